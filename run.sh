@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and runs it.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+orv_install_packages
+
+build=build/run
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TESTS=OFF
+cmake --build "$build" -j "$(orv_jobs)"
+
+if [ -x "$build/app/orvanta" ]; then
+    exec "$build/app/orvanta" "$@"
+fi
+echo "The engine libraries are built; the program itself does not exist yet, so there is nothing to run."

@@ -1,0 +1,33 @@
+# Sourced by run.sh and test.sh: installs what a fresh Debian 12 machine lacks.
+ORV_PACKAGES=(
+    build-essential cmake ninja-build ccache pkg-config
+    libgtest-dev libgmock-dev
+    libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+    libpng-dev libjpeg-dev libopenjp2-7-dev zlib1g-dev libexpat1-dev
+    libogg-dev libvorbis-dev libsquish-dev
+    xvfb xauth
+)
+
+orv_install_packages() {
+    local missing=()
+    local p
+    for p in "${ORV_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+orv_jobs() {
+    nproc 2>/dev/null || echo 2
+}

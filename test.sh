@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test configuration with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test through CTest under a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+orv_install_packages
+
+build=build/test
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_TESTS=ON \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+cmake --build "$build" -j "$(orv_jobs)"
+
+cd "$build"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(orv_jobs)"
