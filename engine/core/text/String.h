@@ -112,8 +112,9 @@ public:
 
     // Makes sure this string owns a buffer for at least length characters and
     // returns it for direct writing; the old characters are not kept when a new
-    // buffer is needed. A length of 0 or less gives nullptr (shared empty).
-    // Call ReleaseBuffer after writing.
+    // buffer is needed. When the result is the shared empty string (length 0
+    // and no private buffer) nullptr is returned. Call ReleaseBuffer after
+    // writing.
     char* GetBuffer(int length);
     // After the characters were written directly: length := distance to the
     // first zero byte (private copy first).
@@ -200,6 +201,11 @@ private:
     static void FreeBuffer(char* data);
     void Release() noexcept;
     void JoinAppend(const char* bytes, int count);
+    // A new buffer holding both parts, capacity the smallest power of two from
+    // 8 above the joined length; the shared empty string for length 0.
+    static char* Join(const char* first, int firstCount, const char* second, int secondCount);
+
+    friend CString ConcatStrings(const CString& first, const CString& second);
 };
 
 // A new string holding the formatted text.
