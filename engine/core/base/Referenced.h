@@ -27,6 +27,12 @@
 
 #include "engine/reflection/ClassDesc.h"
 
+// The protocol reads and changes the counts of an object whose destructor has
+// already run (its memory stays while weak handles remain). The sanitizer's
+// dynamic-type check would reject any access through such an object, so the few
+// functions that make it are exempt from that one check.
+#define ORV_DEAD_OBJECT_ACCESS __attribute__((no_sanitize("vptr")))
+
 namespace Engine {
 
 class CReferenced
@@ -50,14 +56,23 @@ public:
     int32_t GetRefCount() const noexcept { return m_strong.load(std::memory_order_acquire); }
     // Number of weak references.
     int32_t GetWeakCount() const noexcept { return m_weak.load(std::memory_order_acquire); }
-    // True while the strong count is above 0 (a dying object counts as alive).
-    bool IsAliveObject() const noexcept { return GetRefCount() > 0; }
+
+    // The same counts read through a pointer that may refer to a destroyed object
+    // whose memory a weak handle keeps (the member forms are for live objects).
+    ORV_DEAD_OBJECT_ACCESS static int32_t RefCountOf(const CReferenced* object) noexcept
+    {
+        return object->m_strong.load(std::memory_order_acquire);
+    }
+    ORV_DEAD_OBJECT_ACCESS static int32_t WeakCountOf(const CReferenced* object) noexcept
+    {
+        return object->m_weak.load(std::memory_order_acquire);
+    }
 
     // The raw protocol, used by the handles. Each accepts null and does nothing then.
-    static void AddStrongRef(const CReferenced* object) noexcept;
-    static void ReleaseStrongRef(const CReferenced* object) noexcept;
-    static void AddWeakRef(const CReferenced* object) noexcept;
-    static void ReleaseWeakRef(const CReferenced* object) noexcept;
+    ORV_DEAD_OBJECT_ACCESS static void AddStrongRef(const CReferenced* object) noexcept;
+    ORV_DEAD_OBJECT_ACCESS static void ReleaseStrongRef(const CReferenced* object) noexcept;
+    ORV_DEAD_OBJECT_ACCESS static void AddWeakRef(const CReferenced* object) noexcept;
+    ORV_DEAD_OBJECT_ACCESS static void ReleaseWeakRef(const CReferenced* object) noexcept;
 
 private:
     enum : int32_t { kStateLive = 0, kStateDestroyed = 1, kStateFreed = 2 };
@@ -155,7 +170,7 @@ public:
     explicit operator bool() const noexcept { return m_object != nullptr; }
 
     // True when the handle holds an object whose strong count is above 0.
-    bool IsAlive() const noexcept { return m_object && Base(m_object)->GetRefCount() > 0; }
+    bool IsAlive() const noexcept { return m_object && CReferenced::RefCountOf(Base(m_object)) > 0; }
     bool IsNull() const noexcept { return !IsAlive(); }
 
     friend bool operator==(const ref_ptr& a, const ref_ptr& b) noexcept { return a.m_object == b.m_object; }
@@ -239,7 +254,7 @@ public:
     T& operator*() const noexcept { return *m_object; }
 
     // True while the object lives (strong count above 0; a dying object counts).
-    bool IsAlive() const noexcept { return m_object && Base(m_object)->GetRefCount() > 0; }
+    bool IsAlive() const noexcept { return m_object && CReferenced::RefCountOf(Base(m_object)) > 0; }
     bool IsNull() const noexcept { return !IsAlive(); }
 
     friend bool operator==(const weak_ptr& a, const weak_ptr& b) noexcept { return a.m_object == b.m_object; }
