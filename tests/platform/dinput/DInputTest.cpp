@@ -1,0 +1,140 @@
+#include "platform/dinput/DInput.h"
+#include "platform/win32/Library.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Platform::DInput;
+
+class DInputLayer : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetTestState(&state); }
+    void TearDown() override
+    {
+        SetTestState(nullptr);
+        EXPECT_EQ(GetLiveDeviceCount(), 0);
+        EXPECT_EQ(GetLiveDirectInputCount(), 0);
+    }
+    IDirectInput* MakeDirectInput()
+    {
+        IDirectInput* directInput = nullptr;
+        EXPECT_EQ(DirectInputCreateA(nullptr, DIRECTINPUT_VERSION, &directInput, nullptr), DI_OK);
+        return directInput;
+    }
+    TestState state;
+};
+
+TEST_F(DInputLayer, CreatedThroughTheLoaderTable)
+{
+    RegisterDInputLibrary();
+    Platform::HMODULE library = Platform::LoadLibrary("dinput.dll");
+    ASSERT_NE(library, nullptr);
+    auto create = reinterpret_cast<DirectInputCreateAProc>(Platform::GetProcAddress(library, "DirectInputCreateA"));
+    ASSERT_NE(create, nullptr);
+    IDirectInput* directInput = nullptr;
+    ASSERT_EQ(create(nullptr, 0x0700, &directInput, nullptr), DI_OK);
+    EXPECT_EQ(GetLiveDirectInputCount(), 1);
+    directInput->Release();
+    Platform::FreeLibrary(library);
+    EXPECT_EQ(DirectInputCreateA(nullptr, 0x0800, &directInput, nullptr), DIERR_BETADIRECTINPUTVERSION);
+    EXPECT_EQ(directInput, nullptr);
+}
+
+TEST_F(DInputLayer, KeyboardReadsInjectedKeysOnlyWhenAcquired)
+{
+    IDirectInput* directInput = MakeDirectInput();
+    IDirectInputDevice* keyboard = nullptr;
+    ASSERT_EQ(directInput->CreateDevice(DeviceGuid::SysKeyboard, &keyboard, nullptr), DI_OK);
+    EXPECT_EQ(keyboard->SetDataFormat(DataFormat::Mouse2), DIERR_INVALIDPARAM);
+    ASSERT_EQ(keyboard->SetDataFormat(DataFormat::Keyboard), DI_OK);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
+              DIERR_INVALIDPARAM);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, 0x16), DI_OK);
+    uint8_t keys[256];
+    EXPECT_EQ(keyboard->GetDeviceState(256, keys), DIERR_NOTACQUIRED);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    EXPECT_EQ(keyboard->GetDeviceState(20, keys), DIERR_INVALIDPARAM);
+    state.keys[30] = 0x80;
+    ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
+    EXPECT_EQ(keys[30], 0x80);
+    EXPECT_EQ(keys[31], 0);
+
+    // A lost device must be acquired again before it reads.
+    state.readFailures = 1;
+    EXPECT_EQ(keyboard->GetDeviceState(256, keys), DIERR_INPUTLOST);
+    EXPECT_EQ(keyboard->GetDeviceState(256, keys), DIERR_NOTACQUIRED);
+    state.acquireInputLost = 2;
+    EXPECT_EQ(keyboard->Acquire(), DIERR_INPUTLOST);
+    EXPECT_EQ(keyboard->Acquire(), DIERR_INPUTLOST);
+    EXPECT_EQ(keyboard->Acquire(), DI_OK);
+    EXPECT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
+    keyboard->Release();
+    directInput->Release();
+}
+
+TEST_F(DInputLayer, MouseCountsAreRelativeAndConsumed)
+{
+    IDirectInput* directInput = MakeDirectInput();
+    IDirectInputDevice* mouse = nullptr;
+    ASSERT_EQ(directInput->CreateDevice(DeviceGuid::SysMouse, &mouse, nullptr), DI_OK);
+    ASSERT_EQ(mouse->SetDataFormat(DataFormat::Mouse2), DI_OK);
+    ASSERT_EQ(mouse->SetCooperativeLevel(nullptr, 6), DI_OK);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    state.mouseX = 5;
+    state.mouseY = -3;
+    state.mouseWheel = 240;
+    state.mouseButtons[1] = 0x80;
+    DIMOUSESTATE2 reading;
+    ASSERT_EQ(mouse->GetDeviceState(sizeof reading, &reading), DI_OK);
+    EXPECT_EQ(reading.lX, 5);
+    EXPECT_EQ(reading.lY, -3);
+    EXPECT_EQ(reading.lZ, 240);
+    EXPECT_EQ(reading.rgbButtons[1], 0x80);
+    ASSERT_EQ(mouse->GetDeviceState(sizeof reading, &reading), DI_OK);
+    EXPECT_EQ(reading.lX, 0);
+    EXPECT_EQ(reading.lZ, 0);
+    EXPECT_EQ(reading.rgbButtons[1], 0x80);  // buttons are a state, not a count
+    mouse->Release();
+    directInput->Release();
+}
+
+TEST(DInputNames, ResultNamesAndScancodes)
+{
+    EXPECT_STREQ(DirectInputResultName(S_OK), "S_OK");
+    EXPECT_STREQ(DirectInputResultName(S_FALSE), "S_FALSE");
+    EXPECT_STREQ(DirectInputResultName(DI_POLLEDDEVICE), "DI_POLLEDDEVICE");
+    EXPECT_STREQ(DirectInputResultName(DIERR_INPUTLOST), "DIERR_INPUTLOST");
+    EXPECT_STREQ(DirectInputResultName(Code(0x80001234)), "Unknown Error");
+
+    const struct { int scancode; uint8_t key; } table[] = {
+        {SDL_SCANCODE_A, 30}, {SDL_SCANCODE_Z, 44}, {SDL_SCANCODE_1, 2}, {SDL_SCANCODE_0, 11},
+        {SDL_SCANCODE_F10, 68}, {SDL_SCANCODE_F11, 87}, {SDL_SCANCODE_RCTRL, 157},
+        {SDL_SCANCODE_UP, 200}, {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_ENTER, 156},
+        {SDL_SCANCODE_UNKNOWN, 0},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(ScancodeToKeyCode(row.scancode), row.key) << row.scancode;
+}
+
+TEST(DInputSdl, WithoutTestStateTheDeviceReadsSdl)
+{
+    // No display needed: SDL's keyboard array exists before any window, all keys up.
+    IDirectInput* directInput = nullptr;
+    ASSERT_EQ(DirectInputCreateA(nullptr, DIRECTINPUT_VERSION, &directInput, nullptr), DI_OK);
+    IDirectInputDevice* keyboard = nullptr;
+    ASSERT_EQ(directInput->CreateDevice(DeviceGuid::SysKeyboard, &keyboard, nullptr), DI_OK);
+    ASSERT_EQ(keyboard->SetDataFormat(DataFormat::Keyboard), DI_OK);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    uint8_t keys[256];
+    std::fill(std::begin(keys), std::end(keys), 0xFF);
+    ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
+    for (uint8_t key : keys)
+        EXPECT_EQ(key, 0);
+    keyboard->Release();
+    directInput->Release();
+}
+
+} // namespace
