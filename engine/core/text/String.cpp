@@ -266,6 +266,22 @@ CString& CString::operator=(const CString& other)
 
 CString& CString::operator=(CString&& other) noexcept
 {
+    // The shared empty string is assigned as by copy, so that the target ends
+    // up as the same kind of empty string either way.
+    if (other.Field(kRefCount) < 0)
+    {
+        if (IsPrivate())
+        {
+            SetField(kLength, 0);
+            m_data[0] = 0;
+        }
+        else
+        {
+            Release();
+            m_data = EmptyData();
+        }
+        return *this;
+    }
     if (this != &other)
     {
         Release();

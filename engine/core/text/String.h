@@ -126,6 +126,10 @@ public:
     void CopyBeforeWrite();
 
     // --- Formatting (printf style) ---------------------------------------------
+    // The format text's length + 1 is the first capacity tried (a private
+    // buffer that is large enough is formatted in place); the capacity doubles
+    // until the text fits in capacity - 1 characters. Arguments must not point
+    // into this string's own characters when its buffer may be written in place.
     int Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     int FormatV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
     static CString CStringV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
