@@ -90,7 +90,7 @@ public:
         return DI_OK;
     }
 
-    HRESULT SetCooperativeLevel(const void* /*window*/, uint32_t flags) override
+    HRESULT SetCooperativeLevel(WindowHandle /*window*/, uint32_t flags) override
     {
         if (TestState* test = g_test.load()) {
             test->lastCooperativeFlags = flags;

@@ -6,6 +6,8 @@
 //
 // The library "dinput.dll" is registered in the loader table by RegisterDInputLibrary()
 // (called at start-up), exporting "DirectInputCreateA".
+#include "platform/win32/Window.h"
+
 #include <cstdint>
 
 namespace Platform::DInput {
@@ -87,7 +89,7 @@ public:
     virtual uint32_t AddRef() = 0;
     virtual uint32_t Release() = 0;
     virtual HRESULT SetDataFormat(DataFormat format) = 0;
-    virtual HRESULT SetCooperativeLevel(const void* window, uint32_t flags) = 0;
+    virtual HRESULT SetCooperativeLevel(WindowHandle window, uint32_t flags) = 0;
     virtual HRESULT Acquire() = 0;
     virtual HRESULT Unacquire() = 0;
     // size must match the data format: 256 for the keyboard, 20 for the extended mouse.

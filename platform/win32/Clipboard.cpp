@@ -68,7 +68,7 @@ void RefreshFromDesktop(ClipboardState& state)
 
 } // namespace
 
-bool OpenClipboard(const void* /*owner*/)
+bool OpenClipboard(WindowHandle /*owner*/)
 {
     ClipboardState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);

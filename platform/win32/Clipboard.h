@@ -3,6 +3,8 @@
 // blocks by format (16-bit "Unicode" text and single-byte "ANSI" text) and closing it.
 // Blocks are kept in the process; while SDL's video part is running the text is also handed
 // to and taken from the desktop's clipboard through SDL.
+#include "platform/win32/Window.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@ constexpr uint32_t CF_TEXT = 1;
 constexpr uint32_t CF_UNICODETEXT = 13;
 
 // Fails while another caller holds the clipboard open.
-bool OpenClipboard(const void* owner);
+bool OpenClipboard(WindowHandle owner);
 bool EmptyClipboard();
 // Places a block (the bytes as the format defines them, terminator included). Needs the
 // clipboard open.

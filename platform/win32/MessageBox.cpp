@@ -11,7 +11,7 @@ namespace {
 std::atomic<MessageBoxHook> g_hook{nullptr};
 } // namespace
 
-int32_t MessageBox(const void* /*owner*/, const std::string& text, const std::string& caption, uint32_t flags)
+int32_t MessageBox(WindowHandle /*owner*/, const std::string& text, const std::string& caption, uint32_t flags)
 {
     if (MessageBoxHook hook = g_hook.load()) {
         hook(text, caption, flags);

@@ -1,6 +1,8 @@
 #pragma once
 // A modal message box, shaped after MessageBox with an owner, a text, a caption and style
 // flags. Shown through SDL; when no box can be shown the text goes to stderr.
+#include "platform/win32/Window.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,7 +15,7 @@ constexpr uint32_t MB_ICONINFORMATION = 0x40;
 constexpr int32_t IDOK = 1;
 
 // Texts are UTF-8 and shown as they are (never used as a format). Returns IDOK.
-int32_t MessageBox(const void* owner, const std::string& text, const std::string& caption, uint32_t flags);
+int32_t MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t flags);
 
 // Test hook: receives every box instead of the screen; nullptr restores the real box.
 using MessageBoxHook = void (*)(const std::string& text, const std::string& caption, uint32_t flags);

@@ -50,9 +50,9 @@ TEST_F(DInputLayer, KeyboardReadsInjectedKeysOnlyWhenAcquired)
     ASSERT_EQ(directInput->CreateDevice(DeviceGuid::SysKeyboard, &keyboard, nullptr), DI_OK);
     EXPECT_EQ(keyboard->SetDataFormat(DataFormat::Mouse2), DIERR_INVALIDPARAM);
     ASSERT_EQ(keyboard->SetDataFormat(DataFormat::Keyboard), DI_OK);
-    EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
+    EXPECT_EQ(keyboard->SetCooperativeLevel(0, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
               DIERR_INVALIDPARAM);
-    EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, 0x16), DI_OK);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(0, 0x16), DI_OK);
     uint8_t keys[256];
     EXPECT_EQ(keyboard->GetDeviceState(256, keys), DIERR_NOTACQUIRED);
     ASSERT_EQ(keyboard->Acquire(), DI_OK);
@@ -81,7 +81,7 @@ TEST_F(DInputLayer, MouseCountsAreRelativeAndConsumed)
     IDirectInputDevice* mouse = nullptr;
     ASSERT_EQ(directInput->CreateDevice(DeviceGuid::SysMouse, &mouse, nullptr), DI_OK);
     ASSERT_EQ(mouse->SetDataFormat(DataFormat::Mouse2), DI_OK);
-    ASSERT_EQ(mouse->SetCooperativeLevel(nullptr, 6), DI_OK);
+    ASSERT_EQ(mouse->SetCooperativeLevel(0, 6), DI_OK);
     ASSERT_EQ(mouse->Acquire(), DI_OK);
     state.mouseX = 5;
     state.mouseY = -3;

@@ -230,7 +230,7 @@ TEST(MessageBox, TextIsShownAsItIs)
         g_boxCaption = caption;
         g_boxFlags = flags;
     });
-    EXPECT_EQ(Platform::MessageBox(nullptr, "100% %s failed", "Application Error", Platform::MB_ICONERROR),
+    EXPECT_EQ(Platform::MessageBox(0, "100% %s failed", "Application Error", Platform::MB_ICONERROR),
               Platform::IDOK);
     Platform::SetTestMessageBox(nullptr);
     EXPECT_EQ(g_boxText, "100% %s failed");
@@ -241,15 +241,15 @@ TEST(MessageBox, TextIsShownAsItIs)
 TEST(Clipboard, BlocksByFormatAndOpenRules)
 {
     EXPECT_FALSE(Platform::SetClipboardData(Platform::CF_TEXT, {'a', 0}));  // not open
-    ASSERT_TRUE(Platform::OpenClipboard(nullptr));
-    EXPECT_FALSE(Platform::OpenClipboard(nullptr));  // already open
+    ASSERT_TRUE(Platform::OpenClipboard(0));
+    EXPECT_FALSE(Platform::OpenClipboard(0));  // already open
     EXPECT_TRUE(Platform::EmptyClipboard());
     EXPECT_TRUE(Platform::SetClipboardData(Platform::CF_TEXT, {'a', 'b', 0}));
     EXPECT_TRUE(Platform::CloseClipboard());
     EXPECT_TRUE(Platform::IsClipboardFormatAvailable(Platform::CF_TEXT));
     EXPECT_FALSE(Platform::IsClipboardFormatAvailable(Platform::CF_UNICODETEXT));
 
-    ASSERT_TRUE(Platform::OpenClipboard(nullptr));
+    ASSERT_TRUE(Platform::OpenClipboard(0));
     std::vector<uint8_t> block;
     EXPECT_TRUE(Platform::GetClipboardData(Platform::CF_TEXT, &block));
     EXPECT_EQ(block, (std::vector<uint8_t>{'a', 'b', 0}));
@@ -258,7 +258,7 @@ TEST(Clipboard, BlocksByFormatAndOpenRules)
     EXPECT_FALSE(Platform::GetClipboardData(Platform::CF_TEXT, &block));  // closed
 
     Platform::SetTestClipboardBusy(true);
-    EXPECT_FALSE(Platform::OpenClipboard(nullptr));
+    EXPECT_FALSE(Platform::OpenClipboard(0));
     Platform::SetTestClipboardBusy(false);
 }
 
