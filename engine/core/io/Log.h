@@ -18,6 +18,7 @@
 // Formatted texts are data once formatted: per cent signs in arguments are
 // written as they are. A text from outside is passed as the argument of "%s",
 // never as the format.
+#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
