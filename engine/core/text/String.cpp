@@ -373,6 +373,19 @@ void CString::ReleaseBuffer()
     m_data[length] = 0;
 }
 
+void CString::ReleaseBuffer(int length)
+{
+    if (Field(kRefCount) < 0)
+        return;
+    CopyBeforeWrite();
+    if (length < 0)
+        length = 0;
+    if (length > GetCapacity())
+        length = GetCapacity();
+    SetField(kLength, length);
+    m_data[length] = 0;
+}
+
 void CString::Empty()
 {
     Release();

@@ -119,6 +119,9 @@ public:
     // After the characters were written directly: length := distance to the
     // first zero byte (private copy first).
     void ReleaseBuffer();
+    // After the characters were written directly: length := length (at most
+    // the capacity; zeros inside are kept), terminated there.
+    void ReleaseBuffer(int length);
     // Releases the buffer; the string becomes the shared empty string.
     void Empty();
 
