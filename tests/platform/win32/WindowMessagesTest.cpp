@@ -1,0 +1,493 @@
+// Window, message queue, cursor and display-mode layer: windowless mode (no display
+// needed) and SDL mode (needs a display; skipped without one, run under xvfb-run).
+#include "platform/win32/Cursor.h"
+#include "platform/win32/DisplayModes.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace Platform;
+
+namespace {
+
+struct Received
+{
+    WindowHandle window;
+    uint32_t message;
+    WParam wParam;
+    LParam lParam;
+    void* userData;
+};
+
+std::vector<Received> g_received;
+LResult g_createAnswer = 0;
+
+LResult RecordingProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+{
+    g_received.push_back(Received{window, message, wParam, lParam, GetWindowUserData(window)});
+    if (message == WM_CREATE)
+        return g_createAnswer;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class WindowlessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_received.clear();
+        g_createAnswer = 0;
+        ASSERT_TRUE(InitWindowSystem(WindowSystemMode::Windowless));
+        WindowClass cls;
+        cls.procedure = RecordingProc;
+        cls.className = u"TestClass";
+        ASSERT_NE(RegisterClassW(cls), 0);
+    }
+    void TearDown() override { ShutdownWindowSystem(); }
+
+    WindowHandle MakeWindow(void* data = nullptr)
+    {
+        return CreateWindowExW(0, u"TestClass", u"", WS_VISIBLE | WS_CAPTION, 100, 50, 200 + 2 * kFrameBorder,
+                               100 + 2 * kFrameBorder + kCaptionHeight, data);
+    }
+};
+
+int g_hookCalls = 0;
+WindowHandle g_hookWindow = 0;
+void PostFromHook()
+{
+    ++g_hookCalls;
+    PostMessageW(g_hookWindow, WM_KEYDOWN, 'A', 0);
+}
+
+} // namespace
+
+TEST_F(WindowlessTest, ClassAndWindowLifecycle)
+{
+    WindowClass duplicate;
+    duplicate.procedure = RecordingProc;
+    duplicate.className = u"TestClass";
+    EXPECT_EQ(RegisterClassW(duplicate), 0) << "a taken name is refused";
+    WindowClass noProc;
+    noProc.className = u"Other";
+    EXPECT_EQ(RegisterClassW(noProc), 0);
+    EXPECT_EQ(CreateWindowExW(0, u"Missing", u"", 0, 0, 0, 10, 10), 0u);
+
+    int owner = 0;
+    WindowHandle window = MakeWindow(&owner);
+    ASSERT_NE(window, 0u);
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].message, WM_CREATE);
+    EXPECT_EQ(g_received[0].userData, &owner) << "user data is set before WM_CREATE";
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_TRUE(IsWindowUnicode(window));
+
+    EXPECT_TRUE(SetWindowTextW(window, u"Title \u00e9"));
+    EXPECT_EQ(GetWindowTextW(window), u"Title \u00e9");
+    EXPECT_TRUE(SetWindowTextW(window, nullptr));
+    EXPECT_EQ(GetWindowTextW(window), u"");
+
+    EXPECT_TRUE(DestroyWindow(window));
+    EXPECT_EQ(g_received.back().message, WM_DESTROY);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(DestroyWindow(window));
+
+    g_createAnswer = -1;
+    EXPECT_EQ(MakeWindow(), 0u) << "a window refusing WM_CREATE is not created";
+}
+
+TEST_F(WindowlessTest, QueueOrderFilterAndQuit)
+{
+    WindowHandle a = MakeWindow();
+    WindowHandle b = MakeWindow();
+    PostQuitMessage(3);
+    PostMessageW(a, WM_KEYDOWN, 1, 0);
+    PostMessageW(b, WM_KEYDOWN, 2, 0);
+    PostMessageW(a, WM_KEYUP, 3, 0);
+
+    Message message;
+    ASSERT_TRUE(PeekMessageW(&message, b, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 2u) << "the window filter skips other windows' messages";
+    ASSERT_TRUE(PeekMessageW(&message, 0, PM_NOREMOVE));
+    EXPECT_EQ(message.wParam, 1u);
+    ASSERT_TRUE(PeekMessageW(&message, 0, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 1u) << "PM_NOREMOVE left it in place";
+    EXPECT_EQ(GetMessageW(&message, 0), 1);
+    EXPECT_EQ(message.message, WM_KEYUP);
+    EXPECT_EQ(GetMessageW(&message, 0), 0) << "WM_QUIT comes once the queue is otherwise empty";
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_EQ(message.wParam, 3u);
+    EXPECT_FALSE(PeekMessageW(&message, 0, PM_REMOVE));
+}
+
+TEST_F(WindowlessTest, GetMessageWaitsUntilAMessageIsPosted)
+{
+    g_hookWindow = MakeWindow();
+    g_hookCalls = 0;
+    SetMessageWaitHook(PostFromHook);
+    Message message;
+    EXPECT_EQ(GetMessageW(&message, 0), 1);
+    EXPECT_EQ(g_hookCalls, 1) << "the queue was empty, so GetMessage waited";
+    EXPECT_EQ(message.message, WM_KEYDOWN);
+
+    PostMessageW(g_hookWindow, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(GetMessageW(&message, 0), 1);
+    EXPECT_EQ(g_hookCalls, 1) << "no wait with a message queued";
+    SetMessageWaitHook(nullptr);
+}
+
+TEST_F(WindowlessTest, TranslateAndDispatch)
+{
+    WindowHandle window = MakeWindow();
+    g_received.clear();
+    EXPECT_TRUE(TranslateMessage(Message{window, WM_KEYDOWN, VK_RETURN, 1}));
+    EXPECT_TRUE(TranslateMessage(Message{window, WM_SYSKEYDOWN, VK_RETURN, 1 | kKeyAltBit}));
+    EXPECT_FALSE(TranslateMessage(Message{window, WM_KEYDOWN, 'A', 1})) << "letters come as text input";
+    EXPECT_FALSE(TranslateMessage(Message{window, WM_KEYUP, VK_RETURN, 1}));
+
+    Message message;
+    ASSERT_TRUE(PeekMessageW(&message, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_CHAR);
+    EXPECT_EQ(message.wParam, 13u);
+    ASSERT_TRUE(PeekMessageW(&message, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_SYSCHAR);
+    EXPECT_EQ(message.wParam, 13u);
+    EXPECT_TRUE(message.lParam & kKeyAltBit);
+    EXPECT_EQ(GetQueuedMessageCount(), 0u);
+
+    DispatchMessageW(message);
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].message, WM_SYSCHAR);
+    EXPECT_EQ(DispatchMessageW(Message{999, WM_CHAR, 1, 0}), 0) << "no window, no procedure";
+
+    // WM_CLOSE's default destroys the window; WM_PAINT's validates it.
+    InvalidateRect(window, nullptr, false);
+    EXPECT_TRUE(IsPaintPending(window));
+    InvalidateRect(window, nullptr, false);
+    EXPECT_EQ(GetQueuedMessageCount(), 1u) << "one WM_PAINT for any number of invalidations";
+    ASSERT_TRUE(PeekMessageW(&message, 0, PM_REMOVE));
+    DispatchMessageW(message);
+    EXPECT_FALSE(IsPaintPending(window));
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(WindowlessTest, GeometryCaptureAndActivation)
+{
+    WindowHandle window = MakeWindow();
+    Rect client;
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(client.right, 200);
+    EXPECT_EQ(client.bottom, 100);
+
+    Point point{100 + kFrameBorder + 5, 50 + kFrameBorder + kCaptionHeight + 7};
+    ASSERT_TRUE(ScreenToClient(window, &point));
+    EXPECT_EQ(point.x, 5);
+    EXPECT_EQ(point.y, 7);
+    Point mapped{100 + kFrameBorder + 5, 50 + kFrameBorder + kCaptionHeight + 7};
+    MapWindowPoints(0, window, &mapped, 1);
+    EXPECT_EQ(mapped.x, 5);
+    EXPECT_EQ(mapped.y, 7);
+
+    Rect frame{0, 0, 1024, 768};
+    AdjustWindowRectEx(&frame, WS_VISIBLE | WS_CAPTION | WS_SYSMENU, false, 0);
+    EXPECT_EQ(frame.left, -kFrameBorder);
+    EXPECT_EQ(frame.top, -kFrameBorder - kCaptionHeight);
+    EXPECT_EQ(frame.right, 1024 + kFrameBorder);
+    Rect popup{0, 0, 1024, 768};
+    AdjustWindowRectEx(&popup, WS_POPUP, false, 0);
+    EXPECT_EQ(popup.right - popup.left, 1024) << "a popup has no frame";
+
+    EXPECT_TRUE(SetWindowPos(window, HWND_TOPMOST, 0, 0, 640, 480, SWP_SHOWWINDOW));
+    EXPECT_TRUE(IsWindowTopmost(window));
+    Rect rect;
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.right, 640);
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    EXPECT_FALSE(IsWindowTopmost(window));
+    EXPECT_EQ(SetWindowLongW(window, GWL_STYLE, WS_POPUP), WS_VISIBLE | WS_CAPTION);
+    EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), WS_POPUP);
+
+    EXPECT_EQ(GetCapture(), 0u);
+    EXPECT_EQ(SetCapture(window), 0u);
+    EXPECT_EQ(GetCapture(), window);
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), 0u);
+    SetCapture(window);
+    DestroyWindow(window);
+    EXPECT_EQ(GetCapture(), 0u) << "a destroyed window gives up the capture";
+
+    WindowHandle other = MakeWindow();
+    EXPECT_EQ(GetActiveWindow(), 0u);
+    SetActiveWindow(other);
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_TRUE(TrackMouseEvent(TrackMouseEventRecord{TME_LEAVE, other}));
+    EXPECT_TRUE(IsTrackingMouseLeave(other));
+    TrackMouseEvent(TrackMouseEventRecord{TME_CANCEL | TME_LEAVE, other});
+    EXPECT_FALSE(IsTrackingMouseLeave(other));
+}
+
+TEST_F(WindowlessTest, CursorsAndDisplayCounter)
+{
+    CursorHandle arrow = LoadCursorW(IDC_ARROW);
+    EXPECT_NE(arrow, 0u);
+    EXPECT_EQ(LoadCursorW(IDC_ARROW), arrow) << "one handle per system cursor";
+    EXPECT_NE(LoadCursorW(IDC_HAND), arrow);
+    EXPECT_EQ(LoadCursorW(12345), 0u);
+    EXPECT_EQ(GetCursorId(LoadCursorW(IDC_SIZENESW)), uint32_t(IDC_SIZENESW));
+
+    EXPECT_EQ(SetCursor(arrow), 0u);
+    EXPECT_EQ(SetCursor(LoadCursorW(IDC_WAIT)), arrow);
+
+    EXPECT_EQ(GetCursorDisplayCount(), 0);
+    EXPECT_EQ(ShowCursor(false), -1);
+    EXPECT_EQ(ShowCursor(false), -2);
+    EXPECT_EQ(ShowCursor(true), -1);
+    EXPECT_EQ(GetShowCursorCallCount(), 3u);
+
+    SetCursorPos(12, 34);
+    Point point;
+    GetCursorPos(&point);
+    EXPECT_EQ(point.x, 12);
+    EXPECT_EQ(point.y, 34);
+}
+
+TEST_F(WindowlessTest, DisplayModesAndChanges)
+{
+    DisplayMode mode;
+    EXPECT_FALSE(EnumDisplaySettingsA(0, &mode)) << "windowless without a list: no modes";
+    EXPECT_FALSE(EnumDisplaySettingsA(ENUM_CURRENT_SETTINGS, &mode));
+
+    SetTestDisplayModes({{800, 600, 32, 60}, {1024, 768, 16, 60}, {1024, 768, 32, 75}}, {1920, 1080, 32, 60});
+    ASSERT_TRUE(EnumDisplaySettingsA(1, &mode));
+    EXPECT_EQ(mode.width, 1024u);
+    EXPECT_EQ(mode.bitsPerPixel, 16u);
+    EXPECT_FALSE(EnumDisplaySettingsA(3, &mode));
+    ASSERT_TRUE(EnumDisplaySettingsA(ENUM_CURRENT_SETTINGS, &mode));
+    EXPECT_EQ(mode.width, 1920u);
+
+    DisplayMode wanted{1024, 768, 32, 0};
+    EXPECT_EQ(ChangeDisplaySettingsA(&wanted, CDS_TEST), DISP_CHANGE_SUCCESSFUL);
+    EnumDisplaySettingsA(ENUM_CURRENT_SETTINGS, &mode);
+    EXPECT_EQ(mode.width, 1920u) << "a test change changes nothing";
+    EXPECT_EQ(ChangeDisplaySettingsA(&wanted, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    EnumDisplaySettingsA(ENUM_CURRENT_SETTINGS, &mode);
+    EXPECT_EQ(mode.width, 1024u);
+    EXPECT_EQ(mode.frequency, 75u);
+
+    DisplayMode unknown{1280, 720, 32, 0};
+    EXPECT_EQ(ChangeDisplaySettingsA(&unknown, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
+    SetTestDisplayChangeResult(DISP_CHANGE_FAILED);
+    EXPECT_EQ(ChangeDisplaySettingsA(&wanted, CDS_FULLSCREEN), DISP_CHANGE_FAILED);
+    ClearTestDisplayChangeResult();
+    EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+    EnumDisplaySettingsA(ENUM_CURRENT_SETTINGS, &mode);
+    EXPECT_EQ(mode.width, 1920u) << "a null change restores the desktop";
+    EXPECT_EQ(GetDisplayChangeLog().size(), 5u);
+}
+
+TEST(Win32Text, Utf8ToUtf16)
+{
+    EXPECT_EQ(Utf8ToUtf16("a\xc3\xa9"), u"a\u00e9");
+    EXPECT_EQ(Utf8ToUtf16("\xf0\x9f\x98\x80"), std::u16string({char16_t(0xD83D), char16_t(0xDE00)}));
+    EXPECT_EQ(Utf8ToUtf16("\xff" "b"), std::u16string({char16_t(0xFFFD), u'b'}));
+    EXPECT_EQ(Utf8ToUtf16("\xc3"), std::u16string({char16_t(0xFFFD)})) << "a cut sequence";
+    EXPECT_EQ(Utf8ToUtf16("\xc0\xaf"), std::u16string({char16_t(0xFFFD)})) << "an overlong form";
+    EXPECT_EQ(Utf8ToUtf16(nullptr), u"");
+}
+
+TEST(Win32Keys, VirtualKeysFromSdl)
+{
+    const struct
+    {
+        int32_t sdl;
+        uint32_t vk;
+    } cases[] = {{SDLK_a, 'A'},           {SDLK_z, 'Z'},          {SDLK_0, '0'},        {SDLK_F1, VK_F1},
+                 {SDLK_F12, VK_F1 + 11},  {SDLK_RETURN, VK_RETURN}, {SDLK_LALT, VK_MENU}, {SDLK_RALT, VK_MENU},
+                 {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_KP_0, VK_NUMPAD0}, {SDLK_KP_9, VK_NUMPAD0 + 9},
+                 {SDLK_LEFT, VK_LEFT},     {SDLK_SPACE, VK_SPACE}, {SDLK_UNKNOWN, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VirtualKeyFromSdlKey(c.sdl), c.vk) << c.sdl;
+}
+
+// ---- SDL mode: a real window on the display ----
+
+namespace {
+
+bool HaveDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+class SdlWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HaveDisplay())
+            GTEST_SKIP() << "no display (run under xvfb-run)";
+        g_received.clear();
+        g_createAnswer = 0;
+        ASSERT_TRUE(InitWindowSystem(WindowSystemMode::Sdl)) << SDL_GetError();
+        WindowClass cls;
+        cls.procedure = RecordingProc;
+        cls.className = u"SdlClass";
+        ASSERT_NE(RegisterClassW(cls), 0);
+        window = CreateWindowExW(0, u"SdlClass", u"", WS_VISIBLE | WS_CAPTION, 10, 10, 320, 240);
+        ASSERT_NE(window, 0u);
+        // Let the window system settle, then forget what it sent on its own.
+        Message message;
+        while (PeekMessageW(&message, 0, PM_REMOVE))
+        {
+        }
+    }
+    void TearDown() override
+    {
+        if (HaveDisplay())
+            ShutdownWindowSystem();
+    }
+
+    std::vector<Message> Drain()
+    {
+        std::vector<Message> out;
+        Message message;
+        while (PeekMessageW(&message, 0, PM_REMOVE))
+            out.push_back(message);
+        return out;
+    }
+
+    const Message* Find(const std::vector<Message>& messages, uint32_t kind)
+    {
+        for (const Message& m : messages)
+            if (m.message == kind)
+                return &m;
+        return nullptr;
+    }
+
+    WindowHandle window = 0;
+};
+
+} // namespace
+
+TEST_F(SdlWindowTest, RealWindowTitleAndSize)
+{
+    SDL_Window* sdl = GetSdlWindow(window);
+    ASSERT_NE(sdl, nullptr);
+    EXPECT_EQ(FindWindowBySdlId(SDL_GetWindowID(sdl)), window);
+    SetWindowTextW(window, u"Orvanta \u00e9");
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "Orvanta \xc3\xa9");
+    Rect client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 320 - 2 * kFrameBorder);
+    EXPECT_EQ(client.bottom, 240 - 2 * kFrameBorder - kCaptionHeight);
+}
+
+TEST_F(SdlWindowTest, EventsBecomeMessages)
+{
+    Uint32 id = SDL_GetWindowID(GetSdlWindow(window));
+    SDL_Event event{};
+
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = id;
+    event.key.keysym.sym = SDLK_RETURN;
+    event.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&event);
+    event = SDL_Event{};
+    event.type = SDL_KEYUP;
+    event.key.windowID = id;
+    event.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&event);
+    event = SDL_Event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = id;
+    std::snprintf(event.text.text, sizeof(event.text.text), "%s", "\xc3\xa9");
+    SDL_PushEvent(&event);
+    event = SDL_Event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = id;
+    event.wheel.y = -1;
+    SDL_PushEvent(&event);
+    event = SDL_Event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.windowID = id;
+    event.button.button = SDL_BUTTON_RIGHT;
+    event.button.x = 7;
+    event.button.y = 9;
+    SDL_PushEvent(&event);
+    event = SDL_Event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = id;
+    event.motion.x = -3;
+    event.motion.y = 40;
+    SDL_PushEvent(&event);
+    event = SDL_Event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = id;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+
+    std::vector<Message> messages = Drain();
+    const Message* sysKey = Find(messages, WM_SYSKEYDOWN);
+    ASSERT_NE(sysKey, nullptr) << "Return with Alt is a system key";
+    EXPECT_EQ(sysKey->wParam, VK_RETURN);
+    EXPECT_TRUE(sysKey->lParam & kKeyAltBit);
+    const Message* keyUp = Find(messages, WM_KEYUP);
+    ASSERT_NE(keyUp, nullptr);
+    EXPECT_EQ(keyUp->wParam, VK_RETURN);
+    const Message* character = Find(messages, WM_CHAR);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->wParam, 0xE9u);
+    const Message* wheel = Find(messages, WM_MOUSEWHEEL);
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(int16_t(HighWord(wheel->wParam)), -120);
+    const Message* button = Find(messages, WM_RBUTTONDOWN);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(LParamX(button->lParam), 7);
+    const Message* move = Find(messages, WM_MOUSEMOVE);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(LParamX(move->lParam), -3) << "coordinates are signed 16-bit values";
+    EXPECT_EQ(LParamY(move->lParam), 40);
+    const Message* focus = Find(messages, WM_ACTIVATEAPP);
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->wParam, 0u);
+    ASSERT_NE(Find(messages, WM_CLOSE), nullptr);
+    for (const Message& m : messages)
+        EXPECT_EQ(m.window, window);
+}
+
+TEST_F(SdlWindowTest, PostFromAnotherThreadWakesGetMessage)
+{
+    // The poster thread is started only once GetMessage is about to block.
+    static SDL_Thread* poster = nullptr;
+    static WindowHandle target = 0;
+    target = window;
+    SetMessageWaitHook([] {
+        if (!poster)
+            poster = SDL_CreateThread(
+                [](void*) -> int {
+                    PostMessageW(target, WM_KEYDOWN, 'Q', 0);
+                    return 0;
+                },
+                "poster", nullptr);
+    });
+    Message message;
+    int32_t result = 0;
+    do
+        result = GetMessageW(&message, 0);
+    while (result == 1 && message.message != WM_KEYDOWN);
+    SetMessageWaitHook(nullptr);
+    ASSERT_NE(poster, nullptr);
+    SDL_WaitThread(poster, nullptr);
+    poster = nullptr;
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(message.wParam, uint32_t('Q'));
+}
