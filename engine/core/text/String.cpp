@@ -553,7 +553,12 @@ CString ConcatStrings(const CString& first, const CString& second)
 
 CString operator+(const CString& first, const CString& second) { return ConcatStrings(first, second); }
 CString operator+(const CString& first, const char* second) { return first.Concat(second); }
-CString operator+(const char* first, const CString& second) { return CString(first).Concat(second.c_str()); }
+CString operator+(const char* first, const CString& second)
+{
+    CString result;
+    result.m_data = CString::Join(first, TextLength(first), second.m_data, second.GetLength());
+    return result;
+}
 
 int CString::Insert(int position, const CString& other)
 {

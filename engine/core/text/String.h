@@ -213,6 +213,7 @@ private:
     static char* Join(const char* first, int firstCount, const char* second, int secondCount);
 
     friend CString ConcatStrings(const CString& first, const CString& second);
+    friend CString operator+(const char* first, const CString& second);
 };
 
 // A new string holding the formatted text.

@@ -1,4 +1,5 @@
 #include "engine/core/text/String.h"
+#include "engine/core/text/WideString.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,12 @@
 using Engine::CString;
 
 namespace {
+
+// Constructed before any pool exists and destroyed at exit: the pools must
+// still be there when its buffer goes back (the address checker reports it
+// otherwise when the test process ends).
+CString g_keptUntilExit;
+Engine::CWideString g_wideKeptUntilExit;
 
 CString Private(const char* text)
 {
@@ -464,6 +471,8 @@ TEST(CString, ReplaceCountsAndReplacesEveryMatch)
     EXPECT_EQ(withZero.Replace("ab", "xyz"), 2);
     EXPECT_EQ(withZero.GetLength(), 7);
     EXPECT_EQ(std::string(withZero.c_str(), 7), std::string("xyz\0xyz", 7));
+    CString joined = "<" + withZero;
+    EXPECT_EQ(joined.GetLength(), 8);
 
     // The texts may come from the string itself.
     CString self("abab");
@@ -673,4 +682,12 @@ TEST(CString, CopiesMadeAndDroppedOnSeveralThreadsKeepTheCount)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(shared.GetRefCount(), 1);
+}
+
+TEST(CString, StaticStringsOutliveNothingAtExit)
+{
+    g_keptUntilExit = "held by a static until the process ends";
+    g_wideKeptUntilExit = u"held until the process ends";
+    EXPECT_EQ(g_keptUntilExit.GetSizeClass(), 64);
+    EXPECT_EQ(g_wideKeptUntilExit.GetSizeClass(), 32);
 }
