@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/base/Time.h"
@@ -253,6 +254,27 @@ TEST_F(LogTest, OpeningInWriteThroughModeKeepsNoFileOpen)
     log.EndSection();
     EXPECT_FALSE(log.HasFile());
     EXPECT_EQ(ReadFile(), kStamp + "[S begin]\n" + kStamp + "    x\n" + kStamp + "[S end]\n");
+}
+
+TEST_F(LogTest, WriteThroughTriesToOpenTheFileAgainOnEveryWrite)
+{
+    CLog& log = CLog::Get();
+    log.Close();
+    const std::string folder = m_folder + "/later";
+    const std::string path = folder + "/late.log";
+    log.SetFileName(path.c_str());
+    log.SetWriteThrough(true);
+    log.Open(false);
+    log.WriteLine("lost");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    log.WriteLine("found");
+    log.Close();
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), kStamp + "found\n");
+    std::remove(path.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST_F(LogTest, LinesFromTwoThreadsStayWhole)
