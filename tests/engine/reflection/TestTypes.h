@@ -120,10 +120,4 @@ public:
 // Registers everything above once per process.
 void RegisterTestTypes();
 
-template <class T>
-Engine::Reflection::CType* TypeOf()
-{
-    return Engine::Reflection::TypeOf<T>();
-}
-
 } // namespace ReflectionTest
