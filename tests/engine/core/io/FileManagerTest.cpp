@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/base/Exception.h"
+#include "engine/core/io/Archive.h"
 #include "engine/core/io/File.h"
+#include "engine/core/io/XML.h"
 #include "engine/core/io/PakFormat.h"
 #include "tests/engine/core/io/IoTestSupport.h"
 #include "tools/pak/PakWriter.h"
@@ -214,6 +216,53 @@ TEST_F(FileManagerTest, EntryIsAWindowWithClampedSeeks)
     EXPECT_FALSE(file.IsOpen());
     EXPECT_TRUE(file.GetName().IsEmpty());
     EXPECT_EQ(file.Read(buffer.data(), 1), 0);
+}
+
+TEST_F(FileManagerTest, SerializedDataAndXMLReadFromAnEntry)
+{
+    // Serialize into memory, store the bytes in a substituted archive, read them back
+    // through CArchive over the entry: the entry's end is a hard end for the reader.
+    Engine::CMemoryFile memory;
+    {
+        CArchive ar(&memory, true);
+        ar.BeginChunk(0x1234, 7);
+        ar.WriteString(Engine::CString("profile"));
+        ar.WriteFloat(0.75f);
+        ar.EndChunk();
+    }
+    Tools::CPakWriter writer;
+    ASSERT_TRUE(writer.AddFile("save.bin", std::vector<uint8_t>(memory.GetData(), memory.GetData() + memory.GetSize())));
+    ASSERT_TRUE(writer.AddFile("xml/a.xml", Bytes("<a><b v=\"2\"/></a>")));
+    ASSERT_TRUE(writer.AddFile("z.bin", Bytes("trailing bytes that must not be read")));
+    ASSERT_TRUE(CFileManager::Get().AddPak(Save("s.pak", BuildImage(writer, 3)).c_str()));
+
+    Engine::CFile file;
+    ASSERT_TRUE(file.Open("save.bin"));
+    CArchive in(&file, false);
+    Engine::CArchive::CChunkHeader header;
+    in.ReadChunkHeader(header);
+    EXPECT_EQ(header.id, 0x1234);
+    EXPECT_EQ(header.size, 8 + 4);
+    Engine::CString name;
+    in.ReadString(name);
+    EXPECT_TRUE(name == "profile");
+    float value = 0;
+    in.ReadFloat(value);
+    EXPECT_EQ(value, 0.75f);
+    try {
+        in.ReadInt();
+        ADD_FAILURE() << "read past the entry";
+    } catch (const Engine::CException& e) {
+        EXPECT_STREQ(e.what(), "Archive serialization error: Cannot read 4 bytes, 0 readed");
+    }
+
+    ASSERT_TRUE(file.Open("XML/A.xml"));
+    CXMLFile xml;
+    ASSERT_TRUE(xml.Parse(file));
+    ASSERT_NE(xml.GetRoot(), nullptr);
+    const CXMLNode* b = xml.GetRoot()->FindNextChild("b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetAttributes()[b->GetAttributes().Get("v")].GetIntValue(), 2);
 }
 
 namespace {
