@@ -22,6 +22,9 @@ uint64_t GetLE(const uint8_t* bytes, int count)
     return value;
 }
 
+// Strings up to this length are read without first measuring what the stream has left.
+constexpr int32_t kStringCheckThreshold = 65536;
+
 } // namespace
 
 CArchive::CArchive(CAbstractFile* stream, bool storing) : m_stream(stream), m_storing(storing)
@@ -189,13 +192,18 @@ void CArchive::ReadString(CString& value)
         value = CString();
         return;
     }
-    // A damaged length is refused before anything is allocated for it.
-    const int32_t position = m_stream->Tell();
-    const int32_t size = m_stream->GetSize();
-    const int64_t left = position >= 0 && size > position ? int64_t(size) - position : 0;
-    if (length < 0 || length > left)
-        throw CException("Archive serialization error: Cannot read %d bytes, %d readed", length,
-                         static_cast<int>(length < 0 ? 0 : left));
+    // A damaged length is refused before anything is allocated for it. Short lengths need
+    // no measuring of the stream: the read itself reports what is missing.
+    if (length < 0)
+        throw CException("Archive serialization error: Cannot read %d bytes, %d readed", length, 0);
+    if (length > kStringCheckThreshold) {
+        const int32_t position = m_stream->Tell();
+        const int32_t size = m_stream->GetSize();
+        const int64_t left = position >= 0 && size > position ? int64_t(size) - position : 0;
+        if (length > left)
+            throw CException("Archive serialization error: Cannot read %d bytes, %d readed", length,
+                             static_cast<int>(left));
+    }
 
     std::vector<char> bytes(static_cast<size_t>(length));
     Read(bytes.data(), length);
