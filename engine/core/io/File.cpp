@@ -103,7 +103,7 @@ CString CombinePath(const char* file, const char* folder)
 
     const bool absolute = folder[0] == '/' || folder[0] == '\\';
     std::vector<std::string> parts;
-    auto add = [&parts](const char* text) {
+    auto add = [&parts, absolute](const char* text) {
         std::string part;
         for (const char* p = text;; ++p) {
             const char c = *p;
@@ -112,9 +112,12 @@ CString CombinePath(const char* file, const char* folder)
                 continue;
             }
             if (part == "..") {
-                // Like the system's path join, ".." never climbs past the start.
+                // ".." removes the part before it; above the root of an absolute path there
+                // is nothing to remove, while a relative path keeps its leading "..".
                 if (!parts.empty() && parts.back() != "..")
                     parts.pop_back();
+                else if (!absolute)
+                    parts.push_back(part);
             } else if (!part.empty() && part != ".") {
                 parts.push_back(part);
             }

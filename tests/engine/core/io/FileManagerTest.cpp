@@ -491,6 +491,9 @@ TEST(PathHelpers, CombinePath)
         {"f.txt", "/abs/dir/", "/abs/dir/f.txt"},
         {"..\\f.txt", "/abs/dir", "/abs/f.txt"},
         {"f.txt", "data.EN", "data.EN/f.txt"},
+        {"../../z", "data", "../z"},
+        {"f", "../data", "../data/f"},
+        {"../../../f", "/abs", "/f"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(Engine::CombinePath(c.file, c.folder).c_str(), c.result) << c.file << " in " << (c.folder ? c.folder : "null");
