@@ -41,6 +41,8 @@ void RegisterTestTypes()
         R::AddBase(TypeOf<Engine::CReferenced>());
         R::GetType()->SetAbstract(true);
     }
+    CClassRegistration<CTestEvents>::DefineType("Test::CTestEvents");
+    CClassRegistration<CTestEvents>::GetType()->SetAbstract(true);
     {
         using R = CClassRegistration<CTestPlaceBase>;
         R::DefineType("Test::CTestPlaceBase");
