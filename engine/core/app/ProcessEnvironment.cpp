@@ -328,8 +328,9 @@ bool InitCrashReporter(bool useUserDataFolder, const CString& maker, const CStri
 
 namespace Clipboard {
 
-void SetText(Platform::WindowHandle window, const std::u16string& text)
+void SetText(Platform::WindowHandle window, const CWideString& wide)
 {
+    const std::u16string text(wide.c_str(), static_cast<size_t>(wide.GetLength()));
     if (!Platform::OpenClipboard(window))
         return;
     Platform::EmptyClipboard();
@@ -345,10 +346,10 @@ void SetText(Platform::WindowHandle window, const std::u16string& text)
     Platform::CloseClipboard();
 }
 
-std::u16string GetText(Platform::WindowHandle window)
+CWideString GetText(Platform::WindowHandle window)
 {
     if (!Platform::OpenClipboard(window))
-        return std::u16string();
+        return CWideString();
     std::u16string text;
     std::vector<uint8_t> block;
     if (Platform::GetClipboardData(Platform::CF_UNICODETEXT, &block)) {
@@ -362,7 +363,7 @@ std::u16string GetText(Platform::WindowHandle window)
     const size_t zero = text.find(u'\0');
     if (zero != std::u16string::npos)
         text.resize(zero);
-    return text;
+    return CWideString(text.data(), static_cast<int>(text.size()));
 }
 
 } // namespace Clipboard

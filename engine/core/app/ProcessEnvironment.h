@@ -8,6 +8,7 @@
 // suffix, use-user-data-folder flag). Main thread only, except the fault filter.
 #include "engine/core/app/CrashReport.h"
 #include "engine/core/text/String.h"
+#include "engine/core/text/WideString.h"
 #include "platform/win32/ExceptionFilter.h"
 #include "platform/win32/InstanceLock.h"
 #include "platform/win32/Library.h"
@@ -105,9 +106,9 @@ bool InitCrashReporter(bool useUserDataFolder, const CString& maker, const CStri
 
 namespace Clipboard {
 // Places the text as 16-bit text and as single-byte text; an empty text only empties it.
-void SetText(Platform::WindowHandle window, const std::u16string& text);
+void SetText(Platform::WindowHandle window, const CWideString& text);
 // The 16-bit text when present, else the single-byte text converted; empty otherwise.
-std::u16string GetText(Platform::WindowHandle window);
+CWideString GetText(Platform::WindowHandle window);
 } // namespace Clipboard
 
 // The allocation register: entries made by whoever tracks allocations (nothing in the engine

@@ -311,6 +311,12 @@ TEST(HardException, FilterCopiesTheFaultAndClearsTheNestedLink)
     EXPECT_FALSE(Engine::GetHardException().flag);
 }
 
+std::u16string ClipboardText()
+{
+    const Engine::CWideString text = Engine::Clipboard::GetText(0);
+    return std::u16string(text.c_str(), static_cast<size_t>(text.GetLength()));
+}
+
 TEST(ClipboardText, UnicodeAndAnsiEntries)
 {
     Engine::Clipboard::SetText(0, u"abc");
@@ -321,28 +327,28 @@ TEST(ClipboardText, UnicodeAndAnsiEntries)
     Platform::CloseClipboard();
     EXPECT_EQ(unicode.size(), 8u);
     EXPECT_EQ(ansi, (std::vector<uint8_t>{'a', 'b', 'c', 0}));
-    EXPECT_EQ(Engine::Clipboard::GetText(0), u"abc");
+    EXPECT_EQ(ClipboardText(), u"abc");
 
     Engine::Clipboard::SetText(0, u"\u00e9\u4e2d");
-    EXPECT_EQ(Engine::Clipboard::GetText(0), u"\u00e9\u4e2d");
+    EXPECT_EQ(ClipboardText(), u"\u00e9\u4e2d");
 
     // Only single-byte text there: it is converted.
     ASSERT_TRUE(Platform::OpenClipboard(0));
     Platform::EmptyClipboard();
     Platform::SetClipboardData(Platform::CF_TEXT, {'x', 0xE9, 0});
     Platform::CloseClipboard();
-    EXPECT_EQ(Engine::Clipboard::GetText(0), u"x\u00e9");
+    EXPECT_EQ(ClipboardText(), u"x\u00e9");
 
     Engine::Clipboard::SetText(0, u"");
     EXPECT_FALSE(Platform::IsClipboardFormatAvailable(Platform::CF_TEXT));
-    EXPECT_EQ(Engine::Clipboard::GetText(0), u"");
+    EXPECT_EQ(ClipboardText(), u"");
 
     Engine::Clipboard::SetText(0, u"kept");
     Platform::SetTestClipboardBusy(true);
     Engine::Clipboard::SetText(0, u"lost");
-    EXPECT_EQ(Engine::Clipboard::GetText(0), u"");
+    EXPECT_EQ(ClipboardText(), u"");
     Platform::SetTestClipboardBusy(false);
-    EXPECT_EQ(Engine::Clipboard::GetText(0), u"kept");
+    EXPECT_EQ(ClipboardText(), u"kept");
 }
 
 using LeakReport = TemporaryHome;
