@@ -1,0 +1,69 @@
+#pragma once
+// Configuration of the Direct3D 8 layer: which backend draws, and the hooks that tests use
+// to make the adapter report other capabilities or formats, to lose a device, to make
+// CreateDevice or Reset fail, and to read pixels back.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/d3d8/D3D8.h"
+
+namespace Platform {
+
+enum class D3D8Backend
+{
+    Null,   // records calls; no display
+    OpenGL, // draws through OpenGL in an SDL window
+};
+
+struct D3D8Config
+{
+    D3D8Backend backend = D3D8Backend::OpenGL;
+    // Replaces the capabilities that the adapter reports.
+    std::optional<D3DCAPS8> caps;
+    // Replaces the list of texture formats that CheckDeviceFormat accepts.
+    std::optional<std::vector<D3DFORMAT>> textureFormats;
+    // Replaces the adapter's display mode.
+    std::optional<D3DDISPLAYMODE> displayMode;
+    // CreateDevice fails with this result (for any vertex processing) when it is a failure.
+    HRESULT createDeviceResult = D3D_OK;
+    // CreateDevice with hardware vertex processing fails with this result when it is a failure.
+    HRESULT createHardwareDeviceResult = D3D_OK;
+    // Reset fails with this result when it is a failure.
+    HRESULT resetResult = D3D_OK;
+    // Texture memory that the device reports and spends.
+    UINT textureMemory = 128u * 1024u * 1024u;
+};
+
+void SetD3D8Config(const D3D8Config& config);
+D3D8Config GetD3D8Config();
+void ResetD3D8Config();
+
+// The capabilities that the layer reports unless replaced.
+D3DCAPS8 GetDefaultD3D8Caps();
+// The texture formats that the layer accepts unless replaced.
+std::vector<D3DFORMAT> GetDefaultD3D8TextureFormats();
+
+enum class D3D8DeviceState
+{
+    Operational,
+    Lost,     // TestCooperativeLevel: D3DERR_DEVICELOST; Reset fails
+    NotReset, // TestCooperativeLevel: D3DERR_DEVICENOTRESET; Reset recovers
+};
+// Moves a device of this layer into a state (as when another program takes the screen).
+void SetD3D8DeviceState(IDirect3DDevice8* device, D3D8DeviceState state);
+
+// Reads pixels of a surface (the back buffer, a render target, a texture level or an image
+// surface) as 0xAARRGGBB words, row by row from the top. Empty when the rectangle is not
+// inside the surface or the format cannot be read.
+std::vector<D3DCOLOR> ReadD3D8Pixels(IDirect3DSurface8* surface, const RECT& rect);
+
+// The calls that the device passed to its backend, one text each (the null backend records
+// them; the OpenGL backend records them too). Cleared by ClearD3D8CallLog.
+std::vector<std::string> GetD3D8CallLog(IDirect3DDevice8* device);
+void ClearD3D8CallLog(IDirect3DDevice8* device);
+
+// Number of objects of the layer alive (devices, textures, surfaces, buffers), for leak checks.
+int GetLiveD3D8Objects();
+
+} // namespace Platform
