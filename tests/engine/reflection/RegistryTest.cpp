@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -249,4 +250,52 @@ TEST(RegistryArena, RecordsDestroyedInPlaceAreCountedOff)
     EXPECT_EQ(registry->GetRecordCount(), records + 1);
     CReflectionRegistry::DestroyRecord(parameter);
     EXPECT_EQ(registry->GetRecordCount(), records);
+}
+
+namespace {
+
+struct CLaterBase
+{
+};
+struct CEarlyDerived
+{
+};
+
+} // namespace
+
+TEST(Registry, PlaceholderIsCompletedByTheLaterDefinition)
+{
+    // The derived class is registered first and names its base, which is not
+    // defined yet: the base's empty record stands in for it.
+    CClassRegistration<CEarlyDerived>::DefineType("Test::CEarlyDerived");
+    CType* placeholder = Registry()->FindType(Engine::GetClassDesc<CLaterBase>());
+    CClassRegistration<CEarlyDerived>::AddBase(placeholder);
+    EXPECT_FALSE(placeholder->IsDefined());
+    EXPECT_EQ(Registry()->FindTypeByName(CString("Test::CLaterBase")), nullptr);
+
+    CClassRegistration<CLaterBase>::DefineType("Test::CLaterBase");
+    EXPECT_EQ(CClassRegistration<CLaterBase>::GetType(), placeholder);
+    EXPECT_TRUE(placeholder->IsDefined());
+    const CType* derived = CClassRegistration<CEarlyDerived>::GetType();
+    ASSERT_EQ(derived->GetBases().size(), 1u);
+    EXPECT_EQ(derived->GetBases().front(), placeholder);
+    EXPECT_STREQ(derived->GetBases().front()->GetFullName().c_str(), "Test::CLaterBase");
+    EXPECT_EQ(Registry()->FindTypeByName(CString("Test::CLaterBase")), placeholder);
+}
+
+TEST(RegistryDeathTest, EverythingIsReleasedAtExit)
+{
+    // In a child process: register, make values and objects, then exit. The
+    // registry and every record go at exit; the sanitizers fail the exit code
+    // on a bad access or a leak.
+    EXPECT_EXIT(
+        {
+            RegisterTestTypes();
+            ReflectionTest::CTestTarget target;
+            CValue sprite = Registry()->FindTypeByName(CString("Test::CTestSprite"))->CreateInstance(CValueList{CValue(&target)});
+            CValue label(CString("a label longer than any pooled string buffer of the engine, to reach the heap"));
+            delete sprite.ToPointer<ReflectionTest::CTestSprite*>();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
