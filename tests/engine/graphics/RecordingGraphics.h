@@ -30,9 +30,9 @@ public:
     void ReleaseAll() override {}
     void ReleaseDeviceResources() override
     {
-        m_calls->push_back("release:" + m_name + (GetRefCount() > 0 ? ":alive" : ":dead"));
         if (m_dropOnRelease)
             m_dropOnRelease->Reset();
+        m_calls->push_back("release:" + m_name + (GetRefCount() > 0 ? ":alive" : ":dead"));
     }
     void RestoreDeviceResources() override { m_calls->push_back("restore:" + m_name); }
 
