@@ -37,6 +37,7 @@ uint32_t SystemCursorOfKind(int32_t kind, uint32_t handCursorId)
 CGraphics::CGraphics(CWindowRecord* windowRecord) : m_windowRecord(windowRecord)
 {
     m_textureManager = new CTextureManager(this);
+    m_mapFileManager = new CMapFileManager(this);
     m_defaultCursor = LoadCursorForKind(CURSOR_DEFAULT);
     // Every system this runs on has the hand cursor (older systems fell back to the arrow).
     m_handCursorId = Platform::IDC_HAND;
@@ -44,6 +45,7 @@ CGraphics::CGraphics(CWindowRecord* windowRecord) : m_windowRecord(windowRecord)
 
 CGraphics::~CGraphics()
 {
+    m_mapFileManager.Reset();
     m_textureManager.Reset();
     m_videoModes.clear();
     m_deviceObjects.End();

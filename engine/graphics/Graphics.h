@@ -12,6 +12,7 @@
 #include "engine/core/text/String.h"
 #include "engine/graphics/DeviceObject.h"
 #include "engine/graphics/GraphicsTypes.h"
+#include "engine/graphics/ResourceManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/VideoMode.h"
 #include "engine/graphics/WindowRecord.h"
@@ -148,6 +149,7 @@ public:
     CGraphics& operator=(const CGraphics&) = delete;
 
     ref_ptr<CTextureManager> GetTextureManager() const { return m_textureManager; }
+    ref_ptr<CMapFileManager> GetMapFileManager() const { return m_mapFileManager; }
     IGraphicsApplication* GetApplication() const;
     CWindowRecord* GetWindowRecord() const { return m_windowRecord; }
 
@@ -224,6 +226,7 @@ protected:
     CWindowRecord* m_windowRecord = nullptr;
     std::map<int32_t, Platform::CursorHandle> m_customCursors;
     std::vector<ref_ptr<CTextureFormat>> m_textureFormats;
+    ref_ptr<CMapFileManager> m_mapFileManager;
     ref_ptr<CTextureManager> m_textureManager;
     CVideoMode m_currentMode;
     CDeviceObjectManager m_deviceObjects;

@@ -229,3 +229,18 @@ TEST(TextureManager, LeftoverEntriesAreLoggedByName)
     EXPECT_NE(text.find("NOT DELETED TEXTURE: Name = '<null>', RefCount = 1"), std::string::npos);
     EXPECT_EQ(capture.Count("Undeleted device objects found!"), 1u);
 }
+
+TEST(ResourceManagers, MapFileManagerHoldsNamesAndHasAnEmptyJob)
+{
+    CRecordingGraphics device(nullptr);
+    ref_ptr<CMapFileManager> manager = device.GetMapFileManager();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->GetRefCount(), 2) << "the device's reference and ours";
+    EXPECT_EQ(manager->GetDevice(), &device);
+    ref_ptr<CPreparationJob> job = manager->CreatePreparationJob();
+    ASSERT_TRUE(job);
+    job->Begin();
+    EXPECT_EQ(job->GetStepCount(), 0);
+    job->End();
+    EXPECT_NE(manager->GetClassDescriptor(), device.GetTextureManager()->GetClassDescriptor());
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The device's global resource managers: a counted object holding the name map of one
+// kind of loaded file and a pointer back to the device. The loading screen spreads the
+// preparation of the listed files over frames through the manager's preparation job.
+#include <cstdint>
+
+#include "engine/core/base/Referenced.h"
+#include "engine/core/io/ObjectManager.h"
+
+namespace Engine::Graphics {
+
+class CGraphics;
+
+// A job of steps: Begin, DoStep for every index below GetStepCount, End.
+class CPreparationJob : public CReferenced
+{
+    ORV_CLASS_DESC_BASE(CPreparationJob, CReferenced)
+
+public:
+    virtual void Begin() = 0;
+    virtual int32_t GetStepCount() = 0;
+    virtual void DoStep(int32_t index) = 0;
+    virtual void End() = 0;
+};
+
+class CResourceManager : public CReferenced
+{
+    ORV_CLASS_DESC_BASE(CResourceManager, CReferenced)
+
+public:
+    explicit CResourceManager(CGraphics* device) : m_device(device) {}
+
+    virtual ref_ptr<CPreparationJob> CreatePreparationJob() = 0;
+
+    CObjectManager& GetObjects() { return m_objects; }
+    const CObjectManager& GetObjects() const { return m_objects; }
+    CGraphics* GetDevice() const { return m_device; }
+
+private:
+    CObjectManager m_objects;
+    CGraphics* m_device = nullptr;
+};
+
+// Map files: created, held and released with the device; nothing in the engine loads
+// one yet, so its preparation job has no steps.
+class CMapFileManager : public CResourceManager
+{
+    ORV_CLASS_DESC_BASE(CMapFileManager, CResourceManager)
+
+public:
+    using CResourceManager::CResourceManager;
+
+    ref_ptr<CPreparationJob> CreatePreparationJob() override;
+};
+
+} // namespace Engine::Graphics
