@@ -152,6 +152,14 @@ TEST_F(Environment, StartupPathGoesToTheRegistryFile)
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(value, std::u16string(cwd, cwd + std::strlen(cwd)));
     EXPECT_TRUE(fs::exists(root + "/.config/M/X - Y/Registry"));
+
+    // An empty maker leaves its level out; a settings folder that cannot be made is ignored.
+    Engine::WriteStartupPath("", "Z");
+    EXPECT_TRUE(fs::exists(root + "/.config/Z/Registry"));
+    std::ofstream(root + "/afile") << "x";
+    setenv("XDG_CONFIG_HOME", (root + "/afile/config").c_str(), 1);
+    Engine::WriteStartupPath("M", "Lost");
+    EXPECT_FALSE(fs::exists(root + "/.config/M/Lost"));
 }
 
 TEST_F(Environment, SecondInstanceSeesTheFirst)
