@@ -1,0 +1,412 @@
+// The Direct3D 8 layer drawing through OpenGL: pixels read back after textured, blended and
+// transformed draws. Needs a display (the test run provides one under Xvfb).
+#include <SDL.h>
+
+#include <cmath>
+
+#include "tests/platform/d3d8/D3D8TestSupport.h"
+
+namespace D3D8Tests {
+namespace {
+
+// Keeps the video part and the GL library loaded for the whole run: unloading the GL driver
+// at each device's end would leave its private allocations unreachable, which the leak
+// checker then reports although they belong to the driver, not to us.
+class CKeepGLLoaded : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            SDL_GL_LoadLibrary(nullptr);
+    }
+};
+const ::testing::Environment* const g_keepGLLoaded = ::testing::AddGlobalTestEnvironment(new CKeepGLLoaded);
+
+class D3D8OpenGL : public CDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display";
+        Open(D3D8Backend::OpenGL, 64, 48, true);
+        // The states a 2D renderer starts from: no lighting, no culling, no depth.
+        m_device->SetRenderState(D3DRS_LIGHTING, 0);
+        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_device->SetRenderState(D3DRS_ZENABLE, 0);
+        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    }
+
+    void TearDown() override
+    {
+        if (m_device != nullptr)
+        {
+            EXPECT_EQ(m_device->EndScene(), D3D_OK);
+            EXPECT_EQ(m_device->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
+        }
+        CDeviceFixture::TearDown();
+    }
+
+    // A texture of the given format whose texels are written by `texel(x, y)` as ARGB.
+    template <class TexelFunction>
+    IDirect3DTexture8* MakeTexture(UINT size, D3DFORMAT format, TexelFunction texel)
+    {
+        IDirect3DTexture8* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(size, size, 1, 0, format, D3DPOOL_MANAGED, &texture), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < size; ++y)
+        {
+            auto* row = static_cast<std::uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch;
+            for (UINT x = 0; x < size; ++x)
+            {
+                const D3DCOLOR c = texel(x, y);
+                const std::uint32_t a = c >> 24, r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                switch (format)
+                {
+                case D3DFMT_A8R8G8B8:
+                case D3DFMT_X8R8G8B8:
+                    std::memcpy(row + x * 4, &c, 4);
+                    break;
+                case D3DFMT_A4R4G4B4: {
+                    const std::uint16_t w = static_cast<std::uint16_t>(((a >> 4) << 12) | ((r >> 4) << 8) |
+                                                                       ((g >> 4) << 4) | (b >> 4));
+                    std::memcpy(row + x * 2, &w, 2);
+                    break;
+                }
+                case D3DFMT_A1R5G5B5: {
+                    const std::uint16_t w = static_cast<std::uint16_t>(((a >> 7) << 15) | ((r >> 3) << 10) |
+                                                                       ((g >> 3) << 5) | (b >> 3));
+                    std::memcpy(row + x * 2, &w, 2);
+                    break;
+                }
+                case D3DFMT_R5G6B5: {
+                    const std::uint16_t w =
+                        static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                    std::memcpy(row + x * 2, &w, 2);
+                    break;
+                }
+                default:
+                    ADD_FAILURE() << "format";
+                }
+            }
+        }
+        EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+        return texture;
+    }
+
+    static D3DMATRIX Identity()
+    {
+        D3DMATRIX m;
+        for (int i = 0; i < 4; ++i)
+            m.m[i][i] = 1.0f;
+        return m;
+    }
+
+    // Orthographic projection of pixel coordinates (origin top left, y down, z 0…1), in
+    // row-vector form.
+    D3DMATRIX PixelProjection(float width, float height)
+    {
+        D3DMATRIX m;
+        m.m[0][0] = 2.0f / width;
+        m.m[1][1] = -2.0f / height;
+        m.m[2][2] = 1.0f;
+        m.m[3][0] = -1.0f;
+        m.m[3][1] = 1.0f;
+        m.m[3][3] = 1.0f;
+        return m;
+    }
+};
+
+TEST_F(D3D8OpenGL, ClearReachesEveryPixelOfTheBackBuffer)
+{
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699u, 1.0f, 0), D3D_OK);
+    const std::vector<D3DCOLOR> pixels = BackBufferPixels(RECT{0, 0, 64, 48});
+    ASSERT_EQ(pixels.size(), 64u * 48u);
+    for (D3DCOLOR pixel : pixels)
+        ASSERT_EQ(pixel, 0xFF336699u);
+    const D3DRECT corner{60, 44, 64, 48};
+    ASSERT_EQ(m_device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(BackBufferPixel(59, 43), 0xFF336699u);
+    EXPECT_EQ(BackBufferPixel(60, 44), 0xFFFFFFFFu);
+    EXPECT_EQ(BackBufferPixel(63, 47), 0xFFFFFFFFu);
+    EXPECT_EQ(BackBufferPixel(63, 0), 0xFF336699u); // rows are not mirrored
+}
+
+TEST_F(D3D8OpenGL, ScreenQuadWithHalfPixelShiftCoversExactPixels)
+{
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    DrawScreen(ScreenQuad(10, 5, 20, 12, 0xFFFF8000u));
+    EXPECT_EQ(BackBufferPixel(10, 5), 0xFFFF8000u);
+    EXPECT_EQ(BackBufferPixel(19, 11), 0xFFFF8000u);
+    EXPECT_EQ(BackBufferPixel(9, 5), 0xFF000000u);
+    EXPECT_EQ(BackBufferPixel(20, 5), 0xFF000000u);
+    EXPECT_EQ(BackBufferPixel(10, 4), 0xFF000000u);
+    EXPECT_EQ(BackBufferPixel(10, 12), 0xFF000000u);
+    // Exactly 10 × 7 pixels.
+    int covered = 0;
+    for (D3DCOLOR pixel : BackBufferPixels(RECT{0, 0, 64, 48}))
+        covered += pixel == 0xFFFF8000u;
+    EXPECT_EQ(covered, 70);
+}
+
+TEST_F(D3D8OpenGL, TexturesOfEveryPlainFormatArriveTexelForTexel)
+{
+    // A 4 × 4 texture with a distinct colour per texel, drawn one texel per pixel.
+    auto texel = [](UINT x, UINT y) -> D3DCOLOR {
+        const std::uint32_t r = x * 0x55, g = y * 0x55, b = (x + y) % 2 ? 0xFF : 0;
+        return 0xFF000000u | (r << 16) | (g << 8) | b;
+    };
+    for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5, D3DFMT_R5G6B5})
+    {
+        IDirect3DTexture8* texture = MakeTexture(4, format, texel);
+        ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+        DrawScreen(ScreenQuad(8, 8, 12, 12, 0xFFFFFFFFu));
+        const std::vector<D3DCOLOR> pixels = BackBufferPixels(RECT{8, 8, 12, 12});
+        ASSERT_EQ(pixels.size(), 16u);
+        for (UINT y = 0; y < 4; ++y)
+        {
+            for (UINT x = 0; x < 4; ++x)
+            {
+                const D3DCOLOR expected = texel(x, y), actual = pixels[y * 4 + x];
+                for (int shift : {0, 8, 16})
+                {
+                    const int e = static_cast<int>((expected >> shift) & 0xFF);
+                    const int a = static_cast<int>((actual >> shift) & 0xFF);
+                    EXPECT_LE(std::abs(e - a), 17) << "format " << format << " texel " << x << "," << y;
+                }
+            }
+        }
+        m_device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+}
+
+TEST_F(D3D8OpenGL, BlockCompressedTexturesDraw)
+{
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    // Colour 0 green, colour 1 blue; left half index 0, right half index 1.
+    const std::uint8_t block[8] = {0xE0, 0x07, 0x1F, 0x00, 0x50, 0x50, 0x50, 0x50};
+    std::memcpy(locked.pBits, block, sizeof(block));
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+    DrawScreen(ScreenQuad(0, 0, 4, 4, 0xFFFFFFFFu));
+    EXPECT_EQ(BackBufferPixel(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(BackBufferPixel(3, 3), 0xFF0000FFu);
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(D3D8OpenGL, AlphaBlendingAndTextureFactor)
+{
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    DrawScreen(ScreenQuad(0, 0, 32, 48, 0xFF0000FFu));
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    DrawScreen(ScreenQuad(0, 0, 64, 48, 0x80FF0000u)); // half-transparent red over blue and black
+    const D3DCOLOR overBlue = BackBufferPixel(5, 5), overBlack = BackBufferPixel(40, 5);
+    EXPECT_NEAR(static_cast<int>((overBlue >> 16) & 0xFF), 128, 2);
+    EXPECT_NEAR(static_cast<int>(overBlue & 0xFF), 127, 2);
+    EXPECT_NEAR(static_cast<int>((overBlack >> 16) & 0xFF), 128, 2);
+    EXPECT_EQ(overBlack & 0xFF, 0u);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+
+    // The texture factor modulating the diffuse colour.
+    m_device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00u);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    DrawScreen(ScreenQuad(0, 40, 8, 48, 0xFFFFFF00u)); // yellow × green = green
+    EXPECT_EQ(BackBufferPixel(2, 44), 0xFF00FF00u);
+}
+
+TEST_F(D3D8OpenGL, TransformedGeometryCullingAndDepth)
+{
+    const D3DMATRIX projection = PixelProjection(64, 48);
+    ASSERT_EQ(m_device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+    D3DMATRIX world = Identity();
+    world.m[3][0] = 30.0f; // move right by 30 pixels
+    ASSERT_EQ(m_device->SetTransform(D3DTS_WORLD, &world), D3D_OK);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    m_device->SetVertexShader(kWorldFvf);
+
+    auto draw = [&](const std::vector<SWorldVertex>& vertices) {
+        IDirect3DVertexBuffer8* buffer = Buffer(vertices, kWorldFvf);
+        m_device->SetStreamSource(0, buffer, sizeof(SWorldVertex));
+        EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size() / 3)), D3D_OK);
+        m_device->SetStreamSource(0, nullptr, 0);
+        buffer->Release();
+    };
+    // Clockwise on screen (y down): (0,0) → (10,0) → (0,10).
+    const std::vector<SWorldVertex> clockwise = {{-0.5f, -0.5f, 0.5f, 0xFFFF0000u},
+                                                 {9.5f, -0.5f, 0.5f, 0xFFFF0000u},
+                                                 {-0.5f, 9.5f, 0.5f, 0xFFFF0000u}};
+    const std::vector<SWorldVertex> counterClockwise = {{-0.5f, 19.5f, 0.5f, 0xFF00FF00u},
+                                                        {-0.5f, 29.5f, 0.5f, 0xFF00FF00u},
+                                                        {9.5f, 19.5f, 0.5f, 0xFF00FF00u}};
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    draw(clockwise);
+    draw(counterClockwise);
+    EXPECT_EQ(BackBufferPixel(31, 1), 0xFFFF0000u); // drawn, moved by the world matrix
+    EXPECT_EQ(BackBufferPixel(1, 1), 0xFF000000u);
+    EXPECT_EQ(BackBufferPixel(31, 21), 0xFF000000u); // culled
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    draw(counterClockwise);
+    EXPECT_EQ(BackBufferPixel(31, 21), 0xFF00FF00u);
+
+    // Depth: a nearer quad first, then a farther one that must not show through.
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_device->SetRenderState(D3DRS_ZENABLE, 1);
+    world = Identity();
+    m_device->SetTransform(D3DTS_WORLD, &world);
+    auto quad = [](float x, float y, float size, float z, D3DCOLOR c) {
+        x -= 0.5f, y -= 0.5f;
+        return std::vector<SWorldVertex>{{x, y, z, c},         {x + size, y, z, c},        {x + size, y + size, z, c},
+                                         {x, y, z, c},         {x + size, y + size, z, c}, {x, y + size, z, c}};
+    };
+    draw(quad(40, 30, 10, 0.2f, 0xFF0000FFu));
+    draw(quad(45, 35, 10, 0.8f, 0xFFFFFF00u));
+    EXPECT_EQ(BackBufferPixel(46, 36), 0xFF0000FFu);
+    EXPECT_EQ(BackBufferPixel(52, 42), 0xFFFFFF00u);
+}
+
+TEST_F(D3D8OpenGL, IndexedQuadsWithBaseVertex)
+{
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    // Two quads of four vertices; the shared index list draws the second through a base vertex.
+    std::vector<SScreenVertex> vertices;
+    auto corners = [&](float x1, float y1, float x2, float y2, D3DCOLOR c) {
+        x1 -= 0.5f, y1 -= 0.5f, x2 -= 0.5f, y2 -= 0.5f;
+        vertices.push_back({x1, y1, 0.5f, 1.0f, c, 0, 0});
+        vertices.push_back({x2, y1, 0.5f, 1.0f, c, 1, 0});
+        vertices.push_back({x2, y2, 0.5f, 1.0f, c, 1, 1});
+        vertices.push_back({x1, y2, 0.5f, 1.0f, c, 0, 1});
+    };
+    corners(0, 0, 8, 8, 0xFFFF0000u);
+    corners(20, 20, 28, 28, 0xFF00FF00u);
+    IDirect3DVertexBuffer8* buffer = Buffer(vertices, kScreenFvf, D3DPOOL_DEFAULT);
+    IDirect3DIndexBuffer8* indices = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices), D3D_OK);
+    BYTE* data = nullptr;
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    const std::uint16_t quad[6] = {0, 2, 3, 0, 1, 2};
+    std::memcpy(data, quad, sizeof(quad));
+    ASSERT_EQ(indices->Unlock(), D3D_OK);
+    m_device->SetVertexShader(kScreenFvf);
+    m_device->SetStreamSource(0, buffer, sizeof(SScreenVertex));
+    m_device->SetIndices(indices, 4);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(BackBufferPixel(2, 2), 0xFF000000u);
+    EXPECT_EQ(BackBufferPixel(20, 20), 0xFF00FF00u);
+    EXPECT_EQ(BackBufferPixel(27, 27), 0xFF00FF00u);
+    EXPECT_EQ(BackBufferPixel(28, 27), 0xFF000000u);
+    m_device->SetIndices(nullptr, 0);
+    m_device->SetStreamSource(0, nullptr, 0);
+    indices->Release();
+    buffer->Release();
+}
+
+TEST_F(D3D8OpenGL, RenderTargetTextureIsDrawnIntoAndSampled)
+{
+    IDirect3DTexture8* target = nullptr;
+    ASSERT_EQ(D3DXCreateTexture(m_device, 16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+              D3D_OK);
+    IDirect3DSurface8* surface = nullptr;
+    IDirect3DSurface8* backBuffer = nullptr;
+    IDirect3DSurface8* depth = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(m_device->GetRenderTarget(&backBuffer), D3D_OK);
+    ASSERT_EQ(m_device->GetDepthStencilSurface(&depth), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(surface, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    DrawScreen(ScreenQuad(0, 0, 8, 4, 0xFFFF0000u)); // top-left corner of the target
+    EXPECT_EQ(ReadD3D8Pixels(surface, RECT{0, 0, 1, 1}), std::vector<D3DCOLOR>{0xFFFF0000u});
+    EXPECT_EQ(ReadD3D8Pixels(surface, RECT{0, 4, 1, 5}), std::vector<D3DCOLOR>{0xFF0000FFu});
+
+    // Saved to an image surface and copied back after the target was cleared.
+    IDirect3DSurface8* saved = nullptr;
+    ASSERT_EQ(m_device->CreateImageSurface(16, 16, D3DFMT_A8R8G8B8, &saved), D3D_OK);
+    ASSERT_EQ(m_device->CopyRects(surface, nullptr, 0, saved, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->CopyRects(saved, nullptr, 0, surface, nullptr), D3D_OK);
+    EXPECT_EQ(ReadD3D8Pixels(surface, RECT{7, 3, 8, 4}), std::vector<D3DCOLOR>{0xFFFF0000u});
+    EXPECT_EQ(ReadD3D8Pixels(surface, RECT{15, 15, 16, 16}), std::vector<D3DCOLOR>{0xFF0000FFu});
+
+    // Back to the back buffer, the target as a texture: its top stays on top.
+    ASSERT_EQ(m_device->SetRenderTarget(backBuffer, depth), D3D_OK);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    ASSERT_EQ(m_device->SetTexture(0, target), D3D_OK);
+    DrawScreen(ScreenQuad(32, 16, 48, 32, 0xFFFFFFFFu));
+    EXPECT_EQ(BackBufferPixel(32, 16), 0xFFFF0000u);
+    EXPECT_EQ(BackBufferPixel(32, 31), 0xFF0000FFu);
+    EXPECT_EQ(BackBufferPixel(47, 16), 0xFF0000FFu);
+    m_device->SetTexture(0, nullptr);
+    saved->Release();
+    depth->Release();
+    backBuffer->Release();
+    surface->Release();
+    target->Release();
+}
+
+TEST_F(D3D8OpenGL, AmbientLightingAndFog)
+{
+    struct SLitVertex
+    {
+        float x, y, z;
+        float nx, ny, nz;
+    };
+    const DWORD fvf = D3DFVF_XYZ | D3DFVF_NORMAL;
+    const D3DMATRIX projection = PixelProjection(64, 48);
+    m_device->SetTransform(D3DTS_PROJECTION, &projection);
+    m_device->SetRenderState(D3DRS_LIGHTING, 1);
+    m_device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFFu);
+    D3DMATERIAL8 material;
+    material.Ambient = D3DCOLORVALUE{1.0f, 0.0f, 0.0f, 1.0f};
+    material.Diffuse = D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 1.0f};
+    m_device->SetMaterial(&material);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    std::vector<SLitVertex> vertices = {{-0.5f, -0.5f, 0.5f, 0, 0, -1}, {15.5f, -0.5f, 0.5f, 0, 0, -1},
+                                        {-0.5f, 15.5f, 0.5f, 0, 0, -1}};
+    IDirect3DVertexBuffer8* buffer = Buffer(vertices, fvf);
+    m_device->SetVertexShader(fvf);
+    m_device->SetStreamSource(0, buffer, sizeof(SLitVertex));
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    EXPECT_EQ(BackBufferPixel(1, 1), 0xFFFF0000u);
+
+    // Linear fog whose end lies before the geometry: all fog colour.
+    m_device->SetRenderState(D3DRS_FOGENABLE, 1);
+    m_device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+    m_device->SetRenderState(D3DRS_FOGCOLOR, 0x0000FF00u);
+    float start = 0.0f, end = 0.1f;
+    DWORD bits;
+    std::memcpy(&bits, &start, 4);
+    m_device->SetRenderState(D3DRS_FOGSTART, bits);
+    std::memcpy(&bits, &end, 4);
+    m_device->SetRenderState(D3DRS_FOGEND, bits);
+    D3DMATRIX world = Identity();
+    world.m[3][0] = 30.0f;
+    m_device->SetTransform(D3DTS_WORLD, &world);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    EXPECT_EQ(BackBufferPixel(31, 1), 0xFF00FF00u);
+    m_device->SetStreamSource(0, nullptr, 0);
+    buffer->Release();
+}
+
+} // namespace
+} // namespace D3D8Tests
