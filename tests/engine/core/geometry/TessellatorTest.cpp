@@ -245,6 +245,42 @@ TEST(TessellatorTest, MoreVerticesThan16BitIndicesHoldThrows)
     EXPECT_FLOAT_EQ(CheckTriangles(t), 4.0f);
 }
 
+TEST(TessellatorTest, CrossingVerticesBeyond16BitIndicesThrowAfterTheTessellation)
+{
+    // 65533 points of a convex outline and a triangle across its edge fill the index
+    // range; the crossings GLU adds would need indices past it.
+    CTessellator t;
+    t.SetWindingRule(GLU_TESS_WINDING_NONZERO);
+    t.BeginPolygon();
+    t.BeginContour();
+    const size_t outline = CTessellator::kMaxVertices - 3;
+    for (size_t i = 0; i < outline; ++i)
+    {
+        const double a = 2 * std::numbers::pi * static_cast<double>(i) / outline;
+        t.AddVertex(V(static_cast<float>(1000 * std::cos(a)), static_cast<float>(1000 * std::sin(a))));
+    }
+    t.EndContour();
+    t.BeginContour();
+    t.AddVertex(V(900, 0));
+    t.AddVertex(V(1100, -50));
+    t.AddVertex(V(1100, 50));
+    t.EndContour();
+    EXPECT_EQ(t.Vertices().size(), CTessellator::kMaxVertices);
+    try
+    {
+        t.EndPolygon();
+        FAIL() << "expected an exception";
+    }
+    catch (const Engine::CException& e)
+    {
+        EXPECT_EQ(std::string(e.what()), "TessError(...) : FAILED : 'too many vertices for 16-bit indices'");
+    }
+    EXPECT_EQ(t.Vertices().size(), CTessellator::kMaxVertices);
+
+    t.TessellatePolygon(MakePolygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
+    EXPECT_EQ(t.Indices().size(), 6u);
+}
+
 TEST(TriangleListTest, BuildFromPolygonAndAreas)
 {
     CTriangleList list;
