@@ -45,6 +45,10 @@ CGraphics::CGraphics(CWindowRecord* windowRecord) : m_windowRecord(windowRecord)
 
 CGraphics::~CGraphics()
 {
+    // A window that outlives its device must not find it any more.
+    if (m_windowRecord && m_windowRecord->window &&
+        Platform::GetWindowUserData(m_windowRecord->window) == static_cast<void*>(this))
+        Platform::SetWindowUserData(m_windowRecord->window, nullptr);
     m_mapFileManager.Reset();
     m_textureManager.Reset();
     m_videoModes.clear();

@@ -103,6 +103,21 @@ void SyncSdlWindow(WindowData& window)
         SDL_SetWindowSize(window.sdlWindow, w, h);
     SDL_SetWindowPosition(window.sdlWindow, client.left, client.top);
     SDL_SetWindowAlwaysOnTop(window.sdlWindow, window.topmost ? SDL_TRUE : SDL_FALSE);
+    // A topmost popup is the fullscreen window: in the display mode last switched to,
+    // else at the desktop's size.
+    bool fullscreen = (window.style & WS_POPUP) && window.topmost;
+    const std::optional<DisplayMode>& mode = GetState().currentMode;
+    if (fullscreen && mode)
+    {
+        SDL_DisplayMode wanted{};
+        wanted.w = int(mode->width);
+        wanted.h = int(mode->height);
+        wanted.refresh_rate = int(mode->frequency);
+        SDL_SetWindowDisplayMode(window.sdlWindow, &wanted);
+        SDL_SetWindowFullscreen(window.sdlWindow, SDL_WINDOW_FULLSCREEN);
+    }
+    else
+        SDL_SetWindowFullscreen(window.sdlWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (window.visible)
         SDL_ShowWindow(window.sdlWindow);
     else

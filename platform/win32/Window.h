@@ -118,6 +118,8 @@ constexpr WindowHandle HWND_NOTOPMOST = 0xFFFFFFFEu;
 constexpr uint32_t SWP_NOSIZE = 0x0001u;
 constexpr uint32_t SWP_NOMOVE = 0x0002u;
 constexpr uint32_t SWP_SHOWWINDOW = 0x0040u;
+// In SDL mode a topmost popup window becomes a fullscreen window: in the display mode
+// that ChangeDisplaySettingsA switched to, else at the desktop's size.
 bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t width, int32_t height,
                   uint32_t flags);
 bool IsWindowTopmost(WindowHandle window);

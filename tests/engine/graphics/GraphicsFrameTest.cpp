@@ -383,6 +383,16 @@ TEST_F(FrameTest, WindowRecordTitles)
     EXPECT_TRUE(orphan.cursorCalls.empty()) << "no window record, no cursor update";
 }
 
+TEST_F(FrameTest, ADeviceDeletedBeforeItsWindowIsForgottenByTheWindow)
+{
+    auto second = std::make_unique<CRecordingGraphics>(&record);
+    SetWindowUserData(record.window, second.get());
+    second.reset();
+    EXPECT_EQ(GetWindowUserData(record.window), nullptr);
+    SendMessageW(record.window, WM_CLOSE, 0, 0); // reaches no device; the default destroys the window
+    EXPECT_FALSE(IsWindow(record.window));
+}
+
 TEST_F(FrameTest, DriverInterfaceBaseBehaviour)
 {
     Geometry::CMatrix44 projection;

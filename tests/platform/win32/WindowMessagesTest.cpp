@@ -491,3 +491,14 @@ TEST_F(SdlWindowTest, PostFromAnotherThreadWakesGetMessage)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(message.wParam, uint32_t('Q'));
 }
+
+TEST_F(SdlWindowTest, TopmostPopupBecomesFullscreenAndBack)
+{
+    SDL_Window* sdl = GetSdlWindow(window);
+    SetWindowLongW(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 320, 240, SWP_SHOWWINDOW);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN);
+    SetWindowLongW(window, GWL_STYLE, WS_VISIBLE | WS_CAPTION);
+    SetWindowPos(window, HWND_NOTOPMOST, 10, 10, 320, 240, SWP_SHOWWINDOW);
+    EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN);
+}
