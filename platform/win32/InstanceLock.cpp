@@ -27,8 +27,12 @@ std::string GetInstanceLockPath(const std::string& name, const std::string& fall
         folder += '/';
     std::string file = SafePathComponent(name);
     if (file.empty())
-        file = "_";
-    return folder + file + ".lock";
+        file.push_back('_');
+    // Built in place: assigning or concatenating short literals here trips a false
+    // -Wrestrict in g++ 12 at -O2.
+    folder.append(file);
+    folder.append(".lock");
+    return folder;
 }
 
 HINSTANCELOCK CreateInstanceLock(const std::string& name, const std::string& fallbackFolder, bool* alreadyExists)
