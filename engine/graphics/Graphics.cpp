@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/io/Log.h"
+#include "engine/graphics/DirtyRects.h"
 
 namespace Engine::Graphics {
 
@@ -53,6 +54,8 @@ CGraphics::~CGraphics()
     m_textureManager.Reset();
     m_videoModes.clear();
     m_deviceObjects.End();
+    m_renderStates.SetTracker(nullptr);
+    m_dirtyTracker.reset();
     m_textureFormats.clear();
     m_customCursors.clear();
     m_keysToSwallow.clear();
@@ -272,6 +275,27 @@ Geometry::CPoint CGraphics::WindowToScreen(const Geometry::CPoint& client) const
     screen.x = contentWidth != 0 ? int32_t(int64_t(x - mode.contentLeft) * mode.width / contentWidth) : 0;
     screen.y = contentHeight != 0 ? int32_t(int64_t(y - mode.contentTop) * mode.height / contentHeight) : 0;
     return screen;
+}
+
+void CGraphics::RequestStageFilters(int32_t stage, int32_t minFilter, int32_t magFilter)
+{
+    if (stage == 0 && !m_dirtyTracker)
+        m_renderStates.RequestFilters(minFilter, magFilter, FILTER_NONE);
+    else
+        SetTextureFilter(stage, minFilter, magFilter, FILTER_NONE, 0);
+}
+
+void CGraphics::CreateDirtyTracker(const ref_ptr<CVertexBuffer>& vertexBuffer)
+{
+    m_renderStates.SetTracker(nullptr);
+    m_dirtyTracker = std::make_unique<CDirtyTracker>(this, vertexBuffer);
+    m_renderStates.SetTracker(m_dirtyTracker.get());
+}
+
+void CGraphics::Flush()
+{
+    if (m_dirtyTracker)
+        m_dirtyTracker->Flush();
 }
 
 void CGraphics::SetCursorKind(int32_t kind)

@@ -4,6 +4,7 @@
 // modes and texture formats; its virtual operations are the driver interface.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/text/String.h"
 #include "engine/graphics/DeviceObject.h"
 #include "engine/graphics/GraphicsTypes.h"
+#include "engine/graphics/RenderStateCache.h"
 #include "engine/graphics/ResourceManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/VideoMode.h"
@@ -49,6 +51,8 @@ enum ECursorKind : int32_t
     CURSOR_HELP = 14,
     CURSOR_HIDDEN = 15,
 };
+
+class CDirtyTracker;
 
 struct CWindowRectResult
 {
@@ -166,6 +170,17 @@ public:
     // Maps a client-area position to the logical screen of the current mode.
     Geometry::CPoint WindowToScreen(const Geometry::CPoint& client) const;
 
+    // ---- Render states and the dirty-rectangle tracker ----
+    CRenderStateCache& GetRenderStates() { return m_renderStates; }
+    // Stage 0 without a tracker: the filters become the requested stage-0 filters of the
+    // cache (mip filter none), sent by the next ApplyStates; otherwise SetTextureFilter at once.
+    void RequestStageFilters(int32_t stage, int32_t minFilter, int32_t magFilter);
+    // Made by the application for the software driver only; the cache is bypassed from then on.
+    void CreateDirtyTracker(const ref_ptr<CVertexBuffer>& vertexBuffer);
+    CDirtyTracker* GetDirtyTracker() const { return m_dirtyTracker.get(); }
+    // The end-of-frame step: redraws the dirty records when the tracker exists.
+    void Flush();
+
     // ---- Video modes and texture formats ----
     void EnumVideoModes();
     void AdjustVideoMode(CVideoMode& mode);
@@ -225,6 +240,7 @@ protected:
 
     CWindowRecord* m_windowRecord = nullptr;
     std::map<int32_t, Platform::CursorHandle> m_customCursors;
+    CRenderStateCache m_renderStates{this};
     std::vector<ref_ptr<CTextureFormat>> m_textureFormats;
     ref_ptr<CMapFileManager> m_mapFileManager;
     ref_ptr<CTextureManager> m_textureManager;
@@ -232,6 +248,7 @@ protected:
     CDeviceObjectManager m_deviceObjects;
     std::vector<CVideoModeEntry> m_videoModes;
     CVideoModeEntry m_desktopMode;
+    std::unique_ptr<CDirtyTracker> m_dirtyTracker;
 };
 
 } // namespace Engine::Graphics

@@ -413,6 +413,24 @@ TEST_F(FrameTest, DriverInterfaceBaseBehaviour)
     EXPECT_EQ(GetClassDesc<CGraphics>()->base, nullptr) << "the device is no counted object";
 }
 
+TEST_F(FrameTest, StageFiltersAreDeferredOnlyForStageZeroWithoutATracker)
+{
+    device->RequestStageFilters(0, FILTER_POINT, FILTER_LINEAR);
+    EXPECT_TRUE(device->calls.empty()) << "deferred to the next ApplyStates";
+    EXPECT_EQ(device->GetRenderStates().m_requestedFilters[0], FILTER_POINT);
+    EXPECT_EQ(device->GetRenderStates().m_requestedFilters[1], FILTER_LINEAR);
+    EXPECT_EQ(device->GetRenderStates().m_requestedFilters[2], FILTER_NONE);
+    device->RequestStageFilters(1, FILTER_LINEAR, FILTER_POINT);
+    EXPECT_EQ(device->calls, (std::vector<std::string>{"SetTextureFilter:1:2:1:1:0"}));
+
+    device->CreateDirtyTracker(nullptr);
+    ASSERT_NE(device->GetDirtyTracker(), nullptr);
+    EXPECT_EQ(device->GetRenderStates().GetTracker(), device->GetDirtyTracker());
+    device->calls.clear();
+    device->RequestStageFilters(0, FILTER_LINEAR, FILTER_LINEAR);
+    EXPECT_EQ(device->calls, (std::vector<std::string>{"SetTextureFilter:0:2:2:1:0"})) << "the tracker makes it immediate";
+}
+
 TEST(GraphicsTypes, PrimitiveRangesVertexSizesAndColours)
 {
     const struct

@@ -153,7 +153,12 @@ public:
     void SetRenderTargetTexture(int32_t, const ref_ptr<CRenderTarget>&) override {}
     void SetTexture(int32_t, const ref_ptr<CTextureHandle>&) override {}
     void SetTextureWrap(int32_t, int32_t, int32_t) override {}
-    void SetTextureFilter(int32_t, int32_t, int32_t, int32_t, uint32_t) override {}
+    void SetTextureFilter(int32_t stage, int32_t minFilter, int32_t magFilter, int32_t mipFilter,
+                          uint32_t mask) override
+    {
+        calls.push_back("SetTextureFilter:" + std::to_string(stage) + ":" + std::to_string(minFilter) + ":" +
+                        std::to_string(magFilter) + ":" + std::to_string(mipFilter) + ":" + std::to_string(mask));
+    }
     void SetCullMode(int32_t) override {}
     void SetFrontFace(int32_t) override {}
     void gSwitch(int32_t state, bool on) override
