@@ -1,0 +1,290 @@
+#include "engine/core/io/ConfigFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/Log.h"
+
+namespace Engine {
+
+namespace {
+
+// --- Body protection constants --------------------------------------------------------
+// All constants of the scrambler and the checksum live here and nowhere else. Changing any
+// of them makes every existing configuration file unreadable.
+
+// Seeds of the scrambler's keystream generator.
+constexpr uint8_t kScrambleSeeds[4] = {0x5B, 0xC7, 0x2E, 0x91};
+
+// The checksum's table: one entry per bit position, 17 entries used in a cycle.
+constexpr uint32_t kChecksumTable[17] = {
+    0x3A9C5E21u, 0x84F1B60Du, 0x1D7E4A93u, 0xC2385F6Bu, 0x6B0D97E4u, 0xF5A2130Cu,
+    0x29E86DB7u, 0x907C4F52u, 0x4E13A8C9u, 0xD86B2F15u, 0x07C5E3AEu, 0xB3492D70u,
+    0x5F0A9B3Du, 0xE1D67482u, 0x7238C0F6u, 0xAC5F1E49u, 0x16B4D72Bu,
+};
+
+// ------------------------------------------------------------------------------------------
+
+void PutLE32(uint8_t* bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t GetLE32(const uint8_t* bytes)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(bytes[i]) << (8 * i);
+    return value;
+}
+
+struct FileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Moves a file that was refused aside, so that the defaults written at exit do not
+// destroy the player's profiles.
+void KeepRefusedFile(const char* path)
+{
+    const CString bad = CConfigFile::GetBadFileName(path);
+    if (std::rename(path, bad.c_str()) == 0)
+        CLog::Get().WriteLine("CConfigFile::Load(...) : Refused file '%s' kept as '%s'", path, bad.c_str());
+    else
+        CLog::Get().WriteLine("CConfigFile::Load(...) : Cannot keep refused file '%s' as '%s'", path, bad.c_str());
+}
+
+} // namespace
+
+CConfigFile::~CConfigFile() = default;
+
+void CConfigFile::Scramble(uint8_t* data, int32_t size)
+{
+    // A byte-wise keystream XORed over the data: applying it twice gives the data back.
+    uint32_t state = uint32_t(kScrambleSeeds[0]) | uint32_t(kScrambleSeeds[1]) << 8 |
+                     uint32_t(kScrambleSeeds[2]) << 16 | uint32_t(kScrambleSeeds[3]) << 24;
+    for (int32_t i = 0; i < size; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        data[i] ^= static_cast<uint8_t>(state >> 24);
+    }
+}
+
+uint32_t CConfigFile::Checksum(const uint8_t* data, int32_t size)
+{
+    uint32_t sum = 0;
+    int entry = 0;
+    for (int32_t i = 0; i < size; ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
+            if (data[i] & (1u << bit))
+                sum ^= kChecksumTable[entry];
+            entry = entry == 16 ? 0 : entry + 1;
+        }
+    }
+    return sum;
+}
+
+CString CConfigFile::GetBadFileName(const char* path)
+{
+    return CString(path).Concat(".bad");
+}
+
+bool CConfigFile::Load(const char* path)
+{
+    CLog& log = CLog::Get();
+    FilePtr file(std::fopen(path, "rb"));
+    if (!file) {
+        log.WriteLine("CConfigFile::Load(...) : Cannot open file '%s' for reading", path);
+        return false;
+    }
+
+    long size = -1;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0)
+        size = std::ftell(file.get());
+    std::rewind(file.get());
+    if (size < kMinimumImageSize || size > 0x7FFFFFFFL) {
+        log.WriteLine("CConfigFile::Load() : Wrong file size '%s'", path);
+        file.reset();
+        KeepRefusedFile(path);
+        return false;
+    }
+
+    std::unique_ptr<uint8_t, decltype(&std::free)> block(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size))),
+                                                         &std::free);
+    if (!block) {
+        log.WriteLine("CConfigFile::Load() : Cannot allocate memory '%s'", path);
+        return false;
+    }
+    if (std::fread(block.get(), 1, static_cast<size_t>(size), file.get()) != static_cast<size_t>(size)) {
+        log.WriteLine("CConfigFile::Load() : Error while reading file '%s'", path);
+        return false;
+    }
+    file.reset();
+
+    CMemoryFile image(block.get(), static_cast<int32_t>(size));
+    if (!LoadFromMemory(image)) {
+        KeepRefusedFile(path);
+        return false;
+    }
+    return true;
+}
+
+bool CConfigFile::LoadFromMemory(CMemoryFile& stream)
+{
+    CLog& log = CLog::Get();
+    const int32_t size = stream.GetSize();
+    if (size < kMinimumImageSize || stream.GetData() == nullptr)
+        return false;
+
+    uint8_t* data = stream.GetData();
+    const int32_t bodySize = size - 4;
+    const uint32_t stored = GetLE32(data + bodySize);
+    stream.Seek(0, CAbstractFile::kSeekBegin);
+
+    Scramble(data, bodySize);
+    if (Checksum(data, bodySize) != stored) {
+        log.WriteLine("CConfigFile::LoadFromMemory() : Invalid file CRC");
+        return false;
+    }
+
+    // The record reads only the body: nothing it reads can reach into the checksum.
+    CMemoryFile body(data, bodySize);
+    try {
+        ::CArchive archive(body, false);
+        int32_t fileId = 0;
+        archive.ReadInt(fileId);
+        if (fileId != m_fileId) {
+            log.WriteLine("CConfigFile::LoadFromMemory(...) : Incompatible file ID!");
+            return false;
+        }
+        uint32_t version = 0;
+        archive.ReadInt(version);
+        if (version > static_cast<uint32_t>(m_version)) {
+            log.WriteLine("CConfigFile::LoadFromMemory(...) : Incompatible file version!");
+            return false;
+        }
+        if (!Serialize(archive, static_cast<int32_t>(version))) {
+            log.WriteLine("CConfigFile::LoadFromMemory(...) : Serialize() : FAILED");
+            return false;
+        }
+    } catch (const CException& exception) {
+        log.WriteLine("CConfigFile::LoadFromMemory() : Exception : %s", exception.GetMessage().c_str());
+        return false;
+    } catch (const std::exception& exception) {
+        // Loading never throws: anything else (memory) fails the load the same way.
+        log.WriteLine("CConfigFile::LoadFromMemory() : Exception : %s", exception.what());
+        return false;
+    }
+    return true;
+}
+
+bool CConfigFile::SaveToMemory(CMemoryFile& stream)
+{
+    CLog& log = CLog::Get();
+    try {
+        const int32_t start = stream.Tell();
+        ::CArchive archive(stream, true);
+        archive.WriteInt(m_fileId);
+        archive.WriteInt(m_version);
+        if (!Serialize(archive, m_version)) {
+            log.WriteLine("CConfigFile::SaveToMemory() : Serialize() : FAILED");
+            return false;
+        }
+        const int32_t end = stream.Tell();
+        uint8_t* body = stream.GetData() + start;
+        const int32_t bodySize = end - start;
+        const uint32_t checksum = Checksum(body, bodySize);
+        Scramble(body, bodySize);
+        uint8_t bytes[4];
+        PutLE32(bytes, checksum);
+        archive.Write(bytes, 4);
+    } catch (const CException& exception) {
+        log.WriteLine("CConfigFile::SaveToMemory() : Exception : %s", exception.GetMessage().c_str());
+        return false;
+    } catch (const std::exception& exception) {
+        log.WriteLine("CConfigFile::SaveToMemory() : Exception : %s", exception.what());
+        return false;
+    }
+    return true;
+}
+
+bool CConfigFile::Save(const char* path)
+{
+    CLog& log = CLog::Get();
+
+    // The image first: nothing on disk is touched when it cannot be built.
+    CMemoryFile image;
+    if (!SaveToMemory(image)) {
+        log.WriteLine("CConfigFile::Save() : Cannot save file '%s'", path);
+        return false;
+    }
+
+    // A temporary file beside the old one, renamed over it once it is complete.
+    std::string temporary = std::string(path) + ".XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) {
+        log.WriteLine("CConfigFile::Save(...) : Cannot open file '%s' for writing", path);
+        return false;
+    }
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) {
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        log.WriteLine("CConfigFile::Save(...) : Cannot open file '%s' for writing", path);
+        return false;
+    }
+
+    const size_t size = static_cast<size_t>(image.GetSize());
+    bool written = std::fwrite(image.GetData(), 1, size, file) == size;
+    written = written && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    written = std::fclose(file) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), path) != 0) {
+        ::unlink(temporary.c_str());
+        log.WriteLine("CConfigFile::Save() : Cannot write file '%s'", path);
+        return false;
+    }
+    return true;
+}
+
+bool CStdGameConfigFile::Serialize(::CArchive& archive, int32_t version)
+{
+    if (archive.IsStoring()) {
+        archive.WriteInt(GetFileId());
+        archive.WriteInt(version);
+        archive.WriteBool(m_fullscreen);
+        archive.WriteBool(m_secondOption);
+        archive.WriteBool(m_32bit);
+        archive.WriteFloat(m_volume1);
+        archive.WriteFloat(m_volume2);
+        if (m_profiles)
+            m_profiles->Serialize(archive, version);
+        return true;
+    }
+
+    const int32_t fileId = archive.ReadInt();
+    const int32_t fileVersion = archive.ReadInt();
+    if (fileId != GetFileId() || fileVersion != version)
+        return false;
+    archive.ReadBool(m_fullscreen);
+    archive.ReadBool(m_secondOption);
+    archive.ReadBool(m_32bit);
+    archive.ReadFloat(m_volume1);
+    archive.ReadFloat(m_volume2);
+    if (m_profiles)
+        m_profiles->Serialize(archive, version);
+    return true;
+}
+
+} // namespace Engine

@@ -1,0 +1,103 @@
+#pragma once
+// The configuration file: the player's options and profiles in one file of the user data
+// folder.
+//
+// File layout (little-endian): the body, scrambled, followed by a 4-byte checksum of the
+// unscrambled body. The body starts with the file identity and version; the record's
+// Serialize writes the rest (the standard record writes identity and version once more,
+// three options, two volumes and the profile list).
+//
+// The scrambler and the checksum keep the file from being edited by hand and catch
+// damage; they are not meant to keep anything secret.
+//
+// Saving builds the whole image in memory first, writes it to a temporary file in the same
+// folder and renames that over the old file only when everything was written, so a failed
+// save never destroys the previous file. A file that exists but is refused on loading
+// (damaged, of another program, of a newer version) is kept aside as "<name>.bad" before
+// anything can overwrite it.
+#include <cstdint>
+
+#include "engine/core/io/AbstractFile.h"
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/Profile.h"
+#include "engine/reflection/ClassDesc.h"
+
+namespace Engine {
+
+class CConfigFile
+{
+    ORV_CLASS_DESC(CConfigFile)
+
+public:
+    // Smallest image: identity, version and the checksum.
+    static constexpr int32_t kMinimumImageSize = 12;
+
+    CConfigFile(int32_t fileId, int32_t version) : m_fileId(fileId), m_version(version) {}
+    virtual ~CConfigFile();
+
+    // File level: both log their failures and return false, never throw.
+    virtual bool Load(const char* path);
+    virtual bool Save(const char* path);
+    // The record: writes or reads everything after the leading identity and version.
+    virtual bool Serialize(::CArchive& archive, int32_t version) = 0;
+
+    // Image level. Loading unscrambles the image in place.
+    bool LoadFromMemory(CMemoryFile& stream);
+    bool SaveToMemory(CMemoryFile& stream);
+
+    int32_t GetFileId() const { return m_fileId; }
+    int32_t GetVersion() const { return m_version; }
+
+    // The body protection (self-inverse scrambler, 17-entry bit checksum).
+    static void Scramble(uint8_t* data, int32_t size);
+    static uint32_t Checksum(const uint8_t* data, int32_t size);
+    // The name a refused file is kept under: the path followed by ".bad".
+    static CString GetBadFileName(const char* path);
+
+    CConfigFile(const CConfigFile&) = delete;
+    CConfigFile& operator=(const CConfigFile&) = delete;
+
+private:
+    int32_t m_fileId;
+    int32_t m_version;
+};
+
+// The engine's standard record: three options, two volumes and, when the application
+// attached one, the profile list.
+class CStdGameConfigFile : public CConfigFile
+{
+    ORV_CLASS_DESC_BASE(CStdGameConfigFile, CConfigFile)
+
+public:
+    CStdGameConfigFile(int32_t fileId, int32_t version) : CConfigFile(fileId, version) {}
+
+    bool Serialize(::CArchive& archive, int32_t version) override;
+
+    bool GetFullscreen() const { return m_fullscreen; }
+    void SetFullscreen(bool value) { m_fullscreen = value; }
+    bool GetSecondOption() const { return m_secondOption; }
+    void SetSecondOption(bool value) { m_secondOption = value; }
+    bool Get32Bit() const { return m_32bit; }
+    void Set32Bit(bool value) { m_32bit = value; }
+    float GetVolume1() const { return m_volume1; }
+    void SetVolume1(float value) { m_volume1 = value; }
+    float GetVolume2() const { return m_volume2; }
+    void SetVolume2(float value) { m_volume2 = value; }
+
+    // The list is owned by the application, not by the record.
+    CStdGamePlayerProfiles* GetProfiles() const { return m_profiles; }
+    void SetProfiles(CStdGamePlayerProfiles* profiles) { m_profiles = profiles; }
+    bool UsesProfiles() const { return m_usesProfiles; }
+    void SetUsesProfiles(bool value) { m_usesProfiles = value; }
+
+private:
+    bool m_fullscreen = true;
+    bool m_secondOption = false;
+    bool m_32bit = false;
+    float m_volume1 = 0.5f;
+    float m_volume2 = 0.5f;
+    CStdGamePlayerProfiles* m_profiles = nullptr;
+    bool m_usesProfiles = true;
+};
+
+} // namespace Engine

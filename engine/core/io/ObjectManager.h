@@ -1,0 +1,67 @@
+#pragma once
+// Shared resources by name: the global name map of one kind of resource file and the
+// per-screen list of the resources a screen holds.
+//
+// Resource names are kept normalised: lower case with '/' separators, so that names the
+// data writes in mixed case or with '\\' find the same entry.
+#include <map>
+#include <vector>
+
+#include "engine/core/base/Referenced.h"
+#include "engine/core/text/String.h"
+
+namespace Engine {
+
+// The name lower-cased, then every '\\' replaced by '/'.
+CString NormalizeFileName(const CString& name);
+
+// Every loaded file of one kind once, under its normalised name.
+class CObjectManager
+{
+public:
+    struct CEntry
+    {
+        int useCount = 0;
+        ref_ptr<CReferenced> object;
+    };
+    using CMap = std::map<CString, CEntry>;
+
+    // Enters the object under the name it stores (its normalised file name): the entry is
+    // made when absent, its use count grows by one and it refers to this object from now on.
+    void Register(CReferenced* object, const CString& storedName);
+    // A resource class that stores its name answers GetFileName().
+    template <class T>
+    void Register(T* object)
+    {
+        Register(object, object->GetFileName());
+    }
+    // A new reference to the object registered under the normalised name, or null. Never
+    // makes an entry.
+    ref_ptr<CReferenced> Find(const CString& name) const;
+
+    const CMap& GetMap() const { return m_map; }
+    CMap& GetMap() { return m_map; }
+
+private:
+    CMap m_map;
+};
+
+// The resources one screen holds, so that they stay alive while the screen exists.
+class CLocalObjectManager
+{
+public:
+    // Holds the object once more; lists it among the added objects when it was not held yet.
+    void Add(CReferenced* object);
+    // True when a held entry is the object. An entry or a probe whose object is being
+    // destroyed or is destroyed (strong count below 1) counts as no object.
+    bool Contains(const CReferenced* object) const;
+
+    const std::vector<ref_ptr<CReferenced>>& GetHeld() const { return m_held; }
+    const std::vector<ref_ptr<CReferenced>>& GetAdded() const { return m_added; }
+
+private:
+    std::vector<ref_ptr<CReferenced>> m_held;
+    std::vector<ref_ptr<CReferenced>> m_added;
+};
+
+} // namespace Engine

@@ -1,0 +1,478 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/ConfigFile.h"
+#include "engine/core/io/Profile.h"
+#include "tests/engine/core/io/IoTestSupport.h"
+
+using Engine::CConfigFile;
+using Engine::CMemoryFile;
+using Engine::CStdGameConfigFile;
+using Engine::CStdGamePlayerProfile;
+using Engine::CStdGamePlayerProfiles;
+using Engine::CString;
+
+namespace {
+
+constexpr int32_t kGameId = 'H' | 'O' << 8 | 'T' << 16 | 'L' << 24;
+constexpr int32_t kGameVersion = 0x12000;
+
+// A game-like profile: the name, then a saved game of stored size; it remembers the version
+// its record was read with.
+class CTestProfile : public CStdGamePlayerProfile
+{
+public:
+    void Serialize(::CArchive& archive, int32_t version) override
+    {
+        CStdGamePlayerProfile::Serialize(archive, version);
+        if (archive.IsStoring()) {
+            archive.WriteInt(static_cast<int32_t>(savedGame.size()));
+            archive.Write(savedGame.data(), static_cast<int32_t>(savedGame.size()));
+        } else {
+            readVersion = version;
+            const int32_t size = Engine::ReadStoredCount(archive);
+            savedGame.resize(static_cast<size_t>(size));
+            archive.Read(savedGame.data(), size);
+        }
+    }
+    std::vector<uint8_t> savedGame;
+    int32_t readVersion = -1;
+};
+
+class CTestApplication : public Engine::IPlayerProfileFactory
+{
+public:
+    CStdGamePlayerProfile* CreatePlayerProfile() override
+    {
+        ++created;
+        return new CTestProfile();
+    }
+    int created = 0;
+};
+
+class CTestConfig : public CStdGameConfigFile
+{
+public:
+    explicit CTestConfig(int32_t version = kGameVersion, int32_t id = kGameId) : CStdGameConfigFile(id, version) {}
+    bool Serialize(::CArchive& archive, int32_t version) override
+    {
+        if (failSerialize)
+            return false;
+        return CStdGameConfigFile::Serialize(archive, version);
+    }
+    bool failSerialize = false;
+};
+
+// A configuration with its profile list, as the application holds them.
+struct ConfigSetup
+{
+    explicit ConfigSetup(int32_t version = kGameVersion, int32_t id = kGameId) : config(version, id), profiles(&application)
+    {
+        config.SetProfiles(&profiles);
+    }
+    CTestApplication application;
+    CTestConfig config;
+    CStdGamePlayerProfiles profiles;
+};
+
+// An image of a hand-made body: checksum appended, body scrambled.
+std::vector<uint8_t> MakeImage(std::vector<uint8_t> body)
+{
+    const uint32_t checksum = CConfigFile::Checksum(body.data(), static_cast<int32_t>(body.size()));
+    CConfigFile::Scramble(body.data(), static_cast<int32_t>(body.size()));
+    for (int i = 0; i < 4; ++i)
+        body.push_back(static_cast<uint8_t>(checksum >> (8 * i)));
+    return body;
+}
+
+std::vector<uint8_t> BodyOf(const std::function<void(::CArchive&)>& write)
+{
+    CMemoryFile stream;
+    ::CArchive archive(stream, true);
+    write(archive);
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+}
+
+// The standard record's part up to the profile list (after the container's identity and
+// version).
+void WriteStandardHead(::CArchive& archive, int32_t version)
+{
+    archive.WriteInt(kGameId);
+    archive.WriteInt(version);
+    archive.WriteBool(false);
+    archive.WriteBool(true);
+    archive.WriteBool(true);
+    archive.WriteFloat(0.25f);
+    archive.WriteFloat(0.75f);
+}
+
+bool LoadImage(CConfigFile& config, std::vector<uint8_t> image)
+{
+    CMemoryFile stream(image.data(), static_cast<int32_t>(image.size()));
+    return config.LoadFromMemory(stream);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(ConfigFile, DefaultsOfTheStandardRecord)
+{
+    CStdGameConfigFile config(kGameId, kGameVersion);
+    EXPECT_TRUE(config.GetFullscreen());
+    EXPECT_FALSE(config.GetSecondOption());
+    EXPECT_FALSE(config.Get32Bit());
+    EXPECT_EQ(config.GetVolume1(), 0.5f);
+    EXPECT_EQ(config.GetVolume2(), 0.5f);
+    EXPECT_EQ(config.GetProfiles(), nullptr);
+    EXPECT_TRUE(config.UsesProfiles());
+}
+
+TEST(ConfigFile, SaveAndLoadKeepOptionsProfilesAndSavedGames)
+{
+    IoTest::TempDir dir;
+    const std::string path = dir / "Orvanta.cfg";
+    {
+        ConfigSetup saved;
+        saved.config.SetFullscreen(false);
+        saved.config.SetSecondOption(true);
+        saved.config.Set32Bit(true);
+        saved.config.SetVolume1(0.125f);
+        saved.config.SetVolume2(1.0f);
+        for (const char* name : {"Anna", "Bert", "Cleo"}) {
+            auto* profile = static_cast<CTestProfile*>(saved.profiles.CreateProfile(name));
+            profile->savedGame.assign(std::strlen(name) * 100, static_cast<uint8_t>(name[0]));
+        }
+        saved.profiles.SetCurrentProfile(saved.profiles.GetProfile(1));
+        ASSERT_TRUE(saved.config.Save(path.c_str()));
+    }
+    // Only the file itself: the temporary file was renamed over it.
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Orvanta.cfg"});
+
+    ConfigSetup loaded;
+    ASSERT_TRUE(loaded.config.Load(path.c_str()));
+    EXPECT_FALSE(loaded.config.GetFullscreen());
+    EXPECT_TRUE(loaded.config.GetSecondOption());
+    EXPECT_TRUE(loaded.config.Get32Bit());
+    EXPECT_EQ(loaded.config.GetVolume1(), 0.125f);
+    EXPECT_EQ(loaded.config.GetVolume2(), 1.0f);
+    ASSERT_EQ(loaded.profiles.GetCount(), 3);
+    EXPECT_EQ(loaded.application.created, 3);
+    const char* names[] = {"Anna", "Bert", "Cleo"};
+    for (int i = 0; i < 3; ++i) {
+        auto* profile = static_cast<CTestProfile*>(loaded.profiles.GetProfile(i));
+        EXPECT_STREQ(profile->GetName().c_str(), names[i]);
+        EXPECT_EQ(profile->savedGame, std::vector<uint8_t>(std::strlen(names[i]) * 100, static_cast<uint8_t>(names[i][0])));
+        EXPECT_EQ(profile->readVersion, kGameVersion);
+    }
+    EXPECT_EQ(loaded.profiles.GetCurrentProfile(), loaded.profiles.GetProfile(1));
+
+    // The file is scrambled: no profile name is readable in it.
+    const std::vector<uint8_t> bytes = IoTest::ReadBytes(path);
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), names[1], names[1] + 4), bytes.end());
+}
+
+TEST(ConfigFile, SavingOverAnExistingFileReplacesIt)
+{
+    IoTest::TempDir dir;
+    const std::string path = dir / "Orvanta.cfg";
+    ConfigSetup first;
+    first.profiles.CreateProfile("Old");
+    ASSERT_TRUE(first.config.Save(path.c_str()));
+    first.profiles.CreateProfile("New");
+    ASSERT_TRUE(first.config.Save(path.c_str()));
+
+    ConfigSetup loaded;
+    ASSERT_TRUE(loaded.config.Load(path.c_str()));
+    ASSERT_EQ(loaded.profiles.GetCount(), 2);
+    EXPECT_EQ(loaded.profiles.GetCurrentProfile(), loaded.profiles.GetProfile(1));
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Orvanta.cfg"});
+}
+
+TEST(ConfigFile, ScramblingTwiceGivesTheImageBack)
+{
+    std::vector<uint8_t> data(300);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> scrambled = data;
+    CConfigFile::Scramble(scrambled.data(), static_cast<int32_t>(scrambled.size()));
+    EXPECT_NE(scrambled, data);
+    CConfigFile::Scramble(scrambled.data(), static_cast<int32_t>(scrambled.size()));
+    EXPECT_EQ(scrambled, data);
+}
+
+TEST(ConfigFile, ChecksumSeesEveryBitAndItsPosition)
+{
+    std::vector<uint8_t> data(40, 0x5A);
+    const uint32_t base = CConfigFile::Checksum(data.data(), 40);
+    EXPECT_EQ(CConfigFile::Checksum(data.data(), 0), 0u);
+    for (int byte : {0, 17, 39}) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::vector<uint8_t> changed = data;
+            changed[static_cast<size_t>(byte)] ^= static_cast<uint8_t>(1 << bit);
+            EXPECT_NE(CConfigFile::Checksum(changed.data(), 40), base) << byte << ":" << bit;
+        }
+    }
+}
+
+TEST(ConfigFile, FileSizeRules)
+{
+    IoTest::TempDir dir;
+    IoTest::LogCapture log;
+    const std::string path = dir / "Orvanta.cfg";
+
+    ConfigSetup missing;
+    EXPECT_FALSE(missing.config.Load(path.c_str()));
+    EXPECT_TRUE(log.Contains("CConfigFile::Load(...) : Cannot open file '" + path + "' for reading"));
+
+    IoTest::WriteBytes(path, std::vector<uint8_t>(11, 1));
+    ConfigSetup shortFile;
+    EXPECT_FALSE(shortFile.config.Load(path.c_str()));
+    EXPECT_TRUE(log.Contains("CConfigFile::Load() : Wrong file size '" + path + "'"));
+
+    // 12 bytes with a correct checksum reach the identity check.
+    std::vector<uint8_t> body = BodyOf([](::CArchive& ar) {
+        ar.WriteInt(kGameId + 1);
+        ar.WriteInt(kGameVersion);
+    });
+    IoTest::WriteBytes(path, MakeImage(body));
+    ConfigSetup otherId;
+    EXPECT_FALSE(otherId.config.Load(path.c_str()));
+    EXPECT_TRUE(log.Contains("CConfigFile::LoadFromMemory(...) : Incompatible file ID!"));
+
+    // The game's own identity: the record then finds the body too short.
+    body = BodyOf([](::CArchive& ar) {
+        ar.WriteInt(kGameId);
+        ar.WriteInt(kGameVersion);
+    });
+    IoTest::WriteBytes(path, MakeImage(body));
+    ConfigSetup shortBody;
+    EXPECT_FALSE(shortBody.config.Load(path.c_str()));
+    EXPECT_TRUE(log.Contains("CConfigFile::LoadFromMemory() : Exception : Archive serialization error: Cannot read 4 bytes, 0 readed"));
+
+    // An image below 12 bytes fails without a message.
+    ConfigSetup image;
+    EXPECT_FALSE(LoadImage(image.config, std::vector<uint8_t>(11, 0)));
+}
+
+TEST(ConfigFile, RefusedFilesAreKeptAsideAndNothingIsLost)
+{
+    // Each case: the file is refused, kept byte for byte as "Orvanta.cfg.bad", and the
+    // defaults the application then saves do not touch it.
+    ConfigSetup original;
+    original.profiles.CreateProfile("Keeper");
+    CMemoryFile goodImage;
+    ASSERT_TRUE(original.config.SaveToMemory(goodImage));
+    const std::vector<uint8_t> good(goodImage.GetData(), goodImage.GetData() + goodImage.GetSize());
+
+    std::vector<uint8_t> bodyFlip = good;
+    bodyFlip[5] ^= 0x10;
+    std::vector<uint8_t> checksumFlip = good;
+    checksumFlip.back() ^= 0x01;
+    std::vector<uint8_t> newer = MakeImage(BodyOf([](::CArchive& ar) {
+        ar.WriteInt(kGameId);
+        ar.WriteInt(kGameVersion + 1);
+        WriteStandardHead(ar, kGameVersion + 1);
+        ar.WriteInt(0);
+        ar.WriteInt(-1);
+    }));
+
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    } cases[] = {
+        {"body bit", bodyFlip, "CConfigFile::LoadFromMemory() : Invalid file CRC"},
+        {"checksum bit", checksumFlip, "CConfigFile::LoadFromMemory() : Invalid file CRC"},
+        {"newer version", newer, "CConfigFile::LoadFromMemory(...) : Incompatible file version!"},
+        {"short", std::vector<uint8_t>(5, 7), "CConfigFile::Load() : Wrong file size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IoTest::TempDir dir;
+        IoTest::LogCapture log;
+        const std::string path = dir / "Orvanta.cfg";
+        IoTest::WriteBytes(path, c.bytes);
+
+        ConfigSetup failed;
+        EXPECT_FALSE(failed.config.Load(path.c_str()));
+        EXPECT_TRUE(log.Contains(c.message));
+        EXPECT_TRUE(log.Contains("kept as '" + path + ".bad'"));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(IoTest::ReadBytes(path + ".bad"), c.bytes);
+
+        // The application starts again from defaults and saves them at exit.
+        ConfigSetup fresh;
+        ASSERT_TRUE(fresh.config.Save(path.c_str()));
+        EXPECT_EQ(IoTest::ReadBytes(path + ".bad"), c.bytes);
+        ConfigSetup reloaded;
+        EXPECT_TRUE(reloaded.config.Load(path.c_str()));
+        EXPECT_EQ(reloaded.profiles.GetCount(), 0);
+    }
+}
+
+TEST(ConfigFile, OlderVersionIsReadAndPassedToTheProfiles)
+{
+    const int32_t older = kGameVersion - 0x1000;
+    ConfigSetup setup;
+    const std::vector<uint8_t> image = MakeImage(BodyOf([&](::CArchive& ar) {
+        ar.WriteInt(kGameId);
+        ar.WriteInt(older);
+        WriteStandardHead(ar, older);
+        ar.WriteInt(1);
+        ar.WriteString("Old");
+        ar.WriteInt(2);
+        ar.WriteBool(true);
+        ar.WriteBool(false);
+        ar.WriteInt(0);
+    }));
+    ASSERT_TRUE(LoadImage(setup.config, image));
+    EXPECT_FALSE(setup.config.GetFullscreen());
+    EXPECT_EQ(setup.config.GetVolume2(), 0.75f);
+    ASSERT_EQ(setup.profiles.GetCount(), 1);
+    auto* profile = static_cast<CTestProfile*>(setup.profiles.GetProfile(0));
+    EXPECT_EQ(profile->readVersion, older);
+    EXPECT_EQ(profile->savedGame, (std::vector<uint8_t>{1, 0}));
+}
+
+TEST(ConfigFile, CurrentProfileIndexRules)
+{
+    // Saving with no current profile writes -1.
+    ConfigSetup none;
+    none.profiles.CreateProfile("A");
+    none.profiles.SetCurrentProfile(nullptr);
+    CMemoryFile image;
+    ASSERT_TRUE(none.config.SaveToMemory(image));
+    std::vector<uint8_t> bytes(image.GetData(), image.GetData() + image.GetSize());
+    const int32_t bodySize = static_cast<int32_t>(bytes.size()) - 4;
+    CConfigFile::Scramble(bytes.data(), bodySize);
+    int32_t index;
+    std::memcpy(&index, bytes.data() + bodySize - 4, 4);
+    EXPECT_EQ(index, -1);
+
+    // Loading an index equal to the count, or negative, leaves no profile current.
+    for (int32_t stored : {2, -1, -7, 1}) {
+        ConfigSetup setup;
+        ASSERT_TRUE(LoadImage(setup.config, MakeImage(BodyOf([&](::CArchive& ar) {
+            ar.WriteInt(kGameId);
+            ar.WriteInt(kGameVersion);
+            WriteStandardHead(ar, kGameVersion);
+            ar.WriteInt(2);
+            for (const char* name : {"A", "B"}) {
+                ar.WriteString(name);
+                ar.WriteInt(0);
+            }
+            ar.WriteInt(stored);
+        }))));
+        ASSERT_EQ(setup.profiles.GetCount(), 2);
+        EXPECT_EQ(setup.profiles.GetCurrentProfile(), stored == 1 ? setup.profiles.GetProfile(1) : nullptr) << stored;
+    }
+}
+
+TEST(ConfigFile, StoredCountsOutOfRangeAreRefused)
+{
+    IoTest::LogCapture log;
+    const struct
+    {
+        int32_t profiles;
+        int32_t savedGameSize;
+    } cases[] = {{-1, 0}, {0x7FFFFFFF, 0}, {1000, 0}, {1, -5}, {1, 0x40000000}, {1, 100}};
+    for (const auto& c : cases) {
+        ConfigSetup setup;
+        const bool loaded = LoadImage(setup.config, MakeImage(BodyOf([&](::CArchive& ar) {
+            ar.WriteInt(kGameId);
+            ar.WriteInt(kGameVersion);
+            WriteStandardHead(ar, kGameVersion);
+            ar.WriteInt(c.profiles);
+            ar.WriteString("A");
+            ar.WriteInt(c.savedGameSize);
+            ar.WriteInt(0);
+        })));
+        EXPECT_FALSE(loaded) << c.profiles << " " << c.savedGameSize;
+        EXPECT_LE(setup.application.created, 1);
+    }
+    EXPECT_TRUE(log.Contains("CConfigFile::LoadFromMemory() : Exception : CArchive : FAILED : Stored count -1 is out of range"));
+    EXPECT_TRUE(log.Contains("Stored count 1073741824 is out of range"));
+}
+
+TEST(ConfigFile, FailedSaveKeepsThePreviousFile)
+{
+    IoTest::TempDir dir;
+    IoTest::LogCapture log;
+    const std::string path = dir / "Orvanta.cfg";
+    ConfigSetup setup;
+    setup.profiles.CreateProfile("Kept");
+    ASSERT_TRUE(setup.config.Save(path.c_str()));
+    const std::vector<uint8_t> before = IoTest::ReadBytes(path);
+
+    // The image cannot be built: nothing on disk changes.
+    setup.profiles.CreateProfile("Lost");
+    setup.config.failSerialize = true;
+    EXPECT_FALSE(setup.config.Save(path.c_str()));
+    EXPECT_TRUE(log.Contains("CConfigFile::SaveToMemory() : Serialize() : FAILED"));
+    EXPECT_TRUE(log.Contains("CConfigFile::Save() : Cannot save file '" + path + "'"));
+    EXPECT_EQ(IoTest::ReadBytes(path), before);
+    setup.config.failSerialize = false;
+
+    // The folder does not exist: no file can be made there.
+    const std::string nowhere = dir / "missing/Orvanta.cfg";
+    EXPECT_FALSE(setup.config.Save(nowhere.c_str()));
+    EXPECT_TRUE(log.Contains("CConfigFile::Save(...) : Cannot open file '" + nowhere + "' for writing"));
+
+    // The name is taken by a folder: the rename fails, the temporary file goes.
+    const std::string blocked = dir / "blocked";
+    std::filesystem::create_directories(blocked + "/inside");
+    EXPECT_FALSE(setup.config.Save(blocked.c_str()));
+    EXPECT_TRUE(log.Contains("CConfigFile::Save() : Cannot write file '" + blocked + "'"));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Orvanta.cfg", "blocked"}));
+    EXPECT_EQ(IoTest::ReadBytes(path), before);
+}
+
+TEST(PlayerProfiles, NamesIndexesAndCreation)
+{
+    CTestApplication application;
+    CStdGamePlayerProfiles profiles(&application);
+    EXPECT_EQ(profiles.GetCurrentProfile(), nullptr);
+    CStdGamePlayerProfile* anna = profiles.CreateProfile("Anna");
+    EXPECT_EQ(profiles.GetCurrentProfile(), anna);
+    CStdGamePlayerProfile* bert = profiles.CreateProfile("Bert");
+    EXPECT_EQ(profiles.GetCurrentProfile(), bert);
+    EXPECT_EQ(application.created, 2);
+    EXPECT_EQ(profiles.GetProfileIndexSafe(bert), 1);
+
+    // Letter case: present for HasProfile, yet unique for another profile.
+    EXPECT_TRUE(profiles.HasProfile("ANNA"));
+    EXPECT_FALSE(profiles.HasProfile("Cleo"));
+    EXPECT_TRUE(profiles.IsNameUnique(bert, "ANNA"));
+    EXPECT_FALSE(profiles.IsNameUnique(bert, "Anna"));
+    EXPECT_TRUE(profiles.IsNameUnique(anna, "Anna"));
+
+    CStdGamePlayerProfile stranger;
+    stranger.SetName("Zed");
+    try {
+        profiles.GetProfileIndexSafe(&stranger);
+        FAIL() << "no exception";
+    } catch (const Engine::CException& e) {
+        EXPECT_STREQ(e.what(),
+                     "CStdGamePlayerProfiles::GetProfileIndexSafe(...) : FAILED : Can't find profile index (Name = 'Zed')");
+    }
+
+    // Without a factory the list makes plain engine profiles.
+    CStdGamePlayerProfiles plain(nullptr);
+    EXPECT_EQ(plain.CreateProfile("P")->GetClassDescriptor(), Engine::GetClassDesc<CStdGamePlayerProfile>());
+}
