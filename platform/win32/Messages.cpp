@@ -12,7 +12,9 @@ Uint32 WakeEventType()
     return type;
 }
 
-void Post(const Message& message)
+// Queues a message. A message posted from outside the event translation also puts a
+// wake-up event into SDL's queue, so that a GetMessageW waiting in SDL wakes up.
+void Post(const Message& message, bool wake = true)
 {
     State& state = GetState();
     {
@@ -20,7 +22,7 @@ void Post(const Message& message)
         state.queue.push_back(message);
     }
     state.queueSignal.notify_all();
-    if (state.mode == WindowSystemMode::Sdl && SDL_WasInit(SDL_INIT_VIDEO) && WakeEventType() != Uint32(-1))
+    if (wake && state.mode == WindowSystemMode::Sdl && SDL_WasInit(SDL_INIT_VIDEO) && WakeEventType() != Uint32(-1))
     {
         SDL_Event wake{};
         wake.type = WakeEventType();
@@ -60,15 +62,15 @@ void TranslateEvent(const SDL_Event& event)
         {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             state.activeWindow = window;
-            Post(Message{window, WM_ACTIVATEAPP, 1, 0});
+            Post(Message{window, WM_ACTIVATEAPP, 1, 0}, false);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (state.activeWindow == window)
                 state.activeWindow = 0;
-            Post(Message{window, WM_ACTIVATEAPP, 0, 0});
+            Post(Message{window, WM_ACTIVATEAPP, 0, 0}, false);
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            Post(Message{window, WM_CLOSE, 0, 0});
+            Post(Message{window, WM_CLOSE, 0, 0}, false);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             InvalidateRect(window, nullptr, false);
@@ -77,7 +79,7 @@ void TranslateEvent(const SDL_Event& event)
             if (WindowData* data = FindWindow(window); data && data->trackingLeave)
             {
                 data->trackingLeave = false;
-                Post(Message{window, WM_MOUSELEAVE, 0, 0});
+                Post(Message{window, WM_MOUSELEAVE, 0, 0}, false);
             }
             break;
         default:
@@ -96,7 +98,7 @@ void TranslateEvent(const SDL_Event& event)
         bool alt = (event.key.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU;
         // Key-downs made with Alt are system keys; every key-up is a plain key-up.
         uint32_t message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : WM_KEYUP;
-        Post(Message{window, message, vk, KeyLParam(event.key, down, alt && down)});
+        Post(Message{window, message, vk, KeyLParam(event.key, down, alt && down)}, false);
         break;
     }
     case SDL_TEXTINPUT:
@@ -105,7 +107,7 @@ void TranslateEvent(const SDL_Event& event)
         if (!window)
             return;
         for (char16_t unit : Utf8ToUtf16(event.text.text))
-            Post(Message{window, WM_CHAR, unit, 1});
+            Post(Message{window, WM_CHAR, unit, 1}, false);
         break;
     }
     case SDL_MOUSEMOTION:
@@ -115,8 +117,8 @@ void TranslateEvent(const SDL_Event& event)
             return;
         state.cursorPos.x = event.motion.x;
         state.cursorPos.y = event.motion.y;
-        Post(Message{window, WM_SETCURSOR, window, 0});
-        Post(Message{window, WM_MOUSEMOVE, 0, MakeLParam(event.motion.x, event.motion.y)});
+        Post(Message{window, WM_SETCURSOR, window, 0}, false);
+        Post(Message{window, WM_MOUSEMOVE, 0, MakeLParam(event.motion.x, event.motion.y)}, false);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -134,7 +136,7 @@ void TranslateEvent(const SDL_Event& event)
         else if (event.button.button == SDL_BUTTON_MIDDLE)
             message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
         if (message)
-            Post(Message{window, message, 0, MakeLParam(event.button.x, event.button.y)});
+            Post(Message{window, message, 0, MakeLParam(event.button.x, event.button.y)}, false);
         break;
     }
     case SDL_MOUSEWHEEL:
@@ -150,7 +152,7 @@ void TranslateEvent(const SDL_Event& event)
             delta = 32767;
         if (delta < -32768)
             delta = -32768;
-        Post(Message{window, WM_MOUSEWHEEL, WParam(uint32_t(uint16_t(int16_t(delta))) << 16), 0});
+        Post(Message{window, WM_MOUSEWHEEL, WParam(uint32_t(uint16_t(int16_t(delta))) << 16), 0}, false);
         break;
     }
     default:
