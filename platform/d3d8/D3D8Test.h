@@ -33,6 +33,8 @@ struct D3D8Config
     HRESULT resetResult = D3D_OK;
     // Texture memory that the device reports and spends.
     UINT textureMemory = 128u * 1024u * 1024u;
+    // Keep the call log with the OpenGL backend too (the null backend always keeps it).
+    bool recordCalls = false;
 };
 
 void SetD3D8Config(const D3D8Config& config);
@@ -58,8 +60,9 @@ void SetD3D8DeviceState(IDirect3DDevice8* device, D3D8DeviceState state);
 // inside the surface or the format cannot be read.
 std::vector<D3DCOLOR> ReadD3D8Pixels(IDirect3DSurface8* surface, const RECT& rect);
 
-// The calls that the device passed to its backend, one text each (the null backend records
-// them; the OpenGL backend records them too). Cleared by ClearD3D8CallLog.
+// The calls that the device passed to its backend, one text each: always with the null
+// backend, with the OpenGL backend when the configuration asks. The newest 65536 are kept.
+// Cleared by ClearD3D8CallLog.
 std::vector<std::string> GetD3D8CallLog(IDirect3DDevice8* device);
 void ClearD3D8CallLog(IDirect3DDevice8* device);
 

@@ -119,7 +119,15 @@ std::uint32_t CDevice8::Release()
     return left;
 }
 
-void CDevice8::Log(std::string line) { m_callLog.push_back(std::move(line)); }
+void CDevice8::Log(std::string line)
+{
+    if (m_config.backend != D3D8Backend::Null && !m_config.recordCalls)
+        return;
+    constexpr size_t kKept = 65536;
+    if (m_callLog.size() >= kKept)
+        m_callLog.erase(m_callLog.begin(), m_callLog.begin() + kKept / 2);
+    m_callLog.push_back(std::move(line));
+}
 
 HRESULT CDevice8::CheckPresentParameters(D3DPRESENT_PARAMETERS* p) const
 {
@@ -204,7 +212,7 @@ HRESULT CDevice8::Init(D3DPRESENT_PARAMETERS* parameters)
     SetDefaultStates();
     Log("CreateDevice(" + std::to_string(m_parameters.BackBufferWidth) + "x" +
         std::to_string(m_parameters.BackBufferHeight) + ", format " + std::to_string(m_parameters.BackBufferFormat) +
-        ", behaviour " + Hex(m_behaviorFlags) + ")");
+        ", behaviour " + Hex(m_behaviorFlags) + ", " + m_backend->Describe() + ")");
     return D3D_OK;
 }
 
@@ -334,6 +342,22 @@ void CDevice8::OnIndexBufferDestroyed(CIndexBuffer8* buffer)
 
 HRESULT CDevice8::TestCooperativeLevel()
 {
+    // A fullscreen device is lost while its window is minimised or away from the user, and
+    // waits for a Reset once it is back.
+    if (!m_parameters.Windowed)
+    {
+        const bool away = m_backend->IsWindowAway();
+        if (away && m_deviceState == D3D8DeviceState::Operational)
+        {
+            m_deviceState = D3D8DeviceState::Lost;
+            m_lostByWindow = true;
+        }
+        else if (!away && m_lostByWindow && m_deviceState == D3D8DeviceState::Lost)
+        {
+            m_deviceState = D3D8DeviceState::NotReset;
+            m_lostByWindow = false;
+        }
+    }
     switch (m_deviceState)
     {
     case D3D8DeviceState::Lost:
@@ -426,6 +450,7 @@ HRESULT CDevice8::Reset(D3DPRESENT_PARAMETERS* parameters)
     SetDefaultStates();
     m_inScene = false;
     m_deviceState = D3D8DeviceState::Operational;
+    m_lostByWindow = false;
     Log("Reset(" + std::to_string(m_parameters.BackBufferWidth) + "x" + std::to_string(m_parameters.BackBufferHeight) +
         ", format " + std::to_string(m_parameters.BackBufferFormat) + ", windowed " +
         std::to_string(m_parameters.Windowed) + ")");

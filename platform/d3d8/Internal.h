@@ -234,6 +234,10 @@ public:
     virtual bool ReadSurface(CSurface8* surface, const RECT& rect, std::uint8_t* destination, UINT pitch) = 0;
     virtual bool WriteSurface(CSurface8* surface, const POINT& point, const std::uint8_t* source, UINT pitch,
                               UINT width, UINT height) = 0;
+    // Where the backend draws, for the call log.
+    virtual std::string Describe() const = 0;
+    // True while the window of a fullscreen device is minimised or has lost the input focus.
+    virtual bool IsWindowAway() const = 0;
     virtual void ForgetTexture(CTexture8* texture) = 0;
     virtual void ForgetSurface(CSurface8* surface) = 0;
 };
@@ -311,7 +315,11 @@ public:
     void OnSurfaceDestroyed(CSurface8* surface);
     void OnResourceDestroyed(D3DPOOL pool, UINT textureBytes);
     IBackend& Backend() { return *m_backend; }
-    void SetState(D3D8DeviceState state) { m_deviceState = state; }
+    void SetState(D3D8DeviceState state)
+    {
+        m_deviceState = state;
+        m_lostByWindow = false;
+    }
     void Log(std::string line);
     std::vector<std::string> CallLog() const { return m_callLog; }
     void ClearCallLog() { m_callLog.clear(); }
@@ -336,6 +344,7 @@ private:
     std::unique_ptr<CSurface8> m_depthStencil;
     SDeviceState m_state;
     D3D8DeviceState m_deviceState = D3D8DeviceState::Operational;
+    bool m_lostByWindow = false;
     bool m_inScene = false;
     int m_defaultPoolResources = 0;
     std::uint64_t m_textureBytes = 0;

@@ -74,6 +74,8 @@ public:
         return true;
     }
 
+    bool IsWindowAway() const override { return false; }
+    std::string Describe() const override { return "no display"; }
     void ForgetTexture(CTexture8*) override {}
     void ForgetSurface(CSurface8*) override {}
 };

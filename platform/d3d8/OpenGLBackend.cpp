@@ -363,6 +363,27 @@ public:
                               static_cast<int>(parameters.BackBufferHeight));
         const bool vsync = !parameters.Windowed && parameters.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
         SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+        if (!m_ownWindow)
+        {
+            // A fullscreen device takes the display in the back buffer's size; a windowed one
+            // gives it back. The window stays usable when the display refuses.
+            if (!parameters.Windowed)
+            {
+                SDL_DisplayMode wanted{};
+                wanted.w = static_cast<int>(parameters.BackBufferWidth);
+                wanted.h = static_cast<int>(parameters.BackBufferHeight);
+                wanted.refresh_rate = static_cast<int>(parameters.FullScreen_RefreshRateInHz);
+                SDL_DisplayMode closest{};
+                const int display = std::max(SDL_GetWindowDisplayIndex(m_window), 0);
+                if (SDL_GetClosestDisplayMode(display, &wanted, &closest) != nullptr)
+                    SDL_SetWindowDisplayMode(m_window, &closest);
+                SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
+            }
+            else if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0)
+            {
+                SDL_SetWindowFullscreen(m_window, 0);
+            }
+        }
         if (EnsureTarget(backBuffer) == nullptr)
             return D3DERR_OUTOFVIDEOMEMORY;
         if (depthStencil != nullptr && DepthBuffer(depthStencil) == 0)
@@ -544,8 +565,10 @@ public:
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         // Our rows run from the top; the window's from the bottom.
+        const bool sameSize = width == static_cast<int>(found->second.width) &&
+                              height == static_cast<int>(found->second.height);
         m_gl.BlitFramebuffer(0, 0, static_cast<GLint>(found->second.width), static_cast<GLint>(found->second.height), 0,
-                             height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                             height, width, 0, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         m_boundTarget = 0;
         SDL_GL_SwapWindow(m_window);
@@ -605,6 +628,19 @@ public:
         glTexSubImage2D(GL_TEXTURE_2D, 0, point.x, point.y, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
                         GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
         return true;
+    }
+
+    std::string Describe() const override
+    {
+        return m_ownWindow ? "OpenGL in a window of its own" : "OpenGL in the device window";
+    }
+
+    bool IsWindowAway() const override
+    {
+        if (m_ownWindow || m_window == nullptr)
+            return false;
+        const Uint32 flags = SDL_GetWindowFlags(m_window);
+        return (flags & SDL_WINDOW_MINIMIZED) != 0 || (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
     }
 
     void ForgetTexture(CTexture8* texture) override

@@ -2,6 +2,8 @@
 // device loss and Reset, validation, clears and copies. No display needed.
 #include <algorithm>
 
+#include "platform/win32/Messages.h"
+#include "platform/win32/Window.h"
 #include "tests/platform/d3d8/D3D8TestSupport.h"
 
 namespace D3D8Tests {
@@ -463,6 +465,52 @@ TEST_F(D3D8Null, TextureMemoryIsSpentByTextures)
     EXPECT_EQ(before - m_device->GetAvailableTextureMem(), 256u * 256u * 4u);
     texture->Release();
     EXPECT_EQ(m_device->GetAvailableTextureMem(), before);
+}
+
+} // namespace
+} // namespace D3D8Tests
+
+namespace D3D8Tests {
+namespace {
+
+LResult NullWindowProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(D3D8NullWindow, WindowedSizeComesFromTheClientArea)
+{
+    D3D8Config config;
+    config.backend = D3D8Backend::Null;
+    config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
+    SetD3D8Config(config);
+    ASSERT_TRUE(InitWindowSystem(WindowSystemMode::Windowless));
+    WindowClass windowClass;
+    windowClass.procedure = &NullWindowProcedure;
+    windowClass.className = u"Null Test Class";
+    ASSERT_NE(RegisterClassW(windowClass), 0);
+    const WindowHandle window = CreateWindowExW(0, u"Null Test Class", u"test", WS_POPUP, 0, 0, 320, 200);
+    ASSERT_NE(window, 0u);
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS p = CDeviceFixture::Parameters(0, 0, false);
+    p.BackBufferFormat = D3DFMT_UNKNOWN;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device), D3D_OK);
+    EXPECT_EQ(p.BackBufferWidth, 320u);
+    EXPECT_EQ(p.BackBufferHeight, 200u);
+    EXPECT_EQ(p.BackBufferFormat, D3DFMT_X8R8G8B8);
+    // The desktop changes format while the device is lost: the reset must follow it.
+    config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_R5G6B5};
+    SetD3D8Config(config);
+    SetD3D8DeviceState(device, D3D8DeviceState::NotReset);
+    EXPECT_EQ(device->Reset(&p), D3DERR_INVALIDCALL);
+    p.BackBufferFormat = D3DFMT_R5G6B5;
+    EXPECT_EQ(device->Reset(&p), D3D_OK);
+    EXPECT_EQ(device->Release(), 0u);
+    EXPECT_EQ(d3d->Release(), 0u);
+    DestroyWindow(window);
+    ShutdownWindowSystem();
+    ResetD3D8Config();
 }
 
 } // namespace

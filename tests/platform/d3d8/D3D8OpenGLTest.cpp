@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/win32/Messages.h"
+#include "platform/win32/Window.h"
 #include "tests/platform/d3d8/D3D8TestSupport.h"
 
 namespace D3D8Tests {
@@ -406,6 +408,66 @@ TEST_F(D3D8OpenGL, AmbientLightingAndFog)
     EXPECT_EQ(BackBufferPixel(31, 1), 0xFF00FF00u);
     m_device->SetStreamSource(0, nullptr, 0);
     buffer->Release();
+}
+
+} // namespace
+} // namespace D3D8Tests
+
+namespace D3D8Tests {
+namespace {
+
+LResult TestWindowProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display";
+    D3D8Config config;
+    config.backend = D3D8Backend::OpenGL;
+    config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
+    config.recordCalls = true;
+    SetD3D8Config(config);
+    ASSERT_TRUE(InitWindowSystem(WindowSystemMode::Sdl));
+    for (uint32_t classStyle : {CS_OWNDC, 0u}) // with a GL surface of its own, and without
+    {
+        WindowClass windowClass;
+        windowClass.style = classStyle | CS_HREDRAW | CS_VREDRAW;
+        windowClass.procedure = &TestWindowProcedure;
+        windowClass.className = u"Direct3D8 Test Class";
+        ASSERT_NE(RegisterClassW(windowClass), 0);
+        const WindowHandle window =
+            CreateWindowExW(0, u"Direct3D8 Test Class", u"test", WS_POPUP, 0, 0, 40, 30);
+        ASSERT_NE(window, 0u);
+        IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS p = CDeviceFixture::Parameters(0, 0, false); // size of the client area
+        IDirect3DDevice8* device = nullptr;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device),
+                  D3D_OK);
+        EXPECT_EQ(p.BackBufferWidth, 40u);
+        EXPECT_EQ(p.BackBufferHeight, 30u);
+        const std::vector<std::string> log = GetD3D8CallLog(device);
+        ASSERT_FALSE(log.empty());
+        EXPECT_NE(log.front().find(classStyle == CS_OWNDC ? "in the device window" : "in a window of its own"),
+                  std::string::npos)
+            << log.front();
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204080u, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(device->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
+        IDirect3DSurface8* backBuffer = nullptr;
+        ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+        EXPECT_EQ(ReadD3D8Pixels(backBuffer, RECT{39, 29, 40, 30}), std::vector<D3DCOLOR>{0xFF204080u});
+        backBuffer->Release();
+        // A windowed device stays operational whatever its window's focus.
+        EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+        EXPECT_EQ(device->Release(), 0u);
+        EXPECT_EQ(d3d->Release(), 0u);
+        EXPECT_TRUE(DestroyWindow(window));
+        EXPECT_TRUE(UnregisterClassW(u"Direct3D8 Test Class"));
+    }
+    ShutdownWindowSystem();
+    ResetD3D8Config();
 }
 
 } // namespace
