@@ -29,8 +29,10 @@ struct D3D8Config
     HRESULT createDeviceResult = D3D_OK;
     // CreateDevice with hardware vertex processing fails with this result when it is a failure.
     HRESULT createHardwareDeviceResult = D3D_OK;
-    // Reset fails with this result when it is a failure.
+    // Reset fails with this result when it is a failure: every Reset while
+    // resetFailureCount is 0, else only that many of the next ones (the count goes down).
     HRESULT resetResult = D3D_OK;
+    UINT resetFailureCount = 0;
     // Texture memory that the device reports and spends.
     UINT textureMemory = 128u * 1024u * 1024u;
     // Keep the call log with the OpenGL backend too (the null backend always keeps it).

@@ -425,7 +425,7 @@ HRESULT CDevice8::Reset(D3DPRESENT_PARAMETERS* parameters)
         m_deviceState = D3D8DeviceState::NotReset;
         return D3DERR_INVALIDCALL;
     }
-    const HRESULT injected = GetD3D8Config().resetResult;
+    const HRESULT injected = TakeInjectedResetResult();
     if (FAILED(injected))
     {
         m_deviceState = D3D8DeviceState::NotReset;
@@ -867,7 +867,7 @@ HRESULT CDevice8::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
     if (stage >= kD3DMaxTextureStages)
         return D3DERR_INVALIDCALL;
     auto* impl = static_cast<CTexture8*>(static_cast<IDirect3DTexture8*>(texture));
-    if (impl != nullptr && impl->Pool() == D3DPOOL_SYSTEMMEM)
+    if (impl != nullptr && (impl->Pool() == D3DPOOL_SYSTEMMEM || impl->Device() != this))
         return D3DERR_INVALIDCALL;
     m_state.textures[stage] = impl;
     Log("SetTexture(" + std::to_string(stage) + ", " + (impl ? "texture " + std::to_string(impl->GetId()) : "none") + ")");
@@ -924,7 +924,7 @@ HRESULT CDevice8::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, U
     if (stream != 0)
         return D3DERR_INVALIDCALL;
     auto* impl = static_cast<CVertexBuffer8*>(buffer);
-    if (impl != nullptr && stride == 0)
+    if (impl != nullptr && (stride == 0 || impl->Device() != this))
         return D3DERR_INVALIDCALL;
     m_state.stream = impl;
     m_state.stride = stride;
@@ -935,6 +935,8 @@ HRESULT CDevice8::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, U
 
 HRESULT CDevice8::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex)
 {
+    if (buffer != nullptr && static_cast<CIndexBuffer8*>(buffer)->Device() != this)
+        return D3DERR_INVALIDCALL;
     m_state.indices = static_cast<CIndexBuffer8*>(buffer);
     m_state.baseVertex = baseVertexIndex;
     Log("SetIndices(" + (buffer ? "buffer " + std::to_string(m_state.indices->GetId()) : std::string("none")) +

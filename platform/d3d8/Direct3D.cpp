@@ -251,6 +251,21 @@ D3D8Config GetD3D8Config()
 
 void ResetD3D8Config() { SetD3D8Config(D3D8Config{}); }
 
+namespace D3D8Impl {
+
+HRESULT TakeInjectedResetResult()
+{
+    std::lock_guard lock(g_configMutex);
+    const HRESULT result = g_config.resetResult;
+    if (SUCCEEDED(result))
+        return D3D_OK;
+    if (g_config.resetFailureCount > 0 && --g_config.resetFailureCount == 0)
+        g_config.resetResult = D3D_OK;
+    return result;
+}
+
+} // namespace D3D8Impl
+
 D3DCAPS8 GetDefaultD3D8Caps()
 {
     D3DCAPS8 caps;

@@ -19,6 +19,8 @@ class CTexture8;
 extern std::atomic<int> g_liveObjects;
 
 std::uint64_t NextResourceId();
+// The failure that the configuration asks the next Reset to report, D3D_OK for none.
+HRESULT TakeInjectedResetResult();
 
 // A surface: a texture level, the back buffer, the depth-stencil buffer or an image surface.
 // Texture levels share the reference count of their texture; the back buffer and the
@@ -90,6 +92,7 @@ public:
     HRESULT UnlockRect(UINT level) override;
 
     std::uint64_t GetId() const { return m_id; }
+    CDevice8* Device() const { return m_device; }
     D3DFORMAT Format() const { return m_format; }
     DWORD Usage() const { return m_usage; }
     D3DPOOL Pool() const { return m_pool; }
@@ -123,6 +126,7 @@ public:
     HRESULT UnlockBuffer();
     const std::vector<std::uint8_t>& Data() const { return m_data; }
     std::uint64_t GetId() const { return m_id; }
+    CDevice8* Device() const { return m_device; }
     D3DPOOL Pool() const { return m_pool; }
     DWORD Usage() const { return m_usage; }
     bool IsLocked() const { return m_locked; }

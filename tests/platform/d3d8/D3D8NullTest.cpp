@@ -310,8 +310,12 @@ TEST_F(D3D8Null, DeviceLossAndReset)
     config.resetResult = D3DERR_OUTOFVIDEOMEMORY;
     SetD3D8Config(config);
     EXPECT_EQ(m_device->Reset(&m_parameters), D3DERR_OUTOFVIDEOMEMORY);
-    config.resetResult = D3D_OK;
+    // A failure of the next Reset only: the retry succeeds.
+    config.resetFailureCount = 1;
     SetD3D8Config(config);
+    EXPECT_EQ(m_device->Reset(&m_parameters), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(GetD3D8Config().resetResult, D3D_OK);
 
     // Managed resources survive; the new size takes effect; states return to defaults.
     EXPECT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
