@@ -491,7 +491,8 @@ public:
 
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(4, GL_FLOAT, 0, arrays.positions.data());
-        if (lit && (fvf & D3DFVF_NORMAL))
+        // Normals feed lighting and the camera-space texture coordinates alike.
+        if (!transformed && (fvf & D3DFVF_NORMAL))
         {
             glEnableClientState(GL_NORMAL_ARRAY);
             glNormalPointer(GL_FLOAT, 0, arrays.normals.data());

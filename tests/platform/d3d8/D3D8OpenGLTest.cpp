@@ -388,8 +388,33 @@ TEST_F(D3D8OpenGL, AmbientLightingAndFog)
     IDirect3DVertexBuffer8* buffer = Buffer(vertices, fvf);
     m_device->SetVertexShader(fvf);
     m_device->SetStreamSource(0, buffer, sizeof(SLitVertex));
+    D3DMATRIX world = Identity();
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
     EXPECT_EQ(BackBufferPixel(1, 1), 0xFFFF0000u);
+
+    // A green directional light shining into the screen on a white diffuse material adds green.
+    material.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
+    m_device->SetMaterial(&material);
+    D3DLIGHT8 light;
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = D3DCOLORVALUE{0.0f, 1.0f, 0.0f, 1.0f};
+    light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
+    ASSERT_EQ(m_device->SetLight(0, &light), D3D_OK);
+    ASSERT_EQ(m_device->LightEnable(0, 1), D3D_OK);
+    D3DMATRIX moved = Identity();
+    moved.m[3][1] = 20.0f;
+    m_device->SetTransform(D3DTS_WORLD, &moved);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    EXPECT_EQ(BackBufferPixel(1, 21), 0xFFFFFF00u);
+    // Turned away from the light: ambient only.
+    light.Direction = D3DVECTOR{0.0f, 0.0f, -1.0f};
+    m_device->SetLight(0, &light);
+    moved.m[3][0] = 16.0f;
+    m_device->SetTransform(D3DTS_WORLD, &moved);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    EXPECT_EQ(BackBufferPixel(17, 21), 0xFFFF0000u);
+    m_device->LightEnable(0, 0);
+    m_device->SetTransform(D3DTS_WORLD, &world);
 
     // Linear fog whose end lies before the geometry: all fog colour.
     m_device->SetRenderState(D3DRS_FOGENABLE, 1);
@@ -401,7 +426,6 @@ TEST_F(D3D8OpenGL, AmbientLightingAndFog)
     m_device->SetRenderState(D3DRS_FOGSTART, bits);
     std::memcpy(&bits, &end, 4);
     m_device->SetRenderState(D3DRS_FOGEND, bits);
-    D3DMATRIX world = Identity();
     world.m[3][0] = 30.0f;
     m_device->SetTransform(D3DTS_WORLD, &world);
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "tests/platform/d3d8/D3D8TestSupport.h"
 
@@ -159,6 +160,56 @@ TEST_F(D3D8Stages, AlphaTestAndColourWriteMask)
     DrawScreen(ScreenQuad(8, 0, 12, 4, 0xFFFFFFFFu));
     EXPECT_EQ(BackBufferPixel(9, 1), 0xFF00FF00u);
     m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+}
+
+TEST_F(D3D8Stages, CameraSpaceNormalsGenerateCoordinates)
+{
+    // 2 × 2 texture: red, green on top; blue, white below.
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const D3DCOLOR top[2] = {0xFFFF0000u, 0xFF00FF00u}, bottom[2] = {0xFF0000FFu, 0xFFFFFFFFu};
+    std::memcpy(locked.pBits, top, 8);
+    std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + locked.Pitch, bottom, 8);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    // The sphere-map matrix a driver sets: u = x / 2 + 1/2, v = -y / 2 + 1/2.
+    D3DMATRIX sphere;
+    sphere.m[0][0] = 0.5f, sphere.m[1][1] = -0.5f, sphere.m[2][2] = 1.0f;
+    sphere.m[3][0] = 0.5f, sphere.m[3][1] = 0.5f, sphere.m[3][3] = 1.0f;
+    m_device->SetTransform(D3DTS_TEXTURE0, &sphere);
+    m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    m_device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACENORMAL);
+    D3DMATRIX projection;
+    projection.m[0][0] = 2.0f / 32.0f, projection.m[1][1] = -2.0f / 16.0f, projection.m[2][2] = 1.0f;
+    projection.m[3][0] = -1.0f, projection.m[3][1] = 1.0f, projection.m[3][3] = 1.0f;
+    m_device->SetTransform(D3DTS_PROJECTION, &projection);
+    struct SVertex
+    {
+        float x, y, z, nx, ny, nz;
+    };
+    const DWORD fvf = D3DFVF_XYZ | D3DFVF_NORMAL;
+    auto triangle = [](float x, float nx, float ny) {
+        return std::vector<SVertex>{{x - 0.5f, -0.5f, 0.5f, nx, ny, -0.64f},
+                                    {x + 7.5f, -0.5f, 0.5f, nx, ny, -0.64f},
+                                    {x - 0.5f, 7.5f, 0.5f, nx, ny, -0.64f}};
+    };
+    m_device->SetVertexShader(fvf);
+    for (const auto& [x, nx, ny] : {std::tuple{0.0f, -0.6f, 0.48f}, std::tuple{16.0f, 0.6f, -0.48f}})
+    {
+        IDirect3DVertexBuffer8* buffer = Buffer(triangle(x, nx, ny), fvf);
+        m_device->SetStreamSource(0, buffer, sizeof(SVertex));
+        EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+        m_device->SetStreamSource(0, nullptr, 0);
+        buffer->Release();
+    }
+    EXPECT_EQ(BackBufferPixel(1, 1), 0xFFFF0000u);  // normal up-left: top-left texel
+    EXPECT_EQ(BackBufferPixel(17, 1), 0xFFFFFFFFu); // normal down-right: bottom-right texel
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
 }
 
 } // namespace
