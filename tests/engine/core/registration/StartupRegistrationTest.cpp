@@ -90,4 +90,17 @@ TEST(StartupRegistrationTest, BaseNamedBeforeItsRegistrationIsCompletedInPlace)
     EXPECT_TRUE(child->IsDerivedFrom(Named("Engine::CReferenced")));
 }
 
+// Another C++ type that claims a name the list gave out.
+struct CImpostorFloat
+{
+    float value = 0.0f;
+};
+
+TEST(StartupRegistrationTest, SecondTypeUnderARegisteredNameIsRefused)
+{
+    EXPECT_EQ(MessageOf([] { CClassRegistration<CImpostorFloat>::DefineType("float"); }),
+              "Duplicate type name found 'float'");
+    EXPECT_EQ(Named("float"), TypeOf<float>());
+}
+
 } // namespace
