@@ -587,7 +587,7 @@ public:
         const UINT width = static_cast<UINT>(rect.right - rect.left), height = static_cast<UINT>(rect.bottom - rect.top);
         std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-        m_boundTarget = 0;
+        m_boundTarget = target->framebuffer;
         glReadPixels(rect.left, rect.top, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
                      GL_UNSIGNED_BYTE, pixels.data());
         for (UINT y = 0; y < height; ++y)
@@ -685,6 +685,7 @@ public:
                     entry.second.attachedDepth = 0;
                 }
             }
+            m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
             m_boundTarget = 0;
         }
     }
@@ -751,18 +752,24 @@ private:
         m_gl.GenFramebuffers(1, &target.framebuffer);
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
-        m_boundTarget = 0;
-        if (m_gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        const bool complete = m_gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete)
+        {
+            // New targets start black, as the memory of a fresh surface does.
+            glDisable(GL_SCISSOR_TEST);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        // Making a target may happen in the middle of a draw (a target first used as a
+        // texture): the draw's framebuffer stays bound.
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_boundTarget);
+        if (!complete)
         {
             m_gl.DeleteFramebuffers(1, &target.framebuffer);
             glDeleteTextures(1, &target.texture);
             return nullptr;
         }
-        // New targets start black, as the memory of a fresh surface does.
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
         if (surface->GetKind() == CSurface8::EKind::BackBuffer)
             m_backBufferId = surface->GetId();
         return &m_targets.emplace(surface->GetId(), target).first->second;
@@ -1322,6 +1329,14 @@ private:
             ++active;
         float factor[4];
         ColourToFloats(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
+        // Uploads and new targets bind textures of their own: finish them before the units
+        // are set up.
+        GLuint names[kD3DMaxTextureStages] = {};
+        for (int unit = 0; unit < active; ++unit)
+        {
+            m_gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            names[unit] = TextureName(state.textures[static_cast<size_t>(unit)]);
+        }
         for (int unit = 0; unit < m_units; ++unit)
         {
             m_gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
@@ -1336,8 +1351,7 @@ private:
             const auto& ts = state.stageStates[static_cast<size_t>(unit)];
             CTexture8* texture = state.textures[static_cast<size_t>(unit)];
             glEnable(GL_TEXTURE_2D);
-            const GLuint name = TextureName(texture);
-            glBindTexture(GL_TEXTURE_2D, name);
+            glBindTexture(GL_TEXTURE_2D, names[unit]);
             const bool mipmapped = texture != nullptr && texture->LevelCount() > 1;
             const bool linearMin = ts[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
             GLenum minFilter = linearMin ? GL_LINEAR : GL_NEAREST;

@@ -162,6 +162,34 @@ TEST_F(D3D8Stages, AlphaTestAndColourWriteMask)
     m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
 }
 
+TEST_F(D3D8Stages, UnusedRenderTargetSampledOnASecondStage)
+{
+    // The target's texture is first made while the draw is being set up.
+    IDirect3DTexture8* red = Row({0xFFFF0000u, 0xFFFF0000u});
+    IDirect3DTexture8* target = nullptr;
+    ASSERT_EQ(D3DXCreateTexture(m_device, 8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target),
+              D3D_OK);
+    m_device->SetTexture(0, red);
+    m_device->SetTexture(1, target);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+    m_device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+    m_device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TEXTURE);
+    m_device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+    DrawScreen(ScreenQuad(2, 2, 6, 6, 0xFFFFFFFFu));
+    EXPECT_EQ(BackBufferPixel(3, 3), 0xFFFF0000u); // red plus the target's black
+    IDirect3DSurface8* surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    EXPECT_EQ(ReadD3D8Pixels(surface, RECT{3, 3, 4, 4}), std::vector<D3DCOLOR>{0u}); // untouched
+    surface->Release();
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_device->SetTexture(1, nullptr);
+    m_device->SetTexture(0, nullptr);
+    target->Release();
+    red->Release();
+}
+
 TEST_F(D3D8Stages, CameraSpaceNormalsGenerateCoordinates)
 {
     // 2 × 2 texture: red, green on top; blue, white below.
