@@ -1,0 +1,138 @@
+#pragma once
+// A Direct3D 8 driver on the layer's null backend (or its OpenGL backend), with a windowless
+// (or SDL) window system, injected display modes and a captured log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/DirectXLoader.h"
+#include "engine/graphics/d3d8/Graphics_D3D8.h"
+#include "platform/base/Time.h"
+#include "platform/d3d8/D3D8Test.h"
+#include "platform/ddraw/DDraw.h"
+#include "platform/win32/DisplayModes.h"
+#include "platform/win32/Library.h"
+#include "tests/engine/graphics/RecordingGraphics.h"
+
+namespace D3D8DriverTest {
+
+using namespace Engine;
+using namespace Engine::Graphics;
+using GraphicsTest::CLogCapture;
+using GraphicsTest::CTestApplication;
+
+inline CVideoMode WindowedMode(int32_t width = 640, int32_t height = 480)
+{
+    CVideoMode mode;
+    mode.width = width;
+    mode.height = height;
+    mode.colorBits = 32;
+    return mode;
+}
+
+inline CVideoMode FullscreenMode(int32_t width, int32_t height, int32_t colorBits)
+{
+    CVideoMode mode = WindowedMode(width, height);
+    mode.fullscreen = 1;
+    mode.colorBits = colorBits;
+    return mode;
+}
+
+class D3D8DriverFixture : public ::testing::Test
+{
+protected:
+    virtual Platform::WindowSystemMode WindowMode() const { return Platform::WindowSystemMode::Windowless; }
+    virtual Platform::D3D8Backend Backend() const { return Platform::D3D8Backend::Null; }
+
+    void SetUp() override
+    {
+        m_log = std::make_unique<CLogCapture>();
+        ASSERT_TRUE(Platform::InitWindowSystem(WindowMode()));
+        Platform::SetTestDisplayModes({{1024, 768, 32, 60}, {640, 480, 32, 60}, {800, 600, 16, 60}, {800, 600, 32, 60}},
+                                      {1024, 768, 32, 60});
+        Platform::RegisterD3D8Library();
+        Platform::RegisterDDrawLibrary();
+        Platform::ResetDDrawConfig();
+        Platform::D3D8Config config;
+        config.backend = Backend();
+        Platform::SetD3D8Config(config);
+        CD3D8EngineClock::ResetForTests();
+        m_app.desktopWidth = 1024;
+        m_app.desktopHeight = 768;
+        m_app.m_windowActive = 1;
+        m_record.application = &m_app;
+    }
+
+    void TearDown() override
+    {
+        DestroyDriver();
+        Platform::ResetD3D8Config();
+        Platform::ResetDDrawConfig();
+        Platform::ClearAbsentLibraries();
+        Platform::ShutdownWindowSystem();
+        Platform::SetTestClock(nullptr);
+        CD3D8EngineClock::ResetForTests();
+        m_log.reset();
+    }
+
+    // Makes the driver and creates it in a mode; true when Create succeeded.
+    bool CreateDriver(const CVideoMode& mode, bool check = false, int32_t minFree = -1)
+    {
+        m_driver = std::make_unique<CGraphics_D3D8>(&m_record);
+        m_app.device = m_driver.get();
+        m_driver->m_driverCheck = check ? 1 : 0;
+        m_driver->m_minFreeVideoMemory = minFree;
+        m_driver->m_videoMemory = &m_memory;
+        if (!m_driver->Init())
+            return false;
+        return m_driver->Create("Orvanta test", &mode);
+    }
+
+    void DestroyDriver()
+    {
+        if (!m_driver)
+            return;
+        m_driver->Destroy();
+        m_driver->Done();
+        m_driver.reset();
+        m_app.device = nullptr;
+        m_record.window = 0;
+    }
+
+    std::vector<std::string> Calls() const { return Platform::GetD3D8CallLog(m_driver->GetD3DDevice()); }
+    void ClearCalls() { Platform::ClearD3D8CallLog(m_driver->GetD3DDevice()); }
+    size_t CountCalls(const std::string& prefix) const
+    {
+        std::vector<std::string> calls = Calls();
+        return size_t(std::count_if(calls.begin(), calls.end(),
+                                    [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+    }
+
+    ref_ptr<CBitmap> MakeBitmap(int32_t width, int32_t height, uint32_t color)
+    {
+        ref_ptr<CBitmap> bitmap = new CBitmap;
+        bitmap->Create(width, height);
+        std::fill(bitmap->GetPixels(), bitmap->GetPixels() + size_t(width) * size_t(height), color);
+        return bitmap;
+    }
+
+    ref_ptr<CHardwareTexture> MakeTexture(const ref_ptr<CBitmap>& bitmap)
+    {
+        CTextureDescription description;
+        description.bitmap = bitmap;
+        ref_ptr<CHardwareTexture> texture;
+        m_driver->CreateHardwareTexture(texture, description);
+        return texture;
+    }
+
+    std::unique_ptr<CLogCapture> m_log;
+    CTestApplication m_app;
+    CWindowRecord m_record;
+    CVideoMemoryInfo m_memory;
+    std::unique_ptr<CGraphics_D3D8> m_driver;
+};
+
+} // namespace D3D8DriverTest
