@@ -231,6 +231,7 @@ struct SGLFunctions
     PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+    PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr; // optional
 
     template <class T>
     static void Load(T& slot, const char* name, const char* fallback = nullptr)
@@ -258,6 +259,7 @@ struct SGLFunctions
         Load(BindRenderbuffer, "glBindRenderbuffer", "glBindRenderbufferEXT");
         Load(RenderbufferStorage, "glRenderbufferStorage", "glRenderbufferStorageEXT");
         Load(BlitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
+        Load(ProvokingVertex, "glProvokingVertex", "glProvokingVertexEXT");
         return ActiveTexture && ClientActiveTexture && MultiTexCoord4f && CompressedTexImage2D && GenFramebuffers &&
                DeleteFramebuffers && BindFramebuffer && FramebufferTexture2D && FramebufferRenderbuffer &&
                CheckFramebufferStatus && GenRenderbuffers && DeleteRenderbuffers && BindRenderbuffer &&
@@ -352,6 +354,9 @@ public:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        // Flat shading takes the colour of a primitive's first vertex, as Direct3D does.
+        if (m_gl.ProvokingVertex != nullptr)
+            m_gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
         return Reset(parameters, backBuffer, depthStencil);
     }
 

@@ -160,6 +160,15 @@ TEST_F(D3D8Stages, AlphaTestAndColourWriteMask)
     DrawScreen(ScreenQuad(8, 0, 12, 4, 0xFFFFFFFFu));
     EXPECT_EQ(BackBufferPixel(9, 1), 0xFF00FF00u);
     m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+
+    // Flat shading: the first vertex gives the colour.
+    m_device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    std::vector<SScreenVertex> triangle = {{11.5f, 7.5f, 0.5f, 1.0f, 0xFF0000FFu, 0, 0},
+                                           {19.5f, 7.5f, 0.5f, 1.0f, 0xFFFF0000u, 0, 0},
+                                           {11.5f, 15.5f, 0.5f, 1.0f, 0xFF00FF00u, 0, 0}};
+    DrawScreen(triangle);
+    EXPECT_EQ(BackBufferPixel(13, 9), 0xFF0000FFu);
+    m_device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
 }
 
 TEST_F(D3D8Stages, UnusedRenderTargetSampledOnASecondStage)
