@@ -209,6 +209,12 @@ HRESULT CDevice8::Init(D3DPRESENT_PARAMETERS* parameters)
     result = m_backend->Open(m_window, m_parameters, m_backBuffer.get(), m_depthStencil.get());
     if (FAILED(result))
         return result;
+    // The device never promises textures larger than what draws them can hold.
+    if (const UINT limit = m_backend->MaxTextureSize(); limit != 0)
+    {
+        m_caps.MaxTextureWidth = std::min<DWORD>(m_caps.MaxTextureWidth, limit);
+        m_caps.MaxTextureHeight = std::min<DWORD>(m_caps.MaxTextureHeight, limit);
+    }
     SetDefaultStates();
     Log("CreateDevice(" + std::to_string(m_parameters.BackBufferWidth) + "x" +
         std::to_string(m_parameters.BackBufferHeight) + ", format " + std::to_string(m_parameters.BackBufferFormat) +

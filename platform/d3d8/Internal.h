@@ -238,6 +238,8 @@ public:
     virtual bool ReadSurface(CSurface8* surface, const RECT& rect, std::uint8_t* destination, UINT pitch) = 0;
     virtual bool WriteSurface(CSurface8* surface, const POINT& point, const std::uint8_t* source, UINT pitch,
                               UINT width, UINT height) = 0;
+    // Largest texture side the backend can hold (0: no limit of its own).
+    virtual UINT MaxTextureSize() const = 0;
     // Where the backend draws, for the call log.
     virtual std::string Describe() const = 0;
     // True while the window of a fullscreen device is minimised or has lost the input focus.

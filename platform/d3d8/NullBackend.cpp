@@ -76,6 +76,7 @@ public:
 
     bool IsWindowAway() const override { return false; }
     std::string Describe() const override { return "no display"; }
+    UINT MaxTextureSize() const override { return 0; }
     void ForgetTexture(CTexture8*) override {}
     void ForgetSurface(CSurface8*) override {}
 };

@@ -346,6 +346,9 @@ public:
         GLint units = 1;
         glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
         m_units = std::clamp<GLint>(units, 1, static_cast<GLint>(kD3DMaxTextureStages));
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        m_maxTextureSize = static_cast<UINT>(std::max<GLint>(maxSize, 0));
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGenTextures(1, &m_white);
@@ -635,6 +638,8 @@ public:
                         GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
         return true;
     }
+
+    UINT MaxTextureSize() const override { return m_maxTextureSize; }
 
     std::string Describe() const override
     {
@@ -1423,6 +1428,7 @@ private:
     SGLFunctions m_gl;
     bool m_s3tc = false;
     int m_units = 1;
+    UINT m_maxTextureSize = 0;
     GLuint m_white = 0;
     GLuint m_boundTarget = 0;
     bool m_hasDepth = false;
