@@ -1,15 +1,12 @@
 #include "engine/core/text/String.h"
 
-#include "engine/core/text/StringPool.h"
-#include "platform/base/Interlocked.h"
+#include "engine/core/text/StringBuffer.h"
 
 #include <cassert>
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <new>
 #include <strings.h>
 
 namespace Engine {
@@ -26,159 +23,48 @@ struct CEmptyStringBuffer
 // never counted, freed or written.
 alignas(16) CEmptyStringBuffer g_emptyString = {{-1, 0, 0, 0}, {0, 0, 0, 0}};
 
-char* EmptyData() noexcept { return g_emptyString.text; }
+// The 8-bit strings' own pools (elements of 36, 44, 52 and 84 bytes).
+constinit TStringBuffers<char> g_buffers(g_emptyString.text);
+using Buffers = TStringBuffers<char>;
+static_assert(Buffers::PoolElementSize(16) == 36 && Buffers::PoolElementSize(24) == 44 &&
+              Buffers::PoolElementSize(32) == 52 && Buffers::PoolElementSize(64) == 84);
 
-// One pool per size class: element = header + characters + zero, padded to 4.
-CStringPool g_pool16(36, 32);
-CStringPool g_pool24(44, 16);
-CStringPool g_pool32(52, 16);
-CStringPool g_pool64(84, 16);
-
-std::once_flag g_poolsOnce;
-bool g_poolsCreated = false;
-
-void CreatePools()
-{
-    g_pool16.Create();
-    g_pool24.Create();
-    g_pool32.Create();
-    g_pool64.Create();
-    g_poolsCreated = true;
-}
-
-void EnsurePools()
-{
-    std::call_once(g_poolsOnce, CreatePools);
-}
-
-CStringPool* PoolFor(int32_t sizeClass)
-{
-    switch (sizeClass)
-    {
-    case 16: return &g_pool16;
-    case 24: return &g_pool24;
-    case 32: return &g_pool32;
-    case 64: return &g_pool64;
-    default: return nullptr;
-    }
-}
+char* EmptyData() noexcept { return g_buffers.EmptyData(); }
 
 // Runs from the executable's finalisers, after every static object's
 // destructor, so the pools outlive every string destroyed at exit.
 __attribute__((destructor)) void TearDownStringPools()
 {
-    if (!g_poolsCreated)
-        return;
-    g_pool64.FreeAll();
-    g_pool32.FreeAll();
-    g_pool24.FreeAll();
-    g_pool16.FreeAll();
-}
-
-int32_t* CountOf(char* data) noexcept
-{
-    // Pool and heap headers are 4-byte aligned, so the count can be used by
-    // the interlocked operations directly.
-    return reinterpret_cast<int32_t*>(data - sizeof(CStringHeader));
+    g_buffers.FreePools();
 }
 
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
-int TextLength(const char* text) noexcept
-{
-    if (!text)
-        return 0;
-    const size_t length = std::strlen(text);
-    assert(length <= size_t(INT_MAX));
-    return int(length);
-}
-
-// Smallest power of two, starting from 8, above n.
-int JoinCapacity(int n) noexcept
-{
-    long long capacity = 8;
-    while (capacity <= n)
-        capacity *= 2;
-    return capacity > INT_MAX ? INT_MAX : int(capacity);
-}
+int TextLength(const char* text) noexcept { return Buffers::TextLength(text); }
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Buffers
 
-char* CString::AllocBuffer(int capacity, int length)
-{
-    if (length <= 0)
-        return EmptyData();
-    if (capacity < length)
-        capacity = length;
-
-    unsigned char* block;
-    int32_t sizeClass;
-    if (capacity <= 64)
-    {
-        EnsurePools();
-        sizeClass = capacity <= 16 ? 16 : capacity <= 24 ? 24 : capacity <= 32 ? 32 : 64;
-        block = static_cast<unsigned char*>(PoolFor(sizeClass)->Pop());
-    }
-    else
-    {
-        sizeClass = capacity;
-        block = static_cast<unsigned char*>(::operator new(size_t(capacity) + sizeof(CStringHeader) + 1));
-    }
-    const CStringHeader header = {1, length, sizeClass, sizeClass};
-    std::memcpy(block, &header, sizeof header);
-    char* data = reinterpret_cast<char*>(block + sizeof(CStringHeader));
-    data[length] = 0;
-    return data;
-}
-
-void CString::FreeBuffer(char* data)
-{
-    int32_t sizeClass;
-    std::memcpy(&sizeClass, data - sizeof(CStringHeader) + 2 * sizeof(int32_t), sizeof sizeClass);
-    if (sizeClass == kArenaSizeClass)
-        return;   // its arena frees it
-    void* block = data - sizeof(CStringHeader);
-    if (CStringPool* pool = PoolFor(sizeClass))
-        pool->Push(block);
-    else
-        ::operator delete(block);
-}
-
 void CString::Release() noexcept
 {
-    if (Field(kRefCount) < 0 || Field(kSizeClass) == kArenaSizeClass)
-        return;   // the shared empty string and arena buffers are not counted
-    if (Platform::InterlockedDecrement(CountOf(m_data)) <= 0)
-        FreeBuffer(m_data);
+    g_buffers.Release(m_data);
 }
 
 bool CString::IsPrivate() const noexcept
 {
-    return Field(kSizeClass) != kArenaSizeClass && Field(kRefCount) == 1;
+    return Buffers::IsPrivate(m_data);
 }
 
 int CString::GetRefCount() const noexcept
 {
-    if (Field(kRefCount) < 0 || Field(kSizeClass) == kArenaSizeClass)
-        return Field(kRefCount);
-    return Platform::InterlockedRead(CountOf(m_data));
+    return Buffers::RefCount(m_data);
 }
 
 void CString::CopyBeforeWrite()
 {
-    if (Field(kRefCount) < 0 || IsPrivate())
-        return;
-    char* old = m_data;
-    const int length = Field(kLength);
-    // Shared: the old buffer stays alive for its other owners until released.
-    char* fresh = AllocBuffer(length, length);
-    if (fresh != EmptyData())
-        std::memcpy(fresh, old, size_t(length) + 1);
-    Release();
-    m_data = fresh;
+    g_buffers.CopyBeforeWrite(m_data);
 }
 
 // ---------------------------------------------------------------------------
@@ -186,44 +72,20 @@ void CString::CopyBeforeWrite()
 
 CString::CString() noexcept : m_data(EmptyData()) {}
 
-CString::CString(const char* text) : m_data(EmptyData())
-{
-    const int length = TextLength(text);
-    if (length == 0)
-        return;
-    m_data = AllocBuffer(length, length);
-    std::memcpy(m_data, text, size_t(length));
-}
+CString::CString(const char* text) : m_data(g_buffers.Make(text, TextLength(text))) {}
 
-CString::CString(char character) : m_data(EmptyData())
-{
-    if (character == 0)
-        return;
-    m_data = AllocBuffer(1, 1);
-    m_data[0] = character;
-}
+CString::CString(char character) : m_data(g_buffers.Make(&character, character == 0 ? 0 : 1)) {}
 
 CString::CString(const char* bytes, int count) : m_data(EmptyData())
 {
     if (count <= 0 || !bytes)
         return;
-    m_data = AllocBuffer(count, count);
-    std::memcpy(m_data, bytes, size_t(count));
+    m_data = g_buffers.Make(bytes, count);
     // A zero inside the copied bytes shortens the string.
-    SetField(kLength, int32_t(std::strlen(m_data)));
+    SetField(kLength, TextLength(m_data));
 }
 
-CString::CString(const CString& other) : m_data(EmptyData())
-{
-    if (other.Field(kRefCount) < 0)
-    {
-        Assign(other.m_data);   // leaves this string the shared empty string
-        return;
-    }
-    m_data = other.m_data;
-    if (Field(kSizeClass) != kArenaSizeClass)
-        Platform::InterlockedIncrement(CountOf(m_data));
-}
+CString::CString(const CString& other) : m_data(Buffers::Share(other.m_data)) {}
 
 CString::CString(CString&& other) noexcept : m_data(other.m_data)
 {
@@ -238,10 +100,7 @@ CString::~CString()
 void CString::DestroyRange(CString* first, CString* last)
 {
     for (; first != last; ++first)
-    {
-        first->Release();
-        first->m_data = EmptyData();
-    }
+        first->Empty();
 }
 
 // ---------------------------------------------------------------------------
@@ -249,45 +108,13 @@ void CString::DestroyRange(CString* first, CString* last)
 
 CString& CString::operator=(const CString& other)
 {
-    if (m_data == other.m_data)
-        return *this;
-    if (other.Field(kRefCount) < 0)
-    {
-        SetData(other.GetLength(), other.m_data);
-        return *this;
-    }
-    char* shared = other.m_data;
-    if (other.Field(kSizeClass) != kArenaSizeClass)
-        Platform::InterlockedIncrement(CountOf(shared));
-    Release();
-    m_data = shared;
+    g_buffers.AssignShared(m_data, other.m_data);
     return *this;
 }
 
 CString& CString::operator=(CString&& other) noexcept
 {
-    // The shared empty string is assigned as by copy, so that the target ends
-    // up as the same kind of empty string either way.
-    if (other.Field(kRefCount) < 0)
-    {
-        if (IsPrivate())
-        {
-            SetField(kLength, 0);
-            m_data[0] = 0;
-        }
-        else
-        {
-            Release();
-            m_data = EmptyData();
-        }
-        return *this;
-    }
-    if (this != &other)
-    {
-        Release();
-        m_data = other.m_data;
-        other.m_data = EmptyData();
-    }
+    g_buffers.AssignMoved(m_data, other.m_data);
     return *this;
 }
 
@@ -299,40 +126,12 @@ CString& CString::operator=(const char* text)
 
 void CString::Assign(const char* text)
 {
-    if (!text)
-        text = "";
-    const int length = TextLength(text);
-    if (!IsPrivate() || Field(kCapacity) < length)
-    {
-        // The text may live in the buffer being released: copy it out first.
-        char* fresh = AllocBuffer(length, length);
-        if (fresh != EmptyData())
-            std::memcpy(fresh, text, size_t(length) + 1);
-        Release();
-        m_data = fresh;
-        return;
-    }
-    std::memmove(m_data, text, size_t(length) + 1);
-    SetField(kLength, length);
-    ReleaseBuffer();
+    g_buffers.Assign(m_data, text);
 }
 
 void CString::SetData(int length, const char* bytes)
 {
-    if (length < 0 || !bytes)
-        length = 0;
-    if (!IsPrivate() || Field(kCapacity) < length)
-    {
-        char* fresh = AllocBuffer(length, length);
-        if (fresh != EmptyData())
-            std::memcpy(fresh, bytes, size_t(length));
-        Release();
-        m_data = fresh;
-        return;
-    }
-    std::memmove(m_data, bytes, size_t(length));
-    SetField(kLength, length);
-    m_data[length] = 0;
+    g_buffers.SetData(m_data, length, bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -353,43 +152,22 @@ const char* CString::CharAt(int index) const
 
 char* CString::GetBuffer(int length)
 {
-    if (length < 0)
-        length = 0;
-    if (!IsPrivate() || Field(kCapacity) < length)
-    {
-        Release();
-        m_data = AllocBuffer(length, length);
-    }
-    return Field(kRefCount) < 0 ? nullptr : m_data;
+    return g_buffers.GetBuffer(m_data, length);
 }
 
 void CString::ReleaseBuffer()
 {
-    if (Field(kRefCount) < 0)
-        return;
-    CopyBeforeWrite();
-    const int length = int(std::strlen(m_data));
-    SetField(kLength, length);
-    m_data[length] = 0;
+    g_buffers.ReleaseBuffer(m_data);
 }
 
 void CString::ReleaseBuffer(int length)
 {
-    if (Field(kRefCount) < 0)
-        return;
-    CopyBeforeWrite();
-    if (length < 0)
-        length = 0;
-    if (length > GetCapacity())
-        length = GetCapacity();
-    SetField(kLength, length);
-    m_data[length] = 0;
+    g_buffers.ReleaseBuffer(m_data, length);
 }
 
 void CString::Empty()
 {
-    Release();
-    m_data = EmptyData();
+    g_buffers.Adopt(m_data, EmptyData());
 }
 
 // ---------------------------------------------------------------------------
@@ -399,14 +177,7 @@ int CString::FormatV(const char* format, va_list args)
 {
     if (!format)
     {
-        if (!IsPrivate())
-        {
-            Release();
-            m_data = EmptyData();
-            return 0;
-        }
-        SetField(kLength, 0);
-        m_data[0] = 0;
+        g_buffers.Clear(m_data);
         return 0;
     }
 
@@ -418,7 +189,7 @@ int CString::FormatV(const char* format, va_list args)
     if (!IsPrivate() || Field(kCapacity) < need)
     {
         retired.m_data = m_data;
-        m_data = AllocBuffer(need, need);
+        m_data = g_buffers.Alloc(need, need);
     }
 
     for (;;)
@@ -451,7 +222,7 @@ int CString::FormatV(const char* format, va_list args)
             retired.m_data = m_data;
         else
             Release();
-        m_data = AllocBuffer(next, next);
+        m_data = g_buffers.Alloc(next, next);
     }
 }
 
@@ -483,38 +254,9 @@ CString FormatString(const char* format, ...)
 // ---------------------------------------------------------------------------
 // Changing operations
 
-char* CString::Join(const char* first, int firstCount, const char* second, int secondCount)
-{
-    const int n = firstCount + secondCount;
-    if (n == 0)
-        return EmptyData();
-    char* fresh = AllocBuffer(JoinCapacity(n), n);
-    std::memcpy(fresh, first, size_t(firstCount));
-    std::memcpy(fresh + firstCount, second, size_t(secondCount));
-    fresh[n] = 0;
-    return fresh;
-}
-
-void CString::JoinAppend(const char* bytes, int count)
-{
-    char* fresh = Join(m_data, GetLength(), bytes, count);
-    Release();
-    m_data = fresh;
-}
-
 void CString::Append(const char* bytes, int count)
 {
-    if (count <= 0 || !bytes)
-        return;
-    const int length = GetLength();
-    if (IsPrivate() && Field(kCapacity) >= length + count)
-    {
-        std::memmove(m_data + length, bytes, size_t(count));
-        SetField(kLength, length + count);
-        m_data[length + count] = 0;
-        return;
-    }
-    JoinAppend(bytes, count);
+    g_buffers.Append(m_data, bytes, count);
 }
 
 CString& CString::operator+=(const CString& other)
@@ -540,14 +282,14 @@ CString& CString::operator+=(char character)
 CString CString::Concat(const char* text) const
 {
     CString result;
-    result.m_data = Join(m_data, GetLength(), text, TextLength(text));
+    result.m_data = g_buffers.Join(m_data, GetLength(), text, TextLength(text));
     return result;
 }
 
 CString ConcatStrings(const CString& first, const CString& second)
 {
     CString result;
-    result.m_data = CString::Join(first.m_data, first.GetLength(), second.m_data, second.GetLength());
+    result.m_data = g_buffers.Join(first.m_data, first.GetLength(), second.m_data, second.GetLength());
     return result;
 }
 
@@ -556,51 +298,21 @@ CString operator+(const CString& first, const char* second) { return first.Conca
 CString operator+(const char* first, const CString& second)
 {
     CString result;
-    result.m_data = CString::Join(first, TextLength(first), second.m_data, second.GetLength());
+    result.m_data = g_buffers.Join(first, TextLength(first), second.m_data, second.GetLength());
     return result;
 }
 
 int CString::Insert(int position, const CString& other)
 {
-    if (position < 0)
-        position = 0;
-    const int inserted = other.GetLength();
-    if (inserted == 0)
-        return GetLength();
     // Holding a reference makes an insertion of this string into itself read
     // from an untouched copy.
     const CString source(other);
-
-    CopyBeforeWrite();
-    const int length = GetLength();
-    if (position > length)
-        position = length;
-    const int newLength = length + inserted;
-    if (Field(kCapacity) < newLength)
-    {
-        char* fresh = AllocBuffer(newLength, newLength);
-        std::memcpy(fresh, m_data, size_t(length) + 1);
-        Release();
-        m_data = fresh;
-    }
-    std::memmove(m_data + position + inserted, m_data + position, size_t(length - position) + 1);
-    std::memcpy(m_data + position, source.m_data, size_t(inserted));
-    SetField(kLength, newLength);
-    return newLength;
+    return g_buffers.Insert(m_data, position, source.m_data, source.GetLength());
 }
 
 int CString::Delete(int position, int count)
 {
-    if (position < 0)
-        position = 0;
-    const int length = GetLength();
-    if (count <= 0 || position >= length)
-        return length;
-    CopyBeforeWrite();
-    const int removed = count < length - position ? count : length - position;
-    std::memmove(m_data + position, m_data + position + removed, size_t(length - position - removed) + 1);
-    SetField(kLength, length - removed);
-    return length - removed;
+    return g_buffers.Delete(m_data, position, count);
 }
 
 void CString::TrimLeft()
@@ -705,13 +417,7 @@ int CString::Replace(const char* oldText, const char* newText)
         m_data[0] = 0;
         return count;
     }
-    if (Field(kCapacity) < resultLength)
-    {
-        char* fresh = AllocBuffer(resultLength, resultLength);
-        std::memcpy(fresh, m_data, size_t(length) + 1);
-        Release();
-        m_data = fresh;
-    }
+    g_buffers.Reserve(m_data, resultLength);
 
     char* p = m_data;
     char* end = m_data + length;
@@ -806,8 +512,7 @@ bool CString::operator<(const CString& other) const
 
 bool CString::operator==(const CString& other) const
 {
-    const int length = GetLength();
-    return length == other.GetLength() && std::memcmp(m_data, other.m_data, size_t(length)) == 0;
+    return Buffers::Equal(m_data, other.m_data);
 }
 
 bool CString::operator==(const char* text) const
@@ -824,21 +529,13 @@ bool CString::operator==(const char* text) const
 
 size_t CString::ArenaBytes(int length) noexcept
 {
-    return length <= 0 ? 0 : size_t(length) + sizeof(CStringHeader) + 1;
+    return Buffers::ArenaBytes(length);
 }
 
 CString CString::FromArena(void* memory, const char* text, int length)
 {
     CString result;
-    if (length <= 0)
-        return result;
-    auto* block = static_cast<unsigned char*>(memory);
-    const CStringHeader header = {1, length, kArenaSizeClass, length};
-    std::memcpy(block, &header, sizeof header);
-    char* data = reinterpret_cast<char*>(block + sizeof(CStringHeader));
-    std::memcpy(data, text, size_t(length));
-    data[length] = 0;
-    result.m_data = data;
+    result.m_data = g_buffers.WriteArena(memory, text, length);
     return result;
 }
 

@@ -63,6 +63,26 @@ struct CStringHeader
     int32_t length;
     int32_t sizeClass;
     int32_t capacity;
+
+    // Field numbers, in the order above.
+    enum Index : int { kRefCount = 0, kLength = 1, kSizeClass = 2, kCapacity = 3 };
+    // Size class of a buffer held in someone else's arena.
+    static constexpr int32_t kArenaSizeClass = -1;
+
+    // One field of the header lying directly before the first unit at data,
+    // read or written by copy so that arena headers need no alignment.
+    static int32_t ReadField(const void* data, int field) noexcept
+    {
+        int32_t value;
+        std::memcpy(&value, static_cast<const unsigned char*>(data) - sizeof(CStringHeader) + field * sizeof(int32_t),
+                    sizeof value);
+        return value;
+    }
+    static void WriteField(void* data, int field, int32_t value) noexcept
+    {
+        std::memcpy(static_cast<unsigned char*>(data) - sizeof(CStringHeader) + field * sizeof(int32_t), &value,
+                    sizeof value);
+    }
 };
 static_assert(sizeof(CStringHeader) == 16, "the string header is four 32-bit fields");
 
@@ -70,7 +90,7 @@ class CString
 {
 public:
     // Size class of a buffer held in someone else's arena.
-    static constexpr int32_t kArenaSizeClass = -1;
+    static constexpr int32_t kArenaSizeClass = CStringHeader::kArenaSizeClass;
 
     // --- Construction and destruction ---------------------------------------
     CString() noexcept;                                // the shared empty string
@@ -191,26 +211,11 @@ public:
 private:
     char* m_data;
 
-    // Header fields, read by copy so that arena headers need no alignment.
-    enum : int { kRefCount = 0, kLength = 1, kSizeClass = 2, kCapacity = 3 };
-    int32_t Field(int field) const noexcept
-    {
-        int32_t value;
-        std::memcpy(&value, m_data - sizeof(CStringHeader) + field * sizeof(int32_t), sizeof value);
-        return value;
-    }
-    void SetField(int field, int32_t value) noexcept
-    {
-        std::memcpy(m_data - sizeof(CStringHeader) + field * sizeof(int32_t), &value, sizeof value);
-    }
+    using enum CStringHeader::Index;
+    int32_t Field(int field) const noexcept { return CStringHeader::ReadField(m_data, field); }
+    void SetField(int field, int32_t value) noexcept { CStringHeader::WriteField(m_data, field, value); }
     bool IsPrivate() const noexcept;                    // writable in place
-    static char* AllocBuffer(int capacity, int length);
-    static void FreeBuffer(char* data);
     void Release() noexcept;
-    void JoinAppend(const char* bytes, int count);
-    // A new buffer holding both parts, capacity the smallest power of two from
-    // 8 above the joined length; the shared empty string for length 0.
-    static char* Join(const char* first, int firstCount, const char* second, int secondCount);
 
     friend CString ConcatStrings(const CString& first, const CString& second);
     friend CString operator+(const char* first, const CString& second);

@@ -32,7 +32,7 @@ namespace Engine {
 class CWideString
 {
 public:
-    static constexpr int32_t kArenaSizeClass = -1;
+    static constexpr int32_t kArenaSizeClass = CStringHeader::kArenaSizeClass;
     static constexpr size_t kArenaAlignment = alignof(char16_t);
 
     // --- Construction and destruction ---------------------------------------
@@ -116,24 +116,11 @@ public:
 private:
     char16_t* m_data;
 
-    enum : int { kRefCount = 0, kLength = 1, kSizeClass = 2, kCapacity = 3 };
-    int32_t Field(int field) const noexcept
-    {
-        int32_t value;
-        std::memcpy(&value, reinterpret_cast<const char*>(m_data) - sizeof(CStringHeader) + field * sizeof(int32_t),
-                    sizeof value);
-        return value;
-    }
-    void SetField(int field, int32_t value) noexcept
-    {
-        std::memcpy(reinterpret_cast<char*>(m_data) - sizeof(CStringHeader) + field * sizeof(int32_t), &value,
-                    sizeof value);
-    }
+    using enum CStringHeader::Index;
+    int32_t Field(int field) const noexcept { return CStringHeader::ReadField(m_data, field); }
+    void SetField(int field, int32_t value) noexcept { CStringHeader::WriteField(m_data, field, value); }
     bool IsPrivate() const noexcept;
-    static char16_t* AllocBuffer(int capacity, int length);
-    static void FreeBuffer(char16_t* data);
     void Release() noexcept;
-    static char16_t* Join(const char16_t* first, int firstCount, const char16_t* second, int secondCount);
 
     friend CWideString operator+(const CWideString& first, const CWideString& second);
 };
