@@ -262,6 +262,12 @@ TEST_F(D3D8OpenGL, TransformedGeometryCullingAndDepth)
     draw(counterClockwise);
     EXPECT_EQ(BackBufferPixel(31, 1), 0xFFFF0000u); // drawn, moved by the world matrix
     EXPECT_EQ(BackBufferPixel(1, 1), 0xFF000000u);
+    // The -0.5 shift puts the edges between pixels: column 30 and row 0 are the first inside.
+    EXPECT_EQ(BackBufferPixel(30, 0), 0xFFFF0000u);
+    EXPECT_EQ(BackBufferPixel(29, 0), 0xFF000000u);
+    EXPECT_EQ(BackBufferPixel(30, 8), 0xFFFF0000u);
+    EXPECT_EQ(BackBufferPixel(38, 0), 0xFFFF0000u);
+    EXPECT_EQ(BackBufferPixel(40, 0), 0xFF000000u);
     EXPECT_EQ(BackBufferPixel(31, 21), 0xFF000000u); // culled
     m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
     draw(counterClockwise);
