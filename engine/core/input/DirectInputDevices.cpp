@@ -54,6 +54,36 @@ bool OpenDevice(DI::DeviceGuid guid, const char* guidName, DI::DataFormat format
     return false;
 }
 
+// Creating a keyboard or mouse device: takes one use of DirectInput, then opens the device
+// on it. A device that fails to open gives its use of DirectInput back at once.
+bool CreateDevice(DI::DeviceGuid guid, const char* guidName, DI::DataFormat format, uint32_t cooperativeFlags,
+                  Platform::WindowHandle window, DI::IDirectInputDevice** device, bool* usesDInput)
+{
+    if (!LoadDInput())
+        return false;
+    *usesDInput = true;
+    if (!OpenDevice(guid, guidName, format, cooperativeFlags, window, device)) {
+        *usesDInput = false;
+        ReleaseDInput();
+        return false;
+    }
+    return true;
+}
+
+// Unacquires and releases the device, then gives back its use of DirectInput.
+void DestroyDevice(DI::IDirectInputDevice** device, bool* usesDInput)
+{
+    if (*device != nullptr) {
+        (*device)->Unacquire();
+        (*device)->Release();
+        *device = nullptr;
+    }
+    if (*usesDInput) {
+        *usesDInput = false;
+        ReleaseDInput();
+    }
+}
+
 } // namespace
 
 bool LoadDInput()
@@ -131,32 +161,15 @@ bool CDirectInputKeyboard::Create(const CInputDeviceParams* params)
     const auto* record = DynamicCast<const CDirectInputKeyboardParams>(params);
     if (record == nullptr || m_usesDInput)
         return false;
-    if (!LoadDInput())
-        return false;
-    m_usesDInput = true;
     const uint32_t flags = DI::DISCL_FOREGROUND | DI::DISCL_NOWINKEY |
                            (record->exclusive ? DI::DISCL_EXCLUSIVE : DI::DISCL_NONEXCLUSIVE);
-    if (!OpenDevice(DI::DeviceGuid::SysKeyboard, "GUID_SysKeyboard", DI::DataFormat::Keyboard, flags, record->window,
-                    &m_device)) {
-        // The failed device gives its use of DirectInput back at once.
-        m_usesDInput = false;
-        ReleaseDInput();
-        return false;
-    }
-    return true;
+    return CreateDevice(DI::DeviceGuid::SysKeyboard, "GUID_SysKeyboard", DI::DataFormat::Keyboard, flags,
+                        record->window, &m_device, &m_usesDInput);
 }
 
 void CDirectInputKeyboard::Destroy()
 {
-    if (m_device != nullptr) {
-        m_device->Unacquire();
-        m_device->Release();
-        m_device = nullptr;
-    }
-    if (m_usesDInput) {
-        m_usesDInput = false;
-        ReleaseDInput();
-    }
+    DestroyDevice(&m_device, &m_usesDInput);
 }
 
 void CDirectInputKeyboard::Acquire()
@@ -197,30 +210,14 @@ bool CDirectInputMouse::Create(const CInputDeviceParams* params)
     const auto* record = DynamicCast<const CDirectInputMouseParams>(params);
     if (record == nullptr || m_usesDInput)
         return false;
-    if (!LoadDInput())
-        return false;
-    m_usesDInput = true;
     const uint32_t flags = DI::DISCL_FOREGROUND | (record->exclusive ? DI::DISCL_EXCLUSIVE : DI::DISCL_NONEXCLUSIVE);
-    if (!OpenDevice(DI::DeviceGuid::SysMouse, "GUID_SysMouse", DI::DataFormat::Mouse2, flags, record->window,
-                    &m_device)) {
-        m_usesDInput = false;
-        ReleaseDInput();
-        return false;
-    }
-    return true;
+    return CreateDevice(DI::DeviceGuid::SysMouse, "GUID_SysMouse", DI::DataFormat::Mouse2, flags, record->window,
+                        &m_device, &m_usesDInput);
 }
 
 void CDirectInputMouse::Destroy()
 {
-    if (m_device != nullptr) {
-        m_device->Unacquire();
-        m_device->Release();
-        m_device = nullptr;
-    }
-    if (m_usesDInput) {
-        m_usesDInput = false;
-        ReleaseDInput();
-    }
+    DestroyDevice(&m_device, &m_usesDInput);
 }
 
 void CDirectInputMouse::Acquire()
