@@ -502,3 +502,21 @@ TEST_F(SdlWindowTest, TopmostPopupBecomesFullscreenAndBack)
     SetWindowPos(window, HWND_NOTOPMOST, 10, 10, 320, 240, SWP_SHOWWINDOW);
     EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN);
 }
+
+TEST_F(SdlWindowTest, DisplayModesComeFromTheDisplay)
+{
+    DisplayMode desktop;
+    ASSERT_TRUE(EnumDisplaySettingsA(ENUM_CURRENT_SETTINGS, &desktop));
+    EXPECT_GT(desktop.width, 0u);
+    EXPECT_GT(desktop.height, 0u);
+    EXPECT_GE(desktop.bitsPerPixel, 16u);
+    DisplayMode first;
+    ASSERT_TRUE(EnumDisplaySettingsA(0, &first)) << "the display lists at least one mode";
+    EXPECT_EQ(ChangeDisplaySettingsA(&first, CDS_TEST), DISP_CHANGE_SUCCESSFUL);
+    DisplayMode bogus{1, 1, 32, 0};
+    EXPECT_EQ(ChangeDisplaySettingsA(&bogus, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
+
+    SetTestDisplayModes({{640, 480, 32, 60}}, {640, 480, 32, 60});
+    ASSERT_TRUE(EnumDisplaySettingsA(ENUM_CURRENT_SETTINGS, &desktop));
+    EXPECT_EQ(desktop.width, 640u) << "an injected list replaces the display's";
+}
