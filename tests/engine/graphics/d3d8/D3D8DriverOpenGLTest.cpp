@@ -1,0 +1,123 @@
+// The Direct3D 8 driver in a real window, drawing through the layer's OpenGL backend: frames
+// are drawn, read back and presented, and an injected device loss is survived with the
+// driver's objects rebuilt. Needs a display (the test run provides one under Xvfb).
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
+
+using namespace D3D8DriverTest;
+using namespace Platform;
+
+namespace {
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+// Keeps SDL's video part and the GL library loaded for the whole run, so that the GL
+// driver's own allocations stay reachable between devices.
+class CKeepGLLoaded : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            SDL_GL_LoadLibrary(nullptr);
+    }
+};
+const ::testing::Environment* const g_keepGLLoaded = ::testing::AddGlobalTestEnvironment(new CKeepGLLoaded);
+
+class D3D8DriverOpenGL : public D3D8DriverFixture
+{
+protected:
+    WindowSystemMode WindowMode() const override { return WindowSystemMode::Sdl; }
+    D3D8Backend Backend() const override { return D3D8Backend::OpenGL; }
+
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display";
+        D3D8DriverFixture::SetUp();
+        D3D8Config config = GetD3D8Config();
+        config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
+        SetD3D8Config(config);
+    }
+
+    D3DCOLOR BackBufferPixel(int32_t x, int32_t y)
+    {
+        IDirect3DSurface8* back = nullptr;
+        if (FAILED(m_driver->GetD3DDevice()->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)))
+            return 0;
+        std::vector<D3DCOLOR> pixels = ReadD3D8Pixels(back, RECT{x, y, x + 1, y + 1});
+        back->Release();
+        return pixels.empty() ? 0 : pixels[0] & 0x00FFFFFFu;
+    }
+
+    // One frame: clear in a colour, a textured quad over the middle, end of scene.
+    void DrawFrame(const SColor4& clear, const ref_ptr<CVertexBuffer>& vertices,
+                   const ref_ptr<CTextureHandle>& texture)
+    {
+        m_driver->m_clearColor = clear;
+        m_driver->gClear(CLEAR_COLOR);
+        m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
+        m_driver->SetTexture(0, texture);
+        // The default states leave every stage modulating its texture with the vertex colour;
+        // the layer takes a stage without a texture as white and its diffuse argument as the
+        // vertex colour again, which would replace stage 0's result. One stage is all this
+        // frame uses.
+        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
+                                    SColor4{});
+        m_driver->DrawPrimitive(PRIMITIVE_QUAD_LIST, vertices, 0, 1, nullptr);
+        m_driver->gEndScene();
+    }
+};
+
+} // namespace
+
+TEST_F(D3D8DriverOpenGL, DrawsPresentsAndSurvivesDeviceLoss)
+{
+    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    ASSERT_NE(GetSdlWindow(m_record.window), nullptr) << "a real window";
+
+    // A quad from (16, 12) to (48, 36) in white, textured with a blue bitmap.
+    ref_ptr<CVertexBuffer> vertices;
+    m_driver->CreateVertexBuffer(vertices, 4, 24, kVertexFormat2D, true);
+    const SVertex2D quad[4] = {{16, 12, 0, 0xFFFFFFFFu, 0, 0},
+                               {48, 12, 0, 0xFFFFFFFFu, 1, 0},
+                               {48, 36, 0, 0xFFFFFFFFu, 1, 1},
+                               {16, 36, 0, 0xFFFFFFFFu, 0, 1}};
+    auto fill = [&] {
+        vertices->Lock(0, sizeof quad, true);
+        std::memcpy(vertices->GetData(), quad, sizeof quad);
+        vertices->Unlock();
+    };
+    fill();
+    ref_ptr<CBitmap> bitmap = MakeBitmap(8, 8, 0xFFFF0000u); // blue: red sits in the low byte
+    ref_ptr<CHardwareTexture> hardware = MakeTexture(bitmap);
+    ref_ptr<CTextureHandle> texture = new CTextureHandle(nullptr, hardware.Get());
+
+    ASSERT_TRUE(m_driver->gBeginScene());
+    DrawFrame(SColor4{1.0f, 0.0f, 0.0f, 1.0f}, vertices, texture);
+    EXPECT_EQ(BackBufferPixel(2, 2), 0xFF0000u) << "cleared red";
+    EXPECT_EQ(BackBufferPixel(32, 24), 0x0000FFu) << "the textured quad";
+    EXPECT_EQ(BackBufferPixel(15, 24), 0xFF0000u) << "left of the quad";
+    EXPECT_EQ(BackBufferPixel(16, 24), 0x0000FFu) << "its first column";
+    m_driver->gFlipBuffers();
+
+    // Another program takes the screen: frames fail until the device can be reset.
+    SetD3D8DeviceState(m_driver->GetD3DDevice(), D3D8DeviceState::Lost);
+    EXPECT_FALSE(m_driver->gBeginScene());
+    SetD3D8DeviceState(m_driver->GetD3DDevice(), D3D8DeviceState::NotReset);
+    ASSERT_TRUE(m_driver->gBeginScene());
+    EXPECT_NE(static_cast<CHardwareTexture_D3D8*>(hardware.Get())->GetD3DTexture(), nullptr);
+    fill(); // the dynamic buffer was recreated empty
+    DrawFrame(SColor4{0.0f, 1.0f, 0.0f, 1.0f}, vertices, texture);
+    EXPECT_EQ(BackBufferPixel(2, 2), 0x00FF00u) << "cleared green after the reset";
+    EXPECT_EQ(BackBufferPixel(32, 24), 0x0000FFu) << "the texture came back";
+    m_driver->gFlipBuffers();
+}
