@@ -1,0 +1,553 @@
+#include "engine/render2d/DrawQueue.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/Log.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/render2d/QuadBuilder.h"
+
+namespace Engine::Graphics {
+
+namespace {
+
+constexpr int32_t kQuadBytes = 4 * int32_t(sizeof(SVertex2D));
+
+// Every storage, by device. All drawing runs on the main thread.
+std::unordered_map<const CGraphics*, CDrawQueueStorage*>& Storages()
+{
+    static std::unordered_map<const CGraphics*, CDrawQueueStorage*> storages;
+    return storages;
+}
+
+// Storages made by SetUpDrawQueue on the device's behalf.
+std::unordered_map<const CGraphics*, std::unique_ptr<CDrawQueueStorage>>& OwnedStorages()
+{
+    static std::unordered_map<const CGraphics*, std::unique_ptr<CDrawQueueStorage>> storages;
+    return storages;
+}
+
+ref_ptr<CTextureHandle> LiveTextureRef(const ref_ptr<CTextureHandle>& texture)
+{
+    return ref_ptr<CTextureHandle>(GetLiveTexture(texture));
+}
+
+// Resolves the command's texture and turns blending off for opaque draws.
+void PrepareCommand(CGraphics& device, CDrawCommand& command)
+{
+    SDrawCommandPrep prep;
+    prep.flags = command.flags;
+    for (int i = 0; i < 4; ++i)
+        prep.colors[i] = command.colors[i];
+    prep.frame = command.frame;
+    prep.piece = command.piece;
+    if (command.image && command.image->HasSprite())
+        prep.sprite = command.image->GetAnimSprite();
+    prep.texture = command.texture;
+    PrepareDrawCommand(device, prep);
+    command.flags = prep.flags;
+    command.texture = std::move(prep.texture);
+}
+
+void ApplyFlags(CGraphics& device, CRenderStateCache& cache, uint32_t flags)
+{
+    if (flags & DRAW_LINEAR)
+    {
+        if (cache.GetTracker())
+            device.SetTextureFilter(0, FILTER_LINEAR, FILTER_LINEAR, FILTER_NONE, 0);
+        else
+            cache.RequestFilters(FILTER_LINEAR, FILTER_LINEAR, FILTER_NONE);
+    }
+    if (!(flags & kDrawBlendBits))
+        return;
+    if (flags & DRAW_BLEND_NONE)
+    {
+        cache.DisableState(SWITCH_ALPHA_BLEND);
+        return;
+    }
+    cache.EnableState(SWITCH_ALPHA_BLEND);
+    if (flags & DRAW_BLEND_ALPHA)
+        cache.SetBlendMode(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA);
+    else if (flags & DRAW_BLEND_ADD)
+        cache.SetBlendMode(BLEND_ONE, BLEND_ONE);
+    else if (flags & DRAW_BLEND_ALPHA_ADD)
+        cache.SetBlendMode(BLEND_SRC_ALPHA, BLEND_ONE);
+    else if (flags & DRAW_BLEND_PREMULTIPLIED)
+        cache.SetBlendMode(BLEND_ONE, BLEND_INV_SRC_ALPHA);
+}
+
+void ResetFilter(CGraphics& device, CRenderStateCache& cache)
+{
+    if (cache.GetTracker())
+        device.SetTextureFilter(0, FILTER_POINT, FILTER_POINT, FILTER_NONE, 0);
+    else
+        cache.RequestFilters(FILTER_POINT, FILTER_POINT, FILTER_NONE);
+}
+
+// Records one quad, already built into the record's vertices, with the blend state its
+// flags give and the texture.
+void RecordQuad(CGraphics& device, CRenderStateCache& cache, CDirtyRecordList& list, SDirtyRecord& record,
+                uint32_t flags, const ref_ptr<CTextureHandle>& texture)
+{
+    ApplyFlags(device, cache, flags);
+    record.texture = LiveTextureRef(texture);
+    record.source = cache.m_trackerBlend[0];
+    record.dest = cache.m_trackerBlend[1];
+    record.blending = cache.m_trackerBlending;
+    record.hash = HashDrawRecord(record);
+    list.Add(record);
+    if (flags & DRAW_LINEAR)
+        ResetFilter(device, cache);
+}
+
+} // namespace
+
+// ---- Storage ----
+
+CDrawQueueStorage::CDrawQueueStorage(CGraphics* device, CRenderStateCache* cache) : m_device(device), m_cache(cache)
+{
+    if (!device)
+        throw CException("CDrawQueueStorage::CDrawQueueStorage : FAILED : no device");
+    if (!m_cache)
+        m_cache = &device->GetRenderStates();
+    if (!Storages().emplace(device, this).second)
+        throw CException("CDrawQueueStorage::CDrawQueueStorage : FAILED : the device has a draw queue");
+    m_solidImage = std::make_unique<CAnimSpriteInstance>(device);
+}
+
+CDrawQueueStorage::~CDrawQueueStorage()
+{
+    FreeCommands();
+    ReleaseVertexBuffer();
+    m_solidImage.reset();
+    auto it = Storages().find(m_device);
+    if (it != Storages().end() && it->second == this)
+        Storages().erase(it);
+}
+
+CDrawQueueStorage* CDrawQueueStorage::Find(const CGraphics* device)
+{
+    auto it = Storages().find(device);
+    return it == Storages().end() ? nullptr : it->second;
+}
+
+CDrawQueueStorage& CDrawQueueStorage::Get(const CGraphics* device, const char* operation)
+{
+    CDrawQueueStorage* storage = Find(device);
+    if (!storage)
+        throw CException("%s : FAILED : no draw queue", operation);
+    return *storage;
+}
+
+void CDrawQueueStorage::CreateVertexBuffer()
+{
+    ref_ptr<CVertexBuffer> buffer;
+    m_device->CreateVertexBuffer(buffer, kVertexCapacity, int32_t(sizeof(SVertex2D)), m_vertexFormat, true);
+    if (!buffer)
+        throw CException("CDrawQueueStorage::CreateVertexBuffer : FAILED");
+    m_vertexBuffer = buffer;
+    m_vertexBuffer->SetRestoreFirst(true);
+    m_vertexCapacity = kVertexCapacity;
+    m_vertices.assign(size_t(kVertexCapacity), SVertex2D{});
+    m_vertexPosition = 0;
+}
+
+void CDrawQueueStorage::AllocateCommands()
+{
+    m_commands.assign(size_t(kCommandCapacity), CDrawCommand{});
+    m_order.assign(size_t(kCommandCapacity), 0);
+    m_batches.assign(size_t(kCommandCapacity), SBatch{});
+    m_commandCapacity = kCommandCapacity;
+    m_commandCount = 0;
+}
+
+void CDrawQueueStorage::ReleaseVertexBuffer()
+{
+    m_vertexBuffer.Reset();
+    m_vertices.clear();
+    m_vertices.shrink_to_fit();
+    m_vertexCapacity = 0;
+    m_vertexPosition = 0;
+}
+
+void CDrawQueueStorage::FreeCommands()
+{
+    m_commands.clear();
+    m_commands.shrink_to_fit();
+    m_order.clear();
+    m_batches.clear();
+    m_commandCapacity = 0;
+    m_commandCount = 0;
+}
+
+ref_ptr<CDirtyRecordList> CDrawQueueStorage::GetTrackerRecordList() const
+{
+    CDirtyTracker* tracker = m_cache->GetTracker();
+    if (!tracker)
+        return nullptr;
+    ref_ptr<CDirtyRecordList> list = tracker->GetCurrentRecordList();
+    if (list && (list->GetRefCount() <= 0 || list->GetRefCount() >= CReferenced::kDyingCount))
+        return nullptr;
+    return list;
+}
+
+void SetUpDrawQueue(CGraphics* device, CRenderStateCache* cache)
+{
+    auto storage = std::make_unique<CDrawQueueStorage>(device, cache);
+    storage->CreateVertexBuffer();
+    storage->AllocateCommands();
+    OwnedStorages()[device] = std::move(storage);
+}
+
+void TearDownDrawQueue(CGraphics* device)
+{
+    auto it = OwnedStorages().find(device);
+    if (it == OwnedStorages().end())
+        return;
+    it->second->FreeCommands();
+    it->second->ReleaseVertexBuffer();
+    OwnedStorages().erase(it);
+}
+
+// ---- Context ----
+
+CDrawQueue::CDrawQueue(CGraphics* device) : m_device(device) {}
+
+CDrawQueue::~CDrawQueue()
+{
+    // Also reached while an exception unwinds: a second one must not end the process.
+    try
+    {
+        FlushIfPending();
+    }
+    catch (const CException& e)
+    {
+        CLog::Get().WriteLine("CDrawQueue::~CDrawQueue : %s", e.what());
+    }
+}
+
+CDrawCommand* CDrawQueue::AllocCommand()
+{
+    CDrawQueueStorage& s = CDrawQueueStorage::Get(m_device, "CDrawQueue::AllocCommand");
+    if (s.m_commandCapacity <= 0)
+        throw CException("CDrawQueue::AllocCommand : FAILED : no command slots");
+    if (s.m_vertexPosition / 4 + s.m_commandCount >= s.m_commandCapacity)
+    {
+        Flush(m_sortEnabled != 0);
+        s.m_vertexPosition = 0;
+    }
+    return &s.m_commands[size_t(s.m_commandCount++)];
+}
+
+void CDrawQueue::CommitCommand()
+{
+    CDrawQueueStorage& s = CDrawQueueStorage::Get(m_device, "CDrawQueue::CommitCommand");
+    if (s.m_commandCount <= 0)
+        return;
+    CDrawCommand& c = s.m_commands[size_t(s.m_commandCount - 1)];
+    if (m_device->GetCurrentMode().letterboxed)
+        c.flags |= DRAW_LINEAR;
+    if (!(c.flags & kDrawBlendBits))
+        c.flags |= DRAW_BLEND_ALPHA;
+    CAnimSpriteInstance* image = c.image;
+    if (image && image->HasSprite() && (image->GetPieceCount() > 1 || (c.flags & kDrawExpandBits)))
+    {
+        --s.m_commandCount;
+        const CDrawCommand copy(c);
+        ExpandImageCommand(*image, copy, this);
+    }
+}
+
+void CDrawQueue::FlushIfPending()
+{
+    CDrawQueueStorage* s = CDrawQueueStorage::Find(m_device);
+    if (s && s->m_commandCount != 0)
+        Flush(m_sortEnabled != 0);
+}
+
+void CDrawQueue::Flush(bool sort)
+{
+    CDrawQueueStorage& s = CDrawQueueStorage::Get(m_device, "CDrawQueue::Flush");
+    CGraphics& device = *m_device;
+    CRenderStateCache& cache = *s.m_cache;
+    const int32_t n = s.m_commandCount;
+    if (n == 0)
+        return;
+
+    for (int32_t i = 0; i < n; ++i)
+    {
+        CDrawCommand& c = s.m_commands[size_t(i)];
+        c.clipEnabled = 0;
+        PrepareCommand(device, c);
+        s.m_order[size_t(i)] = i;
+    }
+    if (m_outputX != 0.0f || m_outputY != 0.0f)
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            s.m_commands[size_t(i)].outputX += m_outputX;
+            s.m_commands[size_t(i)].outputY += m_outputY;
+        }
+    }
+    if (m_clipEnabled)
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            CDrawCommand& c = s.m_commands[size_t(i)];
+            c.clipEnabled = 1;
+            c.clipX = m_clipX;
+            c.clipY = m_clipY;
+            c.clipWidth = m_clipWidth;
+            c.clipHeight = m_clipHeight;
+        }
+    }
+    if (sort && n > 1 && !device.IsSoftware())
+    {
+        const std::vector<CDrawCommand>& commands = s.m_commands;
+        std::sort(s.m_order.begin(), s.m_order.begin() + n, [&commands](int32_t a, int32_t b) {
+            return CompareDrawCommands(commands[size_t(a)], commands[size_t(b)]) < 0;
+        });
+    }
+
+    const ref_ptr<CDirtyRecordList> records = s.GetTrackerRecordList();
+
+    // Batches: runs of equal live texture and equal flags & 0x7C4.
+    int32_t batchCount = 0;
+    for (int32_t i = 0; i < n;)
+    {
+        const CDrawCommand& first = s.m_commands[size_t(s.m_order[size_t(i)])];
+        const CTextureHandle* texture = GetLiveTexture(first.texture);
+        const uint32_t flags = first.flags & kDrawBatchBits;
+        int32_t j = i + 1;
+        while (j < n)
+        {
+            const CDrawCommand& next = s.m_commands[size_t(s.m_order[size_t(j)])];
+            if (GetLiveTexture(next.texture) != texture || (next.flags & kDrawBatchBits) != flags)
+                break;
+            ++j;
+        }
+        s.m_batches[size_t(batchCount++)] = CDrawQueueStorage::SBatch{0, j - i};
+        i = j;
+    }
+
+    // Quads.
+    int32_t vertexTotal = 0;
+    SDirtyRecord record;
+    SVertex2D* destination = s.m_vertices.data();
+    for (int32_t b = 0, at = 0; b < batchCount; at += s.m_batches[size_t(b)].commands, ++b)
+    {
+        CDrawQueueStorage::SBatch& batch = s.m_batches[size_t(b)];
+        const CDrawCommand& first = s.m_commands[size_t(s.m_order[size_t(at)])];
+        const uint32_t flags = first.flags & kDrawBatchBits;
+        for (int32_t k = 0; k < batch.commands; ++k)
+        {
+            const CDrawCommand& c = s.m_commands[size_t(s.m_order[size_t(at + k)])];
+            SVertex2D* out = records ? record.vertices : destination;
+            if (!BuildQuad(device, c, out))
+                continue;
+            vertexTotal += 4;
+            ++batch.quads;
+            if (records)
+                RecordQuad(device, cache, *records, record, flags, first.texture);
+            else
+                destination += 4;
+        }
+    }
+
+    if (!records && vertexTotal > 0)
+    {
+        // The quads must fit behind the vertices already used; otherwise the buffer starts
+        // again from its beginning (an immediate draw may have used it meanwhile).
+        if (s.m_vertexPosition < 0 || s.m_vertexPosition + vertexTotal > s.m_vertexCapacity)
+            s.m_vertexPosition = 0;
+        CVertexBuffer& buffer = *s.m_vertexBuffer;
+        const int32_t position = s.m_vertexPosition;
+        buffer.Lock(position * int32_t(sizeof(SVertex2D)), vertexTotal * int32_t(sizeof(SVertex2D)), position == 0);
+        std::memcpy(buffer.GetData(), s.m_vertices.data(), size_t(vertexTotal) * sizeof(SVertex2D));
+        buffer.Unlock();
+        int32_t firstQuad = position / 4;
+        for (int32_t b = 0, at = 0; b < batchCount; at += s.m_batches[size_t(b)].commands, ++b)
+        {
+            const CDrawQueueStorage::SBatch& batch = s.m_batches[size_t(b)];
+            if (batch.quads <= 0)
+                continue;
+            const CDrawCommand& first = s.m_commands[size_t(s.m_order[size_t(at)])];
+            const uint32_t flags = first.flags & kDrawBatchBits;
+            device.SetTexture(0, LiveTextureRef(first.texture));
+            ApplyFlags(device, cache, flags);
+            device.DrawPrimitive(PRIMITIVE_QUAD_LIST, s.m_vertexBuffer, firstQuad, batch.quads, nullptr);
+            if (flags & DRAW_LINEAR)
+                ResetFilter(device, cache);
+            firstQuad += batch.quads;
+        }
+        s.m_vertexPosition += vertexTotal;
+    }
+    s.m_commandCount = 0;
+}
+
+// ---- Device-level operations ----
+
+void DrawImmediate(CAnimSpriteInstance& image, CDrawCommand& command)
+{
+    CGraphics& device = *image.GetDevice();
+    CDrawQueueStorage& s = CDrawQueueStorage::Get(&device, "DrawImmediate");
+    CRenderStateCache& cache = *s.m_cache;
+    const ref_ptr<CDirtyRecordList> records = s.GetTrackerRecordList();
+
+    SDirtyRecord record;
+    SVertex2D quad[4];
+    if (!BuildQuad(device, command, records ? record.vertices : quad))
+        return;
+    PrepareCommand(device, command);
+
+    if (records)
+    {
+        RecordQuad(device, cache, *records, record, command.flags, command.texture);
+        return;
+    }
+
+    if (!s.m_vertexBuffer)
+        throw CException("DrawImmediate : FAILED : no vertex buffer");
+    device.SetTexture(0, LiveTextureRef(command.texture));
+    ApplyFlags(device, cache, command.flags);
+    // The quad, and behind it one quad for every queued command, must fit into the buffer:
+    // otherwise writing starts again at 0.
+    int32_t p = s.m_vertexPosition;
+    if (p < 0 || p / 4 + 1 + s.m_commandCount > s.m_commandCapacity || p + 4 > s.m_vertexCapacity)
+        p = 0;
+    CVertexBuffer& buffer = *s.m_vertexBuffer;
+    buffer.Lock(p * int32_t(sizeof(SVertex2D)), kQuadBytes, p == 0);
+    std::memcpy(buffer.GetData(), quad, sizeof quad);
+    buffer.Unlock();
+    device.DrawPrimitive(PRIMITIVE_QUAD_LIST, s.m_vertexBuffer, p / 4, 1, nullptr);
+    if (command.flags & DRAW_LINEAR)
+        ResetFilter(device, cache);
+    s.m_vertexPosition = (p + 4) / 4 >= s.m_commandCapacity ? 0 : p + 4;
+}
+
+void ApplyDrawFlags(CGraphics& device, uint32_t flags)
+{
+    ApplyFlags(device, *CDrawQueueStorage::Get(&device, "ApplyDrawFlags").GetRenderStateCache(), flags);
+}
+
+void ResetTextureFilter(CGraphics& device)
+{
+    ResetFilter(device, *CDrawQueueStorage::Get(&device, "ResetTextureFilter").GetRenderStateCache());
+}
+
+int CompareDrawCommands(const CDrawCommand& a, const CDrawCommand& b)
+{
+    const CTextureHandle* ta = GetLiveTexture(a.texture);
+    const CTextureHandle* tb = GetLiveTexture(b.texture);
+    if (ta != tb)
+    {
+        if (!ta)
+            return -1;
+        if (!tb)
+            return 1;
+        return std::less<const CTextureHandle*>()(ta, tb) ? -1 : 1;
+    }
+    const uint32_t fa = a.flags & kDrawBatchBits;
+    const uint32_t fb = b.flags & kDrawBatchBits;
+    if (fa < fb)
+        return -1;
+    if (fa > fb)
+        return 1;
+    return 0;
+}
+
+uint32_t HashDrawRecord(const SDirtyRecord& record)
+{
+    return ComputeDirtyRecordHash(record);
+}
+
+SFloatRect GetVisibleArea(CGraphics& device)
+{
+    const float width = float(device.GetCurrentMode().width);
+    const float height = float(device.GetCurrentMode().height);
+    if (device.m_transformIsIdentity)
+        return SFloatRect{0.0f, 0.0f, width, height};
+    const auto& m = device.m_inverseTransform2D.m;
+    return SFloatRect{m[0][2], m[1][2], width * m[0][0] + m[0][2], height * m[1][1] + m[1][2]};
+}
+
+void DrawLetterboxBars(CGraphics& device)
+{
+    const CVideoMode& mode = device.GetCurrentMode();
+    if (!mode.fullscreen || !mode.letterboxed)
+        return;
+
+    // The device offers no setter of its current mode; the content rectangle is widened to
+    // the whole display for the bars and put back afterwards.
+    CVideoMode& current = const_cast<CVideoMode&>(mode);
+    struct SSaved
+    {
+        CGraphics& device;
+        CVideoMode& mode;
+        int32_t content[4];
+        Geometry::CMatrix44 projection;
+        Geometry::CMatrix23 transform;
+        Geometry::CMatrix23 inverse;
+        uint8_t identity;
+        uint8_t axisAligned;
+        uint8_t cull;
+        ~SSaved()
+        {
+            device.SetProjectionMatrix(projection);
+            device.m_transform2D = transform;
+            device.m_inverseTransform2D = inverse;
+            device.m_transformIsIdentity = identity;
+            device.m_transformIsAxisAligned = axisAligned;
+            mode.contentLeft = content[0];
+            mode.contentTop = content[1];
+            mode.contentRight = content[2];
+            mode.contentBottom = content[3];
+            device.m_cull2D = cull;
+        }
+    } saved{device,
+            current,
+            {current.contentLeft, current.contentTop, current.contentRight, current.contentBottom},
+            {},
+            device.m_transform2D,
+            device.m_inverseTransform2D,
+            device.m_transformIsIdentity,
+            device.m_transformIsAxisAligned,
+            device.m_cull2D};
+    device.GetProjectionMatrix(saved.projection);
+
+    const int32_t width = current.displayWidth;
+    const int32_t height = current.displayHeight;
+    const int32_t left = saved.content[0];
+    const int32_t top = saved.content[1];
+    const int32_t right = saved.content[2];
+    const int32_t bottom = saved.content[3];
+
+    current.contentLeft = 0;
+    current.contentTop = 0;
+    current.contentRight = width;
+    current.contentBottom = height;
+    device.SetOrtho2D(float(width), float(height), -1.0f, 1.0f);
+    device.m_transform2D = Geometry::CMatrix23();
+    device.m_inverseTransform2D = Geometry::CMatrix23();
+    device.m_transformIsIdentity = 1;
+    device.m_transformIsAxisAligned = 1;
+    device.m_cull2D = 0;
+
+    CAnimSpriteInstance bars(&device);
+    CDrawQueue queue(&device);
+    const uint32_t black = 0xFF000000u;
+    auto bar = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        if (x1 > x0 && y1 > y0)
+            DrawImagePart(queue, bars, x0, y0, 0, 0, x1 - x0, y1 - y0, black, DRAW_BLEND_NONE);
+    };
+    bar(0, 0, left, height);
+    bar(right, 0, width, height);
+    bar(left, 0, right, top);
+    bar(left, bottom, right, height);
+    queue.Flush(queue.IsSortEnabled());
+}
+
+} // namespace Engine::Graphics

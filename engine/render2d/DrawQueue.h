@@ -1,0 +1,176 @@
+#pragma once
+// The 2D draw queue. Commands are collected per device in 256 slots and turned into vertices
+// when the queue is flushed: the flush sorts them by texture and blend bits (not on the
+// software driver), groups equal neighbours into batches, writes four vertices per command
+// into a dynamic vertex buffer of 1024 vertices and draws one quad list per batch. While the
+// device's dirty-rectangle tracker exists, quads are recorded in it instead of drawn.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/base/Referenced.h"
+#include "engine/graphics/DeviceObject.h"
+#include "engine/graphics/DirtyRects.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/graphics/RenderStateCache.h"
+#include "engine/render2d/DrawCommand.h"
+
+namespace Engine::Graphics {
+
+class CGraphics;
+
+// A float rectangle {left, top, right, bottom}.
+struct SFloatRect
+{
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+// The draw-queue storage of one device: the command slots, the order and batch arrays, the
+// vertex buffer and its copy in main memory. A device has at most one; it is found by its
+// device (the device itself holds no field for it).
+class CDrawQueueStorage
+{
+public:
+    static constexpr int32_t kVertexCapacity = 1024;
+    static constexpr int32_t kCommandCapacity = 256;
+
+    struct SBatch
+    {
+        int32_t quads = 0;
+        int32_t commands = 0;
+    };
+
+    // Registers the storage as the device's. Blend and filter states are requested on the
+    // render-state cache that the driver sends before its draws (whose tracker, when present,
+    // switches the queue to recording): the device's own unless another is given. Throws when
+    // the device already has a storage.
+    explicit CDrawQueueStorage(CGraphics* device, CRenderStateCache* cache = nullptr);
+    ~CDrawQueueStorage();
+    CDrawQueueStorage(const CDrawQueueStorage&) = delete;
+    CDrawQueueStorage& operator=(const CDrawQueueStorage&) = delete;
+
+    // The storage of a device, null when it has none.
+    static CDrawQueueStorage* Find(const CGraphics* device);
+    // The storage of a device; throws "<operation> : FAILED : no draw queue" when it has none.
+    static CDrawQueueStorage& Get(const CGraphics* device, const char* operation);
+
+    // Creates the 1024-vertex buffer through the driver (releasing any previous one), marks
+    // it restore-first, allocates the vertex copy and starts the vertex position at 0.
+    void CreateVertexBuffer();
+    // Allocates the 256 empty command slots and the order and batch arrays.
+    void AllocateCommands();
+    void ReleaseVertexBuffer();
+    // Destroys the commands (dropping their textures); the command capacity becomes 0.
+    void FreeCommands();
+
+    CGraphics* GetDevice() const { return m_device; }
+    CRenderStateCache* GetRenderStateCache() const { return m_cache; }
+    const ref_ptr<CVertexBuffer>& GetVertexBuffer() const { return m_vertexBuffer; }
+    uint32_t GetVertexFormat() const { return m_vertexFormat; }
+    int32_t GetVertexCapacity() const { return m_vertexCapacity; }
+    int32_t GetCommandCapacity() const { return m_commandCapacity; }
+    int32_t GetCommandCount() const { return m_commandCount; }
+    int32_t GetVertexPosition() const { return m_vertexPosition; }
+    // The application starts every frame at 0, right after its gBeginScene.
+    void SetVertexPosition(int32_t position) { m_vertexPosition = position; }
+    CDrawCommand& GetCommand(int32_t index) { return m_commands[size_t(index)]; }
+    // The current record list of the dirty-rectangle tracker; null without a tracker.
+    ref_ptr<CDirtyRecordList> GetTrackerRecordList() const;
+    // An image without sprite and texture that outlives the queued commands drawing
+    // untextured rectangles.
+    CAnimSpriteInstance& GetSolidImage() { return *m_solidImage; }
+
+private:
+    friend class CDrawQueue;
+    friend void DrawImmediate(CAnimSpriteInstance& image, CDrawCommand& command);
+
+    CGraphics* m_device = nullptr;
+    CRenderStateCache* m_cache = nullptr;
+    ref_ptr<CVertexBuffer> m_vertexBuffer;
+    uint32_t m_vertexFormat = kVertexFormat2D;
+    int32_t m_vertexCapacity = 0;
+    std::vector<SVertex2D> m_vertices;
+    int32_t m_vertexPosition = 0;
+    std::vector<CDrawCommand> m_commands;
+    std::vector<int32_t> m_order;
+    int32_t m_commandCapacity = 0;
+    std::vector<SBatch> m_batches;
+    int32_t m_commandCount = 0;
+    std::unique_ptr<CAnimSpriteInstance> m_solidImage;
+};
+
+// The application's start-up and tear-down of a device's draw queue: a storage owned on the
+// device's behalf, with its vertex buffer and command slots.
+void SetUpDrawQueue(CGraphics* device, CRenderStateCache* cache = nullptr);
+void TearDownDrawQueue(CGraphics* device);
+
+// A drawing context bound to a device: an output offset, an optional clip rectangle and a
+// switch that allows sorting, applied at flush time to every queued command of the device.
+class CDrawQueue
+{
+public:
+    explicit CDrawQueue(CGraphics* device);
+    // Flushes what the device holds queued.
+    ~CDrawQueue();
+    CDrawQueue(const CDrawQueue& other) = default;
+    CDrawQueue& operator=(const CDrawQueue& other) = default;
+
+    // The next free slot; a full storage is flushed first and the vertex position restarts.
+    CDrawCommand* AllocCommand();
+    // Finishes the slot last handed out (linear filtering when letterboxed, alpha blending
+    // by default, expansion of multi-piece and tiled sprite commands).
+    void CommitCommand();
+    // Draws every queued command and empties the queue.
+    void Flush(bool sort);
+    void FlushIfPending();
+
+    void SetOutputOffset(float x, float y)
+    {
+        m_outputX = x;
+        m_outputY = y;
+    }
+    void SetClipRect(float x, float y, float width, float height)
+    {
+        m_clipX = x;
+        m_clipY = y;
+        m_clipWidth = width;
+        m_clipHeight = height;
+    }
+    void EnableClip(bool enabled) { m_clipEnabled = enabled ? 1 : 0; }
+    void EnableSort(bool enabled) { m_sortEnabled = enabled ? 1 : 0; }
+
+    CGraphics* GetDevice() const { return m_device; }
+    bool IsSortEnabled() const { return m_sortEnabled != 0; }
+
+private:
+    CGraphics* m_device = nullptr;
+    float m_outputX = 0.0f;
+    float m_outputY = 0.0f;
+    float m_clipX = 0.0f;
+    float m_clipY = 0.0f;
+    float m_clipWidth = -1.0f;
+    float m_clipHeight = -1.0f;
+    uint8_t m_clipEnabled = 0;
+    uint8_t m_sortEnabled = 1;
+};
+
+// Draws one command at once, without queueing, on the image's device.
+void DrawImmediate(CAnimSpriteInstance& image, CDrawCommand& command);
+// Texture filter and blend state for a command's flags (blend precedence 0x40, 0x80, 0x200,
+// 0x100; 0x400 switches blending off).
+void ApplyDrawFlags(CGraphics& device, uint32_t flags);
+// Stage-0 filters back to point sampling.
+void ResetTextureFilter(CGraphics& device);
+// The flush's order: by texture identity (none first), then by flags & 0x7C4.
+int CompareDrawCommands(const CDrawCommand& a, const CDrawCommand& b);
+uint32_t HashDrawRecord(const SDirtyRecord& record);
+// The visible part of the logical screen in the coordinates in which commands are given.
+SFloatRect GetVisibleArea(CGraphics& device);
+// Fills the display outside the letterbox content rectangle with black (fullscreen,
+// letterboxed modes only).
+void DrawLetterboxBars(CGraphics& device);
+
+} // namespace Engine::Graphics

@@ -1,0 +1,185 @@
+// Draw commands and images: frames, the prototype, the queued and immediate draws, and the
+// letterbox bars.
+#include <gtest/gtest.h>
+
+#include "tests/engine/render2d/DrawQueueDevice.h"
+
+using namespace QueueTest;
+
+TEST(DrawCommand, SetFrameWrapsBothWays)
+{
+    CQueueDevice device;
+    CTestSprite sprite;
+    sprite.frames.resize(5, CTestSprite::SFrame{8, 8, {CTestSprite::Piece(0, 0, 8, 8)}});
+    ref_ptr<CReferenced> file = new CTestSpriteFile;
+    CAnimSpriteInstance image(file, &sprite, &device);
+    const std::pair<int32_t, int32_t> cases[] = {{7, 2}, {-1, 4}, {-5, 0}, {-6, 4}, {0, 0}, {4, 4}, {5, 0}};
+    for (const auto& [index, frame] : cases)
+    {
+        image.SetFrame(index);
+        EXPECT_EQ(image.GetPrototype().frame, frame) << index;
+    }
+    CAnimSpriteInstance texture(&device);
+    for (int32_t index : {3, -1, -7})
+    {
+        texture.SetFrame(index);
+        EXPECT_EQ(texture.GetPrototype().frame, 0) << index;
+    }
+    EXPECT_EQ(texture.GetPieceCount(), 1);
+    image.Release();
+}
+
+TEST(DrawCommand, PrototypeDefaultsAndAssign)
+{
+    CQueueDevice device;
+    CAnimSpriteInstance image(&device);
+    const CDrawCommand& p = image.GetPrototype();
+    EXPECT_EQ(p.image, &image);
+    EXPECT_FALSE(p.texture);
+    EXPECT_EQ(p.frame, 0);
+    EXPECT_EQ(p.piece, -1);
+    EXPECT_FLOAT_EQ(p.sourceWidth, -1.0f);
+    EXPECT_FLOAT_EQ(p.scaleX, 1.0f);
+    EXPECT_EQ(p.frameLayout, 1);
+    EXPECT_EQ(p.flags, 0u);
+    EXPECT_EQ(p.colors[3], 0xFFFFFFFFu);
+    CDrawCommand empty;
+    EXPECT_FALSE(empty.texture);
+    for (float m : empty.matrix)
+        EXPECT_EQ(m, 0.0f);
+
+    ref_ptr<CTextureHandle> texture = device.MakeTexture(4, 4);
+    {
+        CDrawCommand command;
+        command.texture = texture;
+        command.Assign(command);
+        EXPECT_EQ(command.texture.Get(), texture.Get()) << "assigning onto itself keeps the texture";
+        EXPECT_EQ(texture->GetRefCount(), 2);
+        CDrawCommand other;
+        other.Assign(command);
+        EXPECT_EQ(texture->GetRefCount(), 3);
+    }
+    EXPECT_EQ(texture->GetRefCount(), 1) << "destroyed commands drop their references";
+
+    image.GetPrototype().texture = texture;
+    image.Release();
+    EXPECT_EQ(texture->GetRefCount(), 1) << "Release drops the prototype's texture";
+}
+
+TEST(DrawCommand, FillRectAndGradient)
+{
+    SQueueFixture f;
+    CAnimSpriteInstance image(&f.device);
+    {
+        CDrawQueue queue(&f.device);
+        FillRect(queue, image, 100, 50, 0xFF336699);
+    }
+    ASSERT_EQ(f.device.draws.size(), 1u);
+    const std::vector<SVertex2D>& rect = f.device.draws[0].vertices;
+    ASSERT_EQ(rect.size(), 4u);
+    EXPECT_FLOAT_EQ(rect[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(rect[0].y, 0.0f);
+    EXPECT_FLOAT_EQ(rect[2].x, 100.0f);
+    EXPECT_FLOAT_EQ(rect[2].y, 50.0f);
+    for (const SVertex2D& v : rect)
+        EXPECT_EQ(v.color, 0xFF336699u);
+    EXPECT_EQ(f.device.draws[0].texture, nullptr);
+    EXPECT_EQ(f.device.draws[0].blending, 0) << "an opaque rectangle needs no blending";
+
+    {
+        CDrawQueue queue(&f.device);
+        DrawGradient(queue, image, 10, 20, 200, 30);
+    }
+    ASSERT_EQ(f.device.draws.size(), 2u);
+    const std::vector<SVertex2D>& gradient = f.device.draws[1].vertices;
+    EXPECT_FLOAT_EQ(gradient[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(gradient[2].x, 210.0f);
+    EXPECT_FLOAT_EQ(gradient[2].y, 50.0f);
+    EXPECT_EQ(gradient[0].color, 0xFF6A240Au) << "left: dark blue";
+    EXPECT_EQ(gradient[3].color, 0xFF6A240Au);
+    EXPECT_EQ(gradient[1].color, 0xFFEFC9A5u) << "right: light blue";
+    EXPECT_EQ(gradient[2].color, 0xFFEFC9A5u);
+}
+
+TEST(DrawCommand, QueuedDrawsSetTheirFields)
+{
+    SQueueFixture f;
+    CAnimSpriteInstance image(&f.device);
+    image.GetPrototype().flags = 0x1;
+    CDrawQueue queue(&f.device);
+    CDrawQueueStorage& s = f.Storage();
+
+    DrawCentered(queue, image, 3, 4);
+    EXPECT_EQ(s.GetCommand(0).centred, 1);
+    EXPECT_EQ(s.GetCommand(0).flags, 0x44u) << "flags replaced by 0x4, then the default blend";
+    DrawRotatedColored(queue, image, 1, 2, 0.5f, 0x11223344);
+    EXPECT_FLOAT_EQ(s.GetCommand(1).angle, 0.5f);
+    EXPECT_EQ(s.GetCommand(1).colors[2], 0x11223344u);
+    DrawShadow(queue, image, 1, 2, 3, 4);
+    EXPECT_EQ(s.GetCommand(2).colors[0], 0xFF000000u);
+    EXPECT_FLOAT_EQ(s.GetCommand(2).scaleY, 4.0f);
+    EXPECT_EQ(s.GetCommand(2).flags, 0x41u) << "the prototype's flip stays";
+    DrawCenteredPartScaled(queue, image, 0, 0, 1, 1, 5, 6, 7);
+    EXPECT_FLOAT_EQ(s.GetCommand(3).sourceX, 0.0f);
+    EXPECT_FLOAT_EQ(s.GetCommand(3).sourceY, 5.0f);
+    EXPECT_FLOAT_EQ(s.GetCommand(3).sourceHeight, 7.0f);
+    DrawTransformed(queue, image, 1, 2, 0.25f, 2, 3, 4, 5, 6, 7, 8, 9, 0xFF00FF00, 0x80);
+    const CDrawCommand& t = s.GetCommand(4);
+    EXPECT_EQ(t.centred, 1);
+    EXPECT_FLOAT_EQ(t.hotspotY, 5.0f);
+    EXPECT_FLOAT_EQ(t.sourceWidth, 8.0f);
+    EXPECT_EQ(t.flags, 0x80u);
+    DrawImageInt(queue, image, 1, 2, 3, 4, 0xFFFFFFFF);
+    EXPECT_FLOAT_EQ(s.GetCommand(5).scaleX, 3.0f);
+    EXPECT_EQ(s.GetCommandCount(), 6);
+    queue.Flush(true);
+}
+
+TEST(DrawCommand, LetterboxBars)
+{
+    SQueueFixture f(800, 600);
+    DrawLetterboxBars(f.device);
+    EXPECT_TRUE(f.device.draws.empty()) << "windowed: nothing";
+
+    CVideoMode mode = f.device.GetCurrentMode();
+    mode.fullscreen = 1;
+    f.device.SetMode(mode);
+    DrawLetterboxBars(f.device);
+    EXPECT_TRUE(f.device.draws.empty()) << "not letterboxed: nothing";
+
+    // A 1000 x 600 display showing the game in (100, 0)-(900, 600).
+    mode.letterboxed = 1;
+    mode.displayWidth = 1000;
+    mode.displayHeight = 600;
+    mode.contentLeft = 100;
+    mode.contentTop = 0;
+    mode.contentRight = 900;
+    mode.contentBottom = 600;
+    f.device.SetMode(mode);
+    f.device.m_transformIsIdentity = 0;
+    f.device.m_transform2D.m[0][0] = 2;
+    f.device.m_cull2D = 1;
+    DrawLetterboxBars(f.device);
+    ASSERT_EQ(f.device.draws.size(), 1u);
+    const SDraw& draw = f.device.draws[0];
+    ASSERT_EQ(draw.count, 2) << "the empty bars above and below are left out";
+    EXPECT_EQ(draw.blending, 0);
+    EXPECT_FLOAT_EQ(draw.vertices[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(draw.vertices[2].x, 100.0f);
+    EXPECT_FLOAT_EQ(draw.vertices[2].y, 600.0f);
+    EXPECT_FLOAT_EQ(draw.vertices[4].x, 900.0f);
+    EXPECT_FLOAT_EQ(draw.vertices[6].x, 1000.0f);
+    for (const SVertex2D& v : draw.vertices)
+        EXPECT_EQ(v.color, 0xFF000000u);
+    EXPECT_EQ(f.device.contentWhileOrtho, 1000) << "drawn over the whole display";
+    EXPECT_NE(std::find(f.device.calls.begin(), f.device.calls.end(), "SetOrtho2D:1000x600"),
+              f.device.calls.end());
+    EXPECT_EQ(f.device.calls.back(), "SetProjectionMatrix");
+
+    // Everything put back.
+    EXPECT_EQ(f.device.GetCurrentMode().contentLeft, 100);
+    EXPECT_EQ(f.device.GetCurrentMode().contentRight, 900);
+    EXPECT_EQ(f.device.m_transformIsIdentity, 0);
+    EXPECT_FLOAT_EQ(f.device.m_transform2D.m[0][0], 2.0f);
+    EXPECT_EQ(f.device.m_cull2D, 1);
+}

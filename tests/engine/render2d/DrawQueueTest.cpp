@@ -1,0 +1,415 @@
+// The draw queue on a recording driver: allocation and commit, sorting and batching, blend
+// and filter states, contexts, the tracker mode and the immediate draw.
+#include <gtest/gtest.h>
+
+#include "tests/engine/render2d/DrawQueueDevice.h"
+
+using namespace QueueTest;
+
+namespace {
+
+// Queues a 10 x 10 rectangle of a texture image at (x, 0).
+void QueueRect(CDrawQueue& queue, CAnimSpriteInstance& image, float x, uint32_t flags, uint32_t color = 0x80FFFFFFu)
+{
+    DrawImageFlags(queue, image, x, 0.0f, 1.0f, 1.0f, color, flags);
+}
+
+} // namespace
+
+TEST(DrawQueue, StorageSetUpAndTearDown)
+{
+    CQueueDevice device;
+    EXPECT_EQ(CDrawQueueStorage::Find(&device), nullptr);
+    SetUpDrawQueue(&device);
+    CDrawQueueStorage* storage = CDrawQueueStorage::Find(&device);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(storage->GetCommandCapacity(), 256);
+    EXPECT_EQ(storage->GetVertexCapacity(), 1024);
+    ASSERT_TRUE(storage->GetVertexBuffer());
+    EXPECT_EQ(storage->GetVertexBuffer()->GetVertexCount(), 1024);
+    EXPECT_EQ(storage->GetVertexBuffer()->GetStride(), 24);
+    EXPECT_EQ(storage->GetVertexBuffer()->GetVertexFormat(), 41u);
+    EXPECT_TRUE(storage->GetVertexBuffer()->IsDynamic());
+    EXPECT_TRUE(storage->GetVertexBuffer()->IsRestoreFirst());
+    EXPECT_EQ(storage->GetRenderStateCache(), &device.GetRenderStates()) << "the device's own cache by default";
+    EXPECT_THROW(CDrawQueueStorage{&device}, CException) << "one storage per device";
+
+    // A queued command holds its texture until the storage goes.
+    ref_ptr<CTextureHandle> texture = device.MakeTexture(8, 8);
+    {
+        CAnimSpriteInstance image(&device);
+        image.GetPrototype().texture = texture;
+        CDrawQueue queue(&device);
+        DrawImage(queue, image, 0, 0, 1, 1, 0xFFFFFFFF);
+        queue.Flush(true);
+        image.Release();
+    }
+    EXPECT_EQ(texture->GetRefCount(), 2);
+    TearDownDrawQueue(&device);
+    EXPECT_EQ(texture->GetRefCount(), 1);
+    EXPECT_EQ(CDrawQueueStorage::Find(&device), nullptr);
+
+    CDrawQueue orphan(&device);
+    EXPECT_THROW(orphan.AllocCommand(), CException) << "no storage: a clear error";
+}
+
+TEST(DrawQueue, CommitAddsDefaultBlendAndLetterboxFiltering)
+{
+    SQueueFixture f;
+    CAnimSpriteInstance image(&f.device);
+    CDrawQueue queue(&f.device);
+    DrawImageAt(queue, image, 1, 2, 0xFFFFFFFF, 0);
+    EXPECT_EQ(f.Storage().GetCommand(0).flags, 0x40u);
+    DrawImageAt(queue, image, 1, 2, 0xFFFFFFFF, 0x80);
+    EXPECT_EQ(f.Storage().GetCommand(1).flags, 0x80u) << "a blend bit is kept";
+    // A row that does not name the flags keeps the prototype's.
+    image.GetPrototype().flags = 0x200;
+    DrawImageAtColored(queue, image, 0, 0, 0xFFFFFFFF);
+    EXPECT_EQ(f.Storage().GetCommand(2).flags, 0x200u);
+    queue.Flush(true);
+
+    CVideoMode mode = f.device.GetCurrentMode();
+    mode.letterboxed = 1;
+    f.device.SetMode(mode);
+    image.GetPrototype().flags = 0;
+    DrawImageAt(queue, image, 1, 2, 0xFFFFFFFF, 0);
+    EXPECT_EQ(f.Storage().GetCommand(0).flags, 0x44u);
+    queue.Flush(true);
+}
+
+TEST(DrawQueue, EmptyFlushAndDestructor)
+{
+    SQueueFixture f;
+    f.Storage().SetVertexPosition(40);
+    {
+        CDrawQueue queue(&f.device);
+        queue.Flush(true);
+    }
+    EXPECT_TRUE(f.device.draws.empty());
+    EXPECT_EQ(f.Storage().GetVertexPosition(), 40);
+    EXPECT_TRUE(f.device.Buffer().locks.empty());
+
+    CAnimSpriteInstance image(&f.device);
+    {
+        CDrawQueue queue(&f.device);
+        queue.SetOutputOffset(5, 7);
+        FillRect(queue, image, 10, 10, 0xFF00FF00);
+    }
+    ASSERT_EQ(f.device.draws.size(), 1u) << "the destructor flushes with its context";
+    EXPECT_EQ(f.device.draws[0].first, 10);
+    EXPECT_FLOAT_EQ(f.device.draws[0].vertices[0].x, 5.0f);
+    EXPECT_FLOAT_EQ(f.device.draws[0].vertices[0].y, 7.0f);
+    EXPECT_EQ(f.Storage().GetVertexPosition(), 44);
+    EXPECT_EQ(f.Storage().GetCommandCount(), 0);
+}
+
+TEST(DrawQueue, FullQueueFlushesBehindUsedVertices)
+{
+    SQueueFixture f;
+    CAnimSpriteInstance image(&f.device);
+    CDrawQueue queue(&f.device);
+    f.Storage().SetVertexPosition(40);
+    for (int i = 0; i < 246; ++i)
+        QueueRect(queue, image, float(i), 0x40);
+    EXPECT_EQ(f.Storage().GetCommandCount(), 246);
+    EXPECT_TRUE(f.device.draws.empty());
+
+    CDrawCommand* slot = queue.AllocCommand();
+    EXPECT_EQ(slot, &f.Storage().GetCommand(0)) << "the 247th allocation returns the first slot";
+    ASSERT_EQ(f.device.draws.size(), 1u);
+    EXPECT_EQ(f.device.draws[0].first, 10);
+    EXPECT_EQ(f.device.draws[0].count, 246);
+    ASSERT_EQ(f.device.Buffer().locks.size(), 1u);
+    EXPECT_EQ(f.device.Buffer().locks[0].offset, 40 * 24);
+    EXPECT_EQ(f.device.Buffer().locks[0].size, 246 * 96);
+    EXPECT_FALSE(f.device.Buffer().locks[0].discard);
+    EXPECT_EQ(f.Storage().GetVertexPosition(), 0);
+    EXPECT_EQ(f.Storage().GetCommandCount(), 1);
+    slot->Assign(image.GetPrototype());
+    queue.CommitCommand();
+    queue.Flush(true);
+    ASSERT_EQ(f.device.Buffer().locks.size(), 2u);
+    EXPECT_TRUE(f.device.Buffer().locks[1].discard) << "writing starts again at 0";
+}
+
+TEST(DrawQueue, SortingAndBatching)
+{
+    struct SCase
+    {
+        const char* name;
+        bool sort;
+        bool software;
+        std::vector<int> textures; // per command: index into two textures
+        std::vector<uint32_t> flags;
+        std::vector<int> expectedCounts;  // quads per draw
+        std::vector<int> expectedTexture; // texture index per draw
+    };
+    const SCase cases[] = {
+        {"equal texture and flags make one batch", true, false, {0, 0}, {0x40, 0x40}, {2}, {0}},
+        {"flag 0x4 starts a batch", true, false, {0, 0}, {0x40, 0x44}, {1, 1}, {0, 0}},
+        {"blend bits start a batch", true, false, {0, 0}, {0x80, 0x40}, {1, 1}, {0, 0}},
+        {"flip bits do not", true, false, {0, 0}, {0x41, 0x42}, {2}, {0}},
+        {"sorting groups textures", true, false, {1, 0, 1}, {0x40, 0x40, 0x40}, {1, 2}, {-1, -1}},
+        {"no sort keeps queue order", false, false, {1, 0, 1}, {0x40, 0x40, 0x40}, {1, 1, 1}, {1, 0, 1}},
+        {"software driver keeps queue order", true, true, {1, 0, 1}, {0x40, 0x40, 0x40}, {1, 1, 1}, {1, 0, 1}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SQueueFixture f;
+        f.device.software = c.software;
+        ref_ptr<CTextureHandle> textures[2] = {f.device.MakeTexture(16, 16), f.device.MakeTexture(16, 16)};
+        CAnimSpriteInstance images[2] = {CAnimSpriteInstance(&f.device), CAnimSpriteInstance(&f.device)};
+        images[0].GetPrototype().texture = textures[0];
+        images[1].GetPrototype().texture = textures[1];
+        {
+            CDrawQueue queue(&f.device);
+            queue.EnableSort(c.sort);
+            for (size_t i = 0; i < c.textures.size(); ++i)
+                QueueRect(queue, images[c.textures[i]], float(i * 20), c.flags[i]);
+        }
+        ASSERT_EQ(f.device.draws.size(), c.expectedCounts.size());
+        int32_t first = 0;
+        for (size_t i = 0; i < c.expectedCounts.size(); ++i)
+        {
+            EXPECT_EQ(f.device.draws[i].count, c.expectedCounts[i]);
+            EXPECT_EQ(f.device.draws[i].first, first) << "batches follow each other in the buffer";
+            first += f.device.draws[i].count;
+            if (c.expectedTexture[i] >= 0)
+            {
+                EXPECT_EQ(f.device.draws[i].texture, textures[c.expectedTexture[i]].Get());
+            }
+        }
+        if (c.expectedTexture[0] < 0)
+        {
+            EXPECT_NE(f.device.draws[0].texture, f.device.draws[1].texture);
+        }
+        images[0].Release();
+        images[1].Release();
+    }
+}
+
+TEST(DrawQueue, CompareOrdersByTextureThenFlags)
+{
+    SQueueFixture f;
+    ref_ptr<CTextureHandle> texture = f.device.MakeTexture(4, 4);
+    CDrawCommand none;
+    none.flags = 0x80;
+    CDrawCommand textured;
+    textured.texture = texture;
+    textured.flags = 0x40;
+    EXPECT_EQ(CompareDrawCommands(none, textured), -1) << "no texture comes first";
+    EXPECT_EQ(CompareDrawCommands(textured, none), 1);
+    CDrawCommand other = textured;
+    other.flags = 0x40 | 0x1 | 0x800;
+    EXPECT_EQ(CompareDrawCommands(textured, other), 0) << "only flags & 0x7C4 count";
+    other.flags = 0x44;
+    EXPECT_EQ(CompareDrawCommands(textured, other), -1);
+    EXPECT_EQ(CompareDrawCommands(other, textured), 1);
+}
+
+TEST(DrawQueue, BlendPrecedenceAndFilters)
+{
+    struct SCase
+    {
+        uint32_t flags;
+        int32_t blending;
+        int32_t source;
+        int32_t dest;
+    };
+    // Translucent colours keep the blend bits as given.
+    const SCase cases[] = {
+        {0x40, 1, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA},
+        {0x80, 1, BLEND_ONE, BLEND_ONE},
+        {0x100, 1, BLEND_ONE, BLEND_INV_SRC_ALPHA},
+        {0x200, 1, BLEND_SRC_ALPHA, BLEND_ONE},
+        {0x300, 1, BLEND_SRC_ALPHA, BLEND_ONE},
+        {0x40 | 0x80, 1, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA},
+        {0x80 | 0x100 | 0x200, 1, BLEND_ONE, BLEND_ONE},
+        {0x400 | 0x40, 0, -1, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        SQueueFixture f;
+        CAnimSpriteInstance image(&f.device);
+        {
+            CDrawQueue queue(&f.device);
+            QueueRect(queue, image, 0, c.flags);
+        }
+        ASSERT_EQ(f.device.draws.size(), 1u);
+        EXPECT_EQ(f.device.draws[0].blending, c.blending);
+        if (c.source >= 0)
+        {
+            EXPECT_EQ(f.device.draws[0].source, c.source);
+            EXPECT_EQ(f.device.draws[0].dest, c.dest);
+        }
+        EXPECT_EQ(f.device.draws[0].minFilter, -1) << "no filter requested without 0x4";
+    }
+
+    // An opaque texture image with plain alpha blending draws without blending; linear
+    // filtering is requested for the draw and point sampling afterwards.
+    SQueueFixture f;
+    CAnimSpriteInstance image(&f.device);
+    {
+        CDrawQueue queue(&f.device);
+        QueueRect(queue, image, 0, 0x44, 0xFFFFFFFF);
+    }
+    ASSERT_EQ(f.device.draws.size(), 1u);
+    EXPECT_EQ(f.device.draws[0].blending, 0);
+    EXPECT_EQ(f.device.draws[0].minFilter, FILTER_LINEAR);
+    EXPECT_EQ(f.device.cache.m_requestedFilters[0], FILTER_POINT);
+    EXPECT_EQ(f.device.cache.m_requestedFilters[1], FILTER_POINT);
+    EXPECT_EQ(f.device.cache.m_requestedFilters[2], FILTER_NONE);
+
+    // Global alpha keeps blending.
+    f.device.m_globalAlpha = 0.5f;
+    {
+        CDrawQueue queue(&f.device);
+        QueueRect(queue, image, 0, 0x40, 0xFFFFFFFF);
+    }
+    ASSERT_EQ(f.device.draws.size(), 2u);
+    EXPECT_EQ(f.device.draws[1].blending, 1);
+}
+
+TEST(DrawQueue, ContextOffsetAndClipApplyAtFlush)
+{
+    SQueueFixture f;
+    CAnimSpriteInstance image(&f.device);
+    CDrawQueue offsetQueue(&f.device);
+    offsetQueue.SetOutputOffset(10, 0);
+    FillRect(offsetQueue, image, 20, 20, 0xFFFFFFFF);
+    CDrawQueue plain(&f.device);
+    plain.Flush(true);
+    ASSERT_EQ(f.device.draws.size(), 1u);
+    EXPECT_FLOAT_EQ(f.device.draws[0].vertices[0].x, 0.0f) << "the flushing context's offset counts";
+
+    // A command's own clip is ignored in the queue; the flushing context's clip applies.
+    CDrawCommand* c = plain.AllocCommand();
+    c->Assign(image.GetPrototype());
+    c->SetSource(0, 0, 100, 100);
+    c->clipEnabled = 1;
+    c->clipX = 0;
+    c->clipY = 0;
+    c->clipWidth = 10;
+    c->clipHeight = 10;
+    plain.CommitCommand();
+    plain.Flush(true);
+    ASSERT_EQ(f.device.draws.size(), 2u);
+    EXPECT_FLOAT_EQ(f.device.draws[1].vertices[2].x, 100.0f);
+
+    CDrawQueue clipping(&f.device);
+    clipping.SetClipRect(0, 0, 50, 50);
+    clipping.EnableClip(true);
+    FillRect(plain, image, 100, 100, 0xFFFFFFFF);
+    clipping.Flush(true);
+    ASSERT_EQ(f.device.draws.size(), 3u);
+    EXPECT_FLOAT_EQ(f.device.draws[2].vertices[2].x, 50.0f);
+    EXPECT_FLOAT_EQ(f.device.draws[2].vertices[2].y, 50.0f);
+}
+
+TEST(DrawQueue, TrackerModeRecordsInsteadOfDrawing)
+{
+    SQueueFixture f;
+    f.device.CreateDirtyTracker(f.Storage().GetVertexBuffer());
+    CDirtyTracker& tracker = *f.device.GetDirtyTracker();
+    f.Storage().SetVertexPosition(8);
+    ref_ptr<CTextureHandle> texture = f.device.MakeTexture(10, 10);
+    CAnimSpriteInstance image(&f.device);
+    image.GetPrototype().texture = texture;
+    {
+        CDrawQueue queue(&f.device);
+        QueueRect(queue, image, 0, 0x80);
+        QueueRect(queue, image, 300, 0x44, 0xFFFFFFFF);
+        QueueRect(queue, image, -500, 0x40); // culled: not recorded
+    }
+    EXPECT_TRUE(f.device.draws.empty());
+    EXPECT_TRUE(f.device.Buffer().locks.empty());
+    EXPECT_EQ(f.Storage().GetVertexPosition(), 8);
+    EXPECT_EQ(f.Storage().GetCommandCount(), 0);
+
+    const std::vector<SDirtyRecord>& records = tracker.GetCurrentRecordList()->GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    // Sorted by flags: the additive command (0x80) before the opaque one (0x404).
+    EXPECT_EQ(records[0].blending, 1u);
+    EXPECT_EQ(records[0].source, BLEND_ONE);
+    EXPECT_EQ(records[0].dest, BLEND_ONE);
+    EXPECT_EQ(records[1].blending, 0u);
+    EXPECT_FLOAT_EQ(records[1].vertices[0].x, 300.0f);
+    for (const SDirtyRecord& record : records)
+    {
+        EXPECT_EQ(record.texture.Get(), texture.Get());
+        EXPECT_EQ(record.hash, HashDrawRecord(record));
+    }
+    // Filters go to the driver at once while the tracker exists.
+    EXPECT_NE(std::find(f.device.calls.begin(), f.device.calls.end(), "SetTextureFilter:0:2,2,1,0"),
+              f.device.calls.end());
+    EXPECT_EQ(f.device.calls.back(), "SetTextureFilter:0:1,1,1,0");
+
+    // The immediate draw records too.
+    image.DrawScaledAtOrigin(1, 1, 0x80FFFFFF);
+    EXPECT_EQ(tracker.GetCurrentRecordList()->GetRecords().size(), 3u);
+    EXPECT_TRUE(f.device.draws.empty());
+    image.Release();
+}
+
+TEST(DrawQueue, HashOfEmptyRecordIsZero)
+{
+    SDirtyRecord record;
+    record.source = 0;
+    record.dest = 0;
+    EXPECT_EQ(HashDrawRecord(record), 0u);
+    record.vertices[0].x = 1.0f;
+    EXPECT_NE(HashDrawRecord(record), 0u);
+}
+
+// An immediate draw made while commands are queued must not push the next flush past the
+// end of the vertex buffer.
+TEST(DrawQueue, ImmediateDrawKeepsTheQueuedFlushInsideTheBuffer)
+{
+    struct SCase
+    {
+        int32_t position;
+        int32_t queued;
+    };
+    const SCase cases[] = {{1000, 6}, {0, 256}, {40, 200}, {1020, 0}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.position) + " + " + std::to_string(c.queued));
+        SQueueFixture f;
+        CAnimSpriteInstance image(&f.device);
+        CDrawQueue queue(&f.device);
+        f.Storage().SetVertexPosition(c.position);
+        for (int i = 0; i < c.queued; ++i)
+            QueueRect(queue, image, float(i), 0x40);
+        ASSERT_EQ(f.Storage().GetCommandCount(), c.queued);
+        image.DrawPartAt(0, 0, 5, 5);
+        queue.Flush(true);
+        ASSERT_EQ(f.device.draws.size(), c.queued > 0 ? 2u : 1u);
+        for (const SLock& lock : f.device.Buffer().locks)
+            EXPECT_LE(lock.offset + lock.size, 1024 * 24);
+        for (const SDraw& draw : f.device.draws)
+            EXPECT_LE(draw.first + draw.count, 256);
+        // The immediate quad really is the 5 x 5 one.
+        EXPECT_FLOAT_EQ(f.device.draws[0].vertices[2].x, 5.0f);
+        EXPECT_LE(f.Storage().GetVertexPosition(), 1024);
+    }
+}
+
+TEST(DrawQueue, VisibleArea)
+{
+    CQueueDevice device(800, 600);
+    SFloatRect area = GetVisibleArea(device);
+    EXPECT_FLOAT_EQ(area.right, 800.0f);
+    EXPECT_FLOAT_EQ(area.bottom, 600.0f);
+    device.m_transformIsIdentity = 0;
+    device.m_inverseTransform2D.m[0][0] = 0.5f;
+    device.m_inverseTransform2D.m[0][2] = 10.0f;
+    device.m_inverseTransform2D.m[1][1] = 2.0f;
+    device.m_inverseTransform2D.m[1][2] = -5.0f;
+    area = GetVisibleArea(device);
+    EXPECT_FLOAT_EQ(area.left, 10.0f);
+    EXPECT_FLOAT_EQ(area.top, -5.0f);
+    EXPECT_FLOAT_EQ(area.right, 410.0f);
+    EXPECT_FLOAT_EQ(area.bottom, 1195.0f);
+}
