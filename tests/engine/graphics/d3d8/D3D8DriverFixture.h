@@ -14,7 +14,9 @@
 #include "platform/d3d8/D3D8Test.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/win32/DisplayModes.h"
+#include "platform/win32/Cursor.h"
 #include "platform/win32/Library.h"
+#include "platform/win32/Messages.h"
 #include "tests/engine/graphics/RecordingGraphics.h"
 
 namespace D3D8DriverTest {

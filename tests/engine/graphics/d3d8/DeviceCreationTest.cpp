@@ -218,3 +218,36 @@ TEST_F(DeviceCreation, ShadersAreRefused)
         EXPECT_STREQ(e.what(), "Engine::Graphics::CVertexShader_D3D8 : FAILED : NOT IMPLEMENTED");
     }
 }
+
+TEST_F(DeviceCreation, WindowProcedureShowsTheLastFrameWhileInactive)
+{
+    ASSERT_TRUE(CreateDriver(WindowedMode()));
+    ASSERT_TRUE(m_driver->gBeginScene());
+    m_driver->gEndScene();
+    ClearCalls();
+    SendMessageW(m_record.window, WM_PAINT, 0, 0);
+    EXPECT_EQ(CountCalls("Present"), 0u) << "an active application draws its own frames";
+    m_app.m_windowActive = 0;
+    SendMessageW(m_record.window, WM_PAINT, 0, 0);
+    EXPECT_EQ(CountCalls("Present"), 1u);
+    const HWND window = m_record.window;
+    m_driver->Destroy();
+    EXPECT_EQ(m_log->Count("[CGraphics_D3D8::WM_DESTROY() begin]"), 1u);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(DeviceCreation, CursorIsUpdatedOnlyWhenWindowedStateChanges)
+{
+    ASSERT_TRUE(CreateDriver(WindowedMode()));
+    m_driver->m_letterboxAllowed = 0;
+    uint32_t before = GetShowCursorCallCount();
+    ASSERT_TRUE(m_driver->ChangeVideoMode(FullscreenMode(640, 480, 32)));
+    EXPECT_GT(GetShowCursorCallCount(), before) << "windowed to fullscreen";
+    EXPECT_EQ(m_driver->m_fullscreenFlip, 1);
+    before = GetShowCursorCallCount();
+    ASSERT_TRUE(m_driver->ChangeVideoMode(FullscreenMode(800, 600, 32)));
+    EXPECT_EQ(GetShowCursorCallCount(), before) << "between two fullscreen modes";
+    ASSERT_TRUE(m_driver->ChangeVideoMode(WindowedMode()));
+    EXPECT_GT(GetShowCursorCallCount(), before);
+    EXPECT_EQ(m_driver->m_fullscreenFlip, 0);
+}

@@ -270,3 +270,38 @@ TEST_F(StatesD3D8, ClearViewportAndPresent)
     m_driver->gFlipBuffers();
     EXPECT_EQ(CountCalls("Present"), 1u);
 }
+
+TEST_F(StatesD3D8, ProjectionOnARenderTargetAndPerspective)
+{
+    ASSERT_TRUE(CreateDriver(WindowedMode()));
+    ref_ptr<CTextureFormat> format = m_driver->GetTextureFormat(m_driver->ChooseTextureFormat(DefaultPixelFormat, 32, 8));
+    ref_ptr<CRenderTarget> target;
+    m_driver->CreateRenderTarget(target, 200, 100, format.Get());
+    m_driver->SetRenderTarget(target);
+    D3DVIEWPORT8 viewport;
+    m_driver->GetD3DDevice()->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 200u) << "a target's own size";
+    m_driver->SetOrtho2D(200.0f, 100.0f, -1.0f, 1.0f);
+    Geometry::CMatrix44 p;
+    m_driver->GetProjectionMatrix(p);
+    // Offset of half a pixel of the target: -1/width, +1/height.
+    EXPECT_NEAR(p.m[0][3], -1.0f - 1.0f / 200.0f, 1e-6);
+    EXPECT_NEAR(p.m[1][3], 1.0f + 1.0f / 100.0f, 1e-6);
+
+    ref_ptr<CRenderTarget> screen;
+    m_driver->GetDefaultRenderTarget(screen);
+    m_driver->SetRenderTarget(screen);
+    m_driver->GetD3DDevice()->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 640u) << "the full viewport again";
+    m_driver->SetPerspective(2.0f, 2.0f, 1.0f, 10.0f);
+    m_driver->GetProjectionMatrix(p);
+    // A point on the near plane maps to depth 0, one on the far plane to depth 1.
+    auto depth = [&](float z) {
+        const float clipZ = p.m[2][2] * z + p.m[2][3];
+        const float clipW = p.m[3][2] * z + p.m[3][3];
+        return clipZ / clipW;
+    };
+    EXPECT_NEAR(depth(-1.0f), 0.0f, 1e-5);
+    EXPECT_NEAR(depth(-10.0f), 1.0f, 1e-5);
+    EXPECT_EQ(p.m[3][2], -1.0f);
+}
