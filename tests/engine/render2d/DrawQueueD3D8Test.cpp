@@ -1,0 +1,177 @@
+// Commands drawn through the draw queue on the Direct3D 8 driver in a real window (the layer's
+// OpenGL backend), read back from the back buffer. Needs a display (the test run provides one
+// under Xvfb); skipped without one.
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
+#include "engine/render2d/DrawQueue.h"
+
+using namespace D3D8DriverTest;
+using namespace Platform;
+
+namespace {
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+// Keeps SDL's video part and the GL library loaded for the whole run, so that the GL
+// driver's own allocations stay reachable between devices.
+class CKeepGLLoaded : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            SDL_GL_LoadLibrary(nullptr);
+    }
+};
+const ::testing::Environment* const g_keepGLLoaded = ::testing::AddGlobalTestEnvironment(new CKeepGLLoaded);
+
+class DrawQueueD3D8 : public D3D8DriverFixture
+{
+protected:
+    WindowSystemMode WindowMode() const override { return WindowSystemMode::Sdl; }
+    D3D8Backend Backend() const override { return D3D8Backend::OpenGL; }
+
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display";
+        D3D8DriverFixture::SetUp();
+        D3D8Config config = GetD3D8Config();
+        config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
+        SetD3D8Config(config);
+    }
+
+    void TearDown() override
+    {
+        if (m_driver)
+            TearDownDrawQueue(m_driver.get());
+        D3D8DriverFixture::TearDown();
+    }
+
+    // 0xRRGGBB of a back-buffer pixel.
+    uint32_t Pixel(int32_t x, int32_t y)
+    {
+        IDirect3DSurface8* back = nullptr;
+        if (FAILED(m_driver->GetD3DDevice()->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)))
+            return 0;
+        std::vector<D3DCOLOR> pixels = ReadD3D8Pixels(back, RECT{x, y, x + 1, y + 1});
+        back->Release();
+        return pixels.empty() ? 0 : pixels[0] & 0x00FFFFFFu;
+    }
+};
+
+// Each channel within the tolerance.
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 3)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const int a = int((actual >> shift) & 0xFF);
+        const int e = int((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(DrawQueueD3D8, QueuedAndImmediateDrawsReachTheBackBuffer)
+{
+    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    // The blend and filter requests go to the cache that this driver sends before its draws.
+    SetUpDrawQueue(m_driver.get(), &m_driver->GetStateCache());
+    CDrawQueueStorage& storage = *CDrawQueueStorage::Find(m_driver.get());
+
+    CAnimSpriteInstance solid(m_driver.get());
+    CAnimSpriteInstance picture(m_driver.get());
+    ref_ptr<CHardwareTexture> hardware = MakeTexture(MakeBitmap(8, 8, 0xFFFF0000u)); // blue
+    picture.GetPrototype().texture = new CTextureHandle(nullptr, hardware.Get());
+
+    ASSERT_TRUE(m_driver->gBeginScene());
+    storage.SetVertexPosition(0);
+    m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
+    m_driver->gClear(CLEAR_COLOR);
+    m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
+    // One texture stage: the layer takes a stage without a texture as white and its diffuse
+    // argument as the vertex colour again, which would replace stage 0's result.
+    m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
+                                SColor4{});
+    {
+        CDrawQueue queue(m_driver.get());
+        // An opaque red rectangle (red in the low byte of the engine's colours).
+        DrawImagePart(queue, solid, 0, 0, 0, 0, 30, 10, 0xFF0000FFu, 0);
+        // The blue texture, scaled by two, at (30, 20).
+        DrawImage(queue, picture, 30, 20, 2, 2, 0xFFFFFFFFu);
+        // The gradient along the bottom.
+        DrawGradient(queue, solid, 0, 40, 64, 8);
+    }
+    // An immediate draw after the flush: a white 10 x 10 square at (50, 0).
+    solid.DrawPartAt(50, 0, 10, 10);
+
+    EXPECT_TRUE(Near(Pixel(25, 25), 0x000000)) << "cleared";
+    EXPECT_TRUE(Near(Pixel(15, 5), 0xFF0000)) << "opaque red";
+    EXPECT_TRUE(Near(Pixel(38, 28), 0x0000FF)) << "the texture";
+    EXPECT_TRUE(Near(Pixel(29, 28), 0x000000)) << "left of the texture";
+    EXPECT_TRUE(Near(Pixel(46, 28), 0x000000)) << "right of the scaled texture";
+    EXPECT_TRUE(Near(Pixel(45, 35), 0x0000FF)) << "its last pixel";
+    EXPECT_TRUE(Near(Pixel(55, 5), 0xFFFFFF)) << "the immediate draw";
+    EXPECT_TRUE(Near(Pixel(0, 44), 0x0A246A, 6)) << "gradient: dark blue on the left";
+    EXPECT_TRUE(Near(Pixel(63, 44), 0xA5C9EF, 6)) << "gradient: light blue on the right";
+    m_driver->gEndScene();
+    m_driver->gFlipBuffers();
+    picture.Release();
+}
+
+TEST_F(DrawQueueD3D8, BlendModesOverAnOpaqueBase)
+{
+    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    SetUpDrawQueue(m_driver.get(), &m_driver->GetStateCache());
+    CAnimSpriteInstance solid(m_driver.get());
+
+    ASSERT_TRUE(m_driver->gBeginScene());
+    CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
+    m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
+    m_driver->gClear(CLEAR_COLOR);
+    m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
+    m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
+                                SColor4{});
+    {
+        CDrawQueue queue(m_driver.get());
+        DrawImagePart(queue, solid, 0, 0, 0, 0, 64, 48, 0xFF0000FFu, 0); // red base
+        queue.FlushIfPending();
+        struct SCase
+        {
+            uint32_t flags;
+            int32_t x;
+        };
+        // Colour: green at half alpha.
+        const SCase cases[] = {{0x40, 0}, {0x80, 10}, {0x200, 20}, {0x100, 30}, {0x300, 40}, {0x400 | 0x40, 50}};
+        for (const SCase& c : cases)
+            DrawImagePart(queue, solid, c.x, 0, 0, 0, 10, 10, 0x8000FF00u, c.flags);
+    }
+    struct SExpect
+    {
+        int32_t x;
+        uint32_t rgb;
+        const char* what;
+    };
+    const SExpect expected[] = {
+        {5, 0x7F8000, "alpha: half red, half green"},
+        {15, 0xFFFF00, "additive: red + green"},
+        {25, 0xFF8000, "source alpha, one: red + half green"},
+        {35, 0x80FF00, "one, one minus source alpha: half red + green"},
+        {45, 0xFF8000, "0x200 wins over 0x100"},
+        {55, 0x00FF00, "no blending"},
+    };
+    for (const SExpect& e : expected)
+        EXPECT_TRUE(Near(Pixel(e.x, 5), e.rgb)) << e.what;
+    EXPECT_TRUE(Near(Pixel(5, 30), 0xFF0000)) << "the base below";
+    m_driver->gEndScene();
+}
