@@ -644,11 +644,8 @@ void CGraphics_D3D8::RebuildAfterReset(bool fromBeginScene)
     ResizeQuadIndexBuffer();
     m_stateCache.ForgetApplied();
     SetDefaultStates();
-    // Sprite textures are reloaded by the sprite-file manager when one exists; the
-    // application is told that textures were restored.
-    CLog& log = CLog::Get();
-    log.BeginSection("CApplication::OnTexturesRestored()");
-    log.EndSection();
+    // Sprite textures are reloaded here by the sprite-file manager once the device holds
+    // one; until then every texture restores itself in the second pass.
     m_deviceObjects.RestoreAll(false);
 }
 

@@ -28,7 +28,7 @@ TEST_F(DeviceCreation, CreatesWindowDeviceAndLogs)
 
     const std::string log = m_log->Text();
     for (const char* line : {"[Initializing Direct3D8 begin]", "CGraphics_D3D8::Direct3DCreate8() : OK",
-                             "[Device Caps begin]", "MaxTextureWidth : 4096", "[Video memory determination begin]",
+                             "[Device Caps begin]", "MaxTextureWidth : 4096", "[Adapter Identifier begin]", "VendorId : 0x", "[Video memory determination begin]",
                              "Total Video Memory (local) : ", "[Device Info begin]", "Available Texture Memory : ",
                              "TestD3D() : OK", "[CApplication::OnGraphicsCreate() begin]"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
@@ -250,4 +250,15 @@ TEST_F(DeviceCreation, CursorIsUpdatedOnlyWhenWindowedStateChanges)
     ASSERT_TRUE(m_driver->ChangeVideoMode(WindowedMode()));
     EXPECT_GT(GetShowCursorCallCount(), before);
     EXPECT_EQ(m_driver->m_fullscreenFlip, 0);
+}
+
+TEST_F(DeviceCreation, FailedSelfTestFailsCreate)
+{
+    D3D8Config config = GetD3D8Config();
+    config.textureMemory = 16 * 1024; // too little for the self-test's 256 x 256 texture
+    SetD3D8Config(config);
+    EXPECT_FALSE(CreateDriver(WindowedMode()));
+    EXPECT_EQ(m_log->Count("TestD3D() : FAILED"), 1u);
+    EXPECT_EQ(m_driver->GetD3DDevice(), nullptr);
+    EXPECT_EQ(m_driver->m_created, 0);
 }
