@@ -121,18 +121,23 @@ int32_t CAnimSpriteInstance::GetPieceCount() const
     return m_animSprite->GetPieceCount(frame);
 }
 
-void CAnimSpriteInstance::GetFrameSize(int32_t frame, float& width, float& height) const
+void CAnimSpriteInstance::GetFrameSize(int32_t& width, int32_t& height) const
 {
+    width = 0;
+    height = 0;
     if (m_animSprite)
     {
-        frame = frame < 0 ? 0 : frame;
-        width = float(m_animSprite->GetFrameWidth(frame));
-        height = float(m_animSprite->GetFrameHeight(frame));
+        const int32_t frame = m_prototype.frame < 0 ? 0 : m_prototype.frame;
+        if (frame < m_animSprite->GetFrameCount())
+        {
+            width = m_animSprite->GetFrameWidth(frame);
+            height = m_animSprite->GetFrameHeight(frame);
+        }
         return;
     }
     const STextureSize size = GetTextureSize(m_prototype.texture);
-    width = m_prototype.texture && size.width > 0 ? float(size.width) : 1.0f;
-    height = m_prototype.texture && size.height > 0 ? float(size.height) : 1.0f;
+    width = size.width;
+    height = size.height;
 }
 
 namespace {

@@ -164,9 +164,9 @@ public:
     int32_t GetFrameCount() const;
     // Pieces of the current frame (1 for a texture image).
     int32_t GetPieceCount() const;
-    // Width and height of a frame (the texture's size, or 1 x 1 without one, for a
-    // texture image).
-    void GetFrameSize(int32_t frame, float& width, float& height) const;
+    // The size of what the image shows: the current frame of a sprite instance, the bitmap
+    // behind the texture of a texture image (0 x 0 without one).
+    void GetFrameSize(int32_t& width, int32_t& height) const;
 
     CReferenced* GetSpriteFile() const { return m_spriteFile; }
     IAnimSprite* GetAnimSprite() const { return m_animSprite; }

@@ -276,6 +276,10 @@ void CDrawQueue::Flush(bool sort)
     const int32_t n = s.m_commandCount;
     if (n == 0)
         return;
+    // In tracker mode quads are recorded, otherwise they go through the vertex buffer.
+    const ref_ptr<CDirtyRecordList> records = s.GetTrackerRecordList();
+    if (!records && (!s.m_vertexBuffer || int32_t(s.m_vertices.size()) < n * 4))
+        throw CException("CDrawQueue::Flush : FAILED : no vertex buffer");
 
     for (int32_t i = 0; i < n; ++i)
     {
@@ -311,8 +315,6 @@ void CDrawQueue::Flush(bool sort)
             return CompareDrawCommands(commands[size_t(a)], commands[size_t(b)]) < 0;
         });
     }
-
-    const ref_ptr<CDirtyRecordList> records = s.GetTrackerRecordList();
 
     // Batches: runs of equal live texture and equal flags & 0x7C4.
     int32_t batchCount = 0;

@@ -26,6 +26,21 @@ TEST(DrawCommand, SetFrameWrapsBothWays)
         EXPECT_EQ(texture.GetPrototype().frame, 0) << index;
     }
     EXPECT_EQ(texture.GetPieceCount(), 1);
+
+    sprite.frames[2].width = 12;
+    image.SetFrame(2);
+    int32_t width = 0;
+    int32_t height = 0;
+    image.GetFrameSize(width, height);
+    EXPECT_EQ(width, 12);
+    EXPECT_EQ(height, 8);
+    texture.GetFrameSize(width, height);
+    EXPECT_EQ(width, 0) << "a texture image without a texture";
+    texture.GetPrototype().texture = device.MakeTexture(20, 10);
+    texture.GetFrameSize(width, height);
+    EXPECT_EQ(width, 20);
+    EXPECT_EQ(height, 10);
+    texture.Release();
     image.Release();
 }
 

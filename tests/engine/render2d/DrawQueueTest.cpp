@@ -45,6 +45,19 @@ TEST(DrawQueue, StorageSetUpAndTearDown)
         image.Release();
     }
     EXPECT_EQ(texture->GetRefCount(), 2);
+
+    // Without its vertex buffer a flush fails and the queued commands stay.
+    {
+        CAnimSpriteInstance image(&device);
+        CDrawQueue queue(&device);
+        DrawImage(queue, image, 0, 0, 1, 1, 0xFFFFFFFF);
+        storage->ReleaseVertexBuffer();
+        EXPECT_THROW(queue.Flush(true), CException);
+        EXPECT_EQ(storage->GetCommandCount(), 1);
+        storage->CreateVertexBuffer();
+        queue.Flush(true);
+        EXPECT_EQ(storage->GetCommandCount(), 0);
+    }
     TearDownDrawQueue(&device);
     EXPECT_EQ(texture->GetRefCount(), 1);
     EXPECT_EQ(CDrawQueueStorage::Find(&device), nullptr);
