@@ -311,13 +311,15 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        m_deviceWindow = existing;
         if (existing != nullptr && (SDL_GetWindowFlags(existing) & SDL_WINDOW_OPENGL) != 0)
         {
             m_window = existing;
         }
         else
         {
-            // No GL-capable window to attach to: draw in a window of our own.
+            // No GL-capable window to attach to: draw in a hidden window of our own, and
+            // present into the device window's surface when there is one.
             m_window = SDL_CreateWindow("Direct3D 8", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                         static_cast<int>(parameters.BackBufferWidth),
                                         static_cast<int>(parameters.BackBufferHeight),
@@ -371,8 +373,9 @@ public:
                               static_cast<int>(parameters.BackBufferHeight));
         const bool vsync = !parameters.Windowed && parameters.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
         SDL_GL_SetSwapInterval(vsync ? 1 : 0);
-        if (!m_ownWindow)
+        if (m_deviceWindow != nullptr)
         {
+            SDL_Window* const window = m_deviceWindow;
             // A fullscreen device takes the display in the back buffer's size; a windowed one
             // gives it back. The window stays usable when the display refuses.
             if (!parameters.Windowed)
@@ -382,14 +385,14 @@ public:
                 wanted.h = static_cast<int>(parameters.BackBufferHeight);
                 wanted.refresh_rate = static_cast<int>(parameters.FullScreen_RefreshRateInHz);
                 SDL_DisplayMode closest{};
-                const int display = std::max(SDL_GetWindowDisplayIndex(m_window), 0);
+                const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
                 if (SDL_GetClosestDisplayMode(display, &wanted, &closest) != nullptr)
-                    SDL_SetWindowDisplayMode(m_window, &closest);
-                SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN);
+                    SDL_SetWindowDisplayMode(window, &closest);
+                SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
             }
-            else if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0)
+            else if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0)
             {
-                SDL_SetWindowFullscreen(m_window, 0);
+                SDL_SetWindowFullscreen(window, 0);
             }
         }
         if (EnsureTarget(backBuffer) == nullptr)
@@ -568,6 +571,11 @@ public:
         auto found = m_targets.find(m_backBufferId);
         if (found == m_targets.end())
             return;
+        if (m_ownWindow && m_deviceWindow != nullptr)
+        {
+            PresentToSurface(found->second);
+            return;
+        }
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(m_window, &width, &height);
         m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, found->second.framebuffer);
@@ -643,14 +651,17 @@ public:
 
     std::string Describe() const override
     {
-        return m_ownWindow ? "OpenGL in a window of its own" : "OpenGL in the device window";
+        if (!m_ownWindow)
+            return "OpenGL in the device window";
+        return m_deviceWindow != nullptr ? "OpenGL presented into the device window's surface"
+                                         : "OpenGL in a window of its own";
     }
 
     bool IsWindowAway() const override
     {
-        if (m_ownWindow || m_window == nullptr)
+        if (m_deviceWindow == nullptr)
             return false;
-        const Uint32 flags = SDL_GetWindowFlags(m_window);
+        const Uint32 flags = SDL_GetWindowFlags(m_deviceWindow);
         return (flags & SDL_WINDOW_MINIMIZED) != 0 || (flags & SDL_WINDOW_INPUT_FOCUS) == 0;
     }
 
@@ -701,6 +712,42 @@ public:
     }
 
 private:
+    // A device window without a GL surface gets the back buffer through its window
+    // surface: read back, stretched to the client size.
+    void PresentToSurface(const STarget& backBuffer)
+    {
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(backBuffer.width) * backBuffer.height * 4);
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, backBuffer.framebuffer);
+        m_boundTarget = backBuffer.framebuffer;
+        glReadPixels(0, 0, static_cast<GLsizei>(backBuffer.width), static_cast<GLsizei>(backBuffer.height), GL_BGRA,
+                     GL_UNSIGNED_BYTE, pixels.data());
+        // The window surface may be kept by a renderer with a GL context of its own, which
+        // then is the current one: every later call of ours makes our context current again.
+        SDL_Surface* surface = SDL_GetWindowSurface(m_deviceWindow);
+        if (surface == nullptr)
+        {
+            MakeCurrent();
+            return;
+        }
+        // Rows come out top first, as the window surface wants them.
+        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+            pixels.data(), static_cast<int>(backBuffer.width), static_cast<int>(backBuffer.height), 32,
+            static_cast<int>(backBuffer.width * 4), SDL_PIXELFORMAT_ARGB8888);
+        if (frame == nullptr)
+        {
+            MakeCurrent();
+            return;
+        }
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+        if (frame->w == surface->w && frame->h == surface->h)
+            SDL_BlitSurface(frame, nullptr, surface, nullptr);
+        else
+            SDL_BlitScaled(frame, nullptr, surface, nullptr);
+        SDL_FreeSurface(frame);
+        SDL_UpdateWindowSurface(m_deviceWindow);
+        MakeCurrent();
+    }
+
     void MakeCurrent()
     {
         if (m_context != nullptr && SDL_GL_GetCurrentContext() != m_context)
@@ -733,6 +780,7 @@ private:
         if (m_ownWindow && m_window != nullptr)
             SDL_DestroyWindow(m_window);
         m_window = nullptr;
+        m_deviceWindow = nullptr;
         m_ownWindow = false;
         if (m_startedVideo)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -1421,7 +1469,8 @@ private:
         return active;
     }
 
-    SDL_Window* m_window = nullptr;
+    SDL_Window* m_window = nullptr;       // the window of the GL context
+    SDL_Window* m_deviceWindow = nullptr; // the device's window, when it has an SDL window
     bool m_ownWindow = false;
     bool m_startedVideo = false;
     SDL_GLContext m_context = nullptr;
