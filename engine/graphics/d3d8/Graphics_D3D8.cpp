@@ -144,7 +144,7 @@ void CGraphics_D3D8::Done()
     CDirectXDrivers::D3D8Done();
 }
 
-LResult CGraphics_D3D8::CALLBACK_WindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+LResult CGraphics_D3D8::WindowProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
 {
     auto* driver = static_cast<CGraphics_D3D8*>(CGraphics::FromWindow(window));
     switch (message)
@@ -187,7 +187,7 @@ bool CGraphics_D3D8::Create(const CString& title, const CVideoMode* mode)
 
     WindowClass windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.procedure = &CALLBACK_WindowProc;
+    windowClass.procedure = &WindowProcedure;
     windowClass.windowExtraBytes = 4;
     windowClass.cursor = m_defaultCursor;
     windowClass.className = kWindowClassName;

@@ -283,7 +283,7 @@ private:
     void ResetDevice();
     void BuildProjection(const Geometry::CMatrix44& box, bool centred, float width, float height);
 
-    static Platform::LResult CALLBACK_WindowProc(Platform::WindowHandle window, uint32_t message,
+    static Platform::LResult WindowProcedure(Platform::WindowHandle window, uint32_t message,
                                                  Platform::WParam wParam, Platform::LParam lParam);
 
     Platform::IDirect3D8* m_d3d = nullptr;
