@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"
@@ -423,8 +424,14 @@ void ExpandImageCommand(CAnimSpriteInstance& image, const CDrawCommand& c, CDraw
         firstRow = std::floor(c.sourceY / fh);
         endY = c.sourceY + rh;
     }
-    const int32_t columns = int32_t(std::ceil(endX / fw) - firstColumn);
-    const int32_t rows = int32_t(std::ceil(endY / fh) - firstRow);
+    const float columnCount = std::ceil(endX / fw) - firstColumn;
+    const float rowCount = std::ceil(endY / fh) - firstRow;
+    // Nothing sensible to tile (a region of no finite size).
+    if (!std::isfinite(columnCount) || !std::isfinite(rowCount) || !std::isfinite(firstColumn) ||
+        !std::isfinite(firstRow) || columnCount > 1e6f || rowCount > 1e6f)
+        return;
+    const int32_t columns = int32_t(columnCount);
+    const int32_t rows = int32_t(rowCount);
     const int32_t primaryColumn = int32_t(-firstColumn);
     const int32_t primaryRow = int32_t(-firstRow);
 
