@@ -101,7 +101,7 @@ CPixelFormat CGraphics_D3D8::PixelFormatOfD3D(D3DFORMAT format)
 
 CGraphics* CreateGraphics_D3D8(CWindowRecord* windowRecord) { return new CGraphics_D3D8(windowRecord); }
 
-CGraphics_D3D8::CGraphics_D3D8(CWindowRecord* windowRecord) : CGraphics(windowRecord), m_stateCache(this)
+CGraphics_D3D8::CGraphics_D3D8(CWindowRecord* windowRecord) : CGraphics(windowRecord)
 {
     m_defaultTarget = new CRenderTarget_D3D8(this);
     m_currentTarget = m_defaultTarget;
@@ -120,12 +120,6 @@ CGraphics_D3D8::~CGraphics_D3D8()
     m_defaultTarget.Reset();
     if (m_libraryLoaded)
         Done();
-}
-
-void CGraphics_D3D8::AttachDirtyTracker(CDirtyTracker* tracker)
-{
-    m_tracker = tracker;
-    m_stateCache.SetTracker(tracker);
 }
 
 bool CGraphics_D3D8::Init()
@@ -564,7 +558,8 @@ void CGraphics_D3D8::Destroy()
     }
     m_deviceObjects.ReleaseAll();
     ReleaseQuadIndexBuffer();
-    AttachDirtyTracker(nullptr);
+    m_renderStates.SetTracker(nullptr);
+    m_dirtyTracker.reset();
     ReleaseDeviceResources();
     m_created = 0;
     log.EndSection();
@@ -637,12 +632,12 @@ void CGraphics_D3D8::RebuildAfterReset(bool fromBeginScene)
         UpdateCursor();
         m_fullscreenFlip = m_currentMode.fullscreen;
     }
-    if (m_tracker)
-        m_tracker->Reset();
+    if (m_dirtyTracker)
+        m_dirtyTracker->Reset();
     m_sceneEnded = 0;
     m_deviceObjects.RestoreAll(true);
     ResizeQuadIndexBuffer();
-    m_stateCache.ForgetApplied();
+    m_renderStates.ForgetApplied();
     SetDefaultStates();
     // Sprite textures are reloaded here by the sprite-file manager once the device holds
     // one; until then every texture restores itself in the second pass.

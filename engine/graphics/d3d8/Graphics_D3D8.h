@@ -258,11 +258,8 @@ public:
     const Platform::D3DDISPLAYMODE& GetD3DDesktopMode() const { return m_d3dDesktopMode; }
     int32_t GetQuadCapacity() const { return m_quadCapacity; }
     Platform::IDirect3DIndexBuffer8* GetQuadIndexBuffer() const { return m_quadIndexBuffer; }
-    CRenderStateCache& GetStateCache() { return m_stateCache; }
+    CRenderStateCache& GetStateCache() { return GetRenderStates(); }
     const ref_ptr<CRenderTarget_D3D8>& GetCurrentTarget() const { return m_currentTarget; }
-    // The dirty-rectangle tracker; hardware drivers run without one unless it is attached.
-    void AttachDirtyTracker(CDirtyTracker* tracker);
-    CDirtyTracker* GetDirtyTracker() const { return m_tracker; }
 
     // The program-wide time at which a frame first failed to begin (0 when no loss is pending).
     static int64_t GetLostSince();
@@ -295,8 +292,6 @@ private:
     ref_ptr<CRenderTarget_D3D8> m_defaultTarget;
     ref_ptr<CRenderTarget_D3D8> m_currentTarget;
     float m_offsets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    CRenderStateCache m_stateCache;
-    CDirtyTracker* m_tracker = nullptr;
     bool m_libraryLoaded = false;
 };
 

@@ -631,10 +631,7 @@ void CGraphics_D3D8::SetTexture(int32_t stage, const ref_ptr<CTextureHandle>& te
     }
     m_device->SetTexture(DWORD(stage), hardware->GetD3DTexture());
     // A bound texture samples with the nearest texel until its user asks for more.
-    if (stage != 0 || m_tracker)
-        SetTextureFilter(stage, FILTER_POINT, FILTER_POINT, FILTER_NONE, 0);
-    else
-        m_stateCache.RequestFilters(FILTER_POINT, FILTER_POINT, FILTER_NONE);
+    RequestStageFilters(stage, FILTER_POINT, FILTER_POINT);
 }
 
 void CGraphics_D3D8::SetTextureWrap(int32_t stage, int32_t addressU, int32_t addressV)
@@ -734,7 +731,7 @@ void CGraphics_D3D8::gClear(uint32_t flags)
 {
     // With a tracker the colour part is recorded as a screen-sized quad by the tracker's
     // owner; this driver runs without one.
-    if (m_tracker)
+    if (m_dirtyTracker)
         flags &= ~CLEAR_COLOR;
     flags &= 7;
     if (!flags || !m_device)
@@ -839,7 +836,7 @@ void CGraphics_D3D8::CreateRenderTarget(ref_ptr<CRenderTarget>& out, int32_t wid
 void CGraphics_D3D8::DrawPrimitive(int32_t primitiveType, const ref_ptr<CVertexBuffer>& vertices, int32_t start,
                                    int32_t count, const ref_ptr<CIndexBuffer>& indices)
 {
-    m_stateCache.ApplyStates(true);
+    m_renderStates.ApplyStates(true);
     auto* buffer = static_cast<CVertexBuffer_D3D8*>(vertices.Get());
     if (!m_device || !buffer || !buffer->GetD3DBuffer() || count <= 0)
         return;
