@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render2d/DrawQueue.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
 
 using namespace D3D8DriverTest;
@@ -341,4 +342,24 @@ TEST(D3D8Translations, EnumerationTables)
     EXPECT_EQ(D3D8ColorByte(1.0f), 255u);
     EXPECT_EQ(D3D8ColorByte(0.5f), 127u);
     EXPECT_EQ(D3D8ColorByte(-3.0f), 0u);
+}
+
+TEST_F(StatesD3D8, EndOfSceneDrawsLetterboxBarsOnlyWhenLetterboxed)
+{
+    // 640 x 512 (5:4) on a 4:3 display of 1024 x 768: bars left and right.
+    ASSERT_TRUE(CreateDriver(FullscreenMode(640, 512, 32)));
+    ASSERT_EQ(m_driver->GetCurrentMode().letterboxed, 1);
+    SetUpDrawQueue(m_driver.get());
+    ASSERT_TRUE(m_driver->gBeginScene());
+    ClearCalls();
+    m_driver->gEndScene();
+    EXPECT_GE(CountCalls("DrawIndexedPrimitive"), 1u) << "the bars are drawn";
+    EXPECT_EQ(Calls().back(), "EndScene");
+
+    ASSERT_TRUE(m_driver->ChangeVideoMode(WindowedMode()));
+    ASSERT_TRUE(m_driver->gBeginScene());
+    ClearCalls();
+    m_driver->gEndScene();
+    EXPECT_EQ(CountCalls("DrawIndexedPrimitive"), 0u) << "windowed: no bars";
+    TearDownDrawQueue(m_driver.get());
 }
