@@ -107,12 +107,11 @@ void RecordQuad(CGraphics& device, CRenderStateCache& cache, CDirtyRecordList& l
 
 // ---- Storage ----
 
-CDrawQueueStorage::CDrawQueueStorage(CGraphics* device, CRenderStateCache* cache) : m_device(device), m_cache(cache)
+CDrawQueueStorage::CDrawQueueStorage(CGraphics* device) : m_device(device)
 {
     if (!device)
         throw CException("CDrawQueueStorage::CDrawQueueStorage : FAILED : no device");
-    if (!m_cache)
-        m_cache = &device->GetRenderStates();
+    m_cache = &device->GetRenderStates();
     if (!Storages().emplace(device, this).second)
         throw CException("CDrawQueueStorage::CDrawQueueStorage : FAILED : the device has a draw queue");
     m_solidImage = std::make_unique<CAnimSpriteInstance>(device);
@@ -194,9 +193,9 @@ ref_ptr<CDirtyRecordList> CDrawQueueStorage::GetTrackerRecordList() const
     return list;
 }
 
-void SetUpDrawQueue(CGraphics* device, CRenderStateCache* cache)
+void SetUpDrawQueue(CGraphics* device)
 {
-    auto storage = std::make_unique<CDrawQueueStorage>(device, cache);
+    auto storage = std::make_unique<CDrawQueueStorage>(device);
     storage->CreateVertexBuffer();
     storage->AllocateCommands();
     OwnedStorages()[device] = std::move(storage);

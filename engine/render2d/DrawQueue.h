@@ -44,10 +44,9 @@ public:
     };
 
     // Registers the storage as the device's. Blend and filter states are requested on the
-    // render-state cache that the driver sends before its draws (whose tracker, when present,
-    // switches the queue to recording): the device's own unless another is given. Throws when
-    // the device already has a storage.
-    explicit CDrawQueueStorage(CGraphics* device, CRenderStateCache* cache = nullptr);
+    // device's render-state cache, whose tracker, when present, switches the queue to
+    // recording. Throws when the device already has a storage.
+    explicit CDrawQueueStorage(CGraphics* device);
     ~CDrawQueueStorage();
     CDrawQueueStorage(const CDrawQueueStorage&) = delete;
     CDrawQueueStorage& operator=(const CDrawQueueStorage&) = delete;
@@ -104,7 +103,7 @@ private:
 
 // The application's start-up and tear-down of a device's draw queue: a storage owned on the
 // device's behalf, with its vertex buffer and command slots.
-void SetUpDrawQueue(CGraphics* device, CRenderStateCache* cache = nullptr);
+void SetUpDrawQueue(CGraphics* device);
 void TearDownDrawQueue(CGraphics* device);
 
 // A drawing context bound to a device: an output offset, an optional clip rectangle and a

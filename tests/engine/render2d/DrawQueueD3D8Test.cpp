@@ -85,8 +85,7 @@ protected:
 TEST_F(DrawQueueD3D8, QueuedAndImmediateDrawsReachTheBackBuffer)
 {
     ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
-    // The blend and filter requests go to the cache that this driver sends before its draws.
-    SetUpDrawQueue(m_driver.get(), &m_driver->GetStateCache());
+    SetUpDrawQueue(m_driver.get());
     CDrawQueueStorage& storage = *CDrawQueueStorage::Find(m_driver.get());
 
     CAnimSpriteInstance solid(m_driver.get());
@@ -132,7 +131,7 @@ TEST_F(DrawQueueD3D8, QueuedAndImmediateDrawsReachTheBackBuffer)
 TEST_F(DrawQueueD3D8, BlendModesOverAnOpaqueBase)
 {
     ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
-    SetUpDrawQueue(m_driver.get(), &m_driver->GetStateCache());
+    SetUpDrawQueue(m_driver.get());
     CAnimSpriteInstance solid(m_driver.get());
 
     ASSERT_TRUE(m_driver->gBeginScene());

@@ -31,7 +31,7 @@ TEST(DrawQueue, StorageSetUpAndTearDown)
     EXPECT_EQ(storage->GetVertexBuffer()->GetVertexFormat(), 41u);
     EXPECT_TRUE(storage->GetVertexBuffer()->IsDynamic());
     EXPECT_TRUE(storage->GetVertexBuffer()->IsRestoreFirst());
-    EXPECT_EQ(storage->GetRenderStateCache(), &device.GetRenderStates()) << "the device's own cache by default";
+    EXPECT_EQ(storage->GetRenderStateCache(), &device.GetRenderStates());
     EXPECT_THROW(CDrawQueueStorage{&device}, CException) << "one storage per device";
 
     // A queued command holds its texture until the storage goes.
