@@ -1,6 +1,7 @@
 #include "engine/core/io/ConfigFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,6 +59,9 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // destroy the player's profiles.
 void KeepRefusedFile(const char* path)
 {
+    struct stat info;
+    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
     const CString bad = CConfigFile::GetBadFileName(path);
     if (std::rename(path, bad.c_str()) == 0)
         CLog::Get().WriteLine("CConfigFile::Load(...) : Refused file '%s' kept as '%s'", path, bad.c_str());

@@ -476,3 +476,15 @@ TEST(PlayerProfiles, NamesIndexesAndCreation)
     CStdGamePlayerProfiles plain(nullptr);
     EXPECT_EQ(plain.CreateProfile("P")->GetClassDescriptor(), Engine::GetClassDesc<CStdGamePlayerProfile>());
 }
+
+TEST(ConfigFile, AFolderInPlaceOfTheFileIsLeftAlone)
+{
+    IoTest::TempDir dir;
+    IoTest::LogCapture log;
+    const std::string path = dir / "Orvanta.cfg";
+    std::filesystem::create_directories(path);
+    ConfigSetup setup;
+    EXPECT_FALSE(setup.config.Load(path.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+}
