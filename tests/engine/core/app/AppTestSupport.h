@@ -29,7 +29,9 @@ using namespace Engine::Graphics;
 
 // The test clock: microseconds; the engine reads it through the millisecond clock.
 inline uint64_t g_clock = 0;
-inline uint64_t ReadClock() { return g_clock; }
+// Microseconds added at every reading (for code that waits for the clock to move).
+inline uint64_t g_clockStep = 0;
+inline uint64_t ReadClock() { return g_clock += g_clockStep; }
 inline std::vector<uint32_t> g_sleeps;
 inline void RecordSleep(uint32_t ms)
 {
@@ -193,7 +195,8 @@ public:
 
     CString GetConfigFileName() const override { return "Test.cfg"; }
     CString GetPakFileName() const override { return pak; }
-    CString GetLocaleFileName() const override { return "Locale.xml"; }
+    CString GetLocaleFileName() const override { return locale; }
+    CString locale; // no locale file unless a test writes one
     CString pak = "Test.pak";
 
     static std::string Num(double value)
@@ -279,6 +282,7 @@ protected:
 
         ASSERT_TRUE(Platform::InitWindowSystem(Platform::WindowSystemMode::Windowless));
         g_clock = 1000000000ull; // far from the millisecond clock's wrap
+        g_clockStep = 0;
         g_sleeps.clear();
         Platform::SetTestClock(&ReadClock);
         Platform::SetTestSleep(&RecordSleep);
