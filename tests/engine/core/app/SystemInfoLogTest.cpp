@@ -4,13 +4,10 @@
 #include "platform/base/Cpu.h"
 #include "platform/base/SystemInfo.h"
 #include "platform/base/Time.h"
+#include "tests/support/TempLogFile.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -24,16 +21,7 @@ class LogBlock : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/orv_sysinfo_XXXXXX";
-        const int fd = mkstemp(pattern);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        path = pattern;
-        CLog& log = CLog::Get();
-        log.SetFileName(path.c_str());
-        log.SetIndentLevel(0);
-        log.SetWriteThrough(false);
-        log.Open(false);
+        ASSERT_TRUE(m_log.Start("/tmp/orv_sysinfo_XXXXXX"));
         s_leaves.clear();
         s_clock = 0;
     }
@@ -46,19 +34,9 @@ protected:
         Platform::SetTestLocalTime(nullptr);
         Platform::SetTestMemoryStatus(nullptr);
         Platform::SetTestOsVersion(nullptr);
-        CLog::Get().Close();
-        CLog::Get().SetFileName("");
-        std::remove(path.c_str());
+        m_log.Stop();
     }
-    std::string LogText()
-    {
-        CLog::Get().Close();
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        CLog::Get().Open(true);
-        return text.str();
-    }
+    std::string LogText() { return m_log.Text(); }
     // The log text with the time stamps taken out.
     std::string Unstamped()
     {
@@ -82,7 +60,7 @@ protected:
     static uint64_t Clock() { return s_clock += 1000; }  // each reading 1 ms later
     static uint64_t Tsc() { return s_clock * 3000; }      // 3000 counts per microsecond
 
-    std::string path;
+    TestSupport::CTempLogFile m_log;
     static inline std::map<uint32_t, Platform::CpuidWords> s_leaves;
     static inline uint64_t s_clock = 0;
 };

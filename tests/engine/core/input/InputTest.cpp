@@ -8,14 +8,10 @@
 #include "platform/win32/Library.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
+#include "tests/support/TempLogFile.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -272,16 +268,7 @@ class LoggedTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/orv_input_log_XXXXXX";
-        const int fd = mkstemp(pattern);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        path = pattern;
-        CLog& log = CLog::Get();
-        log.SetFileName(path.c_str());
-        log.SetIndentLevel(0);
-        log.SetWriteThrough(false);
-        log.Open(false);
+        ASSERT_TRUE(m_log.Start("/tmp/orv_input_log_XXXXXX"));
         Platform::DInput::RegisterDInputLibrary();
         Platform::DInput::SetTestState(&state);
     }
@@ -289,23 +276,13 @@ protected:
     {
         Platform::DInput::SetTestState(nullptr);
         Platform::ClearAbsentLibraries();
-        CLog::Get().Close();
-        CLog::Get().SetFileName("");
-        std::remove(path.c_str());
+        m_log.Stop();
         EXPECT_EQ(Engine::GetDInputUserCount(), 0);
         EXPECT_EQ(Platform::DInput::GetLiveDirectInputCount(), 0);
         EXPECT_EQ(Platform::DInput::GetLiveDeviceCount(), 0);
     }
-    std::string LogText()
-    {
-        CLog::Get().Close();
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        CLog::Get().Open(true);
-        return text.str();
-    }
-    std::string path;
+    std::string LogText() { return m_log.Text(); }
+    TestSupport::CTempLogFile m_log;
     Platform::DInput::TestState state;
 };
 
