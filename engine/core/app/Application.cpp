@@ -29,12 +29,6 @@ GraphicsDriverFactory GetGraphicsDriverFactory(int32_t id)
     return (id >= 0 && id < 8) ? g_driverFactories[id] : nullptr;
 }
 
-SApplicationServices& GetApplicationServices()
-{
-    static SApplicationServices services;
-    return services;
-}
-
 bool GetSceneCodeGeneration() { return g_sceneCodeGeneration; }
 void SetSceneCodeGeneration(bool on) { g_sceneCodeGeneration = on; }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/core/app/Settings.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/input/InputDevices.h"
 #include "engine/core/io/ConfigFile.h"
@@ -66,33 +67,6 @@ enum : int32_t
 void SetGraphicsDriverFactory(int32_t id, GraphicsDriverFactory factory);
 GraphicsDriverFactory GetGraphicsDriverFactory(int32_t id);
 
-// The record that "Settings.xml" fills; every value starts as "the file gave nothing".
-struct SStartupSettings
-{
-    int32_t fullscreen = -1;
-    int32_t bpp32 = -1;
-    int32_t minFps = -1;
-    int32_t maxFps = -1;
-    const SGraphicsDriverEntry* driver = nullptr;
-    double timerMultiplier = 1.0;
-    int32_t vsynch = -1;
-    int32_t windowWidth = -1;
-    int32_t windowHeight = -1;
-    int32_t fullscreenTopmost = -1;
-    int32_t d3dDefaultPool = -1;
-    int32_t sceneCodeGen = -1;
-};
-
-// Services of other parts of the engine that the start-up calls when they are there.
-struct SApplicationServices
-{
-    // Reads an open "Settings.xml" into the record (and calls ReadSettingsRoot); closes the file.
-    void (*readSettings)(std::FILE* file, CApplication& application, SStartupSettings& record) = nullptr;
-    // Two-letter code of the system's language.
-    CString (*systemLanguageCode)() = nullptr;
-};
-SApplicationServices& GetApplicationServices();
-
 // The process-wide scene-code-generation flag (read by the place files).
 bool GetSceneCodeGeneration();
 void SetSceneCodeGeneration(bool on);
@@ -107,7 +81,7 @@ struct SRatio
     int32_t d = 1;
 };
 
-class CApplication : public Graphics::IGraphicsApplication, public IPlayerProfileFactory
+class CApplication : public Graphics::IGraphicsApplication, public IPlayerProfileFactory, public ISettingsHost
 {
 public:
     CApplication();
@@ -137,7 +111,7 @@ public:
     virtual void BeforeDestroy() { OnShutdown(); }
     void Pause(bool pause) override;
     virtual void OnAltEnter() { m_pendingAltEnter = true; }
-    virtual void ReadSettingsRoot(SStartupSettings& /*record*/, const CXMLNode& /*root*/) {}
+    void ReadSettingsRoot(CSettingsRecord& /*record*/, const CXMLNode& /*root*/) override {}
     void OnMouseLeave() override;
     void OnMouseEnter() override {}
     virtual bool IsAlreadyRunning();
@@ -195,6 +169,8 @@ public:
     std::vector<SGraphicsDriverEntry>& GetDriverList() { return m_drivers; }
     // The list entry whose short name is the text (case ignored), or null.
     const SGraphicsDriverEntry* FindDriver(const char* shortName) const;
+    int GetGraphicsDriverCount() const override { return int(m_drivers.size()); }
+    const char* GetGraphicsDriverShortName(int index) const override { return m_drivers[size_t(index)].shortName; }
 
     // ---- State ----
     Graphics::CGraphics* GetGraphics() const { return m_graphics; }

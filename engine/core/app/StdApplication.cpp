@@ -161,17 +161,6 @@ void CStdApplication::FatalError()
     g_terminate(-1);
 }
 
-void CStdApplication::ReadSettingsFile(SStartupSettings& record)
-{
-    std::FILE* file = std::fopen("Settings.xml", "rt");
-    if (!file)
-        return;
-    if (GetApplicationServices().readSettings)
-        GetApplicationServices().readSettings(file, *this, record);
-    else
-        std::fclose(file);
-}
-
 bool CStdApplication::Create()
 {
     CLog& log = CLog::Get();
@@ -181,8 +170,10 @@ bool CStdApplication::Create()
     CTimer& timer = CTimer::Instance();
     timer.Start();
 
-    SStartupSettings record;
-    ReadSettingsFile(record);
+    CSettingsRecord record;
+    ReadSettingsFile("Settings.xml", *this, record);
+    const SGraphicsDriverEntry* driver =
+        (record.driver >= 0 && size_t(record.driver) < m_drivers.size()) ? &m_drivers[size_t(record.driver)] : nullptr;
 
     CFileManager& files = CFileManager::Get();
     if (m_debugMode)
@@ -235,7 +226,7 @@ bool CStdApplication::Create()
     if (record.sceneCodeGen != 0)
         SetSceneCodeGeneration(true);
 
-    uint32_t graphicsParts = InitGraphicsDriver(record.driver, request, kGraphicsParts, m_minimumVideoMemory);
+    uint32_t graphicsParts = InitGraphicsDriver(driver, request, kGraphicsParts, m_minimumVideoMemory);
     if (!m_graphics || graphicsParts != kGraphicsParts)
         throw CException("Unable to Init Graphics Window");
     m_inputDevices->window = m_windowRecord.window;
@@ -543,18 +534,9 @@ void CStdApplication::GetVideoModeRequest(Graphics::CVideoMode& request)
     request.colorBits = standard->Get32Bit() ? 24 : 16;
 }
 
-void CStdApplication::ReadSettingsRoot(SStartupSettings& /*record*/, const CXMLNode& root)
+void CStdApplication::ReadSettingsRoot(CSettingsRecord& /*record*/, const CXMLNode& root)
 {
-    const CXMLAttrList& attributes = root.GetAttributes();
-    int debug = attributes.Find("debug_mode");
-    if (debug >= 0)
-        m_debugMode = attributes[debug].GetBoolValue();
-    int locale = attributes.Find("active_locale");
-    if (locale >= 0)
-        m_activeLocale = attributes[locale].GetValue();
-    if (strcasecmp(attributes.GetValue("use_system_locale").c_str(), "On") == 0 && m_activeLocale.IsEmpty() &&
-        GetApplicationServices().systemLanguageCode)
-        m_activeLocale = GetApplicationServices().systemLanguageCode();
+    ReadStdSettingsRoot(root, m_debugMode, m_activeLocale);
 }
 
 void CStdApplication::SetFullscreen(bool fullscreen, bool hideCursor)

@@ -66,7 +66,7 @@ public:
     void InitLocale() override;
     void ApplyVolumes() override;
     void GetVideoModeRequest(Graphics::CVideoMode& request) override;
-    void ReadSettingsRoot(SStartupSettings& record, const CXMLNode& root) override;
+    void ReadSettingsRoot(CSettingsRecord& record, const CXMLNode& root) override;
     void SetFullscreen(bool fullscreen, bool hideCursor);
 
     // ---- The main loop ----
@@ -96,8 +96,6 @@ protected:
     bool BeginFrameScene();
     // Flush, end of scene, present.
     void EndFrameScene();
-    // Reads "Settings.xml" of the current directory into the record when there is a reader.
-    void ReadSettingsFile(SStartupSettings& record);
 };
 
 class CStdGameApplication : public CStdApplication

@@ -127,19 +127,10 @@ TEST_F(ApplicationRunTest, NormalRunStartsLoopsAndShutsDownInOrder)
 
 TEST_F(ApplicationRunTest, SettingsRecordOverridesAndKeepsDefaults)
 {
-    GetApplicationServices().readSettings = [](std::FILE* file, CApplication&, SStartupSettings& record)
-    {
-        std::fclose(file);
-        record.minFps = 0;       // keeps 30
-        record.maxFps = -5;      // keeps 0
-        record.windowWidth = 640; // without a height: keeps 800 x 600
-        record.bpp32 = 1;
-        record.fullscreen = 0;
-    };
-    std::ofstream("Settings.xml") << "<settings/>";
-    app->m_debugMode = true;
+    std::ofstream("Settings.xml") << "<settings debug_mode=\"Yes\">"
+                                     "<graphics min_fps=\"0\" max_fps=\"-5\" window_width=\"640\" bpp32=\"on\""
+                                     " fullscreen=\"OFF\"/></settings>";
     ASSERT_TRUE(app->Startup());
-    GetApplicationServices().readSettings = nullptr;
     EXPECT_EQ(app->m_minFps, 30);
     EXPECT_EQ(app->m_maxFps, 0);
     EXPECT_EQ(app->m_windowWidth, 800);
@@ -153,6 +144,25 @@ TEST_F(ApplicationRunTest, SettingsRecordOverridesAndKeepsDefaults)
     EXPECT_EQ(CFileManager::Get().GetFolders()[0], CString("data"));
     EXPECT_EQ(RunLog().find("Adding PAK File"), std::string::npos);
     app->Shutdown();
+}
+
+TEST_F(ApplicationRunTest, DriverNamedInSettingsIsTheOnlyOneTried)
+{
+    // The software driver is not there: the program stops although the first one would work.
+    std::ofstream("Settings.xml") << "<s><graphics driver=\"sftw\"/></s>";
+    EXPECT_FALSE(app->Run());
+    EXPECT_EQ(g_boxes, (Strings{"Application Error:Unable to init Graphics driver"}));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_NE(RunLog().find("Initializing Graphic Driver 'Software Emulation'"), std::string::npos);
+}
+
+TEST_F(ApplicationRunTest, BadDebugModeWordStopsWithTheParseMessage)
+{
+    std::ofstream("Settings.xml") << "<s debug_mode=\"maybe\"/>";
+    EXPECT_FALSE(app->Run());
+    EXPECT_EQ(g_exits, (std::vector<int>{-1}));
+    EXPECT_NE(RunLog().find("EXCEPTION FOUND: CXMLAttr : GetBoolValue() : FAILED : Can't parse 'maybe' as bool value"),
+              std::string::npos);
 }
 
 TEST_F(ApplicationRunTest, NoDriverEndsInTheFatalErrorReport)
