@@ -14,8 +14,10 @@ void CReferenced::AddStrongRef(const CReferenced* object) noexcept
 
 void CReferenced::AddWeakRef(const CReferenced* object) noexcept
 {
-    if (object)
+    if (object) {
+        object->m_memoryHolders.fetch_add(1, std::memory_order_relaxed);
         object->m_weak.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void CReferenced::ReleaseStrongRef(const CReferenced* object) noexcept
@@ -28,36 +30,31 @@ void CReferenced::ReleaseStrongRef(const CReferenced* object) noexcept
     // run; the memory block starts at the most derived object, which need not be
     // where this base lies.
     std::atomic<int32_t>* strong = &self->m_strong;
-    std::atomic<int32_t>* weak = &self->m_weak;
-    std::atomic<int32_t>* state = &self->m_state;
+    std::atomic<int32_t>* holders = &self->m_memoryHolders;
     void* whole = dynamic_cast<void*>(self);
     self->m_offsetInBlock = reinterpret_cast<char*>(self) - static_cast<char*>(whole);
 
     strong->store(kDyingCount);
     self->~CReferenced();
     strong->store(0);
-    state->store(kStateDestroyed);
 
-    // The last weak release may run on another thread at the same moment: the
-    // one that moves the state from destroyed to freed frees the memory.
-    if (weak->load() == 0) {
-        int32_t expected = kStateDestroyed;
-        if (state->compare_exchange_strong(expected, kStateFreed))
-            FreeMemory(whole);
-    }
+    // Give up the object's own hold on the memory; a weak release on another
+    // thread may be giving up the last weak hold at the same moment.
+    if (holders->fetch_sub(1, std::memory_order_acq_rel) == 1)
+        FreeMemory(whole);
 }
 
 void CReferenced::ReleaseWeakRef(const CReferenced* object) noexcept
 {
-    if (!object || object->m_weak.fetch_sub(1) != 1)
+    if (!object)
         return;
-    // Only an object whose destructor has run is freed here; a live object, or one
-    // that no strong handle ever took, keeps its memory.
-    CReferenced* self = const_cast<CReferenced*>(object);
-    int32_t expected = kStateDestroyed;
-    if (self->m_state.compare_exchange_strong(expected, kStateFreed)) {
+    object->m_weak.fetch_sub(1, std::memory_order_acq_rel);
+    // A live object, or one that no strong handle ever took, still holds its own
+    // memory, so only a weak release after the destructor can reach 0 here.
+    if (object->m_memoryHolders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         // The destructor has run, so the dynamic type is gone: the block start is
         // the one the strong release recorded.
+        CReferenced* self = const_cast<CReferenced*>(object);
         FreeMemory(reinterpret_cast<char*>(self) - self->m_offsetInBlock);
     }
 }

@@ -75,14 +75,15 @@ public:
     ORV_DEAD_OBJECT_ACCESS static void ReleaseWeakRef(const CReferenced* object) noexcept;
 
 private:
-    enum : int32_t { kStateLive = 0, kStateDestroyed = 1, kStateFreed = 2 };
     static void FreeMemory(void* whole) noexcept;
 
     mutable std::atomic<int32_t> m_strong{0};
     mutable std::atomic<int32_t> m_weak{0};
-    // Whether the destructor has run and who frees the memory; decides the race
-    // between the last strong and the last weak release.
-    mutable std::atomic<int32_t> m_state{kStateLive};
+    // Holders of the memory: one per weak reference, plus one for the object's own
+    // life until the last strong release has destroyed it. Whoever takes it to 0
+    // frees the memory, so the last strong and the last weak release can race on
+    // two threads and exactly one frees, after the other has stopped touching it.
+    mutable std::atomic<int32_t> m_memoryHolders{1};
     // Distance from the start of the memory block (the most derived object) to
     // this base, recorded before the destructor runs, for a later weak release.
     mutable std::ptrdiff_t m_offsetInBlock = 0;
