@@ -1380,10 +1380,17 @@ private:
     }
 
     // Sets the texture units for the stages in use; returns how many units are in use.
+    //
+    // The cascade runs up to the first stage whose colour operation is DISABLE, and ends
+    // as well at the first stage after stage 0 that has no texture bound: such a stage adds
+    // nothing, so that all stages may be left on their operations with only the first few
+    // textured. Stage 0 takes part without a texture (sampling white), which is what lets
+    // untextured draws show their diffuse colour through the usual TEXTURE × DIFFUSE.
     int ApplyStages(const SDeviceState& state, bool transformed)
     {
         int active = 0;
-        while (active < m_units && state.stageStates[static_cast<size_t>(active)][D3DTSS_COLOROP] != D3DTOP_DISABLE)
+        while (active < m_units && state.stageStates[static_cast<size_t>(active)][D3DTSS_COLOROP] != D3DTOP_DISABLE &&
+               (active == 0 || state.textures[static_cast<size_t>(active)] != nullptr))
             ++active;
         float factor[4];
         ColourToFloats(state.renderStates[D3DRS_TEXTUREFACTOR], factor);

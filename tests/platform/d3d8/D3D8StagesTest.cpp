@@ -90,7 +90,9 @@ TEST_F(D3D8Stages, ColourOperationsAndArguments)
         ExpectNear(BackBufferPixel(x, 0), c.expected, c.what);
         x += 2;
     }
-    // A second stage takes the first one's result as "current".
+    // A second stage takes the first one's result as "current" (it needs a texture of its
+    // own to take part, even though its arguments do not read it).
+    m_device->SetTexture(1, texture);
     m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
@@ -99,8 +101,74 @@ TEST_F(D3D8Stages, ColourOperationsAndArguments)
     DrawScreen(ScreenQuad(0, 4, 2, 6, diffuse));
     ExpectNear(BackBufferPixel(0, 4), 0x00400000u, "second stage");
     m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_device->SetTexture(1, nullptr);
     m_device->SetTexture(0, nullptr);
     texture->Release();
+}
+
+// All eight stages left on MODULATE(TEXTURE, DIFFUSE), as a driver may set them once for
+// good: the cascade ends at the first stage without a texture (or at a DISABLE), so the
+// stages after the textured ones cannot replace their result with the plain diffuse colour.
+TEST_F(D3D8Stages, CascadeEndsAtTheFirstStageWithoutATexture)
+{
+    const D3DCOLOR diffuse = 0xFF808080u;
+    IDirect3DTexture8* a = Row({0x804080C0u, 0x804080C0u}); // half transparent
+    IDirect3DTexture8* b = Row({0xFFFF8040u, 0xFFFF8040u});
+    IDirect3DTexture8* c = Row({0xFF00FF00u, 0xFF00FF00u});
+    struct SCase
+    {
+        const char* what;
+        IDirect3DTexture8* textures[3]; // stages 0 to 2; the others have none
+        DWORD stage1Op;
+        bool stagesReadCurrent; // stages 1 and 2 modulate "current" in place of the diffuse colour
+        bool blend;             // source alpha over the black background
+        D3DCOLOR expected;
+    };
+    const SCase cases[] = {
+        {"no texture: the diffuse colour", {nullptr, nullptr, nullptr}, D3DTOP_MODULATE, false, false, 0x00808080u},
+        {"stage 0 textured: texture times diffuse", {a, nullptr, nullptr}, D3DTOP_MODULATE, false, false, 0x00204060u},
+        {"stage 0 textured: its alpha too", {a, nullptr, nullptr}, D3DTOP_MODULATE, false, true, 0x00102030u},
+        {"stages 0 and 1 textured: both modulate", {a, b, nullptr}, D3DTOP_MODULATE, true, false, 0x00202018u},
+        {"stage 1 without a texture ends it before a textured stage 2", {a, nullptr, c}, D3DTOP_MODULATE, true,
+         false, 0x00204060u},
+        {"stage 1 disabled ends it before a textured stage 2", {a, b, c}, D3DTOP_DISABLE, true, false, 0x00204060u},
+    };
+    int x = 0;
+    for (const SCase& test : cases)
+    {
+        for (DWORD stage = 0; stage < 8; ++stage)
+        {
+            m_device->SetTexture(stage, stage < 3 ? test.textures[stage] : nullptr);
+            m_device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_MODULATE);
+            m_device->SetTextureStageState(stage, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+            m_device->SetTextureStageState(stage, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+            m_device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            m_device->SetTextureStageState(stage, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+            m_device->SetTextureStageState(stage, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        }
+        m_device->SetTextureStageState(1, D3DTSS_COLOROP, test.stage1Op);
+        if (test.stagesReadCurrent)
+        {
+            for (DWORD stage : {1u, 2u})
+            {
+                m_device->SetTextureStageState(stage, D3DTSS_COLORARG2, D3DTA_CURRENT);
+                m_device->SetTextureStageState(stage, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+            }
+        }
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, test.blend ? 1 : 0);
+        m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        DrawScreen(ScreenQuad(static_cast<float>(x), 0, static_cast<float>(x + 2), 2, diffuse));
+        ExpectNear(BackBufferPixel(x, 0), test.expected, test.what);
+        ExpectNear(BackBufferPixel(x + 1, 1), test.expected, test.what);
+        x += 3;
+    }
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    for (DWORD stage = 0; stage < 8; ++stage)
+        m_device->SetTexture(stage, nullptr);
+    c->Release();
+    b->Release();
+    a->Release();
 }
 
 TEST_F(D3D8Stages, AddressModesAndTextureTransform)

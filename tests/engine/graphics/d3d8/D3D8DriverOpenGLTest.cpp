@@ -65,13 +65,9 @@ protected:
         m_driver->m_clearColor = clear;
         m_driver->gClear(CLEAR_COLOR);
         m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
+        // The default states, untouched: every stage modulates its texture with the vertex
+        // colour, and the stages without a texture must leave stage 0's result alone.
         m_driver->SetTexture(0, texture);
-        // The default states leave every stage modulating its texture with the vertex colour;
-        // the layer takes a stage without a texture as white and its diffuse argument as the
-        // vertex colour again, which would replace stage 0's result. One stage is all this
-        // frame uses.
-        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                                    SColor4{});
         m_driver->DrawPrimitive(PRIMITIVE_QUAD_LIST, vertices, 0, 1, nullptr);
         m_driver->gEndScene();
     }
