@@ -10,6 +10,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TESTS=OF
 cmake --build "$build" -j "$(orv_jobs)"
 
 if [ -x "$build/app/orvanta" ]; then
-    exec "$build/app/orvanta" "$@"
+    # The program reads "Settings.xml" and "Orvanta.pak" from the current directory: the
+    # demo data set is packed beside the executable.
+    cd "$build/app"
+    exec ./orvanta "$@"
 fi
 echo "The engine libraries are built; the program itself does not exist yet, so there is nothing to run."

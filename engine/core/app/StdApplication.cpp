@@ -518,8 +518,10 @@ void CStdApplication::InitLocale()
         }
     }
 
+    // A copy of its own: the locale's texts live in the locale's arena, which goes away
+    // with the locale manager.
     if (m_localeManager->HasString("WINDOW_TITLE"))
-        m_windowCaption = m_localeManager->FindString("WINDOW_TITLE");
+        m_windowCaption = CString(m_localeManager->FindString("WINDOW_TITLE").c_str());
 }
 
 // The two volumes reach the sound system's groups once the sound system exists.

@@ -1,0 +1,78 @@
+// The program's entry point. Until the game's own application class exists, the program
+// runs the engine's standard game application with the game's file names: it opens the
+// window at the configured mode, runs the main loop, presents a cleared frame each tick and
+// quits when the window is closed.
+#include <string>
+
+#include "engine/core/app/StdApplication.h"
+#include "engine/core/base/Exception.h"
+#include "engine/core/registration/StartupRegistration.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/d3d8/Graphics_D3D8.h"
+#include "platform/d3d8/D3D8.h"
+#include "platform/ddraw/DDraw.h"
+#include "platform/dinput/DInput.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Window.h"
+
+namespace {
+
+class COrvantaApplication : public Engine::CStdGameApplication
+{
+public:
+    COrvantaApplication()
+    {
+        m_title = "Orvanta";
+        m_useUserDataFolder = true;
+        // No game cursor is drawn yet: the system cursor stays visible over the window.
+        m_systemCursor = true;
+    }
+
+    Engine::CString GetConfigFileName() const override { return "Orvanta.cfg"; }
+    Engine::CString GetPakFileName() const override { return "Orvanta.pak"; }
+    Engine::CString GetLocaleFileName() const override { return "Locale.xml"; }
+
+    void Render() override
+    {
+        if (m_graphics)
+            m_graphics->gClear(Engine::Graphics::CLEAR_COLOR);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try
+    {
+        Engine::RunStartupRegistration();
+    }
+    catch (const Engine::CException& exception)
+    {
+        Platform::MessageBox(0, exception.what(), "Application Error", Platform::MB_OK | Platform::MB_ICONERROR);
+        return -1;
+    }
+
+    // The system libraries the engine loads at run time are our own layers, entered into the
+    // loader table here.
+    Platform::RegisterD3D8Library();
+    Platform::RegisterDDrawLibrary();
+    Platform::DInput::RegisterDInputLibrary();
+    Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
+    // Without a display the window system stays stopped; the driver then fails to start and
+    // the application reports it.
+    bool windows = Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl);
+
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
+    int exitCode = Engine::RunApplication(new COrvantaApplication, commandLine.c_str());
+
+    if (windows)
+        Platform::ShutdownWindowSystem();
+    return exitCode;
+}
