@@ -6,6 +6,7 @@
 #include "engine/core/app/Application.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/render2d/DrawQueue.h"
 
 namespace Engine {
 
@@ -74,10 +75,13 @@ uint32_t CApplication::InitGraphicsDriver(const SGraphicsDriverEntry* driver, co
     if (!started)
         throw CException("Unable to init Graphics driver");
 
-    // The particle library, the draw queue and the line batcher join here as they are built;
-    // none of them is asked for yet.
+    // The particle library (1) and the line batcher (4) are set up here once they exist.
     uint32_t result = 0;
-    (void)parts;
+    if (parts & 2)
+    {
+        Graphics::SetUpDrawQueue(m_graphics);
+        result |= 2;
+    }
     return result;
 }
 

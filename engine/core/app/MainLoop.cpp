@@ -3,7 +3,9 @@
 #include "engine/core/app/StdApplication.h"
 #include "engine/core/app/Timer.h"
 #include "engine/core/io/Log.h"
+#include "engine/graphics/DirtyRects.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/render2d/DrawQueue.h"
 
 namespace Engine {
 
@@ -114,13 +116,22 @@ bool CStdApplication::BeginFrameScene()
     if (!m_graphics)
         return false;
     if (!m_graphics->m_inScene)
+    {
         m_graphics->m_inScene = m_graphics->gBeginScene();
+        if (Graphics::CDirtyTracker* tracker = m_graphics->GetDirtyTracker())
+            tracker->ClearDirtyGrid();
+        if (Graphics::CDrawQueueStorage* storage = Graphics::CDrawQueueStorage::Find(m_graphics))
+            storage->SetVertexPosition(0);
+    }
     return m_graphics->m_inScene != 0;
 }
 
 void CStdApplication::EndFrameScene()
 {
-    // The dirty-rectangle and draw-queue flush runs here once those exist.
+    // End of frame: the dirty rectangles, then what the draw queue still holds.
+    m_graphics->Flush();
+    if (Graphics::CDrawQueueStorage::Find(m_graphics))
+        Graphics::CDrawQueue(m_graphics).FlushIfPending();
     m_graphics->gEndScene();
     m_graphics->m_inScene = 0;
     m_graphics->gFlipBuffers();

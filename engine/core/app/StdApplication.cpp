@@ -15,6 +15,7 @@
 #include "engine/core/text/Locale.h"
 #include "engine/graphics/DirectXLoader.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/render2d/DrawQueue.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/winsock/WinSock.h"
@@ -249,8 +250,10 @@ bool CStdApplication::Create()
         mouse->width = mode.width;
         mouse->height = mode.height;
     }
-    // The software driver's dirty-rectangle redraw is switched on here once that driver
-    // and the draw queue it redraws from exist.
+    // The software driver redraws only what changed, from the draw queue's vertex buffer.
+    if (m_graphics->IsSoftware())
+        if (Graphics::CDrawQueueStorage* storage = Graphics::CDrawQueueStorage::Find(m_graphics))
+            m_graphics->CreateDirtyTracker(storage->GetVertexBuffer());
 
     ApplyVolumes();
     Init();
@@ -397,6 +400,10 @@ void CStdApplication::DestroyParts(bool callShutdownHook)
         Platform::WSACleanup();
         m_internetStarted = false;
     }
+
+    // The particle-file manager and the line batcher are torn down here once they exist.
+    if (m_graphics)
+        Graphics::TearDownDrawQueue(m_graphics);
 
     if (m_soundDevice)
     {

@@ -35,9 +35,16 @@ constexpr uint32_t kPartsWithoutSystemCursor = 0xDB1B;
 // started by their own subsystems, which are not part of the engine yet: they are not
 // asked for, so that the start-up does not fail on them.
 constexpr uint32_t kStartableParts = ~uint32_t(PART_SOUND | PART_CONTROLS | PART_CONTROLS_BUILDER);
-// The graphics parts the start-up asks of the driver start (1 particle library, 2 draw
-// queue, 4 line batcher); none of them is built yet.
-constexpr uint32_t kGraphicsParts = 0;
+// The graphics parts the driver start sets up: 1 the particle library, 2 the draw queue,
+// 4 the line batcher. Only the draw queue exists yet; the particle kit and the line
+// batcher join with their subsystems.
+enum : uint32_t
+{
+    GRAPHICS_PART_PARTICLES = 0x1,
+    GRAPHICS_PART_DRAW_QUEUE = 0x2,
+    GRAPHICS_PART_LINE_BATCHER = 0x4,
+};
+constexpr uint32_t kGraphicsParts = GRAPHICS_PART_DRAW_QUEUE;
 
 class CStdApplication : public CApplication
 {

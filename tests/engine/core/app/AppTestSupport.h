@@ -38,6 +38,22 @@ inline void RecordSleep(uint32_t ms)
     g_sleeps.push_back(ms);
 }
 
+// A vertex buffer in main memory.
+class CFakeVertexBuffer : public CVertexBuffer
+{
+public:
+    CFakeVertexBuffer(CGraphics* device, int32_t count, int32_t stride, uint32_t format, bool dynamic)
+        : CVertexBuffer(device, count, stride, format, dynamic), m_data(size_t(count) * size_t(stride))
+    {
+    }
+    void Lock(int32_t, int32_t, bool) override {}
+    void Unlock() override {}
+    void* GetData() override { return m_data.data(); }
+
+private:
+    std::vector<uint8_t> m_data;
+};
+
 class CFakeGraphics : public CGraphics
 {
 public:
@@ -146,7 +162,11 @@ public:
     void DrawPrimitive(int32_t, const ref_ptr<CVertexBuffer>&, int32_t, int32_t, const ref_ptr<CIndexBuffer>&) override
     {
     }
-    void CreateVertexBuffer(ref_ptr<CVertexBuffer>&, int32_t, int32_t, uint32_t, bool) override {}
+    void CreateVertexBuffer(ref_ptr<CVertexBuffer>& out, int32_t count, int32_t stride, uint32_t format,
+                            bool dynamic) override
+    {
+        out = new CFakeVertexBuffer(this, count, stride, format, dynamic);
+    }
     void CreateIndexBuffer(ref_ptr<CIndexBuffer>&, int32_t, int32_t, bool) override {}
     void CreatePixelShader(ref_ptr<CPixelShader>&, const char*) override {}
     void CreateVertexShader(ref_ptr<CVertexShader>&, const char*) override {}

@@ -4,6 +4,7 @@
 #include "engine/core/app/ProcessEnvironment.h"
 #include "engine/core/app/SystemInfoLog.h"
 #include "engine/core/io/File.h"
+#include "engine/render2d/DrawQueue.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/engine/core/app/AppTestSupport.h"
 
@@ -79,12 +80,16 @@ protected:
 
 TEST_F(ApplicationRunTest, NormalRunStartsLoopsAndShutsDownInOrder)
 {
-    app->onInit = [this] { app->calls.push_back(std::string("Init:running=") + (app->IsRunning() ? "1" : "0")); };
+    app->onInit = [this]
+    {
+        app->calls.push_back(std::string("Init:running=") + (app->IsRunning() ? "1" : "0") +
+                             (CDrawQueueStorage::Find(app->GetGraphics()) ? ":queue" : ""));
+    };
     ASSERT_TRUE(app->Run()) << (g_boxes.empty() ? std::string() : g_boxes[0]);
     EXPECT_EQ(app->GetExitCode(), 0);
     EXPECT_TRUE(g_boxes.empty());
     EXPECT_TRUE(g_exits.empty());
-    EXPECT_EQ(app->Only("Init"), (Strings{"Init", "Init:running=0"}));
+    EXPECT_EQ(app->Only("Init"), (Strings{"Init", "Init:running=0:queue"}));
     EXPECT_EQ(app->Only("AfterInit").size(), 1u);
     EXPECT_EQ(app->Only("OnShutdown").size(), 1u);
     EXPECT_EQ(app->Only("Render").size(), 2u) << "a tick after each pump that did not quit";
