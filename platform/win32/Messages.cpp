@@ -53,6 +53,12 @@ void TranslateEvent(const SDL_Event& event)
     State& state = GetState();
     switch (event.type)
     {
+    case SDL_QUIT:
+        // A termination signal (Ctrl+C, SIGTERM): every window is asked to close,
+        // as when the session ends, so the program shuts down in its usual order.
+        for (const auto& entry : state.windows)
+            Post(Message{entry.first, WM_CLOSE, 0, 0}, false);
+        break;
     case SDL_WINDOWEVENT:
     {
         WindowHandle window = FindWindowBySdlId(event.window.windowID);

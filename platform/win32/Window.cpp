@@ -140,6 +140,9 @@ bool InitWindowSystem(WindowSystemMode mode)
         return state.mode == mode;
     if (mode == WindowSystemMode::Sdl)
     {
+        // Closing the last window is the program's decision (it gets WM_CLOSE), so
+        // SDL's own quit event is kept for the termination signals only.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (!SDL_WasInit(SDL_INIT_VIDEO))
         {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)

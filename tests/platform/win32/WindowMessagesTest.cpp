@@ -464,6 +464,28 @@ TEST_F(SdlWindowTest, EventsBecomeMessages)
         EXPECT_EQ(m.window, window);
 }
 
+TEST_F(SdlWindowTest, TerminationSignalAsksEveryWindowToCloseOnce)
+{
+    WindowHandle second = CreateWindowExW(0, u"SdlClass", u"", WS_VISIBLE | WS_CAPTION, 40, 40, 160, 120);
+    ASSERT_NE(second, 0u);
+    Drain();
+    SDL_Event event{};
+    event.type = SDL_QUIT; // what SDL makes of SIGINT and SIGTERM
+    SDL_PushEvent(&event);
+
+    std::vector<Message> messages = Drain();
+    int closesFirst = 0, closesSecond = 0;
+    for (const Message& m : messages) {
+        if (m.message != WM_CLOSE)
+            continue;
+        closesFirst += m.window == window;
+        closesSecond += m.window == second;
+    }
+    EXPECT_EQ(closesFirst, 1);
+    EXPECT_EQ(closesSecond, 1);
+    EXPECT_EQ(Find(messages, WM_QUIT), nullptr) << "the program decides to quit on WM_CLOSE";
+}
+
 TEST_F(SdlWindowTest, PostFromAnotherThreadWakesGetMessage)
 {
     // The poster thread is started only once GetMessage is about to block.
