@@ -9,10 +9,7 @@ build=build/run
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TESTS=OFF
 cmake --build "$build" -j "$(orv_jobs)"
 
-if [ -x "$build/app/orvanta" ]; then
-    # The program reads "Settings.xml" and "Orvanta.pak" from the current directory: the
-    # demo data set is packed beside the executable.
-    cd "$build/app"
-    exec ./orvanta "$@"
-fi
-echo "The engine libraries are built; the program itself does not exist yet, so there is nothing to run."
+# The program reads "Settings.xml" and "Orvanta.pak" from the current directory: the
+# demo data set is packed beside the executable at build time.
+cd "$build/app"
+exec ./orvanta "$@"
