@@ -417,15 +417,7 @@ void DrawShadow(CDrawQueue& queue, CAnimSpriteInstance& image, float x, float y,
 void DrawImageScaledColored(CDrawQueue& queue, CAnimSpriteInstance& image, float x, float y, float scaleX,
                             float scaleY, uint32_t color)
 {
-    Queue(queue, image, [&](CDrawCommand& c) {
-        c.x = x;
-        c.y = y;
-        c.centred = 1;
-        c.scaleX = scaleX;
-        c.scaleY = scaleY;
-        c.SetColor(color);
-        c.flags = DRAW_LINEAR;
-    });
+    DrawCenteredScaled(queue, image, x, y, scaleX, scaleY, color);
 }
 
 void DrawRotated(CDrawQueue& queue, CAnimSpriteInstance& image, float x, float y, float angle)
@@ -569,11 +561,7 @@ void DrawGradient(CDrawQueue& queue, CAnimSpriteInstance& image, int32_t x, int3
 
 void DrawImageAtColored(CDrawQueue& queue, CAnimSpriteInstance& image, int32_t x, int32_t y, uint32_t color)
 {
-    Queue(queue, image, [&](CDrawCommand& c) {
-        c.x = float(x);
-        c.y = float(y);
-        c.SetColor(color);
-    });
+    DrawImageIntColored(queue, image, x, y, color);
 }
 
 void DrawImageAtLinear(CDrawQueue& queue, CAnimSpriteInstance& image, int32_t x, int32_t y, uint32_t color)
@@ -599,26 +587,13 @@ void DrawImagePartAt(CDrawQueue& queue, CAnimSpriteInstance& image, int32_t x, i
 void DrawImageCentered(CDrawQueue& queue, CAnimSpriteInstance& image, int32_t x, int32_t y, uint32_t color,
                        uint32_t flags)
 {
-    Queue(queue, image, [&](CDrawCommand& c) {
-        c.x = float(x);
-        c.y = float(y);
-        c.centred = 1;
-        c.SetColor(color);
-        c.flags = flags;
-    });
+    DrawCenteredAt(queue, image, x, y, color, flags);
 }
 
 void DrawImageScaledAtPoint(CDrawQueue& queue, CAnimSpriteInstance& image, int32_t x, int32_t y, float scaleX,
                             float scaleY, uint32_t color)
 {
-    Queue(queue, image, [&](CDrawCommand& c) {
-        c.x = float(x);
-        c.y = float(y);
-        c.scaleX = scaleX;
-        c.scaleY = scaleY;
-        c.SetColor(color);
-        c.flags = DRAW_LINEAR;
-    });
+    DrawImageScaledAt(queue, image, x, y, scaleX, scaleY, color);
 }
 
 void FillRotatedScaled(CDrawCommand& command, const CDrawCommand& prototype, float x, float y, float angle,
