@@ -110,41 +110,11 @@ CSettingsRegistry::CSettingsRegistry()
 CSettingsRegistry::~CSettingsRegistry()
 {
     m_definitions.clear();
-    while (m_blocks) {
-        BlockHeader* previous = m_blocks->previous;
-        ::operator delete(m_blocks);
-        m_blocks = previous;
-    }
 }
 
 void* CSettingsRegistry::Allocate(size_t size, size_t alignment)
 {
-    if (alignment == 0)
-        alignment = 1;
-    auto align = [alignment](char* pointer) {
-        const uintptr_t value = reinterpret_cast<uintptr_t>(pointer);
-        return reinterpret_cast<char*>((value + alignment - 1) / alignment * alignment);
-    };
-    if (m_position) {
-        char* start = align(m_position);
-        if (start <= m_blockEnd && size <= static_cast<size_t>(m_blockEnd - start)) {
-            m_position = start + size;
-            return start;
-        }
-    }
-    // A new block; one that a request would not fit gets the request's size.
-    const size_t header = (sizeof(BlockHeader) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                          alignof(std::max_align_t);
-    const size_t usable = size + alignment > kBlockSize ? size + alignment : kBlockSize;
-    auto* block = static_cast<BlockHeader*>(::operator new(header + usable));
-    block->previous = m_blocks;
-    m_blocks = block;
-    ++m_blockCount;
-    char* begin = reinterpret_cast<char*>(block) + header;
-    m_blockEnd = begin + usable;
-    char* start = align(begin);
-    m_position = start + size;
-    return start;
+    return m_arena.Allocate(size, alignment);
 }
 
 const CSettingsRegistry::CDefinition& CSettingsRegistry::Get(const CString& name) const

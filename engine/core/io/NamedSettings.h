@@ -18,6 +18,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "engine/core/base/Arena.h"
 #include "engine/core/base/Color.h"
 #include "engine/core/text/String.h"
 #include "engine/reflection/ClassDesc.h"
@@ -191,7 +192,7 @@ public:
 
     // Arena memory for a value object. Blocks are released only with the registry.
     void* Allocate(size_t size, size_t alignment);
-    int GetBlockCount() const { return m_blockCount; }
+    int GetBlockCount() const { return m_arena.GetBlockCount(); }
 
     CSettingsRegistry(const CSettingsRegistry&) = delete;
     CSettingsRegistry& operator=(const CSettingsRegistry&) = delete;
@@ -205,15 +206,8 @@ private:
     };
     const CDefinition& Get(const CString& name) const;
 
+    CArena m_arena{kBlockSize};
     std::unordered_map<CString, CDefinition, CStringHash> m_definitions;
-    struct BlockHeader
-    {
-        BlockHeader* previous;
-    };
-    BlockHeader* m_blocks = nullptr;
-    char* m_position = nullptr;
-    char* m_blockEnd = nullptr;
-    int m_blockCount = 0;
 };
 
 // --- Value sets -----------------------------------------------------------------------------

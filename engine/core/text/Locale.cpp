@@ -25,50 +25,6 @@ CLocaleManager::CLocale::~CLocale()
 {
     m_fonts.clear();
     m_strings.clear();
-    while (m_blocks) {
-        BlockHeader* previous = m_blocks->previous;
-        ::operator delete(m_blocks);
-        m_blocks = previous;
-    }
-}
-
-void* CLocaleManager::CLocale::Carve(size_t size, size_t alignment)
-{
-    auto align = [alignment](char* pointer) {
-        const uintptr_t value = reinterpret_cast<uintptr_t>(pointer);
-        return reinterpret_cast<char*>((value + alignment - 1) / alignment * alignment);
-    };
-    if (m_position) {
-        char* start = align(m_position);
-        if (start <= m_blockEnd && size <= static_cast<size_t>(m_blockEnd - start)) {
-            m_position = start + size;
-            return start;
-        }
-    }
-    const size_t header = (sizeof(BlockHeader) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                          alignof(std::max_align_t);
-    if (size > kBlockSize) {
-        // A text larger than a block gets a block of its own, linked behind the newest one,
-        // which stays the block that later texts are carved from.
-        auto* block = static_cast<BlockHeader*>(::operator new(header + size));
-        ++m_blockCount;
-        if (m_blocks) {
-            block->previous = m_blocks->previous;
-            m_blocks->previous = block;
-        } else {
-            block->previous = nullptr;
-            m_blocks = block;
-        }
-        return reinterpret_cast<char*>(block) + header;
-    }
-    auto* block = static_cast<BlockHeader*>(::operator new(header + kBlockSize));
-    block->previous = m_blocks;
-    m_blocks = block;
-    ++m_blockCount;
-    char* begin = reinterpret_cast<char*>(block) + header;
-    m_blockEnd = begin + kBlockSize;
-    m_position = begin + size;
-    return begin;
 }
 
 CString CLocaleManager::CLocale::CopyText(const CString& text)
@@ -76,7 +32,7 @@ CString CLocaleManager::CLocale::CopyText(const CString& text)
     const int length = text.GetLength();
     if (length == 0)
         return CString();
-    return CString::FromArena(Carve(CString::ArenaBytes(length), 1), text.c_str(), length);
+    return CString::FromArena(m_arena.Allocate(CString::ArenaBytes(length), 1), text.c_str(), length);
 }
 
 CWideString CLocaleManager::CLocale::CopyText(const CWideString& text)
@@ -84,8 +40,8 @@ CWideString CLocaleManager::CLocale::CopyText(const CWideString& text)
     const int length = text.GetLength();
     if (length == 0)
         return CWideString();
-    return CWideString::FromArena(Carve(CWideString::ArenaBytes(length), CWideString::kArenaAlignment), text.c_str(),
-                                  length);
+    return CWideString::FromArena(
+        m_arena.Allocate(CWideString::ArenaBytes(length), CWideString::kArenaAlignment), text.c_str(), length);
 }
 
 void CLocaleManager::CLocale::AddString(const CString& id, const CString& text)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/base/Arena.h"
 #include "engine/core/text/String.h"
 #include "engine/core/text/WideString.h"
 
@@ -81,28 +82,17 @@ public:
         // Arena copies of a text (the empty text gives the shared empty string).
         CString CopyText(const CString& text);
         CWideString CopyText(const CWideString& text);
-        int GetBlockCount() const { return m_blockCount; }
+        int GetBlockCount() const { return m_arena.GetBlockCount(); }
 
         CLocale(const CLocale&) = delete;
         CLocale& operator=(const CLocale&) = delete;
 
     private:
-        // size bytes from the newest block (a new block when they do not fit). A request
-        // larger than a block gets a block of its own.
-        void* Carve(size_t size, size_t alignment);
-
-        struct BlockHeader
-        {
-            BlockHeader* previous;
-        };
-
+        // Declared first so that it outlives the tables that point into it.
+        CArena m_arena{kBlockSize};
         CString m_name;
         std::map<CString, CStringEntry> m_strings;
         std::map<CString, CFontInfo> m_fonts;
-        BlockHeader* m_blocks = nullptr;
-        char* m_position = nullptr;
-        char* m_blockEnd = nullptr;
-        int m_blockCount = 0;
     };
 
     CLocaleManager();
