@@ -1001,17 +1001,7 @@ HRESULT CDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     const std::uint8_t* data = indices->Data().data() + static_cast<size_t>(startIndex) * size;
     for (UINT i = 0; i < indexCount; ++i)
     {
-        std::uint32_t index;
-        if (size == 2)
-        {
-            std::uint16_t small;
-            std::memcpy(&small, data + static_cast<size_t>(i) * 2, 2);
-            index = small;
-        }
-        else
-        {
-            std::memcpy(&index, data + static_cast<size_t>(i) * 4, 4);
-        }
+        const std::uint32_t index = indices->IndexAt(data, i);
         if (static_cast<std::uint64_t>(index) + m_state.baseVertex >= vertices)
             return D3DERR_INVALIDCALL;
     }

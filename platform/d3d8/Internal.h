@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -172,6 +173,19 @@ public:
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
     D3DFORMAT Format() const { return m_format; }
     UINT IndexSize() const { return m_format == D3DFMT_INDEX32 ? 4u : 2u; }
+    // The i-th of the indices that start at data, each IndexSize() bytes (unaligned reads).
+    std::uint32_t IndexAt(const std::uint8_t* data, UINT i) const
+    {
+        if (IndexSize() == 2)
+        {
+            std::uint16_t small;
+            std::memcpy(&small, data + static_cast<size_t>(i) * 2, 2);
+            return small;
+        }
+        std::uint32_t index;
+        std::memcpy(&index, data + static_cast<size_t>(i) * 4, 4);
+        return index;
+    }
 
 private:
     D3DFORMAT m_format;

@@ -471,18 +471,7 @@ public:
             last = 0;
             for (UINT i = 0; i < count; ++i)
             {
-                std::uint32_t index;
-                if (size == 2)
-                {
-                    std::uint16_t small;
-                    std::memcpy(&small, data + static_cast<size_t>(i) * 2, 2);
-                    index = small;
-                }
-                else
-                {
-                    std::memcpy(&index, data + static_cast<size_t>(i) * 4, 4);
-                }
-                index += state.baseVertex;
+                const std::uint32_t index = ib->IndexAt(data, i) + state.baseVertex;
                 indices[i] = index;
                 first = std::min(first, index);
                 last = std::max(last, index + 1);
