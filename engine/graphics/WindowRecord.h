@@ -45,6 +45,14 @@ public:
     // Runs the device's ComputeLetterbox with the desktop size and the flag
     // (letterbox allowed and IsHardware).
     virtual void OnVideoModeRequest(CVideoMode& mode) = 0;
+
+    // Called once a driver's device or frame buffer exists; the drivers ignore the
+    // answer. The engine's application answers true and does nothing else.
+    virtual bool OnGraphicsCreate() { return true; }
+    // Called before a driver tears its device or frame buffer down.
+    virtual void OnGraphicsDestroy() {}
+    // Called after the device's textures were restored (after a reset).
+    virtual void OnTexturesRestored() {}
 };
 
 // Owned by the application; the device keeps a plain pointer.

@@ -220,6 +220,8 @@ bool CGraphics_D3D8::Create(const CString& title, const CVideoMode* mode)
     if (created)
     {
         log.BeginSection("CApplication::OnGraphicsCreate()");
+        if (m_windowRecord->application)
+            m_windowRecord->application->OnGraphicsCreate();
         log.EndSection();
         UpdateCursor();
     }
@@ -554,6 +556,8 @@ void CGraphics_D3D8::Destroy()
     if (m_created)
     {
         log.BeginSection("CApplication::OnGraphicsDestroy()");
+        if (m_windowRecord->application)
+            m_windowRecord->application->OnGraphicsDestroy();
         log.EndSection();
     }
     m_deviceObjects.ReleaseAll();
@@ -641,6 +645,8 @@ void CGraphics_D3D8::RebuildAfterReset(bool fromBeginScene)
     SetDefaultStates();
     // Sprite textures are reloaded here by the sprite-file manager once the device holds
     // one; until then every texture restores itself in the second pass.
+    if (m_windowRecord && m_windowRecord->application)
+        m_windowRecord->application->OnTexturesRestored();
     m_deviceObjects.RestoreAll(false);
 }
 

@@ -262,3 +262,31 @@ TEST_F(DeviceCreation, FailedSelfTestFailsCreate)
     EXPECT_EQ(m_driver->GetD3DDevice(), nullptr);
     EXPECT_EQ(m_driver->m_created, 0);
 }
+
+TEST_F(DeviceCreation, ApplicationHearsOfTheDeviceOnceOnCreateAndDestroy)
+{
+    struct CHookApplication : CTestApplication
+    {
+        int created = 0;
+        int destroyed = 0;
+        bool OnGraphicsCreate() override
+        {
+            ++created;
+            return false; // the driver ignores the answer
+        }
+        void OnGraphicsDestroy() override { ++destroyed; }
+    } hooks;
+    hooks.desktopWidth = 1024;
+    hooks.desktopHeight = 768;
+    hooks.m_windowActive = 1;
+    m_record.application = &hooks;
+
+    ASSERT_TRUE(CreateDriver(WindowedMode()));
+    hooks.device = m_driver.get();
+    EXPECT_EQ(hooks.created, 1);
+    EXPECT_EQ(hooks.destroyed, 0);
+    DestroyDriver();
+    EXPECT_EQ(hooks.created, 1);
+    EXPECT_EQ(hooks.destroyed, 1);
+    m_record.application = &m_app;
+}

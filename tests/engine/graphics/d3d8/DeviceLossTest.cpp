@@ -120,11 +120,23 @@ TEST_F(DeviceLoss, ObjectsAreRebuiltInTwoPasses)
     m_driver->GetStateCache().EnableState(SWITCH_ALPHA_BLEND);
     m_driver->GetStateCache().ApplyStates(true);
 
+    // The application hears of the restored textures between the two passes.
+    struct CHookApplication : CTestApplication
+    {
+        std::vector<std::string>* events = nullptr;
+        void OnTexturesRestored() override { events->push_back("textures restored"); }
+    } hooks;
+    hooks.events = &events;
+    hooks.device = m_driver.get();
+    hooks.m_windowActive = 1;
+    m_record.application = &hooks;
+
     SetD3D8DeviceState(m_driver->GetD3DDevice(), D3D8DeviceState::NotReset);
     m_driver->m_sceneEnded = 1;
     ASSERT_TRUE(m_driver->gBeginScene());
+    m_record.application = &m_app;
     EXPECT_EQ(events, (std::vector<std::string>{"release:first", "release:second", "restore:first:noquads",
-                                                "restore:second:quads"}));
+                                                "textures restored", "restore:second:quads"}));
     EXPECT_NE(static_cast<CHardwareTexture_D3D8*>(texture.Get())->GetD3DTexture(), nullptr) << "re-uploaded";
     EXPECT_NE(d3dVertices->GetD3DBuffer(), nullptr) << "recreated";
     EXPECT_NE(m_driver->GetQuadIndexBuffer(), nullptr);
