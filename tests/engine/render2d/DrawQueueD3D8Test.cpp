@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
+#include "tests/support/KeepGLLoaded.h"
 #include "engine/render2d/DrawQueue.h"
 
 using namespace D3D8DriverTest;
@@ -13,24 +14,7 @@ using namespace Platform;
 
 namespace {
 
-bool HasDisplay()
-{
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0';
-}
-
-// Keeps SDL's video part and the GL library loaded for the whole run, so that the GL
-// driver's own allocations stay reachable between devices.
-class CKeepGLLoaded : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-            SDL_GL_LoadLibrary(nullptr);
-    }
-};
-const ::testing::Environment* const g_keepGLLoaded = ::testing::AddGlobalTestEnvironment(new CKeepGLLoaded);
+using TestSupport::HasDisplay;
 
 class DrawQueueD3D8 : public D3D8DriverFixture
 {

@@ -8,23 +8,10 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
 #include "tests/platform/d3d8/D3D8TestSupport.h"
+#include "tests/support/KeepGLLoaded.h"
 
 namespace D3D8Tests {
 namespace {
-
-// Keeps the video part and the GL library loaded for the whole run: unloading the GL driver
-// at each device's end would leave its private allocations unreachable, which the leak
-// checker then reports although they belong to the driver, not to us.
-class CKeepGLLoaded : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-            SDL_GL_LoadLibrary(nullptr);
-    }
-};
-const ::testing::Environment* const g_keepGLLoaded = ::testing::AddGlobalTestEnvironment(new CKeepGLLoaded);
 
 class D3D8OpenGL : public CDeviceFixture
 {
