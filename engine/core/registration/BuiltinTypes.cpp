@@ -104,70 +104,32 @@ static_assert(std::is_signed_v<char>, "the data's char is a signed 8-bit number"
 
 namespace {
 
-// What each built-in type hangs on its record besides the comparator.
+// What a built-in type hangs on its record besides the comparator (void: none).
+template <class TCalculator, class TFormatter = void, class TParser = void>
+struct Bindings
+{
+    using Calculator = TCalculator;
+    using Formatter = TFormatter;
+    using Parser = TParser;
+};
+
+// The bindings of each built-in type: the default calculator and nothing else, but for these.
 template <class T>
-struct BuiltinBindings
-{
-    using Calculator = CDefaultCalculator<T>;
-    using Formatter = void;
-    using Parser = void;
-};
-
+struct BuiltinBindings : Bindings<CDefaultCalculator<T>> {};
 template <>
-struct BuiltinBindings<ELong>
-{
-    using Calculator = CEnumIntegerCalculator<ELong>;
-    using Formatter = void;
-    using Parser = void;
-};
-
+struct BuiltinBindings<ELong> : Bindings<CEnumIntegerCalculator<ELong>> {};
 template <>
-struct BuiltinBindings<EULong>
-{
-    using Calculator = CEnumIntegerCalculator<EULong>;
-    using Formatter = void;
-    using Parser = void;
-};
-
+struct BuiltinBindings<EULong> : Bindings<CEnumIntegerCalculator<EULong>> {};
 template <>
-struct BuiltinBindings<int>
-{
-    using Calculator = CDefaultCalculator<int>;
-    using Formatter = CIntFormatter;
-    using Parser = CIntParser;
-};
-
+struct BuiltinBindings<int> : Bindings<CDefaultCalculator<int>, CIntFormatter, CIntParser> {};
 template <>
-struct BuiltinBindings<bool>
-{
-    using Calculator = CDefaultCalculator<bool>;
-    using Formatter = CBoolFormatter;
-    using Parser = CBoolParser;
-};
-
+struct BuiltinBindings<bool> : Bindings<CDefaultCalculator<bool>, CBoolFormatter, CBoolParser> {};
 template <>
-struct BuiltinBindings<float>
-{
-    using Calculator = CDefaultCalculator<float>;
-    using Formatter = CFloatFormatter;
-    using Parser = CFloatParser;
-};
-
+struct BuiltinBindings<float> : Bindings<CDefaultCalculator<float>, CFloatFormatter, CFloatParser> {};
 template <>
-struct BuiltinBindings<double>
-{
-    using Calculator = CDefaultCalculator<double>;
-    using Formatter = CDoubleFormatter;
-    using Parser = void;
-};
-
+struct BuiltinBindings<double> : Bindings<CDefaultCalculator<double>, CDoubleFormatter> {};
 template <>
-struct BuiltinBindings<CString>
-{
-    using Calculator = CNotPermittedCalculator;
-    using Formatter = CStringFormatter;
-    using Parser = CStringParser;
-};
+struct BuiltinBindings<CString> : Bindings<CNotPermittedCalculator, CStringFormatter, CStringParser> {};
 
 } // namespace
 
