@@ -5,8 +5,7 @@
 
 #include <cstdlib>
 
-#include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
-#include "tests/support/KeepGLLoaded.h"
+#include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "engine/render2d/DrawQueue.h"
 
 using namespace D3D8DriverTest;
@@ -14,40 +13,14 @@ using namespace Platform;
 
 namespace {
 
-using TestSupport::HasDisplay;
-
-class DrawQueueD3D8 : public D3D8DriverFixture
+class DrawQueueD3D8 : public D3D8DriverOpenGLFixture
 {
 protected:
-    WindowSystemMode WindowMode() const override { return WindowSystemMode::Sdl; }
-    D3D8Backend Backend() const override { return D3D8Backend::OpenGL; }
-
-    void SetUp() override
-    {
-        if (!HasDisplay())
-            GTEST_SKIP() << "no display";
-        D3D8DriverFixture::SetUp();
-        D3D8Config config = GetD3D8Config();
-        config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
-        SetD3D8Config(config);
-    }
-
     void TearDown() override
     {
         if (m_driver)
             TearDownDrawQueue(m_driver.get());
         D3D8DriverFixture::TearDown();
-    }
-
-    // 0xRRGGBB of a back-buffer pixel.
-    uint32_t Pixel(int32_t x, int32_t y)
-    {
-        IDirect3DSurface8* back = nullptr;
-        if (FAILED(m_driver->GetD3DDevice()->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)))
-            return 0;
-        std::vector<D3DCOLOR> pixels = ReadD3D8Pixels(back, RECT{x, y, x + 1, y + 1});
-        back->Release();
-        return pixels.empty() ? 0 : pixels[0] & 0x00FFFFFFu;
     }
 };
 
@@ -98,15 +71,15 @@ TEST_F(DrawQueueD3D8, QueuedAndImmediateDrawsReachTheBackBuffer)
     // An immediate draw after the flush: a white 10 x 10 square at (50, 0).
     solid.DrawPartAt(50, 0, 10, 10);
 
-    EXPECT_TRUE(Near(Pixel(25, 25), 0x000000)) << "cleared";
-    EXPECT_TRUE(Near(Pixel(15, 5), 0xFF0000)) << "opaque red";
-    EXPECT_TRUE(Near(Pixel(38, 28), 0x0000FF)) << "the texture";
-    EXPECT_TRUE(Near(Pixel(29, 28), 0x000000)) << "left of the texture";
-    EXPECT_TRUE(Near(Pixel(46, 28), 0x000000)) << "right of the scaled texture";
-    EXPECT_TRUE(Near(Pixel(45, 35), 0x0000FF)) << "its last pixel";
-    EXPECT_TRUE(Near(Pixel(55, 5), 0xFFFFFF)) << "the immediate draw";
-    EXPECT_TRUE(Near(Pixel(0, 44), 0x0A246A, 6)) << "gradient: dark blue on the left";
-    EXPECT_TRUE(Near(Pixel(63, 44), 0xA5C9EF, 6)) << "gradient: light blue on the right";
+    EXPECT_TRUE(Near(BackBufferPixel(25, 25), 0x000000)) << "cleared";
+    EXPECT_TRUE(Near(BackBufferPixel(15, 5), 0xFF0000)) << "opaque red";
+    EXPECT_TRUE(Near(BackBufferPixel(38, 28), 0x0000FF)) << "the texture";
+    EXPECT_TRUE(Near(BackBufferPixel(29, 28), 0x000000)) << "left of the texture";
+    EXPECT_TRUE(Near(BackBufferPixel(46, 28), 0x000000)) << "right of the scaled texture";
+    EXPECT_TRUE(Near(BackBufferPixel(45, 35), 0x0000FF)) << "its last pixel";
+    EXPECT_TRUE(Near(BackBufferPixel(55, 5), 0xFFFFFF)) << "the immediate draw";
+    EXPECT_TRUE(Near(BackBufferPixel(0, 44), 0x0A246A, 6)) << "gradient: dark blue on the left";
+    EXPECT_TRUE(Near(BackBufferPixel(63, 44), 0xA5C9EF, 6)) << "gradient: light blue on the right";
     m_driver->gEndScene();
     m_driver->gFlipBuffers();
     picture.Release();
@@ -154,7 +127,7 @@ TEST_F(DrawQueueD3D8, BlendModesOverAnOpaqueBase)
         {55, 0x00FF00, "no blending"},
     };
     for (const SExpect& e : expected)
-        EXPECT_TRUE(Near(Pixel(e.x, 5), e.rgb)) << e.what;
-    EXPECT_TRUE(Near(Pixel(5, 30), 0xFF0000)) << "the base below";
+        EXPECT_TRUE(Near(BackBufferPixel(e.x, 5), e.rgb)) << e.what;
+    EXPECT_TRUE(Near(BackBufferPixel(5, 30), 0xFF0000)) << "the base below";
     m_driver->gEndScene();
 }

@@ -6,42 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
-#include "tests/support/KeepGLLoaded.h"
+#include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 
 using namespace D3D8DriverTest;
 using namespace Platform;
 
 namespace {
 
-using TestSupport::HasDisplay;
-
-class D3D8DriverOpenGL : public D3D8DriverFixture
+class D3D8DriverOpenGL : public D3D8DriverOpenGLFixture
 {
 protected:
-    WindowSystemMode WindowMode() const override { return WindowSystemMode::Sdl; }
-    D3D8Backend Backend() const override { return D3D8Backend::OpenGL; }
-
-    void SetUp() override
-    {
-        if (!HasDisplay())
-            GTEST_SKIP() << "no display";
-        D3D8DriverFixture::SetUp();
-        D3D8Config config = GetD3D8Config();
-        config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
-        SetD3D8Config(config);
-    }
-
-    D3DCOLOR BackBufferPixel(int32_t x, int32_t y)
-    {
-        IDirect3DSurface8* back = nullptr;
-        if (FAILED(m_driver->GetD3DDevice()->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)))
-            return 0;
-        std::vector<D3DCOLOR> pixels = ReadD3D8Pixels(back, RECT{x, y, x + 1, y + 1});
-        back->Release();
-        return pixels.empty() ? 0 : pixels[0] & 0x00FFFFFFu;
-    }
-
     // One frame: clear in a colour, a textured quad over the middle, end of scene.
     void DrawFrame(const SColor4& clear, const ref_ptr<CVertexBuffer>& vertices,
                    const ref_ptr<CTextureHandle>& texture)

@@ -1,0 +1,40 @@
+#pragma once
+// The Direct3D 8 driver in a real SDL window, drawing through the layer's OpenGL backend on a
+// 1024x768 desktop, with a back-buffer pixel reader. Tests skip without a display.
+#include <cstdint>
+#include <vector>
+
+#include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
+#include "tests/support/KeepGLLoaded.h"
+
+namespace D3D8DriverTest {
+
+class D3D8DriverOpenGLFixture : public D3D8DriverFixture
+{
+protected:
+    Platform::WindowSystemMode WindowMode() const override { return Platform::WindowSystemMode::Sdl; }
+    Platform::D3D8Backend Backend() const override { return Platform::D3D8Backend::OpenGL; }
+
+    void SetUp() override
+    {
+        if (!TestSupport::HasDisplay())
+            GTEST_SKIP() << "no display";
+        D3D8DriverFixture::SetUp();
+        Platform::D3D8Config config = Platform::GetD3D8Config();
+        config.displayMode = Platform::D3DDISPLAYMODE{1024, 768, 60, Platform::D3DFMT_X8R8G8B8};
+        Platform::SetD3D8Config(config);
+    }
+
+    // 0xRRGGBB of a back-buffer pixel (0 when it cannot be read).
+    uint32_t BackBufferPixel(int32_t x, int32_t y)
+    {
+        Platform::IDirect3DSurface8* back = nullptr;
+        if (Platform::FAILED(m_driver->GetD3DDevice()->GetBackBuffer(0, Platform::D3DBACKBUFFER_TYPE_MONO, &back)))
+            return 0;
+        std::vector<Platform::D3DCOLOR> pixels = Platform::ReadD3D8Pixels(back, Platform::RECT{x, y, x + 1, y + 1});
+        back->Release();
+        return pixels.empty() ? 0 : pixels[0] & 0x00FFFFFFu;
+    }
+};
+
+} // namespace D3D8DriverTest
