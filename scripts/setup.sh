@@ -28,6 +28,11 @@ orv_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# ORV_JOBS caps the build's parallel jobs (a shared machine, or little memory per core).
 orv_jobs() {
-    nproc 2>/dev/null || echo 2
+    if [ -n "${ORV_JOBS:-}" ]; then
+        echo "$ORV_JOBS"
+    else
+        nproc 2>/dev/null || echo 2
+    fi
 }
