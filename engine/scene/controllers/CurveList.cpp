@@ -108,13 +108,18 @@ void CEaseCurveList::GetName(CString& name)
 double CEaseCurveList::ApplyEase(double& out, const double& t)
 {
     out = t;
-    for (const ref_ptr<CController>& curve : GetCurves())
+    // Every curve is evaluated at the same time t, so the last live curve decides alone.
+    // Evaluating only that one also keeps curves shared between levels of nested lists
+    // from multiplying the work with every level.
+    const std::vector<ref_ptr<CController>>& curves = GetCurves();
+    for (auto curve = curves.rbegin(); curve != curves.rend(); ++curve)
     {
-        if (!curve.IsAlive())
+        if (!curve->IsAlive())
             continue;
         CValue value;
-        curve->GetValue(t, value);
+        (*curve)->GetValue(t, value);
         out = value.ToFloat();
+        break;
     }
     return out;
 }

@@ -55,9 +55,8 @@ public:
     explicit CEaseCurveList(PlaceSDK::CPlaceBaseObject* pTarget = nullptr);
     // "EaseCurveList".
     void GetName(Engine::CString& name) override;
-    // out = t, then for each curve in order out = the curve's value at t (so the last curve
-    // decides). Returns out. A curve that does not produce a float fails with the
-    // conversion error.
+    // out = the value at t of the last live curve, or t without one. Returns out. A curve
+    // that does not produce a float fails with the conversion error.
     virtual double ApplyEase(double& out, const double& t);
 };
 

@@ -69,7 +69,12 @@ TEST_F(StdControllerTest, AnEaseCurveThatIsNoFloatFailsWithTheConversionError)
     ref_ptr<CStepBoolCtrl> curve(new CStepBoolCtrl);
     ramp->AddEaseCurve(curve);
     EXPECT_EQ(MessageOf([&] { ValueAt(*ramp, 1.0); }), "Unable to convert");
+    // Only the last curve is evaluated: an earlier one cannot change the result.
+    ref_ptr<CLinearFloatCtrl> half = Curve(50.0f);
+    ramp->AddEaseCurve(half);
+    EXPECT_EQ(ValueAt(*ramp, 40.0), 20.0f);
     TakeApart(curve);
+    TakeApart(half);
 }
 
 TEST_F(StdControllerTest, EmptyFloatKeyTablesBecomeTheIdentityWhenAddedAsEaseCurves)
