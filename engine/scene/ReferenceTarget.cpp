@@ -17,6 +17,18 @@ int FindLive(const CReferenceTarget::CRefList& list, const CReferenceTarget* obj
     return -1;
 }
 
+// Removes the first live entry that is the object from the list and returns it; null when
+// there is none.
+ref_ptr<CReferenceTarget> TakeLive(CReferenceTarget::CRefList& list, const CReferenceTarget* object)
+{
+    const int position = FindLive(list, object);
+    if (position < 0)
+        return nullptr;
+    ref_ptr<CReferenceTarget> entry = std::move(list[static_cast<size_t>(position)]);
+    list.erase(list.begin() + position);
+    return entry;
+}
+
 } // namespace
 
 CReferenceTarget::~CReferenceTarget()
@@ -111,22 +123,18 @@ bool CReferenceTarget::AddDependent(ref_ptr<CReferenceTarget> dependent, int ind
 
 bool CReferenceTarget::RemoveReference(ref_ptr<CReferenceTarget> target)
 {
-    const int position = FindLive(m_references, target.Get());
-    if (position < 0)
+    ref_ptr<CReferenceTarget> entry = TakeLive(m_references, target.Get());
+    if (!entry)
         return false;
-    ref_ptr<CReferenceTarget> entry = std::move(m_references[static_cast<size_t>(position)]);
-    m_references.erase(m_references.begin() + position);
     entry->RemoveDependent(ref_ptr<CReferenceTarget>(this));
     return true;
 }
 
 bool CReferenceTarget::RemoveDependent(ref_ptr<CReferenceTarget> dependent)
 {
-    const int position = FindLive(m_dependents, dependent.Get());
-    if (position < 0)
+    ref_ptr<CReferenceTarget> entry = TakeLive(m_dependents, dependent.Get());
+    if (!entry)
         return false;
-    ref_ptr<CReferenceTarget> entry = std::move(m_dependents[static_cast<size_t>(position)]);
-    m_dependents.erase(m_dependents.begin() + position);
     entry->RemoveReference(ref_ptr<CReferenceTarget>(this));
     // An object that nothing depends on any more takes itself apart.
     if (m_dependents.empty())

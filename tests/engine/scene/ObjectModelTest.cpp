@@ -191,13 +191,27 @@ TEST(ObjectModelTest, SubAnimationsComeFromTheRegisteredPropertiesBasesFirst)
     TakeApart(object);
 }
 
-TEST(ObjectModelTest, EvaluateWritesOnlyActiveControllers)
+// A test object whose "Alpha" has a new linear controller and "Visible" a new bool one.
+class AnimatedObjectTest : public ::testing::Test
 {
-    ref_ptr<CTestObject> object(new CTestObject);
-    ref_ptr<CLinearFloatCtrl> alpha(new CLinearFloatCtrl);
-    ref_ptr<CStepBoolCtrl> visible(new CStepBoolCtrl);
-    ASSERT_TRUE(object->SetSubAnimController(0, alpha));
-    ASSERT_TRUE(object->SetSubAnimController(1, visible));
+protected:
+    void SetUp() override
+    {
+        object = new CTestObject;
+        alpha = new CLinearFloatCtrl;
+        visible = new CStepBoolCtrl;
+        ASSERT_TRUE(object->SetSubAnimController(0, alpha));
+        ASSERT_TRUE(object->SetSubAnimController(1, visible));
+    }
+    void TearDown() override { TakeApart(object); }
+
+    ref_ptr<CTestObject> object;
+    ref_ptr<CLinearFloatCtrl> alpha;
+    ref_ptr<CStepBoolCtrl> visible;
+};
+
+TEST_F(AnimatedObjectTest, EvaluateWritesOnlyActiveControllers)
+{
     alpha->SetKeyValue(0, 0.25f);
     visible->SetValueAtTime(0.0, CValue(true), 1);
 
@@ -225,16 +239,10 @@ TEST(ObjectModelTest, EvaluateWritesOnlyActiveControllers)
     EXPECT_FLOAT_EQ(object->alpha, 0.75f);
     EXPECT_FALSE(object->visible);
     EXPECT_FALSE(object->IsInactive());
-    TakeApart(object);
 }
 
-TEST(ObjectModelTest, RecordingKeysSetsKeysOnlyWhereValuesDifferOrTheTableIsEmpty)
+TEST_F(AnimatedObjectTest, RecordingKeysSetsKeysOnlyWhereValuesDifferOrTheTableIsEmpty)
 {
-    ref_ptr<CTestObject> object(new CTestObject);
-    ref_ptr<CLinearFloatCtrl> alpha(new CLinearFloatCtrl);
-    ref_ptr<CStepBoolCtrl> visible(new CStepBoolCtrl);
-    ASSERT_TRUE(object->SetSubAnimController(0, alpha));
-    ASSERT_TRUE(object->SetSubAnimController(1, visible));
     ASSERT_EQ(alpha->GetKeyCount(), 1);
     ASSERT_EQ(visible->GetKeyCount(), 0);
 
@@ -259,7 +267,6 @@ TEST(ObjectModelTest, RecordingKeysSetsKeysOnlyWhereValuesDifferOrTheTableIsEmpt
     object->RecordKeys(5.0, false);
     EXPECT_EQ(alpha->GetTypedKey(0)->value, 1.0f);
     EXPECT_EQ(alpha->GetTypedKey(1)->value, 3.0f);
-    TakeApart(object);
 }
 
 TEST(ObjectModelTest, RecordingKeysTellsTheDependentsOfTheChange)
