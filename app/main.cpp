@@ -4,7 +4,7 @@
 // quits when the window is closed.
 #include <string>
 
-#include "engine/core/app/StdApplication.h"
+#include "engine/app/StdApplication.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/registration/StartupRegistration.h"
 #include "engine/graphics/Graphics.h"

@@ -1,6 +1,6 @@
 // The graphics driver choice with its fallback order, the best video mode, the pillarbox
 // and the fullscreen switch.
-#include "tests/engine/core/app/AppTestSupport.h"
+#include "tests/engine/app/AppTestSupport.h"
 
 namespace AppTest {
 namespace {

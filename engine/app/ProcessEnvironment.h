@@ -6,7 +6,7 @@
 //
 // The application frame calls these with its own identity (title, maker's name, log-name
 // suffix, use-user-data-folder flag). Main thread only, except the fault filter.
-#include "engine/core/app/CrashReport.h"
+#include "engine/app/CrashReport.h"
 #include "engine/core/text/String.h"
 #include "engine/core/text/WideString.h"
 #include "platform/win32/ExceptionFilter.h"

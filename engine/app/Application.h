@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/core/app/Settings.h"
+#include "engine/app/Settings.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/input/InputDevices.h"
 #include "engine/core/io/ConfigFile.h"

@@ -1,7 +1,7 @@
-#include "engine/core/app/DeferredLoading.h"
+#include "engine/app/DeferredLoading.h"
 
-#include "engine/core/app/StdApplication.h"
-#include "engine/core/app/Timer.h"
+#include "engine/app/StdApplication.h"
+#include "engine/app/Timer.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/base/Time.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/app/Application.h"
-#include "engine/core/app/DeferredLoading.h"
+#include "engine/app/Application.h"
+#include "engine/app/DeferredLoading.h"
 
 namespace Engine {
 

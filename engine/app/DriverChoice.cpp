@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <strings.h>
 
-#include "engine/core/app/Application.h"
+#include "engine/app/Application.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"

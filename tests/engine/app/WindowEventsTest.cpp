@@ -4,7 +4,7 @@
 #include "engine/core/input/MessageDevices.h"
 #include "engine/core/io/File.h"
 #include "platform/win32/Messages.h"
-#include "tests/engine/core/app/AppTestSupport.h"
+#include "tests/engine/app/AppTestSupport.h"
 
 namespace AppTest {
 namespace {

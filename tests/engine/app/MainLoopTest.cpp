@@ -1,6 +1,6 @@
 // The engine timer, the tick's fixed steps, the frame cap, the backwards clock, pause and
 // activation, all on the test clock.
-#include "tests/engine/core/app/AppTestSupport.h"
+#include "tests/engine/app/AppTestSupport.h"
 
 namespace AppTest {
 namespace {

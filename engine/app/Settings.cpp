@@ -1,4 +1,4 @@
-#include "engine/core/app/Settings.h"
+#include "engine/app/Settings.h"
 
 #include <strings.h>
 

@@ -1,12 +1,12 @@
-#include "engine/core/app/StdApplication.h"
+#include "engine/app/StdApplication.h"
 
 #include <cstdlib>
 #include <strings.h>
 
-#include "engine/core/app/ProcessEnvironment.h"
-#include "engine/core/app/SoundDevice.h"
-#include "engine/core/app/SystemInfoLog.h"
-#include "engine/core/app/Timer.h"
+#include "engine/app/ProcessEnvironment.h"
+#include "engine/sound/SoundDevice.h"
+#include "engine/app/SystemInfoLog.h"
+#include "engine/app/Timer.h"
 #include "engine/core/input/DirectInputDevices.h"
 #include "engine/core/input/MessageDevices.h"
 #include "engine/core/io/File.h"

@@ -1,4 +1,4 @@
-#include "engine/core/app/ProcessEnvironment.h"
+#include "engine/app/ProcessEnvironment.h"
 #include "engine/core/io/Log.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/ModulePath.h"

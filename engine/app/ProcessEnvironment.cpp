@@ -1,4 +1,4 @@
-#include "engine/core/app/ProcessEnvironment.h"
+#include "engine/app/ProcessEnvironment.h"
 
 #include "engine/core/io/Log.h"
 #include "platform/base/SystemInfo.h"

@@ -1,4 +1,4 @@
-#include "engine/core/app/Timer.h"
+#include "engine/app/Timer.h"
 
 #include "platform/base/Time.h"
 

@@ -1,8 +1,8 @@
-#include "engine/core/app/Application.h"
+#include "engine/app/Application.h"
 
-#include "engine/core/app/ProcessEnvironment.h"
-#include "engine/core/app/SoundDevice.h"
-#include "engine/core/app/Timer.h"
+#include "engine/app/ProcessEnvironment.h"
+#include "engine/sound/SoundDevice.h"
+#include "engine/app/Timer.h"
 #include "engine/core/text/Locale.h"
 #include "engine/graphics/Graphics.h"
 

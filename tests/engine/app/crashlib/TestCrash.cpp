@@ -1,6 +1,6 @@
 // A crash-report library for the tests: it appends one line per call to the file named by
 // ORV_TEST_CRASH_LOG, using only calls that are safe inside a fault handler.
-#include "engine/core/app/CrashReport.h"
+#include "engine/app/CrashReport.h"
 
 #include <fcntl.h>
 #include <unistd.h>

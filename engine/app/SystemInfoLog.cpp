@@ -1,4 +1,4 @@
-#include "engine/core/app/SystemInfoLog.h"
+#include "engine/app/SystemInfoLog.h"
 
 #include "engine/core/io/Log.h"
 #include "platform/base/Cpu.h"

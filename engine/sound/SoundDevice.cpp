@@ -1,4 +1,4 @@
-#include "engine/core/app/SoundDevice.h"
+#include "engine/sound/SoundDevice.h"
 
 namespace Engine::Sound {
 

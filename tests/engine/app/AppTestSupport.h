@@ -15,8 +15,8 @@
 
 #include <unistd.h>
 
-#include "engine/core/app/StdApplication.h"
-#include "engine/core/app/Timer.h"
+#include "engine/app/StdApplication.h"
+#include "engine/app/Timer.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/base/Time.h"

@@ -1,12 +1,12 @@
 // The whole run over a fake driver: start-up order, the sectioned log in the user data
 // folder, the exception boundary, the fatal-error path and the exit codes; and the deferred
 // loading pass.
-#include "engine/core/app/ProcessEnvironment.h"
-#include "engine/core/app/SystemInfoLog.h"
+#include "engine/app/ProcessEnvironment.h"
+#include "engine/app/SystemInfoLog.h"
 #include "engine/core/io/File.h"
 #include "engine/render2d/DrawQueue.h"
 #include "platform/win32/MessageBox.h"
-#include "tests/engine/core/app/AppTestSupport.h"
+#include "tests/engine/app/AppTestSupport.h"
 
 namespace AppTest {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/app/Settings.h"
+#include "engine/app/Settings.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/XML.h"
 #include "tests/engine/core/io/IoTestSupport.h"

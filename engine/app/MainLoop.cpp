@@ -1,7 +1,7 @@
 // The message loop and the tick: elapsed time becomes fixed simulation steps of 1/min_fps
 // seconds plus one shorter step for the rest, followed by one drawn frame.
-#include "engine/core/app/StdApplication.h"
-#include "engine/core/app/Timer.h"
+#include "engine/app/StdApplication.h"
+#include "engine/app/Timer.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/DirtyRects.h"
 #include "engine/graphics/Graphics.h"
