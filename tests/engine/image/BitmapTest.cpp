@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/base/Exception.h"
-#include "engine/render2d/Bitmap.h"
+#include "engine/image/Bitmap.h"
 
 using namespace Engine;
 using namespace Engine::Graphics;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/base/Referenced.h"
-#include "engine/render2d/PixelFormat.h"
+#include "engine/image/PixelFormat.h"
 
 namespace Engine::Graphics {
 

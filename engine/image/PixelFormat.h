@@ -1,6 +1,6 @@
 #pragma once
-// Pixel-format descriptions. Header only: the graphics device chooses texture
-// formats with it, below the 2D layer that holds the bitmaps.
+// Pixel-format descriptions: the layout of a bitmap's pixels, and what the graphics device
+// chooses its texture formats by.
 #include <cstdint>
 
 namespace Engine::Graphics {

@@ -1,4 +1,4 @@
-#include "engine/render2d/Bitmap.h"
+#include "engine/image/Bitmap.h"
 
 #include <cstring>
 #include <new>

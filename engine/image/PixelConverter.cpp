@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/base/Exception.h"
-#include "engine/render2d/Bitmap.h"
+#include "engine/image/Bitmap.h"
 
 namespace Engine::Graphics {
 
