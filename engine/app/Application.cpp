@@ -3,7 +3,7 @@
 #include "engine/app/ProcessEnvironment.h"
 #include "engine/sound/SoundDevice.h"
 #include "engine/app/Timer.h"
-#include "engine/core/text/Locale.h"
+#include "engine/core/io/Locale.h"
 #include "engine/graphics/Graphics.h"
 
 namespace Engine {

@@ -12,7 +12,7 @@
 #include "engine/core/io/File.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/io/XML.h"
-#include "engine/core/text/Locale.h"
+#include "engine/core/io/Locale.h"
 #include "engine/graphics/DirectXLoader.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"

@@ -3,7 +3,7 @@
 // device and buffer bases, the locking base of devices that run a worker thread, and the
 // silent device that takes the place of a device that cannot start.
 #include "engine/core/base/Mutex.h"
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 #include "platform/win32/Window.h"
 
 #include <cstdint>

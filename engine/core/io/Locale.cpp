@@ -1,4 +1,4 @@
-#include "engine/core/text/Locale.h"
+#include "engine/core/io/Locale.h"
 
 #include <expat.h>
 

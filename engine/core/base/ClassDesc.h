@@ -24,8 +24,8 @@
 // descriptor, with no bases. Pointer types T * and T const * and the reference
 // forms have descriptors of their own (GetClassDesc<T*>, GetClassDesc<T const*>).
 //
-// Header only, so that the engine's lowest libraries can declare descriptors
-// without linking the reflection library.
+// It lives with the counted base (Referenced.h), whose classes declare their
+// descriptors here, below the reflection library that names and registers them.
 #include <atomic>
 #include <cstdint>
 #include <type_traits>

@@ -5,7 +5,7 @@
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
-#include "engine/core/text/Locale.h"
+#include "engine/core/io/Locale.h"
 #include "engine/core/text/Utf8.h"
 #include "tests/engine/core/io/IoTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 
 #include <gtest/gtest.h>
 

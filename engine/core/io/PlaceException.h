@@ -2,8 +2,8 @@
 // The scene-file exception: one message, empty or formatted printf-style; thrown by value.
 // It is an engine exception, so the application's boundary reports it like any other.
 //
-// Header only: the engine core throws it while reading property values of scene files, and
-// must not need the scene-file library for that.
+// It lives in the engine core, which throws it while reading property values of scene files;
+// the scene-file library above throws it too.
 #include <cstdarg>
 
 #include "engine/core/base/Exception.h"
