@@ -6,7 +6,7 @@
 
 #include "engine/app/StdApplication.h"
 #include "engine/core/base/Exception.h"
-#include "engine/core/registration/StartupRegistration.h"
+#include "engine/startup/StartupRegistration.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 #include "platform/d3d8/D3D8.h"

@@ -1,4 +1,4 @@
-#include "engine/core/registration/StartupRegistration.h"
+#include "engine/startup/StartupRegistration.h"
 
 #include "engine/core/base/Color.h"
 #include "engine/core/geometry/GeometryReflection.h"

@@ -13,7 +13,9 @@
 //
 // A subsystem whose types are registered here adds its call at its place in the
 // list (the comments in StartupRegistration.cpp mark the places of subsystems
-// not yet built) and its library to this folder's CMakeLists.txt.
+// not yet built) and its library to this folder's CMakeLists.txt. The list sits
+// above every library it calls; the registration functions stay with their
+// libraries (the core's own in engine/core/registration).
 
 namespace Engine {
 

@@ -3,7 +3,7 @@
 #include "engine/core/base/Color.h"
 #include "engine/core/base/Referenced.h"
 #include "engine/core/geometry/Geometry.h"
-#include "tests/engine/core/registration/StartupEnvironment.h"
+#include "tests/support/RegistrationEnvironment.h"
 
 using namespace RegistrationTest;
 using Engine::Reflection::CClassRegistration;
