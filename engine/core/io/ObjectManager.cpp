@@ -59,4 +59,17 @@ bool CLocalObjectManager::Contains(const CReferenced* object) const
     return false;
 }
 
+int CLocalObjectManager::Release(const CReferenced* object)
+{
+    const auto held = std::erase_if(m_held, [object](const ref_ptr<CReferenced>& entry) { return entry.Get() == object; });
+    std::erase_if(m_added, [object](const ref_ptr<CReferenced>& entry) { return entry.Get() == object; });
+    return static_cast<int>(held);
+}
+
+void CLocalObjectManager::Clear()
+{
+    m_held.clear();
+    m_added.clear();
+}
+
 } // namespace Engine
