@@ -103,8 +103,10 @@ bool CSampleSequence::Read(void* buffer, int32_t bytes, bool loop, int32_t& byte
         return true;
     uint8_t* out = static_cast<uint8_t*>(buffer);
     int32_t filled = 0;
-    // Turns in a row (one decoder read to its end) that added no byte.
+    // Turns in a row that read a decoder from its start and added no byte. The first turn
+    // goes on from where the current decoder stands, so it does not count.
     size_t emptyTurns = 0;
+    bool fromStart = false;
     for (;;) {
         CSampleDecoderBase* decoder = m_decoders[m_current].get();
         bool added = false;
@@ -120,8 +122,9 @@ bool CSampleSequence::Read(void* buffer, int32_t bytes, bool loop, int32_t& byte
         if (filled == bytes)
             break;
         if (loop) {
-            emptyTurns = added ? 0 : emptyTurns + 1;
-            if (emptyTurns >= m_decoders.size())
+            if (added)
+                emptyTurns = 0;
+            else if (fromStart && ++emptyTurns >= m_decoders.size())
                 break;
             m_current = (m_current + 1) % m_decoders.size();
         } else if (m_current + 1 == m_decoders.size()) {
@@ -131,6 +134,7 @@ bool CSampleSequence::Read(void* buffer, int32_t bytes, bool loop, int32_t& byte
             ++m_current;
         }
         m_decoders[m_current]->Seek(0);
+        fromStart = true;
     }
     bytesRead = filled;
     return true;

@@ -274,12 +274,13 @@ int32_t CSoundOutput_DSound::ReadResampled(uint8_t* destination, int32_t bytes, 
         Resample(m_phase, m_step, GetFormat(), destination + produced * frameBytes, m_resampleScratch.data(), frames);
         const uint64_t position = m_phase + uint64_t(frames) * m_step;
         m_phase = position & 0xFF;
-        int64_t next = before + int64_t(position >> 8);
+        // A stream that is not looping and has been read to its end stays there: moving it
+        // back onto its last frame would repeat that frame for ever.
+        const int64_t next = before + int64_t(position >> 8);
         if (loop && length > 0)
-            next %= length;
-        else
-            next = std::min(next, std::max<int64_t>(length - 1, 0));
-        m_sequence.Seek(next);
+            m_sequence.Seek(next % length);
+        else if (next < length)
+            m_sequence.Seek(next);
         produced += frames;
         if (request < kResampleReadBytes || frames == 0)
             break;

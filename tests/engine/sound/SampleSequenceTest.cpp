@@ -156,6 +156,17 @@ TEST_F(SampleSequences, LoopingReadsWrapToTheFirstDecoder)
     expected.insert(expected.end(), pass.begin(), pass.begin() + 600 - 560);
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(sequence.GetPosition(), 20);
+
+    // A looping read that starts at the very end of a one-file sequence goes round to its
+    // start (the end it starts from is not a pass that found nothing).
+    CSampleSequence single;
+    OpenSampleFile(single, "loop.wav");
+    ASSERT_TRUE(single.Prepare());
+    single.Seek(99);
+    Read(single, 2, false);
+    EXPECT_EQ(single.GetPosition(), 100);
+    EXPECT_EQ(Read(single, 4, true, &reported), std::vector<uint8_t>(file.begin(), file.begin() + 4));
+    EXPECT_EQ(reported, 4);
 }
 
 TEST_F(SampleSequences, LoopingReadOfNoDataEndsAtOnce)
