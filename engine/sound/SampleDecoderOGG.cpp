@@ -75,7 +75,8 @@ bool CSampleDecoderOGG::Open()
         return false;
     m_vorbis = std::make_unique<SVorbisState>();
     const ov_callbacks callbacks = {&ReadCallback, &SeekCallback, &CloseCallback, &TellCallback};
-    const int result = ov_open_callbacks(static_cast<CSampleDecoderFile*>(this), &m_vorbis->file, nullptr, 0, callbacks);
+    auto* source = static_cast<CSampleDecoderFile*>(this);
+    const int result = ov_open_callbacks(source, &m_vorbis->file, nullptr, 0, callbacks);
     if (result < 0) {
         // A failed open leaves nothing to clear.
         m_vorbis.reset();

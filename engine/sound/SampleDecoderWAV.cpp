@@ -309,7 +309,8 @@ bool CSampleDecoderWAV::Open()
     if (ReadLayout(stream, m_name, layout, error))
         reader = MakeReader(*this, layout, format, error);
     if (!reader) {
-        CLog::Get().WriteLine("Sound::CSampleDecoderWAV::Open(...) : FAILED : %s ('%s')", error.c_str(), m_name.c_str());
+        CLog::Get().WriteLine("Sound::CSampleDecoderWAV::Open(...) : FAILED : %s ('%s')", error.c_str(),
+                              m_name.c_str());
         CloseStream();
         return false;
     }

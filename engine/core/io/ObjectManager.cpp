@@ -61,8 +61,9 @@ bool CLocalObjectManager::Contains(const CReferenced* object) const
 
 int CLocalObjectManager::Release(const CReferenced* object)
 {
-    const auto held = std::erase_if(m_held, [object](const ref_ptr<CReferenced>& entry) { return entry.Get() == object; });
-    std::erase_if(m_added, [object](const ref_ptr<CReferenced>& entry) { return entry.Get() == object; });
+    const auto isObject = [object](const ref_ptr<CReferenced>& entry) { return entry.Get() == object; };
+    const auto held = std::erase_if(m_held, isObject);
+    std::erase_if(m_added, isObject);
     return static_cast<int>(held);
 }
 

@@ -515,8 +515,8 @@ TEST_F(SoundDriver, PauseHoldsCursorsAndSkipsTicksWithoutCarryingTime)
     ASSERT_TRUE(voice->Play(Params()));
     voice->FadeOut(2.0f, false);
     std::vector<double> ticks;
-    m_driver->SetPeriodicCallback([](void* data, double seconds) { static_cast<std::vector<double>*>(data)->push_back(seconds); },
-                                  &ticks);
+    m_driver->SetPeriodicCallback(
+        [](void* data, double seconds) { static_cast<std::vector<double>*>(data)->push_back(seconds); }, &ticks);
     AdvanceClockMs(150);
     m_driver->WorkerPass();
     EXPECT_NEAR(voice->GetFadeLevel(), 0.925f, 1e-5f);

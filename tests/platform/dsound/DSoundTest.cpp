@@ -33,6 +33,16 @@ WAVEFORMATEX Format(WORD channels, WORD bits, DWORD rate = kDSoundOutputRate)
     return format;
 }
 
+DSBUFFERDESC Description(const WAVEFORMATEX* format, DWORD flags, DWORD bytes)
+{
+    DSBUFFERDESC description;
+    description.dwSize = sizeof(DSBUFFERDESC);
+    description.dwFlags = flags;
+    description.dwBufferBytes = bytes;
+    description.lpwfxFormat = format;
+    return description;
+}
+
 class DSoundLayer : public ::testing::Test
 {
 protected:
@@ -62,11 +72,8 @@ protected:
     // A buffer holding the bytes, made with all controls in software.
     IDirectSoundBuffer* MakeBuffer(const WAVEFORMATEX& format, const std::vector<uint8_t>& bytes)
     {
-        DSBUFFERDESC description;
-        description.dwSize = sizeof(DSBUFFERDESC);
-        description.dwFlags = kAllControls | DSBCAPS_LOCSOFTWARE;
-        description.dwBufferBytes = static_cast<DWORD>(bytes.size());
-        description.lpwfxFormat = &format;
+        DSBUFFERDESC description =
+            Description(&format, kAllControls | DSBCAPS_LOCSOFTWARE, static_cast<DWORD>(bytes.size()));
         IDirectSoundBuffer* buffer = nullptr;
         EXPECT_EQ(m_ds->CreateSoundBuffer(&description, &buffer, nullptr), DS_OK);
         if (!buffer)
@@ -276,11 +283,7 @@ TEST_F(DSoundLayer, LockWrapsIntoTheSecondRegionAndHandsOutACopy)
 TEST_F(DSoundLayer, RefusalsOfDescriptionsAndControls)
 {
     WAVEFORMATEX format = Format(2, 16);
-    DSBUFFERDESC description;
-    description.dwSize = sizeof(DSBUFFERDESC);
-    description.dwFlags = DSBCAPS_LOCSOFTWARE;
-    description.dwBufferBytes = 64;
-    description.lpwfxFormat = &format;
+    DSBUFFERDESC description = Description(&format, DSBCAPS_LOCSOFTWARE, 64);
     IDirectSoundBuffer* buffer = nullptr;
 
     struct Case
@@ -334,11 +337,7 @@ TEST_F(DSoundLayer, InjectedFailuresAndASecondManualDevice)
     EXPECT_EQ(second, nullptr);
 
     WAVEFORMATEX format = Format(1, 16);
-    DSBUFFERDESC description;
-    description.dwSize = sizeof(DSBUFFERDESC);
-    description.dwFlags = DSBCAPS_LOCSOFTWARE;
-    description.dwBufferBytes = 8;
-    description.lpwfxFormat = &format;
+    DSBUFFERDESC description = Description(&format, DSBCAPS_LOCSOFTWARE, 8);
     DSoundConfig config = GetDSoundConfig();
     config.failSoftwareBuffers = true;
     config.failDuplicates = true;
@@ -376,10 +375,7 @@ TEST(DSoundBackends, FailingBackendAndCooperativeLevelFirst)
     ASSERT_EQ(DirectSoundCreate(nullptr, &object, nullptr), DS_OK);
     auto* ds = static_cast<IDirectSound*>(object);
     WAVEFORMATEX format = Format(1, 16);
-    DSBUFFERDESC description;
-    description.dwSize = sizeof(DSBUFFERDESC);
-    description.dwBufferBytes = 8;
-    description.lpwfxFormat = &format;
+    DSBUFFERDESC description = Description(&format, 0, 8);
     IDirectSoundBuffer* buffer = nullptr;
     EXPECT_EQ(ds->CreateSoundBuffer(&description, &buffer, nullptr), DSERR_INVALIDCALL);
     ds->Release();
@@ -403,11 +399,8 @@ TEST(DSoundBackends, SdlBackendPlaysThroughTheAudioCallback)
     auto* ds = static_cast<IDirectSound*>(object);
     ASSERT_EQ(ds->SetCooperativeLevel(kWindow, DSSCL_PRIORITY), DS_OK);
     WAVEFORMATEX format = Format(2, 16);
-    DSBUFFERDESC description;
-    description.dwSize = sizeof(DSBUFFERDESC);
-    description.dwFlags = kAllControls | DSBCAPS_LOCSOFTWARE | DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS;
-    description.dwBufferBytes = 4 * kDSoundOutputRate;
-    description.lpwfxFormat = &format;
+    const DWORD flags = kAllControls | DSBCAPS_LOCSOFTWARE | DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS;
+    DSBUFFERDESC description = Description(&format, flags, 4 * kDSoundOutputRate);
     IDirectSoundBuffer* buffer = nullptr;
     ASSERT_EQ(ds->CreateSoundBuffer(&description, &buffer, nullptr), DS_OK);
     ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
