@@ -1,10 +1,10 @@
 #include "engine/core/app/Application.h"
 
 #include "engine/core/app/ProcessEnvironment.h"
-#include "engine/core/app/SoundDevice.h"
 #include "engine/core/app/Timer.h"
 #include "engine/core/text/Locale.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/sound/SoundDevice.h"
 
 namespace Engine {
 

@@ -264,11 +264,19 @@ TEST(SilentDevice, AcceptsEverythingAndSoundsNothing)
     EXPECT_TRUE(voice->SetVolume(0.5f));
     EXPECT_TRUE(voice->IsFadeDone());
     EXPECT_EQ(output->GetLength(), 0);
+    EXPECT_EQ(output->GetVoice(-1), nullptr);
     device.Lock();
     device.Pause();
     device.Resume();
     device.Unlock();
     device.Stop();
+
+    // Parameter records tell their kind through their class descriptor.
+    CDirectSoundParams direct(5);
+    const CSoundDeviceParams* asBase = &direct;
+    ASSERT_NE(Engine::DynamicCast<const CDirectSoundParams>(asBase), nullptr);
+    EXPECT_EQ(Engine::DynamicCast<const CDirectSoundParams>(asBase)->window, 5u);
+    EXPECT_EQ(Engine::DynamicCast<const CDirectSoundParams>(&deviceParams), nullptr);
 }
 
 } // namespace
