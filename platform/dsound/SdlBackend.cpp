@@ -44,6 +44,9 @@ void CloseSdlOutput(std::uint32_t device)
 {
     SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // With nothing else of SDL running, SDL_Quit also frees what SDL set up for itself.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 } // namespace Platform::DSoundImpl

@@ -21,6 +21,7 @@
 #include "platform/dsound/DSoundTest.h"
 #include "platform/win32/Library.h"
 #include "tests/engine/sound/SoundTestSupport.h"
+#include "tests/support/SdlLeakSuppressions.h"
 
 namespace {
 
@@ -671,21 +672,39 @@ struct STickLog
     CSoundDriver_DSound* driver = nullptr;
     std::vector<double> seconds;
     bool onWorker = true;
+    // Unregistered at the second tick, as the music tick releases a faded-out music: the
+    // registry holds the sample's last reference, so the sample goes on the worker thread.
+    CSoundManager* registry = nullptr;
+    CSampleBase* release = nullptr;
 };
 
 TEST_F(SoundDriverWorker, WorkerTicksEveryHundredMillisecondsAndRefillsStreams)
 {
     Put("music.wav", PcmWave(TestSignal(90000, 1, kRate), 1, kRate, 16));
+    Put("fx.wav", PcmWave(TestSignal(1000, 1, kRate), 1, kRate, 16));
     CDirectSoundParams params(1);
     ASSERT_TRUE(m_driver->Init(&params, kRate));
+    m_system.CreateRegistry();
     STickLog log;
     log.driver = m_driver.get();
+    log.registry = m_system.GetRegistry();
+    {
+        std::unique_ptr<CSoundOutput> output = m_driver->CreateSound();
+        output->AddFile("fx.wav");
+        output->SetVoices(2, 0);
+        output->Create();
+        log.release = new CSample("fx.wav", std::move(output));
+        log.registry->Register(log.release);
+    }
+    Engine::weak_ptr<CSampleBase> effect(log.release);
     m_driver->Lock();
     m_driver->SetPeriodicCallback(
         [](void* data, double seconds) {
             auto* record = static_cast<STickLog*>(data);
             record->seconds.push_back(seconds);
             record->onWorker = record->onWorker && record->driver->IsWorkerThread();
+            if (record->seconds.size() == 2)
+                record->registry->Unregister(record->release);
         },
         &log);
     CSoundOutput_DSound* music = MakeOutput("music.wav", 0, 1);
@@ -711,6 +730,8 @@ TEST_F(SoundDriverWorker, WorkerTicksEveryHundredMillisecondsAndRefillsStreams)
     EXPECT_EQ(log.seconds.size(), 2u);
     EXPECT_TRUE(log.onWorker);
     EXPECT_FALSE(m_driver->IsWorkerThread());
+    EXPECT_FALSE(effect.IsAlive());
+    EXPECT_EQ(m_driver->GetActiveVoices().size(), 1u); // the music's voice
     m_driver->Unlock();
 }
 
