@@ -12,6 +12,7 @@
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/dinput/DInput.h"
+#include "platform/dsound/DSound.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Window.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     Platform::RegisterD3D8Library();
     Platform::RegisterDDrawLibrary();
     Platform::DInput::RegisterDInputLibrary();
+    Platform::RegisterDSoundLibrary();
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
     // Without a display the window system stays stopped; the driver then fails to start and
     // the application reports it.

@@ -1,10 +1,10 @@
 #include "engine/app/Application.h"
 
 #include "engine/app/ProcessEnvironment.h"
-#include "engine/sound/SoundDevice.h"
 #include "engine/app/Timer.h"
 #include "engine/core/io/Locale.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/sound/SoundDevice.h"
 
 namespace Engine {
 

@@ -16,6 +16,9 @@
 #include "engine/graphics/DirectXLoader.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"
+#include "engine/sound/SoundDriver_DSound.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/sound/SoundSystem.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/winsock/WinSock.h"
@@ -354,8 +357,16 @@ uint32_t CStdApplication::InitSubsystems(uint32_t flags)
         log.EndSection();
     }
 
-    // Sound (0x8), the controls (0x800) and the controls builder (0x1000) are started here
-    // by their subsystems once those exist; until then they never join the result.
+    if (flags & PART_SOUND)
+    {
+        log.BeginSection("Initializing Sound");
+        if (InitSound(window))
+            result |= PART_SOUND;
+        log.EndSection();
+    }
+
+    // The controls (0x800) and the controls builder (0x1000) are started here by their
+    // subsystem once it exists; until then they never join the result.
 
     if (flags & PART_INTERNET)
     {
@@ -376,6 +387,34 @@ uint32_t CStdApplication::InitSubsystems(uint32_t flags)
     ++g_startedApplications;
     m_startedParts = result;
     return result;
+}
+
+bool CStdApplication::InitSound(Platform::WindowHandle window)
+{
+    Sound::CSoundSystem& system = Sound::GetSoundSystem();
+    Sound::CSoundDevice* device = new Sound::CSoundDriver_DSound(&system);
+    Sound::CDirectSoundParams params(window);
+    if (!device->Init(&params, kSoundOutputRate))
+    {
+        delete device;
+        device = new Sound::CSoundDriver_Null(&system);
+        Sound::CSoundDeviceParams silentParams;
+        if (!device->Init(&silentParams, kSoundOutputRate))
+        {
+            delete device;
+            return false;
+        }
+    }
+    m_soundDevice = device;
+    system.SetDevice(device);
+    system.CreateRegistry();
+    if (system.GetRegistry())
+        return true;
+    system.SetDevice(nullptr);
+    m_soundDevice = nullptr;
+    device->Stop();
+    delete device;
+    return false;
 }
 
 void CStdApplication::Destroy()
@@ -405,9 +444,14 @@ void CStdApplication::DestroyParts(bool callShutdownHook)
     if (m_graphics)
         Graphics::TearDownDrawQueue(m_graphics);
 
+    // The samples go with the registry while their device still lives.
+    Sound::CSoundSystem& sound = Sound::GetSoundSystem();
+    sound.DestroyRegistry();
     if (m_soundDevice)
     {
         m_soundDevice->Stop();
+        if (sound.GetDevice() == m_soundDevice)
+            sound.SetDevice(nullptr);
         delete m_soundDevice;
         m_soundDevice = nullptr;
     }
@@ -531,8 +575,24 @@ void CStdApplication::InitLocale()
         m_windowCaption = CString(m_localeManager->FindString("WINDOW_TITLE").c_str());
 }
 
-// The two volumes reach the sound system's groups once the sound system exists.
-void CStdApplication::ApplyVolumes() {}
+// The configuration's two volumes become the sound system's group volumes (0 effects,
+// 1 music); a group whose volume changes has its voices' volumes applied anew.
+void CStdApplication::ApplyVolumes()
+{
+    auto* standard = dynamic_cast<CStdGameConfigFile*>(m_config);
+    if (!standard)
+        return;
+    Sound::CSoundSystem& sound = Sound::GetSoundSystem();
+    const float volumes[Sound::CSoundSystem::kGroupCount] = {standard->GetVolume1(), standard->GetVolume2()};
+    for (int32_t group = 0; group < Sound::CSoundSystem::kGroupCount; ++group)
+    {
+        if (volumes[group] == sound.GetGroupVolume(group))
+            continue;
+        sound.SetGroupVolume(group, volumes[group]);
+        if (Sound::CSoundManager* registry = sound.GetRegistry())
+            registry->RefreshSampleVoices(group);
+    }
+}
 
 void CStdApplication::GetVideoModeRequest(Graphics::CVideoMode& request)
 {

@@ -31,10 +31,12 @@ enum : uint32_t
 // The words a game asks for, with and without the system cursor.
 constexpr uint32_t kPartsWithSystemCursor = 0xFB1B;
 constexpr uint32_t kPartsWithoutSystemCursor = 0xDB1B;
-// The parts this engine can start. Sound, the controls and the controls builder are
-// started by their own subsystems, which are not part of the engine yet: they are not
-// asked for, so that the start-up does not fail on them.
-constexpr uint32_t kStartableParts = ~uint32_t(PART_SOUND | PART_CONTROLS | PART_CONTROLS_BUILDER);
+// The parts this engine can start. The controls and the controls builder are started by
+// their own subsystem, which is not part of the engine yet: they are not asked for, so
+// that the start-up does not fail on them.
+constexpr uint32_t kStartableParts = ~uint32_t(PART_CONTROLS | PART_CONTROLS_BUILDER);
+// The output rate the sound device is started at.
+constexpr int32_t kSoundOutputRate = 44100;
 // The graphics parts the driver start sets up: 1 the particle library, 2 the draw queue,
 // 4 the line batcher. Only the draw queue exists yet; the particle kit and the line
 // batcher join with their subsystems.
@@ -66,6 +68,10 @@ public:
     void Destroy() override;
     void DestroyParts(bool callShutdownHook);
     uint32_t InitSubsystems(uint32_t flags);
+    // The sound part of the start-up: the DirectSound device, or the silent device when it
+    // cannot start, becomes the sound system's device, which then makes its registry. False
+    // (and no device) when neither starts.
+    bool InitSound(Platform::WindowHandle window);
 
     void LoadConfig();
     void SaveConfig();

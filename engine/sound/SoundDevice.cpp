@@ -2,21 +2,39 @@
 
 namespace Engine::Sound {
 
-bool CNullSoundBuffer::AddVoices(int count)
+CSoundVoice::~CSoundVoice() = default;
+
+CSoundOutput::~CSoundOutput() = default;
+
+CSoundDevice::~CSoundDevice() = default;
+
+bool CNullVoice::Play(const CPlayParams& params)
 {
-    if (count < 0)
-        return false;
-    if (count == 0)
-        count = 1;
-    m_voices.resize(m_voices.size() + static_cast<size_t>(count));
+    m_params = params;
     return true;
 }
 
-ISoundVoice* CNullSoundBuffer::GetVoice(int index)
+bool CNullSoundBuffer::SetVoices(int32_t count, int32_t group)
 {
-    if (index < 0 || index >= static_cast<int>(m_voices.size()))
+    if (count < 0)
+        return false;
+    m_group = group;
+    for (int32_t i = 0; i < (count == 0 ? 1 : count); ++i)
+        m_voices.push_back(std::make_unique<CNullVoice>());
+    return true;
+}
+
+CSoundVoice* CNullSoundBuffer::GetVoice(int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(m_voices.size()))
         return nullptr;
-    return &m_voices[static_cast<size_t>(index)];
+    return m_voices[size_t(index)].get();
+}
+
+bool CSoundDriver_Null::Init(const CSoundDeviceParams* /*params*/, int32_t rate)
+{
+    m_outputRate = rate;
+    return true;
 }
 
 } // namespace Engine::Sound

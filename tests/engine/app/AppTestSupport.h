@@ -19,6 +19,7 @@
 #include "engine/app/Timer.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/sound/SoundSystem.h"
 #include "platform/base/Time.h"
 #include "platform/win32/Window.h"
 
@@ -314,6 +315,12 @@ protected:
 
     void TearDown() override
     {
+        // The process-wide sound system as the next test expects it.
+        Sound::CSoundSystem& sound = Sound::GetSoundSystem();
+        EXPECT_EQ(sound.GetDevice(), nullptr);
+        sound.DestroyRegistry();
+        for (int32_t group = 0; group < Sound::CSoundSystem::kGroupCount; ++group)
+            sound.SetGroupVolume(group, 1.0f);
         CLog::Get().Close();
         CLog::Get().SetFileName("");
         CLog::Get().SetDisabled(false);

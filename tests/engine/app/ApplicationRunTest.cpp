@@ -4,9 +4,17 @@
 #include "engine/app/ProcessEnvironment.h"
 #include "engine/app/SystemInfoLog.h"
 #include "engine/core/io/File.h"
+#include "engine/graphics/DirectXLoader.h"
 #include "engine/render2d/DrawQueue.h"
+#include "engine/sound/Sample.h"
+#include "engine/sound/SoundDriver_DSound.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/sound/SoundSystem.h"
+#include "platform/dsound/DSoundTest.h"
+#include "platform/win32/Library.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/engine/app/AppTestSupport.h"
+#include "tools/soundgen/SoundGen.h"
 
 namespace AppTest {
 namespace {
@@ -18,9 +26,32 @@ bool g_driverCreates = true;
 std::vector<std::string> g_boxes;
 std::vector<int> g_exits;
 
-CGraphics* MakeRunDriver(CWindowRecord* record)
+// A fake driver with a (windowless) window, which the DirectSound device's cooperative
+// level needs.
+Platform::LResult QuietWindowProcedure(Platform::WindowHandle, uint32_t, Platform::WParam, Platform::LParam)
 {
-    auto* graphics = new CFakeGraphics(record, g_runCalls, "drv");
+    return 0;
+}
+
+class CWindowedFakeGraphics : public CFakeGraphics
+{
+public:
+    using CFakeGraphics::CFakeGraphics;
+    bool Create(const CString& windowTitle, const CVideoMode* mode) override
+    {
+        Platform::WindowClass windowClass;
+        windowClass.procedure = &QuietWindowProcedure;
+        windowClass.className = u"OrvantaSoundTest";
+        Platform::RegisterClassW(windowClass);
+        m_windowRecord->window = Platform::CreateWindowExW(0, u"OrvantaSoundTest", u"", 0, 0, 0, 800, 600);
+        return CFakeGraphics::Create(windowTitle, mode);
+    }
+};
+
+template <class Graphics>
+CGraphics* MakeRunDriverOf(CWindowRecord* record)
+{
+    auto* graphics = new Graphics(record, g_runCalls, "drv");
     graphics->createResult = g_driverCreates;
     graphics->quitAfterPumps = 2;
     graphics->clockPerPump = 40000;
@@ -36,6 +67,8 @@ CGraphics* MakeRunDriver(CWindowRecord* record)
     };
     return graphics;
 }
+CGraphics* MakeRunDriver(CWindowRecord* record) { return MakeRunDriverOf<CFakeGraphics>(record); }
+CGraphics* MakeWindowedRunDriver(CWindowRecord* record) { return MakeRunDriverOf<CWindowedFakeGraphics>(record); }
 void RecordBox(const std::string& text, const std::string& caption, uint32_t)
 {
     g_boxes.push_back(caption + ":" + text);
@@ -111,9 +144,10 @@ TEST_F(ApplicationRunTest, NormalRunStartsLoopsAndShutsDownInOrder)
     size_t mouse = log.find("[Initializing Mouse begin]");
     size_t touch = log.find("[Initializing Touch Screen begin]");
     size_t accel = log.find("[Initializing Accelerometer begin]");
+    size_t sound = log.find("[Initializing Sound begin]");
     size_t internet = log.find("[Initializing Internet begin]");
     size_t destroy = log.find("[Destroying Standard Application begin]");
-    for (size_t at : {cpu, pak, info, driver, parts, keyboard, mouse, touch, accel, internet, destroy})
+    for (size_t at : {cpu, pak, info, driver, parts, keyboard, mouse, touch, accel, sound, internet, destroy})
         ASSERT_NE(at, std::string::npos) << log;
     EXPECT_LT(cpu, pak);
     EXPECT_LT(pak, info);
@@ -122,10 +156,10 @@ TEST_F(ApplicationRunTest, NormalRunStartsLoopsAndShutsDownInOrder)
     EXPECT_LT(keyboard, mouse);
     EXPECT_LT(mouse, touch);
     EXPECT_LT(touch, accel);
-    EXPECT_LT(accel, internet);
+    EXPECT_LT(accel, sound);
+    EXPECT_LT(sound, internet);
     EXPECT_LT(internet, destroy);
-    EXPECT_EQ(log.find("Initializing Sound"), std::string::npos) << "no part that does not exist pretends to start";
-    EXPECT_EQ(log.find("Initializing Controls"), std::string::npos);
+    EXPECT_EQ(log.find("Initializing Controls"), std::string::npos) << "no part that does not exist pretends to start";
     EXPECT_EQ(log.find("EXCEPTION FOUND"), std::string::npos);
     EXPECT_EQ(CStdApplication::GetStartedApplications(), 0);
 }
@@ -232,6 +266,147 @@ TEST_F(ApplicationRunTest, CanRunFalseAndSecondInstance)
     app = nullptr;
     EXPECT_EQ(RunApplication(second, "-x"), 0);
     EXPECT_TRUE(calls.empty()) << "a second instance starts nothing";
+}
+
+// The sound part on the DirectSound layer's manual backend (no worker thread: the test
+// clock and sleep of this fixture belong to the main thread).
+class ApplicationSoundTest : public ApplicationRunTest
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationRunTest::SetUp();
+        for (SGraphicsDriverEntry& entry : app->GetDriverList())
+            entry.factory = entry.id == GRAPHICS_DRIVER_D3D8 ? &MakeWindowedRunDriver : nullptr;
+        Platform::ResetDSoundConfig();
+        Platform::DSoundConfig config;
+        config.backend = Platform::DSoundBackend::Manual;
+        Platform::SetDSoundConfig(config);
+        Platform::RegisterDSoundLibrary();
+        Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(false);
+    }
+    void TearDown() override
+    {
+        Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(true);
+        Platform::UnregisterBuiltinLibrary("dsound.dll");
+        Platform::ResetDSoundConfig();
+        ApplicationRunTest::TearDown();
+    }
+
+    // A looping sample of a flat 16-bit file in the group, panned fully to one side and
+    // registered; the registry holds it.
+    static Sound::CSampleBase* PlayFlatSample(const char* file, int32_t group, float pan)
+    {
+        SoundGen::WriteFile(file, SoundGen::PcmWave(std::vector<int16_t>(256, 20000), 1, kSoundOutputRate, 16));
+        Sound::CSoundSystem& sound = Sound::GetSoundSystem();
+        std::unique_ptr<Sound::CSoundOutput> output = sound.GetDevice()->CreateSound();
+        output->AddFile(file);
+        output->SetVoices(1, group);
+        output->Create();
+        Sound::CPlayParams params;
+        params.loop = 1;
+        params.pan = pan;
+        output->Play(params);
+        auto* sample = new Sound::CSample(file, std::move(output));
+        sound.GetRegistry()->Register(sample);
+        return sample;
+    }
+
+    // Peaks of the left and right side over a few mixed frames.
+    static std::pair<int, int> Peaks()
+    {
+        std::vector<int16_t> pcm(64);
+        EXPECT_TRUE(Platform::AdvanceManualOutput(32, pcm.data()));
+        int left = 0;
+        int right = 0;
+        for (size_t i = 0; i < pcm.size(); i += 2)
+        {
+            left = std::max(left, std::abs(int(pcm[i])));
+            right = std::max(right, std::abs(int(pcm[i + 1])));
+        }
+        return {left, right};
+    }
+};
+
+TEST_F(ApplicationSoundTest, DirectSoundDeviceStartsAndGoesAfterItsSamples)
+{
+    Engine::weak_ptr<Sound::CSampleBase> sample;
+    bool directSound = false;
+    uint32_t parts = 0;
+    app->onInit = [&]
+    {
+        Sound::CSoundSystem& sound = Sound::GetSoundSystem();
+        directSound = dynamic_cast<Sound::CSoundDriver_DSound*>(sound.GetDevice()) != nullptr;
+        parts = app->m_startedParts;
+        CFileManager::Get().SetFoldersEnabled(true);
+        CFileManager::Get().AddFolder(".");
+        sample = PlayFlatSample("flat.wav", 0, 0.0f);
+    };
+    ASSERT_TRUE(app->Run()) << (g_boxes.empty() ? std::string() : g_boxes[0]);
+    EXPECT_TRUE(directSound);
+    EXPECT_EQ(parts & PART_SOUND, uint32_t(PART_SOUND));
+    // The registry let its sample go while the device still lived; then the device went.
+    EXPECT_FALSE(sample.IsAlive());
+    EXPECT_EQ(Sound::GetSoundSystem().GetDevice(), nullptr);
+    EXPECT_EQ(Sound::GetSoundSystem().GetRegistry(), nullptr);
+    EXPECT_EQ(CDirectXDrivers::GetDSoundUsers(), 0);
+    EXPECT_EQ(Platform::GetLiveSoundBuffers(), 0);
+    EXPECT_EQ(Platform::GetLiveDirectSoundObjects(), 0);
+    std::string log = RunLog();
+    EXPECT_NE(log.find("[Initializing Sound begin]"), std::string::npos);
+    EXPECT_NE(log.find("DirectSoundCreate(...) : S_OK"), std::string::npos) << log;
+}
+
+TEST_F(ApplicationSoundTest, SilentDeviceTakesOverWhenDirectSoundFails)
+{
+    Platform::DSoundConfig config = Platform::GetDSoundConfig();
+    config.backend = Platform::DSoundBackend::Failing;
+    Platform::SetDSoundConfig(config);
+    bool silent = false;
+    uint32_t parts = 0;
+    app->onInit = [&]
+    {
+        silent = dynamic_cast<Sound::CSoundDriver_Null*>(Sound::GetSoundSystem().GetDevice()) != nullptr;
+        parts = app->m_startedParts;
+    };
+    ASSERT_TRUE(app->Run()) << (g_boxes.empty() ? std::string() : g_boxes[0]);
+    EXPECT_EQ(app->GetExitCode(), 0);
+    EXPECT_TRUE(silent);
+    EXPECT_EQ(parts & PART_SOUND, uint32_t(PART_SOUND));
+    EXPECT_NE(RunLog().find("DirectSoundCreate(...) : DSERR_NODRIVER"), std::string::npos);
+    EXPECT_EQ(Sound::GetSoundSystem().GetDevice(), nullptr);
+}
+
+// The configuration's volumes reach the groups at start; later, only a group whose volume
+// changed has its voices applied anew.
+TEST_F(ApplicationSoundTest, ApplyVolumesSetsTheGroupsAndRefreshesTheChangedOne)
+{
+    std::vector<std::pair<int, int>> peaks;
+    std::pair<float, float> started;
+    app->onInit = [&]
+    {
+        Sound::CSoundSystem& sound = Sound::GetSoundSystem();
+        started = {sound.GetGroupVolume(0), sound.GetGroupVolume(1)};
+        CFileManager::Get().SetFoldersEnabled(true);
+        CFileManager::Get().AddFolder(".");
+        Engine::ref_ptr<Sound::CSampleBase> effect = PlayFlatSample("effect.wav", 0, -1.0f);
+        Engine::ref_ptr<Sound::CSampleBase> music = PlayFlatSample("music.wav", 1, 1.0f);
+        peaks.push_back(Peaks());
+        // The effect's voice louder by hand: an unchanged effects volume leaves it so.
+        effect->GetOutput()->GetVoice(0)->SetVolume(2.0f);
+        auto* config = dynamic_cast<CStdGameConfigFile*>(app->m_config);
+        config->SetVolume2(0.25f);
+        app->ApplyVolumes();
+        peaks.push_back(Peaks());
+    };
+    ASSERT_TRUE(app->Run()) << (g_boxes.empty() ? std::string() : g_boxes[0]);
+    EXPECT_EQ(started, (std::pair<float, float>{0.5f, 0.5f}));
+    ASSERT_EQ(peaks.size(), 2u);
+    EXPECT_NEAR(peaks[0].first, 10000, 10);
+    EXPECT_NEAR(peaks[0].second, 10000, 10);
+    EXPECT_NEAR(peaks[1].first, 20000, 10);
+    EXPECT_NEAR(peaks[1].second, 5000, 10);
+    EXPECT_FLOAT_EQ(Sound::GetSoundSystem().GetGroupVolume(1), 0.25f);
 }
 
 TEST(ApplicationFatalDeathTest, FatalErrorEndsTheProcessWithMinusOne)
