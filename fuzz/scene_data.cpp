@@ -11,7 +11,7 @@
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/AbstractFile.h"
-#include "engine/core/registration/StartupRegistration.h"
+#include "engine/startup/StartupRegistration.h"
 #include "engine/scene/SceneArchive.h"
 #include "engine/scene/controllers/Controller.h"
 

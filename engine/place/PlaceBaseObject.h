@@ -5,7 +5,7 @@
 // its constructor, so scene code can hand a place object to a class it creates by name.
 //
 // Header only: the class carries nothing yet but its class descriptor, which has no base.
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 
 namespace PlaceSDK {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/io/AbstractFile.h"
-#include "engine/core/registration/StartupRegistration.h"
+#include "engine/startup/StartupRegistration.h"
 #include "engine/scene/SceneArchive.h"
 #include "engine/scene/controllers/CurveList.h"
 #include "engine/scene/controllers/FloatControllers.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/base/Exception.h"
-#include "engine/core/registration/StartupRegistration.h"
+#include "engine/startup/StartupRegistration.h"
 #include "tools/scenedata/SceneSamples.h"
 
 int main(int argc, char** argv)
