@@ -131,3 +131,40 @@ TEST_F(DrawQueueD3D8, BlendModesOverAnOpaqueBase)
     EXPECT_TRUE(Near(BackBufferPixel(5, 30), 0xFF0000)) << "the base below";
     m_driver->gEndScene();
 }
+
+TEST_F(DrawQueueD3D8, EqualKeysDrawInQueueOrder)
+{
+    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    SetUpDrawQueue(m_driver.get());
+    CAnimSpriteInstance first(m_driver.get());
+    CAnimSpriteInstance second(m_driver.get());
+    ref_ptr<CHardwareTexture> white = MakeTexture(MakeBitmap(8, 8, 0xFFFFFFFFu));
+    ref_ptr<CHardwareTexture> blue = MakeTexture(MakeBitmap(8, 8, 0xFFFF0000u));
+    first.GetPrototype().texture = new CTextureHandle(nullptr, white.Get());
+    second.GetPrototype().texture = new CTextureHandle(nullptr, blue.Get());
+
+    ASSERT_TRUE(m_driver->gBeginScene());
+    CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
+    m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
+    m_driver->gClear(CLEAR_COLOR);
+    m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
+    m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
+                                SColor4{});
+    {
+        // Enough commands that the sort partitions them: a hundred overlapping squares with
+        // one key, each in its own shade of red, between a hundred of another texture.
+        CDrawQueue queue(m_driver.get());
+        for (uint32_t i = 0; i < 200; ++i)
+        {
+            if (i % 2 == 0)
+                DrawImage(queue, first, 0, 0, 1, 1, 0xFF000000u | i); // red i (red in the low byte)
+            else
+                DrawImage(queue, second, 40, 20, 1, 1, 0xFFFFFFFFu);
+        }
+    }
+    EXPECT_EQ(BackBufferPixel(4, 4), 198u << 16) << "the square queued last is on top";
+    EXPECT_EQ(BackBufferPixel(44, 24), 0x0000FFu) << "the other texture";
+    m_driver->gEndScene();
+    first.Release();
+    second.Release();
+}
