@@ -449,7 +449,7 @@ TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)
     config.recordCalls = true;
     SetD3D8Config(config);
     ASSERT_TRUE(InitWindowSystem(WindowSystemMode::Sdl));
-    for (uint32_t classStyle : {CS_OWNDC, 0u}) // with a GL surface of its own, and without
+    for (uint32_t classStyle : {CS_OWNDC, 0u}) // every window carries a GL surface, whatever its class
     {
         WindowClass windowClass;
         windowClass.style = classStyle | CS_HREDRAW | CS_VREDRAW;
@@ -468,37 +468,20 @@ TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)
         EXPECT_EQ(p.BackBufferHeight, 30u);
         const std::vector<std::string> log = GetD3D8CallLog(device);
         ASSERT_FALSE(log.empty());
-        EXPECT_NE(log.front().find(classStyle == CS_OWNDC ? "in the device window"
-                                                          : "presented into the device window's surface"),
-                  std::string::npos)
-            << log.front();
+        EXPECT_NE(log.front().find("OpenGL in the device window"), std::string::npos) << log.front();
+        EXPECT_NE(SDL_GetWindowFlags(GetSdlWindow(window)) & SDL_WINDOW_OPENGL, 0u);
         ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204080u, 1.0f, 0), D3D_OK);
+        // Present blits and swaps: the frame reaches the window without being read back.
         EXPECT_EQ(device->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
-        if (classStyle != CS_OWNDC)
-        {
-            // Without a GL surface the frame reaches the window through its window surface.
-            SDL_Surface* surface = SDL_GetWindowSurface(GetSdlWindow(window));
-            ASSERT_NE(surface, nullptr);
-            ASSERT_EQ(SDL_LockSurface(surface), 0);
-            for (const auto& [x, y] : {std::pair{0, 0}, std::pair{39, 29}})
-            {
-                Uint32 pixel = 0;
-                std::memcpy(&pixel,
-                            static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch +
-                                x * surface->format->BytesPerPixel,
-                            surface->format->BytesPerPixel);
-                Uint8 r = 0, g = 0, b = 0;
-                SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-                EXPECT_EQ(r, 0x20);
-                EXPECT_EQ(g, 0x40);
-                EXPECT_EQ(b, 0x80);
-            }
-            SDL_UnlockSurface(surface);
-        }
+        EXPECT_EQ(device->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
+        D3D8BackendStatistics statistics = GetD3D8BackendStatistics(device);
+        EXPECT_EQ(statistics.presents, 2u);
+        EXPECT_EQ(statistics.readBacks, 0u);
         IDirect3DSurface8* backBuffer = nullptr;
         ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
         EXPECT_EQ(ReadD3D8Pixels(backBuffer, RECT{39, 29, 40, 30}), std::vector<D3DCOLOR>{0xFF204080u});
         backBuffer->Release();
+        EXPECT_EQ(GetD3D8BackendStatistics(device).readBacks, 1u) << "a read-back only when pixels are asked for";
         // A windowed device stays operational whatever its window's focus.
         EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
         EXPECT_EQ(device->Release(), 0u);
