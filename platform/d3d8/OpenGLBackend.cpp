@@ -321,6 +321,9 @@ struct STarget
 {
     GLuint texture = 0;
     GLuint framebuffer = 0;
+    // The window's own framebuffer (a back buffer of the window's size): no texture, and rows
+    // from the bottom as GL keeps them.
+    bool window = false;
     UINT width = 0;
     UINT height = 0;
     std::uint64_t attachedDepth = 0;
@@ -423,10 +426,12 @@ struct SProjectionKey
 {
     float width = 0.0f, height = 0.0f;
     bool transformed = false;
+    bool bottomUp = false;
     D3DMATRIX projection;
     bool operator==(const SProjectionKey& other) const
     {
         return width == other.width && height == other.height && transformed == other.transformed &&
+               bottomUp == other.bottomUp &&
                (transformed || std::memcmp(&projection, &other.projection, sizeof(projection)) == 0);
     }
 };
@@ -637,6 +642,15 @@ public:
                 SDL_SetWindowFullscreen(window, 0);
             }
         }
+        // The back buffer is the device window's own framebuffer when it has the window's size
+        // and no depth buffer goes with it (ours attach to framebuffer objects only): Present
+        // then only swaps. Otherwise it is a framebuffer object that Present blits (and
+        // stretches) into the window.
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(m_window, &width, &height);
+        m_windowBackBuffer = m_deviceWindow != nullptr && depthStencil == nullptr &&
+                             width == static_cast<int>(parameters.BackBufferWidth) &&
+                             height == static_cast<int>(parameters.BackBufferHeight);
         if (EnsureTarget(backBuffer) == nullptr)
             return D3DERR_OUTOFVIDEOMEMORY;
         if (depthStencil != nullptr && DepthBuffer(depthStencil) == 0)
@@ -673,7 +687,7 @@ public:
         const D3DVIEWPORT8& vp = state.viewport;
         const D3DRECT viewport{static_cast<std::int32_t>(vp.X), static_cast<std::int32_t>(vp.Y),
                                static_cast<std::int32_t>(vp.X + vp.Width), static_cast<std::int32_t>(vp.Y + vp.Height)};
-        SetCap(CAP_SCISSOR_TEST, true);
+        const D3DSURFACE_DESC& desc = state.renderTarget->Desc();
         const DWORD areas = count == 0 ? 1 : count;
         for (DWORD i = 0; i < areas; ++i)
         {
@@ -682,8 +696,15 @@ public:
             const std::int32_t x2 = std::min(area.x2, viewport.x2), y2 = std::min(area.y2, viewport.y2);
             if (x1 >= x2 || y1 >= y2)
                 continue;
-            // Rows of our targets run from the top, as the surface's do.
-            SetScissor(SRect4{x1, y1, x2 - x1, y2 - y1});
+            // A clear of the whole target goes without scissors: GL clears that at once,
+            // where a scissored clear is drawn.
+            const bool whole = x1 == 0 && y1 == 0 && x2 == static_cast<std::int32_t>(desc.Width) &&
+                               y2 == static_cast<std::int32_t>(desc.Height);
+            SetCap(CAP_SCISSOR_TEST, !whole);
+            // Rows of our targets run from the top, as the surface's do; the window's from
+            // the bottom.
+            if (!whole)
+                SetScissor(SRect4{x1, m_bottomUp ? static_cast<std::int32_t>(desc.Height) - y2 : y1, x2 - x1, y2 - y1});
             glClear(mask);
         }
     }
@@ -718,12 +739,22 @@ public:
             return;
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(m_window, &width, &height);
+        const bool sameSize = width == static_cast<int>(found->second.width) &&
+                              height == static_cast<int>(found->second.height);
+        if (found->second.window)
+        {
+            SDL_GL_SwapWindow(m_window);
+            ++m_statistics.presents;
+            // A window whose size no longer matches (a mode change still under way) gets its
+            // frames through the framebuffer object from the next frame on.
+            if (!sameSize)
+                LeaveWindowBackBuffer();
+            return;
+        }
         m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, found->second.framebuffer);
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         SetCap(CAP_SCISSOR_TEST, false);
         // Our rows run from the top; the window's from the bottom.
-        const bool sameSize = width == static_cast<int>(found->second.width) &&
-                              height == static_cast<int>(found->second.height);
         m_gl.BlitFramebuffer(0, 0, static_cast<GLint>(found->second.width), static_cast<GLint>(found->second.height), 0,
                              height, width, 0, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -745,15 +776,17 @@ public:
         const UINT width = static_cast<UINT>(rect.right - rect.left), height = static_cast<UINT>(rect.bottom - rect.top);
         std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
         BindFramebuffer(target->framebuffer);
-        glReadPixels(rect.left, rect.top, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
+        const GLint top = target->window ? static_cast<GLint>(target->height) - rect.bottom : rect.top;
+        glReadPixels(rect.left, top, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
                      GL_UNSIGNED_BYTE, pixels.data());
         ++m_statistics.readBacks;
         for (UINT y = 0; y < height; ++y)
         {
+            const UINT row = target->window ? height - 1 - y : y;
             for (UINT x = 0; x < width; ++x)
             {
                 D3DCOLOR argb;
-                std::memcpy(&argb, pixels.data() + (static_cast<size_t>(y) * width + x) * 4, 4);
+                std::memcpy(&argb, pixels.data() + (static_cast<size_t>(row) * width + x) * 4, 4);
                 WritePixel(surface->Desc().Format, argb,
                            destination + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * info->bytesPerPixel);
             }
@@ -783,9 +816,35 @@ public:
             }
         }
         SetActiveUnit(0);
-        BindTexture(target->texture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, point.x, point.y, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                        GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        if (target->window)
+        {
+            // Into the window's framebuffer: through a texture of the rectangle, turned over.
+            GLuint texture = 0, framebuffer = 0;
+            glGenTextures(1, &texture);
+            BindTexture(texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                         GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+            m_gl.GenFramebuffers(1, &framebuffer);
+            m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+            m_gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+            m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            SetCap(CAP_SCISSOR_TEST, false);
+            SetColorMask(0xF);
+            const GLint bottom = static_cast<GLint>(target->height) - point.y;
+            m_gl.BlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), point.x, bottom,
+                                 point.x + static_cast<GLint>(width), bottom - static_cast<GLint>(height),
+                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            m_shadow.framebuffer = SShadow<GLuint>{0, true};
+            m_gl.DeleteFramebuffers(1, &framebuffer);
+            DeleteTexture(texture);
+        }
+        else
+        {
+            BindTexture(target->texture);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, point.x, point.y, static_cast<GLsizei>(width),
+                            static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        }
         m_statistics.texelsUploaded += static_cast<std::uint64_t>(width) * height;
         return true;
     }
@@ -823,10 +882,13 @@ public:
         if (target != m_targets.end())
         {
             MakeCurrent();
-            if (m_shadow.framebuffer.value == target->second.framebuffer)
-                m_shadow.framebuffer.known = false;
-            m_gl.DeleteFramebuffers(1, &target->second.framebuffer);
-            DeleteTexture(target->second.texture);
+            if (!target->second.window)
+            {
+                if (m_shadow.framebuffer.value == target->second.framebuffer)
+                    m_shadow.framebuffer.known = false;
+                m_gl.DeleteFramebuffers(1, &target->second.framebuffer);
+                DeleteTexture(target->second.texture);
+            }
             m_targets.erase(target);
         }
         auto depth = m_depthBuffers.find(surface->GetId());
@@ -887,6 +949,8 @@ private:
             glFinish(); // the rasteriser's threads are idle before the context goes
             for (auto& entry : m_targets)
             {
+                if (entry.second.window)
+                    continue;
                 m_gl.DeleteFramebuffers(1, &entry.second.framebuffer);
                 glDeleteTextures(1, &entry.second.texture);
             }
@@ -1046,6 +1110,14 @@ private:
 
     // ---- Targets ----
 
+    // The back buffer becomes a framebuffer object (made at the next use).
+    void LeaveWindowBackBuffer()
+    {
+        m_windowBackBuffer = false;
+        m_targets.erase(m_backBufferId);
+        m_shadow.framebuffer.known = false;
+    }
+
     STarget* EnsureTarget(CSurface8* surface)
     {
         auto found = m_targets.find(surface->GetId());
@@ -1058,6 +1130,21 @@ private:
         STarget target;
         target.width = desc.Width;
         target.height = desc.Height;
+        if (surface->GetKind() == CSurface8::EKind::BackBuffer && m_windowBackBuffer)
+        {
+            // New targets start black, as the memory of a fresh surface does.
+            target.window = true;
+            const SShadow<GLuint> drawing = m_shadow.framebuffer;
+            BindFramebuffer(0);
+            SetCap(CAP_SCISSOR_TEST, false);
+            SetColorMask(0xF);
+            SetClearColor(0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (drawing.known)
+                BindFramebuffer(drawing.value);
+            m_backBufferId = surface->GetId();
+            return &m_targets.emplace(surface->GetId(), target).first->second;
+        }
         glGenTextures(1, &target.texture);
         SetActiveUnit(0);
         BindTexture(target.texture);
@@ -1114,7 +1201,9 @@ private:
         if (target == nullptr)
             return false;
         BindFramebuffer(target->framebuffer);
-        const std::uint64_t depthId = state.depthStencil != nullptr ? state.depthStencil->GetId() : 0;
+        m_bottomUp = target->window;
+        // The window's framebuffer takes no depth buffer of ours: draws into it go without.
+        const std::uint64_t depthId = state.depthStencil != nullptr && !target->window ? state.depthStencil->GetId() : 0;
         if (target->attachedDepth != depthId)
         {
             const GLuint depth = state.depthStencil != nullptr ? DepthBuffer(state.depthStencil) : 0;
@@ -1125,8 +1214,8 @@ private:
         }
         m_hasDepth = depthId != 0;
         const D3DVIEWPORT8& vp = state.viewport;
-        const SRect4 viewport{static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLint>(vp.Width),
-                              static_cast<GLint>(vp.Height)};
+        const GLint y = target->window ? static_cast<GLint>(target->height - vp.Y - vp.Height) : static_cast<GLint>(vp.Y);
+        const SRect4 viewport{static_cast<GLint>(vp.X), y, static_cast<GLint>(vp.Width), static_cast<GLint>(vp.Height)};
         Send(m_shadow.viewport, viewport, [&] { glViewport(viewport.x, viewport.y, viewport.width, viewport.height); });
         const std::array<float, 2> range{vp.MinZ, vp.MaxZ};
         Send(m_shadow.depthRange, range, [&] { glDepthRange(range[0], range[1]); });
@@ -1175,12 +1264,13 @@ private:
             SetStencilWriteMask(rs[D3DRS_STENCILWRITEMASK]);
         }
         // Our targets hold rows from the top, which mirrors the winding that OpenGL sees:
-        // a triangle clockwise on screen is counter-clockwise to it.
+        // a triangle clockwise on screen is counter-clockwise to it. The window's framebuffer
+        // keeps GL's rows, and the winding as it is.
         const DWORD cull = rs[D3DRS_CULLMODE];
         SetCap(CAP_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
         if (cull == D3DCULL_CW || cull == D3DCULL_CCW)
         {
-            const GLenum face = cull == D3DCULL_CW ? GL_FRONT : GL_BACK;
+            const GLenum face = (cull == D3DCULL_CW) != m_bottomUp ? GL_FRONT : GL_BACK;
             Send(m_shadow.cullFace, face, [face] { glCullFace(face); });
         }
         const DWORD fill = rs[D3DRS_FILLMODE];
@@ -1212,20 +1302,24 @@ private:
     }
 
     // OpenGL's projection is Direct3D's followed by an adjustment: x and y move by half a
-    // pixel (pixel centres on integers), y is mirrored (rows from the top), and depth 0…1
-    // becomes -1…1. The model-view matrix is the world matrix followed by the view.
+    // pixel (pixel centres on integers), y is mirrored (rows from the top; not in the
+    // window's framebuffer), and depth 0…1 becomes -1…1. The model-view matrix is the world matrix followed by the view.
     void ApplyTransforms(const SDeviceState& state, bool transformed)
     {
         SProjectionKey projection;
         projection.width = static_cast<float>(state.viewport.Width);
         projection.height = static_cast<float>(state.viewport.Height);
         projection.transformed = transformed;
+        projection.bottomUp = m_bottomUp;
         projection.projection = state.projection;
         Send(m_shadow.projection, projection, [&] {
             const float w = projection.width, h = projection.height;
-            // Column-major: columns are (1,0,0,0), (0,-1,0,0), (0,0,2,0), (1/w, 1/h, -1, 1).
-            const float adjust[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f,
-                                      0.0f, 0.0f, 2.0f, 0.0f, 1.0f / w, 1.0f / h, -1.0f, 1.0f};
+            // Column-major: columns are (1,0,0,0), (0,-1,0,0), (0,0,2,0), (1/w, 1/h, -1, 1);
+            // in the window's framebuffer, whose rows run from the bottom, y is not mirrored
+            // and its half-pixel shift goes the other way.
+            const float flip = projection.bottomUp ? 1.0f : -1.0f;
+            const float adjust[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, flip, 0.0f, 0.0f,
+                                      0.0f, 0.0f, 2.0f, 0.0f, 1.0f / w, -flip / h, -1.0f, 1.0f};
             glMatrixMode(GL_PROJECTION);
             glLoadMatrixf(adjust);
             if (!transformed)
@@ -2072,6 +2166,8 @@ private:
     GLuint m_white = 0;
     SShadow<SSampler> m_whiteSampler;
     bool m_hasDepth = false;
+    bool m_windowBackBuffer = false; // the back buffer is the window's own framebuffer
+    bool m_bottomUp = false;         // the bound target keeps GL's rows (the window's framebuffer)
     std::uint64_t m_backBufferId = 0;
     SGLShadow m_shadow;
     SVertexArrays m_arrays;
