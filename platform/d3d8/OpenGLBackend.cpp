@@ -1632,7 +1632,7 @@ private:
 
     // The GL texture of a Direct3D texture, brought up to date and bound on the active unit;
     // with the sampler shadow of its GL object.
-    GLuint TextureName(CTexture8* texture, SShadow<SSampler>*& sampler)
+    GLuint TextureName(CTexture8* texture, int unit, SShadow<SSampler>*& sampler)
     {
         sampler = &m_whiteSampler;
         if (texture == nullptr)
@@ -1655,6 +1655,7 @@ private:
         const bool whole = object.name == 0;
         if (whole)
             glGenTextures(1, &object.name);
+        SetActiveUnit(unit);
         BindTexture(object.name);
         for (UINT level = 0; level < texture->LevelCount(); ++level)
             UploadLevel(texture, level, upload, whole);
@@ -1683,10 +1684,7 @@ private:
         GLuint names[kD3DMaxTextureStages] = {};
         SShadow<SSampler>* samplers[kD3DMaxTextureStages] = {};
         for (int unit = 0; unit < active; ++unit)
-        {
-            SetActiveUnit(unit);
-            names[unit] = TextureName(state.textures[static_cast<size_t>(unit)], samplers[unit]);
-        }
+            names[unit] = TextureName(state.textures[static_cast<size_t>(unit)], unit, samplers[unit]);
         for (int unit = 0; unit < m_units; ++unit)
         {
             SUnitShadow& shadow = m_shadow.units[static_cast<size_t>(unit)];
@@ -1701,11 +1699,18 @@ private:
                 }
                 continue;
             }
-            SetActiveUnit(unit);
+            // The unit is made active only when something of it changes.
             const auto& ts = state.stageStates[static_cast<size_t>(unit)];
             CTexture8* texture = state.textures[static_cast<size_t>(unit)];
-            Send(shadow.texture2D, true, [] { glEnable(GL_TEXTURE_2D); });
-            BindTexture(names[unit]);
+            Send(shadow.texture2D, true, [&] {
+                SetActiveUnit(unit);
+                glEnable(GL_TEXTURE_2D);
+            });
+            if (!shadow.texture.known || shadow.texture.value != names[unit])
+            {
+                SetActiveUnit(unit);
+                BindTexture(names[unit]);
+            }
             const bool mipmapped = texture != nullptr && texture->LevelCount() > 1;
             const bool linearMin = ts[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
             GLenum minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
@@ -1719,9 +1724,17 @@ private:
             sampler.wrapS = static_cast<GLint>(AddressMode(ts[D3DTSS_ADDRESSU]));
             sampler.wrapT = static_cast<GLint>(AddressMode(ts[D3DTSS_ADDRESSV]));
             sampler.border = ts[D3DTSS_BORDERCOLOR];
-            SetSampler(*samplers[unit], sampler);
-            Send(shadow.combineMode, true, [] { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE); });
-            Send(shadow.factor, factor, [factor] {
+            if (!samplers[unit]->known || !(samplers[unit]->value == sampler))
+            {
+                SetActiveUnit(unit);
+                SetSampler(*samplers[unit], sampler);
+            }
+            Send(shadow.combineMode, true, [&] {
+                SetActiveUnit(unit);
+                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            });
+            Send(shadow.factor, factor, [&] {
+                SetActiveUnit(unit);
                 float values[4];
                 ColourToFloats(factor, values);
                 glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, values);
@@ -1729,18 +1742,24 @@ private:
             const SCombine combine{ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2],
                                    ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2]};
             Send(shadow.combine, combine, [&] {
+                SetActiveUnit(unit);
                 Combine(combine.colorOp, combine.colorArg1, combine.colorArg2, false);
                 Combine(combine.alphaOp, combine.alphaArg1, combine.alphaArg2, true);
             });
             // Coordinates generated in camera space; the texture matrix then applies to them.
             // Otherwise transforms of vertex coordinates are applied when reading them.
             const DWORD generate = transformed ? 0 : ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u;
-            SetGeneration(shadow, generate);
+            if (!shadow.generate.known || shadow.generate.value != generate)
+            {
+                SetActiveUnit(unit);
+                SetGeneration(shadow, generate);
+            }
             const bool useMatrix = generate != 0 && (ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE;
             std::array<float, 16> matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
             if (useMatrix)
                 std::memcpy(matrix.data(), &state.textureMatrices[static_cast<size_t>(unit)].m[0][0], sizeof(float) * 16);
             Send(shadow.matrix, matrix, [&] {
+                SetActiveUnit(unit);
                 glMatrixMode(GL_TEXTURE);
                 glLoadMatrixf(matrix.data());
                 glMatrixMode(GL_MODELVIEW);
