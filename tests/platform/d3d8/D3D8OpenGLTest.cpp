@@ -641,6 +641,23 @@ TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)
         EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
         EXPECT_EQ(device->Release(), 0u);
         EXPECT_EQ(d3d->Release(), 0u);
+        // The window keeps its window surface for software presentation, GL surface or not.
+        SDL_Surface* surface = SDL_GetWindowSurface(GetSdlWindow(window));
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x20, 0x40, 0x80)), 0);
+        EXPECT_EQ(SDL_UpdateWindowSurface(GetSdlWindow(window)), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_LockSurface(surface), 0);
+        Uint32 pixel = 0;
+        std::memcpy(&pixel,
+                    static_cast<const std::uint8_t*>(surface->pixels) + 29 * surface->pitch +
+                        39 * surface->format->BytesPerPixel,
+                    surface->format->BytesPerPixel);
+        SDL_UnlockSurface(surface);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+        EXPECT_EQ(r, 0x20);
+        EXPECT_EQ(g, 0x40);
+        EXPECT_EQ(b, 0x80);
         EXPECT_TRUE(DestroyWindow(window));
         EXPECT_TRUE(UnregisterClassW(u"Direct3D8 Test Class"));
     }
