@@ -2114,24 +2114,18 @@ private:
             }
             if (fvf & D3DFVF_PSIZE)
                 p += 4;
+            // Colours arrive as 0xAARRGGBB words and leave as R, G, B, A bytes.
+            auto colour = [&p](std::uint8_t* rgba) {
+                D3DCOLOR c;
+                std::memcpy(&c, p, 4);
+                p += 4;
+                rgba[0] = static_cast<std::uint8_t>(c >> 16), rgba[1] = static_cast<std::uint8_t>(c >> 8);
+                rgba[2] = static_cast<std::uint8_t>(c), rgba[3] = static_cast<std::uint8_t>(c >> 24);
+            };
             if (fvf & D3DFVF_DIFFUSE)
-            {
-                D3DCOLOR c;
-                std::memcpy(&c, p, 4);
-                p += 4;
-                std::uint8_t* d = &out.diffuse[static_cast<size_t>(v) * 4];
-                d[0] = static_cast<std::uint8_t>(c >> 16), d[1] = static_cast<std::uint8_t>(c >> 8);
-                d[2] = static_cast<std::uint8_t>(c), d[3] = static_cast<std::uint8_t>(c >> 24);
-            }
+                colour(&out.diffuse[static_cast<size_t>(v) * 4]);
             if (fvf & D3DFVF_SPECULAR)
-            {
-                D3DCOLOR c;
-                std::memcpy(&c, p, 4);
-                p += 4;
-                std::uint8_t* s = &out.specular[static_cast<size_t>(v) * 4];
-                s[0] = static_cast<std::uint8_t>(c >> 16), s[1] = static_cast<std::uint8_t>(c >> 8);
-                s[2] = static_cast<std::uint8_t>(c), s[3] = static_cast<std::uint8_t>(c >> 24);
-            }
+                colour(&out.specular[static_cast<size_t>(v) * 4]);
             float coords[8][4];
             for (UINT set = 0; set < sets; ++set)
             {

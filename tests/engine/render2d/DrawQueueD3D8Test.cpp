@@ -23,6 +23,18 @@ protected:
             TearDownDrawQueue(m_driver.get());
         D3D8DriverFixture::TearDown();
     }
+
+    // Begins a 64 x 48 frame cleared to black, with one texture stage.
+    void BeginFrame()
+    {
+        ASSERT_TRUE(m_driver->gBeginScene());
+        CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
+        m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
+        m_driver->gClear(CLEAR_COLOR);
+        m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
+        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
+                                    SColor4{});
+    }
 };
 
 // Each channel within the tolerance.
@@ -92,13 +104,7 @@ TEST_F(DrawQueueD3D8, BlendModesOverAnOpaqueBase)
     SetUpDrawQueue(m_driver.get());
     CAnimSpriteInstance solid(m_driver.get());
 
-    ASSERT_TRUE(m_driver->gBeginScene());
-    CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
-    m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
-    m_driver->gClear(CLEAR_COLOR);
-    m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
-    m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                                SColor4{});
+    BeginFrame();
     {
         CDrawQueue queue(m_driver.get());
         DrawImagePart(queue, solid, 0, 0, 0, 0, 64, 48, 0xFF0000FFu, 0); // red base
@@ -144,13 +150,7 @@ TEST_F(DrawQueueD3D8, EqualKeysDrawInQueueOrder)
     first.GetPrototype().texture = new CTextureHandle(nullptr, white.Get());
     second.GetPrototype().texture = new CTextureHandle(nullptr, blue.Get());
 
-    ASSERT_TRUE(m_driver->gBeginScene());
-    CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
-    m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
-    m_driver->gClear(CLEAR_COLOR);
-    m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
-    m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                                SColor4{});
+    BeginFrame();
     {
         // Enough commands that the sort partitions them: a hundred overlapping squares with
         // one key, each in its own shade of red, between a hundred of another texture.
@@ -166,6 +166,7 @@ TEST_F(DrawQueueD3D8, EqualKeysDrawInQueueOrder)
     EXPECT_EQ(BackBufferPixel(4, 4), 198u << 16) << "the square queued last is on top";
     EXPECT_EQ(BackBufferPixel(44, 24), 0x0000FFu) << "the other texture";
     m_driver->gEndScene();
+    m_driver->gFlipBuffers();
     first.Release();
     second.Release();
 }
