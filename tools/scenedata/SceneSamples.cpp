@@ -1,7 +1,5 @@
 #include "tools/scenedata/SceneSamples.h"
 
-#include <functional>
-
 #include "engine/core/io/AbstractFile.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/scene/SceneArchive.h"
@@ -17,18 +15,6 @@ using namespace Engine::Scene;
 namespace {
 
 constexpr int kSceneVersion = 0x106;
-
-// The bytes that write() puts into a fresh archive, with a fresh object table.
-std::vector<uint8_t> Written(const std::function<void(::CArchive&)>& write)
-{
-    CSceneArchiveContext* context = CSceneArchiveContext::GetInstance();
-    context->ClearObjects();
-    Engine::CMemoryFile file;
-    ::CArchive archive(&file, true);
-    write(archive);
-    context->ClearObjects();
-    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
-}
 
 // Sets a key at t with the value (adding it when there is none).
 void Key(CStdController& controller, double t, float value)
@@ -61,7 +47,7 @@ CSceneSample KeyTables()
     flag->SetOutOfRangeType(CController::kOffset, CController::kBefore);
     ref_ptr<CConstFloatController> constant(new CConstFloatController);
     Key(*constant, 0.0, 0.25f);
-    CSceneSample sample{"key_tables", Written([&](::CArchive& archive) {
+    CSceneSample sample{"key_tables", WrittenBytes([&](::CArchive& archive) {
                             for (CAnimatable* object : {static_cast<CAnimatable*>(linear.Get()),
                                                         static_cast<CAnimatable*>(step.Get()),
                                                         static_cast<CAnimatable*>(flag.Get()),
@@ -88,7 +74,7 @@ CSceneSample SharedCurves()
     second->AddEaseCurve(ease);
     first->GetMultCurves()->AppendCurve(mult);
     second->GetMultCurves()->AppendCurve(mult);
-    CSceneSample sample{"shared_curves", Written([&](::CArchive& archive) {
+    CSceneSample sample{"shared_curves", WrittenBytes([&](::CArchive& archive) {
                             WriteObjectRef(archive, kSceneVersion, first.Get());
                             WriteObjectRef(archive, kSceneVersion, second.Get());
                             WriteObjectRef(archive, kSceneVersion, nullptr);
@@ -106,7 +92,7 @@ CSceneSample OlderForm()
 {
     ref_ptr<CStepFloatCtrl> stored(new CStepFloatCtrl);
     Key(*stored, 1.0, 4.0f);
-    CSceneSample sample{"older_form", Written([&](::CArchive& archive) {
+    CSceneSample sample{"older_form", WrittenBytes([&](::CArchive& archive) {
                             archive.WriteString(Engine::CString("Engine::Scene::CLinearFloatCtrl"));
                             archive.WriteInt(40001);
                             archive.BeginChunk(kAnimatableChunkId, 0x101);
@@ -157,6 +143,17 @@ CSceneSample OlderForm()
 }
 
 } // namespace
+
+std::vector<uint8_t> WrittenBytes(const std::function<void(::CArchive&)>& write)
+{
+    CSceneArchiveContext* context = CSceneArchiveContext::GetInstance();
+    context->ClearObjects();
+    Engine::CMemoryFile file;
+    ::CArchive archive(&file, true);
+    write(archive);
+    context->ClearObjects();
+    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
 
 std::vector<CSceneSample> MakeSceneSamples()
 {

@@ -11,8 +11,11 @@
 //
 // The scene classes must be registered (the start-up list) before the samples are made.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class CArchive;
 
 namespace Tools {
 
@@ -23,5 +26,9 @@ struct CSceneSample
 };
 
 std::vector<CSceneSample> MakeSceneSamples();
+
+// The bytes that write() puts into a fresh archive, the object table of scene data emptied
+// before and after.
+std::vector<uint8_t> WrittenBytes(const std::function<void(::CArchive&)>& write);
 
 } // namespace Tools
