@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/scene/SceneArchive.h"
+#include "engine/scene/controllers/BezierFloatCtrl.h"
+#include "engine/scene/controllers/Vector2PointWithControlsListCtrl.h"
 
 namespace Engine::Scene {
 
@@ -188,8 +190,13 @@ int CStdFloatKeyTableCtrl<TKey>::HitTestKeys(std::vector<CKeySelection>& hits, d
         const bool selected = key.flags & CTimeValue::kSelected;
         if (((flags & 1) && !selected) || ((flags & 2) && selected))
             continue;
-        if (key.time < timeFrom || key.time > timeTo || key.value < low || key.value > high)
+        if (key.time < timeFrom || key.time > timeTo)
             continue;
+        if constexpr (FloatValueKey<TKey>)
+        {
+            if (key.value < low || key.value > high)
+                continue;
+        }
         hits.push_back({static_cast<int32_t>(i), CKeySelection::kKey});
         if (flags & 0x40)
             break;
@@ -327,6 +334,7 @@ void CStdFloatKeyTableCtrl<TKey>::SortKeys()
 
 template <class TKey>
 float CStdFloatKeyTableCtrl<TKey>::StepValue(double t)
+    requires FloatValueKey<TKey>
 {
     double found;
     if (!FindNeighbourKeyTime(t, 0, found))
@@ -337,6 +345,7 @@ float CStdFloatKeyTableCtrl<TKey>::StepValue(double t)
 
 template <class TKey>
 float CStdFloatKeyTableCtrl<TKey>::LinearValue(double t)
+    requires FloatValueKey<TKey>
 {
     double t0;
     double t1;
@@ -384,5 +393,7 @@ bool CStdFloatKeyTableCtrl<TKey>::Serialize(::CArchive& archive, int version)
 }
 
 template class CStdFloatKeyTableCtrl<CFloatKey>;
+template class CStdFloatKeyTableCtrl<CBezierFloatKey>;
+template class CStdFloatKeyTableCtrl<CVector2PointWithControlsKey>;
 
 } // namespace Engine::Scene
