@@ -344,17 +344,24 @@ float CStdFloatKeyTableCtrl<TKey>::StepValue(double t)
 }
 
 template <class TKey>
+bool CStdFloatKeyTableCtrl<TKey>::FindNeighbourKeys(double t, CNeighbourKeys& keys)
+{
+    // The results of the searches are not needed: without keys both indices are -1.
+    FindNeighbourKeyTime(t, 0, keys.t0);
+    FindNeighbourKeyTime(t, 1, keys.t1);
+    keys.i0 = FindKeyByTime(keys.t0);
+    keys.i1 = FindKeyByTime(keys.t1);
+    return keys.i0 >= 0 && keys.i1 >= 0;
+}
+
+template <class TKey>
 float CStdFloatKeyTableCtrl<TKey>::LinearValue(double t)
     requires FloatValueKey<TKey>
 {
-    double t0;
-    double t1;
-    FindNeighbourKeyTime(t, 0, t0);
-    FindNeighbourKeyTime(t, 1, t1);
-    const int i0 = FindKeyByTime(t0);
-    const int i1 = FindKeyByTime(t1);
-    if (i0 < 0 || i1 < 0)
+    CNeighbourKeys keys;
+    if (!FindNeighbourKeys(t, keys))
         return 0.0f;
+    const auto [t0, t1, i0, i1] = keys;
     const double a = GetTypedKey(i0)->value;
     const double b = GetTypedKey(i1)->value;
     const double e = t0 == t1 ? 0.0 : (t - t1) / (t0 - t1);

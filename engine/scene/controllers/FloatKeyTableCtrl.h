@@ -115,7 +115,19 @@ public:
     TKey* GetTypedKey(int index) { return m_keys[static_cast<size_t>(index)].get(); }
 
 protected:
+    // The keys around a time: the last key at or before it (t0, index i0) and the first at
+    // or after it (t1, i1), each the nearer end key outside the keys.
+    struct CNeighbourKeys
+    {
+        double t0 = 0.0;
+        double t1 = 0.0;
+        int i0 = -1;
+        int i1 = -1;
+    };
+
     CStdFloatKeyTableCtrl() = default;
+    // False without keys.
+    bool FindNeighbourKeys(double t, CNeighbourKeys& keys);
     // The stored value of a value of the controller's type (float here).
     virtual float ToKeyValue(const Engine::Reflection::CValue& value);
     // The plain evaluators: the step value S(t) and the linear interpolation.

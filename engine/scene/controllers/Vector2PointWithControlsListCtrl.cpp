@@ -129,16 +129,11 @@ void CVector2PointWithControlsListCtrl::SetKeyPoints(int index, const CVector2Po
 
 CVector2PointWithControlsValue CVector2PointWithControlsListCtrl::BlendedPoints(double t)
 {
-    double t0;
-    double t1;
-    FindNeighbourKeyTime(t, 0, t0);
-    FindNeighbourKeyTime(t, 1, t1);
-    const int i0 = FindKeyByTime(t0);
-    const int i1 = FindKeyByTime(t1);
-    if (i0 < 0 || i1 < 0)
+    CNeighbourKeys keys;
+    if (!FindNeighbourKeys(t, keys))
         return {};
-    const float u = t0 == t1 ? 0.0f : static_cast<float>((t - t0) / (t1 - t0));
-    return BlendPointLists(GetTypedKey(i0)->points, GetTypedKey(i1)->points, EaseInOut(u));
+    const float u = keys.t0 == keys.t1 ? 0.0f : static_cast<float>((t - keys.t0) / (keys.t1 - keys.t0));
+    return BlendPointLists(GetTypedKey(keys.i0)->points, GetTypedKey(keys.i1)->points, EaseInOut(u));
 }
 
 void CVector2PointWithControlsListCtrl::Evaluate(double t, CValue& out)
@@ -150,15 +145,7 @@ bool CVector2PointWithControlsListCtrl::Serialize(::CArchive& archive, int versi
 {
     if (!CPointListKeyTableCtrl::Serialize(archive, version))
         return false;
-    if (archive.IsStoring())
-    {
-        archive.BeginChunk(kTailChunkId, 0x101);
-        archive.EndChunk();
-    }
-    else
-    {
-        ReadExpectedChunk(archive, kTailChunkId, "CVector2PointWithControlsListCtrl::Serialize");
-    }
+    SerializeEmptyChunk(archive, kTailChunkId, 0x101, "CVector2PointWithControlsListCtrl::Serialize");
     return true;
 }
 
