@@ -6,8 +6,11 @@
 //
 // The input must be one connected region with closed boundary curves: every index below
 // vertexCount, every vertex used by some triangle, every triangle counter-clockwise (zero
-// area is accepted, a repeated index is not). The outline's corners (the vertices where it
-// bends) keep their exact positions through every step.
+// area is accepted, a repeated index is not), no vertex where two boundary stretches touch.
+// The two ends of an edge at one place (an outline's closing point given again) are merged
+// into one vertex, and the flat triangles on such edges left out; apart from that the
+// output keeps the input's vertices first, in their order. The outline's corners (the
+// vertices where it bends) keep their exact positions through every step.
 //
 // Diagnostics go to standard output. Where the generator cannot go on (an inconsistent
 // input, exhausted memory, a result beyond 16-bit indices, a refinement that cannot reverse

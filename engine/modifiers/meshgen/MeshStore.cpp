@@ -104,16 +104,16 @@ bool CMeshStore::onBoundary(int32_t v) const
 
 // --- Capacity --------------------------------------------------------------------------------
 
-void CMeshStore::allocateArrays(int32_t capacity, int32_t triangleCount)
+void CMeshStore::allocateArrays(int32_t capacity)
 {
     CountAllocation();
     nmax = capacity;
     const size_t n = static_cast<size_t>(capacity);
     coords.resize(n);
     texCoords.resize(n);
-    tris.resize(std::max(2 * n, static_cast<size_t>(triangleCount)));
+    tris.resize(2 * n);
     vertTri.resize(n, -1);
-    edgeTri.resize(std::max(3 * n, 3 * static_cast<size_t>(triangleCount)), -1);
+    edgeTri.resize(3 * n, -1);
     cornerList.resize(n);
     cornerFlag.resize(n);
     regionFlag.resize(n);
@@ -128,7 +128,7 @@ void CMeshStore::growArrays(int32_t n)
         FailMeshGen(kOutOfMemory);
     try
     {
-        allocateArrays(static_cast<int32_t>(wanted), nt);
+        allocateArrays(static_cast<int32_t>(wanted));
     }
     catch (const std::bad_alloc&)
     {
@@ -152,7 +152,7 @@ void CMeshStore::Load(int32_t vertexCount, int32_t indexCount, const CMeshGenVer
     checkInput(vertexCount, indexCount, vertices, indices);
     try
     {
-        allocateArrays(4 * vertexCount, indexCount / 3);
+        allocateArrays(4 * vertexCount);
     }
     catch (const std::bad_alloc&)
     {
@@ -175,7 +175,7 @@ void CMeshStore::checkInput(int32_t vertexCount, int32_t indexCount, const CMesh
     const int32_t triangleCount = indexCount / 3;
     // No region has as many triangles as twice its vertices (the counts of a consistent
     // region give nt = 2 nv - 4 + 2 nc - nb < 2 nv), so such a count is refused before
-    // anything is allocated for it.
+    // anything is allocated for it; the store's 2 nmax = 8 nv triangles then always suffice.
     if (vertexCount < 0 || indexCount < 0 || (vertexCount > 0 && vertices == nullptr) ||
         (triangleCount > 0 && indices == nullptr) || (triangleCount > 0 && triangleCount >= 2 * int64_t{vertexCount}))
         FailMeshGen("glmesh2:  Invalid input:  vertexCount = %d, indexCount = %d\n", vertexCount, indexCount);

@@ -139,7 +139,11 @@ public:
     // --- Input and output (MeshStore.cpp) -------------------------------------------------
     // Checks the input, loads it, derives adjacency, boundary curves, maps, bounds, corners
     // and region flags. Throws CMeshGenException (after printing its message) when the input
-    // is not one consistent counter-clockwise region.
+    // is not one consistent counter-clockwise region: counts out of range, an index not below
+    // the vertex count, a triangle repeating an index or turning clockwise, a coordinate that
+    // is not finite, the adjacency and count checks, or a pinched boundary (a vertex where
+    // two boundary stretches touch). An edge whose ends lie at one place is collapsed first:
+    // its ends become one vertex and the flat triangles on it are left out.
     void Load(int32_t vertexCount, int32_t indexCount, const CMeshGenVertex* vertices, const uint16_t* indices);
     // Copies the store into new arrays (array new; the caller releases them). Throws when
     // the vertices cannot be named by 16-bit indices or memory runs out.
@@ -233,7 +237,7 @@ public:
     double offFactor = 0.0;
 
 private:
-    void allocateArrays(int32_t capacity, int32_t triangleCount);
+    void allocateArrays(int32_t capacity);
     void checkInput(int32_t vertexCount, int32_t indexCount, const CMeshGenVertex* vertices,
                     const uint16_t* indices) const;
     void loadCollapsed(int32_t vertexCount, int32_t triangleCount, const CMeshGenVertex* vertices,

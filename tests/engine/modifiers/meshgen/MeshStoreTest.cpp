@@ -457,6 +457,38 @@ TEST(MeshStoreTest, EmptyStepListGivesTheInputBack)
     }
 }
 
+// An outline whose closing point is given again reaches the generator with two vertices at
+// one place, joined by a zero-length boundary edge. Both would pass for points on a straight
+// stretch (each lies on the segment from the other to its next neighbour), and smoothing
+// would cut the corner off; they are one vertex instead, and a corner.
+TEST(MeshStoreTest, RepeatedClosingPointIsOneCornerThatStays)
+{
+    Outline outline = RegularPolygon(9, 20.0);
+    outline.push_back(outline.front());
+    const CInputMesh mesh = TessellateOutline(outline);
+    ASSERT_EQ(mesh.vertices.size(), 10u);
+
+    CMeshStore store;
+    CaptureOutput([&]() { Load(store, mesh); });
+    EXPECT_EQ(store.nv, 9);
+    EXPECT_EQ(store.nt, 7);
+    EXPECT_EQ(store.ncorner, 9);
+
+    CCentroidStep centroid;
+    CRefineStep refine;
+    CDelaunayStep delaunay;
+    CSmoothStep smooth;
+    const CCallResult result = Call(mesh, {&centroid, &refine, &delaunay, &smooth, &delaunay, &smooth});
+    ASSERT_FALSE(result.threw) << result.error;
+    for (const CMeshGenVertex& corner : mesh.vertices)
+    {
+        const bool kept = std::any_of(result.vertices.begin(), result.vertices.end(), [&](const CMeshGenVertex& v) {
+            return v.x == corner.x && v.y == corner.y;
+        });
+        EXPECT_TRUE(kept) << corner.x << ", " << corner.y;
+    }
+}
+
 TEST(MeshStoreTest, StepsOutsideACallDoNothing)
 {
     ASSERT_EQ(CMeshStore::Current(), nullptr);

@@ -144,6 +144,28 @@ TEST(RefinementTest, TriangleQuality)
     EXPECT_GT(q.cos2Max, store.cos2Min);
 }
 
+// Three points of the bottom edge exactly in line make a flat triangle along the outline.
+// Its straight angle lies between its two boundary edges: no vertex can go inside it, and
+// taking it for a bad triangle would send the refinement splitting the far side of the
+// square for nothing until it gives up.
+TEST(RefinementTest, AFlatTriangleAlongTheOutlineIsNoBadTriangle)
+{
+    CMeshStore store;
+    CaptureOutput([&]() {
+        Load(store, MakeMesh({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 0}}, {0, 4, 1, 0, 1, 2, 0, 2, 3}));
+    });
+    const CTriangleQuality q = store.triangleQuality(0);
+    EXPECT_EQ(q.cos2Max, 1.0);
+    EXPECT_FALSE(q.bad);
+    CInvariantWatch watch(store);
+    insertCentroids(store);
+    EXPECT_EQ(store.nv, 7) << "two centroids, none in the flat triangle";
+    EXPECT_EQ(CaptureOutput([&]() { refineRd(store); }), "");
+    EXPECT_TRUE(watch.Result());
+    for (int32_t t = 0; t < store.nt; ++t)
+        EXPECT_FALSE(store.triangleQuality(t).bad) << "triangle " << t;
+}
+
 TEST(RefinementTest, DegenerateTriangleIsBadWithKeyZeroAndComesFirst)
 {
     CMeshStore store;
