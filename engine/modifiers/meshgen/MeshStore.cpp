@@ -24,6 +24,16 @@ void CountAllocation()
         throw std::bad_alloc();
 }
 
+int SlotHolding(const int32_t (&slots)[3], int32_t value)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        if (slots[k] == value)
+            return k;
+    }
+    return -1;
+}
+
 uint64_t EdgeKey(int32_t from, int32_t to)
 {
     return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
@@ -58,35 +68,17 @@ CMeshStore::CCurrentScope::~CCurrentScope()
 
 int CMeshStore::slotOfEdge(int32_t t, int32_t E) const
 {
-    const CMeshTriangle& T = tris[t];
-    for (int k = 0; k < 3; ++k)
-    {
-        if (T.e[k] == E)
-            return k;
-    }
-    return -1;
+    return SlotHolding(tris[t].e, E);
 }
 
 int CMeshStore::slotOfVertex(int32_t t, int32_t v) const
 {
-    const CMeshTriangle& T = tris[t];
-    for (int k = 0; k < 3; ++k)
-    {
-        if (T.v[k] == v)
-            return k;
-    }
-    return -1;
+    return SlotHolding(tris[t].v, v);
 }
 
 int CMeshStore::slotOfNeighbour(int32_t t, int32_t N) const
 {
-    const CMeshTriangle& T = tris[t];
-    for (int k = 0; k < 3; ++k)
-    {
-        if (T.n[k] == N)
-            return k;
-    }
-    return -1;
+    return SlotHolding(tris[t].n, N);
 }
 
 bool CMeshStore::inRegion(int32_t t) const
