@@ -30,6 +30,11 @@ struct COutlineCase
     int optimizations = 2;
 };
 
+void PrintTo(const COutlineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 int BadRegionTriangles(const CMeshStore& store)
 {
     int bad = 0;

@@ -284,6 +284,11 @@ struct CRefusal
     const char* message; // as printed
 };
 
+void PrintTo(const CRefusal& refusal, std::ostream* out)
+{
+    *out << refusal.name;
+}
+
 class MeshStoreRefusalTest : public testing::TestWithParam<CRefusal>
 {
 };
