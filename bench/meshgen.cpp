@@ -129,7 +129,8 @@ void Generator(benchmark::State& state, int refinements)
     state.SetItemsProcessed(triangles);
 }
 
-// Keeps each run's rate, for the ratios printed after the report.
+// Keeps each benchmark's rate (the median when it ran repeatedly), for the ratios printed
+// after the report.
 class CRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -138,9 +139,11 @@ public:
         benchmark::ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             const auto rate = run.counters.find("items_per_second");
             if (rate != run.counters.end())
-                rates[run.benchmark_name()] = rate->second.value;
+                rates[run.run_name.str()] = rate->second.value;
         }
     }
 
