@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/Exception.h"
 #include "engine/core/io/DataPath.h"
 #include "engine/core/io/Log.h"
 
@@ -239,13 +240,15 @@ bool CPakFile::ReadIndex(Engine::CAbstractFile& stream)
     for (int32_t i = 0; i < header.count; ++i) {
         Pak::Entry& entry = index[static_cast<size_t>(i)];
         Pak::DecodeEntry(raw.data() + static_cast<size_t>(i) * Pak::kEntrySize, entry);
-        if (entry.offset < dataStart || entry.offset > archiveSize || entry.size < 0 ||
-            int64_t(entry.offset) + int64_t(entry.size) > int64_t(archiveSize)) {
+        // Sizes are checked when an entry is opened: one damaged entry must not cost the
+        // archive its other files.
+        if (entry.offset < dataStart || entry.offset > archiveSize) {
             log.WriteLine("Corrupted file index!");
             return false;
         }
     }
 
+    m_archiveSize = archiveSize;
     m_header = header;
     m_index = std::move(index);
     m_count = header.count;
@@ -279,10 +282,15 @@ bool CPakFile::OpenFile(int index, Engine::CFile& file) const
 {
     if (index < 0 || index >= m_count)
         return false;
+    const Engine::Pak::Entry& entry = m_index[static_cast<size_t>(index)];
+    // A negative size would make the window run to the end of the archive; it is as invalid
+    // as a size reaching past the end, which the window itself refuses.
+    if (entry.size < 0)
+        throw Engine::CException("CInFile : Requested size is invalid (%d < %d)", m_archiveSize - entry.offset,
+                                 entry.size);
     std::FILE* stream = std::fopen(m_path.c_str(), "rb");
     if (!stream)
         return false;
-    const Engine::Pak::Entry& entry = m_index[static_cast<size_t>(index)];
     file.Attach(stream, entry.offset, entry.size, (m_header.flags & Engine::Pak::kFlagContentsSubstituted) != 0);
     return true;
 }

@@ -76,11 +76,13 @@ public:
 
     // Reads the header and the index, logging each step. Refuses (false) an archive that
     // cannot be opened, is shorter than its header or index, has a wrong magic, a count out
-    // of range, or an entry outside the data.
+    // of range, or an entry starting outside the data. Entry sizes are not checked here.
     bool Open(const char* path);
     // Index of the entry of that name (case ignored, '/' and '\\' equal), or -1.
     int FindFile(const char* name) const;
-    // Opens the archive anew for the entry and attaches it to `file`.
+    // Opens the archive anew for the entry and attaches it to `file`. An entry whose size is
+    // negative or reaches past the end of the archive throws Engine::CException
+    // "CInFile : Requested size is invalid (%d < %d)"; its siblings open as usual.
     bool OpenFile(int index, Engine::CFile& file) const;
 
     int GetCount() const { return m_count; }
@@ -97,6 +99,7 @@ private:
     Engine::Pak::Header m_header{};
     std::vector<Engine::Pak::Entry> m_index;
     int32_t m_count = 0;
+    int32_t m_archiveSize = 0;
     Engine::CString m_path;
 };
 

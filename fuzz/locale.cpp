@@ -1,0 +1,44 @@
+// The locale file as the application loads it: through the file manager, then the active
+// locale chosen as at start-up, narrowed to it, and every text and font looked up.
+#include <cstdint>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/File.h"
+#include "engine/core/text/Locale.h"
+#include "engine/core/text/Utf8.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Fuzz::CScratchFile scratch("Locale.xml");
+    Fuzz::QuietLog();
+    scratch.Write(data, size);
+    CFileManager& files = CFileManager::Get();
+    files.Clear();
+    files.SetFoldersEnabled(true);
+    files.AddFolder(scratch.GetFolder());
+
+    Engine::CLocaleManager locales;
+    try {
+        locales.Load(scratch.GetName());
+        locales.ChooseActiveLocale(Engine::CString());
+    } catch (const Engine::CException&) {
+        files.Clear();
+        return 0;
+    }
+    files.Clear();
+
+    const Engine::CLocaleManager::CLocale* active = locales.GetActiveLocale();
+    FUZZ_CHECK(active != nullptr);
+    locales.KeepActiveLocaleOnly();
+    FUZZ_CHECK(locales.GetLocaleCount() == 1 && locales.GetLocale(0) == active);
+    for (const auto& [key, entry] : active->GetStrings()) {
+        FUZZ_CHECK(locales.HasString(key.c_str()));
+        const Engine::CString text = locales.FindString(key.c_str());
+        FUZZ_CHECK(text == entry.text);
+        FUZZ_CHECK(locales.FindStringText(key.c_str()) == Engine::UTF8ToWide(text));
+    }
+    for (const auto& [id, font] : active->GetFonts())
+        FUZZ_CHECK(&locales.FindFont(id.c_str()) == &font);
+    return 0;
+}
