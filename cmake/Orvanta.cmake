@@ -20,6 +20,9 @@ if(ORV_FUZZ)
     # links the fuzzer itself (fuzz/CMakeLists.txt).
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                         -fno-omit-frame-pointer)
+    # gcc has no such warning: the class-descriptor macro declares its accessor virtual
+    # without `override` in classes whose other members say it.
+    add_compile_options(-Wno-inconsistent-missing-override)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

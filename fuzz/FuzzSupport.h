@@ -16,7 +16,7 @@ namespace Fuzz {
 // The readers log every refusal; a fuzz run would spend its time writing them.
 inline void QuietLog()
 {
-    Engine::CLog::Get().SetDisabled(true);
+    CLog::Get().SetDisabled(true);
 }
 
 [[noreturn]] inline void CheckFailed(const char* condition, const char* file, int line)

@@ -20,10 +20,16 @@ void ReadEntry(Engine::CFile& file)
     FUZZ_CHECK(file.Tell() == size);
     FUZZ_CHECK(file.Read(whole.data(), 1) == 0);
 
-    // Seeks clamp to the entry.
-    FUZZ_CHECK(file.Seek(-1, Engine::CAbstractFile::kSeekBegin) == 0);
-    FUZZ_CHECK(file.Seek(0, Engine::CAbstractFile::kSeekEnd) == size);
-    FUZZ_CHECK(file.Seek(size / 2, Engine::CAbstractFile::kSeekBegin) == size / 2);
+    // Seeks clamp to the entry (Seek's result is the C library's status over the archive
+    // file, so the position is asked of Tell).
+    file.Seek(-1, Engine::CAbstractFile::kSeekBegin);
+    FUZZ_CHECK(file.Tell() == 0);
+    file.Seek(0, Engine::CAbstractFile::kSeekEnd);
+    FUZZ_CHECK(file.Tell() == size);
+    file.Seek(size + 5, Engine::CAbstractFile::kSeekBegin);
+    FUZZ_CHECK(file.Tell() == size);
+    file.Seek(size / 2, Engine::CAbstractFile::kSeekBegin);
+    FUZZ_CHECK(file.Tell() == size / 2);
     uint8_t piece[7];
     int32_t at = size / 2;
     for (int32_t got; (got = file.Read(piece, sizeof piece)) > 0; at += got) {

@@ -42,30 +42,32 @@ void CheckAttributes(const CXMLNode& node)
     }
 }
 
-// Both trees walked side by side without recursion (documents may nest deeply).
-void CompareTrees(const CXMLNode* a, const CXMLNode* b)
+// Walks a tree without recursion (documents may nest deeply), checking every element; with
+// a second tree, walks both side by side and requires them to be the same.
+void WalkTrees(const CXMLNode* a, const CXMLNode* b)
 {
-    FUZZ_CHECK((a == nullptr) == (b == nullptr));
     std::vector<std::pair<const CXMLNode*, const CXMLNode*>> pending;
     if (a)
         pending.emplace_back(a, b);
     while (!pending.empty()) {
         auto [x, y] = pending.back();
         pending.pop_back();
-        FUZZ_CHECK(x->GetName() == y->GetName());
-        FUZZ_CHECK(x->GetText() == y->GetText());
-        FUZZ_CHECK(x->GetChildCount() == y->GetChildCount());
-        FUZZ_CHECK(x->GetAttributes().GetCount() == y->GetAttributes().GetCount());
-        for (int i = 0; i < x->GetAttributes().GetCount(); ++i) {
-            FUZZ_CHECK(x->GetAttributes()[i].GetName() == y->GetAttributes()[i].GetName());
-            FUZZ_CHECK(x->GetAttributes()[i].GetValue() == y->GetAttributes()[i].GetValue());
-        }
         CheckAttributes(*x);
+        if (y) {
+            FUZZ_CHECK(x->GetName() == y->GetName());
+            FUZZ_CHECK(x->GetText() == y->GetText());
+            FUZZ_CHECK(x->GetChildCount() == y->GetChildCount());
+            FUZZ_CHECK(x->GetAttributes().GetCount() == y->GetAttributes().GetCount());
+            for (int i = 0; i < x->GetAttributes().GetCount(); ++i) {
+                FUZZ_CHECK(x->GetAttributes()[i].GetName() == y->GetAttributes()[i].GetName());
+                FUZZ_CHECK(x->GetAttributes()[i].GetValue() == y->GetAttributes()[i].GetValue());
+            }
+        }
         for (int i = 0; i < x->GetChildCount(); ++i) {
             const CXMLNode* child = x->GetChild(i);
             // The scan after the previous child starts at this one.
             FUZZ_CHECK(x->FindNextChild(child->GetName(), i ? x->GetChild(i - 1) : nullptr) == child);
-            pending.emplace_back(child, y->GetChild(i));
+            pending.emplace_back(child, y ? y->GetChild(i) : nullptr);
         }
     }
 }
@@ -84,6 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Engine::CMemoryFile again(bytes.data(), static_cast<int32_t>(bytes.size()));
     CXMLFile blocks(7);
     FUZZ_CHECK(blocks.Parse(again) == parsed);
-    CompareTrees(document.GetRoot(), blocks.GetRoot());
+    // A document that parses gives the same tree whatever the blocks; what a failed parse
+    // leaves depends on where the parser stopped.
+    if (parsed) {
+        FUZZ_CHECK((document.GetRoot() == nullptr) == (blocks.GetRoot() == nullptr));
+        WalkTrees(document.GetRoot(), blocks.GetRoot());
+    } else {
+        WalkTrees(document.GetRoot(), nullptr);
+        WalkTrees(blocks.GetRoot(), nullptr);
+    }
     return 0;
 }
