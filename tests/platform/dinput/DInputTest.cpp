@@ -241,7 +241,9 @@ TEST(DInputSdl, DevicesFollowEventsPushedIntoSdlsQueue)
     keyboard->Release();
     mouse->Release();
     directInput->Release();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL_Quit, not only the video part: it also closes the desktop-bus connection that the
+    // video part opened, which would otherwise stay until the process ends.
+    SDL_Quit();
 }
 
 } // namespace
