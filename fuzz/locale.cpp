@@ -3,30 +3,24 @@
 #include <cstdint>
 
 #include "engine/core/base/Exception.h"
-#include "engine/core/io/File.h"
 #include "engine/core/text/Locale.h"
 #include "engine/core/text/Utf8.h"
+#include "fuzz/DataFolder.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Fuzz::CScratchFile scratch("Locale.xml");
     Fuzz::QuietLog();
-    scratch.Write(data, size);
-    CFileManager& files = CFileManager::Get();
-    files.Clear();
-    files.SetFoldersEnabled(true);
-    files.AddFolder(scratch.GetFolder());
+    Fuzz::CMountedInput mounted(scratch, data, size);
 
     Engine::CLocaleManager locales;
     try {
         locales.Load(scratch.GetName());
         locales.ChooseActiveLocale(Engine::CString());
     } catch (const Engine::CException&) {
-        files.Clear();
         return 0;
     }
-    files.Clear();
 
     const Engine::CLocaleManager::CLocale* active = locales.GetActiveLocale();
     FUZZ_CHECK(active != nullptr);

@@ -6,9 +6,9 @@
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/AbstractFile.h"
-#include "engine/core/io/File.h"
 #include "engine/core/io/NamedSettings.h"
 #include "engine/core/io/XML.h"
+#include "fuzz/DataFolder.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -31,11 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Fuzz::CScratchFile scratch("global.xml");
     Fuzz::QuietLog();
-    scratch.Write(data, size);
-    CFileManager& files = CFileManager::Get();
-    files.Clear();
-    files.SetFoldersEnabled(true);
-    files.AddFolder(scratch.GetFolder());
+    Fuzz::CMountedInput mounted(scratch, data, size);
 
     Engine::CStdApplicationSettings settings;
     bool loaded = true;
@@ -44,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Engine::CException&) {
         loaded = false;
     }
-    files.Clear();
     if (!loaded)
         return 0;
 
