@@ -4,14 +4,15 @@
 // quits when the window is closed.
 #include <string>
 
-#include "engine/core/app/StdApplication.h"
+#include "engine/app/StdApplication.h"
 #include "engine/core/base/Exception.h"
-#include "engine/core/registration/StartupRegistration.h"
+#include "engine/startup/StartupRegistration.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/dinput/DInput.h"
+#include "platform/dsound/DSound.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Window.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     Platform::RegisterD3D8Library();
     Platform::RegisterDDrawLibrary();
     Platform::DInput::RegisterDInputLibrary();
+    Platform::RegisterDSoundLibrary();
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
     // Without a display there is nothing to run on: the program ends at once, saying so,
     // instead of running invisibly.

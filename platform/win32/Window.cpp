@@ -1,5 +1,7 @@
 #include "platform/win32/WindowInternal.h"
 
+#include "platform/win32/Messages.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -436,6 +438,39 @@ bool IsWindowVisible(WindowHandle window)
 {
     WindowData* data = FindWindow(window);
     return data && data->visible;
+}
+
+bool ShowWindow(WindowHandle window, int32_t command)
+{
+    WindowData* data = FindWindow(window);
+    if (!data || (command != SW_HIDE && command != SW_SHOWNORMAL && command != SW_SHOWMINIMIZED))
+        return false;
+    const bool wasVisible = data->visible;
+    data->visible = command != SW_HIDE;
+    if (data->sdlWindow)
+    {
+        if (command == SW_HIDE)
+            SDL_HideWindow(data->sdlWindow);
+        else
+            SDL_ShowWindow(data->sdlWindow);
+        if (command == SW_SHOWMINIMIZED)
+            SDL_MinimizeWindow(data->sdlWindow);
+        else if (command == SW_SHOWNORMAL && (SDL_GetWindowFlags(data->sdlWindow) & SDL_WINDOW_MINIMIZED))
+            SDL_RestoreWindow(data->sdlWindow);
+    }
+    if (data->visible && !wasVisible)
+        InvalidateRect(window, nullptr, false);
+    return wasVisible;
+}
+
+bool UpdateWindow(WindowHandle window)
+{
+    WindowData* data = FindWindow(window);
+    if (!data)
+        return false;
+    if (data->paintPending)
+        SendMessageW(window, WM_PAINT, 0, 0);
+    return true;
 }
 
 bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool /*menu*/, uint32_t /*exStyle*/)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the program on the demo data set in a private home, closes its window and checks the
 # exit code and the sectioned log in the user data folder. Needs a display (xvfb-run).
-# Arguments: the program, the window closer.
+# Arguments: the program, the window closer, and what DirectSoundCreate answers (S_OK when
+# SDL audio opens; DSERR_NODRIVER when it does not and the silent device takes over).
 set -u
 program=$1
 closer=$2
+sound=$3
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home
@@ -26,7 +28,8 @@ status=0
 [ "$code" -eq 0 ] || { echo "FAIL: exit code $code"; status=1; }
 [ -f "$log" ] || { echo "FAIL: no log at $log"; exit 1; }
 for line in "[Adding PAK File 'Orvanta.pak' begin]" "Reading header : Found 2 file(s)" \
-            "Initializing Graphic Driver 'Direct3D 8'" "[Initializing Standard Application end]" \
+            "Initializing Graphic Driver 'Direct3D 8'" "[Initializing Sound begin]" \
+            "DirectSoundCreate(...) : $sound" "[Initializing Standard Application end]" \
             "[Destroying Standard Application begin]" "[Destroying Standard Application end]"; do
     grep -qF "$line" "$log" || { echo "FAIL: log lacks: $line"; status=1; }
 done

@@ -59,4 +59,18 @@ bool CLocalObjectManager::Contains(const CReferenced* object) const
     return false;
 }
 
+int CLocalObjectManager::Release(const CReferenced* object)
+{
+    const auto isObject = [object](const ref_ptr<CReferenced>& entry) { return entry.Get() == object; };
+    const auto held = std::erase_if(m_held, isObject);
+    std::erase_if(m_added, isObject);
+    return static_cast<int>(held);
+}
+
+void CLocalObjectManager::Clear()
+{
+    m_held.clear();
+    m_added.clear();
+}
+
 } // namespace Engine

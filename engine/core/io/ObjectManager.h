@@ -55,6 +55,11 @@ public:
     // True when a held entry is the object. An entry or a probe whose object is being
     // destroyed or is destroyed (strong count below 1) counts as no object.
     bool Contains(const CReferenced* object) const;
+    // Takes every held entry of the object out (and the object out of the added objects);
+    // returns how many held entries went. Their references are dropped here.
+    int Release(const CReferenced* object);
+    // Empties both lists, dropping their references.
+    void Clear();
 
     const std::vector<ref_ptr<CReferenced>>& GetHeld() const { return m_held; }
     const std::vector<ref_ptr<CReferenced>>& GetAdded() const { return m_added; }

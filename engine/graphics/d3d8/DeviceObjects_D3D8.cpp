@@ -6,7 +6,7 @@
 #include "engine/core/io/Log.h"
 #include "engine/graphics/DirectXLoader.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
-#include "engine/render2d/Bitmap.h"
+#include "engine/image/Bitmap.h"
 
 namespace Engine::Graphics {
 

@@ -83,6 +83,26 @@ TEST(LocalObjectManager, AddHoldsEveryCallAndListsEachObjectOnce)
     EXPECT_EQ(a->GetRefCount(), 4);   // the handle, two held entries, one added entry
 }
 
+TEST(LocalObjectManager, ReleaseTakesOneObjectOutAndClearEmptiesBothLists)
+{
+    ref_ptr<CTestResource> a(new CTestResource("a"));
+    ref_ptr<CTestResource> b(new CTestResource("b"));
+    CLocalObjectManager local;
+    local.Add(a.Get());
+    local.Add(b.Get());
+    local.Add(a.Get());
+    EXPECT_EQ(local.Release(a.Get()), 2);
+    EXPECT_FALSE(local.Contains(a.Get()));
+    EXPECT_EQ(a->GetRefCount(), 1);
+    ASSERT_EQ(local.GetAdded().size(), 1u);
+    EXPECT_EQ(local.GetAdded()[0].Get(), b.Get());
+    EXPECT_EQ(local.Release(a.Get()), 0);
+    local.Clear();
+    EXPECT_TRUE(local.GetHeld().empty());
+    EXPECT_TRUE(local.GetAdded().empty());
+    EXPECT_EQ(b->GetRefCount(), 1);
+}
+
 TEST(LocalObjectManager, DestroyedProbeCountsAsNoObject)
 {
     ref_ptr<CTestResource> live(new CTestResource("live"));

@@ -75,3 +75,17 @@ TEST_F(D3D8DriverOpenGL, DrawsPresentsAndSurvivesDeviceLoss)
     EXPECT_EQ(BackBufferPixel(32, 24), 0x0000FFu) << "the texture came back";
     m_driver->gFlipBuffers();
 }
+
+TEST_F(D3D8DriverOpenGL, RealWindowIsShownAfterAFullscreenAndAWindowedStart)
+{
+    for (const CVideoMode& mode : {FullscreenMode(640, 480, 32), WindowedMode(64, 48)})
+    {
+        SCOPED_TRACE(mode.fullscreen ? "fullscreen" : "windowed");
+        ASSERT_TRUE(CreateDriver(mode));
+        SDL_Window* window = GetSdlWindow(m_record.window);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN);
+        EXPECT_TRUE(IsWindowVisible(m_record.window));
+        DestroyDriver();
+    }
+}

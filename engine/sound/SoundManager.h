@@ -1,0 +1,85 @@
+#pragma once
+// The owners of playable samples: the global registry (CSoundManager, one per application,
+// reached through the sound system) that holds each sample once under its normalised file
+// name with a count of users, and the local managers that keep the samples of one owner
+// (a screen's resource set, a part of the sample bank, the bank itself) alive.
+//
+// Locking: the registry's map is used only under its mutex. The driver's worker thread
+// changes registrations while it holds the device lock, so the order is device lock, then
+// registry mutex; nothing that may take the device lock runs under the registry mutex. In
+// particular a sample is never destroyed there: the registry lets go of its references
+// only after unlocking, because destroying a sample takes the device lock.
+#include <cstdint>
+
+#include "engine/core/base/Mutex.h"
+#include "engine/core/base/Referenced.h"
+#include "engine/core/io/ObjectManager.h"
+#include "engine/sound/Sample.h"
+
+namespace Engine::Sound {
+
+class CSoundSystem;
+
+class CSoundManager : public CReferenced, protected CObjectManager
+{
+    ORV_CLASS_DESC_BASE(CSoundManager, CReferenced)
+
+public:
+    explicit CSoundManager(CSoundSystem* owner);
+    ~CSoundManager() override;
+
+    // The sample registered under the name (normalised here), or null.
+    ref_ptr<CSampleBase> Find(const CString& name);
+    // Find; nothing, or a sample that is being destroyed, throws CException "Couln't find
+    // Sample file '%s'".
+    ref_ptr<CSampleBase> FindOrThrow(const CString& name);
+    // One more user; the sample enters the map when its name is absent.
+    void Register(CSampleBase* sample);
+    // One user less; the entry leaves the map when none is left.
+    void Unregister(CSampleBase* sample);
+    // Users of the entry under the name; 0 when absent.
+    int GetUseCount(const CString& name);
+    // Every voice of every registered sample of the group re-applies the volume of its last
+    // Play (which takes the group volume anew). Takes the device lock, then the mutex.
+    void RefreshSampleVoices(int32_t group);
+
+    CSoundSystem* GetOwner() const { return m_owner; }
+    // The registry's mutex (for tests of the lock order).
+    CMutex& GetMutex() { return m_mutex; }
+
+private:
+    CMutex m_mutex;
+    CSoundSystem* m_owner;
+};
+
+class CSampleLocalManager : public CReferenced, protected CLocalObjectManager
+{
+    ORV_CLASS_DESC_BASE(CSampleLocalManager, CReferenced)
+
+public:
+    explicit CSampleLocalManager(CSoundSystem* owner) : m_owner(owner) {}
+    // ReleaseAll.
+    ~CSampleLocalManager() override;
+
+    bool Contains(const CSampleBase* sample) const { return CLocalObjectManager::Contains(sample); }
+    // Holds the sample and registers one more user with the registry.
+    void Add(CSampleBase* sample);
+    // Takes the sample out of the held list (without unregistering it); returns how many
+    // held entries went.
+    int Remove(CSampleBase* sample);
+    // Unregisters one user per held entry, then empties the lists.
+    void ReleaseAll();
+
+    int GetHeldCount() const { return static_cast<int>(GetHeld().size()); }
+    // The registry of the sound system that owns this manager, or null.
+    CSoundManager* GetOwnerRegistry() const;
+
+private:
+    CSoundSystem* m_owner;
+};
+
+// The sample registered under the name that the local manager holds: FindOrThrow, then a
+// sample the manager does not hold throws CException "Couldn't find Sample file '%s'".
+ref_ptr<CSampleBase> FindSample(CSampleLocalManager& localManager, const CString& name);
+
+} // namespace Engine::Sound
