@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/base/Exception.h"
-#include "engine/core/text/Locale.h"
+#include "engine/core/io/Locale.h"
 #include "engine/core/text/Utf8.h"
 #include "fuzz/DataFolder.h"
 #include "fuzz/FuzzSupport.h"
