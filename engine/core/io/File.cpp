@@ -177,13 +177,11 @@ bool CPakFile::Open(const char* path)
     CLog& log = CLog::Get();
     log.Write("Opening '%s' : ", path ? path : "");
     if (!path || std::strlen(path) > static_cast<size_t>(kMaxPathLength)) {
-        log.WriteRawLine("Can't open file (the path is too long)");
-        return false;
+        return Refuse("Can't open file (the path is too long)", true);
     }
     std::FILE* stream = std::fopen(path, "rb");
     if (!stream) {
-        log.WriteRawLine("Can't open file");
-        return false;
+        return Refuse("Can't open file", true);
     }
     log.WriteRawLine("OK");
 
@@ -207,27 +205,23 @@ bool CPakFile::ReadIndex(Engine::CAbstractFile& stream)
     const int32_t archiveSize = stream.GetSize();
     uint8_t headerBytes[Pak::kHeaderSize];
     if (archiveSize < Pak::kHeaderSize || stream.Read(headerBytes, Pak::kHeaderSize) != Pak::kHeaderSize) {
-        log.WriteRawLine("Can't read header");
-        return false;
+        return Refuse("Can't read header", true);
     }
     Pak::Header header;
     Pak::DecodeHeader(headerBytes, header);
     if (std::memcmp(header.magic, Pak::kMagic, 4) != 0) {
-        log.WriteRawLine("Wrong pak file ID");
-        return false;
+        return Refuse("Wrong pak file ID", true);
     }
     // The index must fit in the archive: this also bounds the allocation below.
     if (header.count < 0 || header.count > (archiveSize - Pak::kHeaderSize) / Pak::kEntrySize) {
-        log.WriteRawLine("Invalid number of files");
-        return false;
+        return Refuse("Invalid number of files", true);
     }
     log.WriteRawLine("Found %d file(s), Version 0x%08x", header.count, static_cast<unsigned>(header.version));
 
     const size_t indexBytes = static_cast<size_t>(header.count) * Pak::kEntrySize;
     std::vector<uint8_t> raw(indexBytes);
     if (indexBytes && stream.Read(raw.data(), static_cast<int32_t>(indexBytes)) != static_cast<int32_t>(indexBytes)) {
-        log.WriteLine("Corrupted file index!");
-        return false;
+        return Refuse("Corrupted file index!", false);
     }
     if (header.flags & Pak::kFlagIndexScrambled)
         Pak::ScrambleIndex(raw.data(), raw.size());
@@ -243,8 +237,7 @@ bool CPakFile::ReadIndex(Engine::CAbstractFile& stream)
         // Sizes are checked when an entry is opened: one damaged entry must not cost the
         // archive its other files.
         if (entry.offset < dataStart || entry.offset > archiveSize) {
-            log.WriteLine("Corrupted file index!");
-            return false;
+            return Refuse("Corrupted file index!", false);
         }
     }
 
@@ -253,6 +246,16 @@ bool CPakFile::ReadIndex(Engine::CAbstractFile& stream)
     m_index = std::move(index);
     m_count = header.count;
     return true;
+}
+
+bool CPakFile::Refuse(const char* reason, bool rawLine)
+{
+    if (rawLine)
+        CLog::Get().WriteRawLine("%s", reason);
+    else
+        CLog::Get().WriteLine("%s", reason);
+    m_error = reason;
+    return false;
 }
 
 int CPakFile::FindFile(const char* name) const
@@ -313,8 +316,11 @@ bool CFileManager::AddPak(const char* path, int position)
     auto pak = std::make_unique<CPakFile>();
     const bool ok = pak->Open(path);
     log.EndSection();
-    if (!ok)
+    if (!ok) {
+        m_lastPakError = pak->GetError();
         return false;
+    }
+    m_lastPakError.Empty();
     if (position < 0 || static_cast<size_t>(position) >= m_paks.size())
         m_paks.push_back(std::move(pak));
     else
@@ -336,6 +342,7 @@ void CFileManager::UseDataFolder()
 void CFileManager::Clear()
 {
     m_paks.clear();
+    m_lastPakError.Empty();
     m_folders.clear();
     m_foldersEnabled = false;
 }
