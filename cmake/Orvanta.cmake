@@ -20,9 +20,10 @@ if(ORV_FUZZ)
     # links the fuzzer itself (fuzz/CMakeLists.txt).
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                         -fno-omit-frame-pointer)
-    # gcc has no such warning: the class-descriptor macro declares its accessor virtual
-    # without `override` in classes whose other members say it.
-    add_compile_options(-Wno-inconsistent-missing-override)
+    # Warnings of clang that gcc, which builds the project with -Werror, does not have: the
+    # class-descriptor macro declares its accessor virtual without `override` in classes
+    # whose other members say it; fields kept for the record's shape are not read yet.
+    add_compile_options(-Wno-inconsistent-missing-override -Wno-unused-private-field)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -175,6 +175,49 @@ void AddTextSeeds(std::vector<Seed>& seeds)
                           "packed=\"0xFF8000FF\" word=\"abc\" leading=\"30px\"><ignored x=\"1\"/></global>\n")});
 }
 
+// The pixel converter's input: two formats (size selector, four masks), width, height,
+// pitch extras, dither modes, resized size, then pixel bytes.
+Bytes PixelInput(uint8_t fromBits, const uint32_t from[4], uint8_t toBits, const uint32_t to[4], uint8_t dithers)
+{
+    Bytes bytes;
+    auto format = [&bytes](uint8_t bits, const uint32_t masks[4]) {
+        bytes.push_back(bits);
+        for (int i = 0; i < 4; ++i)
+            for (int b = 0; b < 4; ++b)
+                bytes.push_back(static_cast<uint8_t>(masks[i] >> (8 * b)));
+    };
+    format(fromBits, from);
+    format(toBits, to);
+    for (uint8_t value : {uint8_t(5), uint8_t(3), uint8_t(0x05), dithers, uint8_t(7), uint8_t(2)})
+        bytes.push_back(value);
+    for (int i = 0; i < 32; ++i)
+        bytes.push_back(static_cast<uint8_t>(i * 53 + 11));
+    return bytes;
+}
+
+void AddSettingsAndPixelSeeds(std::vector<Seed>& seeds)
+{
+    seeds.push_back({"settings", "Settings.xml",
+                     Text("<?xml version=\"1.0\"?>\n<settings timer_multiplier=\"0.5\" scenecodegen=\"Off\" "
+                          "debug_mode=\"no\" active_locale=\"DE\" use_system_locale=\"On\">\n"
+                          "  <graphics driver=\"d3d8\" fullscreen=\"Off\" fullscreen_topmost=\"on\" vsynch=\"ON\" "
+                          "bpp32=\"Off\" d3d_default_pool=\"On\" min_fps=\"30\" max_fps=\"60\" "
+                          "window_width=\"1024\" window_height=\"768\"/>\n</settings>\n")});
+    seeds.push_back({"settings", "numbers.xml",
+                     Text("<s timer_multiplier=\"-.5\"><graphics min_fps=\"30fps\" max_fps=\"-\" "
+                          "window_width=\"4294967936\" window_height=\"0\"/><graphics min_fps=\"1\"/></s>")});
+
+    // Selectors: 0 8 bits, 1 16, 2 24, 3 32 (see fuzz/pixels.cpp).
+    const uint32_t rgba[4] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+    const uint32_t rgb565[4] = {0xF800, 0x07E0, 0x001F, 0};
+    const uint32_t rgb888[4] = {0xFF0000, 0xFF00, 0xFF, 0};
+    const uint32_t rgb332[4] = {0xE0, 0x1C, 0x03, 0};
+    const uint32_t argb4444[4] = {0x0F00, 0x00F0, 0x000F, 0xF000};
+    seeds.push_back({"pixels", "rgba-to-565", PixelInput(3, rgba, 1, rgb565, 0)});
+    seeds.push_back({"pixels", "888-to-332-dithered", PixelInput(2, rgb888, 0, rgb332, 0x05)});
+    seeds.push_back({"pixels", "4444-to-rgba-noise", PixelInput(1, argb4444, 3, rgba, 0x0A)});
+}
+
 std::vector<Seed> AllSeeds()
 {
     std::vector<Seed> seeds;
@@ -182,6 +225,7 @@ std::vector<Seed> AllSeeds()
     AddArchiveSeeds(seeds);
     AddConfigSeeds(seeds);
     AddTextSeeds(seeds);
+    AddSettingsAndPixelSeeds(seeds);
     return seeds;
 }
 
