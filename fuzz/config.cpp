@@ -33,6 +33,9 @@ bool SameFloat(float a, float b)
 
 void CheckReload(CConfiguration& loaded)
 {
+    // Whatever the file held, the volumes are factors from 0 to 1.
+    for (float volume : {loaded.config.GetVolume1(), loaded.config.GetVolume2()})
+        FUZZ_CHECK(volume >= 0.0f && volume <= 1.0f);
     Engine::CMemoryFile image;
     FUZZ_CHECK(loaded.config.SaveToMemory(image));
     CConfiguration again;
