@@ -1,5 +1,6 @@
 #include "platform/dinput/DInput.h"
 #include "platform/win32/Library.h"
+#include "tests/support/SdlLeakSuppressions.h"
 
 #include <SDL.h>
 
@@ -241,8 +242,6 @@ TEST(DInputSdl, DevicesFollowEventsPushedIntoSdlsQueue)
     keyboard->Release();
     mouse->Release();
     directInput->Release();
-    // SDL_Quit, not only the video part: it also closes the desktop-bus connection that the
-    // video part opened, which would otherwise stay until the process ends.
     SDL_Quit();
 }
 
