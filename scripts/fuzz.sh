@@ -4,8 +4,8 @@
 # seconds (default 600), ORV_JOBS targets at a time. Each target starts from its seed corpus
 # in fuzz/corpus/<target>/ and keeps what it finds in build/fuzz/work/<target>/, so later
 # runs go on from there; the seed folders are only read. Fails when any target finds a crash,
-# a leak, undefined behaviour or a failed check (the input is kept as
-# build/fuzz/work/<target>/crash-*, the output in build/fuzz/work/<target>.log).
+# a leak, undefined behaviour, a failed check or an input that takes more than 20 seconds
+# (the input is kept in build/fuzz/findings/<target>/, the output in build/fuzz/work/<target>.log).
 #
 #   scripts/fuzz.sh [seconds] [target...]
 set -euo pipefail
@@ -40,14 +40,16 @@ rm -f "$work/failed"
 run_one() {
     local target=$1 seconds=$2 build=$3 work=$4
     local binary="$build/fuzz/$target"
-    mkdir -p "$work/$target" "fuzz/corpus/$target"
+    # Findings go apart from the corpus, which later runs load again.
+    local findings="$build/findings/$target"
+    mkdir -p "$work/$target" "$findings" "fuzz/corpus/$target"
     if [ ! -x "$binary" ]; then
         echo "FAIL $target: $binary was not built (no orv_fuzz_target line?)" >"$work/$target.log"
         return 1
     fi
     if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
-        -artifact_prefix="$work/$target/" "$work/$target" "fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
+        -artifact_prefix="$findings/" "$work/$target" "fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
         return 0
     fi
     return 1
