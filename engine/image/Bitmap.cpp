@@ -53,6 +53,12 @@ bool CBitmap::Create(int32_t width, int32_t height)
     return true;
 }
 
+void CBitmap::FreePixels()
+{
+    delete[] m_pixels;
+    m_pixels = nullptr;
+}
+
 void CBitmap::SwapRedBlue()
 {
     size_t count = size_t(m_width) * size_t(m_height);

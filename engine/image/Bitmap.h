@@ -42,6 +42,10 @@ public:
     // unchanged.
     bool Create(int32_t width, int32_t height);
 
+    // Frees the pixel buffer; size and format stay, so that the bitmap still describes the
+    // image (a texture made from it frees the copy it no longer needs).
+    void FreePixels();
+
     // Exchanges bytes 0 and 2 of every pixel and toggles the swapped flag.
     void SwapRedBlue();
 
