@@ -56,6 +56,11 @@ TEST(SceneRegistrationTest, EveryClassIsRegisteredWithItsBases)
         {"CStepBoolCtrl", {ns + "CController", ns + "IBoolController", ns + "ISupportGetORTControllerValue"}},
         {"CConstFloatController", {ns + "CController", ns + "IFloatController"}},
         {"CLinearFloatCtrl", {ns + "CController", ns + "IFloatController", ns + "ISupportGetORTControllerValue"}},
+        {"CVector2PointWithControlsKey::CVector2PointWithControlsValue", {}},
+        {"CVector2PointWithControlsKey", {}},
+        {"CVector2PointWithControlsListCtrl", {ns + "CController"}},
+        {"CBezierFloatCtrl", {ns + "CController", ns + "IFloatController", ns + "ISupportGetORTControllerValue"}},
+        {"CNoiseFloatControl", {ns + "CController", ns + "IFloatController"}},
     };
     for (const auto& row : rows)
     {
