@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -55,7 +56,7 @@ TEST(SoundVolumes, AttenuationAndPanInHundredthsOfADecibel)
         int32_t hundredths;
     };
     for (const Case& c : {Case{1.0f, 0}, Case{0.5f, -602}, Case{0.1f, -1999}, Case{0.0f, -10000}, Case{2.0f, 0},
-                          Case{-1.0f, -10000}})
+                          Case{-1.0f, -10000}, Case{std::numeric_limits<float>::quiet_NaN(), -10000}})
         EXPECT_EQ(Attenuation(c.volume), c.hundredths) << c.volume;
     struct PanCase
     {
