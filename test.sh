@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test through CTest under a virtual display.
+# Installs what is missing, checks the layering of the libraries, builds the test
+# configuration with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test
+# through CTest under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 orv_install_packages
+
+# Layering first: every library includes only what it links, and the library graph has no cycle.
+python3 scripts/check_layers.py
 
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_TESTS=ON \

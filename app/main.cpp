@@ -4,9 +4,9 @@
 // main loop, presents a cleared frame each tick and quits when the window is closed.
 #include <string>
 
-#include "engine/core/app/StdApplication.h"
+#include "engine/app/StdApplication.h"
 #include "engine/core/base/Exception.h"
-#include "engine/core/registration/StartupRegistration.h"
+#include "engine/startup/StartupRegistration.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 #include "engine/sound/SampleBank.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
-#include "engine/render2d/Bitmap.h"
+#include "engine/image/Bitmap.h"
 
 namespace Engine::Graphics {
 

@@ -50,6 +50,9 @@ CGraphics::~CGraphics()
     if (m_windowRecord && m_windowRecord->window &&
         Platform::GetWindowUserData(m_windowRecord->window) == static_cast<void*>(this))
         Platform::SetWindowUserData(m_windowRecord->window, nullptr);
+    // The device objects that the device's own parts hold go before the list ends.
+    m_drawQueueStorage.reset();
+    m_renderStates.ReleaseDeviceObjects();
     m_mapFileManager.Reset();
     m_textureManager.Reset();
     m_videoModes.clear();

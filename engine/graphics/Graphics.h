@@ -54,6 +54,14 @@ enum ECursorKind : int32_t
 
 class CDirtyTracker;
 
+// A part of the device that a library above this one keeps on it (the 2D layer's draw-queue
+// storage). The device owns it and destroys it before its own parts.
+class IDeviceExtension
+{
+public:
+    virtual ~IDeviceExtension() = default;
+};
+
 struct CWindowRectResult
 {
     Platform::Rect rect;
@@ -181,6 +189,12 @@ public:
     // The end-of-frame step: redraws the dirty records when the tracker exists.
     void Flush();
 
+    // ---- The 2D draw queue's storage ----
+    // Set and read by the 2D layer only (engine/render2d/DrawQueue.h), which knows its type;
+    // null until the layer sets the queue up. Setting another one destroys the one held.
+    IDeviceExtension* GetDrawQueueStorage() const { return m_drawQueueStorage.get(); }
+    void SetDrawQueueStorage(std::unique_ptr<IDeviceExtension> storage) { m_drawQueueStorage = std::move(storage); }
+
     // ---- Video modes and texture formats ----
     void EnumVideoModes();
     void AdjustVideoMode(CVideoMode& mode);
@@ -249,6 +263,7 @@ protected:
     std::vector<CVideoModeEntry> m_videoModes;
     CVideoModeEntry m_desktopMode;
     std::unique_ptr<CDirtyTracker> m_dirtyTracker;
+    std::unique_ptr<IDeviceExtension> m_drawQueueStorage;
 };
 
 } // namespace Engine::Graphics

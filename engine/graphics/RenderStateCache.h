@@ -2,7 +2,8 @@
 // The render-state cache: drawing code requests switches, the blend pair and the stage-0
 // filters; the driver sends only the changes, just before it draws. While a dirty-rectangle
 // tracker exists the cache is bypassed: switches reach the driver at once and the blend
-// state is recorded with every quad.
+// state is recorded with every quad. The cache also holds the drawing operations that every
+// driver shares: quads of the 2D vertex format and the letterbox bars.
 #include <cstdint>
 
 #include "engine/core/base/Referenced.h"
@@ -43,6 +44,15 @@ public:
     void DrawQuads(int32_t first, const ref_ptr<CVertexBuffer>& vertices, int32_t count,
                    const ref_ptr<CTextureHandle>& texture);
 
+    // Fills the display outside the letterbox content rectangle with opaque black, over the
+    // whole display and without blending (fullscreen, letterboxed modes only; otherwise
+    // nothing). The drivers call it at the end of their scene. The device's projection, 2D
+    // transform, culling switch and content rectangle are put back afterwards.
+    void DrawLetterboxBars();
+    // Gives back the small vertex buffer of the bars (made on their first draw); the device
+    // calls it before it ends its object list.
+    void ReleaseDeviceObjects() { m_barVertices.Reset(); }
+
     int32_t m_appliedSwitches[kSwitchCount];
     int32_t m_appliedBlend[2];
     int32_t m_appliedFilters[3];
@@ -57,6 +67,7 @@ private:
 
     CGraphics* m_device = nullptr;
     CDirtyTracker* m_tracker = nullptr;
+    ref_ptr<CVertexBuffer> m_barVertices;
 };
 
 // What preparing a draw command needs of a sprite and its file: the pieces of its frames

@@ -4,7 +4,7 @@
 
 #include "engine/core/base/Referenced.h"
 #include "engine/core/text/String.h"
-#include "engine/render2d/PixelFormat.h"
+#include "engine/image/PixelFormat.h"
 
 namespace Engine::Graphics {
 

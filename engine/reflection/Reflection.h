@@ -1,7 +1,7 @@
 #pragma once
 // Everything of the reflection system: descriptors, registry, types, values and
 // the generic bindings that registration routines use.
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 #include "engine/reflection/Exceptions.h"
 #include "engine/reflection/Registry.h"
 #include "engine/reflection/Type.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/core/text/String.h"
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 
 namespace Engine::Reflection {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/text/String.h"
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 #include "engine/reflection/Exceptions.h"
 #include "engine/reflection/Value.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <unordered_map>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
@@ -15,20 +14,6 @@ namespace Engine::Graphics {
 namespace {
 
 constexpr int32_t kQuadBytes = 4 * int32_t(sizeof(SVertex2D));
-
-// Every storage, by device. All drawing runs on the main thread.
-std::unordered_map<const CGraphics*, CDrawQueueStorage*>& Storages()
-{
-    static std::unordered_map<const CGraphics*, CDrawQueueStorage*> storages;
-    return storages;
-}
-
-// Storages made by SetUpDrawQueue on the device's behalf.
-std::unordered_map<const CGraphics*, std::unique_ptr<CDrawQueueStorage>>& OwnedStorages()
-{
-    static std::unordered_map<const CGraphics*, std::unique_ptr<CDrawQueueStorage>> storages;
-    return storages;
-}
 
 ref_ptr<CTextureHandle> LiveTextureRef(const ref_ptr<CTextureHandle>& texture)
 {
@@ -112,7 +97,7 @@ CDrawQueueStorage::CDrawQueueStorage(CGraphics* device) : m_device(device)
     if (!device)
         throw CException("CDrawQueueStorage::CDrawQueueStorage : FAILED : no device");
     m_cache = &device->GetRenderStates();
-    if (!Storages().emplace(device, this).second)
+    if (device->GetDrawQueueStorage())
         throw CException("CDrawQueueStorage::CDrawQueueStorage : FAILED : the device has a draw queue");
     m_solidImage = std::make_unique<CAnimSpriteInstance>(device);
 }
@@ -122,15 +107,12 @@ CDrawQueueStorage::~CDrawQueueStorage()
     FreeCommands();
     ReleaseVertexBuffer();
     m_solidImage.reset();
-    auto it = Storages().find(m_device);
-    if (it != Storages().end() && it->second == this)
-        Storages().erase(it);
 }
 
 CDrawQueueStorage* CDrawQueueStorage::Find(const CGraphics* device)
 {
-    auto it = Storages().find(device);
-    return it == Storages().end() ? nullptr : it->second;
+    // Only this layer sets the device's storage, always to a CDrawQueueStorage.
+    return device ? static_cast<CDrawQueueStorage*>(device->GetDrawQueueStorage()) : nullptr;
 }
 
 CDrawQueueStorage& CDrawQueueStorage::Get(const CGraphics* device, const char* operation)
@@ -198,17 +180,17 @@ void SetUpDrawQueue(CGraphics* device)
     auto storage = std::make_unique<CDrawQueueStorage>(device);
     storage->CreateVertexBuffer();
     storage->AllocateCommands();
-    OwnedStorages()[device] = std::move(storage);
+    device->SetDrawQueueStorage(std::move(storage));
 }
 
 void TearDownDrawQueue(CGraphics* device)
 {
-    auto it = OwnedStorages().find(device);
-    if (it == OwnedStorages().end())
+    CDrawQueueStorage* storage = CDrawQueueStorage::Find(device);
+    if (!storage)
         return;
-    it->second->FreeCommands();
-    it->second->ReleaseVertexBuffer();
-    OwnedStorages().erase(it);
+    storage->FreeCommands();
+    storage->ReleaseVertexBuffer();
+    device->SetDrawQueueStorage(nullptr);
 }
 
 // ---- Context ----
@@ -309,9 +291,13 @@ void CDrawQueue::Flush(bool sort)
     }
     if (sort && n > 1 && !device.IsSoftware())
     {
+        // Commands with equal keys keep the order in which they were queued (the queue
+        // position breaks ties), so overlapping sprites do not swap from frame to frame. A
+        // stable sort would do the same but takes a buffer from the heap on every flush.
         const std::vector<CDrawCommand>& commands = s.m_commands;
         std::sort(s.m_order.begin(), s.m_order.begin() + n, [&commands](int32_t a, int32_t b) {
-            return CompareDrawCommands(commands[size_t(a)], commands[size_t(b)]) < 0;
+            const int order = CompareDrawCommands(commands[size_t(a)], commands[size_t(b)]);
+            return order != 0 ? order < 0 : a < b;
         });
     }
 
@@ -473,82 +459,6 @@ SFloatRect GetVisibleArea(CGraphics& device)
         return SFloatRect{0.0f, 0.0f, width, height};
     const auto& m = device.m_inverseTransform2D.m;
     return SFloatRect{m[0][2], m[1][2], width * m[0][0] + m[0][2], height * m[1][1] + m[1][2]};
-}
-
-void DrawLetterboxBars(CGraphics& device)
-{
-    const CVideoMode& mode = device.GetCurrentMode();
-    if (!mode.fullscreen || !mode.letterboxed)
-        return;
-
-    // The device offers no setter of its current mode; the content rectangle is widened to
-    // the whole display for the bars and put back afterwards.
-    CVideoMode& current = const_cast<CVideoMode&>(mode);
-    struct SSaved
-    {
-        CGraphics& device;
-        CVideoMode& mode;
-        int32_t content[4];
-        Geometry::CMatrix44 projection;
-        Geometry::CMatrix23 transform;
-        Geometry::CMatrix23 inverse;
-        uint8_t identity;
-        uint8_t axisAligned;
-        uint8_t cull;
-        ~SSaved()
-        {
-            device.SetProjectionMatrix(projection);
-            device.m_transform2D = transform;
-            device.m_inverseTransform2D = inverse;
-            device.m_transformIsIdentity = identity;
-            device.m_transformIsAxisAligned = axisAligned;
-            mode.contentLeft = content[0];
-            mode.contentTop = content[1];
-            mode.contentRight = content[2];
-            mode.contentBottom = content[3];
-            device.m_cull2D = cull;
-        }
-    } saved{device,
-            current,
-            {current.contentLeft, current.contentTop, current.contentRight, current.contentBottom},
-            {},
-            device.m_transform2D,
-            device.m_inverseTransform2D,
-            device.m_transformIsIdentity,
-            device.m_transformIsAxisAligned,
-            device.m_cull2D};
-    device.GetProjectionMatrix(saved.projection);
-
-    const int32_t width = current.displayWidth;
-    const int32_t height = current.displayHeight;
-    const int32_t left = saved.content[0];
-    const int32_t top = saved.content[1];
-    const int32_t right = saved.content[2];
-    const int32_t bottom = saved.content[3];
-
-    current.contentLeft = 0;
-    current.contentTop = 0;
-    current.contentRight = width;
-    current.contentBottom = height;
-    device.SetOrtho2D(float(width), float(height), -1.0f, 1.0f);
-    device.m_transform2D = Geometry::CMatrix23();
-    device.m_inverseTransform2D = Geometry::CMatrix23();
-    device.m_transformIsIdentity = 1;
-    device.m_transformIsAxisAligned = 1;
-    device.m_cull2D = 0;
-
-    CAnimSpriteInstance bars(&device);
-    CDrawQueue queue(&device);
-    const uint32_t black = 0xFF000000u;
-    auto bar = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-        if (x1 > x0 && y1 > y0)
-            DrawImagePart(queue, bars, x0, y0, 0, 0, x1 - x0, y1 - y0, black, DRAW_BLEND_NONE);
-    };
-    bar(0, 0, left, height);
-    bar(right, 0, width, height);
-    bar(left, 0, right, top);
-    bar(left, bottom, right, height);
-    queue.Flush(queue.IsSortEnabled());
 }
 
 } // namespace Engine::Graphics

@@ -11,6 +11,7 @@
 #include "engine/core/base/Referenced.h"
 #include "engine/graphics/DeviceObject.h"
 #include "engine/graphics/DirtyRects.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/GraphicsTypes.h"
 #include "engine/graphics/RenderStateCache.h"
 #include "engine/render2d/DrawCommand.h"
@@ -29,9 +30,9 @@ struct SFloatRect
 };
 
 // The draw-queue storage of one device: the command slots, the order and batch arrays, the
-// vertex buffer and its copy in main memory. A device has at most one; it is found by its
-// device (the device itself holds no field for it).
-class CDrawQueueStorage
+// vertex buffer and its copy in main memory. A device has at most one, which it owns (set up
+// by SetUpDrawQueue, given back by TearDownDrawQueue or with the device).
+class CDrawQueueStorage : public IDeviceExtension
 {
 public:
     static constexpr int32_t kVertexCapacity = 1024;
@@ -43,11 +44,11 @@ public:
         int32_t commands = 0;
     };
 
-    // Registers the storage as the device's. Blend and filter states are requested on the
-    // device's render-state cache, whose tracker, when present, switches the queue to
-    // recording. Throws when the device already has a storage.
+    // A storage for the device, which SetUpDrawQueue hands to it. Blend and filter states are
+    // requested on the device's render-state cache, whose tracker, when present, switches the
+    // queue to recording. Throws when the device already has a storage.
     explicit CDrawQueueStorage(CGraphics* device);
-    ~CDrawQueueStorage();
+    ~CDrawQueueStorage() override;
     CDrawQueueStorage(const CDrawQueueStorage&) = delete;
     CDrawQueueStorage& operator=(const CDrawQueueStorage&) = delete;
 
@@ -101,8 +102,8 @@ private:
     std::unique_ptr<CAnimSpriteInstance> m_solidImage;
 };
 
-// The application's start-up and tear-down of a device's draw queue: a storage owned on the
-// device's behalf, with its vertex buffer and command slots.
+// The application's start-up and tear-down of a device's draw queue: a storage owned by the
+// device, with its vertex buffer and command slots.
 void SetUpDrawQueue(CGraphics* device);
 void TearDownDrawQueue(CGraphics* device);
 
@@ -168,8 +169,5 @@ int CompareDrawCommands(const CDrawCommand& a, const CDrawCommand& b);
 uint32_t HashDrawRecord(const SDirtyRecord& record);
 // The visible part of the logical screen in the coordinates in which commands are given.
 SFloatRect GetVisibleArea(CGraphics& device);
-// Fills the display outside the letterbox content rectangle with black (fullscreen,
-// letterboxed modes only).
-void DrawLetterboxBars(CGraphics& device);
 
 } // namespace Engine::Graphics

@@ -13,7 +13,7 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/File.h"
 #include "engine/core/text/String.h"
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 
 namespace Engine::Sound {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/text/String.h"
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 #include "platform/win32/Window.h"
 
 namespace Engine::Sound {

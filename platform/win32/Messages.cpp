@@ -171,10 +171,23 @@ bool TakeMessage(Message* out, WindowHandle window, bool remove)
 {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.queueMutex);
-    for (auto it = state.queue.begin(); it != state.queue.end(); ++it)
+    for (auto it = state.queue.begin(); it != state.queue.end();)
     {
         if (window && it->window != window)
+        {
+            ++it;
             continue;
+        }
+        // A window that was painted meanwhile (UpdateWindow, ValidateRect) gets no WM_PAINT.
+        if (it->message == WM_PAINT)
+        {
+            const WindowData* data = FindWindow(it->window);
+            if (data && !data->paintPending)
+            {
+                it = state.queue.erase(it);
+                continue;
+            }
+        }
         *out = *it;
         if (remove)
             state.queue.erase(it);

@@ -1,5 +1,7 @@
 #include "platform/win32/WindowInternal.h"
 
+#include "platform/win32/Messages.h"
+
 #include <SDL.h>
 
 #include <string>
@@ -243,14 +245,20 @@ WindowHandle CreateWindowExW(uint32_t exStyle, const std::u16string& className, 
     if (state.mode == WindowSystemMode::Sdl)
     {
         Uint32 flags = SDL_WINDOW_HIDDEN;
-        if (data.classStyle & CS_OWNDC)
-            flags |= SDL_WINDOW_OPENGL;
         if ((style & WS_CAPTION) != WS_CAPTION)
             flags |= SDL_WINDOW_BORDERLESS;
         Rect client = ClientRectOnScreen(data);
         int w = client.right - client.left, h = client.bottom - client.top;
-        data.sdlWindow = SDL_CreateWindow(ToUtf8(windowName).c_str(), client.left, client.top, w > 0 ? w : 1,
-                                          h > 0 ? h : 1, flags);
+        const std::string title = ToUtf8(windowName);
+        // Every window can carry an OpenGL surface, as any window can take a pixel format
+        // or a Direct3D device: the graphics layers draw straight into it. Its window
+        // surface still serves software presentation. Without a usable GL the window is
+        // made without one.
+        data.sdlWindow = SDL_CreateWindow(title.c_str(), client.left, client.top, w > 0 ? w : 1, h > 0 ? h : 1,
+                                          flags | SDL_WINDOW_OPENGL);
+        if (!data.sdlWindow)
+            data.sdlWindow = SDL_CreateWindow(title.c_str(), client.left, client.top, w > 0 ? w : 1, h > 0 ? h : 1,
+                                              flags);
         if (!data.sdlWindow)
             return 0;
         if (data.visible)
@@ -393,6 +401,39 @@ bool IsWindowVisible(WindowHandle window)
 {
     WindowData* data = FindWindow(window);
     return data && data->visible;
+}
+
+bool ShowWindow(WindowHandle window, int32_t command)
+{
+    WindowData* data = FindWindow(window);
+    if (!data || (command != SW_HIDE && command != SW_SHOWNORMAL && command != SW_SHOWMINIMIZED))
+        return false;
+    const bool wasVisible = data->visible;
+    data->visible = command != SW_HIDE;
+    if (data->sdlWindow)
+    {
+        if (command == SW_HIDE)
+            SDL_HideWindow(data->sdlWindow);
+        else
+            SDL_ShowWindow(data->sdlWindow);
+        if (command == SW_SHOWMINIMIZED)
+            SDL_MinimizeWindow(data->sdlWindow);
+        else if (command == SW_SHOWNORMAL && (SDL_GetWindowFlags(data->sdlWindow) & SDL_WINDOW_MINIMIZED))
+            SDL_RestoreWindow(data->sdlWindow);
+    }
+    if (data->visible && !wasVisible)
+        InvalidateRect(window, nullptr, false);
+    return wasVisible;
+}
+
+bool UpdateWindow(WindowHandle window)
+{
+    WindowData* data = FindWindow(window);
+    if (!data)
+        return false;
+    if (data->paintPending)
+        SendMessageW(window, WM_PAINT, 0, 0);
+    return true;
 }
 
 bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool /*menu*/, uint32_t /*exStyle*/)

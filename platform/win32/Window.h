@@ -51,7 +51,8 @@ constexpr uint32_t WS_MINIMIZEBOX = 0x00020000u;
 constexpr uint32_t WS_EX_TOPMOST = 0x00000008u;
 constexpr uint32_t WS_EX_APPWINDOW = 0x00040000u;
 
-// Class styles. CS_OWNDC marks a class whose windows carry an OpenGL surface.
+// Class styles. CS_OWNDC is accepted for shape: every window of SDL mode carries an OpenGL
+// surface whatever its class (and keeps its window surface for software presentation).
 constexpr uint32_t CS_VREDRAW = 0x0001u;
 constexpr uint32_t CS_HREDRAW = 0x0002u;
 constexpr uint32_t CS_OWNDC = 0x0020u;
@@ -125,6 +126,20 @@ bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
 bool IsWindowTopmost(WindowHandle window);
 bool IsWindowVisible(WindowHandle window);
 
+// Show commands (only those the engine uses; any other command changes nothing and
+// answers false).
+constexpr int32_t SW_HIDE = 0;
+constexpr int32_t SW_SHOWNORMAL = 1;
+constexpr int32_t SW_SHOWMINIMIZED = 2;
+// Hides, shows or shows minimized; answers whether the window was visible before. A
+// window that becomes visible needs painting: it is marked for one WM_PAINT (see
+// InvalidateRect). SW_SHOWNORMAL restores a minimized window (SDL mode).
+bool ShowWindow(WindowHandle window, int32_t command);
+// Sends the pending WM_PAINT (if any) to the window procedure at once, without going
+// through the queue; the queued one is then dropped unless the window is marked again.
+// False for an unknown window.
+bool UpdateWindow(WindowHandle window);
+
 // Enlarges a client rectangle by the frame of a window of these styles (no menu).
 bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool menu, uint32_t exStyle);
 bool GetWindowRect(WindowHandle window, Rect* rect);
@@ -138,7 +153,8 @@ WindowHandle GetActiveWindow();
 // Makes a window the active one (windowless mode: tests call it; SDL mode: focus events do).
 WindowHandle SetActiveWindow(WindowHandle window);
 
-// Paint requests: InvalidateRect marks the window for one WM_PAINT, ValidateRect clears the mark.
+// Paint requests: InvalidateRect marks the window for one WM_PAINT, ValidateRect clears the mark
+// (a queued WM_PAINT of a window without the mark is dropped, as a painted window gets none).
 bool InvalidateRect(WindowHandle window, const Rect* rect, bool erase);
 bool ValidateRect(WindowHandle window, const Rect* rect);
 bool IsPaintPending(WindowHandle window);

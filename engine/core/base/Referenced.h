@@ -25,7 +25,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 
 // The protocol reads and changes the counts of an object whose destructor has
 // already run (its memory stays while weak handles remain). The sanitizer's

@@ -1,7 +1,7 @@
 #pragma once
 // Parameter records handed to the input devices' Create. A device tells the kind of record
 // it was given from the record's class descriptor (Engine::DynamicCast), and refuses others.
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 #include "platform/win32/Window.h"
 
 namespace Engine {

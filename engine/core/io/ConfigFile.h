@@ -20,7 +20,7 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/Profile.h"
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 
 namespace Engine {
 

@@ -21,7 +21,7 @@
 #include "engine/core/base/Arena.h"
 #include "engine/core/base/Color.h"
 #include "engine/core/text/String.h"
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 #include "engine/reflection/Value.h"
 #include "engine/reflection/bindings/Boxes.h"
 

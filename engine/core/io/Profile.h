@@ -11,7 +11,7 @@
 
 #include "engine/core/io/Archive.h"
 #include "engine/core/text/String.h"
-#include "engine/reflection/ClassDesc.h"
+#include "engine/core/base/ClassDesc.h"
 
 namespace Engine {
 

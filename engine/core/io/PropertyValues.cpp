@@ -4,7 +4,7 @@
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Profile.h"
-#include "engine/place/PlaceException.h"
+#include "engine/core/io/PlaceException.h"
 
 namespace Engine {
 

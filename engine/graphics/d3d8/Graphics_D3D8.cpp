@@ -224,6 +224,9 @@ bool CGraphics_D3D8::Create(const CString& title, const CVideoMode* mode)
             m_windowRecord->application->OnGraphicsCreate();
         log.EndSection();
         UpdateCursor();
+        // A fullscreen window is made without the visible style: it shows only now.
+        ShowWindow(m_windowRecord->window, SW_SHOWNORMAL);
+        UpdateWindow(m_windowRecord->window);
     }
     return created;
 }

@@ -6,7 +6,6 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
-#include "engine/render2d/DrawQueue.h"
 
 namespace Engine::Graphics {
 
@@ -745,7 +744,7 @@ void CGraphics_D3D8::gClear(uint32_t flags)
 
 void CGraphics_D3D8::gEndScene()
 {
-    DrawLetterboxBars(*this);
+    m_renderStates.DrawLetterboxBars();
     if (m_device)
         m_device->EndScene();
     m_sceneEnded = 1;

@@ -1,5 +1,4 @@
-// Draw commands and images: frames, the prototype, the queued and immediate draws, and the
-// letterbox bars.
+// Draw commands and images: frames, the prototype, the queued and immediate draws.
 #include <gtest/gtest.h>
 
 #include "tests/engine/render2d/DrawQueueDevice.h"
@@ -148,53 +147,4 @@ TEST(DrawCommand, QueuedDrawsSetTheirFields)
     EXPECT_FLOAT_EQ(s.GetCommand(5).scaleX, 3.0f);
     EXPECT_EQ(s.GetCommandCount(), 6);
     queue.Flush(true);
-}
-
-TEST(DrawCommand, LetterboxBars)
-{
-    SQueueFixture f(800, 600);
-    DrawLetterboxBars(f.device);
-    EXPECT_TRUE(f.device.draws.empty()) << "windowed: nothing";
-
-    CVideoMode mode = f.device.GetCurrentMode();
-    mode.fullscreen = 1;
-    f.device.SetMode(mode);
-    DrawLetterboxBars(f.device);
-    EXPECT_TRUE(f.device.draws.empty()) << "not letterboxed: nothing";
-
-    // A 1000 x 600 display showing the game in (100, 0)-(900, 600).
-    mode.letterboxed = 1;
-    mode.displayWidth = 1000;
-    mode.displayHeight = 600;
-    mode.contentLeft = 100;
-    mode.contentTop = 0;
-    mode.contentRight = 900;
-    mode.contentBottom = 600;
-    f.device.SetMode(mode);
-    f.device.m_transformIsIdentity = 0;
-    f.device.m_transform2D.m[0][0] = 2;
-    f.device.m_cull2D = 1;
-    DrawLetterboxBars(f.device);
-    ASSERT_EQ(f.device.draws.size(), 1u);
-    const SDraw& draw = f.device.draws[0];
-    ASSERT_EQ(draw.count, 2) << "the empty bars above and below are left out";
-    EXPECT_EQ(draw.blending, 0);
-    EXPECT_FLOAT_EQ(draw.vertices[0].x, 0.0f);
-    EXPECT_FLOAT_EQ(draw.vertices[2].x, 100.0f);
-    EXPECT_FLOAT_EQ(draw.vertices[2].y, 600.0f);
-    EXPECT_FLOAT_EQ(draw.vertices[4].x, 900.0f);
-    EXPECT_FLOAT_EQ(draw.vertices[6].x, 1000.0f);
-    for (const SVertex2D& v : draw.vertices)
-        EXPECT_EQ(v.color, 0xFF000000u);
-    EXPECT_EQ(f.device.contentWhileOrtho, 1000) << "drawn over the whole display";
-    EXPECT_NE(std::find(f.device.calls.begin(), f.device.calls.end(), "SetOrtho2D:1000x600"),
-              f.device.calls.end());
-    EXPECT_EQ(f.device.calls.back(), "SetProjectionMatrix");
-
-    // Everything put back.
-    EXPECT_EQ(f.device.GetCurrentMode().contentLeft, 100);
-    EXPECT_EQ(f.device.GetCurrentMode().contentRight, 900);
-    EXPECT_EQ(f.device.m_transformIsIdentity, 0);
-    EXPECT_FLOAT_EQ(f.device.m_transform2D.m[0][0], 2.0f);
-    EXPECT_EQ(f.device.m_cull2D, 1);
 }

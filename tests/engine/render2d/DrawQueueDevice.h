@@ -111,14 +111,6 @@ public:
         x = pixelOffset;
         y = pixelOffset;
     }
-    void SetProjectionMatrix(const Geometry::CMatrix44&) override { calls.push_back("SetProjectionMatrix"); }
-    void SetOrtho2D(float w, float h, float, float) override
-    {
-        calls.push_back("SetOrtho2D:" + std::to_string(int(w)) + "x" + std::to_string(int(h)));
-        // The bars must be drawn over the whole display.
-        contentWhileOrtho = GetCurrentMode().contentRight - GetCurrentMode().contentLeft;
-    }
-
     // A texture handle over a bitmap of that size.
     ref_ptr<CTextureHandle> MakeTexture(int32_t width, int32_t height)
     {
@@ -137,7 +129,6 @@ public:
     bool software = false;
     bool rgba = true;
     float pixelOffset = 0.0f;
-    int32_t contentWhileOrtho = -1;
 };
 
 // A device with its draw queue set up, torn down at the end.

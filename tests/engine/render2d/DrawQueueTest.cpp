@@ -66,6 +66,22 @@ TEST(DrawQueue, StorageSetUpAndTearDown)
     EXPECT_THROW(orphan.AllocCommand(), CException) << "no storage: a clear error";
 }
 
+TEST(DrawQueue, TheDeviceOwnsItsStorage)
+{
+    GraphicsTest::CLogCapture capture;
+    {
+        CQueueDevice device;
+        SetUpDrawQueue(&device);
+        CDrawQueueStorage* storage = CDrawQueueStorage::Find(&device);
+        ASSERT_NE(storage, nullptr);
+        EXPECT_EQ(device.GetDrawQueueStorage(), storage);
+        // No tear-down: the device gives the storage back itself.
+    }
+    EXPECT_EQ(capture.Count("Undeleted device objects found!"), 0u)
+        << "the storage and its vertex buffer go before the device's object list ends";
+    EXPECT_EQ(CDrawQueueStorage::Find(nullptr), nullptr);
+}
+
 TEST(DrawQueue, CommitAddsDefaultBlendAndLetterboxFiltering)
 {
     SQueueFixture f;

@@ -178,6 +178,42 @@ TEST_F(WindowlessTest, TranslateAndDispatch)
     EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(WindowlessTest, ShowWindowAndUpdateWindow)
+{
+    // A popup made without the visible style, as a fullscreen window is.
+    WindowHandle window = CreateWindowExW(0, u"TestClass", u"", WS_POPUP, 0, 0, 640, 480);
+    ASSERT_NE(window, 0u);
+    EXPECT_FALSE(IsWindowVisible(window));
+    g_received.clear();
+
+    EXPECT_FALSE(ShowWindow(window, SW_SHOWNORMAL)) << "it was hidden";
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(IsPaintPending(window)) << "a window that appears needs painting";
+    EXPECT_EQ(GetQueuedMessageCount(), 1u);
+    EXPECT_TRUE(g_received.empty()) << "nothing is sent before UpdateWindow";
+
+    ASSERT_TRUE(UpdateWindow(window));
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].message, WM_PAINT) << "sent at once, past the queue";
+    EXPECT_FALSE(IsPaintPending(window));
+    Message message;
+    EXPECT_FALSE(PeekMessageW(&message, 0, PM_REMOVE)) << "the painted window gets no queued WM_PAINT";
+    EXPECT_TRUE(UpdateWindow(window));
+    EXPECT_EQ(g_received.size(), 1u) << "nothing to paint: nothing sent";
+
+    EXPECT_TRUE(ShowWindow(window, SW_SHOWNORMAL)) << "it was visible";
+    EXPECT_FALSE(IsPaintPending(window)) << "already visible: no new paint";
+    EXPECT_TRUE(ShowWindow(window, SW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_FALSE(ShowWindow(window, SW_SHOWMINIMIZED));
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(ShowWindow(window, 42)) << "an unsupported command changes nothing";
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(ShowWindow(999, SW_SHOWNORMAL));
+    EXPECT_FALSE(UpdateWindow(999));
+    DestroyWindow(window);
+}
+
 TEST_F(WindowlessTest, GeometryCaptureAndActivation)
 {
     WindowHandle window = MakeWindow();
@@ -523,6 +559,21 @@ TEST_F(SdlWindowTest, TopmostPopupBecomesFullscreenAndBack)
     SetWindowLongW(window, GWL_STYLE, WS_VISIBLE | WS_CAPTION);
     SetWindowPos(window, HWND_NOTOPMOST, 10, 10, 320, 240, SWP_SHOWWINDOW);
     EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN);
+}
+
+TEST_F(SdlWindowTest, ShowWindowShowsAHiddenPopup)
+{
+    WindowHandle popup = CreateWindowExW(0, u"SdlClass", u"", WS_POPUP, 0, 0, 320, 240);
+    ASSERT_NE(popup, 0u);
+    SDL_Window* sdl = GetSdlWindow(popup);
+    ASSERT_NE(sdl, nullptr);
+    EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN);
+    ShowWindow(popup, SW_SHOWNORMAL);
+    UpdateWindow(popup);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN);
+    ShowWindow(popup, SW_HIDE);
+    EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN);
+    DestroyWindow(popup);
 }
 
 TEST_F(SdlWindowTest, DisplayModesComeFromTheDisplay)

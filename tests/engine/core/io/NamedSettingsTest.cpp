@@ -9,7 +9,7 @@
 #include "engine/core/io/File.h"
 #include "engine/core/io/NamedSettings.h"
 #include "engine/core/io/PropertyValues.h"
-#include "engine/place/PlaceException.h"
+#include "engine/core/io/PlaceException.h"
 #include "engine/reflection/Reflection.h"
 #include "tests/engine/core/io/IoTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/engine/core/registration/StartupEnvironment.h"
+#include "tests/support/RegistrationEnvironment.h"
 
 using namespace RegistrationTest;
 using Engine::CString;

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/core/geometry/Geometry.h"
-#include "tests/engine/core/registration/StartupEnvironment.h"
+#include "tests/support/RegistrationEnvironment.h"
 
 using namespace RegistrationTest;
 using Engine::CColor;

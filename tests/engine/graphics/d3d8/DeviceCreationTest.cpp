@@ -236,6 +236,18 @@ TEST_F(DeviceCreation, WindowProcedureShowsTheLastFrameWhileInactive)
     EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(DeviceCreation, WindowIsShownAndPaintedAfterAFullscreenAndAWindowedStart)
+{
+    for (const CVideoMode& mode : {FullscreenMode(640, 480, 32), WindowedMode()})
+    {
+        SCOPED_TRACE(mode.fullscreen ? "fullscreen" : "windowed");
+        ASSERT_TRUE(CreateDriver(mode));
+        EXPECT_TRUE(IsWindowVisible(m_record.window));
+        EXPECT_FALSE(IsPaintPending(m_record.window)) << "UpdateWindow painted it";
+        DestroyDriver();
+    }
+}
+
 TEST_F(DeviceCreation, CursorIsUpdatedOnlyWhenWindowedStateChanges)
 {
     ASSERT_TRUE(CreateDriver(WindowedMode()));

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/render2d/DrawQueue.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
 
 using namespace D3D8DriverTest;
@@ -349,7 +348,6 @@ TEST_F(StatesD3D8, EndOfSceneDrawsLetterboxBarsOnlyWhenLetterboxed)
     // 640 x 512 (5:4) on a 4:3 display of 1024 x 768: bars left and right.
     ASSERT_TRUE(CreateDriver(FullscreenMode(640, 512, 32)));
     ASSERT_EQ(m_driver->GetCurrentMode().letterboxed, 1);
-    SetUpDrawQueue(m_driver.get());
     ASSERT_TRUE(m_driver->gBeginScene());
     ClearCalls();
     m_driver->gEndScene();
@@ -361,5 +359,4 @@ TEST_F(StatesD3D8, EndOfSceneDrawsLetterboxBarsOnlyWhenLetterboxed)
     ClearCalls();
     m_driver->gEndScene();
     EXPECT_EQ(CountCalls("DrawIndexedPrimitive"), 0u) << "windowed: no bars";
-    TearDownDrawQueue(m_driver.get());
 }

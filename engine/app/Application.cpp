@@ -1,0 +1,194 @@
+#include "engine/app/Application.h"
+
+#include "engine/app/ProcessEnvironment.h"
+#include "engine/app/Timer.h"
+#include "engine/core/io/Locale.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/sound/SoundDevice.h"
+
+namespace Engine {
+
+namespace {
+
+GraphicsDriverFactory g_driverFactories[8] = {};
+bool g_sceneCodeGeneration = false;
+CApplication* g_application = nullptr;
+
+bool IsEngineKey(int32_t key) { return key >= 0 && key < 256; }
+
+} // namespace
+
+void SetGraphicsDriverFactory(int32_t id, GraphicsDriverFactory factory)
+{
+    if (id >= 0 && id < 8)
+        g_driverFactories[id] = factory;
+}
+
+GraphicsDriverFactory GetGraphicsDriverFactory(int32_t id)
+{
+    return (id >= 0 && id < 8) ? g_driverFactories[id] : nullptr;
+}
+
+bool GetSceneCodeGeneration() { return g_sceneCodeGeneration; }
+void SetSceneCodeGeneration(bool on) { g_sceneCodeGeneration = on; }
+
+CApplication* GetApplication() { return g_application; }
+
+CApplication::CApplication()
+{
+    g_application = this;
+    m_windowRecord.application = this;
+    m_inputDevices = new CInputDevices(this);
+    m_localeManager = new CLocaleManager;
+    FillDriverList();
+}
+
+CApplication::~CApplication()
+{
+    delete m_singleInstance;
+    m_singleInstance = nullptr;
+    delete m_localeManager;
+    m_localeManager = nullptr;
+    delete m_config;
+    m_config = nullptr;
+    delete m_profiles;
+    m_profiles = nullptr;
+    delete m_inputDevices;
+    m_inputDevices = nullptr;
+    if (g_application == this)
+        g_application = nullptr;
+}
+
+void CApplication::Activate(bool active)
+{
+    bool wasActive = m_windowActive != 0;
+    m_justActivated = !wasActive && active;
+    m_justDeactivated = wasActive && !active;
+    m_windowActive = active;
+    if (active)
+        m_inputDevices->GetMouse()->Update();
+}
+
+void CApplication::Pause(bool pause)
+{
+    bool was = m_pauseCounter > 0;
+    m_pauseCounter += pause ? 1 : -1;
+    bool now = m_pauseCounter > 0;
+    m_justPaused = !was && now;
+    m_justResumed = was && !now;
+    if (was == now)
+        return;
+    if (m_justResumed && m_soundDevice)
+        m_soundDevice->Resume();
+    if (m_graphics && m_graphics->GetCurrentMode().fullscreen)
+    {
+        if (m_soundDevice && m_justPaused)
+            m_soundDevice->Pause();
+        m_justPaused = 0;
+    }
+    CTimer& timer = CTimer::Instance();
+    if (pause)
+    {
+        m_pauseStamp = timer.GetTime();
+        return;
+    }
+    if (m_pauseStamp != 0)
+    {
+        timer.Shift(timer.GetTime() - m_pauseStamp);
+        m_pauseStamp = 0;
+    }
+}
+
+// Keys outside the engine's 256 codes (a virtual key the table does not know) are not
+// handed on: the devices index their key state with them.
+void CApplication::OnKeyDown(int32_t key)
+{
+    if (!IsEngineKey(key))
+        return;
+    CKeyboardState* keyboard = m_inputDevices->GetKeyboard();
+    keyboard->AddEvent(SKeyEvent::KeyDown, key, 0);
+    if (keyboard->device)
+        keyboard->device->OnKeyDown(key);
+}
+
+void CApplication::OnKeyUp(int32_t key)
+{
+    if (!IsEngineKey(key))
+        return;
+    CKeyboardState* keyboard = m_inputDevices->GetKeyboard();
+    keyboard->AddEvent(SKeyEvent::KeyUp, key, 0);
+    if (keyboard->device)
+        keyboard->device->OnKeyUp(key);
+}
+
+void CApplication::OnChar(char16_t character)
+{
+    m_inputDevices->GetKeyboard()->AddEvent(SKeyEvent::Char, 0, character);
+}
+
+void CApplication::OnMouseWheel(int32_t delta)
+{
+    if (IMouseDevice* device = m_inputDevices->GetMouse()->device)
+        device->OnWheel(delta);
+}
+
+void CApplication::OnMouseDown(int32_t button)
+{
+    if (IMouseDevice* device = m_inputDevices->GetMouse()->device)
+        device->OnButtonDown(button);
+}
+
+void CApplication::OnMouseUp(int32_t button)
+{
+    if (IMouseDevice* device = m_inputDevices->GetMouse()->device)
+        device->OnButtonUp(button);
+}
+
+void CApplication::OnMouseMove(int32_t x, int32_t y)
+{
+    if (IMouseDevice* device = m_inputDevices->GetMouse()->device)
+        device->OnMove(x, y);
+}
+
+void CApplication::OnTouch(const std::vector<STouch>& touches)
+{
+    if (CTouchScreen* device = m_inputDevices->GetTouchScreen()->device)
+        device->Write(touches);
+}
+
+void CApplication::OnAcceleration(float x, float y, float z, int32_t a, int32_t b)
+{
+    if (CAccelerometer* device = m_inputDevices->GetAccelerometer()->device)
+        device->Write(x, y, z, a, b);
+}
+
+// The mouse capture of the controls is released here once the controls exist; until then
+// nothing holds a capture.
+void CApplication::OnMouseLeave() {}
+
+bool CApplication::IsAlreadyRunning()
+{
+    if (!m_singleInstance)
+        m_singleInstance = new CSingleInstance;
+    return m_singleInstance->IsAlreadyRunning(m_maker, m_title);
+}
+
+CConfigFile* CApplication::CreateConfig()
+{
+    return new CStdGameConfigFile(int32_t(0xFDFDFDFD), 0x10000);
+}
+
+CStdGamePlayerProfile* CApplication::CreatePlayerProfile() { return new CStdGamePlayerProfile; }
+
+void CApplication::PauseSoundDriver()
+{
+    if (m_soundDevice)
+        m_soundDevice->Pause();
+}
+
+int32_t CApplication::TranslateKey(uint32_t virtualKey) const
+{
+    return CInputDevices::GetDirectInputKeyCode(int(virtualKey));
+}
+
+} // namespace Engine

@@ -1,0 +1,192 @@
+// The message loop and the tick: elapsed time becomes fixed simulation steps of 1/min_fps
+// seconds plus one shorter step for the rest, followed by one drawn frame.
+#include "engine/app/StdApplication.h"
+#include "engine/app/Timer.h"
+#include "engine/core/io/Log.h"
+#include "engine/graphics/DirtyRects.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/render2d/DrawQueue.h"
+
+namespace Engine {
+
+void CStdApplication::MessageLoop()
+{
+    if (!m_graphics)
+        return;
+    while (!m_graphics->PumpMessages(true))
+        Tick();
+}
+
+void CStdApplication::Tick()
+{
+    if (!m_running)
+        return;
+    if (!m_windowActive && !m_justPaused)
+        return;
+    m_forceFrame = true;
+    m_redraw = true;
+    if (m_pendingAltEnter && HandleAltEnter())
+        m_pendingAltEnter = false;
+
+    PollInput();
+    // The controls process this frame's input here once they exist.
+    m_forceFrame = false;
+
+    // Frame cap: spin on the clock, pumping messages, until more than the wait has passed.
+    CTimer& timer = CTimer::Instance();
+    int64_t wait = m_maxFps > 0 ? int64_t(1000000 / m_maxFps - 1) : 0;
+    int64_t now = timer.GetTime();
+    int64_t elapsed = now - m_lastFrameTime + m_carriedRemainder;
+    while (m_maxFps > 0 && elapsed <= wait)
+    {
+        if (m_graphics)
+            m_graphics->PumpMessages(false);
+        now = timer.GetTime();
+        elapsed = now - m_lastFrameTime + m_carriedRemainder;
+    }
+
+    if (now < m_lastFrameTime)
+    {
+        CLog::Get().WriteLine("CurrentTimer < LastTimer : FAILED : %i < %i", int32_t(now), int32_t(m_lastFrameTime));
+        m_lastFrameTime = now;
+        m_carriedRemainder = 0;
+        return;
+    }
+
+    BeginFrame(double(m_lastFrameTime) / 1000000.0, double(elapsed) / 1000000.0);
+
+    // An update rate below 1 would make the step length zero (or, above a million, zero
+    // as well); one step per microsecond is the finest the clock can tell.
+    int64_t stepLength = m_minFps > 0 ? int64_t(1000000 / m_minFps) : 1000000;
+    if (stepLength < 1)
+        stepLength = 1;
+    int64_t count = elapsed / stepLength;
+    m_carriedRemainder = elapsed % stepLength;
+    if (count > 100)
+    {
+        CLog::Get().WriteLine("nTickCount is too big: %d", int32_t(count));
+        count = 0;
+        m_carriedRemainder = stepLength;
+    }
+
+    int64_t t = m_lastFrameTime;
+    if (count == 0 && m_carriedRemainder == 0)
+    {
+        m_lastStep = true;
+        Update(double(t) * 0.000001, 0.0);
+    }
+    for (;;)
+    {
+        int64_t length;
+        if (count > 0)
+        {
+            --count;
+            length = stepLength;
+        }
+        else if (m_carriedRemainder != 0)
+        {
+            length = m_carriedRemainder;
+            m_carriedRemainder = 0;
+        }
+        else
+        {
+            break;
+        }
+        double time = double(t) * 0.000001;
+        double step = double(length) * 0.000001;
+        // The controls update here once they exist.
+        m_lastStep = count == 0 && m_carriedRemainder == 0;
+        Update(time, step);
+        AfterStep(time, step);
+        t += length;
+    }
+
+    EndFrame(double(now) / 1000000.0, double(elapsed) / 1000000.0);
+    m_lastFrameTime = now;
+
+    if (m_redraw)
+    {
+        m_redraw = false;
+        DrawFrame();
+    }
+}
+
+bool CStdApplication::BeginFrameScene()
+{
+    if (!m_graphics)
+        return false;
+    if (!m_graphics->m_inScene)
+    {
+        m_graphics->m_inScene = m_graphics->gBeginScene();
+        if (Graphics::CDirtyTracker* tracker = m_graphics->GetDirtyTracker())
+            tracker->ClearDirtyGrid();
+        if (Graphics::CDrawQueueStorage* storage = Graphics::CDrawQueueStorage::Find(m_graphics))
+            storage->SetVertexPosition(0);
+    }
+    return m_graphics->m_inScene != 0;
+}
+
+void CStdApplication::EndFrameScene()
+{
+    // End of frame: the dirty rectangles, then what the draw queue still holds.
+    m_graphics->Flush();
+    if (Graphics::CDrawQueueStorage::Find(m_graphics))
+        Graphics::CDrawQueue(m_graphics).FlushIfPending();
+    m_graphics->gEndScene();
+    m_graphics->m_inScene = 0;
+    m_graphics->gFlipBuffers();
+}
+
+bool CStdApplication::DrawFrame()
+{
+    if (!BeginFrameScene())
+        return false;
+    Setup2D();
+    Render();
+    PostPaint();
+    EndFrameScene();
+    return true;
+}
+
+void CStdApplication::PaintProgress(int32_t total, int32_t done)
+{
+    if (total == 0)
+        return;
+    if (!BeginFrameScene())
+        return;
+    Setup2D();
+    Paint(float(done) / float(total), true);
+    PostPaint();
+    EndFrameScene();
+}
+
+void CStdApplication::Setup2D()
+{
+    if (!m_graphics)
+        return;
+    using namespace Graphics;
+    const CVideoMode& mode = m_graphics->GetCurrentMode();
+    m_graphics->SetOrtho2D(float(mode.width), float(mode.height), -1.0f, 1.0f);
+    // The switches and the blend pair go through the device's render-state cache: set on the
+    // device behind its back, they would leave the cache believing in values the device no
+    // longer has, and the next frame's requests for them would never be sent. With the
+    // dirty-rectangle tracker the cache passes the switches on at once.
+    CRenderStateCache& states = m_graphics->GetRenderStates();
+    states.DisableState(SWITCH_DEPTH_TEST);
+    states.DisableState(SWITCH_DEPTH_WRITE);
+    states.DisableState(SWITCH_ALPHA_BLEND);
+    m_graphics->SetCullMode(CULL_NONE);
+    states.DisableState(SWITCH_LIGHTING);
+    states.SetBlendMode(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA);
+}
+
+void CStdApplication::PollInput()
+{
+    m_inputDevices->GetMouse()->Update();
+    m_inputDevices->GetKeyboard()->Update();
+    SAccelerometerState* accelerometer = m_inputDevices->GetAccelerometer();
+    if (accelerometer->device)
+        accelerometer->device->Read(accelerometer->reading, accelerometer->extra);
+}
+
+} // namespace Engine

@@ -1,0 +1,655 @@
+#include "engine/app/StdApplication.h"
+
+#include <cstdlib>
+#include <strings.h>
+
+#include "engine/app/ProcessEnvironment.h"
+#include "engine/sound/SoundDevice.h"
+#include "engine/app/SystemInfoLog.h"
+#include "engine/app/Timer.h"
+#include "engine/core/input/DirectInputDevices.h"
+#include "engine/core/input/MessageDevices.h"
+#include "engine/core/io/File.h"
+#include "engine/core/io/Log.h"
+#include "engine/core/io/XML.h"
+#include "engine/core/io/Locale.h"
+#include "engine/graphics/DirectXLoader.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/render2d/DrawQueue.h"
+#include "engine/sound/SoundDriver_DSound.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/sound/SoundSystem.h"
+#include "platform/win32/Cursor.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/winsock/WinSock.h"
+
+namespace Engine {
+
+namespace {
+
+int g_startedApplications = 0;
+
+[[noreturn]] void TerminateAtOnce(int exitCode) { std::_Exit(exitCode); }
+
+CStdApplication::TerminateProcedure g_terminate = &TerminateAtOnce;
+
+// The archive name with "." and the code inserted before the extension.
+CString LocalizedPakName(const CString& pak, const CString& code)
+{
+    std::string name = pak.c_str();
+    size_t slash = name.find_last_of("/\\");
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        dot = name.size();
+    std::string result = name.substr(0, dot) + "." + code.c_str() + name.substr(dot);
+    return CString(result.c_str());
+}
+
+} // namespace
+
+void CStdApplication::SetTerminateProcedure(TerminateProcedure procedure)
+{
+    g_terminate = procedure ? procedure : &TerminateAtOnce;
+}
+
+int CStdApplication::GetStartedApplications() { return g_startedApplications; }
+
+CStdApplication::CStdApplication() = default;
+
+CStdApplication::~CStdApplication() = default;
+
+bool CStdApplication::Run()
+{
+    if (!CanRun())
+        return false;
+    if (!Startup())
+        return false;
+    SafeCall([this] { RunLoop(); });
+    Shutdown();
+    return true;
+}
+
+bool CStdApplication::Startup()
+{
+    ClearHardException();
+    SProcessPaths paths;
+    InitCrashReporter(m_useUserDataFolder, m_maker, m_title, m_logNameSuffix, &paths);
+    m_userDataFolder = paths.userDataFolder;
+    m_logPath = paths.logPath;
+
+    CLog& log = CLog::Get();
+    log.SetFileName(m_logPath.c_str());
+    log.SetWriteThrough(false);
+    log.SetIndentLevel(0);
+    if (m_logPath.IsEmpty())
+        log.SetDisabled(true);
+    else
+        log.Open(m_logAppend);
+
+    AllocationRegister& allocations = AllocationRegister::Get();
+    allocations.SetStartMark(allocations.GetSerialCounter() + 1);
+
+    if (SafeCall([this] { Create(); }))
+    {
+        DestroyParts(false);
+        FatalError();
+        return false;
+    }
+    return true;
+}
+
+void CStdApplication::Shutdown()
+{
+    bool reported = false;
+    if (GetHardException().flag || !m_errorText.IsEmpty())
+    {
+        DestroyParts(false);
+        FatalError();
+        reported = true;
+    }
+    if (SafeCall([this] { Destroy(); }) && !reported)
+    {
+        DestroyParts(false);
+        FatalError();
+    }
+    if (CCrashReporter::IsInUse())
+        CCrashReporter::Shutdown();
+    WriteMemoryLeakReport(AllocationRegister::Get());
+    CLog::Get().Close();
+}
+
+bool CStdApplication::SafeCall(const std::function<void()>& operation)
+{
+    // The particle kit's own exception joins the boundary as an Engine::CException once the
+    // kit exists. Anything else that is thrown (object creation by class name throws a bare
+    // integer) is caught as well, so that no error ends the process unreported.
+    CString text;
+    try
+    {
+        operation();
+        return false;
+    }
+    catch (const CException& exception)
+    {
+        text = exception.GetMessage();
+    }
+    catch (...)
+    {
+        text = "unknown exception";
+    }
+    if (!text.IsEmpty())
+    {
+        CLog::Get().WriteLine("EXCEPTION FOUND: %s", text.c_str());
+        m_errorText = text;
+    }
+    return true;
+}
+
+void CStdApplication::FatalError()
+{
+    if (GetHardException().flag)
+    {
+        CCrashReporter::ReportException();
+    }
+    else if (!m_errorText.IsEmpty())
+    {
+        if (CCrashReporter::IsInUse())
+            CCrashReporter::ReportException();
+        else
+            Platform::MessageBox(0, m_errorText.c_str(), "Application Error", Platform::MB_OK | Platform::MB_ICONERROR);
+    }
+    else
+    {
+        return;
+    }
+    g_terminate(-1);
+}
+
+bool CStdApplication::Create()
+{
+    CLog& log = CLog::Get();
+    log.SetWriteThrough(true);
+    FillCpuInfo(GetCpuInfo());
+
+    CTimer& timer = CTimer::Instance();
+    timer.Start();
+
+    CSettingsRecord record;
+    ReadSettingsFile("Settings.xml", *this, record);
+    const SGraphicsDriverEntry* driver =
+        (record.driver >= 0 && size_t(record.driver) < m_drivers.size()) ? &m_drivers[size_t(record.driver)] : nullptr;
+
+    CFileManager& files = CFileManager::Get();
+    if (m_debugMode)
+    {
+        files.SetFoldersEnabled(true);
+        files.UseDataFolder();
+    }
+    else
+    {
+        files.SetFoldersEnabled(false);
+        CString pak = GetPakFileName();
+        if (!pak.IsEmpty())
+            files.AddPak(pak.c_str());
+    }
+
+    if (record.minFps > 0)
+        m_minFps = record.minFps;
+    if (record.maxFps > 0)
+        m_maxFps = record.maxFps;
+    if (record.windowWidth > 0 && record.windowHeight > 0)
+    {
+        m_windowWidth = record.windowWidth;
+        m_windowHeight = record.windowHeight;
+    }
+
+    InitLocale();
+    LogApplicationInfo(m_title);
+
+    Graphics::CVideoMode request;
+    request.width = m_windowWidth;
+    request.height = m_windowHeight;
+    request.reserved = m_videoModeExtra;
+    request.vsync = m_vsyncDefault;
+    request.fullscreen = 1;
+    request.colorBits = 16;
+    request.refreshRate = 85;
+    GetVideoModeRequest(request);
+    if (record.fullscreen != -1)
+        request.fullscreen = record.fullscreen != 0;
+    if (record.fullscreenTopmost != -1)
+        request.topmost = record.fullscreenTopmost != 0;
+    if (record.bpp32 != -1)
+        request.colorBits = record.bpp32 ? 24 : 16;
+    if (record.vsynch != -1)
+        request.vsync = record.vsynch > 0;
+
+    if (record.timerMultiplier != timer.GetMultiplier())
+        timer.SetMultiplier(record.timerMultiplier);
+
+    if (record.sceneCodeGen != 0)
+        SetSceneCodeGeneration(true);
+
+    uint32_t graphicsParts = InitGraphicsDriver(driver, request, kGraphicsParts, m_minimumVideoMemory);
+    if (!m_graphics || graphicsParts != kGraphicsParts)
+        throw CException("Unable to Init Graphics Window");
+    m_inputDevices->window = m_windowRecord.window;
+    m_inputDevices->GetMouse()->window = m_windowRecord.window;
+
+    uint32_t flags = (m_systemCursor ? kPartsWithSystemCursor : kPartsWithoutSystemCursor) & kStartableParts;
+    if (InitSubsystems(flags) < flags)
+        throw CException("Unable to Init Application");
+
+    bool wasVisible = m_cursorVisible == 1;
+    m_cursorVisible = 1;
+    m_showSystemCursor = m_systemCursor;
+    if (!wasVisible)
+        m_graphics->UpdateCursor();
+
+    CMouseState* mouse = m_inputDevices->GetMouse();
+    const Graphics::CVideoMode& mode = m_graphics->GetCurrentMode();
+    if (mouse->width != mode.width || mouse->height != mode.height)
+    {
+        mouse->width = mode.width;
+        mouse->height = mode.height;
+    }
+    // The software driver redraws only what changed, from the draw queue's vertex buffer.
+    if (m_graphics->IsSoftware())
+        if (Graphics::CDrawQueueStorage* storage = Graphics::CDrawQueueStorage::Find(m_graphics))
+            m_graphics->CreateDirtyTracker(storage->GetVertexBuffer());
+
+    ApplyVolumes();
+    Init();
+    AfterInit();
+
+    m_lastFrameTime = timer.GetTime();
+    m_carriedRemainder = 0;
+    m_forceFrame = true;
+    m_redraw = false;
+    m_running = true;
+    return true;
+}
+
+uint32_t CStdApplication::InitSubsystems(uint32_t flags)
+{
+    CLog& log = CLog::Get();
+    log.BeginSection("Initializing Standard Application");
+    uint32_t result = 0;
+    Platform::WindowHandle window = m_inputDevices->window;
+
+    if (flags & PART_KEYBOARD)
+    {
+        log.BeginSection("Initializing Keyboard");
+        CKeyboardState* keyboard = m_inputDevices->GetKeyboard();
+        IKeyboardDevice* device = nullptr;
+        if (!(flags & PART_MESSAGE_KEYBOARD))
+        {
+            device = new CDirectInputKeyboard;
+            CDirectInputKeyboardParams params((flags & PART_KEYBOARD_EXCLUSIVE) != 0, window);
+            if (!device->Create(&params))
+            {
+                delete device;
+                device = nullptr;
+            }
+        }
+        if (!device)
+        {
+            device = new CMessageKeyboard;
+            CMessageKeyboardParams params;
+            device->Create(&params);
+        }
+        keyboard->device = device;
+        result |= PART_KEYBOARD | (flags & (PART_KEYBOARD_EXCLUSIVE | PART_MESSAGE_KEYBOARD));
+        log.EndSection();
+    }
+
+    if (flags & PART_MOUSE)
+    {
+        log.BeginSection("Initializing Mouse");
+        CMouseState* mouse = m_inputDevices->GetMouse();
+        IMouseDevice* device = nullptr;
+        if (!(flags & PART_MESSAGE_MOUSE))
+        {
+            device = new CDirectInputMouse(mouse);
+            CDirectInputMouseParams params((flags & PART_MOUSE_EXCLUSIVE) != 0, window);
+            if (!device->Create(&params))
+            {
+                delete device;
+                device = nullptr;
+            }
+        }
+        if (!device)
+        {
+            device = new CMessageMouse(mouse);
+            CMessageMouseParams params;
+            device->Create(&params);
+        }
+        mouse->device = device;
+        if (m_graphics)
+        {
+            mouse->width = m_graphics->GetCurrentMode().width;
+            mouse->height = m_graphics->GetCurrentMode().height;
+        }
+        mouse->confine = !(flags & PART_SYSTEM_CURSOR_MOUSE);
+        result |= PART_MOUSE | (flags & (PART_MOUSE_EXCLUSIVE | PART_MESSAGE_MOUSE | PART_SYSTEM_CURSOR_MOUSE));
+        log.EndSection();
+    }
+
+    if (flags & PART_TOUCH_SCREEN)
+    {
+        log.BeginSection("Initializing Touch Screen");
+        auto* device = new CTouchScreen;
+        CTouchScreenParams params;
+        device->Start(&params);
+        m_inputDevices->GetTouchScreen()->device = device;
+        result |= PART_TOUCH_SCREEN;
+        log.EndSection();
+    }
+
+    if (flags & PART_ACCELEROMETER)
+    {
+        log.BeginSection("Initializing Accelerometer");
+        auto* device = new CAccelerometer;
+        CInputDeviceParams params;
+        device->Start(&params);
+        m_inputDevices->GetAccelerometer()->device = device;
+        result |= PART_ACCELEROMETER;
+        log.EndSection();
+    }
+
+    if (flags & PART_SOUND)
+    {
+        log.BeginSection("Initializing Sound");
+        if (InitSound(window))
+            result |= PART_SOUND;
+        log.EndSection();
+    }
+
+    // The controls (0x800) and the controls builder (0x1000) are started here by their
+    // subsystem once it exists; until then they never join the result.
+
+    if (flags & PART_INTERNET)
+    {
+        log.BeginSection("Initializing Internet");
+        if (CDirectXDrivers::StartWinSock())
+        {
+            m_internetStarted = true;
+            result |= PART_INTERNET;
+        }
+        log.EndSection();
+    }
+
+    result |= flags & PART_COPIED_400;
+    log.EndSection();
+
+    if (!OnCreate())
+        throw CException("Engine::CApplication::OnCreate() : FAILED");
+    ++g_startedApplications;
+    m_startedParts = result;
+    return result;
+}
+
+bool CStdApplication::InitSound(Platform::WindowHandle window)
+{
+    Sound::CSoundSystem& system = Sound::GetSoundSystem();
+    Sound::CSoundDevice* device = new Sound::CSoundDriver_DSound(&system);
+    Sound::CDirectSoundParams params(window);
+    if (!device->Init(&params, kSoundOutputRate))
+    {
+        delete device;
+        device = new Sound::CSoundDriver_Null(&system);
+        Sound::CSoundDeviceParams silentParams;
+        if (!device->Init(&silentParams, kSoundOutputRate))
+        {
+            delete device;
+            return false;
+        }
+    }
+    m_soundDevice = device;
+    system.SetDevice(device);
+    system.CreateRegistry();
+    if (system.GetRegistry())
+        return true;
+    system.SetDevice(nullptr);
+    m_soundDevice = nullptr;
+    device->Stop();
+    delete device;
+    return false;
+}
+
+void CStdApplication::Destroy()
+{
+    m_running = false;
+    DestroyParts(true);
+    ReleaseConfig();
+    CTimer::Instance().Stop();
+}
+
+void CStdApplication::DestroyParts(bool callShutdownHook)
+{
+    CLog& log = CLog::Get();
+    log.BeginSection("Destroying Standard Application");
+    if (callShutdownHook)
+        BeforeDestroy();
+    if (m_singleInstance)
+        m_singleInstance->Close();
+
+    if (m_internetStarted)
+    {
+        Platform::WSACleanup();
+        m_internetStarted = false;
+    }
+
+    // The particle-file manager and the line batcher are torn down here once they exist.
+    if (m_graphics)
+        Graphics::TearDownDrawQueue(m_graphics);
+
+    // The samples go with the registry while their device still lives.
+    Sound::CSoundSystem& sound = Sound::GetSoundSystem();
+    sound.DestroyRegistry();
+    if (m_soundDevice)
+    {
+        m_soundDevice->Stop();
+        if (sound.GetDevice() == m_soundDevice)
+            sound.SetDevice(nullptr);
+        delete m_soundDevice;
+        m_soundDevice = nullptr;
+    }
+
+    CMouseState* mouse = m_inputDevices->GetMouse();
+    if (mouse->device)
+    {
+        mouse->device->Destroy();
+        delete mouse->device;
+        mouse->device = nullptr;
+    }
+    CKeyboardState* keyboard = m_inputDevices->GetKeyboard();
+    if (keyboard->device)
+    {
+        keyboard->device->Destroy();
+        delete keyboard->device;
+        keyboard->device = nullptr;
+    }
+    SAccelerometerState* accelerometer = m_inputDevices->GetAccelerometer();
+    delete accelerometer->device;
+    accelerometer->device = nullptr;
+    STouchScreenState* touch = m_inputDevices->GetTouchScreen();
+    delete touch->device;
+    touch->device = nullptr;
+
+    if (m_graphics)
+    {
+        m_graphics->Destroy();
+        m_graphics->Done();
+        delete m_graphics;
+        m_graphics = nullptr;
+    }
+
+    // Show the cursor again, whatever the game did to the display counter.
+    while (Platform::ShowCursor(true) < 0)
+    {
+    }
+    log.EndSection();
+    if (g_startedApplications > 0)
+        --g_startedApplications;
+}
+
+void CStdApplication::LoadConfig()
+{
+    if (m_config)
+        return;
+    auto make = [this]
+    {
+        m_config = CreateConfig();
+        auto* standard = dynamic_cast<CStdGameConfigFile*>(m_config);
+        if (standard && standard->UsesProfiles())
+        {
+            m_profiles = new CStdGamePlayerProfiles(this);
+            standard->SetProfiles(m_profiles);
+        }
+    };
+    make();
+    CString fileName = GetConfigFileName();
+    m_configPath = fileName.IsEmpty() ? CString() : m_userDataFolder + fileName;
+    if (m_configPath.IsEmpty() || !m_config)
+        return;
+    if (!m_config->Load(m_configPath.c_str()))
+    {
+        delete m_config;
+        m_config = nullptr;
+        delete m_profiles;
+        m_profiles = nullptr;
+        make();
+    }
+}
+
+void CStdApplication::SaveConfig()
+{
+    if (m_config && !m_configPath.IsEmpty())
+        m_config->Save(m_configPath.c_str());
+}
+
+void CStdApplication::ReleaseConfig()
+{
+    if (m_saveConfigOnExit)
+        SaveConfig();
+    if (auto* standard = dynamic_cast<CStdGameConfigFile*>(m_config))
+        standard->SetProfiles(nullptr);
+    delete m_profiles;
+    m_profiles = nullptr;
+    delete m_config;
+    m_config = nullptr;
+}
+
+void CStdApplication::InitLocale()
+{
+    LoadConfig();
+    CString fileName = GetLocaleFileName();
+    if (!fileName.IsEmpty())
+        m_localeManager->Load(fileName.c_str());
+
+    // Without any locale there is nothing to make active (not even "EN").
+    if (m_localeManager->GetLocaleCount() == 0)
+        return;
+    CString code = m_localeManager->ChooseActiveLocale(m_activeLocale);
+    m_activeLocale = code;
+
+    if (!code.IsEmpty())
+    {
+        if (!m_debugMode)
+        {
+            CString pak = GetPakFileName();
+            if (!pak.IsEmpty())
+                CFileManager::Get().AddPak(LocalizedPakName(pak, code).c_str());
+        }
+        else
+        {
+            CString folder = CString("data.") + code;
+            CFileManager::Get().AddFolder(folder.c_str());
+        }
+    }
+
+    // A copy of its own: the locale's texts live in the locale's arena, which goes away
+    // with the locale manager.
+    if (m_localeManager->HasString("WINDOW_TITLE"))
+        m_windowCaption = CString(m_localeManager->FindString("WINDOW_TITLE").c_str());
+}
+
+// The configuration's two volumes become the sound system's group volumes (0 effects,
+// 1 music); a group whose volume changes has its voices' volumes applied anew.
+void CStdApplication::ApplyVolumes()
+{
+    auto* standard = dynamic_cast<CStdGameConfigFile*>(m_config);
+    if (!standard)
+        return;
+    Sound::CSoundSystem& sound = Sound::GetSoundSystem();
+    const float volumes[Sound::CSoundSystem::kGroupCount] = {standard->GetVolume1(), standard->GetVolume2()};
+    for (int32_t group = 0; group < Sound::CSoundSystem::kGroupCount; ++group)
+    {
+        if (volumes[group] == sound.GetGroupVolume(group))
+            continue;
+        sound.SetGroupVolume(group, volumes[group]);
+        if (Sound::CSoundManager* registry = sound.GetRegistry())
+            registry->RefreshSampleVoices(group);
+    }
+}
+
+void CStdApplication::GetVideoModeRequest(Graphics::CVideoMode& request)
+{
+    auto* standard = dynamic_cast<CStdGameConfigFile*>(m_config);
+    if (!standard)
+        return;
+    request.fullscreen = standard->GetFullscreen();
+    request.colorBits = standard->Get32Bit() ? 24 : 16;
+}
+
+void CStdApplication::ReadSettingsRoot(CSettingsRecord& /*record*/, const CXMLNode& root)
+{
+    ReadStdSettingsRoot(root, m_debugMode, m_activeLocale);
+}
+
+void CStdApplication::SetFullscreen(bool fullscreen, bool hideCursor)
+{
+    if (m_graphics)
+    {
+        const Graphics::CVideoMode& current = m_graphics->GetCurrentMode();
+        if (current.colorBits <= 16 || (current.fullscreen != 0) != fullscreen)
+        {
+            Graphics::CVideoMode mode = current;
+            mode.width = 1024;
+            mode.height = 768;
+            mode.fullscreen = fullscreen;
+            if (fullscreen)
+                mode.colorBits = 24;
+            m_graphics->ChangeVideoMode(mode);
+        }
+    }
+    int32_t visible = hideCursor ? 0 : 1;
+    bool changed = visible != m_cursorVisible;
+    m_cursorVisible = visible;
+    if (changed && m_graphics)
+        m_graphics->UpdateCursor();
+}
+
+void CStdGameApplication::ApplyVolumes() { CStdApplication::ApplyVolumes(); }
+
+void CStdGameApplication::WriteStartupPath() { Engine::WriteStartupPath(m_maker, m_title); }
+
+int RunApplication(CApplication* application, const char* commandLine)
+{
+    if (!application)
+        return 0;
+    application->WriteStartupPath();
+    application->m_commandLine = commandLine ? commandLine : "";
+    int exitCode = 0;
+    if (!application->IsAlreadyRunning())
+    {
+        if (auto* standard = dynamic_cast<CStdApplication*>(application))
+            standard->Run();
+        exitCode = application->GetExitCode();
+    }
+    delete application;
+    return exitCode;
+}
+
+} // namespace Engine

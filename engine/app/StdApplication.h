@@ -1,0 +1,125 @@
+#pragma once
+// The engine's application: start-up, the engine parts, the message loop with the fixed-step
+// main loop, deferred loading, tear-down and the exception boundary. A game derives from
+// CStdGameApplication and fills in the content hooks.
+#include <functional>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/app/DeferredLoading.h"
+
+namespace Engine {
+
+// Bits of the engine parts start-up word.
+enum : uint32_t
+{
+    PART_MOUSE = 0x1,
+    PART_KEYBOARD = 0x2,
+    PART_SOUND = 0x8,
+    PART_INTERNET = 0x10,
+    PART_KEYBOARD_EXCLUSIVE = 0x20,
+    PART_MOUSE_EXCLUSIVE = 0x40,
+    PART_MESSAGE_KEYBOARD = 0x100,
+    PART_MESSAGE_MOUSE = 0x200,
+    PART_COPIED_400 = 0x400,
+    PART_CONTROLS = 0x800,
+    PART_CONTROLS_BUILDER = 0x1000,
+    PART_SYSTEM_CURSOR_MOUSE = 0x2000,
+    PART_TOUCH_SCREEN = 0x4000,
+    PART_ACCELEROMETER = 0x8000,
+};
+// The words a game asks for, with and without the system cursor.
+constexpr uint32_t kPartsWithSystemCursor = 0xFB1B;
+constexpr uint32_t kPartsWithoutSystemCursor = 0xDB1B;
+// The parts this engine can start. The controls and the controls builder are started by
+// their own subsystem, which is not part of the engine yet: they are not asked for, so
+// that the start-up does not fail on them.
+constexpr uint32_t kStartableParts = ~uint32_t(PART_CONTROLS | PART_CONTROLS_BUILDER);
+// The output rate the sound device is started at.
+constexpr int32_t kSoundOutputRate = 44100;
+// The graphics parts the driver start sets up: 1 the particle library, 2 the draw queue,
+// 4 the line batcher. Only the draw queue exists yet; the particle kit and the line
+// batcher join with their subsystems.
+enum : uint32_t
+{
+    GRAPHICS_PART_PARTICLES = 0x1,
+    GRAPHICS_PART_DRAW_QUEUE = 0x2,
+    GRAPHICS_PART_LINE_BATCHER = 0x4,
+};
+constexpr uint32_t kGraphicsParts = GRAPHICS_PART_DRAW_QUEUE;
+
+class CStdApplication : public CApplication
+{
+public:
+    CStdApplication();
+    ~CStdApplication() override;
+
+    // ---- The run ----
+    virtual bool Run();
+    bool Startup();
+    void Shutdown();
+    // Runs the operation inside the exception boundary; true when an exception was caught.
+    bool SafeCall(const std::function<void()>& operation);
+    // Reports a pending error and ends the process with -1; returns when nothing is pending.
+    void FatalError();
+
+    bool Create() override;
+    void RunLoop() override { MessageLoop(); }
+    void Destroy() override;
+    void DestroyParts(bool callShutdownHook);
+    uint32_t InitSubsystems(uint32_t flags);
+    // The sound part of the start-up: the DirectSound device, or the silent device when it
+    // cannot start, becomes the sound system's device, which then makes its registry. False
+    // (and no device) when neither starts.
+    bool InitSound(Platform::WindowHandle window);
+
+    void LoadConfig();
+    void SaveConfig();
+    void ReleaseConfig() override;
+    void InitLocale() override;
+    void ApplyVolumes() override;
+    void GetVideoModeRequest(Graphics::CVideoMode& request) override;
+    void ReadSettingsRoot(CSettingsRecord& record, const CXMLNode& root) override;
+    void SetFullscreen(bool fullscreen, bool hideCursor);
+
+    // ---- The main loop ----
+    void MessageLoop() override;
+    void Tick() override;
+    bool DrawFrame();
+    void PaintProgress(int32_t total, int32_t done) override;
+    void Setup2D() override;
+    void PollInput() override;
+
+    // ---- Deferred loading ----
+    void LoadPendingResources(bool showProgress, int32_t frames, double sleepSeconds);
+    // The resource managers that take part, in the order sprite files, place files, map
+    // files, sound samples. They join as their subsystems are built.
+    virtual std::vector<IDeferredLoader*> GetDeferredLoaders() { return {}; }
+
+    // The end of the process on a fatal error; tests replace it. It must not return in a
+    // real run.
+    using TerminateProcedure = void (*)(int exitCode);
+    static void SetTerminateProcedure(TerminateProcedure procedure);
+
+    // Number of applications whose engine parts are started.
+    static int GetStartedApplications();
+
+protected:
+    // Begins a scene unless one is open; false when none could begin.
+    bool BeginFrameScene();
+    // Flush, end of scene, present.
+    void EndFrameScene();
+};
+
+class CStdGameApplication : public CStdApplication
+{
+public:
+    void ApplyVolumes() override;
+    void WriteStartupPath() override;
+};
+
+// The entry point's work: the application (made by the game's factory) is given the command
+// line, refused when another instance runs (exit code 0), run and deleted. Returns the exit code.
+int RunApplication(CApplication* application, const char* commandLine);
+
+} // namespace Engine

@@ -1,0 +1,114 @@
+#pragma once
+// Bitmaps, decoded image descriptions, the resampling bitmap and the pixel converter.
+#include <cstdint>
+
+#include "engine/core/base/Referenced.h"
+#include "engine/image/PixelFormat.h"
+
+namespace Engine::Graphics {
+
+// The result of decoding one image. Plain value: whoever ends up with it frees the
+// buffer through Release unless it is borrowed.
+struct CImageData
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    uint8_t* pixels = nullptr; // allocated with new[]
+    uint8_t borrowed = 0;
+    CPixelFormat format = DefaultPixelFormat;
+
+    // Zeroes size, pixels and flag and sets the default format (frees nothing).
+    void Init();
+    // Frees the buffer unless it is borrowed.
+    void Release();
+    // Frees the buffer (unless borrowed) and sets width and height to 0.
+    void Clear();
+};
+
+// A counted bitmap of width x height 32-bit words.
+class CBitmap : public CReferenced
+{
+    ORV_CLASS_DESC_BASE(CBitmap, CReferenced)
+
+public:
+    CBitmap() = default;
+    ~CBitmap() override;
+    CBitmap(const CBitmap&) = delete;
+    CBitmap& operator=(const CBitmap&) = delete;
+
+    // Allocates width x height words (contents undefined), replacing pixels the bitmap
+    // may already have. A request of 2^30 words or more, or a negative size, throws
+    // std::bad_alloc (the allocator's out-of-memory exception) and leaves the bitmap
+    // unchanged.
+    bool Create(int32_t width, int32_t height);
+
+    // Frees the pixel buffer; size and format stay, so that the bitmap still describes the
+    // image (a texture made from it frees the copy it no longer needs).
+    void FreePixels();
+
+    // Exchanges bytes 0 and 2 of every pixel and toggles the swapped flag.
+    void SwapRedBlue();
+
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
+    uint32_t* GetPixels() const { return m_pixels; }
+    bool IsRedBlueSwapped() const { return m_redBlueSwapped != 0; }
+    const CPixelFormat& GetFormat() const { return m_format; }
+    void SetFormat(const CPixelFormat& format) { m_format = format; }
+
+private:
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    uint32_t* m_pixels = nullptr;
+    uint8_t m_redBlueSwapped = 0;
+    CPixelFormat m_format = DefaultPixelFormat;
+};
+
+// The working image of the resizer.
+class CBitmapHeader
+{
+public:
+    CBitmapHeader();
+    ~CBitmapHeader();
+    CBitmapHeader(const CBitmapHeader&) = delete;
+    CBitmapHeader& operator=(const CBitmapHeader&) = delete;
+
+    // i / 255 for i = 0..255, computed in double precision.
+    void InitFloatTable();
+    // Keeps the buffer when the size is unchanged, else frees it and allocates
+    // width x height words (contents undefined). Throws std::bad_alloc like CBitmap::Create.
+    void Reallocate(int32_t width, int32_t height);
+    // Copies size and format and duplicates the pixels (no buffer when the other has none).
+    void CopyFrom(const CBitmapHeader& other);
+
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t* pixels = nullptr;
+    uint8_t flag = 0;
+    float floatTable[256] = {};
+    CPixelFormat format = DefaultPixelFormat;
+};
+
+// Dither modes of the converter.
+enum EDitherMode : int32_t
+{
+    DITHER_NONE = 0,
+    DITHER_ORDERED = 1, // and every value other than 0 and 2
+    DITHER_NOISE = 2,
+};
+
+// Converts a width x height rectangle of pixels. A pitch of 0 means width x bytes per
+// pixel. Block-compressed sources (DXT, PVRTC) need their decoders: converting one into
+// a mask format throws Engine::CException until those decoders exist.
+void ConvertPixels(int32_t width, int32_t height, const CPixelFormat& sourceFormat, const void* source,
+                   int32_t sourcePitch, const CPixelFormat& destFormat, void* dest, int32_t destPitch,
+                   int32_t colorDither, int32_t alphaDither);
+
+// Area-weighted box filter into the destination (always the default format).
+void ResizeBitmap(const CBitmapHeader& source, int32_t newWidth, int32_t newHeight, CBitmapHeader& dest);
+
+// The dithering tables: the 4 x 4 ordered matrix and the 128 x 128 noise table (0..63).
+const uint8_t* GetOrderedDitherTable();
+const uint8_t* GetNoiseDitherTable();
+
+} // namespace Engine::Graphics

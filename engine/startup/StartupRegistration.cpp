@@ -1,0 +1,53 @@
+#include "engine/startup/StartupRegistration.h"
+
+#include "engine/core/base/Color.h"
+#include "engine/core/geometry/GeometryReflection.h"
+#include "engine/core/input/InputDevices.h"
+#include "engine/core/registration/BuiltinTypes.h"
+#include "engine/core/registration/CoreTypes.h"
+
+namespace Engine {
+
+void RunStartupRegistration()
+{
+    // Places of subsystems that are not built yet, in the order their calls
+    // take when they arrive:
+    //   the game shell's ordered map;
+    //   the in-game interface's dashboard buttons and dialogs (CMenuUnitIconButton ... CHotelHelpDlg);
+    //   the world objects (HotelObjects::IGameObject ... HotelObjects::CHotelPickupSlaveObject);
+    //   the world objects' texts (CMenuStaticPuzzleCompleteText, CMenuStaticCaptionDescText);
+    //   the further world objects (HotelObjects::CHotelSlideDoor ... HotelObjects::CHotelSwordButton);
+    //   the mini-game dialogs and buttons (CHotelMiniGameDlg ... CHotelMiniGamePaperScrollButton);
+    //   the in-game interface's option and profile dialogs (CHotelOptionsDlg ... CHotelUnitSelectDlg);
+    //   the exit release of the world objects' two block pools;
+    //   the in-game interface's dashboard controllers (CMenuDashboardController ...);
+    //   the in-game interface's controls and dialogs (CMenuButton ... CMenuImage);
+    //   the place files' eight scene-generated classes (listed with the place files, not with the registry).
+
+    Geometry::RegisterGeometryTypes();
+
+    //   the UI controls' classes (Engine::Controls::CControlsDrawing::CFrameControlDrawingFlags ...
+    //   Engine::Controls::CDesktop).
+
+    InitKeyMaps();
+
+    Reflection::RegisterReferencedType();
+
+    Reflection::RegisterColorType(CString("Engine::CColor"));
+    CColor::InitModulateTable();
+
+    Reflection::RegisterBuiltinTypes();
+
+    //   the scene animation's key value and key
+    //   (Engine::Scene::CVector2PointWithControlsKey::CVector2PointWithControlsValue, then its key);
+    //   the scene animation's controllers (Engine::Scene::CVector2PointWithControlsListCtrl ...);
+    //   the scene animation's animated-object wrappers (CAniMeshBaseModifier ... CAniVulkObject);
+    //   the 2D layer's nineteen pixel-format descriptions;
+    //   the exit release of the particle kit's block pool;
+    //   the scene animation's object model (Engine::Scene::IReflectionAnimObject ...
+    //   Engine::Scene::CRGBAController);
+    //   the place files' empty map of place-object property types;
+    //   the mesh modifiers (PlaceSDK::CPlaceBaseModifier ... PlaceSDK::CPlaceMeshWrapModifier).
+}
+
+} // namespace Engine

@@ -1,0 +1,279 @@
+// The engine timer, the tick's fixed steps, the frame cap, the backwards clock, pause and
+// activation, all on the test clock.
+#include "tests/engine/app/AppTestSupport.h"
+
+namespace AppTest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class MainLoopTest : public CAppFixture
+{
+protected:
+    void SetUp() override
+    {
+        CAppFixture::SetUp();
+        CaptureLog();
+        graphics = AttachFakeGraphics(app);
+    }
+    void TearDown() override
+    {
+        DetachGraphics(app);
+        CAppFixture::TearDown();
+    }
+
+    // Runs one tick after the clock moved on by `micros`.
+    void TickAfter(uint64_t micros)
+    {
+        g_clock += micros;
+        app.calls.clear();
+        app.Tick();
+    }
+
+    CTestApplication app;
+    CFakeGraphics* graphics = nullptr;
+};
+
+TEST_F(MainLoopTest, TimerStartsNearZeroAndStopsAtZero)
+{
+    CTimer& timer = CTimer::Instance();
+    EXPECT_EQ(timer.GetTime(), 0) << "not running";
+    timer.Start();
+    EXPECT_EQ(timer.GetTime(), 0);
+    g_clock += 1500;
+    EXPECT_EQ(timer.GetTime(), 1000) << "the system clock counts milliseconds";
+    timer.Shift(400);
+    EXPECT_EQ(timer.GetTime(), 600);
+    timer.Stop();
+    EXPECT_EQ(timer.GetTime(), 0);
+    EXPECT_EQ(timer.GetStartOffset(), 0);
+    timer.Shift(5000);
+    EXPECT_EQ(timer.GetStartOffset(), 0) << "a stopped timer is not shifted";
+}
+
+TEST_F(MainLoopTest, MultiplierTwoRunsTwiceAsFastWithoutAJump)
+{
+    CTimer& timer = CTimer::Instance();
+    timer.Start();
+    g_clock += 3000;
+    int64_t before = timer.GetTime();
+    timer.SetMultiplier(2.0);
+    EXPECT_EQ(timer.GetTime(), 2 * before) << "the reading scales, close to 0 it stays close to 0";
+    int64_t at = timer.GetTime();
+    g_clock += 10000;
+    EXPECT_EQ(timer.GetTime() - at, 20000);
+
+    timer.SetMultiplier(0.0);
+    int64_t stopped = timer.GetTime();
+    g_clock += 10000;
+    EXPECT_EQ(timer.GetTime(), stopped) << "multiplier 0 stops the clock";
+    timer.SetMultiplier(1.0); // no division by the old zero
+}
+
+TEST_F(MainLoopTest, StepsCoverElapsedTimeWithOnePartialStep)
+{
+    app.m_minFps = 10;
+    StartRunning(app);
+    TickAfter(250000);
+    EXPECT_EQ(app.calls, (Strings{"BeginFrame:0:0.25", "Update:0:0.1", "AfterStep:0:0.1", "Update:0.1:0.1",
+                                  "AfterStep:0.1:0.1", "Update:0.2:0.05:last", "AfterStep:0.2:0.05",
+                                  "EndFrame:0.25:0.25", "Render"}));
+    EXPECT_EQ(app.m_carriedRemainder, 0);
+    EXPECT_EQ(app.m_lastFrameTime, 250000);
+    EXPECT_EQ(graphics->presents, 1);
+    EXPECT_EQ(graphics->clears, 1);
+
+    // Exactly one full step: the flag is on it.
+    TickAfter(100000);
+    EXPECT_EQ(app.Only("Update"), (Strings{"Update:0.25:0.1:last"}));
+}
+
+TEST_F(MainLoopTest, ZeroElapsedStepsOnceWithZeroAndStillDraws)
+{
+    StartRunning(app);
+    TickAfter(0);
+    EXPECT_EQ(app.calls, (Strings{"BeginFrame:0:0", "Update:0:0:last", "EndFrame:0:0", "Render"}));
+    EXPECT_EQ(graphics->presents, 1);
+}
+
+TEST_F(MainLoopTest, BacklogAboveHundredStepsRunsOneStep)
+{
+    app.m_minFps = 10;
+    StartRunning(app);
+    TickAfter(10100000); // 101 steps due
+    EXPECT_EQ(Count(LogText(), "nTickCount is too big: 101"), 1u);
+    EXPECT_EQ(app.Only("Update"), (Strings{"Update:0:0.1:last"}));
+    EXPECT_EQ(app.m_lastFrameTime, 10100000);
+
+    TickAfter(10000000); // 100 steps due: all run
+    EXPECT_EQ(app.Only("Update").size(), 100u);
+    EXPECT_EQ(app.Only("AfterStep").size(), 100u);
+    EXPECT_EQ(Count(LogText(), "nTickCount is too big"), 1u);
+}
+
+TEST_F(MainLoopTest, FrameCapWaitsPumpingUntilMoreThanTheWaitPassed)
+{
+    app.m_maxFps = 60; // wait 16,665 us
+    StartRunning(app);
+    graphics->clockPerPump = 1000;
+    app.calls.clear();
+    app.Tick();
+    // The clock advances one millisecond per pump: 17 ms is the first reading above the wait.
+    EXPECT_EQ(graphics->pumps, 17);
+    EXPECT_EQ(graphics->waitPumps, 0) << "the cap's pumps do not wait";
+    EXPECT_EQ(app.Only("BeginFrame"), (Strings{"BeginFrame:0:0.017"}));
+
+    // Without a cap the clock is read once, whatever it says.
+    app.m_maxFps = 0;
+    graphics->pumps = 0;
+    app.Tick();
+    EXPECT_EQ(graphics->pumps, 0);
+}
+
+TEST_F(MainLoopTest, BackwardsClockLogsResynchronisesAndDrawsNothing)
+{
+    StartRunning(app);
+    app.m_lastFrameTime = 5000;
+    app.calls.clear();
+    app.Tick();
+    EXPECT_EQ(Count(LogText(), "CurrentTimer < LastTimer : FAILED : 0 < 5000"), 1u);
+    EXPECT_TRUE(app.calls.empty());
+    EXPECT_EQ(graphics->presents, 0);
+    EXPECT_EQ(app.m_lastFrameTime, 0);
+
+    TickAfter(40000);
+    EXPECT_EQ(app.Only("Update"), (Strings{"Update:0:0.033333", "Update:0.033333:0.006667:last"}));
+    EXPECT_EQ(graphics->presents, 1);
+}
+
+TEST_F(MainLoopTest, MillisecondClockWrapShowsAsBackwardsClock)
+{
+    g_clock = (uint64_t(0xFFFFFFFFu) - 20) * 1000; // 20 ms before the wrap
+    StartRunning(app);
+    TickAfter(10000);
+    EXPECT_EQ(app.Only("Update").size(), 1u);
+    TickAfter(30000); // past the wrap: the reading drops
+    EXPECT_TRUE(app.Only("Update").empty());
+    EXPECT_EQ(Count(LogText(), "CurrentTimer < LastTimer : FAILED"), 1u);
+    TickAfter(10000);
+    Strings updates = app.Only("Update");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_NE(updates[0].find(":0.01:last"), std::string::npos) << updates[0];
+}
+
+TEST_F(MainLoopTest, TickGatesAndAltEnter)
+{
+    StartRunning(app);
+    app.m_running = false;
+    TickAfter(10000);
+    EXPECT_TRUE(app.calls.empty()) << "not running";
+    app.m_running = true;
+
+    app.m_windowActive = 0;
+    app.m_justPaused = 0;
+    TickAfter(10000);
+    EXPECT_TRUE(app.calls.empty()) << "inactive and not just paused";
+    app.m_justPaused = 1;
+    TickAfter(10000);
+    EXPECT_FALSE(app.calls.empty()) << "a window that was just paused keeps ticking";
+
+    app.m_windowActive = 1;
+    app.OnAltEnter();
+    TickAfter(10000);
+    EXPECT_FALSE(app.m_pendingAltEnter) << "handled by the default hook";
+}
+
+TEST_F(MainLoopTest, DrawFrameSetsUp2DAndSkipsWhenSceneFails)
+{
+    DetachGraphics(app);
+    graphics = AttachFakeGraphics(app, &app.calls);
+    StartRunning(app);
+    app.calls.clear();
+    EXPECT_TRUE(app.DrawFrame());
+    // The 2D switches and blend pair are requested from the render-state cache (sent by the
+    // next draw), not set on the device behind the cache's back.
+    EXPECT_EQ(app.calls, (Strings{"g:gBeginScene", "g:SetOrtho2D:800x600:-1:1", "g:SetCullMode:0", "Render",
+                                  "g:gEndScene", "g:gFlipBuffers"}));
+    const CRenderStateCache& states = graphics->GetRenderStates();
+    for (int32_t state : {SWITCH_DEPTH_TEST, SWITCH_DEPTH_WRITE, SWITCH_ALPHA_BLEND, SWITCH_LIGHTING})
+        EXPECT_EQ(states.m_requestedSwitches[state], 0) << "switch " << state;
+    EXPECT_EQ(states.m_requestedBlend[0], BLEND_SRC_ALPHA);
+    EXPECT_EQ(states.m_requestedBlend[1], BLEND_INV_SRC_ALPHA);
+    EXPECT_EQ(graphics->m_inScene, 0);
+
+    graphics->beginResult = false;
+    app.calls.clear();
+    EXPECT_FALSE(app.DrawFrame());
+    EXPECT_EQ(app.calls, (Strings{"g:gBeginScene"}));
+
+    // Steps still ran in a tick whose scene could not begin.
+    TickAfter(50000);
+    EXPECT_FALSE(app.Only("Update").empty());
+    EXPECT_TRUE(app.Only("Render").empty());
+    EXPECT_EQ(graphics->presents, 1);
+
+    graphics->beginResult = true;
+    app.calls.clear();
+    app.PaintProgress(0, 0);
+    EXPECT_TRUE(app.calls.empty());
+    app.PaintProgress(4, 1);
+    EXPECT_EQ(app.Only("Paint"), (Strings{"Paint:0.25:final"}));
+}
+
+TEST_F(MainLoopTest, MessageLoopTicksAfterEachPumpUntilQuit)
+{
+    StartRunning(app);
+    graphics->quitAfterPumps = 3;
+    graphics->clockPerPump = 20000;
+    app.calls.clear();
+    app.MessageLoop();
+    EXPECT_EQ(graphics->waitPumps, 4);
+    EXPECT_EQ(graphics->presents, 3);
+}
+
+TEST_F(MainLoopTest, NestedPausesShiftTheClockOnceAtTheLastUnpause)
+{
+    CTimer& timer = CTimer::Instance();
+    StartRunning(app);
+    EXPECT_EQ(app.GetPauseCounter(), 0);
+    g_clock += 1000000;
+    app.Pause(true);
+    EXPECT_TRUE(app.m_justPaused);
+    g_clock += 1000000;
+    app.Pause(true);
+    app.Pause(false);
+    EXPECT_EQ(app.GetPauseCounter(), 1);
+    EXPECT_EQ(timer.GetTime(), 2000000) << "still paused: no shift";
+    g_clock += 1000000;
+    app.Pause(false);
+    EXPECT_TRUE(app.m_justResumed);
+    EXPECT_EQ(timer.GetTime(), 1000000) << "the whole pause vanished";
+}
+
+TEST_F(MainLoopTest, FullscreenDeactivationStopsTheTickWindowedKeepsIt)
+{
+    StartRunning(app);
+    // Windowed: the window procedure's order, Activate then Pause.
+    app.Activate(false);
+    EXPECT_TRUE(app.m_justDeactivated);
+    app.Pause(true);
+    EXPECT_TRUE(app.m_justPaused);
+    TickAfter(10000);
+    EXPECT_FALSE(app.calls.empty());
+
+    app.Activate(true);
+    EXPECT_TRUE(app.m_justActivated);
+    app.Pause(false);
+
+    CVideoMode mode = graphics->GetCurrentMode();
+    mode.fullscreen = 1;
+    graphics->SetCurrentMode(mode);
+    app.Activate(false);
+    app.Pause(true);
+    EXPECT_FALSE(app.m_justPaused) << "fullscreen clears it";
+    TickAfter(10000);
+    EXPECT_TRUE(app.calls.empty());
+}
+
+} // namespace
+} // namespace AppTest

@@ -1,0 +1,269 @@
+// Bitmaps, pixel formats, the pixel converter with its dithering, and the resizer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "engine/core/base/Exception.h"
+#include "engine/image/Bitmap.h"
+
+using namespace Engine;
+using namespace Engine::Graphics;
+
+namespace {
+
+const CPixelFormat kRGB565 = CPixelFormat::FromMasks(16, 0xF800, 0x07E0, 0x001F, 0);
+const CPixelFormat kXRGB = CPixelFormat::FromMasks(32, 0xFF0000, 0xFF00, 0xFF, 0);
+
+uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
+
+} // namespace
+
+TEST(PixelFormat, MasksAndPredefinedFormats)
+{
+    CPixelFormat format;
+    format.bitsPerPixel = 16;
+    format.SetMasks(0xF800, 0x07E0, 0x001F, 0);
+    EXPECT_EQ(format.redBits, 5);
+    EXPECT_EQ(format.redShift, 11);
+    EXPECT_EQ(format.greenBits, 6);
+    EXPECT_EQ(format.greenShift, 5);
+    EXPECT_EQ(format.alphaBits, 0);
+    EXPECT_EQ(format.alphaShift, 0);
+    EXPECT_EQ(format.bitsPerPixel, 16) << "only the channel fields change";
+    EXPECT_EQ(format, kRGB565);
+    EXPECT_EQ(DefaultPixelFormat.alphaShift, 24);
+    EXPECT_EQ(PixelFormatBGRA.redShift, 16);
+    EXPECT_EQ(PixelFormatRGBA4444.redShift, 12);
+    EXPECT_EQ(PixelFormatRGBA4444.GetBytesPerPixel(), 2);
+    EXPECT_FALSE(DefaultPixelFormat == PixelFormatBGRA);
+}
+
+TEST(Bitmap, CreateSwapAndLimits)
+{
+    ref_ptr<CBitmap> bitmap = new CBitmap;
+    EXPECT_TRUE(bitmap->Create(0, 0));
+    EXPECT_EQ(bitmap->GetWidth(), 0);
+    EXPECT_TRUE(bitmap->Create(2, 1));
+    bitmap->GetPixels()[0] = 0x11223344u;
+    bitmap->GetPixels()[1] = 0xAABBCCDDu;
+    bitmap->SwapRedBlue();
+    EXPECT_EQ(bitmap->GetPixels()[0], 0x11443322u);
+    EXPECT_EQ(bitmap->GetPixels()[1], 0xAADDCCBBu);
+    EXPECT_TRUE(bitmap->IsRedBlueSwapped());
+    bitmap->SwapRedBlue();
+    EXPECT_FALSE(bitmap->IsRedBlueSwapped());
+
+    EXPECT_THROW(bitmap->Create(32768, 32768), std::bad_alloc) << "2^30 pixels";
+    EXPECT_THROW(bitmap->Create(-1, 4), std::bad_alloc);
+    EXPECT_EQ(bitmap->GetWidth(), 2) << "a failed Create leaves the bitmap as it was";
+    EXPECT_EQ(bitmap->GetPixels()[0], 0x11223344u);
+    EXPECT_EQ(bitmap->GetClassDescriptor()->base, GetClassDesc<CReferenced>());
+}
+
+TEST(ImageData, InitReleaseClear)
+{
+    CImageData image;
+    image.Init();
+    image.width = 2;
+    image.height = 2;
+    image.pixels = new uint8_t[16];
+    image.Clear();
+    EXPECT_EQ(image.pixels, nullptr);
+    EXPECT_EQ(image.width, 0);
+
+    uint8_t borrowed[4] = {1, 2, 3, 4};
+    image.pixels = borrowed;
+    image.borrowed = 1;
+    image.Release(); // must not free the caller's buffer
+    EXPECT_EQ(borrowed[3], 4);
+    image.Init();
+    EXPECT_EQ(image.borrowed, 0);
+    EXPECT_EQ(image.format, DefaultPixelFormat);
+}
+
+TEST(ConvertPixels, CopiesAndWiderDestinationPitch)
+{
+    const uint32_t source[4] = {Pack(1, 2, 3, 4), Pack(5, 6, 7, 8), Pack(9, 10, 11, 12), Pack(13, 14, 15, 16)};
+    uint32_t copy[4] = {};
+    ConvertPixels(2, 2, DefaultPixelFormat, source, 0, DefaultPixelFormat, copy, 8, 1, 1);
+    EXPECT_EQ(std::memcmp(copy, source, sizeof(source)), 0);
+
+    // A pitch of 3 pixels: the shift path, row by row, leaving the gap untouched.
+    uint32_t wide[6];
+    std::fill(std::begin(wide), std::end(wide), 0xDEADBEEFu);
+    ConvertPixels(2, 2, DefaultPixelFormat, source, 8, DefaultPixelFormat, wide, 12, 1, 1);
+    EXPECT_EQ(wide[0], source[0]);
+    EXPECT_EQ(wide[1], source[1]);
+    EXPECT_EQ(wide[2], 0xDEADBEEFu);
+    EXPECT_EQ(wide[3], source[2]);
+    EXPECT_EQ(wide[4], source[3]);
+    EXPECT_EQ(wide[5], 0xDEADBEEFu);
+}
+
+TEST(ConvertPixels, RedBlueRoundTripAndOpaqueFill)
+{
+    const uint32_t source[3] = {0x80112233u, 0x00FF0000u, 0xFF0000FFu};
+    uint32_t bgra[3], back[3];
+    ConvertPixels(3, 1, DefaultPixelFormat, source, 0, PixelFormatBGRA, bgra, 0, 1, 1);
+    EXPECT_EQ(bgra[0], 0x80332211u);
+    ConvertPixels(3, 1, PixelFormatBGRA, bgra, 0, DefaultPixelFormat, back, 0, 1, 1);
+    EXPECT_EQ(std::memcmp(back, source, sizeof(source)), 0);
+
+    // A source without alpha gives opaque pixels.
+    const uint32_t xrgb[2] = {0x00123456u, 0x77ABCDEFu};
+    uint32_t out[2];
+    ConvertPixels(2, 1, kXRGB, xrgb, 0, DefaultPixelFormat, out, 0, 0, 0);
+    EXPECT_EQ(out[0], Pack(0x12, 0x34, 0x56, 0xFF));
+    EXPECT_EQ(out[1], Pack(0xAB, 0xCD, 0xEF, 0xFF)) << "the unused top byte is not taken for alpha";
+}
+
+TEST(ConvertPixels, ExpansionFrom565)
+{
+    const uint16_t source[3] = {0xFFFF, 0x0000, uint16_t((16 << 11) | (32 << 5) | 8)};
+    uint32_t out[3];
+    ConvertPixels(3, 1, kRGB565, source, 0, DefaultPixelFormat, out, 0, 1, 0);
+    EXPECT_EQ(out[0], 0xFFFFFFFFu) << "31 and 63 become 255; alpha is filled";
+    EXPECT_EQ(out[1], 0xFF000000u) << "0 stays 0";
+    EXPECT_EQ(out[2] & 0xFFu, (16u * 541200u) >> 16);
+    EXPECT_EQ((out[2] >> 8) & 0xFFu, (32u * uint32_t((256 * 65536 - 1) / 63)) >> 16);
+}
+
+TEST(ConvertPixels, FastPathTo4444TakesTheTopBits)
+{
+    const uint32_t source[1] = {Pack(0xF1, 0x82, 0x43, 0x1F)};
+    uint16_t out[1];
+    ConvertPixels(1, 1, DefaultPixelFormat, source, 0, PixelFormatRGBA4444, out, 0, 0, 0);
+    EXPECT_EQ(out[0], 0xF841);
+}
+
+TEST(ConvertPixels, ScaledPathValues)
+{
+    // Colour dithering switches the scaled path on; alpha (not dithered) shows the plain scaling.
+    const uint32_t source[3] = {Pack(0, 0, 0, 255), Pack(0, 0, 0, 128), Pack(0, 0, 0, 127)};
+    uint16_t out[3];
+    ConvertPixels(3, 1, DefaultPixelFormat, source, 0, PixelFormatRGBA4444, out, 0, 1, 0);
+    EXPECT_EQ(out[0] & 0xF, 15);
+    EXPECT_EQ(out[1] & 0xF, 8);
+    EXPECT_EQ(out[2] & 0xF, 7);
+}
+
+TEST(ConvertPixels, OrderedDitheringRaisesOnlyBelowTheThreshold)
+{
+    const int W = 8, H = 8;
+    const uint8_t* table = GetOrderedDitherTable();
+    struct
+    {
+        int shift;  // of the 4-bit field in RGBA4444
+        int row, column; // the channel's counter offsets
+    } channels[3] = {{12, -84, -54}, {8, 0, 0}, {4, 60, -60}};
+
+    for (uint32_t value : {0x70u, 0x7Fu, 0xFFu})
+    {
+        std::vector<uint32_t> source(W * H, Pack(value, value, value, 0x7F));
+        std::vector<uint16_t> out(W * H);
+        ConvertPixels(W, H, DefaultPixelFormat, source.data(), 0, PixelFormatRGBA4444, out.data(), 0, 1, 0);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                uint16_t p = out[y * W + x];
+                EXPECT_EQ(p & 0xF, 7) << "alpha is not dithered with alpha mode 0";
+                for (const auto& ch : channels)
+                {
+                    int r = 117 + y + ch.row, c = 177 + x + ch.column;
+                    int t = table[(r & 3) * 4 + (c & 3)];
+                    int field = (p >> ch.shift) & 0xF;
+                    int expected = int(value >> 4);
+                    if (value == 0x7F && t < 60)
+                        expected += 1;
+                    EXPECT_EQ(field, expected) << "value " << value << " at " << x << "," << y;
+                }
+            }
+    }
+}
+
+TEST(ConvertPixels, NoiseTableAndNoiseDithering)
+{
+    const uint8_t* noise = GetNoiseDitherTable();
+    int counts[64] = {};
+    for (int i = 0; i < 128 * 128; ++i)
+    {
+        ASSERT_LT(noise[i], 64);
+        ++counts[noise[i]];
+    }
+    for (int value = 0; value < 64; ++value)
+        EXPECT_EQ(counts[value], 256) << value;
+    const uint8_t row0[16] = {0, 41, 23, 5, 17, 39, 7, 15, 62, 23, 40, 51, 31, 47, 9, 32};
+    const uint8_t row1[16] = {30, 57, 36, 54, 47, 34, 52, 27, 43, 4, 28, 7, 17, 36, 62, 13};
+    EXPECT_EQ(std::memcmp(noise, row0, 16), 0);
+    EXPECT_EQ(std::memcmp(noise + 128, row1, 16), 0);
+
+    // Green uses the counters without offsets: row 117, column 177 for the first pixel.
+    const uint32_t source[1] = {Pack(0, 0x7F, 0, 0xFF)};
+    uint16_t out[1];
+    ConvertPixels(1, 1, DefaultPixelFormat, source, 0, PixelFormatRGBA4444, out, 0, 2, 2);
+    int t = noise[(117 & 127) * 128 + (177 & 127)];
+    EXPECT_EQ((out[0] >> 8) & 0xF, 7 + ((15 > (t >> 2)) ? 1 : 0));
+}
+
+TEST(ConvertPixels, BlockFormats)
+{
+    CPixelFormat dxt1;
+    dxt1.kind = PIXEL_KIND_DXT;
+    dxt1.bitsPerPixel = 4;
+    std::vector<uint8_t> blocks(8 * 4, 0x5A), copy(8 * 4, 0);
+    ConvertPixels(8, 8, dxt1, blocks.data(), 0, dxt1, copy.data(), 0, 1, 0);
+    EXPECT_EQ(copy, blocks) << "same variant: a plain copy of width x bits x height / 8 bytes";
+
+    uint32_t out[64];
+    EXPECT_THROW(ConvertPixels(8, 8, dxt1, blocks.data(), 0, DefaultPixelFormat, out, 0, 1, 0), CException)
+        << "no block decoder yet: a clear error, not garbage";
+}
+
+TEST(ResizeBitmap, SameSizeCopiesAndHalvingAverages)
+{
+    CBitmapHeader source;
+    source.Reallocate(2, 2);
+    source.pixels[0] = Pack(10, 20, 30, 255);
+    source.pixels[1] = Pack(11, 21, 31, 255);
+    source.pixels[2] = Pack(12, 22, 32, 255);
+    source.pixels[3] = Pack(14, 24, 35, 254);
+
+    CBitmapHeader same;
+    ResizeBitmap(source, 2, 2, same);
+    ASSERT_NE(same.pixels, source.pixels);
+    EXPECT_EQ(std::memcmp(same.pixels, source.pixels, 16), 0);
+
+    CBitmapHeader half;
+    ResizeBitmap(source, 1, 1, half);
+    ASSERT_EQ(half.width, 1);
+    EXPECT_EQ(half.pixels[0], Pack(11, 21, 32, 254)) << "average of the four, truncated";
+    EXPECT_EQ(half.floatTable[255], 1.0f);
+    EXPECT_FLOAT_EQ(half.floatTable[51], 0.2f);
+
+    // Doubling: every output pixel is the source pixel it lies in.
+    CBitmapHeader twice;
+    ResizeBitmap(source, 4, 4, twice);
+    EXPECT_EQ(twice.pixels[0], source.pixels[0]);
+    EXPECT_EQ(twice.pixels[3], source.pixels[1]);
+    EXPECT_EQ(twice.pixels[15], source.pixels[3]);
+}
+
+TEST(ResizeBitmap, OtherFormatsAreConvertedFirst)
+{
+    CBitmapHeader source;
+    source.Reallocate(2, 1);
+    source.format = PixelFormatBGRA;
+    source.pixels[0] = 0xFF0000FFu; // blue 0xFF in BGRA order: red in the low byte after conversion
+    source.pixels[1] = 0xFF0000FFu;
+    CBitmapHeader dest;
+    ResizeBitmap(source, 1, 1, dest);
+    EXPECT_EQ(dest.format, DefaultPixelFormat);
+    EXPECT_EQ(dest.pixels[0], 0xFFFF0000u);
+
+    CBitmapHeader empty, fromEmpty;
+    ResizeBitmap(empty, 2, 2, fromEmpty);
+    ASSERT_EQ(fromEmpty.width, 2);
+    EXPECT_EQ(fromEmpty.pixels[3], 0u) << "nothing to sample: transparent black, no division by zero";
+}
