@@ -167,12 +167,17 @@ void CStdApplication::Setup2D()
     using namespace Graphics;
     const CVideoMode& mode = m_graphics->GetCurrentMode();
     m_graphics->SetOrtho2D(float(mode.width), float(mode.height), -1.0f, 1.0f);
-    m_graphics->gSwitch(SWITCH_DEPTH_TEST, false);
-    m_graphics->gSwitch(SWITCH_DEPTH_WRITE, false);
-    m_graphics->gSwitch(SWITCH_ALPHA_BLEND, false);
+    // The switches and the blend pair go through the device's render-state cache: set on the
+    // device behind its back, they would leave the cache believing in values the device no
+    // longer has, and the next frame's requests for them would never be sent. With the
+    // dirty-rectangle tracker the cache passes the switches on at once.
+    CRenderStateCache& states = m_graphics->GetRenderStates();
+    states.DisableState(SWITCH_DEPTH_TEST);
+    states.DisableState(SWITCH_DEPTH_WRITE);
+    states.DisableState(SWITCH_ALPHA_BLEND);
     m_graphics->SetCullMode(CULL_NONE);
-    m_graphics->gSwitch(SWITCH_LIGHTING, false);
-    m_graphics->SetBlendFunc(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, 0);
+    states.DisableState(SWITCH_LIGHTING);
+    states.SetBlendMode(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA);
 }
 
 void CStdApplication::PollInput()

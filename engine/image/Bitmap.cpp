@@ -103,6 +103,12 @@ bool CBitmap::LoadFromStream(CAbstractFile& file)
     return true;
 }
 
+void CBitmap::FreePixels()
+{
+    FreePixelBuffer(m_pixels);
+    m_pixels = nullptr;
+}
+
 void CBitmap::SwapRedBlue()
 {
     size_t count = size_t(m_width) * size_t(m_height);

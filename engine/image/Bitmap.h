@@ -75,6 +75,10 @@ public:
     // returned.
     bool LoadFromStream(CAbstractFile& file);
 
+    // Frees the pixel buffer; size and format stay, so that the bitmap still describes the
+    // image (a texture made from it frees the copy it no longer needs).
+    void FreePixels();
+
     // Exchanges bytes 0 and 2 of every pixel and toggles the swapped flag.
     void SwapRedBlue();
 

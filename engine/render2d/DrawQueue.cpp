@@ -291,9 +291,13 @@ void CDrawQueue::Flush(bool sort)
     }
     if (sort && n > 1 && !device.IsSoftware())
     {
+        // Commands with equal keys keep the order in which they were queued (the queue
+        // position breaks ties), so overlapping sprites do not swap from frame to frame. A
+        // stable sort would do the same but takes a buffer from the heap on every flush.
         const std::vector<CDrawCommand>& commands = s.m_commands;
         std::sort(s.m_order.begin(), s.m_order.begin() + n, [&commands](int32_t a, int32_t b) {
-            return CompareDrawCommands(commands[size_t(a)], commands[size_t(b)]) < 0;
+            const int order = CompareDrawCommands(commands[size_t(a)], commands[size_t(b)]);
+            return order != 0 ? order < 0 : a < b;
         });
     }
 

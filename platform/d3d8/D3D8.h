@@ -1,12 +1,28 @@
 #pragma once
 // Our Direct3D 8 layer: COM-shaped objects (AddRef/Release, HRESULT results) with the
 // operations the engine's driver uses. A validating front end keeps every state and every
-// resource's memory; a backend draws: OpenGL (2.1 compatibility profile, through SDL) or a
-// null backend that records the calls and needs no display.
+// resource's memory (the system-memory copy that a managed resource has anyway); a backend
+// draws: OpenGL (2.1 compatibility profile, through SDL) or a null backend that records the
+// calls and needs no display.
 //
 // Conventions kept from the original interface: colours are 0xAARRGGBB words, matrices act
 // on row vectors (translation in the fourth row), pixel centres lie on integer screen
 // coordinates, DEFAULT-pool resources must all be released before Reset succeeds.
+//
+// Presentation: the OpenGL backend draws in the device window itself (the window layer gives
+// every window an OpenGL surface); a device window without one makes CreateDevice fail with
+// D3DERR_NOTAVAILABLE, and a device without a window draws in a hidden window of its own and
+// shows nothing. A back buffer of the window's size without a depth buffer is the window's
+// own framebuffer and Present only swaps; any other is a framebuffer object that Present
+// blits, stretched, into the window. Present reads nothing back: pixels are read only by
+// ReadD3D8Pixels and copies out of render targets (CopyRects).
+//
+// What it does not emulate: programmable shaders (SetVertexShader takes FVF codes only),
+// more than one stream, blend weights in vertex formats, multisampling, volume and cube
+// textures, and the back buffer's contents after Present (kept here, undefined there).
+// Locks hand out the front end's memory whatever their flags: DISCARD and NOOVERWRITE only
+// tell the backend how it may send the written bytes. Draws with pre-transformed positions,
+// texture-coordinate transforms or one-component coordinate sets are converted on the CPU.
 #include <cstdint>
 
 #include "platform/d3d8/D3D8Types.h"

@@ -2,6 +2,7 @@
 // Configuration of the Direct3D 8 layer: which backend draws, and the hooks that tests use
 // to make the adapter report other capabilities or formats, to lose a device, to make
 // CreateDevice or Reset fail, and to read pixels back.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,18 @@ std::vector<D3DCOLOR> ReadD3D8Pixels(IDirect3DSurface8* surface, const RECT& rec
 // Cleared by ClearD3D8CallLog.
 std::vector<std::string> GetD3D8CallLog(IDirect3DDevice8* device);
 void ClearD3D8CallLog(IDirect3DDevice8* device);
+
+// What a device's backend did so far. The null backend counts nothing.
+struct D3D8BackendStatistics
+{
+    std::uint64_t stateChanges = 0;    // state calls that reached the graphics library
+    std::uint64_t draws = 0;           // draw calls that reached it
+    std::uint64_t texelsUploaded = 0;  // texture texels sent to it
+    std::uint64_t bufferBytesUploaded = 0;
+    std::uint64_t readBacks = 0;       // reads of pixels out of it
+    std::uint64_t presents = 0;        // frames shown in the device window
+};
+D3D8BackendStatistics GetD3D8BackendStatistics(IDirect3DDevice8* device);
 
 // Number of objects of the layer alive (devices, textures, surfaces, buffers), for leak checks.
 int GetLiveD3D8Objects();

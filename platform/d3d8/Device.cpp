@@ -99,6 +99,7 @@ CDevice8::CDevice8(CDirect3D8* d3d, const D3D8Config& config, HWND window, DWORD
     m_d3d->AddRef();
     m_caps = config.caps ? *config.caps : GetDefaultD3D8Caps();
     m_backend = config.backend == D3D8Backend::OpenGL ? CreateOpenGLBackend() : CreateNullBackend();
+    m_logging = config.backend == D3D8Backend::Null || config.recordCalls;
 }
 
 CDevice8::~CDevice8()
@@ -121,7 +122,7 @@ std::uint32_t CDevice8::Release()
 
 void CDevice8::Log(std::string line)
 {
-    if (m_config.backend != D3D8Backend::Null && !m_config.recordCalls)
+    if (!m_logging)
         return;
     constexpr size_t kKept = 65536;
     if (m_callLog.size() >= kKept)
@@ -216,9 +217,9 @@ HRESULT CDevice8::Init(D3DPRESENT_PARAMETERS* parameters)
         m_caps.MaxTextureHeight = std::min<DWORD>(m_caps.MaxTextureHeight, limit);
     }
     SetDefaultStates();
-    Log("CreateDevice(" + std::to_string(m_parameters.BackBufferWidth) + "x" +
+    LogCall([&] { return std::string("CreateDevice(" + std::to_string(m_parameters.BackBufferWidth) + "x" +
         std::to_string(m_parameters.BackBufferHeight) + ", format " + std::to_string(m_parameters.BackBufferFormat) +
-        ", behaviour " + Hex(m_behaviorFlags) + ", " + m_backend->Describe() + ")");
+        ", behaviour " + Hex(m_behaviorFlags) + ", " + m_backend->Describe() + ")"); });
     return D3D_OK;
 }
 
@@ -280,6 +281,7 @@ void CDevice8::SetDefaultStates()
     m_state.world = m_state.view = m_state.projection = Identity();
     m_state.material = D3DMATERIAL8{};
     m_state.lights.clear();
+    ++m_state.lightingVersion;
     m_state.fvf = 0;
     m_state.stream = nullptr;
     m_state.stride = 0;
@@ -342,6 +344,12 @@ void CDevice8::OnIndexBufferDestroyed(CIndexBuffer8* buffer)
 {
     if (m_state.indices == buffer)
         m_state.indices = nullptr;
+}
+
+void CDevice8::OnBufferDestroyed(CBuffer8* buffer)
+{
+    if (m_backend)
+        m_backend->ForgetBuffer(buffer);
 }
 
 // ---------------------------------------------------------------- device-level calls
@@ -427,7 +435,7 @@ HRESULT CDevice8::Reset(D3DPRESENT_PARAMETERS* parameters)
     if (m_defaultPoolResources > 0 || (m_backBuffer && m_backBuffer->OutsideReferences() > 0) ||
         (m_depthStencil && m_depthStencil->OutsideReferences() > 0))
     {
-        Log("Reset refused: " + std::to_string(m_defaultPoolResources) + " default-pool resources alive");
+        LogCall([&] { return std::string("Reset refused: " + std::to_string(m_defaultPoolResources) + " default-pool resources alive"); });
         m_deviceState = D3D8DeviceState::NotReset;
         return D3DERR_INVALIDCALL;
     }
@@ -457,9 +465,9 @@ HRESULT CDevice8::Reset(D3DPRESENT_PARAMETERS* parameters)
     m_inScene = false;
     m_deviceState = D3D8DeviceState::Operational;
     m_lostByWindow = false;
-    Log("Reset(" + std::to_string(m_parameters.BackBufferWidth) + "x" + std::to_string(m_parameters.BackBufferHeight) +
+    LogCall([&] { return std::string("Reset(" + std::to_string(m_parameters.BackBufferWidth) + "x" + std::to_string(m_parameters.BackBufferHeight) +
         ", format " + std::to_string(m_parameters.BackBufferFormat) + ", windowed " +
-        std::to_string(m_parameters.Windowed) + ")");
+        std::to_string(m_parameters.Windowed) + ")"); });
     return D3D_OK;
 }
 
@@ -468,7 +476,7 @@ HRESULT CDevice8::Present(const RECT* /*sourceRect*/, const RECT* /*destRect*/, 
 {
     if (m_deviceState != D3D8DeviceState::Operational)
         return D3DERR_DEVICELOST;
-    Log("Present");
+    LogCall([&] { return std::string("Present"); });
     m_backend->Present();
     return D3D_OK;
 }
@@ -488,7 +496,7 @@ HRESULT CDevice8::GetBackBuffer(UINT index, DWORD type, IDirect3DSurface8** back
 void CDevice8::ShowCursor(BOOL show)
 {
     // The layer draws no cursor of its own; the window layer shows the system one.
-    Log(std::string("ShowCursor(") + (show ? "TRUE" : "FALSE") + ")");
+    LogCall([&] { return std::string("ShowCursor(") + (show ? "TRUE" : "FALSE") + ")"; });
 }
 
 // ---------------------------------------------------------------- creation
@@ -522,9 +530,9 @@ HRESULT CDevice8::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
         created->Release();
         return D3DERR_OUTOFVIDEOMEMORY;
     }
-    Log("CreateTexture(" + std::to_string(width) + "x" + std::to_string(height) + ", levels " +
+    LogCall([&] { return std::string("CreateTexture(" + std::to_string(width) + "x" + std::to_string(height) + ", levels " +
         std::to_string(levels) + ", usage " + Hex(usage) + ", format " + Hex(format) + ", pool " +
-        std::to_string(pool) + ")");
+        std::to_string(pool) + ")"); });
     *texture = created;
     return D3D_OK;
 }
@@ -541,8 +549,8 @@ HRESULT CDevice8::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOO
     if (fvf != 0 && FvfStride(fvf) == 0)
         return D3DERR_INVALIDCALL;
     *buffer = new CVertexBuffer8(this, length, usage, fvf, pool);
-    Log("CreateVertexBuffer(" + std::to_string(length) + ", usage " + Hex(usage) + ", fvf " + Hex(fvf) + ", pool " +
-        std::to_string(pool) + ")");
+    LogCall([&] { return std::string("CreateVertexBuffer(" + std::to_string(length) + ", usage " + Hex(usage) + ", fvf " + Hex(fvf) + ", pool " +
+        std::to_string(pool) + ")"); });
     return D3D_OK;
 }
 
@@ -556,8 +564,8 @@ HRESULT CDevice8::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
         (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM))
         return D3DERR_INVALIDCALL;
     *buffer = new CIndexBuffer8(this, length, usage, format, pool);
-    Log("CreateIndexBuffer(" + std::to_string(length) + ", usage " + Hex(usage) + ", format " +
-        std::to_string(format) + ", pool " + std::to_string(pool) + ")");
+    LogCall([&] { return std::string("CreateIndexBuffer(" + std::to_string(length) + ", usage " + Hex(usage) + ", format " +
+        std::to_string(format) + ", pool " + std::to_string(pool) + ")"); });
     return D3D_OK;
 }
 
@@ -575,7 +583,7 @@ HRESULT CDevice8::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, 
     desc.Width = width;
     desc.Height = height;
     *surface = new CSurface8(this, CSurface8::EKind::Image, desc, nullptr, 0);
-    Log("CreateImageSurface(" + std::to_string(width) + "x" + std::to_string(height) + ", format " + Hex(format) + ")");
+    LogCall([&] { return std::string("CreateImageSurface(" + std::to_string(width) + "x" + std::to_string(height) + ", format " + Hex(format) + ")"); });
     return D3D_OK;
 }
 
@@ -646,11 +654,12 @@ HRESULT CDevice8::CopyRects(IDirect3DSurface8* sourceSurface, const RECT* source
             for (UINT row = 0; row < rows; ++row)
                 std::memcpy(destination->Data().data() + static_cast<size_t>(firstRow + row) * destination->Pitch() + x,
                             pixels.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
-            destination->MarkChanged();
+            destination->AddDirty(RECT{to.x, to.y, to.x + static_cast<std::int32_t>(width),
+                                       to.y + static_cast<std::int32_t>(height)});
         }
     }
-    Log("CopyRects(surface " + std::to_string(source->GetId()) + " -> surface " + std::to_string(destination->GetId()) +
-        ", " + std::to_string(count) + " rectangles)");
+    LogCall([&] { return std::string("CopyRects(surface " + std::to_string(source->GetId()) + " -> surface " + std::to_string(destination->GetId()) +
+        ", " + std::to_string(count) + " rectangles)"); });
     return D3D_OK;
 }
 
@@ -670,8 +679,8 @@ HRESULT CDevice8::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurf
     m_state.renderTarget = target;
     m_state.depthStencil = depth;
     m_state.viewport = D3DVIEWPORT8{0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
-    Log("SetRenderTarget(surface " + std::to_string(target->GetId()) + ", depth " +
-        (depth != nullptr ? std::to_string(depth->GetId()) : std::string("none")) + ")");
+    LogCall([&] { return std::string("SetRenderTarget(surface " + std::to_string(target->GetId()) + ", depth " +
+        (depth != nullptr ? std::to_string(depth->GetId()) : std::string("none")) + ")"); });
     return D3D_OK;
 }
 
@@ -703,7 +712,7 @@ HRESULT CDevice8::BeginScene()
     if (m_inScene)
         return D3DERR_INVALIDCALL;
     m_inScene = true;
-    Log("BeginScene");
+    LogCall([&] { return std::string("BeginScene"); });
     return D3D_OK;
 }
 
@@ -712,7 +721,7 @@ HRESULT CDevice8::EndScene()
     if (!m_inScene)
         return D3DERR_INVALIDCALL;
     m_inScene = false;
-    Log("EndScene");
+    LogCall([&] { return std::string("EndScene"); });
     return D3D_OK;
 }
 
@@ -724,10 +733,12 @@ HRESULT CDevice8::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
         return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_STENCIL) && m_state.depthStencil->Desc().Format != D3DFMT_D24S8)
         return D3DERR_INVALIDCALL;
-    char text[96];
-    std::snprintf(text, sizeof(text), "Clear(%u rects, flags %u, colour 0x%08x, z %g, stencil %u)", count, flags,
-                  color, static_cast<double>(z), stencil);
-    Log(text);
+    LogCall([&] {
+        char text[96];
+        std::snprintf(text, sizeof(text), "Clear(%u rects, flags %u, colour 0x%08x, z %g, stencil %u)", count, flags,
+                      color, static_cast<double>(z), stencil);
+        return std::string(text);
+    });
     if (m_deviceState == D3D8DeviceState::Operational)
         m_backend->Clear(m_state, count, rects, flags, color, z, stencil);
     return D3D_OK;
@@ -780,8 +791,8 @@ HRESULT CDevice8::SetViewport(const D3DVIEWPORT8* viewport)
         viewport->MaxZ > 1.0f || viewport->MinZ > viewport->MaxZ)
         return D3DERR_INVALIDCALL;
     m_state.viewport = *viewport;
-    Log("SetViewport(" + std::to_string(viewport->X) + ", " + std::to_string(viewport->Y) + ", " +
-        std::to_string(viewport->Width) + ", " + std::to_string(viewport->Height) + ")");
+    LogCall([&] { return std::string("SetViewport(" + std::to_string(viewport->X) + ", " + std::to_string(viewport->Y) + ", " +
+        std::to_string(viewport->Width) + ", " + std::to_string(viewport->Height) + ")"); });
     return D3D_OK;
 }
 
@@ -798,6 +809,7 @@ HRESULT CDevice8::SetMaterial(const D3DMATERIAL8* material)
     if (material == nullptr)
         return D3DERR_INVALIDCALL;
     m_state.material = *material;
+    ++m_state.lightingVersion;
     return D3D_OK;
 }
 
@@ -814,6 +826,7 @@ HRESULT CDevice8::SetLight(DWORD index, const D3DLIGHT8* light)
     if (light == nullptr || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL)
         return D3DERR_INVALIDCALL;
     m_state.lights[index].light = *light;
+    ++m_state.lightingVersion;
     return D3D_OK;
 }
 
@@ -839,6 +852,7 @@ HRESULT CDevice8::LightEnable(DWORD index, BOOL enable)
         found = m_state.lights.emplace(index, slot).first;
     }
     found->second.enabled = enable != 0;
+    ++m_state.lightingVersion;
     return D3D_OK;
 }
 
@@ -856,7 +870,7 @@ HRESULT CDevice8::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     if (state >= kD3DRenderStateCount)
         return D3DERR_INVALIDCALL;
     m_state.renderStates[state] = value;
-    Log("SetRenderState(" + std::to_string(state) + ", " + std::to_string(value) + ")");
+    LogCall([&] { return std::string("SetRenderState(" + std::to_string(state) + ", " + std::to_string(value) + ")"); });
     return D3D_OK;
 }
 
@@ -876,7 +890,7 @@ HRESULT CDevice8::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
     if (impl != nullptr && (impl->Pool() == D3DPOOL_SYSTEMMEM || impl->Device() != this))
         return D3DERR_INVALIDCALL;
     m_state.textures[stage] = impl;
-    Log("SetTexture(" + std::to_string(stage) + ", " + (impl ? "texture " + std::to_string(impl->GetId()) : "none") + ")");
+    LogCall([&] { return std::string("SetTexture(" + std::to_string(stage) + ", " + (impl ? "texture " + std::to_string(impl->GetId()) : "none") + ")"); });
     return D3D_OK;
 }
 
@@ -895,8 +909,8 @@ HRESULT CDevice8::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
     if (stage >= kD3DMaxTextureStages || type >= kD3DTextureStageStateCount || type == 0)
         return D3DERR_INVALIDCALL;
     m_state.stageStates[stage][type] = value;
-    Log("SetTextureStageState(" + std::to_string(stage) + ", " + std::to_string(type) + ", " + std::to_string(value) +
-        ")");
+    LogCall([&] { return std::string("SetTextureStageState(" + std::to_string(stage) + ", " + std::to_string(type) + ", " + std::to_string(value) +
+        ")"); });
     return D3D_OK;
 }
 
@@ -913,7 +927,7 @@ HRESULT CDevice8::SetVertexShader(DWORD handle)
     if (FvfStride(handle) == 0)
         return D3DERR_INVALIDCALL; // programmable vertex shaders are not available
     m_state.fvf = handle;
-    Log("SetVertexShader(" + Hex(handle) + ")");
+    LogCall([&] { return std::string("SetVertexShader(" + Hex(handle) + ")"); });
     return D3D_OK;
 }
 
@@ -934,8 +948,8 @@ HRESULT CDevice8::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, U
         return D3DERR_INVALIDCALL;
     m_state.stream = impl;
     m_state.stride = stride;
-    Log("SetStreamSource(0, " + (impl ? "buffer " + std::to_string(impl->GetId()) : std::string("none")) + ", " +
-        std::to_string(stride) + ")");
+    LogCall([&] { return std::string("SetStreamSource(0, " + (impl ? "buffer " + std::to_string(impl->GetId()) : std::string("none")) + ", " +
+        std::to_string(stride) + ")"); });
     return D3D_OK;
 }
 
@@ -945,8 +959,8 @@ HRESULT CDevice8::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex
         return D3DERR_INVALIDCALL;
     m_state.indices = static_cast<CIndexBuffer8*>(buffer);
     m_state.baseVertex = baseVertexIndex;
-    Log("SetIndices(" + (buffer ? "buffer " + std::to_string(m_state.indices->GetId()) : std::string("none")) +
-        ", base " + std::to_string(baseVertexIndex) + ")");
+    LogCall([&] { return std::string("SetIndices(" + (buffer ? "buffer " + std::to_string(m_state.indices->GetId()) : std::string("none")) +
+        ", base " + std::to_string(baseVertexIndex) + ")"); });
     return D3D_OK;
 }
 
@@ -971,8 +985,8 @@ HRESULT CDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
     const std::uint64_t end = static_cast<std::uint64_t>(startVertex) + VertexCountOf(type, primitiveCount);
     if (end * m_state.stride > m_state.stream->Data().size())
         return D3DERR_INVALIDCALL;
-    Log("DrawPrimitive(" + std::to_string(type) + ", " + std::to_string(startVertex) + ", " +
-        std::to_string(primitiveCount) + ")");
+    LogCall([&] { return std::string("DrawPrimitive(" + std::to_string(type) + ", " + std::to_string(startVertex) + ", " +
+        std::to_string(primitiveCount) + ")"); });
     if (m_deviceState != D3D8DeviceState::Operational)
         return D3D_OK;
     SDrawCall call;
@@ -989,7 +1003,7 @@ HRESULT CDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     HRESULT result = ValidateDraw(type, primitiveCount);
     if (FAILED(result))
         return result;
-    const CIndexBuffer8* indices = m_state.indices;
+    CIndexBuffer8* indices = m_state.indices;
     if (indices == nullptr || indices->IsLocked())
         return D3DERR_INVALIDCALL;
     const UINT indexCount = VertexCountOf(type, primitiveCount);
@@ -998,16 +1012,11 @@ HRESULT CDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
         return D3DERR_INVALIDCALL;
     // Every index, moved by the base vertex, must name a vertex of the stream.
     const std::uint64_t vertices = m_state.stream->Data().size() / m_state.stride;
-    const std::uint8_t* data = indices->Data().data() + static_cast<size_t>(startIndex) * size;
-    for (UINT i = 0; i < indexCount; ++i)
-    {
-        const std::uint32_t index = indices->IndexAt(data, i);
-        if (static_cast<std::uint64_t>(index) + m_state.baseVertex >= vertices)
-            return D3DERR_INVALIDCALL;
-    }
-    Log("DrawIndexedPrimitive(" + std::to_string(type) + ", " + std::to_string(minIndex) + ", " +
+    if (static_cast<std::uint64_t>(m_state.indices->MaxIndex(startIndex, indexCount)) + m_state.baseVertex >= vertices)
+        return D3DERR_INVALIDCALL;
+    LogCall([&] { return std::string("DrawIndexedPrimitive(" + std::to_string(type) + ", " + std::to_string(minIndex) + ", " +
         std::to_string(vertexCount) + ", " + std::to_string(startIndex) + ", " + std::to_string(primitiveCount) +
-        ", base " + std::to_string(m_state.baseVertex) + ")");
+        ", base " + std::to_string(m_state.baseVertex) + ")"); });
     if (m_deviceState != D3D8DeviceState::Operational)
         return D3D_OK;
     SDrawCall call;

@@ -345,6 +345,11 @@ void ClearD3D8CallLog(IDirect3DDevice8* device)
         static_cast<CDevice8*>(device)->ClearCallLog();
 }
 
+D3D8BackendStatistics GetD3D8BackendStatistics(IDirect3DDevice8* device)
+{
+    return device != nullptr ? static_cast<CDevice8*>(device)->Backend().Statistics() : D3D8BackendStatistics{};
+}
+
 int GetLiveD3D8Objects() { return g_liveObjects.load(); }
 
 } // namespace Platform

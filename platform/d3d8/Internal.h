@@ -61,6 +61,10 @@ public:
     bool IsLocked() const { return m_locked; }
     std::uint32_t OutsideReferences() const { return m_outsideRefs; }
     void MarkChanged();
+    // The part of a texture level written since the backend last took it (locks that may
+    // write, copies into it), so that only that part is uploaded again.
+    void AddDirty(const RECT& area);
+    bool TakeDirty(RECT& area);
 
 private:
     CDevice8* m_device;
@@ -72,6 +76,10 @@ private:
     std::vector<std::uint8_t> m_data;
     UINT m_pitch;
     bool m_locked = false;
+    RECT m_lockedArea;
+    bool m_lockWrites = false;
+    RECT m_dirty;
+    bool m_hasDirty = false;
     std::atomic<std::uint32_t> m_refs{1};      // image surfaces only
     std::atomic<std::uint32_t> m_outsideRefs{0}; // back buffer and depth only
 };
@@ -126,6 +134,23 @@ public:
     HRESULT LockBuffer(UINT offset, UINT size, BYTE** data, DWORD flags);
     HRESULT UnlockBuffer();
     const std::vector<std::uint8_t>& Data() const { return m_data; }
+    // What was written since the backend last took it: a byte range, and whether a lock
+    // discarded the contents (the backend then replaces its whole copy).
+    // A write that only went where no earlier draw reads (every lock was NOOVERWRITE) may
+    // be sent without waiting for those draws.
+    bool HasPendingWrite() const { return m_pendingEnd > m_pendingBegin || m_pendingDiscard; }
+    void TakePendingWrite(UINT& begin, UINT& end, bool& discard, bool& noOverwrite)
+    {
+        begin = m_pendingBegin;
+        end = m_pendingEnd;
+        discard = m_pendingDiscard;
+        noOverwrite = !m_pendingOverwrites;
+        m_pendingBegin = m_pendingEnd = 0;
+        m_pendingDiscard = false;
+        m_pendingOverwrites = false;
+    }
+    // Bumped at every unlock.
+    std::uint64_t Version() const { return m_version; }
     std::uint64_t GetId() const { return m_id; }
     CDevice8* Device() const { return m_device; }
     D3DPOOL Pool() const { return m_pool; }
@@ -139,6 +164,14 @@ protected:
     std::uint64_t m_id;
     std::vector<std::uint8_t> m_data;
     bool m_locked = false;
+    UINT m_lockBegin = 0;
+    UINT m_lockEnd = 0;
+    DWORD m_lockFlags = 0;
+    UINT m_pendingBegin = 0;
+    UINT m_pendingEnd = 0;
+    bool m_pendingDiscard = false;
+    bool m_pendingOverwrites = false;
+    std::uint64_t m_version = 1;
 };
 
 class CVertexBuffer8 final : public IDirect3DVertexBuffer8, public CBuffer8
@@ -186,9 +219,16 @@ public:
         std::memcpy(&index, data + static_cast<size_t>(i) * 4, 4);
         return index;
     }
+    // The largest of the indices first .. first + count - 1 (which must lie inside the
+    // buffer). Kept cheap for draws: a table of the largest index of every block of 64 is
+    // remade only after the contents changed.
+    std::uint32_t MaxIndex(UINT first, UINT count);
 
 private:
+    static constexpr UINT kBlock = 64;
     D3DFORMAT m_format;
+    std::vector<std::uint32_t> m_blockMax;
+    std::uint64_t m_blockMaxVersion = 0;
     std::atomic<std::uint32_t> m_refs{1};
 };
 
@@ -210,6 +250,7 @@ struct SDeviceState
     D3DVIEWPORT8 viewport;
     D3DMATERIAL8 material;
     std::map<DWORD, SLightSlot> lights;
+    std::uint64_t lightingVersion = 0; // bumped by every change of the lights or the material
     DWORD fvf = 0;
     CVertexBuffer8* stream = nullptr;
     UINT stride = 0;
@@ -260,6 +301,9 @@ public:
     virtual bool IsWindowAway() const = 0;
     virtual void ForgetTexture(CTexture8* texture) = 0;
     virtual void ForgetSurface(CSurface8* surface) = 0;
+    virtual void ForgetBuffer(CBuffer8* buffer) = 0;
+    // What the backend did so far, for tests and benchmarks.
+    virtual D3D8BackendStatistics Statistics() const = 0;
 };
 
 std::unique_ptr<IBackend> CreateNullBackend();
@@ -333,12 +377,21 @@ public:
     void OnVertexBufferDestroyed(CVertexBuffer8* buffer);
     void OnIndexBufferDestroyed(CIndexBuffer8* buffer);
     void OnSurfaceDestroyed(CSurface8* surface);
+    void OnBufferDestroyed(CBuffer8* buffer);
     void OnResourceDestroyed(D3DPOOL pool, UINT textureBytes);
     IBackend& Backend() { return *m_backend; }
     void SetState(D3D8DeviceState state)
     {
         m_deviceState = state;
         m_lostByWindow = false;
+    }
+    // The call log costs nothing unless it is kept: the text is made only then.
+    bool IsLogging() const { return m_logging; }
+    template <class F>
+    void LogCall(F&& makeText)
+    {
+        if (m_logging)
+            Log(makeText());
     }
     void Log(std::string line);
     std::vector<std::string> CallLog() const { return m_callLog; }
@@ -369,6 +422,7 @@ private:
     int m_defaultPoolResources = 0;
     std::uint64_t m_textureBytes = 0;
     std::vector<std::string> m_callLog;
+    bool m_logging = false;
 };
 
 class CDirect3D8 final : public IDirect3D8

@@ -78,6 +78,8 @@ public:
     std::string Describe() const override { return "no display"; }
     UINT MaxTextureSize() const override { return 0; }
     void ForgetTexture(CTexture8*) override {}
+    void ForgetBuffer(CBuffer8*) override {}
+    D3D8BackendStatistics Statistics() const override { return {}; }
     void ForgetSurface(CSurface8*) override {}
 };
 

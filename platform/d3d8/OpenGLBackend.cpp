@@ -1,11 +1,23 @@
-// The backend that draws: OpenGL 2.1 (compatibility profile) in an SDL window.
+// The backend that draws: OpenGL 2.1 (compatibility profile) through SDL.
 //
-// Every colour surface that can be drawn into (the back buffer and render-target textures)
-// is a texture behind a framebuffer object, stored with Direct3D's row order: row 0 of the
-// GL texture is the top row of the surface. Drawing into it therefore mirrors y, which the
+// The context lives on the device window itself (every window of the window layer carries an
+// OpenGL surface); without a device window it lives on a hidden window of its own. Every
+// colour surface that can be drawn into (the back buffer and render-target textures) is a
+// texture behind a framebuffer object, stored with Direct3D's row order: row 0 of the GL
+// texture is the top row of the surface. Drawing into it therefore mirrors y, which the
 // projection adjustment below takes into account (together with the half-pixel shift that
-// puts pixel centres on integer coordinates as Direct3D does). Present copies the back
-// buffer into the window, turned the right way up.
+// puts pixel centres on integer coordinates as Direct3D does). Present blits the back buffer
+// into the window, turned the right way up, and swaps: nothing is read back on the way.
+//
+// The frame path is lean: vertex and index data live in GL buffer objects, refreshed at a
+// draw with what was written since (a discarding lock replaces the buffer's storage, writes
+// behind NOOVERWRITE locks go in without waiting for earlier draws); textures send only the
+// rectangles written since their last upload; every GL state the draws touch is shadowed, so
+// only real changes reach GL; and nothing on that path takes memory from the heap once the
+// objects it uses exist. Vertex layouts that fixed-function arrays cannot read as they are
+// (pre-transformed positions, texture-coordinate transforms, one-component coordinate sets,
+// a GL without BGRA colour arrays) are converted on the CPU into reused arrays instead.
+// Pixels are read back only where a caller asks for them (ReadSurface).
 #include <SDL.h>
 
 #include <GL/gl.h>
@@ -13,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -231,6 +244,13 @@ struct SGLFunctions
     PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+    PFNGLGENBUFFERSPROC GenBuffers = nullptr;
+    PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+    PFNGLBINDBUFFERPROC BindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC BufferData = nullptr;
+    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
+    PFNGLMAPBUFFERRANGEPROC MapBufferRange = nullptr; // optional
+    PFNGLUNMAPBUFFERPROC UnmapBuffer = nullptr;       // optional
     PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr; // optional
 
     template <class T>
@@ -259,30 +279,71 @@ struct SGLFunctions
         Load(BindRenderbuffer, "glBindRenderbuffer", "glBindRenderbufferEXT");
         Load(RenderbufferStorage, "glRenderbufferStorage", "glRenderbufferStorageEXT");
         Load(BlitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
+        Load(GenBuffers, "glGenBuffers", "glGenBuffersARB");
+        Load(DeleteBuffers, "glDeleteBuffers", "glDeleteBuffersARB");
+        Load(BindBuffer, "glBindBuffer", "glBindBufferARB");
+        Load(BufferData, "glBufferData", "glBufferDataARB");
+        Load(BufferSubData, "glBufferSubData", "glBufferSubDataARB");
+        Load(MapBufferRange, "glMapBufferRange");
+        Load(UnmapBuffer, "glUnmapBuffer", "glUnmapBufferARB");
         Load(ProvokingVertex, "glProvokingVertex", "glProvokingVertexEXT");
+        if (MapBufferRange == nullptr || UnmapBuffer == nullptr)
+            MapBufferRange = nullptr, UnmapBuffer = nullptr;
         return ActiveTexture && ClientActiveTexture && MultiTexCoord4f && CompressedTexImage2D && GenFramebuffers &&
                DeleteFramebuffers && BindFramebuffer && FramebufferTexture2D && FramebufferRenderbuffer &&
                CheckFramebufferStatus && GenRenderbuffers && DeleteRenderbuffers && BindRenderbuffer &&
-               RenderbufferStorage && BlitFramebuffer;
+               RenderbufferStorage && BlitFramebuffer && GenBuffers && DeleteBuffers && BindBuffer && BufferData &&
+               BufferSubData;
     }
+};
+
+// A value last sent to GL; unknown until the first time.
+template <class T>
+struct SShadow
+{
+    T value{};
+    bool known = false;
+};
+
+// Sampler states live in GL's texture objects, not in the units: each object keeps what
+// was last set on it.
+struct SSampler
+{
+    GLint minFilter = 0;
+    GLint magFilter = 0;
+    GLint wrapS = 0;
+    GLint wrapT = 0;
+    D3DCOLOR border = 0;
+    bool operator==(const SSampler&) const = default;
 };
 
 struct STarget
 {
     GLuint texture = 0;
     GLuint framebuffer = 0;
+    // The window's own framebuffer (a back buffer of the window's size): no texture, and rows
+    // from the bottom as GL keeps them.
+    bool window = false;
     UINT width = 0;
     UINT height = 0;
     std::uint64_t attachedDepth = 0;
+    SShadow<SSampler> sampler;
 };
 
 struct STextureObject
 {
     GLuint name = 0;
     std::uint64_t version = 0;
+    SShadow<SSampler> sampler;
 };
 
-// Vertices after reading the FVF layout, in the shapes OpenGL's arrays take.
+struct SBufferObject
+{
+    GLuint name = 0;
+};
+
+// Vertices converted on the CPU, in the shapes OpenGL's arrays take. Kept between draws so
+// that they reach their largest size once.
 struct SVertexArrays
 {
     std::vector<float> positions; // 4 per vertex
@@ -290,6 +351,176 @@ struct SVertexArrays
     std::vector<std::uint8_t> diffuse;  // RGBA
     std::vector<std::uint8_t> specular; // RGB(A)
     std::array<std::vector<float>, kD3DMaxTextureStages> texCoords; // 4 per vertex, per stage
+    std::array<bool, kD3DMaxTextureStages> hasTexCoords{};
+    std::vector<GLuint> indices;
+};
+
+// The switches the draws turn on and off.
+enum ECap
+{
+    CAP_BLEND,
+    CAP_ALPHA_TEST,
+    CAP_DEPTH_TEST,
+    CAP_STENCIL_TEST,
+    CAP_CULL_FACE,
+    CAP_FOG,
+    CAP_LIGHTING,
+    CAP_COLOR_MATERIAL,
+    CAP_NORMALIZE,
+    CAP_SCISSOR_TEST,
+    CAP_DITHER,
+    CAP_COLOR_SUM,
+    CAP_LIGHT0,
+    CAP_COUNT = CAP_LIGHT0 + 8,
+};
+
+constexpr GLenum kCapNames[CAP_COUNT] = {
+    GL_BLEND,     GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_FOG,    GL_LIGHTING,
+    GL_COLOR_MATERIAL, GL_NORMALIZE, GL_SCISSOR_TEST, GL_DITHER, GL_COLOR_SUM, GL_LIGHT0, GL_LIGHT1,
+    GL_LIGHT2,    GL_LIGHT3,     GL_LIGHT4,     GL_LIGHT5,       GL_LIGHT6,    GL_LIGHT7};
+
+enum EClientArray
+{
+    ARRAY_VERTEX,
+    ARRAY_NORMAL,
+    ARRAY_COLOR,
+    ARRAY_SECONDARY_COLOR,
+    ARRAY_COUNT,
+};
+
+constexpr GLenum kClientArrayNames[ARRAY_COUNT] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY,
+                                                   GL_SECONDARY_COLOR_ARRAY};
+
+struct SStencil
+{
+    GLenum func = 0;
+    GLint reference = 0;
+    GLuint mask = 0;
+    GLenum fail = 0, depthFail = 0, pass = 0;
+    bool operator==(const SStencil&) const = default;
+};
+
+struct SFog
+{
+    GLint mode = 0;
+    float start = 0.0f, end = 0.0f, density = 0.0f;
+    D3DCOLOR colour = 0;
+    bool operator==(const SFog&) const = default;
+};
+
+struct SRect4
+{
+    GLint x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const SRect4&) const = default;
+};
+
+// What a stage's texture environment was built from.
+struct SCombine
+{
+    DWORD colorOp = 0, colorArg1 = 0, colorArg2 = 0, alphaOp = 0, alphaArg1 = 0, alphaArg2 = 0;
+    bool operator==(const SCombine&) const = default;
+};
+
+// What the projection and model-view matrices were built from.
+struct SProjectionKey
+{
+    float width = 0.0f, height = 0.0f;
+    bool transformed = false;
+    bool bottomUp = false;
+    D3DMATRIX projection;
+    bool operator==(const SProjectionKey& other) const
+    {
+        return width == other.width && height == other.height && transformed == other.transformed &&
+               bottomUp == other.bottomUp &&
+               (transformed || std::memcmp(&projection, &other.projection, sizeof(projection)) == 0);
+    }
+};
+
+struct SModelViewKey
+{
+    bool transformed = false;
+    D3DMATRIX view, world;
+    bool operator==(const SModelViewKey& other) const
+    {
+        return transformed == other.transformed &&
+               (transformed || (std::memcmp(&view, &other.view, sizeof(view)) == 0 &&
+                                std::memcmp(&world, &other.world, sizeof(world)) == 0));
+    }
+};
+
+struct SLightingKey
+{
+    std::uint64_t version = 0;
+    D3DMATRIX view;
+    DWORD ambient = 0, localViewer = 0, normalize = 0, specular = 0, colorVertex = 0;
+    DWORD sources[4] = {};
+    bool vertexDiffuse = false;
+    bool operator==(const SLightingKey& other) const
+    {
+        return version == other.version && std::memcmp(&view, &other.view, sizeof(view)) == 0 &&
+               ambient == other.ambient && localViewer == other.localViewer && normalize == other.normalize &&
+               specular == other.specular && colorVertex == other.colorVertex &&
+               std::memcmp(sources, other.sources, sizeof(sources)) == 0 && vertexDiffuse == other.vertexDiffuse;
+    }
+};
+
+// Where the vertex arrays of a draw from buffer objects point.
+struct SPointerKey
+{
+    GLuint buffer = 0;
+    DWORD fvf = 0;
+    UINT stride = 0;
+    size_t base = 0;
+    bool secondary = false;
+    std::array<int, kD3DMaxTextureStages> unitSets{};
+    bool operator==(const SPointerKey&) const = default;
+};
+
+struct SUnitShadow
+{
+    SShadow<bool> texture2D;
+    SShadow<GLuint> texture;
+    SShadow<bool> combineMode;
+    SShadow<SCombine> combine;
+    SShadow<D3DCOLOR> factor;
+    SShadow<DWORD> generate;
+    SShadow<bool> texCoordArray;
+    SShadow<std::array<float, 16>> matrix;
+};
+
+// Everything the backend last sent to its context.
+struct SGLShadow
+{
+    std::array<SShadow<bool>, CAP_COUNT> caps;
+    std::array<SShadow<bool>, ARRAY_COUNT> arrays;
+    SShadow<GLuint> framebuffer;
+    SShadow<GLuint> arrayBuffer;
+    SShadow<GLuint> elementBuffer;
+    SShadow<int> activeUnit;
+    SShadow<int> clientUnit;
+    SShadow<SRect4> viewport;
+    SShadow<SRect4> scissor;
+    SShadow<std::array<float, 2>> depthRange;
+    SShadow<std::array<GLenum, 2>> blend;
+    SShadow<std::array<float, 2>> alphaFunc;
+    SShadow<GLenum> depthFunc;
+    SShadow<bool> depthMask;
+    SShadow<SStencil> stencil;
+    SShadow<GLuint> stencilWriteMask;
+    SShadow<GLenum> cullFace;
+    SShadow<GLenum> polygonMode;
+    SShadow<GLenum> shadeModel;
+    SShadow<DWORD> colorMask;
+    SShadow<SFog> fog;
+    SShadow<float> pointSize;
+    SShadow<D3DCOLOR> clearColor;
+    SShadow<float> clearDepth;
+    SShadow<GLint> clearStencil;
+    SShadow<SProjectionKey> projection;
+    SShadow<SModelViewKey> modelView;
+    SShadow<SLightingKey> lighting;
+    SShadow<SPointerKey> pointers;
+    std::array<SUnitShadow, kD3DMaxTextureStages> units;
 };
 
 class COpenGLBackend final : public IBackend
@@ -311,15 +542,21 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        m_deviceWindow = existing;
-        if (existing != nullptr && (SDL_GetWindowFlags(existing) & SDL_WINDOW_OPENGL) != 0)
+        if (existing != nullptr)
         {
+            // The window layer gives every window an OpenGL surface; one without it (no
+            // usable GL when it was made) cannot show what is drawn.
+            if ((SDL_GetWindowFlags(existing) & SDL_WINDOW_OPENGL) == 0)
+            {
+                Close();
+                return D3DERR_NOTAVAILABLE;
+            }
             m_window = existing;
+            m_deviceWindow = existing;
         }
         else
         {
-            // No GL-capable window to attach to: draw in a hidden window of our own, and
-            // present into the device window's surface when there is one.
+            // No window to show the frames in: draw in a hidden window of our own.
             m_window = SDL_CreateWindow("Direct3D 8", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                         static_cast<int>(parameters.BackBufferWidth),
                                         static_cast<int>(parameters.BackBufferHeight),
@@ -344,21 +581,31 @@ public:
             return D3DERR_NOTAVAILABLE;
         }
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        m_s3tc = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_compression_s3tc") != nullptr;
+        auto has = [extensions](const char* name) {
+            return extensions != nullptr && std::strstr(extensions, name) != nullptr;
+        };
+        m_s3tc = has("GL_EXT_texture_compression_s3tc");
+        m_bgraArrays = has("GL_ARB_vertex_array_bgra") || has("GL_EXT_vertex_array_bgra");
         GLint units = 1;
         glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
         m_units = std::clamp<GLint>(units, 1, static_cast<GLint>(kD3DMaxTextureStages));
         GLint maxSize = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
         m_maxTextureSize = static_cast<UINT>(std::max<GLint>(maxSize, 0));
+        GLint maxLights = 8;
+        glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
+        m_maxLights = std::clamp<GLint>(maxLights, 0, 8);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGenTextures(1, &m_white);
-        glBindTexture(GL_TEXTURE_2D, m_white);
+        BindTexture(m_white);
         const std::uint8_t white[4] = {255, 255, 255, 255};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        // Our targets hold rows from the top, which mirrors the winding that OpenGL sees;
+        // the cull modes below are chosen for front faces counter-clockwise to it.
+        glFrontFace(GL_CCW);
         // Flat shading takes the colour of a primitive's first vertex, as Direct3D does.
         if (m_gl.ProvokingVertex != nullptr)
             m_gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
@@ -395,6 +642,15 @@ public:
                 SDL_SetWindowFullscreen(window, 0);
             }
         }
+        // The back buffer is the device window's own framebuffer when it has the window's size
+        // and no depth buffer goes with it (ours attach to framebuffer objects only): Present
+        // then only swaps. Otherwise it is a framebuffer object that Present blits (and
+        // stretches) into the window.
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(m_window, &width, &height);
+        m_windowBackBuffer = m_deviceWindow != nullptr && depthStencil == nullptr &&
+                             width == static_cast<int>(parameters.BackBufferWidth) &&
+                             height == static_cast<int>(parameters.BackBufferHeight);
         if (EnsureTarget(backBuffer) == nullptr)
             return D3DERR_OUTOFVIDEOMEMORY;
         if (depthStencil != nullptr && DepthBuffer(depthStencil) == 0)
@@ -411,28 +667,27 @@ public:
         GLbitfield mask = 0;
         if (flags & D3DCLEAR_TARGET)
         {
-            float c[4];
-            ColourToFloats(color, c);
-            glClearColor(c[0], c[1], c[2], c[3]);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            SetClearColor(color);
+            SetColorMask(0xF);
             mask |= GL_COLOR_BUFFER_BIT;
         }
         if (flags & D3DCLEAR_ZBUFFER)
         {
-            glClearDepth(z);
-            glDepthMask(GL_TRUE);
+            Send(m_shadow.clearDepth, z, [z] { glClearDepth(z); });
+            SetDepthMask(true);
             mask |= GL_DEPTH_BUFFER_BIT;
         }
         if (flags & D3DCLEAR_STENCIL)
         {
-            glClearStencil(static_cast<GLint>(stencil));
-            glStencilMask(0xFFFFFFFFu);
+            const GLint value = static_cast<GLint>(stencil);
+            Send(m_shadow.clearStencil, value, [value] { glClearStencil(value); });
+            SetStencilWriteMask(0xFFFFFFFFu);
             mask |= GL_STENCIL_BUFFER_BIT;
         }
         const D3DVIEWPORT8& vp = state.viewport;
         const D3DRECT viewport{static_cast<std::int32_t>(vp.X), static_cast<std::int32_t>(vp.Y),
                                static_cast<std::int32_t>(vp.X + vp.Width), static_cast<std::int32_t>(vp.Y + vp.Height)};
-        glEnable(GL_SCISSOR_TEST);
+        const D3DSURFACE_DESC& desc = state.renderTarget->Desc();
         const DWORD areas = count == 0 ? 1 : count;
         for (DWORD i = 0; i < areas; ++i)
         {
@@ -441,11 +696,17 @@ public:
             const std::int32_t x2 = std::min(area.x2, viewport.x2), y2 = std::min(area.y2, viewport.y2);
             if (x1 >= x2 || y1 >= y2)
                 continue;
-            // Rows of our targets run from the top, as the surface's do.
-            glScissor(x1, y1, x2 - x1, y2 - y1);
+            // A clear of the whole target goes without scissors: GL clears that at once,
+            // where a scissored clear is drawn.
+            const bool whole = x1 == 0 && y1 == 0 && x2 == static_cast<std::int32_t>(desc.Width) &&
+                               y2 == static_cast<std::int32_t>(desc.Height);
+            SetCap(CAP_SCISSOR_TEST, !whole);
+            // Rows of our targets run from the top, as the surface's do; the window's from
+            // the bottom.
+            if (!whole)
+                SetScissor(SRect4{x1, m_bottomUp ? static_cast<std::int32_t>(desc.Height) - y2 : y1, x2 - x1, y2 - y1});
             glClear(mask);
         }
-        glDisable(GL_SCISSOR_TEST);
     }
 
     void Draw(const SDeviceState& state, const SDrawCall& call) override
@@ -455,103 +716,19 @@ public:
             return;
         const DWORD fvf = state.fvf;
         const bool transformed = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-        const UINT count = VertexCountOf(call.type, call.primitiveCount);
-
-        // The vertices the draw touches, and the indices rebased onto them.
-        UINT first = call.startVertex;
-        UINT last = call.startVertex + count; // one past
-        std::vector<GLuint> indices;
-        if (call.indexed)
-        {
-            const CIndexBuffer8* ib = state.indices;
-            const UINT size = ib->IndexSize();
-            const std::uint8_t* data = ib->Data().data() + static_cast<size_t>(call.startIndex) * size;
-            indices.resize(count);
-            first = ~0u;
-            last = 0;
-            for (UINT i = 0; i < count; ++i)
-            {
-                const std::uint32_t index = ib->IndexAt(data, i) + state.baseVertex;
-                indices[i] = index;
-                first = std::min(first, index);
-                last = std::max(last, index + 1);
-            }
-            for (GLuint& index : indices)
-                index -= first;
-        }
-        const UINT vertexCount = last - first;
-        SVertexArrays arrays;
-        ReadVertices(state, first, vertexCount, transformed, arrays);
-
+        const bool lit = !transformed && state.renderStates[D3DRS_LIGHTING] != 0;
         ApplyRasterStates(state, transformed);
         ApplyTransforms(state, transformed);
-        const bool lit = !transformed && state.renderStates[D3DRS_LIGHTING] != 0;
         ApplyLighting(state, lit, (fvf & D3DFVF_DIFFUSE) != 0);
         const int stages = ApplyStages(state, transformed);
-
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(4, GL_FLOAT, 0, arrays.positions.data());
-        // Normals feed lighting and the camera-space texture coordinates alike.
-        if (!transformed && (fvf & D3DFVF_NORMAL))
-        {
-            glEnableClientState(GL_NORMAL_ARRAY);
-            glNormalPointer(GL_FLOAT, 0, arrays.normals.data());
-        }
-        else
-        {
-            glDisableClientState(GL_NORMAL_ARRAY);
-            glNormal3f(0.0f, 0.0f, -1.0f);
-        }
-        if (fvf & D3DFVF_DIFFUSE)
-        {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(4, GL_UNSIGNED_BYTE, 0, arrays.diffuse.data());
-        }
-        else
-        {
-            glDisableClientState(GL_COLOR_ARRAY);
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        }
         const bool secondary = !lit && (fvf & D3DFVF_SPECULAR) && state.renderStates[D3DRS_SPECULARENABLE] &&
                                m_gl.SecondaryColorPointer != nullptr;
-        if (secondary)
-        {
-            glEnable(GL_COLOR_SUM);
-            glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-            m_gl.SecondaryColorPointer(3, GL_UNSIGNED_BYTE, 4, arrays.specular.data());
-        }
-        for (int unit = 0; unit < m_units; ++unit)
-        {
-            m_gl.ClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            if (unit < stages && !arrays.texCoords[static_cast<size_t>(unit)].empty())
-            {
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(4, GL_FLOAT, 0, arrays.texCoords[static_cast<size_t>(unit)].data());
-            }
-            else
-            {
-                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-                m_gl.MultiTexCoord4f(GL_TEXTURE0 + static_cast<GLenum>(unit), 0.0f, 0.0f, 0.0f, 1.0f);
-            }
-        }
-        const GLenum mode = PrimitiveMode(call.type);
-        if (call.indexed)
-            glDrawElements(mode, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+        SetCap(CAP_COLOR_SUM, secondary);
+        if (CanDrawFromBuffers(state, stages, transformed))
+            DrawFromBuffers(state, call, stages, secondary);
         else
-            glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
-        if (secondary)
-        {
-            glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
-            glDisable(GL_COLOR_SUM);
-        }
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        for (int unit = 0; unit < m_units; ++unit)
-        {
-            m_gl.ClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        }
+            DrawFromMemory(state, call, stages, transformed, secondary);
+        ++m_statistics.draws;
     }
 
     void Present() override
@@ -560,24 +737,31 @@ public:
         auto found = m_targets.find(m_backBufferId);
         if (found == m_targets.end())
             return;
-        if (m_ownWindow && m_deviceWindow != nullptr)
-        {
-            PresentToSurface(found->second);
-            return;
-        }
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(m_window, &width, &height);
-        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, found->second.framebuffer);
-        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        // Our rows run from the top; the window's from the bottom.
         const bool sameSize = width == static_cast<int>(found->second.width) &&
                               height == static_cast<int>(found->second.height);
+        if (found->second.window)
+        {
+            SDL_GL_SwapWindow(m_window);
+            ++m_statistics.presents;
+            // A window whose size no longer matches (a mode change still under way) gets its
+            // frames through the framebuffer object from the next frame on.
+            if (!sameSize)
+                LeaveWindowBackBuffer();
+            return;
+        }
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, found->second.framebuffer);
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        SetCap(CAP_SCISSOR_TEST, false);
+        // Our rows run from the top; the window's from the bottom.
         m_gl.BlitFramebuffer(0, 0, static_cast<GLint>(found->second.width), static_cast<GLint>(found->second.height), 0,
                              height, width, 0, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        m_boundTarget = 0;
+        m_shadow.framebuffer = SShadow<GLuint>{0, true};
         SDL_GL_SwapWindow(m_window);
+        if (m_deviceWindow != nullptr)
+            ++m_statistics.presents;
     }
 
     bool ReadSurface(CSurface8* surface, const RECT& rect, std::uint8_t* destination, UINT pitch) override
@@ -591,16 +775,18 @@ public:
             return false;
         const UINT width = static_cast<UINT>(rect.right - rect.left), height = static_cast<UINT>(rect.bottom - rect.top);
         std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        m_gl.BindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-        m_boundTarget = target->framebuffer;
-        glReadPixels(rect.left, rect.top, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
+        BindFramebuffer(target->framebuffer);
+        const GLint top = target->window ? static_cast<GLint>(target->height) - rect.bottom : rect.top;
+        glReadPixels(rect.left, top, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
                      GL_UNSIGNED_BYTE, pixels.data());
+        ++m_statistics.readBacks;
         for (UINT y = 0; y < height; ++y)
         {
+            const UINT row = target->window ? height - 1 - y : y;
             for (UINT x = 0; x < width; ++x)
             {
                 D3DCOLOR argb;
-                std::memcpy(&argb, pixels.data() + (static_cast<size_t>(y) * width + x) * 4, 4);
+                std::memcpy(&argb, pixels.data() + (static_cast<size_t>(row) * width + x) * 4, 4);
                 WritePixel(surface->Desc().Format, argb,
                            destination + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * info->bytesPerPixel);
             }
@@ -629,10 +815,37 @@ public:
                 std::memcpy(pixels.data() + (static_cast<size_t>(y) * width + x) * 4, &argb, 4);
             }
         }
-        m_gl.ActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, target->texture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, point.x, point.y, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                        GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        SetActiveUnit(0);
+        if (target->window)
+        {
+            // Into the window's framebuffer: through a texture of the rectangle, turned over.
+            GLuint texture = 0, framebuffer = 0;
+            glGenTextures(1, &texture);
+            BindTexture(texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                         GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+            m_gl.GenFramebuffers(1, &framebuffer);
+            m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+            m_gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+            m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            SetCap(CAP_SCISSOR_TEST, false);
+            SetColorMask(0xF);
+            const GLint bottom = static_cast<GLint>(target->height) - point.y;
+            m_gl.BlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), point.x, bottom,
+                                 point.x + static_cast<GLint>(width), bottom - static_cast<GLint>(height),
+                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            m_shadow.framebuffer = SShadow<GLuint>{0, true};
+            m_gl.DeleteFramebuffers(1, &framebuffer);
+            DeleteTexture(texture);
+        }
+        else
+        {
+            BindTexture(target->texture);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, point.x, point.y, static_cast<GLsizei>(width),
+                            static_cast<GLsizei>(height), GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        m_statistics.texelsUploaded += static_cast<std::uint64_t>(width) * height;
         return true;
     }
 
@@ -640,10 +853,7 @@ public:
 
     std::string Describe() const override
     {
-        if (!m_ownWindow)
-            return "OpenGL in the device window";
-        return m_deviceWindow != nullptr ? "OpenGL presented into the device window's surface"
-                                         : "OpenGL in a window of its own";
+        return m_ownWindow ? "OpenGL in a window of its own" : "OpenGL in the device window";
     }
 
     bool IsWindowAway() const override
@@ -660,7 +870,7 @@ public:
         if (found == m_textures.end())
             return;
         MakeCurrent();
-        glDeleteTextures(1, &found->second.name);
+        DeleteTexture(found->second.name);
         m_textures.erase(found);
     }
 
@@ -672,10 +882,13 @@ public:
         if (target != m_targets.end())
         {
             MakeCurrent();
-            if (m_boundTarget == target->second.framebuffer)
-                m_boundTarget = 0;
-            m_gl.DeleteFramebuffers(1, &target->second.framebuffer);
-            glDeleteTextures(1, &target->second.texture);
+            if (!target->second.window)
+            {
+                if (m_shadow.framebuffer.value == target->second.framebuffer)
+                    m_shadow.framebuffer.known = false;
+                m_gl.DeleteFramebuffers(1, &target->second.framebuffer);
+                DeleteTexture(target->second.texture);
+            }
             m_targets.erase(target);
         }
         auto depth = m_depthBuffers.find(surface->GetId());
@@ -689,54 +902,39 @@ public:
             {
                 if (entry.second.attachedDepth == surface->GetId())
                 {
-                    m_gl.BindFramebuffer(GL_FRAMEBUFFER, entry.second.framebuffer);
+                    BindFramebuffer(entry.second.framebuffer);
                     m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
                     m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
                     entry.second.attachedDepth = 0;
                 }
             }
-            m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-            m_boundTarget = 0;
         }
     }
+
+    void ForgetBuffer(CBuffer8* buffer) override
+    {
+        auto found = m_buffers.find(buffer->GetId());
+        if (found == m_buffers.end())
+            return;
+        if (m_context != nullptr)
+        {
+            MakeCurrent();
+            // Deleting a bound buffer unbinds it.
+            const GLuint name = found->second.name;
+            if (m_shadow.arrayBuffer.value == name)
+                m_shadow.arrayBuffer.value = 0;
+            if (m_shadow.elementBuffer.value == name)
+                m_shadow.elementBuffer.value = 0;
+            if (m_shadow.pointers.value.buffer == name)
+                m_shadow.pointers.known = false;
+            m_gl.DeleteBuffers(1, &name);
+        }
+        m_buffers.erase(found);
+    }
+
+    D3D8BackendStatistics Statistics() const override { return m_statistics; }
 
 private:
-    // A device window without a GL surface gets the back buffer through its window
-    // surface: read back, stretched to the client size.
-    void PresentToSurface(const STarget& backBuffer)
-    {
-        std::vector<std::uint8_t> pixels(static_cast<size_t>(backBuffer.width) * backBuffer.height * 4);
-        m_gl.BindFramebuffer(GL_FRAMEBUFFER, backBuffer.framebuffer);
-        m_boundTarget = backBuffer.framebuffer;
-        glReadPixels(0, 0, static_cast<GLsizei>(backBuffer.width), static_cast<GLsizei>(backBuffer.height), GL_BGRA,
-                     GL_UNSIGNED_BYTE, pixels.data());
-        // The window surface may be kept by a renderer with a GL context of its own, which
-        // then is the current one: every later call of ours makes our context current again.
-        SDL_Surface* surface = SDL_GetWindowSurface(m_deviceWindow);
-        if (surface == nullptr)
-        {
-            MakeCurrent();
-            return;
-        }
-        // Rows come out top first, as the window surface wants them.
-        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
-            pixels.data(), static_cast<int>(backBuffer.width), static_cast<int>(backBuffer.height), 32,
-            static_cast<int>(backBuffer.width * 4), SDL_PIXELFORMAT_ARGB8888);
-        if (frame == nullptr)
-        {
-            MakeCurrent();
-            return;
-        }
-        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-        if (frame->w == surface->w && frame->h == surface->h)
-            SDL_BlitSurface(frame, nullptr, surface, nullptr);
-        else
-            SDL_BlitScaled(frame, nullptr, surface, nullptr);
-        SDL_FreeSurface(frame);
-        SDL_UpdateWindowSurface(m_deviceWindow);
-        MakeCurrent();
-    }
-
     void MakeCurrent()
     {
         if (m_context != nullptr && SDL_GL_GetCurrentContext() != m_context)
@@ -748,8 +946,11 @@ private:
         if (m_context != nullptr)
         {
             MakeCurrent();
+            glFinish(); // the rasteriser's threads are idle before the context goes
             for (auto& entry : m_targets)
             {
+                if (entry.second.window)
+                    continue;
                 m_gl.DeleteFramebuffers(1, &entry.second.framebuffer);
                 glDeleteTextures(1, &entry.second.texture);
             }
@@ -757,6 +958,8 @@ private:
                 m_gl.DeleteRenderbuffers(1, &entry.second);
             for (auto& entry : m_textures)
                 glDeleteTextures(1, &entry.second.name);
+            for (auto& entry : m_buffers)
+                m_gl.DeleteBuffers(1, &entry.second.name);
             if (m_white != 0)
                 glDeleteTextures(1, &m_white);
             SDL_GL_MakeCurrent(m_window, nullptr);
@@ -766,6 +969,7 @@ private:
         m_targets.clear();
         m_depthBuffers.clear();
         m_textures.clear();
+        m_buffers.clear();
         if (m_ownWindow && m_window != nullptr)
             SDL_DestroyWindow(m_window);
         m_window = nullptr;
@@ -774,6 +978,144 @@ private:
         if (m_startedVideo)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         m_startedVideo = false;
+    }
+
+    // ---- Shadowed state ----
+
+    template <class T, class F>
+    void Send(SShadow<T>& shadow, const T& value, F&& send)
+    {
+        if (shadow.known && shadow.value == value)
+            return;
+        shadow.value = value;
+        shadow.known = true;
+        send();
+        ++m_statistics.stateChanges;
+    }
+
+    void SetCap(ECap cap, bool on)
+    {
+        Send(m_shadow.caps[cap], on, [&] { on ? glEnable(kCapNames[cap]) : glDisable(kCapNames[cap]); });
+    }
+
+    void SetClientArray(EClientArray array, bool on)
+    {
+        Send(m_shadow.arrays[array], on, [&] {
+            on ? glEnableClientState(kClientArrayNames[array]) : glDisableClientState(kClientArrayNames[array]);
+        });
+    }
+
+    void SetActiveUnit(int unit)
+    {
+        Send(m_shadow.activeUnit, unit, [&] { m_gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit)); });
+    }
+
+    void SetClientUnit(int unit)
+    {
+        Send(m_shadow.clientUnit, unit, [&] { m_gl.ClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit)); });
+    }
+
+    // Binds on the active unit.
+    void BindTexture(GLuint name)
+    {
+        const int unit = m_shadow.activeUnit.known ? m_shadow.activeUnit.value : -1;
+        if (unit < 0)
+        {
+            glBindTexture(GL_TEXTURE_2D, name);
+            ++m_statistics.stateChanges;
+            return;
+        }
+        Send(m_shadow.units[static_cast<size_t>(unit)].texture, name, [name] { glBindTexture(GL_TEXTURE_2D, name); });
+    }
+
+    void DeleteTexture(GLuint name)
+    {
+        // Deleting a bound texture unbinds it from every unit.
+        for (SUnitShadow& unit : m_shadow.units)
+        {
+            if (unit.texture.value == name)
+                unit.texture.value = 0;
+        }
+        glDeleteTextures(1, &name);
+    }
+
+    void BindFramebuffer(GLuint name)
+    {
+        Send(m_shadow.framebuffer, name, [&] { m_gl.BindFramebuffer(GL_FRAMEBUFFER, name); });
+    }
+
+    void BindBuffer(GLenum target, GLuint name)
+    {
+        Send(target == GL_ARRAY_BUFFER ? m_shadow.arrayBuffer : m_shadow.elementBuffer, name,
+             [&] { m_gl.BindBuffer(target, name); });
+    }
+
+    void SetColorMask(DWORD mask)
+    {
+        Send(m_shadow.colorMask, mask,
+             [mask] { glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0); });
+    }
+
+    void SetDepthMask(bool on)
+    {
+        Send(m_shadow.depthMask, on, [on] { glDepthMask(on ? GL_TRUE : GL_FALSE); });
+    }
+
+    void SetStencilWriteMask(GLuint mask)
+    {
+        Send(m_shadow.stencilWriteMask, mask, [mask] { glStencilMask(mask); });
+    }
+
+    void SetClearColor(D3DCOLOR color)
+    {
+        Send(m_shadow.clearColor, color, [color] {
+            float c[4];
+            ColourToFloats(color, c);
+            glClearColor(c[0], c[1], c[2], c[3]);
+        });
+    }
+
+    void SetScissor(const SRect4& rect)
+    {
+        Send(m_shadow.scissor, rect, [&] { glScissor(rect.x, rect.y, rect.width, rect.height); });
+    }
+
+    void SetSampler(SShadow<SSampler>& shadow, const SSampler& sampler)
+    {
+        if (shadow.known && shadow.value == sampler)
+            return;
+        const SSampler before = shadow.value;
+        const bool known = shadow.known;
+        shadow.value = sampler;
+        shadow.known = true;
+        auto set = [&](GLint was, GLint now, GLenum name) {
+            if (!known || was != now)
+            {
+                glTexParameteri(GL_TEXTURE_2D, name, now);
+                ++m_statistics.stateChanges;
+            }
+        };
+        set(before.minFilter, sampler.minFilter, GL_TEXTURE_MIN_FILTER);
+        set(before.magFilter, sampler.magFilter, GL_TEXTURE_MAG_FILTER);
+        set(before.wrapS, sampler.wrapS, GL_TEXTURE_WRAP_S);
+        set(before.wrapT, sampler.wrapT, GL_TEXTURE_WRAP_T);
+        if (!known || before.border != sampler.border)
+        {
+            float border[4];
+            ColourToFloats(sampler.border, border);
+            glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+            ++m_statistics.stateChanges;
+        }
+    }
+
+    // ---- Targets ----
+
+    // The back buffer becomes a framebuffer object (made at the next use).
+    void LeaveWindowBackBuffer()
+    {
+        m_windowBackBuffer = false;
+        m_targets.erase(m_backBufferId);
+        m_shadow.framebuffer.known = false;
     }
 
     STarget* EnsureTarget(CSurface8* surface)
@@ -788,33 +1130,49 @@ private:
         STarget target;
         target.width = desc.Width;
         target.height = desc.Height;
+        if (surface->GetKind() == CSurface8::EKind::BackBuffer && m_windowBackBuffer)
+        {
+            // New targets start black, as the memory of a fresh surface does.
+            target.window = true;
+            const SShadow<GLuint> drawing = m_shadow.framebuffer;
+            BindFramebuffer(0);
+            SetCap(CAP_SCISSOR_TEST, false);
+            SetColorMask(0xF);
+            SetClearColor(0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (drawing.known)
+                BindFramebuffer(drawing.value);
+            m_backBufferId = surface->GetId();
+            return &m_targets.emplace(surface->GetId(), target).first->second;
+        }
         glGenTextures(1, &target.texture);
-        m_gl.ActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, target.texture);
+        SetActiveUnit(0);
+        BindTexture(target.texture);
         glTexImage2D(GL_TEXTURE_2D, 0, info->hasAlpha ? GL_RGBA8 : GL_RGB8, static_cast<GLsizei>(desc.Width),
                      static_cast<GLsizei>(desc.Height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // Making a target may happen in the middle of a draw (a target first used as a
+        // texture): the draw's framebuffer is bound again afterwards.
+        const SShadow<GLuint> drawing = m_shadow.framebuffer;
         m_gl.GenFramebuffers(1, &target.framebuffer);
-        m_gl.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        BindFramebuffer(target.framebuffer);
         m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
         const bool complete = m_gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete)
         {
             // New targets start black, as the memory of a fresh surface does.
-            glDisable(GL_SCISSOR_TEST);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            SetCap(CAP_SCISSOR_TEST, false);
+            SetColorMask(0xF);
+            SetClearColor(0);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        // Making a target may happen in the middle of a draw (a target first used as a
-        // texture): the draw's framebuffer stays bound.
-        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_boundTarget);
+        if (drawing.known)
+            BindFramebuffer(drawing.value);
         if (!complete)
         {
+            BindFramebuffer(0);
             m_gl.DeleteFramebuffers(1, &target.framebuffer);
-            glDeleteTextures(1, &target.texture);
+            DeleteTexture(target.texture);
             return nullptr;
         }
         if (surface->GetKind() == CSurface8::EKind::BackBuffer)
@@ -842,273 +1200,184 @@ private:
         STarget* target = EnsureTarget(state.renderTarget);
         if (target == nullptr)
             return false;
-        if (m_boundTarget != target->framebuffer)
-        {
-            m_gl.BindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-            m_boundTarget = target->framebuffer;
-        }
-        const std::uint64_t depthId = state.depthStencil != nullptr ? state.depthStencil->GetId() : 0;
+        BindFramebuffer(target->framebuffer);
+        m_bottomUp = target->window;
+        // The window's framebuffer takes no depth buffer of ours: draws into it go without.
+        const std::uint64_t depthId = state.depthStencil != nullptr && !target->window ? state.depthStencil->GetId() : 0;
         if (target->attachedDepth != depthId)
         {
             const GLuint depth = state.depthStencil != nullptr ? DepthBuffer(state.depthStencil) : 0;
             m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
             m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
             target->attachedDepth = depthId;
+            ++m_statistics.stateChanges;
         }
         m_hasDepth = depthId != 0;
         const D3DVIEWPORT8& vp = state.viewport;
-        glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
-                   static_cast<GLsizei>(vp.Height));
-        glDepthRange(vp.MinZ, vp.MaxZ);
+        const GLint y = target->window ? static_cast<GLint>(target->height - vp.Y - vp.Height) : static_cast<GLint>(vp.Y);
+        const SRect4 viewport{static_cast<GLint>(vp.X), y, static_cast<GLint>(vp.Width), static_cast<GLint>(vp.Height)};
+        Send(m_shadow.viewport, viewport, [&] { glViewport(viewport.x, viewport.y, viewport.width, viewport.height); });
+        const std::array<float, 2> range{vp.MinZ, vp.MaxZ};
+        Send(m_shadow.depthRange, range, [&] { glDepthRange(range[0], range[1]); });
         return true;
     }
 
-    void ReadVertices(const SDeviceState& state, UINT first, UINT count, bool transformed, SVertexArrays& out) const
-    {
-        const DWORD fvf = state.fvf;
-        const std::uint8_t* base = state.stream->Data().data() + static_cast<size_t>(first) * state.stride;
-        const UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-        UINT setSize[8] = {};
-        for (UINT set = 0; set < sets; ++set)
-        {
-            static constexpr UINT kFloats[4] = {2, 3, 4, 1};
-            setSize[set] = kFloats[(fvf >> (16 + 2 * set)) & 3];
-        }
-        out.positions.resize(static_cast<size_t>(count) * 4);
-        if (fvf & D3DFVF_NORMAL)
-            out.normals.resize(static_cast<size_t>(count) * 3);
-        out.diffuse.resize(static_cast<size_t>(count) * 4, 255);
-        out.specular.resize(static_cast<size_t>(count) * 4, 0);
-        // Stage inputs: which vertex set, and how it is transformed.
-        int stageSet[kD3DMaxTextureStages];
-        for (UINT stage = 0; stage < kD3DMaxTextureStages; ++stage)
-        {
-            const DWORD index = state.stageStates[stage][D3DTSS_TEXCOORDINDEX];
-            stageSet[stage] = (index & 0xFFFF0000u) == 0 && (index & 0xFFFFu) < sets ? static_cast<int>(index & 0xFFFF) : -1;
-            if (stageSet[stage] >= 0)
-                out.texCoords[stage].resize(static_cast<size_t>(count) * 4);
-        }
-        const D3DVIEWPORT8& vp = state.viewport;
-        for (UINT v = 0; v < count; ++v)
-        {
-            const std::uint8_t* p = base + static_cast<size_t>(v) * state.stride;
-            float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-            std::memcpy(position, p, transformed ? 16 : 12);
-            p += transformed ? 16 : 12;
-            float* pos = &out.positions[static_cast<size_t>(v) * 4];
-            if (transformed)
-            {
-                // Screen position back to Direct3D's clip space; the projection adjustment
-                // then does the rest, as for any other vertex.
-                const float rhw = position[3];
-                const float w = (std::isfinite(rhw) && rhw > 0.0f) ? 1.0f / rhw : 1.0f;
-                const float nx = (position[0] - static_cast<float>(vp.X)) * 2.0f / static_cast<float>(vp.Width) - 1.0f;
-                const float ny = 1.0f - (position[1] - static_cast<float>(vp.Y)) * 2.0f / static_cast<float>(vp.Height);
-                pos[0] = nx * w, pos[1] = ny * w, pos[2] = position[2] * w, pos[3] = w;
-            }
-            else
-            {
-                pos[0] = position[0], pos[1] = position[1], pos[2] = position[2], pos[3] = 1.0f;
-            }
-            if (fvf & D3DFVF_NORMAL)
-            {
-                std::memcpy(&out.normals[static_cast<size_t>(v) * 3], p, 12);
-                p += 12;
-            }
-            if (fvf & D3DFVF_PSIZE)
-                p += 4;
-            if (fvf & D3DFVF_DIFFUSE)
-            {
-                D3DCOLOR c;
-                std::memcpy(&c, p, 4);
-                p += 4;
-                std::uint8_t* d = &out.diffuse[static_cast<size_t>(v) * 4];
-                d[0] = static_cast<std::uint8_t>(c >> 16), d[1] = static_cast<std::uint8_t>(c >> 8);
-                d[2] = static_cast<std::uint8_t>(c), d[3] = static_cast<std::uint8_t>(c >> 24);
-            }
-            if (fvf & D3DFVF_SPECULAR)
-            {
-                D3DCOLOR c;
-                std::memcpy(&c, p, 4);
-                p += 4;
-                std::uint8_t* s = &out.specular[static_cast<size_t>(v) * 4];
-                s[0] = static_cast<std::uint8_t>(c >> 16), s[1] = static_cast<std::uint8_t>(c >> 8);
-                s[2] = static_cast<std::uint8_t>(c), s[3] = static_cast<std::uint8_t>(c >> 24);
-            }
-            float coords[8][4];
-            for (UINT set = 0; set < sets; ++set)
-            {
-                // Missing components are filled as (…, 1, 0), the way a texture transform expects.
-                float c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                std::memcpy(c, p, setSize[set] * 4);
-                p += setSize[set] * 4;
-                if (setSize[set] < 4)
-                    c[setSize[set]] = 1.0f;
-                std::memcpy(coords[set], c, sizeof(c));
-            }
-            for (UINT stage = 0; stage < kD3DMaxTextureStages; ++stage)
-            {
-                if (stageSet[stage] < 0)
-                    continue;
-                const float* c = coords[stageSet[stage]];
-                float* t = &out.texCoords[stage][static_cast<size_t>(v) * 4];
-                const DWORD flags = state.stageStates[stage][D3DTSS_TEXTURETRANSFORMFLAGS];
-                const DWORD components = flags & 0xFF;
-                if (components == D3DTTFF_DISABLE)
-                {
-                    t[0] = c[0], t[1] = c[1], t[2] = 0.0f, t[3] = 1.0f;
-                    continue;
-                }
-                const D3DMATRIX& m = state.textureMatrices[stage];
-                float r[4];
-                for (int col = 0; col < 4; ++col)
-                    r[col] = c[0] * m.m[0][col] + c[1] * m.m[1][col] + c[2] * m.m[2][col] + c[3] * m.m[3][col];
-                float divide = 1.0f;
-                if ((flags & D3DTTFF_PROJECTED) && components >= 2 && components <= 4 && r[components - 1] != 0.0f)
-                    divide = r[components - 1];
-                t[0] = r[0] / divide;
-                t[1] = components >= 2 ? r[1] / divide : 0.0f;
-                t[2] = 0.0f;
-                t[3] = 1.0f;
-            }
-        }
-    }
+    // ---- Raster states, matrices, lights ----
 
     void ApplyRasterStates(const SDeviceState& state, bool transformed)
     {
         const auto& rs = state.renderStates;
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DITHER);
+        SetCap(CAP_SCISSOR_TEST, false);
+        SetCap(CAP_DITHER, false);
+        SetCap(CAP_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);
         if (rs[D3DRS_ALPHABLENDENABLE])
         {
-            glEnable(GL_BLEND);
-            glBlendFunc(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]));
+            const std::array<GLenum, 2> blend{BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND])};
+            Send(m_shadow.blend, blend, [&] { glBlendFunc(blend[0], blend[1]); });
         }
-        else
-        {
-            glDisable(GL_BLEND);
-        }
+        SetCap(CAP_ALPHA_TEST, rs[D3DRS_ALPHATESTENABLE] != 0);
         if (rs[D3DRS_ALPHATESTENABLE])
         {
-            glEnable(GL_ALPHA_TEST);
-            glAlphaFunc(CompareFunction(rs[D3DRS_ALPHAFUNC]), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f);
+            const std::array<float, 2> alpha{static_cast<float>(CompareFunction(rs[D3DRS_ALPHAFUNC])),
+                                             static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f};
+            Send(m_shadow.alphaFunc, alpha, [&] { glAlphaFunc(static_cast<GLenum>(alpha[0]), alpha[1]); });
         }
-        else
+        const bool depthTest = m_hasDepth && rs[D3DRS_ZENABLE] != 0;
+        SetCap(CAP_DEPTH_TEST, depthTest);
+        if (depthTest)
         {
-            glDisable(GL_ALPHA_TEST);
+            const GLenum func = CompareFunction(rs[D3DRS_ZFUNC]);
+            Send(m_shadow.depthFunc, func, [func] { glDepthFunc(func); });
+            SetDepthMask(rs[D3DRS_ZWRITEENABLE] != 0);
         }
-        if (m_hasDepth && rs[D3DRS_ZENABLE] != 0)
+        const bool stencilTest = m_hasDepth && rs[D3DRS_STENCILENABLE] != 0;
+        SetCap(CAP_STENCIL_TEST, stencilTest);
+        if (stencilTest)
         {
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(CompareFunction(rs[D3DRS_ZFUNC]));
-            glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-        }
-        else
-        {
-            glDisable(GL_DEPTH_TEST);
-        }
-        if (m_hasDepth && rs[D3DRS_STENCILENABLE])
-        {
-            glEnable(GL_STENCIL_TEST);
-            glStencilFunc(CompareFunction(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),
-                          rs[D3DRS_STENCILMASK]);
-            glStencilOp(StencilOperation(rs[D3DRS_STENCILFAIL]), StencilOperation(rs[D3DRS_STENCILZFAIL]),
-                        StencilOperation(rs[D3DRS_STENCILPASS]));
-            glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
-        }
-        else
-        {
-            glDisable(GL_STENCIL_TEST);
+            const SStencil stencil{CompareFunction(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]),
+                                   rs[D3DRS_STENCILMASK],   StencilOperation(rs[D3DRS_STENCILFAIL]),
+                                   StencilOperation(rs[D3DRS_STENCILZFAIL]), StencilOperation(rs[D3DRS_STENCILPASS])};
+            Send(m_shadow.stencil, stencil, [&] {
+                glStencilFunc(stencil.func, stencil.reference, stencil.mask);
+                glStencilOp(stencil.fail, stencil.depthFail, stencil.pass);
+            });
+            SetStencilWriteMask(rs[D3DRS_STENCILWRITEMASK]);
         }
         // Our targets hold rows from the top, which mirrors the winding that OpenGL sees:
-        // a triangle clockwise on screen is counter-clockwise to it.
-        switch (rs[D3DRS_CULLMODE])
+        // a triangle clockwise on screen is counter-clockwise to it. The window's framebuffer
+        // keeps GL's rows, and the winding as it is.
+        const DWORD cull = rs[D3DRS_CULLMODE];
+        SetCap(CAP_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
+        if (cull == D3DCULL_CW || cull == D3DCULL_CCW)
         {
-        case D3DCULL_CW:
-            glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CCW);
-            glCullFace(GL_FRONT);
-            break;
-        case D3DCULL_CCW:
-            glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CCW);
-            glCullFace(GL_BACK);
-            break;
-        default:
-            glDisable(GL_CULL_FACE);
-            break;
+            const GLenum face = (cull == D3DCULL_CW) != m_bottomUp ? GL_FRONT : GL_BACK;
+            Send(m_shadow.cullFace, face, [face] { glCullFace(face); });
         }
         const DWORD fill = rs[D3DRS_FILLMODE];
-        glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
-        glShadeModel(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
-        const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-        glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+        const GLenum polygon = fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
+        Send(m_shadow.polygonMode, polygon, [polygon] { glPolygonMode(GL_FRONT_AND_BACK, polygon); });
+        const GLenum shade = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH;
+        Send(m_shadow.shadeModel, shade, [shade] { glShadeModel(shade); });
+        SetColorMask(rs[D3DRS_COLORWRITEENABLE] & 0xF);
         const DWORD fogMode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
-        if (rs[D3DRS_FOGENABLE] && !transformed && fogMode != D3DFOG_NONE)
+        const bool fog = rs[D3DRS_FOGENABLE] && !transformed && fogMode != D3DFOG_NONE;
+        SetCap(CAP_FOG, fog);
+        if (fog)
         {
-            glEnable(GL_FOG);
-            glFogi(GL_FOG_MODE, fogMode == D3DFOG_EXP ? GL_EXP : fogMode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
-            glFogf(GL_FOG_START, FloatOf(rs[D3DRS_FOGSTART]));
-            glFogf(GL_FOG_END, FloatOf(rs[D3DRS_FOGEND]));
-            glFogf(GL_FOG_DENSITY, FloatOf(rs[D3DRS_FOGDENSITY]));
-            float colour[4];
-            ColourToFloats(rs[D3DRS_FOGCOLOR] | 0xFF000000u, colour);
-            glFogfv(GL_FOG_COLOR, colour);
+            const SFog values{fogMode == D3DFOG_EXP ? GL_EXP : fogMode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR,
+                              FloatOf(rs[D3DRS_FOGSTART]), FloatOf(rs[D3DRS_FOGEND]), FloatOf(rs[D3DRS_FOGDENSITY]),
+                              rs[D3DRS_FOGCOLOR] | 0xFF000000u};
+            Send(m_shadow.fog, values, [&] {
+                glFogi(GL_FOG_MODE, values.mode);
+                glFogf(GL_FOG_START, values.start);
+                glFogf(GL_FOG_END, values.end);
+                glFogf(GL_FOG_DENSITY, values.density);
+                float colour[4];
+                ColourToFloats(values.colour, colour);
+                glFogfv(GL_FOG_COLOR, colour);
+            });
         }
-        else
-        {
-            glDisable(GL_FOG);
-        }
-        glPointSize(std::max(1.0f, FloatOf(rs[D3DRS_POINTSIZE])));
+        const float pointSize = std::max(1.0f, FloatOf(rs[D3DRS_POINTSIZE]));
+        Send(m_shadow.pointSize, pointSize, [pointSize] { glPointSize(pointSize); });
     }
 
     // OpenGL's projection is Direct3D's followed by an adjustment: x and y move by half a
-    // pixel (pixel centres on integers), y is mirrored (rows from the top), and depth 0…1
-    // becomes -1…1.
-    void LoadAdjustment(const SDeviceState& state)
-    {
-        const float w = static_cast<float>(state.viewport.Width), h = static_cast<float>(state.viewport.Height);
-        // Column-major: columns are (1,0,0,0), (0,-1,0,0), (0,0,2,0), (1/w, 1/h, -1, 1).
-        const float adjust[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f,
-                                  0.0f, 0.0f, 2.0f, 0.0f, 1.0f / w, 1.0f / h, -1.0f, 1.0f};
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(adjust);
-    }
-
+    // pixel (pixel centres on integers), y is mirrored (rows from the top; not in the
+    // window's framebuffer), and depth 0…1 becomes -1…1. The model-view matrix is the world matrix followed by the view.
     void ApplyTransforms(const SDeviceState& state, bool transformed)
     {
-        LoadAdjustment(state);
-        if (!transformed)
-            glMultMatrixf(&state.projection.m[0][0]); // row-vector matrices read as column-major: the same map
-        glMatrixMode(GL_MODELVIEW);
-        if (transformed)
-        {
-            glLoadIdentity();
-            return;
-        }
-        // World then view: with column-major reading, load the view and multiply by the world.
-        glLoadMatrixf(&state.view.m[0][0]);
-        glMultMatrixf(&state.world.m[0][0]);
+        SProjectionKey projection;
+        projection.width = static_cast<float>(state.viewport.Width);
+        projection.height = static_cast<float>(state.viewport.Height);
+        projection.transformed = transformed;
+        projection.bottomUp = m_bottomUp;
+        projection.projection = state.projection;
+        Send(m_shadow.projection, projection, [&] {
+            const float w = projection.width, h = projection.height;
+            // Column-major: columns are (1,0,0,0), (0,-1,0,0), (0,0,2,0), (1/w, 1/h, -1, 1);
+            // in the window's framebuffer, whose rows run from the bottom, y is not mirrored
+            // and its half-pixel shift goes the other way.
+            const float flip = projection.bottomUp ? 1.0f : -1.0f;
+            const float adjust[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, flip, 0.0f, 0.0f,
+                                      0.0f, 0.0f, 2.0f, 0.0f, 1.0f / w, -flip / h, -1.0f, 1.0f};
+            glMatrixMode(GL_PROJECTION);
+            glLoadMatrixf(adjust);
+            if (!transformed)
+                glMultMatrixf(&state.projection.m[0][0]); // row-vector matrices read as column-major: the same map
+            glMatrixMode(GL_MODELVIEW);
+        });
+        SModelViewKey modelView;
+        modelView.transformed = transformed;
+        modelView.view = state.view;
+        modelView.world = state.world;
+        Send(m_shadow.modelView, modelView, [&] {
+            if (transformed)
+            {
+                glLoadIdentity();
+                return;
+            }
+            // World then view: with column-major reading, load the view and multiply by the world.
+            glLoadMatrixf(&state.view.m[0][0]);
+            glMultMatrixf(&state.world.m[0][0]);
+        });
     }
 
     void ApplyLighting(const SDeviceState& state, bool lit, bool vertexDiffuse)
     {
-        const auto& rs = state.renderStates;
+        // Colour-material tracking is left as it is while unlit: it changes nothing then.
+        SetCap(CAP_LIGHTING, lit);
         if (!lit)
-        {
-            glDisable(GL_LIGHTING);
-            glDisable(GL_COLOR_MATERIAL);
             return;
-        }
-        glEnable(GL_LIGHTING);
+        const auto& rs = state.renderStates;
+        SLightingKey key;
+        key.version = state.lightingVersion;
+        key.view = state.view;
+        key.ambient = rs[D3DRS_AMBIENT];
+        key.localViewer = rs[D3DRS_LOCALVIEWER];
+        key.normalize = rs[D3DRS_NORMALIZENORMALS];
+        key.specular = rs[D3DRS_SPECULARENABLE];
+        key.colorVertex = rs[D3DRS_COLORVERTEX];
+        key.sources[0] = rs[D3DRS_DIFFUSEMATERIALSOURCE];
+        key.sources[1] = rs[D3DRS_AMBIENTMATERIALSOURCE];
+        key.sources[2] = rs[D3DRS_EMISSIVEMATERIALSOURCE];
+        key.sources[3] = rs[D3DRS_SPECULARMATERIALSOURCE];
+        key.vertexDiffuse = vertexDiffuse;
+        if (m_shadow.lighting.known && m_shadow.lighting.value == key)
+            return;
+        m_shadow.lighting.value = key;
+        m_shadow.lighting.known = true;
+        ++m_statistics.stateChanges;
+        SendLighting(state, vertexDiffuse);
+    }
+
+    void SendLighting(const SDeviceState& state, bool vertexDiffuse)
+    {
+        const auto& rs = state.renderStates;
         float ambient[4];
         ColourToFloats(rs[D3DRS_AMBIENT], ambient);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
         glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? 1 : 0);
-        if (rs[D3DRS_NORMALIZENORMALS])
-            glEnable(GL_NORMALIZE);
-        else
-            glDisable(GL_NORMALIZE);
+        SetCap(CAP_NORMALIZE, rs[D3DRS_NORMALIZENORMALS] != 0);
         const D3DMATERIAL8& m = state.material;
         float c[4];
         ValueToFloats(m.Diffuse, c);
@@ -1141,28 +1410,20 @@ private:
                 follow = GL_SPECULAR;
         }
         if (follow != 0)
-        {
             glColorMaterial(GL_FRONT_AND_BACK, follow);
-            glEnable(GL_COLOR_MATERIAL);
-        }
-        else
-        {
-            glDisable(GL_COLOR_MATERIAL);
-        }
+        SetCap(CAP_COLOR_MATERIAL, follow != 0);
         // Lights live in world space: place them under the view matrix alone.
-        glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glLoadMatrixf(&state.view.m[0][0]);
-        GLint maxLights = 8;
-        glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
         int used = 0;
         for (const auto& entry : state.lights)
         {
-            if (!entry.second.enabled || used >= maxLights)
+            if (!entry.second.enabled || used >= m_maxLights)
                 continue;
-            const GLenum light = GL_LIGHT0 + static_cast<GLenum>(used++);
+            const GLenum light = GL_LIGHT0 + static_cast<GLenum>(used);
+            SetCap(static_cast<ECap>(CAP_LIGHT0 + used), true);
+            ++used;
             const D3DLIGHT8& l = entry.second.light;
-            glEnable(light);
             ValueToFloats(l.Diffuse, c);
             glLightfv(light, GL_DIFFUSE, c);
             ValueToFloats(l.Specular, c);
@@ -1198,10 +1459,12 @@ private:
                 glLightf(light, GL_SPOT_CUTOFF, 180.0f);
             }
         }
-        for (int i = used; i < maxLights; ++i)
-            glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
+        for (int i = used; i < m_maxLights; ++i)
+            SetCap(static_cast<ECap>(CAP_LIGHT0 + i), false);
         glPopMatrix();
     }
+
+    // ---- Texture stages ----
 
     static void CombineArgument(DWORD argument, bool alpha, GLenum& source, GLenum& operand)
     {
@@ -1307,63 +1570,97 @@ private:
         glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, scale);
     }
 
-    GLuint TextureName(CTexture8* texture)
+    // Sends one level, or its written part, of a texture to the bound GL texture.
+    void UploadLevel(CTexture8* texture, UINT level, const SUploadFormat& upload, bool whole)
     {
+        CSurface8* surface = texture->Level(level);
+        const D3DSURFACE_DESC& desc = surface->Desc();
+        RECT dirty{0, 0, static_cast<std::int32_t>(desc.Width), static_cast<std::int32_t>(desc.Height)};
+        if (!surface->TakeDirty(dirty) && !whole)
+            return;
+        const D3DFORMAT format = texture->Format();
+        const GLint glLevel = static_cast<GLint>(level);
+        const GLsizei width = static_cast<GLsizei>(desc.Width), height = static_cast<GLsizei>(desc.Height);
+        if (upload.compressed != 0 && m_s3tc)
+        {
+            m_gl.CompressedTexImage2D(GL_TEXTURE_2D, glLevel, upload.compressed, width, height, 0,
+                                      static_cast<GLsizei>(surface->Data().size()), surface->Data().data());
+            m_statistics.texelsUploaded += static_cast<std::uint64_t>(desc.Width) * desc.Height;
+            return;
+        }
+        if (upload.compressed != 0)
+        {
+            // No compressed textures in this GL: decode the blocks here.
+            m_decoded.resize(static_cast<size_t>(desc.Width) * desc.Height);
+            for (UINT y = 0; y < desc.Height; ++y)
+            {
+                for (UINT x = 0; x < desc.Width; x += 4)
+                {
+                    D3DCOLOR block[16];
+                    DecodeBlock(format,
+                                surface->Data().data() + static_cast<size_t>(y / 4) * surface->Pitch() +
+                                    static_cast<size_t>(x / 4) * FindFormat(format)->blockBytes,
+                                block);
+                    for (UINT i = 0; i < 4 && x + i < desc.Width; ++i)
+                        m_decoded[static_cast<size_t>(y) * desc.Width + x + i] = block[(y % 4) * 4 + i];
+                }
+            }
+            glTexImage2D(GL_TEXTURE_2D, glLevel, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         m_decoded.data());
+            m_statistics.texelsUploaded += static_cast<std::uint64_t>(desc.Width) * desc.Height;
+            return;
+        }
+        if (whole)
+        {
+            glTexImage2D(GL_TEXTURE_2D, glLevel, upload.internalFormat, width, height, 0, upload.format, upload.type,
+                         surface->Data().data());
+            m_statistics.texelsUploaded += static_cast<std::uint64_t>(desc.Width) * desc.Height;
+            return;
+        }
+        // Rows of the level are padded to 4 bytes, as GL's unpacking alignment expects.
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, dirty.left);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, dirty.top);
+        glTexSubImage2D(GL_TEXTURE_2D, glLevel, dirty.left, dirty.top, dirty.right - dirty.left,
+                        dirty.bottom - dirty.top, upload.format, upload.type, surface->Data().data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        m_statistics.texelsUploaded +=
+            static_cast<std::uint64_t>(dirty.right - dirty.left) * static_cast<std::uint64_t>(dirty.bottom - dirty.top);
+    }
+
+    // The GL texture of a Direct3D texture, brought up to date and bound on the active unit;
+    // with the sampler shadow of its GL object.
+    GLuint TextureName(CTexture8* texture, int unit, SShadow<SSampler>*& sampler)
+    {
+        sampler = &m_whiteSampler;
         if (texture == nullptr)
             return m_white;
         if (texture->IsRenderTarget())
         {
             STarget* target = EnsureTarget(texture->Level(0));
-            return target != nullptr ? target->texture : m_white;
+            if (target == nullptr)
+                return m_white;
+            sampler = &target->sampler;
+            return target->texture;
         }
+        SUploadFormat upload;
+        if (!UploadFormatOf(texture->Format(), upload))
+            return m_white;
         STextureObject& object = m_textures[texture->GetId()];
+        sampler = &object.sampler;
         if (object.name != 0 && object.version == texture->Version())
             return object.name;
-        if (object.name == 0)
+        const bool whole = object.name == 0;
+        if (whole)
             glGenTextures(1, &object.name);
-        glBindTexture(GL_TEXTURE_2D, object.name);
-        SUploadFormat upload;
-        const D3DFORMAT format = texture->Format();
-        if (!UploadFormatOf(format, upload))
-            return m_white;
+        SetActiveUnit(unit);
+        BindTexture(object.name);
         for (UINT level = 0; level < texture->LevelCount(); ++level)
-        {
-            CSurface8* surface = texture->Level(level);
-            const D3DSURFACE_DESC& desc = surface->Desc();
-            if (upload.compressed != 0 && m_s3tc)
-            {
-                m_gl.CompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), upload.compressed,
-                                          static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height), 0,
-                                          static_cast<GLsizei>(surface->Data().size()), surface->Data().data());
-            }
-            else if (upload.compressed != 0)
-            {
-                // No compressed textures in this GL: decode the blocks here.
-                std::vector<D3DCOLOR> pixels(static_cast<size_t>(desc.Width) * desc.Height);
-                for (UINT y = 0; y < desc.Height; ++y)
-                {
-                    for (UINT x = 0; x < desc.Width; x += 4)
-                    {
-                        D3DCOLOR block[16];
-                        DecodeBlock(format,
-                                    surface->Data().data() + static_cast<size_t>(y / 4) * surface->Pitch() +
-                                        static_cast<size_t>(x / 4) * FindFormat(format)->blockBytes,
-                                    block);
-                        for (UINT i = 0; i < 4 && x + i < desc.Width; ++i)
-                            pixels[static_cast<size_t>(y) * desc.Width + x + i] = block[(y % 4) * 4 + i];
-                    }
-                }
-                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(desc.Width),
-                             static_cast<GLsizei>(desc.Height), 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-            }
-            else
-            {
-                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), upload.internalFormat,
-                             static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height), 0, upload.format,
-                             upload.type, surface->Data().data());
-            }
-        }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture->LevelCount() - 1));
+            UploadLevel(texture, level, upload, whole);
+        if (whole)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture->LevelCount() - 1));
         object.version = texture->Version();
         return object.name;
     }
@@ -1381,31 +1678,39 @@ private:
         while (active < m_units && state.stageStates[static_cast<size_t>(active)][D3DTSS_COLOROP] != D3DTOP_DISABLE &&
                (active == 0 || state.textures[static_cast<size_t>(active)] != nullptr))
             ++active;
-        float factor[4];
-        ColourToFloats(state.renderStates[D3DRS_TEXTUREFACTOR], factor);
+        const D3DCOLOR factor = state.renderStates[D3DRS_TEXTUREFACTOR];
         // Uploads and new targets bind textures of their own: finish them before the units
         // are set up.
         GLuint names[kD3DMaxTextureStages] = {};
+        SShadow<SSampler>* samplers[kD3DMaxTextureStages] = {};
         for (int unit = 0; unit < active; ++unit)
-        {
-            m_gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            names[unit] = TextureName(state.textures[static_cast<size_t>(unit)]);
-        }
+            names[unit] = TextureName(state.textures[static_cast<size_t>(unit)], unit, samplers[unit]);
         for (int unit = 0; unit < m_units; ++unit)
         {
-            m_gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            SUnitShadow& shadow = m_shadow.units[static_cast<size_t>(unit)];
             if (unit >= active)
             {
-                glDisable(GL_TEXTURE_2D);
-                glDisable(GL_TEXTURE_GEN_S);
-                glDisable(GL_TEXTURE_GEN_T);
-                glDisable(GL_TEXTURE_GEN_R);
+                if (!shadow.texture2D.known || shadow.texture2D.value || !shadow.generate.known ||
+                    shadow.generate.value != 0)
+                {
+                    SetActiveUnit(unit);
+                    Send(shadow.texture2D, false, [] { glDisable(GL_TEXTURE_2D); });
+                    SetGeneration(shadow, 0);
+                }
                 continue;
             }
+            // The unit is made active only when something of it changes.
             const auto& ts = state.stageStates[static_cast<size_t>(unit)];
             CTexture8* texture = state.textures[static_cast<size_t>(unit)];
-            glEnable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, names[unit]);
+            Send(shadow.texture2D, true, [&] {
+                SetActiveUnit(unit);
+                glEnable(GL_TEXTURE_2D);
+            });
+            if (!shadow.texture.known || shadow.texture.value != names[unit])
+            {
+                SetActiveUnit(unit);
+                BindTexture(names[unit]);
+            }
             const bool mipmapped = texture != nullptr && texture->LevelCount() > 1;
             const bool linearMin = ts[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
             GLenum minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
@@ -1413,56 +1718,451 @@ private:
                 minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
             else if (mipmapped && ts[D3DTSS_MIPFILTER] >= D3DTEXF_LINEAR)
                 minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                            ts[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(ts[D3DTSS_ADDRESSU])));
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(ts[D3DTSS_ADDRESSV])));
-            float border[4];
-            ColourToFloats(ts[D3DTSS_BORDERCOLOR], border);
-            glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-            Combine(ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], false);
-            Combine(ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], true);
-            // Coordinates generated in camera space.
-            const DWORD generate = ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u;
-            glMatrixMode(GL_TEXTURE);
-            if (generate != 0 && !transformed)
+            SSampler sampler;
+            sampler.minFilter = static_cast<GLint>(minFilter);
+            sampler.magFilter = ts[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+            sampler.wrapS = static_cast<GLint>(AddressMode(ts[D3DTSS_ADDRESSU]));
+            sampler.wrapT = static_cast<GLint>(AddressMode(ts[D3DTSS_ADDRESSV]));
+            sampler.border = ts[D3DTSS_BORDERCOLOR];
+            if (!samplers[unit]->known || !(samplers[unit]->value == sampler))
             {
-                const GLint gl = generate == D3DTSS_TCI_CAMERASPACENORMAL              ? GL_NORMAL_MAP
-                                 : generate == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR ? GL_REFLECTION_MAP
-                                                                                      : GL_EYE_LINEAR;
-                glMatrixMode(GL_MODELVIEW);
-                glPushMatrix();
-                glLoadIdentity();
-                static const float planes[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-                const GLenum coords[3] = {GL_S, GL_T, GL_R};
-                const GLenum enables[3] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R};
-                for (int i = 0; i < 3; ++i)
-                {
-                    glTexGeni(coords[i], GL_TEXTURE_GEN_MODE, gl);
-                    if (gl == GL_EYE_LINEAR)
-                        glTexGenfv(coords[i], GL_EYE_PLANE, planes[i]);
-                    glEnable(enables[i]);
-                }
-                glPopMatrix();
+                SetActiveUnit(unit);
+                SetSampler(*samplers[unit], sampler);
+            }
+            Send(shadow.combineMode, true, [&] {
+                SetActiveUnit(unit);
+                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            });
+            Send(shadow.factor, factor, [&] {
+                SetActiveUnit(unit);
+                float values[4];
+                ColourToFloats(factor, values);
+                glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, values);
+            });
+            const SCombine combine{ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2],
+                                   ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2]};
+            Send(shadow.combine, combine, [&] {
+                SetActiveUnit(unit);
+                Combine(combine.colorOp, combine.colorArg1, combine.colorArg2, false);
+                Combine(combine.alphaOp, combine.alphaArg1, combine.alphaArg2, true);
+            });
+            // Coordinates generated in camera space; the texture matrix then applies to them.
+            // Otherwise transforms of vertex coordinates are applied when reading them.
+            const DWORD generate = transformed ? 0 : ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u;
+            if (!shadow.generate.known || shadow.generate.value != generate)
+            {
+                SetActiveUnit(unit);
+                SetGeneration(shadow, generate);
+            }
+            const bool useMatrix = generate != 0 && (ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE;
+            std::array<float, 16> matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            if (useMatrix)
+                std::memcpy(matrix.data(), &state.textureMatrices[static_cast<size_t>(unit)].m[0][0], sizeof(float) * 16);
+            Send(shadow.matrix, matrix, [&] {
+                SetActiveUnit(unit);
                 glMatrixMode(GL_TEXTURE);
-                if ((ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE)
-                    glLoadMatrixf(&state.textureMatrices[static_cast<size_t>(unit)].m[0][0]);
-                else
-                    glLoadIdentity();
+                glLoadMatrixf(matrix.data());
+                glMatrixMode(GL_MODELVIEW);
+            });
+        }
+        return active;
+    }
+
+    // Camera-space coordinate generation of the active unit: 0 for none.
+    void SetGeneration(SUnitShadow& shadow, DWORD generate)
+    {
+        Send(shadow.generate, generate, [generate] {
+            const GLenum enables[3] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R};
+            if (generate == 0)
+            {
+                for (GLenum enable : enables)
+                    glDisable(enable);
+                return;
+            }
+            const GLint gl = generate == D3DTSS_TCI_CAMERASPACENORMAL              ? GL_NORMAL_MAP
+                             : generate == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR ? GL_REFLECTION_MAP
+                                                                                  : GL_EYE_LINEAR;
+            glPushMatrix();
+            glLoadIdentity();
+            static const float planes[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+            const GLenum coords[3] = {GL_S, GL_T, GL_R};
+            for (int i = 0; i < 3; ++i)
+            {
+                glTexGeni(coords[i], GL_TEXTURE_GEN_MODE, gl);
+                if (gl == GL_EYE_LINEAR)
+                    glTexGenfv(coords[i], GL_EYE_PLANE, planes[i]);
+                glEnable(enables[i]);
+            }
+            glPopMatrix();
+        });
+    }
+
+    // ---- Vertices ----
+
+    // Floats of each texture-coordinate set of an FVF code.
+    static void SetSizes(DWORD fvf, UINT& sets, UINT setSize[8])
+    {
+        sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+        for (UINT set = 0; set < 8; ++set)
+        {
+            static constexpr UINT kFloats[4] = {2, 3, 4, 1};
+            setSize[set] = set < sets ? kFloats[(fvf >> (16 + 2 * set)) & 3] : 0;
+        }
+    }
+
+    // The set a stage reads its coordinates from, -1 for none (generated, or a set the
+    // vertices lack).
+    static int StageSet(const SDeviceState& state, UINT stage, UINT sets)
+    {
+        const DWORD index = state.stageStates[stage][D3DTSS_TEXCOORDINDEX];
+        return (index & 0xFFFF0000u) == 0 && (index & 0xFFFFu) < sets ? static_cast<int>(index & 0xFFFF) : -1;
+    }
+
+    // Whether fixed-function arrays can read the stream's vertices as they are.
+    bool CanDrawFromBuffers(const SDeviceState& state, int stages, bool transformed) const
+    {
+        const DWORD fvf = state.fvf;
+        if (transformed || (!m_bgraArrays && (fvf & (D3DFVF_DIFFUSE | D3DFVF_SPECULAR)) != 0))
+            return false;
+        UINT sets, setSize[8];
+        SetSizes(fvf, sets, setSize);
+        for (int unit = 0; unit < stages; ++unit)
+        {
+            const int set = StageSet(state, static_cast<UINT>(unit), sets);
+            if (set < 0)
+                continue;
+            if (setSize[set] < 2 ||
+                (state.stageStates[static_cast<size_t>(unit)][D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE)
+                return false;
+        }
+        return true;
+    }
+
+    // The GL buffer of a vertex or index buffer, bound and holding what was written to it.
+    GLuint BufferName(CBuffer8* buffer, GLenum target)
+    {
+        SBufferObject& object = m_buffers[buffer->GetId()];
+        const auto& data = buffer->Data();
+        const GLenum usage = (buffer->Usage() & D3DUSAGE_DYNAMIC) != 0 ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+        UINT begin = 0, end = 0;
+        bool discard = false, noOverwrite = false;
+        if (object.name == 0)
+        {
+            m_gl.GenBuffers(1, &object.name);
+            BindBuffer(target, object.name);
+            buffer->TakePendingWrite(begin, end, discard, noOverwrite);
+            m_gl.BufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(), usage);
+            m_statistics.bufferBytesUploaded += data.size();
+            return object.name;
+        }
+        BindBuffer(target, object.name);
+        if (!buffer->HasPendingWrite())
+            return object.name;
+        buffer->TakePendingWrite(begin, end, discard, noOverwrite);
+        if (discard)
+        {
+            // New storage: the draws still reading the old one need not finish first.
+            m_gl.BufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(), usage);
+            m_statistics.bufferBytesUploaded += data.size();
+            return object.name;
+        }
+        const GLsizeiptr length = static_cast<GLsizeiptr>(end - begin);
+        void* mapped = nullptr;
+        if (noOverwrite && m_gl.MapBufferRange != nullptr)
+            mapped = m_gl.MapBufferRange(target, static_cast<GLintptr>(begin), length,
+                                         GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+        if (mapped != nullptr)
+        {
+            std::memcpy(mapped, data.data() + begin, static_cast<size_t>(length));
+            m_gl.UnmapBuffer(target);
+        }
+        else
+        {
+            m_gl.BufferSubData(target, static_cast<GLintptr>(begin), length, data.data() + begin);
+        }
+        m_statistics.bufferBytesUploaded += static_cast<std::uint64_t>(length);
+        return object.name;
+    }
+
+    void DrawFromBuffers(const SDeviceState& state, const SDrawCall& call, int stages, bool secondary)
+    {
+        const DWORD fvf = state.fvf;
+        const GLuint vertices = BufferName(state.stream, GL_ARRAY_BUFFER);
+        UINT sets, setSize[8];
+        SetSizes(fvf, sets, setSize);
+        SPointerKey key;
+        key.buffer = vertices;
+        key.fvf = fvf;
+        key.stride = state.stride;
+        key.base = call.indexed ? static_cast<size_t>(state.baseVertex) * state.stride : 0;
+        key.secondary = secondary;
+        for (int unit = 0; unit < m_units; ++unit)
+            key.unitSets[static_cast<size_t>(unit)] = unit < stages ? StageSet(state, static_cast<UINT>(unit), sets) : -1;
+        Send(m_shadow.pointers, key, [&] { SetPointers(key, setSize); });
+        const GLenum mode = PrimitiveMode(call.type);
+        const UINT count = VertexCountOf(call.type, call.primitiveCount);
+        if (call.indexed)
+        {
+            BindBuffer(GL_ELEMENT_ARRAY_BUFFER, BufferName(state.indices, GL_ELEMENT_ARRAY_BUFFER));
+            const UINT size = state.indices->IndexSize();
+            glDrawElements(mode, static_cast<GLsizei>(count), size == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(call.startIndex) * size));
+        }
+        else
+        {
+            glDrawArrays(mode, static_cast<GLint>(call.startVertex), static_cast<GLsizei>(count));
+        }
+    }
+
+    // The arrays of a draw from the bound vertex buffer, laid out as the FVF code says.
+    void SetPointers(const SPointerKey& key, const UINT setSize[8])
+    {
+        const DWORD fvf = key.fvf;
+        const GLsizei stride = static_cast<GLsizei>(key.stride);
+        size_t offset = key.base;
+        auto at = [](size_t bytes) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes)); };
+        SetClientArray(ARRAY_VERTEX, true);
+        glVertexPointer(3, GL_FLOAT, stride, at(offset));
+        offset += 12;
+        if (fvf & D3DFVF_NORMAL)
+        {
+            SetClientArray(ARRAY_NORMAL, true);
+            glNormalPointer(GL_FLOAT, stride, at(offset));
+            offset += 12;
+        }
+        else
+        {
+            SetClientArray(ARRAY_NORMAL, false);
+            glNormal3f(0.0f, 0.0f, -1.0f);
+        }
+        if (fvf & D3DFVF_PSIZE)
+            offset += 4;
+        if (fvf & D3DFVF_DIFFUSE)
+        {
+            SetClientArray(ARRAY_COLOR, true);
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(offset));
+            offset += 4;
+        }
+        else
+        {
+            SetClientArray(ARRAY_COLOR, false);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        }
+        SetClientArray(ARRAY_SECONDARY_COLOR, key.secondary);
+        if (fvf & D3DFVF_SPECULAR)
+        {
+            if (key.secondary)
+                m_gl.SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(offset));
+            offset += 4;
+        }
+        size_t setOffset[8] = {};
+        for (UINT set = 0; set < 8; ++set)
+        {
+            setOffset[set] = offset;
+            offset += setSize[set] * 4;
+        }
+        for (int unit = 0; unit < m_units; ++unit)
+        {
+            const int set = key.unitSets[static_cast<size_t>(unit)];
+            SetTexCoordArray(unit, set >= 0);
+            if (set >= 0)
+            {
+                // With the transform off a stage reads (u, v) of its set.
+                glTexCoordPointer(2, GL_FLOAT, stride, at(setOffset[set]));
             }
             else
             {
-                glDisable(GL_TEXTURE_GEN_S);
-                glDisable(GL_TEXTURE_GEN_T);
-                glDisable(GL_TEXTURE_GEN_R);
-                glLoadIdentity(); // transforms of vertex coordinates were applied when reading them
+                m_gl.MultiTexCoord4f(GL_TEXTURE0 + static_cast<GLenum>(unit), 0.0f, 0.0f, 0.0f, 1.0f);
             }
-            glMatrixMode(GL_MODELVIEW);
         }
-        return active;
+        m_statistics.stateChanges += 4;
+    }
+
+    void SetTexCoordArray(int unit, bool on)
+    {
+        SetClientUnit(unit);
+        Send(m_shadow.units[static_cast<size_t>(unit)].texCoordArray, on, [on] {
+            on ? glEnableClientState(GL_TEXTURE_COORD_ARRAY) : glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        });
+    }
+
+    // Draws from vertices converted on the CPU (the layouts fixed-function arrays cannot read).
+    void DrawFromMemory(const SDeviceState& state, const SDrawCall& call, int stages, bool transformed, bool secondary)
+    {
+        const UINT count = VertexCountOf(call.type, call.primitiveCount);
+        SVertexArrays& arrays = m_arrays;
+        // The vertices the draw touches, and the indices rebased onto them.
+        UINT first = call.startVertex;
+        UINT last = call.startVertex + count; // one past
+        if (call.indexed)
+        {
+            const CIndexBuffer8* ib = state.indices;
+            const UINT size = ib->IndexSize();
+            const std::uint8_t* data = ib->Data().data() + static_cast<size_t>(call.startIndex) * size;
+            arrays.indices.resize(count);
+            first = ~0u;
+            last = 0;
+            for (UINT i = 0; i < count; ++i)
+            {
+                const std::uint32_t index = ib->IndexAt(data, i) + state.baseVertex;
+                arrays.indices[i] = index;
+                first = std::min(first, index);
+                last = std::max(last, index + 1);
+            }
+            for (UINT i = 0; i < count; ++i)
+                arrays.indices[i] -= first;
+        }
+        const UINT vertexCount = last - first;
+        ReadVertices(state, first, vertexCount, transformed, arrays);
+
+        const DWORD fvf = state.fvf;
+        BindBuffer(GL_ARRAY_BUFFER, 0);
+        m_shadow.pointers.known = false;
+        SetClientArray(ARRAY_VERTEX, true);
+        glVertexPointer(4, GL_FLOAT, 0, arrays.positions.data());
+        // Normals feed lighting and the camera-space texture coordinates alike.
+        if (!transformed && (fvf & D3DFVF_NORMAL))
+        {
+            SetClientArray(ARRAY_NORMAL, true);
+            glNormalPointer(GL_FLOAT, 0, arrays.normals.data());
+        }
+        else
+        {
+            SetClientArray(ARRAY_NORMAL, false);
+            glNormal3f(0.0f, 0.0f, -1.0f);
+        }
+        if (fvf & D3DFVF_DIFFUSE)
+        {
+            SetClientArray(ARRAY_COLOR, true);
+            glColorPointer(4, GL_UNSIGNED_BYTE, 0, arrays.diffuse.data());
+        }
+        else
+        {
+            SetClientArray(ARRAY_COLOR, false);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        }
+        SetClientArray(ARRAY_SECONDARY_COLOR, secondary);
+        if (secondary)
+            m_gl.SecondaryColorPointer(3, GL_UNSIGNED_BYTE, 4, arrays.specular.data());
+        for (int unit = 0; unit < m_units; ++unit)
+        {
+            const bool coords = unit < stages && arrays.hasTexCoords[static_cast<size_t>(unit)];
+            SetTexCoordArray(unit, coords);
+            if (coords)
+                glTexCoordPointer(4, GL_FLOAT, 0, arrays.texCoords[static_cast<size_t>(unit)].data());
+            else
+                m_gl.MultiTexCoord4f(GL_TEXTURE0 + static_cast<GLenum>(unit), 0.0f, 0.0f, 0.0f, 1.0f);
+        }
+        const GLenum mode = PrimitiveMode(call.type);
+        if (call.indexed)
+        {
+            BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_INT, arrays.indices.data());
+        }
+        else
+        {
+            glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
+        }
+    }
+
+    void ReadVertices(const SDeviceState& state, UINT first, UINT count, bool transformed, SVertexArrays& out) const
+    {
+        const DWORD fvf = state.fvf;
+        const std::uint8_t* base = state.stream->Data().data() + static_cast<size_t>(first) * state.stride;
+        UINT sets, setSize[8];
+        SetSizes(fvf, sets, setSize);
+        out.positions.resize(static_cast<size_t>(count) * 4);
+        if (fvf & D3DFVF_NORMAL)
+            out.normals.resize(static_cast<size_t>(count) * 3);
+        out.diffuse.assign(static_cast<size_t>(count) * 4, 255);
+        out.specular.assign(static_cast<size_t>(count) * 4, 0);
+        // Stage inputs: which vertex set, and how it is transformed.
+        int stageSet[kD3DMaxTextureStages];
+        for (UINT stage = 0; stage < kD3DMaxTextureStages; ++stage)
+        {
+            stageSet[stage] = StageSet(state, stage, sets);
+            out.hasTexCoords[stage] = stageSet[stage] >= 0;
+            if (stageSet[stage] >= 0)
+                out.texCoords[stage].resize(static_cast<size_t>(count) * 4);
+        }
+        const D3DVIEWPORT8& vp = state.viewport;
+        for (UINT v = 0; v < count; ++v)
+        {
+            const std::uint8_t* p = base + static_cast<size_t>(v) * state.stride;
+            float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            std::memcpy(position, p, transformed ? 16 : 12);
+            p += transformed ? 16 : 12;
+            float* pos = &out.positions[static_cast<size_t>(v) * 4];
+            if (transformed)
+            {
+                // Screen position back to Direct3D's clip space; the projection adjustment
+                // then does the rest, as for any other vertex.
+                const float rhw = position[3];
+                const float w = (std::isfinite(rhw) && rhw > 0.0f) ? 1.0f / rhw : 1.0f;
+                const float nx = (position[0] - static_cast<float>(vp.X)) * 2.0f / static_cast<float>(vp.Width) - 1.0f;
+                const float ny = 1.0f - (position[1] - static_cast<float>(vp.Y)) * 2.0f / static_cast<float>(vp.Height);
+                pos[0] = nx * w, pos[1] = ny * w, pos[2] = position[2] * w, pos[3] = w;
+            }
+            else
+            {
+                pos[0] = position[0], pos[1] = position[1], pos[2] = position[2], pos[3] = 1.0f;
+            }
+            if (fvf & D3DFVF_NORMAL)
+            {
+                std::memcpy(&out.normals[static_cast<size_t>(v) * 3], p, 12);
+                p += 12;
+            }
+            if (fvf & D3DFVF_PSIZE)
+                p += 4;
+            // Colours arrive as 0xAARRGGBB words and leave as R, G, B, A bytes.
+            auto colour = [&p](std::uint8_t* rgba) {
+                D3DCOLOR c;
+                std::memcpy(&c, p, 4);
+                p += 4;
+                rgba[0] = static_cast<std::uint8_t>(c >> 16), rgba[1] = static_cast<std::uint8_t>(c >> 8);
+                rgba[2] = static_cast<std::uint8_t>(c), rgba[3] = static_cast<std::uint8_t>(c >> 24);
+            };
+            if (fvf & D3DFVF_DIFFUSE)
+                colour(&out.diffuse[static_cast<size_t>(v) * 4]);
+            if (fvf & D3DFVF_SPECULAR)
+                colour(&out.specular[static_cast<size_t>(v) * 4]);
+            float coords[8][4];
+            for (UINT set = 0; set < sets; ++set)
+            {
+                // Missing components are filled as (…, 1, 0), the way a texture transform expects.
+                float c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                std::memcpy(c, p, setSize[set] * 4);
+                p += setSize[set] * 4;
+                if (setSize[set] < 4)
+                    c[setSize[set]] = 1.0f;
+                std::memcpy(coords[set], c, sizeof(c));
+            }
+            for (UINT stage = 0; stage < kD3DMaxTextureStages; ++stage)
+            {
+                if (stageSet[stage] < 0)
+                    continue;
+                const float* c = coords[stageSet[stage]];
+                float* t = &out.texCoords[stage][static_cast<size_t>(v) * 4];
+                const DWORD flags = state.stageStates[stage][D3DTSS_TEXTURETRANSFORMFLAGS];
+                const DWORD components = flags & 0xFF;
+                if (components == D3DTTFF_DISABLE)
+                {
+                    t[0] = c[0], t[1] = c[1], t[2] = 0.0f, t[3] = 1.0f;
+                    continue;
+                }
+                const D3DMATRIX& m = state.textureMatrices[stage];
+                float r[4];
+                for (int col = 0; col < 4; ++col)
+                    r[col] = c[0] * m.m[0][col] + c[1] * m.m[1][col] + c[2] * m.m[2][col] + c[3] * m.m[3][col];
+                float divide = 1.0f;
+                if ((flags & D3DTTFF_PROJECTED) && components >= 2 && components <= 4 && r[components - 1] != 0.0f)
+                    divide = r[components - 1];
+                t[0] = r[0] / divide;
+                t[1] = components >= 2 ? r[1] / divide : 0.0f;
+                t[2] = 0.0f;
+                t[3] = 1.0f;
+            }
+        }
     }
 
     SDL_Window* m_window = nullptr;       // the window of the GL context
@@ -1472,15 +2172,24 @@ private:
     SDL_GLContext m_context = nullptr;
     SGLFunctions m_gl;
     bool m_s3tc = false;
+    bool m_bgraArrays = false;
     int m_units = 1;
+    int m_maxLights = 8;
     UINT m_maxTextureSize = 0;
     GLuint m_white = 0;
-    GLuint m_boundTarget = 0;
+    SShadow<SSampler> m_whiteSampler;
     bool m_hasDepth = false;
+    bool m_windowBackBuffer = false; // the back buffer is the window's own framebuffer
+    bool m_bottomUp = false;         // the bound target keeps GL's rows (the window's framebuffer)
     std::uint64_t m_backBufferId = 0;
+    SGLShadow m_shadow;
+    SVertexArrays m_arrays;
+    std::vector<D3DCOLOR> m_decoded;
+    D3D8BackendStatistics m_statistics;
     std::map<std::uint64_t, STarget> m_targets;
     std::map<std::uint64_t, GLuint> m_depthBuffers;
     std::map<std::uint64_t, STextureObject> m_textures;
+    std::map<std::uint64_t, SBufferObject> m_buffers;
 };
 
 } // namespace

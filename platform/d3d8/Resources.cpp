@@ -136,7 +136,9 @@ HRESULT CSurface8::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flag
     locked->Pitch = static_cast<std::int32_t>(m_pitch);
     locked->pBits = m_data.data() + offset;
     m_locked = true;
-    m_device->Log("LockRect(surface " + std::to_string(m_id) + ", flags " + std::to_string(flags) + ")");
+    m_lockedArea = area;
+    m_lockWrites = (flags & D3DLOCK_READONLY) == 0;
+    m_device->LogCall([&] { return std::string("LockRect(surface " + std::to_string(m_id) + ", flags " + std::to_string(flags) + ")"); });
     return D3D_OK;
 }
 
@@ -145,7 +147,8 @@ HRESULT CSurface8::UnlockRect()
     if (!m_locked)
         return D3DERR_INVALIDCALL;
     m_locked = false;
-    MarkChanged();
+    if (m_lockWrites)
+        AddDirty(m_lockedArea);
     return D3D_OK;
 }
 
@@ -153,6 +156,32 @@ void CSurface8::MarkChanged()
 {
     if (m_container != nullptr)
         m_container->MarkChanged();
+}
+
+void CSurface8::AddDirty(const RECT& area)
+{
+    if (!m_hasDirty)
+    {
+        m_dirty = area;
+        m_hasDirty = true;
+    }
+    else
+    {
+        m_dirty.left = std::min(m_dirty.left, area.left);
+        m_dirty.top = std::min(m_dirty.top, area.top);
+        m_dirty.right = std::max(m_dirty.right, area.right);
+        m_dirty.bottom = std::max(m_dirty.bottom, area.bottom);
+    }
+    MarkChanged();
+}
+
+bool CSurface8::TakeDirty(RECT& area)
+{
+    if (!m_hasDirty)
+        return false;
+    area = m_dirty;
+    m_hasDirty = false;
+    return true;
 }
 
 // ---------------------------------------------------------------- textures
@@ -252,6 +281,7 @@ CBuffer8::CBuffer8(CDevice8* device, UINT length, DWORD usage, D3DPOOL pool)
 
 CBuffer8::~CBuffer8()
 {
+    m_device->OnBufferDestroyed(this);
     m_device->OnResourceDestroyed(m_pool, 0);
     --g_liveObjects;
     m_device->Release();
@@ -268,16 +298,19 @@ HRESULT CBuffer8::LockBuffer(UINT offset, UINT size, BYTE** data, DWORD flags)
         size = static_cast<UINT>(m_data.size()) - offset;
     if (size > m_data.size() - offset)
         return D3DERR_INVALIDCALL;
-    // Discarding and not overwriting are promises about the GPU's copy; the memory here is
-    // the only copy, so both simply hand it out.
+    // Discarding and not overwriting are promises about the backend's copy: the memory here
+    // is handed out either way, and the backend learns at unlock what to send again.
     m_locked = true;
+    m_lockBegin = offset;
+    m_lockEnd = offset + size;
+    m_lockFlags = flags;
     *data = m_data.data() + offset;
-    m_device->Log("Lock(buffer " + std::to_string(m_id) + ", " + std::to_string(offset) + ", " + std::to_string(size) +
+    m_device->LogCall([&] { return std::string("Lock(buffer " + std::to_string(m_id) + ", " + std::to_string(offset) + ", " + std::to_string(size) +
                   ", flags 0x" + [flags] {
                       char text[16];
                       std::snprintf(text, sizeof(text), "%x", flags);
                       return std::string(text);
-                  }() + ")");
+                  }() + ")"); });
     return D3D_OK;
 }
 
@@ -286,6 +319,23 @@ HRESULT CBuffer8::UnlockBuffer()
     if (!m_locked)
         return D3DERR_INVALIDCALL;
     m_locked = false;
+    if (m_lockFlags & D3DLOCK_READONLY)
+        return D3D_OK;
+    if (m_lockFlags & D3DLOCK_DISCARD)
+        m_pendingDiscard = true;
+    else if ((m_lockFlags & D3DLOCK_NOOVERWRITE) == 0)
+        m_pendingOverwrites = true;
+    if (m_pendingEnd <= m_pendingBegin)
+    {
+        m_pendingBegin = m_lockBegin;
+        m_pendingEnd = m_lockEnd;
+    }
+    else
+    {
+        m_pendingBegin = std::min(m_pendingBegin, m_lockBegin);
+        m_pendingEnd = std::max(m_pendingEnd, m_lockEnd);
+    }
+    ++m_version;
     return D3D_OK;
 }
 
@@ -329,6 +379,36 @@ HRESULT CVertexBuffer8::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 CIndexBuffer8::CIndexBuffer8(CDevice8* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : CBuffer8(device, length, usage, pool), m_format(format)
 {
+    const UINT count = length / IndexSize();
+    m_blockMax.assign((count + kBlock - 1) / kBlock, 0);
+}
+
+std::uint32_t CIndexBuffer8::MaxIndex(UINT first, UINT count)
+{
+    const std::uint8_t* data = m_data.data();
+    if (m_blockMaxVersion != m_version)
+    {
+        const UINT total = static_cast<UINT>(m_data.size()) / IndexSize();
+        for (UINT block = 0; block < m_blockMax.size(); ++block)
+        {
+            std::uint32_t largest = 0;
+            const UINT end = std::min(total, (block + 1) * kBlock);
+            for (UINT i = block * kBlock; i < end; ++i)
+                largest = std::max(largest, IndexAt(data, i));
+            m_blockMax[block] = largest;
+        }
+        m_blockMaxVersion = m_version;
+    }
+    std::uint32_t largest = 0;
+    UINT i = first;
+    const UINT end = first + count;
+    for (; i < end && i % kBlock != 0; ++i)
+        largest = std::max(largest, IndexAt(data, i));
+    for (; i + kBlock <= end; i += kBlock)
+        largest = std::max(largest, m_blockMax[i / kBlock]);
+    for (; i < end; ++i)
+        largest = std::max(largest, IndexAt(data, i));
+    return largest;
 }
 
 CIndexBuffer8::~CIndexBuffer8() { m_device->OnIndexBufferDestroyed(this); }

@@ -245,14 +245,20 @@ WindowHandle CreateWindowExW(uint32_t exStyle, const std::u16string& className, 
     if (state.mode == WindowSystemMode::Sdl)
     {
         Uint32 flags = SDL_WINDOW_HIDDEN;
-        if (data.classStyle & CS_OWNDC)
-            flags |= SDL_WINDOW_OPENGL;
         if ((style & WS_CAPTION) != WS_CAPTION)
             flags |= SDL_WINDOW_BORDERLESS;
         Rect client = ClientRectOnScreen(data);
         int w = client.right - client.left, h = client.bottom - client.top;
-        data.sdlWindow = SDL_CreateWindow(ToUtf8(windowName).c_str(), client.left, client.top, w > 0 ? w : 1,
-                                          h > 0 ? h : 1, flags);
+        const std::string title = ToUtf8(windowName);
+        // Every window can carry an OpenGL surface, as any window can take a pixel format
+        // or a Direct3D device: the graphics layers draw straight into it. Its window
+        // surface still serves software presentation. Without a usable GL the window is
+        // made without one.
+        data.sdlWindow = SDL_CreateWindow(title.c_str(), client.left, client.top, w > 0 ? w : 1, h > 0 ? h : 1,
+                                          flags | SDL_WINDOW_OPENGL);
+        if (!data.sdlWindow)
+            data.sdlWindow = SDL_CreateWindow(title.c_str(), client.left, client.top, w > 0 ? w : 1, h > 0 ? h : 1,
+                                              flags);
         if (!data.sdlWindow)
             return 0;
         if (data.visible)

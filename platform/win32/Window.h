@@ -51,7 +51,8 @@ constexpr uint32_t WS_MINIMIZEBOX = 0x00020000u;
 constexpr uint32_t WS_EX_TOPMOST = 0x00000008u;
 constexpr uint32_t WS_EX_APPWINDOW = 0x00040000u;
 
-// Class styles. CS_OWNDC marks a class whose windows carry an OpenGL surface.
+// Class styles. CS_OWNDC is accepted for shape: every window of SDL mode carries an OpenGL
+// surface whatever its class (and keeps its window surface for software presentation).
 constexpr uint32_t CS_VREDRAW = 0x0001u;
 constexpr uint32_t CS_HREDRAW = 0x0002u;
 constexpr uint32_t CS_OWNDC = 0x0020u;

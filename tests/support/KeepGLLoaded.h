@@ -22,6 +22,10 @@ class CKeepGLLoaded : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // Mesa's shader cache writes from a thread of its own, which may still be at work
+        // when the process ends: the leak checker's stop of every thread then crashes now
+        // and then. The tests compile few shaders; they go without the cache.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         if (HasDisplay() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             SDL_GL_LoadLibrary(nullptr);
     }

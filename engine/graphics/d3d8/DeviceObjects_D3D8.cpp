@@ -134,8 +134,11 @@ void CHardwareTexture_D3D8::Upload()
     ReleaseTexture();
     CreateFromBitmap(*sourceFormat, pixels, size, *format, D3DPOOL_MANAGED);
     m_size = size;
-    // The bitmap keeps its pixels: the bitmap type offers no way to free them while keeping
-    // its size, and a kept bitmap is what lets the texture come back after a device reset.
+    // The managed texture keeps its own copy of the pixels, so the bitmap's are freed when
+    // the description asks; such a texture comes back after a device reset only when its
+    // owner uploads it again.
+    if (m_description.releasePixels)
+        bitmap->FreePixels();
 }
 
 void CHardwareTexture_D3D8::CreateFromBitmap(const CPixelFormat& sourceFormat, const void* pixels, int32_t size,
@@ -207,8 +210,17 @@ void CHardwareTexture_D3D8::UpdateRect(int32_t left, int32_t top, int32_t right,
     bottom = std::min({bottom, bitmap->GetHeight(), m_size});
     if (right <= left || bottom <= top)
         return;
+    const CVideoMode& mode = m_driver->GetCurrentMode();
+    const CPixelFormat& sourceFormat = bitmap->GetFormat();
+    m_formatIndex =
+        m_driver->ChooseTextureFormat(sourceFormat, mode.colorBits + mode.alphaBits, m_description.formatRequest);
+    const CPixelFormat destFormat = m_driver->GetTextureFormat(m_formatIndex)->GetPixelFormat();
+    // Pixel formats lock just the rectangle, so that only that part travels to the device;
+    // block formats are converted from the start of the level as a whole.
+    const bool inPlace = sourceFormat.kind == PIXEL_KIND_MASKS && destFormat.kind == PIXEL_KIND_MASKS;
+    const RECT area{left, top, right, bottom};
     D3DLOCKED_RECT locked;
-    HRESULT result = m_texture->LockRect(0, &locked, nullptr, 0);
+    HRESULT result = m_texture->LockRect(0, &locked, inPlace ? &area : nullptr, 0);
     if (FAILED(result))
     {
         ReleaseTexture();
@@ -223,23 +235,14 @@ void CHardwareTexture_D3D8::UpdateRect(int32_t left, int32_t top, int32_t right,
             CString("CHardwareTexture_D3D8::CreateFromBitmap()::CreateTexture() : LockRect(...) : FAILED : NULL buffer "
                     "pointer"));
     }
-    const CVideoMode& mode = m_driver->GetCurrentMode();
-    const CPixelFormat& sourceFormat = bitmap->GetFormat();
-    m_formatIndex =
-        m_driver->ChooseTextureFormat(sourceFormat, mode.colorBits + mode.alphaBits, m_description.formatRequest);
-    const CPixelFormat destFormat = m_driver->GetTextureFormat(m_formatIndex)->GetPixelFormat();
     const int32_t sourcePitch = bitmap->GetWidth() * sourceFormat.bitsPerPixel / 8;
     const auto* source = reinterpret_cast<const uint8_t*>(bitmap->GetPixels());
-    auto* dest = static_cast<uint8_t*>(locked.pBits);
-    if (sourceFormat.kind == PIXEL_KIND_MASKS && destFormat.kind == PIXEL_KIND_MASKS)
-    {
+    if (inPlace)
         source += size_t(top) * sourcePitch + size_t(left) * sourceFormat.GetBytesPerPixel();
-        dest += size_t(top) * locked.Pitch + size_t(left) * destFormat.GetBytesPerPixel();
-    }
     try
     {
-        ConvertPixels(right - left, bottom - top, sourceFormat, source, sourcePitch, destFormat, dest, locked.Pitch,
-                      m_description.colorDither, m_description.alphaDither);
+        ConvertPixels(right - left, bottom - top, sourceFormat, source, sourcePitch, destFormat, locked.pBits,
+                      locked.Pitch, m_description.colorDither, m_description.alphaDither);
     }
     catch (...)
     {

@@ -190,10 +190,15 @@ TEST_F(MainLoopTest, DrawFrameSetsUp2DAndSkipsWhenSceneFails)
     StartRunning(app);
     app.calls.clear();
     EXPECT_TRUE(app.DrawFrame());
-    EXPECT_EQ(app.calls,
-              (Strings{"g:gBeginScene", "g:SetOrtho2D:800x600:-1:1", "g:gSwitch:1:0", "g:gSwitch:2:0", "g:gSwitch:3:0",
-                       "g:SetCullMode:0", "g:gSwitch:4:0", "g:SetBlendFunc:5:6", "Render", "g:gEndScene",
-                       "g:gFlipBuffers"}));
+    // The 2D switches and blend pair are requested from the render-state cache (sent by the
+    // next draw), not set on the device behind the cache's back.
+    EXPECT_EQ(app.calls, (Strings{"g:gBeginScene", "g:SetOrtho2D:800x600:-1:1", "g:SetCullMode:0", "Render",
+                                  "g:gEndScene", "g:gFlipBuffers"}));
+    const CRenderStateCache& states = graphics->GetRenderStates();
+    for (int32_t state : {SWITCH_DEPTH_TEST, SWITCH_DEPTH_WRITE, SWITCH_ALPHA_BLEND, SWITCH_LIGHTING})
+        EXPECT_EQ(states.m_requestedSwitches[state], 0) << "switch " << state;
+    EXPECT_EQ(states.m_requestedBlend[0], BLEND_SRC_ALPHA);
+    EXPECT_EQ(states.m_requestedBlend[1], BLEND_INV_SRC_ALPHA);
     EXPECT_EQ(graphics->m_inScene, 0);
 
     graphics->beginResult = false;

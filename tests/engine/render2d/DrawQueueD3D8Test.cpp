@@ -7,6 +7,7 @@
 
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "engine/render2d/DrawQueue.h"
+#include "tests/support/AllocationCount.h"
 
 using namespace D3D8DriverTest;
 using namespace Platform;
@@ -21,6 +22,18 @@ protected:
         if (m_driver)
             TearDownDrawQueue(m_driver.get());
         D3D8DriverFixture::TearDown();
+    }
+
+    // Begins a 64 x 48 frame cleared to black, with one texture stage.
+    void BeginFrame()
+    {
+        ASSERT_TRUE(m_driver->gBeginScene());
+        CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
+        m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
+        m_driver->gClear(CLEAR_COLOR);
+        m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
+        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
+                                    SColor4{});
     }
 };
 
@@ -91,13 +104,7 @@ TEST_F(DrawQueueD3D8, BlendModesOverAnOpaqueBase)
     SetUpDrawQueue(m_driver.get());
     CAnimSpriteInstance solid(m_driver.get());
 
-    ASSERT_TRUE(m_driver->gBeginScene());
-    CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
-    m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
-    m_driver->gClear(CLEAR_COLOR);
-    m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
-    m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                                SColor4{});
+    BeginFrame();
     {
         CDrawQueue queue(m_driver.get());
         DrawImagePart(queue, solid, 0, 0, 0, 0, 64, 48, 0xFF0000FFu, 0); // red base
@@ -130,4 +137,82 @@ TEST_F(DrawQueueD3D8, BlendModesOverAnOpaqueBase)
         EXPECT_TRUE(Near(BackBufferPixel(e.x, 5), e.rgb)) << e.what;
     EXPECT_TRUE(Near(BackBufferPixel(5, 30), 0xFF0000)) << "the base below";
     m_driver->gEndScene();
+}
+
+TEST_F(DrawQueueD3D8, EqualKeysDrawInQueueOrder)
+{
+    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    SetUpDrawQueue(m_driver.get());
+    CAnimSpriteInstance first(m_driver.get());
+    CAnimSpriteInstance second(m_driver.get());
+    ref_ptr<CHardwareTexture> white = MakeTexture(MakeBitmap(8, 8, 0xFFFFFFFFu));
+    ref_ptr<CHardwareTexture> blue = MakeTexture(MakeBitmap(8, 8, 0xFFFF0000u));
+    first.GetPrototype().texture = new CTextureHandle(nullptr, white.Get());
+    second.GetPrototype().texture = new CTextureHandle(nullptr, blue.Get());
+
+    BeginFrame();
+    {
+        // Enough commands that the sort partitions them: a hundred overlapping squares with
+        // one key, each in its own shade of red, between a hundred of another texture.
+        CDrawQueue queue(m_driver.get());
+        for (uint32_t i = 0; i < 200; ++i)
+        {
+            if (i % 2 == 0)
+                DrawImage(queue, first, 0, 0, 1, 1, 0xFF000000u | i); // red i (red in the low byte)
+            else
+                DrawImage(queue, second, 40, 20, 1, 1, 0xFFFFFFFFu);
+        }
+    }
+    EXPECT_EQ(BackBufferPixel(4, 4), 198u << 16) << "the square queued last is on top";
+    EXPECT_EQ(BackBufferPixel(44, 24), 0x0000FFu) << "the other texture";
+    m_driver->gEndScene();
+    m_driver->gFlipBuffers();
+    first.Release();
+    second.Release();
+}
+
+TEST_F(DrawQueueD3D8, SteadyFramesTakeNothingFromTheHeap)
+{
+    // Whole frames as the main loop draws them: 600 blended sprites need three flushes, the
+    // first discarding the vertex buffer and the others writing behind it. Returns the
+    // allocations of three frames after three that let textures, buffers and arrays settle.
+    auto allocationsOfFrames = [&](bool keepCallLog) -> size_t {
+        Platform::D3D8Config config = Platform::GetD3D8Config();
+        config.recordCalls = keepCallLog;
+        Platform::SetD3D8Config(config);
+        EXPECT_TRUE(CreateDriver(WindowedMode(200, 150)));
+        SetUpDrawQueue(m_driver.get());
+        CAnimSpriteInstance picture(m_driver.get());
+        ref_ptr<CHardwareTexture> hardware = MakeTexture(MakeBitmap(16, 16, 0xFFFF0000u));
+        picture.GetPrototype().texture = new CTextureHandle(nullptr, hardware.Get());
+        auto frame = [&] {
+            EXPECT_TRUE(m_driver->gBeginScene());
+            CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
+            m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
+            m_driver->gClear(CLEAR_COLOR);
+            m_driver->SetOrtho2D(200.0f, 150.0f, -1.0f, 1.0f);
+            {
+                CDrawQueue queue(m_driver.get());
+                for (int i = 0; i < 600; ++i)
+                    DrawImage(queue, picture, float(i % 180), float(i % 130), 1, 1, 0xF0FFFFFFu);
+            }
+            m_driver->gEndScene();
+            m_driver->gFlipBuffers();
+        };
+        for (int i = 0; i < 3; ++i)
+            frame();
+        TestSupport::StartCountingAllocations();
+        for (int i = 0; i < 3; ++i)
+            frame();
+        const size_t allocations = TestSupport::StopCountingAllocations();
+        EXPECT_TRUE(Near(BackBufferPixel(5, 5), 0x0000FF)) << "the sprites were drawn, blended over each other";
+        EXPECT_TRUE(Near(BackBufferPixel(199, 5), 0x000000)) << "and only where they are";
+        picture.Release();
+        TearDownDrawQueue(m_driver.get());
+        DestroyDriver();
+        return allocations;
+    };
+    EXPECT_EQ(allocationsOfFrames(false), 0u);
+    // The call log, when it is kept, makes its texts on the heap: the count sees them.
+    EXPECT_GT(allocationsOfFrames(true), 0u);
 }

@@ -439,6 +439,125 @@ LResult TestWindowProcedure(WindowHandle window, uint32_t message, WParam wParam
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+TEST_F(D3D8OpenGL, RepeatedDrawsSendOnlyWhatChanged)
+{
+    const D3DMATRIX projection = PixelProjection(64, 48);
+    ASSERT_EQ(m_device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    m_device->SetVertexShader(kWorldFvf);
+    IDirect3DVertexBuffer8* buffer = Buffer(std::vector<SWorldVertex>{{-0.5f, -0.5f, 0.5f, 0xFFFF0000u},
+                                                                      {9.5f, -0.5f, 0.5f, 0xFFFF0000u},
+                                                                      {-0.5f, 9.5f, 0.5f, 0xFFFF0000u}},
+                                            kWorldFvf);
+    m_device->SetStreamSource(0, buffer, sizeof(SWorldVertex));
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    const D3D8BackendStatistics first = GetD3D8BackendStatistics(m_device);
+    // The same draw again, with the same states set again: nothing but the draw reaches GL.
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    const D3D8BackendStatistics second = GetD3D8BackendStatistics(m_device);
+    EXPECT_EQ(second.stateChanges, first.stateChanges);
+    EXPECT_EQ(second.draws, first.draws + 1);
+    EXPECT_EQ(second.bufferBytesUploaded, first.bufferBytesUploaded);
+    // One real change sends that change.
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    const D3D8BackendStatistics third = GetD3D8BackendStatistics(m_device);
+    EXPECT_GT(third.stateChanges, second.stateChanges);
+    EXPECT_LE(third.stateChanges, second.stateChanges + 2) << "the switch and the blend factors at most";
+    EXPECT_EQ(BackBufferPixel(1, 1), 0xFFFF0000u);
+    m_device->SetStreamSource(0, nullptr, 0);
+    buffer->Release();
+}
+
+TEST_F(D3D8OpenGL, TexturesSendOnlyTheWrittenRectangle)
+{
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(64, 64, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    ASSERT_EQ(texture->GetLevelCount(), 7u);
+    auto fill = [&](const RECT* area, D3DCOLOR colour) {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, area, 0), D3D_OK);
+        const RECT whole{0, 0, 64, 64};
+        const RECT& r = area != nullptr ? *area : whole;
+        for (int32_t y = 0; y < r.bottom - r.top; ++y)
+            for (int32_t x = 0; x < r.right - r.left; ++x)
+                std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &colour, 4);
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    };
+    fill(nullptr, 0xFF0000FFu);
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    // The texture's 64 x 64 texels over the 64 x 48 back buffer, texel for pixel.
+    DrawScreen(ScreenQuad(0, 0, 64, 64, 0xFFFFFFFFu));
+    const D3D8BackendStatistics first = GetD3D8BackendStatistics(m_device);
+    EXPECT_EQ(BackBufferPixel(9, 9), 0xFF0000FFu);
+
+    const RECT area{8, 8, 12, 12};
+    fill(&area, 0xFF00FF00u);
+    DrawScreen(ScreenQuad(0, 0, 64, 64, 0xFFFFFFFFu));
+    const D3D8BackendStatistics second = GetD3D8BackendStatistics(m_device);
+    EXPECT_EQ(second.texelsUploaded - first.texelsUploaded, 16u) << "the 4 x 4 rectangle, no other level";
+    EXPECT_EQ(BackBufferPixel(9, 9), 0xFF00FF00u);
+    EXPECT_EQ(BackBufferPixel(12, 9), 0xFF0000FFu);
+
+    // A lock that only reads sends nothing.
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, &area, D3DLOCK_READONLY), D3D_OK);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    DrawScreen(ScreenQuad(0, 0, 64, 64, 0xFFFFFFFFu));
+    EXPECT_EQ(GetD3D8BackendStatistics(m_device).texelsUploaded, second.texelsUploaded);
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(D3D8OpenGL, BufferWritesTravelAsTheirLocksSay)
+{
+    const D3DMATRIX projection = PixelProjection(64, 48);
+    ASSERT_EQ(m_device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    m_device->SetVertexShader(kWorldFvf);
+    constexpr UINT kBytes = 64 * sizeof(SWorldVertex);
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(kBytes, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, kWorldFvf, D3DPOOL_DEFAULT,
+                                           &buffer),
+              D3D_OK);
+    m_device->SetStreamSource(0, buffer, sizeof(SWorldVertex));
+    // A triangle covering the pixels around (x, y), written at a vertex index with lock flags.
+    auto write = [&](UINT first, float x, float y, D3DCOLOR colour, DWORD flags) {
+        const SWorldVertex triangle[3] = {{x - 0.5f, y - 0.5f, 0.5f, colour},
+                                          {x + 5.5f, y - 0.5f, 0.5f, colour},
+                                          {x - 0.5f, y + 5.5f, 0.5f, colour}};
+        BYTE* data = nullptr;
+        ASSERT_EQ(buffer->Lock(first * sizeof(SWorldVertex), sizeof triangle, &data, flags), D3D_OK);
+        std::memcpy(data, triangle, sizeof triangle);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    };
+    auto uploaded = [&] { return GetD3D8BackendStatistics(m_device).bufferBytesUploaded; };
+    write(0, 0, 0, 0xFFFF0000u, D3DLOCK_DISCARD);
+    std::uint64_t before = uploaded();
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    EXPECT_EQ(uploaded() - before, kBytes) << "a new buffer takes all of it";
+    // Behind what earlier draws use: only the written bytes.
+    write(3, 10, 0, 0xFF00FF00u, D3DLOCK_NOOVERWRITE);
+    before = uploaded();
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 3, 1), D3D_OK);
+    EXPECT_EQ(uploaded() - before, 3 * sizeof(SWorldVertex));
+    // Discarding replaces the whole buffer, whatever part was locked.
+    write(0, 20, 0, 0xFF0000FFu, D3DLOCK_DISCARD);
+    before = uploaded();
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    EXPECT_EQ(uploaded() - before, kBytes);
+    EXPECT_EQ(BackBufferPixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(BackBufferPixel(11, 1), 0xFF00FF00u);
+    EXPECT_EQ(BackBufferPixel(21, 1), 0xFF0000FFu);
+    m_device->SetStreamSource(0, nullptr, 0);
+    buffer->Release();
+}
+
 TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)
 {
     if (!HasDisplay())
@@ -449,7 +568,7 @@ TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)
     config.recordCalls = true;
     SetD3D8Config(config);
     ASSERT_TRUE(InitWindowSystem(WindowSystemMode::Sdl));
-    for (uint32_t classStyle : {CS_OWNDC, 0u}) // with a GL surface of its own, and without
+    for (uint32_t classStyle : {CS_OWNDC, 0u}) // every window carries a GL surface, whatever its class
     {
         WindowClass windowClass;
         windowClass.style = classStyle | CS_HREDRAW | CS_VREDRAW;
@@ -468,41 +587,77 @@ TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)
         EXPECT_EQ(p.BackBufferHeight, 30u);
         const std::vector<std::string> log = GetD3D8CallLog(device);
         ASSERT_FALSE(log.empty());
-        EXPECT_NE(log.front().find(classStyle == CS_OWNDC ? "in the device window"
-                                                          : "presented into the device window's surface"),
-                  std::string::npos)
-            << log.front();
+        EXPECT_NE(log.front().find("OpenGL in the device window"), std::string::npos) << log.front();
+        EXPECT_NE(SDL_GetWindowFlags(GetSdlWindow(window)) & SDL_WINDOW_OPENGL, 0u);
         ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204080u, 1.0f, 0), D3D_OK);
+        // Present blits and swaps: the frame reaches the window without being read back.
         EXPECT_EQ(device->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
-        if (classStyle != CS_OWNDC)
-        {
-            // Without a GL surface the frame reaches the window through its window surface.
-            SDL_Surface* surface = SDL_GetWindowSurface(GetSdlWindow(window));
-            ASSERT_NE(surface, nullptr);
-            ASSERT_EQ(SDL_LockSurface(surface), 0);
-            for (const auto& [x, y] : {std::pair{0, 0}, std::pair{39, 29}})
-            {
-                Uint32 pixel = 0;
-                std::memcpy(&pixel,
-                            static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch +
-                                x * surface->format->BytesPerPixel,
-                            surface->format->BytesPerPixel);
-                Uint8 r = 0, g = 0, b = 0;
-                SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-                EXPECT_EQ(r, 0x20);
-                EXPECT_EQ(g, 0x40);
-                EXPECT_EQ(b, 0x80);
-            }
-            SDL_UnlockSurface(surface);
-        }
+        EXPECT_EQ(device->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
+        D3D8BackendStatistics statistics = GetD3D8BackendStatistics(device);
+        EXPECT_EQ(statistics.presents, 2u);
+        EXPECT_EQ(statistics.readBacks, 0u);
         IDirect3DSurface8* backBuffer = nullptr;
         ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
         EXPECT_EQ(ReadD3D8Pixels(backBuffer, RECT{39, 29, 40, 30}), std::vector<D3DCOLOR>{0xFF204080u});
         backBuffer->Release();
+        EXPECT_EQ(GetD3D8BackendStatistics(device).readBacks, 1u) << "a read-back only when pixels are asked for";
+        // The back buffer is the window's own framebuffer, whose rows run the other way: the
+        // picture and the culling must come out as in any other target.
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        device->SetRenderState(D3DRS_LIGHTING, 0);
+        device->SetRenderState(D3DRS_ZENABLE, 0);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        device->SetVertexShader(kScreenFvf);
+        // Clockwise on screen at the top left (kept), counter-clockwise at the bottom (culled).
+        const SScreenVertex triangles[6] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xFFFF0000u, 0, 0},
+                                            {9.5f, -0.5f, 0.5f, 1.0f, 0xFFFF0000u, 0, 0},
+                                            {-0.5f, 9.5f, 0.5f, 1.0f, 0xFFFF0000u, 0, 0},
+                                            {-0.5f, 19.5f, 0.5f, 1.0f, 0xFF00FF00u, 0, 0},
+                                            {-0.5f, 29.5f, 0.5f, 1.0f, 0xFF00FF00u, 0, 0},
+                                            {9.5f, 19.5f, 0.5f, 1.0f, 0xFF00FF00u, 0, 0}};
+        IDirect3DVertexBuffer8* buffer = nullptr;
+        ASSERT_EQ(device->CreateVertexBuffer(sizeof triangles, 0, kScreenFvf, D3DPOOL_MANAGED, &buffer), D3D_OK);
+        BYTE* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, triangles, sizeof triangles);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+        device->SetStreamSource(0, buffer, sizeof(SScreenVertex));
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+        EXPECT_EQ(ReadD3D8Pixels(backBuffer, RECT{0, 0, 2, 1}), (std::vector<D3DCOLOR>{0xFFFF0000u, 0xFFFF0000u}));
+        EXPECT_EQ(ReadD3D8Pixels(backBuffer, RECT{9, 0, 10, 1}), std::vector<D3DCOLOR>{0xFF204080u});
+        EXPECT_EQ(ReadD3D8Pixels(backBuffer, RECT{0, 8, 1, 9}), std::vector<D3DCOLOR>{0xFFFF0000u});
+        EXPECT_EQ(ReadD3D8Pixels(backBuffer, RECT{1, 21, 2, 22}), std::vector<D3DCOLOR>{0xFF204080u}) << "culled";
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 3, 1), D3D_OK);
+        EXPECT_EQ(ReadD3D8Pixels(backBuffer, RECT{1, 21, 2, 22}), std::vector<D3DCOLOR>{0xFF00FF00u});
+        backBuffer->Release();
+        device->SetStreamSource(0, nullptr, 0);
+        buffer->Release();
+        ASSERT_EQ(device->EndScene(), D3D_OK);
         // A windowed device stays operational whatever its window's focus.
         EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
         EXPECT_EQ(device->Release(), 0u);
         EXPECT_EQ(d3d->Release(), 0u);
+        // The window keeps its window surface for software presentation, GL surface or not.
+        SDL_Surface* surface = SDL_GetWindowSurface(GetSdlWindow(window));
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x20, 0x40, 0x80)), 0);
+        EXPECT_EQ(SDL_UpdateWindowSurface(GetSdlWindow(window)), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_LockSurface(surface), 0);
+        Uint32 pixel = 0;
+        std::memcpy(&pixel,
+                    static_cast<const std::uint8_t*>(surface->pixels) + 29 * surface->pitch +
+                        39 * surface->format->BytesPerPixel,
+                    surface->format->BytesPerPixel);
+        SDL_UnlockSurface(surface);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+        EXPECT_EQ(r, 0x20);
+        EXPECT_EQ(g, 0x40);
+        EXPECT_EQ(b, 0x80);
         EXPECT_TRUE(DestroyWindow(window));
         EXPECT_TRUE(UnregisterClassW(u"Direct3D8 Test Class"));
     }

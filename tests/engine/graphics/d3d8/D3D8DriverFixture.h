@@ -121,10 +121,13 @@ protected:
         return bitmap;
     }
 
-    ref_ptr<CHardwareTexture> MakeTexture(const ref_ptr<CBitmap>& bitmap)
+    // Keeps the bitmap's pixels unless asked (a texture whose pixels are gone comes back after
+    // a device reset only when its owner uploads it again).
+    ref_ptr<CHardwareTexture> MakeTexture(const ref_ptr<CBitmap>& bitmap, bool releasePixels = false)
     {
         CTextureDescription description;
         description.bitmap = bitmap;
+        description.releasePixels = releasePixels ? 1 : 0;
         ref_ptr<CHardwareTexture> texture;
         m_driver->CreateHardwareTexture(texture, description);
         return texture;

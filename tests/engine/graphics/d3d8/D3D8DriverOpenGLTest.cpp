@@ -76,6 +76,41 @@ TEST_F(D3D8DriverOpenGL, DrawsPresentsAndSurvivesDeviceLoss)
     m_driver->gFlipBuffers();
 }
 
+TEST_F(D3D8DriverOpenGL, UpdateRectSendsOnlyItsRectangle)
+{
+    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    ref_ptr<CVertexBuffer> vertices;
+    m_driver->CreateVertexBuffer(vertices, 4, 24, kVertexFormat2D, true);
+    const SVertex2D quad[4] = {{0, 0, 0, 0xFFFFFFFFu, 0, 0},
+                               {32, 0, 0, 0xFFFFFFFFu, 1, 0},
+                               {32, 32, 0, 0xFFFFFFFFu, 1, 1},
+                               {0, 32, 0, 0xFFFFFFFFu, 0, 1}};
+    vertices->Lock(0, sizeof quad, true);
+    std::memcpy(vertices->GetData(), quad, sizeof quad);
+    vertices->Unlock();
+    ref_ptr<CBitmap> bitmap = MakeBitmap(32, 32, 0xFFFF0000u); // blue
+    ref_ptr<CHardwareTexture> hardware = MakeTexture(bitmap);
+    ref_ptr<CTextureHandle> texture = new CTextureHandle(nullptr, hardware.Get());
+
+    ASSERT_TRUE(m_driver->gBeginScene());
+    DrawFrame(SColor4{0.0f, 0.0f, 0.0f, 1.0f}, vertices, texture);
+    EXPECT_EQ(BackBufferPixel(5, 5), 0x0000FFu);
+    const D3D8BackendStatistics before = GetD3D8BackendStatistics(m_driver->GetD3DDevice());
+
+    // A 4 x 2 rectangle of the bitmap turns red: only it travels to the device again.
+    for (int32_t y = 4; y < 6; ++y)
+        for (int32_t x = 4; x < 8; ++x)
+            bitmap->GetPixels()[y * 32 + x] = 0xFF0000FFu;
+    hardware->UpdateRect(4, 4, 8, 6);
+    ASSERT_TRUE(m_driver->gBeginScene());
+    DrawFrame(SColor4{0.0f, 0.0f, 0.0f, 1.0f}, vertices, texture);
+    EXPECT_EQ(GetD3D8BackendStatistics(m_driver->GetD3DDevice()).texelsUploaded - before.texelsUploaded, 8u);
+    EXPECT_EQ(BackBufferPixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(BackBufferPixel(5, 6), 0x0000FFu);
+    EXPECT_EQ(BackBufferPixel(8, 5), 0x0000FFu);
+    m_driver->gFlipBuffers();
+}
+
 TEST_F(D3D8DriverOpenGL, RealWindowIsShownAfterAFullscreenAndAWindowedStart)
 {
     for (const CVideoMode& mode : {FullscreenMode(640, 480, 32), WindowedMode(64, 48)})

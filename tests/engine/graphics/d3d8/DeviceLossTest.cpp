@@ -236,3 +236,24 @@ TEST_F(DeviceLoss, RefusedModeChangeKeepsTheOldMode)
     SetD3D8Config(config);
     EXPECT_THROW(m_driver->ChangeVideoMode(FullscreenMode(800, 600, 32)), CException);
 }
+
+TEST_F(DeviceLoss, ReleasePixelsFlagDecidesWhatAResetRebuilds)
+{
+    ASSERT_TRUE(CreateDriver(WindowedMode()));
+    ref_ptr<CBitmap> released = MakeBitmap(16, 16, 0xFF0000FFu);
+    ref_ptr<CBitmap> kept = MakeBitmap(16, 16, 0xFF00FF00u);
+    ref_ptr<CHardwareTexture> fromReleased = MakeTexture(released, true);
+    ref_ptr<CHardwareTexture> fromKept = MakeTexture(kept, false);
+    // The device's texture holds the pixels now: the bitmap keeps only its size.
+    EXPECT_EQ(released->GetPixels(), nullptr);
+    EXPECT_EQ(released->GetWidth(), 16);
+    EXPECT_EQ(released->GetHeight(), 16);
+    EXPECT_NE(kept->GetPixels(), nullptr);
+
+    SetD3D8DeviceState(m_driver->GetD3DDevice(), D3D8DeviceState::NotReset);
+    ASSERT_TRUE(m_driver->gBeginScene());
+    EXPECT_NE(static_cast<CHardwareTexture_D3D8*>(fromKept.Get())->GetD3DTexture(), nullptr) << "rebuilt";
+    EXPECT_EQ(static_cast<CHardwareTexture_D3D8*>(fromReleased.Get())->GetD3DTexture(), nullptr)
+        << "left for its owner to upload again";
+    EXPECT_EQ(m_log->Count("Bitmap is not loaded (16, 16) : left empty for its owner"), 1u);
+}

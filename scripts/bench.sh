@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks in a Release configuration (build/bench)
+# and runs every one of them under a virtual display of each screen size it asks for. Each
+# result is printed beside its reference measured in the same run, with the ratio.
+#
+# The machine may be shared and noisy: every benchmark runs ORV_BENCH_REPETITIONS times
+# (default 5), the repetitions of all benchmarks of an executable alternating in random
+# order, and the table shows the medians.
+#
+# Columns: time and CPU are per iteration (a frame, for the frame benchmarks) in
+# milliseconds: wall-clock time, and the CPU time of the main thread; the rate is what
+# the benchmark counts per second (frames, sprites). Ratios are measured / reference: below
+# 1 is faster for times, above 1 is faster for rates.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+orv_install_packages
+
+build=build/bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF -DORV_BENCH=ON > /dev/null
+cmake --build "$build" -j "$(orv_jobs)" --target orv_benchmarks
+
+repetitions="${ORV_BENCH_REPETITIONS:-5}"
+min_time="${ORV_BENCH_MIN_TIME:-0.5}"
+results="$(mktemp -d)"
+trap 'rm -rf "$results"' EXIT
+
+while read -r executable screens; do
+    [ -n "$executable" ] || continue
+    for screen in $screens; do
+        name="$(basename "$executable")"
+        echo "Running $name at $screen ..." >&2
+        ORV_BENCH_SCREEN="$screen" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
+            xvfb-run -a -s "-screen 0 ${screen}x24" "$executable" \
+            --benchmark_repetitions="$repetitions" \
+            --benchmark_enable_random_interleaving=true \
+            --benchmark_report_aggregates_only=true \
+            --benchmark_min_time="$min_time" \
+            --benchmark_out="$results/$name-$screen.csv" --benchmark_out_format=csv > /dev/null
+    done
+done < "$build/bench/benchmarks.txt"
+
+# Pairs every <case>/<side>/<arguments> median with <case>/reference/<arguments>.
+cat "$results"/*.csv | awk -F, '
+    function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
+    function number(x) { return x == "" ? "-" : sprintf("%.4g", x) }
+    $1 ~ /_median"?$/ {
+        name = $1
+        gsub(/"/, "", name)
+        sub(/_median$/, "", name)
+        n = split(name, part, "/")
+        side = part[2]
+        key = part[1]
+        for (i = 3; i <= n; ++i)
+            if (part[i] != "real_time")
+                key = key "/" part[i]
+        if (side == "reference") {
+            refTime[key] = $3; refCpu[key] = $4; refRate[key] = $7
+        } else {
+            if (!(key in seen)) { order[++count] = key; seen[key] = 1 }
+            what[key] = side; time[key] = $3; cpu[key] = $4; rate[key] = $7
+        }
+    }
+    END {
+        print "| benchmark | measured | time ms | reference ms | ratio | CPU ms | reference CPU ms | ratio | rate /s | reference rate /s | ratio |"
+        print "|---|---|---|---|---|---|---|---|---|---|---|"
+        # In the order of the names (insertion sort: the lists are short).
+        for (i = 2; i <= count; ++i)
+            for (j = i; j > 1 && order[j - 1] > order[j]; --j) { t = order[j]; order[j] = order[j - 1]; order[j - 1] = t }
+        for (i = 1; i <= count; ++i) {
+            k = order[i]
+            printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", k, what[k],
+                number(time[k]), number(refTime[k]), ratio(time[k], refTime[k]),
+                number(cpu[k]), number(refCpu[k]), ratio(cpu[k], refCpu[k]),
+                number(rate[k]), number(refRate[k]), ratio(rate[k], refRate[k])
+        }
+    }'
