@@ -72,6 +72,11 @@ void CImageData::Assign(uint8_t* newPixels, int32_t newWidth, int32_t newHeight,
     format = newFormat;
 }
 
+bool CImageData::HoldsDefaultPixels() const
+{
+    return pixels && width > 0 && height > 0 && format == DefaultPixelFormat && IsImageSizeAllowed(width, height);
+}
+
 CBitmap::~CBitmap() { FreePixelBuffer(m_pixels); }
 
 bool CBitmap::Create(int32_t width, int32_t height)

@@ -50,6 +50,8 @@ struct CImageData
     // Releases the old buffer and takes a new one (from AllocatePixelBuffer) with its size
     // and format; the description then owns the buffer.
     void Assign(uint8_t* newPixels, int32_t newWidth, int32_t newHeight, const CPixelFormat& newFormat);
+    // Whether it holds default-format pixels of a size above 0: what the writers take.
+    bool HoldsDefaultPixels() const;
 };
 
 // A counted bitmap of width x height 32-bit words.

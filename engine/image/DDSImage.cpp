@@ -395,8 +395,7 @@ bool WriteDDS(int32_t variant, const CImageData& image, IImageStream& stream)
 {
     if (variant < 0 || variant > 4)
         return false;
-    if (!image.pixels || image.format != DefaultPixelFormat || image.width <= 0 || image.height <= 0 ||
-        !IsImageSizeAllowed(image.width, image.height))
+    if (!image.HoldsDefaultPixels())
         return false;
     const int64_t dataSize = GetDXTDataSize(image.width, image.height, variant);
     if (dataSize > INT32_MAX)

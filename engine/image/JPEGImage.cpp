@@ -322,8 +322,7 @@ bool ReadJPEG(CImageData& image, IImageStream& stream, bool alphaOnly)
 
 bool WriteJPEG(const CImageData& image, IImageStream& stream, int32_t quality, int32_t channel)
 {
-    if (!image.pixels || image.width <= 0 || image.height <= 0 || image.format != DefaultPixelFormat ||
-        channel < -1 || channel > 3)
+    if (!image.HoldsDefaultPixels() || channel < -1 || channel > 3)
         return false;
     SJpegJob job;
     job.source = &image;

@@ -223,8 +223,7 @@ bool ReadPNG(CImageData& image, IImageStream& stream, bool alphaOnly)
 
 bool WritePNG(const CImageData& image, IImageStream& stream, bool withAlpha, int32_t channel)
 {
-    if (!image.pixels || image.width <= 0 || image.height <= 0 || image.format != DefaultPixelFormat ||
-        channel < -1 || channel > 3)
+    if (!image.HoldsDefaultPixels() || channel < -1 || channel > 3)
         return false;
     SPngJob job;
     job.source = &image;

@@ -235,8 +235,7 @@ bool ReadTGA(CImageData& image, IImageStream& stream)
 
 bool WriteTGA(IImageStream& stream, const CImageData& image)
 {
-    if (!image.pixels || image.format != DefaultPixelFormat || image.width <= 0 || image.height <= 0 ||
-        image.width > 0xFFFF || image.height > 0xFFFF)
+    if (!image.HoldsDefaultPixels() || image.width > 0xFFFF || image.height > 0xFFFF)
         return false;
     // The colour-map length field holds 0x0400 although no colour map follows (map type 0):
     // files written so far carry it, and readers ignore it.
