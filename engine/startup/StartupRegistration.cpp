@@ -5,6 +5,8 @@
 #include "engine/core/input/InputDevices.h"
 #include "engine/core/registration/BuiltinTypes.h"
 #include "engine/core/registration/CoreTypes.h"
+#include "engine/scene/SceneRegistration.h"
+#include "engine/scene/controllers/ControllerRegistration.h"
 
 namespace Engine {
 
@@ -40,11 +42,19 @@ void RunStartupRegistration()
 
     //   the scene animation's key value and key
     //   (Engine::Scene::CVector2PointWithControlsKey::CVector2PointWithControlsValue, then its key);
-    //   the scene animation's controllers (Engine::Scene::CVector2PointWithControlsListCtrl ...);
+    //   the scene animation's point-list controller (Engine::Scene::CVector2PointWithControlsListCtrl).
+
+    Scene::RegisterControllerTypes();
+
+    //   the scene animation's Bezier and noise controllers (Engine::Scene::CBezierFloatCtrl,
+    //   Engine::Scene::CNoiseFloatControl);
     //   the scene animation's animated-object wrappers (CAniMeshBaseModifier ... CAniVulkObject);
     //   the 2D layer's nineteen pixel-format descriptions;
     //   the exit release of the particle kit's block pool;
-    //   the scene animation's object model (Engine::Scene::IReflectionAnimObject ...
+
+    Scene::RegisterSceneCoreTypes();
+
+    //   the scene animation's sub-scene and compound controllers (Engine::Scene::CSubScene ...
     //   Engine::Scene::CRGBAController);
     //   the place files' empty map of place-object property types;
     //   the mesh modifiers (PlaceSDK::CPlaceBaseModifier ... PlaceSDK::CPlaceMeshWrapModifier).
