@@ -61,9 +61,14 @@ int main(int argc, char** argv)
     Platform::DInput::RegisterDInputLibrary();
     Platform::RegisterDSoundLibrary();
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
-    // Without a display the window system stays stopped; the driver then fails to start and
-    // the application reports it.
-    bool windows = Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl);
+    // Without a display there is nothing to run on: the program ends at once, saying so,
+    // instead of running invisibly.
+    if (!Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl))
+    {
+        Platform::MessageBox(0, Platform::GetWindowSystemError(), "Application Error",
+                             Platform::MB_OK | Platform::MB_ICONERROR);
+        return -1;
+    }
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
@@ -74,7 +79,6 @@ int main(int argc, char** argv)
     }
     int exitCode = Engine::RunApplication(new COrvantaApplication, commandLine.c_str());
 
-    if (windows)
-        Platform::ShutdownWindowSystem();
+    Platform::ShutdownWindowSystem();
     return exitCode;
 }

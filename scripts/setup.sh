@@ -7,6 +7,7 @@ ORV_PACKAGES=(
     libogg-dev libvorbis-dev libsquish-dev
     xvfb xauth
     python3
+    clang-14 libclang-rt-14-dev
 )
 
 orv_install_packages() {

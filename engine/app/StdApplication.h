@@ -62,6 +62,9 @@ public:
     bool SafeCall(const std::function<void()>& operation);
     // Reports a pending error and ends the process with -1; returns when nothing is pending.
     void FatalError();
+    // What the user is shown for the pending error: its text, the data archive's error when
+    // the archive could not be mounted, and where the log is.
+    CString GetFatalErrorText() const;
 
     bool Create() override;
     void RunLoop() override { MessageLoop(); }
@@ -77,6 +80,10 @@ public:
     void SaveConfig();
     void ReleaseConfig() override;
     void InitLocale() override;
+    // Applies the frame rates and the window size of "Settings.xml"; values without meaning
+    // (not above 0, a step shorter than a microsecond, a frame cap below the update rate, a
+    // window side above 32767) are refused with a log line and the defaults stand.
+    void ApplySettings(const CSettingsRecord& record);
     void ApplyVolumes() override;
     void GetVideoModeRequest(Graphics::CVideoMode& request) override;
     void ReadSettingsRoot(CSettingsRecord& record, const CXMLNode& root) override;

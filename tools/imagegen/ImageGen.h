@@ -85,5 +85,7 @@ std::vector<uint8_t> DdsFile(const DdsSpec& spec);
 // --- Files ----------------------------------------------------------------------------------
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// The whole file; empty when it cannot be read.
+std::vector<uint8_t> ReadFile(const std::string& path);
 
 } // namespace ImageGen

@@ -211,6 +211,77 @@ TEST(ConvertPixels, NoiseTableAndNoiseDithering)
     EXPECT_EQ((out[0] >> 8) & 0xF, 7 + ((15 > (t >> 2)) ? 1 : 0));
 }
 
+// Pixels of one, two, three and four bytes are read and written at exactly their size: the
+// buffers below hold not a byte more than the pixels (the address sanitizer sees any access
+// past them), and three-byte pixels lie three bytes apart.
+TEST(ConvertPixels, PixelsOfOneToFourBytes)
+{
+    const CPixelFormat rgb888 = CPixelFormat::FromMasks(24, 0xFF0000, 0xFF00, 0xFF, 0);
+    const CPixelFormat rgb332 = CPixelFormat::FromMasks(8, 0xE0, 0x1C, 0x03, 0);
+
+    // 24-bit, stored blue, green, red: to the default format, opaque.
+    const std::vector<uint8_t> wide = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99};
+    std::vector<uint8_t> out(12);
+    ConvertPixels(3, 1, rgb888, wide.data(), 0, DefaultPixelFormat, out.data(), 0, 0, 0);
+    EXPECT_EQ(out, (std::vector<uint8_t>{0x33, 0x22, 0x11, 0xFF, 0x66, 0x55, 0x44, 0xFF, 0x99, 0x88, 0x77, 0xFF}));
+    std::vector<uint8_t> back(9);
+    ConvertPixels(3, 1, DefaultPixelFormat, out.data(), 0, rgb888, back.data(), 0, 0, 0);
+    EXPECT_EQ(back, wide);
+
+    // 8-bit 3-3-2 to the default format: 3 and 2 bits widened (4 of 7 is 146, 2 of 3 is 170).
+    const std::vector<uint8_t> narrow = {0x9E, 0xFF};
+    std::vector<uint8_t> widened(8);
+    ConvertPixels(2, 1, rgb332, narrow.data(), 0, DefaultPixelFormat, widened.data(), 0, 0, 0);
+    EXPECT_EQ(widened, (std::vector<uint8_t>{146, 255, 170, 255, 255, 255, 255, 255}));
+
+    // And back down, one byte per pixel: the top bits of each channel; the alpha in the top
+    // byte of the source is dropped (a shift by 32 in the plain formula).
+    const std::vector<uint8_t> colours = {0xFF, 0x80, 0x40, 0xFF, 0x00, 0x00, 0x00, 0x00};
+    std::vector<uint8_t> packed(2);
+    ConvertPixels(2, 1, DefaultPixelFormat, colours.data(), 0, rgb332, packed.data(), 0, 0, 0);
+    EXPECT_EQ(packed, (std::vector<uint8_t>{0xF1, 0x00}));
+}
+
+// The ordinary conversion of 32-bit pixels to 5-6-5 without dithering drops the alpha in the
+// top byte: a shift of 32 bits, which must give nothing rather than undefined bits.
+TEST(ConvertPixels, DroppedTopByteChannelWithoutDithering)
+{
+    const uint32_t pixel = Pack(0xFF, 0x80, 0x40, 0xFF);
+    uint16_t out = 0;
+    ConvertPixels(1, 1, DefaultPixelFormat, &pixel, 0, kRGB565, &out, 0, 0, 0);
+    EXPECT_EQ(out, 0xFC08);
+}
+
+// A 32-bit channel dropped while dithering: its dropped-bits mask is all 32 bits.
+TEST(ConvertPixels, DroppedThirtyTwoBitChannelWhileDithering)
+{
+    CPixelFormat overlapping = DefaultPixelFormat;
+    overlapping.SetMasks(0xFF, 0xFF00, 0xFF0000, 0xFFFFFFFF);
+    const uint32_t pixels[2] = {Pack(0xF8, 0xFC, 0xF8, 0x12), Pack(0, 0, 0, 0xFF)};
+    uint16_t out[2] = {};
+    ConvertPixels(2, 1, overlapping, pixels, 0, kRGB565, out, 0, 1, 1);
+    EXPECT_EQ(out[0], 0xFFFF);
+    EXPECT_EQ(out[1], 0x0000);
+}
+
+// Formats the mask path cannot hold are refused: pixels of no byte or of more than four,
+// fields outside their 32-bit word.
+TEST(ConvertPixels, FormatsOutsideTheMaskPathAreRefused)
+{
+    CPixelFormat tooWide = DefaultPixelFormat;
+    tooWide.bitsPerPixel = 40;
+    CPixelFormat none = DefaultPixelFormat;
+    none.bitsPerPixel = 0;
+    CPixelFormat outside = DefaultPixelFormat;
+    outside.alphaShift = 30;
+    uint32_t in[2] = {}, out[2] = {};
+    for (const CPixelFormat& format : {tooWide, none, outside})
+    {
+        EXPECT_THROW(ConvertPixels(1, 1, format, in, 0, DefaultPixelFormat, out, 0, 0, 0), CException);
+        EXPECT_THROW(ConvertPixels(1, 1, DefaultPixelFormat, in, 0, format, out, 0, 0, 0), CException);
+    }
+}
+
 TEST(ConvertPixels, BlockFormats)
 {
     // A 6 x 6 DXT1 image of four flat blocks (red, green, blue, white), whole blocks only.

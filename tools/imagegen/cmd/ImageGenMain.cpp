@@ -1,9 +1,11 @@
-// Writes the seed corpora of the image fuzz targets into <folder>/<target>/: files made by
+// Writes the seed corpora of the image fuzz targets into <folder>/<target>/ (or, with
+// --check, fails when the committed ones are not what it makes today): files made by
 // the engine's own writers (PNG, JPEG, TGA, raw, DDS) and by the generators of the variants
 // the writers do not make (PNG depths, palettes, transparency and interlacing; grey and
 // progressive JPEGs; colour-mapped, grey and run-length encoded TGAs; uncompressed DDS).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -41,34 +43,54 @@ std::vector<uint8_t> Take(bool ok, int32_t size, uint8_t* data)
     return bytes;
 }
 
+// The seeds, each under its target's folder.
 class Seeds
 {
 public:
-    explicit Seeds(std::string root) : m_root(std::move(root)) {}
-
     // A seed of one reader's target; with alsoForDecoder one of the decoding entry's too.
     void Add(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes,
              bool alsoForDecoder = false)
     {
-        Write(target, name, bytes);
+        m_seeds.push_back({target, name, bytes});
         if (alsoForDecoder)
-            Write("image_decoder", name, bytes);
+            m_seeds.push_back({"image_decoder", name, bytes});
     }
-    bool Ok() const { return m_ok; }
+
+    // Writes every seed into root/<target>/, or checks that the files there hold them.
+    bool WriteOrCheck(const std::string& root, bool check) const
+    {
+        bool ok = true;
+        for (const Seed& seed : m_seeds)
+        {
+            const std::string folder = root + "/" + seed.target, path = folder + "/" + seed.name;
+            const char* problem = nullptr;
+            if (seed.bytes.empty())
+                problem = "the writer failed";
+            else if (check)
+                problem = ImageGen::ReadFile(path) == seed.bytes ? nullptr : "missing or not what the writers make";
+            else
+            {
+                std::error_code error;
+                std::filesystem::create_directories(folder, error);
+                problem = ImageGen::WriteFile(path, seed.bytes) ? nullptr : "cannot be written";
+            }
+            if (problem)
+            {
+                std::fprintf(stderr, "imagegen: %s: %s\n", path.c_str(), problem);
+                ok = false;
+            }
+        }
+        return ok;
+    }
 
 private:
-    void Write(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes)
+    struct Seed
     {
-        std::error_code error;
-        std::filesystem::create_directories(m_root + "/" + target, error);
-        if (bytes.empty() || !ImageGen::WriteFile(m_root + "/" + target + "/" + name, bytes))
-        {
-            std::fprintf(stderr, "imagegen: %s/%s could not be written\n", target.c_str(), name.c_str());
-            m_ok = false;
-        }
-    }
-    std::string m_root;
-    bool m_ok = true;
+        std::string target;
+        std::string name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Seed> m_seeds;
 };
 
 void AddPngSeeds(Seeds& seeds, const CImageData& image)
@@ -222,12 +244,13 @@ void AddRecognisedOnlySeeds(Seeds& seeds)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 2 && !check)
     {
-        std::fprintf(stderr, "usage: imagegen <corpus folder holding one folder per target>\n");
+        std::fprintf(stderr, "usage: imagegen [--check] <corpus folder holding one folder per target>\n");
         return 2;
     }
-    Seeds seeds(argv[1]);
+    Seeds seeds;
     Picture picture(13, 7);
     AddPngSeeds(seeds, picture.image);
     AddJpegSeeds(seeds, picture.image);
@@ -235,5 +258,5 @@ int main(int argc, char** argv)
     AddKImgSeeds(seeds, picture.image);
     AddDdsSeeds(seeds, picture.image);
     AddRecognisedOnlySeeds(seeds);
-    return seeds.Ok() ? 0 : 1;
+    return seeds.WriteOrCheck(argv[argc - 1], check) ? 0 : 1;
 }
