@@ -5,6 +5,7 @@
 
 #include "engine/core/base/Exception.h"
 #include "engine/image/Bitmap.h"
+#include "engine/image/DDSImage.h"
 
 namespace Engine::Graphics {
 
@@ -195,6 +196,30 @@ void ConvertMasks(int32_t width, int32_t height, const CPixelFormat& sf, const u
     }
 }
 
+// DXT blocks decoded into default-format pixels: straight into the destination when it
+// takes them as they come, else through a temporary image converted on.
+void ConvertFromDXT(int32_t width, int32_t height, const CPixelFormat& sourceFormat, const uint8_t* source,
+                    const CPixelFormat& destFormat, uint8_t* dest, int32_t destPitch, int32_t colorDither,
+                    int32_t alphaDither)
+{
+    CImageData decoded;
+    decoded.Init();
+    decoded.width = width;
+    decoded.height = height;
+    decoded.borrowed = 1;
+    if (destFormat == DefaultPixelFormat && (destPitch == 0 || destPitch == width * 4))
+    {
+        decoded.pixels = dest;
+        DecodeDXT(decoded, source, sourceFormat.dxtVariant);
+        return;
+    }
+    std::vector<uint32_t> temporary(size_t(width) * size_t(height));
+    decoded.pixels = reinterpret_cast<uint8_t*>(temporary.data());
+    DecodeDXT(decoded, source, sourceFormat.dxtVariant);
+    ConvertPixels(width, height, DefaultPixelFormat, temporary.data(), 0, destFormat, dest, destPitch, colorDither,
+                  alphaDither);
+}
+
 bool IsConvertibleMaskFormat(const CPixelFormat& format)
 {
     if (format.bitsPerPixel < 1 || format.bitsPerPixel > 32)
@@ -230,16 +255,22 @@ void ConvertPixels(int32_t width, int32_t height, const CPixelFormat& sourceForm
     const auto* source = static_cast<const uint8_t*>(sourcePixels);
     auto* dest = static_cast<uint8_t*>(destPixels);
 
+    if (sourceFormat.kind == PIXEL_KIND_DXT && (sourceFormat.dxtVariant < 0 || sourceFormat.dxtVariant > 4))
+        throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : Unsupported conversion");
     if (sourceFormat.kind == PIXEL_KIND_DXT && destFormat.kind == PIXEL_KIND_DXT &&
         sourceFormat.dxtVariant == destFormat.dxtVariant)
     {
-        std::memcpy(dest, source, size_t(width) * size_t(sourceFormat.bitsPerPixel) * size_t(height) / 8);
+        // Whole blocks, as the decoder reads them, also when a side is not a multiple of 4.
+        std::memcpy(dest, source, size_t(GetDXTDataSize(width, height, sourceFormat.dxtVariant)));
         return;
     }
-    if ((sourceFormat.kind == PIXEL_KIND_DXT || sourceFormat.kind == PIXEL_KIND_PVRTC) &&
-        destFormat.kind == PIXEL_KIND_MASKS)
-        throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : No decoder for %s data",
-                         sourceFormat.kind == PIXEL_KIND_DXT ? "DXT" : "PVRTC");
+    if (sourceFormat.kind == PIXEL_KIND_DXT && destFormat.kind == PIXEL_KIND_MASKS)
+    {
+        ConvertFromDXT(width, height, sourceFormat, source, destFormat, dest, destPitch, colorDither, alphaDither);
+        return;
+    }
+    if (sourceFormat.kind == PIXEL_KIND_PVRTC && destFormat.kind == PIXEL_KIND_MASKS)
+        throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : No decoder for PVRTC data");
     if (sourceFormat.kind != PIXEL_KIND_MASKS || destFormat.kind != PIXEL_KIND_MASKS)
         throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : Unsupported conversion");
     // Mask formats hold pixels of 1 to 4 bytes; a field must lie inside its 32-bit word.

@@ -1,12 +1,16 @@
 // Bitmaps, pixel formats, the pixel converter with its dithering, and the resizer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "engine/core/base/Exception.h"
+#include "engine/core/io/AbstractFile.h"
 #include "engine/image/Bitmap.h"
+#include "engine/image/ImageDecoder.h"
+#include "tools/imagegen/ImageGen.h"
 
 using namespace Engine;
 using namespace Engine::Graphics;
@@ -68,7 +72,7 @@ TEST(ImageData, InitReleaseClear)
     image.Init();
     image.width = 2;
     image.height = 2;
-    image.pixels = new uint8_t[16];
+    image.pixels = AllocatePixelBuffer(16);
     image.Clear();
     EXPECT_EQ(image.pixels, nullptr);
     EXPECT_EQ(image.width, 0);
@@ -280,16 +284,97 @@ TEST(ConvertPixels, FormatsOutsideTheMaskPathAreRefused)
 
 TEST(ConvertPixels, BlockFormats)
 {
+    // A 6 x 6 DXT1 image of four flat blocks (red, green, blue, white), whole blocks only.
     CPixelFormat dxt1;
     dxt1.kind = PIXEL_KIND_DXT;
     dxt1.bitsPerPixel = 4;
-    std::vector<uint8_t> blocks(8 * 4, 0x5A), copy(8 * 4, 0);
-    ConvertPixels(8, 8, dxt1, blocks.data(), 0, dxt1, copy.data(), 0, 1, 0);
-    EXPECT_EQ(copy, blocks) << "same variant: a plain copy of width x bits x height / 8 bytes";
+    const uint16_t colours[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    std::vector<uint8_t> blocks;
+    for (uint16_t c : colours)
+        blocks.insert(blocks.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 8), 0, 0, 0, 0});
 
-    uint32_t out[64];
-    EXPECT_THROW(ConvertPixels(8, 8, dxt1, blocks.data(), 0, DefaultPixelFormat, out, 0, 1, 0), CException)
-        << "no block decoder yet: a clear error, not garbage";
+    std::vector<uint8_t> copy(blocks.size(), 0);
+    ConvertPixels(6, 6, dxt1, blocks.data(), 0, dxt1, copy.data(), 0, 1, 0);
+    EXPECT_EQ(copy, blocks) << "same variant: a copy of all four blocks, not 6 x 4 x 6 / 8 bytes";
+
+    // Into the default format: straight in with its own pitch, through a temporary image
+    // with another pitch (the bytes between rows untouched) or another format.
+    uint32_t straight[36];
+    ConvertPixels(6, 6, dxt1, blocks.data(), 0, DefaultPixelFormat, straight, 0, 0, 0);
+    EXPECT_EQ(straight[0], Pack(248, 0, 0, 255));
+    EXPECT_EQ(straight[4], Pack(0, 252, 0, 255));
+    EXPECT_EQ(straight[35], Pack(248, 252, 248, 255));
+    std::vector<uint32_t> wide(7 * 6, 0xDEADBEEFu);
+    ConvertPixels(6, 6, dxt1, blocks.data(), 0, DefaultPixelFormat, wide.data(), 7 * 4, 0, 0);
+    for (int y = 0; y < 6; ++y)
+    {
+        EXPECT_EQ(std::memcmp(&wide[size_t(y) * 7], &straight[y * 6], 6 * 4), 0) << "row " << y;
+        EXPECT_EQ(wide[size_t(y) * 7 + 6], 0xDEADBEEFu) << "row " << y;
+    }
+    uint16_t narrow[36];
+    ConvertPixels(6, 6, dxt1, blocks.data(), 0, PixelFormatRGBA4444, narrow, 0, 0, 0);
+    EXPECT_EQ(narrow[0], 0xF00F);
+    EXPECT_EQ(narrow[35], 0xFFFF);
+
+    // Another variant, an unknown variant and PVRTC data are refused with a clear error.
+    CPixelFormat dxt5 = dxt1;
+    dxt5.dxtVariant = 4;
+    dxt5.bitsPerPixel = 8;
+    EXPECT_THROW(ConvertPixels(6, 6, dxt1, blocks.data(), 0, dxt5, copy.data(), 0, 0, 0), CException);
+    CPixelFormat unknown = dxt1;
+    unknown.dxtVariant = 9;
+    EXPECT_THROW(ConvertPixels(6, 6, unknown, blocks.data(), 0, DefaultPixelFormat, straight, 0, 0, 0), CException);
+    CPixelFormat pvrtc;
+    pvrtc.kind = PIXEL_KIND_PVRTC;
+    pvrtc.bitsPerPixel = 4;
+    EXPECT_THROW(ConvertPixels(4, 4, pvrtc, blocks.data(), 0, DefaultPixelFormat, straight, 0, 0, 0), CException);
+}
+
+TEST(Bitmap, LoadFromStream)
+{
+    // A PNG from an engine file: the bitmap takes its pixels and size, and keeps its flag.
+    std::vector<uint8_t> picture = ImageGen::TestPicture(5, 3);
+    CImageData image;
+    image.Init();
+    image.width = 5;
+    image.height = 3;
+    image.pixels = picture.data();
+    image.borrowed = 1;
+    int32_t size = 0;
+    uint8_t* data = nullptr;
+    ASSERT_TRUE(EncodePNGToMemory(image, true, -1, size, data));
+    std::vector<uint8_t> png(data, data + size);
+    std::free(data);
+
+    ref_ptr<CBitmap> bitmap = new CBitmap;
+    ASSERT_TRUE(bitmap->Create(1, 1));
+    bitmap->SwapRedBlue();
+    CMemoryFile pngFile(png.data(), int32_t(png.size()));
+    ASSERT_TRUE(bitmap->LoadFromStream(pngFile));
+    EXPECT_EQ(bitmap->GetWidth(), 5);
+    EXPECT_EQ(bitmap->GetHeight(), 3);
+    EXPECT_EQ(bitmap->GetFormat(), DefaultPixelFormat);
+    EXPECT_EQ(std::memcmp(bitmap->GetPixels(), picture.data(), picture.size()), 0);
+    EXPECT_TRUE(bitmap->IsRedBlueSwapped()) << "the flag is left as it was";
+
+    // DXT data stays compressed.
+    ASSERT_TRUE(EncodeDDSToMemory(image, 2, size, data));
+    std::vector<uint8_t> dds(data, data + size);
+    std::free(data);
+    CMemoryFile ddsFile(dds.data(), int32_t(dds.size()));
+    ASSERT_TRUE(bitmap->LoadFromStream(ddsFile));
+    EXPECT_EQ(bitmap->GetFormat().kind, PIXEL_KIND_DXT);
+    EXPECT_EQ(bitmap->GetFormat().dxtVariant, 2);
+    EXPECT_EQ(std::memcmp(bitmap->GetPixels(), dds.data() + 128, 2 * 16), 0);
+
+    // A file that holds no image leaves the bitmap as it was.
+    std::vector<uint8_t> broken(png.begin(), png.begin() + 40);
+    CMemoryFile brokenFile(broken.data(), int32_t(broken.size()));
+    uint32_t* pixels = bitmap->GetPixels();
+    EXPECT_FALSE(bitmap->LoadFromStream(brokenFile));
+    EXPECT_EQ(bitmap->GetPixels(), pixels);
+    EXPECT_EQ(bitmap->GetWidth(), 5);
+    EXPECT_EQ(bitmap->GetFormat().kind, PIXEL_KIND_DXT);
 }
 
 TEST(ResizeBitmap, SameSizeCopiesAndHalvingAverages)
