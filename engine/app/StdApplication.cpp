@@ -17,6 +17,7 @@
 #include "engine/graphics/DirectXLoader.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"
+#include "engine/render2d/LineBatcher.h"
 #include "engine/sound/SoundDriver_DSound.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem.h"
@@ -488,9 +489,12 @@ void CStdApplication::DestroyParts(bool callShutdownHook)
         m_internetStarted = false;
     }
 
-    // The particle-file manager and the line batcher are torn down here once they exist.
+    // The particle-file manager is torn down here once it exists.
     if (m_graphics)
+    {
         Graphics::TearDownDrawQueue(m_graphics);
+        Graphics::TearDownLineBatcher(m_graphics);
+    }
 
     // The samples go with the registry while their device still lives.
     Sound::CSoundSystem& sound = Sound::GetSoundSystem();

@@ -38,15 +38,14 @@ constexpr uint32_t kStartableParts = ~uint32_t(PART_CONTROLS | PART_CONTROLS_BUI
 // The output rate the sound device is started at.
 constexpr int32_t kSoundOutputRate = 44100;
 // The graphics parts the driver start sets up: 1 the particle library, 2 the draw queue,
-// 4 the line batcher. Only the draw queue exists yet; the particle kit and the line
-// batcher join with their subsystems.
+// 4 the line batcher. The particle kit joins with its subsystem.
 enum : uint32_t
 {
     GRAPHICS_PART_PARTICLES = 0x1,
     GRAPHICS_PART_DRAW_QUEUE = 0x2,
     GRAPHICS_PART_LINE_BATCHER = 0x4,
 };
-constexpr uint32_t kGraphicsParts = GRAPHICS_PART_DRAW_QUEUE;
+constexpr uint32_t kGraphicsParts = GRAPHICS_PART_DRAW_QUEUE | GRAPHICS_PART_LINE_BATCHER;
 
 class CStdApplication : public CApplication
 {
