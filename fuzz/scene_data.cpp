@@ -1,7 +1,9 @@
 // Fuzz target of scene data: the bytes are read as object references (controllers, curve
 // lists and the animatables they are made of) through the scene reader, one after another
 // until the data ends or the reader refuses it; whatever was read is then evaluated as a
-// frame does, written back through the scene writer and taken apart.
+// frame does, edited as a key editor does (hit tests, selections of keys and Bezier handles,
+// moved values and times), compared and combined through its value type, evaluated again,
+// written back through the scene writer and taken apart.
 //
 // Seeds: fuzz/corpus/scene_data/, written by tools/scenedata (scenecorpus).
 #include <cstddef>
@@ -36,6 +38,57 @@ void Evaluate(CController& controller)
         {
             // A curve of another value type: the conversion error is the answer.
         }
+    }
+}
+
+// Key times moved and stretched.
+class CStretch : public CTimeMapper
+{
+public:
+    void Map(double& out, double t) override { out = 1.5 * t + 0.25; }
+};
+
+// What a key editor does with the keys read: selects whatever a wide hit test finds (keys
+// and handles), moves the selection's values by a value of the controller's own type and
+// its times, then every time.
+void Edit(CController& controller)
+{
+    std::vector<CKeySelection> hits;
+    controller.HitTestKeys(hits, -1.0e12, 1.0e12, -1.0e30f, 1.0e30f, 0x20);
+    controller.SelectKeys(0, &hits);
+    CStretch stretch;
+    try
+    {
+        Engine::Reflection::CValue delta;
+        controller.GetValue(0.5, delta);
+        controller.OffsetKeyValues(delta, 1);
+    }
+    catch (const Engine::CException&)
+    {
+        // No value at that time, or one of another type: the conversion error is the answer.
+    }
+    controller.TransformKeyTimes(stretch, 1 | 4);
+    controller.TransformKeyTimes(stretch, 2);
+    controller.NormalizeKeyValues(0);
+}
+
+// Values of two times compared and subtracted through their value type (lists of
+// different lengths included).
+void Combine(CController& controller)
+{
+    try
+    {
+        Engine::Reflection::CValue early;
+        Engine::Reflection::CValue late;
+        controller.GetValue(0.25, early);
+        controller.GetValue(7.0, late);
+        Engine::Reflection::CValue difference;
+        if (!Engine::Reflection::CValue::Equals(early, late))
+            Engine::Reflection::CValue::Subtract(difference, late, early);
+    }
+    catch (const Engine::CException&)
+    {
+        // A type without comparison or arithmetic, or an empty value.
     }
 }
 
@@ -83,7 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const ref_ptr<CAnimatable>& object : read)
     {
         if (CController* controller = Engine::DynamicCast<CController>(object.Get()))
+        {
             Evaluate(*controller);
+            Edit(*controller);
+            Combine(*controller);
+            Evaluate(*controller);
+        }
     }
     try
     {

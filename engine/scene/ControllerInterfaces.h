@@ -20,6 +20,8 @@
 // CDefaultControllerAttribute marks the one controller class per value type that an
 // animatable creates when it needs a controller for a property of that type (the table is
 // built by CSceneArchiveContext).
+//
+// CControllerTagAttribute is carried by the Bezier controller's class; nothing looks it up.
 #include "engine/reflection/Reflection.h"
 
 namespace Engine::Scene {
@@ -64,6 +66,12 @@ private:
 class CDefaultControllerAttribute : public Engine::Reflection::CCustomAttribute
 {
     ORV_CLASS_DESC_BASE(CDefaultControllerAttribute, Engine::Reflection::CCustomAttribute)
+};
+
+// A tag without data on a controller class.
+class CControllerTagAttribute : public Engine::Reflection::CCustomAttribute
+{
+    ORV_CLASS_DESC_BASE(CControllerTagAttribute, Engine::Reflection::CCustomAttribute)
 };
 
 // The type named by the class's value-type attribute (its own, else its registered

@@ -224,6 +224,19 @@ Engine::CArchive::CChunkHeader ReadExpectedChunk(Engine::CArchive& archive, int3
     return header;
 }
 
+void SerializeEmptyChunk(Engine::CArchive& archive, int32_t id, int32_t version, const char* reader)
+{
+    if (archive.IsStoring())
+    {
+        archive.BeginChunk(id, version);
+        archive.EndChunk();
+    }
+    else
+    {
+        ReadExpectedChunk(archive, id, reader);
+    }
+}
+
 int32_t ReadSceneCount(Engine::CArchive& archive, int32_t bytesPerItem, const char* reader, const char* what)
 {
     const int32_t count = archive.ReadInt();

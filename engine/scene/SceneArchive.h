@@ -120,6 +120,10 @@ Engine::ref_ptr<CAnimatable> CreateAnimatable(Engine::Reflection::CType* type, P
 // reader (for example "CController::Serialize"). Returns the header.
 Engine::CArchive::CChunkHeader ReadExpectedChunk(Engine::CArchive& archive, int32_t id, const char* reader);
 
+// Writes an empty chunk of this id and version, or reads one, checking its id as
+// ReadExpectedChunk does.
+void SerializeEmptyChunk(Engine::CArchive& archive, int32_t id, int32_t version, const char* reader);
+
 // Reads an int32 count of items of at least bytesPerItem bytes each and checks it against
 // the bytes left in the archive's stream: a negative count, or one that cannot fit, throws
 // CSceneException naming the reader and what is counted.

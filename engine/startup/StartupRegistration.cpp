@@ -40,14 +40,11 @@ void RunStartupRegistration()
 
     Reflection::RegisterBuiltinTypes();
 
-    //   the scene animation's key value and key
-    //   (Engine::Scene::CVector2PointWithControlsKey::CVector2PointWithControlsValue, then its key);
-    //   the scene animation's point-list controller (Engine::Scene::CVector2PointWithControlsListCtrl).
-
+    // The scene animation's controllers with the point-list value and key
+    // (Engine::Scene::CVector2PointWithControlsKey::CVector2PointWithControlsValue ...
+    // Engine::Scene::CNoiseFloatControl).
     Scene::RegisterControllerTypes();
 
-    //   the scene animation's Bezier and noise controllers (Engine::Scene::CBezierFloatCtrl,
-    //   Engine::Scene::CNoiseFloatControl);
     //   the scene animation's animated-object wrappers (CAniMeshBaseModifier ... CAniVulkObject);
     //   the 2D layer's nineteen pixel-format descriptions;
     //   the exit release of the particle kit's block pool;

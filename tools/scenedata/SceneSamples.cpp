@@ -3,8 +3,11 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/scene/SceneArchive.h"
+#include "engine/scene/controllers/BezierFloatCtrl.h"
 #include "engine/scene/controllers/CurveList.h"
 #include "engine/scene/controllers/FloatControllers.h"
+#include "engine/scene/controllers/NoiseFloatControl.h"
+#include "engine/scene/controllers/Vector2PointWithControlsListCtrl.h"
 
 namespace Tools {
 
@@ -142,6 +145,109 @@ CSceneSample OlderForm()
     return sample;
 }
 
+// Bezier curves with every side type, handles of no length, selected handles, and a
+// Bezier ease curve.
+CSceneSample BezierCurves()
+{
+    ref_ptr<CBezierFloatCtrl> curve(new CBezierFloatCtrl);
+    Key(*curve, 2.0, 5.0f);
+    Key(*curve, 3.0, -1.0f);
+    Key(*curve, 6.0, 4.0f);
+    curve->GetTypedKey(0)->outType = CBezierFloatKey::kStraight;
+    curve->GetTypedKey(1)->inType = CBezierFloatKey::kStraight;
+    curve->GetTypedKey(1)->outType = CBezierFloatKey::kStep;
+    curve->SetHandles(2, 0.5f, 9.0f, 3.25, 6.5);
+    // A handle dragged onto its key: length 0, tangent 0.
+    curve->SetHandles(3, 4.0f, 4.0f, 6.0, 6.0);
+    const std::vector<CKeySelection> selection = {{1, CKeySelection::kKey}, {2, CKeySelection::kInHandle}};
+    curve->SelectKeys(0, &selection);
+    curve->SetOutOfRangeType(CController::kRelativeRepeat, CController::kAfter);
+    ref_ptr<CBezierFloatCtrl> ease(new CBezierFloatCtrl);
+    ease->DeleteKeys(0);
+    curve->AddEaseCurve(ease);
+    ease->GetTypedKey(0)->outLength = 0.6f;
+    ease->GetTypedKey(1)->inLength = 0.1f;
+    CSceneSample sample{"bezier_curves", Written([&](::CArchive& archive) {
+                            WriteObjectRef(archive, kSceneVersion, curve.Get());
+                        })};
+    curve->Discard();
+    ease->Discard();
+    return sample;
+}
+
+// Noise controllers: one as made, one with a ramp, a positive shift and an offset read
+// from its older chunk (version 0x101, which stores no offset), one whose strength is
+// driven by a linear controller.
+CSceneSample Noise()
+{
+    ref_ptr<CNoiseFloatControl> plain(new CNoiseFloatControl);
+    plain->SetOutOfRangeType(CController::kCycle, CController::kBefore);
+    ref_ptr<CNoiseFloatControl> driven(new CNoiseFloatControl);
+    driven->SetStrenght(2.5f);
+    ref_ptr<CLinearFloatCtrl> strength = Linear(4.0f, 0.5f);
+    driven->SetSubAnimController(driven->FindSubAnimByName("Strenght"), strength);
+    CSceneSample sample{"noise", Written([&](::CArchive& archive) {
+                            WriteObjectRef(archive, kSceneVersion, plain.Get());
+                            archive.WriteString(Engine::CString("Engine::Scene::CNoiseFloatControl"));
+                            archive.WriteInt(40010);
+                            archive.BeginChunk(kAnimatableChunkId, kAnimatableChunkVersion);
+                            archive.WriteInt(0);
+                            archive.WriteString(Engine::CString("Engine::Scene::CNoiseFloatControl"));
+                            archive.WriteInt(0);
+                            archive.EndChunk();
+                            archive.BeginChunk(CController::kChunkId, 1);
+                            archive.WriteInt(CController::kHold);
+                            archive.WriteInt(CController::kPingPong);
+                            archive.EndChunk();
+                            archive.BeginChunk(CNoiseFloatControl::kChunkId, 0x101);
+                            for (const float field : {3.5f, 0.75f, 20.0f, 4.0f, 0.0f})
+                                archive.WriteFloat(field);
+                            archive.WriteBool(true);
+                            archive.EndChunk();
+                            WriteObjectRef(archive, kSceneVersion, driven.Get());
+                        })};
+    plain->Discard();
+    driven->Discard();
+    strength->Discard();
+    return sample;
+}
+
+// A point list of the given length whose floats count up from first.
+CVector2PointWithControlsValue Points(size_t count, float first)
+{
+    CVector2PointWithControlsValue points(count);
+    float next = first;
+    for (CVector2PointWithControls& point : points)
+    {
+        for (int j = 0; j < CVector2PointWithControls::kFloatCount; ++j)
+            point.Float(j) = next++;
+    }
+    return points;
+}
+
+// Point-list controllers: keys of equal lengths, keys of different lengths (blended over
+// their common points), an empty key, a selection and out-of-range types.
+CSceneSample PointLists()
+{
+    ref_ptr<CVector2PointWithControlsListCtrl> grid(new CVector2PointWithControlsListCtrl);
+    grid->SetValueAtTime(0.0, CValue(Points(4, 0.0f)), 1);
+    grid->SetValueAtTime(5.0, CValue(Points(4, 100.0f)), 1);
+    grid->SelectKey(1, true);
+    grid->SetOutOfRangeType(CController::kPingPong, CController::kAfter);
+    ref_ptr<CVector2PointWithControlsListCtrl> uneven(new CVector2PointWithControlsListCtrl);
+    uneven->SetValueAtTime(1.0, CValue(Points(3, -5.0f)), 1);
+    uneven->SetValueAtTime(2.0, CValue(Points(1, 7.0f)), 1);
+    uneven->SetValueAtTime(4.0, CValue(CVector2PointWithControlsValue()), 1);
+    uneven->SetOutOfRangeType(CController::kCycle, CController::kBefore);
+    CSceneSample sample{"point_lists", Written([&](::CArchive& archive) {
+                            WriteObjectRef(archive, kSceneVersion, grid.Get());
+                            WriteObjectRef(archive, kSceneVersion, uneven.Get());
+                        })};
+    grid->Discard();
+    uneven->Discard();
+    return sample;
+}
+
 } // namespace
 
 std::vector<uint8_t> WrittenBytes(const std::function<void(::CArchive&)>& write)
@@ -157,7 +263,7 @@ std::vector<uint8_t> WrittenBytes(const std::function<void(::CArchive&)>& write)
 
 std::vector<CSceneSample> MakeSceneSamples()
 {
-    return {KeyTables(), SharedCurves(), OlderForm()};
+    return {KeyTables(), SharedCurves(), OlderForm(), BezierCurves(), Noise(), PointLists()};
 }
 
 } // namespace Tools

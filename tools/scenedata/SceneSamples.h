@@ -7,7 +7,9 @@
 // out-of-range types, ease and multiplier curves shared between controllers, nested
 // curves, a "NULL" reference, and the older animatable form (chunk 0xCCDD of version
 // 0x101 with its controller sub-chunk 0x12D2), which the current writer no longer makes
-// and is therefore put together field by field here.
+// and is therefore put together field by field here; Bezier curves with every side type
+// and handles, noise controllers (one in the older noise chunk without its offset, put
+// together the same way), and point lists whose keys hold lists of different lengths.
 //
 // The scene classes must be registered (the start-up list) before the samples are made.
 #include <cstdint>

@@ -103,15 +103,7 @@ bool CLinearFloatCtrl::Serialize(::CArchive& archive, int version)
 {
     if (!CFloatKeyTableCtrl::Serialize(archive, version))
         return false;
-    if (archive.IsStoring())
-    {
-        archive.BeginChunk(kTailChunkId, 0x101);
-        archive.EndChunk();
-    }
-    else
-    {
-        ReadExpectedChunk(archive, kTailChunkId, "CLinearFloatCtrl::Serialize");
-    }
+    SerializeEmptyChunk(archive, kTailChunkId, 0x101, "CLinearFloatCtrl::Serialize");
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/scene/SceneArchive.h"
+#include "engine/scene/controllers/BezierFloatCtrl.h"
+#include "engine/scene/controllers/Vector2PointWithControlsListCtrl.h"
 
 namespace Engine::Scene {
 
@@ -188,8 +190,13 @@ int CStdFloatKeyTableCtrl<TKey>::HitTestKeys(std::vector<CKeySelection>& hits, d
         const bool selected = key.flags & CTimeValue::kSelected;
         if (((flags & 1) && !selected) || ((flags & 2) && selected))
             continue;
-        if (key.time < timeFrom || key.time > timeTo || key.value < low || key.value > high)
+        if (key.time < timeFrom || key.time > timeTo)
             continue;
+        if constexpr (FloatValueKey<TKey>)
+        {
+            if (key.value < low || key.value > high)
+                continue;
+        }
         hits.push_back({static_cast<int32_t>(i), CKeySelection::kKey});
         if (flags & 0x40)
             break;
@@ -327,6 +334,7 @@ void CStdFloatKeyTableCtrl<TKey>::SortKeys()
 
 template <class TKey>
 float CStdFloatKeyTableCtrl<TKey>::StepValue(double t)
+    requires FloatValueKey<TKey>
 {
     double found;
     if (!FindNeighbourKeyTime(t, 0, found))
@@ -336,16 +344,24 @@ float CStdFloatKeyTableCtrl<TKey>::StepValue(double t)
 }
 
 template <class TKey>
-float CStdFloatKeyTableCtrl<TKey>::LinearValue(double t)
+bool CStdFloatKeyTableCtrl<TKey>::FindNeighbourKeys(double t, CNeighbourKeys& keys)
 {
-    double t0;
-    double t1;
-    FindNeighbourKeyTime(t, 0, t0);
-    FindNeighbourKeyTime(t, 1, t1);
-    const int i0 = FindKeyByTime(t0);
-    const int i1 = FindKeyByTime(t1);
-    if (i0 < 0 || i1 < 0)
+    // The results of the searches are not needed: without keys both indices are -1.
+    FindNeighbourKeyTime(t, 0, keys.t0);
+    FindNeighbourKeyTime(t, 1, keys.t1);
+    keys.i0 = FindKeyByTime(keys.t0);
+    keys.i1 = FindKeyByTime(keys.t1);
+    return keys.i0 >= 0 && keys.i1 >= 0;
+}
+
+template <class TKey>
+float CStdFloatKeyTableCtrl<TKey>::LinearValue(double t)
+    requires FloatValueKey<TKey>
+{
+    CNeighbourKeys keys;
+    if (!FindNeighbourKeys(t, keys))
         return 0.0f;
+    const auto [t0, t1, i0, i1] = keys;
     const double a = GetTypedKey(i0)->value;
     const double b = GetTypedKey(i1)->value;
     const double e = t0 == t1 ? 0.0 : (t - t1) / (t0 - t1);
@@ -384,5 +400,7 @@ bool CStdFloatKeyTableCtrl<TKey>::Serialize(::CArchive& archive, int version)
 }
 
 template class CStdFloatKeyTableCtrl<CFloatKey>;
+template class CStdFloatKeyTableCtrl<CBezierFloatKey>;
+template class CStdFloatKeyTableCtrl<CVector2PointWithControlsKey>;
 
 } // namespace Engine::Scene

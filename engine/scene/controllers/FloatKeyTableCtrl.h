@@ -12,13 +12,24 @@
 // (CFloatKey: int32 flags, double time, float value; 16 bytes). Reading first deletes every
 // key and checks the count against the bytes left.
 //
-// The implementation is instantiated in FloatKeyTableCtrl.cpp for the key classes in use.
+// The key classes: CFloatKey (step, bool, linear and constant controllers), CBezierFloatKey
+// (BezierFloatCtrl.h) and CVector2PointWithControlsKey (Vector2PointWithControlsListCtrl.h).
+// The operations on a key's value are those of a float value; the point-list key, whose
+// value is a list, has its own forms of them (declared with it) and is hit-tested by time
+// only. The implementation is instantiated in FloatKeyTableCtrl.cpp for these key classes.
+#include <concepts>
 #include <memory>
 #include <vector>
 
 #include "engine/scene/controllers/StdController.h"
 
 namespace Engine::Scene {
+
+// A key whose value is one float.
+template <class TKey>
+concept FloatValueKey = requires(TKey& key) {
+    { key.value } -> std::convertible_to<float>;
+};
 
 struct CFloatKey : CTimeValue
 {
@@ -73,9 +84,9 @@ public:
     void DeleteKeys(int selectedOnly) override;
     void DeleteKey(int index) override;
     // Without flag 0x20: 2 (not handled). Otherwise 1, with every key whose time lies in
-    // timeFrom .. timeTo and whose value lies between valueFrom and valueTo (either order)
-    // as a hit; flag bit 0 skips unselected keys, bit 1 selected ones, 0x40 stops at the
-    // first hit.
+    // timeFrom .. timeTo and, for float keys, whose value lies between valueFrom and valueTo
+    // (either order) as a hit; flag bit 0 skips unselected keys, bit 1 selected ones, 0x40
+    // stops at the first hit.
     int HitTestKeys(std::vector<CKeySelection>& hits, double timeFrom, double timeTo, float valueFrom, float valueTo,
                     int flags) override;
     bool IsKeySelected(int index) override;
@@ -104,12 +115,26 @@ public:
     TKey* GetTypedKey(int index) { return m_keys[static_cast<size_t>(index)].get(); }
 
 protected:
+    // The keys around a time: the last key at or before it (t0, index i0) and the first at
+    // or after it (t1, i1), each the nearer end key outside the keys.
+    struct CNeighbourKeys
+    {
+        double t0 = 0.0;
+        double t1 = 0.0;
+        int i0 = -1;
+        int i1 = -1;
+    };
+
     CStdFloatKeyTableCtrl() = default;
+    // False without keys.
+    bool FindNeighbourKeys(double t, CNeighbourKeys& keys);
     // The stored value of a value of the controller's type (float here).
     virtual float ToKeyValue(const Engine::Reflection::CValue& value);
     // The plain evaluators: the step value S(t) and the linear interpolation.
-    float StepValue(double t);
-    float LinearValue(double t);
+    float StepValue(double t)
+        requires FloatValueKey<TKey>;
+    float LinearValue(double t)
+        requires FloatValueKey<TKey>;
 
 private:
     std::vector<std::unique_ptr<TKey>> m_keys;

@@ -65,6 +65,11 @@ TEST(SceneRegistrationTest, EveryClassIsRegisteredWithItsBases)
         {"CEuler3Controller", {ns + "CController", ns + "IAXYZController"}},
         {"CVector4Controller", {ns + "CController", ns + "IVector4Controller"}},
         {"CRGBAController", {ns + "CVector4Controller"}},
+        {"CVector2PointWithControlsKey::CVector2PointWithControlsValue", {}},
+        {"CVector2PointWithControlsKey", {}},
+        {"CVector2PointWithControlsListCtrl", {ns + "CController"}},
+        {"CBezierFloatCtrl", {ns + "CController", ns + "IFloatController", ns + "ISupportGetORTControllerValue"}},
+        {"CNoiseFloatControl", {ns + "CController", ns + "IFloatController"}},
     };
     for (const auto& row : rows)
     {

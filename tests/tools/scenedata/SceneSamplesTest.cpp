@@ -4,8 +4,11 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/startup/StartupRegistration.h"
 #include "engine/scene/SceneArchive.h"
+#include "engine/scene/controllers/BezierFloatCtrl.h"
 #include "engine/scene/controllers/CurveList.h"
 #include "engine/scene/controllers/FloatControllers.h"
+#include "engine/scene/controllers/NoiseFloatControl.h"
+#include "engine/scene/controllers/Vector2PointWithControlsListCtrl.h"
 #include "tools/scenedata/SceneSamples.h"
 
 using namespace Engine::Scene;
@@ -36,7 +39,7 @@ std::vector<Engine::ref_ptr<CAnimatable>> ReadAll(std::vector<uint8_t> bytes)
 TEST(SceneSamplesTest, EverySampleReadsWholeWithTheObjectsItWasMadeOf)
 {
     const std::vector<Tools::CSceneSample> samples = Tools::MakeSceneSamples();
-    ASSERT_EQ(samples.size(), 3u);
+    ASSERT_EQ(samples.size(), 6u);
     for (const Tools::CSceneSample& sample : samples)
     {
         SCOPED_TRACE(sample.name);
@@ -60,6 +63,38 @@ TEST(SceneSamplesTest, EverySampleReadsWholeWithTheObjectsItWasMadeOf)
             ASSERT_NE(second, nullptr);
             EXPECT_EQ(first->GetEaseCurves()->GetCurves()[0], second->GetEaseCurves()->GetCurves()[0]);
             EXPECT_EQ(objects[2], nullptr);
+        }
+        else if (sample.name == "bezier_curves")
+        {
+            ASSERT_EQ(objects.size(), 1u);
+            auto* curve = Engine::DynamicCast<CBezierFloatCtrl>(objects[0].Get());
+            ASSERT_NE(curve, nullptr);
+            ASSERT_EQ(curve->GetKeyCount(), 4);
+            EXPECT_EQ(curve->GetTypedKey(1)->outType, CBezierFloatKey::kStep);
+            EXPECT_EQ(curve->GetTypedKey(3)->inLength, 0.0f);
+            EXPECT_EQ(curve->GetKey(2)->flags, CTimeValue::kInHandleSelected);
+            ASSERT_EQ(curve->GetEaseCurves()->GetCurves().size(), 1u);
+            EXPECT_EQ(curve->GetEaseCurves()->GetCurves()[0]->GetKeyCount(), 2);
+        }
+        else if (sample.name == "noise")
+        {
+            ASSERT_EQ(objects.size(), 3u);
+            for (const Engine::ref_ptr<CAnimatable>& object : objects)
+                EXPECT_NE(Engine::DynamicCast<CNoiseFloatControl>(object.Get()), nullptr);
+            auto* older = Engine::DynamicCast<CNoiseFloatControl>(objects[1].Get());
+            EXPECT_EQ(older->GetStrenght(), 20.0f);
+            EXPECT_EQ(older->GetOutOfRangeType(CController::kAfter), CController::kPingPong);
+            EXPECT_NE(Engine::DynamicCast<CLinearFloatCtrl>(objects[2]->GetController(0).Get()), nullptr);
+        }
+        else if (sample.name == "point_lists")
+        {
+            ASSERT_EQ(objects.size(), 2u);
+            auto* uneven = Engine::DynamicCast<CVector2PointWithControlsListCtrl>(objects[1].Get());
+            ASSERT_NE(uneven, nullptr);
+            ASSERT_EQ(uneven->GetKeyCount(), 3);
+            EXPECT_EQ(uneven->GetTypedKey(0)->points.size(), 3u);
+            EXPECT_EQ(uneven->GetTypedKey(1)->points.size(), 1u);
+            EXPECT_TRUE(uneven->GetTypedKey(2)->points.empty());
         }
         else
         {
