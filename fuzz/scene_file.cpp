@@ -14,7 +14,7 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneArchive.h"
-#include "engine/startup/StartupRegistration.h"
+#include "fuzz/support/SceneFuzz.h"
 
 namespace {
 
@@ -65,11 +65,7 @@ void WriteBack(CScene& scene)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool registered = [] {
-        Engine::RunStartupRegistration();
-        return true;
-    }();
-    (void)registered;
+    SceneFuzz::RegisterTypes();
     if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         return 0;
 
@@ -89,10 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The object table holds everything read, in the scene or not (an error may have cut
     // an object off): keep it apart from the table that writing fills afresh.
-    CSceneArchiveContext* context = CSceneArchiveContext::GetInstance();
-    std::vector<ref_ptr<CAnimatable>> read;
-    for (const auto& [id, object] : context->GetObjects())
-        read.push_back(object);
+    std::vector<ref_ptr<CAnimatable>> read = SceneFuzz::ObjectsRead();
 
     Evaluate(*scene);
     WriteBack(*scene);
@@ -100,11 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Take the scene and every object read apart.
     scene->Discard();
     scene.Reset();
-    context->ClearObjects();
-    for (const ref_ptr<CAnimatable>& object : read)
-        context->RegisterObject(object->GetId(), object.Get());
-    read.clear();
-    context->DiscardObjects();
+    SceneFuzz::DiscardObjectsRead(read);
     // A stored counter moves the process-wide id counter on; put it back so that runs do
     // not drift towards its wrap.
     CAnimatable::SetIdCounter(idCounter);

@@ -167,7 +167,7 @@ CSceneSample BezierCurves()
     curve->AddEaseCurve(ease);
     ease->GetTypedKey(0)->outLength = 0.6f;
     ease->GetTypedKey(1)->inLength = 0.1f;
-    CSceneSample sample{"bezier_curves", Written([&](::CArchive& archive) {
+    CSceneSample sample{"bezier_curves", WrittenBytes([&](::CArchive& archive) {
                             WriteObjectRef(archive, kSceneVersion, curve.Get());
                         })};
     curve->Discard();
@@ -186,7 +186,7 @@ CSceneSample Noise()
     driven->SetStrenght(2.5f);
     ref_ptr<CLinearFloatCtrl> strength = Linear(4.0f, 0.5f);
     driven->SetSubAnimController(driven->FindSubAnimByName("Strenght"), strength);
-    CSceneSample sample{"noise", Written([&](::CArchive& archive) {
+    CSceneSample sample{"noise", WrittenBytes([&](::CArchive& archive) {
                             WriteObjectRef(archive, kSceneVersion, plain.Get());
                             archive.WriteString(Engine::CString("Engine::Scene::CNoiseFloatControl"));
                             archive.WriteInt(40010);
@@ -239,7 +239,7 @@ CSceneSample PointLists()
     uneven->SetValueAtTime(2.0, CValue(Points(1, 7.0f)), 1);
     uneven->SetValueAtTime(4.0, CValue(CVector2PointWithControlsValue()), 1);
     uneven->SetOutOfRangeType(CController::kCycle, CController::kBefore);
-    CSceneSample sample{"point_lists", Written([&](::CArchive& archive) {
+    CSceneSample sample{"point_lists", WrittenBytes([&](::CArchive& archive) {
                             WriteObjectRef(archive, kSceneVersion, grid.Get());
                             WriteObjectRef(archive, kSceneVersion, uneven.Get());
                         })};

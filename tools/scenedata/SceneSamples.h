@@ -1,6 +1,6 @@
 #pragma once
 // Samples of scene data made by the scene writer, for the seed corpus of the scene-data
-// fuzz target (fuzz/corpus/scene_data/, written by the command scenecorpus).
+// fuzz target (fuzz/corpus/scene_data/, written by the command scenecorpus scene_data).
 //
 // Each sample is a sequence of object references of scene version 0x106, as the scene
 // reader takes them: key-table controllers of every kind with keys, selections and
