@@ -22,6 +22,7 @@ uint16_t MmxAlphaPlusOneTable[256][4];
 namespace {
 
 bool g_mmxForm = false;
+bool g_plainTablesFilled = false;
 bool g_mmxTablesFilled = false;
 
 // Texels gathered for one call of BlendTexelRow by the stretching copy.
@@ -335,6 +336,7 @@ void FillSoftwareTables(bool mmx)
     for (int x = 0; x < 256; ++x)
         for (int f = 0; f < 256; ++f)
             MultiplyTable[x * 256 + f] = uint8_t((x * (f + 1)) >> 8);
+    g_plainTablesFilled = true;
     if (!mmx)
         return;
     for (int a = 0; a < 256; ++a)
@@ -359,8 +361,8 @@ bool ProcessorHasMmx()
 
 void SetMmxForm(bool mmx)
 {
-    if (mmx && !g_mmxTablesFilled)
-        FillSoftwareTables(true);
+    if (!g_plainTablesFilled || (mmx && !g_mmxTablesFilled))
+        FillSoftwareTables(mmx || g_mmxTablesFilled);
     g_mmxForm = mmx;
 }
 

@@ -58,7 +58,8 @@ extern uint16_t MmxAlphaPlusOneTable[256][4];
 void FillSoftwareTables(bool mmx);
 // True when the processor reports MMX (CPUID leaf 1, EDX bit 23).
 bool ProcessorHasMmx();
-// The form the routines take from now on; choosing the MMX form fills its tables.
+// The form the routines take from now on; the tables the form needs are filled when they are
+// not yet (the driver fills them first, in InitSFTW).
 void SetMmxForm(bool mmx);
 bool IsMmxForm();
 
