@@ -182,6 +182,9 @@ void CGraphics_SFTW::DrawPrimitive(int32_t primitiveType, const ref_ptr<CVertexB
     // Only triangle lists and quad lists are rasterised here; other types draw nothing.
     if (primitiveType != PRIMITIVE_TRIANGLE_LIST && primitiveType != PRIMITIVE_QUAD_LIST)
         return;
+    // With the dirty-rectangle tracker every state arrives at once and this sends nothing;
+    // without it the requested blend state would otherwise never reach this driver.
+    m_renderStates.ApplyStates(true);
     auto* vertexBuffer = DynamicCast<CVertexBuffer_SFTW>(vertices.Get());
     const CRenderTarget_SFTW* target = m_currentTarget.Get();
     if (!vertexBuffer || count <= 0 || !target || !target->GetPixels())
