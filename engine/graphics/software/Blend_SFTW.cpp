@@ -215,6 +215,78 @@ void TexelRowMmx(uint32_t* dest, const uint32_t* texels, int32_t count, uint32_t
     }
 }
 
+#if defined(__SSE2__)
+// The MMX form of a fill, with the source's part of the arithmetic worked out once for the row
+// (same results as BlendFour, fewer operations per pixel). The bytes of four pixels are taken in
+// two sets of 16-bit words, the even bytes and the odd ones, so that nothing is unpacked:
+// - add with alpha: D + ((S * (a + 1)) >> 8) is a saturating byte add of a constant;
+// - alpha blend: D + floor((S - D) * k / 256) with k = a + 1 equals (D * (256 - k) + S * k) >> 8,
+//   whose sum stays below 65536;
+// - premultiplied: (D * (256 - a)) >> 8 stays within a byte; S is added with byte saturation.
+template <int Type>
+int32_t FillFourAtOnce(uint32_t* dest, int32_t count, uint32_t color)
+{
+    const uint32_t a = color >> 24;
+    int32_t i = 0;
+    if constexpr (Type == SFTW_BLEND_ADD || Type == SFTW_BLEND_ADD_ALPHA)
+    {
+        uint32_t added = color;
+        if constexpr (Type == SFTW_BLEND_ADD_ALPHA)
+        {
+            added = 0;
+            for (int c = 0; c < 4; ++c)
+                added |= ((ByteOf(color, c) * (a + 1)) >> 8) << (8 * c);
+        }
+        const __m128i constant = _mm_set1_epi32(int32_t(added));
+        for (; i + 4 <= count; i += 4)
+        {
+            __m128i* out = reinterpret_cast<__m128i*>(dest + i);
+            _mm_storeu_si128(out, _mm_adds_epu8(_mm_loadu_si128(out), constant));
+        }
+    }
+    else
+    {
+        const __m128i evenMask = _mm_set1_epi16(0x00FF);
+        const __m128i oddMask = _mm_set1_epi16(short(0xFF00));
+        const __m128i factor = _mm_set1_epi16(short(Type == SFTW_BLEND_ALPHA ? 255 - a : 256 - a));
+        const __m128i source = _mm_set1_epi32(int32_t(color));
+        // Alpha blend: S * k for the even and the odd bytes.
+        const __m128i k = _mm_set1_epi16(short(a + 1));
+        const __m128i evenTerm = _mm_mullo_epi16(_mm_and_si128(source, evenMask), k);
+        const __m128i oddTerm = _mm_mullo_epi16(_mm_srli_epi16(source, 8), k);
+        auto blend = [&](__m128i d) {
+            __m128i even = _mm_mullo_epi16(_mm_and_si128(d, evenMask), factor);
+            __m128i odd = _mm_mullo_epi16(_mm_srli_epi16(d, 8), factor);
+            if constexpr (Type == SFTW_BLEND_ALPHA)
+            {
+                even = _mm_add_epi16(even, evenTerm);
+                odd = _mm_add_epi16(odd, oddTerm);
+            }
+            const __m128i result = _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, oddMask));
+            if constexpr (Type == SFTW_BLEND_PREMULTIPLIED)
+                return _mm_adds_epu8(result, source);
+            else
+                return result;
+        };
+        // Eight pixels a step: two independent chains of multiplies.
+        for (; i + 8 <= count; i += 8)
+        {
+            __m128i* out = reinterpret_cast<__m128i*>(dest + i);
+            const __m128i first = _mm_loadu_si128(out);
+            const __m128i second = _mm_loadu_si128(out + 1);
+            _mm_storeu_si128(out, blend(first));
+            _mm_storeu_si128(out + 1, blend(second));
+        }
+        for (; i + 4 <= count; i += 4)
+        {
+            __m128i* out = reinterpret_cast<__m128i*>(dest + i);
+            _mm_storeu_si128(out, blend(_mm_loadu_si128(out)));
+        }
+    }
+    return i;
+}
+#endif
+
 template <int Type>
 void FillRowOf(uint32_t* dest, int32_t count, uint32_t color, bool mmx)
 {
@@ -231,12 +303,7 @@ void FillRowOf(uint32_t* dest, int32_t count, uint32_t color, bool mmx)
     }
     int32_t i = 0;
 #if defined(__SSE2__)
-    const __m128i s = _mm_set1_epi32(int32_t(color));
-    for (; i + 4 <= count; i += 4)
-    {
-        __m128i* out = reinterpret_cast<__m128i*>(dest + i);
-        _mm_storeu_si128(out, BlendFour<Type>(_mm_loadu_si128(out), s));
-    }
+    i = FillFourAtOnce<Type>(dest, count, color);
 #endif
     for (; i < count; ++i)
         dest[i] = BlendMmx<Type>(dest[i], color);
