@@ -58,47 +58,44 @@ void Reference(benchmark::State& state)
     Finish(state);
 }
 
-void Fill(benchmark::State& state, bool mmx)
+// Runs a drawing of the frame in the form and the blend type of the benchmark's argument.
+template <class TDraw>
+void Measure(benchmark::State& state, bool mmx, TDraw draw)
 {
     SetMmxForm(mmx);
     SBuffers& b = Buffers();
     const int32_t type = int32_t(state.range(0));
     for (auto _ : state)
     {
-        FillRectSFTW(b.frame.data(), kWidth, kHeight, kWidth * 4, 0.0f, 0.0f, float(kWidth), float(kHeight), type,
-                     0x80C08040u);
+        draw(b, type);
         benchmark::DoNotOptimize(b.frame.data());
     }
     Finish(state);
+}
+
+void Fill(benchmark::State& state, bool mmx)
+{
+    Measure(state, mmx, [](SBuffers& b, int32_t type) {
+        FillRectSFTW(b.frame.data(), kWidth, kHeight, kWidth * 4, 0.0f, 0.0f, float(kWidth), float(kHeight), type,
+                     0x80C08040u);
+    });
 }
 
 void Blit(benchmark::State& state, bool mmx, uint32_t color)
 {
-    SetMmxForm(mmx);
-    SBuffers& b = Buffers();
-    const int32_t type = int32_t(state.range(0));
-    for (auto _ : state)
-    {
+    Measure(state, mmx, [color](SBuffers& b, int32_t type) {
         BlitSFTW(b.frame.data(), kWidth, kHeight, kWidth * 4, b.image.data(), kWidth, kHeight, 0.0f, 0.0f,
                  float(kWidth), float(kHeight), 0, 0, type, color);
-        benchmark::DoNotOptimize(b.frame.data());
-    }
-    Finish(state);
+    });
 }
 
 void Stretch(benchmark::State& state, bool mmx)
 {
-    SetMmxForm(mmx);
-    SBuffers& b = Buffers();
-    const int32_t type = int32_t(state.range(0));
-    for (auto _ : state)
-    {
+    Measure(state, mmx, [](SBuffers& b, int32_t type) {
         StretchBlitSFTW(b.frame.data(), kWidth, kHeight, kWidth * 4, b.image.data(), kWidth / 2, kHeight / 2, 0.0f,
                         0.0f, float(kWidth), float(kHeight), 0, 0, (kWidth / 2) << 16, (kHeight / 2) << 16, type,
                         kSoftwareNoModulation);
-        benchmark::DoNotOptimize(b.frame.data());
-    }
-    Finish(state);
+    });
 }
 
 void Register()

@@ -266,6 +266,13 @@ protected:
 
     void SetCurrentMode(const CVideoMode& mode) { m_currentMode = mode; }
 
+    // The window class every driver registers: CS_HREDRAW | CS_VREDRAW, the default cursor and
+    // the driver's window procedure. A class left registered by an earlier device serves again.
+    void RegisterDriverWindowClass(const char16_t* className, Platform::WindowProcedure procedure);
+    // Creates the window of that class for the current mode (ComputeWindowRect's placement and
+    // styles, the device as creation data) and sets its title; false when no window was made.
+    bool CreateDriverWindow(const char16_t* className, const CString& title);
+
     CWindowRecord* m_windowRecord = nullptr;
     std::map<int32_t, Platform::CursorHandle> m_customCursors;
     CRenderStateCache m_renderStates{this};

@@ -8,7 +8,6 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/DirectXLoader.h"
-#include "platform/base/Utf16.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Messages.h"
@@ -158,28 +157,16 @@ bool CGraphics_D3D8::Create(const CString& title, const CVideoMode* mode)
     if (!m_windowRecord)
         return false;
 
-    WindowClass windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.procedure = &WindowProcedure;
-    windowClass.windowExtraBytes = 4;
-    windowClass.cursor = m_defaultCursor;
-    windowClass.className = kWindowClassName;
-    // A class left registered by an earlier device serves again.
-    m_windowRecord->RegisterWindowClass(windowClass);
-
+    RegisterDriverWindowClass(kWindowClassName, &WindowProcedure);
     if (mode)
         SetCurrentMode(*mode);
     EnumVideoModes();
     AdjustVideoMode(m_currentMode);
-    CWindowRectResult placement = ComputeWindowRect(m_currentMode);
-    if (!m_windowRecord->CreateAppWindow(placement.exStyle, kWindowClassName, placement.style, placement.rect.left,
-                                         placement.rect.top, placement.rect.right - placement.rect.left,
-                                         placement.rect.bottom - placement.rect.top, this))
+    if (!CreateDriverWindow(kWindowClassName, title))
     {
         log.WriteLine("CGraphics_D3D8::Create() : CreateWindow(...) : FAILED");
         return false;
     }
-    m_windowRecord->SetWindowTitle(m_windowRecord->window, Utf8ToUtf16(title.c_str()));
 
     log.BeginSection("Initializing Direct3D8");
     bool created = false;

@@ -6,7 +6,6 @@
 #include "engine/core/io/Log.h"
 #include "engine/graphics/EngineClock.h"
 #include "engine/graphics/software/Blend_SFTW.h"
-#include "platform/base/Utf16.h"
 #include "platform/win32/Messages.h"
 
 namespace Engine::Graphics {
@@ -126,31 +125,19 @@ bool CGraphics_SFTW::Create(const CString& title, const CVideoMode* mode)
     if (!m_windowRecord)
         return false;
 
-    WindowClass windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.procedure = &WindowProcedure;
-    windowClass.windowExtraBytes = 4;
-    windowClass.cursor = m_defaultCursor;
-    windowClass.className = kWindowClassName;
-    // A class left registered by an earlier device serves again.
-    m_windowRecord->RegisterWindowClass(windowClass);
-
+    RegisterDriverWindowClass(kWindowClassName, &WindowProcedure);
     if (mode)
         SetCurrentMode(*mode);
     m_currentMode.forceFullscreen = 0;
     m_currentMode.forceWindowed = 0;
     EnumVideoModes();
     AdjustVideoMode(m_currentMode);
-    const CWindowRectResult placement = ComputeWindowRect(m_currentMode);
-    if (!m_windowRecord->CreateAppWindow(placement.exStyle, kWindowClassName, placement.style, placement.rect.left,
-                                         placement.rect.top, placement.rect.right - placement.rect.left,
-                                         placement.rect.bottom - placement.rect.top, this))
+    if (!CreateDriverWindow(kWindowClassName, title))
     {
         log.WriteLine("CGraphics_SFTW::Create() : CreateWindow(...) : FAILED");
         return false;
     }
     const WindowHandle window = m_windowRecord->window;
-    m_windowRecord->SetWindowTitle(window, Utf8ToUtf16(title.c_str()));
 
     log.BeginSection("CGraphics_SFTW::Create()");
     m_windowDC = GetDC(window);

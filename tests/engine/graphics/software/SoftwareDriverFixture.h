@@ -150,20 +150,12 @@ protected:
 
     ref_ptr<CBitmap> MakeBitmap(int32_t width, int32_t height, uint32_t color)
     {
-        ref_ptr<CBitmap> bitmap = new CBitmap;
-        bitmap->Create(width, height);
-        std::fill(bitmap->GetPixels(), bitmap->GetPixels() + size_t(width) * size_t(height), color);
-        return bitmap;
+        return GraphicsTest::MakeFilledBitmap(width, height, color);
     }
 
     ref_ptr<CHardwareTexture> MakeTexture(const ref_ptr<CBitmap>& bitmap, bool releasePixels = false)
     {
-        CTextureDescription description;
-        description.bitmap = bitmap;
-        description.releasePixels = releasePixels ? 1 : 0;
-        ref_ptr<CHardwareTexture> texture;
-        m_driver->CreateHardwareTexture(texture, description);
-        return texture;
+        return GraphicsTest::MakeDeviceTexture(*m_driver, bitmap, releasePixels);
     }
 
     std::unique_ptr<CLogCapture> m_log;
