@@ -1,7 +1,7 @@
 // The program's entry point. Until the game's own application class exists, the program
 // runs the engine's standard game application with the game's file names: it opens the
-// window at the configured mode, runs the main loop, presents a cleared frame each tick and
-// quits when the window is closed.
+// window at the configured mode, reads the sound description at the game's start, runs the
+// main loop, presents a cleared frame each tick and quits when the window is closed.
 #include <string>
 
 #include "engine/app/StdApplication.h"
@@ -10,6 +10,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 #include "engine/graphics/software/Graphics_SFTW.h"
+#include "engine/sound/SampleBank.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/dinput/DInput.h"
@@ -34,11 +35,26 @@ public:
     Engine::CString GetPakFileName() const override { return "Orvanta.pak"; }
     Engine::CString GetLocaleFileName() const override { return "Locale.xml"; }
 
+    // The game's start, once every engine part is up: the music tick goes onto the sound
+    // device, then the sound description is read (a bad one ends the start).
+    void Init() override
+    {
+        m_sampleBank.AttachToDevice();
+        m_sampleBank.LoadFromFile();
+        m_sampleBank.SetSourceFileName(Engine::Sound::CSampleBank::kFileName);
+    }
+
+    void OnShutdown() override { m_sampleBank.Unload(); }
+
     void Render() override
     {
         if (m_graphics)
             m_graphics->gClear(Engine::Graphics::CLEAR_COLOR);
     }
+
+private:
+    // The catalogue of the game's effects and music, with the music state.
+    Engine::Sound::CSampleBank m_sampleBank;
 };
 
 } // namespace
@@ -65,9 +81,14 @@ int main(int argc, char** argv)
     // OpenGL, then the software driver), or only the one "Settings.xml" names.
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_SOFTWARE, &Engine::Graphics::CreateGraphics_SFTW);
-    // Without a display the window system stays stopped; the driver then fails to start and
-    // the application reports it.
-    bool windows = Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl);
+    // Without a display there is nothing to run on: the program ends at once, saying so,
+    // instead of running invisibly.
+    if (!Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl))
+    {
+        Platform::MessageBox(0, Platform::GetWindowSystemError(), "Application Error",
+                             Platform::MB_OK | Platform::MB_ICONERROR);
+        return -1;
+    }
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
@@ -78,7 +99,6 @@ int main(int argc, char** argv)
     }
     int exitCode = Engine::RunApplication(new COrvantaApplication, commandLine.c_str());
 
-    if (windows)
-        Platform::ShutdownWindowSystem();
+    Platform::ShutdownWindowSystem();
     return exitCode;
 }

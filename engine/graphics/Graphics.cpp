@@ -4,7 +4,6 @@
 
 #include "engine/core/io/Log.h"
 #include "engine/graphics/DirtyRects.h"
-#include "platform/base/Utf16.h"
 
 namespace Engine::Graphics {
 
@@ -53,6 +52,7 @@ CGraphics::~CGraphics()
         Platform::SetWindowUserData(m_windowRecord->window, nullptr);
     // The device objects that the device's own parts hold go before the list ends.
     m_drawQueueStorage.reset();
+    m_lineBatcherStorage.reset();
     m_renderStates.ReleaseDeviceObjects();
     m_mapFileManager.Reset();
     m_textureManager.Reset();
@@ -390,28 +390,6 @@ Platform::CursorHandle CGraphics::LoadCursorForKind(int32_t kind)
     if (custom != m_customCursors.end())
         return custom->second;
     return Platform::LoadCursorW(SystemCursorOfKind(kind, m_handCursorId));
-}
-
-void CGraphics::RegisterDriverWindowClass(const char16_t* className, Platform::WindowProcedure procedure)
-{
-    Platform::WindowClass windowClass;
-    windowClass.style = Platform::CS_HREDRAW | Platform::CS_VREDRAW;
-    windowClass.procedure = procedure;
-    windowClass.windowExtraBytes = 4;
-    windowClass.cursor = m_defaultCursor;
-    windowClass.className = className;
-    m_windowRecord->RegisterWindowClass(windowClass);
-}
-
-bool CGraphics::CreateDriverWindow(const char16_t* className, const CString& title)
-{
-    const CWindowRectResult placement = ComputeWindowRect(m_currentMode);
-    if (!m_windowRecord->CreateAppWindow(placement.exStyle, className, placement.style, placement.rect.left,
-                                         placement.rect.top, placement.rect.right - placement.rect.left,
-                                         placement.rect.bottom - placement.rect.top, this))
-        return false;
-    m_windowRecord->SetWindowTitle(m_windowRecord->window, Platform::Utf8ToUtf16(title.c_str()));
-    return true;
 }
 
 void CGraphics::ApplySystemCursor(bool show, int32_t kind, bool countFirst)

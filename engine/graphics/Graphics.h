@@ -55,7 +55,7 @@ enum ECursorKind : int32_t
 class CDirtyTracker;
 
 // A part of the device that a library above this one keeps on it (the 2D layer's draw-queue
-// storage). The device owns it and destroys it before its own parts.
+// storage and line store). The device owns it and destroys it before its own parts.
 class IDeviceExtension
 {
 public:
@@ -208,6 +208,13 @@ public:
     // null until the layer sets the queue up. Setting another one destroys the one held.
     IDeviceExtension* GetDrawQueueStorage() const { return m_drawQueueStorage.get(); }
     void SetDrawQueueStorage(std::unique_ptr<IDeviceExtension> storage) { m_drawQueueStorage = std::move(storage); }
+    // ---- The line batcher's storage ----
+    // Likewise set and read by the 2D layer only (engine/render2d/LineBatcher.h).
+    IDeviceExtension* GetLineBatcherStorage() const { return m_lineBatcherStorage.get(); }
+    void SetLineBatcherStorage(std::unique_ptr<IDeviceExtension> storage)
+    {
+        m_lineBatcherStorage = std::move(storage);
+    }
 
     // ---- Video modes and texture formats ----
     void EnumVideoModes();
@@ -258,6 +265,14 @@ public:
     static void SetLastCursorShow(bool show);
 
 protected:
+    // ---- Steps that the drivers share ----
+    // Registers the driver's window class (a class left registered by an earlier device
+    // serves again), enumerates and adjusts the current mode, and creates the window at the
+    // mode's rectangle with the title; false (with the log line "<driver>::Create() :
+    // CreateWindow(...) : FAILED") when no window is made.
+    bool OpenDeviceWindow(const char16_t* className, Platform::WindowProcedure procedure, const CString& title,
+                          const char* driverName);
+
     // Loads the cursor of a kind and makes the system cursor shown or hidden, forcing the
     // display counter: ShowCursor(show) at least once, then again until the counter is
     // >= 0 (showing) or < 0 (hiding). With countFirst the counter is forced first and the
@@ -265,13 +280,6 @@ protected:
     void ApplySystemCursor(bool show, int32_t kind, bool countFirst);
 
     void SetCurrentMode(const CVideoMode& mode) { m_currentMode = mode; }
-
-    // The window class every driver registers: CS_HREDRAW | CS_VREDRAW, the default cursor and
-    // the driver's window procedure. A class left registered by an earlier device serves again.
-    void RegisterDriverWindowClass(const char16_t* className, Platform::WindowProcedure procedure);
-    // Creates the window of that class for the current mode (ComputeWindowRect's placement and
-    // styles, the device as creation data) and sets its title; false when no window was made.
-    bool CreateDriverWindow(const char16_t* className, const CString& title);
 
     CWindowRecord* m_windowRecord = nullptr;
     std::map<int32_t, Platform::CursorHandle> m_customCursors;
@@ -285,6 +293,7 @@ protected:
     CVideoModeEntry m_desktopMode;
     std::unique_ptr<CDirtyTracker> m_dirtyTracker;
     std::unique_ptr<IDeviceExtension> m_drawQueueStorage;
+    std::unique_ptr<IDeviceExtension> m_lineBatcherStorage;
 };
 
 } // namespace Engine::Graphics

@@ -157,16 +157,10 @@ bool CGraphics_D3D8::Create(const CString& title, const CVideoMode* mode)
     if (!m_windowRecord)
         return false;
 
-    RegisterDriverWindowClass(kWindowClassName, &WindowProcedure);
     if (mode)
         SetCurrentMode(*mode);
-    EnumVideoModes();
-    AdjustVideoMode(m_currentMode);
-    if (!CreateDriverWindow(kWindowClassName, title))
-    {
-        log.WriteLine("CGraphics_D3D8::Create() : CreateWindow(...) : FAILED");
+    if (!OpenDeviceWindow(kWindowClassName, &WindowProcedure, title, "CGraphics_D3D8"))
         return false;
-    }
 
     log.BeginSection("Initializing Direct3D8");
     bool created = false;

@@ -125,18 +125,12 @@ bool CGraphics_SFTW::Create(const CString& title, const CVideoMode* mode)
     if (!m_windowRecord)
         return false;
 
-    RegisterDriverWindowClass(kWindowClassName, &WindowProcedure);
     if (mode)
         SetCurrentMode(*mode);
     m_currentMode.forceFullscreen = 0;
     m_currentMode.forceWindowed = 0;
-    EnumVideoModes();
-    AdjustVideoMode(m_currentMode);
-    if (!CreateDriverWindow(kWindowClassName, title))
-    {
-        log.WriteLine("CGraphics_SFTW::Create() : CreateWindow(...) : FAILED");
+    if (!OpenDeviceWindow(kWindowClassName, &WindowProcedure, title, "CGraphics_SFTW"))
         return false;
-    }
     const WindowHandle window = m_windowRecord->window;
 
     log.BeginSection("CGraphics_SFTW::Create()");
