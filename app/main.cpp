@@ -9,6 +9,7 @@
 #include "engine/startup/StartupRegistration.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
+#include "engine/graphics/software/Graphics_SFTW.h"
 #include "engine/sound/SampleBank.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
@@ -76,7 +77,10 @@ int main(int argc, char** argv)
     Platform::RegisterDDrawLibrary();
     Platform::DInput::RegisterDInputLibrary();
     Platform::RegisterDSoundLibrary();
+    // The drivers that exist; the application tries them in its list's order (Direct3D 8,
+    // OpenGL, then the software driver), or only the one "Settings.xml" names.
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
+    Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_SOFTWARE, &Engine::Graphics::CreateGraphics_SFTW);
     // Without a display there is nothing to run on: the program ends at once, saying so,
     // instead of running invisibly.
     if (!Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl))

@@ -60,6 +60,9 @@ class IDeviceExtension
 {
 public:
     virtual ~IDeviceExtension() = default;
+    // Draws (or, with the dirty-rectangle tracker, records) whatever the extension holds
+    // queued, so that what follows lands after it.
+    virtual void FlushPending() {}
 };
 
 struct CWindowRectResult
@@ -186,7 +189,18 @@ public:
     // Made by the application for the software driver only; the cache is bypassed from then on.
     void CreateDirtyTracker(const ref_ptr<CVertexBuffer>& vertexBuffer);
     CDirtyTracker* GetDirtyTracker() const { return m_dirtyTracker.get(); }
-    // The end-of-frame step: redraws the dirty records when the tracker exists.
+    // Empties the record lists and refits and clears the grid (after a mode change or a reset);
+    // nothing without the tracker.
+    void ResetDirtyTracker();
+    // The tracker goes (the drivers' Destroy); the cache is no longer bypassed.
+    void DestroyDirtyTracker();
+    // The first step of every driver's gClear: with the tracker and the colour flag, what the
+    // draw queue holds is recorded first, then a screen-sized rectangle of the clear colour is
+    // recorded like any quad (blending off, so that it replaces what lies below), and the
+    // colour flag is removed.
+    void ClearThroughTracker(uint32_t& flags);
+    // The end-of-frame step: redraws the dirty records when the tracker exists. Whatever the
+    // draw queue still holds must be flushed before it, as the step rotates the record lists.
     void Flush();
 
     // ---- The 2D draw queue's storage ----
@@ -251,6 +265,14 @@ public:
     static void SetLastCursorShow(bool show);
 
 protected:
+    // ---- Steps that the drivers share ----
+    // Registers the driver's window class (a class left registered by an earlier device
+    // serves again), enumerates and adjusts the current mode, and creates the window at the
+    // mode's rectangle with the title; false (with the log line "<driver>::Create() :
+    // CreateWindow(...) : FAILED") when no window is made.
+    bool OpenDeviceWindow(const char16_t* className, Platform::WindowProcedure procedure, const CString& title,
+                          const char* driverName);
+
     // Loads the cursor of a kind and makes the system cursor shown or hidden, forcing the
     // display counter: ShowCursor(show) at least once, then again until the counter is
     // >= 0 (showing) or < 0 (hiding). With countFirst the counter is forced first and the

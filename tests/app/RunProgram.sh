@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
 # Runs the program on the demo data set in a private home, closes its window and checks the
 # exit code and the sectioned log in the user data folder. Needs a display (xvfb-run).
-# Arguments: the program, the window closer, and what DirectSoundCreate answers (S_OK when
-# SDL audio opens; DSERR_NODRIVER when it does not and the silent device takes over).
+# Arguments: the program, the window closer, what DirectSoundCreate answers (S_OK when SDL
+# audio opens; DSERR_NODRIVER when it does not and the silent device takes over), and
+# optionally the short name of the graphics driver that "Settings.xml" names (default: none,
+# the driver list's order) with the driver's display name the log must show.
 set -u
 program=$1
 closer=$2
 sound=$3
+driver=${4:-}
+driverName=${5:-Direct3D 8}
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home
-cd "$(dirname "$program")"
+if [ -n "$driver" ]; then
+    # A folder of its own: the demo data and a "Settings.xml" that names the driver.
+    mkdir "$home/run"
+    cp "$(dirname "$program")/Orvanta.pak" "$home/run/"
+    cat > "$home/run/Settings.xml" <<SETTINGS
+<?xml version="1.0" encoding="UTF-8"?>
+<settings>
+  <graphics driver="$driver" fullscreen="Off" window_width="1024" window_height="768"/>
+</settings>
+SETTINGS
+    cd "$home/run"
+else
+    cd "$(dirname "$program")"
+fi
 
 "$program" &
 pid=$!
@@ -27,8 +44,11 @@ log=$home/data/Kelvarin/Orvanta/orvanta.log
 status=0
 [ "$code" -eq 0 ] || { echo "FAIL: exit code $code"; status=1; }
 [ -f "$log" ] || { echo "FAIL: no log at $log"; exit 1; }
-for line in "[Adding PAK File 'Orvanta.pak' begin]" "Reading header : Found 7 file(s)" \
-            "Initializing Graphic Driver 'Direct3D 8'" "[Initializing Sound begin]" \
+expected=()
+# The software driver's frame buffer is a DIB section of the GDI layer.
+[ "$driver" = SFTW ] && expected+=("InitGDI() : OK")
+for line in "${expected[@]}" "[Adding PAK File 'Orvanta.pak' begin]" "Reading header : Found 7 file(s)" \
+            "Initializing Graphic Driver '$driverName'" "[Initializing Sound begin]" \
             "DirectSoundCreate(...) : $sound" "[Initializing Standard Application end]" \
             "[Destroying Standard Application begin]" "[Destroying Standard Application end]"; do
     grep -qF "$line" "$log" || { echo "FAIL: log lacks: $line"; status=1; }

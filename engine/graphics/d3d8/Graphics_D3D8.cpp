@@ -8,8 +8,6 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/DirectXLoader.h"
-#include "platform/base/Time.h"
-#include "platform/base/Utf16.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Messages.h"
@@ -24,21 +22,7 @@ const char16_t kWindowClassName[] = u"Direct3D8 Rendering Class";
 
 const char* ErrorName(HRESULT result) { return CDirectXDrivers::GetErrorName(result); }
 
-// ---- Engine clock ----
-int64_t g_clockStartOffset = 0;
-bool g_clockRunning = true;
 int64_t g_lostSince = 0;
-
-int64_t RawMicroseconds()
-{
-    int64_t count = 0;
-    int64_t frequency = 1;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    if (frequency <= 0)
-        frequency = 1;
-    return int64_t((__int128(count) * 1000000) / frequency);
-}
 
 // The formats this driver probes, in order.
 const D3DFORMAT kProbedFormats[] = {D3DFMT_DXT1,     D3DFMT_DXT2,     D3DFMT_DXT3,     D3DFMT_DXT4,
@@ -57,15 +41,9 @@ void SafeRelease(T*& object)
 
 } // namespace
 
-int64_t CD3D8EngineClock::Now() { return RawMicroseconds() - g_clockStartOffset; }
-bool CD3D8EngineClock::IsRunning() { return g_clockRunning; }
-void CD3D8EngineClock::SetRunning(bool running) { g_clockRunning = running; }
-void CD3D8EngineClock::MoveStart(int64_t delta) { g_clockStartOffset += delta; }
-int64_t CD3D8EngineClock::GetStartOffset() { return g_clockStartOffset; }
 void CD3D8EngineClock::ResetForTests()
 {
-    g_clockStartOffset = 0;
-    g_clockRunning = true;
+    CEngineClock::ResetForTests();
     g_lostSince = 0;
 }
 
@@ -179,28 +157,10 @@ bool CGraphics_D3D8::Create(const CString& title, const CVideoMode* mode)
     if (!m_windowRecord)
         return false;
 
-    WindowClass windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.procedure = &WindowProcedure;
-    windowClass.windowExtraBytes = 4;
-    windowClass.cursor = m_defaultCursor;
-    windowClass.className = kWindowClassName;
-    // A class left registered by an earlier device serves again.
-    m_windowRecord->RegisterWindowClass(windowClass);
-
     if (mode)
         SetCurrentMode(*mode);
-    EnumVideoModes();
-    AdjustVideoMode(m_currentMode);
-    CWindowRectResult placement = ComputeWindowRect(m_currentMode);
-    if (!m_windowRecord->CreateAppWindow(placement.exStyle, kWindowClassName, placement.style, placement.rect.left,
-                                         placement.rect.top, placement.rect.right - placement.rect.left,
-                                         placement.rect.bottom - placement.rect.top, this))
-    {
-        log.WriteLine("CGraphics_D3D8::Create() : CreateWindow(...) : FAILED");
+    if (!OpenDeviceWindow(kWindowClassName, &WindowProcedure, title, "CGraphics_D3D8"))
         return false;
-    }
-    m_windowRecord->SetWindowTitle(m_windowRecord->window, Utf8ToUtf16(title.c_str()));
 
     log.BeginSection("Initializing Direct3D8");
     bool created = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/graphics/DirtyRects.h"
+#include "engine/graphics/EngineClock.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RenderStateCache.h"
 #include "platform/d3d8/D3D8.h"
@@ -13,19 +14,10 @@ namespace Engine::Graphics {
 
 class CGraphics_D3D8;
 
-// The engine clock as far as this driver needs it: a microsecond time, a running flag and
-// a start offset that the driver moves forward to leave out time spent lost or resetting.
-// It reads the platform's performance counter, so tests drive it with the platform's test
-// clock.
-class CD3D8EngineClock
+// The shared engine clock; the driver's test reset also forgets a pending device loss.
+class CD3D8EngineClock : public CEngineClock
 {
 public:
-    static int64_t Now();
-    static bool IsRunning();
-    static void SetRunning(bool running);
-    // Moving the start forward by d makes the clock read d less from then on.
-    static void MoveStart(int64_t delta);
-    static int64_t GetStartOffset();
     static void ResetForTests();
 };
 

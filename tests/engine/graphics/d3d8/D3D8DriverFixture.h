@@ -115,22 +115,12 @@ protected:
 
     ref_ptr<CBitmap> MakeBitmap(int32_t width, int32_t height, uint32_t color)
     {
-        ref_ptr<CBitmap> bitmap = new CBitmap;
-        bitmap->Create(width, height);
-        std::fill(bitmap->GetPixels(), bitmap->GetPixels() + size_t(width) * size_t(height), color);
-        return bitmap;
+        return GraphicsTest::MakeFilledBitmap(width, height, color);
     }
 
-    // Keeps the bitmap's pixels unless asked (a texture whose pixels are gone comes back after
-    // a device reset only when its owner uploads it again).
     ref_ptr<CHardwareTexture> MakeTexture(const ref_ptr<CBitmap>& bitmap, bool releasePixels = false)
     {
-        CTextureDescription description;
-        description.bitmap = bitmap;
-        description.releasePixels = releasePixels ? 1 : 0;
-        ref_ptr<CHardwareTexture> texture;
-        m_driver->CreateHardwareTexture(texture, description);
-        return texture;
+        return GraphicsTest::MakeDeviceTexture(*m_driver, bitmap, releasePixels);
     }
 
     std::unique_ptr<CLogCapture> m_log;
