@@ -11,6 +11,7 @@ namespace {
 struct SPoolState
 {
     CVulkParticle* freeList = nullptr;
+    int32_t live = 0;
     std::vector<std::unique_ptr<CVulkParticle[]>> blocks;
 };
 
@@ -35,6 +36,7 @@ CVulkParticle* CVulkParticlePool::Take()
     }
     CVulkParticle* particle = pool.freeList;
     pool.freeList = particle->next;
+    ++pool.live;
     std::memset(static_cast<void*>(particle), 0, sizeof *particle);
     return particle;
 }
@@ -44,6 +46,12 @@ void CVulkParticlePool::Give(CVulkParticle* particle)
     SPoolState& pool = Pool();
     particle->next = pool.freeList;
     pool.freeList = particle;
+    --pool.live;
+}
+
+int32_t CVulkParticlePool::GetLiveCount()
+{
+    return Pool().live;
 }
 
 void CVulkParticlePool::ReleaseBlockPool()

@@ -60,7 +60,13 @@ public:
     // Frees every block and clears the free list; only when no particle is alive.
     static void ReleaseBlockPool();
     static int32_t GetBlockCount();
+    // Records taken and not given back.
+    static int32_t GetLiveCount();
 };
+
+// The most particles alive at once in the process: a damaged file (bursts nested in child
+// emitters) could otherwise ask for more than memory holds in one update.
+constexpr int32_t kVulkMaxLiveParticles = 262144;
 
 // The kit's own generator, seeded from the process clock at its first use; tests reseed it.
 Engine::CRandom& KitRandom();

@@ -451,6 +451,8 @@ void CVulkParticleLayer::Emit(float time, float step, bool emitting)
     if (!emitting || n <= 0 || perEmission <= 0 || (v.life == 0.0f && v.lifeVar == 0.0f))
         return;
     n = std::min(n, std::max(1, kVulkMaxEmittedAtOnce / perEmission));
+    const int32_t room = kVulkMaxLiveParticles - CVulkParticlePool::GetLiveCount();
+    n = std::min(n, room / perEmission);
     for (int32_t i = 0; i < n; ++i)
         for (int32_t j = 0; j < perEmission; ++j)
             EmitPoint(j, v, time);
