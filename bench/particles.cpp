@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/core/geometry/Noise.h"
 #include "particles/VulkParticles.h"
 #include "tools/vulkgen/VulkGen.h"
@@ -223,24 +224,6 @@ void DrawReference(benchmark::State& state)
     state.SetItemsProcessed(count);
 }
 
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        benchmark::ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            const auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end())
-                rates[run.run_name.str()] = rate->second.value;
-        }
-    }
-
-    std::map<std::string, double> rates;
-};
 
 } // namespace
 
@@ -253,16 +236,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Particles.simulate/reference", &SimulateReference)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Particles.draw/kit", &DrawKit)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Particles.draw/reference", &DrawReference)->Unit(benchmark::kMillisecond);
-    CRatioReporter reporter;
+    Bench::CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"Particles.simulate", "Particles.draw"})
-    {
-        const auto kit = reporter.rates.find(std::string(name) + "/kit");
-        const auto reference = reporter.rates.find(std::string(name) + "/reference");
-        if (kit != reporter.rates.end() && reference != reporter.rates.end() && reference->second > 0.0)
-            std::printf("%s: %.0f particles/s, reference %.0f particles/s, ratio %.3f\n", name, kit->second,
-                        reference->second, kit->second / reference->second);
-    }
+        reporter.PrintRatio(name, "kit", "particles");
     benchmark::Shutdown();
     return 0;
 }
