@@ -21,7 +21,9 @@ public:
     CMemoryStream(const uint8_t* data, size_t size) : m_data(data), m_size(int32_t(size)) {}
     int32_t Read(void* buffer, int32_t count) override
     {
-        const int32_t n = count < 0 ? 0 : (count < m_size - m_position ? count : m_size - m_position);
+        if (m_position < 0 || m_position > m_size || count <= 0)
+            return 0;
+        const int32_t n = count < m_size - m_position ? count : m_size - m_position;
         if (n > 0)
             std::memcpy(buffer, m_data + m_position, size_t(n));
         m_position += n > 0 ? n : 0;

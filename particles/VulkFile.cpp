@@ -56,7 +56,7 @@ int32_t SVulkShape::GetFrame(int32_t startFrame, float age) const
         return s;
     const float advanced = frameRate * age;
     // A huge age or rate saturates instead of overflowing the frame number.
-    const int32_t n = s + (advanced >= 1.0e9f ? 1000000000 : advanced <= 0.0f ? 0 : int32_t(advanced));
+    const int32_t n = s + (!(advanced > 0.0f) ? 0 : advanced >= 1.0e9f ? 1000000000 : int32_t(advanced));
     int32_t frame = 0;
     int32_t cycles = 0;
     if (!pingPong)
@@ -106,7 +106,8 @@ void CVulkFile::Read(CVulkReader& reader)
     reader.SetVersion(version);
 
     ReadMeshLibrary(reader);
-    const int32_t shapeCount = reader.ReadCount("shape", 20);
+    // The smallest shape record: no frames, an empty name, no random-start byte.
+    const int32_t shapeCount = reader.ReadCount("shape", 19);
     for (int32_t i = 0; i < shapeCount; ++i)
     {
         m_shapes.push_back(std::make_unique<SVulkShape>());
@@ -233,7 +234,7 @@ void CVulkFile::ReadMeshNode(CVulkReader& reader, SVulkMeshNode& node)
 
     node.materialId = reader.ReadInt();
     for (const SVulkMeshMaterial& material : m_mesh.materials)
-        if (int32_t(material.values[0]) == node.materialId)
+        if (material.values[0] == float(node.materialId))
         {
             node.material = &material;
             break;

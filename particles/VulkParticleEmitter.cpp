@@ -631,7 +631,7 @@ void CVulkParticleLayer::Bear(const SBirthValues& v, const float point[3], const
         {
             if (m_desc->meshTotalWeight > 0)
             {
-                int64_t rest = int64_t(Global().Next() % uint32_t(m_desc->meshTotalWeight));
+                int64_t rest = int64_t(uint64_t(Global().Next()) % uint64_t(m_desc->meshTotalWeight));
                 pick = meshes.size() - 1;
                 for (size_t k = 0; k < meshes.size(); ++k)
                 {
@@ -795,7 +795,7 @@ void MoveThroughDeflectors(const std::vector<IVulkDeflector*>* own, const std::v
     {
         IVulkDeflector* hit = nullptr;
         float bestTime = 0.0f;
-        float bestPosition[3], bestVelocity[3], bestDirection[3];
+        float bestPosition[3] = {}, bestVelocity[3] = {}, bestDirection[3] = {};
         for (const std::vector<IVulkDeflector*>* list : {own, parents})
         {
             if (!list || (list == parents && parents == own))

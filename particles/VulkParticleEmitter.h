@@ -87,7 +87,7 @@ struct SVulkLayerDesc
     int32_t orientationMode = 0;
     float orientationAngles[3] = {};
     std::vector<SVulkMeshEntry> meshes;
-    int32_t meshTotalWeight = 0;
+    int64_t meshTotalWeight = 0; // weights come from the file: their sum may leave 32 bits
     bool sourceAlpha = false;
     int32_t burstCount = 0;
     float anchor[2] = {};

@@ -19,9 +19,11 @@ constexpr float kMinVisibility = 0.01f;
 
 uint32_t PackComponent(float value)
 {
-    // Tints and colours above 1 would wrap into the next byte: they are clamped.
-    const float clamped = std::clamp(value, 0.0f, 1.0f);
-    return uint32_t(clamped * 255.0f + 0.5f);
+    // Tints and colours above 1 would wrap into the next byte: they are clamped (a value that
+    // is not a number counts as 0).
+    if (!(value > 0.0f))
+        return 0;
+    return value >= 1.0f ? 255u : uint32_t(value * 255.0f + 0.5f);
 }
 
 uint32_t PackColor(const float c[4], bool rgba)

@@ -156,6 +156,21 @@ TEST(VulkFile, OldVersionsTakeTheirDefaults)
     EXPECT_FALSE(static_cast<CVulkFile*>(loaded.get())->GetShapes()[0]->randomStart);
 }
 
+TEST(VulkFile, ManySmallestRecordsFitTheCountChecks)
+{
+    SKit kit;
+    VulkGen::File file;
+    file.version = 0x24000;
+    for (int i = 0; i < 100; ++i)
+    {
+        VulkGen::Shape shape;
+        shape.id = i;
+        shape.name.clear();
+        file.shapes.push_back(shape);
+    }
+    EXPECT_EQ(static_cast<CVulkFile*>(kit.Load(file).get())->GetShapes().size(), 100u);
+}
+
 TEST(VulkFile, EmittersAreFoundByNameAndIndex)
 {
     SKit kit;

@@ -36,7 +36,10 @@ struct ColorKey
 
 struct ColorCurve
 {
-    std::vector<ColorKey> keys{ColorKey{}};
+    // One white key.
+    ColorCurve() { keys.emplace_back(); }
+
+    std::vector<ColorKey> keys;
     int32_t repeat = 0;
     bool randomStart = false;
 };
@@ -118,6 +121,9 @@ struct Layer
 
 struct Emitter
 {
+    // One layer of the defaults.
+    Emitter() { layers.emplace_back(); }
+
     Curve lifeFactor = Curve::Constant(1.0f), sizeFactor = Curve::Constant(1.0f),
           rateFactor = Curve::Constant(1.0f), spinFactor = Curve::Constant(1.0f),
           velocityFactor = Curve::Constant(1.0f), visibilityFactor = Curve::Constant(1.0f),
@@ -128,7 +134,7 @@ struct Emitter
     Curve colorMix = Curve::Constant(0.0f), forceFactor = Curve::Constant(1.0f);
     float force[2] = {0.0f, 0.0f};
     Curve spareFactor = Curve::Constant(1.0f);
-    std::vector<Layer> layers{Layer{}};
+    std::vector<Layer> layers;
     std::string name = "emitter";
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     bool uniform = false;
