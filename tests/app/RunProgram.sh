@@ -47,7 +47,7 @@ status=0
 expected=()
 # The software driver's frame buffer is a DIB section of the GDI layer.
 [ "$driver" = SFTW ] && expected+=("InitGDI() : OK")
-for line in "${expected[@]}" "[Adding PAK File 'Orvanta.pak' begin]" "Reading header : Found 7 file(s)" \
+for line in "${expected[@]}" "[Adding PAK File 'Orvanta.pak' begin]" "Reading header : Found 8 file(s)" \
             "Initializing Graphic Driver '$driverName'" "[Initializing Sound begin]" \
             "DirectSoundCreate(...) : $sound" "[Initializing Standard Application end]" \
             "[Destroying Standard Application begin]" "[Destroying Standard Application end]"; do
