@@ -224,27 +224,35 @@ bool CAnimBitmap::CompressAlpha(const CCompressionProfile& profile, int32_t& out
     }
 }
 
+namespace {
+
+using CompressStep = bool (CAnimBitmap::*)(const CCompressionProfile&, int32_t&, uint8_t*&) const;
+
+// One packed stream of the bitmap by its profile; throws `error` when it cannot be made.
+MallocPtr Compress(const CAnimBitmap& bitmap, CompressStep step, int32_t& size, const char* error)
+{
+    uint8_t* data = nullptr;
+    if (!(bitmap.*step)(*bitmap.profile, size, data))
+    {
+        std::free(data);
+        throw CException("%s", error);
+    }
+    return MallocPtr(data);
+}
+
+} // namespace
+
 void CAnimBitmap::Serialize(CArchive& ar, CAnimBitmap& bitmap)
 {
     Engine::CAbstractFile* stream = ar.GetStream();
     if (ar.IsStoring())
     {
         int32_t colorSize = 0;
-        uint8_t* colorData = nullptr;
-        if (!bitmap.CompressImage(*bitmap.profile, colorSize, colorData))
-        {
-            std::free(colorData);
-            throw CException("CAnimBitmap::Serialize::CompressImage(...) : FAILED : Unable to save bitmap");
-        }
-        MallocPtr color(colorData);
+        MallocPtr color = Compress(bitmap, &CAnimBitmap::CompressImage, colorSize,
+                                   "CAnimBitmap::Serialize::CompressImage(...) : FAILED : Unable to save bitmap");
         int32_t alphaSize = 0;
-        uint8_t* alphaData = nullptr;
-        if (!bitmap.CompressAlpha(*bitmap.profile, alphaSize, alphaData))
-        {
-            std::free(alphaData);
-            throw CException("CAnimBitmap::Serialize::CompressAlpha(...) : FAILED : Unable to save bitmap");
-        }
-        MallocPtr alpha(alphaData);
+        MallocPtr alpha = Compress(bitmap, &CAnimBitmap::CompressAlpha, alphaSize,
+                                   "CAnimBitmap::Serialize::CompressAlpha(...) : FAILED : Unable to save bitmap");
         ar.WriteInt(colorSize);
         ar.Write(color.get(), colorSize);
         ar.WriteInt(alphaSize);

@@ -30,6 +30,16 @@ CAnimBitmap* BitmapAt(const CSprFrame& frame, int32_t index)
     return library->GetBitmaps()[size_t(index)];
 }
 
+// The bitmap and the source rectangle of a tile or piece, in the file's order.
+void ReadPieceSource(CArchive& ar, CSprFrame& frame, CSprFramePiece& piece)
+{
+    piece.bitmap = BitmapAt(frame, ar.ReadInt());
+    ar.ReadInt(piece.top);
+    ar.ReadInt(piece.left);
+    ar.ReadInt(piece.bottom);
+    ar.ReadInt(piece.right);
+}
+
 void ReadTileGrid(CArchive& ar, CSprFrame& frame)
 {
     const int32_t columns = ar.ReadInt();
@@ -47,11 +57,7 @@ void ReadTileGrid(CArchive& ar, CSprFrame& frame)
         for (int32_t column = 0; column < columns; ++column)
         {
             CSprFramePiece piece;
-            piece.bitmap = BitmapAt(frame, ar.ReadInt());
-            ar.ReadInt(piece.top);
-            ar.ReadInt(piece.left);
-            ar.ReadInt(piece.bottom);
-            ar.ReadInt(piece.right);
+            ReadPieceSource(ar, frame, piece);
             piece.x = x;
             piece.y = y;
             piece.placed = true;
@@ -71,11 +77,7 @@ void ReadPieces(CArchive& ar, CSprFrame& frame, int32_t frameVersion)
     for (int32_t i = 0; i < count; ++i)
     {
         CSprFramePiece piece;
-        piece.bitmap = BitmapAt(frame, ar.ReadInt());
-        ar.ReadInt(piece.top);
-        ar.ReadInt(piece.left);
-        ar.ReadInt(piece.bottom);
-        ar.ReadInt(piece.right);
+        ReadPieceSource(ar, frame, piece);
         ar.ReadInt(piece.x);
         ar.ReadInt(piece.y);
         if (frameVersion >= 3)
