@@ -81,6 +81,12 @@ public:
     // image (a texture made from it frees the copy it no longer needs).
     void FreePixels();
 
+    // Takes over a buffer that a sprite-file bitmap decoded (from AllocatePixelBuffer): frees
+    // the bitmap's own pixels, takes size, buffer and format, clears the swapped flag and
+    // nulls the giver's pointer, so that the buffer has one owner. A null buffer leaves the
+    // bitmap empty with the given size and format.
+    void TakePixels(int32_t width, int32_t height, uint32_t*& pixels, const CPixelFormat& format);
+
     // Exchanges bytes 0 and 2 of every pixel and toggles the swapped flag.
     void SwapRedBlue();
 
