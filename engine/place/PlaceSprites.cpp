@@ -5,8 +5,10 @@
 #include <unordered_set>
 
 #include "engine/core/base/Exception.h"
+#include "engine/core/io/File.h"
 #include "engine/core/io/PlaceException.h"
 #include "engine/place/PlaceFile.h"
+#include "engine/render2d/sprites/SprFileFormat.h"
 
 namespace PlaceSDK {
 
@@ -96,7 +98,60 @@ CFileChunk* CPlaceSpriteFile::FindReference(const Engine::CString& name) const
     return nullptr;
 }
 
+void CPlaceSpriteFile::LoadFromFile(Engine::CAbstractFile& file, Engine::CString&, bool)
+{
+    file.Seek(0, Engine::CAbstractFile::kSeekBegin);
+    std::unique_ptr<SprSDK::CSprSpriteLib> container(CreateContainer());
+    try {
+        Engine::CArchive archive(file, false);
+        Engine::Graphics::SprFile::LoadSprFile(archive, *container);
+    } catch (const Engine::CException& error) {
+        // The container goes with what it read; the record stays unloaded.
+        throw Engine::CException(error.GetMessage());
+    }
+    m_loaded = std::move(container);
+    BindReferences();
+}
+
+void CPlaceSpriteFile::LoadSpriteFile(const Engine::CString& path, Engine::CString& report, bool flag)
+{
+    if (m_loaded)
+        return;
+    Engine::CFile file;
+    if (!file.Open(path))
+        throw CPlaceException("CPlaceSpriteFile::LoadSpriteFile() : FAILED : Can't open '%s'", path.c_str());
+    LoadFromFile(file, report, flag);
+}
+
+void CPlaceSpriteFile::BindReferences()
+{
+    for (SprSDK::CSprSprite* sprite : m_loaded->GetSprites()) {
+        CFileChunk* reference = FindReference(sprite->name);
+        if (!reference) {
+            reference = m_library->CreateReference(this);
+            m_references.push_back(reference);
+        }
+        reference->SetSprite(sprite);
+        reference->SetName(sprite->name);
+    }
+}
+
 // --- Library ------------------------------------------------------------------------------------
+
+void CPlaceSpriteLib::LoadAll()
+{
+    Engine::CString report;
+    for (CPlaceSpriteFile* record : m_files) {
+        try {
+            record->Load(report);
+        } catch (const Engine::CException& error) {
+            if (m_sink)
+                m_sink->Report(error.GetMessage());
+        }
+    }
+    if (report.GetLength() > 0 && m_sink)
+        m_sink->Report(report);
+}
 
 CPlaceSpriteLib::~CPlaceSpriteLib()
 {

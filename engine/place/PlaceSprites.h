@@ -11,11 +11,18 @@
 // The library (CPlaceSpriteLib) holds the records of one place file; the engine side derives
 // from it. Records with the same sprite-file name are merged; records the chunk does not
 // name are dropped after reading.
+//
+// Loading a record reads its sprite file (opened by name through the engine's file manager,
+// which never leaves the data folders) into a sprite container and binds the references to
+// the container's sprites by name.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/text/String.h"
+#include "engine/render2d/sprites/SprSpriteLib.h"
 
 namespace PlaceSDK {
 
@@ -44,15 +51,15 @@ public:
     const Engine::CString& GetName() const { return m_name; }
     void SetName(const Engine::CString& name) { m_name = name; }
     // The bound sprite of the loaded sprite file (not owned), or null.
-    void* GetSprite() const { return m_sprite; }
-    void SetSprite(void* sprite) { m_sprite = sprite; }
+    SprSDK::CSprSprite* GetSprite() const { return m_sprite; }
+    void SetSprite(SprSDK::CSprSprite* sprite) { m_sprite = sprite; }
 
     int32_t value1 = -1;
     int32_t value2 = -1;
 
 private:
     Engine::CString m_name;
-    void* m_sprite = nullptr;
+    SprSDK::CSprSprite* m_sprite = nullptr;
     CPlaceSpriteFile* m_owner;
 };
 
@@ -75,12 +82,27 @@ public:
     CFileChunk* FindReference(const Engine::CString& name) const;
     // True once a sprite file has been loaded into the record.
     bool IsLoaded() const { return m_loaded != nullptr; }
+    SprSDK::CSprSpriteLib* GetLoaded() const { return m_loaded.get(); }
 
-protected:
-    // The loaded sprite container (owned by the record once loaded), null before.
-    void* m_loaded = nullptr;
+    // Rewinds the open file and reads it into a new container; the references are then bound.
+    // A reader error destroys the container, leaves the record unloaded and throws the same
+    // text again as Engine::CException. `report` and `flag` are for derived records.
+    virtual void LoadFromFile(Engine::CAbstractFile& file, Engine::CString& report, bool flag);
+    // Nothing when loaded; otherwise opens the path through the file manager and loads it.
+    // A path that cannot be opened throws PlaceSDK::CPlaceException
+    // "CPlaceSpriteFile::LoadSpriteFile() : FAILED : Can't open '%s'".
+    virtual void LoadSpriteFile(const Engine::CString& path, Engine::CString& report, bool flag);
+    // Loads the sprite file of the record's own name.
+    virtual void Load(Engine::CString& report) { LoadSpriteFile(m_name, report, false); }
+    // An empty sprite container.
+    virtual SprSDK::CSprSpriteLib* CreateContainer() { return new SprSDK::CSprSpriteLib(); }
 
 private:
+    // Points every reference at the container's sprite of its name; sprites no reference
+    // names get references of their own.
+    void BindReferences();
+
+    std::unique_ptr<SprSDK::CSprSpriteLib> m_loaded;
     Engine::CString m_name;
     CPlaceSpriteLib* m_library;
     std::vector<CFileChunk*> m_references;
@@ -116,6 +138,9 @@ public:
     void AddSpriteFile(CPlaceSpriteFile* record) { m_files.push_back(record); }
     // Removes every record, from the last to the first.
     void RemoveAll();
+    // Loads every record's sprite file in order; an engine exception of one record goes to the
+    // error sink and the loop goes on; a non-empty shared report goes to the sink at the end.
+    virtual void LoadAll();
 
     void SetPlaceFile(CPlaceFile* file) { m_file = file; }
     CPlaceFile* GetPlaceFile() const { return m_file; }
