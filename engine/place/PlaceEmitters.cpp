@@ -86,9 +86,11 @@ Engine::Geometry::CVector3 CPlaceVulkObject::GetEmissionOffset()
     } else {
         point = mask->PointAtLength(shapeParameter);
     }
-    const Engine::Geometry::CMatrix34 matrix = GetUnitToWorldMatrix(*this);
-    const Engine::Geometry::CVector3 world = matrix.TransformPoint(point);
-    return {world.x - matrix.m[0][3], world.y - matrix.m[1][3], world.z - matrix.m[2][3]};
+    // The offset from the object's world position: the world matrix's translation (the unit
+    // matrix's own translation would put it at the unit space's corner instead).
+    const Engine::Geometry::CVector3 world = GetUnitToWorldMatrix(*this).TransformPoint(point);
+    const Engine::Geometry::CMatrix34 position = GetWorldMatrix(*this);
+    return {world.x - position.m[0][3], world.y - position.m[1][3], world.z - position.m[2][3]};
 }
 
 void CPlaceVulkObject::ApplyRestartRule(bool active)
