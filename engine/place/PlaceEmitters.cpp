@@ -23,11 +23,10 @@ constexpr int32_t kTableChunkVersion = 0x101;
 template <class TVisit>
 void ForEachEmitter(CPlaceFile* file, TVisit visit)
 {
-    CPlaceObjectIterator walk(file, true, true);
-    while (walk.Next()) {
-        if (auto* emitter = Engine::DynamicCast<CPlaceVulkObject>(walk.GetObject()))
+    ForEachObject(file, [&visit](CPlaceObject* object) {
+        if (auto* emitter = Engine::DynamicCast<CPlaceVulkObject>(object))
             visit(emitter);
-    }
+    });
 }
 
 } // namespace

@@ -29,14 +29,6 @@ Engine::CRandom* PlaceRandom()
     return &random;
 }
 
-template <class TVisit>
-void ForEachObject(CPlaceFile* file, TVisit visit)
-{
-    CPlaceObjectIterator walk(file, true, true);
-    while (walk.Next())
-        visit(walk.GetObject());
-}
-
 } // namespace
 
 // --- Reading helpers ----------------------------------------------------------------------------
@@ -91,6 +83,8 @@ CPlaceLayer::~CPlaceLayer()
         if (!m_objects.empty() && m_objects.front() == object)
             m_objects.erase(m_objects.begin());
     }
+    // No camera keeps a layer that is gone.
+    m_file->ForgetCameraLayer(this);
     m_file->EraseLayer(this);
 }
 

@@ -83,7 +83,8 @@ public:
     explicit CPlaceLayer(CPlaceFile* file);
     CPlaceLayer(const CPlaceLayer&) = delete;
     CPlaceLayer& operator=(const CPlaceLayer&) = delete;
-    // Destroys its objects through the factory from the first, then leaves the file.
+    // Destroys its objects through the factory from the first, then leaves the cameras' layer
+    // lists and the file.
     virtual ~CPlaceLayer();
 
     // Writes or reads the layer chunk and its objects (version: the body version).
@@ -325,6 +326,15 @@ private:
     std::unordered_map<const void*, int32_t> m_writeIds;
     int m_groupDepth = 0;
 };
+
+// Calls visit with every object of the file, groups entered (all of them), in walk order.
+template <class TVisit>
+void ForEachObject(CPlaceFile* file, TVisit visit)
+{
+    CPlaceObjectIterator walk(file, true, true);
+    while (walk.Next())
+        visit(walk.GetObject());
+}
 
 // Reads and checks a chunk header: another id throws PlaceSDK::CPlaceException with the
 // message given (empty by default).

@@ -160,12 +160,11 @@ std::vector<CPlaceCameraObject*> GetCamerasSeenFrom(CPlaceCameraObject& camera)
     std::unordered_set<CPlaceLayer*> layers;
     VisitCameraLayers(camera, cameras, layers);
     std::vector<CPlaceCameraObject*> result;
-    CPlaceObjectIterator walk(camera.GetFile(), true, true);
-    while (walk.Next()) {
-        auto* found = Engine::DynamicCast<CPlaceCameraObject>(walk.GetObject());
+    ForEachObject(camera.GetFile(), [&](CPlaceObject* object) {
+        auto* found = Engine::DynamicCast<CPlaceCameraObject>(object);
         if (found && cameras.count(found))
             result.push_back(found);
-    }
+    });
     return result;
 }
 

@@ -126,9 +126,7 @@ template <class TVisit>
 void ForEachObjectAround(CPlaceObject& object, TVisit visit)
 {
     CPlaceFile* file = object.GetFile();
-    CPlaceObjectIterator walk(file, true, true);
-    while (walk.Next())
-        visit(walk.GetObject());
+    ForEachObject(file, visit);
     CPlaceLayer* layer = object.GetTopLayer();
     if (layer && file->LayerIndex(layer) < 0) {
         for (CPlaceObject* top : layer->GetObjects()) {
@@ -322,12 +320,10 @@ bool CPlaceObject::CanSetTransformParent(CPlaceObject* object, CPlaceObject* par
     // Edges from every object's current parent to it, but the object's own, which the
     // proposed edge replaces.
     std::unordered_map<CPlaceObject*, std::vector<CPlaceObject*>> children;
-    CPlaceObjectIterator walk(object->m_file, true, true);
-    while (walk.Next()) {
-        CPlaceObject* other = walk.GetObject();
+    ForEachObject(object->m_file, [&](CPlaceObject* other) {
         if (other != object && other->m_transformParent)
             children[other->m_transformParent].push_back(other);
-    }
+    });
     children[parent].push_back(object);
     std::deque<CPlaceObject*> queue{object};
     std::unordered_map<CPlaceObject*, bool> seen{{object, true}};

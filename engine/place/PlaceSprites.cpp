@@ -259,9 +259,10 @@ Engine::CString CPlaceSpriteLib::BuildReferenceReport()
         }
         std::unordered_set<const void*> items;
     } collect;
-    if (m_file)
-        m_file->EnumerateReferences(collect);
     Engine::CString report;
+    if (!m_file)
+        return report;
+    m_file->EnumerateReferences(collect);
     for (CPlaceSpriteFile* record : m_files) {
         for (CFileChunk* reference : record->References()) {
             if (reference->GetSprite() || !collect.items.count(reference))

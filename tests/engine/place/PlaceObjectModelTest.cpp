@@ -171,6 +171,7 @@ TEST(PlaceObjectModel, LookupsAndFileServices)
     m.file.Camera().activeCamera = camera;
     m.document.Factory().DestroyLayer(m.main);
     EXPECT_EQ(m.file.GetLayers().size(), 2u);
+    EXPECT_EQ(camera->layers, std::vector<CPlaceLayer*>{m.empty});
     m.file.Clear();
     EXPECT_TRUE(m.file.GetLayers().empty());
     EXPECT_EQ(m.file.Camera().activeCamera, nullptr);
