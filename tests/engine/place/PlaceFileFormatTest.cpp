@@ -4,6 +4,7 @@
 
 #include "PlaceTestSupport.h"
 #include "engine/core/io/PlaceException.h"
+#include "engine/core/base/Random.h"
 #include "engine/place/PlaceGeometry.h"
 
 using namespace PlaceSDK;
@@ -304,4 +305,36 @@ TEST(PlaceFileFormat, GroupsNestedTooDeeplyAreRefused)
     CPlaceDocument document;
     EXPECT_EQ(MessageOf<CPlaceException>([&] { document.Read(MinimalFile(CFileVersions(), layers)); }),
               "Groups are nested deeper than 64");
+}
+
+TEST(PlaceFileFormat, CorruptedSamplesReadOrFailCleanly)
+{
+    CPlaceDocument written;
+    Tools::BuildSamplePlace(written);
+    const std::vector<uint8_t> bytes = written.Write();
+    // Bytes of the sample changed at random (a fixed seed): every such file is either read,
+    // and then written again the same way, or refused with an engine exception.
+    Engine::CRandom random(12345);
+    int refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::vector<uint8_t> corrupt = bytes;
+        const int changes = 1 + static_cast<int>(random.RangeInt(0, 3));
+        for (int i = 0; i < changes; ++i) {
+            const uint32_t at = random.RangeInt(0, static_cast<uint32_t>(corrupt.size() - 1));
+            corrupt[at] = static_cast<uint8_t>(random.Next());
+        }
+        CPlaceDocument read;
+        try {
+            read.Read(corrupt);
+        } catch (const Engine::CException&) {
+            ++refused;
+            continue;
+        }
+        const std::vector<uint8_t> again = read.Write();
+        CPlaceDocument second;
+        second.Read(again);
+        EXPECT_EQ(second.Write(), again) << "round " << round;
+    }
+    // Most corruptions hit counts, ids and chunk headers that the reader checks.
+    EXPECT_GT(refused, 0);
 }
