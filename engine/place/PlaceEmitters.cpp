@@ -62,6 +62,13 @@ void CPlaceVulkObject::RebuildEmissionShape()
             m_polygon.clear();
             if (mask->Nodes().size() >= 3)
                 mask->Flatten(m_polygon, 0.1f);
+            // A mask read with infinite or undefined coordinates has no area to emit from;
+            // the tessellator is not given such points.
+            const bool finite = std::all_of(m_polygon.begin(), m_polygon.end(), [](const auto& p) {
+                return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+            });
+            if (!finite)
+                m_polygon.clear();
             // Random points inside the polygon are drawn over its triangles.
             m_triangles.BuildFromPolygon(Engine::Geometry::CPolygon(m_polygon));
         } else {
@@ -81,6 +88,9 @@ Engine::Geometry::CVector3 CPlaceVulkObject::GetEmissionOffset()
         return {0.0f, 0.0f, 0.0f};
     Engine::Geometry::CVector3 point;
     if (fillMaskShape) {
+        // A shape without area emits from the object's position.
+        if (m_triangles.Triangles().empty())
+            return {0.0f, 0.0f, 0.0f};
         point = m_triangles.RandomPoint(GetFile()->GetRandom());
     } else {
         point = mask->PointAtLength(shapeParameter);

@@ -1,5 +1,7 @@
 // The emitter table, the verification of the emitters a file uses, and the per-object rules
 // of emitter updates.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "PlaceTestSupport.h"
@@ -197,6 +199,15 @@ TEST(PlaceEmitters, EmissionCountsAndShape)
         EXPECT_GE(offset.y, -25.001f);
         EXPECT_LE(offset.y, 25.001f);
     }
+    // A mask with an undefined coordinate gives no shape to emit from.
+    mask->Nodes()[1].point.x = std::numeric_limits<float>::quiet_NaN();
+    emitter->Refresh();
+    EXPECT_TRUE(emitter->GetEmissionPolygon().empty());
+    offset = emitter->GetEmissionOffset();
+    EXPECT_EQ(offset.x, 0.0f);
+    mask->Nodes()[1].point.x = 1.0f;
+    emitter->Refresh();
+
     // Along the outline: the shape parameter is a length on the mask.
     emitter->fillMaskShape = false;
     emitter->Refresh();
