@@ -135,7 +135,8 @@ enum EDitherMode : int32_t
 // Converts a width x height rectangle of pixels. A pitch of 0 means width x bytes per
 // pixel. DXT data converts into any mask format through the block decoder, and into the
 // same DXT variant as a copy of its whole 4 x 4 blocks (pitches are ignored for both).
-// PVRTC data needs its decoder: converting it throws Engine::CException until it exists.
+// PVRTC data converts into any mask format through its decoder (sides that are not powers of
+// two throw Engine::CException).
 void ConvertPixels(int32_t width, int32_t height, const CPixelFormat& sourceFormat, const void* source,
                    int32_t sourcePitch, const CPixelFormat& destFormat, void* dest, int32_t destPitch,
                    int32_t colorDither, int32_t alphaDither);
