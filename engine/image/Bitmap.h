@@ -71,8 +71,8 @@ public:
     // unchanged.
     bool Create(int32_t width, int32_t height);
 
-    // Decodes the image the engine file holds (any format the image readers know; DXT data
-    // stays compressed with its block format). On success the bitmap takes the pixels, size
+    // Decodes the image the engine file holds (any format the image readers know; DXT and
+    // PVRTC data stay compressed with their block formats). On success the bitmap takes the pixels, size
     // and format, keeping its swapped flag; on failure it stays as it was and false is
     // returned.
     bool LoadFromStream(CAbstractFile& file);

@@ -148,7 +148,10 @@ PixelBufferPtr Decode(SMemoryBlock& block, int32_t& width, int32_t& height)
     opj_stream_t* stream = OpenStream(block, true);
     opj_image_t* decoded = nullptr;
     PixelBufferPtr pixels;
+    // The declared area is checked against the bitmap limit before the library allocates it.
     if (stream && opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &decoded) &&
+        decoded->x1 > decoded->x0 && decoded->y1 > decoded->y0 &&
+        IsImageSizeAllowed(decoded->x1 - decoded->x0, decoded->y1 - decoded->y0) &&
         opj_decode(codec, stream, decoded) && opj_end_decompress(codec, stream))
         pixels = ConvertDecoded(*decoded, width, height);
     if (decoded)
