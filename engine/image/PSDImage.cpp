@@ -182,6 +182,28 @@ uint8_t HighByte(const uint8_t* data, size_t index, int32_t bits)
     return data[index * bytes + bytes - 1];
 }
 
+// Fills the document's composed buffer: `colour` writes R, G, B of pixel i, alpha is the
+// alpha channel's byte (through `toByte`) or 255.
+template <typename TToByte, typename TColour>
+bool ComposeEach(CPsdDocument& document, TToByte toByte, TColour colour)
+{
+    const size_t count = size_t(document.right - document.left) * size_t(document.bottom - document.top);
+    PixelBufferPtr pixels(AllocatePixelBuffer(count * 4));
+    if (!pixels)
+        return false;
+    const SPsdChannel* alpha = document.FindChannel(kAlphaId);
+    uint8_t* out = pixels.get();
+    for (size_t i = 0; i < count; ++i, out += 4)
+    {
+        colour(i, out);
+        out[3] = alpha ? toByte(*alpha, i) : 255;
+    }
+    document.composed = std::move(pixels);
+    return true;
+}
+
+bool IsComposableDepth(int32_t bits) { return bits == 8 || bits == 16 || bits == 32; }
+
 } // namespace
 
 void CPsdDocument::Clear()
@@ -284,49 +306,29 @@ PixelBufferPtr ReadPSDChannel(int32_t compressedLength, IImageStream& stream, in
 bool ComposePSDRGB(CPsdDocument& document, int32_t bits)
 {
     const SPsdChannel* colour[3] = {document.FindChannel(0), document.FindChannel(1), document.FindChannel(2)};
-    if (!colour[0] || !colour[1] || !colour[2] || (bits != 8 && bits != 16 && bits != 32))
+    if (!colour[0] || !colour[1] || !colour[2] || !IsComposableDepth(bits))
         return false;
-    const SPsdChannel* alpha = document.FindChannel(kAlphaId);
-    const size_t count = size_t(document.right - document.left) * size_t(document.bottom - document.top);
-    PixelBufferPtr pixels(AllocatePixelBuffer(count * 4));
-    if (!pixels)
-        return false;
-    uint8_t* out = pixels.get();
-    for (size_t i = 0; i < count; ++i, out += 4)
-    {
+    auto toByte = [bits](const SPsdChannel& channel, size_t i) {
+        return bits == 32 ? FloatToByte(LoadFloat(channel.data.get() + i * 4)) : HighByte(channel.data.get(), i, bits);
+    };
+    return ComposeEach(document, toByte, [&](size_t i, uint8_t* out) {
         for (int c = 0; c < 3; ++c)
-            out[c] = bits == 32 ? FloatToByte(LoadFloat(colour[c]->data.get() + i * 4))
-                                : HighByte(colour[c]->data.get(), i, bits);
-        if (!alpha)
-            out[3] = 255;
-        else
-            out[3] = bits == 32 ? FloatToByte(LoadFloat(alpha->data.get() + i * 4)) : HighByte(alpha->data.get(), i, bits);
-    }
-    document.composed = std::move(pixels);
-    return true;
+            out[c] = toByte(*colour[c], i);
+    });
 }
 
 bool ComposePSDCMYK(CPsdDocument& document, int32_t bits)
 {
     const SPsdChannel* ink[4] = {document.FindChannel(0), document.FindChannel(1), document.FindChannel(2),
                                  document.FindChannel(3)};
-    if (!ink[0] || !ink[1] || !ink[2] || !ink[3] || (bits != 8 && bits != 16 && bits != 32))
+    if (!ink[0] || !ink[1] || !ink[2] || !ink[3] || !IsComposableDepth(bits))
         return false;
-    const SPsdChannel* alpha = document.FindChannel(kAlphaId);
-    const size_t count = size_t(document.right - document.left) * size_t(document.bottom - document.top);
-    PixelBufferPtr pixels(AllocatePixelBuffer(count * 4));
-    if (!pixels)
-        return false;
-    uint8_t* out = pixels.get();
-    for (size_t i = 0; i < count; ++i, out += 4)
-    {
-        const uint32_t k = HighByte(ink[3]->data.get(), i, bits);
+    auto toByte = [bits](const SPsdChannel& channel, size_t i) { return HighByte(channel.data.get(), i, bits); };
+    return ComposeEach(document, toByte, [&](size_t i, uint8_t* out) {
+        const uint32_t k = toByte(*ink[3], i);
         for (int c = 0; c < 3; ++c)
-            out[c] = uint8_t(HighByte(ink[c]->data.get(), i, bits) * k >> 8);
-        out[3] = alpha ? HighByte(alpha->data.get(), i, bits) : 255;
-    }
-    document.composed = std::move(pixels);
-    return true;
+            out[c] = uint8_t(toByte(*ink[c], i) * k >> 8);
+    });
 }
 
 bool ComposePSD(CPsdDocument& document, int32_t bits, int32_t colorMode)
