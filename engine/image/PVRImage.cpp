@@ -137,8 +137,9 @@ private:
         for (int32_t j = 0; j < 2; ++j)
             for (int32_t i = 0; i < 2; ++i)
             {
-                const uint32_t index = GetPVRTCBlockIndex(uint32_t((bx + i) % m_xBlocks), uint32_t((by + j) % m_yBlocks),
-                                                          uint32_t(m_xBlocks), uint32_t(m_yBlocks));
+                const uint32_t index =
+                    GetPVRTCBlockIndex(uint32_t((bx + i) % m_xBlocks), uint32_t((by + j) % m_yBlocks),
+                                       uint32_t(m_xBlocks), uint32_t(m_yBlocks));
                 const uint8_t* block = m_blocks + size_t(index) * 8;
                 m_colours[j][i] = UnpackColours(Load32(block + 4));
                 UnpackModulation(Load32(block), m_colours[j][i].modeBit, i * m_blockWidth, j * 4);
@@ -218,7 +219,8 @@ private:
         const SColour& r = m_colours[1][0].*which;
         const SColour& s = m_colours[1][1].*which;
         const int32_t w = m_blockWidth;
-        const int32_t in[4][4] = {{p.r, q.r, r.r, s.r}, {p.g, q.g, r.g, s.g}, {p.b, q.b, r.b, s.b}, {p.a, q.a, r.a, s.a}};
+        const int32_t in[4][4] = {
+            {p.r, q.r, r.r, s.r}, {p.g, q.g, r.g, s.g}, {p.b, q.b, r.b, s.b}, {p.a, q.a, r.a, s.a}};
         for (int c = 0; c < 4; ++c)
         {
             const int32_t top = in[c][0] * (w - u) + in[c][1] * u;

@@ -257,7 +257,8 @@ void QuantiseChannel(float a, float b, int bitsA, int bitsB, bool alpha, int& le
             const float quantised = qb - qa;
             if ((difference > 0 && quantised < 0) || (difference < 0 && quantised > 0))
                 continue;
-            if (std::fabs(difference) > 32 && std::fabs(quantised - difference) > std::max(4.0f, std::fabs(difference) / 8))
+            if (std::fabs(difference) > 32 &&
+                std::fabs(quantised - difference) > std::max(4.0f, std::fabs(difference) / 8))
                 continue;
             const float error = (a - qa) * (a - qa) + (b - qb) * (b - qb);
             if (best < 0 || error < best)
@@ -270,12 +271,14 @@ void QuantiseChannel(float a, float b, int bitsA, int bitsB, bool alpha, int& le
     if (best < 0)
     {
         // Every pair departs from the difference: the nearest levels.
-        levelA = std::fabs(Expand(candidatesA[0], bitsA, alpha) - a) <= std::fabs(Expand(candidatesA[1], bitsA, alpha) - a)
-                     ? candidatesA[0]
-                     : candidatesA[1];
-        levelB = std::fabs(Expand(candidatesB[0], bitsB, alpha) - b) <= std::fabs(Expand(candidatesB[1], bitsB, alpha) - b)
-                     ? candidatesB[0]
-                     : candidatesB[1];
+        levelA =
+            std::fabs(Expand(candidatesA[0], bitsA, alpha) - a) <= std::fabs(Expand(candidatesA[1], bitsA, alpha) - a)
+                ? candidatesA[0]
+                : candidatesA[1];
+        levelB =
+            std::fabs(Expand(candidatesB[0], bitsB, alpha) - b) <= std::fabs(Expand(candidatesB[1], bitsB, alpha) - b)
+                ? candidatesB[0]
+                : candidatesB[1];
     }
 }
 
@@ -419,7 +422,8 @@ private:
         for (int y = 0; y < m_height; ++y)
             for (int x = 0; x < m_width; ++x)
                 for (int c = 0; c < 4; ++c)
-                    m_delta.At(x, y)[c] = c == 3 && Flagged(x, y) ? 0.0f : m_image.At(x, y)[c] - m_lowPassUp.At(x, y)[c];
+                    m_delta.At(x, y)[c] =
+                        c == 3 && Flagged(x, y) ? 0.0f : m_image.At(x, y)[c] - m_lowPassUp.At(x, y)[c];
     }
 
     // GetAxisImageFromDeltaSignal: the global and per-block principal axes of the delta.
@@ -501,7 +505,8 @@ private:
 
     static void Normalise(float v[4])
     {
-        const double length = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2] + double(v[3]) * v[3]);
+        const double length =
+            std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2] + double(v[3]) * v[3]);
         if (length > 0)
             for (int c = 0; c < 4; ++c)
                 v[c] = float(v[c] / length);
@@ -967,7 +972,8 @@ void PreprocessPunchThrough(std::vector<uint8_t>& image, int width, int height)
                 {
                     if (!dx && !dy)
                         continue;
-                    const uint8_t* other = original.data() + (size_t(Wrap(y + dy, height)) * width + Wrap(x + dx, width)) * 4;
+                    const uint8_t* other =
+                        original.data() + (size_t(Wrap(y + dy, height)) * width + Wrap(x + dx, width)) * 4;
                     const int w = other[3] >= 216 ? 10 : 1;
                     for (int c = 0; c < 3; ++c)
                         sums[c] += other[c] * w;
@@ -990,7 +996,8 @@ void NextLevel(std::vector<uint8_t>& image, int& width, int& height, int minimum
         std::vector<uint8_t> tiled(size_t(tiledWidth) * tiledHeight * 4);
         for (int y = 0; y < tiledHeight; ++y)
             for (int x = 0; x < tiledWidth; ++x)
-                std::memcpy(&tiled[(size_t(y) * tiledWidth + x) * 4], &image[(size_t(y % height) * width + x % width) * 4], 4);
+                std::memcpy(&tiled[(size_t(y) * tiledWidth + x) * 4],
+                            &image[(size_t(y % height) * width + x % width) * 4], 4);
         image.swap(tiled);
         width = tiledWidth;
         height = tiledHeight;
@@ -1002,8 +1009,9 @@ void NextLevel(std::vector<uint8_t>& image, int& width, int& height, int minimum
             for (int c = 0; c < 4; ++c)
             {
                 const auto at = [&](int px, int py) { return int(image[(size_t(py) * width + px) * 4 + c]); };
-                half[(size_t(y) * halfWidth + x) * 4 + c] =
-                    uint8_t((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) >> 2);
+                half[(size_t(y) * halfWidth + x) * 4 + c] = uint8_t(
+                    (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) >>
+                    2);
             }
     image.swap(half);
     width = halfWidth;

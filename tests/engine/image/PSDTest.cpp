@@ -86,7 +86,8 @@ TEST(PSD, EightBitRGBRawAndPackBits)
 
 TEST(PSD, SixteenBitsKeepTheHighByte)
 {
-    const ImageGen::PsdSpec spec = Document(3, 2, 2, 16, 3, [](uint16_t c, uint32_t i) { return 0x1234u * (c + 1) + i * 0x100; });
+    const ImageGen::PsdSpec spec =
+        Document(3, 2, 2, 16, 3, [](uint16_t c, uint32_t i) { return 0x1234u * (c + 1) + i * 0x100; });
     Decoded out;
     ASSERT_TRUE(ReadPsdBytes(ImageGen::PsdFile(spec), out));
     for (uint32_t i = 0; i < 4; ++i)
@@ -111,19 +112,22 @@ TEST(PSD, CMYK)
 {
     // No ink at all: 255 x 255 >> 8 = 254.
     Decoded white;
-    ASSERT_TRUE(ReadPsdBytes(ImageGen::PsdFile(Document(4, 3, 2, 8, 4, [](uint16_t, uint32_t) { return 255u; })), white));
+    ASSERT_TRUE(
+        ReadPsdBytes(ImageGen::PsdFile(Document(4, 3, 2, 8, 4, [](uint16_t, uint32_t) { return 255u; })), white));
     EXPECT_EQ(white.Pixel(2, 1), Pack(254, 254, 254, 255));
 
     // A fifth channel is the alpha; 16 and 32 bits use the most significant byte.
-    auto sample = [](uint16_t c, uint32_t) { return uint32_t(c == 0 ? 100 : c == 1 ? 200 : c == 2 ? 50 : c == 3 ? 128 : 77); };
+    auto sample = [](uint16_t c, uint32_t) {
+        return uint32_t(c == 0 ? 100 : c == 1 ? 200 : c == 2 ? 50 : c == 3 ? 128 : 77);
+    };
     const uint32_t expected = Pack(100 * 128 >> 8, 200 * 128 >> 8, 50 * 128 >> 8, 77);
     for (uint16_t bits : {8, 16, 32})
     {
         const int shift = bits - 8;
         Decoded out;
-        ASSERT_TRUE(ReadPsdBytes(
-            ImageGen::PsdFile(Document(5, 2, 2, bits, 4, [&](uint16_t c, uint32_t i) { return sample(c, i) << shift; })),
-            out))
+        ASSERT_TRUE(ReadPsdBytes(ImageGen::PsdFile(Document(
+                                     5, 2, 2, bits, 4, [&](uint16_t c, uint32_t i) { return sample(c, i) << shift; })),
+                                 out))
             << bits;
         EXPECT_EQ(out.Pixel(1, 1), expected) << bits;
     }
@@ -273,7 +277,8 @@ TEST(PSD, RefusedAndDamagedDocumentsLeaveTheDescription)
 
 TEST(PSD, TheDocumentHandsOverItsComposedPixels)
 {
-    const std::vector<uint8_t> bytes = ImageGen::PsdFile(Document(3, 3, 2, 8, 3, [](uint16_t, uint32_t) { return 9u; }));
+    const std::vector<uint8_t> bytes =
+        ImageGen::PsdFile(Document(3, 3, 2, 8, 3, [](uint16_t, uint32_t) { return 9u; }));
     CPsdDocument document;
     CImageMemoryStream stream(bytes.data(), int32_t(bytes.size()));
     ASSERT_TRUE(ReadPSD(stream, document));
