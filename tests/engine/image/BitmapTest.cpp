@@ -339,7 +339,8 @@ TEST(ConvertPixels, BlockFormats)
     EXPECT_EQ(narrow[0], 0xF00F);
     EXPECT_EQ(narrow[35], 0xFFFF);
 
-    // Another variant, an unknown variant and PVRTC data are refused with a clear error.
+    // Another variant, an unknown variant and PVRTC data of a size that is not a power of two
+    // are refused with a clear error.
     CPixelFormat dxt5 = dxt1;
     dxt5.dxtVariant = 4;
     dxt5.bitsPerPixel = 8;
@@ -350,7 +351,7 @@ TEST(ConvertPixels, BlockFormats)
     CPixelFormat pvrtc;
     pvrtc.kind = PIXEL_KIND_PVRTC;
     pvrtc.bitsPerPixel = 4;
-    EXPECT_THROW(ConvertPixels(4, 4, pvrtc, blocks.data(), 0, DefaultPixelFormat, straight, 0, 0, 0), CException);
+    EXPECT_THROW(ConvertPixels(6, 6, pvrtc, blocks.data(), 0, DefaultPixelFormat, straight, 0, 0, 0), CException);
 }
 
 TEST(Bitmap, LoadFromStream)
