@@ -44,21 +44,21 @@ void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // Everything libpng may jump out of; the buffers live in the caller.
-bool WritePngGuarded(png_structp png, png_infop info, const PngSpec& spec, png_bytep* rows)
+bool WritePngGuarded(png_structp png, png_infop info, const PngDesc& desc, png_bytep* rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, desc.width, desc.height, desc.bitDepth, desc.colorType,
+                 desc.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(spec.palette.data()), int(spec.palette.size() / 3));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
-    if (spec.transparentGrey >= 0)
+    if (!desc.palette.empty())
+        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(desc.palette.data()), int(desc.palette.size() / 3));
+    if (!desc.paletteAlpha.empty())
+        png_set_tRNS(png, info, desc.paletteAlpha.data(), int(desc.paletteAlpha.size()), nullptr);
+    if (desc.transparentGrey >= 0)
     {
         png_color_16 colour = {};
-        colour.gray = png_uint_16(spec.transparentGrey);
+        colour.gray = png_uint_16(desc.transparentGrey);
         png_set_tRNS(png, info, nullptr, 0, &colour);
     }
     png_write_info(png, info);
@@ -166,28 +166,28 @@ std::vector<uint8_t> TestPicture(int width, int height, uint32_t seed)
     return pixels;
 }
 
-size_t PngRowBytes(const PngSpec& spec)
+size_t PngRowBytes(const PngDesc& desc)
 {
-    const int channels = spec.colorType == 2 ? 3 : spec.colorType == 4 ? 2 : spec.colorType == 6 ? 4 : 1;
-    return (size_t(spec.width) * size_t(channels) * size_t(spec.bitDepth) + 7) / 8;
+    const int channels = desc.colorType == 2 ? 3 : desc.colorType == 4 ? 2 : desc.colorType == 6 ? 4 : 1;
+    return (size_t(desc.width) * size_t(channels) * size_t(desc.bitDepth) + 7) / 8;
 }
 
-std::vector<uint8_t> PngFile(const PngSpec& spec)
+std::vector<uint8_t> PngFile(const PngDesc& desc)
 {
     std::vector<uint8_t> out;
-    const size_t rowBytes = PngRowBytes(spec);
-    if (spec.rows.size() < rowBytes * spec.height)
+    const size_t rowBytes = PngRowBytes(desc);
+    if (desc.rows.size() < rowBytes * desc.height)
         return out;
-    std::vector<png_bytep> rows(spec.height);
-    for (uint32_t y = 0; y < spec.height; ++y)
-        rows[y] = const_cast<png_bytep>(spec.rows.data() + size_t(y) * rowBytes);
+    std::vector<png_bytep> rows(desc.height);
+    for (uint32_t y = 0; y < desc.height; ++y)
+        rows[y] = const_cast<png_bytep>(desc.rows.data() + size_t(y) * rowBytes);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = false;
     if (png && info)
     {
         png_set_write_fn(png, &out, AppendPng, nullptr);
-        ok = WritePngGuarded(png, info, spec, rows.data());
+        ok = WritePngGuarded(png, info, desc, rows.data());
     }
     png_destroy_write_struct(&png, &info);
     if (!ok)
@@ -213,53 +213,53 @@ std::vector<uint8_t> JpegFile(int width, int height, int components, const std::
     return out;
 }
 
-std::vector<uint8_t> TgaFile(const TgaSpec& spec)
+std::vector<uint8_t> TgaFile(const TgaDesc& desc)
 {
     std::vector<uint8_t> out;
-    out.push_back(uint8_t(spec.id.size()));
-    out.push_back(spec.mapType);
-    out.push_back(spec.imageType);
+    out.push_back(uint8_t(desc.id.size()));
+    out.push_back(desc.mapType);
+    out.push_back(desc.imageType);
     Put16(out, 0); // first colour-map index
-    Put16(out, spec.mapLength);
-    out.push_back(spec.mapEntryBits);
+    Put16(out, desc.mapLength);
+    out.push_back(desc.mapEntryBits);
     Put16(out, 0); // x origin
     Put16(out, 0); // y origin
-    Put16(out, spec.width);
-    Put16(out, spec.height);
-    out.push_back(spec.bitsPerPixel);
-    out.push_back(spec.descriptor);
-    out.insert(out.end(), spec.id.begin(), spec.id.end());
-    out.insert(out.end(), spec.colourMap.begin(), spec.colourMap.end());
-    if (spec.imageType & 8)
-        EncodeRuns(spec.values, spec.bitsPerPixel / 8, out);
+    Put16(out, desc.width);
+    Put16(out, desc.height);
+    out.push_back(desc.bitsPerPixel);
+    out.push_back(desc.descriptor);
+    out.insert(out.end(), desc.id.begin(), desc.id.end());
+    out.insert(out.end(), desc.colourMap.begin(), desc.colourMap.end());
+    if (desc.imageType & 8)
+        EncodeRuns(desc.values, desc.bitsPerPixel / 8, out);
     else
-        out.insert(out.end(), spec.values.begin(), spec.values.end());
+        out.insert(out.end(), desc.values.begin(), desc.values.end());
     return out;
 }
 
-std::vector<uint8_t> DdsFile(const DdsSpec& spec)
+std::vector<uint8_t> DdsFile(const DdsDesc& desc)
 {
     std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
     Put32(out, 124);
-    Put32(out, spec.flags);
-    Put32(out, spec.height);
-    Put32(out, spec.width);
-    Put32(out, spec.pitchOrLinearSize);
-    Put32(out, spec.depth);
+    Put32(out, desc.flags);
+    Put32(out, desc.height);
+    Put32(out, desc.width);
+    Put32(out, desc.pitchOrLinearSize);
+    Put32(out, desc.depth);
     Put32(out, 1); // mipmap count
     out.resize(out.size() + 44, 0);
     Put32(out, 32);
-    Put32(out, spec.pixelFlags);
+    Put32(out, desc.pixelFlags);
     uint8_t fourCC[4] = {};
-    std::memcpy(fourCC, spec.fourCC.data(), std::min<size_t>(4, spec.fourCC.size()));
+    std::memcpy(fourCC, desc.fourCC.data(), std::min<size_t>(4, desc.fourCC.size()));
     out.insert(out.end(), fourCC, fourCC + 4);
-    Put32(out, spec.bitsPerPixel);
-    for (uint32_t mask : spec.masks)
+    Put32(out, desc.bitsPerPixel);
+    for (uint32_t mask : desc.masks)
         Put32(out, mask);
-    Put32(out, spec.caps);
-    Put32(out, spec.caps2);
+    Put32(out, desc.caps);
+    Put32(out, desc.caps2);
     out.resize(out.size() + 12, 0);
-    out.insert(out.end(), spec.data.begin(), spec.data.end());
+    out.insert(out.end(), desc.data.begin(), desc.data.end());
     return out;
 }
 
@@ -291,30 +291,30 @@ OPJ_BOOL SeekJp2(OPJ_OFF_T offset, void* user)
 
 uint8_t Jp2Sample(int component, uint32_t x, uint32_t y) { return uint8_t(component * 60 + x * 9 + y * 17); }
 
-std::vector<uint8_t> Jp2File(const Jp2Spec& spec)
+std::vector<uint8_t> Jp2File(const Jp2Desc& desc)
 {
-    std::vector<opj_image_cmptparm_t> parameters(size_t(spec.components));
-    for (int k = 0; k < spec.components; ++k)
+    std::vector<opj_image_cmptparm_t> parameters(size_t(desc.components));
+    for (int k = 0; k < desc.components; ++k)
     {
         opj_image_cmptparm_t& p = parameters[size_t(k)];
         std::memset(&p, 0, sizeof(p));
-        p.dx = p.dy = k == spec.components - 1 ? spec.lastComponentStep : 1;
-        p.x0 = spec.x0;
-        p.y0 = spec.y0;
-        p.w = (spec.x0 + spec.width + p.dx - 1) / p.dx - (spec.x0 + p.dx - 1) / p.dx;
-        p.h = (spec.y0 + spec.height + p.dy - 1) / p.dy - (spec.y0 + p.dy - 1) / p.dy;
+        p.dx = p.dy = k == desc.components - 1 ? desc.lastComponentStep : 1;
+        p.x0 = desc.x0;
+        p.y0 = desc.y0;
+        p.w = (desc.x0 + desc.width + p.dx - 1) / p.dx - (desc.x0 + p.dx - 1) / p.dx;
+        p.h = (desc.y0 + desc.height + p.dy - 1) / p.dy - (desc.y0 + p.dy - 1) / p.dy;
         p.prec = 8;
     }
     const OPJ_COLOR_SPACE space =
-        spec.components == 3 ? OPJ_CLRSPC_SRGB : spec.components < 3 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_UNSPECIFIED;
-    opj_image_t* image = opj_image_create(OPJ_UINT32(spec.components), parameters.data(), space);
+        desc.components == 3 ? OPJ_CLRSPC_SRGB : desc.components < 3 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_UNSPECIFIED;
+    opj_image_t* image = opj_image_create(OPJ_UINT32(desc.components), parameters.data(), space);
     if (!image)
         return {};
-    image->x0 = spec.x0;
-    image->y0 = spec.y0;
-    image->x1 = spec.x0 + spec.width;
-    image->y1 = spec.y0 + spec.height;
-    for (int k = 0; k < spec.components; ++k)
+    image->x0 = desc.x0;
+    image->y0 = desc.y0;
+    image->x1 = desc.x0 + desc.width;
+    image->y1 = desc.y0 + desc.height;
+    for (int k = 0; k < desc.components; ++k)
         for (uint32_t y = 0; y < parameters[size_t(k)].h; ++y)
             for (uint32_t x = 0; x < parameters[size_t(k)].w; ++x)
                 image->comps[k].data[y * parameters[size_t(k)].w + x] = Jp2Sample(k, x, y);
@@ -323,7 +323,7 @@ std::vector<uint8_t> Jp2File(const Jp2Spec& spec)
     encoder.tcp_numlayers = 1;
     encoder.tcp_rates[0] = 0;
     encoder.cp_disto_alloc = 1;
-    const uint32_t smaller = std::min(spec.width, spec.height);
+    const uint32_t smaller = std::min(desc.width, desc.height);
     encoder.numresolution = 1;
     while (encoder.numresolution < 6 && (smaller >> encoder.numresolution) > 0)
         ++encoder.numresolution;
@@ -391,31 +391,31 @@ std::vector<uint8_t> PackBits(const uint8_t* row, size_t size)
     return out;
 }
 
-std::vector<uint8_t> PsdFile(const PsdSpec& spec)
+std::vector<uint8_t> PsdFile(const PsdDesc& desc)
 {
     std::vector<uint8_t> out = {'8', 'B', 'P', 'S'};
-    PutBig16(out, spec.version);
+    PutBig16(out, desc.version);
     out.resize(out.size() + 6, 0);
-    PutBig16(out, spec.channels);
-    PutBig32(out, spec.height);
-    PutBig32(out, spec.width);
-    PutBig16(out, spec.bits);
-    PutBig16(out, spec.colorMode);
-    PutSection(out, spec.colorModeData);
-    PutSection(out, spec.resources);
-    PutSection(out, spec.layers);
-    PutBig16(out, spec.compression);
-    if (spec.compression != 1)
+    PutBig16(out, desc.channels);
+    PutBig32(out, desc.height);
+    PutBig32(out, desc.width);
+    PutBig16(out, desc.bits);
+    PutBig16(out, desc.colorMode);
+    PutSection(out, desc.colorModeData);
+    PutSection(out, desc.resources);
+    PutSection(out, desc.layers);
+    PutBig16(out, desc.compression);
+    if (desc.compression != 1)
     {
-        out.insert(out.end(), spec.planes.begin(), spec.planes.end());
+        out.insert(out.end(), desc.planes.begin(), desc.planes.end());
         return out;
     }
-    const size_t rowSize = size_t(spec.width) * spec.bits / 8;
-    const size_t rows = rowSize ? spec.planes.size() / rowSize : 0;
+    const size_t rowSize = size_t(desc.width) * desc.bits / 8;
+    const size_t rows = rowSize ? desc.planes.size() / rowSize : 0;
     std::vector<uint8_t> packed;
     for (size_t r = 0; r < rows; ++r)
     {
-        const std::vector<uint8_t> row = PackBits(spec.planes.data() + r * rowSize, rowSize);
+        const std::vector<uint8_t> row = PackBits(desc.planes.data() + r * rowSize, rowSize);
         PutBig16(out, uint32_t(row.size()));
         packed.insert(packed.end(), row.begin(), row.end());
     }

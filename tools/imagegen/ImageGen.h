@@ -18,7 +18,7 @@ std::vector<uint8_t> TestPicture(int width, int height, uint32_t seed = 1);
 
 // --- PNG ------------------------------------------------------------------------------------
 
-struct PngSpec
+struct PngDesc
 {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -33,9 +33,9 @@ struct PngSpec
     std::vector<uint8_t> rows;
 };
 // The file, or nothing when libpng refuses the description.
-std::vector<uint8_t> PngFile(const PngSpec& spec);
-// Bytes of one packed row of the spec.
-size_t PngRowBytes(const PngSpec& spec);
+std::vector<uint8_t> PngFile(const PngDesc& desc);
+// Bytes of one packed row of the described image.
+size_t PngRowBytes(const PngDesc& desc);
 
 // --- JPEG -----------------------------------------------------------------------------------
 
@@ -46,7 +46,7 @@ std::vector<uint8_t> JpegFile(int width, int height, int components, const std::
 
 // --- TGA ------------------------------------------------------------------------------------
 
-struct TgaSpec
+struct TgaDesc
 {
     uint16_t width = 0;
     uint16_t height = 0;
@@ -62,11 +62,11 @@ struct TgaSpec
     // packets (which cross rows) when the type is run-length encoded.
     std::vector<uint8_t> values;
 };
-std::vector<uint8_t> TgaFile(const TgaSpec& spec);
+std::vector<uint8_t> TgaFile(const TgaDesc& desc);
 
 // --- DDS ------------------------------------------------------------------------------------
 
-struct DdsSpec
+struct DdsDesc
 {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -81,12 +81,12 @@ struct DdsSpec
     uint32_t caps2 = 0;
     std::vector<uint8_t> data;
 };
-// "DDS ", the 124-byte description of the spec, then the data.
-std::vector<uint8_t> DdsFile(const DdsSpec& spec);
+// "DDS ", the 124-byte header made from the description, then the data.
+std::vector<uint8_t> DdsFile(const DdsDesc& desc);
 
 // --- JPEG 2000 ------------------------------------------------------------------------------
 
-struct Jp2Spec
+struct Jp2Desc
 {
     uint32_t x0 = 0; // the image area is x0, y0 to x0 + width, y0 + height
     uint32_t y0 = 0;
@@ -99,11 +99,11 @@ struct Jp2Spec
 uint8_t Jp2Sample(int component, uint32_t x, uint32_t y);
 // A lossless JP2 file (sRGB for 3 components, greyscale for 1 or 2, unspecified otherwise);
 // nothing when the library refuses it.
-std::vector<uint8_t> Jp2File(const Jp2Spec& spec);
+std::vector<uint8_t> Jp2File(const Jp2Desc& desc);
 
 // --- PSD ------------------------------------------------------------------------------------
 
-struct PsdSpec
+struct PsdDesc
 {
     uint16_t version = 1;
     uint16_t channels = 3;
@@ -121,7 +121,7 @@ struct PsdSpec
 };
 // The header, the three sections (their lengths and bytes), the compression, for PackBits
 // the row byte counts, then the channel data.
-std::vector<uint8_t> PsdFile(const PsdSpec& spec);
+std::vector<uint8_t> PsdFile(const PsdDesc& desc);
 // One row packed: runs of two or more equal bytes as repeats, the rest as literals (each
 // packet at most 128 bytes).
 std::vector<uint8_t> PackBits(const uint8_t* row, size_t size);

@@ -267,13 +267,13 @@ std::vector<uint8_t> Write(const File& file)
 
 std::vector<uint8_t> SolidPng(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
-    ImageGen::PngSpec spec;
-    spec.width = uint32_t(width);
-    spec.height = uint32_t(height);
-    spec.colorType = 6;
+    ImageGen::PngDesc desc;
+    desc.width = uint32_t(width);
+    desc.height = uint32_t(height);
+    desc.colorType = 6;
     for (int32_t i = 0; i < width * height; ++i)
-        spec.rows.insert(spec.rows.end(), {r, g, b, a});
-    return ImageGen::PngFile(spec);
+        desc.rows.insert(desc.rows.end(), {r, g, b, a});
+    return ImageGen::PngFile(desc);
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)

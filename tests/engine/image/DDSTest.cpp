@@ -47,30 +47,30 @@ std::vector<uint32_t> DecodeOneBlock(const std::vector<uint8_t>& block, int32_t 
     return pixels;
 }
 
-ImageGen::DdsSpec Uncompressed(uint32_t width, uint32_t height, uint32_t bits, uint32_t r, uint32_t g, uint32_t b,
+ImageGen::DdsDesc Uncompressed(uint32_t width, uint32_t height, uint32_t bits, uint32_t r, uint32_t g, uint32_t b,
                                uint32_t a, std::vector<uint8_t> data)
 {
-    ImageGen::DdsSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixelFlags = a ? 0x41 : 0x40;
-    spec.bitsPerPixel = bits;
-    spec.masks[0] = r, spec.masks[1] = g, spec.masks[2] = b, spec.masks[3] = a;
-    spec.data = std::move(data);
-    return spec;
+    ImageGen::DdsDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.pixelFlags = a ? 0x41 : 0x40;
+    desc.bitsPerPixel = bits;
+    desc.masks[0] = r, desc.masks[1] = g, desc.masks[2] = b, desc.masks[3] = a;
+    desc.data = std::move(data);
+    return desc;
 }
 
-ImageGen::DdsSpec Blocks(uint32_t width, uint32_t height, const char* fourCC, std::vector<uint8_t> data)
+ImageGen::DdsDesc Blocks(uint32_t width, uint32_t height, const char* fourCC, std::vector<uint8_t> data)
 {
-    ImageGen::DdsSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.flags = 0xA1007;
-    spec.pitchOrLinearSize = uint32_t(data.size());
-    spec.pixelFlags = 0x4;
-    spec.fourCC = fourCC;
-    spec.data = std::move(data);
-    return spec;
+    ImageGen::DdsDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.flags = 0xA1007;
+    desc.pitchOrLinearSize = uint32_t(data.size());
+    desc.pixelFlags = 0x4;
+    desc.fourCC = fourCC;
+    desc.data = std::move(data);
+    return desc;
 }
 
 std::vector<uint8_t> EncodeDDS(const CImageData& image, int32_t variant)
@@ -294,10 +294,10 @@ TEST(DDSReader, StoredSizesAndFourCCs)
     };
     for (const auto& c : kCases)
     {
-        ImageGen::DdsSpec spec = Blocks(8, 8, c.fourCC, data);
-        spec.flags = c.flags;
-        spec.pitchOrLinearSize = c.stored;
-        const std::vector<uint8_t> file = ImageGen::DdsFile(spec);
+        ImageGen::DdsDesc desc = Blocks(8, 8, c.fourCC, data);
+        desc.flags = c.flags;
+        desc.pitchOrLinearSize = c.stored;
+        const std::vector<uint8_t> file = ImageGen::DdsFile(desc);
         Decoded kept, decoded;
         EXPECT_EQ(DecodeBytes(file, kept, false, false), c.keep) << c.name;
         EXPECT_EQ(DecodeBytes(file, decoded), c.decode) << c.name;
@@ -307,7 +307,7 @@ TEST(DDSReader, StoredSizesAndFourCCs)
             EXPECT_TRUE(decoded.Empty()) << c.name;
     }
     // Without the FourCC flag there are no blocks to keep.
-    ImageGen::DdsSpec plain = Uncompressed(1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0, {1, 2, 3, 4});
+    ImageGen::DdsDesc plain = Uncompressed(1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0, {1, 2, 3, 4});
     Decoded kept;
     EXPECT_FALSE(DecodeBytes(ImageGen::DdsFile(plain), kept, false, false));
 }
@@ -317,7 +317,7 @@ TEST(DDSReader, UncompressedMaskFormats)
     const struct
     {
         const char* name;
-        ImageGen::DdsSpec spec;
+        ImageGen::DdsDesc desc;
         uint32_t expected[2];
     } kCases[] = {
         {"5-6-5", Uncompressed(2, 1, 16, 0xF800, 0x07E0, 0x001F, 0, {0x00, 0xF8, 0xFF, 0xFF}),
@@ -339,19 +339,19 @@ TEST(DDSReader, UncompressedMaskFormats)
     for (const auto& c : kCases)
     {
         Decoded out;
-        ASSERT_TRUE(DecodeBytes(ImageGen::DdsFile(c.spec), out)) << c.name;
+        ASSERT_TRUE(DecodeBytes(ImageGen::DdsFile(c.desc), out)) << c.name;
         EXPECT_EQ(out.Pixel(0, 0), c.expected[0]) << c.name;
         EXPECT_EQ(out.Pixel(1, 0), c.expected[1]) << c.name;
     }
     // Without the alpha-pixels flag the alpha mask is not used.
-    ImageGen::DdsSpec opaque = kCases[1].spec;
+    ImageGen::DdsDesc opaque = kCases[1].desc;
     opaque.pixelFlags = 0x40;
     Decoded out;
     ASSERT_TRUE(DecodeBytes(ImageGen::DdsFile(opaque), out));
     EXPECT_EQ(out.Pixel(0, 0), Pack(3, 2, 1, 255));
 
     // Pixels of 12 bits are not read.
-    ImageGen::DdsSpec odd = kCases[0].spec;
+    ImageGen::DdsDesc odd = kCases[0].desc;
     odd.bitsPerPixel = 12;
     Decoded refused;
     EXPECT_FALSE(DecodeBytes(ImageGen::DdsFile(odd), refused));
@@ -359,7 +359,7 @@ TEST(DDSReader, UncompressedMaskFormats)
 
 TEST(DDSReader, VolumesGiveTheirFirstSlice)
 {
-    ImageGen::DdsSpec volume = Uncompressed(1, 2, 32, 0xFF, 0xFF00, 0xFF0000, 0, {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
+    ImageGen::DdsDesc volume = Uncompressed(1, 2, 32, 0xFF, 0xFF00, 0xFF0000, 0, {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0});
     volume.depth = 2;
     volume.caps = 0x1008;
     volume.caps2 = 0x200000;
@@ -388,8 +388,8 @@ TEST(DDSReader, TruncatedFilesAndSizesTheStreamCannotHold)
     for (const auto& size : kSizes)
         for (bool decode : {false, true})
         {
-            ImageGen::DdsSpec spec = Blocks(size.first, size.second, "DXT5", std::vector<uint8_t>(64, 0));
-            const std::vector<uint8_t> bytes = ImageGen::DdsFile(spec);
+            ImageGen::DdsDesc desc = Blocks(size.first, size.second, "DXT5", std::vector<uint8_t>(64, 0));
+            const std::vector<uint8_t> bytes = ImageGen::DdsFile(desc);
             CImageMemoryStream stream(bytes.data(), int32_t(bytes.size()));
             Decoded out;
             EXPECT_FALSE(ReadDDS(out.image, stream, decode)) << size.first << " x " << size.second;

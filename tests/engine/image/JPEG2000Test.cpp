@@ -143,12 +143,12 @@ TEST(JPEG2000, ComponentCounts)
     // three as colour.
     for (int components : {1, 2, 3, 4})
     {
-        ImageGen::Jp2Spec spec;
-        spec.width = 5;
-        spec.height = 4;
-        spec.components = components;
+        ImageGen::Jp2Desc desc;
+        desc.width = 5;
+        desc.height = 4;
+        desc.components = components;
         Decoded out;
-        ASSERT_TRUE(ReadJp2(ImageGen::Jp2File(spec), out)) << components;
+        ASSERT_TRUE(ReadJp2(ImageGen::Jp2File(desc), out)) << components;
         for (uint32_t y = 0; y < 4; ++y)
             for (uint32_t x = 0; x < 5; ++x)
             {
@@ -164,13 +164,13 @@ TEST(JPEG2000, ComponentCounts)
 TEST(JPEG2000, AnAreaAwayFromTheOriginIsSizedByItsExtent)
 {
     // The image covers (3, 2) to (8, 6): 5 x 4 pixels, not 8 x 6 with samples out of place.
-    ImageGen::Jp2Spec spec;
-    spec.x0 = 3;
-    spec.y0 = 2;
-    spec.width = 5;
-    spec.height = 4;
+    ImageGen::Jp2Desc desc;
+    desc.x0 = 3;
+    desc.y0 = 2;
+    desc.width = 5;
+    desc.height = 4;
     Decoded out;
-    ASSERT_TRUE(ReadJp2(ImageGen::Jp2File(spec), out));
+    ASSERT_TRUE(ReadJp2(ImageGen::Jp2File(desc), out));
     EXPECT_EQ(out.image.width, 5);
     EXPECT_EQ(out.image.height, 4);
     EXPECT_EQ(out.Pixel(4, 3), Pack(ImageGen::Jp2Sample(0, 4, 3), ImageGen::Jp2Sample(1, 4, 3),
@@ -180,21 +180,21 @@ TEST(JPEG2000, AnAreaAwayFromTheOriginIsSizedByItsExtent)
 TEST(JPEG2000, ComponentsOfAnotherSizeAreRefused)
 {
     // A subsampled third component holds fewer samples than the image has pixels.
-    ImageGen::Jp2Spec spec;
-    spec.width = 8;
-    spec.height = 8;
-    spec.components = 3;
-    spec.lastComponentStep = 2;
-    const std::vector<uint8_t> bytes = ImageGen::Jp2File(spec);
+    ImageGen::Jp2Desc desc;
+    desc.width = 8;
+    desc.height = 8;
+    desc.components = 3;
+    desc.lastComponentStep = 2;
+    const std::vector<uint8_t> bytes = ImageGen::Jp2File(desc);
     ASSERT_FALSE(bytes.empty());
     Decoded out;
     EXPECT_FALSE(ReadJp2(bytes, out));
     EXPECT_TRUE(out.Empty());
 
     // A subsampled fourth component is not used, so the file reads.
-    spec.components = 4;
+    desc.components = 4;
     Decoded grey;
-    EXPECT_TRUE(ReadJp2(ImageGen::Jp2File(spec), grey));
+    EXPECT_TRUE(ReadJp2(ImageGen::Jp2File(desc), grey));
 }
 
 TEST(JPEG2000, DamagedFilesFailAndLeaveTheDescription)

@@ -18,17 +18,17 @@ namespace {
 
 int Channels(int colorType) { return colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1; }
 
-// Sample c of pixel (x, y) of the spec's packed rows, at the spec's depth.
-uint32_t Sample(const ImageGen::PngSpec& spec, uint32_t x, uint32_t y, int c)
+// Sample c of pixel (x, y) of the described image's packed rows, at its depth.
+uint32_t Sample(const ImageGen::PngDesc& desc, uint32_t x, uint32_t y, int c)
 {
-    const uint8_t* row = spec.rows.data() + size_t(y) * ImageGen::PngRowBytes(spec);
-    const size_t index = size_t(x) * size_t(Channels(spec.colorType)) + size_t(c);
-    if (spec.bitDepth == 16)
+    const uint8_t* row = desc.rows.data() + size_t(y) * ImageGen::PngRowBytes(desc);
+    const size_t index = size_t(x) * size_t(Channels(desc.colorType)) + size_t(c);
+    if (desc.bitDepth == 16)
         return uint32_t(row[index * 2]) << 8 | row[index * 2 + 1];
-    if (spec.bitDepth == 8)
+    if (desc.bitDepth == 8)
         return row[index];
-    const size_t bit = index * size_t(spec.bitDepth);
-    return (row[bit / 8] >> (8 - spec.bitDepth - bit % 8)) & ((1u << spec.bitDepth) - 1);
+    const size_t bit = index * size_t(desc.bitDepth);
+    return (row[bit / 8] >> (8 - desc.bitDepth - bit % 8)) & ((1u << desc.bitDepth) - 1);
 }
 
 // A sample as 8 bits: small grey depths widened, 16 bits cut to the high byte.
@@ -44,83 +44,83 @@ uint32_t To8(uint32_t value, int depth)
     }
 }
 
-// The pixel the reader must give for (x, y) of the spec.
-uint32_t Expected(const ImageGen::PngSpec& spec, uint32_t x, uint32_t y)
+// The pixel the reader must give for (x, y) of the described image.
+uint32_t Expected(const ImageGen::PngDesc& desc, uint32_t x, uint32_t y)
 {
-    const int d = spec.bitDepth;
-    switch (spec.colorType)
+    const int d = desc.bitDepth;
+    switch (desc.colorType)
     {
     case 0:
     {
-        const uint32_t v = Sample(spec, x, y, 0);
-        const uint32_t alpha = spec.transparentGrey >= 0 && v == uint32_t(spec.transparentGrey) ? 0 : 255;
+        const uint32_t v = Sample(desc, x, y, 0);
+        const uint32_t alpha = desc.transparentGrey >= 0 && v == uint32_t(desc.transparentGrey) ? 0 : 255;
         return Pack(To8(v, d), To8(v, d), To8(v, d), alpha);
     }
-    case 2: return Pack(To8(Sample(spec, x, y, 0), d), To8(Sample(spec, x, y, 1), d), To8(Sample(spec, x, y, 2), d), 255);
+    case 2: return Pack(To8(Sample(desc, x, y, 0), d), To8(Sample(desc, x, y, 1), d), To8(Sample(desc, x, y, 2), d), 255);
     case 3:
     {
-        const uint32_t i = Sample(spec, x, y, 0);
-        const uint32_t alpha = i < spec.paletteAlpha.size() ? spec.paletteAlpha[i] : 255;
-        return Pack(spec.palette[i * 3], spec.palette[i * 3 + 1], spec.palette[i * 3 + 2], alpha);
+        const uint32_t i = Sample(desc, x, y, 0);
+        const uint32_t alpha = i < desc.paletteAlpha.size() ? desc.paletteAlpha[i] : 255;
+        return Pack(desc.palette[i * 3], desc.palette[i * 3 + 1], desc.palette[i * 3 + 2], alpha);
     }
     case 4:
     {
-        const uint32_t v = To8(Sample(spec, x, y, 0), d);
-        return Pack(v, v, v, To8(Sample(spec, x, y, 1), d));
+        const uint32_t v = To8(Sample(desc, x, y, 0), d);
+        return Pack(v, v, v, To8(Sample(desc, x, y, 1), d));
     }
     default:
-        return Pack(To8(Sample(spec, x, y, 0), d), To8(Sample(spec, x, y, 1), d), To8(Sample(spec, x, y, 2), d),
-                    To8(Sample(spec, x, y, 3), d));
+        return Pack(To8(Sample(desc, x, y, 0), d), To8(Sample(desc, x, y, 1), d), To8(Sample(desc, x, y, 2), d),
+                    To8(Sample(desc, x, y, 3), d));
     }
 }
 
-ImageGen::PngSpec Spec(int colorType, int depth, uint32_t width = 7, uint32_t height = 5, uint32_t seed = 3)
+ImageGen::PngDesc Desc(int colorType, int depth, uint32_t width = 7, uint32_t height = 5, uint32_t seed = 3)
 {
-    ImageGen::PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = colorType;
-    spec.bitDepth = depth;
-    const size_t bytes = ImageGen::PngRowBytes(spec) * height;
+    ImageGen::PngDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.colorType = colorType;
+    desc.bitDepth = depth;
+    const size_t bytes = ImageGen::PngRowBytes(desc) * height;
     uint32_t state = seed;
     for (size_t i = 0; i < bytes; ++i)
     {
         state = state * 1103515245u + 12345u;
-        spec.rows.push_back(uint8_t(state >> 16));
+        desc.rows.push_back(uint8_t(state >> 16));
     }
     if (colorType == 3)
     {
         // Every index the depth allows has an entry.
         for (int i = 0; i < (1 << depth); ++i)
         {
-            spec.palette.push_back(uint8_t(i * 37));
-            spec.palette.push_back(uint8_t(255 - i));
-            spec.palette.push_back(uint8_t(i * 11 + 5));
+            desc.palette.push_back(uint8_t(i * 37));
+            desc.palette.push_back(uint8_t(255 - i));
+            desc.palette.push_back(uint8_t(i * 11 + 5));
         }
     }
-    return spec;
+    return desc;
 }
 
-std::string Describe(const ImageGen::PngSpec& spec)
+std::string Describe(const ImageGen::PngDesc& desc)
 {
-    return "colour type " + std::to_string(spec.colorType) + ", depth " + std::to_string(spec.bitDepth) +
-           (spec.interlaced ? ", interlaced" : "") + (spec.paletteAlpha.empty() ? "" : ", palette tRNS") +
-           (spec.transparentGrey >= 0 ? ", grey tRNS" : "");
+    return "colour type " + std::to_string(desc.colorType) + ", depth " + std::to_string(desc.bitDepth) +
+           (desc.interlaced ? ", interlaced" : "") + (desc.paletteAlpha.empty() ? "" : ", palette tRNS") +
+           (desc.transparentGrey >= 0 ? ", grey tRNS" : "");
 }
 
-void ExpectDecodesAsSpec(const ImageGen::PngSpec& spec)
+void ExpectDecodesAsDescribed(const ImageGen::PngDesc& desc)
 {
-    SCOPED_TRACE(Describe(spec));
-    const std::vector<uint8_t> file = ImageGen::PngFile(spec);
+    SCOPED_TRACE(Describe(desc));
+    const std::vector<uint8_t> file = ImageGen::PngFile(desc);
     ASSERT_FALSE(file.empty());
     Decoded out;
     ASSERT_TRUE(DecodeBytes(file, out));
-    ASSERT_EQ(out.image.width, int32_t(spec.width));
-    ASSERT_EQ(out.image.height, int32_t(spec.height));
+    ASSERT_EQ(out.image.width, int32_t(desc.width));
+    ASSERT_EQ(out.image.height, int32_t(desc.height));
     EXPECT_EQ(out.image.format, DefaultPixelFormat);
-    for (uint32_t y = 0; y < spec.height; ++y)
-        for (uint32_t x = 0; x < spec.width; ++x)
-            ASSERT_EQ(out.Pixel(int32_t(x), int32_t(y)), Expected(spec, x, y)) << "pixel " << x << ", " << y;
+    for (uint32_t y = 0; y < desc.height; ++y)
+        for (uint32_t x = 0; x < desc.width; ++x)
+            ASSERT_EQ(out.Pixel(int32_t(x), int32_t(y)), Expected(desc, x, y)) << "pixel " << x << ", " << y;
 }
 
 // The file with its header's width and height replaced (and the chunk's check sum mended).
@@ -152,10 +152,10 @@ TEST(PNGReader, EveryColourTypeAndDepth)
         {
             if (depth == 0)
                 break;
-            ImageGen::PngSpec spec = Spec(type.colorType, depth);
-            ExpectDecodesAsSpec(spec);
-            spec.interlaced = true;
-            ExpectDecodesAsSpec(spec);
+            ImageGen::PngDesc desc = Desc(type.colorType, depth);
+            ExpectDecodesAsDescribed(desc);
+            desc.interlaced = true;
+            ExpectDecodesAsDescribed(desc);
         }
     }
 }
@@ -163,22 +163,22 @@ TEST(PNGReader, EveryColourTypeAndDepth)
 TEST(PNGReader, TransparencyChunks)
 {
     // Palette entries with their own alpha; entries beyond the chunk stay opaque.
-    ImageGen::PngSpec palette = Spec(3, 4, 9, 4);
+    ImageGen::PngDesc palette = Desc(3, 4, 9, 4);
     palette.paletteAlpha = {0, 64, 128, 200};
-    ExpectDecodesAsSpec(palette);
+    ExpectDecodesAsDescribed(palette);
 
     // A grey value that stands for transparency, at 8 and 16 bits.
-    ImageGen::PngSpec grey = Spec(0, 8, 6, 2);
+    ImageGen::PngDesc grey = Desc(0, 8, 6, 2);
     grey.transparentGrey = grey.rows[3];
-    ExpectDecodesAsSpec(grey);
-    ImageGen::PngSpec deep = Spec(0, 16, 6, 2);
+    ExpectDecodesAsDescribed(grey);
+    ImageGen::PngDesc deep = Desc(0, 16, 6, 2);
     deep.transparentGrey = int32_t(Sample(deep, 1, 1, 0));
-    ExpectDecodesAsSpec(deep);
+    ExpectDecodesAsDescribed(deep);
 }
 
 TEST(PNGReader, OneBitGreyAndTheHighByteOfSixteen)
 {
-    ImageGen::PngSpec bits;
+    ImageGen::PngDesc bits;
     bits.width = 8;
     bits.height = 1;
     bits.colorType = 0;
@@ -190,7 +190,7 @@ TEST(PNGReader, OneBitGreyAndTheHighByteOfSixteen)
     EXPECT_EQ(out.Pixel(1, 0), 0xFF000000u);
 
     // 0x12FF must become 0x12, not the rounded 0x13.
-    ImageGen::PngSpec deep;
+    ImageGen::PngDesc deep;
     deep.width = 1;
     deep.height = 1;
     deep.colorType = 6;

@@ -22,25 +22,25 @@ namespace {
 // A document of `channels` planes whose sample i of channel c is value(c, i), stored in
 // `bits` bits big-endian.
 template <typename TValue>
-ImageGen::PsdSpec Document(uint16_t channels, uint32_t width, uint32_t height, uint16_t bits, uint16_t mode,
+ImageGen::PsdDesc Document(uint16_t channels, uint32_t width, uint32_t height, uint16_t bits, uint16_t mode,
                            TValue value)
 {
-    ImageGen::PsdSpec spec;
-    spec.channels = channels;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = bits;
-    spec.colorMode = mode;
-    spec.resources = {'r', 'e', 's'};
-    spec.layers = std::vector<uint8_t>(10, 0x77);
+    ImageGen::PsdDesc desc;
+    desc.channels = channels;
+    desc.width = width;
+    desc.height = height;
+    desc.bits = bits;
+    desc.colorMode = mode;
+    desc.resources = {'r', 'e', 's'};
+    desc.layers = std::vector<uint8_t>(10, 0x77);
     for (uint16_t c = 0; c < channels; ++c)
         for (uint32_t i = 0; i < width * height; ++i)
         {
             const uint32_t v = value(c, i);
             for (int b = bits / 8 - 1; b >= 0; --b)
-                spec.planes.push_back(uint8_t(v >> (8 * b)));
+                desc.planes.push_back(uint8_t(v >> (8 * b)));
         }
-    return spec;
+    return desc;
 }
 
 uint32_t FloatBits(float f)
@@ -64,17 +64,17 @@ TEST(PSD, EightBitRGBRawAndPackBits)
     for (uint16_t compression : {0, 1})
     {
         // Without alpha: alpha 255.
-        ImageGen::PsdSpec spec = Document(3, 5, 3, 8, 3, sample);
-        spec.compression = compression;
+        ImageGen::PsdDesc desc = Document(3, 5, 3, 8, 3, sample);
+        desc.compression = compression;
         Decoded out;
-        ASSERT_TRUE(DecodeBytes(ImageGen::PsdFile(spec), out)) << "compression " << compression;
+        ASSERT_TRUE(DecodeBytes(ImageGen::PsdFile(desc), out)) << "compression " << compression;
         ASSERT_EQ(out.image.width, 5);
         ASSERT_EQ(out.image.height, 3);
         for (uint32_t i = 0; i < 15; ++i)
             EXPECT_EQ(out.Pixel(int32_t(i % 5), int32_t(i / 5)), Pack(sample(0, i), sample(1, i), sample(2, i), 255));
 
         // A fourth channel is the alpha; a sixth (an extra channel) is read and left out.
-        ImageGen::PsdSpec withAlpha = Document(6, 5, 3, 8, 3, sample);
+        ImageGen::PsdDesc withAlpha = Document(6, 5, 3, 8, 3, sample);
         withAlpha.compression = compression;
         Decoded alpha;
         ASSERT_TRUE(DecodeBytes(ImageGen::PsdFile(withAlpha), alpha));
@@ -86,10 +86,10 @@ TEST(PSD, EightBitRGBRawAndPackBits)
 
 TEST(PSD, SixteenBitsKeepTheHighByte)
 {
-    const ImageGen::PsdSpec spec =
+    const ImageGen::PsdDesc desc =
         Document(3, 2, 2, 16, 3, [](uint16_t c, uint32_t i) { return 0x1234u * (c + 1) + i * 0x100; });
     Decoded out;
-    ASSERT_TRUE(ReadPsdBytes(ImageGen::PsdFile(spec), out));
+    ASSERT_TRUE(ReadPsdBytes(ImageGen::PsdFile(desc), out));
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_EQ(out.Pixel(int32_t(i % 2), int32_t(i / 2)),
                   Pack((0x1234u + i * 0x100) >> 8, (0x2468u + i * 0x100) >> 8, (0x369Cu + i * 0x100) >> 8, 255));
@@ -100,10 +100,10 @@ TEST(PSD, ThirtyTwoBitFloatsAreClampedFirst)
     const float kInf = std::numeric_limits<float>::infinity();
     const float values[] = {1.0f, 0.5f, 0.0f, 2.0f, -1.0f, std::nanf(""), kInf, -kInf};
     const uint8_t expected[] = {255, 127, 0, 255, 0, 0, 255, 0};
-    const ImageGen::PsdSpec spec =
+    const ImageGen::PsdDesc desc =
         Document(4, 8, 1, 32, 3, [&](uint16_t c, uint32_t i) { return FloatBits(c == 3 ? 1.0f : values[i]); });
     Decoded out;
-    ASSERT_TRUE(ReadPsdBytes(ImageGen::PsdFile(spec), out));
+    ASSERT_TRUE(ReadPsdBytes(ImageGen::PsdFile(desc), out));
     for (uint32_t i = 0; i < 8; ++i)
         EXPECT_EQ(out.Pixel(int32_t(i), 0), Pack(expected[i], expected[i], expected[i], 255)) << "value " << values[i];
 }
@@ -228,28 +228,28 @@ TEST(PSD, RefusedAndDamagedDocumentsLeaveTheDescription)
 {
     auto sample = [](uint16_t c, uint32_t i) { return uint32_t(c + i); };
     auto with = [&](auto change) {
-        ImageGen::PsdSpec spec = Document(3, 4, 4, 8, 3, sample);
-        change(spec);
-        return ImageGen::PsdFile(spec);
+        ImageGen::PsdDesc desc = Document(3, 4, 4, 8, 3, sample);
+        change(desc);
+        return ImageGen::PsdFile(desc);
     };
-    const std::vector<uint8_t> good = with([](ImageGen::PsdSpec&) {});
+    const std::vector<uint8_t> good = with([](ImageGen::PsdDesc&) {});
     std::vector<uint8_t> hugeSection = good;
     hugeSection[29] = 0x7F; // the colour-mode data length (bytes 26..29) far beyond the file
-    std::vector<uint8_t> packed = with([](ImageGen::PsdSpec& s) { s.compression = 1; });
+    std::vector<uint8_t> packed = with([](ImageGen::PsdDesc& s) { s.compression = 1; });
     const struct
     {
         const char* name;
         std::vector<uint8_t> bytes;
     } kCases[] = {
-        {"25 channels", with([](ImageGen::PsdSpec& s) { s.channels = 25; })},
-        {"version 2", with([](ImageGen::PsdSpec& s) { s.version = 2; })},
-        {"1 bit", with([](ImageGen::PsdSpec& s) { s.bits = 1; })},
-        {"greyscale mode", with([](ImageGen::PsdSpec& s) { s.colorMode = 1; })},
-        {"no channels", with([](ImageGen::PsdSpec& s) { s.channels = 0; })},
-        {"zero width", with([](ImageGen::PsdSpec& s) { s.width = 0; })},
-        {"beyond the bitmap limit", with([](ImageGen::PsdSpec& s) { s.width = s.height = 0x10000; })},
-        {"zip merged image", with([](ImageGen::PsdSpec& s) { s.compression = 2; })},
-        {"a colour channel missing", with([](ImageGen::PsdSpec& s) { s.channels = 2; })},
+        {"25 channels", with([](ImageGen::PsdDesc& s) { s.channels = 25; })},
+        {"version 2", with([](ImageGen::PsdDesc& s) { s.version = 2; })},
+        {"1 bit", with([](ImageGen::PsdDesc& s) { s.bits = 1; })},
+        {"greyscale mode", with([](ImageGen::PsdDesc& s) { s.colorMode = 1; })},
+        {"no channels", with([](ImageGen::PsdDesc& s) { s.channels = 0; })},
+        {"zero width", with([](ImageGen::PsdDesc& s) { s.width = 0; })},
+        {"beyond the bitmap limit", with([](ImageGen::PsdDesc& s) { s.width = s.height = 0x10000; })},
+        {"zip merged image", with([](ImageGen::PsdDesc& s) { s.compression = 2; })},
+        {"a colour channel missing", with([](ImageGen::PsdDesc& s) { s.channels = 2; })},
         {"a section beyond the file", hugeSection},
         {"short header", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
         {"short raw data", std::vector<uint8_t>(good.begin(), good.end() - 1)},

@@ -65,27 +65,27 @@ void PutColour(std::vector<uint8_t>& out, uint32_t p, int bits)
 }
 
 // The file of the picture in the variant, with the descriptor's row and column order.
-ImageGen::TgaSpec FileOf(const Variant& v, const std::vector<uint32_t>& picture, int width, int height,
+ImageGen::TgaDesc FileOf(const Variant& v, const std::vector<uint32_t>& picture, int width, int height,
                          uint8_t descriptor, bool rle)
 {
-    ImageGen::TgaSpec spec;
-    spec.width = uint16_t(width);
-    spec.height = uint16_t(height);
-    spec.imageType = uint8_t(v.imageType | (rle ? 8 : 0));
-    spec.bitsPerPixel = v.bitsPerPixel;
-    spec.descriptor = descriptor;
-    spec.id = "picture";
+    ImageGen::TgaDesc desc;
+    desc.width = uint16_t(width);
+    desc.height = uint16_t(height);
+    desc.imageType = uint8_t(v.imageType | (rle ? 8 : 0));
+    desc.bitsPerPixel = v.bitsPerPixel;
+    desc.descriptor = descriptor;
+    desc.id = "picture";
     std::map<uint32_t, uint8_t> indices;
     if (v.imageType == 1)
     {
-        spec.mapType = 1;
-        spec.mapEntryBits = v.mapEntryBits;
+        desc.mapType = 1;
+        desc.mapEntryBits = v.mapEntryBits;
         for (uint32_t p : picture)
         {
             if (indices.emplace(p, uint8_t(indices.size())).second)
-                PutColour(spec.colourMap, p, v.mapEntryBits);
+                PutColour(desc.colourMap, p, v.mapEntryBits);
         }
-        spec.mapLength = uint16_t(indices.size());
+        desc.mapLength = uint16_t(indices.size());
     }
     const bool bottomUp = !(descriptor & 0x20), rightToLeft = (descriptor & 0x10) != 0;
     for (int fileRow = 0; fileRow < height; ++fileRow)
@@ -96,14 +96,14 @@ ImageGen::TgaSpec FileOf(const Variant& v, const std::vector<uint32_t>& picture,
             const int x = rightToLeft ? width - 1 - fileColumn : fileColumn;
             const uint32_t p = picture[size_t(y) * size_t(width) + size_t(x)];
             if (v.imageType == 1)
-                spec.values.push_back(indices[p]);
+                desc.values.push_back(indices[p]);
             else if (v.imageType == 3)
-                spec.values.push_back(uint8_t(p));
+                desc.values.push_back(uint8_t(p));
             else
-                PutColour(spec.values, p, v.bitsPerPixel);
+                PutColour(desc.values, p, v.bitsPerPixel);
         }
     }
-    return spec;
+    return desc;
 }
 
 std::vector<uint32_t> PixelsOf(const Decoded& out)
@@ -174,7 +174,7 @@ TEST(TGAReader, ColourMapsLongerThan256EntriesAndUnusedMaps)
 {
     // 300 entries of 24 bits: the first 256 are looked up, the rest skipped over, and the
     // pixels after the map are read from their own place.
-    ImageGen::TgaSpec mapped;
+    ImageGen::TgaDesc mapped;
     mapped.width = 4;
     mapped.height = 1;
     mapped.imageType = 1;
@@ -192,7 +192,7 @@ TEST(TGAReader, ColourMapsLongerThan256EntriesAndUnusedMaps)
                                                     Pack(55, uint8_t(600), 200, 255), Pack(0, uint8_t(765), 255, 255)}));
 
     // A true-colour image with a colour map it does not use.
-    ImageGen::TgaSpec direct;
+    ImageGen::TgaDesc direct;
     direct.width = 2;
     direct.height = 1;
     direct.imageType = 2;

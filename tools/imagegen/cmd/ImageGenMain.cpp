@@ -104,7 +104,7 @@ void AddPngSeeds(Seeds& seeds, const CImageData& image)
     ok = EncodePNGToMemory(image, false, 3, size, data);
     seeds.Add("png_reader", "alpha_grey.png", Take(ok, size, data));
 
-    ImageGen::PngSpec palette;
+    ImageGen::PngDesc palette;
     palette.width = palette.height = 5;
     palette.colorType = 3;
     palette.bitDepth = 4;
@@ -114,7 +114,7 @@ void AddPngSeeds(Seeds& seeds, const CImageData& image)
         palette.rows.push_back(uint8_t((i * 0x21) & 0x22));
     seeds.Add("png_reader", "palette_trns.png", ImageGen::PngFile(palette));
 
-    ImageGen::PngSpec grey;
+    ImageGen::PngDesc grey;
     grey.width = grey.height = 9;
     grey.colorType = 0;
     grey.bitDepth = 1;
@@ -122,7 +122,7 @@ void AddPngSeeds(Seeds& seeds, const CImageData& image)
     grey.rows.assign(9 * ImageGen::PngRowBytes(grey), 0xA5);
     seeds.Add("png_reader", "grey1_interlaced.png", ImageGen::PngFile(grey));
 
-    ImageGen::PngSpec deep;
+    ImageGen::PngDesc deep;
     deep.width = deep.height = 3;
     deep.colorType = 6;
     deep.bitDepth = 16;
@@ -154,7 +154,7 @@ void AddTgaSeeds(Seeds& seeds, const CImageData& image)
     const bool ok = EncodeTGAToMemory(image, size, data);
     seeds.Add("tga_reader", "rgba32.tga", Take(ok, size, data), true);
 
-    ImageGen::TgaSpec mapped;
+    ImageGen::TgaDesc mapped;
     mapped.width = 6;
     mapped.height = 3;
     mapped.imageType = 9;
@@ -167,7 +167,7 @@ void AddTgaSeeds(Seeds& seeds, const CImageData& image)
     mapped.values = {0, 0, 0, 1, 2, 3, 3, 3, 3, 3, 1, 2, 0, 1, 2, 3, 3, 3};
     seeds.Add("tga_reader", "mapped_rle.tga", ImageGen::TgaFile(mapped), true);
 
-    ImageGen::TgaSpec grey;
+    ImageGen::TgaDesc grey;
     grey.width = 4;
     grey.height = 2;
     grey.imageType = 3;
@@ -177,7 +177,7 @@ void AddTgaSeeds(Seeds& seeds, const CImageData& image)
     grey.values = {0, 32, 64, 96, 128, 160, 192, 224};
     seeds.Add("tga_reader", "grey_right_to_left.tga", ImageGen::TgaFile(grey));
 
-    ImageGen::TgaSpec wide;
+    ImageGen::TgaDesc wide;
     wide.width = 3;
     wide.height = 2;
     wide.imageType = 10;
@@ -214,7 +214,7 @@ void AddDdsSeeds(Seeds& seeds, const CImageData& image)
         const bool ok = EncodeDDSToMemory(image, variant, size, data);
         seeds.Add("dds_reader", kNames[variant], Take(ok, size, data), variant == 4);
     }
-    ImageGen::DdsSpec plain;
+    ImageGen::DdsDesc plain;
     plain.width = 3;
     plain.height = 2;
     plain.flags = 0x100F; // with the pitch
@@ -237,41 +237,41 @@ void AddJpeg2000Seeds(Seeds& seeds, const CImageData& image)
     seeds.Add("jpeg2000_reader", "colour.jp2", Take(ok, size, data), true);
     ok = EncodeJPEG2000ToMemory(image, 20, 3, size, data);
     seeds.Add("jpeg2000_reader", "alpha_grey_lossy.jp2", Take(ok, size, data));
-    ImageGen::Jp2Spec offset;
+    ImageGen::Jp2Desc offset;
     offset.x0 = 3;
     offset.y0 = 1;
     offset.width = 6;
     offset.height = 5;
     offset.components = 4;
     seeds.Add("jpeg2000_reader", "four_components_offset.jp2", ImageGen::Jp2File(offset));
-    ImageGen::Jp2Spec subsampled;
+    ImageGen::Jp2Desc subsampled;
     subsampled.width = subsampled.height = 8;
     subsampled.lastComponentStep = 2;
     seeds.Add("jpeg2000_reader", "subsampled.jp2", ImageGen::Jp2File(subsampled));
 }
 
 // A small PSD of `channels` planes with samples made from their index.
-ImageGen::PsdSpec PsdSeed(uint16_t channels, uint16_t bits, uint16_t mode, uint16_t compression)
+ImageGen::PsdDesc PsdSeed(uint16_t channels, uint16_t bits, uint16_t mode, uint16_t compression)
 {
-    ImageGen::PsdSpec spec;
-    spec.channels = channels;
-    spec.width = 5;
-    spec.height = 3;
-    spec.bits = bits;
-    spec.colorMode = mode;
-    spec.compression = compression;
-    spec.colorModeData = {1, 2};
-    spec.resources = {'8', 'B', 'I', 'M'};
-    spec.layers = {0, 0, 0, 0};
+    ImageGen::PsdDesc desc;
+    desc.channels = channels;
+    desc.width = 5;
+    desc.height = 3;
+    desc.bits = bits;
+    desc.colorMode = mode;
+    desc.compression = compression;
+    desc.colorModeData = {1, 2};
+    desc.resources = {'8', 'B', 'I', 'M'};
+    desc.layers = {0, 0, 0, 0};
     for (uint32_t i = 0; i < uint32_t(channels) * 15; ++i)
     {
         uint32_t value = i < 10 ? 0x80u : i * 37;
         if (bits == 32)
             value = 0x3F000000u + (i << 12); // floats from 0.5 upwards
         for (int b = bits / 8 - 1; b >= 0; --b)
-            spec.planes.push_back(uint8_t(value >> (8 * b)));
+            desc.planes.push_back(uint8_t(value >> (8 * b)));
     }
-    return spec;
+    return desc;
 }
 
 void AddPsdSeeds(Seeds& seeds)
