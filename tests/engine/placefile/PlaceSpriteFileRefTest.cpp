@@ -16,7 +16,7 @@ using Engine::Graphics::SprFile::CSprFileLocalManager;
 
 namespace {
 
-class PlaceSpriteFiles : public D3D8DriverFixture
+class EnginePlaceSpriteFiles : public D3D8DriverFixture
 {
 protected:
     void SetUp() override
@@ -56,7 +56,7 @@ protected:
     ref_ptr<CSprFileLocalManager> m_owner;
 };
 
-TEST_F(PlaceSpriteFiles, ResolveBindsReferencesAndGivesThemInstances)
+TEST_F(EnginePlaceSpriteFiles, ResolveBindsReferencesAndGivesThemInstances)
 {
     CPlaceSpriteFileLib sprites;
     CPlaceSpriteFileRef* record = AddRecord(sprites, "spr/Sprites.spr", {"walk", "gone"});
@@ -90,7 +90,7 @@ TEST_F(PlaceSpriteFiles, ResolveBindsReferencesAndGivesThemInstances)
     EXPECT_EQ(m_manager->GetUseCount("spr/sprites.spr"), 1) << "acquired once";
 }
 
-TEST_F(PlaceSpriteFiles, ReleasingARecordGivesItsFileBack)
+TEST_F(EnginePlaceSpriteFiles, ReleasingARecordGivesItsFileBack)
 {
     CPlaceSpriteFileLib sprites;
     CPlaceSpriteFileRef* first = AddRecord(sprites, "spr/Sprites.spr", {"red"});
@@ -110,7 +110,7 @@ TEST_F(PlaceSpriteFiles, ReleasingARecordGivesItsFileBack)
     EXPECT_EQ(file->GetRefCount(), 1) << "only this test holds it now";
 }
 
-TEST_F(PlaceSpriteFiles, AnUnreadableSpriteFileEndsTheResolve)
+TEST_F(EnginePlaceSpriteFiles, AnUnreadableSpriteFileEndsTheResolve)
 {
     CPlaceSpriteFileLib sprites;
     CPlaceSpriteFileRef* good = AddRecord(sprites, "spr/Sprites.spr", {"red"});
