@@ -15,13 +15,7 @@ namespace {
 // The entry's file when it is alive (not destroyed or being destroyed).
 CPlaceFile* LiveFile(const CObjectManager::CEntry& entry)
 {
-    CReferenced* object = entry.object.Get();
-    if (!object)
-        return nullptr;
-    const int32_t count = CReferenced::RefCountOf(object);
-    if (count <= 0 || count >= CReferenced::kDyingCount)
-        return nullptr;
-    return static_cast<CPlaceFile*>(object);
+    return static_cast<CPlaceFile*>(CObjectManager::LiveObject(entry));
 }
 
 [[noreturn]] void NotFound(const CString& name)
