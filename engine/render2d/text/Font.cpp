@@ -11,14 +11,6 @@ namespace Engine::Graphics {
 
 namespace {
 
-enum EPaddingSide
-{
-    PAD_LEFT = 0,
-    PAD_TOP = 1,
-    PAD_RIGHT = 2,
-    PAD_BOTTOM = 3,
-};
-
 int32_t GlyphFrameCount(const CAnimSpriteInstance& image)
 {
     return image.GetAnimSprite() ? image.GetFrameCount() : 1;

@@ -22,6 +22,15 @@ namespace SprFile {
 class CSprFile;
 }
 
+// The sides of the font's paddings, as indices of GetLetterPadding and GetTexturePadding.
+enum EPaddingSide
+{
+    PAD_LEFT = 0,
+    PAD_TOP = 1,
+    PAD_RIGHT = 2,
+    PAD_BOTTOM = 3,
+};
+
 class CFont : public CReferenced
 {
     ORV_CLASS_DESC_BASE(CFont, CReferenced)

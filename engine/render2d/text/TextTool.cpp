@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/Log.h"
 #include "engine/core/text/String.h"
 #include "engine/core/text/Utf8.h"
 #include "engine/core/text/WideString.h"
@@ -13,14 +15,6 @@
 namespace Engine::Graphics {
 
 namespace {
-
-enum EPaddingSide
-{
-    PAD_LEFT = 0,
-    PAD_TOP = 1,
-    PAD_RIGHT = 2,
-    PAD_BOTTOM = 3,
-};
 
 int32_t WideLength(const char16_t* text)
 {
@@ -49,8 +43,16 @@ CTextTool::CTextTool(CDrawQueue& queue) : m_ownQueue(queue.GetDevice()), m_targe
 
 CTextTool::~CTextTool()
 {
-    m_targetQueue->FlushIfPending();
-    m_ownQueue.FlushIfPending();
+    // Also reached while an exception unwinds: a second one must not end the process.
+    try
+    {
+        m_targetQueue->FlushIfPending();
+        m_ownQueue.FlushIfPending();
+    }
+    catch (const CException& e)
+    {
+        CLog::Get().WriteLine("CTextTool::~CTextTool : %s", e.what());
+    }
 }
 
 void CTextTool::Reset()
