@@ -224,3 +224,54 @@ TEST_F(TextTools, PrintingQueuesOneCommandPerGlyph)
     EXPECT_FLOAT_EQ(m_tool->GetTabWidth(), 16.0f);
     EXPECT_EQ(m_tool->GetColor(), 0xFFFFFFFFu);
 }
+
+TEST_F(TextTools, PaddingsOffsetsKerningAndSpacingPlaceTheGlyphs)
+{
+    CLocaleManager::CFontInfo info = Description(u"ABCDV xy", "glyphs");
+    info.letterPadding[0] = 1;
+    info.letterPadding[1] = 2;
+    info.letterPadding[2] = 3;
+    info.letterPadding[3] = 4;
+    info.texturePadding[0] = 2;
+    info.texturePadding[1] = 1;
+    info.chars[0].bitmapOffsetX = 1;
+    info.chars[0].bitmapOffsetY = 2;
+    info.kerningPairs.push_back({u'A', u'B', -2});
+    CFont& font = MakeFont(info);
+    font.SetCharacterSpacing(0.5f);
+    ASSERT_EQ(font.FindChar(u'A')->advance, 7);
+    ASSERT_EQ(font.GetLineHeight(), 25);
+
+    CTextTool tool(m_driver.get());
+    tool.SetFont(m_fonts.back());
+    tool.SetCollectGlyphs(true);
+    tool.SetExtraCharSpacing(1.0f);
+    EXPECT_FLOAT_EQ(tool.PrintRun(0.0f, 0.0f, u"AB", 2, 1.0f, 1.0f, 0, 0), 21.5f)
+        << "11 + (-2 + 0.5 + 1) + 11";
+    ASSERT_EQ(tool.GetGlyphs().size(), 2u);
+    EXPECT_FLOAT_EQ(tool.GetGlyphs()[0].x, 0.0f) << "letter padding 1 - texture padding 2 + offset 1";
+    EXPECT_FLOAT_EQ(tool.GetGlyphs()[0].y, 3.0f) << "letter padding 2 + offset 2 - texture padding 1";
+    EXPECT_FLOAT_EQ(tool.GetGlyphs()[0].pivotX, 5.5f);
+    EXPECT_FLOAT_EQ(tool.GetGlyphs()[0].pivotY, 15.5f) << "(25 + 4 + 2) / 2";
+    EXPECT_FLOAT_EQ(tool.GetGlyphs()[1].x, 9.5f);
+    EXPECT_FLOAT_EQ(tool.GetGlyphs()[1].y, 1.0f);
+    tool.GetGlyphs().clear();
+
+    tool.PrintWide(u"AB", 0.0f, 0.0f, 100.0f, 0.0f, 1.0f, 1.0f, 0x2, 0);
+    ASSERT_EQ(tool.GetGlyphs().size(), 2u);
+    EXPECT_FLOAT_EQ(tool.GetGlyphs()[0].x, 78.5f) << "the line is measured with the extra spacing";
+    tool.GetGlyphs().clear();
+
+    // Wrapped words are measured with spacing after every character: "AB " is 12.5 + 10.5 +
+    // 12.5 and "AB" 12.5 + 10.5, so the right-aligned line starts at 100 - 58.5.
+    tool.PrintWide(u"AB AB", 0.0f, 0.0f, 100.0f, 0.0f, 1.0f, 1.0f, 0x40 | 0x2, 0);
+    ASSERT_EQ(tool.GetGlyphs().size(), 5u);
+    EXPECT_FLOAT_EQ(tool.GetGlyphs()[3].x, 41.5f + 35.5f);
+    tool.GetGlyphs().clear();
+
+    float width = 0.0f;
+    float height = 0.0f;
+    tool.MeasureText("AB", 0.0f, 0, false, width, height);
+    EXPECT_FLOAT_EQ(width, 21.5f);
+    EXPECT_FLOAT_EQ(height, 31.0f) << "line height + letter paddings top and bottom";
+}
