@@ -366,25 +366,9 @@ CAnimSpriteInstance* CSprFile::AddLocalBitmap(const CString& spriteName, const C
 {
     if (!image.HoldsDefaultPixels())
         throw CException("CSprFile::AddLocalBitmap : FAILED : '%s' has no pixels to add", spriteName.c_str());
-    AnimSDK::CAnimProject project;
-    AnimSDK::CCompressionProfile* profile = project.AddProfile();
-    profile->maxTextureWidth = 512;
-    profile->maxTextureHeight = 512;
-    profile->border = true;
-    profile->colorCodec = AnimSDK::COLOR_CODEC_PNG_RGBA;
-    AnimSDK::CAnimation* animation = project.AddAnimation(spriteName);
-    if (!animation)
-        throw CException("CSprFile::AddLocalBitmap : FAILED : sprite '%s' is already in the project", spriteName.c_str());
-    animation->releasePixels = false;
-    AnimSDK::CAnimImage* source = animation->AddImage();
-    source->Allocate(image.width, image.height);
-    std::memcpy(source->pixels.data(), image.pixels, source->pixels.size() * sizeof(uint32_t));
-    source->frameWidth = image.width;
-    source->frameHeight = image.height;
-
     const int32_t firstNew = GetBitmapCount();
-    int32_t estimatedBytes = 0;
-    AnimSDK::CTexturePacker::Pack(project, *m_library, estimatedBytes);
+    AnimSDK::CTexturePacker::PackLocalBitmap(*m_library, spriteName, reinterpret_cast<const uint32_t*>(image.pixels),
+                                             image.width, image.height);
     // Only the new pages move their pixels to the device: the older bitmaps have done so at
     // load, and moving again would empty device bitmaps that keep pixels for a reset.
     for (int32_t i = firstNew, n = GetBitmapCount(); i < n; ++i)

@@ -362,6 +362,27 @@ void CTexturePacker::Pack(CAnimProject& project, SprSDK::CSprSpriteLib& library,
     estimatedBytes = int32_t(std::min<int64_t>(estimate, INT32_MAX));
 }
 
+void CTexturePacker::PackLocalBitmap(SprSDK::CSprSpriteLib& library, const Engine::CString& spriteName,
+                                     const uint32_t* pixels, int32_t width, int32_t height)
+{
+    CAnimProject project;
+    CCompressionProfile* profile = project.AddProfile();
+    profile->maxTextureWidth = 512;
+    profile->maxTextureHeight = 512;
+    profile->border = true;
+    profile->colorCodec = COLOR_CODEC_PNG_RGBA;
+    // A fresh project holds no animation, so the name is always new to it.
+    CAnimation* animation = project.AddAnimation(spriteName);
+    animation->releasePixels = false;
+    CAnimImage* image = animation->AddImage();
+    image->Allocate(width, height);
+    std::copy(pixels, pixels + image->pixels.size(), image->pixels.begin());
+    image->frameWidth = width;
+    image->frameHeight = height;
+    int32_t estimatedBytes = 0;
+    Pack(project, library, estimatedBytes);
+}
+
 CPieceRect CTexturePacker::TrimImage(const CAnimPlainImage& image)
 {
     int32_t left = image.width, top = image.height, right = -1, bottom = -1;

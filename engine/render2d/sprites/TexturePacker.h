@@ -29,6 +29,12 @@ public:
     // a page (or the page is too small to cut pieces for); the library is then unchanged.
     static void Pack(CAnimProject& project, SprSDK::CSprSpriteLib& library, int32_t& estimatedBytes);
 
+    // The packing step of a local bitmap: a fresh project with one profile (512 x 512 pages,
+    // border, PNG colour) and one animation of the name, release-pixels off, of one frame made
+    // from the width x height default-format pixels, packed into the library.
+    static void PackLocalBitmap(SprSDK::CSprSpriteLib& library, const Engine::CString& spriteName,
+                                const uint32_t* pixels, int32_t width, int32_t height);
+
     // ---- The named steps, exposed for tests ----
 
     // The smallest rectangle holding every pixel of non-zero alpha, grown by 1 on each side
