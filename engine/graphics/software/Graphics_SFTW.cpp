@@ -419,10 +419,9 @@ bool CGraphics_SFTW::ChangeVideoMode(CVideoMode mode)
     ResetDirtyTracker();
     m_sceneEnded = 0;
     m_deviceObjects.RestoreAll(true);
-    // Sprite textures are reloaded here by the sprite-file manager once the device holds one;
-    // until then every texture restores itself in the second pass.
-    if (IGraphicsApplication* app = GetApplication())
-        app->OnTexturesRestored();
+    // The sprite-file manager reloads its textures between the two passes, then the
+    // application hears that textures are back.
+    RestoreSpriteTextures();
     m_deviceObjects.RestoreAll(false);
     if (CEngineClock::IsRunning())
         CEngineClock::MoveStart(CEngineClock::Now() - start);

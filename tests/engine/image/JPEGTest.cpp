@@ -172,6 +172,21 @@ TEST(JPEGReader, TruncatedScanDataStillGivesTheWholeImage)
     }
 }
 
+TEST(JPEGReader, AFrameBeyondTheBitmapLimitIsRefusedBeforeDecoding)
+{
+    std::vector<uint8_t> file = ImageGen::JpegFile(8, 8, 3, Samples(8, 8, 3, 5), 90);
+    // The frame header: FF C0, its length, the precision, then height and width.
+    size_t frame = 2;
+    while (frame + 3 < file.size() && !(file[frame] == 0xFF && file[frame + 1] == 0xC0))
+        frame += 2 + (size_t(file[frame + 2]) << 8 | file[frame + 3]);
+    ASSERT_LT(frame + 8, file.size());
+    for (uint8_t* side : {&file[frame + 5], &file[frame + 7]})
+        side[0] = 0xFD, side[1] = 0xE8; // 65000: 65000 x 65000 pixels are far past the limit
+    Decoded out;
+    EXPECT_FALSE(DecodeBytes(file, out));
+    EXPECT_TRUE(out.Empty());
+}
+
 TEST(JPEGReader, DamagedFilesDecodeWholeOrFailEmpty)
 {
     const std::vector<uint8_t> file = ImageGen::JpegFile(16, 16, 3, Samples(16, 16, 3, 8), 80);
