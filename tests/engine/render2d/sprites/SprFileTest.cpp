@@ -23,18 +23,7 @@ using Engine::Graphics::SprFile::CSprFileLocalManager;
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const Engine::CException& e)
-    {
-        return e.GetMessage().c_str();
-    }
-    return {};
-}
+using SprTest::ErrorOf;
 
 class SprFiles : public D3D8DriverFixture
 {
@@ -344,6 +333,18 @@ TEST_F(SprFiles, LocalOwnersAndTheControlsSprite)
     EXPECT_EQ(file->GetRefCount(), 1) << "only this test holds it now";
 }
 
+// An image description over the caller's pixels.
+Engine::Graphics::CImageData BorrowedImage(std::vector<uint32_t>& pixels, int32_t width, int32_t height)
+{
+    Engine::Graphics::CImageData image;
+    image.Init();
+    image.width = width;
+    image.height = height;
+    image.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    image.borrowed = 1;
+    return image;
+}
+
 // A sprite file built by the atlas builder from generated images loads like any other: its
 // pieces point into the pages where the builder put the pixels.
 TEST_F(SprFiles, BuiltByTheAtlasBuilderLoads)
@@ -409,13 +410,8 @@ TEST_F(SprFiles, AddLocalBitmapAppendsASpriteThatKeepsItsPixels)
     ASSERT_NE(kept.deviceBitmap->GetPixels(), nullptr);
     CAnimSprite* old = file->FindAnimSprite("walk");
 
-    Engine::Graphics::CImageData image;
-    image.Init();
     std::vector<uint32_t> pixels(600 * 20, 0xFF336699u);
-    image.width = 600;
-    image.height = 20;
-    image.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    image.borrowed = 1;
+    Engine::Graphics::CImageData image = BorrowedImage(pixels, 600, 20);
     CAnimSpriteInstance* instance = file->AddLocalBitmap("walk", image);
     ASSERT_NE(instance, nullptr);
     CAnimSprite* added = file->FindAnimSprite("walk");
@@ -449,13 +445,8 @@ TEST_F(SprFiles, LoadLocalBitmapOnlyInsideTheWorkingFolder)
     ref_ptr<CSprFile> file = m_manager->LoadFile("spr/sprites.spr", false);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(m_folder.GetPath());
-    Engine::Graphics::CImageData image;
-    image.Init();
     std::vector<uint32_t> pixels(8 * 4, 0xFF00FF00u);
-    image.width = 8;
-    image.height = 4;
-    image.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    image.borrowed = 1;
+    const Engine::Graphics::CImageData image = BorrowedImage(pixels, 8, 4);
     int32_t size = 0;
     uint8_t* png = nullptr;
     ASSERT_TRUE(Engine::Graphics::EncodePNGToMemory(image, true, -1, size, png));

@@ -6,12 +6,28 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
 #include "tools/sprgen/SprWriter.h"
 
 namespace SprTest {
+
+// The message of the engine exception the operation throws; empty when it throws none.
+inline std::string ErrorOf(const std::function<void()>& operation)
+{
+    try
+    {
+        operation();
+    }
+    catch (const Engine::CException& e)
+    {
+        return e.GetMessage().c_str();
+    }
+    return {};
+}
 
 // A folder mounted as the only data folder for the life of the object.
 class CDataFolder

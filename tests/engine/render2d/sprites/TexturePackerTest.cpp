@@ -8,23 +8,13 @@
 
 #include "engine/core/base/Exception.h"
 #include "engine/render2d/sprites/TexturePacker.h"
+#include "tests/engine/render2d/sprites/SprTestSupport.h"
 
 using namespace AnimSDK;
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const Engine::CException& e)
-    {
-        return e.GetMessage().c_str();
-    }
-    return {};
-}
+using SprTest::ErrorOf;
 
 const char kTooSmall[] = "Result texture size is too small!\nPlease choose larger size.";
 
