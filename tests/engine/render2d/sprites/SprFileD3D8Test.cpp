@@ -40,9 +40,8 @@ protected:
         D3D8DriverFixture::TearDown();
     }
 
-    // One 64 x 48 frame on black: "red" at (0, 0), frame 1 of "walk" (blue) at (32, 0),
-    // "blue" at (8, 32).
-    void DrawFrame()
+    // Begins a 64 x 48 frame on black for 2D drawing.
+    void BeginFrame()
     {
         ASSERT_TRUE(m_driver->gBeginScene());
         CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
@@ -51,6 +50,13 @@ protected:
         m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
         m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
                                     SColor4{});
+    }
+
+    // One 64 x 48 frame on black: "red" at (0, 0), frame 1 of "walk" (blue) at (32, 0),
+    // "blue" at (8, 32).
+    void DrawFrame()
+    {
+        ASSERT_NO_FATAL_FAILURE(BeginFrame());
         {
             CDrawQueue queue(m_driver.get());
             DrawImageAt(queue, *m_file->GetAnimSpriteInstance("red"), 0, 0, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);
@@ -109,12 +115,7 @@ TEST_F(SprFileD3D8, LoadedSpritesDrawAndSurviveADeviceReset)
 TEST_F(SprFileD3D8, BuiltSpritesAndLocalBitmapsDraw)
 {
     AnimSDK::CAnimProject project;
-    AnimSDK::CCompressionProfile* profile = project.AddProfile();
-    profile->maxTextureWidth = 32;
-    profile->maxTextureHeight = 32;
-    profile->border = true;
-    profile->colorCodec = AnimSDK::COLOR_CODEC_PNG_RGBA;
-    profile->alphaCodec = AnimSDK::ALPHA_CODEC_NONE;
+    SprTest::AddLosslessProfile(project, 32);
     AnimSDK::CAnimImage* image = project.AddAnimation("halves")->AddImage();
     image->Allocate(40, 20);
     for (int32_t y = 0; y < 20; ++y)
@@ -134,22 +135,10 @@ TEST_F(SprFileD3D8, BuiltSpritesAndLocalBitmapsDraw)
     ref_ptr<CSprFileManager> manager = GetSprFileManager(*m_driver);
     m_file = manager->LoadFile("spr/built.spr", false);
     std::vector<uint32_t> green(16 * 16, 0xFF00FF00u);
-    Engine::Graphics::CImageData local;
-    local.Init();
-    local.width = 16;
-    local.height = 16;
-    local.pixels = reinterpret_cast<uint8_t*>(green.data());
-    local.borrowed = 1;
-    m_file->AddLocalBitmap("local", local);
+    m_file->AddLocalBitmap("local", SprTest::BorrowedImage(green, 16, 16));
 
     auto draw = [&](const char* when) {
-        ASSERT_TRUE(m_driver->gBeginScene());
-        CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
-        m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
-        m_driver->gClear(CLEAR_COLOR);
-        m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
-        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                                    SColor4{});
+        ASSERT_NO_FATAL_FAILURE(BeginFrame());
         {
             CDrawQueue queue(m_driver.get());
             DrawImageAt(queue, *m_file->GetAnimSpriteInstance("halves"), 0, 0, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);

@@ -333,29 +333,12 @@ TEST_F(SprFiles, LocalOwnersAndTheControlsSprite)
     EXPECT_EQ(file->GetRefCount(), 1) << "only this test holds it now";
 }
 
-// An image description over the caller's pixels.
-Engine::Graphics::CImageData BorrowedImage(std::vector<uint32_t>& pixels, int32_t width, int32_t height)
-{
-    Engine::Graphics::CImageData image;
-    image.Init();
-    image.width = width;
-    image.height = height;
-    image.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    image.borrowed = 1;
-    return image;
-}
-
 // A sprite file built by the atlas builder from generated images loads like any other: its
 // pieces point into the pages where the builder put the pixels.
 TEST_F(SprFiles, BuiltByTheAtlasBuilderLoads)
 {
     AnimSDK::CAnimProject project;
-    AnimSDK::CCompressionProfile* profile = project.AddProfile();
-    profile->maxTextureWidth = 64;
-    profile->maxTextureHeight = 64;
-    profile->border = true;
-    profile->colorCodec = AnimSDK::COLOR_CODEC_PNG_RGBA;
-    profile->alphaCodec = AnimSDK::ALPHA_CODEC_NONE;
+    SprTest::AddLosslessProfile(project, 64);
     AnimSDK::CAnimation* animation = project.AddAnimation("checker");
     animation->releasePixels = false;
     animation->framesPerSecond = 5.0f;
@@ -411,7 +394,7 @@ TEST_F(SprFiles, AddLocalBitmapAppendsASpriteThatKeepsItsPixels)
     CAnimSprite* old = file->FindAnimSprite("walk");
 
     std::vector<uint32_t> pixels(600 * 20, 0xFF336699u);
-    Engine::Graphics::CImageData image = BorrowedImage(pixels, 600, 20);
+    Engine::Graphics::CImageData image = SprTest::BorrowedImage(pixels, 600, 20);
     CAnimSpriteInstance* instance = file->AddLocalBitmap("walk", image);
     ASSERT_NE(instance, nullptr);
     CAnimSprite* added = file->FindAnimSprite("walk");
@@ -446,7 +429,7 @@ TEST_F(SprFiles, LoadLocalBitmapOnlyInsideTheWorkingFolder)
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(m_folder.GetPath());
     std::vector<uint32_t> pixels(8 * 4, 0xFF00FF00u);
-    const Engine::Graphics::CImageData image = BorrowedImage(pixels, 8, 4);
+    const Engine::Graphics::CImageData image = SprTest::BorrowedImage(pixels, 8, 4);
     int32_t size = 0;
     uint8_t* png = nullptr;
     ASSERT_TRUE(Engine::Graphics::EncodePNGToMemory(image, true, -1, size, png));
