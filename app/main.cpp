@@ -2,6 +2,7 @@
 // runs the engine's standard game application with the game's file names: it opens the
 // window at the configured mode, runs the main loop, presents a cleared frame each tick and
 // quits when the window is closed.
+#include <cstdlib>
 #include <string>
 
 #include "engine/app/StdApplication.h"
@@ -9,10 +10,12 @@
 #include "engine/startup/StartupRegistration.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
+#include "engine/graphics/opengl/Graphics_OGL.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/dinput/DInput.h"
 #include "platform/dsound/DSound.h"
+#include "platform/win32/Library.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Window.h"
 
@@ -40,6 +43,25 @@ public:
     }
 };
 
+// Libraries named in the list (separated by commas) load as if the system lacked them, so that
+// the driver fallback can be tried on a machine that has them all.
+void MarkAbsentLibraries(const char* names)
+{
+    if (!names)
+        return;
+    std::string list(names);
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start)
+            Platform::SetLibraryAbsent(list.substr(start, end - start), true);
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,7 +82,9 @@ int main(int argc, char** argv)
     Platform::RegisterDDrawLibrary();
     Platform::DInput::RegisterDInputLibrary();
     Platform::RegisterDSoundLibrary();
+    MarkAbsentLibraries(std::getenv("ORV_ABSENT_LIBRARIES"));
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
+    Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_OPENGL, &Engine::Graphics::CreateGraphics_OGL);
     // Without a display the window system stays stopped; the driver then fails to start and
     // the application reports it.
     bool windows = Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl);

@@ -8,8 +8,6 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/DirectXLoader.h"
-#include "platform/base/Time.h"
-#include "platform/base/Utf16.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Messages.h"
@@ -24,21 +22,8 @@ const char16_t kWindowClassName[] = u"Direct3D8 Rendering Class";
 
 const char* ErrorName(HRESULT result) { return CDirectXDrivers::GetErrorName(result); }
 
-// ---- Engine clock ----
-int64_t g_clockStartOffset = 0;
-bool g_clockRunning = true;
+// The program-wide time at which a frame first failed to begin (0 when no loss is pending).
 int64_t g_lostSince = 0;
-
-int64_t RawMicroseconds()
-{
-    int64_t count = 0;
-    int64_t frequency = 1;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    if (frequency <= 0)
-        frequency = 1;
-    return int64_t((__int128(count) * 1000000) / frequency);
-}
 
 // The formats this driver probes, in order.
 const D3DFORMAT kProbedFormats[] = {D3DFMT_DXT1,     D3DFMT_DXT2,     D3DFMT_DXT3,     D3DFMT_DXT4,
@@ -56,18 +41,6 @@ void SafeRelease(T*& object)
 }
 
 } // namespace
-
-int64_t CD3D8EngineClock::Now() { return RawMicroseconds() - g_clockStartOffset; }
-bool CD3D8EngineClock::IsRunning() { return g_clockRunning; }
-void CD3D8EngineClock::SetRunning(bool running) { g_clockRunning = running; }
-void CD3D8EngineClock::MoveStart(int64_t delta) { g_clockStartOffset += delta; }
-int64_t CD3D8EngineClock::GetStartOffset() { return g_clockStartOffset; }
-void CD3D8EngineClock::ResetForTests()
-{
-    g_clockStartOffset = 0;
-    g_clockRunning = true;
-    g_lostSince = 0;
-}
 
 int64_t CGraphics_D3D8::GetLostSince() { return g_lostSince; }
 void CGraphics_D3D8::ClearLostSince() { g_lostSince = 0; }
@@ -179,28 +152,10 @@ bool CGraphics_D3D8::Create(const CString& title, const CVideoMode* mode)
     if (!m_windowRecord)
         return false;
 
-    WindowClass windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.procedure = &WindowProcedure;
-    windowClass.windowExtraBytes = 4;
-    windowClass.cursor = m_defaultCursor;
-    windowClass.className = kWindowClassName;
-    // A class left registered by an earlier device serves again.
-    m_windowRecord->RegisterWindowClass(windowClass);
-
     if (mode)
         SetCurrentMode(*mode);
-    EnumVideoModes();
-    AdjustVideoMode(m_currentMode);
-    CWindowRectResult placement = ComputeWindowRect(m_currentMode);
-    if (!m_windowRecord->CreateAppWindow(placement.exStyle, kWindowClassName, placement.style, placement.rect.left,
-                                         placement.rect.top, placement.rect.right - placement.rect.left,
-                                         placement.rect.bottom - placement.rect.top, this))
-    {
-        log.WriteLine("CGraphics_D3D8::Create() : CreateWindow(...) : FAILED");
+    if (!OpenDeviceWindow(kWindowClassName, &WindowProcedure, title, "CGraphics_D3D8"))
         return false;
-    }
-    m_windowRecord->SetWindowTitle(m_windowRecord->window, Utf8ToUtf16(title.c_str()));
 
     log.BeginSection("Initializing Direct3D8");
     bool created = false;
@@ -351,15 +306,7 @@ void CGraphics_D3D8::MeasureVideoMemory()
             uint32_t free = 0;
             if (SUCCEEDED(directDraw->GetAvailableVidMem(&caps, &total, &free)))
             {
-                if (m_videoMemory)
-                {
-                    const uint32_t storedFree = uint32_t(m_videoMemory->free);
-                    const uint32_t storedTotal = uint32_t(m_videoMemory->total);
-                    if (storedFree == 0xFFFFFFFFu || (free != 0xFFFFFFFFu && free > storedFree))
-                        m_videoMemory->free = int32_t(free);
-                    if (storedTotal == 0xFFFFFFFFu || (storedTotal != 0 && total != 0 && total > storedTotal))
-                        m_videoMemory->total = int32_t(total);
-                }
+                StoreVideoMemory(total, free);
                 log.WriteLine("Total Video Memory (local) : %d", int32_t(total));
                 log.WriteLine("Free Video Memory (local) : %d", int32_t(free));
             }
@@ -414,10 +361,7 @@ bool CGraphics_D3D8::CheckDriver()
     bool ok = true;
     try
     {
-        if (m_videoMemory && m_minFreeVideoMemory != -1 && m_videoMemory->free != -1 &&
-            m_videoMemory->free < m_minFreeVideoMemory)
-            throw CException("Not enough free video memory (Free : %d, Minimum : %d, Total : %d)",
-                             m_videoMemory->free, m_minFreeVideoMemory, m_videoMemory->total);
+        CheckFreeVideoMemory();
         D3DCAPS8 caps;
         if (m_device && SUCCEEDED(m_device->GetDeviceCaps(&caps)))
         {
@@ -439,12 +383,7 @@ bool CGraphics_D3D8::CheckDriver()
                 if (!(check.caps & check.bit))
                     throw CException(CString(check.message));
         }
-        if (m_textureFormats.empty())
-            throw CException(CString("There are no available texture formats"));
-        const size_t index =
-            ChooseTextureFormat(DefaultPixelFormat, m_currentMode.colorBits + m_currentMode.alphaBits, 1);
-        if (m_textureFormats[index]->GetPixelFormat().alphaBits == 0)
-            throw CException(CString("There are no available alpha texture formats"));
+        CheckTextureFormats();
     }
     catch (const CException& error)
     {
@@ -455,41 +394,7 @@ bool CGraphics_D3D8::CheckDriver()
     return ok;
 }
 
-bool CGraphics_D3D8::TestD3D()
-{
-    CLog& log = CLog::Get();
-    log.BeginSection("CGraphics_D3D8::TestD3D()");
-    bool ok = true;
-    try
-    {
-        ref_ptr<CVertexBuffer> vertices;
-        CreateVertexBuffer(vertices, 1024, 24, kVertexFormat2D, true);
-        ref_ptr<CIndexBuffer> indices;
-        CreateIndexBuffer(indices, INDEX_16, 1024, false);
-        ref_ptr<CBitmap> bitmap = new CBitmap;
-        bitmap->Create(256, 256);
-        std::fill(bitmap->GetPixels(), bitmap->GetPixels() + 256 * 256, 0xFFFFFFFFu);
-        CTextureDescription description;
-        description.bitmap = bitmap;
-        ref_ptr<CHardwareTexture> texture;
-        CreateHardwareTexture(texture, description);
-        if (!texture || !vertices || !indices)
-            throw CException(CString("CGraphics_D3D8::TestD3D() : FAILED"));
-        vertices->Lock(0, 1024 * 24, true);
-        vertices->Unlock();
-        if (!indices->Lock())
-            throw CException(CString("CGraphics_D3D8::TestD3D() : FAILED"));
-        indices->Unlock();
-    }
-    catch (const std::exception& error)
-    {
-        log.WriteLine("%s", error.what());
-        ok = false;
-    }
-    log.WriteLine("TestD3D() : %s", ok ? "OK" : "FAILED");
-    log.EndSection();
-    return ok;
-}
+bool CGraphics_D3D8::TestD3D() { return RunSelfTest("CGraphics_D3D8::TestD3D()", "TestD3D()"); }
 
 void CGraphics_D3D8::ReleaseQuadIndexBuffer() { SafeRelease(m_quadIndexBuffer); }
 
@@ -580,7 +485,7 @@ void CGraphics_D3D8::Destroy()
 
 bool CGraphics_D3D8::gBeginScene()
 {
-    const int64_t entry = CD3D8EngineClock::Now();
+    const int64_t entry = CEngineClock::Now();
     HRESULT result = E_FAIL;
     if (m_device)
     {
@@ -601,8 +506,8 @@ bool CGraphics_D3D8::gBeginScene()
     {
         if (g_lostSince != 0)
         {
-            if (CD3D8EngineClock::IsRunning())
-                CD3D8EngineClock::MoveStart(CD3D8EngineClock::Now() - g_lostSince);
+            if (CEngineClock::IsRunning())
+                CEngineClock::MoveStart(CEngineClock::Now() - g_lostSince);
             g_lostSince = 0;
         }
         return true;
@@ -614,7 +519,7 @@ bool CGraphics_D3D8::gBeginScene()
 
 void CGraphics_D3D8::ResetDevice()
 {
-    const int64_t start = CD3D8EngineClock::Now();
+    const int64_t start = CEngineClock::Now();
     m_deviceObjects.ReleaseAll();
     ReleaseQuadIndexBuffer();
     if (!m_currentMode.fullscreen)
@@ -628,8 +533,8 @@ void CGraphics_D3D8::ResetDevice()
     if (FAILED(result))
         throw CException("CGraphics_D3D8::gBeginScene() : Reset(...) : FAILED : %s", ErrorName(result));
     RebuildAfterReset(true);
-    if (CD3D8EngineClock::IsRunning())
-        CD3D8EngineClock::MoveStart(CD3D8EngineClock::Now() - start);
+    if (CEngineClock::IsRunning())
+        CEngineClock::MoveStart(CEngineClock::Now() - start);
 }
 
 void CGraphics_D3D8::RebuildAfterReset(bool fromBeginScene)
@@ -658,7 +563,7 @@ bool CGraphics_D3D8::ChangeVideoMode(CVideoMode mode)
     CLog& log = CLog::Get();
     const bool wasWindowed = !m_currentMode.fullscreen;
     AdjustVideoMode(mode);
-    const int64_t start = CD3D8EngineClock::Now();
+    const int64_t start = CEngineClock::Now();
     m_deviceObjects.ReleaseAll();
     ReleaseQuadIndexBuffer();
 
@@ -688,8 +593,8 @@ bool CGraphics_D3D8::ChangeVideoMode(CVideoMode mode)
         UpdateCursor();
     m_fullscreenFlip = m_currentMode.fullscreen;
     RebuildAfterReset(false);
-    if (CD3D8EngineClock::IsRunning())
-        CD3D8EngineClock::MoveStart(CD3D8EngineClock::Now() - start);
+    if (CEngineClock::IsRunning())
+        CEngineClock::MoveStart(CEngineClock::Now() - start);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/graphics/DirtyRects.h"
+#include "engine/graphics/EngineClock.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RenderStateCache.h"
 #include "platform/d3d8/D3D8.h"
@@ -12,22 +13,6 @@
 namespace Engine::Graphics {
 
 class CGraphics_D3D8;
-
-// The engine clock as far as this driver needs it: a microsecond time, a running flag and
-// a start offset that the driver moves forward to leave out time spent lost or resetting.
-// It reads the platform's performance counter, so tests drive it with the platform's test
-// clock.
-class CD3D8EngineClock
-{
-public:
-    static int64_t Now();
-    static bool IsRunning();
-    static void SetRunning(bool running);
-    // Moving the start forward by d makes the clock read d less from then on.
-    static void MoveStart(int64_t delta);
-    static int64_t GetStartOffset();
-    static void ResetForTests();
-};
 
 class CHardwareTexture_D3D8 : public CHardwareTexture
 {
@@ -249,8 +234,6 @@ public:
     bool TestD3D();
     void ResizeQuadIndexBuffer();
     void SetDefaultStates();
-    // gSetViewport over the display size turned by the screen orientation.
-    void SetFullViewport();
 
     Platform::IDirect3DDevice8* GetD3DDevice() const { return m_device; }
     Platform::IDirect3D8* GetDirect3D() const { return m_d3d; }

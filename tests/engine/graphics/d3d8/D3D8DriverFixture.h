@@ -61,7 +61,8 @@ protected:
         Platform::D3D8Config config;
         config.backend = Backend();
         Platform::SetD3D8Config(config);
-        CD3D8EngineClock::ResetForTests();
+        CEngineClock::ResetForTests();
+        CGraphics_D3D8::ClearLostSince();
         m_app.desktopWidth = 1024;
         m_app.desktopHeight = 768;
         m_app.m_windowActive = 1;
@@ -76,7 +77,8 @@ protected:
         Platform::ClearAbsentLibraries();
         Platform::ShutdownWindowSystem();
         Platform::SetTestClock(nullptr);
-        CD3D8EngineClock::ResetForTests();
+        CEngineClock::ResetForTests();
+        CGraphics_D3D8::ClearLostSince();
         m_log.reset();
     }
 

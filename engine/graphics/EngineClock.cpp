@@ -1,0 +1,37 @@
+#include "engine/graphics/EngineClock.h"
+
+#include "platform/base/Time.h"
+
+namespace Engine::Graphics {
+
+namespace {
+
+int64_t g_clockStartOffset = 0;
+bool g_clockRunning = true;
+
+int64_t RawMicroseconds()
+{
+    int64_t count = 0;
+    int64_t frequency = 1;
+    Platform::QueryPerformanceCounter(&count);
+    Platform::QueryPerformanceFrequency(&frequency);
+    if (frequency <= 0)
+        frequency = 1;
+    return int64_t((__int128(count) * 1000000) / frequency);
+}
+
+} // namespace
+
+int64_t CEngineClock::Now() { return RawMicroseconds() - g_clockStartOffset; }
+bool CEngineClock::IsRunning() { return g_clockRunning; }
+void CEngineClock::SetRunning(bool running) { g_clockRunning = running; }
+void CEngineClock::MoveStart(int64_t delta) { g_clockStartOffset += delta; }
+int64_t CEngineClock::GetStartOffset() { return g_clockStartOffset; }
+
+void CEngineClock::ResetForTests()
+{
+    g_clockStartOffset = 0;
+    g_clockRunning = true;
+}
+
+} // namespace Engine::Graphics
