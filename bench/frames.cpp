@@ -1,6 +1,7 @@
-// Frames per second of the Direct3D 8 driver on the layer's OpenGL backend, beside the same
-// frames drawn through SDL_Renderer (its OpenGL backend, batching on) as the reference, in a
-// window as large as the virtual screen (ORV_BENCH_SCREEN, default 1024x768):
+// Frames per second of the Direct3D 8 driver (on the layer's OpenGL backend) and of the OpenGL
+// driver, each beside the same frames drawn through SDL_Renderer (its OpenGL backend, batching
+// on) as the reference, in a window as large as the virtual screen (ORV_BENCH_SCREEN, default
+// 1024x768):
 // - Frame.empty: clear and present;
 // - Frame.sprites: clear, N blended 64 x 64 sprites at fixed pseudo-random places (through the
 //   draw queue on the driver), present.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
+#include "engine/graphics/opengl/Graphics_OGL.h"
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/DrawQueue.h"
 #include "platform/d3d8/D3D8.h"
@@ -72,7 +74,7 @@ std::vector<uint32_t> SpritePixels()
     return pixels;
 }
 
-// ---- The Direct3D 8 driver ----
+// ---- The engine's drivers ----
 
 class CBenchApplication : public IGraphicsApplication
 {
@@ -97,19 +99,20 @@ public:
     }
 };
 
-class CD3D8Scene
+template <class TDriver>
+class CDriverScene
 {
 public:
     bool Create()
     {
         m_application.m_windowActive = 1;
         m_record.application = &m_application;
-        m_driver = std::make_unique<CGraphics_D3D8>(&m_record);
+        m_driver = std::make_unique<TDriver>(&m_record);
         CVideoMode mode;
         mode.width = g_screen.width;
         mode.height = g_screen.height;
         mode.colorBits = 32;
-        if (!m_driver->Init() || !m_driver->Create("Direct3D 8 driver", &mode))
+        if (!m_driver->Init() || !m_driver->Create("Engine driver", &mode))
             return false;
         SetUpDrawQueue(m_driver.get());
         ref_ptr<CBitmap> bitmap = new CBitmap;
@@ -130,7 +133,7 @@ public:
         return true;
     }
 
-    ~CD3D8Scene()
+    ~CDriverScene()
     {
         if (!m_driver)
             return;
@@ -168,7 +171,7 @@ public:
 private:
     CBenchApplication m_application;
     CWindowRecord m_record;
-    std::unique_ptr<CGraphics_D3D8> m_driver;
+    std::unique_ptr<TDriver> m_driver;
     std::unique_ptr<CAnimSpriteInstance> m_sprite;
 };
 
@@ -251,12 +254,15 @@ void RegisterFrames()
     auto add = [](const std::string& name, void (*run)(benchmark::State&, int), int sprites) {
         benchmark::RegisterBenchmark(name.c_str(), run, sprites)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
-    add("Frame.empty." + screen + "/D3D8", &RunFrames<CD3D8Scene>, 0);
+    add("Frame.empty." + screen + "/D3D8", &RunFrames<CDriverScene<CGraphics_D3D8>>, 0);
+    add("Frame.empty." + screen + "/OpenGL", &RunFrames<CDriverScene<CGraphics_OGL>>, 0);
     add("Frame.empty." + screen + "/reference", &RunFrames<CRendererScene>, 0);
     for (int sprites : {1000, 5000, 20000})
     {
-        add("Frame.sprites." + screen + "/D3D8/" + std::to_string(sprites), &RunFrames<CD3D8Scene>, sprites);
-        add("Frame.sprites." + screen + "/reference/" + std::to_string(sprites), &RunFrames<CRendererScene>, sprites);
+        const std::string count = std::to_string(sprites);
+        add("Frame.sprites." + screen + "/D3D8/" + count, &RunFrames<CDriverScene<CGraphics_D3D8>>, sprites);
+        add("Frame.sprites." + screen + "/OpenGL/" + count, &RunFrames<CDriverScene<CGraphics_OGL>>, sprites);
+        add("Frame.sprites." + screen + "/reference/" + count, &RunFrames<CRendererScene>, sprites);
     }
 }
 

@@ -8,8 +8,10 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/base/Exception.h"
 #include "engine/core/base/Referenced.h"
 #include "engine/core/geometry/Geometry.h"
+#include "engine/core/io/Log.h"
 #include "engine/core/text/String.h"
 #include "engine/graphics/DeviceObject.h"
 #include "engine/graphics/GraphicsTypes.h"
@@ -263,6 +265,10 @@ protected:
     // free video memory; no texture format, or none with alpha for the default pixel format.
     void CheckFreeVideoMemory() const;
     void CheckTextureFormats() const;
+    // Runs the checks inside the log section: the first CException they throw is written to
+    // the log as one line and fails the check.
+    template <class TChecks>
+    bool RunDriverCheck(const char* section, TChecks&& checks);
     // The self-test, inside the log section: through the driver's own operations, a dynamic
     // 1024-vertex buffer of the 2D format, a 16-bit index buffer of 1024 indices and a
     // 256 x 256 texture are made, both buffers locked and unlocked, and all dropped. Logs
@@ -290,5 +296,24 @@ protected:
     std::unique_ptr<CDirtyTracker> m_dirtyTracker;
     std::unique_ptr<IDeviceExtension> m_drawQueueStorage;
 };
+
+template <class TChecks>
+bool CGraphics::RunDriverCheck(const char* section, TChecks&& checks)
+{
+    CLog& log = CLog::Get();
+    log.BeginSection(section);
+    bool ok = true;
+    try
+    {
+        checks();
+    }
+    catch (const CException& error)
+    {
+        log.WriteLine("%s", error.what());
+        ok = false;
+    }
+    log.EndSection();
+    return ok;
+}
 
 } // namespace Engine::Graphics

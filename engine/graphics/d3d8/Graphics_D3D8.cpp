@@ -356,11 +356,7 @@ void CGraphics_D3D8::ProbeTextureFormats()
 
 bool CGraphics_D3D8::CheckDriver()
 {
-    CLog& log = CLog::Get();
-    log.BeginSection("CGraphics_D3D8::CheckDriver");
-    bool ok = true;
-    try
-    {
+    return RunDriverCheck("CGraphics_D3D8::CheckDriver", [this] {
         CheckFreeVideoMemory();
         D3DCAPS8 caps;
         if (m_device && SUCCEEDED(m_device->GetDeviceCaps(&caps)))
@@ -384,14 +380,7 @@ bool CGraphics_D3D8::CheckDriver()
                     throw CException(CString(check.message));
         }
         CheckTextureFormats();
-    }
-    catch (const CException& error)
-    {
-        log.WriteLine("%s", error.what());
-        ok = false;
-    }
-    log.EndSection();
-    return ok;
+    });
 }
 
 bool CGraphics_D3D8::TestD3D() { return RunSelfTest("CGraphics_D3D8::TestD3D()", "TestD3D()"); }

@@ -357,11 +357,7 @@ void CGraphics_OGL::SetInitialState()
 
 bool CGraphics_OGL::CheckDriver()
 {
-    CLog& log = CLog::Get();
-    log.BeginSection("CGraphics_OGL::CheckDriver");
-    bool ok = true;
-    try
-    {
+    return RunDriverCheck("CGraphics_OGL::CheckDriver", [this] {
         CheckFreeVideoMemory();
         CheckTextureFormats();
         // A version that does not start with two numbers is taken as good enough.
@@ -372,14 +368,7 @@ bool CGraphics_OGL::CheckDriver()
             (major < kRequiredMajor || (major == kRequiredMajor && minor < kRequiredMinor)))
             throw CException("Unsupported driver version (Found : %s, Required : %d.%d)", version, kRequiredMajor,
                              kRequiredMinor);
-    }
-    catch (const CException& error)
-    {
-        log.WriteLine("%s", error.what());
-        ok = false;
-    }
-    log.EndSection();
-    return ok;
+    });
 }
 
 bool CGraphics_OGL::TestGL() { return RunSelfTest("CGraphics_OGL::TestGL()", "TestOGL()"); }

@@ -342,6 +342,8 @@ private:
     void EnableTexturing(bool on); // on the active unit
     void BindStageTexture(int32_t stage, SGLTexture& texture);
     void DisableStage(int32_t stage);
+    // A parameter of the texture bound to the active unit.
+    void SetUnitParameter(GLenum parameter, GLint value);
     void LoadModelView();
     void LoadProjection(const Geometry::CMatrix44& matrix);
     void BuildProjection(const Geometry::CMatrix44& box, bool centred, float width, float height);

@@ -1,5 +1,6 @@
 // State, matrix, texture, frame and draw operations of the OpenGL driver.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/base/Exception.h"
@@ -443,6 +444,14 @@ void CGraphics_OGL::SetTextureParameter(SGLTexture& texture, GLenum parameter, G
         *held = value;
 }
 
+void CGraphics_OGL::SetUnitParameter(GLenum parameter, GLint value)
+{
+    if (SGLTexture* bound = m_units[m_activeUnit].bound)
+        SetTextureParameter(*bound, parameter, value);
+    else
+        glTexParameteri(GL_TEXTURE_2D, parameter, value); // texture 0: nothing to shadow
+}
+
 void CGraphics_OGL::ForgetTexture(const SGLTexture& texture)
 {
     for (SUnitShadow& unit : m_units)
@@ -514,15 +523,8 @@ void CGraphics_OGL::SetTextureWrap(int32_t stage, int32_t addressU, int32_t addr
     if (!IsStage(stage))
         return;
     SelectUnit(stage);
-    SUnitShadow& unit = m_units[m_activeUnit];
-    if (unit.bound)
-    {
-        SetTextureParameter(*unit.bound, GL_TEXTURE_WRAP_S, GLint(OGLAddressMode(addressU)));
-        SetTextureParameter(*unit.bound, GL_TEXTURE_WRAP_T, GLint(OGLAddressMode(addressV)));
-        return;
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(OGLAddressMode(addressU)));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(OGLAddressMode(addressV)));
+    SetUnitParameter(GL_TEXTURE_WRAP_S, GLint(OGLAddressMode(addressU)));
+    SetUnitParameter(GL_TEXTURE_WRAP_T, GLint(OGLAddressMode(addressV)));
 }
 
 void CGraphics_OGL::SetTextureFilter(int32_t stage, int32_t minFilter, int32_t magFilter, int32_t mipFilter, uint32_t)
@@ -533,15 +535,8 @@ void CGraphics_OGL::SetTextureFilter(int32_t stage, int32_t minFilter, int32_t m
     GLint glMin = GL_NEAREST;
     GLint glMag = GL_NEAREST;
     OGLTextureFilters(minFilter, magFilter, mipFilter, glMin, glMag);
-    SUnitShadow& unit = m_units[m_activeUnit];
-    if (unit.bound)
-    {
-        SetTextureParameter(*unit.bound, GL_TEXTURE_MIN_FILTER, glMin);
-        SetTextureParameter(*unit.bound, GL_TEXTURE_MAG_FILTER, glMag);
-        return;
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glMin);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glMag);
+    SetUnitParameter(GL_TEXTURE_MIN_FILTER, glMin);
+    SetUnitParameter(GL_TEXTURE_MAG_FILTER, glMag);
 }
 
 void CGraphics_OGL::SetTexCoordGen(int32_t stage, int32_t mode)
@@ -787,24 +782,11 @@ void CGraphics_OGL::SetVertexArrays(uint32_t format, const uint8_t* data, int32_
 
 namespace {
 
-// Bytes of one vertex as this driver reads it (one coordinate set per unit flag).
+// Bytes of one vertex as this driver reads it: one coordinate set for each set flag.
 int32_t ReadVertexBytes(uint32_t format)
 {
-    int32_t bytes = 0;
-    if (format & VERTEX_POSITION)
-        bytes += 12;
-    if (format & VERTEX_RHW)
-        bytes += 4;
-    if (format & VERTEX_NORMAL)
-        bytes += 12;
-    if (format & VERTEX_DIFFUSE)
-        bytes += 4;
-    if (format & VERTEX_SPECULAR)
-        bytes += 4;
-    for (uint32_t flag = VERTEX_TEX1; flag <= VERTEX_TEX4; flag <<= 1)
-        if (format & flag)
-            bytes += 8;
-    return bytes;
+    const uint32_t sets = format & (VERTEX_TEX1 | VERTEX_TEX2 | VERTEX_TEX3 | VERTEX_TEX4);
+    return GetVertexSize(format & ~sets) + 8 * std::popcount(sets);
 }
 
 // The largest index of a run; false when one reaches past the vertices.

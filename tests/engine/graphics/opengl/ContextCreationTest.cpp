@@ -134,15 +134,9 @@ TEST_F(ContextCreation, TextureFormatTableInOrder)
 
 TEST_F(ContextCreation, WithoutS3tcNoDxtFormatIsOffered)
 {
-    // The context's own extensions, less S3TC.
     ASSERT_TRUE(CreateDriver(WindowedMode()));
-    std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    WithoutExtension("GL_EXT_texture_compression_s3tc");
     DestroyDriver();
-    for (size_t at = extensions.find("GL_EXT_texture_compression_s3tc"); at != std::string::npos;
-         at = extensions.find("GL_EXT_texture_compression_s3tc"))
-        extensions.erase(at, std::strlen("GL_EXT_texture_compression_s3tc"));
-    Wgl::SetTestGLString(GL_EXTENSIONS, extensions.c_str());
-
     ASSERT_TRUE(CreateDriver(WindowedMode()));
     EXPECT_FALSE(m_driver->HasCompressedTextures());
     const auto& formats = m_driver->GetTextureFormats();

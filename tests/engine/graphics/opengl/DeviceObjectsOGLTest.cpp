@@ -39,12 +39,8 @@ protected:
     {
         if (!CreateDriver(WindowedMode()))
             return false;
-        std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        WithoutExtension("GL_EXT_framebuffer_object");
         DestroyDriver();
-        for (size_t at = extensions.find("GL_EXT_framebuffer_object"); at != std::string::npos;
-             at = extensions.find("GL_EXT_framebuffer_object"))
-            extensions.erase(at, std::strlen("GL_EXT_framebuffer_object"));
-        Wgl::SetTestGLString(GL_EXTENSIONS, extensions.c_str());
         return CreateDriver(WindowedMode()) && !m_driver->HasFramebufferObjects();
     }
 
@@ -132,7 +128,7 @@ TEST_F(DeviceObjectsOGL, PicturesGoUpInTheFormatChosenForTheMode)
 TEST_F(DeviceObjectsOGL, MipmappedTexturesGetAChainFromGlu)
 {
     ASSERT_TRUE(CreateDriver(WindowedMode()));
-    ref_ptr<CHardwareTexture> texture = MakeTexture(MakeBitmap(64, 32, 0xFF00FF00u), true);
+    ref_ptr<CHardwareTexture> texture = MakeTexture(MakeBitmap(64, 32, 0xFF00FF00u), false, true);
     SGLTexture& gl = GL(texture)->GetGLTexture();
     EXPECT_TRUE(GL(texture)->IsMipmapped());
     EXPECT_EQ(Parameter(gl, GL_TEXTURE_MIN_FILTER), GL_NEAREST_MIPMAP_NEAREST);

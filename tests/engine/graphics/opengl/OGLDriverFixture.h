@@ -17,7 +17,7 @@
 #include "platform/win32/DisplayModes.h"
 #include "platform/win32/Library.h"
 #include "platform/win32/Window.h"
-#include "tests/engine/graphics/RecordingGraphics.h"
+#include "tests/engine/graphics/DriverFixture.h"
 #include "tests/support/KeepGLLoaded.h"
 #include "tests/support/SceneDrawing.h"
 
@@ -26,7 +26,6 @@ namespace OGLDriverTest {
 using namespace Engine;
 using namespace Engine::Graphics;
 using GraphicsTest::CLogCapture;
-using GraphicsTest::CTestApplication;
 
 inline CVideoMode WindowedMode(int32_t width = 128, int32_t height = 96)
 {
@@ -66,7 +65,7 @@ inline TestSupport::SImage ReadGLBackBuffer(int32_t width, int32_t height)
     return image;
 }
 
-class OGLDriverFixture : public ::testing::Test
+class OGLDriverFixture : public GraphicsTest::CDriverFixture<CGraphics_OGL>
 {
 protected:
     void SetUp() override
@@ -98,51 +97,6 @@ protected:
         m_log.reset();
     }
 
-    // Makes the driver and creates it in a mode; true when Create succeeded.
-    bool CreateDriver(const CVideoMode& mode, bool check = false, int32_t minFree = -1)
-    {
-        m_driver = std::make_unique<CGraphics_OGL>(&m_record);
-        m_app.device = m_driver.get();
-        m_driver->m_driverCheck = check ? 1 : 0;
-        m_driver->m_minFreeVideoMemory = minFree;
-        m_driver->m_videoMemory = &m_memory;
-        if (!m_driver->Init())
-            return false;
-        return m_driver->Create("Orvanta test", &mode);
-    }
-
-    void DestroyDriver()
-    {
-        if (!m_driver)
-            return;
-        m_driver->Destroy();
-        m_driver->Done();
-        m_driver.reset();
-        m_app.device = nullptr;
-        m_record.window = 0;
-    }
-
-    ref_ptr<CBitmap> MakeBitmap(int32_t width, int32_t height, uint32_t color)
-    {
-        ref_ptr<CBitmap> bitmap = new CBitmap;
-        bitmap->Create(width, height);
-        std::fill(bitmap->GetPixels(), bitmap->GetPixels() + size_t(width) * size_t(height), color);
-        return bitmap;
-    }
-
-    // Keeps the bitmap's pixels unless asked.
-    ref_ptr<CHardwareTexture> MakeTexture(const ref_ptr<CBitmap>& bitmap, bool mipmap = false,
-                                          bool releasePixels = false)
-    {
-        CTextureDescription description;
-        description.bitmap = bitmap;
-        description.mipmap = mipmap ? 1 : 0;
-        description.releasePixels = releasePixels ? 1 : 0;
-        ref_ptr<CHardwareTexture> texture;
-        m_driver->CreateHardwareTexture(texture, description);
-        return texture;
-    }
-
     // The level-0 pixels of an OpenGL texture as 32-bit words with red in the low byte.
     std::vector<uint32_t> TexturePixels(SGLTexture& texture, int32_t width, int32_t height)
     {
@@ -153,11 +107,13 @@ protected:
         return pixels;
     }
 
-    // A fresh log capture (the old one closes the log when it goes, so it goes first).
-    void RestartLog()
+    // The context's own extension string less one extension, for the next driver made.
+    void WithoutExtension(const char* name)
     {
-        m_log.reset();
-        m_log = std::make_unique<CLogCapture>();
+        std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        for (size_t at = extensions.find(name); at != std::string::npos; at = extensions.find(name))
+            extensions.erase(at, std::string(name).size());
+        Platform::Wgl::SetTestGLString(GL_EXTENSIONS, extensions.c_str());
     }
 
     TestSupport::SImage BackBuffer()
@@ -165,12 +121,6 @@ protected:
         const SSize size = m_driver->GetBackBufferSize();
         return ReadGLBackBuffer(size.width, size.height);
     }
-
-    std::unique_ptr<CLogCapture> m_log;
-    CTestApplication m_app;
-    CWindowRecord m_record;
-    CVideoMemoryInfo m_memory;
-    std::unique_ptr<CGraphics_OGL> m_driver;
 };
 
 } // namespace OGLDriverTest
