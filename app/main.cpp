@@ -1,7 +1,7 @@
 // The program's entry point. Until the game's own application class exists, the program
 // runs the engine's standard game application with the game's file names: it opens the
-// window at the configured mode, runs the main loop, presents a cleared frame each tick and
-// quits when the window is closed.
+// window at the configured mode, reads the sound description at the game's start, runs the
+// main loop, presents a cleared frame each tick and quits when the window is closed.
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 #include "engine/graphics/opengl/Graphics_OGL.h"
+#include "engine/sound/SampleBank.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/dinput/DInput.h"
@@ -36,11 +37,26 @@ public:
     Engine::CString GetPakFileName() const override { return "Orvanta.pak"; }
     Engine::CString GetLocaleFileName() const override { return "Locale.xml"; }
 
+    // The game's start, once every engine part is up: the music tick goes onto the sound
+    // device, then the sound description is read (a bad one ends the start).
+    void Init() override
+    {
+        m_sampleBank.AttachToDevice();
+        m_sampleBank.LoadFromFile();
+        m_sampleBank.SetSourceFileName(Engine::Sound::CSampleBank::kFileName);
+    }
+
+    void OnShutdown() override { m_sampleBank.Unload(); }
+
     void Render() override
     {
         if (m_graphics)
             m_graphics->gClear(Engine::Graphics::CLEAR_COLOR);
     }
+
+private:
+    // The catalogue of the game's effects and music, with the music state.
+    Engine::Sound::CSampleBank m_sampleBank;
 };
 
 // Libraries named in the list (separated by commas) load as if the system lacked them, so that
@@ -85,9 +101,14 @@ int main(int argc, char** argv)
     MarkAbsentLibraries(std::getenv("ORV_ABSENT_LIBRARIES"));
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_OPENGL, &Engine::Graphics::CreateGraphics_OGL);
-    // Without a display the window system stays stopped; the driver then fails to start and
-    // the application reports it.
-    bool windows = Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl);
+    // Without a display there is nothing to run on: the program ends at once, saying so,
+    // instead of running invisibly.
+    if (!Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl))
+    {
+        Platform::MessageBox(0, Platform::GetWindowSystemError(), "Application Error",
+                             Platform::MB_OK | Platform::MB_ICONERROR);
+        return -1;
+    }
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
@@ -98,7 +119,6 @@ int main(int argc, char** argv)
     }
     int exitCode = Engine::RunApplication(new COrvantaApplication, commandLine.c_str());
 
-    if (windows)
-        Platform::ShutdownWindowSystem();
+    Platform::ShutdownWindowSystem();
     return exitCode;
 }

@@ -12,6 +12,21 @@ if(ORV_SANITIZE)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+if(ORV_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "The fuzz configuration needs clang (scripts/fuzz.sh sets it up)")
+    endif()
+    # Libraries get the fuzzer's coverage instrumentation without its main; each target
+    # links the fuzzer itself (fuzz/CMakeLists.txt).
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
+    # Warnings of clang that gcc, which builds the project with -Werror, does not have: the
+    # class-descriptor macro declares its accessor virtual without `override` in classes
+    # whose other members say it; fields kept for the record's shape are not read yet.
+    add_compile_options(-Wno-inconsistent-missing-override -Wno-unused-private-field)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

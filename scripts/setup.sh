@@ -5,8 +5,10 @@ ORV_PACKAGES=(
     libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
     libpng-dev libjpeg-dev libopenjp2-7-dev zlib1g-dev libexpat1-dev
     libogg-dev libvorbis-dev libsquish-dev
+    unicode-data
     xvfb xauth
     python3
+    clang-14 libclang-rt-14-dev
 )
 
 orv_install_packages() {

@@ -237,6 +237,9 @@ public:
 
     // Run state.
     CString m_errorText;
+    // Why the game's data archive could not be mounted (empty when it was): the fatal error
+    // shown to the user names it, since what fails later ("Can't open 'Locale.xml'...") does not.
+    CString m_dataArchiveError;
     int32_t m_exitCode = 0;
     uint32_t m_startedParts = 0;
     int32_t m_cursorVisible = -1;

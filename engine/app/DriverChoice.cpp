@@ -7,6 +7,7 @@
 #include "engine/core/io/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"
+#include "engine/render2d/LineBatcher.h"
 
 namespace Engine {
 
@@ -75,12 +76,17 @@ uint32_t CApplication::InitGraphicsDriver(const SGraphicsDriverEntry* driver, co
     if (!started)
         throw CException("Unable to init Graphics driver");
 
-    // The particle library (1) and the line batcher (4) are set up here once they exist.
+    // The particle library (1) is set up here once it exists.
     uint32_t result = 0;
     if (parts & 2)
     {
         Graphics::SetUpDrawQueue(m_graphics);
         result |= 2;
+    }
+    if (parts & 4)
+    {
+        Graphics::SetUpLineBatcher(m_graphics);
+        result |= 4;
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/io/AbstractFile.h"
+#include "engine/core/io/Log.h"
 #include "engine/core/io/XML.h"
 #include "engine/core/text/TextScan.h"
 #include "platform/base/SystemInfo.h"
@@ -94,6 +95,8 @@ void ReadSettingsXml(std::FILE* file, ISettingsHost& host, CSettingsRecord& reco
                 break;
             }
         }
+        if (record.driver < 0 && !driver.IsEmpty())
+            CLog::Get().WriteLine("Settings.xml : graphics driver '%s' is unknown, every driver is tried", driver.c_str());
         SetFlagFromOnOff("fullscreen_topmost", *graphics, record.fullscreenTopmost);
         SetFlagFromOnOff("fullscreen", *graphics, record.fullscreen);
         SetFlagFromOnOff("vsynch", *graphics, record.vsynch);
@@ -112,8 +115,13 @@ void ReadSettingsXml(std::FILE* file, ISettingsHost& host, CSettingsRecord& reco
         for (const auto& number : numbers) {
             int at = 0;
             int value = 0;
-            if (ParseInt(at, attributes.GetValue(number.name), value))
+            const CString text = attributes.GetValue(number.name);
+            const EScanResult result = ParseIntChecked(at, text, value);
+            if (result == EScanResult::Ok)
                 *number.field = value;
+            else if (result == EScanResult::OutOfRange)
+                CLog::Get().WriteLine("Settings.xml : %s '%s' is out of range, the default is kept", number.name,
+                                      text.c_str());
         }
     }
 

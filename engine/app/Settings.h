@@ -52,7 +52,9 @@ protected:
 };
 
 // Reads an open settings file into the record and calls the host's ReadSettingsRoot; closes
-// the file. A file that is not well-formed or has no root element changes nothing.
+// the file. A file that is not well-formed (one cut short included) or has no root element
+// changes nothing. A number beyond the 32-bit range and a driver name that names no driver
+// are refused with a log line; the application checks the meaning of the values it applies.
 void ReadSettingsXml(std::FILE* file, ISettingsHost& host, CSettingsRecord& record);
 // Opens the file for reading in text mode and reads it; false (nothing changed) when it
 // cannot be opened.

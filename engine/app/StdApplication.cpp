@@ -1,5 +1,6 @@
 #include "engine/app/StdApplication.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <strings.h>
 
@@ -16,6 +17,7 @@
 #include "engine/graphics/DirectXLoader.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"
+#include "engine/render2d/LineBatcher.h"
 #include "engine/sound/SoundDriver_DSound.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem.h"
@@ -156,13 +158,62 @@ void CStdApplication::FatalError()
         if (CCrashReporter::IsInUse())
             CCrashReporter::ReportException();
         else
-            Platform::MessageBox(0, m_errorText.c_str(), "Application Error", Platform::MB_OK | Platform::MB_ICONERROR);
+            Platform::MessageBox(0, GetFatalErrorText().c_str(), "Application Error",
+                                 Platform::MB_OK | Platform::MB_ICONERROR);
     }
     else
     {
         return;
     }
     g_terminate(-1);
+}
+
+CString CStdApplication::GetFatalErrorText() const
+{
+    CString text = m_errorText;
+    if (!m_dataArchiveError.IsEmpty())
+        text = text + "\n\n" + m_dataArchiveError;
+    if (!m_logPath.IsEmpty() && !CLog::Get().IsDisabled())
+        text = text + "\n\nThe log is in '" + m_logPath + "'.";
+    return text;
+}
+
+namespace {
+
+// The values of "Settings.xml" that the application applies, each refused with a log line
+// (the default then stands) when it makes no sense.
+bool AcceptedPositive(const char* name, int32_t value, int32_t largest)
+{
+    if (value == -1)
+        return false;
+    if (value > 0 && value <= largest)
+        return true;
+    CLog::Get().WriteLine("Settings.xml : %s %d is out of range (1 to %d), the default is kept", name, value, largest);
+    return false;
+}
+
+} // namespace
+
+void CStdApplication::ApplySettings(const CSettingsRecord& record)
+{
+    // A step of at least one microsecond: the tick divides by it.
+    if (AcceptedPositive("min_fps", record.minFps, 1000000))
+        m_minFps = record.minFps;
+    if (AcceptedPositive("max_fps", record.maxFps, 1000000))
+    {
+        if (record.maxFps >= m_minFps)
+            m_maxFps = record.maxFps;
+        else
+            CLog::Get().WriteLine("Settings.xml : max_fps %d is below min_fps %d, the default is kept", record.maxFps,
+                                  m_minFps);
+    }
+    const bool width = AcceptedPositive("window_width", record.windowWidth, 32767);
+    const bool height = AcceptedPositive("window_height", record.windowHeight, 32767);
+    if (width && height)
+    {
+        m_windowWidth = record.windowWidth;
+        m_windowHeight = record.windowHeight;
+    }
 }
 
 bool CStdApplication::Create()
@@ -189,19 +240,12 @@ bool CStdApplication::Create()
     {
         files.SetFoldersEnabled(false);
         CString pak = GetPakFileName();
-        if (!pak.IsEmpty())
-            files.AddPak(pak.c_str());
+        if (!pak.IsEmpty() && !files.AddPak(pak.c_str()))
+            m_dataArchiveError = FormatString("The data archive '%s' could not be opened: %s", pak.c_str(),
+                                              files.GetLastPakError().c_str());
     }
 
-    if (record.minFps > 0)
-        m_minFps = record.minFps;
-    if (record.maxFps > 0)
-        m_maxFps = record.maxFps;
-    if (record.windowWidth > 0 && record.windowHeight > 0)
-    {
-        m_windowWidth = record.windowWidth;
-        m_windowHeight = record.windowHeight;
-    }
+    ApplySettings(record);
 
     InitLocale();
     LogApplicationInfo(m_title);
@@ -224,7 +268,12 @@ bool CStdApplication::Create()
     if (record.vsynch != -1)
         request.vsync = record.vsynch > 0;
 
-    if (record.timerMultiplier != timer.GetMultiplier())
+    // A clock that stands still or runs backwards (0, negative) or a multiplier without a
+    // value (400 digits read as infinity) would leave the game frozen or its clock broken.
+    if (!(std::isfinite(record.timerMultiplier) && record.timerMultiplier > 0.0))
+        log.WriteLine("Settings.xml : timer_multiplier %g is refused (it must be a number above 0), %g is kept",
+                      record.timerMultiplier, timer.GetMultiplier());
+    else if (record.timerMultiplier != timer.GetMultiplier())
         timer.SetMultiplier(record.timerMultiplier);
 
     if (record.sceneCodeGen != 0)
@@ -440,9 +489,12 @@ void CStdApplication::DestroyParts(bool callShutdownHook)
         m_internetStarted = false;
     }
 
-    // The particle-file manager and the line batcher are torn down here once they exist.
+    // The particle-file manager is torn down here once it exists.
     if (m_graphics)
+    {
         Graphics::TearDownDrawQueue(m_graphics);
+        Graphics::TearDownLineBatcher(m_graphics);
+    }
 
     // The samples go with the registry while their device still lives.
     Sound::CSoundSystem& sound = Sound::GetSoundSystem();
@@ -545,12 +597,11 @@ void CStdApplication::InitLocale()
 {
     LoadConfig();
     CString fileName = GetLocaleFileName();
-    if (!fileName.IsEmpty())
-        m_localeManager->Load(fileName.c_str());
-
-    // Without any locale there is nothing to make active (not even "EN").
-    if (m_localeManager->GetLocaleCount() == 0)
+    if (fileName.IsEmpty())
         return;
+    m_localeManager->Load(fileName.c_str());
+    // A locale file without locales ends the start-up here: not even "EN" can be made active
+    // ("CLocaleManager::SetActiveLocale(...) : FAILED : Can't find 'EN' locale").
     CString code = m_localeManager->ChooseActiveLocale(m_activeLocale);
     m_activeLocale = code;
 
@@ -559,8 +610,9 @@ void CStdApplication::InitLocale()
         if (!m_debugMode)
         {
             CString pak = GetPakFileName();
+            // The active locale's archive overrides files of the same name: searched first.
             if (!pak.IsEmpty())
-                CFileManager::Get().AddPak(LocalizedPakName(pak, code).c_str());
+                CFileManager::Get().AddPak(LocalizedPakName(pak, code).c_str(), 0);
         }
         else
         {

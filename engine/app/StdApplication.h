@@ -38,15 +38,14 @@ constexpr uint32_t kStartableParts = ~uint32_t(PART_CONTROLS | PART_CONTROLS_BUI
 // The output rate the sound device is started at.
 constexpr int32_t kSoundOutputRate = 44100;
 // The graphics parts the driver start sets up: 1 the particle library, 2 the draw queue,
-// 4 the line batcher. Only the draw queue exists yet; the particle kit and the line
-// batcher join with their subsystems.
+// 4 the line batcher. The particle kit joins with its subsystem.
 enum : uint32_t
 {
     GRAPHICS_PART_PARTICLES = 0x1,
     GRAPHICS_PART_DRAW_QUEUE = 0x2,
     GRAPHICS_PART_LINE_BATCHER = 0x4,
 };
-constexpr uint32_t kGraphicsParts = GRAPHICS_PART_DRAW_QUEUE;
+constexpr uint32_t kGraphicsParts = GRAPHICS_PART_DRAW_QUEUE | GRAPHICS_PART_LINE_BATCHER;
 
 class CStdApplication : public CApplication
 {
@@ -62,6 +61,9 @@ public:
     bool SafeCall(const std::function<void()>& operation);
     // Reports a pending error and ends the process with -1; returns when nothing is pending.
     void FatalError();
+    // What the user is shown for the pending error: its text, the data archive's error when
+    // the archive could not be mounted, and where the log is.
+    CString GetFatalErrorText() const;
 
     bool Create() override;
     void RunLoop() override { MessageLoop(); }
@@ -77,6 +79,10 @@ public:
     void SaveConfig();
     void ReleaseConfig() override;
     void InitLocale() override;
+    // Applies the frame rates and the window size of "Settings.xml"; values without meaning
+    // (not above 0, a step shorter than a microsecond, a frame cap below the update rate, a
+    // window side above 32767) are refused with a log line and the defaults stand.
+    void ApplySettings(const CSettingsRecord& record);
     void ApplyVolumes() override;
     void GetVideoModeRequest(Graphics::CVideoMode& request) override;
     void ReadSettingsRoot(CSettingsRecord& record, const CXMLNode& root) override;

@@ -1,8 +1,37 @@
 #include "engine/app/Timer.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "platform/base/Time.h"
 
 namespace Engine {
+
+namespace {
+
+// A scaled time as whole microseconds, held within the 64-bit range: converting a double
+// beyond it would be undefined.
+int64_t BoundedMicroseconds(double value)
+{
+    constexpr double kLimit = 9.2e18; // just inside the int64 range
+    if (std::isnan(value))
+        return 0;
+    if (value >= kLimit)
+        return INT64_MAX;
+    if (value <= -kLimit)
+        return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
+
+int64_t BoundedDifference(int64_t a, int64_t b)
+{
+    int64_t result;
+    if (__builtin_sub_overflow(a, b, &result))
+        return b < 0 ? INT64_MAX : INT64_MIN;
+    return result;
+}
+
+} // namespace
 
 CTimer& CTimer::Instance()
 {
@@ -16,8 +45,8 @@ int64_t CTimer::GetTime() const
     if (m_running)
         raw = int64_t(uint64_t(Platform::timeGetTime()) * 1000u);
     if (m_multiplier != 1.0)
-        raw = int64_t(double(raw) * m_multiplier);
-    return raw - m_startOffset;
+        raw = BoundedMicroseconds(double(raw) * m_multiplier);
+    return BoundedDifference(raw, m_startOffset);
 }
 
 void CTimer::Start()
@@ -43,7 +72,7 @@ void CTimer::SetMultiplier(double multiplier)
     // reads about 0) does not make the reading jump. A clock stopped by a multiplier of 0
     // has no scale to undo: it starts again from its raw reading.
     if (m_multiplier != 0.0)
-        m_startOffset = int64_t(double(m_startOffset) / m_multiplier * multiplier);
+        m_startOffset = BoundedMicroseconds(double(m_startOffset) / m_multiplier * multiplier);
     m_multiplier = multiplier;
 }
 

@@ -23,7 +23,9 @@ public:
     void Stop();
     bool IsRunning() const { return m_running; }
 
-    // Changes the multiplier so that the current time keeps its value.
+    // Changes the multiplier so that the current time keeps its value. The scaled readings
+    // are held within the 64-bit range whatever the multiplier (the application refuses
+    // multipliers that are not finite numbers above 0 before they get here).
     void SetMultiplier(double multiplier);
     double GetMultiplier() const { return m_multiplier; }
 

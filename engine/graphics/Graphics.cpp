@@ -52,6 +52,7 @@ CGraphics::~CGraphics()
         Platform::SetWindowUserData(m_windowRecord->window, nullptr);
     // The device objects that the device's own parts hold go before the list ends.
     m_drawQueueStorage.reset();
+    m_lineBatcherStorage.reset();
     m_renderStates.ReleaseDeviceObjects();
     m_mapFileManager.Reset();
     m_textureManager.Reset();

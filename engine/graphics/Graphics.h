@@ -57,7 +57,7 @@ enum ECursorKind : int32_t
 class CDirtyTracker;
 
 // A part of the device that a library above this one keeps on it (the 2D layer's draw-queue
-// storage). The device owns it and destroys it before its own parts.
+// storage and line store). The device owns it and destroys it before its own parts.
 class IDeviceExtension
 {
 public:
@@ -196,6 +196,13 @@ public:
     // null until the layer sets the queue up. Setting another one destroys the one held.
     IDeviceExtension* GetDrawQueueStorage() const { return m_drawQueueStorage.get(); }
     void SetDrawQueueStorage(std::unique_ptr<IDeviceExtension> storage) { m_drawQueueStorage = std::move(storage); }
+    // ---- The line batcher's storage ----
+    // Likewise set and read by the 2D layer only (engine/render2d/LineBatcher.h).
+    IDeviceExtension* GetLineBatcherStorage() const { return m_lineBatcherStorage.get(); }
+    void SetLineBatcherStorage(std::unique_ptr<IDeviceExtension> storage)
+    {
+        m_lineBatcherStorage = std::move(storage);
+    }
 
     // ---- Video modes and texture formats ----
     void EnumVideoModes();
@@ -295,6 +302,7 @@ protected:
     CVideoModeEntry m_desktopMode;
     std::unique_ptr<CDirtyTracker> m_dirtyTracker;
     std::unique_ptr<IDeviceExtension> m_drawQueueStorage;
+    std::unique_ptr<IDeviceExtension> m_lineBatcherStorage;
 };
 
 template <class TChecks>

@@ -3,20 +3,41 @@
 #include <cstring>
 #include <new>
 
+#include "engine/image/ImageDecoder.h"
+#include "engine/image/ImageStream.h"
+
 namespace Engine::Graphics {
 
 namespace {
 
-constexpr uint64_t kMaxPixels = uint64_t(1) << 30;
-
+// Words of a bitmap or resampling image; a size beyond the limit is the allocator's failure.
 uint32_t* AllocatePixels(int32_t width, int32_t height)
 {
-    if (width < 0 || height < 0 || uint64_t(width) * uint64_t(height) >= kMaxPixels)
+    if (!IsImageSizeAllowed(width, height))
         throw std::bad_alloc();
-    return new uint32_t[size_t(width) * size_t(height)];
+    uint8_t* pixels = AllocatePixelBuffer(size_t(width) * size_t(height) * 4);
+    if (!pixels)
+        throw std::bad_alloc();
+    return reinterpret_cast<uint32_t*>(pixels);
 }
 
 } // namespace
+
+bool IsImageSizeAllowed(int64_t width, int64_t height)
+{
+    return width >= 0 && height >= 0 && (width == 0 || height <= kMaxImagePixels / width);
+}
+
+uint8_t* AllocatePixelBuffer(size_t bytes)
+{
+    // Raw storage: pixels of any size are made in it as they are written.
+    return static_cast<uint8_t*>(::operator new[](bytes, std::nothrow));
+}
+
+void FreePixelBuffer(void* pixels)
+{
+    ::operator delete[](pixels);
+}
 
 void CImageData::Init()
 {
@@ -30,7 +51,7 @@ void CImageData::Init()
 void CImageData::Release()
 {
     if (!borrowed)
-        delete[] pixels;
+        FreePixelBuffer(pixels);
     pixels = nullptr;
 }
 
@@ -41,21 +62,55 @@ void CImageData::Clear()
     height = 0;
 }
 
-CBitmap::~CBitmap() { delete[] m_pixels; }
+void CImageData::Assign(uint8_t* newPixels, int32_t newWidth, int32_t newHeight, const CPixelFormat& newFormat)
+{
+    Release();
+    pixels = newPixels;
+    borrowed = 0;
+    width = newWidth;
+    height = newHeight;
+    format = newFormat;
+}
+
+bool CImageData::HoldsDefaultPixels() const
+{
+    return pixels && width > 0 && height > 0 && format == DefaultPixelFormat && IsImageSizeAllowed(width, height);
+}
+
+CBitmap::~CBitmap() { FreePixelBuffer(m_pixels); }
 
 bool CBitmap::Create(int32_t width, int32_t height)
 {
     uint32_t* pixels = AllocatePixels(width, height);
-    delete[] m_pixels;
+    FreePixelBuffer(m_pixels);
     m_pixels = pixels;
     m_width = width;
     m_height = height;
     return true;
 }
 
+bool CBitmap::LoadFromStream(CAbstractFile& file)
+{
+    CImageEngineFileStream stream(&file);
+    CImageData image;
+    image.Init();
+    if (!DecodeImage(image, stream, false, false, false))
+    {
+        image.Release();
+        return false;
+    }
+    // A borrowed buffer never comes out of a reader; a bitmap owns its pixels.
+    FreePixelBuffer(m_pixels);
+    m_pixels = reinterpret_cast<uint32_t*>(image.pixels);
+    m_width = image.width;
+    m_height = image.height;
+    m_format = image.format;
+    return true;
+}
+
 void CBitmap::FreePixels()
 {
-    delete[] m_pixels;
+    FreePixelBuffer(m_pixels);
     m_pixels = nullptr;
 }
 
@@ -72,7 +127,7 @@ void CBitmap::SwapRedBlue()
 
 CBitmapHeader::CBitmapHeader() { InitFloatTable(); }
 
-CBitmapHeader::~CBitmapHeader() { delete[] pixels; }
+CBitmapHeader::~CBitmapHeader() { FreePixelBuffer(pixels); }
 
 void CBitmapHeader::InitFloatTable()
 {
@@ -85,7 +140,7 @@ void CBitmapHeader::Reallocate(int32_t newWidth, int32_t newHeight)
     if (pixels && newWidth == width && newHeight == height)
         return;
     uint32_t* fresh = AllocatePixels(newWidth, newHeight);
-    delete[] pixels;
+    FreePixelBuffer(pixels);
     pixels = fresh;
     width = newWidth;
     height = newHeight;
@@ -101,7 +156,7 @@ void CBitmapHeader::CopyFrom(const CBitmapHeader& other)
         copy = AllocatePixels(other.width, other.height);
         std::memcpy(copy, other.pixels, size_t(other.width) * size_t(other.height) * 4);
     }
-    delete[] pixels;
+    FreePixelBuffer(pixels);
     pixels = copy;
     width = other.width;
     height = other.height;

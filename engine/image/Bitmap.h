@@ -1,11 +1,35 @@
 #pragma once
 // Bitmaps, decoded image descriptions, the resampling bitmap and the pixel converter.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/base/Referenced.h"
 #include "engine/image/PixelFormat.h"
 
+namespace Engine {
+class CAbstractFile;
+}
+
 namespace Engine::Graphics {
+
+// The bitmap limit: an image holds fewer than 2^30 pixels. Every size read from a file is
+// checked against it (and refused when negative) before anything is allocated for it.
+inline constexpr int64_t kMaxImagePixels = (int64_t(1) << 30) - 1;
+bool IsImageSizeAllowed(int64_t width, int64_t height);
+
+// Pixel buffers of image descriptions, bitmaps and raw image records are raw storage from
+// one allocator, so that any of them can take over a buffer another one made (a bitmap takes
+// the pixels its reader decoded). AllocatePixelBuffer returns null when memory is short.
+uint8_t* AllocatePixelBuffer(size_t bytes);
+void FreePixelBuffer(void* pixels);
+
+struct SPixelBufferDeleter
+{
+    void operator()(uint8_t* pixels) const { FreePixelBuffer(pixels); }
+};
+// A pixel buffer held by the code that fills it until it hands the buffer on.
+using PixelBufferPtr = std::unique_ptr<uint8_t[], SPixelBufferDeleter>;
 
 // The result of decoding one image. Plain value: whoever ends up with it frees the
 // buffer through Release unless it is borrowed.
@@ -13,7 +37,7 @@ struct CImageData
 {
     int32_t width = 0;
     int32_t height = 0;
-    uint8_t* pixels = nullptr; // allocated with new[]
+    uint8_t* pixels = nullptr; // from AllocatePixelBuffer unless borrowed
     uint8_t borrowed = 0;
     CPixelFormat format = DefaultPixelFormat;
 
@@ -23,6 +47,11 @@ struct CImageData
     void Release();
     // Frees the buffer (unless borrowed) and sets width and height to 0.
     void Clear();
+    // Releases the old buffer and takes a new one (from AllocatePixelBuffer) with its size
+    // and format; the description then owns the buffer.
+    void Assign(uint8_t* newPixels, int32_t newWidth, int32_t newHeight, const CPixelFormat& newFormat);
+    // Whether it holds default-format pixels of a size above 0: what the writers take.
+    bool HoldsDefaultPixels() const;
 };
 
 // A counted bitmap of width x height 32-bit words.
@@ -41,6 +70,12 @@ public:
     // std::bad_alloc (the allocator's out-of-memory exception) and leaves the bitmap
     // unchanged.
     bool Create(int32_t width, int32_t height);
+
+    // Decodes the image the engine file holds (any format the image readers know; DXT data
+    // stays compressed with its block format). On success the bitmap takes the pixels, size
+    // and format, keeping its swapped flag; on failure it stays as it was and false is
+    // returned.
+    bool LoadFromStream(CAbstractFile& file);
 
     // Frees the pixel buffer; size and format stay, so that the bitmap still describes the
     // image (a texture made from it frees the copy it no longer needs).
@@ -98,8 +133,9 @@ enum EDitherMode : int32_t
 };
 
 // Converts a width x height rectangle of pixels. A pitch of 0 means width x bytes per
-// pixel. Block-compressed sources (DXT, PVRTC) need their decoders: converting one into
-// a mask format throws Engine::CException until those decoders exist.
+// pixel. DXT data converts into any mask format through the block decoder, and into the
+// same DXT variant as a copy of its whole 4 x 4 blocks (pitches are ignored for both).
+// PVRTC data needs its decoder: converting it throws Engine::CException until it exists.
 void ConvertPixels(int32_t width, int32_t height, const CPixelFormat& sourceFormat, const void* source,
                    int32_t sourcePitch, const CPixelFormat& destFormat, void* dest, int32_t destPitch,
                    int32_t colorDither, int32_t alphaDither);

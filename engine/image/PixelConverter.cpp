@@ -5,6 +5,7 @@
 
 #include "engine/core/base/Exception.h"
 #include "engine/image/Bitmap.h"
+#include "engine/image/DDSImage.h"
 
 namespace Engine::Graphics {
 
@@ -58,7 +59,7 @@ struct SChannel
     int32_t destShift = 0;
     uint32_t sourceMask = 0;
     uint32_t destMask = 0;
-    int32_t factor = 0;      // K of the scaled path
+    int64_t factor = 0;      // K of the scaled path
     int32_t dither = 0;      // the channel's dither mode
     int32_t rowOffset = 0;
     int32_t columnOffset = 0;
@@ -66,41 +67,44 @@ struct SChannel
 
 uint32_t MaskOf(int32_t bits, int32_t shift)
 {
-    if (bits <= 0)
+    if (bits <= 0 || shift >= 32)
         return 0;
-    uint64_t mask = ((uint64_t(1) << bits) - 1) << shift;
+    uint64_t mask = (bits >= 32 ? ~uint64_t(0) >> 32 : (uint64_t(1) << bits) - 1) << shift;
     return uint32_t(mask);
 }
 
+// Shifts that may reach 32 or more (a field at the top of a pixel dropped entirely): the
+// bits are gone, where the plain operator would be undefined.
+uint32_t ShiftRight(uint32_t value, int32_t bits)
+{
+    return bits >= 32 ? 0u : value >> bits;
+}
+uint32_t ShiftLeft(uint64_t value, int32_t bits)
+{
+    return bits >= 32 ? 0u : uint32_t(value << bits);
+}
+
+// A pixel of 1, 2, 3 or 4 bytes, little-endian (the low byte first, as a packed colour
+// lies in memory). Wider pixels keep their low four bytes.
 uint32_t ReadPixel(const uint8_t* at, int32_t bytes)
 {
-    if (bytes == 4)
-    {
-        uint32_t value;
-        std::memcpy(&value, at, 4);
-        return value;
-    }
-    uint16_t value;
-    std::memcpy(&value, at, 2);
+    uint32_t value = 0;
+    for (int32_t i = 0; i < bytes && i < 4; ++i)
+        value |= uint32_t(at[i]) << (8 * i);
     return value;
 }
 
 void WritePixel(uint8_t* at, int32_t bytes, uint32_t value)
 {
-    if (bytes == 4)
-        std::memcpy(at, &value, 4);
-    else
-    {
-        uint16_t narrow = uint16_t(value);
-        std::memcpy(at, &narrow, 2);
-    }
+    for (int32_t i = 0; i < bytes && i < 4; ++i)
+        at[i] = uint8_t(value >> (8 * i));
 }
 
 void ConvertMasks(int32_t width, int32_t height, const CPixelFormat& sf, const uint8_t* source, int32_t sourcePitch,
                   const CPixelFormat& df, uint8_t* dest, int32_t destPitch, int32_t colorDither, int32_t alphaDither)
 {
-    const int32_t sourceBytes = sf.GetBytesPerPixel() == 4 ? 4 : 2;
-    const int32_t destBytes = df.GetBytesPerPixel() == 4 ? 4 : 2;
+    const int32_t sourceBytes = sf.GetBytesPerPixel();
+    const int32_t destBytes = df.GetBytesPerPixel();
 
     SChannel channels[4];
     const int32_t sb[4] = {sf.redBits, sf.greenBits, sf.blueBits, sf.alphaBits};
@@ -119,8 +123,10 @@ void ConvertMasks(int32_t width, int32_t height, const CPixelFormat& sf, const u
         ch.destShift = ds[c];
         ch.sourceMask = MaskOf(sb[c], ss[c]);
         ch.destMask = MaskOf(db[c], ds[c]);
+        // In 64 bits: channels wider than 8 bits would overflow the 32 bits that suffice
+        // for the formats the engine uses.
         if (sb[c] > 0)
-            ch.factor = int32_t(((int64_t(1) << db[c]) * 65536 - 1) / ((int64_t(1) << sb[c]) - 1));
+            ch.factor = ((int64_t(1) << db[c]) * 65536 - 1) / ((int64_t(1) << sb[c]) - 1);
         ch.dither = c == 3 ? alphaDither : colorDither;
         ch.rowOffset = rowOffsets[c];
         ch.columnOffset = columnOffsets[c];
@@ -145,7 +151,7 @@ void ConvertMasks(int32_t width, int32_t height, const CPixelFormat& sf, const u
                 for (const SChannel& ch : channels)
                 {
                     int32_t drop = std::max(0, ch.sourceBits - ch.destBits);
-                    value |= ((p >> (ch.sourceShift + drop)) << ch.destShift) & ch.destMask;
+                    value |= ShiftLeft(ShiftRight(p, ch.sourceShift + drop), ch.destShift) & ch.destMask;
                 }
                 WritePixel(out + size_t(x) * destBytes, destBytes, value);
             }
@@ -168,25 +174,66 @@ void ConvertMasks(int32_t width, int32_t height, const CPixelFormat& sf, const u
             {
                 if (ch.sourceBits <= 0)
                     continue;
-                uint32_t field = (p & ch.sourceMask) >> ch.sourceShift;
-                uint32_t scaled = uint32_t((int64_t(field) * ch.factor) >> 16) << ch.destShift;
+                uint32_t field = ShiftRight(p & ch.sourceMask, ch.sourceShift);
+                // field < 2^Sb and K < 2^(Db + 16) / (2^Sb - 1): the product stays below 2^48.
+                uint32_t scaled = ShiftLeft(uint64_t((int64_t(field) * ch.factor) >> 16), ch.destShift);
                 if (dithering && ch.sourceBits > ch.destBits && ch.dither != 0)
                 {
                     int32_t n = ch.sourceBits - ch.destBits;
-                    uint32_t low = field & ((1u << n) - 1);
+                    uint32_t low = field & MaskOf(n, 0);
                     int32_t r = row + ch.rowOffset, col = column + ch.columnOffset;
                     uint32_t entry = ch.dither == DITHER_NOISE ? noise[(r & 127) * 128 + (col & 127)]
                                                                : kOrdered[(r & 3) * 4 + (col & 3)];
                     // More than six dropped bits would need a negative shift of the 6-bit table.
-                    uint32_t threshold = n <= 6 ? entry >> (6 - n) : entry << (n - 6);
+                    uint32_t threshold = n <= 6 ? entry >> (6 - n) : ShiftLeft(entry, n - 6);
                     if (low > threshold && (scaled & ch.destMask) < ch.destMask)
-                        scaled += uint32_t(1) << ch.destShift;
+                        scaled += ShiftLeft(1, ch.destShift);
                 }
                 value |= scaled;
             }
             WritePixel(out + size_t(x) * destBytes, destBytes, value);
         }
     }
+}
+
+// DXT blocks decoded into default-format pixels: straight into the destination when it
+// takes them as they come, else through a temporary image converted on.
+void ConvertFromDXT(int32_t width, int32_t height, const CPixelFormat& sourceFormat, const uint8_t* source,
+                    const CPixelFormat& destFormat, uint8_t* dest, int32_t destPitch, int32_t colorDither,
+                    int32_t alphaDither)
+{
+    CImageData decoded;
+    decoded.Init();
+    decoded.width = width;
+    decoded.height = height;
+    decoded.borrowed = 1;
+    if (destFormat == DefaultPixelFormat && (destPitch == 0 || destPitch == width * 4))
+    {
+        decoded.pixels = dest;
+        DecodeDXT(decoded, source, sourceFormat.dxtVariant);
+        return;
+    }
+    std::vector<uint32_t> temporary(size_t(width) * size_t(height));
+    decoded.pixels = reinterpret_cast<uint8_t*>(temporary.data());
+    DecodeDXT(decoded, source, sourceFormat.dxtVariant);
+    ConvertPixels(width, height, DefaultPixelFormat, temporary.data(), 0, destFormat, dest, destPitch, colorDither,
+                  alphaDither);
+}
+
+bool IsConvertibleMaskFormat(const CPixelFormat& format)
+{
+    if (format.bitsPerPixel < 1 || format.bitsPerPixel > 32)
+        return false;
+    const int32_t fields[4][2] = {{format.redBits, format.redShift},
+                                  {format.greenBits, format.greenShift},
+                                  {format.blueBits, format.blueShift},
+                                  {format.alphaBits, format.alphaShift}};
+    for (const auto& field : fields)
+    {
+        if (field[0] < 0 || field[1] < 0 || field[0] > 32 || field[1] > 32 - field[0])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -208,17 +255,26 @@ void ConvertPixels(int32_t width, int32_t height, const CPixelFormat& sourceForm
     const auto* source = static_cast<const uint8_t*>(sourcePixels);
     auto* dest = static_cast<uint8_t*>(destPixels);
 
+    if (sourceFormat.kind == PIXEL_KIND_DXT && (sourceFormat.dxtVariant < 0 || sourceFormat.dxtVariant > 4))
+        throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : Unsupported conversion");
     if (sourceFormat.kind == PIXEL_KIND_DXT && destFormat.kind == PIXEL_KIND_DXT &&
         sourceFormat.dxtVariant == destFormat.dxtVariant)
     {
-        std::memcpy(dest, source, size_t(width) * size_t(sourceFormat.bitsPerPixel) * size_t(height) / 8);
+        // Whole blocks, as the decoder reads them, also when a side is not a multiple of 4.
+        std::memcpy(dest, source, size_t(GetDXTDataSize(width, height, sourceFormat.dxtVariant)));
         return;
     }
-    if ((sourceFormat.kind == PIXEL_KIND_DXT || sourceFormat.kind == PIXEL_KIND_PVRTC) &&
-        destFormat.kind == PIXEL_KIND_MASKS)
-        throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : No decoder for %s data",
-                         sourceFormat.kind == PIXEL_KIND_DXT ? "DXT" : "PVRTC");
+    if (sourceFormat.kind == PIXEL_KIND_DXT && destFormat.kind == PIXEL_KIND_MASKS)
+    {
+        ConvertFromDXT(width, height, sourceFormat, source, destFormat, dest, destPitch, colorDither, alphaDither);
+        return;
+    }
+    if (sourceFormat.kind == PIXEL_KIND_PVRTC && destFormat.kind == PIXEL_KIND_MASKS)
+        throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : No decoder for PVRTC data");
     if (sourceFormat.kind != PIXEL_KIND_MASKS || destFormat.kind != PIXEL_KIND_MASKS)
+        throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : Unsupported conversion");
+    // Mask formats hold pixels of 1 to 4 bytes; a field must lie inside its 32-bit word.
+    if (!IsConvertibleMaskFormat(sourceFormat) || !IsConvertibleMaskFormat(destFormat))
         throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : Unsupported conversion");
 
     const int32_t sourceRow = width * sourceFormat.GetBytesPerPixel();

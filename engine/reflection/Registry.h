@@ -81,6 +81,10 @@ public:
     // The type registered under exactly this full name, or null. Never creates.
     CType* FindTypeByName(const CString& fullName) const;
 
+    // The type table: every type record under its descriptor id, in id order, the empty
+    // records of types named before their registration included (IsDefined tells them).
+    const std::map<int32_t, CType*>& GetTypeTable() const { return m_idMap; }
+
     // The type of Engine::GetClassDesc<void>(): the type of every empty value.
     CType* GetVoidType() const { return m_voidType; }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/io/Log.h"
 #include "engine/sound/SampleFormat.h"
+#include "platform/dsound/DSound.h"
 
 namespace Engine::Sound {
 
@@ -132,7 +133,9 @@ std::unique_ptr<CWaveDataReader> MakeReader(CSampleDecoderWAV& decoder, const SW
         error = FormatString("Unsupported channel count %d", layout.channels);
         return nullptr;
     }
-    if (layout.rate == 0 || layout.rate > INT32_MAX) {
+    // Above the highest frequency a sound buffer plays, a rate means nothing playable, and
+    // the silences padded to a duration at that rate would take gigabytes.
+    if (layout.rate == 0 || layout.rate > Platform::DSBFREQUENCY_MAX) {
         error = FormatString("Unsupported sample rate %u", layout.rate);
         return nullptr;
     }

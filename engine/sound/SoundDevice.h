@@ -143,6 +143,7 @@ public:
         m_callback = callback;
         m_callbackData = data;
     }
+    void* GetPeriodicCallbackData() const { return m_callbackData; }
     int32_t GetOutputRate() const { return m_outputRate; }
     CSoundSystem* GetSoundSystem() const { return m_soundSystem; }
 

@@ -23,7 +23,8 @@ std::atomic<bool> g_workerThreadEnabled{true};
 
 int32_t Attenuation(float volume)
 {
-    const double clamped = std::clamp(double(volume), 0.0, 1.0);
+    // Not a number (a volume picked from a range too wide for a float) is silence.
+    const double clamped = volume > 0.0f ? std::min(double(volume), 1.0) : 0.0;
     const double hundredths = std::log10(clamped + 0.00001) * 2000.0;
     return std::clamp(static_cast<int32_t>(hundredths), Platform::DSBVOLUME_MIN, Platform::DSBVOLUME_MAX);
 }

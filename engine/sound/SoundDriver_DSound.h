@@ -27,7 +27,8 @@ class IDirectSound;
 namespace Engine::Sound {
 
 // A linear volume in hundredths of a decibel: clamp(int(log10(clamp(v, 0, 1) + 0.00001) x
-// 2000), -10000, 0), truncating toward zero (1.0 gives 0, 0.5 gives -602, 0 gives -10000).
+// 2000), -10000, 0), truncating toward zero (1.0 gives 0, 0.5 gives -602, 0 gives -10000);
+// not a number gives -10000.
 int32_t Attenuation(float volume);
 // A pan -1..+1 in DirectSound's units: the far side is lowered by Attenuation(1 - |pan|).
 int32_t PanToDirectSound(float pan);

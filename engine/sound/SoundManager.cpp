@@ -94,6 +94,38 @@ int CSoundManager::GetUseCount(const CString& name)
     return found == GetMap().end() ? 0 : found->second.useCount;
 }
 
+ref_ptr<CSampleBase> CSoundManager::CreateSample(const CString& name, int32_t voices, int32_t group, double delay,
+                                                 double postDelay, double tail)
+{
+    CSoundDevice* device = m_owner ? m_owner->GetDevice() : nullptr;
+    if (!device)
+        return nullptr;
+    {
+        CHold hold(m_mutex);
+        auto found = GetMap().find(NormalizeFileName(name));
+        if (found != GetMap().end() && found->second.object.IsAlive()) {
+            ++found->second.useCount;
+            return ref_ptr<CSampleBase>(AsSample(found->second.object.Get()));
+        }
+    }
+
+    std::unique_ptr<CSoundOutput> made = device->CreateSound();
+    if (delay != 0.0)
+        made->AddSilence(delay);
+    made->AddFile(name);
+    if (postDelay != 0.0)
+        made->AddSilence(postDelay);
+    if (tail != 0.0)
+        made->AddTailSilence(tail);
+    CSoundOutput* output = made.get();
+    ref_ptr<CSampleBase> sample = new CSample(name, std::move(made));
+    if (!output->SetVoices(voices, group))
+        throw CException("CSoundManager::CreateSample(...) : FAILED");
+    output->Create();
+    Register(sample.Get());
+    return sample;
+}
+
 void CSoundManager::RefreshSampleVoices(int32_t group)
 {
     CSoundDeviceLock deviceLock(m_owner ? m_owner->GetDevice() : nullptr);
@@ -129,6 +161,16 @@ void CSampleLocalManager::Add(CSampleBase* sample)
     CLocalObjectManager::Add(sample);
     if (CSoundManager* registry = GetOwnerRegistry())
         registry->Register(sample);
+}
+
+void CSampleLocalManager::AddRegistered(CSampleBase* sample)
+{
+    CLocalObjectManager::Add(sample);
+}
+
+CSampleBase* CSampleLocalManager::GetHeldSample(int index) const
+{
+    return AsSample(GetHeld()[size_t(index)].Get());
 }
 
 int CSampleLocalManager::Remove(CSampleBase* sample)

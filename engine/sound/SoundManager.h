@@ -10,6 +10,7 @@
 // particular a sample is never destroyed there: the registry lets go of its references
 // only after unlocking, because destroying a sample takes the device lock.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/base/Mutex.h"
 #include "engine/core/base/Referenced.h"
@@ -39,6 +40,16 @@ public:
     void Unregister(CSampleBase* sample);
     // Users of the entry under the name; 0 when absent.
     int GetUseCount(const CString& name);
+    // A playable sample of the sound file, registered with one user for the caller. A live
+    // sample the registry holds under the name is registered once more and returned (the
+    // other arguments are then ignored). Otherwise the device makes an output whose
+    // sequence is: a silence of `delay` seconds, the file, a silence of `postDelay`
+    // seconds, a tail that pads the whole to `tail` seconds (each 0 for none); it gets
+    // `voices` voices (0: one streamed voice) in the volume group (0 effects, 1 music) and
+    // its device buffers. Null without a device; throws CException
+    // "CSoundManager::CreateSample(...) : FAILED" when the voices cannot be made.
+    ref_ptr<CSampleBase> CreateSample(const CString& name, int32_t voices, int32_t group, double delay,
+                                      double postDelay, double tail);
     // Every voice of every registered sample of the group re-applies the volume of its last
     // Play (which takes the group volume anew). Takes the device lock, then the mutex.
     void RefreshSampleVoices(int32_t group);
@@ -64,6 +75,9 @@ public:
     bool Contains(const CSampleBase* sample) const { return CLocalObjectManager::Contains(sample); }
     // Holds the sample and registers one more user with the registry.
     void Add(CSampleBase* sample);
+    // Holds a sample whose registry user the caller hands over (CreateSample registered
+    // it): the hold gives that user back at ReleaseAll, so each user is counted once.
+    void AddRegistered(CSampleBase* sample);
     // Takes the sample out of the held list (without unregistering it); returns how many
     // held entries went.
     int Remove(CSampleBase* sample);
@@ -71,6 +85,8 @@ public:
     void ReleaseAll();
 
     int GetHeldCount() const { return static_cast<int>(GetHeld().size()); }
+    // The sample of a held entry, 0 <= index < GetHeldCount().
+    CSampleBase* GetHeldSample(int index) const;
     // The registry of the sound system that owns this manager, or null.
     CSoundManager* GetOwnerRegistry() const;
 

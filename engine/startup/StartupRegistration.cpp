@@ -5,6 +5,8 @@
 #include "engine/core/input/InputDevices.h"
 #include "engine/core/registration/BuiltinTypes.h"
 #include "engine/core/registration/CoreTypes.h"
+#include "engine/scene/SceneRegistration.h"
+#include "engine/scene/controllers/ControllerRegistration.h"
 
 namespace Engine {
 
@@ -38,13 +40,18 @@ void RunStartupRegistration()
 
     Reflection::RegisterBuiltinTypes();
 
-    //   the scene animation's key value and key
-    //   (Engine::Scene::CVector2PointWithControlsKey::CVector2PointWithControlsValue, then its key);
-    //   the scene animation's controllers (Engine::Scene::CVector2PointWithControlsListCtrl ...);
+    // The scene animation's controllers with the point-list value and key
+    // (Engine::Scene::CVector2PointWithControlsKey::CVector2PointWithControlsValue ...
+    // Engine::Scene::CNoiseFloatControl).
+    Scene::RegisterControllerTypes();
+
     //   the scene animation's animated-object wrappers (CAniMeshBaseModifier ... CAniVulkObject);
     //   the 2D layer's nineteen pixel-format descriptions;
     //   the exit release of the particle kit's block pool;
-    //   the scene animation's object model (Engine::Scene::IReflectionAnimObject ...
+
+    Scene::RegisterSceneCoreTypes();
+
+    //   the scene animation's sub-scene and compound controllers (Engine::Scene::CSubScene ...
     //   Engine::Scene::CRGBAController);
     //   the place files' empty map of place-object property types;
     //   the mesh modifiers (PlaceSDK::CPlaceBaseModifier ... PlaceSDK::CPlaceMeshWrapModifier).

@@ -16,38 +16,74 @@ std::atomic<TestState*> g_test{nullptr};
 std::atomic<int> g_liveDirectInputs{0};
 std::atomic<int> g_liveDevices{0};
 
-// Wheel movement collected from SDL's events between two reads of the mouse.
-std::mutex g_wheelLock;
-int32_t g_wheel = 0;
-bool g_watchInstalled = false;
-
-int WheelWatch(void* /*user*/, SDL_Event* event)
+// The keyboard and mouse as SDL's events tell them. A watch sees every event the moment it
+// enters SDL's queue, whether the video driver's pump put it there or SDL_PushEvent did, so
+// the devices follow exactly the events the window layer receives (SDL's own state arrays
+// only follow the video driver). Events may be pushed from any thread: one lock.
+struct SInputState
 {
-    if (event->type == SDL_MOUSEWHEEL) {
+    bool keys[SDL_NUM_SCANCODES] = {};
+    int32_t motionX = 0; // relative motion since the mouse was last read
+    int32_t motionY = 0;
+    int32_t wheel = 0;   // wheel units (120 a notch) since the mouse was last read
+    uint32_t buttons = 0; // SDL_BUTTON() bits of the buttons held
+};
+
+std::mutex g_inputLock;
+SInputState g_input;
+
+int InputWatch(void* /*user*/, SDL_Event* event)
+{
+    std::lock_guard<std::mutex> guard(g_inputLock);
+    switch (event->type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const int scancode = event->key.keysym.scancode;
+        if (scancode >= 0 && scancode < SDL_NUM_SCANCODES)
+            g_input.keys[scancode] = event->type == SDL_KEYDOWN;
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        g_input.motionX += event->motion.xrel;
+        g_input.motionY += event->motion.yrel;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event->button.button >= 1 && event->button.button <= 32) {
+            if (event->type == SDL_MOUSEBUTTONDOWN)
+                g_input.buttons |= SDL_BUTTON(event->button.button);
+            else
+                g_input.buttons &= ~SDL_BUTTON(event->button.button);
+        }
+        break;
+    case SDL_MOUSEWHEEL: {
         int32_t y = event->wheel.y;
         if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
             y = -y;
-        std::lock_guard<std::mutex> guard(g_wheelLock);
-        g_wheel += y * 120;  // one notch is 120 units
+        g_input.wheel += y * 120; // one notch is 120 units
+        break;
+    }
+    default:
+        break;
     }
     return 1;
 }
 
-void InstallWheelWatch()
+// (Re)installs the watch. SDL forgets its watches when its event loop stops (the video part
+// shut down), so it is removed and added again whenever a device is acquired.
+void InstallInputWatch()
 {
-    std::lock_guard<std::mutex> guard(g_wheelLock);
-    if (!g_watchInstalled && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        SDL_AddEventWatch(&WheelWatch, nullptr);
-        g_watchInstalled = true;
-    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    SDL_DelEventWatch(&InputWatch, nullptr);
+    SDL_AddEventWatch(&InputWatch, nullptr);
 }
 
-int32_t TakeWheel()
+// Relative motion and wheel start counting from now.
+void ResetMouseCounts()
 {
-    std::lock_guard<std::mutex> guard(g_wheelLock);
-    const int32_t wheel = g_wheel;
-    g_wheel = 0;
-    return wheel;
+    std::lock_guard<std::mutex> guard(g_inputLock);
+    g_input.motionX = g_input.motionY = g_input.wheel = 0;
 }
 
 // Consumes one pending injected failure.
@@ -115,12 +151,14 @@ public:
             ++test->acquireCalls;
             if (TakeFailure(test->acquireInputLost))
                 return DIERR_INPUTLOST;
-        } else if (m_guid == DeviceGuid::SysMouse) {
-            InstallWheelWatch();
-            if (m_exclusive && !m_acquired && SDL_WasInit(SDL_INIT_VIDEO) != 0)
-                SDL_SetRelativeMouseMode(SDL_TRUE);
-            if (!m_acquired)
-                SDL_GetRelativeMouseState(nullptr, nullptr);  // start counting from now
+        } else {
+            InstallInputWatch();
+            if (m_guid == DeviceGuid::SysMouse) {
+                if (m_exclusive && !m_acquired && SDL_WasInit(SDL_INIT_VIDEO) != 0)
+                    SDL_SetRelativeMouseMode(SDL_TRUE);
+                if (!m_acquired)
+                    ResetMouseCounts();
+            }
         }
         const bool was = m_acquired;
         m_acquired = true;
@@ -169,10 +207,9 @@ private:
             return;
         }
         std::memset(keys, 0, 256);
-        int count = 0;
-        const Uint8* state = SDL_GetKeyboardState(&count);
-        for (int scancode = 0; state != nullptr && scancode < count; ++scancode) {
-            if (state[scancode] == 0)
+        std::lock_guard<std::mutex> guard(g_inputLock);
+        for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+            if (!g_input.keys[scancode])
                 continue;
             if (const uint8_t key = ScancodeToKeyCode(scancode))
                 keys[key] = 0x80;
@@ -190,15 +227,15 @@ private:
             std::memcpy(mouse->rgbButtons, test->mouseButtons, sizeof mouse->rgbButtons);
             return;
         }
-        int x = 0, y = 0;
-        const Uint32 buttons = SDL_GetRelativeMouseState(&x, &y);
-        mouse->lX = x;
-        mouse->lY = y;
-        mouse->lZ = TakeWheel();
+        std::lock_guard<std::mutex> guard(g_inputLock);
+        mouse->lX = g_input.motionX;
+        mouse->lY = g_input.motionY;
+        mouse->lZ = g_input.wheel;
+        g_input.motionX = g_input.motionY = g_input.wheel = 0;
         // Button order of the device: left, right, middle, then the extra buttons.
         const int order[5] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1, SDL_BUTTON_X2};
         for (int i = 0; i < 5; ++i)
-            mouse->rgbButtons[i] = (buttons & SDL_BUTTON(order[i])) != 0 ? 0x80 : 0;
+            mouse->rgbButtons[i] = (g_input.buttons & SDL_BUTTON(order[i])) != 0 ? 0x80 : 0;
     }
 
     DeviceGuid m_guid;

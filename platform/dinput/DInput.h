@@ -1,8 +1,10 @@
 #pragma once
 // DirectInput 7 keyboard and mouse, shaped after the COM-like interfaces the engine calls:
 // the DirectInput object makes devices; a device takes a data format and a cooperative
-// level, is acquired and read with GetDeviceState. Backed by SDL's keyboard and mouse state
-// (the wheel is collected from SDL's events by a watch); tests inject the state and failures.
+// level, is acquired and read with GetDeviceState. Backed by SDL's keyboard and mouse events,
+// collected by an event watch as they enter SDL's queue (keys held, relative motion, wheel,
+// buttons held); tests push real events into SDL's queue, or inject the state and failures.
+// Keys already held when the first device is acquired are seen only from their next press.
 //
 // The library "dinput.dll" is registered in the loader table by RegisterDInputLibrary()
 // (called at start-up), exporting "DirectInputCreateA".

@@ -208,9 +208,19 @@ bool TakeMessage(Message* out, WindowHandle window, bool remove)
 void TranslateSdlEvents()
 {
     State& state = GetState();
-    if (state.mode != WindowSystemMode::Sdl || !SDL_WasInit(SDL_INIT_VIDEO))
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
+    // SDL's queue is emptied on every pump, whoever started SDL's video and whatever its
+    // driver: a queue left to fill up (65535 events) loses the quit event of Ctrl+C and
+    // SIGTERM. Without SDL windows (the windowless mode) its events mean nothing here.
     SDL_Event event;
+    if (state.mode != WindowSystemMode::Sdl)
+    {
+        while (SDL_PollEvent(&event))
+        {
+        }
+        return;
+    }
     while (SDL_PollEvent(&event))
         TranslateEvent(event);
 }

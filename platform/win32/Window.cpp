@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace Platform {
@@ -135,6 +137,37 @@ bool PtInRect(const Rect& rect, const Point& point)
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
 
+namespace {
+
+// SDL's video drivers that show nothing; SDL falls back to them when there is no display.
+bool IsInvisibleFallback()
+{
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (!current || (std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0))
+        return false;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !requested || std::strstr(requested, current) == nullptr;
+}
+
+std::string NoDisplayText(const char* sdlError)
+{
+    const char* display = std::getenv("DISPLAY");
+    std::string text = "No display to open a window on: ";
+    if (!display || !*display)
+        text += "DISPLAY is not set";
+    else
+        text += std::string("the display '") + display + "' cannot be opened";
+    if (sdlError && *sdlError)
+        text += std::string(" (") + sdlError + ")";
+    text += ". Start the program on a desktop, or under a virtual display (xvfb-run); a run "
+            "without any display must ask for it with SDL_VIDEODRIVER=offscreen.";
+    return text;
+}
+
+} // namespace
+
+const char* GetWindowSystemError() { return GetState().startError.c_str(); }
+
 bool InitWindowSystem(WindowSystemMode mode)
 {
     State& state = GetState();
@@ -145,10 +178,20 @@ bool InitWindowSystem(WindowSystemMode mode)
         // Closing the last window is the program's decision (it gets WM_CLOSE), so
         // SDL's own quit event is kept for the termination signals only.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        state.startError.clear();
         if (!SDL_WasInit(SDL_INIT_VIDEO))
         {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            {
+                state.startError = NoDisplayText(SDL_GetError());
                 return false;
+            }
+            if (IsInvisibleFallback())
+            {
+                state.startError = NoDisplayText(nullptr);
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                return false;
+            }
             state.sdlVideoStartedHere = true;
         }
     }

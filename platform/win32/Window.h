@@ -67,9 +67,13 @@ enum class WindowSystemMode
     Sdl,
 };
 
-// Starts the window system; SDL mode initialises SDL's video. Returns false
-// (and stays stopped) when SDL's video cannot start.
+// Starts the window system; SDL mode initialises SDL's video. Returns false (and stays
+// stopped) when SDL's video cannot start, and when there is no display: SDL then falls back
+// to a video driver that shows nothing ("offscreen", "dummy"), which is refused unless it
+// was asked for by name (SDL_VIDEODRIVER, as tests and headless runs do), so that the
+// program does not run invisibly. GetWindowSystemError says why, naming the display.
 bool InitWindowSystem(WindowSystemMode mode);
+const char* GetWindowSystemError();
 // Destroys every window, forgets classes, capture, cursors, queued messages and
 // injected display modes, and stops SDL's video when it was started here.
 void ShutdownWindowSystem();

@@ -41,6 +41,7 @@ struct State
     bool running = false;
     WindowSystemMode mode = WindowSystemMode::Windowless;
     bool sdlVideoStartedHere = false;
+    std::string startError; // why the last InitWindowSystem failed
 
     std::map<std::u16string, WindowClass> classes;
     Atom nextAtom = 0xC000;

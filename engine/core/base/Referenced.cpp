@@ -12,6 +12,17 @@ void CReferenced::AddStrongRef(const CReferenced* object) noexcept
         object->m_strong.fetch_add(1, std::memory_order_relaxed);
 }
 
+bool CReferenced::TryAddStrongRef(const CReferenced* object) noexcept
+{
+    if (!object)
+        return false;
+    int32_t count = object->m_strong.load(std::memory_order_acquire);
+    while (count > 0 && count < kDyingCount)
+        if (object->m_strong.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel))
+            return true;
+    return false;
+}
+
 void CReferenced::AddWeakRef(const CReferenced* object) noexcept
 {
     if (object) {

@@ -70,6 +70,11 @@ public:
 
     // The raw protocol, used by the handles. Each accepts null and does nothing then.
     ORV_DEAD_OBJECT_ACCESS static void AddStrongRef(const CReferenced* object) noexcept;
+    // Adds a strong reference only while the object lives and is not being destroyed
+    // (0 < count < kDyingCount), in one atomic step; false otherwise. For a thread that
+    // reaches objects through weak handles while another thread may drop their last
+    // reference.
+    ORV_DEAD_OBJECT_ACCESS static bool TryAddStrongRef(const CReferenced* object) noexcept;
     ORV_DEAD_OBJECT_ACCESS static void ReleaseStrongRef(const CReferenced* object) noexcept;
     ORV_DEAD_OBJECT_ACCESS static void AddWeakRef(const CReferenced* object) noexcept;
     ORV_DEAD_OBJECT_ACCESS static void ReleaseWeakRef(const CReferenced* object) noexcept;
@@ -257,6 +262,18 @@ public:
     // True while the object lives (strong count above 0; a dying object counts).
     bool IsAlive() const noexcept { return m_object && CReferenced::RefCountOf(Base(m_object)) > 0; }
     bool IsNull() const noexcept { return !IsAlive(); }
+
+    // A strong handle to the object while it lives and is not being destroyed, else null.
+    // Safe against another thread dropping the last strong reference at the same time:
+    // the object then either stays alive for the returned handle or is refused.
+    ref_ptr<T> Lock() const noexcept
+    {
+        if (!CReferenced::TryAddStrongRef(Base(m_object)))
+            return nullptr;
+        ref_ptr<T> strong(m_object);
+        CReferenced::ReleaseStrongRef(Base(m_object));
+        return strong;
+    }
 
     friend bool operator==(const weak_ptr& a, const weak_ptr& b) noexcept { return a.m_object == b.m_object; }
     friend bool operator==(const weak_ptr& a, const T* b) noexcept { return a.m_object == b; }

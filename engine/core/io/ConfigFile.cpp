@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -286,9 +287,28 @@ bool CStdGameConfigFile::Serialize(::CArchive& archive, int32_t version)
     archive.ReadBool(m_32bit);
     archive.ReadFloat(m_volume1);
     archive.ReadFloat(m_volume2);
+    m_volume1 = CheckedVolume(m_volume1);
+    m_volume2 = CheckedVolume(m_volume2);
     if (m_profiles)
         m_profiles->Serialize(archive, version);
     return true;
+}
+
+float CStdGameConfigFile::CheckedVolume(float volume)
+{
+    // A volume is a factor from 0 to 1: a damaged file gets the nearest valid one, and one
+    // that is no number at all the default.
+    float checked = volume;
+    if (std::isnan(volume))
+        checked = kDefaultVolume;
+    else if (volume < 0.0f)
+        checked = 0.0f;
+    else if (volume > 1.0f)
+        checked = 1.0f;
+    if (checked != volume || std::isnan(volume))
+        CLog::Get().WriteLine("CStdGameConfigFile::Serialize(...) : Volume %g is out of range, %g is used",
+                              static_cast<double>(volume), static_cast<double>(checked));
+    return checked;
 }
 
 } // namespace Engine

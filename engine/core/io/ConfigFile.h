@@ -69,8 +69,12 @@ class CStdGameConfigFile : public CConfigFile
     ORV_CLASS_DESC_BASE(CStdGameConfigFile, CConfigFile)
 
 public:
+    static constexpr float kDefaultVolume = 0.5f;
+
     CStdGameConfigFile(int32_t fileId, int32_t version) : CConfigFile(fileId, version) {}
 
+    // Reading keeps each volume within 0..1: a value outside is clamped, one that is not a
+    // number becomes the default; both are logged.
     bool Serialize(::CArchive& archive, int32_t version) override;
 
     bool GetFullscreen() const { return m_fullscreen; }
@@ -94,8 +98,10 @@ private:
     bool m_fullscreen = true;
     bool m_secondOption = false;
     bool m_32bit = false;
-    float m_volume1 = 0.5f;
-    float m_volume2 = 0.5f;
+    static float CheckedVolume(float volume);
+
+    float m_volume1 = kDefaultVolume;
+    float m_volume2 = kDefaultVolume;
     CStdGamePlayerProfiles* m_profiles = nullptr;
     bool m_usesProfiles = true;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/Exception.h"
 #include "engine/core/io/DataPath.h"
 #include "engine/core/io/Log.h"
 
@@ -176,13 +177,11 @@ bool CPakFile::Open(const char* path)
     CLog& log = CLog::Get();
     log.Write("Opening '%s' : ", path ? path : "");
     if (!path || std::strlen(path) > static_cast<size_t>(kMaxPathLength)) {
-        log.WriteRawLine("Can't open file (the path is too long)");
-        return false;
+        return Refuse("Can't open file (the path is too long)", true);
     }
     std::FILE* stream = std::fopen(path, "rb");
     if (!stream) {
-        log.WriteRawLine("Can't open file");
-        return false;
+        return Refuse("Can't open file", true);
     }
     log.WriteRawLine("OK");
 
@@ -206,27 +205,23 @@ bool CPakFile::ReadIndex(Engine::CAbstractFile& stream)
     const int32_t archiveSize = stream.GetSize();
     uint8_t headerBytes[Pak::kHeaderSize];
     if (archiveSize < Pak::kHeaderSize || stream.Read(headerBytes, Pak::kHeaderSize) != Pak::kHeaderSize) {
-        log.WriteRawLine("Can't read header");
-        return false;
+        return Refuse("Can't read header", true);
     }
     Pak::Header header;
     Pak::DecodeHeader(headerBytes, header);
     if (std::memcmp(header.magic, Pak::kMagic, 4) != 0) {
-        log.WriteRawLine("Wrong pak file ID");
-        return false;
+        return Refuse("Wrong pak file ID", true);
     }
     // The index must fit in the archive: this also bounds the allocation below.
     if (header.count < 0 || header.count > (archiveSize - Pak::kHeaderSize) / Pak::kEntrySize) {
-        log.WriteRawLine("Invalid number of files");
-        return false;
+        return Refuse("Invalid number of files", true);
     }
     log.WriteRawLine("Found %d file(s), Version 0x%08x", header.count, static_cast<unsigned>(header.version));
 
     const size_t indexBytes = static_cast<size_t>(header.count) * Pak::kEntrySize;
     std::vector<uint8_t> raw(indexBytes);
     if (indexBytes && stream.Read(raw.data(), static_cast<int32_t>(indexBytes)) != static_cast<int32_t>(indexBytes)) {
-        log.WriteLine("Corrupted file index!");
-        return false;
+        return Refuse("Corrupted file index!", false);
     }
     if (header.flags & Pak::kFlagIndexScrambled)
         Pak::ScrambleIndex(raw.data(), raw.size());
@@ -239,17 +234,28 @@ bool CPakFile::ReadIndex(Engine::CAbstractFile& stream)
     for (int32_t i = 0; i < header.count; ++i) {
         Pak::Entry& entry = index[static_cast<size_t>(i)];
         Pak::DecodeEntry(raw.data() + static_cast<size_t>(i) * Pak::kEntrySize, entry);
-        if (entry.offset < dataStart || entry.offset > archiveSize || entry.size < 0 ||
-            int64_t(entry.offset) + int64_t(entry.size) > int64_t(archiveSize)) {
-            log.WriteLine("Corrupted file index!");
-            return false;
+        // Sizes are checked when an entry is opened: one damaged entry must not cost the
+        // archive its other files.
+        if (entry.offset < dataStart || entry.offset > archiveSize) {
+            return Refuse("Corrupted file index!", false);
         }
     }
 
+    m_archiveSize = archiveSize;
     m_header = header;
     m_index = std::move(index);
     m_count = header.count;
     return true;
+}
+
+bool CPakFile::Refuse(const char* reason, bool rawLine)
+{
+    if (rawLine)
+        CLog::Get().WriteRawLine("%s", reason);
+    else
+        CLog::Get().WriteLine("%s", reason);
+    m_error = reason;
+    return false;
 }
 
 int CPakFile::FindFile(const char* name) const
@@ -279,10 +285,15 @@ bool CPakFile::OpenFile(int index, Engine::CFile& file) const
 {
     if (index < 0 || index >= m_count)
         return false;
+    const Engine::Pak::Entry& entry = m_index[static_cast<size_t>(index)];
+    // A negative size would make the window run to the end of the archive; it is as invalid
+    // as a size reaching past the end, which the window itself refuses.
+    if (entry.size < 0)
+        throw Engine::CException("CInFile : Requested size is invalid (%d < %d)", m_archiveSize - entry.offset,
+                                 entry.size);
     std::FILE* stream = std::fopen(m_path.c_str(), "rb");
     if (!stream)
         return false;
-    const Engine::Pak::Entry& entry = m_index[static_cast<size_t>(index)];
     file.Attach(stream, entry.offset, entry.size, (m_header.flags & Engine::Pak::kFlagContentsSubstituted) != 0);
     return true;
 }
@@ -305,8 +316,11 @@ bool CFileManager::AddPak(const char* path, int position)
     auto pak = std::make_unique<CPakFile>();
     const bool ok = pak->Open(path);
     log.EndSection();
-    if (!ok)
+    if (!ok) {
+        m_lastPakError = pak->GetError();
         return false;
+    }
+    m_lastPakError.Empty();
     if (position < 0 || static_cast<size_t>(position) >= m_paks.size())
         m_paks.push_back(std::move(pak));
     else
@@ -328,6 +342,7 @@ void CFileManager::UseDataFolder()
 void CFileManager::Clear()
 {
     m_paks.clear();
+    m_lastPakError.Empty();
     m_folders.clear();
     m_foldersEnabled = false;
 }

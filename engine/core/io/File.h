@@ -76,28 +76,38 @@ public:
 
     // Reads the header and the index, logging each step. Refuses (false) an archive that
     // cannot be opened, is shorter than its header or index, has a wrong magic, a count out
-    // of range, or an entry outside the data.
+    // of range, or an entry starting outside the data. Entry sizes are not checked here.
     bool Open(const char* path);
     // Index of the entry of that name (case ignored, '/' and '\\' equal), or -1.
     int FindFile(const char* name) const;
-    // Opens the archive anew for the entry and attaches it to `file`.
+    // Opens the archive anew for the entry and attaches it to `file`. An entry whose size is
+    // negative or reaches past the end of the archive throws Engine::CException
+    // "CInFile : Requested size is invalid (%d < %d)"; its siblings open as usual.
     bool OpenFile(int index, Engine::CFile& file) const;
 
     int GetCount() const { return m_count; }
     const Engine::Pak::Entry& GetEntry(int index) const { return m_index[static_cast<size_t>(index)]; }
     const Engine::Pak::Header& GetHeader() const { return m_header; }
     const Engine::CString& GetPath() const { return m_path; }
+    // Why Open refused the archive: the reason it logged ("Can't open file", "Wrong pak file
+    // ID", "Invalid number of files", "Corrupted file index!", ...); empty after a success.
+    const Engine::CString& GetError() const { return m_error; }
 
     CPakFile(const CPakFile&) = delete;
     CPakFile& operator=(const CPakFile&) = delete;
 
 private:
     bool ReadIndex(Engine::CAbstractFile& stream);
+    // Logs the reason (as a raw line after the step's stamped text, or as a line of its
+    // own), keeps it as the error and returns false.
+    bool Refuse(const char* reason, bool rawLine);
 
     Engine::Pak::Header m_header{};
     std::vector<Engine::Pak::Entry> m_index;
     int32_t m_count = 0;
+    int32_t m_archiveSize = 0;
     Engine::CString m_path;
+    Engine::CString m_error;
 };
 
 // The process-wide file manager, made on first use with no archives, no folders and
@@ -110,6 +120,9 @@ public:
     // Mounts an archive inside a log section "Adding PAK File '<path>'". A negative position
     // appends it; otherwise it is inserted at that index (0: searched first).
     bool AddPak(const char* path, int position = -1);
+    // Why the last AddPak that failed refused its archive (CPakFile::GetError); empty after
+    // a successful AddPak.
+    const Engine::CString& GetLastPakError() const { return m_lastPakError; }
     // Inserts a folder at the front of the folder list.
     void AddFolder(const char* path);
     // Replaces the folder list by the single folder "data".
@@ -139,6 +152,7 @@ private:
     ~CFileManager();
 
     std::vector<std::unique_ptr<CPakFile>> m_paks;
+    Engine::CString m_lastPakError;
     bool m_foldersEnabled = false;
     std::vector<Engine::CString> m_folders;
 };

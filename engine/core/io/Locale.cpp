@@ -11,6 +11,7 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/Log.h"
+#include "engine/core/text/TextScan.h"
 #include "engine/core/text/Utf8.h"
 
 namespace Engine {
@@ -80,10 +81,28 @@ private:
             throw CException("Unable to find attribute '%s'", name);
         return value;
     }
+    // Integer attributes are read as the C library's atoi reads them (leading digits, a
+    // text without digits gives 0), except that a value outside the 32-bit range is refused:
+    // logged, and the attribute's default (0 for the required ones) is kept.
+    static int Number(const char* name, const char* value, int fallback)
+    {
+        int number = 0;
+        const EScanResult result = ScanLeadingInt(value, number);
+        if (result == EScanResult::OutOfRange) {
+            CLog::Get().WriteLine("Engine::CLocaleManager::Load(...) : WARNING : Value '%s' of attribute '%s' is out of range",
+                                  value, name);
+            return fallback;
+        }
+        return result == EScanResult::Ok ? number : 0;
+    }
     static int Optional(const char** attributes, const char* name, int fallback)
     {
         const char* value = Find(attributes, name);
-        return value ? std::atoi(value) : fallback;
+        return value ? Number(name, value, fallback) : fallback;
+    }
+    static int RequiredNumber(const char** attributes, const char* name)
+    {
+        return Number(name, Required(attributes, name), 0);
     }
     [[noreturn]] static void Refuse(const char* name)
     {
@@ -169,7 +188,7 @@ void CLocaleManager::CHandler::StartElement(const char* name, const char** attri
         font->letterPadding[1] = Optional(attributes, "letter_padding_top", 0);
         font->letterPadding[2] = Optional(attributes, "letter_padding_right", 0);
         font->letterPadding[3] = Optional(attributes, "letter_padding_bottom", 0);
-        font->ascent = std::atoi(Required(attributes, "ascent"));
+        font->ascent = RequiredNumber(attributes, "ascent");
         font->sprite = CString(Required(attributes, "sprite"));
         const CString id(Required(attributes, "id"));
         if (m_locale->HasFont(id))
@@ -197,7 +216,7 @@ void CLocaleManager::CHandler::StartElement(const char* name, const char** attri
             const char* second = Required(attributes, "second");
             if (!SingleUnit(first, pair.first) || !SingleUnit(second, pair.second))
                 throw CException("Font kerning pair is invalid (id = '%s')", m_fontId.c_str());
-            pair.amount = std::atoi(Required(attributes, "amount"));
+            pair.amount = RequiredNumber(attributes, "amount");
             m_font->kerningPairs.push_back(pair);
             m_state = 11;
         } else {
@@ -365,6 +384,7 @@ void CLocaleManager::Load(const char* fileName)
     if (!parser)
         throw CException("Unable to parse locale file");
 
+    const size_t loadedBefore = m_locales.size();
     CHandler handler(*this);
     ParseContext context{&handler, parser, nullptr};
     XML_SetUserData(parser, &context);
@@ -388,7 +408,8 @@ void CLocaleManager::Load(const char* fileName)
             break;
     }
     if (malformed) {
-        // Malformed XML ends the reading where the parser stopped; what was read stays.
+        // A file that is not well-formed (a file cut short included) is refused as a whole:
+        // nothing of it is kept.
         CLog::Get().WriteLine("CXMLFile::Parse(...) : XML error '%s' at line %d",
                               XML_ErrorString(XML_GetErrorCode(parser)),
                               static_cast<int>(XML_GetCurrentLineNumber(parser)));
@@ -396,8 +417,22 @@ void CLocaleManager::Load(const char* fileName)
     XML_ParserFree(parser);
     if (context.error)
         std::rethrow_exception(context.error);
+    if (malformed) {
+        DropLocalesFrom(loadedBefore);
+        throw CException("Unable to parse locale file");
+    }
 
     WarnAboutMissingStrings();
+}
+
+void CLocaleManager::DropLocalesFrom(size_t first)
+{
+    for (size_t i = first; i < m_locales.size(); ++i) {
+        if (m_locales[i].get() == m_active)
+            m_active = nullptr;
+    }
+    if (first < m_locales.size())
+        m_locales.erase(m_locales.begin() + static_cast<std::ptrdiff_t>(first), m_locales.end());
 }
 
 void CLocaleManager::WarnAboutMissingStrings() const

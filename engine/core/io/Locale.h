@@ -99,7 +99,9 @@ public:
     ~CLocaleManager();
 
     // Reads and parses the locale file through the file manager. Errors throw
-    // Engine::CException; the locale or font being read at that moment is not added.
+    // Engine::CException; the locale or font being read at that moment is not added. A file
+    // that is not well-formed XML (one cut short included) throws "Unable to parse locale
+    // file" and adds nothing at all.
     void Load(const char* fileName);
 
     // The first locale whose name equals the text becomes active; else throws
@@ -139,6 +141,8 @@ public:
 private:
     const CStringEntry& FindEntry(const char* key) const;
     void WarnAboutMissingStrings() const;
+    // Destroys the locales from this index on (those a refused file added).
+    void DropLocalesFrom(size_t first);
 
     std::vector<std::unique_ptr<CLocale>> m_locales;
     CLocale* m_active = nullptr;

@@ -8,7 +8,9 @@
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
+#include "engine/core/io/Log.h"
 #include "engine/core/io/XML.h"
+#include "engine/core/text/TextScan.h"
 
 namespace Engine {
 
@@ -251,7 +253,9 @@ void CSettingValueSet::Clear()
 
 float ParseSettingFloat(const char* text)
 {
-    return static_cast<float>(std::atof(text));
+    // The C library's float conversion: a value beyond the float range reads as infinity
+    // instead of being narrowed from a double, which would be undefined.
+    return std::strtof(text, nullptr);
 }
 
 CColor ParseSettingRGBA(const char* text)
@@ -261,7 +265,7 @@ CColor ParseSettingRGBA(const char* text)
     std::string rest(text);
     float components[4];
     for (float& component : components) {
-        component = static_cast<float>(std::atof(rest.c_str()) / 255.0);
+        component = static_cast<float>(std::strtof(rest.c_str(), nullptr) / 255.0);
         const size_t comma = rest.find(',');
         if (comma != std::string::npos)
             rest.erase(0, comma + 1);
@@ -272,9 +276,11 @@ CColor ParseSettingRGBA(const char* text)
 uint32_t ParseSettingHex(const char* text)
 {
     uint32_t result = 0;
-    if (std::strlen(text) < 2)
+    // The digits follow the "0x", wherever it stands in the text.
+    const char* prefix = std::strstr(text, "0x");
+    if (!prefix)
         return 0;
-    for (const char* p = text + 2; *p; ++p) {
+    for (const char* p = prefix + 2; *p; ++p) {
         uint32_t digit;
         if (*p >= '0' && *p <= '9')
             digit = static_cast<uint32_t>(*p - '0');
@@ -289,9 +295,13 @@ uint32_t ParseSettingHex(const char* text)
     return result;
 }
 
-int32_t ParseSettingInt(const char* text)
+int32_t ParseSettingInt(const char* text, bool* outOfRange)
 {
-    return std::atoi(text);
+    int value = 0;
+    const EScanResult result = ScanLeadingInt(text, value);
+    if (outOfRange)
+        *outOfRange = result == EScanResult::OutOfRange;
+    return result == EScanResult::Ok ? value : 0;
 }
 
 CStdApplicationSettings::CStdApplicationSettings() : m_values(&m_registry)
@@ -328,8 +338,13 @@ void CStdApplicationSettings::LoadFromXML(const char* path)
             m_registry.Add(name, GetStdSettingFactory<uint32_t>());
             m_values.AddValue(name, Reflection::CValue(ParseSettingHex(text)));
         } else {
+            bool outOfRange = false;
+            const int32_t value = ParseSettingInt(text, &outOfRange);
+            if (outOfRange)
+                CLog::Get().WriteLine("CStdApplicationSettings::LoadFromXML(...) : Value '%s' of '%s' is out of range, 0 is used",
+                                      text, name.c_str());
             m_registry.Add(name, GetStdSettingFactory<int32_t>());
-            m_values.AddValue(name, Reflection::CValue(ParseSettingInt(text)));
+            m_values.AddValue(name, Reflection::CValue(value));
         }
     }
 }

@@ -296,12 +296,16 @@ private:
 };
 
 // The conversions of the global constants' texts, one per kind.
+// The C library's float conversion (a value beyond the float range reads as infinity).
 float ParseSettingFloat(const char* text);
 CColor ParseSettingRGBA(const char* text);
-// Hexadecimal digits from the third character on; the first character that is not a
-// hexadecimal digit ends the number.
+// Hexadecimal digits from the character after the first "0x" on; the first character that
+// is not a hexadecimal digit ends the number. A text without "0x" gives 0.
 uint32_t ParseSettingHex(const char* text);
-int32_t ParseSettingInt(const char* text);
+// The C library's integer reading: leading blanks and a sign, then the leading digits
+// ("30px" reads 30, letters only read 0). A value outside the 32-bit range is refused: 0,
+// with *outOfRange set (the loader logs it).
+int32_t ParseSettingInt(const char* text, bool* outOfRange = nullptr);
 
 // --- Inline definitions -------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "engine/core/io/Profile.h"
 
 #include "engine/core/base/Exception.h"
+#include "engine/core/io/Log.h"
 
 namespace Engine {
 
@@ -90,6 +91,10 @@ void CStdGamePlayerProfiles::Serialize(::CArchive& archive, int32_t version)
     const int32_t index = archive.ReadInt();
     if (index >= 0 && index < count)
         m_current = m_profiles[static_cast<size_t>(index)].get();
+    else if (index != -1)
+        CLog::Get().WriteLine("CStdGamePlayerProfiles::Serialize(...) : Current profile index %d is out of range "
+                              "(%d profiles), no profile is current",
+                              index, count);
 }
 
 int32_t ReadStoredCount(Engine::CArchive& archive, int32_t bytesPerItem)

@@ -75,8 +75,9 @@ public:
     CStdGamePlayerProfile* CreateProfile(const CString& name);
 
     // Writing: count, each profile, index of the current one (-1 for none). Reading (into
-    // an empty list): the same; an index outside the list leaves no profile current. A
-    // count that is negative or larger than the bytes left in the stream throws.
+    // an empty list): the same; an index outside the list leaves no profile current (and is
+    // logged unless it is -1). A count that is negative or larger than the bytes left in the
+    // stream throws.
     virtual void Serialize(::CArchive& archive, int32_t version);
 
     CStdGamePlayerProfiles(const CStdGamePlayerProfiles&) = delete;

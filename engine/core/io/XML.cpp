@@ -57,11 +57,13 @@ bool CXMLAttr::TryGetFloatValue(float& value) const
         return false;
     if (first[0] == '0' && (first[1] == 'x' || first[1] == 'X'))
         return false;
+    // Converted as a float directly: a value beyond the float range reads as infinity, as
+    // the library has it, where narrowing a double would be undefined.
     char* end = nullptr;
-    const double parsed = std::strtod(text, &end);
+    const float parsed = std::strtof(text, &end);
     if (end == text || *end != 0)
         return false;
-    value = static_cast<float>(parsed);
+    value = parsed;
     return true;
 }
 
@@ -260,7 +262,8 @@ bool CXMLFile::Parse(Engine::CAbstractFile& stream)
         const int32_t got = stream.Read(buffer.get(), want);
         const int32_t used = got > 0 ? got : 0;
         remaining -= want;
-        // A stream that delivers less than it announced ends the document there.
+        // A stream that delivers less than it announced ends the document there; the parser
+        // then reports the document as cut short.
         const bool final = remaining <= 0 || used < want;
         if (XML_Parse(parser, buffer.get(), used, final ? 1 : 0) == XML_STATUS_ERROR) {
             failed = true;
@@ -276,5 +279,5 @@ bool CXMLFile::Parse(Engine::CAbstractFile& stream)
     }
     XML_ParserFree(parser);
     m_root = std::move(builder.root);
-    return true;
+    return !failed;
 }

@@ -114,9 +114,10 @@ public:
     ~CXMLFile();
 
     // Parses the rest of the stream into the tree (replacing an earlier one). Returns false
-    // only when the read buffer cannot be made. Malformed input is not a failure: the tree
-    // keeps the elements delivered before the error, and the error is written to the log;
-    // callers test for a missing root.
+    // when the read buffer cannot be made, and when the document is not well-formed XML (a
+    // file cut short, a stream that delivers less than it announced): the error is written
+    // to the log and callers treat the file as unreadable, keeping nothing of it. The tree
+    // then holds the elements delivered before the error.
     bool Parse(Engine::CAbstractFile& stream);
     bool Parse(Engine::CAbstractFile* stream) { return stream && Parse(*stream); }
 

@@ -13,6 +13,10 @@
 #include "platform/dsound/DSoundTest.h"
 #include "platform/win32/Library.h"
 #include "platform/win32/MessageBox.h"
+
+#include <cstdio>
+#include <filesystem>
+
 #include "tests/engine/app/AppTestSupport.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -88,7 +92,15 @@ protected:
         g_exits.clear();
         Platform::SetTestMessageBox(&RecordBox);
         CStdApplication::SetTerminateProcedure(&RecordExit);
+        NewApplication();
+    }
+    // A fresh application (the one before is deleted) and a fresh file manager.
+    void NewApplication()
+    {
+        delete app;
         CFileManager::Get().Clear();
+        g_boxes.clear();
+        g_exits.clear();
         app = new CTestApplication;
         app->m_useUserDataFolder = true;
         app->m_title = "RunTest";
@@ -106,6 +118,13 @@ protected:
         CAppFixture::TearDown();
     }
     std::string RunLog() const { return ReadFile(app->m_logPath.c_str()); }
+    // What the user is shown for an error: the text, the data archive's error (the tests
+    // run without "Test.pak") and where the log is.
+    std::string Box(const std::string& error, const std::string& archiveError = "Can't open file") const
+    {
+        return "Application Error:" + error + "\n\nThe data archive 'Test.pak' could not be opened: " + archiveError +
+               "\n\nThe log is in '" + app->m_logPath.c_str() + "'.";
+    }
 
     std::vector<std::string> calls;
     CTestApplication* app = nullptr;
@@ -190,9 +209,103 @@ TEST_F(ApplicationRunTest, DriverNamedInSettingsIsTheOnlyOneTried)
     // The software driver is not there: the program stops although the first one would work.
     std::ofstream("Settings.xml") << "<s><graphics driver=\"sftw\"/></s>";
     EXPECT_FALSE(app->Run());
-    EXPECT_EQ(g_boxes, (Strings{"Application Error:Unable to init Graphics driver"}));
+    EXPECT_EQ(g_boxes, (Strings{Box("Unable to init Graphics driver")}));
     EXPECT_TRUE(calls.empty());
     EXPECT_NE(RunLog().find("Initializing Graphic Driver 'Software Emulation'"), std::string::npos);
+}
+
+// A damaged data archive: what fails later (the locale file that is not found) is shown
+// together with the archive's own error and the log's place.
+TEST_F(ApplicationRunTest, FatalErrorNamesTheDataArchiveItsErrorAndTheLog)
+{
+    std::ofstream("Test.pak") << "KPAX and more than sixteen bytes";
+    app->locale = "Locale.xml";
+    EXPECT_FALSE(app->Run());
+    EXPECT_EQ(g_boxes, (Strings{Box("Engine::CLocaleManager::Load(...) : FAILED : Can't open 'Locale.xml' for reading",
+                                    "Wrong pak file ID")}));
+    EXPECT_NE(RunLog().find("Reading header : Wrong pak file ID"), std::string::npos);
+    std::remove("Test.pak");
+}
+
+// A locale file without any locale ends the start-up: not even "EN" can be made active.
+TEST_F(ApplicationRunTest, LocaleFileWithoutLocalesEndsTheStartUp)
+{
+    std::ofstream("Settings.xml") << "<s debug_mode=\"yes\"/>";
+    std::filesystem::create_directories("data");
+    std::ofstream("data/Locale.xml") << "<locales/>";
+    app->locale = "Locale.xml";
+    EXPECT_FALSE(app->Run());
+    EXPECT_EQ(g_exits, (std::vector<int>{-1}));
+    EXPECT_NE(RunLog().find("EXCEPTION FOUND: CLocaleManager::SetActiveLocale(...) : FAILED : Can't find 'EN' locale"),
+              std::string::npos);
+    std::filesystem::remove_all("data");
+}
+
+// Values of "Settings.xml" without meaning are refused with a log line; the defaults stand.
+TEST_F(ApplicationRunTest, SettingsValuesWithoutMeaningKeepTheDefaults)
+{
+    const struct
+    {
+        const char* root;
+        const char* graphics;
+        const char* line;
+    } cases[] = {
+        {"", "min_fps=\"0\"", "Settings.xml : min_fps 0 is out of range (1 to 1000000), the default is kept"},
+        {"", "min_fps=\"2000000\"", "Settings.xml : min_fps 2000000 is out of range (1 to 1000000), the default is kept"},
+        {"", "max_fps=\"20\"", "Settings.xml : max_fps 20 is below min_fps 30, the default is kept"},
+        {"", "window_width=\"0\" window_height=\"600\"",
+         "Settings.xml : window_width 0 is out of range (1 to 32767), the default is kept"},
+        {"", "window_width=\"640\" window_height=\"40000\"",
+         "Settings.xml : window_height 40000 is out of range (1 to 32767), the default is kept"},
+        {"", "window_width=\"4294967936\" window_height=\"480\"",
+         "Settings.xml : window_width '4294967936' is out of range, the default is kept"},
+        {"", "driver=\"vulkan\"", "Settings.xml : graphics driver 'vulkan' is unknown, every driver is tried"},
+        {"timer_multiplier=\"0\"", "", "Settings.xml : timer_multiplier 0 is refused (it must be a number above 0), 1 is kept"},
+        {"timer_multiplier=\"-.5\"", "",
+         "Settings.xml : timer_multiplier -0.5 is refused (it must be a number above 0), 1 is kept"},
+        {"timer_multiplier=\"x\"", "", "Settings.xml : timer_multiplier 0 is refused (it must be a number above 0), 1 is kept"},
+        {"timer_multiplier=\"9999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999\"",
+         "", "Settings.xml : timer_multiplier inf is refused (it must be a number above 0), 1 is kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.root) + c.graphics);
+        NewApplication();
+        CTimer::Instance().SetMultiplier(1.0);
+        std::ofstream("Settings.xml") << "<s " << c.root << "><graphics " << c.graphics << "/></s>";
+        ASSERT_TRUE(app->Run()) << (g_boxes.empty() ? std::string() : g_boxes[0]);
+        const std::string log = RunLog();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(app->m_minFps, 30);
+        EXPECT_EQ(app->m_maxFps, 0);
+        EXPECT_EQ(app->m_windowWidth, 800);
+        EXPECT_EQ(app->m_windowHeight, 600);
+        EXPECT_EQ(CTimer::Instance().GetMultiplier(), 1.0);
+        EXPECT_NE(log.find("Initializing Graphic Driver 'Direct3D 8'"), std::string::npos);
+    }
+    // Values with meaning are taken.
+    NewApplication();
+    std::ofstream("Settings.xml") << "<s timer_multiplier=\"0.5\"><graphics min_fps=\"60\" max_fps=\"60\" "
+                                     "window_width=\"640\" window_height=\"480\"/></s>";
+    ASSERT_TRUE(app->Run());
+    EXPECT_EQ(app->m_minFps, 60);
+    EXPECT_EQ(app->m_maxFps, 60);
+    EXPECT_EQ(app->m_windowWidth, 640);
+    EXPECT_NEAR(CTimer::Instance().GetMultiplier(), 0.5, 1e-6);
+    EXPECT_EQ(RunLog().find("Settings.xml :"), std::string::npos);
+    CTimer::Instance().SetMultiplier(1.0);
+}
+
+// A settings file cut short applies nothing of what it holds.
+TEST_F(ApplicationRunTest, SettingsFileCutShortAppliesNothing)
+{
+    std::ofstream("Settings.xml") << "<s timer_multiplier=\"2\"><graphics window_width=\"640\" window_height=\"480\"/>";
+    ASSERT_TRUE(app->Run());
+    EXPECT_EQ(app->m_windowWidth, 800);
+    EXPECT_EQ(CTimer::Instance().GetMultiplier(), 1.0);
+    EXPECT_NE(RunLog().find("CXMLFile::Parse(...) : XML error"), std::string::npos);
 }
 
 TEST_F(ApplicationRunTest, BadDebugModeWordStopsWithTheParseMessage)
@@ -209,7 +322,7 @@ TEST_F(ApplicationRunTest, NoDriverEndsInTheFatalErrorReport)
     g_driverCreates = false;
     EXPECT_FALSE(app->Run());
     EXPECT_EQ(g_exits, (std::vector<int>{-1}));
-    EXPECT_EQ(g_boxes, (Strings{"Application Error:Unable to init Graphics driver"}));
+    EXPECT_EQ(g_boxes, (Strings{Box("Unable to init Graphics driver")}));
     std::string log = RunLog();
     EXPECT_NE(log.find("EXCEPTION FOUND: Unable to init Graphics driver"), std::string::npos);
     EXPECT_NE(log.find("[Destroying Standard Application begin]"), std::string::npos);
@@ -221,7 +334,7 @@ TEST_F(ApplicationRunTest, AnythingThrownIsCaughtAsUnknownException)
     app->onInit = [] { throw 1; }; // what object creation by class name throws
     EXPECT_FALSE(app->Run());
     EXPECT_EQ(g_exits, (std::vector<int>{-1}));
-    EXPECT_EQ(g_boxes, (Strings{"Application Error:unknown exception"}));
+    EXPECT_EQ(g_boxes, (Strings{Box("unknown exception")}));
     EXPECT_NE(RunLog().find("EXCEPTION FOUND: unknown exception"), std::string::npos);
 }
 
@@ -239,7 +352,7 @@ TEST_F(ApplicationRunTest, ErrorInTheLoopIsReportedBeforeTheNormalDestroy)
 {
     app->onUpdate = [](double, double) { throw CException("Broken step %d", 7); };
     EXPECT_TRUE(app->Run());
-    EXPECT_EQ(g_boxes, (Strings{"Application Error:Broken step 7"}));
+    EXPECT_EQ(g_boxes, (Strings{Box("Broken step 7")}));
     EXPECT_EQ(g_exits, (std::vector<int>{-1}));
     std::string log = RunLog();
     EXPECT_NE(log.find("EXCEPTION FOUND: Broken step 7"), std::string::npos);

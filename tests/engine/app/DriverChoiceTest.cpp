@@ -2,6 +2,9 @@
 // and the fullscreen switch.
 #include "tests/engine/app/AppTestSupport.h"
 
+#include "engine/render2d/DrawQueue.h"
+#include "engine/render2d/LineBatcher.h"
+
 namespace AppTest {
 namespace {
 
@@ -145,6 +148,24 @@ TEST_F(DriverChoiceTest, TooLittleVideoMemorySkipsTheOtherHardwareDrivers)
     app.GetDriverList()[2].factory = nullptr;
     EXPECT_THROW(app.InitGraphicsDriver(nullptr, request, 0, -1), CException);
     EXPECT_EQ(Made(), (Strings{"D3D8"}));
+}
+
+TEST_F(DriverChoiceTest, GraphicsPartsAreStartedByTheirBits)
+{
+    // 2 the draw queue, 4 the line batcher; the particle library (1) is not there yet.
+    EXPECT_EQ(app.InitGraphicsDriver(nullptr, request, 6, -1), 6u);
+    CGraphics* graphics = app.GetGraphics();
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_NE(Graphics::CDrawQueueStorage::Find(graphics), nullptr);
+    Graphics::CLineBatcherStorage* lines = Graphics::CLineBatcherStorage::Find(graphics);
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->GetVertexCapacity(), 1024);
+    EXPECT_TRUE(lines->GetVertexBuffer());
+
+    DetachGraphics(app);
+    EXPECT_EQ(app.InitGraphicsDriver(nullptr, request, 4, -1), 4u);
+    EXPECT_EQ(Graphics::CDrawQueueStorage::Find(app.GetGraphics()), nullptr) << "the bits are independent";
+    EXPECT_NE(Graphics::CLineBatcherStorage::Find(app.GetGraphics()), nullptr);
 }
 
 TEST_F(DriverChoiceTest, WindowTitleIsTheCaptionElseTheTitle)

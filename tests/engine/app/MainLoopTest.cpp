@@ -1,5 +1,8 @@
 // The engine timer, the tick's fixed steps, the frame cap, the backwards clock, pause and
 // activation, all on the test clock.
+#include <cstdint>
+#include <limits>
+
 #include "tests/engine/app/AppTestSupport.h"
 
 namespace AppTest {
@@ -68,6 +71,30 @@ TEST_F(MainLoopTest, MultiplierTwoRunsTwiceAsFastWithoutAJump)
     g_clock += 10000;
     EXPECT_EQ(timer.GetTime(), stopped) << "multiplier 0 stops the clock";
     timer.SetMultiplier(1.0); // no division by the old zero
+}
+
+// Whatever the multiplier, the scaled reading stays a 64-bit number: far beyond the range
+// it is held at the limit (converting such a double to an integer would be undefined).
+TEST_F(MainLoopTest, ScaledClockIsBoundedWhateverTheMultiplier)
+{
+    CTimer& timer = CTimer::Instance();
+    timer.SetRunning(true);
+    timer.SetStartOffset(0);
+    g_clock += 5000000;
+    const int64_t raw = timer.GetTime();
+    ASSERT_GT(raw, 0);
+    timer.SetMultiplier(1e300);
+    EXPECT_EQ(timer.GetTime(), INT64_MAX);
+    timer.SetStartOffset(-5); // the difference is held at the limit too
+    EXPECT_EQ(timer.GetTime(), INT64_MAX);
+    timer.SetMultiplier(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(timer.GetTime(), INT64_MAX);
+    timer.SetMultiplier(-1e300);
+    EXPECT_EQ(timer.GetTime(), INT64_MIN);
+    timer.SetStartOffset(0);
+    timer.SetMultiplier(1.0);
+    EXPECT_EQ(timer.GetTime(), raw);
+    timer.Stop();
 }
 
 TEST_F(MainLoopTest, StepsCoverElapsedTimeWithOnePartialStep)

@@ -4,7 +4,13 @@
 #include "engine/core/input/MessageDevices.h"
 #include "engine/core/io/File.h"
 #include "platform/win32/Messages.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
 #include "tests/engine/app/AppTestSupport.h"
+#include "tools/pak/PakWriter.h"
 
 namespace AppTest {
 namespace {
@@ -161,6 +167,40 @@ TEST_F(LocaleStartupTest, ArchiveModeMountsTheLocalisedArchive)
     EXPECT_NE(LogText().find("[Adding PAK File 'Game.EN.pak' begin]"), std::string::npos);
     EXPECT_EQ(app.m_windowCaption, CString()) << "no WINDOW_TITLE string";
     CFileManager::Get().Clear();
+}
+
+// The active locale's archive is searched before the main archive: its files override the
+// main archive's files of the same name.
+TEST_F(LocaleStartupTest, LocalisedArchiveIsSearchedBeforeTheMainArchive)
+{
+    std::filesystem::create_directories("data");
+    std::ofstream("data/Locale.xml") << "<locales active=\"DE\"><locale lang=\"DE\"><strings/></locale></locales>";
+    for (const auto& [name, text] : {std::pair<const char*, const char*>{"Game.pak", "main"}, {"Game.DE.pak", "localised"}}) {
+        Tools::CPakWriter writer;
+        ASSERT_TRUE(writer.AddFile("same.txt", std::vector<uint8_t>(text, text + std::strlen(text))));
+        ASSERT_TRUE(writer.AddFile(std::string("only-") + name, {}));
+        ASSERT_TRUE(writer.WriteToFile(name, 3));
+    }
+    CFileManager::Get().Clear();
+    CFileManager::Get().SetFoldersEnabled(true); // the locale file comes from the loose folder here
+    CFileManager::Get().UseDataFolder();
+    ASSERT_TRUE(CFileManager::Get().AddPak("Game.pak"));
+    CTestApplication app;
+    app.locale = "Locale.xml";
+    app.pak = "Game.pak";
+    app.InitLocale();
+    ASSERT_EQ(CFileManager::Get().GetPakCount(), 2);
+    EXPECT_EQ(CFileManager::Get().GetPak(0).GetPath(), CString("Game.DE.pak"));
+
+    CFile file;
+    ASSERT_TRUE(file.Open("same.txt"));
+    char bytes[16] = {};
+    EXPECT_EQ(std::string(bytes, static_cast<size_t>(file.Read(bytes, sizeof bytes))), "localised");
+    // Files only the main archive holds are still found there.
+    EXPECT_TRUE(file.Open("only-Game.pak"));
+    CFileManager::Get().Clear();
+    for (const char* name : {"Game.pak", "Game.DE.pak"})
+        std::remove(name);
 }
 
 } // namespace

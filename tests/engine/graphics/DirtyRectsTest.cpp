@@ -39,25 +39,26 @@ void DrawFrame(CDirtyTracker& tracker, const std::vector<std::array<float, 4>>& 
 
 } // namespace
 
-TEST(DirtyRecords, HashFollowsTheWordRecipe)
+// Pinned values, worked out apart from the code from the 28 words (vertex floats as their
+// bit patterns, the colour, the texture word, the two factors and the blending flag).
+TEST(DirtyRecords, HashHasPinnedValues)
 {
     SDirtyRecord record = MakeRecord(1.0f, 2.0f, 3.0f, 4.0f);
-    // Recompute by hand from the raw words.
-    uint32_t words[28] = {};
-    for (int i = 0; i < 4; ++i)
-        std::memcpy(&words[i * 6], &record.vertices[i], 24);
-    words[24] = 0; // no texture
-    words[25] = 2;
-    words[26] = 2;
-    words[27] = 0;
-    auto rotl = [](uint32_t v, int b) { return (v << b) | (v >> (32 - b)); };
-    uint32_t h = 0;
-    for (int g = 0; g < 7; ++g)
-        h = rotl(h + words[g * 4], 11) ^ words[g * 4 + 3] ^ rotl(words[g * 4 + 1], 18) ^ rotl(words[g * 4 + 2], 25);
-    EXPECT_EQ(record.hash, h);
+    EXPECT_EQ(record.hash, 0xF53E71B8u);
     EXPECT_TRUE(record.IsEmpty()) << "no texture, factors one/one and no blending";
-    SDirtyRecord other = MakeRecord(1.0f, 2.0f, 3.0f, 4.5f);
-    EXPECT_NE(record.hash, other.hash);
+    EXPECT_EQ(MakeRecord(1.0f, 2.0f, 3.0f, 4.5f).hash, 0xF53E7538u);
+
+    SDirtyRecord blended;
+    MakeQuad(blended.vertices, 10.0f, 20.0f, 74.0f, 84.0f, 0x80FF0000u);
+    blended.source = 5;
+    blended.dest = 6;
+    blended.blending = 1;
+    EXPECT_EQ(ComputeDirtyRecordHash(blended), 0x0D003ACCu);
+
+    SDirtyRecord zero;
+    zero.source = 0;
+    zero.dest = 0;
+    EXPECT_EQ(ComputeDirtyRecordHash(zero), 0u);
 }
 
 TEST(DirtyRecords, EqualRecordsShareABucketButBothStayInOrder)

@@ -458,7 +458,7 @@ TEST(FrameWithSdlWindow, PumpsRealEventsAndQuitsOnClose)
 {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
-        GTEST_SKIP() << "no display (run under xvfb-run)";
+        FAIL() << "no display: this test needs one (run it under xvfb-run, as ./test.sh does)";
     ASSERT_TRUE(InitWindowSystem(WindowSystemMode::Sdl)) << SDL_GetError();
     {
         CTestApplication app;

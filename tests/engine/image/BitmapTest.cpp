@@ -1,12 +1,16 @@
 // Bitmaps, pixel formats, the pixel converter with its dithering, and the resizer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "engine/core/base/Exception.h"
+#include "engine/core/io/AbstractFile.h"
 #include "engine/image/Bitmap.h"
+#include "engine/image/ImageDecoder.h"
+#include "tools/imagegen/ImageGen.h"
 
 using namespace Engine;
 using namespace Engine::Graphics;
@@ -68,7 +72,7 @@ TEST(ImageData, InitReleaseClear)
     image.Init();
     image.width = 2;
     image.height = 2;
-    image.pixels = new uint8_t[16];
+    image.pixels = AllocatePixelBuffer(16);
     image.Clear();
     EXPECT_EQ(image.pixels, nullptr);
     EXPECT_EQ(image.width, 0);
@@ -207,18 +211,170 @@ TEST(ConvertPixels, NoiseTableAndNoiseDithering)
     EXPECT_EQ((out[0] >> 8) & 0xF, 7 + ((15 > (t >> 2)) ? 1 : 0));
 }
 
+// Pixels of one, two, three and four bytes are read and written at exactly their size: the
+// buffers below hold not a byte more than the pixels (the address sanitizer sees any access
+// past them), and three-byte pixels lie three bytes apart.
+TEST(ConvertPixels, PixelsOfOneToFourBytes)
+{
+    const CPixelFormat rgb888 = CPixelFormat::FromMasks(24, 0xFF0000, 0xFF00, 0xFF, 0);
+    const CPixelFormat rgb332 = CPixelFormat::FromMasks(8, 0xE0, 0x1C, 0x03, 0);
+
+    // 24-bit, stored blue, green, red: to the default format, opaque.
+    const std::vector<uint8_t> wide = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99};
+    std::vector<uint8_t> out(12);
+    ConvertPixels(3, 1, rgb888, wide.data(), 0, DefaultPixelFormat, out.data(), 0, 0, 0);
+    EXPECT_EQ(out, (std::vector<uint8_t>{0x33, 0x22, 0x11, 0xFF, 0x66, 0x55, 0x44, 0xFF, 0x99, 0x88, 0x77, 0xFF}));
+    std::vector<uint8_t> back(9);
+    ConvertPixels(3, 1, DefaultPixelFormat, out.data(), 0, rgb888, back.data(), 0, 0, 0);
+    EXPECT_EQ(back, wide);
+
+    // 8-bit 3-3-2 to the default format: 3 and 2 bits widened (4 of 7 is 146, 2 of 3 is 170).
+    const std::vector<uint8_t> narrow = {0x9E, 0xFF};
+    std::vector<uint8_t> widened(8);
+    ConvertPixels(2, 1, rgb332, narrow.data(), 0, DefaultPixelFormat, widened.data(), 0, 0, 0);
+    EXPECT_EQ(widened, (std::vector<uint8_t>{146, 255, 170, 255, 255, 255, 255, 255}));
+
+    // And back down, one byte per pixel: the top bits of each channel; the alpha in the top
+    // byte of the source is dropped (a shift by 32 in the plain formula).
+    const std::vector<uint8_t> colours = {0xFF, 0x80, 0x40, 0xFF, 0x00, 0x00, 0x00, 0x00};
+    std::vector<uint8_t> packed(2);
+    ConvertPixels(2, 1, DefaultPixelFormat, colours.data(), 0, rgb332, packed.data(), 0, 0, 0);
+    EXPECT_EQ(packed, (std::vector<uint8_t>{0xF1, 0x00}));
+}
+
+// The ordinary conversion of 32-bit pixels to 5-6-5 without dithering drops the alpha in the
+// top byte: a shift of 32 bits, which must give nothing rather than undefined bits.
+TEST(ConvertPixels, DroppedTopByteChannelWithoutDithering)
+{
+    const uint32_t pixel = Pack(0xFF, 0x80, 0x40, 0xFF);
+    uint16_t out = 0;
+    ConvertPixels(1, 1, DefaultPixelFormat, &pixel, 0, kRGB565, &out, 0, 0, 0);
+    EXPECT_EQ(out, 0xFC08);
+}
+
+// A 32-bit channel dropped while dithering: its dropped-bits mask is all 32 bits.
+TEST(ConvertPixels, DroppedThirtyTwoBitChannelWhileDithering)
+{
+    CPixelFormat overlapping = DefaultPixelFormat;
+    overlapping.SetMasks(0xFF, 0xFF00, 0xFF0000, 0xFFFFFFFF);
+    const uint32_t pixels[2] = {Pack(0xF8, 0xFC, 0xF8, 0x12), Pack(0, 0, 0, 0xFF)};
+    uint16_t out[2] = {};
+    ConvertPixels(2, 1, overlapping, pixels, 0, kRGB565, out, 0, 1, 1);
+    EXPECT_EQ(out[0], 0xFFFF);
+    EXPECT_EQ(out[1], 0x0000);
+}
+
+// Formats the mask path cannot hold are refused: pixels of no byte or of more than four,
+// fields outside their 32-bit word.
+TEST(ConvertPixels, FormatsOutsideTheMaskPathAreRefused)
+{
+    CPixelFormat tooWide = DefaultPixelFormat;
+    tooWide.bitsPerPixel = 40;
+    CPixelFormat none = DefaultPixelFormat;
+    none.bitsPerPixel = 0;
+    CPixelFormat outside = DefaultPixelFormat;
+    outside.alphaShift = 30;
+    uint32_t in[2] = {}, out[2] = {};
+    for (const CPixelFormat& format : {tooWide, none, outside})
+    {
+        EXPECT_THROW(ConvertPixels(1, 1, format, in, 0, DefaultPixelFormat, out, 0, 0, 0), CException);
+        EXPECT_THROW(ConvertPixels(1, 1, DefaultPixelFormat, in, 0, format, out, 0, 0, 0), CException);
+    }
+}
+
 TEST(ConvertPixels, BlockFormats)
 {
+    // A 6 x 6 DXT1 image of four flat blocks (red, green, blue, white), whole blocks only.
     CPixelFormat dxt1;
     dxt1.kind = PIXEL_KIND_DXT;
     dxt1.bitsPerPixel = 4;
-    std::vector<uint8_t> blocks(8 * 4, 0x5A), copy(8 * 4, 0);
-    ConvertPixels(8, 8, dxt1, blocks.data(), 0, dxt1, copy.data(), 0, 1, 0);
-    EXPECT_EQ(copy, blocks) << "same variant: a plain copy of width x bits x height / 8 bytes";
+    const uint16_t colours[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    std::vector<uint8_t> blocks;
+    for (uint16_t c : colours)
+        blocks.insert(blocks.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 8), 0, 0, 0, 0});
 
-    uint32_t out[64];
-    EXPECT_THROW(ConvertPixels(8, 8, dxt1, blocks.data(), 0, DefaultPixelFormat, out, 0, 1, 0), CException)
-        << "no block decoder yet: a clear error, not garbage";
+    std::vector<uint8_t> copy(blocks.size(), 0);
+    ConvertPixels(6, 6, dxt1, blocks.data(), 0, dxt1, copy.data(), 0, 1, 0);
+    EXPECT_EQ(copy, blocks) << "same variant: a copy of all four blocks, not 6 x 4 x 6 / 8 bytes";
+
+    // Into the default format: straight in with its own pitch, through a temporary image
+    // with another pitch (the bytes between rows untouched) or another format.
+    uint32_t straight[36];
+    ConvertPixels(6, 6, dxt1, blocks.data(), 0, DefaultPixelFormat, straight, 0, 0, 0);
+    EXPECT_EQ(straight[0], Pack(248, 0, 0, 255));
+    EXPECT_EQ(straight[4], Pack(0, 252, 0, 255));
+    EXPECT_EQ(straight[35], Pack(248, 252, 248, 255));
+    std::vector<uint32_t> wide(7 * 6, 0xDEADBEEFu);
+    ConvertPixels(6, 6, dxt1, blocks.data(), 0, DefaultPixelFormat, wide.data(), 7 * 4, 0, 0);
+    for (int y = 0; y < 6; ++y)
+    {
+        EXPECT_EQ(std::memcmp(&wide[size_t(y) * 7], &straight[y * 6], 6 * 4), 0) << "row " << y;
+        EXPECT_EQ(wide[size_t(y) * 7 + 6], 0xDEADBEEFu) << "row " << y;
+    }
+    uint16_t narrow[36];
+    ConvertPixels(6, 6, dxt1, blocks.data(), 0, PixelFormatRGBA4444, narrow, 0, 0, 0);
+    EXPECT_EQ(narrow[0], 0xF00F);
+    EXPECT_EQ(narrow[35], 0xFFFF);
+
+    // Another variant, an unknown variant and PVRTC data are refused with a clear error.
+    CPixelFormat dxt5 = dxt1;
+    dxt5.dxtVariant = 4;
+    dxt5.bitsPerPixel = 8;
+    EXPECT_THROW(ConvertPixels(6, 6, dxt1, blocks.data(), 0, dxt5, copy.data(), 0, 0, 0), CException);
+    CPixelFormat unknown = dxt1;
+    unknown.dxtVariant = 9;
+    EXPECT_THROW(ConvertPixels(6, 6, unknown, blocks.data(), 0, DefaultPixelFormat, straight, 0, 0, 0), CException);
+    CPixelFormat pvrtc;
+    pvrtc.kind = PIXEL_KIND_PVRTC;
+    pvrtc.bitsPerPixel = 4;
+    EXPECT_THROW(ConvertPixels(4, 4, pvrtc, blocks.data(), 0, DefaultPixelFormat, straight, 0, 0, 0), CException);
+}
+
+TEST(Bitmap, LoadFromStream)
+{
+    // A PNG from an engine file: the bitmap takes its pixels and size, and keeps its flag.
+    std::vector<uint8_t> picture = ImageGen::TestPicture(5, 3);
+    CImageData image;
+    image.Init();
+    image.width = 5;
+    image.height = 3;
+    image.pixels = picture.data();
+    image.borrowed = 1;
+    int32_t size = 0;
+    uint8_t* data = nullptr;
+    ASSERT_TRUE(EncodePNGToMemory(image, true, -1, size, data));
+    std::vector<uint8_t> png(data, data + size);
+    std::free(data);
+
+    ref_ptr<CBitmap> bitmap = new CBitmap;
+    ASSERT_TRUE(bitmap->Create(1, 1));
+    bitmap->SwapRedBlue();
+    CMemoryFile pngFile(png.data(), int32_t(png.size()));
+    ASSERT_TRUE(bitmap->LoadFromStream(pngFile));
+    EXPECT_EQ(bitmap->GetWidth(), 5);
+    EXPECT_EQ(bitmap->GetHeight(), 3);
+    EXPECT_EQ(bitmap->GetFormat(), DefaultPixelFormat);
+    EXPECT_EQ(std::memcmp(bitmap->GetPixels(), picture.data(), picture.size()), 0);
+    EXPECT_TRUE(bitmap->IsRedBlueSwapped()) << "the flag is left as it was";
+
+    // DXT data stays compressed.
+    ASSERT_TRUE(EncodeDDSToMemory(image, 2, size, data));
+    std::vector<uint8_t> dds(data, data + size);
+    std::free(data);
+    CMemoryFile ddsFile(dds.data(), int32_t(dds.size()));
+    ASSERT_TRUE(bitmap->LoadFromStream(ddsFile));
+    EXPECT_EQ(bitmap->GetFormat().kind, PIXEL_KIND_DXT);
+    EXPECT_EQ(bitmap->GetFormat().dxtVariant, 2);
+    EXPECT_EQ(std::memcmp(bitmap->GetPixels(), dds.data() + 128, 2 * 16), 0);
+
+    // A file that holds no image leaves the bitmap as it was.
+    std::vector<uint8_t> broken(png.begin(), png.begin() + 40);
+    CMemoryFile brokenFile(broken.data(), int32_t(broken.size()));
+    uint32_t* pixels = bitmap->GetPixels();
+    EXPECT_FALSE(bitmap->LoadFromStream(brokenFile));
+    EXPECT_EQ(bitmap->GetPixels(), pixels);
+    EXPECT_EQ(bitmap->GetWidth(), 5);
+    EXPECT_EQ(bitmap->GetFormat().kind, PIXEL_KIND_DXT);
 }
 
 TEST(ResizeBitmap, SameSizeCopiesAndHalvingAverages)

@@ -168,6 +168,10 @@ TEST_F(SampleDecoders, RefusedWavesAreLoggedAndStaySilent)
         {"no_channels.wav", RiffWave({FormatChunk(1, 0, 8000, 2, 16), data}), "Unsupported channel count 0"},
         {"three_channels.wav", RiffWave({FormatChunk(1, 3, 8000, 6, 16), data}), "Unsupported channel count 3"},
         {"rate0.wav", RiffWave({FormatChunk(1, 1, 0, 2, 16), data}), "Unsupported sample rate 0"},
+        // Found by fuzzing: a rate of a billion made the tail's silence a gigabyte.
+        {"rate_huge.wav", RiffWave({FormatChunk(17, 1, 1073763874u, 256, 4), data}),
+         "Unsupported sample rate 1073763874"},
+        {"rate_above_max.wav", RiffWave({FormatChunk(1, 1, 200001, 2, 16), data}), "Unsupported sample rate 200001"},
         {"ima3.wav", RiffWave({FormatChunk(17, 1, 8000, 256, 3), data}), "Unsupported IMA ADPCM sample width 3 bits"},
         {"ima_tiny.wav", RiffWave({FormatChunk(17, 1, 8000, 3, 4), data}),
          "IMA ADPCM block alignment 3 does not fit 1 channel(s)"},

@@ -8,115 +8,29 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 
-#include "engine/graphics/DirectXLoader.h"
 #include "engine/sound/Sample.h"
-#include "engine/sound/SoundDriver_DSound.h"
 #include "engine/sound/SoundManager.h"
-#include "engine/sound/SoundOutput_DSound.h"
-#include "engine/sound/SoundSystem.h"
-#include "platform/base/Time.h"
-#include "platform/dsound/DSoundTest.h"
-#include "platform/win32/Library.h"
-#include "tests/engine/sound/SoundTestSupport.h"
+#include "tests/engine/sound/ManualSoundDevice.h"
 #include "tests/support/SdlLeakSuppressions.h"
 
 namespace {
 
 using namespace Engine::Sound;
 using namespace SoundGen;
+using namespace SoundTest;
 using Engine::CDirectXDrivers;
 using Engine::ref_ptr;
 
-constexpr int32_t kRate = 44100;
 constexpr uint32_t kChunk = kStreamChunkFrames;
 
-// The test clock, in microseconds; the driver reads it in milliseconds.
-std::atomic<uint64_t> g_clock{1000000000ull};
-uint64_t ReadClock()
-{
-    return g_clock.load();
-}
-void AdvanceClockMs(uint64_t ms)
-{
-    g_clock += ms * 1000;
-}
-
-std::vector<int16_t> Left(const std::vector<int16_t>& stereo)
-{
-    std::vector<int16_t> left;
-    for (size_t i = 0; i < stereo.size(); i += 2)
-        left.push_back(stereo[i]);
-    return left;
-}
-
-std::vector<int16_t> Right(const std::vector<int16_t>& stereo)
-{
-    std::vector<int16_t> right;
-    for (size_t i = 1; i < stereo.size(); i += 2)
-        right.push_back(stereo[i]);
-    return right;
-}
-
-int Peak(const std::vector<int16_t>& samples)
-{
-    int peak = 0;
-    for (int16_t sample : samples)
-        peak = std::max(peak, std::abs(int(sample)));
-    return peak;
-}
-
-// The mixed stereo of a mono source at full volume: the source on both sides.
-std::vector<int16_t> BothSides(const std::vector<int16_t>& mono)
-{
-    std::vector<int16_t> stereo;
-    for (int16_t sample : mono) {
-        stereo.push_back(sample);
-        stereo.push_back(sample);
-    }
-    return stereo;
-}
-
-class SoundDriver : public SoundTest::CDataFolderTest
+class SoundDriver : public CManualDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        SoundTest::CDataFolderTest::SetUp();
-        Platform::ResetDSoundConfig();
-        Platform::DSoundConfig config;
-        config.backend = Platform::DSoundBackend::Manual;
-        Platform::SetDSoundConfig(config);
-        Platform::RegisterDSoundLibrary();
-        Platform::SetTestClock(&ReadClock);
-        CSoundDriver_DSound::SetWorkerThreadEnabled(false);
-        m_driver = std::make_unique<CSoundDriver_DSound>(&m_system);
-        m_system.SetDevice(m_driver.get());
-        if (m_initDriver) {
-            CDirectSoundParams params(1);
-            ASSERT_TRUE(m_driver->Init(&params, kRate));
-        }
-    }
-
-    void TearDown() override
-    {
-        m_outputs.clear();
-        m_system.DestroyRegistry();
-        m_system.SetDevice(nullptr);
-        m_driver.reset();
-        EXPECT_EQ(CDirectXDrivers::GetDSoundUsers(), 0);
-        EXPECT_EQ(Platform::GetLiveSoundBuffers(), 0);
-        EXPECT_EQ(Platform::GetLiveDirectSoundObjects(), 0);
-        CSoundDriver_DSound::SetWorkerThreadEnabled(true);
-        Platform::SetTestClock(nullptr);
-        Platform::SetTestSleep(nullptr);
-        Platform::ClearAbsentLibraries();
-        Platform::UnregisterBuiltinLibrary("dsound.dll");
-        Platform::ResetDSoundConfig();
-        SoundTest::CDataFolderTest::TearDown();
-    }
+    void ReleaseSamples() override { m_outputs.clear(); }
 
     // An output of the file with the voices (0: streamed) in the group, created.
     CSoundOutput_DSound* MakeOutput(const std::string& file, int32_t voices, int32_t group = 0)
@@ -131,24 +45,6 @@ protected:
 
     CSoundVoice* Voice(CSoundOutput* output, int32_t index = 0) { return output->GetVoice(index); }
 
-    static std::vector<int16_t> Mix(uint32_t frames)
-    {
-        std::vector<int16_t> pcm(size_t(frames) * 2);
-        EXPECT_TRUE(Platform::AdvanceManualOutput(frames, pcm.data()));
-        return pcm;
-    }
-
-    static CPlayParams Params(bool loop = false, int32_t start = 0)
-    {
-        CPlayParams params;
-        params.loop = loop ? 1 : 0;
-        params.start = start;
-        return params;
-    }
-
-    bool m_initDriver = true;
-    CSoundSystem m_system;
-    std::unique_ptr<CSoundDriver_DSound> m_driver;
     std::vector<std::unique_ptr<CSoundOutput>> m_outputs;
 };
 
@@ -160,7 +56,7 @@ TEST(SoundVolumes, AttenuationAndPanInHundredthsOfADecibel)
         int32_t hundredths;
     };
     for (const Case& c : {Case{1.0f, 0}, Case{0.5f, -602}, Case{0.1f, -1999}, Case{0.0f, -10000}, Case{2.0f, 0},
-                          Case{-1.0f, -10000}})
+                          Case{-1.0f, -10000}, Case{std::numeric_limits<float>::quiet_NaN(), -10000}})
         EXPECT_EQ(Attenuation(c.volume), c.hundredths) << c.volume;
     struct PanCase
     {

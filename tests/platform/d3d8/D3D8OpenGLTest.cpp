@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         if (!HasDisplay())
-            GTEST_SKIP() << "no display";
+            FAIL() << "no display: this test needs one (run it under xvfb-run, as ./test.sh does)";
         Open(D3D8Backend::OpenGL, 64, 48, true);
         // The states a 2D renderer starts from: no lighting, no culling, no depth.
         m_device->SetRenderState(D3DRS_LIGHTING, 0);
@@ -561,7 +561,7 @@ TEST_F(D3D8OpenGL, BufferWritesTravelAsTheirLocksSay)
 TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)
 {
     if (!HasDisplay())
-        GTEST_SKIP() << "no display";
+        FAIL() << "no display: this test needs one (run it under xvfb-run, as ./test.sh does)";
     D3D8Config config;
     config.backend = D3D8Backend::OpenGL;
     config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         if (!HasDisplay())
-            GTEST_SKIP() << "no display";
+            FAIL() << "no display: this test needs one (run it under xvfb-run, as ./test.sh does)";
         Open(D3D8Backend::OpenGL, 32, 16, false);
         m_device->SetRenderState(D3DRS_LIGHTING, 0);
         m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);

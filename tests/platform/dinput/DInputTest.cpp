@@ -1,8 +1,12 @@
 #include "platform/dinput/DInput.h"
 #include "platform/win32/Library.h"
+#include "tests/support/SdlLeakSuppressions.h"
 
 #include <SDL.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -135,6 +139,110 @@ TEST(DInputSdl, WithoutTestStateTheDeviceReadsSdl)
         EXPECT_EQ(key, 0);
     keyboard->Release();
     directInput->Release();
+}
+
+// Real events pushed into SDL's queue reach the devices as the video driver's events do:
+// keys down and up, relative motion and the wheel summed and consumed by each read,
+// buttons held. SDL runs its dummy video driver, asked for by name: no display is needed.
+TEST(DInputSdl, DevicesFollowEventsPushedIntoSdlsQueue)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    IDirectInput* directInput = nullptr;
+    ASSERT_EQ(DirectInputCreateA(nullptr, DIRECTINPUT_VERSION, &directInput, nullptr), DI_OK);
+    IDirectInputDevice* keyboard = nullptr;
+    IDirectInputDevice* mouse = nullptr;
+    ASSERT_EQ(directInput->CreateDevice(DeviceGuid::SysKeyboard, &keyboard, nullptr), DI_OK);
+    ASSERT_EQ(directInput->CreateDevice(DeviceGuid::SysMouse, &mouse, nullptr), DI_OK);
+    ASSERT_EQ(keyboard->SetDataFormat(DataFormat::Keyboard), DI_OK);
+    ASSERT_EQ(mouse->SetDataFormat(DataFormat::Mouse2), DI_OK);
+    ASSERT_EQ(mouse->SetCooperativeLevel(0, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+
+    auto key = [](Uint32 type, SDL_Scancode scancode) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = scancode;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    auto motion = [](int dx, int dy) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.xrel = dx;
+        event.motion.yrel = dy;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    auto wheel = [](int y, Uint32 direction) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = y;
+        event.wheel.direction = direction;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    auto button = [](Uint32 type, Uint8 which) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = which;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    uint8_t keys[256];
+    DIMOUSESTATE2 state;
+
+    key(SDL_KEYDOWN, SDL_SCANCODE_A);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
+    EXPECT_EQ(keys[30], 0x80);
+    EXPECT_EQ(keys[87], 0x80);
+    EXPECT_EQ(std::count(std::begin(keys), std::end(keys), 0x80), 2);
+    key(SDL_KEYUP, SDL_SCANCODE_A);
+    ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
+    EXPECT_EQ(keys[30], 0);
+    EXPECT_EQ(keys[87], 0x80);
+
+    motion(5, -3);
+    motion(2, 1);
+    wheel(1, SDL_MOUSEWHEEL_NORMAL);
+    wheel(2, SDL_MOUSEWHEEL_NORMAL);
+    wheel(1, SDL_MOUSEWHEEL_FLIPPED);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE);
+    ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+    EXPECT_EQ(state.lX, 7);
+    EXPECT_EQ(state.lY, -2);
+    EXPECT_EQ(state.lZ, 240);
+    EXPECT_EQ(state.rgbButtons[0], 0x80);
+    EXPECT_EQ(state.rgbButtons[1], 0);
+    EXPECT_EQ(state.rgbButtons[2], 0x80);
+
+    // Counts are consumed by the read; held buttons stay until released.
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+    EXPECT_EQ(state.lX, 0);
+    EXPECT_EQ(state.lY, 0);
+    EXPECT_EQ(state.lZ, 0);
+    EXPECT_EQ(state.rgbButtons[0], 0);
+    EXPECT_EQ(state.rgbButtons[2], 0x80);
+
+    // Events that arrive after the video part was shut down and started again still count.
+    key(SDL_KEYUP, SDL_SCANCODE_F11);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(keyboard->Unacquire(), DI_OK);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
+    EXPECT_EQ(keys[57], 0x80);
+    EXPECT_EQ(keys[87], 0);
+    key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+
+    keyboard->Release();
+    mouse->Release();
+    directInput->Release();
+    SDL_Quit();
 }
 
 } // namespace

@@ -368,7 +368,7 @@ protected:
     void SetUp() override
     {
         if (!HaveDisplay())
-            GTEST_SKIP() << "no display (run under xvfb-run)";
+            FAIL() << "no display: this test needs one (run it under xvfb-run, as ./test.sh does)";
         g_received.clear();
         g_createAnswer = 0;
         ASSERT_TRUE(InitWindowSystem(WindowSystemMode::Sdl)) << SDL_GetError();

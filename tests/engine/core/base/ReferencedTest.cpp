@@ -288,4 +288,81 @@ TEST(Referenced, LastStrongAndLastWeakReleaseOnTwoThreadsFreeOnce)
     }
 }
 
+// Lock refuses an object whose destructor runs: a dying object counts as alive for
+// IsAlive, but no new owner may take it.
+struct CLockedInDestructor : CReferenced
+{
+    weak_ptr<CLockedInDestructor>* watcher = nullptr;
+    bool lockedWhileDying = true;
+    ~CLockedInDestructor() override { lockedWhileDying = watcher->Lock() != nullptr; }
+};
+
+TEST(Referenced, WeakLockGivesAStrongHandleOnlyWhileTheObjectLives)
+{
+    int destructions = 0;
+    ref_ptr<CTracked> strong = new CTracked(&destructions);
+    weak_ptr<CTracked> weak = strong;
+    {
+        ref_ptr<CTracked> locked = weak.Lock();
+        EXPECT_EQ(locked.Get(), strong.Get());
+        EXPECT_EQ(strong->GetRefCount(), 2);
+        // The locked handle keeps the object when the other owner lets go.
+        strong.Reset();
+        EXPECT_EQ(destructions, 0);
+    }
+    EXPECT_EQ(destructions, 1);
+    EXPECT_EQ(weak.Lock(), nullptr);
+    EXPECT_EQ(weak_ptr<CTracked>().Lock(), nullptr);
+
+    auto* dying = new CLockedInDestructor;
+    weak_ptr<CLockedInDestructor> watcher = dying;
+    dying->watcher = &watcher;
+    bool* report = &dying->lockedWhileDying;
+    ref_ptr<CLockedInDestructor> owner = dying;
+    owner.Reset();
+    // The flag lives in the block the weak handle keeps.
+    EXPECT_FALSE(*report);
+}
+
+TEST(Referenced, WeakLockRacingTheLastReleaseNeverSeesADestroyedObject)
+{
+    struct CFlagged : CReferenced
+    {
+        std::atomic<bool> alive{true};
+        std::atomic<int>* destructions;
+        explicit CFlagged(std::atomic<int>* d) : destructions(d) {}
+        ~CFlagged() override
+        {
+            alive = false;
+            ++*destructions;
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::atomic<int> destructions{0};
+        auto* strong = new ref_ptr<CFlagged>(new CFlagged(&destructions));
+        weak_ptr<CFlagged> weak = *strong;
+        std::atomic<int> ready{0};
+        std::atomic<bool> sawDead{false};
+        std::thread locker([&] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            for (int i = 0; i < 50; ++i)
+                if (ref_ptr<CFlagged> locked = weak.Lock(); locked && !locked->alive)
+                    sawDead = true;
+        });
+        std::thread releaser([&] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            delete strong;
+        });
+        locker.join();
+        releaser.join();
+        ASSERT_FALSE(sawDead);
+        ASSERT_EQ(destructions, 1);
+        ASSERT_EQ(weak.Lock(), nullptr);
+    }
+}
+
 } // namespace

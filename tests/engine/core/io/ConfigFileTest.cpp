@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -365,8 +366,10 @@ TEST(ConfigFile, CurrentProfileIndexRules)
     std::memcpy(&index, bytes.data() + bodySize - 4, 4);
     EXPECT_EQ(index, -1);
 
-    // Loading an index equal to the count, or negative, leaves no profile current.
+    // Loading an index equal to the count, or negative, leaves no profile current; any such
+    // index but -1 (none) is logged.
     for (int32_t stored : {2, -1, -7, 1}) {
+        IoTest::LogCapture log;
         ConfigSetup setup;
         ASSERT_TRUE(LoadImage(setup.config, MakeImage(BodyOf([&](::CArchive& ar) {
             ar.WriteInt(kGameId);
@@ -381,6 +384,51 @@ TEST(ConfigFile, CurrentProfileIndexRules)
         }))));
         ASSERT_EQ(setup.profiles.GetCount(), 2);
         EXPECT_EQ(setup.profiles.GetCurrentProfile(), stored == 1 ? setup.profiles.GetProfile(1) : nullptr) << stored;
+        const std::string line = "CStdGamePlayerProfiles::Serialize(...) : Current profile index " +
+                                 std::to_string(stored) + " is out of range (2 profiles), no profile is current";
+        EXPECT_EQ(log.Contains(line), stored == 2 || stored == -7) << log.Text();
+    }
+}
+
+// Volumes are factors from 0 to 1: a stored value outside is clamped, one that is not a
+// number becomes the default 0.5; each is logged and the file still loads.
+TEST(ConfigFile, VolumesOutOfRangeAreClamped)
+{
+    const struct
+    {
+        float stored;
+        float loaded;
+        const char* line;
+    } cases[] = {
+        {0.3f, 0.3f, nullptr},
+        {0.0f, 0.0f, nullptr},
+        {1.0f, 1.0f, nullptr},
+        {-0.5f, 0.0f, "Volume -0.5 is out of range, 0 is used"},
+        {7.0f, 1.0f, "Volume 7 is out of range, 1 is used"},
+        {std::numeric_limits<float>::infinity(), 1.0f, "Volume inf is out of range, 1 is used"},
+        {std::numeric_limits<float>::quiet_NaN(), 0.5f, "Volume nan is out of range, 0.5 is used"},
+    };
+    for (const auto& c : cases) {
+        IoTest::LogCapture log;
+        ConfigSetup setup;
+        setup.config.SetProfiles(nullptr);
+        ASSERT_TRUE(LoadImage(setup.config, MakeImage(BodyOf([&](::CArchive& ar) {
+            ar.WriteInt(kGameId);
+            ar.WriteInt(kGameVersion);
+            ar.WriteInt(kGameId);
+            ar.WriteInt(kGameVersion);
+            ar.WriteBool(true);
+            ar.WriteBool(true);
+            ar.WriteBool(true);
+            ar.WriteFloat(c.stored);
+            ar.WriteFloat(c.stored);
+        }))));
+        EXPECT_EQ(setup.config.GetVolume1(), c.loaded) << c.stored;
+        EXPECT_EQ(setup.config.GetVolume2(), c.loaded) << c.stored;
+        if (c.line)
+            EXPECT_TRUE(log.Contains(std::string("CStdGameConfigFile::Serialize(...) : ") + c.line)) << log.Text();
+        else
+            EXPECT_FALSE(log.Contains("Volume")) << log.Text();
     }
 }
 

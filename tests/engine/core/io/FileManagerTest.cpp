@@ -300,16 +300,6 @@ TEST_F(FileManagerTest, DamagedArchivesAreRefused)
         {"offset past the end",
          [](std::vector<uint8_t>& img) { PutLE(img, kEntry0 + 65, static_cast<int32_t>(img.size()) + 1); },
          "Corrupted file index!"},
-        {"negative size", [](std::vector<uint8_t>& img) { PutLE(img, kEntry0 + 69, -5); }, "Corrupted file index!"},
-        {"range past the end",
-         [](std::vector<uint8_t>& img) { PutLE(img, kEntry0 + 69, static_cast<int32_t>(img.size() - kDataStart) + 1); },
-         "Corrupted file index!"},
-        {"range wrapping 32 bits",
-         [](std::vector<uint8_t>& img) {
-             PutLE(img, kEntry0 + 65, static_cast<int32_t>(kDataStart + 1));
-             PutLE(img, kEntry0 + 69, INT32_MAX);
-         },
-         "Corrupted file index!"},
     };
     const Tools::CPakWriter writer = StandardWriter();
     for (const int32_t flags : {0, 1, 3}) {
@@ -334,6 +324,57 @@ TEST_F(FileManagerTest, DamagedArchivesAreRefused)
     // The scrambled case really went through the unscrambling: an undamaged scrambled
     // image still mounts.
     EXPECT_TRUE(CFileManager::Get().AddPak(Save("good.pak", BuildImage(writer, 1)).c_str()));
+}
+
+// An entry whose size is damaged keeps its archive: only that entry fails, when it is
+// opened, and its siblings still open and read in full.
+TEST_F(FileManagerTest, DamagedEntrySizeFailsOnlyThatEntry)
+{
+    const std::vector<uint8_t> plain = BuildImage(StandardWriter(), 0);
+    const int32_t size = static_cast<int32_t>(plain.size());
+    const int32_t available = size - static_cast<int32_t>(kDataStart);
+    struct Case
+    {
+        const char* what;
+        int32_t offset;
+        int32_t entrySize;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"negative size", static_cast<int32_t>(kDataStart), -5,
+         "CInFile : Requested size is invalid (" + std::to_string(available) + " < -5)"},
+        {"range past the end", static_cast<int32_t>(kDataStart), available + 1,
+         "CInFile : Requested size is invalid (" + std::to_string(available) + " < " + std::to_string(available + 1) + ")"},
+        {"range wrapping 32 bits", static_cast<int32_t>(kDataStart) + 1, INT32_MAX,
+         "CInFile : Requested size is invalid (" + std::to_string(available - 1) + " < 2147483647)"},
+    };
+    for (const int32_t flags : {0, 3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " flags " + std::to_string(flags));
+            CFileManager::Get().Clear();
+            // Damage the image with its contents as the flags say, then scramble the index.
+            std::vector<uint8_t> image = BuildImage(StandardWriter(), flags & ~Pak::kFlagIndexScrambled);
+            PutLE(image, kEntry0 + 65, c.offset);
+            PutLE(image, kEntry0 + 69, c.entrySize);
+            PutLE(image, 8, flags);
+            if (flags & Pak::kFlagIndexScrambled)
+                Pak::ScrambleIndex(image.data() + 16, kDataStart - 16);
+            ASSERT_TRUE(CFileManager::Get().AddPak(Save("entry.pak", image).c_str())) << m_log.Text();
+
+            Engine::CFile file;
+            try {
+                file.Open("xml/global.xml");
+                ADD_FAILURE() << "no exception";
+            } catch (const Engine::CException& e) {
+                EXPECT_EQ(std::string(e.what()), c.message);
+            }
+            EXPECT_FALSE(file.IsOpen());
+            ASSERT_TRUE(file.Open("gfx/All.bin"));
+            EXPECT_EQ(ReadAll(file), AllByteValues());
+            ASSERT_TRUE(file.Open("empty.dat"));
+            EXPECT_TRUE(ReadAll(file).empty());
+        }
+    }
 }
 
 TEST_F(FileManagerTest, TruncatedAndMissingArchives)

@@ -233,13 +233,57 @@ TEST_F(LocaleFile, LocalesReadBeforeAnErrorStay)
     ASSERT_EQ(manager.GetLocaleCount(), 1);
     EXPECT_STREQ(manager.GetLocale(0)->GetName().c_str(), "EN");
 
-    // Malformed XML ends the reading without an error of the locale manager.
+    // A file that is not well-formed fails as a whole: nothing of it is kept, not even the
+    // locales that were complete before the error, nor the active one it named.
     IoTest::LogCapture log;
-    CLocaleManager broken;
-    Load(broken, "<locales><locale lang='EN'><strings><string id='A'>a</string></strings></locale>"
-                 "<locale lang='DE'><strings><string id='A'>b</strings></locale></locales>");
-    ASSERT_EQ(broken.GetLocaleCount(), 1);
+    for (const char* text : {"<locales active='EN'><locale lang='EN'><strings><string id='A'>a</string></strings></locale>"
+                             "<locale lang='DE'><strings><string id='A'>b</strings></locale></locales>",
+                             "<locales active='EN'><locale lang='EN'><strings><string id='A'>a</string></strings></locale>"
+                             "</locales><junk/>",
+                             "<locales><locale lang='EN'><strings><string id='A'>a</string></strings></locale>"}) {
+        CLocaleManager broken;
+        EXPECT_EQ(LoadError(text), "Unable to parse locale file") << text;
+        try {
+            Load(broken, text);
+        } catch (const Engine::CException&) {
+        }
+        EXPECT_EQ(broken.GetLocaleCount(), 0) << text;
+        EXPECT_EQ(broken.GetActiveLocale(), nullptr) << text;
+    }
     EXPECT_TRUE(log.Contains("XML error"));
+}
+
+// Integer attributes read their leading digits as before ("12px" is 12, letters are 0); a
+// value outside the 32-bit range is refused with a log line and the attribute's default
+// (0 for the required ones) is kept.
+TEST_F(LocaleFile, IntegerAttributesOutOfRangeKeepTheirDefaults)
+{
+    IoTest::LogCapture log;
+    CLocaleManager manager;
+    Load(manager, "<locales><locale lang='EN'><fonts>"
+                  "<font id='f' ascent='99999999999' height='12px' sprite='s' texture_padding_left='-2147483649'"
+                  " texture_padding_top=' +7' letter_padding_left='abc'>"
+                  "<char symbol='A' bitmap_offset_x='2147483648' horz_advance='-2147483648'/>"
+                  "<kern_pair first='A' second='V' amount='4294967296'/>"
+                  "</font></fonts></locale></locales>");
+    manager.SetActiveLocale("EN");
+    const CLocaleManager::CFontInfo& font = manager.FindFont("f");
+    EXPECT_EQ(font.ascent, 0);
+    EXPECT_EQ(font.height, 12);
+    EXPECT_EQ(font.texturePadding[0], 0);
+    EXPECT_EQ(font.texturePadding[1], 7);
+    EXPECT_EQ(font.letterPadding[0], 0);
+    ASSERT_EQ(font.chars.size(), 1u);
+    EXPECT_EQ(font.chars[0].bitmapOffsetX, 0);
+    EXPECT_EQ(font.chars[0].horzAdvance, -2147483647 - 1);
+    ASSERT_EQ(font.kerningPairs.size(), 1u);
+    EXPECT_EQ(font.kerningPairs[0].amount, 0);
+    for (const char* line : {"Value '99999999999' of attribute 'ascent' is out of range",
+                             "Value '-2147483649' of attribute 'texture_padding_left' is out of range",
+                             "Value '2147483648' of attribute 'bitmap_offset_x' is out of range",
+                             "Value '4294967296' of attribute 'amount' is out of range"})
+        EXPECT_TRUE(log.Contains(std::string("Engine::CLocaleManager::Load(...) : WARNING : ") + line)) << log.Text();
+    EXPECT_FALSE(log.Contains("'height'"));
 }
 
 TEST_F(LocaleFile, MissingStringsOfLaterLocalesAreLoggedInKeyOrder)
@@ -292,10 +336,17 @@ TEST_F(LocaleFile, ChoiceOfTheActiveLocale)
         EXPECT_STREQ(manager.ChooseActiveLocale(c.code).c_str(), c.chosen) << c.code;
         EXPECT_STREQ(manager.GetActiveLocale()->GetName().c_str(), c.chosen);
     }
-    // Without "EN" an unknown code is an error.
-    CLocaleManager manager;
-    Load(manager, "<locales><locale lang='DE'/></locales>");
-    EXPECT_THROW(manager.ChooseActiveLocale("PL"), Engine::CException);
+    // Without "EN" an unknown code is an error, and so is a file without any locale.
+    for (const char* text : {"<locales><locale lang='DE'/></locales>", "<locales/>"}) {
+        CLocaleManager manager;
+        Load(manager, text);
+        try {
+            manager.ChooseActiveLocale("PL");
+            ADD_FAILURE() << "no exception";
+        } catch (const Engine::CException& e) {
+            EXPECT_STREQ(e.what(), "CLocaleManager::SetActiveLocale(...) : FAILED : Can't find 'EN' locale") << text;
+        }
+    }
 }
 
 TEST_F(LocaleFile, LongTextsAndManyTextsFitTheArena)

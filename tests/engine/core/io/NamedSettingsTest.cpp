@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -146,6 +147,46 @@ TEST(NamedSettings, HexTextConversion)
     EXPECT_EQ(Engine::ParseSettingHex("0x"), 0u);
     EXPECT_EQ(Engine::ParseSettingHex("0x12 34"), 0x12u);
     EXPECT_EQ(Engine::ParseSettingHex("0xg1"), 0u);
+    // The digits are those after the "0x", wherever it stands.
+    EXPECT_EQ(Engine::ParseSettingHex("ab0x10"), 0x10u);
+    EXPECT_EQ(Engine::ParseSettingHex("#0xFF"), 0xFFu);
+    EXPECT_EQ(Engine::ParseSettingHex("0X10"), 0u);
+}
+
+// Integers keep the C library's leading-digit reading, but a value outside the 32-bit range
+// (undefined for atoi) is refused: 0, with a log line naming the setting. Floats beyond the
+// float range read as infinity.
+TEST_F(GlobalXml, NumbersOutOfRange)
+{
+    Write("<global big='2147483648' small='-2147483649' huge='99999999999999999999' edge='-2147483648'"
+          " unit='30px' blank=' +12' far='1e300.' rgb='1e300,0,0,0' mid='ab0x10'/>");
+    IoTest::LogCapture log;
+    CStdApplicationSettings settings;
+    settings.LoadFromXML("xml/global.xml");
+    EXPECT_EQ(As<CIntSetting>(settings, "big").GetValue(), 0);
+    EXPECT_EQ(As<CIntSetting>(settings, "small").GetValue(), 0);
+    EXPECT_EQ(As<CIntSetting>(settings, "huge").GetValue(), 0);
+    EXPECT_EQ(As<CIntSetting>(settings, "edge").GetValue(), -2147483647 - 1);
+    EXPECT_EQ(As<CIntSetting>(settings, "unit").GetValue(), 30);
+    EXPECT_EQ(As<CIntSetting>(settings, "blank").GetValue(), 12);
+    EXPECT_EQ(As<CFloatSetting>(settings, "far").GetValue(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(As<CRGBASetting>(settings, "rgb").GetValue().r, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(As<CColorSetting>(settings, "mid").GetValue(), 0x10u);
+    EXPECT_TRUE(log.Contains("CStdApplicationSettings::LoadFromXML(...) : Value '2147483648' of 'big' is out of range, 0 is used"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Value '-2147483649' of 'small' is out of range, 0 is used"));
+    EXPECT_TRUE(log.Contains("Value '99999999999999999999' of 'huge' is out of range, 0 is used"));
+    EXPECT_FALSE(log.Contains("'edge'"));
+}
+
+// A file cut short is refused as a whole, however much of it was read.
+TEST_F(GlobalXml, FileCutShortIsRefused)
+{
+    Write("<global speed='1.5' count='3'><child>");
+    IoTest::LogCapture log;
+    CStdApplicationSettings settings;
+    ExpectThrowsText([&] { settings.LoadFromXML("xml/global.xml"); }, "CXMLFile::Parse(...) : FAILED : Can't parse xml file");
+    EXPECT_EQ(settings.GetValues().GetCount(), 0);
 }
 
 TEST(NamedSettings, RegistryDefinitions)

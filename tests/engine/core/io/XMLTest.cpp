@@ -1,6 +1,8 @@
 // The XML element tree.
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -96,33 +98,78 @@ TEST(XML, ChildArrayStartsAtEightAndDoubles)
     EXPECT_EQ(none.file.GetRoot()->GetChildCapacity(), 0);
 }
 
-TEST(XML, MalformedInputIsNotAFailureButLogsTheError)
+// A document that is not well-formed fails the parse (its callers then keep nothing of the
+// file); the tree holds what was read before the error, and the error is logged.
+TEST(XML, MalformedInputFailsAndLogsTheError)
 {
     IoTest::LogCapture log;
-    {
-        Parsed blank("   \n\t  ");
-        EXPECT_TRUE(blank.ok);
-        EXPECT_EQ(blank.file.GetRoot(), nullptr);
-    }
     {
         Parsed empty("");
         EXPECT_TRUE(empty.ok);
         EXPECT_EQ(empty.file.GetRoot(), nullptr);
     }
     {
+        Parsed blank("   \n\t  ");
+        EXPECT_FALSE(blank.ok);
+        EXPECT_EQ(blank.file.GetRoot(), nullptr);
+    }
+    {
         Parsed early("<<r/>");
-        EXPECT_TRUE(early.ok);
+        EXPECT_FALSE(early.ok);
         EXPECT_EQ(early.file.GetRoot(), nullptr);
     }
     {
         Parsed late("<r a=\"1\">\n<one/>\n<two>\n</r>");
-        EXPECT_TRUE(late.ok);
+        EXPECT_FALSE(late.ok);
         ASSERT_NE(late.file.GetRoot(), nullptr);
         EXPECT_EQ(late.file.GetRoot()->GetChildCount(), 2);
         EXPECT_NE(late.file.GetRoot()->FindNextChild("two"), nullptr);
     }
+    for (const int bufferSize : {CXMLFile::kDefaultBufferSize, 3}) {
+        Parsed cut("<settings a=\"1\"><graphics x=\"2\"/>", bufferSize);
+        EXPECT_FALSE(cut.ok) << bufferSize;
+        Parsed junk("<r/><second/>", bufferSize);
+        EXPECT_FALSE(junk.ok) << bufferSize;
+        Parsed whole("<r><c/></r>\n", bufferSize);
+        EXPECT_TRUE(whole.ok) << bufferSize;
+    }
     EXPECT_TRUE(log.Contains("CXMLFile::Parse(...) : XML error 'not well-formed (invalid token)' at line 1")) << log.Text();
     EXPECT_TRUE(log.Contains("CXMLFile::Parse(...) : XML error 'mismatched tag' at line 4")) << log.Text();
+    EXPECT_TRUE(log.Contains("CXMLFile::Parse(...) : XML error 'no element found' at line 1")) << log.Text();
+}
+
+// A stream that announces more bytes than it delivers ends the document where the bytes end:
+// a document cut short there fails.
+TEST(XML, StreamDeliveringLessThanAnnouncedFails)
+{
+    class CShortStream : public Engine::CAbstractFile
+    {
+    public:
+        explicit CShortStream(std::string text) : m_text(std::move(text)) {}
+        int32_t Read(void* buffer, int32_t count) override
+        {
+            const int32_t n = std::min<int32_t>(count, static_cast<int32_t>(m_text.size()) - m_position);
+            std::memcpy(buffer, m_text.data() + m_position, static_cast<size_t>(n));
+            m_position += n;
+            return n;
+        }
+        int32_t Write(const void*, int32_t) override { return 0; }
+        int32_t Seek(int32_t, int) override { return 0; }
+        int32_t Tell() override { return m_position; }
+        int32_t GetSize() override { return 1000; }
+
+    private:
+        std::string m_text;
+        int32_t m_position = 0;
+    };
+    IoTest::LogCapture log;
+    CShortStream cut("<r><c/>");
+    CXMLFile file;
+    EXPECT_FALSE(file.Parse(cut));
+    CShortStream whole("<r><c/></r>");
+    EXPECT_TRUE(file.Parse(whole));
+    ASSERT_NE(file.GetRoot(), nullptr);
+    EXPECT_EQ(file.GetRoot()->GetChildCount(), 1);
 }
 
 TEST(XML, SmallReadBufferParsesInBlocksFromTheCurrentPosition)
@@ -199,6 +246,10 @@ TEST(XMLAttr, FloatConversions)
         {"12.5", true, 12.5f}, {" -0.25", true, -0.25f}, {".5", true, 0.5f}, {"1e3", true, 1000.0f},
         {"3", true, 3.0f},     {"12.5 ", false, 0},      {"", false, 0},     {"0x10", false, 0},
         {"inf", false, 0},     {"nan", false, 0},        {"1,5", false, 0},
+        // Beyond the float range: infinity, as the library's float conversion gives it (a
+        // double narrowed to float would be undefined there).
+        {"1e300", true, std::numeric_limits<float>::infinity()},
+        {"-1e39", true, -std::numeric_limits<float>::infinity()},
     };
     for (const Case& c : cases) {
         float value = -1;

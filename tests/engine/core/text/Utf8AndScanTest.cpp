@@ -137,6 +137,52 @@ TEST(TextScan, SkipSpaces)
     EXPECT_EQ(Engine::SkipSpaces(position, CString()), 0);
 }
 
+// The checked readers refuse what does not fit in 32 bits instead of wrapping it.
+TEST(TextScan, CheckedIntegerReading)
+{
+    using Engine::EScanResult;
+    struct Case { const char* text; EScanResult result; int value; int end; };
+    const Case parsed[] = {
+        {"12a", EScanResult::Ok, 12, 2},
+        {"-2147483648", EScanResult::Ok, -2147483647 - 1, 11},
+        {"2147483647x", EScanResult::Ok, 2147483647, 10},
+        {"2147483648", EScanResult::OutOfRange, 0, 0},
+        {"-2147483649", EScanResult::OutOfRange, 0, 0},
+        {"4294967297", EScanResult::OutOfRange, 0, 0},
+        {"99999999999999999999999", EScanResult::OutOfRange, 0, 0},
+        {"-x", EScanResult::NoNumber, 0, 0},
+        {" 5", EScanResult::NoNumber, 0, 0},
+        {"", EScanResult::NoNumber, 0, 0},
+    };
+    for (const Case& c : parsed)
+    {
+        int position = 0;
+        int value = -99;
+        EXPECT_EQ(Engine::ParseIntChecked(position, CString(c.text), value), c.result) << c.text;
+        EXPECT_EQ(position, c.end) << c.text;
+        EXPECT_EQ(value, c.result == EScanResult::Ok ? c.value : -99) << c.text;
+    }
+
+    const Case scanned[] = {
+        {" \t+42px", EScanResult::Ok, 42, 0},
+        {"-0010", EScanResult::Ok, -10, 0},
+        {"-2147483648", EScanResult::Ok, -2147483647 - 1, 0},
+        {"2147483648", EScanResult::OutOfRange, 0, 0},
+        {"-99999999999", EScanResult::OutOfRange, 0, 0},
+        {"abc", EScanResult::NoNumber, 0, 0},
+        {"+-1", EScanResult::NoNumber, 0, 0},
+        {"", EScanResult::NoNumber, 0, 0},
+    };
+    for (const Case& c : scanned)
+    {
+        int value = -99;
+        EXPECT_EQ(Engine::ScanLeadingInt(c.text, value), c.result) << c.text;
+        EXPECT_EQ(value, c.result == EScanResult::Ok ? c.value : -99) << c.text;
+    }
+    int value = 5;
+    EXPECT_EQ(Engine::ScanLeadingInt(nullptr, value), EScanResult::NoNumber);
+}
+
 TEST(TextScan, ParseInt)
 {
     struct Case { const char* text; int start; bool ok; int value; int end; };

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         if (!TestSupport::HasDisplay())
-            GTEST_SKIP() << "no display";
+            FAIL() << "no display: this test needs one (run it under xvfb-run, as ./test.sh does)";
         D3D8DriverFixture::SetUp();
         Platform::D3D8Config config = Platform::GetD3D8Config();
         config.displayMode = Platform::D3DDISPLAYMODE{1024, 768, 60, Platform::D3DFMT_X8R8G8B8};

@@ -1,0 +1,180 @@
+// Triangles per second of the triangle-mesh generator on a closed outline of 1,000 points
+// (a rippled circle, as a flattened spline gives it), beside the engine's GLU tessellator
+// triangulating the same outline as the reference measured in the same run:
+// - MeshGen.optimise: the spline-noise modifier's default steps (two Delaunay and smoothing
+//   pairs, no refinement);
+// - MeshGen.refine: one centroid and refinement pair before them.
+// The generator's side starts from the tessellator's triangles (its input, made once) and
+// counts the triangles it returns; the reference counts the triangles of the tessellation.
+// Each case prints the generator's rate as a ratio of the reference's at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry/Polygon.h"
+#include "engine/core/geometry/Tessellator.h"
+#include "engine/modifiers/meshgen/MeshGen.h"
+
+namespace {
+
+using Engine::Geometry::CPolygon;
+using Engine::Geometry::CTessellator;
+using namespace Engine::MeshGen;
+
+constexpr int kOutlinePoints = 1000;
+
+CPolygon Outline()
+{
+    CPolygon::PointList points;
+    for (int i = 0; i < kOutlinePoints; ++i)
+    {
+        const double a = 2.0 * std::numbers::pi * i / kOutlinePoints;
+        const double r = 400.0 * (1.0 + 0.12 * std::sin(23.0 * a));
+        points.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.0f});
+    }
+    return CPolygon(points);
+}
+
+struct CInput
+{
+    std::vector<CMeshGenVertex> vertices;
+    std::vector<uint16_t> indices;
+};
+
+CInput Tessellated(const CPolygon& outline)
+{
+    CTessellator tessellator;
+    tessellator.TessellatePolygon(outline);
+    tessellator.Compact();
+    CInput input;
+    for (const CTessellator::Vertex& v : tessellator.Vertices())
+    {
+        CMeshGenVertex out;
+        out.x = v.x;
+        out.y = v.y;
+        input.vertices.push_back(out);
+    }
+    input.indices = tessellator.Indices();
+    return input;
+}
+
+void Reference(benchmark::State& state)
+{
+    const CPolygon outline = Outline();
+    CTessellator tessellator;
+    int64_t triangles = 0;
+    for (auto _ : state)
+    {
+        tessellator.TessellatePolygon(outline);
+        triangles += static_cast<int64_t>(tessellator.Indices().size() / 3);
+        benchmark::DoNotOptimize(tessellator.Indices().data());
+    }
+    state.SetItemsProcessed(triangles);
+}
+
+void Generator(benchmark::State& state, int refinements)
+{
+    const CInput input = Tessellated(Outline());
+    std::vector<std::unique_ptr<CMeshGenStep>> owned;
+    for (int r = 0; r < refinements; ++r)
+    {
+        owned.push_back(std::make_unique<CCentroidStep>());
+        owned.push_back(std::make_unique<CRefineStep>());
+    }
+    for (int o = 0; o < 2; ++o)
+    {
+        owned.push_back(std::make_unique<CDelaunayStep>());
+        owned.push_back(std::make_unique<CSmoothStep>());
+    }
+    std::vector<CMeshGenStep*> steps;
+    for (const auto& step : owned)
+        steps.push_back(step.get());
+
+    // The generator's diagnostics (its warnings about ears, refinement limits) go to standard
+    // output; they are kept out of the report while it runs.
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0)
+        dup2(null, STDOUT_FILENO);
+    int64_t triangles = 0;
+    for (auto _ : state)
+    {
+        CMeshGenVertex* vertices = nullptr;
+        uint16_t* indices = nullptr;
+        int32_t vertexCount = 0;
+        int32_t indexCount = 0;
+        glmesh2(static_cast<int32_t>(input.vertices.size()), static_cast<int32_t>(input.indices.size()), steps,
+                input.vertices.data(), input.indices.data(), vertices, vertexCount, indices, indexCount);
+        triangles += indexCount / 3;
+        delete[] vertices;
+        delete[] indices;
+    }
+    std::fflush(stdout);
+    if (saved >= 0)
+    {
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    if (null >= 0)
+        close(null);
+    state.SetItemsProcessed(triangles);
+}
+
+// Keeps each benchmark's rate (the median when it ran repeatedly), for the ratios printed
+// after the report.
+class CRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            const auto rate = run.counters.find("items_per_second");
+            if (rate != run.counters.end())
+                rates[run.run_name.str()] = rate->second.value;
+        }
+    }
+
+    std::map<std::string, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    for (const char* name : {"MeshGen.optimise", "MeshGen.refine"})
+    {
+        const int refinements = std::string(name) == "MeshGen.refine" ? 1 : 0;
+        benchmark::RegisterBenchmark((std::string(name) + "/glmesh2").c_str(), &Generator, refinements)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(name) + "/reference").c_str(), &Reference)
+            ->Unit(benchmark::kMillisecond);
+    }
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* name : {"MeshGen.optimise", "MeshGen.refine"})
+    {
+        const auto generator = reporter.rates.find(std::string(name) + "/glmesh2");
+        const auto reference = reporter.rates.find(std::string(name) + "/reference");
+        if (generator != reporter.rates.end() && reference != reporter.rates.end() && reference->second > 0.0)
+            std::printf("%s: %.0f triangles/s, reference %.0f triangles/s, ratio %.3f\n", name, generator->second,
+                        reference->second, generator->second / reference->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

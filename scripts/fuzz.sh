@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds the fuzz configuration (clang, libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every target under fuzz/ for the given number of
+# seconds (default 600), ORV_JOBS targets at a time. Each target starts from its seed corpus
+# in fuzz/corpus/<target>/ and keeps what it finds in build/fuzz/work/<target>/, so later
+# runs go on from there; the seed folders are only read. Fails when any target finds a crash,
+# a leak, undefined behaviour, a failed check or an input that takes more than 20 seconds
+# (the input is kept in build/fuzz/findings/<target>/, the output in build/fuzz/work/<target>.log).
+#
+#   scripts/fuzz.sh [seconds] [target...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+orv_install_packages
+
+seconds="${1:-600}"
+shift || true
+
+build=build/fuzz
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_FUZZ=ON -DORV_TESTS=OFF \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+cmake --build "$build" --target orv_fuzzers -j "$(orv_jobs)"
+
+if [ $# -gt 0 ]; then
+    targets=("$@")
+else
+    targets=()
+    for file in fuzz/*.cpp; do
+        targets+=("$(basename "$file" .cpp)")
+    done
+fi
+
+work="$build/work"
+mkdir -p "$work"
+rm -f "$work/failed"
+
+# One target: libFuzzer writes new inputs into the first folder and reads the seeds from the
+# second. -timeout catches inputs that hang, -rss_limit_mb inputs that eat memory.
+run_one() {
+    local target=$1 seconds=$2 build=$3 work=$4
+    local binary="$build/fuzz/$target"
+    # Findings go apart from the corpus, which later runs load again.
+    local findings="$build/findings/$target"
+    mkdir -p "$work/$target" "$findings" "fuzz/corpus/$target"
+    if [ ! -x "$binary" ]; then
+        echo "FAIL $target: $binary was not built (no orv_fuzz_target line?)" >"$work/$target.log"
+        return 1
+    fi
+    if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
+        -artifact_prefix="$findings/" "$work/$target" "fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
+        return 0
+    fi
+    return 1
+}
+export -f run_one
+
+status=0
+printf '%s\n' "${targets[@]}" |
+    xargs -P "$(orv_jobs)" -I{} bash -c 'run_one "$@" || echo "{}" >>"$4/failed"' _ {} "$seconds" "$build" "$work" \
+    || true
+[ -f "$work/failed" ] && status=1
+
+# One line per target: executions, coverage (edges) and features from libFuzzer's last report.
+printf '%-20s %12s %8s %8s %s\n' target executions coverage features result
+for target in "${targets[@]}"; do
+    log="$work/$target.log"
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" 2>/dev/null | grep -o '[0-9]*$' || true)
+    last=$(grep -E '^#[0-9]+' "$log" 2>/dev/null | tail -1 || true)
+    cov=$(echo "$last" | grep -o 'cov: [0-9]*' | grep -o '[0-9]*' || true)
+    ft=$(echo "$last" | grep -o 'ft: [0-9]*' | grep -o '[0-9]*' || true)
+    result=ok
+    if [ -f "$work/failed" ] && grep -qx "$target" "$work/failed"; then
+        result="FAILED (see $log)"
+    fi
+    printf '%-20s %12s %8s %8s %s\n' "$target" "${runs:--}" "${cov:--}" "${ft:--}" "$result"
+done
+if [ $status -ne 0 ]; then
+    while read -r target; do
+        echo "---- $target ----"
+        tail -n 40 "$work/$target.log"
+    done <"$work/failed"
+fi
+rm -f "$work/failed"
+exit $status
