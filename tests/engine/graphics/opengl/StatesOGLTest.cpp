@@ -367,3 +367,174 @@ TEST_F(StatesOGL, FlipShowsOnlyEndedScenes)
     m_driver->gFlipBuffers();
     EXPECT_EQ(Wgl::GetSwapBuffersCount(), before + 1) << "nothing new after a mode change";
 }
+
+TEST_F(StatesOGL, TextureStageOperationsSetTheCombiner)
+{
+    auto env = [](GLenum name) {
+        GLint value = -1;
+        glGetTexEnviv(GL_TEXTURE_ENV, name, &value);
+        return value;
+    };
+    auto envScale = [](GLenum name) {
+        GLfloat value = -1.0f;
+        glGetTexEnvfv(GL_TEXTURE_ENV, name, &value);
+        return value;
+    };
+    struct SCase
+    {
+        int32_t op;
+        GLint combine;
+        GLfloat scale;
+        GLint source2;
+    } cases[] = {
+        {STAGEOP_DISABLE, GL_REPLACE, 1, GL_CONSTANT_ARB},
+        {STAGEOP_SELECT_ARG1, GL_REPLACE, 1, GL_CONSTANT_ARB},
+        {STAGEOP_MODULATE, GL_MODULATE, 1, GL_CONSTANT_ARB},
+        {STAGEOP_MODULATE2X, GL_MODULATE, 2, GL_CONSTANT_ARB},
+        {STAGEOP_MODULATE4X, GL_MODULATE, 4, GL_CONSTANT_ARB},
+        {STAGEOP_ADD, GL_ADD, 1, GL_CONSTANT_ARB},
+        {STAGEOP_ADD_SIGNED, GL_ADD_SIGNED_ARB, 1, GL_CONSTANT_ARB},
+        {STAGEOP_SUBTRACT, GL_SUBTRACT_ARB, 1, GL_CONSTANT_ARB},
+        {STAGEOP_BLEND_DIFFUSE_ALPHA, GL_INTERPOLATE_ARB, 1, GL_PRIMARY_COLOR_ARB},
+        {STAGEOP_BLEND_TEXTURE_ALPHA, GL_INTERPOLATE_ARB, 1, GL_TEXTURE},
+        {STAGEOP_BLEND_CURRENT_ALPHA, GL_INTERPOLATE_ARB, 1, GL_PREVIOUS_ARB},
+        {STAGEOP_DOT3, GL_DOT3_RGB_ARB, 1, GL_CONSTANT_ARB},
+    };
+    const SColor4 none;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.op);
+        m_driver->SetTextureStageOp(1, c.op, STAGE_COLOR, STAGEARG_TEXTURE, none, STAGEARG_DIFFUSE, none);
+        EXPECT_EQ(Integer(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
+        EXPECT_EQ(env(GL_TEXTURE_ENV_MODE), GL_COMBINE_ARB);
+        EXPECT_EQ(env(GL_COMBINE_RGB_ARB), c.combine);
+        EXPECT_FLOAT_EQ(envScale(GL_RGB_SCALE_ARB), c.scale);
+        EXPECT_EQ(env(GL_SOURCE0_RGB_ARB), GL_TEXTURE);
+        EXPECT_EQ(env(GL_SOURCE1_RGB_ARB), GL_PRIMARY_COLOR_ARB);
+        EXPECT_EQ(env(GL_SOURCE2_RGB_ARB), c.source2);
+        EXPECT_EQ(env(GL_OPERAND2_RGB_ARB), GL_SRC_ALPHA);
+    }
+
+    // A constant argument brings its colour; on the alpha channel its first component is the alpha.
+    const SColor4 orange{1.0f, 0.5f, 0.0f, 1.0f};
+    GLfloat constant[4] = {};
+    m_driver->SetTextureStageOp(0, STAGEOP_MODULATE2X, STAGE_COLOR, STAGEARG_CURRENT, none, STAGEARG_CONSTANT, orange);
+    glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    EXPECT_EQ(env(GL_SOURCE0_RGB_ARB), GL_PREVIOUS_ARB);
+    EXPECT_EQ(env(GL_SOURCE1_RGB_ARB), GL_CONSTANT_ARB);
+    EXPECT_FLOAT_EQ(constant[0], 1.0f);
+    EXPECT_FLOAT_EQ(constant[1], 0.5f);
+    EXPECT_FLOAT_EQ(constant[3], 0.0f);
+    const SColor4 alpha{0.25f, 0.0f, 0.0f, 0.0f};
+    m_driver->SetTextureStageOp(0, STAGEOP_MODULATE4X, STAGE_ALPHA, STAGEARG_CONSTANT, alpha, STAGEARG_TEXTURE, none);
+    glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    EXPECT_EQ(env(GL_COMBINE_ALPHA_ARB), GL_MODULATE);
+    EXPECT_FLOAT_EQ(envScale(GL_ALPHA_SCALE), 4.0f);
+    EXPECT_EQ(env(GL_SOURCE0_ALPHA_ARB), GL_CONSTANT_ARB);
+    EXPECT_EQ(env(GL_OPERAND0_ALPHA_ARB), GL_SRC_ALPHA);
+    EXPECT_FLOAT_EQ(constant[0], 0.0f);
+    EXPECT_FLOAT_EQ(constant[3], 0.25f);
+    EXPECT_FLOAT_EQ(envScale(GL_RGB_SCALE_ARB), 2.0f) << "the colour channel keeps its scale";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(StatesOGL, LightsMaterialAndFogReachOpenGL)
+{
+    SLight spot;
+    spot.spotExponent = 2.0f;
+    spot.spotCutoff = 0.5f;
+    spot.attenuation[1] = 0.25f;
+    spot.diffuse = SColor4{0.5f, 0.25f, 1.0f, 1.0f};
+    spot.position[0] = 3.0f;
+    m_driver->SetLight(2, spot);
+    GLfloat value[4] = {};
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT2));
+    glGetLightfv(GL_LIGHT2, GL_SPOT_CUTOFF, value);
+    EXPECT_NEAR(value[0], 0.5f * 57.29578f, 1e-3f) << "radians become degrees";
+    glGetLightfv(GL_LIGHT2, GL_SPOT_EXPONENT, value);
+    EXPECT_FLOAT_EQ(value[0], 2.0f);
+    glGetLightfv(GL_LIGHT2, GL_LINEAR_ATTENUATION, value);
+    EXPECT_FLOAT_EQ(value[0], 0.25f);
+    glGetLightfv(GL_LIGHT2, GL_DIFFUSE, value);
+    EXPECT_FLOAT_EQ(value[2], 1.0f);
+    glGetLightfv(GL_LIGHT2, GL_POSITION, value); // eye space: the model-view matrix is identity
+    EXPECT_FLOAT_EQ(value[0], 3.0f);
+    EXPECT_FLOAT_EQ(value[3], 1.0f) << "a positioned light";
+
+    SLight sun; // a cut-off of exactly pi: no spot
+    sun.directional = 1;
+    m_driver->SetLight(0, sun);
+    glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, value);
+    EXPECT_FLOAT_EQ(value[0], 180.0f);
+    glGetLightfv(GL_LIGHT0, GL_POSITION, value);
+    EXPECT_FLOAT_EQ(value[3], 0.0f) << "a direction";
+
+    SMaterial material;
+    material.emissive = SColor4{0.0f, 0.75f, 0.0f, 1.0f};
+    material.shininess = 12.0f;
+    m_driver->SetMaterial(FACE_BACK, material);
+    glGetMaterialfv(GL_BACK, GL_EMISSION, value);
+    EXPECT_FLOAT_EQ(value[1], 0.75f);
+    glGetMaterialfv(GL_BACK, GL_SHININESS, value);
+    EXPECT_FLOAT_EQ(value[0], 12.0f);
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, value);
+    EXPECT_FLOAT_EQ(value[0], 0.0f) << "the front face is untouched";
+
+    m_driver->SetColorMaterial(COLOR_MATERIAL_SPECULAR);
+    EXPECT_EQ(Integer(GL_COLOR_MATERIAL_PARAMETER), GL_SPECULAR);
+    m_driver->SetTwoSidedLighting(true);
+    EXPECT_EQ(Integer(GL_LIGHT_MODEL_TWO_SIDE), GL_TRUE);
+    m_driver->SetAmbientLight(0.1f, 0.2f, 0.3f, 0.4f);
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, value);
+    EXPECT_FLOAT_EQ(value[2], 0.3f);
+
+    SFog fog;
+    fog.mode = FOG_EXP2;
+    fog.density = 0.5f;
+    fog.start = 10.0f;
+    fog.end = 20.0f;
+    fog.color = SColor4{0.0f, 0.0f, 1.0f, 1.0f};
+    m_driver->SetFog(fog);
+    EXPECT_EQ(Integer(GL_FOG_MODE), GL_EXP2);
+    glGetFloatv(GL_FOG_END, value);
+    EXPECT_FLOAT_EQ(value[0], 20.0f);
+    glGetFloatv(GL_FOG_COLOR, value);
+    EXPECT_FLOAT_EQ(value[2], 1.0f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(StatesOGL, TextureCoordinateGenerationAndMatrices)
+{
+    GLfloat m[16];
+    m_driver->SetTexCoordGen(1, TEXGEN_NORMAL_MAP);
+    EXPECT_EQ(Integer(GL_MATRIX_MODE), GL_MODELVIEW) << "back to the model-view matrix";
+    EXPECT_EQ(Integer(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S) && glIsEnabled(GL_TEXTURE_GEN_T));
+    GLint mode = 0;
+    glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
+    EXPECT_EQ(mode, GL_NORMAL_MAP_ARB);
+    glGetFloatv(GL_TEXTURE_MATRIX, m);
+    EXPECT_FLOAT_EQ(m[0], 0.5f) << "scaled by a half";
+    EXPECT_FLOAT_EQ(m[12], 0.5f) << "then moved by a half";
+
+    m_driver->SetTexCoordGen(1, TEXGEN_SPHERE_MAP);
+    glGetTexGeniv(GL_T, GL_TEXTURE_GEN_MODE, &mode);
+    EXPECT_EQ(mode, GL_SPHERE_MAP);
+    glGetFloatv(GL_TEXTURE_MATRIX, m);
+    EXPECT_FLOAT_EQ(m[0], 1.0f) << "identity";
+    EXPECT_FLOAT_EQ(m[12], 0.0f);
+    m_driver->SetTexCoordGen(1, TEXGEN_OFF);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S) || glIsEnabled(GL_TEXTURE_GEN_T));
+
+    // The engine's row-major matrix goes up transposed: its translation is OpenGL's last column.
+    Geometry::CMatrix34 matrix;
+    matrix.m[0][3] = 7.0f;
+    matrix.m[1][0] = 3.0f;
+    m_driver->SetTextureMatrix(2, matrix);
+    EXPECT_EQ(Integer(GL_MATRIX_MODE), GL_MODELVIEW);
+    EXPECT_EQ(Integer(GL_ACTIVE_TEXTURE), GL_TEXTURE2);
+    glGetFloatv(GL_TEXTURE_MATRIX, m);
+    EXPECT_FLOAT_EQ(m[12], 7.0f);
+    EXPECT_FLOAT_EQ(m[1], 3.0f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
