@@ -5,6 +5,8 @@
 #include "engine/core/io/XML.h"
 #include "engine/sound/PartSound.h"
 
+#include <cmath>
+
 namespace Engine::Sound {
 
 CSampleBank::CSampleBank(CSoundSystem& soundSystem)
@@ -44,12 +46,16 @@ void CSampleBank::Parse(const CXMLNode& root)
     SetFullPaths();
 }
 
-// Unreadable values keep the defaults.
+// Unreadable values keep the defaults. A negative fade would move the music levels the wrong
+// way and an infinite one would never fade: both keep the default too.
 void CSampleBank::ReadRootAttributes(const CXMLNode& root)
 {
     const CXMLAttrList& attributes = root.GetAttributes();
-    if (int at = attributes.Find("music_fade_duration"); at >= 0)
-        attributes[at].TryGetFloatValue(m_musicFadeDuration);
+    if (int at = attributes.Find("music_fade_duration"); at >= 0) {
+        float seconds = 0.0f;
+        if (attributes[at].TryGetFloatValue(seconds) && std::isfinite(seconds) && seconds >= 0.0f)
+            m_musicFadeDuration = seconds;
+    }
     if (int at = attributes.Find("music_cross_fade"); at >= 0)
         attributes[at].TryGetBoolValue(m_musicCrossFade);
     if (int at = attributes.Find("file_prefix"); at >= 0)

@@ -336,11 +336,18 @@ template <class TKey>
 float CStdFloatKeyTableCtrl<TKey>::StepValue(double t)
     requires FloatValueKey<TKey>
 {
-    double found;
-    if (!FindNeighbourKeyTime(t, 0, found))
+    // clang instantiates constrained members in the explicit instantiations below even when
+    // their constraint fails; the discarded branch keeps those bodies compiling.
+    if constexpr (FloatValueKey<TKey>)
+    {
+        double found;
+        if (!FindNeighbourKeyTime(t, 0, found))
+            return 0.0f;
+        const int index = FindKeyByTime(found);
+        return index >= 0 ? GetTypedKey(index)->value : 0.0f;
+    }
+    else
         return 0.0f;
-    const int index = FindKeyByTime(found);
-    return index >= 0 ? GetTypedKey(index)->value : 0.0f;
 }
 
 template <class TKey>
@@ -358,14 +365,19 @@ template <class TKey>
 float CStdFloatKeyTableCtrl<TKey>::LinearValue(double t)
     requires FloatValueKey<TKey>
 {
-    CNeighbourKeys keys;
-    if (!FindNeighbourKeys(t, keys))
+    if constexpr (FloatValueKey<TKey>) // see StepValue
+    {
+        CNeighbourKeys keys;
+        if (!FindNeighbourKeys(t, keys))
+            return 0.0f;
+        const auto [t0, t1, i0, i1] = keys;
+        const double a = GetTypedKey(i0)->value;
+        const double b = GetTypedKey(i1)->value;
+        const double e = t0 == t1 ? 0.0 : (t - t1) / (t0 - t1);
+        return static_cast<float>(b + e * (a - b));
+    }
+    else
         return 0.0f;
-    const auto [t0, t1, i0, i1] = keys;
-    const double a = GetTypedKey(i0)->value;
-    const double b = GetTypedKey(i1)->value;
-    const double e = t0 == t1 ? 0.0 : (t - t1) / (t0 - t1);
-    return static_cast<float>(b + e * (a - b));
 }
 
 // --- Scene data -------------------------------------------------------------------------

@@ -155,6 +155,14 @@ TEST_F(SampleBankLoad, RootDefaultsHoldForBadValuesAndAMissingPartsElement)
     EXPECT_TRUE(bank.GetFilePrefix().IsEmpty());
     EXPECT_EQ(bank.GetPartCount(), 0);
 
+    // A fade that runs backwards or never ends keeps the default as well.
+    for (const char* seconds : {"-2", "1e40", "inf"}) {
+        WriteBank(SoundBankXml({{"music_fade_duration", seconds}}, {}, false));
+        CSampleBank odd(m_system);
+        odd.LoadFromFile();
+        EXPECT_EQ(odd.GetMusicFadeDuration(), 0.0f) << seconds;
+    }
+
     // Only "part" elements of the first "parts" count.
     WriteBank("<sound><parts><part name='a'/><group name='b'/></parts><parts><part name='c'/></parts></sound>");
     CSampleBank second(m_system);
