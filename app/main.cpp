@@ -11,6 +11,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 #include "engine/graphics/opengl/Graphics_OGL.h"
+#include "engine/graphics/software/Graphics_SFTW.h"
 #include "engine/sound/SampleBank.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
@@ -99,8 +100,11 @@ int main(int argc, char** argv)
     Platform::DInput::RegisterDInputLibrary();
     Platform::RegisterDSoundLibrary();
     MarkAbsentLibraries(std::getenv("ORV_ABSENT_LIBRARIES"));
+    // The drivers that exist; the application tries them in its list's order (Direct3D 8,
+    // OpenGL, then the software driver), or only the one "Settings.xml" names.
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_OPENGL, &Engine::Graphics::CreateGraphics_OGL);
+    Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_SOFTWARE, &Engine::Graphics::CreateGraphics_SFTW);
     // Without a display there is nothing to run on: the program ends at once, saying so,
     // instead of running invisibly.
     if (!Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl))

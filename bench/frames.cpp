@@ -1,10 +1,15 @@
 // Frames per second of the Direct3D 8 driver (on the layer's OpenGL backend) and of the OpenGL
 // driver, each beside the same frames drawn through SDL_Renderer (its OpenGL backend, batching
-// on) as the reference, in a window as large as the virtual screen (ORV_BENCH_SCREEN, default
-// 1024x768):
+// on) as the reference, and of the software driver beside the Direct3D 8 driver as its
+// reference, in a window as large as the virtual screen (ORV_BENCH_SCREEN, default 1024x768):
 // - Frame.empty: clear and present;
 // - Frame.sprites: clear, N blended 64 x 64 sprites at fixed pseudo-random places (through the
-//   draw queue on the driver), present.
+//   draw queue on the driver), present;
+// - SoftwareFrame.sprites: the same frames on the software driver with the application's
+//   dirty-rectangle tracker, every sprite one pixel further each frame (so that the tracker
+//   redraws and presents the whole screen), beside the same moving frames on Direct3D 8;
+// - SoftwareFrame.still: the same, the sprites standing still (the software driver then draws
+//   and presents nothing after the first frame).
 // Times are wall-clock per frame, CPU is the main thread's per frame; the rate is frames or
 // sprites per second.
 #include <SDL.h>
@@ -19,6 +24,7 @@
 
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 #include "engine/graphics/opengl/Graphics_OGL.h"
+#include "engine/graphics/software/Graphics_SFTW.h"
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/DrawQueue.h"
 #include "platform/d3d8/D3D8.h"
@@ -99,7 +105,10 @@ public:
     }
 };
 
-template <class TDriver>
+// A driver of the engine drawing the sprites through the draw queue, one frame as the
+// application's main loop draws it (the software driver with the dirty-rectangle tracker the
+// application makes for it). Moving sprites go one pixel right and back in turn.
+template <class TDriver, bool Moving>
 class CDriverScene
 {
 public:
@@ -112,9 +121,11 @@ public:
         mode.width = g_screen.width;
         mode.height = g_screen.height;
         mode.colorBits = 32;
-        if (!m_driver->Init() || !m_driver->Create("Engine driver", &mode))
+        if (!m_driver->Init() || !m_driver->Create("Driver", &mode))
             return false;
         SetUpDrawQueue(m_driver.get());
+        if (m_driver->IsSoftware())
+            m_driver->CreateDirtyTracker(CDrawQueueStorage::Find(m_driver.get())->GetVertexBuffer());
         ref_ptr<CBitmap> bitmap = new CBitmap;
         bitmap->Create(kSpriteSize, kSpriteSize);
         // The engine's pixels hold red in the low byte.
@@ -153,17 +164,21 @@ public:
         m_driver->PumpMessages(false);
         if (!m_driver->gBeginScene())
             return;
+        if (CDirtyTracker* tracker = m_driver->GetDirtyTracker())
+            tracker->ClearDirtyGrid();
         CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
         m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
         m_driver->gClear(CLEAR_COLOR);
         m_driver->SetOrtho2D(float(g_screen.width), float(g_screen.height), -1.0f, 1.0f);
+        const float shift = Moving ? float(m_frame++ & 1) : 0.0f;
         if (!places.empty())
         {
             CDrawQueue queue(m_driver.get());
             const uint32_t colour = (uint32_t(kSpriteAlpha) << 24) | 0xFFFFFFu;
             for (const SDL_Point& place : places)
-                DrawImage(queue, *m_sprite, float(place.x), float(place.y), 1.0f, 1.0f, colour);
+                DrawImage(queue, *m_sprite, float(place.x) + shift, float(place.y), 1.0f, 1.0f, colour);
         }
+        m_driver->Flush();
         m_driver->gEndScene();
         m_driver->gFlipBuffers();
     }
@@ -173,7 +188,14 @@ private:
     CWindowRecord m_record;
     std::unique_ptr<TDriver> m_driver;
     std::unique_ptr<CAnimSpriteInstance> m_sprite;
+    uint32_t m_frame = 0;
 };
+
+using CD3D8Scene = CDriverScene<CGraphics_D3D8, false>;
+using CMovingD3D8Scene = CDriverScene<CGraphics_D3D8, true>;
+using COGLScene = CDriverScene<CGraphics_OGL, false>;
+using CSoftwareScene = CDriverScene<CGraphics_SFTW, false>;
+using CMovingSoftwareScene = CDriverScene<CGraphics_SFTW, true>;
 
 // ---- SDL_Renderer ----
 
@@ -254,15 +276,23 @@ void RegisterFrames()
     auto add = [](const std::string& name, void (*run)(benchmark::State&, int), int sprites) {
         benchmark::RegisterBenchmark(name.c_str(), run, sprites)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
-    add("Frame.empty." + screen + "/D3D8", &RunFrames<CDriverScene<CGraphics_D3D8>>, 0);
-    add("Frame.empty." + screen + "/OpenGL", &RunFrames<CDriverScene<CGraphics_OGL>>, 0);
+    add("Frame.empty." + screen + "/D3D8", &RunFrames<CD3D8Scene>, 0);
+    add("Frame.empty." + screen + "/OpenGL", &RunFrames<COGLScene>, 0);
     add("Frame.empty." + screen + "/reference", &RunFrames<CRendererScene>, 0);
     for (int sprites : {1000, 5000, 20000})
     {
         const std::string count = std::to_string(sprites);
-        add("Frame.sprites." + screen + "/D3D8/" + count, &RunFrames<CDriverScene<CGraphics_D3D8>>, sprites);
-        add("Frame.sprites." + screen + "/OpenGL/" + count, &RunFrames<CDriverScene<CGraphics_OGL>>, sprites);
+        add("Frame.sprites." + screen + "/D3D8/" + count, &RunFrames<CD3D8Scene>, sprites);
+        add("Frame.sprites." + screen + "/OpenGL/" + count, &RunFrames<COGLScene>, sprites);
         add("Frame.sprites." + screen + "/reference/" + count, &RunFrames<CRendererScene>, sprites);
+    }
+    for (int sprites : {1000, 5000})
+    {
+        const std::string count = std::to_string(sprites);
+        add("SoftwareFrame.sprites." + screen + "/SFTW/" + count, &RunFrames<CMovingSoftwareScene>, sprites);
+        add("SoftwareFrame.sprites." + screen + "/reference/" + count, &RunFrames<CMovingD3D8Scene>, sprites);
+        add("SoftwareFrame.still." + screen + "/SFTW/" + count, &RunFrames<CSoftwareScene>, sprites);
+        add("SoftwareFrame.still." + screen + "/reference/" + count, &RunFrames<CD3D8Scene>, sprites);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/core/geometry/Polygon.h"
 #include "engine/core/geometry/Tessellator.h"
 #include "engine/modifiers/meshgen/MeshGen.h"
@@ -129,26 +130,6 @@ void Generator(benchmark::State& state, int refinements)
     state.SetItemsProcessed(triangles);
 }
 
-// Keeps each benchmark's rate (the median when it ran repeatedly), for the ratios printed
-// after the report.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        benchmark::ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            const auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end())
-                rates[run.run_name.str()] = rate->second.value;
-        }
-    }
-
-    std::map<std::string, double> rates;
-};
 
 } // namespace
 
@@ -165,16 +146,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string(name) + "/reference").c_str(), &Reference)
             ->Unit(benchmark::kMillisecond);
     }
-    CRatioReporter reporter;
+    Bench::CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"MeshGen.optimise", "MeshGen.refine"})
-    {
-        const auto generator = reporter.rates.find(std::string(name) + "/glmesh2");
-        const auto reference = reporter.rates.find(std::string(name) + "/reference");
-        if (generator != reporter.rates.end() && reference != reporter.rates.end() && reference->second > 0.0)
-            std::printf("%s: %.0f triangles/s, reference %.0f triangles/s, ratio %.3f\n", name, generator->second,
-                        reference->second, generator->second / reference->second);
-    }
+        reporter.PrintRatio(name, "glmesh2", "triangles");
     benchmark::Shutdown();
     return 0;
 }

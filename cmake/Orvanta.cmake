@@ -8,8 +8,10 @@ endif()
 
 add_compile_options(-Wall -Wextra -Werror)
 if(ORV_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+    # g++ leaves float-to-integer overflow out of "undefined"; the fuzz build's clang has it.
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
 endif()
 
 if(ORV_FUZZ)

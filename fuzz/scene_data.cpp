@@ -5,7 +5,7 @@
 // moved values and times), compared and combined through its value type, evaluated again,
 // written back through the scene writer and taken apart.
 //
-// Seeds: fuzz/corpus/scene_data/, written by tools/scenedata (scenecorpus).
+// Seeds: fuzz/corpus/scene_data/, written by tools/scenedata (scenecorpus scene_data).
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -13,9 +13,9 @@
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/AbstractFile.h"
-#include "engine/startup/StartupRegistration.h"
 #include "engine/scene/SceneArchive.h"
 #include "engine/scene/controllers/Controller.h"
+#include "fuzz/support/SceneFuzz.h"
 
 namespace {
 
@@ -105,19 +105,14 @@ void WriteBack(const std::vector<ref_ptr<CAnimatable>>& objects)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool registered = [] {
-        Engine::RunStartupRegistration();
-        return true;
-    }();
-    (void)registered;
+    SceneFuzz::RegisterTypes();
     if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         return 0;
 
     std::vector<uint8_t> bytes(data, data + size);
     Engine::CMemoryFile file(bytes.data(), static_cast<int32_t>(bytes.size()));
     ::CArchive archive(&file, false);
-    CSceneArchiveContext* context = CSceneArchiveContext::GetInstance();
-    context->ClearObjects();
+    CSceneArchiveContext::GetInstance()->ClearObjects();
     std::vector<ref_ptr<CAnimatable>> objects;
     try
     {
@@ -130,9 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // Everything read is in the object table: evaluate it, write it, take it apart.
-    std::vector<ref_ptr<CAnimatable>> read;
-    for (const auto& [id, object] : context->GetObjects())
-        read.push_back(object);
+    std::vector<ref_ptr<CAnimatable>> read = SceneFuzz::ObjectsRead();
     for (const ref_ptr<CAnimatable>& object : read)
     {
         if (CController* controller = Engine::DynamicCast<CController>(object.Get()))
@@ -153,10 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Writing filled the table afresh: put every object read back in, and take them apart.
     objects.clear();
-    context->ClearObjects();
-    for (const ref_ptr<CAnimatable>& object : read)
-        context->RegisterObject(object->GetId(), object.Get());
-    read.clear();
-    context->DiscardObjects();
+    SceneFuzz::DiscardObjectsRead(read);
     return 0;
 }

@@ -11,6 +11,7 @@
 // `Engine::CStdGameApplication` is the base of a game. Main thread only.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "engine/app/Settings.h"
@@ -22,6 +23,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/VideoMode.h"
 #include "engine/graphics/WindowRecord.h"
+#include "particles/VulkFileManager.h"
 
 class CXMLNode;
 
@@ -174,6 +176,8 @@ public:
 
     // ---- State ----
     Graphics::CGraphics* GetGraphics() const { return m_graphics; }
+    // The particle-file manager, made with the graphics driver; null before and after.
+    Particles::CVulkFileManager* GetVulkFileManager() const { return m_vulkFileManager.get(); }
     CInputDevices* GetInputDevices() const { return m_inputDevices; }
     Graphics::CWindowRecord& GetWindowRecord() { return m_windowRecord; }
     int32_t GetExitCode() const { return m_exitCode; }
@@ -224,6 +228,7 @@ public:
 
     // Parts.
     Graphics::CGraphics* m_graphics = nullptr;
+    std::unique_ptr<Particles::CVulkFileManager> m_vulkFileManager;
     Sound::CSoundDevice* m_soundDevice = nullptr;
     bool m_internetStarted = false;
     CInputDevices* m_inputDevices = nullptr;

@@ -76,8 +76,12 @@ uint32_t CApplication::InitGraphicsDriver(const SGraphicsDriverEntry* driver, co
     if (!started)
         throw CException("Unable to init Graphics driver");
 
-    // The particle library (1) is set up here once it exists.
     uint32_t result = 0;
+    if (parts & 1)
+    {
+        Particles::CreateVulkLibrary(m_graphics, m_vulkFileManager);
+        result |= 1;
+    }
     if (parts & 2)
     {
         Graphics::SetUpDrawQueue(m_graphics);

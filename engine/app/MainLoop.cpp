@@ -128,10 +128,12 @@ bool CStdApplication::BeginFrameScene()
 
 void CStdApplication::EndFrameScene()
 {
-    // End of frame: the dirty rectangles, then what the draw queue still holds.
-    m_graphics->Flush();
+    // End of frame: what the draw queue still holds, then the dirty rectangles. The device's
+    // Flush compares and rotates the tracker's record lists, so quads recorded after it would
+    // count for the next frame and be cleared before they are ever drawn.
     if (Graphics::CDrawQueueStorage::Find(m_graphics))
         Graphics::CDrawQueue(m_graphics).FlushIfPending();
+    m_graphics->Flush();
     m_graphics->gEndScene();
     m_graphics->m_inScene = 0;
     m_graphics->gFlipBuffers();

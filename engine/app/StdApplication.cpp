@@ -122,9 +122,9 @@ void CStdApplication::Shutdown()
 
 bool CStdApplication::SafeCall(const std::function<void()>& operation)
 {
-    // The particle kit's own exception joins the boundary as an Engine::CException once the
-    // kit exists. Anything else that is thrown (object creation by class name throws a bare
-    // integer) is caught as well, so that no error ends the process unreported.
+    // The particle kit's own exception joins the boundary with its text, as an
+    // Engine::CException would. Anything else that is thrown (object creation by class name
+    // throws a bare integer) is caught as well, so that no error ends the process unreported.
     CString text;
     try
     {
@@ -134,6 +134,10 @@ bool CStdApplication::SafeCall(const std::function<void()>& operation)
     catch (const CException& exception)
     {
         text = exception.GetMessage();
+    }
+    catch (const VulkParticles::CVulkException& exception)
+    {
+        text = exception.GetExceptionMessage();
     }
     catch (...)
     {
@@ -489,7 +493,9 @@ void CStdApplication::DestroyParts(bool callShutdownHook)
         m_internetStarted = false;
     }
 
-    // The particle-file manager is torn down here once it exists.
+    // The particle files' textures, the particles vertex buffer, the library and the adapter go
+    // while the graphics object still lives.
+    m_vulkFileManager.reset();
     if (m_graphics)
     {
         Graphics::TearDownDrawQueue(m_graphics);

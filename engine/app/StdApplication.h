@@ -38,14 +38,14 @@ constexpr uint32_t kStartableParts = ~uint32_t(PART_CONTROLS | PART_CONTROLS_BUI
 // The output rate the sound device is started at.
 constexpr int32_t kSoundOutputRate = 44100;
 // The graphics parts the driver start sets up: 1 the particle library, 2 the draw queue,
-// 4 the line batcher. The particle kit joins with its subsystem.
+// 4 the line batcher.
 enum : uint32_t
 {
     GRAPHICS_PART_PARTICLES = 0x1,
     GRAPHICS_PART_DRAW_QUEUE = 0x2,
     GRAPHICS_PART_LINE_BATCHER = 0x4,
 };
-constexpr uint32_t kGraphicsParts = GRAPHICS_PART_DRAW_QUEUE | GRAPHICS_PART_LINE_BATCHER;
+constexpr uint32_t kGraphicsParts = GRAPHICS_PART_PARTICLES | GRAPHICS_PART_DRAW_QUEUE | GRAPHICS_PART_LINE_BATCHER;
 
 class CStdApplication : public CApplication
 {

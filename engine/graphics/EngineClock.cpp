@@ -6,8 +6,8 @@ namespace Engine::Graphics {
 
 namespace {
 
-int64_t g_clockStartOffset = 0;
-bool g_clockRunning = true;
+int64_t g_startOffset = 0;
+bool g_running = true;
 
 int64_t RawMicroseconds()
 {
@@ -22,16 +22,16 @@ int64_t RawMicroseconds()
 
 } // namespace
 
-int64_t CEngineClock::Now() { return RawMicroseconds() - g_clockStartOffset; }
-bool CEngineClock::IsRunning() { return g_clockRunning; }
-void CEngineClock::SetRunning(bool running) { g_clockRunning = running; }
-void CEngineClock::MoveStart(int64_t delta) { g_clockStartOffset += delta; }
-int64_t CEngineClock::GetStartOffset() { return g_clockStartOffset; }
+int64_t CEngineClock::Now() { return RawMicroseconds() - g_startOffset; }
+bool CEngineClock::IsRunning() { return g_running; }
+void CEngineClock::SetRunning(bool running) { g_running = running; }
+void CEngineClock::MoveStart(int64_t delta) { g_startOffset += delta; }
+int64_t CEngineClock::GetStartOffset() { return g_startOffset; }
 
 void CEngineClock::ResetForTests()
 {
-    g_clockStartOffset = 0;
-    g_clockRunning = true;
+    g_startOffset = 0;
+    g_running = true;
 }
 
 } // namespace Engine::Graphics

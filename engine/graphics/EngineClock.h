@@ -1,8 +1,8 @@
 #pragma once
-// The engine clock as far as the drivers need it: a microsecond time, a running flag and a
-// start offset that a driver moves forward to leave out time spent resetting a device or
-// changing the video mode, so that game time does not jump afterwards. It reads the
-// platform's performance counter, so tests drive it with the platform's test clock.
+// The engine clock as far as the drivers need it: a microsecond time, a running flag and a start
+// offset that a driver moves forward to leave out the time spent on a lost device, a reset or a
+// video-mode change. One clock for the process, shared by every driver. It reads the platform's
+// performance counter, so tests drive it with the platform's test clock.
 #include <cstdint>
 
 namespace Engine::Graphics {

@@ -296,6 +296,47 @@ void CGraphics::CreateDirtyTracker(const ref_ptr<CVertexBuffer>& vertexBuffer)
     m_renderStates.SetTracker(m_dirtyTracker.get());
 }
 
+void CGraphics::ResetDirtyTracker()
+{
+    if (m_dirtyTracker)
+        m_dirtyTracker->Reset();
+}
+
+void CGraphics::DestroyDirtyTracker()
+{
+    m_renderStates.SetTracker(nullptr);
+    m_dirtyTracker.reset();
+}
+
+void CGraphics::ClearThroughTracker(uint32_t& flags)
+{
+    if (!m_dirtyTracker || !(flags & CLEAR_COLOR))
+        return;
+    // Commands queued before the clear were drawn before it, so they are recorded first.
+    if (m_drawQueueStorage)
+        m_drawQueueStorage->FlushPending();
+    auto channel = [](float value) { return uint32_t(std::clamp(value * 255.5f, 0.0f, 255.0f)); };
+    const uint32_t red = channel(m_clearColor.r);
+    const uint32_t blue = channel(m_clearColor.b);
+    const uint32_t color = (channel(m_clearColor.a) << 24) | (channel(m_clearColor.g) << 8) |
+                           (IsColorRGBA() ? (red | (blue << 16)) : (blue | (red << 16)));
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    GetPixelOffset(offsetX, offsetY);
+    const float left = offsetX;
+    const float top = offsetY;
+    const float right = float(m_currentMode.width) + offsetX;
+    const float bottom = float(m_currentMode.height) + offsetY;
+    const SVertex2D quad[4] = {{left, top, 0.0f, color, 0.0f, 0.0f},
+                               {right, top, 0.0f, color, 0.0f, 0.0f},
+                               {right, bottom, 0.0f, color, 0.0f, 0.0f},
+                               {left, bottom, 0.0f, color, 0.0f, 0.0f}};
+    // A fixed blend pair, so that the clears of two frames compare equal.
+    RecordQuads(SDirtyBlendState{BLEND_ONE, BLEND_ZERO, 0}, *m_dirtyTracker->GetCurrentRecordList(), quad, 1,
+                nullptr);
+    flags &= ~uint32_t(CLEAR_COLOR);
+}
+
 void CGraphics::Flush()
 {
     if (m_dirtyTracker)

@@ -62,6 +62,9 @@ class IDeviceExtension
 {
 public:
     virtual ~IDeviceExtension() = default;
+    // Draws (or, with the dirty-rectangle tracker, records) whatever the extension holds
+    // queued, so that what follows lands after it.
+    virtual void FlushPending() {}
 };
 
 struct CWindowRectResult
@@ -188,7 +191,18 @@ public:
     // Made by the application for the software driver only; the cache is bypassed from then on.
     void CreateDirtyTracker(const ref_ptr<CVertexBuffer>& vertexBuffer);
     CDirtyTracker* GetDirtyTracker() const { return m_dirtyTracker.get(); }
-    // The end-of-frame step: redraws the dirty records when the tracker exists.
+    // Empties the record lists and refits and clears the grid (after a mode change or a reset);
+    // nothing without the tracker.
+    void ResetDirtyTracker();
+    // The tracker goes (the drivers' Destroy); the cache is no longer bypassed.
+    void DestroyDirtyTracker();
+    // The first step of every driver's gClear: with the tracker and the colour flag, what the
+    // draw queue holds is recorded first, then a screen-sized rectangle of the clear colour is
+    // recorded like any quad (blending off, so that it replaces what lies below), and the
+    // colour flag is removed.
+    void ClearThroughTracker(uint32_t& flags);
+    // The end-of-frame step: redraws the dirty records when the tracker exists. Whatever the
+    // draw queue still holds must be flushed before it, as the step rotates the record lists.
     void Flush();
 
     // ---- The 2D draw queue's storage ----

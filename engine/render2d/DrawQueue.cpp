@@ -123,6 +123,12 @@ CDrawQueueStorage& CDrawQueueStorage::Get(const CGraphics* device, const char* o
     return *storage;
 }
 
+void CDrawQueueStorage::FlushPending()
+{
+    if (m_commandCount != 0)
+        CDrawQueue(m_device).FlushIfPending();
+}
+
 void CDrawQueueStorage::CreateVertexBuffer()
 {
     ref_ptr<CVertexBuffer> buffer;

@@ -56,6 +56,9 @@ public:
     static CDrawQueueStorage* Find(const CGraphics* device);
     // The storage of a device; throws "<operation> : FAILED : no draw queue" when it has none.
     static CDrawQueueStorage& Get(const CGraphics* device, const char* operation);
+    // Flushes the queued commands (a draw queue without offset or clip), as the device's clear
+    // asks before it records the clear.
+    void FlushPending() override;
 
     // Creates the 1024-vertex buffer through the driver (releasing any previous one), marks
     // it restore-first, allocates the vertex copy and starts the vertex position at 0.

@@ -15,21 +15,6 @@ namespace {
 int32_t g_idCounter = CAnimatable::kFirstObjectId;
 bool g_evaluating = false;
 
-// Sets the evaluation flag for the length of a run and puts back what it was before, so
-// that a run nested in another (key recording of a container's items) does not end the
-// outer one's flag early.
-class CEvaluationScope
-{
-public:
-    CEvaluationScope() : m_previous(CAnimatable::IsEvaluating()) { CAnimatable::SetEvaluating(true); }
-    ~CEvaluationScope() { CAnimatable::SetEvaluating(m_previous); }
-    CEvaluationScope(const CEvaluationScope&) = delete;
-    CEvaluationScope& operator=(const CEvaluationScope&) = delete;
-
-private:
-    bool m_previous;
-};
-
 } // namespace
 
 // --- Process-wide state -----------------------------------------------------------------

@@ -64,6 +64,21 @@ public:
     static constexpr int32_t kFlagChanged = 0x1;
     static constexpr int32_t kFlagHolding = 0x4;
 
+    // Sets the evaluation flag for the length of a run and puts back what it was before, so
+    // that a run nested in another (key recording of a container's items) does not end the
+    // outer one's flag early, and an exception does not leave the flag set.
+    class CEvaluationScope
+    {
+    public:
+        CEvaluationScope() : m_previous(IsEvaluating()) { SetEvaluating(true); }
+        ~CEvaluationScope() { SetEvaluating(m_previous); }
+        CEvaluationScope(const CEvaluationScope&) = delete;
+        CEvaluationScope& operator=(const CEvaluationScope&) = delete;
+
+    private:
+        bool m_previous;
+    };
+
     struct CSubAnim
     {
         // Not owned: properties live in the registry.

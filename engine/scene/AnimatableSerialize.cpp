@@ -24,24 +24,6 @@ CString FullTypeName(const CAnimatable& object)
     return CReflectionRegistry::GetInstance()->FindType(object.GetClassDescriptor())->GetFullName();
 }
 
-// The controller that a stored reference names; an object of another kind in a
-// controller's place is malformed data.
-ref_ptr<CController> ReadController(::CArchive& archive, int version)
-{
-    ref_ptr<CAnimatable> object = ReadObjectRef(archive, version, nullptr);
-    if (!object.IsAlive())
-        return nullptr;
-    CController* controller = Engine::DynamicCast<CController>(object.Get());
-    if (!controller)
-    {
-        CString typeName;
-        object->GetTypeName(typeName);
-        throw CSceneException("CAnimatable::Serialize(...) : FAILED : Object of type '%s' stored as a controller",
-                              typeName.c_str());
-    }
-    return controller;
-}
-
 // Whether the controller's class produces values of the type (same class descriptor).
 bool Produces(CController& controller, const CType& valueType)
 {
@@ -119,7 +101,7 @@ void CAnimatable::ReadSubAnims(::CArchive& archive, int version)
     for (int32_t i = 0; i < count; ++i)
     {
         archive.ReadString(name);
-        ref_ptr<CController> controller = ReadController(archive, version);
+        ref_ptr<CController> controller = ReadControllerRef(archive, version, "CAnimatable::Serialize");
         const int index = FindSubAnimByName(name.c_str());
         if (index < 0)
             continue;
@@ -144,7 +126,7 @@ void CAnimatable::ReadOldSubAnims(::CArchive& archive, int version)
     for (int32_t i = 0; i < count; ++i)
     {
         archive.ReadString(name);
-        ref_ptr<CController> controller = ReadController(archive, version);
+        ref_ptr<CController> controller = ReadControllerRef(archive, version, "CAnimatable::Serialize");
         CPropertyInfo* property = nullptr;
         for (CPropertyInfo* candidate : properties)
         {

@@ -149,6 +149,22 @@ ref_ptr<CAnimatable> ReadObjectRef(::CArchive& archive, int version, PlaceSDK::C
     return object;
 }
 
+ref_ptr<CController> ReadControllerRef(::CArchive& archive, int version, const char* reader)
+{
+    ref_ptr<CAnimatable> object = ReadObjectRef(archive, version, nullptr);
+    if (!object.IsAlive())
+        return nullptr;
+    CController* controller = Engine::DynamicCast<CController>(object.Get());
+    if (!controller)
+    {
+        CString typeName;
+        object->GetTypeName(typeName);
+        throw CSceneException("%s(...) : FAILED : Object of type '%s' stored as a controller", reader,
+                              typeName.c_str());
+    }
+    return controller;
+}
+
 void WriteObjectRef(::CArchive& archive, int version, CAnimatable* object)
 {
     if (!object || object->GetRefCount() <= 0)

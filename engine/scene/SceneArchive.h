@@ -100,6 +100,9 @@ private:
 // new object (null for scene items and controllers). Returns null for "NULL" and, without
 // reading anything, when the archive is storing.
 Engine::ref_ptr<CAnimatable> ReadObjectRef(::CArchive& archive, int version, PlaceSDK::CPlaceBaseObject* target);
+// Reads one object reference that stands for a controller (null for "NULL"). An object of
+// another kind in a controller's place throws CSceneException naming the reader.
+Engine::ref_ptr<CController> ReadControllerRef(::CArchive& archive, int version, const char* reader);
 // Writes one object reference: "NULL" for no object (null or not live), else the object's
 // Serialize.
 void WriteObjectRef(::CArchive& archive, int version, CAnimatable* object);

@@ -2,7 +2,9 @@
 
 #include "engine/core/geometry/Geometry.h"
 #include "engine/scene/Animatable.h"
+#include "engine/scene/CompoundControllers.h"
 #include "engine/scene/ControllerInterfaces.h"
+#include "engine/scene/SubScene.h"
 #include "engine/scene/controllers/CurveList.h"
 #include "engine/scene/controllers/StdController.h"
 
@@ -20,6 +22,35 @@ void RegisterValueInterface(const char* fullName)
 {
     CClassRegistration<I>::DefineType(CString(fullName));
     AddAttribute<I, CValueTypeAttribute>(TypeOf<V>());
+}
+
+// The components of the compound controllers, in registration order.
+struct CComponent
+{
+    const char* name;
+    float (CCompoundController::*get)();
+    void (CCompoundController::*set)(float);
+};
+constexpr CComponent kComponents[] = {
+    {"X", &CCompoundController::GetX, &CCompoundController::SetX},
+    {"Y", &CCompoundController::GetY, &CCompoundController::SetY},
+    {"Z", &CCompoundController::GetZ, &CCompoundController::SetZ},
+    {"W", &CCompoundController::GetW, &CCompoundController::SetW},
+};
+
+// A compound controller whose value type its interface I names: the constructor, then the
+// bases, then per component the method "Set" + N, the method "Get" + N and the property N.
+template <class C, class I>
+void RegisterCompoundController(const char* fullName, bool isDefault, int componentCount)
+{
+    using R = CClassRegistration<C>;
+    R::DefineType(CString(fullName));
+    if (isDefault)
+        AddAttribute<C, CDefaultControllerAttribute>();
+    AddTargetConstructor<C>();
+    AddBases<C, CController, I>();
+    for (int i = 0; i < componentCount; ++i)
+        R::AddAccessorProperty(CString(kComponents[i].name), kComponents[i].get, kComponents[i].set);
 }
 
 } // namespace
@@ -59,6 +90,20 @@ void RegisterSceneCoreTypes()
 
     CClassRegistration<CController>::DefineType(CString("Engine::Scene::CController"));
     AddBases<CController, CAnimatable>();
+
+    CClassRegistration<CSubScene>::DefineType(CString("Engine::Scene::CSubScene"));
+    AddBases<CSubScene, CAnimatable>();
+    AddTargetConstructor<CSubScene>();
+
+    RegisterCompoundController<CVector2Controller, IVector2Controller>("Engine::Scene::CVector2Controller", true, 2);
+    RegisterCompoundController<CVector3Controller, IVector3Controller>("Engine::Scene::CVector3Controller", true, 3);
+    RegisterCompoundController<CEuler3Controller, IAXYZController>("Engine::Scene::CEuler3Controller", true, 3);
+    RegisterCompoundController<CVector4Controller, IVector4Controller>("Engine::Scene::CVector4Controller", false, 4);
+
+    CClassRegistration<CRGBAController>::DefineType(CString("Engine::Scene::CRGBAController"));
+    AddAttribute<CRGBAController, CDefaultControllerAttribute>();
+    AddTargetConstructor<CRGBAController>();
+    AddBases<CRGBAController, CVector4Controller>();
 }
 
 } // namespace Engine::Scene

@@ -12,11 +12,24 @@
 // "...IVector4Controller", "...IAXYZController" the geometry types),
 // "Engine::Scene::ISupportGetORTControllerValue", "Engine::Scene::CReferenceTarget" (no
 // base: the reflected tree of the scene core starts there),
-// "Engine::Scene::CAnimatable" (base IReflectionAnimObject) and "Engine::Scene::CController"
-// (base CAnimatable). Bases named before their own registration are completed in place.
+// "Engine::Scene::CAnimatable" (base IReflectionAnimObject), "Engine::Scene::CController"
+// (base CAnimatable), "Engine::Scene::CSubScene" (base CAnimatable; pTarget constructor) and
+// the compound controllers, each with a pTarget constructor, the bases CController and its
+// value interface, and the methods "SetN" (parameter "value": float) and "GetN" with the
+// float property "N" for each component N:
+//   "Engine::Scene::CVector2Controller"  default for CVector2; X, Y
+//   "Engine::Scene::CVector3Controller"  default for CVector3; X, Y, Z
+//   "Engine::Scene::CEuler3Controller"   default for CAXYZ; X, Y, Z
+//   "Engine::Scene::CVector4Controller"  not a default; X, Y, Z, W
+//   "Engine::Scene::CRGBAController"     default for CVector4; base CVector4Controller only,
+//                                        whose members it shares
+// Bases named before their own registration are completed in place.
 //
 // The constructible classes take one parameter "pTarget" of the pointer type of
-// PlaceSDK::CPlaceBaseObject, which they do not keep.
+// PlaceSDK::CPlaceBaseObject, which they do not keep. Pointer values of every class here
+// carry the pointer box of the reflection bindings (engine/reflection/bindings/Boxes.h): those
+// of engine classes know the object's dynamic class and convert along the class tree, those
+// of the interfaces and CTimeValue convert by exact type only.
 //
 // Called once from the ordered start-up list; nothing registers from static initialisers.
 #include "engine/place/PlaceBaseObject.h"

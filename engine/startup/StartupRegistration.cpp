@@ -49,10 +49,10 @@ void RunStartupRegistration()
     //   the 2D layer's nineteen pixel-format descriptions;
     //   the exit release of the particle kit's block pool;
 
+    // (with the sub-scene and the compound controllers, Engine::Scene::CSubScene ...
+    // Engine::Scene::CRGBAController, which follow the core classes directly)
     Scene::RegisterSceneCoreTypes();
 
-    //   the scene animation's sub-scene and compound controllers (Engine::Scene::CSubScene ...
-    //   Engine::Scene::CRGBAController);
     //   the place files' empty map of place-object property types;
     //   the mesh modifiers (PlaceSDK::CPlaceBaseModifier ... PlaceSDK::CPlaceMeshWrapModifier).
 }

@@ -41,12 +41,16 @@ log=$home/data/Kelvarin/Orvanta/orvanta.log
 status=0
 [ "$code" -eq 0 ] || { echo "FAIL: exit code $code"; status=1; }
 [ -f "$log" ] || { echo "FAIL: no log at $log"; exit 1; }
-expected=("[Adding PAK File 'Orvanta.pak' begin]" "Reading header : Found 7 file(s)"
+expected=("[Adding PAK File 'Orvanta.pak' begin]" "Reading header : Found 8 file(s)"
           "Initializing Graphic Driver '$driver'" "[Initializing Sound begin]"
           "DirectSoundCreate(...) : $sound" "[Initializing Standard Application end]"
           "[Destroying Standard Application begin]" "[Destroying Standard Application end]")
 if [ "$driver" = "OpenGL" ]; then
     expected+=("wglMakeCurrent(...) : OK" "TestOGL() : OK" "[Engine::Graphics::CGraphics_OGL::WM_DESTROY() begin]")
+fi
+# The software driver's frame buffer is a DIB section of the GDI layer.
+if [ "$chosen" = SFTW ]; then
+    expected+=("InitGDI() : OK")
 fi
 case ",${ORV_ABSENT_LIBRARIES:-}," in
     *,d3d8.dll,*) expected+=("LoadLibrary(\"d3d8.dll\") : FAILED") ;;

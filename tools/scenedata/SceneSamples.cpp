@@ -1,7 +1,5 @@
 #include "tools/scenedata/SceneSamples.h"
 
-#include <functional>
-
 #include "engine/core/io/AbstractFile.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/scene/SceneArchive.h"
@@ -20,18 +18,6 @@ using namespace Engine::Scene;
 namespace {
 
 constexpr int kSceneVersion = 0x106;
-
-// The bytes that write() puts into a fresh archive, with a fresh object table.
-std::vector<uint8_t> Written(const std::function<void(::CArchive&)>& write)
-{
-    CSceneArchiveContext* context = CSceneArchiveContext::GetInstance();
-    context->ClearObjects();
-    Engine::CMemoryFile file;
-    ::CArchive archive(&file, true);
-    write(archive);
-    context->ClearObjects();
-    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
-}
 
 // Sets a key at t with the value (adding it when there is none).
 void Key(CStdController& controller, double t, float value)
@@ -64,7 +50,7 @@ CSceneSample KeyTables()
     flag->SetOutOfRangeType(CController::kOffset, CController::kBefore);
     ref_ptr<CConstFloatController> constant(new CConstFloatController);
     Key(*constant, 0.0, 0.25f);
-    CSceneSample sample{"key_tables", Written([&](::CArchive& archive) {
+    CSceneSample sample{"key_tables", WrittenBytes([&](::CArchive& archive) {
                             for (CAnimatable* object : {static_cast<CAnimatable*>(linear.Get()),
                                                         static_cast<CAnimatable*>(step.Get()),
                                                         static_cast<CAnimatable*>(flag.Get()),
@@ -91,7 +77,7 @@ CSceneSample SharedCurves()
     second->AddEaseCurve(ease);
     first->GetMultCurves()->AppendCurve(mult);
     second->GetMultCurves()->AppendCurve(mult);
-    CSceneSample sample{"shared_curves", Written([&](::CArchive& archive) {
+    CSceneSample sample{"shared_curves", WrittenBytes([&](::CArchive& archive) {
                             WriteObjectRef(archive, kSceneVersion, first.Get());
                             WriteObjectRef(archive, kSceneVersion, second.Get());
                             WriteObjectRef(archive, kSceneVersion, nullptr);
@@ -109,7 +95,7 @@ CSceneSample OlderForm()
 {
     ref_ptr<CStepFloatCtrl> stored(new CStepFloatCtrl);
     Key(*stored, 1.0, 4.0f);
-    CSceneSample sample{"older_form", Written([&](::CArchive& archive) {
+    CSceneSample sample{"older_form", WrittenBytes([&](::CArchive& archive) {
                             archive.WriteString(Engine::CString("Engine::Scene::CLinearFloatCtrl"));
                             archive.WriteInt(40001);
                             archive.BeginChunk(kAnimatableChunkId, 0x101);
@@ -181,7 +167,7 @@ CSceneSample BezierCurves()
     curve->AddEaseCurve(ease);
     ease->GetTypedKey(0)->outLength = 0.6f;
     ease->GetTypedKey(1)->inLength = 0.1f;
-    CSceneSample sample{"bezier_curves", Written([&](::CArchive& archive) {
+    CSceneSample sample{"bezier_curves", WrittenBytes([&](::CArchive& archive) {
                             WriteObjectRef(archive, kSceneVersion, curve.Get());
                         })};
     curve->Discard();
@@ -200,7 +186,7 @@ CSceneSample Noise()
     driven->SetStrenght(2.5f);
     ref_ptr<CLinearFloatCtrl> strength = Linear(4.0f, 0.5f);
     driven->SetSubAnimController(driven->FindSubAnimByName("Strenght"), strength);
-    CSceneSample sample{"noise", Written([&](::CArchive& archive) {
+    CSceneSample sample{"noise", WrittenBytes([&](::CArchive& archive) {
                             WriteObjectRef(archive, kSceneVersion, plain.Get());
                             archive.WriteString(Engine::CString("Engine::Scene::CNoiseFloatControl"));
                             archive.WriteInt(40010);
@@ -253,7 +239,7 @@ CSceneSample PointLists()
     uneven->SetValueAtTime(2.0, CValue(Points(1, 7.0f)), 1);
     uneven->SetValueAtTime(4.0, CValue(CVector2PointWithControlsValue()), 1);
     uneven->SetOutOfRangeType(CController::kCycle, CController::kBefore);
-    CSceneSample sample{"point_lists", Written([&](::CArchive& archive) {
+    CSceneSample sample{"point_lists", WrittenBytes([&](::CArchive& archive) {
                             WriteObjectRef(archive, kSceneVersion, grid.Get());
                             WriteObjectRef(archive, kSceneVersion, uneven.Get());
                         })};
@@ -263,6 +249,17 @@ CSceneSample PointLists()
 }
 
 } // namespace
+
+std::vector<uint8_t> WrittenBytes(const std::function<void(::CArchive&)>& write)
+{
+    CSceneArchiveContext* context = CSceneArchiveContext::GetInstance();
+    context->ClearObjects();
+    Engine::CMemoryFile file;
+    ::CArchive archive(&file, true);
+    write(archive);
+    context->ClearObjects();
+    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
 
 std::vector<CSceneSample> MakeSceneSamples()
 {

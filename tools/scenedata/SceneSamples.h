@@ -1,6 +1,6 @@
 #pragma once
 // Samples of scene data made by the scene writer, for the seed corpus of the scene-data
-// fuzz target (fuzz/corpus/scene_data/, written by the command scenecorpus).
+// fuzz target (fuzz/corpus/scene_data/, written by the command scenecorpus scene_data).
 //
 // Each sample is a sequence of object references of scene version 0x106, as the scene
 // reader takes them: key-table controllers of every kind with keys, selections and
@@ -13,8 +13,11 @@
 //
 // The scene classes must be registered (the start-up list) before the samples are made.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class CArchive;
 
 namespace Tools {
 
@@ -25,5 +28,9 @@ struct CSceneSample
 };
 
 std::vector<CSceneSample> MakeSceneSamples();
+
+// The bytes that write() puts into a fresh archive, the object table of scene data emptied
+// before and after.
+std::vector<uint8_t> WrittenBytes(const std::function<void(::CArchive&)>& write);
 
 } // namespace Tools

@@ -112,7 +112,11 @@ Cell Setup(float x)
 {
     const float t = x + kOffset;
     const float ft = std::floor(t);
-    const int i = static_cast<int>(ft);
+    // Only the lattice index modulo the table size matters. Reducing it first keeps the cast
+    // defined for coordinates beyond int (scene times reach ±2^31) and for non-finite ones,
+    // which land on cell 0.
+    const float wrapped = std::isfinite(ft) ? ft - kSize * std::floor(ft / kSize) : 0.0f;
+    const int i = static_cast<int>(wrapped);
     Cell c;
     c.b0 = i & kMask;
     c.b1 = (c.b0 + 1) & kMask;

@@ -611,10 +611,7 @@ void CGraphics_D3D8::SetTextureStageOp(int32_t stage, int32_t op, int32_t channe
 
 void CGraphics_D3D8::gClear(uint32_t flags)
 {
-    // With a tracker the colour part is recorded as a screen-sized quad by the tracker's
-    // owner; this driver runs without one.
-    if (m_dirtyTracker)
-        flags &= ~CLEAR_COLOR;
+    ClearThroughTracker(flags);
     flags &= 7;
     if (!flags || !m_device)
         return;

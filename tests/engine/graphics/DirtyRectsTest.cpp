@@ -322,3 +322,51 @@ TEST(DirtyRedraw, RotatedQuadsDrawAsClippedTriangles)
         EXPECT_LE(p.y, 192.0f + 1e-3f) << "clipped to the dirty rows 2 and 3";
     }
 }
+
+// A device extension that stands for the draw queue: it records one quad when asked to flush.
+class CPendingQuad : public IDeviceExtension
+{
+public:
+    explicit CPendingQuad(CGraphics* device) : m_device(device) {}
+    void FlushPending() override
+    {
+        SVertex2D quad[4];
+        MakeQuad(quad, 1, 2, 3, 4);
+        RecordQuads(SDirtyBlendState{5, 6, 1}, *m_device->GetDirtyTracker()->GetCurrentRecordList(), quad, 1,
+                    nullptr);
+    }
+
+private:
+    CGraphics* m_device;
+};
+
+TEST(DirtyClear, TheColourClearIsRecordedAfterWhatWasQueuedBeforeIt)
+{
+    CDirtyDrawDevice device(320, 200);
+    uint32_t flags = CLEAR_COLOR | CLEAR_DEPTH;
+    device.ClearThroughTracker(flags);
+    EXPECT_EQ(flags, uint32_t(CLEAR_COLOR | CLEAR_DEPTH)) << "without the tracker nothing changes";
+
+    ref_ptr<CMemoryVertexBuffer> buffer = new CMemoryVertexBuffer(&device, 1024);
+    device.CreateDirtyTracker(buffer.Get());
+    device.SetDrawQueueStorage(std::make_unique<CPendingQuad>(&device));
+    device.m_clearColor = SColor4{1.0f, 0.5f, 0.0f, 1.0f};
+    device.ClearThroughTracker(flags);
+    EXPECT_EQ(flags, uint32_t(CLEAR_DEPTH)) << "the colour flag is taken";
+    const std::vector<SDirtyRecord>& records = device.GetDirtyTracker()->GetCurrentRecordList()->GetRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].vertices[0].x, 1.0f) << "the queued quad first";
+    const SDirtyRecord clear = records[1];
+    EXPECT_EQ(clear.vertices[0].x, 0.0f);
+    EXPECT_EQ(clear.vertices[0].y, 0.0f);
+    EXPECT_EQ(clear.vertices[2].x, 320.0f);
+    EXPECT_EQ(clear.vertices[2].y, 200.0f);
+    // This device's colours have red in the low byte; 0.5 x 255.5 = 127.
+    EXPECT_EQ(clear.vertices[0].color, 0xFF007FFFu);
+    EXPECT_EQ(clear.blending, 0u) << "it replaces what lies below";
+    EXPECT_FALSE(clear.texture);
+    // A second clear compares equal to the first: an unchanged frame stays unchanged.
+    device.ClearThroughTracker(flags = CLEAR_COLOR);
+    EXPECT_EQ(records[3], clear);
+    device.SetDrawQueueStorage(nullptr);
+}

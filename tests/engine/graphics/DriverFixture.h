@@ -42,10 +42,7 @@ protected:
 
     ref_ptr<CBitmap> MakeBitmap(int32_t width, int32_t height, uint32_t color)
     {
-        ref_ptr<CBitmap> bitmap = new CBitmap;
-        bitmap->Create(width, height);
-        std::fill(bitmap->GetPixels(), bitmap->GetPixels() + size_t(width) * size_t(height), color);
-        return bitmap;
+        return MakeFilledBitmap(width, height, color);
     }
 
     // Keeps the bitmap's pixels unless asked (a texture whose pixels are gone comes back after

@@ -1,6 +1,7 @@
 #pragma once
 // A test implementation of the driver interface that records every call, a test
 // application behind the window record, and a capture of the log.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -237,6 +238,28 @@ public:
                                         device->m_letterboxAllowed && device->IsHardware());
     }
 };
+
+// A bitmap of width x height pixels of one colour.
+inline ref_ptr<CBitmap> MakeFilledBitmap(int32_t width, int32_t height, uint32_t color)
+{
+    ref_ptr<CBitmap> bitmap = new CBitmap;
+    bitmap->Create(width, height);
+    std::fill(bitmap->GetPixels(), bitmap->GetPixels() + size_t(width) * size_t(height), color);
+    return bitmap;
+}
+
+// A texture of the device made from the bitmap; the bitmap keeps its pixels unless asked (a
+// texture whose pixels are gone comes back after a reset only when its owner uploads it again).
+inline ref_ptr<CHardwareTexture> MakeDeviceTexture(CGraphics& device, const ref_ptr<CBitmap>& bitmap,
+                                                   bool releasePixels = false)
+{
+    CTextureDescription description;
+    description.bitmap = bitmap;
+    description.releasePixels = releasePixels ? 1 : 0;
+    ref_ptr<CHardwareTexture> texture;
+    device.CreateHardwareTexture(texture, description);
+    return texture;
+}
 
 // Sends the log to a temporary file for the life of the object; Text() reads it.
 class CLogCapture

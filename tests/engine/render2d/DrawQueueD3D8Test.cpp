@@ -37,19 +37,6 @@ protected:
     }
 };
 
-// Each channel within the tolerance.
-::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 3)
-{
-    for (int shift = 0; shift < 24; shift += 8)
-    {
-        const int a = int((actual >> shift) & 0xFF);
-        const int e = int((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 } // namespace
 
 TEST_F(DrawQueueD3D8, QueuedAndImmediateDrawsReachTheBackBuffer)

@@ -50,6 +50,18 @@ TEST(NoiseTest, Noise1RepeatsEvery512AndVariesSmoothly)
     EXPECT_GT(nonZero, 4000);
 }
 
+TEST(NoiseTest, CoordinatesBeyondIntStayOnTheLatticeAndNonFiniteOnesAreHarmless)
+{
+    // Every float beyond 2^24 is whole, so far coordinates are lattice points; a whole
+    // multiple of 512 plus a fraction still repeats the start.
+    for (float x : {3.0e9f, -3.0e9f, 1.0e30f, -1.0e30f})
+        EXPECT_EQ(Noise1(x), 0.0f) << x;
+    EXPECT_EQ(Noise1(4194304.5f), Noise1(0.5f));
+    EXPECT_EQ(Noise3(3.0e9f, 2.0f, -1.0e30f), 0.0f);
+    for (float x : {INFINITY, -INFINITY, NAN})
+        Noise1(x); // must not reach undefined behaviour (the sanitizers watch the cast)
+}
+
 TEST(NoiseTest, Noise3HasAUnitGradientAtEveryLatticePoint)
 {
     // Near a lattice corner the noise is the dot product of the corner's unit gradient

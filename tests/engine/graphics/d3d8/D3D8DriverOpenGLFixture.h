@@ -2,6 +2,7 @@
 // The Direct3D 8 driver in a real SDL window, drawing through the layer's OpenGL backend on a
 // 1024x768 desktop, with a back-buffer pixel reader. Tests skip without a display.
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
@@ -36,5 +37,18 @@ protected:
         return pixels.empty() ? 0 : pixels[0] & 0x00FFFFFFu;
     }
 };
+
+// Each channel of two 0xRRGGBB colours within the tolerance (read-back pixels of the drivers).
+inline ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 3)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const int a = int((actual >> shift) & 0xFF);
+        const int e = int((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace D3D8DriverTest

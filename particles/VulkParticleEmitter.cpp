@@ -1,0 +1,905 @@
+// Emitters and particle simulation: emission (where and how particles are born), the life of
+// every particle through its over-life curves, and motion (noise, force, orbit, attraction,
+// deflectors). Times arrive in seconds; curves, birth times and lives are in 1/50 second.
+#include "particles/VulkParticleEmitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/geometry/Noise.h"
+
+namespace VulkParticles {
+
+namespace {
+
+constexpr float kScale = CVulkParticleEmitter::kTimeScale;
+constexpr float kDegrees = 0.0174533f;
+constexpr float kTwoPi = 6.283185307179586f;
+// A particle that died waits this long (seconds) for the children it started.
+constexpr float kChildLinger = 0.1f;
+
+// V(a, b): a varied by b with the kit's generator.
+float Vary(float a, float b)
+{
+    if (b == 0.0f)
+        return a;
+    const float g = Symmetric(KitRandom());
+    if (b <= 1.0f)
+        return a * (1.0f + b * g);
+    return a * b * (1.0f + g);
+}
+
+// Vs(a, b): the variation keeps the sign of a.
+float VarySymmetric(float a, float b)
+{
+    return a < 0.0f ? -Vary(-a, b) : Vary(a, b);
+}
+
+// Where point j of `count` evenly spread points lies along 0..1; a single point sits in the
+// middle (a line of one point emits from its centre).
+float EvenFraction(int32_t j, int32_t count)
+{
+    return count < 2 ? 0.5f : float(j) / float(count - 1);
+}
+
+Engine::CRandom& Global()
+{
+    return Engine::CRandom::Global();
+}
+
+void Multiply(const float a[3][3], const float b[3][3], float out[3][3])
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c];
+}
+
+void DestroyChildren(CVulkParticle& particle)
+{
+    if (!particle.children)
+        return;
+    for (const auto& child : *particle.children)
+        delete child.second;
+    delete particle.children;
+    particle.children = nullptr;
+}
+
+} // namespace
+
+SVulkLayerDesc::SVulkLayerDesc() = default;
+SVulkLayerDesc::~SVulkLayerDesc() = default;
+
+// ---- Emitter ----
+
+CVulkParticleEmitter::CVulkParticleEmitter(CVulkParticleLibrary* library, CVulkFile* file,
+                                           std::unique_ptr<SVulkEmitterDesc> desc)
+    : m_ownedDesc(std::move(desc)), m_library(library), m_file(file)
+{
+    m_desc = m_ownedDesc.get();
+    std::memcpy(m_color, m_desc->color, sizeof m_color);
+    std::memcpy(m_force, m_desc->force, sizeof m_force);
+    for (const std::unique_ptr<SVulkLayerDesc>& layer : m_desc->layers)
+        m_layers.push_back(std::make_unique<CVulkParticleLayer>(layer.get(), this));
+}
+
+CVulkParticleEmitter::CVulkParticleEmitter(const CVulkParticleEmitter& prototype)
+    : m_desc(prototype.m_desc), m_scale(prototype.m_scale), m_library(prototype.m_library),
+      m_file(prototype.m_file), m_deflectors(prototype.m_deflectors), m_prototype(&prototype),
+      m_callback(prototype.m_callback), m_callbackUser(prototype.m_callbackUser), m_userData(prototype.m_userData),
+      m_worldIdentity(prototype.m_worldIdentity)
+{
+    std::memcpy(m_color, prototype.m_color, sizeof m_color);
+    std::memcpy(m_tint, prototype.m_tint, sizeof m_tint);
+    std::memcpy(m_offset, prototype.m_offset, sizeof m_offset);
+    std::memcpy(m_force, prototype.m_force, sizeof m_force);
+    std::memcpy(m_rotation, prototype.m_rotation, sizeof m_rotation);
+    std::memcpy(m_world, prototype.m_world, sizeof m_world);
+    for (const std::unique_ptr<SVulkLayerDesc>& layer : m_desc->layers)
+        m_layers.push_back(std::make_unique<CVulkParticleLayer>(layer.get(), this));
+}
+
+CVulkParticleEmitter::~CVulkParticleEmitter()
+{
+    m_layers.clear();
+}
+
+void CVulkParticleEmitter::KillParticles()
+{
+    for (const std::unique_ptr<CVulkParticleLayer>& layer : m_layers)
+        layer->Kill();
+}
+
+const CVulkParticleEmitter* CVulkParticleEmitter::GetTopmost() const
+{
+    const CVulkParticleEmitter* emitter = this;
+    while (emitter->m_parent)
+        emitter = emitter->m_parent;
+    return emitter;
+}
+
+bool CVulkParticleEmitter::Is3D() const
+{
+    return GetTopmost()->m_desc->is3D;
+}
+
+const char* CVulkParticleEmitter::GetName() const
+{
+    return m_ownedDesc ? m_desc->name.c_str() : nullptr;
+}
+
+void CVulkParticleEmitter::BuildDirectionMatrix()
+{
+    float* d = m_directionVector;
+    float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length < 0.0001f)
+    {
+        d[0] = 1.0f;
+        d[1] = d[2] = 0.0f;
+        length = 1.0f;
+    }
+    else
+    {
+        for (int i = 0; i < 3; ++i)
+            d[i] /= length;
+    }
+    const float yaw = std::atan2(d[1], d[0]);
+    const float pitch = std::asin(std::clamp(d[2], -1.0f, 1.0f));
+    const float cy = std::cos(yaw), sy = std::sin(yaw), cp = std::cos(pitch), sp = std::sin(pitch);
+    const float rows[3][3] = {{cp * cy, cp * sy, sp}, {-sy, cy, 0.0f}, {-sp * cy, -sp * sy, cp}};
+    std::memcpy(m_directionMatrix, rows, sizeof rows);
+}
+
+void CVulkParticleEmitter::Update(float time, float step, float x, float y, float z, bool emitting)
+{
+    m_position[0] = x;
+    m_position[1] = y;
+    m_position[2] = z;
+    m_emitting = emitting;
+    BuildDirectionMatrix();
+    const float t = kScale * time;
+    for (int i = 0; i < EC_COUNT; ++i)
+        m_values[i] = m_desc->curves[i].Evaluate(t);
+    for (const std::unique_ptr<CVulkParticleLayer>& layer : m_layers)
+    {
+        layer->Emit(time, step, emitting);
+        layer->Live(time, step);
+    }
+}
+
+void CVulkParticleEmitter::UpdateInPlace(float time, float step)
+{
+    Update(time, step, m_position[0], m_position[1], m_position[2], m_emitting);
+}
+
+void CVulkParticleEmitter::Move(float time, float step)
+{
+    for (const std::unique_ptr<CVulkParticleLayer>& layer : m_layers)
+        layer->Move(time, step);
+}
+
+void CVulkParticleEmitter::SetRotation(const float matrix[12])
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m_rotation[r][c] = matrix[r * 4 + c];
+    for (const std::unique_ptr<CVulkParticleLayer>& layer : m_layers)
+        layer->SetRotationOfChildren(matrix);
+}
+
+void CVulkParticleEmitter::SetWorldTransform(const float matrix[12])
+{
+    std::memcpy(m_world, matrix, sizeof m_world);
+    static const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    m_worldIdentity = std::memcmp(m_world, identity, sizeof identity) == 0;
+}
+
+void CVulkParticleEmitter::SetForce(float x, float y, float z)
+{
+    m_force[0] = x;
+    m_force[1] = y;
+    m_force[2] = z;
+}
+
+void CVulkParticleEmitter::GetForce(float* x, float* y, float* z) const
+{
+    *x = m_force[0];
+    *y = m_force[1];
+    *z = m_force[2];
+}
+
+void CVulkParticleEmitter::SetColor(float r, float g, float b, float a)
+{
+    m_color[0] = r;
+    m_color[1] = g;
+    m_color[2] = b;
+    m_color[3] = a;
+}
+
+void CVulkParticleEmitter::GetColor(float* r, float* g, float* b, float* a) const
+{
+    *r = m_color[0];
+    *g = m_color[1];
+    *b = m_color[2];
+    *a = m_color[3];
+}
+
+void CVulkParticleEmitter::SetTint(float r, float g, float b, float a)
+{
+    m_tint[0] = r;
+    m_tint[1] = g;
+    m_tint[2] = b;
+    m_tint[3] = a;
+}
+
+void CVulkParticleEmitter::GetTint(float* r, float* g, float* b, float* a) const
+{
+    *r = m_tint[0];
+    *g = m_tint[1];
+    *b = m_tint[2];
+    *a = m_tint[3];
+}
+
+bool CVulkParticleEmitter::HasParticles() const
+{
+    for (const std::unique_ptr<CVulkParticleLayer>& layer : m_layers)
+        if (layer->GetCount() > 0)
+            return true;
+    return false;
+}
+
+int32_t CVulkParticleEmitter::GetNumParticles() const
+{
+    int32_t total = 0;
+    for (const std::unique_ptr<CVulkParticleLayer>& layer : m_layers)
+    {
+        total += layer->GetCount();
+        if (!layer->GetDesc().children.empty())
+            total += layer->GetChildParticles();
+    }
+    return total;
+}
+
+void CVulkParticleEmitter::AddDeflector(IVulkDeflector* deflector)
+{
+    if (!m_ownDeflectors)
+    {
+        m_ownDeflectors = std::make_unique<std::vector<IVulkDeflector*>>();
+        m_ownDeflectors->reserve(8);
+        m_deflectors = m_ownDeflectors.get();
+    }
+    m_ownDeflectors->push_back(deflector);
+}
+
+void CVulkParticleEmitter::SetOffset(float x, float y, float z)
+{
+    m_offset[0] = x;
+    m_offset[1] = y;
+    m_offset[2] = z;
+}
+
+void CVulkParticleEmitter::GetOffset(float* x, float* y, float* z) const
+{
+    *x = m_offset[0];
+    *y = m_offset[1];
+    *z = m_offset[2];
+}
+
+IVulkParticleEmitter::SVector CVulkParticleEmitter::GetOffsetVector() const
+{
+    return SVector{m_offset[0], m_offset[1], m_offset[2]};
+}
+
+void CVulkParticleEmitter::SetEmitCallback(VulkEmitCallback callback, void* user)
+{
+    m_callback = callback;
+    m_callbackUser = user;
+}
+
+bool CVulkParticleEmitter::HasImmortalLayer() const
+{
+    for (const std::unique_ptr<SVulkLayerDesc>& layer : m_desc->layers)
+        if (layer->flags & LAYER_LIVE_FOR_EVER)
+            return true;
+    return false;
+}
+
+// ---- Layer ----
+
+// The layer's values at the emitter's time, already multiplied by the emitter's factors.
+struct CVulkParticleLayer::SBirthValues
+{
+    float life, lifeVar, visibility, spin, spinVar, meshSpin, meshSpinVar, velocity, velocityVar;
+    float width, widthVar, height, heightVar, weight, weightVar, motion, motionVar, force, forceVar;
+    float spare, spareVar, orbit, attraction, polarA, polarB;
+};
+
+CVulkParticleLayer::~CVulkParticleLayer()
+{
+    Kill();
+}
+
+void CVulkParticleLayer::Kill()
+{
+    m_burstDone = false;
+    m_accumulator = 0.0f;
+    m_count = 0;
+    CVulkParticle* particle = m_head;
+    while (particle)
+    {
+        CVulkParticle* next = particle->next;
+        DestroyChildren(*particle);
+        CVulkParticlePool::Give(particle);
+        particle = next;
+    }
+    m_head = nullptr;
+}
+
+int32_t CVulkParticleLayer::GetChildParticles() const
+{
+    int32_t total = 0;
+    for (const CVulkParticle* particle = m_head; particle; particle = particle->next)
+        if (particle->children)
+            for (const auto& child : *particle->children)
+                total += child.second->GetNumParticles();
+    return total;
+}
+
+void CVulkParticleLayer::SetRotationOfChildren(const float matrix[12])
+{
+    for (CVulkParticle* particle = m_head; particle; particle = particle->next)
+        if (particle->children)
+            for (const auto& child : *particle->children)
+                child.second->SetRotation(matrix);
+}
+
+void CVulkParticleLayer::BuildOrientation()
+{
+    const float* a = m_desc->orientationAngles;
+    const float sx = std::sin(a[0]), cx = std::cos(a[0]);
+    const float sy = std::sin(a[1]), cy = std::cos(a[1]);
+    const float sz = std::sin(a[2]), cz = std::cos(a[2]);
+    const float rows[3][3] = {{cz * cy, cz * sy * sx - sz * cx, sz * sx + cz * sy * cx},
+                              {cy * sz, cz * cx + sz * sy * sx, sz * sy * cx - cz * sx},
+                              {-sy, cy * sx, cy * cx}};
+    std::memcpy(m_orientation, rows, sizeof rows);
+    const CVulkParticleEmitter* top = m_owner->GetTopmost();
+    if (a[0] == 0.0f && a[1] == 0.0f && a[2] == 0.0f)
+        std::memcpy(m_combined, top->GetRotation(), sizeof m_combined);
+    else if (m_desc->orientationMode == 1)
+        Multiply(m_orientation, top->GetRotation(), m_combined);
+    else if (m_desc->orientationMode == 2)
+        Multiply(m_orientation, top->GetDirectionMatrix(), m_combined);
+    else
+        std::memcpy(m_combined, m_orientation, sizeof m_combined);
+}
+
+void CVulkParticleLayer::Emit(float time, float step, bool emitting)
+{
+    if (m_owner->Is3D())
+        BuildOrientation();
+    const bool burst = (m_desc->flags & LAYER_BURST) != 0;
+    if (burst && m_burstDone)
+        return;
+
+    const float t = kScale * time;
+    const CVulkCurve* c = m_desc->curves;
+    const CVulkParticleEmitter& e = *m_owner;
+    SBirthValues v;
+    v.life = c[LC_LIFE].Evaluate(t) * e.GetValue(EC_LIFE);
+    v.lifeVar = c[LC_VAR_LIFE].Evaluate(t);
+    const float rate = c[LC_RATE].Evaluate(t) * e.GetValue(EC_RATE);
+    const float rateVar = c[LC_VAR_RATE].Evaluate(t);
+    v.visibility = c[LC_VISIBILITY].Evaluate(t) * e.GetValue(EC_VISIBILITY);
+    v.spin = c[LC_SPIN].Evaluate(t) * e.GetValue(EC_SPIN);
+    v.spinVar = c[LC_VAR_SPIN].Evaluate(t);
+    v.meshSpin = c[LC_MESH_SPIN].Evaluate(t) * e.GetValue(EC_MESH_SPIN);
+    v.meshSpinVar = c[LC_VAR_MESH_SPIN].Evaluate(t);
+    v.velocity = c[LC_VELOCITY].Evaluate(t) * e.GetValue(EC_VELOCITY);
+    v.velocityVar = c[LC_VAR_VELOCITY].Evaluate(t);
+    v.width = c[LC_WIDTH].Evaluate(t) * e.GetValue(EC_SIZE);
+    v.widthVar = c[LC_VAR_WIDTH].Evaluate(t);
+    if (m_desc->flags & LAYER_SEPARATE_HEIGHT)
+    {
+        v.height = c[LC_HEIGHT].Evaluate(t) * e.GetValue(EC_SIZE);
+        v.heightVar = c[LC_VAR_HEIGHT].Evaluate(t);
+    }
+    else
+    {
+        v.height = v.width;
+        v.heightVar = v.widthVar;
+    }
+    v.motion = c[LC_MOTION_RANDOMNESS].Evaluate(t) * e.GetValue(EC_MOTION_RANDOMNESS);
+    v.motionVar = c[LC_VAR_MOTION_RANDOMNESS].Evaluate(t);
+    v.weight = c[LC_WEIGHT].Evaluate(t) * e.GetValue(EC_WEIGHT);
+    v.weightVar = c[LC_VAR_WEIGHT].Evaluate(t);
+    v.force = c[LC_FORCE_INFLUENCE].Evaluate(t) * e.GetValue(EC_FORCE);
+    v.forceVar = c[LC_VAR_FORCE_INFLUENCE].Evaluate(t);
+    v.orbit = c[LC_ORBIT].Evaluate(t) * e.GetValue(EC_ORBIT);
+    v.attraction = c[LC_ATTRACTION].Evaluate(t) * e.GetValue(EC_ATTRACTION);
+    v.spare = c[LC_SPARE].Evaluate(t) * e.GetValue(EC_SPARE);
+    v.spareVar = c[LC_VAR_SPARE].Evaluate(t);
+    v.polarA = c[LC_POLAR_A].Evaluate(t);
+    v.polarB = c[LC_POLAR_B].Evaluate(t);
+
+    // One sign for every particle of this call.
+    if ((m_desc->flags & LAYER_SYMMETRIC_SPIN) && v.spin != 0.0f && (Global().Next() & 1))
+        v.spin = -v.spin;
+    if ((m_desc->flags & LAYER_SYMMETRIC_ORBIT) && v.orbit != 0.0f && (Global().Next() & 1))
+        v.orbit = -v.orbit;
+
+    const SVulkEmitterDesc& ed = e.GetDesc();
+    const int32_t perEmission =
+        ed.shapeKind == SHAPE_POINT || !ed.uniform ? 1 : ed.pointCount * ((ed.twoSidedA && ed.twoSidedB) ? 2 : 1);
+    int32_t n = 0;
+    if (burst)
+    {
+        n = m_desc->burstCount;
+        m_burstDone = true;
+    }
+    else
+    {
+        const float r = Vary(rate, rateVar);
+        const float a = m_accumulator + r * step;
+        // A damaged rate must not overflow the count (or leave the accumulator unbounded).
+        const float whole = std::trunc(a);
+        n = whole >= float(kVulkMaxEmittedAtOnce) ? kVulkMaxEmittedAtOnce : whole > 0.0f ? int32_t(whole) : 0;
+        m_accumulator = std::isfinite(a) ? a - float(n) : 0.0f;
+        if (m_accumulator >= 1.0f)
+            m_accumulator = 0.0f;
+    }
+    if (!emitting || n <= 0 || perEmission <= 0 || (v.life == 0.0f && v.lifeVar == 0.0f))
+        return;
+    n = std::min(n, std::max(1, kVulkMaxEmittedAtOnce / perEmission));
+    const int32_t room = kVulkMaxLiveParticles - CVulkParticlePool::GetLiveCount();
+    n = std::min(n, room / perEmission);
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < perEmission; ++j)
+            EmitPoint(j, v, time);
+}
+
+void CVulkParticleLayer::EmitPoint(int32_t index, const SBirthValues& values, float time)
+{
+    const CVulkParticleEmitter& e = *m_owner;
+    const SVulkEmitterDesc& ed = e.GetDesc();
+    const float* P = e.GetPosition();
+    const float spread = e.GetValue(EC_EMISSION_RANGE) * Symmetric(KitRandom()) * 0.5f + e.GetValue(EC_EMISSION_ANGLE);
+
+    int32_t j = index;
+    bool reverse = false;
+    if (ed.shapeKind >= SHAPE_LINE && ed.shapeKind <= SHAPE_ELLIPSE && ed.twoSidedA && ed.twoSidedB)
+    {
+        if (ed.uniform)
+        {
+            reverse = (j & 1) != 0;
+            j /= 2;
+        }
+        else
+            reverse = (Global().Next() & 1) != 0;
+    }
+
+    const float theta = e.GetValue(EC_SHAPE_ANGLE);
+    const float W = e.GetValue(EC_SHAPE_WIDTH);
+    const float H = e.GetValue(EC_SHAPE_HEIGHT);
+    const int32_t i = ed.pointCount;
+    const int32_t R = ed.rowCount;
+    const float ct = std::cos(theta), st = std::sin(theta);
+    float point[3] = {P[0], P[1], P[2]};
+    float base = 0.0f;
+    switch (ed.shapeKind)
+    {
+    case SHAPE_LINE: {
+        const float o = ed.uniform ? EvenFraction(j, i) : Uniform(Global());
+        point[0] = P[0] + ct * W * (o - 0.5f);
+        point[1] = P[1] + st * W * (o - 0.5f);
+        base = theta + 1.57075f;
+        break;
+    }
+    case SHAPE_RECTANGLE: {
+        float column, row;
+        if (ed.uniform)
+        {
+            column = EvenFraction(i > 0 ? j % i : 0, i);
+            row = EvenFraction(i > 0 ? j / i : 0, R);
+        }
+        else
+        {
+            column = Uniform(Global());
+            row = Uniform(Global());
+        }
+        const float lx = (column - 0.5f) * W, ly = (row - 0.5f) * H;
+        point[0] = P[0] + lx * ct - ly * st;
+        point[1] = P[1] + lx * st + ly * ct;
+        base = theta + 1.57075f;
+        break;
+    }
+    case SHAPE_ELLIPSE_OUTLINE:
+    case SHAPE_ELLIPSE: {
+        const float o = ed.uniform && i > 0 ? float(j) / float(i) : Uniform(Global());
+        float ax = W * 0.5f, ay = H * 0.5f;
+        if (ed.shapeKind == SHAPE_ELLIPSE)
+        {
+            const float f = ed.uniform && i > 0 ? float(j / i + 1) / float(std::max(R, 1))
+                                                : std::sqrt(Uniform(Global()));
+            ax *= f;
+            ay *= f;
+        }
+        const float m = o * 6.283f;
+        const float lx = std::cos(m) * ax, ly = std::sin(m) * ay;
+        point[0] = P[0] + lx * ct - ly * st;
+        point[1] = P[1] + lx * st + ly * ct;
+        base = m + theta;
+        break;
+    }
+    default:
+        break;
+    }
+
+    const float mu = base + spread;
+    float imageAngle = 0.0f;
+    switch (m_desc->angleMode)
+    {
+    case 0:
+        imageAngle = mu + m_desc->angleOffset * kDegrees;
+        break;
+    case 1:
+        imageAngle = Uniform(KitRandom()) * kTwoPi;
+        break;
+    default:
+        imageAngle = m_desc->angleOffset * kDegrees;
+        break;
+    }
+
+    float direction[3];
+    if (e.Is3D())
+    {
+        const float lo = std::min(values.polarA, values.polarB), hi = std::max(values.polarA, values.polarB);
+        const float polar = 3.1415f - (lo + (hi - lo) * Uniform(Global()));
+        direction[0] = std::sin(polar) * std::cos(mu);
+        direction[1] = std::sin(polar) * std::sin(mu);
+        direction[2] = -std::cos(polar);
+    }
+    else
+    {
+        direction[0] = std::cos(mu);
+        direction[1] = std::sin(mu);
+        direction[2] = 0.0f;
+    }
+    if (reverse)
+        for (float& d : direction)
+            d = -d;
+    Bear(values, point, direction, imageAngle, time);
+}
+
+void CVulkParticleLayer::Bear(const SBirthValues& v, const float point[3], const float direction[3], float imageAngle,
+                              float time)
+{
+    const CVulkParticleEmitter& e = *m_owner;
+    SVulkEmitRecord record;
+    std::memcpy(record.position, point, sizeof record.position);
+    std::memcpy(record.direction, direction, sizeof record.direction);
+    record.imageAngle = imageAngle;
+    std::memcpy(record.origin, e.GetPosition(), sizeof record.origin);
+    if (VulkEmitCallback callback = e.GetEmitCallback())
+        callback(&record, e.GetEmitUser());
+
+    CVulkParticle* p = CVulkParticlePool::Take();
+    p->next = m_head;
+    if (m_head)
+        m_head->previous = p;
+    m_head = p;
+    ++m_count;
+
+    for (int k = 0; k < 3; ++k)
+    {
+        p->position[k] = record.position[k];
+        p->origin[k] = record.origin[k];
+        p->relativePosition[k] = record.position[k] - e.GetPosition()[k];
+        p->direction[k] = record.direction[k];
+    }
+    p->imageAngle = record.imageAngle;
+    p->zoom = e.GetValue(EC_ZOOM);
+    p->noisePhase = float(KitRandom().Next() & 0x7FFF) * 0.1432f;
+    std::memcpy(p->emitterColor.c, e.GetColorValues(), sizeof p->emitterColor.c);
+    p->colorMix = e.GetValue(EC_COLOR_MIX);
+
+    const bool symmetricSpin = (m_desc->flags & LAYER_SYMMETRIC_SPIN) != 0;
+    const bool symmetricOrbit = (m_desc->flags & LAYER_SYMMETRIC_ORBIT) != 0;
+    p->life = Vary(v.life, v.lifeVar);
+    p->birthTime = kScale * time;
+    p->baseSpin = symmetricSpin ? VarySymmetric(v.spin, v.spinVar) : Vary(v.spin, v.spinVar);
+    p->baseMeshSpin = Vary(v.meshSpin, v.meshSpinVar);
+    p->baseVisibility = v.visibility;
+    p->baseWidth = Vary(v.width, v.widthVar);
+    p->baseHeight = (m_desc->flags & LAYER_SEPARATE_HEIGHT) ? Vary(v.height, v.heightVar) : p->baseWidth;
+    p->baseVelocity = Vary(v.velocity, v.velocityVar);
+    p->baseMotionRandomness = Vary(v.motion, v.motionVar);
+    p->baseWeight = Vary(v.weight, v.weightVar);
+    p->baseForceInfluence = Vary(v.force, v.forceVar);
+    p->spare = Vary(v.spare, v.spareVar);
+    p->baseOrbitSpeed = symmetricOrbit ? VarySymmetric(v.orbit, v.orbit) : Vary(v.orbit, v.orbit);
+    p->baseAttraction = Vary(v.attraction, v.attraction);
+
+    // Mesh.
+    p->meshAxis[2] = 1.0f;
+    p->meshScale = 1.0f;
+    const std::vector<SVulkMeshEntry>& meshes = m_desc->meshes;
+    if (!meshes.empty())
+    {
+        size_t pick = 0;
+        if (meshes.size() > 1)
+        {
+            if (m_desc->meshTotalWeight > 0)
+            {
+                int64_t rest = int64_t(uint64_t(Global().Next()) % uint64_t(m_desc->meshTotalWeight));
+                pick = meshes.size() - 1;
+                for (size_t k = 0; k < meshes.size(); ++k)
+                {
+                    if (meshes[k].weight > rest)
+                    {
+                        pick = k;
+                        break;
+                    }
+                    rest -= meshes[k].weight;
+                }
+            }
+            else
+                pick = Global().Next() % uint32_t(meshes.size());
+        }
+        const SVulkMeshEntry& entry = meshes[pick];
+        p->mesh = entry.reference;
+        p->meshScale = entry.scale;
+        if (entry.randomRotation)
+        {
+            float x, y, z, length2;
+            do
+            {
+                x = Symmetric(KitRandom());
+                y = Symmetric(KitRandom());
+                z = Symmetric(KitRandom());
+                length2 = x * x + y * y + z * z;
+            } while (length2 < 0.1f);
+            const float length = std::sqrt(length2);
+            p->meshAxis[0] = x / length;
+            p->meshAxis[1] = y / length;
+            p->meshAxis[2] = z / length;
+            p->meshAngle = Uniform(KitRandom()) * kTwoPi;
+        }
+    }
+
+    const SVulkShape* shape = m_desc->shape;
+    if (shape && shape->randomStart && shape->GetFrameCount() > 0)
+        p->startFrame = int32_t(Global().Next() % uint32_t(shape->GetFrameCount()));
+    p->alive = 1;
+    AttachChildren(*p, 0, time);
+}
+
+void CVulkParticleLayer::AttachChildren(CVulkParticle& particle, int32_t trigger, float time)
+{
+    for (const std::unique_ptr<CVulkParticleEmitter>& prototype : m_desc->children)
+    {
+        if (prototype->GetDesc().childTrigger != trigger)
+            continue;
+        if (!particle.children)
+            particle.children = new std::vector<std::pair<float, CVulkParticleEmitter*>>();
+        auto* child = new CVulkParticleEmitter(*prototype);
+        child->SetParent(m_owner);
+        particle.children->emplace_back(time, child);
+    }
+}
+
+void CVulkParticleLayer::Remove(CVulkParticle* particle)
+{
+    DestroyChildren(*particle);
+    if (particle->previous)
+        particle->previous->next = particle->next;
+    else
+        m_head = particle->next;
+    if (particle->next)
+        particle->next->previous = particle->previous;
+    --m_count;
+    CVulkParticlePool::Give(particle);
+}
+
+void CVulkParticleLayer::Live(float time, float step)
+{
+    const CVulkCurve* c = m_desc->curves;
+    const bool immortal = (m_desc->flags & LAYER_LIVE_FOR_EVER) != 0;
+    const bool is3D = m_owner->Is3D();
+    const SVulkShape* shape = m_desc->shape;
+    CVulkParticle* next = nullptr;
+    for (CVulkParticle* particle = m_head; particle; particle = next)
+    {
+        next = particle->next;
+        CVulkParticle& q = *particle;
+        const float age = kScale * time - q.birthTime;
+        float p = 0.0f;
+        if (!immortal)
+        {
+            p = q.life > 0.0f ? age / q.life : 1.0f;
+            if (p >= 1.0f)
+            {
+                if (q.alive)
+                {
+                    q.alive = 0;
+                    AttachChildren(q, 1, time);
+                }
+                else
+                {
+                    bool waiting = false;
+                    if (q.children)
+                        for (const auto& child : *q.children)
+                            if (time - child.first < kChildLinger || child.second->HasParticles())
+                            {
+                                waiting = true;
+                                break;
+                            }
+                    if (!waiting)
+                    {
+                        Remove(particle);
+                        continue;
+                    }
+                }
+            }
+        }
+
+        if (!m_desc->color.randomStart)
+            q.curveColor = m_desc->color.Evaluate(p);
+        else if (!q.colorSampled)
+        {
+            q.curveColor = m_desc->color.Evaluate(Uniform(KitRandom()));
+            q.colorSampled = 1;
+        }
+
+        q.velocity = q.baseVelocity * c[LC_OL_VELOCITY].Evaluate(p);
+        q.spin = q.baseSpin * c[LC_OL_SPIN].Evaluate(p);
+        q.meshSpin = q.baseMeshSpin * c[LC_OL_MESH_SPIN].Evaluate(p);
+        const float widthOverLife = c[LC_OL_WIDTH].Evaluate(p);
+        q.width = q.baseWidth * widthOverLife * q.zoom;
+        q.height = q.baseHeight *
+                   ((m_desc->flags & LAYER_SEPARATE_HEIGHT) ? c[LC_OL_HEIGHT].Evaluate(p) : widthOverLife) * q.zoom;
+        q.motionRandomness = q.baseMotionRandomness * c[LC_OL_MOTION_RANDOMNESS].Evaluate(p);
+        q.forceInfluence = q.baseForceInfluence * c[LC_OL_FORCE_INFLUENCE].Evaluate(p);
+        q.visibility = q.baseVisibility * c[LC_OL_VISIBILITY].Evaluate(p);
+        q.orbitSpeed = q.baseOrbitSpeed * c[LC_OL_ORBIT].Evaluate(p);
+        q.attraction = q.baseAttraction * c[LC_OL_ATTRACTION].Evaluate(p);
+
+        q.frame = shape && shape->GetFrameCount() > 1 ? shape->GetFrame(q.startFrame, age / kScale) : 0;
+
+        const float w = q.baseWeight * c[LC_OL_WEIGHT].Evaluate(p) * 25.0f * kScale * step;
+        if (is3D)
+            q.direction[2] -= w;
+        else
+            q.direction[1] += w;
+
+        if (q.children)
+            for (const auto& child : *q.children)
+                child.second->Update(time - child.first, step, q.position[0], q.position[1], q.position[2], true);
+    }
+}
+
+namespace {
+
+// Asks the deflectors for the particle's path over the step; false when none was hit (the
+// caller moves the particle itself then).
+void MoveThroughDeflectors(const std::vector<IVulkDeflector*>* own, const std::vector<IVulkDeflector*>* parents,
+                           CVulkParticle& q, float time, float step, const float velocity[3], int32_t index)
+{
+    float v[3] = {velocity[0] * q.zoom, velocity[1] * q.zoom, velocity[2] * q.zoom};
+    float remaining = step;
+    float passed = time;
+    IVulkDeflector* last = nullptr;
+    uint32_t widthBits = 0;
+    std::memcpy(&widthBits, &q.width, sizeof widthBits);
+    while (remaining > 0.0f)
+    {
+        IVulkDeflector* hit = nullptr;
+        float bestTime = 0.0f;
+        float bestPosition[3] = {}, bestVelocity[3] = {}, bestDirection[3] = {};
+        for (const std::vector<IVulkDeflector*>* list : {own, parents})
+        {
+            if (!list || (list == parents && parents == own))
+                continue;
+            for (IVulkDeflector* deflector : *list)
+            {
+                if (deflector == last)
+                    continue;
+                float position[3] = {q.position[0], q.position[1], q.position[2]};
+                float testVelocity[3] = {v[0], v[1], v[2]};
+                float direction[3] = {q.direction[0], q.direction[1], q.direction[2]};
+                float hitTime = 0.0f;
+                if (deflector->Test(passed, position, testVelocity, direction, remaining, widthBits, 0, index,
+                                    &hitTime, 0) &&
+                    (!hit || hitTime < bestTime))
+                {
+                    hit = deflector;
+                    bestTime = hitTime;
+                    std::memcpy(bestPosition, position, sizeof bestPosition);
+                    std::memcpy(bestVelocity, testVelocity, sizeof bestVelocity);
+                    std::memcpy(bestDirection, direction, sizeof bestDirection);
+                }
+            }
+        }
+        if (!hit)
+            break;
+        std::memcpy(q.position, bestPosition, sizeof bestPosition);
+        std::memcpy(v, bestVelocity, sizeof v);
+        std::memcpy(q.direction, bestDirection, sizeof bestDirection);
+        last = hit;
+        // A deflector that answers no progress must not hold the particle in this loop.
+        const float advance = bestTime > 0.0f ? bestTime : remaining;
+        passed += advance;
+        remaining -= advance;
+    }
+    if (remaining > 0.0f)
+        for (int k = 0; k < 3; ++k)
+            q.position[k] += remaining * v[k];
+}
+
+} // namespace
+
+void CVulkParticleLayer::Move(float time, float step)
+{
+    const CVulkParticleEmitter& e = *m_owner;
+    const bool is3D = e.Is3D();
+    const float* force = e.GetForceValues();
+    const std::vector<IVulkDeflector*>* own = e.GetDeflectors();
+    const std::vector<IVulkDeflector*>* parents = e.GetParent() ? e.GetParent()->GetDeflectors() : nullptr;
+    const bool deflect = (own && !own->empty()) || (parents && !parents->empty());
+    int32_t index = 0;
+    for (CVulkParticle* particle = m_head; particle; particle = particle->next, ++index)
+    {
+        CVulkParticle& q = *particle;
+        float n[3] = {0.0f, 0.0f, 0.0f};
+        if (q.motionRandomness != 0.0f)
+        {
+            const float amp = q.motionRandomness * 0.01f;
+            const float g = q.noisePhase + 0.05f * kScale * time;
+            const float s = 0.05f * kScale * step;
+            n[0] = amp * Engine::Geometry::IntegrateNoise1(g, g + s);
+            n[1] = amp * Engine::Geometry::IntegrateNoise1(g + 450.0f, g + 450.0f + s);
+            if (is3D)
+                n[2] = amp * Engine::Geometry::IntegrateNoise1(g + 940.0f, g + 940.0f + s);
+        }
+        float v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = q.velocity * q.direction[k] + force[k] * q.forceInfluence;
+        if (!deflect)
+        {
+            for (int k = 0; k < 3; ++k)
+                q.position[k] += (step + n[k]) * v[k] * q.zoom;
+        }
+        else
+            MoveThroughDeflectors(own, parents, q, time, step, v, index);
+
+        if (q.orbitSpeed != 0.0f || q.attraction != 0.0f)
+        {
+            float dx = q.position[0] - q.origin[0];
+            float dy = q.position[1] - q.origin[1];
+            if (q.orbitSpeed != 0.0f)
+            {
+                const float angle = step * q.orbitSpeed;
+                const float ca = std::cos(angle), sa = std::sin(angle);
+                const float x = ca * dx - sa * dy;
+                dy = ca * dy + sa * dx;
+                dx = x;
+                if (m_desc->orientationMode != 1)
+                    q.imageAngle += angle;
+            }
+            if (q.attraction != 0.0f)
+            {
+                dx *= 1.0f - step * q.attraction;
+                dy *= 1.0f - step * q.attraction;
+            }
+            q.position[0] = q.origin[0] + dx;
+            q.position[1] = q.origin[1] + dy;
+        }
+        q.imageAngle += step * q.spin;
+        q.meshAngle += step * q.meshSpin;
+        if (q.children)
+            for (const auto& child : *q.children)
+                child.second->Move(time - child.first, step);
+    }
+}
+
+} // namespace VulkParticles

@@ -1,0 +1,335 @@
+// Particle drawing: every visible particle of a layer becomes one textured, coloured quad,
+// written into the library's staging memory and handed to the device in batches through the
+// shared particles vertex buffer, whose next free vertex carries over from one draw to the next.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "particles/VulkParticleEmitter.h"
+#include "particles/VulkParticleLibrary.h"
+
+namespace VulkParticles {
+
+using VulkGraphics::CVulkGraphicsException;
+
+namespace {
+
+constexpr float kNoImageSize = 64.0f;
+constexpr float kMinVisibility = 0.01f;
+
+uint32_t PackComponent(float value)
+{
+    // Tints and colours above 1 would wrap into the next byte: they are clamped (a value that
+    // is not a number counts as 0).
+    if (!(value > 0.0f))
+        return 0;
+    return value >= 1.0f ? 255u : uint32_t(value * 255.0f + 0.5f);
+}
+
+uint32_t PackColor(const float c[4], bool rgba)
+{
+    const uint32_t r = PackComponent(c[0]), g = PackComponent(c[1]), b = PackComponent(c[2]),
+                   a = PackComponent(c[3]);
+    return rgba ? (a << 24 | b << 16 | g << 8 | r) : (a << 24 | r << 16 | g << 8 | b);
+}
+
+// Rotates v about the unit axis by angle (Rodrigues).
+void RotateAbout(float v[3], const float axis[3], float angle)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float dot = v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2];
+    const float cross[3] = {axis[1] * v[2] - axis[2] * v[1], axis[2] * v[0] - axis[0] * v[2],
+                            axis[0] * v[1] - axis[1] * v[0]};
+    for (int k = 0; k < 3; ++k)
+        v[k] = v[k] * c + cross[k] * s + axis[k] * dot * (1.0f - c);
+}
+
+// The batch of quads waiting in the staging memory and its place in the shared vertex buffer.
+struct SBatch
+{
+    CVulkParticleLibrary& library;
+    VulkGraphics::IVulkGraphicsDevice& device;
+    int32_t stride;
+    int32_t first;   // first free vertex of the buffer when the batch began
+    int32_t pending; // quads in the staging memory
+
+    uint8_t* NextQuad() const { return library.GetStaging() + size_t(pending) * 4 * size_t(stride); }
+
+    void Flush(bool full)
+    {
+        if (pending > 0)
+        {
+            const int32_t status = library.GetVertexBuffer()->CopyData(library.GetStaging(), first * stride,
+                                                                       pending * 4 * stride, first == 0 ? 1 : 0);
+            if (status < 0)
+                throw CVulkGraphicsException(status, "Can't copy data to particles vertex buffer");
+            device.DrawQuads(library.GetVertexBuffer(), first / 4, pending, 0);
+            first += pending * 4;
+            pending = 0;
+        }
+        if (full)
+            first = 0;
+        library.SetNextVertex(first);
+    }
+};
+
+} // namespace
+
+int32_t CVulkParticleEmitter::RenderLimited(int32_t maxParticles, bool randomSubset)
+{
+    int32_t drawn = 0;
+    for (const std::unique_ptr<CVulkParticleLayer>& layer : m_layers)
+        drawn += layer->Render(maxParticles, randomSubset);
+    return drawn;
+}
+
+int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
+{
+    if (m_count == 0 || maxParticles == 0)
+        return 0;
+    CVulkParticleLibrary& library = *m_owner->GetLibrary();
+    VulkGraphics::IVulkGraphicsDevice* device = library.GetDevice();
+    if (!device || !library.GetVertexBuffer() || !library.GetStaging())
+        return 0;
+
+    // Children first, each with its share of the limit.
+    int32_t drawn = 0;
+    if (!m_desc->children.empty())
+    {
+        const int32_t total = maxParticles >= 1 ? m_count + GetChildParticles() : 0;
+        for (CVulkParticle* p = m_head; p; p = p->next)
+        {
+            if (!p->children)
+                continue;
+            for (const auto& child : *p->children)
+            {
+                if (maxParticles < 0)
+                    drawn += child.second->RenderLimited(-1, randomSubset);
+                else if (total > 0)
+                {
+                    const int32_t share =
+                        int32_t(int64_t(maxParticles) * child.second->GetNumParticles() / int64_t(total));
+                    if (share != 0)
+                        drawn += child.second->RenderLimited(share, randomSubset);
+                }
+            }
+        }
+    }
+
+    const bool is3D = m_owner->Is3D();
+    float uv[4]; // uL, uR, vT, vB
+    uv[0] = m_desc->flipHorizontal ? 1.0f : 0.0f;
+    uv[1] = 1.0f - uv[0];
+    uv[2] = (is3D != m_desc->flipVertical) ? 1.0f : 0.0f;
+    uv[3] = 1.0f - uv[2];
+    const SVulkShape* shape = m_desc->shape;
+    const bool hasFrames = shape && shape->GetFrameCount() > 0;
+    const float imageWidth = hasFrames ? float(shape->frames[0].width) : kNoImageSize;
+    const float imageHeight = hasFrames ? float(shape->frames[0].height) : kNoImageSize;
+    device->SetRenderState(0, 1);
+    device->SetBlendMode(m_desc->sourceAlpha ? VULK_BLEND_SRC_ALPHA : VULK_BLEND_ONE,
+                         m_desc->additive ? VULK_BLEND_ONE : VULK_BLEND_INV_SRC_ALPHA);
+
+    SBatch batch{library, *device, library.GetStride(), library.GetNextVertex(), 0};
+    const int32_t count = m_count;
+    int32_t considered = 0;
+    int32_t boundFrame = -1;
+    int32_t own = 0;
+    const bool newestFirst = m_desc->newestFirst && !m_desc->additive;
+    Engine::CRandom& random = newestFirst ? Engine::CRandom::Global() : KitRandom();
+
+    auto consider = [&]() {
+        if (maxParticles < 0)
+            return true;
+        if (randomSubset)
+            return maxParticles >= count || int32_t(random.Next() % uint32_t(count)) < maxParticles;
+        return considered++ < maxParticles;
+    };
+    auto draw = [&](const CVulkParticle& p) {
+        if (p.visibility <= kMinVisibility || !p.alive)
+            return;
+        if (p.frame != boundFrame)
+        {
+            batch.Flush(false);
+            VulkGraphics::IVulkTexture* texture = nullptr;
+            if (hasFrames && p.frame >= 0 && p.frame < shape->GetFrameCount())
+                texture = shape->frames[size_t(p.frame)].texture;
+            device->SetTexture(0, texture);
+            boundFrame = p.frame;
+        }
+        WriteQuad(p, batch.NextQuad(), batch.stride, device->IsColorRgba() != 0, imageWidth, imageHeight, uv);
+        ++batch.pending;
+        ++own;
+        if (batch.first / 4 + batch.pending >= CVulkParticleLibrary::kBatchSize)
+            batch.Flush(true);
+    };
+
+    if (newestFirst)
+    {
+        for (const CVulkParticle* p = m_head; p; p = p->next)
+        {
+            if (!randomSubset && maxParticles >= 0 && considered >= maxParticles)
+                break;
+            if (consider())
+                draw(*p);
+        }
+    }
+    else
+    {
+        // Start at the oldest, or maxParticles - 1 places from the newest.
+        const CVulkParticle* start = m_head;
+        if (!randomSubset && maxParticles >= 1)
+        {
+            for (int32_t k = 1; k < maxParticles && start->next; ++k)
+                start = start->next;
+        }
+        else
+        {
+            while (start->next)
+                start = start->next;
+        }
+        for (const CVulkParticle* p = start; p; p = p->previous)
+            if (consider())
+                draw(*p);
+    }
+    batch.Flush(false);
+    return drawn + own;
+}
+
+void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, int32_t stride, bool rgba,
+                                   float imageWidth, float imageHeight, const float uv[4])
+{
+    const CVulkParticleEmitter& e = *m_owner;
+    const CVulkParticleEmitter* top = e.GetTopmost();
+
+    // Colour.
+    float color[4];
+    const float mix = p.colorMix;
+    const float* tint = e.GetTintValues();
+    for (int k = 0; k < 4; ++k)
+    {
+        const float c = mix == 0.0f   ? p.curveColor.c[k]
+                        : mix == 1.0f ? p.emitterColor.c[k]
+                                      : (1.0f - mix) * p.curveColor.c[k] + mix * p.emitterColor.c[k];
+        color[k] = c * tint[k];
+    }
+    color[3] *= p.visibility;
+    const uint32_t packed = PackColor(color, rgba);
+
+    const float W = imageWidth * p.width;
+    const float H = imageHeight * p.height;
+
+    // Centre, following the emitter by the attach factor.
+    float centre[3];
+    const float f = m_desc->attach;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float attached = e.GetPosition()[k] + p.relativePosition[k];
+        centre[k] = f == 0.0f ? p.position[k] : f == 1.0f ? attached : p.position[k] + f * (attached - p.position[k]);
+    }
+
+    float X[3], Y[3];
+    const float* a = m_desc->orientationAngles;
+    const bool billboard3D =
+        e.Is3D() && (m_desc->orientationMode == 1 || a[0] != 0.0f || a[1] != 0.0f || a[2] != 0.0f);
+    if (billboard3D)
+    {
+        float row0[3] = {m_combined[0][0], m_combined[0][1], m_combined[0][2]};
+        float row1[3] = {m_combined[1][0], m_combined[1][1], m_combined[1][2]};
+        if (p.imageAngle != 0.0f)
+        {
+            float axis[3] = {m_combined[2][0], m_combined[2][1], m_combined[2][2]};
+            const float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+            if (length > 0.0f)
+            {
+                for (float& component : axis)
+                    component /= length;
+                RotateAbout(row0, axis, p.imageAngle);
+                RotateAbout(row1, axis, p.imageAngle);
+            }
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            X[k] = row0[k] * W;
+            Y[k] = row1[k] * H;
+        }
+    }
+    else
+    {
+        const float c = std::cos(p.imageAngle), s = std::sin(p.imageAngle);
+        X[0] = W * c;
+        X[1] = W * s;
+        X[2] = 0.0f;
+        Y[0] = -H * s;
+        Y[1] = H * c;
+        Y[2] = 0.0f;
+    }
+
+    float O[3];
+    for (int k = 0; k < 3; ++k)
+        O[k] = centre[k] - m_desc->anchor[0] * X[k] - m_desc->anchor[1] * Y[k];
+    static const float kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const float us[4] = {uv[0], uv[1], uv[1], uv[0]};
+    const float vs[4] = {uv[2], uv[2], uv[3], uv[3]};
+    float offset[3];
+    top->GetOffset(&offset[0], &offset[1], &offset[2]);
+    const float scale = e.GetScale();
+    const bool transform = !billboard3D && !top->IsWorldIdentity();
+    const float* world = top->GetWorldTransform();
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        float v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = offset[k] + scale * (O[k] + kSigns[corner][0] * X[k] + kSigns[corner][1] * Y[k]);
+        if (transform)
+        {
+            const float x = v[0], y = v[1], z = v[2];
+            for (int r = 0; r < 3; ++r)
+                v[r] = world[r * 4] * x + world[r * 4 + 1] * y + world[r * 4 + 2] * z + world[r * 4 + 3];
+        }
+        uint8_t* vertex = out + size_t(corner) * size_t(stride);
+        std::memcpy(vertex, v, 12);
+        size_t at = 12;
+        if (stride == 28)
+        {
+            const float rhw = 1.0f;
+            std::memcpy(vertex + at, &rhw, 4);
+            at += 4;
+        }
+        std::memcpy(vertex + at, &packed, 4);
+        std::memcpy(vertex + at + 4, &us[corner], 4);
+        std::memcpy(vertex + at + 8, &vs[corner], 4);
+    }
+
+    // A reference whose node the file lacks has no mesh to place.
+    if (billboard3D && p.mesh && p.mesh->node)
+    {
+        // The mesh's world matrix: its rotation (axis and angle), scaled per axis, at the corner
+        // origin.
+        float rotation[3][3];
+        const float* axis = p.meshAxis;
+        const float c = std::cos(p.meshAngle), s = std::sin(p.meshAngle), t = 1.0f - c;
+        rotation[0][0] = t * axis[0] * axis[0] + c;
+        rotation[0][1] = t * axis[0] * axis[1] - s * axis[2];
+        rotation[0][2] = t * axis[0] * axis[2] + s * axis[1];
+        rotation[1][0] = t * axis[0] * axis[1] + s * axis[2];
+        rotation[1][1] = t * axis[1] * axis[1] + c;
+        rotation[1][2] = t * axis[1] * axis[2] - s * axis[0];
+        rotation[2][0] = t * axis[0] * axis[2] - s * axis[1];
+        rotation[2][1] = t * axis[1] * axis[2] + s * axis[0];
+        rotation[2][2] = t * axis[2] * axis[2] + c;
+        float matrix[12];
+        for (int r = 0; r < 3; ++r)
+        {
+            for (int col = 0; col < 3; ++col)
+                matrix[r * 4 + col] = rotation[r][col] * p.meshScale * p.mesh->scale[col];
+            matrix[r * 4 + 3] = O[r];
+        }
+        VulkGraphics::IVulkGraphicsDevice* device = e.GetLibrary()->GetDevice();
+        device->SetTransform(matrix);
+        static const float kZero[12] = {};
+        device->SetTransform(kZero);
+    }
+}
+
+} // namespace VulkParticles

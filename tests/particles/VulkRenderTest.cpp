@@ -1,0 +1,260 @@
+// Particle drawing on a recording device: the order and selection of particles, limits shared
+// with children, blending, packed colours, quad geometry, and batching through the shared
+// vertex buffer.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "particles/VulkParticleEmitter.h"
+#include "particles/VulkParticleLibrary.h"
+#include "tests/particles/FakeVulkDevice.h"
+
+using namespace VulkTest;
+
+namespace {
+
+struct SVertex
+{
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(SVertex) == 24);
+
+// Numbers the particles by birth: particle k is born at x = 10 k.
+void NumberParticles(SVulkEmitRecord* record, void* user)
+{
+    int* counter = static_cast<int*>(user);
+    record->position[0] = float(10 * (*counter)++);
+}
+
+struct SDrawn
+{
+    SDrawn(SKit& kit, const VulkGen::Emitter& emitter)
+    {
+        VulkGen::File data;
+        data.emitters.push_back(emitter);
+        file = kit.Load(data);
+        instance.reset(static_cast<CVulkParticleEmitter*>(file->CreateEmitter(emitter.name.c_str())));
+        instance->SetEmitCallback(&NumberParticles, &counter);
+        instance->Update(0.0f, 0.1f, 0.0f, 0.0f, 0.0f, true);
+    }
+    std::unique_ptr<IVulkFile> file;
+    std::unique_ptr<CVulkParticleEmitter> instance;
+    int counter = 0;
+};
+
+VulkGen::Emitter Burst(int count)
+{
+    VulkGen::Emitter emitter;
+    emitter.name = "burst";
+    emitter.layers[0].flags = 1;
+    emitter.layers[0].burstCount = count;
+    emitter.layers[0].velocity = VulkGen::Curve::Constant(0.0f);
+    return emitter;
+}
+
+SVertex Vertex(SKit& kit, int32_t vertex)
+{
+    SVertex v;
+    std::memcpy(&v, kit.ParticleBuffer().data.data() + size_t(vertex) * 24, 24);
+    return v;
+}
+
+// Centre x of every quad drawn, in drawing order.
+std::vector<float> DrawnCentres(SKit& kit)
+{
+    std::vector<float> centres;
+    for (const SDraw& draw : kit.device.draws)
+        for (int32_t q = draw.first; q < draw.first + draw.count; ++q)
+            centres.push_back((Vertex(kit, q * 4).x + Vertex(kit, q * 4 + 1).x) * 0.5f);
+    return centres;
+}
+
+} // namespace
+
+TEST(VulkRender, LimitedDrawingTakesTheNewestInTheLayersOrder)
+{
+    SKit kit;
+    VulkGen::Emitter emitter = Burst(10);
+    {
+        SDrawn drawn(kit, emitter);
+        EXPECT_EQ(drawn.instance->RenderLimited(3, false), 3);
+        EXPECT_EQ(DrawnCentres(kit), (std::vector<float>{70, 80, 90}));
+        kit.device.draws.clear();
+        EXPECT_EQ(drawn.instance->RenderLimited(0, false), 0);
+        EXPECT_EQ(drawn.instance->Render(), 10);
+        EXPECT_EQ(DrawnCentres(kit).front(), 0.0f);
+    }
+    kit.device.draws.clear();
+    emitter.layers[0].newestFirst = true;
+    {
+        SDrawn drawn(kit, emitter);
+        drawn.instance->RenderLimited(3, false);
+        EXPECT_EQ(DrawnCentres(kit), (std::vector<float>{90, 80, 70}));
+    }
+    kit.device.draws.clear();
+    // Additive layers are drawn oldest first whatever the flag says.
+    emitter.layers[0].additive = true;
+    {
+        SDrawn drawn(kit, emitter);
+        drawn.instance->RenderLimited(3, false);
+        EXPECT_EQ(DrawnCentres(kit), (std::vector<float>{70, 80, 90}));
+        EXPECT_EQ(kit.device.blends.back(), std::make_pair(4, 1));
+    }
+}
+
+TEST(VulkRender, RandomSubsets)
+{
+    SKit kit;
+    SDrawn four(kit, Burst(4));
+    EXPECT_EQ(four.instance->RenderLimited(5, true), 4);
+    SDrawn ten(kit, Burst(10));
+    KitRandom().Seed(9);
+    int total = 0;
+    for (int i = 0; i < 200; ++i)
+        total += ten.instance->RenderLimited(5, true);
+    // Each particle with probability one half.
+    EXPECT_GT(total, 850);
+    EXPECT_LT(total, 1150);
+}
+
+TEST(VulkRender, LimitIsSharedWithChildrenByTheirParticles)
+{
+    SKit kit;
+    VulkGen::Emitter emitter = Burst(1);
+    VulkGen::Emitter big = Burst(30), small = Burst(29);
+    emitter.layers[0].children = {big, small};
+    SDrawn drawn(kit, emitter);
+    ASSERT_EQ(drawn.instance->GetNumParticles(), 60);
+    EXPECT_EQ(drawn.instance->RenderLimited(10, false), 10);
+    ASSERT_EQ(kit.device.draws.size(), 3u);
+    EXPECT_EQ(kit.device.draws[0].count, 5);
+    EXPECT_EQ(kit.device.draws[1].count, 4);
+    EXPECT_EQ(kit.device.draws[2].count, 1);
+    kit.device.draws.clear();
+    // Shares that come out as 0 are not drawn.
+    EXPECT_EQ(drawn.instance->RenderLimited(1, false), 1);
+    ASSERT_EQ(kit.device.draws.size(), 1u);
+}
+
+TEST(VulkRender, InvisibleParticlesAreSkipped)
+{
+    SKit kit;
+    VulkGen::Emitter emitter = Burst(3);
+    emitter.layers[0].visibility = VulkGen::Curve::Constant(0.01f);
+    SDrawn faint(kit, emitter);
+    EXPECT_EQ(faint.instance->Render(), 0);
+    emitter.layers[0].visibility = VulkGen::Curve::Constant(0.02f);
+    SDrawn visible(kit, emitter);
+    EXPECT_EQ(visible.instance->Render(), 3);
+}
+
+TEST(VulkRender, QuadGeometryColourAndStates)
+{
+    SKit kit;
+    VulkGen::Emitter emitter = Burst(1);
+    VulkGen::Layer& layer = emitter.layers[0];
+    layer.color.keys = {VulkGen::ColorKey{0.0f, {1.0f, 0.5f, 0.0f, 1.0f}}};
+    layer.visibility = VulkGen::Curve::Constant(0.5f);
+    layer.flipHorizontal = true;
+    SDrawn drawn(kit, emitter);
+    drawn.instance->SetOffset(100.0f, 200.0f, 0.0f);
+    drawn.instance->SetScale(2.0f);
+    EXPECT_EQ(drawn.instance->Render(), 1);
+    EXPECT_EQ(kit.device.states.back(), std::make_pair(0, 1));
+    EXPECT_EQ(kit.device.blends.back(), std::make_pair(4, 5));
+    // Without a shape: a 64 x 64 image, width 0.25, so half extents of 16, scaled by 2.
+    ASSERT_EQ(kit.device.textureChanges.size(), 1u);
+    EXPECT_EQ(kit.device.textureChanges[0], nullptr);
+    const SVertex c0 = Vertex(kit, 0), c1 = Vertex(kit, 1), c2 = Vertex(kit, 2), c3 = Vertex(kit, 3);
+    EXPECT_FLOAT_EQ(c0.x, 100.0f - 32.0f);
+    EXPECT_FLOAT_EQ(c0.y, 200.0f - 32.0f);
+    EXPECT_FLOAT_EQ(c1.x, 100.0f + 32.0f);
+    EXPECT_FLOAT_EQ(c2.y, 200.0f + 32.0f);
+    EXPECT_FLOAT_EQ(c3.x, 100.0f - 32.0f);
+    // Flipped horizontally: u runs from 1 to 0.
+    EXPECT_FLOAT_EQ(c0.u, 1.0f);
+    EXPECT_FLOAT_EQ(c1.u, 0.0f);
+    EXPECT_FLOAT_EQ(c0.v, 0.0f);
+    EXPECT_FLOAT_EQ(c2.v, 1.0f);
+    // Red in the low byte; alpha = visibility.
+    EXPECT_EQ(c0.color, 0x800080FFu);
+
+    kit.device.draws.clear();
+    kit.device.rgba = 0;
+    drawn.instance->SetTint(1.0f, 1.0f, 1.0f, 0.5f);
+    drawn.instance->Render();
+    EXPECT_EQ(Vertex(kit, 4).color, 0x40FF8000u);
+
+    // The world transform of the emitter moves every vertex.
+    const float moved[12] = {1, 0, 0, 5, 0, 1, 0, -5, 0, 0, 1, 0};
+    drawn.instance->SetWorldTransform(moved);
+    drawn.instance->Render();
+    EXPECT_FLOAT_EQ(Vertex(kit, 8).x, 100.0f - 32.0f + 5.0f);
+    EXPECT_FLOAT_EQ(Vertex(kit, 8).y, 200.0f - 32.0f - 5.0f);
+}
+
+TEST(VulkRender, FullBufferRestartsAtVertexZeroWithADiscardingCopy)
+{
+    SKit kit;
+    SDrawn drawn(kit, Burst(20));
+    auto* library = static_cast<CVulkParticleLibrary*>(kit.library);
+    library->SetNextVertex(2000); // 500 quads already in the buffer
+    EXPECT_EQ(drawn.instance->Render(), 20);
+    ASSERT_EQ(kit.device.draws.size(), 2u);
+    EXPECT_EQ(kit.device.draws[0].first, 500);
+    EXPECT_EQ(kit.device.draws[0].count, 12);
+    EXPECT_EQ(kit.device.draws[1].first, 0);
+    EXPECT_EQ(kit.device.draws[1].count, 8);
+    ASSERT_EQ(kit.device.copies.size(), 2u);
+    EXPECT_EQ(kit.device.copies[0].offset, 2000 * 24);
+    EXPECT_EQ(kit.device.copies[0].discard, 0);
+    EXPECT_EQ(kit.device.copies[1].offset, 0);
+    EXPECT_EQ(kit.device.copies[1].count, 8 * 96);
+    EXPECT_EQ(kit.device.copies[1].discard, 1);
+    EXPECT_EQ(library->GetNextVertex(), 32);
+
+    kit.device.failCopy = -3;
+    try
+    {
+        drawn.instance->Render();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CVulkGraphicsException& error)
+    {
+        EXPECT_STREQ(error.GetExceptionMessage(), "Can't copy data to particles vertex buffer");
+        EXPECT_EQ(error.GetResult(), -3);
+    }
+}
+
+TEST(VulkRender, FramesChangeTexturesAndMeshParticlesSetTransforms)
+{
+    SKit kit;
+    VulkGen::File data = VulkGen::DemoEffects();
+    std::unique_ptr<IVulkFile> file = kit.Load(data);
+    file->CreateTextures();
+    std::unique_ptr<IVulkParticleEmitter> sparks(file->CreateEmitter("Sparks"));
+    sparks->Update(0.0f, 0.05f, 0.0f, 0.0f, 0.0f, true);
+    sparks->Update(0.1f, 0.05f, 0.0f, 0.0f, 0.0f, true);
+    EXPECT_GT(sparks->Render(), 0);
+    // Both frames of the animated spark are bound.
+    std::set<IVulkTexture*> bound(kit.device.textureChanges.begin(), kit.device.textureChanges.end());
+    EXPECT_EQ(bound.size(), 2u);
+    EXPECT_EQ(bound.count(nullptr), 0u);
+
+    std::unique_ptr<IVulkFile> meshFile = kit.Load(VulkGen::MeshEffect());
+    std::unique_ptr<IVulkParticleEmitter> chips(meshFile->CreateEmitter("Chips"));
+    Engine::CRandom::Global().Seed(11);
+    for (int i = 0; i < 10; ++i)
+        chips->Update(i * 0.1f, 0.1f, 0.0f, 0.0f, 0.0f, true);
+    ASSERT_TRUE(chips->Is3D());
+    kit.device.transforms.clear();
+    const int32_t drawnChips = chips->Render();
+    EXPECT_GT(drawnChips, 0);
+    // Particles of the reference without a node have no mesh; the others set a transform and
+    // clear it again.
+    ASSERT_EQ(kit.device.transforms.size() % 2, 0u);
+    ASSERT_GT(kit.device.transforms.size(), 0u);
+    EXPECT_EQ(kit.device.transforms.back(), std::vector<float>(12, 0.0f));
+}
