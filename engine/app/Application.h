@@ -108,6 +108,8 @@ public:
     virtual void OnTouch(const std::vector<STouch>& touches);
     virtual void OnAcceleration(float x, float y, float z, int32_t a, int32_t b);
     virtual void PaintProgress(int32_t /*total*/, int32_t /*done*/) {}
+    // Sprite textures reloaded after a device reset: one loading frame with that progress.
+    void OnReloadProgress(int32_t total, int32_t current) override { PaintProgress(total, current); }
     virtual void SelectVideoMode(Graphics::CVideoMode& request);
     virtual bool OnCreate() { return true; }
     virtual void BeforeDestroy() { OnShutdown(); }

@@ -7,6 +7,22 @@
 
 namespace Engine {
 
+void CPreparationJobTask::LoadItem(int32_t index)
+{
+    if (index >= 0 && index < m_job->GetStepCount())
+        m_job->DoStep(index);
+}
+
+ref_ptr<ILoadingTask> CDeviceResourceLoader::CreateLoadingTask()
+{
+    if (!*m_device)
+        return nullptr;
+    ref_ptr<Graphics::CResourceManager> manager = m_lookup(**m_device);
+    if (!manager)
+        return nullptr;
+    return ref_ptr<ILoadingTask>(new CPreparationJobTask(manager->CreatePreparationJob()));
+}
+
 int32_t CLoadingQueue::GetTotal() const
 {
     int32_t total = 0;
@@ -28,6 +44,30 @@ void CLoadingQueue::LoadItem(int32_t index)
         }
         base += count;
     }
+}
+
+namespace {
+
+ref_ptr<Graphics::CResourceManager> LookUpSprFileManager(const Graphics::CGraphics& device)
+{
+    return ref_ptr<Graphics::CResourceManager>(device.GetSprFileManagerBase().Get());
+}
+
+ref_ptr<Graphics::CResourceManager> LookUpMapFileManager(const Graphics::CGraphics& device)
+{
+    return ref_ptr<Graphics::CResourceManager>(device.GetMapFileManager().Get());
+}
+
+} // namespace
+
+std::vector<IDeferredLoader*> CStdApplication::GetDeferredLoaders()
+{
+    if (!m_sprFileLoader)
+    {
+        m_sprFileLoader = std::make_unique<CDeviceResourceLoader>(&m_graphics, &LookUpSprFileManager);
+        m_mapFileLoader = std::make_unique<CDeviceResourceLoader>(&m_graphics, &LookUpMapFileManager);
+    }
+    return {m_sprFileLoader.get(), m_mapFileLoader.get()};
 }
 
 void CStdApplication::LoadPendingResources(bool showProgress, int32_t frames, double sleepSeconds)

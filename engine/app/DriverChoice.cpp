@@ -8,6 +8,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"
 #include "engine/render2d/LineBatcher.h"
+#include "engine/render2d/sprites/SprFileManager.h"
 
 namespace Engine {
 
@@ -104,6 +105,7 @@ bool CApplication::TryGraphicsDriver(const SGraphicsDriverEntry& entry, const Gr
     m_graphics = entry.factory ? entry.factory(&m_windowRecord) : nullptr;
     if (!m_graphics)
         return false;
+    Graphics::SetUpSprFileManager(m_graphics);
     if (!m_graphics->Init())
     {
         delete m_graphics;

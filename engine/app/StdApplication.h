@@ -3,6 +3,7 @@
 // main loop, deferred loading, tear-down and the exception boundary. A game derives from
 // CStdGameApplication and fills in the content hooks.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -99,8 +100,9 @@ public:
     // ---- Deferred loading ----
     void LoadPendingResources(bool showProgress, int32_t frames, double sleepSeconds);
     // The resource managers that take part, in the order sprite files, place files, map
-    // files, sound samples. They join as their subsystems are built.
-    virtual std::vector<IDeferredLoader*> GetDeferredLoaders() { return {}; }
+    // files, sound samples: the device's sprite-file and map-file managers; the others join
+    // as their subsystems are built.
+    virtual std::vector<IDeferredLoader*> GetDeferredLoaders();
 
     // The end of the process on a fatal error; tests replace it. It must not return in a
     // real run.
@@ -115,6 +117,10 @@ protected:
     bool BeginFrameScene();
     // Flush, end of scene, present.
     void EndFrameScene();
+
+private:
+    std::unique_ptr<IDeferredLoader> m_sprFileLoader;
+    std::unique_ptr<IDeferredLoader> m_mapFileLoader;
 };
 
 class CStdGameApplication : public CStdApplication

@@ -55,6 +55,8 @@ CGraphics::~CGraphics()
     m_lineBatcherStorage.reset();
     m_renderStates.ReleaseDeviceObjects();
     m_mapFileManager.Reset();
+    // Sprite files hold textures of the texture manager: they go first.
+    m_sprFileManager.Reset();
     m_textureManager.Reset();
     m_videoModes.clear();
     m_deviceObjects.End();
@@ -63,6 +65,44 @@ CGraphics::~CGraphics()
     m_textureFormats.clear();
     m_customCursors.clear();
     m_keysToSwallow.clear();
+}
+
+namespace {
+
+struct SReloadProgress
+{
+    IGraphicsApplication* application = nullptr;
+    int32_t total = 0;
+};
+
+void ReportReloadProgress(void* data, int32_t index)
+{
+    const SReloadProgress* progress = static_cast<const SReloadProgress*>(data);
+    progress->application->OnReloadProgress(progress->total, index);
+}
+
+} // namespace
+
+void CGraphics::RestoreSpriteTextures()
+{
+    IGraphicsApplication* application = m_windowRecord ? m_windowRecord->application : nullptr;
+    if (m_sprFileManager)
+    {
+        // Holds the manager while it works: a progress frame may run application code.
+        ref_ptr<CSprFileManagerBase> manager = m_sprFileManager;
+        manager->ReloadBitmaps(true, nullptr, nullptr);
+        if (m_reportReloadProgress && application)
+        {
+            SReloadProgress progress{application, manager->CountBitmapsToReload()};
+            manager->ReloadBitmaps(false, &ReportReloadProgress, &progress);
+        }
+        else
+        {
+            manager->ReloadBitmaps(false, nullptr, nullptr);
+        }
+    }
+    if (application)
+        application->OnTexturesRestored();
 }
 
 void CGraphics::GetProjectionMatrix(Geometry::CMatrix44& out)

@@ -167,6 +167,15 @@ public:
 
     ref_ptr<CTextureManager> GetTextureManager() const { return m_textureManager; }
     ref_ptr<CMapFileManager> GetMapFileManager() const { return m_mapFileManager; }
+    // The sprite-file manager, installed by the 2D layer (SprFile::SetUpSprFileManager) right
+    // after the device is made; null until then.
+    ref_ptr<CSprFileManagerBase> GetSprFileManagerBase() const { return m_sprFileManager; }
+    void SetSprFileManager(const ref_ptr<CSprFileManagerBase>& manager) { m_sprFileManager = manager; }
+    // After a device reset: the sprite files decode and upload their textures again, the
+    // loading screen's own files (reload group true) first, then the others, with progress
+    // reported to the application when m_reportReloadProgress is set; then the application
+    // hears that textures were restored.
+    void RestoreSpriteTextures();
     IGraphicsApplication* GetApplication() const;
     CWindowRecord* GetWindowRecord() const { return m_windowRecord; }
 
@@ -309,6 +318,7 @@ protected:
     CRenderStateCache m_renderStates{this};
     std::vector<ref_ptr<CTextureFormat>> m_textureFormats;
     ref_ptr<CMapFileManager> m_mapFileManager;
+    ref_ptr<CSprFileManagerBase> m_sprFileManager;
     ref_ptr<CTextureManager> m_textureManager;
     CVideoMode m_currentMode;
     CDeviceObjectManager m_deviceObjects;

@@ -41,6 +41,25 @@ private:
     CGraphics* m_device = nullptr;
 };
 
+// The sprite-file manager as the device sees it: the 2D layer above the device implements
+// it (engine/render2d/sprites/SprFileManager.h) and installs one on every device it makes;
+// the device only asks it to decode and upload the sprite textures again after a reset.
+class CSprFileManagerBase : public CResourceManager
+{
+    ORV_CLASS_DESC_BASE(CSprFileManagerBase, CResourceManager)
+
+public:
+    // Called with the callback data and the running index of each bitmap reloaded.
+    using ReloadProgressCallback = void (*)(void* data, int32_t index);
+
+    using CResourceManager::CResourceManager;
+
+    // Decodes and uploads again the bitmaps of every file whose reload group is the one given.
+    virtual void ReloadBitmaps(bool reloadGroup, ReloadProgressCallback callback, void* data) = 0;
+    // The number of bitmaps of all files whose reload group is false.
+    virtual int32_t CountBitmapsToReload() = 0;
+};
+
 // Map files: created, held and released with the device; nothing in the engine loads
 // one yet, so its preparation job has no steps.
 class CMapFileManager : public CResourceManager

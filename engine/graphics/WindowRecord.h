@@ -58,6 +58,10 @@ public:
     virtual void OnGraphicsDestroy() {}
     // Called after the device's textures were restored (after a reset).
     virtual void OnTexturesRestored() {}
+    // Called while sprite textures are reloaded after a reset, when the device reports reload
+    // progress: the total count and the index of the bitmap being reloaded. The application
+    // draws a loading frame.
+    virtual void OnReloadProgress(int32_t /*total*/, int32_t /*index*/) {}
 };
 
 // Owned by the application; the device keeps a plain pointer.

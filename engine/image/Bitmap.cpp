@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "engine/image/ImageDecoder.h"
 #include "engine/image/ImageStream.h"
@@ -112,6 +113,16 @@ void CBitmap::FreePixels()
 {
     FreePixelBuffer(m_pixels);
     m_pixels = nullptr;
+}
+
+void CBitmap::TakePixels(int32_t width, int32_t height, uint32_t*& pixels, const CPixelFormat& format)
+{
+    FreePixelBuffer(m_pixels);
+    m_pixels = std::exchange(pixels, nullptr);
+    m_width = width;
+    m_height = height;
+    m_format = format;
+    m_redBlueSwapped = 0;
 }
 
 void CBitmap::SwapRedBlue()

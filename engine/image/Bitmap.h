@@ -71,8 +71,8 @@ public:
     // unchanged.
     bool Create(int32_t width, int32_t height);
 
-    // Decodes the image the engine file holds (any format the image readers know; DXT data
-    // stays compressed with its block format). On success the bitmap takes the pixels, size
+    // Decodes the image the engine file holds (any format the image readers know; DXT and
+    // PVRTC data stay compressed with their block formats). On success the bitmap takes the pixels, size
     // and format, keeping its swapped flag; on failure it stays as it was and false is
     // returned.
     bool LoadFromStream(CAbstractFile& file);
@@ -80,6 +80,12 @@ public:
     // Frees the pixel buffer; size and format stay, so that the bitmap still describes the
     // image (a texture made from it frees the copy it no longer needs).
     void FreePixels();
+
+    // Takes over a buffer that a sprite-file bitmap decoded (from AllocatePixelBuffer): frees
+    // the bitmap's own pixels, takes size, buffer and format, clears the swapped flag and
+    // nulls the giver's pointer, so that the buffer has one owner. A null buffer leaves the
+    // bitmap empty with the given size and format.
+    void TakePixels(int32_t width, int32_t height, uint32_t*& pixels, const CPixelFormat& format);
 
     // Exchanges bytes 0 and 2 of every pixel and toggles the swapped flag.
     void SwapRedBlue();
@@ -135,7 +141,8 @@ enum EDitherMode : int32_t
 // Converts a width x height rectangle of pixels. A pitch of 0 means width x bytes per
 // pixel. DXT data converts into any mask format through the block decoder, and into the
 // same DXT variant as a copy of its whole 4 x 4 blocks (pitches are ignored for both).
-// PVRTC data needs its decoder: converting it throws Engine::CException until it exists.
+// PVRTC data converts into any mask format through its decoder (sides that are not powers of
+// two throw Engine::CException).
 void ConvertPixels(int32_t width, int32_t height, const CPixelFormat& sourceFormat, const void* source,
                    int32_t sourcePitch, const CPixelFormat& destFormat, void* dest, int32_t destPitch,
                    int32_t colorDither, int32_t alphaDither);

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
-#include "engine/core/io/Log.h"
 #include "engine/image/DDSImage.h"
+#include "engine/image/JPEG2000Image.h"
 #include "engine/image/JPEGImage.h"
 #include "engine/image/KImgImage.h"
 #include "engine/image/PNGImage.h"
+#include "engine/image/PSDImage.h"
+#include "engine/image/PVRImage.h"
 #include "engine/image/TGAImage.h"
 
 namespace Engine::Graphics {
@@ -20,25 +22,19 @@ constexpr int32_t kPvrTagOffset = 44;
 
 bool Starts(const uint8_t* bytes, const void* magic, size_t count) { return std::memcmp(bytes, magic, count) == 0; }
 
-// Formats that are recognised but have no reader in this engine yet.
-bool RefuseWithoutDecoder(const char* name)
-{
-    CLog::Get().WriteLine("Engine::Graphics::DecodeImage(...) : FAILED : No decoder for %s images", name);
-    return false;
-}
-
-bool ReadByFormat(int32_t format, CImageData& image, IImageStream& stream, bool alphaOnly, bool decodeDDS)
+bool ReadByFormat(int32_t format, CImageData& image, IImageStream& stream, bool alphaOnly, bool decodeDDS,
+                  bool decodePVR)
 {
     switch (format)
     {
     case IMAGE_FORMAT_JPEG: return ReadJPEG(image, stream, alphaOnly);
-    case IMAGE_FORMAT_JPEG2000: return RefuseWithoutDecoder("JPEG 2000");
+    case IMAGE_FORMAT_JPEG2000: return ReadJPEG2000(stream, image);
     case IMAGE_FORMAT_TGA: return ReadTGA(image, stream);
     case IMAGE_FORMAT_DDS: return ReadDDS(image, stream, decodeDDS);
-    case IMAGE_FORMAT_PSD: return RefuseWithoutDecoder("PSD");
+    case IMAGE_FORMAT_PSD: return ReadPSDImage(image, stream);
     case IMAGE_FORMAT_PNG: return ReadPNG(image, stream, alphaOnly);
     case IMAGE_FORMAT_KIMG: return ReadKIMGImage(image, stream);
-    case IMAGE_FORMAT_PVR: return RefuseWithoutDecoder("PVR");
+    case IMAGE_FORMAT_PVR: return ReadPVR(image, stream, decodePVR);
     default: return false;
     }
 }
@@ -101,15 +97,15 @@ int32_t DetectImageFormat(IImageStream& stream)
     return IMAGE_FORMAT_NONE;
 }
 
-bool DecodeImage(CImageData& image, IImageStream& stream, bool alphaOnly, bool decodeDDS, bool /*decodePVR*/)
+bool DecodeImage(CImageData& image, IImageStream& stream, bool alphaOnly, bool decodeDDS, bool decodePVR)
 {
     const int32_t format = DetectImageFormat(stream);
     if (!alphaOnly || TakesAlphaOnly(format))
-        return ReadByFormat(format, image, stream, alphaOnly, decodeDDS);
+        return ReadByFormat(format, image, stream, alphaOnly, decodeDDS, decodePVR);
     // Whole pixels in alpha-only mode: the colour pixels stay unless the read succeeds.
     CImageData whole;
     whole.Init();
-    if (!ReadByFormat(format, whole, stream, false, decodeDDS))
+    if (!ReadByFormat(format, whole, stream, false, decodeDDS, decodePVR))
     {
         whole.Release();
         return false;
@@ -159,6 +155,18 @@ bool EncodeDDSToMemory(const CImageData& image, int32_t variant, int32_t& outSiz
 {
     return EncodeToMemory(outSize, outData,
                           [&](IImageStream& stream) { return WriteDDS(variant, image, stream); });
+}
+
+bool EncodeJPEG2000ToMemory(const CImageData& image, int32_t rate, int32_t channel, int32_t& outSize,
+                            uint8_t*& outData)
+{
+    return EncodeToMemory(outSize, outData,
+                          [&](IImageStream& stream) { return WriteJPEG2000(image, stream, rate, channel); });
+}
+
+bool EncodePVRToMemory(const CImageData& image, bool fourBit, int32_t& outSize, uint8_t*& outData)
+{
+    return EncodeToMemory(outSize, outData, [&](IImageStream& stream) { return WritePVR(image, stream, fourBit); });
 }
 
 } // namespace Engine::Graphics

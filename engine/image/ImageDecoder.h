@@ -8,8 +8,7 @@
 //   DDS   "DDS "               KIMG   "KIMG"           JPEG 2000  bytes 4..7 "jP  "
 //   TGA   the TGA header probe (no magic; see TGAImage.h)
 //   PVR   first 32-bit value 52 and "PVR!" at offset 44
-// Streams of fewer than 8 bytes are nothing. JPEG 2000, PSD and PVR files are recognised,
-// but this engine has no decoder for them yet: decoding one fails with a log line.
+// Streams of fewer than 8 bytes are nothing.
 #include <cstdint>
 #include <cstdio>
 
@@ -37,7 +36,7 @@ enum EImageFormat : int32_t
 int32_t DetectImageFormat(IImageStream& stream);
 
 // Detects the format and runs its reader: JPEG and PNG with the alpha-only switch, DDS with
-// decodeDDS (off keeps DXT blocks compressed), PVR with decodePVR. The description is one
+// decodeDDS (off keeps DXT blocks compressed), PVR with decodePVR (off keeps PVRTC blocks). The description is one
 // prepared by Init, or in alpha-only mode one that holds default-format colour pixels.
 // A reader without an alpha-only mode reads whole pixels, which replace the colour pixels
 // only when it succeeds. False for an unknown format or when the reader fails; throws
@@ -62,5 +61,10 @@ bool EncodeTGAToMemory(const CImageData& image, int32_t& outSize, uint8_t*& outD
 bool EncodeKIMGToMemory(const CImageData& image, int32_t& outSize, uint8_t*& outData);
 // DXT variant 0..4.
 bool EncodeDDSToMemory(const CImageData& image, int32_t variant, int32_t& outSize, uint8_t*& outData);
+// The library's compression rate of the one quality layer (0 lossless).
+bool EncodeJPEG2000ToMemory(const CImageData& image, int32_t rate, int32_t channel, int32_t& outSize,
+                            uint8_t*& outData);
+// Square power-of-two images up to 2048, 4 or 2 bits per pixel.
+bool EncodePVRToMemory(const CImageData& image, bool fourBit, int32_t& outSize, uint8_t*& outData);
 
 } // namespace Engine::Graphics

@@ -6,6 +6,7 @@
 #include "engine/core/base/Exception.h"
 #include "engine/image/Bitmap.h"
 #include "engine/image/DDSImage.h"
+#include "engine/image/PVRImage.h"
 
 namespace Engine::Graphics {
 
@@ -196,28 +197,50 @@ void ConvertMasks(int32_t width, int32_t height, const CPixelFormat& sf, const u
     }
 }
 
-// DXT blocks decoded into default-format pixels: straight into the destination when it
-// takes them as they come, else through a temporary image converted on.
+// Block data (DXT or PVRTC) decoded into default-format pixels: straight into the
+// destination when it takes them as they come, else through a temporary image converted on.
+// `decode` writes width x height default-format pixels.
+template <typename TDecode>
+void ConvertFromBlocks(int32_t width, int32_t height, const CPixelFormat& destFormat, uint8_t* dest,
+                       int32_t destPitch, int32_t colorDither, int32_t alphaDither, TDecode decode)
+{
+    if (destFormat == DefaultPixelFormat && (destPitch == 0 || destPitch == width * 4))
+    {
+        decode(dest);
+        return;
+    }
+    std::vector<uint32_t> temporary(size_t(width) * size_t(height));
+    decode(reinterpret_cast<uint8_t*>(temporary.data()));
+    ConvertPixels(width, height, DefaultPixelFormat, temporary.data(), 0, destFormat, dest, destPitch, colorDither,
+                  alphaDither);
+}
+
 void ConvertFromDXT(int32_t width, int32_t height, const CPixelFormat& sourceFormat, const uint8_t* source,
                     const CPixelFormat& destFormat, uint8_t* dest, int32_t destPitch, int32_t colorDither,
                     int32_t alphaDither)
 {
-    CImageData decoded;
-    decoded.Init();
-    decoded.width = width;
-    decoded.height = height;
-    decoded.borrowed = 1;
-    if (destFormat == DefaultPixelFormat && (destPitch == 0 || destPitch == width * 4))
-    {
-        decoded.pixels = dest;
+    ConvertFromBlocks(width, height, destFormat, dest, destPitch, colorDither, alphaDither, [&](uint8_t* pixels) {
+        CImageData decoded;
+        decoded.Init();
+        decoded.width = width;
+        decoded.height = height;
+        decoded.borrowed = 1;
+        decoded.pixels = pixels;
         DecodeDXT(decoded, source, sourceFormat.dxtVariant);
-        return;
-    }
-    std::vector<uint32_t> temporary(size_t(width) * size_t(height));
-    decoded.pixels = reinterpret_cast<uint8_t*>(temporary.data());
-    DecodeDXT(decoded, source, sourceFormat.dxtVariant);
-    ConvertPixels(width, height, DefaultPixelFormat, temporary.data(), 0, destFormat, dest, destPitch, colorDither,
-                  alphaDither);
+    });
+}
+
+// PVRTC data, 2-bit unless the format's 4-bit flag is set. The decoder wraps coordinates
+// and twiddles block indices, so both sides must be powers of two.
+void ConvertFromPVRTC(int32_t width, int32_t height, const CPixelFormat& sourceFormat, const uint8_t* source,
+                      const CPixelFormat& destFormat, uint8_t* dest, int32_t destPitch, int32_t colorDither,
+                      int32_t alphaDither)
+{
+    if ((width & (width - 1)) != 0 || (height & (height - 1)) != 0)
+        throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : Unsupported conversion");
+    ConvertFromBlocks(width, height, destFormat, dest, destPitch, colorDither, alphaDither, [&](uint8_t* pixels) {
+        DecompressPVRTC(source, sourceFormat.pvrtc4Bit == 0, width, height, pixels);
+    });
 }
 
 bool IsConvertibleMaskFormat(const CPixelFormat& format)
@@ -270,7 +293,10 @@ void ConvertPixels(int32_t width, int32_t height, const CPixelFormat& sourceForm
         return;
     }
     if (sourceFormat.kind == PIXEL_KIND_PVRTC && destFormat.kind == PIXEL_KIND_MASKS)
-        throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : No decoder for PVRTC data");
+    {
+        ConvertFromPVRTC(width, height, sourceFormat, source, destFormat, dest, destPitch, colorDither, alphaDither);
+        return;
+    }
     if (sourceFormat.kind != PIXEL_KIND_MASKS || destFormat.kind != PIXEL_KIND_MASKS)
         throw CException("Engine::Graphics::ConvertPixels(...) : FAILED : Unsupported conversion");
     // Mask formats hold pixels of 1 to 4 bytes; a field must lie inside its 32-bit word.

@@ -140,6 +140,42 @@ void CAnimSpriteInstance::GetFrameSize(int32_t& width, int32_t& height) const
     height = size.height;
 }
 
+void CAnimSpriteInstance::GetFrameSize(int32_t index, int32_t& width, int32_t& height) const
+{
+    if (!m_animSprite)
+    {
+        const STextureSize size = GetTextureSize(m_prototype.texture);
+        width = size.width;
+        height = size.height;
+        return;
+    }
+    if (index < 0)
+        index = m_prototype.frame < 0 ? 0 : m_prototype.frame;
+    width = 0;
+    height = 0;
+    if (index < m_animSprite->GetFrameCount())
+    {
+        width = m_animSprite->GetFrameWidth(index);
+        height = m_animSprite->GetFrameHeight(index);
+    }
+}
+
+int32_t CAnimSpriteInstance::GetFrameWidth(int32_t index) const
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    GetFrameSize(index, width, height);
+    return width;
+}
+
+int32_t CAnimSpriteInstance::GetFrameHeight(int32_t index) const
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    GetFrameSize(index, width, height);
+    return height;
+}
+
 namespace {
 
 // Copies the prototype into a temporary, lets the caller set its fields and draws it at

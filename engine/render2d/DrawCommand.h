@@ -167,6 +167,12 @@ public:
     // The size of what the image shows: the current frame of a sprite instance, the bitmap
     // behind the texture of a texture image (0 x 0 without one).
     void GetFrameSize(int32_t& width, int32_t& height) const;
+    // The stored size of frame `index` of the sprite; a negative index means the current
+    // frame, and a negative current frame means frame 0 (an index past the frames gives
+    // 0 x 0). Without a sprite, the size of the bitmap behind the texture, whatever the index.
+    void GetFrameSize(int32_t index, int32_t& width, int32_t& height) const;
+    int32_t GetFrameWidth(int32_t index) const;
+    int32_t GetFrameHeight(int32_t index) const;
 
     CReferenced* GetSpriteFile() const { return m_spriteFile; }
     IAnimSprite* GetAnimSprite() const { return m_animSprite; }

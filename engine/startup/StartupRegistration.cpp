@@ -5,6 +5,7 @@
 #include "engine/core/input/InputDevices.h"
 #include "engine/core/registration/BuiltinTypes.h"
 #include "engine/core/registration/CoreTypes.h"
+#include "engine/place/PlaceRegistration.h"
 #include "engine/scene/SceneRegistration.h"
 #include "engine/scene/controllers/ControllerRegistration.h"
 
@@ -54,6 +55,10 @@ void RunStartupRegistration()
     Scene::RegisterSceneCoreTypes();
 
     //   the place files' empty map of place-object property types;
+
+    // The place files' property value types, the mesh object and the modifier base classes.
+    PlaceSDK::RegisterPlaceTypes();
+
     //   the mesh modifiers (PlaceSDK::CPlaceBaseModifier ... PlaceSDK::CPlaceMeshWrapModifier).
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The roads of an image file through the game, for the image fuzz targets: the bytes as an
-// engine file loaded into a bitmap (DXT blocks kept, then converted as a driver converts them
-// for a texture), decoded from memory with block formats decoded, and decoded once more in
+// engine file loaded into a bitmap (DXT and PVRTC blocks kept, then converted as a driver
+// converts them for a texture), decoded from memory with block formats decoded, and decoded once more in
 // alpha-only mode over the pixels of the first decode (as sprite images put their alpha
 // stream over their colour stream).
 //
 // Huge images: a JPEG header may declare up to 65500 x 65500 pixels that the reader must fill
-// even from a few bytes (a file that ends early still decodes whole), and a PNG's data may
-// inflate a thousandfold. The readers accept what the bitmap limit allows; the targets skip
+// even from a few bytes (a file that ends early still decodes whole), a PNG's data may
+// inflate a thousandfold, a JPEG 2000 code stream is decoded into whole components, and a PSD
+// of PackBits rows may be much larger than its file. The readers accept what the bitmap limit allows; the targets skip
 // inputs that declare more than kMaxPixels, so that every run stays within the fuzzer's
 // memory and time limits.
 #include <cstddef>
@@ -54,9 +55,31 @@ inline bool PeekJpegGuarded(SJpegPeek& peek, const uint8_t* data, size_t size, u
     return true;
 }
 
-// The pixels a JPEG or PNG header declares (0 for other formats and unreadable headers).
+inline uint32_t LoadBig32(const uint8_t* at)
+{
+    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+}
+
+// The pixels a JPEG 2000 code stream declares: the image size of its first SOC and SIZ markers.
+inline uint64_t DeclaredJpeg2000Pixels(const uint8_t* data, size_t size)
+{
+    for (size_t i = 0; i + 16 <= size; ++i)
+        if (data[i] == 0xFF && data[i + 1] == 0x4F && data[i + 2] == 0xFF && data[i + 3] == 0x51)
+            return uint64_t(LoadBig32(data + i + 8)) * LoadBig32(data + i + 12);
+    return 0;
+}
+
+// The pixels a JPEG, PNG, JPEG 2000, PSD or PVR header declares (0 for other formats and
+// unreadable headers).
 inline uint64_t DeclaredPixels(const uint8_t* data, size_t size)
 {
+    if (size >= 26 && std::memcmp(data, "8BPS", 4) == 0)
+        return uint64_t(LoadBig32(data + 14)) * LoadBig32(data + 18);
+    if (size >= 52 && data[0] == 52 && data[1] == 0 && data[2] == 0 && data[3] == 0)
+        return uint64_t(data[4] | data[5] << 8 | data[6] << 16 | uint32_t(data[7]) << 24) *
+               uint64_t(data[8] | data[9] << 8 | data[10] << 16 | uint32_t(data[11]) << 24);
+    if (size >= 8 && data[4] == 0x6A && data[5] == 0x50 && data[6] == 0x20 && data[7] == 0x20)
+        return DeclaredJpeg2000Pixels(data, size);
     if (size >= 24 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G')
     {
         auto be32 = [&](size_t at) {
@@ -81,11 +104,11 @@ inline uint64_t DeclaredPixels(const uint8_t* data, size_t size)
     return 0;
 }
 
-// A DXT bitmap converted into a 32-bit texture as the drivers do, into a buffer exactly as
-// large as the pixels.
+// A DXT or PVRTC bitmap converted into a 32-bit texture as the drivers do, into a buffer
+// exactly as large as the pixels.
 inline void ConvertLikeATexture(const CBitmap& bitmap)
 {
-    if (!bitmap.GetPixels() || bitmap.GetFormat().kind != PIXEL_KIND_DXT)
+    if (!bitmap.GetPixels() || bitmap.GetFormat().kind == PIXEL_KIND_MASKS)
         return;
     std::vector<uint32_t> texture(size_t(bitmap.GetWidth()) * size_t(bitmap.GetHeight()));
     try {

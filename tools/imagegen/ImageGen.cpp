@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <openjpeg.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -259,6 +260,166 @@ std::vector<uint8_t> DdsFile(const DdsSpec& spec)
     Put32(out, spec.caps2);
     out.resize(out.size() + 12, 0);
     out.insert(out.end(), spec.data.begin(), spec.data.end());
+    return out;
+}
+
+namespace {
+
+OPJ_SIZE_T AppendJp2(void* buffer, OPJ_SIZE_T size, void* user)
+{
+    auto* out = static_cast<std::pair<std::vector<uint8_t>, size_t>*>(user);
+    if (out->second + size > out->first.size())
+        out->first.resize(out->second + size);
+    std::memcpy(out->first.data() + out->second, buffer, size);
+    out->second += size;
+    return size;
+}
+
+OPJ_OFF_T SkipJp2(OPJ_OFF_T count, void* user)
+{
+    static_cast<std::pair<std::vector<uint8_t>, size_t>*>(user)->second += size_t(count);
+    return count;
+}
+
+OPJ_BOOL SeekJp2(OPJ_OFF_T offset, void* user)
+{
+    static_cast<std::pair<std::vector<uint8_t>, size_t>*>(user)->second = size_t(offset);
+    return OPJ_TRUE;
+}
+
+} // namespace
+
+uint8_t Jp2Sample(int component, uint32_t x, uint32_t y) { return uint8_t(component * 60 + x * 9 + y * 17); }
+
+std::vector<uint8_t> Jp2File(const Jp2Spec& spec)
+{
+    std::vector<opj_image_cmptparm_t> parameters(size_t(spec.components));
+    for (int k = 0; k < spec.components; ++k)
+    {
+        opj_image_cmptparm_t& p = parameters[size_t(k)];
+        std::memset(&p, 0, sizeof(p));
+        p.dx = p.dy = k == spec.components - 1 ? spec.lastComponentStep : 1;
+        p.x0 = spec.x0;
+        p.y0 = spec.y0;
+        p.w = (spec.x0 + spec.width + p.dx - 1) / p.dx - (spec.x0 + p.dx - 1) / p.dx;
+        p.h = (spec.y0 + spec.height + p.dy - 1) / p.dy - (spec.y0 + p.dy - 1) / p.dy;
+        p.prec = 8;
+    }
+    const OPJ_COLOR_SPACE space =
+        spec.components == 3 ? OPJ_CLRSPC_SRGB : spec.components < 3 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_UNSPECIFIED;
+    opj_image_t* image = opj_image_create(OPJ_UINT32(spec.components), parameters.data(), space);
+    if (!image)
+        return {};
+    image->x0 = spec.x0;
+    image->y0 = spec.y0;
+    image->x1 = spec.x0 + spec.width;
+    image->y1 = spec.y0 + spec.height;
+    for (int k = 0; k < spec.components; ++k)
+        for (uint32_t y = 0; y < parameters[size_t(k)].h; ++y)
+            for (uint32_t x = 0; x < parameters[size_t(k)].w; ++x)
+                image->comps[k].data[y * parameters[size_t(k)].w + x] = Jp2Sample(k, x, y);
+    opj_cparameters_t encoder;
+    opj_set_default_encoder_parameters(&encoder);
+    encoder.tcp_numlayers = 1;
+    encoder.tcp_rates[0] = 0;
+    encoder.cp_disto_alloc = 1;
+    const uint32_t smaller = std::min(spec.width, spec.height);
+    encoder.numresolution = 1;
+    while (encoder.numresolution < 6 && (smaller >> encoder.numresolution) > 0)
+        ++encoder.numresolution;
+    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_JP2);
+    opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
+    std::pair<std::vector<uint8_t>, size_t> out;
+    opj_stream_set_user_data(stream, &out, nullptr);
+    opj_stream_set_write_function(stream, AppendJp2);
+    opj_stream_set_skip_function(stream, SkipJp2);
+    opj_stream_set_seek_function(stream, SeekJp2);
+    const bool ok = opj_setup_encoder(codec, &encoder, image) && opj_start_compress(codec, image, stream) &&
+                    opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    return ok ? out.first : std::vector<uint8_t>();
+}
+
+namespace {
+
+void PutBig16(std::vector<uint8_t>& out, uint32_t value)
+{
+    out.push_back(uint8_t(value >> 8));
+    out.push_back(uint8_t(value));
+}
+
+void PutBig32(std::vector<uint8_t>& out, uint32_t value)
+{
+    PutBig16(out, value >> 16);
+    PutBig16(out, value & 0xFFFF);
+}
+
+void PutSection(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes)
+{
+    PutBig32(out, uint32_t(bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+std::vector<uint8_t> PackBits(const uint8_t* row, size_t size)
+{
+    std::vector<uint8_t> out;
+    size_t i = 0;
+    while (i < size)
+    {
+        size_t run = 1;
+        while (i + run < size && run < 128 && row[i + run] == row[i])
+            ++run;
+        if (run >= 2)
+        {
+            out.push_back(uint8_t(257 - run));
+            out.push_back(row[i]);
+            i += run;
+            continue;
+        }
+        size_t literal = 1;
+        while (i + literal < size && literal < 128 &&
+               !(i + literal + 1 < size && row[i + literal] == row[i + literal + 1]))
+            ++literal;
+        out.push_back(uint8_t(literal - 1));
+        out.insert(out.end(), row + i, row + i + literal);
+        i += literal;
+    }
+    return out;
+}
+
+std::vector<uint8_t> PsdFile(const PsdSpec& spec)
+{
+    std::vector<uint8_t> out = {'8', 'B', 'P', 'S'};
+    PutBig16(out, spec.version);
+    out.resize(out.size() + 6, 0);
+    PutBig16(out, spec.channels);
+    PutBig32(out, spec.height);
+    PutBig32(out, spec.width);
+    PutBig16(out, spec.bits);
+    PutBig16(out, spec.colorMode);
+    PutSection(out, spec.colorModeData);
+    PutSection(out, spec.resources);
+    PutSection(out, spec.layers);
+    PutBig16(out, spec.compression);
+    if (spec.compression != 1)
+    {
+        out.insert(out.end(), spec.planes.begin(), spec.planes.end());
+        return out;
+    }
+    const size_t rowSize = size_t(spec.width) * spec.bits / 8;
+    const size_t rows = rowSize ? spec.planes.size() / rowSize : 0;
+    std::vector<uint8_t> packed;
+    for (size_t r = 0; r < rows; ++r)
+    {
+        const std::vector<uint8_t> row = PackBits(spec.planes.data() + r * rowSize, rowSize);
+        PutBig16(out, uint32_t(row.size()));
+        packed.insert(packed.end(), row.begin(), row.end());
+    }
+    out.insert(out.end(), packed.begin(), packed.end());
     return out;
 }
 

@@ -3,7 +3,9 @@
 // libraries (libpng, libjpeg) or byte by byte (TGA, DDS), so that the engine's readers are
 // checked against files they did not write themselves: PNGs of every colour type and depth
 // with palettes, transparency and interlacing; grey, colour and CMYK JPEGs; TGAs of every
-// type, depth and orientation, plain or run-length encoded; DDS headers around any data.
+// type, depth and orientation, plain or run-length encoded; DDS headers around any data;
+// PSD files of any header with raw or PackBits channels; JP2 files of any component count,
+// origin and subsampling through OpenJPEG.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +83,48 @@ struct DdsSpec
 };
 // "DDS ", the 124-byte description of the spec, then the data.
 std::vector<uint8_t> DdsFile(const DdsSpec& spec);
+
+// --- JPEG 2000 ------------------------------------------------------------------------------
+
+struct Jp2Spec
+{
+    uint32_t x0 = 0; // the image area is x0, y0 to x0 + width, y0 + height
+    uint32_t y0 = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int components = 3;
+    uint32_t lastComponentStep = 1; // the last component is subsampled by this in both directions
+};
+// Sample k of the component k at (x, y) of the component's own grid: what Jp2File stores.
+uint8_t Jp2Sample(int component, uint32_t x, uint32_t y);
+// A lossless JP2 file (sRGB for 3 components, greyscale for 1 or 2, unspecified otherwise);
+// nothing when the library refuses it.
+std::vector<uint8_t> Jp2File(const Jp2Spec& spec);
+
+// --- PSD ------------------------------------------------------------------------------------
+
+struct PsdSpec
+{
+    uint16_t version = 1;
+    uint16_t channels = 3;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t bits = 8;
+    uint16_t colorMode = 3; // 3 RGB, 4 CMYK
+    uint16_t compression = 0; // 0 raw; 1 PackBits, every row packed by PackBits below
+    std::vector<uint8_t> colorModeData;
+    std::vector<uint8_t> resources;
+    std::vector<uint8_t> layers;
+    // The merged image's channels one after another as the file holds them uncompressed:
+    // height rows of width x bits / 8 bytes each, values big-endian.
+    std::vector<uint8_t> planes;
+};
+// The header, the three sections (their lengths and bytes), the compression, for PackBits
+// the row byte counts, then the channel data.
+std::vector<uint8_t> PsdFile(const PsdSpec& spec);
+// One row packed: runs of two or more equal bytes as repeats, the rest as literals (each
+// packet at most 128 bytes).
+std::vector<uint8_t> PackBits(const uint8_t* row, size_t size);
 
 // --- Files ----------------------------------------------------------------------------------
 

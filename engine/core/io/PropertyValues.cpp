@@ -103,10 +103,18 @@ void CPlacePropertyValues::Serialize(Engine::CArchive& archive)
     if (archive.IsStoring()) {
         archive.BeginChunk(kChunkId, kChunkVersion);
         archive.WriteInt(GetCount());
-        for (const auto& [name, value] : GetValues()) {
-            GetRegistry()->GetType(name);  // a name without definition throws here
-            archive.WriteInt(m_keys->GetPropertyKey(name));
-            Engine::Serializable(value, name)->Serialize(archive);
+        // In the order of the definitions' keys, so that one value set always gives the same
+        // bytes (the map's own order depends on how it was filled).
+        std::vector<std::pair<int32_t, const CMap::value_type*>> ordered;
+        for (const auto& entry : GetValues()) {
+            GetRegistry()->GetType(entry.first);  // a name without definition throws here
+            ordered.emplace_back(m_keys->GetPropertyKey(entry.first), &entry);
+        }
+        std::sort(ordered.begin(), ordered.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [key, entry] : ordered) {
+            archive.WriteInt(key);
+            Engine::Serializable(entry->second, entry->first)->Serialize(archive);
         }
         archive.EndChunk();
         return;

@@ -540,10 +540,9 @@ void CGraphics_D3D8::RebuildAfterReset(bool fromBeginScene)
     ResizeQuadIndexBuffer();
     m_renderStates.ForgetApplied();
     SetDefaultStates();
-    // Sprite textures are reloaded here by the sprite-file manager once the device holds
-    // one; until then every texture restores itself in the second pass.
-    if (m_windowRecord && m_windowRecord->application)
-        m_windowRecord->application->OnTexturesRestored();
+    // Sprite textures whose pixels were freed after upload are decoded and uploaded again
+    // here, so that the second pass finds them present.
+    RestoreSpriteTextures();
     m_deviceObjects.RestoreAll(false);
 }
 

@@ -550,10 +550,9 @@ bool CGraphics_OGL::ChangeVideoMode(CVideoMode mode)
         m_dirtyTracker->Reset();
     m_sceneEnded = 0;
     m_deviceObjects.RestoreAll(true);
-    // Sprite textures are reloaded here by the sprite-file manager once the device holds one;
-    // until then every texture restores itself in the second pass.
-    if (IGraphicsApplication* app = GetApplication())
-        app->OnTexturesRestored();
+    // Sprite textures whose pixels were freed after upload are decoded and uploaded again
+    // here, so that the second pass finds them present.
+    RestoreSpriteTextures();
     m_deviceObjects.RestoreAll(false);
     if (CEngineClock::IsRunning())
         CEngineClock::MoveStart(CEngineClock::Now() - start);

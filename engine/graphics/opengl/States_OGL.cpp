@@ -636,10 +636,7 @@ void CGraphics_OGL::SetTextureStageOp(int32_t stage, int32_t op, int32_t channel
 
 void CGraphics_OGL::gClear(uint32_t flags)
 {
-    // With a tracker the colour part is recorded as a screen-sized quad by the tracker's
-    // owner; this driver runs without one.
-    if (m_dirtyTracker)
-        flags &= ~CLEAR_COLOR;
+    ClearThroughTracker(flags);
     GLbitfield mask = 0;
     if (flags & CLEAR_COLOR)
         mask |= GL_COLOR_BUFFER_BIT;

@@ -586,6 +586,47 @@ protected:
     CFakeGraphics* graphics = nullptr;
 };
 
+// The device's sprite-file manager takes part through its preparation job: Prepare begins
+// it, the count is its step count, each item one step, Finish ends it.
+TEST_F(DeferredLoadingTest, TheDeviceManagersJobsAreTheTasks)
+{
+    struct CJob : CPreparationJob
+    {
+        Strings* calls = nullptr;
+        void Begin() override { calls->push_back("job:Begin"); }
+        int32_t GetStepCount() override { return 2; }
+        void DoStep(int32_t index) override { calls->push_back("job:Step" + std::to_string(index)); }
+        void End() override { calls->push_back("job:End"); }
+    };
+    struct CManager : CSprFileManagerBase
+    {
+        using CSprFileManagerBase::CSprFileManagerBase;
+        Strings* calls = nullptr;
+        void ReloadBitmaps(bool, ReloadProgressCallback, void*) override {}
+        int32_t CountBitmapsToReload() override { return 0; }
+        ref_ptr<CPreparationJob> CreatePreparationJob() override
+        {
+            ref_ptr<CJob> job = new CJob;
+            job->calls = calls;
+            return job;
+        }
+    };
+    ref_ptr<CManager> manager = new CManager(graphics);
+    manager->calls = &app.calls;
+    graphics->SetSprFileManager(manager);
+    // The engine's own list (the test application's override lists the fakes).
+    const std::vector<IDeferredLoader*> own = app.CStdApplication::GetDeferredLoaders();
+    ASSERT_EQ(own.size(), 2u) << "sprite files, map files";
+    app.loaders = own;
+    app.LoadPendingResources(false, -1, 0.0);
+    Strings order;
+    for (const std::string& call : app.calls)
+        if (call.rfind("job:", 0) == 0)
+            order.push_back(call);
+    EXPECT_EQ(order, (Strings{"job:Begin", "job:Step0", "job:Step1", "job:End"}));
+    app.loaders.clear();
+}
+
 TEST_F(DeferredLoadingTest, NoItemsDrawsNothingButPreparesFinishesAndShifts)
 {
     AddTask(0, "spr");

@@ -66,6 +66,29 @@ TEST(Bitmap, CreateSwapAndLimits)
     EXPECT_EQ(bitmap->GetClassDescriptor()->base, GetClassDesc<CReferenced>());
 }
 
+TEST(Bitmap, TakePixelsMovesTheBuffer)
+{
+    ref_ptr<CBitmap> bitmap = new CBitmap;
+    ASSERT_TRUE(bitmap->Create(4, 4));
+    bitmap->SwapRedBlue();
+    uint32_t* decoded = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(3 * 2 * 4));
+    decoded[5] = 0x80112233u;
+    uint32_t* giver = decoded;
+    bitmap->TakePixels(3, 2, giver, PixelFormatRGBA4444);
+    EXPECT_EQ(giver, nullptr) << "the giver no longer owns the buffer";
+    EXPECT_EQ(bitmap->GetPixels(), decoded);
+    EXPECT_EQ(bitmap->GetPixels()[5], 0x80112233u);
+    EXPECT_EQ(bitmap->GetWidth(), 3);
+    EXPECT_EQ(bitmap->GetHeight(), 2);
+    EXPECT_EQ(bitmap->GetFormat(), PixelFormatRGBA4444);
+    EXPECT_FALSE(bitmap->IsRedBlueSwapped());
+
+    uint32_t* none = nullptr;
+    bitmap->TakePixels(7, 9, none, DefaultPixelFormat);
+    EXPECT_EQ(bitmap->GetPixels(), nullptr);
+    EXPECT_EQ(bitmap->GetWidth(), 7);
+}
+
 TEST(ImageData, InitReleaseClear)
 {
     CImageData image;
@@ -316,7 +339,8 @@ TEST(ConvertPixels, BlockFormats)
     EXPECT_EQ(narrow[0], 0xF00F);
     EXPECT_EQ(narrow[35], 0xFFFF);
 
-    // Another variant, an unknown variant and PVRTC data are refused with a clear error.
+    // Another variant, an unknown variant and PVRTC data of a size that is not a power of two
+    // are refused with a clear error.
     CPixelFormat dxt5 = dxt1;
     dxt5.dxtVariant = 4;
     dxt5.bitsPerPixel = 8;
@@ -327,7 +351,7 @@ TEST(ConvertPixels, BlockFormats)
     CPixelFormat pvrtc;
     pvrtc.kind = PIXEL_KIND_PVRTC;
     pvrtc.bitsPerPixel = 4;
-    EXPECT_THROW(ConvertPixels(4, 4, pvrtc, blocks.data(), 0, DefaultPixelFormat, straight, 0, 0, 0), CException);
+    EXPECT_THROW(ConvertPixels(6, 6, pvrtc, blocks.data(), 0, DefaultPixelFormat, straight, 0, 0, 0), CException);
 }
 
 TEST(Bitmap, LoadFromStream)

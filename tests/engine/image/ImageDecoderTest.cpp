@@ -1,5 +1,5 @@
 // The decoding entry: format detection and its order, the dispatch to the readers (with the
-// formats that have no decoder yet), alpha-only reads through readers that give whole
+// PVR keep switch), alpha-only reads through readers that give whole
 // pixels, the C library file entry and the encoders into memory.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 #include "engine/image/ImageDecoder.h"
 #include "tests/engine/image/ImageTestSupport.h"
-#include "tests/support/TempLogFile.h"
 #include "tools/imagegen/ImageGen.h"
 
 using namespace Engine::Graphics;
@@ -88,30 +87,35 @@ TEST(DetectImageFormat, MagicsInTheirOrder)
     EXPECT_EQ(stream.Tell(), 3);
 }
 
-TEST(DecodeImage, FormatsWithoutADecoderFailWithALogLine)
+TEST(DecodeImage, BareSignaturesOfEveryFormatFail)
 {
-    TestSupport::CTempLogFile log;
-    ASSERT_TRUE(log.Start("/tmp/orv-image-log-XXXXXX"));
-    const struct
-    {
-        std::vector<uint8_t> bytes;
-        const char* line;
-    } kCases[] = {
-        {Padded({0, 0, 0, 12, 0x6A, 0x50, 0x20, 0x20}), "No decoder for JPEG 2000 images"},
-        {Padded({'8', 'B', 'P', 'S'}), "No decoder for PSD images"},
-        {PvrHeader(), "No decoder for PVR images"},
+    // What the detector recognises but the reader cannot read is a failure that leaves the
+    // description empty.
+    const std::vector<uint8_t> kCases[] = {
+        Padded({0, 0, 0, 12, 0x6A, 0x50, 0x20, 0x20}),
+        Padded({'8', 'B', 'P', 'S'}),
+        PvrHeader(),
+        Padded({'D', 'D', 'S', ' '}),
+        Padded({'?'}),
     };
-    for (const auto& c : kCases)
+    for (size_t c = 0; c < std::size(kCases); ++c)
     {
         Decoded out;
-        EXPECT_FALSE(DecodeBytes(c.bytes, out)) << c.line;
-        EXPECT_TRUE(out.Empty());
-        EXPECT_NE(log.Text().find(std::string("Engine::Graphics::DecodeImage(...) : FAILED : ") + c.line),
-                  std::string::npos)
-            << c.line;
+        EXPECT_FALSE(DecodeBytes(kCases[c], out)) << "case " << c;
+        EXPECT_TRUE(out.Empty()) << "case " << c;
     }
-    Decoded unknown;
-    EXPECT_FALSE(DecodeBytes(Padded({'?'}), unknown));
+}
+
+TEST(DecodeImage, ThePVRSwitchKeepsOrDecodesBlocks)
+{
+    std::vector<uint8_t> picture = ImageGen::TestPicture(16, 16);
+    const std::vector<uint8_t> pvr =
+        Encoded([&](int32_t& s, uint8_t*& d) { return EncodePVRToMemory(Lend(picture, 16, 16), true, s, d); });
+    Decoded kept, decoded;
+    ASSERT_TRUE(DecodeImageFromMemory(pvr.data(), int32_t(pvr.size()), kept.image, false, true, false));
+    EXPECT_EQ(kept.image.format.kind, PIXEL_KIND_PVRTC);
+    ASSERT_TRUE(DecodeImageFromMemory(pvr.data(), int32_t(pvr.size()), decoded.image, false, false, true));
+    EXPECT_EQ(decoded.image.format, DefaultPixelFormat);
 }
 
 TEST(DecodeImage, AlphaOnlyThroughAWholePixelReader)
@@ -155,7 +159,7 @@ TEST(EncodeToMemory, HandsOverTheBytesOrNothing)
 {
     std::vector<uint8_t> picture = ImageGen::TestPicture(5, 5);
     const CImageData image = Lend(picture, 5, 5);
-    for (int kind = 0; kind < 5; ++kind)
+    for (int kind = 0; kind < 6; ++kind)
     {
         auto encode = [&](const CImageData& what, int32_t& size, uint8_t*& data) {
             switch (kind)
@@ -164,6 +168,7 @@ TEST(EncodeToMemory, HandsOverTheBytesOrNothing)
             case 1: return EncodeJPEGToMemory(what, 90, -1, size, data);
             case 2: return EncodeTGAToMemory(what, size, data);
             case 3: return EncodeKIMGToMemory(what, size, data);
+            case 4: return EncodeJPEG2000ToMemory(what, 0, -1, size, data);
             default: return EncodeDDSToMemory(what, 0, size, data);
             }
         };

@@ -1,8 +1,10 @@
 // Writes the seed corpora of the image fuzz targets into <folder>/<target>/ (or, with
 // --check, fails when the committed ones are not what it makes today): files made by
-// the engine's own writers (PNG, JPEG, TGA, raw, DDS) and by the generators of the variants
-// the writers do not make (PNG depths, palettes, transparency and interlacing; grey and
-// progressive JPEGs; colour-mapped, grey and run-length encoded TGAs; uncompressed DDS).
+// the engine's own writers (PNG, JPEG, JPEG 2000, TGA, raw, DDS, PVR) and by the generators
+// of the variants the writers do not make (PNG depths, palettes, transparency and
+// interlacing; grey and progressive JPEGs; colour-mapped, grey and run-length encoded TGAs;
+// uncompressed DDS; JPEG 2000 of other component counts, origins and subsampling; PSDs,
+// which the engine does not write).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,8 +229,71 @@ void AddDdsSeeds(Seeds& seeds, const CImageData& image)
     seeds.Add("dds_reader", "argb4444.dds", ImageGen::DdsFile(plain), true);
 }
 
-// Formats the decoding entry recognises without decoding them yet, and bytes it does not know.
-void AddRecognisedOnlySeeds(Seeds& seeds)
+void AddJpeg2000Seeds(Seeds& seeds, const CImageData& image)
+{
+    int32_t size = 0;
+    uint8_t* data = nullptr;
+    bool ok = EncodeJPEG2000ToMemory(image, 0, -1, size, data);
+    seeds.Add("jpeg2000_reader", "colour.jp2", Take(ok, size, data), true);
+    ok = EncodeJPEG2000ToMemory(image, 20, 3, size, data);
+    seeds.Add("jpeg2000_reader", "alpha_grey_lossy.jp2", Take(ok, size, data));
+    ImageGen::Jp2Spec offset;
+    offset.x0 = 3;
+    offset.y0 = 1;
+    offset.width = 6;
+    offset.height = 5;
+    offset.components = 4;
+    seeds.Add("jpeg2000_reader", "four_components_offset.jp2", ImageGen::Jp2File(offset));
+    ImageGen::Jp2Spec subsampled;
+    subsampled.width = subsampled.height = 8;
+    subsampled.lastComponentStep = 2;
+    seeds.Add("jpeg2000_reader", "subsampled.jp2", ImageGen::Jp2File(subsampled));
+}
+
+// A small PSD of `channels` planes with samples made from their index.
+ImageGen::PsdSpec PsdSeed(uint16_t channels, uint16_t bits, uint16_t mode, uint16_t compression)
+{
+    ImageGen::PsdSpec spec;
+    spec.channels = channels;
+    spec.width = 5;
+    spec.height = 3;
+    spec.bits = bits;
+    spec.colorMode = mode;
+    spec.compression = compression;
+    spec.colorModeData = {1, 2};
+    spec.resources = {'8', 'B', 'I', 'M'};
+    spec.layers = {0, 0, 0, 0};
+    for (uint32_t i = 0; i < uint32_t(channels) * 15; ++i)
+    {
+        uint32_t value = i < 10 ? 0x80u : i * 37;
+        if (bits == 32)
+            value = 0x3F000000u + (i << 12); // floats from 0.5 upwards
+        for (int b = bits / 8 - 1; b >= 0; --b)
+            spec.planes.push_back(uint8_t(value >> (8 * b)));
+    }
+    return spec;
+}
+
+void AddPsdSeeds(Seeds& seeds)
+{
+    seeds.Add("psd_reader", "rgba8_raw.psd", ImageGen::PsdFile(PsdSeed(4, 8, 3, 0)), true);
+    seeds.Add("psd_reader", "rgb16_packbits.psd", ImageGen::PsdFile(PsdSeed(3, 16, 3, 1)));
+    seeds.Add("psd_reader", "rgba32_float.psd", ImageGen::PsdFile(PsdSeed(4, 32, 3, 0)));
+    seeds.Add("psd_reader", "cmyka8_packbits.psd", ImageGen::PsdFile(PsdSeed(5, 8, 4, 1)));
+}
+
+void AddPvrSeeds(Seeds& seeds, const CImageData& square)
+{
+    int32_t size = 0;
+    uint8_t* data = nullptr;
+    bool ok = EncodePVRToMemory(square, true, size, data);
+    seeds.Add("pvr_reader", "rgba_4bpp.pvr", Take(ok, size, data), true);
+    ok = EncodePVRToMemory(square, false, size, data);
+    seeds.Add("pvr_reader", "rgba_2bpp.pvr", Take(ok, size, data));
+}
+
+// Bare signatures of formats the decoding entry recognises, and bytes it does not know.
+void AddSignatureSeeds(Seeds& seeds)
 {
     std::vector<uint8_t> jp2 = {0, 0, 0, 12, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
     seeds.Add("image_decoder", "jp2_signature.bin", jp2);
@@ -257,6 +322,10 @@ int main(int argc, char** argv)
     AddTgaSeeds(seeds, picture.image);
     AddKImgSeeds(seeds, picture.image);
     AddDdsSeeds(seeds, picture.image);
-    AddRecognisedOnlySeeds(seeds);
+    AddJpeg2000Seeds(seeds, picture.image);
+    AddPsdSeeds(seeds);
+    Picture square(16, 16);
+    AddPvrSeeds(seeds, square.image);
+    AddSignatureSeeds(seeds);
     return seeds.WriteOrCheck(argv[argc - 1], check) ? 0 : 1;
 }

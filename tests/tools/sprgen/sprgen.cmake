@@ -1,0 +1,18 @@
+# Runs sprgen on an image and on a file that is no image; checks the output's magic.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${SPRGEN} ${WORK}/out.spr ${IMAGE} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "sprgen failed on ${IMAGE}: ${result}")
+endif()
+file(READ ${WORK}/out.spr head LIMIT 4 HEX)
+if(NOT head STREQUAL "616e696d")
+    message(FATAL_ERROR "the output does not start with \"anim\": ${head}")
+endif()
+file(WRITE ${WORK}/not_an_image.png "plain text")
+execute_process(COMMAND ${SPRGEN} ${WORK}/bad.spr ${WORK}/not_an_image.png RESULT_VARIABLE result
+                ERROR_VARIABLE error)
+if(result EQUAL 0 OR NOT error MATCHES "not an image")
+    message(FATAL_ERROR "sprgen accepted a file that is no image: ${result} ${error}")
+endif()
+file(REMOVE_RECURSE ${WORK})
