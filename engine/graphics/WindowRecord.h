@@ -46,8 +46,6 @@ public:
     // (letterbox allowed and IsHardware).
     virtual void OnVideoModeRequest(CVideoMode& mode) = 0;
 
-    // Called by the software driver once its window exists, before its frame buffer is made.
-    virtual void OnGraphicsWindowCreated() {}
     // Called once a driver's device or frame buffer exists; the drivers ignore the
     // answer. The engine's application answers true and does nothing else.
     virtual bool OnGraphicsCreate() { return true; }
