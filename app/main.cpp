@@ -2,6 +2,7 @@
 // runs the engine's standard game application with the game's file names: it opens the
 // window at the configured mode, reads the sound description at the game's start, runs the
 // main loop, presents a cleared frame each tick and quits when the window is closed.
+#include <cstdlib>
 #include <string>
 
 #include "engine/app/StdApplication.h"
@@ -9,12 +10,14 @@
 #include "engine/startup/StartupRegistration.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
+#include "engine/graphics/opengl/Graphics_OGL.h"
 #include "engine/graphics/software/Graphics_SFTW.h"
 #include "engine/sound/SampleBank.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/dinput/DInput.h"
 #include "platform/dsound/DSound.h"
+#include "platform/win32/Library.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Window.h"
 
@@ -57,6 +60,25 @@ private:
     Engine::Sound::CSampleBank m_sampleBank;
 };
 
+// Libraries named in the list (separated by commas) load as if the system lacked them, so that
+// the driver fallback can be tried on a machine that has them all.
+void MarkAbsentLibraries(const char* names)
+{
+    if (!names)
+        return;
+    std::string list(names);
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start)
+            Platform::SetLibraryAbsent(list.substr(start, end - start), true);
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,9 +99,11 @@ int main(int argc, char** argv)
     Platform::RegisterDDrawLibrary();
     Platform::DInput::RegisterDInputLibrary();
     Platform::RegisterDSoundLibrary();
+    MarkAbsentLibraries(std::getenv("ORV_ABSENT_LIBRARIES"));
     // The drivers that exist; the application tries them in its list's order (Direct3D 8,
     // OpenGL, then the software driver), or only the one "Settings.xml" names.
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
+    Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_OPENGL, &Engine::Graphics::CreateGraphics_OGL);
     Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_SOFTWARE, &Engine::Graphics::CreateGraphics_SFTW);
     // Without a display there is nothing to run on: the program ends at once, saying so,
     // instead of running invisibly.

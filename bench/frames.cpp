@@ -1,7 +1,7 @@
-// Frames per second of the Direct3D 8 driver on the layer's OpenGL backend, beside the same
-// frames drawn through SDL_Renderer (its OpenGL backend, batching on) as the reference, and of the
-// software driver beside the Direct3D 8 driver as its reference, in a window as large as the
-// virtual screen (ORV_BENCH_SCREEN, default 1024x768):
+// Frames per second of the Direct3D 8 driver (on the layer's OpenGL backend) and of the OpenGL
+// driver, each beside the same frames drawn through SDL_Renderer (its OpenGL backend, batching
+// on) as the reference, and of the software driver beside the Direct3D 8 driver as its
+// reference, in a window as large as the virtual screen (ORV_BENCH_SCREEN, default 1024x768):
 // - Frame.empty: clear and present;
 // - Frame.sprites: clear, N blended 64 x 64 sprites at fixed pseudo-random places (through the
 //   draw queue on the driver), present;
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
+#include "engine/graphics/opengl/Graphics_OGL.h"
 #include "engine/graphics/software/Graphics_SFTW.h"
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/DrawQueue.h"
@@ -79,7 +80,7 @@ std::vector<uint32_t> SpritePixels()
     return pixels;
 }
 
-// ---- The Direct3D 8 driver ----
+// ---- The engine's drivers ----
 
 class CBenchApplication : public IGraphicsApplication
 {
@@ -192,6 +193,7 @@ private:
 
 using CD3D8Scene = CDriverScene<CGraphics_D3D8, false>;
 using CMovingD3D8Scene = CDriverScene<CGraphics_D3D8, true>;
+using COGLScene = CDriverScene<CGraphics_OGL, false>;
 using CSoftwareScene = CDriverScene<CGraphics_SFTW, false>;
 using CMovingSoftwareScene = CDriverScene<CGraphics_SFTW, true>;
 
@@ -275,11 +277,14 @@ void RegisterFrames()
         benchmark::RegisterBenchmark(name.c_str(), run, sprites)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
     add("Frame.empty." + screen + "/D3D8", &RunFrames<CD3D8Scene>, 0);
+    add("Frame.empty." + screen + "/OpenGL", &RunFrames<COGLScene>, 0);
     add("Frame.empty." + screen + "/reference", &RunFrames<CRendererScene>, 0);
     for (int sprites : {1000, 5000, 20000})
     {
-        add("Frame.sprites." + screen + "/D3D8/" + std::to_string(sprites), &RunFrames<CD3D8Scene>, sprites);
-        add("Frame.sprites." + screen + "/reference/" + std::to_string(sprites), &RunFrames<CRendererScene>, sprites);
+        const std::string count = std::to_string(sprites);
+        add("Frame.sprites." + screen + "/D3D8/" + count, &RunFrames<CD3D8Scene>, sprites);
+        add("Frame.sprites." + screen + "/OpenGL/" + count, &RunFrames<COGLScene>, sprites);
+        add("Frame.sprites." + screen + "/reference/" + count, &RunFrames<CRendererScene>, sprites);
     }
     for (int sprites : {1000, 5000})
     {

@@ -40,7 +40,8 @@ while read -r executable screens; do
     done
 done < "$build/bench/benchmarks.txt"
 
-# Pairs every <case>/<side>/<arguments> median with <case>/reference/<arguments>.
+# Pairs every <case>/<side>/<arguments> median with <case>/reference/<arguments>, one row per
+# measured side.
 cat "$results"/*.csv | awk -F, '
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
     function number(x) { return x == "" ? "-" : sprintf("%.4g", x) }
@@ -57,8 +58,10 @@ cat "$results"/*.csv | awk -F, '
         if (side == "reference") {
             refTime[key] = $3; refCpu[key] = $4; refRate[key] = $7
         } else {
-            if (!(key in seen)) { order[++count] = key; seen[key] = 1 }
-            what[key] = side; time[key] = $3; cpu[key] = $4; rate[key] = $7
+            # Several sides may be measured against one reference: a row for each.
+            row = key "|" side
+            if (!(row in seen)) { order[++count] = row; seen[row] = 1 }
+            base[row] = key; what[row] = side; time[row] = $3; cpu[row] = $4; rate[row] = $7
         }
     }
     END {
@@ -68,10 +71,11 @@ cat "$results"/*.csv | awk -F, '
         for (i = 2; i <= count; ++i)
             for (j = i; j > 1 && order[j - 1] > order[j]; --j) { t = order[j]; order[j] = order[j - 1]; order[j - 1] = t }
         for (i = 1; i <= count; ++i) {
-            k = order[i]
-            printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", k, what[k],
-                number(time[k]), number(refTime[k]), ratio(time[k], refTime[k]),
-                number(cpu[k]), number(refCpu[k]), ratio(cpu[k], refCpu[k]),
-                number(rate[k]), number(refRate[k]), ratio(rate[k], refRate[k])
+            r = order[i]
+            k = base[r]
+            printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", k, what[r],
+                number(time[r]), number(refTime[k]), ratio(time[r], refTime[k]),
+                number(cpu[r]), number(refCpu[k]), ratio(cpu[r], refCpu[k]),
+                number(rate[r]), number(refRate[k]), ratio(rate[r], refRate[k])
         }
     }'

@@ -73,6 +73,42 @@ void CDeviceObjectManager::End()
     m_objects.clear();
 }
 
+int32_t NextPowerOfTwo(int32_t value)
+{
+    if (value <= 0)
+        return 0;
+    int32_t power = 1;
+    while (power < value && power < (1 << 30))
+        power <<= 1;
+    return power;
+}
+
+bool BitmapHasPixels(const CBitmap* bitmap)
+{
+    return bitmap && bitmap->GetPixels() && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0;
+}
+
+void ResampleForTexture(const CBitmap& bitmap, int32_t width, int32_t height, CBitmapHeader& out)
+{
+    CLog::Get().WriteLine("Resizing bitmap from (%d, %d) to (%d, %d)", bitmap.GetWidth(), bitmap.GetHeight(), width,
+                          height);
+    CBitmapHeader source;
+    source.width = bitmap.GetWidth();
+    source.height = bitmap.GetHeight();
+    source.format = bitmap.GetFormat();
+    source.pixels = bitmap.GetPixels();
+    try
+    {
+        ResizeBitmap(source, width, height, out);
+    }
+    catch (...)
+    {
+        source.pixels = nullptr; // borrowed from the bitmap
+        throw;
+    }
+    source.pixels = nullptr;
+}
+
 void CRenderTarget::GetTexCoordScale(float out[4]) const
 {
     out[0] = 0.0f;

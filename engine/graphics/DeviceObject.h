@@ -82,6 +82,15 @@ struct CTextureDescription
     int32_t alphaDither = 0;
 };
 
+// ---- Helpers of the drivers' texture uploads ----
+// The next power of two of a size; 0 and below give 0.
+int32_t NextPowerOfTwo(int32_t value);
+// True when the bitmap exists and holds pixels.
+bool BitmapHasPixels(const CBitmap* bitmap);
+// Logs "Resizing bitmap from (%d, %d) to (%d, %d)" and resamples the bitmap's pixels to the new
+// size in the default 32-bit pixel format.
+void ResampleForTexture(const CBitmap& bitmap, int32_t width, int32_t height, CBitmapHeader& out);
+
 class CHardwareTexture : public CDeviceObject
 {
     ORV_CLASS_DESC_BASE(CHardwareTexture, CDeviceObject)

@@ -8,8 +8,10 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/base/Exception.h"
 #include "engine/core/base/Referenced.h"
 #include "engine/core/geometry/Geometry.h"
+#include "engine/core/io/Log.h"
 #include "engine/core/text/String.h"
 #include "engine/graphics/DeviceObject.h"
 #include "engine/graphics/GraphicsTypes.h"
@@ -277,6 +279,10 @@ public:
     static bool GetLastCursorShow();
     static void SetLastCursorShow(bool show);
 
+    // gSetViewport (0, 0, width, height) of the current mode's display size, turned by the
+    // application's screen orientation: the screen's target after creation or a mode change.
+    void SetFullViewport();
+
 protected:
     // ---- Steps that the drivers share ----
     // Registers the driver's window class (a class left registered by an earlier device
@@ -285,6 +291,23 @@ protected:
     // CreateWindow(...) : FAILED") when no window is made.
     bool OpenDeviceWindow(const char16_t* className, Platform::WindowProcedure procedure, const CString& title,
                           const char* driverName);
+    // Stores a measured local video memory in the application's record: a new free amount
+    // when the stored one is not measured or smaller, a new total when the stored one is not
+    // measured or (neither being 0) smaller.
+    void StoreVideoMemory(uint32_t total, uint32_t free);
+    // The driver check's common steps; each throws CException with the reason: too little
+    // free video memory; no texture format, or none with alpha for the default pixel format.
+    void CheckFreeVideoMemory() const;
+    void CheckTextureFormats() const;
+    // Runs the checks inside the log section: the first CException they throw is written to
+    // the log as one line and fails the check.
+    template <class TChecks>
+    bool RunDriverCheck(const char* section, TChecks&& checks);
+    // The self-test, inside the log section: through the driver's own operations, a dynamic
+    // 1024-vertex buffer of the 2D format, a 16-bit index buffer of 1024 indices and a
+    // 256 x 256 texture are made, both buffers locked and unlocked, and all dropped. Logs
+    // "<resultLine> : OK" or "... : FAILED"; any exception fails it.
+    bool RunSelfTest(const char* section, const char* resultLine);
 
     // Loads the cursor of a kind and makes the system cursor shown or hidden, forcing the
     // display counter: ShowCursor(show) at least once, then again until the counter is
@@ -310,5 +333,24 @@ protected:
     std::unique_ptr<IDeviceExtension> m_drawQueueStorage;
     std::unique_ptr<IDeviceExtension> m_lineBatcherStorage;
 };
+
+template <class TChecks>
+bool CGraphics::RunDriverCheck(const char* section, TChecks&& checks)
+{
+    CLog& log = CLog::Get();
+    log.BeginSection(section);
+    bool ok = true;
+    try
+    {
+        checks();
+    }
+    catch (const CException& error)
+    {
+        log.WriteLine("%s", error.what());
+        ok = false;
+    }
+    log.EndSection();
+    return ok;
+}
 
 } // namespace Engine::Graphics

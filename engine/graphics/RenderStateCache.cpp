@@ -127,6 +127,11 @@ void CRenderStateCache::ForgetApplied()
 {
     std::fill(std::begin(m_appliedSwitches), std::end(m_appliedSwitches), -1);
     std::fill(std::begin(m_appliedBlend), std::end(m_appliedBlend), -1);
+    ForgetAppliedFilters();
+}
+
+void CRenderStateCache::ForgetAppliedFilters()
+{
     std::fill(std::begin(m_appliedFilters), std::end(m_appliedFilters), -1);
 }
 

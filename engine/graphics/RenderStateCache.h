@@ -28,6 +28,9 @@ public:
     // Marks every applied value as never sent, so that the next ApplyStates sends all that
     // is requested (after a device reset).
     void ForgetApplied();
+    // Marks only the stage-0 filters as never sent (the OpenGL driver's filters belong to the
+    // texture object, so a newly bound texture must get them again).
+    void ForgetAppliedFilters();
 
     // The tracker whose presence bypasses the cache; null for none.
     void SetTracker(CDirtyTracker* tracker) { m_tracker = tracker; }

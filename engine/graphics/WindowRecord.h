@@ -46,11 +46,12 @@ public:
     // (letterbox allowed and IsHardware).
     virtual void OnVideoModeRequest(CVideoMode& mode) = 0;
 
-    // Called by the software driver once its window exists, before its frame buffer is made.
-    virtual void OnGraphicsWindowCreated() {}
     // Called once a driver's device or frame buffer exists; the drivers ignore the
     // answer. The engine's application answers true and does nothing else.
     virtual bool OnGraphicsCreate() { return true; }
+    // Called by the OpenGL and software drivers once they have the window's device context,
+    // before the pixel format or frame buffer is made; the engine's application does nothing.
+    virtual void OnGraphicsWindowCreated() {}
     // Called before a driver tears its device or frame buffer down.
     virtual void OnGraphicsDestroy() {}
     // Called after the device's textures were restored (after a reset).

@@ -3,31 +3,28 @@
 # exit code and the sectioned log in the user data folder. Needs a display (xvfb-run).
 # Arguments: the program, the window closer, what DirectSoundCreate answers (S_OK when SDL
 # audio opens; DSERR_NODRIVER when it does not and the silent device takes over), and
-# optionally the short name of the graphics driver that "Settings.xml" names (default: none,
-# the driver list's order) with the driver's display name the log must show.
+# optionally the graphics driver the run must end up with (its display name, default
+# "Direct3D 8") and the driver that "Settings.xml" names (default: the demo's settings, which
+# name none). Libraries listed in ORV_ABSENT_LIBRARIES load as if the system lacked them.
 set -u
 program=$1
 closer=$2
 sound=$3
-driver=${4:-}
-driverName=${5:-Direct3D 8}
+driver=${4:-Direct3D 8}
+chosen=${5:-}
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home
-if [ -n "$driver" ]; then
-    # A folder of its own: the demo data and a "Settings.xml" that names the driver.
+folder=$(cd "$(dirname "$program")" && pwd)
+if [ -n "$chosen" ]; then
+    # The demo data beside settings that choose the driver.
     mkdir "$home/run"
-    cp "$(dirname "$program")/Orvanta.pak" "$home/run/"
-    cat > "$home/run/Settings.xml" <<SETTINGS
-<?xml version="1.0" encoding="UTF-8"?>
-<settings>
-  <graphics driver="$driver" fullscreen="Off" window_width="1024" window_height="768"/>
-</settings>
-SETTINGS
-    cd "$home/run"
-else
-    cd "$(dirname "$program")"
+    ln -s "$folder/Orvanta.pak" "$home/run/Orvanta.pak"
+    sed "s/<graphics /<graphics driver=\"$chosen\" /" "$folder/Settings.xml" > "$home/run/Settings.xml"
+    grep -q "driver=\"$chosen\"" "$home/run/Settings.xml" || { echo "FAIL: no <graphics> element to choose in"; exit 1; }
+    folder=$home/run
 fi
+cd "$folder"
 
 "$program" &
 pid=$!
@@ -44,15 +41,27 @@ log=$home/data/Kelvarin/Orvanta/orvanta.log
 status=0
 [ "$code" -eq 0 ] || { echo "FAIL: exit code $code"; status=1; }
 [ -f "$log" ] || { echo "FAIL: no log at $log"; exit 1; }
-expected=()
+expected=("[Adding PAK File 'Orvanta.pak' begin]" "Reading header : Found 8 file(s)"
+          "Initializing Graphic Driver '$driver'" "[Initializing Sound begin]"
+          "DirectSoundCreate(...) : $sound" "[Initializing Standard Application end]"
+          "[Destroying Standard Application begin]" "[Destroying Standard Application end]")
+if [ "$driver" = "OpenGL" ]; then
+    expected+=("wglMakeCurrent(...) : OK" "TestOGL() : OK" "[Engine::Graphics::CGraphics_OGL::WM_DESTROY() begin]")
+fi
 # The software driver's frame buffer is a DIB section of the GDI layer.
-[ "$driver" = SFTW ] && expected+=("InitGDI() : OK")
-for line in "${expected[@]}" "[Adding PAK File 'Orvanta.pak' begin]" "Reading header : Found 8 file(s)" \
-            "Initializing Graphic Driver '$driverName'" "[Initializing Sound begin]" \
-            "DirectSoundCreate(...) : $sound" "[Initializing Standard Application end]" \
-            "[Destroying Standard Application begin]" "[Destroying Standard Application end]"; do
+if [ "$chosen" = SFTW ]; then
+    expected+=("InitGDI() : OK")
+fi
+case ",${ORV_ABSENT_LIBRARIES:-}," in
+    *,d3d8.dll,*) expected+=("LoadLibrary(\"d3d8.dll\") : FAILED") ;;
+esac
+for line in "${expected[@]}"; do
     grep -qF "$line" "$log" || { echo "FAIL: log lacks: $line"; status=1; }
 done
+if [ -n "$chosen" ] && [ "$driver" != "Direct3D 8" ] && grep -qF "Initializing Graphic Driver 'Direct3D 8'" "$log"; then
+    echo "FAIL: the driver named in Settings.xml was not the only one tried"
+    status=1
+fi
 if grep -q "EXCEPTION FOUND" "$log"; then
     echo "FAIL: the run ended in an exception"
     status=1

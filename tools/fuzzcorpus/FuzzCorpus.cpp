@@ -175,6 +175,27 @@ void AddTextSeeds(std::vector<Seed>& seeds)
                           "packed=\"0xFF8000FF\" word=\"abc\" leading=\"30px\"><ignored x=\"1\"/></global>\n")});
 }
 
+// The text layout's input: text flags, box width, then the text as UTF-16 little-endian units.
+Bytes LayoutInput(uint8_t flags, uint8_t boxWidth, const char16_t* text)
+{
+    Bytes bytes{flags, boxWidth};
+    for (const char16_t* c = text; *c; ++c)
+    {
+        bytes.push_back(static_cast<uint8_t>(*c & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(*c >> 8));
+    }
+    return bytes;
+}
+
+void AddLayoutSeeds(std::vector<Seed>& seeds)
+{
+    seeds.push_back({"text_layout", "justified.bin",
+                     LayoutInput(0x44, 60, u"To AVoid the\r\nwrap, words break at spaces and hy-phens.\n\nEnd")});
+    seeds.push_back({"text_layout", "centred.bin", LayoutInput(0x21, 90, u"Title\n\tindented\nLast line")});
+    seeds.push_back({"text_layout", "wide.bin",
+                     LayoutInput(0x52, 20, u"Averylongwordwiderthanthebox \u00E9t\u00E9 \u4E2D\u6587 (1,5) \u201Cq\u201D!")});
+}
+
 // The pixel converter's input: two formats (size selector, four masks), width, height,
 // pitch extras, dither modes, resized size, then pixel bytes.
 Bytes PixelInput(uint8_t fromBits, const uint32_t from[4], uint8_t toBits, const uint32_t to[4], uint8_t dithers)
@@ -226,6 +247,7 @@ std::vector<Seed> AllSeeds()
     AddConfigSeeds(seeds);
     AddTextSeeds(seeds);
     AddSettingsAndPixelSeeds(seeds);
+    AddLayoutSeeds(seeds);
     return seeds;
 }
 

@@ -16,21 +16,6 @@ namespace {
 
 const char* ErrorName(HRESULT result) { return CDirectXDrivers::GetErrorName(result); }
 
-int32_t NextPowerOfTwo(int32_t value)
-{
-    if (value <= 0)
-        return 0;
-    int32_t power = 1;
-    while (power < value && power < (1 << 30))
-        power <<= 1;
-    return power;
-}
-
-bool BitmapHasPixels(const CBitmap* bitmap)
-{
-    return bitmap && bitmap->GetPixels() && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0;
-}
-
 } // namespace
 
 // ---- Texture ----
@@ -107,23 +92,7 @@ void CHardwareTexture_D3D8::Upload()
     CBitmapHeader resized;
     if (bitmap->GetWidth() != size || bitmap->GetHeight() != size)
     {
-        CLog::Get().WriteLine("Resizing bitmap from (%d, %d) to (%d, %d)", bitmap->GetWidth(), bitmap->GetHeight(),
-                              size, size);
-        CBitmapHeader source;
-        source.width = bitmap->GetWidth();
-        source.height = bitmap->GetHeight();
-        source.format = bitmap->GetFormat();
-        source.pixels = bitmap->GetPixels();
-        try
-        {
-            ResizeBitmap(source, size, size, resized);
-        }
-        catch (...)
-        {
-            source.pixels = nullptr; // borrowed
-            throw;
-        }
-        source.pixels = nullptr; // borrowed from the bitmap
+        ResampleForTexture(*bitmap, size, size, resized);
         sourceFormat = &resized.format;
         pixels = resized.pixels;
     }

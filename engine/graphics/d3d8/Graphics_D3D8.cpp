@@ -22,6 +22,7 @@ const char16_t kWindowClassName[] = u"Direct3D8 Rendering Class";
 
 const char* ErrorName(HRESULT result) { return CDirectXDrivers::GetErrorName(result); }
 
+// The program-wide time at which a frame first failed to begin (0 when no loss is pending).
 int64_t g_lostSince = 0;
 
 // The formats this driver probes, in order.
@@ -40,12 +41,6 @@ void SafeRelease(T*& object)
 }
 
 } // namespace
-
-void CD3D8EngineClock::ResetForTests()
-{
-    CEngineClock::ResetForTests();
-    g_lostSince = 0;
-}
 
 int64_t CGraphics_D3D8::GetLostSince() { return g_lostSince; }
 void CGraphics_D3D8::ClearLostSince() { g_lostSince = 0; }
@@ -311,15 +306,7 @@ void CGraphics_D3D8::MeasureVideoMemory()
             uint32_t free = 0;
             if (SUCCEEDED(directDraw->GetAvailableVidMem(&caps, &total, &free)))
             {
-                if (m_videoMemory)
-                {
-                    const uint32_t storedFree = uint32_t(m_videoMemory->free);
-                    const uint32_t storedTotal = uint32_t(m_videoMemory->total);
-                    if (storedFree == 0xFFFFFFFFu || (free != 0xFFFFFFFFu && free > storedFree))
-                        m_videoMemory->free = int32_t(free);
-                    if (storedTotal == 0xFFFFFFFFu || (storedTotal != 0 && total != 0 && total > storedTotal))
-                        m_videoMemory->total = int32_t(total);
-                }
+                StoreVideoMemory(total, free);
                 log.WriteLine("Total Video Memory (local) : %d", int32_t(total));
                 log.WriteLine("Free Video Memory (local) : %d", int32_t(free));
             }
@@ -369,15 +356,8 @@ void CGraphics_D3D8::ProbeTextureFormats()
 
 bool CGraphics_D3D8::CheckDriver()
 {
-    CLog& log = CLog::Get();
-    log.BeginSection("CGraphics_D3D8::CheckDriver");
-    bool ok = true;
-    try
-    {
-        if (m_videoMemory && m_minFreeVideoMemory != -1 && m_videoMemory->free != -1 &&
-            m_videoMemory->free < m_minFreeVideoMemory)
-            throw CException("Not enough free video memory (Free : %d, Minimum : %d, Total : %d)",
-                             m_videoMemory->free, m_minFreeVideoMemory, m_videoMemory->total);
+    return RunDriverCheck("CGraphics_D3D8::CheckDriver", [this] {
+        CheckFreeVideoMemory();
         D3DCAPS8 caps;
         if (m_device && SUCCEEDED(m_device->GetDeviceCaps(&caps)))
         {
@@ -399,57 +379,11 @@ bool CGraphics_D3D8::CheckDriver()
                 if (!(check.caps & check.bit))
                     throw CException(CString(check.message));
         }
-        if (m_textureFormats.empty())
-            throw CException(CString("There are no available texture formats"));
-        const size_t index =
-            ChooseTextureFormat(DefaultPixelFormat, m_currentMode.colorBits + m_currentMode.alphaBits, 1);
-        if (m_textureFormats[index]->GetPixelFormat().alphaBits == 0)
-            throw CException(CString("There are no available alpha texture formats"));
-    }
-    catch (const CException& error)
-    {
-        log.WriteLine("%s", error.what());
-        ok = false;
-    }
-    log.EndSection();
-    return ok;
+        CheckTextureFormats();
+    });
 }
 
-bool CGraphics_D3D8::TestD3D()
-{
-    CLog& log = CLog::Get();
-    log.BeginSection("CGraphics_D3D8::TestD3D()");
-    bool ok = true;
-    try
-    {
-        ref_ptr<CVertexBuffer> vertices;
-        CreateVertexBuffer(vertices, 1024, 24, kVertexFormat2D, true);
-        ref_ptr<CIndexBuffer> indices;
-        CreateIndexBuffer(indices, INDEX_16, 1024, false);
-        ref_ptr<CBitmap> bitmap = new CBitmap;
-        bitmap->Create(256, 256);
-        std::fill(bitmap->GetPixels(), bitmap->GetPixels() + 256 * 256, 0xFFFFFFFFu);
-        CTextureDescription description;
-        description.bitmap = bitmap;
-        ref_ptr<CHardwareTexture> texture;
-        CreateHardwareTexture(texture, description);
-        if (!texture || !vertices || !indices)
-            throw CException(CString("CGraphics_D3D8::TestD3D() : FAILED"));
-        vertices->Lock(0, 1024 * 24, true);
-        vertices->Unlock();
-        if (!indices->Lock())
-            throw CException(CString("CGraphics_D3D8::TestD3D() : FAILED"));
-        indices->Unlock();
-    }
-    catch (const std::exception& error)
-    {
-        log.WriteLine("%s", error.what());
-        ok = false;
-    }
-    log.WriteLine("TestD3D() : %s", ok ? "OK" : "FAILED");
-    log.EndSection();
-    return ok;
-}
+bool CGraphics_D3D8::TestD3D() { return RunSelfTest("CGraphics_D3D8::TestD3D()", "TestD3D()"); }
 
 void CGraphics_D3D8::ReleaseQuadIndexBuffer() { SafeRelease(m_quadIndexBuffer); }
 
@@ -540,7 +474,7 @@ void CGraphics_D3D8::Destroy()
 
 bool CGraphics_D3D8::gBeginScene()
 {
-    const int64_t entry = CD3D8EngineClock::Now();
+    const int64_t entry = CEngineClock::Now();
     HRESULT result = E_FAIL;
     if (m_device)
     {
@@ -561,8 +495,8 @@ bool CGraphics_D3D8::gBeginScene()
     {
         if (g_lostSince != 0)
         {
-            if (CD3D8EngineClock::IsRunning())
-                CD3D8EngineClock::MoveStart(CD3D8EngineClock::Now() - g_lostSince);
+            if (CEngineClock::IsRunning())
+                CEngineClock::MoveStart(CEngineClock::Now() - g_lostSince);
             g_lostSince = 0;
         }
         return true;
@@ -574,7 +508,7 @@ bool CGraphics_D3D8::gBeginScene()
 
 void CGraphics_D3D8::ResetDevice()
 {
-    const int64_t start = CD3D8EngineClock::Now();
+    const int64_t start = CEngineClock::Now();
     m_deviceObjects.ReleaseAll();
     ReleaseQuadIndexBuffer();
     if (!m_currentMode.fullscreen)
@@ -588,8 +522,8 @@ void CGraphics_D3D8::ResetDevice()
     if (FAILED(result))
         throw CException("CGraphics_D3D8::gBeginScene() : Reset(...) : FAILED : %s", ErrorName(result));
     RebuildAfterReset(true);
-    if (CD3D8EngineClock::IsRunning())
-        CD3D8EngineClock::MoveStart(CD3D8EngineClock::Now() - start);
+    if (CEngineClock::IsRunning())
+        CEngineClock::MoveStart(CEngineClock::Now() - start);
 }
 
 void CGraphics_D3D8::RebuildAfterReset(bool fromBeginScene)
@@ -617,7 +551,7 @@ bool CGraphics_D3D8::ChangeVideoMode(CVideoMode mode)
     CLog& log = CLog::Get();
     const bool wasWindowed = !m_currentMode.fullscreen;
     AdjustVideoMode(mode);
-    const int64_t start = CD3D8EngineClock::Now();
+    const int64_t start = CEngineClock::Now();
     m_deviceObjects.ReleaseAll();
     ReleaseQuadIndexBuffer();
 
@@ -647,8 +581,8 @@ bool CGraphics_D3D8::ChangeVideoMode(CVideoMode mode)
         UpdateCursor();
     m_fullscreenFlip = m_currentMode.fullscreen;
     RebuildAfterReset(false);
-    if (CD3D8EngineClock::IsRunning())
-        CD3D8EngineClock::MoveStart(CD3D8EngineClock::Now() - start);
+    if (CEngineClock::IsRunning())
+        CEngineClock::MoveStart(CEngineClock::Now() - start);
     return result;
 }
 

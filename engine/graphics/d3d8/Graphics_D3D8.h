@@ -14,13 +14,6 @@ namespace Engine::Graphics {
 
 class CGraphics_D3D8;
 
-// The shared engine clock; the driver's test reset also forgets a pending device loss.
-class CD3D8EngineClock : public CEngineClock
-{
-public:
-    static void ResetForTests();
-};
-
 class CHardwareTexture_D3D8 : public CHardwareTexture
 {
     ORV_CLASS_DESC_BASE(CHardwareTexture_D3D8, CHardwareTexture)
@@ -241,8 +234,6 @@ public:
     bool TestD3D();
     void ResizeQuadIndexBuffer();
     void SetDefaultStates();
-    // gSetViewport over the display size turned by the screen orientation.
-    void SetFullViewport();
 
     Platform::IDirect3DDevice8* GetD3DDevice() const { return m_device; }
     Platform::IDirect3D8* GetDirect3D() const { return m_d3d; }

@@ -5,6 +5,7 @@
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
+#include "engine/graphics/Projection.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 
 namespace Engine::Graphics {
@@ -12,8 +13,6 @@ namespace Engine::Graphics {
 using namespace Platform;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Engine matrices act on columns, Direct3D's on rows: every matrix crosses transposed.
 D3DMATRIX ToD3D(const Geometry::CMatrix44& m)
@@ -31,83 +30,6 @@ Geometry::CMatrix44 FromD3D(const D3DMATRIX& d)
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             m.m[i][j] = d.m[j][i];
-    return m;
-}
-
-Geometry::CMatrix44 Mul(const Geometry::CMatrix44& a, const Geometry::CMatrix44& b)
-{
-    Geometry::CMatrix44 r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-        {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = sum;
-        }
-    return r;
-}
-
-Geometry::CMatrix44 Translation(float x, float y, float z)
-{
-    Geometry::CMatrix44 m;
-    m.m[0][3] = x;
-    m.m[1][3] = y;
-    m.m[2][3] = z;
-    return m;
-}
-
-Geometry::CMatrix44 Scale(float x, float y, float z)
-{
-    Geometry::CMatrix44 m;
-    m.m[0][0] = x;
-    m.m[1][1] = y;
-    m.m[2][2] = z;
-    return m;
-}
-
-Geometry::CMatrix44 RotationZ(float a)
-{
-    Geometry::CMatrix44 m;
-    m.m[0][0] = std::cos(a);
-    m.m[0][1] = -std::sin(a);
-    m.m[1][0] = std::sin(a);
-    m.m[1][1] = std::cos(a);
-    return m;
-}
-
-void Rotate(float a, float& x, float& y)
-{
-    const float c = std::cos(a), s = std::sin(a);
-    const float rx = x * c - y * s;
-    const float ry = x * s + y * c;
-    x = rx;
-    y = ry;
-}
-
-Geometry::CMatrix44 OrthoBox(float l, float r, float b, float t, float n, float f)
-{
-    Geometry::CMatrix44 m;
-    m.m[0][0] = 2.0f / (r - l);
-    m.m[1][1] = 2.0f / (t - b);
-    m.m[2][2] = -2.0f / (f - n);
-    m.m[0][3] = -(r + l) / (r - l);
-    m.m[1][3] = -(t + b) / (t - b);
-    m.m[2][3] = -(f + n) / (f - n);
-    return m;
-}
-
-Geometry::CMatrix44 Frustum(float l, float r, float b, float t, float n, float f)
-{
-    Geometry::CMatrix44 m;
-    m.m[0][0] = 2.0f * n / (r - l);
-    m.m[1][1] = 2.0f * n / (t - b);
-    m.m[0][2] = (r + l) / (r - l);
-    m.m[1][2] = (t + b) / (t - b);
-    m.m[2][2] = -(f + n) / (f - n);
-    m.m[2][3] = -2.0f * f * n / (f - n);
-    m.m[3][2] = -1.0f;
-    m.m[3][3] = 0.0f;
     return m;
 }
 
@@ -344,66 +266,26 @@ void CGraphics_D3D8::SetWorldMatrix(const Geometry::CMatrix34& matrix)
 
 void CGraphics_D3D8::BuildProjection(const Geometry::CMatrix44& box, bool centred, float width, float height)
 {
-    Geometry::CMatrix44 m;
-    const bool defaultTarget = m_currentTarget.Get() == m_defaultTarget.Get();
-    const CVideoMode& mode = m_currentMode;
-    const float W = float(mode.displayWidth > 0 ? mode.displayWidth : mode.width);
-    const float H = float(mode.displayHeight > 0 ? mode.displayHeight : mode.height);
-    float left = float(mode.contentLeft), top = float(mode.contentTop);
-    float right = float(mode.contentRight), bottom = float(mode.contentBottom);
-    if (right <= left || bottom <= top)
-    {
-        // No content rectangle yet: the whole display.
-        left = 0.0f;
-        top = 0.0f;
-        right = W;
-        bottom = H;
-    }
+    SProjectionSetup setup;
+    setup.mode = &m_currentMode;
     IGraphicsApplication* app = GetApplication();
-    const int32_t orientation = app ? app->m_screenOrientation : 0;
-    const float angle = float(orientation) * kPi / 2.0f;
-
-    float x, y;
-    if (defaultTarget && W > 0.0f && H > 0.0f)
+    setup.orientation = app ? app->m_screenOrientation : 0;
+    setup.defaultTarget = m_currentTarget.Get() == m_defaultTarget.Get();
+    if (m_currentTarget)
     {
-        const float cx = centred ? ((left + right) - W) / 2.0f : left;
-        const float cy = centred ? ((top + bottom) - H) / 2.0f : top;
-        float ox = -0.5f, oy = -0.5f;
-        Rotate(-angle, ox, oy);
-        x = 2.0f * (ox + cx) / W;
-        y = -2.0f * (oy + cy) / H;
-        Rotate(-angle, x, y);
+        setup.targetWidth = float(m_currentTarget->GetWidth());
+        setup.targetHeight = float(m_currentTarget->GetHeight());
     }
-    else
-    {
-        const ref_ptr<CRenderTarget_D3D8>& target = m_currentTarget;
-        const float tw = target && target->GetWidth() > 0 ? float(target->GetWidth()) : width;
-        const float th = target && target->GetHeight() > 0 ? float(target->GetHeight()) : height;
-        x = -1.0f / tw;
-        y = 1.0f / th;
-    }
-    m = Mul(m, Translation(x, y, 0.0f));
-    m = Mul(m, box);
-    if (defaultTarget && W > 0.0f && H > 0.0f)
-    {
-        m = Mul(m, Translation(width / 2.0f, height / 2.0f, 0.0f));
-        m = Mul(m, RotationZ(angle));
-        if (centred && (orientation & 1))
-            m = Mul(m, Scale(-1.0f, -1.0f, 1.0f));
-        float rx = width, ry = height;
-        Rotate(angle, rx, ry);
-        m = Mul(m, Scale(std::fabs(rx) / width, std::fabs(ry) / height, 1.0f));
-        m = Mul(m, Translation(-width / 2.0f, -height / 2.0f, 0.0f));
-        m = Mul(m, Scale((right - left) / W, (bottom - top) / H, 1.0f));
-    }
-    for (int j = 0; j < 4; ++j)
-        m.m[2][j] = (m.m[2][j] + m.m[3][j]) * 0.5f;
-    SetProjectionMatrix(m);
+    // Direct3D samples pixel centres at integer coordinates and keeps depth in 0..1.
+    setup.halfPixelX = -0.5f;
+    setup.halfPixelY = -0.5f;
+    setup.depthZeroToOne = true;
+    SetProjectionMatrix(Engine::Graphics::BuildProjection(box, centred, width, height, setup));
 }
 
 void CGraphics_D3D8::SetPerspective(float width, float height, float zNear, float zFar)
 {
-    BuildProjection(Frustum(-width / 2.0f, width / 2.0f, -height / 2.0f, height / 2.0f, zNear, zFar), true, width,
+    BuildProjection(FrustumBox(-width / 2.0f, width / 2.0f, -height / 2.0f, height / 2.0f, zNear, zFar), true, width,
                     height);
 }
 
@@ -764,15 +646,6 @@ void CGraphics_D3D8::gSetViewport(int32_t x, int32_t y, int32_t width, int32_t h
     viewport.MaxZ = 1.0f;
     if (!m_device || FAILED(m_device->SetViewport(&viewport)))
         throw CException(CString("gSetViewport() : SetViewport(...) : FAILED"));
-}
-
-void CGraphics_D3D8::SetFullViewport()
-{
-    IGraphicsApplication* app = GetApplication();
-    const int32_t width = m_currentMode.displayWidth > 0 ? m_currentMode.displayWidth : m_currentMode.width;
-    const int32_t height = m_currentMode.displayHeight > 0 ? m_currentMode.displayHeight : m_currentMode.height;
-    SSize size = RotateSize90(app ? app->m_screenOrientation : 0, width, height);
-    gSetViewport(0, 0, size.width, size.height);
 }
 
 void CGraphics_D3D8::SetRenderTarget(const ref_ptr<CRenderTarget>& target)

@@ -22,11 +22,6 @@ size_t CheckedBytes(int64_t count, int64_t unit)
     return size_t(count * unit);
 }
 
-bool BitmapHasPixels(const CBitmap* bitmap)
-{
-    return bitmap && bitmap->GetPixels() && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0;
-}
-
 // Exchanges bytes 0 and 2 of the pixels of a rectangle.
 void SwapRedBlueIn(CBitmap& bitmap, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <new>
 
 #include "engine/core/base/Exception.h"
@@ -10,7 +13,9 @@
 #include "engine/core/io/Log.h"
 #include "engine/core/io/ObjectManager.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/image/ImageDecoder.h"
 #include "engine/render2d/sprites/SprFileFormat.h"
+#include "engine/render2d/sprites/TexturePacker.h"
 
 namespace Engine::Graphics::SprFile {
 
@@ -326,6 +331,80 @@ void CSprFile::ConvertBitmaps(bool convert)
         return;
     for (int32_t i = 0, n = GetBitmapCount(); i < n; ++i)
         GetBitmap(i)->MovePixelsToDevice();
+}
+
+namespace {
+
+// A local bitmap's path names a file inside the working folder: relative, and without a
+// ".." element that would climb out of it. '\\' separators count as '/'.
+bool IsLocalBitmapPathAllowed(const CString& path, std::string& normalised)
+{
+    normalised.assign(path.c_str(), size_t(path.GetLength()));
+    if (normalised.empty() || normalised.find('\0') != std::string::npos)
+        return false;
+    for (char& c : normalised)
+        if (c == '\\')
+            c = '/';
+    if (normalised[0] == '/' || (normalised.size() > 1 && normalised[1] == ':'))
+        return false;
+    size_t start = 0;
+    while (start <= normalised.size())
+    {
+        size_t end = normalised.find('/', start);
+        if (end == std::string::npos)
+            end = normalised.size();
+        if (normalised.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return normalised.back() != '/';
+}
+
+} // namespace
+
+CAnimSpriteInstance* CSprFile::AddLocalBitmap(const CString& spriteName, const CImageData& image)
+{
+    if (!image.HoldsDefaultPixels())
+        throw CException("CSprFile::AddLocalBitmap : FAILED : '%s' has no pixels to add", spriteName.c_str());
+    const int32_t firstNew = GetBitmapCount();
+    AnimSDK::CTexturePacker::PackLocalBitmap(*m_library, spriteName, reinterpret_cast<const uint32_t*>(image.pixels),
+                                             image.width, image.height);
+    // Only the new pages move their pixels to the device: the older bitmaps have done so at
+    // load, and moving again would empty device bitmaps that keep pixels for a reset.
+    for (int32_t i = firstNew, n = GetBitmapCount(); i < n; ++i)
+    {
+        GetBitmap(i)->MovePixelsToDevice();
+        GetBitmap(i)->UpdateTexture();
+    }
+    return GetAnimSpriteInstance(spriteName);
+}
+
+CAnimSpriteInstance* CSprFile::LoadLocalBitmap(const CString& spriteName, const CString& path)
+{
+    std::string normalised;
+    std::FILE* file = IsLocalBitmapPathAllowed(path, normalised) ? std::fopen(normalised.c_str(), "rb") : nullptr;
+    if (!file)
+        throw CException("Can't open local bitmap '%s'", path.c_str());
+    CImageData image;
+    image.Init();
+    const bool decoded = DecodeImageFromFile(image, file);
+    std::fclose(file);
+    if (!decoded)
+    {
+        image.Release();
+        throw CException("Can't open local bitmap '%s', corrupted file", path.c_str());
+    }
+    try
+    {
+        CAnimSpriteInstance* instance = AddLocalBitmap(spriteName, image);
+        image.Release();
+        return instance;
+    }
+    catch (...)
+    {
+        image.Release();
+        throw;
+    }
 }
 
 CAnimSprite* CSprFile::FindAnimSprite(const CString& name) const

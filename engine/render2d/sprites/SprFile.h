@@ -134,6 +134,16 @@ public:
     // With convert: every bitmap's decoded pixels move into its device bitmap.
     void ConvertBitmaps(bool convert);
 
+    // Builds a new sprite of one frame from the decoded image (default-format pixels) with
+    // the atlas builder, appends it (its name now finds it) with release-pixels off, makes the
+    // textures of its new bitmaps and returns its cached instance.
+    CAnimSpriteInstance* AddLocalBitmap(const CString& spriteName, const CImageData& image);
+    // Opens a picture file and adds it as AddLocalBitmap does. The path is relative to the
+    // working folder and may not leave it: an absolute path or one with a ".." element is
+    // refused like a file that does not open. Throws "Can't open local bitmap '%s'" and
+    // "Can't open local bitmap '%s', corrupted file".
+    CAnimSpriteInstance* LoadLocalBitmap(const CString& spriteName, const CString& path);
+
     // Throws "Can't find anim sprite '%s'" when the file has no sprite of that name.
     CAnimSprite* FindAnimSprite(const CString& name) const;
     // The sprite's cached instance, made on first use.

@@ -46,6 +46,9 @@ struct CArenaRegistry : Engine::CSettingsRegistry
 template <class TValue>
 TValue& Make(CArenaRegistry& registry, int32_t id, const CValue& source = CValue())
 {
+    // The types by id are registered by the first property-type table; every test runs in a
+    // process of its own, so this one may be the first.
+    CPlacePropertyTypes registration;
     Engine::CSettingValue* value = CPlacePropertyType::FindById(id)->Create(registry, source);
     registry.made.push_back(value);
     return static_cast<TValue&>(*value);

@@ -49,13 +49,17 @@ std::vector<uint8_t> Take(bool ok, int32_t size, uint8_t* data)
 class Seeds
 {
 public:
-    // A seed of one reader's target; with alsoForDecoder one of the decoding entry's too.
+    // A seed of one reader's target; with alsoForDecoder one of the decoding entry's and of
+    // local bitmaps (decoded, then packed into atlas pages) too.
     void Add(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes,
              bool alsoForDecoder = false)
     {
         m_seeds.push_back({target, name, bytes});
         if (alsoForDecoder)
+        {
             m_seeds.push_back({"image_decoder", name, bytes});
+            m_seeds.push_back({"local_bitmap", name, bytes});
+        }
     }
 
     // Writes every seed into root/<target>/, or checks that the files there hold them.

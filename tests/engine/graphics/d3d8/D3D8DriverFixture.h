@@ -17,7 +17,7 @@
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Library.h"
 #include "platform/win32/Messages.h"
-#include "tests/engine/graphics/RecordingGraphics.h"
+#include "tests/engine/graphics/DriverFixture.h"
 
 namespace D3D8DriverTest {
 
@@ -43,7 +43,7 @@ inline CVideoMode FullscreenMode(int32_t width, int32_t height, int32_t colorBit
     return mode;
 }
 
-class D3D8DriverFixture : public ::testing::Test
+class D3D8DriverFixture : public GraphicsTest::CDriverFixture<CGraphics_D3D8>
 {
 protected:
     virtual Platform::WindowSystemMode WindowMode() const { return Platform::WindowSystemMode::Windowless; }
@@ -61,7 +61,8 @@ protected:
         Platform::D3D8Config config;
         config.backend = Backend();
         Platform::SetD3D8Config(config);
-        CD3D8EngineClock::ResetForTests();
+        CEngineClock::ResetForTests();
+        CGraphics_D3D8::ClearLostSince();
         m_app.desktopWidth = 1024;
         m_app.desktopHeight = 768;
         m_app.m_windowActive = 1;
@@ -76,32 +77,9 @@ protected:
         Platform::ClearAbsentLibraries();
         Platform::ShutdownWindowSystem();
         Platform::SetTestClock(nullptr);
-        CD3D8EngineClock::ResetForTests();
+        CEngineClock::ResetForTests();
+        CGraphics_D3D8::ClearLostSince();
         m_log.reset();
-    }
-
-    // Makes the driver and creates it in a mode; true when Create succeeded.
-    bool CreateDriver(const CVideoMode& mode, bool check = false, int32_t minFree = -1)
-    {
-        m_driver = std::make_unique<CGraphics_D3D8>(&m_record);
-        m_app.device = m_driver.get();
-        m_driver->m_driverCheck = check ? 1 : 0;
-        m_driver->m_minFreeVideoMemory = minFree;
-        m_driver->m_videoMemory = &m_memory;
-        if (!m_driver->Init())
-            return false;
-        return m_driver->Create("Orvanta test", &mode);
-    }
-
-    void DestroyDriver()
-    {
-        if (!m_driver)
-            return;
-        m_driver->Destroy();
-        m_driver->Done();
-        m_driver.reset();
-        m_app.device = nullptr;
-        m_record.window = 0;
     }
 
     std::vector<std::string> Calls() const { return Platform::GetD3D8CallLog(m_driver->GetD3DDevice()); }
@@ -112,22 +90,6 @@ protected:
         return size_t(std::count_if(calls.begin(), calls.end(),
                                     [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     }
-
-    ref_ptr<CBitmap> MakeBitmap(int32_t width, int32_t height, uint32_t color)
-    {
-        return GraphicsTest::MakeFilledBitmap(width, height, color);
-    }
-
-    ref_ptr<CHardwareTexture> MakeTexture(const ref_ptr<CBitmap>& bitmap, bool releasePixels = false)
-    {
-        return GraphicsTest::MakeDeviceTexture(*m_driver, bitmap, releasePixels);
-    }
-
-    std::unique_ptr<CLogCapture> m_log;
-    CTestApplication m_app;
-    CWindowRecord m_record;
-    CVideoMemoryInfo m_memory;
-    std::unique_ptr<CGraphics_D3D8> m_driver;
 };
 
 } // namespace D3D8DriverTest

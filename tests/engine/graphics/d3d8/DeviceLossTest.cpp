@@ -52,7 +52,7 @@ TEST_F(DeviceLoss, LostFramesAreLeftOutOfGameTimeOnce)
 {
     ASSERT_TRUE(CreateDriver(WindowedMode()));
     IDirect3DDevice8* device = m_driver->GetD3DDevice();
-    const int64_t before = CD3D8EngineClock::Now();
+    const int64_t before = CEngineClock::Now();
     SetD3D8DeviceState(device, D3D8DeviceState::Lost);
     EXPECT_FALSE(m_driver->gBeginScene());
     EXPECT_EQ(CGraphics_D3D8::GetLostSince(), before);
@@ -63,12 +63,12 @@ TEST_F(DeviceLoss, LostFramesAreLeftOutOfGameTimeOnce)
     SetD3D8DeviceState(device, D3D8DeviceState::NotReset);
     EXPECT_TRUE(m_driver->gBeginScene());
     EXPECT_EQ(CGraphics_D3D8::GetLostSince(), 0);
-    EXPECT_EQ(CD3D8EngineClock::GetStartOffset(), 500'000) << "the whole interval, once";
-    EXPECT_EQ(CD3D8EngineClock::Now(), before) << "game time did not jump";
+    EXPECT_EQ(CEngineClock::GetStartOffset(), 500'000) << "the whole interval, once";
+    EXPECT_EQ(CEngineClock::Now(), before) << "game time did not jump";
     m_driver->gEndScene();
     g_now += 1000;
     EXPECT_TRUE(m_driver->gBeginScene());
-    EXPECT_EQ(CD3D8EngineClock::GetStartOffset(), 500'000) << "a normal frame changes nothing";
+    EXPECT_EQ(CEngineClock::GetStartOffset(), 500'000) << "a normal frame changes nothing";
 }
 
 TEST_F(DeviceLoss, ResetDurationIsRemovedAtOnceAndCountedOnlyOnce)
@@ -82,7 +82,7 @@ TEST_F(DeviceLoss, ResetDurationIsRemovedAtOnceAndCountedOnlyOnce)
     // A reset with no failed frame before it removes only its own duration.
     SetD3D8DeviceState(device, D3D8DeviceState::NotReset);
     ASSERT_TRUE(m_driver->gBeginScene());
-    EXPECT_EQ(CD3D8EngineClock::GetStartOffset(), 100'000);
+    EXPECT_EQ(CEngineClock::GetStartOffset(), 100'000);
     m_driver->gEndScene();
 
     // Lost first: the reset's own time and then the rest of the interval, 600 ms in all.
@@ -91,17 +91,17 @@ TEST_F(DeviceLoss, ResetDurationIsRemovedAtOnceAndCountedOnlyOnce)
     g_now += 500'000;
     SetD3D8DeviceState(device, D3D8DeviceState::NotReset);
     ASSERT_TRUE(m_driver->gBeginScene());
-    EXPECT_EQ(CD3D8EngineClock::GetStartOffset(), 100'000 + 600'000);
+    EXPECT_EQ(CEngineClock::GetStartOffset(), 100'000 + 600'000);
     m_driver->gEndScene();
 
     // A stopped clock is not adjusted.
-    CD3D8EngineClock::SetRunning(false);
+    CEngineClock::SetRunning(false);
     SetD3D8DeviceState(device, D3D8DeviceState::Lost);
     EXPECT_FALSE(m_driver->gBeginScene());
     g_now += 300'000;
     SetD3D8DeviceState(device, D3D8DeviceState::NotReset);
     ASSERT_TRUE(m_driver->gBeginScene());
-    EXPECT_EQ(CD3D8EngineClock::GetStartOffset(), 700'000);
+    EXPECT_EQ(CEngineClock::GetStartOffset(), 700'000);
     watcher.Reset();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/render2d/DrawQueue.h"
 #include "engine/render2d/sprites/SprFileManager.h"
+#include "engine/render2d/sprites/TexturePacker.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
 
@@ -39,9 +40,8 @@ protected:
         D3D8DriverFixture::TearDown();
     }
 
-    // One 64 x 48 frame on black: "red" at (0, 0), frame 1 of "walk" (blue) at (32, 0),
-    // "blue" at (8, 32).
-    void DrawFrame()
+    // Begins a 64 x 48 frame on black for 2D drawing.
+    void BeginFrame()
     {
         ASSERT_TRUE(m_driver->gBeginScene());
         CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
@@ -50,6 +50,13 @@ protected:
         m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
         m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
                                     SColor4{});
+    }
+
+    // One 64 x 48 frame on black: "red" at (0, 0), frame 1 of "walk" (blue) at (32, 0),
+    // "blue" at (8, 32).
+    void DrawFrame()
+    {
+        ASSERT_NO_FATAL_FAILURE(BeginFrame());
         {
             CDrawQueue queue(m_driver.get());
             DrawImageAt(queue, *m_file->GetAnimSpriteInstance("red"), 0, 0, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);
@@ -100,5 +107,54 @@ TEST_F(SprFileD3D8, LoadedSpritesDrawAndSurviveADeviceReset)
     m_driver->gEndScene();
     m_driver->gFlipBuffers();
 
+    manager->ReleaseFile(m_file.Get());
+}
+
+// A file built by the atlas builder (an image cut into pieces over two pages, with borders)
+// and a local bitmap added at run time draw whole, before and after a device reset.
+TEST_F(SprFileD3D8, BuiltSpritesAndLocalBitmapsDraw)
+{
+    AnimSDK::CAnimProject project;
+    SprTest::AddLosslessProfile(project, 32);
+    AnimSDK::CAnimImage* image = project.AddAnimation("halves")->AddImage();
+    image->Allocate(40, 20);
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+            image->pixels[size_t(y) * 40 + x] = x < 28 ? 0xFF0000FFu : 0xFFFF0000u; // red, then blue from the seam
+    image->frameWidth = 40;
+    image->frameHeight = 20;
+    SprSDK::CSprSpriteLib library;
+    int32_t estimate = 0;
+    AnimSDK::CTexturePacker::Pack(project, library, estimate);
+    ASSERT_EQ(library.GetBitmaps().size(), 2u) << "pieces of 28 and 12 with borders of 2";
+    m_folder.Save("spr/built.spr", library);
+
+    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    SetUpDrawQueue(m_driver.get());
+    SetUpSprFileManager(m_driver.get());
+    ref_ptr<CSprFileManager> manager = GetSprFileManager(*m_driver);
+    m_file = manager->LoadFile("spr/built.spr", false);
+    std::vector<uint32_t> green(16 * 16, 0xFF00FF00u);
+    m_file->AddLocalBitmap("local", SprTest::BorrowedImage(green, 16, 16));
+
+    auto draw = [&](const char* when) {
+        ASSERT_NO_FATAL_FAILURE(BeginFrame());
+        {
+            CDrawQueue queue(m_driver.get());
+            DrawImageAt(queue, *m_file->GetAnimSpriteInstance("halves"), 0, 0, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);
+            DrawImageAt(queue, *m_file->GetAnimSpriteInstance("local"), 8, 24, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);
+        }
+        for (int32_t x : {1, 19, 27})
+            EXPECT_TRUE(D3D8DriverTest::Near(BackBufferPixel(x, 10), 0xFF0000)) << when << ": red at " << x;
+        for (int32_t x : {28, 29, 39})
+            EXPECT_TRUE(D3D8DriverTest::Near(BackBufferPixel(x, 10), 0x0000FF)) << when << ": blue at " << x;
+        EXPECT_TRUE(D3D8DriverTest::Near(BackBufferPixel(45, 10), 0x000000)) << when << ": right of the image";
+        EXPECT_TRUE(D3D8DriverTest::Near(BackBufferPixel(16, 32), 0x00FF00)) << when << ": the local bitmap";
+        m_driver->gEndScene();
+        m_driver->gFlipBuffers();
+    };
+    draw("before the reset");
+    Platform::SetD3D8DeviceState(m_driver->GetD3DDevice(), Platform::D3D8DeviceState::NotReset);
+    draw("after the reset");
     manager->ReleaseFile(m_file.Get());
 }

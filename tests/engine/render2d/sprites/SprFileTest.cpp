@@ -3,9 +3,13 @@
 // reset by group, sprites, instances and frame timing, local owners and the controls sprite.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/base/Exception.h"
+#include "engine/image/ImageDecoder.h"
+#include "engine/render2d/sprites/TexturePacker.h"
 #include "engine/render2d/sprites/SprFileLocalManager.h"
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
@@ -19,18 +23,7 @@ using Engine::Graphics::SprFile::CSprFileLocalManager;
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const Engine::CException& e)
-    {
-        return e.GetMessage().c_str();
-    }
-    return {};
-}
+using SprTest::ErrorOf;
 
 class SprFiles : public D3D8DriverFixture
 {
@@ -338,6 +331,126 @@ TEST_F(SprFiles, LocalOwnersAndTheControlsSprite)
     elsewhere.Reset();
     EXPECT_EQ(m_manager->GetUseCount("spr/controls.spr"), 0);
     EXPECT_EQ(file->GetRefCount(), 1) << "only this test holds it now";
+}
+
+// A sprite file built by the atlas builder from generated images loads like any other: its
+// pieces point into the pages where the builder put the pixels.
+TEST_F(SprFiles, BuiltByTheAtlasBuilderLoads)
+{
+    AnimSDK::CAnimProject project;
+    SprTest::AddLosslessProfile(project, 64);
+    AnimSDK::CAnimation* animation = project.AddAnimation("checker");
+    animation->releasePixels = false;
+    animation->framesPerSecond = 5.0f;
+    for (uint32_t colour : {0xFF0000FFu, 0xFF00FF00u})
+    {
+        AnimSDK::CAnimImage* image = animation->AddImage();
+        image->Allocate(100, 40); // wider than a page: two pieces per frame
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 100; ++x)
+                image->pixels[size_t(y) * 100 + x] = (x / 10 + y / 10) % 2 ? colour : 0xFFFFFFFFu;
+        image->frameWidth = 100;
+        image->frameHeight = 40;
+    }
+    SprSDK::CSprSpriteLib built;
+    int32_t estimate = 0;
+    AnimSDK::CTexturePacker::Pack(project, built, estimate);
+    m_folder.Save("spr/built.spr", built);
+
+    ref_ptr<CSprFile> file = m_manager->LoadFile("spr/built.spr", false);
+    CAnimSprite* sprite = file->FindAnimSprite("checker");
+    ASSERT_EQ(sprite->GetFrameCount(), 2);
+    EXPECT_FLOAT_EQ(sprite->timing.framesPerSecond, 5.0f);
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        ASSERT_EQ(sprite->GetPieceCount(frame), 2);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const SprSDK::CSprFramePiece& piece = sprite->frames[size_t(frame)].pieces[size_t(i)];
+            const CSprBitmap& page = *static_cast<CSprBitmap*>(piece.bitmap);
+            ASSERT_NE(page.deviceBitmap->GetPixels(), nullptr);
+            EXPECT_TRUE(page.HasLiveTexture());
+            const uint32_t* pixels = page.deviceBitmap->GetPixels();
+            const uint32_t colour = frame == 0 ? 0xFF0000FFu : 0xFF00FF00u;
+            // Every pixel of the piece's rectangle is the source pixel it stands for.
+            for (int32_t y = piece.top; y < piece.bottom; ++y)
+                for (int32_t x = piece.left; x < piece.right; ++x)
+                {
+                    const int32_t sx = piece.x + x - piece.left;
+                    const int32_t sy = piece.y + y - piece.top;
+                    const uint32_t expected = (sx / 10 + sy / 10) % 2 ? colour : 0xFFFFFFFFu;
+                    ASSERT_EQ(pixels[size_t(y) * size_t(page.width) + size_t(x)], expected) << x << "," << y;
+                }
+        }
+    }
+    m_manager->ReleaseFile(file.Get());
+}
+
+TEST_F(SprFiles, AddLocalBitmapAppendsASpriteThatKeepsItsPixels)
+{
+    ref_ptr<CSprFile> file = m_manager->LoadFile("spr/sprites.spr", false);
+    CSprBitmap& kept = *file->GetBitmap(1);
+    ASSERT_NE(kept.deviceBitmap->GetPixels(), nullptr);
+    CAnimSprite* old = file->FindAnimSprite("walk");
+
+    std::vector<uint32_t> pixels(600 * 20, 0xFF336699u);
+    Engine::Graphics::CImageData image = SprTest::BorrowedImage(pixels, 600, 20);
+    CAnimSpriteInstance* instance = file->AddLocalBitmap("walk", image);
+    ASSERT_NE(instance, nullptr);
+    CAnimSprite* added = file->FindAnimSprite("walk");
+    EXPECT_NE(added, old) << "the name now finds the new sprite";
+    EXPECT_EQ(file->GetLibrary().GetSprites().size(), 4u) << "the old sprite stays in the list";
+    EXPECT_EQ(added->cachedInstance, instance);
+    EXPECT_EQ(instance->GetFrameWidth(0), 600);
+    EXPECT_FALSE(added->releasePixels);
+    ASSERT_EQ(file->GetBitmapCount(), 4) << "one new page of 512: pieces 508 and 92 wide";
+    EXPECT_EQ(added->GetPieceCount(0), 2);
+    EXPECT_NE(kept.deviceBitmap->GetPixels(), nullptr) << "older bitmaps keep their device pixels";
+    {
+        CSprBitmap& page = *file->GetBitmap(3);
+        EXPECT_TRUE(page.HasLiveTexture());
+        EXPECT_EQ(page.pixels, nullptr);
+        ASSERT_NE(page.deviceBitmap->GetPixels(), nullptr) << "kept after upload";
+        page.RefreshTexture();
+        EXPECT_NE(page.deviceBitmap->GetPixels(), nullptr) << "kept after a reset";
+    }
+    const SprSDK::CSprFramePiece& piece = added->frames[0].pieces[0];
+    EXPECT_EQ(static_cast<CSprBitmap*>(piece.bitmap)->deviceBitmap->GetPixels()[size_t(piece.top) * 512 + piece.left],
+              0xFF336699u);
+
+    image.width = 0;
+    EXPECT_FALSE(ErrorOf([&] { file->AddLocalBitmap("none", image); }).empty());
+    m_manager->ReleaseFile(file.Get());
+}
+
+TEST_F(SprFiles, LoadLocalBitmapOnlyInsideTheWorkingFolder)
+{
+    ref_ptr<CSprFile> file = m_manager->LoadFile("spr/sprites.spr", false);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder.GetPath());
+    std::vector<uint32_t> pixels(8 * 4, 0xFF00FF00u);
+    const Engine::Graphics::CImageData image = SprTest::BorrowedImage(pixels, 8, 4);
+    int32_t size = 0;
+    uint8_t* png = nullptr;
+    ASSERT_TRUE(Engine::Graphics::EncodePNGToMemory(image, true, -1, size, png));
+    m_folder.SaveBytes("splash.png", std::vector<uint8_t>(png, png + size));
+    m_folder.SaveBytes("spr/inner.png", std::vector<uint8_t>(png, png + size));
+    std::free(png);
+    m_folder.SaveBytes("broken.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
+
+    CAnimSpriteInstance* splash = file->LoadLocalBitmap("external_splash0", "splash.png");
+    EXPECT_EQ(splash->GetFrameWidth(0), 8);
+    EXPECT_EQ(file->LoadLocalBitmap("inner", "spr\\inner.png")->GetFrameHeight(0), 4);
+    const std::string outside = (m_folder.GetPath() / "splash.png").string();
+    for (const std::string& path : {std::string("missing.png"), std::string("../splash.png"),
+                                    std::string("spr/../../splash.png"), outside, std::string("spr/")})
+        EXPECT_EQ(ErrorOf([&] { file->LoadLocalBitmap("x", path.c_str()); }), "Can't open local bitmap '" + path + "'")
+            << path;
+    EXPECT_EQ(ErrorOf([&] { file->LoadLocalBitmap("x", "broken.png"); }),
+              "Can't open local bitmap 'broken.png', corrupted file");
+    EXPECT_EQ(ErrorOf([&] { file->FindAnimSprite("x"); }), "Can't find anim sprite 'x'") << "nothing added";
+    std::filesystem::current_path(previous);
+    m_manager->ReleaseFile(file.Get());
 }
 
 } // namespace

@@ -6,12 +6,54 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
+#include "engine/image/Bitmap.h"
+#include "engine/render2d/sprites/AnimProject.h"
 #include "tools/sprgen/SprWriter.h"
 
 namespace SprTest {
+
+// The message of the engine exception the operation throws; empty when it throws none.
+inline std::string ErrorOf(const std::function<void()>& operation)
+{
+    try
+    {
+        operation();
+    }
+    catch (const Engine::CException& e)
+    {
+        return e.GetMessage().c_str();
+    }
+    return {};
+}
+
+// A profile of the atlas builder with square pages and borders, written losslessly.
+inline AnimSDK::CCompressionProfile* AddLosslessProfile(AnimSDK::CAnimProject& project, int32_t page)
+{
+    AnimSDK::CCompressionProfile* profile = project.AddProfile();
+    profile->maxTextureWidth = page;
+    profile->maxTextureHeight = page;
+    profile->border = true;
+    profile->colorCodec = AnimSDK::COLOR_CODEC_PNG_RGBA;
+    profile->alphaCodec = AnimSDK::ALPHA_CODEC_NONE;
+    return profile;
+}
+
+// An image description over the caller's pixels.
+inline Engine::Graphics::CImageData BorrowedImage(std::vector<uint32_t>& pixels, int32_t width, int32_t height)
+{
+    Engine::Graphics::CImageData image;
+    image.Init();
+    image.width = width;
+    image.height = height;
+    image.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    image.borrowed = 1;
+    return image;
+}
 
 // A folder mounted as the only data folder for the life of the object.
 class CDataFolder
