@@ -23,6 +23,19 @@ bool NameMatches(const CString& stored, const char* name)
     return stored.CompareNoCase(name) == 0;
 }
 
+// Moves the group's children into the layer from position `at` on (advanced past each one),
+// a nested group's children before the nested group.
+void MoveChildrenIntoLayer(PlaceSDK::CPlaceLayer& layer, PlaceSDK::CPlaceGroupObject& group, int& at)
+{
+    PlaceSDK::IPlaceObjectFactory* factory = layer.GetFile()->GetFactory();
+    const std::vector<PlaceSDK::CPlaceObject*> children = group.GetChildren();
+    for (PlaceSDK::CPlaceObject* child : children) {
+        if (auto* nested = Engine::DynamicCast<PlaceSDK::CPlaceGroupObject>(child))
+            MoveChildrenIntoLayer(layer, *nested, at);
+        factory->AddToLayer(&layer, child, at++);
+    }
+}
+
 } // namespace
 
 void CPlaceFile::CErrorSink::Report(const CString& text)
@@ -127,6 +140,27 @@ void CPlaceFile::BindObjects(bool deferTextures)
         static_cast<CPlaceFileSpriteObject*>(CPlaceFileObject::Of(object))->instance = instance;
     });
     m_objectsBound = true;
+}
+
+void CPlaceFile::InheritGroupProperties()
+{
+    PlaceSDK::ForEachObject(m_model.get(), [](PlaceSDK::CPlaceObject* object) {
+        if (PlaceSDK::CPlaceGroupObject* group = object->GetParentGroup())
+            object->Values().Merge(group->Values());
+    });
+}
+
+void CPlaceFile::FlattenGroups()
+{
+    for (PlaceSDK::CPlaceLayer* layer : m_model->GetLayers()) {
+        // Objects moved in are not groups, or are groups already emptied.
+        for (size_t i = 0; i < layer->GetObjects().size(); ++i) {
+            auto* group = Engine::DynamicCast<PlaceSDK::CPlaceGroupObject>(layer->GetObjects()[i]);
+            int at = int(i) + 1;
+            if (group)
+                MoveChildrenIntoLayer(*layer, *group, at);
+        }
+    }
 }
 
 void CPlaceFile::EvaluateScene(const char* name, double time)

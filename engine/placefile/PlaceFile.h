@@ -51,6 +51,14 @@ public:
     // place file '%s'".
     CPlaceFileObject* GetObject(const char* name) const;
 
+    // Gives every object inside a group a copy of each property value of its group that it
+    // lacks, in the order of the object walk, so that a group passes on what it inherited.
+    void InheritGroupProperties();
+    // Moves the children of every top-level group into its layer right after the group, in
+    // child order, a nested group's children before the nested group itself; the groups stay,
+    // empty.
+    void FlattenGroups();
+
     // Scene evaluation (nothing without a scene): the sub-scenes named name exactly, in index
     // order (every sub-scene for a null name), at time.
     void EvaluateScene(const char* name, double time);
