@@ -102,13 +102,7 @@ void CPlaceFile::ReadScene(::CArchive& archive)
         m_model->SerializeSceneTrailer(archive);
         return;
     }
-    CAbstractFile* stream = archive.GetStream();
-    if (stream->Tell() >= stream->GetSize())
-        return;
-    // Two uint32 and the header of a chunk that wraps the scene: read, not used.
-    for (int i = 0; i < 5; ++i)
-        archive.ReadInt();
-    if (stream->Tell() >= stream->GetSize())
+    if (!PlaceSDK::CPlaceFile::ReadSceneTrailerHead(archive))
         return;
     CPublishedPlaceModel published(m_model.get());
     m_scene->Read(archive);

@@ -3,37 +3,22 @@
 // group properties passed down and groups flattened into their layers.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/core/base/Exception.h"
-#include "engine/place/PlaceGeometry.h"
-#include "engine/placefile/PlaceFileManager.h"
 #include "engine/placefile/PlaceObjectGeometry.h"
 #include "engine/placefile/PlaceProperties.h"
-#include "engine/render2d/sprites/SprFileManager.h"
-#include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
-#include "tests/engine/render2d/sprites/SprTestSupport.h"
+#include "tests/engine/placefile/PlaceFileTestSupport.h"
 #include "tools/placedata/PlaceSamples.h"
 #include "tools/sprgen/SprWriter.h"
 
 using namespace D3D8DriverTest;
+using PlaceFileTest::ErrorOf;
 using namespace Engine::Graphics::PlaceFile;
 using Engine::CString;
 using Engine::Reflection::CValue;
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const Engine::CException& e) {
-        return e.GetMessage().c_str();
-    }
-    return {};
-}
 
 template <class T = PlaceSDK::CPlaceObject>
 T& Add(PlaceSDK::CPlaceFile& file, PlaceSDK::CPlaceLayer* layer, int32_t kind, const char* name)
@@ -105,21 +90,19 @@ std::vector<uint8_t> MakeQueriesPlace()
     return document.Write();
 }
 
-class PlaceFileQueries : public D3D8DriverFixture
+class PlaceFileQueries : public PlaceFileTest::CPlaceFileFixture
 {
 protected:
     void SetUp() override
     {
-        D3D8DriverFixture::SetUp();
-        ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
-        SetUpSprFileManager(m_driver.get());
-        SetUpPlaceFileManager(m_driver.get());
+        CPlaceFileFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         SprSDK::CSprSpriteLib library;
         SprTest::FillLibrary(library);
         std::vector<uint32_t> pixels(60 * 8, 0xFF00FF00u);
         SprTools::AddStripSprite(library, "ten", SprTools::AddBitmap(library, 60, 8, pixels.data()), 6, 8, 10);
         m_folder.Save("spr/Sprites.spr", library);
-        std::filesystem::create_directories(m_folder.GetPath() / "place");
         m_folder.SaveBytes("place/queries.place", MakeQueriesPlace());
         m_screen = new CPlaceFileLocalManager(m_driver.get());
         m_file = m_screen->LoadPlaceFile("place/queries.place", false);
@@ -128,7 +111,7 @@ protected:
     {
         m_file.Reset();
         m_screen.Reset();
-        D3D8DriverFixture::TearDown();
+        CPlaceFileFixture::TearDown();
     }
 
     CPlaceFileObject& Object(const char* name) { return *m_file->GetObject(name); }
@@ -150,7 +133,6 @@ protected:
         return *found;
     }
 
-    SprTest::CDataFolder m_folder;
     ref_ptr<CPlaceFileLocalManager> m_screen;
     ref_ptr<CPlaceFile> m_file;
 };

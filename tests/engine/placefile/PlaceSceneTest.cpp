@@ -7,14 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/base/Exception.h"
-#include "engine/placefile/PlaceFileManager.h"
 #include "engine/placefile/PlaceGeneratedClass.h"
-#include "engine/render2d/sprites/SprFileManager.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/core/io/IoTestSupport.h"
-#include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
-#include "tests/engine/render2d/sprites/SprTestSupport.h"
+#include "tests/engine/placefile/PlaceFileTestSupport.h"
 #include "tools/placedata/PlaceSamples.h"
 #include "tools/scenedata/SceneSamples.h"
 
@@ -135,16 +131,14 @@ std::vector<uint8_t> PlaceWithScene(const std::vector<uint8_t>& scene)
     return document.Write();
 }
 
-class PlaceScenes : public D3D8DriverFixture
+class PlaceScenes : public PlaceFileTest::CPlaceFileFixture
 {
 protected:
     void SetUp() override
     {
-        D3D8DriverFixture::SetUp();
-        ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
-        SetUpSprFileManager(m_driver.get());
-        SetUpPlaceFileManager(m_driver.get());
-        std::filesystem::create_directories(m_folder.GetPath() / "place");
+        CPlaceFileFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_chunk = SceneChunk();
         m_folder.SaveBytes("place/lobby.place", PlaceWithScene(m_chunk));
         m_folder.SaveBytes("place/GameView.place", PlaceWithScene(m_chunk));
@@ -160,10 +154,9 @@ protected:
         m_screen.Reset();
         SetPlaceSceneProvider(nullptr);
         SetSceneCodeGeneration(false);
-        D3D8DriverFixture::TearDown();
+        CPlaceFileFixture::TearDown();
     }
 
-    SprTest::CDataFolder m_folder;
     ref_ptr<CPlaceFileLocalManager> m_screen;
     std::vector<uint8_t> m_chunk;
 };
@@ -222,7 +215,7 @@ TEST_F(PlaceScenes, BytesAfterTheSceneFailTheLoad)
     } catch (const Engine::CException& e) {
         EXPECT_EQ(e.GetMessage().c_str(), expected);
     }
-    EXPECT_TRUE(GetPlaceFileManager(*m_driver)->GetFiles().empty());
+    EXPECT_TRUE(m_manager->GetFiles().empty());
 }
 
 TEST_F(PlaceScenes, GeneratedClassesChosenByNameIgnoringCase)
