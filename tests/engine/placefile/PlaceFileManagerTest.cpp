@@ -41,9 +41,7 @@ protected:
         CPlaceFileFixture::SetUp();
         if (HasFatalFailure())
             return;
-        SprSDK::CSprSpriteLib library;
-        SprTest::FillLibrary(library);
-        m_folder.Save("spr/Sprites.spr", library);
+        SaveSprites();
         m_folder.SaveBytes("place/room.place", MakePlace(false));
     }
 };

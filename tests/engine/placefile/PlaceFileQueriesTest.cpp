@@ -98,11 +98,10 @@ protected:
         CPlaceFileFixture::SetUp();
         if (HasFatalFailure())
             return;
-        SprSDK::CSprSpriteLib library;
-        SprTest::FillLibrary(library);
-        std::vector<uint32_t> pixels(60 * 8, 0xFF00FF00u);
-        SprTools::AddStripSprite(library, "ten", SprTools::AddBitmap(library, 60, 8, pixels.data()), 6, 8, 10);
-        m_folder.Save("spr/Sprites.spr", library);
+        SaveSprites([](SprSDK::CSprSpriteLib& library) {
+            std::vector<uint32_t> pixels(60 * 8, 0xFF00FF00u);
+            SprTools::AddStripSprite(library, "ten", SprTools::AddBitmap(library, 60, 8, pixels.data()), 6, 8, 10);
+        });
         m_folder.SaveBytes("place/queries.place", MakeQueriesPlace());
         m_screen = new CPlaceFileLocalManager(m_driver.get());
         m_file = m_screen->LoadPlaceFile("place/queries.place", false);

@@ -44,6 +44,15 @@ protected:
         m_manager.Reset();
         D3D8DriverFixture::TearDown();
     }
+    // "spr/Sprites.spr": the sprites of SprTest::FillLibrary and whatever `more` adds.
+    void SaveSprites(const std::function<void(SprSDK::CSprSpriteLib&)>& more = {})
+    {
+        SprSDK::CSprSpriteLib library;
+        SprTest::FillLibrary(library);
+        if (more)
+            more(library);
+        m_folder.Save("spr/Sprites.spr", library);
+    }
 
     SprTest::CDataFolder m_folder;
     Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFileManager> m_manager;
