@@ -102,7 +102,6 @@ private:
 
     CString m_name;
     SPlaceObjectLists m_lists;
-    CSceneGeneratedClass* m_generatedClass = nullptr;
     PlaceSDK::CPlaceEmitterLibrary m_emitters;
     CGraphics* m_device;
     CErrorSink m_errorSink;
@@ -111,6 +110,8 @@ private:
     std::unique_ptr<PlaceSDK::CPlaceFile> m_model;
     bool m_objectsBound = false;
     bool m_prepared = false;
+    // Attached at load; a static object, never released.
+    CSceneGeneratedClass* m_generatedClass = nullptr;
     // Made by the installed scene provider; taken apart first when the file goes.
     std::unique_ptr<IPlaceFileScene> m_scene;
 };
