@@ -1,7 +1,6 @@
 #include "engine/placefile/PlaceObjectGeometry.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/base/Exception.h"
 #include "engine/place/PlaceGeometry.h"
@@ -9,8 +8,6 @@
 namespace Engine::Graphics::PlaceFile {
 
 namespace {
-
-int32_t RoundHalfUp(float value) { return int32_t(std::floor(value + 0.5f)); }
 
 // The frame the object shows now, set through the engine sprite object so that an object
 // without an instance keeps it itself.
@@ -44,12 +41,10 @@ Geometry::CRect GetSpriteObjectRect(const CPlaceFileObject& object)
     const PlaceSDK::CPlaceTransform& t = object.GetObject()->Transform();
     const float width = t.size.x * t.scale.x;
     const float height = t.size.y * t.scale.y;
-    Geometry::CRect rect;
-    rect.left = RoundHalfUp(t.position.x - width * t.pivot.x);
-    rect.top = RoundHalfUp(t.position.y - height * t.pivot.y);
-    rect.right = rect.left + RoundHalfUp(width);
-    rect.bottom = rect.top + RoundHalfUp(height);
-    return rect;
+    const Geometry::CPoint topLeft =
+        Geometry::RoundToPoint(Geometry::CVector2{t.position.x - width * t.pivot.x, t.position.y - height * t.pivot.y});
+    const Geometry::CPoint size = Geometry::RoundToPoint(Geometry::CVector2{width, height});
+    return Geometry::CRect{topLeft.x, topLeft.y, topLeft.x + size.x, topLeft.y + size.y};
 }
 
 int32_t GetSpriteObjectRight(const CPlaceFileObject& object) { return GetSpriteObjectRect(object).right; }
@@ -59,7 +54,7 @@ int32_t GetSpriteObjectBottom(const CPlaceFileObject& object) { return GetSprite
 int32_t GetSpriteObjectHeight(const CPlaceFileObject& object)
 {
     const PlaceSDK::CPlaceTransform& t = object.GetObject()->Transform();
-    return RoundHalfUp(t.size.y * t.scale.y);
+    return Geometry::RoundToPoint(Geometry::CVector2{0.0f, t.size.y * t.scale.y}).y;
 }
 
 int32_t SetSpriteFrame(CPlaceFileObject& object, int32_t frame)
