@@ -11,6 +11,7 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/Archive.h"
 #include "engine/render2d/sprites/SprFileFormat.h"
+#include "tests/support/AllocationCount.h"
 #include "tools/sprgen/SprWriter.h"
 
 namespace {
@@ -567,7 +568,8 @@ TEST(SprFileFormat, LibraryNameMapAndClear)
 
 // One-element frame and piece vectors live in the process-wide pools of their element size:
 // a block given back is the next one taken, growing past one element gives the block back,
-// and reading the same file again takes no further chunk.
+// a one-element vector makes no heap call, and reading the same file again takes no further
+// chunk.
 TEST(SprFileFormat, OneElementFramesAndPiecesComeFromThePools)
 {
     Engine::CFixedSizePool& framePool = Engine::CSingleElementPoolAllocator<CSprFrame>::GetPool();
@@ -589,6 +591,14 @@ TEST(SprFileFormat, OneElementFramesAndPiecesComeFromThePools)
     EXPECT_EQ(sprite.frames[0].pieces.size(), 1u) << "the piece moved with its frame";
     EXPECT_EQ(framePool.Take(), freed) << "given back on growing";
     framePool.Return(freed);
+
+    // With the pools' chunks in place, a frame of one piece costs no heap call.
+    TestSupport::StartCountingAllocations();
+    {
+        Engine::CPooledVector<CSprFrame> frames;
+        frames.emplace_back().pieces.emplace_back();
+    }
+    EXPECT_EQ(TestSupport::StopCountingAllocations(), 0u);
 
     SLibraryFixture fixture;
     const Bytes bytes = SprTools::SprFileBytes(fixture.library);

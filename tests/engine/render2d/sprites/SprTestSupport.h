@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "engine/core/base/Exception.h"
@@ -134,7 +135,11 @@ inline ::testing::AssertionResult NearColor(uint32_t actual, uint32_t expected, 
 {
     for (int shift = 0; shift < 24; shift += 8)
         if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+        {
+            std::ostringstream text;
+            text << std::hex << "0x" << actual << " is not near 0x" << expected;
+            return ::testing::AssertionFailure() << text.str();
+        }
     return ::testing::AssertionSuccess();
 }
 
