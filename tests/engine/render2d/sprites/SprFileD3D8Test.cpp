@@ -4,67 +4,33 @@
 // textures that the sprite files decoded and uploaded anew.
 #include <SDL.h>
 
-#include "engine/render2d/DrawQueue.h"
-#include "engine/render2d/sprites/SprFileManager.h"
 #include "engine/render2d/sprites/TexturePacker.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
-#include "tests/engine/render2d/sprites/SprTestSupport.h"
+#include "tests/engine/render2d/sprites/SprDriverFixture.h"
 
 using namespace D3D8DriverTest;
-using Engine::Graphics::SprFile::CSprFile;
 
 namespace {
 
-class SprFileD3D8 : public D3D8DriverOpenGLFixture
+class SprFileD3D8 : public SprTest::CSprDriverFixture<D3D8DriverOpenGLFixture>
 {
 protected:
-    void TearDown() override
-    {
-        m_file.Reset();
-        if (m_driver)
-            TearDownDrawQueue(m_driver.get());
-        D3D8DriverFixture::TearDown();
-    }
-
-    void DrawFrame() { SprTest::DrawSpriteFrame(*m_driver, *m_file); }
-    void ExpectPicture(const char* when)
-    {
-        SprTest::ExpectSpritePicture([this](int32_t x, int32_t y) { return BackBufferPixel(x, y); }, when);
-    }
-
-    SprTest::CDataFolder m_folder;
-    ref_ptr<CSprFile> m_file;
+    uint32_t FramePixelRGB(int32_t x, int32_t y) override { return BackBufferPixel(x, y); }
 };
 
 } // namespace
 
 TEST_F(SprFileD3D8, LoadedSpritesDrawAndSurviveADeviceReset)
 {
-    SprSDK::CSprSpriteLib library;
-    SprTest::FillLibrary(library);
-    m_folder.Save("spr/sprites.spr", library);
-
     ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
-    SetUpDrawQueue(m_driver.get());
-    SetUpSprFileManager(m_driver.get());
-    ref_ptr<CSprFileManager> manager = GetSprFileManager(*m_driver);
-    m_file = manager->LoadFile("spr/sprites.spr", false);
-    ASSERT_EQ(m_file->GetBitmap(0)->deviceBitmap->GetPixels(), nullptr) << "pixels freed after the upload";
+    ASSERT_NO_FATAL_FAILURE(LoadSprites());
+    DrawAndCheckFrame("before the reset");
 
-    DrawFrame();
-    ExpectPicture("before the reset");
-    m_driver->gEndScene();
-    m_driver->gFlipBuffers();
-
+    // The reset runs when the next frame begins.
     Platform::SetD3D8DeviceState(m_driver->GetD3DDevice(), Platform::D3D8DeviceState::NotReset);
-    DrawFrame();
-    ExpectPicture("after the reset");
-    EXPECT_EQ(m_log->Count("Bitmap is not loaded"), 0u) << "every sprite texture came back before the second pass";
-    EXPECT_EQ(m_log->Count("Reloading 'spr/sprites.spr'"), 1u);
-    m_driver->gEndScene();
-    m_driver->gFlipBuffers();
-
-    manager->ReleaseFile(m_file.Get());
+    DrawAndCheckFrame("after the reset");
+    ExpectTexturesReloaded();
+    ReleaseSprites();
 }
 
 // A file built by the atlas builder (an image cut into pieces over two pages, with borders)
