@@ -53,6 +53,11 @@ ref_ptr<Graphics::CResourceManager> LookUpSprFileManager(const Graphics::CGraphi
     return ref_ptr<Graphics::CResourceManager>(device.GetSprFileManagerBase().Get());
 }
 
+ref_ptr<Graphics::CResourceManager> LookUpPlaceFileManager(const Graphics::CGraphics& device)
+{
+    return device.GetPlaceFileManager();
+}
+
 ref_ptr<Graphics::CResourceManager> LookUpMapFileManager(const Graphics::CGraphics& device)
 {
     return ref_ptr<Graphics::CResourceManager>(device.GetMapFileManager().Get());
@@ -65,9 +70,10 @@ std::vector<IDeferredLoader*> CStdApplication::GetDeferredLoaders()
     if (!m_sprFileLoader)
     {
         m_sprFileLoader = std::make_unique<CDeviceResourceLoader>(&m_graphics, &LookUpSprFileManager);
+        m_placeFileLoader = std::make_unique<CDeviceResourceLoader>(&m_graphics, &LookUpPlaceFileManager);
         m_mapFileLoader = std::make_unique<CDeviceResourceLoader>(&m_graphics, &LookUpMapFileManager);
     }
-    return {m_sprFileLoader.get(), m_mapFileLoader.get()};
+    return {m_sprFileLoader.get(), m_placeFileLoader.get(), m_mapFileLoader.get()};
 }
 
 void CStdApplication::LoadPendingResources(bool showProgress, int32_t frames, double sleepSeconds)

@@ -8,6 +8,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"
 #include "engine/render2d/LineBatcher.h"
+#include "engine/placefile/PlaceFileManager.h"
 #include "engine/render2d/sprites/SprFileManager.h"
 
 namespace Engine {
@@ -106,6 +107,7 @@ bool CApplication::TryGraphicsDriver(const SGraphicsDriverEntry& entry, const Gr
     if (!m_graphics)
         return false;
     Graphics::SetUpSprFileManager(m_graphics);
+    Graphics::PlaceFile::SetUpPlaceFileManager(m_graphics);
     if (!m_graphics->Init())
     {
         delete m_graphics;

@@ -120,6 +120,7 @@ protected:
 
 private:
     std::unique_ptr<IDeferredLoader> m_sprFileLoader;
+    std::unique_ptr<IDeferredLoader> m_placeFileLoader;
     std::unique_ptr<IDeferredLoader> m_mapFileLoader;
 };
 

@@ -55,6 +55,8 @@ CGraphics::~CGraphics()
     m_lineBatcherStorage.reset();
     m_renderStates.ReleaseDeviceObjects();
     m_mapFileManager.Reset();
+    // Place files hold sprite files: they go before them.
+    m_placeFileManager.Reset();
     // Sprite files hold textures of the texture manager: they go first.
     m_sprFileManager.Reset();
     m_textureManager.Reset();

@@ -171,6 +171,10 @@ public:
     // after the device is made; null until then.
     ref_ptr<CSprFileManagerBase> GetSprFileManagerBase() const { return m_sprFileManager; }
     void SetSprFileManager(const ref_ptr<CSprFileManagerBase>& manager) { m_sprFileManager = manager; }
+    // The place-file manager, installed by the place-file layer
+    // (PlaceFile::SetUpPlaceFileManager) right after the device is made; null until then.
+    ref_ptr<CResourceManager> GetPlaceFileManager() const { return m_placeFileManager; }
+    void SetPlaceFileManager(const ref_ptr<CResourceManager>& manager) { m_placeFileManager = manager; }
     // After a device reset: the sprite files decode and upload their textures again, the
     // loading screen's own files (reload group true) first, then the others, with progress
     // reported to the application when m_reportReloadProgress is set; then the application
@@ -319,6 +323,7 @@ protected:
     std::vector<ref_ptr<CTextureFormat>> m_textureFormats;
     ref_ptr<CMapFileManager> m_mapFileManager;
     ref_ptr<CSprFileManagerBase> m_sprFileManager;
+    ref_ptr<CResourceManager> m_placeFileManager;
     ref_ptr<CTextureManager> m_textureManager;
     CVideoMode m_currentMode;
     CDeviceObjectManager m_deviceObjects;

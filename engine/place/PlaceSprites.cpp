@@ -110,6 +110,7 @@ void CPlaceSpriteFile::LoadFromFile(Engine::CAbstractFile& file, Engine::CString
         throw Engine::CException(error.GetMessage());
     }
     m_loaded = std::move(container);
+    m_bound = nullptr;
     BindReferences();
 }
 
@@ -123,9 +124,20 @@ void CPlaceSpriteFile::LoadSpriteFile(const Engine::CString& path, Engine::CStri
     LoadFromFile(file, report, flag);
 }
 
+void CPlaceSpriteFile::BindLibrary(SprSDK::CSprSpriteLib* library)
+{
+    m_loaded.reset();
+    m_bound = library;
+    // A reference whose sprite the new container lacks stays unbound.
+    for (CFileChunk* reference : m_references)
+        reference->SetSprite(nullptr);
+    if (library)
+        BindReferences();
+}
+
 void CPlaceSpriteFile::BindReferences()
 {
-    for (SprSDK::CSprSprite* sprite : m_loaded->GetSprites()) {
+    for (SprSDK::CSprSprite* sprite : GetLoaded()->GetSprites()) {
         CFileChunk* reference = FindReference(sprite->name);
         if (!reference) {
             reference = m_library->CreateReference(this);

@@ -80,9 +80,9 @@ public:
     std::vector<CFileChunk*>& References() { return m_references; }
     // The first reference of that name (exact), or null.
     CFileChunk* FindReference(const Engine::CString& name) const;
-    // True once a sprite file has been loaded into the record.
-    bool IsLoaded() const { return m_loaded != nullptr; }
-    SprSDK::CSprSpriteLib* GetLoaded() const { return m_loaded.get(); }
+    // True once a sprite file has been loaded into the record (or bound to it).
+    bool IsLoaded() const { return GetLoaded() != nullptr; }
+    SprSDK::CSprSpriteLib* GetLoaded() const { return m_loaded ? m_loaded.get() : m_bound; }
 
     // Rewinds the open file and reads it into a new container; the references are then bound.
     // A reader error destroys the container, leaves the record unloaded and throws the same
@@ -97,12 +97,18 @@ public:
     // An empty sprite container.
     virtual SprSDK::CSprSpriteLib* CreateContainer() { return new SprSDK::CSprSpriteLib(); }
 
+protected:
+    // Binds the record to a sprite container that someone else owns (the engine's loaded
+    // sprite file) and its references to the container's sprites; null unbinds it.
+    void BindLibrary(SprSDK::CSprSpriteLib* library);
+
 private:
     // Points every reference at the container's sprite of its name; sprites no reference
     // names get references of their own.
     void BindReferences();
 
     std::unique_ptr<SprSDK::CSprSpriteLib> m_loaded;
+    SprSDK::CSprSpriteLib* m_bound = nullptr;
     Engine::CString m_name;
     CPlaceSpriteLib* m_library;
     std::vector<CFileChunk*> m_references;

@@ -4,6 +4,7 @@
 //
 // Resource names are kept normalised: lower case with '/' separators, so that names the
 // data writes in mixed case or with '\\' find the same entry.
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -41,6 +42,16 @@ public:
 
     const CMap& GetMap() const { return m_map; }
     CMap& GetMap() { return m_map; }
+
+    // The entry's object when it is alive (neither destroyed nor being destroyed), else null.
+    static CReferenced* LiveObject(const CEntry& entry)
+    {
+        CReferenced* object = entry.object.Get();
+        if (!object)
+            return nullptr;
+        const int32_t count = CReferenced::RefCountOf(object);
+        return count > 0 && count < CReferenced::kDyingCount ? object : nullptr;
+    }
 
 private:
     CMap m_map;

@@ -17,13 +17,7 @@ namespace {
 // The entry's file when it is alive (not destroyed or being destroyed).
 CSprFile* LiveFile(const CObjectManager::CEntry& entry)
 {
-    CReferenced* object = entry.object.Get();
-    if (!object)
-        return nullptr;
-    const int32_t count = CReferenced::RefCountOf(object);
-    if (count <= 0 || count >= CReferenced::kDyingCount)
-        return nullptr;
-    return static_cast<CSprFile*>(object);
+    return static_cast<CSprFile*>(CObjectManager::LiveObject(entry));
 }
 
 } // namespace

@@ -586,8 +586,8 @@ protected:
     CFakeGraphics* graphics = nullptr;
 };
 
-// The device's sprite-file manager takes part through its preparation job: Prepare begins
-// it, the count is its step count, each item one step, Finish ends it.
+// The device's managers (sprite files, place files, map files) take part through their
+// preparation jobs: Prepare begins one, the count is its step count, each item one step, Finish ends it.
 TEST_F(DeferredLoadingTest, TheDeviceManagersJobsAreTheTasks)
 {
     struct CJob : CPreparationJob
@@ -616,7 +616,7 @@ TEST_F(DeferredLoadingTest, TheDeviceManagersJobsAreTheTasks)
     graphics->SetSprFileManager(manager);
     // The engine's own list (the test application's override lists the fakes).
     const std::vector<IDeferredLoader*> own = app.CStdApplication::GetDeferredLoaders();
-    ASSERT_EQ(own.size(), 2u) << "sprite files, map files";
+    ASSERT_EQ(own.size(), 3u) << "sprite files, place files, map files";
     app.loaders = own;
     app.LoadPendingResources(false, -1, 0.0);
     Strings order;

@@ -1,0 +1,205 @@
+#include "engine/placefile/PlaceFileDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/place/PlaceGeometry.h"
+#include "engine/render2d/DrawCommand.h"
+
+namespace Engine::Graphics::PlaceFile {
+
+namespace {
+
+using Geometry::CMatrix34;
+
+void FlushIfHolding(CDrawQueue& queue)
+{
+    queue.FlushIfPending();
+}
+
+void DrawObject(PlaceSDK::CPlaceObject& object, CDrawQueue& queue, float x, float y, float opacity)
+{
+    if (object.Flags().hidden)
+        return;
+    switch (object.GetKind()) {
+    case PlaceSDK::kPlaceSprite: {
+        auto* sprite = static_cast<CPlaceFileSpriteObject*>(CPlaceFileObject::Of(&object));
+        if (sprite && sprite->instance)
+            DrawSpriteInto(*sprite, queue, x, y, false, opacity);
+        break;
+    }
+    case PlaceSDK::kPlaceGroup:
+        for (PlaceSDK::CPlaceObject* child : static_cast<PlaceSDK::CPlaceGroupObject&>(object).GetChildren())
+            DrawObject(*child, queue, x, y, opacity);
+        break;
+    default:
+        // Emitters and meshes draw through the driver once their drawing exists; splines,
+        // points and cameras draw nothing.
+        break;
+    }
+}
+
+// The matrix of a sprite that is rotated out of the screen plane, scaled along a rotated
+// axis or carried by a transform parent: world x size x pivot shift x source-to-unit scale.
+void QueueByMatrix(PlaceSDK::CPlaceSpriteObject& object, SprFile::CAnimSpriteInstance& instance, CDrawQueue& queue,
+                   float x, float y, float sx, float sy, float width, float height, float sourceX, float sourceY,
+                   uint32_t color, uint32_t flags)
+{
+    const PlaceSDK::CPlaceTransform& t = object.Transform();
+    CMatrix34 matrix = PlaceSDK::GetWorldMatrix(object);
+    CMatrix34 size;
+    size.m[0][0] = t.size.x;
+    size.m[1][1] = t.size.y;
+    size.m[2][2] = t.size.z != 0.0f ? t.size.z : 1.0f;
+    matrix.Multiply(matrix, size);
+    matrix.PreTranslate(t.pivot.x - 0.5f, t.pivot.y - 0.5f, t.pivot.z - 0.5f);
+    CMatrix34 toUnit;
+    toUnit.m[0][0] = width != 0.0f ? sx / width : 0.0f;
+    toUnit.m[1][1] = height != 0.0f ? sy / height : 0.0f;
+    matrix.Multiply(matrix, toUnit);
+    matrix.m[0][3] += x;
+    matrix.m[1][3] += y;
+    const float rows[6] = {matrix.m[0][0], matrix.m[0][1], matrix.m[0][3],
+                           matrix.m[1][0], matrix.m[1][1], matrix.m[1][3]};
+    CDrawCommand* command = queue.AllocCommand();
+    FillMatrix(*command, instance.GetPrototype(), rows, sourceX, sourceY, width / sx, height / sy, color, flags);
+    queue.CommitCommand();
+}
+
+} // namespace
+
+uint32_t BlendFlagOfMode(int32_t blendMode)
+{
+    switch (blendMode) {
+    case 0:
+        return DRAW_BLEND_ALPHA;
+    case 1:
+        return DRAW_BLEND_ALPHA_ADD;
+    case 2:
+        return DRAW_BLEND_ADD;
+    case 3:
+        return DRAW_BLEND_PREMULTIPLIED;
+    case 4:
+        return DRAW_BLEND_NONE;
+    default:
+        return 0;
+    }
+}
+
+bool IsHiddenInPlace(const PlaceSDK::CPlaceObject& object)
+{
+    for (const PlaceSDK::CPlaceObject* at = &object; at; at = at->GetParentGroup()) {
+        if (at->Flags().hidden)
+            return true;
+    }
+    return false;
+}
+
+void DrawLayerObjects(CDrawQueue& queue, CPlaceFileLayer& layer, float x, float y, float opacity)
+{
+    const bool sort = queue.IsSortEnabled();
+    const bool switched = layer.GetLayer()->drawingFlag != sort;
+    if (switched) {
+        FlushIfHolding(queue);
+        queue.EnableSort(layer.GetLayer()->drawingFlag);
+    }
+    for (PlaceSDK::CPlaceObject* object : layer.GetLayer()->GetObjects())
+        DrawObject(*object, queue, x, y, opacity);
+    FlushIfHolding(queue);
+    if (switched)
+        queue.EnableSort(sort);
+}
+
+void DrawPlaceFile(CPlaceFile& file, float x, float y, float opacity)
+{
+    CDrawQueue queue(file.GetDevice());
+    for (PlaceSDK::CPlaceLayer* layer : file.GetModel().GetLayers())
+        DrawLayerObjects(queue, *CPlaceFileLayer::Of(layer), x, y, opacity);
+    FlushIfHolding(queue);
+}
+
+void DrawLayer(CPlaceFileLayer& layer, float x, float y, float opacity)
+{
+    auto* file = static_cast<CPlaceFile*>(layer.GetLayer()->GetFile()->GetCompanion());
+    CDrawQueue queue(file->GetDevice());
+    DrawLayerObjects(queue, layer, x, y, opacity);
+}
+
+void DrawSpriteInto(CPlaceFileSpriteObject& sprite, CDrawQueue& queue, float x, float y, bool ignoreHidden,
+                    float opacity)
+{
+    auto& object = static_cast<PlaceSDK::CPlaceSpriteObject&>(*sprite.GetObject());
+    if (!ignoreHidden && IsHiddenInPlace(object))
+        return;
+    SprFile::CAnimSpriteInstance* instance = sprite.instance;
+    if (!instance)
+        return;
+    uint32_t color = object.GetColor().ToPacked();
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    instance->GetFrameSize(std::max(instance->GetPrototype().frame, 0), frameWidth, frameHeight);
+
+    const PlaceSDK::CPlaceTransform& t = object.Transform();
+    const float scaledWidth = t.size.x * t.scale.x;
+    const float scaledHeight = t.size.y * t.scale.y;
+    // The float rectangle of the object: its size is the scaled size.
+    const float width = scaledWidth;
+    const float height = scaledHeight;
+
+    uint32_t alpha = color >> 24;
+    if (opacity != 1.0f || alpha != 255) {
+        const float scaled = std::floor(opacity * float(alpha) + 0.5f);
+        alpha = uint32_t(std::clamp(scaled, 0.0f, 255.0f));
+        color = (color & 0x00FFFFFFu) | (alpha << 24);
+    }
+    const bool opaque = object.IsForcedOpaque();
+    if (alpha == 0 && !opaque && object.blendMode != 4)
+        return;
+
+    uint32_t flags = 0;
+    float sx = 1.0f;
+    float sy = 1.0f;
+    if (object.tileX) {
+        flags |= DRAW_TILE_X;
+        sx = object.spriteTileX != 0.0f ? 1.0f / object.spriteTileX : 1.0f;
+    } else {
+        sx = frameWidth > 0 ? width / float(frameWidth) : 1.0f;
+    }
+    if (object.tileY) {
+        flags |= DRAW_TILE_Y;
+        sy = object.spriteTileY != 0.0f ? 1.0f / object.spriteTileY : 1.0f;
+    } else {
+        sy = frameHeight > 0 ? height / float(frameHeight) : 1.0f;
+    }
+    if (!object.tileX && !object.tileY)
+        flags |= DRAW_PRIMARY_TILE_ONLY;
+    if (object.Flags().flipX)
+        flags |= DRAW_FLIP_X;
+    if (object.Flags().flipY)
+        flags |= DRAW_FLIP_Y;
+    if (object.smooth)
+        flags |= DRAW_LINEAR;
+    flags |= BlendFlagOfMode(opaque ? 4 : object.blendMode);
+
+    const float sourceX = object.spriteOffsetX * float(frameWidth);
+    const float sourceY = object.spriteOffsetY * float(frameHeight);
+    const bool flat = !object.GetTransformParent() && t.scaleOrientation.w == 1.0f && std::fabs(t.axis.z - 1.0f) <= 0.0001f;
+    if (!flat) {
+        QueueByMatrix(object, *instance, queue, x, y, sx, sy, width, height, sourceX, sourceY, color, flags);
+        return;
+    }
+    const float centreX = x + t.position.x + width * (0.5f - t.pivot.x);
+    const float centreY = y + t.position.y + height * (0.5f - t.pivot.y);
+    DrawTransformed(queue, *instance, centreX, centreY, t.angle, sx, sy, -width * (0.5f - t.pivot.x),
+                    -height * (0.5f - t.pivot.y), sourceX, sourceY, width / sx, height / sy, color, flags);
+}
+
+void DrawSprite(CPlaceFileSpriteObject& sprite, float x, float y, bool ignoreHidden, float opacity)
+{
+    auto* file = static_cast<CPlaceFile*>(sprite.GetObject()->GetFile()->GetCompanion());
+    CDrawQueue queue(file->GetDevice());
+    DrawSpriteInto(sprite, queue, x, y, ignoreHidden, opacity);
+    FlushIfHolding(queue);
+}
+
+} // namespace Engine::Graphics::PlaceFile

@@ -1,0 +1,27 @@
+#pragma once
+// Drawing loaded place files: a whole file or one layer through a draw queue of its own,
+// layer by layer (each layer's drawing flag is the queue's sort setting while it draws), and
+// one sprite object into a given queue, flat or through its world matrix.
+#include "engine/placefile/PlaceFile.h"
+#include "engine/render2d/DrawQueue.h"
+
+namespace Engine::Graphics::PlaceFile {
+
+// Draw-command blend flag of a place blend mode (0 for an unknown mode).
+uint32_t BlendFlagOfMode(int32_t blendMode);
+
+// Every layer in file order at offset (x, y); opacity multiplies every alpha.
+void DrawPlaceFile(CPlaceFile& file, float x, float y, float opacity);
+void DrawLayer(CPlaceFileLayer& layer, float x, float y, float opacity);
+// The layer's top-level objects in order into the queue (flushed at the end).
+void DrawLayerObjects(CDrawQueue& queue, CPlaceFileLayer& layer, float x, float y, float opacity);
+// One sprite object into the queue; hidden ones only with ignoreHidden.
+void DrawSpriteInto(CPlaceFileSpriteObject& sprite, CDrawQueue& queue, float x, float y, bool ignoreHidden,
+                    float opacity);
+// One sprite object through a queue of its own.
+void DrawSprite(CPlaceFileSpriteObject& sprite, float x, float y, bool ignoreHidden, float opacity);
+
+// True when the object or any group around it is hidden.
+bool IsHiddenInPlace(const PlaceSDK::CPlaceObject& object);
+
+} // namespace Engine::Graphics::PlaceFile

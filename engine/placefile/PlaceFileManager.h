@@ -1,0 +1,69 @@
+#pragma once
+// The device's place-file manager (every loaded place file once, under its normalised name,
+// with a count of users; its preparation job prepares the files whose preparation a loading
+// screen deferred) and the per-screen owner that holds the files one screen loaded.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/base/Referenced.h"
+#include "engine/core/text/String.h"
+#include "engine/graphics/ResourceManager.h"
+#include "engine/placefile/PlaceFile.h"
+
+namespace Engine::Graphics::PlaceFile {
+
+class CPlaceFileManager : public CResourceManager
+{
+    ORV_CLASS_DESC_BASE(CPlaceFileManager, CResourceManager)
+
+public:
+    explicit CPlaceFileManager(CGraphics* device) : CResourceManager(device) {}
+
+    // The loaded file of that name with one user more, or the file read now and entered with
+    // one user. Throws "Unable to open .place file '%s'" and whatever loading throws; a file
+    // that failed is not entered.
+    ref_ptr<CPlaceFile> Load(const CString& name, bool deferPreparation);
+    // Logs and throws "Couldn't find place file '%s'" when no live file has that name.
+    ref_ptr<CPlaceFile> Find(const CString& name) const;
+    // One user fewer; at zero the entry goes. A dead or null file is ignored.
+    void Release(CPlaceFile* file);
+
+    // Prepares the files in map order, one a step.
+    ref_ptr<CPreparationJob> CreatePreparationJob() override;
+
+    std::vector<ref_ptr<CPlaceFile>> GetFiles() const;
+    int32_t GetUseCount(const CString& name) const;
+};
+
+class CPlaceFileLocalManager : public CReferenced
+{
+    ORV_CLASS_DESC_BASE(CPlaceFileLocalManager, CReferenced)
+
+public:
+    explicit CPlaceFileLocalManager(CGraphics* device) : m_device(device) {}
+    // Releases every held entry (duplicates included) from the device's manager.
+    ~CPlaceFileLocalManager() override;
+    CPlaceFileLocalManager(const CPlaceFileLocalManager&) = delete;
+    CPlaceFileLocalManager& operator=(const CPlaceFileLocalManager&) = delete;
+
+    ref_ptr<CPlaceFile> LoadPlaceFile(const CString& name, bool deferPreparation);
+    // The device manager's lookup; then logs and throws "Couldn't find place file '%s'" unless
+    // this owner holds the file.
+    ref_ptr<CPlaceFile> FindPlaceFile(const CString& name) const;
+    void Release(CPlaceFile* file);
+
+    const std::vector<ref_ptr<CPlaceFile>>& GetHeld() const { return m_held; }
+    const std::vector<ref_ptr<CPlaceFile>>& GetDistinct() const { return m_distinct; }
+
+private:
+    std::vector<ref_ptr<CPlaceFile>> m_held;
+    std::vector<ref_ptr<CPlaceFile>> m_distinct;
+    CGraphics* m_device;
+};
+
+// Makes the device's place-file manager (every device gets one right after it is made).
+void SetUpPlaceFileManager(CGraphics* device);
+// The device's place-file manager, null when none was set up.
+ref_ptr<CPlaceFileManager> GetPlaceFileManager(const CGraphics& device);
+
+} // namespace Engine::Graphics::PlaceFile

@@ -1,0 +1,149 @@
+// A place file written by the place writer, loaded through the device's manager and drawn
+// layer by layer through the draw queue on the Direct3D 8 driver in a real window (the
+// layer's OpenGL backend), read back from the back buffer.
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/placefile/PlaceFileDraw.h"
+#include "engine/placefile/PlaceFileManager.h"
+#include "engine/render2d/sprites/SprFileManager.h"
+#include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
+#include "tests/engine/render2d/sprites/SprTestSupport.h"
+#include "tools/placedata/PlaceSamples.h"
+
+using namespace D3D8DriverTest;
+using namespace Engine::Graphics::PlaceFile;
+using Engine::CString;
+
+namespace {
+
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 3)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = int((actual >> shift) & 0xFF);
+        const int e = int((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+PlaceSDK::CPlaceSpriteObject* AddSprite(Tools::CPlaceDocument& document, PlaceSDK::CPlaceLayer* layer,
+                                        PlaceSDK::CPlaceGroupObject* group, const char* name, const char* sprite,
+                                        float x, float y, float size)
+{
+    PlaceSDK::CPlaceFile& file = document.File();
+    PlaceSDK::CPlaceObject* object = group ? file.AddChild(group, PlaceSDK::kPlaceSprite, CString(name))
+                                           : file.AddObject(layer, PlaceSDK::kPlaceSprite, CString(name));
+    auto* result = static_cast<PlaceSDK::CPlaceSpriteObject*>(object);
+    // One reference per sprite name, shared by the objects that show it.
+    PlaceSDK::CPlaceSpriteFile* record = document.Sprites().FindSpriteFile(CString("spr/Sprites.spr"));
+    PlaceSDK::CFileChunk* reference = record ? record->FindReference(CString(sprite)) : nullptr;
+    result->SetSprite(reference ? reference : document.AddSpriteReference("spr/Sprites.spr", sprite));
+    result->Transform().position = {x, y, 0.0f};
+    result->Transform().size = {size, size, 0.0f};
+    return result;
+}
+
+// On 64 x 48: "red" filling (0, 0)-(32, 32); frame 1 of "walk" (blue) filling (32, 0)-(64, 32)
+// through its world matrix;
+// a hidden group holding a red sprite at (8, 32)-(24, 48); a red sprite of alpha 0 at
+// (40, 32)-(56, 48).
+std::vector<uint8_t> MakeDrawnPlace()
+{
+    Tools::CPlaceDocument document;
+    PlaceSDK::CPlaceFile& file = document.File();
+    PlaceSDK::CPlaceLayer* layer = file.AddLayer(CString("Room"));
+    AddSprite(document, layer, nullptr, "left", "red", 16.0f, 16.0f, 32.0f);
+    PlaceSDK::CPlaceSpriteObject* right = AddSprite(document, layer, nullptr, "right", "walk", 48.0f, 16.0f, 32.0f);
+    right->SetFrame(1);
+    // A transform parent (at the origin, changing nothing) sends it down the matrix path.
+    right->SetTransformParent(file.AddObject(layer, PlaceSDK::kPlacePoint, CString("origin")));
+    auto* group = static_cast<PlaceSDK::CPlaceGroupObject*>(file.AddObject(layer, PlaceSDK::kPlaceGroup, CString("g")));
+    group->Flags().hidden = true;
+    AddSprite(document, layer, group, "inside", "red", 16.0f, 40.0f, 16.0f);
+    AddSprite(document, layer, nullptr, "clear", "red", 48.0f, 40.0f, 16.0f)
+        ->SetColor(Engine::CColor(1.0f, 1.0f, 1.0f, 0.0f));
+    return document.Write();
+}
+
+class PlaceFileD3D8 : public D3D8DriverOpenGLFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_screen.Reset();
+        if (m_driver)
+            TearDownDrawQueue(m_driver.get());
+        D3D8DriverFixture::TearDown();
+    }
+
+    void BeginFrame()
+    {
+        ASSERT_TRUE(m_driver->gBeginScene());
+        CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
+        m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
+        m_driver->gClear(CLEAR_COLOR);
+        m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
+        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
+                                    SColor4{});
+    }
+    void EndFrame()
+    {
+        m_driver->gEndScene();
+        m_driver->gFlipBuffers();
+    }
+
+    SprTest::CDataFolder m_folder;
+    ref_ptr<CPlaceFileLocalManager> m_screen;
+};
+
+TEST_F(PlaceFileD3D8, AFileDrawsLayerByLayer)
+{
+    SprSDK::CSprSpriteLib library;
+    SprTest::FillLibrary(library);
+    m_folder.Save("spr/Sprites.spr", library);
+    std::filesystem::create_directories(m_folder.GetPath() / "place");
+    m_folder.SaveBytes("place/drawn.place", MakeDrawnPlace());
+
+    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    SetUpDrawQueue(m_driver.get());
+    SetUpSprFileManager(m_driver.get());
+    SetUpPlaceFileManager(m_driver.get());
+    m_screen = new CPlaceFileLocalManager(m_driver.get());
+    ref_ptr<CPlaceFile> file = m_screen->LoadPlaceFile("place/drawn.place", false);
+
+    BeginFrame();
+    DrawPlaceFile(*file, 0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(Near(BackBufferPixel(16, 16), 0xFF0000)) << "red";
+    EXPECT_TRUE(Near(BackBufferPixel(48, 16), 0x0000FF)) << "frame 1 of walk";
+    EXPECT_TRUE(Near(BackBufferPixel(34, 2), 0x0000FF)) << "the matrix path covers the object's rectangle";
+    EXPECT_TRUE(Near(BackBufferPixel(62, 30), 0x0000FF)) << "the matrix path covers the object's rectangle";
+    EXPECT_TRUE(Near(BackBufferPixel(48, 34), 0x000000)) << "and no more";
+    EXPECT_TRUE(Near(BackBufferPixel(16, 40), 0x000000)) << "inside a hidden group";
+    EXPECT_TRUE(Near(BackBufferPixel(48, 40), 0x000000)) << "alpha 0";
+    EndFrame();
+
+    // A hidden object draws on its own with ignoreHidden; an offset moves it.
+    BeginFrame();
+    auto* group = static_cast<PlaceSDK::CPlaceGroupObject*>(GetObject(*file->GetLayer("Room"), "g")->GetObject());
+    ASSERT_EQ(group->GetChildren().size(), 1u);
+    auto* inside = static_cast<CPlaceFileSpriteObject*>(CPlaceFileObject::Of(group->GetChildren()[0]));
+    DrawSprite(*inside, 32.0f, -32.0f, false, 1.0f);
+    EXPECT_TRUE(Near(BackBufferPixel(48, 8), 0x000000)) << "hidden";
+    DrawSprite(*inside, 32.0f, -32.0f, true, 1.0f);
+    EXPECT_TRUE(Near(BackBufferPixel(48, 8), 0xFF0000)) << "drawn with ignoreHidden, moved by the offset";
+    EndFrame();
+}
+
+TEST(PlaceBlendModes, FlagsOfTheModes)
+{
+    EXPECT_EQ(BlendFlagOfMode(0), 0x40u);
+    EXPECT_EQ(BlendFlagOfMode(1), 0x200u);
+    EXPECT_EQ(BlendFlagOfMode(2), 0x80u);
+    EXPECT_EQ(BlendFlagOfMode(3), 0x100u);
+    EXPECT_EQ(BlendFlagOfMode(4), 0x400u);
+    EXPECT_EQ(BlendFlagOfMode(5), 0u);
+}
+
+} // namespace
