@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/place/PlaceGeometry.h"
+#include "engine/placefile/PlaceMeshBuffers.h"
+#include "engine/placefile/PlaceSpriteFileRef.h"
 #include "engine/render2d/DrawCommand.h"
 
 namespace Engine::Graphics::PlaceFile {
@@ -32,11 +34,35 @@ void DrawObject(PlaceSDK::CPlaceObject& object, CDrawQueue& queue, float x, floa
         for (PlaceSDK::CPlaceObject* child : static_cast<PlaceSDK::CPlaceGroupObject&>(object).GetChildren())
             DrawObject(*child, queue, x, y, opacity);
         break;
+    case PlaceSDK::kPlaceEmitter:
+        // Straight through the driver: what the queue holds goes first, to keep the order.
+        FlushIfHolding(queue);
+        DrawEmitter(static_cast<CPlaceFileEmitterObject&>(*CPlaceFileObject::Of(&object)), x, y, false, opacity);
+        break;
+    case PlaceSDK::kPlaceMesh:
+        FlushIfHolding(queue);
+        DrawMesh(static_cast<CPlaceFileMeshObject&>(*CPlaceFileObject::Of(&object)), x, y, false, opacity);
+        break;
     default:
-        // Emitters and meshes draw through the driver once their drawing exists; splines,
-        // points and cameras draw nothing.
+        // Splines, points and cameras draw nothing.
         break;
     }
+}
+
+// The texture of a mesh section's sprite: its current frame's first piece.
+ref_ptr<CTextureHandle> SectionTexture(const PlaceSDK::CPlaceMeshSection& section)
+{
+    auto* reference = static_cast<CPlaceSpriteRef*>(section.sprite);
+    SprFile::CAnimSprite* sprite = reference ? reference->GetAnimSprite() : nullptr;
+    if (!sprite || !reference->GetInstance())
+        return nullptr;
+    const int32_t frame = std::max(reference->GetInstance()->GetPrototype().frame, 0);
+    return sprite->GetBitmapTexture(sprite->GetPieceBitmapIndex(frame, 0));
+}
+
+CPlaceFile& FileOf(const CPlaceFileObject& object)
+{
+    return *static_cast<CPlaceFile*>(object.GetObject()->GetFile()->GetCompanion());
 }
 
 // The matrix of a sprite that is rotated out of the screen plane, scaled along a rotated
@@ -192,6 +218,122 @@ void DrawSpriteInto(CPlaceFileSpriteObject& sprite, CDrawQueue& queue, float x, 
     const float centreY = y + t.position.y + height * (0.5f - t.pivot.y);
     DrawTransformed(queue, *instance, centreX, centreY, t.angle, sx, sy, -width * (0.5f - t.pivot.x),
                     -height * (0.5f - t.pivot.y), sourceX, sourceY, width / sx, height / sy, color, flags);
+}
+
+void DrawMesh(CPlaceFileMeshObject& mesh, float x, float y, bool ignoreHidden, float opacity)
+{
+    auto& object = static_cast<PlaceSDK::CPlaceMeshObject&>(*mesh.GetObject());
+    if (!ignoreHidden && IsHiddenInPlace(object))
+        return;
+    if (object.indices.empty() || object.vertices.empty())
+        return;
+    CGraphics& device = *FileOf(mesh).GetDevice();
+    const uint32_t color = CColor::ScaleAlpha(object.GetColor().ToPacked(), device.m_globalAlpha * opacity);
+    if (!FillMeshBuffers(device, mesh, color))
+        return;
+
+    // Unit space to world, moved by the offset, then the 2D view transform last.
+    CMatrix34 world = PlaceSDK::GetUnitToWorldMatrix(object);
+    world.m[0][3] += x;
+    world.m[1][3] += y;
+    const Geometry::CMatrix23& view2D = device.m_transform2D;
+    CMatrix34 view;
+    view.m[0][0] = view2D.m[0][0];
+    view.m[0][1] = view2D.m[0][1];
+    view.m[0][3] = view2D.m[0][2];
+    view.m[1][0] = view2D.m[1][0];
+    view.m[1][1] = view2D.m[1][1];
+    view.m[1][3] = view2D.m[1][2];
+    CMatrix34 viewed;
+    view.Multiply(viewed, world);
+    const CMatrix34 saved = device.m_worldMatrix;
+    device.SetWorldMatrix(viewed);
+
+    const uint32_t flags = (object.smooth ? DRAW_LINEAR : 0u) | BlendFlagOfMode(object.blendMode);
+    // Sections past the indices the mesh has would draw from outside the buffer.
+    const int32_t triangles = int32_t(object.indices.size() / 3);
+    int32_t first = 0;
+    for (const PlaceSDK::CPlaceMeshSection& section : object.sections) {
+        const int32_t count = std::min(std::max(section.triangleCount, 0), triangles - first);
+        if (count <= 0)
+            break;
+        device.SetTexture(0, SectionTexture(section));
+        ApplyDrawFlags(device, flags);
+        device.DrawPrimitive(PRIMITIVE_TRIANGLE_LIST, mesh.vertexBuffer, first, count, mesh.indexBuffer);
+        device.SetTexture(0, nullptr);
+        if (object.smooth)
+            ResetTextureFilter(device);
+        first += count;
+    }
+    device.SetWorldMatrix(saved);
+    if (CDrawQueueStorage* storage = CDrawQueueStorage::Find(&device))
+        storage->GetRenderStateCache()->SetBlendMode(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA);
+}
+
+bool CullingApplies(const CGraphics& device)
+{
+    return device.m_cull2D && device.m_transformIsAxisAligned;
+}
+
+Geometry::CVector2 GetEmitterPosition(const PlaceSDK::CPlaceVulkObject& emitter)
+{
+    if (emitter.GetTransformParent()) {
+        const CMatrix34 world = PlaceSDK::GetWorldMatrix(emitter);
+        return {world.m[0][3], world.m[1][3]};
+    }
+    const PlaceSDK::CPlaceTransform& t = emitter.Transform();
+    const float width = t.size.x * t.scale.x;
+    const float height = t.size.y * t.scale.y;
+    return {t.position.x - width * t.pivot.x + width / 2.0f, t.position.y - height * t.pivot.y + height / 2.0f};
+}
+
+float GetEmitterRadius(const CPlaceFileEmitterInstance*)
+{
+    // The particle kit keeps no bounds of its emitters: the square is the position alone.
+    return 0.0f;
+}
+
+bool IsEmitterVisible(CPlaceFileEmitterObject& emitter, float x, float y)
+{
+    auto& object = static_cast<PlaceSDK::CPlaceVulkObject&>(*emitter.GetObject());
+    CGraphics& device = *FileOf(emitter).GetDevice();
+    if (!object.boundsCulling || !CullingApplies(device))
+        return true;
+    const Geometry::CVector2 position = GetEmitterPosition(object);
+    const float radius = GetEmitterRadius(emitter.GetInstance());
+    const SFloatRect area = GetVisibleArea(device);
+    const float cx = position.x + x;
+    const float cy = position.y + y;
+    return cx + radius >= area.left && cx - radius <= area.right && cy + radius >= area.top &&
+           cy - radius <= area.bottom;
+}
+
+void DrawEmitter(CPlaceFileEmitterObject& emitter, float x, float y, bool ignoreHidden, float opacity)
+{
+    auto& object = static_cast<PlaceSDK::CPlaceVulkObject&>(*emitter.GetObject());
+    if (!ignoreHidden && IsHiddenInPlace(object))
+        return;
+    // An emitter object without an instance draws nothing.
+    CPlaceFileEmitterInstance* instance = emitter.GetInstance();
+    if (!instance || !IsEmitterVisible(emitter, x, y))
+        return;
+    if (object.localSpace) {
+        const Geometry::CVector2 position = GetEmitterPosition(object);
+        x += position.x;
+        y += position.y;
+    }
+    const CColor& color = object.GetColor();
+    for (const SPlaceEffectRecord& record : instance->Records()) {
+        VulkParticles::IVulkParticleEmitter* kit = record.kit ? record.kit->GetEmitter() : nullptr;
+        if (!kit)
+            continue;
+        if (object.localSpace)
+            kit->SetOffset(x + record.offset[0], y + record.offset[1], record.offset[2]);
+        else
+            kit->SetOffset(x, y, 0.0f);
+        kit->SetColor(color.r, color.g, color.b, color.a * opacity);
+        record.kit->Render();
+    }
 }
 
 void DrawSprite(CPlaceFileSpriteObject& sprite, float x, float y, bool ignoreHidden, float opacity)

@@ -21,7 +21,26 @@ void DrawSpriteInto(CPlaceFileSpriteObject& sprite, CDrawQueue& queue, float x, 
 // One sprite object through a queue of its own.
 void DrawSprite(CPlaceFileSpriteObject& sprite, float x, float y, bool ignoreHidden, float opacity);
 
+// A mesh through the driver: its buffers, its world matrix under the device's 2D view
+// transform, one indexed draw per section.
+void DrawMesh(CPlaceFileMeshObject& mesh, float x, float y, bool ignoreHidden, float opacity);
+// The particle-kit instance of every effect record of the emitter's instance, moved by the
+// offset (and by the emitter's position in local space).
+void DrawEmitter(CPlaceFileEmitterObject& emitter, float x, float y, bool ignoreHidden, float opacity);
+
 // True when the object or any group around it is hidden.
 bool IsHiddenInPlace(const PlaceSDK::CPlaceObject& object);
+
+// The 2D culling switch is on and the 2D view transform is the identity or a positive scale
+// with translation.
+bool CullingApplies(const CGraphics& device);
+// The emitter's world position: its world matrix's translation under a live transform parent,
+// else the centre of its rectangle.
+Geometry::CVector2 GetEmitterPosition(const PlaceSDK::CPlaceVulkObject& emitter);
+// The bounding radius of the emitter in its particle file (0 without one).
+float GetEmitterRadius(const CPlaceFileEmitterInstance* instance);
+// False only when bounds culling is set, culling applies and the square of the emitter's
+// radius around its position (moved by x, y) misses the visible area; touching counts.
+bool IsEmitterVisible(CPlaceFileEmitterObject& emitter, float x, float y);
 
 } // namespace Engine::Graphics::PlaceFile
