@@ -2,7 +2,8 @@
 // The per-step work of a loaded place file, which never moves by itself: the screen showing it
 // calls, once a step, the updates it needs: sprite animations from the time, mesh modifiers
 // (skipping meshes off screen when culling applies, so that they resume where they stopped),
-// particle emitters with their effect records, and the evaluation of the file's scene.
+// particle emitters with their effect records. The file evaluates its scene itself
+// (CPlaceFile::EvaluateScene, CPlaceFile::EvaluateSubScene).
 #include "engine/placefile/PlaceFile.h"
 
 namespace Engine::Graphics::PlaceFile {
@@ -18,9 +19,5 @@ void UpdateModifiers(CPlaceFile& file, bool force, float x, float y, double time
 void UpdateEmitters(CPlaceFile& file, float x, float y, double time, double step);
 // Restarts the kit instance of every effect record (a screen showing an object again).
 void RestartEmitterInstance(CPlaceFileEmitterInstance& instance);
-
-// The sub-scenes of the file's scene named `name` exactly, in index order; all of them with
-// a null name.
-void EvaluateScene(CPlaceFile& file, const char* name, double time);
 
 } // namespace Engine::Graphics::PlaceFile

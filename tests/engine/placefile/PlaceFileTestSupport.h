@@ -1,0 +1,61 @@
+#pragma once
+// What the tests of loaded place files share: an operation's error as text, and a Direct3D 8
+// device (the layer's null backend) with its sprite-file and place-file managers over a data
+// folder of its own with "spr/" and "place/".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/base/Exception.h"
+#include "engine/placefile/PlaceFileManager.h"
+#include "engine/render2d/sprites/SprFileManager.h"
+#include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
+#include "tests/engine/render2d/sprites/SprTestSupport.h"
+
+namespace PlaceFileTest {
+
+// The text of the engine exception the operation throws; empty when it throws none.
+inline std::string ErrorOf(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const Engine::CException& e) {
+        return e.GetMessage().c_str();
+    }
+    return {};
+}
+
+class CPlaceFileFixture : public D3D8DriverTest::D3D8DriverFixture
+{
+protected:
+    void SetUp() override
+    {
+        D3D8DriverFixture::SetUp();
+        ASSERT_TRUE(CreateDriver(D3D8DriverTest::WindowedMode(64, 48)));
+        Engine::Graphics::SetUpSprFileManager(m_driver.get());
+        Engine::Graphics::PlaceFile::SetUpPlaceFileManager(m_driver.get());
+        m_manager = Engine::Graphics::PlaceFile::GetPlaceFileManager(*m_driver);
+        std::filesystem::create_directories(m_folder.GetPath() / "place");
+    }
+    void TearDown() override
+    {
+        m_manager.Reset();
+        D3D8DriverFixture::TearDown();
+    }
+    // "spr/Sprites.spr": the sprites of SprTest::FillLibrary and whatever `more` adds.
+    void SaveSprites(const std::function<void(SprSDK::CSprSpriteLib&)>& more = {})
+    {
+        SprSDK::CSprSpriteLib library;
+        SprTest::FillLibrary(library);
+        if (more)
+            more(library);
+        m_folder.Save("spr/Sprites.spr", library);
+    }
+
+    SprTest::CDataFolder m_folder;
+    Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFileManager> m_manager;
+};
+
+} // namespace PlaceFileTest
