@@ -336,6 +336,143 @@ void DrawEmitter(CPlaceFileEmitterObject& emitter, float x, float y, bool ignore
     }
 }
 
+namespace {
+
+// A 2D transform as the 3 x 4 matrix the particle kit takes (rows x, y, z; z the identity's).
+void GiveEmittersTransform(const CPlaceFile& file, const Geometry::CMatrix23& t)
+{
+    const ref_ptr<Particles::CVulkFileLocalManager>& particles = file.GetParticleFileManager();
+    if (!particles)
+        return;
+    const float matrix[12] = {t.m[0][0], t.m[0][1], 0.0f, t.m[0][2], t.m[1][0], t.m[1][1],
+                              0.0f,      t.m[1][2], 0.0f, 0.0f,      1.0f,      0.0f};
+    for (const ref_ptr<Particles::CVulkFile>& particleFile : particles->GetFiles())
+        particleFile->SetTransformAll(matrix);
+}
+
+// The camera's world matrix: its world matrix with the axes scaled by its size and the origin
+// moved by -(pivot - 0.5); a size component near 0 counts as 1.
+CMatrix34 CameraWorldMatrix(const PlaceSDK::CPlaceCameraObject& camera)
+{
+    const PlaceSDK::CPlaceTransform& t = camera.Transform();
+    auto sizeOf = [](float value) { return std::fabs(value) < 0.00001f ? 1.0f : value; };
+    CMatrix34 size;
+    size.m[0][0] = sizeOf(t.size.x);
+    size.m[1][1] = sizeOf(t.size.y);
+    size.m[2][2] = sizeOf(t.size.z);
+    CMatrix34 world;
+    PlaceSDK::GetWorldMatrix(camera).Multiply(world, size);
+    world.PreTranslate(-(t.pivot.x - 0.5f), -(t.pivot.y - 0.5f), -(t.pivot.z - 0.5f));
+    return world;
+}
+
+bool IsIdentity(const Geometry::CMatrix23& t)
+{
+    return t.m[0][0] == 1.0f && t.m[0][1] == 0.0f && t.m[0][2] == 0.0f && t.m[1][0] == 0.0f && t.m[1][1] == 1.0f &&
+           t.m[1][2] == 0.0f;
+}
+
+void DrawCameraLayers(CDrawQueue& queue, CPlaceFile& file, const PlaceSDK::CPlaceCameraObject& camera, float opacity)
+{
+    for (PlaceSDK::CPlaceLayer* layer : file.GetModel().GetLayers()) {
+        if (std::find(camera.layers.begin(), camera.layers.end(), layer) == camera.layers.end())
+            continue;
+        DrawLayerObjects(queue, *CPlaceFileLayer::Of(layer), 0.0f, 0.0f, opacity);
+        FlushIfHolding(queue);
+    }
+}
+
+} // namespace
+
+void SetTransform2D(CGraphics& device, const Geometry::CMatrix23& transform)
+{
+    device.m_transform2D = transform;
+    device.m_inverseTransform2D = transform.Inverse();
+    device.m_transformIsIdentity = IsIdentity(transform) ? 1 : 0;
+    device.m_transformIsAxisAligned =
+        transform.m[0][1] == 0.0f && transform.m[1][0] == 0.0f && transform.m[0][0] > 0.0f && transform.m[1][1] > 0.0f;
+}
+
+void DrawCameras(CPlaceFile& file, PlaceSDK::CPlaceCameraObject& root, float vw, float vh, float ox, float oy,
+                 float opacity)
+{
+    CGraphics& device = *file.GetDevice();
+    CDrawQueue queue(&device);
+    const float sw = float(device.GetCurrentMode().width);
+    const float sh = float(device.GetCurrentMode().height);
+    const Geometry::CMatrix23 saved2D = device.m_transform2D;
+    float pixelX = 0.0f;
+    float pixelY = 0.0f;
+    device.GetPixelOffset(pixelX, pixelY);
+    const CMatrix34 savedView = device.m_viewMatrix;
+    Geometry::CMatrix44 savedProjection;
+    device.GetProjectionMatrix(savedProjection);
+    CRenderStateCache* states = CDrawQueueStorage::Find(&device) ? CDrawQueueStorage::Find(&device)->GetRenderStateCache()
+                                                                  : nullptr;
+
+    for (PlaceSDK::CPlaceCameraObject* camera : PlaceSDK::GetCamerasSeenFrom(root)) {
+        const CMatrix34 view = CameraWorldMatrix(*camera).Inverse();
+        const Geometry::CVector2 extent = PlaceSDK::GetCameraViewExtent(*camera, vw, vh);
+        if (!camera->flagE) {
+            const float fx = extent.x != 0.0f ? vw / extent.x : 0.0f;
+            const float fy = extent.y != 0.0f ? vh / extent.y : 0.0f;
+            Geometry::CMatrix23 g;
+            g.m[0][0] = fx * view.m[0][0];
+            g.m[0][1] = fx * view.m[0][1];
+            g.m[0][2] = fx * (view.m[0][3] + extent.x / 2.0f) + ox;
+            g.m[1][0] = fy * view.m[1][0];
+            g.m[1][1] = fy * view.m[1][1];
+            g.m[1][2] = fy * (view.m[1][3] + extent.y / 2.0f) + oy;
+            Geometry::CMatrix23 combined;
+            Geometry::CMatrix23::Multiply(combined, saved2D, g);
+            SetTransform2D(device, combined);
+            GiveEmittersTransform(file, combined);
+        } else {
+            if (camera->flagC && states) {
+                states->EnableState(1);
+                states->EnableState(2);
+                states->ApplyStates(true);
+                if (camera->flagD)
+                    device.gClear(2);
+            }
+            SetTransform2D(device, Geometry::CMatrix23());
+            GiveEmittersTransform(file, Geometry::CMatrix23());
+            device.SetPerspective(extent.x * sw / vw, extent.y * sh / vh, 1.0f, 10000.0f);
+            // The saved 2D transform as a 3 x 4 matrix, moved in its own axes to the view's
+            // centre, less the screen's centre.
+            CMatrix34 t;
+            t.m[0][0] = saved2D.m[0][0];
+            t.m[0][1] = saved2D.m[0][1];
+            t.m[0][3] = saved2D.m[0][2];
+            t.m[1][0] = saved2D.m[1][0];
+            t.m[1][1] = saved2D.m[1][1];
+            t.m[1][3] = saved2D.m[1][2];
+            const float mx = ox + vw / 2.0f;
+            const float my = oy + vh / 2.0f;
+            for (int row = 0; row < 3; ++row)
+                t.m[row][3] += t.m[row][0] * mx + t.m[row][1] * my;
+            t.m[0][3] -= sw / 2.0f;
+            t.m[1][3] -= sh / 2.0f;
+            CMatrix34 viewMatrix;
+            t.Multiply(viewMatrix, view);
+            viewMatrix.m[0][3] += pixelX;
+            viewMatrix.m[1][3] -= pixelY;
+            device.SetViewMatrix(viewMatrix);
+        }
+        DrawCameraLayers(queue, file, *camera, opacity);
+        if (camera->flagE) {
+            device.SetProjectionMatrix(savedProjection);
+            if (camera->flagC && states) {
+                states->DisableState(1);
+                states->DisableState(2);
+            }
+        }
+    }
+    SetTransform2D(device, saved2D);
+    GiveEmittersTransform(file, saved2D);
+    device.SetViewMatrix(savedView);
+}
+
 void DrawSprite(CPlaceFileSpriteObject& sprite, float x, float y, bool ignoreHidden, float opacity)
 {
     auto* file = static_cast<CPlaceFile*>(sprite.GetObject()->GetFile()->GetCompanion());

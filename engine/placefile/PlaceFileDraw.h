@@ -28,6 +28,16 @@ void DrawMesh(CPlaceFileMeshObject& mesh, float x, float y, bool ignoreHidden, f
 // offset (and by the emitter's position in local space).
 void DrawEmitter(CPlaceFileEmitterObject& emitter, float x, float y, bool ignoreHidden, float opacity);
 
+// The layers that each camera seen from the root camera lists, through that camera's
+// projection: flat cameras as a 2D transform over the saved one, perspective cameras (flag E)
+// through a perspective projection and view matrix. (vw, vh) is the view size, (ox, oy) its
+// offset. The device's 2D transform, view and projection are restored at the end.
+void DrawCameras(CPlaceFile& file, PlaceSDK::CPlaceCameraObject& root, float vw, float vh, float ox, float oy,
+                 float opacity);
+// Stores the device's 2D view transform with its inverse and the identity and axis-aligned
+// flags (positive scale terms, no rotation) that culling reads.
+void SetTransform2D(CGraphics& device, const Geometry::CMatrix23& transform);
+
 // True when the object or any group around it is hidden.
 bool IsHiddenInPlace(const PlaceSDK::CPlaceObject& object);
 

@@ -143,6 +143,14 @@ std::vector<uint8_t> MakePlace(const SPlaceOptions& options)
     dot->spawnRate = 4.0f;
     dot->maxInstances = 2;
     document.AddEmitterInstance(*dot, "vulk/effects.vulk", options.emitterName);
+
+    // A flat camera seeing "Room" from 8 pixels right of the screen's centre.
+    PlaceSDK::CPlaceLayer* cameras = file.AddLayer(CString("Cameras"));
+    auto* camera = static_cast<PlaceSDK::CPlaceCameraObject*>(file.AddObject(cameras, PlaceSDK::kPlaceCamera, CString("view")));
+    camera->Transform().position = {40.0f, 24.0f, 0.0f};
+    camera->Transform().size = {1.0f, 1.0f, 1.0f};
+    camera->Transform().pivot = {0.5f, 0.5f, 0.5f};
+    camera->layers = {layer};
     return document.Write();
 }
 
@@ -279,6 +287,32 @@ TEST_F(PlaceFileUpdates, SpriteMeshAndEmitterDrawAndUpdate)
     EXPECT_EQ(mesh.indexBuffer->GetIndexCount(), 3);
     UpdateSpriteAnimations(*file, 0.0);
     EXPECT_EQ(static_cast<CPlaceFileSpriteObject&>(*GetObject(*file->GetLayer("Room"), "walker")).instance->GetPrototype().frame, 0);
+}
+
+TEST_F(PlaceFileUpdates, CamerasDrawTheirLayersThroughTheirView)
+{
+    Start(true);
+    ref_ptr<CPlaceFile> file = Load(SPlaceOptions());
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.0, 0.02);
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.02, 0.02);
+    auto* camera = static_cast<PlaceSDK::CPlaceCameraObject*>(GetObject(*file->GetLayer("Cameras"), "view")->GetObject());
+
+    BeginFrame();
+    DrawCameras(*file, *camera, 64.0f, 48.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(Near(BackBufferPixel(20, 16), 0xFF0000)) << "the sprite, 8 pixels left";
+    EXPECT_TRUE(Near(BackBufferPixel(28, 16), 0x00FF00)) << "the mesh, 8 pixels left";
+    EXPECT_TRUE(Near(BackBufferPixel(58, 16), 0x000000)) << "right of the moved mesh";
+    EXPECT_TRUE(Near(BackBufferPixel(4, 40), 0x0000FF)) << "the particle, 8 pixels left";
+    EXPECT_TRUE(Near(BackBufferPixel(20, 40), 0x000000)) << "right of the moved particle";
+    EndFrame();
+    EXPECT_TRUE(m_driver->m_transformIsIdentity) << "the 2D transform is restored";
+
+    // The view offset moves the whole view back.
+    BeginFrame();
+    DrawCameras(*file, *camera, 64.0f, 48.0f, 8.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(Near(BackBufferPixel(28, 16), 0xFF0000));
+    EXPECT_TRUE(Near(BackBufferPixel(12, 40), 0x0000FF));
+    EndFrame();
 }
 
 TEST_F(PlaceFileUpdates, ModifiersSkipTheTimeTheySpendCulled)
