@@ -344,10 +344,27 @@ TEST_F(PlaceFileUpdates, ModifiersSkipTheTimeTheySpendCulled)
     EXPECT_EQ(far.updates[2], std::make_pair(1.75, 0.25));
 
     // Without a particle library the emitter has records but no kit instances.
+    CPlaceFileEmitterInstance* instance = Dot(*file).GetInstance();
     UpdateEmitters(*file, 0.0f, 0.0f, 0.0, 0.02);
-    ASSERT_EQ(Dot(*file).GetInstance()->Records().size(), 1u);
-    EXPECT_EQ(Dot(*file).GetInstance()->Records()[0].kit, nullptr);
-    EXPECT_EQ(Dot(*file).GetInstance()->GetCount(), 0);
+    ASSERT_EQ(instance->Records().size(), 1u);
+    EXPECT_EQ(instance->Records()[0].kit, nullptr);
+    EXPECT_EQ(instance->GetCount(), 0);
+    EXPECT_FLOAT_EQ(instance->time, 0.02f);
+
+    // An emitter updated only in view stands still off screen (with culling), also its time.
+    auto& dot = static_cast<PlaceSDK::CPlaceVulkObject&>(*Dot(*file).GetObject());
+    dot.updateOnlyInView = true;
+    dot.boundsCulling = true;
+    m_driver->m_cull2D = 1;
+    UpdateEmitters(*file, 100.0f, 0.0f, 0.02, 0.02);
+    EXPECT_FLOAT_EQ(instance->time, 0.02f) << "off screen";
+    EXPECT_FALSE(IsEmitterVisible(Dot(*file), 100.0f, 0.0f));
+    EXPECT_TRUE(IsEmitterVisible(Dot(*file), 48.0f, 8.0f)) << "on the edge counts";
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.04, 0.02);
+    EXPECT_FLOAT_EQ(instance->time, 0.04f) << "back on screen";
+    m_driver->m_cull2D = 0;
+    UpdateEmitters(*file, 100.0f, 0.0f, 0.06, 0.02);
+    EXPECT_FLOAT_EQ(instance->time, 0.06f) << "no culling without the switch";
 }
 
 TEST_F(PlaceFileUpdates, MultipleInstancesStartByRateUpToTheirMaximum)
