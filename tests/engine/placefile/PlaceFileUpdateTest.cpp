@@ -14,7 +14,7 @@
 #include "engine/reflection/Reflection.h"
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "particles/VulkFileManager.h"
-#include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
+#include "tests/engine/placefile/PlaceFileTestSupport.h"
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
 #include "tools/placedata/PlaceSamples.h"
 #include "tools/vulkgen/VulkGen.h"
@@ -67,6 +67,7 @@ public:
 namespace {
 
 using PlaceFileTest::CQuadModifier;
+using PlaceFileTest::ErrorOf;
 
 void RegisterQuadModifier()
 {
@@ -154,17 +155,7 @@ std::vector<uint8_t> MakePlace(const SPlaceOptions& options)
     return document.Write();
 }
 
-std::string ErrorOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const Engine::CException& e) {
-        return e.GetMessage().c_str();
-    }
-    return {};
-}
-
-class PlaceFileUpdates : public D3D8DriverOpenGLFixture
+class PlaceFileUpdates : public PlaceFileTest::CPlaceDrawingFixture
 {
 protected:
     void SetUp() override
@@ -180,11 +171,11 @@ protected:
     }
     void TearDown() override
     {
+        // The place files let their particle files go, then the particle library goes while
+        // the device lives.
         m_screen.Reset();
-        if (m_driver)
-            TearDownDrawQueue(m_driver.get());
         m_particles.reset();
-        D3D8DriverFixture::TearDown();
+        CPlaceDrawingFixture::TearDown();
     }
 
     // The device with its managers; with particles, the place-file manager loads particle
@@ -208,22 +199,6 @@ protected:
         return m_screen->LoadPlaceFile("place/room.place", false);
     }
 
-    void BeginFrame()
-    {
-        ASSERT_TRUE(m_driver->gBeginScene());
-        CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
-        m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
-        m_driver->gClear(CLEAR_COLOR);
-        m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
-        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                                    SColor4{});
-    }
-    void EndFrame()
-    {
-        m_driver->gEndScene();
-        m_driver->gFlipBuffers();
-    }
-
     static CQuadModifier& ModifierOf(CPlaceFile& file, const char* mesh)
     {
         auto* object = static_cast<PlaceSDK::CPlaceMeshObject*>(GetObject(*file.GetLayer("Room"), mesh)->GetObject());
@@ -234,9 +209,7 @@ protected:
         return static_cast<CPlaceFileEmitterObject&>(*GetObject(*file.GetLayer("Room"), "dot"));
     }
 
-    SprTest::CDataFolder m_folder;
     std::unique_ptr<Particles::CVulkFileManager> m_particles;
-    ref_ptr<CPlaceFileLocalManager> m_screen;
 };
 
 TEST_F(PlaceFileUpdates, SpriteMeshAndEmitterDrawAndUpdate)
