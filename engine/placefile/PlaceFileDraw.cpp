@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/place/PlaceGeometry.h"
 #include "engine/placefile/PlaceMeshBuffers.h"
@@ -17,6 +18,19 @@ using Geometry::CMatrix34;
 void FlushIfHolding(CDrawQueue& queue)
 {
     queue.FlushIfPending();
+}
+
+// A 2D transform as a 3 x 4 matrix: its rows as the x and y rows, the identity's z row.
+CMatrix34 Matrix34Of(const Geometry::CMatrix23& t)
+{
+    CMatrix34 matrix;
+    matrix.m[0][0] = t.m[0][0];
+    matrix.m[0][1] = t.m[0][1];
+    matrix.m[0][3] = t.m[0][2];
+    matrix.m[1][0] = t.m[1][0];
+    matrix.m[1][1] = t.m[1][1];
+    matrix.m[1][3] = t.m[1][2];
+    return matrix;
 }
 
 void DrawObject(PlaceSDK::CPlaceObject& object, CDrawQueue& queue, float x, float y, float opacity)
@@ -236,16 +250,8 @@ void DrawMesh(CPlaceFileMeshObject& mesh, float x, float y, bool ignoreHidden, f
     CMatrix34 world = PlaceSDK::GetUnitToWorldMatrix(object);
     world.m[0][3] += x;
     world.m[1][3] += y;
-    const Geometry::CMatrix23& view2D = device.m_transform2D;
-    CMatrix34 view;
-    view.m[0][0] = view2D.m[0][0];
-    view.m[0][1] = view2D.m[0][1];
-    view.m[0][3] = view2D.m[0][2];
-    view.m[1][0] = view2D.m[1][0];
-    view.m[1][1] = view2D.m[1][1];
-    view.m[1][3] = view2D.m[1][2];
     CMatrix34 viewed;
-    view.Multiply(viewed, world);
+    Matrix34Of(device.m_transform2D).Multiply(viewed, world);
     const CMatrix34 saved = device.m_worldMatrix;
     device.SetWorldMatrix(viewed);
 
@@ -344,8 +350,9 @@ void GiveEmittersTransform(const CPlaceFile& file, const Geometry::CMatrix23& t)
     const ref_ptr<Particles::CVulkFileLocalManager>& particles = file.GetParticleFileManager();
     if (!particles)
         return;
-    const float matrix[12] = {t.m[0][0], t.m[0][1], 0.0f, t.m[0][2], t.m[1][0], t.m[1][1],
-                              0.0f,      t.m[1][2], 0.0f, 0.0f,      1.0f,      0.0f};
+    const CMatrix34 rows = Matrix34Of(t);
+    float matrix[12];
+    std::memcpy(matrix, rows.m, sizeof(matrix));
     for (const ref_ptr<Particles::CVulkFile>& particleFile : particles->GetFiles())
         particleFile->SetTransformAll(matrix);
 }
@@ -440,13 +447,7 @@ void DrawCameras(CPlaceFile& file, PlaceSDK::CPlaceCameraObject& root, float vw,
             device.SetPerspective(extent.x * sw / vw, extent.y * sh / vh, 1.0f, 10000.0f);
             // The saved 2D transform as a 3 x 4 matrix, moved in its own axes to the view's
             // centre, less the screen's centre.
-            CMatrix34 t;
-            t.m[0][0] = saved2D.m[0][0];
-            t.m[0][1] = saved2D.m[0][1];
-            t.m[0][3] = saved2D.m[0][2];
-            t.m[1][0] = saved2D.m[1][0];
-            t.m[1][1] = saved2D.m[1][1];
-            t.m[1][3] = saved2D.m[1][2];
+            CMatrix34 t = Matrix34Of(saved2D);
             const float mx = ox + vw / 2.0f;
             const float my = oy + vh / 2.0f;
             for (int row = 0; row < 3; ++row)
