@@ -62,23 +62,6 @@ int32_t GetSpriteObjectHeight(const CPlaceFileObject& object)
     return RoundHalfUp(t.size.y * t.scale.y);
 }
 
-Geometry::CRectF GetSpriteRect(const PlaceSDK::CPlaceTransform& t)
-{
-    const float width = t.size.x * t.scale.x;
-    const float height = t.size.y * t.scale.y;
-    return Geometry::CRectF{t.position.x - t.pivot.x * width, t.position.y - t.pivot.y * height,
-                            t.position.x - width * (t.pivot.x - 1.0f), t.position.y - height * (t.pivot.y - 1.0f)};
-}
-
-Geometry::CVector2 GetSpriteCenter(const PlaceSDK::CPlaceObject& object)
-{
-    const PlaceSDK::CPlaceTransform& t = object.Transform();
-    const float width = t.size.x * t.scale.x;
-    const float height = t.size.y * t.scale.y;
-    return Geometry::CVector2{t.position.x - width * t.pivot.x + width / 2.0f,
-                              t.position.y - height * t.pivot.y + height / 2.0f};
-}
-
 int32_t SetSpriteFrame(CPlaceFileObject& object, int32_t frame)
 {
     SprFile::CAnimSpriteInstance* instance = InstanceOf(object);

@@ -1,7 +1,8 @@
 #pragma once
 // What game code asks of a loaded place file's objects beyond their properties: the region of
-// a sprite object, its rectangle and centre from the transform record (position, pivot, size
-// and scale), its sprite frame, and the world outline or path of any object.
+// a sprite object, its rounded rectangle from the transform record (position, pivot, size and
+// scale; the float rectangle and centre are PlaceSDK::CPlaceSpriteObject's), its sprite frame,
+// and the world outline or path of any object.
 #include <cstdint>
 
 #include "engine/core/geometry/BezierPath.h"
@@ -21,11 +22,6 @@ int32_t GetSpriteObjectRight(const CPlaceFileObject& object);
 int32_t GetSpriteObjectBottom(const CPlaceFileObject& object);
 // floor(h*sy + 0.5).
 int32_t GetSpriteObjectHeight(const CPlaceFileObject& object);
-
-// (x - px*w*sx, y - py*h*sy, x - w*sx*(px - 1), y - h*sy*(py - 1)).
-Geometry::CRectF GetSpriteRect(const PlaceSDK::CPlaceTransform& transform);
-// (x - w*sx*px + w*sx/2, y - h*sy*py + h*sy/2).
-Geometry::CVector2 GetSpriteCenter(const PlaceSDK::CPlaceObject& object);
 
 // The frame of the object's sprite instance clamped to 0 .. frames - 1 (0 without sprite
 // data); returns the frame set.

@@ -176,9 +176,9 @@ TEST_F(PlaceFileQueries, SpriteRectanglesAndCentre)
     transform.scale = {2.0f, 0.5f, 1.0f};
     transform.position = {10.0f, 20.0f, 0.0f};
     transform.pivot = {0.25f, 1.0f, 0.0f};
-    EXPECT_EQ(GetSpriteRect(transform), (Engine::Geometry::CRectF{-40.0f, -5.0f, 160.0f, 20.0f}));
+    EXPECT_EQ(PlaceSDK::CPlaceSpriteObject::GetRect(transform), (Engine::Geometry::CRectF{-40.0f, -5.0f, 160.0f, 20.0f}));
     lever.GetObject()->Transform() = transform;
-    const Engine::Geometry::CVector2 centre = GetSpriteCenter(*lever.GetObject());
+    const Engine::Geometry::CVector2 centre = PlaceSDK::CPlaceSpriteObject::GetCenter(*lever.GetObject());
     EXPECT_EQ(centre.x, 60.0f);
     EXPECT_EQ(centre.y, 7.5f);
     EXPECT_EQ(GetSpriteObjectRect(lever), (Engine::Geometry::CRect{-40, -5, 160, 20}));

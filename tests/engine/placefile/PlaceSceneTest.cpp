@@ -26,6 +26,8 @@ namespace {
 struct SSceneCalls
 {
     int loadEvaluations = 0;
+    PlaceSDK::CPlaceFile* publishedWhileRead = nullptr;
+    bool spotFoundById = false;
     std::vector<std::pair<int, double>> evaluations; // (index, mapped time)
 };
 SSceneCalls g_calls;
@@ -39,6 +41,15 @@ public:
     ref_ptr<Engine::CReferenced> GetScene() override { return m_scene; }
     void Read(::CArchive& archive) override
     {
+        g_calls.publishedWhileRead = CPublishedPlaceModel::GetCurrent();
+        // The writer numbers every record from 1; the point object "Spot" is among the first.
+        for (int32_t id = 1; id <= 8 && g_calls.publishedWhileRead && !g_calls.spotFoundById; ++id) {
+            try {
+                g_calls.spotFoundById = g_calls.publishedWhileRead->FindObjectById(id)->GetName() == CString("Spot");
+            } catch (const Engine::CException&) {
+                // Not an object's identifier.
+            }
+        }
         m_scene->SerializeScene(archive);
         m_names.clear();
         for (int i = 0; i < m_scene->GetSubAnimCount(); ++i) {
@@ -170,6 +181,9 @@ TEST_F(PlaceScenes, ReadEvaluatedByNameAndFoundByChildName)
     EXPECT_STREQ(scene->GetNameChars(), "Lobby");
     ASSERT_EQ(scene->GetSubAnimCount(), 3);
     EXPECT_EQ(g_calls.loadEvaluations, 1) << "the general evaluation at load, no generated class asked for";
+    EXPECT_EQ(g_calls.publishedWhileRead, &file->GetModel());
+    EXPECT_TRUE(g_calls.spotFoundById) << "object links resolve by id while the scene is read";
+    EXPECT_EQ(CPublishedPlaceModel::GetCurrent(), nullptr);
     EXPECT_FALSE(log.Contains("Assigning generated class")) << "scene code generation is off";
 
     EXPECT_EQ(FindChildByName(scene, "Idle").Get(), scene->GetSubScenes()[1].Get());
