@@ -260,6 +260,13 @@ TEST_F(PlaceFileUpdates, SpriteMeshAndEmitterDrawAndUpdate)
     EXPECT_EQ(mesh.indexBuffer->GetIndexCount(), 3);
     UpdateSpriteAnimations(*file, 0.0);
     EXPECT_EQ(static_cast<CPlaceFileSpriteObject&>(*GetObject(*file->GetLayer("Room"), "walker")).instance->GetPrototype().frame, 0);
+    // The owner's time set back restarts the effect: its particle goes (not emitting, no new
+    // one comes).
+    instance->time = 0.02f;
+    instance->emitting = false;
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.04, 0.0);
+    EXPECT_FLOAT_EQ(instance->Records()[0].lastUpdateAge, 0.02f);
+    EXPECT_EQ(instance->GetCount(), 0) << "restarted";
 }
 
 TEST_F(PlaceFileUpdates, CamerasDrawTheirLayersThroughTheirView)
