@@ -4,6 +4,7 @@
 // back buffer) and updated step by step: sprite frames, modifiers with culling and skipped
 // time, effect records of the emitters.
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/base/Exception.h"
@@ -293,6 +294,22 @@ TEST_F(PlaceFileUpdates, CamerasDrawTheirLayersThroughTheirView)
     EXPECT_TRUE(Near(BackBufferPixel(28, 16), 0xFF0000));
     EXPECT_TRUE(Near(BackBufferPixel(12, 40), 0x0000FF));
     EndFrame();
+
+    // A perspective camera leaves the device's projection and view as it found them.
+    camera->flagE = true;
+    camera->flagC = true;
+    camera->flagD = false; // the test's window has no depth buffer to clear
+    BeginFrame();
+    Engine::Geometry::CMatrix44 projection;
+    m_driver->GetProjectionMatrix(projection);
+    const Engine::Geometry::CMatrix34 view = m_driver->m_viewMatrix;
+    DrawCameras(*file, *camera, 64.0f, 48.0f, 0.0f, 0.0f, 1.0f);
+    Engine::Geometry::CMatrix44 after;
+    m_driver->GetProjectionMatrix(after);
+    EXPECT_EQ(std::memcmp(&after, &projection, sizeof after), 0);
+    EXPECT_EQ(std::memcmp(&m_driver->m_viewMatrix, &view, sizeof view), 0);
+    EXPECT_TRUE(m_driver->m_transformIsIdentity);
+    EndFrame();
 }
 
 TEST_F(PlaceFileUpdates, ModifiersSkipTheTimeTheySpendCulled)
@@ -345,6 +362,14 @@ TEST_F(PlaceFileUpdates, ModifiersSkipTheTimeTheySpendCulled)
     m_driver->m_cull2D = 0;
     UpdateEmitters(*file, 100.0f, 0.0f, 0.06, 0.02);
     EXPECT_FLOAT_EQ(instance->time, 0.06f) << "no culling without the switch";
+
+    // While a scene animation drives the emitter (a live wrapper on its link), the update
+    // leaves its time to the scene.
+    Engine::ref_ptr<Engine::CReferenced> wrapper(new Engine::CReferenced);
+    static_cast<PlaceSDK::CPlaceObjectLink&>(dot).SetObject(wrapper.Get());
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.08, 0.02);
+    EXPECT_FLOAT_EQ(instance->time, 0.06f) << "driven by the scene";
+    static_cast<PlaceSDK::CPlaceObjectLink&>(dot).SetObject(nullptr);
 }
 
 TEST_F(PlaceFileUpdates, MultipleInstancesStartByRateUpToTheirMaximum)
