@@ -7,6 +7,7 @@
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/io/ObjectManager.h"
+#include "engine/placefile/PlaceFileManager.h"
 #include "engine/placefile/PlaceGeneratedClass.h"
 
 namespace Engine::Graphics::PlaceFile {
@@ -45,6 +46,7 @@ void CPlaceFile::CErrorSink::Report(const CString& text)
 
 CPlaceFile::CPlaceFile(CGraphics* device, const CString& name)
     : m_name(NormalizeFileName(name)),
+      m_emitters(device && GetPlaceFileManager(*device) ? GetPlaceFileManager(*device)->GetVulkFileManager() : nullptr),
       m_device(device),
       m_sprFiles(new SprFile::CSprFileLocalManager(device)),
       m_model(std::make_unique<PlaceSDK::CPlaceFile>(this, &m_sprites, &m_emitters))
@@ -85,6 +87,9 @@ void CPlaceFile::Load(CAbstractFile& stream, const CString& shownName, bool defe
     if (position != size)
         throw CException("Invalid or corrupted .place file '%s' (Position = %d, Expected = %d)", shownName.c_str(),
                          position, size);
+    // Emitters missing from their particle files end the load (through the error sink).
+    if (GetParticleFileManager())
+        m_emitters.VerifyEmitters();
     // The emitter identifiers served only while reading.
     m_emitters.ClearTable();
     BindObjects(deferPreparation);
@@ -110,6 +115,8 @@ void CPlaceFile::ReadScene(::CArchive& archive)
 
 void CPlaceFile::Prepare()
 {
+    if (!m_prepared)
+        m_emitters.PrepareParticleFiles();
     m_prepared = true;
     m_model->RefreshMeshes();
 }

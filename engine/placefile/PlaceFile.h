@@ -10,6 +10,7 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/text/String.h"
 #include "engine/place/PlaceEmitters.h"
+#include "engine/placefile/PlaceFileEmitters.h"
 #include "engine/placefile/PlaceFileObjectFactory.h"
 #include "engine/placefile/PlaceScene.h"
 #include "engine/placefile/PlaceSpriteFileRef.h"
@@ -39,7 +40,8 @@ public:
     // .place file '%s' (Position = %d, Expected = %d)", the sprite files' and the reference
     // check's.
     void Load(CAbstractFile& stream, const CString& shownName, bool deferPreparation);
-    // Refreshes the meshes once (the part of preparing that a loading screen may defer).
+    // Makes the particle files' textures once, then refreshes the meshes (the part of
+    // preparing that a loading screen may defer).
     void Prepare();
 
     // First layer (file order) of that name, ignoring case; a null name finds only a layer
@@ -83,6 +85,14 @@ public:
     SprFile::CSprFileLocalManager& GetSprFiles() { return *m_sprFiles; }
     const SPlaceObjectLists& GetObjectLists() const { return m_lists; }
     bool IsPrepared() const { return m_prepared; }
+    CPlaceFileEmitterLib& GetEmitterLib() { return m_emitters; }
+    // The file's own particle-file manager; null when the device has no particle library.
+    const ref_ptr<Particles::CVulkFileLocalManager>& GetParticleFileManager() const
+    {
+        return m_emitters.GetParticleFileManager();
+    }
+    // Set until the first emitter update stamps the start times.
+    bool emittersNeedStart = true;
 
 private:
     // The sink of the sprite and emitter libraries: every report ends the operation.
@@ -102,7 +112,7 @@ private:
 
     CString m_name;
     SPlaceObjectLists m_lists;
-    PlaceSDK::CPlaceEmitterLibrary m_emitters;
+    CPlaceFileEmitterLib m_emitters;
     CGraphics* m_device;
     CErrorSink m_errorSink;
     ref_ptr<SprFile::CSprFileLocalManager> m_sprFiles;
