@@ -99,7 +99,7 @@ void CPlaceMeshWrapModifier::InitialiseControlGrid()
     // A negative count (only a setter can give one) or a grid beyond the meshes' reach leaves
     // the list empty; drawing then stays flat.
     m_points.clear();
-    if (m_segmentsX < 1 || m_segmentsY < 1 || int64_t(m_segmentsX + 1) * (m_segmentsY + 1) > kMaxMeshVertices)
+    if (m_segmentsX < 1 || m_segmentsY < 1 || (int64_t(m_segmentsX) + 1) * (int64_t(m_segmentsY) + 1) > kMaxMeshVertices)
         return;
     const float dx = 1.0f / float(m_segmentsX);
     const float dy = 1.0f / float(m_segmentsY);
