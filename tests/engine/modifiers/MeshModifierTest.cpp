@@ -162,6 +162,37 @@ TEST_F(MeshModifier, ModifiersAreMadeByTheirRegisteredNames)
     }
 }
 
+TEST_F(MeshModifier, PropertiesReachTheFieldsThroughTheirAccessors)
+{
+    using Engine::Reflection::CValue;
+    using Engine::Reflection::TypeOf;
+    auto& flag = Add<CPlaceMeshHotelFlagModifier>();
+    Engine::Reflection::CType* type = TypeOf<CPlaceMeshHotelFlagModifier>();
+    std::vector<Engine::Reflection::CPropertyInfo*> properties;
+    type->GetAllProperties(properties);
+    std::vector<std::string> names;
+    for (const Engine::Reflection::CPropertyInfo* property : properties)
+        names.emplace_back(property->GetName().c_str());
+    EXPECT_EQ(names, (std::vector<std::string>{"Segments", "XAngle", "YAngle", "Size", "Start", "FixTop", "FixLeft",
+                                               "FixRight", "FixBottom", "Speed", "WaveDir", "WaveAmp"}));
+    CValue self(static_cast<CPlaceMeshHotelFlagModifier*>(&flag));
+    type->FindProperty(Engine::CString("WaveAmp"), TypeOf<float>(), false)->SetValue(self, CValue(0.5f));
+    EXPECT_EQ(flag.waveAmp, 0.5f);
+    type->FindProperty(Engine::CString("Segments"), TypeOf<Engine::Geometry::CPoint>(), false)
+        ->SetValue(self, CValue(Engine::Geometry::CPoint{3, 4}));
+    EXPECT_EQ(flag.segments, (Engine::Geometry::CPoint{3, 4}));
+
+    // The wrap's segment counts go through their set-once setters.
+    auto& wrap = Add<CPlaceMeshWrapModifier>();
+    CValue wrapSelf(static_cast<CPlaceMeshWrapModifier*>(&wrap));
+    Engine::Reflection::CType* wrapType = TypeOf<CPlaceMeshWrapModifier>();
+    for (const char* name : {"SegmentsX", "SegmentsY", "SegmentsX"})
+        wrapType->FindProperty(Engine::CString(name), TypeOf<int32_t>(), false)->SetValue(wrapSelf, CValue(2));
+    EXPECT_EQ(wrap.Points().size(), 9u);
+    wrapType->FindProperty(Engine::CString("SegmentSplitY"), TypeOf<int32_t>(), false)->SetValue(wrapSelf, CValue(7));
+    EXPECT_EQ(wrap.splitY, 7);
+}
+
 TEST_F(MeshModifier, SpriteIdentifiersOfRecordsAreResolvedThroughTheFile)
 {
     auto& first = Add<CPlaceEditableMeshModifier>();
