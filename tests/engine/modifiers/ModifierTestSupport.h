@@ -13,22 +13,12 @@
 #include "engine/core/base/Exception.h"
 #include "engine/modifiers/MeshModifier.h"
 #include "engine/render2d/sprites/AnimBitmap.h"
+#include "tests/support/ExceptionMessage.h"
 #include "tools/placedata/PlaceSamples.h"
 
 namespace ModifierTest {
 
-// The message of the exception the action throws (fails the test when it throws none).
-template <class TException>
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const TException& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "no exception";
-    return std::string();
-}
+using TestSupport::MessageOf;
 
 class CModifierFixture : public ::testing::Test
 {
