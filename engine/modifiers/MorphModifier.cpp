@@ -2,6 +2,7 @@
 
 #include "engine/core/io/PlaceException.h"
 #include "engine/place/PlaceFile.h"
+#include "engine/scene/ReferenceTarget.h"
 
 namespace PlaceSDK {
 
@@ -11,6 +12,17 @@ constexpr const char* kReadError = "Unable to deserialize morph modifier";
 
 // The bytes of the smallest target record: its chunk header and the weight.
 constexpr int32_t kSmallestTargetRecord = 16;
+
+// Tells what depends on the modifier's wrapper (the scene) that its targets changed, while
+// the wrapper is alive.
+void NotifyWrapper(const CPlaceObjectLink& link, int message)
+{
+    const Engine::ref_ptr<Engine::CReferenced> wrapper = link.GetObject();
+    if (!wrapper || wrapper->GetRefCount() <= 0)
+        return;
+    if (auto* target = Engine::DynamicCast<Engine::Scene::CReferenceTarget>(wrapper.Get()))
+        target->NotifyDependents(message, true);
+}
 
 } // namespace
 
@@ -57,6 +69,7 @@ CPlaceMeshMorphModifier::~CPlaceMeshMorphModifier()
 CPlaceMeshMorphTarget* CPlaceMeshMorphModifier::AddTarget()
 {
     m_targets.push_back(std::make_unique<CPlaceMeshMorphTarget>(this));
+    NotifyWrapper(*this, Engine::Scene::kMessageAdded);
     return m_targets.back().get();
 }
 
@@ -66,6 +79,7 @@ void CPlaceMeshMorphModifier::RemoveFirstTarget()
         return;
     std::unique_ptr<CPlaceMeshMorphTarget> target = std::move(m_targets.front());
     m_targets.erase(m_targets.begin());
+    NotifyWrapper(*this, Engine::Scene::kMessageDetached);
     target->Detach();
 }
 

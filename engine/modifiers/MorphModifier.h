@@ -71,9 +71,11 @@ public:
     void Update(double time, double step) override;
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
 
-    // A new target (weight 1, no positions) at the end of the list.
+    // A new target (weight 1, no positions) at the end of the list; the modifier's wrapper,
+    // when alive, sends message 19 (added) to its dependents.
     CPlaceMeshMorphTarget* AddTarget();
-    // Takes the first target out, lets go of its wrapper and destroys it.
+    // Takes the first target out, has the modifier's wrapper send message 18 (taken apart),
+    // lets go of the target's wrapper and destroys it.
     void RemoveFirstTarget();
     const std::vector<std::unique_ptr<CPlaceMeshMorphTarget>>& GetTargets() const { return m_targets; }
     // The weight of target `index`; an index outside the list throws PlaceSDK::CPlaceException.

@@ -3,6 +3,7 @@
 // modifier and the target records, indices checked, cut records).
 #include "engine/core/io/PlaceException.h"
 #include "engine/modifiers/MorphModifier.h"
+#include "engine/scene/ReferenceTarget.h"
 #include "tests/engine/modifiers/ModifierTestSupport.h"
 
 using namespace PlaceSDK;
@@ -103,6 +104,32 @@ TEST_F(Morph, TheWeightAccessorChecksItsIndex)
     }
     morph.RemoveFirstTarget();
     EXPECT_EQ(morph.GetTargetWeight(0), 2.0f);
+}
+
+// A wrapper that records the messages it is asked to send.
+class CRecordingWrapper : public Engine::Scene::CReferenceTarget
+{
+public:
+    int NotifyDependents(int message, bool propagate) override
+    {
+        messages.push_back(message);
+        EXPECT_TRUE(propagate);
+        return Engine::Scene::kMessageGoOn;
+    }
+    std::vector<int> messages;
+};
+
+TEST_F(Morph, AddingAndRemovingTargetsIsToldThroughTheModifiersWrapper)
+{
+    auto& morph = Add<CPlaceMeshMorphModifier>();
+    morph.AddTarget();
+    Engine::ref_ptr<CRecordingWrapper> wrapper(new CRecordingWrapper);
+    morph.SetObject(wrapper.Get());
+    morph.AddTarget();
+    morph.RemoveFirstTarget();
+    EXPECT_EQ(wrapper->messages, (std::vector<int>{19, 18}));
+    EXPECT_EQ(morph.GetTargets().size(), 1u);
+    morph.SetObject(nullptr);
 }
 
 TEST_F(Morph, RecordRoundTripsThroughThePlaceFile)
