@@ -117,8 +117,9 @@ void CPlaceMeshHotelFlagModifier::Update(double time, double)
     const CMatrix34 projection = IsometricProjection();
     CMatrix34 output;
     projection.Multiply(output, SheetTurn(xAngle, yAngle));
+    // The matrix the mesh is drawn with: its vertices are in the object's unit space.
     CMatrix34 phaseMatrix;
-    GetWorldMatrix(mesh).Multiply(phaseMatrix, projection);
+    GetUnitToWorldMatrix(mesh).Multiply(phaseMatrix, projection);
 
     for (CPlaceMeshVertex& vertex : mesh.vertices) {
         const float p = ApplyRow(phaseMatrix, 0, vertex.x, vertex.y, vertex.z);

@@ -17,9 +17,11 @@ class HotelFlag : public CModifierFixture
 protected:
     // The modifier with the sheet not turned: with P the isometric projection, a point (x, y)
     // lifted by w lands at (x - y, (x + y) / 2 - w), and its phase is
-    // (x - y) * dir.x + time * speed + (x + y) / 2 * dir.y (the object at the origin).
+    // (x - y) * dir.x + time * speed + (x + y) / 2 * dir.y (the object at the origin, its unit
+    // space not shifted by a pivot).
     CPlaceMeshHotelFlagModifier& Unturned()
     {
+        m_mesh->Transform().pivot = {0.0f, 0.0f, 0.0f};
         auto& flag = Add<CPlaceMeshHotelFlagModifier>();
         flag.xAngle = 0.0f;
         flag.segments = {4, 2};
@@ -133,6 +135,18 @@ TEST_F(HotelFlag, AnEdgeIsHeldWhereItsCoordinateIsZeroOrTheSize)
 
 TEST_F(HotelFlag, ThePhaseFollowsTheObjectInTheWorld)
 {
+    // The size scales the unit space the mesh is drawn in, and with it the phase.
+    {
+        auto& flag = Unturned();
+        m_mesh->Transform().size = {2.0f, 2.0f, 0.0f};
+        m_mesh->UpdateModifiers(0.5, 0.0);
+        // Point (1, 1) projects to (0, 1), scaled to (0, 2): the phase is 0.5 x 2 + 2 x 0.7.
+        const float phase = float(0.5 * 2.0 + 2.0 * double(0.7f));
+        EXPECT_NEAR(LiftAt(flag, 2, 2), flag.waveAmp * 1.0f * std::sin(phase), 2e-5f);
+        m_mesh->Transform().size = {0.0f, 0.0f, 0.0f};
+        m_document.Factory().RemoveModifier(m_mesh, &flag);
+        delete &flag;
+    }
     // Moving the object by 10 along x adds 10 * dir.x to every phase: the same as 10 * dir.x /
     // speed seconds later.
     auto& flag = Unturned();
