@@ -5,6 +5,7 @@
 #include "engine/core/input/InputDevices.h"
 #include "engine/core/registration/BuiltinTypes.h"
 #include "engine/core/registration/CoreTypes.h"
+#include "engine/modifiers/ModifierRegistration.h"
 #include "engine/place/PlaceRegistration.h"
 #include "engine/scene/SceneRegistration.h"
 #include "engine/scene/controllers/ControllerRegistration.h"
@@ -59,7 +60,8 @@ void RunStartupRegistration()
     // The place files' property value types, the mesh object and the modifier base classes.
     PlaceSDK::RegisterPlaceTypes();
 
-    //   the mesh modifiers (PlaceSDK::CPlaceBaseModifier ... PlaceSDK::CPlaceMeshWrapModifier).
+    // The mesh modifiers (PlaceSDK::CPlaceMeshHotelFlagModifier ... PlaceSDK::CPlaceMeshWrapModifier).
+    PlaceSDK::RegisterMeshModifierTypes();
 }
 
 } // namespace Engine

@@ -11,6 +11,7 @@
 
 #include "engine/core/base/Exception.h"
 #include "engine/place/PlaceModifier.h"
+#include "tests/support/ExceptionMessage.h"
 #include "tools/placedata/PlaceSamples.h"
 
 namespace PlaceTest {
@@ -56,18 +57,7 @@ void CommonChunk(CBytes& bytes, int32_t kind, int32_t version, int32_t id, const
 // The 20 floats of a default transform.
 void DefaultTransform(CBytes& bytes);
 
-// The message of the exception the action throws (fails the test when it throws none).
-template <class TException>
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const TException& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "no exception";
-    return std::string();
-}
+using TestSupport::MessageOf;
 
 // A mesh modifier for the tests: stores an int32, counts updates and refreshes.
 class CTestModifier : public PlaceSDK::CPlaceBaseMeshModifier

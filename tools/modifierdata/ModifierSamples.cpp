@@ -1,0 +1,107 @@
+#include "tools/modifierdata/ModifierSamples.h"
+
+#include <memory>
+
+#include "engine/core/io/AbstractFile.h"
+#include "engine/modifiers/EditableMeshModifier.h"
+#include "engine/modifiers/HotelFlagModifier.h"
+#include "engine/modifiers/MorphModifier.h"
+#include "engine/modifiers/WrapModifier.h"
+#include "tools/placedata/PlaceSamples.h"
+
+namespace Tools {
+
+using namespace PlaceSDK;
+
+std::vector<uint8_t> WriteModifierRecord(CPlaceBaseMeshModifier& modifier)
+{
+    Engine::CMemoryFile stream;
+    ::CArchive archive(stream, true);
+    archive.WriteString(GetModifierTypeName(modifier));
+    modifier.Serialize(archive, 4145);
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+}
+
+CPlaceBaseMeshModifier* ReadModifierRecord(CPlaceMeshObject& mesh, const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> copy(bytes);
+    Engine::CMemoryFile stream(copy.data(), static_cast<int32_t>(copy.size()));
+    ::CArchive archive(stream, false);
+    Engine::CString typeName;
+    archive.ReadString(typeName);
+    std::unique_ptr<CPlaceBaseMeshModifier> modifier(
+        CreateMeshModifier(typeName, Engine::Reflection::CValueList{Engine::Reflection::CValue(&mesh)}));
+    modifier->Serialize(archive, 4145);
+    return modifier.release();
+}
+
+namespace {
+
+void AddFlags(CPlaceMeshObject& mesh, std::vector<CModifierSample>& samples)
+{
+    CPlaceMeshHotelFlagModifier defaults(&mesh);
+    samples.push_back({"flag_defaults", WriteModifierRecord(defaults)});
+    CPlaceMeshHotelFlagModifier waving(&mesh);
+    waving.segments = {3, 2};
+    waving.fixTop = false;
+    waving.fixLeft = waving.fixBottom = true;
+    waving.waveAmp = 0.25f;
+    waving.speed = 2.0f;
+    samples.push_back({"flag_fixed_edges", WriteModifierRecord(waving)});
+}
+
+void AddEditable(CPlaceMeshObject& mesh, std::vector<CModifierSample>& samples)
+{
+    CPlaceEditableMeshModifier empty(&mesh);
+    samples.push_back({"editable_empty", WriteModifierRecord(empty)});
+    CPlaceEditableMeshModifier square(&mesh);
+    square.vertices = {CPlaceMeshVertex{0, 0, 0, 0xFFFFFFFFu, 0, 0}, CPlaceMeshVertex{1, 0, 0, 0xFF00FF00u, 1, 0},
+                       CPlaceMeshVertex{0, 1, 0, 0xFF0000FFu, 0, 1}, CPlaceMeshVertex{1, 1, 0, 0xFFFF0000u, 1, 1}};
+    square.indices = {0, 3, 2, 0, 1, 3};
+    samples.push_back({"editable_square", WriteModifierRecord(square)});
+}
+
+void AddWraps(CPlaceMeshObject& mesh, std::vector<CModifierSample>& samples)
+{
+    CPlaceMeshWrapModifier fresh(&mesh);
+    samples.push_back({"wrap_fresh", WriteModifierRecord(fresh)});
+    CPlaceMeshWrapModifier bent(&mesh);
+    bent.SetSegmentsX(2);
+    bent.SetSegmentsY(1);
+    bent.splitX = 2;
+    bent.splitY = 3;
+    bent.Points()[1].vectors[CPlaceMeshWrapModifier::CControlPoint::kPoint] = {0.6f, -0.1f};
+    samples.push_back({"wrap_bent", WriteModifierRecord(bent)});
+}
+
+void AddMorphs(CPlaceMeshObject& mesh, std::vector<CModifierSample>& samples)
+{
+    CPlaceMeshMorphModifier none(&mesh);
+    samples.push_back({"morph_no_targets", WriteModifierRecord(none)});
+    CPlaceMeshMorphModifier two(&mesh);
+    two.baseVertices = {{0xFFFFFFFFu, 0, 0}, {0xFFFFFFFFu, 1, 0}, {0xFFFFFFFFu, 0, 1}};
+    two.indices = {0, 1, 2};
+    for (float weight : {1.0f, 3.0f}) {
+        CPlaceMeshMorphTarget* target = two.AddTarget();
+        target->weight = weight;
+        target->positions = {{0, 0, 0}, {weight, 0, 0}, {0, weight, 0}};
+    }
+    samples.push_back({"morph_two_targets", WriteModifierRecord(two)});
+}
+
+} // namespace
+
+std::vector<CModifierSample> MakeModifierSamples()
+{
+    CPlaceDocument document;
+    CPlaceLayer* layer = document.File().AddLayer(Engine::CString("layer"));
+    auto& mesh = static_cast<CPlaceMeshObject&>(*document.File().AddObject(layer, kPlaceMesh, Engine::CString("mesh")));
+    std::vector<CModifierSample> samples;
+    AddFlags(mesh, samples);
+    AddEditable(mesh, samples);
+    AddWraps(mesh, samples);
+    AddMorphs(mesh, samples);
+    return samples;
+}
+
+} // namespace Tools
