@@ -43,8 +43,8 @@ float Clamp255(float value) { return std::min(255.0f, std::max(0.0f, value)); }
 // --- Buffers ----------------------------------------------------------------------------------
 
 // Every buffer of the compressor is allocated here, so that running out of memory anywhere
-// can be reproduced: a test arms a countdown and the chosen allocation fails as if memory had
-// run out. Running out of memory refuses the image instead of ending the process.
+// can be reproduced: a test names one allocation by its number and that one fails as if
+// memory had run out. Running out of memory refuses the image instead of ending the process.
 std::atomic<long> g_allocationCount{0};
 std::atomic<long> g_failingAllocation{-1};
 
