@@ -1,10 +1,14 @@
 #include "engine/image/PVRTCCompressor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/image/PVRImage.h"
@@ -36,6 +40,36 @@ int Wrap(int value, int size) { return ((value % size) + size) % size; }
 
 float Clamp255(float value) { return std::min(255.0f, std::max(0.0f, value)); }
 
+// --- Buffers ----------------------------------------------------------------------------------
+
+// Every buffer of the compressor is allocated here, so that running out of memory anywhere
+// can be reproduced: a test names one allocation by its number and that one fails as if
+// memory had run out. Running out of memory refuses the image instead of ending the process.
+std::atomic<long> g_allocationCount{0};
+std::atomic<long> g_failingAllocation{-1};
+
+template <class T> struct CCompressorAllocator
+{
+    using value_type = T;
+
+    CCompressorAllocator() = default;
+    template <class U> CCompressorAllocator(const CCompressorAllocator<U>&) {}
+
+    T* allocate(size_t count)
+    {
+        if (g_allocationCount.fetch_add(1, std::memory_order_relaxed) == g_failingAllocation.load())
+        {
+            g_failingAllocation = -1;
+            throw std::bad_alloc();
+        }
+        return std::allocator<T>().allocate(count);
+    }
+    void deallocate(T* pointer, size_t count) { std::allocator<T>().deallocate(pointer, count); }
+    template <class U> bool operator==(const CCompressorAllocator<U>&) const { return true; }
+};
+
+template <class T> using TBuffer = std::vector<T, CCompressorAllocator<T>>;
+
 // --- Images -----------------------------------------------------------------------------------
 
 // An image of `channels` floats a pixel.
@@ -44,7 +78,7 @@ struct CFloatImage
     int width = 0;
     int height = 0;
     int channels = 4;
-    std::vector<float> data;
+    TBuffer<float> data;
 
     void Create(int w, int h, int c = 4)
     {
@@ -72,73 +106,171 @@ CFloatImage Transpose(const CFloatImage& in)
     return out;
 }
 
-// One line of samples (each `channels` floats) rotated so that sample i comes from i + shift.
-void Rotate(std::vector<float>& line, int channels, int shift)
-{
-    const int count = int(line.size()) / channels;
-    std::vector<float> rotated(line.size());
-    for (int i = 0; i < count; ++i)
-        std::memcpy(&rotated[size_t(i) * channels], &line[size_t(Wrap(i + shift, count)) * channels],
-                    sizeof(float) * size_t(channels));
-    line.swap(rotated);
-}
+// --- Resampling -------------------------------------------------------------------------------
 
-// Type 5 halving: sample 2k becomes 1/4 s(2k - 1) + 1/2 s(2k) + 1/4 s(2k + 1); the even ones stay.
-void Halve(std::vector<float>& line, int channels)
+// A line of samples, each `channels` floats; coordinates wrap around it.
+class CLine
 {
-    const int count = int(line.size()) / channels, half = std::max(count / 2, 1);
-    std::vector<float> out(size_t(half) * channels);
-    for (int k = 0; k < half; ++k)
-        for (int c = 0; c < channels; ++c)
-            out[size_t(k) * channels + c] = 0.25f * line[size_t(Wrap(2 * k - 1, count)) * channels + c] +
-                                            0.5f * line[size_t(Wrap(2 * k, count)) * channels + c] +
-                                            0.25f * line[size_t(Wrap(2 * k + 1, count)) * channels + c];
-    line.swap(out);
-}
+public:
+    CLine(TBuffer<float> samples, int channels) : m_samples(std::move(samples)), m_channels(channels) {}
 
-// Type 4 doubling: samples at even positions, each odd one the average of its neighbours.
-void Double(std::vector<float>& line, int channels)
-{
-    const int count = int(line.size()) / channels;
-    std::vector<float> out(line.size() * 2);
-    for (int k = 0; k < count; ++k)
-        for (int c = 0; c < channels; ++c)
-        {
-            const float here = line[size_t(k) * channels + c];
-            const float next = line[size_t(Wrap(k + 1, count)) * channels + c];
-            out[size_t(2 * k) * channels + c] = here;
-            out[size_t(2 * k + 1) * channels + c] = 0.5f * (here + next);
-        }
-    line.swap(out);
-}
+    int Count() const { return int(m_samples.size()) / m_channels; }
+    int Channels() const { return m_channels; }
+    float Get(int i, int c) const { return m_samples[size_t(Wrap(i, Count())) * m_channels + c]; }
+    const TBuffer<float>& Samples() const { return m_samples; }
 
-// Rows shrunk by `factor`, block-resolution samples at the block centres as in the decoder.
-CFloatImage ShrinkRows(const CFloatImage& in, int factor)
-{
-    CFloatImage out;
-    out.Create(std::max(in.width / factor, 1), in.height, in.channels);
-    for (int y = 0; y < in.height; ++y)
+    // A line of `count` samples, each channel c of sample i made by value(i, c).
+    template <class F> void Replace(int count, F value)
     {
-        std::vector<float> line(in.At(0, y), in.At(0, y) + size_t(in.width) * in.channels);
-        Rotate(line, in.channels, factor / 2);
-        for (int f = factor; f > 1; f /= 2)
-            Halve(line, in.channels);
-        std::copy(line.begin(), line.end(), out.At(0, y));
+        TBuffer<float> next(size_t(count) * m_channels);
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < m_channels; ++c)
+                next[size_t(i) * m_channels + c] = value(i, c);
+        m_samples.swap(next);
     }
-    return out;
+
+private:
+    TBuffer<float> m_samples;
+    int m_channels;
+};
+
+// Sample i comes from i + shift.
+void Rotate(CLine& line, int shift)
+{
+    const CLine old = line;
+    line.Replace(old.Count(), [&](int i, int c) { return old.Get(i + shift, c); });
 }
 
-CFloatImage EnlargeRows(const CFloatImage& in, int factor)
+// The odd sample 2k + 1 predicted from the even ones: their average, or with the four-point
+// prediction (9 (b + c) - (a + d)) / 16.
+float PredictOdd(const CLine& line, int k, int c, bool fourPoint)
+{
+    const float b = line.Get(2 * k, c), d = line.Get(2 * k + 2, c);
+    if (!fourPoint)
+        return (b + d) / 2;
+    return (9 * (b + d) - (line.Get(2 * k - 2, c) + line.Get(2 * k + 4, c))) / 16;
+}
+
+// Halving by lifting: odd samples lose their prediction from the even ones, then even
+// samples gain a quarter of the sum of their new odd neighbours; the even samples remain.
+void HalveLifting(CLine& line, bool fourPoint)
+{
+    const CLine old = line;
+    const int half = std::max(old.Count() / 2, 1);
+    line.Replace(half, [&](int k, int c) {
+        const auto detail = [&](int j) {
+            const int wrapped = Wrap(j, half);
+            return old.Get(2 * wrapped + 1, c) - PredictOdd(old, wrapped, c, fourPoint);
+        };
+        return old.Get(2 * k, c) + (detail(k - 1) + detail(k)) / 4;
+    });
+}
+
+// Doubling by lifting with no detail: even positions keep the samples, odd ones their
+// prediction (linear interpolation, or the four-point prediction).
+void DoubleLifting(CLine& line, bool fourPoint)
+{
+    const CLine old = line;
+    line.Replace(old.Count() * 2, [&](int i, int c) {
+        const int k = i / 2;
+        if (i % 2 == 0)
+            return old.Get(k, c);
+        const float b = old.Get(k, c), d = old.Get(k + 1, c);
+        return fourPoint ? (9 * (b + d) - (old.Get(k - 1, c) + old.Get(k + 2, c))) / 16 : (b + d) / 2;
+    });
+}
+
+// Sample 2k becomes 1/4 s(2k - 1) + 1/2 s(2k) + 1/4 s(2k + 1) (type 5), or the minimum or the
+// maximum of those three (types 6 to 8; type 8 takes the minimum in even channels and the
+// maximum in odd ones); the even samples remain.
+void HalveThreeTaps(CLine& line, int type)
+{
+    const CLine old = line;
+    line.Replace(std::max(old.Count() / 2, 1), [&](int k, int c) {
+        const float a = old.Get(2 * k - 1, c), b = old.Get(2 * k, c), d = old.Get(2 * k + 1, c);
+        const bool minimum = type == 6 || (type == 8 && c % 2 == 0);
+        if (type == 5)
+            return 0.25f * a + 0.5f * b + 0.25f * d;
+        return minimum ? std::min({a, b, d}) : std::max({a, b, d});
+    });
+}
+
+// One doubling or halving with types 1 to 4 (1: pair average and difference, 2 and 4:
+// lifting with the linear prediction, 3: lifting with the four-point prediction); any
+// other type leaves the line unchanged.
+bool ScaleByTwo(CLine& line, int type, bool enlarge)
+{
+    if (type < 1 || type > 4)
+    {
+        std::fputs("Invalid Interpolation type for 2x scale\n", stderr);
+        return false;
+    }
+    if (type == 1)
+    {
+        // The pair difference is dropped when halving and taken as zero when doubling.
+        const CLine old = line;
+        if (enlarge)
+            line.Replace(old.Count() * 2, [&](int i, int c) { return old.Get(i / 2, c); });
+        else
+            line.Replace(std::max(old.Count() / 2, 1),
+                         [&](int k, int c) { return (old.Get(2 * k, c) + old.Get(2 * k + 1, c)) / 2; });
+        return true;
+    }
+    if (enlarge)
+        DoubleLifting(line, type == 3);
+    else
+        HalveLifting(line, type == 3);
+    return true;
+}
+
+// Shrinks or enlarges a line by `factor` (a power of two) with a resampling type: 1 to 4 as
+// ScaleByTwo, repeated; 5 shrinks by three taps and enlarges linearly; 6 to 8 shrink to
+// minima or maxima and cannot enlarge. The line is rotated by half the factor before
+// shrinking and back after enlarging, so that block-resolution samples sit at the block
+// centres as in the decoder. A type that cannot do the step leaves the line unchanged.
+void ScaleLine(CLine& line, int factor, int type, bool enlarge)
+{
+    if (factor < 2)
+        return;
+    if (type >= 6 && type <= 8 && enlarge)
+    {
+        std::fputs("!! You can't use LinearMinOrMax to scale up!!!\n", stderr);
+        return;
+    }
+    if (type < 1 || type > 8 || (factor == 2 && type > 4))
+    {
+        ScaleByTwo(line, type, enlarge); // only reports the type
+        return;
+    }
+    if (!enlarge)
+        Rotate(line, factor / 2);
+    for (int step = factor; step > 1; step /= 2)
+    {
+        if (type <= 4)
+            ScaleByTwo(line, type, enlarge);
+        else if (enlarge)
+            DoubleLifting(line, false);
+        else
+            HalveThreeTaps(line, type);
+    }
+    if (enlarge)
+        Rotate(line, -factor / 2);
+}
+
+// The compressor shrinks with type 5 and enlarges with type 4.
+constexpr int kShrinkType = 5;
+constexpr int kEnlargeType = 4;
+
+// Every row scaled by `factor`.
+CFloatImage ScaleRows(const CFloatImage& in, int factor, bool enlarge)
 {
     CFloatImage out;
-    out.Create(in.width * factor, in.height, in.channels);
+    out.Create(enlarge ? in.width * factor : std::max(in.width / factor, 1), in.height, in.channels);
     for (int y = 0; y < in.height; ++y)
     {
-        std::vector<float> line(in.At(0, y), in.At(0, y) + size_t(in.width) * in.channels);
-        for (int f = factor; f > 1; f /= 2)
-            Double(line, in.channels);
-        Rotate(line, in.channels, -factor / 2);
-        std::copy(line.begin(), line.end(), out.At(0, y));
+        CLine line(TBuffer<float>(in.At(0, y), in.At(0, y) + size_t(in.width) * in.channels), in.channels);
+        ScaleLine(line, factor, enlarge ? kEnlargeType : kShrinkType, enlarge);
+        std::copy(line.Samples().begin(), line.Samples().end(), out.At(0, y));
     }
     return out;
 }
@@ -146,12 +278,12 @@ CFloatImage EnlargeRows(const CFloatImage& in, int factor)
 // Pixel resolution to block resolution and back (blocks of blockWidth x 4 pixels).
 CFloatImage Shrink(const CFloatImage& in, int blockWidth)
 {
-    return Transpose(ShrinkRows(Transpose(ShrinkRows(in, blockWidth)), kBlockHeight));
+    return Transpose(ScaleRows(Transpose(ScaleRows(in, blockWidth, false)), kBlockHeight, false));
 }
 
 CFloatImage Enlarge(const CFloatImage& in, int blockWidth)
 {
-    return Transpose(EnlargeRows(Transpose(EnlargeRows(in, blockWidth)), kBlockHeight));
+    return Transpose(ScaleRows(Transpose(ScaleRows(in, blockWidth, true)), kBlockHeight, true));
 }
 
 void Clamp(CFloatImage& image)
@@ -343,7 +475,16 @@ public:
         LoadImage();
         FindPunchThroughPixels();
         FindLowPass();
-        FindAxes();
+        try
+        {
+            FindAxes();
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The image is refused (below) instead of ending the process.
+            std::fputs("Fatal Error. Out of mem in GetAxisImageFromDeltaSignal\n", stderr);
+            throw;
+        }
         StartValues();
         FindBounds();
         m_bounded = true;
@@ -535,11 +676,16 @@ private:
             }
         m_bounded = false;
         SolvePasses(2);
-        ClampWithDiffusion(m_a);
-        ClampWithDiffusion(m_b);
-        Reenlarge();
-        Clamp(m_upA);
-        Clamp(m_upB);
+        // Clipping at full resolution hands the clipped amounts to neighbouring pixels
+        // before A and B return to block resolution.
+        for (const auto& [up, block] : {std::pair(&m_upA, &m_a), std::pair(&m_upB, &m_b)})
+        {
+            ClampWithDiffusion(*up);
+            *block = Shrink(*up, m_blockWidth);
+            Clamp(*block);
+            *up = Enlarge(*block, m_blockWidth);
+            Clamp(*up);
+        }
     }
 
     void FindBounds()
@@ -730,7 +876,7 @@ private:
 
     // The blocks as stored (modulation words zero or all set) in twiddled order over at
     // least 2 x 2 blocks, repeating the level's blocks when it has only one in a direction.
-    void WriteColours(std::vector<uint8_t>& data, uint32_t modulation) const
+    void WriteColours(TBuffer<uint8_t>& data, uint32_t modulation) const
     {
         const int xOut = std::max(m_xBlocks, 2), yOut = std::max(m_yBlocks, 2);
         data.assign(size_t(xOut) * yOut * 8, 0);
@@ -753,7 +899,7 @@ private:
     // Colours A and B at every pixel exactly as the decoder interpolates the stored colours.
     void Reconstruct(CFloatImage& a, CFloatImage& b) const
     {
-        std::vector<uint8_t> data, pixels(size_t(m_width) * m_height * 4);
+        TBuffer<uint8_t> data, pixels(size_t(m_width) * m_height * 4);
         CFloatImage* targets[2] = {&a, &b};
         for (int which = 0; which < 2; ++which)
         {
@@ -948,18 +1094,18 @@ private:
     CFloatImage m_upA;
     CFloatImage m_upB;
     CFloatImage m_modulation;
-    std::vector<uint8_t> m_flagged;
-    std::vector<uint8_t> m_transparent;
-    std::vector<SBlock> m_blocks;
+    TBuffer<uint8_t> m_flagged;
+    TBuffer<uint8_t> m_transparent;
+    TBuffer<SBlock> m_blocks;
 };
 
 // --- Entry ------------------------------------------------------------------------------------
 
 // Nearly transparent pixels take the colour of their neighbours (visible ones counting ten
 // times), so that punch-through blocks do not bleed a hidden colour into visible pixels.
-void PreprocessPunchThrough(std::vector<uint8_t>& image, int width, int height)
+void PreprocessPunchThrough(TBuffer<uint8_t>& image, int width, int height)
 {
-    const std::vector<uint8_t> original = image;
+    const TBuffer<uint8_t> original = image;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
@@ -985,67 +1131,114 @@ void PreprocessPunchThrough(std::vector<uint8_t>& image, int width, int height)
         }
 }
 
-// The next mipmap level: 2 x 2 averages, the image first repeated sideways or downwards when
-// it is at the smallest size a level is stored at.
-void NextLevel(std::vector<uint8_t>& image, int& width, int& height, int minimumWidth)
+// A level's pixels (R, G, B, A) with its size.
+struct SLevelImage
 {
-    if (width == minimumWidth || height == 8)
+    int width = 0;
+    int height = 0;
+    TBuffer<uint8_t> pixels;
+
+    uint8_t* At(int x, int y) { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4; }
+    const uint8_t* At(int x, int y) const
     {
-        const int tiledWidth = width == minimumWidth ? width * 2 : width;
-        const int tiledHeight = height == 8 ? height * 2 : height;
-        std::vector<uint8_t> tiled(size_t(tiledWidth) * tiledHeight * 4);
-        for (int y = 0; y < tiledHeight; ++y)
-            for (int x = 0; x < tiledWidth; ++x)
-                std::memcpy(&tiled[(size_t(y) * tiledWidth + x) * 4],
-                            &image[(size_t(y % height) * width + x % width) * 4], 4);
-        image.swap(tiled);
-        width = tiledWidth;
-        height = tiledHeight;
+        return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
     }
-    const int halfWidth = width / 2, halfHeight = height / 2;
-    std::vector<uint8_t> half(size_t(halfWidth) * halfHeight * 4);
-    for (int y = 0; y < halfHeight; ++y)
-        for (int x = 0; x < halfWidth; ++x)
-            for (int c = 0; c < 4; ++c)
-            {
-                const auto at = [&](int px, int py) { return int(image[(size_t(py) * width + px) * 4 + c]); };
-                half[(size_t(y) * halfWidth + x) * 4 + c] = uint8_t(
-                    (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) >>
-                    2);
-            }
-    image.swap(half);
-    width = halfWidth;
-    height = halfHeight;
+};
+
+// The source's B, G, R, A pixels of one level as R, G, B, A.
+SLevelImage FromSource(const uint8_t* source, int width, int height)
+{
+    SLevelImage level{width, height, TBuffer<uint8_t>(source, source + size_t(width) * size_t(height) * 4)};
+    for (size_t i = 0; i < level.pixels.size(); i += 4)
+        std::swap(level.pixels[i], level.pixels[i + 2]);
+    return level;
 }
 
+// The level below by averaging 2 x 2 pixels; a side of one pixel averages with itself.
+SLevelImage HalveLevel(const SLevelImage& image)
+{
+    SLevelImage half{std::max(image.width / 2, 1), std::max(image.height / 2, 1), {}};
+    half.pixels.resize(size_t(half.width) * size_t(half.height) * 4);
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x)
+        {
+            const int x0 = Wrap(2 * x, image.width), x1 = Wrap(2 * x + 1, image.width);
+            const int y0 = Wrap(2 * y, image.height), y1 = Wrap(2 * y + 1, image.height);
+            for (int c = 0; c < 4; ++c)
+                half.At(x, y)[c] = uint8_t(
+                    (image.At(x0, y0)[c] + image.At(x1, y0)[c] + image.At(x0, y1)[c] + image.At(x1, y1)[c] + 2) >> 2);
+        }
+    return half;
+}
+
+// A flat colour per level, so that the level a texture is drawn from can be seen.
+SLevelImage DebugLevel(int width, int height, int level)
+{
+    static constexpr uint8_t kColours[][4] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                                              {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255},
+                                              {255, 255, 255, 255}};
+    SLevelImage flat{width, height, {}};
+    const uint8_t* colour = kColours[(level - 1) % std::size(kColours)];
+    for (int i = 0; i < width * height; ++i)
+        flat.pixels.insert(flat.pixels.end(), colour, colour + 4);
+    return flat;
+}
+
+// The image repeated sideways and downwards to at least the smallest size a level is
+// stored at (one block row of 2 x 2 blocks).
+SLevelImage Repeat(const SLevelImage& image, int minimumWidth, int minimumHeight)
+{
+    SLevelImage tiled{std::max(image.width, minimumWidth), std::max(image.height, minimumHeight), {}};
+    tiled.pixels.resize(size_t(tiled.width) * size_t(tiled.height) * 4);
+    for (int y = 0; y < tiled.height; ++y)
+        for (int x = 0; x < tiled.width; ++x)
+            std::memcpy(tiled.At(x, y), image.At(x % image.width, y % image.height), 4);
+    return tiled;
+}
+
+bool CompressLevel(const SLevelImage& image, TBuffer<uint8_t>& result, int dataSize, bool hasAlpha, bool twoBit)
+{
+    TBuffer<uint8_t> levelData(size_t(dataSize), 0);
+    if (!CLevelCompressor(image.pixels.data(), image.width, image.height, hasAlpha, twoBit).Run(levelData.data()))
+        return false;
+    result.insert(result.end(), levelData.begin(), levelData.end());
+    return true;
+}
+
+// Mipmap mode 1 makes each level below by averaging; bit 2 replaces the levels below with
+// flat debugging colours; the other modes read each level from the data following the
+// previous one in the source.
 bool CompressAll(const uint8_t* source, uint8_t* output, int width, int height, int mipmapMode, bool hasAlpha,
                  bool twoBit)
 {
-    std::vector<uint8_t> image(source, source + size_t(width) * height * 4);
-    for (size_t i = 0; i < image.size(); i += 4)
-        std::swap(image[i], image[i + 2]);
+    SLevelImage image = FromSource(source, width, height);
+    source += image.pixels.size();
     if (hasAlpha && !twoBit)
     {
         Message("Doing \"Punch-Through\" preprocess of top map.....\n");
-        PreprocessPunchThrough(image, width, height);
+        PreprocessPunchThrough(image.pixels, width, height);
     }
     Message("Compressing top map (%d * %d).....\n", width, height);
-    std::vector<uint8_t> levelData(size_t(GetPVRTCDataSize(width, height, false, twoBit)));
-    if (!CLevelCompressor(image.data(), width, height, hasAlpha, twoBit).Run(levelData.data()))
+    TBuffer<uint8_t> result;
+    if (!CompressLevel(image, result, int(GetPVRTCDataSize(width, height, false, twoBit)), hasAlpha, twoBit))
         return false;
-    std::vector<uint8_t> result = levelData;
-    // Logical sizes halve down to 1 x 1; the stored image keeps the smallest stored size.
-    int logicalWidth = width, logicalHeight = height, levelWidth = width, levelHeight = height, level = 1;
-    while (mipmapMode != 0 && (logicalWidth > 1 || logicalHeight > 1))
+    const int minimumWidth = twoBit ? 16 : 8, minimumHeight = 8;
+    for (int level = 1; mipmapMode != 0 && (image.width > 1 || image.height > 1); ++level)
     {
-        logicalWidth = std::max(logicalWidth / 2, 1);
-        logicalHeight = std::max(logicalHeight / 2, 1);
-        NextLevel(image, levelWidth, levelHeight, twoBit ? 16 : 8);
-        Message("\nDoing Level %d (%d x %d).....\n", level++, logicalWidth, logicalHeight);
-        levelData.assign(size_t(GetPVRTCDataSize(logicalWidth, logicalHeight, false, twoBit)), 0);
-        if (!CLevelCompressor(image.data(), levelWidth, levelHeight, hasAlpha, twoBit).Run(levelData.data()))
+        const int levelWidth = std::max(image.width / 2, 1), levelHeight = std::max(image.height / 2, 1);
+        if (mipmapMode & 4)
+            image = DebugLevel(levelWidth, levelHeight, level);
+        else if (mipmapMode == 1)
+            image = HalveLevel(image);
+        else
+        {
+            image = FromSource(source, levelWidth, levelHeight);
+            source += image.pixels.size();
+        }
+        Message("\nDoing Level %d (%d x %d).....\n", level, levelWidth, levelHeight);
+        const int dataSize = int(GetPVRTCDataSize(levelWidth, levelHeight, false, twoBit));
+        if (!CompressLevel(Repeat(image, minimumWidth, minimumHeight), result, dataSize, hasAlpha, twoBit))
             return false;
-        result.insert(result.end(), levelData.begin(), levelData.end());
     }
     std::memcpy(output, result.data(), result.size());
     return true;
@@ -1073,8 +1266,6 @@ int CompressPVRTC(const uint8_t* source, uint8_t* output, int width, int height,
         Message("\nERROR: Only square textures supported.\n");
         return 0;
     }
-    if (mipmapMode != 0 && mipmapMode != 1)
-        return 0;
     Message("\nCompressing data. Please wait...\n\n");
     try
     {
@@ -1088,6 +1279,21 @@ int CompressPVRTC(const uint8_t* source, uint8_t* output, int width, int height,
 }
 
 namespace PVRTCCompressor {
+
+std::vector<float> ResampleLine(const std::vector<float>& samples, int channels, int factor, int type, bool enlarge)
+{
+    CLine line(TBuffer<float>(samples.begin(), samples.end()), channels);
+    ScaleLine(line, factor, type, enlarge);
+    return std::vector<float>(line.Samples().begin(), line.Samples().end());
+}
+
+void FailAllocation(long index)
+{
+    g_allocationCount = 0;
+    g_failingAllocation = index;
+}
+
+long CountAllocations() { return g_allocationCount; }
 
 void FindDominantEigenvector(const float matrix[4][4], float vector[4], double& value)
 {
