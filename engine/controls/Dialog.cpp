@@ -45,8 +45,16 @@ bool CDialog::ProcessMessage(CControlMessage& message)
                 FocusNextTabStop();
             return true;
         case kKeyEnter: {
+            // A default button that leaves Enter unhandled passes it back up here; sending it
+            // again would recurse without end, so the nested Enter is only consumed.
+            static bool s_sendingEnter = false;
             ref_ptr<CBaseControl> button(FindDefaultButton());
-            if (button && !button->HasStyle(STYLE_DISABLED) && !button->IsFading()) {
+            if (!s_sendingEnter && button && !button->HasStyle(STYLE_DISABLED) && !button->IsFading()) {
+                struct SReentry
+                {
+                    SReentry() { s_sendingEnter = true; }
+                    ~SReentry() { s_sendingEnter = false; }
+                } reentry;
                 CControlMessage copy = message;
                 SendControlMessage(copy, button.Get());
             }
