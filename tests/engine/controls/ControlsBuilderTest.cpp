@@ -18,6 +18,11 @@ class CPlainControl : public CBaseControl
 {
     ORV_CLASS_DESC_BASE(CPlainControl, CBaseControl)
 };
+// Never registered by the start-up: only for the duplicate-name test.
+class CImpostor : public CBaseControl
+{
+    ORV_CLASS_DESC_BASE(CImpostor, CBaseControl)
+};
 class CGameDialog : public CDialog
 {
     ORV_CLASS_DESC_BASE(CGameDialog, CDialog)
@@ -49,7 +54,7 @@ void RegisterOnce()
     CReflectionRegistry* registry = CReflectionRegistry::GetInstance();
     CClassRegistration<CPlainControl>::DefineType(CString("Tests::CPlainControl"));
     CClassRegistration<CPlainControl>::GetType()->AddAttribute(
-        registry->NewRecord<CDefaultStyleAttribute>(uint32_t(STYLE_CHILD | STYLE_VISIBLE)));
+        registry->NewRecord<CDefaultStyleAttribute>(uint32_t(STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP)));
     CClassRegistration<CPlainControl>::AddBase(registry->FindType(GetClassDesc<CBaseControl>()));
     CClassRegistration<CPlainControl>::AddDefaultConstructor();
     // No attribute of its own: it inherits the dialog's 0.
@@ -90,7 +95,7 @@ TEST_F(ControlsRegistrationTest, ClassesWithBasesStylesAndConstructors)
     ASSERT_NE(CControlsBuilder::GetDefaultStyleAttribute(dialog), nullptr);
     EXPECT_EQ(CControlsBuilder::GetDefaultStyleAttribute(dialog)->GetStyle(), 0u);
     EXPECT_EQ(CControlsBuilder::GetDefaultStyleAttribute(base), nullptr);
-    EXPECT_EQ(CControlsBuilder::GetDefaultStyleAttribute(Named("Tests::CPlainControl"))->GetStyle(), 0x60000000u);
+    EXPECT_EQ(CControlsBuilder::GetDefaultStyleAttribute(Named("Tests::CPlainControl"))->GetStyle(), 0x68000000u);
     EXPECT_EQ(CControlsBuilder::GetDefaultStyleAttribute(Named("Tests::CGameDialog"))->GetStyle(), 0u)
         << "inherited from CDialog";
 
@@ -98,7 +103,7 @@ TEST_F(ControlsRegistrationTest, ClassesWithBasesStylesAndConstructors)
     EXPECT_NE(DynamicCast<CDialog>(made.Get()), nullptr);
     EXPECT_THROW(CControlsBuilder::GetDefaultConstructor(base), Reflection::CCreateInstanceException);
 
-    EXPECT_EQ(MessageOf([] { CClassRegistration<CPlainControl>::DefineType(CString("Engine::Controls::CDialog")); }),
+    EXPECT_EQ(MessageOf([] { CClassRegistration<CImpostor>::DefineType(CString("Engine::Controls::CDialog")); }),
               "Duplicate type name found 'Engine::Controls::CDialog'");
 }
 
@@ -136,7 +141,7 @@ protected:
         const char* text = nullptr;
         const char* textId = nullptr;
         int32_t clone = -1;
-        bool tabstop = false;
+        bool border = false;
     };
 
     // Writes a file with the layer "Dialog" holding the objects, and reads it back.
@@ -148,7 +153,7 @@ protected:
         {
             const char* name;
             int32_t type;
-        } definitions[] = {{"class", 0}, {"id", 1}, {"text", 0}, {"text_id", 0}, {"clone", 1}, {"tabstop", 3}};
+        } definitions[] = {{"class", 0}, {"id", 1}, {"text", 0}, {"text_id", 0}, {"clone", 1}, {"border", 3}};
         for (const auto& d : definitions)
             file.Definitions().Define(CString(d.name), d.type, CString());
         PlaceSDK::CPlaceLayer* layer = file.AddLayer(CString("Dialog"));
@@ -167,8 +172,8 @@ protected:
                 object->Values().AddValue(CString("text_id"), CValue(CString(o.textId)));
             if (o.clone >= 0)
                 object->Values().AddValue(CString("clone"), CValue(o.clone));
-            if (o.tabstop)
-                object->Values().AddValue(CString("tabstop"), CValue(true));
+            if (o.border)
+                object->Values().AddValue(CString("border"), CValue(true));
         }
         m_read = std::make_unique<Tools::CPlaceDocument>();
         m_read->Read(written.Write());
@@ -204,8 +209,9 @@ TEST_F(ControlsBuilderTest, DialogWithChildrenClonesIdsAndTexts)
     CBaseControl* first = dialog->GetChild(0).Get();
     EXPECT_EQ(first->GetText(), CString("First"));
     EXPECT_EQ(first->GetWindowRect(), (SControlRect{20, 10, 100, 30})) << "relative to the root's object";
-    EXPECT_EQ(first->GetStyle(), uint32_t(STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP))
+    EXPECT_EQ(first->GetStyle(), uint32_t(STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP | STYLE_BORDER))
         << "the class's default style and the object's attribute word";
+    EXPECT_EQ(first->GetClientRect(), (SControlRect{0, 0, 80, 20})) << "the word reaches the client rectangle later";
     EXPECT_EQ(dialog->GetChild(2)->GetWindowRect(), dialog->GetChild(1)->GetWindowRect()) << "clones at one place";
     EXPECT_EQ(m_manager->GetFocusControl(), first) << "the first tab stop took the focus";
     root->Destroy();
