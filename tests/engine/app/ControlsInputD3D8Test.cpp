@@ -3,12 +3,14 @@
 // by the window layer, handed by the Direct3D 8 driver's window procedure to the application,
 // polled into the input records and routed by the controls manager, as the main loop does.
 // Focus, Tab order, capture, the caption drag, modal shielding and characters are checked on
-// what the controls receive. Needs a display (the test run provides one under Xvfb).
+// what the controls receive; the dialog drawn by the controls manager on the driver is read
+// back from the back buffer. Needs a display (the test run provides one under Xvfb).
 #include <SDL.h>
 
 #include "engine/app/StdApplication.h"
 #include "engine/controls/ControlMessage.h"
 #include "engine/controls/ControlsRegistration.h"
+#include "engine/core/text/Utf8.h"
 #include "engine/place/PlaceObject.h"
 #include "engine/startup/StartupRegistration.h"
 #include "platform/win32/Window.h"
@@ -368,6 +370,56 @@ TEST_F(ControlsInputD3D8, ModalDialogShieldsTheRest)
     Button(270, 210, false);
     Tick();
     outside->Destroy();
+}
+
+TEST_F(ControlsInputD3D8, ClipboardOfTheControlsIsTheWindowLayersClipboard)
+{
+    Start();
+    Engine::Controls::IControlsClipboard* clipboard = m_manager->GetClipboard();
+    ASSERT_NE(clipboard, nullptr);
+    clipboard->SetText(Engine::UTF8ToWide(Engine::CString("copied \xC3\xA9")));
+    char* desktop = SDL_GetClipboardText();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_STREQ(desktop, "copied \xC3\xA9") << "handed to the desktop's clipboard through SDL";
+    SDL_free(desktop);
+    ASSERT_EQ(SDL_SetClipboardText("from elsewhere"), 0);
+    EXPECT_EQ(Engine::WideToUTF8(clipboard->GetText()), Engine::CString("from elsewhere"));
+}
+
+TEST_F(ControlsInputD3D8, DialogDrawsItsFrameCaptionAndClippedChildren)
+{
+    Start();
+    // Probe 3 gets a border and is moved so that its right part lies outside the dialog's
+    // client area (which ends at x = 238): (212, 100) - (272, 120).
+    CProbeControl* probe = Probe(3);
+    probe->SetStyle(probe->GetStyle() | STYLE_BORDER);
+    probe->SetRect(170, 50, 230, 70);
+    ASSERT_EQ(probe->GetScreenRect(), (SControlRect{212, 100, 272, 120}));
+
+    ASSERT_TRUE(m_driver->gBeginScene());
+    CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
+    m_driver->m_clearColor = SColor4{0.5f, 0.5f, 0.5f, 1.0f};
+    m_driver->gClear(CLEAR_COLOR);
+    m_driver->SetOrtho2D(320.0f, 240.0f, -1.0f, 1.0f);
+    m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
+                                SColor4{});
+    m_manager->DrawControls(nullptr, nullptr);
+
+    const uint32_t grey = BackBufferPixel(2, 2);
+    EXPECT_TRUE(Near(BackBufferPixel(40, 100), 0xD4D0C8)) << "outer left line of the raised frame";
+    EXPECT_TRUE(Near(BackBufferPixel(41, 100), 0xFFFFFF)) << "inner left line";
+    EXPECT_TRUE(Near(BackBufferPixel(239, 100), 0x000000)) << "outer right line";
+    EXPECT_TRUE(Near(BackBufferPixel(238, 100), 0x808080)) << "inner right line";
+    EXPECT_TRUE(Near(BackBufferPixel(42, 40), 0x0A246A, 8)) << "the caption starts dark blue";
+    EXPECT_TRUE(Near(BackBufferPixel(237, 40), 0xA5C9EF, 8)) << "and ends light blue";
+    EXPECT_TRUE(Near(BackBufferPixel(100, 120), grey)) << "the dialog draws no background of its own";
+    EXPECT_TRUE(Near(BackBufferPixel(212, 110), 0x000000)) << "the probe's left border";
+    EXPECT_TRUE(Near(BackBufferPixel(230, 100), 0x000000)) << "its top border inside the client area";
+    EXPECT_TRUE(Near(BackBufferPixel(250, 100), grey)) << "and clipped outside it";
+    EXPECT_TRUE(Near(BackBufferPixel(271, 110), grey)) << "its right border is clipped too";
+
+    m_driver->gEndScene();
+    m_driver->gFlipBuffers();
 }
 
 } // namespace

@@ -291,5 +291,62 @@ TEST_F(BaseControlTest, ControlDestroyingItsDialogWhileHandlingItsMessage)
     EXPECT_EQ(m_manager->GetHoverControl(), nullptr);
 }
 
+// The edit control's clipboard as the tests give it: the text in memory.
+class CMemoryClipboard : public IControlsClipboard
+{
+public:
+    CWideString text;
+    CWideString GetText() override { return text; }
+    void SetText(const CWideString& t) override { text = t; }
+};
+
+// Copies its text on Ctrl+C, replaces it on Ctrl+V and empties it after copying on Ctrl+X.
+class CClipboardControl : public CBaseControl
+{
+public:
+    bool Copy() override
+    {
+        GetManager()->GetClipboard()->SetText(GetTextW());
+        return true;
+    }
+    bool Paste() override
+    {
+        SetTextW(GetManager()->GetClipboard()->GetText());
+        return true;
+    }
+    bool Cut() override
+    {
+        Copy();
+        SetText(CString());
+        return true;
+    }
+};
+
+TEST_F(BaseControlTest, ControlCharactersReachCopyPasteAndCut)
+{
+    CMemoryClipboard clipboard;
+    m_manager->SetClipboard(&clipboard);
+    ref_ptr<CClipboardControl> a = Make<CClipboardControl>(Desktop(), 0, 0, 10, 10, STYLE_VISIBLE);
+    ref_ptr<CClipboardControl> b = Make<CClipboardControl>(Desktop(), 0, 0, 10, 10, STYLE_VISIBLE);
+    a->SetText(CString("one"));
+    auto send = [](CBaseControl* target, char16_t character) {
+        CControlMessage message;
+        message.type = MSG_CHAR;
+        message.character = character;
+        return SendControlMessage(message, target);
+    };
+    EXPECT_TRUE(send(a.Get(), 3));
+    EXPECT_EQ(WideToUTF8(clipboard.text), CString("one"));
+    EXPECT_TRUE(send(b.Get(), 22));
+    EXPECT_EQ(b->GetText(), CString("one"));
+    a->SetText(CString("two"));
+    EXPECT_TRUE(send(a.Get(), 24));
+    EXPECT_EQ(a->GetText(), CString());
+    EXPECT_EQ(WideToUTF8(clipboard.text), CString("two"));
+    m_manager->SetClipboard(nullptr);
+    a->Destroy();
+    b->Destroy();
+}
+
 } // namespace
 } // namespace ControlsTest
