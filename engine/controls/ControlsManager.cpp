@@ -315,48 +315,40 @@ bool CControlsManager::SetFocus(CBaseControl* control)
     return false;
 }
 
-void CControlsManager::SetHoverControl(CBaseControl* control)
+// The common change of the hover and the capture control: the old one (when alive) hears
+// `leaveType` with the new one, the new one (when alive) takes the slot and hears `enterType`
+// with itself.
+void CControlsManager::ChangeControl(weak_ptr<CBaseControl>& slot, CBaseControl* control, int32_t leaveType,
+                                     int32_t enterType)
 {
-    ref_ptr<CBaseControl> old(GetHoverControl());
+    ref_ptr<CBaseControl> old(Live(slot));
     if (old.Get() == control)
         return;
     ref_ptr<CBaseControl> next(control && control->GetRefCount() > 0 ? control : nullptr);
     if (old) {
         CControlMessage leave;
-        leave.type = MSG_MOUSE_LEAVE;
+        leave.type = leaveType;
         leave.control = next.Get();
         SendControlMessage(leave, old.Get());
     }
     if (next) {
-        m_hover = next.Get();
+        slot = next.Get();
         CControlMessage enter;
-        enter.type = MSG_MOUSE_ENTER;
+        enter.type = enterType;
         enter.control = next.Get();
         SendControlMessage(enter, next.Get());
     }
-    m_hover = next.Get();
+    slot = next.Get();
+}
+
+void CControlsManager::SetHoverControl(CBaseControl* control)
+{
+    ChangeControl(m_hover, control, MSG_MOUSE_LEAVE, MSG_MOUSE_ENTER);
 }
 
 void CControlsManager::SetCaptureControl(CBaseControl* control)
 {
-    ref_ptr<CBaseControl> old(GetCaptureControl());
-    if (old.Get() == control)
-        return;
-    ref_ptr<CBaseControl> next(control && control->GetRefCount() > 0 ? control : nullptr);
-    if (old) {
-        CControlMessage released;
-        released.type = MSG_CAPTURE_RELEASED;
-        released.control = next.Get();
-        SendControlMessage(released, old.Get());
-    }
-    if (next) {
-        m_capture = next.Get();
-        CControlMessage gained;
-        gained.type = MSG_CAPTURE_GAINED;
-        gained.control = next.Get();
-        SendControlMessage(gained, next.Get());
-    }
-    m_capture = next.Get();
+    ChangeControl(m_capture, control, MSG_CAPTURE_RELEASED, MSG_CAPTURE_GAINED);
 }
 
 ref_ptr<CBaseControl> CControlsManager::ControlFromPoint(int32_t x, int32_t y)

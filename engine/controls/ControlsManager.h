@@ -171,6 +171,7 @@ private:
     {
         return control.IsAlive() ? control.Get() : nullptr;
     }
+    void ChangeControl(weak_ptr<CBaseControl>& slot, CBaseControl* control, int32_t leaveType, int32_t enterType);
     void TakeSnapshot();
     CBaseControl* FindKeyboardTarget() const;
     void RouteKeyboard();

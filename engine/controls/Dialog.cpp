@@ -82,39 +82,28 @@ bool CDialog::ProcessMessage(CControlMessage& message)
     }
 }
 
-CBaseControl* CDialog::GetNextChild(CBaseControl* from, bool wrap) const
+CBaseControl* CDialog::StepChild(CBaseControl* from, bool wrap, bool forward) const
 {
     const size_t count = GetChildCount();
     if (count == 0)
         return nullptr;
+    const size_t first = forward ? 0 : count - 1;
     if (!from || from->GetRefCount() <= 0)
-        return GetChild(0).Get();
+        return GetChild(first).Get();
     for (size_t i = 0; i < count; ++i) {
         if (GetChild(i).Get() != from)
             continue;
-        if (i + 1 < count)
-            return GetChild(i + 1).Get();
-        return wrap ? GetChild(0).Get() : nullptr;
+        const bool atEnd = forward ? i + 1 == count : i == 0;
+        if (!atEnd)
+            return GetChild(forward ? i + 1 : i - 1).Get();
+        return wrap ? GetChild(first).Get() : nullptr;
     }
     return nullptr;
 }
 
-CBaseControl* CDialog::GetPrevChild(CBaseControl* from, bool wrap) const
-{
-    const size_t count = GetChildCount();
-    if (count == 0)
-        return nullptr;
-    if (!from || from->GetRefCount() <= 0)
-        return GetChild(count - 1).Get();
-    for (size_t i = 0; i < count; ++i) {
-        if (GetChild(i).Get() != from)
-            continue;
-        if (i > 0)
-            return GetChild(i - 1).Get();
-        return wrap ? GetChild(count - 1).Get() : nullptr;
-    }
-    return nullptr;
-}
+CBaseControl* CDialog::GetNextChild(CBaseControl* from, bool wrap) const { return StepChild(from, wrap, true); }
+
+CBaseControl* CDialog::GetPrevChild(CBaseControl* from, bool wrap) const { return StepChild(from, wrap, false); }
 
 CBaseControl* CDialog::WalkTabStops(CBaseControl* from, bool wrap, bool forward) const
 {

@@ -42,6 +42,8 @@ public:
 private:
     // The focus control when it is alive and a direct child, else null.
     CBaseControl* FocusInDialog() const;
+    // The child after (forward) or before `from`; with no `from` the first (last) child.
+    CBaseControl* StepChild(CBaseControl* from, bool wrap, bool forward) const;
     CBaseControl* WalkTabStops(CBaseControl* from, bool wrap, bool forward) const;
 };
 
