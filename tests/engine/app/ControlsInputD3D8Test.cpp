@@ -13,6 +13,7 @@
 #include "engine/core/text/Utf8.h"
 #include "engine/place/PlaceObject.h"
 #include "engine/startup/StartupRegistration.h"
+#include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tools/placedata/PlaceSamples.h"
@@ -315,6 +316,17 @@ TEST_F(ControlsInputD3D8, ClickGivesFocusAndTheCaptureFollowsThePointer)
     Tick();
     EXPECT_EQ(m_log, (std::vector<std::string>{"3:19", "3:34"})) << "the release reached the capture";
     EXPECT_EQ(m_manager->GetCaptureControl(), nullptr);
+}
+
+TEST_F(ControlsInputD3D8, PointerLeavingTheWindowReleasesTheCapture)
+{
+    Start();
+    Probe(2)->SetCapture();
+    ASSERT_EQ(m_manager->GetCaptureControl(), Probe(2));
+    m_log.clear();
+    m_driver->WindowProc(m_record.window, Platform::WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(m_manager->GetCaptureControl(), nullptr);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"2:34"}));
 }
 
 TEST_F(ControlsInputD3D8, CaptionDragMovesTheDialog)
