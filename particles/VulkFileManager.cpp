@@ -104,6 +104,11 @@ void CVulkFile::RemoveExpired()
     std::erase_if(m_instances, [](const ref_ptr<CVulkEmitterInstance>& instance) { return instance->IsExpired(); });
 }
 
+void CVulkFile::ReleaseInstance(const CVulkEmitterInstance* instance)
+{
+    std::erase_if(m_instances, [instance](const ref_ptr<CVulkEmitterInstance>& held) { return held.Get() == instance; });
+}
+
 void CVulkFile::SimulateAll(float time, float step)
 {
     for (const ref_ptr<CVulkEmitterInstance>& instance : m_instances)

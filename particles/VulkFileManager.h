@@ -60,6 +60,8 @@ public:
     bool IsExpired() const { return m_expired; }
     bool IsDrawn() const { return m_drawn; }
     float GetStartTime() const { return m_startTime; }
+    // A new start (the place files stamp their instances on their first emitter update).
+    void SetStartTime(float time) { m_startTime = time; }
     float GetLastActiveTime() const { return m_lastActive; }
 
     // ---- For the managers ----
@@ -108,6 +110,9 @@ public:
     void SetOffsetAll(float x, float y, float z);
     void RenderAll();
     void SetTransformAll(const float matrix[12]);
+    // Takes an instance out of the list (its owner handed it back); it is no longer updated
+    // or drawn by the managers.
+    void ReleaseInstance(const CVulkEmitterInstance* instance);
 
 private:
     Engine::CString m_name;

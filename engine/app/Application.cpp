@@ -4,6 +4,7 @@
 #include "engine/app/Timer.h"
 #include "engine/core/io/Locale.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/placefile/PlaceGeneratedClass.h"
 #include "engine/sound/SoundDevice.h"
 
 namespace Engine {
@@ -11,7 +12,6 @@ namespace Engine {
 namespace {
 
 GraphicsDriverFactory g_driverFactories[8] = {};
-bool g_sceneCodeGeneration = false;
 CApplication* g_application = nullptr;
 
 bool IsEngineKey(int32_t key) { return key >= 0 && key < 256; }
@@ -29,8 +29,9 @@ GraphicsDriverFactory GetGraphicsDriverFactory(int32_t id)
     return (id >= 0 && id < 8) ? g_driverFactories[id] : nullptr;
 }
 
-bool GetSceneCodeGeneration() { return g_sceneCodeGeneration; }
-void SetSceneCodeGeneration(bool on) { g_sceneCodeGeneration = on; }
+// The flag lives with the place files, which read it as they load.
+bool GetSceneCodeGeneration() { return Graphics::PlaceFile::GetSceneCodeGeneration(); }
+void SetSceneCodeGeneration(bool on) { Graphics::PlaceFile::SetSceneCodeGeneration(on); }
 
 CApplication* GetApplication() { return g_application; }
 

@@ -82,6 +82,9 @@ uint32_t CApplication::InitGraphicsDriver(const SGraphicsDriverEntry* driver, co
     if (parts & 1)
     {
         Particles::CreateVulkLibrary(m_graphics, m_vulkFileManager);
+        // Place files loaded from now on load their particle files through it.
+        if (auto places = Graphics::PlaceFile::GetPlaceFileManager(*m_graphics))
+            places->SetVulkFileManager(m_vulkFileManager.get());
         result |= 1;
     }
     if (parts & 2)

@@ -16,6 +16,7 @@
 #include "engine/core/io/Locale.h"
 #include "engine/graphics/DirectXLoader.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/placefile/PlaceFileManager.h"
 #include "engine/render2d/DrawQueue.h"
 #include "engine/render2d/LineBatcher.h"
 #include "engine/sound/SoundDriver_DSound.h"
@@ -518,6 +519,11 @@ void CStdApplication::DestroyParts(bool callShutdownHook)
 
     // The particle files' textures, the particles vertex buffer, the library and the adapter go
     // while the graphics object still lives.
+    if (m_graphics)
+    {
+        if (auto places = Graphics::PlaceFile::GetPlaceFileManager(*m_graphics))
+            places->SetVulkFileManager(nullptr);
+    }
     m_vulkFileManager.reset();
     if (m_graphics)
     {

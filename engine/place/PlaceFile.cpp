@@ -718,13 +718,9 @@ void CPlaceFile::SerializeSceneTrailer(::CArchive& archive)
         return;
     }
     m_sceneBytes.clear();
+    if (!ReadSceneTrailerHead(archive))
+        return;
     Engine::CAbstractFile* stream = archive.GetStream();
-    if (stream->Tell() >= stream->GetSize())
-        return;
-    for (int i = 0; i < 5; ++i)
-        archive.ReadInt();
-    if (stream->Tell() >= stream->GetSize())
-        return;
     const int32_t start = stream->Tell();
     const Engine::CArchive::CChunkHeader header = ReadPlaceChunk(archive, kSceneChunkId);
     SkipChunkBody(archive, header);
@@ -734,6 +730,16 @@ void CPlaceFile::SerializeSceneTrailer(::CArchive& archive)
     stream->Seek(start, Engine::CAbstractFile::kSeekBegin);
     m_sceneBytes.resize(static_cast<size_t>(size));
     archive.Read(m_sceneBytes.data(), size);
+}
+
+bool CPlaceFile::ReadSceneTrailerHead(::CArchive& archive)
+{
+    Engine::CAbstractFile* stream = archive.GetStream();
+    if (stream->Tell() >= stream->GetSize())
+        return false;
+    for (int i = 0; i < 5; ++i)
+        archive.ReadInt();
+    return stream->Tell() < stream->GetSize();
 }
 
 } // namespace PlaceSDK

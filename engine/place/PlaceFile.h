@@ -237,6 +237,9 @@ public:
     // and the scene chunk (kept as bytes). Reading requires a "SCEN" chunk that ends exactly
     // at the end of the stream; a stream that ends right after the body has no scene.
     void SerializeSceneTrailer(::CArchive& archive);
+    // Reads what comes before the scene chunk in a trailer (two uint32 and a chunk header, not
+    // used); false when the stream ends before a scene chunk.
+    static bool ReadSceneTrailerHead(::CArchive& archive);
 
     // Removes and destroys every layer, then empties the file's values and definitions.
     void Clear();

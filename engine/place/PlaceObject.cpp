@@ -515,6 +515,24 @@ void CPlaceSpriteObject::SetSprite(CFileChunk* sprite)
     SetKind(sprite ? kPlaceSprite : kPlaceSpriteWithoutSprite);
 }
 
+Engine::Geometry::CRectF CPlaceSpriteObject::GetRect(const CPlaceTransform& t)
+{
+    const float width = t.size.x * t.scale.x;
+    const float height = t.size.y * t.scale.y;
+    return Engine::Geometry::CRectF{t.position.x - t.pivot.x * width, t.position.y - t.pivot.y * height,
+                                    t.position.x - width * (t.pivot.x - 1.0f),
+                                    t.position.y - height * (t.pivot.y - 1.0f)};
+}
+
+Engine::Geometry::CVector2 CPlaceSpriteObject::GetCenter(const CPlaceObject& object)
+{
+    const CPlaceTransform& t = object.Transform();
+    const float width = t.size.x * t.scale.x;
+    const float height = t.size.y * t.scale.y;
+    return Engine::Geometry::CVector2{t.position.x - width * t.pivot.x + width / 2.0f,
+                                      t.position.y - height * t.pivot.y + height / 2.0f};
+}
+
 void CPlaceSpriteObject::CopyTo(CPlaceObject& target) const
 {
     CPlaceObject::CopyTo(target);

@@ -348,6 +348,12 @@ public:
     void Serialize(::CArchive& archive, int32_t version) override;
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
 
+    // The float rectangle of a transform record: (x - px*w*sx, y - py*h*sy, x - w*sx*(px - 1),
+    // y - h*sy*(py - 1)), w*sx and h*sy being the scaled size and (px, py) the pivot.
+    static Engine::Geometry::CRectF GetRect(const CPlaceTransform& transform);
+    // The centre of that rectangle: (x - w*sx*px + w*sx/2, y - h*sy*py + h*sy/2).
+    static Engine::Geometry::CVector2 GetCenter(const CPlaceObject& object);
+
     CFileChunk* GetSprite() const { return m_sprite; }
     // Kind 1 with a sprite, 3 without.
     virtual void SetSprite(CFileChunk* sprite);

@@ -1,11 +1,14 @@
 #include "engine/placefile/PlaceFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/io/ObjectManager.h"
+#include "engine/placefile/PlaceFileManager.h"
+#include "engine/placefile/PlaceGeneratedClass.h"
 
 namespace Engine::Graphics::PlaceFile {
 
@@ -21,6 +24,19 @@ bool NameMatches(const CString& stored, const char* name)
     return stored.CompareNoCase(name) == 0;
 }
 
+// Moves the group's children into the layer from position `at` on (advanced past each one),
+// a nested group's children before the nested group.
+void MoveChildrenIntoLayer(PlaceSDK::CPlaceLayer& layer, PlaceSDK::CPlaceGroupObject& group, int& at)
+{
+    PlaceSDK::IPlaceObjectFactory* factory = layer.GetFile()->GetFactory();
+    const std::vector<PlaceSDK::CPlaceObject*> children = group.GetChildren();
+    for (PlaceSDK::CPlaceObject* child : children) {
+        if (auto* nested = Engine::DynamicCast<PlaceSDK::CPlaceGroupObject>(child))
+            MoveChildrenIntoLayer(layer, *nested, at);
+        factory->AddToLayer(&layer, child, at++);
+    }
+}
+
 } // namespace
 
 void CPlaceFile::CErrorSink::Report(const CString& text)
@@ -30,6 +46,7 @@ void CPlaceFile::CErrorSink::Report(const CString& text)
 
 CPlaceFile::CPlaceFile(CGraphics* device, const CString& name)
     : m_name(NormalizeFileName(name)),
+      m_emitters(device && GetPlaceFileManager(*device) ? GetPlaceFileManager(*device)->GetVulkFileManager() : nullptr),
       m_device(device),
       m_sprFiles(new SprFile::CSprFileLocalManager(device)),
       m_model(std::make_unique<PlaceSDK::CPlaceFile>(this, &m_sprites, &m_emitters))
@@ -39,11 +56,15 @@ CPlaceFile::CPlaceFile(CGraphics* device, const CString& name)
     m_sprites.SetErrorSink(&m_errorSink);
     m_emitters.SetFile(m_model.get());
     m_emitters.SetReportSink(&m_errorSink);
+    if (IPlaceSceneProvider* provider = GetPlaceSceneProvider())
+        m_scene = provider->CreateScene();
 }
 
 CPlaceFile::~CPlaceFile()
 {
-    // Objects first (their sprite slots are cleared as references go), then the sprite
+    // The scene first, so that no controller outlives the objects it animates.
+    m_scene.reset();
+    // Objects (their sprite slots are cleared as references go), then the sprite
     // records with their instances, then the files they held. The arena goes last, with the
     // factory base.
     m_model->Clear();
@@ -58,7 +79,7 @@ void CPlaceFile::Load(CAbstractFile& stream, const CString& shownName, bool defe
         ::CArchive archive(stream, false);
         m_model->Clear();
         m_model->Serialize(archive);
-        m_model->SerializeSceneTrailer(archive);
+        ReadScene(archive);
         m_model->ResolveAfterLoad();
     }
     const int32_t position = stream.Tell();
@@ -66,6 +87,9 @@ void CPlaceFile::Load(CAbstractFile& stream, const CString& shownName, bool defe
     if (position != size)
         throw CException("Invalid or corrupted .place file '%s' (Position = %d, Expected = %d)", shownName.c_str(),
                          position, size);
+    // Emitters missing from their particle files end the load (through the error sink).
+    if (GetParticleFileManager())
+        m_emitters.VerifyEmitters();
     // The emitter identifiers served only while reading.
     m_emitters.ClearTable();
     BindObjects(deferPreparation);
@@ -73,10 +97,26 @@ void CPlaceFile::Load(CAbstractFile& stream, const CString& shownName, bool defe
     m_sprites.CheckReferecenes();
     if (!deferPreparation)
         Prepare();
+    if (!AttachGeneratedClass(*this, shownName.c_str()) && m_scene)
+        m_scene->EvaluateAtLoad(0.0);
+}
+
+void CPlaceFile::ReadScene(::CArchive& archive)
+{
+    if (!m_scene) {
+        m_model->SerializeSceneTrailer(archive);
+        return;
+    }
+    if (!PlaceSDK::CPlaceFile::ReadSceneTrailerHead(archive))
+        return;
+    CPublishedPlaceModel published(m_model.get());
+    m_scene->Read(archive);
 }
 
 void CPlaceFile::Prepare()
 {
+    if (!m_prepared)
+        m_emitters.PrepareParticleFiles();
     m_prepared = true;
     m_model->RefreshMeshes();
 }
@@ -101,6 +141,59 @@ void CPlaceFile::BindObjects(bool deferTextures)
         static_cast<CPlaceFileSpriteObject*>(CPlaceFileObject::Of(object))->instance = instance;
     });
     m_objectsBound = true;
+}
+
+void CPlaceFile::InheritGroupProperties()
+{
+    PlaceSDK::ForEachObject(m_model.get(), [](PlaceSDK::CPlaceObject* object) {
+        if (PlaceSDK::CPlaceGroupObject* group = object->GetParentGroup())
+            object->Values().Merge(group->Values());
+    });
+}
+
+void CPlaceFile::FlattenGroups()
+{
+    for (PlaceSDK::CPlaceLayer* layer : m_model->GetLayers()) {
+        // Objects moved in are not groups, or are groups already emptied.
+        for (size_t i = 0; i < layer->GetObjects().size(); ++i) {
+            auto* group = Engine::DynamicCast<PlaceSDK::CPlaceGroupObject>(layer->GetObjects()[i]);
+            int at = int(i) + 1;
+            if (group)
+                MoveChildrenIntoLayer(*layer, *group, at);
+        }
+    }
+}
+
+void CPlaceFile::EvaluateScene(const char* name, double time)
+{
+    if (!m_scene)
+        return;
+    if (!name) {
+        EvaluateSubScene(-1, time);
+        return;
+    }
+    for (int i = 0; i < m_scene->GetSubSceneCount(); ++i) {
+        if (std::strcmp(m_scene->GetSubSceneName(i), name) == 0)
+            EvaluateSubScene(i, time);
+    }
+}
+
+void CPlaceFile::EvaluateSubScene(int index, double time)
+{
+    if (!m_scene)
+        return;
+    double mapped = m_scene->MapTime(time);
+    if (m_generatedClass) {
+        if (ref_ptr<CReferenced> scene = m_scene->GetScene())
+            m_generatedClass->Evaluate(*scene, mapped, index);
+        return;
+    }
+    m_scene->Evaluate(index, mapped);
+}
+
+ref_ptr<CReferenced> CPlaceFile::GetScene() const
+{
+    return m_scene ? m_scene->GetScene() : nullptr;
 }
 
 CPlaceFileLayer* CPlaceFile::FindLayer(const char* name) const

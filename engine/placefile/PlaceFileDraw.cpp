@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/place/PlaceGeometry.h"
+#include "engine/placefile/PlaceMeshBuffers.h"
+#include "engine/placefile/PlaceSpriteFileRef.h"
 #include "engine/render2d/DrawCommand.h"
 
 namespace Engine::Graphics::PlaceFile {
@@ -15,6 +18,19 @@ using Geometry::CMatrix34;
 void FlushIfHolding(CDrawQueue& queue)
 {
     queue.FlushIfPending();
+}
+
+// A 2D transform as a 3 x 4 matrix: its rows as the x and y rows, the identity's z row.
+CMatrix34 Matrix34Of(const Geometry::CMatrix23& t)
+{
+    CMatrix34 matrix;
+    matrix.m[0][0] = t.m[0][0];
+    matrix.m[0][1] = t.m[0][1];
+    matrix.m[0][3] = t.m[0][2];
+    matrix.m[1][0] = t.m[1][0];
+    matrix.m[1][1] = t.m[1][1];
+    matrix.m[1][3] = t.m[1][2];
+    return matrix;
 }
 
 void DrawObject(PlaceSDK::CPlaceObject& object, CDrawQueue& queue, float x, float y, float opacity)
@@ -32,11 +48,35 @@ void DrawObject(PlaceSDK::CPlaceObject& object, CDrawQueue& queue, float x, floa
         for (PlaceSDK::CPlaceObject* child : static_cast<PlaceSDK::CPlaceGroupObject&>(object).GetChildren())
             DrawObject(*child, queue, x, y, opacity);
         break;
+    case PlaceSDK::kPlaceEmitter:
+        // Straight through the driver: what the queue holds goes first, to keep the order.
+        FlushIfHolding(queue);
+        DrawEmitter(static_cast<CPlaceFileEmitterObject&>(*CPlaceFileObject::Of(&object)), x, y, false, opacity);
+        break;
+    case PlaceSDK::kPlaceMesh:
+        FlushIfHolding(queue);
+        DrawMesh(static_cast<CPlaceFileMeshObject&>(*CPlaceFileObject::Of(&object)), x, y, false, opacity);
+        break;
     default:
-        // Emitters and meshes draw through the driver once their drawing exists; splines,
-        // points and cameras draw nothing.
+        // Splines, points and cameras draw nothing.
         break;
     }
+}
+
+// The texture of a mesh section's sprite: its current frame's first piece.
+ref_ptr<CTextureHandle> SectionTexture(const PlaceSDK::CPlaceMeshSection& section)
+{
+    auto* reference = static_cast<CPlaceSpriteRef*>(section.sprite);
+    SprFile::CAnimSprite* sprite = reference ? reference->GetAnimSprite() : nullptr;
+    if (!sprite || !reference->GetInstance())
+        return nullptr;
+    const int32_t frame = std::max(reference->GetInstance()->GetPrototype().frame, 0);
+    return sprite->GetBitmapTexture(sprite->GetPieceBitmapIndex(frame, 0));
+}
+
+CPlaceFile& FileOf(const CPlaceFileObject& object)
+{
+    return *static_cast<CPlaceFile*>(object.GetObject()->GetFile()->GetCompanion());
 }
 
 // The matrix of a sprite that is rotated out of the screen plane, scaled along a rotated
@@ -192,6 +232,246 @@ void DrawSpriteInto(CPlaceFileSpriteObject& sprite, CDrawQueue& queue, float x, 
     const float centreY = y + t.position.y + height * (0.5f - t.pivot.y);
     DrawTransformed(queue, *instance, centreX, centreY, t.angle, sx, sy, -width * (0.5f - t.pivot.x),
                     -height * (0.5f - t.pivot.y), sourceX, sourceY, width / sx, height / sy, color, flags);
+}
+
+void DrawMesh(CPlaceFileMeshObject& mesh, float x, float y, bool ignoreHidden, float opacity)
+{
+    auto& object = static_cast<PlaceSDK::CPlaceMeshObject&>(*mesh.GetObject());
+    if (!ignoreHidden && IsHiddenInPlace(object))
+        return;
+    if (object.indices.empty() || object.vertices.empty())
+        return;
+    CGraphics& device = *FileOf(mesh).GetDevice();
+    const uint32_t color = CColor::ScaleAlpha(object.GetColor().ToPacked(), device.m_globalAlpha * opacity);
+    if (!FillMeshBuffers(device, mesh, color))
+        return;
+
+    // Unit space to world, moved by the offset, then the 2D view transform last.
+    CMatrix34 world = PlaceSDK::GetUnitToWorldMatrix(object);
+    world.m[0][3] += x;
+    world.m[1][3] += y;
+    CMatrix34 viewed;
+    Matrix34Of(device.m_transform2D).Multiply(viewed, world);
+    const CMatrix34 saved = device.m_worldMatrix;
+    device.SetWorldMatrix(viewed);
+
+    const uint32_t flags = (object.smooth ? DRAW_LINEAR : 0u) | BlendFlagOfMode(object.blendMode);
+    // Sections past the indices the mesh has would draw from outside the buffer.
+    const int32_t triangles = int32_t(object.indices.size() / 3);
+    int32_t first = 0;
+    for (const PlaceSDK::CPlaceMeshSection& section : object.sections) {
+        const int32_t count = std::min(std::max(section.triangleCount, 0), triangles - first);
+        if (count <= 0)
+            break;
+        device.SetTexture(0, SectionTexture(section));
+        ApplyDrawFlags(device, flags);
+        device.DrawPrimitive(PRIMITIVE_TRIANGLE_LIST, mesh.vertexBuffer, first, count, mesh.indexBuffer);
+        device.SetTexture(0, nullptr);
+        if (object.smooth)
+            ResetTextureFilter(device);
+        first += count;
+    }
+    device.SetWorldMatrix(saved);
+    if (CDrawQueueStorage* storage = CDrawQueueStorage::Find(&device))
+        storage->GetRenderStateCache()->SetBlendMode(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA);
+}
+
+bool CullingApplies(const CGraphics& device)
+{
+    return device.m_cull2D && device.m_transformIsAxisAligned;
+}
+
+Geometry::CVector2 GetEmitterPosition(const PlaceSDK::CPlaceVulkObject& emitter)
+{
+    if (emitter.GetTransformParent()) {
+        const CMatrix34 world = PlaceSDK::GetWorldMatrix(emitter);
+        return {world.m[0][3], world.m[1][3]};
+    }
+    const PlaceSDK::CPlaceTransform& t = emitter.Transform();
+    const float width = t.size.x * t.scale.x;
+    const float height = t.size.y * t.scale.y;
+    return {t.position.x - width * t.pivot.x + width / 2.0f, t.position.y - height * t.pivot.y + height / 2.0f};
+}
+
+float GetEmitterRadius(const CPlaceFileEmitterInstance*)
+{
+    // The particle kit keeps no bounds of its emitters: the square is the position alone.
+    return 0.0f;
+}
+
+bool IsEmitterVisible(CPlaceFileEmitterObject& emitter, float x, float y)
+{
+    auto& object = static_cast<PlaceSDK::CPlaceVulkObject&>(*emitter.GetObject());
+    CGraphics& device = *FileOf(emitter).GetDevice();
+    if (!object.boundsCulling || !CullingApplies(device))
+        return true;
+    const Geometry::CVector2 position = GetEmitterPosition(object);
+    const float radius = GetEmitterRadius(emitter.GetInstance());
+    const SFloatRect area = GetVisibleArea(device);
+    const float cx = position.x + x;
+    const float cy = position.y + y;
+    return cx + radius >= area.left && cx - radius <= area.right && cy + radius >= area.top &&
+           cy - radius <= area.bottom;
+}
+
+void DrawEmitter(CPlaceFileEmitterObject& emitter, float x, float y, bool ignoreHidden, float opacity)
+{
+    auto& object = static_cast<PlaceSDK::CPlaceVulkObject&>(*emitter.GetObject());
+    if (!ignoreHidden && IsHiddenInPlace(object))
+        return;
+    // An emitter object without an instance draws nothing.
+    CPlaceFileEmitterInstance* instance = emitter.GetInstance();
+    if (!instance || !IsEmitterVisible(emitter, x, y))
+        return;
+    if (object.localSpace) {
+        const Geometry::CVector2 position = GetEmitterPosition(object);
+        x += position.x;
+        y += position.y;
+    }
+    const CColor& color = object.GetColor();
+    for (const SPlaceEffectRecord& record : instance->Records()) {
+        VulkParticles::IVulkParticleEmitter* kit = record.kit ? record.kit->GetEmitter() : nullptr;
+        if (!kit)
+            continue;
+        if (object.localSpace)
+            kit->SetOffset(x + record.offset[0], y + record.offset[1], record.offset[2]);
+        else
+            kit->SetOffset(x, y, 0.0f);
+        kit->SetColor(color.r, color.g, color.b, color.a * opacity);
+        record.kit->Render();
+    }
+}
+
+namespace {
+
+// A 2D transform as the 3 x 4 matrix the particle kit takes (rows x, y, z; z the identity's).
+void GiveEmittersTransform(const CPlaceFile& file, const Geometry::CMatrix23& t)
+{
+    const ref_ptr<Particles::CVulkFileLocalManager>& particles = file.GetParticleFileManager();
+    if (!particles)
+        return;
+    const CMatrix34 rows = Matrix34Of(t);
+    float matrix[12];
+    std::memcpy(matrix, rows.m, sizeof(matrix));
+    for (const ref_ptr<Particles::CVulkFile>& particleFile : particles->GetFiles())
+        particleFile->SetTransformAll(matrix);
+}
+
+// The camera's world matrix: its world matrix with the axes scaled by its size and the origin
+// moved by -(pivot - 0.5); a size component near 0 counts as 1.
+CMatrix34 CameraWorldMatrix(const PlaceSDK::CPlaceCameraObject& camera)
+{
+    const PlaceSDK::CPlaceTransform& t = camera.Transform();
+    auto sizeOf = [](float value) { return std::fabs(value) < 0.00001f ? 1.0f : value; };
+    CMatrix34 size;
+    size.m[0][0] = sizeOf(t.size.x);
+    size.m[1][1] = sizeOf(t.size.y);
+    size.m[2][2] = sizeOf(t.size.z);
+    CMatrix34 world;
+    PlaceSDK::GetWorldMatrix(camera).Multiply(world, size);
+    world.PreTranslate(-(t.pivot.x - 0.5f), -(t.pivot.y - 0.5f), -(t.pivot.z - 0.5f));
+    return world;
+}
+
+bool IsIdentity(const Geometry::CMatrix23& t)
+{
+    return t.m[0][0] == 1.0f && t.m[0][1] == 0.0f && t.m[0][2] == 0.0f && t.m[1][0] == 0.0f && t.m[1][1] == 1.0f &&
+           t.m[1][2] == 0.0f;
+}
+
+void DrawCameraLayers(CDrawQueue& queue, CPlaceFile& file, const PlaceSDK::CPlaceCameraObject& camera, float opacity)
+{
+    for (PlaceSDK::CPlaceLayer* layer : file.GetModel().GetLayers()) {
+        if (std::find(camera.layers.begin(), camera.layers.end(), layer) == camera.layers.end())
+            continue;
+        DrawLayerObjects(queue, *CPlaceFileLayer::Of(layer), 0.0f, 0.0f, opacity);
+        FlushIfHolding(queue);
+    }
+}
+
+} // namespace
+
+void SetTransform2D(CGraphics& device, const Geometry::CMatrix23& transform)
+{
+    device.m_transform2D = transform;
+    device.m_inverseTransform2D = transform.Inverse();
+    device.m_transformIsIdentity = IsIdentity(transform) ? 1 : 0;
+    device.m_transformIsAxisAligned =
+        transform.m[0][1] == 0.0f && transform.m[1][0] == 0.0f && transform.m[0][0] > 0.0f && transform.m[1][1] > 0.0f;
+}
+
+void DrawCameras(CPlaceFile& file, PlaceSDK::CPlaceCameraObject& root, float vw, float vh, float ox, float oy,
+                 float opacity)
+{
+    CGraphics& device = *file.GetDevice();
+    CDrawQueue queue(&device);
+    const float sw = float(device.GetCurrentMode().width);
+    const float sh = float(device.GetCurrentMode().height);
+    const Geometry::CMatrix23 saved2D = device.m_transform2D;
+    float pixelX = 0.0f;
+    float pixelY = 0.0f;
+    device.GetPixelOffset(pixelX, pixelY);
+    const CMatrix34 savedView = device.m_viewMatrix;
+    Geometry::CMatrix44 savedProjection;
+    device.GetProjectionMatrix(savedProjection);
+    CRenderStateCache* states = CDrawQueueStorage::Find(&device) ? CDrawQueueStorage::Find(&device)->GetRenderStateCache()
+                                                                  : nullptr;
+
+    for (PlaceSDK::CPlaceCameraObject* camera : PlaceSDK::GetCamerasSeenFrom(root)) {
+        const CMatrix34 view = CameraWorldMatrix(*camera).Inverse();
+        const Geometry::CVector2 extent = PlaceSDK::GetCameraViewExtent(*camera, vw, vh);
+        if (!camera->flagE) {
+            const float fx = extent.x != 0.0f ? vw / extent.x : 0.0f;
+            const float fy = extent.y != 0.0f ? vh / extent.y : 0.0f;
+            Geometry::CMatrix23 g;
+            g.m[0][0] = fx * view.m[0][0];
+            g.m[0][1] = fx * view.m[0][1];
+            g.m[0][2] = fx * (view.m[0][3] + extent.x / 2.0f) + ox;
+            g.m[1][0] = fy * view.m[1][0];
+            g.m[1][1] = fy * view.m[1][1];
+            g.m[1][2] = fy * (view.m[1][3] + extent.y / 2.0f) + oy;
+            Geometry::CMatrix23 combined;
+            Geometry::CMatrix23::Multiply(combined, saved2D, g);
+            SetTransform2D(device, combined);
+            GiveEmittersTransform(file, combined);
+        } else {
+            if (camera->flagC && states) {
+                states->EnableState(1);
+                states->EnableState(2);
+                states->ApplyStates(true);
+                if (camera->flagD)
+                    device.gClear(2);
+            }
+            SetTransform2D(device, Geometry::CMatrix23());
+            GiveEmittersTransform(file, Geometry::CMatrix23());
+            device.SetPerspective(extent.x * sw / vw, extent.y * sh / vh, 1.0f, 10000.0f);
+            // The saved 2D transform as a 3 x 4 matrix, moved in its own axes to the view's
+            // centre, less the screen's centre.
+            CMatrix34 t = Matrix34Of(saved2D);
+            const float mx = ox + vw / 2.0f;
+            const float my = oy + vh / 2.0f;
+            for (int row = 0; row < 3; ++row)
+                t.m[row][3] += t.m[row][0] * mx + t.m[row][1] * my;
+            t.m[0][3] -= sw / 2.0f;
+            t.m[1][3] -= sh / 2.0f;
+            CMatrix34 viewMatrix;
+            t.Multiply(viewMatrix, view);
+            viewMatrix.m[0][3] += pixelX;
+            viewMatrix.m[1][3] -= pixelY;
+            device.SetViewMatrix(viewMatrix);
+        }
+        DrawCameraLayers(queue, file, *camera, opacity);
+        if (camera->flagE) {
+            device.SetProjectionMatrix(savedProjection);
+            if (camera->flagC && states) {
+                states->DisableState(1);
+                states->DisableState(2);
+            }
+        }
+    }
+    SetTransform2D(device, saved2D);
+    GiveEmittersTransform(file, saved2D);
+    device.SetViewMatrix(savedView);
 }
 
 void DrawSprite(CPlaceFileSpriteObject& sprite, float x, float y, bool ignoreHidden, float opacity)

@@ -21,7 +21,36 @@ void DrawSpriteInto(CPlaceFileSpriteObject& sprite, CDrawQueue& queue, float x, 
 // One sprite object through a queue of its own.
 void DrawSprite(CPlaceFileSpriteObject& sprite, float x, float y, bool ignoreHidden, float opacity);
 
+// A mesh through the driver: its buffers, its world matrix under the device's 2D view
+// transform, one indexed draw per section.
+void DrawMesh(CPlaceFileMeshObject& mesh, float x, float y, bool ignoreHidden, float opacity);
+// The particle-kit instance of every effect record of the emitter's instance, moved by the
+// offset (and by the emitter's position in local space).
+void DrawEmitter(CPlaceFileEmitterObject& emitter, float x, float y, bool ignoreHidden, float opacity);
+
+// The layers that each camera seen from the root camera lists, through that camera's
+// projection: flat cameras as a 2D transform over the saved one, perspective cameras (flag E)
+// through a perspective projection and view matrix. (vw, vh) is the view size, (ox, oy) its
+// offset. The device's 2D transform, view and projection are restored at the end.
+void DrawCameras(CPlaceFile& file, PlaceSDK::CPlaceCameraObject& root, float vw, float vh, float ox, float oy,
+                 float opacity);
+// Stores the device's 2D view transform with its inverse and the identity and axis-aligned
+// flags (positive scale terms, no rotation) that culling reads.
+void SetTransform2D(CGraphics& device, const Geometry::CMatrix23& transform);
+
 // True when the object or any group around it is hidden.
 bool IsHiddenInPlace(const PlaceSDK::CPlaceObject& object);
+
+// The 2D culling switch is on and the 2D view transform is the identity or a positive scale
+// with translation.
+bool CullingApplies(const CGraphics& device);
+// The emitter's world position: its world matrix's translation under a live transform parent,
+// else the centre of its rectangle.
+Geometry::CVector2 GetEmitterPosition(const PlaceSDK::CPlaceVulkObject& emitter);
+// The bounding radius of the emitter in its particle file (0 without one).
+float GetEmitterRadius(const CPlaceFileEmitterInstance* instance);
+// False only when bounds culling is set, culling applies and the square of the emitter's
+// radius around its position (moved by x, y) misses the visible area; touching counts.
+bool IsEmitterVisible(CPlaceFileEmitterObject& emitter, float x, float y);
 
 } // namespace Engine::Graphics::PlaceFile

@@ -7,6 +7,7 @@
 #include "engine/core/io/Log.h"
 #include "engine/core/io/ObjectManager.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/placefile/PlaceFileUpdate.h"
 
 namespace Engine::Graphics::PlaceFile {
 
@@ -33,8 +34,11 @@ public:
     int32_t GetStepCount() override { return int32_t(m_files.size()); }
     void DoStep(int32_t index) override
     {
-        if (index >= 0 && size_t(index) < m_files.size())
-            m_files[size_t(index)]->Prepare();
+        if (index < 0 || size_t(index) >= m_files.size())
+            return;
+        m_files[size_t(index)]->Prepare();
+        // The modifiers build their meshes once, whether the meshes are on screen or not.
+        UpdateModifiers(*m_files[size_t(index)], true, 0.0f, 0.0f, 0.0, 0.0);
     }
     void End() override { m_files.clear(); }
 

@@ -33,6 +33,14 @@ public:
 
     std::vector<ref_ptr<CPlaceFile>> GetFiles() const;
     int32_t GetUseCount(const CString& name) const;
+
+    // The application's particle-file manager, through which files loaded from then on load
+    // their particle files; null (the default) loads place files without particles.
+    void SetVulkFileManager(Particles::CVulkFileManager* particles) { m_particles = particles; }
+    Particles::CVulkFileManager* GetVulkFileManager() const { return m_particles; }
+
+private:
+    Particles::CVulkFileManager* m_particles = nullptr;
 };
 
 class CPlaceFileLocalManager : public CReferenced

@@ -30,6 +30,44 @@ void CPlaceFileObject::GetSize(float& width, float& height)
     height = t.size.y * t.scale.y;
 }
 
+CPlaceFileEmitterInstance* CPlaceFileEmitterObject::GetInstance() const
+{
+    // Every instance of a loaded file comes from the engine's factory.
+    return static_cast<CPlaceFileEmitterInstance*>(static_cast<PlaceSDK::CPlaceVulkObject*>(GetObject())->GetInstance());
+}
+
+void CPlaceFileEmitterObject::BindCallbacks()
+{
+    if (CPlaceFileEmitterInstance* instance = GetInstance()) {
+        instance->listener = static_cast<IPlacePlacementListener*>(this);
+        instance->SetEmissionCallback(SPlaceEmissionCallback{&CPlaceFileEmitterObject::OnParticleEmitted, this});
+    }
+}
+
+void CPlaceFileEmitterObject::OnEffectPlaced(SPlaceEffectRecord& record)
+{
+    auto* object = static_cast<PlaceSDK::CPlaceVulkObject*>(GetObject());
+    if (!object->multipleInstances || !object->fillMaskShape)
+        return;
+    const Geometry::CVector3 offset = object->GetEmissionOffset();
+    record.offset[0] += offset.x;
+    record.offset[1] += offset.y;
+    record.offset[2] += offset.z;
+}
+
+void CPlaceFileEmitterObject::OnParticleEmitted(VulkParticles::SVulkEmitRecord* record, void* user)
+{
+    auto* object = static_cast<PlaceSDK::CPlaceVulkObject*>(static_cast<CPlaceFileEmitterObject*>(user)->GetObject());
+    if (object->multipleInstances || !object->fillMaskShape)
+        return;
+    const Geometry::CVector3 offset = object->GetEmissionOffset();
+    const float by[3] = {offset.x, offset.y, offset.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        record->position[axis] += by[axis];
+        record->origin[axis] += by[axis];
+    }
+}
+
 SprFile::CAnimSpriteInstance* CPlaceEngineSpriteObject::GetInstance() const
 {
     auto* companion = static_cast<CPlaceFileSpriteObject*>(GetCompanion());

@@ -8,6 +8,7 @@
 
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlacePropertyTypes.h"
+#include "engine/placefile/PlaceFileEmitters.h"
 #include "engine/render2d/DrawCommand.h"
 
 namespace Engine::Graphics::PlaceFile {
@@ -93,19 +94,36 @@ public:
     using CPlaceFileObject::CPlaceFileObject;
 };
 
-// Kind 6.
-class CPlaceFileEmitterObject : public CPlaceFileObject
+// Kind 6: the placement callback (it is the instance's listener) and the emission callback
+// of its emitter instance both point back here.
+class CPlaceFileEmitterObject : public CPlaceFileObject, public IPlacePlacementListener
 {
 public:
     using CPlaceFileObject::CPlaceFileObject;
+
+    // With multiple instances and fill mask shape, a new record starts at its own random
+    // point of the mask polygon.
+    void OnEffectPlaced(SPlaceEffectRecord& record) override;
+    // The kit's per-particle callback: without multiple instances and with fill mask shape,
+    // a new particle moves by an emission offset.
+    static void OnParticleEmitted(VulkParticles::SVulkEmitRecord* record, void* user);
+    // Stores the callbacks in the object's emitter instance and its records.
+    void BindCallbacks();
+    // The instance when it is the engine's (null when the object has none).
+    CPlaceFileEmitterInstance* GetInstance() const;
 };
 
-// Kind 8: the time its modifiers skipped while culled.
+// Kind 8: the time its modifiers skipped while culled, and its device buffers with the counts
+// they were made for.
 class CPlaceFileMeshObject : public CPlaceFileObject
 {
 public:
     using CPlaceFileObject::CPlaceFileObject;
     double skippedTime = 0.0;
+    ref_ptr<CVertexBuffer> vertexBuffer;
+    int32_t vertexCount = 0;
+    ref_ptr<CIndexBuffer> indexBuffer;
+    int32_t indexCount = 0;
 };
 
 // The engine's sprite object: its frame is the companion's instance's once there is one.

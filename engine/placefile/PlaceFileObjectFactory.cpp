@@ -24,7 +24,11 @@ PlaceSDK::CPlaceObject* CPlaceFileObjectFactory::CreateWithCompanion(PlaceSDK::C
     return object;
 }
 
-void CPlaceFileObjectFactory::BindEmitterCallbacks(PlaceSDK::CPlaceVulkObject*) {}
+void CPlaceFileObjectFactory::BindEmitterCallbacks(PlaceSDK::CPlaceVulkObject* object)
+{
+    if (auto* companion = static_cast<CPlaceFileEmitterObject*>(CPlaceFileObject::Of(object)))
+        companion->BindCallbacks();
+}
 
 void CPlaceFileObjectFactory::AddModifier(PlaceSDK::CPlaceMeshObject* mesh, PlaceSDK::CPlaceBaseMeshModifier* modifier)
 {
@@ -98,7 +102,10 @@ PlaceSDK::CPlaceObject* CPlaceFileObjectFactory::CreateCameraObject(PlaceSDK::CP
 
 PlaceSDK::CPlaceObject* CPlaceFileObjectFactory::CreateEmitterObject(PlaceSDK::CPlaceFile* file)
 {
-    return CreateWithCompanion<PlaceSDK::CPlaceVulkObject, CPlaceFileEmitterObject>(file);
+    PlaceSDK::CPlaceObject* object = CreateWithCompanion<PlaceSDK::CPlaceVulkObject, CPlaceFileEmitterObject>(file);
+    if (object)
+        static_cast<CPlaceFileEmitterObject*>(CPlaceFileObject::Of(object))->BindCallbacks();
+    return object;
 }
 
 PlaceSDK::CPlaceObject* CPlaceFileObjectFactory::CreateMeshObject(PlaceSDK::CPlaceFile* file)
@@ -144,7 +151,7 @@ void CPlaceFileObjectFactory::DestroyTransform(PlaceSDK::CPlaceTransform* transf
 PlaceSDK::CPlaceEmitterInstance* CPlaceFileObjectFactory::CreateEmitterInstance(PlaceSDK::CPlaceEmitterFile* file,
                                                                                 const CString& emitter)
 {
-    return new (std::nothrow) PlaceSDK::CPlaceEmitterInstance(file, emitter);
+    return new (std::nothrow) CPlaceFileEmitterInstance(file, emitter);
 }
 
 Geometry::CBezierPath* CPlaceFileObjectFactory::CreatePath()

@@ -95,6 +95,31 @@ bool CompressRaw(const CAnimBitmap& bitmap, const CCompressionProfile& profile, 
     return ok;
 }
 
+// Puts the alpha stream's grey into the alpha bytes of the decoded colour pixels. PNG and JPEG
+// readers do that themselves in their alpha-only mode; the other readers (JPEG 2000) give
+// whole grey pixels, which would replace the picture, so their first byte is taken as alpha
+// here. False when the stream does not decode or does not match the colour pixels.
+bool DecodeAlphaStream(const uint8_t* data, int32_t size, CImageData& image)
+{
+    CImageMemoryStream probe(data, size);
+    const int32_t format = DetectImageFormat(probe);
+    if (format == IMAGE_FORMAT_PNG || format == IMAGE_FORMAT_JPEG)
+        return DecodeImageFromMemory(data, size, image, true, true, true);
+    CImageData grey;
+    grey.Init();
+    bool merged = DecodeImageFromMemory(data, size, grey, false, true, true) && grey.HoldsDefaultPixels() &&
+                  image.HoldsDefaultPixels() && grey.width == image.width && grey.height == image.height;
+    if (merged)
+    {
+        const uint8_t* from = grey.pixels;
+        uint8_t* to = image.pixels;
+        for (size_t i = 0, n = size_t(image.width) * size_t(image.height); i < n; ++i)
+            to[i * 4 + 3] = from[i * 4];
+    }
+    grey.Release();
+    return merged;
+}
+
 } // namespace
 
 uint32_t ReduceAlphaBits(uint32_t pixel, int32_t bits)
@@ -156,7 +181,7 @@ void CAnimBitmap::LoadImageFromSprFile(Engine::CAbstractFile& stream)
         // A failed alpha decode would leave a picture without its alpha channel (or none at
         // all): the bitmap is refused at once instead.
         if (!ReadStreamBlock(stream, alphaStreamPosition, alphaStreamSize, packed) ||
-            !DecodeImageFromMemory(packed.get(), alphaStreamSize, image, true, true, true))
+            !DecodeAlphaStream(packed.get(), alphaStreamSize, image))
         {
             image.Release();
             throw CException("%s", kLoadError);
@@ -190,10 +215,13 @@ bool CAnimBitmap::CompressImage(const CCompressionProfile& profile, int32_t& out
         return EncodePNGToMemory(image, true, -1, outSize, outData);
     case COLOR_CODEC_DDS:
         return CompressDDS(*this, profile, outSize, outData);
+    case COLOR_CODEC_JPEG2000:
+        return EncodeJPEG2000ToMemory(image, profile.colorQuality, -1, outSize, outData);
     case COLOR_CODEC_RAW:
         return CompressRaw(*this, profile, outSize, outData);
+    case COLOR_CODEC_PVR:
+        return EncodePVRToMemory(image, profile.pvrtc4Bit != 0, outSize, outData);
     default:
-        // JPEG 2000 (15) and PVR (18) have no encoder in this engine yet.
         return false;
     }
 }
@@ -218,8 +246,9 @@ bool CAnimBitmap::CompressAlpha(const CCompressionProfile& profile, int32_t& out
         return EncodePNGToMemory(image, false, 3, outSize, outData);
     case ALPHA_CODEC_JPEG:
         return EncodeJPEGToMemory(image, profile.alphaQuality, 3, outSize, outData);
+    case ALPHA_CODEC_JPEG2000:
+        return EncodeJPEG2000ToMemory(image, profile.alphaQuality, 3, outSize, outData);
     default:
-        // JPEG 2000 (16) has no encoder in this engine yet.
         return false;
     }
 }

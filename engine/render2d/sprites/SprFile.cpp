@@ -172,7 +172,7 @@ const SprSDK::CSprFramePiece* CAnimSprite::FindPiece(int32_t frame, int32_t piec
 {
     if (frame < 0 || size_t(frame) >= frames.size())
         return nullptr;
-    const std::vector<SprSDK::CSprFramePiece>& pieces = frames[size_t(frame)].pieces;
+    const Engine::CPooledVector<SprSDK::CSprFramePiece>& pieces = frames[size_t(frame)].pieces;
     if (piece < 0 || size_t(piece) >= pieces.size())
         return nullptr;
     return &pieces[size_t(piece)];

@@ -18,6 +18,9 @@
 // Piece mesh: int32 reserved, int32 vertex count, {x, y, u, v} floats, int32 index count,
 //   int32 indices.
 //
+// Frame, piece and mesh vectors take their one-element blocks from process-wide pools
+// (SingleElementPoolAllocator.h).
+//
 // Every count read is checked against what is left of the stream before anything is
 // reserved for it, and every bitmap index against the bitmap list.
 #include <cstdint>
@@ -30,6 +33,7 @@
 #include "engine/core/text/String.h"
 #include "engine/render2d/sprites/AnimBitmap.h"
 #include "engine/render2d/sprites/CompressionProfile.h"
+#include "engine/render2d/sprites/SingleElementPoolAllocator.h"
 
 namespace SprSDK {
 
@@ -71,8 +75,8 @@ struct CSprMeshVertex
 
 struct CSprPieceMesh
 {
-    std::vector<CSprMeshVertex> vertices;
-    std::vector<int32_t> indices;
+    Engine::CPooledVector<CSprMeshVertex> vertices;
+    Engine::CPooledVector<int32_t> indices;
 
     static void Serialize(Engine::CArchive& ar, CSprPieceMesh& mesh);
 };
@@ -95,7 +99,7 @@ struct CSprFramePiece
 
 struct CSprFrame
 {
-    std::vector<CSprFramePiece> pieces;
+    Engine::CPooledVector<CSprFramePiece> pieces;
     CSprSprite* owner = nullptr;
     int32_t width = 0;
     int32_t height = 0;
@@ -123,7 +127,7 @@ public:
 
     static void Serialize(Engine::CArchive& ar, CSprSprite& sprite, int32_t version);
 
-    std::vector<CSprFrame> frames;
+    Engine::CPooledVector<CSprFrame> frames;
     CSprSpriteLib* owner = nullptr;
     CSprAnimTiming timing;
     Engine::CString name;

@@ -7,7 +7,7 @@
 #include "engine/placefile/PlaceFileDraw.h"
 #include "engine/placefile/PlaceFileManager.h"
 #include "engine/render2d/sprites/SprFileManager.h"
-#include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
+#include "tests/engine/placefile/PlaceFileTestSupport.h"
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
 #include "tools/placedata/PlaceSamples.h"
 
@@ -16,17 +16,6 @@ using namespace Engine::Graphics::PlaceFile;
 using Engine::CString;
 
 namespace {
-
-::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 3)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int a = int((actual >> shift) & 0xFF);
-        const int e = int((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-    }
-    return ::testing::AssertionSuccess();
-}
 
 PlaceSDK::CPlaceSpriteObject* AddSprite(Tools::CPlaceDocument& document, PlaceSDK::CPlaceLayer* layer,
                                         PlaceSDK::CPlaceGroupObject* group, const char* name, const char* sprite,
@@ -67,36 +56,7 @@ std::vector<uint8_t> MakeDrawnPlace()
     return document.Write();
 }
 
-class PlaceFileD3D8 : public D3D8DriverOpenGLFixture
-{
-protected:
-    void TearDown() override
-    {
-        m_screen.Reset();
-        if (m_driver)
-            TearDownDrawQueue(m_driver.get());
-        D3D8DriverFixture::TearDown();
-    }
-
-    void BeginFrame()
-    {
-        ASSERT_TRUE(m_driver->gBeginScene());
-        CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
-        m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
-        m_driver->gClear(CLEAR_COLOR);
-        m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
-        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                                    SColor4{});
-    }
-    void EndFrame()
-    {
-        m_driver->gEndScene();
-        m_driver->gFlipBuffers();
-    }
-
-    SprTest::CDataFolder m_folder;
-    ref_ptr<CPlaceFileLocalManager> m_screen;
-};
+using PlaceFileD3D8 = PlaceFileTest::CPlaceDrawingFixture;
 
 TEST_F(PlaceFileD3D8, AFileDrawsLayerByLayer)
 {

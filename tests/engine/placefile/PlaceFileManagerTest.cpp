@@ -5,28 +5,15 @@
 
 #include <string>
 
-#include "engine/core/base/Exception.h"
-#include "engine/placefile/PlaceFileManager.h"
-#include "engine/render2d/sprites/SprFileManager.h"
-#include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
-#include "tests/engine/render2d/sprites/SprTestSupport.h"
+#include "tests/engine/placefile/PlaceFileTestSupport.h"
 #include "tools/placedata/PlaceSamples.h"
 
 using namespace D3D8DriverTest;
+using PlaceFileTest::ErrorOf;
 using namespace Engine::Graphics::PlaceFile;
 using Engine::CString;
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const Engine::CException& e) {
-        return e.GetMessage().c_str();
-    }
-    return {};
-}
 
 // Layers "Switch" (sprite objects "Lever" on "walk" at stored frame 5, "Plain" without a
 // sprite) and an unnamed layer (sprite object "sky" on "red"); optionally a reference to a
@@ -46,30 +33,17 @@ std::vector<uint8_t> MakePlace(bool missingSprite)
     return document.Write();
 }
 
-class PlaceFiles : public D3D8DriverFixture
+class PlaceFiles : public PlaceFileTest::CPlaceFileFixture
 {
 protected:
     void SetUp() override
     {
-        D3D8DriverFixture::SetUp();
-        ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
-        SetUpSprFileManager(m_driver.get());
-        SetUpPlaceFileManager(m_driver.get());
-        m_manager = GetPlaceFileManager(*m_driver);
-        SprSDK::CSprSpriteLib library;
-        SprTest::FillLibrary(library);
-        m_folder.Save("spr/Sprites.spr", library);
-        std::filesystem::create_directories(m_folder.GetPath() / "place");
+        CPlaceFileFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SaveSprites();
         m_folder.SaveBytes("place/room.place", MakePlace(false));
     }
-    void TearDown() override
-    {
-        m_manager.Reset();
-        D3D8DriverFixture::TearDown();
-    }
-
-    SprTest::CDataFolder m_folder;
-    ref_ptr<CPlaceFileManager> m_manager;
 };
 
 TEST_F(PlaceFiles, OneSharedFilePerNameHeldByScreens)

@@ -2,6 +2,7 @@
 // packed streams again, with the decoding errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,8 +12,10 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/Archive.h"
+#include "engine/image/PVRImage.h"
 #include "engine/render2d/sprites/AnimBitmap.h"
 #include "engine/render2d/sprites/CompressionProfile.h"
+#include "engine/render2d/sprites/SprFileFormat.h"
 #include "tools/sprgen/SprWriter.h"
 
 namespace {
@@ -209,10 +212,12 @@ TEST(AnimBitmap, DecodingAndWritingErrors)
     EXPECT_EQ(packed.read.pixels, before);
     EXPECT_EQ(packed.read.width, 8);
 
-    // Codecs without an encoder, or outside the tables, refuse to write.
+    // Codecs outside the tables, or images their encoder refuses, are not written.
+    source = MakeBitmap(16, 8, SprTools::PatternPixels(16, 8, 4));
     for (auto [color, alpha, text] :
          {std::tuple{99, 0, "CAnimBitmap::Serialize::CompressImage(...) : FAILED : Unable to save bitmap"},
-          std::tuple{15, 0, "CAnimBitmap::Serialize::CompressImage(...) : FAILED : Unable to save bitmap"},
+          // PVR holds square pictures only.
+          std::tuple{18, 0, "CAnimBitmap::Serialize::CompressImage(...) : FAILED : Unable to save bitmap"},
           std::tuple{6, 42, "CAnimBitmap::Serialize::CompressAlpha(...) : FAILED : Unable to save bitmap"}})
     {
         CCompressionProfile bad;
@@ -234,4 +239,155 @@ TEST(AnimBitmap, DecodingAndWritingErrors)
     }
 }
 
+// A picture without hard edges (lossy codecs keep it close everywhere), alpha rising across.
+std::vector<uint32_t> SmoothPixels(int32_t width, int32_t height)
+{
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const uint32_t red = uint32_t(40 + x * 160 / width);
+            const uint32_t green = uint32_t(200 - y * 150 / height);
+            const uint32_t blue = uint32_t(60 + (x + y) * 80 / (width + height));
+            const uint32_t alpha = uint32_t(30 + x * 200 / width);
+            pixels[size_t(y) * size_t(width) + size_t(x)] = red | green << 8 | blue << 16 | alpha << 24;
+        }
+    return pixels;
+}
+
+// The largest and the mean difference of one byte (channels 0..2, and alpha when asked)
+// between two pictures of default-format words.
+struct SDifference
+{
+    int largest = 0;
+    double mean = 0.0;
+};
+
+SDifference Difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, bool withAlpha)
+{
+    SDifference difference;
+    const int channels = withAlpha ? 4 : 3;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift = 0; shift < channels * 8; shift += 8)
+        {
+            const int delta = std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF));
+            difference.largest = std::max(difference.largest, delta);
+            difference.mean += delta;
+        }
+    difference.mean /= double(a.size() * size_t(channels));
+    return difference;
+}
+
 } // namespace
+
+// Whole sprite files written by the tool with JPEG 2000 and PVR streams load, and their
+// bitmaps decode to the written picture within what each codec loses.
+TEST(AnimBitmap, JpegTwoThousandAndPvrStreamsRoundTripThroughASpriteFile)
+{
+    struct SCase
+    {
+        int32_t color;
+        int32_t alpha;
+        int32_t rate; // JPEG 2000 compression rate of both streams (0 lossless)
+        int32_t pvr4Bit;
+        int largest; // the largest and the mean difference of a byte that the codec may make
+        double mean;
+        bool alphaCompared;
+    };
+    // PVRTC filters across the picture's wrapped edges: the border pixels take colour from
+    // the opposite side, so only its mean difference is small.
+    const SCase cases[] = {
+        {AnimSDK::COLOR_CODEC_JPEG2000, AnimSDK::ALPHA_CODEC_NONE, 0, 0, 0, 0.0, false},
+        {AnimSDK::COLOR_CODEC_JPEG2000, AnimSDK::ALPHA_CODEC_JPEG2000, 0, 0, 0, 0.0, true},
+        {AnimSDK::COLOR_CODEC_JPEG2000, AnimSDK::ALPHA_CODEC_JPEG2000, 10, 0, 24, 4.0, true},
+        {AnimSDK::COLOR_CODEC_PNG_RGB, AnimSDK::ALPHA_CODEC_JPEG2000, 0, 0, 0, 0.0, true},
+        {AnimSDK::COLOR_CODEC_PVR, AnimSDK::ALPHA_CODEC_NONE, 0, 1, 96, 8.0, false},
+        {AnimSDK::COLOR_CODEC_PVR, AnimSDK::ALPHA_CODEC_NONE, 0, 0, 96, 8.0, false},
+    };
+    const std::vector<uint32_t> pixels = SmoothPixels(32, 32);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "colour " << c.color << " alpha " << c.alpha << " rate " << c.rate
+                                          << " 4-bit " << c.pvr4Bit);
+        SprSDK::CSprSpriteLib written;
+        AnimSDK::CCompressionProfile* profile = written.AddProfile();
+        profile->colorCodec = c.color;
+        profile->alphaCodec = c.alpha;
+        profile->colorQuality = c.rate;
+        profile->alphaQuality = c.rate;
+        profile->pvrtc4Bit = c.pvr4Bit;
+        SprTools::AddStripSprite(written, "smooth", SprTools::AddBitmap(written, 32, 32, pixels.data()), 32, 32, 1);
+        std::vector<uint8_t> bytes = SprTools::SprFileBytes(written);
+
+        Engine::CMemoryFile memory(bytes.data(), int32_t(bytes.size()));
+        SprSDK::CSprSpriteLib read;
+        {
+            Engine::CArchive ar(memory, false);
+            Engine::Graphics::SprFile::LoadSprFile(ar, read);
+        }
+        ASSERT_EQ(read.GetBitmaps().size(), 1u);
+        CAnimBitmap& bitmap = *read.GetBitmaps()[0];
+        EXPECT_EQ(read.GetProfiles()[0]->colorCodec, c.color);
+        EXPECT_EQ(bitmap.alphaStreamSize > 0, c.alpha != AnimSDK::ALPHA_CODEC_NONE);
+        bitmap.LoadImageFromSprFile(memory);
+        ASSERT_EQ(bitmap.width, 32);
+        ASSERT_EQ(bitmap.height, 32);
+
+        std::vector<uint32_t> decoded(32 * 32);
+        if (c.color == AnimSDK::COLOR_CODEC_PVR)
+        {
+            // PVRTC blocks stay compressed until they become a texture.
+            ASSERT_EQ(bitmap.pixelFormat.kind, Engine::Graphics::PIXEL_KIND_PVRTC);
+            EXPECT_EQ(bitmap.pixelFormat.bitsPerPixel, c.pvr4Bit ? 4 : 2);
+            Engine::Graphics::DecompressPVRTC(reinterpret_cast<const uint8_t*>(bitmap.pixels), c.pvr4Bit == 0, 32, 32,
+                                              reinterpret_cast<uint8_t*>(decoded.data()));
+        }
+        else
+        {
+            ASSERT_EQ(bitmap.pixelFormat, Engine::Graphics::DefaultPixelFormat);
+            std::copy(bitmap.pixels, bitmap.pixels + decoded.size(), decoded.begin());
+        }
+        const SDifference difference = Difference(decoded, pixels, c.alphaCompared);
+        EXPECT_LE(difference.largest, c.largest);
+        EXPECT_LE(difference.mean, c.mean);
+        if (!c.alphaCompared && c.color == AnimSDK::COLOR_CODEC_JPEG2000)
+        {
+            EXPECT_EQ(decoded[5] >> 24, 0xFFu) << "no alpha stream: opaque";
+        }
+    }
+}
+
+// A JPEG 2000 alpha stream whose size differs from the colour stream's is refused at once.
+TEST(AnimBitmap, MismatchedJpegTwoThousandAlphaIsRefused)
+{
+    const std::vector<uint32_t> pixels = SmoothPixels(16, 16);
+    auto source = MakeBitmap(16, 16, pixels);
+    CCompressionProfile profile;
+    profile.colorCodec = AnimSDK::COLOR_CODEC_PNG_RGB;
+    profile.alphaCodec = AnimSDK::ALPHA_CODEC_JPEG2000;
+    profile.alphaQuality = 0;
+    SPacked packed;
+    PackAndDecode(*source, profile, packed);
+    ASSERT_EQ(packed.read.width, 16);
+
+    // The alpha stream of an 8 x 8 bitmap in place of the 16 x 16 one.
+    auto small = MakeBitmap(8, 8, SmoothPixels(8, 8));
+    int32_t size = 0;
+    uint8_t* data = nullptr;
+    ASSERT_TRUE(small->CompressAlpha(profile, size, data));
+    std::unique_ptr<uint8_t, decltype(&std::free)> owned(data, &std::free);
+    Engine::CMemoryFile memory;
+    {
+        Engine::CArchive ar(memory, true);
+        ar.WriteInt(0);
+        ar.Write(packed.memory.GetData() + packed.read.colorStreamPosition, packed.read.colorStreamSize);
+        ar.Write(data, size);
+    }
+    CAnimBitmap mixed;
+    mixed.colorStreamPosition = 4;
+    mixed.colorStreamSize = packed.read.colorStreamSize;
+    mixed.alphaStreamPosition = 4 + packed.read.colorStreamSize;
+    mixed.alphaStreamSize = size;
+    EXPECT_THROW(mixed.LoadImageFromSprFile(memory), Engine::CException);
+    EXPECT_EQ(mixed.pixels, nullptr);
+}

@@ -4,110 +4,33 @@
 // textures that the sprite files decoded and uploaded anew.
 #include <SDL.h>
 
-#include <cstdlib>
-
-#include "engine/render2d/DrawQueue.h"
-#include "engine/render2d/sprites/SprFileManager.h"
 #include "engine/render2d/sprites/TexturePacker.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
-#include "tests/engine/render2d/sprites/SprTestSupport.h"
+#include "tests/engine/render2d/sprites/SprDriverFixture.h"
 
 using namespace D3D8DriverTest;
-using Engine::Graphics::SprFile::CSprFile;
 
 namespace {
 
-::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 3)
-{
-    for (int shift = 0; shift < 24; shift += 8)
-    {
-        const int a = int((actual >> shift) & 0xFF);
-        const int e = int((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-class SprFileD3D8 : public D3D8DriverOpenGLFixture
+class SprFileD3D8 : public SprTest::CSprDriverFixture<D3D8DriverOpenGLFixture>
 {
 protected:
-    void TearDown() override
-    {
-        m_file.Reset();
-        if (m_driver)
-            TearDownDrawQueue(m_driver.get());
-        D3D8DriverFixture::TearDown();
-    }
-
-    // Begins a 64 x 48 frame on black for 2D drawing.
-    void BeginFrame()
-    {
-        ASSERT_TRUE(m_driver->gBeginScene());
-        CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
-        m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
-        m_driver->gClear(CLEAR_COLOR);
-        m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
-        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                                    SColor4{});
-    }
-
-    // One 64 x 48 frame on black: "red" at (0, 0), frame 1 of "walk" (blue) at (32, 0),
-    // "blue" at (8, 32).
-    void DrawFrame()
-    {
-        ASSERT_NO_FATAL_FAILURE(BeginFrame());
-        {
-            CDrawQueue queue(m_driver.get());
-            DrawImageAt(queue, *m_file->GetAnimSpriteInstance("red"), 0, 0, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);
-            CAnimSpriteInstance& walk = *m_file->GetAnimSpriteInstance("walk");
-            walk.SetFrame(1);
-            DrawImageAt(queue, walk, 32, 0, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);
-            DrawImageAt(queue, *m_file->GetAnimSpriteInstance("blue"), 8, 32, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);
-        }
-    }
-
-    void ExpectPicture(const char* when)
-    {
-        EXPECT_TRUE(Near(BackBufferPixel(16, 16), 0xFF0000)) << when << ": red";
-        EXPECT_TRUE(Near(BackBufferPixel(48, 16), 0x0000FF)) << when << ": frame 1 of walk";
-        EXPECT_TRUE(Near(BackBufferPixel(16, 40), 0x0000FF)) << when << ": blue";
-        EXPECT_TRUE(Near(BackBufferPixel(30, 40), 0x000000)) << when << ": right of blue";
-    }
-
-    SprTest::CDataFolder m_folder;
-    ref_ptr<CSprFile> m_file;
+    uint32_t FramePixelRGB(int32_t x, int32_t y) override { return BackBufferPixel(x, y); }
 };
 
 } // namespace
 
 TEST_F(SprFileD3D8, LoadedSpritesDrawAndSurviveADeviceReset)
 {
-    SprSDK::CSprSpriteLib library;
-    SprTest::FillLibrary(library);
-    m_folder.Save("spr/sprites.spr", library);
-
     ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
-    SetUpDrawQueue(m_driver.get());
-    SetUpSprFileManager(m_driver.get());
-    ref_ptr<CSprFileManager> manager = GetSprFileManager(*m_driver);
-    m_file = manager->LoadFile("spr/sprites.spr", false);
-    ASSERT_EQ(m_file->GetBitmap(0)->deviceBitmap->GetPixels(), nullptr) << "pixels freed after the upload";
+    ASSERT_NO_FATAL_FAILURE(LoadSprites());
+    DrawAndCheckFrame("before the reset");
 
-    DrawFrame();
-    ExpectPicture("before the reset");
-    m_driver->gEndScene();
-    m_driver->gFlipBuffers();
-
+    // The reset runs when the next frame begins.
     Platform::SetD3D8DeviceState(m_driver->GetD3DDevice(), Platform::D3D8DeviceState::NotReset);
-    DrawFrame();
-    ExpectPicture("after the reset");
-    EXPECT_EQ(m_log->Count("Bitmap is not loaded"), 0u) << "every sprite texture came back before the second pass";
-    EXPECT_EQ(m_log->Count("Reloading 'spr/sprites.spr'"), 1u);
-    m_driver->gEndScene();
-    m_driver->gFlipBuffers();
-
-    manager->ReleaseFile(m_file.Get());
+    DrawAndCheckFrame("after the reset");
+    ExpectTexturesReloaded();
+    ReleaseSprites();
 }
 
 // A file built by the atlas builder (an image cut into pieces over two pages, with borders)
@@ -138,7 +61,7 @@ TEST_F(SprFileD3D8, BuiltSpritesAndLocalBitmapsDraw)
     m_file->AddLocalBitmap("local", SprTest::BorrowedImage(green, 16, 16));
 
     auto draw = [&](const char* when) {
-        ASSERT_NO_FATAL_FAILURE(BeginFrame());
+        ASSERT_NO_FATAL_FAILURE(SprTest::BeginSpriteFrame(*m_driver));
         {
             CDrawQueue queue(m_driver.get());
             DrawImageAt(queue, *m_file->GetAnimSpriteInstance("halves"), 0, 0, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);

@@ -11,6 +11,7 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/Archive.h"
 #include "engine/render2d/sprites/SprFileFormat.h"
+#include "tests/support/AllocationCount.h"
 #include "tools/sprgen/SprWriter.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST(SprFileFormat, WrittenFileReadsBackEqual)
     EXPECT_TRUE(piece.placed);
     ASSERT_EQ(walk->frames[1].pieces[0].mesh.vertices.size(), 3u);
     EXPECT_FLOAT_EQ(walk->frames[1].pieces[0].mesh.vertices[1].x, 16.0f);
-    EXPECT_EQ(walk->frames[1].pieces[0].mesh.indices, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(walk->frames[1].pieces[0].mesh.indices, (Engine::CPooledVector<int32_t>{0, 1, 2}));
     EXPECT_FALSE(read.FindSprite("still")->releasePixels);
     EXPECT_EQ(read.FindSprite("still")->frames[0].GetPieceBitmapIndex(0), 1);
 
@@ -564,3 +565,58 @@ TEST(SprFileFormat, LibraryNameMapAndClear)
 }
 
 } // namespace
+
+// One-element frame and piece vectors live in the process-wide pools of their element size:
+// a block given back is the next one taken, growing past one element gives the block back,
+// a one-element vector makes no heap call, and reading the same file again takes no further
+// chunk.
+TEST(SprFileFormat, OneElementFramesAndPiecesComeFromThePools)
+{
+    Engine::CFixedSizePool& framePool = Engine::CSingleElementPoolAllocator<CSprFrame>::GetPool();
+    Engine::CFixedSizePool& piecePool = Engine::CSingleElementPoolAllocator<CSprFramePiece>::GetPool();
+    ASSERT_NE(&framePool, &piecePool) << "one pool per element size";
+
+    void* freed = framePool.Take();
+    framePool.Return(freed);
+    CSprSprite sprite;
+    sprite.frames.emplace_back();
+    EXPECT_EQ(static_cast<void*>(sprite.frames.data()), freed) << "the single frame is the pool's free block";
+    void* pieceBlock = piecePool.Take();
+    piecePool.Return(pieceBlock);
+    sprite.frames[0].pieces.emplace_back();
+    EXPECT_EQ(static_cast<void*>(sprite.frames[0].pieces.data()), pieceBlock);
+
+    sprite.frames.emplace_back(); // two frames: a heap block, the one-frame block goes back
+    EXPECT_NE(static_cast<void*>(sprite.frames.data()), freed);
+    EXPECT_EQ(sprite.frames[0].pieces.size(), 1u) << "the piece moved with its frame";
+    EXPECT_EQ(framePool.Take(), freed) << "given back on growing";
+    framePool.Return(freed);
+
+    // With the pools' chunks in place, a frame of one piece costs no heap call.
+    TestSupport::StartCountingAllocations();
+    {
+        Engine::CPooledVector<CSprFrame> frames;
+        frames.emplace_back().pieces.emplace_back();
+    }
+    EXPECT_EQ(TestSupport::StopCountingAllocations(), 0u);
+
+    SLibraryFixture fixture;
+    const Bytes bytes = SprTools::SprFileBytes(fixture.library);
+    {
+        CSprSpriteLib first;
+        ASSERT_EQ(Load(bytes, first), "");
+        const CSprSprite& still = *first.FindSprite("still");
+        ASSERT_EQ(still.frames.size(), 1u);
+        EXPECT_EQ(still.frames.capacity(), 1u) << "the reader reserves the frame count";
+    }
+    const size_t frameChunks = framePool.GetChunkCount();
+    const size_t pieceChunks = piecePool.GetChunkCount();
+    for (int round = 0; round < 3; ++round)
+    {
+        CSprSpriteLib again;
+        ASSERT_EQ(Load(bytes, again), "");
+        EXPECT_EQ(again.FindSprite("walk")->frames[1].pieces[0].mesh.indices.size(), 3u);
+    }
+    EXPECT_EQ(framePool.GetChunkCount(), frameChunks) << "blocks of the freed library were taken again";
+    EXPECT_EQ(piecePool.GetChunkCount(), pieceChunks);
+}

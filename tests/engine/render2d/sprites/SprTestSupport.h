@@ -1,18 +1,25 @@
 #pragma once
 // Sprite files for the tests: a temporary data folder mounted in the file manager, into which
-// sprite files made with the tool's writer are saved, and a sprite library of two sprites
-// drawn from one lossless atlas.
+// sprite files made with the tool's writer are saved, a sprite library of three sprites
+// drawn from one lossless atlas, and one frame of those sprites drawn on any driver.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
+#include "engine/graphics/DirtyRects.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/image/Bitmap.h"
+#include "engine/render2d/DrawCommand.h"
+#include "engine/render2d/DrawQueue.h"
 #include "engine/render2d/sprites/AnimProject.h"
+#include "engine/render2d/sprites/SprFile.h"
 #include "tools/sprgen/SprWriter.h"
 
 namespace SprTest {
@@ -121,6 +128,70 @@ inline void FillLibrary(SprSDK::CSprSpriteLib& library)
     SprSDK::CSprSprite* blue = SprTools::AddStripSprite(library, "blue", atlas, 16, 16, 1);
     blue->frames[0].pieces[0].left = 40;
     blue->frames[0].pieces[0].right = 56;
+}
+
+// Each channel of two 0xRRGGBB colours (read back from a driver) within the tolerance.
+inline ::testing::AssertionResult NearColor(uint32_t actual, uint32_t expected, int tolerance = 3)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
+        {
+            std::ostringstream text;
+            text << std::hex << "0x" << actual << " is not near 0x" << expected;
+            return ::testing::AssertionFailure() << text.str();
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Begins a 64 x 48 frame on black for 2D drawing through the device's draw queue, as the
+// main loop begins one.
+inline void BeginSpriteFrame(Engine::Graphics::CGraphics& device)
+{
+    using namespace Engine::Graphics;
+    ASSERT_TRUE(device.gBeginScene());
+    if (CDirtyTracker* tracker = device.GetDirtyTracker())
+        tracker->ClearDirtyGrid();
+    CDrawQueueStorage::Find(&device)->SetVertexPosition(0);
+    device.m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
+    device.gClear(CLEAR_COLOR);
+    device.SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
+    // One texture stage (the Direct3D 8 layer would otherwise take stage 1's diffuse argument
+    // as the result).
+    device.SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
+                             SColor4{});
+}
+
+// One frame of the FillLibrary sprites, drawn to the back buffer (the device's Flush draws
+// what a dirty-rectangle tracker recorded): "red" at (0, 0), frame 1 of "walk" (blue) at
+// (32, 0), "blue" at (8, 32). The caller reads the pixels, then ends the frame.
+inline void DrawSpriteFrame(Engine::Graphics::CGraphics& device, Engine::Graphics::SprFile::CSprFile& file)
+{
+    using namespace Engine::Graphics;
+    ASSERT_NO_FATAL_FAILURE(BeginSpriteFrame(device));
+    {
+        CDrawQueue queue(&device);
+        DrawImageAt(queue, *file.GetAnimSpriteInstance("red"), 0, 0, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);
+        CAnimSpriteInstance& walk = *file.GetAnimSpriteInstance("walk");
+        walk.SetFrame(1);
+        DrawImageAt(queue, walk, 32, 0, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);
+        DrawImageAt(queue, *file.GetAnimSpriteInstance("blue"), 8, 32, 0xFFFFFFFFu, DRAW_BLEND_ALPHA);
+    }
+    device.Flush();
+}
+
+inline void EndSpriteFrame(Engine::Graphics::CGraphics& device)
+{
+    device.gEndScene();
+    device.gFlipBuffers();
+}
+
+// The picture of DrawSpriteFrame, through a reader of 0xRRGGBB back-buffer pixels.
+inline void ExpectSpritePicture(const std::function<uint32_t(int32_t, int32_t)>& pixel, const char* when)
+{
+    EXPECT_TRUE(NearColor(pixel(16, 16), 0xFF0000)) << when << ": red";
+    EXPECT_TRUE(NearColor(pixel(48, 16), 0x0000FF)) << when << ": frame 1 of walk";
+    EXPECT_TRUE(NearColor(pixel(16, 40), 0x0000FF)) << when << ": blue";
+    EXPECT_TRUE(NearColor(pixel(30, 40), 0x000000)) << when << ": right of blue";
 }
 
 } // namespace SprTest

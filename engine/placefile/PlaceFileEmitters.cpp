@@ -1,0 +1,114 @@
+#include "engine/placefile/PlaceFileEmitters.h"
+
+namespace Engine::Graphics::PlaceFile {
+
+// --- Particle-file entries -----------------------------------------------------------------------
+
+CString CPlaceFileEmitterFile::GetEmitterName(int index) const
+{
+    VulkParticles::IVulkParticleEmitter* emitter =
+        m_file && m_file->GetKitFile() ? m_file->GetKitFile()->GetEmitter(index) : nullptr;
+    return emitter ? CString(emitter->GetName()) : CString();
+}
+
+int CPlaceFileEmitterFile::GetEmitterCount() const
+{
+    return m_file && m_file->GetKitFile() ? m_file->GetKitFile()->GetNumEmitters() : 0;
+}
+
+ref_ptr<Particles::CVulkEmitterInstance> CPlaceFileEmitterFile::CreateKitInstance(const CString& emitter,
+                                                                                float time) const
+{
+    // An empty name passes no emitter; a name the file lacks was reported at load when the
+    // emitter was used, and gives nothing here.
+    if (!m_file || !m_file->GetKitFile() || emitter.GetLength() == 0 ||
+        !m_file->GetKitFile()->FindEmitter(emitter.c_str()))
+        return nullptr;
+    return m_file->CreateEmitterInstance(emitter.c_str(), time);
+}
+
+void CPlaceFileEmitterFile::ReleaseKitInstance(Particles::CVulkEmitterInstance* instance) const
+{
+    if (m_file && instance)
+        m_file->ReleaseInstance(instance);
+}
+
+// --- Library -------------------------------------------------------------------------------------
+
+CPlaceFileEmitterLib::CPlaceFileEmitterLib(Particles::CVulkFileManager* particles)
+{
+    if (particles)
+        m_manager = new Particles::CVulkFileLocalManager(particles);
+}
+
+PlaceSDK::CPlaceEmitterFile* CPlaceFileEmitterLib::LoadParticleFile(const CString& name)
+{
+    ref_ptr<Particles::CVulkFile> file = m_manager ? m_manager->LoadVulkFile(name, false) : nullptr;
+    return new CPlaceFileEmitterFile(name, file);
+}
+
+void CPlaceFileEmitterLib::PrepareParticleFiles()
+{
+    for (PlaceSDK::CPlaceEmitterFile* entry : GetFiles()) {
+        Particles::CVulkFile* file = static_cast<CPlaceFileEmitterFile*>(entry)->GetLoadedFile();
+        if (file && file->GetKitFile())
+            file->GetKitFile()->CreateTextures();
+    }
+}
+
+// --- Instances -----------------------------------------------------------------------------------
+
+bool SPlaceEffectRecord::IsActive() const
+{
+    VulkParticles::IVulkParticleEmitter* emitter = kit ? kit->GetEmitter() : nullptr;
+    return emitter && emitter->HasParticles();
+}
+
+CPlaceFileEmitterInstance::~CPlaceFileEmitterInstance()
+{
+    while (!m_records.empty())
+        RemoveRecord(m_records.size() - 1);
+}
+
+int CPlaceFileEmitterInstance::GetCount() const
+{
+    int count = 0;
+    for (const SPlaceEffectRecord& record : m_records) {
+        if (VulkParticles::IVulkParticleEmitter* emitter = record.kit ? record.kit->GetEmitter() : nullptr)
+            count += emitter->GetNumParticles();
+    }
+    return count;
+}
+
+void CPlaceFileEmitterInstance::SetEmissionCallback(const SPlaceEmissionCallback& callback)
+{
+    m_emission = callback;
+    for (const SPlaceEffectRecord& record : m_records) {
+        if (VulkParticles::IVulkParticleEmitter* emitter = record.kit ? record.kit->GetEmitter() : nullptr)
+            emitter->SetEmitCallback(m_emission.function, m_emission.user);
+    }
+}
+
+SPlaceEffectRecord& CPlaceFileEmitterInstance::AddRecord(float startTime)
+{
+    SPlaceEffectRecord& record = m_records.emplace_back();
+    record.startTime = startTime;
+    if (CPlaceFileEmitterFile* file = GetEngineFile())
+        record.kit = file->CreateKitInstance(GetEmitterName(), time);
+    if (VulkParticles::IVulkParticleEmitter* emitter = record.kit ? record.kit->GetEmitter() : nullptr)
+        emitter->SetEmitCallback(m_emission.function, m_emission.user);
+    if (IPlacePlacementListener* placement = GetListener())
+        placement->OnEffectPlaced(record);
+    return record;
+}
+
+void CPlaceFileEmitterInstance::RemoveRecord(size_t index)
+{
+    if (index >= m_records.size())
+        return;
+    if (CPlaceFileEmitterFile* file = GetEngineFile())
+        file->ReleaseKitInstance(m_records[index].kit.Get());
+    m_records.erase(m_records.begin() + std::ptrdiff_t(index));
+}
+
+} // namespace Engine::Graphics::PlaceFile

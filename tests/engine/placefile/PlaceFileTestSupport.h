@@ -1,0 +1,96 @@
+#pragma once
+// What the tests of loaded place files share: an operation's error as text, and a Direct3D 8
+// device (the layer's null backend) with its sprite-file and place-file managers over a data
+// folder of its own with "spr/" and "place/"; and a Direct3D 8 device in a real window (the
+// layer's OpenGL backend) with the frame steps of the drawing tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/base/Exception.h"
+#include "engine/placefile/PlaceFileManager.h"
+#include "engine/render2d/sprites/SprFileManager.h"
+#include "engine/render2d/DrawQueue.h"
+#include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
+#include "tests/engine/render2d/sprites/SprTestSupport.h"
+
+namespace PlaceFileTest {
+
+// The text of the engine exception the operation throws; empty when it throws none.
+inline std::string ErrorOf(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const Engine::CException& e) {
+        return e.GetMessage().c_str();
+    }
+    return {};
+}
+
+class CPlaceFileFixture : public D3D8DriverTest::D3D8DriverFixture
+{
+protected:
+    void SetUp() override
+    {
+        D3D8DriverFixture::SetUp();
+        ASSERT_TRUE(CreateDriver(D3D8DriverTest::WindowedMode(64, 48)));
+        Engine::Graphics::SetUpSprFileManager(m_driver.get());
+        Engine::Graphics::PlaceFile::SetUpPlaceFileManager(m_driver.get());
+        m_manager = Engine::Graphics::PlaceFile::GetPlaceFileManager(*m_driver);
+        std::filesystem::create_directories(m_folder.GetPath() / "place");
+    }
+    void TearDown() override
+    {
+        m_manager.Reset();
+        D3D8DriverFixture::TearDown();
+    }
+    // "spr/Sprites.spr": the sprites of SprTest::FillLibrary and whatever `more` adds.
+    void SaveSprites(const std::function<void(SprSDK::CSprSpriteLib&)>& more = {})
+    {
+        SprSDK::CSprSpriteLib library;
+        SprTest::FillLibrary(library);
+        if (more)
+            more(library);
+        m_folder.Save("spr/Sprites.spr", library);
+    }
+
+    SprTest::CDataFolder m_folder;
+    Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFileManager> m_manager;
+};
+
+// Frames on a 64 x 48 window cleared to black; the test makes the driver and its managers.
+class CPlaceDrawingFixture : public D3D8DriverTest::D3D8DriverOpenGLFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_screen.Reset();
+        if (m_driver)
+            Engine::Graphics::TearDownDrawQueue(m_driver.get());
+        D3D8DriverFixture::TearDown();
+    }
+
+    void BeginFrame()
+    {
+        using namespace Engine::Graphics;
+        ASSERT_TRUE(m_driver->gBeginScene());
+        CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
+        m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
+        m_driver->gClear(CLEAR_COLOR);
+        m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
+        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
+                                    SColor4{});
+    }
+    void EndFrame()
+    {
+        m_driver->gEndScene();
+        m_driver->gFlipBuffers();
+    }
+
+    SprTest::CDataFolder m_folder;
+    Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFileLocalManager> m_screen;
+};
+
+} // namespace PlaceFileTest

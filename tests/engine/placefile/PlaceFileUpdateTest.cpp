@@ -1,0 +1,423 @@
+// A place file with a sprite, meshes built by a mesh modifier and particle emitters (".vulk"
+// files written by the particle writer), loaded through the device's manager with the
+// application's particle-file manager, drawn on the Direct3D 8 driver (read back from the
+// back buffer) and updated step by step: sprite frames, modifiers with culling and skipped
+// time, effect records of the emitters.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/base/Exception.h"
+#include "engine/place/PlaceModifier.h"
+#include "engine/placefile/PlaceFileDraw.h"
+#include "engine/placefile/PlaceFileManager.h"
+#include "engine/placefile/PlaceFileUpdate.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/render2d/sprites/SprFileManager.h"
+#include "particles/VulkFileManager.h"
+#include "tests/engine/placefile/PlaceFileTestSupport.h"
+#include "tests/engine/render2d/sprites/SprTestSupport.h"
+#include "tools/placedata/PlaceSamples.h"
+#include "tools/vulkgen/VulkGen.h"
+
+using namespace D3D8DriverTest;
+using namespace Engine::Graphics::PlaceFile;
+using Engine::CString;
+
+namespace PlaceFileTest {
+
+// Builds a quad of its colour over the mesh's unit square (two triangles, one section) when
+// the file asks for a refresh, and notes every update. `triangles` 1 keeps the first triangle
+// only, with the same four vertices.
+class CQuadModifier : public PlaceSDK::CPlaceBaseMeshModifier
+{
+    ORV_CLASS_DESC_BASE(CQuadModifier, PlaceSDK::CPlaceBaseMeshModifier)
+
+public:
+    explicit CQuadModifier(PlaceSDK::CPlaceMeshObject* mesh) : CPlaceBaseMeshModifier(mesh) {}
+
+    void Serialize(::CArchive& archive, int32_t) override
+    {
+        if (archive.IsStoring())
+            archive.WriteInt(int32_t(color));
+        else
+            archive.ReadInt(reinterpret_cast<int32_t&>(color));
+    }
+    void Update(double time, double step) override { updates.emplace_back(time, step); }
+    void RefreshFromFile() override { Build(2); }
+
+    void Build(int triangles)
+    {
+        PlaceSDK::CPlaceMeshObject& mesh = *GetMesh();
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        mesh.vertices.clear();
+        for (const auto& corner : corners)
+            mesh.vertices.push_back(PlaceSDK::CPlaceMeshVertex{corner[0], corner[1], 0.0f, color, 0.0f, 0.0f});
+        mesh.indices = {0, 1, 2};
+        if (triangles > 1)
+            mesh.indices.insert(mesh.indices.end(), {0, 2, 3});
+        mesh.sections = {PlaceSDK::CPlaceMeshSection{triangles, nullptr}};
+    }
+
+    uint32_t color = 0xFF00FF00u; // opaque green
+    std::vector<std::pair<double, double>> updates;
+};
+
+} // namespace PlaceFileTest
+
+namespace {
+
+using PlaceFileTest::CQuadModifier;
+using PlaceFileTest::ErrorOf;
+
+void RegisterQuadModifier()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    using Modifier = Engine::Reflection::CClassRegistration<CQuadModifier>;
+    Modifier::DefineType(CString("PlaceFileTest::CQuadModifier"));
+    Modifier::AddConstructor1<PlaceSDK::CPlaceMeshObject*>(CString("pMeshObject"));
+    Modifier::AddBase(Engine::Reflection::TypeOf<PlaceSDK::CPlaceBaseMeshModifier>());
+    registered = true;
+}
+
+// "Blue": one opaque particle, 16 x 16 (a 32 x 32 image at width 0.25), at the emitter's
+// position, a burst of one that lives 20 s. "Stream": the same, but a particle a step.
+VulkGen::File Effects()
+{
+    VulkGen::File file;
+    VulkGen::Emitter blue;
+    blue.name = "Blue";
+    VulkGen::Layer& layer = blue.layers[0];
+    layer.flags = 1;
+    layer.burstCount = 1;
+    layer.velocity = VulkGen::Curve::Constant(0.0f);
+    layer.life = VulkGen::Curve::Constant(1000.0f);
+    layer.hasShape = true;
+    layer.shapeId = 3;
+    file.emitters.push_back(blue);
+    VulkGen::Shape shape;
+    shape.id = 3;
+    shape.frames.push_back(VulkGen::Frame{VulkGen::SolidPng(32, 32, 0, 0, 255, 255), 32, 32});
+    file.shapes.push_back(shape);
+    return file;
+}
+
+struct SPlaceOptions
+{
+    const char* emitterName = "Blue";
+    bool multipleInstances = false;
+};
+
+// On 64 x 48: layer "Room" with the animated sprite "walker" ("walk": frame 0 red, frame 1
+// blue) over (0, 0)-(32, 32); the mesh "quad" (green) over (32, 0)-(64, 32); the emitter "dot"
+// at (16, 40); the mesh "far" off screen at x 500 with mesh flag B (culled), and "near" at
+// the same place without it.
+std::vector<uint8_t> MakePlace(const SPlaceOptions& options)
+{
+    Tools::CPlaceDocument document;
+    PlaceSDK::CPlaceFile& file = document.File();
+    PlaceSDK::CPlaceLayer* layer = file.AddLayer(CString("Room"));
+    auto* walker = static_cast<PlaceSDK::CPlaceSpriteObject*>(file.AddObject(layer, PlaceSDK::kPlaceSprite, CString("walker")));
+    walker->SetSprite(document.AddSpriteReference("spr/Sprites.spr", "walk"));
+    walker->animated = true;
+    walker->Transform().position = {16.0f, 16.0f, 0.0f};
+    walker->Transform().size = {32.0f, 32.0f, 0.0f};
+
+    auto addMesh = [&](const char* name, float x, bool culled) {
+        auto* mesh = static_cast<PlaceSDK::CPlaceMeshObject*>(file.AddObject(layer, PlaceSDK::kPlaceMesh, CString(name)));
+        mesh->Transform().position = {x, 16.0f, 0.0f};
+        mesh->Transform().size = {32.0f, 32.0f, 1.0f};
+        mesh->Transform().pivot = {0.5f, 0.5f, 0.0f};
+        mesh->flagB = culled;
+        document.Factory().AddModifier(mesh, new CQuadModifier(mesh));
+    };
+    addMesh("quad", 48.0f, false);
+    addMesh("far", 500.0f, true);
+    addMesh("near", 500.0f, false);
+
+    auto* dot = static_cast<PlaceSDK::CPlaceVulkObject*>(file.AddObject(layer, PlaceSDK::kPlaceEmitter, CString("dot")));
+    dot->Transform().position = {16.0f, 40.0f, 0.0f};
+    dot->multipleInstances = options.multipleInstances;
+    // Records then retire, and the instance restarts, only after the restart period (3).
+    dot->restartAfterEnd = !options.multipleInstances;
+    dot->spawnRate = 4.0f;
+    dot->maxInstances = 2;
+    document.AddEmitterInstance(*dot, "vulk/effects.vulk", options.emitterName);
+
+    // A flat camera seeing "Room" from 8 pixels right of the screen's centre.
+    PlaceSDK::CPlaceLayer* cameras = file.AddLayer(CString("Cameras"));
+    auto* camera = static_cast<PlaceSDK::CPlaceCameraObject*>(file.AddObject(cameras, PlaceSDK::kPlaceCamera, CString("view")));
+    camera->Transform().position = {40.0f, 24.0f, 0.0f};
+    camera->Transform().size = {1.0f, 1.0f, 1.0f};
+    camera->Transform().pivot = {0.5f, 0.5f, 0.5f};
+    camera->layers = {layer};
+    return document.Write();
+}
+
+class PlaceFileUpdates : public PlaceFileTest::CPlaceDrawingFixture
+{
+protected:
+    void SetUp() override
+    {
+        D3D8DriverOpenGLFixture::SetUp();
+        RegisterQuadModifier();
+        SprSDK::CSprSpriteLib library;
+        SprTest::FillLibrary(library);
+        m_folder.Save("spr/Sprites.spr", library);
+        std::filesystem::create_directories(m_folder.GetPath() / "place");
+        std::filesystem::create_directories(m_folder.GetPath() / "vulk");
+        m_folder.SaveBytes("vulk/effects.vulk", VulkGen::Write(Effects()));
+    }
+    void TearDown() override
+    {
+        // The place files let their particle files go, then the particle library goes while
+        // the device lives.
+        m_screen.Reset();
+        m_particles.reset();
+        CPlaceDrawingFixture::TearDown();
+    }
+
+    // The device with its managers; with particles, the place-file manager loads particle
+    // files through the application's particle-file manager.
+    void Start(bool particles)
+    {
+        ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+        SetUpDrawQueue(m_driver.get());
+        SetUpSprFileManager(m_driver.get());
+        SetUpPlaceFileManager(m_driver.get());
+        if (particles) {
+            Particles::CreateVulkLibrary(m_driver.get(), m_particles);
+            GetPlaceFileManager(*m_driver)->SetVulkFileManager(m_particles.get());
+        }
+        m_screen = new CPlaceFileLocalManager(m_driver.get());
+    }
+
+    ref_ptr<CPlaceFile> Load(const SPlaceOptions& options)
+    {
+        m_folder.SaveBytes("place/room.place", MakePlace(options));
+        return m_screen->LoadPlaceFile("place/room.place", false);
+    }
+
+    static CQuadModifier& ModifierOf(CPlaceFile& file, const char* mesh)
+    {
+        auto* object = static_cast<PlaceSDK::CPlaceMeshObject*>(GetObject(*file.GetLayer("Room"), mesh)->GetObject());
+        return *static_cast<CQuadModifier*>(object->Modifiers().at(0));
+    }
+    static CPlaceFileEmitterObject& Dot(CPlaceFile& file)
+    {
+        return static_cast<CPlaceFileEmitterObject&>(*GetObject(*file.GetLayer("Room"), "dot"));
+    }
+
+    std::unique_ptr<Particles::CVulkFileManager> m_particles;
+};
+
+TEST_F(PlaceFileUpdates, SpriteMeshAndEmitterDrawAndUpdate)
+{
+    Start(true);
+    ref_ptr<CPlaceFile> file = Load(SPlaceOptions());
+    ASSERT_NE(file->GetParticleFileManager(), nullptr);
+    ASSERT_EQ(file->GetObjectLists().emitters.size(), 1u);
+    ASSERT_EQ(file->GetObjectLists().modifiedMeshes.size(), 3u);
+
+    // The emitter starts its effect record at the first update; the burst gives one particle.
+    CPlaceFileEmitterInstance* instance = Dot(*file).GetInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetCount(), 0);
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.0, 0.02);
+    ASSERT_EQ(instance->Records().size(), 1u);
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.02, 0.02);
+    EXPECT_FLOAT_EQ(instance->time, 0.04f);
+    EXPECT_EQ(instance->GetCount(), 1) << "one particle of the burst";
+    ASSERT_EQ(instance->Records().size(), 1u);
+    EXPECT_FLOAT_EQ(instance->Records()[0].lastUpdateAge, 0.04f);
+
+    BeginFrame();
+    DrawPlaceFile(*file, 0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(Near(BackBufferPixel(16, 16), 0xFF0000)) << "frame 0 of walk";
+    EXPECT_TRUE(Near(BackBufferPixel(48, 8), 0x00FF00)) << "the mesh";
+    EXPECT_TRUE(Near(BackBufferPixel(36, 28), 0x00FF00)) << "the mesh's second triangle";
+    EXPECT_TRUE(Near(BackBufferPixel(16, 40), 0x0000FF)) << "the particle";
+    EXPECT_TRUE(Near(BackBufferPixel(16, 30), 0xFF0000)) << "the sprite, above the particle";
+    EXPECT_TRUE(Near(BackBufferPixel(48, 40), 0x000000)) << "nothing";
+    EndFrame();
+
+    // Time moves the sprite to frame 1; the mesh loses its second triangle while its vertex
+    // count stays: the index buffer follows its own count.
+    UpdateSpriteAnimations(*file, 0.15);
+    CQuadModifier& quad = ModifierOf(*file, "quad");
+    quad.Build(1);
+    BeginFrame();
+    DrawPlaceFile(*file, 0.0f, 0.0f, 0.5f);
+    EXPECT_TRUE(Near(BackBufferPixel(16, 16), 0x000080, 4)) << "frame 1 of walk at half opacity";
+    EXPECT_TRUE(Near(BackBufferPixel(60, 4), 0x008000, 4)) << "the first triangle at half opacity";
+    EXPECT_TRUE(Near(BackBufferPixel(36, 28), 0x000000)) << "the second triangle is gone";
+    EndFrame();
+    auto& mesh = static_cast<CPlaceFileMeshObject&>(*GetObject(*file->GetLayer("Room"), "quad"));
+    EXPECT_EQ(mesh.vertexCount, 4);
+    EXPECT_EQ(mesh.indexCount, 3);
+    ASSERT_NE(mesh.indexBuffer, nullptr);
+    EXPECT_EQ(mesh.indexBuffer->GetIndexCount(), 3);
+    UpdateSpriteAnimations(*file, 0.0);
+    EXPECT_EQ(static_cast<CPlaceFileSpriteObject&>(*GetObject(*file->GetLayer("Room"), "walker")).instance->GetPrototype().frame, 0);
+    // The owner's time set back restarts the effect: its particle goes (not emitting, no new
+    // one comes).
+    instance->time = 0.02f;
+    instance->emitting = false;
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.04, 0.0);
+    EXPECT_FLOAT_EQ(instance->Records()[0].lastUpdateAge, 0.02f);
+    EXPECT_EQ(instance->GetCount(), 0) << "restarted";
+}
+
+TEST_F(PlaceFileUpdates, CamerasDrawTheirLayersThroughTheirView)
+{
+    Start(true);
+    ref_ptr<CPlaceFile> file = Load(SPlaceOptions());
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.0, 0.02);
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.02, 0.02);
+    auto* camera = static_cast<PlaceSDK::CPlaceCameraObject*>(GetObject(*file->GetLayer("Cameras"), "view")->GetObject());
+
+    BeginFrame();
+    DrawCameras(*file, *camera, 64.0f, 48.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(Near(BackBufferPixel(20, 16), 0xFF0000)) << "the sprite, 8 pixels left";
+    EXPECT_TRUE(Near(BackBufferPixel(28, 16), 0x00FF00)) << "the mesh, 8 pixels left";
+    EXPECT_TRUE(Near(BackBufferPixel(58, 16), 0x000000)) << "right of the moved mesh";
+    EXPECT_TRUE(Near(BackBufferPixel(4, 40), 0x0000FF)) << "the particle, 8 pixels left";
+    EXPECT_TRUE(Near(BackBufferPixel(20, 40), 0x000000)) << "right of the moved particle";
+    EndFrame();
+    EXPECT_TRUE(m_driver->m_transformIsIdentity) << "the 2D transform is restored";
+
+    // The view offset moves the whole view back.
+    BeginFrame();
+    DrawCameras(*file, *camera, 64.0f, 48.0f, 8.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(Near(BackBufferPixel(28, 16), 0xFF0000));
+    EXPECT_TRUE(Near(BackBufferPixel(12, 40), 0x0000FF));
+    EndFrame();
+
+    // A perspective camera leaves the device's projection and view as it found them.
+    camera->flagE = true;
+    camera->flagC = true;
+    camera->flagD = false; // the test's window has no depth buffer to clear
+    BeginFrame();
+    Engine::Geometry::CMatrix44 projection;
+    m_driver->GetProjectionMatrix(projection);
+    const Engine::Geometry::CMatrix34 view = m_driver->m_viewMatrix;
+    DrawCameras(*file, *camera, 64.0f, 48.0f, 0.0f, 0.0f, 1.0f);
+    Engine::Geometry::CMatrix44 after;
+    m_driver->GetProjectionMatrix(after);
+    EXPECT_EQ(std::memcmp(&after, &projection, sizeof after), 0);
+    EXPECT_EQ(std::memcmp(&m_driver->m_viewMatrix, &view, sizeof view), 0);
+    EXPECT_TRUE(m_driver->m_transformIsIdentity);
+    EndFrame();
+}
+
+TEST_F(PlaceFileUpdates, ModifiersSkipTheTimeTheySpendCulled)
+{
+    Start(false);
+    ref_ptr<CPlaceFile> file = Load(SPlaceOptions());
+    EXPECT_EQ(file->GetParticleFileManager(), nullptr);
+    CQuadModifier& far = ModifierOf(*file, "far");
+    CQuadModifier& nearby = ModifierOf(*file, "near");
+
+    UpdateModifiers(*file, false, 0.0f, 0.0f, 1.0, 0.25);
+    EXPECT_TRUE(far.updates.empty()) << "off screen with mesh flag B";
+    ASSERT_EQ(nearby.updates.size(), 1u) << "off screen without mesh flag B";
+    EXPECT_EQ(nearby.updates[0], std::make_pair(1.0, 0.25));
+    UpdateModifiers(*file, false, 0.0f, 0.0f, 1.25, 0.25);
+    EXPECT_TRUE(far.updates.empty());
+    // Moved on screen by the offset, it resumes where it stopped.
+    UpdateModifiers(*file, false, -480.0f, 0.0f, 1.5, 0.25);
+    ASSERT_EQ(far.updates.size(), 1u);
+    EXPECT_EQ(far.updates[0], std::make_pair(1.0, 0.25));
+    // Forced (the preparation), it runs wherever it is, still behind by what it skipped.
+    UpdateModifiers(*file, true, 0.0f, 0.0f, 2.0, 0.0);
+    ASSERT_EQ(far.updates.size(), 2u);
+    EXPECT_EQ(far.updates[1], std::make_pair(1.5, 0.0));
+    // Without the culling switch, nothing is culled.
+    m_driver->m_cull2D = 0;
+    UpdateModifiers(*file, false, 0.0f, 0.0f, 2.25, 0.25);
+    ASSERT_EQ(far.updates.size(), 3u);
+    EXPECT_EQ(far.updates[2], std::make_pair(1.75, 0.25));
+
+    // Without a particle library the emitter has records but no kit instances.
+    CPlaceFileEmitterInstance* instance = Dot(*file).GetInstance();
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.0, 0.02);
+    ASSERT_EQ(instance->Records().size(), 1u);
+    EXPECT_EQ(instance->Records()[0].kit, nullptr);
+    EXPECT_EQ(instance->GetCount(), 0);
+    EXPECT_FLOAT_EQ(instance->time, 0.02f);
+
+    // An emitter updated only in view stands still off screen (with culling), also its time.
+    auto& dot = static_cast<PlaceSDK::CPlaceVulkObject&>(*Dot(*file).GetObject());
+    dot.updateOnlyInView = true;
+    dot.boundsCulling = true;
+    m_driver->m_cull2D = 1;
+    UpdateEmitters(*file, 100.0f, 0.0f, 0.02, 0.02);
+    EXPECT_FLOAT_EQ(instance->time, 0.02f) << "off screen";
+    EXPECT_FALSE(IsEmitterVisible(Dot(*file), 100.0f, 0.0f));
+    EXPECT_TRUE(IsEmitterVisible(Dot(*file), 48.0f, 8.0f)) << "on the edge counts";
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.04, 0.02);
+    EXPECT_FLOAT_EQ(instance->time, 0.04f) << "back on screen";
+    m_driver->m_cull2D = 0;
+    UpdateEmitters(*file, 100.0f, 0.0f, 0.06, 0.02);
+    EXPECT_FLOAT_EQ(instance->time, 0.06f) << "no culling without the switch";
+
+    // While a scene animation drives the emitter (a live wrapper on its link), the update
+    // leaves its time to the scene.
+    Engine::ref_ptr<Engine::CReferenced> wrapper(new Engine::CReferenced);
+    static_cast<PlaceSDK::CPlaceObjectLink&>(dot).SetObject(wrapper.Get());
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.08, 0.02);
+    EXPECT_FLOAT_EQ(instance->time, 0.06f) << "driven by the scene";
+    static_cast<PlaceSDK::CPlaceObjectLink&>(dot).SetObject(nullptr);
+}
+
+TEST_F(PlaceFileUpdates, MultipleInstancesStartByRateUpToTheirMaximum)
+{
+    Start(true);
+    SPlaceOptions options;
+    options.multipleInstances = true;
+    ref_ptr<CPlaceFile> file = Load(options);
+    CPlaceFileEmitterInstance* instance = Dot(*file).GetInstance();
+    ASSERT_NE(instance, nullptr);
+    // Spawn rate 4 with steps of 0.25: the first step only sets the last time, then one
+    // record a step, at most 2 (the oldest go first).
+    const size_t expected[] = {0, 1, 2, 2};
+    float starts[4] = {};
+    for (int step = 0; step < 4; ++step) {
+        UpdateEmitters(*file, 0.0f, 0.0f, 0.25 * step, 0.25);
+        EXPECT_EQ(instance->Records().size(), expected[step]) << "step " << step;
+        if (!instance->Records().empty())
+            starts[step] = instance->Records().front().startTime;
+    }
+    EXPECT_FLOAT_EQ(starts[1], 0.5f);
+    EXPECT_FLOAT_EQ(starts[3], 0.75f) << "the oldest record went";
+    EXPECT_EQ(instance->GetCount(), 2) << "one particle per record";
+    const ref_ptr<Particles::CVulkFile> particles = file->GetParticleFileManager()->GetFiles().at(0);
+    EXPECT_EQ(particles->GetInstances().size(), 2u) << "the retired record's kit instance was handed back";
+
+    // A restart kills the particles of every record.
+    RestartEmitterInstance(*instance);
+    EXPECT_EQ(instance->GetCount(), 0);
+}
+
+TEST_F(PlaceFileUpdates, MissingEmittersFailTheLoadOnlyWithParticles)
+{
+    SPlaceOptions options;
+    options.emitterName = "Nowhere";
+    Start(true);
+    EXPECT_EQ(ErrorOf([&] { Load(options); }), "Unable to find vulk emitter 'Nowhere' in 'vulk/effects.vulk'");
+    EXPECT_EQ(GetPlaceFileManager(*m_driver)->GetUseCount("place/room.place"), 0);
+    EXPECT_TRUE(m_particles->GetLoadedNames().empty()) << "the failed file let its particle files go";
+
+    GetPlaceFileManager(*m_driver)->SetVulkFileManager(nullptr);
+    ref_ptr<CPlaceFile> file = Load(options);
+    // Without a particle library nothing draws or runs for it, and nothing fails.
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.0, 0.02);
+    BeginFrame();
+    DrawPlaceFile(*file, 0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(Near(BackBufferPixel(16, 40), 0x000000));
+    EndFrame();
+}
+
+} // namespace
