@@ -163,9 +163,22 @@ void CApplication::OnAcceleration(float x, float y, float z, int32_t a, int32_t 
         device->Write(x, y, z, a, b);
 }
 
-// The mouse capture of the controls is released here once the controls exist; until then
-// nothing holds a capture.
-void CApplication::OnMouseLeave() {}
+// The pointer left the window: a control that holds the mouse capture lets it go.
+void CApplication::OnMouseLeave()
+{
+    if (m_controlsManager && m_controlsManager->GetCaptureControl())
+        m_controlsManager->SetCaptureControl(nullptr);
+}
+
+CWideString CApplication::CWindowClipboard::GetText()
+{
+    return Clipboard::GetText(m_application->GetWindowRecord().window);
+}
+
+void CApplication::CWindowClipboard::SetText(const CWideString& text)
+{
+    Clipboard::SetText(m_application->GetWindowRecord().window, text);
+}
 
 bool CApplication::IsAlreadyRunning()
 {

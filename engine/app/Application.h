@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/app/Settings.h"
+#include "engine/controls/ControlsBuilder.h"
+#include "engine/controls/ControlsManager.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/input/InputDevices.h"
 #include "engine/core/io/ConfigFile.h"
@@ -181,6 +183,10 @@ public:
     // The particle-file manager, made with the graphics driver; null before and after.
     Particles::CVulkFileManager* GetVulkFileManager() const { return m_vulkFileManager.get(); }
     CInputDevices* GetInputDevices() const { return m_inputDevices; }
+    // The controls manager and builder, made by the start-up of the engine parts; null before
+    // and after.
+    Controls::CControlsManager* GetControlsManager() const { return m_controlsManager.get(); }
+    Controls::CControlsBuilder* GetControlsBuilder() const { return m_controlsBuilder.get(); }
     Graphics::CWindowRecord& GetWindowRecord() { return m_windowRecord; }
     int32_t GetExitCode() const { return m_exitCode; }
     const CString& GetErrorText() const { return m_errorText; }
@@ -233,6 +239,20 @@ public:
     std::unique_ptr<Particles::CVulkFileManager> m_vulkFileManager;
     Sound::CSoundDevice* m_soundDevice = nullptr;
     bool m_internetStarted = false;
+    std::unique_ptr<Controls::CControlsManager> m_controlsManager;
+    std::unique_ptr<Controls::CControlsBuilder> m_controlsBuilder;
+    // The edit control's clipboard: the window layer's clipboard of the application window.
+    class CWindowClipboard final : public Controls::IControlsClipboard
+    {
+    public:
+        explicit CWindowClipboard(CApplication* application) : m_application(application) {}
+        CWideString GetText() override;
+        void SetText(const CWideString& text) override;
+
+    private:
+        CApplication* m_application;
+    };
+    CWindowClipboard m_controlsClipboard{this};
     CInputDevices* m_inputDevices = nullptr;
     CConfigFile* m_config = nullptr;
     CStdGamePlayerProfiles* m_profiles = nullptr;

@@ -29,7 +29,8 @@ void CStdApplication::Tick()
         m_pendingAltEnter = false;
 
     PollInput();
-    // The controls process this frame's input here once they exist.
+    if (m_controlsManager)
+        m_controlsManager->ProcessInput();
     m_forceFrame = false;
 
     // Frame cap: spin on the clock, pumping messages, until more than the wait has passed.
@@ -94,7 +95,8 @@ void CStdApplication::Tick()
         }
         double time = double(t) * 0.000001;
         double step = double(length) * 0.000001;
-        // The controls update here once they exist.
+        if (m_controlsManager)
+            m_controlsManager->Update(time, step);
         m_lastStep = count == 0 && m_carriedRemainder == 0;
         Update(time, step);
         AfterStep(time, step);

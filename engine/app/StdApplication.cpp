@@ -419,9 +419,6 @@ uint32_t CStdApplication::InitSubsystems(uint32_t flags)
         log.EndSection();
     }
 
-    // The controls (0x800) and the controls builder (0x1000) are started here by their
-    // subsystem once it exists; until then they never join the result.
-
     if (flags & PART_INTERNET)
     {
         log.BeginSection("Initializing Internet");
@@ -430,6 +427,24 @@ uint32_t CStdApplication::InitSubsystems(uint32_t flags)
             m_internetStarted = true;
             result |= PART_INTERNET;
         }
+        log.EndSection();
+    }
+
+    if (flags & PART_CONTROLS)
+    {
+        log.BeginSection("Initializing Controls");
+        m_controlsManager = std::make_unique<Controls::CControlsManager>();
+        if (m_controlsManager->Init(m_graphics, m_inputDevices))
+            result |= PART_CONTROLS;
+        m_controlsManager->SetClipboard(&m_controlsClipboard);
+        log.EndSection();
+    }
+
+    if (flags & PART_CONTROLS_BUILDER)
+    {
+        log.BeginSection("Initializing Controls Builder");
+        m_controlsBuilder = std::make_unique<Controls::CControlsBuilder>(m_controlsManager.get());
+        result |= PART_CONTROLS_BUILDER;
         log.EndSection();
     }
 
@@ -487,6 +502,14 @@ void CStdApplication::DestroyParts(bool callShutdownHook)
         BeforeDestroy();
     if (m_singleInstance)
         m_singleInstance->Close();
+
+    m_controlsBuilder.reset();
+    if (m_controlsManager)
+    {
+        if (ref_ptr<Controls::CBaseControl> desktop = m_controlsManager->GetDesktop(); desktop && desktop->GetRefCount() > 0)
+            desktop->Destroy();
+        m_controlsManager.reset();
+    }
 
     if (m_internetStarted)
     {

@@ -32,10 +32,8 @@ enum : uint32_t
 // The words a game asks for, with and without the system cursor.
 constexpr uint32_t kPartsWithSystemCursor = 0xFB1B;
 constexpr uint32_t kPartsWithoutSystemCursor = 0xDB1B;
-// The parts this engine can start. The controls and the controls builder are started by
-// their own subsystem, which is not part of the engine yet: they are not asked for, so
-// that the start-up does not fail on them.
-constexpr uint32_t kStartableParts = ~uint32_t(PART_CONTROLS | PART_CONTROLS_BUILDER);
+// The parts this engine can start: all of them.
+constexpr uint32_t kStartableParts = ~uint32_t(0);
 // The output rate the sound device is started at.
 constexpr int32_t kSoundOutputRate = 44100;
 // The graphics parts the driver start sets up: 1 the particle library, 2 the draw queue,

@@ -331,4 +331,20 @@ void CType::GetAllProperties(std::vector<CPropertyInfo*>& properties) const
     properties.insert(properties.end(), m_properties.begin(), m_properties.end());
 }
 
+void CType::AddEnumValue(const CString& fullName, int32_t value)
+{
+    const char* text = fullName.c_str();
+    const char* name = text;
+    for (const char* p = text; p[0] != '\0'; ++p)
+        if (p[0] == ':' && p[1] == ':')
+            name = p + 2;
+    m_enumValues.emplace(value, CString(name));
+}
+
+const CString* CType::FindEnumName(int32_t value) const
+{
+    auto it = m_enumValues.find(value);
+    return it == m_enumValues.end() ? nullptr : &it->second;
+}
+
 } // namespace Engine::Reflection

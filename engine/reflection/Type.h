@@ -8,6 +8,7 @@
 // declaring type's bases. Every record lives in the registry's arena and is
 // destroyed in place with its type when the registry goes at exit.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "engine/core/text/String.h"
@@ -235,6 +236,13 @@ public:
     const std::vector<CPropertyInfo*>& GetProperties() const { return m_properties; }
     void AddProperty(CPropertyInfo* property) { m_properties.push_back(property); }
 
+    // Enumerations: the named values by integer. The name is the text after the last "::"
+    // of the full name; an integer already present keeps its first name.
+    void AddEnumValue(const CString& fullName, int32_t value);
+    // The value's name, or null for an integer without a name.
+    const CString* FindEnumName(int32_t value) const;
+    const std::map<int32_t, CString>& GetEnumValues() const { return m_enumValues; }
+
 private:
     CTypeFormatter* m_formatter = nullptr;
     CTypeParser* m_parser = nullptr;
@@ -253,6 +261,7 @@ private:
     std::vector<CType*> m_bases;
     std::vector<CConstructorInfo*> m_constructors;
     std::vector<CPropertyInfo*> m_properties;
+    std::map<int32_t, CString> m_enumValues;
 };
 
 } // namespace Engine::Reflection

@@ -1,5 +1,6 @@
 #include "engine/startup/StartupRegistration.h"
 
+#include "engine/controls/ControlsRegistration.h"
 #include "engine/core/base/Color.h"
 #include "engine/core/geometry/GeometryReflection.h"
 #include "engine/core/input/InputDevices.h"
@@ -30,8 +31,9 @@ void RunStartupRegistration()
 
     Geometry::RegisterGeometryTypes();
 
-    //   the UI controls' classes (Engine::Controls::CControlsDrawing::CFrameControlDrawingFlags ...
-    //   Engine::Controls::CDesktop).
+    // The UI controls' classes (Engine::Controls::CControlsDrawing::CFrameControlDrawingFlags ...
+    // Engine::Controls::CDesktop).
+    Controls::RegisterControlsTypes();
 
     InitKeyMaps();
 

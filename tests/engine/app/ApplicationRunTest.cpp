@@ -177,8 +177,14 @@ TEST_F(ApplicationRunTest, NormalRunStartsLoopsAndShutsDownInOrder)
     EXPECT_LT(touch, accel);
     EXPECT_LT(accel, sound);
     EXPECT_LT(sound, internet);
-    EXPECT_LT(internet, destroy);
-    EXPECT_EQ(log.find("Initializing Controls"), std::string::npos) << "no part that does not exist pretends to start";
+    // The controls and their builder start last, after the internet part.
+    size_t controls = log.find("[Initializing Controls begin]");
+    size_t builder = log.find("[Initializing Controls Builder begin]");
+    ASSERT_NE(controls, std::string::npos) << log;
+    ASSERT_NE(builder, std::string::npos) << log;
+    EXPECT_LT(internet, controls);
+    EXPECT_LT(controls, builder);
+    EXPECT_LT(builder, destroy);
     EXPECT_EQ(log.find("EXCEPTION FOUND"), std::string::npos);
     EXPECT_EQ(CStdApplication::GetStartedApplications(), 0);
 }

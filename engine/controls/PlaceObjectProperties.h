@@ -1,0 +1,25 @@
+#pragma once
+// Typed reading of a place object's custom properties, as the controls read their style and
+// attribute words, ids, classes and texts. Each reader is false (and leaves the value) when
+// the object lacks the property or holds it as another type.
+#include <cstdint>
+
+#include "engine/core/text/String.h"
+
+namespace PlaceSDK {
+class CPlaceObject;
+}
+
+namespace Engine::Controls {
+
+bool ReadBoolProperty(const PlaceSDK::CPlaceObject& object, const char* name, bool& value);
+bool ReadIntProperty(const PlaceSDK::CPlaceObject& object, const char* name, int32_t& value);
+bool ReadStringProperty(const PlaceSDK::CPlaceObject& object, const char* name, CString& value);
+bool HasPlaceProperty(const PlaceSDK::CPlaceObject& object, const char* name);
+
+// The object's rectangle from its transform: position minus pivot times size times scale,
+// and size times scale, each rounded to the nearest integer (floor(v + 0.5)).
+void GetPlaceObjectRect(const PlaceSDK::CPlaceObject& object, int32_t& x, int32_t& y, int32_t& width,
+                        int32_t& height);
+
+} // namespace Engine::Controls
