@@ -16,7 +16,7 @@ namespace {
 // The entry's file when it is alive (not destroyed or being destroyed).
 CPlaceFile* LiveFile(const CObjectManager::CEntry& entry)
 {
-    return static_cast<CPlaceFile*>(CObjectManager::LiveObject(entry));
+    return CObjectManager::LiveObjectAs<CPlaceFile>(entry);
 }
 
 [[noreturn]] void NotFound(const CString& name)
@@ -103,19 +103,12 @@ ref_ptr<CPreparationJob> CPlaceFileManager::CreatePreparationJob()
 
 std::vector<ref_ptr<CPlaceFile>> CPlaceFileManager::GetFiles() const
 {
-    std::vector<ref_ptr<CPlaceFile>> files;
-    for (const auto& [name, entry] : GetObjects().GetMap()) {
-        if (CPlaceFile* file = LiveFile(entry))
-            files.emplace_back(file);
-    }
-    return files;
+    return GetObjects().LiveObjects<CPlaceFile>();
 }
 
 int32_t CPlaceFileManager::GetUseCount(const CString& name) const
 {
-    const CObjectManager::CMap& map = GetObjects().GetMap();
-    auto found = map.find(NormalizeFileName(name));
-    return found == map.end() ? 0 : found->second.useCount;
+    return GetObjects().GetUseCount(name);
 }
 
 // --- Local manager ----------------------------------------------------------------------------

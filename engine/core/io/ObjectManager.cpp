@@ -42,6 +42,12 @@ ref_ptr<CReferenced> CObjectManager::Find(const CString& name) const
     return found == m_map.end() ? ref_ptr<CReferenced>() : found->second.object;
 }
 
+int CObjectManager::GetUseCount(const CString& name) const
+{
+    auto found = m_map.find(NormalizeFileName(name));
+    return found == m_map.end() ? 0 : found->second.useCount;
+}
+
 void CLocalObjectManager::Add(CReferenced* object)
 {
     if (!Contains(object))

@@ -40,6 +40,9 @@ public:
     // makes an entry.
     ref_ptr<CReferenced> Find(const CString& name) const;
 
+    // The use count of the entry under the normalised name; 0 when there is none.
+    int GetUseCount(const CString& name) const;
+
     const CMap& GetMap() const { return m_map; }
     CMap& GetMap() { return m_map; }
 
@@ -51,6 +54,22 @@ public:
             return nullptr;
         const int32_t count = CReferenced::RefCountOf(object);
         return count > 0 && count < CReferenced::kDyingCount ? object : nullptr;
+    }
+    // The same for a manager whose entries all hold objects of type T.
+    template <class T>
+    static T* LiveObjectAs(const CEntry& entry)
+    {
+        return static_cast<T*>(LiveObject(entry));
+    }
+    // New references to every live object, in name order, for a manager of T.
+    template <class T>
+    std::vector<ref_ptr<T>> LiveObjects() const
+    {
+        std::vector<ref_ptr<T>> objects;
+        for (const auto& [name, entry] : m_map)
+            if (T* object = LiveObjectAs<T>(entry))
+                objects.emplace_back(object);
+        return objects;
     }
 
 private:

@@ -17,7 +17,7 @@ namespace {
 // The entry's file when it is alive (not destroyed or being destroyed).
 CSprFile* LiveFile(const CObjectManager::CEntry& entry)
 {
-    return static_cast<CSprFile*>(CObjectManager::LiveObject(entry));
+    return CObjectManager::LiveObjectAs<CSprFile>(entry);
 }
 
 } // namespace
@@ -111,18 +111,12 @@ ref_ptr<CPreparationJob> CSprFileManager::CreatePreparationJob() { return new CR
 
 std::vector<ref_ptr<CSprFile>> CSprFileManager::GetFiles() const
 {
-    std::vector<ref_ptr<CSprFile>> files;
-    for (const auto& [name, entry] : GetObjects().GetMap())
-        if (CSprFile* file = LiveFile(entry))
-            files.emplace_back(file);
-    return files;
+    return GetObjects().LiveObjects<CSprFile>();
 }
 
 int32_t CSprFileManager::GetUseCount(const CString& name) const
 {
-    const CObjectManager::CMap& map = GetObjects().GetMap();
-    auto found = map.find(NormalizeFileName(name));
-    return found == map.end() ? 0 : found->second.useCount;
+    return GetObjects().GetUseCount(name);
 }
 
 // ---- Residency job ----
