@@ -17,6 +17,7 @@
 #include "platform/win32/Window.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tools/placedata/PlaceSamples.h"
+#include "tests/support/Frame2D.h"
 
 namespace ControlsInputTest {
 
@@ -408,13 +409,9 @@ TEST_F(ControlsInputD3D8, DialogDrawsItsFrameCaptionAndClippedChildren)
     probe->SetRect(170, 50, 230, 70);
     ASSERT_EQ(probe->GetScreenRect(), (SControlRect{212, 100, 272, 120}));
 
-    ASSERT_TRUE(m_driver->gBeginScene());
-    CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
-    m_driver->m_clearColor = SColor4{0.5f, 0.5f, 0.5f, 1.0f};
-    m_driver->gClear(CLEAR_COLOR);
-    m_driver->SetOrtho2D(320.0f, 240.0f, -1.0f, 1.0f);
-    m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                                SColor4{});
+    TestSupport::BeginFrame2D(*m_driver, 320.0f, 240.0f, SColor4{0.5f, 0.5f, 0.5f, 1.0f});
+    if (HasFatalFailure())
+        return;
     m_manager->DrawControls(nullptr, nullptr);
 
     const uint32_t grey = BackBufferPixel(2, 2);

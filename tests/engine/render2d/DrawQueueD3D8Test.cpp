@@ -8,6 +8,7 @@
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "engine/render2d/DrawQueue.h"
 #include "tests/support/AllocationCount.h"
+#include "tests/support/Frame2D.h"
 
 using namespace D3D8DriverTest;
 using namespace Platform;
@@ -27,13 +28,7 @@ protected:
     // Begins a 64 x 48 frame cleared to black, with one texture stage.
     void BeginFrame()
     {
-        ASSERT_TRUE(m_driver->gBeginScene());
-        CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
-        m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
-        m_driver->gClear(CLEAR_COLOR);
-        m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
-        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                                    SColor4{});
+        TestSupport::BeginFrame2D(*m_driver, 64.0f, 48.0f);
     }
 };
 

@@ -21,6 +21,7 @@
 #include "engine/render2d/sprites/AnimProject.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "tools/sprgen/SprWriter.h"
+#include "tests/support/Frame2D.h"
 
 namespace SprTest {
 
@@ -147,18 +148,7 @@ inline ::testing::AssertionResult NearColor(uint32_t actual, uint32_t expected, 
 // main loop begins one.
 inline void BeginSpriteFrame(Engine::Graphics::CGraphics& device)
 {
-    using namespace Engine::Graphics;
-    ASSERT_TRUE(device.gBeginScene());
-    if (CDirtyTracker* tracker = device.GetDirtyTracker())
-        tracker->ClearDirtyGrid();
-    CDrawQueueStorage::Find(&device)->SetVertexPosition(0);
-    device.m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
-    device.gClear(CLEAR_COLOR);
-    device.SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
-    // One texture stage (the Direct3D 8 layer would otherwise take stage 1's diffuse argument
-    // as the result).
-    device.SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                             SColor4{});
+    TestSupport::BeginFrame2D(device, 64.0f, 48.0f);
 }
 
 // One frame of the FillLibrary sprites, drawn to the back buffer (the device's Flush draws

@@ -11,6 +11,7 @@
 #include "engine/render2d/text/TextTool.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
+#include "tests/support/Frame2D.h"
 
 using namespace D3D8DriverTest;
 using namespace Engine::Graphics;
@@ -53,13 +54,7 @@ protected:
 
     void BeginFrame()
     {
-        ASSERT_TRUE(m_driver->gBeginScene());
-        CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
-        m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
-        m_driver->gClear(CLEAR_COLOR);
-        m_driver->SetOrtho2D(64.0f, 48.0f, -1.0f, 1.0f);
-        m_driver->SetTextureStageOp(1, STAGEOP_DISABLE, STAGE_COLOR, STAGEARG_CURRENT, SColor4{}, STAGEARG_CURRENT,
-                                    SColor4{});
+        TestSupport::BeginFrame2D(*m_driver, 64.0f, 48.0f);
     }
 
     SprTest::CDataFolder m_folder;
