@@ -180,11 +180,9 @@ void DrawSpriteInto(CPlaceFileSpriteObject& sprite, CDrawQueue& queue, float x, 
     instance->GetFrameSize(std::max(instance->GetPrototype().frame, 0), frameWidth, frameHeight);
 
     const PlaceSDK::CPlaceTransform& t = object.Transform();
-    const float scaledWidth = t.size.x * t.scale.x;
-    const float scaledHeight = t.size.y * t.scale.y;
     // The float rectangle of the object: its size is the scaled size.
-    const float width = scaledWidth;
-    const float height = scaledHeight;
+    const float width = t.size.x * t.scale.x;
+    const float height = t.size.y * t.scale.y;
 
     uint32_t alpha = color >> 24;
     if (opacity != 1.0f || alpha != 255) {
@@ -287,10 +285,7 @@ Geometry::CVector2 GetEmitterPosition(const PlaceSDK::CPlaceVulkObject& emitter)
         const CMatrix34 world = PlaceSDK::GetWorldMatrix(emitter);
         return {world.m[0][3], world.m[1][3]};
     }
-    const PlaceSDK::CPlaceTransform& t = emitter.Transform();
-    const float width = t.size.x * t.scale.x;
-    const float height = t.size.y * t.scale.y;
-    return {t.position.x - width * t.pivot.x + width / 2.0f, t.position.y - height * t.pivot.y + height / 2.0f};
+    return PlaceSDK::CPlaceSpriteObject::GetCenter(emitter);
 }
 
 float GetEmitterRadius(const CPlaceFileEmitterInstance*)

@@ -30,14 +30,11 @@ bool IsAnimated(const PlaceSDK::CPlaceObject& object)
 
 bool IsMeshOnScreen(CGraphics& device, const PlaceSDK::CPlaceObject& mesh, float x, float y)
 {
-    const PlaceSDK::CPlaceTransform& t = mesh.Transform();
-    const float width = t.size.x * t.scale.x;
-    const float height = t.size.y * t.scale.y;
-    Geometry::CRectF rect;
-    rect.left = t.position.x - t.pivot.x * width + x;
-    rect.top = t.position.y - t.pivot.y * height + y;
-    rect.right = t.position.x - width * (t.pivot.x - 1.0f) + x;
-    rect.bottom = t.position.y - height * (t.pivot.y - 1.0f) + y;
+    Geometry::CRectF rect = PlaceSDK::CPlaceSpriteObject::GetRect(mesh.Transform());
+    rect.left += x;
+    rect.top += y;
+    rect.right += x;
+    rect.bottom += y;
     const SFloatRect area = GetVisibleArea(device);
     return Geometry::IntersectsRectF(rect, Geometry::CRectF{area.left, area.top, area.right, area.bottom});
 }
