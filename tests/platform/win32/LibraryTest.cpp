@@ -64,8 +64,7 @@ TEST(Library, FilesOnDiskAreOpenedByPathAndCanBeMadeAbsent)
             break;
         }
     }
-    if (path == nullptr)
-        GTEST_SKIP() << "no C library found at the usual paths";
+    ASSERT_NE(path, nullptr) << "no C library found at the usual paths";
     Platform::HMODULE module = Platform::LoadLibrary(path);
     ASSERT_NE(module, nullptr);
     EXPECT_NE(Platform::GetProcAddress(module, "strlen"), nullptr);
