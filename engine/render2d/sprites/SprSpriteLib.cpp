@@ -2,6 +2,7 @@
 #include "engine/render2d/sprites/SprSpriteLib.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/base/Exception.h"
 #include "engine/render2d/sprites/SprReadLimits.h"
@@ -49,20 +50,27 @@ void ReadTileGrid(CArchive& ar, CSprFrame& frame)
         throw CException("SPR File : Invalid tile grid %d x %d", columns, rows);
     CheckReadCount(ar, int64_t(columns) * int64_t(rows), kTileBytes, "tile");
     frame.pieces.reserve(size_t(columns) * size_t(rows));
-    int32_t y = 0;
+    // Tiles lie side by side, so their positions add up their sizes; a damaged file can
+    // make the sum leave the coordinate range, which is refused as a bad grid.
+    const auto checked = [&](int64_t position) {
+        if (position < INT32_MIN || position > INT32_MAX)
+            throw CException("SPR File : Invalid tile grid %d x %d", columns, rows);
+        return int32_t(position);
+    };
+    int64_t y = 0;
     for (int32_t row = 0; row < rows; ++row)
     {
-        int32_t x = 0;
-        int32_t lastHeight = 0;
+        int64_t x = 0;
+        int64_t lastHeight = 0;
         for (int32_t column = 0; column < columns; ++column)
         {
             CSprFramePiece piece;
             ReadPieceSource(ar, frame, piece);
-            piece.x = x;
-            piece.y = y;
+            piece.x = checked(x);
+            piece.y = checked(y);
             piece.placed = true;
-            x += piece.right - piece.left;
-            lastHeight = piece.bottom - piece.top;
+            x += int64_t(piece.right) - piece.left;
+            lastHeight = int64_t(piece.bottom) - piece.top;
             frame.pieces.push_back(std::move(piece));
         }
         y += lastHeight;
