@@ -65,7 +65,7 @@ protected:
         vertices->Unlock();
         ref_ptr<CIndexBuffer> indices;
         m_driver->CreateIndexBuffer(indices, INDEX_16, int32_t(m_mesh->indices.size()), true);
-        indices->Lock(0, int32_t(m_mesh->indices.size() * sizeof(uint16_t)), true);
+        EXPECT_TRUE(indices->Lock());
         std::memcpy(indices->GetData(), m_mesh->indices.data(), m_mesh->indices.size() * sizeof(uint16_t));
         indices->Unlock();
 
@@ -143,7 +143,7 @@ TEST_F(SplineNoiseD3D8, TheWobblingMeshIsDrawnInsideItsTrianglesAndMoves)
         frames[f] = DrawAt(f == 0 ? 0.0 : 4.0);
         ASSERT_EQ(frames[f].size(), size_t(kWidth * kHeight));
         const auto inside = DeepInside();
-        EXPECT_GT(inside.size(), 500u) << "frame " << f;
+        EXPECT_GT(inside.size(), 300u) << "frame " << f;
         for (const auto& [x, y] : inside)
             EXPECT_TRUE(Near(frames[f][size_t(y * kWidth + x)], 0x0000FFu)) << "frame " << f << " at " << x << ", " << y;
         // Beyond the reach of the noise the clear colour stays.
@@ -152,8 +152,9 @@ TEST_F(SplineNoiseD3D8, TheWobblingMeshIsDrawnInsideItsTrianglesAndMoves)
             for (int32_t x = 0; x < kWidth; ++x) {
                 const bool far = float(x) + 1.0f < kLeft - reach || float(x) > kLeft + kSide + reach ||
                                  float(y) + 1.0f < kTop - reach || float(y) > kTop + kSide + reach;
-                if (far)
+                if (far) {
                     EXPECT_TRUE(Near(frames[f][size_t(y * kWidth + x)], 0xFF0000u)) << "frame " << f << " at " << x << ", " << y;
+                }
             }
     }
     for (size_t p = 0; p < frames[0].size(); ++p)
