@@ -10,7 +10,7 @@
 #include "engine/core/io/PlaceException.h"
 #include "engine/modifiers/SplineHighlightModifier.h"
 #include "tests/engine/modifiers/ModifierTestSupport.h"
-#include "tests/engine/modifiers/SplinePathSupport.h"
+#include "tests/engine/modifiers/SplineTestSupport.h"
 
 using namespace PlaceSDK;
 using Engine::Geometry::CBezierPath;
@@ -498,6 +498,27 @@ TEST_F(SplineHighlight, ARecordWithMoreVerticesThanIndicesReachDrawsNothing)
     EXPECT_TRUE(m_mesh->vertices.empty() && m_mesh->indices.empty());
     ASSERT_EQ(m_mesh->sections.size(), 1u);
     EXPECT_EQ(m_mesh->sections[0].triangleCount, 0);
+}
+
+TEST_F(SplineHighlight, IsMadeByItsClassNameAndItsPropertiesKeepTheRebuildRules)
+{
+    Line();
+    std::vector<std::string> properties;
+    std::unique_ptr<CPlaceMeshSplineHighlightModifier> highlight =
+        ModifierTest::MakeByName<CPlaceMeshSplineHighlightModifier>("PlaceSDK::CPlaceMeshSplineHighlightModifier",
+                                                                    m_mesh, properties);
+    ASSERT_NE(highlight, nullptr);
+    EXPECT_EQ(properties, (std::vector<std::string>{"Segments", "Offset", "Length", "Width", "NormalizeSpline",
+                                                    "BothDirections"}));
+    // The constructor built the ribbon along the line.
+    const size_t built = highlight->CachedVertices().size();
+    ASSERT_GT(built, 0u);
+    ModifierTest::SetByProperty(*highlight, "Offset", 0.5f);
+    ModifierTest::SetByProperty(*highlight, "BothDirections", false);
+    EXPECT_EQ(highlight->offset, 0.5f);
+    EXPECT_FALSE(highlight->bothDirections);
+    ModifierTest::SetByProperty(*highlight, "Segments", int32_t(20));
+    EXPECT_GT(highlight->CachedVertices().size(), built);
 }
 
 } // namespace

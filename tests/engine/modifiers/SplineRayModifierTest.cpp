@@ -8,7 +8,7 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/modifiers/SplineRayModifier.h"
 #include "tests/engine/modifiers/ModifierTestSupport.h"
-#include "tests/engine/modifiers/SplinePathSupport.h"
+#include "tests/engine/modifiers/SplineTestSupport.h"
 
 using namespace PlaceSDK;
 using Engine::Geometry::CBezierPath;
@@ -309,6 +309,23 @@ TEST_F(SplineRay, CorruptRecordsAreRefused)
     chunk[0] ^= 1;
     CPlaceMeshSplineRayModifier other(m_mesh);
     EXPECT_EQ(MessageOf<Engine::CException>([&] { ReadChunk(other, chunk); }), "Can't read modifier chunk");
+}
+
+TEST_F(SplineRay, IsMadeByItsClassNameWithItsProperties)
+{
+    MakeLine();
+    std::vector<std::string> properties;
+    std::unique_ptr<CPlaceMeshSplineRayModifier> ray =
+        ModifierTest::MakeByName<CPlaceMeshSplineRayModifier>("PlaceSDK::CPlaceMeshSplineRayModifier", m_mesh, properties);
+    ASSERT_NE(ray, nullptr);
+    EXPECT_EQ(properties, (std::vector<std::string>{"Segments", "Length", "Offset", "Width", "ShowParticle",
+                                                    "ParticleOffset", "ParticleSize", "NormalizeSpline"}));
+    ModifierTest::SetByProperty(*ray, "Length", 0.75f);
+    ModifierTest::SetByProperty(*ray, "Segments", int32_t(3));
+    ModifierTest::SetByProperty(*ray, "ShowParticle", true);
+    EXPECT_EQ(ray->length, 0.75f);
+    EXPECT_EQ(ray->segments, 3);
+    EXPECT_TRUE(ray->showParticle);
 }
 
 } // namespace
