@@ -192,7 +192,9 @@ void CPlaceMeshSplineHighlightModifier::Build()
     ClearCaches();
     CPlaceMeshObject& mesh = *GetMesh();
     const CBezierPath* path = GetRibbonPath(mesh);
-    if (!path || m_segments <= 0) {
+    // The ribbon's 2 x segments + 2 side points must stay within the 16-bit indices; this also
+    // bounds the work a stored segment count can ask for.
+    if (!path || m_segments <= 0 || 2 * int64_t(m_segments) + 2 > kMaxMeshVertices) {
         m_partTriangles = {};
         return;
     }
@@ -365,10 +367,7 @@ void CPlaceMeshSplineHighlightModifier::Serialize(::CArchive& archive, int32_t)
         archive.EndChunk();
         return;
     }
-    Engine::CArchive::CChunkHeader header;
-    archive.ReadChunkHeader(header);
-    if (header.id != kChunkId)
-        throw Engine::CException("Can't read modifier chunk");
+    const Engine::CArchive::CChunkHeader header = ReadModifierChunk(archive, kChunkId);
     SerializeSpriteId(archive, *this, m_sprite);
     archive.ReadFloat(length);
     archive.ReadFloat(offset);

@@ -385,6 +385,10 @@ TEST_F(SplineHighlight, UnusableSplinesAndOversizedRibbonsGiveAnEmptyMesh)
     m_mesh->UpdateModifiers(0.0, 0.0);
     EXPECT_TRUE(m_mesh->indices.empty());
     EXPECT_EQ(m_mesh->sections.at(0).triangleCount, 0);
+    // A ribbon whose side points alone are beyond them is not cut at all.
+    highlight.SetSegments(40000);
+    EXPECT_TRUE(highlight.CachedVertices().empty());
+    EXPECT_TRUE(highlight.PartTriangleCounts().empty());
 }
 
 // A record of the given version with fixed fields and the caches given.
