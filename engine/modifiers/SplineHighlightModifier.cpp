@@ -68,28 +68,28 @@ CPlaceMeshSplineHighlightModifier::CPlaceMeshSplineHighlightModifier(CPlaceMeshO
     Build();
 }
 
+template <class T>
+void CPlaceMeshSplineHighlightModifier::StoreAndRebuild(T& field, T value)
+{
+    if (value == field)
+        return;
+    field = value;
+    Build();
+}
+
 void CPlaceMeshSplineHighlightModifier::SetWidth(float value)
 {
-    if (value == m_width)
-        return;
-    m_width = value;
-    Build();
+    StoreAndRebuild(m_width, value);
 }
 
 void CPlaceMeshSplineHighlightModifier::SetSegments(int32_t value)
 {
-    if (value == m_segments)
-        return;
-    m_segments = value;
-    Build();
+    StoreAndRebuild(m_segments, value);
 }
 
 void CPlaceMeshSplineHighlightModifier::SetSprite(CFileChunk* value)
 {
-    if (value == m_sprite)
-        return;
-    m_sprite = value;
-    Build();
+    StoreAndRebuild(m_sprite, value);
 }
 
 void CPlaceMeshSplineHighlightModifier::ClearCaches()

@@ -76,6 +76,9 @@ public:
 private:
     struct CPartRect;
 
+    // Stores a value the ribbon is built from; a changed value rebuilds it.
+    template <class T>
+    void StoreAndRebuild(T& field, T value);
     void Build();
     void ClearCaches();
     // Cuts the ribbon against one part's rectangle; false when the ribbon outgrows the
