@@ -3,7 +3,9 @@
 #include "engine/modifiers/EditableMeshModifier.h"
 #include "engine/modifiers/HotelFlagModifier.h"
 #include "engine/modifiers/MorphModifier.h"
+#include "engine/modifiers/SplineHighlightModifier.h"
 #include "engine/modifiers/SplineNoiseModifier.h"
+#include "engine/modifiers/SplineRayModifier.h"
 #include "engine/modifiers/WrapModifier.h"
 #include "engine/reflection/Reflection.h"
 
@@ -69,6 +71,34 @@ void RegisterSplineNoise()
     R::AddAccessorProperty(CString("3DNoise"), &T::Get3DNoise, &T::Set3DNoise);
 }
 
+void RegisterSplineRay()
+{
+    using T = CPlaceMeshSplineRayModifier;
+    using R = CClassRegistration<T>;
+    DefineModifier<T>("PlaceSDK::CPlaceMeshSplineRayModifier");
+    R::AddAccessorProperty(CString("Segments"), &T::GetSegments, &T::SetSegments);
+    R::AddAccessorProperty(CString("Length"), &T::GetLength, &T::SetLength);
+    R::AddAccessorProperty(CString("Offset"), &T::GetOffset, &T::SetOffset);
+    R::AddAccessorProperty(CString("Width"), &T::GetWidth, &T::SetWidth);
+    R::AddAccessorProperty(CString("ShowParticle"), &T::GetShowParticle, &T::SetShowParticle);
+    R::AddAccessorProperty(CString("ParticleOffset"), &T::GetParticleOffset, &T::SetParticleOffset);
+    R::AddAccessorProperty(CString("ParticleSize"), &T::GetParticleSize, &T::SetParticleSize);
+    R::AddAccessorProperty(CString("NormalizeSpline"), &T::GetNormalizeSpline, &T::SetNormalizeSpline);
+}
+
+void RegisterSplineHighlight()
+{
+    using T = CPlaceMeshSplineHighlightModifier;
+    using R = CClassRegistration<T>;
+    DefineModifier<T>("PlaceSDK::CPlaceMeshSplineHighlightModifier");
+    R::AddAccessorProperty(CString("Segments"), &T::GetSegments, &T::SetSegments);
+    R::AddAccessorProperty(CString("Offset"), &T::GetOffset, &T::SetOffset);
+    R::AddAccessorProperty(CString("Length"), &T::GetLength, &T::SetLength);
+    R::AddAccessorProperty(CString("Width"), &T::GetWidth, &T::SetWidth);
+    R::AddAccessorProperty(CString("NormalizeSpline"), &T::GetNormalizeSpline, &T::SetNormalizeSpline);
+    R::AddAccessorProperty(CString("BothDirections"), &T::GetBothDirections, &T::SetBothDirections);
+}
+
 } // namespace
 
 void RegisterMeshModifierTypes()
@@ -78,6 +108,8 @@ void RegisterMeshModifierTypes()
     DefineModifier<CPlaceMeshMorphModifier>("PlaceSDK::CPlaceMeshMorphModifier");
     RegisterWrap();
     RegisterSplineNoise();
+    RegisterSplineRay();
+    RegisterSplineHighlight();
 }
 
 } // namespace PlaceSDK
