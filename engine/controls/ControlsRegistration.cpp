@@ -1,5 +1,6 @@
 #include "engine/controls/ControlsRegistration.h"
 
+#include "engine/controls/ComboBox.h"
 #include "engine/controls/ControlsDrawing.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Dialog.h"
@@ -61,6 +62,9 @@ void RegisterControlsTypes()
 
     static const uint32_t kZero = 0;
     RegisterControl<CDialog, CBaseControl>("Engine::Controls::CDialog", &kZero);
+    static const uint32_t kTabStop = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP;
+    RegisterControl<CList, CBaseControl>("Engine::Controls::CList", &kTabStop);
+    RegisterControl<CComboBox, CBaseControl>("Engine::Controls::CComboBox", &kTabStop);
     // CEditBase, CEdit, CList, CComboBox, CMenu, CStatic, CSlider, CProgressBar, CButton and
     // CScreenFadeControl take their places here once the widgets exist.
     RegisterControl<CDesktop, CBaseControl>("Engine::Controls::CDesktop", &kZero);
