@@ -18,23 +18,17 @@ namespace Engine::Controls {
 class CControlTimer;
 
 // The button's own style bits and their attribute words.
-enum EButtonStyle : uint32_t
-{
-    BUTTON_AUTO_REPEAT = 0x01,
-    BUTTON_RADIO = 0x02,
-    BUTTON_CHECK = 0x04,
-    BUTTON_FOCUS_ON_HOVER = 0x08,
-    BUTTON_DEFAULT = 0x10,
-};
+constexpr uint32_t BUTTON_AUTO_REPEAT = 0x01;
+constexpr uint32_t BUTTON_RADIO = 0x02;
+constexpr uint32_t BUTTON_CHECK = 0x04;
+constexpr uint32_t BUTTON_FOCUS_ON_HOVER = 0x08;
+constexpr uint32_t BUTTON_DEFAULT = 0x10;
 
 // Dialog codes of GetDlgCode: a button, and which kind.
-enum EDialogCode : int32_t
-{
-    DLGC_DEFPUSHBUTTON = 0x0010,
-    DLGC_UNDEFPUSHBUTTON = 0x0020,
-    DLGC_RADIOBUTTON = 0x0040,
-    DLGC_BUTTON = 0x2000,
-};
+constexpr int32_t DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr int32_t DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr int32_t DLGC_RADIOBUTTON = 0x0040;
+constexpr int32_t DLGC_BUTTON = 0x2000;
 
 class CButton : public CBaseControl
 {

@@ -11,15 +11,12 @@
 namespace Engine::Controls {
 
 // The static's own style bits and their attribute words.
-enum EStaticStyle : uint32_t
-{
-    STATIC_TOP = 0x01,
-    STATIC_BOTTOM = 0x02,
-    STATIC_LEFT = 0x04,
-    STATIC_RIGHT = 0x08,
-    STATIC_WORDWRAP = 0x10,
-    STATIC_MIDDLE = 0x20,
-};
+constexpr uint32_t STATIC_TOP = 0x01;
+constexpr uint32_t STATIC_BOTTOM = 0x02;
+constexpr uint32_t STATIC_LEFT = 0x04;
+constexpr uint32_t STATIC_RIGHT = 0x08;
+constexpr uint32_t STATIC_WORDWRAP = 0x10;
+constexpr uint32_t STATIC_MIDDLE = 0x20;
 
 class CStatic : public CBaseControl
 {
