@@ -57,14 +57,24 @@ void CControlsDrawContext::PrintGlyph(const ref_ptr<Graphics::CFont>& font, cons
     m_text->SetFont(kept);
 }
 
+void CControlsDrawContext::PrintText(const ref_ptr<Graphics::CFont>& font, const char* text, float left, float top,
+                                     float right, float bottom, uint32_t layoutFlags, uint32_t color)
+{
+    if (!m_text || !font)
+        return;
+    ref_ptr<Graphics::CFont> kept = m_text->GetFont();
+    m_text->SetFont(font);
+    m_text->SetColor(color);
+    m_text->PrintInRect(text, left, top, right, bottom, layoutFlags, 0);
+    m_text->SetFont(kept);
+}
+
 void CControlsDrawContext::DrawPlaceObjectAt(PlaceSDK::CPlaceObject& object, int32_t x, int32_t y, float alpha)
 {
-    if (!m_queue || object.GetKind() != PlaceSDK::kPlaceSprite)
+    if (!m_queue || !GetPlaceSpriteInstance(object))
         return;
     auto* sprite = static_cast<Graphics::PlaceFile::CPlaceFileSpriteObject*>(
         Graphics::PlaceFile::CPlaceFileObject::Of(&object));
-    if (!sprite || !sprite->instance)
-        return;
     int32_t left = 0, top = 0, width = 0, height = 0;
     GetPlaceObjectRect(object, left, top, width, height);
     Graphics::PlaceFile::DrawSpriteInto(*sprite, *m_queue, float(x - left), float(y - top), true, alpha);

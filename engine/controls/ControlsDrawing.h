@@ -34,6 +34,10 @@ public:
     // An 8-bit text in the font at (x, y), box width `width`, height 0, scale 1, centred.
     virtual void PrintGlyph(const ref_ptr<Graphics::CFont>& font, const char* text, int32_t x, int32_t y,
                             int32_t width, uint32_t color);
+    // A UTF-8 text in the font and colour, laid out into the box (left, top) - (right, bottom)
+    // by the text tool's layout flags (alignment, word wrap).
+    virtual void PrintText(const ref_ptr<Graphics::CFont>& font, const char* text, float left, float top, float right,
+                           float bottom, uint32_t layoutFlags, uint32_t color);
     // A place sprite object drawn so that its rectangle starts at (x, y).
     virtual void DrawPlaceObjectAt(PlaceSDK::CPlaceObject& object, int32_t x, int32_t y, float alpha);
 

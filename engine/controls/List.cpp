@@ -303,15 +303,12 @@ void CList::Relayout()
     }
     m_visibleRows.resize(size_t(visible));
 
-    if (fitting < visible) {
-        m_scrollBar->SetRange(0, visible - fitting);
-        m_scrollBar->SetVisible(true);
-    } else {
-        // Everything fits: the first row is shown (a position left over from a longer list
-        // would hide rows with no scroll bar to bring them back).
-        m_scrollBar->SetRange(0, 0);
-        m_scrollBar->SetVisible(false);
-    }
+    // With everything fitting the range is empty and the first row is shown: a position left
+    // over from a longer list would hide rows with no scroll bar to bring them back.
+    const bool scrolls = fitting < visible;
+    m_scrollBar->SetRange(0, scrolls ? visible - fitting : 0);
+    m_scrollBar->SetPos(m_scrollBar->GetPos());
+    m_scrollBar->SetVisible(scrolls);
 }
 
 int32_t CList::GetScrollPos() const
