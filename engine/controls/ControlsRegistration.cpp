@@ -3,6 +3,8 @@
 #include "engine/controls/ControlsDrawing.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Dialog.h"
+#include "engine/controls/Edit.h"
+#include "engine/controls/Menu.h"
 
 namespace Engine::Controls {
 
@@ -61,6 +63,13 @@ void RegisterControlsTypes()
 
     static const uint32_t kZero = 0;
     RegisterControl<CDialog, CBaseControl>("Engine::Controls::CDialog", &kZero);
+    // CEditBase is named and linked to its base only: it has no default style and cannot be
+    // created by name.
+    CClassRegistration<CEditBase>::DefineType(CString("Engine::Controls::CEditBase"));
+    CClassRegistration<CEditBase>::AddBase(CReflectionRegistry::GetInstance()->FindType(GetClassDesc<CBaseControl>()));
+    static const uint32_t kChildVisibleTabStop = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP;
+    RegisterControl<CEdit, CEditBase>("Engine::Controls::CEdit", &kChildVisibleTabStop);
+    RegisterControl<CMenu, CBaseControl>("Engine::Controls::CMenu", &kChildVisibleTabStop);
     // CEditBase, CEdit, CList, CComboBox, CMenu, CStatic, CSlider, CProgressBar, CButton and
     // CScreenFadeControl take their places here once the widgets exist.
     RegisterControl<CDesktop, CBaseControl>("Engine::Controls::CDesktop", &kZero);
