@@ -5,7 +5,6 @@
 // Focus, Tab order, capture, the caption drag, modal shielding and characters are checked on
 // what the controls receive; the dialog drawn by the controls manager on the driver is read
 // back from the back buffer. Needs a display (the test run provides one under Xvfb).
-#include "engine/controls/ControlsRegistration.h"
 #include "engine/core/text/Utf8.h"
 #include "tests/engine/app/ControlsInputSupport.h"
 

@@ -17,6 +17,7 @@
 #include "engine/app/StdApplication.h"
 #include "engine/controls/ControlMessage.h"
 #include "engine/controls/ControlsBuilder.h"
+#include "engine/controls/ControlsRegistration.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Dialog.h"
 #include "engine/place/PlaceObject.h"

@@ -8,7 +8,6 @@
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/core/base/Exception.h"
 #include "engine/place/PlaceObject.h"
-#include "engine/startup/StartupRegistration.h"
 #include "tools/placedata/PlaceSamples.h"
 
 namespace ControlsTest {
@@ -50,7 +49,7 @@ void RegisterOnce()
     if (done)
         return;
     done = true;
-    Engine::RunStartupRegistration();
+    RunStartupRegistrationOnce();
     CReflectionRegistry* registry = CReflectionRegistry::GetInstance();
     CClassRegistration<CPlainControl>::DefineType(CString("Tests::CPlainControl"));
     CClassRegistration<CPlainControl>::GetType()->AddAttribute(

@@ -5,6 +5,8 @@
 // (tests/engine/app/EditMenuInputD3D8Test.cpp).
 #include "engine/controls/Edit.h"
 
+#include "engine/controls/ControlsBuilder.h"
+#include "engine/controls/ControlsRegistration.h"
 #include "engine/core/text/Utf8.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 
@@ -253,6 +255,27 @@ TEST_F(EditFixture, DrawsAWhiteBackgroundWhenNotMadeFromAPlaceObject)
     ASSERT_FALSE(m_context->calls.empty());
     EXPECT_EQ(m_context->calls.front(), "fill 0,0,200,24 #FFFFFFFF");
     EXPECT_EQ(m_context->GetExtraDrawFlags(), 0u) << "the edit's draw flag ends with its drawing";
+}
+
+TEST(EditRegistration, EditDerivesFromTheUncreatableEditBase)
+{
+    RunStartupRegistrationOnce();
+    auto* registry = Reflection::CReflectionRegistry::GetInstance();
+    Reflection::CType* edit = registry->FindTypeByName(CString("Engine::Controls::CEdit"));
+    Reflection::CType* editBase = registry->FindTypeByName(CString("Engine::Controls::CEditBase"));
+    Reflection::CType* base = registry->FindTypeByName(CString("Engine::Controls::CBaseControl"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(editBase, nullptr);
+    ASSERT_EQ(edit->GetBases().size(), 1u);
+    EXPECT_EQ(edit->GetBases()[0], editBase);
+    ASSERT_EQ(editBase->GetBases().size(), 1u);
+    EXPECT_EQ(editBase->GetBases()[0], base);
+    ASSERT_NE(CControlsBuilder::GetDefaultStyleAttribute(edit), nullptr);
+    EXPECT_EQ(CControlsBuilder::GetDefaultStyleAttribute(edit)->GetStyle(), 0x68000000u);
+    EXPECT_EQ(CControlsBuilder::GetDefaultStyleAttribute(editBase), nullptr);
+    ref_ptr<CBaseControl> made = CControlsBuilder::GetDefaultConstructor(edit);
+    EXPECT_NE(DynamicCast<CEdit>(made.Get()), nullptr);
+    EXPECT_THROW(CControlsBuilder::GetDefaultConstructor(editBase), Reflection::CCreateInstanceException);
 }
 
 } // namespace

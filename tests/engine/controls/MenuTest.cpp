@@ -4,6 +4,8 @@
 // frame drawing as recorded primitives.
 #include "engine/controls/Menu.h"
 
+#include "engine/controls/ControlsBuilder.h"
+#include "engine/controls/ControlsRegistration.h"
 #include "tests/engine/controls/ControlsTestSupport.h"
 
 namespace ControlsTest {
@@ -320,6 +322,20 @@ TEST_F(MenuFixture, DrawsARaisedFrameAndTheHotItem)
         "fill 4,4,60,20 #FF6A240A",
     };
     EXPECT_EQ(m_context->calls, expected);
+}
+
+TEST(MenuRegistration, MenuIsACreatableControl)
+{
+    RunStartupRegistrationOnce();
+    auto* registry = Reflection::CReflectionRegistry::GetInstance();
+    Reflection::CType* menu = registry->FindTypeByName(CString("Engine::Controls::CMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetBases().size(), 1u);
+    EXPECT_EQ(menu->GetBases()[0], registry->FindTypeByName(CString("Engine::Controls::CBaseControl")));
+    ASSERT_NE(CControlsBuilder::GetDefaultStyleAttribute(menu), nullptr);
+    EXPECT_EQ(CControlsBuilder::GetDefaultStyleAttribute(menu)->GetStyle(), 0x68000000u);
+    ref_ptr<CBaseControl> made = CControlsBuilder::GetDefaultConstructor(menu);
+    EXPECT_NE(DynamicCast<CMenu>(made.Get()), nullptr);
 }
 
 } // namespace
