@@ -59,21 +59,10 @@ void RegisterOnce()
         return;
     done = true;
     RunStartupRegistrationOnce();
-    using R = Engine::Reflection::CClassRegistration<CProbeControl>;
-    Engine::Reflection::CReflectionRegistry* registry = Engine::Reflection::CReflectionRegistry::GetInstance();
-    R::DefineType(Engine::CString("Tests::CProbeControl"));
-    R::GetType()->AddAttribute(
-        registry->NewRecord<CDefaultStyleAttribute>(uint32_t(STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP)));
-    R::AddBase(registry->FindType(Engine::GetClassDesc<CBaseControl>()));
-    R::AddDefaultConstructor();
+    RegisterTestControl<CProbeControl, CBaseControl>("Tests::CProbeControl", STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP);
     // A dialog class of "the game" whose default style carries its frame: words applied after
     // creation would not move the client origin.
-    using D = Engine::Reflection::CClassRegistration<CCaptionDialog>;
-    D::DefineType(Engine::CString("Tests::CCaptionDialog"));
-    D::GetType()->AddAttribute(
-        registry->NewRecord<CDefaultStyleAttribute>(uint32_t(STYLE_VISIBLE | STYLE_CAPTION | STYLE_DLGFRAME)));
-    D::AddBase(registry->FindType(Engine::GetClassDesc<CDialog>()));
-    D::AddDefaultConstructor();
+    RegisterTestControl<CCaptionDialog, CDialog>("Tests::CCaptionDialog", STYLE_VISIBLE | STYLE_CAPTION | STYLE_DLGFRAME);
 }
 
 // The layer "Options": a dialog with a caption at (40, 30), 200 x 150 (client area from

@@ -58,6 +58,19 @@ inline void RunStartupRegistrationOnce()
     }
 }
 
+// A control class of "the game", registered under its name with a default style, its base and
+// its parameterless constructor, as the game's classes register themselves.
+template <class T, class TBase>
+void RegisterTestControl(const char* name, uint32_t defaultStyle)
+{
+    using R = Engine::Reflection::CClassRegistration<T>;
+    Engine::Reflection::CReflectionRegistry* registry = Engine::Reflection::CReflectionRegistry::GetInstance();
+    R::DefineType(Engine::CString(name));
+    R::GetType()->AddAttribute(registry->NewRecord<CDefaultStyleAttribute>(defaultStyle));
+    R::AddBase(registry->FindType(Engine::GetClassDesc<TBase>()));
+    R::AddDefaultConstructor();
+}
+
 class CControlsApplication : public Engine::CStdApplication
 {
 public:

@@ -56,12 +56,7 @@ void RegisterOnce()
         return;
     done = true;
     RunStartupRegistrationOnce();
-    using D = Engine::Reflection::CClassRegistration<CLoggingDialog>;
-    Engine::Reflection::CReflectionRegistry* registry = Engine::Reflection::CReflectionRegistry::GetInstance();
-    D::DefineType(Engine::CString("Tests::CLoggingDialog"));
-    D::GetType()->AddAttribute(registry->NewRecord<CDefaultStyleAttribute>(uint32_t(STYLE_VISIBLE)));
-    D::AddBase(registry->FindType(Engine::GetClassDesc<CDialog>()));
-    D::AddDefaultConstructor();
+    RegisterTestControl<CLoggingDialog, CDialog>("Tests::CLoggingDialog", STYLE_VISIBLE);
 }
 
 class EditMenuInputD3D8 : public ControlsInputFixture
