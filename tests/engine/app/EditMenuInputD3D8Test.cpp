@@ -198,7 +198,8 @@ TEST_F(EditMenuInputD3D8, TypingFiltersByTheFontAndKeepsTheOrderOfOneTick)
     Tick();
     Text("\xF0\x9F\x99\x82"); // outside the basic plane: a surrogate pair the font knows
     Tick();
-    EXPECT_EQ(EditText(), "hello\xC3\xA9\xD0\x96\xF0\x9F\x99\x82");
+    EXPECT_EQ(std::u16string(m_edit->GetTextW().c_str()), u"hello\u00e9\u0416\U0001F642")
+        << "the pair of the character outside the basic plane in its order";
     EXPECT_EQ(m_edit->GetCaret(), 9);
     EXPECT_EQ(m_edit->GetCaretRect(), (SControlRect{90, 5, 91, 25})) << "after nine 10-wide glyphs, centred";
 

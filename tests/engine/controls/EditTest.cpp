@@ -156,12 +156,14 @@ TEST_F(EditFixture, TypingInsertsReplacesTheSelectionAndKeepsToTheMaximum)
     Type("yz");
     EXPECT_EQ(Text(), "abxy") << "a full edit ignores further characters";
 
-    // A character outside the basic plane arrives as two UTF-16 units; both are kept.
+    // A character outside the basic plane arrives as two UTF-16 units of one tick; both are
+    // kept, in their order.
     m_edit->SetMaxLength(-1);
     m_edit->SetText(CString());
-    Type("\xF0\x9F\x99\x82");
-    EXPECT_EQ(m_edit->GetTextW().GetLength(), 2);
-    EXPECT_EQ(Text(), "\xF0\x9F\x99\x82");
+    Key(SKeyEvent::Char, 0, 0xD83D);
+    Key(SKeyEvent::Char, 0, 0xDE42);
+    Tick(0, 0);
+    EXPECT_EQ(std::u16string(m_edit->GetTextW().c_str()), u"\U0001F642");
 }
 
 TEST_F(EditFixture, AllowedCharactersFilterTypingAndPasting)
