@@ -5,6 +5,8 @@
 #include "engine/controls/ControlsDrawing.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Dialog.h"
+#include "engine/controls/Edit.h"
+#include "engine/controls/Menu.h"
 #include "engine/controls/ProgressBar.h"
 #include "engine/controls/ScreenFadeControl.h"
 #include "engine/controls/Slider.h"
@@ -67,15 +69,21 @@ void RegisterControlsTypes()
 
     static const uint32_t kZero = 0;
     RegisterControl<CDialog, CBaseControl>("Engine::Controls::CDialog", &kZero);
+    // CEditBase is named and linked to its base only: it has no default style and cannot be
+    // created by name.
+    CClassRegistration<CEditBase>::DefineType(CString("Engine::Controls::CEditBase"));
+    CClassRegistration<CEditBase>::AddBase(CReflectionRegistry::GetInstance()->FindType(GetClassDesc<CBaseControl>()));
+    static const uint32_t kChildVisibleTabStop = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP;
+    RegisterControl<CEdit, CEditBase>("Engine::Controls::CEdit", &kChildVisibleTabStop);
+    RegisterControl<CList, CBaseControl>("Engine::Controls::CList", &kChildVisibleTabStop);
+    RegisterControl<CComboBox, CBaseControl>("Engine::Controls::CComboBox", &kChildVisibleTabStop);
+    RegisterControl<CMenu, CBaseControl>("Engine::Controls::CMenu", &kChildVisibleTabStop);
     // CEditBase, CEdit, CList, CComboBox, CMenu, CStatic, CSlider, CProgressBar, CButton and
     // CScreenFadeControl take their places here once the widgets exist.
     static const uint32_t kStatic = STYLE_CHILD | STYLE_VISIBLE;
     static const uint32_t kSlider = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP;
     static const uint32_t kButton = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP | BUTTON_FOCUS_ON_HOVER;
     static const uint32_t kScreenFade = STYLE_VISIBLE | STYLE_HIT_CHILDREN_OUTSIDE;
-    static const uint32_t kList = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP;
-    RegisterControl<CList, CBaseControl>("Engine::Controls::CList", &kList);
-    RegisterControl<CComboBox, CBaseControl>("Engine::Controls::CComboBox", &kList);
     RegisterControl<CStatic, CBaseControl>("Engine::Controls::CStatic", &kStatic);
     RegisterControl<CSlider, CBaseControl>("Engine::Controls::CSlider", &kSlider);
     RegisterControl<CProgressBar, CBaseControl>("Engine::Controls::CProgressBar", &kStatic);

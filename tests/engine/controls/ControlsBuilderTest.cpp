@@ -12,7 +12,6 @@
 #include "engine/controls/Static.h"
 #include "engine/core/base/Exception.h"
 #include "engine/place/PlaceObject.h"
-#include "engine/startup/StartupRegistration.h"
 #include "tools/placedata/PlaceSamples.h"
 
 namespace ControlsTest {
@@ -54,7 +53,7 @@ void RegisterOnce()
     if (done)
         return;
     done = true;
-    Engine::RunStartupRegistration();
+    RunStartupRegistrationOnce();
     CReflectionRegistry* registry = CReflectionRegistry::GetInstance();
     CClassRegistration<CPlainControl>::DefineType(CString("Tests::CPlainControl"));
     CClassRegistration<CPlainControl>::GetType()->AddAttribute(

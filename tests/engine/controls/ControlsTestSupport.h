@@ -12,11 +12,23 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Dialog.h"
 #include "engine/core/input/InputDevices.h"
+#include "engine/startup/StartupRegistration.h"
 
 namespace ControlsTest {
 
 using namespace Engine;
 using namespace Engine::Controls;
+
+// The start-up registration list runs once per test program (a second run would register
+// every type again); every test that looks classes up by name calls this first.
+inline void RunStartupRegistrationOnce()
+{
+    static bool done = false;
+    if (!done) {
+        done = true;
+        Engine::RunStartupRegistration();
+    }
+}
 
 // A primitive the recording context received: "fill x,y,w,h #colour", "gradient ...",
 // "glyph <text> x,y w #colour".
