@@ -340,8 +340,10 @@ bool CMenu::HandleKeyDown(int32_t key)
         }
         return true;
     case KEY_LEFT: {
+        // The top menu has no parent menu to go back to; the key is still the menu's (passed
+        // on, a dialog holding the menu would move the focus out of the open menu).
         if (GetManager() && GetManager()->GetModalControl() == this)
-            return false;
+            return true;
         StopHoverTimer();
         SetVisible(false);
         if (ref_ptr<CBaseControl> parent = GetParent())
