@@ -9,11 +9,15 @@
 namespace PlaceSDK {
 class CPlaceObject;
 }
+namespace Engine::Graphics::SprFile {
+class CAnimSpriteInstance;
+}
 
 namespace Engine::Controls {
 
 bool ReadBoolProperty(const PlaceSDK::CPlaceObject& object, const char* name, bool& value);
 bool ReadIntProperty(const PlaceSDK::CPlaceObject& object, const char* name, int32_t& value);
+bool ReadFloatProperty(const PlaceSDK::CPlaceObject& object, const char* name, float& value);
 bool ReadStringProperty(const PlaceSDK::CPlaceObject& object, const char* name, CString& value);
 bool HasPlaceProperty(const PlaceSDK::CPlaceObject& object, const char* name);
 
@@ -21,5 +25,9 @@ bool HasPlaceProperty(const PlaceSDK::CPlaceObject& object, const char* name);
 // and size times scale, each rounded to the nearest integer (floor(v + 0.5)).
 void GetPlaceObjectRect(const PlaceSDK::CPlaceObject& object, int32_t& x, int32_t& y, int32_t& width,
                         int32_t& height);
+
+// The sprite instance of a sprite object bound to its sprite file; null for any other
+// object and for a sprite object without an instance.
+Graphics::SprFile::CAnimSpriteInstance* GetPlaceSpriteInstance(PlaceSDK::CPlaceObject& object);
 
 } // namespace Engine::Controls
