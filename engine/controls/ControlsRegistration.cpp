@@ -69,23 +69,20 @@ void RegisterControlsTypes()
 
     static const uint32_t kZero = 0;
     RegisterControl<CDialog, CBaseControl>("Engine::Controls::CDialog", &kZero);
+    static const uint32_t kStatic = STYLE_CHILD | STYLE_VISIBLE;
+    static const uint32_t kTabStop = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP;
+    static const uint32_t kButton = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP | BUTTON_FOCUS_ON_HOVER;
+    static const uint32_t kScreenFade = STYLE_VISIBLE | STYLE_HIT_CHILDREN_OUTSIDE;
     // CEditBase is named and linked to its base only: it has no default style and cannot be
     // created by name.
     CClassRegistration<CEditBase>::DefineType(CString("Engine::Controls::CEditBase"));
-    CClassRegistration<CEditBase>::AddBase(CReflectionRegistry::GetInstance()->FindType(GetClassDesc<CBaseControl>()));
-    static const uint32_t kChildVisibleTabStop = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP;
-    RegisterControl<CEdit, CEditBase>("Engine::Controls::CEdit", &kChildVisibleTabStop);
-    RegisterControl<CList, CBaseControl>("Engine::Controls::CList", &kChildVisibleTabStop);
-    RegisterControl<CComboBox, CBaseControl>("Engine::Controls::CComboBox", &kChildVisibleTabStop);
-    RegisterControl<CMenu, CBaseControl>("Engine::Controls::CMenu", &kChildVisibleTabStop);
-    // CEditBase, CEdit, CList, CComboBox, CMenu, CStatic, CSlider, CProgressBar, CButton and
-    // CScreenFadeControl take their places here once the widgets exist.
-    static const uint32_t kStatic = STYLE_CHILD | STYLE_VISIBLE;
-    static const uint32_t kSlider = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP;
-    static const uint32_t kButton = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP | BUTTON_FOCUS_ON_HOVER;
-    static const uint32_t kScreenFade = STYLE_VISIBLE | STYLE_HIT_CHILDREN_OUTSIDE;
+    CClassRegistration<CEditBase>::AddBase(registry->FindType(GetClassDesc<CBaseControl>()));
+    RegisterControl<CEdit, CEditBase>("Engine::Controls::CEdit", &kTabStop);
+    RegisterControl<CList, CBaseControl>("Engine::Controls::CList", &kTabStop);
+    RegisterControl<CComboBox, CBaseControl>("Engine::Controls::CComboBox", &kTabStop);
+    RegisterControl<CMenu, CBaseControl>("Engine::Controls::CMenu", &kTabStop);
     RegisterControl<CStatic, CBaseControl>("Engine::Controls::CStatic", &kStatic);
-    RegisterControl<CSlider, CBaseControl>("Engine::Controls::CSlider", &kSlider);
+    RegisterControl<CSlider, CBaseControl>("Engine::Controls::CSlider", &kTabStop);
     RegisterControl<CProgressBar, CBaseControl>("Engine::Controls::CProgressBar", &kStatic);
     RegisterControl<CButton, CBaseControl>("Engine::Controls::CButton", &kButton);
     RegisterControl<CScreenFadeControl, CBaseControl>("Engine::Controls::CScreenFadeControl", &kScreenFade);

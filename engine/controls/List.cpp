@@ -11,15 +11,6 @@ namespace Engine::Controls {
 
 namespace {
 
-// DirectInput key codes of the list's navigation.
-constexpr int32_t kKeyEnter = 28;
-constexpr int32_t kKeyHome = 199;
-constexpr int32_t kKeyUp = 200;
-constexpr int32_t kKeyPageUp = 201;
-constexpr int32_t kKeyEnd = 207;
-constexpr int32_t kKeyDown = 208;
-constexpr int32_t kKeyPageDown = 209;
-
 constexpr uint32_t kSelectedFill = 0xFF6A240Au;
 constexpr uint32_t kTextColor = 0xFF000000u;
 constexpr uint32_t kSelectedTextColor = 0xFFFFFFFFu;
@@ -34,7 +25,7 @@ void PrintEntryText(CControlsDrawContext& context, const ref_ptr<Graphics::CFont
                     int32_t x, uint32_t color)
 {
     if (font && CReferenced::RefCountOf(font.Get()) > 0)
-        context.PrintLineUtf8(font, text.c_str(), x, 0, color);
+        context.PrintText(font, text.c_str(), float(x), 0.0f, float(x), 0.0f, 0, color);
 }
 
 // The outline of the expand box around (left + 6, middle), its minus and, collapsed, the
@@ -459,19 +450,19 @@ void CList::MovePage(bool down)
 bool CList::HandleKey(int32_t key)
 {
     switch (key) {
-    case kKeyDown:
-    case kKeyUp:
+    case KEY_DOWN:
+    case KEY_UP:
         if (m_selected) {
-            m_selected = key == kKeyDown ? NextRow(m_selected) : PrevRow(m_selected);
+            m_selected = key == KEY_DOWN ? NextRow(m_selected) : PrevRow(m_selected);
             ScrollIntoView(m_selected);
         }
         return true;
-    case kKeyPageDown:
-    case kKeyPageUp: MovePage(key == kKeyPageDown); return true;
-    case kKeyEnd:
-    case kKeyHome:
+    case KEY_PAGE_DOWN:
+    case KEY_PAGE_UP: MovePage(key == KEY_PAGE_DOWN); return true;
+    case KEY_END:
+    case KEY_HOME:
         if (m_selected && !m_rows.empty()) {
-            m_selected = key == kKeyEnd ? m_rows.back().get() : m_rows.front().get();
+            m_selected = key == KEY_END ? m_rows.back().get() : m_rows.front().get();
             ScrollIntoView(m_selected);
         }
         return true;
@@ -507,7 +498,7 @@ bool CList::ProcessMessage(CControlMessage& message)
     }
     // The navigation keys arrive as key-down messages with their key codes.
     case MSG_KEY_DOWN:
-        if (message.keyCode == kKeyEnter) {
+        if (message.keyCode == KEY_ENTER) {
             if (m_selected)
                 SendNotification(this, this, 0, nullptr);
             return CBaseControl::ProcessMessage(message);

@@ -147,6 +147,17 @@ public:
         LIST_GRID = 0x04,
         LIST_TREE = 0x10,
     };
+    // DirectInput key codes of the navigation (key-down messages).
+    enum EKey : int32_t
+    {
+        KEY_ENTER = 28,
+        KEY_HOME = 199,
+        KEY_UP = 200,
+        KEY_PAGE_UP = 201,
+        KEY_END = 207,
+        KEY_DOWN = 208,
+        KEY_PAGE_DOWN = 209,
+    };
     struct SColumn
     {
         int32_t width = 10000;

@@ -18,10 +18,6 @@ constexpr int32_t kColumnHeightLimit = 592;
 constexpr int32_t kBorder = 4;
 constexpr int32_t kColumnGap = 8;
 
-constexpr uint32_t kFace = 0xFFC8D0D4u;
-constexpr uint32_t kLight = 0xFFFFFFFFu;
-constexpr uint32_t kDark = 0xFF000000u;
-constexpr uint32_t kShadow = 0xFF808080u;
 constexpr uint32_t kHotFill = 0xFF6A240Au;
 constexpr uint32_t kHotText = 0xFFFFFFFFu;
 constexpr uint32_t kText = 0xFF000000u;
@@ -43,7 +39,8 @@ void CMenuItem::Draw(CControlsDrawContext& context)
     if (hot)
         context.FillRect(box.left, box.top, box.Width(), box.Height(), kHotFill);
     if (const ref_ptr<Graphics::CFont> font = owner->GetFont())
-        context.PrintLineUtf8(font, text.c_str(), box.left, box.top, hot ? kHotText : kText);
+        context.PrintText(font, text.c_str(), float(box.left), float(box.top), float(box.right), float(box.bottom), 0,
+                          hot ? kHotText : kText);
 }
 
 void CMenuItem::Measure(int32_t size[2])
@@ -340,8 +337,10 @@ bool CMenu::HandleKeyDown(int32_t key)
         }
         return true;
     case KEY_LEFT: {
+        // The top menu has no parent menu to go back to; the key is still the menu's (passed
+        // on, a dialog holding the menu would move the focus out of the open menu).
         if (GetManager() && GetManager()->GetModalControl() == this)
-            return false;
+            return true;
         StopHoverTimer();
         SetVisible(false);
         if (ref_ptr<CBaseControl> parent = GetParent())
@@ -358,17 +357,10 @@ void CMenu::Draw(CControlsDrawContext& context)
 {
     // A menu that never opened has no rectangle to draw.
     if (!m_menuRect.IsEmpty()) {
+        // The menu's panel is a raised button face.
         const SControlRect r = ToClient(m_menuRect);
-        const int32_t X = r.left, Y = r.top, W = r.Width(), H = r.Height();
-        context.FillRect(X + 2, Y + 2, W - 4, H - 4, kFace);
-        context.FillRect(X, Y, W - 1, 1, kFace);
-        context.FillRect(X, Y + 1, 1, H - 2, kFace);
-        context.FillRect(X + 1, Y + 1, W - 2, 1, kLight);
-        context.FillRect(X + 1, Y + 2, 1, H - 3, kLight);
-        context.FillRect(X, Y + H - 1, W - 1, 1, kDark);
-        context.FillRect(X + W - 1, Y, 1, H, kDark);
-        context.FillRect(X + 1, Y + H - 2, W - 3, 1, kShadow);
-        context.FillRect(X + W - 2, Y + 1, 1, H - 2, kShadow);
+        if (GetManager())
+            GetManager()->GetDrawing().DrawButtonFace(context, r.left, r.top, r.right, r.bottom, false);
         for (const std::unique_ptr<CMenuItem>& item : m_items)
             item->Draw(context);
     }

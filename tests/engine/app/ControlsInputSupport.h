@@ -158,6 +158,8 @@ protected:
     {
         SDL_SetEventFilter(nullptr, nullptr);
         m_dialog = nullptr;
+        m_font = nullptr;
+        m_spriteFile = nullptr;
         // The application lets go of the controls and the input devices; the driver is the
         // fixture's.
         m_application.m_graphics = nullptr;
@@ -192,6 +194,27 @@ protected:
         m_dialog = m_application.GetControlsBuilder()->CreateControlsFromLayer(
             m_manager->GetDesktopPtr(), *m_document->File().GetLayers().at(0), nullptr);
         ASSERT_TRUE(m_dialog);
+    }
+
+    // The test's block font (MakeBlockFont) in a data folder of its own, kept to the end.
+    void MakeFont(const char16_t* characters, int32_t glyphWidth, int32_t glyphHeight, int32_t opaqueColumns)
+    {
+        m_folder = std::make_unique<SprTest::CDataFolder>();
+        m_font = MakeBlockFont(m_driver.get(), *m_folder, characters, glyphWidth, glyphHeight, opaqueColumns,
+                               m_spriteFile);
+        ASSERT_TRUE(m_font);
+        ASSERT_EQ(m_font->GetCharWidth(characters[0]), glyphWidth);
+        ASSERT_EQ(m_font->GetLineHeight(), glyphHeight);
+    }
+    // A frame of the 320 x 240 window on a grey background; EndFrame shows it.
+    void BeginFrame()
+    {
+        TestSupport::BeginFrame2D(*m_driver, 320.0f, 240.0f, Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
+    }
+    void EndFrame()
+    {
+        m_driver->gEndScene();
+        m_driver->gFlipBuffers();
     }
 
     // One tick as the main loop runs it: the window messages, the poll, the routing.
@@ -258,6 +281,9 @@ protected:
     std::unique_ptr<Tools::CPlaceDocument> m_document;
     ref_ptr<CDialog> m_dialog;
     uint32_t m_window = 0;
+    std::unique_ptr<SprTest::CDataFolder> m_folder;
+    ref_ptr<Engine::Graphics::SprFile::CSprFile> m_spriteFile;
+    ref_ptr<Engine::Graphics::CFont> m_font;
 };
 
 } // namespace ControlsInputTest

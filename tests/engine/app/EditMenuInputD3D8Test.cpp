@@ -70,8 +70,6 @@ protected:
         m_submenu = nullptr;
         m_menu = nullptr;
         m_edit = nullptr;
-        m_font = nullptr;
-        m_spriteFile = nullptr;
         ControlsInputFixture::TearDown();
     }
 
@@ -80,7 +78,7 @@ protected:
         StartApplication();
         if (HasFatalFailure())
             return;
-        MakeFont();
+        MakeFont(kFontCharacters, kGlyphWidth, kGlyphHeight, kOpaqueColumns);
         if (HasFatalFailure())
             return;
         BuildDialog(WriteEditLayer());
@@ -92,15 +90,6 @@ protected:
         // A menu from a layer is visible by its default style; it stays closed until Popup.
         m_menu->SetVisible(false);
         SDL_SetClipboardText("");
-    }
-
-    void MakeFont()
-    {
-        m_font = MakeBlockFont(m_driver.get(), m_folder, kFontCharacters, kGlyphWidth, kGlyphHeight, kOpaqueColumns,
-                               m_spriteFile);
-        ASSERT_TRUE(m_font);
-        ASSERT_EQ(m_font->GetCharWidth(u'a'), kGlyphWidth);
-        ASSERT_EQ(m_font->GetLineHeight(), kGlyphHeight);
     }
 
     std::string EditText() { return Engine::WideToUTF8(m_edit->GetTextW()).c_str(); }
@@ -128,15 +117,6 @@ protected:
         SDL_free(text);
         return out;
     }
-    void BeginFrame()
-    {
-        TestSupport::BeginFrame2D(*m_driver, 320.0f, 240.0f, Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
-    }
-    void EndFrame()
-    {
-        m_driver->gEndScene();
-        m_driver->gFlipBuffers();
-    }
     // The menu's items: "load" 11, "bed" 12 (opening the submenu with "cab" 21, "dry" 22) and
     // "hello" 13.
     void FillMenu()
@@ -159,9 +139,6 @@ protected:
     }
     std::vector<std::string>& Received() { return static_cast<CLoggingDialog*>(m_dialog.Get())->received; }
 
-    SprTest::CDataFolder m_folder;
-    ref_ptr<Engine::Graphics::SprFile::CSprFile> m_spriteFile;
-    ref_ptr<Engine::Graphics::CFont> m_font;
     ref_ptr<CEdit> m_edit;
     ref_ptr<CMenu> m_menu;
     ref_ptr<CMenu> m_submenu;

@@ -66,8 +66,6 @@ protected:
     {
         m_list = nullptr;
         m_combo = nullptr;
-        m_font = nullptr;
-        m_spriteFile = nullptr;
         ControlsInputFixture::TearDown();
     }
 
@@ -76,10 +74,9 @@ protected:
         StartApplication();
         if (HasFatalFailure())
             return;
-        m_font = MakeBlockFont(m_driver.get(), m_folder, kFontCharacters, kGlyphWidth, kGlyphHeight, kOpaqueColumns,
-                               m_spriteFile);
-        ASSERT_TRUE(m_font);
-        ASSERT_EQ(m_font->GetLineHeight(), kGlyphHeight);
+        MakeFont(kFontCharacters, kGlyphWidth, kGlyphHeight, kOpaqueColumns);
+        if (HasFatalFailure())
+            return;
         BuildDialog(WriteListLayer());
         if (HasFatalFailure())
             return;
@@ -109,18 +106,10 @@ protected:
     std::vector<std::string>& Notices() { return static_cast<CListDialog*>(m_dialog.Get())->notices; }
     void DrawFrame()
     {
-        TestSupport::BeginFrame2D(*m_driver, 320.0f, 240.0f, Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
+        BeginFrame();
         m_manager->DrawControls(nullptr, nullptr);
     }
-    void EndFrame()
-    {
-        m_driver->gEndScene();
-        m_driver->gFlipBuffers();
-    }
 
-    SprTest::CDataFolder m_folder;
-    ref_ptr<Engine::Graphics::SprFile::CSprFile> m_spriteFile;
-    ref_ptr<Engine::Graphics::CFont> m_font;
     ref_ptr<CList> m_list;
     ref_ptr<CComboBox> m_combo;
 };

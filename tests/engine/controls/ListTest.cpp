@@ -12,14 +12,6 @@ namespace ControlsTest {
 
 namespace {
 
-constexpr int32_t kKeyEnter = 28;
-constexpr int32_t kKeyHome = 199;
-constexpr int32_t kKeyUp = 200;
-constexpr int32_t kKeyPageUp = 201;
-constexpr int32_t kKeyEnd = 207;
-constexpr int32_t kKeyDown = 208;
-constexpr int32_t kKeyPageDown = 209;
-
 // An entry of a fixed measured size.
 template <class TBase>
 class CFixed : public TBase
@@ -234,29 +226,29 @@ TEST_F(ListTest, KeyDownMessagesNavigateAndStopAtTheEnds)
     ref_ptr<CList> list = MakeList(25, 0, 5); // two rows fit, range 0 .. 3
     list->SetFocus();
     m_log.clear();
-    KeyDown(kKeyDown);
+    KeyDown(CList::KEY_DOWN);
     EXPECT_EQ(Selected(), -1) << "nothing moves without a selected row";
     list->SetSelectedRow(list->GetRow(0));
-    KeyDown(kKeyDown);
+    KeyDown(CList::KEY_DOWN);
     EXPECT_EQ(Selected(), 1);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 0);
-    KeyDown(kKeyDown);
+    KeyDown(CList::KEY_DOWN);
     EXPECT_EQ(Selected(), 2);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 1) << "the top row followed by one";
-    KeyDown(kKeyEnd);
+    KeyDown(CList::KEY_END);
     EXPECT_EQ(Selected(), 4);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 3);
     EXPECT_TRUE(list->IsRowInView(list->GetRow(4)));
-    KeyDown(kKeyDown);
+    KeyDown(CList::KEY_DOWN);
     EXPECT_EQ(Selected(), 4) << "down on the last row keeps it";
-    KeyDown(kKeyPageUp);
+    KeyDown(CList::KEY_PAGE_UP);
     EXPECT_EQ(Selected(), 3) << "one row less than the two in view";
-    KeyDown(kKeyHome);
+    KeyDown(CList::KEY_HOME);
     EXPECT_EQ(Selected(), 0);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 0);
-    KeyDown(kKeyUp);
+    KeyDown(CList::KEY_UP);
     EXPECT_EQ(Selected(), 0) << "up on the first row keeps it";
-    KeyDown(kKeyPageDown);
+    KeyDown(CList::KEY_PAGE_DOWN);
     EXPECT_EQ(Selected(), 1);
     // The keys were consumed: the parent heard only the scroll bar's notifications.
     for (const std::string& entry : Logged())
@@ -275,18 +267,18 @@ TEST_F(ListTest, HomeAndEndOnAHiddenRowStopAtTheEndOfTheScrollRange)
     ASSERT_EQ(list->GetScrollBar()->GetMaximum(), 3);
     list->SetFocus();
     list->SetSelectedRow(list->GetRow(1));
-    KeyDown(kKeyEnd);
+    KeyDown(CList::KEY_END);
     EXPECT_EQ(list->GetSelectedRow(), hidden);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 3) << "scrolled to the end of the range, then stopped";
-    KeyDown(kKeyDown);
+    KeyDown(CList::KEY_DOWN);
     EXPECT_EQ(list->GetSelectedRow(), hidden);
 
     hidden->rect = SControlRect{0, -500, 10, -490};
-    KeyDown(kKeyHome);
+    KeyDown(CList::KEY_HOME);
     EXPECT_EQ(Selected(), 0);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 0);
     list->SetSelectedRow(hidden);
-    KeyDown(kKeyUp);
+    KeyDown(CList::KEY_UP);
     EXPECT_EQ(list->GetSelectedRow(), branch);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 3);
 }
@@ -362,11 +354,11 @@ TEST_F(ListTest, EnterAndLeavingTheFocusNotify)
     m_parent->handles = {MSG_NOTIFY};
     list->SetFocus();
     m_log.clear();
-    KeyDown(kKeyEnter);
+    KeyDown(CList::KEY_ENTER);
     EXPECT_EQ(Logged(), (std::vector<std::string>{"parent:31"})) << "without a selected row Enter only goes on";
     list->SetSelectedRow(list->GetRow(2));
     m_log.clear();
-    KeyDown(kKeyEnter);
+    KeyDown(CList::KEY_ENTER);
     EXPECT_EQ(Logged(), (std::vector<std::string>{"parent:8", "parent:31"}))
         << "the notification, then the key goes on to the parent (a dialog's default button)";
     EXPECT_EQ(m_notices, (std::vector<std::string>{"7 code 0"}));
@@ -390,8 +382,8 @@ TEST_F(ListTest, DeleteAllRowsEmptiesSelectionAndScrollsToTheTop)
     EXPECT_EQ(list->GetTopRowIndex(), 0);
     EXPECT_EQ(list->NextRow(nullptr), nullptr);
     list->SetFocus();
-    KeyDown(kKeyEnd);
-    KeyDown(kKeyPageDown);
+    KeyDown(CList::KEY_END);
+    KeyDown(CList::KEY_PAGE_DOWN);
     EXPECT_EQ(list->GetSelectedRow(), nullptr) << "keys on an empty list do nothing";
 }
 
@@ -462,8 +454,8 @@ TEST_F(ListTest, ComboDropsItsListDownAndAChoiceClosesIt)
     Tick(210, 105, false);
     ASSERT_TRUE(combo->IsDropped());
     EXPECT_EQ(list->GetSelectedRow(), list->GetRow(1));
-    KeyDown(kKeyDown);
-    KeyDown(kKeyEnter);
+    KeyDown(CList::KEY_DOWN);
+    KeyDown(CList::KEY_ENTER);
     EXPECT_EQ(combo->GetSelectedItem(), combo->GetItem(2));
     EXPECT_FALSE(combo->IsDropped());
 
@@ -471,7 +463,7 @@ TEST_F(ListTest, ComboDropsItsListDownAndAChoiceClosesIt)
     Tick(210, 105, true);
     Tick(210, 105, false);
     ASSERT_TRUE(combo->IsDropped());
-    KeyDown(kKeyUp);
+    KeyDown(CList::KEY_UP);
     m_notices.clear();
     other->SetFocus();
     EXPECT_FALSE(combo->IsDropped());

@@ -242,6 +242,9 @@ TEST_F(MenuFixture, RightOpensTheSubmenuLeftClosesItAndEnterChoosesInIt)
     Press(CMenu::KEY_LEFT);
     EXPECT_FALSE(m_sub->IsVisible(false));
     EXPECT_EQ(m_manager->GetFocusControl(), m_menu.Get());
+    Press(CMenu::KEY_LEFT);
+    EXPECT_EQ(m_manager->GetFocusControl(), m_menu.Get()) << "the top menu keeps Left";
+    EXPECT_TRUE(m_menu->IsVisible(false));
 
     Press(CMenu::KEY_RIGHT);
     Press(CMenu::KEY_DOWN);
