@@ -206,6 +206,21 @@ protected:
         ASSERT_EQ(m_font->GetCharWidth(characters[0]), glyphWidth);
         ASSERT_EQ(m_font->GetLineHeight(), glyphHeight);
     }
+    // The application, the block font and the dialog of the document's first layer in that font.
+    void StartWithDialog(std::unique_ptr<Tools::CPlaceDocument> document, const char16_t* characters,
+                         int32_t glyphWidth, int32_t glyphHeight, int32_t opaqueColumns)
+    {
+        StartApplication();
+        if (HasFatalFailure())
+            return;
+        MakeFont(characters, glyphWidth, glyphHeight, opaqueColumns);
+        if (HasFatalFailure())
+            return;
+        BuildDialog(std::move(document));
+        if (HasFatalFailure())
+            return;
+        m_dialog->SetFont(m_font, false);
+    }
     // A frame of the 320 x 240 window on a grey background; EndFrame shows it.
     void BeginFrame()
     {

@@ -75,16 +75,9 @@ protected:
 
     void Start()
     {
-        StartApplication();
+        StartWithDialog(WriteEditLayer(), kFontCharacters, kGlyphWidth, kGlyphHeight, kOpaqueColumns);
         if (HasFatalFailure())
             return;
-        MakeFont(kFontCharacters, kGlyphWidth, kGlyphHeight, kOpaqueColumns);
-        if (HasFatalFailure())
-            return;
-        BuildDialog(WriteEditLayer());
-        if (HasFatalFailure())
-            return;
-        m_dialog->SetFont(m_font, false);
         m_edit = m_dialog->GetChildByIDAs<CEdit>(1);
         m_menu = m_dialog->GetChildByIDAs<CMenu>(2);
         // A menu from a layer is visible by its default style; it stays closed until Popup.

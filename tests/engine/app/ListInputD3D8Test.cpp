@@ -71,16 +71,9 @@ protected:
 
     void Start()
     {
-        StartApplication();
+        StartWithDialog(WriteListLayer(), kFontCharacters, kGlyphWidth, kGlyphHeight, kOpaqueColumns);
         if (HasFatalFailure())
             return;
-        MakeFont(kFontCharacters, kGlyphWidth, kGlyphHeight, kOpaqueColumns);
-        if (HasFatalFailure())
-            return;
-        BuildDialog(WriteListLayer());
-        if (HasFatalFailure())
-            return;
-        m_dialog->SetFont(m_font, false);
         m_list = m_dialog->GetChildByIDAs<CList>(1);
         m_combo = m_dialog->GetChildByIDAs<CComboBox>(2);
         for (int32_t i = 0; i < 8; ++i)
