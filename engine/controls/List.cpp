@@ -66,7 +66,11 @@ void CListItem::Measure(int32_t& width, int32_t& height)
     ref_ptr<Graphics::CFont> font = m_owner->GetFont();
     if (!font || CReferenced::RefCountOf(font.Get()) <= 0)
         return;
-    width = int32_t(CControlsDrawing::GetTextWidth(m_text, font, 1.0f, 1.0f));
+    if (m_measuredFont != font) {
+        m_measuredWidth = int32_t(CControlsDrawing::GetTextWidth(m_text, font, 1.0f, 1.0f));
+        m_measuredFont = font;
+    }
+    width = m_measuredWidth;
     height = font->GetLineHeight();
 }
 

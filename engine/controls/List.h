@@ -68,7 +68,11 @@ public:
     SControlRect rect;
     CList* GetOwner() const { return m_owner; }
     const CString& GetText() const { return m_text; }
-    void SetText(const CString& text) { m_text = text; }
+    void SetText(const CString& text)
+    {
+        m_text = text;
+        m_measuredFont = nullptr;
+    }
     int32_t GetColumnSpan() const { return m_columnSpan; }
     void SetColumnSpan(int32_t span) { m_columnSpan = span; }
     CListRow* GetRow() const { return m_row; }
@@ -79,6 +83,9 @@ public:
 private:
     CList* m_owner;
     CString m_text;
+    // The text's width in the font it was last measured with: the list lays out at every draw.
+    ref_ptr<Graphics::CFont> m_measuredFont;
+    int32_t m_measuredWidth = 0;
     int32_t m_columnSpan = 1;
     CListRow* m_row = nullptr;
     std::unique_ptr<CListAttachedObject> m_attached;

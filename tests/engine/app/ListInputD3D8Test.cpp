@@ -115,6 +115,14 @@ TEST_F(ListInputD3D8, ClicksAndNavigationKeysMoveTheSelectionAndTheView)
     ASSERT_EQ(m_list->GetScrollBar()->GetMaximum(), 4) << "eight rows, four fit";
     EXPECT_TRUE(m_list->GetScrollBar()->IsVisible(false));
 
+    int32_t width = 0, height = 0;
+    m_list->GetRow(2)->Measure(width, height);
+    EXPECT_EQ(width, 7 * kGlyphWidth) << "charlie, in the dialog's font";
+    EXPECT_EQ(height, kGlyphHeight);
+    m_list->GetRow(2)->SetText(Engine::CString("echo"));
+    m_list->GetRow(2)->Measure(width, height);
+    EXPECT_EQ(width, 4 * kGlyphWidth) << "measured again for the new text";
+
     Click(60, 40 + 2 * 14 + 7);
     EXPECT_EQ(Selected(), 2);
     EXPECT_EQ(FocusId(), 1) << "the press gave the list the focus";
@@ -232,6 +240,10 @@ TEST_F(ListInputD3D8, ComboDropsDownFollowsThePointerAndTakesTheChoice)
 {
     Start();
     ASSERT_EQ(m_combo->GetScreenRect(), (SControlRect{180, 40, 280, 56}));
+    int32_t width = 0, height = 0;
+    m_combo->GetItem(2)->Measure(width, height);
+    EXPECT_EQ(width, 7 * kGlyphWidth) << "charlie";
+    EXPECT_EQ(height, kGlyphHeight);
     Click(200, 48);
     EXPECT_FALSE(m_combo->IsDropped()) << "left of the arrow";
     EXPECT_EQ(FocusId(), 2);
