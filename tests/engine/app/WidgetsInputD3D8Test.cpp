@@ -1,0 +1,259 @@
+// The button, the slider and the screen fade of a dialog that the application's builder makes
+// from a place layer written by the place writer, driven by real SDL events through the window
+// layer, the Direct3D 8 driver's window procedure, the input records and the controls manager:
+// clicks, Enter and Space, the keyboard activation after the dialog was hidden, a drag of the
+// slider's thumb, its arrow and its keys (on the key-down message). The widgets are then drawn
+// by the controls manager on the driver and read back from the back buffer.
+#include "engine/controls/Button.h"
+#include "engine/controls/ControlMessage.h"
+#include "engine/controls/ControlsRegistration.h"
+#include "engine/controls/ScreenFadeControl.h"
+#include "engine/controls/Slider.h"
+#include "engine/place/PlaceObject.h"
+#include "tests/engine/app/ControlsInputFixture.h"
+#include "tests/support/Frame2D.h"
+
+namespace ControlsInputTest {
+
+// A dialog of "the game" that logs the commands and notifications of its children.
+class CWidgetsDialog : public CDialog
+{
+    ORV_CLASS_DESC_BASE(CWidgetsDialog, CDialog)
+
+public:
+    static std::vector<std::string>* s_log;
+    bool ProcessMessage(CControlMessage& message) override
+    {
+        if (s_log && message.type == MSG_COMMAND)
+            s_log->push_back("command " + std::to_string(message.commandId) + " " +
+                             std::to_string(message.commandCode));
+        if (s_log && message.type == MSG_NOTIFY)
+            s_log->push_back("notify " + std::to_string(message.senderId) + " " + std::to_string(message.notifyCode));
+        return CDialog::ProcessMessage(message);
+    }
+};
+std::vector<std::string>* CWidgetsDialog::s_log = nullptr;
+
+namespace {
+
+void RegisterWidgetsDialogOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RunStartupRegistrationOnce();
+    using R = Engine::Reflection::CClassRegistration<CWidgetsDialog>;
+    Engine::Reflection::CReflectionRegistry* registry = Engine::Reflection::CReflectionRegistry::GetInstance();
+    R::DefineType(Engine::CString("Tests::CWidgetsDialog"));
+    R::GetType()->AddAttribute(registry->NewRecord<CDefaultStyleAttribute>(uint32_t(STYLE_VISIBLE)));
+    R::AddBase(registry->FindType(Engine::GetClassDesc<CDialog>()));
+    R::AddDefaultConstructor();
+}
+
+// The layer "Widgets": the dialog at (0, 0), 300 x 200, with a push button 1 "OK" at
+// (20, 20) 60 x 20, a check box 2 at (100, 20) 60 x 20, a slider 3 at (20, 60) 164 x 16 and a
+// screen fade 4 in the corner at (290, 190) 10 x 10 (it darkens the whole screen all the same,
+// and takes the pointer only there); written and read back.
+std::unique_ptr<Tools::CPlaceDocument> WriteWidgetsLayer()
+{
+    Tools::CPlaceDocument written;
+    PlaceSDK::CPlaceFile& file = written.File();
+    for (const auto& [name, type] : std::vector<std::pair<const char*, int32_t>>{
+             {"class", 0}, {"id", 1}, {"text", 0}, {"check", 3}, {"fade_duration", 2}})
+        file.Definitions().Define(Engine::CString(name), type, Engine::CString());
+    PlaceSDK::CPlaceLayer* layer = file.AddLayer(Engine::CString("Widgets"));
+    using Engine::Reflection::CValue;
+    auto add = [&](const char* className, int32_t id, float x, float y, float w, float h) {
+        PlaceSDK::CPlaceObject* object = file.AddObject(layer, PlaceSDK::kPlacePoint, Engine::CString("o"));
+        object->Transform().position = {x + w / 2, y + h / 2, 0.0f}; // the default pivot is the centre
+        object->Transform().size = {w, h, 0.0f};
+        object->Values().AddValue(Engine::CString("class"), CValue(Engine::CString(className)));
+        object->Values().AddValue(Engine::CString("id"), CValue(id));
+        return object;
+    };
+    add("Tests::CWidgetsDialog", 10, 0, 0, 300, 200);
+    add("Engine::Controls::CButton", 1, 20, 20, 60, 20)->Values().AddValue(Engine::CString("text"),
+                                                                          CValue(Engine::CString("OK")));
+    add("Engine::Controls::CButton", 2, 100, 20, 60, 20)->Values().AddValue(Engine::CString("check"), CValue(true));
+    add("Engine::Controls::CSlider", 3, 20, 60, 164, 16);
+    add("Engine::Controls::CScreenFadeControl", 4, 290, 190, 10, 10)
+        ->Values()
+        .AddValue(Engine::CString("fade_duration"), CValue(0.25f));
+    auto read = std::make_unique<Tools::CPlaceDocument>();
+    read->Read(written.Write());
+    return read;
+}
+
+class WidgetsInputD3D8 : public ControlsInputFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControlsInputFixture::SetUp();
+        RegisterWidgetsDialogOnce();
+        CWidgetsDialog::s_log = &m_log;
+    }
+    void TearDown() override
+    {
+        CWidgetsDialog::s_log = nullptr;
+        ControlsInputFixture::TearDown();
+    }
+    void Start()
+    {
+        StartControls();
+        if (HasFatalFailure())
+            return;
+        BuildDialog(WriteWidgetsLayer());
+        ASSERT_EQ(m_dialog->GetChildCount(), 4u);
+        m_ok = m_dialog->GetChildByIDAs<CButton>(1);
+        m_check = m_dialog->GetChildByIDAs<CButton>(2);
+        m_slider = m_dialog->GetChildByIDAs<CSlider>(3);
+        m_fade = m_dialog->GetChildByIDAs<CScreenFadeControl>(4);
+        m_log.clear();
+    }
+
+    CButton* m_ok = nullptr;
+    CButton* m_check = nullptr;
+    CSlider* m_slider = nullptr;
+    CScreenFadeControl* m_fade = nullptr;
+    std::vector<std::string> m_log;
+};
+
+TEST_F(WidgetsInputD3D8, ButtonsClickByMouseEnterAndSpace)
+{
+    Start();
+    EXPECT_EQ(m_ok->GetScreenRect(), (SControlRect{20, 20, 80, 40}));
+    EXPECT_EQ(FocusId(), 1) << "the first tab stop";
+
+    Click(50, 30);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"command 1 0"}));
+    EXPECT_EQ(m_manager->GetCursor(), CControlsManager::CURSOR_HAND);
+
+    // Pressed, dragged off and released outside: no click.
+    m_log.clear();
+    Button(50, 30, true);
+    Tick();
+    EXPECT_TRUE(m_ok->IsPressed());
+    MoveTo(250, 150);
+    Tick();
+    EXPECT_FALSE(m_ok->IsPressed());
+    Button(250, 150, false);
+    Tick();
+    EXPECT_TRUE(m_log.empty());
+
+    Stroke(SDLK_RETURN);
+    Stroke(SDLK_SPACE);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"command 1 0", "command 1 0"})) << "each on its key-up";
+
+    Click(130, 30);
+    EXPECT_TRUE(m_check->HasStyle(STYLE_CHECKED));
+    Click(130, 30);
+    EXPECT_FALSE(m_check->HasStyle(STYLE_CHECKED));
+}
+
+TEST_F(WidgetsInputD3D8, KeyboardActivationAfterTheDialogWasHidden)
+{
+    Start();
+    m_dialog->SetVisible(false);
+    m_manager->Update(1.0, 0.02);
+    m_dialog->SetVisible(true);
+    m_manager->Update(1.02, 0.02);
+    ASSERT_EQ(FocusId(), 1);
+
+    Stroke(SDLK_SPACE);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"command 1 0"}));
+    EXPECT_EQ(m_manager->GetCaptureControl(), nullptr) << "the key-up let the capture go";
+
+    // A click on an empty part of the dialog does not reach the button.
+    m_log.clear();
+    Click(250, 150);
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(WidgetsInputD3D8, SliderDragArrowAndKeys)
+{
+    Start();
+    // The slider's client area from (20, 60): the track from x 36 to 168, thumb and arrows 16.
+    MoveTo(100, 68);
+    Tick();
+    Button(100, 68, true); // client x 80: the thumb centred on it at offset 80 - 8 - 16
+    Tick();
+    EXPECT_EQ(m_slider->GetThumbOffset(), 56);
+    EXPECT_EQ(m_slider->GetPos(), 56 * 100 / 116);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"notify 3 0"}));
+    MoveTo(120, 90); // dragged, off the slider across
+    Tick();
+    EXPECT_EQ(m_slider->GetThumbOffset(), 76);
+    MoveTo(10, 90);
+    Tick();
+    EXPECT_EQ(m_slider->GetPos(), 0) << "clamped at the start";
+    Button(10, 90, false);
+    Tick();
+    EXPECT_EQ(m_manager->GetCaptureControl(), nullptr);
+    EXPECT_EQ(FocusId(), 3);
+
+    m_log.clear();
+    Stroke(SDLK_RIGHT);
+    EXPECT_EQ(m_slider->GetPos(), 1);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"notify 3 0"}));
+    Stroke(SDLK_END);
+    EXPECT_EQ(m_slider->GetPos(), 100);
+    Stroke(SDLK_HOME);
+    EXPECT_EQ(m_slider->GetPos(), 0);
+    EXPECT_EQ(FocusId(), 3) << "left and right moved the slider, not the dialog's focus";
+
+    Click(176, 68); // the second arrow
+    EXPECT_EQ(m_slider->GetPos(), 1);
+    Stroke(SDLK_LEFT); // the arrow has the focus and passes the key up to its slider
+    EXPECT_EQ(m_slider->GetPos(), 0);
+}
+
+TEST_F(WidgetsInputD3D8, WidgetsDrawnOnTheDriver)
+{
+    Start();
+    m_slider->SetPos(50); // thumb offset 58: x 94 .. 110
+    auto draw = [&] {
+        TestSupport::BeginFrame2D(*m_driver, 320.0f, 240.0f, SColor4{0.5f, 0.5f, 0.5f, 1.0f});
+        if (HasFatalFailure())
+            return;
+        m_manager->DrawControls(nullptr, nullptr);
+    };
+    draw();
+    const uint32_t grey = BackBufferPixel(250, 150);
+    EXPECT_TRUE(Near(grey, 0x808080)) << "nothing over the background: the fade is faded in";
+    EXPECT_TRUE(Near(BackBufferPixel(20, 30), 0xD4D0C8)) << "the button's outer left line";
+    EXPECT_TRUE(Near(BackBufferPixel(21, 30), 0xFFFFFF)) << "inner left line, raised";
+    EXPECT_TRUE(Near(BackBufferPixel(79, 30), 0x000000)) << "outer right line";
+    EXPECT_TRUE(Near(BackBufferPixel(50, 38), 0x808080)) << "inner bottom line";
+    EXPECT_TRUE(Near(BackBufferPixel(45, 30), 0xD4D0C8)) << "the face";
+    EXPECT_TRUE(Near(BackBufferPixel(130, 30), 0xD4D0C8)) << "the check box's face";
+    EXPECT_TRUE(Near(BackBufferPixel(60, 68), 0xE9E8E3)) << "the slider's track";
+    EXPECT_TRUE(Near(BackBufferPixel(102, 68), 0xD4D0C8)) << "its thumb";
+    EXPECT_TRUE(Near(BackBufferPixel(94, 68), 0xD4D0C8)) << "the thumb's outer left line";
+    EXPECT_TRUE(Near(BackBufferPixel(95, 68), 0xFFFFFF)) << "and its inner line";
+    EXPECT_TRUE(Near(BackBufferPixel(21, 68), 0xFFFFFF)) << "the first arrow's raised edge";
+    EXPECT_TRUE(Near(BackBufferPixel(28, 68), 0xD4D0C8)) << "the arrow's face";
+    m_driver->gEndScene();
+    m_driver->gFlipBuffers();
+
+    // Pressed: the button sinks; the fade half out darkens everything.
+    MoveTo(50, 30);
+    Tick();
+    Button(50, 30, true);
+    Tick();
+    m_fade->SetPendingCommand(CScreenFadeControl::COMMAND_FADE_OUT);
+    m_manager->Update(2.0, 0.125);
+    EXPECT_DOUBLE_EQ(m_fade->GetFadeAmount(), 0.5);
+    draw();
+    EXPECT_TRUE(Near(BackBufferPixel(250, 150), 0x404040, 4)) << "half of the grey";
+    EXPECT_TRUE(Near(BackBufferPixel(20, 30), 0x000000)) << "the pressed button's outer left line";
+    EXPECT_TRUE(Near(BackBufferPixel(21, 30), 0x404040, 4)) << "inner left line, sunken, under the fade";
+    m_driver->gEndScene();
+    m_driver->gFlipBuffers();
+    Button(50, 30, false);
+    Tick();
+}
+
+} // namespace
+} // namespace ControlsInputTest
