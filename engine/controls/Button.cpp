@@ -35,19 +35,11 @@ void CButton::ApplyStyleAttributes()
     PlaceSDK::CPlaceObject* object = GetPlaceObject();
     if (!object)
         return;
-    static const struct
-    {
-        const char* word;
-        uint32_t bit;
-    } kWords[] = {
+    static const SStyleWord kWords[] = {
         {"auto_repeat", BUTTON_AUTO_REPEAT}, {"radio", BUTTON_RADIO}, {"check", BUTTON_CHECK},
         {"focus_on_hover", BUTTON_FOCUS_ON_HOVER}, {"default", BUTTON_DEFAULT},
     };
-    for (const auto& word : kWords) {
-        bool on = false;
-        if (ReadBoolProperty(*object, word.word, on))
-            SetStyle(on ? (GetStyle() | word.bit) : (GetStyle() & ~word.bit));
-    }
+    SetStyle(ApplyStyleWords(*object, kWords, GetStyle()));
 }
 
 bool CButton::IsInputBlocked() const { return HasStyle(STYLE_DISABLED) || IsFading(); }
@@ -155,15 +147,20 @@ bool CButton::OnSetCursor()
 
 // --- Keyboard -------------------------------------------------------------------------------------
 
-bool CButton::OnKeyDown(int32_t key, int32_t)
+void CButton::PressByKey()
 {
-    if (IsInputBlocked() || !IsActivationKey(key))
-        return false;
     m_pressed = 1;
     m_keyDown = 1;
     SetCapture();
     if (IsAutoRepeat())
         Click();
+}
+
+bool CButton::OnKeyDown(int32_t key, int32_t)
+{
+    if (IsInputBlocked() || !IsActivationKey(key))
+        return false;
+    PressByKey();
     return true;
 }
 
@@ -184,11 +181,7 @@ bool CButton::OnChar(char16_t character, int32_t)
 {
     if (IsInputBlocked() || !m_keyboardActivation || (character != 13 && character != 32))
         return false;
-    m_pressed = 1;
-    m_keyDown = 1;
-    SetCapture();
-    if (IsAutoRepeat())
-        Click();
+    PressByKey();
     return true;
 }
 

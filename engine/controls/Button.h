@@ -80,6 +80,8 @@ private:
     bool IsAutoRepeat() const { return (GetStyle() & BUTTON_AUTO_REPEAT) != 0; }
     bool IsRadioOrCheck() const { return (GetStyle() & (BUTTON_RADIO | BUTTON_CHECK)) != 0; }
     void StopRepeat();
+    // Space, Enter or their characters: pressed and held by the key, an auto-repeat click.
+    void PressByKey();
     void DrawSpriteLook(CControlsDrawContext& context, PlaceSDK::CPlaceObject& object);
     void DrawClassicLook(CControlsDrawContext& context);
 

@@ -86,28 +86,12 @@ void RegisterOnce()
 // the dialog's client origin; the file is written and read back.
 std::unique_ptr<Tools::CPlaceDocument> WriteOptionsLayer()
 {
-    Tools::CPlaceDocument written;
-    PlaceSDK::CPlaceFile& file = written.File();
-    for (const auto& [name, type] : std::vector<std::pair<const char*, int32_t>>{
-             {"class", 0}, {"id", 1}})
-        file.Definitions().Define(Engine::CString(name), type, Engine::CString());
-    PlaceSDK::CPlaceLayer* layer = file.AddLayer(Engine::CString("Options"));
-    using Engine::Reflection::CValue;
-    auto add = [&](const char* className, int32_t id, float x, float y, float w, float h) {
-        PlaceSDK::CPlaceObject* object = file.AddObject(layer, PlaceSDK::kPlacePoint, Engine::CString("o"));
-        object->Transform().position = {x + w / 2, y + h / 2, 0.0f}; // the default pivot is the centre
-        object->Transform().size = {w, h, 0.0f};
-        object->Values().AddValue(Engine::CString("class"), CValue(Engine::CString(className)));
-        object->Values().AddValue(Engine::CString("id"), CValue(id));
-        return object;
-    };
-    add("Tests::CCaptionDialog", 10, 40, 30, 200, 150);
-    add("Tests::CProbeControl", 1, 60, 80, 40, 20);
-    add("Tests::CProbeControl", 2, 110, 80, 40, 20);
-    add("Tests::CProbeControl", 3, 160, 80, 40, 20);
-    auto read = std::make_unique<Tools::CPlaceDocument>();
-    read->Read(written.Write());
-    return read;
+    CControlsLayerWriter writer("Options", {});
+    writer.Add("Tests::CCaptionDialog", 10, 40, 30, 200, 150);
+    writer.Add("Tests::CProbeControl", 1, 60, 80, 40, 20);
+    writer.Add("Tests::CProbeControl", 2, 110, 80, 40, 20);
+    writer.Add("Tests::CProbeControl", 3, 160, 80, 40, 20);
+    return writer.WriteAndRead();
 }
 
 class ControlsInputD3D8 : public ControlsInputFixture

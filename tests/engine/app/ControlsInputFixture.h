@@ -10,11 +10,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/app/StdApplication.h"
 #include "engine/controls/ControlsBuilder.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Dialog.h"
+#include "engine/place/PlaceObject.h"
 #include "engine/startup/StartupRegistration.h"
 #include "platform/win32/Window.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
@@ -31,6 +34,45 @@ public:
     Engine::CString GetConfigFileName() const override { return "Test.cfg"; }
     Engine::CString GetPakFileName() const override { return "Test.pak"; }
     Engine::CString GetLocaleFileName() const override { return ""; }
+};
+
+// A place file of one layer of controls, written by the place writer of the tools and read
+// back from its bytes: properties are defined first (0 string, 1 int, 2 float, 3 bool), then
+// each object gets its class and id; its pivot stays the default centre.
+class CControlsLayerWriter
+{
+public:
+    CControlsLayerWriter(const char* layerName,
+                         const std::vector<std::pair<const char*, int32_t>>& properties)
+    {
+        PlaceSDK::CPlaceFile& file = m_written.File();
+        file.Definitions().Define(Engine::CString("class"), 0, Engine::CString());
+        file.Definitions().Define(Engine::CString("id"), 1, Engine::CString());
+        for (const auto& [name, type] : properties)
+            file.Definitions().Define(Engine::CString(name), type, Engine::CString());
+        m_layer = file.AddLayer(Engine::CString(layerName));
+    }
+    // An object of the class with the rectangle (x, y) - (x + w, y + h) in layout coordinates.
+    PlaceSDK::CPlaceObject* Add(const char* className, int32_t id, float x, float y, float w, float h)
+    {
+        using Engine::Reflection::CValue;
+        PlaceSDK::CPlaceObject* object = m_written.File().AddObject(m_layer, PlaceSDK::kPlacePoint, Engine::CString("o"));
+        object->Transform().position = {x + w / 2, y + h / 2, 0.0f};
+        object->Transform().size = {w, h, 0.0f};
+        object->Values().AddValue(Engine::CString("class"), CValue(Engine::CString(className)));
+        object->Values().AddValue(Engine::CString("id"), CValue(id));
+        return object;
+    }
+    std::unique_ptr<Tools::CPlaceDocument> WriteAndRead()
+    {
+        auto read = std::make_unique<Tools::CPlaceDocument>();
+        read->Read(m_written.Write());
+        return read;
+    }
+
+private:
+    Tools::CPlaceDocument m_written;
+    PlaceSDK::CPlaceLayer* m_layer = nullptr;
 };
 
 // The events the test pushes carry this mouse id.

@@ -57,32 +57,18 @@ void RegisterWidgetsDialogOnce()
 // and takes the pointer only there); written and read back.
 std::unique_ptr<Tools::CPlaceDocument> WriteWidgetsLayer()
 {
-    Tools::CPlaceDocument written;
-    PlaceSDK::CPlaceFile& file = written.File();
-    for (const auto& [name, type] : std::vector<std::pair<const char*, int32_t>>{
-             {"class", 0}, {"id", 1}, {"text", 0}, {"check", 3}, {"fade_duration", 2}})
-        file.Definitions().Define(Engine::CString(name), type, Engine::CString());
-    PlaceSDK::CPlaceLayer* layer = file.AddLayer(Engine::CString("Widgets"));
     using Engine::Reflection::CValue;
-    auto add = [&](const char* className, int32_t id, float x, float y, float w, float h) {
-        PlaceSDK::CPlaceObject* object = file.AddObject(layer, PlaceSDK::kPlacePoint, Engine::CString("o"));
-        object->Transform().position = {x + w / 2, y + h / 2, 0.0f}; // the default pivot is the centre
-        object->Transform().size = {w, h, 0.0f};
-        object->Values().AddValue(Engine::CString("class"), CValue(Engine::CString(className)));
-        object->Values().AddValue(Engine::CString("id"), CValue(id));
-        return object;
-    };
-    add("Tests::CWidgetsDialog", 10, 0, 0, 300, 200);
-    add("Engine::Controls::CButton", 1, 20, 20, 60, 20)->Values().AddValue(Engine::CString("text"),
-                                                                          CValue(Engine::CString("OK")));
-    add("Engine::Controls::CButton", 2, 100, 20, 60, 20)->Values().AddValue(Engine::CString("check"), CValue(true));
-    add("Engine::Controls::CSlider", 3, 20, 60, 164, 16);
-    add("Engine::Controls::CScreenFadeControl", 4, 290, 190, 10, 10)
+    CControlsLayerWriter writer("Widgets", {{"text", 0}, {"check", 3}, {"fade_duration", 2}});
+    writer.Add("Tests::CWidgetsDialog", 10, 0, 0, 300, 200);
+    writer.Add("Engine::Controls::CButton", 1, 20, 20, 60, 20)
+        ->Values()
+        .AddValue(Engine::CString("text"), CValue(Engine::CString("OK")));
+    writer.Add("Engine::Controls::CButton", 2, 100, 20, 60, 20)->Values().AddValue(Engine::CString("check"), CValue(true));
+    writer.Add("Engine::Controls::CSlider", 3, 20, 60, 164, 16);
+    writer.Add("Engine::Controls::CScreenFadeControl", 4, 290, 190, 10, 10)
         ->Values()
         .AddValue(Engine::CString("fade_duration"), CValue(0.25f));
-    auto read = std::make_unique<Tools::CPlaceDocument>();
-    read->Read(written.Write());
-    return read;
+    return writer.WriteAndRead();
 }
 
 class WidgetsInputD3D8 : public ControlsInputFixture

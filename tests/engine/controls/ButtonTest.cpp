@@ -9,20 +9,7 @@
 namespace ControlsTest {
 namespace {
 
-// Logs "click <id>" for each click event.
-class CClickLog : public CButton::CClickEvent::IControlEventHandler
-{
-public:
-    explicit CClickLog(std::vector<std::string>* log) : m_log(log) {}
-    bool Invoke(const ref_ptr<CButton>& sender, const CEventControlParams&) override
-    {
-        m_log->push_back("click " + std::to_string(sender->GetID()));
-        return true;
-    }
-
-private:
-    std::vector<std::string>* m_log;
-};
+std::string ClickLine(const CButton& button) { return "click " + std::to_string(button.GetID()); }
 
 // A parent that logs "command <id> <code>" for each command message.
 class CCommandParent : public CBaseControl
@@ -67,7 +54,7 @@ protected:
     {
         ref_ptr<CButton> button = Make<CButton>(m_parent.Get(), x, y, 50, 20,
                                                 STYLE_VISIBLE | STYLE_CHILD | STYLE_TABSTOP | extraStyle, id);
-        button->GetClickEvent().AddHandler(std::make_unique<CClickLog>(&m_log));
+        button->GetClickEvent().AddHandler(std::make_unique<CEventLog<CButton>>(&m_log, &ClickLine));
         return button;
     }
     void Update(double time) { m_manager->Update(time, 0.01); }
@@ -263,7 +250,7 @@ TEST_F(ButtonTest, RadioGroupsAndCheckBoxes)
     // Without a parent: a check box still toggles but tells no one; a radio button does nothing.
     m_log.clear();
     ref_ptr<CButton> lone = Make<CButton>(nullptr, 0, 0, 10, 10, STYLE_VISIBLE | BUTTON_CHECK, 8);
-    lone->GetClickEvent().AddHandler(std::make_unique<CClickLog>(&m_log));
+    lone->GetClickEvent().AddHandler(std::make_unique<CEventLog<CButton>>(&m_log, &ClickLine));
     lone->Click();
     EXPECT_TRUE(lone->HasStyle(STYLE_CHECKED));
     lone->SetStyle(STYLE_VISIBLE | BUTTON_RADIO);

@@ -100,6 +100,24 @@ public:
     }
 };
 
+// A handler of an event list of T that logs one line, made from the sender, each time it fires.
+template <class T>
+class CEventLog : public CControlEvent<T, CEventControlParams>::IControlEventHandler
+{
+public:
+    using Describe = std::string (*)(const T& sender);
+    CEventLog(std::vector<std::string>* log, Describe describe) : m_log(log), m_describe(describe) {}
+    bool Invoke(const ref_ptr<T>& sender, const CEventControlParams&) override
+    {
+        m_log->push_back(m_describe(*sender));
+        return true;
+    }
+
+private:
+    std::vector<std::string>* m_log;
+    Describe m_describe;
+};
+
 class ControlsFixture : public ::testing::Test
 {
 protected:
