@@ -237,22 +237,28 @@ void CButton::Draw(CControlsDrawContext& context)
         DrawClassicLook(context);
 }
 
+int32_t CButton::ChooseSpriteFrame(uint32_t style, bool pressed, bool focused, int32_t frameCount)
+{
+    int32_t frame = 0;
+    if (style & (BUTTON_RADIO | BUTTON_CHECK)) {
+        // A check box or radio button shows its mark only: frame 0 while checked.
+        if (!(style & STYLE_CHECKED))
+            return -1;
+    } else if (style & STYLE_DISABLED)
+        frame = 3;
+    else if (pressed)
+        frame = 2;
+    else if (focused)
+        frame = 1;
+    return frame < frameCount ? frame : 0;
+}
+
 void CButton::DrawSpriteLook(CControlsDrawContext& context, PlaceSDK::CPlaceObject& object)
 {
     Graphics::SprFile::CAnimSpriteInstance* sprite = GetPlaceSpriteInstance(object);
-    int32_t frame = 0;
-    if (IsRadioOrCheck()) {
-        // A check box or radio button shows its mark only: frame 0 while checked.
-        if (!HasStyle(STYLE_CHECKED))
-            return;
-    } else if (HasStyle(STYLE_DISABLED))
-        frame = 3;
-    else if (m_pressed)
-        frame = 2;
-    else if (IsFocused())
-        frame = 1;
-    if (frame >= sprite->GetFrameCount())
-        frame = 0;
+    const int32_t frame = ChooseSpriteFrame(GetStyle(), m_pressed != 0, IsFocused(), sprite->GetFrameCount());
+    if (frame < 0)
+        return;
     sprite->GetPrototype().frame = frame;
     context.DrawPlaceObjectAt(object, 0, 0, 1.0f);
 }

@@ -74,6 +74,11 @@ public:
     uint32_t GetFrameControlKind() const { return m_frameKind; }
     uint32_t GetFrameControlFlags() const { return m_frameFlags; }
 
+    // The frame of the sprite look: 3 disabled, 2 pressed, 1 focused, else 0 (0 too for a
+    // frame the sprite lacks); a check box or radio button shows frame 0 only while checked,
+    // else nothing (-1).
+    static int32_t ChooseSpriteFrame(uint32_t style, bool pressed, bool focused, int32_t frameCount);
+
 private:
     // Disabled or fading: the input handlers do nothing.
     bool IsInputBlocked() const;

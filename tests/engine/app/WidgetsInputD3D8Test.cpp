@@ -8,9 +8,13 @@
 #include "engine/controls/ControlMessage.h"
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/controls/ScreenFadeControl.h"
+#include "engine/controls/ProgressBar.h"
 #include "engine/controls/Slider.h"
+#include "engine/controls/SpriteShortcuts.h"
+#include "engine/render2d/sprites/SprFileManager.h"
 #include "engine/place/PlaceObject.h"
 #include "tests/engine/app/ControlsInputFixture.h"
+#include "tests/engine/render2d/sprites/SprTestSupport.h"
 #include "tests/support/Frame2D.h"
 
 namespace ControlsInputTest {
@@ -239,6 +243,63 @@ TEST_F(WidgetsInputD3D8, WidgetsDrawnOnTheDriver)
     m_driver->gFlipBuffers();
     Button(50, 30, false);
     Tick();
+}
+
+TEST_F(WidgetsInputD3D8, ProgressBarFramesAndScaledSpritesOnTheDriver)
+{
+    using namespace Engine::Graphics;
+    Start();
+    // Sprites of the sprite writer: "walk" two 32 x 32 frames, red then blue; "red" one red
+    // 32 x 32 frame.
+    SprTest::CDataFolder folder;
+    SprSDK::CSprSpriteLib library;
+    SprTest::FillLibrary(library);
+    folder.Save("spr/bars.spr", library);
+    if (!GetSprFileManager(*m_driver))
+        SetUpSprFileManager(m_driver.get());
+    ref_ptr<SprFile::CSprFile> file = GetSprFileManager(*m_driver)->LoadFile("spr/bars.spr", false);
+    ASSERT_TRUE(file);
+    CAnimSpriteInstance& two = *file->GetAnimSpriteInstance("walk");
+    CAnimSpriteInstance& one = *file->GetAnimSpriteInstance("red");
+
+    TestSupport::BeginFrame2D(*m_driver, 320.0f, 240.0f, SColor4{0.5f, 0.5f, 0.5f, 1.0f});
+    CControlsDrawContext& context = m_manager->GetDrawContext();
+    context.Reset(m_manager->GetDesktopPtr()->GetWindowRect());
+    auto at = [&](int32_t x, int32_t y) {
+        CControlsDrawContext::SState state = context.GetState();
+        state.originX = x;
+        state.originY = y;
+        context.SetState(state);
+    };
+    // A bar 32 wide at 25 of 100: 8 pixels of frame 0, the rest of frame 1.
+    at(40, 100);
+    CProgressBar::DrawBar(context, two, 32, 32, CProgressBar::GetFilledWidth(0, 100, 25, 32));
+    // One frame: only the filled part.
+    at(100, 100);
+    CProgressBar::DrawBar(context, one, 32, 32, 8);
+    // The scaled shortcuts: half size at (160, 100), centred on (220, 116).
+    at(0, 0);
+    DrawSpriteScaledF(*context.GetQueue(), one, 160.0f, 100.0f, 0.5f, 0.5f);
+    DrawSpriteScaledCentred(*context.GetQueue(), one, 220, 116, 0.5f, 0.5f);
+    context.Flush();
+
+    const uint32_t grey = 0x808080;
+    EXPECT_TRUE(Near(BackBufferPixel(41, 110), 0xFF0000)) << "the filled part: frame 0";
+    EXPECT_TRUE(Near(BackBufferPixel(47, 110), 0xFF0000));
+    EXPECT_TRUE(Near(BackBufferPixel(48, 110), 0x0000FF)) << "the rest: frame 1";
+    EXPECT_TRUE(Near(BackBufferPixel(71, 110), 0x0000FF));
+    EXPECT_TRUE(Near(BackBufferPixel(72, 110), grey));
+    EXPECT_TRUE(Near(BackBufferPixel(107, 110), 0xFF0000));
+    EXPECT_TRUE(Near(BackBufferPixel(108, 110), grey)) << "a one-frame bar draws only the filled part";
+    EXPECT_TRUE(Near(BackBufferPixel(160, 100), 0xFF0000)) << "scaled from its corner";
+    EXPECT_TRUE(Near(BackBufferPixel(175, 115), 0xFF0000));
+    EXPECT_TRUE(Near(BackBufferPixel(176, 110), grey)) << "16 pixels wide";
+    EXPECT_TRUE(Near(BackBufferPixel(212, 108), 0xFF0000)) << "centred on (220, 116)";
+    EXPECT_TRUE(Near(BackBufferPixel(227, 123), 0xFF0000));
+    EXPECT_TRUE(Near(BackBufferPixel(211, 116), grey));
+    EXPECT_TRUE(Near(BackBufferPixel(228, 116), grey));
+    m_driver->gEndScene();
+    m_driver->gFlipBuffers();
 }
 
 } // namespace

@@ -278,6 +278,21 @@ TEST_F(ButtonTest, DialogCodesAndTheDefaultButton)
     dialog->Destroy();
 }
 
+TEST(ButtonSpriteLook, FrameByState)
+{
+    const uint32_t push = STYLE_VISIBLE;
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push, false, false, 4), 0);
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push, false, true, 4), 1) << "focused";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push, true, true, 4), 2) << "pressed";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push | STYLE_DISABLED, true, true, 4), 3) << "disabled";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push | STYLE_DISABLED, false, false, 3), 0) << "a frame the sprite lacks";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push, true, false, 2), 0);
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push | BUTTON_RADIO | STYLE_CHECKED, true, true, 4), 0)
+        << "a checked radio button shows frame 0";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push | BUTTON_RADIO, false, true, 4), -1) << "an unchecked one nothing";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push | BUTTON_CHECK, false, false, 4), -1);
+}
+
 TEST_F(ButtonTest, FrameControlAndClassicLooks)
 {
     ref_ptr<CButton> arrow = Button(1, 0);
