@@ -11,6 +11,8 @@
 #include "engine/controls/ProgressBar.h"
 #include "engine/controls/Slider.h"
 #include "engine/controls/SpriteShortcuts.h"
+#include "engine/controls/Static.h"
+#include "engine/render2d/text/Font.h"
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "engine/place/PlaceObject.h"
 #include "tests/engine/app/ControlsInputFixture.h"
@@ -300,6 +302,64 @@ TEST_F(WidgetsInputD3D8, ProgressBarFramesAndScaledSpritesOnTheDriver)
     EXPECT_TRUE(Near(BackBufferPixel(228, 116), grey));
     m_driver->gEndScene();
     m_driver->gFlipBuffers();
+}
+
+TEST_F(WidgetsInputD3D8, TextsOfStaticsAndButtonsOnTheDriver)
+{
+    using namespace Engine::Graphics;
+    Start();
+    // A font of the sprite writer: "ABCDV xy", each glyph a 10 x 20 block, line height 20;
+    // printed in black every glyph is a black block.
+    SprTest::CDataFolder folder;
+    SprSDK::CSprSpriteLib library;
+    std::vector<uint32_t> pixels = SprTools::PatternPixels(94, 21, 4);
+    SprTools::AddStripSprite(library, "glyphs", SprTools::AddBitmap(library, 94, 21, pixels.data()), 10, 20, 8);
+    folder.Save("spr/font.spr", library);
+    if (!GetSprFileManager(*m_driver))
+        SetUpSprFileManager(m_driver.get());
+    ref_ptr<SprFile::CSprFile> file = GetSprFileManager(*m_driver)->LoadFile("spr/font.spr", false);
+    ASSERT_TRUE(file);
+    Engine::CLocaleManager::CFontInfo description;
+    for (const char16_t* c = u"ABCDV xy"; *c; ++c) {
+        Engine::CLocaleManager::CCharInfo character;
+        character.symbol = *c;
+        description.chars.push_back(character);
+    }
+    description.sprite = "glyphs";
+    ref_ptr<CFont> font(new CFont(description, m_driver.get(), file, description.sprite));
+    ASSERT_EQ(font->GetLineHeight(), 20);
+    m_dialog->SetFont(font, false); // the children inherit it
+
+    // Statics at (20, 100) 100 x 40 "AB" to the bottom right, and at (140, 100) 60 x 40 "A"
+    // centred both ways.
+    ref_ptr<CStatic> corner(new CStatic);
+    corner->Create(m_manager, m_dialog.Get(), 20, 100, 100, 40, Engine::CString("AB"),
+                   STYLE_VISIBLE | STYLE_CHILD | STATIC_BOTTOM | STATIC_RIGHT, 5);
+    ref_ptr<CStatic> centred(new CStatic);
+    centred->Create(m_manager, m_dialog.Get(), 140, 100, 60, 40, Engine::CString("A"), STYLE_VISIBLE | STYLE_CHILD, 6);
+    m_ok->SetText(Engine::CString("AB"));
+    m_check->SetText(Engine::CString("A"));
+
+    TestSupport::BeginFrame2D(*m_driver, 320.0f, 240.0f, SColor4{0.5f, 0.5f, 0.5f, 1.0f});
+    m_manager->DrawControls(nullptr, nullptr);
+    const uint32_t grey = 0x808080;
+    EXPECT_TRUE(Near(BackBufferPixel(101, 121), 0x000000)) << "\"AB\" at the bottom right: 100 .. 120, 120 .. 140";
+    EXPECT_TRUE(Near(BackBufferPixel(119, 139), 0x000000));
+    EXPECT_TRUE(Near(BackBufferPixel(98, 130), grey));
+    EXPECT_TRUE(Near(BackBufferPixel(110, 118), grey));
+    EXPECT_TRUE(Near(BackBufferPixel(166, 111), 0x000000)) << "\"A\" centred: 165 .. 175, 110 .. 130";
+    EXPECT_TRUE(Near(BackBufferPixel(163, 120), grey));
+    EXPECT_TRUE(Near(BackBufferPixel(170, 108), grey));
+    EXPECT_TRUE(Near(BackBufferPixel(41, 30), 0x000000)) << "the push button's text centred: 40 .. 60";
+    EXPECT_TRUE(Near(BackBufferPixel(59, 30), 0x000000));
+    EXPECT_TRUE(Near(BackBufferPixel(38, 30), 0xD4D0C8)) << "the face beside it";
+    EXPECT_TRUE(Near(BackBufferPixel(101, 30), 0x000000))
+        << "the check box's text after its glyph (none measured without a frame font)";
+    EXPECT_TRUE(Near(BackBufferPixel(111, 30), 0xD4D0C8));
+    m_driver->gEndScene();
+    m_driver->gFlipBuffers();
+    corner->Destroy();
+    centred->Destroy();
 }
 
 } // namespace
