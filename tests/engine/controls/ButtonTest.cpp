@@ -260,6 +260,26 @@ TEST_F(ButtonTest, RadioGroupsAndCheckBoxes)
     lone->Destroy();
 }
 
+TEST_F(ButtonTest, FocusFollowsThePointerOverFocusOnHoverButtons)
+{
+    ref_ptr<CButton> first = Button(1, 0, BUTTON_FOCUS_ON_HOVER);
+    ref_ptr<CButton> second = Button(2, 60, BUTTON_FOCUS_ON_HOVER);
+    ref_ptr<CButton> plain = Button(3, 120);
+    Tick(115, 115);
+    EXPECT_EQ(m_manager->GetFocusControl(), first.Get());
+    Tick(175, 115);
+    EXPECT_EQ(m_manager->GetFocusControl(), second.Get());
+    Tick(235, 115);
+    EXPECT_EQ(m_manager->GetFocusControl(), second.Get()) << "a button without the bit leaves the focus";
+    // While a control holds the capture the focus stays, even over the capturing button.
+    plain->SetFocus();
+    first->SetCapture();
+    Tick(116, 115);
+    EXPECT_EQ(m_manager->GetHoverControl(), first.Get());
+    EXPECT_EQ(m_manager->GetFocusControl(), plain.Get());
+    first->ReleaseCapture();
+}
+
 TEST_F(ButtonTest, DialogCodesAndTheDefaultButton)
 {
     ref_ptr<CDialog> dialog = Make<CDialog>(Desktop(), 0, 0, 300, 100, STYLE_VISIBLE, 1);
