@@ -35,19 +35,11 @@ void CButton::ApplyStyleAttributes()
     PlaceSDK::CPlaceObject* object = GetPlaceObject();
     if (!object)
         return;
-    static const struct
-    {
-        const char* word;
-        uint32_t bit;
-    } kWords[] = {
+    static const SStyleWord kWords[] = {
         {"auto_repeat", BUTTON_AUTO_REPEAT}, {"radio", BUTTON_RADIO}, {"check", BUTTON_CHECK},
         {"focus_on_hover", BUTTON_FOCUS_ON_HOVER}, {"default", BUTTON_DEFAULT},
     };
-    for (const auto& word : kWords) {
-        bool on = false;
-        if (ReadBoolProperty(*object, word.word, on))
-            SetStyle(on ? (GetStyle() | word.bit) : (GetStyle() & ~word.bit));
-    }
+    SetStyle(ApplyStyleWords(*object, kWords, GetStyle()));
 }
 
 bool CButton::IsInputBlocked() const { return HasStyle(STYLE_DISABLED) || IsFading(); }
@@ -155,15 +147,20 @@ bool CButton::OnSetCursor()
 
 // --- Keyboard -------------------------------------------------------------------------------------
 
-bool CButton::OnKeyDown(int32_t key, int32_t)
+void CButton::PressByKey()
 {
-    if (IsInputBlocked() || !IsActivationKey(key))
-        return false;
     m_pressed = 1;
     m_keyDown = 1;
     SetCapture();
     if (IsAutoRepeat())
         Click();
+}
+
+bool CButton::OnKeyDown(int32_t key, int32_t)
+{
+    if (IsInputBlocked() || !IsActivationKey(key))
+        return false;
+    PressByKey();
     return true;
 }
 
@@ -184,11 +181,7 @@ bool CButton::OnChar(char16_t character, int32_t)
 {
     if (IsInputBlocked() || !m_keyboardActivation || (character != 13 && character != 32))
         return false;
-    m_pressed = 1;
-    m_keyDown = 1;
-    SetCapture();
-    if (IsAutoRepeat())
-        Click();
+    PressByKey();
     return true;
 }
 
@@ -244,22 +237,28 @@ void CButton::Draw(CControlsDrawContext& context)
         DrawClassicLook(context);
 }
 
+int32_t CButton::ChooseSpriteFrame(uint32_t style, bool pressed, bool focused, int32_t frameCount)
+{
+    int32_t frame = 0;
+    if (style & (BUTTON_RADIO | BUTTON_CHECK)) {
+        // A check box or radio button shows its mark only: frame 0 while checked.
+        if (!(style & STYLE_CHECKED))
+            return -1;
+    } else if (style & STYLE_DISABLED)
+        frame = 3;
+    else if (pressed)
+        frame = 2;
+    else if (focused)
+        frame = 1;
+    return frame < frameCount ? frame : 0;
+}
+
 void CButton::DrawSpriteLook(CControlsDrawContext& context, PlaceSDK::CPlaceObject& object)
 {
     Graphics::SprFile::CAnimSpriteInstance* sprite = GetPlaceSpriteInstance(object);
-    int32_t frame = 0;
-    if (IsRadioOrCheck()) {
-        // A check box or radio button shows its mark only: frame 0 while checked.
-        if (!HasStyle(STYLE_CHECKED))
-            return;
-    } else if (HasStyle(STYLE_DISABLED))
-        frame = 3;
-    else if (m_pressed)
-        frame = 2;
-    else if (IsFocused())
-        frame = 1;
-    if (frame >= sprite->GetFrameCount())
-        frame = 0;
+    const int32_t frame = ChooseSpriteFrame(GetStyle(), m_pressed != 0, IsFocused(), sprite->GetFrameCount());
+    if (frame < 0)
+        return;
     sprite->GetPrototype().frame = frame;
     context.DrawPlaceObjectAt(object, 0, 0, 1.0f);
 }

@@ -74,12 +74,19 @@ public:
     uint32_t GetFrameControlKind() const { return m_frameKind; }
     uint32_t GetFrameControlFlags() const { return m_frameFlags; }
 
+    // The frame of the sprite look: 3 disabled, 2 pressed, 1 focused, else 0 (0 too for a
+    // frame the sprite lacks); a check box or radio button shows frame 0 only while checked,
+    // else nothing (-1).
+    static int32_t ChooseSpriteFrame(uint32_t style, bool pressed, bool focused, int32_t frameCount);
+
 private:
     // Disabled or fading: the input handlers do nothing.
     bool IsInputBlocked() const;
     bool IsAutoRepeat() const { return (GetStyle() & BUTTON_AUTO_REPEAT) != 0; }
     bool IsRadioOrCheck() const { return (GetStyle() & (BUTTON_RADIO | BUTTON_CHECK)) != 0; }
     void StopRepeat();
+    // Space, Enter or their characters: pressed and held by the key, an auto-repeat click.
+    void PressByKey();
     void DrawSpriteLook(CControlsDrawContext& context, PlaceSDK::CPlaceObject& object);
     void DrawClassicLook(CControlsDrawContext& context);
 

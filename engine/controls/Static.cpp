@@ -16,19 +16,11 @@ void CStatic::ApplyStyleAttributes()
     PlaceSDK::CPlaceObject* object = GetPlaceObject();
     if (!object)
         return;
-    static const struct
-    {
-        const char* word;
-        uint32_t bit;
-    } kWords[] = {
+    static const SStyleWord kWords[] = {
         {"middle", STATIC_MIDDLE}, {"top", STATIC_TOP},       {"left", STATIC_LEFT},
         {"right", STATIC_RIGHT},   {"bottom", STATIC_BOTTOM}, {"wordwrap", STATIC_WORDWRAP},
     };
-    for (const auto& word : kWords) {
-        bool on = false;
-        if (ReadBoolProperty(*object, word.word, on))
-            SetStyle(on ? (GetStyle() | word.bit) : (GetStyle() & ~word.bit));
-    }
+    SetStyle(ApplyStyleWords(*object, kWords, GetStyle()));
 }
 
 uint32_t CStatic::GetLayoutFlags(uint32_t style)

@@ -13,6 +13,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/app/StdApplication.h"
 #include "engine/controls/ControlMessage.h"
@@ -81,6 +83,44 @@ public:
     Engine::CString GetLocaleFileName() const override { return ""; }
 };
 
+// A place file of one layer of controls, written by the place writer of the tools and read
+// back from its bytes: properties are defined first (0 string, 1 int, 2 float, 3 bool), then
+// each object gets its class and id; its pivot stays the default centre.
+class CControlsLayerWriter
+{
+public:
+    CControlsLayerWriter(const char* layerName, const std::vector<std::pair<const char*, int32_t>>& properties)
+    {
+        PlaceSDK::CPlaceFile& file = m_written.File();
+        file.Definitions().Define(Engine::CString("class"), 0, Engine::CString());
+        file.Definitions().Define(Engine::CString("id"), 1, Engine::CString());
+        for (const auto& [name, type] : properties)
+            file.Definitions().Define(Engine::CString(name), type, Engine::CString());
+        m_layer = file.AddLayer(Engine::CString(layerName));
+    }
+    // An object of the class with the rectangle (x, y) - (x + w, y + h) in layout coordinates.
+    PlaceSDK::CPlaceObject* Add(const char* className, int32_t id, float x, float y, float w, float h)
+    {
+        using Engine::Reflection::CValue;
+        PlaceSDK::CPlaceObject* object = m_written.File().AddObject(m_layer, PlaceSDK::kPlacePoint, Engine::CString("o"));
+        object->Transform().position = {x + w / 2, y + h / 2, 0.0f};
+        object->Transform().size = {w, h, 0.0f};
+        object->Values().AddValue(Engine::CString("class"), CValue(Engine::CString(className)));
+        object->Values().AddValue(Engine::CString("id"), CValue(id));
+        return object;
+    }
+    std::unique_ptr<Tools::CPlaceDocument> WriteAndRead()
+    {
+        auto read = std::make_unique<Tools::CPlaceDocument>();
+        read->Read(m_written.Write());
+        return read;
+    }
+
+private:
+    Tools::CPlaceDocument m_written;
+    PlaceSDK::CPlaceLayer* m_layer = nullptr;
+};
+
 // One object of a control layer: its class, id and rectangle in layout coordinates.
 struct SLayerObject
 {
@@ -89,27 +129,14 @@ struct SLayerObject
     float x, y, w, h;
 };
 
-// A layer of the given objects (the first is the dialog), written by the place writer and
-// read back.
+// A layer of the given objects (the first is the dialog) without further properties.
 inline std::unique_ptr<Tools::CPlaceDocument> WriteControlsLayer(const char* name,
                                                                   const std::vector<SLayerObject>& objects)
 {
-    Tools::CPlaceDocument written;
-    PlaceSDK::CPlaceFile& file = written.File();
-    file.Definitions().Define(Engine::CString("class"), 0, Engine::CString());
-    file.Definitions().Define(Engine::CString("id"), 1, Engine::CString());
-    PlaceSDK::CPlaceLayer* layer = file.AddLayer(Engine::CString(name));
-    using Engine::Reflection::CValue;
-    for (const SLayerObject& o : objects) {
-        PlaceSDK::CPlaceObject* object = file.AddObject(layer, PlaceSDK::kPlacePoint, Engine::CString("o"));
-        object->Transform().position = {o.x + o.w / 2, o.y + o.h / 2, 0.0f}; // the default pivot is the centre
-        object->Transform().size = {o.w, o.h, 0.0f};
-        object->Values().AddValue(Engine::CString("class"), CValue(Engine::CString(o.className)));
-        object->Values().AddValue(Engine::CString("id"), CValue(o.id));
-    }
-    auto read = std::make_unique<Tools::CPlaceDocument>();
-    read->Read(written.Write());
-    return read;
+    CControlsLayerWriter writer(name, {});
+    for (const SLayerObject& o : objects)
+        writer.Add(o.className, o.id, o.x, o.y, o.w, o.h);
+    return writer.WriteAndRead();
 }
 
 // A font of block glyphs for reading text back from the screen: each character is a cell of
@@ -276,6 +303,16 @@ protected:
         event.button.x = x;
         event.button.y = y;
         Push(event);
+    }
+    // Move there, press, release: three ticks.
+    void Click(int32_t x, int32_t y)
+    {
+        MoveTo(x, y);
+        Tick();
+        Button(x, y, true);
+        Tick();
+        Button(x, y, false);
+        Tick();
     }
     void Text(const char* text)
     {

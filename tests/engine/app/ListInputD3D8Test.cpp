@@ -87,15 +87,6 @@ protected:
         CListRow* row = m_list->GetSelectedRow();
         return row ? row->GetValue() : -1;
     }
-    void Click(int32_t x, int32_t y)
-    {
-        MoveTo(x, y);
-        Tick();
-        Button(x, y, true);
-        Tick();
-        Button(x, y, false);
-        Tick();
-    }
     std::vector<std::string>& Notices() { return static_cast<CListDialog*>(m_dialog.Get())->notices; }
     void DrawFrame()
     {

@@ -9,20 +9,7 @@
 namespace ControlsTest {
 namespace {
 
-// Logs "click <id>" for each click event.
-class CClickLog : public CButton::CClickEvent::IControlEventHandler
-{
-public:
-    explicit CClickLog(std::vector<std::string>* log) : m_log(log) {}
-    bool Invoke(const ref_ptr<CButton>& sender, const CEventControlParams&) override
-    {
-        m_log->push_back("click " + std::to_string(sender->GetID()));
-        return true;
-    }
-
-private:
-    std::vector<std::string>* m_log;
-};
+std::string ClickLine(const CButton& button) { return "click " + std::to_string(button.GetID()); }
 
 // A parent that logs "command <id> <code>" for each command message.
 class CCommandParent : public CBaseControl
@@ -67,7 +54,7 @@ protected:
     {
         ref_ptr<CButton> button = Make<CButton>(m_parent.Get(), x, y, 50, 20,
                                                 STYLE_VISIBLE | STYLE_CHILD | STYLE_TABSTOP | extraStyle, id);
-        button->GetClickEvent().AddHandler(std::make_unique<CClickLog>(&m_log));
+        button->GetClickEvent().AddHandler(std::make_unique<CEventLog<CButton>>(&m_log, &ClickLine));
         return button;
     }
     void Update(double time) { m_manager->Update(time, 0.01); }
@@ -263,7 +250,7 @@ TEST_F(ButtonTest, RadioGroupsAndCheckBoxes)
     // Without a parent: a check box still toggles but tells no one; a radio button does nothing.
     m_log.clear();
     ref_ptr<CButton> lone = Make<CButton>(nullptr, 0, 0, 10, 10, STYLE_VISIBLE | BUTTON_CHECK, 8);
-    lone->GetClickEvent().AddHandler(std::make_unique<CClickLog>(&m_log));
+    lone->GetClickEvent().AddHandler(std::make_unique<CEventLog<CButton>>(&m_log, &ClickLine));
     lone->Click();
     EXPECT_TRUE(lone->HasStyle(STYLE_CHECKED));
     lone->SetStyle(STYLE_VISIBLE | BUTTON_RADIO);
@@ -271,6 +258,26 @@ TEST_F(ButtonTest, RadioGroupsAndCheckBoxes)
     EXPECT_FALSE(lone->HasStyle(STYLE_CHECKED));
     EXPECT_TRUE(m_log.empty());
     lone->Destroy();
+}
+
+TEST_F(ButtonTest, FocusFollowsThePointerOverFocusOnHoverButtons)
+{
+    ref_ptr<CButton> first = Button(1, 0, BUTTON_FOCUS_ON_HOVER);
+    ref_ptr<CButton> second = Button(2, 60, BUTTON_FOCUS_ON_HOVER);
+    ref_ptr<CButton> plain = Button(3, 120);
+    Tick(115, 115);
+    EXPECT_EQ(m_manager->GetFocusControl(), first.Get());
+    Tick(175, 115);
+    EXPECT_EQ(m_manager->GetFocusControl(), second.Get());
+    Tick(235, 115);
+    EXPECT_EQ(m_manager->GetFocusControl(), second.Get()) << "a button without the bit leaves the focus";
+    // While a control holds the capture the focus stays, even over the capturing button.
+    plain->SetFocus();
+    first->SetCapture();
+    Tick(116, 115);
+    EXPECT_EQ(m_manager->GetHoverControl(), first.Get());
+    EXPECT_EQ(m_manager->GetFocusControl(), plain.Get());
+    first->ReleaseCapture();
 }
 
 TEST_F(ButtonTest, DialogCodesAndTheDefaultButton)
@@ -289,6 +296,21 @@ TEST_F(ButtonTest, DialogCodesAndTheDefaultButton)
     EXPECT_EQ(ok->GetDlgCode(), 0x2010);
     EXPECT_EQ(dialog->FindDefaultButton(), ok.Get());
     dialog->Destroy();
+}
+
+TEST(ButtonSpriteLook, FrameByState)
+{
+    const uint32_t push = STYLE_VISIBLE;
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push, false, false, 4), 0);
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push, false, true, 4), 1) << "focused";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push, true, true, 4), 2) << "pressed";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push | STYLE_DISABLED, true, true, 4), 3) << "disabled";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push | STYLE_DISABLED, false, false, 3), 0) << "a frame the sprite lacks";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push, true, false, 2), 0);
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push | BUTTON_RADIO | STYLE_CHECKED, true, true, 4), 0)
+        << "a checked radio button shows frame 0";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push | BUTTON_RADIO, false, true, 4), -1) << "an unchecked one nothing";
+    EXPECT_EQ(CButton::ChooseSpriteFrame(push | BUTTON_CHECK, false, false, 4), -1);
 }
 
 TEST_F(ButtonTest, FrameControlAndClassicLooks)

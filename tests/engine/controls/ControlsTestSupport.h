@@ -49,14 +49,6 @@ public:
         calls.push_back(std::string("glyph ") + text + " " + std::to_string(x) + "," + std::to_string(y) + " " +
                         std::to_string(width) + " #" + Hex(color));
     }
-    // "text <text> l,t,r,b flags #colour" (the box and the layout flags in hex).
-    void PrintText(const ref_ptr<Graphics::CFont>&, const char* text, float left, float top, float right,
-                   float bottom, uint32_t layoutFlags, uint32_t color) override
-    {
-        calls.push_back(std::string("text ") + text + " " +
-                        Box(int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)) + " " + Hex(layoutFlags) +
-                        " #" + Hex(color));
-    }
     // Origin and clip of every state handed on: "state ox,oy clip l,t,r,b on".
     std::vector<std::string> states;
 
@@ -110,6 +102,24 @@ public:
                 return true;
         return CBaseControl::ProcessMessage(message);
     }
+};
+
+// A handler of an event list of T that logs one line, made from the sender, each time it fires.
+template <class T>
+class CEventLog : public CControlEvent<T, CEventControlParams>::IControlEventHandler
+{
+public:
+    using Describe = std::string (*)(const T& sender);
+    CEventLog(std::vector<std::string>* log, Describe describe) : m_log(log), m_describe(describe) {}
+    bool Invoke(const ref_ptr<T>& sender, const CEventControlParams&) override
+    {
+        m_log->push_back(m_describe(*sender));
+        return true;
+    }
+
+private:
+    std::vector<std::string>* m_log;
+    Describe m_describe;
 };
 
 class ControlsFixture : public ::testing::Test

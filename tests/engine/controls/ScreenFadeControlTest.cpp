@@ -7,19 +7,7 @@
 namespace ControlsTest {
 namespace {
 
-class CFinishedCount : public CScreenFadeControl::CFinishedEvent::IControlEventHandler
-{
-public:
-    explicit CFinishedCount(int* count) : m_count(count) {}
-    bool Invoke(const ref_ptr<CScreenFadeControl>&, const CEventControlParams&) override
-    {
-        ++*m_count;
-        return true;
-    }
-
-private:
-    int* m_count;
-};
+std::string FinishedLine(const CScreenFadeControl&) { return "finished"; }
 
 class ScreenFadeControlTest : public ControlsFixture
 {
@@ -28,7 +16,7 @@ protected:
     {
         ControlsFixture::SetUp();
         m_fade = Make<CScreenFadeControl>(Desktop(), 0, 0, 1024, 768, STYLE_VISIBLE | STYLE_HIT_CHILDREN_OUTSIDE, 1);
-        m_fade->GetFinishedEvent().AddHandler(std::make_unique<CFinishedCount>(&m_finished));
+        m_fade->GetFinishedEvent().AddHandler(std::make_unique<CEventLog<CScreenFadeControl>>(&m_log, &FinishedLine));
     }
     void TearDown() override
     {
@@ -37,7 +25,7 @@ protected:
         ControlsFixture::TearDown();
     }
     ref_ptr<CScreenFadeControl> m_fade;
-    int m_finished = 0;
+    size_t Finished() const { return size_t(std::count(m_log.begin(), m_log.end(), std::string("finished"))); }
 };
 
 TEST_F(ScreenFadeControlTest, RunTowardsOneEndsAfterPassingIt)
@@ -50,13 +38,13 @@ TEST_F(ScreenFadeControlTest, RunTowardsOneEndsAfterPassingIt)
     m_fade->Update(0.0, 0.25);
     EXPECT_DOUBLE_EQ(m_fade->GetFadeAmount(), 1.0);
     EXPECT_TRUE(m_fade->IsRunning()) << "landing on 1 ends the run at the next step";
-    EXPECT_EQ(m_finished, 0);
+    EXPECT_EQ(Finished(), 0u);
     m_fade->Update(0.0, 0.25);
     EXPECT_DOUBLE_EQ(m_fade->GetFadeAmount(), 1.0);
     EXPECT_FALSE(m_fade->IsRunning());
-    EXPECT_EQ(m_finished, 1);
+    EXPECT_EQ(Finished(), 1u);
     m_fade->Update(0.0, 0.25);
-    EXPECT_EQ(m_finished, 1) << "once";
+    EXPECT_EQ(Finished(), 1u) << "once";
 
     // Back towards 0, stopped half way.
     m_fade->SetPendingCommand(CScreenFadeControl::COMMAND_FADE_IN);
@@ -72,7 +60,7 @@ TEST_F(ScreenFadeControlTest, RunTowardsOneEndsAfterPassingIt)
     m_fade->SetPendingCommand(CScreenFadeControl::COMMAND_FADE_IN);
     m_fade->Update(0.0, 0.0);
     EXPECT_DOUBLE_EQ(m_fade->GetFadeAmount(), 0.0);
-    EXPECT_EQ(m_finished, 2);
+    EXPECT_EQ(Finished(), 2u);
 }
 
 TEST_F(ScreenFadeControlTest, DrawsTheWholeScreenDarkened)

@@ -10,20 +10,7 @@
 namespace ControlsTest {
 namespace {
 
-// Logs "change <position>" for each change event.
-class CChangeLog : public CSlider::CChangeEvent::IControlEventHandler
-{
-public:
-    explicit CChangeLog(std::vector<std::string>* log) : m_log(log) {}
-    bool Invoke(const ref_ptr<CSlider>& sender, const CEventControlParams&) override
-    {
-        m_log->push_back("change " + std::to_string(sender->GetPos()));
-        return true;
-    }
-
-private:
-    std::vector<std::string>* m_log;
-};
+std::string ChangeLine(const CSlider& slider) { return "change " + std::to_string(slider.GetPos()); }
 
 constexpr int kKeyDown = SKeyEvent::KeyDown;
 constexpr int kChar = SKeyEvent::Char;
@@ -37,7 +24,7 @@ protected:
         m_parent = Make(Desktop(), 100, 100, 400, 200, STYLE_VISIBLE, 9, "parent");
         // Horizontal, 164 x 16 at (10, 20) of the parent: arrows of 16, thumb of 16, track 116.
         m_slider = Make<CSlider>(m_parent.Get(), 10, 20, 164, 16, STYLE_VISIBLE | STYLE_CHILD | STYLE_TABSTOP, 4);
-        m_slider->GetChangeEvent().AddHandler(std::make_unique<CChangeLog>(&m_log));
+        m_slider->GetChangeEvent().AddHandler(std::make_unique<CEventLog<CSlider>>(&m_log, &ChangeLine));
         Tick(0, 0);
         m_log.clear();
     }
