@@ -41,7 +41,8 @@ void CComboBoxItem::Draw(CControlsDrawContext& context)
         context.FillRect(rect.left, rect.top, rect.Width(), rect.Height(), kSelectedFill);
         color = kSelectedTextColor;
     }
-    CList::PrintText(context, m_combo->GetFont(), m_row->GetText(), rect.left, rect.top, color, 0);
+    if (ref_ptr<Graphics::CFont> font = m_combo->GetFont())
+        context.PrintLineUtf8(font, m_row->GetText().c_str(), rect.left, rect.top, color);
 }
 
 void CComboBoxItem::Measure(int32_t& width, int32_t& height)
@@ -99,8 +100,8 @@ void CComboBox::Draw(CControlsDrawContext& context)
     CControlsManager* manager = GetManager();
     const SControlRect& client = GetClientRect();
     context.FillRect(0, 0, client.Width(), Metric(manager, 2), kFieldColor);
-    if (m_selected)
-        CList::PrintText(context, GetFont(), m_selected->GetRow()->GetText(), 0, 0, kTextColor, 0);
+    if (ref_ptr<Graphics::CFont> font = GetFont(); font && m_selected)
+        context.PrintLineUtf8(font, m_selected->GetRow()->GetText().c_str(), 0, 0, kTextColor);
     if (manager) {
         SControlRect arrow{client.right - kArrowWidth, 0, client.right, client.bottom};
         manager->GetDrawing().DrawFrameControl(context, arrow, CControlsDrawing::DFC_SCROLL,

@@ -26,8 +26,16 @@ constexpr uint32_t kSelectedTextColor = 0xFFFFFFFFu;
 constexpr uint32_t kExpandBoxColor = 0xFF000000u;
 // The scroll bar: visible, child, vertical.
 constexpr uint32_t kScrollBarStyle = 0x60000001u;
-// The text tool's draw flag the list's draw flag adds to its prints.
+// The draw flag the list's draw flag adds to its rows' primitives.
 constexpr uint32_t kDrawFlagBit = 4u;
+
+// An entry's text at (x, 0) of the entry; nothing without a live font.
+void PrintEntryText(CControlsDrawContext& context, const ref_ptr<Graphics::CFont>& font, const CString& text,
+                    int32_t x, uint32_t color)
+{
+    if (font && CReferenced::RefCountOf(font.Get()) > 0)
+        context.PrintLineUtf8(font, text.c_str(), x, 0, color);
+}
 
 // The outline of the expand box around (left + 6, middle), its minus and, collapsed, the
 // vertical stroke of the plus. Lines of one pixel, drawn as filled rectangles so that they
@@ -46,19 +54,6 @@ void DrawExpandBox(CControlsDrawContext& context, int32_t left, int32_t middle, 
 
 } // namespace
 
-void CList::PrintText(CControlsDrawContext& context, const ref_ptr<Graphics::CFont>& font, const CString& text,
-                      int32_t x, int32_t y, uint32_t color, uint8_t drawFlag)
-{
-    Graphics::CTextTool* tool = context.GetTextTool();
-    if (!tool || !font || CReferenced::RefCountOf(font.Get()) <= 0 || text.IsEmpty())
-        return;
-    ref_ptr<Graphics::CFont> kept = tool->GetFont();
-    tool->SetFont(font);
-    tool->SetColor(color);
-    tool->PrintUtf8(text.c_str(), float(x), float(y), 0.0f, 0.0f, 1.0f, 1.0f, 0, drawFlag ? kDrawFlagBit : 0u);
-    tool->SetFont(kept);
-}
-
 // --- Entries ------------------------------------------------------------------------------------
 
 CListItem::~CListItem() = default;
@@ -70,7 +65,7 @@ void CListItem::Draw(CControlsDrawContext& context)
         context.FillRect(0, 0, rect.Width(), rect.Height(), kSelectedFill);
         color = kSelectedTextColor;
     }
-    CList::PrintText(context, m_owner->GetFont(), m_text, 0, 0, color, m_owner->GetDrawFlag());
+    PrintEntryText(context, m_owner->GetFont(), m_text, 0, color);
 }
 
 void CListItem::Measure(int32_t& width, int32_t& height)
@@ -145,7 +140,7 @@ void CListRow::Draw(CControlsDrawContext& context)
         context.FillRect(indent, 0, rect.Width() - indent, height, manager->GetSystemColor(13));
         color = kSelectedTextColor;
     }
-    CList::PrintText(context, list->GetFont(), GetText(), indent, 0, color, list->GetDrawFlag());
+    PrintEntryText(context, list->GetFont(), GetText(), indent, color);
 }
 
 // --- List ---------------------------------------------------------------------------------------
@@ -406,6 +401,9 @@ void CList::Draw(CControlsDrawContext& context)
     CControlsDrawing& drawing = manager->GetDrawing();
     const int32_t offset = GetScrollOffset();
     const int32_t first = GetScrollPos();
+    // The list's draw flag goes with every primitive of its rows.
+    const uint32_t savedFlags = context.GetExtraDrawFlags();
+    context.SetExtraDrawFlags(savedFlags | (m_drawFlag ? kDrawFlagBit : 0u));
     int32_t drawn = 0;
     for (size_t v = size_t(first); v < m_visibleRows.size() && drawn < client.Height(); ++v) {
         CListRow& row = *m_rows[size_t(m_visibleRows[v])];
@@ -417,6 +415,7 @@ void CList::Draw(CControlsDrawContext& context)
         });
         drawn += row.rect.Height();
     }
+    context.SetExtraDrawFlags(savedFlags);
     if (HasStyle(LIST_GRID))
         DrawGrid(context, first);
     DrawChildren(context);

@@ -191,11 +191,6 @@ public:
     bool IsRowInView(const CListRow* row) const;
     CSlider* GetScrollBar() const { return m_scrollBar.Get(); }
 
-    // Prints a text of the list or its combo at (x, y), scale 1, left and top aligned; nothing
-    // without a live font or a device. A draw flag adds the text tool's flag 4.
-    static void PrintText(CControlsDrawContext& context, const ref_ptr<Graphics::CFont>& font, const CString& text,
-                          int32_t x, int32_t y, uint32_t color, uint8_t drawFlag);
-
     // --- Hit testing, in client coordinates ---
     CListRow* HitTestExpandBox(int32_t x, int32_t y) const;
     CListItem* HitTestCell(int32_t x, int32_t y) const;

@@ -21,10 +21,12 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Dialog.h"
 #include "engine/place/PlaceObject.h"
+#include "engine/render2d/sprites/SprFileManager.h"
 #include "engine/startup/StartupRegistration.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
+#include "tests/engine/render2d/text/TextTestSupport.h"
 #include "tests/support/Frame2D.h"
 #include "tools/placedata/PlaceSamples.h"
 
@@ -108,6 +110,38 @@ inline std::unique_ptr<Tools::CPlaceDocument> WriteControlsLayer(const char* nam
     auto read = std::make_unique<Tools::CPlaceDocument>();
     read->Read(written.Write());
     return read;
+}
+
+// A font of block glyphs for reading text back from the screen: each character is a cell of
+// glyphWidth x glyphHeight whose left `opaqueColumns` columns are opaque white (text shows as
+// blocks of its colour) and whose other columns are transparent. The sprite file is written by
+// the project's sprite writer into the folder and loaded through the device's sprite-file
+// manager (set up here); it is kept in `spriteFile`.
+inline ref_ptr<Engine::Graphics::CFont> MakeBlockFont(CGraphics* device, const SprTest::CDataFolder& folder,
+                                                     const char16_t* characters, int32_t glyphWidth,
+                                                     int32_t glyphHeight, int32_t opaqueColumns,
+                                                     ref_ptr<Engine::Graphics::SprFile::CSprFile>& spriteFile)
+{
+    Engine::Graphics::SetUpSprFileManager(device);
+    const int32_t count = int32_t(std::char_traits<char16_t>::length(characters));
+    const int32_t width = count * glyphWidth;
+    std::vector<uint32_t> pixels(size_t(width * glyphHeight), 0u);
+    for (int32_t y = 0; y < glyphHeight; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (x % glyphWidth < opaqueColumns)
+                pixels[size_t(y * width + x)] = 0xFFFFFFFFu;
+    SprSDK::CSprSpriteLib library;
+    AnimSDK::CCompressionProfile* profile = library.AddProfile();
+    profile->colorCodec = AnimSDK::COLOR_CODEC_PNG_RGBA;
+    profile->alphaCodec = AnimSDK::ALPHA_CODEC_NONE;
+    AnimSDK::CAnimBitmap* atlas = SprTools::AddBitmap(library, width, glyphHeight, pixels.data(), profile);
+    SprTools::AddStripSprite(library, "glyphs", atlas, glyphWidth, glyphHeight, count);
+    folder.Save("spr/font.spr", library);
+    spriteFile = Engine::Graphics::GetSprFileManager(*device)->LoadFile("spr/font.spr", false);
+    if (!spriteFile)
+        return nullptr;
+    return ref_ptr<Engine::Graphics::CFont>(
+        new Engine::Graphics::CFont(TextTest::Description(characters, "glyphs"), device, spriteFile, "glyphs"));
 }
 
 class ControlsInputFixture : public D3D8DriverOpenGLFixture

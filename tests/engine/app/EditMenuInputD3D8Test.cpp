@@ -10,9 +10,7 @@
 #include "engine/controls/Edit.h"
 #include "engine/controls/Menu.h"
 #include "engine/core/text/Utf8.h"
-#include "engine/render2d/sprites/SprFileManager.h"
 #include "tests/engine/app/ControlsInputSupport.h"
-#include "tests/engine/render2d/text/TextTestSupport.h"
 
 namespace ControlsInputTest {
 
@@ -98,25 +96,9 @@ protected:
 
     void MakeFont()
     {
-        SetUpSprFileManager(m_driver.get());
-        const int32_t count = int32_t(std::char_traits<char16_t>::length(kFontCharacters));
-        const int32_t width = count * kGlyphWidth;
-        std::vector<uint32_t> pixels(size_t(width * kGlyphHeight), 0u);
-        for (int32_t y = 0; y < kGlyphHeight; ++y)
-            for (int32_t x = 0; x < width; ++x)
-                if (x % kGlyphWidth < kOpaqueColumns)
-                    pixels[size_t(y * width + x)] = 0xFFFFFFFFu;
-        SprSDK::CSprSpriteLib library;
-        AnimSDK::CCompressionProfile* profile = library.AddProfile();
-        profile->colorCodec = AnimSDK::COLOR_CODEC_PNG_RGBA;
-        profile->alphaCodec = AnimSDK::ALPHA_CODEC_NONE;
-        AnimSDK::CAnimBitmap* atlas = SprTools::AddBitmap(library, width, kGlyphHeight, pixels.data(), profile);
-        SprTools::AddStripSprite(library, "glyphs", atlas, kGlyphWidth, kGlyphHeight, count);
-        m_folder.Save("spr/font.spr", library);
-        m_spriteFile = Engine::Graphics::GetSprFileManager(*m_driver)->LoadFile("spr/font.spr", false);
-        ASSERT_TRUE(m_spriteFile);
-        m_font = new Engine::Graphics::CFont(TextTest::Description(kFontCharacters, "glyphs"), m_driver.get(),
-                                             m_spriteFile, "glyphs");
+        m_font = MakeBlockFont(m_driver.get(), m_folder, kFontCharacters, kGlyphWidth, kGlyphHeight, kOpaqueColumns,
+                               m_spriteFile);
+        ASSERT_TRUE(m_font);
         ASSERT_EQ(m_font->GetCharWidth(u'a'), kGlyphWidth);
         ASSERT_EQ(m_font->GetLineHeight(), kGlyphHeight);
     }
