@@ -42,8 +42,7 @@ void CComboBoxItem::Draw(CControlsDrawContext& context)
         color = kSelectedTextColor;
     }
     if (ref_ptr<Graphics::CFont> font = m_combo->GetFont())
-        context.PrintText(font, m_row->GetText().c_str(), float(rect.left), float(rect.top), float(rect.left),
-                          float(rect.top), 0, color);
+        context.PrintLineUtf8(font, m_row->GetText().c_str(), rect.left, rect.top, color);
 }
 
 void CComboBoxItem::Measure(int32_t& width, int32_t& height)
@@ -102,7 +101,7 @@ void CComboBox::Draw(CControlsDrawContext& context)
     const SControlRect& client = GetClientRect();
     context.FillRect(0, 0, client.Width(), Metric(manager, 2), kFieldColor);
     if (ref_ptr<Graphics::CFont> font = GetFont(); font && m_selected)
-        context.PrintText(font, m_selected->GetRow()->GetText().c_str(), 0.0f, 0.0f, 0.0f, 0.0f, 0, kTextColor);
+        context.PrintLineUtf8(font, m_selected->GetRow()->GetText().c_str(), 0, 0, kTextColor);
     if (manager) {
         SControlRect arrow{client.right - kArrowWidth, 0, client.right, client.bottom};
         manager->GetDrawing().DrawFrameControl(context, arrow, CControlsDrawing::DFC_SCROLL,

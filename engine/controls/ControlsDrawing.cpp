@@ -81,6 +81,18 @@ void CControlsDrawContext::PrintLine(const ref_ptr<Graphics::CFont>& font, const
     m_text->SetFont(kept);
 }
 
+void CControlsDrawContext::PrintLineUtf8(const ref_ptr<Graphics::CFont>& font, const char* text, int32_t x, int32_t y,
+                                         uint32_t color)
+{
+    if (!m_text || !font || !text || !*text)
+        return;
+    ref_ptr<Graphics::CFont> kept = m_text->GetFont();
+    m_text->SetFont(font);
+    m_text->SetColor(color);
+    m_text->PrintUtf8(text, float(x), float(y), 0.0f, 0.0f, 1.0f, 1.0f, 0, m_extraDrawFlags);
+    m_text->SetFont(kept);
+}
+
 void CControlsDrawContext::DrawPlaceObjectAt(PlaceSDK::CPlaceObject& object, int32_t x, int32_t y, float alpha)
 {
     if (!m_queue || !GetPlaceSpriteInstance(object))

@@ -38,10 +38,12 @@ public:
     // by the text tool's layout flags (alignment, word wrap).
     virtual void PrintText(const ref_ptr<Graphics::CFont>& font, const char* text, float left, float top, float right,
                            float bottom, uint32_t layoutFlags, uint32_t color);
-    // `count` UTF-16 units of a text in the font with its top-left corner at (x, y), one line,
-    // scale 1.
+    // A text in the font with its top-left corner at (x, y), left aligned, one line, scale 1:
+    // `count` UTF-16 units, or a zero-terminated UTF-8 text.
     virtual void PrintLine(const ref_ptr<Graphics::CFont>& font, const char16_t* text, int32_t count, int32_t x,
                            int32_t y, uint32_t color);
+    virtual void PrintLineUtf8(const ref_ptr<Graphics::CFont>& font, const char* text, int32_t x, int32_t y,
+                               uint32_t color);
     // Draw flags added to every fill and text until changed (a control sets them around its
     // own drawing and clears them after).
     void SetExtraDrawFlags(uint32_t flags) { m_extraDrawFlags = flags; }

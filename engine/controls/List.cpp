@@ -25,7 +25,7 @@ void PrintEntryText(CControlsDrawContext& context, const ref_ptr<Graphics::CFont
                     int32_t x, uint32_t color)
 {
     if (font && CReferenced::RefCountOf(font.Get()) > 0)
-        context.PrintText(font, text.c_str(), float(x), 0.0f, float(x), 0.0f, 0, color);
+        context.PrintLineUtf8(font, text.c_str(), x, 0, color);
 }
 
 // The outline of the expand box around (left + 6, middle), its minus and, collapsed, the

@@ -39,8 +39,7 @@ void CMenuItem::Draw(CControlsDrawContext& context)
     if (hot)
         context.FillRect(box.left, box.top, box.Width(), box.Height(), kHotFill);
     if (const ref_ptr<Graphics::CFont> font = owner->GetFont())
-        context.PrintText(font, text.c_str(), float(box.left), float(box.top), float(box.right), float(box.bottom), 0,
-                          hot ? kHotText : kText);
+        context.PrintLineUtf8(font, text.c_str(), box.left, box.top, hot ? kHotText : kText);
 }
 
 void CMenuItem::Measure(int32_t size[2])
