@@ -8,9 +8,6 @@ namespace Engine::Controls {
 namespace {
 
 constexpr uint32_t kFieldColor = 0xFFFFFFFFu;
-constexpr uint32_t kTextColor = 0xFF000000u;
-constexpr uint32_t kSelectedFill = 0xFF6A240Au;
-constexpr uint32_t kSelectedTextColor = 0xFFFFFFFFu;
 // The width of the drop arrow at the right end of the field.
 constexpr int32_t kArrowWidth = 16;
 // Notification codes of the drop-down list: a row was chosen, the focus left the list.
@@ -36,10 +33,10 @@ CBaseControl* CComboDropDownList::GetNotifyTarget() const { return m_combo; }
 
 void CComboBoxItem::Draw(CControlsDrawContext& context)
 {
-    uint32_t color = kTextColor;
+    uint32_t color = CList::kTextColor;
     if (m_combo->GetSelectedItem() == this) {
-        context.FillRect(rect.left, rect.top, rect.Width(), rect.Height(), kSelectedFill);
-        color = kSelectedTextColor;
+        context.FillRect(rect.left, rect.top, rect.Width(), rect.Height(), CList::kSelectedFill);
+        color = CList::kSelectedTextColor;
     }
     if (ref_ptr<Graphics::CFont> font = m_combo->GetFont())
         context.PrintLineUtf8(font, m_row->GetText().c_str(), rect.left, rect.top, color);
@@ -101,7 +98,7 @@ void CComboBox::Draw(CControlsDrawContext& context)
     const SControlRect& client = GetClientRect();
     context.FillRect(0, 0, client.Width(), Metric(manager, 2), kFieldColor);
     if (ref_ptr<Graphics::CFont> font = GetFont(); font && m_selected)
-        context.PrintLineUtf8(font, m_selected->GetRow()->GetText().c_str(), 0, 0, kTextColor);
+        context.PrintLineUtf8(font, m_selected->GetRow()->GetText().c_str(), 0, 0, CList::kTextColor);
     if (manager) {
         SControlRect arrow{client.right - kArrowWidth, 0, client.right, client.bottom};
         manager->GetDrawing().DrawFrameControl(context, arrow, CControlsDrawing::DFC_SCROLL,

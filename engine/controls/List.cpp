@@ -11,9 +11,6 @@ namespace Engine::Controls {
 
 namespace {
 
-constexpr uint32_t kSelectedFill = 0xFF6A240Au;
-constexpr uint32_t kTextColor = 0xFF000000u;
-constexpr uint32_t kSelectedTextColor = 0xFFFFFFFFu;
 constexpr uint32_t kExpandBoxColor = 0xFF000000u;
 // The scroll bar: visible, child, vertical.
 constexpr uint32_t kScrollBarStyle = 0x60000001u;
@@ -51,10 +48,10 @@ CListItem::~CListItem() = default;
 
 void CListItem::Draw(CControlsDrawContext& context)
 {
-    uint32_t color = kTextColor;
+    uint32_t color = CList::kTextColor;
     if (static_cast<const CListItem*>(m_owner->GetSelectedRow()) == this) {
-        context.FillRect(0, 0, rect.Width(), rect.Height(), kSelectedFill);
-        color = kSelectedTextColor;
+        context.FillRect(0, 0, rect.Width(), rect.Height(), CList::kSelectedFill);
+        color = CList::kSelectedTextColor;
     }
     PrintEntryText(context, m_owner->GetFont(), m_text, 0, color);
 }
@@ -130,10 +127,10 @@ void CListRow::Draw(CControlsDrawContext& context)
         DrawExpandBox(context, indent, height / 2, (m_flags & ROW_COLLAPSED) != 0);
         indent += CList::kIndent;
     }
-    uint32_t color = kTextColor;
+    uint32_t color = CList::kTextColor;
     if (list->GetSelectedRow() == this && manager) {
         context.FillRect(indent, 0, rect.Width() - indent, height, manager->GetSystemColor(13));
-        color = kSelectedTextColor;
+        color = CList::kSelectedTextColor;
     }
     PrintEntryText(context, list->GetFont(), GetText(), indent, color);
 }

@@ -170,6 +170,10 @@ public:
         int32_t width = 10000;
         CString title;
     };
+    // The colours of an entry's text and of the selected entry of the list and the combo box.
+    static constexpr uint32_t kTextColor = 0xFF000000u;
+    static constexpr uint32_t kSelectedFill = 0xFF6A240Au;
+    static constexpr uint32_t kSelectedTextColor = 0xFFFFFFFFu;
     // The width of one tree level and of the expand box's column.
     static constexpr int32_t kIndent = 12;
 
