@@ -130,21 +130,13 @@ void CBaseControl::ApplyStyleAttributes()
 {
     if (!m_placeObject)
         return;
-    static const struct
-    {
-        const char* word;
-        uint32_t bit;
-    } kWords[] = {
+    static const SStyleWord kWords[] = {
         {"visible", STYLE_VISIBLE},   {"child", STYLE_CHILD},         {"checked", STYLE_CHECKED},
         {"tabstop", STYLE_TABSTOP},   {"group", STYLE_GROUP},         {"disabled", STYLE_DISABLED},
         {"border", STYLE_BORDER},     {"dlgframe", STYLE_DLGFRAME},   {"caption", STYLE_CAPTION},
         {"thickframe", STYLE_THICKFRAME}, {"clientedge", STYLE_CLIENTEDGE},
     };
-    for (const auto& word : kWords) {
-        bool on = false;
-        if (ReadBoolProperty(*m_placeObject, word.word, on))
-            m_style = on ? (m_style | word.bit) : (m_style & ~word.bit);
-    }
+    m_style = ApplyStyleWords(*m_placeObject, kWords, m_style);
     bool noClip = false;
     if (ReadBoolProperty(*m_placeObject, "no_clip", noClip))
         m_noClip = noClip;

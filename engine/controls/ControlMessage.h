@@ -43,6 +43,7 @@ enum EControlMessageType : int32_t
     MSG_CANCEL_MODE = 36,
     MSG_KILL_FOCUS = 37,
     MSG_SET_FOCUS = 38,
+    MSG_MENU_CLOSED = 39,
     MSG_SET_CURSOR = 40,
 };
 

@@ -34,7 +34,7 @@ void CControlsDrawContext::FillRect(int32_t x, int32_t y, int32_t width, int32_t
     if (!m_queue)
         return;
     Graphics::DrawImagePart(*m_queue, CDrawQueueStorage::Get(m_device, "FillRect").GetSolidImage(), x, y, 0, 0,
-                            width, height, color, 0);
+                            width, height, color, m_extraDrawFlags);
 }
 
 void CControlsDrawContext::FillGradient(int32_t x, int32_t y, int32_t width, int32_t height)
@@ -57,14 +57,48 @@ void CControlsDrawContext::PrintGlyph(const ref_ptr<Graphics::CFont>& font, cons
     m_text->SetFont(kept);
 }
 
+void CControlsDrawContext::PrintText(const ref_ptr<Graphics::CFont>& font, const char* text, float left, float top,
+                                     float right, float bottom, uint32_t layoutFlags, uint32_t color)
+{
+    if (!m_text || !font)
+        return;
+    ref_ptr<Graphics::CFont> kept = m_text->GetFont();
+    m_text->SetFont(font);
+    m_text->SetColor(color);
+    m_text->PrintInRect(text, left, top, right, bottom, layoutFlags, m_extraDrawFlags);
+    m_text->SetFont(kept);
+}
+
+void CControlsDrawContext::PrintLine(const ref_ptr<Graphics::CFont>& font, const char16_t* text, int32_t count,
+                                     int32_t x, int32_t y, uint32_t color)
+{
+    if (!m_text || !font || count <= 0)
+        return;
+    ref_ptr<Graphics::CFont> kept = m_text->GetFont();
+    m_text->SetFont(font);
+    m_text->SetColor(color);
+    m_text->PrintRun(float(x), float(y), text, count, 1.0f, 1.0f, 0, m_extraDrawFlags);
+    m_text->SetFont(kept);
+}
+
+void CControlsDrawContext::PrintLineUtf8(const ref_ptr<Graphics::CFont>& font, const char* text, int32_t x, int32_t y,
+                                         uint32_t color)
+{
+    if (!m_text || !font || !text || !*text)
+        return;
+    ref_ptr<Graphics::CFont> kept = m_text->GetFont();
+    m_text->SetFont(font);
+    m_text->SetColor(color);
+    m_text->PrintUtf8(text, float(x), float(y), 0.0f, 0.0f, 1.0f, 1.0f, 0, m_extraDrawFlags);
+    m_text->SetFont(kept);
+}
+
 void CControlsDrawContext::DrawPlaceObjectAt(PlaceSDK::CPlaceObject& object, int32_t x, int32_t y, float alpha)
 {
-    if (!m_queue || object.GetKind() != PlaceSDK::kPlaceSprite)
+    if (!m_queue || !GetPlaceSpriteInstance(object))
         return;
     auto* sprite = static_cast<Graphics::PlaceFile::CPlaceFileSpriteObject*>(
         Graphics::PlaceFile::CPlaceFileObject::Of(&object));
-    if (!sprite || !sprite->instance)
-        return;
     int32_t left = 0, top = 0, width = 0, height = 0;
     GetPlaceObjectRect(object, left, top, width, height);
     Graphics::PlaceFile::DrawSpriteInto(*sprite, *m_queue, float(x - left), float(y - top), true, alpha);

@@ -34,6 +34,20 @@ public:
     // An 8-bit text in the font at (x, y), box width `width`, height 0, scale 1, centred.
     virtual void PrintGlyph(const ref_ptr<Graphics::CFont>& font, const char* text, int32_t x, int32_t y,
                             int32_t width, uint32_t color);
+    // A UTF-8 text in the font and colour, laid out into the box (left, top) - (right, bottom)
+    // by the text tool's layout flags (alignment, word wrap).
+    virtual void PrintText(const ref_ptr<Graphics::CFont>& font, const char* text, float left, float top, float right,
+                           float bottom, uint32_t layoutFlags, uint32_t color);
+    // A text in the font with its top-left corner at (x, y), left aligned, one line, scale 1:
+    // `count` UTF-16 units, or a zero-terminated UTF-8 text.
+    virtual void PrintLine(const ref_ptr<Graphics::CFont>& font, const char16_t* text, int32_t count, int32_t x,
+                           int32_t y, uint32_t color);
+    virtual void PrintLineUtf8(const ref_ptr<Graphics::CFont>& font, const char* text, int32_t x, int32_t y,
+                               uint32_t color);
+    // Draw flags added to every fill and text until changed (a control sets them around its
+    // own drawing and clears them after).
+    void SetExtraDrawFlags(uint32_t flags) { m_extraDrawFlags = flags; }
+    uint32_t GetExtraDrawFlags() const { return m_extraDrawFlags; }
     // A place sprite object drawn so that its rectangle starts at (x, y).
     virtual void DrawPlaceObjectAt(PlaceSDK::CPlaceObject& object, int32_t x, int32_t y, float alpha);
 
@@ -83,6 +97,7 @@ private:
     SState m_state;
     int32_t m_offsetX = 0;
     int32_t m_offsetY = 0;
+    uint32_t m_extraDrawFlags = 0;
     std::vector<SClipRecord> m_clipStack;
 };
 

@@ -153,7 +153,12 @@ void CControlsManager::RouteKeyboard()
         return;
     CKeyboardState* keyboard = m_input->GetKeyboard();
     const int32_t modifiers = GetModifiers();
-    for (const SKeyEvent& event : keyboard->events) {
+    // The queue delivers the record queued last first: the events are queued from the last
+    // one, so that they arrive in the order they were typed (several characters of one tick,
+    // or the two halves of a character outside the basic plane, would otherwise arrive
+    // reversed). They still arrive after the pointer's messages, which are queued later.
+    for (auto it = keyboard->events.rbegin(); it != keyboard->events.rend(); ++it) {
+        const SKeyEvent& event = *it;
         CControlMessage message;
         switch (event.type) {
         case SKeyEvent::KeyDown:

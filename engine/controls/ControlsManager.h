@@ -47,6 +47,7 @@ public:
     CControlsManager* GetManager() const { return m_manager; }
     CBaseControl* GetOwner() const { return m_owner.Get(); }
     double GetInterval() const { return m_interval; }
+    void SetInterval(double interval) { m_interval = interval; }
     double GetLastTime() const { return m_lastTime; }
     void SetLastTime(double time) { m_lastTime = time; }
 

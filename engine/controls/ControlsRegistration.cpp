@@ -1,8 +1,16 @@
 #include "engine/controls/ControlsRegistration.h"
 
+#include "engine/controls/Button.h"
+#include "engine/controls/ComboBox.h"
 #include "engine/controls/ControlsDrawing.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Dialog.h"
+#include "engine/controls/Edit.h"
+#include "engine/controls/Menu.h"
+#include "engine/controls/ProgressBar.h"
+#include "engine/controls/ScreenFadeControl.h"
+#include "engine/controls/Slider.h"
+#include "engine/controls/Static.h"
 
 namespace Engine::Controls {
 
@@ -61,8 +69,23 @@ void RegisterControlsTypes()
 
     static const uint32_t kZero = 0;
     RegisterControl<CDialog, CBaseControl>("Engine::Controls::CDialog", &kZero);
-    // CEditBase, CEdit, CList, CComboBox, CMenu, CStatic, CSlider, CProgressBar, CButton and
-    // CScreenFadeControl take their places here once the widgets exist.
+    static const uint32_t kStatic = STYLE_CHILD | STYLE_VISIBLE;
+    static const uint32_t kTabStop = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP;
+    static const uint32_t kButton = STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP | BUTTON_FOCUS_ON_HOVER;
+    static const uint32_t kScreenFade = STYLE_VISIBLE | STYLE_HIT_CHILDREN_OUTSIDE;
+    // CEditBase is named and linked to its base only: it has no default style and cannot be
+    // created by name.
+    CClassRegistration<CEditBase>::DefineType(CString("Engine::Controls::CEditBase"));
+    CClassRegistration<CEditBase>::AddBase(registry->FindType(GetClassDesc<CBaseControl>()));
+    RegisterControl<CEdit, CEditBase>("Engine::Controls::CEdit", &kTabStop);
+    RegisterControl<CList, CBaseControl>("Engine::Controls::CList", &kTabStop);
+    RegisterControl<CComboBox, CBaseControl>("Engine::Controls::CComboBox", &kTabStop);
+    RegisterControl<CMenu, CBaseControl>("Engine::Controls::CMenu", &kTabStop);
+    RegisterControl<CStatic, CBaseControl>("Engine::Controls::CStatic", &kStatic);
+    RegisterControl<CSlider, CBaseControl>("Engine::Controls::CSlider", &kTabStop);
+    RegisterControl<CProgressBar, CBaseControl>("Engine::Controls::CProgressBar", &kStatic);
+    RegisterControl<CButton, CBaseControl>("Engine::Controls::CButton", &kButton);
+    RegisterControl<CScreenFadeControl, CBaseControl>("Engine::Controls::CScreenFadeControl", &kScreenFade);
     RegisterControl<CDesktop, CBaseControl>("Engine::Controls::CDesktop", &kZero);
 }
 

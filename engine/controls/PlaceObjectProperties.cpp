@@ -4,6 +4,7 @@
 
 #include "engine/place/PlaceObject.h"
 #include "engine/place/PlacePropertyTypes.h"
+#include "engine/placefile/PlaceFileObject.h"
 
 namespace Engine::Controls {
 
@@ -34,6 +35,11 @@ bool ReadIntProperty(const PlaceSDK::CPlaceObject& object, const char* name, int
     return ReadTyped<PlaceSDK::CPlaceIntValue>(object, name, value);
 }
 
+bool ReadFloatProperty(const PlaceSDK::CPlaceObject& object, const char* name, float& value)
+{
+    return ReadTyped<PlaceSDK::CPlaceFloatValue>(object, name, value);
+}
+
 bool ReadStringProperty(const PlaceSDK::CPlaceObject& object, const char* name, CString& value)
 {
     return ReadTyped<PlaceSDK::CPlaceStringValue>(object, name, value);
@@ -54,6 +60,15 @@ void GetPlaceObjectRect(const PlaceSDK::CPlaceObject& object, int32_t& x, int32_
     y = Round(t.position.y - t.pivot.y * h);
     width = Round(w);
     height = Round(h);
+}
+
+Graphics::SprFile::CAnimSpriteInstance* GetPlaceSpriteInstance(PlaceSDK::CPlaceObject& object)
+{
+    if (object.GetKind() != PlaceSDK::kPlaceSprite)
+        return nullptr;
+    auto* sprite = static_cast<Graphics::PlaceFile::CPlaceFileSpriteObject*>(
+        Graphics::PlaceFile::CPlaceFileObject::Of(&object));
+    return sprite ? sprite->instance : nullptr;
 }
 
 } // namespace Engine::Controls

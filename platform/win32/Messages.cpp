@@ -105,6 +105,12 @@ void TranslateEvent(const SDL_Event& event)
         // Key-downs made with Alt are system keys; every key-up is a plain key-up.
         uint32_t message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : WM_KEYUP;
         Post(Message{window, message, vk, KeyLParam(event.key, down, alt && down)}, false);
+        // Ctrl with a letter types the control character (Ctrl+A 1 .. Ctrl+Z 26), as the
+        // system's keyboard translation does: the edit control's copy (3), paste (22) and cut
+        // (24). SDL reports no text for these keys.
+        const SDL_Keycode sym = event.key.keysym.sym;
+        if (down && !alt && (event.key.keysym.mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z)
+            Post(Message{window, WM_CHAR, WParam(sym - SDLK_a + 1), KeyLParam(event.key, down, false)}, false);
         break;
     }
     case SDL_TEXTINPUT:

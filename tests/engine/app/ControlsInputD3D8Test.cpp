@@ -5,24 +5,10 @@
 // Focus, Tab order, capture, the caption drag, modal shielding and characters are checked on
 // what the controls receive; the dialog drawn by the controls manager on the driver is read
 // back from the back buffer. Needs a display (the test run provides one under Xvfb).
-#include <SDL.h>
-
-#include "engine/app/StdApplication.h"
-#include "engine/controls/ControlMessage.h"
-#include "engine/controls/ControlsRegistration.h"
 #include "engine/core/text/Utf8.h"
-#include "engine/place/PlaceObject.h"
-#include "engine/startup/StartupRegistration.h"
-#include "platform/win32/Messages.h"
-#include "platform/win32/Window.h"
-#include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
-#include "tools/placedata/PlaceSamples.h"
-#include "tests/support/Frame2D.h"
+#include "tests/engine/app/ControlsInputSupport.h"
 
 namespace ControlsInputTest {
-
-using namespace D3D8DriverTest;
-using namespace Engine::Controls;
 
 // A tab stop that logs what it receives and takes the capture while its left button is down.
 class CProbeControl : public CBaseControl
@@ -64,32 +50,7 @@ class CCaptionDialog : public CDialog
     ORV_CLASS_DESC_BASE(CCaptionDialog, CDialog)
 };
 
-class CControlsApplication : public Engine::CStdApplication
-{
-public:
-    Engine::CString GetConfigFileName() const override { return "Test.cfg"; }
-    Engine::CString GetPakFileName() const override { return "Test.pak"; }
-    Engine::CString GetLocaleFileName() const override { return ""; }
-};
-
 namespace {
-
-// The X server's pointer is shared by every test running on the display: its real motion and
-// the window's enter and leave events are kept out, so that only the test's own events move
-// the pointer. The events the test pushes carry this mouse id.
-constexpr uint32_t kTestMouse = 0x7E57;
-
-int KeepOnlyTestPointerEvents(void*, SDL_Event* event)
-{
-    if (event->type == SDL_MOUSEMOTION)
-        return event->motion.which == kTestMouse ? 1 : 0;
-    if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP)
-        return event->button.which == kTestMouse ? 1 : 0;
-    if (event->type == SDL_WINDOWEVENT &&
-        (event->window.event == SDL_WINDOWEVENT_ENTER || event->window.event == SDL_WINDOWEVENT_LEAVE))
-        return 0;
-    return 1;
-}
 
 void RegisterOnce()
 {
@@ -97,22 +58,11 @@ void RegisterOnce()
     if (done)
         return;
     done = true;
-    Engine::RunStartupRegistration();
-    using R = Engine::Reflection::CClassRegistration<CProbeControl>;
-    Engine::Reflection::CReflectionRegistry* registry = Engine::Reflection::CReflectionRegistry::GetInstance();
-    R::DefineType(Engine::CString("Tests::CProbeControl"));
-    R::GetType()->AddAttribute(
-        registry->NewRecord<CDefaultStyleAttribute>(uint32_t(STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP)));
-    R::AddBase(registry->FindType(Engine::GetClassDesc<CBaseControl>()));
-    R::AddDefaultConstructor();
+    RunStartupRegistrationOnce();
+    RegisterTestControl<CProbeControl, CBaseControl>("Tests::CProbeControl", STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP);
     // A dialog class of "the game" whose default style carries its frame: words applied after
     // creation would not move the client origin.
-    using D = Engine::Reflection::CClassRegistration<CCaptionDialog>;
-    D::DefineType(Engine::CString("Tests::CCaptionDialog"));
-    D::GetType()->AddAttribute(
-        registry->NewRecord<CDefaultStyleAttribute>(uint32_t(STYLE_VISIBLE | STYLE_CAPTION | STYLE_DLGFRAME)));
-    D::AddBase(registry->FindType(Engine::GetClassDesc<CDialog>()));
-    D::AddDefaultConstructor();
+    RegisterTestControl<CCaptionDialog, CDialog>("Tests::CCaptionDialog", STYLE_VISIBLE | STYLE_CAPTION | STYLE_DLGFRAME);
 }
 
 // The layer "Options": a dialog with a caption at (40, 30), 200 x 150 (client area from
@@ -120,136 +70,37 @@ void RegisterOnce()
 // the dialog's client origin; the file is written and read back.
 std::unique_ptr<Tools::CPlaceDocument> WriteOptionsLayer()
 {
-    Tools::CPlaceDocument written;
-    PlaceSDK::CPlaceFile& file = written.File();
-    for (const auto& [name, type] : std::vector<std::pair<const char*, int32_t>>{
-             {"class", 0}, {"id", 1}})
-        file.Definitions().Define(Engine::CString(name), type, Engine::CString());
-    PlaceSDK::CPlaceLayer* layer = file.AddLayer(Engine::CString("Options"));
-    using Engine::Reflection::CValue;
-    auto add = [&](const char* className, int32_t id, float x, float y, float w, float h) {
-        PlaceSDK::CPlaceObject* object = file.AddObject(layer, PlaceSDK::kPlacePoint, Engine::CString("o"));
-        object->Transform().position = {x + w / 2, y + h / 2, 0.0f}; // the default pivot is the centre
-        object->Transform().size = {w, h, 0.0f};
-        object->Values().AddValue(Engine::CString("class"), CValue(Engine::CString(className)));
-        object->Values().AddValue(Engine::CString("id"), CValue(id));
-        return object;
-    };
-    add("Tests::CCaptionDialog", 10, 40, 30, 200, 150);
-    add("Tests::CProbeControl", 1, 60, 80, 40, 20);
-    add("Tests::CProbeControl", 2, 110, 80, 40, 20);
-    add("Tests::CProbeControl", 3, 160, 80, 40, 20);
-    auto read = std::make_unique<Tools::CPlaceDocument>();
-    read->Read(written.Write());
-    return read;
+    return WriteControlsLayer("Options", {{"Tests::CCaptionDialog", 10, 40, 30, 200, 150},
+                                          {"Tests::CProbeControl", 1, 60, 80, 40, 20},
+                                          {"Tests::CProbeControl", 2, 110, 80, 40, 20},
+                                          {"Tests::CProbeControl", 3, 160, 80, 40, 20}});
 }
 
-class ControlsInputD3D8 : public D3D8DriverOpenGLFixture
+class ControlsInputD3D8 : public ControlsInputFixture
 {
 protected:
     void SetUp() override
     {
-        D3D8DriverOpenGLFixture::SetUp();
+        ControlsInputFixture::SetUp();
         RegisterOnce();
         CProbeControl::s_log = &m_log;
-        m_record.application = &m_application;
-        m_application.m_windowActive = 1;
-        SDL_SetEventFilter(&KeepOnlyTestPointerEvents, nullptr);
     }
     void TearDown() override
     {
-        SDL_SetEventFilter(nullptr, nullptr);
         CProbeControl::s_log = nullptr;
-        m_dialog = nullptr;
-        // The application lets go of the controls and the input devices; the driver is the
-        // fixture's.
-        m_application.m_graphics = nullptr;
-        m_application.DestroyParts(false);
-        m_record.application = &m_app;
-        if (m_driver)
-            TearDownDrawQueue(m_driver.get());
-        D3D8DriverFixture::TearDown();
+        ControlsInputFixture::TearDown();
     }
 
     void Start()
     {
-        // The content rectangle maps window pixels to the logical screen (here one to one).
-        CVideoMode mode = WindowedMode(320, 240);
-        CGraphics::ComputeLetterbox(1024, 768, mode, false);
-        ASSERT_TRUE(CreateDriver(mode));
-        SetUpDrawQueue(m_driver.get());
-        m_application.m_graphics = m_driver.get();
-        const uint32_t parts = Engine::PART_KEYBOARD | Engine::PART_MOUSE | Engine::PART_MESSAGE_KEYBOARD |
-                               Engine::PART_MESSAGE_MOUSE | Engine::PART_CONTROLS | Engine::PART_CONTROLS_BUILDER;
-        ASSERT_EQ(m_application.InitSubsystems(parts), parts);
-        m_manager = m_application.GetControlsManager();
-        ASSERT_NE(m_manager, nullptr);
-        ASSERT_NE(m_application.GetControlsBuilder(), nullptr);
-        m_document = WriteOptionsLayer();
-        m_dialog = m_application.GetControlsBuilder()->CreateControlsFromLayer(
-            m_manager->GetDesktopPtr(), *m_document->File().GetLayers().at(0), nullptr);
+        StartApplication();
+        if (HasFatalFailure())
+            return;
+        BuildDialog(WriteOptionsLayer());
         ASSERT_EQ(m_dialog->GetChildCount(), 3u);
-        m_window = SDL_GetWindowID(Platform::GetSdlWindow(m_record.window));
-        ASSERT_NE(m_window, 0u);
-    }
-
-    // One tick as the main loop runs it: the window messages, the poll, the routing.
-    void Tick()
-    {
-        m_driver->PumpMessages(false);
-        m_application.PollInput();
-        m_manager->ProcessInput();
-    }
-    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-    void Key(SDL_Keycode key, bool down)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = m_window;
-        event.key.keysym.sym = key;
-        Push(event);
-    }
-    void MoveTo(int32_t x, int32_t y)
-    {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = m_window;
-        event.motion.which = kTestMouse;
-        event.motion.x = x;
-        event.motion.y = y;
-        Push(event);
-    }
-    void Button(int32_t x, int32_t y, bool down)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = m_window;
-        event.button.which = kTestMouse;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = x;
-        event.button.y = y;
-        Push(event);
-    }
-    void Text(const char* text)
-    {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = m_window;
-        std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
-        Push(event);
-    }
-    int32_t FocusId() const
-    {
-        CBaseControl* focus = m_manager->GetFocusControl();
-        return focus ? focus->GetID() : -999;
     }
     CProbeControl* Probe(int32_t id) { return static_cast<CProbeControl*>(m_dialog->GetChildByID(id)); }
 
-    CControlsApplication m_application;
-    CControlsManager* m_manager = nullptr;
-    std::unique_ptr<Tools::CPlaceDocument> m_document;
-    ref_ptr<CDialog> m_dialog;
-    uint32_t m_window = 0;
     std::vector<std::string> m_log;
 };
 

@@ -4,11 +4,14 @@
 // clones, texts and the builder's errors.
 #include "tests/engine/controls/ControlsTestSupport.h"
 
+#include "engine/controls/Button.h"
 #include "engine/controls/ControlsBuilder.h"
 #include "engine/controls/ControlsRegistration.h"
+#include "engine/controls/ScreenFadeControl.h"
+#include "engine/controls/Slider.h"
+#include "engine/controls/Static.h"
 #include "engine/core/base/Exception.h"
 #include "engine/place/PlaceObject.h"
-#include "engine/startup/StartupRegistration.h"
 #include "tools/placedata/PlaceSamples.h"
 
 namespace ControlsTest {
@@ -50,7 +53,7 @@ void RegisterOnce()
     if (done)
         return;
     done = true;
-    Engine::RunStartupRegistration();
+    RunStartupRegistrationOnce();
     CReflectionRegistry* registry = CReflectionRegistry::GetInstance();
     CClassRegistration<CPlainControl>::DefineType(CString("Tests::CPlainControl"));
     CClassRegistration<CPlainControl>::GetType()->AddAttribute(
@@ -142,6 +145,9 @@ protected:
         const char* textId = nullptr;
         int32_t clone = -1;
         bool border = false;
+        // Further attribute words of the widgets: booleans and floats.
+        std::vector<std::pair<const char*, bool>> words = {};
+        std::vector<std::pair<const char*, float>> floats = {};
     };
 
     // Writes a file with the layer "Dialog" holding the objects, and reads it back.
@@ -156,6 +162,12 @@ protected:
         } definitions[] = {{"class", 0}, {"id", 1}, {"text", 0}, {"text_id", 0}, {"clone", 1}, {"border", 3}};
         for (const auto& d : definitions)
             file.Definitions().Define(CString(d.name), d.type, CString());
+        for (const SObject& o : objects) {
+            for (const auto& word : o.words)
+                file.Definitions().Define(CString(word.first), 3, CString());
+            for (const auto& word : o.floats)
+                file.Definitions().Define(CString(word.first), 2, CString());
+        }
         PlaceSDK::CPlaceLayer* layer = file.AddLayer(CString("Dialog"));
         using Reflection::CValue;
         for (const SObject& o : objects) {
@@ -174,6 +186,10 @@ protected:
                 object->Values().AddValue(CString("clone"), CValue(o.clone));
             if (o.border)
                 object->Values().AddValue(CString("border"), CValue(true));
+            for (const auto& word : o.words)
+                object->Values().AddValue(CString(word.first), CValue(word.second));
+            for (const auto& word : o.floats)
+                object->Values().AddValue(CString(word.first), CValue(word.second));
         }
         m_read = std::make_unique<Tools::CPlaceDocument>();
         m_read->Read(written.Write());
@@ -217,16 +233,67 @@ TEST_F(ControlsBuilderTest, DialogWithChildrenClonesIdsAndTexts)
     root->Destroy();
 }
 
+TEST_F(ControlsBuilderTest, WidgetsWithTheirStylesAndWords)
+{
+    PlaceSDK::CPlaceLayer& layer = WriteAndRead({
+        {"Engine::Controls::CDialog", 1, 0, 0, 400, 300},
+        {"Engine::Controls::CButton", 2, 10, 10, 80, 20, "OK", nullptr, -1, false, {{"default", true}, {"focus_on_hover", false}}},
+        {"Engine::Controls::CButton", 3, 10, 40, 80, 20, nullptr, nullptr, -1, false,
+         {{"radio", true}, {"auto_repeat", true}, {"group", true}}},
+        {"Engine::Controls::CStatic", 4, 10, 70, 80, 20, nullptr, nullptr, -1, true, {{"bottom", true}, {"right", true}}},
+        {"Engine::Controls::CSlider", 5, 10, 100, 164, 16},
+        {"Engine::Controls::CProgressBar", 6, 10, 130, 200, 10},
+        {"Engine::Controls::CScreenFadeControl", 7, 0, 0, 400, 300, nullptr, nullptr, -1, false, {{"visible", false}},
+         {{"fade_duration", 2.0f}, {"fade_out_alpha", 0.75f}}},
+    });
+    const struct
+    {
+        const char* name;
+        uint32_t style;
+    } kDefaults[] = {{"Engine::Controls::CStatic", 0x60000000u},  {"Engine::Controls::CSlider", 0x68000000u},
+                     {"Engine::Controls::CProgressBar", 0x60000000u}, {"Engine::Controls::CButton", 0x68000008u},
+                     {"Engine::Controls::CScreenFadeControl", 0x21000000u}};
+    for (const auto& d : kDefaults) {
+        ASSERT_NE(Named(d.name), nullptr) << d.name;
+        EXPECT_EQ(Named(d.name)->GetBases().at(0), Named("Engine::Controls::CBaseControl"));
+        EXPECT_EQ(CControlsBuilder::GetDefaultStyleAttribute(Named(d.name))->GetStyle(), d.style) << d.name;
+    }
+    ref_ptr<CDialog> root = m_builder->CreateControlsFromLayer(Desktop(), layer, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 6u);
+    auto* ok = DynamicCast<CButton>(root->GetChildByID(2));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->GetStyle(), 0x68000010u) << "default on, focus_on_hover off";
+    EXPECT_EQ(ok->GetDlgCode(), 0x2010);
+    EXPECT_EQ(root->FindDefaultButton(), ok);
+    EXPECT_EQ(root->GetChildByID(3)->GetStyle(), 0x6C00000Bu);
+    auto* label = DynamicCast<CStatic>(root->GetChildByID(4));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetStyle(), uint32_t(0x60000000u | STYLE_BORDER | STATIC_BOTTOM | STATIC_RIGHT));
+    EXPECT_EQ(CStatic::GetLayoutFlags(label->GetStyle()), 0x12u);
+    auto* slider = DynamicCast<CSlider>(root->GetChildByID(5));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetStyle(), 0x68000000u);
+    EXPECT_EQ(slider->GetChildCount(), 2u) << "its arrows";
+    EXPECT_EQ(root->GetChildByID(6)->GetStyle(), 0x60000000u);
+    auto* fade = DynamicCast<CScreenFadeControl>(root->GetChildByID(7));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->GetStyle(), 0x21000000u) << "the base words are not read: still visible";
+    EXPECT_EQ(fade->GetFadeDuration(), 2.0f);
+    EXPECT_EQ(fade->GetFadeOutAlpha(), 0.75f);
+    EXPECT_EQ(fade->GetFadeInAlpha(), 0.0f);
+    root->Destroy();
+}
+
 TEST_F(ControlsBuilderTest, Errors)
 {
     PlaceSDK::CPlaceLayer& wrongBase = WriteAndRead({{"Engine::Controls::CBaseControl", 0, 0, 0, 10, 10}});
     EXPECT_EQ(MessageOf([&] { m_builder->CreateControlsFromLayer(Desktop(), wrongBase, nullptr); }),
               "Class 'Engine::Controls::CBaseControl' must be derived from Controls::CBaseControl");
 
-    PlaceSDK::CPlaceLayer& unknown = WriteAndRead({{"class Engine::Controls::CButton", 0, 0, 0, 10, 10}});
+    PlaceSDK::CPlaceLayer& unknown = WriteAndRead({{"class Engine::Controls::CNoSuchControl", 0, 0, 0, 10, 10}});
     EXPECT_EQ(MessageOf([&] { m_builder->CreateControlsFromLayer(Desktop(), unknown, nullptr); }),
               "Controls::CControlsBuilder::CreateControlFromPlaceObject(...) : Can't find control class "
-              "'Engine::Controls::CButton'");
+              "'Engine::Controls::CNoSuchControl'");
 
     PlaceSDK::CPlaceLayer& notDialog = WriteAndRead({{"Tests::CPlainControl", 0, 0, 0, 10, 10}});
     EXPECT_EQ(MessageOf([&] { m_builder->CreateControlsFromLayer(Desktop(), notDialog, nullptr); }),

@@ -112,7 +112,7 @@ TEST_F(ControlsManagerTest, ModalControlShieldsEverythingElse)
     EXPECT_EQ(Messages(), (std::vector<std::string>{"a:19", "a:31"})) << "releases before keys";
 }
 
-TEST_F(ControlsManagerTest, KeyAndCharacterOfOneTickArriveLastEventFirst)
+TEST_F(ControlsManagerTest, KeyAndCharacterOfOneTickArriveInTheirOrder)
 {
     m_manager->SetFocus(m_a.Get());
     m_log.clear();
@@ -120,7 +120,11 @@ TEST_F(ControlsManagerTest, KeyAndCharacterOfOneTickArriveLastEventFirst)
     Key(SKeyEvent::KeyDown, 30);
     Key(SKeyEvent::Char, 0, u'A');
     Tick(0, 0);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"a:33", "a:31"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"a:31", "a:33"}));
+    EXPECT_EQ(m_a->last.keyCode, 0) << "the character came last";
+    m_log.clear();
+    Key(SKeyEvent::KeyDown, 30);
+    Tick(0, 0);
     EXPECT_EQ(m_a->last.keyCode, 30);
     EXPECT_EQ(m_a->last.modifiers, MOD_SHIFT);
     m_input.GetKeyboard()->current[0x2A] = 0;

@@ -12,11 +12,23 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Dialog.h"
 #include "engine/core/input/InputDevices.h"
+#include "engine/startup/StartupRegistration.h"
 
 namespace ControlsTest {
 
 using namespace Engine;
 using namespace Engine::Controls;
+
+// The start-up registration list runs once per test program (a second run would register
+// every type again); every test that looks classes up by name calls this first.
+inline void RunStartupRegistrationOnce()
+{
+    static bool done = false;
+    if (!done) {
+        done = true;
+        Engine::RunStartupRegistration();
+    }
+}
 
 // A primitive the recording context received: "fill x,y,w,h #colour", "gradient ...",
 // "glyph <text> x,y w #colour".
@@ -90,6 +102,24 @@ public:
                 return true;
         return CBaseControl::ProcessMessage(message);
     }
+};
+
+// A handler of an event list of T that logs one line, made from the sender, each time it fires.
+template <class T>
+class CEventLog : public CControlEvent<T, CEventControlParams>::IControlEventHandler
+{
+public:
+    using Describe = std::string (*)(const T& sender);
+    CEventLog(std::vector<std::string>* log, Describe describe) : m_log(log), m_describe(describe) {}
+    bool Invoke(const ref_ptr<T>& sender, const CEventControlParams&) override
+    {
+        m_log->push_back(m_describe(*sender));
+        return true;
+    }
+
+private:
+    std::vector<std::string>* m_log;
+    Describe m_describe;
 };
 
 class ControlsFixture : public ::testing::Test

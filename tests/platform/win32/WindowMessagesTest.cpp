@@ -500,6 +500,35 @@ TEST_F(SdlWindowTest, EventsBecomeMessages)
         EXPECT_EQ(m.window, window);
 }
 
+TEST_F(SdlWindowTest, CtrlWithALetterTypesItsControlCharacter)
+{
+    Uint32 id = SDL_GetWindowID(GetSdlWindow(window));
+    auto push = [id](SDL_Keycode key, uint16_t mod) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = id;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    };
+    push(SDLK_c, KMOD_LCTRL);
+    push(SDLK_v, KMOD_RCTRL);
+    push(SDLK_x, KMOD_LCTRL);
+    push(SDLK_c, KMOD_NONE);              // no character without Ctrl (SDL's text event brings it)
+    push(SDLK_c, KMOD_LCTRL | KMOD_LALT); // Ctrl+Alt is no control character
+    push(SDLK_1, KMOD_LCTRL);             // nor is Ctrl with a digit
+
+    std::vector<uint32_t> characters;
+    int keyDowns = 0;
+    for (const Message& m : Drain()) {
+        if (m.message == WM_CHAR)
+            characters.push_back(uint32_t(m.wParam));
+        keyDowns += m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+    }
+    EXPECT_EQ(characters, (std::vector<uint32_t>{3, 22, 24}));
+    EXPECT_EQ(keyDowns, 6) << "every key still goes down";
+}
+
 TEST_F(SdlWindowTest, TerminationSignalAsksEveryWindowToCloseOnce)
 {
     WindowHandle second = CreateWindowExW(0, u"SdlClass", u"", WS_VISIBLE | WS_CAPTION, 40, 40, 160, 120);
