@@ -64,8 +64,15 @@ void KeyProperty(CAnimatable& wrapper, const char* property, double t, const CVa
     const int index = wrapper.FindSubAnimByName(property);
     if (index < 0)
         throw Engine::CException("No property '%s' to key", property);
-    if (!wrapper.GetController(index).IsAlive())
-        wrapper.CreateDefaultControllers();
+    if (!wrapper.GetController(index).IsAlive()) {
+        // Only the keyed properties get controllers, which keeps the stored scene small.
+        Engine::Reflection::CType* type = Engine::Scene::CSceneArchiveContext::GetInstance()->FindDefaultController(
+            wrapper.GetSubAnimValueType(index));
+        if (!type)
+            throw Engine::CException("No default controller for property '%s'", property);
+        Engine::ref_ptr<CAnimatable> made = Engine::Scene::CreateAnimatable(type, nullptr);
+        wrapper.SetSubAnimController(index, Engine::DynamicCast<Engine::Scene::CController>(made.Get()));
+    }
     wrapper.GetController(index)->SetValue(t, value, 1);
 }
 
