@@ -12,7 +12,6 @@
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
 #include "tools/placedata/PlaceSceneWriter.h"
-#include "tools/vulkgen/VulkGen.h"
 
 using namespace D3D8DriverTest;
 using namespace Engine::Graphics::PlaceFile;
@@ -20,28 +19,6 @@ using Engine::CString;
 using Engine::Scene::CScene;
 
 namespace {
-
-// "Blue": one opaque blue particle, 16 x 16 (a 32 x 32 image at width 0.25), at the emitter's
-// position, a burst of one that lives long.
-VulkGen::File Effects()
-{
-    VulkGen::File file;
-    VulkGen::Emitter blue;
-    blue.name = "Blue";
-    VulkGen::Layer& layer = blue.layers[0];
-    layer.flags = 1;
-    layer.burstCount = 1;
-    layer.velocity = VulkGen::Curve::Constant(0.0f);
-    layer.life = VulkGen::Curve::Constant(1000.0f);
-    layer.hasShape = true;
-    layer.shapeId = 3;
-    file.emitters.push_back(blue);
-    VulkGen::Shape shape;
-    shape.id = 3;
-    shape.frames.push_back(VulkGen::Frame{VulkGen::SolidPng(32, 32, 0, 0, 255, 255), 32, 32});
-    file.shapes.push_back(shape);
-    return file;
-}
 
 class PlaceSceneAnimation : public PlaceFileTest::CPlaceDrawingFixture
 {
@@ -54,7 +31,7 @@ protected:
         m_folder.Save("spr/Sprites.spr", library);
         std::filesystem::create_directories(m_folder.GetPath() / "place");
         std::filesystem::create_directories(m_folder.GetPath() / "vulk");
-        m_folder.SaveBytes("vulk/effects.vulk", VulkGen::Write(Effects()));
+        m_folder.SaveBytes("vulk/effects.vulk", VulkGen::Write(PlaceFileTest::BlueParticleEffects()));
         m_folder.SaveBytes("place/animated.place", Tools::MakeAnimatedPlace());
         ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
         SetUpDrawQueue(m_driver.get());
