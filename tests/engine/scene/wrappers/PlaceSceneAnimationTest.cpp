@@ -1,6 +1,7 @@
 // A place file written by the place writer with a scene stored through scene animation, loaded
 // through the device's place-file manager, played at chosen times and drawn on the Direct3D 8
 // driver in a real window (the layer's OpenGL backend), read back from the back buffer.
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/placefile/PlaceFileDraw.h"
@@ -107,4 +108,24 @@ TEST_F(PlaceSceneAnimation, TheSceneMovesFadesStepsAndEmitsAsPlayed)
     EXPECT_EQ(emitter->time, 0.0f);
     EXPECT_TRUE(Near(BackBufferPixel(48, 32), 0x000000)) << "time set back: the effect restarted, emitting nothing";
     EndFrame();
+}
+
+TEST_F(PlaceSceneAnimation, AWrapperNamingAnUnknownObjectFailsTheLoad)
+{
+    // The first wrapper chunk 0x4545 (version 0x101, a 4-byte body) gets an identity the file
+    // does not know.
+    std::vector<uint8_t> bytes = Tools::MakeAnimatedPlace();
+    const uint8_t header[] = {0x45, 0x45, 0, 0, 0x01, 0x01, 0, 0, 4, 0, 0, 0};
+    const auto found = std::search(bytes.begin(), bytes.end(), std::begin(header), std::end(header));
+    ASSERT_NE(found, bytes.end());
+    const auto identity = found + sizeof(header);
+    identity[0] = 0xE7;
+    identity[1] = 0x03;
+    identity[2] = 0;
+    identity[3] = 0;
+    m_folder.SaveBytes("place/broken.place", bytes);
+    EXPECT_EQ(PlaceFileTest::ErrorOf([&] { m_screen->LoadPlaceFile("place/broken.place", false); }),
+              "Can't find object by ID : '999'");
+    EXPECT_EQ(Engine::Graphics::PlaceFile::CPublishedPlaceModel::GetCurrent(), nullptr);
+    EXPECT_TRUE(GetPlaceFileManager(*m_driver)->GetFiles().empty());
 }
