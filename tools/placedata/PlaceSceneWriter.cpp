@@ -48,6 +48,20 @@ PlaceSDK::CPlaceSpriteObject* AddSprite(CPlaceDocument& document, PlaceSDK::CPla
     return object;
 }
 
+// Numbers the scene objects made meanwhile from the first object id, so that a sample is the
+// same whatever the process made before; the counter is put back afterwards.
+class CFixedObjectIds
+{
+public:
+    CFixedObjectIds() : m_saved(CAnimatable::GetIdCounter()) { CAnimatable::SetIdCounter(CAnimatable::kFirstObjectId); }
+    ~CFixedObjectIds() { CAnimatable::SetIdCounter(m_saved); }
+    CFixedObjectIds(const CFixedObjectIds&) = delete;
+    CFixedObjectIds& operator=(const CFixedObjectIds&) = delete;
+
+private:
+    int32_t m_saved;
+};
+
 } // namespace
 
 std::vector<uint8_t> WritePlaceWithScene(CPlaceDocument& document, CScene& scene)
@@ -78,6 +92,7 @@ void KeyProperty(CAnimatable& wrapper, const char* property, double t, const CVa
 
 std::vector<uint8_t> MakeAnimatedPlace()
 {
+    const CFixedObjectIds ids;
     CPlaceDocument document;
     PlaceSDK::CPlaceFile& file = document.File();
     PlaceSDK::CPlaceLayer* layer = file.AddLayer(CString("Room"));
