@@ -1,5 +1,6 @@
 #include "engine/modifiers/MeshModifier.h"
 
+#include "engine/core/base/Exception.h"
 #include "engine/core/io/PlaceException.h"
 #include "engine/place/PlaceFile.h"
 
@@ -21,8 +22,10 @@ CMeshTextureRect ApplySpriteToRange(CFileChunk* sprite, CPlaceBaseMeshModifier& 
         bound->frames.front().pieces.front().GetTexCoords(rect.uMin, rect.vMin, rect.uMax, rect.vMax);
     }
     std::vector<CPlaceMeshSection>& sections = modifier.GetMesh()->sections;
-    if (range < sections.size())
+    if (range < sections.size()) {
         sections[range].sprite = texture;
+        sections[range].piece = 0;
+    }
     return rect;
 }
 
@@ -90,6 +93,15 @@ bool BuildMeshGrid(CPlaceMeshObject& mesh, float width, float height, int64_t co
 
 // --- Chunk fields -----------------------------------------------------------------------------
 
+Engine::CArchive::CChunkHeader ReadModifierChunk(::CArchive& archive, int32_t id)
+{
+    Engine::CArchive::CChunkHeader header;
+    archive.ReadChunkHeader(header);
+    if (header.id != id)
+        throw Engine::CException("Can't read modifier chunk");
+    return header;
+}
+
 void SerializeSpriteId(::CArchive& archive, const CPlaceBaseMeshModifier& modifier, CFileChunk*& sprite)
 {
     CPlaceFile* file = modifier.GetMesh()->GetFile();
@@ -114,14 +126,18 @@ void SerializeMeshVertices(::CArchive& archive, std::vector<CPlaceMeshVertex>& v
         return;
     }
     vertices.resize(static_cast<size_t>(ReadPlaceCount(archive, 24, "mesh vertices")));
-    for (CPlaceMeshVertex& vertex : vertices) {
-        archive.ReadFloat(vertex.x);
-        archive.ReadFloat(vertex.y);
-        archive.ReadFloat(vertex.z);
-        archive.ReadInt(vertex.color);
-        archive.ReadFloat(vertex.u);
-        archive.ReadFloat(vertex.v);
-    }
+    for (CPlaceMeshVertex& vertex : vertices)
+        ReadMeshVertex(archive, vertex);
+}
+
+void ReadMeshVertex(::CArchive& archive, CPlaceMeshVertex& vertex)
+{
+    archive.ReadFloat(vertex.x);
+    archive.ReadFloat(vertex.y);
+    archive.ReadFloat(vertex.z);
+    archive.ReadInt(vertex.color);
+    archive.ReadFloat(vertex.u);
+    archive.ReadFloat(vertex.v);
 }
 
 void SerializeMeshIndices(::CArchive& archive, std::vector<uint16_t>& indices, size_t vertexCount)
