@@ -25,6 +25,10 @@ public:
     void Update(double time, double step) override;
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
 
+    // The reflected "Sprite" property: the setter only stores.
+    CFileChunk* GetSprite() const { return sprite; }
+    void SetSprite(CFileChunk* value) { sprite = value; }
+
     CFileChunk* sprite = nullptr;
     // u and v in 0 to 1 of the sprite's rectangle.
     std::vector<CPlaceMeshVertex> vertices;

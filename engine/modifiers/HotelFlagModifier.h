@@ -28,6 +28,8 @@ public:
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
 
     // The reflected properties' accessors: every setter only stores.
+    CFileChunk* GetSprite() const { return sprite; }
+    void SetSprite(CFileChunk* value) { sprite = value; }
     Engine::Geometry::CPoint GetSegments() const { return segments; }
     void SetSegments(Engine::Geometry::CPoint value) { segments = value; }
     float GetXAngle() const { return xAngle; }

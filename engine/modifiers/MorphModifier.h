@@ -84,6 +84,10 @@ public:
 
     size_t GetVertexCount() const { return baseVertices.size(); }
 
+    // The reflected "Sprite" property: the setter only stores.
+    CFileChunk* GetSprite() const { return sprite; }
+    void SetSprite(CFileChunk* value) { sprite = value; }
+
     CFileChunk* sprite = nullptr;
     std::vector<CPlaceMorphBaseVertex> baseVertices;
     std::vector<uint16_t> indices;
