@@ -10,6 +10,8 @@
 #include "engine/place/PlaceRegistration.h"
 #include "engine/scene/SceneRegistration.h"
 #include "engine/scene/controllers/ControllerRegistration.h"
+#include "engine/scene/wrappers/PlaceAnimation.h"
+#include "engine/scene/wrappers/WrapperRegistration.h"
 
 namespace Engine {
 
@@ -49,7 +51,12 @@ void RunStartupRegistration()
     // Engine::Scene::CNoiseFloatControl).
     Scene::RegisterControllerTypes();
 
-    //   the scene animation's animated-object wrappers (CAniMeshBaseModifier ... CAniVulkObject);
+    // The scene animation's animated-object wrappers (CAniMeshBaseModifier ... CAniVulkObject).
+    // Place objects make their wrappers, and place files read and play their scenes, through
+    // scene animation from here on.
+    Scene::RegisterWrapperTypes();
+    Scene::InstallPlaceAnimation();
+
     //   the 2D layer's nineteen pixel-format descriptions;
     //   the exit release of the particle kit's block pool;
 

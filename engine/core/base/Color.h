@@ -23,6 +23,8 @@ public:
     // 255, 0.5 gives 127 and values up to about +-0.0039 give 0.
     uint32_t ToPacked() const;
     static uint32_t ToPacked(float red, float green, float blue, float alpha);
+    // Stores a packed colour: each byte divided by 255 (red from bits 0-7 ... alpha 24-31).
+    void SetPacked(uint32_t packed) { *this = CColor(packed); }
 
     // Clamps each component into 0..1.
     void Clamp();
