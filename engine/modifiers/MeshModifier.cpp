@@ -21,8 +21,10 @@ CMeshTextureRect ApplySpriteToRange(CFileChunk* sprite, CPlaceBaseMeshModifier& 
         bound->frames.front().pieces.front().GetTexCoords(rect.uMin, rect.vMin, rect.uMax, rect.vMax);
     }
     std::vector<CPlaceMeshSection>& sections = modifier.GetMesh()->sections;
-    if (range < sections.size())
+    if (range < sections.size()) {
         sections[range].sprite = texture;
+        sections[range].piece = 0;
+    }
     return rect;
 }
 

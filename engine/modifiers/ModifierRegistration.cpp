@@ -3,6 +3,7 @@
 #include "engine/modifiers/EditableMeshModifier.h"
 #include "engine/modifiers/HotelFlagModifier.h"
 #include "engine/modifiers/MorphModifier.h"
+#include "engine/modifiers/SplineNoiseModifier.h"
 #include "engine/modifiers/WrapModifier.h"
 #include "engine/reflection/Reflection.h"
 
@@ -49,6 +50,35 @@ void RegisterSpriteOnly(const char* fullName)
     AddProperty<T>("Sprite", &T::GetSprite, &T::SetSprite);
 }
 
+void RegisterSplineHighlight()
+{
+    using T = CPlaceMeshSplineHighlightModifier;
+    DefineModifier<T>("PlaceSDK::CPlaceMeshSplineHighlightModifier");
+    AddProperty<T>("Sprite", &T::GetSprite, &T::SetSprite);
+    AddProperty<T>("Segments", &T::GetSegments, &T::SetSegments);
+    AddProperty<T>("Offset", &T::GetOffset, &T::SetOffset, EAttributes::AB);
+    AddProperty<T>("Length", &T::GetLength, &T::SetLength, EAttributes::AB);
+    AddProperty<T>("Width", &T::GetWidth, &T::SetWidth, EAttributes::AB);
+    AddProperty<T>("NormalizeSpline", &T::GetNormalizeSpline, &T::SetNormalizeSpline);
+    AddProperty<T>("BothDirections", &T::GetBothDirections, &T::SetBothDirections);
+}
+
+void RegisterSplineNoise()
+{
+    using T = CPlaceMeshSplineNoiseModifier;
+    DefineModifier<T>("PlaceSDK::CPlaceMeshSplineNoiseModifier");
+    AddProperty<T>("Sprite", &T::GetSprite, &T::SetSprite);
+    AddProperty<T>("VertexWeights", &T::GetVertexWeights, &T::SetVertexWeights);
+    AddProperty<T>("Frequency", &T::GetFrequency, &T::SetFrequency);
+    AddProperty<T>("Speed", &T::GetSpeed, &T::SetSpeed);
+    AddProperty<T>("StrenghtX", &T::GetStrenghtX, &T::SetStrenghtX);
+    AddProperty<T>("StrenghtY", &T::GetStrenghtY, &T::SetStrenghtY);
+    AddProperty<T>("MeshRefinements", &T::GetMeshRefinements, &T::SetMeshRefinements);
+    AddProperty<T>("MeshOptimizations", &T::GetMeshOptimizations, &T::SetMeshOptimizations);
+    AddProperty<T>("SplineSubdivideDistance", &T::GetSplineSubdivideDistance, &T::SetSplineSubdivideDistance);
+    AddProperty<T>("3DNoise", &T::Get3DNoise, &T::Set3DNoise);
+}
+
 void RegisterHotelFlag()
 {
     using T = CPlaceMeshHotelFlagModifier;
@@ -68,6 +98,22 @@ void RegisterHotelFlag()
     AddProperty<T>("Start", &T::GetStart, &T::SetStart);
 }
 
+void RegisterSplineRay()
+{
+    using T = CPlaceMeshSplineRayModifier;
+    DefineModifier<T>("PlaceSDK::CPlaceMeshSplineRayModifier");
+    AddProperty<T>("Segments", &T::GetSegments, &T::SetSegments);
+    AddProperty<T>("Sprite", &T::GetSprite, &T::SetSprite);
+    AddProperty<T>("Length", &T::GetLength, &T::SetLength, EAttributes::AB);
+    AddProperty<T>("Offset", &T::GetOffset, &T::SetOffset, EAttributes::AB);
+    AddProperty<T>("Width", &T::GetWidth, &T::SetWidth, EAttributes::AB);
+    AddProperty<T>("ShowParticle", &T::GetShowParticle, &T::SetShowParticle);
+    AddProperty<T>("ParticleSprite", &T::GetParticleSprite, &T::SetParticleSprite);
+    AddProperty<T>("ParticleOffset", &T::GetParticleOffset, &T::SetParticleOffset, EAttributes::AB);
+    AddProperty<T>("ParticleSize", &T::GetParticleSize, &T::SetParticleSize, EAttributes::AB);
+    AddProperty<T>("NormalizeSpline", &T::GetNormalizeSpline, &T::SetNormalizeSpline);
+}
+
 void RegisterWrap()
 {
     using T = CPlaceMeshWrapModifier;
@@ -79,14 +125,34 @@ void RegisterWrap()
     AddProperty<T>("SegmentsY", &T::GetSegmentsY, &T::SetSegmentsY);
 }
 
+void RegisterSplineNoise()
+{
+    using T = CPlaceMeshSplineNoiseModifier;
+    using R = CClassRegistration<T>;
+    DefineModifier<T>("PlaceSDK::CPlaceMeshSplineNoiseModifier");
+    R::AddAccessorProperty(CString("Frequency"), &T::GetFrequency, &T::SetFrequency);
+    R::AddAccessorProperty(CString("Speed"), &T::GetSpeed, &T::SetSpeed);
+    R::AddAccessorProperty(CString("StrenghtX"), &T::GetStrenghtX, &T::SetStrenghtX);
+    R::AddAccessorProperty(CString("StrenghtY"), &T::GetStrenghtY, &T::SetStrenghtY);
+    R::AddAccessorProperty(CString("MeshRefinements"), &T::GetMeshRefinements, &T::SetMeshRefinements);
+    R::AddAccessorProperty(CString("MeshOptimizations"), &T::GetMeshOptimizations, &T::SetMeshOptimizations);
+    R::AddAccessorProperty(CString("SplineSubdivideDistance"), &T::GetSplineSubdivideDistance,
+                           &T::SetSplineSubdivideDistance);
+    R::AddAccessorProperty(CString("3DNoise"), &T::Get3DNoise, &T::Set3DNoise);
+}
+
 } // namespace
 
 void RegisterMeshModifierTypes()
 {
     RegisterSpriteOnly<CPlaceMeshMorphModifier>("PlaceSDK::CPlaceMeshMorphModifier");
+    RegisterSplineHighlight();
+    RegisterSplineNoise();
     RegisterHotelFlag();
     RegisterSpriteOnly<CPlaceEditableMeshModifier>("PlaceSDK::CPlaceEditableMeshModifier");
+    RegisterSplineRay();
     RegisterWrap();
+    RegisterSplineNoise();
 }
 
 } // namespace PlaceSDK

@@ -945,8 +945,10 @@ void CPlaceMeshObject::RefreshFromFile()
 
 void CPlaceMeshObject::UpdateModifiers(double time, double step)
 {
-    for (CPlaceMeshSection& section : sections)
+    for (CPlaceMeshSection& section : sections) {
         section.sprite = nullptr;
+        section.piece = 0;
+    }
     for (CPlaceBaseMeshModifier* modifier : m_modifiers)
         modifier->Update(time, step);
 }

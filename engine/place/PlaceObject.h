@@ -509,6 +509,8 @@ struct CPlaceMeshSection
 {
     int32_t triangleCount = 0;
     CFileChunk* sprite = nullptr;
+    // The part of the sprite's frame whose bitmap the range is drawn with.
+    int32_t piece = 0;
 };
 
 // A vertex of a mesh as drawn.
@@ -536,7 +538,7 @@ public:
     void Serialize(::CArchive& archive, int32_t version) override;
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
 
-    // Clears every section's sprite, then updates every modifier in order.
+    // Clears every section's sprite (and piece), then updates every modifier in order.
     void UpdateModifiers(double time, double step);
     // The refresh request from the file, to every modifier in order.
     void RefreshFromFile();

@@ -63,7 +63,7 @@ void DrawObject(PlaceSDK::CPlaceObject& object, CDrawQueue& queue, float x, floa
     }
 }
 
-// The texture of a mesh section's sprite: its current frame's first piece.
+// The texture of a mesh section's sprite: the section's piece of its current frame.
 ref_ptr<CTextureHandle> SectionTexture(const PlaceSDK::CPlaceMeshSection& section)
 {
     auto* reference = static_cast<CPlaceSpriteRef*>(section.sprite);
@@ -71,7 +71,7 @@ ref_ptr<CTextureHandle> SectionTexture(const PlaceSDK::CPlaceMeshSection& sectio
     if (!sprite || !reference->GetInstance())
         return nullptr;
     const int32_t frame = std::max(reference->GetInstance()->GetPrototype().frame, 0);
-    return sprite->GetBitmapTexture(sprite->GetPieceBitmapIndex(frame, 0));
+    return sprite->GetBitmapTexture(sprite->GetPieceBitmapIndex(frame, section.piece));
 }
 
 CPlaceFile& FileOf(const CPlaceFileObject& object)

@@ -6,6 +6,7 @@
 #include "engine/modifiers/EditableMeshModifier.h"
 #include "engine/modifiers/HotelFlagModifier.h"
 #include "engine/modifiers/MorphModifier.h"
+#include "engine/modifiers/SplineNoiseModifier.h"
 #include "engine/modifiers/WrapModifier.h"
 #include "tools/placedata/PlaceSamples.h"
 
@@ -89,6 +90,27 @@ void AddMorphs(CPlaceMeshObject& mesh, std::vector<CModifierSample>& samples)
     samples.push_back({"morph_two_targets", WriteModifierRecord(two)});
 }
 
+void AddSplineNoise(CPlaceMeshObject& mesh, std::vector<CModifierSample>& samples)
+{
+    CPlaceMeshSplineNoiseModifier fresh(&mesh);
+    samples.push_back({"noise_fresh", WriteModifierRecord(fresh)});
+    // A square outline refined once, with 3-D noise and one vertex held still.
+    std::vector<Engine::Geometry::CBezierNode>& nodes = mesh.CreateMask()->Nodes();
+    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}) {
+        const Engine::Geometry::CVector3 point{x, y, 0.0f};
+        nodes.push_back({point, point, point});
+    }
+    mesh.GetMask()->SetClosed(true);
+    CPlaceMeshSplineNoiseModifier square(&mesh);
+    square.refinements = 1;
+    square.optimizations = 1;
+    square.noise3D = true;
+    square.Update(0.0, 0.0);
+    square.GetVertexWeights()->SetWeight(0, 0.0f);
+    samples.push_back({"noise_square", WriteModifierRecord(square)});
+    mesh.DestroyMask();
+}
+
 } // namespace
 
 std::vector<CModifierSample> MakeModifierSamples()
@@ -101,6 +123,7 @@ std::vector<CModifierSample> MakeModifierSamples()
     AddEditable(mesh, samples);
     AddWraps(mesh, samples);
     AddMorphs(mesh, samples);
+    AddSplineNoise(mesh, samples);
     return samples;
 }
 
