@@ -3,7 +3,9 @@
 #include "engine/modifiers/EditableMeshModifier.h"
 #include "engine/modifiers/HotelFlagModifier.h"
 #include "engine/modifiers/MorphModifier.h"
+#include "engine/modifiers/SplineHighlightModifier.h"
 #include "engine/modifiers/SplineNoiseModifier.h"
+#include "engine/modifiers/SplineRayModifier.h"
 #include "engine/modifiers/WrapModifier.h"
 #include "engine/reflection/Reflection.h"
 
@@ -125,22 +127,6 @@ void RegisterWrap()
     AddProperty<T>("SegmentsY", &T::GetSegmentsY, &T::SetSegmentsY);
 }
 
-void RegisterSplineNoise()
-{
-    using T = CPlaceMeshSplineNoiseModifier;
-    using R = CClassRegistration<T>;
-    DefineModifier<T>("PlaceSDK::CPlaceMeshSplineNoiseModifier");
-    R::AddAccessorProperty(CString("Frequency"), &T::GetFrequency, &T::SetFrequency);
-    R::AddAccessorProperty(CString("Speed"), &T::GetSpeed, &T::SetSpeed);
-    R::AddAccessorProperty(CString("StrenghtX"), &T::GetStrenghtX, &T::SetStrenghtX);
-    R::AddAccessorProperty(CString("StrenghtY"), &T::GetStrenghtY, &T::SetStrenghtY);
-    R::AddAccessorProperty(CString("MeshRefinements"), &T::GetMeshRefinements, &T::SetMeshRefinements);
-    R::AddAccessorProperty(CString("MeshOptimizations"), &T::GetMeshOptimizations, &T::SetMeshOptimizations);
-    R::AddAccessorProperty(CString("SplineSubdivideDistance"), &T::GetSplineSubdivideDistance,
-                           &T::SetSplineSubdivideDistance);
-    R::AddAccessorProperty(CString("3DNoise"), &T::Get3DNoise, &T::Set3DNoise);
-}
-
 } // namespace
 
 void RegisterMeshModifierTypes()
@@ -152,7 +138,6 @@ void RegisterMeshModifierTypes()
     RegisterSpriteOnly<CPlaceEditableMeshModifier>("PlaceSDK::CPlaceEditableMeshModifier");
     RegisterSplineRay();
     RegisterWrap();
-    RegisterSplineNoise();
 }
 
 } // namespace PlaceSDK

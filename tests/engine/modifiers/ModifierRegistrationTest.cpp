@@ -10,6 +10,9 @@
 #include "engine/modifiers/HotelFlagModifier.h"
 #include "engine/modifiers/ModifierRegistration.h"
 #include "engine/modifiers/MorphModifier.h"
+#include "engine/modifiers/SplineHighlightModifier.h"
+#include "engine/modifiers/SplineNoiseModifier.h"
+#include "engine/modifiers/SplineRayModifier.h"
 #include "engine/modifiers/WrapModifier.h"
 #include "engine/reflection/Reflection.h"
 #include "tests/engine/modifiers/ModifierTestSupport.h"
@@ -107,8 +110,11 @@ TEST_F(ModifierRegistration, CreatedModifierTravelsInItsOwnPointerBoxAndConverts
 
 TEST_F(ModifierRegistration, EveryConcreteClassIsMadeByNameFromItsMeshAndTheBasesAreNot)
 {
-    for (const char* name : {"PlaceSDK::CPlaceMeshMorphModifier", "PlaceSDK::CPlaceMeshHotelFlagModifier",
-                             "PlaceSDK::CPlaceEditableMeshModifier", "PlaceSDK::CPlaceMeshWrapModifier"}) {
+    for (const char* name :
+         {"PlaceSDK::CPlaceMeshMorphModifier", "PlaceSDK::CPlaceMeshSplineHighlightModifier",
+          "PlaceSDK::CPlaceMeshSplineNoiseModifier", "PlaceSDK::CPlaceMeshHotelFlagModifier",
+          "PlaceSDK::CPlaceEditableMeshModifier", "PlaceSDK::CPlaceMeshSplineRayModifier",
+          "PlaceSDK::CPlaceMeshWrapModifier"}) {
         const CValue made = Create(name);
         EXPECT_EQ(made.GetBox()->GetDynamicType()->GetFullName(), CString(name));
         EXPECT_EQ(made.CastToClass<CPlaceBaseMeshModifier>()->GetMesh(), m_mesh) << name;
@@ -170,6 +176,8 @@ TEST_F(ModifierRegistration, ModifierPointersDoNotConvertAcrossClasses)
               kUnableToConvert);
     EXPECT_EQ(MessageOf<Engine::CException>([&] { morph.ToPointer<const CPlaceMeshWrapModifier*>(); }),
               kUnableToConvert);
+    EXPECT_EQ(MessageOf<Engine::CException>([&] { morph.ToPointer<CPlaceMeshSplineNoiseModifier*>(); }),
+              kUnableToConvert);
     // The object forms are never held by a value.
     EXPECT_EQ(MessageOf<Engine::CException>([&] { morph.GetPointerChecked<CPlaceMeshMorphModifier&>(); }),
               kUnableToConvert);
@@ -202,10 +210,18 @@ struct CPropertyList
 
 const CPropertyList kPropertyLists[] = {
     {"PlaceSDK::CPlaceMeshMorphModifier", {"Sprite"}},
+    {"PlaceSDK::CPlaceMeshSplineHighlightModifier",
+     {"Sprite", "Segments", "Offset+B", "Length+B", "Width+B", "NormalizeSpline", "BothDirections"}},
+    {"PlaceSDK::CPlaceMeshSplineNoiseModifier",
+     {"Sprite", "VertexWeights", "Frequency", "Speed", "StrenghtX", "StrenghtY", "MeshRefinements",
+      "MeshOptimizations", "SplineSubdivideDistance", "3DNoise"}},
     {"PlaceSDK::CPlaceMeshHotelFlagModifier",
      {"Sprite", "FixTop", "FixLeft", "FixRight", "FixBottom", "Speed", "WaveAmp", "XAngle+B", "YAngle+B", "WaveDir",
       "Segments", "Size", "Start"}},
     {"PlaceSDK::CPlaceEditableMeshModifier", {"Sprite"}},
+    {"PlaceSDK::CPlaceMeshSplineRayModifier",
+     {"Segments", "Sprite", "Length+B", "Offset+B", "Width+B", "ShowParticle", "ParticleSprite", "ParticleOffset+B",
+      "ParticleSize+B", "NormalizeSpline"}},
     {"PlaceSDK::CPlaceMeshWrapModifier", {"Sprite", "SegmentSplitX", "SegmentSplitY", "SegmentsX", "SegmentsY"}},
 };
 
@@ -234,7 +250,8 @@ TEST_F(ModifierRegistration, EachClassPublishesItsParametersInOrderWithAccessors
             EXPECT_EQ(setter->GetName(), CString(("Set" + name).c_str()));
             EXPECT_EQ(getter->GetName(), CString(("Get" + name).c_str()));
             EXPECT_FALSE(setter->IsConst());
-            EXPECT_TRUE(getter->IsConst());
+            // The vertex weights are changed through the pointer the getter hands out.
+            EXPECT_EQ(getter->IsConst(), name != "VertexWeights");
             ASSERT_EQ(setter->GetParameters().size(), 1u);
             EXPECT_EQ(setter->GetParameters()[0]->name, CString("value"));
             EXPECT_EQ(setter->GetParameters()[0]->type, property->GetValueType());
@@ -278,11 +295,20 @@ CPropertyCase FieldCase(const char* type, const char* property, V value, V T::*f
             }};
 }
 
-template <class T>
-CPropertyCase SpriteCase(const char* type, CFileChunk* sprite)
+template <class T, class V>
+CPropertyCase GetterCase(const char* type, const char* property, V value, V (T::*getter)() const)
 {
-    return {type, "Sprite", CValue(sprite), [](CPlaceBaseMeshModifier& modifier, const CValue& written) {
-                return As<T>(modifier).sprite == written.GetBox()->GetPointer();
+    return {type, property, CValue(value), [getter](CPlaceBaseMeshModifier& modifier, const CValue& written) {
+                return (As<T>(modifier).*getter)() == written.To<V>();
+            }};
+}
+
+template <class T>
+CPropertyCase SpriteCase(const char* type, CFileChunk* sprite, const char* property = "Sprite",
+                         CFileChunk* (T::*getter)() const = &T::GetSprite)
+{
+    return {type, property, CValue(sprite), [getter](CPlaceBaseMeshModifier& modifier, const CValue& written) {
+                return (As<T>(modifier).*getter)() == written.GetBox()->GetPointer();
             }};
 }
 
@@ -290,9 +316,41 @@ std::vector<CPropertyCase> PropertyCases(CFileChunk* sprite)
 {
     using Flag = CPlaceMeshHotelFlagModifier;
     using Wrap = CPlaceMeshWrapModifier;
+    using Highlight = CPlaceMeshSplineHighlightModifier;
+    using Noise = CPlaceMeshSplineNoiseModifier;
+    using Ray = CPlaceMeshSplineRayModifier;
     const char* flag = "PlaceSDK::CPlaceMeshHotelFlagModifier";
     const char* wrap = "PlaceSDK::CPlaceMeshWrapModifier";
+    const char* highlight = "PlaceSDK::CPlaceMeshSplineHighlightModifier";
+    const char* noise = "PlaceSDK::CPlaceMeshSplineNoiseModifier";
+    const char* ray = "PlaceSDK::CPlaceMeshSplineRayModifier";
     return {
+        SpriteCase<Highlight>(highlight, sprite),
+        GetterCase<Highlight>(highlight, "Segments", int32_t{4}, &Highlight::GetSegments),
+        GetterCase<Highlight>(highlight, "Offset", 0.25f, &Highlight::GetOffset),
+        GetterCase<Highlight>(highlight, "Length", 0.75f, &Highlight::GetLength),
+        GetterCase<Highlight>(highlight, "Width", 0.125f, &Highlight::GetWidth),
+        GetterCase<Highlight>(highlight, "NormalizeSpline", false, &Highlight::GetNormalizeSpline),
+        GetterCase<Highlight>(highlight, "BothDirections", false, &Highlight::GetBothDirections),
+        SpriteCase<Noise>(noise, sprite),
+        GetterCase<Noise>(noise, "Frequency", 3.5f, &Noise::GetFrequency),
+        GetterCase<Noise>(noise, "Speed", 0.375f, &Noise::GetSpeed),
+        GetterCase<Noise>(noise, "StrenghtX", 0.0625f, &Noise::GetStrenghtX),
+        GetterCase<Noise>(noise, "StrenghtY", 0.1875f, &Noise::GetStrenghtY),
+        GetterCase<Noise>(noise, "MeshRefinements", int32_t{3}, &Noise::GetMeshRefinements),
+        GetterCase<Noise>(noise, "MeshOptimizations", int32_t{5}, &Noise::GetMeshOptimizations),
+        GetterCase<Noise>(noise, "SplineSubdivideDistance", 12.5f, &Noise::GetSplineSubdivideDistance),
+        GetterCase<Noise>(noise, "3DNoise", true, &Noise::Get3DNoise),
+        GetterCase<Ray>(ray, "Segments", int32_t{17}, &Ray::GetSegments),
+        SpriteCase<Ray>(ray, sprite),
+        GetterCase<Ray>(ray, "Length", 0.625f, &Ray::GetLength),
+        GetterCase<Ray>(ray, "Offset", 0.3125f, &Ray::GetOffset),
+        GetterCase<Ray>(ray, "Width", 0.046875f, &Ray::GetWidth),
+        GetterCase<Ray>(ray, "ShowParticle", true, &Ray::GetShowParticle),
+        SpriteCase<Ray>(ray, sprite, "ParticleSprite", &Ray::GetParticleSprite),
+        GetterCase<Ray>(ray, "ParticleOffset", 0.875f, &Ray::GetParticleOffset),
+        GetterCase<Ray>(ray, "ParticleSize", 9.0f, &Ray::GetParticleSize),
+        GetterCase<Ray>(ray, "NormalizeSpline", false, &Ray::GetNormalizeSpline),
         SpriteCase<CPlaceMeshMorphModifier>("PlaceSDK::CPlaceMeshMorphModifier", sprite),
         SpriteCase<CPlaceEditableMeshModifier>("PlaceSDK::CPlaceEditableMeshModifier", sprite),
         SpriteCase<Flag>(flag, sprite),
@@ -386,10 +444,38 @@ TEST_F(ModifierRegistration, SpriteValuesArePlainPointersThatOnlySpritePropertie
     EXPECT_EQ(wrap.ToPointer<CPlaceMeshWrapModifier*>()->sprite, sprite);
     Property(flag, "Sprite")->SetValue(flag, none);
     EXPECT_EQ(flag.ToPointer<CPlaceMeshHotelFlagModifier*>()->sprite, nullptr);
+    CValue ray = Create("PlaceSDK::CPlaceMeshSplineRayModifier");
+    Property(ray, "ParticleSprite")->SetValue(ray, held);
+    EXPECT_EQ(ray.ToPointer<CPlaceMeshSplineRayModifier*>()->particleSprite, sprite);
     // A sprite value sets no property of another value type.
     for (const char* name : {"SegmentsX", "SegmentSplitY"})
         EXPECT_EQ(MessageOf<Engine::CException>([&] { Property(wrap, name)->SetValue(wrap, held); }),
                   kUnableToConvert);
+}
+
+TEST_F(ModifierRegistration, VertexWeightsAreReachedOnlyThroughAModifiablePointer)
+{
+    CValue object = Create("PlaceSDK::CPlaceMeshSplineNoiseModifier");
+    auto& noise = *object.ToPointer<CPlaceMeshSplineNoiseModifier*>();
+    CPropertyInfo* weights = Property(object, "VertexWeights");
+    const CValue read = weights->GetValue(object);
+    EXPECT_EQ(read.GetType(), TypeOf<CSplineNoiseVertexWeights*>());
+    EXPECT_EQ(read.GetBox()->GetPointer(), noise.GetVertexWeights());
+
+    const CValue constObject(static_cast<const CPlaceMeshSplineNoiseModifier*>(&noise));
+    EXPECT_THROW(weights->GetGetter()->Invoke(constObject, CValueList()), Engine::Reflection::CConstIsConstException);
+    EXPECT_FLOAT_EQ(Property(object, "Speed")->GetGetter()->Invoke(constObject, CValueList()).To<float>(),
+                    noise.GetSpeed());
+
+    // Any accessor pointer, null or another modifier's, only drops the generated mesh.
+    CValue other = Create("PlaceSDK::CPlaceMeshSplineNoiseModifier");
+    weights->SetValue(object, weights->GetValue(other));
+    weights->SetValue(object, CValue(static_cast<CSplineNoiseVertexWeights*>(nullptr)));
+    EXPECT_EQ(weights->GetValue(object).GetBox()->GetPointer(), noise.GetVertexWeights());
+    EXPECT_EQ(MessageOf<Engine::CException>([&] { weights->SetValue(object, CValue(1.0f)); }), kUnableToConvert);
+    // The speed takes floats only.
+    EXPECT_EQ(MessageOf<Engine::CException>([&] { Property(object, "Speed")->SetValue(object, CValue(int32_t{2})); }),
+              kUnableToConvert);
 }
 
 TEST_F(ModifierRegistration, WrapSegmentCountsAreSetOnceAndThenBuildTheGrid)
