@@ -116,14 +116,18 @@ void SerializeMeshVertices(::CArchive& archive, std::vector<CPlaceMeshVertex>& v
         return;
     }
     vertices.resize(static_cast<size_t>(ReadPlaceCount(archive, 24, "mesh vertices")));
-    for (CPlaceMeshVertex& vertex : vertices) {
-        archive.ReadFloat(vertex.x);
-        archive.ReadFloat(vertex.y);
-        archive.ReadFloat(vertex.z);
-        archive.ReadInt(vertex.color);
-        archive.ReadFloat(vertex.u);
-        archive.ReadFloat(vertex.v);
-    }
+    for (CPlaceMeshVertex& vertex : vertices)
+        ReadMeshVertex(archive, vertex);
+}
+
+void ReadMeshVertex(::CArchive& archive, CPlaceMeshVertex& vertex)
+{
+    archive.ReadFloat(vertex.x);
+    archive.ReadFloat(vertex.y);
+    archive.ReadFloat(vertex.z);
+    archive.ReadInt(vertex.color);
+    archive.ReadFloat(vertex.u);
+    archive.ReadFloat(vertex.v);
 }
 
 void SerializeMeshIndices(::CArchive& archive, std::vector<uint16_t>& indices, size_t vertexCount)

@@ -57,6 +57,9 @@ void SerializeSpriteId(::CArchive& archive, const CPlaceBaseMeshModifier& modifi
 // left.
 void SerializeMeshVertices(::CArchive& archive, std::vector<CPlaceMeshVertex>& vertices);
 
+// One stored vertex: x, y, z, colour, u, v.
+void ReadMeshVertex(::CArchive& archive, CPlaceMeshVertex& vertex);
+
 // A count, then 16-bit indices. When read, an index at or beyond the vertex count throws
 // PlaceSDK::CPlaceException.
 void SerializeMeshIndices(::CArchive& archive, std::vector<uint16_t>& indices, size_t vertexCount);

@@ -253,13 +253,7 @@ void CPlaceMeshSplineNoiseModifier::ReadCachedVertices(::CArchive& archive, int3
     m_cachedVertices.assign(size_t(ReadPlaceCount(archive, 28, "mesh vertices")), CPlaceMeshVertex{});
     ResizeWeights(m_cachedVertices.size());
     for (size_t i = 0; i < m_cachedVertices.size(); ++i) {
-        CPlaceMeshVertex& vertex = m_cachedVertices[i];
-        archive.ReadFloat(vertex.x);
-        archive.ReadFloat(vertex.y);
-        archive.ReadFloat(vertex.z);
-        archive.ReadInt(vertex.color);
-        archive.ReadFloat(vertex.u);
-        archive.ReadFloat(vertex.v);
+        ReadMeshVertex(archive, m_cachedVertices[i]);
         archive.ReadFloat(m_weights[i]);
     }
 }

@@ -4,10 +4,9 @@
 // Xvfb).
 #include <SDL.h>
 
-#include <cstring>
-
 #include "engine/modifiers/HotelFlagModifier.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
+#include "tests/engine/modifiers/ModifierDrawD3D8Support.h"
 #include "tools/placedata/PlaceSamples.h"
 
 using namespace D3D8DriverTest;
@@ -91,34 +90,7 @@ protected:
         m_mesh->UpdateModifiers(time, 0.0);
         corners = Triangles();
         EXPECT_EQ(m_mesh->sections.at(0).triangleCount * 3, int32_t(corners.size()));
-        ref_ptr<CVertexBuffer> vertices;
-        m_driver->CreateVertexBuffer(vertices, int32_t(corners.size()), int32_t(sizeof(SVertex2D)), kVertexFormat2D,
-                                     true);
-        vertices->Lock(0, int32_t(corners.size() * sizeof(SVertex2D)), true);
-        std::memcpy(vertices->GetData(), corners.data(), corners.size() * sizeof(SVertex2D));
-        vertices->Unlock();
-
-        std::vector<uint32_t> pixels;
-        if (!m_driver->gBeginScene()) {
-            ADD_FAILURE() << "no scene";
-            return pixels;
-        }
-        m_driver->m_clearColor = SColor4{1.0f, 0.0f, 0.0f, 1.0f};
-        m_driver->gClear(CLEAR_COLOR);
-        m_driver->SetOrtho2D(float(kWidth), float(kHeight), -1.0f, 1.0f);
-        m_driver->SetCullMode(CULL_NONE);
-        m_driver->SetTexture(0, m_texture);
-        m_driver->DrawPrimitive(PRIMITIVE_TRIANGLE_LIST, vertices, 0, int32_t(corners.size() / 3), nullptr);
-        m_driver->gEndScene();
-        Platform::IDirect3DSurface8* back = nullptr;
-        if (Platform::SUCCEEDED(m_driver->GetD3DDevice()->GetBackBuffer(0, Platform::D3DBACKBUFFER_TYPE_MONO, &back))) {
-            pixels = Platform::ReadD3D8Pixels(back, Platform::RECT{0, 0, kWidth, kHeight});
-            back->Release();
-        }
-        m_driver->gFlipBuffers();
-        for (uint32_t& pixel : pixels)
-            pixel &= 0xFFFFFFu;
-        return pixels;
+        return ModifierDrawTest::DrawMesh(*m_driver, m_texture, corners, {}, kWidth, kHeight);
     }
 
     Tools::CPlaceDocument m_document;

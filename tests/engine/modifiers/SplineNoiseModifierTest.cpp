@@ -162,8 +162,9 @@ TEST_F(SplineNoise, GeneratorStepsRefineTheOutlineWithoutLeavingIt)
         SCOPED_TRACE(std::to_string(c.refinements) + " refinements, " + std::to_string(c.optimizations) + " optimizations");
         auto& noise = Still(c.refinements, c.optimizations);
         m_mesh->UpdateModifiers(0.0, 0.0);
-        if (c.refinements > 0)
+        if (c.refinements > 0) {
             EXPECT_GT(m_mesh->vertices.size(), 4u);
+        }
         EXPECT_NEAR(Area(), 1.0, 1e-4);
         ExpectCompact();
         EXPECT_EQ(m_mesh->sections[0].triangleCount, int32_t(m_mesh->indices.size() / 3));
@@ -180,11 +181,13 @@ TEST_F(SplineNoise, NoiseMovesEachVertexByItsWeightAndTheStrengths)
     SetOutline({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
     auto& noise = Add<CPlaceMeshSplineNoiseModifier>();
     noise.refinements = 1;
+    // Built without noise, so the mesh holds the cached places.
+    noise.strengthX = noise.strengthY = 0.0f;
+    m_mesh->UpdateModifiers(0.0, 0.0);
     noise.strengthX = 0.3f;
     noise.strengthY = 0.5f;
     noise.frequency = 1.7f;
     noise.speed = 0.4f;
-    m_mesh->UpdateModifiers(0.0, 0.0);
     const std::vector<CPlaceMeshVertex> cached = noise.CachedVertices();
     ASSERT_GT(cached.size(), 4u);
     noise.GetVertexWeights()->SetWeight(1, 0.0f);
@@ -258,24 +261,22 @@ TEST_F(SplineNoise, DroppingTheMeshRebuildsItFromTheChangedSpline)
     m_mesh->UpdateModifiers(0.0, 0.0);
     EXPECT_EQ(m_mesh->vertices.size(), 4u) << "the cache is kept until it is dropped";
 
-    const auto rebuilt = [&](const std::function<void()>& drop) {
+    // Each way of dropping the mesh, with the outline changed in between.
+    const auto rebuilt = [&](const std::function<void()>& drop, size_t vertices, double area) {
+        const size_t before = m_mesh->vertices.size();
         drop();
         EXPECT_TRUE(noise.CachedVertices().empty());
-        EXPECT_EQ(m_mesh->vertices.size(), 4u) << "the mesh keeps its content until the next update";
+        EXPECT_EQ(m_mesh->vertices.size(), before) << "the mesh keeps its content until the next update";
         m_mesh->UpdateModifiers(0.0, 0.0);
-        EXPECT_EQ(m_mesh->vertices.size(), 3u);
-        EXPECT_NEAR(Area(), 4.5, 1e-5);
+        EXPECT_EQ(m_mesh->vertices.size(), vertices);
+        EXPECT_NEAR(Area(), area, 1e-5);
     };
-    rebuilt([&] { m_mesh->Refresh(); }); // the spline changed
+    rebuilt([&] { m_mesh->Refresh(); }, 3, 4.5); // the spline changed
     EXPECT_EQ(noise.Weights(), (std::vector<float>{0.5f, 1.0f, 1.0f})) << "weights stay, cut to the new mesh";
     SetOutline({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    m_mesh->UpdateModifiers(0.0, 0.0);
+    rebuilt([&] { m_mesh->RefreshFromFile(); }, 4, 1.0); // reset after loading
     SetOutline({{0, 0}, {3, 0}, {3, 3}});
-    rebuilt([&] { m_mesh->RefreshFromFile(); }); // reset after loading
-    SetOutline({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    m_mesh->UpdateModifiers(0.0, 0.0);
-    SetOutline({{0, 0}, {3, 0}, {3, 3}});
-    rebuilt([&] { noise.SetVertexWeights(nullptr); });
+    rebuilt([&] { noise.SetVertexWeights(nullptr); }, 3, 4.5);
 }
 
 TEST_F(SplineNoise, AGeneratorFailureIsLoggedAndThePlainTriangulationUsed)
@@ -307,22 +308,23 @@ TEST_F(SplineNoise, AGeneratorFailureIsLoggedAndThePlainTriangulationUsed)
         delete &noise;
     }
     const std::string text = log.Text();
-    EXPECT_NE(text.find("Spline noise modifier: the mesh generator failed"), std::string::npos) << text;
+    EXPECT_EQ(log.Count("Spline noise modifier: the mesh generator failed"), 2u) << text;
     EXPECT_NE(text.find("11 refinements exceed the 16-bit mesh"), std::string::npos) << text;
 }
 
 TEST_F(SplineNoise, UnusedOutlinePointsAreDroppedBeforeTheGenerator)
 {
     CLogCapture log;
-    // The repeated corner gives the tessellator a vertex that no triangle uses.
-    SetOutline({{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}});
+    // A cut into the square from its top edge and back: the tessellator meets the top
+    // corner of the cut twice and leaves both input points unused beside its own.
+    SetOutline({{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 0.5f}, {1, 2}, {0, 2}});
     auto& noise = Add<CPlaceMeshSplineNoiseModifier>();
     noise.strengthX = noise.strengthY = 0.0f;
     noise.refinements = 1;
     m_mesh->UpdateModifiers(0.0, 0.0);
     ExpectCompact();
-    EXPECT_GT(m_mesh->vertices.size(), 4u) << "the generator ran";
-    EXPECT_NEAR(Area(), 1.0, 1e-5);
+    EXPECT_GT(m_mesh->vertices.size(), 8u) << "the generator ran";
+    EXPECT_NEAR(Area(), 4.0, 1e-5);
     EXPECT_EQ(log.Text().find("failed"), std::string::npos) << log.Text();
 }
 

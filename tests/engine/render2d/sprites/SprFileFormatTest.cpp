@@ -3,6 +3,7 @@
 // format's errors and malformed counts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -217,43 +218,49 @@ TEST(SprFileFormat, ContainerErrors)
     }
 }
 
-TEST(SprFileFormat, UnchunkedRecordsWithTileGrid)
+// An old file of one unchunked sprite "grid" with one tile-grid frame; each tile is
+// {top, left, bottom, right} on bitmap 0, which holds `png`.
+Bytes TileGridFile(const Bytes& png, int32_t columns, int32_t rows, const std::vector<std::array<int32_t, 4>>& tiles)
 {
-    const Bytes png = [] {
-        CSprSpriteLib library;
-        const std::vector<uint32_t> pixels = SprTools::PatternPixels(8, 8, 4);
-        AnimSDK::CAnimBitmap* bitmap = SprTools::AddBitmap(library, 8, 8, pixels.data());
-        int32_t size = 0;
-        uint8_t* data = nullptr;
-        AnimSDK::CCompressionProfile profile;
-        profile.colorCodec = AnimSDK::COLOR_CODEC_PNG_RGBA;
-        EXPECT_TRUE(bitmap->CompressImage(profile, size, data));
-        Bytes bytes(data, data + size);
-        std::free(data);
-        return bytes;
-    }();
-    const Bytes file = Build([&](CArchive& ar) {
+    return Build([&](CArchive& ar) {
         BeginContainer(ar, 4000, 4117);
-        WriteBody(ar, png, [](CArchive& ar) {
+        WriteBody(ar, png, [&](CArchive& ar) {
             ar.WriteInt(1);
             WriteUnchunkedSpriteHead(ar, "grid", 1);
             ar.WriteInt(30); // frame width
             ar.WriteInt(25);
-            ar.WriteInt(2); // columns
-            ar.WriteInt(2); // rows
+            ar.WriteInt(columns);
+            ar.WriteInt(rows);
             ar.WriteInt(99); // ignored
-            const int32_t tiles[4][4] = {{0, 0, 5, 10}, {0, 0, 7, 20}, {1, 2, 13, 6}, {1, 1, 3, 4}};
             for (const auto& t : tiles)
             {
                 ar.WriteInt(0); // bitmap
-                ar.WriteInt(t[0]); // top
-                ar.WriteInt(t[1]); // left
-                ar.WriteInt(t[2]); // bottom
-                ar.WriteInt(t[3]); // right
+                for (int32_t value : t)
+                    ar.WriteInt(value);
             }
         });
         ar.EndChunk();
     });
+}
+
+Bytes SmallPng()
+{
+    CSprSpriteLib library;
+    const std::vector<uint32_t> pixels = SprTools::PatternPixels(8, 8, 4);
+    AnimSDK::CAnimBitmap* bitmap = SprTools::AddBitmap(library, 8, 8, pixels.data());
+    int32_t size = 0;
+    uint8_t* data = nullptr;
+    AnimSDK::CCompressionProfile profile;
+    profile.colorCodec = AnimSDK::COLOR_CODEC_PNG_RGBA;
+    EXPECT_TRUE(bitmap->CompressImage(profile, size, data));
+    Bytes bytes(data, data + size);
+    std::free(data);
+    return bytes;
+}
+
+TEST(SprFileFormat, UnchunkedRecordsWithTileGrid)
+{
+    const Bytes file = TileGridFile(SmallPng(), 2, 2, {{0, 0, 5, 10}, {0, 0, 7, 20}, {1, 2, 13, 6}, {1, 1, 3, 4}});
     CSprSpriteLib read;
     ASSERT_EQ(Load(file, read), "");
     const CSprSprite* sprite = read.FindSprite("grid");
@@ -277,6 +284,37 @@ TEST(SprFileFormat, UnchunkedRecordsWithTileGrid)
     EXPECT_EQ(frame.pieces[2].left, 2);
     EXPECT_TRUE(frame.pieces[3].placed);
     EXPECT_TRUE(frame.pieces[3].mesh.vertices.empty());
+}
+
+// Tile positions add up the tiles' sizes; a damaged grid whose sum leaves the 32-bit range
+// is refused as a bad grid instead of wrapping round.
+TEST(SprFileFormat, TileGridPositionsOutOfRangeAreRefused)
+{
+    const Bytes png = SmallPng();
+    const int32_t wide = 0x7FFFFFFF;
+    CSprSpriteLib atTheEdge;
+    // The second tile starts exactly at the largest position: still accepted.
+    ASSERT_EQ(Load(TileGridFile(png, 2, 1, {{0, 0, 1, wide}, {0, 0, 1, 1}}), atTheEdge), "");
+    EXPECT_EQ(atTheEdge.FindSprite("grid")->frames.at(0).pieces.at(1).x, wide);
+
+    struct SCase
+    {
+        const char* what;
+        int32_t columns, rows;
+        std::vector<std::array<int32_t, 4>> tiles;
+        std::string error;
+    };
+    const SCase cases[] = {
+        {"columns", 3, 1, {{0, 0, 1, wide}, {0, 0, 1, wide}, {0, 0, 1, 1}}, "SPR File : Invalid tile grid 3 x 1"},
+        {"negative widths", 3, 1, {{0, wide, 1, 0}, {0, wide, 1, -wide}, {0, 0, 1, 1}},
+         "SPR File : Invalid tile grid 3 x 1"},
+        {"rows", 1, 3, {{0, 0, wide, 1}, {0, 0, wide, 1}, {0, 0, 1, 1}}, "SPR File : Invalid tile grid 1 x 3"},
+    };
+    for (const SCase& c : cases)
+    {
+        CSprSpriteLib read;
+        EXPECT_EQ(Load(TileGridFile(png, c.columns, c.rows, c.tiles), read), c.error) << c.what;
+    }
 }
 
 TEST(SprFileFormat, FrameVersionsThreeAndFour)
