@@ -6,7 +6,9 @@
 #include "engine/modifiers/EditableMeshModifier.h"
 #include "engine/modifiers/HotelFlagModifier.h"
 #include "engine/modifiers/MorphModifier.h"
+#include "engine/modifiers/SplineHighlightModifier.h"
 #include "engine/modifiers/SplineNoiseModifier.h"
+#include "engine/modifiers/SplineRayModifier.h"
 #include "engine/modifiers/WrapModifier.h"
 #include "tools/placedata/PlaceSamples.h"
 
@@ -111,6 +113,33 @@ void AddSplineNoise(CPlaceMeshObject& mesh, std::vector<CModifierSample>& sample
     mesh.DestroyMask();
 }
 
+void AddSplineRibbons(CPlaceMeshObject& mesh, std::vector<CModifierSample>& samples)
+{
+    CPlaceMeshSplineRayModifier ray(&mesh);
+    samples.push_back({"ray_defaults", WriteModifierRecord(ray)});
+    ray.segments = 3;
+    ray.offset = 0.75f;
+    ray.showParticle = true;
+    ray.normalizeSpline = false;
+    ray.particleOffset = 0.5f;
+    samples.push_back({"ray_particle", WriteModifierRecord(ray)});
+
+    CPlaceMeshSplineHighlightModifier none(&mesh);
+    samples.push_back({"highlight_no_spline", WriteModifierRecord(none)});
+    // A ribbon along a line across the unit square, built and stored with the record.
+    std::vector<Engine::Geometry::CBezierNode>& nodes = mesh.CreateMask()->Nodes();
+    for (float x : {0.0f, 1.0f}) {
+        const Engine::Geometry::CVector3 point{x, 0.5f, 0.0f};
+        nodes.push_back({point, point, point});
+    }
+    CPlaceMeshSplineHighlightModifier line(&mesh);
+    line.SetSegments(3);
+    line.SetWidth(0.1f);
+    line.bothDirections = false;
+    samples.push_back({"highlight_line", WriteModifierRecord(line)});
+    mesh.DestroyMask();
+}
+
 } // namespace
 
 std::vector<CModifierSample> MakeModifierSamples()
@@ -124,6 +153,7 @@ std::vector<CModifierSample> MakeModifierSamples()
     AddWraps(mesh, samples);
     AddMorphs(mesh, samples);
     AddSplineNoise(mesh, samples);
+    AddSplineRibbons(mesh, samples);
     return samples;
 }
 

@@ -8,47 +8,25 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/modifiers/SplineRayModifier.h"
 #include "tests/engine/modifiers/ModifierTestSupport.h"
+#include "tests/engine/modifiers/SplineTestSupport.h"
 
 using namespace PlaceSDK;
-using Engine::Geometry::CBezierNode;
 using Engine::Geometry::CBezierPath;
 using Engine::Geometry::CVector3;
 using ModifierTest::CModifierFixture;
 using ModifierTest::MessageOf;
+using ModifierTest::StraightNode;
 
 namespace {
-
-// A straight node: its handles a third of the way to its neighbours keep the parameter even.
-CBezierNode StraightNode(CVector3 point, CVector3 previous, CVector3 next)
-{
-    CBezierNode node;
-    node.point = point;
-    node.inHandle = point + (previous - point) * (1.0f / 3.0f);
-    node.outHandle = point + (next - point) * (1.0f / 3.0f);
-    return node;
-}
 
 class SplineRay : public CModifierFixture
 {
 protected:
-    // The open path from (0, 0.5) to (1, 0.5): path unit p is the point (p, 0.5).
-    void MakeLine()
-    {
-        const CVector3 a{0.0f, 0.5f, 0.0f};
-        const CVector3 b{1.0f, 0.5f, 0.0f};
-        m_mesh->CreateMask()->Nodes() = {StraightNode(a, a, b), StraightNode(b, a, b)};
-    }
-
-    // The closed square (0.2, 0.2)-(0.8, 0.8): four sides of equal length.
+    void MakeLine() { ModifierTest::MakeLine(*m_mesh->CreateMask()); }
     CBezierPath& MakeSquare()
     {
-        const CVector3 c[4] = {{0.2f, 0.2f, 0.0f}, {0.8f, 0.2f, 0.0f}, {0.8f, 0.8f, 0.0f}, {0.2f, 0.8f, 0.0f}};
-        CBezierPath& path = *m_mesh->CreateMask();
-        path.Nodes().clear();
-        for (int i = 0; i < 4; ++i)
-            path.Nodes().push_back(StraightNode(c[i], c[(i + 3) % 4], c[(i + 1) % 4]));
-        path.SetClosed(true);
-        return path;
+        ModifierTest::MakeSquare(*m_mesh->CreateMask());
+        return *m_mesh->GetMask();
     }
 
     static void ExpectNear(const CPlaceMeshVertex& v, float x, float y, const char* what)
@@ -331,6 +309,23 @@ TEST_F(SplineRay, CorruptRecordsAreRefused)
     chunk[0] ^= 1;
     CPlaceMeshSplineRayModifier other(m_mesh);
     EXPECT_EQ(MessageOf<Engine::CException>([&] { ReadChunk(other, chunk); }), "Can't read modifier chunk");
+}
+
+TEST_F(SplineRay, IsMadeByItsClassNameWithItsProperties)
+{
+    MakeLine();
+    std::vector<std::string> properties;
+    std::unique_ptr<CPlaceMeshSplineRayModifier> ray =
+        ModifierTest::MakeByName<CPlaceMeshSplineRayModifier>("PlaceSDK::CPlaceMeshSplineRayModifier", m_mesh, properties);
+    ASSERT_NE(ray, nullptr);
+    EXPECT_EQ(properties, (std::vector<std::string>{"Segments", "Length", "Offset", "Width", "ShowParticle",
+                                                    "ParticleOffset", "ParticleSize", "NormalizeSpline"}));
+    ModifierTest::SetByProperty(*ray, "Length", 0.75f);
+    ModifierTest::SetByProperty(*ray, "Segments", int32_t(3));
+    ModifierTest::SetByProperty(*ray, "ShowParticle", true);
+    EXPECT_EQ(ray->length, 0.75f);
+    EXPECT_EQ(ray->segments, 3);
+    EXPECT_TRUE(ray->showParticle);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST(ModifierSamplesTest, EveryRecordReadsBackToTheSameBytes)
     auto& mesh = static_cast<PlaceSDK::CPlaceMeshObject&>(
         *document.File().AddObject(layer, PlaceSDK::kPlaceMesh, Engine::CString("mesh")));
     const std::vector<Tools::CModifierSample> samples = Tools::MakeModifierSamples();
-    EXPECT_EQ(samples.size(), 10u);
+    EXPECT_EQ(samples.size(), 14u);
     for (const Tools::CModifierSample& sample : samples) {
         SCOPED_TRACE(sample.name);
         std::unique_ptr<PlaceSDK::CPlaceBaseMeshModifier> modifier(Tools::ReadModifierRecord(mesh, sample.bytes));
