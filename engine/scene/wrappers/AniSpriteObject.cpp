@@ -83,8 +83,10 @@ void CAniSpriteObject::SetFrame(float value)
     if (!sprite)
         return;
     const int32_t count = GetFrameCount(*sprite);
+    // The product is formed in double and rounded once, so that whole percentages of the
+    // frame count land on their frame (50 % of 20 frames is frame 10, not 9.999999).
     if (percentFrames)
-        value = static_cast<float>(count) * kPercentToFraction * value;
+        value = static_cast<float>(static_cast<double>(count) * 0.01 * static_cast<double>(value));
     // Outside the int range (or not a number) the frame is beyond every end.
     const float floored = std::floor(value);
     int32_t index = 0;
