@@ -2,6 +2,9 @@
 
 #include "engine/modifiers/EditableMeshModifier.h"
 #include "engine/modifiers/HotelFlagModifier.h"
+#include "engine/modifiers/SplineHighlightModifier.h"
+#include "engine/modifiers/SplineNoiseModifier.h"
+#include "engine/modifiers/SplineRayModifier.h"
 #include "engine/scene/SceneArchive.h"
 #include "engine/scene/SceneException.h"
 #include "engine/scene/wrappers/AniPlaceBaseObject.h"
@@ -11,6 +14,21 @@ using Engine::Scene::CController;
 using Engine::Scene::CVector2PointWithControlsValue;
 
 namespace {
+
+// A fraction of the thing in the scene editor's percent; 0 without the thing.
+template <class Thing>
+float ReadPercent(const Thing* thing, float Thing::*field)
+{
+    return thing ? thing->*field * CAniPlaceBaseObject::kFractionToPercent : 0.0f;
+}
+
+// Stores a percent as the thing's fraction; ignored without the thing.
+template <class Thing>
+void WritePercent(Thing* thing, float Thing::*field, float value)
+{
+    if (thing)
+        thing->*field = value * CAniPlaceBaseObject::kPercentToFraction;
+}
 
 void WriteEntries(::CArchive& archive, int version, CAnimatable& owner, int count)
 {
@@ -166,17 +184,88 @@ CAniMeshMorphModifierTarget::CAniMeshMorphModifierTarget(PlaceSDK::CPlaceBaseObj
 
 float CAniMeshMorphModifierTarget::GetWeight()
 {
-    const PlaceSDK::CPlaceMeshMorphTarget* target = GetThing<PlaceSDK::CPlaceMeshMorphTarget>();
-    return target ? target->weight * CAniPlaceBaseObject::kFractionToPercent : 0.0f;
+    return ReadPercent(GetThing<PlaceSDK::CPlaceMeshMorphTarget>(), &PlaceSDK::CPlaceMeshMorphTarget::weight);
 }
 
 void CAniMeshMorphModifierTarget::SetWeight(float value)
 {
-    if (PlaceSDK::CPlaceMeshMorphTarget* target = GetThing<PlaceSDK::CPlaceMeshMorphTarget>())
-        target->weight = value * CAniPlaceBaseObject::kPercentToFraction;
+    WritePercent(GetThing<PlaceSDK::CPlaceMeshMorphTarget>(), &PlaceSDK::CPlaceMeshMorphTarget::weight, value);
+}
+
+// --- Spline ribbons -------------------------------------------------------------------------------
+
+CAniMeshSplineHighlightModifier::CAniMeshSplineHighlightModifier(PlaceSDK::CPlaceBaseObject* pTarget)
+    : CAniMeshBaseModifier(pTarget)
+{
+    InitWrapper(this);
+}
+
+using PlaceSDK::CPlaceMeshSplineHighlightModifier;
+using PlaceSDK::CPlaceMeshSplineRayModifier;
+
+float CAniMeshSplineHighlightModifier::GetLength()
+{
+    return ReadPercent(GetThing<CPlaceMeshSplineHighlightModifier>(), &CPlaceMeshSplineHighlightModifier::length);
+}
+
+void CAniMeshSplineHighlightModifier::SetLength(float value)
+{
+    WritePercent(GetThing<CPlaceMeshSplineHighlightModifier>(), &CPlaceMeshSplineHighlightModifier::length, value);
+}
+
+float CAniMeshSplineHighlightModifier::GetOffset()
+{
+    return ReadPercent(GetThing<CPlaceMeshSplineHighlightModifier>(), &CPlaceMeshSplineHighlightModifier::offset);
+}
+
+void CAniMeshSplineHighlightModifier::SetOffset(float value)
+{
+    WritePercent(GetThing<CPlaceMeshSplineHighlightModifier>(), &CPlaceMeshSplineHighlightModifier::offset, value);
+}
+
+CAniMeshSplineRayModifier::CAniMeshSplineRayModifier(PlaceSDK::CPlaceBaseObject* pTarget)
+    : CAniMeshBaseModifier(pTarget)
+{
+    InitWrapper(this);
+}
+
+float CAniMeshSplineRayModifier::GetLength()
+{
+    return ReadPercent(GetThing<CPlaceMeshSplineRayModifier>(), &CPlaceMeshSplineRayModifier::length);
+}
+
+void CAniMeshSplineRayModifier::SetLength(float value)
+{
+    WritePercent(GetThing<CPlaceMeshSplineRayModifier>(), &CPlaceMeshSplineRayModifier::length, value);
+}
+
+float CAniMeshSplineRayModifier::GetOffset()
+{
+    return ReadPercent(GetThing<CPlaceMeshSplineRayModifier>(), &CPlaceMeshSplineRayModifier::offset);
+}
+
+void CAniMeshSplineRayModifier::SetOffset(float value)
+{
+    WritePercent(GetThing<CPlaceMeshSplineRayModifier>(), &CPlaceMeshSplineRayModifier::offset, value);
+}
+
+float CAniMeshSplineRayModifier::GetWidth()
+{
+    return ReadPercent(GetThing<CPlaceMeshSplineRayModifier>(), &CPlaceMeshSplineRayModifier::width);
+}
+
+void CAniMeshSplineRayModifier::SetWidth(float value)
+{
+    WritePercent(GetThing<CPlaceMeshSplineRayModifier>(), &CPlaceMeshSplineRayModifier::width, value);
 }
 
 // --- Modifiers without properties -----------------------------------------------------------------
+
+CAniMeshSplineNoiseModifier::CAniMeshSplineNoiseModifier(PlaceSDK::CPlaceBaseObject* pTarget)
+    : CAniMeshBaseModifier(pTarget)
+{
+    InitWrapper(this);
+}
 
 CAniMeshEditableMeshModifier::CAniMeshEditableMeshModifier(PlaceSDK::CPlaceBaseObject* pTarget)
     : CAniMeshBaseModifier(pTarget)

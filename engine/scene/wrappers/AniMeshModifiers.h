@@ -9,6 +9,9 @@
 //                                    point-list controller holding them as its key at time 0
 //   CAniMeshMorphModifier            no properties; its targets' wrappers as sub-animations
 //   CAniMeshMorphModifierTarget      "Weight": the target's weight in percent
+//   CAniMeshSplineHighlightModifier  "Length", "Offset" of the highlight window in percent
+//   CAniMeshSplineRayModifier        "Length", "Offset", "Width" of the ray in percent
+//   CAniMeshSplineNoiseModifier,
 //   CAniMeshEditableMeshModifier,
 //   CAniMeshHotelFlagModifier        no properties
 //
@@ -92,6 +95,44 @@ public:
     // The weight in percent (x 100 out, x 0.01 in).
     float GetWeight();
     void SetWeight(float value);
+};
+
+class CAniMeshSplineNoiseModifier : public CAniMeshBaseModifier
+{
+    ORV_CLASS_DESC_BASE(CAniMeshSplineNoiseModifier, CAniMeshBaseModifier)
+
+public:
+    explicit CAniMeshSplineNoiseModifier(PlaceSDK::CPlaceBaseObject* pTarget);
+};
+
+// The fractions of the spline ribbons in percent (x 100 out, x 0.01 in), written straight into
+// the modifier's fields.
+class CAniMeshSplineHighlightModifier : public CAniMeshBaseModifier
+{
+    ORV_CLASS_DESC_BASE(CAniMeshSplineHighlightModifier, CAniMeshBaseModifier)
+
+public:
+    explicit CAniMeshSplineHighlightModifier(PlaceSDK::CPlaceBaseObject* pTarget);
+
+    float GetLength();
+    void SetLength(float value);
+    float GetOffset();
+    void SetOffset(float value);
+};
+
+class CAniMeshSplineRayModifier : public CAniMeshBaseModifier
+{
+    ORV_CLASS_DESC_BASE(CAniMeshSplineRayModifier, CAniMeshBaseModifier)
+
+public:
+    explicit CAniMeshSplineRayModifier(PlaceSDK::CPlaceBaseObject* pTarget);
+
+    float GetLength();
+    void SetLength(float value);
+    float GetOffset();
+    void SetOffset(float value);
+    float GetWidth();
+    void SetWidth(float value);
 };
 
 class CAniMeshEditableMeshModifier : public CAniMeshBaseModifier
