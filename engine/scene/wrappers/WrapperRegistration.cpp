@@ -1,5 +1,7 @@
 #include "engine/scene/wrappers/WrapperRegistration.h"
 
+#include "engine/modifiers/EditableMeshModifier.h"
+#include "engine/modifiers/HotelFlagModifier.h"
 #include "engine/modifiers/SplineHighlightModifier.h"
 #include "engine/modifiers/SplineNoiseModifier.h"
 #include "engine/modifiers/SplineRayModifier.h"

@@ -42,7 +42,9 @@ struct CMeshPlace : CWrapperPlace
         document.Factory().AddModifier(mesh, morph);
         editable = new PlaceSDK::CPlaceEditableMeshModifier(mesh);
         document.Factory().AddModifier(mesh, editable);
+        // Writing gives the mesh its identity; the reader finds it again by it.
         document.Write();
+        file.RegisterObjectId(file.WriteId(mesh), mesh);
     }
 
     CPlaceMeshObject* mesh = nullptr;
@@ -97,8 +99,10 @@ TEST(AniMeshObject, TheModifierListIsTheLastSubAnimationAndTakesNoController)
     EXPECT_EQ(names[10], "ModifierList");
     EXPECT_EQ(wrapper->GetSubAnimProperty(10), nullptr);
     EXPECT_EQ(wrapper->GetSubAnim(10).Get(), wrapper->GetModifierList());
-    wrapper->StoreController(new Engine::Scene::CLinearFloatCtrl(), 10);
+    ref_ptr<Engine::Scene::CController> spare(new Engine::Scene::CLinearFloatCtrl());
+    wrapper->StoreController(spare, 10);
     EXPECT_EQ(wrapper->GetController(10), nullptr);
+    spare->Discard();
 
     CAniMeshModifierList& list = *wrapper->GetModifierList();
     EXPECT_EQ(list.GetOwner(), wrapper.Get());
@@ -196,7 +200,7 @@ TEST(AniMeshObject, ANewWrapWrapperAnimatesThePointsFromTheirCurrentList)
     place.document.Factory().AddModifier(place.mesh, wrapModifier);
     wrapModifier->SetSegmentsX(1);
     wrapModifier->SetSegmentsY(1);
-    wrapModifier->Points()[3].point = {2.0f, 3.0f};
+    wrapModifier->Points()[3].vectors[0] = {2.0f, 3.0f};
     ref_ptr<CAniMeshWrapModifier> wrap = Wrap<CAniMeshWrapModifier>(wrapModifier);
     ASSERT_EQ(wrap->GetSubAnimCount(), 1);
     ref_ptr<Engine::Scene::CController> controller = wrap->GetController(0);
@@ -206,14 +210,14 @@ TEST(AniMeshObject, ANewWrapWrapperAnimatesThePointsFromTheirCurrentList)
     controller->GetValue(0.0, value);
     const auto points = value.To<Engine::Scene::CVector2PointWithControlsValue>();
     ASSERT_EQ(points.size(), 4u);
-    EXPECT_EQ(points[3].point.x, 2.0f);
-    EXPECT_EQ(points[3].point.y, 3.0f);
+    EXPECT_EQ(points[3].vectors[0].x, 2.0f);
+    EXPECT_EQ(points[3].vectors[0].y, 3.0f);
 
     // Setting points replaces the modifier's list.
     Engine::Scene::CVector2PointWithControlsValue moved = points;
-    moved[0].point = {-1.0f, -1.0f};
+    moved[0].vectors[0] = {-1.0f, -1.0f};
     wrap->SetPoints(moved);
-    EXPECT_EQ(wrapModifier->Points()[0].point.x, -1.0f);
+    EXPECT_EQ(wrapModifier->Points()[0].vectors[0].x, -1.0f);
     TakeApart(wrap);
 }
 
@@ -315,14 +319,18 @@ TEST(AniMeshObject, EntryIndicesOutsideTheListAreRefused)
     }
     EXPECT_EQ(mesh->GetModifierList()->GetReferences().size(), 0u);
 
-    // Four targets: index 4 names none; the morph wrapper's animatable part comes first.
-    std::vector<uint8_t> bytes = Written([&](::CArchive& archive) { morph->Serialize(archive, kSceneVersion); });
-    const size_t entriesAt = bytes.size() - 4;
-    bytes.resize(entriesAt);
+    // Four targets: index 4 names none. The morph wrapper's entries come last: a count of 0
+    // (no target has a wrapper), replaced by one entry naming index 4.
+    std::vector<uint8_t> bytes = WrittenWrapper(*morph);
+    ASSERT_GE(bytes.size(), 4u);
+    bytes.erase(bytes.end() - 4, bytes.end());
     PutInt(bytes, 1);
     PutInt(bytes, 4);
+    // Read as the list reads it: made for its morph modifier.
     EXPECT_EQ(TestSupport::MessageOf<Engine::Scene::CSceneException>([&] {
-                  ReadBack(bytes, [&](::CArchive& archive) { morph->Serialize(archive, kSceneVersion); });
+                  ReadBack(bytes, [&](::CArchive& archive) {
+                      Engine::Scene::ReadObjectRef(archive, kSceneVersion, place.morph);
+                  });
               }),
               "Morph target entry index 4 is outside the 4 entries");
 

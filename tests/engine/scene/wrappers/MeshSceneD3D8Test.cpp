@@ -38,10 +38,11 @@ PlaceSDK::CPlaceMeshObject* AddMesh(PlaceSDK::CPlaceFile& file, PlaceSDK::CPlace
 }
 
 // A red quad with two targets: the left half of the unit square and the right half.
-PlaceSDK::CPlaceMeshMorphModifier* AddMorph(Tools::CPlaceDocument& document, PlaceSDK::CPlaceMeshObject* mesh)
+PlaceSDK::CPlaceMeshMorphModifier* AddMorph(Tools::CPlaceDocument& document, PlaceSDK::CPlaceMeshObject* mesh,
+                                            PlaceSDK::CFileChunk* red)
 {
     auto* morph = new PlaceSDK::CPlaceMeshMorphModifier(mesh);
-    morph->sprite = document.AddSpriteReference("spr/Sprites.spr", "red");
+    morph->sprite = red;
     morph->baseVertices = {{0xFFFFFFFFu, 0.0f, 0.0f}, {0xFFFFFFFFu, 1.0f, 0.0f}, {0xFFFFFFFFu, 1.0f, 1.0f},
                            {0xFFFFFFFFu, 0.0f, 1.0f}};
     morph->indices = {0, 1, 2, 0, 2, 3};
@@ -55,7 +56,8 @@ PlaceSDK::CPlaceMeshMorphModifier* AddMorph(Tools::CPlaceDocument& document, Pla
 }
 
 // A ray along y = 0.5 of its mesh, half as long as the spline.
-PlaceSDK::CPlaceMeshSplineRayModifier* AddRay(Tools::CPlaceDocument& document, PlaceSDK::CPlaceMeshObject* mesh)
+PlaceSDK::CPlaceMeshSplineRayModifier* AddRay(Tools::CPlaceDocument& document, PlaceSDK::CPlaceMeshObject* mesh,
+                                              PlaceSDK::CFileChunk* red)
 {
     Engine::Geometry::CBezierPath& path = *mesh->CreateMask();
     path.Nodes().resize(2);
@@ -64,7 +66,7 @@ PlaceSDK::CPlaceMeshSplineRayModifier* AddRay(Tools::CPlaceDocument& document, P
     path.Nodes()[1].point = path.Nodes()[1].outHandle = {1.0f, 0.5f, 0.0f};
     path.Nodes()[1].inHandle = {2.0f / 3.0f, 0.5f, 0.0f};
     auto* ray = new PlaceSDK::CPlaceMeshSplineRayModifier(mesh);
-    ray->sprite = document.AddSpriteReference("spr/Sprites.spr", "red");
+    ray->sprite = red;
     ray->width = 0.1f;
     document.Factory().AddModifier(mesh, ray);
     return ray;
@@ -87,9 +89,10 @@ std::vector<uint8_t> MakeScenePlace()
     PlaceSDK::CPlaceFile& file = document.File();
     PlaceSDK::CPlaceLayer* layer = file.AddLayer(CString("Room"));
     PlaceSDK::CPlaceMeshObject* morphMesh = AddMesh(file, layer, "morph", 0.0f);
-    PlaceSDK::CPlaceMeshMorphModifier* morph = AddMorph(document, morphMesh);
+    PlaceSDK::CFileChunk* red = document.AddSpriteReference("spr/Sprites.spr", "red");
+    PlaceSDK::CPlaceMeshMorphModifier* morph = AddMorph(document, morphMesh, red);
     PlaceSDK::CPlaceMeshObject* rayMesh = AddMesh(file, layer, "ray", 24.0f);
-    PlaceSDK::CPlaceMeshSplineRayModifier* ray = AddRay(document, rayMesh);
+    PlaceSDK::CPlaceMeshSplineRayModifier* ray = AddRay(document, rayMesh, red);
     // The identities the wrappers write.
     document.Write();
 
