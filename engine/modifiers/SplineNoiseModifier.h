@@ -65,6 +65,8 @@ public:
     void Serialize(::CArchive& archive, int32_t version) override;
     void Update(double time, double step) override;
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
+    // The wrapper is made while the mesh object's wrapper lives and joins its modifier list.
+    void Reset() override { RefreshModifierWrapper(*this); }
     // Reset after loading and on a restart: the generated mesh is dropped.
     void RefreshFromFile() override { DropGeneratedMesh(); }
     // The mesh's spline changed: the generated mesh is dropped.

@@ -31,6 +31,8 @@ public:
     void Serialize(::CArchive& archive, int32_t version) override;
     void Update(double time, double step) override;
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
+    // The wrapper is made while the mesh object's wrapper lives and joins its modifier list.
+    void Reset() override { RefreshModifierWrapper(*this); }
     // The reset after the file loaded: frees the buffers.
     void RefreshFromFile() override;
     // The spline changed: its length table is rebuilt.

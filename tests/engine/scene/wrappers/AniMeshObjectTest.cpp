@@ -361,4 +361,34 @@ TEST(AniMeshObject, ScenesBeforeVersion105HaveNoModifierList)
     TakeApart(read);
 }
 
+TEST(AniMeshObject, RefreshedLinksJoinTheWrapperAboveOnlyWhileItLives)
+{
+    CMeshPlace place;
+    // Without a mesh wrapper nothing is made.
+    place.flag->Reset();
+    EXPECT_FALSE(place.flag->GetObject().IsAlive());
+
+    ref_ptr<CAniMeshObject> mesh = Wrap<CAniMeshObject>(place.mesh);
+    place.flag->Reset();
+    place.morph->Reset();
+    CAniMeshModifierList& list = *mesh->GetModifierList();
+    ASSERT_NE(Engine::DynamicCast<CAniMeshHotelFlagModifier>(list.GetSubAnim(0).Get()), nullptr);
+    ref_ptr<CAnimatable> morph = list.GetSubAnim(1);
+    ASSERT_NE(Engine::DynamicCast<CAniMeshMorphModifier>(morph.Get()), nullptr);
+    ASSERT_EQ(list.GetReferences().size(), 2u);
+    EXPECT_EQ(list.GetReferences()[0].Get(), morph.Get());
+
+    // A target's wrapper joins the morph wrapper; without it, nothing is made.
+    place.morph->GetTargets()[1]->Reset();
+    ref_ptr<CAnimatable> target = morph->GetSubAnim(1);
+    ASSERT_NE(Engine::DynamicCast<CAniMeshMorphModifierTarget>(target.Get()), nullptr);
+    ASSERT_EQ(morph->GetReferences().size(), 1u);
+    EXPECT_EQ(morph->GetReferences()[0].Get(), target.Get());
+    morph->Discard();
+    place.morph->SetObject(nullptr);
+    place.morph->GetTargets()[2]->Reset();
+    EXPECT_FALSE(place.morph->GetTargets()[2]->GetObject().IsAlive());
+    TakeApart(mesh);
+}
+
 } // namespace
