@@ -1,7 +1,5 @@
 #include "engine/modifiers/EditableMeshModifier.h"
 
-#include "engine/core/base/Exception.h"
-
 namespace PlaceSDK {
 
 void CPlaceEditableMeshModifier::Serialize(::CArchive& archive, int32_t)
@@ -9,10 +7,7 @@ void CPlaceEditableMeshModifier::Serialize(::CArchive& archive, int32_t)
     if (archive.IsStoring()) {
         archive.BeginChunk(kChunkId, kChunkVersion);
     } else {
-        Engine::CArchive::CChunkHeader header;
-        archive.ReadChunkHeader(header);
-        if (header.id != kChunkId)
-            throw Engine::CException("Can't read modifier chunk");
+        ReadModifierChunk(archive, kChunkId);
     }
     SerializeSpriteId(archive, *this, sprite);
     SerializeMeshVertices(archive, vertices);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/base/Exception.h"
 #include "engine/place/PlaceGeometry.h"
 
 namespace PlaceSDK {
@@ -70,10 +69,7 @@ void CPlaceMeshHotelFlagModifier::Serialize(::CArchive& archive, int32_t)
         archive.EndChunk();
         return;
     }
-    Engine::CArchive::CChunkHeader header;
-    archive.ReadChunkHeader(header);
-    if (header.id != kChunkId)
-        throw Engine::CException("Can't read modifier chunk");
+    const Engine::CArchive::CChunkHeader header = ReadModifierChunk(archive, kChunkId);
     SerializeSpriteId(archive, *this, sprite);
     archive.ReadInt(segments.x);
     archive.ReadInt(segments.y);

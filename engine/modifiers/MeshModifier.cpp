@@ -1,5 +1,6 @@
 #include "engine/modifiers/MeshModifier.h"
 
+#include "engine/core/base/Exception.h"
 #include "engine/core/io/PlaceException.h"
 #include "engine/place/PlaceFile.h"
 #include "engine/scene/Animatable.h"
@@ -93,6 +94,15 @@ bool BuildMeshGrid(CPlaceMeshObject& mesh, float width, float height, int64_t co
 }
 
 // --- Chunk fields -----------------------------------------------------------------------------
+
+Engine::CArchive::CChunkHeader ReadModifierChunk(::CArchive& archive, int32_t id)
+{
+    Engine::CArchive::CChunkHeader header;
+    archive.ReadChunkHeader(header);
+    if (header.id != id)
+        throw Engine::CException("Can't read modifier chunk");
+    return header;
+}
 
 void SerializeSpriteId(::CArchive& archive, const CPlaceBaseMeshModifier& modifier, CFileChunk*& sprite)
 {

@@ -49,6 +49,10 @@ void ClearMeshGeometry(CPlaceMeshObject& mesh);
 
 // --- Chunk fields -----------------------------------------------------------------------------
 
+// Reads a modifier's chunk header; any version is taken, another id throws Engine::CException
+// "Can't read modifier chunk".
+Engine::CArchive::CChunkHeader ReadModifierChunk(::CArchive& archive, int32_t id);
+
 // The sprite as its 32-bit identifier in the mesh's file: written as the file's identifier of
 // the reference (0 for none), read back through the file's map (an unknown identifier is none).
 void SerializeSpriteId(::CArchive& archive, const CPlaceBaseMeshModifier& modifier, CFileChunk*& sprite);

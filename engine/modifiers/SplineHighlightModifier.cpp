@@ -1,5 +1,6 @@
 #include "engine/modifiers/SplineHighlightModifier.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/base/Exception.h"
@@ -138,11 +139,16 @@ bool CPlaceMeshSplineHighlightModifier::CutPart(CRibbonCutter& cutter, const CPa
         const float t1 = t0 + 1.0f / float(cutter.segments);
         const CRibbonCrossSection s0 = RibbonCrossSection(cutter.path, t0, cutter.normalized, cutter.width, cutter.aspect);
         const CRibbonCrossSection s1 = RibbonCrossSection(cutter.path, t1, cutter.normalized, cutter.width, cutter.aspect);
+        const CVector3 quad[4] = {s0.Plus(), s0.Minus(), s1.Minus(), s1.Plus()};
+        // A width, size or path that is not a number leaves nothing to cut.
+        if (!std::all_of(std::begin(quad), std::end(quad),
+                         [](const CVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y); }))
+            continue;
 
         tessellator.FreeBuffers();
         tessellator.BeginPolygon();
         tessellator.BeginContour();
-        for (const CVector3& p : {s0.Plus(), s0.Minus(), s1.Minus(), s1.Plus()})
+        for (const CVector3& p : quad)
             tessellator.AddVertex(ribbonVertex(p));
         tessellator.EndContour();
         tessellator.BeginContour();
@@ -192,7 +198,9 @@ void CPlaceMeshSplineHighlightModifier::Build()
     ClearCaches();
     CPlaceMeshObject& mesh = *GetMesh();
     const CBezierPath* path = GetRibbonPath(mesh);
-    if (!path || m_segments <= 0) {
+    // The ribbon's 2 x segments + 2 side points must stay within the 16-bit indices; this also
+    // bounds the work a stored segment count can ask for.
+    if (!path || m_segments <= 0 || 2 * int64_t(m_segments) + 2 > kMaxMeshVertices) {
         m_partTriangles = {};
         return;
     }
@@ -365,10 +373,7 @@ void CPlaceMeshSplineHighlightModifier::Serialize(::CArchive& archive, int32_t)
         archive.EndChunk();
         return;
     }
-    Engine::CArchive::CChunkHeader header;
-    archive.ReadChunkHeader(header);
-    if (header.id != kChunkId)
-        throw Engine::CException("Can't read modifier chunk");
+    const Engine::CArchive::CChunkHeader header = ReadModifierChunk(archive, kChunkId);
     SerializeSpriteId(archive, *this, m_sprite);
     archive.ReadFloat(length);
     archive.ReadFloat(offset);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/base/Exception.h"
 #include "engine/modifiers/SplineRibbon.h"
 
 namespace PlaceSDK {
@@ -44,10 +43,7 @@ void CPlaceMeshSplineRayModifier::Serialize(::CArchive& archive, int32_t)
         archive.EndChunk();
         return;
     }
-    Engine::CArchive::CChunkHeader header;
-    archive.ReadChunkHeader(header);
-    if (header.id != kChunkId)
-        throw Engine::CException("Can't read modifier chunk");
+    const Engine::CArchive::CChunkHeader header = ReadModifierChunk(archive, kChunkId);
     SerializeSpriteId(archive, *this, sprite);
     archive.ReadInt(segments);
     archive.ReadFloat(length);

@@ -2,6 +2,7 @@
 
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/Archive.h"
+#include "tools/placedata/PlaceSceneWriter.h"
 
 namespace Tools {
 
@@ -237,6 +238,7 @@ std::vector<CPlaceSample> MakePlaceSamples()
         CPlaceDocument document;
         samples.push_back({"empty", document.Write()});
     }
+    samples.push_back({"animated", MakeAnimatedPlace()});
     return samples;
 }
 

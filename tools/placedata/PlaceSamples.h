@@ -59,7 +59,8 @@ struct CPlaceSample
     std::vector<uint8_t> bytes;
 };
 
-// The seed files: the full sample, the sample with an opaque scene chunk, an empty file.
+// The seed files: the full sample, the sample with an opaque scene chunk, an empty file, and
+// the animated room with its scene (PlaceSceneWriter.h).
 std::vector<CPlaceSample> MakePlaceSamples();
 
 } // namespace Tools

@@ -1,6 +1,7 @@
 #include "engine/scene/wrappers/AniPlaceBaseObject.h"
 
 #include "engine/core/base/Color.h"
+#include "engine/core/base/Exception.h"
 #include "engine/core/io/PlaceException.h"
 #include "engine/place/PlaceFile.h"
 #include "engine/placefile/PlaceScene.h"
@@ -210,4 +211,12 @@ void CAniPlaceBaseObject::SetTargetOpacity(float value)
     color.SetPacked(Engine::CColor::ToPacked(ByteFraction(packed, 0), ByteFraction(packed, 8),
                                              ByteFraction(packed, 16), value / 100.0f));
     object->SetColor(color);
+}
+
+void CAniPlaceBaseObject::ReadOwnChunkHeader(::CArchive& archive, int32_t id)
+{
+    Engine::CArchive::CChunkHeader header;
+    archive.ReadChunkHeader(header);
+    if (header.id != id)
+        throw Engine::CException("Invalid chunk");
 }

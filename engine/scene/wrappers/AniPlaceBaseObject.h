@@ -81,4 +81,8 @@ protected:
     // stores alpha value / 100 quantised to 8 bits (below 0 gives 0, 100 and more 1).
     float GetTargetOpacity() const;
     void SetTargetOpacity(float value);
+
+    // Reads the header of a derived wrapper's own chunk: another id throws Engine::CException
+    // "Invalid chunk"; the version is not checked.
+    static void ReadOwnChunkHeader(::CArchive& archive, int32_t id);
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/base/Exception.h"
 #include "engine/place/PlaceSprites.h"
 
 using Engine::Geometry::CVector2;
@@ -23,10 +22,7 @@ bool CAniSpriteObject::Serialize(::CArchive& archive, int version)
         archive.EndChunk();
         return true;
     }
-    Engine::CArchive::CChunkHeader header;
-    archive.ReadChunkHeader(header);
-    if (header.id != kChunkId)
-        throw Engine::CException("Invalid chunk");
+    ReadOwnChunkHeader(archive, kChunkId);
     const int32_t flags = archive.ReadInt();
     percentFrames = (flags & kPercentFramesBit) != 0;
     clampFrames = (flags & kWrapFramesBit) == 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/base/Exception.h"
 #include "engine/place/PlaceEmitters.h"
 
 using Engine::Geometry::CVector4;
@@ -21,10 +20,7 @@ bool CAniVulkObject::Serialize(::CArchive& archive, int version)
         archive.EndChunk();
         return true;
     }
-    Engine::CArchive::CChunkHeader header;
-    archive.ReadChunkHeader(header);
-    if (header.id != kChunkId)
-        throw Engine::CException("Invalid chunk");
+    ReadOwnChunkHeader(archive, kChunkId);
     return true;
 }
 

@@ -4,11 +4,13 @@
 // ribbon, the parts and frames that cover nothing, the meshes it refuses, and its record (the
 // one-byte flags of old records, round trip, corrupt records).
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/PlaceException.h"
 #include "engine/modifiers/SplineHighlightModifier.h"
+#include "engine/modifiers/SplineRayModifier.h"
 #include "tests/engine/modifiers/ModifierTestSupport.h"
 #include "tests/engine/modifiers/SplineTestSupport.h"
 
@@ -385,6 +387,15 @@ TEST_F(SplineHighlight, UnusableSplinesAndOversizedRibbonsGiveAnEmptyMesh)
     m_mesh->UpdateModifiers(0.0, 0.0);
     EXPECT_TRUE(m_mesh->indices.empty());
     EXPECT_EQ(m_mesh->sections.at(0).triangleCount, 0);
+    // A width that is not a number cuts nothing.
+    highlight.SetSegments(10);
+    highlight.SetWidth(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(highlight.CachedVertices().empty());
+    EXPECT_EQ(highlight.PartTriangleCounts(), std::vector<int32_t>{0});
+    // A ribbon whose side points alone are beyond them is not cut at all.
+    highlight.SetSegments(40000);
+    EXPECT_TRUE(highlight.CachedVertices().empty());
+    EXPECT_TRUE(highlight.PartTriangleCounts().empty());
 }
 
 // A record of the given version with fixed fields and the caches given.
@@ -519,6 +530,23 @@ TEST_F(SplineHighlight, IsMadeByItsClassNameAndItsPropertiesKeepTheRebuildRules)
     EXPECT_FALSE(highlight->bothDirections);
     ModifierTest::SetByProperty(*highlight, "Segments", int32_t(20));
     EXPECT_GT(highlight->CachedVertices().size(), built);
+}
+
+TEST_F(SplineHighlight, ALaterModifiersRangesDrawPartZeroAgain)
+{
+    Line();
+    auto& highlight = Add<CPlaceMeshSplineHighlightModifier>();
+    highlight.SetSprite(MakePartSprite(30, 10, {{0, 0, 10, 10}, {10, 0, 10, 10}, {20, 0, 10, 10}}));
+    m_mesh->UpdateModifiers(0.0, 0.0);
+    ASSERT_EQ(m_mesh->sections.size(), 3u);
+    EXPECT_EQ(m_mesh->sections[1].piece, 1);
+    // A ray after it overwrites the ranges: its particle range is drawn with part 0.
+    auto& ray = Add<CPlaceMeshSplineRayModifier>();
+    ray.particleSprite = highlight.GetSprite();
+    m_mesh->UpdateModifiers(0.0, 0.0);
+    ASSERT_EQ(m_mesh->sections.size(), 2u);
+    EXPECT_EQ(m_mesh->sections[1].sprite, highlight.GetSprite());
+    EXPECT_EQ(m_mesh->sections[1].piece, 0);
 }
 
 } // namespace

@@ -329,4 +329,37 @@ TEST_F(SplineRay, IsMadeByItsClassNameWithItsProperties)
     EXPECT_TRUE(ray->showParticle);
 }
 
+// Notes each slot's sprite and leaves the slot empty.
+class CSlotClearer : public IPlaceReferenceVisitor
+{
+public:
+    void Visit(CPlaceReferenceSlot& slot, IPlaceReferenceEnumerator*) override
+    {
+        seen.push_back(slot.Get());
+        slot.Clear();
+    }
+    std::vector<void*> seen;
+};
+
+TEST_F(SplineRay, ReportsItsRaySpriteThenItsParticleSprite)
+{
+    auto& ray = Add<CPlaceMeshSplineRayModifier>();
+    CFileChunk* first = MakeSprite(4, 4, 0, 0, 4, 4);
+    CFileChunk* second = MakeSprite(4, 4, 0, 0, 4, 4);
+    CSlotClearer none;
+    ray.EnumerateReferences(none);
+    EXPECT_TRUE(none.seen.empty());
+    ray.particleSprite = second;
+    CSlotClearer one;
+    ray.EnumerateReferences(one);
+    EXPECT_EQ(one.seen, std::vector<void*>{second});
+    EXPECT_EQ(ray.particleSprite, nullptr);
+    ray.sprite = first;
+    ray.particleSprite = second;
+    CSlotClearer both;
+    ray.EnumerateReferences(both);
+    EXPECT_EQ(both.seen, (std::vector<void*>{first, second}));
+    EXPECT_EQ(ray.sprite, nullptr);
+}
+
 } // namespace

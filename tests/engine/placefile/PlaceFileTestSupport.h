@@ -1,8 +1,9 @@
 #pragma once
-// What the tests of loaded place files share: an operation's error as text, and a Direct3D 8
-// device (the layer's null backend) with its sprite-file and place-file managers over a data
-// folder of its own with "spr/" and "place/"; and a Direct3D 8 device in a real window (the
-// layer's OpenGL backend) with the frame steps of the drawing tests.
+// What the tests of loaded place files share: an operation's error as text, a particle file
+// with one emitter, and a Direct3D 8 device (the layer's null backend) with its sprite-file
+// and place-file managers over a data folder of its own with "spr/" and "place/"; and a
+// Direct3D 8 device in a real window (the layer's OpenGL backend) with the frame steps of
+// the drawing tests.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,8 +17,31 @@
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
 #include "tests/support/Frame2D.h"
+#include "tools/vulkgen/VulkGen.h"
 
 namespace PlaceFileTest {
+
+// A particle file with the emitter "Blue": one opaque blue particle, 16 x 16 (a 32 x 32 image
+// at width 0.25), at the emitter's position, a burst of one with a long life.
+inline VulkGen::File BlueParticleEffects()
+{
+    VulkGen::File file;
+    VulkGen::Emitter blue;
+    blue.name = "Blue";
+    VulkGen::Layer& layer = blue.layers[0];
+    layer.flags = 1;
+    layer.burstCount = 1;
+    layer.velocity = VulkGen::Curve::Constant(0.0f);
+    layer.life = VulkGen::Curve::Constant(1000.0f);
+    layer.hasShape = true;
+    layer.shapeId = 3;
+    file.emitters.push_back(blue);
+    VulkGen::Shape shape;
+    shape.id = 3;
+    shape.frames.push_back(VulkGen::Frame{VulkGen::SolidPng(32, 32, 0, 0, 255, 255), 32, 32});
+    file.shapes.push_back(shape);
+    return file;
+}
 
 // The text of the engine exception the operation throws; empty when it throws none.
 inline std::string ErrorOf(const std::function<void()>& operation)

@@ -82,28 +82,6 @@ void RegisterQuadModifier()
     registered = true;
 }
 
-// "Blue": one opaque particle, 16 x 16 (a 32 x 32 image at width 0.25), at the emitter's
-// position, a burst of one that lives 20 s. "Stream": the same, but a particle a step.
-VulkGen::File Effects()
-{
-    VulkGen::File file;
-    VulkGen::Emitter blue;
-    blue.name = "Blue";
-    VulkGen::Layer& layer = blue.layers[0];
-    layer.flags = 1;
-    layer.burstCount = 1;
-    layer.velocity = VulkGen::Curve::Constant(0.0f);
-    layer.life = VulkGen::Curve::Constant(1000.0f);
-    layer.hasShape = true;
-    layer.shapeId = 3;
-    file.emitters.push_back(blue);
-    VulkGen::Shape shape;
-    shape.id = 3;
-    shape.frames.push_back(VulkGen::Frame{VulkGen::SolidPng(32, 32, 0, 0, 255, 255), 32, 32});
-    file.shapes.push_back(shape);
-    return file;
-}
-
 struct SPlaceOptions
 {
     const char* emitterName = "Blue";
@@ -168,7 +146,7 @@ protected:
         m_folder.Save("spr/Sprites.spr", library);
         std::filesystem::create_directories(m_folder.GetPath() / "place");
         std::filesystem::create_directories(m_folder.GetPath() / "vulk");
-        m_folder.SaveBytes("vulk/effects.vulk", VulkGen::Write(Effects()));
+        m_folder.SaveBytes("vulk/effects.vulk", VulkGen::Write(PlaceFileTest::BlueParticleEffects()));
     }
     void TearDown() override
     {

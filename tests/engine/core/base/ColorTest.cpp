@@ -42,6 +42,13 @@ TEST(Color, UnpackingDividesEachByteBy255)
     EXPECT_FLOAT_EQ(color.b, 1.0f);
     EXPECT_FLOAT_EQ(color.a, 128.0f / 255.0f);
     EXPECT_EQ(CColor(0xFF7F00FFu).ToPacked(), 0xFF7F00FFu);
+    // SetPacked stores the same four values into an existing colour.
+    CColor stored(0.3f, 0.3f, 0.3f, 0.3f);
+    stored.SetPacked(0x80FF4000u);
+    EXPECT_EQ(stored.r, color.r);
+    EXPECT_EQ(stored.g, color.g);
+    EXPECT_EQ(stored.b, color.b);
+    EXPECT_EQ(stored.a, color.a);
 }
 
 TEST(Color, ClampKeepsEachComponentInsideZeroToOne)

@@ -6,6 +6,7 @@
 #include "engine/placefile/PlaceScene.h"
 #include "engine/scene/SceneArchive.h"
 #include "tests/engine/scene/wrappers/WrapperTestSupport.h"
+#include "tests/support/ExceptionMessage.h"
 
 using namespace WrapperTest;
 using Engine::CString;
@@ -18,16 +19,6 @@ using Engine::Graphics::PlaceFile::CPublishedPlaceModel;
 namespace {
 
 constexpr int kSceneVersion = 0x106;
-
-std::string PlaceErrorOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const PlaceSDK::CPlaceException& e) {
-        return e.GetMessage().c_str();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -206,7 +197,7 @@ TEST(AniPlaceBaseObject, ReadingHandlesIdentityZeroUnknownIdentitiesAndNoFile)
         EXPECT_EQ(place.dot->GetObject().Get(), wrapper.Get());
     }
     ref_ptr<CAniPointObject> wrapper = Wrap<CAniPointObject>(nullptr);
-    EXPECT_EQ(PlaceErrorOf([&] {
+    EXPECT_EQ(TestSupport::MessageOf<PlaceSDK::CPlaceException>([&] {
                   ReadBack(unknownChunk, [&](::CArchive& archive) { wrapper->Serialize(archive, 0x104); });
               }),
               "Can't find object by ID : '77'");
@@ -218,7 +209,7 @@ TEST(AniPlaceBaseObject, ReadingOutsideAPlaceFilesSceneRaisesThePlaceException)
     std::vector<uint8_t> body;
     PutInt(body, 5);
     ref_ptr<CAniPointObject> wrapper = Wrap<CAniPointObject>(nullptr);
-    EXPECT_EQ(PlaceErrorOf([&] {
+    EXPECT_EQ(TestSupport::MessageOf<PlaceSDK::CPlaceException>([&] {
                   ReadBack(Chunk(0x4545, 0x101, body),
                            [&](::CArchive& archive) { wrapper->Serialize(archive, 0x104); });
               }),

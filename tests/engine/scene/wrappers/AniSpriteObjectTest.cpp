@@ -4,23 +4,10 @@
 
 #include "engine/placefile/PlaceScene.h"
 #include "tests/engine/scene/wrappers/WrapperTestSupport.h"
+#include "tests/support/ExceptionMessage.h"
 
 using namespace WrapperTest;
 using Engine::Geometry::CVector2;
-
-namespace {
-
-std::string ErrorOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const Engine::CException& e) {
-        return e.GetMessage().c_str();
-    }
-    return {};
-}
-
-} // namespace
 
 TEST(AniSpriteObject, FramesInPercentAreClampedToTheSprite)
 {
@@ -170,6 +157,7 @@ TEST(AniSpriteObject, TheChunkHoldsThePercentAndWrapFlags)
     const std::vector<uint8_t> other = Chunk(0x5051, 0x102, flagsOne);
     wrong.insert(wrong.end(), other.begin(), other.end());
     ref_ptr<CAniSpriteObject> wrapper = Wrap<CAniSpriteObject>(nullptr);
-    EXPECT_EQ(ErrorOf([&] { ReadBack(wrong, [&](::CArchive& archive) { wrapper->Serialize(archive, 0x104); }); }),
+    EXPECT_EQ(TestSupport::MessageOf<Engine::CException>(
+                  [&] { ReadBack(wrong, [&](::CArchive& archive) { wrapper->Serialize(archive, 0x104); }); }),
               "Invalid chunk");
 }

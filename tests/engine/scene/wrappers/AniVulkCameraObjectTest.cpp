@@ -5,6 +5,7 @@
 #include "engine/place/PlaceEmitters.h"
 #include "engine/placefile/PlaceScene.h"
 #include "tests/engine/scene/wrappers/WrapperTestSupport.h"
+#include "tests/support/ExceptionMessage.h"
 
 using namespace WrapperTest;
 using Engine::Geometry::CVector4;
@@ -71,13 +72,9 @@ TEST(AniVulkObject, TheChunkIsEmptyAndChecked)
     std::vector<uint8_t> wrong = Chunk(0x4545, 0x101, zero);
     const std::vector<uint8_t> other = Chunk(0x5050, 0x101, {});
     wrong.insert(wrong.end(), other.begin(), other.end());
-    std::string error;
-    try {
-        ReadBack(wrong, [&](::CArchive& archive) { wrapper->Serialize(archive, 0x104); });
-    } catch (const Engine::CException& e) {
-        error = e.GetMessage().c_str();
-    }
-    EXPECT_EQ(error, "Invalid chunk");
+    EXPECT_EQ(TestSupport::MessageOf<Engine::CException>(
+                  [&] { ReadBack(wrong, [&](::CArchive& archive) { wrapper->Serialize(archive, 0x104); }); }),
+              "Invalid chunk");
 }
 
 TEST(AniCameraObject, FieldOfViewIsInDegrees)

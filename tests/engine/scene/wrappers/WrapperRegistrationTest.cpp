@@ -72,14 +72,16 @@ TEST(WrapperRegistration, WrappersAreCreatedByNameWithTheirTarget)
               (std::vector<std::string>{"Angle", "Position", "Position3D", "Rotation3D", "Zoom", "Zoom3D", "Size",
                                         "Color", "Hide", "Frame", "SpriteOffset", "SpriteTile", "Opacity", "FlipX",
                                         "FlipY"}));
-    ref_ptr<Engine::Scene::CAnimatable> vulk = Create("CAniVulkObject", CValue(static_cast<PlaceSDK::CPlaceBaseObject*>(nullptr)));
+    ref_ptr<Engine::Scene::CAnimatable> vulk =
+        Create("CAniVulkObject", CValue(static_cast<PlaceSDK::CPlaceBaseObject*>(nullptr)));
     EXPECT_EQ(SubAnimNames(*vulk).back(), "NumMultipleEmitters");
     EXPECT_EQ(SubAnimNames(*vulk).size(), 15u);
     ref_ptr<Engine::Scene::CAnimatable> camera =
         Create("CAniCameraObject", CValue(static_cast<PlaceSDK::CPlaceBaseObject*>(nullptr)));
     EXPECT_EQ(SubAnimNames(*camera).size(), 10u);
     for (const char* name : {"CAniPlaceObject", "CAniGroupObject", "CAniSplineObject", "CAniPointObject"}) {
-        ref_ptr<Engine::Scene::CAnimatable> plain = Create(name, CValue(static_cast<PlaceSDK::CPlaceBaseObject*>(nullptr)));
+        ref_ptr<Engine::Scene::CAnimatable> plain =
+            Create(name, CValue(static_cast<PlaceSDK::CPlaceBaseObject*>(nullptr)));
         EXPECT_EQ(SubAnimNames(*plain).size(), 9u) << name;
         EXPECT_EQ(TypeNamed(name)->GetBases().front(), TypeNamed("CAniPlaceBaseObject")) << name;
     }
