@@ -26,8 +26,12 @@ public:
     void Serialize(::CArchive& archive, int32_t version) override;
     void Update(double time, double step) override;
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
+    // The wrapper is made while the mesh object's wrapper lives and joins its modifier list.
+    void Reset() override { RefreshModifierWrapper(*this); }
 
     // The reflected properties' accessors: every setter only stores.
+    CFileChunk* GetSprite() const { return sprite; }
+    void SetSprite(CFileChunk* value) { sprite = value; }
     Engine::Geometry::CPoint GetSegments() const { return segments; }
     void SetSegments(Engine::Geometry::CPoint value) { segments = value; }
     float GetXAngle() const { return xAngle; }

@@ -3,6 +3,8 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/PlaceException.h"
 #include "engine/place/PlaceFile.h"
+#include "engine/scene/Animatable.h"
+#include "engine/scene/ReferenceTarget.h"
 
 namespace PlaceSDK {
 
@@ -162,6 +164,33 @@ void VisitSpriteSlot(IPlaceReferenceVisitor& visitor, CFileChunk*& sprite, IPlac
         return;
     CPlacePointerSlot<CFileChunk> slot(sprite);
     visitor.Visit(slot, referrer);
+}
+
+// --- Wrappers -------------------------------------------------------------------------------------
+
+void AttachWrapper(Engine::CReferenced& owner, CPlaceObjectLink& link)
+{
+    auto* target = Engine::DynamicCast<Engine::Scene::CReferenceTarget>(&owner);
+    const Engine::ref_ptr<Engine::CReferenced> wrapper = link.GetObject();
+    auto* added = Engine::DynamicCast<Engine::Scene::CReferenceTarget>(wrapper.Get());
+    if (!target || !added)
+        return;
+    target->AddReference(added, 0);
+    target->NotifyDependents(Engine::Scene::kMessageAdded, true);
+}
+
+void RefreshModifierWrapper(CPlaceBaseMeshModifier& modifier)
+{
+    CPlaceMeshObject* mesh = modifier.GetMesh();
+    const Engine::ref_ptr<Engine::CReferenced> meshWrapper = mesh ? mesh->GetObject() : nullptr;
+    auto* animatable = Engine::DynamicCast<Engine::Scene::CAnimatable>(meshWrapper.Get());
+    if (!meshWrapper.IsAlive() || !animatable)
+        return;
+    modifier.CreateObject();
+    const int index = animatable->FindAnySubAnimByName("ModifierList");
+    const Engine::ref_ptr<Engine::Scene::CAnimatable> list = index >= 0 ? animatable->GetSubAnim(index) : nullptr;
+    if (list)
+        AttachWrapper(*list, modifier);
 }
 
 } // namespace PlaceSDK

@@ -68,6 +68,17 @@ void ReadMeshVertex(::CArchive& archive, CPlaceMeshVertex& vertex);
 // PlaceSDK::CPlaceException.
 void SerializeMeshIndices(::CArchive& archive, std::vector<uint16_t>& indices, size_t vertexCount);
 
+// --- Wrappers -----------------------------------------------------------------------------------
+
+// The link refresh of every modifier: while the mesh object has a live wrapper, the modifier's
+// link makes a new wrapper, which then joins the modifier list of the mesh object's wrapper;
+// otherwise nothing happens.
+void RefreshModifierWrapper(CPlaceBaseMeshModifier& modifier);
+
+// Attaches the wrapper that link holds below owner (a scene object): owner references it and
+// tells its dependents that it was added (message 19). Nothing when the link holds none.
+void AttachWrapper(Engine::CReferenced& owner, CPlaceObjectLink& link);
+
 // Reports the sprite slot of a modifier to the visitor when it holds a sprite.
 void VisitSpriteSlot(IPlaceReferenceVisitor& visitor, CFileChunk*& sprite, IPlaceReferenceEnumerator* referrer);
 

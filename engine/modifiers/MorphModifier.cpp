@@ -28,6 +28,15 @@ void NotifyWrapper(const CPlaceObjectLink& link, int message)
 
 // --- Targets --------------------------------------------------------------------------------------
 
+void CPlaceMeshMorphTarget::Reset()
+{
+    const Engine::ref_ptr<Engine::CReferenced> ownerWrapper = m_owner->GetObject();
+    if (!ownerWrapper.IsAlive())
+        return;
+    CreateObject();
+    AttachWrapper(*ownerWrapper, *this);
+}
+
 bool CPlaceMeshMorphTarget::HasPositions() const
 {
     return positions.size() == m_owner->GetVertexCount();

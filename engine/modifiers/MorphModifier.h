@@ -34,6 +34,9 @@ public:
     // owner's vertex count.
     virtual void Serialize(::CArchive& archive, int32_t version);
 
+    // The wrapper is made while the owner's wrapper lives, and joins it as a sub-animation.
+    void Reset() override;
+
     CPlaceMeshMorphModifier* GetOwner() const { return m_owner; }
     // Positions are present once read (or set); a target without them takes no part in the
     // blend.
@@ -70,6 +73,8 @@ public:
     void Serialize(::CArchive& archive, int32_t version) override;
     void Update(double time, double step) override;
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
+    // The wrapper is made while the mesh object's wrapper lives and joins its modifier list.
+    void Reset() override { RefreshModifierWrapper(*this); }
 
     // A new target (weight 1, no positions) at the end of the list; the modifier's wrapper,
     // when alive, sends message 19 (added) to its dependents.
@@ -83,6 +88,10 @@ public:
     void SetTargetWeight(int32_t index, float weight);
 
     size_t GetVertexCount() const { return baseVertices.size(); }
+
+    // The reflected "Sprite" property: the setter only stores.
+    CFileChunk* GetSprite() const { return sprite; }
+    void SetSprite(CFileChunk* value) { sprite = value; }
 
     CFileChunk* sprite = nullptr;
     std::vector<CPlaceMorphBaseVertex> baseVertices;

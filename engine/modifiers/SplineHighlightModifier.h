@@ -35,6 +35,8 @@ public:
     void Serialize(::CArchive& archive, int32_t version) override;
     void Update(double time, double step) override;
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
+    // The wrapper is made while the mesh object's wrapper lives and joins its modifier list.
+    void Reset() override { RefreshModifierWrapper(*this); }
     // The reset after the file loaded: builds the ribbon again.
     void RefreshFromFile() override;
     // The spline changed: its length table is rebuilt, then the ribbon.

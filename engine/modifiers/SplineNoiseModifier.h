@@ -65,6 +65,8 @@ public:
     void Serialize(::CArchive& archive, int32_t version) override;
     void Update(double time, double step) override;
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
+    // The wrapper is made while the mesh object's wrapper lives and joins its modifier list.
+    void Reset() override { RefreshModifierWrapper(*this); }
     // Reset after loading and on a restart: the generated mesh is dropped.
     void RefreshFromFile() override { DropGeneratedMesh(); }
     // The mesh's spline changed: the generated mesh is dropped.
@@ -76,6 +78,8 @@ public:
 
     // The reflected properties' accessors: every setter only stores, except SetVertexWeights,
     // which ignores its argument and drops the generated mesh.
+    CFileChunk* GetSprite() const { return sprite; }
+    void SetSprite(CFileChunk* value) { sprite = value; }
     CSplineNoiseVertexWeights* GetVertexWeights() { return &m_weightAccessor; }
     void SetVertexWeights(CSplineNoiseVertexWeights*) { DropGeneratedMesh(); }
     float GetFrequency() const { return frequency; }

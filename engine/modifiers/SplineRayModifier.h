@@ -31,12 +31,18 @@ public:
     void Serialize(::CArchive& archive, int32_t version) override;
     void Update(double time, double step) override;
     void EnumerateReferences(IPlaceReferenceVisitor& visitor) override;
+    // The wrapper is made while the mesh object's wrapper lives and joins its modifier list.
+    void Reset() override { RefreshModifierWrapper(*this); }
     // The reset after the file loaded: frees the buffers.
     void RefreshFromFile() override;
     // The spline changed: its length table is rebuilt.
     void RefreshFromMesh() override;
 
     // The reflected properties' accessors: every setter only stores.
+    CFileChunk* GetSprite() const { return sprite; }
+    void SetSprite(CFileChunk* value) { sprite = value; }
+    CFileChunk* GetParticleSprite() const { return particleSprite; }
+    void SetParticleSprite(CFileChunk* value) { particleSprite = value; }
     int32_t GetSegments() const { return segments; }
     void SetSegments(int32_t value) { segments = value; }
     float GetLength() const { return length; }

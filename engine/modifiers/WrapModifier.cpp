@@ -120,7 +120,7 @@ void CPlaceMeshWrapModifier::Reset()
 {
     if (m_segmentsX == 0 || m_segmentsY == 0)
         return;
-    CPlaceBaseMeshModifier::Reset();
+    RefreshModifierWrapper(*this);
 }
 
 void CPlaceMeshWrapModifier::Serialize(::CArchive& archive, int32_t)

@@ -32,6 +32,8 @@ public:
     // The wrapper is made only once both segment counts are set.
     void Reset() override;
 
+    CFileChunk* GetSprite() const { return sprite; }
+    void SetSprite(CFileChunk* value) { sprite = value; }
     // A segment count is set once: the setter stores only while the count is 0 and the new
     // value is not; when both are then set, the control grid becomes the flat unit square.
     int32_t GetSegmentsX() const { return m_segmentsX; }

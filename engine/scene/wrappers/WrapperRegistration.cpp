@@ -1,6 +1,14 @@
 #include "engine/scene/wrappers/WrapperRegistration.h"
 
+#include "engine/modifiers/EditableMeshModifier.h"
+#include "engine/modifiers/HotelFlagModifier.h"
+#include "engine/modifiers/SplineHighlightModifier.h"
+#include "engine/modifiers/SplineNoiseModifier.h"
+#include "engine/modifiers/SplineRayModifier.h"
 #include "engine/scene/SceneRegistration.h"
+#include "engine/scene/wrappers/AniMeshObject.h"
+#include "engine/scene/wrappers/AniMeshModifiers.h"
+#include "engine/scene/wrappers/PlaceAnimation.h"
 #include "engine/scene/wrappers/AniPlaceObjects.h"
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "engine/scene/wrappers/AniVulkObject.h"
@@ -19,6 +27,59 @@ void RegisterPlaceWrapper(const char* name)
     CClassRegistration<T>::DefineType(CString(name));
     AddTargetConstructor<T>();
     AddBases<T, CAniPlaceBaseObject>();
+}
+
+// A modifier or morph target wrapper: the type, the base, the pTarget constructor; the link
+// of a thing of class Thing makes one.
+template <class T, class Thing>
+void RegisterModifierWrapper(const char* name)
+{
+    CClassRegistration<T>::DefineType(CString(name));
+    AddBases<T, CAniMeshBaseModifier>();
+    AddTargetConstructor<T>();
+    SetLinkWrapperClass(Engine::GetClassDesc<Thing>(), name);
+}
+
+void RegisterModifierWrappers()
+{
+    CClassRegistration<CAniMeshBaseModifier>::DefineType(CString("CAniMeshBaseModifier"));
+    AddBases<CAniMeshBaseModifier, CAnimatable>();
+    RegisterModifierWrapper<CAniMeshWrapModifier, PlaceSDK::CPlaceMeshWrapModifier>("CAniMeshWrapModifier");
+    CClassRegistration<CAniMeshWrapModifier>::AddAccessorProperty(CString("Points"), &CAniMeshWrapModifier::GetPoints,
+                                                                  &CAniMeshWrapModifier::SetPoints);
+    RegisterModifierWrapper<CAniMeshMorphModifierTarget, PlaceSDK::CPlaceMeshMorphTarget>(
+        "CAniMeshMorphModifierTarget");
+    CClassRegistration<CAniMeshMorphModifierTarget>::AddAccessorProperty(
+        CString("Weight"), &CAniMeshMorphModifierTarget::GetWeight, &CAniMeshMorphModifierTarget::SetWeight);
+    RegisterModifierWrapper<CAniMeshSplineNoiseModifier, PlaceSDK::CPlaceMeshSplineNoiseModifier>(
+        "CAniMeshSplineNoiseModifier");
+    RegisterModifierWrapper<CAniMeshMorphModifier, PlaceSDK::CPlaceMeshMorphModifier>("CAniMeshMorphModifier");
+    RegisterModifierWrapper<CAniMeshEditableMeshModifier, PlaceSDK::CPlaceEditableMeshModifier>(
+        "CAniMeshEditableMeshModifier");
+    RegisterModifierWrapper<CAniMeshHotelFlagModifier, PlaceSDK::CPlaceMeshHotelFlagModifier>(
+        "CAniMeshHotelFlagModifier");
+    CClassRegistration<CAniMeshModifierList>::DefineType(CString("CAniMeshModifierList"));
+    AddBases<CAniMeshModifierList, CAnimatable>();
+}
+
+void RegisterMeshObject()
+{
+    RegisterPlaceWrapper<CAniMeshObject>("CAniMeshObject");
+    CClassRegistration<CAniMeshObject>::AddAccessorProperty(CString("Opacity"), &CAniMeshObject::GetOpacity,
+                                                            &CAniMeshObject::SetOpacity);
+}
+
+void RegisterSplineWrappers()
+{
+    using Highlight = CAniMeshSplineHighlightModifier;
+    using Ray = CAniMeshSplineRayModifier;
+    RegisterModifierWrapper<Highlight, PlaceSDK::CPlaceMeshSplineHighlightModifier>("CAniMeshSplineHighlightModifier");
+    CClassRegistration<Highlight>::AddAccessorProperty(CString("Length"), &Highlight::GetLength, &Highlight::SetLength);
+    CClassRegistration<Highlight>::AddAccessorProperty(CString("Offset"), &Highlight::GetOffset, &Highlight::SetOffset);
+    RegisterModifierWrapper<Ray, PlaceSDK::CPlaceMeshSplineRayModifier>("CAniMeshSplineRayModifier");
+    CClassRegistration<Ray>::AddAccessorProperty(CString("Length"), &Ray::GetLength, &Ray::SetLength);
+    CClassRegistration<Ray>::AddAccessorProperty(CString("Offset"), &Ray::GetOffset, &Ray::SetOffset);
+    CClassRegistration<Ray>::AddAccessorProperty(CString("Width"), &Ray::GetWidth, &Ray::SetWidth);
 }
 
 void RegisterPlaceBaseObject()
@@ -75,15 +136,15 @@ void RegisterVulkObject()
 
 void RegisterWrapperTypes()
 {
-    // The modifier wrappers and the modifier list come first in the catalogue (rows 1 to 8).
+    RegisterModifierWrappers();
     RegisterPlaceBaseObject();
     RegisterPlaceWrapper<CAniPlaceObject>("CAniPlaceObject");
     RegisterPlaceWrapper<CAniGroupObject>("CAniGroupObject");
     RegisterPlaceWrapper<CAniSplineObject>("CAniSplineObject");
     RegisterPlaceWrapper<CAniPointObject>("CAniPointObject");
-    // The mesh wrapper's row (14) goes here.
+    RegisterMeshObject();
     RegisterCameraObject();
-    // The spline-highlight and spline-ray modifier wrappers' rows (16, 17) go here.
+    RegisterSplineWrappers();
     RegisterSpriteObject();
     RegisterVulkObject();
 }

@@ -173,8 +173,8 @@ TEST_F(MeshModifier, PropertiesReachTheFieldsThroughTheirAccessors)
     std::vector<std::string> names;
     for (const Engine::Reflection::CPropertyInfo* property : properties)
         names.emplace_back(property->GetName().c_str());
-    EXPECT_EQ(names, (std::vector<std::string>{"Segments", "XAngle", "YAngle", "Size", "Start", "FixTop", "FixLeft",
-                                               "FixRight", "FixBottom", "Speed", "WaveDir", "WaveAmp"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Sprite", "FixTop", "FixLeft", "FixRight", "FixBottom", "Speed",
+                                               "WaveAmp", "XAngle", "YAngle", "WaveDir", "Segments", "Size", "Start"}));
     CValue self(static_cast<CPlaceMeshHotelFlagModifier*>(&flag));
     type->FindProperty(Engine::CString("WaveAmp"), TypeOf<float>(), false)->SetValue(self, CValue(0.5f));
     EXPECT_EQ(flag.waveAmp, 0.5f);

@@ -519,8 +519,8 @@ TEST_F(SplineHighlight, IsMadeByItsClassNameAndItsPropertiesKeepTheRebuildRules)
         ModifierTest::MakeByName<CPlaceMeshSplineHighlightModifier>("PlaceSDK::CPlaceMeshSplineHighlightModifier",
                                                                     m_mesh, properties);
     ASSERT_NE(highlight, nullptr);
-    EXPECT_EQ(properties, (std::vector<std::string>{"Segments", "Offset", "Length", "Width", "NormalizeSpline",
-                                                    "BothDirections"}));
+    EXPECT_EQ(properties, (std::vector<std::string>{"Sprite", "Segments", "Offset", "Length", "Width",
+                                                    "NormalizeSpline", "BothDirections"}));
     // The constructor built the ribbon along the line.
     const size_t built = highlight->CachedVertices().size();
     ASSERT_GT(built, 0u);

@@ -318,8 +318,9 @@ TEST_F(SplineRay, IsMadeByItsClassNameWithItsProperties)
     std::unique_ptr<CPlaceMeshSplineRayModifier> ray =
         ModifierTest::MakeByName<CPlaceMeshSplineRayModifier>("PlaceSDK::CPlaceMeshSplineRayModifier", m_mesh, properties);
     ASSERT_NE(ray, nullptr);
-    EXPECT_EQ(properties, (std::vector<std::string>{"Segments", "Length", "Offset", "Width", "ShowParticle",
-                                                    "ParticleOffset", "ParticleSize", "NormalizeSpline"}));
+    EXPECT_EQ(properties, (std::vector<std::string>{"Segments", "Sprite", "Length", "Offset", "Width", "ShowParticle",
+                                                    "ParticleSprite", "ParticleOffset", "ParticleSize",
+                                                    "NormalizeSpline"}));
     ModifierTest::SetByProperty(*ray, "Length", 0.75f);
     ModifierTest::SetByProperty(*ray, "Segments", int32_t(3));
     ModifierTest::SetByProperty(*ray, "ShowParticle", true);

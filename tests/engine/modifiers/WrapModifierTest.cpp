@@ -5,6 +5,7 @@
 
 #include "engine/core/io/PlaceException.h"
 #include "engine/modifiers/WrapModifier.h"
+#include "engine/scene/SubScene.h"
 #include "tests/engine/modifiers/ModifierTestSupport.h"
 
 using namespace PlaceSDK;
@@ -175,13 +176,23 @@ TEST_F(Wrap, TheWrapperIsMadeOnlyOnceBothSegmentCountsAreSet)
     IPlaceAnimationMaker* previous = CPlaceObjectLink::GetAnimationMaker();
     CPlaceObjectLink::SetAnimationMaker(&maker);
     auto& wrap = Add<CPlaceMeshWrapModifier>();
-    wrap.Reset();
     wrap.SetSegmentsX(1);
-    wrap.Reset();
-    EXPECT_EQ(maker.made, 0);
     wrap.SetSegmentsY(1);
     wrap.Reset();
+    EXPECT_EQ(maker.made, 0) << "the mesh object has no wrapper";
+
+    // Any live scene object stands for the mesh object's wrapper.
+    Engine::ref_ptr<Engine::Scene::CSubScene> meshWrapper(new Engine::Scene::CSubScene);
+    m_mesh->SetObject(meshWrapper.Get());
+    auto& other = Add<CPlaceMeshWrapModifier>();
+    other.Reset();
+    other.SetSegmentsX(1);
+    other.Reset();
+    EXPECT_EQ(maker.made, 0);
+    other.SetSegmentsY(1);
+    other.Reset();
     EXPECT_EQ(maker.made, 1);
+    m_mesh->SetObject(nullptr);
     CPlaceObjectLink::SetAnimationMaker(previous);
 }
 
