@@ -77,7 +77,7 @@ function(orv_tests name)
     if(NOT srcs)
         return()
     endif()
-    add_executable(${name} ${srcs})
+    add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/SdlLeakSuppressions.cpp)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
     # The tests' environment goes through env(1) in front of the executable: a list given as the

@@ -22,7 +22,7 @@ using ModifierTest::MessageOf;
 
 namespace {
 
-struct CPieceSpec
+struct CPieceShape
 {
     int32_t dx;
     int32_t dy;
@@ -52,22 +52,22 @@ protected:
 
     // A sprite whose frame 0 (frameWidth x frameHeight) has the pieces, each with a bitmap of
     // twice its size and the source rectangle its top-left quarter.
-    CFileChunk* MakePartSprite(int32_t frameWidth, int32_t frameHeight, const std::vector<CPieceSpec>& pieces)
+    CFileChunk* MakePartSprite(int32_t frameWidth, int32_t frameHeight, const std::vector<CPieceShape>& pieces)
     {
         auto sprite = std::make_unique<SprSDK::CSprSprite>();
         sprite->frames.resize(1);
         sprite->frames[0].width = frameWidth;
         sprite->frames[0].height = frameHeight;
-        for (const CPieceSpec& spec : pieces) {
+        for (const CPieceShape& shape : pieces) {
             auto bitmap = std::make_unique<AnimSDK::CAnimBitmap>();
-            bitmap->width = 2 * spec.width;
-            bitmap->height = 2 * spec.height;
+            bitmap->width = 2 * shape.width;
+            bitmap->height = 2 * shape.height;
             SprSDK::CSprFramePiece piece;
             piece.bitmap = bitmap.get();
-            piece.x = spec.dx;
-            piece.y = spec.dy;
-            piece.right = spec.width;
-            piece.bottom = spec.height;
+            piece.x = shape.dx;
+            piece.y = shape.dy;
+            piece.right = shape.width;
+            piece.bottom = shape.height;
             sprite->frames[0].pieces.push_back(piece);
             m_bitmaps.push_back(std::move(bitmap));
         }

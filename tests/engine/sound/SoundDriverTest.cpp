@@ -15,7 +15,6 @@
 #include "engine/sound/Sample.h"
 #include "engine/sound/SoundManager.h"
 #include "tests/engine/sound/ManualSoundDevice.h"
-#include "tests/support/SdlLeakSuppressions.h"
 
 namespace {
 

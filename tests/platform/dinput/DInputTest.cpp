@@ -1,6 +1,5 @@
 #include "platform/dinput/DInput.h"
 #include "platform/win32/Library.h"
-#include "tests/support/SdlLeakSuppressions.h"
 
 #include <SDL.h>
 

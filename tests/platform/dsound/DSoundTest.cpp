@@ -13,7 +13,6 @@
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/DSoundTest.h"
 #include "platform/win32/Library.h"
-#include "tests/support/SdlLeakSuppressions.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
 #include "tests/support/KeepGLLoaded.h"
-#include "tests/support/SdlLeakSuppressions.h"
 
 using namespace Platform;
 
