@@ -60,17 +60,8 @@ using PlaceFileD3D8 = PlaceFileTest::CPlaceDrawingFixture;
 
 TEST_F(PlaceFileD3D8, AFileDrawsLayerByLayer)
 {
-    SprSDK::CSprSpriteLib library;
-    SprTest::FillLibrary(library);
-    m_folder.Save("spr/Sprites.spr", library);
-    std::filesystem::create_directories(m_folder.GetPath() / "place");
-    m_folder.SaveBytes("place/drawn.place", MakeDrawnPlace());
-
-    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
-    SetUpDrawQueue(m_driver.get());
-    SetUpSprFileManager(m_driver.get());
-    SetUpPlaceFileManager(m_driver.get());
-    m_screen = new CPlaceFileLocalManager(m_driver.get());
+    StartWithPlace("drawn.place", MakeDrawnPlace());
+    ASSERT_FALSE(HasFatalFailure());
     ref_ptr<CPlaceFile> file = m_screen->LoadPlaceFile("place/drawn.place", false);
 
     BeginFrame();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/base/Exception.h"
 #include "engine/placefile/PlaceFileManager.h"
@@ -105,6 +106,26 @@ protected:
     {
         m_driver->gEndScene();
         m_driver->gFlipBuffers();
+    }
+
+    // Saves the sprites of SprTest::FillLibrary and whatever `more` adds as "spr/Sprites.spr"
+    // and `bytes` as "place/<name>", makes the window's driver with its draw queue, sprite-file
+    // and place-file managers, and the screen's own manager.
+    void StartWithPlace(const std::string& name, const std::vector<uint8_t>& bytes,
+                        const std::function<void(SprSDK::CSprSpriteLib&)>& more = {})
+    {
+        SprSDK::CSprSpriteLib library;
+        SprTest::FillLibrary(library);
+        if (more)
+            more(library);
+        m_folder.Save("spr/Sprites.spr", library);
+        std::filesystem::create_directories(m_folder.GetPath() / "place");
+        m_folder.SaveBytes("place/" + name, bytes);
+        ASSERT_TRUE(CreateDriver(D3D8DriverTest::WindowedMode(64, 48)));
+        Engine::Graphics::SetUpDrawQueue(m_driver.get());
+        Engine::Graphics::SetUpSprFileManager(m_driver.get());
+        Engine::Graphics::PlaceFile::SetUpPlaceFileManager(m_driver.get());
+        m_screen = new Engine::Graphics::PlaceFile::CPlaceFileLocalManager(m_driver.get());
     }
 
     SprTest::CDataFolder m_folder;

@@ -25,12 +25,10 @@ namespace {
 constexpr uint32_t kRed = 0xFF0000FFu;
 constexpr uint32_t kBlue = 0xFFFF0000u;
 
-// FillLibrary's sprites and "halves": one 32 x 16 frame of two parts, a red 16 x 16 bitmap on
-// the left and a blue one on the right.
-void SaveSprites(SprTest::CDataFolder& folder)
+// "halves": one 32 x 16 frame of two parts, a red 16 x 16 bitmap on the left and a blue one on
+// the right.
+void AddHalves(SprSDK::CSprSpriteLib& library)
 {
-    SprSDK::CSprSpriteLib library;
-    SprTest::FillLibrary(library);
     std::vector<uint32_t> red(16 * 16, kRed);
     std::vector<uint32_t> blue(16 * 16, kBlue);
     AnimSDK::CAnimBitmap* bitmaps[2] = {SprTools::AddBitmap(library, 16, 16, red.data()),
@@ -51,7 +49,6 @@ void SaveSprites(SprTest::CDataFolder& folder)
     }
     halves->frames.push_back(frame);
     library.AddSprite(halves);
-    folder.Save("spr/Sprites.spr", library);
 }
 
 // A mesh over (0, top)-(64, top + 16) with the spline y = 0.5 across its unit square.
@@ -98,17 +95,10 @@ using SplineModifiersD3D8 = PlaceFileTest::CPlaceDrawingFixture;
 
 TEST_F(SplineModifiersD3D8, TheRayTravelsAndTheHighlightRevealsEachPart)
 {
-    SaveSprites(m_folder);
-    std::filesystem::create_directories(m_folder.GetPath() / "place");
-    m_folder.SaveBytes("place/spline.place", MakeSplinePlace());
-
-    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    StartWithPlace("spline.place", MakeSplinePlace(), AddHalves);
+    ASSERT_FALSE(HasFatalFailure());
     // As the main loop draws: the ray's quads face away from the screen.
     m_driver->SetCullMode(CULL_NONE);
-    SetUpDrawQueue(m_driver.get());
-    SetUpSprFileManager(m_driver.get());
-    SetUpPlaceFileManager(m_driver.get());
-    m_screen = new CPlaceFileLocalManager(m_driver.get());
     ref_ptr<CPlaceFile> file = m_screen->LoadPlaceFile("place/spline.place", false);
     ASSERT_TRUE(file);
     auto& rayMesh = static_cast<PlaceSDK::CPlaceMeshObject&>(*GetObject(*file->GetLayer("Room"), "ray")->GetObject());

@@ -137,18 +137,9 @@ protected:
 
 TEST_F(MeshSceneD3D8, TheSceneMovesTheMorphAndTheRay)
 {
-    SprSDK::CSprSpriteLib library;
-    SprTest::FillLibrary(library);
-    m_folder.Save("spr/Sprites.spr", library);
-    std::filesystem::create_directories(m_folder.GetPath() / "place");
-    m_folder.SaveBytes("place/scene.place", MakeScenePlace());
-
-    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    StartWithPlace("scene.place", MakeScenePlace());
+    ASSERT_FALSE(HasFatalFailure());
     m_driver->SetCullMode(CULL_NONE);
-    SetUpDrawQueue(m_driver.get());
-    SetUpSprFileManager(m_driver.get());
-    SetUpPlaceFileManager(m_driver.get());
-    m_screen = new CPlaceFileLocalManager(m_driver.get());
     ref_ptr<CPlaceFile> file = m_screen->LoadPlaceFile("place/scene.place", false);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->GetFileScene()->GetSubSceneCount(), 1);
