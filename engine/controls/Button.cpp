@@ -3,6 +3,7 @@
 #include "engine/controls/ControlMessage.h"
 #include "engine/controls/ControlsDrawing.h"
 #include "engine/controls/ControlsManager.h"
+#include "engine/controls/KeyCodes.h"
 #include "engine/controls/PlaceObjectProperties.h"
 #include "engine/render2d/DrawCommand.h"
 
@@ -10,12 +11,10 @@ namespace Engine::Controls {
 
 namespace {
 
-constexpr int32_t kKeySpace = 57;
-constexpr int32_t kKeyEnter = 28;
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kFace = 0xFFC8D0D4u;
 
-bool IsActivationKey(int32_t key) { return key == kKeySpace || key == kKeyEnter; }
+bool IsActivationKey(int32_t key) { return key == KEY_SPACE || key == KEY_ENTER; }
 
 size_t IndexIn(const CBaseControl& parent, const CBaseControl* control)
 {

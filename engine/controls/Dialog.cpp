@@ -4,18 +4,12 @@
 
 #include "engine/controls/ControlMessage.h"
 #include "engine/controls/ControlsManager.h"
+#include "engine/controls/KeyCodes.h"
 #include "engine/place/PlaceObject.h"
 
 namespace Engine::Controls {
 
 namespace {
-
-constexpr int32_t kKeyTab = 15;
-constexpr int32_t kKeyEnter = 28;
-constexpr int32_t kKeyUp = 200;
-constexpr int32_t kKeyLeft = 203;
-constexpr int32_t kKeyRight = 205;
-constexpr int32_t kKeyDown = 208;
 
 bool IsTabStop(const CBaseControl* control) { return control && control->HasStyle(STYLE_TABSTOP); }
 
@@ -38,13 +32,13 @@ bool CDialog::ProcessMessage(CControlMessage& message)
     }
     case MSG_KEY_DOWN:
         switch (message.keyCode) {
-        case kKeyTab:
+        case KEY_TAB:
             if (message.modifiers & MOD_SHIFT)
                 FocusPrevTabStop();
             else
                 FocusNextTabStop();
             return true;
-        case kKeyEnter: {
+        case KEY_ENTER: {
             // A default button that leaves Enter unhandled passes it back up here; sending it
             // again would recurse without end, so the nested Enter is only consumed.
             static bool s_sendingEnter = false;
@@ -60,14 +54,14 @@ bool CDialog::ProcessMessage(CControlMessage& message)
             }
             return true;
         }
-        case kKeyLeft:
-        case kKeyRight:
-        case kKeyUp:
-        case kKeyDown: {
+        case KEY_LEFT:
+        case KEY_RIGHT:
+        case KEY_UP:
+        case KEY_DOWN: {
             if (CBaseControl* focus = FocusInDialog()) {
-                const EDirection direction = message.keyCode == kKeyLeft    ? DIRECTION_LEFT
-                                             : message.keyCode == kKeyRight ? DIRECTION_RIGHT
-                                             : message.keyCode == kKeyUp    ? DIRECTION_UP
+                const EDirection direction = message.keyCode == KEY_LEFT    ? DIRECTION_LEFT
+                                             : message.keyCode == KEY_RIGHT ? DIRECTION_RIGHT
+                                             : message.keyCode == KEY_UP    ? DIRECTION_UP
                                                                             : DIRECTION_DOWN;
                 if (CBaseControl* nearest = FindNearestTabStop(focus, direction))
                     nearest->SetFocus();

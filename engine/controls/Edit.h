@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/controls/BaseControl.h"
+#include "engine/controls/KeyCodes.h"
 
 namespace Engine::Controls {
 
@@ -38,17 +39,6 @@ class CEdit : public CEditBase
     ORV_CLASS_DESC_BASE(CEdit, CEditBase)
 
 public:
-    // DirectInput codes of the keys the editor handles.
-    enum EKey : int32_t
-    {
-        KEY_BACKSPACE = 14,
-        KEY_HOME = 199,
-        KEY_LEFT = 203,
-        KEY_RIGHT = 205,
-        KEY_END = 207,
-        KEY_DELETE = 211,
-    };
-
     bool Copy() override;
     bool Paste() override;
     bool Cut() override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/controls/BaseControl.h"
+#include "engine/controls/KeyCodes.h"
 
 namespace Engine::Controls {
 
@@ -153,17 +154,6 @@ public:
         LIST_HOT_TRACKING = 0x01,
         LIST_GRID = 0x04,
         LIST_TREE = 0x10,
-    };
-    // DirectInput key codes of the navigation (key-down messages).
-    enum EKey : int32_t
-    {
-        KEY_ENTER = 28,
-        KEY_HOME = 199,
-        KEY_UP = 200,
-        KEY_PAGE_UP = 201,
-        KEY_END = 207,
-        KEY_DOWN = 208,
-        KEY_PAGE_DOWN = 209,
     };
     struct SColumn
     {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/controls/BaseControl.h"
+#include "engine/controls/KeyCodes.h"
 #include "engine/core/text/String.h"
 
 namespace Engine::Controls {
@@ -52,16 +53,6 @@ class CMenu : public CBaseControl
     ORV_CLASS_DESC_BASE(CMenu, CBaseControl)
 
 public:
-    // DirectInput codes of the keys the menu handles.
-    enum EKey : int32_t
-    {
-        KEY_ESCAPE = 1,
-        KEY_ENTER = 28,
-        KEY_UP = 200,
-        KEY_LEFT = 203,
-        KEY_RIGHT = 205,
-        KEY_DOWN = 208,
-    };
     // The hover time before a submenu opens, in seconds.
     static constexpr double kHoverDelay = 0.5;
 

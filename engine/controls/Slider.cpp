@@ -6,15 +6,12 @@
 #include "engine/controls/ControlMessage.h"
 #include "engine/controls/ControlsDrawing.h"
 #include "engine/controls/ControlsManager.h"
+#include "engine/controls/KeyCodes.h"
 
 namespace Engine::Controls {
 
 namespace {
 
-constexpr int32_t kKeyHome = 199;
-constexpr int32_t kKeyLeft = 203;
-constexpr int32_t kKeyRight = 205;
-constexpr int32_t kKeyEnd = 207;
 constexpr uint32_t kTrackColor = 0xFFE3E8E9u;
 // The manager's metrics the slider reads: thumb length, arrow length, arrow thickness.
 constexpr int32_t kMetricThumb = 0;
@@ -214,10 +211,10 @@ bool CSlider::ProcessMessage(CControlMessage& message)
     case MSG_KEY_DOWN:
         if (manager && !manager->GetCaptureControl()) {
             switch (message.keyCode) {
-            case kKeyHome: SetPosAndNotify(m_minimum); return true;
-            case kKeyLeft: SetPosAndNotify(m_position - m_step); return true;
-            case kKeyRight: SetPosAndNotify(m_position + m_step); return true;
-            case kKeyEnd: SetPosAndNotify(m_maximum); return true;
+            case KEY_HOME: SetPosAndNotify(m_minimum); return true;
+            case KEY_LEFT: SetPosAndNotify(m_position - m_step); return true;
+            case KEY_RIGHT: SetPosAndNotify(m_position + m_step); return true;
+            case KEY_END: SetPosAndNotify(m_maximum); return true;
             default: break;
             }
         }

@@ -83,24 +83,24 @@ TEST_F(EditFixture, CreatedWithATextPutsTheCaretAtItsEnd)
 TEST_F(EditFixture, ShiftArrowsGrowAndShrinkTheSelection)
 {
     m_edit->SetText(CString("abc"));
-    Press(CEdit::KEY_LEFT, true);
+    Press(KEY_LEFT, true);
     EXPECT_EQ(Selection(), "2,3 caret 2");
-    Press(CEdit::KEY_LEFT, true);
+    Press(KEY_LEFT, true);
     EXPECT_EQ(Selection(), "1,3 caret 1");
-    Press(CEdit::KEY_RIGHT, true);
+    Press(KEY_RIGHT, true);
     EXPECT_EQ(Selection(), "2,3 caret 2");
-    Press(CEdit::KEY_RIGHT, true);
+    Press(KEY_RIGHT, true);
     EXPECT_EQ(Selection(), "3,3 caret 3") << "the start caught up with the end: empty";
-    Press(CEdit::KEY_RIGHT, true);
+    Press(KEY_RIGHT, true);
     EXPECT_EQ(Selection(), "3,3 caret 3") << "nothing at the end of the text";
-    Press(CEdit::KEY_HOME);
+    Press(KEY_HOME);
     EXPECT_EQ(Selection(), "0,0 caret 0");
-    Press(CEdit::KEY_RIGHT, true);
-    Press(CEdit::KEY_RIGHT, true);
+    Press(KEY_RIGHT, true);
+    Press(KEY_RIGHT, true);
     EXPECT_EQ(Selection(), "0,2 caret 2");
-    Press(CEdit::KEY_LEFT);
+    Press(KEY_LEFT);
     EXPECT_EQ(Selection(), "0,0 caret 1") << "without Shift the selection is cleared";
-    Press(CEdit::KEY_END);
+    Press(KEY_END);
     EXPECT_EQ(Selection(), "0,0 caret 3");
 }
 
@@ -116,23 +116,23 @@ TEST_F(EditFixture, DeletingKeys)
         int caretAfter;
     };
     const Case cases[] = {
-        {"abc", 0, 0, 0, CEdit::KEY_BACKSPACE, "abc", 0}, // nothing before the caret
-        {"abc", 2, 0, 0, CEdit::KEY_BACKSPACE, "ac", 1},
-        {"abcd", 3, 1, 3, CEdit::KEY_BACKSPACE, "ad", 1}, // the selection goes
-        {"abc", 1, 0, 0, CEdit::KEY_DELETE, "ac", 1},
-        {"abc", 3, 0, 0, CEdit::KEY_DELETE, "abc", 3}, // nothing after the caret
-        {"abcd", 1, 1, 3, CEdit::KEY_DELETE, "ad", 1},
+        {"abc", 0, 0, 0, KEY_BACKSPACE, "abc", 0}, // nothing before the caret
+        {"abc", 2, 0, 0, KEY_BACKSPACE, "ac", 1},
+        {"abcd", 3, 1, 3, KEY_BACKSPACE, "ad", 1}, // the selection goes
+        {"abc", 1, 0, 0, KEY_DELETE, "ac", 1},
+        {"abc", 3, 0, 0, KEY_DELETE, "abc", 3}, // nothing after the caret
+        {"abcd", 1, 1, 3, KEY_DELETE, "ad", 1},
     };
     for (const Case& c : cases) {
         m_edit->SetText(CString(c.text));
         // Walk the caret into place with the keys, then select with Shift.
-        Press(CEdit::KEY_HOME);
+        Press(KEY_HOME);
         for (int i = 0; i < c.selStart; ++i)
-            Press(CEdit::KEY_RIGHT);
+            Press(KEY_RIGHT);
         for (int i = c.selStart; i < c.selEnd; ++i)
-            Press(CEdit::KEY_RIGHT, true);
+            Press(KEY_RIGHT, true);
         while (m_edit->GetCaret() < c.caret)
-            Press(CEdit::KEY_RIGHT);
+            Press(KEY_RIGHT);
         EXPECT_TRUE(m_edit->HandleKey(0, c.key, 0)) << "every listed key is consumed";
         EXPECT_EQ(Text(), c.after) << c.text << " key " << c.key;
         EXPECT_EQ(m_edit->GetCaret(), c.caretAfter) << c.text << " key " << c.key;
@@ -146,8 +146,8 @@ TEST_F(EditFixture, TypingInsertsReplacesTheSelectionAndKeepsToTheMaximum)
     Type("ab\xC3\xA9\xD0\x96"); // a, b, e acute, Cyrillic Zhe
     EXPECT_EQ(Text(), "ab\xC3\xA9\xD0\x96");
     EXPECT_EQ(m_edit->GetCaret(), 4);
-    Press(CEdit::KEY_LEFT, true);
-    Press(CEdit::KEY_LEFT, true);
+    Press(KEY_LEFT, true);
+    Press(KEY_LEFT, true);
     Type("x");
     EXPECT_EQ(Text(), "abx") << "the selection was replaced by the character";
     EXPECT_EQ(Selection(), "0,0 caret 3");
@@ -185,9 +185,9 @@ TEST_F(EditFixture, ClipboardCopyCutAndPaste)
 {
     m_edit->SetText(CString("hello world"));
     m_edit->SetMaxLength(-1);
-    Press(CEdit::KEY_HOME);
+    Press(KEY_HOME);
     for (int i = 0; i < 5; ++i)
-        Press(CEdit::KEY_RIGHT, true);
+        Press(KEY_RIGHT, true);
     Key(SKeyEvent::Char, 0, 3); // Ctrl+C
     Tick(0, 0);
     EXPECT_EQ(Utf8(m_clipboard.m_text), "hello");
@@ -198,7 +198,7 @@ TEST_F(EditFixture, ClipboardCopyCutAndPaste)
     EXPECT_EQ(Text(), " world");
     EXPECT_EQ(Selection(), "0,0 caret 0");
 
-    Press(CEdit::KEY_END);
+    Press(KEY_END);
     Key(SKeyEvent::Char, 0, 22); // Ctrl+V
     Tick(0, 0);
     EXPECT_EQ(Text(), " worldhello");
@@ -208,7 +208,7 @@ TEST_F(EditFixture, ClipboardCopyCutAndPaste)
     // but still removes the selection.
     EXPECT_TRUE(m_edit->Copy());
     EXPECT_EQ(Utf8(m_clipboard.m_text), "");
-    Press(CEdit::KEY_LEFT, true);
+    Press(KEY_LEFT, true);
     EXPECT_TRUE(m_edit->Paste());
     EXPECT_EQ(Text(), " worldhell");
 }
@@ -237,7 +237,7 @@ TEST_F(EditFixture, ADisabledEditPassesEverythingOn)
     m_edit->SetText(CString("ab"));
     m_edit->SetStyle(m_edit->GetStyle() | STYLE_DISABLED);
     Type("c");
-    Press(CEdit::KEY_BACKSPACE);
+    Press(KEY_BACKSPACE);
     EXPECT_EQ(Text(), "ab");
 }
 

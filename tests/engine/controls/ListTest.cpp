@@ -226,29 +226,29 @@ TEST_F(ListTest, KeyDownMessagesNavigateAndStopAtTheEnds)
     ref_ptr<CList> list = MakeList(25, 0, 5); // two rows fit, range 0 .. 3
     list->SetFocus();
     m_log.clear();
-    KeyDown(CList::KEY_DOWN);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(Selected(), -1) << "nothing moves without a selected row";
     list->SetSelectedRow(list->GetRow(0));
-    KeyDown(CList::KEY_DOWN);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(Selected(), 1);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 0);
-    KeyDown(CList::KEY_DOWN);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(Selected(), 2);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 1) << "the top row followed by one";
-    KeyDown(CList::KEY_END);
+    KeyDown(KEY_END);
     EXPECT_EQ(Selected(), 4);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 3);
     EXPECT_TRUE(list->IsRowInView(list->GetRow(4)));
-    KeyDown(CList::KEY_DOWN);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(Selected(), 4) << "down on the last row keeps it";
-    KeyDown(CList::KEY_PAGE_UP);
+    KeyDown(KEY_PAGE_UP);
     EXPECT_EQ(Selected(), 3) << "one row less than the two in view";
-    KeyDown(CList::KEY_HOME);
+    KeyDown(KEY_HOME);
     EXPECT_EQ(Selected(), 0);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 0);
-    KeyDown(CList::KEY_UP);
+    KeyDown(KEY_UP);
     EXPECT_EQ(Selected(), 0) << "up on the first row keeps it";
-    KeyDown(CList::KEY_PAGE_DOWN);
+    KeyDown(KEY_PAGE_DOWN);
     EXPECT_EQ(Selected(), 1);
     // The keys were consumed: the parent heard only the scroll bar's notifications.
     for (const std::string& entry : Logged())
@@ -267,18 +267,18 @@ TEST_F(ListTest, HomeAndEndOnAHiddenRowStopAtTheEndOfTheScrollRange)
     ASSERT_EQ(list->GetScrollBar()->GetMaximum(), 3);
     list->SetFocus();
     list->SetSelectedRow(list->GetRow(1));
-    KeyDown(CList::KEY_END);
+    KeyDown(KEY_END);
     EXPECT_EQ(list->GetSelectedRow(), hidden);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 3) << "scrolled to the end of the range, then stopped";
-    KeyDown(CList::KEY_DOWN);
+    KeyDown(KEY_DOWN);
     EXPECT_EQ(list->GetSelectedRow(), hidden);
 
     hidden->rect = SControlRect{0, -500, 10, -490};
-    KeyDown(CList::KEY_HOME);
+    KeyDown(KEY_HOME);
     EXPECT_EQ(Selected(), 0);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 0);
     list->SetSelectedRow(hidden);
-    KeyDown(CList::KEY_UP);
+    KeyDown(KEY_UP);
     EXPECT_EQ(list->GetSelectedRow(), branch);
     EXPECT_EQ(list->GetScrollBar()->GetPos(), 3);
 }
@@ -354,11 +354,11 @@ TEST_F(ListTest, EnterAndLeavingTheFocusNotify)
     m_parent->handles = {MSG_NOTIFY};
     list->SetFocus();
     m_log.clear();
-    KeyDown(CList::KEY_ENTER);
+    KeyDown(KEY_ENTER);
     EXPECT_EQ(Logged(), (std::vector<std::string>{"parent:31"})) << "without a selected row Enter only goes on";
     list->SetSelectedRow(list->GetRow(2));
     m_log.clear();
-    KeyDown(CList::KEY_ENTER);
+    KeyDown(KEY_ENTER);
     EXPECT_EQ(Logged(), (std::vector<std::string>{"parent:8", "parent:31"}))
         << "the notification, then the key goes on to the parent (a dialog's default button)";
     EXPECT_EQ(m_notices, (std::vector<std::string>{"7 code 0"}));
@@ -382,8 +382,8 @@ TEST_F(ListTest, DeleteAllRowsEmptiesSelectionAndScrollsToTheTop)
     EXPECT_EQ(list->GetTopRowIndex(), 0);
     EXPECT_EQ(list->NextRow(nullptr), nullptr);
     list->SetFocus();
-    KeyDown(CList::KEY_END);
-    KeyDown(CList::KEY_PAGE_DOWN);
+    KeyDown(KEY_END);
+    KeyDown(KEY_PAGE_DOWN);
     EXPECT_EQ(list->GetSelectedRow(), nullptr) << "keys on an empty list do nothing";
 }
 
@@ -454,8 +454,8 @@ TEST_F(ListTest, ComboDropsItsListDownAndAChoiceClosesIt)
     Tick(210, 105, false);
     ASSERT_TRUE(combo->IsDropped());
     EXPECT_EQ(list->GetSelectedRow(), list->GetRow(1));
-    KeyDown(CList::KEY_DOWN);
-    KeyDown(CList::KEY_ENTER);
+    KeyDown(KEY_DOWN);
+    KeyDown(KEY_ENTER);
     EXPECT_EQ(combo->GetSelectedItem(), combo->GetItem(2));
     EXPECT_FALSE(combo->IsDropped());
 
@@ -463,7 +463,7 @@ TEST_F(ListTest, ComboDropsItsListDownAndAChoiceClosesIt)
     Tick(210, 105, true);
     Tick(210, 105, false);
     ASSERT_TRUE(combo->IsDropped());
-    KeyDown(CList::KEY_UP);
+    KeyDown(KEY_UP);
     m_notices.clear();
     other->SetFocus();
     EXPECT_FALSE(combo->IsDropped());

@@ -209,46 +209,46 @@ TEST_F(MenuFixture, EscapeClosesWithoutAChoice)
 TEST_F(MenuFixture, UpAndDownWrapAndEnterChooses)
 {
     m_menu->Popup(nullptr, 100, 50);
-    Press(CMenu::KEY_UP);
+    Press(KEY_UP);
     EXPECT_EQ(m_menu->GetHotItem(), m_menu->GetItem(2)) << "up from nothing: the last item";
-    Press(CMenu::KEY_DOWN);
+    Press(KEY_DOWN);
     EXPECT_EQ(m_menu->GetHotItem(), m_menu->GetItem(0)) << "down on the last wraps to the first";
-    Press(CMenu::KEY_UP);
+    Press(KEY_UP);
     EXPECT_EQ(m_menu->GetHotItem(), m_menu->GetItem(2)) << "up on the first wraps to the last";
-    Press(CMenu::KEY_ENTER);
+    Press(KEY_ENTER);
     EXPECT_EQ(m_owner->received, (std::vector<std::string>{"command 103 code 0"}));
 }
 
 TEST_F(MenuFixture, EnterWithoutAHotItemClosesWithoutAChoice)
 {
     m_menu->Popup(nullptr, 100, 50);
-    Press(CMenu::KEY_ENTER);
+    Press(KEY_ENTER);
     EXPECT_EQ(m_owner->received, (std::vector<std::string>{"closed"}));
 }
 
 TEST_F(MenuFixture, RightOpensTheSubmenuLeftClosesItAndEnterChoosesInIt)
 {
     m_menu->Popup(nullptr, 100, 50);
-    Press(CMenu::KEY_DOWN);
-    Press(CMenu::KEY_DOWN);
+    Press(KEY_DOWN);
+    Press(KEY_DOWN);
     ASSERT_EQ(m_menu->GetHotItem(), m_menu->GetItem(1));
-    Press(CMenu::KEY_RIGHT);
+    Press(KEY_RIGHT);
     ASSERT_TRUE(m_sub->IsVisible(false));
     EXPECT_EQ(Rect(m_sub->GetMenuRect()), "164,70,232,118") << "beside the item, 4 above it";
     EXPECT_EQ(m_sub->GetHotItem(), m_sub->GetItem(0));
     EXPECT_EQ(m_manager->GetFocusControl(), m_sub.Get());
     EXPECT_EQ(m_manager->GetModalControl(), m_menu.Get()) << "the chain shares the top menu's modality";
 
-    Press(CMenu::KEY_LEFT);
+    Press(KEY_LEFT);
     EXPECT_FALSE(m_sub->IsVisible(false));
     EXPECT_EQ(m_manager->GetFocusControl(), m_menu.Get());
-    Press(CMenu::KEY_LEFT);
+    Press(KEY_LEFT);
     EXPECT_EQ(m_manager->GetFocusControl(), m_menu.Get()) << "the top menu keeps Left";
     EXPECT_TRUE(m_menu->IsVisible(false));
 
-    Press(CMenu::KEY_RIGHT);
-    Press(CMenu::KEY_DOWN);
-    Press(CMenu::KEY_ENTER);
+    Press(KEY_RIGHT);
+    Press(KEY_DOWN);
+    Press(KEY_ENTER);
     EXPECT_EQ(m_owner->received, (std::vector<std::string>{"command 202 code 0"}));
     EXPECT_EQ(m_owner->source, m_menu.Get());
     EXPECT_EQ(m_manager->GetModalControl(), nullptr);
@@ -261,7 +261,7 @@ TEST_F(MenuFixture, KeysOfTheTopMenuWaitWhileASubmenuIsOpen)
     m_menu->OpenSubmenu();
     ASSERT_TRUE(m_menu->HasOpenSubmenu());
     m_menu->SetFocus();
-    Press(CMenu::KEY_DOWN);
+    Press(KEY_DOWN);
     EXPECT_EQ(m_menu->GetHotItem(), m_menu->GetItem(1));
     Press(1);
     EXPECT_EQ(m_owner->received, (std::vector<std::string>{"closed"})) << "Escape still closes the chain";
