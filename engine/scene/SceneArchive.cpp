@@ -109,7 +109,13 @@ void CSceneArchiveContext::ClearObjects()
 
 void CSceneArchiveContext::DiscardObjects()
 {
-    for (const auto& [id, object] : m_objects)
+    DiscardAll(m_objects);
+    ClearObjects();
+}
+
+void CSceneArchiveContext::DiscardAll(const CObjectTable& objects)
+{
+    for (const auto& [id, object] : objects)
     {
         if (!object.IsAlive())
             continue;
@@ -120,7 +126,6 @@ void CSceneArchiveContext::DiscardObjects()
                 list->RemoveSubAnim(list->GetSubAnimCount() - 1);
         }
     }
-    ClearObjects();
 }
 
 // --- References -------------------------------------------------------------------------

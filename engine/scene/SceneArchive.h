@@ -85,6 +85,8 @@ public:
     // then empties the table: what a reader does with a scene it abandons, since linked
     // objects keep each other alive until they are taken apart.
     void DiscardObjects();
+    // Takes the objects apart as DiscardObjects does, without touching the table.
+    static void DiscardAll(const CObjectTable& objects);
     const CObjectTable& GetObjects() const { return m_objects; }
 
     // Depth of the object references being read now (see kMaxReferenceDepth).

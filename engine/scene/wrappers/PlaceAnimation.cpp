@@ -105,6 +105,7 @@ CPlaceFileScene::~CPlaceFileScene()
     m_scene->DetachAll();
     m_scene->RemoveAllItems();
     m_scene->Discard();
+    CSceneArchiveContext::DiscardAll(m_objectsRead);
 }
 
 Engine::ref_ptr<Engine::CReferenced> CPlaceFileScene::GetScene() { return m_scene; }
@@ -121,6 +122,7 @@ void CPlaceFileScene::Read(::CArchive& archive)
         CollectNames();
         throw;
     }
+    m_objectsRead = context->GetObjects();
     context->ClearObjects();
     CollectNames();
 }

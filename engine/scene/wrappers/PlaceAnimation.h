@@ -21,6 +21,7 @@
 #include "engine/core/base/ClassDesc.h"
 #include "engine/placefile/PlaceScene.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneArchive.h"
 
 namespace Engine::Scene {
 
@@ -29,12 +30,14 @@ class CPlaceFileScene final : public Engine::Graphics::PlaceFile::IPlaceFileScen
 {
 public:
     CPlaceFileScene();
-    // Takes the scene apart: links dropped, sub-scenes removed in order, the scene released.
+    // Takes the scene apart: links dropped, sub-scenes removed in order, the scene released,
+    // then every object the read made (shared objects may refer to each other in a ring that
+    // would otherwise keep them alive for ever).
     ~CPlaceFileScene() override;
 
     Engine::ref_ptr<Engine::CReferenced> GetScene() override;
-    // SerializeScene; the object table of scene data is emptied afterwards, and on an error
-    // every object read so far is taken apart before the error passes on.
+    // SerializeScene; the object table of scene data is kept by the scene file and emptied,
+    // and on an error every object read so far is taken apart before the error passes on.
     void Read(::CArchive& archive) override;
     double MapTime(double time) override;
     void Evaluate(int index, double mappedTime) override;
@@ -49,6 +52,8 @@ private:
 
     Engine::ref_ptr<CScene> m_scene;
     std::vector<Engine::CString> m_names;
+    // Every object the read made, taken apart with the scene.
+    CSceneArchiveContext::CObjectTable m_objectsRead;
 };
 
 // Enters the wrapper class (a registered name) of things whose class derives from
