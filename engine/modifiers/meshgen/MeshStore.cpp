@@ -284,30 +284,42 @@ void CMeshStore::buildAdjacency()
         int k;
         int l;
         bool sameDirection;
+
+        bool operator<(const Meeting& other) const
+        {
+            if (j != other.j)
+                return j < other.j;
+            if (k != other.k)
+                return k < other.k;
+            return l < other.l;
+        }
     };
+    // A triangle meets at most two partners per slot. They are kept in search order as they
+    // are found (an insertion into at most six entries), rather than sorted afterwards: the
+    // optimiser cannot see that a count bounds a sort over a fixed array, and warns.
+    constexpr int kMaxMeetings = 6;
     for (int32_t i = 0; i < nt; ++i)
     {
         const CMeshTriangle& A = tris[i];
-        Meeting meetings[6];
+        Meeting meetings[kMaxMeetings];
         int count = 0;
+        auto meet = [&](const Meeting& found) {
+            int at = count++;
+            for (; at > 0 && found < meetings[at - 1]; --at)
+                meetings[at] = meetings[at - 1];
+            meetings[at] = found;
+        };
         for (int k = 0; k < 3; ++k)
         {
             const int32_t from = A.v[k];
             const int32_t to = A.v[NextSlot(k)];
             auto same = directed.find(EdgeKey(from, to));
             if (same != directed.end())
-                meetings[count++] = {same->second / 3, k, same->second % 3, true};
+                meet({same->second / 3, k, same->second % 3, true});
             auto shared = directed.find(EdgeKey(to, from));
             if (shared != directed.end())
-                meetings[count++] = {shared->second / 3, k, shared->second % 3, false};
+                meet({shared->second / 3, k, shared->second % 3, false});
         }
-        std::sort(meetings, meetings + count, [](const Meeting& x, const Meeting& y) {
-            if (x.j != y.j)
-                return x.j < y.j;
-            if (x.k != y.k)
-                return x.k < y.k;
-            return x.l < y.l;
-        });
         for (int m = 0; m < count; ++m)
         {
             if (meetings[m].sameDirection)
