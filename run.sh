@@ -3,13 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
+source scripts/release.sh
 orv_install_packages
 
-build=build/run
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TESTS=OFF
-cmake --build "$build" -j "$(orv_jobs)"
+orv_configure_release
+cmake --build "$ORV_RELEASE_BUILD" -j "$(orv_jobs)" --target orvanta
 
 # The program reads "Settings.xml" and "Orvanta.pak" from the current directory: the
 # demo data set is packed beside the executable at build time.
-cd "$build/app"
+cd "$ORV_RELEASE_BUILD/app"
 exec ./orvanta "$@"

@@ -79,6 +79,13 @@ function(orv_tests name)
     endif()
     add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/SdlLeakSuppressions.cpp)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    # The tests' own code is compiled without optimisation: it is thin glue around the
+    # libraries (which keep the configuration's level), and at -O1 the test files, heavy with
+    # the test framework's templates, took most of the whole build's time. The sanitizers
+    # check it all the same.
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+        target_compile_options(${name} PRIVATE -O0)
+    endif()
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
     # The tests' environment goes through env(1) in front of the executable: a list given as the
     # ENVIRONMENT property of discovered tests is flattened into the property list, and every

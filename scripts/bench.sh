@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmarks in a Release configuration (build/bench)
-# and runs every one of them under a virtual display of each screen size it asks for. Each
-# result is printed beside its reference measured in the same run, with the ratio.
+# Installs what is missing, builds the benchmarks in the Release configuration (build/release,
+# which ./run.sh shares) and runs every one of them under a virtual display of each screen
+# size it asks for. Each result is printed beside its reference measured in the same run,
+# with the ratio.
 #
 # The machine may be shared and noisy: every benchmark runs ORV_BENCH_REPETITIONS times
 # (default 5), the repetitions of all benchmarks of an executable alternating in random
@@ -16,8 +17,9 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh
 orv_install_packages
 
-build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF -DORV_BENCH=ON > /dev/null
+source scripts/release.sh
+build="$ORV_RELEASE_BUILD"
+orv_configure_release
 cmake --build "$build" -j "$(orv_jobs)" --target orv_benchmarks
 
 repetitions="${ORV_BENCH_REPETITIONS:-5}"

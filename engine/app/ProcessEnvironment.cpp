@@ -79,10 +79,14 @@ CString InitUserDataFolder(bool useUserDataFolder, const CString& maker, const C
     // The folder is the user's own (mode 0700), never one shared with other users.
     const std::string makerPart = Platform::SafePathComponent(maker.c_str());
     if (!makerPart.empty()) {
-        folder += "/" + makerPart;
+        folder += '/';
+        folder += makerPart;
         Platform::CreatePrivateDirectory(folder);
     }
-    folder += "/" + Platform::SafePathComponent(GetTitleForPaths(title).c_str());
+    // Appended piece by piece: a temporary of "/" + string makes the optimiser warn of an
+    // overlapping copy that cannot happen.
+    folder += '/';
+    folder += Platform::SafePathComponent(GetTitleForPaths(title).c_str());
     if (!Platform::CreatePrivateDirectory(folder))
         return CString();
     folder += "/";

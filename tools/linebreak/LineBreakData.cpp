@@ -1,5 +1,7 @@
 #include "tools/linebreak/LineBreakData.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -161,12 +163,16 @@ bool ReadLineBreakFile(const std::string& path, SLineBreakData& out, std::string
 std::string WriteLineBreakTableSource(const SLineBreakData& data)
 {
     // Stage one: the block of each 128 code units; stage two: the distinct blocks.
-    std::vector<std::vector<uint8_t>> blocks;
-    std::map<std::vector<uint8_t>, int32_t> known;
+    // Blocks are of one fixed size, so they are arrays: the optimiser then knows every
+    // comparison's length (with vectors it warned of comparisons beyond any object's size).
+    using Block = std::array<uint8_t, kBlockSize>;
+    std::vector<Block> blocks;
+    std::map<Block, int32_t> known;
     std::vector<int32_t> index(kBlockCount);
     for (int32_t b = 0; b < kBlockCount; ++b)
     {
-        std::vector<uint8_t> block(data.classes.begin() + b * kBlockSize, data.classes.begin() + (b + 1) * kBlockSize);
+        Block block;
+        std::copy_n(data.classes.begin() + b * kBlockSize, kBlockSize, block.begin());
         auto found = known.find(block);
         if (found == known.end())
         {
@@ -196,7 +202,7 @@ std::string WriteLineBreakTableSource(const SLineBreakData& data)
         s << (b % 16 == 0 ? "\n    " : " ") << index[size_t(b)] << ",";
     s << "\n};\n\n";
     s << "constexpr uint8_t kBlocks[" << blocks.size() << "][" << kBlockSize << "] = {\n";
-    for (const std::vector<uint8_t>& block : blocks)
+    for (const Block& block : blocks)
     {
         s << "    {";
         for (int32_t i = 0; i < kBlockSize; ++i)

@@ -1,0 +1,13 @@
+# Sourced by run.sh, scripts/bench.sh and test.sh: the one optimised configuration of the
+# project. The program that ./run.sh starts and the benchmarks are built in it, so CI, which
+# builds it whole, compiles exactly what those commands compile (some warnings only show
+# with the optimiser on).
+ORV_RELEASE_BUILD=build/release
+
+# orv_configure_release: configures build/release (Release, benchmarks on, tests off).
+orv_configure_release() {
+    mkdir -p "$ORV_RELEASE_BUILD"
+    cmake -S . -B "$ORV_RELEASE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF \
+        -DORV_BENCH=ON >"$ORV_RELEASE_BUILD.configure.log" 2>&1 ||
+        { cat "$ORV_RELEASE_BUILD.configure.log"; return 1; }
+}
