@@ -1,9 +1,11 @@
 // Fuzz target of local bitmaps: any bytes opened as a C library file and decoded as a picture
 // file is, then the decoded pixels built into atlas pages of a sprite library the way a
-// loaded sprite file adds them (trimming, splitting, packing, pixel copy).
+// loaded sprite file adds them (trimming, splitting, packing, pixel copy). The mutator keeps
+// PNG chunk checksums right (see fuzz/support/ChecksumMutators.h).
 #include <cstdio>
 
 #include "engine/render2d/sprites/TexturePacker.h"
+#include "fuzz/support/ChecksumMutators.h"
 #include "fuzz/support/ImageFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -27,4 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     image.Release();
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return Fuzz::MutatePng(data, size, maxSize, seed);
 }

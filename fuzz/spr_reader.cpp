@@ -3,6 +3,9 @@
 // loaded file decodes them and moved into a device bitmap, and the sprites are walked as
 // drawing and animation walk them.
 //
+// The mutator keeps the checksums of the PNG streams inside the file right (see
+// fuzz/support/ChecksumMutators.h).
+//
 // Seeds: fuzz/corpus/spr_reader/, written by tools/sprgen (sprcorpus).
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include "engine/core/io/Archive.h"
 #include "engine/image/Bitmap.h"
 #include "engine/render2d/sprites/SprFile.h"
+#include "fuzz/support/ChecksumMutators.h"
 #include "fuzz/support/ImageFuzz.h"
 
 namespace {
@@ -77,4 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DecodeBitmap(*bitmap, data, size, file);
     WalkSprites(library);
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return Fuzz::MutatePng(data, size, maxSize, seed);
 }

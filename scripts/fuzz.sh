@@ -2,8 +2,9 @@
 # Builds the fuzz configuration (clang, libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every target under fuzz/ for the given number of
 # seconds (default 600), ORV_JOBS targets at a time. Each target starts from its seed corpus
-# in fuzz/corpus/<target>/ and keeps what it finds in build/fuzz/work/<target>/, so later
-# runs go on from there; the seed folders are only read. Fails when any target finds a crash,
+# in fuzz/corpus/<target>/ and the inputs that once broke it in fuzz/regressions/<target>/,
+# and keeps what it finds in build/fuzz/work/<target>/, so later runs go on from there; the
+# seed and regression folders are only read. Fails when any target finds a crash,
 # a leak, undefined behaviour, a failed check or an input that takes more than 20 seconds
 # (the input is kept in build/fuzz/findings/<target>/, the output in build/fuzz/work/<target>.log).
 #
@@ -36,20 +37,25 @@ mkdir -p "$work"
 rm -f "$work/failed"
 
 # One target: libFuzzer writes new inputs into the first folder and reads the seeds from the
-# second. -timeout catches inputs that hang, -rss_limit_mb inputs that eat memory.
+# others (the seed corpus, and the regression inputs when the target has any). -timeout
+# catches inputs that hang, -rss_limit_mb inputs that eat memory.
 run_one() {
     local target=$1 seconds=$2 build=$3 work=$4
     local binary="$build/fuzz/$target"
     # Findings go apart from the corpus, which later runs load again.
     local findings="$build/findings/$target"
     mkdir -p "$work/$target" "$findings" "fuzz/corpus/$target"
+    local seeds=("fuzz/corpus/$target")
+    if [ -d "fuzz/regressions/$target" ]; then
+        seeds+=("fuzz/regressions/$target")
+    fi
     if [ ! -x "$binary" ]; then
         echo "FAIL $target: $binary was not built (no orv_fuzz_target line?)" >"$work/$target.log"
         return 1
     fi
     if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
-        -artifact_prefix="$findings/" "$work/$target" "fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
+        -artifact_prefix="$findings/" "$work/$target" "${seeds[@]}" >"$work/$target.log" 2>&1; then
         return 0
     fi
     return 1

@@ -4,6 +4,7 @@
 
 #include "engine/controls/ControlMessage.h"
 #include "engine/controls/ControlsManager.h"
+#include "engine/controls/KeyCodes.h"
 #include "engine/controls/PlaceObjectProperties.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/text/Utf8.h"
@@ -11,21 +12,6 @@
 namespace Engine::Controls {
 
 namespace {
-
-// The frame drag: one at a time, shared by all controls.
-struct SFrameDrag
-{
-    bool moving = false;
-    bool sizing = false;
-    int32_t startX = 0;
-    int32_t startY = 0;
-    int32_t directionX = 0;
-    int32_t directionY = 0;
-    SControlRect startRect;
-    int32_t pressedButtons = 0;
-    SMinMaxTrackSize limits;
-};
-SFrameDrag g_drag;
 
 // Insets of the frame bits: border 1, client edge 2, dialog frame 2, thick frame 1.
 int32_t FrameInset(uint32_t style)
@@ -553,7 +539,9 @@ void CBaseControl::DrawFrame(CControlsDrawContext& context)
             int32_t left;
             uint32_t subType;
             int32_t pressedBit;
-        } kButtons[] = {{c - g - 2, 0, 1}, {c - 2 * g - 4, 2, 2}, {c - 3 * g - 4, 3, 4}};
+        } kButtons[] = {{c - g - 2, 0, CAPTION_BUTTON_CLOSE},
+                        {c - 2 * g - 4, 2, CAPTION_BUTTON_MAXIMIZE},
+                        {c - 3 * g - 4, 3, CAPTION_BUTTON_RESTORE}};
         for (const auto& button : kButtons) {
             SControlRect rect{button.left, e + 2, button.left + g, e + 2 + k};
             uint32_t flags = button.subType;
@@ -694,9 +682,9 @@ bool CBaseControl::ProcessMessage(CControlMessage& message)
     case MSG_KEY_UP: handled = OnKeyUp(message.keyCode, mods); break;
     case MSG_CHAR:
         switch (message.character) {
-        case 3: handled = Copy(); break;
-        case 22: handled = Paste(); break;
-        case 24: handled = Cut(); break;
+        case CHAR_CTRL_C: handled = Copy(); break;
+        case CHAR_CTRL_V: handled = Paste(); break;
+        case CHAR_CTRL_X: handled = Cut(); break;
         default: handled = OnChar(message.character, mods); break;
         }
         break;
@@ -753,95 +741,113 @@ bool CBaseControl::PassUp(CControlMessage& message)
     return true;
 }
 
+namespace {
+
+// The caption button a frame hit code names (ECaptionButton), 0 for any other code.
+int32_t CaptionButtonOf(int32_t hitCode)
+{
+    switch (hitCode) {
+    case HIT_CLOSE: return CAPTION_BUTTON_CLOSE;
+    case HIT_MAXIMIZE: return CAPTION_BUTTON_MAXIMIZE;
+    case HIT_RESTORE: return CAPTION_BUTTON_RESTORE;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 void CBaseControl::StartFrameDrag(const CControlMessage& message)
 {
     m_pressedCaptionButtons = 0;
-    g_drag.moving = false;
+    // The drag's state is the manager's: a control outside any manager has no pointer input
+    // to drag with, nor a capture to take.
+    if (!m_manager)
+        return;
+    SFrameDrag& drag = m_manager->GetFrameDrag();
+    drag.moving = false;
     switch (message.hitCode) {
     case HIT_CAPTION:
-        g_drag.moving = true;
-        g_drag.startX = message.x;
-        g_drag.startY = message.y;
+        drag.moving = true;
+        drag.startX = message.x;
+        drag.startY = message.y;
         break;
-    case HIT_CLOSE: m_pressedCaptionButtons = 1; break;
-    case HIT_MAXIMIZE: m_pressedCaptionButtons = 2; break;
-    case HIT_RESTORE: m_pressedCaptionButtons = 4; break;
+    case HIT_CLOSE:
+    case HIT_MAXIMIZE:
+    case HIT_RESTORE: m_pressedCaptionButtons = CaptionButtonOf(message.hitCode); break;
     default:
         if (message.hitCode >= HIT_LEFT && message.hitCode <= HIT_BOTTOMRIGHT) {
             static const int8_t kDirections[8][2] = {{-1, 0}, {1, 0},  {0, -1}, {-1, -1},
                                                      {1, -1}, {0, 1}, {-1, 1}, {1, 1}};
             const int index = message.hitCode - HIT_LEFT;
-            g_drag.directionX = kDirections[index][0];
-            g_drag.directionY = kDirections[index][1];
-            g_drag.startX = message.x;
-            g_drag.startY = message.y;
-            GetMinMaxTrackSize(&g_drag.limits);
-            g_drag.sizing = true;
-            g_drag.startRect = m_windowRect;
+            drag.directionX = kDirections[index][0];
+            drag.directionY = kDirections[index][1];
+            drag.startX = message.x;
+            drag.startY = message.y;
+            GetMinMaxTrackSize(&drag.limits);
+            drag.sizing = true;
+            drag.startRect = m_windowRect;
             const SControlRect client = CalcClientRect(m_windowRect);
             OnSizingStart(client.Width(), client.Height());
         }
         break;
     }
-    g_drag.pressedButtons = m_pressedCaptionButtons;
-    if (m_pressedCaptionButtons != 0 || g_drag.moving || g_drag.sizing) {
+    drag.pressedButtons = m_pressedCaptionButtons;
+    if (m_pressedCaptionButtons != 0 || drag.moving || drag.sizing) {
         SetCapture();
-        m_trackingType = 1;
+        m_trackingType = MSG_TRACKING;
     }
 }
 
 bool CBaseControl::HandleTracking(CControlMessage& message)
 {
+    // Tracking starts only through StartFrameDrag, which needs a manager; a control given a
+    // tracking type by hand without one swallows the messages until the button is released.
+    SFrameDrag idle;
+    SFrameDrag& drag = m_manager ? m_manager->GetFrameDrag() : idle;
     switch (message.savedType) {
     case MSG_MOUSE_MOVE:
-        if (g_drag.moving) {
-            const int32_t dx = message.x - g_drag.startX + m_clientOriginX;
-            const int32_t dy = message.y - g_drag.startY + m_clientOriginY;
+        if (drag.moving) {
+            const int32_t dx = message.x - drag.startX + m_clientOriginX;
+            const int32_t dy = message.y - drag.startY + m_clientOriginY;
             SetRect(m_windowRect.left + dx, m_windowRect.top + dy, m_windowRect.right + dx, m_windowRect.bottom + dy);
-        } else if (g_drag.sizing) {
-            const SControlRect& start = g_drag.startRect;
-            int32_t mx = message.x + m_clientOriginX + m_windowRect.left - start.left - g_drag.startX;
-            int32_t my = message.y + m_clientOriginY + m_windowRect.top - start.top - g_drag.startY;
-            if (g_drag.directionX == 0)
+        } else if (drag.sizing) {
+            const SControlRect& start = drag.startRect;
+            int32_t mx = message.x + m_clientOriginX + m_windowRect.left - start.left - drag.startX;
+            int32_t my = message.y + m_clientOriginY + m_windowRect.top - start.top - drag.startY;
+            if (drag.directionX == 0)
                 mx = 0;
-            if (g_drag.directionY == 0)
+            if (drag.directionY == 0)
                 my = 0;
             SControlRect rect = start;
-            if (g_drag.directionX < 0)
+            if (drag.directionX < 0)
                 rect.left += mx;
             else
                 rect.right += mx;
-            if (g_drag.directionY < 0)
+            if (drag.directionY < 0)
                 rect.top += my;
             else
                 rect.bottom += my;
             SControlRect client = CalcClientRect(rect);
-            int32_t size[2] = {std::clamp(client.Width(), g_drag.limits.minWidth, g_drag.limits.maxWidth),
-                               std::clamp(client.Height(), g_drag.limits.minHeight, g_drag.limits.maxHeight)};
+            int32_t size[2] = {std::clamp(client.Width(), drag.limits.minWidth, drag.limits.maxWidth),
+                               std::clamp(client.Height(), drag.limits.minHeight, drag.limits.maxHeight)};
             OnSizing(size);
             client.right = client.left + size[0];
             client.bottom = client.top + size[1];
             AdjustRectForFrame(client);
             SetRect(client.left, client.top, client.right, client.bottom);
         } else {
-            int32_t under = 0;
-            switch (message.hitCode) {
-            case HIT_CLOSE: under = 1; break;
-            case HIT_MAXIMIZE: under = 2; break;
-            case HIT_RESTORE: under = 4; break;
-            default: break;
-            }
-            m_pressedCaptionButtons = under == g_drag.pressedButtons ? under : 0;
+            const int32_t under = CaptionButtonOf(message.hitCode);
+            m_pressedCaptionButtons = under == drag.pressedButtons ? under : 0;
         }
         return true;
     case MSG_LBUTTON_UP:
-        if (g_drag.sizing) {
+        if (drag.sizing) {
             const SControlRect client = CalcClientRect(m_windowRect);
             OnSizingEnd(client.Width(), client.Height());
         }
         m_pressedCaptionButtons = 0;
-        g_drag.moving = false;
-        g_drag.sizing = false;
+        drag.moving = false;
+        drag.sizing = false;
         ReleaseCapture();
         m_trackingType = 0;
         return true;

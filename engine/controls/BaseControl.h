@@ -89,6 +89,35 @@ struct SMinMaxTrackSize
     int32_t maxHeight = 10000;
 };
 
+// Bits of the pressed caption buttons (GetPressedCaptionButtons).
+enum ECaptionButton : int32_t
+{
+    CAPTION_BUTTON_CLOSE = 1,
+    CAPTION_BUTTON_MAXIMIZE = 2,
+    CAPTION_BUTTON_RESTORE = 4,
+};
+
+// The state of a frame drag (moving a window by its caption, resizing it by an edge, or
+// holding a caption button down). One drag runs at a time per controls manager, which holds
+// this record; controls of different managers drag independently.
+struct SFrameDrag
+{
+    bool moving = false;
+    bool sizing = false;
+    // The press, in the dragged control's window coordinates.
+    int32_t startX = 0;
+    int32_t startY = 0;
+    // The edges a resize moves: -1 the left or top edge, 1 the right or bottom one, 0 neither.
+    int32_t directionX = 0;
+    int32_t directionY = 0;
+    SControlRect startRect;
+    // The caption buttons pressed at the start (ECaptionButton bits).
+    int32_t pressedButtons = 0;
+    // Handed to GetMinMaxTrackSize at every resize start, which may change them; they are
+    // kept from one drag to the next.
+    SMinMaxTrackSize limits;
+};
+
 class CBaseControl : public CReferenced
 {
     ORV_CLASS_DESC_BASE(CBaseControl, CReferenced)

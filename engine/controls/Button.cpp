@@ -178,7 +178,7 @@ bool CButton::OnKeyUp(int32_t key, int32_t)
 
 bool CButton::OnChar(char16_t character, int32_t)
 {
-    if (IsInputBlocked() || !m_keyboardActivation || (character != 13 && character != 32))
+    if (IsInputBlocked() || !m_keyboardActivation || (character != CHAR_ENTER && character != CHAR_SPACE))
         return false;
     PressByKey();
     return true;

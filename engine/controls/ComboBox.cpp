@@ -72,7 +72,7 @@ void CComboBox::Create(CControlsManager* manager, CBaseControl* parent, int32_t 
     SetStyle(style);
     SControlRect frame;
     AdjustRectForFrame(frame);
-    CBaseControl::Create(manager, parent, x, y, width, Metric(manager, 1) + frame.Height(), text, style, id);
+    CBaseControl::Create(manager, parent, x, y, width, Metric(manager, METRIC_SCROLL_ARROW_LENGTH) + frame.Height(), text, style, id);
 }
 
 std::unique_ptr<CComboBoxItem> CComboBox::CreateItem(CListRow* row) { return std::make_unique<CComboBoxItem>(row, this); }
@@ -96,7 +96,7 @@ void CComboBox::Draw(CControlsDrawContext& context)
 {
     CControlsManager* manager = GetManager();
     const SControlRect& client = GetClientRect();
-    context.FillRect(0, 0, client.Width(), Metric(manager, 2), kFieldColor);
+    context.FillRect(0, 0, client.Width(), Metric(manager, METRIC_SCROLL_ARROW_THICKNESS), kFieldColor);
     if (ref_ptr<Graphics::CFont> font = GetFont(); font && m_selected)
         context.PrintLineUtf8(font, m_selected->GetRow()->GetText().c_str(), 0, 0, CList::kTextColor);
     if (manager) {
@@ -113,7 +113,7 @@ void CComboBox::DropDown()
     if (m_dropped || !manager || !manager->GetDesktopPtr())
         return;
     const SControlRect screen = GetScreenRect();
-    m_list->Create(manager, manager->GetDesktopPtr(), screen.left, screen.top + Metric(manager, 2), screen.Width(),
+    m_list->Create(manager, manager->GetDesktopPtr(), screen.left, screen.top + Metric(manager, METRIC_SCROLL_ARROW_THICKNESS), screen.Width(),
                    m_dropDownHeight, CString(), kDropDownStyle, -1);
     m_list->SetFont(GetFont(), false);
     m_list->SetFocus();

@@ -1,6 +1,8 @@
 #include "engine/controls/ControlsBuilder.h"
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/controls/PlaceObjectProperties.h"
@@ -12,6 +14,36 @@ namespace Engine::Controls {
 
 using Reflection::CReflectionRegistry;
 using Reflection::CType;
+
+namespace {
+
+// The most controls one object of a layer may make with its "clone" count. Dialogs are laid
+// out on the 1024 x 768 design screen, where a thousand copies of one control could no longer
+// be told apart or reached; the largest real use repeats a row or a slot a few dozen times.
+// Unbounded, a count from a damaged file (up to 2^31 - 1) would make that many controls, each
+// a heap object with its event lists, and stall or exhaust the start-up.
+constexpr int32_t kMaxClones = 1024;
+
+// Refuses the clone count of the object at `index` of the layer when it exceeds the cap, or
+// when numbering its copies (id + 1, id + 2, ...) would run past the largest id.
+void CheckClones(const PlaceSDK::CPlaceObject& object, size_t index, const PlaceSDK::CPlaceLayer& layer)
+{
+    int32_t clones = 1;
+    ReadIntProperty(object, "clone", clones);
+    if (clones > kMaxClones)
+        throw CException("Controls::CControlsBuilder::CreateControlsFromLayer(...) : Object %d ('%s') of layer '%s' "
+                         "asks for %d clones, at most %d are made",
+                         int(index), object.GetName().c_str(), layer.GetName().c_str(), clones, kMaxClones);
+    int32_t id = 0;
+    ReadIntProperty(object, "id", id);
+    if (clones > 1 && id > std::numeric_limits<int32_t>::max() - (clones - 1))
+        throw CException("Controls::CControlsBuilder::CreateControlsFromLayer(...) : The %d clones of object %d ('%s') "
+                         "of layer '%s' would take ids beyond %d",
+                         clones, int(index), object.GetName().c_str(), layer.GetName().c_str(),
+                         std::numeric_limits<int32_t>::max());
+}
+
+} // namespace
 
 const CDefaultStyleAttribute* CControlsBuilder::GetDefaultStyleAttribute(const CType* type)
 {
@@ -72,6 +104,9 @@ ref_ptr<CDialog> CControlsBuilder::CreateControlsFromLayer(CBaseControl* parent,
     if (objects.empty())
         throw CException("Controls::CControlsBuilder::CreateControlsFromLayer(...) : Layer '%s' has no objects",
                          layer.GetName().c_str());
+    // Every count is checked before anything is made, so a refused layer leaves no controls.
+    for (size_t i = 1; i < objects.size(); ++i)
+        CheckClones(*objects[i], i, layer);
     PlaceSDK::CPlaceObject* first = objects.front();
     ref_ptr<CBaseControl> made = CreateControlFromPlaceObject(first, parentObject, parent);
     ref_ptr<CDialog> root(DynamicCast<CDialog>(made.Get()));

@@ -146,17 +146,28 @@ void CControlsDrawContext::PassStateOn()
 
 namespace {
 
-// Colour indices by edge kind & 15; -1 draws no line.
-constexpr int8_t kTopLeftInner[16] = {-1, -1, -1, -1, -1, 20, 20, -1, -1, 21, 21, -1, -1, -1, -1, -1};
-constexpr int8_t kTopLeftOuter[16] = {-1, 22, 16, -1, 20, 22, 16, -1, 21, 22, 16, -1, -1, 22, 16, -1};
-constexpr int8_t kBottomRightInner[16] = {-1, -1, -1, -1, -1, 16, 16, -1, -1, 22, 22, -1, -1, -1, -1, -1};
-constexpr int8_t kBottomRightOuter[16] = {-1, 21, 20, -1, 16, 21, 20, -1, 22, 21, 20, -1, -1, 21, 20, -1};
-constexpr int8_t kTopLeftInnerSoft[16] = {-1, -1, -1, -1, -1, 22, 22, -1, -1, 16, 16, -1, -1, -1, -1, -1};
-constexpr int8_t kTopLeftOuterSoft[16] = {-1, 20, 21, -1, 22, 20, 21, -1, 16, 20, 21, -1, -1, 20, 21, -1};
-constexpr int8_t kOuterMono[16] = {-1, 6, 6, 6, 5, 6, 6, 6, 5, 6, 6, 6, 5, 6, 6, 6};
-constexpr int8_t kInnerMono[16] = {-1, -1, -1, -1, -1, 5, 5, 5, -1, 5, 5, 5, -1, 5, 5, 5};
-constexpr int8_t kOuterFlat[16] = {-1, 16, 16, 16, 15, 16, 16, 16, 15, 16, 16, 16, 15, 16, 16, 16};
-constexpr int8_t kInnerFlat[16] = {-1, -1, -1, -1, -1, 15, 15, 15, -1, 15, 15, 15, -1, 15, 15, 15};
+// Colour indices by edge kind & 15, in short names so that the tables read as tables; kNo
+// draws no line.
+constexpr int8_t kNo = -1;
+constexpr int8_t kWin = SYSCOLOR_WINDOW;
+constexpr int8_t kFrm = SYSCOLOR_WINDOW_FRAME;
+constexpr int8_t kFace = SYSCOLOR_BUTTON_FACE;
+constexpr int8_t kShd = SYSCOLOR_BUTTON_SHADOW;
+constexpr int8_t kHil = SYSCOLOR_BUTTON_HIGHLIGHT;
+constexpr int8_t kDrk = SYSCOLOR_DARK_SHADOW_3D;
+constexpr int8_t kLit = SYSCOLOR_LIGHT_3D;
+// clang-format off
+constexpr int8_t kTopLeftInner[16] = {kNo, kNo, kNo, kNo, kNo, kHil, kHil, kNo, kNo, kDrk, kDrk, kNo, kNo, kNo, kNo, kNo};
+constexpr int8_t kTopLeftOuter[16] = {kNo, kLit, kShd, kNo, kHil, kLit, kShd, kNo, kDrk, kLit, kShd, kNo, kNo, kLit, kShd, kNo};
+constexpr int8_t kBottomRightInner[16] = {kNo, kNo, kNo, kNo, kNo, kShd, kShd, kNo, kNo, kLit, kLit, kNo, kNo, kNo, kNo, kNo};
+constexpr int8_t kBottomRightOuter[16] = {kNo, kDrk, kHil, kNo, kShd, kDrk, kHil, kNo, kLit, kDrk, kHil, kNo, kNo, kDrk, kHil, kNo};
+constexpr int8_t kTopLeftInnerSoft[16] = {kNo, kNo, kNo, kNo, kNo, kLit, kLit, kNo, kNo, kShd, kShd, kNo, kNo, kNo, kNo, kNo};
+constexpr int8_t kTopLeftOuterSoft[16] = {kNo, kHil, kDrk, kNo, kLit, kHil, kDrk, kNo, kShd, kHil, kDrk, kNo, kNo, kHil, kDrk, kNo};
+constexpr int8_t kOuterMono[16] = {kNo, kFrm, kFrm, kFrm, kWin, kFrm, kFrm, kFrm, kWin, kFrm, kFrm, kFrm, kWin, kFrm, kFrm, kFrm};
+constexpr int8_t kInnerMono[16] = {kNo, kNo, kNo, kNo, kNo, kWin, kWin, kWin, kNo, kWin, kWin, kWin, kNo, kWin, kWin, kWin};
+constexpr int8_t kOuterFlat[16] = {kNo, kShd, kShd, kShd, kFace, kShd, kShd, kShd, kFace, kShd, kShd, kShd, kFace, kShd, kShd, kShd};
+constexpr int8_t kInnerFlat[16] = {kNo, kNo, kNo, kNo, kNo, kFace, kFace, kFace, kNo, kFace, kFace, kFace, kNo, kFace, kFace, kFace};
+// clang-format on
 
 // Face, four edge layers and the mark of the radio button and the check box.
 constexpr const char* kRadioGlyphs[6] = {"n", "j", "k", "l", "m", "i"};
@@ -189,7 +200,7 @@ void CControlsDrawing::DrawEdge(CControlsDrawContext& context, SControlRect rect
         tlInner = brInner = kInnerMono[e];
         tlOuter = brOuter = kOuterMono[e];
     } else if (flags & BF_FLAT) {
-        tlInner = brInner = kInnerFlat[e] != -1 ? 15 : -1;
+        tlInner = brInner = kInnerFlat[e] != kNo ? kFace : kNo;
         tlOuter = brOuter = kOuterFlat[e];
     } else if (flags & BF_SOFT) {
         tlInner = kTopLeftInnerSoft[e];
@@ -209,7 +220,7 @@ void CControlsDrawing::DrawEdge(CControlsDrawContext& context, SControlRect rect
     const int32_t LT = left && top, RT = top && right, RB = right && bottom, LB = left && bottom;
     const int32_t L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
     auto line = [&](bool side, int32_t index, int32_t x, int32_t y, int32_t w, int32_t h) {
-        if (side && index != -1)
+        if (side && index != kNo)
             context.FillRect(x, y, w, h, SystemColor(index));
     };
     line(top, tlOuter, L, T, R - L, 1);
@@ -222,7 +233,7 @@ void CControlsDrawing::DrawEdge(CControlsDrawContext& context, SControlRect rect
     line(right, brInner, R - 2, T + RT, 1, B - T - RB - RT);
     const bool fill = (flags & BF_MIDDLE) && mayFill;
     if (fill || (flags & BF_ADJUST)) {
-        const int32_t width = (kOuterMono[e] != -1 ? 1 : 0) + (kInnerMono[e] != -1 ? 1 : 0);
+        const int32_t width = (kOuterMono[e] != kNo ? 1 : 0) + (kInnerMono[e] != kNo ? 1 : 0);
         if (left)
             rect.left += width;
         if (top)
@@ -233,7 +244,7 @@ void CControlsDrawing::DrawEdge(CControlsDrawContext& context, SControlRect rect
             rect.bottom -= width;
         if (fill)
             context.FillRect(rect.left, rect.top, rect.Width(), rect.Height(),
-                             SystemColor((flags & BF_MONO) ? 5 : 15));
+                             SystemColor((flags & BF_MONO) ? SYSCOLOR_WINDOW : SYSCOLOR_BUTTON_FACE));
     }
 }
 

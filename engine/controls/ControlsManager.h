@@ -3,8 +3,8 @@
 // share: the desktop, the weak references to the capture, focus, hover, modal and caret
 // controls, the per-tick translation of keyboard and mouse input into control messages with
 // their queue, the control timers and the caret blink, the characters edit controls accept,
-// the system colours and metrics, the frame drawing with its frame font, the clipboard the
-// edit control uses, and DrawControls, the drawing entry of the screens.
+// the system colours and metrics, the frame drag, the frame drawing with its frame font, the
+// clipboard the edit control uses, and DrawControls, the drawing entry of the screens.
 //
 // Input comes from the application's input records (the keyboard's state and event list, the
 // mouse's buttons, position and movement), polled by the application before ProcessInput.
@@ -25,6 +25,53 @@ class CGraphics;
 namespace Engine::Controls {
 
 class CControlsManager;
+
+// Indices of the manager's system colours. They follow the numbering of the classic desktop's
+// colour table, which the frame drawing's edge rules are written in; index 25 has no name
+// there and no control reads it.
+enum ESystemColor : int32_t
+{
+    SYSCOLOR_SCROLLBAR = 0,
+    SYSCOLOR_BACKGROUND = 1,
+    SYSCOLOR_ACTIVE_CAPTION = 2,
+    SYSCOLOR_INACTIVE_CAPTION = 3,
+    SYSCOLOR_MENU = 4,
+    SYSCOLOR_WINDOW = 5,
+    SYSCOLOR_WINDOW_FRAME = 6,
+    SYSCOLOR_MENU_TEXT = 7,
+    SYSCOLOR_WINDOW_TEXT = 8,
+    SYSCOLOR_CAPTION_TEXT = 9,
+    SYSCOLOR_ACTIVE_BORDER = 10,
+    SYSCOLOR_INACTIVE_BORDER = 11,
+    SYSCOLOR_APP_WORKSPACE = 12,
+    SYSCOLOR_HIGHLIGHT = 13,
+    SYSCOLOR_HIGHLIGHT_TEXT = 14,
+    SYSCOLOR_BUTTON_FACE = 15,
+    SYSCOLOR_BUTTON_SHADOW = 16,
+    SYSCOLOR_GRAY_TEXT = 17,
+    SYSCOLOR_BUTTON_TEXT = 18,
+    SYSCOLOR_INACTIVE_CAPTION_TEXT = 19,
+    SYSCOLOR_BUTTON_HIGHLIGHT = 20,
+    SYSCOLOR_DARK_SHADOW_3D = 21,
+    SYSCOLOR_LIGHT_3D = 22,
+    SYSCOLOR_INFO_TEXT = 23,
+    SYSCOLOR_INFO_BACKGROUND = 24,
+    SYSCOLOR_HOT_LIGHT = 26,
+    SYSCOLOR_GRADIENT_ACTIVE_CAPTION = 27,
+};
+
+// Indices of the manager's metrics, the sizes the widgets read. Metrics 3 to 5 (20, 20 and
+// 10 pixels) are kept with the others but no widget reads them.
+enum EMetric : int32_t
+{
+    // The slider's thumb, along its axis.
+    METRIC_THUMB_LENGTH = 0,
+    // The scroll arrows of lists and sliders along their axis; also the height of a combo
+    // box's field.
+    METRIC_SCROLL_ARROW_LENGTH = 1,
+    // The scroll arrows across their axis; also where a combo box's list drops from.
+    METRIC_SCROLL_ARROW_THICKNESS = 2,
+};
 
 // The root control: answers every message, and sets the arrow cursor when asked.
 class CDesktop : public CBaseControl
@@ -128,10 +175,12 @@ public:
     CControlsDrawContext& GetDrawContext() { return *m_drawContext; }
     // Replaces the draw context (tests record the primitives through their own).
     void SetDrawContext(std::unique_ptr<CControlsDrawContext> context) { m_drawContext = std::move(context); }
+    // An ESystemColor; opaque black for an index outside the table.
     uint32_t GetSystemColor(int32_t index) const
     {
         return index >= 0 && index < kSystemColorCount ? m_systemColors[index] : 0xFF000000u;
     }
+    // An EMetric; 0 for an index outside the table.
     int32_t GetMetric(int32_t index) const { return index >= 0 && index < kMetricCount ? m_metrics[index] : 0; }
     int32_t GetCaptionHeight() const { return m_captionHeight; }
     double GetRepeatDelay() const { return m_repeatDelay; }
@@ -149,6 +198,8 @@ public:
     void SetPointerTransform(const float transform[6]);
     IControlsClipboard* GetClipboard() const { return m_clipboard; }
     void SetClipboard(IControlsClipboard* clipboard) { m_clipboard = clipboard; }
+    // The frame drag of this manager's controls (CBaseControl's default message handling).
+    SFrameDrag& GetFrameDrag() { return m_frameDrag; }
 
     // This tick's input snapshot.
     struct SInputSnapshot
@@ -212,6 +263,7 @@ private:
     std::set<char16_t> m_allowedCharacters;
     ref_ptr<Graphics::CFont> m_frameFont;
     IControlsClipboard* m_clipboard = nullptr;
+    SFrameDrag m_frameDrag;
 };
 
 } // namespace Engine::Controls

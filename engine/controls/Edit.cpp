@@ -51,7 +51,7 @@ void CEditBase::DrawEditText(CControlsDrawContext& context, int32_t from, int32_
 
 char16_t CEditBase::FilterChar(char16_t character)
 {
-    if (character < 32)
+    if (character < CHAR_FIRST_TEXT)
         return 0;
     if (const ref_ptr<Graphics::CFont> font = GetFont(); font && !font->FindChar(character))
         return 0;
@@ -146,7 +146,7 @@ bool CEdit::HandleKey(char16_t character, int32_t key, int32_t shift)
 {
     if (GetManager())
         GetManager()->RestartBlink();
-    if (character < 32)
+    if (character < CHAR_FIRST_TEXT)
         return HandleCharacterKey(key, shift);
 
     DeleteSelection();

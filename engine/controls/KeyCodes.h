@@ -1,6 +1,7 @@
 #pragma once
-// DirectInput codes of the keys the controls handle: the keyboard device reports keys by these
-// codes, and key-down and key-up messages carry them.
+// The codes the controls read from keyboard input: DirectInput codes of the keys they handle
+// (the keyboard device reports keys by these codes, and key-down and key-up messages carry
+// them), and the characters of character messages that act as commands rather than text.
 #include <cstdint>
 
 namespace Engine::Controls {
@@ -21,6 +22,20 @@ enum EKeyCode : int32_t
     KEY_DOWN = 208,
     KEY_PAGE_DOWN = 209,
     KEY_DELETE = 211,
+};
+
+// Characters of character messages. Holding Ctrl turns a letter into its control character
+// (the letter's place in the alphabet), so Ctrl+C, Ctrl+V and Ctrl+X arrive as 3, 22 and 24:
+// every control's message dispatch turns them into Copy, Paste and Cut. Characters below the
+// space are never text: edit controls treat them as keys.
+enum ECharCode : char16_t
+{
+    CHAR_CTRL_C = 3,
+    CHAR_ENTER = 13,
+    CHAR_CTRL_V = 22,
+    CHAR_CTRL_X = 24,
+    CHAR_SPACE = 32,
+    CHAR_FIRST_TEXT = CHAR_SPACE,
 };
 
 } // namespace Engine::Controls

@@ -121,7 +121,7 @@ void CListRow::Draw(CControlsDrawContext& context)
     if (tree) {
         indent = CList::kIndent * GetLevel();
         if (indent != 0 && manager)
-            context.FillRect(0, 0, indent, height, manager->GetSystemColor(15));
+            context.FillRect(0, 0, indent, height, manager->GetSystemColor(SYSCOLOR_BUTTON_FACE));
     }
     if (tree && (m_flags & ROW_HAS_CHILDREN)) {
         DrawExpandBox(context, indent, height / 2, (m_flags & ROW_COLLAPSED) != 0);
@@ -129,7 +129,7 @@ void CListRow::Draw(CControlsDrawContext& context)
     }
     uint32_t color = CList::kTextColor;
     if (list->GetSelectedRow() == this && manager) {
-        context.FillRect(indent, 0, rect.Width() - indent, height, manager->GetSystemColor(13));
+        context.FillRect(indent, 0, rect.Width() - indent, height, manager->GetSystemColor(SYSCOLOR_HIGHLIGHT));
         color = CList::kSelectedTextColor;
     }
     PrintEntryText(context, list->GetFont(), GetText(), indent, color);
@@ -155,7 +155,7 @@ void CList::ForEachEntry(CListRow& row, Fn&& fn)
 
 void CList::UpdateLayout()
 {
-    const int32_t arrow = GetManager() ? GetManager()->GetMetric(1) : 16;
+    const int32_t arrow = GetManager() ? GetManager()->GetMetric(METRIC_SCROLL_ARROW_LENGTH) : 16;
     const SControlRect& client = GetClientRect();
     m_scrollBar->Create(GetManager(), this, client.Width() - arrow, 0, arrow, client.Height(), CString(),
                         kScrollBarStyle, -1);
@@ -163,7 +163,7 @@ void CList::UpdateLayout()
 
 void CList::OnSize(int32_t width, int32_t height)
 {
-    const int32_t arrow = GetManager() ? GetManager()->GetMetric(1) : 16;
+    const int32_t arrow = GetManager() ? GetManager()->GetMetric(METRIC_SCROLL_ARROW_LENGTH) : 16;
     m_scrollBar->SetRect(width - arrow, 0, width, height);
 }
 
@@ -389,7 +389,7 @@ void CList::Draw(CControlsDrawContext& context)
         return;
     }
     const SControlRect& client = GetClientRect();
-    context.FillRect(0, 0, client.Width(), client.Height(), manager->GetSystemColor(5));
+    context.FillRect(0, 0, client.Width(), client.Height(), manager->GetSystemColor(SYSCOLOR_WINDOW));
     CControlsDrawing& drawing = manager->GetDrawing();
     const int32_t offset = GetScrollOffset();
     const int32_t first = GetScrollPos();
@@ -415,7 +415,7 @@ void CList::Draw(CControlsDrawContext& context)
 
 void CList::DrawGrid(CControlsDrawContext& context, int32_t first)
 {
-    const uint32_t color = GetManager()->GetSystemColor(15);
+    const uint32_t color = GetManager()->GetSystemColor(SYSCOLOR_BUTTON_FACE);
     const int32_t clientWidth = GetClientRect().Width();
     const int32_t clientHeight = GetClientRect().Height();
     int32_t y = 0;

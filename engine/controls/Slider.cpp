@@ -13,10 +13,6 @@ namespace Engine::Controls {
 namespace {
 
 constexpr uint32_t kTrackColor = 0xFFE3E8E9u;
-// The manager's metrics the slider reads: thumb length, arrow length, arrow thickness.
-constexpr int32_t kMetricThumb = 0;
-constexpr int32_t kMetricArrowLength = 1;
-constexpr int32_t kMetricArrowThickness = 2;
 constexpr uint32_t kArrowStyle = STYLE_VISIBLE | STYLE_CHILD | BUTTON_AUTO_REPEAT;
 
 } // namespace
@@ -36,7 +32,7 @@ void CSlider::CreateParts()
     m_secondArrow = ref_ptr<CButton>(new CButton);
 }
 
-int32_t CSlider::ThumbLength() const { return GetManager() ? GetManager()->GetMetric(kMetricThumb) : 0; }
+int32_t CSlider::ThumbLength() const { return GetManager() ? GetManager()->GetMetric(METRIC_THUMB_LENGTH) : 0; }
 
 int32_t CSlider::GetTrackLength() const
 {
@@ -64,8 +60,8 @@ void CSlider::UpdateLayout()
     CControlsManager* manager = GetManager();
     if (!manager || !m_firstArrow || !m_secondArrow)
         return;
-    m_arrowLength = manager->GetMetric(kMetricArrowLength);
-    m_arrowThickness = manager->GetMetric(kMetricArrowThickness);
+    m_arrowLength = manager->GetMetric(METRIC_SCROLL_ARROW_LENGTH);
+    m_arrowThickness = manager->GetMetric(METRIC_SCROLL_ARROW_THICKNESS);
     SControlRect first, second;
     ArrowRects(GetClientRect().Width(), GetClientRect().Height(), first, second);
     const bool vertical = IsVertical();

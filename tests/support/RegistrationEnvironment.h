@@ -6,12 +6,10 @@
 // the later registration completes that record.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-
-#include "engine/core/base/Exception.h"
 #include "engine/core/base/Referenced.h"
 #include "engine/reflection/Reflection.h"
+#include "tests/support/ExceptionMessage.h"
+#include "tests/support/TypeNamed.h"
 
 namespace RegistrationTest {
 
@@ -27,25 +25,8 @@ inline Engine::Reflection::CType*& EarlyReferencedType()
     return early;
 }
 
-// The type registered under exactly this full name, or null.
-inline Engine::Reflection::CType* Named(const char* fullName)
-{
-    return Engine::Reflection::CReflectionRegistry::GetInstance()->FindTypeByName(Engine::CString(fullName));
-}
-
-// The text of the Engine::CException the action throws, or "<no exception>".
-inline std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Engine::CException& e)
-    {
-        return e.what();
-    }
-    return "<no exception>";
-}
+using TestSupport::MessageOf;
+using TestSupport::Named;
 
 // Runs the list once before the first test of the executable.
 class CRegistrationEnvironment : public ::testing::Environment

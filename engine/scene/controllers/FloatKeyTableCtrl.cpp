@@ -289,10 +289,16 @@ void CStdFloatKeyTableCtrl<TKey>::TransformKeyTimes(CTimeMapper& mapper, int fla
 template <class TKey>
 void CStdFloatKeyTableCtrl<TKey>::GetTimeRange(CTimeRange& range, int /*flags*/)
 {
-    if (m_keys.empty())
+    // The range spans the keys with finite times. A time that is no number (sorted last) or
+    // an infinite one, read from a damaged file, would make every wrapped time no number, and
+    // the whole controller would then give its first key's value.
+    const auto finite = [](const auto& key) { return std::isfinite(key->time); };
+    const auto first = std::find_if(m_keys.begin(), m_keys.end(), finite);
+    const auto last = std::find_if(m_keys.rbegin(), m_keys.rend(), finite);
+    if (first == m_keys.end())
         range = {kNoTime, kNoTime};
     else
-        range = {m_keys.front()->time, m_keys.back()->time};
+        range = {(*first)->time, (*last)->time};
 }
 
 template <class TKey>

@@ -24,12 +24,12 @@
 #include "engine/controls/Dialog.h"
 #include "engine/place/PlaceObject.h"
 #include "engine/render2d/sprites/SprFileManager.h"
-#include "engine/startup/StartupRegistration.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/engine/render2d/text/TextTestSupport.h"
 #include "tests/support/Frame2D.h"
+#include "tests/support/StartupRegistration.h"
 #include "tools/placedata/PlaceSamples.h"
 
 namespace ControlsInputTest {
@@ -51,16 +51,8 @@ inline int KeepOnlyTestPointerEvents(void*, SDL_Event* event)
     return 1;
 }
 
-// The start-up registration list runs once per test program (a second run would register
-// every type again); every test that builds controls by class name calls this first.
-inline void RunStartupRegistrationOnce()
-{
-    static bool done = false;
-    if (!done) {
-        done = true;
-        Engine::RunStartupRegistration();
-    }
-}
+// Every test that builds controls by class name runs the start-up registration first.
+using TestSupport::RunStartupRegistrationOnce;
 
 // A control class of "the game", registered under its name with a default style, its base and
 // its parameterless constructor, as the game's classes register themselves.

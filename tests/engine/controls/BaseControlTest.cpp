@@ -4,6 +4,7 @@
 // message (run under the sanitizers).
 #include "tests/engine/controls/ControlsTestSupport.h"
 
+#include "engine/controls/KeyCodes.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/text/Utf8.h"
 
@@ -200,6 +201,70 @@ TEST_F(BaseControlTest, ResizeFromTheLeftEdgeIsClampedFromTheNewLeftEdge)
     c->Destroy();
 }
 
+// Each manager holds the drag of its own controls: a resize that starts under a second
+// manager while a caption drag runs under the first (two screens with their own managers,
+// or a test's manager beside the program's) neither stops the move nor is ended by it.
+TEST_F(BaseControlTest, DragsOfTwoManagersDoNotMeet)
+{
+    CControlsManager other;
+    ASSERT_TRUE(other.Init(nullptr, nullptr));
+    ref_ptr<CBaseControl> moved = Make(Desktop(), 100, 100, 200, 150, STYLE_VISIBLE | STYLE_DLGFRAME | STYLE_CAPTION);
+    ref_ptr<CSizingControl> sized(new CSizingControl);
+    sized->Create(&other, other.GetDesktopPtr(), 100, 100, 200, 100, CString(), STYLE_VISIBLE | STYLE_THICKFRAME, 0);
+
+    CControlMessage pressCaption = Mouse(MSG_NC_LBUTTON_DOWN, 50, 10, HIT_CAPTION);
+    SendControlMessage(pressCaption, moved.Get());
+    CControlMessage pressEdge = Mouse(MSG_NC_LBUTTON_DOWN, 0, 50, HIT_LEFT);
+    SendControlMessage(pressEdge, sized.Get());
+    EXPECT_EQ(m_manager->GetCaptureControl(), moved.Get());
+    EXPECT_EQ(other.GetCaptureControl(), sized.Get());
+    EXPECT_TRUE(m_manager->GetFrameDrag().moving);
+    EXPECT_FALSE(m_manager->GetFrameDrag().sizing);
+    EXPECT_TRUE(other.GetFrameDrag().sizing);
+    EXPECT_FALSE(other.GetFrameDrag().moving);
+
+    // The caption drag still moves its window by the pointer's (10, 5), keeping its size.
+    CControlMessage move = Mouse(MSG_MOUSE_MOVE, 50 + 10 - 2, 10 + 5 - 20, HIT_CAPTION);
+    SendControlMessage(move, moved.Get());
+    EXPECT_EQ(moved->GetWindowRect(), (SControlRect{110, 105, 310, 255}));
+    // The resize follows the pointer 20 pixels right from its own press (client origin 1, 1).
+    CControlMessage stretch = Mouse(MSG_MOUSE_MOVE, 20 - 1, 50 - 1, HIT_CLIENT);
+    SendControlMessage(stretch, sized.Get());
+    EXPECT_EQ(sized->GetWindowRect(), (SControlRect{120, 100, 300, 200}));
+
+    // Ending the move leaves the resize running.
+    CControlMessage release = Mouse(MSG_LBUTTON_UP, 0, 0, HIT_CLIENT);
+    SendControlMessage(release, moved.Get());
+    EXPECT_EQ(m_manager->GetCaptureControl(), nullptr);
+    EXPECT_TRUE(other.GetFrameDrag().sizing);
+    // The pointer at x = 130 on the desktop: 9 in the window now at 120 (client origin 1).
+    CControlMessage further = Mouse(MSG_MOUSE_MOVE, 130 - 120 - 1, 50 - 1, HIT_CLIENT);
+    SendControlMessage(further, sized.Get());
+    EXPECT_EQ(sized->GetWindowRect(), (SControlRect{130, 100, 300, 200}));
+    EXPECT_EQ(moved->GetWindowRect(), (SControlRect{110, 105, 310, 255})) << "untouched by the other drag";
+    SendControlMessage(release, sized.Get());
+    EXPECT_EQ(other.GetCaptureControl(), nullptr);
+    EXPECT_EQ(sized->calls, (std::vector<std::string>{"start 198x98", "end 168x98"}));
+    moved->Destroy();
+    sized->Destroy();
+}
+
+// A control outside any manager has no capture and no drag: a press on its caption leaves it
+// as it was instead of writing into some other manager's drag.
+TEST_F(BaseControlTest, ControlWithoutAManagerStartsNoDrag)
+{
+    ref_ptr<CBaseControl> loose(new CBaseControl);
+    loose->Create(nullptr, nullptr, 100, 100, 200, 150, CString(), STYLE_VISIBLE | STYLE_DLGFRAME | STYLE_CAPTION, 0);
+    CControlMessage press = Mouse(MSG_NC_LBUTTON_DOWN, 50, 10, HIT_CAPTION);
+    SendControlMessage(press, loose.Get());
+    EXPECT_EQ(loose->GetTrackingType(), 0);
+    CControlMessage move = Mouse(MSG_MOUSE_MOVE, 58, -5, HIT_CAPTION);
+    SendControlMessage(move, loose.Get());
+    EXPECT_EQ(loose->GetWindowRect(), (SControlRect{100, 100, 300, 250}));
+    EXPECT_FALSE(m_manager->GetFrameDrag().moving);
+    loose->Destroy();
+}
+
 class CHandlerOwner : public CReferenced
 {
 public:
@@ -324,6 +389,10 @@ public:
 
 TEST_F(BaseControlTest, ControlCharactersReachCopyPasteAndCut)
 {
+    // Ctrl with a letter types the letter's place in the alphabet.
+    EXPECT_EQ(int(CHAR_CTRL_C), u'C' - u'A' + 1);
+    EXPECT_EQ(int(CHAR_CTRL_V), u'V' - u'A' + 1);
+    EXPECT_EQ(int(CHAR_CTRL_X), u'X' - u'A' + 1);
     CMemoryClipboard clipboard;
     m_manager->SetClipboard(&clipboard);
     ref_ptr<CClipboardControl> a = Make<CClipboardControl>(Desktop(), 0, 0, 10, 10, STYLE_VISIBLE);
@@ -335,12 +404,12 @@ TEST_F(BaseControlTest, ControlCharactersReachCopyPasteAndCut)
         message.character = character;
         return SendControlMessage(message, target);
     };
-    EXPECT_TRUE(send(a.Get(), 3));
+    EXPECT_TRUE(send(a.Get(), CHAR_CTRL_C));
     EXPECT_EQ(WideToUTF8(clipboard.text), CString("one"));
-    EXPECT_TRUE(send(b.Get(), 22));
+    EXPECT_TRUE(send(b.Get(), CHAR_CTRL_V));
     EXPECT_EQ(b->GetText(), CString("one"));
     a->SetText(CString("two"));
-    EXPECT_TRUE(send(a.Get(), 24));
+    EXPECT_TRUE(send(a.Get(), CHAR_CTRL_X));
     EXPECT_EQ(a->GetText(), CString());
     EXPECT_EQ(WideToUTF8(clipboard.text), CString("two"));
     m_manager->SetClipboard(nullptr);

@@ -327,12 +327,12 @@ TEST_F(ButtonTest, FrameControlAndClassicLooks)
     // A raised scroll edge with its face; pushed: sunken.
     std::vector<std::string> raised = drawn(*arrow);
     ASSERT_FALSE(raised.empty());
-    EXPECT_EQ(raised.front(), "fill 0,0,50,1 #FFC8D0D4") << "outer top line of the raised edge (colour 22)";
+    EXPECT_EQ(raised.front(), "fill 0,0,50,1 #FFC8D0D4") << "outer top line of the raised edge (the 3D light colour)";
     EXPECT_EQ(raised.back(), "fill 2,2,46,16 #FFC8D0D4") << "the middle";
     Tick(20, 0);
     Tick(120, 115, true); // press the arrow
     ASSERT_TRUE(arrow->IsPressed());
-    EXPECT_EQ(drawn(*arrow).front(), "fill 0,0,50,1 #FF808080") << "sunken (colour 16)";
+    EXPECT_EQ(drawn(*arrow).front(), "fill 0,0,50,1 #FF808080") << "sunken (the button shadow colour)";
     Tick(120, 115, false);
 
     EXPECT_EQ(drawn(*push).front(), "fill 2,2,46,16 #FFC8D0D4") << "the button face";

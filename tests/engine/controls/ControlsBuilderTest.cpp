@@ -45,8 +45,6 @@ namespace {
 using Reflection::CClassRegistration;
 using Reflection::CReflectionRegistry;
 
-Reflection::CType* Named(const char* name) { return CReflectionRegistry::GetInstance()->FindTypeByName(CString(name)); }
-
 void RegisterOnce()
 {
     static bool done = false;
@@ -64,16 +62,6 @@ void RegisterOnce()
     CClassRegistration<CGameDialog>::DefineType(CString("Tests::CGameDialog"));
     CClassRegistration<CGameDialog>::AddBase(registry->FindType(GetClassDesc<CDialog>()));
     CClassRegistration<CGameDialog>::AddDefaultConstructor();
-}
-
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const CException& error) {
-        return error.what();
-    }
-    return "<no exception>";
 }
 
 class ControlsRegistrationTest : public ::testing::Test
@@ -230,6 +218,40 @@ TEST_F(ControlsBuilderTest, DialogWithChildrenClonesIdsAndTexts)
     EXPECT_EQ(first->GetClientRect(), (SControlRect{0, 0, 80, 20})) << "the word reaches the client rectangle later";
     EXPECT_EQ(dialog->GetChild(2)->GetWindowRect(), dialog->GetChild(1)->GetWindowRect()) << "clones at one place";
     EXPECT_EQ(m_manager->GetFocusControl(), first) << "the first tab stop took the focus";
+    root->Destroy();
+}
+
+// The clone count comes from the file: a damaged count (up to 2^31 - 1) must not make
+// billions of controls, nor may the copies' ids (id + 1, id + 2, ...) pass the int32 range. A
+// refused layer makes no control at all.
+TEST_F(ControlsBuilderTest, CloneCountsAreCappedAndTheCopiesIdsChecked)
+{
+    const struct
+    {
+        int32_t id;
+        int32_t clone;
+        const char* error;
+    } kRefused[] = {
+        {5, 1025, "Object 1 ('o') of layer 'Dialog' asks for 1025 clones, at most 1024 are made"},
+        {0, 2147483647, "Object 1 ('o') of layer 'Dialog' asks for 2147483647 clones, at most 1024 are made"},
+        {2147483646, 3, "The 3 clones of object 1 ('o') of layer 'Dialog' would take ids beyond 2147483647"},
+    };
+    for (const auto& c : kRefused) {
+        PlaceSDK::CPlaceLayer& layer = WriteAndRead({{"Tests::CGameDialog", 7, 0, 0, 400, 300},
+                                                     {"Tests::CPlainControl", c.id, 0, 0, 8, 8, nullptr, nullptr, c.clone}});
+        EXPECT_EQ(MessageOf([&] { m_builder->CreateControlsFromLayer(Desktop(), layer, nullptr); }),
+                  std::string("Controls::CControlsBuilder::CreateControlsFromLayer(...) : ") + c.error);
+        EXPECT_EQ(Desktop()->GetChildCount(), 0u) << "not even the dialog was made";
+    }
+
+    // At the cap, and copies that end exactly at the largest id: all made.
+    PlaceSDK::CPlaceLayer& layer = WriteAndRead({{"Tests::CGameDialog", 7, 0, 0, 400, 300},
+                                                 {"Tests::CPlainControl", 0, 0, 0, 8, 8, nullptr, nullptr, 1024},
+                                                 {"Tests::CPlainControl", 2147483646, 0, 0, 8, 8, nullptr, nullptr, 2}});
+    ref_ptr<CDialog> root = m_builder->CreateControlsFromLayer(Desktop(), layer, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1026u);
+    EXPECT_EQ(root->GetChild(1024)->GetID(), 2147483646);
+    EXPECT_EQ(root->GetChild(1025)->GetID(), 2147483647);
     root->Destroy();
 }
 

@@ -10,7 +10,7 @@ class ControlsDrawingTest : public ControlsFixture
 {
 protected:
     CControlsDrawing& Drawing() { return m_manager->GetDrawing(); }
-    std::string Color(int32_t index)
+    std::string Color(ESystemColor index)
     {
         char text[16];
         std::snprintf(text, sizeof text, "%08X", m_manager->GetSystemColor(index));
@@ -22,18 +22,22 @@ TEST_F(ControlsDrawingTest, RaisedEdgeWithMiddle)
 {
     Drawing().DrawEdge(*m_context, SControlRect{0, 0, 10, 10}, 5, 0x80F);
     EXPECT_EQ(m_context->calls, (std::vector<std::string>{
-                                    "fill 0,0,10,1 #" + Color(22), "fill 0,0,1,10 #" + Color(22),
-                                    "fill 0,9,10,1 #" + Color(21), "fill 9,0,1,10 #" + Color(21),
-                                    "fill 1,1,8,1 #" + Color(20), "fill 1,1,1,8 #" + Color(20),
-                                    "fill 1,8,8,1 #" + Color(16), "fill 8,1,1,8 #" + Color(16),
-                                    "fill 2,2,6,6 #" + Color(15)}));
+                                    "fill 0,0,10,1 #" + Color(SYSCOLOR_LIGHT_3D),
+                                    "fill 0,0,1,10 #" + Color(SYSCOLOR_LIGHT_3D),
+                                    "fill 0,9,10,1 #" + Color(SYSCOLOR_DARK_SHADOW_3D),
+                                    "fill 9,0,1,10 #" + Color(SYSCOLOR_DARK_SHADOW_3D),
+                                    "fill 1,1,8,1 #" + Color(SYSCOLOR_BUTTON_HIGHLIGHT),
+                                    "fill 1,1,1,8 #" + Color(SYSCOLOR_BUTTON_HIGHLIGHT),
+                                    "fill 1,8,8,1 #" + Color(SYSCOLOR_BUTTON_SHADOW),
+                                    "fill 8,1,1,8 #" + Color(SYSCOLOR_BUTTON_SHADOW),
+                                    "fill 2,2,6,6 #" + Color(SYSCOLOR_BUTTON_FACE)}));
 }
 
 TEST_F(ControlsDrawingTest, OuterOnlyEdgeShrinksTheMiddleByOne)
 {
     Drawing().DrawEdge(*m_context, SControlRect{0, 0, 10, 10}, 1, 0x80F);
     ASSERT_EQ(m_context->calls.size(), 5u) << "four outer lines and the middle, no inner line";
-    EXPECT_EQ(m_context->calls.back(), "fill 1,1,8,8 #" + Color(15));
+    EXPECT_EQ(m_context->calls.back(), "fill 1,1,8,8 #" + Color(SYSCOLOR_BUTTON_FACE));
 }
 
 TEST_F(ControlsDrawingTest, BothInnerBitsLeaveTheMiddleEmptyUnlessFlatOrMono)
@@ -41,11 +45,12 @@ TEST_F(ControlsDrawingTest, BothInnerBitsLeaveTheMiddleEmptyUnlessFlatOrMono)
     // Edge 12 has no line in the normal tables, and no middle either.
     Drawing().DrawEdge(*m_context, SControlRect{0, 0, 10, 10}, 12, 0x80F);
     EXPECT_TRUE(m_context->calls.empty());
-    // Mono: outer lines in colour 5 and a middle shrunk by the one mono line.
+    // Mono: outer lines in the window colour and a middle shrunk by the one mono line.
     Drawing().DrawEdge(*m_context, SControlRect{0, 0, 10, 10}, 12, 0x80F | CControlsDrawing::BF_MONO);
     ASSERT_EQ(m_context->calls.size(), 5u);
-    EXPECT_EQ(m_context->calls.front(), "fill 0,0,10,1 #" + Color(5));
-    EXPECT_EQ(m_context->calls.back(), "fill 1,1,8,8 #" + Color(5)) << "mono fills with colour 5";
+    EXPECT_EQ(m_context->calls.front(), "fill 0,0,10,1 #" + Color(SYSCOLOR_WINDOW));
+    EXPECT_EQ(m_context->calls.back(), "fill 1,1,8,8 #" + Color(SYSCOLOR_WINDOW))
+        << "mono fills with the window colour";
 }
 
 TEST_F(ControlsDrawingTest, ButtonFaceAndFrames)
@@ -76,14 +81,14 @@ TEST_F(ControlsDrawingTest, GlyphControlsWithoutFrameFont)
     rect = SControlRect{0, 0, 16, 13};
     Drawing().DrawFrameControl(*m_context, rect, CControlsDrawing::DFC_CAPTION, 1);
     ASSERT_EQ(m_context->calls.size(), 9u);
-    EXPECT_EQ(m_context->calls.back(), "fill 2,2,12,9 #" + Color(15));
+    EXPECT_EQ(m_context->calls.back(), "fill 2,2,12,9 #" + Color(SYSCOLOR_BUTTON_FACE));
 
     // A scroll sub-type without a glyph draws the edge only, pushed: sunken.
     m_context->calls.clear();
     rect = SControlRect{0, 0, 16, 16};
     Drawing().DrawFrameControl(*m_context, rect, CControlsDrawing::DFC_SCROLL, 4 | CControlsDrawing::DFCS_PUSHED);
     ASSERT_FALSE(m_context->calls.empty());
-    EXPECT_EQ(m_context->calls.front(), "fill 0,0,16,1 #" + Color(16)) << "sunken outer top";
+    EXPECT_EQ(m_context->calls.front(), "fill 0,0,16,1 #" + Color(SYSCOLOR_BUTTON_SHADOW)) << "sunken outer top";
 }
 
 TEST_F(ControlsDrawingTest, CheckAndRadioWithEmptyFrameFontDrawNothing)
@@ -137,7 +142,7 @@ TEST_F(ControlsDrawingTest, FramedControlDrawsItsPartsInOrder)
     EXPECT_EQ(m_context->calls[8], "fill 2,2,95,1 #FFC8D0D4");
     EXPECT_EQ(m_context->calls[16], "gradient 4,4,92,18");
     // The close button sits at x = 96 - 16 - 2 = 78.
-    EXPECT_EQ(m_context->calls[17], "fill 78,6,16,1 #" + Color(22));
+    EXPECT_EQ(m_context->calls[17], "fill 78,6,16,1 #" + Color(SYSCOLOR_LIGHT_3D));
     c->Destroy();
 }
 

@@ -196,14 +196,41 @@ TEST_F(ControlsManagerTest, AllowedCharactersAndSharedValues)
     m_manager->SetEditAllowedCharacters(CString("ab\xC3\xA9"));
     EXPECT_TRUE(m_manager->IsEditCharAllowed(u'\u00E9'));
     EXPECT_FALSE(m_manager->IsEditCharAllowed(u'x'));
-    EXPECT_EQ(m_manager->GetSystemColor(15), 0xFFC8D0D4u);
-    EXPECT_EQ(m_manager->GetSystemColor(27), 0xFFF0CAA6u);
-    EXPECT_EQ(m_manager->GetMetric(1), 16);
+    EXPECT_EQ(m_manager->GetSystemColor(SYSCOLOR_BUTTON_FACE), 0xFFC8D0D4u);
+    EXPECT_EQ(m_manager->GetSystemColor(SYSCOLOR_GRADIENT_ACTIVE_CAPTION), 0xFFF0CAA6u);
+    EXPECT_EQ(m_manager->GetMetric(METRIC_SCROLL_ARROW_LENGTH), 16);
     EXPECT_EQ(m_manager->GetMetric(5), 10);
     EXPECT_EQ(m_manager->GetRepeatDelay(), 0.5);
     EXPECT_EQ(m_manager->GetRepeatInterval(), 0.04);
     EXPECT_EQ(Desktop()->GetID(), -1);
     EXPECT_EQ(Desktop()->GetWindowRect(), (SControlRect{0, 0, 1024, 768}));
+}
+
+// The named system colours hold the colours the frames are drawn in: faces light grey,
+// shadows mid grey, highlights white, the dark shadow near black, the selection dark blue,
+// window white. A name that pointed at another row of the table would show here.
+TEST_F(ControlsManagerTest, NamedSystemColoursAndMetrics)
+{
+    const struct
+    {
+        ESystemColor index;
+        uint32_t color;
+    } kColours[] = {
+        {SYSCOLOR_BUTTON_FACE, 0xFFC8D0D4u},      {SYSCOLOR_LIGHT_3D, 0xFFC8D0D4u},
+        {SYSCOLOR_BUTTON_SHADOW, 0xFF808080u},    {SYSCOLOR_BUTTON_HIGHLIGHT, 0xFFFFFFFFu},
+        {SYSCOLOR_DARK_SHADOW_3D, 0xFF404040u},   {SYSCOLOR_WINDOW, 0xFFFFFFFFu},
+        {SYSCOLOR_WINDOW_FRAME, 0xFF000000u},     {SYSCOLOR_HIGHLIGHT, 0xFF6A240Au},
+        {SYSCOLOR_HIGHLIGHT_TEXT, 0xFFFFFFFFu},   {SYSCOLOR_ACTIVE_CAPTION, 0xFF6A240Au},
+        {SYSCOLOR_BACKGROUND, 0xFFA56E3Au},       {SYSCOLOR_INFO_BACKGROUND, 0xFFE1FFFFu},
+        {SYSCOLOR_HOT_LIGHT, 0xFF800000u},        {SYSCOLOR_GRADIENT_ACTIVE_CAPTION, 0xFFF0CAA6u},
+    };
+    for (const auto& c : kColours)
+        EXPECT_EQ(m_manager->GetSystemColor(c.index), c.color) << c.index;
+    EXPECT_EQ(m_manager->GetSystemColor(CControlsManager::kSystemColorCount), 0xFF000000u) << "past the table";
+    EXPECT_EQ(m_manager->GetMetric(METRIC_THUMB_LENGTH), 16);
+    EXPECT_EQ(m_manager->GetMetric(METRIC_SCROLL_ARROW_LENGTH), 16);
+    EXPECT_EQ(m_manager->GetMetric(METRIC_SCROLL_ARROW_THICKNESS), 16);
+    EXPECT_EQ(m_manager->GetMetric(CControlsManager::kMetricCount), 0) << "past the table";
 }
 
 TEST_F(ControlsManagerTest, DrawControlsDrawsOneDialogAndItsChildrenClipped)

@@ -12,23 +12,19 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/Dialog.h"
 #include "engine/core/input/InputDevices.h"
-#include "engine/startup/StartupRegistration.h"
+#include "tests/support/ExceptionMessage.h"
+#include "tests/support/StartupRegistration.h"
+#include "tests/support/TypeNamed.h"
 
 namespace ControlsTest {
 
 using namespace Engine;
 using namespace Engine::Controls;
 
-// The start-up registration list runs once per test program (a second run would register
-// every type again); every test that looks classes up by name calls this first.
-inline void RunStartupRegistrationOnce()
-{
-    static bool done = false;
-    if (!done) {
-        done = true;
-        Engine::RunStartupRegistration();
-    }
-}
+// Every test that looks classes up by name runs the start-up registration first.
+using TestSupport::MessageOf;
+using TestSupport::Named;
+using TestSupport::RunStartupRegistrationOnce;
 
 // A primitive the recording context received: "fill x,y,w,h #colour", "gradient ...",
 // "glyph <text> x,y w #colour".

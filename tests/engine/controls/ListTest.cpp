@@ -175,7 +175,7 @@ TEST_F(ListTest, GridAddsAPixelBetweenRowsAndCells)
     EXPECT_EQ(list->HitTestCell(30, 5), nullptr) << "between two entries";
     EXPECT_EQ(list->HitTestCell(95, 5), nullptr) << "right of the line";
 
-    // The grid lines are drawn in system colour 15 after the entries.
+    // The grid lines are drawn in the button face colour after the entries.
     m_context->calls.clear();
     m_manager->DrawControls(nullptr, nullptr);
     const std::vector<std::string>& calls = m_context->calls;
@@ -211,7 +211,7 @@ TEST_F(ListTest, CollapsedBranchIsNeitherLaidOutDrawnNorHitUntilItsBoxIsClicked)
     EXPECT_EQ(child->rect.top, 10);
     EXPECT_EQ(list->HitTestCell(50, 15), child);
 
-    // Drawn: the child indented by one level on system colour 15, the expand box of the parent.
+    // Drawn: the child indented by one level on the button face colour, the expand box of the parent.
     m_context->calls.clear();
     m_manager->DrawControls(nullptr, nullptr);
     const std::vector<std::string>& calls = m_context->calls;
@@ -397,7 +397,7 @@ TEST_F(ListTest, SelectedRowIsDrawnOnTheHighlightAndRowsStopAtTheBottom)
     const std::vector<std::string>& calls = m_context->calls;
     EXPECT_NE(std::find(calls.begin(), calls.end(), "fill 0,0,120,25 #FFFFFFFF"), calls.end()) << "background";
     EXPECT_NE(std::find(calls.begin(), calls.end(), "fill 0,0,10000,10 #FF6A240A"), calls.end())
-        << "the selected row on system colour 13, in its own clip";
+        << "the selected row on the highlight colour, in its own clip";
     // Each drawn row pushes its clip at its place, inside the list's client at (100, 100):
     // rows 0, 1 and 2, whose heights reach the bottom.
     const std::vector<std::string>& states = m_context->states;

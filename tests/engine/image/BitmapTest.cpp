@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/Exception.h"
@@ -176,41 +177,107 @@ TEST(ConvertPixels, ScaledPathValues)
     EXPECT_EQ(out[2] & 0xF, 7);
 }
 
-TEST(ConvertPixels, OrderedDitheringRaisesOnlyBelowTheThreshold)
-{
-    const int W = 8, H = 8;
-    const uint8_t* table = GetOrderedDitherTable();
-    struct
-    {
-        int shift;  // of the 4-bit field in RGBA4444
-        int row, column; // the channel's counter offsets
-    } channels[3] = {{12, -84, -54}, {8, 0, 0}, {4, 60, -60}};
+namespace {
 
-    for (uint32_t value : {0x70u, 0x7Fu, 0xFFu})
+// Flat W x H images of one colour converted to RGBA 4-4-4-4, and what dithering did to them.
+struct SDithered
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint16_t> plain;    // without dithering: each channel's top four bits
+    std::vector<uint16_t> dithered; // with the given modes
+
+    // The 4-bit field of a channel (0 red, 1 green, 2 blue, 3 alpha) at a pixel.
+    static int Field(uint16_t pixel, int channel) { return (pixel >> (12 - 4 * channel)) & 0xF; }
+    // How far dithering raised the channel at (x, y) above the plain conversion.
+    int Raise(int x, int y, int channel) const
     {
-        std::vector<uint32_t> source(W * H, Pack(value, value, value, 0x7F));
-        std::vector<uint16_t> out(W * H);
-        ConvertPixels(W, H, DefaultPixelFormat, source.data(), 0, PixelFormatRGBA4444, out.data(), 0, 1, 0);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-            {
-                uint16_t p = out[y * W + x];
-                EXPECT_EQ(p & 0xF, 7) << "alpha is not dithered with alpha mode 0";
-                for (const auto& ch : channels)
-                {
-                    int r = 117 + y + ch.row, c = 177 + x + ch.column;
-                    int t = table[(r & 3) * 4 + (c & 3)];
-                    int field = (p >> ch.shift) & 0xF;
-                    int expected = int(value >> 4);
-                    if (value == 0x7F && t < 60)
-                        expected += 1;
-                    EXPECT_EQ(field, expected) << "value " << value << " at " << x << "," << y;
-                }
-            }
+        const size_t i = size_t(y) * size_t(width) + size_t(x);
+        return Field(dithered[i], channel) - Field(plain[i], channel);
     }
+    // The pixels of the block of w x h pixels at (x, y) that dithering raised.
+    int RaisedIn(int x0, int y0, int w, int h, int channel) const
+    {
+        int raised = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                raised += Raise(x, y, channel);
+        return raised;
+    }
+};
+
+SDithered DitherFlat(int width, int height, uint32_t colour, int32_t colorDither, int32_t alphaDither)
+{
+    SDithered result;
+    result.width = width;
+    result.height = height;
+    const std::vector<uint32_t> source(size_t(width) * size_t(height), colour);
+    result.plain.resize(source.size());
+    result.dithered.resize(source.size());
+    ConvertPixels(width, height, DefaultPixelFormat, source.data(), 0, PixelFormatRGBA4444, result.plain.data(), 0,
+                  0, 0);
+    ConvertPixels(width, height, DefaultPixelFormat, source.data(), 0, PixelFormatRGBA4444, result.dithered.data(), 0,
+                  colorDither, alphaDither);
+    return result;
 }
 
-TEST(ConvertPixels, NoiseTableAndNoiseDithering)
+} // namespace
+
+// Ordered dithering to four bits: the four dropped bits L of each channel are spread over
+// every 4 x 4 block, exactly L of its 16 pixels one level up, so the block's mean keeps what
+// truncation lost. The pattern repeats every four pixels, and a larger L raises every pixel a
+// smaller L raised (a threshold matrix). Nothing is raised above the top level; alpha is left
+// alone with alpha mode 0. Expectations come from the plain conversion and from these
+// properties, not from the converter's table or its counters.
+TEST(ConvertPixels, OrderedDitheringSpreadsTheDroppedBitsOverEachBlock)
+{
+    const int W = 12, H = 8;
+    std::vector<SDithered> byLow;
+    for (uint32_t low = 0; low < 16; ++low)
+    {
+        const uint32_t value = 0x70 | low;
+        byLow.push_back(DitherFlat(W, H, Pack(value, value, value, value), DITHER_ORDERED, DITHER_NONE));
+        const SDithered& d = byLow.back();
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                {
+                    ASSERT_EQ(SDithered::Field(d.plain[size_t(y) * W + x], channel), 7) << "value " << value;
+                    const int raise = d.Raise(x, y, channel);
+                    ASSERT_TRUE(raise == 0 || raise == 1) << "value " << value << " at " << x << "," << y;
+                    if (x + 4 < W) {
+                        EXPECT_EQ(raise, d.Raise(x + 4, y, channel)) << "repeats across, at " << x << "," << y;
+                    }
+                    if (y + 4 < H) {
+                        EXPECT_EQ(raise, d.Raise(x, y + 4, channel)) << "repeats down, at " << x << "," << y;
+                    }
+                    if (low > 0) {
+                        EXPECT_GE(raise, byLow[low - 1].Raise(x, y, channel)) << "value " << value;
+                    }
+                }
+            // Every 4 x 4 block, aligned to the image or not.
+            for (int y = 0; y + 4 <= H; ++y)
+                for (int x = 0; x + 4 <= W; ++x)
+                    EXPECT_EQ(d.RaisedIn(x, y, 4, 4, channel), int(low))
+                        << "value " << value << " channel " << channel << " block at " << x << "," << y;
+            EXPECT_EQ(d.RaisedIn(0, 0, W, H, 3), 0) << "alpha mode 0 leaves alpha as truncated";
+        }
+    }
+
+    // At the top level there is nothing to raise to: 0xFF stays 15 everywhere.
+    const SDithered top = DitherFlat(W, H, Pack(0xFF, 0xFF, 0xFF, 0xFF), DITHER_ORDERED, DITHER_ORDERED);
+    EXPECT_EQ(top.dithered, top.plain);
+    EXPECT_EQ(SDithered::Field(top.plain[0], 0), 15);
+    // Alpha mode 1 dithers alpha the same way.
+    const SDithered alpha = DitherFlat(W, H, Pack(0, 0, 0, 0x75), DITHER_NONE, DITHER_ORDERED);
+    EXPECT_EQ(alpha.RaisedIn(4, 0, 4, 4, 3), 5);
+    EXPECT_EQ(alpha.RaisedIn(0, 0, W, H, 0), 0) << "colour mode 0";
+}
+
+// The noise table holds every value 0..63 exactly 256 times; its first sixteen values of the
+// first two rows are fixed.
+TEST(ConvertPixels, NoiseTable)
 {
     const uint8_t* noise = GetNoiseDitherTable();
     int counts[64] = {};
@@ -225,13 +292,39 @@ TEST(ConvertPixels, NoiseTableAndNoiseDithering)
     const uint8_t row1[16] = {30, 57, 36, 54, 47, 34, 52, 27, 43, 4, 28, 7, 17, 36, 62, 13};
     EXPECT_EQ(std::memcmp(noise, row0, 16), 0);
     EXPECT_EQ(std::memcmp(noise + 128, row1, 16), 0);
+}
 
-    // Green uses the counters without offsets: row 117, column 177 for the first pixel.
-    const uint32_t source[1] = {Pack(0, 0x7F, 0, 0xFF)};
-    uint16_t out[1];
-    ConvertPixels(1, 1, DefaultPixelFormat, source, 0, PixelFormatRGBA4444, out, 0, 2, 2);
-    int t = noise[(117 & 127) * 128 + (177 & 127)];
-    EXPECT_EQ((out[0] >> 8) & 0xF, 7 + ((15 > (t >> 2)) ? 1 : 0));
+// Noise dithering draws its thresholds from the noise table, which holds each of the sixteen
+// 4-bit thresholds equally often: over any 128 x 128 area (the table's size, wherever it
+// starts) exactly L / 16 of the pixels are raised, as with the ordered table, but without the
+// ordered table's 4-pixel period.
+TEST(ConvertPixels, NoiseDitheringRaisesTheShareOfTheDroppedBits)
+{
+    const int W = 132, H = 130;
+    for (uint32_t low : {0u, 1u, 6u, 15u})
+    {
+        const uint32_t value = 0x40 | low;
+        const SDithered d = DitherFlat(W, H, Pack(value, value, value, 0x40 | (15 - low)), DITHER_NOISE, DITHER_NOISE);
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            const int dropped = channel == 3 ? int(15 - low) : int(low);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    ASSERT_LE(unsigned(d.Raise(x, y, channel)), 1u) << x << "," << y;
+            for (const auto& corner : {std::pair{0, 0}, std::pair{4, 2}, std::pair{3, 1}})
+                EXPECT_EQ(d.RaisedIn(corner.first, corner.second, 128, 128, channel), dropped * 1024)
+                    << "value " << value << " channel " << channel << " from " << corner.first << ","
+                    << corner.second;
+        }
+        if (low == 6)
+        {
+            int differing = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    differing += d.Raise(x, y, 1) != d.Raise(x + 4, y, 1);
+            EXPECT_GT(differing, 0) << "noise has no 4-pixel period";
+        }
+    }
 }
 
 // Pixels of one, two, three and four bytes are read and written at exactly their size: the

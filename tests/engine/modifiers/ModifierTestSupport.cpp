@@ -1,7 +1,7 @@
 #include "tests/engine/modifiers/ModifierTestSupport.h"
 
 #include "engine/core/io/AbstractFile.h"
-#include "engine/startup/StartupRegistration.h"
+#include "tests/support/StartupRegistration.h"
 
 namespace ModifierTest {
 
@@ -61,14 +61,8 @@ void CModifierFixture::ReadChunk(CPlaceBaseMeshModifier& modifier, const std::ve
 
 namespace {
 
-class CModifierEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { Engine::RunStartupRegistration(); }
-};
-
 [[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new CModifierEnvironment);
+    ::testing::AddGlobalTestEnvironment(new TestSupport::CStartupRegistrationEnvironment);
 
 } // namespace
 

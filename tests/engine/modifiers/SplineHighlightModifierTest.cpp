@@ -120,12 +120,46 @@ protected:
         }
     }
 
+    // The alpha of the window at arc position c, in the closed forms of the two shapes: with
+    // e the position inside the window (0 at the offset, 1 at offset + length, measured
+    // forwards round a closed path), a bump is 4e(1 - e) inside the window and 0 outside;
+    // an edge is 0 before the window, rises as 2e^2 to the middle and 1 - 2(1 - e)^2 after
+    // it, and stays 1 beyond the window.
+    static double WindowAlpha(double c, double offset, double length, bool bothDirections, bool closed)
+    {
+        double d = c - offset;
+        if (closed)
+            d -= std::floor(d);
+        const double e = d / length;
+        if (bothDirections)
+            return e < 0.0 || e > 1.0 ? 0.0 : 4.0 * e * (1.0 - e);
+        if (e < 0.0)
+            return 0.0;
+        if (e >= 1.0)
+            return 1.0;
+        return e < 0.5 ? 2.0 * e * e : 1.0 - 2.0 * (1.0 - e) * (1.0 - e);
+    }
+
+    // Every vertex is white, with the alpha of the window at its arc position packed as the
+    // engine packs a colour channel (alpha x 255.5, truncated). The expectation is computed in
+    // double precision from the window's closed forms; only where alpha x 255.5 lies within a
+    // thousandth of a whole number may the modifier's single precision land on either side.
     void ExpectColoursFollowTheWindow(const CPlaceMeshSplineHighlightModifier& highlight) const
     {
         const bool closed = m_mesh->GetMask()->IsClosed();
+        ASSERT_EQ(highlight.CachedCoordinates().size(), m_mesh->vertices.size());
         for (size_t i = 0; i < m_mesh->vertices.size(); ++i) {
-            const float alpha = highlight.AlphaAt(highlight.CachedCoordinates()[i], closed);
-            EXPECT_EQ(m_mesh->vertices[i].color, (uint32_t(alpha * 255.5f) << 24) | 0xFFFFFFu) << i;
+            const double alpha = WindowAlpha(highlight.CachedCoordinates()[i], highlight.GetOffset(),
+                                             highlight.GetLength(), highlight.GetBothDirections(), closed);
+            const uint32_t color = m_mesh->vertices[i].color;
+            EXPECT_EQ(color & 0xFFFFFFu, 0xFFFFFFu) << i;
+            const double scaled = alpha * 255.5;
+            const double nearest = std::round(scaled);
+            const double byte = double(color >> 24);
+            if (std::fabs(scaled - nearest) < 1e-3)
+                EXPECT_TRUE(byte == nearest || byte == nearest - 1.0) << "vertex " << i << " alpha " << alpha;
+            else
+                EXPECT_EQ(byte, std::trunc(scaled)) << "vertex " << i << " alpha " << alpha;
         }
     }
 

@@ -475,14 +475,14 @@ TEST_F(SplineNoise, CorruptRecordsFailWithTheReadError)
     std::vector<uint8_t> badIndex = record;
     badIndex[badIndex.size() - 2] = 9;
     CPlaceMeshSplineNoiseModifier outOfRange(m_mesh);
-    EXPECT_FALSE(MessageOf<CPlaceException>([&] { ReadChunk(outOfRange, badIndex); }).empty());
+    EXPECT_NE(MessageOf<CPlaceException>([&] { ReadChunk(outOfRange, badIndex); }), TestSupport::kNoException);
 
     // Counts beyond the record: vertices (offset 48) and weights.
     for (size_t offset : {size_t(48), size_t(48 + 4 + 4 * 24)}) {
         std::vector<uint8_t> huge = record;
         huge[offset + 3] = 0x7F;
         CPlaceMeshSplineNoiseModifier big(m_mesh);
-        EXPECT_FALSE(MessageOf<CPlaceException>([&] { ReadChunk(big, huge); }).empty()) << offset;
+        EXPECT_NE(MessageOf<CPlaceException>([&] { ReadChunk(big, huge); }), TestSupport::kNoException) << offset;
     }
 }
 

@@ -9,7 +9,7 @@
 #include "tools/placedata/PlaceSamples.h"
 
 using namespace D3D8DriverTest;
-using PlaceFileTest::ErrorOf;
+using PlaceFileTest::MessageOf;
 using namespace Engine::Graphics::PlaceFile;
 using Engine::CString;
 
@@ -58,8 +58,8 @@ TEST_F(PlaceFiles, OneSharedFilePerNameHeldByScreens)
     EXPECT_STREQ(file->GetFileName().c_str(), "place/room.place");
 
     EXPECT_EQ(screen->FindPlaceFile("place/ROOM.place"), file);
-    EXPECT_EQ(ErrorOf([&] { other->FindPlaceFile("place/room.place"); }), "Couldn't find place file 'place/room.place'");
-    EXPECT_EQ(ErrorOf([&] { other->FindPlaceFile("place/none.place"); }), "Couldn't find place file 'place/none.place'");
+    EXPECT_EQ(MessageOf([&] { other->FindPlaceFile("place/room.place"); }), "Couldn't find place file 'place/room.place'");
+    EXPECT_EQ(MessageOf([&] { other->FindPlaceFile("place/none.place"); }), "Couldn't find place file 'place/none.place'");
 
     screen->Release(file.Get());
     EXPECT_EQ(m_manager->GetUseCount("place/room.place"), 1);
@@ -81,12 +81,12 @@ TEST_F(PlaceFiles, LayersAndObjectsByName)
     CPlaceFileLayer* unnamed = file->FindLayer(nullptr);
     ASSERT_NE(unnamed, nullptr);
     EXPECT_NE(unnamed, switches);
-    EXPECT_EQ(ErrorOf([&] { file->GetLayer("Back"); }), "Can't find layer 'Back' in place file 'place/room.place'");
+    EXPECT_EQ(MessageOf([&] { file->GetLayer("Back"); }), "Can't find layer 'Back' in place file 'place/room.place'");
 
     EXPECT_EQ(file->GetObject("lever"), FindObject(*switches, "LEVER"));
-    EXPECT_EQ(ErrorOf([&] { file->GetObject("sky"); }), "Can't find object 'sky' in place file 'place/room.place'");
+    EXPECT_EQ(MessageOf([&] { file->GetObject("sky"); }), "Can't find object 'sky' in place file 'place/room.place'");
     EXPECT_NE(FindObject(*unnamed, "Sky"), nullptr);
-    EXPECT_EQ(ErrorOf([&] { GetObject(*unnamed, "Lever"); }), "Can't find object 'Lever' in place layer ''");
+    EXPECT_EQ(MessageOf([&] { GetObject(*unnamed, "Lever"); }), "Can't find object 'Lever' in place layer ''");
 }
 
 TEST_F(PlaceFiles, SpriteObjectsGetInstancesOfTheirOwn)
@@ -114,12 +114,12 @@ TEST_F(PlaceFiles, FailedLoadsEnterNothing)
     m_folder.SaveBytes("place/short.place", bytes);
     ref_ptr<CPlaceFileLocalManager> screen = new CPlaceFileLocalManager(m_driver.get());
 
-    EXPECT_EQ(ErrorOf([&] { screen->LoadPlaceFile("place/none.place", false); }),
+    EXPECT_EQ(MessageOf([&] { screen->LoadPlaceFile("place/none.place", false); }),
               "Unable to open .place file 'place/none.place'");
-    const std::string missing = ErrorOf([&] { screen->LoadPlaceFile("place/missing.place", false); });
+    const std::string missing = MessageOf([&] { screen->LoadPlaceFile("place/missing.place", false); });
     EXPECT_EQ(missing.rfind("SprSDK::CSprSpriteLib::CheckReferecenes() : FAILED : Can't find sprite 'nowhere'", 0), 0u)
         << missing;
-    EXPECT_FALSE(ErrorOf([&] { screen->LoadPlaceFile("place/short.place", false); }).empty());
+    EXPECT_NE(MessageOf([&] { screen->LoadPlaceFile("place/short.place", false); }), TestSupport::kNoException);
     EXPECT_TRUE(m_manager->GetFiles().empty());
     EXPECT_TRUE(screen->GetHeld().empty());
     EXPECT_EQ(GetSprFileManager(*m_driver)->GetUseCount("spr/sprites.spr"), 0) << "the failed files let go";

@@ -13,7 +13,7 @@
 #include "tools/sprgen/SprWriter.h"
 
 using namespace D3D8DriverTest;
-using PlaceFileTest::ErrorOf;
+using PlaceFileTest::MessageOf;
 using namespace Engine::Graphics::PlaceFile;
 using Engine::CString;
 using Engine::Reflection::CValue;
@@ -153,18 +153,18 @@ TEST_F(PlaceFileQueries, TypedPropertiesOfObjectsLayersAndTheFile)
     EXPECT_FALSE(HasProperty("Count", Object("Plain")));
     EXPECT_FALSE(HasProperty(nullptr, lever));
 
-    EXPECT_EQ(ErrorOf([&] { GetIntProperty("Count", Object("Plain")); }), "Can't find setting named 'Count'");
-    EXPECT_EQ(ErrorOf([&] { GetFloatProperty("Weight", lever); }), "Can't find setting named 'Weight'");
-    EXPECT_EQ(ErrorOf([&] { GetIntProperty("Speed", lever); }), "Property 'Speed' is not of type 'int'");
-    EXPECT_EQ(ErrorOf([&] { GetStringProperty("On", lever); }), "Property 'On' is not of type 'string'");
-    EXPECT_EQ(ErrorOf([&] { GetBoolProperty("Mode", lever); }), "Property 'Mode' is not of type 'bool'");
+    EXPECT_EQ(MessageOf([&] { GetIntProperty("Count", Object("Plain")); }), "Can't find setting named 'Count'");
+    EXPECT_EQ(MessageOf([&] { GetFloatProperty("Weight", lever); }), "Can't find setting named 'Weight'");
+    EXPECT_EQ(MessageOf([&] { GetIntProperty("Speed", lever); }), "Property 'Speed' is not of type 'int'");
+    EXPECT_EQ(MessageOf([&] { GetStringProperty("On", lever); }), "Property 'On' is not of type 'string'");
+    EXPECT_EQ(MessageOf([&] { GetBoolProperty("Mode", lever); }), "Property 'Mode' is not of type 'bool'");
 }
 
 TEST_F(PlaceFileQueries, SpriteRectanglesAndCentre)
 {
     CPlaceFileObject& lever = Object("Lever");
     EXPECT_EQ(&GetSpriteRegion(lever), &lever);
-    EXPECT_EQ(ErrorOf([&] { GetSpriteRegion(Object("Plain")); }),
+    EXPECT_EQ(MessageOf([&] { GetSpriteRegion(Object("Plain")); }),
               "Incompatible region type in 'Plain', SpriteObject requested");
     EXPECT_EQ(GetSpriteObjectRect(lever), (Engine::Geometry::CRect{-40, -4, 60, 46}));
     EXPECT_EQ(GetSpriteObjectRight(lever), 60);

@@ -19,6 +19,7 @@
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
 #include "tests/support/Frame2D.h"
 #include "tools/vulkgen/VulkGen.h"
+#include "tests/support/ExceptionMessage.h"
 
 namespace PlaceFileTest {
 
@@ -44,16 +45,7 @@ inline VulkGen::File BlueParticleEffects()
     return file;
 }
 
-// The text of the engine exception the operation throws; empty when it throws none.
-inline std::string ErrorOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const Engine::CException& e) {
-        return e.GetMessage().c_str();
-    }
-    return {};
-}
+using TestSupport::MessageOf;
 
 class CPlaceFileFixture : public D3D8DriverTest::D3D8DriverFixture
 {

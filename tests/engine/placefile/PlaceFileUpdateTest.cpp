@@ -68,7 +68,7 @@ public:
 namespace {
 
 using PlaceFileTest::CQuadModifier;
-using PlaceFileTest::ErrorOf;
+using PlaceFileTest::MessageOf;
 
 void RegisterQuadModifier()
 {
@@ -384,7 +384,7 @@ TEST_F(PlaceFileUpdates, MissingEmittersFailTheLoadOnlyWithParticles)
     SPlaceOptions options;
     options.emitterName = "Nowhere";
     Start(true);
-    EXPECT_EQ(ErrorOf([&] { Load(options); }), "Unable to find vulk emitter 'Nowhere' in 'vulk/effects.vulk'");
+    EXPECT_EQ(MessageOf([&] { Load(options); }), "Unable to find vulk emitter 'Nowhere' in 'vulk/effects.vulk'");
     EXPECT_EQ(GetPlaceFileManager(*m_driver)->GetUseCount("place/room.place"), 0);
     EXPECT_TRUE(m_particles->GetLoadedNames().empty()) << "the failed file let its particle files go";
 

@@ -9,19 +9,15 @@
 #include "engine/place/PlaceEmitters.h"
 #include "engine/placefile/PlaceFileObjectFactory.h"
 #include "engine/placefile/PlaceSpriteFileRef.h"
-#include "engine/startup/StartupRegistration.h"
 #include "tools/placedata/PlaceSamples.h"
+#include "tests/support/StartupRegistration.h"
 
 using namespace Engine::Graphics::PlaceFile;
 
 namespace {
 
-class CRegistration : public ::testing::Environment
-{
-public:
-    void SetUp() override { Engine::RunStartupRegistration(); }
-};
-const ::testing::Environment* const registration = ::testing::AddGlobalTestEnvironment(new CRegistration);
+const ::testing::Environment* const registration =
+    ::testing::AddGlobalTestEnvironment(new TestSupport::CStartupRegistrationEnvironment);
 
 TEST(PlaceObjectArena, BlocksCountsAndNoSplitObjects)
 {

@@ -20,11 +20,6 @@ using Engine::Scene::GetControllerValueType;
 
 namespace {
 
-CType* Named(const char* name)
-{
-    return CReflectionRegistry::GetInstance()->FindTypeByName(CString(name));
-}
-
 // A controller class registered without any value type.
 class CUntypedCtrl : public Engine::Scene::CStepFloatCtrl
 {

@@ -19,11 +19,6 @@ using Engine::Scene::CSceneArchiveContext;
 
 namespace {
 
-CType* Named(const std::string& name)
-{
-    return CReflectionRegistry::GetInstance()->FindTypeByName(CString(name.c_str()));
-}
-
 std::vector<std::string> BaseNames(const CType* type)
 {
     std::vector<std::string> names;

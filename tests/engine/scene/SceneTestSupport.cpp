@@ -97,19 +97,6 @@ int32_t InitialIdCounter()
     return g_initialIdCounter;
 }
 
-std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Engine::CException& e)
-    {
-        return e.what();
-    }
-    return "<no exception>";
-}
-
 // --- Bytes --------------------------------------------------------------------------------
 
 CBytes& CBytes::Int(int32_t value)

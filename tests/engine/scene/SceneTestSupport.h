@@ -14,6 +14,8 @@
 #include "engine/scene/Animatable.h"
 #include "engine/scene/SceneArchive.h"
 #include "engine/scene/controllers/Controller.h"
+#include "tests/support/ExceptionMessage.h"
+#include "tests/support/TypeNamed.h"
 
 namespace SceneTest {
 
@@ -108,8 +110,8 @@ void TakeApart(ref_ptr<T>& object)
     object.Reset();
 }
 
-// The text of the Engine::CException the action throws, or "<no exception>".
-std::string MessageOf(const std::function<void()>& action);
+using TestSupport::MessageOf;
+using TestSupport::Named;
 
 // Scene-data bytes, little-endian, built field by field.
 class CBytes

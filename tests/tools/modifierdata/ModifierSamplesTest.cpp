@@ -9,20 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/startup/StartupRegistration.h"
 #include "tools/modifierdata/ModifierSamples.h"
 #include "tools/placedata/PlaceSamples.h"
+#include "tests/support/StartupRegistration.h"
 
 namespace {
 
-class CRegistration : public ::testing::Environment
-{
-public:
-    void SetUp() override { Engine::RunStartupRegistration(); }
-};
-
 [[maybe_unused]] ::testing::Environment* const g_registration =
-    ::testing::AddGlobalTestEnvironment(new CRegistration);
+    ::testing::AddGlobalTestEnvironment(new TestSupport::CStartupRegistrationEnvironment);
 
 TEST(ModifierSamplesTest, EveryRecordReadsBackToTheSameBytes)
 {

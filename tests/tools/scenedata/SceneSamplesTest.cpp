@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/io/AbstractFile.h"
-#include "engine/startup/StartupRegistration.h"
 #include "engine/scene/SceneArchive.h"
 #include "engine/scene/controllers/BezierFloatCtrl.h"
 #include "engine/scene/controllers/CurveList.h"
@@ -10,19 +9,14 @@
 #include "engine/scene/controllers/NoiseFloatControl.h"
 #include "engine/scene/controllers/Vector2PointWithControlsListCtrl.h"
 #include "tools/scenedata/SceneSamples.h"
+#include "tests/support/StartupRegistration.h"
 
 using namespace Engine::Scene;
 
 namespace {
 
-class CRegistration : public ::testing::Environment
-{
-public:
-    void SetUp() override { Engine::RunStartupRegistration(); }
-};
-
 [[maybe_unused]] ::testing::Environment* const g_registration =
-    ::testing::AddGlobalTestEnvironment(new CRegistration);
+    ::testing::AddGlobalTestEnvironment(new TestSupport::CStartupRegistrationEnvironment);
 
 // Every object reference of the sample, read to the end of the bytes.
 std::vector<Engine::ref_ptr<CAnimatable>> ReadAll(std::vector<uint8_t> bytes)

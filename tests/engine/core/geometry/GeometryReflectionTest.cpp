@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
+
+#include "tests/support/ExceptionMessage.h"
+#include "tests/support/TypeNamed.h"
 
 using namespace Engine::Geometry;
 using Engine::CString;
 using Engine::Reflection::CType;
 using Engine::Reflection::CValue;
 using Engine::Reflection::TypeOf;
+using TestSupport::MessageOf;
+using TestSupport::Named;
 
 namespace {
 
@@ -29,24 +33,6 @@ class GeometryReflectionTest : public ::testing::Test
 protected:
     void SetUp() override { EnsureRegistered(); }
 };
-
-std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Engine::CException& e)
-    {
-        return e.what();
-    }
-    return "<no exception>";
-}
-
-CType* Type(const char* name)
-{
-    return Engine::Reflection::CReflectionRegistry::GetInstance()->FindTypeByName(CString(name));
-}
 
 // A different type that tries to register under a geometry name.
 struct CImpostor
@@ -68,7 +54,7 @@ TEST_F(GeometryReflectionTest, TypesAreRegisteredUnderTheirNamesWithPointerTypes
     CType* types[] = {TypeOf<CAXYZ>(), TypeOf<CVector2>(), TypeOf<CVector3>(), TypeOf<CVector4>(), TypeOf<CPoint>()};
     for (int i = 0; i < 5; ++i)
     {
-        ASSERT_EQ(Type(names[i]), types[i]) << names[i];
+        ASSERT_EQ(Named(names[i]), types[i]) << names[i];
         EXPECT_EQ(std::string(types[i]->GetNamespace().c_str()), "Engine::Geometry");
         EXPECT_EQ(std::string(types[i]->GetFullName().c_str()), names[i]);
         EXPECT_TRUE(types[i]->GetBases().empty());
@@ -256,7 +242,7 @@ TEST_F(GeometryReflectionTest, AnotherTypeCannotTakeAGeometryName)
             CString("Engine::Geometry::CVector2"));
     };
     EXPECT_EQ(MessageOf(registerImpostor), "Duplicate type name found 'Engine::Geometry::CVector2'");
-    EXPECT_EQ(Type("Engine::Geometry::CVector2"), TypeOf<CVector2>());
+    EXPECT_EQ(Named("Engine::Geometry::CVector2"), TypeOf<CVector2>());
 }
 
 TEST(ParseFloatTokenTest, ScansOneNumber)

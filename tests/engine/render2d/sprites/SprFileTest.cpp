@@ -23,7 +23,7 @@ using Engine::Graphics::SprFile::CSprFileLocalManager;
 
 namespace {
 
-using SprTest::ErrorOf;
+using SprTest::MessageOf;
 
 class SprFiles : public D3D8DriverFixture
 {
@@ -62,13 +62,13 @@ TEST_F(SprFiles, ManagerKeepsOneFilePerNormalisedName)
     EXPECT_EQ(m_manager->GetUseCount("spr/sprites.spr"), 1);
     m_manager->ReleaseFile(first.Get());
     EXPECT_EQ(m_manager->GetUseCount("spr/sprites.spr"), 0);
-    EXPECT_EQ(ErrorOf([&] { m_manager->FindFile("spr/sprites.spr"); }), "Couln't find spr file 'spr/sprites.spr'");
-    EXPECT_EQ(ErrorOf([&] { m_manager->LoadFile("spr/missing.spr", false); }),
+    EXPECT_EQ(MessageOf([&] { m_manager->FindFile("spr/sprites.spr"); }), "Couln't find spr file 'spr/sprites.spr'");
+    EXPECT_EQ(MessageOf([&] { m_manager->LoadFile("spr/missing.spr", false); }),
               "Unable to open .spr file 'spr/missing.spr'");
 
     // A file that fails to load is not entered.
     m_folder.SaveBytes("spr/bad.spr", {'a', 'n', 'i', 'x', 0, 0, 0, 0});
-    EXPECT_EQ(ErrorOf([&] { m_manager->LoadFile("spr/bad.spr", false); }), ".spr File ID is Wrong");
+    EXPECT_EQ(MessageOf([&] { m_manager->LoadFile("spr/bad.spr", false); }), ".spr File ID is Wrong");
     EXPECT_TRUE(m_manager->GetFiles().empty());
 }
 
@@ -184,7 +184,7 @@ TEST_F(SprFiles, ReloadBitmapsByGroupWithProgress)
 
     // A file that can no longer be opened is reported by name.
     std::filesystem::remove(m_folder.GetPath() / "spr/other.spr");
-    EXPECT_EQ(ErrorOf([&] { m_manager->ReloadBitmaps(false, nullptr, nullptr); }),
+    EXPECT_EQ(MessageOf([&] { m_manager->ReloadBitmaps(false, nullptr, nullptr); }),
               "Unable to open .spr file 'spr/other.spr'");
     m_manager->ReleaseFile(loading.Get());
     m_manager->ReleaseFile(rest.Get());
@@ -198,8 +198,8 @@ TEST_F(SprFiles, SpritesAndInstances)
     EXPECT_EQ(file->FindAnimSprite("walk")->cachedInstance, cached);
     EXPECT_EQ(cached->GetSpriteFile(), file.Get());
     EXPECT_EQ(cached->GetFrameCount(), 2);
-    EXPECT_EQ(ErrorOf([&] { file->FindAnimSprite("Walk"); }), "Can't find anim sprite 'Walk'");
-    EXPECT_EQ(ErrorOf([&] { file->GetAnimSpriteInstance("none"); }), "Can't find anim sprite 'none'");
+    EXPECT_EQ(MessageOf([&] { file->FindAnimSprite("Walk"); }), "Can't find anim sprite 'Walk'");
+    EXPECT_EQ(MessageOf([&] { file->GetAnimSpriteInstance("none"); }), "Can't find anim sprite 'none'");
 
     CAnimSprite* blue = file->FindAnimSprite("blue");
     CAnimSpriteInstance* made = CAnimSprite::CreateInstance(file.Get(), blue);
@@ -307,10 +307,10 @@ TEST_F(SprFiles, LocalOwnersAndTheControlsSprite)
 
     ref_ptr<CSprFileLocalManager> screen = new CSprFileLocalManager(m_driver.get());
     ref_ptr<CSprFileLocalManager> elsewhere = new CSprFileLocalManager(m_driver.get());
-    EXPECT_EQ(ErrorOf([&] { screen->GetControlsAnimSpriteInstance("red"); }),
+    EXPECT_EQ(MessageOf([&] { screen->GetControlsAnimSpriteInstance("red"); }),
               "Couln't find spr file 'spr/controls.spr'");
     elsewhere->GetSprFile("spr/controls.spr", false);
-    EXPECT_EQ(ErrorOf([&] { screen->GetControlsAnimSpriteInstance("red"); }),
+    EXPECT_EQ(MessageOf([&] { screen->GetControlsAnimSpriteInstance("red"); }),
               "Couldn't find spr file 'spr/controls.spr'");
 
     ref_ptr<CSprFile> file = screen->GetSprFile("spr/Controls.spr", false);
@@ -322,7 +322,7 @@ TEST_F(SprFiles, LocalOwnersAndTheControlsSprite)
     CAnimSpriteInstance* red = screen->GetControlsAnimSpriteInstance("red");
     EXPECT_EQ(screen->GetControlsAnimSpriteInstance("red"), red);
     EXPECT_EQ(file->FindAnimSprite("red")->cachedInstance, red);
-    EXPECT_EQ(ErrorOf([&] { screen->GetControlsAnimSpriteInstance("nothing"); }),
+    EXPECT_EQ(MessageOf([&] { screen->GetControlsAnimSpriteInstance("nothing"); }),
               "Can't find anim sprite 'nothing'");
     EXPECT_EQ(file->FindAnimSprite("walk")->cachedInstance, nullptr) << "nothing else cached";
 
@@ -419,7 +419,7 @@ TEST_F(SprFiles, AddLocalBitmapAppendsASpriteThatKeepsItsPixels)
               0xFF336699u);
 
     image.width = 0;
-    EXPECT_FALSE(ErrorOf([&] { file->AddLocalBitmap("none", image); }).empty());
+    EXPECT_NE(MessageOf([&] { file->AddLocalBitmap("none", image); }), TestSupport::kNoException);
     m_manager->ReleaseFile(file.Get());
 }
 
@@ -444,11 +444,11 @@ TEST_F(SprFiles, LoadLocalBitmapOnlyInsideTheWorkingFolder)
     const std::string outside = (m_folder.GetPath() / "splash.png").string();
     for (const std::string& path : {std::string("missing.png"), std::string("../splash.png"),
                                     std::string("spr/../../splash.png"), outside, std::string("spr/")})
-        EXPECT_EQ(ErrorOf([&] { file->LoadLocalBitmap("x", path.c_str()); }), "Can't open local bitmap '" + path + "'")
+        EXPECT_EQ(MessageOf([&] { file->LoadLocalBitmap("x", path.c_str()); }), "Can't open local bitmap '" + path + "'")
             << path;
-    EXPECT_EQ(ErrorOf([&] { file->LoadLocalBitmap("x", "broken.png"); }),
+    EXPECT_EQ(MessageOf([&] { file->LoadLocalBitmap("x", "broken.png"); }),
               "Can't open local bitmap 'broken.png', corrupted file");
-    EXPECT_EQ(ErrorOf([&] { file->FindAnimSprite("x"); }), "Can't find anim sprite 'x'") << "nothing added";
+    EXPECT_EQ(MessageOf([&] { file->FindAnimSprite("x"); }), "Can't find anim sprite 'x'") << "nothing added";
     std::filesystem::current_path(previous);
     m_manager->ReleaseFile(file.Get());
 }

@@ -22,22 +22,11 @@
 #include "engine/render2d/sprites/SprFile.h"
 #include "tools/sprgen/SprWriter.h"
 #include "tests/support/Frame2D.h"
+#include "tests/support/ExceptionMessage.h"
 
 namespace SprTest {
 
-// The message of the engine exception the operation throws; empty when it throws none.
-inline std::string ErrorOf(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const Engine::CException& e)
-    {
-        return e.GetMessage().c_str();
-    }
-    return {};
-}
+using TestSupport::MessageOf;
 
 // A profile of the atlas builder with square pages and borders, written losslessly.
 inline AnimSDK::CCompressionProfile* AddLosslessProfile(AnimSDK::CAnimProject& project, int32_t page)

@@ -14,7 +14,7 @@ using namespace AnimSDK;
 
 namespace {
 
-using SprTest::ErrorOf;
+using SprTest::MessageOf;
 
 const char kTooSmall[] = "Result texture size is too small!\nPlease choose larger size.";
 
@@ -284,7 +284,7 @@ TEST(TexturePacker, PagesTooSmallAreRefusedBeforeTheLibraryChanges)
         p.AddImage(10, 10, 0xFFFFFFFFu);
         SprSDK::CSprSpriteLib library;
         int32_t estimate = 0;
-        EXPECT_EQ(ErrorOf([&] { CTexturePacker::Pack(p.project, library, estimate); }), kTooSmall) << c.what;
+        EXPECT_EQ(MessageOf([&] { CTexturePacker::Pack(p.project, library, estimate); }), kTooSmall) << c.what;
         EXPECT_TRUE(library.GetBitmaps().empty()) << c.what;
         EXPECT_TRUE(library.GetSprites().empty()) << c.what;
         EXPECT_TRUE(library.GetProfiles().empty()) << c.what;

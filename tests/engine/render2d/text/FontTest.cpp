@@ -18,19 +18,19 @@ TEST_F(Fonts, MoreCharactersThanFramesIsRefusedBeforeAnyFrameIsRead)
     std::u16string chars;
     for (char16_t c = 32; c < 32 + 95; ++c)
         chars += c;
-    EXPECT_EQ(ErrorOf([&] { MakeFont(Description(chars.c_str(), "many")); }),
+    EXPECT_EQ(MessageOf([&] { MakeFont(Description(chars.c_str(), "many")); }),
               "CFont::CheckForValidSprite(...) : Invalid number of frames (94 - found, 95 - should be, sprite = many)");
     chars.pop_back();
     CFont& font = MakeFont(Description(chars.c_str(), "many"));
     EXPECT_EQ(font.GetFixedWidth(), 1);
     EXPECT_EQ(font.FindChar(u'}')->frame, 93) << "the last character has the last frame";
 
-    EXPECT_EQ(ErrorOf([&] { MakeFont(Description(u"AB", "missing")); }), "Can't find anim sprite 'missing'");
+    EXPECT_EQ(MessageOf([&] { MakeFont(Description(u"AB", "missing")); }), "Can't find anim sprite 'missing'");
 }
 
 TEST_F(Fonts, FramesMustBeEquallyTallUnlessTheHeightIsGiven)
 {
-    EXPECT_EQ(ErrorOf([&] { MakeFont(Description(u"ABC", "tall")); }),
+    EXPECT_EQ(MessageOf([&] { MakeFont(Description(u"ABC", "tall")); }),
               "CFont::CheckForValidSprite(...) : Font characters must have same height");
 
     CLocaleManager::CFontInfo info = Description(u"ABC", "tall");

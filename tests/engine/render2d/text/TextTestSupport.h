@@ -17,6 +17,7 @@
 #include "engine/render2d/text/Font.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
+#include "tests/support/ExceptionMessage.h"
 
 namespace TextTest {
 
@@ -25,18 +26,7 @@ using Engine::CLocaleManager;
 using Engine::Graphics::CFont;
 using Engine::Graphics::SprFile::CSprFile;
 
-inline std::string ErrorOf(const std::function<void()>& operation)
-{
-    try
-    {
-        operation();
-    }
-    catch (const Engine::CException& e)
-    {
-        return e.GetMessage().c_str();
-    }
-    return {};
-}
+using TestSupport::MessageOf;
 
 // A description of the given characters in the given sprite, no metrics of its own.
 inline CLocaleManager::CFontInfo Description(const char16_t* characters, const char* sprite)

@@ -24,11 +24,6 @@ namespace {
 
 const char* const kValueName = "Engine::Scene::CVector2PointWithControlsKey::CVector2PointWithControlsValue";
 
-CType* Named(const char* name)
-{
-    return CReflectionRegistry::GetInstance()->FindTypeByName(CString(name));
-}
-
 CVector2PointWithControls Point(float first)
 {
     CVector2PointWithControls point;

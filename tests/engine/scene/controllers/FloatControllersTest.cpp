@@ -401,19 +401,23 @@ TEST(FloatControllersTest, KeysReadInFileOrderAreSortedByTime)
     EXPECT_EQ(ValueAt(*step, 12.0), 3.0f); // ping-pong after the range: 12 -> 8
     CSceneArchiveContext::GetInstance()->DiscardObjects();
 
-    // Times that are no numbers sort last and evaluate without harm.
+    // Times that are no numbers sort last and never decide a value: the keys at -infinity
+    // (2) and 4 (1) give every value, the key without a time (9) none.
     CBytes odd;
     odd.Int(3).Int(0).Double(NAN).Float(9.0f).Int(0).Double(4.0).Float(1.0f).Int(0).Double(-INFINITY).Float(2.0f);
     read = ReadObjects(Step(odd).Data(), 1);
     step = Engine::DynamicCast<CStepFloatCtrl>(read[0].Get());
     ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->GetTypedKey(0)->time, -INFINITY);
+    EXPECT_EQ(step->GetTypedKey(1)->time, 4.0);
     EXPECT_TRUE(std::isnan(step->GetTypedKey(2)->time));
-    for (const double t : {-1e300, -5.0, 4.0, 1e300})
+    const struct
     {
-        CValue value;
-        step->GetValue(t, value);
-        EXPECT_NO_THROW(value.ToFloat());
-    }
+        double t;
+        float value;
+    } oddValues[] = {{-1e300, 2.0f}, {-5.0, 2.0f}, {3.999, 2.0f}, {4.0, 1.0f}, {1e300, 1.0f}};
+    for (const auto& c : oddValues)
+        EXPECT_EQ(ValueAt(*step, c.t), c.value) << c.t;
     CSceneArchiveContext::GetInstance()->DiscardObjects();
 }
 

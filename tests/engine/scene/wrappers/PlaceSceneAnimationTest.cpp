@@ -124,7 +124,7 @@ TEST_F(PlaceSceneAnimation, AWrapperNamingAnUnknownObjectFailsTheLoad)
     identity[2] = 0;
     identity[3] = 0;
     m_folder.SaveBytes("place/broken.place", bytes);
-    EXPECT_EQ(PlaceFileTest::ErrorOf([&] { m_screen->LoadPlaceFile("place/broken.place", false); }),
+    EXPECT_EQ(TestSupport::MessageOf([&] { m_screen->LoadPlaceFile("place/broken.place", false); }),
               "Can't find object by ID : '999'");
     EXPECT_EQ(Engine::Graphics::PlaceFile::CPublishedPlaceModel::GetCurrent(), nullptr);
     EXPECT_TRUE(GetPlaceFileManager(*m_driver)->GetFiles().empty());

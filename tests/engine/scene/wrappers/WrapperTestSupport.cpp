@@ -4,20 +4,14 @@
 
 #include "engine/core/io/AbstractFile.h"
 #include "engine/scene/SceneArchive.h"
-#include "engine/startup/StartupRegistration.h"
+#include "tests/support/StartupRegistration.h"
 
 namespace WrapperTest {
 
 namespace {
 
-class CWrapperEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { Engine::RunStartupRegistration(); }
-};
-
 [[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new CWrapperEnvironment);
+    ::testing::AddGlobalTestEnvironment(new TestSupport::CStartupRegistrationEnvironment);
 
 template <class T>
 T* Add(PlaceSDK::CPlaceFile& file, PlaceSDK::CPlaceLayer* layer, int32_t kind, const char* name)

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Writes the regression seeds of the fuzz targets: inputs that once crashed, hung or ran a
+target out of memory, rebuilt byte by byte from what the fix's commit and its test describe,
+one folder per target (fuzz/regressions/<target>/). scripts/fuzz.sh hands each folder to its
+target beside the seed corpus, so every run starts by replaying them. README.md says where
+each input comes from.
+
+  make_regressions.py <regressions folder>           writes every input
+  make_regressions.py --check <regressions folder>   fails when an input is missing or differs
+
+The Ogg input is the committed seed fuzz/corpus/ogg_reader/mono.ogg (written by soundgen)
+with one header field changed and its page checksum made again.
+"""
+import os
+import struct
+import sys
+
+FUZZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def riff_wave(chunks):
+    body = b'WAVE'
+    for chunk_id, data in chunks:
+        body += chunk_id + struct.pack('<I', len(data)) + data
+        if len(data) % 2:
+            body += b'\0'
+    return b'RIFF' + struct.pack('<I', len(body)) + body
+
+
+def format_chunk(tag, channels, rate, block_align, bits):
+    average = rate * block_align
+    return b'fmt ', struct.pack('<HHIIHH', tag, channels, rate, average & 0xFFFFFFFF, block_align, bits)
+
+
+def ogg_crc(data):
+    crc = 0
+    for byte in data:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) if crc & 0x80000000 else crc << 1
+            crc &= 0xFFFFFFFF
+    return crc
+
+
+def repair_page_of(data, at):
+    """Makes the CRC of the Ogg page that holds the byte at `at` right again."""
+    page = data.rfind(b'OggS', 0, at + 1)
+    segments = data[page + 26]
+    length = 27 + segments + sum(data[page + 27:page + 27 + segments])
+    assert page + length > at, 'the byte lies in no page'
+    struct.pack_into('<I', data, page + 22, 0)
+    struct.pack_into('<I', data, page + 22, ogg_crc(data[page:page + length]))
+
+
+def with_vorbis_rate(ogg, rate):
+    """The file with the identification header's rate changed and its page's CRC made again."""
+    data = bytearray(ogg)
+    header = data.find(b'\x01vorbis')
+    assert header >= 0, 'no Vorbis identification header'
+    struct.pack_into('<I', data, header + 12, rate)
+    repair_page_of(data, header)
+    return bytes(data)
+
+
+def with_setup_bits_flipped(ogg, offset, bits):
+    """The file with bits of the setup header's byte at `offset` flipped, its page's CRC made again."""
+    data = bytearray(ogg)
+    setup = data.find(b'\x05vorbis')
+    assert setup >= 0, 'no Vorbis setup header'
+    data[setup + offset] ^= bits
+    repair_page_of(data, setup + offset)
+    return bytes(data)
+
+
+def pixel_format(selector, masks):
+    return bytes([selector]) + b''.join(struct.pack('<I', mask) for mask in masks)
+
+
+def regressions():
+    inputs = []
+
+    # wav_reader: an IMA ADPCM stream declaring 1073763874 Hz. Its lead-in and tail silences,
+    # padded to their durations at that rate, took a gigabyte and minutes to read (the WAV
+    # reader now refuses rates above 200000 Hz).
+    block = bytes((i * 37 + 11) & 0xFF for i in range(256))
+    inputs.append(('wav_reader', 'ima_rate_1073763874.wav',
+                   riff_wave([format_chunk(17, 1, 1073763874, 256, 4), (b'data', block)])))
+
+    # ogg_reader: a stream declaring 2147483647 Hz made the same silences take 2.6 GB; the
+    # target ran out of memory or time (the Ogg reader refuses such rates since).
+    with open(os.path.join(FUZZ, 'corpus', 'ogg_reader', 'mono.ogg'), 'rb') as seed:
+        mono = seed.read()
+    inputs.append(('ogg_reader', 'rate_2147483647.ogg', with_vorbis_rate(mono, 2147483647)))
+
+    # ogg_reader: one bit flipped in the setup header's codebook data (found by this target's
+    # checksum-repairing mutator in its first run): libvorbis accepts the headers, then
+    # divides by zero while it decodes the first audio packet (SIGFPE).
+    inputs.append(('ogg_reader', 'setup_bit_flip_divides_by_zero.ogg', with_setup_bits_flipped(mono, 1063, 0x04)))
+
+    # settings: a timer multiplier of 1e20 (digits only, as the settings reader takes them).
+    # The scaled clock reading was converted to a 64-bit integer without a bound, undefined
+    # beyond its range; the timer now holds its readings within it.
+    inputs.append(('settings', 'timer_multiplier_1e20.xml',
+                   b'<settings timer_multiplier="100000000000000000000"/>\n'))
+
+    # pixels: 32-bit pixels whose alpha mask covers all 32 bits, converted to 5-6-5 with both
+    # dither modes on: the dropped alpha's mask and its shift by 32 bits were undefined.
+    rgba_overlapping = pixel_format(3, [0xFF, 0xFF00, 0xFF0000, 0xFFFFFFFF])
+    rgb565 = pixel_format(1, [0xF800, 0x07E0, 0x001F, 0])
+    inputs.append(('pixels', 'dropped_32bit_channel_dithered',
+                   rgba_overlapping + rgb565 + bytes([1, 0, 0, 0x05, 1, 1]) +
+                   bytes([0xF8, 0xFC, 0xF8, 0x12, 0x00, 0x00, 0x00, 0xFF])))
+
+    # named_settings: floats beyond the float range, read as doubles and narrowed (undefined
+    # there), and integers beyond 32 bits.
+    inputs.append(('named_settings', 'numbers_out_of_range.xml',
+                   b"<global far='1e300.' rgb='1e300,0,0,0' near='-1e39' big='2147483648' "
+                   b"huge='99999999999999999999'/>\n"))
+    return inputs
+
+
+def main(argv):
+    check = len(argv) == 3 and argv[1] == '--check'
+    if not (len(argv) == 2 or check):
+        print('usage: make_regressions.py [--check] <regressions folder>', file=sys.stderr)
+        return 2
+    folder = argv[-1]
+    failures = 0
+    for target, name, data in regressions():
+        path = os.path.join(folder, target, name)
+        if check:
+            try:
+                with open(path, 'rb') as committed:
+                    same = committed.read() == data
+            except OSError:
+                same = False
+            if not same:
+                print('%s: missing or differs from what make_regressions.py makes' % path, file=sys.stderr)
+                failures += 1
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as out:
+            out.write(data)
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
