@@ -231,6 +231,30 @@ TEST_F(VulkD3D8Null, FilesAreLoadedOnceByNormalisedName)
     manager.reset();
 }
 
+// A screen that loads one file twice holds two uses of it but lists it once, so the per-frame
+// operations run over it once; the screen gives both uses back when it goes.
+TEST_F(VulkD3D8Null, AFileLoadedTwiceByOneScreenIsListedOnce)
+{
+    CDataFolder data;
+    data.Write("vulk/effects.vulk", VulkGen::Write(Effects()));
+    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    std::unique_ptr<Particles::CVulkFileManager> manager;
+    Particles::CreateVulkLibrary(m_driver.get(), manager);
+    ref_ptr<Particles::CVulkFileLocalManager> local = new Particles::CVulkFileLocalManager(manager.get());
+    ref_ptr<Particles::CVulkFile> file = local->LoadVulkFile("vulk/effects.vulk", false);
+    EXPECT_EQ(local->LoadVulkFile("Vulk/Effects.vulk", false), file);
+    EXPECT_EQ(manager->GetUseCount("vulk/effects.vulk"), 2);
+    ASSERT_EQ(local->GetFiles().size(), 1u);
+    EXPECT_EQ(local->GetFiles()[0], file);
+
+    local = nullptr;
+    EXPECT_EQ(manager->GetUseCount("vulk/effects.vulk"), 0);
+    EXPECT_TRUE(manager->GetObjects().GetMap().empty());
+    EXPECT_EQ(file->GetRefCount(), 1) << "only this test holds it now";
+    file = nullptr;
+    manager.reset();
+}
+
 TEST_F(VulkD3D8Null, InstancesExpireAfterTheirLastParticle)
 {
     CDataFolder data;
