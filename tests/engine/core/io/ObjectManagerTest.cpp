@@ -220,15 +220,29 @@ TEST(ObjectManager, ADyingFileIsNeitherFoundNorCountedNorRegistered)
     }
 }
 
-TEST(LocalObjectManager, AddHoldsEveryCallAndListsEachObjectOnce)
+namespace {
+
+// Two resources and an owner that acquired a, b and a again.
+class LocalObjects : public ::testing::Test
 {
-    ref_ptr<CTestResource> a(new CTestResource("a"));
-    ref_ptr<CTestResource> b(new CTestResource("b"));
+protected:
+    void SetUp() override
+    {
+        EXPECT_FALSE(local.Contains(a.Get()));
+        EXPECT_TRUE(local.Add(a.Get()));
+        EXPECT_TRUE(local.Add(b.Get()));
+        EXPECT_TRUE(local.Add(a.Get()));
+    }
+
+    ref_ptr<CTestResource> a{new CTestResource("a")};
+    ref_ptr<CTestResource> b{new CTestResource("b")};
     CLocalResources local;
-    EXPECT_FALSE(local.Contains(a.Get()));
-    EXPECT_TRUE(local.Add(a.Get()));
-    local.Add(b.Get());
-    local.Add(a.Get());
+};
+
+} // namespace
+
+TEST_F(LocalObjects, AddHoldsEveryCallAndListsEachObjectOnce)
+{
     EXPECT_EQ(local.GetHeld().size(), 3u);
     ASSERT_EQ(local.GetAdded().size(), 2u);
     EXPECT_EQ(local.GetAdded()[0].Get(), a.Get());
@@ -238,15 +252,8 @@ TEST(LocalObjectManager, AddHoldsEveryCallAndListsEachObjectOnce)
     EXPECT_EQ(a->GetRefCount(), 4); // the handle, two held entries, one added entry
 }
 
-TEST(LocalObjectManager, TakingOneAcquisitionKeepsTheObjectListedWhileOthersRemain)
+TEST_F(LocalObjects, TakingOneAcquisitionKeepsTheObjectListedWhileOthersRemain)
 {
-    ref_ptr<CTestResource> a(new CTestResource("a"));
-    ref_ptr<CTestResource> b(new CTestResource("b"));
-    CLocalResources local;
-    local.Add(a.Get());
-    local.Add(b.Get());
-    local.Add(a.Get());
-
     ref_ptr<CTestResource> taken = local.TakeOne(a.Get());
     EXPECT_EQ(taken, a);
     EXPECT_TRUE(local.Contains(a.Get()));
@@ -271,14 +278,8 @@ TEST(LocalObjectManager, TakingOneAcquisitionKeepsTheObjectListedWhileOthersRema
     EXPECT_TRUE(local.GetAdded().empty());
 }
 
-TEST(LocalObjectManager, ReleaseTakesOneObjectOutAndClearEmptiesBothLists)
+TEST_F(LocalObjects, ReleaseTakesOneObjectOutAndClearEmptiesBothLists)
 {
-    ref_ptr<CTestResource> a(new CTestResource("a"));
-    ref_ptr<CTestResource> b(new CTestResource("b"));
-    CLocalResources local;
-    local.Add(a.Get());
-    local.Add(b.Get());
-    local.Add(a.Get());
     EXPECT_EQ(local.Release(a.Get()), 2);
     EXPECT_FALSE(local.Contains(a.Get()));
     EXPECT_EQ(a->GetRefCount(), 1);

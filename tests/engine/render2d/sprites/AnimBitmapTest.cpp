@@ -284,6 +284,31 @@ SDifference Difference(const std::vector<uint32_t>& a, const std::vector<uint32_
     return difference;
 }
 
+// A size x size bitmap written with the codecs of a profile as a whole sprite file by the
+// tool (which throws the writer's errors), and read back: the library and the memory file its
+// bitmap decodes from.
+struct SSpriteFileRoundTrip
+{
+    SSpriteFileRoundTrip(const CCompressionProfile& codecs, const std::vector<uint32_t>& pixels, int32_t size)
+    {
+        SprSDK::CSprSpriteLib written;
+        CCompressionProfile* profile = written.AddProfile();
+        const int32_t id = profile->id;
+        *profile = codecs;
+        profile->id = id;
+        SprTools::AddStripSprite(written, "picture", SprTools::AddBitmap(written, size, size, pixels.data()), size,
+                                 size, 1);
+        bytes = SprTools::SprFileBytes(written);
+        memory = std::make_unique<Engine::CMemoryFile>(bytes.data(), int32_t(bytes.size()));
+        Engine::CArchive ar(*memory, false);
+        Engine::Graphics::SprFile::LoadSprFile(ar, library);
+    }
+
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<Engine::CMemoryFile> memory;
+    SprSDK::CSprSpriteLib library;
+};
+
 } // namespace
 
 // Whole sprite files written by the tool with JPEG 2000 and PVR streams load, and their
@@ -315,27 +340,18 @@ TEST(AnimBitmap, JpegTwoThousandAndPvrStreamsRoundTripThroughASpriteFile)
     {
         SCOPED_TRACE(::testing::Message() << "colour " << c.color << " alpha " << c.alpha << " rate " << c.rate
                                           << " 4-bit " << c.pvr4Bit);
-        SprSDK::CSprSpriteLib written;
-        AnimSDK::CCompressionProfile* profile = written.AddProfile();
-        profile->colorCodec = c.color;
-        profile->alphaCodec = c.alpha;
-        profile->colorQuality = c.rate;
-        profile->alphaQuality = c.rate;
-        profile->pvrtc4Bit = c.pvr4Bit;
-        SprTools::AddStripSprite(written, "smooth", SprTools::AddBitmap(written, 32, 32, pixels.data()), 32, 32, 1);
-        std::vector<uint8_t> bytes = SprTools::SprFileBytes(written);
-
-        Engine::CMemoryFile memory(bytes.data(), int32_t(bytes.size()));
-        SprSDK::CSprSpriteLib read;
-        {
-            Engine::CArchive ar(memory, false);
-            Engine::Graphics::SprFile::LoadSprFile(ar, read);
-        }
-        ASSERT_EQ(read.GetBitmaps().size(), 1u);
-        CAnimBitmap& bitmap = *read.GetBitmaps()[0];
-        EXPECT_EQ(read.GetProfiles()[0]->colorCodec, c.color);
+        CCompressionProfile codecs;
+        codecs.colorCodec = c.color;
+        codecs.alphaCodec = c.alpha;
+        codecs.colorQuality = c.rate;
+        codecs.alphaQuality = c.rate;
+        codecs.pvrtc4Bit = c.pvr4Bit;
+        SSpriteFileRoundTrip file(codecs, pixels, 32);
+        ASSERT_EQ(file.library.GetBitmaps().size(), 1u);
+        CAnimBitmap& bitmap = *file.library.GetBitmaps()[0];
+        EXPECT_EQ(file.library.GetProfiles()[0]->colorCodec, c.color);
         EXPECT_EQ(bitmap.alphaStreamSize > 0, c.alpha != AnimSDK::ALPHA_CODEC_NONE);
-        bitmap.LoadImageFromSprFile(memory);
+        bitmap.LoadImageFromSprFile(*file.memory);
         ASSERT_EQ(bitmap.width, 32);
         ASSERT_EQ(bitmap.height, 32);
 
@@ -508,41 +524,31 @@ TEST(AnimBitmap, EveryColourAndAlphaCodecPairRoundTripsThroughASpriteFile)
         for (const SAlphaCodec& alpha : alphas)
         {
             SCOPED_TRACE(::testing::Message() << colour.name << " with alpha codec " << alpha.codec);
-            SprSDK::CSprSpriteLib written;
-            AnimSDK::CCompressionProfile* profile = written.AddProfile();
-            profile->colorCodec = colour.codec;
-            profile->dxtVariant = colour.codec == AnimSDK::COLOR_CODEC_DDS ? colour.parameter : 0;
-            profile->rawPixelFormatIndex = colour.codec == AnimSDK::COLOR_CODEC_RAW ? colour.parameter : 0;
-            profile->pvrtc4Bit = colour.codec == AnimSDK::COLOR_CODEC_PVR ? colour.parameter : 0;
-            profile->colorQuality = colour.quality;
-            profile->alphaCodec = alpha.codec;
-            profile->alphaQuality = alpha.quality;
-            SprTools::AddStripSprite(written, "smooth", SprTools::AddBitmap(written, kSize, kSize, pixels.data()),
-                                     kSize, kSize, 1);
-            std::vector<uint8_t> bytes;
+            CCompressionProfile codecs;
+            codecs.colorCodec = colour.codec;
+            codecs.dxtVariant = colour.codec == AnimSDK::COLOR_CODEC_DDS ? colour.parameter : 0;
+            codecs.rawPixelFormatIndex = colour.codec == AnimSDK::COLOR_CODEC_RAW ? colour.parameter : 0;
+            codecs.pvrtc4Bit = colour.codec == AnimSDK::COLOR_CODEC_PVR ? colour.parameter : 0;
+            codecs.colorQuality = colour.quality;
+            codecs.alphaCodec = alpha.codec;
+            codecs.alphaQuality = alpha.quality;
+            std::unique_ptr<SSpriteFileRoundTrip> file;
             try
             {
-                bytes = SprTools::SprFileBytes(written);
+                file = std::make_unique<SSpriteFileRoundTrip>(codecs, pixels, kSize);
             }
             catch (const Engine::CException& error)
             {
                 ADD_FAILURE() << error.GetMessage().c_str();
                 continue;
             }
-
-            Engine::CMemoryFile memory(bytes.data(), int32_t(bytes.size()));
-            SprSDK::CSprSpriteLib read;
-            {
-                Engine::CArchive ar(memory, false);
-                Engine::Graphics::SprFile::LoadSprFile(ar, read);
-            }
-            ASSERT_EQ(read.GetBitmaps().size(), 1u);
-            CAnimBitmap& bitmap = *read.GetBitmaps()[0];
-            const bool alphaStream = alpha.codec != AnimSDK::ALPHA_CODEC_NONE && AnimSDK::TakesAlphaStream(*profile);
+            ASSERT_EQ(file->library.GetBitmaps().size(), 1u);
+            CAnimBitmap& bitmap = *file->library.GetBitmaps()[0];
+            const bool alphaStream = alpha.codec != AnimSDK::ALPHA_CODEC_NONE && AnimSDK::TakesAlphaStream(codecs);
             EXPECT_EQ(bitmap.alphaStreamSize > 0, alphaStream);
             try
             {
-                bitmap.LoadImageFromSprFile(memory);
+                bitmap.LoadImageFromSprFile(*file->memory);
             }
             catch (const Engine::CException& error)
             {
