@@ -1,7 +1,5 @@
 #include "particles/VulkFileManager.h"
 
-#include <algorithm>
-
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
 #include "particles/VulkGraphicsDevice.h"
@@ -170,11 +168,11 @@ CVulkFileManager::CVulkFileManager(Engine::Graphics::CGraphics* graphics)
 
 CVulkFileManager::~CVulkFileManager()
 {
-    for (const auto& entry : m_objects.GetMap())
-        if (entry.second.object.IsAlive())
-            static_cast<CVulkFile*>(entry.second.object.Get())->GetKitFile()->DestroyTextures();
+    for (const ref_ptr<CVulkFile>& file : m_objects.LiveObjects<CVulkFile>())
+        file->GetKitFile()->DestroyTextures();
     m_library->DestroyParticlesVertexBuffer();
-    m_objects.GetMap().clear();
+    // The files only the map still holds go here, while the library they came from exists.
+    m_objects.Clear();
     m_library.reset();
     m_device.reset();
 }
@@ -187,13 +185,8 @@ void CreateVulkLibrary(Engine::Graphics::CGraphics* graphics, std::unique_ptr<CV
 
 ref_ptr<CVulkFile> CVulkFileManager::LoadFile(const CString& name)
 {
-    const ref_ptr<Engine::CReferenced> found = m_objects.Find(name);
-    if (found.IsAlive())
-    {
-        auto* file = static_cast<CVulkFile*>(found.Get());
-        m_objects.Register(file);
-        return ref_ptr<CVulkFile>(file);
-    }
+    if (ref_ptr<CVulkFile> loaded = m_objects.AcquireAs<CVulkFile>(name))
+        return loaded;
     Engine::CFile engineFile;
     if (!engineFile.Open(name))
         throw Engine::CException("CFileManager::CFile::Open(...) : FAILED : Can't open file '%s'", name.c_str());
@@ -206,27 +199,25 @@ ref_ptr<CVulkFile> CVulkFileManager::LoadFile(const CString& name)
 
 void CVulkFileManager::Unregister(const CVulkFile* file)
 {
-    Engine::CObjectManager::CMap& map = m_objects.GetMap();
-    const auto found = map.find(file->GetFileName());
-    if (found == map.end() || found->second.object.Get() != file)
-        return;
-    if (--found->second.useCount <= 0)
-        map.erase(found);
+    m_objects.Release(file);
+}
+
+int CVulkFileManager::GetUseCount(const CString& name) const
+{
+    return m_objects.GetUseCount(name);
 }
 
 void CVulkFileManager::SetTransformAll(const float matrix[12])
 {
-    for (const auto& entry : m_objects.GetMap())
-        if (entry.second.object.IsAlive())
-            static_cast<CVulkFile*>(entry.second.object.Get())->SetTransformAll(matrix);
+    for (const ref_ptr<CVulkFile>& file : m_objects.LiveObjects<CVulkFile>())
+        file->SetTransformAll(matrix);
 }
 
 std::vector<CString> CVulkFileManager::GetLoadedNames() const
 {
     std::vector<CString> names;
-    for (const auto& entry : m_objects.GetMap())
-        if (entry.second.object.IsAlive())
-            names.push_back(static_cast<CVulkFile*>(entry.second.object.Get())->GetPassedName());
+    for (const ref_ptr<CVulkFile>& file : m_objects.LiveObjects<CVulkFile>())
+        names.push_back(file->GetPassedName());
     return names;
 }
 
@@ -234,17 +225,16 @@ std::vector<CString> CVulkFileManager::GetLoadedNames() const
 
 CVulkFileLocalManager::~CVulkFileLocalManager()
 {
-    for (const ref_ptr<CVulkFile>& file : m_files)
+    for (const ref_ptr<CVulkFile>& file : m_files.TakeAll())
         if (m_global)
             m_global->Unregister(file.Get());
-    m_files.clear();
 }
 
 ref_ptr<CVulkFile> CVulkFileLocalManager::LoadVulkFile(const CString& name, bool createTextures)
 {
     // The global load counts the one use this hold stands for.
     ref_ptr<CVulkFile> file = m_global->LoadFile(name);
-    m_files.push_back(file);
+    m_files.Add(file.Get());
     if (createTextures)
         file->GetKitFile()->CreateTextures();
     return file;
@@ -252,7 +242,7 @@ ref_ptr<CVulkFile> CVulkFileLocalManager::LoadVulkFile(const CString& name, bool
 
 ref_ptr<CVulkFile> CVulkFileLocalManager::FindVulkFile(const CString& name) const
 {
-    for (const ref_ptr<CVulkFile>& file : m_files)
+    for (const ref_ptr<CVulkFile>& file : GetFiles())
         if (file->GetFileName() == name)
             return file;
     return nullptr;
@@ -261,7 +251,7 @@ ref_ptr<CVulkFile> CVulkFileLocalManager::FindVulkFile(const CString& name) cons
 ref_ptr<CVulkFile> CVulkFileLocalManager::FindVulkFileSafe(const CString& name) const
 {
     ref_ptr<CVulkFile> file = FindVulkFile(name);
-    if (!file.IsAlive())
+    if (!Engine::IsLiveObject(file.Get()))
         throw Engine::CException("Particles::CVulkFileLocalManager::FindVulkFileSafe(...) : Can't find vulk file '%s'",
                                  name.c_str());
     return file;
@@ -269,37 +259,37 @@ ref_ptr<CVulkFile> CVulkFileLocalManager::FindVulkFileSafe(const CString& name) 
 
 void CVulkFileLocalManager::MarkExpired(float time)
 {
-    for (const ref_ptr<CVulkFile>& file : m_files)
+    for (const ref_ptr<CVulkFile>& file : GetFiles())
         file->MarkExpired(time);
 }
 
 void CVulkFileLocalManager::RemoveExpired()
 {
-    for (const ref_ptr<CVulkFile>& file : m_files)
+    for (const ref_ptr<CVulkFile>& file : GetFiles())
         file->RemoveExpired();
 }
 
 void CVulkFileLocalManager::SimulateAll(float time, float step)
 {
-    for (const ref_ptr<CVulkFile>& file : m_files)
+    for (const ref_ptr<CVulkFile>& file : GetFiles())
         file->SimulateAll(time, step);
 }
 
 void CVulkFileLocalManager::UpdateAll(float time, float step)
 {
-    for (const ref_ptr<CVulkFile>& file : m_files)
+    for (const ref_ptr<CVulkFile>& file : GetFiles())
         file->UpdateAll(time, step);
 }
 
 void CVulkFileLocalManager::SetOffsetAll(float x, float y, float z)
 {
-    for (const ref_ptr<CVulkFile>& file : m_files)
+    for (const ref_ptr<CVulkFile>& file : GetFiles())
         file->SetOffsetAll(x, y, z);
 }
 
 void CVulkFileLocalManager::RenderAll()
 {
-    for (const ref_ptr<CVulkFile>& file : m_files)
+    for (const ref_ptr<CVulkFile>& file : GetFiles())
         file->RenderAll();
 }
 

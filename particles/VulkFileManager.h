@@ -140,8 +140,11 @@ public:
     // more use is counted. Throws "CFileManager::CFile::Open(...) : FAILED : Can't open file '%s'"
     // or the kit's errors; nothing is registered then.
     Engine::ref_ptr<CVulkFile> LoadFile(const Engine::CString& name);
-    // One use fewer of the file's entry; the entry goes at zero.
+    // One use fewer of the file's entry; the entry goes at zero. A null, dying or
+    // unregistered file is ignored.
     void Unregister(const CVulkFile* file);
+    // The use count of the entry of that name (0 when none).
+    int GetUseCount(const Engine::CString& name) const;
     void SetTransformAll(const float matrix[12]);
     // Names of the live loaded files, for the resource report.
     std::vector<Engine::CString> GetLoadedNames() const;
@@ -165,11 +168,11 @@ class CVulkFileLocalManager : public Engine::CReferenced
 
 public:
     explicit CVulkFileLocalManager(CVulkFileManager* global) : m_global(global) {}
-    // One use fewer in the global map per held file, then the references go.
+    // One use fewer in the global map per load, then the references go.
     ~CVulkFileLocalManager() override;
 
-    // Loads through the global manager and holds the file; with createTextures its textures
-    // are made at once.
+    // Loads through the global manager and holds the file once more (a file loaded twice is
+    // still listed, updated and drawn once); with createTextures its textures are made at once.
     Engine::ref_ptr<CVulkFile> LoadVulkFile(const Engine::CString& name, bool createTextures);
     // The first held file whose normalised name equals the text exactly, or null.
     Engine::ref_ptr<CVulkFile> FindVulkFile(const Engine::CString& name) const;
@@ -184,10 +187,12 @@ public:
     void SetOffsetAll(float x, float y, float z);
     void RenderAll();
 
-    const std::vector<Engine::ref_ptr<CVulkFile>>& GetFiles() const { return m_files; }
+    // The held files, each once, in the order first loaded.
+    const std::vector<Engine::ref_ptr<CVulkFile>>& GetFiles() const { return m_files.GetAdded(); }
 
 private:
-    std::vector<Engine::ref_ptr<CVulkFile>> m_files;
+    // One held entry per load.
+    Engine::CLocalObjectManager<CVulkFile> m_files;
     CVulkFileManager* m_global;
 };
 

@@ -1,7 +1,5 @@
 #include "engine/placefile/PlaceFileManager.h"
 
-#include <algorithm>
-
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/Log.h"
@@ -12,12 +10,6 @@
 namespace Engine::Graphics::PlaceFile {
 
 namespace {
-
-// The entry's file when it is alive (not destroyed or being destroyed).
-CPlaceFile* LiveFile(const CObjectManager::CEntry& entry)
-{
-    return CObjectManager::LiveObjectAs<CPlaceFile>(entry);
-}
 
 [[noreturn]] void NotFound(const CString& name)
 {
@@ -51,17 +43,8 @@ private:
 
 ref_ptr<CPlaceFile> CPlaceFileManager::Load(const CString& name, bool deferPreparation)
 {
-    CObjectManager::CMap& map = GetObjects().GetMap();
-    const CString key = NormalizeFileName(name);
-    auto found = map.find(key);
-    if (found != map.end()) {
-        if (CPlaceFile* file = LiveFile(found->second)) {
-            ++found->second.useCount;
-            return ref_ptr<CPlaceFile>(file);
-        }
-        map.erase(found);
-    }
-
+    if (ref_ptr<CPlaceFile> loaded = GetObjects().AcquireAs<CPlaceFile>(name))
+        return loaded;
     CFile stream;
     if (!stream.Open(name))
         throw CException("Unable to open .place file '%s'", name.c_str());
@@ -73,27 +56,15 @@ ref_ptr<CPlaceFile> CPlaceFileManager::Load(const CString& name, bool deferPrepa
 
 ref_ptr<CPlaceFile> CPlaceFileManager::Find(const CString& name) const
 {
-    const CObjectManager::CMap& map = GetObjects().GetMap();
-    auto found = map.find(NormalizeFileName(name));
-    CPlaceFile* file = found == map.end() ? nullptr : LiveFile(found->second);
+    ref_ptr<CPlaceFile> file = GetObjects().FindAs<CPlaceFile>(name);
     if (!file)
         NotFound(name);
-    return ref_ptr<CPlaceFile>(file);
+    return file;
 }
 
 void CPlaceFileManager::Release(CPlaceFile* file)
 {
-    if (!file)
-        return;
-    const int32_t count = CReferenced::RefCountOf(file);
-    if (count <= 0 || count >= CReferenced::kDyingCount)
-        return;
-    CObjectManager::CMap& map = GetObjects().GetMap();
-    auto found = map.find(file->GetFileName());
-    if (found == map.end() || found->second.object.Get() != file)
-        return;
-    if (--found->second.useCount <= 0)
-        map.erase(found);
+    GetObjects().Release(file);
 }
 
 ref_ptr<CPreparationJob> CPlaceFileManager::CreatePreparationJob()
@@ -116,40 +87,31 @@ int32_t CPlaceFileManager::GetUseCount(const CString& name) const
 CPlaceFileLocalManager::~CPlaceFileLocalManager()
 {
     ref_ptr<CPlaceFileManager> manager = m_device ? GetPlaceFileManager(*m_device) : nullptr;
-    if (manager) {
-        for (const ref_ptr<CPlaceFile>& file : m_held)
+    for (const ref_ptr<CPlaceFile>& file : m_files.TakeAll())
+        if (manager)
             manager->Release(file.Get());
-    }
-    m_held.clear();
-    m_distinct.clear();
 }
 
 ref_ptr<CPlaceFile> CPlaceFileLocalManager::LoadPlaceFile(const CString& name, bool deferPreparation)
 {
     ref_ptr<CPlaceFile> file = GetPlaceFileManager(*m_device)->Load(name, deferPreparation);
-    if (std::find(m_distinct.begin(), m_distinct.end(), file) == m_distinct.end())
-        m_distinct.push_back(file);
-    m_held.push_back(file);
+    m_files.Add(file.Get());
     return file;
 }
 
 ref_ptr<CPlaceFile> CPlaceFileLocalManager::FindPlaceFile(const CString& name) const
 {
     ref_ptr<CPlaceFile> file = GetPlaceFileManager(*m_device)->Find(name);
-    if (std::find(m_distinct.begin(), m_distinct.end(), file) == m_distinct.end())
+    if (!m_files.Contains(file.Get()))
         NotFound(name);
     return file;
 }
 
 void CPlaceFileLocalManager::Release(CPlaceFile* file)
 {
-    GetPlaceFileManager(*m_device)->Release(file);
-    auto held = std::find_if(m_held.begin(), m_held.end(), [file](const auto& entry) { return entry.Get() == file; });
-    if (held == m_held.end())
-        return;
-    m_held.erase(held);
-    if (std::none_of(m_held.begin(), m_held.end(), [file](const auto& entry) { return entry.Get() == file; }))
-        std::erase_if(m_distinct, [file](const auto& entry) { return entry.Get() == file; });
+    // Only a use this owner took goes back.
+    if (ref_ptr<CPlaceFile> held = m_files.TakeOne(file))
+        GetPlaceFileManager(*m_device)->Release(held.Get());
 }
 
 void SetUpPlaceFileManager(CGraphics* device)

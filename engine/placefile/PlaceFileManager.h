@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
+#include "engine/core/io/ObjectManager.h"
 #include "engine/core/text/String.h"
 #include "engine/graphics/ResourceManager.h"
 #include "engine/placefile/PlaceFile.h"
@@ -25,7 +26,7 @@ public:
     ref_ptr<CPlaceFile> Load(const CString& name, bool deferPreparation);
     // Logs and throws "Couldn't find place file '%s'" when no live file has that name.
     ref_ptr<CPlaceFile> Find(const CString& name) const;
-    // One user fewer; at zero the entry goes. A dead or null file is ignored.
+    // One user fewer; at zero the entry goes. A null, dying or unregistered file is ignored.
     void Release(CPlaceFile* file);
 
     // Prepares the files in map order, one a step.
@@ -54,18 +55,21 @@ public:
     CPlaceFileLocalManager(const CPlaceFileLocalManager&) = delete;
     CPlaceFileLocalManager& operator=(const CPlaceFileLocalManager&) = delete;
 
+    // Loads (or finds) the file through the device's manager and holds it once more here.
     ref_ptr<CPlaceFile> LoadPlaceFile(const CString& name, bool deferPreparation);
     // The device manager's lookup; then logs and throws "Couldn't find place file '%s'" unless
     // this owner holds the file.
     ref_ptr<CPlaceFile> FindPlaceFile(const CString& name) const;
+    // One acquisition fewer here and one user fewer in the device's manager; a file this
+    // owner does not hold is ignored.
     void Release(CPlaceFile* file);
 
-    const std::vector<ref_ptr<CPlaceFile>>& GetHeld() const { return m_held; }
-    const std::vector<ref_ptr<CPlaceFile>>& GetDistinct() const { return m_distinct; }
+    // One entry per acquisition, and each file once.
+    const std::vector<ref_ptr<CPlaceFile>>& GetHeld() const { return m_files.GetHeld(); }
+    const std::vector<ref_ptr<CPlaceFile>>& GetDistinct() const { return m_files.GetAdded(); }
 
 private:
-    std::vector<ref_ptr<CPlaceFile>> m_held;
-    std::vector<ref_ptr<CPlaceFile>> m_distinct;
+    CLocalObjectManager<CPlaceFile> m_files;
     CGraphics* m_device;
 };
 

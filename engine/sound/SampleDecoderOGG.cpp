@@ -7,6 +7,7 @@
 
 #include "engine/core/io/Log.h"
 #include "engine/sound/SampleFormat.h"
+#include "platform/dsound/DSound.h"
 
 namespace Engine::Sound {
 
@@ -87,11 +88,18 @@ bool CSampleDecoderOGG::Open()
     }
     const vorbis_info* info = ov_info(&m_vorbis->file, -1);
     const ogg_int64_t length = ov_pcm_total(&m_vorbis->file, 0);
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1 || info->rate > INT32_MAX ||
-        length < 0) {
+    if (!info || info->channels < 1 || info->channels > 2 || length < 0) {
         CLog::Get().WriteLine("Sound::CSampleDecoderOGG::Open(...) : FAILED : Unsupported stream (%d channels, %ld Hz) "
                               "('%s')",
                               info ? info->channels : 0, info ? info->rate : 0L, m_name.c_str());
+        Close();
+        return false;
+    }
+    // As for WAV files: above the highest frequency a sound buffer plays, a rate means nothing
+    // playable, and the silences padded to a duration at that rate would take gigabytes.
+    if (info->rate < 1 || info->rate > long(Platform::DSBFREQUENCY_MAX)) {
+        CLog::Get().WriteLine("Sound::CSampleDecoderOGG::Open(...) : FAILED : Unsupported sample rate %ld ('%s')",
+                              info->rate, m_name.c_str());
         Close();
         return false;
     }

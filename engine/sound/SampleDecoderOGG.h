@@ -1,8 +1,9 @@
 #pragma once
 // The Ogg Vorbis decoder: vorbisfile reads the decoder's stream (the file, or its copy in
 // memory) through callbacks and hands out 16-bit signed little-endian PCM. Streams of one
-// or two channels are played; others are refused with a log line. The length is the PCM
-// length of logical bitstream 0.
+// or two channels at rates a sound buffer plays (up to 200000 Hz, as for WAV files) are
+// played; others are refused with a log line. The length is the PCM length of logical
+// bitstream 0.
 #include <cstdint>
 #include <memory>
 

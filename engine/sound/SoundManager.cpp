@@ -22,12 +22,6 @@ private:
     CMutex& m_mutex;
 };
 
-CSampleBase* AsSample(CReferenced* object)
-{
-    // The registry holds nothing but samples.
-    return static_cast<CSampleBase*>(object);
-}
-
 } // namespace
 
 CSoundManager::CSoundManager(CSoundSystem* owner) : m_owner(owner) {}
@@ -35,63 +29,48 @@ CSoundManager::CSoundManager(CSoundSystem* owner) : m_owner(owner) {}
 CSoundManager::~CSoundManager()
 {
     // Nobody else uses a registry that is being destroyed; its samples go outside the mutex.
-    CMap entries;
+    CObjectManager::CMap entries;
     {
         CHold hold(m_mutex);
-        entries.swap(GetMap());
+        entries = m_samples.TakeAll();
     }
 }
 
 ref_ptr<CSampleBase> CSoundManager::Find(const CString& name)
 {
     CHold hold(m_mutex);
-    ref_ptr<CReferenced> found = CObjectManager::Find(name);
-    return ref_ptr<CSampleBase>(AsSample(found.Get()));
+    return m_samples.FindAs<CSampleBase>(name);
 }
 
 ref_ptr<CSampleBase> CSoundManager::FindOrThrow(const CString& name)
 {
     ref_ptr<CSampleBase> sample = Find(name);
-    if (!sample || sample->GetRefCount() <= 0)
+    if (!sample)
         throw CException("Couln't find Sample file '%s'", name.c_str());
     return sample;
 }
 
-void CSoundManager::Register(CSampleBase* sample)
+bool CSoundManager::Register(CSampleBase* sample)
 {
+    // A sample the entry referred to before may be left without references: it goes after
+    // unlocking.
     ref_ptr<CReferenced> replaced;
-    {
-        CHold hold(m_mutex);
-        CEntry& entry = GetMap()[sample->GetFileName()];
-        ++entry.useCount;
-        if (entry.object.Get() != sample) {
-            replaced = std::move(entry.object);
-            entry.object = sample;
-        }
-    }
+    CHold hold(m_mutex);
+    return m_samples.Register(sample, &replaced);
 }
 
 void CSoundManager::Unregister(CSampleBase* sample)
 {
     // The entry's reference may be the sample's last: it is dropped after unlocking.
     ref_ptr<CReferenced> removed;
-    {
-        CHold hold(m_mutex);
-        auto found = GetMap().find(sample->GetFileName());
-        if (found == GetMap().end() || found->second.object.Get() != sample)
-            return;
-        if (--found->second.useCount > 0)
-            return;
-        removed = std::move(found->second.object);
-        GetMap().erase(found);
-    }
+    CHold hold(m_mutex);
+    m_samples.Release(sample, &removed);
 }
 
 int CSoundManager::GetUseCount(const CString& name)
 {
     CHold hold(m_mutex);
-    auto found = GetMap().find(NormalizeFileName(name));
-    return found == GetMap().end() ? 0 : found->second.useCount;
+    return m_samples.GetUseCount(name);
 }
 
 ref_ptr<CSampleBase> CSoundManager::CreateSample(const CString& name, int32_t voices, int32_t group, double delay,
@@ -102,11 +81,8 @@ ref_ptr<CSampleBase> CSoundManager::CreateSample(const CString& name, int32_t vo
         return nullptr;
     {
         CHold hold(m_mutex);
-        auto found = GetMap().find(NormalizeFileName(name));
-        if (found != GetMap().end() && found->second.object.IsAlive()) {
-            ++found->second.useCount;
-            return ref_ptr<CSampleBase>(AsSample(found->second.object.Get()));
-        }
+        if (ref_ptr<CSampleBase> registered = m_samples.AcquireAs<CSampleBase>(name))
+            return registered;
     }
 
     std::unique_ptr<CSoundOutput> made = device->CreateSound();
@@ -132,14 +108,12 @@ void CSoundManager::RefreshSampleVoices(int32_t group)
     std::vector<ref_ptr<CSampleBase>> samples;
     {
         CHold hold(m_mutex);
-        for (auto& [name, entry] : GetMap()) {
-            CSampleBase* sample = AsSample(entry.object.Get());
-            if (sample && sample->GetOutput() && sample->GetOutput()->GetGroup() == group)
-                samples.emplace_back(sample);
-        }
+        samples = m_samples.LiveObjects<CSampleBase>();
     }
     for (const auto& sample : samples) {
         CSoundOutput* output = sample->GetOutput();
+        if (!output || output->GetGroup() != group)
+            continue;
         for (int32_t i = 0; i < output->GetVoiceCount(); ++i)
             if (CSoundVoice* voice = output->GetVoice(i))
                 voice->SetVolume(voice->GetParams().volume);
@@ -158,32 +132,33 @@ CSoundManager* CSampleLocalManager::GetOwnerRegistry() const
 
 void CSampleLocalManager::Add(CSampleBase* sample)
 {
-    CLocalObjectManager::Add(sample);
+    if (!m_samples.Add(sample))
+        return;
     if (CSoundManager* registry = GetOwnerRegistry())
         registry->Register(sample);
 }
 
 void CSampleLocalManager::AddRegistered(CSampleBase* sample)
 {
-    CLocalObjectManager::Add(sample);
+    m_samples.Add(sample);
 }
 
 CSampleBase* CSampleLocalManager::GetHeldSample(int index) const
 {
-    return AsSample(GetHeld()[size_t(index)].Get());
+    return m_samples.GetHeld()[size_t(index)].Get();
 }
 
 int CSampleLocalManager::Remove(CSampleBase* sample)
 {
-    return CLocalObjectManager::Release(sample);
+    return m_samples.Release(sample);
 }
 
 void CSampleLocalManager::ReleaseAll()
 {
-    if (CSoundManager* registry = GetOwnerRegistry())
-        for (const auto& held : GetHeld())
-            registry->Unregister(AsSample(held.Get()));
-    Clear();
+    CSoundManager* registry = GetOwnerRegistry();
+    for (const ref_ptr<CSampleBase>& held : m_samples.TakeAll())
+        if (registry)
+            registry->Unregister(held.Get());
 }
 
 ref_ptr<CSampleBase> FindSample(CSampleLocalManager& localManager, const CString& name)

@@ -21,7 +21,7 @@ namespace Engine::Sound {
 
 class CSoundSystem;
 
-class CSoundManager : public CReferenced, protected CObjectManager
+class CSoundManager : public CReferenced
 {
     ORV_CLASS_DESC_BASE(CSoundManager, CReferenced)
 
@@ -29,14 +29,15 @@ public:
     explicit CSoundManager(CSoundSystem* owner);
     ~CSoundManager() override;
 
-    // The sample registered under the name (normalised here), or null.
+    // The live sample registered under the name (normalised here), or null.
     ref_ptr<CSampleBase> Find(const CString& name);
-    // Find; nothing, or a sample that is being destroyed, throws CException "Couln't find
-    // Sample file '%s'".
+    // Find; nothing throws CException "Couln't find Sample file '%s'".
     ref_ptr<CSampleBase> FindOrThrow(const CString& name);
-    // One more user; the sample enters the map when its name is absent.
-    void Register(CSampleBase* sample);
-    // One user less; the entry leaves the map when none is left.
+    // One more user; the sample enters the map when its name is absent. A null or dying
+    // sample is refused (false).
+    bool Register(CSampleBase* sample);
+    // One user less; the entry leaves the map when none is left. A null, dying or
+    // unregistered sample is ignored.
     void Unregister(CSampleBase* sample);
     // Users of the entry under the name; 0 when absent.
     int GetUseCount(const CString& name);
@@ -60,10 +61,11 @@ public:
 
 private:
     CMutex m_mutex;
+    CObjectManager m_samples;
     CSoundSystem* m_owner;
 };
 
-class CSampleLocalManager : public CReferenced, protected CLocalObjectManager
+class CSampleLocalManager : public CReferenced
 {
     ORV_CLASS_DESC_BASE(CSampleLocalManager, CReferenced)
 
@@ -72,8 +74,9 @@ public:
     // ReleaseAll.
     ~CSampleLocalManager() override;
 
-    bool Contains(const CSampleBase* sample) const { return CLocalObjectManager::Contains(sample); }
-    // Holds the sample and registers one more user with the registry.
+    bool Contains(const CSampleBase* sample) const { return m_samples.Contains(sample); }
+    // Holds the sample and registers one more user with the registry; a dying sample is
+    // neither held nor registered.
     void Add(CSampleBase* sample);
     // Holds a sample whose registry user the caller hands over (CreateSample registered
     // it): the hold gives that user back at ReleaseAll, so each user is counted once.
@@ -84,13 +87,14 @@ public:
     // Unregisters one user per held entry, then empties the lists.
     void ReleaseAll();
 
-    int GetHeldCount() const { return static_cast<int>(GetHeld().size()); }
+    int GetHeldCount() const { return static_cast<int>(m_samples.GetHeld().size()); }
     // The sample of a held entry, 0 <= index < GetHeldCount().
     CSampleBase* GetHeldSample(int index) const;
     // The registry of the sound system that owns this manager, or null.
     CSoundManager* GetOwnerRegistry() const;
 
 private:
+    CLocalObjectManager<CSampleBase> m_samples;
     CSoundSystem* m_owner;
 };
 

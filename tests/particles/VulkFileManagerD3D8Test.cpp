@@ -112,6 +112,28 @@ protected:
 
 using VulkD3D8Null = D3D8DriverFixture;
 
+// The particle-file manager over a driver on the null backend, with "vulk/effects.vulk" in a
+// data folder of its own.
+class VulkFilesNull : public D3D8DriverFixture
+{
+protected:
+    void SetUp() override
+    {
+        D3D8DriverFixture::SetUp();
+        m_data.Write("vulk/effects.vulk", VulkGen::Write(Effects()));
+        ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+        Particles::CreateVulkLibrary(m_driver.get(), m_manager);
+    }
+    void TearDown() override
+    {
+        m_manager.reset();
+        D3D8DriverFixture::TearDown();
+    }
+
+    CDataFolder m_data;
+    std::unique_ptr<Particles::CVulkFileManager> m_manager;
+};
+
 } // namespace
 
 TEST_F(VulkD3D8Null, AdapterMapsTheKitsCalls)
@@ -231,14 +253,27 @@ TEST_F(VulkD3D8Null, FilesAreLoadedOnceByNormalisedName)
     manager.reset();
 }
 
-TEST_F(VulkD3D8Null, InstancesExpireAfterTheirLastParticle)
+// A screen that loads one file twice holds two uses of it but lists it once, so the per-frame
+// operations run over it once; the screen gives both uses back when it goes.
+TEST_F(VulkFilesNull, AFileLoadedTwiceByOneScreenIsListedOnce)
 {
-    CDataFolder data;
-    data.Write("vulk/effects.vulk", VulkGen::Write(Effects()));
-    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
-    std::unique_ptr<Particles::CVulkFileManager> manager;
-    Particles::CreateVulkLibrary(m_driver.get(), manager);
-    ref_ptr<Particles::CVulkFileLocalManager> local = new Particles::CVulkFileLocalManager(manager.get());
+    Particles::CVulkFileManager* manager = m_manager.get();
+    ref_ptr<Particles::CVulkFileLocalManager> local = new Particles::CVulkFileLocalManager(manager);
+    ref_ptr<Particles::CVulkFile> file = local->LoadVulkFile("vulk/effects.vulk", false);
+    EXPECT_EQ(local->LoadVulkFile("Vulk/Effects.vulk", false), file);
+    EXPECT_EQ(manager->GetUseCount("vulk/effects.vulk"), 2);
+    ASSERT_EQ(local->GetFiles().size(), 1u);
+    EXPECT_EQ(local->GetFiles()[0], file);
+
+    local = nullptr;
+    EXPECT_EQ(manager->GetUseCount("vulk/effects.vulk"), 0);
+    EXPECT_TRUE(manager->GetObjects().GetMap().empty());
+    EXPECT_EQ(file->GetRefCount(), 1) << "only this test holds it now";
+}
+
+TEST_F(VulkFilesNull, InstancesExpireAfterTheirLastParticle)
+{
+    ref_ptr<Particles::CVulkFileLocalManager> local = new Particles::CVulkFileLocalManager(m_manager.get());
     ref_ptr<Particles::CVulkFile> file = local->LoadVulkFile("vulk/effects.vulk", false);
     // "Short" lives 0.1 s from its start at 1.0; "Red" is never allowed to emit.
     ref_ptr<Particles::CVulkEmitterInstance> shortLived = file->CreateEmitterInstance("Short", 1.0f);
@@ -272,7 +307,6 @@ TEST_F(VulkD3D8Null, InstancesExpireAfterTheirLastParticle)
     local = nullptr;
     EXPECT_EQ(shortLived->GetEmitter(), nullptr);
     shortLived->Update(2.0f, 0.05f);
-    manager.reset();
 }
 
 TEST_F(VulkD3D8, ParticlesReachTheBackBuffer)

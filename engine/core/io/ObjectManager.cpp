@@ -2,81 +2,94 @@
 
 namespace Engine {
 
-namespace {
-
-void ReplaceBackslashes(CString& name)
-{
-    if (name.Find("\\") >= 0)
-        name.Replace("\\", "/");
-}
-
-// A pointer to an object that is alive, else null.
-const CReferenced* LiveOrNull(const CReferenced* object)
-{
-    return object && CReferenced::RefCountOf(object) >= 1 ? object : nullptr;
-}
-
-} // namespace
-
 CString NormalizeFileName(const CString& name)
 {
     CString result(name);
     result.MakeLower();
-    ReplaceBackslashes(result);
+    if (result.Find("\\") >= 0)
+        result.Replace("\\", "/");
     return result;
 }
 
-void CObjectManager::Register(CReferenced* object, const CString& storedName)
+bool IsLiveObject(const CReferenced* object)
 {
+    if (!object)
+        return false;
+    const int32_t count = CReferenced::RefCountOf(object);
+    return count > 0 && count < CReferenced::kDyingCount;
+}
+
+bool IsDyingObject(const CReferenced* object)
+{
+    return object && CReferenced::RefCountOf(object) >= CReferenced::kDyingCount;
+}
+
+CObjectManager::~CObjectManager() { Clear(); }
+
+bool CObjectManager::Register(CReferenced* object, const CString& storedName, ref_ptr<CReferenced>* replaced)
+{
+    if (!object || IsDyingObject(object))
+        return false;
     CEntry& entry = m_map[storedName];
+    if (!IsLiveObject(entry.object.Get()))
+        entry.useCount = 0;
     ++entry.useCount;
-    entry.object = object;
+    if (entry.object.Get() != object) {
+        // The entry refers to the new object before the old one may go.
+        ref_ptr<CReferenced> previous = std::move(entry.object);
+        entry.object = object;
+        if (replaced)
+            *replaced = std::move(previous);
+    }
+    return true;
+}
+
+ref_ptr<CReferenced> CObjectManager::Acquire(const CString& name)
+{
+    const auto found = m_map.find(NormalizeFileName(name));
+    if (found == m_map.end() || !IsLiveObject(found->second.object.Get()))
+        return nullptr;
+    ++found->second.useCount;
+    return found->second.object;
 }
 
 ref_ptr<CReferenced> CObjectManager::Find(const CString& name) const
 {
-    CString key(name);
-    ReplaceBackslashes(key);
-    key.MakeLower();
-    const auto found = m_map.find(key);
-    return found == m_map.end() ? ref_ptr<CReferenced>() : found->second.object;
+    const auto found = m_map.find(NormalizeFileName(name));
+    if (found == m_map.end() || !IsLiveObject(found->second.object.Get()))
+        return nullptr;
+    return found->second.object;
+}
+
+bool CObjectManager::Release(const CReferenced* object, const CString& storedName, ref_ptr<CReferenced>* removed)
+{
+    if (!IsLiveObject(object))
+        return false;
+    const auto found = m_map.find(storedName);
+    if (found == m_map.end() || found->second.object.Get() != object)
+        return false;
+    if (--found->second.useCount > 0)
+        return true;
+    ref_ptr<CReferenced> going = std::move(found->second.object);
+    m_map.erase(found);
+    if (removed)
+        *removed = std::move(going);
+    return true;
 }
 
 int CObjectManager::GetUseCount(const CString& name) const
 {
-    auto found = m_map.find(NormalizeFileName(name));
-    return found == m_map.end() ? 0 : found->second.useCount;
+    const auto found = m_map.find(NormalizeFileName(name));
+    if (found == m_map.end() || !IsLiveObject(found->second.object.Get()))
+        return 0;
+    return found->second.useCount;
 }
 
-void CLocalObjectManager::Add(CReferenced* object)
+CObjectManager::CMap CObjectManager::TakeAll()
 {
-    if (!Contains(object))
-        m_added.emplace_back(object);
-    m_held.emplace_back(object);
-}
-
-bool CLocalObjectManager::Contains(const CReferenced* object) const
-{
-    const CReferenced* probe = LiveOrNull(object);
-    for (const auto& held : m_held) {
-        if (LiveOrNull(held.Get()) == probe)
-            return true;
-    }
-    return false;
-}
-
-int CLocalObjectManager::Release(const CReferenced* object)
-{
-    const auto isObject = [object](const ref_ptr<CReferenced>& entry) { return entry.Get() == object; };
-    const auto held = std::erase_if(m_held, isObject);
-    std::erase_if(m_added, isObject);
-    return static_cast<int>(held);
-}
-
-void CLocalObjectManager::Clear()
-{
-    m_held.clear();
-    m_added.clear();
+    CMap entries;
+    entries.swap(m_map);
+    return entries;
 }
 
 } // namespace Engine

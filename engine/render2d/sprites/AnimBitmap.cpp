@@ -120,6 +120,21 @@ bool DecodeAlphaStream(const uint8_t* data, int32_t size, CImageData& image)
     return merged;
 }
 
+bool IsAlphaCodec(int32_t codec)
+{
+    switch (codec)
+    {
+    case ALPHA_CODEC_NONE:
+    case ALPHA_CODEC_PNG:
+    case ALPHA_CODEC_PNG_2:
+    case ALPHA_CODEC_JPEG:
+    case ALPHA_CODEC_JPEG2000:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 uint32_t ReduceAlphaBits(uint32_t pixel, int32_t bits)
@@ -230,7 +245,10 @@ bool CAnimBitmap::CompressAlpha(const CCompressionProfile& profile, int32_t& out
 {
     outSize = 0;
     outData = nullptr;
-    if (profile.alphaCodec == ALPHA_CODEC_NONE)
+    if (!IsAlphaCodec(profile.alphaCodec))
+        return false;
+    // A colour stream that the reader cannot merge an alpha stream into carries its own alpha.
+    if (!TakesAlphaStream(profile))
         return true;
     if (!pixels || width <= 0 || height <= 0)
         return false;

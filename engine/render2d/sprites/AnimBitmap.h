@@ -37,7 +37,9 @@ public:
     void LoadImageFromSprFile(Engine::CAbstractFile& stream);
 
     // The colour and alpha streams of the pixels in the profile's codecs. On success the
-    // caller frees outData with free() (null and size 0 for "no alpha stream").
+    // caller frees outData with free() (null and size 0 for "no alpha stream": the alpha
+    // codec is none, or the colour stream carries its own alpha, see TakesAlphaStream). An
+    // unknown codec fails.
     bool CompressImage(const CCompressionProfile& profile, int32_t& outSize, uint8_t*& outData) const;
     bool CompressAlpha(const CCompressionProfile& profile, int32_t& outSize, uint8_t*& outData) const;
 

@@ -126,4 +126,20 @@ CPixelFormat GetRawPixelFormat(int32_t index)
     return kFormats[index];
 }
 
+bool TakesAlphaStream(const CCompressionProfile& profile)
+{
+    if (profile.alphaCodec == ALPHA_CODEC_NONE)
+        return false;
+    switch (profile.colorCodec)
+    {
+    case COLOR_CODEC_DDS:
+    case COLOR_CODEC_PVR:
+        return false;
+    case COLOR_CODEC_RAW:
+        return GetRawPixelFormat(profile.rawPixelFormatIndex) == Engine::Graphics::DefaultPixelFormat;
+    default:
+        return true;
+    }
+}
+
 } // namespace AnimSDK

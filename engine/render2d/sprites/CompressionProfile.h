@@ -86,4 +86,12 @@ public:
 // empty format (every field 0).
 Engine::Graphics::CPixelFormat GetRawPixelFormat(int32_t index);
 
+// True when a bitmap of the profile gets an alpha stream beside its colour stream. The reader
+// merges an alpha stream only into default-format pixels, which every colour stream decodes
+// to except DDS and PVR (their blocks stay compressed until they become textures) and the raw
+// codec in a pixel format other than the default. Those colour streams carry their alpha
+// themselves (DXT and PVRTC alpha, the raw format's alpha bits; 24-bit and 5-6-5 formats none),
+// so they are written without an alpha stream whatever the alpha codec.
+bool TakesAlphaStream(const CCompressionProfile& profile);
+
 } // namespace AnimSDK

@@ -1,8 +1,6 @@
 // Per-screen owners of sprite files and the controls-sprite convenience.
 #include "engine/render2d/sprites/SprFileLocalManager.h"
 
-#include <algorithm>
-
 #include "engine/core/base/Exception.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/sprites/SprFileManager.h"
@@ -26,9 +24,7 @@ CSprFileLocalManager::~CSprFileLocalManager() { ReleaseAll(); }
 ref_ptr<CSprFile> CSprFileLocalManager::GetSprFile(const CString& name, bool deferTextures)
 {
     ref_ptr<CSprFile> file = ManagerOf(m_device)->LoadFile(name, deferTextures);
-    m_acquisitions.push_back(file);
-    if (!Contains(file.Get()))
-        m_distinct.push_back(file);
+    m_files.Add(file.Get());
     return file;
 }
 
@@ -40,34 +36,25 @@ ref_ptr<CSprFile> CSprFileLocalManager::FindSprFile(const CString& name) const
     return file;
 }
 
-bool CSprFileLocalManager::Contains(const CSprFile* file) const
-{
-    return std::any_of(m_distinct.begin(), m_distinct.end(),
-                       [file](const ref_ptr<CSprFile>& held) { return held.Get() == file; });
-}
-
 void CSprFileLocalManager::ReleaseSprFile(CSprFile* file)
 {
-    auto acquired = std::find_if(m_acquisitions.begin(), m_acquisitions.end(),
-                                 [file](const ref_ptr<CSprFile>& held) { return held.Get() == file; });
-    if (acquired == m_acquisitions.end())
-        return;
-    // Held here until the lists no longer name it.
-    ref_ptr<CSprFile> keep = *acquired;
-    if (ref_ptr<CSprFileManager> manager = m_device ? GetSprFileManager(*m_device) : ref_ptr<CSprFileManager>())
-        manager->ReleaseFile(file);
-    m_acquisitions.erase(acquired);
-    const bool stillHeld = std::any_of(m_acquisitions.begin(), m_acquisitions.end(),
-                                       [file](const ref_ptr<CSprFile>& held) { return held.Get() == file; });
-    if (!stillHeld)
-        m_distinct.erase(std::remove(m_distinct.begin(), m_distinct.end(), keep), m_distinct.end());
+    // Only a use this owner took goes back.
+    ref_ptr<CSprFile> held = m_files.TakeOne(file);
+    if (ref_ptr<CSprFileManager> manager = held ? GlobalManager() : nullptr)
+        manager->ReleaseFile(held.Get());
 }
 
 void CSprFileLocalManager::ReleaseAll()
 {
-    while (!m_acquisitions.empty())
-        ReleaseSprFile(m_acquisitions.front().Get());
-    m_distinct.clear();
+    const ref_ptr<CSprFileManager> manager = GlobalManager();
+    for (const ref_ptr<CSprFile>& file : m_files.TakeAll())
+        if (manager)
+            manager->ReleaseFile(file.Get());
+}
+
+ref_ptr<CSprFileManager> CSprFileLocalManager::GlobalManager() const
+{
+    return m_device ? GetSprFileManager(*m_device) : nullptr;
 }
 
 CAnimSpriteInstance* CSprFileLocalManager::GetControlsAnimSpriteInstance(const char* name)

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
+#include "engine/core/io/ObjectManager.h"
 #include "engine/core/text/String.h"
 #include "engine/render2d/sprites/SprFile.h"
 
 namespace Engine::Graphics {
 
 class CGraphics;
+class CSprFileManager;
 
 namespace SprFile {
 
@@ -28,7 +30,8 @@ public:
     // Throws "Couln't find spr file '%s'" when the device's manager has no such file and
     // "Couldn't find spr file '%s'" when this owner does not hold it.
     ref_ptr<CSprFile> FindSprFile(const CString& name) const;
-    // One user fewer in the device's manager and one acquisition fewer here.
+    // One acquisition fewer here and one user fewer in the device's manager; a file this
+    // owner does not hold is ignored.
     void ReleaseSprFile(CSprFile* file);
     void ReleaseAll();
 
@@ -36,13 +39,16 @@ public:
     // first use); the sprite owns it. Throws the lookups' errors; nothing is cached then.
     CAnimSpriteInstance* GetControlsAnimSpriteInstance(const char* name);
 
-    const std::vector<ref_ptr<CSprFile>>& GetAcquisitions() const { return m_acquisitions; }
-    const std::vector<ref_ptr<CSprFile>>& GetDistinctFiles() const { return m_distinct; }
-    bool Contains(const CSprFile* file) const;
+    // One entry per acquisition, and each file once.
+    const std::vector<ref_ptr<CSprFile>>& GetAcquisitions() const { return m_files.GetHeld(); }
+    const std::vector<ref_ptr<CSprFile>>& GetDistinctFiles() const { return m_files.GetAdded(); }
+    bool Contains(const CSprFile* file) const { return m_files.Contains(file); }
 
 private:
-    std::vector<ref_ptr<CSprFile>> m_acquisitions;
-    std::vector<ref_ptr<CSprFile>> m_distinct;
+    // The device's manager, null when the device or its manager is gone.
+    ref_ptr<CSprFileManager> GlobalManager() const;
+
+    CLocalObjectManager<CSprFile> m_files;
     CGraphics* m_device;
 };
 

@@ -12,33 +12,12 @@ namespace Engine::Graphics {
 using SprFile::CSprBitmap;
 using SprFile::CSprFile;
 
-namespace {
-
-// The entry's file when it is alive (not destroyed or being destroyed).
-CSprFile* LiveFile(const CObjectManager::CEntry& entry)
-{
-    return CObjectManager::LiveObjectAs<CSprFile>(entry);
-}
-
-} // namespace
-
 CSprFileManager::~CSprFileManager() = default;
 
 ref_ptr<CSprFile> CSprFileManager::LoadFile(const CString& name, bool deferTextures)
 {
-    CObjectManager::CMap& map = GetObjects().GetMap();
-    const CString key = NormalizeFileName(name);
-    auto found = map.find(key);
-    if (found != map.end())
-    {
-        if (CSprFile* file = LiveFile(found->second))
-        {
-            ++found->second.useCount;
-            return ref_ptr<CSprFile>(file);
-        }
-        map.erase(found);
-    }
-
+    if (ref_ptr<CSprFile> loaded = GetObjects().AcquireAs<CSprFile>(name))
+        return loaded;
     CFile stream;
     if (!stream.Open(name))
         throw CException("Unable to open .spr file '%s'", name.c_str());
@@ -54,24 +33,15 @@ ref_ptr<CSprFile> CSprFileManager::LoadFile(const CString& name, bool deferTextu
 
 ref_ptr<CSprFile> CSprFileManager::FindFile(const CString& name) const
 {
-    const CObjectManager::CMap& map = GetObjects().GetMap();
-    auto found = map.find(NormalizeFileName(name));
-    CSprFile* file = found == map.end() ? nullptr : LiveFile(found->second);
+    ref_ptr<CSprFile> file = GetObjects().FindAs<CSprFile>(name);
     if (!file)
         throw CException("Couln't find spr file '%s'", name.c_str());
-    return ref_ptr<CSprFile>(file);
+    return file;
 }
 
 void CSprFileManager::ReleaseFile(CSprFile* file)
 {
-    if (!file)
-        return;
-    CObjectManager::CMap& map = GetObjects().GetMap();
-    auto found = map.find(file->GetFileName());
-    if (found == map.end() || found->second.object.Get() != file)
-        return;
-    if (--found->second.useCount <= 0)
-        map.erase(found);
+    GetObjects().Release(file);
 }
 
 void CSprFileManager::ReloadBitmaps(bool reloadGroup, ReloadProgressCallback callback, void* data)

@@ -27,7 +27,8 @@ public:
     ref_ptr<SprFile::CSprFile> LoadFile(const CString& name, bool deferTextures);
     // Throws "Couln't find spr file '%s'" when no live file has that name.
     ref_ptr<SprFile::CSprFile> FindFile(const CString& name) const;
-    // One user fewer; at zero the entry goes and its reference is dropped.
+    // One user fewer; at zero the entry goes and its reference is dropped. A null, dying or
+    // unregistered file is ignored.
     void ReleaseFile(SprFile::CSprFile* file);
 
     void ReloadBitmaps(bool reloadGroup, ReloadProgressCallback callback, void* data) override;

@@ -61,6 +61,10 @@ TEST_F(PlaceFiles, OneSharedFilePerNameHeldByScreens)
     EXPECT_EQ(MessageOf([&] { other->FindPlaceFile("place/room.place"); }), "Couldn't find place file 'place/room.place'");
     EXPECT_EQ(MessageOf([&] { other->FindPlaceFile("place/none.place"); }), "Couldn't find place file 'place/none.place'");
 
+    // An owner gives back only what it took: a file another screen holds is not its to release.
+    other->Release(file.Get());
+    EXPECT_EQ(m_manager->GetUseCount("place/room.place"), 2);
+
     screen->Release(file.Get());
     EXPECT_EQ(m_manager->GetUseCount("place/room.place"), 1);
     EXPECT_EQ(screen->FindPlaceFile("place/room.place"), file) << "loaded twice, released once";

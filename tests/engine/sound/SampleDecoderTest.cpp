@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/base/Exception.h"
 #include "engine/sound/SampleDecoderOGG.h"
@@ -307,6 +309,57 @@ TEST_F(SampleDecoders, RefusedOggStreamsAreLogged)
     EXPECT_TRUE(LogHas("Sound::CSampleDecoderOGG::Open(...) : FAILED : Unsupported stream (3 channels, 22050 Hz) "
                        "('surround.ogg')"))
         << LogText();
+}
+
+// The Ogg file with the sample rate of its identification header (the first packet, alone on
+// the first page: "\x01vorbis", version, channels, then the rate) replaced, and the page's
+// checksum made again so that the reader still takes the page.
+std::vector<uint8_t> WithOggRate(std::vector<uint8_t> file, uint32_t rate)
+{
+    constexpr size_t kPageHeaderBytes = 27;
+    EXPECT_GT(file.size(), kPageHeaderBytes);
+    const size_t segments = file[26];
+    const size_t body = kPageHeaderBytes + segments;
+    size_t bodyBytes = 0;
+    for (size_t i = 0; i < segments; ++i)
+        bodyBytes += file[kPageHeaderBytes + i];
+    EXPECT_EQ(std::memcmp(file.data() + body, "\x01vorbis", 7), 0);
+    for (size_t i = 0; i < 4; ++i)
+        file[body + 12 + i] = uint8_t(rate >> (8 * i));
+    ogg_page page;
+    page.header = file.data();
+    page.header_len = long(body);
+    page.body = file.data() + body;
+    page.body_len = long(bodyBytes);
+    ogg_page_checksum_set(&page);
+    return file;
+}
+
+// A rate above the highest a sound buffer plays is refused as in WAV files: the silences padded
+// to a duration at 2147483647 Hz took gigabytes.
+TEST_F(SampleDecoders, OggRatesAboveTheBufferMaximumAreRefused)
+{
+    const std::vector<uint8_t> music = OggVorbis(TestSignal(2000, 1, 22050), 1, 22050);
+    for (const uint32_t rate : {2147483647u, 200001u}) {
+        SCOPED_TRACE(rate);
+        const std::string name = "rate" + std::to_string(rate) + ".ogg";
+        Put(name, WithOggRate(music, rate));
+        CSampleDecoderBase* decoder = OpenDecoder(name);
+        EXPECT_FALSE(m_opened);
+        EXPECT_FALSE(decoder->IsOpen());
+        EXPECT_EQ(decoder->GetLength(), 0);
+        EXPECT_TRUE(LogHas("Sound::CSampleDecoderOGG::Open(...) : FAILED : Unsupported sample rate " +
+                           std::to_string(rate) + " ('" + name + "')"))
+            << LogText();
+        EXPECT_FALSE(m_sequence->Prepare());
+    }
+    // The highest rate a buffer plays is taken (and shows that the patched page still reads).
+    Put("fast.ogg", WithOggRate(music, 200000));
+    CSampleDecoderBase* decoder = OpenDecoder("fast.ogg");
+    ASSERT_TRUE(m_opened);
+    EXPECT_EQ(decoder->GetRate(), 200000);
+    EXPECT_EQ(decoder->GetLength(), 2000);
+    decoder->Close();
 }
 
 // The copy in memory takes over in the middle of a read: the file may even go from disk.

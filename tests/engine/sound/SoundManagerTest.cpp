@@ -139,6 +139,51 @@ TEST(SampleRegistry, LastReferenceIsDroppedOutsideTheRegistryMutex)
     EXPECT_TRUE(freeAtDeath);
 }
 
+// A sample whose destructor hands itself to its holder and to the registry again (as a hold
+// taken on another thread while the last reference goes could): neither takes it, and the
+// registry does not find it, so no entry outlives it.
+class CClingingSample : public CSample
+{
+public:
+    CClingingSample(const CString& name, CSoundManager* registry, CSampleLocalManager* holder)
+        : CSample(name, nullptr), m_registry(registry), m_holder(holder)
+    {
+    }
+    ~CClingingSample() override
+    {
+        m_holder->Add(this);
+        registeredAtDeath = m_registry->Register(this);
+        foundAtDeath = m_registry->Find(GetName()).Get() == this;
+        heldAtDeath = m_holder->Contains(this);
+    }
+
+    static inline bool registeredAtDeath = true;
+    static inline bool foundAtDeath = true;
+    static inline bool heldAtDeath = true;
+
+private:
+    CSoundManager* m_registry;
+    CSampleLocalManager* m_holder;
+};
+
+TEST(SampleRegistry, ADyingSampleIsNeitherHeldNorRegistered)
+{
+    CSoundSystem system;
+    system.CreateRegistry();
+    CSoundManager* registry = system.GetRegistry();
+    ref_ptr<CSampleLocalManager> local = new CSampleLocalManager(&system);
+    local->Add(new CClingingSample("cling.wav", registry, local.Get()));
+    EXPECT_EQ(registry->GetUseCount("cling.wav"), 1);
+
+    local->ReleaseAll();
+    EXPECT_FALSE(CClingingSample::registeredAtDeath);
+    EXPECT_FALSE(CClingingSample::foundAtDeath);
+    EXPECT_FALSE(CClingingSample::heldAtDeath);
+    EXPECT_EQ(registry->GetUseCount("cling.wav"), 0);
+    EXPECT_FALSE(registry->Find("cling.wav"));
+    EXPECT_EQ(local->GetHeldCount(), 0);
+}
+
 // A device that counts its lock depth, and an output whose voices check both locks.
 class CCountingDevice : public CSoundDriver_Null
 {

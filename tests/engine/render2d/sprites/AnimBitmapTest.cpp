@@ -12,6 +12,7 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/Archive.h"
+#include "engine/image/Bitmap.h"
 #include "engine/image/PVRImage.h"
 #include "engine/render2d/sprites/AnimBitmap.h"
 #include "engine/render2d/sprites/CompressionProfile.h"
@@ -214,22 +215,27 @@ TEST(AnimBitmap, DecodingAndWritingErrors)
 
     // Codecs outside the tables, or images their encoder refuses, are not written.
     source = MakeBitmap(16, 8, SprTools::PatternPixels(16, 8, 4));
-    for (auto [color, alpha, text] :
-         {std::tuple{99, 0, "CAnimBitmap::Serialize::CompressImage(...) : FAILED : Unable to save bitmap"},
+    for (auto [color, alpha, raw, text] :
+         {std::tuple{99, 0, 0, "CAnimBitmap::Serialize::CompressImage(...) : FAILED : Unable to save bitmap"},
           // PVR holds square pictures only.
-          std::tuple{18, 0, "CAnimBitmap::Serialize::CompressImage(...) : FAILED : Unable to save bitmap"},
-          std::tuple{6, 42, "CAnimBitmap::Serialize::CompressAlpha(...) : FAILED : Unable to save bitmap"}})
+          std::tuple{18, 0, 0, "CAnimBitmap::Serialize::CompressImage(...) : FAILED : Unable to save bitmap"},
+          // Raw files hold 16- and 32-bit pixels only, not the raw codec's 24-bit format.
+          std::tuple{17, 7, 1, "CAnimBitmap::Serialize::CompressImage(...) : FAILED : Unable to save bitmap"},
+          std::tuple{6, 42, 0, "CAnimBitmap::Serialize::CompressAlpha(...) : FAILED : Unable to save bitmap"},
+          // An unknown alpha codec is refused also beside a colour stream that takes none.
+          std::tuple{10, 42, 0, "CAnimBitmap::Serialize::CompressAlpha(...) : FAILED : Unable to save bitmap"}})
     {
         CCompressionProfile bad;
         bad.colorCodec = color;
         bad.alphaCodec = alpha;
+        bad.rawPixelFormatIndex = raw;
         source->profile = &bad;
         Engine::CMemoryFile out;
         Engine::CArchive ar(out, true);
         try
         {
             CAnimBitmap::Serialize(ar, *source);
-            ADD_FAILURE() << "no throw for " << color << "/" << alpha;
+            ADD_FAILURE() << "no throw for " << color << "/" << alpha << " raw " << raw;
         }
         catch (const Engine::CException& e)
         {
@@ -278,6 +284,31 @@ SDifference Difference(const std::vector<uint32_t>& a, const std::vector<uint32_
     return difference;
 }
 
+// A size x size bitmap written with the codecs of a profile as a whole sprite file by the
+// tool (which throws the writer's errors), and read back: the library and the memory file its
+// bitmap decodes from.
+struct SSpriteFileRoundTrip
+{
+    SSpriteFileRoundTrip(const CCompressionProfile& codecs, const std::vector<uint32_t>& pixels, int32_t size)
+    {
+        SprSDK::CSprSpriteLib written;
+        CCompressionProfile* profile = written.AddProfile();
+        const int32_t id = profile->id;
+        *profile = codecs;
+        profile->id = id;
+        SprTools::AddStripSprite(written, "picture", SprTools::AddBitmap(written, size, size, pixels.data()), size,
+                                 size, 1);
+        bytes = SprTools::SprFileBytes(written);
+        memory = std::make_unique<Engine::CMemoryFile>(bytes.data(), int32_t(bytes.size()));
+        Engine::CArchive ar(*memory, false);
+        Engine::Graphics::SprFile::LoadSprFile(ar, library);
+    }
+
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<Engine::CMemoryFile> memory;
+    SprSDK::CSprSpriteLib library;
+};
+
 } // namespace
 
 // Whole sprite files written by the tool with JPEG 2000 and PVR streams load, and their
@@ -309,27 +340,18 @@ TEST(AnimBitmap, JpegTwoThousandAndPvrStreamsRoundTripThroughASpriteFile)
     {
         SCOPED_TRACE(::testing::Message() << "colour " << c.color << " alpha " << c.alpha << " rate " << c.rate
                                           << " 4-bit " << c.pvr4Bit);
-        SprSDK::CSprSpriteLib written;
-        AnimSDK::CCompressionProfile* profile = written.AddProfile();
-        profile->colorCodec = c.color;
-        profile->alphaCodec = c.alpha;
-        profile->colorQuality = c.rate;
-        profile->alphaQuality = c.rate;
-        profile->pvrtc4Bit = c.pvr4Bit;
-        SprTools::AddStripSprite(written, "smooth", SprTools::AddBitmap(written, 32, 32, pixels.data()), 32, 32, 1);
-        std::vector<uint8_t> bytes = SprTools::SprFileBytes(written);
-
-        Engine::CMemoryFile memory(bytes.data(), int32_t(bytes.size()));
-        SprSDK::CSprSpriteLib read;
-        {
-            Engine::CArchive ar(memory, false);
-            Engine::Graphics::SprFile::LoadSprFile(ar, read);
-        }
-        ASSERT_EQ(read.GetBitmaps().size(), 1u);
-        CAnimBitmap& bitmap = *read.GetBitmaps()[0];
-        EXPECT_EQ(read.GetProfiles()[0]->colorCodec, c.color);
+        CCompressionProfile codecs;
+        codecs.colorCodec = c.color;
+        codecs.alphaCodec = c.alpha;
+        codecs.colorQuality = c.rate;
+        codecs.alphaQuality = c.rate;
+        codecs.pvrtc4Bit = c.pvr4Bit;
+        SSpriteFileRoundTrip file(codecs, pixels, 32);
+        ASSERT_EQ(file.library.GetBitmaps().size(), 1u);
+        CAnimBitmap& bitmap = *file.library.GetBitmaps()[0];
+        EXPECT_EQ(file.library.GetProfiles()[0]->colorCodec, c.color);
         EXPECT_EQ(bitmap.alphaStreamSize > 0, c.alpha != AnimSDK::ALPHA_CODEC_NONE);
-        bitmap.LoadImageFromSprFile(memory);
+        bitmap.LoadImageFromSprFile(*file.memory);
         ASSERT_EQ(bitmap.width, 32);
         ASSERT_EQ(bitmap.height, 32);
 
@@ -390,4 +412,186 @@ TEST(AnimBitmap, MismatchedJpegTwoThousandAlphaIsRefused)
     mixed.alphaStreamSize = size;
     EXPECT_THROW(mixed.LoadImageFromSprFile(memory), Engine::CException);
     EXPECT_EQ(mixed.pixels, nullptr);
+}
+
+namespace {
+
+// What a bitmap written without an alpha stream decodes to as alpha, against the picture's.
+enum class EOwnAlpha
+{
+    Exact,     // the colour stream keeps alpha as it is
+    Opaque,    // the colour stream has no alpha: 255
+    Threshold, // one bit: 255 at or above 128, else 0 (the colour of a transparent pixel is lost)
+    Close,     // kept within the colour case's alpha tolerance
+};
+
+// A colour codec as the writer offers it: the codec, its parameter (DXT variant, raw pixel
+// format index or PVRTC 4-bit flag) and quality, and what it may lose.
+struct SColourCodec
+{
+    const char* name;
+    int32_t codec;
+    int32_t parameter;
+    int32_t quality;
+    int colourLargest;
+    double colourMean;
+    EOwnAlpha ownAlpha;
+    int alphaLargest = 0;
+    double alphaMean = 0.0;
+};
+
+// An alpha codec as the writer offers it, with its quality and what it may lose.
+struct SAlphaCodec
+{
+    int32_t codec;
+    int32_t quality;
+    int largest;
+    double mean;
+};
+
+// A picture without hard edges whose alpha rises across from 100 to 250.
+std::vector<uint32_t> SmoothTranslucentPixels(int32_t size)
+{
+    std::vector<uint32_t> pixels = SmoothPixels(size, size);
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x)
+        {
+            uint32_t& pixel = pixels[size_t(y) * size_t(size) + size_t(x)];
+            pixel = (pixel & 0x00FFFFFFu) | uint32_t(100 + x * 150 / (size - 1)) << 24;
+        }
+    return pixels;
+}
+
+uint32_t ExpectedOwnAlpha(EOwnAlpha own, uint32_t alpha)
+{
+    switch (own)
+    {
+    case EOwnAlpha::Opaque: return 255;
+    case EOwnAlpha::Threshold: return alpha >= 128 ? 255 : 0;
+    default: return alpha;
+    }
+}
+
+} // namespace
+
+// Every colour codec the writer offers with every alpha codec: the file it writes loads, its
+// bitmap decodes (no "BitmapIO.Load Error" for an alpha stream the colour stream cannot take),
+// and the pixels come back within what the codecs lose. Colour streams that keep their blocks
+// compressed (DDS, PVR) or decode to another pixel format (raw formats other than the default)
+// carry their own alpha and are written without an alpha stream.
+TEST(AnimBitmap, EveryColourAndAlphaCodecPairRoundTripsThroughASpriteFile)
+{
+    // Tolerances: the largest and the mean difference of a colour byte (and of alpha where the
+    // colour stream keeps it only approximately) that each codec may make on this picture.
+    const SColourCodec colours[] = {
+        {"TGA", AnimSDK::COLOR_CODEC_TGA, 0, 0, 0, 0.0, EOwnAlpha::Exact},
+        {"TGA 2", AnimSDK::COLOR_CODEC_TGA_2, 0, 0, 0, 0.0, EOwnAlpha::Exact},
+        {"JPEG", AnimSDK::COLOR_CODEC_JPEG, 0, 90, 8, 1.5, EOwnAlpha::Opaque},
+        {"JPEG 2", AnimSDK::COLOR_CODEC_JPEG_2, 0, 90, 8, 1.5, EOwnAlpha::Opaque},
+        {"PNG RGB", AnimSDK::COLOR_CODEC_PNG_RGB, 0, 0, 0, 0.0, EOwnAlpha::Opaque},
+        {"PNG RGBA", AnimSDK::COLOR_CODEC_PNG_RGBA, 0, 0, 0, 0.0, EOwnAlpha::Exact},
+        {"DXT1", AnimSDK::COLOR_CODEC_DDS, 0, 0, 16, 5.0, EOwnAlpha::Threshold},
+        // DXT2 and DXT4 premultiply the colours, which the decoder undoes less exactly.
+        {"DXT2", AnimSDK::COLOR_CODEC_DDS, 1, 0, 28, 7.0, EOwnAlpha::Close, 9, 2.0},
+        {"DXT3", AnimSDK::COLOR_CODEC_DDS, 2, 0, 16, 5.0, EOwnAlpha::Close, 9, 2.0},
+        {"DXT4", AnimSDK::COLOR_CODEC_DDS, 3, 0, 24, 6.5, EOwnAlpha::Close, 3, 0.5},
+        {"DXT5", AnimSDK::COLOR_CODEC_DDS, 4, 0, 16, 5.0, EOwnAlpha::Close, 3, 0.5},
+        {"JPEG 2000 lossless", AnimSDK::COLOR_CODEC_JPEG2000, 0, 0, 0, 0.0, EOwnAlpha::Opaque},
+        {"JPEG 2000 rate 10", AnimSDK::COLOR_CODEC_JPEG2000, 0, 10, 24, 4.0, EOwnAlpha::Opaque},
+        {"raw 8888", AnimSDK::COLOR_CODEC_RAW, 0, 0, 0, 0.0, EOwnAlpha::Exact},
+        {"raw 4444", AnimSDK::COLOR_CODEC_RAW, 2, 0, 32, 10.0, EOwnAlpha::Close, 17, 2.5},
+        {"raw 1555", AnimSDK::COLOR_CODEC_RAW, 3, 0, 16, 5.0, EOwnAlpha::Threshold},
+        {"raw 565", AnimSDK::COLOR_CODEC_RAW, 4, 0, 16, 4.0, EOwnAlpha::Opaque},
+        {"raw 5551", AnimSDK::COLOR_CODEC_RAW, 5, 0, 16, 5.0, EOwnAlpha::Threshold},
+        {"raw 4444 reversed", AnimSDK::COLOR_CODEC_RAW, 6, 0, 32, 10.0, EOwnAlpha::Close, 17, 2.5},
+        {"raw 8888 reversed", AnimSDK::COLOR_CODEC_RAW, 7, 0, 0, 0.0, EOwnAlpha::Exact},
+        // PVRTC filters across the picture's wrapped edges: the border pixels take colour from
+        // the opposite side, so only its mean difference is small.
+        {"PVRTC 2 bits", AnimSDK::COLOR_CODEC_PVR, 0, 0, 96, 8.0, EOwnAlpha::Close, 40, 3.5},
+        {"PVRTC 4 bits", AnimSDK::COLOR_CODEC_PVR, 1, 0, 96, 8.0, EOwnAlpha::Close, 40, 3.5},
+    };
+    const SAlphaCodec alphas[] = {
+        {AnimSDK::ALPHA_CODEC_NONE, 0, 0, 0.0},
+        {AnimSDK::ALPHA_CODEC_PNG, 0, 0, 0.0},
+        {AnimSDK::ALPHA_CODEC_PNG_2, 0, 0, 0.0},
+        {AnimSDK::ALPHA_CODEC_JPEG, 90, 4, 0.5},
+        {AnimSDK::ALPHA_CODEC_JPEG2000, 0, 0, 0.0},
+    };
+    constexpr int32_t kSize = 32; // PVRTC takes square powers of two only
+    const std::vector<uint32_t> pixels = SmoothTranslucentPixels(kSize);
+
+    for (const SColourCodec& colour : colours)
+        for (const SAlphaCodec& alpha : alphas)
+        {
+            SCOPED_TRACE(::testing::Message() << colour.name << " with alpha codec " << alpha.codec);
+            CCompressionProfile codecs;
+            codecs.colorCodec = colour.codec;
+            codecs.dxtVariant = colour.codec == AnimSDK::COLOR_CODEC_DDS ? colour.parameter : 0;
+            codecs.rawPixelFormatIndex = colour.codec == AnimSDK::COLOR_CODEC_RAW ? colour.parameter : 0;
+            codecs.pvrtc4Bit = colour.codec == AnimSDK::COLOR_CODEC_PVR ? colour.parameter : 0;
+            codecs.colorQuality = colour.quality;
+            codecs.alphaCodec = alpha.codec;
+            codecs.alphaQuality = alpha.quality;
+            std::unique_ptr<SSpriteFileRoundTrip> file;
+            try
+            {
+                file = std::make_unique<SSpriteFileRoundTrip>(codecs, pixels, kSize);
+            }
+            catch (const Engine::CException& error)
+            {
+                ADD_FAILURE() << error.GetMessage().c_str();
+                continue;
+            }
+            ASSERT_EQ(file->library.GetBitmaps().size(), 1u);
+            CAnimBitmap& bitmap = *file->library.GetBitmaps()[0];
+            const bool alphaStream = alpha.codec != AnimSDK::ALPHA_CODEC_NONE && AnimSDK::TakesAlphaStream(codecs);
+            EXPECT_EQ(bitmap.alphaStreamSize > 0, alphaStream);
+            try
+            {
+                bitmap.LoadImageFromSprFile(*file->memory);
+            }
+            catch (const Engine::CException& error)
+            {
+                ADD_FAILURE() << error.GetMessage().c_str();
+                continue;
+            }
+            ASSERT_EQ(bitmap.width, kSize);
+            ASSERT_EQ(bitmap.height, kSize);
+
+            std::vector<uint32_t> decoded(pixels.size());
+            Engine::Graphics::ConvertPixels(kSize, kSize, bitmap.pixelFormat, bitmap.pixels, 0,
+                                            Engine::Graphics::DefaultPixelFormat, decoded.data(), 0, 0, 0);
+            // The alpha each pixel should come back with, and the colour of the pixels that
+            // stay visible.
+            std::vector<uint32_t> expected = pixels;
+            const EOwnAlpha own = alphaStream ? EOwnAlpha::Exact : colour.ownAlpha;
+            std::vector<uint32_t> visibleDecoded;
+            std::vector<uint32_t> visibleExpected;
+            for (size_t i = 0; i < expected.size(); ++i)
+            {
+                expected[i] = (expected[i] & 0x00FFFFFFu) | ExpectedOwnAlpha(own, expected[i] >> 24) << 24;
+                if (expected[i] >> 24 != 0)
+                {
+                    visibleDecoded.push_back(decoded[i]);
+                    visibleExpected.push_back(expected[i]);
+                }
+            }
+            const SDifference colourDifference = Difference(visibleDecoded, visibleExpected, false);
+            EXPECT_LE(colourDifference.largest, colour.colourLargest);
+            EXPECT_LE(colourDifference.mean, colour.colourMean);
+
+            std::vector<uint32_t> decodedAlpha(decoded.size());
+            std::vector<uint32_t> expectedAlpha(expected.size());
+            for (size_t i = 0; i < decoded.size(); ++i)
+            {
+                decodedAlpha[i] = decoded[i] >> 24;
+                expectedAlpha[i] = expected[i] >> 24;
+            }
+            const SDifference alphaDifference = Difference(decodedAlpha, expectedAlpha, false);
+            const int alphaLargest = alphaStream ? alpha.largest
+                                     : own == EOwnAlpha::Close ? colour.alphaLargest : 0;
+            const double alphaMean = alphaStream ? alpha.mean : own == EOwnAlpha::Close ? colour.alphaMean : 0.0;
+            EXPECT_LE(alphaDifference.largest, alphaLargest);
+            EXPECT_LE(alphaDifference.mean, alphaMean);
+        }
 }
