@@ -130,8 +130,11 @@ int64_t CSampleDecoderOGG::Tell()
 
 void CSampleDecoderOGG::Seek(int64_t frame)
 {
-    if (m_vorbis)
-        ov_pcm_seek(&m_vorbis->file, frame);
+    if (!m_vorbis)
+        return;
+    const int result = ov_pcm_seek(&m_vorbis->file, frame);
+    if (result < 0 && result != OV_HOLE)
+        Fail("ov_pcm_seek", result);
 }
 
 int32_t CSampleDecoderOGG::Read(void* buffer, int32_t bytes)
@@ -139,7 +142,21 @@ int32_t CSampleDecoderOGG::Read(void* buffer, int32_t bytes)
     if (!m_vorbis || bytes <= 0)
         return 0;
     int bitstream = 0;
-    return static_cast<int32_t>(ov_read(&m_vorbis->file, static_cast<char*>(buffer), bytes, 0, 2, 1, &bitstream));
+    const long got = ov_read(&m_vorbis->file, static_cast<char*>(buffer), bytes, 0, 2, 1, &bitstream);
+    if (got < 0 && got != OV_HOLE)
+        Fail("ov_read", static_cast<int>(got));
+    return static_cast<int32_t>(got);
+}
+
+// After any error but a hole in the data, vorbisfile's decoder is not fit to be used again: a
+// stream whose codebooks fail to set up leaves them half made, and the next read or seek
+// decodes with them (with a division by zero). The stream ends here; the decoder reads
+// nothing more until it is opened again.
+void CSampleDecoderOGG::Fail(const char* call, int result)
+{
+    CLog::Get().WriteLine("Sound::CSampleDecoderOGG : FAILED : %s() returned %d ('%s')", call, result, m_name.c_str());
+    ov_clear(&m_vorbis->file);
+    m_vorbis.reset();
 }
 
 } // namespace Engine::Sound

@@ -31,6 +31,9 @@ public:
     int32_t Read(void* buffer, int32_t bytes) override;
 
 private:
+    // Logs the failed call and ends the stream (see the source).
+    void Fail(const char* call, int result);
+
     // The vorbisfile state, zeroed before it is opened.
     struct SVorbisState;
     std::unique_ptr<SVorbisState> m_vorbis;

@@ -93,8 +93,10 @@ def regressions():
     inputs.append(('ogg_reader', 'rate_2147483647.ogg', with_vorbis_rate(mono, 2147483647)))
 
     # ogg_reader: one bit flipped in the setup header's codebook data (found by this target's
-    # checksum-repairing mutator in its first run): libvorbis accepts the headers, then
-    # divides by zero while it decodes the first audio packet (SIGFPE).
+    # checksum-repairing mutator in its first run): the headers read, but the codebooks cannot
+    # be set up, so the first read fails (OV_EBADLINK) and leaves vorbisfile's decoder half
+    # made; the reader read again and libvorbis divided by zero (SIGFPE). A failed read now
+    # ends the stream.
     inputs.append(('ogg_reader', 'setup_bit_flip_divides_by_zero.ogg', with_setup_bits_flipped(mono, 1063, 0x04)))
 
     # settings: a timer multiplier of 1e20 (digits only, as the settings reader takes them).

@@ -311,28 +311,79 @@ TEST_F(SampleDecoders, RefusedOggStreamsAreLogged)
         << LogText();
 }
 
-// The Ogg file with the sample rate of its identification header (the first packet, alone on
-// the first page: "\x01vorbis", version, channels, then the rate) replaced, and the page's
-// checksum made again so that the reader still takes the page.
-std::vector<uint8_t> WithOggRate(std::vector<uint8_t> file, uint32_t rate)
+// Makes every page's checksum right again after bytes of the file were changed, so that the
+// reader still takes the pages.
+void RepairOggChecksums(std::vector<uint8_t>& file)
 {
     constexpr size_t kPageHeaderBytes = 27;
-    EXPECT_GT(file.size(), kPageHeaderBytes);
-    const size_t segments = file[26];
-    const size_t body = kPageHeaderBytes + segments;
-    size_t bodyBytes = 0;
-    for (size_t i = 0; i < segments; ++i)
-        bodyBytes += file[kPageHeaderBytes + i];
-    EXPECT_EQ(std::memcmp(file.data() + body, "\x01vorbis", 7), 0);
+    for (size_t at = 0; at + kPageHeaderBytes <= file.size();) {
+        ASSERT_EQ(std::memcmp(file.data() + at, "OggS", 4), 0);
+        const size_t segments = file[at + 26];
+        size_t bodyBytes = 0;
+        for (size_t i = 0; i < segments; ++i)
+            bodyBytes += file[at + kPageHeaderBytes + i];
+        ogg_page page;
+        page.header = file.data() + at;
+        page.header_len = long(kPageHeaderBytes + segments);
+        page.body = page.header + page.header_len;
+        page.body_len = long(bodyBytes);
+        ogg_page_checksum_set(&page);
+        at += kPageHeaderBytes + segments + bodyBytes;
+    }
+}
+
+// The offset of the first byte of `what` in the file (which must hold it).
+size_t OffsetOf(const std::vector<uint8_t>& file, const std::string& what)
+{
+    const auto found = std::search(file.begin(), file.end(), what.begin(), what.end());
+    EXPECT_NE(found, file.end()) << "no " << what;
+    return size_t(found - file.begin());
+}
+
+// The Ogg file with the sample rate of its identification header ("\x01vorbis", version,
+// channels, then the rate) replaced.
+std::vector<uint8_t> WithOggRate(std::vector<uint8_t> file, uint32_t rate)
+{
+    const size_t header = OffsetOf(file, std::string("\x01vorbis", 7));
     for (size_t i = 0; i < 4; ++i)
-        file[body + 12 + i] = uint8_t(rate >> (8 * i));
-    ogg_page page;
-    page.header = file.data();
-    page.header_len = long(body);
-    page.body = file.data() + body;
-    page.body_len = long(bodyBytes);
-    ogg_page_checksum_set(&page);
+        file[header + 12 + i] = uint8_t(rate >> (8 * i));
+    RepairOggChecksums(file);
     return file;
+}
+
+// A stream whose codebooks cannot be set up opens (the headers read), but its first read fails
+// with OV_EBADLINK and leaves vorbisfile's decoder half made: the next read or seek decoded with
+// codebooks of no dimensions and ended the process with a division by zero. The failed read
+// ends the stream instead.
+TEST_F(SampleDecoders, OggStreamsWhoseCodebooksFailEndAtTheFirstFailedRead)
+{
+    std::vector<uint8_t> music = OggVorbis(TestSignal(2000, 1, 22050), 1, 22050);
+    // The setup header: "\x05vorbis", the codebook count less one, then the first codebook:
+    // sync "BCV", 16-bit dimensions, 24-bit entries, the ordered and sparse flags and then, for
+    // a book neither ordered nor sparse, 5 bits per entry (the code length less one). Lengths
+    // of 1 for all entries cannot form a code, which vorbisfile finds only when it decodes.
+    const size_t setup = OffsetOf(music, std::string("\x05vorbis", 7));
+    const size_t book = setup + 7 + 1;
+    ASSERT_EQ(std::string(music.begin() + long(book), music.begin() + long(book) + 3), "BCV");
+    const uint32_t entries = music[book + 5] | music[book + 6] << 8 | music[book + 7] << 16;
+    ASSERT_EQ(music[book + 8] & 0x03, 0) << "the first codebook is ordered or sparse";
+    ASSERT_GE(entries, 3u);
+    const size_t lengthBytes = (2 + 5 * size_t(entries)) / 8;
+    std::fill_n(music.begin() + long(book) + 8, lengthBytes, uint8_t(0));
+    RepairOggChecksums(music);
+    Put("bad-books.ogg", music);
+
+    CSampleDecoderBase* decoder = OpenDecoder("bad-books.ogg");
+    ASSERT_TRUE(m_opened) << LogText();
+    std::vector<uint8_t> buffer(4096);
+    EXPECT_EQ(decoder->Read(buffer.data(), int32_t(buffer.size())), OV_EBADLINK);
+    EXPECT_TRUE(LogHas("Sound::CSampleDecoderOGG : FAILED : ov_read() returned -137 ('bad-books.ogg')")) << LogText();
+    // Every later read, seek and read again finds the stream ended.
+    EXPECT_EQ(decoder->Read(buffer.data(), int32_t(buffer.size())), 0);
+    decoder->Seek(0);
+    EXPECT_EQ(decoder->Read(buffer.data(), int32_t(buffer.size())), 0);
+    EXPECT_EQ(decoder->Tell(), 0);
+    decoder->Close();
 }
 
 // A rate above the highest a sound buffer plays is refused as in WAV files: the silences padded
