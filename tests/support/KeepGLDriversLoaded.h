@@ -5,9 +5,9 @@
 //
 // The GL library loads a driver when a display connection first uses GL (any window of ours
 // is made with an OpenGL surface) and unloads it when SDL closes the connection. The driver
-// keeps blocks of its own in its globals and frees them neither before nor at unloading: on
-// AMD processors, for instance, the table of which cores share a level-3 cache, made once per
-// load. Once the driver is unloaded nothing points to those blocks any more, and the leak
+// keeps blocks of its own in its globals and frees them neither before nor at unloading (on
+// some processors, for instance, the table of which cores share a level-3 cache, made anew at
+// each load). Once the driver is unloaded nothing points to those blocks any more, and the leak
 // checker reports them at exit under frames it can no longer name ("<unknown module>"), so
 // no suppression can match them. A driver that stays loaded keeps them reachable through its
 // globals, as they are in every process that does not unload it.
