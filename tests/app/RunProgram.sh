@@ -5,7 +5,8 @@
 # audio opens; DSERR_NODRIVER when it does not and the silent device takes over), and
 # optionally the graphics driver the run must end up with (its display name, default
 # "Direct3D 8") and the driver that "Settings.xml" names (default: the demo's settings, which
-# name none). Libraries listed in ORV_ABSENT_LIBRARIES load as if the system lacked them.
+# name none). Libraries listed in ORV_ABSENT_LIBRARIES load as if the system lacked them; a
+# library named in ORV_PROGRAM_PRELOAD is preloaded into the program (and only into it).
 set -u
 program=$1
 closer=$2
@@ -26,7 +27,15 @@ if [ -n "$chosen" ]; then
 fi
 cd "$folder"
 
-"$program" &
+if [ -n "${ORV_PROGRAM_PRELOAD:-}" ]; then
+    # The library goes before the sanitizer's runtime, so that its dlclose is the one every
+    # caller finds; the runtime refuses to start behind another library unless told not to
+    # check that it comes first.
+    LD_PRELOAD="$ORV_PROGRAM_PRELOAD${LD_PRELOAD:+:$LD_PRELOAD}" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$program" &
+else
+    "$program" &
+fi
 pid=$!
 if ! "$closer" Orvanta 60; then
     echo "FAIL: no window titled Orvanta appeared, or it did not close"
