@@ -57,6 +57,8 @@ bool CMenuDialog::SetResult(int32_t value)
     return true;
 }
 
+bool CMenuDialog::OnCommand(int32_t id, int32_t /*code*/) { return SetResult(id); }
+
 void CMenuDialog::SetManager(Engine::CReferenced* owner, bool* fadingFlag)
 {
     manager = owner;

@@ -37,6 +37,8 @@ public:
     // --- Engine control operations ---
     // The plain control's words, then "position_center" and "position_vcenter" when present.
     void ApplyStyleAttributes() override;
+    // A command of a child (a button's click) is the dialog's result: SetResult(id).
+    bool OnCommand(int32_t id, int32_t code) override;
     // One step of the fade (time and dt in seconds).
     void Update(double time, double dt) override;
     // The plain control's frame hit test, not the dialog's.

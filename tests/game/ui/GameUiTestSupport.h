@@ -294,11 +294,11 @@ protected:
     }
 
     // The data folder, the application on the driver, the block font, the host, a locale of
-    // the given strings and the place file written by the writer.
-    void Start(CUiPlaceWriter& writer, const std::vector<std::pair<const char*, const char*>>& strings = {})
+    // the given strings and the place file of the bytes ("place/ui.place").
+    void Start(const std::vector<uint8_t>& place, const std::vector<std::pair<const char*, const char*>>& strings = {})
     {
         m_data = std::make_unique<CUiDataFolder>();
-        m_data->SaveBytes("place/ui.place", writer.Write());
+        m_data->SaveBytes("place/ui.place", place);
         StartApplication();
         if (HasFatalFailure())
             return;
