@@ -139,6 +139,8 @@ class CMenuResizebleButton : public CMenuButton
     ORV_CLASS_DESC_BASE(CMenuResizebleButton, CMenuButton)
 
 public:
+    // Its frame reaches the pads beyond its rectangle: the button is drawn unclipped.
+    CMenuResizebleButton() { SetNoClip(true); }
     // The state's row of three frames stretched over the client rectangle grown by the pads.
     void Draw(Engine::Controls::CControlsDrawContext& context) override;
 
