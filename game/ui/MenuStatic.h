@@ -89,6 +89,8 @@ class CMenuHintStatic : public CMenuStatic
     ORV_CLASS_DESC_BASE(CMenuHintStatic, CMenuStatic)
 
 public:
+    // Its bar moves beyond its rectangle to stay on the screen: the static is drawn unclipped.
+    CMenuHintStatic() { SetNoClip(true); }
     void ApplyStyleAttributes() override;
     void Draw(Engine::Controls::CControlsDrawContext& context) override;
 
