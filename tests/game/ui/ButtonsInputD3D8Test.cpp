@@ -4,7 +4,11 @@
 // text in the state's colour, the sounds, the click reaching the dialog as its result, the
 // disabled frame, the check button's two frames, the text button, the resizable button's rows,
 // the check-style button that draws nothing while unchecked, the skip button's bar and glow.
+#include <filesystem>
+
 #include "engine/controls/Button.h"
+#include "particles/VulkFileManager.h"
+#include "tools/vulkgen/VulkGen.h"
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuDialog.h"
 #include "tests/game/ui/GameUiTestSupport.h"
@@ -235,6 +239,49 @@ TEST_F(ButtonsD3D8, SkipButtonFillsBeforeItWorks)
     Click(30, 165);
     EXPECT_EQ(m_host->sounds.back(), "click");
     EXPECT_EQ(m_dialog->result, 7);
+}
+
+// The emitter of a hint-highlighted button: made from a particle file of the particle writer (the
+// running level makes it from the attribute "Emitter"), it emits only while the button is
+// highlighted and is drawn at the button's centre, under the button's picture.
+TEST_F(ButtonsD3D8, EmitterShowsWhileTheButtonIsHighlighted)
+{
+    StartButtons();
+    ASSERT_FALSE(HasFatalFailure());
+    VulkGen::File effects;
+    VulkGen::Emitter dot;
+    dot.name = "Dot";
+    VulkGen::Layer& layer = dot.layers[0];
+    layer.velocity = VulkGen::Curve::Constant(0.0f);
+    layer.life = VulkGen::Curve::Constant(1000.0f);
+    layer.color.keys = {VulkGen::ColorKey{0.0f, {1.0f, 0.0f, 0.0f, 1.0f}}};
+    effects.emitters.push_back(dot);
+    std::filesystem::create_directories(m_data->GetPath() / "vulk");
+    ASSERT_TRUE(VulkGen::WriteFile((m_data->GetPath() / "vulk" / "ui.vulk").string(), VulkGen::Write(effects)));
+    std::unique_ptr<Particles::CVulkFileManager> particles;
+    Particles::CreateVulkLibrary(m_driver.get(), particles);
+    ASSERT_TRUE(particles);
+    {
+        Engine::ref_ptr<Particles::CVulkFile> file = particles->LoadFile(Engine::CString("vulk/ui.vulk"));
+        auto* button = Child<CMenuButton>(1);
+        button->helpHoverHighlight = false; // no blink: the picture stays the normal frame
+        button->SetEmitter(file->CreateEmitterInstance("Dot", 0.0f));
+        Run(3, 0.1);
+        EXPECT_FALSE(button->emitter->GetEmitter()->HasParticles()) << "not highlighted: nothing emitted";
+        button->highlighted = true;
+        Run(2, 0.1);
+        EXPECT_TRUE(button->emitter->GetEmitter()->HasParticles());
+        EXPECT_FLOAT_EQ(button->emitterClock, 0.5f);
+        DrawFrame();
+        // A 32 x 32 particle centred on the button's centre (40, 30), the button's picture over it.
+        EXPECT_TRUE(Near(BackBufferPixel(40, 16), 0xFF0000, 8)) << std::hex << BackBufferPixel(40, 16);
+        EXPECT_TRUE(Near(BackBufferPixel(40, 43), 0xFF0000, 8));
+        EXPECT_TRUE(Near(BackBufferPixel(22, 22), kButton[0]));
+        EXPECT_TRUE(Near(BackBufferPixel(40, 10), 0x808080));
+        EndFrame();
+        button->SetEmitter(nullptr);
+    }
+    particles.reset();
 }
 
 } // namespace
