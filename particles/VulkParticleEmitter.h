@@ -138,6 +138,7 @@ public:
 
 private:
     struct SBirthValues;
+    struct SOverLife;
     void BuildOrientation();
     void EmitPoint(int32_t index, const SBirthValues& values, float time);
     void Bear(const SBirthValues& values, const float point[3], const float direction[3], float imageAngle,

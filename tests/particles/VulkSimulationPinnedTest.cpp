@@ -113,7 +113,64 @@ VulkGen::Emitter CurvedEmitter(bool is3D)
     return emitter;
 }
 
-// The simulated state of every particle of the emitter's first layer.
+// Over-life curves of one key each (but the visibility's), a colour of one key, and a second
+// layer whose colour starts at a random point of its curve.
+VulkGen::Emitter ConstantEmitter()
+{
+    VulkGen::Emitter emitter;
+    emitter.name = "constant";
+    emitter.force[1] = 3.0f;
+    emitter.shapeKind = 1; // line
+    emitter.shapeWidth = Curve::Constant(200.0f);
+    emitter.emissionAngle = Curve::Constant(1.2f);
+    emitter.emissionRange = Curve::Constant(0.5f);
+
+    VulkGen::Layer& layer = emitter.layers[0];
+    layer.flags = 0x20 | 0x10; // separate height, symmetric orbit
+    layer.rate = Curve::Constant(80.0f);
+    layer.life = Curve::Constant(60.0f);
+    layer.lifeVariation = Curve::Constant(0.5f);
+    layer.velocity = Curve::Constant(70.0f);
+    layer.velocityVariation = Curve::Constant(0.3f);
+    layer.width = Curve::Constant(0.6f);
+    layer.widthVariation = Curve::Constant(0.5f);
+    layer.height = Curve::Constant(0.3f);
+    layer.spin = Curve::Constant(-2.0f);
+    layer.meshSpin = Curve::Constant(0.4f);
+    layer.motionRandomness = Curve::Constant(300.0f);
+    layer.weight = Curve::Constant(0.01f);
+    layer.forceInfluence = Curve::Constant(0.5f);
+    layer.orbit = Curve::Constant(0.6f);
+    layer.attraction = Curve::Constant(0.2f);
+    layer.velocityOverLife = Curve::Constant(0.5f);
+    layer.spinOverLife = Curve::Constant(-1.0f);
+    layer.meshSpinOverLife = Curve::Constant(3.0f);
+    layer.widthOverLife = Curve::Constant(2.0f);
+    layer.heightOverLife = Curve::Constant(0.7f);
+    layer.motionRandomnessOverLife = Curve::Constant(0.8f);
+    layer.forceInfluenceOverLife = Curve::Constant(1.5f);
+    layer.orbitOverLife = Curve::Constant(0.9f);
+    layer.attractionOverLife = Curve::Constant(1.1f);
+    layer.weightOverLife = Curve::Constant(1.5f);
+    layer.visibilityOverLife = Curve::Ramp(0.8f, 1.0f, 1.0f, 0.0f);
+    const float colour[4] = {0.9f, 0.5f, 0.25f, 0.75f};
+    std::memcpy(layer.color.keys[0].color, colour, sizeof colour);
+
+    VulkGen::Layer sampled = layer;
+    sampled.flags = 0;
+    sampled.widthOverLife = Curve::Ramp(0.0f, 1.0f, 1.0f, 3.0f, true);
+    sampled.color.keys.resize(3);
+    for (int k = 0; k < 3; ++k)
+    {
+        sampled.color.keys[size_t(k)].time = float(k) * 0.5f;
+        sampled.color.keys[size_t(k)].color[k] = 0.0f;
+    }
+    sampled.color.randomStart = true;
+    emitter.layers.push_back(sampled);
+    return emitter;
+}
+
+// The simulated state of every particle of a layer.
 void HashParticles(const CVulkParticleLayer& layer, CHash& hash)
 {
     hash.Add(layer.GetCount());
@@ -132,9 +189,16 @@ void HashParticles(const CVulkParticleLayer& layer, CHash& hash)
     }
 }
 
+enum class EEffect
+{
+    Curved2D,
+    Curved3D,
+    Constant,
+};
+
 struct CPinnedRun
 {
-    bool is3D;
+    EEffect effect;
     uint32_t seed;
     int32_t particles; // alive after the last step
     uint64_t hash;     // of the states after every tenth step
@@ -145,17 +209,19 @@ struct CPinnedRun
 TEST(VulkSimulationPinned, CurvesOfEveryKeyCountGiveThePinnedStates)
 {
     const CPinnedRun runs[] = {
-        {false, 11, 27, 0x0cd26695c16a7492ull},
-        {true, 12, 27, 0x1eb9cf7f178a1e6full},
+        {EEffect::Curved2D, 11, 27, 0x0cd26695c16a7492ull},
+        {EEffect::Curved3D, 12, 27, 0x1eb9cf7f178a1e6full},
+        {EEffect::Constant, 13, 98, 0xdfd01b4210f6b224ull},
     };
     for (const CPinnedRun& run : runs)
     {
-        SCOPED_TRACE(run.is3D ? "3D" : "2D");
+        SCOPED_TRACE(int(run.effect));
         SKit kit;
         KitRandom().Seed(run.seed);
         Engine::CRandom::Global().Seed(run.seed + 1);
         VulkGen::File data;
-        data.emitters.push_back(CurvedEmitter(run.is3D));
+        data.emitters.push_back(run.effect == EEffect::Constant ? ConstantEmitter()
+                                                                : CurvedEmitter(run.effect == EEffect::Curved3D));
         const std::unique_ptr<IVulkFile> file = kit.Load(data);
         ASSERT_NE(file, nullptr);
         std::unique_ptr<CVulkParticleEmitter> emitter(
@@ -170,7 +236,8 @@ TEST(VulkSimulationPinned, CurvesOfEveryKeyCountGiveThePinnedStates)
             emitter->Move(time, step);
             emitter->Update(time, step, 100.0f + float(i), 50.0f, 0.0f, i < 120);
             if (i % 10 == 9)
-                HashParticles(*emitter->GetLayers()[0], hash);
+                for (const auto& layer : emitter->GetLayers())
+                    HashParticles(*layer, hash);
         }
         EXPECT_EQ(emitter->GetNumParticles(), run.particles);
         EXPECT_EQ(hash.Value(), run.hash) << std::hex << "0x" << hash.Value();
