@@ -167,6 +167,9 @@ public:
     void insertInTriangle(int32_t t, double w0, double w1, double w2);
     void splitEdge(int32_t E, double a, double b);
     bool swap(int32_t E);
+    // swap(E) for a caller that knows E's triangles t1 = edgeTri[E] and t2 = its neighbour
+    // across E, and E's slots k1 in t1 and k2 in t2.
+    bool swapAt(int32_t E, int32_t t1, int k1, int32_t t2, int k2);
     void unswap(int32_t E);
     bool isAdjacent(int32_t a, int32_t w) const;
     bool deleteVertex(int32_t w);
@@ -185,6 +188,10 @@ public:
     int slotOfEdge(int32_t t, int32_t E) const;
     int slotOfVertex(int32_t t, int32_t v) const;
     int slotOfNeighbour(int32_t t, int32_t N) const;
+    // The slot of edge E or vertex v in a triangle t that holds it (the store's conventions say
+    // so), inline for the loops that look slots up all the time.
+    int heldSlotOfEdge(int32_t t, int32_t E) const { return HeldSlot(tris[t].e, E); }
+    int heldSlotOfVertex(int32_t t, int32_t v) const { return HeldSlot(tris[t].v, v); }
     // Whether all three vertices of t carry the region flag.
     bool inRegion(int32_t t) const;
     // Whether v is a boundary vertex: its outgoing edge in vertTri[v] lies on the boundary.
@@ -237,6 +244,11 @@ public:
     double offFactor = 0.0;
 
 private:
+    static int HeldSlot(const int32_t (&slots)[3], int32_t value)
+    {
+        return slots[0] == value ? 0 : slots[1] == value ? 1 : 2;
+    }
+
     void allocateArrays(int32_t capacity);
     void checkInput(int32_t vertexCount, int32_t indexCount, const CMeshGenVertex* vertices,
                     const uint16_t* indices) const;
