@@ -296,23 +296,6 @@ bool CMeshStore::isAdjacent(int32_t a, int32_t w) const
     }
 }
 
-bool CMeshStore::swapTest(int32_t A, int32_t C, int32_t E, int32_t P) const
-{
-    const CMeshPoint& a = coords[A];
-    const CMeshPoint& c = coords[C];
-    const CMeshPoint& e = coords[E];
-    const CMeshPoint& p = coords[P];
-    // The cosines of the angles at C and P, unnormalised.
-    const double Sc = Dot(a - c, e - c);
-    const double Sp = Dot(a - p, e - p);
-    if (Sc >= 0.0 && Sp >= 0.0)
-        return false;
-    if (Sc < 0.0 && Sp < 0.0)
-        return true;
-    // The sine of the sum of the two angles, unnormalised: negative past 180°.
-    return Sc * Cross(e - p, a - p) + Sp * Cross(a - c, e - c) < -2.2e-15;
-}
-
 // --- Deleting a vertex -----------------------------------------------------------------------
 
 // Takes edge E out of the numbering; the last edge takes its number.

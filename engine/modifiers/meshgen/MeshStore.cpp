@@ -76,12 +76,6 @@ int CMeshStore::slotOfNeighbour(int32_t t, int32_t N) const
     return SlotHolding(tris[t].n, N);
 }
 
-bool CMeshStore::inRegion(int32_t t) const
-{
-    const CMeshTriangle& T = tris[t];
-    return regionFlag[T.v[0]] && regionFlag[T.v[1]] && regionFlag[T.v[2]];
-}
-
 bool CMeshStore::onBoundary(int32_t v) const
 {
     const int32_t T = vertTri[v];

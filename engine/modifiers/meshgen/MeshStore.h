@@ -276,6 +276,30 @@ private:
     int m_quiet = 0;
 };
 
+// Inline: the Delaunay optimisation asks these of every edge in every pass.
+inline bool CMeshStore::swapTest(int32_t A, int32_t C, int32_t E, int32_t P) const
+{
+    const CMeshPoint& a = coords[A];
+    const CMeshPoint& c = coords[C];
+    const CMeshPoint& e = coords[E];
+    const CMeshPoint& p = coords[P];
+    // The cosines of the angles at C and P, unnormalised.
+    const double Sc = Dot(a - c, e - c);
+    const double Sp = Dot(a - p, e - p);
+    if (Sc >= 0.0 && Sp >= 0.0)
+        return false;
+    if (Sc < 0.0 && Sp < 0.0)
+        return true;
+    // The sine of the sum of the two angles, unnormalised: negative past 180°.
+    return Sc * Cross(e - p, a - p) + Sp * Cross(a - c, e - c) < -2.2e-15;
+}
+
+inline bool CMeshStore::inRegion(int32_t t) const
+{
+    const CMeshTriangle& T = tris[t];
+    return regionFlag[T.v[0]] && regionFlag[T.v[1]] && regionFlag[T.v[2]];
+}
+
 // Test support: makes the store's allocation number `count` from now on fail as if memory
 // were exhausted (the arrays of a load, a growth or an output count one each); 0 turns it off.
 void FailStoreAllocationForTesting(int32_t count);
