@@ -428,6 +428,7 @@ void CVulkParticleLayer::Kill()
         particle = next;
     }
     m_head = nullptr;
+    m_tail = nullptr;
 }
 
 int32_t CVulkParticleLayer::GetChildParticles() const
@@ -684,6 +685,8 @@ void CVulkParticleLayer::Bear(const SBirthValues& v, const float point[3], const
     p->next = m_head;
     if (m_head)
         m_head->previous = p;
+    else
+        m_tail = p;
     m_head = p;
     ++m_count;
 
@@ -795,6 +798,8 @@ void CVulkParticleLayer::Remove(CVulkParticle* particle)
         m_head = particle->next;
     if (particle->next)
         particle->next->previous = particle->previous;
+    else
+        m_tail = particle->previous;
     --m_count;
     CVulkParticlePool::Give(particle);
 }
