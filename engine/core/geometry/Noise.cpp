@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 
 namespace Engine {
 namespace Geometry {
@@ -81,11 +80,18 @@ void BuildTables(NoiseTables& t)
     }
 }
 
+NoiseTables MakeTables()
+{
+    NoiseTables tables;
+    BuildTables(tables);
+    return tables;
+}
+
+// Built at the first use. Once built, the guard of a local static costs one test of a flag;
+// std::call_once was a library call on every noise value (half the time of a particle's motion).
 const NoiseTables& Tables()
 {
-    static NoiseTables tables;
-    static std::once_flag once;
-    std::call_once(once, [] { BuildTables(tables); });
+    static const NoiseTables tables = MakeTables();
     return tables;
 }
 
@@ -188,13 +194,25 @@ float CellIntegral(float g0, float g1, float x)
     return g0 * (x2 / 2.0f - 3.0f * x4 / 4.0f + 2.0f * x5 / 5.0f) + g1 * (5.0f * x4 / 4.0f - 2.0f * x5 / 5.0f - x3);
 }
 
+// std::fmin and std::fmax with their results (a NaN gives way to a number), without their
+// library calls.
+float Min(float a, float b)
+{
+    return a < b || std::isnan(b) ? a : b;
+}
+
+float Max(float a, float b)
+{
+    return a > b || std::isnan(b) ? a : b;
+}
+
 } // namespace
 
 float IntegrateNoise1(float a, float b)
 {
     const NoiseTables& t = Tables();
-    const float lo = std::fmin(a, b) + kOffset;
-    const float hi = std::fmax(a, b) + kOffset;
+    const float lo = Min(a, b) + kOffset;
+    const float hi = Max(a, b) + kOffset;
     const float flo = std::floor(lo);
     const float fhi = std::floor(hi);
     const int i0 = static_cast<int>(flo);
