@@ -29,7 +29,7 @@ void DrawMesh(CPlaceFileMeshObject& mesh, float x, float y, bool ignoreHidden, f
 void DrawEmitter(CPlaceFileEmitterObject& emitter, float x, float y, bool ignoreHidden, float opacity);
 
 // The layers that each camera seen from the root camera lists, through that camera's
-// projection: flat cameras as a 2D transform over the saved one, perspective cameras (flag E)
+// projection: flat cameras as a 2D transform over the saved one, perspective cameras
 // through a perspective projection and view matrix. (vw, vh) is the view size, (ox, oy) its
 // offset. The device's 2D transform, view and projection are restored at the end.
 void DrawCameras(CPlaceFile& file, PlaceSDK::CPlaceCameraObject& root, float vw, float vh, float ox, float oy,

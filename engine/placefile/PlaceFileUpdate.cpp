@@ -163,7 +163,7 @@ void UpdateModifiers(CPlaceFile& file, bool force, float x, float y, double time
     CGraphics* device = file.GetDevice();
     for (CPlaceFileMeshObject* companion : file.GetObjectLists().modifiedMeshes) {
         auto* mesh = static_cast<PlaceSDK::CPlaceMeshObject*>(companion->GetObject());
-        if (!force && mesh->flagB && device && CullingApplies(*device) && !IsMeshOnScreen(*device, *mesh, x, y)) {
+        if (!force && mesh->cullOffScreen && device && CullingApplies(*device) && !IsMeshOnScreen(*device, *mesh, x, y)) {
             companion->skippedTime += step;
             continue;
         }

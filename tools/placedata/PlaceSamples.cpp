@@ -161,7 +161,7 @@ void BuildSamplePlace(CPlaceDocument& document)
     skyObject.tileX = true;
     skyObject.spriteTileX = 2.0f;
     skyObject.animated = true;
-    skyObject.blendMode = 3;
+    skyObject.blendMode = kPlaceBlendPremultiplied;
     skyObject.SetFrame(4);
     skyObject.SetColor(Engine::CColor(1.0f, 1.0f, 1.0f, 0.5f));
     SetValues(skyObject.Values(), 3);
@@ -204,7 +204,7 @@ void BuildSamplePlace(CPlaceDocument& document)
     auto& camera = Add<CPlaceCameraObject>(file, back, kPlaceCamera, "camera");
     camera.layers = {front};
     camera.distance = 250.0f;
-    camera.flagC = true;
+    camera.depthStates = true;
     auto& inset = Add<CPlaceCameraObject>(file, front, kPlaceCamera, "inset");
     inset.layers = {back};
     inset.aspectNumerator = 16;
@@ -215,7 +215,7 @@ void BuildSamplePlace(CPlaceDocument& document)
 
     auto& mesh = Add<CPlaceMeshObject>(file, front, kPlaceMesh, "mesh");
     mesh.smooth = true;
-    mesh.blendMode = 2;
+    mesh.blendMode = kPlaceBlendAdd;
 
     file.Editor().entries = {{3, 1.5f}, {4, -2.0f}};
     file.Editor().flags[6] = true;

@@ -99,7 +99,7 @@ TEST(PlaceFileFormat, SampleReadsBackEqualAndWritesTheSameBytes)
     EXPECT_TRUE(door->GetMask()->IsClosed());
     auto* sky = static_cast<CPlaceSpriteObject*>(Named(b, "sky"));
     EXPECT_EQ(sky->GetFrame(), 4);
-    EXPECT_EQ(sky->blendMode, 3);
+    EXPECT_EQ(sky->blendMode, kPlaceBlendPremultiplied);
     EXPECT_TRUE(sky->animated && sky->tileX);
     EXPECT_EQ(sky->spriteTileX, 2.0f);
     EXPECT_EQ(Named(b, "no sprite")->GetKind(), kPlaceSpriteWithoutSprite);
@@ -118,13 +118,13 @@ TEST(PlaceFileFormat, SampleReadsBackEqualAndWritesTheSameBytes)
     ASSERT_EQ(camera->layers.size(), 1u);
     EXPECT_EQ(camera->layers[0], b.GetLayers()[1]);
     EXPECT_EQ(camera->distance, 250.0f);
-    EXPECT_TRUE(camera->flagC);
+    EXPECT_TRUE(camera->depthStates);
     auto* inset = static_cast<CPlaceCameraObject*>(Named(b, "inset"));
     EXPECT_EQ(inset->aspectNumerator, 16);
     EXPECT_EQ(inset->aspectDenominator, 9);
     auto* mesh = static_cast<CPlaceMeshObject*>(Named(b, "mesh"));
     EXPECT_TRUE(mesh->smooth);
-    EXPECT_EQ(mesh->blendMode, 2);
+    EXPECT_EQ(mesh->blendMode, kPlaceBlendAdd);
 
     // A second write of what was read gives the same bytes.
     const std::vector<uint8_t> again = read.Write();

@@ -90,7 +90,7 @@ struct SPlaceOptions
 
 // On 64 x 48: layer "Room" with the animated sprite "walker" ("walk": frame 0 red, frame 1
 // blue) over (0, 0)-(32, 32); the mesh "quad" (green) over (32, 0)-(64, 32); the emitter "dot"
-// at (16, 40); the mesh "far" off screen at x 500 with mesh flag B (culled), and "near" at
+// at (16, 40); the mesh "far" off screen at x 500, culled off screen, and "near" at
 // the same place without it.
 std::vector<uint8_t> MakePlace(const SPlaceOptions& options)
 {
@@ -108,7 +108,7 @@ std::vector<uint8_t> MakePlace(const SPlaceOptions& options)
         mesh->Transform().position = {x, 16.0f, 0.0f};
         mesh->Transform().size = {32.0f, 32.0f, 1.0f};
         mesh->Transform().pivot = {0.5f, 0.5f, 0.0f};
-        mesh->flagB = culled;
+        mesh->cullOffScreen = culled;
         document.Factory().AddModifier(mesh, new CQuadModifier(mesh));
     };
     addMesh("quad", 48.0f, false);
@@ -234,6 +234,7 @@ TEST_F(PlaceFileUpdates, SpriteMeshAndEmitterDrawAndUpdate)
     EndFrame();
     auto& mesh = static_cast<CPlaceFileMeshObject&>(*GetObject(*file->GetLayer("Room"), "quad"));
     EXPECT_EQ(mesh.vertexCount, 4);
+    EXPECT_EQ(mesh.vertexBuffer->GetVertexFormat(), uint32_t(VERTEX_POSITION | VERTEX_DIFFUSE | VERTEX_TEX1));
     EXPECT_EQ(mesh.indexCount, 3);
     ASSERT_NE(mesh.indexBuffer, nullptr);
     EXPECT_EQ(mesh.indexBuffer->GetIndexCount(), 3);
@@ -274,9 +275,9 @@ TEST_F(PlaceFileUpdates, CamerasDrawTheirLayersThroughTheirView)
     EndFrame();
 
     // A perspective camera leaves the device's projection and view as it found them.
-    camera->flagE = true;
-    camera->flagC = true;
-    camera->flagD = false; // the test's window has no depth buffer to clear
+    camera->perspective = true;
+    camera->depthStates = true;
+    camera->clearDepth = false; // the test's window has no depth buffer to clear
     BeginFrame();
     Engine::Geometry::CMatrix44 projection;
     m_driver->GetProjectionMatrix(projection);
@@ -287,6 +288,13 @@ TEST_F(PlaceFileUpdates, CamerasDrawTheirLayersThroughTheirView)
     EXPECT_EQ(std::memcmp(&after, &projection, sizeof after), 0);
     EXPECT_EQ(std::memcmp(&m_driver->m_viewMatrix, &view, sizeof view), 0);
     EXPECT_TRUE(m_driver->m_transformIsIdentity);
+    // The depth states were sent for the camera's layers and are switched off again after.
+    CRenderStateCache* states = CDrawQueueStorage::Find(m_driver.get())->GetRenderStateCache();
+    for (int32_t state : {SWITCH_DEPTH_TEST, SWITCH_DEPTH_WRITE}) {
+        SCOPED_TRACE(state);
+        EXPECT_EQ(states->m_appliedSwitches[state], 1) << "sent while the camera drew";
+        EXPECT_EQ(states->m_requestedSwitches[state], 0) << "switched off after";
+    }
     EndFrame();
 }
 
@@ -299,8 +307,8 @@ TEST_F(PlaceFileUpdates, ModifiersSkipTheTimeTheySpendCulled)
     CQuadModifier& nearby = ModifierOf(*file, "near");
 
     UpdateModifiers(*file, false, 0.0f, 0.0f, 1.0, 0.25);
-    EXPECT_TRUE(far.updates.empty()) << "off screen with mesh flag B";
-    ASSERT_EQ(nearby.updates.size(), 1u) << "off screen without mesh flag B";
+    EXPECT_TRUE(far.updates.empty()) << "off screen, culled off screen";
+    ASSERT_EQ(nearby.updates.size(), 1u) << "off screen, not culled";
     EXPECT_EQ(nearby.updates[0], std::make_pair(1.0, 0.25));
     UpdateModifiers(*file, false, 0.0f, 0.0f, 1.25, 0.25);
     EXPECT_TRUE(far.updates.empty());
