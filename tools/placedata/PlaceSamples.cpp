@@ -24,7 +24,15 @@ std::vector<uint8_t> CPlaceDocument::Write()
     Engine::CMemoryFile stream;
     ::CArchive archive(stream, true);
     m_file->Serialize(archive);
-    m_file->SerializeSceneTrailer(archive);
+    if (m_file->GetSceneBytes().empty()) {
+        // Every file has its scene: one without a scene of its own gets an empty one, which
+        // the document does not keep.
+        m_file->SetSceneBytes(EmptySceneBytes());
+        m_file->SerializeSceneTrailer(archive);
+        m_file->SetSceneBytes({});
+    } else {
+        m_file->SerializeSceneTrailer(archive);
+    }
     const int32_t size = stream.GetSize();
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     stream.Seek(0, Engine::CAbstractFile::kSeekBegin);
