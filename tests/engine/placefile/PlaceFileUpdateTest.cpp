@@ -15,6 +15,7 @@
 #include "engine/reflection/Reflection.h"
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "particles/VulkFileManager.h"
+#include "particles/VulkParticleEmitter.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
 #include "tools/placedata/PlaceSamples.h"
@@ -134,6 +135,52 @@ std::vector<uint8_t> MakePlace(const SPlaceOptions& options)
     return document.Write();
 }
 
+// A particle file with the emitter "Still": a burst of 16 particles that never move and live
+// long.
+VulkGen::File StillParticleEffects()
+{
+    VulkGen::File file;
+    VulkGen::Emitter still;
+    still.name = "Still";
+    VulkGen::Layer& layer = still.layers[0];
+    layer.flags = 1;
+    layer.burstCount = 16;
+    layer.velocity = VulkGen::Curve::Constant(0.0f);
+    layer.life = VulkGen::Curve::Constant(1000.0f);
+    file.emitters.push_back(still);
+    return file;
+}
+
+// The emitter "masked" of "vulk/still.vulk" at (100, 100), 40 x 40, emitting from its mask:
+// the square of its unit space from (0.75, 0.75) to (1, 1), that is 10 to 20 pixels right of
+// and below its centre.
+std::vector<uint8_t> MakeMaskedPlace(bool multipleInstances, bool fillMaskShape)
+{
+    Tools::CPlaceDocument document;
+    PlaceSDK::CPlaceFile& file = document.File();
+    PlaceSDK::CPlaceLayer* layer = file.AddLayer(CString("Room"));
+    auto* emitter =
+        static_cast<PlaceSDK::CPlaceVulkObject*>(file.AddObject(layer, PlaceSDK::kPlaceEmitter, CString("masked")));
+    emitter->Transform().position = {100.0f, 100.0f, 0.0f};
+    emitter->Transform().size = {40.0f, 40.0f, 0.0f};
+    emitter->useMaskShape = true;
+    emitter->fillMaskShape = fillMaskShape;
+    emitter->multipleInstances = multipleInstances;
+    emitter->spawnRate = 8.0f;
+    emitter->maxInstances = 3;
+    // The instance's time restarts only after the restart period (3).
+    emitter->restartAfterEnd = false;
+    Engine::Geometry::CBezierPath* mask = emitter->CreateMask();
+    for (const auto& [x, y] : {std::pair{0.75f, 0.75f}, {1.0f, 0.75f}, {1.0f, 1.0f}, {0.75f, 1.0f}}) {
+        Engine::Geometry::CBezierNode node;
+        node.point = node.inHandle = node.outHandle = {x, y, 0.0f};
+        mask->Nodes().push_back(node);
+    }
+    mask->SetClosed(true);
+    document.AddEmitterInstance(*emitter, "vulk/still.vulk", "Still");
+    return document.Write();
+}
+
 class PlaceFileUpdates : public PlaceFileTest::CPlaceDrawingFixture
 {
 protected:
@@ -147,6 +194,7 @@ protected:
         std::filesystem::create_directories(m_folder.GetPath() / "place");
         std::filesystem::create_directories(m_folder.GetPath() / "vulk");
         m_folder.SaveBytes("vulk/effects.vulk", VulkGen::Write(PlaceFileTest::BlueParticleEffects()));
+        m_folder.SaveBytes("vulk/still.vulk", VulkGen::Write(StillParticleEffects()));
     }
     void TearDown() override
     {
@@ -385,6 +433,74 @@ TEST_F(PlaceFileUpdates, MultipleInstancesStartByRateUpToTheirMaximum)
     // A restart kills the particles of every record.
     RestartEmitterInstance(*instance);
     EXPECT_EQ(instance->GetCount(), 0);
+}
+
+TEST_F(PlaceFileUpdates, AnimatedSpritesStopAndGoWithTheirFlagAfterLoad)
+{
+    Start(false);
+    ref_ptr<CPlaceFile> file = Load(SPlaceOptions());
+    auto& walker = static_cast<CPlaceFileSpriteObject&>(*GetObject(*file->GetLayer("Room"), "walker"));
+    auto& object = static_cast<PlaceSDK::CPlaceSpriteObject&>(*walker.GetObject());
+    ASSERT_NE(walker.instance, nullptr);
+    // "walk" shows frame 1 from 0.1 seconds on.
+    UpdateSpriteAnimations(*file, 0.15);
+    EXPECT_EQ(walker.instance->GetPrototype().frame, 1);
+    object.animated = false;
+    UpdateSpriteAnimations(*file, 0.0);
+    EXPECT_EQ(walker.instance->GetPrototype().frame, 1) << "switched off, it keeps its frame";
+    object.animated = true;
+    UpdateSpriteAnimations(*file, 0.0);
+    EXPECT_EQ(walker.instance->GetPrototype().frame, 0) << "switched on again, it follows the time";
+}
+
+TEST_F(PlaceFileUpdates, MaskedEmittersEmitFromTheirMask)
+{
+    // Where the particles of an emitter that emits from its mask are born, by its settings
+    // (offsets from its centre, the same in x and y):
+    const struct
+    {
+        bool multipleInstances;
+        bool fillMaskShape;
+        float low, high;
+        const char* why;
+    } cases[] = {
+        // The emitter moves to a point of the mask every step, and every particle by another.
+        {false, true, 20.0f, 40.0f, "the emitter's and each particle's emission offset"},
+        // Every effect record starts at its own point of the mask; particles stay there.
+        {true, true, 10.0f, 20.0f, "each record's offset"},
+        // The emission point is the mask path's start.
+        {false, false, 10.0f, 10.0f, "the path's start"},
+        {true, false, 0.0f, 0.0f, "no offset"},
+    };
+    Start(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_folder.SaveBytes("place/masked.place", MakeMaskedPlace(c.multipleInstances, c.fillMaskShape));
+        ref_ptr<CPlaceFile> file = m_screen->LoadPlaceFile("place/masked.place", false);
+        auto& masked = static_cast<CPlaceFileEmitterObject&>(*GetObject(*file->GetLayer("Room"), "masked"));
+        for (int step = 0; step < 4; ++step)
+            UpdateEmitters(*file, 0.0f, 0.0f, 0.25 * step, 0.25);
+        CPlaceFileEmitterInstance* instance = masked.GetInstance();
+        ASSERT_FALSE(instance->Records().empty());
+        int particles = 0;
+        for (const SPlaceEffectRecord& record : instance->Records()) {
+            auto* kit = dynamic_cast<VulkParticles::CVulkParticleEmitter*>(record.kit->GetEmitter());
+            ASSERT_NE(kit, nullptr);
+            for (const VulkParticles::CVulkParticle* p = kit->GetLayers()[0]->GetHead(); p; p = p->next) {
+                ++particles;
+                for (int axis = 0; axis < 2; ++axis) {
+                    const float offset = p->position[axis] - 100.0f;
+                    EXPECT_GE(offset, c.low - 0.01f) << "axis " << axis;
+                    EXPECT_LE(offset, c.high + 0.01f) << "axis " << axis;
+                    // Born at the emitter's point (no shape of its own), the particle orbits and is
+                    // attracted around where it was born, offset included.
+                    EXPECT_EQ(p->origin[axis], p->position[axis]) << "axis " << axis;
+                }
+            }
+        }
+        EXPECT_GE(particles, 16);
+        m_screen->Release(file.Get());
+    }
 }
 
 TEST_F(PlaceFileUpdates, MissingEmittersFailTheLoadOnlyWithParticles)
