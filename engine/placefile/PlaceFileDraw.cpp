@@ -292,10 +292,30 @@ Geometry::CVector2 GetEmitterPosition(const PlaceSDK::CPlaceVulkObject& emitter)
     return PlaceSDK::CPlaceSpriteObject::GetCenter(emitter);
 }
 
-float GetEmitterRadius(const CPlaceFileEmitterInstance*)
+float GetEmitterRadius(const CPlaceFileEmitterInstance* instance)
 {
-    // The particle kit keeps no bounds of its emitters: the square is the position alone.
-    return 0.0f;
+    if (!instance)
+        return 0.0f;
+    // The instance's value scales what its effect draws.
+    return instance->GetBoundingRadius() * std::max(1.0f, std::fabs(instance->value));
+}
+
+float GetEmissionReach(PlaceSDK::CPlaceVulkObject& emitter)
+{
+    Geometry::CBezierPath* mask = emitter.GetMask();
+    if (!emitter.useMaskShape || !mask)
+        return 0.0f;
+    if (!emitter.fillMaskShape)
+        return emitter.multipleInstances ? 0.0f : emitter.GetEmissionOffset().Length();
+    // Points inside the polygon lie within reach of its corners.
+    const CMatrix34 toWorld = PlaceSDK::GetUnitToWorldMatrix(emitter);
+    const CMatrix34 world = PlaceSDK::GetWorldMatrix(emitter);
+    const Geometry::CVector3 origin{world.m[0][3], world.m[1][3], world.m[2][3]};
+    float reach = 0.0f;
+    for (const Geometry::CVector3& corner : emitter.GetEmissionPolygon())
+        reach = std::max(reach, (toWorld.TransformPoint(corner) - origin).Length());
+    // Without multiple instances the emitter itself and every particle move by an offset each.
+    return emitter.multipleInstances ? reach : 2.0f * reach;
 }
 
 bool IsEmitterVisible(CPlaceFileEmitterObject& emitter, float x, float y)
@@ -305,7 +325,7 @@ bool IsEmitterVisible(CPlaceFileEmitterObject& emitter, float x, float y)
     if (!object.boundsCulling || !CullingApplies(device))
         return true;
     const Geometry::CVector2 position = GetEmitterPosition(object);
-    const float radius = GetEmitterRadius(emitter.GetInstance());
+    const float radius = GetEmitterRadius(emitter.GetInstance()) + GetEmissionReach(object);
     const SFloatRect area = GetVisibleArea(device);
     const float cx = position.x + x;
     const float cy = position.y + y;

@@ -3,6 +3,7 @@
 // application's particle-file manager, drawn on the Direct3D 8 driver (read back from the
 // back buffer) and updated step by step: sprite frames, modifiers with culling and skipped
 // time, effect records of the emitters.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -383,6 +384,8 @@ TEST_F(PlaceFileUpdates, ModifiersSkipTheTimeTheySpendCulled)
     EXPECT_FLOAT_EQ(instance->time, 0.02f);
 
     // An emitter updated only in view stands still off screen (with culling), also its time.
+    // Without a particle file its radius is 0: the square is its position alone.
+    EXPECT_EQ(GetEmitterRadius(instance), 0.0f);
     auto& dot = static_cast<PlaceSDK::CPlaceVulkObject&>(*Dot(*file).GetObject());
     dot.updateOnlyInView = true;
     dot.boundsCulling = true;
@@ -435,6 +438,54 @@ TEST_F(PlaceFileUpdates, MultipleInstancesStartByRateUpToTheirMaximum)
     EXPECT_EQ(instance->GetCount(), 0);
 }
 
+TEST_F(PlaceFileUpdates, EmittersAreCulledByHowFarTheirParticlesReach)
+{
+    // "Left": one blue 16 x 16 particle flying left at 50 pixels a second for two seconds. The
+    // emitter "edge" stands 40 pixels right of the screen, "far" 1000 pixels right; both
+    // culled by bounds and updated only in view.
+    VulkGen::File effects = PlaceFileTest::BlueParticleEffects();
+    effects.emitters[0].name = "Left";
+    effects.emitters[0].emissionAngle = VulkGen::Curve::Constant(3.14159265f);
+    effects.emitters[0].layers[0].velocity = VulkGen::Curve::Constant(50.0f);
+    effects.emitters[0].layers[0].life = VulkGen::Curve::Constant(100.0f);
+    m_folder.SaveBytes("vulk/left.vulk", VulkGen::Write(effects));
+    Tools::CPlaceDocument document;
+    PlaceSDK::CPlaceLayer* layer = document.File().AddLayer(CString("Room"));
+    for (const auto& [name, x] : {std::pair{"edge", 104.0f}, {"far", 1104.0f}}) {
+        auto* emitter =
+            static_cast<PlaceSDK::CPlaceVulkObject*>(document.File().AddObject(layer, PlaceSDK::kPlaceEmitter, CString(name)));
+        emitter->Transform().position = {x, 24.0f, 0.0f};
+        emitter->boundsCulling = true;
+        emitter->updateOnlyInView = true;
+        document.AddEmitterInstance(*emitter, "vulk/left.vulk", "Left");
+    }
+    m_folder.SaveBytes("place/edge.place", document.Write());
+    Start(true);
+    ref_ptr<CPlaceFile> file = m_screen->LoadPlaceFile("place/edge.place", false);
+    auto& edge = static_cast<CPlaceFileEmitterObject&>(*GetObject(*file->GetLayer("Room"), "edge"));
+    auto& far = static_cast<CPlaceFileEmitterObject&>(*GetObject(*file->GetLayer("Room"), "far"));
+    ASSERT_TRUE(m_driver->m_cull2D);
+
+    // The particle's two seconds at 50 a second (and a little more) and its quad.
+    const float radius = GetEmitterRadius(edge.GetInstance());
+    EXPECT_GE(radius, 100.0f + 16.0f);
+    EXPECT_LT(radius, 200.0f);
+    EXPECT_TRUE(IsEmitterVisible(edge, 0.0f, 0.0f)) << "its centre is off screen, its particles are not";
+    EXPECT_FALSE(IsEmitterVisible(far, 0.0f, 0.0f));
+    // The square of the radius touching the screen's right edge still counts.
+    EXPECT_TRUE(IsEmitterVisible(edge, radius - 40.0f - 0.5f, 0.0f));
+    EXPECT_FALSE(IsEmitterVisible(edge, radius - 40.0f + 0.5f, 0.0f));
+
+    for (int step = 0; step < 75; ++step)
+        UpdateEmitters(*file, 0.0f, 0.0f, 0.02 * step, 0.02);
+    EXPECT_NEAR(edge.GetInstance()->time, 1.5f, 1e-4f) << "updated";
+    EXPECT_EQ(far.GetInstance()->time, 0.0f) << "culled, it stands still";
+    BeginFrame();
+    DrawPlaceFile(*file, 0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(Near(BackBufferPixel(104 - 75, 24), 0x0000FF)) << "the particle 75 pixels left of its emitter";
+    EndFrame();
+}
+
 TEST_F(PlaceFileUpdates, AnimatedSpritesStopAndGoWithTheirFlagAfterLoad)
 {
     Start(false);
@@ -457,20 +508,24 @@ TEST_F(PlaceFileUpdates, MaskedEmittersEmitFromTheirMask)
 {
     // Where the particles of an emitter that emits from its mask are born, by its settings
     // (offsets from its centre, the same in x and y):
+    // The reach that bounds culling adds for the mask: the mask's farthest corner (20, 20), twice
+    // when both the emitter and the particles move by an offset.
+    const float corner = std::hypot(20.0f, 20.0f);
     const struct
     {
         bool multipleInstances;
         bool fillMaskShape;
         float low, high;
+        float reach;
         const char* why;
     } cases[] = {
         // The emitter moves to a point of the mask every step, and every particle by another.
-        {false, true, 20.0f, 40.0f, "the emitter's and each particle's emission offset"},
+        {false, true, 20.0f, 40.0f, 2.0f * corner, "the emitter's and each particle's emission offset"},
         // Every effect record starts at its own point of the mask; particles stay there.
-        {true, true, 10.0f, 20.0f, "each record's offset"},
+        {true, true, 10.0f, 20.0f, corner, "each record's offset"},
         // The emission point is the mask path's start.
-        {false, false, 10.0f, 10.0f, "the path's start"},
-        {true, false, 0.0f, 0.0f, "no offset"},
+        {false, false, 10.0f, 10.0f, std::hypot(10.0f, 10.0f), "the path's start"},
+        {true, false, 0.0f, 0.0f, 0.0f, "no offset"},
     };
     Start(true);
     for (const auto& c : cases) {
@@ -482,6 +537,8 @@ TEST_F(PlaceFileUpdates, MaskedEmittersEmitFromTheirMask)
             UpdateEmitters(*file, 0.0f, 0.0f, 0.25 * step, 0.25);
         CPlaceFileEmitterInstance* instance = masked.GetInstance();
         ASSERT_FALSE(instance->Records().empty());
+        auto& object = static_cast<PlaceSDK::CPlaceVulkObject&>(*masked.GetObject());
+        EXPECT_NEAR(GetEmissionReach(object), c.reach, 0.01f);
         int particles = 0;
         for (const SPlaceEffectRecord& record : instance->Records()) {
             auto* kit = dynamic_cast<VulkParticles::CVulkParticleEmitter*>(record.kit->GetEmitter());
@@ -496,6 +553,7 @@ TEST_F(PlaceFileUpdates, MaskedEmittersEmitFromTheirMask)
                     // attracted around where it was born, offset included.
                     EXPECT_EQ(p->origin[axis], p->position[axis]) << "axis " << axis;
                 }
+                EXPECT_LE(std::hypot(p->position[0] - 100.0f, p->position[1] - 100.0f), c.reach + 0.01f);
             }
         }
         EXPECT_GE(particles, 16);
