@@ -14,6 +14,10 @@ void UpdateSpriteAnimations(CPlaceFile& file, double time);
 // forced, a mesh set to cull off screen whose rectangle (moved by x, y) is off screen while
 // culling applies only adds step to its skipped time.
 void UpdateModifiers(CPlaceFile& file, bool force, float x, float y, double time, double step);
+// The most effect records an emitter with multiple instances keeps, whatever maximum its file
+// gives (ten times the default of 100).
+constexpr int kMaxEffectRecords = 1000;
+
 // Every emitter object (the first call stamps the start time into the file's particle-kit
 // instances); then the file's particle-file manager drops its expired instances.
 void UpdateEmitters(CPlaceFile& file, float x, float y, double time, double step);

@@ -438,6 +438,24 @@ TEST_F(PlaceFileUpdates, MultipleInstancesStartByRateUpToTheirMaximum)
     EXPECT_EQ(instance->GetCount(), 0);
 }
 
+TEST_F(PlaceFileUpdates, AMaximumOfEffectsFromTheFileIsBounded)
+{
+    Start(true);
+    SPlaceOptions options;
+    options.multipleInstances = true;
+    ref_ptr<CPlaceFile> file = Load(options);
+    // A damaged file: a rate and a maximum far beyond any effect (the largest maximum would
+    // have every step start a million effects).
+    auto& dot = static_cast<PlaceSDK::CPlaceVulkObject&>(*Dot(*file).GetObject());
+    dot.spawnRate = 1.0e9f;
+    dot.maxInstances = 5 * kMaxEffectRecords;
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.0, 0.25);
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.25, 0.25);
+    EXPECT_EQ(Dot(*file).GetInstance()->Records().size(), size_t(kMaxEffectRecords));
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.5, 0.25);
+    EXPECT_EQ(Dot(*file).GetInstance()->Records().size(), size_t(kMaxEffectRecords));
+}
+
 TEST_F(PlaceFileUpdates, EmittersAreCulledByHowFarTheirParticlesReach)
 {
     // "Left": one blue 16 x 16 particle flying left at 50 pixels a second for two seconds. The

@@ -234,6 +234,17 @@ std::vector<CPlaceSample> MakePlaceLoaderSamples()
         CPlaceDocument document;
         samples.push_back({"empty", document.Write()});
     }
+    {
+        // A damaged emitter: a spawn rate and a maximum of instances far beyond any effect.
+        CPlaceDocument document;
+        CPlaceVulkObject& flood =
+            AddEmitter(document, document.File().AddLayer(CString("Effects")), "flood", "Blue", 320.0f, 240.0f);
+        flood.multipleInstances = true;
+        flood.restartAfterEnd = false;
+        flood.spawnRate = 1.0e9f;
+        flood.maxInstances = 0x7FFFFFFF;
+        samples.push_back({"flood", document.Write()});
+    }
     return samples;
 }
 

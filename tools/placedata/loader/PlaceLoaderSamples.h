@@ -30,8 +30,9 @@ std::vector<CPlaceDataFile> MakePlaceLoaderData();
 // room of PlaceSceneWriter.h), "room" (every object kind: sprites tiled, flipped, forced
 // opaque, blended, carried by a transform parent, animated, in a hidden group; a waving flag
 // mesh; emitters from a mask, several instances, in local space, culled by bounds; a spline;
-// a flat and a perspective camera; property values) and "empty" (a file with nothing but
-// its empty scene).
+// a flat and a perspective camera; property values), "empty" (a file with nothing but its
+// empty scene) and "flood" (an emitter whose rate and maximum of instances are far beyond any
+// effect).
 std::vector<CPlaceSample> MakePlaceLoaderSamples();
 
 } // namespace Tools
