@@ -136,19 +136,13 @@ std::vector<uint8_t> MakePlace(const SPlaceOptions& options)
     return document.Write();
 }
 
-// A particle file with the emitter "Still": a burst of 16 particles that never move and live
-// long.
+// A particle file with the emitter "Still": "Blue" bursting 16 particles that never move and
+// live long.
 VulkGen::File StillParticleEffects()
 {
-    VulkGen::File file;
-    VulkGen::Emitter still;
-    still.name = "Still";
-    VulkGen::Layer& layer = still.layers[0];
-    layer.flags = 1;
-    layer.burstCount = 16;
-    layer.velocity = VulkGen::Curve::Constant(0.0f);
-    layer.life = VulkGen::Curve::Constant(1000.0f);
-    file.emitters.push_back(still);
+    VulkGen::File file = PlaceFileTest::BlueParticleEffects();
+    file.emitters[0].name = "Still";
+    file.emitters[0].layers[0].burstCount = 16;
     return file;
 }
 

@@ -36,7 +36,9 @@ std::vector<uint8_t> SpriteFile()
     return SprTools::SprFileBytes(library);
 }
 
-std::vector<uint8_t> ParticleFile()
+} // namespace
+
+VulkGen::File MakePlaceLoaderEffects()
 {
     VulkGen::File file;
     VulkGen::Shape dot;
@@ -79,8 +81,10 @@ std::vector<uint8_t> ParticleFile()
     splash.layers[0].life = VulkGen::Curve::Constant(25.0f);
     drops.children.push_back(splash);
     file.emitters.push_back(spray);
-    return VulkGen::Write(file);
+    return file;
 }
+
+namespace {
 
 CFileChunk* SpriteReference(CPlaceDocument& document, const char* sprite)
 {
@@ -218,7 +222,7 @@ void BuildRoom(CPlaceDocument& document)
 
 std::vector<CPlaceDataFile> MakePlaceLoaderData()
 {
-    return {{"spr/Sprites.spr", SpriteFile()}, {"vulk/effects.vulk", ParticleFile()}};
+    return {{"spr/Sprites.spr", SpriteFile()}, {"vulk/effects.vulk", VulkGen::Write(MakePlaceLoaderEffects())}};
 }
 
 std::vector<CPlaceSample> MakePlaceLoaderSamples()
