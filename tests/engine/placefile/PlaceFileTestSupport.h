@@ -18,18 +18,29 @@
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
 #include "tests/support/Frame2D.h"
-#include "tools/placedata/loader/PlaceLoaderSamples.h"
 #include "tools/vulkgen/VulkGen.h"
 
 namespace PlaceFileTest {
 
-// A particle file with the emitter "Blue" of the loader's samples alone: one opaque blue
-// particle, 16 x 16 (a 32 x 32 image at width 0.25), at the emitter's position, a burst of one
-// with a long life.
+// A particle file with the emitter "Blue": one opaque blue particle, 16 x 16 (a 32 x 32 image
+// at width 0.25), at the emitter's position, a burst of one with a long life.
 inline VulkGen::File BlueParticleEffects()
 {
-    VulkGen::File file = Tools::MakePlaceLoaderEffects();
-    file.emitters.resize(1);
+    VulkGen::File file;
+    VulkGen::Emitter blue;
+    blue.name = "Blue";
+    VulkGen::Layer& layer = blue.layers[0];
+    layer.flags = 1;
+    layer.burstCount = 1;
+    layer.velocity = VulkGen::Curve::Constant(0.0f);
+    layer.life = VulkGen::Curve::Constant(1000.0f);
+    layer.hasShape = true;
+    layer.shapeId = 3;
+    file.emitters.push_back(blue);
+    VulkGen::Shape shape;
+    shape.id = 3;
+    shape.frames.push_back(VulkGen::Frame{VulkGen::SolidPng(32, 32, 0, 0, 255, 255), 32, 32});
+    file.shapes.push_back(shape);
     return file;
 }
 

@@ -36,9 +36,7 @@ std::vector<uint8_t> SpriteFile()
     return SprTools::SprFileBytes(library);
 }
 
-} // namespace
-
-VulkGen::File MakePlaceLoaderEffects()
+std::vector<uint8_t> ParticleFile()
 {
     VulkGen::File file;
     VulkGen::Shape dot;
@@ -81,10 +79,8 @@ VulkGen::File MakePlaceLoaderEffects()
     splash.layers[0].life = VulkGen::Curve::Constant(25.0f);
     drops.children.push_back(splash);
     file.emitters.push_back(spray);
-    return file;
+    return VulkGen::Write(file);
 }
-
-namespace {
 
 CFileChunk* SpriteReference(CPlaceDocument& document, const char* sprite)
 {
@@ -222,7 +218,7 @@ void BuildRoom(CPlaceDocument& document)
 
 std::vector<CPlaceDataFile> MakePlaceLoaderData()
 {
-    return {{"spr/Sprites.spr", SpriteFile()}, {"vulk/effects.vulk", VulkGen::Write(MakePlaceLoaderEffects())}};
+    return {{"spr/Sprites.spr", SpriteFile()}, {"vulk/effects.vulk", ParticleFile()}};
 }
 
 std::vector<CPlaceSample> MakePlaceLoaderSamples()

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tools/placedata/PlaceSamples.h"
-#include "tools/vulkgen/VulkGen.h"
 
 namespace Tools {
 
@@ -26,8 +25,6 @@ struct CPlaceDataFile
 // burst of one blue 16 x 16 particle that stays) and "Spray" (blue particles sprayed upwards
 // by rate, falling back, every fourth bursting into two children as it dies).
 std::vector<CPlaceDataFile> MakePlaceLoaderData();
-// The particle file of that data as the particle writer describes it ("Blue" first).
-VulkGen::File MakePlaceLoaderEffects();
 
 // The seeds, every one naming only what MakePlaceLoaderData holds: "animated" (the animated
 // room of PlaceSceneWriter.h), "room" (every object kind: sprites tiled, flipped, forced
