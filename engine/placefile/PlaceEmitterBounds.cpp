@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace Engine::Graphics::PlaceFile {
 
@@ -33,11 +34,16 @@ float Times(float a, float b)
     return a == 0.0f || b == 0.0f ? 0.0f : a * b;
 }
 
+std::span<const VulkParticles::SVulkKey> KeysOf(const CVulkCurve& curve)
+{
+    return {curve.GetKeys(), size_t(curve.GetKeyCount())};
+}
+
 // The largest magnitude the curve takes; a value that is not a number bounds nothing.
 float MaxMagnitude(const CVulkCurve& curve)
 {
     float largest = 0.0f;
-    for (const VulkParticles::SVulkKey& key : curve.GetKeys()) {
+    for (const VulkParticles::SVulkKey& key : KeysOf(curve)) {
         if (!std::isfinite(key.value))
             return kInfinity;
         largest = std::max(largest, std::fabs(key.value));
@@ -48,7 +54,7 @@ float MaxMagnitude(const CVulkCurve& curve)
 float MinValue(const CVulkCurve& curve)
 {
     float smallest = 0.0f;
-    for (const VulkParticles::SVulkKey& key : curve.GetKeys())
+    for (const VulkParticles::SVulkKey& key : KeysOf(curve))
         smallest = std::min(smallest, std::isfinite(key.value) ? key.value : -kInfinity);
     return smallest;
 }
@@ -59,7 +65,7 @@ float VariationFactor(const CVulkCurve& variation)
 {
     const auto factor = [](float b) { return b > 1.0f ? 2.0f * b : 1.0f + std::fabs(b); };
     float largest = 1.0f;
-    for (const VulkParticles::SVulkKey& key : variation.GetKeys())
+    for (const VulkParticles::SVulkKey& key : KeysOf(variation))
         largest = std::max(largest, std::isfinite(key.value) ? factor(key.value) : kInfinity);
     return largest;
 }
@@ -109,8 +115,8 @@ float EmissionEnd(const SVulkEmitterDesc& emitter, const SVulkLayerDesc& layer)
 {
     if (layer.flags & VulkParticles::LAYER_BURST)
         return 0.0f;
-    const std::vector<VulkParticles::SVulkKey>& own = layer.curves[VulkParticles::LC_RATE].GetKeys();
-    const std::vector<VulkParticles::SVulkKey>& factor = emitter.curves[VulkParticles::EC_RATE].GetKeys();
+    const std::span<const VulkParticles::SVulkKey> own = KeysOf(layer.curves[VulkParticles::LC_RATE]);
+    const std::span<const VulkParticles::SVulkKey> factor = KeysOf(emitter.curves[VulkParticles::EC_RATE]);
     const float ownLast = own.empty() ? 0.0f : own.back().value;
     const float factorLast = factor.empty() ? 0.0f : factor.back().value;
     if (ownLast != 0.0f && factorLast != 0.0f)

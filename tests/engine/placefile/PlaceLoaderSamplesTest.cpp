@@ -8,6 +8,7 @@
 #include "engine/placefile/PlaceFileDraw.h"
 #include "engine/placefile/PlaceFileManager.h"
 #include "particles/VulkFileManager.h"
+#include "tests/support/ExceptionMessage.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
 #include "tools/placedata/loader/PlaceLoaderRun.h"
 #include "tools/placedata/loader/PlaceLoaderSamples.h"
@@ -60,9 +61,9 @@ TEST_F(PlaceLoaderSamples, EverySampleLoadsAndRuns)
         SCOPED_TRACE(sample.name);
         ref_ptr<CPlaceFile> file;
         const CString name(("place/" + sample.name + ".place").c_str());
-        EXPECT_EQ(PlaceFileTest::ErrorOf([&] { file = m_screen->LoadPlaceFile(name, false); }), "");
+        EXPECT_EQ(TestSupport::MessageOf([&] { file = m_screen->LoadPlaceFile(name, false); }), TestSupport::kNoException);
         ASSERT_NE(file, nullptr);
-        EXPECT_EQ(PlaceFileTest::ErrorOf([&] { Tools::RunLoadedPlace(*file, 40, 0.05); }), "");
+        EXPECT_EQ(TestSupport::MessageOf([&] { Tools::RunLoadedPlace(*file, 40, 0.05); }), TestSupport::kNoException);
     }
 }
 

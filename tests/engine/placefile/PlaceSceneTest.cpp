@@ -9,6 +9,7 @@
 
 #include "engine/placefile/PlaceGeneratedClass.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/ExceptionMessage.h"
 #include "tests/engine/core/io/IoTestSupport.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
 #include "tools/placedata/PlaceSamples.h"
@@ -249,7 +250,7 @@ TEST_F(PlaceScenes, AFileWithoutItsSceneChunkFailsTheLoad)
         for (const auto& cut : cuts) {
             SCOPED_TRACE(std::to_string(cut.size) + (provider ? " with a provider" : " without a provider"));
             m_folder.SaveBytes("place/cut.place", std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(cut.size)));
-            EXPECT_EQ(PlaceFileTest::ErrorOf([&] { m_screen->LoadPlaceFile("place/cut.place", false); }), cut.message);
+            EXPECT_EQ(TestSupport::MessageOf([&] { m_screen->LoadPlaceFile("place/cut.place", false); }), cut.message);
             EXPECT_TRUE(m_manager->GetFiles().empty()) << "nothing is entered";
         }
     }
