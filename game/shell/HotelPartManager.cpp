@@ -91,7 +91,10 @@ bool CHotelPartManager::Init()
 
 void CHotelPartManager::LoadGlobalSettings()
 {
+    // The values and their definitions both go: a definition left behind would make the
+    // reload of the same name throw "has been already added".
     m_settings.Clear();
+    m_settings.GetRegistry().Clear();
     m_settings.LoadFromXML(kGlobalSettings);
 }
 
