@@ -14,6 +14,7 @@
 #include "tools/pak/PakWriter.h"
 #include "tools/placedata/PlaceSamples.h"
 #include "tools/placedata/PlaceSceneWriter.h"
+#include "tools/vulkgen/VulkGen.h"
 
 namespace DemoGame {
 
@@ -250,6 +251,36 @@ std::vector<uint8_t> LoadingPlace(std::vector<SFile>& files)
     return place.Bytes();
 }
 
+// The main menu's animated background: the hotel at night, a layer for the characters (they
+// come with the main menu) and a scene with its sub-scene "main"; its particle file has the
+// snow emitter "New Emitter".
+std::vector<uint8_t> MainMenuPlace(std::vector<SFile>& files)
+{
+    CSprBuilder sprites;
+    CCanvas night(kWideWidth, kWideHeight);
+    DrawHotelAtNight(night);
+    sprites.AddPicture("mainmenu-night", night);
+    files.push_back(SFile{"spr/mainmenu.spr", sprites.Bytes()});
+
+    VulkGen::File effects = VulkGen::DemoEffects();
+    effects.emitters.resize(1);
+    effects.emitters[0].name = "New Emitter";
+    files.push_back(SFile{"vulk/mainmenu.vulk", VulkGen::Write(effects)});
+
+    CPlaceBuilder place(kWideWidth, kWideHeight);
+    place.Sprite(place.Layer("background"), "night", "spr/mainmenu.spr", "mainmenu-night", 0, 0.0f, 0.0f,
+                 float(kWideWidth), float(kWideHeight));
+    place.Layer("characters");
+    ref_ptr<Engine::Scene::CScene> scene(new Engine::Scene::CScene);
+    scene->SetName("MainMenu");
+    ref_ptr<Engine::Scene::CSubScene> main(new Engine::Scene::CSubScene);
+    main->SetName("main");
+    scene->AddItem(main);
+    std::vector<uint8_t> bytes = Tools::WritePlaceWithScene(place.Document(), *scene);
+    scene->RemoveAllItems();
+    return bytes;
+}
+
 std::string GlobalXml(const SOptions& options)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -292,6 +323,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     files.push_back(SFile{"spr/controls_localized.spr", ControlsLocalizedSpr()});
     // The dialogs of the controls file come with the main menu.
     files.push_back(SFile{"place/controls.place", CPlaceBuilder(kDialogWidth, kDialogHeight).Bytes()});
+
+    files.push_back(SFile{"place/mainmenu-anim.place", MainMenuPlace(files)});
 
     files.push_back(SFile{"spr/splash.spr", SplashSpr(options)});
     files.push_back(SFile{"place/kv_snail.place", LogoPlace(fonts, options)});

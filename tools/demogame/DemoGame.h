@@ -8,8 +8,9 @@
 // The set so far is what the game shell reads: "Locale.xml" (the window title and the
 // eighteen font descriptions), "xml/global.xml", "xml/sound.xml" with its sounds, the
 // common resource set (the loading scene, the controls' sprites with the cursors, the game
-// tools' portraits, the fonts, an empty controls scene), and the splash (an empty "splash"
-// sprite, so that the logo scene "place/kv_snail.place" plays with the effect "splash").
+// tools' portraits, the fonts, an empty controls scene), the splash (an empty "splash"
+// sprite, so that the logo scene "place/kv_snail.place" plays with the effect "splash") and
+// the main menu's animated background with its particle file.
 //
 // Building place files needs the reflected types: run Engine::RunStartupRegistration first.
 #include <cstdint>

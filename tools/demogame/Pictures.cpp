@@ -191,6 +191,7 @@ void DrawHotelAtNight(CCanvas& c, double lights)
     cairo_line_to(cr, 0, h);
     cairo_close_path(cr);
     cairo_fill(cr);
+    cairo_pattern_destroy(field);
     // Warm light on the snow before the door.
     cairo_pattern_t* pool = cairo_pattern_create_radial(w * 0.5, h * 0.83, 4, w * 0.5, h * 0.83, w * 0.12);
     cairo_pattern_add_color_stop_rgba(pool, 0, kWarmLight.r, kWarmLight.g, kWarmLight.b, 0.45 * lights);
@@ -221,6 +222,7 @@ void DrawSnowflake(CCanvas& c, double radius)
     cairo_set_source(cr, glow);
     cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
     cairo_fill(cr);
+    cairo_pattern_destroy(glow);
 }
 
 void DrawLoadingBackground(CCanvas& c, double barX, double barY, double barW, double barH)
@@ -371,6 +373,7 @@ void DrawPortrait(CCanvas& c, double ox, double size, int look, bool hovered)
     cairo_set_source(cr, back);
     cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
     cairo_fill(cr);
+    cairo_pattern_destroy(back);
     cairo_save(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
     cairo_clip(cr);
