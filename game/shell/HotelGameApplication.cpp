@@ -252,7 +252,9 @@ void CHotelGameApplication::Paint(float progress, bool requestedByFrame)
         m_partManager->GetCommonData()->GetPlaceFileManager()->FindPlaceFile(kLoadingPlace);
     PF::CPlaceFileLayer* layer = loading->GetLayer(kLoadingLayer);
     {
+        // The bar lies over the background: drawn in this order, not sorted by texture.
         Engine::Graphics::CDrawQueue queue(&device);
+        queue.EnableSort(false);
         auto& background = PF::GetSpriteRegion(*PF::GetObject(*layer, kLoadingBackground));
         PF::DrawSpriteInto(background, queue, ox, oy, false, 1.0f);
         auto& bar = PF::GetSpriteRegion(*PF::GetObject(*layer, kLoadingBar));
