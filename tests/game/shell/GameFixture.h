@@ -18,6 +18,7 @@
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "game/shell/HotelGameApplication.h"
 #include "platform/win32/Library.h"
+#include "tests/engine/app/ControlsInputSupport.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/game/shell/ShellTestSupport.h"
 
@@ -25,21 +26,10 @@ namespace ShellTest {
 
 using namespace D3D8DriverTest;
 
-// The pointer events the tests push; every other pointer event of the shared X display is
-// left out.
-constexpr uint32_t kTestMouse = 0x7E57;
-
-inline int KeepOnlyTestPointerEvents(void*, SDL_Event* event)
-{
-    if (event->type == SDL_MOUSEMOTION)
-        return event->motion.which == kTestMouse ? 1 : 0;
-    if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP)
-        return event->button.which == kTestMouse ? 1 : 0;
-    if (event->type == SDL_WINDOWEVENT &&
-        (event->window.event == SDL_WINDOWEVENT_ENTER || event->window.event == SDL_WINDOWEVENT_LEAVE))
-        return 0;
-    return 1;
-}
+// The pointer events the tests push (kTestMouse); every other pointer event of the shared X
+// display is left out, as in the controls' input tests.
+using ControlsInputTest::KeepOnlyTestPointerEvents;
+using ControlsInputTest::kTestMouse;
 
 template <class TBase>
 class CGameFixture : public TBase

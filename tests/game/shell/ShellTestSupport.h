@@ -122,6 +122,8 @@ public:
     // The demo data set as "data" of the working folder.
     void UseDataSet(int splashImages)
     {
+        std::error_code ignored;
+        std::filesystem::remove(m_root / "data", ignored);
         std::filesystem::create_directory_symlink(DataSets().Get(splashImages), m_root / "data");
     }
     // One file of the working folder's data.
