@@ -3,6 +3,7 @@
 //   gameconfigcorpus <corpus folder>          writes fuzz/corpus/game_config
 //   gameconfigcorpus --check <corpus folder>  fails when a seed is missing or differs
 // The first byte of a seed chooses its form: 0 a whole file, 1 a body the target seals itself.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,8 +26,9 @@ struct CFactory : Engine::IPlayerProfileFactory
 
 Bytes Prefixed(uint8_t first, const Bytes& rest)
 {
-    Bytes bytes{first};
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    Bytes bytes(rest.size() + 1);
+    bytes[0] = first;
+    std::copy(rest.begin(), rest.end(), bytes.begin() + 1);
     return bytes;
 }
 
