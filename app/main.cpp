@@ -1,7 +1,6 @@
-// The program's entry point. Until the game's own application class exists, the program
-// runs the engine's standard game application with the game's file names: it opens the
-// window at the configured mode, reads the sound description at the game's start, runs the
-// main loop, presents a cleared frame each tick and quits when the window is closed.
+// The program's entry point: the registrations, the system libraries of our own layers, the
+// graphics drivers and the window system, then the game's application (CHotelGameApplication),
+// which runs until its window is closed.
 #include <cstdlib>
 #include <string>
 
@@ -12,7 +11,7 @@
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 #include "engine/graphics/opengl/Graphics_OGL.h"
 #include "engine/graphics/software/Graphics_SFTW.h"
-#include "engine/sound/SampleBank.h"
+#include "game/shell/HotelGameApplication.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/dinput/DInput.h"
@@ -22,43 +21,6 @@
 #include "platform/win32/Window.h"
 
 namespace {
-
-class COrvantaApplication : public Engine::CStdGameApplication
-{
-public:
-    COrvantaApplication()
-    {
-        m_title = "Orvanta";
-        m_useUserDataFolder = true;
-        // No game cursor is drawn yet: the system cursor stays visible over the window.
-        m_systemCursor = true;
-    }
-
-    Engine::CString GetConfigFileName() const override { return "Orvanta.cfg"; }
-    Engine::CString GetPakFileName() const override { return "Orvanta.pak"; }
-    Engine::CString GetLocaleFileName() const override { return "Locale.xml"; }
-
-    // The game's start, once every engine part is up: the music tick goes onto the sound
-    // device, then the sound description is read (a bad one ends the start).
-    void Init() override
-    {
-        m_sampleBank.AttachToDevice();
-        m_sampleBank.LoadFromFile();
-        m_sampleBank.SetSourceFileName(Engine::Sound::CSampleBank::kFileName);
-    }
-
-    void OnShutdown() override { m_sampleBank.Unload(); }
-
-    void Render() override
-    {
-        if (m_graphics)
-            m_graphics->gClear(Engine::Graphics::CLEAR_COLOR);
-    }
-
-private:
-    // The catalogue of the game's effects and music, with the music state.
-    Engine::Sound::CSampleBank m_sampleBank;
-};
 
 // Libraries named in the list (separated by commas) load as if the system lacked them, so that
 // the driver fallback can be tried on a machine that has them all.
@@ -121,7 +83,7 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
-    int exitCode = Engine::RunApplication(new COrvantaApplication, commandLine.c_str());
+    int exitCode = Engine::RunApplication(CHotelGameApplication::CreateApplication(), commandLine.c_str());
 
     Platform::ShutdownWindowSystem();
     return exitCode;

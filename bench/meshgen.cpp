@@ -1,11 +1,15 @@
-// Triangles per second of the triangle-mesh generator on a closed outline of 1,000 points
-// (a rippled circle, as a flattened spline gives it), beside the engine's GLU tessellator
-// triangulating the same outline as the reference measured in the same run:
+// The triangle-mesh generator beside the engine's GLU tessellator on a closed outline of 1,000
+// points (a rippled circle, as a flattened spline gives it), both measured in the same run:
 // - MeshGen.optimise: the spline-noise modifier's default steps (two Delaunay and smoothing
 //   pairs, no refinement);
 // - MeshGen.refine: one centroid and refinement pair before them.
-// The generator's side starts from the tessellator's triangles (its input, made once) and
-// counts the triangles it returns; the reference counts the triangles of the tessellation.
+// An iteration of either side turns the outline into one mesh, as the spline-noise modifier
+// does when it builds: the reference tessellates it with a tessellator made for the call, the
+// generator runs its steps on the tessellator's triangles (its input, made once) and returns
+// new arrays. Items are outlines meshed, so the ratio compares the time each side takes for
+// one outline; the triangles each side returns are shown beside (the refinement returns more
+// than three times as many as the tessellation: the ratio of the refine case is the price of
+// that work, not a rate of like with like).
 // Each case prints the generator's rate as a ratio of the reference's at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -70,15 +74,16 @@ CInput Tessellated(const CPolygon& outline)
 void Reference(benchmark::State& state)
 {
     const CPolygon outline = Outline();
-    CTessellator tessellator;
     int64_t triangles = 0;
     for (auto _ : state)
     {
+        CTessellator tessellator;
         tessellator.TessellatePolygon(outline);
-        triangles += static_cast<int64_t>(tessellator.Indices().size() / 3);
+        triangles = static_cast<int64_t>(tessellator.Indices().size() / 3);
         benchmark::DoNotOptimize(tessellator.Indices().data());
     }
-    state.SetItemsProcessed(triangles);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["triangles"] = static_cast<double>(triangles);
 }
 
 void Generator(benchmark::State& state, int refinements)
@@ -115,7 +120,7 @@ void Generator(benchmark::State& state, int refinements)
         int32_t indexCount = 0;
         glmesh2(static_cast<int32_t>(input.vertices.size()), static_cast<int32_t>(input.indices.size()), steps,
                 input.vertices.data(), input.indices.data(), vertices, vertexCount, indices, indexCount);
-        triangles += indexCount / 3;
+        triangles = indexCount / 3;
         delete[] vertices;
         delete[] indices;
     }
@@ -127,7 +132,8 @@ void Generator(benchmark::State& state, int refinements)
     }
     if (null >= 0)
         close(null);
-    state.SetItemsProcessed(triangles);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["triangles"] = static_cast<double>(triangles);
 }
 
 
@@ -149,7 +155,7 @@ int main(int argc, char** argv)
     Bench::CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"MeshGen.optimise", "MeshGen.refine"})
-        reporter.PrintRatio(name, "glmesh2", "triangles");
+        reporter.PrintRatio(name, "glmesh2", "outlines");
     benchmark::Shutdown();
     return 0;
 }

@@ -67,7 +67,8 @@ void PlayScene(const std::vector<uint8_t>& bytes)
     Engine::Scene::CPlaceFileScene scene;
     try {
         document.File().Serialize(archive);
-        if (CPlaceFile::ReadSceneTrailerHead(archive)) {
+        CPlaceFile::ReadSceneTrailerHead(archive);
+        {
             Engine::Graphics::PlaceFile::CPublishedPlaceModel published(&document.File());
             scene.Read(archive);
         }

@@ -1,37 +1,32 @@
 #include "particles/VulkCurve.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "particles/VulkReader.h"
 
 namespace VulkParticles {
 
-float CVulkCurve::Evaluate(float time) const
+SVulkKey* CVulkCurve::Resize(int32_t count)
 {
-    const size_t count = m_keys.size();
-    if (count == 0)
-        return 0.0f;
-    const SVulkKey* keys = m_keys.data();
-    if (count == 1 || time <= keys[0].time)
-        return keys[0].value;
-    if (time >= keys[count - 1].time)
-        return keys[count - 1].value;
-    size_t k = 0;
-    while (k + 2 < count && time >= keys[k + 1].time)
-        ++k;
-    const float span = keys[k + 1].time - keys[k].time;
-    const float u = span > 0.0f ? (time - keys[k].time) / span : 1.0f;
-    const float s = m_smooth ? (3.0f - 2.0f * u) * u * u : u;
-    return keys[k].value + (keys[k + 1].value - keys[k].value) * s;
+    m_count = count;
+    if (count <= kInlineKeys)
+    {
+        m_more.clear();
+        std::fill(m_inline, m_inline + kInlineKeys, SVulkKey{});
+        return m_inline;
+    }
+    m_more.assign(size_t(count), SVulkKey{});
+    return m_more.data();
 }
 
 void CVulkCurve::Read(CVulkReader& reader)
 {
     const bool withExtras = reader.GetVersion() >= 0x16000;
-    const int32_t count = reader.ReadCount("curve key", withExtras ? 28 : 8);
-    m_keys.resize(size_t(count));
-    for (SVulkKey& key : m_keys)
+    SVulkKey* keys = Resize(reader.ReadCount("curve key", withExtras ? 28 : 8));
+    for (int32_t i = 0; i < m_count; ++i)
     {
+        SVulkKey& key = keys[i];
         key.time = reader.ReadFloat();
         key.value = reader.ReadFloat();
         if (withExtras)
@@ -49,8 +44,9 @@ void CVulkCurve::Read(CVulkReader& reader)
 
 void CVulkCurve::ScaleValues(float factor)
 {
-    for (SVulkKey& key : m_keys)
-        key.value *= factor;
+    SVulkKey* keys = m_count <= kInlineKeys ? m_inline : m_more.data();
+    for (int32_t i = 0; i < m_count; ++i)
+        keys[i].value *= factor;
 }
 
 SVulkColor CVulkColorCurve::Evaluate(float position) const

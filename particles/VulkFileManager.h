@@ -100,6 +100,8 @@ public:
     const Engine::CString& GetPassedName() const { return m_passedName; }
     VulkParticles::IVulkFile* GetKitFile() const { return m_file; }
     float GetTimeout() const { return m_timeout; }
+    // How long an instance lives on after its last update before it expires.
+    void SetTimeout(float timeout) { m_timeout = timeout; }
     const std::vector<Engine::ref_ptr<CVulkEmitterInstance>>& GetInstances() const { return m_instances; }
 
     // ---- For the managers ----

@@ -312,6 +312,101 @@ struct CVulkParticleLayer::SBirthValues
     float life, lifeVar, visibility, spin, spinVar, meshSpin, meshSpinVar, velocity, velocityVar;
     float width, widthVar, height, heightVar, weight, weightVar, motion, motionVar, force, forceVar;
     float spare, spareVar, orbit, attraction, polarA, polarB;
+    const SOverLife* overLife = nullptr;
+};
+
+// The over-life curves of the layer for one update. Nothing but these curves and the values a
+// particle is born with makes the values they give (velocity, size, spin, visibility...; the
+// description never changes), so a value whose curve has one value at every age (no key or one
+// key) is set once, at birth, and every update sets only the values whose curves vary with age.
+// The weight is not among them: it bends the direction a little in every update.
+struct CVulkParticleLayer::SOverLife
+{
+    // One value of a particle: its base value times the curve at the particle's age (times the
+    // zoom for the size).
+    struct SValue
+    {
+        int curve;
+        float CVulkParticle::*base;
+        float CVulkParticle::*value;
+        bool zoomed;
+    };
+    static constexpr int kValues = 10;
+
+    explicit SOverLife(const SVulkLayerDesc& desc)
+        // A colour drawn at a random start is the particle's own (drawn in its first update).
+        : color(desc.color), colorVaries(!desc.color.randomStart && desc.color.keys.size() > 1),
+          weight(desc.curves[LC_OL_WEIGHT]),
+          weightVaries(!weight.IsConstant()), weightConstant(weight.Evaluate(0.0f))
+    {
+        // The height follows the width's curve unless the layer has a height of its own.
+        const int heightCurve = (desc.flags & LAYER_SEPARATE_HEIGHT) ? LC_OL_HEIGHT : LC_OL_WIDTH;
+        const SValue values[kValues] = {
+            {LC_OL_VELOCITY, &CVulkParticle::baseVelocity, &CVulkParticle::velocity, false},
+            {LC_OL_SPIN, &CVulkParticle::baseSpin, &CVulkParticle::spin, false},
+            {LC_OL_MESH_SPIN, &CVulkParticle::baseMeshSpin, &CVulkParticle::meshSpin, false},
+            {LC_OL_WIDTH, &CVulkParticle::baseWidth, &CVulkParticle::width, true},
+            {heightCurve, &CVulkParticle::baseHeight, &CVulkParticle::height, true},
+            {LC_OL_MOTION_RANDOMNESS, &CVulkParticle::baseMotionRandomness, &CVulkParticle::motionRandomness, false},
+            {LC_OL_FORCE_INFLUENCE, &CVulkParticle::baseForceInfluence, &CVulkParticle::forceInfluence, false},
+            {LC_OL_VISIBILITY, &CVulkParticle::baseVisibility, &CVulkParticle::visibility, false},
+            {LC_OL_ORBIT, &CVulkParticle::baseOrbitSpeed, &CVulkParticle::orbitSpeed, false},
+            {LC_OL_ATTRACTION, &CVulkParticle::baseAttraction, &CVulkParticle::attraction, false},
+        };
+        for (const SValue& value : values)
+        {
+            const CVulkCurve& curve = desc.curves[value.curve];
+            if (curve.IsConstant())
+                *constantEnd++ = {value, curve.Evaluate(0.0f)};
+            else
+                *varyingEnd++ = {value, &curve};
+        }
+    }
+    SOverLife(const SOverLife&) = delete;
+    SOverLife& operator=(const SOverLife&) = delete;
+
+    // The values whose curves do not vary, for a particle being born.
+    void SetConstant(CVulkParticle& q) const
+    {
+        if (!color.randomStart && !colorVaries)
+            q.curveColor = color.Evaluate(0.0f);
+        for (const SConstant* c = constant; c != constantEnd; ++c)
+            q.*c->value.value = Scaled(q, c->value, c->factor);
+    }
+
+    // The values whose curves vary, for a particle at relative age p.
+    void SetVarying(CVulkParticle& q, float p) const
+    {
+        if (colorVaries)
+            q.curveColor = color.Evaluate(p);
+        for (const SVarying* v = varying; v != varyingEnd; ++v)
+            q.*v->value.value = Scaled(q, v->value, v->curve->Evaluate(p));
+    }
+
+    static float Scaled(const CVulkParticle& q, const SValue& value, float factor)
+    {
+        return value.zoomed ? q.*value.base * factor * q.zoom : q.*value.base * factor;
+    }
+
+    const CVulkColorCurve& color;
+    bool colorVaries;
+    const CVulkCurve& weight;
+    bool weightVaries;
+    float weightConstant;
+    struct SConstant
+    {
+        SValue value;
+        float factor;
+    };
+    struct SVarying
+    {
+        SValue value;
+        const CVulkCurve* curve;
+    };
+    SConstant constant[kValues];
+    SConstant* constantEnd = constant;
+    SVarying varying[kValues];
+    SVarying* varyingEnd = varying;
 };
 
 CVulkParticleLayer::~CVulkParticleLayer()
@@ -333,6 +428,7 @@ void CVulkParticleLayer::Kill()
         particle = next;
     }
     m_head = nullptr;
+    m_tail = nullptr;
 }
 
 int32_t CVulkParticleLayer::GetChildParticles() const
@@ -453,6 +549,8 @@ void CVulkParticleLayer::Emit(float time, float step, bool emitting)
     n = std::min(n, std::max(1, kVulkMaxEmittedAtOnce / perEmission));
     const int32_t room = kVulkMaxLiveParticles - CVulkParticlePool::GetLiveCount();
     n = std::min(n, room / perEmission);
+    const SOverLife overLife(*m_desc);
+    v.overLife = &overLife;
     for (int32_t i = 0; i < n; ++i)
         for (int32_t j = 0; j < perEmission; ++j)
             EmitPoint(j, v, time);
@@ -587,6 +685,8 @@ void CVulkParticleLayer::Bear(const SBirthValues& v, const float point[3], const
     p->next = m_head;
     if (m_head)
         m_head->previous = p;
+    else
+        m_tail = p;
     m_head = p;
     ++m_count;
 
@@ -619,6 +719,7 @@ void CVulkParticleLayer::Bear(const SBirthValues& v, const float point[3], const
     p->spare = Vary(v.spare, v.spareVar);
     p->baseOrbitSpeed = symmetricOrbit ? VarySymmetric(v.orbit, v.orbit) : Vary(v.orbit, v.orbit);
     p->baseAttraction = Vary(v.attraction, v.attraction);
+    v.overLife->SetConstant(*p);
 
     // Mesh.
     p->meshAxis[2] = 1.0f;
@@ -697,22 +798,31 @@ void CVulkParticleLayer::Remove(CVulkParticle* particle)
         m_head = particle->next;
     if (particle->next)
         particle->next->previous = particle->previous;
+    else
+        m_tail = particle->previous;
     --m_count;
     CVulkParticlePool::Give(particle);
 }
 
 void CVulkParticleLayer::Live(float time, float step)
 {
-    const CVulkCurve* c = m_desc->curves;
     const bool immortal = (m_desc->flags & LAYER_LIVE_FOR_EVER) != 0;
     const bool is3D = m_owner->Is3D();
     const SVulkShape* shape = m_desc->shape;
+    const bool animated = shape && shape->GetFrameCount() > 1;
+    const CVulkColorCurve& color = m_desc->color;
+    const SOverLife overLife(*m_desc);
+    // Kept in locals: the compiler cannot tell the particle's values from the description's.
+    const bool randomColor = color.randomStart;
+    const bool weightVaries = overLife.weightVaries;
+    const float weightConstant = overLife.weightConstant;
+    const float now = kScale * time;
     CVulkParticle* next = nullptr;
     for (CVulkParticle* particle = m_head; particle; particle = next)
     {
         next = particle->next;
         CVulkParticle& q = *particle;
-        const float age = kScale * time - q.birthTime;
+        const float age = now - q.birthTime;
         float p = 0.0f;
         if (!immortal)
         {
@@ -743,30 +853,20 @@ void CVulkParticleLayer::Live(float time, float step)
             }
         }
 
-        if (!m_desc->color.randomStart)
-            q.curveColor = m_desc->color.Evaluate(p);
-        else if (!q.colorSampled)
+        // A random start draws from the generator at the particle's first update, so it stays
+        // here and never becomes a value set at birth.
+        if (randomColor && !q.colorSampled)
         {
-            q.curveColor = m_desc->color.Evaluate(Uniform(KitRandom()));
+            q.curveColor = color.Evaluate(Uniform(KitRandom()));
             q.colorSampled = 1;
         }
+        overLife.SetVarying(q, p);
 
-        q.velocity = q.baseVelocity * c[LC_OL_VELOCITY].Evaluate(p);
-        q.spin = q.baseSpin * c[LC_OL_SPIN].Evaluate(p);
-        q.meshSpin = q.baseMeshSpin * c[LC_OL_MESH_SPIN].Evaluate(p);
-        const float widthOverLife = c[LC_OL_WIDTH].Evaluate(p);
-        q.width = q.baseWidth * widthOverLife * q.zoom;
-        q.height = q.baseHeight *
-                   ((m_desc->flags & LAYER_SEPARATE_HEIGHT) ? c[LC_OL_HEIGHT].Evaluate(p) : widthOverLife) * q.zoom;
-        q.motionRandomness = q.baseMotionRandomness * c[LC_OL_MOTION_RANDOMNESS].Evaluate(p);
-        q.forceInfluence = q.baseForceInfluence * c[LC_OL_FORCE_INFLUENCE].Evaluate(p);
-        q.visibility = q.baseVisibility * c[LC_OL_VISIBILITY].Evaluate(p);
-        q.orbitSpeed = q.baseOrbitSpeed * c[LC_OL_ORBIT].Evaluate(p);
-        q.attraction = q.baseAttraction * c[LC_OL_ATTRACTION].Evaluate(p);
+        // A still shape leaves every particle at frame 0 from its birth (a record is zeroed).
+        if (animated)
+            q.frame = shape->GetFrame(q.startFrame, age / kScale);
 
-        q.frame = shape && shape->GetFrameCount() > 1 ? shape->GetFrame(q.startFrame, age / kScale) : 0;
-
-        const float w = q.baseWeight * c[LC_OL_WEIGHT].Evaluate(p) * 25.0f * kScale * step;
+        const float w = q.baseWeight * (weightVaries ? overLife.weight.Evaluate(p) : weightConstant) * 25.0f * kScale * step;
         if (is3D)
             q.direction[2] -= w;
         else

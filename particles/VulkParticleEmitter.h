@@ -138,6 +138,7 @@ public:
 
 private:
     struct SBirthValues;
+    struct SOverLife;
     void BuildOrientation();
     void EmitPoint(int32_t index, const SBirthValues& values, float time);
     void Bear(const SBirthValues& values, const float point[3], const float direction[3], float imageAngle,
@@ -154,7 +155,9 @@ private:
     float m_orientation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     float m_combined[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     int32_t m_count = 0;
+    // Newest first; drawing starts at the oldest (the tail) and walks back.
     CVulkParticle* m_head = nullptr;
+    CVulkParticle* m_tail = nullptr;
 };
 
 class CVulkParticleEmitter : public IVulkParticleEmitter
@@ -211,6 +214,7 @@ public:
     const float* GetTintValues() const { return m_tint; }
     const float* GetColorValues() const { return m_color; }
     const float* GetForceValues() const { return m_force; }
+    const float* GetOffsetValues() const { return m_offset; }
     bool IsWorldIdentity() const { return m_worldIdentity; }
     const float* GetWorldTransform() const { return m_world; }
     const std::vector<IVulkDeflector*>* GetDeflectors() const { return m_deflectors; }

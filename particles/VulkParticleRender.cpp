@@ -184,10 +184,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
                 start = start->next;
         }
         else
-        {
-            while (start->next)
-                start = start->next;
-        }
+            start = m_tail;
         for (const CVulkParticle* p = start; p; p = p->previous)
             if (consider())
                 draw(*p);
@@ -271,8 +268,10 @@ void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, int32_t
     static const float kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     const float us[4] = {uv[0], uv[1], uv[1], uv[0]};
     const float vs[4] = {uv[2], uv[2], uv[3], uv[3]};
-    float offset[3];
-    top->GetOffset(&offset[0], &offset[1], &offset[2]);
+    // Copied into locals: the vertex bytes written below could alias anything read through a
+    // pointer, and an array filled by three single stores and read as a vector stalls.
+    const float* topOffset = top->GetOffsetValues();
+    const float offset[3] = {topOffset[0], topOffset[1], topOffset[2]};
     const float scale = e.GetScale();
     const bool transform = !billboard3D && !top->IsWorldIdentity();
     const float* world = top->GetWorldTransform();

@@ -6,6 +6,7 @@ ORV_PACKAGES=(
     libpng-dev libjpeg-dev libopenjp2-7-dev zlib1g-dev libexpat1-dev
     libogg-dev libvorbis-dev libsquish-dev
     unicode-data
+    libcairo2-dev libfreetype-dev fonts-dejavu-core
     xvfb xauth
     python3
     clang-14 libclang-rt-14-dev

@@ -261,6 +261,8 @@ public:
     std::vector<SGraphicsDriverEntry> m_drivers;
     Graphics::CWindowRecord m_windowRecord;
     Graphics::CVideoMemoryInfo m_videoMemory;
+    // The available physical memory at start, in bytes (through the platform layer).
+    uint64_t m_availablePhysicalMemory = 0;
 
     // Run state.
     CString m_errorText;

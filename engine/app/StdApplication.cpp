@@ -253,7 +253,7 @@ bool CStdApplication::Create()
     ApplySettings(record);
 
     InitLocale();
-    LogApplicationInfo(m_title);
+    m_availablePhysicalMemory = LogApplicationInfo(m_title);
 
     Graphics::CVideoMode request;
     request.width = m_windowWidth;

@@ -625,8 +625,10 @@ void CPlaceFile::Serialize(::CArchive& archive)
     m_spriteLib->Serialize(archive);
     SerializeLayers(archive, bodyVersion);
     m_editor.Serialize(archive);
-    if (fileVersion >= 4133)
+    if (fileVersion >= kStringListVersion)
         SerializeStrings(archive);
+    else
+        m_strings.clear();
     ResolveActiveCamera();
 }
 
@@ -709,17 +711,18 @@ void CPlaceFile::ResolveActiveCamera()
 void CPlaceFile::SerializeSceneTrailer(::CArchive& archive)
 {
     if (archive.IsStoring()) {
+        // The engine's loader refuses a file without its scene: none is written either.
+        if (m_sceneBytes.empty())
+            throw CPlaceException("PlaceSDK::CPlaceFile::SerializeSceneTrailer(...) : FAILED : No scene chunk to write");
         archive.WriteInt(0);
         archive.WriteInt(0);
         for (int i = 0; i < 3; ++i)
             archive.WriteInt(0);
-        if (!m_sceneBytes.empty())
-            archive.Write(m_sceneBytes.data(), static_cast<int32_t>(m_sceneBytes.size()));
+        archive.Write(m_sceneBytes.data(), static_cast<int32_t>(m_sceneBytes.size()));
         return;
     }
     m_sceneBytes.clear();
-    if (!ReadSceneTrailerHead(archive))
-        return;
+    ReadSceneTrailerHead(archive);
     Engine::CAbstractFile* stream = archive.GetStream();
     const int32_t start = stream->Tell();
     const Engine::CArchive::CChunkHeader header = ReadPlaceChunk(archive, kSceneChunkId);
@@ -732,14 +735,10 @@ void CPlaceFile::SerializeSceneTrailer(::CArchive& archive)
     archive.Read(m_sceneBytes.data(), size);
 }
 
-bool CPlaceFile::ReadSceneTrailerHead(::CArchive& archive)
+void CPlaceFile::ReadSceneTrailerHead(::CArchive& archive)
 {
-    Engine::CAbstractFile* stream = archive.GetStream();
-    if (stream->Tell() >= stream->GetSize())
-        return false;
     for (int i = 0; i < 5; ++i)
         archive.ReadInt();
-    return stream->Tell() < stream->GetSize();
 }
 
 } // namespace PlaceSDK

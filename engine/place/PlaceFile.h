@@ -15,8 +15,8 @@
 //                 settings 0xA1A1, string list (file version 4133 and later)
 //
 // After the body the engine's files carry two uint32, a 12-byte chunk header and the scene
-// chunk "SCEN"; SerializeSceneTrailer reads and writes that trailer, keeping the scene as
-// its bytes until scene animation reads it.
+// chunk "SCEN", which every file has; SerializeSceneTrailer reads and writes that trailer,
+// keeping the scene as its bytes until scene animation reads it.
 //
 // Identifiers in a file are given by counters when writing (unique within the file, never
 // 0); the reader maps them to what it built and forgets them after loading.
@@ -218,6 +218,9 @@ class CPlaceFile : public IPlaceReferenceEnumerator, public IPlacePropertyHolder
 public:
     static constexpr int32_t kMagic = 0x61636C70;
     static constexpr uint32_t kVersion = 4145;
+    // Files of this version and later end their body with the string list; older ones have
+    // none, and reading one leaves the file without strings.
+    static constexpr uint32_t kStringListVersion = 4133;
     static constexpr int32_t kHeaderChunkId = 0xEBACB;
     static constexpr int32_t kHeaderChunkVersion = 0x110;
     static constexpr int32_t kEmitterChunkId = 0xAB2;
@@ -234,12 +237,14 @@ public:
     // Writes or reads the whole body (see the file comment). A read expects a cleared file.
     void Serialize(::CArchive& archive);
     // Writes or reads what follows the body in the engine's files: two uint32, a chunk header
-    // and the scene chunk (kept as bytes). Reading requires a "SCEN" chunk that ends exactly
-    // at the end of the stream; a stream that ends right after the body has no scene.
+    // and the scene chunk (kept as bytes). Every file has its scene: writing without scene
+    // bytes throws PlaceSDK::CPlaceException, and reading requires a "SCEN" chunk that ends
+    // exactly at the end of the stream (a stream that ends before it throws the archive's
+    // "Archive serialization error: Cannot read %d bytes, %d readed").
     void SerializeSceneTrailer(::CArchive& archive);
     // Reads what comes before the scene chunk in a trailer (two uint32 and a chunk header, not
-    // used); false when the stream ends before a scene chunk.
-    static bool ReadSceneTrailerHead(::CArchive& archive);
+    // used); a short read throws the archive's error.
+    static void ReadSceneTrailerHead(::CArchive& archive);
 
     // Removes and destroys every layer, then empties the file's values and definitions.
     void Clear();

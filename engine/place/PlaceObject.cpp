@@ -858,7 +858,8 @@ void CPlaceCameraObject::Serialize(::CArchive& archive, int32_t version)
         archive.BeginChunk(kChunkId, kChunkVersion);
         archive.WriteInt(aspectNumerator);
         archive.WriteInt(aspectDenominator);
-        archive.WriteInt((flagA ? 0 : 1) | (flagB ? 0 : 2) | (flagC ? 4 : 0) | (flagD ? 0 : 8) | (flagE ? 16 : 0));
+        archive.WriteInt((flagA ? 0 : 1) | (flagB ? 0 : 2) | (depthStates ? 4 : 0) | (clearDepth ? 0 : 8) |
+                         (perspective ? 16 : 0));
         archive.WriteFloat(distance);
         archive.WriteFloat(projectionScale);
         archive.WriteFloat(fieldOfView);
@@ -879,9 +880,9 @@ void CPlaceCameraObject::Serialize(::CArchive& archive, int32_t version)
     const int32_t flags = archive.ReadInt();
     flagA = (flags & 1) == 0;
     flagB = (flags & 2) == 0;
-    flagC = (flags & 4) != 0;
-    flagD = (flags & 8) == 0;
-    flagE = (flags & 16) != 0;
+    depthStates = (flags & 4) != 0;
+    clearDepth = (flags & 8) == 0;
+    perspective = (flags & 16) != 0;
     if (header.version > 0x100) {
         archive.ReadFloat(distance);
         archive.ReadFloat(projectionScale);
@@ -921,13 +922,13 @@ CPlaceMeshObject::~CPlaceMeshObject()
 
 int32_t CPlaceMeshObject::FlagsToBits() const
 {
-    return (smooth ? 1 : 0) | (flagB ? 2 : 0) | ((blendMode & 0xF) << 8);
+    return (smooth ? 1 : 0) | (cullOffScreen ? 2 : 0) | ((blendMode & 0xF) << 8);
 }
 
 void CPlaceMeshObject::FlagsFromBits(int32_t bits)
 {
     smooth = (bits & 1) != 0;
-    flagB = (bits & 2) != 0;
+    cullOffScreen = (bits & 2) != 0;
     blendMode = (bits >> 8) & 0xF;
 }
 

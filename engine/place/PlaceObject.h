@@ -53,6 +53,18 @@ enum EPlaceObjectKind : int32_t
     kPlaceMesh = 8,
 };
 
+// How a sprite or mesh object blends with what is under it (bits 8 to 11 of its flags; the
+// values a file may hold beyond these blend as nothing the drawing knows).
+enum EPlaceBlendMode : int32_t
+{
+    kPlaceBlendAlpha = 0,
+    kPlaceBlendAlphaAdd = 1,
+    kPlaceBlendAdd = 2,
+    kPlaceBlendPremultiplied = 3,
+    // Drawn without blending; also what a forced-opaque object uses.
+    kPlaceBlendOpaque = 4,
+};
+
 // --- Reference enumeration ------------------------------------------------------------------
 
 // A place that holds a pointer to a referenced item (a sprite reference, a place object).
@@ -368,7 +380,7 @@ public:
     float spriteOffsetY = 0.0f;
     bool smooth = false;
     bool animated = false;
-    int32_t blendMode = 0;
+    int32_t blendMode = kPlaceBlendAlpha;
 
 private:
     CFileChunk* m_sprite = nullptr;
@@ -492,11 +504,16 @@ public:
 
     int32_t aspectNumerator = 4;
     int32_t aspectDenominator = 3;
+    // Flags A and B choose how the view's extent is worked out (GetCameraViewExtent).
     bool flagA = true;
     bool flagB = true;
-    bool flagC = false;
-    bool flagD = true;
-    bool flagE = false;
+    // While a perspective camera draws, depth test and depth writing are on (file flag C).
+    bool depthStates = false;
+    // With depthStates, the depth buffer is cleared before the camera draws (file flag D).
+    bool clearDepth = true;
+    // Drawn through a perspective projection and view matrix; otherwise flat, as a 2D
+    // transform (file flag E).
+    bool perspective = false;
     float distance = 100.0f;
     float projectionScale;
     float fieldOfView;
@@ -551,8 +568,10 @@ public:
     std::vector<CPlaceMeshVertex> vertices;
     std::vector<CPlaceMeshSection> sections;
     bool smooth = false;
-    bool flagB = false;
-    int32_t blendMode = 0;
+    // Its modifiers stand still while the mesh is off screen and culling applies (file mesh
+    // flag B).
+    bool cullOffScreen = false;
+    int32_t blendMode = kPlaceBlendAlpha;
 
 private:
     std::vector<CPlaceBaseMeshModifier*> m_modifiers;

@@ -107,8 +107,7 @@ void CPlaceFile::ReadScene(::CArchive& archive)
         m_model->SerializeSceneTrailer(archive);
         return;
     }
-    if (!PlaceSDK::CPlaceFile::ReadSceneTrailerHead(archive))
-        return;
+    PlaceSDK::CPlaceFile::ReadSceneTrailerHead(archive);
     CPublishedPlaceModel published(m_model.get());
     m_scene->Read(archive);
 }

@@ -102,9 +102,10 @@ private:
         void Report(const CString& text) override;
     };
 
-    // What follows the body: with a scene, two uint32 and a chunk header (not used), then the
-    // scene chunk read into the scene while the model is published; without one, the model
-    // keeps the trailer as bytes. A stream that ends before a scene chunk has no scene.
+    // What follows the body: two uint32 and a chunk header (not used), then the scene chunk,
+    // read into the scene while the model is published; without a scene provider the model
+    // keeps it as bytes. The chunk is required: a stream that ends before it throws the
+    // archive's "Archive serialization error: Cannot read %d bytes, %d readed".
     void ReadScene(::CArchive& archive);
     // Resolves the sprite files, then gives every sprite object whose reference has an
     // instance an instance of its own at its stored frame.

@@ -15,6 +15,10 @@ namespace {
 
 using Geometry::CMatrix34;
 
+// The depth range of a perspective camera's projection.
+constexpr float kCameraNear = 1.0f;
+constexpr float kCameraFar = 10000.0f;
+
 void FlushIfHolding(CDrawQueue& queue)
 {
     queue.FlushIfPending();
@@ -111,15 +115,15 @@ void QueueByMatrix(PlaceSDK::CPlaceSpriteObject& object, SprFile::CAnimSpriteIns
 uint32_t BlendFlagOfMode(int32_t blendMode)
 {
     switch (blendMode) {
-    case 0:
+    case PlaceSDK::kPlaceBlendAlpha:
         return DRAW_BLEND_ALPHA;
-    case 1:
+    case PlaceSDK::kPlaceBlendAlphaAdd:
         return DRAW_BLEND_ALPHA_ADD;
-    case 2:
+    case PlaceSDK::kPlaceBlendAdd:
         return DRAW_BLEND_ADD;
-    case 3:
+    case PlaceSDK::kPlaceBlendPremultiplied:
         return DRAW_BLEND_PREMULTIPLIED;
-    case 4:
+    case PlaceSDK::kPlaceBlendOpaque:
         return DRAW_BLEND_NONE;
     default:
         return 0;
@@ -191,7 +195,7 @@ void DrawSpriteInto(CPlaceFileSpriteObject& sprite, CDrawQueue& queue, float x, 
         color = (color & 0x00FFFFFFu) | (alpha << 24);
     }
     const bool opaque = object.IsForcedOpaque();
-    if (alpha == 0 && !opaque && object.blendMode != 4)
+    if (alpha == 0 && !opaque && object.blendMode != PlaceSDK::kPlaceBlendOpaque)
         return;
 
     uint32_t flags = 0;
@@ -217,7 +221,7 @@ void DrawSpriteInto(CPlaceFileSpriteObject& sprite, CDrawQueue& queue, float x, 
         flags |= DRAW_FLIP_Y;
     if (object.smooth)
         flags |= DRAW_LINEAR;
-    flags |= BlendFlagOfMode(opaque ? 4 : object.blendMode);
+    flags |= BlendFlagOfMode(opaque ? PlaceSDK::kPlaceBlendOpaque : object.blendMode);
 
     const float sourceX = object.spriteOffsetX * float(frameWidth);
     const float sourceY = object.spriteOffsetY * float(frameHeight);
@@ -288,10 +292,30 @@ Geometry::CVector2 GetEmitterPosition(const PlaceSDK::CPlaceVulkObject& emitter)
     return PlaceSDK::CPlaceSpriteObject::GetCenter(emitter);
 }
 
-float GetEmitterRadius(const CPlaceFileEmitterInstance*)
+float GetEmitterRadius(const CPlaceFileEmitterInstance* instance)
 {
-    // The particle kit keeps no bounds of its emitters: the square is the position alone.
-    return 0.0f;
+    if (!instance)
+        return 0.0f;
+    // The instance's value scales what its effect draws.
+    return instance->GetBoundingRadius() * std::max(1.0f, std::fabs(instance->value));
+}
+
+float GetEmissionReach(PlaceSDK::CPlaceVulkObject& emitter)
+{
+    Geometry::CBezierPath* mask = emitter.GetMask();
+    if (!emitter.useMaskShape || !mask)
+        return 0.0f;
+    if (!emitter.fillMaskShape)
+        return emitter.multipleInstances ? 0.0f : emitter.GetEmissionOffset().Length();
+    // Points inside the polygon lie within reach of its corners.
+    const CMatrix34 toWorld = PlaceSDK::GetUnitToWorldMatrix(emitter);
+    const CMatrix34 world = PlaceSDK::GetWorldMatrix(emitter);
+    const Geometry::CVector3 origin{world.m[0][3], world.m[1][3], world.m[2][3]};
+    float reach = 0.0f;
+    for (const Geometry::CVector3& corner : emitter.GetEmissionPolygon())
+        reach = std::max(reach, (toWorld.TransformPoint(corner) - origin).Length());
+    // Without multiple instances the emitter itself and every particle move by an offset each.
+    return emitter.multipleInstances ? reach : 2.0f * reach;
 }
 
 bool IsEmitterVisible(CPlaceFileEmitterObject& emitter, float x, float y)
@@ -301,7 +325,7 @@ bool IsEmitterVisible(CPlaceFileEmitterObject& emitter, float x, float y)
     if (!object.boundsCulling || !CullingApplies(device))
         return true;
     const Geometry::CVector2 position = GetEmitterPosition(object);
-    const float radius = GetEmitterRadius(emitter.GetInstance());
+    const float radius = GetEmitterRadius(emitter.GetInstance()) + GetEmissionReach(object);
     const SFloatRect area = GetVisibleArea(device);
     const float cx = position.x + x;
     const float cy = position.y + y;
@@ -415,7 +439,7 @@ void DrawCameras(CPlaceFile& file, PlaceSDK::CPlaceCameraObject& root, float vw,
     for (PlaceSDK::CPlaceCameraObject* camera : PlaceSDK::GetCamerasSeenFrom(root)) {
         const CMatrix34 view = CameraWorldMatrix(*camera).Inverse();
         const Geometry::CVector2 extent = PlaceSDK::GetCameraViewExtent(*camera, vw, vh);
-        if (!camera->flagE) {
+        if (!camera->perspective) {
             const float fx = extent.x != 0.0f ? vw / extent.x : 0.0f;
             const float fy = extent.y != 0.0f ? vh / extent.y : 0.0f;
             Geometry::CMatrix23 g;
@@ -430,16 +454,16 @@ void DrawCameras(CPlaceFile& file, PlaceSDK::CPlaceCameraObject& root, float vw,
             SetTransform2D(device, combined);
             GiveEmittersTransform(file, combined);
         } else {
-            if (camera->flagC && states) {
-                states->EnableState(1);
-                states->EnableState(2);
+            if (camera->depthStates && states) {
+                states->EnableState(SWITCH_DEPTH_TEST);
+                states->EnableState(SWITCH_DEPTH_WRITE);
                 states->ApplyStates(true);
-                if (camera->flagD)
-                    device.gClear(2);
+                if (camera->clearDepth)
+                    device.gClear(CLEAR_DEPTH);
             }
             SetTransform2D(device, Geometry::CMatrix23());
             GiveEmittersTransform(file, Geometry::CMatrix23());
-            device.SetPerspective(extent.x * sw / vw, extent.y * sh / vh, 1.0f, 10000.0f);
+            device.SetPerspective(extent.x * sw / vw, extent.y * sh / vh, kCameraNear, kCameraFar);
             // The saved 2D transform as a 3 x 4 matrix, moved in its own axes to the view's
             // centre, less the screen's centre.
             CMatrix34 t = Matrix34Of(saved2D);
@@ -456,11 +480,11 @@ void DrawCameras(CPlaceFile& file, PlaceSDK::CPlaceCameraObject& root, float vw,
             device.SetViewMatrix(viewMatrix);
         }
         DrawCameraLayers(queue, file, *camera, opacity);
-        if (camera->flagE) {
+        if (camera->perspective) {
             device.SetProjectionMatrix(savedProjection);
-            if (camera->flagC && states) {
-                states->DisableState(1);
-                states->DisableState(2);
+            if (camera->depthStates && states) {
+                states->DisableState(SWITCH_DEPTH_TEST);
+                states->DisableState(SWITCH_DEPTH_WRITE);
             }
         }
     }

@@ -29,7 +29,7 @@ void DrawMesh(CPlaceFileMeshObject& mesh, float x, float y, bool ignoreHidden, f
 void DrawEmitter(CPlaceFileEmitterObject& emitter, float x, float y, bool ignoreHidden, float opacity);
 
 // The layers that each camera seen from the root camera lists, through that camera's
-// projection: flat cameras as a 2D transform over the saved one, perspective cameras (flag E)
+// projection: flat cameras as a 2D transform over the saved one, perspective cameras
 // through a perspective projection and view matrix. (vw, vh) is the view size, (ox, oy) its
 // offset. The device's 2D transform, view and projection are restored at the end.
 void DrawCameras(CPlaceFile& file, PlaceSDK::CPlaceCameraObject& root, float vw, float vh, float ox, float oy,
@@ -47,10 +47,19 @@ bool CullingApplies(const CGraphics& device);
 // The emitter's world position: its world matrix's translation under a live transform parent,
 // else the centre of its rectangle.
 Geometry::CVector2 GetEmitterPosition(const PlaceSDK::CPlaceVulkObject& emitter);
-// The bounding radius of the emitter in its particle file (0 without one).
+// The bounding radius of the instance's emitter in its particle file (PlaceEmitterBounds.h:
+// how far what the emitter draws can reach from its position), times the instance's value
+// when that is above 1 (the value scales what the effect draws); 0 without a particle file
+// or an instance; infinity for an emitter whose particles are not bounded.
 float GetEmitterRadius(const CPlaceFileEmitterInstance* instance);
+// How far from the emitter's position its mask moves where it emits: the farthest point of
+// the emission polygon (twice that without multiple instances, where the emitter and every
+// particle each move by an emission offset), or the path's emission point; 0 without the
+// mask shape.
+float GetEmissionReach(PlaceSDK::CPlaceVulkObject& emitter);
 // False only when bounds culling is set, culling applies and the square of the emitter's
-// radius around its position (moved by x, y) misses the visible area; touching counts.
+// radius plus its emission reach around its position (moved by x, y) misses the visible
+// area; touching counts.
 bool IsEmitterVisible(CPlaceFileEmitterObject& emitter, float x, float y);
 
 } // namespace Engine::Graphics::PlaceFile

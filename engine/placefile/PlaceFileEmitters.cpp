@@ -1,5 +1,7 @@
 #include "engine/placefile/PlaceFileEmitters.h"
 
+#include "engine/placefile/PlaceEmitterBounds.h"
+
 namespace Engine::Graphics::PlaceFile {
 
 // --- Particle-file entries -----------------------------------------------------------------------
@@ -87,6 +89,22 @@ void CPlaceFileEmitterInstance::SetEmissionCallback(const SPlaceEmissionCallback
         if (VulkParticles::IVulkParticleEmitter* emitter = record.kit ? record.kit->GetEmitter() : nullptr)
             emitter->SetEmitCallback(m_emission.function, m_emission.user);
     }
+}
+
+float CPlaceFileEmitterInstance::GetBoundingRadius() const
+{
+    if (m_boundingRadius < 0.0f) {
+        const CPlaceFileEmitterFile* file = GetEngineFile();
+        Particles::CVulkFile* loaded = file ? file->GetLoadedFile() : nullptr;
+        VulkParticles::IVulkFile* kit = loaded ? loaded->GetKitFile() : nullptr;
+        // Every emitter of a loaded particle file is the kit's own.
+        const auto* emitter = kit && GetEmitterName().GetLength() > 0
+                                  ? dynamic_cast<const VulkParticles::CVulkParticleEmitter*>(
+                                        kit->FindEmitter(GetEmitterName().c_str()))
+                                  : nullptr;
+        m_boundingRadius = emitter ? GetEmitterBoundingRadius(*emitter) : 0.0f;
+    }
+    return m_boundingRadius;
 }
 
 SPlaceEffectRecord& CPlaceFileEmitterInstance::AddRecord(float startTime)

@@ -98,6 +98,10 @@ public:
     IPlacePlacementListener* GetListener() const { return static_cast<IPlacePlacementListener*>(listener); }
     // Installs the emission callback in the instance and in every record's kit instance.
     void SetEmissionCallback(const SPlaceEmissionCallback& callback);
+    // The bounding radius of the instance's emitter in its loaded particle file
+    // (GetEmitterBoundingRadius), worked out at the first call; 0 without a loaded particle
+    // file or without such an emitter in it.
+    float GetBoundingRadius() const;
     const SPlaceEmissionCallback& GetEmissionCallback() const { return m_emission; }
 
     // Appends a record whose kit instance is made from the particle file.
@@ -110,6 +114,8 @@ public:
 private:
     SPlaceEmissionCallback m_emission;
     std::vector<SPlaceEffectRecord> m_records;
+    // Negative until worked out (the file and the emitter name never change).
+    mutable float m_boundingRadius = -1.0f;
 };
 
 } // namespace Engine::Graphics::PlaceFile

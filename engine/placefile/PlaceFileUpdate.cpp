@@ -1,5 +1,7 @@
 #include "engine/placefile/PlaceFileUpdate.h"
 
+#include <algorithm>
+
 #include "engine/place/PlaceModifier.h"
 #include "engine/placefile/PlaceFileDraw.h"
 #include "engine/render2d/DrawQueue.h"
@@ -82,9 +84,12 @@ void UpdateEmitterInstance(CPlaceFileEmitterInstance& instance, const float posi
                            const Geometry::CVector3& emission, const SEmitterSettings& settings)
 {
     std::vector<SPlaceEffectRecord>& records = instance.Records();
+    // The maximum comes from the file: a damaged one must not make every step start (and
+    // retire) millions of effects.
+    const int maxInstances = std::clamp(settings.maxInstances, 0, kMaxEffectRecords);
     int count = instance.EmissionCount(settings.multipleInstances, settings.spawnRate, int(records.size()));
     if (settings.multipleInstances)
-        count = std::min(count, std::max(settings.maxInstances, 0));
+        count = std::min(count, maxInstances);
     else
         count = records.empty() ? 1 : 0;
     for (int i = 0; i < count; ++i)
@@ -104,7 +109,7 @@ void UpdateEmitterInstance(CPlaceFileEmitterInstance& instance, const float posi
             else
                 ++i;
         }
-        while (records.size() > size_t(std::max(settings.maxInstances, 0)))
+        while (records.size() > size_t(maxInstances))
             instance.RemoveRecord(0);
     } else {
         while (records.size() > 1)
@@ -163,7 +168,7 @@ void UpdateModifiers(CPlaceFile& file, bool force, float x, float y, double time
     CGraphics* device = file.GetDevice();
     for (CPlaceFileMeshObject* companion : file.GetObjectLists().modifiedMeshes) {
         auto* mesh = static_cast<PlaceSDK::CPlaceMeshObject*>(companion->GetObject());
-        if (!force && mesh->flagB && device && CullingApplies(*device) && !IsMeshOnScreen(*device, *mesh, x, y)) {
+        if (!force && mesh->cullOffScreen && device && CullingApplies(*device) && !IsMeshOnScreen(*device, *mesh, x, y)) {
             companion->skippedTime += step;
             continue;
         }

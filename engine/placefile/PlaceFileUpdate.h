@@ -11,9 +11,13 @@ namespace Engine::Graphics::PlaceFile {
 // The frame of every animated sprite at that time.
 void UpdateSpriteAnimations(CPlaceFile& file, double time);
 // The modifiers of every modified mesh with (time - the mesh's skipped time, step). Unless
-// forced, a mesh with mesh flag B whose rectangle (moved by x, y) is off screen while culling
-// applies only adds step to its skipped time.
+// forced, a mesh set to cull off screen whose rectangle (moved by x, y) is off screen while
+// culling applies only adds step to its skipped time.
 void UpdateModifiers(CPlaceFile& file, bool force, float x, float y, double time, double step);
+// The most effect records an emitter with multiple instances keeps, whatever maximum its file
+// gives (ten times the default of 100).
+constexpr int kMaxEffectRecords = 1000;
+
 // Every emitter object (the first call stamps the start time into the file's particle-kit
 // instances); then the file's particle-file manager drops its expired instances.
 void UpdateEmitters(CPlaceFile& file, float x, float y, double time, double step);

@@ -10,8 +10,8 @@
 
 namespace Engine::Graphics::PlaceFile {
 
-// The vertex format and stride of mesh vertices.
-constexpr uint32_t kMeshVertexFormat = 41;
+// The vertex format and stride of mesh vertices (PlaceSDK::CPlaceMeshVertex as it is).
+constexpr uint32_t kMeshVertexFormat = VERTEX_POSITION | VERTEX_DIFFUSE | VERTEX_TEX1;
 constexpr int32_t kMeshVertexStride = 24;
 
 // Makes the buffers whose count differs from the mesh's, then writes the vertices (each

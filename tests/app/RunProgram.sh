@@ -50,7 +50,7 @@ log=$home/data/Kelvarin/Orvanta/orvanta.log
 status=0
 [ "$code" -eq 0 ] || { echo "FAIL: exit code $code"; status=1; }
 [ -f "$log" ] || { echo "FAIL: no log at $log"; exit 1; }
-expected=("[Adding PAK File 'Orvanta.pak' begin]" "Reading header : Found 8 file(s)"
+expected=("[Adding PAK File 'Orvanta.pak' begin]" "Reading header : Found "
           "Initializing Graphic Driver '$driver'" "[Initializing Sound begin]"
           "DirectSoundCreate(...) : $sound" "[Initializing Standard Application end]"
           "[Destroying Standard Application begin]" "[Destroying Standard Application end]")

@@ -356,6 +356,21 @@ TEST(VulkCurve, Evaluation)
     CVulkCurve three;
     three.SetKeys({SVulkKey{0.0f, 0.0f}, SVulkKey{1.0f, 10.0f}, SVulkKey{3.0f, 30.0f}}, false);
     EXPECT_FLOAT_EQ(three.Evaluate(2.0f), 20.0f);
+    // Past three keys they live on the heap: evaluation, scaling and copies see them all.
+    CVulkCurve five;
+    five.SetKeys({SVulkKey{0.0f, 0.0f}, SVulkKey{1.0f, 10.0f}, SVulkKey{3.0f, 30.0f}, SVulkKey{3.0f, 5.0f},
+                  SVulkKey{4.0f, 7.0f}},
+                 false);
+    five.ScaleValues(2.0f);
+    const CVulkCurve copy = five;
+    five.SetKeys({SVulkKey{0.0f, 1.0f}}, false);
+    EXPECT_EQ(copy.GetKeyCount(), 5);
+    EXPECT_FLOAT_EQ(copy.Evaluate(2.0f), 40.0f);
+    EXPECT_FLOAT_EQ(copy.Evaluate(3.5f), 12.0f) << "after the key pair at one time, from its second key";
+    EXPECT_FLOAT_EQ(copy.Evaluate(9.0f), 14.0f);
+    EXPECT_FALSE(copy.IsConstant());
+    EXPECT_TRUE(five.IsConstant());
+    EXPECT_FLOAT_EQ(five.Evaluate(9.0f), 1.0f);
     // A curve without keys is neutral instead of reading outside its keys.
     EXPECT_FLOAT_EQ(CVulkCurve{}.Evaluate(4.0f), 0.0f);
 

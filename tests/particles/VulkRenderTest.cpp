@@ -104,6 +104,34 @@ TEST(VulkRender, LimitedDrawingTakesTheNewestInTheLayersOrder)
     }
 }
 
+// Particles die oldest first, at the end of the layer's list where drawing starts, and new ones
+// join at the front: every render draws the living ones from the oldest to the newest.
+TEST(VulkRender, DrawingStartsAtTheOldestLivingParticle)
+{
+    SKit kit;
+    VulkGen::Emitter emitter;
+    emitter.name = "stream";
+    emitter.layers[0].rate = VulkGen::Curve::Constant(50.0f);
+    emitter.layers[0].life = VulkGen::Curve::Constant(10.0f); // 0.2 s
+    emitter.layers[0].velocity = VulkGen::Curve::Constant(0.0f);
+    SDrawn drawn(kit, emitter);
+    for (int step = 1; step <= 12; ++step)
+    {
+        if (step == 7)
+            drawn.instance->KillParticles();
+        drawn.instance->Update(0.1f * float(step), 0.1f, 0.0f, 0.0f, 0.0f, true);
+        std::vector<float> living;
+        for (const CVulkParticle* p = drawn.instance->GetLayers()[0]->GetHead(); p; p = p->next)
+            if (p->alive)
+                living.insert(living.begin(), p->position[0]);
+        kit.device.draws.clear();
+        EXPECT_EQ(drawn.instance->Render(), int32_t(living.size())) << step;
+        EXPECT_EQ(DrawnCentres(kit), living) << step;
+        EXPECT_FALSE(living.empty()) << step;
+    }
+    EXPECT_GT(drawn.counter, 50) << "particles were born and died all along";
+}
+
 TEST(VulkRender, RandomSubsets)
 {
     SKit kit;

@@ -24,7 +24,15 @@ std::vector<uint8_t> CPlaceDocument::Write()
     Engine::CMemoryFile stream;
     ::CArchive archive(stream, true);
     m_file->Serialize(archive);
-    m_file->SerializeSceneTrailer(archive);
+    if (m_file->GetSceneBytes().empty()) {
+        // Every file has its scene: one without a scene of its own gets an empty one, which
+        // the document does not keep.
+        m_file->SetSceneBytes(EmptySceneBytes());
+        m_file->SerializeSceneTrailer(archive);
+        m_file->SetSceneBytes({});
+    } else {
+        m_file->SerializeSceneTrailer(archive);
+    }
     const int32_t size = stream.GetSize();
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     stream.Seek(0, Engine::CAbstractFile::kSeekBegin);
@@ -161,7 +169,7 @@ void BuildSamplePlace(CPlaceDocument& document)
     skyObject.tileX = true;
     skyObject.spriteTileX = 2.0f;
     skyObject.animated = true;
-    skyObject.blendMode = 3;
+    skyObject.blendMode = kPlaceBlendPremultiplied;
     skyObject.SetFrame(4);
     skyObject.SetColor(Engine::CColor(1.0f, 1.0f, 1.0f, 0.5f));
     SetValues(skyObject.Values(), 3);
@@ -204,7 +212,7 @@ void BuildSamplePlace(CPlaceDocument& document)
     auto& camera = Add<CPlaceCameraObject>(file, back, kPlaceCamera, "camera");
     camera.layers = {front};
     camera.distance = 250.0f;
-    camera.flagC = true;
+    camera.depthStates = true;
     auto& inset = Add<CPlaceCameraObject>(file, front, kPlaceCamera, "inset");
     inset.layers = {back};
     inset.aspectNumerator = 16;
@@ -215,7 +223,7 @@ void BuildSamplePlace(CPlaceDocument& document)
 
     auto& mesh = Add<CPlaceMeshObject>(file, front, kPlaceMesh, "mesh");
     mesh.smooth = true;
-    mesh.blendMode = 2;
+    mesh.blendMode = kPlaceBlendAdd;
 
     file.Editor().entries = {{3, 1.5f}, {4, -2.0f}};
     file.Editor().flags[6] = true;

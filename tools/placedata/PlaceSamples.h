@@ -30,7 +30,8 @@ public:
     PlaceSDK::CPlaceEmitterLibrary& Emitters() { return m_emitters; }
     PlaceSDK::CPlaceStdObjectFactory& Factory() { return m_factory; }
 
-    // The whole file as the engine stores it: the body, then the scene trailer.
+    // The whole file as the engine stores it: the body, then the scene trailer with the
+    // file's scene chunk, or the chunk of an empty scene when the file has none.
     std::vector<uint8_t> Write();
     // Clears the file and reads the bytes: the body, the scene trailer, then the references
     // resolved. Throws what the readers throw.

@@ -64,6 +64,13 @@ private:
 
 } // namespace
 
+std::vector<uint8_t> EmptySceneBytes()
+{
+    const CFixedObjectIds ids;
+    ref_ptr<CScene> scene(new CScene);
+    return SceneBytes(*scene);
+}
+
 std::vector<uint8_t> WritePlaceWithScene(CPlaceDocument& document, CScene& scene)
 {
     // The identities are given while the body is written and stay until the next write,

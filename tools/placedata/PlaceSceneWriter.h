@@ -13,6 +13,10 @@
 
 namespace Tools {
 
+// The scene chunk of a new, empty scene ("Default Scene", no sub-scenes): what a file gets
+// when it is written without a scene of its own.
+std::vector<uint8_t> EmptySceneBytes();
+
 // The whole file with the scene as its scene chunk: the body is written first, so that every
 // object has its identity when the wrappers store theirs.
 std::vector<uint8_t> WritePlaceWithScene(CPlaceDocument& document, Engine::Scene::CScene& scene);

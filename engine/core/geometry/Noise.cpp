@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 
 namespace Engine {
 namespace Geometry {
@@ -81,11 +80,18 @@ void BuildTables(NoiseTables& t)
     }
 }
 
+NoiseTables MakeTables()
+{
+    NoiseTables tables;
+    BuildTables(tables);
+    return tables;
+}
+
+// Built at the first use. Once built, the guard of a local static costs one test of a flag;
+// std::call_once was a library call on every noise value (half the time of a particle's motion).
 const NoiseTables& Tables()
 {
-    static NoiseTables tables;
-    static std::once_flag once;
-    std::call_once(once, [] { BuildTables(tables); });
+    static const NoiseTables tables = MakeTables();
     return tables;
 }
 
@@ -108,15 +114,20 @@ struct Cell
     float r1;
 };
 
+// The lattice cell of a whole coordinate, modulo the table size: only that matters. Reducing it
+// first keeps the cast defined for coordinates beyond int (scene times reach ±2^31) and for
+// non-finite ones, which land on cell 0.
+int WrappedCell(float whole)
+{
+    const float wrapped = std::isfinite(whole) ? whole - kSize * std::floor(whole / kSize) : 0.0f;
+    return static_cast<int>(wrapped);
+}
+
 Cell Setup(float x)
 {
     const float t = x + kOffset;
     const float ft = std::floor(t);
-    // Only the lattice index modulo the table size matters. Reducing it first keeps the cast
-    // defined for coordinates beyond int (scene times reach ±2^31) and for non-finite ones,
-    // which land on cell 0.
-    const float wrapped = std::isfinite(ft) ? ft - kSize * std::floor(ft / kSize) : 0.0f;
-    const int i = static_cast<int>(wrapped);
+    const int i = WrappedCell(ft);
     Cell c;
     c.b0 = i & kMask;
     c.b1 = (c.b0 + 1) & kMask;
@@ -188,27 +199,51 @@ float CellIntegral(float g0, float g1, float x)
     return g0 * (x2 / 2.0f - 3.0f * x4 / 4.0f + 2.0f * x5 / 5.0f) + g1 * (5.0f * x4 / 4.0f - 2.0f * x5 / 5.0f - x3);
 }
 
+// std::fmin and std::fmax with their results (a NaN gives way to a number), without their
+// library calls.
+float Min(float a, float b)
+{
+    return a < b || std::isnan(b) ? a : b;
+}
+
+float Max(float a, float b)
+{
+    return a > b || std::isnan(b) ? a : b;
+}
+
 } // namespace
 
 float IntegrateNoise1(float a, float b)
 {
     const NoiseTables& t = Tables();
-    const float lo = std::fmin(a, b) + kOffset;
-    const float hi = std::fmax(a, b) + kOffset;
+    const float lo = Min(a, b) + kOffset;
+    const float hi = Max(a, b) + kOffset;
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return 0.0f;
     const float flo = std::floor(lo);
     const float fhi = std::floor(hi);
-    const int i0 = static_cast<int>(flo);
-    const int i1 = static_cast<int>(fhi);
     const float f0 = lo - flo;
     const float f1 = hi - fhi;
     auto G0 = [&t](int k) { return t.g1[t.p[k & kMask]]; };
     auto G1 = [&t](int k) { return t.g1[t.p[(k + 1) & kMask]]; };
 
-    if (i0 == i1)
+    const int i0 = WrappedCell(flo);
+    const float cells = fhi - flo;
+    if (cells == 0.0f)
         return CellIntegral(G0(i0), G1(i0), f1) - CellIntegral(G0(i0), G1(i0), f0);
     float sum = CellIntegral(G0(i0), G1(i0), 1.0f) - CellIntegral(G0(i0), G1(i0), f0);
-    for (int k = i0 + 1; k <= i1 - 1; ++k)
-        sum += 0.15f * (G0(k) - G1(k));
+    int i1;
+    if (cells <= float(kSize)) {
+        i1 = i0 + static_cast<int>(cells);
+        for (int k = i0 + 1; k <= i1 - 1; ++k)
+            sum += 0.15f * (G0(k) - G1(k));
+    } else {
+        // Each whole cell adds 0.15 (G0(k) - G0(k + 1)): over many cells the sum telescopes,
+        // so a span of any length costs the same (cell by cell, a span as long as int took
+        // billions of steps).
+        i1 = WrappedCell(fhi);
+        sum += 0.15f * (G0(i0 + 1) - G0(i1));
+    }
     sum += CellIntegral(G0(i1), G1(i1), f1);
     return sum;
 }

@@ -130,8 +130,11 @@ void CPlacePropertyValues::Serialize(Engine::CArchive& archive)
         const int32_t key = archive.ReadInt();
         Engine::CString name;
         if (!m_keys->FindPropertyName(key, name))
-            throw PlaceSDK::CPlaceException();
-        Engine::CSettingValue* value = AddDefaultValue(name);
+            throw PlaceSDK::CPlaceException("Can't find property definition by ID : '%d'", key);
+        // A definition named again is read again into the same value: the later bytes win.
+        Engine::CSettingValue* value = FindSetting(name);
+        if (!value)
+            value = AddDefaultValue(name);
         Engine::Serializable(value, name)->Serialize(archive);
     }
 }

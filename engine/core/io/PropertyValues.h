@@ -60,9 +60,10 @@ public:
     CPlacePropertyValues(Engine::CSettingsRegistry* registry, const Engine::IPropertyKeyTable* keys);
 
     // Writing: the chunk with every value in map order; a name without definition throws
-    // "Can't find setting named '%s'". Reading: a chunk of another identifier, or a key the
-    // table does not know, throws PlaceSDK::CPlaceException with an empty message; a name
-    // already holding a value throws "Setting named '%s' has been already added".
+    // "Can't find setting named '%s'". Reading: a chunk of another identifier throws
+    // PlaceSDK::CPlaceException with an empty message, a key the table does not know
+    // "Can't find property definition by ID : '%d'"; a key named again is read again into
+    // the value it already has (the later bytes win).
     void Serialize(Engine::CArchive& archive);
 
     const Engine::IPropertyKeyTable* GetKeyTable() const { return m_keys; }

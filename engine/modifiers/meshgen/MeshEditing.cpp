@@ -33,9 +33,13 @@ void CMeshStore::setLink(int32_t X, int32_t from, int32_t to)
 {
     if (X < 0)
         return;
-    const int j = slotOfNeighbour(X, from);
-    if (j >= 0)
-        tris[X].n[j] = to;
+    int32_t(&n)[3] = tris[X].n;
+    if (n[0] == from)
+        n[0] = to;
+    else if (n[1] == from)
+        n[1] = to;
+    else if (n[2] == from)
+        n[2] = to;
 }
 
 void CMeshStore::insertInTriangle(int32_t t, double w0, double w1, double w2)
@@ -176,7 +180,11 @@ bool CMeshStore::swap(int32_t E)
     const int32_t t2 = tris[t1].n[k1];
     if (t2 < 0)
         return false;
-    const int k2 = slotOfEdge(t2, E);
+    return swapAt(E, t1, k1, t2, slotOfEdge(t2, E));
+}
+
+bool CMeshStore::swapAt(int32_t E, int32_t t1, int k1, int32_t t2, int k2)
+{
     CMeshTriangle& T1 = tris[t1];
     CMeshTriangle& T2 = tris[t2];
     const int32_t P1 = T1.v[k1];
@@ -276,7 +284,7 @@ bool CMeshStore::isAdjacent(int32_t a, int32_t w) const
     int32_t T = first;
     for (;;)
     {
-        const int p = slotOfVertex(T, w);
+        const int p = heldSlotOfVertex(T, w);
         if (tris[T].v[NextSlot(p)] == a)
             return true;
         const int32_t N = tris[T].n[NextSlot(p)];
@@ -286,23 +294,6 @@ bool CMeshStore::isAdjacent(int32_t a, int32_t w) const
         if (T == first)
             return false;
     }
-}
-
-bool CMeshStore::swapTest(int32_t A, int32_t C, int32_t E, int32_t P) const
-{
-    const CMeshPoint& a = coords[A];
-    const CMeshPoint& c = coords[C];
-    const CMeshPoint& e = coords[E];
-    const CMeshPoint& p = coords[P];
-    // The cosines of the angles at C and P, unnormalised.
-    const double Sc = Dot(a - c, e - c);
-    const double Sp = Dot(a - p, e - p);
-    if (Sc >= 0.0 && Sp >= 0.0)
-        return false;
-    if (Sc < 0.0 && Sp < 0.0)
-        return true;
-    // The sine of the sum of the two angles, unnormalised: negative past 180°.
-    return Sc * Cross(e - p, a - p) + Sp * Cross(a - c, e - c) < -2.2e-15;
 }
 
 // --- Deleting a vertex -----------------------------------------------------------------------

@@ -16,7 +16,8 @@
 // input, exhausted memory, a result beyond 16-bit indices, a refinement that cannot reverse
 // an insertion) it prints its message and throws CMeshGenException; the working store is
 // freed and the outputs stay null. The working store lives for one call; the steps reach it
-// through CMeshStore::Current(), so a step's Run does nothing outside a call.
+// through CMeshStore::Current(), so a step's Run does nothing outside a call. What a thread
+// keeps from one call to the next is only the memory of the load's edge table (EdgeTable.h).
 #include <cstdint>
 #include <vector>
 

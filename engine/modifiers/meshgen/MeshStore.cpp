@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
-#include <unordered_map>
 
+#include "engine/modifiers/meshgen/EdgeTable.h"
 #include "engine/modifiers/meshgen/MeshGenException.h"
 
 namespace Engine::MeshGen {
@@ -32,11 +32,6 @@ int SlotHolding(const int32_t (&slots)[3], int32_t value)
             return k;
     }
     return -1;
-}
-
-uint64_t EdgeKey(int32_t from, int32_t to)
-{
-    return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
 }
 
 const char kTwoTrianglesSameEdge[] = "glmesh2:  Two or more triangles have the same pair of adjacent vertex indices.\n";
@@ -79,12 +74,6 @@ int CMeshStore::slotOfVertex(int32_t t, int32_t v) const
 int CMeshStore::slotOfNeighbour(int32_t t, int32_t N) const
 {
     return SlotHolding(tris[t].n, N);
-}
-
-bool CMeshStore::inRegion(int32_t t) const
-{
-    const CMeshTriangle& T = tris[t];
-    return regionFlag[T.v[0]] && regionFlag[T.v[1]] && regionFlag[T.v[2]];
 }
 
 bool CMeshStore::onBoundary(int32_t v) const
@@ -275,8 +264,15 @@ void CMeshStore::buildAdjacency()
     ne = 0;
     nb = 0;
     nc = 0;
-    std::unordered_map<uint64_t, int32_t> directed;
-    directed.reserve(3 * static_cast<size_t>(nt));
+    CEdgeTable directed;
+    try
+    {
+        directed.Reset(3 * nt);
+    }
+    catch (const std::bad_alloc&)
+    {
+        FailMeshGen(kOutOfMemory);
+    }
 
     struct Meeting
     {
@@ -313,12 +309,12 @@ void CMeshStore::buildAdjacency()
         {
             const int32_t from = A.v[k];
             const int32_t to = A.v[NextSlot(k)];
-            auto same = directed.find(EdgeKey(from, to));
-            if (same != directed.end())
-                meet({same->second / 3, k, same->second % 3, true});
-            auto shared = directed.find(EdgeKey(to, from));
-            if (shared != directed.end())
-                meet({shared->second / 3, k, shared->second % 3, false});
+            const int32_t same = directed.Find(from, to);
+            if (same >= 0)
+                meet({same / 3, k, same % 3, true});
+            const int32_t shared = directed.Find(to, from);
+            if (shared >= 0)
+                meet({shared / 3, k, shared % 3, false});
         }
         for (int m = 0; m < count; ++m)
         {
@@ -327,7 +323,7 @@ void CMeshStore::buildAdjacency()
             linkSharedEdge(i, meetings[m].k, meetings[m].j, meetings[m].l);
         }
         for (int k = 0; k < 3; ++k)
-            directed.emplace(EdgeKey(A.v[k], A.v[NextSlot(k)]), 3 * i + k);
+            directed.Insert(A.v[k], A.v[NextSlot(k)], 3 * i + k);
     }
 }
 
@@ -435,17 +431,26 @@ void CMeshStore::buildMaps()
 
 void CMeshStore::computeBounds()
 {
+    // In locals: stores into the members in the loop would be kept through memory.
+    double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
     if (nv > 0)
     {
-        xmin = xmax = coords[0].x;
-        ymin = ymax = coords[0].y;
+        x0 = x1 = coords[0].x;
+        y0 = y1 = coords[0].y;
     }
     for (int32_t i = 1; i < nv; ++i)
     {
-        xmin = std::min(xmin, coords[i].x);
-        xmax = std::max(xmax, coords[i].x);
-        ymin = std::min(ymin, coords[i].y);
-        ymax = std::max(ymax, coords[i].y);
+        x0 = std::min(x0, coords[i].x);
+        x1 = std::max(x1, coords[i].x);
+        y0 = std::min(y0, coords[i].y);
+        y1 = std::max(y1, coords[i].y);
+    }
+    if (nv > 0)
+    {
+        xmin = x0;
+        xmax = x1;
+        ymin = y0;
+        ymax = y1;
     }
     extent = 1.2 * (xmax - xmin);
     const double angle = std::acos(-1.0) * 20.0 / 180.0;

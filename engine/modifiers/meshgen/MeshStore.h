@@ -167,6 +167,9 @@ public:
     void insertInTriangle(int32_t t, double w0, double w1, double w2);
     void splitEdge(int32_t E, double a, double b);
     bool swap(int32_t E);
+    // swap(E) for a caller that knows E's triangles t1 = edgeTri[E] and t2 = its neighbour
+    // across E, and E's slots k1 in t1 and k2 in t2.
+    bool swapAt(int32_t E, int32_t t1, int k1, int32_t t2, int k2);
     void unswap(int32_t E);
     bool isAdjacent(int32_t a, int32_t w) const;
     bool deleteVertex(int32_t w);
@@ -185,6 +188,10 @@ public:
     int slotOfEdge(int32_t t, int32_t E) const;
     int slotOfVertex(int32_t t, int32_t v) const;
     int slotOfNeighbour(int32_t t, int32_t N) const;
+    // The slot of edge E or vertex v in a triangle t that holds it (the store's conventions say
+    // so), inline for the loops that look slots up all the time.
+    int heldSlotOfEdge(int32_t t, int32_t E) const { return HeldSlot(tris[t].e, E); }
+    int heldSlotOfVertex(int32_t t, int32_t v) const { return HeldSlot(tris[t].v, v); }
     // Whether all three vertices of t carry the region flag.
     bool inRegion(int32_t t) const;
     // Whether v is a boundary vertex: its outgoing edge in vertTri[v] lies on the boundary.
@@ -237,6 +244,11 @@ public:
     double offFactor = 0.0;
 
 private:
+    static int HeldSlot(const int32_t (&slots)[3], int32_t value)
+    {
+        return slots[0] == value ? 0 : slots[1] == value ? 1 : 2;
+    }
+
     void allocateArrays(int32_t capacity);
     void checkInput(int32_t vertexCount, int32_t indexCount, const CMeshGenVertex* vertices,
                     const uint16_t* indices) const;
@@ -263,6 +275,30 @@ private:
     // Above 0 while the steps of one operation are under way.
     int m_quiet = 0;
 };
+
+// Inline: the Delaunay optimisation asks these of every edge in every pass.
+inline bool CMeshStore::swapTest(int32_t A, int32_t C, int32_t E, int32_t P) const
+{
+    const CMeshPoint& a = coords[A];
+    const CMeshPoint& c = coords[C];
+    const CMeshPoint& e = coords[E];
+    const CMeshPoint& p = coords[P];
+    // The cosines of the angles at C and P, unnormalised.
+    const double Sc = Dot(a - c, e - c);
+    const double Sp = Dot(a - p, e - p);
+    if (Sc >= 0.0 && Sp >= 0.0)
+        return false;
+    if (Sc < 0.0 && Sp < 0.0)
+        return true;
+    // The sine of the sum of the two angles, unnormalised: negative past 180°.
+    return Sc * Cross(e - p, a - p) + Sp * Cross(a - c, e - c) < -2.2e-15;
+}
+
+inline bool CMeshStore::inRegion(int32_t t) const
+{
+    const CMeshTriangle& T = tris[t];
+    return regionFlag[T.v[0]] && regionFlag[T.v[1]] && regionFlag[T.v[2]];
+}
 
 // Test support: makes the store's allocation number `count` from now on fail as if memory
 // were exhausted (the arrays of a load, a growth or an output count one each); 0 turns it off.

@@ -43,13 +43,14 @@ void optimizeDelaunay(CMeshStore& store)
         {
             const int32_t E = edges[i];
             const int32_t t = store.edgeTri[E];
-            const int k = store.slotOfEdge(t, E);
+            const int k = store.heldSlotOfEdge(t, E);
             const CMeshTriangle& T = store.tris[t];
             const int32_t N = T.n[k];
-            const int32_t Q = store.tris[N].v[store.slotOfEdge(N, E)];
+            const int kN = store.heldSlotOfEdge(N, E);
+            const int32_t Q = store.tris[N].v[kN];
             if (store.swapTest(T.v[NextSlot(k)], T.v[k], T.v[PrevSlot(k)], Q))
             {
-                store.swap(E);
+                store.swapAt(E, t, k, N, kN);
                 ++swapped;
             }
         }

@@ -6,6 +6,7 @@
 #include "engine/core/io/PlaceException.h"
 #include "engine/core/base/Random.h"
 #include "engine/place/PlaceGeometry.h"
+#include "tools/placedata/PlaceSceneWriter.h"
 
 using namespace PlaceSDK;
 using namespace PlaceTest;
@@ -99,7 +100,7 @@ TEST(PlaceFileFormat, SampleReadsBackEqualAndWritesTheSameBytes)
     EXPECT_TRUE(door->GetMask()->IsClosed());
     auto* sky = static_cast<CPlaceSpriteObject*>(Named(b, "sky"));
     EXPECT_EQ(sky->GetFrame(), 4);
-    EXPECT_EQ(sky->blendMode, 3);
+    EXPECT_EQ(sky->blendMode, kPlaceBlendPremultiplied);
     EXPECT_TRUE(sky->animated && sky->tileX);
     EXPECT_EQ(sky->spriteTileX, 2.0f);
     EXPECT_EQ(Named(b, "no sprite")->GetKind(), kPlaceSpriteWithoutSprite);
@@ -118,13 +119,13 @@ TEST(PlaceFileFormat, SampleReadsBackEqualAndWritesTheSameBytes)
     ASSERT_EQ(camera->layers.size(), 1u);
     EXPECT_EQ(camera->layers[0], b.GetLayers()[1]);
     EXPECT_EQ(camera->distance, 250.0f);
-    EXPECT_TRUE(camera->flagC);
+    EXPECT_TRUE(camera->depthStates);
     auto* inset = static_cast<CPlaceCameraObject*>(Named(b, "inset"));
     EXPECT_EQ(inset->aspectNumerator, 16);
     EXPECT_EQ(inset->aspectDenominator, 9);
     auto* mesh = static_cast<CPlaceMeshObject*>(Named(b, "mesh"));
     EXPECT_TRUE(mesh->smooth);
-    EXPECT_EQ(mesh->blendMode, 2);
+    EXPECT_EQ(mesh->blendMode, kPlaceBlendAdd);
 
     // A second write of what was read gives the same bytes.
     const std::vector<uint8_t> again = read.Write();
@@ -150,6 +151,17 @@ TEST(PlaceFileFormat, TheSceneChunkTravelsAsItsBytes)
     std::vector<uint8_t> trailing = written.Write();
     trailing.push_back(0);
     EXPECT_THROW(read.Read(trailing), Engine::CException);
+
+    // A file without a scene of its own is written with the chunk of an empty scene, which
+    // the document does not keep; the model alone is not written without one.
+    CPlaceDocument plain;
+    read.Read(plain.Write());
+    EXPECT_EQ(read.File().GetSceneBytes(), Tools::EmptySceneBytes());
+    EXPECT_TRUE(plain.File().GetSceneBytes().empty());
+    Engine::CMemoryFile stream;
+    ::CArchive archive(stream, true);
+    EXPECT_EQ(MessageOf<CPlaceException>([&] { plain.File().SerializeSceneTrailer(archive); }),
+              "PlaceSDK::CPlaceFile::SerializeSceneTrailer(...) : FAILED : No scene chunk to write");
 }
 
 TEST(PlaceFileFormat, VersionsAreRuledApart)
@@ -161,13 +173,36 @@ TEST(PlaceFileFormat, VersionsAreRuledApart)
     EXPECT_EQ(MessageOf<CPlaceException>([&] { document.Read(MinimalFile(versions, noLayers)); }),
               "PlaceSDK is outdated");
 
-    // Every lower file version is read; below 4133 there is no string list, whatever the body.
+    // Every lower file version is read.
     for (uint32_t file : {4145u, 4133u, 4132u, 4100u}) {
         versions.file = file;
         SCOPED_TRACE(file);
         EXPECT_NO_THROW(document.Read(MinimalFile(versions, noLayers)));
     }
+
+    // From 4133 on the body ends with the string list; below, whatever the body, there is
+    // none. The same bytes with a list are read with it as 4133, and refused as 4132: the
+    // list stands where the scene trailer belongs.
+    versions.stringList = [](CBytes& b) { b.Int(2).String("old").String("new"); };
+    versions.file = CPlaceFile::kStringListVersion;
+    document.Read(MinimalFile(versions, noLayers));
+    ASSERT_EQ(document.File().Strings().size(), 2u);
+    EXPECT_EQ(std::string(document.File().Strings()[1].c_str()), "new");
+    versions.file = CPlaceFile::kStringListVersion - 1;
+    EXPECT_THROW(document.Read(MinimalFile(versions, noLayers)), CPlaceException);
+    // A 4132 file without the list leaves the file without strings, whatever it held.
+    document.File().Strings() = {CString("kept?")};
+    versions.stringList = [](CBytes&) {};
+    document.Read(MinimalFile(versions, noLayers));
+    EXPECT_TRUE(document.File().Strings().empty());
+    // Read as 4133, that body would take the trailer's first uint32 as the list's count and
+    // miss the scene chunk.
+    versions.file = CPlaceFile::kStringListVersion;
+    EXPECT_THROW(document.Read(MinimalFile(versions, noLayers)), CPlaceException);
+    versions.stringList = nullptr;
+
     // A body of 4112 or below has no emitter table.
+    versions.file = CPlaceFile::kVersion;
     versions.body = 4112;
     EXPECT_NO_THROW(document.Read(MinimalFile(versions, noLayers)));
 
@@ -273,17 +308,24 @@ TEST(PlaceFileFormat, EveryTruncationOfTheSampleFailsCleanly)
     Tools::BuildSamplePlace(written);
     const std::vector<uint8_t> bytes = written.Write();
     CPlaceDocument read;
-    // Every prefix that stops inside the body or the trailer fails with an engine exception,
-    // never a crash; one that stops right after the body reads as a file without a scene.
-    const size_t bodyEnd = bytes.size() - 20;
+    // Every prefix fails with an engine exception, never a crash: the scene chunk is
+    // required. One that stops right after the body, or after the 20 bytes before the scene
+    // chunk, gets the archive's message of a short read.
+    read.Read(bytes);
+    ASSERT_FALSE(read.File().GetSceneBytes().empty()) << "the written file has its scene";
+    const size_t sceneStart = bytes.size() - read.File().GetSceneBytes().size();
+    const size_t bodyEnd = sceneStart - 20;
     for (size_t size = 0; size < bytes.size(); ++size) {
         const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        if (size == bodyEnd) {
-            EXPECT_NO_THROW(read.Read(prefix));
-        } else {
-            EXPECT_THROW(read.Read(prefix), Engine::CException) << size;
-        }
+        EXPECT_THROW(read.Read(prefix), Engine::CException) << size;
     }
+    const auto prefix = [&](size_t size) {
+        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    };
+    EXPECT_EQ(MessageOf<Engine::CException>([&] { read.Read(prefix(bodyEnd)); }),
+              "Archive serialization error: Cannot read 4 bytes, 0 readed");
+    EXPECT_EQ(MessageOf<Engine::CException>([&] { read.Read(prefix(sceneStart)); }),
+              "Archive serialization error: Cannot read 12 bytes, 0 readed");
 }
 
 TEST(PlaceFileFormat, GroupsNestedTooDeeplyAreRefused)

@@ -176,3 +176,43 @@ TEST(PlacePropertyTypes, TheDefinitionsChunk)
               "Unknown property type 40 of property 'X'");
     EXPECT_THROW(read(unknown, CBytes().Chunk(0xC0C1, 0x1003, [](CBytes& c) { c.Int(0); }).Get()), CPlaceException);
 }
+
+TEST(PlacePropertyTypes, TheValuesChunk)
+{
+    // Definitions "Speed" (float) under key 31 and "Mode" (enum) under key 30.
+    CPlacePropertyTypes types;
+    std::vector<uint8_t> definitions = CBytes()
+                                           .Chunk(0xC0C0, 0x1003,
+                                                  [](CBytes& c) {
+                                                      c.Int(2);
+                                                      c.Int(30).String("Mode").Int(CPlacePropertyType::kEnum).String("a,b");
+                                                      c.Int(31).String("Speed").Int(2); // float
+                                                      c.String("").String("");
+                                                  })
+                                           .Get();
+    {
+        Engine::CMemoryFile stream(definitions.data(), static_cast<int32_t>(definitions.size()));
+        ::CArchive archive(stream, false);
+        types.SerializeDefinitions(archive);
+    }
+    const auto read = [&](CPlacePropertyValues& values, const std::function<void(CBytes&)>& entries) {
+        std::vector<uint8_t> bytes = CBytes().Chunk(0xCDCD, 0x101, entries).Get();
+        Engine::CMemoryFile stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+        ::CArchive archive(stream, false);
+        values.Serialize(archive);
+    };
+    const auto speedOf = [](CPlacePropertyValues& values) {
+        return static_cast<CPlacePropertyValue*>(values.FindSetting(CString("Speed")))->ToValue().To<float>();
+    };
+
+    // A definition named twice is read again into its value: the later value wins.
+    CPlacePropertyValues twice(&types.GetRegistry(), &types);
+    read(twice, [](CBytes& c) { c.Int(3).Int(31).Float(1.5f).Int(30).Int(1).Int(31).Float(2.5f); });
+    EXPECT_EQ(twice.GetCount(), 2);
+    EXPECT_EQ(speedOf(twice), 2.5f);
+
+    // An unknown key is named in the message.
+    CPlacePropertyValues unknown(&types.GetRegistry(), &types);
+    EXPECT_EQ(MessageOf<CPlaceException>([&] { read(unknown, [](CBytes& c) { c.Int(1).Int(99).Float(1.0f); }); }),
+              "Can't find property definition by ID : '99'");
+}

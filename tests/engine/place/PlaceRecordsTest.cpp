@@ -293,9 +293,9 @@ TEST(PlaceRecords, GroupsCamerasAndEmittersOfEveryVersion)
     EXPECT_EQ(camera.aspectDenominator, 3);
     EXPECT_FALSE(camera.flagA);
     EXPECT_FALSE(camera.flagB);
-    EXPECT_TRUE(camera.flagC);
-    EXPECT_FALSE(camera.flagD);
-    EXPECT_TRUE(camera.flagE);
+    EXPECT_TRUE(camera.depthStates);
+    EXPECT_FALSE(camera.clearDepth);
+    EXPECT_TRUE(camera.perspective);
     // Version 0x100: no distance, scale or field of view; the flip y flag is inverted.
     EXPECT_EQ(camera.distance, 100.0f);
     EXPECT_TRUE(camera.Flags().flipY);

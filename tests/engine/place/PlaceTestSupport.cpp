@@ -81,10 +81,19 @@ std::vector<uint8_t> MinimalFile(const CFileVersions& versions, const std::funct
         body.Chunk(0x9090, 0x1002, [](CBytes& c) { c.Int(0); });
         layers(body);
         body.Chunk(0xA1A1, 0x102, [](CBytes& c) { c.Int(10).Int(0x17).Int(50).Int(50).Int(0).Int(0).Int(0); });
-        if (versions.file >= 4133)
+        if (versions.stringList)
+            versions.stringList(body);
+        else if (versions.file >= 4133)
             body.Int(0);
     });
+    SceneTrailer(b);
     return b.Get();
+}
+
+void SceneTrailer(CBytes& bytes)
+{
+    bytes.Int(0).Int(0).Int(0).Int(0).Int(0);
+    bytes.Chunk(0x4E454353, 0x106, [](CBytes& scene) { scene.String("scene"); });
 }
 
 void Layer(CBytes& bytes, int32_t id, int32_t objectCount, const std::function<void(CBytes&)>& objects)

@@ -39,11 +39,19 @@ struct CFileVersions
     int32_t body = 4145;
     int32_t cameraChunk = 0x103;
     int32_t activeCamera = 0;
+    // Writes what ends the body instead of the empty string list (which only files of 4133
+    // and later get).
+    std::function<void(CBytes&)> stringList;
 };
 
 // A whole file with empty file-level records around the given layer chunks (each written by
-// the callback, which must write the layer count first).
+// the callback, which must write the layer count first), and the scene trailer with a small
+// opaque scene chunk (SceneTrailer).
 std::vector<uint8_t> MinimalFile(const CFileVersions& versions, const std::function<void(CBytes&)>& layers);
+
+// What follows the body: two uint32 and a chunk header, all 0, then a "SCEN" chunk holding a
+// string.
+void SceneTrailer(CBytes& bytes);
 
 // One layer chunk (version 0x102) with the given id holding the object records.
 void Layer(CBytes& bytes, int32_t id, int32_t objectCount, const std::function<void(CBytes&)>& objects);

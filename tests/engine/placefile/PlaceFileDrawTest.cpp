@@ -89,12 +89,13 @@ TEST_F(PlaceFileD3D8, AFileDrawsLayerByLayer)
 
 TEST(PlaceBlendModes, FlagsOfTheModes)
 {
-    EXPECT_EQ(BlendFlagOfMode(0), 0x40u);
-    EXPECT_EQ(BlendFlagOfMode(1), 0x200u);
-    EXPECT_EQ(BlendFlagOfMode(2), 0x80u);
-    EXPECT_EQ(BlendFlagOfMode(3), 0x100u);
-    EXPECT_EQ(BlendFlagOfMode(4), 0x400u);
-    EXPECT_EQ(BlendFlagOfMode(5), 0u);
+    using namespace PlaceSDK;
+    EXPECT_EQ(BlendFlagOfMode(kPlaceBlendAlpha), uint32_t(DRAW_BLEND_ALPHA));
+    EXPECT_EQ(BlendFlagOfMode(kPlaceBlendAlphaAdd), uint32_t(DRAW_BLEND_ALPHA_ADD));
+    EXPECT_EQ(BlendFlagOfMode(kPlaceBlendAdd), uint32_t(DRAW_BLEND_ADD));
+    EXPECT_EQ(BlendFlagOfMode(kPlaceBlendPremultiplied), uint32_t(DRAW_BLEND_PREMULTIPLIED));
+    EXPECT_EQ(BlendFlagOfMode(kPlaceBlendOpaque), uint32_t(DRAW_BLEND_NONE));
+    EXPECT_EQ(BlendFlagOfMode(kPlaceBlendOpaque + 1), 0u) << "a mode the drawing does not know";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // application's particle-file manager, drawn on the Direct3D 8 driver (read back from the
 // back buffer) and updated step by step: sprite frames, modifiers with culling and skipped
 // time, effect records of the emitters.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "engine/reflection/Reflection.h"
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "particles/VulkFileManager.h"
+#include "particles/VulkParticleEmitter.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
 #include "tools/placedata/PlaceSamples.h"
@@ -90,7 +92,7 @@ struct SPlaceOptions
 
 // On 64 x 48: layer "Room" with the animated sprite "walker" ("walk": frame 0 red, frame 1
 // blue) over (0, 0)-(32, 32); the mesh "quad" (green) over (32, 0)-(64, 32); the emitter "dot"
-// at (16, 40); the mesh "far" off screen at x 500 with mesh flag B (culled), and "near" at
+// at (16, 40); the mesh "far" off screen at x 500, culled off screen, and "near" at
 // the same place without it.
 std::vector<uint8_t> MakePlace(const SPlaceOptions& options)
 {
@@ -108,7 +110,7 @@ std::vector<uint8_t> MakePlace(const SPlaceOptions& options)
         mesh->Transform().position = {x, 16.0f, 0.0f};
         mesh->Transform().size = {32.0f, 32.0f, 1.0f};
         mesh->Transform().pivot = {0.5f, 0.5f, 0.0f};
-        mesh->flagB = culled;
+        mesh->cullOffScreen = culled;
         document.Factory().AddModifier(mesh, new CQuadModifier(mesh));
     };
     addMesh("quad", 48.0f, false);
@@ -134,6 +136,46 @@ std::vector<uint8_t> MakePlace(const SPlaceOptions& options)
     return document.Write();
 }
 
+// A particle file with the emitter "Still": "Blue" bursting 16 particles that never move and
+// live long.
+VulkGen::File StillParticleEffects()
+{
+    VulkGen::File file = PlaceFileTest::BlueParticleEffects();
+    file.emitters[0].name = "Still";
+    file.emitters[0].layers[0].burstCount = 16;
+    return file;
+}
+
+// The emitter "masked" of "vulk/still.vulk" at (100, 100), 40 x 40, emitting from its mask:
+// the square of its unit space from (0.75, 0.75) to (1, 1), that is 10 to 20 pixels right of
+// and below its centre.
+std::vector<uint8_t> MakeMaskedPlace(bool multipleInstances, bool fillMaskShape)
+{
+    Tools::CPlaceDocument document;
+    PlaceSDK::CPlaceFile& file = document.File();
+    PlaceSDK::CPlaceLayer* layer = file.AddLayer(CString("Room"));
+    auto* emitter =
+        static_cast<PlaceSDK::CPlaceVulkObject*>(file.AddObject(layer, PlaceSDK::kPlaceEmitter, CString("masked")));
+    emitter->Transform().position = {100.0f, 100.0f, 0.0f};
+    emitter->Transform().size = {40.0f, 40.0f, 0.0f};
+    emitter->useMaskShape = true;
+    emitter->fillMaskShape = fillMaskShape;
+    emitter->multipleInstances = multipleInstances;
+    emitter->spawnRate = 8.0f;
+    emitter->maxInstances = 3;
+    // The instance's time restarts only after the restart period (3).
+    emitter->restartAfterEnd = false;
+    Engine::Geometry::CBezierPath* mask = emitter->CreateMask();
+    for (const auto& [x, y] : {std::pair{0.75f, 0.75f}, {1.0f, 0.75f}, {1.0f, 1.0f}, {0.75f, 1.0f}}) {
+        Engine::Geometry::CBezierNode node;
+        node.point = node.inHandle = node.outHandle = {x, y, 0.0f};
+        mask->Nodes().push_back(node);
+    }
+    mask->SetClosed(true);
+    document.AddEmitterInstance(*emitter, "vulk/still.vulk", "Still");
+    return document.Write();
+}
+
 class PlaceFileUpdates : public PlaceFileTest::CPlaceDrawingFixture
 {
 protected:
@@ -147,6 +189,7 @@ protected:
         std::filesystem::create_directories(m_folder.GetPath() / "place");
         std::filesystem::create_directories(m_folder.GetPath() / "vulk");
         m_folder.SaveBytes("vulk/effects.vulk", VulkGen::Write(PlaceFileTest::BlueParticleEffects()));
+        m_folder.SaveBytes("vulk/still.vulk", VulkGen::Write(StillParticleEffects()));
     }
     void TearDown() override
     {
@@ -234,6 +277,7 @@ TEST_F(PlaceFileUpdates, SpriteMeshAndEmitterDrawAndUpdate)
     EndFrame();
     auto& mesh = static_cast<CPlaceFileMeshObject&>(*GetObject(*file->GetLayer("Room"), "quad"));
     EXPECT_EQ(mesh.vertexCount, 4);
+    EXPECT_EQ(mesh.vertexBuffer->GetVertexFormat(), uint32_t(VERTEX_POSITION | VERTEX_DIFFUSE | VERTEX_TEX1));
     EXPECT_EQ(mesh.indexCount, 3);
     ASSERT_NE(mesh.indexBuffer, nullptr);
     EXPECT_EQ(mesh.indexBuffer->GetIndexCount(), 3);
@@ -274,9 +318,9 @@ TEST_F(PlaceFileUpdates, CamerasDrawTheirLayersThroughTheirView)
     EndFrame();
 
     // A perspective camera leaves the device's projection and view as it found them.
-    camera->flagE = true;
-    camera->flagC = true;
-    camera->flagD = false; // the test's window has no depth buffer to clear
+    camera->perspective = true;
+    camera->depthStates = true;
+    camera->clearDepth = false; // the test's window has no depth buffer to clear
     BeginFrame();
     Engine::Geometry::CMatrix44 projection;
     m_driver->GetProjectionMatrix(projection);
@@ -287,6 +331,13 @@ TEST_F(PlaceFileUpdates, CamerasDrawTheirLayersThroughTheirView)
     EXPECT_EQ(std::memcmp(&after, &projection, sizeof after), 0);
     EXPECT_EQ(std::memcmp(&m_driver->m_viewMatrix, &view, sizeof view), 0);
     EXPECT_TRUE(m_driver->m_transformIsIdentity);
+    // The depth states were sent for the camera's layers and are switched off again after.
+    CRenderStateCache* states = CDrawQueueStorage::Find(m_driver.get())->GetRenderStateCache();
+    for (int32_t state : {SWITCH_DEPTH_TEST, SWITCH_DEPTH_WRITE}) {
+        SCOPED_TRACE(state);
+        EXPECT_EQ(states->m_appliedSwitches[state], 1) << "sent while the camera drew";
+        EXPECT_EQ(states->m_requestedSwitches[state], 0) << "switched off after";
+    }
     EndFrame();
 }
 
@@ -299,8 +350,8 @@ TEST_F(PlaceFileUpdates, ModifiersSkipTheTimeTheySpendCulled)
     CQuadModifier& nearby = ModifierOf(*file, "near");
 
     UpdateModifiers(*file, false, 0.0f, 0.0f, 1.0, 0.25);
-    EXPECT_TRUE(far.updates.empty()) << "off screen with mesh flag B";
-    ASSERT_EQ(nearby.updates.size(), 1u) << "off screen without mesh flag B";
+    EXPECT_TRUE(far.updates.empty()) << "off screen, culled off screen";
+    ASSERT_EQ(nearby.updates.size(), 1u) << "off screen, not culled";
     EXPECT_EQ(nearby.updates[0], std::make_pair(1.0, 0.25));
     UpdateModifiers(*file, false, 0.0f, 0.0f, 1.25, 0.25);
     EXPECT_TRUE(far.updates.empty());
@@ -327,6 +378,8 @@ TEST_F(PlaceFileUpdates, ModifiersSkipTheTimeTheySpendCulled)
     EXPECT_FLOAT_EQ(instance->time, 0.02f);
 
     // An emitter updated only in view stands still off screen (with culling), also its time.
+    // Without a particle file its radius is 0: the square is its position alone.
+    EXPECT_EQ(GetEmitterRadius(instance), 0.0f);
     auto& dot = static_cast<PlaceSDK::CPlaceVulkObject&>(*Dot(*file).GetObject());
     dot.updateOnlyInView = true;
     dot.boundsCulling = true;
@@ -377,6 +430,147 @@ TEST_F(PlaceFileUpdates, MultipleInstancesStartByRateUpToTheirMaximum)
     // A restart kills the particles of every record.
     RestartEmitterInstance(*instance);
     EXPECT_EQ(instance->GetCount(), 0);
+}
+
+TEST_F(PlaceFileUpdates, AMaximumOfEffectsFromTheFileIsBounded)
+{
+    Start(true);
+    SPlaceOptions options;
+    options.multipleInstances = true;
+    ref_ptr<CPlaceFile> file = Load(options);
+    // A damaged file: a rate and a maximum far beyond any effect (the largest maximum would
+    // have every step start a million effects).
+    auto& dot = static_cast<PlaceSDK::CPlaceVulkObject&>(*Dot(*file).GetObject());
+    dot.spawnRate = 1.0e9f;
+    dot.maxInstances = 5 * kMaxEffectRecords;
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.0, 0.25);
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.25, 0.25);
+    EXPECT_EQ(Dot(*file).GetInstance()->Records().size(), size_t(kMaxEffectRecords));
+    UpdateEmitters(*file, 0.0f, 0.0f, 0.5, 0.25);
+    EXPECT_EQ(Dot(*file).GetInstance()->Records().size(), size_t(kMaxEffectRecords));
+}
+
+TEST_F(PlaceFileUpdates, EmittersAreCulledByHowFarTheirParticlesReach)
+{
+    // "Left": one blue 16 x 16 particle flying left at 50 pixels a second for two seconds. The
+    // emitter "edge" stands 40 pixels right of the screen, "far" 1000 pixels right; both
+    // culled by bounds and updated only in view.
+    VulkGen::File effects = PlaceFileTest::BlueParticleEffects();
+    effects.emitters[0].name = "Left";
+    effects.emitters[0].emissionAngle = VulkGen::Curve::Constant(3.14159265f);
+    effects.emitters[0].layers[0].velocity = VulkGen::Curve::Constant(50.0f);
+    effects.emitters[0].layers[0].life = VulkGen::Curve::Constant(100.0f);
+    m_folder.SaveBytes("vulk/left.vulk", VulkGen::Write(effects));
+    Tools::CPlaceDocument document;
+    PlaceSDK::CPlaceLayer* layer = document.File().AddLayer(CString("Room"));
+    for (const auto& [name, x] : {std::pair{"edge", 104.0f}, {"far", 1104.0f}}) {
+        auto* emitter =
+            static_cast<PlaceSDK::CPlaceVulkObject*>(document.File().AddObject(layer, PlaceSDK::kPlaceEmitter, CString(name)));
+        emitter->Transform().position = {x, 24.0f, 0.0f};
+        emitter->boundsCulling = true;
+        emitter->updateOnlyInView = true;
+        document.AddEmitterInstance(*emitter, "vulk/left.vulk", "Left");
+    }
+    m_folder.SaveBytes("place/edge.place", document.Write());
+    Start(true);
+    ref_ptr<CPlaceFile> file = m_screen->LoadPlaceFile("place/edge.place", false);
+    auto& edge = static_cast<CPlaceFileEmitterObject&>(*GetObject(*file->GetLayer("Room"), "edge"));
+    auto& far = static_cast<CPlaceFileEmitterObject&>(*GetObject(*file->GetLayer("Room"), "far"));
+    ASSERT_TRUE(m_driver->m_cull2D);
+
+    // The particle's two seconds at 50 a second (and a little more) and its quad.
+    const float radius = GetEmitterRadius(edge.GetInstance());
+    EXPECT_GE(radius, 100.0f + 16.0f);
+    EXPECT_LT(radius, 200.0f);
+    EXPECT_TRUE(IsEmitterVisible(edge, 0.0f, 0.0f)) << "its centre is off screen, its particles are not";
+    EXPECT_FALSE(IsEmitterVisible(far, 0.0f, 0.0f));
+    // The square of the radius touching the screen's right edge still counts.
+    EXPECT_TRUE(IsEmitterVisible(edge, radius - 40.0f - 0.5f, 0.0f));
+    EXPECT_FALSE(IsEmitterVisible(edge, radius - 40.0f + 0.5f, 0.0f));
+
+    for (int step = 0; step < 75; ++step)
+        UpdateEmitters(*file, 0.0f, 0.0f, 0.02 * step, 0.02);
+    EXPECT_NEAR(edge.GetInstance()->time, 1.5f, 1e-4f) << "updated";
+    EXPECT_EQ(far.GetInstance()->time, 0.0f) << "culled, it stands still";
+    BeginFrame();
+    DrawPlaceFile(*file, 0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(Near(BackBufferPixel(104 - 75, 24), 0x0000FF)) << "the particle 75 pixels left of its emitter";
+    EndFrame();
+}
+
+TEST_F(PlaceFileUpdates, AnimatedSpritesStopAndGoWithTheirFlagAfterLoad)
+{
+    Start(false);
+    ref_ptr<CPlaceFile> file = Load(SPlaceOptions());
+    auto& walker = static_cast<CPlaceFileSpriteObject&>(*GetObject(*file->GetLayer("Room"), "walker"));
+    auto& object = static_cast<PlaceSDK::CPlaceSpriteObject&>(*walker.GetObject());
+    ASSERT_NE(walker.instance, nullptr);
+    // "walk" shows frame 1 from 0.1 seconds on.
+    UpdateSpriteAnimations(*file, 0.15);
+    EXPECT_EQ(walker.instance->GetPrototype().frame, 1);
+    object.animated = false;
+    UpdateSpriteAnimations(*file, 0.0);
+    EXPECT_EQ(walker.instance->GetPrototype().frame, 1) << "switched off, it keeps its frame";
+    object.animated = true;
+    UpdateSpriteAnimations(*file, 0.0);
+    EXPECT_EQ(walker.instance->GetPrototype().frame, 0) << "switched on again, it follows the time";
+}
+
+TEST_F(PlaceFileUpdates, MaskedEmittersEmitFromTheirMask)
+{
+    // Where the particles of an emitter that emits from its mask are born, by its settings
+    // (offsets from its centre, the same in x and y):
+    // The reach that bounds culling adds for the mask: the mask's farthest corner (20, 20), twice
+    // when both the emitter and the particles move by an offset.
+    const float corner = std::hypot(20.0f, 20.0f);
+    const struct
+    {
+        bool multipleInstances;
+        bool fillMaskShape;
+        float low, high;
+        float reach;
+        const char* why;
+    } cases[] = {
+        // The emitter moves to a point of the mask every step, and every particle by another.
+        {false, true, 20.0f, 40.0f, 2.0f * corner, "the emitter's and each particle's emission offset"},
+        // Every effect record starts at its own point of the mask; particles stay there.
+        {true, true, 10.0f, 20.0f, corner, "each record's offset"},
+        // The emission point is the mask path's start.
+        {false, false, 10.0f, 10.0f, std::hypot(10.0f, 10.0f), "the path's start"},
+        {true, false, 0.0f, 0.0f, 0.0f, "no offset"},
+    };
+    Start(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_folder.SaveBytes("place/masked.place", MakeMaskedPlace(c.multipleInstances, c.fillMaskShape));
+        ref_ptr<CPlaceFile> file = m_screen->LoadPlaceFile("place/masked.place", false);
+        auto& masked = static_cast<CPlaceFileEmitterObject&>(*GetObject(*file->GetLayer("Room"), "masked"));
+        for (int step = 0; step < 4; ++step)
+            UpdateEmitters(*file, 0.0f, 0.0f, 0.25 * step, 0.25);
+        CPlaceFileEmitterInstance* instance = masked.GetInstance();
+        ASSERT_FALSE(instance->Records().empty());
+        auto& object = static_cast<PlaceSDK::CPlaceVulkObject&>(*masked.GetObject());
+        EXPECT_NEAR(GetEmissionReach(object), c.reach, 0.01f);
+        int particles = 0;
+        for (const SPlaceEffectRecord& record : instance->Records()) {
+            auto* kit = dynamic_cast<VulkParticles::CVulkParticleEmitter*>(record.kit->GetEmitter());
+            ASSERT_NE(kit, nullptr);
+            for (const VulkParticles::CVulkParticle* p = kit->GetLayers()[0]->GetHead(); p; p = p->next) {
+                ++particles;
+                for (int axis = 0; axis < 2; ++axis) {
+                    const float offset = p->position[axis] - 100.0f;
+                    EXPECT_GE(offset, c.low - 0.01f) << "axis " << axis;
+                    EXPECT_LE(offset, c.high + 0.01f) << "axis " << axis;
+                    // Born at the emitter's point (no shape of its own), the particle orbits and is
+                    // attracted around where it was born, offset included.
+                    EXPECT_EQ(p->origin[axis], p->position[axis]) << "axis " << axis;
+                }
+                EXPECT_LE(std::hypot(p->position[0] - 100.0f, p->position[1] - 100.0f), c.reach + 0.01f);
+            }
+        }
+        EXPECT_GE(particles, 16);
+        m_screen->Release(file.Get());
+    }
 }
 
 TEST_F(PlaceFileUpdates, MissingEmittersFailTheLoadOnlyWithParticles)

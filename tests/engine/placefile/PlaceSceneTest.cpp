@@ -9,6 +9,7 @@
 
 #include "engine/placefile/PlaceGeneratedClass.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/ExceptionMessage.h"
 #include "tests/engine/core/io/IoTestSupport.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
 #include "tools/placedata/PlaceSamples.h"
@@ -230,6 +231,29 @@ TEST_F(PlaceScenes, BytesAfterTheSceneFailTheLoad)
         EXPECT_EQ(e.GetMessage().c_str(), expected);
     }
     EXPECT_TRUE(m_manager->GetFiles().empty());
+}
+
+TEST_F(PlaceScenes, AFileWithoutItsSceneChunkFailsTheLoad)
+{
+    // Cut right after the body, or after the 20 bytes before the scene chunk: the archive's
+    // message of a short read, with a scene provider and without.
+    const std::vector<uint8_t> bytes = PlaceWithScene(m_chunk);
+    const size_t sceneStart = bytes.size() - m_chunk.size();
+    const struct
+    {
+        size_t size;
+        const char* message;
+    } cuts[] = {{sceneStart - 20, "Archive serialization error: Cannot read 4 bytes, 0 readed"},
+                {sceneStart, "Archive serialization error: Cannot read 12 bytes, 0 readed"}};
+    for (bool provider : {true, false}) {
+        SetPlaceSceneProvider(provider ? &g_provider : nullptr);
+        for (const auto& cut : cuts) {
+            SCOPED_TRACE(std::to_string(cut.size) + (provider ? " with a provider" : " without a provider"));
+            m_folder.SaveBytes("place/cut.place", std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(cut.size)));
+            EXPECT_EQ(TestSupport::MessageOf([&] { m_screen->LoadPlaceFile("place/cut.place", false); }), cut.message);
+            EXPECT_TRUE(m_manager->GetFiles().empty()) << "nothing is entered";
+        }
+    }
 }
 
 TEST_F(PlaceScenes, GeneratedClassesChosenByNameIgnoringCase)

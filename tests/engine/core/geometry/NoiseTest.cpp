@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 using namespace Engine::Geometry;
 
@@ -129,4 +130,20 @@ TEST(NoiseTest, IntegrateNoise1MatchesTheNumericIntegral)
     }
     EXPECT_EQ(IntegrateNoise1(3.7f, 3.7f), 0.0f);
     EXPECT_EQ(IntegrateNoise1(-2.0f, -2.0f), 0.0f);
+}
+
+// Spans longer than the noise table are summed in closed form, and coordinates beyond int or
+// not finite are wrapped like the noise's own: the integral stays right and finite, and a span
+// of billions of cells costs no more than a short one (it used to be summed cell by cell, and
+// its cell numbers were converted to int out of range).
+TEST(NoiseTest, IntegrateNoise1OverLongSpansAndFarCoordinates)
+{
+    EXPECT_NEAR(IntegrateNoise1(0.3f, 1500.6f), NumericIntegral(0.3f, 1500.6f, 4000000), 2e-3);
+    // The noise repeats every 512 cells, so a far span integrates like the same span near 0.
+    EXPECT_NEAR(IntegrateNoise1(3.0f * 1024 * 1024 + 0.25f, 3.0f * 1024 * 1024 + 700.5f),
+                IntegrateNoise1(0.25f, 700.5f), 1e-3);
+    for (const float far : {3e9f, -3e9f, 1e30f})
+        EXPECT_TRUE(std::isfinite(IntegrateNoise1(0.0f, far))) << far;
+    EXPECT_EQ(IntegrateNoise1(0.0f, std::numeric_limits<float>::infinity()), 0.0f);
+    EXPECT_EQ(IntegrateNoise1(std::numeric_limits<float>::quiet_NaN(), 1.0f), 0.0f);
 }

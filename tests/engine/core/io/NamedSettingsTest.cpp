@@ -410,10 +410,18 @@ TEST(PropertyValues, ChunkRoundTrip)
     EXPECT_EQ(DynamicCast<CTestIntProperty>(read.GetSetting("alpha"))->value, 7);
     EXPECT_EQ(DynamicCast<CTestIntProperty>(read.GetSetting("beta"))->value, -3);
 
-    // Reading into a set that already holds one of the names.
+    // A name read again (already held, or named twice in one chunk) is read into the value it
+    // has: the later bytes win.
     CPlacePropertyValues holding(&file.registry, &file.keys);
     holding.AddDefaultValue("beta");
-    ExpectThrowsText([&] { ReadInto(holding, bytes); }, "Setting named 'beta' has been already added");
+    ReadInto(holding, bytes);
+    EXPECT_EQ(holding.GetCount(), 2);
+    EXPECT_EQ(DynamicCast<CTestIntProperty>(holding.GetSetting("beta"))->value, -3);
+    CPlacePropertyValues twice(&file.registry, &file.keys);
+    const int32_t betaKey = file.keys.GetPropertyKey("beta");
+    ReadInto(twice, Chunk(0xCDCD, {2, betaKey, 5, betaKey, 6}));
+    EXPECT_EQ(twice.GetCount(), 1);
+    EXPECT_EQ(DynamicCast<CTestIntProperty>(twice.GetSetting("beta"))->value, 6);
 }
 
 TEST(PropertyValues, WrongChunkUnknownKeyAndBadCounts)
@@ -421,8 +429,9 @@ TEST(PropertyValues, WrongChunkUnknownKeyAndBadCounts)
     PropertyFile file;
     CPlacePropertyValues values(&file.registry, &file.keys);
     ExpectPlaceException([&] { ReadInto(values, Chunk(0xCDCE, {0})); });
-    // A key the file's definitions do not know.
-    ExpectPlaceException([&] { ReadInto(values, Chunk(0xCDCD, {1, 0x3333, 5})); });
+    // A key the file's definitions do not know is named.
+    ExpectThrowsText([&] { ReadInto(values, Chunk(0xCDCD, {1, 0x3333, 5})); },
+                     "Can't find property definition by ID : '13107'");
     EXPECT_EQ(values.GetCount(), 0);
     ExpectThrowsText([&] { ReadInto(values, Chunk(0xCDCD, {-1})); },
                      "CArchive : FAILED : Stored count -1 is out of range (0 bytes left)");

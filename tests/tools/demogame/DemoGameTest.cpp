@@ -1,0 +1,158 @@
+// The demo game's data set read back by the engine's own readers: every file the game shell
+// reads is there, the sprite fonts agree with their descriptions in "Locale.xml", the logo's
+// title is laid out from the title font's glyphs, and the archive mounts.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/File.h"
+#include "engine/core/io/Locale.h"
+#include "engine/place/PlaceObject.h"
+#include "engine/render2d/sprites/SprFile.h"
+#include "engine/startup/StartupRegistration.h"
+#include "tools/demogame/DemoGame.h"
+#include "tools/placedata/PlaceSamples.h"
+
+namespace {
+
+// The data set, made once for the test program.
+const std::vector<DemoGame::SFile>& DataSet()
+{
+    static const std::vector<DemoGame::SFile> files = [] {
+        Engine::RunStartupRegistration();
+        return DemoGame::MakeDataSet();
+    }();
+    return files;
+}
+
+const DemoGame::SFile& FileNamed(const std::string& name)
+{
+    for (const DemoGame::SFile& file : DataSet())
+        if (file.name == name)
+            return file;
+    static const DemoGame::SFile none;
+    ADD_FAILURE() << "no file " << name;
+    return none;
+}
+
+std::unique_ptr<SprSDK::CSprSpriteLib> ReadSprites(const std::string& name)
+{
+    const DemoGame::SFile& file = FileNamed(name);
+    std::vector<uint8_t> bytes = file.bytes;
+    Engine::CMemoryFile stream(bytes.data(), int32_t(bytes.size()));
+    Engine::CArchive archive(stream, false);
+    auto library = std::make_unique<SprSDK::CSprSpriteLib>();
+    Engine::Graphics::SprFile::CSprFile::Load(archive, *library);
+    return library;
+}
+
+TEST(DemoGame, HoldsEveryFileTheShellReads)
+{
+    std::set<std::string> names;
+    for (const DemoGame::SFile& file : DataSet()) {
+        EXPECT_TRUE(names.insert(file.name).second) << "twice: " << file.name;
+        EXPECT_FALSE(file.bytes.empty()) << file.name;
+    }
+    for (const char* name :
+         {"Locale.xml", "xml/global.xml", "xml/sound.xml", "sound/splash.ogg", "sound/click.ogg", "sound/focus.ogg",
+          "sound/intro.ogg", "spr/fonts.spr", "place/loading.place", "spr/game_tools.spr", "place/controls.place",
+          "spr/controls.spr", "spr/controls_localized.spr", "spr/splash.spr", "place/kv_snail.place",
+          "place/mainmenu-anim.place", "vulk/mainmenu.vulk"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+}
+
+TEST(DemoGame, SpriteFontsMatchTheirDescriptions)
+{
+    const std::vector<DemoGame::SFontMetrics> fonts = DemoGame::MakeFontMetrics();
+    ASSERT_EQ(fonts.size(), 18u);
+    std::unique_ptr<SprSDK::CSprSpriteLib> sprites = ReadSprites("spr/fonts.spr");
+    for (const DemoGame::SFontMetrics& font : fonts) {
+        SCOPED_TRACE(font.name);
+        SprSDK::CSprSprite* sprite = sprites->FindSprite(font.name.c_str());
+        ASSERT_TRUE(sprite);
+        // One frame per character, all of one height, each as wide as its glyph cell.
+        ASSERT_EQ(sprite->frames.size(), font.glyphs.size());
+        for (size_t i = 0; i < font.glyphs.size(); ++i) {
+            EXPECT_EQ(sprite->frames[i].height, font.cellHeight);
+            EXPECT_EQ(sprite->frames[i].width, font.glyphs[i].frameWidth);
+        }
+        EXPECT_GE(font.FrameOf(u'A'), 0);
+        EXPECT_GT(font.Measure(u"ORVANTA"), font.Measure(u"OR"));
+    }
+
+    // The locale file parses and describes every font with its characters.
+    char folder[] = "/tmp/orv-demogame-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    std::string error;
+    ASSERT_TRUE(DemoGame::WriteFolder({FileNamed("Locale.xml")}, folder, error)) << error;
+    CFileManager& files = CFileManager::Get();
+    files.SetFoldersEnabled(true);
+    files.AddFolder(folder);
+    Engine::CLocaleManager locale;
+    locale.Load("Locale.xml");
+    locale.ChooseActiveLocale("");
+    EXPECT_EQ(std::string(locale.FindString("WINDOW_TITLE").c_str()), "Orvanta");
+    for (const DemoGame::SFontMetrics& font : fonts) {
+        const Engine::CLocaleManager::CFontInfo& info = locale.FindFont(font.name.c_str());
+        EXPECT_EQ(info.chars.size(), font.glyphs.size()) << font.name;
+        EXPECT_EQ(std::string(info.sprite.c_str()), font.name);
+        EXPECT_EQ(info.height, font.lineHeight);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DemoGame, LogoSceneHasItsHiddenMarkerAndTheTitleInTheTitleFont)
+{
+    Tools::CPlaceDocument logo;
+    logo.Read(FileNamed("place/kv_snail.place").bytes);
+    std::set<std::string> layers;
+    for (PlaceSDK::CPlaceLayer* layer : logo.File().GetLayers())
+        layers.insert(layer->GetName().c_str());
+    EXPECT_EQ(layers, (std::set<std::string>{"background", "snow", "title", "222222"}));
+    EXPECT_FALSE(logo.File().GetSceneBytes().empty()) << "the logo's scene";
+
+    const std::vector<DemoGame::SFontMetrics> fonts = DemoGame::MakeFontMetrics();
+    const DemoGame::SFontMetrics* title = nullptr;
+    for (const DemoGame::SFontMetrics& font : fonts)
+        if (font.name == "splash_title_font")
+            title = &font;
+    ASSERT_TRUE(title);
+    std::u16string letters;
+    bool marker = false;
+    for (PlaceSDK::CPlaceLayer* layer : logo.File().GetLayers()) {
+        for (PlaceSDK::CPlaceObject* object : layer->GetObjects()) {
+            const std::string name = object->GetName().c_str();
+            if (layer->GetName() == Engine::CString("222222") && name == "_com")
+                marker = true;
+            if (name.rfind("title", 0) == 0) {
+                auto* sprite = static_cast<PlaceSDK::CPlaceSpriteObject*>(object);
+                letters.push_back(title->glyphs.at(size_t(sprite->GetFrame())).symbol);
+            }
+        }
+    }
+    EXPECT_TRUE(marker);
+    EXPECT_EQ(letters, u"ORVANTA") << "each letter a frame of the title font's sprite";
+}
+
+TEST(DemoGame, ArchiveMountsAndItsFilesOpen)
+{
+    char folder[] = "/tmp/orv-demogame-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string path = std::string(folder) + "/Orvanta.pak";
+    std::string error;
+    ASSERT_TRUE(DemoGame::WriteArchive(DataSet(), path, error)) << error;
+    CFileManager& files = CFileManager::Get();
+    ASSERT_TRUE(files.AddPak(path.c_str()));
+    for (const DemoGame::SFile& file : DataSet()) {
+        Engine::CFile opened;
+        ASSERT_TRUE(files.OpenFile(opened, file.name.c_str())) << file.name;
+        EXPECT_EQ(opened.GetSize(), int32_t(file.bytes.size())) << file.name;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace

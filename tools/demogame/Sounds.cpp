@@ -1,0 +1,158 @@
+// The sounds of the data set, synthesised: bell-like notes with decaying partials, soft pads,
+// a click and a blip, all as Ogg Vorbis.
+#include <cmath>
+#include <string>
+
+#include "tools/demogame/DemoGameInternal.h"
+#include "tools/soundgen/SoundBankXml.h"
+#include "tools/soundgen/SoundGen.h"
+
+namespace DemoGame {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr int kRate = 22050;
+
+// A stereo buffer of float samples.
+struct SMix
+{
+    explicit SMix(double seconds) : left(size_t(seconds * kRate), 0.0), right(size_t(seconds * kRate), 0.0) {}
+    std::vector<double> left;
+    std::vector<double> right;
+
+    std::vector<int16_t> Interleaved(double gain) const
+    {
+        double peak = 1e-9;
+        for (size_t i = 0; i < left.size(); ++i)
+            peak = std::max(peak, std::max(std::fabs(left[i]), std::fabs(right[i])));
+        std::vector<int16_t> samples;
+        samples.reserve(left.size() * 2);
+        for (size_t i = 0; i < left.size(); ++i) {
+            samples.push_back(int16_t(std::lround(left[i] / peak * gain * 32767.0)));
+            samples.push_back(int16_t(std::lround(right[i] / peak * gain * 32767.0)));
+        }
+        return samples;
+    }
+    std::vector<int16_t> Mono(double gain) const
+    {
+        std::vector<int16_t> stereo = Interleaved(gain);
+        std::vector<int16_t> mono;
+        for (size_t i = 0; i < stereo.size(); i += 2)
+            mono.push_back(stereo[i]);
+        return mono;
+    }
+};
+
+double NoteHertz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+// A bell: a few inharmonic partials, each decaying at its own rate, panned a little.
+void Bell(SMix& mix, double start, double hertz, double loudness, double pan)
+{
+    static const double kPartials[][3] = {{1.0, 1.0, 1.6}, {2.0, 0.45, 2.4}, {2.76, 0.25, 3.2}, {5.4, 0.12, 5.0}};
+    const size_t first = size_t(start * kRate);
+    for (size_t i = first; i < mix.left.size(); ++i) {
+        const double t = double(i - first) / kRate;
+        double value = 0.0;
+        for (const auto& partial : kPartials)
+            value += partial[1] * std::exp(-partial[2] * t) * std::sin(2 * kPi * hertz * partial[0] * t);
+        const double attack = std::min(1.0, t * 400.0);
+        value *= loudness * attack;
+        mix.left[i] += value * (1.0 - pan) * 0.5;
+        mix.right[i] += value * (1.0 + pan) * 0.5;
+    }
+}
+
+// A soft pad chord: sines with a slow swell and release.
+void Pad(SMix& mix, double start, double length, std::initializer_list<int> notes, double loudness)
+{
+    const size_t first = size_t(start * kRate);
+    const size_t count = size_t(length * kRate);
+    for (size_t i = first; i < first + count && i < mix.left.size(); ++i) {
+        const double t = double(i - first) / kRate;
+        const double envelope = std::min(1.0, t / 0.6) * std::min(1.0, (length - t) / 0.8);
+        double value = 0.0;
+        int voice = 0;
+        for (int note : notes) {
+            const double hertz = NoteHertz(note);
+            value += std::sin(2 * kPi * hertz * t + voice) + 0.25 * std::sin(4 * kPi * hertz * t);
+            ++voice;
+        }
+        value *= loudness * envelope * 0.25;
+        mix.left[i] += value * (1.0 + 0.1 * std::sin(t * 1.3));
+        mix.right[i] += value * (1.0 - 0.1 * std::sin(t * 1.3));
+    }
+}
+
+std::vector<int16_t> SplashJingle()
+{
+    // An E minor arpeggio rising over a pad, ending on a shimmer: under five seconds.
+    SMix mix(4.6);
+    Pad(mix, 0.0, 4.6, {-5, -2, 2}, 0.5);
+    const int notes[] = {7, 10, 14, 19, 22};
+    for (int i = 0; i < 5; ++i)
+        Bell(mix, 0.55 + i * 0.16, NoteHertz(notes[i]), 0.8, -0.5 + i * 0.25);
+    Bell(mix, 2.2, NoteHertz(26), 0.5, 0.3);
+    Bell(mix, 2.25, NoteHertz(31), 0.35, -0.3);
+    return mix.Interleaved(0.8);
+}
+
+std::vector<int16_t> IntroMusic()
+{
+    // Eight seconds of slow chords that loop: A minor, F, C, G.
+    SMix mix(8.0);
+    Pad(mix, 0.0, 2.1, {-12, 0, 3, 7}, 1.0);
+    Pad(mix, 2.0, 2.1, {-16, -4, 0, 3}, 1.0);
+    Pad(mix, 4.0, 2.1, {-21, -9, -5, -2}, 1.0);
+    Pad(mix, 6.0, 2.0, {-14, -2, 2, 5}, 1.0);
+    for (int bar = 0; bar < 4; ++bar)
+        Bell(mix, bar * 2.0 + 0.5, NoteHertz(12 + (bar % 2) * 3), 0.25, bar % 2 ? 0.4 : -0.4);
+    return mix.Interleaved(0.6);
+}
+
+std::vector<int16_t> Click()
+{
+    SMix mix(0.06);
+    for (size_t i = 0; i < mix.left.size(); ++i) {
+        const double t = double(i) / kRate;
+        mix.left[i] = std::exp(-t * 120.0) * std::sin(2 * kPi * 1800.0 * t) + 0.3 * std::exp(-t * 300.0) *
+                                                                                   std::sin(2 * kPi * 600.0 * t);
+    }
+    return mix.Mono(0.7);
+}
+
+std::vector<int16_t> Blip()
+{
+    SMix mix(0.08);
+    for (size_t i = 0; i < mix.left.size(); ++i) {
+        const double t = double(i) / kRate;
+        mix.left[i] = std::min(1.0, t * 500.0) * std::exp(-t * 50.0) * std::sin(2 * kPi * (900.0 + 2000.0 * t) * t);
+    }
+    return mix.Mono(0.5);
+}
+
+SFile Bytes(const std::string& name, std::vector<uint8_t> bytes) { return SFile{name, std::move(bytes)}; }
+
+} // namespace
+
+std::vector<SFile> MakeSounds()
+{
+    using SoundGen::Music;
+    using SoundGen::Sample;
+    std::vector<SFile> files;
+    files.push_back(Bytes("sound/click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
+    files.push_back(Bytes("sound/focus.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.5f)));
+    files.push_back(Bytes("sound/splash.ogg", SoundGen::OggVorbis(SplashJingle(), 2, kRate, 0.4f)));
+    files.push_back(Bytes("sound/intro.ogg", SoundGen::OggVorbis(IntroMusic(), 2, kRate, 0.3f)));
+    const std::string xml = SoundGen::SoundBankXml(
+        {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
+        {{"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
+                     Music("intro", "intro", {{"preload", "yes"}})}},
+         {"splash", {Sample("splash", "splash")}},
+         {"game", {}},
+         {"minigame", {}}});
+    files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
+    return files;
+}
+
+} // namespace DemoGame
