@@ -332,10 +332,30 @@ protected:
         return Engine::DynamicCast<T>(dialog.Get());
     }
 
+    // The application's controls on the driver in a window of the size (StartApplication's,
+    // at another size).
+    void StartApplicationSized(int32_t width, int32_t height)
+    {
+        m_width = width;
+        m_height = height;
+        CVideoMode mode = WindowedMode(width, height);
+        CGraphics::ComputeLetterbox(1024, 768, mode, false);
+        ASSERT_TRUE(CreateDriver(mode));
+        SetUpDrawQueue(m_driver.get());
+        m_application.m_graphics = m_driver.get();
+        const uint32_t parts = Engine::PART_KEYBOARD | Engine::PART_MOUSE | Engine::PART_MESSAGE_KEYBOARD |
+                               Engine::PART_MESSAGE_MOUSE | Engine::PART_CONTROLS | Engine::PART_CONTROLS_BUILDER;
+        ASSERT_EQ(m_application.InitSubsystems(parts), parts);
+        m_manager = m_application.GetControlsManager();
+        m_window = SDL_GetWindowID(Platform::GetSdlWindow(m_record.window));
+        ASSERT_NE(m_window, 0u);
+    }
+
     // A frame of the window on grey, the controls drawn; EndFrame shows it.
     void DrawFrame()
     {
-        TestSupport::BeginFrame2D(*m_driver, 320.0f, 240.0f, Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
+        TestSupport::BeginFrame2D(*m_driver, float(m_width), float(m_height),
+                                  Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
         m_manager->DrawControls(nullptr, nullptr);
     }
     // Steps of the controls' update: `steps` of dt seconds from the clock.
@@ -353,6 +373,8 @@ protected:
     Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_placeFile;
     std::vector<Engine::ref_ptr<CDialog>> m_dialogs;
     double m_clock = 1.0;
+    int32_t m_width = 320;
+    int32_t m_height = 240;
 };
 
 } // namespace GameUiTest
