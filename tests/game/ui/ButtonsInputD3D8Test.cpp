@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/controls/Button.h"
+#include "engine/controls/PlaceObjectProperties.h"
 #include "particles/VulkFileManager.h"
 #include "tools/vulkgen/VulkGen.h"
 #include "game/ui/MenuButton.h"
@@ -128,6 +129,26 @@ TEST_F(ButtonsD3D8, HoverPressAndClickByTheMouse)
     EXPECT_TRUE(m_host->sounds.empty());
     EXPECT_EQ(m_manager->GetCursor(), CControlsManager::CURSOR_ARROW);
     EXPECT_EQ(m_dialog->result, -1);
+}
+
+TEST_F(ButtonsD3D8, PreferredSizes)
+{
+    StartButtons();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* button = Child<CMenuButton>(1);
+    EXPECT_EQ(button->GetPreferredSize(false), (SControlSize{40, 20})) << "a sprite button: its rectangle";
+    button->useTextSize = true;
+    EXPECT_EQ(button->GetPreferredSize(false), (SControlSize{2 * kGlyphWidth, kGlyphHeight})) << "or its text";
+    button->marginLeft = button->marginRight = 2;
+    button->marginTop = button->marginBottom = 1;
+    EXPECT_EQ(button->GetPreferredSize(true), (SControlSize{2 * kGlyphWidth + 4, kGlyphHeight + 2}));
+    // An icon widens it by the icon, its left pad and its gap.
+    button->icon = Engine::Controls::GetPlaceSpriteInstance(*Child<CMenuButton>(3)->GetPlaceObject());
+    button->iconPadLeft = 3;
+    button->iconGap = 2;
+    EXPECT_EQ(button->GetPreferredSize(false), (SControlSize{2 * kGlyphWidth + 16 + 3 + 2, kGlyphHeight}));
+    button->icon = nullptr;
+    EXPECT_EQ(Child<CMenuTextButton>(4)->GetPreferredSize(false), (SControlSize{2 * kGlyphWidth, kGlyphHeight}));
 }
 
 TEST_F(ButtonsD3D8, SpaceClicksTheFocusedButton)

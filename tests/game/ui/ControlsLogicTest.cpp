@@ -203,6 +203,21 @@ TEST_F(ControlsLogic, PreferredSizeDefaultsAndPivotOfThePlaceObject)
     EXPECT_EQ(py, 0.0f);
 }
 
+TEST_F(ControlsLogic, BringControlToTopDrawsTheChildLast)
+{
+    ref_ptr<CMenuStatic> a = Make<CMenuStatic>(1, 0, 0, 10, 10);
+    ref_ptr<CMenuStatic> b = Make<CMenuStatic>(2, 0, 0, 10, 10);
+    ref_ptr<CMenuStatic> c = Make<CMenuStatic>(3, 0, 0, 10, 10);
+    BringControlToTop(m_root.Get(), a);
+    ASSERT_EQ(m_root->GetChildCount(), 3u);
+    EXPECT_EQ(m_root->GetChild(0).Get(), b.Get());
+    EXPECT_EQ(m_root->GetChild(2).Get(), a.Get());
+    ref_ptr<CMenuStatic> elsewhere = Make<CMenuStatic>(4, 0, 0, 10, 10, kShown, a.Get());
+    BringControlToTop(m_root.Get(), elsewhere);
+    BringControlToTop(m_root.Get(), nullptr);
+    EXPECT_EQ(m_root->GetChild(2).Get(), a.Get()) << "a child of another parent and null change nothing";
+}
+
 // ---- Dialog ------------------------------------------------------------------------------------
 
 TEST_F(ControlsLogic, FadeFactorsOfBothPopVariants)

@@ -146,6 +146,17 @@ TEST_F(StaticsD3D8, TextPictureSpriteAndIcon)
     EXPECT_TRUE(Near(BackBufferPixel(195, 21), kPicture[2])) << "not moved down";
     EndFrame();
 
+    // What the contents need: the text measured in the font, the indent and icon before it, the
+    // rectangle of a sprite object, the margins on request.
+    EXPECT_EQ(Child<CMenuStatic>(1)->GetPreferredSize(false), (SControlSize{5 * kGlyphWidth, kGlyphHeight}));
+    Child<CMenuStatic>(1)->marginLeft = 3;
+    Child<CMenuStatic>(1)->marginRight = 4;
+    Child<CMenuStatic>(1)->marginTop = 1;
+    Child<CMenuStatic>(1)->marginBottom = 2;
+    EXPECT_EQ(Child<CMenuStatic>(1)->GetPreferredSize(true), (SControlSize{5 * kGlyphWidth + 7, kGlyphHeight + 3}));
+    EXPECT_EQ(indented->GetPreferredSize(false), (SControlSize{2 * kGlyphWidth + 10 + 20, kGlyphHeight}));
+    EXPECT_EQ(floating->GetPreferredSize(false), (SControlSize{20, 20}));
+
     // A static at alpha exactly 0 takes no press.
     auto* hello = Child<CMenuStatic>(1);
     hello->fade = 0.0f;
