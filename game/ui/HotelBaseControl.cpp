@@ -130,6 +130,30 @@ uint32_t CHotelBaseControl::GetTextLayout(Engine::Graphics::CGraphics* device,
     return flags;
 }
 
+void CHotelBaseControl::PrintText(CContext& context, const Engine::ref_ptr<Engine::Graphics::CFont>& font,
+                                  const char16_t* text, const STextBox& box, uint32_t flags, uint32_t color,
+                                  Engine::Graphics::CTextToolBaseEffect* effect, float spacing)
+{
+    Engine::Graphics::CTextTool* tool = context.GetTextTool();
+    if (!tool || !font.IsAlive())
+        return;
+    const Engine::ref_ptr<Engine::Graphics::CFont> kept = tool->GetFont();
+    tool->SetFont(font);
+    tool->SetColor(color);
+    tool->SetCollectGlyphs(effect != nullptr);
+    tool->SetExtraCharSpacing(spacing);
+    tool->PrintWideInRect(text, box.left, box.top, box.right, box.bottom, flags, Engine::Graphics::DRAW_LINEAR);
+    tool->SetExtraCharSpacing(0.0f);
+    if (effect) {
+        effect->Apply(*tool);
+        tool->DrawGlyphs();
+        tool->GetGlyphs().clear();
+        tool->SetCollectGlyphs(false);
+    }
+    tool->SetFont(kept);
+    context.Flush();
+}
+
 // --- Stretched frames ---------------------------------------------------------------------------
 
 using HotelUi::CSpritePieces;

@@ -118,6 +118,19 @@ public:
                                   int32_t wrapWidth, const Engine::CString& text, bool measure, SControlSize* outSize,
                                   uint32_t style);
 
+    // A box of text in the drawing context's coordinates.
+    struct STextBox
+    {
+        float left, top, right, bottom;
+    };
+    // Prints the wide text into the box in the font and colour with the text tool's layout flags
+    // and `spacing` pixels between letters. With an effect the laid-out letters are collected,
+    // the effect acts on them and they are queued; without one they are printed straight. The
+    // queue is flushed at the end; nothing is printed without a text tool or a live font.
+    static void PrintText(CContext& context, const Engine::ref_ptr<Engine::Graphics::CFont>& font, const char16_t* text,
+                          const STextBox& box, uint32_t flags, uint32_t color,
+                          Engine::Graphics::CTextToolBaseEffect* effect, float spacing = 0.0f);
+
     // --- Stretched sprite frames (the object must be a sprite object; others draw nothing) ---
     // Nine-patch, frames 0 to 8 in rows of three, top row first; the object's own colour.
     static void DrawFrame9(CContext& context, const CRect& rect, PlaceSDK::CPlaceObject& object);

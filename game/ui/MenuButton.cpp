@@ -48,6 +48,33 @@ constexpr float kPressRate = 4.0f;
 constexpr float kPulseAmplitude = 0.05f;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
+// The printing effect, then the glyphs scaled about the zoom's centre. The printing effect has
+// already turned every glyph's corner into its centre, which the zoom effect would do once more
+// (half a glyph off), so the zoom of a printed text only scales.
+class CPrintedZoom : public Engine::Graphics::CTextToolBaseEffect
+{
+public:
+    CPrintedZoom(Engine::Graphics::CTextToolPrintingEffectZoom& printing, const Engine::Graphics::CTextToolZoomFromCenter& zoom)
+        : m_printing(printing), m_zoom(zoom)
+    {
+    }
+    void Apply(Engine::Graphics::CTextTool& tool) override
+    {
+        m_printing.Apply(tool);
+        for (Engine::Graphics::SGlyphRecord& glyph : tool.GetGlyphs()) {
+            glyph.x = m_zoom.centerX + (glyph.x - m_zoom.centerX) * m_zoom.zoom;
+            glyph.y = m_zoom.centerY + (glyph.y - m_zoom.centerY) * m_zoom.zoom;
+            glyph.scaleX *= m_zoom.zoom;
+            glyph.scaleY *= m_zoom.zoom;
+        }
+    }
+    void Update(float) override {}
+
+private:
+    Engine::Graphics::CTextToolPrintingEffectZoom& m_printing;
+    const Engine::Graphics::CTextToolZoomFromCenter& m_zoom;
+};
+
 CAnimSpriteInstance* SpriteOf(PlaceSDK::CPlaceObject* object)
 {
     return object && object->GetKind() == PlaceSDK::kPlaceSprite ? Engine::Controls::GetPlaceSpriteInstance(*object)
@@ -215,45 +242,19 @@ void CMenuButton::DrawIcon(CControlsDrawContext& context)
 void CMenuButton::DrawZoomedText(CControlsDrawContext& context, const STextBox& box, uint32_t color,
                                  bool applyPrinting, bool applyZoom)
 {
-    Engine::Graphics::CTextTool* tool = context.GetTextTool();
-    const Engine::ref_ptr<Engine::Graphics::CFont> font = GetFont();
-    if (!tool || !font.IsAlive())
-        return;
-    const Engine::ref_ptr<Engine::Graphics::CFont> kept = tool->GetFont();
-    tool->SetFont(font);
-    tool->SetColor(color);
-    const bool collect = applyPrinting || applyZoom;
-    tool->SetCollectGlyphs(collect);
+    zoomEffect.centerX = (box.left + box.right) * 0.5f;
+    zoomEffect.centerY = (box.top + box.bottom) * 0.5f;
+    zoomEffect.zoom = 1.0f + textPulse;
+    Engine::Graphics::CTextToolBaseEffect* effect = nullptr;
+    CPrintedZoom both(printingEffect, zoomEffect);
+    if (applyPrinting && applyZoom)
+        effect = &both;
+    else if (applyPrinting)
+        effect = &printingEffect;
+    else if (applyZoom)
+        effect = &zoomEffect;
     const Engine::CWideString text = GetTextW();
-    tool->PrintWideInRect(text.c_str(), box.left, box.top, box.right, box.bottom, kCentredText,
-                          Engine::Graphics::DRAW_LINEAR);
-    if (collect) {
-        if (applyPrinting)
-            printingEffect.Apply(*tool);
-        if (applyZoom) {
-            zoomEffect.centerX = (box.left + box.right) * 0.5f;
-            zoomEffect.centerY = (box.top + box.bottom) * 0.5f;
-            zoomEffect.zoom = 1.0f + textPulse;
-            if (!applyPrinting) {
-                zoomEffect.Apply(*tool);
-            } else {
-                // The printing effect has already turned every glyph's corner into its centre,
-                // which the zoom effect would do once more (half a glyph off): the glyphs of a
-                // printed text are only scaled about the box's centre.
-                for (Engine::Graphics::SGlyphRecord& glyph : tool->GetGlyphs()) {
-                    glyph.x = zoomEffect.centerX + (glyph.x - zoomEffect.centerX) * zoomEffect.zoom;
-                    glyph.y = zoomEffect.centerY + (glyph.y - zoomEffect.centerY) * zoomEffect.zoom;
-                    glyph.scaleX *= zoomEffect.zoom;
-                    glyph.scaleY *= zoomEffect.zoom;
-                }
-            }
-        }
-        tool->DrawGlyphs();
-        tool->GetGlyphs().clear();
-        tool->SetCollectGlyphs(false);
-    }
-    tool->SetFont(kept);
-    context.Flush();
+    PrintText(context, GetFont(), text.c_str(), box, kCentredText, color, effect);
 }
 
 void CMenuButton::Draw(CControlsDrawContext& context)
@@ -355,26 +356,12 @@ void CMenuTextButton::Draw(CControlsDrawContext& context)
     Engine::ref_ptr<Engine::Graphics::CFont> font = GetFont();
     if (IsHovered() && hoverFont.IsAlive())
         font = hoverFont;
-    Engine::Graphics::CTextTool* tool = context.GetTextTool();
-    if (!tool || !font.IsAlive())
-        return;
     const uint32_t flags = GetTextLayout(nullptr, font, textWidth, GetText(), false, nullptr, GetStyle());
-    const Engine::ref_ptr<Engine::Graphics::CFont> kept = tool->GetFont();
-    tool->SetFont(font);
-    tool->SetColor(MultiplyAlpha(StateTextColor(), fade));
-    tool->SetCollectGlyphs(printing);
     const SControlRect& client = GetClientRect();
     const Engine::CWideString text = GetTextW();
-    tool->PrintWideInRect(text.c_str(), float(client.left), float(client.top), float(client.right),
-                          float(client.bottom), flags, Engine::Graphics::DRAW_LINEAR);
-    if (printing) {
-        printingEffect.Apply(*tool);
-        tool->DrawGlyphs();
-        tool->GetGlyphs().clear();
-        tool->SetCollectGlyphs(false);
-    }
-    tool->SetFont(kept);
-    context.Flush();
+    PrintText(context, font, text.c_str(),
+              STextBox{float(client.left), float(client.top), float(client.right), float(client.bottom)}, flags,
+              MultiplyAlpha(StateTextColor(), fade), printing ? &printingEffect : nullptr);
 }
 
 SControlSize CMenuTextButton::GetPreferredSize(bool withMargins)

@@ -98,11 +98,6 @@ protected:
     int32_t IconExtent() const;
     // The icon's current frame at (iconPadLeft, vertically centred between the pads).
     void DrawIcon(Engine::Controls::CControlsDrawContext& context);
-    // A text box in client coordinates.
-    struct STextBox
-    {
-        float left, top, right, bottom;
-    };
     // The wide text centred in the box; with applyPrinting the printing effect acts on it, with
     // applyZoom the zoom effect about the box's centre by 1 + textPulse.
     void DrawZoomedText(Engine::Controls::CControlsDrawContext& context, const STextBox& box, uint32_t color,

@@ -45,28 +45,6 @@ int32_t ScreenWidth(const Engine::Controls::CBaseControl& control)
     return desktop ? desktop->GetWindowRect().Width() : 0;
 }
 
-// Collects the wide text laid out in the box, lets the effect act on the glyphs, queues them
-// and flushes; the glyphs are cleared afterwards.
-void PrintThroughEffect(CControlsDrawContext& context, const Engine::ref_ptr<Engine::Graphics::CFont>& font,
-                        const char16_t* text, float left, float top, float right, float bottom, uint32_t flags,
-                        uint32_t color, Engine::Graphics::CTextToolBaseEffect& effect)
-{
-    Engine::Graphics::CTextTool* tool = context.GetTextTool();
-    if (!tool || !font.IsAlive())
-        return;
-    const Engine::ref_ptr<Engine::Graphics::CFont> kept = tool->GetFont();
-    tool->SetFont(font);
-    tool->SetColor(color);
-    tool->SetCollectGlyphs(true);
-    tool->PrintWideInRect(text, left, top, right, bottom, flags, Engine::Graphics::DRAW_LINEAR);
-    effect.Apply(*tool);
-    tool->DrawGlyphs();
-    tool->GetGlyphs().clear();
-    tool->SetCollectGlyphs(false);
-    tool->SetFont(kept);
-    context.Flush();
-}
-
 } // namespace
 
 // --- CMenuStatic --------------------------------------------------------------------------------
@@ -159,9 +137,8 @@ void CMenuStatic::Draw(CControlsDrawContext& context)
 
 void CMenuStatic::DrawText(CControlsDrawContext& context, float left, float top, float right, float bottom)
 {
-    Engine::Graphics::CTextTool* tool = context.GetTextTool();
     const Engine::ref_ptr<Engine::Graphics::CFont> font = GetFont();
-    if (!tool || !font.IsAlive())
+    if (!context.GetTextTool() || !font.IsAlive())
         return;
     const uint32_t color = TextColor();
     if (icon) {
@@ -179,23 +156,9 @@ void CMenuStatic::DrawText(CControlsDrawContext& context, float left, float top,
             left += float(w);
         }
     }
-    const Engine::ref_ptr<Engine::Graphics::CFont> kept = tool->GetFont();
-    tool->SetFont(font);
-    tool->SetColor(color);
-    tool->SetCollectGlyphs(printing);
-    tool->SetExtraCharSpacing(float(letterSpacing));
     const Engine::CWideString text = GetTextW();
-    tool->PrintWideInRect(text.c_str(), left, top, right, bottom, GetLayoutFlags(GetStyle()),
-                          Engine::Graphics::DRAW_LINEAR);
-    tool->SetExtraCharSpacing(0.0f);
-    if (printing) {
-        printingEffect.Apply(*tool);
-        tool->DrawGlyphs();
-        tool->GetGlyphs().clear();
-        tool->SetCollectGlyphs(false);
-    }
-    tool->SetFont(kept);
-    context.Flush();
+    PrintText(context, font, text.c_str(), STextBox{left, top, right, bottom}, GetLayoutFlags(GetStyle()), color,
+              printing ? &printingEffect : nullptr, float(letterSpacing));
 }
 
 SControlSize CMenuStatic::GetPreferredSize(bool withMargins)
@@ -309,7 +272,7 @@ void CMenuStaticCompleteText::Draw(CControlsDrawContext& context)
     effect.height = float(ScreenHeight(*this) / 2);
     effect.lift = 30.0f;
     const Engine::CWideString text = GetTextW();
-    PrintThroughEffect(context, GetFont(), text.c_str(), cx, cy, cx, cy, kCentred, TextColor(), effect);
+    PrintText(context, GetFont(), text.c_str(), STextBox{cx, cy, cx, cy}, kCentred, TextColor(), &effect);
 }
 
 // --- CMenuStaticCompleteDescText ----------------------------------------------------------------
@@ -380,8 +343,9 @@ void CMenuStaticCompleteDescText::Draw(CControlsDrawContext& context)
     const Engine::CWideString text = GetTextW();
     const Engine::ref_ptr<Engine::Graphics::CFont> font = GetFont();
     const float l = float(client.left), t = float(client.top), r = float(client.right), b = float(client.bottom);
-    PrintThroughEffect(context, font, text.c_str(), l, t, r, b, kCentredWrapped, MultiplyAlpha(kWhite, 0.5f), effectA);
-    PrintThroughEffect(context, font, text.c_str(), l, t, r, b, kCentredWrapped, MultiplyAlpha(kWhite, 0.7f), effectB);
+    const STextBox box{l, t, r, b};
+    PrintText(context, font, text.c_str(), box, kCentredWrapped, MultiplyAlpha(kWhite, 0.5f), &effectA);
+    PrintText(context, font, text.c_str(), box, kCentredWrapped, MultiplyAlpha(kWhite, 0.7f), &effectB);
 }
 
 // --- CMenuStaticCaptionDescText -----------------------------------------------------------------
@@ -419,8 +383,9 @@ void CMenuStaticCaptionDescText::Draw(CControlsDrawContext& context)
         return;
     const SControlRect& client = GetClientRect();
     const Engine::CWideString text = GetTextW();
-    PrintThroughEffect(context, GetFont(), text.c_str(), float(client.left), float(client.top), float(client.right),
-                       float(client.bottom), kCentredWrapped, TextColor(), effect);
+    PrintText(context, GetFont(), text.c_str(),
+              STextBox{float(client.left), float(client.top), float(client.right), float(client.bottom)}, kCentredWrapped,
+              TextColor(), &effect);
 }
 
 // --- CMenuStaticPuzzleCompleteText --------------------------------------------------------------
@@ -462,12 +427,12 @@ void CMenuStaticPuzzleCompleteText::Draw(CControlsDrawContext& context)
     effectA.pivotX = cx;
     effectA.pivotY = cy - float(h);
     const Engine::CWideString first = GetTextW();
-    PrintThroughEffect(context, font, first.c_str(), l, float(client.top - h), r, float(client.bottom - h), kCentred,
-                       TextColor(), effectA);
+    PrintText(context, font, first.c_str(), STextBox{l, float(client.top - h), r, float(client.bottom - h)}, kCentred,
+              TextColor(), &effectA);
     effectB.pivotX = cx;
     effectB.pivotY = cy + float(h);
-    PrintThroughEffect(context, font, secondLine.c_str(), l, float(client.top + h), r, float(client.bottom + h),
-                       kCentred, TextColor(), effectB);
+    PrintText(context, font, secondLine.c_str(), STextBox{l, float(client.top + h), r, float(client.bottom + h)},
+              kCentred, TextColor(), &effectB);
 }
 
 bool CMenuStaticPuzzleCompleteText::IsPrintingFinished() { return effectA.finished && effectB.finished; }

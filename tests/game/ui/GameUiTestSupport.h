@@ -332,23 +332,12 @@ protected:
         return Engine::DynamicCast<T>(dialog.Get());
     }
 
-    // The application's controls on the driver in a window of the size (StartApplication's,
-    // at another size).
+    // The application's controls on the driver in a window of the size.
     void StartApplicationSized(int32_t width, int32_t height)
     {
         m_width = width;
         m_height = height;
-        CVideoMode mode = WindowedMode(width, height);
-        CGraphics::ComputeLetterbox(1024, 768, mode, false);
-        ASSERT_TRUE(CreateDriver(mode));
-        SetUpDrawQueue(m_driver.get());
-        m_application.m_graphics = m_driver.get();
-        const uint32_t parts = Engine::PART_KEYBOARD | Engine::PART_MOUSE | Engine::PART_MESSAGE_KEYBOARD |
-                               Engine::PART_MESSAGE_MOUSE | Engine::PART_CONTROLS | Engine::PART_CONTROLS_BUILDER;
-        ASSERT_EQ(m_application.InitSubsystems(parts), parts);
-        m_manager = m_application.GetControlsManager();
-        m_window = SDL_GetWindowID(Platform::GetSdlWindow(m_record.window));
-        ASSERT_NE(m_window, 0u);
+        StartApplication(width, height);
     }
 
     // A frame of the window on grey, the controls drawn; EndFrame shows it.
