@@ -122,38 +122,19 @@ TEST_F(DialogsD3D8, HelpWithoutPagesIsBuiltAndDrawn)
     EXPECT_EQ(help->currentPage, 0);
 }
 
-uint64_t g_micros = 0;
-uint64_t TestClock() { return g_micros; }
-
 class OptionsD3D8 : public DialogsD3D8
 {
 protected:
-    void SetUp() override
-    {
-        DialogsD3D8::SetUp();
-        Engine::Sound::CSoundSystem& sound = Engine::Sound::GetSoundSystem();
-        m_savedVolumes[0] = sound.GetGroupVolume(kEffectsGroup);
-        m_savedVolumes[1] = sound.GetGroupVolume(kMusicGroup);
-        sound.SetGroupVolume(kEffectsGroup, 0.25f);
-        sound.SetGroupVolume(kMusicGroup, 0.5f);
-        g_micros = 5000000;
-        Platform::SetTestClock(&TestClock);
-        // The engine clock starts at 0; the game has been running a while.
-        Engine::CTimer::Instance().Start();
-        g_micros += 3000000;
-    }
     void TearDown() override
     {
-        Engine::CTimer::Instance().Stop();
-        Engine::Sound::CSoundSystem& sound = Engine::Sound::GetSoundSystem();
-        sound.SetGroupVolume(kEffectsGroup, m_savedVolumes[0]);
-        sound.SetGroupVolume(kMusicGroup, m_savedVolumes[1]);
         delete m_application.m_config;
         m_application.m_config = nullptr;
         DialogsD3D8::TearDown();
+        m_volumes.reset();
     }
     void StartOptions()
     {
+        m_volumes = std::make_unique<CVolumesAndClock>(0.25f, 0.5f);
         StartDialogs({});
         if (HasFatalFailure())
             return;
@@ -164,10 +145,10 @@ protected:
         m_effects = m_options->GetChildByIDAs<CMenuSlider>(kOptionsEffectsVolume);
         m_music = m_options->GetChildByIDAs<CMenuSlider>(kOptionsMusicVolume);
     }
-    void Wait(double seconds) { g_micros += uint64_t(seconds * 1e6); }
+    void Wait(double seconds) { m_volumes->Wait(seconds); }
     float Volume(int32_t group) { return Engine::Sound::GetSoundSystem().GetGroupVolume(group); }
 
-    float m_savedVolumes[2] = {1.0f, 1.0f};
+    std::unique_ptr<CVolumesAndClock> m_volumes;
     Engine::CStdGameConfigFile* m_config = nullptr;
     CHotelOptionsDlg* m_options = nullptr;
     CMenuSlider* m_effects = nullptr;

@@ -21,13 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Timer.h"
 #include "engine/controls/ControlsBuilder.h"
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/NamedSettings.h"
 #include "engine/place/PlacePropertyTypes.h"
 #include "engine/placefile/PlaceFileManager.h"
 #include "engine/render2d/sprites/SprFileManager.h"
+#include "engine/sound/SoundSystem.h"
 #include "game/ui/HotelControlsHost.h"
+#include "platform/base/Time.h"
 #include "tests/engine/app/ControlsInputSupport.h"
 #include "tests/engine/render2d/sprites/SprTestSupport.h"
 #include "tests/support/StartupRegistration.h"
@@ -268,6 +271,49 @@ inline constexpr int32_t kGlyphWidth = 8;
 inline constexpr int32_t kGlyphHeight = 12;
 inline constexpr int32_t kGlyphInk = 6;
 
+// The sound system's two group volumes set for a test, and the engine clock running on a test
+// clock that the test moves (Wait), as the options dialog's click throttle reads it; both are put
+// back when the object goes.
+class CVolumesAndClock
+{
+public:
+    CVolumesAndClock(float effects, float music)
+    {
+        Engine::Sound::CSoundSystem& sound = Engine::Sound::GetSoundSystem();
+        m_saved[0] = sound.GetGroupVolume(0);
+        m_saved[1] = sound.GetGroupVolume(1);
+        sound.SetGroupVolume(0, effects);
+        sound.SetGroupVolume(1, music);
+        Micros() = 5000000;
+        Platform::SetTestClock(&Clock);
+        // The engine clock starts at 0; the game has been running a while.
+        Engine::CTimer::Instance().Start();
+        Wait(3.0);
+    }
+    ~CVolumesAndClock()
+    {
+        Engine::CTimer::Instance().Stop();
+        Platform::SetTestClock(nullptr);
+        Engine::Sound::CSoundSystem& sound = Engine::Sound::GetSoundSystem();
+        sound.SetGroupVolume(0, m_saved[0]);
+        sound.SetGroupVolume(1, m_saved[1]);
+    }
+    CVolumesAndClock(const CVolumesAndClock&) = delete;
+    CVolumesAndClock& operator=(const CVolumesAndClock&) = delete;
+
+    void Wait(double seconds) { Micros() += uint64_t(seconds * 1e6); }
+
+private:
+    static uint64_t& Micros()
+    {
+        static uint64_t micros = 0;
+        return micros;
+    }
+    static uint64_t Clock() { return Micros(); }
+
+    float m_saved[2] = {1.0f, 1.0f};
+};
+
 // ---- The fixture -----------------------------------------------------------------------------
 
 class GameUiD3D8 : public ControlsInputFixture
@@ -346,6 +392,16 @@ protected:
         TestSupport::BeginFrame2D(*m_driver, float(m_width), float(m_height),
                                   Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
         m_manager->DrawControls(nullptr, nullptr);
+    }
+    // The number of pixels of the rectangle near the colour.
+    int CountNear(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t rgb, int tolerance = 24)
+    {
+        int count = 0;
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = left; x < right; ++x)
+                if (Near(BackBufferPixel(x, y), rgb, tolerance))
+                    ++count;
+        return count;
     }
     // Steps of the controls' update: `steps` of dt seconds from the clock.
     void Run(int steps, double dt)

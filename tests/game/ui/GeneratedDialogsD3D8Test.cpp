@@ -67,9 +67,6 @@ private:
     std::filesystem::path m_path;
 };
 
-uint64_t g_micros = 0;
-uint64_t TestClock() { return g_micros; }
-
 class GeneratedDialogsD3D8 : public GameUiD3D8
 {
 protected:
@@ -107,16 +104,6 @@ protected:
         m_places = new Engine::Graphics::PlaceFile::CPlaceFileLocalManager(m_driver.get());
         m_placeFile = m_places->LoadPlaceFile("place/controls.place", false);
         ASSERT_TRUE(m_placeFile);
-    }
-    // The number of pixels of the rectangle near the colour.
-    int CountNear(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t rgb, int tolerance)
-    {
-        int count = 0;
-        for (int32_t y = top; y < bottom; ++y)
-            for (int32_t x = left; x < right; ++x)
-                if (Near(BackBufferPixel(x, y), rgb, tolerance))
-                    ++count;
-        return count;
     }
     std::string TextOf(CBaseControl* control) { return Engine::WideToUTF8(control->GetTextW()).c_str(); }
 
@@ -170,15 +157,8 @@ TEST_F(GeneratedDialogsD3D8, HelpPagesOfTheGeneratedLayer)
 
 TEST_F(GeneratedDialogsD3D8, OptionsOfTheGeneratedLayer)
 {
+    CVolumesAndClock volumes(0.5f, 0.5f);
     Engine::Sound::CSoundSystem& sound = Engine::Sound::GetSoundSystem();
-    const float saved[2] = {sound.GetGroupVolume(kEffectsGroup), sound.GetGroupVolume(kMusicGroup)};
-    sound.SetGroupVolume(kEffectsGroup, 0.5f);
-    sound.SetGroupVolume(kMusicGroup, 0.5f);
-    g_micros = 10000000;
-    Platform::SetTestClock(&TestClock);
-    Engine::CTimer::Instance().Start();
-    g_micros += 2000000;
-
     StartGenerated();
     ASSERT_FALSE(HasFatalFailure());
     auto* config = new Engine::CStdGameConfigFile(0x4C544F48, 0x12000);
@@ -198,7 +178,7 @@ TEST_F(GeneratedDialogsD3D8, OptionsOfTheGeneratedLayer)
     Tick();
     Button(thumbX, y, true);
     Tick();
-    g_micros += 300000;
+    volumes.Wait(0.3);
     MoveTo(track.right + 40, y);
     Tick();
     Button(track.right + 40, y, false);
@@ -226,10 +206,6 @@ TEST_F(GeneratedDialogsD3D8, OptionsOfTheGeneratedLayer)
     EXPECT_EQ(config->GetVolume1(), 1.0f);
     EXPECT_EQ(config->GetVolume2(), 0.5f);
     EXPECT_TRUE(config->GetSecondOption());
-
-    Engine::CTimer::Instance().Stop();
-    sound.SetGroupVolume(kEffectsGroup, saved[0]);
-    sound.SetGroupVolume(kMusicGroup, saved[1]);
 }
 
 } // namespace

@@ -77,16 +77,6 @@ protected:
     {
         return Engine::Controls::GetPlaceSpriteInstance(*m_dialog->GetChildByID(id)->GetPlaceObject());
     }
-    // The number of pixels of the rectangle near the colour.
-    int CountNear(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t rgb, int tolerance = 24)
-    {
-        int count = 0;
-        for (int32_t y = top; y < bottom; ++y)
-            for (int32_t x = left; x < right; ++x)
-                if (Near(BackBufferPixel(x, y), rgb, tolerance))
-                    ++count;
-        return count;
-    }
 
     CMenuDialog* m_dialog = nullptr;
 };
