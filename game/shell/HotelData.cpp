@@ -207,7 +207,7 @@ void CHotelGameData::LoadLevelResources()
         if (layer && layer->GetName() == kRoofPartsLayer)
             continue;
         if (object->GetKind() == PlaceSDK::kPlaceMesh)
-            static_cast<PlaceSDK::CPlaceMeshObject*>(object)->flagB = true;
+            static_cast<PlaceSDK::CPlaceMeshObject*>(object)->cullOffScreen = true;
     }
 
     LoadVulk(*m_createdEffects, kInGameCreatedVulk);
@@ -231,7 +231,7 @@ void CHotelGameData::LoadFinalCut()
     PlaceSDK::CPlaceObjectIterator walk(&finalCut->GetModel(), true, true);
     while (walk.Next())
         if (walk.GetObject()->GetKind() == PlaceSDK::kPlaceMesh)
-            static_cast<PlaceSDK::CPlaceMeshObject*>(walk.GetObject())->flagB = true;
+            static_cast<PlaceSDK::CPlaceMeshObject*>(walk.GetObject())->cullOffScreen = true;
 }
 
 void CHotelGameData::EnableSpriteFileBitmaps(const CString& name, bool enabled)

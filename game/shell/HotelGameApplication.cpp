@@ -313,14 +313,14 @@ void CHotelGameApplication::ReportResources()
         if (auto sprites = Engine::Graphics::GetSprFileManager(*m_graphics)) {
             Engine::SResourceList list{"SprFileManager", {}};
             for (const auto& [name, entry] : sprites->GetObjects().GetMap())
-                if (Engine::CObjectManager::LiveObject(entry))
+                if (Engine::IsLiveObject(entry.object.Get()))
                     list.names.push_back(name);
             report.managers.push_back(list);
         }
         if (auto places = m_graphics->GetPlaceFileManager()) {
             Engine::SResourceList list{"PlaceFileManager", {}};
             for (const auto& [name, entry] : places->GetObjects().GetMap())
-                if (Engine::CObjectManager::LiveObject(entry))
+                if (Engine::IsLiveObject(entry.object.Get()))
                     list.names.push_back(name);
             report.managers.push_back(list);
         }
