@@ -728,13 +728,12 @@ int RunApplication(CApplication* application, const char* commandLine)
         return 0;
     application->WriteStartupPath();
     application->m_commandLine = commandLine ? commandLine : "";
-    int exitCode = 0;
     if (!application->IsAlreadyRunning())
     {
         if (auto* standard = dynamic_cast<CStdApplication*>(application))
             standard->Run();
-        exitCode = application->GetExitCode();
     }
+    const int exitCode = application->GetExitCode();
     delete application;
     return exitCode;
 }

@@ -130,7 +130,9 @@ public:
 };
 
 // The entry point's work: the application (made by the game's factory) is given the command
-// line, refused when another instance runs (exit code 0), run and deleted. Returns the exit code.
+// line, refused when another instance runs (the user is told, and that instance's window
+// comes to the front; exit code 0) or when the single-instance lock cannot be taken (the user
+// is told why; exit code -1), run and deleted. Returns the exit code.
 int RunApplication(CApplication* application, const char* commandLine);
 
 } // namespace Engine
