@@ -210,6 +210,9 @@ public:
     CString m_userDataFolder;
     CString m_logPath;
     CString m_configPath;
+    // Why this run must not save the configuration (a file that cannot be read is in its
+    // place and may hold every profile); empty when saving is safe.
+    CString m_configNotSaved;
 
     // Start-up options.
     bool m_useUserDataFolder = false;
@@ -228,6 +231,8 @@ public:
     SRatio m_minAspect{4, 3};
     SRatio m_maxAspect{4, 3};
     int32_t m_minFps = 30;
+    // The frame cap; 0 until "Settings.xml" or the start-up sets it (the start-up's default
+    // is the display's refresh rate, else 60, never below the update rate).
     int32_t m_maxFps = 0;
     bool m_vsyncDefault = false;
     int32_t m_minimumVideoMemory = 0x1000000;

@@ -295,11 +295,13 @@ bool CConfigFile::SaveToMemory(CMemoryFile& stream)
 bool CConfigFile::Save(const char* path)
 {
     CLog& log = CLog::Get();
+    m_saveProblem.Empty();
 
     // The image first: nothing on disk is touched when it cannot be built.
     CMemoryFile image;
     if (!SaveToMemory(image)) {
         log.WriteLine("CConfigFile::Save() : Cannot save file '%s'", path);
+        m_saveProblem = "the configuration could not be put together";
         return false;
     }
 
@@ -307,11 +309,13 @@ bool CConfigFile::Save(const char* path)
     std::string temporary = std::string(path) + ".XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) {
+        m_saveProblem = std::strerror(errno);
         log.WriteLine("CConfigFile::Save(...) : Cannot open file '%s' for writing", path);
         return false;
     }
     std::FILE* file = ::fdopen(descriptor, "wb");
     if (!file) {
+        m_saveProblem = std::strerror(errno);
         ::close(descriptor);
         ::unlink(temporary.c_str());
         log.WriteLine("CConfigFile::Save(...) : Cannot open file '%s' for writing", path);
@@ -319,11 +323,21 @@ bool CConfigFile::Save(const char* path)
     }
 
     const size_t size = static_cast<size_t>(image.GetSize());
+    errno = 0;
     bool written = std::fwrite(image.GetData(), 1, size, file) == size;
     written = written && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path) != 0) {
+    int error = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && std::rename(temporary.c_str(), path) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         ::unlink(temporary.c_str());
+        m_saveProblem = error != 0 ? std::strerror(error) : "it could not be written";
         log.WriteLine("CConfigFile::Save() : Cannot write file '%s'", path);
         return false;
     }

@@ -66,6 +66,8 @@ public:
     const CString& GetLoadProblem() const { return m_loadProblem; }
     // Where the last Load kept a refused file; empty when it kept none.
     const CString& GetKeptAsideName() const { return m_keptAside; }
+    // Why the last Save failed (the system's words where it gave some); empty after a success.
+    const CString& GetSaveProblem() const { return m_saveProblem; }
     // The record: writes or reads everything after the leading identity and version.
     virtual bool Serialize(::CArchive& archive, int32_t version) = 0;
 
@@ -98,6 +100,7 @@ private:
     ELoadResult m_loadResult = ELoadResult::Missing;
     CString m_loadProblem;
     CString m_keptAside;
+    CString m_saveProblem;
 };
 
 // The engine's standard record: three options, two volumes and, when the application

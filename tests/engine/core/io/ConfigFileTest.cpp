@@ -476,6 +476,7 @@ TEST(ConfigFile, FailedSaveKeepsThePreviousFile)
     EXPECT_FALSE(setup.config.Save(path.c_str()));
     EXPECT_TRUE(log.Contains("CConfigFile::SaveToMemory() : Serialize() : FAILED"));
     EXPECT_TRUE(log.Contains("CConfigFile::Save() : Cannot save file '" + path + "'"));
+    EXPECT_FALSE(setup.config.GetSaveProblem().IsEmpty());
     EXPECT_EQ(IoTest::ReadBytes(path), before);
     setup.config.failSerialize = false;
 
@@ -483,12 +484,14 @@ TEST(ConfigFile, FailedSaveKeepsThePreviousFile)
     const std::string nowhere = dir / "missing/Orvanta.cfg";
     EXPECT_FALSE(setup.config.Save(nowhere.c_str()));
     EXPECT_TRUE(log.Contains("CConfigFile::Save(...) : Cannot open file '" + nowhere + "' for writing"));
+    EXPECT_EQ(std::string(setup.config.GetSaveProblem().c_str()), "No such file or directory");
 
     // The name is taken by a folder: the rename fails, the temporary file goes.
     const std::string blocked = dir / "blocked";
     std::filesystem::create_directories(blocked + "/inside");
     EXPECT_FALSE(setup.config.Save(blocked.c_str()));
     EXPECT_TRUE(log.Contains("CConfigFile::Save() : Cannot write file '" + blocked + "'"));
+    EXPECT_EQ(std::string(setup.config.GetSaveProblem().c_str()), "Is a directory");
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Orvanta.cfg", "blocked"}));
     EXPECT_EQ(IoTest::ReadBytes(path), before);
 }
