@@ -166,6 +166,10 @@ public:
                            const CString& windowTitle, int32_t minimumVideoMemory, bool hardware,
                            Graphics::CVideoMemoryInfo* videoMemory);
     void SelectBestVideoMode(Graphics::CVideoMode& request);
+    // A request larger than the screen that no display mode of its size can show falls back
+    // to the largest display mode that fits the screen (the screen's own size when the display
+    // lists none), with a log line; true when it changed the request.
+    bool FitVideoModeToScreen(Graphics::CVideoMode& request) const;
     bool IsAcceptableVideoMode(int32_t width, int32_t height) const;
     // True when a comes before b (desktop size w x h).
     bool IsBetterVideoMode(const Graphics::CVideoModeEntry& a, const Graphics::CVideoModeEntry& b) const;
