@@ -122,14 +122,23 @@ void CStdApplication::Tick()
 bool CStdApplication::WaitForFrame(int64_t remaining)
 {
     // The engine clock counts in whole milliseconds of the system's clock, scaled by the
-    // timer multiplier: the whole milliseconds of the rest are slept (in system time), and
-    // only what is left of the last one is spun, the caller pumping messages meanwhile.
+    // timer multiplier: the whole milliseconds of the rest are slept (in system time).
     const double multiplier = CTimer::Instance().GetMultiplier();
     if (!(multiplier > 0.0))
         return false;
     const double milliseconds = double(remaining) / multiplier / 1000.0;
     if (milliseconds >= 1.0)
+    {
         Platform::Sleep(uint32_t(milliseconds < 1000.0 ? milliseconds : 1000.0));
+        return true;
+    }
+    // Less than one: the frame comes with the system clock's next millisecond, which the
+    // performance counter (the same clock, in microseconds) places. Only its last moments are
+    // spun, the caller pumping messages; a sleep ends at most a millisecond after it.
+    int64_t counter = 0;
+    Platform::QueryPerformanceCounter(&counter);
+    if (1000 - counter % 1000 > kFrameCapSpinMicroseconds)
+        Platform::Sleep(1);
     return true;
 }
 

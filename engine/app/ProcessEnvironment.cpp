@@ -95,14 +95,17 @@ CString InitUserDataFolder(bool useUserDataFolder, const CString& maker, const C
         return CString();
     // The folder is the user's own (mode 0700), never one shared with other users.
     const std::string makerPart = Platform::SafePathComponent(maker.c_str());
+    // Built in place: "/" + part trips a false -Wrestrict in g++ 12 at -O2 and above.
     if (!makerPart.empty()) {
-        folder += "/" + makerPart;
+        folder.push_back('/');
+        folder.append(makerPart);
         Platform::CreatePrivateDirectory(folder);
     }
-    folder += "/" + Platform::SafePathComponent(GetTitleForPaths(title).c_str());
+    folder.push_back('/');
+    folder.append(Platform::SafePathComponent(GetTitleForPaths(title).c_str()));
     if (!Platform::CreatePrivateDirectory(folder))
         return CString();
-    folder += "/";
+    folder.push_back('/');
     return CString(folder.c_str());
 }
 

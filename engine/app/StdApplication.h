@@ -36,6 +36,8 @@ constexpr uint32_t kPartsWithoutSystemCursor = 0xDB1B;
 constexpr uint32_t kStartableParts = ~uint32_t(0);
 // The frame cap when neither "Settings.xml" nor the display gives one.
 constexpr int32_t kDefaultFrameCap = 60;
+// The frame cap's wait spins (instead of sleeping) only this close to the frame.
+constexpr int64_t kFrameCapSpinMicroseconds = 200;
 // The output rate the sound device is started at.
 constexpr int32_t kSoundOutputRate = 44100;
 // The graphics parts the driver start sets up: 1 the particle library, 2 the draw queue,
@@ -104,11 +106,12 @@ public:
     // ---- The main loop ----
     void MessageLoop() override;
     void Tick() override;
-    // The frame cap's wait for `remaining` microseconds of the engine clock: sleeps the whole
-    // milliseconds (the platform layer's sleep, in system time: the timer multiplier divides
-    // them) and returns at once for less than one, so that the caller spins at most the last
-    // millisecond. False for a clock that stands still (multiplier 0): no wait would ever end,
-    // so the frame is not waited for.
+    // One step of the frame cap's wait for `remaining` microseconds of the engine clock:
+    // sleeps the whole milliseconds (the platform layer's sleep, in system time: the timer
+    // multiplier divides them); for less than one, sleeps one millisecond unless the clock's
+    // next millisecond is at most kFrameCapSpinMicroseconds away, which the caller then spins,
+    // pumping messages. False for a clock that stands still (multiplier 0): no wait would ever
+    // end, so the frame is not waited for.
     bool WaitForFrame(int64_t remaining);
     bool DrawFrame();
     void PaintProgress(int32_t total, int32_t done) override;

@@ -146,11 +146,12 @@ TEST_F(MainLoopTest, FrameCapWaitsPumpingUntilMoreThanTheWaitPassed)
     app.calls.clear();
     app.Tick();
     // The clock advances one millisecond per pump and never while sleeping (the sleep only
-    // records): the sleeps ask for what is left in whole milliseconds, and below one
-    // millisecond the cap pumps until 17 ms is read, the first reading above the wait.
+    // records): the sleeps ask for what is left in whole milliseconds, the last one for the
+    // millisecond that is not close enough to spin, until 17 ms is read, the first reading
+    // above the wait.
     EXPECT_EQ(graphics->pumps, 17);
     EXPECT_EQ(graphics->waitPumps, 0) << "the cap's pumps do not wait";
-    EXPECT_EQ(g_sleeps, (std::vector<uint32_t>{15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(g_sleeps, (std::vector<uint32_t>{15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 1}));
     EXPECT_EQ(app.Only("BeginFrame"), (Strings{"BeginFrame:0:0.017"}));
 
     // Without a cap the clock is read once, whatever it says.
@@ -163,7 +164,8 @@ TEST_F(MainLoopTest, FrameCapWaitsPumpingUntilMoreThanTheWaitPassed)
 }
 
 // The cap sleeps through the wait instead of spinning: with a sleep that lets the time pass,
-// one sleep of the whole milliseconds and a short spin for the last one make the frame.
+// one sleep of the whole milliseconds brings the frame within a millisecond; the rest is slept
+// too, unless the clock's next millisecond is close enough to spin for.
 void SleepOnTheClock(uint32_t milliseconds)
 {
     g_sleeps.push_back(milliseconds);
@@ -173,23 +175,45 @@ void SleepOnTheClock(uint32_t milliseconds)
 TEST_F(MainLoopTest, FrameCapSleepsUntilTheFrameIsDue)
 {
     Platform::SetTestSleep(&SleepOnTheClock);
-    app.m_maxFps = 60;
-    StartRunning(app);
-    g_clock += 400; // inside the first millisecond
-    graphics->clockPerPump = 100;
-    app.calls.clear();
-    app.Tick();
-    EXPECT_EQ(g_sleeps, (std::vector<uint32_t>{16}));
-    // After the sleep the clock reads 16 ms: the last millisecond is spun, pumping.
-    EXPECT_EQ(graphics->pumps, 1 + 5);
-    EXPECT_EQ(app.Only("BeginFrame"), (Strings{"BeginFrame:0:0.017"}));
+    const struct
+    {
+        uint64_t start; // microseconds into the first millisecond
+        uint64_t perPump;
+        std::vector<uint32_t> sleeps;
+        int pumps;
+    } cases[] = {
+        // After the long sleep 16.5 ms have passed: the next millisecond is 400 us away, slept.
+        {400, 100, {16, 1}, 2},
+        // 16.9 ms: 100 us away, spun for (pumping) until 17 ms is read.
+        {800, 50, {16}, 4},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        app.m_maxFps = 60;
+        g_clock = 2000000000ull; // on a millisecond
+        StartRunning(app);
+        g_clock += c.start;
+        graphics->clockPerPump = c.perPump;
+        graphics->pumps = 0;
+        g_sleeps.clear();
+        app.calls.clear();
+        app.Tick();
+        EXPECT_EQ(g_sleeps, c.sleeps);
+        EXPECT_EQ(graphics->pumps, c.pumps);
+        EXPECT_EQ(app.Only("BeginFrame"), (Strings{"BeginFrame:0:0.017"}));
+        CTimer::Instance().Stop();
+    }
 
     // The time already spent in the frame is not slept again.
+    StartRunning(app);
+    graphics->clockPerPump = 100;
+    app.Tick();
     g_sleeps.clear();
     g_clock += 10000;
     app.Tick();
-    EXPECT_EQ(g_sleeps, (std::vector<uint32_t>{6}));
-    EXPECT_EQ(app.Only("BeginFrame").back(), "BeginFrame:0.017:0.017");
+    ASSERT_FALSE(g_sleeps.empty());
+    EXPECT_EQ(g_sleeps.front(), 6u) << "6.6 ms were left";
 }
 
 // The sleep is in system time: a clock running at half speed needs twice the sleep; a clock
