@@ -120,6 +120,9 @@ public:
     void ReadSettingsRoot(CSettingsRecord& /*record*/, const CXMLNode& /*root*/) override {}
     void OnMouseLeave() override;
     void OnMouseEnter() override {}
+    // True when this copy must not run: another copy holds the single-instance lock (the user
+    // is told, and that copy's window comes to the front), or the lock cannot be taken (the
+    // user is told why; the exit code becomes -1).
     virtual bool IsAlreadyRunning();
 
     // ---- Content hooks of a game (the engine's versions) ----
