@@ -162,6 +162,7 @@ lost-display)
     window_or_fail Orvanta
     kill "$xvfb"
     wait "$xvfb"
+    helpers=()
     expect_exit "$pid" 1 "the program"
     [ -f "$data/Orvanta.cfg" ] || fail "the configuration was not saved"
     log_has "The connection to the display was lost: the program ends without the rest of its shutdown"
