@@ -66,8 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool loaded;
     if (data[0] % 2 == 0) {
         loaded = configuration.config.Load(scratch.Write(data + 1, size - 1));
-        // A refused file is kept aside under the ".bad" name.
-        std::remove(Engine::CConfigFile::GetBadFileName(scratch.GetPath()).c_str());
+        // A refused file is kept aside under a ".bad" name; a file this process can read is
+        // never reported unreadable.
+        const Engine::CConfigFile& config = configuration.config;
+        FUZZ_CHECK(config.GetLoadResult() != Engine::CConfigFile::ELoadResult::Unreadable);
+        FUZZ_CHECK((config.GetLoadResult() == Engine::CConfigFile::ELoadResult::Refused) ==
+                   !config.GetKeptAsideName().IsEmpty());
+        if (!config.GetKeptAsideName().IsEmpty())
+            std::remove(config.GetKeptAsideName().c_str());
     } else {
         std::vector<uint8_t> image(data + 1, data + size);
         const int32_t bodySize = static_cast<int32_t>(image.size());

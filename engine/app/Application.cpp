@@ -6,6 +6,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/placefile/PlaceGeneratedClass.h"
 #include "engine/sound/SoundDevice.h"
+#include "platform/win32/MessageBox.h"
 
 namespace Engine {
 
@@ -184,7 +185,31 @@ bool CApplication::IsAlreadyRunning()
 {
     if (!m_singleInstance)
         m_singleInstance = new CSingleInstance;
-    return m_singleInstance->IsAlreadyRunning(m_maker, m_title);
+    if (!m_singleInstance->IsAlreadyRunning(m_maker, m_title))
+        return false;
+    if (m_singleInstance->GetState() == CSingleInstance::EState::LockFailed)
+    {
+        // Without the lock nothing would keep a second copy from writing over this one's log,
+        // options and profiles: better not to start at all, and say why.
+        m_exitCode = -1;
+        Platform::MessageBox(0,
+                             FormatString("%s cannot start: %s.\n\nOnly one copy runs at a time, so that two copies "
+                                          "never write over each other's log, options and profiles; without the lock "
+                                          "that keeps a second copy out, this one does not start.",
+                                          m_title.c_str(), m_singleInstance->GetError().c_str())
+                                 .c_str(),
+                             "Application Error", Platform::MB_OK | Platform::MB_ICONERROR);
+        return true;
+    }
+    // The copy that runs comes to the front before the box is shown, so the box is on top.
+    const bool raised = m_singleInstance->ActivateHolder();
+    Platform::MessageBox(0,
+                         FormatString("%s is already running%s.\n\nOnly one copy runs at a time.", m_title.c_str(),
+                                      raised ? ": its window has been brought to the front"
+                                             : ": switch to its window, or close it before starting another")
+                             .c_str(),
+                         (m_title + ": already running").c_str(), Platform::MB_OK | Platform::MB_ICONINFORMATION);
+    return true;
 }
 
 CConfigFile* CApplication::CreateConfig()

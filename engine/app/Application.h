@@ -120,6 +120,9 @@ public:
     void ReadSettingsRoot(CSettingsRecord& /*record*/, const CXMLNode& /*root*/) override {}
     void OnMouseLeave() override;
     void OnMouseEnter() override {}
+    // True when this copy must not run: another copy holds the single-instance lock (the user
+    // is told, and that copy's window comes to the front), or the lock cannot be taken (the
+    // user is told why; the exit code becomes -1).
     virtual bool IsAlreadyRunning();
 
     // ---- Content hooks of a game (the engine's versions) ----
@@ -166,6 +169,10 @@ public:
                            const CString& windowTitle, int32_t minimumVideoMemory, bool hardware,
                            Graphics::CVideoMemoryInfo* videoMemory);
     void SelectBestVideoMode(Graphics::CVideoMode& request);
+    // A request larger than the screen that no display mode of its size can show falls back
+    // to the largest display mode that fits the screen (the screen's own size when the display
+    // lists none), with a log line; true when it changed the request.
+    bool FitVideoModeToScreen(Graphics::CVideoMode& request) const;
     bool IsAcceptableVideoMode(int32_t width, int32_t height) const;
     // True when a comes before b (desktop size w x h).
     bool IsBetterVideoMode(const Graphics::CVideoModeEntry& a, const Graphics::CVideoModeEntry& b) const;
@@ -210,6 +217,9 @@ public:
     CString m_userDataFolder;
     CString m_logPath;
     CString m_configPath;
+    // Why this run must not save the configuration (a file that cannot be read is in its
+    // place and may hold every profile); empty when saving is safe.
+    CString m_configNotSaved;
 
     // Start-up options.
     bool m_useUserDataFolder = false;
@@ -228,6 +238,8 @@ public:
     SRatio m_minAspect{4, 3};
     SRatio m_maxAspect{4, 3};
     int32_t m_minFps = 30;
+    // The frame cap; 0 until "Settings.xml" or the start-up sets it (the start-up's default
+    // is the display's refresh rate, else 60, never below the update rate).
     int32_t m_maxFps = 0;
     bool m_vsyncDefault = false;
     int32_t m_minimumVideoMemory = 0x1000000;

@@ -140,6 +140,37 @@ void CApplication::SelectVideoMode(Graphics::CVideoMode& request)
     const Graphics::CVideoModeEntry& desktop = m_graphics->GetDesktopMode();
     Graphics::CGraphics::ComputeLetterbox(desktop.width, desktop.height, request,
                                           m_pillarboxAllowed && m_graphics->IsHardware());
+    if (FitVideoModeToScreen(request))
+        Graphics::CGraphics::ComputeLetterbox(desktop.width, desktop.height, request,
+                                              m_pillarboxAllowed && m_graphics->IsHardware());
+}
+
+bool CApplication::FitVideoModeToScreen(Graphics::CVideoMode& request) const
+{
+    const Graphics::CVideoModeEntry& desktop = m_graphics->GetDesktopMode();
+    if (desktop.width <= 0 || desktop.height <= 0)
+        return false;
+    if (request.displayWidth <= desktop.width && request.displayHeight <= desktop.height)
+        return false;
+    // Larger than the screen: only a display mode of exactly that size can show it (the
+    // driver switches to it); without one the start would fail.
+    const Graphics::CVideoModeEntry* largest = nullptr;
+    for (const Graphics::CVideoModeEntry& mode : m_graphics->GetVideoModes())
+    {
+        if (mode.width == request.displayWidth && mode.height == request.displayHeight)
+            return false;
+        if (mode.width <= desktop.width && mode.height <= desktop.height &&
+            (!largest || int64_t(mode.width) * mode.height > int64_t(largest->width) * largest->height))
+            largest = &mode;
+    }
+    const int32_t width = largest ? largest->width : desktop.width;
+    const int32_t height = largest ? largest->height : desktop.height;
+    CLog::Get().WriteLine("CApplication::SelectVideoMode(...) : %dx%d does not fit the screen (%dx%d) and the display "
+                          "has no such mode: %dx%d, the largest mode that fits, is used instead",
+                          request.displayWidth, request.displayHeight, desktop.width, desktop.height, width, height);
+    request.width = width;
+    request.height = height;
+    return true;
 }
 
 bool CApplication::IsAcceptableVideoMode(int32_t width, int32_t height) const

@@ -1,11 +1,13 @@
 // The message loop and the tick: elapsed time becomes fixed simulation steps of 1/min_fps
-// seconds plus one shorter step for the rest, followed by one drawn frame.
+// seconds plus one shorter step for the rest, followed by one drawn frame. With a frame cap
+// the tick sleeps until its frame is due, so a game at rest costs little processor time.
 #include "engine/app/StdApplication.h"
 #include "engine/app/Timer.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/DirtyRects.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"
+#include "platform/base/Time.h"
 
 namespace Engine {
 
@@ -33,7 +35,7 @@ void CStdApplication::Tick()
         m_controlsManager->ProcessInput();
     m_forceFrame = false;
 
-    // Frame cap: spin on the clock, pumping messages, until more than the wait has passed.
+    // Frame cap: wait, pumping messages, until more than the wait has passed.
     CTimer& timer = CTimer::Instance();
     int64_t wait = m_maxFps > 0 ? int64_t(1000000 / m_maxFps - 1) : 0;
     int64_t now = timer.GetTime();
@@ -42,6 +44,10 @@ void CStdApplication::Tick()
     {
         if (m_graphics)
             m_graphics->PumpMessages(false);
+        now = timer.GetTime();
+        elapsed = now - m_lastFrameTime + m_carriedRemainder;
+        if (elapsed > wait || !WaitForFrame(wait + 1 - elapsed))
+            break;
         now = timer.GetTime();
         elapsed = now - m_lastFrameTime + m_carriedRemainder;
     }
@@ -111,6 +117,29 @@ void CStdApplication::Tick()
         m_redraw = false;
         DrawFrame();
     }
+}
+
+bool CStdApplication::WaitForFrame(int64_t remaining)
+{
+    // The engine clock counts in whole milliseconds of the system's clock, scaled by the
+    // timer multiplier: the whole milliseconds of the rest are slept (in system time).
+    const double multiplier = CTimer::Instance().GetMultiplier();
+    if (!(multiplier > 0.0))
+        return false;
+    const double milliseconds = double(remaining) / multiplier / 1000.0;
+    if (milliseconds >= 1.0)
+    {
+        Platform::Sleep(uint32_t(milliseconds < 1000.0 ? milliseconds : 1000.0));
+        return true;
+    }
+    // Less than one: the frame comes with the system clock's next millisecond, which the
+    // performance counter (the same clock, in microseconds) places. Only its last moments are
+    // spun, the caller pumping messages; a sleep ends at most a millisecond after it.
+    int64_t counter = 0;
+    Platform::QueryPerformanceCounter(&counter);
+    if (1000 - counter % 1000 > kFrameCapSpinMicroseconds)
+        Platform::Sleep(1);
+    return true;
 }
 
 bool CStdApplication::BeginFrameScene()

@@ -53,18 +53,35 @@ void WriteStartupPath(const CString& maker, const CString& title)
 bool CSingleInstance::IsAlreadyRunning(const CString& maker, const CString& title)
 {
     Close();
-    // The lock's fallback home is the user data folder; it is asked for here already, since
-    // the guard runs before the application starts up.
-    const CString fallback = InitUserDataFolder(true, maker, title);
+    // The guard runs before the application starts up, so the folder is asked for (and made)
+    // here already.
+    const CString folder = InitUserDataFolder(true, maker, title);
     bool alreadyExists = false;
-    m_lock = Platform::CreateInstanceLock((title + "_GlobalMutex").c_str(), fallback.c_str(), &alreadyExists);
-    return alreadyExists;
+    m_lock = Platform::CreateInstanceLock((title + "_GlobalMutex").c_str(), folder.c_str(), &alreadyExists, &m_error);
+    if (!m_lock)
+        m_state = EState::LockFailed;
+    else
+        m_state = alreadyExists ? EState::AlreadyRunning : EState::First;
+    return m_state != EState::First;
+}
+
+void CSingleInstance::PublishWindow(Platform::WindowHandle window)
+{
+    if (m_state == EState::First)
+        Platform::PublishInstanceWindow(m_lock, window);
+}
+
+bool CSingleInstance::ActivateHolder()
+{
+    return m_state == EState::AlreadyRunning && Platform::ActivateInstanceHolder(m_lock);
 }
 
 void CSingleInstance::Close()
 {
     Platform::CloseInstanceLock(m_lock);
     m_lock = nullptr;
+    m_state = EState::None;
+    m_error.clear();
 }
 
 // --- Folders ----------------------------------------------------------------------------
@@ -78,18 +95,17 @@ CString InitUserDataFolder(bool useUserDataFolder, const CString& maker, const C
         return CString();
     // The folder is the user's own (mode 0700), never one shared with other users.
     const std::string makerPart = Platform::SafePathComponent(maker.c_str());
+    // Built in place: "/" + part trips a false -Wrestrict in g++ 12 at -O2 and above.
     if (!makerPart.empty()) {
-        folder += '/';
-        folder += makerPart;
+        folder.push_back('/');
+        folder.append(makerPart);
         Platform::CreatePrivateDirectory(folder);
     }
-    // Appended piece by piece: a temporary of "/" + string makes the optimiser warn of an
-    // overlapping copy that cannot happen.
-    folder += '/';
-    folder += Platform::SafePathComponent(GetTitleForPaths(title).c_str());
+    folder.push_back('/');
+    folder.append(Platform::SafePathComponent(GetTitleForPaths(title).c_str()));
     if (!Platform::CreatePrivateDirectory(folder))
         return CString();
-    folder += "/";
+    folder.push_back('/');
     return CString(folder.c_str());
 }
 

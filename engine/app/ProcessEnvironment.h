@@ -30,17 +30,41 @@ CString GetRegistryKeyPath(const CString& maker, const CString& title);
 void WriteStartupPath(const CString& maker, const CString& title);
 
 // The single-instance guard: the name is the raw title + "_GlobalMutex". The lock lives in
-// the user's run-time folder (else in the user data folder) and is held until Close.
+// the user data folder (the current directory when there is none), where the files two copies
+// would fight over live and where every start of the user finds it, and is held until Close.
 class CSingleInstance
 {
 public:
+    enum class EState
+    {
+        // Not asked yet, or closed.
+        None,
+        // This process holds the lock.
+        First,
+        // Another process holds it.
+        AlreadyRunning,
+        // No lock could be opened or taken (GetError says why): a second copy could not be
+        // kept out, so this one must not run either.
+        LockFailed,
+    };
+
     ~CSingleInstance() { Close(); }
-    // True exactly when another process holds the lock already.
+    // True unless this process now holds the lock: another one holds it, or it could not be
+    // taken.
     bool IsAlreadyRunning(const CString& maker, const CString& title);
+    EState GetState() const { return m_state; }
+    const std::string& GetError() const { return m_error; }
+    // The holder records its window, so that a later copy can bring it to the front.
+    void PublishWindow(Platform::WindowHandle window);
+    // A copy that found the lock taken brings the holder's window to the front, as the window
+    // layer allows; true when it did.
+    bool ActivateHolder();
     void Close();
 
 private:
     Platform::HINSTANCELOCK m_lock = nullptr;
+    EState m_state = EState::None;
+    std::string m_error;
 };
 
 // The user data folder: <application data>/<maker>/<title for paths>/ (every level mode

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "engine/core/io/AbstractFile.h"
@@ -17,6 +19,36 @@ namespace {
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// The keys of the graphics element; any other is a typing error the user should hear of.
+constexpr const char* kGraphicsKeys[] = {"driver", "fullscreen_topmost", "fullscreen", "vsynch", "bpp32",
+                                         "d3d_default_pool", "min_fps", "max_fps", "window_width", "window_height"};
+
+// SetFlagFromOnOff, and a log line when the key is there with another word (which the reading
+// drops: only "On" and "Off" count).
+void ReadOnOffLogged(const char* name, const CXMLNode& element, int32_t& field)
+{
+    SetFlagFromOnOff(name, element, field);
+    const int at = element.GetAttributes().Find(name);
+    if (at < 0)
+        return;
+    const CString& value = element.GetAttributes()[at].GetValue();
+    if (::strcasecmp(value.c_str(), "On") != 0 && ::strcasecmp(value.c_str(), "Off") != 0)
+        CLog::Get().WriteLine("Settings.xml : %s '%s' is neither On nor Off, the default is kept", name, value.c_str());
+}
+
+void LogUnknownGraphicsKeys(const CXMLNode& graphics)
+{
+    const CXMLAttrList& attributes = graphics.GetAttributes();
+    for (int i = 0; i < attributes.GetCount(); ++i) {
+        const CString& name = attributes[i].GetName();
+        bool known = false;
+        for (const char* key : kGraphicsKeys)
+            known = known || name == key;
+        if (!known)
+            CLog::Get().WriteLine("Settings.xml : graphics key '%s' is unknown and ignored", name.c_str());
+    }
 }
 
 } // namespace
@@ -77,13 +109,16 @@ void ReadSettingsXml(std::FILE* file, ISettingsHost& host, CSettingsRecord& reco
     }
     std::fclose(file);
     const CXMLNode* root = document.GetRoot();
-    if (!parsed || !root)
+    if (!parsed || !root) {
+        CLog::Get().WriteLine(parsed ? "Settings.xml : the file is empty, the defaults are used"
+                                     : "Settings.xml : the file is not well-formed XML, nothing of it is used");
         return;
+    }
 
     const CXMLAttrList& rootAttributes = root->GetAttributes();
     int position = 0;
     ParseDouble(position, rootAttributes.GetValue("timer_multiplier"), record.timerMultiplier);
-    SetFlagFromOnOff("scenecodegen", *root, record.sceneCodeGen);
+    ReadOnOffLogged("scenecodegen", *root, record.sceneCodeGen);
 
     if (const CXMLNode* graphics = root->FindNextChild("graphics")) {
         const CXMLAttrList& attributes = graphics->GetAttributes();
@@ -97,11 +132,12 @@ void ReadSettingsXml(std::FILE* file, ISettingsHost& host, CSettingsRecord& reco
         }
         if (record.driver < 0 && !driver.IsEmpty())
             CLog::Get().WriteLine("Settings.xml : graphics driver '%s' is unknown, every driver is tried", driver.c_str());
-        SetFlagFromOnOff("fullscreen_topmost", *graphics, record.fullscreenTopmost);
-        SetFlagFromOnOff("fullscreen", *graphics, record.fullscreen);
-        SetFlagFromOnOff("vsynch", *graphics, record.vsynch);
-        SetFlagFromOnOff("bpp32", *graphics, record.bpp32);
-        SetFlagFromOnOff("d3d_default_pool", *graphics, record.d3dDefaultPool);
+        ReadOnOffLogged("fullscreen_topmost", *graphics, record.fullscreenTopmost);
+        ReadOnOffLogged("fullscreen", *graphics, record.fullscreen);
+        ReadOnOffLogged("vsynch", *graphics, record.vsynch);
+        ReadOnOffLogged("bpp32", *graphics, record.bpp32);
+        ReadOnOffLogged("d3d_default_pool", *graphics, record.d3dDefaultPool);
+        LogUnknownGraphicsKeys(*graphics);
         const struct
         {
             const char* name;
@@ -122,6 +158,9 @@ void ReadSettingsXml(std::FILE* file, ISettingsHost& host, CSettingsRecord& reco
             else if (result == EScanResult::OutOfRange)
                 CLog::Get().WriteLine("Settings.xml : %s '%s' is out of range, the default is kept", number.name,
                                       text.c_str());
+            else if (attributes.Find(number.name) >= 0)
+                CLog::Get().WriteLine("Settings.xml : %s '%s' is not a number, the default is kept", number.name,
+                                      text.c_str());
         }
     }
 
@@ -131,8 +170,14 @@ void ReadSettingsXml(std::FILE* file, ISettingsHost& host, CSettingsRecord& reco
 bool ReadSettingsFile(const char* path, ISettingsHost& host, CSettingsRecord& record)
 {
     std::FILE* file = std::fopen(path, "r");
-    if (!file)
+    if (!file) {
+        if (errno == ENOENT)
+            CLog::Get().WriteLine("Settings.xml : '%s' is not there, the defaults are used", path);
+        else
+            CLog::Get().WriteLine("Settings.xml : '%s' cannot be read (%s), the defaults are used", path,
+                                  std::strerror(errno));
         return false;
+    }
     ReadSettingsXml(file, host, record);
     return true;
 }

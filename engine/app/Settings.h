@@ -53,11 +53,14 @@ protected:
 
 // Reads an open settings file into the record and calls the host's ReadSettingsRoot; closes
 // the file. A file that is not well-formed (one cut short included) or has no root element
-// changes nothing. A number beyond the 32-bit range and a driver name that names no driver
-// are refused with a log line; the application checks the meaning of the values it applies.
+// changes nothing. Every value the reading drops gets a log line and the default stands: a
+// flag that is neither "On" nor "Off", a number that is no number or beyond the 32-bit range,
+// a driver name that names no driver, a key of the graphics element that the reading does not
+// know; so does a file that gives nothing. The application checks the meaning of the values
+// it applies.
 void ReadSettingsXml(std::FILE* file, ISettingsHost& host, CSettingsRecord& record);
-// Opens the file for reading in text mode and reads it; false (nothing changed) when it
-// cannot be opened.
+// Opens the file for reading in text mode and reads it; false (nothing changed, one log line
+// saying whether it is missing or unreadable) when it cannot be opened.
 bool ReadSettingsFile(const char* path, ISettingsHost& host, CSettingsRecord& record);
 
 // The engine application's reading of the root: debug_mode through the XML attribute's

@@ -24,6 +24,7 @@
 #include "engine/sound/SoundSystem.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Window.h"
 #include "platform/winsock/WinSock.h"
 
 namespace Engine {
@@ -35,6 +36,12 @@ int g_startedApplications = 0;
 [[noreturn]] void TerminateAtOnce(int exitCode) { std::_Exit(exitCode); }
 
 CStdApplication::TerminateProcedure g_terminate = &TerminateAtOnce;
+
+void SaveOnDisplayLost()
+{
+    if (auto* application = dynamic_cast<CStdApplication*>(GetApplication()))
+        application->OnDisplayLost();
+}
 
 // The archive name with "." and the code inserted before the extension.
 CString LocalizedPakName(const CString& pak, const CString& code)
@@ -88,6 +95,7 @@ bool CStdApplication::Startup()
         log.SetDisabled(true);
     else
         log.Open(m_logAppend);
+    Platform::SetDisplayLostHandler(&SaveOnDisplayLost);
 
     AllocationRegister& allocations = AllocationRegister::Get();
     allocations.SetStartMark(allocations.GetSerialCounter() + 1);
@@ -118,6 +126,7 @@ void CStdApplication::Shutdown()
     if (CCrashReporter::IsInUse())
         CCrashReporter::Shutdown();
     WriteMemoryLeakReport(AllocationRegister::Get());
+    Platform::SetDisplayLostHandler(nullptr);
     CLog::Get().Close();
 }
 
@@ -287,6 +296,11 @@ bool CStdApplication::Create()
     uint32_t graphicsParts = InitGraphicsDriver(driver, request, kGraphicsParts, m_minimumVideoMemory);
     if (!m_graphics || graphicsParts != kGraphicsParts)
         throw CException("Unable to Init Graphics Window");
+    // A copy started later brings this window to the front.
+    if (m_singleInstance)
+        m_singleInstance->PublishWindow(m_windowRecord.window);
+    if (m_maxFps <= 0)
+        ChooseDefaultFrameCap();
     m_inputDevices->window = m_windowRecord.window;
     m_inputDevices->GetMouse()->window = m_windowRecord.window;
 
@@ -600,20 +614,57 @@ void CStdApplication::LoadConfig()
     m_configPath = fileName.IsEmpty() ? CString() : m_userDataFolder + fileName;
     if (m_configPath.IsEmpty() || !m_config)
         return;
-    if (!m_config->Load(m_configPath.c_str()))
-    {
-        delete m_config;
-        m_config = nullptr;
-        delete m_profiles;
-        m_profiles = nullptr;
-        make();
-    }
+    if (m_config->Load(m_configPath.c_str()))
+        return;
+    const bool unreadable = m_config->GetLoadResult() == CConfigFile::ELoadResult::Unreadable;
+    const CString problem = m_config->GetLoadProblem();
+    delete m_config;
+    m_config = nullptr;
+    delete m_profiles;
+    m_profiles = nullptr;
+    make();
+    if (!unreadable)
+        return;
+    // The file may hold every profile: the defaults must never be written over it.
+    m_configNotSaved = FormatString("the configuration file '%s' is there but cannot be read (%s)",
+                                    m_configPath.c_str(), problem.c_str());
+    CLog::Get().WriteLine("CStdApplication::LoadConfig() : The options and profiles are not loaded: %s. It is left as "
+                          "it is, and this run saves nothing over it",
+                          m_configNotSaved.c_str());
+    Platform::MessageBox(
+        0,
+        FormatString("The options and player profiles cannot be loaded: %s.\n\nThe file is left as it is. This run "
+                     "starts with the default options and no profiles, and saves nothing over it. Make the file "
+                     "readable for your user again (a run through sudo may have taken it) and start again to have "
+                     "your profiles back.",
+                     m_configNotSaved.c_str())
+            .c_str(),
+        (m_title + ": options and profiles not loaded").c_str(), Platform::MB_OK | Platform::MB_ICONWARNING);
 }
 
-void CStdApplication::SaveConfig()
+bool CStdApplication::SaveConfig(bool tellUser)
 {
-    if (m_config && !m_configPath.IsEmpty())
-        m_config->Save(m_configPath.c_str());
+    if (!m_config || m_configPath.IsEmpty())
+        return false;
+    if (!m_configNotSaved.IsEmpty())
+    {
+        CLog::Get().WriteLine("CStdApplication::SaveConfig() : Not saved: %s", m_configNotSaved.c_str());
+        return false;
+    }
+    if (m_config->Save(m_configPath.c_str()))
+        return true;
+    const CString problem = m_config->GetSaveProblem();
+    CLog::Get().WriteLine("CStdApplication::SaveConfig() : The options and profiles could not be saved to '%s' (%s)",
+                          m_configPath.c_str(), problem.c_str());
+    if (tellUser)
+        Platform::MessageBox(0,
+                             FormatString("The options and player profiles could not be saved to '%s' (%s).\n\nThe "
+                                          "file there, if any, is left as it was.",
+                                          m_configPath.c_str(), problem.c_str())
+                                 .c_str(),
+                             (m_title + ": options and profiles not saved").c_str(),
+                             Platform::MB_OK | Platform::MB_ICONWARNING);
+    return false;
 }
 
 void CStdApplication::ReleaseConfig()
@@ -626,6 +677,32 @@ void CStdApplication::ReleaseConfig()
     m_profiles = nullptr;
     delete m_config;
     m_config = nullptr;
+}
+
+void CStdApplication::OnDisplayLost()
+{
+    CLog& log = CLog::Get();
+    log.WriteLine("The connection to the display was lost: the program ends without the rest of its shutdown");
+    // The configuration is the player's data and needs no display; it is written as at exit
+    // (the main thread is inside a display call, not halfway through changing it).
+    if (m_saveConfigOnExit && SaveConfig(false))
+        log.WriteLine("The options and profiles are saved");
+    log.Close();
+}
+
+void CStdApplication::ChooseDefaultFrameCap()
+{
+    const Graphics::CVideoMode& mode = m_graphics->GetCurrentMode();
+    int32_t refresh = mode.fullscreen && mode.refreshRate > 0 ? mode.refreshRate : m_graphics->GetDesktopMode().refreshRate;
+    int32_t cap = refresh > 0 ? refresh : kDefaultFrameCap;
+    const char* why = refresh > 0 ? "the display's refresh rate" : "the display tells no refresh rate";
+    if (cap < m_minFps)
+    {
+        cap = m_minFps;
+        why = "the update rate, above the display's refresh rate";
+    }
+    m_maxFps = cap;
+    CLog::Get().WriteLine("Frame cap : %d frames per second (%s)", cap, why);
 }
 
 void CStdApplication::InitLocale()
@@ -728,13 +805,12 @@ int RunApplication(CApplication* application, const char* commandLine)
         return 0;
     application->WriteStartupPath();
     application->m_commandLine = commandLine ? commandLine : "";
-    int exitCode = 0;
     if (!application->IsAlreadyRunning())
     {
         if (auto* standard = dynamic_cast<CStdApplication*>(application))
             standard->Run();
-        exitCode = application->GetExitCode();
     }
+    const int exitCode = application->GetExitCode();
     delete application;
     return exitCode;
 }

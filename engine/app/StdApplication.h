@@ -34,6 +34,10 @@ constexpr uint32_t kPartsWithSystemCursor = 0xFB1B;
 constexpr uint32_t kPartsWithoutSystemCursor = 0xDB1B;
 // The parts this engine can start: all of them.
 constexpr uint32_t kStartableParts = ~uint32_t(0);
+// The frame cap when neither "Settings.xml" nor the display gives one.
+constexpr int32_t kDefaultFrameCap = 60;
+// The frame cap's wait spins (instead of sleeping) only this close to the frame.
+constexpr int64_t kFrameCapSpinMicroseconds = 200;
 // The output rate the sound device is started at.
 constexpr int32_t kSoundOutputRate = 44100;
 // The graphics parts the driver start sets up: 1 the particle library, 2 the draw queue,
@@ -74,9 +78,21 @@ public:
     // (and no device) when neither starts.
     bool InitSound(Platform::WindowHandle window);
 
+    // Loads the configuration file of the user data folder; a file that is refused is kept
+    // aside and the defaults start. A file that is there but cannot be read is left alone:
+    // the user is told (log and message), and this run saves nothing over it.
     void LoadConfig();
-    void SaveConfig();
+    // Writes the configuration, unless this run must not (m_configNotSaved). A failure is
+    // logged and, when tellUser is set, shown in a message. True when it was written.
+    bool SaveConfig(bool tellUser = true);
     void ReleaseConfig() override;
+    // The display went away under the program (called by the window layer, which then ends
+    // the process): what needs no display is saved (the configuration, as at exit) and the
+    // log says what happened; nothing else of the shutdown can run.
+    void OnDisplayLost();
+    // The frame cap when "Settings.xml" set none: the display's refresh rate, or 60 frames per
+    // second when the display tells none, never below the update rate; logged.
+    void ChooseDefaultFrameCap();
     void InitLocale() override;
     // Applies the frame rates and the window size of "Settings.xml"; values without meaning
     // (not above 0, a step shorter than a microsecond, a frame cap below the update rate, a
@@ -90,6 +106,13 @@ public:
     // ---- The main loop ----
     void MessageLoop() override;
     void Tick() override;
+    // One step of the frame cap's wait for `remaining` microseconds of the engine clock:
+    // sleeps the whole milliseconds (the platform layer's sleep, in system time: the timer
+    // multiplier divides them); for less than one, sleeps one millisecond unless the clock's
+    // next millisecond is at most kFrameCapSpinMicroseconds away, which the caller then spins,
+    // pumping messages. False for a clock that stands still (multiplier 0): no wait would ever
+    // end, so the frame is not waited for.
+    bool WaitForFrame(int64_t remaining);
     bool DrawFrame();
     void PaintProgress(int32_t total, int32_t done) override;
     void Setup2D() override;
@@ -130,7 +153,9 @@ public:
 };
 
 // The entry point's work: the application (made by the game's factory) is given the command
-// line, refused when another instance runs (exit code 0), run and deleted. Returns the exit code.
+// line, refused when another instance runs (the user is told, and that instance's window
+// comes to the front; exit code 0) or when the single-instance lock cannot be taken (the user
+// is told why; exit code -1), run and deleted. Returns the exit code.
 int RunApplication(CApplication* application, const char* commandLine);
 
 } // namespace Engine

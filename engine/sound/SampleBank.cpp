@@ -28,7 +28,7 @@ void CSampleBank::LoadFromFile()
         throw CException("CFileManager::CFile::Open(...) : FAILED : Can't open file '%s'", kFileName);
     CXMLFile xml;
     if (!xml.Parse(file) || !xml.GetRoot())
-        throw CException("CXMLFile::Parse(...) : FAILED : Can't parse xml file");
+        throw CException("CXMLFile::Parse(...) : FAILED : Can't parse xml file %s", file.Describe().c_str());
     file.Close();
     Parse(*xml.GetRoot());
 }

@@ -102,20 +102,6 @@ bool GetConfigFolder(std::string* path)
     return XdgFolder("XDG_CONFIG_HOME", "/.config", path);
 }
 
-std::string GetRuntimeFolder()
-{
-    const char* value = std::getenv("XDG_RUNTIME_DIR");
-    if (value == nullptr || value[0] != '/')
-        return std::string();
-    struct stat info;
-    if (stat(value, &info) != 0 || !S_ISDIR(info.st_mode))
-        return std::string();
-    std::string folder = value;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
-
 std::string SafePathComponent(const std::string& name)
 {
     std::string result = name;

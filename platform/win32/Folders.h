@@ -1,7 +1,7 @@
 #pragma once
-// The per-user folders: application data ($XDG_DATA_HOME, else ~/.local/share), settings
-// ($XDG_CONFIG_HOME, else ~/.config) and run-time files ($XDG_RUNTIME_DIR). Folders this program
-// makes are private to the user (mode 0700) and files it makes there are 0600.
+// The per-user folders: application data ($XDG_DATA_HOME, else ~/.local/share) and settings
+// ($XDG_CONFIG_HOME, else ~/.config). Folders this program makes are private to the user (mode
+// 0700) and files it makes there are 0600.
 #include <string>
 
 namespace Platform {
@@ -11,8 +11,6 @@ namespace Platform {
 bool GetAppDataFolder(std::string* path);
 // The base settings folder, as above.
 bool GetConfigFolder(std::string* path);
-// $XDG_RUNTIME_DIR when set, absolute and an existing directory; empty otherwise.
-std::string GetRuntimeFolder();
 
 // Makes one directory with mode 0700. An existing directory is accepted when it is a real
 // directory (not a link) owned by this user; group and other permissions are then taken away.

@@ -1,6 +1,7 @@
 #include "platform/win32/WindowInternal.h"
 
 #include "platform/win32/Messages.h"
+#include "platform/win32/X11Display.h"
 
 #include <SDL.h>
 
@@ -194,6 +195,9 @@ bool InitWindowSystem(WindowSystemMode mode)
             }
             state.sdlVideoStartedHere = true;
         }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+            X11::InstallDisplayLostHandler();
     }
     state.mode = mode;
     state.running = true;
@@ -229,6 +233,7 @@ void ShutdownWindowSystem()
         state.quitCode = 0;
         state.waitHook = nullptr;
     }
+    X11::RemoveDisplayLostHandler();
     if (state.sdlVideoStartedHere)
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -80,6 +80,16 @@ void ShutdownWindowSystem();
 bool IsWindowSystemRunning();
 WindowSystemMode GetWindowSystemMode();
 
+// The display going away under the program (the X server ends, its connection breaks): SDL
+// and the GL driver cannot go on, and Xlib would end the process on the spot. The layer
+// calls the handler first, once, on the thread that noticed (the main thread, the only one
+// that talks to the display); it may do only what needs no display (write files, the log),
+// and the process then ends with exit code 1 without running anything else (no destructors,
+// no atexit functions, no message box). Watched in SDL mode on SDL's X11 video driver; other
+// drivers end as they do. nullptr removes the handler.
+using DisplayLostHandler = void (*)();
+void SetDisplayLostHandler(DisplayLostHandler handler);
+
 struct WindowClass
 {
     uint32_t style = 0;

@@ -216,7 +216,11 @@ int32_t CInFile::Seek(int32_t offset, int origin)
     }
     target = std::clamp<int64_t>(target, m_start, int64_t(m_start) + m_length);
     m_position = static_cast<int32_t>(target);
-    return m_inner->Seek(m_position, kSeekBegin) - m_start;
+    // Streams answer a successful seek differently (0 from a C stream, the position from one
+    // in memory): the window answers its own position, and a failure of the stream below as
+    // a failure. Subtracting the start from the inner answer made every successful seek in an
+    // archive entry over a C stream look failed.
+    return m_inner->Seek(m_position, kSeekBegin) < 0 ? -1 : m_position - m_start;
 }
 
 int32_t CInFile::Tell()

@@ -23,6 +23,8 @@ public:
     virtual int32_t Read(void* buffer, int32_t count) = 0;
     // Writes up to count bytes; returns the number written.
     virtual int32_t Write(const void* buffer, int32_t count) = 0;
+    // Moves the position; a negative result when the stream cannot, zero or more when it did
+    // (what exactly differs between streams: test only for a negative result).
     virtual int32_t Seek(int32_t offset, int origin) = 0;
     virtual int32_t Tell() = 0;
     // Measures the stream: remembers Tell, seeks to the end, takes Tell, seeks back.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,18 +57,28 @@ struct FileCloser
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Moves a file that was refused aside, so that the defaults written at exit do not
-// destroy the player's profiles.
-void KeepRefusedFile(const char* path)
+// Renames without ever replacing what has the new name: 0 when done, EEXIST when the name
+// is taken, another error number when the rename failed.
+int RenameWithoutReplacing(const char* from, const char* to)
 {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A file system without that kind of rename: a hard link refuses a taken name as well.
+    if (::link(from, to) == 0) {
+        ::unlink(from);
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    if (errno != EPERM && errno != ENOTSUP)
+        return errno;
+    // Nor hard links: look, then rename (only a writer racing us could slip in between).
     struct stat info;
-    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
-        return;
-    const CString bad = CConfigFile::GetBadFileName(path);
-    if (std::rename(path, bad.c_str()) == 0)
-        CLog::Get().WriteLine("CConfigFile::Load(...) : Refused file '%s' kept as '%s'", path, bad.c_str());
-    else
-        CLog::Get().WriteLine("CConfigFile::Load(...) : Cannot keep refused file '%s' as '%s'", path, bad.c_str());
+    if (::lstat(to, &info) == 0)
+        return EEXIST;
+    return std::rename(from, to) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -101,23 +112,76 @@ uint32_t CConfigFile::Checksum(const uint8_t* data, int32_t size)
     return sum;
 }
 
-CString CConfigFile::GetBadFileName(const char* path)
+CString CConfigFile::GetBadFileName(const char* path, int number)
 {
-    return CString(path).Concat(".bad");
+    if (number <= 1)
+        return CString(path).Concat(".bad");
+    return FormatString("%s.bad.%d", path, number);
+}
+
+bool CConfigFile::Unreadable(const char* path, const CString& problem)
+{
+    m_loadResult = ELoadResult::Unreadable;
+    m_loadProblem = problem;
+    CLog::Get().WriteLine("CConfigFile::Load(...) : Cannot read file '%s' (%s) : it is left as it is and not saved over",
+                          path, problem.c_str());
+    return false;
+}
+
+bool CConfigFile::KeepRefusedFile(const char* path)
+{
+    CLog& log = CLog::Get();
+    // So that the defaults written at exit do not destroy the player's profiles.
+    for (int number = 1; number <= kMaximumKeptAside; ++number) {
+        const CString bad = GetBadFileName(path, number);
+        const int result = RenameWithoutReplacing(path, bad.c_str());
+        if (result == EEXIST)
+            continue;
+        if (result == 0) {
+            m_loadResult = ELoadResult::Refused;
+            m_keptAside = bad;
+            log.WriteLine("CConfigFile::Load(...) : Refused file '%s' kept as '%s'", path, bad.c_str());
+            return true;
+        }
+        log.WriteLine("CConfigFile::Load(...) : Cannot keep refused file '%s' as '%s' (%s)", path, bad.c_str(),
+                      std::strerror(result));
+        return Unreadable(path, FormatString("refused, and it could not be kept aside: %s", std::strerror(result)));
+    }
+    log.WriteLine("CConfigFile::Load(...) : Cannot keep refused file '%s': the names up to '%s' are all taken", path,
+                  GetBadFileName(path, kMaximumKeptAside).c_str());
+    return Unreadable(path, "refused, and every name to keep it under is taken");
 }
 
 bool CConfigFile::Load(const char* path)
 {
     CLog& log = CLog::Get();
+    m_loadResult = ELoadResult::Missing;
+    m_loadProblem.Empty();
+    m_keptAside.Empty();
+
+    // A file that is there but cannot be read is told apart from one that is not there.
+    struct stat info;
+    if (::stat(path, &info) != 0) {
+        const int error = errno;
+        log.WriteLine("CConfigFile::Load(...) : Cannot open file '%s' for reading", path);
+        return error == ENOENT ? false : Unreadable(path, std::strerror(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        log.WriteLine("CConfigFile::Load(...) : Cannot open file '%s' for reading", path);
+        return Unreadable(path, "it is not a regular file");
+    }
     FilePtr file(std::fopen(path, "rb"));
     if (!file) {
+        const int error = errno;
         log.WriteLine("CConfigFile::Load(...) : Cannot open file '%s' for reading", path);
-        return false;
+        return error == ENOENT ? false : Unreadable(path, std::strerror(error));
     }
 
     long size = -1;
     if (std::fseek(file.get(), 0, SEEK_END) == 0)
         size = std::ftell(file.get());
+    if (size < 0)
+        return Unreadable(path, std::strerror(errno));
     std::rewind(file.get());
     if (size < kMinimumImageSize || size > 0x7FFFFFFFL) {
         log.WriteLine("CConfigFile::Load() : Wrong file size '%s'", path);
@@ -130,11 +194,13 @@ bool CConfigFile::Load(const char* path)
                                                          &std::free);
     if (!block) {
         log.WriteLine("CConfigFile::Load() : Cannot allocate memory '%s'", path);
-        return false;
+        return Unreadable(path, "not enough memory to read it");
     }
     if (std::fread(block.get(), 1, static_cast<size_t>(size), file.get()) != static_cast<size_t>(size)) {
+        const bool failed = std::ferror(file.get()) != 0;
+        const int error = errno;
         log.WriteLine("CConfigFile::Load() : Error while reading file '%s'", path);
-        return false;
+        return Unreadable(path, failed ? std::strerror(error) : "it ended before its size");
     }
     file.reset();
 
@@ -143,6 +209,7 @@ bool CConfigFile::Load(const char* path)
         KeepRefusedFile(path);
         return false;
     }
+    m_loadResult = ELoadResult::Loaded;
     return true;
 }
 
@@ -228,11 +295,13 @@ bool CConfigFile::SaveToMemory(CMemoryFile& stream)
 bool CConfigFile::Save(const char* path)
 {
     CLog& log = CLog::Get();
+    m_saveProblem.Empty();
 
     // The image first: nothing on disk is touched when it cannot be built.
     CMemoryFile image;
     if (!SaveToMemory(image)) {
         log.WriteLine("CConfigFile::Save() : Cannot save file '%s'", path);
+        m_saveProblem = "the configuration could not be put together";
         return false;
     }
 
@@ -240,11 +309,13 @@ bool CConfigFile::Save(const char* path)
     std::string temporary = std::string(path) + ".XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) {
+        m_saveProblem = std::strerror(errno);
         log.WriteLine("CConfigFile::Save(...) : Cannot open file '%s' for writing", path);
         return false;
     }
     std::FILE* file = ::fdopen(descriptor, "wb");
     if (!file) {
+        m_saveProblem = std::strerror(errno);
         ::close(descriptor);
         ::unlink(temporary.c_str());
         log.WriteLine("CConfigFile::Save(...) : Cannot open file '%s' for writing", path);
@@ -252,11 +323,21 @@ bool CConfigFile::Save(const char* path)
     }
 
     const size_t size = static_cast<size_t>(image.GetSize());
+    errno = 0;
     bool written = std::fwrite(image.GetData(), 1, size, file) == size;
     written = written && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path) != 0) {
+    int error = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && std::rename(temporary.c_str(), path) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         ::unlink(temporary.c_str());
+        m_saveProblem = error != 0 ? std::strerror(error) : "it could not be written";
         log.WriteLine("CConfigFile::Save() : Cannot write file '%s'", path);
         return false;
     }

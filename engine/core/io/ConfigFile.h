@@ -14,7 +14,12 @@
 // folder and renames that over the old file only when everything was written, so a failed
 // save never destroys the previous file. A file that exists but is refused on loading
 // (damaged, of another program, of a newer version) is kept aside as "<name>.bad" before
-// anything can overwrite it.
+// anything can overwrite it; when that name is taken by an earlier refused file, the next
+// free one of "<name>.bad.2", "<name>.bad.3", ... is used, so no kept file is ever replaced.
+// A file that exists but cannot be read at all (no permission, owned by another user, a
+// folder in its place, a read error) is neither refused nor kept aside: the load reports it
+// as unreadable, and the caller must then not save over it, since the profiles may all be in
+// it.
 #include <cstdint>
 
 #include "engine/core/io/AbstractFile.h"
@@ -32,12 +37,37 @@ public:
     // Smallest image: identity, version and the checksum.
     static constexpr int32_t kMinimumImageSize = 12;
 
+    // How the last Load ended.
+    enum class ELoadResult
+    {
+        Loaded,
+        // Nothing at the path: a first start.
+        Missing,
+        // Read, but not a configuration this program takes: kept aside (GetKeptAsideName).
+        Refused,
+        // There, but it could not be read, or it was refused and could not be kept aside:
+        // it is still at the path, and saving would destroy it (GetLoadProblem says why).
+        Unreadable,
+    };
+
+    // The most kept-aside names tried for one refused file.
+    static constexpr int kMaximumKeptAside = 1000;
+
     CConfigFile(int32_t fileId, int32_t version) : m_fileId(fileId), m_version(version) {}
     virtual ~CConfigFile();
 
     // File level: both log their failures and return false, never throw.
     virtual bool Load(const char* path);
     virtual bool Save(const char* path);
+
+    ELoadResult GetLoadResult() const { return m_loadResult; }
+    // Why an unreadable file could not be read (the system's words, e.g. "Permission
+    // denied"); empty otherwise.
+    const CString& GetLoadProblem() const { return m_loadProblem; }
+    // Where the last Load kept a refused file; empty when it kept none.
+    const CString& GetKeptAsideName() const { return m_keptAside; }
+    // Why the last Save failed (the system's words where it gave some); empty after a success.
+    const CString& GetSaveProblem() const { return m_saveProblem; }
     // The record: writes or reads everything after the leading identity and version.
     virtual bool Serialize(::CArchive& archive, int32_t version) = 0;
 
@@ -51,15 +81,26 @@ public:
     // The body protection (self-inverse scrambler, 17-entry bit checksum).
     static void Scramble(uint8_t* data, int32_t size);
     static uint32_t Checksum(const uint8_t* data, int32_t size);
-    // The name a refused file is kept under: the path followed by ".bad".
-    static CString GetBadFileName(const char* path);
+    // The names a refused file is kept under: the path followed by ".bad" (number 1), or by
+    // ".bad.<number>" (2 and above).
+    static CString GetBadFileName(const char* path, int number = 1);
 
     CConfigFile(const CConfigFile&) = delete;
     CConfigFile& operator=(const CConfigFile&) = delete;
 
 private:
+    // Ends a load that found the file unreadable: logs why and returns false.
+    bool Unreadable(const char* path, const CString& problem);
+    // Moves the refused file aside under the first free kept-aside name; false (the file
+    // stays where it is) when it cannot.
+    bool KeepRefusedFile(const char* path);
+
     int32_t m_fileId;
     int32_t m_version;
+    ELoadResult m_loadResult = ELoadResult::Missing;
+    CString m_loadProblem;
+    CString m_keptAside;
+    CString m_saveProblem;
 };
 
 // The engine's standard record: three options, two volumes and, when the application

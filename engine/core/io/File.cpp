@@ -36,9 +36,25 @@ bool CFile::Open(const CString& name)
     return Open(name.c_str());
 }
 
+CString CFile::Describe() const
+{
+    if (m_container.IsEmpty())
+        return FormatString("'%s'", m_name.c_str());
+    return FormatString("'%s' in the %s '%s'", m_name.c_str(), m_inArchive ? "archive" : "folder",
+                        m_container.c_str());
+}
+
+void CFile::SetOrigin(const CString& container, bool archive)
+{
+    m_container = container;
+    m_inArchive = archive;
+}
+
 void CFile::Close()
 {
     m_name.Empty();
+    m_container.Empty();
+    m_inArchive = false;
     m_reader.reset();
     if (m_stdio) {
         if (std::FILE* stream = m_stdio->GetStream())
@@ -287,14 +303,23 @@ bool CPakFile::OpenFile(int index, Engine::CFile& file) const
         return false;
     const Engine::Pak::Entry& entry = m_index[static_cast<size_t>(index)];
     // A negative size would make the window run to the end of the archive; it is as invalid
-    // as a size reaching past the end, which the window itself refuses.
+    // as a size reaching past the end, which the window itself refuses. Either way the
+    // message names the entry and the archive: the window's own words name neither.
+    auto damaged = [&](const Engine::CString& what) {
+        return Engine::CException("%s in the entry '%s' of the archive '%s'", what.c_str(), entry.name, m_path.c_str());
+    };
     if (entry.size < 0)
-        throw Engine::CException("CInFile : Requested size is invalid (%d < %d)", m_archiveSize - entry.offset,
-                                 entry.size);
+        throw damaged(Engine::FormatString("CInFile : Requested size is invalid (%d < %d)", m_archiveSize - entry.offset,
+                                           entry.size));
     std::FILE* stream = std::fopen(m_path.c_str(), "rb");
     if (!stream)
         return false;
-    file.Attach(stream, entry.offset, entry.size, (m_header.flags & Engine::Pak::kFlagContentsSubstituted) != 0);
+    try {
+        file.Attach(stream, entry.offset, entry.size, (m_header.flags & Engine::Pak::kFlagContentsSubstituted) != 0);
+    } catch (const Engine::CException& exception) {
+        throw damaged(exception.GetMessage());
+    }
+    file.SetOrigin(m_path, true);
     return true;
 }
 
@@ -362,6 +387,7 @@ bool CFileManager::OpenFile(Engine::CFile& file, const char* name)
         return false;
 
     std::FILE* stream = nullptr;
+    Engine::CString origin;
     if (m_folders.empty()) {
         const std::string path = Engine::FindDataFile(std::string(), name);
         if (!path.empty())
@@ -372,12 +398,15 @@ bool CFileManager::OpenFile(Engine::CFile& file, const char* name)
             if (path.empty() || path.size() > static_cast<size_t>(kMaxPathLength))
                 continue;
             stream = std::fopen(path.c_str(), "rb");
-            if (stream)
+            if (stream) {
+                origin = folder;
                 break;
+            }
         }
     }
     if (!stream)
         return false;
     file.Attach(stream, 0, -1, false);
+    file.SetOrigin(origin, false);
     return true;
 }

@@ -23,7 +23,8 @@ public:
 
     // Opens the named file (closing this one first when it is open). On failure logs
     // "CFile::Open(...) : Unable to open file '%s'" and returns false. Throws the
-    // CInFile exception when an archive entry no longer fits in its archive.
+    // CInFile exception, naming the entry and the archive, when an archive entry no longer
+    // fits in its archive.
     bool Open(const char* name);
     bool Open(const CString& name);
     // Empties the name, destroys the reader and closes the C run-time stream.
@@ -31,6 +32,13 @@ public:
 
     bool IsOpen() const { return m_reader != nullptr; }
     const CString& GetName() const { return m_name; }
+    // The file for messages, with where it was found: "'<name>' in the archive '<path>'",
+    // "'<name>' in the folder '<folder>'" (the current directory: "'<name>'"). Readers that
+    // refuse the contents name the file this way, so that a damaged archive is found.
+    CString Describe() const;
+    // Set by the file manager and the archives once the file is attached: the archive's path
+    // or the folder it came from.
+    void SetOrigin(const CString& container, bool archive);
 
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
@@ -51,6 +59,8 @@ private:
     std::unique_ptr<CInFile> m_reader;
     bool m_substituted = false;
     CString m_name;
+    CString m_container;
+    bool m_inArchive = false;
 };
 
 // Joins a folder and a file name: an empty or absent folder gives the file name unchanged;
@@ -82,7 +92,8 @@ public:
     int FindFile(const char* name) const;
     // Opens the archive anew for the entry and attaches it to `file`. An entry whose size is
     // negative or reaches past the end of the archive throws Engine::CException
-    // "CInFile : Requested size is invalid (%d < %d)"; its siblings open as usual.
+    // "CInFile : Requested size is invalid (%d < %d) in the entry '<name>' of the archive
+    // '<path>'"; its siblings open as usual.
     bool OpenFile(int index, Engine::CFile& file) const;
 
     int GetCount() const { return m_count; }

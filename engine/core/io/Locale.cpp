@@ -419,7 +419,7 @@ void CLocaleManager::Load(const char* fileName)
         std::rethrow_exception(context.error);
     if (malformed) {
         DropLocalesFrom(loadedBefore);
-        throw CException("Unable to parse locale file");
+        throw CException("Unable to parse locale file %s", file.Describe().c_str());
     }
 
     WarnAboutMissingStrings();

@@ -322,7 +322,7 @@ void CStdApplicationSettings::LoadFromXML(const char* path)
         throw CException("CFileManager::CFile::Open(...) : FAILED : Can't open file '%s'", path);
     CXMLFile xml;
     if (!xml.Parse(file) || !xml.GetRoot())
-        throw CException("CXMLFile::Parse(...) : FAILED : Can't parse xml file");
+        throw CException("CXMLFile::Parse(...) : FAILED : Can't parse xml file %s", file.Describe().c_str());
 
     const CXMLAttrList& attributes = xml.GetRoot()->GetAttributes();
     for (int i = 0; i < attributes.GetCount(); ++i) {

@@ -17,8 +17,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "tests/engine/app/AppTestSupport.h"
 #include "tools/soundgen/SoundGen.h"
+#include "tests/support/FilePermissions.h"
 
 namespace AppTest {
 namespace {
@@ -196,7 +199,9 @@ TEST_F(ApplicationRunTest, SettingsRecordOverridesAndKeepsDefaults)
                                      " fullscreen=\"OFF\"/></settings>";
     ASSERT_TRUE(app->Startup());
     EXPECT_EQ(app->m_minFps, 30);
-    EXPECT_EQ(app->m_maxFps, 0);
+    // The refused cap leaves the default: the fake display tells no refresh rate.
+    EXPECT_EQ(app->m_maxFps, kDefaultFrameCap);
+    EXPECT_NE(RunLog().find("Frame cap : 60 frames per second (the display tells no refresh rate)"), std::string::npos);
     EXPECT_EQ(app->m_windowWidth, 800);
     EXPECT_EQ(app->m_windowHeight, 600);
     const CVideoMode& mode = app->GetGraphics()->GetCurrentMode();
@@ -285,7 +290,9 @@ TEST_F(ApplicationRunTest, SettingsValuesWithoutMeaningKeepTheDefaults)
         const std::string log = RunLog();
         EXPECT_NE(log.find(c.line), std::string::npos) << log;
         EXPECT_EQ(app->m_minFps, 30);
-        EXPECT_EQ(app->m_maxFps, 0);
+        // The default cap: the refresh rate of the fullscreen mode, which the fake device
+        // takes as the application asks for it (85 Hz).
+        EXPECT_EQ(app->m_maxFps, 85);
         EXPECT_EQ(app->m_windowWidth, 800);
         EXPECT_EQ(app->m_windowHeight, 600);
         EXPECT_EQ(CTimer::Instance().GetMultiplier(), 1.0);
@@ -301,6 +308,7 @@ TEST_F(ApplicationRunTest, SettingsValuesWithoutMeaningKeepTheDefaults)
     EXPECT_EQ(app->m_windowWidth, 640);
     EXPECT_NEAR(CTimer::Instance().GetMultiplier(), 0.5, 1e-6);
     EXPECT_EQ(RunLog().find("Settings.xml :"), std::string::npos);
+    EXPECT_EQ(RunLog().find("Frame cap :"), std::string::npos) << "the settings' cap stands";
     CTimer::Instance().SetMultiplier(1.0);
 }
 
@@ -385,6 +393,86 @@ TEST_F(ApplicationRunTest, CanRunFalseAndSecondInstance)
     app = nullptr;
     EXPECT_EQ(RunApplication(second, "-x"), 0);
     EXPECT_TRUE(calls.empty()) << "a second instance starts nothing";
+    // The user is told; the first copy published no window here, so none came to the front.
+    EXPECT_EQ(g_boxes, (Strings{"RunTest: already running:RunTest is already running: switch to its window, or "
+                                "close it before starting another.\n\nOnly one copy runs at a time."}));
+}
+
+// A lock that cannot be taken keeps this copy from starting, with the reason and exit code -1.
+TEST_F(ApplicationRunTest, LockThatCannotBeTakenRefusesTheStart)
+{
+    const std::string folder = (m_root / "data/Kelvarin/RunTest").string();
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(symlink("/nonexistent", (folder + "/RunTest_GlobalMutex.lock").c_str()), 0);
+    CTestApplication* refused = app;
+    app = nullptr;
+    EXPECT_EQ(RunApplication(refused, ""), -1);
+    EXPECT_TRUE(calls.empty());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].rfind("Application Error:RunTest cannot start: the lock file '" + folder +
+                                   "/RunTest_GlobalMutex.lock' cannot be opened: Too many levels of symbolic links.",
+                               0),
+              0u)
+        << g_boxes[0];
+    EXPECT_FALSE(std::filesystem::exists(folder + "/orvanta.log"));
+}
+
+// A configuration file that is there but cannot be read (here a folder has its name) is left
+// alone: the user is told at the start, the run goes on with defaults, and nothing is saved
+// over it at exit.
+TEST_F(ApplicationRunTest, UnreadableConfigurationIsToldAndNeverSavedOver)
+{
+    const std::filesystem::path config = m_root / "data/Kelvarin/RunTest/Test.cfg";
+    std::filesystem::create_directories(config / "inside");
+    ASSERT_TRUE(app->Run());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    const std::string reason = "the configuration file '" + config.string() + "' is there but cannot be read (it is "
+                               "not a regular file)";
+    EXPECT_EQ(g_boxes[0].rfind("RunTest: options and profiles not loaded:The options and player profiles cannot be "
+                               "loaded: " + reason + ".",
+                               0),
+              0u)
+        << g_boxes[0];
+    const std::string log = RunLog();
+    EXPECT_NE(log.find("CStdApplication::LoadConfig() : The options and profiles are not loaded: " + reason), std::string::npos);
+    EXPECT_NE(log.find("CStdApplication::SaveConfig() : Not saved: " + reason), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(config / "inside"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(config.parent_path()), {}), 2)
+        << "the folder holds the log and the unread file, nothing written beside them";
+}
+
+// A configuration that cannot be saved at exit (a read-only data folder) is told to the user.
+TEST_F(ApplicationRunTest, FailedSaveAtExitIsTold)
+{
+    const std::filesystem::path folder = m_root / "data/Kelvarin/RunTest";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+    {
+        TestSupport::ObeyFilePermissions ordinaryUser;
+        EXPECT_TRUE(app->Run());
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    EXPECT_EQ(g_boxes, (Strings{"RunTest: options and profiles not saved:The options and player profiles could not be "
+                                "saved to '" + (folder / "Test.cfg").string() + "' (Permission denied).\n\nThe file "
+                                "there, if any, is left as it was."}));
+}
+
+// The display went away: the configuration is saved as at exit and the log says so.
+TEST_F(ApplicationRunTest, LostDisplaySavesTheConfiguration)
+{
+    ASSERT_TRUE(app->Startup());
+    const std::filesystem::path config = m_root / "data/Kelvarin/RunTest/Test.cfg";
+    ASSERT_FALSE(std::filesystem::exists(config));
+    const std::string logPath = app->m_logPath.c_str();
+    app->OnDisplayLost();
+    EXPECT_TRUE(std::filesystem::exists(config));
+    const std::string log = ReadFile(logPath);
+    EXPECT_NE(log.find("The connection to the display was lost: the program ends without the rest of its shutdown"),
+              std::string::npos);
+    EXPECT_NE(log.find("The options and profiles are saved"), std::string::npos);
+    EXPECT_TRUE(g_boxes.empty()) << "no message: there is no display to show it on";
+    CLog::Get().Open(true);
+    app->Shutdown();
 }
 
 // The sound part on the DirectSound layer's manual backend (no worker thread: the test

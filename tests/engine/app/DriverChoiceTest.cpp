@@ -292,6 +292,46 @@ TEST_F(DriverChoiceTest, PillarboxOnlyForHardwareWhenAllowed)
     EXPECT_FALSE(mode.letterboxed);
 }
 
+// A window larger than the screen would end the start ("Unsupported video mode"): it falls
+// back to the largest display mode that fits, with a log line. A size the display has as a
+// mode stays (the driver switches to it), and so does one that fits.
+TEST_F(DriverChoiceTest, ModeLargerThanTheScreenFallsBackToTheLargestThatFits)
+{
+    auto* graphics = AttachFakeGraphics(app);
+    const struct
+    {
+        std::vector<CVideoModeEntry> modes;
+        int32_t width, height, fullscreen;
+        int32_t expectedWidth, expectedHeight;
+    } cases[] = {
+        {{{800, 600, 60, 32, 0}, {1280, 1024, 60, 32, 0}, {1024, 768, 60, 32, 0}}, 1920, 1080, 0, 1280, 1024},
+        {{{800, 600, 60, 32, 0}, {1024, 768, 60, 32, 0}, {2560, 1440, 60, 32, 0}}, 1920, 1080, 1, 1024, 768},
+        {{}, 4096, 3072, 0, 1280, 1024},
+        {{{1920, 1080, 60, 32, 0}}, 1920, 1080, 1, 1920, 1080},
+        {{{800, 600, 60, 32, 0}}, 1024, 768, 0, 1024, 768},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        graphics->SetModes(c.modes, {1280, 1024, 60, 32, 0});
+        CVideoMode mode;
+        mode.width = c.width;
+        mode.height = c.height;
+        mode.fullscreen = uint8_t(c.fullscreen);
+        graphics->hardware = false; // no pillarbox: the display size is the request's
+        app.SelectVideoMode(mode);
+        EXPECT_EQ(mode.width, c.expectedWidth);
+        EXPECT_EQ(mode.height, c.expectedHeight);
+        EXPECT_EQ(mode.displayWidth, c.expectedWidth);
+        const bool fellBack = c.expectedWidth != c.width;
+        EXPECT_EQ(LogText().find(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                 " does not fit the screen (1280x1024) and the display has no such mode: " +
+                                 std::to_string(c.expectedWidth) + "x" + std::to_string(c.expectedHeight) +
+                                 ", the largest mode that fits, is used instead") != std::string::npos,
+                  fellBack);
+    }
+}
+
 TEST_F(DriverChoiceTest, ReduceRatio)
 {
     int32_t a = -4, b = 6;

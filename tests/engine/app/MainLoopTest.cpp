@@ -145,16 +145,130 @@ TEST_F(MainLoopTest, FrameCapWaitsPumpingUntilMoreThanTheWaitPassed)
     graphics->clockPerPump = 1000;
     app.calls.clear();
     app.Tick();
-    // The clock advances one millisecond per pump: 17 ms is the first reading above the wait.
+    // The clock advances one millisecond per pump and never while sleeping (the sleep only
+    // records): the sleeps ask for what is left in whole milliseconds, the last one for the
+    // millisecond that is not close enough to spin, until 17 ms is read, the first reading
+    // above the wait.
     EXPECT_EQ(graphics->pumps, 17);
     EXPECT_EQ(graphics->waitPumps, 0) << "the cap's pumps do not wait";
+    EXPECT_EQ(g_sleeps, (std::vector<uint32_t>{15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 1}));
     EXPECT_EQ(app.Only("BeginFrame"), (Strings{"BeginFrame:0:0.017"}));
 
     // Without a cap the clock is read once, whatever it says.
     app.m_maxFps = 0;
     graphics->pumps = 0;
+    g_sleeps.clear();
     app.Tick();
     EXPECT_EQ(graphics->pumps, 0);
+    EXPECT_TRUE(g_sleeps.empty());
+}
+
+// The cap sleeps through the wait instead of spinning: with a sleep that lets the time pass,
+// one sleep of the whole milliseconds brings the frame within a millisecond; the rest is slept
+// too, unless the clock's next millisecond is close enough to spin for.
+void SleepOnTheClock(uint32_t milliseconds)
+{
+    g_sleeps.push_back(milliseconds);
+    g_clock += uint64_t(milliseconds) * 1000;
+}
+
+TEST_F(MainLoopTest, FrameCapSleepsUntilTheFrameIsDue)
+{
+    Platform::SetTestSleep(&SleepOnTheClock);
+    const struct
+    {
+        uint64_t start; // microseconds into the first millisecond
+        uint64_t perPump;
+        std::vector<uint32_t> sleeps;
+        int pumps;
+    } cases[] = {
+        // After the long sleep 16.5 ms have passed: the next millisecond is 400 us away, slept.
+        {400, 100, {16, 1}, 2},
+        // 16.9 ms: 100 us away, spun for (pumping) until 17 ms is read.
+        {800, 50, {16}, 4},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        app.m_maxFps = 60;
+        g_clock = 2000000000ull; // on a millisecond
+        StartRunning(app);
+        g_clock += c.start;
+        graphics->clockPerPump = c.perPump;
+        graphics->pumps = 0;
+        g_sleeps.clear();
+        app.calls.clear();
+        app.Tick();
+        EXPECT_EQ(g_sleeps, c.sleeps);
+        EXPECT_EQ(graphics->pumps, c.pumps);
+        EXPECT_EQ(app.Only("BeginFrame"), (Strings{"BeginFrame:0:0.017"}));
+        CTimer::Instance().Stop();
+    }
+
+    // The time already spent in the frame is not slept again.
+    StartRunning(app);
+    graphics->clockPerPump = 100;
+    app.Tick();
+    g_sleeps.clear();
+    g_clock += 10000;
+    app.Tick();
+    ASSERT_FALSE(g_sleeps.empty());
+    EXPECT_EQ(g_sleeps.front(), 6u) << "6.6 ms were left";
+}
+
+// The sleep is in system time: a clock running at half speed needs twice the sleep; a clock
+// that stands still is not waited for (the frame would never come).
+TEST_F(MainLoopTest, FrameCapSleepFollowsTheTimerMultiplier)
+{
+    Platform::SetTestSleep(&SleepOnTheClock);
+    app.m_maxFps = 50; // wait 19,999 us
+    StartRunning(app);
+    CTimer::Instance().SetMultiplier(0.5);
+    graphics->clockPerPump = 0;
+    app.calls.clear();
+    app.Tick();
+    ASSERT_FALSE(g_sleeps.empty());
+    EXPECT_EQ(g_sleeps.front(), 40u);
+    ASSERT_EQ(app.Only("BeginFrame").size(), 1u);
+
+    CTimer::Instance().SetMultiplier(0.0);
+    g_sleeps.clear();
+    graphics->pumps = 0;
+    app.Tick();
+    EXPECT_TRUE(g_sleeps.empty());
+    EXPECT_EQ(graphics->pumps, 1) << "the tick returns after one pump";
+}
+
+// Without a cap from "Settings.xml" the frames follow the display: its refresh rate (the
+// mode's when fullscreen), 60 when it tells none, and never fewer than the update rate.
+TEST_F(MainLoopTest, DefaultFrameCapIsTheDisplaysRefreshRateElseSixty)
+{
+    const struct
+    {
+        int32_t desktopRefresh;
+        int32_t fullscreenRefresh; // 0: windowed
+        int32_t minFps;
+        int32_t cap;
+        const char* why;
+    } cases[] = {
+        {75, 0, 30, 75, "the display's refresh rate"},
+        {0, 0, 30, 60, "the display tells no refresh rate"},
+        {60, 120, 30, 120, "the display's refresh rate"},
+        {24, 0, 30, 30, "the update rate, above the display's refresh rate"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cap);
+        graphics->SetModes({}, CVideoModeEntry{800, 600, c.desktopRefresh, 32, 0});
+        CVideoMode mode = graphics->GetCurrentMode();
+        mode.fullscreen = c.fullscreenRefresh > 0;
+        mode.refreshRate = c.fullscreenRefresh;
+        graphics->SetCurrentMode(mode);
+        app.m_minFps = c.minFps;
+        app.ChooseDefaultFrameCap();
+        EXPECT_EQ(app.m_maxFps, c.cap);
+        EXPECT_EQ(Count(LogText(), "Frame cap : " + std::to_string(c.cap) + " frames per second (" + c.why + ")"), 1u);
+    }
 }
 
 TEST_F(MainLoopTest, BackwardsClockLogsResynchronisesAndDrawsNothing)

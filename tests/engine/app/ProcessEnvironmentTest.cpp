@@ -166,24 +166,39 @@ TEST_F(Environment, SecondInstanceSeesTheFirst)
 {
     Engine::CSingleInstance first;
     EXPECT_FALSE(first.IsAlreadyRunning("M", "X: Y"));
-    // Without a run-time folder the lock lies in the user data folder, named after the raw title.
+    EXPECT_EQ(first.GetState(), Engine::CSingleInstance::EState::First);
+    // The lock lies in the user data folder, named after the raw title.
     EXPECT_TRUE(fs::exists(root + "/data/M/X - Y/X: Y_GlobalMutex.lock"));
     {
+        // Another run-time folder (another session, sudo) finds the same lock.
+        const std::string runtime = root + "/run";
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         Engine::CSingleInstance second;
         EXPECT_TRUE(second.IsAlreadyRunning("M", "X: Y"));
+        EXPECT_EQ(second.GetState(), Engine::CSingleInstance::EState::AlreadyRunning);
+        EXPECT_FALSE(second.ActivateHolder()) << "the first published no window";
         Engine::CSingleInstance other;
         EXPECT_FALSE(other.IsAlreadyRunning("M", "Other"));
     }
     first.Close();
+    EXPECT_EQ(first.GetState(), Engine::CSingleInstance::EState::None);
     Engine::CSingleInstance third;
     EXPECT_FALSE(third.IsAlreadyRunning("M", "X: Y"));
+}
 
-    const std::string runtime = root + "/run";
-    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    Engine::CSingleInstance inRuntime;
-    EXPECT_FALSE(inRuntime.IsAlreadyRunning("M", "X: Y"));
-    EXPECT_TRUE(fs::exists(runtime + "/X: Y_GlobalMutex.lock"));
+// No lock can be taken (a link planted at its name): that is not a free way in, the start is
+// refused with the reason.
+TEST_F(Environment, LockThatCannotBeTakenRefusesTheStart)
+{
+    const std::string folder = root + "/data/M/Z";
+    fs::create_directories(folder);
+    ASSERT_EQ(symlink((root + "/elsewhere").c_str(), (folder + "/Z_GlobalMutex.lock").c_str()), 0);
+    Engine::CSingleInstance instance;
+    EXPECT_TRUE(instance.IsAlreadyRunning("M", "Z"));
+    EXPECT_EQ(instance.GetState(), Engine::CSingleInstance::EState::LockFailed);
+    EXPECT_EQ(instance.GetError(),
+              "the lock file '" + folder + "/Z_GlobalMutex.lock' cannot be opened: Too many levels of symbolic links");
 }
 
 TEST_F(Environment, WithoutCrashLibraryTheLogPathIsSetAndMadePrivate)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -90,6 +92,61 @@ TEST_F(SettingsFile, MissingFileChangesNothing)
     EXPECT_EQ(record.driver, -1);
     EXPECT_EQ(record.timerMultiplier, 1.0);
     EXPECT_EQ(host.rootCalls, 0);
+}
+
+// Nothing a user writes into "Settings.xml" is dropped without a word in the log: each value
+// the reading cannot take, and a file that gives nothing, gets its line.
+TEST_F(SettingsFile, EveryDroppedValueGetsALogLine)
+{
+    IoTest::LogCapture log;
+    const struct
+    {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"<s><graphics vsynch='yes'/></s>", "Settings.xml : vsynch 'yes' is neither On nor Off, the default is kept"},
+        {"<s><graphics fullscreen='maybe'/></s>",
+         "Settings.xml : fullscreen 'maybe' is neither On nor Off, the default is kept"},
+        {"<s><graphics bpp32=''/></s>", "Settings.xml : bpp32 '' is neither On nor Off, the default is kept"},
+        {"<s scenecodegen='1'/>", "Settings.xml : scenecodegen '1' is neither On nor Off, the default is kept"},
+        {"<s><graphics window_height='abc'/></s>", "Settings.xml : window_height 'abc' is not a number, the default is kept"},
+        {"<s><graphics min_fps=''/></s>", "Settings.xml : min_fps '' is not a number, the default is kept"},
+        {"<s><graphics vsync='On'/></s>", "Settings.xml : graphics key 'vsync' is unknown and ignored"},
+        {"<s><graphics Fullscreen='On'/></s>", "Settings.xml : graphics key 'Fullscreen' is unknown and ignored"},
+        {"", "Settings.xml : the file is empty, the defaults are used"},
+        {"<s", "Settings.xml : the file is not well-formed XML, nothing of it is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CSettingsRecord record = Read(c.text);
+        EXPECT_EQ(record.vsynch, -1);
+        EXPECT_EQ(record.fullscreen, -1);
+        EXPECT_EQ(record.windowHeight, -1);
+        EXPECT_TRUE(log.Contains(c.line)) << log.Text();
+    }
+    // Values that are taken, and keys that are absent, say nothing.
+    const std::string before = log.Text();
+    Read("<s scenecodegen='on'><graphics vsynch='Off' window_height='480' min_fps='20'/></s>");
+    EXPECT_EQ(log.Text(), before);
+}
+
+TEST_F(SettingsFile, MissingOrUnreadableFileGetsALogLine)
+{
+    IoTest::LogCapture log;
+    CSettingsRecord record;
+    const std::string missing = m_dir / "none.xml";
+    EXPECT_FALSE(Engine::ReadSettingsFile(missing.c_str(), host, record));
+    EXPECT_TRUE(log.Contains("Settings.xml : '" + missing + "' is not there, the defaults are used"));
+
+    const std::string locked = m_dir / "Settings.xml";
+    IoTest::WriteText(locked, "<s><graphics fullscreen='On'/></s>");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    {
+        IoTest::ObeyFilePermissions ordinaryUser;
+        EXPECT_FALSE(Engine::ReadSettingsFile(locked.c_str(), host, record));
+    }
+    EXPECT_EQ(record.fullscreen, -1);
+    EXPECT_TRUE(log.Contains("Settings.xml : '" + locked + "' cannot be read (Permission denied), the defaults are used"));
 }
 
 TEST_F(SettingsFile, BrokenFileIsIgnoredAsAWhole)

@@ -459,6 +459,10 @@ TEST(FrameWithSdlWindow, PumpsRealEventsAndQuitsOnClose)
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         FAIL() << "no display: this test needs one (run it under xvfb-run, as ./test.sh does)";
+    // SDL's video part and the GL library stay up until the process ends: stopping them unloads
+    // Mesa's driver, whose own allocations the leak checker would then report as ours.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_LoadLibrary(nullptr);
     ASSERT_TRUE(InitWindowSystem(WindowSystemMode::Sdl)) << SDL_GetError();
     {
         CTestApplication app;

@@ -233,7 +233,9 @@ TEST_F(SampleBankLoad, MissingOrMalformedFileAndUnknownPartFail)
     // so only a document that yields no root at all fails here.
     for (const char* text : {"", "not xml", "<?xml version='1.0'?>", "<!-- <sound/> -->"}) {
         WriteBank(text);
-        EXPECT_EQ(ThrownMessage([&] { bank.LoadFromFile(); }), "CXMLFile::Parse(...) : FAILED : Can't parse xml file")
+        EXPECT_EQ(ThrownMessage([&] { bank.LoadFromFile(); }),
+                  "CXMLFile::Parse(...) : FAILED : Can't parse xml file 'xml/sound.xml' in the folder '" + m_folder +
+                      "/data'")
             << text;
     }
     WriteBank(SoundBankXml({}, {{"menu", {}}}));

@@ -15,20 +15,12 @@
 
 #include "engine/core/io/File.h"
 #include "engine/core/io/Log.h"
-#include "engine/startup/StartupRegistration.h"
+#include "tests/support/StartupRegistration.h"
 #include "tools/demogame/DemoGame.h"
 
 namespace ShellTest {
 
-// The registrations run once per test program.
-inline void RunStartupRegistrationOnce()
-{
-    static bool done = false;
-    if (!done) {
-        done = true;
-        Engine::RunStartupRegistration();
-    }
-}
+using TestSupport::RunStartupRegistrationOnce;
 
 inline std::string ReadText(const std::filesystem::path& path)
 {

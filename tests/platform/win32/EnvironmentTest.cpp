@@ -6,6 +6,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/ModulePath.h"
 #include "platform/win32/Registry.h"
+#include "tests/support/FilePermissions.h"
 
 #include <gtest/gtest.h>
 
@@ -86,12 +87,6 @@ TEST_F(Folders, DataAndConfigFoldersFollowXdgAndFallBackToHome)
     EXPECT_EQ(ModeOf(data), 0700u);
     ASSERT_TRUE(Platform::GetConfigFolder(&config));
     EXPECT_EQ(config, root + "/.config");
-
-    EXPECT_EQ(Platform::GetRuntimeFolder(), "");
-    setenv("XDG_RUNTIME_DIR", (root + "/missing").c_str(), 1);
-    EXPECT_EQ(Platform::GetRuntimeFolder(), "");
-    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-    EXPECT_EQ(Platform::GetRuntimeFolder(), root);
 }
 
 TEST_F(Folders, PrivateDirectoriesAndFilesLoseGroupAndOtherAccess)
@@ -172,37 +167,77 @@ using InstanceLock = TemporaryHome;
 
 TEST_F(InstanceLock, SecondHolderSeesTheLockUntilTheFirstCloses)
 {
-    const std::string fallback = root + "/data";
-    ASSERT_TRUE(Platform::CreatePrivateDirectory(fallback));
+    const std::string folder = root + "/data";
+    ASSERT_TRUE(Platform::CreatePrivateDirectory(folder));
     bool exists = true;
-    Platform::HINSTANCELOCK first = Platform::CreateInstanceLock("X: Y_GlobalMutex", fallback, &exists);
+    Platform::HINSTANCELOCK first = Platform::CreateInstanceLock("X: Y_GlobalMutex", folder, &exists);
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(exists);
-    EXPECT_EQ(Platform::GetInstanceLockPath("X: Y_GlobalMutex", fallback), fallback + "/X: Y_GlobalMutex.lock");
-    EXPECT_EQ(ModeOf(fallback + "/X: Y_GlobalMutex.lock"), 0600u);
+    EXPECT_EQ(Platform::GetInstanceLockPath("X: Y_GlobalMutex", folder), folder + "/X: Y_GlobalMutex.lock");
+    EXPECT_EQ(ModeOf(folder + "/X: Y_GlobalMutex.lock"), 0600u);
 
-    Platform::HINSTANCELOCK second = Platform::CreateInstanceLock("X: Y_GlobalMutex", fallback, &exists);
+    // Another run-time folder changes nothing: the lock lies where the files it guards lie.
+    ASSERT_TRUE(Platform::CreatePrivateDirectory(root + "/run"));
+    setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
+    Platform::HINSTANCELOCK second = Platform::CreateInstanceLock("X: Y_GlobalMutex", folder, &exists);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(exists);
+    EXPECT_FALSE(Platform::ActivateInstanceHolder(second)) << "the holder published no window";
     Platform::CloseInstanceLock(second);
 
     Platform::CloseInstanceLock(first);
-    Platform::HINSTANCELOCK third = Platform::CreateInstanceLock("X: Y_GlobalMutex", fallback, &exists);
+    Platform::HINSTANCELOCK third = Platform::CreateInstanceLock("X: Y_GlobalMutex", folder, &exists);
     ASSERT_NE(third, nullptr);
     EXPECT_FALSE(exists);
     Platform::CloseInstanceLock(third);
 
-    // The run-time folder wins over the fallback; a planted link is not followed.
-    const std::string runtime = root + "/run";
-    ASSERT_TRUE(Platform::CreatePrivateDirectory(runtime));
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ASSERT_EQ(symlink((root + "/victim").c_str(), (runtime + "/Game.lock").c_str()), 0);
-    EXPECT_EQ(Platform::CreateInstanceLock("Game", fallback, &exists), nullptr);
+    // An empty folder is the current directory.
+    EXPECT_EQ(Platform::GetInstanceLockPath("Game", ""), "./Game.lock");
+}
+
+TEST_F(InstanceLock, PlantedLinkIsRefusedWithTheReason)
+{
+    const std::string folder = root + "/data";
+    ASSERT_TRUE(Platform::CreatePrivateDirectory(folder));
+    ASSERT_EQ(symlink((root + "/victim").c_str(), (folder + "/Game.lock").c_str()), 0);
+    bool exists = true;
+    std::string error;
+    EXPECT_EQ(Platform::CreateInstanceLock("Game", folder, &exists, &error), nullptr);
+    EXPECT_FALSE(exists);
     EXPECT_FALSE(fs::exists(root + "/victim"));
-    Platform::HINSTANCELOCK inRuntime = Platform::CreateInstanceLock("Other", fallback, &exists);
-    ASSERT_NE(inRuntime, nullptr);
-    EXPECT_TRUE(fs::exists(runtime + "/Other.lock"));
-    Platform::CloseInstanceLock(inRuntime);
+    EXPECT_EQ(error, "the lock file '" + folder + "/Game.lock' cannot be opened: Too many levels of symbolic links");
+}
+
+// A folder that cannot be written still keeps a second copy out: with a lock file from an
+// earlier run it is locked for reading, without one the folder itself is the lock.
+TEST_F(InstanceLock, ReadOnlyFolderStillLocks)
+{
+    for (const bool earlierFile : {false, true}) {
+        SCOPED_TRACE(earlierFile ? "with a lock file from an earlier run" : "without a lock file");
+        const std::string folder = root + (earlierFile ? "/with" : "/without");
+        ASSERT_TRUE(Platform::CreatePrivateDirectory(folder));
+        if (earlierFile)
+            std::ofstream(folder + "/Game.lock") << "pid 1\n";
+        ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+        {
+            TestSupport::ObeyFilePermissions ordinaryUser;
+            bool exists = true;
+            Platform::HINSTANCELOCK first = Platform::CreateInstanceLock("Game", folder, &exists);
+            ASSERT_NE(first, nullptr);
+            EXPECT_FALSE(exists);
+            Platform::HINSTANCELOCK second = Platform::CreateInstanceLock("Game", folder, &exists);
+            ASSERT_NE(second, nullptr);
+            EXPECT_TRUE(exists);
+            Platform::CloseInstanceLock(second);
+            Platform::CloseInstanceLock(first);
+            Platform::HINSTANCELOCK third = Platform::CreateInstanceLock("Game", folder, &exists);
+            EXPECT_NE(third, nullptr);
+            EXPECT_FALSE(exists);
+            Platform::CloseInstanceLock(third);
+        }
+        EXPECT_EQ(fs::exists(folder + "/Game.lock"), earlierFile);
+        ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    }
 }
 
 TEST(ModulePath, RealPathAndTestOverride)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/win32/SdlVideoForTheRun.h"
+
 using namespace Platform;
 
 namespace {
@@ -371,6 +373,7 @@ protected:
             FAIL() << "no display: this test needs one (run it under xvfb-run, as ./test.sh does)";
         g_received.clear();
         g_createAnswer = 0;
+        Win32Test::KeepSdlVideoForTheRun();
         ASSERT_TRUE(InitWindowSystem(WindowSystemMode::Sdl)) << SDL_GetError();
         WindowClass cls;
         cls.procedure = RecordingProc;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -474,6 +476,7 @@ TEST(ConfigFile, FailedSaveKeepsThePreviousFile)
     EXPECT_FALSE(setup.config.Save(path.c_str()));
     EXPECT_TRUE(log.Contains("CConfigFile::SaveToMemory() : Serialize() : FAILED"));
     EXPECT_TRUE(log.Contains("CConfigFile::Save() : Cannot save file '" + path + "'"));
+    EXPECT_FALSE(setup.config.GetSaveProblem().IsEmpty());
     EXPECT_EQ(IoTest::ReadBytes(path), before);
     setup.config.failSerialize = false;
 
@@ -481,12 +484,14 @@ TEST(ConfigFile, FailedSaveKeepsThePreviousFile)
     const std::string nowhere = dir / "missing/Orvanta.cfg";
     EXPECT_FALSE(setup.config.Save(nowhere.c_str()));
     EXPECT_TRUE(log.Contains("CConfigFile::Save(...) : Cannot open file '" + nowhere + "' for writing"));
+    EXPECT_EQ(std::string(setup.config.GetSaveProblem().c_str()), "No such file or directory");
 
     // The name is taken by a folder: the rename fails, the temporary file goes.
     const std::string blocked = dir / "blocked";
     std::filesystem::create_directories(blocked + "/inside");
     EXPECT_FALSE(setup.config.Save(blocked.c_str()));
     EXPECT_TRUE(log.Contains("CConfigFile::Save() : Cannot write file '" + blocked + "'"));
+    EXPECT_EQ(std::string(setup.config.GetSaveProblem().c_str()), "Is a directory");
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Orvanta.cfg", "blocked"}));
     EXPECT_EQ(IoTest::ReadBytes(path), before);
 }
@@ -533,6 +538,116 @@ TEST(ConfigFile, AFolderInPlaceOfTheFileIsLeftAlone)
     std::filesystem::create_directories(path);
     ConfigSetup setup;
     EXPECT_FALSE(setup.config.Load(path.c_str()));
+    EXPECT_EQ(setup.config.GetLoadResult(), CConfigFile::ELoadResult::Unreadable);
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+    EXPECT_TRUE(log.Contains("CConfigFile::Load(...) : Cannot read file '" + path +
+                             "' (it is not a regular file) : it is left as it is and not saved over"));
+}
+
+// How each load ends, so that the application knows whether saving is safe: a missing file
+// and a kept-aside one may be replaced by the defaults, an unreadable one never.
+TEST(ConfigFile, LoadResultTellsMissingLoadedRefusedAndUnreadableApart)
+{
+    IoTest::TempDir dir;
+    IoTest::LogCapture log;
+    const std::string path = dir / "Orvanta.cfg";
+
+    ConfigSetup missing;
+    EXPECT_FALSE(missing.config.Load(path.c_str()));
+    EXPECT_EQ(missing.config.GetLoadResult(), CConfigFile::ELoadResult::Missing);
+    EXPECT_TRUE(missing.config.GetLoadProblem().IsEmpty());
+
+    ConfigSetup saved;
+    saved.profiles.CreateProfile("Anna");
+    ASSERT_TRUE(saved.config.Save(path.c_str()));
+    ConfigSetup loaded;
+    EXPECT_TRUE(loaded.config.Load(path.c_str()));
+    EXPECT_EQ(loaded.config.GetLoadResult(), CConfigFile::ELoadResult::Loaded);
+    EXPECT_TRUE(loaded.config.GetKeptAsideName().IsEmpty());
+
+    IoTest::WriteBytes(path, std::vector<uint8_t>(20, 3));
+    ConfigSetup refused;
+    EXPECT_FALSE(refused.config.Load(path.c_str()));
+    EXPECT_EQ(refused.config.GetLoadResult(), CConfigFile::ELoadResult::Refused);
+    EXPECT_EQ(std::string(refused.config.GetKeptAsideName().c_str()), path + ".bad");
+}
+
+// A file without read permission (mode 000, or another user's file as after a run through
+// sudo) is left where it is with its bytes, and the reason is logged.
+TEST(ConfigFile, FileWithoutReadPermissionIsUnreadableAndLeftAlone)
+{
+    IoTest::TempDir dir;
+    IoTest::LogCapture log;
+    const std::string path = dir / "Orvanta.cfg";
+    ConfigSetup saved;
+    saved.profiles.CreateProfile("Anna");
+    ASSERT_TRUE(saved.config.Save(path.c_str()));
+    const std::vector<uint8_t> before = IoTest::ReadBytes(path);
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+
+    ConfigSetup setup;
+    {
+        IoTest::ObeyFilePermissions ordinaryUser;
+        EXPECT_FALSE(setup.config.Load(path.c_str()));
+    }
+    EXPECT_EQ(setup.config.GetLoadResult(), CConfigFile::ELoadResult::Unreadable);
+    EXPECT_EQ(std::string(setup.config.GetLoadProblem().c_str()), "Permission denied");
+    EXPECT_TRUE(log.Contains("Cannot read file '" + path + "' (Permission denied)"));
+    EXPECT_EQ(setup.profiles.GetCount(), 0);
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Orvanta.cfg"}));
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(IoTest::ReadBytes(path), before);
+}
+
+// Every refused file is kept: a second one does not replace the first kept copy but takes
+// the next free number, and a name in between that is free again is used again.
+TEST(ConfigFile, EachRefusedFileIsKeptUnderItsOwnName)
+{
+    IoTest::TempDir dir;
+    IoTest::LogCapture log;
+    const std::string path = dir / "Orvanta.cfg";
+    const std::vector<std::vector<uint8_t>> damaged = {std::vector<uint8_t>(20, 1), std::vector<uint8_t>(21, 2),
+                                                       std::vector<uint8_t>(22, 3)};
+    for (const std::vector<uint8_t>& bytes : damaged) {
+        IoTest::WriteBytes(path, bytes);
+        ConfigSetup setup;
+        EXPECT_FALSE(setup.config.Load(path.c_str()));
+    }
+    EXPECT_EQ(IoTest::ReadBytes(path + ".bad"), damaged[0]);
+    EXPECT_EQ(IoTest::ReadBytes(path + ".bad.2"), damaged[1]);
+    EXPECT_EQ(IoTest::ReadBytes(path + ".bad.3"), damaged[2]);
+    EXPECT_TRUE(log.Contains("Refused file '" + path + "' kept as '" + path + ".bad.3'"));
+    EXPECT_EQ(std::string(CConfigFile::GetBadFileName("a.cfg", 7).c_str()), "a.cfg.bad.7");
+
+    std::filesystem::remove(path + ".bad.2");
+    IoTest::WriteBytes(path, std::vector<uint8_t>(23, 4));
+    ConfigSetup again;
+    EXPECT_FALSE(again.config.Load(path.c_str()));
+    EXPECT_EQ(std::string(again.config.GetKeptAsideName().c_str()), path + ".bad.2");
+    EXPECT_EQ(IoTest::ReadBytes(path + ".bad"), damaged[0]);
+}
+
+// A refused file that cannot be moved aside (a read-only folder) stays at its name: the load
+// reports it unreadable, so that nobody saves over it.
+TEST(ConfigFile, RefusedFileThatCannotBeKeptAsideIsUnreadable)
+{
+    IoTest::TempDir dir;
+    IoTest::LogCapture log;
+    const std::string folder = dir / "data";
+    const std::string path = folder + "/Orvanta.cfg";
+    const std::vector<uint8_t> bytes(20, 9);
+    IoTest::WriteBytes(path, bytes);
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    ConfigSetup setup;
+    {
+        IoTest::ObeyFilePermissions ordinaryUser;
+        EXPECT_FALSE(setup.config.Load(path.c_str()));
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    EXPECT_EQ(setup.config.GetLoadResult(), CConfigFile::ELoadResult::Unreadable);
+    EXPECT_EQ(std::string(setup.config.GetLoadProblem().c_str()),
+              "refused, and it could not be kept aside: Permission denied");
+    EXPECT_TRUE(log.Contains("Cannot keep refused file '" + path + "' as '" + path + ".bad' (Permission denied)"));
+    EXPECT_EQ(IoTest::ReadBytes(path), bytes);
 }

@@ -15,6 +15,8 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/File.h"
+#include "engine/core/io/Locale.h"
+#include "engine/core/io/NamedSettings.h"
 #include "engine/core/io/XML.h"
 #include "engine/core/io/PakFormat.h"
 #include "tests/engine/core/io/IoTestSupport.h"
@@ -359,14 +361,17 @@ TEST_F(FileManagerTest, DamagedEntrySizeFailsOnlyThatEntry)
             PutLE(image, 8, flags);
             if (flags & Pak::kFlagIndexScrambled)
                 Pak::ScrambleIndex(image.data() + 16, kDataStart - 16);
-            ASSERT_TRUE(CFileManager::Get().AddPak(Save("entry.pak", image).c_str())) << m_log.Text();
+            const std::string path = Save("entry.pak", image);
+            ASSERT_TRUE(CFileManager::Get().AddPak(path.c_str())) << m_log.Text();
 
+            // The window's own words, then the entry and the archive they are about.
             Engine::CFile file;
             try {
                 file.Open("xml/global.xml");
                 ADD_FAILURE() << "no exception";
             } catch (const Engine::CException& e) {
-                EXPECT_EQ(std::string(e.what()), c.message);
+                EXPECT_EQ(std::string(e.what()),
+                          c.message + " in the entry 'xml/global.xml' of the archive '" + path + "'");
             }
             EXPECT_FALSE(file.IsOpen());
             ASSERT_TRUE(file.Open("gfx/All.bin"));
@@ -375,6 +380,38 @@ TEST_F(FileManagerTest, DamagedEntrySizeFailsOnlyThatEntry)
             EXPECT_TRUE(ReadAll(file).empty());
         }
     }
+}
+
+// A sound index with contents that are not what they should be: the readers' messages name
+// the entry and the archive it came from, so the damaged archive can be found.
+TEST_F(FileManagerTest, ReadersNameTheEntryAndTheArchiveOfContentsTheyRefuse)
+{
+    Tools::CPakWriter writer;
+    ASSERT_TRUE(writer.AddFile("xml/global.xml", Bytes("<root speed=")));
+    ASSERT_TRUE(writer.AddFile("Locale.xml", Bytes("<locales><locale lang='EN'>")));
+    const std::string path = Save("damaged.pak", BuildImage(writer, 3));
+    ASSERT_TRUE(CFileManager::Get().AddPak(path.c_str()));
+    const std::string where = " in the archive '" + path + "'";
+
+    Engine::CStdApplicationSettings settings;
+    try {
+        settings.LoadFromXML("xml/global.xml");
+        ADD_FAILURE() << "no exception";
+    } catch (const Engine::CException& e) {
+        EXPECT_EQ(std::string(e.what()), "CXMLFile::Parse(...) : FAILED : Can't parse xml file 'xml/global.xml'" + where);
+    }
+    Engine::CLocaleManager locales;
+    try {
+        locales.Load("Locale.xml");
+        ADD_FAILURE() << "no exception";
+    } catch (const Engine::CException& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to parse locale file 'Locale.xml'" + where);
+    }
+    Engine::CFile file;
+    ASSERT_TRUE(file.Open("Locale.xml"));
+    EXPECT_EQ(std::string(file.Describe().c_str()), "'Locale.xml'" + where);
+    file.Close();
+    EXPECT_EQ(std::string(file.Describe().c_str()), "''");
 }
 
 TEST_F(FileManagerTest, TruncatedAndMissingArchives)
@@ -397,7 +434,8 @@ TEST_F(FileManagerTest, TruncatedAndMissingArchives)
         file.Open("gfx/all.bin");
         ADD_FAILURE() << "no exception";
     } catch (const Engine::CException& e) {
-        EXPECT_STREQ(e.what(), "CInFile : Requested size is invalid (500 < 600)");
+        EXPECT_EQ(std::string(e.what()),
+                  "CInFile : Requested size is invalid (500 < 600) in the entry 'gfx/All.bin' of the archive '" + path + "'");
     }
     EXPECT_FALSE(file.IsOpen());
 

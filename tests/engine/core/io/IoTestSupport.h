@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/io/Log.h"
+#include "tests/support/FilePermissions.h"
 
 namespace IoTest {
 
@@ -101,5 +102,7 @@ private:
     TempDir m_dir;
     std::string m_path;
 };
+
+using ObeyFilePermissions = TestSupport::ObeyFilePermissions;
 
 } // namespace IoTest

@@ -242,7 +242,7 @@ TEST_F(LocaleFile, LocalesReadBeforeAnErrorStay)
                              "</locales><junk/>",
                              "<locales><locale lang='EN'><strings><string id='A'>a</string></strings></locale>"}) {
         CLocaleManager broken;
-        EXPECT_EQ(LoadError(text), "Unable to parse locale file") << text;
+        EXPECT_EQ(LoadError(text), "Unable to parse locale file 'Locale.xml' in the folder '" + m_dir.Path() + "'") << text;
         try {
             Load(broken, text);
         } catch (const Engine::CException&) {

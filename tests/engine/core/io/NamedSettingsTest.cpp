@@ -136,7 +136,8 @@ TEST_F(GlobalXml, EmptyRootMissingAndBrokenFiles)
                      "CFileManager::CFile::Open(...) : FAILED : Can't open file 'xml/none.xml'");
     Write("  not xml at all");
     IoTest::LogCapture log;
-    ExpectThrowsText([&] { settings.LoadFromXML("xml/global.xml"); }, "CXMLFile::Parse(...) : FAILED : Can't parse xml file");
+    ExpectThrowsText([&] { settings.LoadFromXML("xml/global.xml"); },
+                     "CXMLFile::Parse(...) : FAILED : Can't parse xml file 'xml/global.xml' in the folder '" + m_dir.Path() + "'");
 }
 
 TEST(NamedSettings, HexTextConversion)
@@ -185,7 +186,8 @@ TEST_F(GlobalXml, FileCutShortIsRefused)
     Write("<global speed='1.5' count='3'><child>");
     IoTest::LogCapture log;
     CStdApplicationSettings settings;
-    ExpectThrowsText([&] { settings.LoadFromXML("xml/global.xml"); }, "CXMLFile::Parse(...) : FAILED : Can't parse xml file");
+    ExpectThrowsText([&] { settings.LoadFromXML("xml/global.xml"); },
+                     "CXMLFile::Parse(...) : FAILED : Can't parse xml file 'xml/global.xml' in the folder '" + m_dir.Path() + "'");
     EXPECT_EQ(settings.GetValues().GetCount(), 0);
 }
 

@@ -201,6 +201,30 @@ TEST(InFile, WindowReadsClampsAndMeasures)
     EXPECT_EQ(inner.GetData()[50], data[50]);
 }
 
+// An archive entry is a window over the archive's C stream, which answers a successful seek
+// with 0: the window's own answer must still say success (reading a wave block from inside an
+// archive seeks and tests for a negative answer).
+TEST(InFile, SeeksOverACStreamAnswerSuccess)
+{
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    const std::vector<uint8_t> data = Sequence(100);
+    ASSERT_EQ(std::fwrite(data.data(), 1, data.size(), stream), data.size());
+    {
+        CStdioFile inner(stream);
+        CInFile window(&inner, 30, 20);
+        EXPECT_GE(window.Seek(0, CAbstractFile::kSeekBegin), 0);
+        EXPECT_GE(window.Seek(12, CAbstractFile::kSeekBegin), 0);
+        EXPECT_GE(window.Seek(3, CAbstractFile::kSeekCurrent), 0);
+        uint8_t byte = 0;
+        EXPECT_EQ(window.Read(&byte, 1), 1);
+        EXPECT_EQ(byte, data[35]);
+        EXPECT_GE(window.Seek(0, CAbstractFile::kSeekEnd), 0);
+        EXPECT_EQ(window.Tell(), 30);
+    }
+    EXPECT_EQ(std::fclose(stream), 0);
+}
+
 TEST(InFile, NegativeLengthTakesTheRestAndShortInnerThrows)
 {
     CMemoryFile inner;

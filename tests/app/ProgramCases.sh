@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Runs the real program on the demo data set in a private home for one case of what a user
+# meets, and checks what the program did. Needs a display (xvfb-run), except the lost-display
+# case, which starts a display of its own and ends it under the program.
+#
+#   ProgramCases.sh <case> <program> <closewindow> <xwindows>
+#
+# Cases:
+#   unreadable-config  the configuration file cannot be read (mode 000): the user is told, the
+#                      run goes on with defaults, and the file is left byte for byte
+#   read-only-folder   the user data folder is read-only: a second copy is still kept out, the
+#                      failed save at exit is told, nothing is written there
+#   second-copy        a second copy with another XDG_RUNTIME_DIR is refused with a message and
+#                      brings the first copy's window to the front; the first's log stays its own
+#   lost-display       the X server ends under the program: the configuration is saved, the
+#                      log says so, the exit code is 1
+#   terminate          SIGTERM ends the program in its normal shutdown order
+#   large-window       a window larger than the screen falls back to a mode that fits
+#
+# Waits are for windows, log lines and files, each with a generous deadline; none is a pause.
+set -u
+case_name=$1
+program=$2
+closer=$3
+xwindows=$4
+home=$(mktemp -d)
+helpers=()
+cleanup() {
+    local pid
+    for pid in "${helpers[@]}"; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    chmod -R u+rwx "$home" 2>/dev/null
+    rm -rf "$home"
+}
+trap cleanup EXIT
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home
+folder=$(cd "$(dirname "$program")" && pwd)
+data=$home/data/Kelvarin/Orvanta
+log=$data/orvanta.log
+status=0
+
+fail() {
+    echo "FAIL: $*"
+    status=1
+}
+
+# The program as an ordinary user runs it: the super-user (as the tests may run) reads and
+# writes whatever the modes say, so it runs without the capabilities that override them.
+limited() {
+    if [ "$(id -u)" -eq 0 ]; then
+        setpriv --bounding-set=-dac_override,-dac_read_search,-fowner "$@"
+    else
+        "$@"
+    fi
+}
+
+expect_exit() { # <pid> <code> <what>
+    wait "$1"
+    local code=$?
+    [ "$code" -eq "$2" ] || fail "$3 ended with exit code $code, not $2"
+}
+
+log_has() {
+    grep -qF -- "$1" "$log" 2>/dev/null || fail "log lacks: $1"
+}
+
+window_or_fail() {
+    "$xwindows" wait "$1" 60 || fail "no window titled '$1' appeared"
+}
+
+# Waits until the program has told the user something under that caption: in a message box
+# (which is then closed), or, where the display cannot show one (no fonts for SDL's box),
+# on the standard error it was started with.
+told() { # <caption> <standard error file>
+    local end=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$end" ]; do
+        grep -qF -- "$1: " "$2" 2>/dev/null && return 0
+        if "$xwindows" wait "$1" 0.2; then
+            "$closer" "$1" 30
+            return $?
+        fi
+    done
+    return 1
+}
+
+cd "$folder"
+case $case_name in
+unreadable-config)
+    mkdir -p "$data"
+    printf 'the player profiles \001\002\003' > "$data/Orvanta.cfg"
+    cp "$data/Orvanta.cfg" "$home/before.cfg"
+    chmod 000 "$data/Orvanta.cfg"
+    limited "$program" 2> "$home/program.err" &
+    pid=$!
+    told "Orvanta: options and profiles not loaded" "$home/program.err" || fail "no message about the configuration"
+    "$closer" Orvanta 60 || fail "no window titled Orvanta appeared, or it did not close"
+    expect_exit "$pid" 0 "the program"
+    [ "$(stat -c %a "$data/Orvanta.cfg")" = 0 ] || fail "the configuration file's mode changed"
+    chmod 600 "$data/Orvanta.cfg"
+    cmp -s "$data/Orvanta.cfg" "$home/before.cfg" || fail "the configuration file changed"
+    log_has "CStdApplication::LoadConfig() : The options and profiles are not loaded: the configuration file '$data/Orvanta.cfg' is there but cannot be read (Permission denied)"
+    log_has "CStdApplication::SaveConfig() : Not saved: the configuration file"
+    log_has "[Destroying Standard Application end]"
+    leftovers=$(cd "$data" && ls | grep -v -x -e Orvanta.cfg -e orvanta.log -e Orvanta_GlobalMutex.lock)
+    [ -z "$leftovers" ] || fail "files written beside the configuration: $leftovers"
+    ;;
+read-only-folder)
+    mkdir -p "$data"
+    chmod 500 "$data"
+    limited "$program" 2> "$home/first.err" &
+    first=$!
+    window_or_fail Orvanta
+    limited "$program" 2> "$home/second.err" &
+    second=$!
+    told "Orvanta: already running" "$home/second.err" || fail "the second copy told nothing"
+    expect_exit "$second" 0 "the second copy"
+    "$closer" Orvanta 60 || fail "the first copy's window did not close"
+    told "Orvanta: options and profiles not saved" "$home/first.err" || fail "the failed save was not told"
+    expect_exit "$first" 0 "the first copy"
+    [ -z "$(ls -A "$data")" ] || fail "files written into the read-only folder: $(ls -A "$data")"
+    ;;
+second-copy)
+    mkdir -p "$home/run-a" "$home/run-b"
+    XDG_RUNTIME_DIR=$home/run-a "$program" 2> "$home/first.err" &
+    first=$!
+    window_or_fail Orvanta
+    mkfifo "$home/cover"
+    "$xwindows" cover Cover > "$home/cover" &
+    helpers+=($!)
+    read -r -t 60 mapped < "$home/cover"
+    [ "${mapped:-}" = mapped ] || fail "the covering window was not mapped"
+    "$xwindows" above Cover Orvanta || fail "the covering window is not above the program's"
+    XDG_RUNTIME_DIR=$home/run-b "$program" 2> "$home/second.err" &
+    second=$!
+    told "Orvanta: already running" "$home/second.err" || fail "the second copy told nothing"
+    expect_exit "$second" 0 "the second copy"
+    "$xwindows" above Orvanta Cover || fail "the first copy's window was not brought to the front"
+    if [ -s "$home/second.err" ]; then
+        grep -qF "Orvanta is already running: its window has been brought to the front." "$home/second.err" ||
+            fail "the second copy's message does not say that the first copy's window came to the front"
+    fi
+    "$closer" Orvanta 60 || fail "the first copy's window did not close"
+    expect_exit "$first" 0 "the first copy"
+    [ "$(grep -c "\[Initializing Standard Application begin\]" "$log")" = 1 ] ||
+        fail "the log was written by more than one start"
+    log_has "[Destroying Standard Application end]"
+    ;;
+lost-display)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$home/display" 2> "$home/xvfb.log" &
+    xvfb=$!
+    helpers+=("$xvfb")
+    for _ in $(seq 600); do
+        [ -s "$home/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$home/display" ] || { echo "FAIL: the display of the case did not start"; exit 1; }
+    export DISPLAY=:$(head -n1 "$home/display")
+    "$program" 2> "$home/program.err" &
+    pid=$!
+    window_or_fail Orvanta
+    kill "$xvfb"
+    wait "$xvfb"
+    helpers=()
+    expect_exit "$pid" 1 "the program"
+    [ -f "$data/Orvanta.cfg" ] || fail "the configuration was not saved"
+    log_has "The connection to the display was lost: the program ends without the rest of its shutdown"
+    log_has "The options and profiles are saved"
+    grep -qF "The connection to the display was lost: the program ends." "$home/program.err" ||
+        fail "the program did not say why it ended"
+    ;;
+terminate)
+    "$program" 2> "$home/program.err" &
+    pid=$!
+    window_or_fail Orvanta
+    kill -TERM "$pid"
+    expect_exit "$pid" 0 "the program"
+    log_has "[Destroying Standard Application end]"
+    [ -f "$data/Orvanta.cfg" ] || fail "the configuration was not saved"
+    ;;
+large-window)
+    mkdir "$home/run"
+    ln -s "$folder/Orvanta.pak" "$home/run/Orvanta.pak"
+    echo '<settings><graphics fullscreen="Off" window_width="4096" window_height="3072"/></settings>' > "$home/run/Settings.xml"
+    cd "$home/run"
+    "$program" 2> "$home/program.err" &
+    pid=$!
+    "$closer" Orvanta 60 || fail "no window titled Orvanta appeared, or it did not close"
+    expect_exit "$pid" 0 "the program"
+    log_has "4096x3072 does not fit the screen"
+    log_has "[Destroying Standard Application end]"
+    ;;
+*)
+    echo "FAIL: unknown case $case_name"
+    exit 1
+    ;;
+esac
+if grep -q "EXCEPTION FOUND" "$log" 2>/dev/null; then
+    fail "the run ended in an exception"
+fi
+if [ "$status" -ne 0 ]; then
+    for file in "$home"/*.err; do
+        [ -s "$file" ] && { echo "--- $(basename "$file")"; cat "$file"; }
+    done
+    [ -f "$log" ] && tail -60 "$log"
+fi
+exit $status
