@@ -32,13 +32,20 @@ void CSlider::CreateParts()
     m_secondArrow = ref_ptr<CButton>(new CButton);
 }
 
-int32_t CSlider::ThumbLength() const { return GetManager() ? GetManager()->GetMetric(METRIC_THUMB_LENGTH) : 0; }
+int32_t CSlider::GetThumbLength() const { return GetManager() ? GetManager()->GetMetric(METRIC_THUMB_LENGTH) : 0; }
+
+void CSlider::SetArrowSize(int32_t length, int32_t thickness)
+{
+    m_arrowLength = length;
+    m_arrowThickness = thickness;
+    OnSize(GetClientRect().Width(), GetClientRect().Height());
+}
 
 int32_t CSlider::GetTrackLength() const
 {
     const SControlRect& client = GetClientRect();
     const int32_t along = IsVertical() ? client.Height() : client.Width();
-    return along - 2 * m_arrowLength - ThumbLength();
+    return along - 2 * m_arrowLength - GetThumbLength();
 }
 
 void CSlider::ArrowRects(int32_t width, int32_t height, SControlRect& first, SControlRect& second) const
@@ -159,7 +166,7 @@ int32_t CSlider::HitTestFrame(int32_t x, int32_t y)
     const int32_t across = IsVertical() ? x : y;
     const int32_t acrossSize = IsVertical() ? client.Width() : client.Height();
     const int32_t start = m_arrowLength + m_thumbOffset;
-    if (along >= start && along < start + ThumbLength() && across >= 0 && across < acrossSize)
+    if (along >= start && along < start + GetThumbLength() && across >= 0 && across < acrossSize)
         return HIT_THUMB;
     return HIT_TRACK;
 }
@@ -187,7 +194,7 @@ bool CSlider::ProcessMessage(CControlMessage& message)
         SetCapture();
         m_dragging = 0;
         const int32_t along = AlongAxis(message);
-        const int32_t halfThumb = int32_t(uint32_t(ThumbLength()) / 2u);
+        const int32_t halfThumb = int32_t(uint32_t(GetThumbLength()) / 2u);
         if (message.hitCode == HIT_THUMB) {
             m_dragging = 1;
             m_dragOffset = along - m_arrowLength - m_thumbOffset;
@@ -228,7 +235,7 @@ void CSlider::Draw(CControlsDrawContext& context)
         return;
     CControlsDrawing& drawing = GetManager()->GetDrawing();
     const int32_t width = GetClientRect().Width(), height = GetClientRect().Height();
-    const int32_t a = m_arrowLength, thumb = ThumbLength();
+    const int32_t a = m_arrowLength, thumb = GetThumbLength();
     const int32_t t = m_thumbOffset + a;
     if (IsVertical()) {
         context.FillRect(0, a, width, height - 2 * a, kTrackColor);

@@ -71,8 +71,15 @@ public:
     CButton* GetSecondArrow() const { return m_secondArrow.Get(); }
     CChangeEvent& GetChangeEvent() { return m_changeEvent; }
 
+protected:
+    // The thumb's length along the axis: the manager's thumb metric (a slider that draws its
+    // thumb itself answers the length it draws).
+    virtual int32_t GetThumbLength() const;
+    // Replaces the arrows' length and thickness (the manager's metrics at creation) and moves
+    // the arrows to match; a slider without arrows sets both to 0.
+    void SetArrowSize(int32_t length, int32_t thickness);
+
 private:
-    int32_t ThumbLength() const;
     // The pointer coordinate along the slider's axis.
     int32_t AlongAxis(const CControlMessage& message) const;
     // The arrows' rectangles (left, top, right, bottom) for a client size.

@@ -12,6 +12,7 @@
 #include "engine/scene/controllers/ControllerRegistration.h"
 #include "engine/scene/wrappers/PlaceAnimation.h"
 #include "engine/scene/wrappers/WrapperRegistration.h"
+#include "game/ui/UiRegistration.h"
 
 namespace Engine {
 
@@ -30,6 +31,11 @@ void RunStartupRegistration()
     //   the in-game interface's dashboard controllers (CMenuDashboardController ...);
     //   the in-game interface's controls and dialogs (CMenuButton ... CMenuImage);
     //   the place files' eight scene-generated classes (listed with the place files, not with the registry).
+    // The in-game interface's library registers its classes of those groups in one call, in the
+    // groups' order (CMenuMiniGameSkipButton, CHotelHelpDlg; CMenuStaticPuzzleCompleteText,
+    // CMenuStaticCaptionDescText; CHotelOptionsDlg ... CHotelUnitSelectDlg; CMenuButton ...
+    // CMenuImage); the order numbers the class descriptors and nothing else.
+    HotelUi::RegisterGameUiTypes();
 
     Geometry::RegisterGeometryTypes();
 

@@ -175,7 +175,8 @@ void CSprBuilder::AddEmpty(const char* name)
 std::vector<uint8_t> CSprBuilder::Bytes()
 {
     // Shelves, the tallest tiles first; a pixel of space around each tile keeps filtering from
-    // reaching into its neighbours.
+    // reaching into its neighbours. The space repeats the tile's edge pixels: a piece stretched
+    // over many pixels (a dialog's frame) then samples its own edge there, not a transparent gap.
     std::vector<size_t> order(m_tiles.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -222,9 +223,13 @@ std::vector<uint8_t> CSprBuilder::Bytes()
         for (const STile& tile : m_tiles) {
             if (tile.page != p)
                 continue;
-            for (int ty = 0; ty < tile.h; ++ty)
-                std::copy_n(&tile.pixels[size_t(ty) * size_t(tile.w)], tile.w,
-                            &pixels[size_t(tile.pageY + ty) * kPage + size_t(tile.pageX)]);
+            for (int ty = -1; ty <= tile.h; ++ty)
+                for (int tx = -1; tx <= tile.w; ++tx) {
+                    const int sx = std::clamp(tx, 0, tile.w - 1);
+                    const int sy = std::clamp(ty, 0, tile.h - 1);
+                    pixels[size_t(tile.pageY + ty) * kPage + size_t(tile.pageX + tx)] =
+                        tile.pixels[size_t(sy) * size_t(tile.w) + size_t(sx)];
+                }
         }
         bitmaps.push_back(SprTools::AddBitmap(library, kPage, heights[size_t(p)], pixels.data(), profile));
     }

@@ -20,65 +20,18 @@ namespace DemoGame {
 
 namespace {
 
-using Engine::CString;
 using Engine::ref_ptr;
-using Engine::Reflection::CValue;
 using Engine::Geometry::CVector2;
 
 // The loading scene and the logo are laid out for 1680 x 1050 and centred on the screen; at
 // 1024 x 768 the middle 1024 x 768 of them shows.
 constexpr int kWideWidth = 1680;
 constexpr int kWideHeight = 1050;
-constexpr int kDialogWidth = 1024;
-constexpr int kDialogHeight = 768;
-constexpr int kPlaceInt = 1; // property type of ints
 
 SFile Text(const std::string& name, const std::string& text)
 {
     return SFile{name, std::vector<uint8_t>(text.begin(), text.end())};
 }
-
-// A place file being built: sprite objects placed by their top-left corner, sprite references
-// shared per sprite, and the file's design size as its "width" and "height".
-class CPlaceBuilder
-{
-public:
-    CPlaceBuilder(int width, int height)
-    {
-        PlaceSDK::CPlaceFile& file = m_document.File();
-        file.Definitions().Define(CString("width"), kPlaceInt, CString());
-        file.Definitions().Define(CString("height"), kPlaceInt, CString());
-        file.Values().AddValue(CString("width"), CValue(int32_t(width)));
-        file.Values().AddValue(CString("height"), CValue(int32_t(height)));
-    }
-
-    PlaceSDK::CPlaceLayer* Layer(const char* name) { return m_document.File().AddLayer(CString(name)); }
-
-    PlaceSDK::CPlaceSpriteObject* Sprite(PlaceSDK::CPlaceLayer* layer, const std::string& name, const char* sprFile,
-                                         const char* sprite, int frame, float x, float y, float w, float h)
-    {
-        auto* object = static_cast<PlaceSDK::CPlaceSpriteObject*>(
-            m_document.File().AddObject(layer, PlaceSDK::kPlaceSprite, CString(name.c_str())));
-        const std::string key = std::string(sprFile) + "|" + sprite;
-        PlaceSDK::CFileChunk*& reference = m_references[key];
-        if (!reference)
-            reference = m_document.AddSpriteReference(sprFile, sprite);
-        object->SetSprite(reference);
-        object->SetFrame(frame);
-        object->Transform().pivot = {0.0f, 0.0f, 0.0f};
-        object->Transform().position = {x, y, 0.0f};
-        object->Transform().size = {w, h, 0.0f};
-        object->SetColor(Engine::CColor(1.0f, 1.0f, 1.0f, 1.0f));
-        return object;
-    }
-
-    Tools::CPlaceDocument& Document() { return m_document; }
-    std::vector<uint8_t> Bytes() { return m_document.Write(); }
-
-private:
-    Tools::CPlaceDocument m_document;
-    std::map<std::string, PlaceSDK::CFileChunk*> m_references;
-};
 
 // The letters of a text as sprite objects of a font's glyph sprite, laid out by the font's
 // metrics as the text tool lays them out: each cell at pen + offset - padding.
@@ -287,7 +240,7 @@ std::string GlobalXml(const SOptions& options)
            "<!-- The named game constants. Floats are written with a point. -->\n"
            "<global GAME_SCENE_FADE_TIME=\"" +
            options.fadeTime + "\" GAME_SCENE_MINIGAME_FADE_TIME=\"" + options.miniGameFadeTime +
-           "\" DIALOG_BELOW_BLACK_ALPHA=\"" + options.dialogBelowBlackAlpha + "\"/>\n";
+           "\" DIALOG_BELOW_BLACK_ALPHA=\"" + options.dialogBelowBlackAlpha + "\"" + ControlsGlobalAttributes() + "/>\n";
 }
 
 } // namespace
@@ -299,7 +252,8 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            "  <locale lang=\"EN\">\n"
            "    <strings>\n"
            "      <string id=\"WINDOW_TITLE\">Orvanta</string>\n"
-           "      <string id=\"CLICK_ANYWHERE\">Click anywhere to continue</string>\n"
+           "      <string id=\"CLICK_ANYWHERE\">Click anywhere to continue</string>\n" +
+           DialogStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"
@@ -321,8 +275,9 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     files.push_back(SFile{"spr/game_tools.spr", GameToolsSpr()});
     files.push_back(SFile{"spr/controls.spr", ControlsSpr()});
     files.push_back(SFile{"spr/controls_localized.spr", ControlsLocalizedSpr()});
-    // The dialogs of the controls file come with the main menu.
-    files.push_back(SFile{"place/controls.place", CPlaceBuilder(kDialogWidth, kDialogHeight).Bytes()});
+    // The help and options dialogs of the controls file; the main menu's own dialogs come with
+    // the main menu.
+    files.push_back(SFile{"place/controls.place", ControlsPlace()});
 
     files.push_back(SFile{"place/mainmenu-anim.place", MainMenuPlace(files)});
 

@@ -8,9 +8,10 @@
 // The set so far is what the game shell reads: "Locale.xml" (the window title and the
 // eighteen font descriptions), "xml/global.xml", "xml/sound.xml" with its sounds, the
 // common resource set (the loading scene, the controls' sprites with the cursors, the game
-// tools' portraits, the fonts, an empty controls scene), the splash (an empty "splash"
-// sprite, so that the logo scene "place/kv_snail.place" plays with the effect "splash") and
-// the main menu's animated background with its particle file.
+// tools' portraits, the fonts), the splash (an empty "splash" sprite, so that the logo scene
+// "place/kv_snail.place" plays with the effect "splash") and the main menu's animated
+// background with its particle file; and what the game controls read: the help and options
+// dialogs of "place/controls.place" with their sprites, texts and text colours.
 //
 // Building place files needs the reflected types: run Engine::RunStartupRegistration first.
 #include <cstdint>
@@ -51,6 +52,11 @@ bool WriteFolder(const std::vector<SFile>& files, const std::string& folder, std
 bool WriteArchive(const std::vector<SFile>& files, const std::string& path, std::string& error);
 
 // ---- Pieces, for the tests ----
+
+// The help dialog's pages (HELP_1 .. HELP_3) and the sky colour (0xRRGGBB) over the top of each
+// page's picture (a frame of "help-pages", 240 x 160, the sky above y 90 at every x).
+inline constexpr int kHelpPages = 3;
+inline constexpr uint32_t kHelpPageSky[kHelpPages] = {0xF0A868, 0x74B2E8, 0x1A2A5C};
 
 // One glyph cell of a sprite font as the locale describes it.
 struct SGlyph

@@ -426,6 +426,7 @@ std::vector<uint8_t> ControlsSpr()
     for (int i = 0; i < 3; ++i)
         DrawMitten(hand, i * kCell, i);
     sprites.AddStrip("cursor-hand", hand, kCell, 3, 0.0f);
+    AddDialogSprites(sprites);
     return sprites.Bytes();
 }
 

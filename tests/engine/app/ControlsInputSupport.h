@@ -189,10 +189,11 @@ protected:
         D3D8DriverFixture::TearDown();
     }
 
-    // The driver in a 320 x 240 window and the application's input and controls on it.
-    void StartApplication()
+    // The driver in a window (320 x 240 unless asked otherwise) and the application's input and
+    // controls on it.
+    void StartApplication(int32_t width = 320, int32_t height = 240)
     {
-        CVideoMode mode = WindowedMode(320, 240);
+        CVideoMode mode = WindowedMode(width, height);
         CGraphics::ComputeLetterbox(1024, 768, mode, false);
         ASSERT_TRUE(CreateDriver(mode));
         SetUpDrawQueue(m_driver.get());

@@ -51,21 +51,23 @@ TEST_F(ResourceSets, FilesSharedByTwoSetsLoadOnceAndStayWhileEitherHoldsThem)
     StartGame(0);
     HotelData::CHotelCommonData& common = *Parts().GetCommonData();
     const auto* controls = common.GetPlaceFileManager()->FindPlaceFile(kControlsPlace).Get();
+    // The controls' sprite file is held by the common set and by the controls file, whose
+    // dialogs show its sprites.
     EXPECT_EQ(PlaceUses(kControlsPlace), 1);
-    EXPECT_EQ(SprUses(kControlsSpr), 1);
+    EXPECT_EQ(SprUses(kControlsSpr), 2);
     {
         ref_ptr<HotelData::CHotelData> menu(new HotelData::CHotelMainMenuData(m_application.get()));
         menu->Load();
         EXPECT_EQ(menu->GetPlaceFileManager()->FindPlaceFile(kControlsPlace).Get(), controls) << "the same file";
         EXPECT_EQ(PlaceUses(kControlsPlace), 2);
-        EXPECT_EQ(SprUses(kControlsSpr), 2);
+        EXPECT_EQ(SprUses(kControlsSpr), 3);
         EXPECT_EQ(SprUses(kControlsLocalizedSpr), 2);
         EXPECT_EQ(PlaceUses(kMainMenuAnimPlace), 1);
         EXPECT_NO_THROW(menu->GetTopEffects()->FindVulkFileSafe(kMainMenuVulk));
     }
     // The main menu's set is gone: the shared files stay for the common set, its own go.
     EXPECT_EQ(PlaceUses(kControlsPlace), 1);
-    EXPECT_EQ(SprUses(kControlsSpr), 1);
+    EXPECT_EQ(SprUses(kControlsSpr), 2);
     EXPECT_EQ(PlaceUses(kMainMenuAnimPlace), 0);
     EXPECT_EQ(common.GetPlaceFileManager()->FindPlaceFile(kControlsPlace).Get(), controls);
 }

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/Locale.h"
 #include "engine/place/PlaceObject.h"
+#include "engine/place/PlacePropertyTypes.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "engine/startup/StartupRegistration.h"
 #include "tools/demogame/DemoGame.h"
@@ -136,6 +138,56 @@ TEST(DemoGame, LogoSceneHasItsHiddenMarkerAndTheTitleInTheTitleFont)
     }
     EXPECT_TRUE(marker);
     EXPECT_EQ(letters, u"ORVANTA") << "each letter a frame of the title font's sprite";
+}
+
+// The dialogs of the controls file: the help and options layers with the classes and ids the game
+// controls address, every sprite they show in the controls' sprite file, every text key in the
+// locale, and the text colours among the named values.
+TEST(DemoGame, ControlsDialogsNameTheirClassesSpritesAndTexts)
+{
+    Tools::CPlaceDocument controls;
+    controls.Read(FileNamed("place/controls.place").bytes);
+    std::unique_ptr<SprSDK::CSprSpriteLib> sprites = ReadSprites("spr/controls.spr");
+    const std::string locale(FileNamed("Locale.xml").bytes.begin(), FileNamed("Locale.xml").bytes.end());
+    std::map<std::string, std::set<std::pair<std::string, int32_t>>> layers;
+    for (PlaceSDK::CPlaceLayer* layer : controls.File().GetLayers()) {
+        auto& classes = layers[layer->GetName().c_str()];
+        for (PlaceSDK::CPlaceObject* object : layer->GetObjects()) {
+            const auto* className = Engine::DynamicCast<PlaceSDK::CPlaceStringValue>(
+                object->Values().FindSetting(Engine::CString("class")));
+            const auto* id = Engine::DynamicCast<PlaceSDK::CPlaceIntValue>(object->Values().FindSetting(Engine::CString("id")));
+            ASSERT_TRUE(className && id) << object->GetName().c_str();
+            classes.insert({className->GetValue().c_str(), id->GetValue()});
+            if (object->GetKind() == PlaceSDK::kPlaceSprite) {
+                auto* sprite = static_cast<PlaceSDK::CPlaceSpriteObject*>(object);
+                ASSERT_TRUE(sprite->GetSprite());
+                EXPECT_TRUE(sprites->FindSprite(sprite->GetSprite()->GetName().c_str()))
+                    << sprite->GetSprite()->GetName().c_str();
+            }
+            if (const auto* key = Engine::DynamicCast<PlaceSDK::CPlaceStringValue>(
+                    object->Values().FindSetting(Engine::CString("text_id")))) {
+                EXPECT_NE(locale.find(std::string("<string id=\"") + key->GetValue().c_str() + "\">"), std::string::npos)
+                    << key->GetValue().c_str();
+            }
+        }
+    }
+    using Set = std::set<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(layers["HelpDlg"], (Set{{"CHotelHelpDlg", 0}, {"CMenuButton", 1800}, {"CMenuButton", 1801},
+                                      {"CMenuButton", 1802}, {"CMenuStatic", 1803}, {"CMenuStatic", 1804},
+                                      {"CMenuStatic", 1805}}));
+    const Set options = layers["OptionsDlg"];
+    for (const auto& expected : Set{{"CHotelOptionsDlg", 0}, {"CMenuButton", 1500}, {"CMenuButton", 1501},
+                                    {"CMenuCheckButton", 1502}, {"CMenuSlider", 1503}, {"CMenuSlider", 1504},
+                                    {"CMenuCheckButton", 1505}})
+        EXPECT_EQ(options.count(expected), 1u) << expected.first << " " << expected.second;
+    for (int page = 1; page <= DemoGame::kHelpPages; ++page)
+        EXPECT_NE(locale.find("<string id=\"HELP_" + std::to_string(page) + "\">"), std::string::npos);
+    EXPECT_EQ(locale.find("<string id=\"HELP_" + std::to_string(DemoGame::kHelpPages + 1) + "\">"), std::string::npos)
+        << "the book ends there";
+    const std::string global(FileNamed("xml/global.xml").bytes.begin(), FileNamed("xml/global.xml").bytes.end());
+    for (const char* name : {"BUTTON_TEXT_COLOR=\"0x", "BUTTON_TEXT_COLOR_HOVERED=\"0x", "BUTTON_TEXT_COLOR_PUSHED=\"0x",
+                             "STATIC_TEXT_COLOR=\"0x"})
+        EXPECT_NE(global.find(name), std::string::npos) << name;
 }
 
 TEST(DemoGame, ArchiveMountsAndItsFilesOpen)
