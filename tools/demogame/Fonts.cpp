@@ -11,6 +11,7 @@
 
 #include "tools/demogame/Canvas.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/soundgen/SoundBankXml.h"
 
 namespace DemoGame {
 
@@ -220,21 +221,6 @@ std::string Utf8(char16_t c)
     return out;
 }
 
-std::string Escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 std::string FontsXml(const std::vector<SFontMetrics>& fonts)
@@ -248,7 +234,7 @@ std::string FontsXml(const std::vector<SFontMetrics>& fonts)
                "\" texture_padding_bottom=\"" + std::to_string(font.padding) + "\">\n";
         for (const SGlyph& glyph : font.glyphs) {
             const std::string symbol = Utf8(glyph.symbol);
-            xml += "        <char symbol=\"" + Escaped(symbol) + "\" bitmap_offset_x=\"" +
+            xml += "        <char symbol=\"" + SoundGen::XmlEscaped(symbol) + "\" bitmap_offset_x=\"" +
                    std::to_string(glyph.offsetX) + "\" bitmap_offset_y=\"0\" horz_advance=\"" +
                    std::to_string(glyph.advance) + "\"/>\n";
         }

@@ -4,7 +4,22 @@ namespace SoundGen {
 
 namespace {
 
-std::string Escaped(const std::string& text)
+void WriteAttributes(std::string& out, const XmlAttributes& attributes)
+{
+    for (const auto& [name, value] : attributes)
+        out += " " + name + "=\"" + XmlEscaped(value) + "\"";
+}
+
+BankEntry Entry(const char* element, const std::string& id, const std::string& file, XmlAttributes more)
+{
+    BankEntry entry{element, {{"id", id}, {"file", file}}};
+    entry.attributes.insert(entry.attributes.end(), more.begin(), more.end());
+    return entry;
+}
+
+} // namespace
+
+std::string XmlEscaped(const std::string& text)
 {
     std::string out;
     for (char c : text) {
@@ -18,21 +33,6 @@ std::string Escaped(const std::string& text)
     }
     return out;
 }
-
-void WriteAttributes(std::string& out, const XmlAttributes& attributes)
-{
-    for (const auto& [name, value] : attributes)
-        out += " " + name + "=\"" + Escaped(value) + "\"";
-}
-
-BankEntry Entry(const char* element, const std::string& id, const std::string& file, XmlAttributes more)
-{
-    BankEntry entry{element, {{"id", id}, {"file", file}}};
-    entry.attributes.insert(entry.attributes.end(), more.begin(), more.end());
-    return entry;
-}
-
-} // namespace
 
 std::string SoundBankXml(const XmlAttributes& rootAttributes, const std::vector<BankPart>& parts, bool withParts)
 {

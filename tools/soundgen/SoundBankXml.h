@@ -30,6 +30,10 @@ struct BankPart
 std::string SoundBankXml(const XmlAttributes& rootAttributes, const std::vector<BankPart>& parts,
                          bool withParts = true);
 
+// The text with '&', '<', '>' and '"' written as XML entities, for attribute values and text of
+// the XML files the tools write.
+std::string XmlEscaped(const std::string& text);
+
 // Shorthands for entries.
 BankEntry Sample(const std::string& id, const std::string& file, XmlAttributes more = {});
 BankEntry Music(const std::string& id, const std::string& file, XmlAttributes more = {});
