@@ -23,7 +23,7 @@ orv_install_packages
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF -DORV_BENCH=ON > /dev/null
-cmake --build "$build" -j "$(orv_jobs)" --target orv_benchmarks
+cmake --build "$build" -j "$(orv_jobs)" --target orv_benchmarks >&2
 
 repetitions="${ORV_BENCH_REPETITIONS:-5}"
 min_time="${ORV_BENCH_MIN_TIME:-5}"
@@ -52,11 +52,11 @@ done < "$build/bench/benchmarks.txt"
 cat "$results"/*.csv | awk -F, -v single="$([ "$repetitions" -le 1 ] && echo 1 || echo 0)" '
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
     function number(x) { return x == "" ? "-" : sprintf("%.4g", x) }
-    {
+    # Rows of results only: their names are quoted (the files also hold the header and the
+    # context lines of the run).
+    $1 ~ /^"/ {
         name = $1
         gsub(/"/, "", name)
-        if (name == "name")
-            next
         if (single) {
             if (name ~ /_(mean|median|stddev|cv)$/)
                 next
