@@ -7,6 +7,7 @@
 #include "engine/app/StdApplication.h"
 #include "engine/core/base/Exception.h"
 #include "engine/startup/StartupRegistration.h"
+#include "engine/graphics/FrameMemory.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 #include "engine/graphics/opengl/Graphics_OGL.h"
@@ -45,6 +46,8 @@ void MarkAbsentLibraries(const char* names)
 
 int main(int argc, char** argv)
 {
+    // Before anything allocates: the frames' memory stays in the process (see FrameMemory.h).
+    Engine::Graphics::KeepFrameMemory();
     try
     {
         Engine::RunStartupRegistration();

@@ -5,13 +5,20 @@
 // - Frame.empty: clear and present;
 // - Frame.sprites: clear, N blended 64 x 64 sprites at fixed pseudo-random places (through the
 //   draw queue on the driver), present;
+//   both also as "floor": the same frames on the Direct3D 8 driver over the layer's null
+//   device (no OpenGL, no call log), the CPU the engine and the layer need by themselves;
 // - SoftwareFrame.sprites: the same frames on the software driver with the application's
 //   dirty-rectangle tracker, every sprite one pixel further each frame (so that the tracker
 //   redraws and presents the whole screen), beside the same moving frames on Direct3D 8;
-// - SoftwareFrame.still: the same, the sprites standing still (the software driver then draws
-//   and presents nothing after the first frame).
+// - SoftwareFrame.still: the sprites standing still, the software driver made to redraw and
+//   present the whole screen every frame (every cell of the tracker dirty), beside the same
+//   still frames on Direct3D 8, which redraws them too: like with like;
+// - SoftwareFrame.skip: the still sprites on the software driver as the application runs it
+//   (after the first frame the tracker finds nothing to draw or present) beside the redrawn
+//   still frames of the software driver: the gain of skipping.
 // Times are wall-clock per frame, CPU is the main thread's per frame; the rate is frames or
-// sprites per second.
+// sprites per second. Every executable of the benchmarks runs with the program's allocator
+// settings (bench/StartUp.cpp).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -28,6 +35,7 @@
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/DrawQueue.h"
 #include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/D3D8Test.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/win32/Window.h"
 
@@ -105,15 +113,35 @@ public:
     }
 };
 
+// How a scene of a driver draws its frames.
+struct SSceneOptions
+{
+    // The sprites go one pixel right and back in turn.
+    bool moving = false;
+    // The dirty-rectangle tracker finds every cell dirty: the whole screen is drawn again.
+    bool redrawAll = false;
+    // The Direct3D 8 driver over the layer's null device, without a call log.
+    bool nullDevice = false;
+};
+
 // A driver of the engine drawing the sprites through the draw queue, one frame as the
 // application's main loop draws it (the software driver with the dirty-rectangle tracker the
-// application makes for it). Moving sprites go one pixel right and back in turn.
-template <class TDriver, bool Moving>
+// application makes for it).
+template <class TDriver>
 class CDriverScene
 {
 public:
+    explicit CDriverScene(SSceneOptions options = {}) : m_options(options) {}
+
     bool Create()
     {
+        if (m_options.nullDevice)
+        {
+            Platform::D3D8Config config;
+            config.backend = Platform::D3D8Backend::Null;
+            config.recordCalls = false;
+            Platform::SetD3D8Config(config);
+        }
         m_application.m_windowActive = 1;
         m_record.application = &m_application;
         m_driver = std::make_unique<TDriver>(&m_record);
@@ -146,6 +174,8 @@ public:
 
     ~CDriverScene()
     {
+        if (m_options.nullDevice)
+            Platform::ResetD3D8Config();
         if (!m_driver)
             return;
         if (m_sprite)
@@ -165,12 +195,19 @@ public:
         if (!m_driver->gBeginScene())
             return;
         if (CDirtyTracker* tracker = m_driver->GetDirtyTracker())
+        {
             tracker->ClearDirtyGrid();
+            if (m_options.redrawAll)
+            {
+                const ref_ptr<CCellGrid> grid = tracker->GetDirtyGrid();
+                grid->SetCellsDirty(SCellRect{0, grid->GetColumns() - 1, 0, grid->GetRows() - 1});
+            }
+        }
         CDrawQueueStorage::Find(m_driver.get())->SetVertexPosition(0);
         m_driver->m_clearColor = SColor4{0.0f, 0.0f, 0.0f, 1.0f};
         m_driver->gClear(CLEAR_COLOR);
         m_driver->SetOrtho2D(float(g_screen.width), float(g_screen.height), -1.0f, 1.0f);
-        const float shift = Moving ? float(m_frame++ & 1) : 0.0f;
+        const float shift = m_options.moving ? float(m_frame++ & 1) : 0.0f;
         if (!places.empty())
         {
             CDrawQueue queue(m_driver.get());
@@ -184,6 +221,7 @@ public:
     }
 
 private:
+    SSceneOptions m_options;
     CBenchApplication m_application;
     CWindowRecord m_record;
     std::unique_ptr<TDriver> m_driver;
@@ -191,11 +229,10 @@ private:
     uint32_t m_frame = 0;
 };
 
-using CD3D8Scene = CDriverScene<CGraphics_D3D8, false>;
-using CMovingD3D8Scene = CDriverScene<CGraphics_D3D8, true>;
-using COGLScene = CDriverScene<CGraphics_OGL, false>;
-using CSoftwareScene = CDriverScene<CGraphics_SFTW, false>;
-using CMovingSoftwareScene = CDriverScene<CGraphics_SFTW, true>;
+constexpr SSceneOptions kStill{};
+constexpr SSceneOptions kMoving{true, false, false};
+constexpr SSceneOptions kRedrawn{false, true, false};
+constexpr SSceneOptions kFloor{false, false, true};
 
 // ---- SDL_Renderer ----
 
@@ -253,9 +290,8 @@ private:
 };
 
 template <class TScene>
-void RunFrames(benchmark::State& state, int sprites)
+void RunScene(benchmark::State& state, TScene& scene, int sprites)
 {
-    TScene scene;
     if (!scene.Create())
     {
         state.SkipWithError("the scene could not be set up");
@@ -270,29 +306,49 @@ void RunFrames(benchmark::State& state, int sprites)
     state.SetItemsProcessed(int64_t(state.iterations()) * (sprites > 0 ? sprites : 1));
 }
 
+template <class TDriver>
+void RunDriverFrames(benchmark::State& state, SSceneOptions options, int sprites)
+{
+    CDriverScene<TDriver> scene(options);
+    RunScene(state, scene, sprites);
+}
+
+void RunRendererFrames(benchmark::State& state, int sprites)
+{
+    CRendererScene scene;
+    RunScene(state, scene, sprites);
+}
+
 void RegisterFrames()
 {
     const std::string screen = std::to_string(g_screen.width) + "x" + std::to_string(g_screen.height);
-    auto add = [](const std::string& name, void (*run)(benchmark::State&, int), int sprites) {
-        benchmark::RegisterBenchmark(name.c_str(), run, sprites)->Unit(benchmark::kMillisecond)->UseRealTime();
+    auto add = [](const std::string& name, auto run, auto... arguments) {
+        benchmark::RegisterBenchmark(name.c_str(), run, arguments...)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
-    add("Frame.empty." + screen + "/D3D8", &RunFrames<CD3D8Scene>, 0);
-    add("Frame.empty." + screen + "/OpenGL", &RunFrames<COGLScene>, 0);
-    add("Frame.empty." + screen + "/reference", &RunFrames<CRendererScene>, 0);
+    auto d3d8 = &RunDriverFrames<CGraphics_D3D8>;
+    auto opengl = &RunDriverFrames<CGraphics_OGL>;
+    auto software = &RunDriverFrames<CGraphics_SFTW>;
+    add("Frame.empty." + screen + "/D3D8", d3d8, kStill, 0);
+    add("Frame.empty." + screen + "/OpenGL", opengl, kStill, 0);
+    add("Frame.empty." + screen + "/floor", d3d8, kFloor, 0);
+    add("Frame.empty." + screen + "/reference", &RunRendererFrames, 0);
     for (int sprites : {1000, 5000, 20000})
     {
         const std::string count = std::to_string(sprites);
-        add("Frame.sprites." + screen + "/D3D8/" + count, &RunFrames<CD3D8Scene>, sprites);
-        add("Frame.sprites." + screen + "/OpenGL/" + count, &RunFrames<COGLScene>, sprites);
-        add("Frame.sprites." + screen + "/reference/" + count, &RunFrames<CRendererScene>, sprites);
+        add("Frame.sprites." + screen + "/D3D8/" + count, d3d8, kStill, sprites);
+        add("Frame.sprites." + screen + "/OpenGL/" + count, opengl, kStill, sprites);
+        add("Frame.sprites." + screen + "/floor/" + count, d3d8, kFloor, sprites);
+        add("Frame.sprites." + screen + "/reference/" + count, &RunRendererFrames, sprites);
     }
     for (int sprites : {1000, 5000})
     {
         const std::string count = std::to_string(sprites);
-        add("SoftwareFrame.sprites." + screen + "/SFTW/" + count, &RunFrames<CMovingSoftwareScene>, sprites);
-        add("SoftwareFrame.sprites." + screen + "/reference/" + count, &RunFrames<CMovingD3D8Scene>, sprites);
-        add("SoftwareFrame.still." + screen + "/SFTW/" + count, &RunFrames<CSoftwareScene>, sprites);
-        add("SoftwareFrame.still." + screen + "/reference/" + count, &RunFrames<CD3D8Scene>, sprites);
+        add("SoftwareFrame.sprites." + screen + "/SFTW/" + count, software, kMoving, sprites);
+        add("SoftwareFrame.sprites." + screen + "/reference/" + count, d3d8, kMoving, sprites);
+        add("SoftwareFrame.still." + screen + "/SFTW/" + count, software, kRedrawn, sprites);
+        add("SoftwareFrame.still." + screen + "/reference/" + count, d3d8, kStill, sprites);
+        add("SoftwareFrame.skip." + screen + "/SFTW/" + count, software, kStill, sprites);
+        add("SoftwareFrame.skip." + screen + "/reference/" + count, software, kRedrawn, sprites);
     }
 }
 

@@ -45,34 +45,10 @@ constexpr uint32_t kDrawTiledSourceBits = 0x1810;
 constexpr uint32_t kGradientLeftColor = 0xFF6A240Au;
 constexpr uint32_t kGradientRightColor = 0xFFEFC9A5u;
 
-class CDrawCommand
+// Every field of a command but its texture: plain values, copied as they are.
+struct SDrawCommandFields
 {
-public:
-    // An empty slot: no texture, zero matrix (the other fields are zero too, though nothing
-    // reads them before a prototype is copied in).
-    CDrawCommand() = default;
-    CDrawCommand(const CDrawCommand&) = default;
-    CDrawCommand& operator=(const CDrawCommand&) = default;
-
-    // Copies every field; the new texture is referenced before the old one is released.
-    CDrawCommand& Assign(const CDrawCommand& source)
-    {
-        *this = source;
-        return *this;
-    }
-    void ReleaseTexture() { texture.Reset(); }
-
-    void SetColor(uint32_t color) { colors[0] = colors[1] = colors[2] = colors[3] = color; }
-    void SetSource(float x, float y, float width, float height)
-    {
-        sourceX = x;
-        sourceY = y;
-        sourceWidth = width;
-        sourceHeight = height;
-    }
-
     SprFile::CAnimSpriteInstance* image = nullptr;
-    ref_ptr<CTextureHandle> texture;
     int32_t frame = 0;
     int32_t piece = 0;
     float x = 0.0f;
@@ -98,6 +74,40 @@ public:
     uint32_t flags = 0;
     uint8_t centred = 0;
     uint32_t colors[4] = {0, 0, 0, 0}; // top-left, top-right, bottom-left, bottom-right
+};
+
+class CDrawCommand : public SDrawCommandFields
+{
+public:
+    // An empty slot: no texture, zero matrix (the other fields are zero too, though nothing
+    // reads them before a prototype is copied in).
+    CDrawCommand() = default;
+    CDrawCommand(const CDrawCommand&) = default;
+    CDrawCommand& operator=(const CDrawCommand& source) { return Assign(source); }
+
+    // Copies every field. The texture's reference changes hands only when the texture
+    // changes (the new one is referenced before the old one is released): a slot of the queue
+    // that already holds the texture, as it does for the next sprite of the same picture,
+    // costs no reference counting.
+    CDrawCommand& Assign(const CDrawCommand& source)
+    {
+        static_cast<SDrawCommandFields&>(*this) = source;
+        if (texture.Get() != source.texture.Get())
+            texture = source.texture;
+        return *this;
+    }
+    void ReleaseTexture() { texture.Reset(); }
+
+    void SetColor(uint32_t color) { colors[0] = colors[1] = colors[2] = colors[3] = color; }
+    void SetSource(float x, float y, float width, float height)
+    {
+        sourceX = x;
+        sourceY = y;
+        sourceWidth = width;
+        sourceHeight = height;
+    }
+
+    ref_ptr<CTextureHandle> texture;
 };
 
 // The texture handle of a command when its object is alive; null otherwise.

@@ -20,7 +20,9 @@ ref_ptr<CTextureHandle> LiveTextureRef(const ref_ptr<CTextureHandle>& texture)
     return ref_ptr<CTextureHandle>(GetLiveTexture(texture));
 }
 
-// Resolves the command's texture and turns blending off for opaque draws.
+// Resolves the command's texture and turns blending off for opaque draws. A texture image
+// keeps its texture: the preparation neither reads nor changes it then, so it is not copied
+// in and out; a sprite's piece texture replaces the command's only when it differs.
 void PrepareCommand(CGraphics& device, CDrawCommand& command)
 {
     SDrawCommandPrep prep;
@@ -31,10 +33,10 @@ void PrepareCommand(CGraphics& device, CDrawCommand& command)
     prep.piece = command.piece;
     if (command.image && command.image->HasSprite())
         prep.sprite = command.image->GetAnimSprite();
-    prep.texture = command.texture;
     PrepareDrawCommand(device, prep);
     command.flags = prep.flags;
-    command.texture = std::move(prep.texture);
+    if (prep.sprite && prep.texture.Get() != command.texture.Get())
+        command.texture = std::move(prep.texture);
 }
 
 void ApplyFlags(CGraphics& device, CRenderStateCache& cache, uint32_t flags)
@@ -146,6 +148,7 @@ void CDrawQueueStorage::AllocateCommands()
 {
     m_commands.assign(size_t(kCommandCapacity), CDrawCommand{});
     m_order.assign(size_t(kCommandCapacity), 0);
+    m_keys.assign(size_t(kCommandCapacity), SDrawSortKey{});
     m_batches.assign(size_t(kCommandCapacity), SBatch{});
     m_commandCapacity = kCommandCapacity;
     m_commandCount = 0;
@@ -165,6 +168,7 @@ void CDrawQueueStorage::FreeCommands()
     m_commands.clear();
     m_commands.shrink_to_fit();
     m_order.clear();
+    m_keys.clear();
     m_batches.clear();
     m_commandCapacity = 0;
     m_commandCount = 0;
@@ -273,7 +277,7 @@ void CDrawQueue::Flush(bool sort)
         CDrawCommand& c = s.m_commands[size_t(i)];
         c.clipEnabled = 0;
         PrepareCommand(device, c);
-        s.m_order[size_t(i)] = i;
+        s.m_keys[size_t(i)] = MakeDrawSortKey(c, i);
     }
     if (m_outputX != 0.0f || m_outputY != 0.0f)
     {
@@ -296,32 +300,18 @@ void CDrawQueue::Flush(bool sort)
         }
     }
     if (sort && n > 1 && !device.IsSoftware())
-    {
-        // Commands with equal keys keep the order in which they were queued (the queue
-        // position breaks ties), so overlapping sprites do not swap from frame to frame. A
-        // stable sort would do the same but takes a buffer from the heap on every flush.
-        const std::vector<CDrawCommand>& commands = s.m_commands;
-        std::sort(s.m_order.begin(), s.m_order.begin() + n, [&commands](int32_t a, int32_t b) {
-            const int order = CompareDrawCommands(commands[size_t(a)], commands[size_t(b)]);
-            return order != 0 ? order < 0 : a < b;
-        });
-    }
+        SortDrawKeys(s.m_keys.data(), n);
+    for (int32_t i = 0; i < n; ++i)
+        s.m_order[size_t(i)] = s.m_keys[size_t(i)].index;
 
     // Batches: runs of equal live texture and equal flags & 0x7C4.
     int32_t batchCount = 0;
     for (int32_t i = 0; i < n;)
     {
-        const CDrawCommand& first = s.m_commands[size_t(s.m_order[size_t(i)])];
-        const CTextureHandle* texture = GetLiveTexture(first.texture);
-        const uint32_t flags = first.flags & kDrawBatchBits;
+        const SDrawSortKey& first = s.m_keys[size_t(i)];
         int32_t j = i + 1;
-        while (j < n)
-        {
-            const CDrawCommand& next = s.m_commands[size_t(s.m_order[size_t(j)])];
-            if (GetLiveTexture(next.texture) != texture || (next.flags & kDrawBatchBits) != flags)
-                break;
+        while (j < n && s.m_keys[size_t(j)].texture == first.texture && s.m_keys[size_t(j)].flags == first.flags)
             ++j;
-        }
         s.m_batches[size_t(batchCount++)] = CDrawQueueStorage::SBatch{0, j - i};
         i = j;
     }
@@ -330,6 +320,7 @@ void CDrawQueue::Flush(bool sort)
     int32_t vertexTotal = 0;
     SDirtyRecord record;
     SVertex2D* destination = s.m_vertices.data();
+    CQuadContext context(device);
     for (int32_t b = 0, at = 0; b < batchCount; at += s.m_batches[size_t(b)].commands, ++b)
     {
         CDrawQueueStorage::SBatch& batch = s.m_batches[size_t(b)];
@@ -339,7 +330,7 @@ void CDrawQueue::Flush(bool sort)
         {
             const CDrawCommand& c = s.m_commands[size_t(s.m_order[size_t(at + k)])];
             SVertex2D* out = records ? record.vertices : destination;
-            if (!BuildQuad(device, c, out))
+            if (!BuildQuad(context, c, out))
                 continue;
             vertexTotal += 4;
             ++batch.quads;
@@ -429,6 +420,26 @@ void ApplyDrawFlags(CGraphics& device, uint32_t flags)
 void ResetTextureFilter(CGraphics& device)
 {
     ResetFilter(device, *CDrawQueueStorage::Get(&device, "ResetTextureFilter").GetRenderStateCache());
+}
+
+SDrawSortKey MakeDrawSortKey(const CDrawCommand& command, int32_t index)
+{
+    return SDrawSortKey{reinterpret_cast<uintptr_t>(GetLiveTexture(command.texture)),
+                        command.flags & kDrawBatchBits, index};
+}
+
+void SortDrawKeys(SDrawSortKey* keys, int32_t count)
+{
+    auto before = [](const SDrawSortKey& a, const SDrawSortKey& b) {
+        if (a.texture != b.texture)
+            return a.texture < b.texture;
+        if (a.flags != b.flags)
+            return a.flags < b.flags;
+        return a.index < b.index;
+    };
+    // Most flushes hold one picture in queue order already.
+    if (!std::is_sorted(keys, keys + count, before))
+        std::sort(keys, keys + count, before);
 }
 
 int CompareDrawCommands(const CDrawCommand& a, const CDrawCommand& b)

@@ -29,6 +29,22 @@ struct SFloatRect
     float bottom = 0.0f;
 };
 
+// The sort key of a queued command, made once per flush: its live texture (0 for none, so
+// that untextured commands come first, then by address as std::less orders the handles), its
+// batch bits (flags & 0x7C4) and its place in the queue, which breaks ties so that commands
+// with equal keys keep the order in which they were queued (overlapping sprites then do not
+// swap from frame to frame). The order is that of CompareDrawCommands, ties by queue place.
+struct SDrawSortKey
+{
+    uintptr_t texture = 0;
+    uint32_t flags = 0;
+    int32_t index = 0;
+};
+
+SDrawSortKey MakeDrawSortKey(const CDrawCommand& command, int32_t index);
+// Sorts keys into the flush's order without taking memory from the heap.
+void SortDrawKeys(SDrawSortKey* keys, int32_t count);
+
 // The draw-queue storage of one device: the command slots, the order and batch arrays, the
 // vertex buffer and its copy in main memory. A device has at most one, which it owns (set up
 // by SetUpDrawQueue, given back by TearDownDrawQueue or with the device).
@@ -99,6 +115,7 @@ private:
     int32_t m_vertexPosition = 0;
     std::vector<CDrawCommand> m_commands;
     std::vector<int32_t> m_order;
+    std::vector<SDrawSortKey> m_keys;
     int32_t m_commandCapacity = 0;
     std::vector<SBatch> m_batches;
     int32_t m_commandCount = 0;

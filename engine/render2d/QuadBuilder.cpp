@@ -35,7 +35,7 @@ void TextureImageSize(const ref_ptr<CTextureHandle>& texture, float& width, floa
 }
 
 // False when the command names a frame or piece that the sprite does not have.
-bool GetQuadSource(const CDrawCommand& command, SQuadSource& out)
+bool GetQuadSource(CQuadContext& context, const CDrawCommand& command, SQuadSource& out)
 {
     const CAnimSpriteInstance* image = command.image;
     SprFile::IAnimSprite* sprite = image ? image->GetAnimSprite() : nullptr;
@@ -43,7 +43,7 @@ bool GetQuadSource(const CDrawCommand& command, SQuadSource& out)
     {
         float w = 1.0f;
         float h = 1.0f;
-        TextureImageSize(command.texture, w, h);
+        context.GetTextureImageSize(command.texture, w, h);
         out.du = 1.0f / w;
         out.dv = 1.0f / h;
         out.pieceWidth = out.frameWidth = w;
@@ -104,10 +104,35 @@ float SafeDivide(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
 
 } // namespace
 
-bool BuildQuad(CGraphics& device, const CDrawCommand& c, SVertex2D out[4])
+CQuadContext::CQuadContext(CGraphics& device)
+    : m_device(device), m_visibleArea(Graphics::GetVisibleArea(device)), m_colorRGBA(device.IsColorRGBA())
 {
+    device.GetPixelOffset(m_pixelX, m_pixelY);
+}
+
+void CQuadContext::GetTextureImageSize(const ref_ptr<CTextureHandle>& texture, float& width, float& height)
+{
+    if (!m_textureKnown || texture.Get() != m_texture)
+    {
+        TextureImageSize(texture, m_textureWidth, m_textureHeight);
+        m_texture = texture.Get();
+        m_textureKnown = true;
+    }
+    width = m_textureWidth;
+    height = m_textureHeight;
+}
+
+bool BuildQuad(CGraphics& device, const CDrawCommand& command, SVertex2D out[4])
+{
+    CQuadContext context(device);
+    return BuildQuad(context, command, out);
+}
+
+bool BuildQuad(CQuadContext& context, const CDrawCommand& c, SVertex2D out[4])
+{
+    CGraphics& device = context.GetDevice();
     SQuadSource q;
-    if (!GetQuadSource(c, q))
+    if (!GetQuadSource(context, c, q))
         return false;
     const bool hasSprite = c.image && c.image->GetAnimSprite();
     const bool flipX = (c.flags & DRAW_FLIP_X) != 0;
@@ -242,7 +267,7 @@ bool BuildQuad(CGraphics& device, const CDrawCommand& c, SVertex2D out[4])
         if ((device.m_transformIsIdentity || device.m_transformIsAxisAligned) && device.m_cull2D &&
             !(c.flags & DRAW_MATRIX))
         {
-            SFloatRect area = GetVisibleArea(device);
+            SFloatRect area = context.GetVisibleArea();
             area.left -= c.outputX;
             area.right -= c.outputX;
             area.top -= c.outputY;
@@ -295,7 +320,7 @@ bool BuildQuad(CGraphics& device, const CDrawCommand& c, SVertex2D out[4])
 
     // Colours: vertex 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left.
     uint32_t colors[4] = {c.colors[0], c.colors[1], c.colors[3], c.colors[2]};
-    if (!device.IsColorRGBA())
+    if (!context.IsColorRGBA())
         for (uint32_t& color : colors)
             color = SwapRedBlue(color);
     if (device.m_globalAlpha != 1.0f)
@@ -322,11 +347,8 @@ bool BuildQuad(CGraphics& device, const CDrawCommand& c, SVertex2D out[4])
         offsetX = 0.0f;
         offsetY = 0.0f;
     }
-    float pixelX = 0.0f;
-    float pixelY = 0.0f;
-    device.GetPixelOffset(pixelX, pixelY);
-    offsetX += pixelX;
-    offsetY += pixelY;
+    offsetX += context.GetPixelOffsetX();
+    offsetY += context.GetPixelOffsetY();
     if (offsetX != 0.0f || offsetY != 0.0f)
     {
         for (int i = 0; i < 4; ++i)

@@ -15,7 +15,11 @@
 // shows nothing. A back buffer of the window's size without a depth buffer is the window's
 // own framebuffer and Present only swaps; any other is a framebuffer object that Present
 // blits, stretched, into the window. Present reads nothing back: pixels are read only by
-// ReadD3D8Pixels and copies out of render targets (CopyRects).
+// ReadD3D8Pixels and copies out of render targets (CopyRects). The window's framebuffer has
+// no depth or stencil buffer: the depth buffer a device asks for is a renderbuffer of its own.
+// Indexed triangle lists whose indices follow the quad pattern (4g, 4g+2, 4g+3, 4g, 4g+1,
+// 4g+2 for the g-th six) go to OpenGL as quads from the vertex buffer when that cannot change
+// a pixel (every value of each quad linear over it, smooth shading, unlit, no fog, filled).
 //
 // What it does not emulate: programmable shaders (SetVertexShader takes FVF codes only),
 // more than one stream, blend weights in vertex formats, multisampling, volume and cube

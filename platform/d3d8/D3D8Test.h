@@ -36,8 +36,9 @@ struct D3D8Config
     UINT resetFailureCount = 0;
     // Texture memory that the device reports and spends.
     UINT textureMemory = 128u * 1024u * 1024u;
-    // Keep the call log with the OpenGL backend too (the null backend always keeps it).
-    bool recordCalls = false;
+    // Keep the call log; unset: with the null backend only. A measurement of the layer's own
+    // cost turns it off on the null backend too.
+    std::optional<bool> recordCalls;
 };
 
 void SetD3D8Config(const D3D8Config& config);
@@ -63,8 +64,9 @@ void SetD3D8DeviceState(IDirect3DDevice8* device, D3D8DeviceState state);
 // inside the surface or the format cannot be read.
 std::vector<D3DCOLOR> ReadD3D8Pixels(IDirect3DSurface8* surface, const RECT& rect);
 
-// The calls that the device passed to its backend, one text each: always with the null
-// backend, with the OpenGL backend when the configuration asks. The newest 65536 are kept.
+// The calls that the device passed to its backend, one text each: with the null backend
+// unless the configuration turns it off, with the OpenGL backend when the configuration asks.
+// The newest 65536 are kept.
 // Cleared by ClearD3D8CallLog.
 std::vector<std::string> GetD3D8CallLog(IDirect3DDevice8* device);
 void ClearD3D8CallLog(IDirect3DDevice8* device);
@@ -74,6 +76,7 @@ struct D3D8BackendStatistics
 {
     std::uint64_t stateChanges = 0;    // state calls that reached the graphics library
     std::uint64_t draws = 0;           // draw calls that reached it
+    std::uint64_t quadDraws = 0;       // of those, indexed quads drawn as quads from the vertices
     std::uint64_t texelsUploaded = 0;  // texture texels sent to it
     std::uint64_t bufferBytesUploaded = 0;
     std::uint64_t readBacks = 0;       // reads of pixels out of it

@@ -223,12 +223,19 @@ public:
     // buffer). Kept cheap for draws: a table of the largest index of every block of 64 is
     // remade only after the contents changed.
     std::uint32_t MaxIndex(UINT first, UINT count);
+    // How many groups of six indices, from group `group` on, follow the quad pattern: group g
+    // holds the two triangles 4g, 4g+2, 4g+3 and 4g, 4g+1, 4g+2 (in either order), which cut
+    // the quad 4g .. 4g+3 along its diagonal from 4g to 4g+2. Kept cheap for draws like
+    // MaxIndex: the runs are counted again only after the contents changed.
+    UINT QuadPatternRun(UINT group);
 
 private:
     static constexpr UINT kBlock = 64;
     D3DFORMAT m_format;
     std::vector<std::uint32_t> m_blockMax;
     std::uint64_t m_blockMaxVersion = 0;
+    std::vector<std::uint32_t> m_quadRuns; // per group: the run of pattern groups it starts
+    std::uint64_t m_quadRunsVersion = 0;
     std::atomic<std::uint32_t> m_refs{1};
 };
 

@@ -35,11 +35,16 @@ public:
             const D3DRECT area = count == 0 ? viewport : rects[i];
             const std::int32_t x1 = std::max(area.x1, viewport.x1), y1 = std::max(area.y1, viewport.y1);
             const std::int32_t x2 = std::min(area.x2, viewport.x2), y2 = std::min(area.y2, viewport.y2);
-            for (std::int32_t y = y1; y < y2; ++y)
-                for (std::int32_t x = x1; x < x2; ++x)
-                    std::memcpy(target->Data().data() + static_cast<size_t>(y) * target->Pitch() +
-                                    static_cast<size_t>(x) * info->bytesPerPixel,
-                                pixel, info->bytesPerPixel);
+            if (x1 >= x2 || y1 >= y2)
+                continue;
+            // The first row pixel by pixel, the others copied from it.
+            const size_t rowBytes = static_cast<size_t>(x2 - x1) * info->bytesPerPixel;
+            std::uint8_t* first = target->Data().data() + static_cast<size_t>(y1) * target->Pitch() +
+                                  static_cast<size_t>(x1) * info->bytesPerPixel;
+            for (size_t at = 0; at < rowBytes; at += info->bytesPerPixel)
+                std::memcpy(first + at, pixel, info->bytesPerPixel);
+            for (std::int32_t y = y1 + 1; y < y2; ++y)
+                std::memcpy(first + static_cast<size_t>(y - y1) * target->Pitch(), first, rowBytes);
         }
     }
 

@@ -510,6 +510,7 @@ struct SGLShadow
     SShadow<GLenum> cullFace;
     SShadow<GLenum> polygonMode;
     SShadow<GLenum> shadeModel;
+    SShadow<GLenum> provokingVertex;
     SShadow<DWORD> colorMask;
     SShadow<SFog> fog;
     SShadow<float> pointSize;
@@ -542,6 +543,11 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        // The window's framebuffer takes no depth or stencil buffer: a device that asks for
+        // one gets a renderbuffer on a framebuffer object (see Reset), so one on the window
+        // would only be allocated and cleared by the rasteriser for nothing.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         if (existing != nullptr)
         {
             // The window layer gives every window an OpenGL surface; one without it (no
@@ -569,6 +575,9 @@ public:
             m_ownWindow = true;
         }
         m_context = SDL_GL_CreateContext(m_window);
+        // The requests hold for every context SDL makes next: they go back to SDL's defaults,
+        // which the other OpenGL users of the process expect.
+        SDL_GL_ResetAttributes();
         if (m_context == nullptr)
         {
             Close();
@@ -606,9 +615,6 @@ public:
         // Our targets hold rows from the top, which mirrors the winding that OpenGL sees;
         // the cull modes below are chosen for front faces counter-clockwise to it.
         glFrontFace(GL_CCW);
-        // Flat shading takes the colour of a primitive's first vertex, as Direct3D does.
-        if (m_gl.ProvokingVertex != nullptr)
-            m_gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
         return Reset(parameters, backBuffer, depthStencil);
     }
 
@@ -725,7 +731,7 @@ public:
                                m_gl.SecondaryColorPointer != nullptr;
         SetCap(CAP_COLOR_SUM, secondary);
         if (CanDrawFromBuffers(state, stages, transformed))
-            DrawFromBuffers(state, call, stages, secondary);
+            DrawFromBuffers(state, call, stages, secondary, MayDrawQuads(state, lit, stages));
         else
             DrawFromMemory(state, call, stages, transformed, secondary);
         ++m_statistics.draws;
@@ -1278,6 +1284,14 @@ private:
         Send(m_shadow.polygonMode, polygon, [polygon] { glPolygonMode(GL_FRONT_AND_BACK, polygon); });
         const GLenum shade = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH;
         Send(m_shadow.shadeModel, shade, [shade] { glShadeModel(shade); });
+        // Flat shading takes the colour of a primitive's first vertex, as Direct3D does. The
+        // convention is asked for only then: with it the rasteriser leaves its fast path for
+        // rectangles, and smooth shading does not depend on it.
+        if (m_gl.ProvokingVertex != nullptr)
+        {
+            const GLenum provoking = shade == GL_FLAT ? GL_FIRST_VERTEX_CONVENTION : GL_LAST_VERTEX_CONVENTION;
+            Send(m_shadow.provokingVertex, provoking, [&] { m_gl.ProvokingVertex(provoking); });
+        }
         SetColorMask(rs[D3DRS_COLORWRITEENABLE] & 0xF);
         const DWORD fogMode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
         const bool fog = rs[D3DRS_FOGENABLE] && !transformed && fogMode != D3DFOG_NONE;
@@ -1884,7 +1898,77 @@ private:
         return object.name;
     }
 
-    void DrawFromBuffers(const SDeviceState& state, const SDrawCall& call, int stages, bool secondary)
+    // Whether a draw in these states may go as quads: OpenGL cuts a quad along the other
+    // diagonal than the quad pattern's triangles do, which changes nothing only while every
+    // value of a fragment is interpolated from the vertices (smooth shading, unlit, no fog,
+    // no generated texture coordinates) and the quads are filled.
+    bool MayDrawQuads(const SDeviceState& state, bool lit, int stages) const
+    {
+        const auto& rs = state.renderStates;
+        if (lit || rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT || rs[D3DRS_FILLMODE] != D3DFILL_SOLID ||
+            m_shadow.caps[CAP_FOG].value)
+            return false;
+        for (int unit = 0; unit < stages; ++unit)
+        {
+            if ((state.stageStates[static_cast<size_t>(unit)][D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Whether every quad of a vertex range is a parallelogram in each of its values (v0 + v2
+    // equals v1 + v3 in every float and every colour channel): each value is then one linear
+    // function over the quad, and either diagonal gives the same pixels.
+    static bool QuadsAreLinear(const SDeviceState& state, UINT firstVertex, UINT quads)
+    {
+        const DWORD fvf = state.fvf;
+        const UINT words = FvfStride(fvf) / 4;
+        // Which words hold packed colours: after the position, the normal and the point size.
+        UINT colourWord = (fvf & D3DFVF_NORMAL) ? 6 : 3;
+        if (fvf & D3DFVF_PSIZE)
+            ++colourWord;
+        const UINT colours = ((fvf & D3DFVF_DIFFUSE) ? 1 : 0) + ((fvf & D3DFVF_SPECULAR) ? 1 : 0);
+        const std::uint8_t* vertex = state.stream->Data().data() +
+                                     (static_cast<size_t>(state.baseVertex) + firstVertex) * state.stride;
+        const size_t stride = state.stride;
+        for (UINT q = 0; q < quads; ++q, vertex += 4 * stride)
+        {
+            for (UINT w = 0; w < words; ++w)
+            {
+                const size_t at = static_cast<size_t>(w) * 4;
+                if (w >= colourWord && w < colourWord + colours)
+                {
+                    for (size_t c = 0; c < 4; ++c)
+                    {
+                        if (vertex[at + c] + vertex[2 * stride + at + c] !=
+                            vertex[stride + at + c] + vertex[3 * stride + at + c])
+                            return false;
+                    }
+                    continue;
+                }
+                float v[4];
+                for (size_t i = 0; i < 4; ++i)
+                    std::memcpy(&v[i], vertex + i * stride + at, 4);
+                if (!(v[0] + v[2] == v[1] + v[3]))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The first vertex and the number of quads of an indexed draw that can go as quads from
+    // the same vertex buffer: its indices follow the quad pattern, and its quads are linear.
+    static bool QuadRange(const SDeviceState& state, const SDrawCall& call, UINT& firstVertex, UINT& quads)
+    {
+        if (call.type != D3DPT_TRIANGLELIST || call.primitiveCount % 2 != 0 || call.startIndex % 6 != 0)
+            return false;
+        const UINT group = call.startIndex / 6;
+        quads = call.primitiveCount / 2;
+        firstVertex = 4 * group;
+        return state.indices->QuadPatternRun(group) >= quads && QuadsAreLinear(state, firstVertex, quads);
+    }
+
+    void DrawFromBuffers(const SDeviceState& state, const SDrawCall& call, int stages, bool secondary, bool mayDrawQuads)
     {
         const DWORD fvf = state.fvf;
         const GLuint vertices = BufferName(state.stream, GL_ARRAY_BUFFER);
@@ -1901,7 +1985,15 @@ private:
         Send(m_shadow.pointers, key, [&] { SetPointers(key, setSize); });
         const GLenum mode = PrimitiveMode(call.type);
         const UINT count = VertexCountOf(call.type, call.primitiveCount);
-        if (call.indexed)
+        UINT firstVertex = 0, quads = 0;
+        if (call.indexed && mayDrawQuads && QuadRange(state, call, firstVertex, quads))
+        {
+            // Quads straight from the vertex buffer: no index buffer to read, and the
+            // rasteriser sees each quad whole.
+            glDrawArrays(GL_QUADS, static_cast<GLint>(firstVertex), static_cast<GLsizei>(4 * quads));
+            ++m_statistics.quadDraws;
+        }
+        else if (call.indexed)
         {
             BindBuffer(GL_ELEMENT_ARRAY_BUFFER, BufferName(state.indices, GL_ELEMENT_ARRAY_BUFFER));
             const UINT size = state.indices->IndexSize();

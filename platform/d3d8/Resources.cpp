@@ -411,6 +411,32 @@ std::uint32_t CIndexBuffer8::MaxIndex(UINT first, UINT count)
     return largest;
 }
 
+UINT CIndexBuffer8::QuadPatternRun(UINT group)
+{
+    if (m_quadRunsVersion != m_version)
+    {
+        static constexpr std::uint32_t kPatterns[2][6] = {{0, 2, 3, 0, 1, 2}, {0, 1, 2, 0, 2, 3}};
+        const std::uint8_t* data = m_data.data();
+        const UINT groups = static_cast<UINT>(m_data.size()) / IndexSize() / 6;
+        m_quadRuns.assign(groups, 0);
+        for (UINT g = groups; g-- > 0;)
+        {
+            const std::uint32_t base = 4 * g;
+            bool follows = false;
+            for (const auto& pattern : kPatterns)
+            {
+                bool same = true;
+                for (UINT i = 0; i < 6 && same; ++i)
+                    same = IndexAt(data, 6 * g + i) == base + pattern[i];
+                follows = follows || same;
+            }
+            m_quadRuns[g] = follows ? 1 + (g + 1 < groups ? m_quadRuns[g + 1] : 0) : 0;
+        }
+        m_quadRunsVersion = m_version;
+    }
+    return group < m_quadRuns.size() ? m_quadRuns[group] : 0;
+}
+
 CIndexBuffer8::~CIndexBuffer8() { m_device->OnIndexBufferDestroyed(this); }
 
 std::uint32_t CIndexBuffer8::Release()

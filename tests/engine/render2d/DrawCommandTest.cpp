@@ -80,6 +80,56 @@ TEST(DrawCommand, PrototypeDefaultsAndAssign)
     EXPECT_EQ(texture->GetRefCount(), 1) << "Release drops the prototype's texture";
 }
 
+TEST(DrawCommand, AssignCopiesEveryFieldAndMovesTheReferenceOnlyWhenTheTextureChanges)
+{
+    CQueueDevice device;
+    CAnimSpriteInstance image(&device);
+    ref_ptr<CTextureHandle> first = device.MakeTexture(4, 4);
+    ref_ptr<CTextureHandle> second = device.MakeTexture(8, 8);
+    CDrawCommand source;
+    source.image = &image;
+    source.texture = first;
+    source.frame = 3;
+    source.piece = 2;
+    source.x = 1.5f;
+    source.sourceHeight = 7.0f;
+    source.matrix[5] = 9.0f;
+    source.clipEnabled = 1;
+    source.clipHeight = 11.0f;
+    source.flags = DRAW_BLEND_ADD | DRAW_FLIP_Y;
+    source.centred = 1;
+    source.colors[3] = 0x12345678u;
+    CDrawCommand slot;
+    slot.Assign(source);
+    EXPECT_EQ(slot.image, &image);
+    EXPECT_EQ(slot.frame, 3);
+    EXPECT_EQ(slot.piece, 2);
+    EXPECT_EQ(slot.x, 1.5f);
+    EXPECT_EQ(slot.sourceHeight, 7.0f);
+    EXPECT_EQ(slot.matrix[5], 9.0f);
+    EXPECT_EQ(slot.clipEnabled, 1);
+    EXPECT_EQ(slot.clipHeight, 11.0f);
+    EXPECT_EQ(slot.flags, uint32_t(DRAW_BLEND_ADD | DRAW_FLIP_Y));
+    EXPECT_EQ(slot.centred, 1);
+    EXPECT_EQ(slot.colors[3], 0x12345678u);
+    EXPECT_EQ(slot.texture.Get(), first.Get());
+    EXPECT_EQ(first->GetRefCount(), 3);
+    // The same texture again (a reused slot): its count stays; another one moves it.
+    source.x = 2.5f;
+    slot = source;
+    EXPECT_EQ(slot.x, 2.5f);
+    EXPECT_EQ(first->GetRefCount(), 3);
+    source.texture = second;
+    slot.Assign(source);
+    EXPECT_EQ(slot.texture.Get(), second.Get());
+    EXPECT_EQ(first->GetRefCount(), 1);
+    EXPECT_EQ(second->GetRefCount(), 3);
+    source.texture.Reset();
+    slot.Assign(source);
+    EXPECT_FALSE(slot.texture);
+    EXPECT_EQ(second->GetRefCount(), 1);
+}
+
 TEST(DrawCommand, FillRectAndGradient)
 {
     SQueueFixture f;

@@ -2,6 +2,9 @@
 // and filter states, contexts, the tracker mode and the immediate draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/engine/render2d/DrawQueueDevice.h"
 
 using namespace QueueTest;
@@ -235,6 +238,112 @@ TEST(DrawQueue, CompareOrdersByTextureThenFlags)
     other.flags = 0x44;
     EXPECT_EQ(CompareDrawCommands(textured, other), -1);
     EXPECT_EQ(CompareDrawCommands(other, textured), 1);
+}
+
+TEST(DrawQueue, SortKeysGiveTheComparisonsOrderWithTiesInQueueOrder)
+{
+    SQueueFixture f;
+    ref_ptr<CTextureHandle> textures[3] = {f.device.MakeTexture(4, 4), f.device.MakeTexture(4, 4),
+                                           f.device.MakeTexture(4, 4)};
+    const uint32_t flags[] = {0x40, 0x44, 0x80, 0x41, 0x404, 0x840, 0x100};
+    std::vector<CDrawCommand> commands(200);
+    uint32_t seed = 99;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (CDrawCommand& c : commands)
+    {
+        const uint32_t texture = next(4); // 3: none
+        if (texture < 3)
+            c.texture = textures[texture];
+        c.flags = flags[next(7)];
+    }
+    // The order the flush used to make: comparisons of the commands, ties by queue place.
+    std::vector<int32_t> expected(commands.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = int32_t(i);
+    std::stable_sort(expected.begin(), expected.end(), [&commands](int32_t a, int32_t b) {
+        return CompareDrawCommands(commands[size_t(a)], commands[size_t(b)]) < 0;
+    });
+    std::vector<SDrawSortKey> keys;
+    for (size_t i = 0; i < commands.size(); ++i)
+        keys.push_back(MakeDrawSortKey(commands[i], int32_t(i)));
+    SortDrawKeys(keys.data(), int32_t(keys.size()));
+    std::vector<int32_t> actual;
+    for (const SDrawSortKey& key : keys)
+        actual.push_back(key.index);
+    EXPECT_EQ(actual, expected);
+
+    // Through a flush: the quads follow in that order (each queued at x = its place).
+    CAnimSpriteInstance images[4] = {CAnimSpriteInstance(&f.device), CAnimSpriteInstance(&f.device),
+                                     CAnimSpriteInstance(&f.device), CAnimSpriteInstance(&f.device)};
+    for (int i = 0; i < 3; ++i)
+        images[i].GetPrototype().texture = textures[i];
+    std::vector<int32_t> queued;
+    {
+        CDrawQueue queue(&f.device);
+        for (int32_t i = 0; i < 100; ++i)
+        {
+            const int texture = int(next(4));
+            const uint32_t flag = flags[next(7)];
+            QueueRect(queue, images[texture], float(i), flag); // blended: the flags stay as given
+            CDrawCommand c;
+            c.texture = images[texture].GetPrototype().texture;
+            c.flags = flag;
+            commands[size_t(i)] = c;
+            queued.push_back(i);
+        }
+    }
+    std::stable_sort(queued.begin(), queued.end(), [&commands](int32_t a, int32_t b) {
+        return CompareDrawCommands(commands[size_t(a)], commands[size_t(b)]) < 0;
+    });
+    std::vector<int32_t> drawn;
+    for (const SDraw& draw : f.device.draws)
+        for (size_t v = 0; v < draw.vertices.size(); v += 4)
+            drawn.push_back(int32_t(draw.vertices[v].x));
+    EXPECT_EQ(drawn, queued);
+    for (CAnimSpriteInstance& image : images)
+        image.Release();
+}
+
+TEST(DrawQueue, TextureImagesOfOneFlushKeepTheirOwnSizes)
+{
+    SQueueFixture f;
+    CAnimSpriteInstance wide(&f.device);
+    CAnimSpriteInstance tall(&f.device);
+    CAnimSpriteInstance solid(&f.device);
+    wide.GetPrototype().texture = f.device.MakeTexture(32, 8);
+    tall.GetPrototype().texture = f.device.MakeTexture(8, 24);
+    for (bool sort : {false, true})
+    {
+        SCOPED_TRACE(sort ? "sorted" : "in queue order");
+        f.device.draws.clear();
+        {
+            CDrawQueue queue(&f.device);
+            queue.EnableSort(sort);
+            for (int i = 0; i < 6; ++i)
+                QueueRect(queue, i % 3 == 0 ? wide : i % 3 == 1 ? tall : solid, float(i * 40), 0x40);
+        }
+        int quads = 0;
+        for (const SDraw& draw : f.device.draws)
+        {
+            for (size_t v = 0; v < draw.vertices.size(); v += 4, ++quads)
+            {
+                const float width = draw.vertices[v + 2].x - draw.vertices[v].x;
+                const float height = draw.vertices[v + 2].y - draw.vertices[v].y;
+                const int i = int(draw.vertices[v].x) / 40;
+                const float expectedWidth = i % 3 == 0 ? 32.0f : i % 3 == 1 ? 8.0f : 1.0f;
+                const float expectedHeight = i % 3 == 0 ? 8.0f : i % 3 == 1 ? 24.0f : 1.0f;
+                EXPECT_EQ(width, expectedWidth) << "quad at " << draw.vertices[v].x;
+                EXPECT_EQ(height, expectedHeight) << "quad at " << draw.vertices[v].x;
+            }
+        }
+        EXPECT_EQ(quads, 6);
+    }
+    wide.Release();
+    tall.Release();
+    solid.Release();
 }
 
 TEST(DrawQueue, BlendPrecedenceAndFilters)

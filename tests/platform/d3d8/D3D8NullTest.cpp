@@ -392,6 +392,28 @@ TEST_F(D3D8Null, DrawsAreValidatedAndLogged)
     ASSERT_EQ(m_device->EndScene(), D3D_OK);
 }
 
+TEST(D3D8NullCallLog, KeptUnlessTurnedOff)
+{
+    for (bool keep : {true, false})
+    {
+        D3D8Config config;
+        config.backend = D3D8Backend::Null;
+        if (!keep)
+            config.recordCalls = false;
+        SetD3D8Config(config);
+        IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        D3DPRESENT_PARAMETERS p = CDeviceFixture::Parameters(16, 16, false);
+        IDirect3DDevice8* device = nullptr;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device), D3D_OK);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(GetD3D8CallLog(device).empty(), !keep);
+        EXPECT_EQ(device->Release(), 0u);
+        EXPECT_EQ(d3d->Release(), 0u);
+    }
+    ResetD3D8Config();
+}
+
 TEST_F(D3D8Null, ClearFollowsViewportAndRectangles)
 {
     ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D_OK);
@@ -404,6 +426,10 @@ TEST_F(D3D8Null, ClearFollowsViewportAndRectangles)
     EXPECT_EQ(BackBufferPixel(9, 9), 0xFF102030u);   // outside the viewport
     EXPECT_EQ(BackBufferPixel(10, 10), 0xFFFFFFFFu); // inside both
     EXPECT_EQ(BackBufferPixel(15, 15), 0xFF102030u); // outside the rectangle
+    EXPECT_EQ(BackBufferPixel(14, 14), 0xFFFFFFFFu); // its last row and column
+    EXPECT_EQ(BackBufferPixel(15, 14), 0xFF102030u);
+    EXPECT_EQ(BackBufferPixel(14, 15), 0xFF102030u);
+    EXPECT_EQ(BackBufferPixel(14, 9), 0xFF102030u);
     // No depth buffer to clear.
     EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
     const D3DVIEWPORT8 tooBig{40, 0, 40, 10, 0.0f, 1.0f};

@@ -1,7 +1,10 @@
 // The Direct3D 8 layer drawing through OpenGL: pixels read back after textured, blended and
 // transformed draws. Needs a display (the test run provides one under Xvfb).
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL.h>
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -472,6 +475,217 @@ TEST_F(D3D8OpenGL, RepeatedDrawsSendOnlyWhatChanged)
     buffer->Release();
 }
 
+// The 2D vertex of the engine: position, colour, one set of texture coordinates.
+struct SSpriteVertex
+{
+    float x, y, z;
+    D3DCOLOR colour;
+    float u, v;
+};
+constexpr DWORD kSpriteFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// A quad as the engine writes it: top-left, top-right, bottom-right, bottom-left, each corner
+// with its own colour, at pixel coordinates shifted by half a pixel.
+void AddQuad(std::vector<SSpriteVertex>& vertices, float x1, float y1, float x2, float y2,
+             const std::array<D3DCOLOR, 4>& colours, float u1 = 0.0f, float v1 = 0.0f, float u2 = 1.0f,
+             float v2 = 1.0f)
+{
+    x1 -= 0.5f, y1 -= 0.5f, x2 -= 0.5f, y2 -= 0.5f;
+    vertices.push_back({x1, y1, 0.0f, colours[0], u1, v1});
+    vertices.push_back({x2, y1, 0.0f, colours[1], u2, v1});
+    vertices.push_back({x2, y2, 0.0f, colours[2], u2, v2});
+    vertices.push_back({x1, y2, 0.0f, colours[3], u1, v2});
+}
+
+// The engine's index pattern for `quads` quads: 4g, 4g+2, 4g+3, 4g, 4g+1, 4g+2.
+std::vector<std::uint16_t> QuadPattern(UINT quads)
+{
+    std::vector<std::uint16_t> indices;
+    for (UINT g = 0; g < quads; ++g)
+    {
+        const auto base = static_cast<std::uint16_t>(4 * g);
+        for (std::uint16_t k : {0, 2, 3, 0, 1, 2})
+            indices.push_back(static_cast<std::uint16_t>(base + k));
+    }
+    return indices;
+}
+
+class D3D8OpenGLQuads : public D3D8OpenGL
+{
+protected:
+    void SetUp() override
+    {
+        D3D8OpenGL::SetUp();
+        const D3DMATRIX projection = PixelProjection(64, 48);
+        ASSERT_EQ(m_device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+        // Textured, modulated by the vertex colour, blended, filtered linearly: the 2D
+        // renderer's sprite states, where the quads' edges and interpolation show.
+        m_texture = MakeTexture(8, D3DFMT_A8R8G8B8, [](UINT x, UINT y) {
+            return D3DCOLOR(((x * 37 + y * 11) % 256) << 24 | (x * 32) << 16 | (y * 32) << 8 | 0x40u);
+        });
+        m_device->SetTexture(0, m_texture);
+        m_device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+        m_device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        m_device->SetVertexShader(kSpriteFvf);
+    }
+
+    void TearDown() override
+    {
+        if (m_device != nullptr)
+        {
+            m_device->SetTexture(0, nullptr);
+            m_device->SetIndices(nullptr, 0);
+            m_device->SetStreamSource(0, nullptr, 0);
+        }
+        if (m_texture != nullptr)
+            m_texture->Release();
+        D3D8OpenGL::TearDown();
+    }
+
+    std::vector<D3DCOLOR> Frame() { return BackBufferPixels(RECT{0, 0, 64, 48}); }
+
+    // Draws the quads through the index pattern (from quad `first` on, `base` vertices into
+    // the buffer), and again as the same triangles without indices; returns both frames.
+    std::pair<std::vector<D3DCOLOR>, std::vector<D3DCOLOR>> DrawBothWays(const std::vector<SSpriteVertex>& quads,
+                                                                         UINT first = 0, UINT base = 0)
+    {
+        const UINT count = static_cast<UINT>(quads.size() / 4) - first;
+        std::vector<SSpriteVertex> padded(base, SSpriteVertex{});
+        padded.insert(padded.end(), quads.begin(), quads.end());
+        IDirect3DVertexBuffer8* vertices = Buffer(padded, kSpriteFvf, D3DPOOL_DEFAULT);
+        const std::vector<std::uint16_t> pattern = QuadPattern(first + count);
+        IDirect3DIndexBuffer8* indices = nullptr;
+        EXPECT_EQ(m_device->CreateIndexBuffer(static_cast<UINT>(pattern.size() * 2), D3DUSAGE_WRITEONLY,
+                                              D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices),
+                  D3D_OK);
+        BYTE* data = nullptr;
+        EXPECT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, pattern.data(), pattern.size() * 2);
+        EXPECT_EQ(indices->Unlock(), D3D_OK);
+        EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D_OK);
+        m_device->SetStreamSource(0, vertices, sizeof(SSpriteVertex));
+        m_device->SetIndices(indices, base);
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4 * (first + count), 6 * first, 2 * count),
+                  D3D_OK);
+        std::vector<D3DCOLOR> indexed = Frame();
+        m_device->SetIndices(nullptr, 0);
+        m_device->SetStreamSource(0, nullptr, 0);
+        indices->Release();
+        vertices->Release();
+
+        std::vector<SSpriteVertex> triangles;
+        for (UINT q = first; q < first + count; ++q)
+            for (std::uint16_t k : {0, 2, 3, 0, 1, 2})
+                triangles.push_back(quads[4 * q + k]);
+        IDirect3DVertexBuffer8* expanded = Buffer(triangles, kSpriteFvf);
+        EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D_OK);
+        m_device->SetStreamSource(0, expanded, sizeof(SSpriteVertex));
+        EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2 * count), D3D_OK);
+        std::vector<D3DCOLOR> plain = Frame();
+        m_device->SetStreamSource(0, nullptr, 0);
+        expanded->Release();
+        return {indexed, plain};
+    }
+
+    IDirect3DTexture8* m_texture = nullptr;
+};
+
+// Scaled, overlapping, flipped sprites at fractional places, coloured evenly or left to right.
+std::vector<SSpriteVertex> Sprites()
+{
+    std::vector<SSpriteVertex> quads;
+    std::uint32_t seed = 7;
+    auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int i = 0; i < 60; ++i)
+    {
+        const float x = static_cast<float>(next(600)) / 10.0f - 4.0f, y = static_cast<float>(next(440)) / 10.0f - 4.0f;
+        const float w = 1.0f + static_cast<float>(next(200)) / 10.0f, h = 1.0f + static_cast<float>(next(150)) / 10.0f;
+        const D3DCOLOR left = 0x80000000u | next(0x1000000), right = i % 3 == 0 ? left : 0xF0000000u | next(0x1000000);
+        const bool flip = i % 4 == 1;
+        AddQuad(quads, x, y, x + w, y + h, {left, right, right, left}, flip ? 1.0f : 0.0f, 0.0f, flip ? 0.0f : 1.0f,
+                0.75f);
+    }
+    return quads;
+}
+
+TEST_F(D3D8OpenGLQuads, QuadPatternDrawsTheSamePixelsAsItsTriangles)
+{
+    const std::vector<SSpriteVertex> quads = Sprites();
+    const D3D8BackendStatistics before = GetD3D8BackendStatistics(m_device);
+    const auto [indexed, plain] = DrawBothWays(quads);
+    EXPECT_EQ(GetD3D8BackendStatistics(m_device).quadDraws, before.quadDraws + 1) << "the indexed draw went as quads";
+    ASSERT_EQ(indexed.size(), plain.size());
+    EXPECT_NE(indexed, std::vector<D3DCOLOR>(indexed.size(), 0xFF102030u)) << "the sprites were drawn";
+    for (size_t i = 0; i < indexed.size(); ++i)
+        ASSERT_EQ(indexed[i], plain[i]) << "pixel " << i % 64 << ", " << i / 64;
+
+    // Later quads of the pattern, behind a base vertex: the same pixels again.
+    const auto [offsetIndexed, offsetPlain] = DrawBothWays(quads, 10, 4);
+    EXPECT_EQ(GetD3D8BackendStatistics(m_device).quadDraws, before.quadDraws + 2);
+    EXPECT_EQ(offsetIndexed, offsetPlain);
+}
+
+TEST_F(D3D8OpenGLQuads, QuadsThatTheDiagonalChangesStayTriangles)
+{
+    const D3D8BackendStatistics before = GetD3D8BackendStatistics(m_device);
+    // Four different corner colours: the diagonal the triangles share shows in the pixels.
+    std::vector<SSpriteVertex> corners;
+    AddQuad(corners, 2.0f, 2.0f, 60.0f, 46.0f, {0xFFFF0000u, 0xFF000000u, 0xFFFF0000u, 0xFF000000u});
+    const auto [indexed, plain] = DrawBothWays(corners);
+    EXPECT_EQ(indexed, plain);
+    // A quad that is not a parallelogram.
+    std::vector<SSpriteVertex> kite;
+    AddQuad(kite, 2.0f, 2.0f, 40.0f, 30.0f, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu});
+    kite[2].x += 17.0f;
+    const auto [kiteIndexed, kitePlain] = DrawBothWays(kite);
+    EXPECT_EQ(kiteIndexed, kitePlain);
+    // Even sprites, flat shaded or in wireframe.
+    const std::vector<SSpriteVertex> sprites = Sprites();
+    m_device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    const auto [flatIndexed, flatPlain] = DrawBothWays(sprites);
+    EXPECT_EQ(flatIndexed, flatPlain);
+    m_device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+    m_device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    const auto [wireIndexed, wirePlain] = DrawBothWays(sprites);
+    EXPECT_EQ(wireIndexed, wirePlain);
+    m_device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    EXPECT_EQ(GetD3D8BackendStatistics(m_device).quadDraws, before.quadDraws);
+}
+
+TEST_F(D3D8OpenGLQuads, FlatShadingTakesTheFirstVertexInEveryDrawPath)
+{
+    m_device->SetTexture(0, nullptr);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    // One triangle from the vertex buffer: blue first, then red and green.
+    const std::vector<SSpriteVertex> triangle = {{11.5f, 7.5f, 0.0f, 0xFF0000FFu, 0, 0},
+                                                 {19.5f, 7.5f, 0.0f, 0xFFFF0000u, 0, 0},
+                                                 {11.5f, 15.5f, 0.0f, 0xFF00FF00u, 0, 0}};
+    IDirect3DVertexBuffer8* buffer = Buffer(triangle, kSpriteFvf);
+    m_device->SetStreamSource(0, buffer, sizeof(SSpriteVertex));
+    // Flat, smooth, and flat again: the convention follows the shading each time.
+    for (DWORD shade : {D3DSHADE_FLAT, D3DSHADE_GOURAUD, D3DSHADE_FLAT})
+    {
+        m_device->SetRenderState(D3DRS_SHADEMODE, shade);
+        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+        if (shade == D3DSHADE_FLAT)
+            EXPECT_EQ(BackBufferPixel(13, 9), 0xFF0000FFu);
+        else
+            EXPECT_NE(BackBufferPixel(13, 9), 0xFF0000FFu) << "smooth: a mix of the three";
+    }
+    m_device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+    m_device->SetStreamSource(0, nullptr, 0);
+    buffer->Release();
+}
+
 TEST_F(D3D8OpenGL, TexturesSendOnlyTheWrittenRectangle)
 {
     IDirect3DTexture8* texture = nullptr;
@@ -590,6 +804,15 @@ TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)
         EXPECT_NE(log.front().find("OpenGL in the device window"), std::string::npos) << log.front();
         EXPECT_NE(SDL_GetWindowFlags(GetSdlWindow(window)) & SDL_WINDOW_OPENGL, 0u);
         ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204080u, 1.0f, 0), D3D_OK);
+        // The back buffer is the window's framebuffer, made without depth and stencil: the
+        // device asked for neither (one that asks gets a renderbuffer of its own).
+        GLint framebuffer = -1, depthBits = -1, stencilBits = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+        EXPECT_EQ(framebuffer, 0);
+        EXPECT_EQ(depthBits, 0);
+        EXPECT_EQ(stencilBits, 0);
         // Present blits and swaps: the frame reaches the window without being read back.
         EXPECT_EQ(device->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
         EXPECT_EQ(device->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
