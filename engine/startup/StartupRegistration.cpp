@@ -12,6 +12,7 @@
 #include "engine/scene/controllers/ControllerRegistration.h"
 #include "engine/scene/wrappers/PlaceAnimation.h"
 #include "engine/scene/wrappers/WrapperRegistration.h"
+#include "game/units/SceneObjectRegistration.h"
 
 namespace Engine {
 
@@ -21,15 +22,21 @@ void RunStartupRegistration()
     // take when they arrive:
     //   the game shell's ordered map;
     //   the in-game interface's dashboard buttons and dialogs (CMenuUnitIconButton ... CHotelHelpDlg);
-    //   the world objects (HotelObjects::IGameObject ... HotelObjects::CHotelPickupSlaveObject);
-    //   the world objects' texts (CMenuStaticPuzzleCompleteText, CMenuStaticCaptionDescText);
-    //   the further world objects (HotelObjects::CHotelSlideDoor ... HotelObjects::CHotelSwordButton);
+    //   (the world objects, HotelObjects::IGameObject ... HotelObjects::CHotelSwordButton, below);
     //   the mini-game dialogs and buttons (CHotelMiniGameDlg ... CHotelMiniGamePaperScrollButton);
     //   the in-game interface's option and profile dialogs (CHotelOptionsDlg ... CHotelUnitSelectDlg);
     //   the exit release of the world objects' two block pools;
     //   the in-game interface's dashboard controllers (CMenuDashboardController ...);
     //   the in-game interface's controls and dialogs (CMenuButton ... CMenuImage);
     //   the place files' eight scene-generated classes (listed with the place files, not with the registry).
+
+    // The world objects that the level makes by class name (HotelObjects::IGameObject ...
+    // HotelObjects::CHotelPickupSlaveObject), the place of the world objects' texts
+    // (CMenuStaticPuzzleCompleteText, CMenuStaticCaptionDescText, which the in-game interface
+    // registers), then the further world objects (HotelObjects::CHotelSlideDoor ...
+    // HotelObjects::CHotelSwordButton).
+    HotelObjects::RegisterSceneObjectTypes();
+    HotelObjects::RegisterFurtherSceneObjectTypes();
 
     Geometry::RegisterGeometryTypes();
 
