@@ -11,6 +11,8 @@
 #include "engine/scene/SubScene.h"
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Level.h"
+#include "tools/demogame/PlaceBuilder.h"
 #include "tools/pak/PakWriter.h"
 #include "tools/placedata/PlaceSamples.h"
 #include "tools/placedata/PlaceSceneWriter.h"
@@ -31,54 +33,11 @@ constexpr int kWideWidth = 1680;
 constexpr int kWideHeight = 1050;
 constexpr int kDialogWidth = 1024;
 constexpr int kDialogHeight = 768;
-constexpr int kPlaceInt = 1; // property type of ints
 
 SFile Text(const std::string& name, const std::string& text)
 {
     return SFile{name, std::vector<uint8_t>(text.begin(), text.end())};
 }
-
-// A place file being built: sprite objects placed by their top-left corner, sprite references
-// shared per sprite, and the file's design size as its "width" and "height".
-class CPlaceBuilder
-{
-public:
-    CPlaceBuilder(int width, int height)
-    {
-        PlaceSDK::CPlaceFile& file = m_document.File();
-        file.Definitions().Define(CString("width"), kPlaceInt, CString());
-        file.Definitions().Define(CString("height"), kPlaceInt, CString());
-        file.Values().AddValue(CString("width"), CValue(int32_t(width)));
-        file.Values().AddValue(CString("height"), CValue(int32_t(height)));
-    }
-
-    PlaceSDK::CPlaceLayer* Layer(const char* name) { return m_document.File().AddLayer(CString(name)); }
-
-    PlaceSDK::CPlaceSpriteObject* Sprite(PlaceSDK::CPlaceLayer* layer, const std::string& name, const char* sprFile,
-                                         const char* sprite, int frame, float x, float y, float w, float h)
-    {
-        auto* object = static_cast<PlaceSDK::CPlaceSpriteObject*>(
-            m_document.File().AddObject(layer, PlaceSDK::kPlaceSprite, CString(name.c_str())));
-        const std::string key = std::string(sprFile) + "|" + sprite;
-        PlaceSDK::CFileChunk*& reference = m_references[key];
-        if (!reference)
-            reference = m_document.AddSpriteReference(sprFile, sprite);
-        object->SetSprite(reference);
-        object->SetFrame(frame);
-        object->Transform().pivot = {0.0f, 0.0f, 0.0f};
-        object->Transform().position = {x, y, 0.0f};
-        object->Transform().size = {w, h, 0.0f};
-        object->SetColor(Engine::CColor(1.0f, 1.0f, 1.0f, 1.0f));
-        return object;
-    }
-
-    Tools::CPlaceDocument& Document() { return m_document; }
-    std::vector<uint8_t> Bytes() { return m_document.Write(); }
-
-private:
-    Tools::CPlaceDocument m_document;
-    std::map<std::string, PlaceSDK::CFileChunk*> m_references;
-};
 
 // The letters of a text as sprite objects of a font's glyph sprite, laid out by the font's
 // metrics as the text tool lays them out: each cell at pen + offset - padding.
@@ -283,11 +242,27 @@ std::vector<uint8_t> MainMenuPlace(std::vector<SFile>& files)
 
 std::string GlobalXml(const SOptions& options)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!-- The named game constants. Floats are written with a point. -->\n"
-           "<global GAME_SCENE_FADE_TIME=\"" +
-           options.fadeTime + "\" GAME_SCENE_MINIGAME_FADE_TIME=\"" + options.miniGameFadeTime +
-           "\" DIALOG_BELOW_BLACK_ALPHA=\"" + options.dialogBelowBlackAlpha + "\"/>\n";
+    std::map<std::string, std::string> values = LevelGlobalValues();
+    values["GAME_SCENE_FADE_TIME"] = options.fadeTime;
+    values["GAME_SCENE_MINIGAME_FADE_TIME"] = options.miniGameFadeTime;
+    values["DIALOG_BELOW_BLACK_ALPHA"] = options.dialogBelowBlackAlpha;
+    for (const auto& [name, value] : options.globalValues)
+        values[name] = value;
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!-- The named game constants. Floats are written with a point. -->\n"
+                      "<global";
+    for (const auto& [name, value] : values)
+        xml += "\n    " + name + "=\"" + value + "\"";
+    return xml + "/>\n";
+}
+
+// The strings the level's objects name.
+std::string LevelStringsXml()
+{
+    std::string xml;
+    for (const auto& [id, text] : LevelLocaleStrings())
+        xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
+    return xml;
 }
 
 } // namespace
@@ -299,7 +274,8 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            "  <locale lang=\"EN\">\n"
            "    <strings>\n"
            "      <string id=\"WINDOW_TITLE\">Orvanta</string>\n"
-           "      <string id=\"CLICK_ANYWHERE\">Click anywhere to continue</string>\n"
+           "      <string id=\"CLICK_ANYWHERE\">Click anywhere to continue</string>\n" +
+           LevelStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"
@@ -328,6 +304,7 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
 
     files.push_back(SFile{"spr/splash.spr", SplashSpr(options)});
     files.push_back(SFile{"place/kv_snail.place", LogoPlace(fonts, options)});
+    AddLevelFiles(files);
     return files;
 }
 

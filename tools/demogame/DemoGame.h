@@ -5,15 +5,17 @@
 // files with their scenes, the sound writer, the archive writer). Nothing is read from
 // elsewhere, so the same set comes out of every run.
 //
-// The set so far is what the game shell reads: "Locale.xml" (the window title and the
-// eighteen font descriptions), "xml/global.xml", "xml/sound.xml" with its sounds, the
-// common resource set (the loading scene, the controls' sprites with the cursors, the game
-// tools' portraits, the fonts, an empty controls scene), the splash (an empty "splash"
-// sprite, so that the logo scene "place/kv_snail.place" plays with the effect "splash") and
-// the main menu's animated background with its particle file.
+// The set so far is what the game shell and the level read: "Locale.xml" (the window title,
+// the level's texts and the eighteen font descriptions), "xml/global.xml", "xml/sound.xml"
+// with its sounds, the common resource set (the loading scene, the controls' sprites with the
+// cursors, the game tools' portraits, the fonts, an empty controls scene), the splash (an
+// empty "splash" sprite, so that the logo scene "place/kv_snail.place" plays with the effect
+// "splash"), the main menu's animated background with its particle file, and the level: the
+// hotel's scene file "place/level01.place" with its sprite and particle files (Level.h).
 //
 // Building place files needs the reflected types: run Engine::RunStartupRegistration first.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,8 @@ struct SOptions
     std::string fadeTime = "0.5";
     std::string miniGameFadeTime = "0.3";
     std::string dialogBelowBlackAlpha = "0.6";
+    // Further named values, added to those of the set (or replacing them).
+    std::map<std::string, std::string> globalValues;
 };
 
 // The folder of the Debian fonts the sprite fonts are rendered from.

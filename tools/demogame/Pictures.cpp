@@ -426,6 +426,9 @@ std::vector<uint8_t> ControlsSpr()
     for (int i = 0; i < 3; ++i)
         DrawMitten(hand, i * kCell, i);
     sprites.AddStrip("cursor-hand", hand, kCell, 3, 0.0f);
+    CCanvas marker(48, 48);
+    DrawDestinationMarker(marker);
+    sprites.AddPicture("unit_dest_point", marker);
     return sprites.Bytes();
 }
 
