@@ -240,6 +240,17 @@ std::vector<uint8_t> MainMenuPlace(std::vector<SFile>& files)
     return bytes;
 }
 
+// The strings the level's objects name.
+std::string LevelStringsXml()
+{
+    std::string xml;
+    for (const auto& [id, text] : LevelLocaleStrings())
+        xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
+    return xml;
+}
+
+} // namespace
+
 std::string GlobalXml(const SOptions& options)
 {
     std::map<std::string, std::string> values = LevelGlobalValues();
@@ -255,17 +266,6 @@ std::string GlobalXml(const SOptions& options)
         xml += "\n    " + name + "=\"" + value + "\"";
     return xml + "/>\n";
 }
-
-// The strings the level's objects name.
-std::string LevelStringsXml()
-{
-    std::string xml;
-    for (const auto& [id, text] : LevelLocaleStrings())
-        xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
-    return xml;
-}
-
-} // namespace
 
 std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
 {

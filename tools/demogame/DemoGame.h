@@ -86,6 +86,9 @@ struct SFontMetrics
 // asks for, then "splash_title_font").
 std::vector<SFontMetrics> MakeFontMetrics();
 
+// "xml/global.xml" of the set with these options.
+std::string GlobalXml(const SOptions& options);
+
 // The locale file for the fonts.
 std::string LocaleXml(const std::vector<SFontMetrics>& fonts);
 
