@@ -385,6 +385,50 @@ std::vector<uint8_t> HotelLevelPlace()
     return level.Bytes();
 }
 
+std::vector<std::pair<std::string, std::vector<uint8_t>>> LevelSeeds()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    seeds.emplace_back("hotel", HotelLevelPlace());
+    {
+        CLevelBuilder level(false);
+        level.Layer("PreObjectsLayer");
+        level.Layer("PostObjectsLayer");
+        seeds.emplace_back("minimal", level.Bytes());
+    }
+    {
+        // Two rooms, a portal with a door and a teleport, and one of each kind of piece.
+        CLevelBuilder level;
+        level.Room("west", 1, {100, 100, 110, 110}, true);
+        level.Int(level.Room("east", 2, {110, 100, 120, 110}, false), "trigger", 5);
+        level.Portal("door-way", {108, 102, 112, 108}, 10, 11, 110, 102, 110, 108);
+        const SPoint door = CellToWorld(110, 105);
+        level.Int(level.Object("ObjectsActive", "door", "HotelObjects::CHotelSlideDoor", 10, door.x, door.y, 80, 150,
+                               "door-a"),
+                  "trigger", 5);
+        level.Outline(level.Layer("ObjectBlock"), "door", CellOutline({109, 104, 111, 106}));
+        const SPoint lift = CellToWorld(104, 104);
+        PlaceSDK::CPlaceSpriteObject* teleport =
+            level.Object("ObjectsActive", "lift", "HotelObjects::CHotelTeleport", 11, lift.x, lift.y, 90, 170, "lift");
+        level.String(teleport, "AskMessage", "LIFT_ASK_UP");
+        AddLocation(level, "lift", {{104, 106}, {114, 104}});
+        const SPoint item = CellToWorld(106, 102);
+        level.Int(level.Object("ObjectsActive", "key", "HotelObjects::CInventoryItem", 12, item.x, item.y, 45, 45, "key"),
+                  "ParentID", 11);
+        level.Int(level.Object("ObjectsActive", "bone", "HotelObjects::CSpecialItem", 0, item.x, item.y, 48, 24, "bone"),
+                  "SpecialType", 0);
+        level.String(level.Object("AmbientSounds", "wind", "HotelObjects::CHotelAmbientSound", 13, item.x, item.y, 8, 8),
+                     "AmbientSample", "wind");
+        level.Object("POI", "spot", "HotelObjects::CHotelPOI", 14, item.x, item.y, 48, 24);
+        level.Int(level.Object("AchievAnim", "bone-1", "", 0, item.x, item.y, 48, 24, "bone"), "AchievType", 0);
+        level.Outline(level.Layer("ObjMasks"), "key", {{item.x - 20, item.y - 40}, {item.x + 20, item.y - 40}, {item.x, item.y}});
+        level.Outline(level.Layer("WallMasks"), "face", {{0, 100}, {0, 50}, {50, 50}, {50, 100}});
+        level.Sprite(level.Layer("RoofParts"), "roof", kObjectsSpr, "sofa", 0, 0, 0, 40, 40);
+        level.Bool(level.Outline(level.Layer("Block"), "block", CellOutline({101, 101, 103, 103})), "Fill", true);
+        seeds.emplace_back("rooms", level.Bytes());
+    }
+    return seeds;
+}
+
 std::map<std::string, std::string> LevelGlobalValues()
 {
     const SPoint start = CellToWorld(132, 132);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/demogame/DemoGame.h"
@@ -79,6 +80,10 @@ std::vector<uint8_t> ObjectsSpr();
 // "spr/units.spr" ("shadow", "footmark") and "spr/environment.spr" (falling snow).
 std::vector<uint8_t> UnitsSpr();
 std::vector<uint8_t> EnvironmentSpr();
+
+// The seed corpus of the fuzz target of the level's load: the hotel, the smallest level that
+// loads, and a small level with one object or piece of each kind the load reads.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> LevelSeeds();
 
 // The named values of "xml/global.xml" the level reads, with their values in the data set.
 std::map<std::string, std::string> LevelGlobalValues();

@@ -406,6 +406,18 @@ TEST_F(LevelLoad, CameraInventoryIdsAndSurveyLine)
     EXPECT_NE(m_work->LogText().find("No in-game interface"), std::string::npos);
 }
 
+TEST_F(LevelLoad, TheFuzzSeedsLoad)
+{
+    Start();
+    for (const auto& [name, bytes] : DemoGame::LevelSeeds()) {
+        WriteOverride("place/level01.place", bytes);
+        EXPECT_EQ(MessageOf([&] { MakeLevel().Load(); }), TestSupport::kNoException) << name;
+        EXPECT_EQ(m_level->GetUnits().size(), 3u) << name;
+        m_level.reset();
+        m_data.Reset();
+    }
+}
+
 TEST(LevelNames, AchievementsSortByTheirNaturalOrder)
 {
     using Engine::CString;
