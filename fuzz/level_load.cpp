@@ -116,12 +116,34 @@ struct SGame
         }
     }
 
+    // The game stops as the program stops it: its sets and screens go before the device.
+    ~SGame()
+    {
+        keeper.Reset();
+        CHotelGameApplication& app = *application;
+        app.OnShutdown();
+        app.ReleaseConfig();
+        PlaceFile::GetPlaceFileManager(*device)->SetVulkFileManager(nullptr);
+        app.m_vulkFileManager.reset();
+        TearDownDrawQueue(device.get());
+        TearDownLineBatcher(device.get());
+        app.m_graphics = nullptr;
+        app.DestroyParts(false);
+        application.reset();
+        device->Destroy();
+        device->Done();
+        device.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);
+        std::filesystem::remove_all(override, ignored);
+    }
+
     std::filesystem::path data;
     std::filesystem::path override;
-    std::unique_ptr<CHotelGameApplication> application;
     CWindowRecord record;
     CVideoMemoryInfo memory;
     std::unique_ptr<CGraphics_D3D8> device;
+    std::unique_ptr<CHotelGameApplication> application;
     Engine::ref_ptr<HotelData::CHotelGameData> keeper;
 };
 

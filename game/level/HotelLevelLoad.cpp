@@ -97,8 +97,9 @@ bool CHotelLevel::Load()
     m_footprints.assign(size_t(kFootprintCapacity), STrace{});
 
     // 3. Scene file.
-    if (!m_resourceSet)
-        throw Engine::CException("CHotelLevel::Load() : FAILED : The level has no resource set");
+    if (!m_resourceSet || !m_partManager)
+        throw Engine::CException("CHotelLevel::Load() : FAILED : The level has no %s",
+                                 m_partManager ? "resource set" : "part manager");
     m_sceneFile = m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(kLevelPlace));
 
     // 4. Boundary layers.

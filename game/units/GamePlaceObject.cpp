@@ -80,6 +80,8 @@ void CGamePlaceObject::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
 
 void CGamePlaceObject::LinkCompanions(CPlaceFileObject& placeObject)
 {
+    if (!level)
+        return;
     const CString& ownName = placeObject.GetName();
     m_location.Set(FindCompanion(level->FindSceneLayer(kLocationLayer), ownName));
     if (CPlaceFileObject* mask = FindCompanion(level->FindSceneLayer(kObjMasksLayer), ownName)) {
@@ -177,7 +179,8 @@ void CGamePlaceObject::ComputeUseAndBasePoints(CPlaceFileObject& placeObject)
         const Engine::Geometry::CRectF& rect = m_main.GetSpriteRect();
         basePoint = {(rect.left + rect.right) * 0.5f, rect.bottom};
     }
-    tilePosition = level->WorldToCell(basePoint.x, basePoint.y);
+    if (level)
+        tilePosition = level->WorldToCell(basePoint.x, basePoint.y);
 }
 
 void CGamePlaceObject::ReadOutlines()

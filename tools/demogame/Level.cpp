@@ -280,7 +280,7 @@ std::vector<uint8_t> HotelLevelPlace()
     p = at(128, 104);
     level.Object("Objects", "bookshelf", "HotelObjects::CHotelSimpleObject", kBookshelf, p.x, p.y, 120.0f, 160.0f,
                  "bookshelf");
-    p = at(166, 142);
+    p = at(168, 150);
     level.Object("Objects", "stove", "", 0, p.x, p.y, 110.0f, 110.0f, "stove");
     p = at(129, 133);
     PlaceSDK::CPlaceSpriteObject* armchair = level.Object("Objects", "armchair", "HotelObjects::CHotelStation",
@@ -340,7 +340,7 @@ std::vector<uint8_t> HotelLevelPlace()
     level.Int(bell, "ResetOnPostCreate", 0x1);
     level.Int(bell, "ownedtrigger", kKitchenKey);
     AddLocation(level, "bell", {{137, 130}});
-    p = at(168, 152);
+    p = at(161, 153);
     PlaceSDK::CPlaceSpriteObject* key =
         level.Object("ObjectsActive", "brass-key", "HotelObjects::CInventoryItem", kKey, p.x, p.y, 45.0f, 45.0f, "key");
     level.Int(key, "InventoryType", 1);
