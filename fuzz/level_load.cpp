@@ -54,6 +54,27 @@ std::filesystem::path MakeFolder(const char* pattern)
     return path;
 }
 
+// What the device's window record tells once the game is gone: nothing to do.
+class CQuietApplication final : public IGraphicsApplication
+{
+public:
+    void PauseSoundDriver() override {}
+    int32_t TranslateKey(uint32_t) const override { return -1; }
+    void Activate(bool) override {}
+    void Pause(bool) override {}
+    void OnKeyDown(int32_t) override {}
+    void OnKeyUp(int32_t) override {}
+    void OnChar(char16_t) override {}
+    void OnMouseMove(int32_t, int32_t) override {}
+    void OnMouseWheel(int32_t) override {}
+    void OnMouseButtonDown(int32_t) override {}
+    void OnMouseButtonUp(int32_t) override {}
+    void OnMouseLeave() override {}
+    void OnMouseEnter() override {}
+    void RequestFullscreenToggle() override {}
+    void OnVideoModeRequest(CVideoMode&) override {}
+};
+
 // The game as the program starts it, once for the process.
 struct SGame
 {
@@ -129,6 +150,7 @@ struct SGame
         TearDownLineBatcher(device.get());
         app.m_graphics = nullptr;
         app.DestroyParts(false);
+        record.application = &quiet;
         application.reset();
         device->Destroy();
         device->Done();
@@ -140,6 +162,7 @@ struct SGame
 
     std::filesystem::path data;
     std::filesystem::path override;
+    CQuietApplication quiet;
     CWindowRecord record;
     CVideoMemoryInfo memory;
     std::unique_ptr<CGraphics_D3D8> device;
