@@ -242,7 +242,7 @@ public:
     float GetFirewoodTimeLeft() const { return m_firewoodTimeLeft; }
     CAmbientSoundSource& GetFireplaceAmbience() { return m_fireplaceAmbience; }
     int32_t GetDropOrderCount() const { return m_dropOrderCount; }
-    int32_t selectableUnitsMask = 255;
+    int32_t selectableUnitsMask = HotelObjects::kAllUnitsMask;
 
 private:
     // Scene objects made by class name; see HotelLevelWorld.cpp.

@@ -5,6 +5,8 @@
 // error texts.
 #include <cstdint>
 
+#include "game/units/WorldConstants.h"
+
 namespace HotelLevel {
 
 // ---- Files ----
@@ -65,7 +67,8 @@ inline constexpr float kOutlineSampleStep = 10.0f;
 inline constexpr int32_t kFirstRuntimeObjectId = 100000;
 inline constexpr int32_t kFirstSpecialItemId = 20000;
 inline constexpr int32_t kFireplaceObjectId = 2272;
-inline constexpr int32_t kStartSelectedUnitId = 50002;
+// The second character is selected when the level starts.
+inline constexpr int32_t kStartSelectedUnitId = HotelObjects::kSecondCharacterId;
 inline constexpr int32_t kFootprintCapacity = 256;
 inline constexpr float kDefaultNeedTime = 10.0f;
 inline constexpr int32_t kNeedCount = 3;

@@ -23,6 +23,7 @@
 #include "engine/core/text/String.h"
 #include "engine/placefile/PlaceFileObject.h"
 #include "engine/render2d/DrawQueue.h"
+#include "game/units/WorldConstants.h"
 
 class CHotelLevel;
 class CHotelRoom;
@@ -132,7 +133,7 @@ public:
     int32_t GetId() const { return id; }
 
     // ---- Data, in the order of the interface ----
-    int32_t flagWord = -1;
+    int32_t flagWord = kAllFlags;
     // The thirteen saved state bytes.
     uint8_t selected = 0;
     uint8_t hovered = 0;
@@ -150,8 +151,8 @@ public:
     int32_t quantity = 1;
     // State-flag bit 0x08: the object is active.
     uint8_t flag8 = 1;
-    int32_t hintPriority = 1000000;
-    int32_t roomId = -1;
+    int32_t hintPriority = kDefaultHintPriority;
+    int32_t roomId = kNoRoom;
     int32_t inventoryType = 0;
     int32_t achievementType = -1;
     // The owning level; it outlives its objects' use of it (the level shuts its objects down
@@ -161,7 +162,7 @@ public:
     // The room the object was put into; owned by the level.
     CHotelRoom* room = nullptr;
     float alpha = 1.0f;
-    float alphaSpeed = 4.0f;
+    float alphaSpeed = kDefaultAlphaSpeed;
     float timerCountdown = 0.0f;
     float timerPeriod = 0.0f;
     uint8_t timerFired = 0;
@@ -181,9 +182,9 @@ public:
     int32_t needAfterOwnTrigger = -1;
     int32_t id = 0;
     int32_t group = -1;
-    int32_t trigger = -1;
-    int32_t trigger2 = -1;
-    int32_t ownedTrigger = -1;
+    int32_t trigger = kNoKey;
+    int32_t trigger2 = kNoKey;
+    int32_t ownedTrigger = kNoKey;
     int32_t setOnTrigger = 0;
     int32_t resetOnTrigger = 0;
     int32_t setOnOwnedTrigger = 0;

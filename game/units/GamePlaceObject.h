@@ -106,7 +106,7 @@ public:
     Engine::CString ownEmitterName;
     int32_t forcePattern = -1;
     int32_t forcePatternObject2 = 0;
-    int32_t forcePatternUnitMask = 255;
+    int32_t forcePatternUnitMask = kAllUnitsMask;
     Engine::CString subsceneName;
 
 protected:

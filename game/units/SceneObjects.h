@@ -121,7 +121,7 @@ class CHotelPOI : public CGamePlaceObject
 public:
     void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
 
-    int32_t frequency = 100;
+    int32_t frequency = kDefaultPOIFrequency;
     bool dog = false;
 };
 
@@ -182,7 +182,7 @@ class CHotelRoofPart : public CGamePlaceObject
     ORV_CLASS_DESC_BASE(CHotelRoofPart, CGamePlaceObject)
 
 public:
-    CHotelRoofPart() { alphaSpeed = 1.0f; }
+    CHotelRoofPart() { alphaSpeed = kRoofAlphaSpeed; }
     void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
 
     bool fadeOut = false;
@@ -208,12 +208,12 @@ public:
     // The text of the key (which the locale must hold) as the question of that index.
     void SetQuestion(int32_t index, const Engine::CString& key);
 
-    int32_t unitMask = 255;
+    int32_t unitMask = kAllUnitsMask;
     Engine::CString errorMessage;
     int32_t endRoom[2] = {-1, -1};
     Engine::CString questions[2];
     int32_t highestQuestion = 0;
-    int32_t teleportLength = 1000;
+    int32_t teleportLength = kDefaultTeleportLength;
     uint8_t ownedTriggerFired = 0;
     uint8_t used = 0;
 };

@@ -73,9 +73,6 @@ inline constexpr float kFadeOutStartAlpha = 0.99f;
 inline constexpr int32_t kAchievementFirewood = 9;
 // Tries of a random point inside a link before the last try is taken as it is.
 inline constexpr int kRandomPointTries = 50;
-// The navigation grid's cells, in world pixels.
-inline constexpr float kCellWidth = 32.0f;
-inline constexpr float kCellHeight = 16.0f;
 
 // ---- Companion layers, by the name of the object's own place object ----
 inline constexpr const char* kLocationLayer = "Location";
@@ -145,9 +142,5 @@ inline constexpr const char* kDefaultTeleportQuestion = "Use this teleport?";
 // ---- Texts ----
 inline constexpr const char* kNotInLocaleFormat = "\"%s\" not found in locale";
 inline constexpr const char* kNotSplineMaskFormat = "Warning: not spline object in ObjMasks layer: %s";
-
-// ---- The start-up registration: names of the classes the level makes by name ----
-inline constexpr const char* kGameObjectTypeName = "HotelObjects::IGameObject";
-inline constexpr const char* kPlaceObjectTypeName = "HotelObjects::CGamePlaceObject";
 
 } // namespace HotelObjects

@@ -110,6 +110,22 @@ protected:
         return message;
     }
 
+    // A level being built for the test: the boundary layer before the object layers is
+    // there; LoadBuilt adds the one after them and loads the level.
+    CLevelBuilder& Builder()
+    {
+        if (!m_builder) {
+            m_builder = std::make_unique<CLevelBuilder>(false);
+            m_builder->Layer("PreObjectsLayer");
+        }
+        return *m_builder;
+    }
+    CHotelLevel& LoadBuilt()
+    {
+        Builder().Layer("PostObjectsLayer");
+        return LoadLevel(*m_builder);
+    }
+
     // The two boundary layers: with them alone a level loads.
     static void AddBoundaries(CLevelBuilder& builder)
     {
@@ -118,6 +134,7 @@ protected:
     }
 
     std::filesystem::path m_override;
+    std::unique_ptr<CLevelBuilder> m_builder;
     ref_ptr<HotelData::CHotelGameData> m_data;
     std::unique_ptr<CHotelLevel> m_level;
 };

@@ -26,14 +26,9 @@ protected:
     {
         CLevelFixture::SetUp();
         Start();
-        m_builder = std::make_unique<CLevelBuilder>(false);
-        m_builder->Layer("PreObjectsLayer");
+        Builder();
     }
-    CHotelLevel& Load()
-    {
-        m_builder->Layer("PostObjectsLayer");
-        return LoadLevel(*m_builder);
-    }
+    CHotelLevel& Load() { return LoadBuilt(); }
     // An object standing on the cell (cx, cy).
     PlaceSDK::CPlaceSpriteObject* At(const char* layer, const std::string& name, const std::string& className,
                                      int32_t id, float cx, float cy)
@@ -55,8 +50,6 @@ protected:
             ids.push_back(room->id);
         return ids;
     }
-
-    std::unique_ptr<CLevelBuilder> m_builder;
 };
 
 TEST_F(WorldBuilding, SpecialItemsTakeTheirIdsInLayerOrderAndAreCountedByType)

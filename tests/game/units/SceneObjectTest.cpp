@@ -32,14 +32,9 @@ protected:
     {
         CLevelFixture::SetUp();
         Start();
-        m_builder = std::make_unique<CLevelBuilder>(false);
-        m_builder->Layer("PreObjectsLayer");
+        Builder();
     }
-    CHotelLevel& Load()
-    {
-        m_builder->Layer("PostObjectsLayer");
-        return LoadLevel(*m_builder);
-    }
+    CHotelLevel& Load() { return LoadBuilt(); }
     template <class T = CGamePlaceObject>
     T* Get(int32_t id)
     {
@@ -49,8 +44,6 @@ protected:
     {
         return FindCompanion(m_level->FindSceneLayer(layer), Engine::CString(name));
     }
-
-    std::unique_ptr<CLevelBuilder> m_builder;
 };
 
 TEST_F(SceneObjects, TheLinkCachesRectanglesOutlinesAndPositions)
