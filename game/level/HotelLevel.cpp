@@ -10,6 +10,7 @@
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
+#include "game/units/GamePlaceObject.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/SceneObjects.h"
@@ -157,6 +158,20 @@ void CHotelLevel::RegisterObject(IGameObject* object, bool achievement, bool per
     }
     if (perStep)
         m_updateList.emplace_back(object);
+}
+
+bool CHotelLevel::IsObjectHintable(int32_t id) const
+{
+    const ref_ptr<IGameObject> object = GetObjectById(id);
+    return object && object->IsVisible() && object->IsHoverable() && IsObjectInActiveRoom(object.Get());
+}
+
+bool CHotelLevel::IsPlacedObjectHintable(int32_t id) const
+{
+    if (!IsObjectHintable(id))
+        return false;
+    const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(GetObjectById(id).Get());
+    return place && place->GetMainLink().GetRect().left > 0 && place->GetMainLink().GetRect().top > 0;
 }
 
 void CHotelLevel::InitObjects()

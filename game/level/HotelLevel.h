@@ -169,6 +169,11 @@ public:
     void AddPointOfInterest(IGameObject* object) { m_pointsOfInterest.emplace_back(object); }
     void AddStation(IGameObject* object) { m_stations.emplace_back(object); }
     void AddAmbientSound(IGameObject* object) { m_ambientSounds.emplace_back(object); }
+    // Whether the dog may show the object with this id as a hint: it is visible, hoverable and
+    // in an active room; placed: besides, its own place object's rectangle has its left and
+    // top above 0. False for an id without object.
+    bool IsObjectHintable(int32_t id) const;
+    bool IsPlacedObjectHintable(int32_t id) const;
     // Every object of the object list gets its block set-up.
     void InitObjects();
 

@@ -168,6 +168,28 @@ TEST_F(WorldBuilding, TypedListsComeInIdOrder)
     EXPECT_EQ(teleport->GetQuestion(1), "Use this teleport?");
 }
 
+TEST_F(WorldBuilding, HintableObjectsAreVisibleHoverableAndInAnActiveRoom)
+{
+    m_builder->Room("open", 1, {100, 100, 110, 110}, true);
+    m_builder->Room("shut", 2, {110, 100, 120, 110}, false);
+    At("ObjectsActive", "key", "HotelObjects::CInventoryItem", 18801, 105, 105);
+    At("ObjectsActive", "locked-away", "HotelObjects::CInventoryItem", 18802, 115, 105);
+    At("ObjectsActive", "lamp", "HotelObjects::CGamePlaceObject", 18803, 105, 105);
+    // In the room by its RoomID, but its picture reaches over the world's left edge.
+    m_builder->Int(m_builder->Object("ObjectsActive", "edge", "HotelObjects::CInventoryItem", 18804, 2, 400, 10, 10),
+                   "RoomID", 1);
+    CHotelLevel& level = Load();
+    EXPECT_TRUE(level.IsObjectHintable(18801));
+    EXPECT_TRUE(level.IsPlacedObjectHintable(18801));
+    EXPECT_FALSE(level.IsObjectHintable(18802)) << "its room is not active";
+    EXPECT_FALSE(level.IsObjectHintable(18803)) << "not hoverable";
+    EXPECT_TRUE(level.IsObjectHintable(18804));
+    EXPECT_FALSE(level.IsPlacedObjectHintable(18804)) << "left of the world";
+    level.GetObjectById(18801)->SetVisible(false, true);
+    EXPECT_FALSE(level.IsObjectHintable(18801));
+    EXPECT_FALSE(level.IsObjectHintable(12345)) << "no such object";
+}
+
 TEST_F(WorldBuilding, RoomsOfPointsAndRoomPathsThroughPortals)
 {
     // Three rooms in a row, a closed room behind a door, a room behind a teleport.
