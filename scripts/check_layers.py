@@ -8,7 +8,9 @@ target_link_libraries), so folders that join the build later are checked without
 here. A folder's files (and those of its sub-folders without a CMakeLists.txt of their own)
 belong to the folder's library or test executable; files named in an add_executable or
 add_library call belong to that target, and <folder>/<name>.cpp to a one-file target of the
-project's other helpers (orv_fuzz_target, orv_benchmark: any orv_ call with DEPS).
+project's other helpers (orv_fuzz_target, orv_benchmark: any orv_ call with DEPS). A folder
+whose CMakeLists.txt adds its sources to a library of another folder (target_sources) belongs
+to that library.
 
 A file may include:
   - a file of its own target;
@@ -43,6 +45,7 @@ class Target:
         self.public = []
         self.private = []
         self.files = set()
+        self.joined_folders = []
         self.primary = kind in ('library', 'tests')
 
     def is_library(self):
@@ -101,6 +104,7 @@ def split_keywords(words, keywords):
 def read_targets(root):
     targets = {}
     cmake_folders = set()
+    joined = []
     for folder, subfolders, names in os.walk(root):
         subfolders[:] = sorted(s for s in subfolders if s not in SKIPPED_FOLDERS and not s.startswith('build'))
         if 'CMakeLists.txt' not in names:
@@ -141,6 +145,10 @@ def read_targets(root):
                         continue
                     target.files.add(os.path.normpath(os.path.join(rel, word)))
                 targets[target.name] = target
+            elif name == 'target_sources':
+                # A folder whose sources join a library defined elsewhere: its files are that
+                # library's (applied once every target is known).
+                joined.append((args[0], rel))
             elif name == 'target_link_libraries':
                 target = targets.get(args[0])
                 if not target:
@@ -153,6 +161,9 @@ def read_targets(root):
                         target.private.append(word)
                     else:
                         target.public.append(word)
+    for name, folder in joined:
+        if name in targets:
+            targets[name].joined_folders.append(folder)
     return targets, cmake_folders
 
 
@@ -177,6 +188,12 @@ def assign_files(root, targets, cmake_folders):
     for target in targets.values():
         for path in target.files:
             owners.setdefault(path, set()).add(target.name)
+    for target in targets.values():
+        for folder in target.joined_folders:
+            for path in folder_files(root, folder, cmake_folders):
+                if path not in owners:
+                    owners[path] = {target.name}
+                    target.files.add(path)
     by_folder = {}
     for target in targets.values():
         by_folder.setdefault(target.folder, []).append(target)

@@ -13,6 +13,7 @@
 #include "engine/scene/wrappers/PlaceAnimation.h"
 #include "engine/scene/wrappers/WrapperRegistration.h"
 #include "game/ui/UiRegistration.h"
+#include "game/units/SceneObjectRegistration.h"
 
 namespace Engine {
 
@@ -22,9 +23,7 @@ void RunStartupRegistration()
     // take when they arrive:
     //   the game shell's ordered map;
     //   the in-game interface's dashboard buttons and dialogs (CMenuUnitIconButton ... CHotelHelpDlg);
-    //   the world objects (HotelObjects::IGameObject ... HotelObjects::CHotelPickupSlaveObject);
-    //   the world objects' texts (CMenuStaticPuzzleCompleteText, CMenuStaticCaptionDescText);
-    //   the further world objects (HotelObjects::CHotelSlideDoor ... HotelObjects::CHotelSwordButton);
+    //   (the world objects, HotelObjects::IGameObject ... HotelObjects::CHotelSwordButton, below);
     //   the mini-game dialogs and buttons (CHotelMiniGameDlg ... CHotelMiniGamePaperScrollButton);
     //   the in-game interface's option and profile dialogs (CHotelOptionsDlg ... CHotelUnitSelectDlg);
     //   the exit release of the world objects' two block pools;
@@ -36,6 +35,14 @@ void RunStartupRegistration()
     // CMenuStaticCaptionDescText; CHotelOptionsDlg ... CHotelUnitSelectDlg; CMenuButton ...
     // CMenuImage); the order numbers the class descriptors and nothing else.
     HotelUi::RegisterGameUiTypes();
+
+    // The world objects that the level makes by class name (HotelObjects::IGameObject ...
+    // HotelObjects::CHotelPickupSlaveObject), the place of the world objects' texts
+    // (CMenuStaticPuzzleCompleteText, CMenuStaticCaptionDescText, which the in-game interface
+    // registers), then the further world objects (HotelObjects::CHotelSlideDoor ...
+    // HotelObjects::CHotelSwordButton).
+    HotelObjects::RegisterSceneObjectTypes();
+    HotelObjects::RegisterFurtherSceneObjectTypes();
 
     Geometry::RegisterGeometryTypes();
 

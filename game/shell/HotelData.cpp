@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/base/Exception.h"
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
 #include "engine/place/PlaceFile.h"
@@ -191,7 +192,14 @@ void CHotelGameData::LoadInterfaceResources()
 
 void CHotelGameData::LoadLevelResources()
 {
-    LoadPlace(kLevelPlace);
+    // A damaged level is refused with its reader's reason; the reason alone (an archive's
+    // short read, say) would not tell which file it was.
+    try {
+        LoadPlace(kLevelPlace);
+    } catch (const Engine::CException& error) {
+        throw Engine::CException("CHotelGameData::LoadLevelResources() : FAILED : Can't load the level '%s' (%s)",
+                                 kLevelPlace, error.what());
+    }
     for (const char* name : {kUnitsSpr, kObjectsSpr, kGameToolsSpr, kEnvironmentSpr})
         LoadSpr(name);
     m_placeFiles->FindPlaceFile(kLevelPlace)->InheritGroupProperties();

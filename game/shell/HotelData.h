@@ -144,6 +144,9 @@ public:
     ~CHotelGameData() override;
 
     void LoadInterfaceResources();
+    // The level's scene file, sprite and particle files. A level file that cannot be read
+    // throws "CHotelGameData::LoadLevelResources() : FAILED : Can't load the level '%s' (%s)"
+    // with the reader's reason.
     void LoadLevelResources();
     void LoadIntro();
     void UnloadIntroScene();

@@ -11,6 +11,8 @@
 #include "engine/scene/SubScene.h"
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Level.h"
+#include "tools/demogame/PlaceBuilder.h"
 #include "tools/pak/PakWriter.h"
 #include "tools/placedata/PlaceSamples.h"
 #include "tools/placedata/PlaceSceneWriter.h"
@@ -234,16 +236,34 @@ std::vector<uint8_t> MainMenuPlace(std::vector<SFile>& files)
     return bytes;
 }
 
-std::string GlobalXml(const SOptions& options)
+// The strings the level's objects name.
+std::string LevelStringsXml()
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!-- The named game constants. Floats are written with a point. -->\n"
-           "<global GAME_SCENE_FADE_TIME=\"" +
-           options.fadeTime + "\" GAME_SCENE_MINIGAME_FADE_TIME=\"" + options.miniGameFadeTime +
-           "\" DIALOG_BELOW_BLACK_ALPHA=\"" + options.dialogBelowBlackAlpha + "\"" + ControlsGlobalAttributes() + "/>\n";
+    std::string xml;
+    for (const auto& [id, text] : LevelLocaleStrings())
+        xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
+    return xml;
 }
 
 } // namespace
+
+std::string GlobalXml(const SOptions& options)
+{
+    std::map<std::string, std::string> values = LevelGlobalValues();
+    values["GAME_SCENE_FADE_TIME"] = options.fadeTime;
+    values["GAME_SCENE_MINIGAME_FADE_TIME"] = options.miniGameFadeTime;
+    values["DIALOG_BELOW_BLACK_ALPHA"] = options.dialogBelowBlackAlpha;
+    for (const auto& [name, value] : ControlsGlobalValues())
+        values[name] = value;
+    for (const auto& [name, value] : options.globalValues)
+        values[name] = value;
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!-- The named game constants. Floats are written with a point. -->\n"
+                      "<global";
+    for (const auto& [name, value] : values)
+        xml += "\n    " + name + "=\"" + value + "\"";
+    return xml + "/>\n";
+}
 
 std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
 {
@@ -254,6 +274,7 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            "      <string id=\"WINDOW_TITLE\">Orvanta</string>\n"
            "      <string id=\"CLICK_ANYWHERE\">Click anywhere to continue</string>\n" +
            DialogStringsXml() +
+           LevelStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"
@@ -283,6 +304,7 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
 
     files.push_back(SFile{"spr/splash.spr", SplashSpr(options)});
     files.push_back(SFile{"place/kv_snail.place", LogoPlace(fonts, options)});
+    AddLevelFiles(files);
     return files;
 }
 

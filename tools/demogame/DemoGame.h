@@ -5,16 +5,19 @@
 // files with their scenes, the sound writer, the archive writer). Nothing is read from
 // elsewhere, so the same set comes out of every run.
 //
-// The set so far is what the game shell reads: "Locale.xml" (the window title and the
-// eighteen font descriptions), "xml/global.xml", "xml/sound.xml" with its sounds, the
-// common resource set (the loading scene, the controls' sprites with the cursors, the game
-// tools' portraits, the fonts), the splash (an empty "splash" sprite, so that the logo scene
-// "place/kv_snail.place" plays with the effect "splash") and the main menu's animated
-// background with its particle file; and what the game controls read: the help and options
-// dialogs of "place/controls.place" with their sprites, texts and text colours.
+// The set so far is what the game shell and the level read: "Locale.xml" (the window title,
+// the level's texts and the eighteen font descriptions), "xml/global.xml", "xml/sound.xml"
+// with its sounds, the common resource set (the loading scene, the controls' sprites with the
+// cursors, the game tools' portraits, the fonts), the splash (an empty "splash" sprite, so
+// that the logo scene "place/kv_snail.place" plays with the effect "splash"), the main menu's
+// animated background with its particle file; what the game controls read: the help and
+// options dialogs of "place/controls.place" with their sprites, texts and text colours; and
+// the level: the hotel's scene file "place/level01.place" with its sprite and particle files
+// (Level.h).
 //
 // Building place files needs the reflected types: run Engine::RunStartupRegistration first.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,8 @@ struct SOptions
     std::string fadeTime = "0.5";
     std::string miniGameFadeTime = "0.3";
     std::string dialogBelowBlackAlpha = "0.6";
+    // Further named values, added to those of the set (or replacing them).
+    std::map<std::string, std::string> globalValues;
 };
 
 // The folder of the Debian fonts the sprite fonts are rendered from.
@@ -87,6 +92,9 @@ struct SFontMetrics
 // The fonts of the set, in the order of the locale file (the seventeen the game's common set
 // asks for, then "splash_title_font").
 std::vector<SFontMetrics> MakeFontMetrics();
+
+// "xml/global.xml" of the set with these options.
+std::string GlobalXml(const SOptions& options);
 
 // The locale file for the fonts.
 std::string LocaleXml(const std::vector<SFontMetrics>& fonts);

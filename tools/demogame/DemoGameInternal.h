@@ -98,12 +98,14 @@ void DrawSnowflake(CCanvas& canvas, double radius);
 // given rectangle) and its bar.
 void DrawLoadingBackground(CCanvas& canvas, double barX, double barY, double barW, double barH);
 void DrawLoadingBar(CCanvas& canvas);
-// "spr/controls.spr": the cursors and the dialogs' sprites.
+// "spr/controls.spr": the cursors, the dialogs' sprites and the walk-target marker.
 std::vector<uint8_t> ControlsSpr();
 // "spr/controls_localized.spr": the needs panels.
 std::vector<uint8_t> ControlsLocalizedSpr();
 // "spr/game_tools.spr": the portraits of the six looks and the avatars.
 std::vector<uint8_t> GameToolsSpr();
+// The walk-target marker: a ring on the floor filling the canvas.
+void DrawDestinationMarker(CCanvas& canvas);
 // A full-screen splash picture numbered `index`.
 void DrawSplashPicture(CCanvas& canvas, int index);
 
@@ -115,7 +117,7 @@ std::vector<uint8_t> ControlsPlace();
 // The locale strings of the dialogs (help pages, captions), as "<string>" elements.
 std::string DialogStringsXml();
 // The named values the game controls read, as attributes of the root of "xml/global.xml".
-std::string ControlsGlobalAttributes();
+std::map<std::string, std::string> ControlsGlobalValues();
 
 // ---- Sounds (Sounds.cpp) ----
 // The sound files and "xml/sound.xml".

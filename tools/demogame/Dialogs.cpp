@@ -5,6 +5,7 @@
 // box, a slider and the help pages' pictures), their texts in the locale, and the text colours
 // the game controls read from "xml/global.xml".
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "tools/demogame/DemoGameInternal.h"
@@ -316,12 +317,14 @@ std::string DialogStringsXml()
     return xml;
 }
 
-std::string ControlsGlobalAttributes()
+std::map<std::string, std::string> ControlsGlobalValues()
 {
     // Packed colours, red in the low byte: button texts white, warm yellow while hovered, a
     // frosty blue while pressed; statics snow white.
-    return " BUTTON_TEXT_COLOR=\"0xFFFFFFFF\" BUTTON_TEXT_COLOR_HOVERED=\"0xFF80E0FF\""
-           " BUTTON_TEXT_COLOR_PUSHED=\"0xFFF0C090\" STATIC_TEXT_COLOR=\"0xFFFAF4EE\"";
+    return {{"BUTTON_TEXT_COLOR", "0xFFFFFFFF"},
+            {"BUTTON_TEXT_COLOR_HOVERED", "0xFF80E0FF"},
+            {"BUTTON_TEXT_COLOR_PUSHED", "0xFFF0C090"},
+            {"STATIC_TEXT_COLOR", "0xFFFAF4EE"}};
 }
 
 } // namespace DemoGame

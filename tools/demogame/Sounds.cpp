@@ -1,5 +1,5 @@
 // The sounds of the data set, synthesised: bell-like notes with decaying partials, soft pads,
-// a click and a blip, all as Ogg Vorbis.
+// a click and a blip, the level's wind and clock, all as Ogg Vorbis.
 #include <cmath>
 #include <string>
 
@@ -131,6 +131,37 @@ std::vector<int16_t> Blip()
     return mix.Mono(0.5);
 }
 
+// Wind round the hotel: noise through a slowly wandering low-pass filter, gusting, looped
+// (it starts and ends quiet).
+std::vector<int16_t> Wind()
+{
+    SMix mix(6.0);
+    uint32_t state = 12345;
+    double low = 0.0;
+    for (size_t i = 0; i < mix.left.size(); ++i) {
+        const double t = double(i) / kRate;
+        state = state * 1664525u + 1013904223u;
+        const double noise = double(state >> 8) / double(1 << 24) * 2.0 - 1.0;
+        const double cutoff = 0.02 + 0.015 * std::sin(2 * kPi * t / 3.0);
+        low += cutoff * (noise - low);
+        const double gust = 0.6 + 0.4 * std::sin(2 * kPi * t / 6.0 - kPi / 2);
+        mix.left[i] = low * gust * std::sin(kPi * t / 6.0);
+    }
+    return mix.Mono(0.5);
+}
+
+// A clock: one tick a second, the second one lower, for two seconds of loop.
+std::vector<int16_t> Clock()
+{
+    SMix mix(2.0);
+    for (size_t i = 0; i < mix.left.size(); ++i) {
+        const double t = std::fmod(double(i) / kRate, 1.0);
+        const double pitch = double(i) / kRate < 1.0 ? 2400.0 : 1900.0;
+        mix.left[i] = std::exp(-t * 180.0) * std::sin(2 * kPi * pitch * t);
+    }
+    return mix.Mono(0.4);
+}
+
 SFile Bytes(const std::string& name, std::vector<uint8_t> bytes) { return SFile{name, std::move(bytes)}; }
 
 } // namespace
@@ -144,12 +175,16 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/focus.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/splash.ogg", SoundGen::OggVorbis(SplashJingle(), 2, kRate, 0.4f)));
     files.push_back(Bytes("sound/intro.ogg", SoundGen::OggVorbis(IntroMusic(), 2, kRate, 0.3f)));
+    files.push_back(Bytes("sound/wind.ogg", SoundGen::OggVorbis(Wind(), 1, kRate, 0.3f)));
+    files.push_back(Bytes("sound/clock.ogg", SoundGen::OggVorbis(Clock(), 1, kRate, 0.3f)));
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
         {{"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
                      Music("intro", "intro", {{"preload", "yes"}})}},
          {"splash", {Sample("splash", "splash")}},
-         {"game", {}},
+         // The level's ambient sounds.
+         {"game", {Sample("wind", "wind", {{"volume", "70"}, {"loop", "yes"}}),
+                   Sample("clock", "clock", {{"volume", "60"}, {"loop", "yes"}})}},
          {"minigame", {}}});
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
     return files;

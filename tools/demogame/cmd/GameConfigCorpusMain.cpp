@@ -4,20 +4,16 @@
 //   gameconfigcorpus --check <corpus folder>  fails when a seed is missing or differs
 // The first byte of a seed chooses its form: 0 a whole file, 1 a body the target seals itself.
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/core/io/Archive.h"
 #include "game/shell/HotelConfig.h"
+#include "tools/demogame/cmd/SeedCorpus.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using SeedCorpus::Bytes;
 
 struct CFactory : Engine::IPlayerProfileFactory
 {
@@ -83,37 +79,4 @@ std::vector<std::pair<std::string, Bytes>> Seeds()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
-    if (!(argc == 2 || check)) {
-        std::fprintf(stderr, "usage: gameconfigcorpus [--check] <corpus folder>\n");
-        return 2;
-    }
-    const std::filesystem::path folder = std::filesystem::path(argv[check ? 2 : 1]) / "game_config";
-    int status = 0;
-    if (!check)
-        std::filesystem::create_directories(folder);
-    for (const auto& [name, bytes] : Seeds()) {
-        const std::filesystem::path path = folder / name;
-        if (check) {
-            std::ifstream in(path, std::ios::binary);
-            const Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (!in.good() && stored.empty()) {
-                std::fprintf(stderr, "gameconfigcorpus: missing seed %s\n", path.c_str());
-                status = 1;
-            } else if (stored != bytes) {
-                std::fprintf(stderr, "gameconfigcorpus: seed %s differs from the writer's\n", path.c_str());
-                status = 1;
-            }
-        } else {
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-            if (!out) {
-                std::fprintf(stderr, "gameconfigcorpus: cannot write %s\n", path.c_str());
-                status = 1;
-            }
-        }
-    }
-    return status;
-}
+int main(int argc, char** argv) { return SeedCorpus::Run("gameconfigcorpus", "game_config", argc, argv, Seeds); }

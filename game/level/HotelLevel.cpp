@@ -1,0 +1,278 @@
+#include "game/level/HotelLevel.h"
+
+#include <cmath>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/Log.h"
+#include "engine/core/io/NamedSettings.h"
+#include "engine/graphics/Graphics.h"
+#include "game/level/HotelRoom.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/HotelInventory.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/SceneObjects.h"
+#include "game/units/WorldConstants.h"
+
+using namespace HotelLevel;
+using Engine::CString;
+using Engine::Geometry::CPoint;
+using Engine::Geometry::CVector2;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+CHotelLevel::CHotelLevel(CHotelPartManager* partManager)
+    : m_partManager(partManager), m_random(Engine::CRandom::Global().Next())
+{
+    m_inventory = std::make_unique<CHotelInventory>(this);
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    m_inventory->SetFlyPoints(width, height, m_partManager ? GetIntSetting(kInventoryFlyHeightFromBottom) : 0);
+    m_combination = std::make_unique<SCombination>();
+    m_combination->level = this;
+}
+
+CHotelLevel::~CHotelLevel() { Unload(); }
+
+void CHotelLevel::Unload()
+{
+    // Roof parts, portals, rooms.
+    for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
+        roof->Shutdown();
+    m_roofParts.clear();
+    m_portals.clear();
+    m_rooms.clear();
+    m_roomGraph.clear();
+    m_roomCount = 0;
+
+    m_combination.reset();
+    m_inventory.reset();
+    m_selectedUnit.Reset();
+    m_footprints.clear();
+    m_footprints.shrink_to_fit();
+
+    m_pointsOfInterest.clear();
+    m_stations.clear();
+    m_scrollObjects.clear();
+
+    // Every object, then every unit, is told to let go before it is dropped.
+    for (auto& [id, object] : m_objectMap)
+        object->Shutdown();
+    m_objectMap.clear();
+    for (auto& [id, unit] : m_units)
+        unit->Shutdown();
+    m_units.clear();
+    // The lists that still hold objects go with them, so that no object outlives the scene
+    // file its links point into.
+    m_objects.clear();
+    m_updateList.clear();
+    m_ambientSounds.clear();
+    m_achievements.clear();
+    m_destinationPoint.Reset();
+
+    m_wallMasks.clear();
+    m_floorSnapAreas.clear();
+
+    m_resourceSet.Reset();
+    m_partManager = nullptr;
+    m_unitsSprites.Reset();
+    m_sceneFile.Reset();
+
+    m_questManager.reset();
+    m_tutorial.reset();
+
+    CLog::Get().WriteLine(kDragDropSurvey, m_dropOrderCount);
+}
+
+// ---- Owner, resources ----
+
+void CHotelLevel::SetResourceSet(const ref_ptr<HotelData::CHotelGameData>& set) { m_resourceSet = set; }
+
+CHotelLevel::CPlaceFileLayer* CHotelLevel::FindSceneLayer(const char* name) const
+{
+    return m_sceneFile ? m_sceneFile->FindLayer(name) : nullptr;
+}
+
+int32_t CHotelLevel::GetIntSetting(const char* name) const
+{
+    Engine::CSettingValue* value = m_partManager->GetSettings().GetSetting(CString(name));
+    const auto* number = Engine::DynamicCast<Engine::CIntSetting>(value);
+    if (!number)
+        throw Engine::CException("CHotelLevel::GetIntSetting(...) : FAILED : Setting '%s' is not an int", name);
+    return number->GetValue();
+}
+
+float CHotelLevel::GetFloatSetting(const char* name) const { return m_partManager->GetFloatSetting(name); }
+
+void CHotelLevel::GetScreenSize(int32_t& width, int32_t& height) const
+{
+    width = height = 0;
+    CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
+    if (Engine::Graphics::CGraphics* device = application ? application->GetGraphics() : nullptr) {
+        width = device->GetCurrentMode().width;
+        height = device->GetCurrentMode().height;
+    }
+}
+
+// ---- World and grid ----
+
+CVector2 CHotelLevel::WorldToCell(float x, float y) const
+{
+    return {(x + 2.0f * y - m_gridOrigin.x) / float(kTileWidth), (y - 0.5f * x - m_gridOrigin.y) / float(kTileHeight)};
+}
+
+CVector2 CHotelLevel::CellToWorld(float cx, float cy) const
+{
+    return {16.0f * cx - 16.0f * cy + 0.5f * m_gridOrigin.x - m_gridOrigin.y,
+            8.0f * cx + 8.0f * cy + 0.25f * m_gridOrigin.x + 0.5f * m_gridOrigin.y};
+}
+
+CPoint CHotelLevel::GetDrawOffset() const
+{
+    return {-int32_t(std::floor(m_camera.x + 0.5f)), -int32_t(std::floor(m_camera.y + 0.5f))};
+}
+
+// ---- Objects ----
+
+Engine::ref_ptr<IGameObject> CHotelLevel::GetObjectById(int32_t id) const
+{
+    auto found = m_objectMap.find(id);
+    return found == m_objectMap.end() ? ref_ptr<IGameObject>() : found->second;
+}
+
+void CHotelLevel::RegisterObject(IGameObject* object, bool achievement, bool perStep)
+{
+    ref_ptr<IGameObject> held(object);
+    if (achievement) {
+        object->SetVisible(false, true);
+        m_achievements.push_back(held);
+    } else {
+        auto found = m_objectMap.find(object->id);
+        if (found != m_objectMap.end())
+            throw Engine::CException(kDuplicateObjectId, object->id, object->GetName().c_str(),
+                                     found->second->GetName().c_str());
+        m_objectMap[object->id] = held;
+        m_objects.push_back(held);
+    }
+    if (perStep)
+        m_updateList.emplace_back(object);
+}
+
+bool CHotelLevel::IsObjectHintable(int32_t id) const
+{
+    const ref_ptr<IGameObject> object = GetObjectById(id);
+    return object && object->IsVisible() && object->IsHoverable() && IsObjectInActiveRoom(object.Get());
+}
+
+bool CHotelLevel::IsPlacedObjectHintable(int32_t id) const
+{
+    if (!IsObjectHintable(id))
+        return false;
+    const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(GetObjectById(id).Get());
+    return place && place->GetMainLink().GetRect().left > 0 && place->GetMainLink().GetRect().top > 0;
+}
+
+void CHotelLevel::InitObjects()
+{
+    for (const ref_ptr<IGameObject>& object : m_objects)
+        object->PostCreate(this);
+}
+
+// ---- Units ----
+
+void CHotelLevel::AddUnit(CHotelUnit* unit)
+{
+    // Assigning releases a unit held under the id before.
+    m_units[unit->id] = unit;
+}
+
+Engine::ref_ptr<CHotelUnit> CHotelLevel::FindUnit(int32_t id) const
+{
+    auto found = m_units.find(id);
+    return found == m_units.end() ? ref_ptr<CHotelUnit>() : found->second;
+}
+
+Engine::ref_ptr<CHotelUnit> CHotelLevel::GetDog() const { return FindUnit(HotelObjects::kDogId); }
+
+bool CHotelLevel::SelectUnit(IGameObject* object)
+{
+    if (!object || (object->flagWord & HotelObjects::kFlagUnit) == 0 || object->GetRefCount() <= 0)
+        return false;
+    auto* unit = static_cast<CHotelUnit*>(object);
+    ref_ptr<CHotelUnit> previous = m_selectedUnit.Lock();
+    if (previous.Get() == unit)
+        return false;
+    const int32_t bit = unit->id - HotelObjects::kUnitMaskBase;
+    if (bit < 0 || bit >= 32 || (selectableUnitsMask & (1 << bit)) == 0)
+        return false;
+    unit->Select();
+    if (previous)
+        previous->selected = 0;
+    m_selectedUnit = unit;
+    if (m_tutorial)
+        m_tutorial->OnUnitSelected(unit->id);
+    return true;
+}
+
+bool CHotelLevel::SelectUnitById(int32_t id)
+{
+    ref_ptr<CHotelUnit> unit = FindUnit(id);
+    return unit && SelectUnit(unit.Get());
+}
+
+// ---- Rooms ----
+
+CHotelRoom* CHotelLevel::FindRoom(int32_t roomId) const
+{
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+        if (room->id == roomId)
+            return room.get();
+    return nullptr;
+}
+
+bool CHotelLevel::FindRoomAt(int32_t roomId, CHotelRoom*& found, bool onlyActive, int32_t x, int32_t y) const
+{
+    found = nullptr;
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+        if (onlyActive && !room->active)
+            continue;
+        if ((roomId == -1 || room->id == roomId) && room->Contains(float(x), float(y))) {
+            found = room.get();
+            return true;
+        }
+    }
+    for (const std::unique_ptr<CHotelPortal>& portal : m_portals) {
+        if (!portal->Contains(float(x), float(y)))
+            continue;
+        CHotelRoom* a = portal->GetRoomA();
+        CHotelRoom* b = portal->GetRoomB();
+        if ((a && a->active) || (b && b->active)) {
+            found = (a && a->active) ? a : b;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CHotelLevel::CompareSortKeys(const CHotelPlaceObject& a, const CHotelPlaceObject& b)
+{
+    return a.GetDepthKey() < b.GetDepthKey();
+}
+
+void CHotelLevel::MoveObjectToRoom(IGameObject* object, int32_t roomId)
+{
+    if (object->room)
+        object->room->RemoveObject(object);
+    if (CHotelRoom* room = FindRoom(roomId))
+        room->AddObject(object);
+}
+
+bool CHotelLevel::IsObjectInActiveRoom(const IGameObject* object) const
+{
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+        if (room->active && room->ContainsObject(object))
+            return true;
+    return false;
+}

@@ -1,0 +1,266 @@
+// The level's load: the steps that turn a freshly constructed level into a world, strictly
+// in this order.
+//
+//   1  footprint ring (256 records)          15  unit start points S, A, C
+//   3  the scene file "place/level01.place"  16  first camera position
+//   4  the boundary layers                   17  need times
+//   5  world and grid geometry               18  the three units with their start delays
+//   6  navigation masks                      19  the walk-target marker
+//   7  the generator seeded                  20  the dog's offset
+//   8  sprite files                          22  unit 50002 selected
+//   9  object layers                         23  quests
+//  10  wall masks                            25  firewood burn time
+//  11  rooms and portals                     26  tutorial
+//  12  blocks of every object                27  achievements sorted and logged
+//  13  roof parts                            28  fireplace ambience
+//  14  typed object lists
+//
+// The steps of parts of the level that come later (the end scroller, the navigation grid
+// from the blocking layers, the dance steps and the load-time checks) join this list at their
+// places: 2, 6, 21 and 24.
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/Log.h"
+#include "engine/place/PlaceObject.h"
+#include "engine/place/PlaceSprites.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/level/StableSort.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/WorldConstants.h"
+
+using namespace HotelLevel;
+using Engine::CString;
+using Engine::Geometry::CVector2;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+namespace {
+
+// The layers the level draws when the scene file has them; an absent one is drawn as empty.
+constexpr const char* kOptionalLayers[] = {kBackVisibleLayer, kEdgeLayer, kLightsLayer, kSplinesLayer, kStrangerLayer};
+
+// A decimal number at the position (at least one digit); the position moves past it.
+bool ParseNumber(const char* text, size_t& position, long& value)
+{
+    if (!std::isdigit(static_cast<unsigned char>(text[position])))
+        return false;
+    value = 0;
+    while (std::isdigit(static_cast<unsigned char>(text[position]))) {
+        // Saturates: names with absurdly long numbers still compare, by their first digits.
+        if (value < 100000000L)
+            value = value * 10 + (text[position] - '0');
+        ++position;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CHotelLevel::NaturalNameLess(const CString& a, const CString& b)
+{
+    const char* first = a.c_str();
+    const char* second = b.c_str();
+    const char* dashA = std::strchr(first, '-');
+    const char* dashB = std::strchr(second, '-');
+    if (!dashA || !dashB || dashA - first != dashB - second)
+        return a < b;
+    const size_t prefix = size_t(dashA - first);
+    if (std::strncmp(first, second, prefix) != 0)
+        return a < b;
+    size_t positionA = prefix + 1, positionB = prefix + 1;
+    long numberA = 0, numberB = 0;
+    if (!ParseNumber(first, positionA, numberA) || !ParseNumber(second, positionB, numberB))
+        return a < b;
+    if (numberA != numberB)
+        return numberA < numberB;
+    if (first[positionA] == '-' && second[positionB] == '-') {
+        ++positionA;
+        ++positionB;
+        long secondA = 0, secondB = 0;
+        if (ParseNumber(first, positionA, secondA) && ParseNumber(second, positionB, secondB))
+            return secondA < secondB;
+    }
+    return false;
+}
+
+bool CHotelLevel::Load()
+{
+    // 1. Footprint ring.
+    m_footprints.assign(size_t(kFootprintCapacity), STrace{});
+
+    // 3. Scene file.
+    if (!m_resourceSet || !m_partManager)
+        throw Engine::CException("CHotelLevel::Load() : FAILED : The level has no %s",
+                                 m_partManager ? "resource set" : "part manager");
+    m_sceneFile = m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(kLevelPlace));
+
+    // 4. Boundary layers.
+    if (!FindSceneLayer(kPreObjectsLayer) || !FindSceneLayer(kPostObjectsLayer))
+        throw Engine::CException("%s", kMarkersNotFound);
+    for (const char* optional : kOptionalLayers)
+        if (!FindSceneLayer(optional))
+            CLog::Get().WriteLine("CHotelLevel::Load() : The scene file has no layer '%s': it is drawn as empty",
+                                  optional);
+
+    // 5. World and grid geometry.
+    m_worldWidth = kWorldWidth;
+    m_worldHeight = kWorldHeight;
+    m_worldRect = {0, 0, kWorldWidth, kWorldHeight};
+    const int32_t halfTile = kTileWidth / 2;
+    const float tiles = std::ceil(float((kWorldWidth + halfTile) / kTileWidth));
+    const float a = tiles * float(kTileWidth) * 0.5f - float(halfTile);
+    const float b = -(tiles * float(kTileWidth)) * 0.25f;
+    m_gridOrigin = {2.0f * b + a, b - a * 0.5f};
+    m_gridWidth = int32_t(std::ceil((2.0f * float(kWorldHeight) + float(kWorldWidth) - m_gridOrigin.x) * 0.03125f));
+    m_gridHeight = int32_t(std::ceil((float(kWorldHeight) - m_gridOrigin.y) * 0.0625f));
+
+    // 6. Navigation masks, clear (the block mask takes the blocks of the objects in step 12).
+    m_blockMask = NewNavigationMask();
+    m_roomBlockMask = NewNavigationMask();
+
+    // 7. The level's generator.
+    m_random.Seed(Engine::CRandom::Global().Next());
+
+    // 8. Sprite files.
+    m_unitsSprites = m_resourceSet->GetSprFileManager()->FindSprFile(CString(kUnitsSpr));
+    m_controlsSprites = m_partManager->GetCommonData()->GetSprFileManager()->FindSprFile(CString(kControlsSpr));
+
+    // 9. Object layers. Objects made before the active ones are never updated per step.
+    for (const char* layer : {kWallsLayer, kObjectsLayer, kScrollObjectsLayer, kPOILayer, kAmbientSoundsLayer,
+                              kAchievAnimLayer}) {
+        CPlaceFileLayer* found = FindSceneLayer(layer);
+        if (!found)
+            CLog::Get().WriteLine("CHotelLevel::Load() : The scene file has no layer '%s': it holds no objects",
+                                  layer);
+        m_creatingWalls = std::strcmp(layer, kWallsLayer) == 0;
+        CreateLayerObjects(found, std::strcmp(layer, kAchievAnimLayer) == 0);
+        m_creatingWalls = false;
+    }
+    m_firstActiveObject = int32_t(m_objects.size());
+    for (const char* layer : {kObjectsActiveLayer, kTutorialLayer}) {
+        CPlaceFileLayer* found = FindSceneLayer(layer);
+        if (!found)
+            CLog::Get().WriteLine("CHotelLevel::Load() : The scene file has no layer '%s': it holds no objects",
+                                  layer);
+        CreateLayerObjects(found, false);
+    }
+
+    // 10.-14. Wall masks, rooms and portals, blocks, roof parts, typed lists.
+    LoadWallMasks(FindSceneLayer(kWallMasksLayer));
+    LoadRoomsAndPortals(FindSceneLayer(kRoomsLayer), FindSceneLayer(kRoomSnowMasksLayer));
+    InitObjects();
+    LoadRoofParts(FindSceneLayer(kRoofPartsLayer));
+    LinkTeleportRooms();
+    CollectPointsOfInterest();
+    CollectScrollObjects();
+    CollectAmbientSounds();
+    CollectStations();
+    LinkChildObjects();
+
+    // 15. Start points, each pair Y first.
+    CVector2 start, active, screen;
+    start.y = float(GetIntSetting(kUnitStartPosY));
+    start.x = float(GetIntSetting(kUnitStartPosX));
+    active.y = float(GetIntSetting(kActiveUnitStartPosY));
+    active.x = float(GetIntSetting(kActiveUnitStartPosX));
+    screen.y = float(GetIntSetting(kScreenToActiveUnitStartPosY));
+    screen.x = float(GetIntSetting(kScreenToActiveUnitStartPosX));
+
+    // 16. First camera position: the active start point at the screen point, in the part of
+    // the screen the dashboard leaves.
+    int32_t width = 0, height = 0, dialogWidth = 0, dialogHeight = 0;
+    GetScreenSize(width, height);
+    if (m_gameInterface)
+        m_gameInterface->GetMainDialogSize(dialogWidth, dialogHeight);
+    else
+        CLog::Get().WriteLine("CHotelLevel::Load() : No in-game interface: the first camera position leaves the "
+                              "dashboard no room");
+    m_camera = {active.x - screen.x - float(width - dialogWidth) * 0.5f,
+                active.y - screen.y - float(height - dialogHeight) * 0.5f};
+
+    // 17. Need times.
+    for (int32_t i = 0; i < kNeedCount; ++i) {
+        m_needUseTimes[i] = GetFloatSetting(Engine::FormatString(kChipsUseTimeNeedFormat, i).c_str());
+        m_needChargeTimes[i] = GetFloatSetting(Engine::FormatString(kChipsChargeTimeNeedFormat, i).c_str());
+    }
+
+    // 18. Units: all three at the start cell, leaving one after another.
+    for (int32_t i = 0; i < HotelObjects::kUnitCount; ++i) {
+        ref_ptr<CHotelUnit> unit(new CHotelUnit(this, HotelObjects::kFirstCharacterId + i));
+        unit->walkSpeed = GetFloatSetting(kGameUnitSpeed);
+        unit->walkAnimationRate = GetFloatSetting(kGameUnitWalkFps) * unit->walkSpeed;
+        if (i == 2)
+            unit->flagWord |= HotelObjects::kFlagNotHoverable | HotelObjects::kFlagNotCapturable;
+        unit->startCell = {(start.x + 2.0f * start.y - m_gridOrigin.x) * 0.03125f,
+                           (start.y - start.x * 0.5f - m_gridOrigin.y) * 0.0625f};
+        unit->needChargeTimes = m_needChargeTimes;
+        unit->needUseTimes = m_needUseTimes;
+        const float pauseMax = GetFloatSetting(kUnitStartPauseMax);
+        const float pauseMin = GetFloatSetting(kUnitStartPauseMin);
+        float pause = pauseMin;
+        if (pauseMin != pauseMax)
+            pause = pauseMin + float(double(m_random.Next()) / 4294967295.0) * (pauseMax - pauseMin);
+        unit->startDelay = float(i + 1) * pause;
+        AddUnit(unit.Get());
+    }
+
+    // 19.-20. The walk-target marker and the dog's offset.
+    m_destinationPoint = new HotelObjects::CHotelUnitDestPoint(this);
+    m_dogOffset = GetIntSetting(kGameUnitDogLocationOffset);
+
+    // 22. The second character is selected.
+    SelectUnitById(kStartSelectedUnitId);
+
+    // 23. Quests.
+    if (IHotelStoryMaker* story = GetStoryMaker())
+        m_questManager = story->CreateQuests(*this);
+    else
+        CLog::Get().WriteLine("CHotelLevel::Load() : No quests in this build: the level has none");
+
+    // 25.-26. Firewood, tutorial.
+    m_firewoodBurnTime = GetFloatSetting(kFirewoodBurnTime);
+    if (IHotelStoryMaker* story = GetStoryMaker())
+        m_tutorial = story->CreateTutorial(*this, FindSceneLayer(kTutorialLayer));
+    else
+        CLog::Get().WriteLine("CHotelLevel::Load() : No tutorial in this build: the level has none");
+
+    // 27.-28. Achievements, fireplace.
+    SortAchievements();
+    ReadFireplaceAmbience();
+    return true;
+}
+
+void CHotelLevel::SortAchievements()
+{
+    StableMergeSort(m_achievements, [](const ref_ptr<IGameObject>& a, const ref_ptr<IGameObject>& b) {
+        return NaturalNameLess(a->GetName(), b->GetName());
+    });
+    CLog& log = CLog::Get();
+    log.BeginSection(kSortedAchievements);
+    for (const ref_ptr<IGameObject>& achievement : m_achievements) {
+        CString sprite;
+        if (const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(achievement.Get()))
+            if (CPlaceFileObject* object = place->GetMainLink().GetObject())
+                if (const auto* model = Engine::DynamicCast<PlaceSDK::CPlaceSpriteObject>(object->GetObject()))
+                    if (model->GetKind() == PlaceSDK::kPlaceSprite && model->GetSprite())
+                        sprite = model->GetSprite()->GetName();
+        log.WriteLine("%s %s", achievement->GetName().c_str(), sprite.c_str());
+    }
+    log.EndSection();
+}
+
+void CHotelLevel::ReadFireplaceAmbience()
+{
+    const ref_ptr<IGameObject> fireplace = GetObjectById(kFireplaceObjectId);
+    const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(fireplace.Get());
+    if (place && place->GetMainLink().GetObject())
+        m_fireplaceAmbience.ReadProperties(*place->GetMainLink().GetObject());
+}

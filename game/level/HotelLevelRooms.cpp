@@ -1,0 +1,115 @@
+// The room graph of the level and the room path search over it.
+#include <algorithm>
+#include <deque>
+
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/units/SceneObjects.h"
+#include "game/units/WorldConstants.h"
+
+using namespace HotelLevel;
+using HotelObjects::IGameObject;
+
+namespace {
+
+// Alive, active and hoverable: a door or teleport a unit can use.
+bool IsUsable(const Engine::ref_ptr<IGameObject>& object)
+{
+    return object && object->flag8 && object->IsHoverable();
+}
+
+// What crossing by teleport costs: its length, at least 1 so that the search always ends.
+int32_t TeleportCost(const Engine::ref_ptr<IGameObject>& teleport)
+{
+    const auto* kind = Engine::DynamicCast<HotelObjects::CHotelTeleport>(teleport.Get());
+    const int32_t length = kind ? kind->teleportLength : HotelObjects::kDefaultTeleportLength;
+    return std::max(length, 1);
+}
+
+} // namespace
+
+void CHotelLevel::InitRoomGraph(int32_t roomCount)
+{
+    m_roomCount = roomCount;
+    m_roomGraph.resize(m_roomGraph.size() + size_t(std::max(roomCount, 0)));
+}
+
+bool CHotelLevel::FindRoomPath(const CHotelRoom* start, const CHotelRoom* target, std::vector<CHotelPortal*>* portals,
+                               bool useTeleports, bool useDoors, int32_t* cost, bool avoidTeleports) const
+{
+    if (cost)
+        *cost = -1;
+    const int32_t rooms = int32_t(std::min(m_rooms.size(), m_roomGraph.size()));
+    auto valid = [rooms](const CHotelRoom* room) { return room && room->index >= 0 && room->index < rooms; };
+    if (!valid(start) || !valid(target))
+        return false;
+    if (start == target) {
+        if (cost)
+            *cost = kRoomPathInfinity;
+        return true;
+    }
+
+    std::vector<int32_t> distance(size_t(rooms), kRoomPathInfinity);
+    std::vector<int32_t> previous(size_t(rooms), -1);
+    std::vector<bool> visited(size_t(rooms), false);
+    std::deque<int32_t> queue;
+    distance[size_t(start->index)] = 0;
+    queue.push_back(start->index);
+    while (!queue.empty()) {
+        const int32_t n = queue.front();
+        queue.pop_front();
+        visited[size_t(n)] = true;
+        if (n == target->index)
+            break;
+        for (const SRoomLink& link : m_roomGraph[size_t(n)]) {
+            const int32_t m = link.room;
+            if (m < 0 || m >= rooms || visited[size_t(m)] || !link.portal)
+                continue;
+            const ref_ptr<IGameObject> teleport = link.portal->GetTeleport();
+            const ref_ptr<IGameObject> door = link.portal->GetDoor();
+            const bool teleportUsable = IsUsable(teleport);
+            const bool doorUsable = useDoors && IsUsable(door);
+            if (avoidTeleports && teleportUsable)
+                continue;
+            const bool open =
+                !door || (door->activated && door->IsVisible()) || (teleportUsable && useTeleports) || doorUsable;
+            if (!open || !m_rooms[size_t(m)]->active)
+                continue;
+            int32_t step = 1;
+            if (teleportUsable && useTeleports) {
+                step = TeleportCost(teleport);
+                if (step == kClosedTeleportLength)
+                    continue;
+            } else if (doorUsable) {
+                step = kDoorCost;
+            }
+            const int64_t reached = int64_t(distance[size_t(n)]) + step;
+            if (reached < distance[size_t(m)]) {
+                distance[size_t(m)] = int32_t(reached);
+                previous[size_t(m)] = n;
+                queue.push_back(m);
+            }
+        }
+    }
+    if (previous[size_t(target->index)] == -1)
+        return false;
+
+    if (portals) {
+        // From the target back to the start; the distances fall along the way, so it ends.
+        for (int32_t room = target->index; room != start->index && room != -1; room = previous[size_t(room)]) {
+            const int32_t from = previous[size_t(room)];
+            if (from == -1)
+                break;
+            CHotelPortal* joining = nullptr;
+            for (const SRoomLink& link : m_roomGraph[size_t(from)])
+                if (link.room == room) {
+                    joining = link.portal;
+                    break;
+                }
+            portals->push_back(joining);
+        }
+    }
+    if (cost)
+        *cost = distance[size_t(target->index)];
+    return true;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// Rooms and portals of the hotel. A room is a region of the level (its link's box and, for a
+// spline, its outline) with its own visibility and activity; a portal is a region where two
+// rooms meet, optionally guarded by a door or a teleport. Both are links to an object of the
+// level's "Rooms" layer: a portal is an object with the property "Portal", a room any other.
+//
+// The level makes them while it loads, keeps the rooms sorted by depth key (each room's index
+// is its place in that order) and joins them in its room graph through the portals.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/base/Referenced.h"
+#include "engine/core/geometry/Geometry.h"
+#include "engine/core/text/String.h"
+#include "game/units/GameObject.h"
+#include "game/units/HotelPlaceObject.h"
+
+class CHotelLevel;
+
+class CHotelRoom : public CHotelPlaceObject
+{
+public:
+    using ObjectList = std::vector<Engine::ref_ptr<HotelObjects::IGameObject>>;
+
+    // The link to the scene object, then the room properties, each only when present.
+    CHotelRoom(CPlaceFileObject* object, CHotelLevel* level);
+    // Empties the lists.
+    ~CHotelRoom() override;
+    CHotelRoom(const CHotelRoom&) = delete;
+    CHotelRoom& operator=(const CHotelRoom&) = delete;
+
+    // The outline of the matching object of the layer "RoomSnowMasks" and its rectangle.
+    void SetSnowMask(CPlaceFileObject* mask);
+
+    void AddWall(HotelObjects::IGameObject* object) { m_walls.emplace_back(object); }
+    void AddFloorWall(HotelObjects::IGameObject* object) { m_floorWalls.emplace_back(object); }
+    // Also makes this room the object's room.
+    void AddObject(HotelObjects::IGameObject* object);
+    // Takes the object out of the object list (and clears its room when it is this one).
+    void RemoveObject(HotelObjects::IGameObject* object);
+    void AddUnit(HotelObjects::IGameObject* unit) { m_units.emplace_back(unit); }
+    void AddDoor(HotelObjects::IGameObject* door) { m_doors.emplace_back(door); }
+    void AddAchievement(HotelObjects::IGameObject* object) { m_achievements.emplace_back(object); }
+    // Empties the walls, floor walls, objects, units and doors.
+    void ClearLists();
+    // True when the live object is in the room's object list.
+    bool ContainsObject(const HotelObjects::IGameObject* object) const;
+    // The bounds: the rectangles of the room's objects, walls and floors, the outline's and
+    // the snow mask's points, inflated by "ROOM_EXPAND_WIDTH" and "ROOM_EXPAND_HEIGHT".
+    void ComputeBounds();
+
+    const ObjectList& GetWalls() const { return m_walls; }
+    const ObjectList& GetFloorWalls() const { return m_floorWalls; }
+    const ObjectList& GetObjects() const { return m_objects; }
+    const ObjectList& GetUnits() const { return m_units; }
+    const ObjectList& GetDoors() const { return m_doors; }
+    const ObjectList& GetAchievements() const { return m_achievements; }
+    const Engine::Geometry::CRectF& GetBounds() const { return m_bounds; }
+    const std::vector<Engine::Geometry::CVector3>& GetSnowMaskOutline() const { return m_snowMaskOutline; }
+    const Engine::Geometry::CRectF& GetSnowMaskRect() const { return m_snowMaskRect; }
+    const Engine::CString& GetSprFileName() const { return m_sprFileName; }
+
+    bool active = false;
+    bool activeFromInside = false;
+    // Spelled as the data spells it; kept and saved.
+    bool inaccessable = false;
+    bool alwaysVisible = false;
+    bool hasSnowMask = false;
+    bool innerRoom = false;
+    bool revealPending = false;
+    int32_t trigger = -1;
+    int32_t trigger2 = -1;
+    int32_t id = -1;
+    // The room's place in the level's room table (and in the room graph).
+    int32_t index = -1;
+    bool hasSprite = false;
+    bool aboveAll = false;
+    bool dontSortWalls = false;
+    bool floorAboveAll = false;
+    int32_t roomHelpId = 0;
+    bool disableNeedsInRoom = false;
+
+private:
+    CHotelLevel* m_level;
+    std::vector<Engine::Geometry::CVector3> m_snowMaskOutline;
+    Engine::Geometry::CRectF m_snowMaskRect;
+    Engine::Geometry::CRectF m_bounds;
+    Engine::CString m_sprFileName;
+    ObjectList m_walls;
+    ObjectList m_floorWalls;
+    ObjectList m_objects;
+    ObjectList m_units;
+    ObjectList m_doors;
+    ObjectList m_achievements;
+};
+
+class CHotelPortal : public CHotelPlaceObject
+{
+public:
+    // The link; rooms A and B: the first room holding an outline vertex (rooms in the level's
+    // creation order), then the next other room hit (none when no second room is hit); the
+    // threshold line from the first two point properties (one property gives a line of one
+    // point), in world pixels; "trigger".
+    CHotelPortal(CHotelLevel* level, CPlaceFileObject* object);
+    CHotelPortal(const CHotelPortal&) = delete;
+    CHotelPortal& operator=(const CHotelPortal&) = delete;
+
+    // "PortalDoor" and "PortalTeleport" (object ids) resolved through the level; an id that
+    // names no object, or an absent property, leaves the reference empty.
+    void LinkDoorAndTeleport();
+
+    CHotelRoom* GetRoomA() const { return m_roomA; }
+    CHotelRoom* GetRoomB() const { return m_roomB; }
+    Engine::ref_ptr<HotelObjects::IGameObject> GetDoor() const { return m_door.Lock(); }
+    Engine::ref_ptr<HotelObjects::IGameObject> GetTeleport() const { return m_teleport.Lock(); }
+    bool HasLine() const { return m_hasLine; }
+    const Engine::Geometry::CVector2& GetLineStart() const { return m_lineStart; }
+    const Engine::Geometry::CVector2& GetLineEnd() const { return m_lineEnd; }
+    int32_t GetTrigger() const { return m_trigger; }
+
+private:
+    CHotelLevel* m_level;
+    CHotelRoom* m_roomA = nullptr;
+    CHotelRoom* m_roomB = nullptr;
+    Engine::weak_ptr<HotelObjects::IGameObject> m_door;
+    Engine::weak_ptr<HotelObjects::IGameObject> m_teleport;
+    int32_t m_trigger = -1;
+    bool m_hasLine = false;
+    Engine::Geometry::CVector2 m_lineStart;
+    Engine::Geometry::CVector2 m_lineEnd;
+};

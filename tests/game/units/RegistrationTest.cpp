@@ -1,0 +1,137 @@
+// The scene-object classes in the reflection registry after the start-up list: each under its
+// full name with the base the registry is told and one parameterless constructor (the
+// interface abstract, without either), the derivation the registry answers by those bases,
+// and instances made by name with their constructors' values.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/reflection/Reflection.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/SceneObjects.h"
+#include "tests/support/StartupRegistration.h"
+
+namespace {
+
+using namespace HotelObjects;
+using Engine::CString;
+using Engine::Reflection::CReflectionRegistry;
+using Engine::Reflection::CType;
+
+[[maybe_unused]] ::testing::Environment* const g_registration =
+    ::testing::AddGlobalTestEnvironment(new TestSupport::CStartupRegistrationEnvironment);
+
+const CType* Named(const char* name) { return CReflectionRegistry::GetInstance()->FindTypeByName(CString(name)); }
+
+TEST(SceneObjectRegistration, EveryClassIsFoundByItsFullNameWithItsRegisteredBase)
+{
+    const struct
+    {
+        const char* name;
+        const char* base;
+    } classes[] = {
+        {"HotelObjects::IGameObject", nullptr},
+        {"HotelObjects::CGamePlaceObject", "HotelObjects::IGameObject"},
+        {"HotelObjects::CHotelBaseDoor", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CGameActivePlaceObject", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelBaseSwitchObject", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelTVSofa", "HotelObjects::CHotelBaseSwitchObject"},
+        {"HotelObjects::CHotelTriggeredObject", "HotelObjects::CHotelSimpleObject"},
+        {"HotelObjects::CHotelPickupMasterObject", "HotelObjects::CHotelSimpleObject"},
+        {"HotelObjects::CHotelPickupSlaveObject", "HotelObjects::CInventoryItem"},
+        {"HotelObjects::CHotelSlideDoor", "HotelObjects::CHotelBaseDoor"},
+        {"HotelObjects::CHotelSlideDoorRestaurant", "HotelObjects::CHotelSlideDoor"},
+        {"HotelObjects::CHotelActorObject", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelSimpleObject", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelScrollObject", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelPOI", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelAmbientSound", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelTutorialPoint", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelStation", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelRefregiratorStation", "HotelObjects::CHotelStation"},
+        {"HotelObjects::CHotelInactiveStation", "HotelObjects::CHotelStation"},
+        {"HotelObjects::CHotelTurntableStation", "HotelObjects::CHotelInactiveStation"},
+        {"HotelObjects::CHotelRoofPart", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CInventoryItem", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CSpecialItem", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelTeleport", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelSecurityTerminal", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelInactiveTeleport", "HotelObjects::CHotelTeleport"},
+        {"HotelObjects::CHotelFloorButton", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelStatueButton", "HotelObjects::CGamePlaceObject"},
+        {"HotelObjects::CHotelSwordButton", "HotelObjects::CGamePlaceObject"},
+    };
+    for (const auto& c : classes) {
+        const CType* type = Named(c.name);
+        ASSERT_TRUE(type) << c.name;
+        EXPECT_EQ(type->GetNamespace(), "HotelObjects") << c.name;
+        EXPECT_EQ(std::string("HotelObjects::") + type->GetName().c_str(), c.name);
+        EXPECT_TRUE(type->IsDefined()) << c.name;
+        const bool abstract = c.base == nullptr;
+        EXPECT_EQ(type->IsAbstract(), abstract) << c.name;
+        ASSERT_EQ(type->GetBases().size(), abstract ? 0u : 1u) << c.name;
+        if (!abstract) {
+            EXPECT_EQ(type->GetBases()[0], Named(c.base)) << c.name << " names its base's own record";
+        }
+        ASSERT_EQ(type->GetConstructors().size(), abstract ? 0u : 1u) << c.name;
+        if (!abstract) {
+            EXPECT_TRUE(type->GetConstructors()[0]->GetParameters().empty()) << c.name;
+        }
+        // The pointer types carry the name; only the class is found by it.
+        ASSERT_TRUE(type->GetPointerType() && type->GetConstPointerType()) << c.name;
+        EXPECT_EQ(type->GetPointerType()->GetFullName(), CString(c.name) + " *");
+        EXPECT_EQ(type->GetConstPointerType()->GetFullName(), "const " + CString(c.name) + " *");
+        EXPECT_TRUE(type->GetConstPointerType()->GetComparator()) << c.name;
+        EXPECT_FALSE(Named((std::string(c.name) + " *").c_str())) << c.name;
+    }
+    EXPECT_FALSE(Named("CHotelPOI")) << "a bare name finds nothing";
+}
+
+TEST(SceneObjectRegistration, DerivationFollowsTheRegisteredBasesAndCastsTheDescriptors)
+{
+    const CType* turntable = Named("HotelObjects::CHotelTurntableStation");
+    for (const char* base : {"HotelObjects::CHotelInactiveStation", "HotelObjects::CHotelStation",
+                             "HotelObjects::CGamePlaceObject", "HotelObjects::IGameObject"})
+        EXPECT_TRUE(turntable->IsDerivedFrom(Named(base))) << base;
+    const CType* switchObject = Named("HotelObjects::CHotelBaseSwitchObject");
+    for (const char* skipping : {"HotelObjects::CHotelTeleport", "HotelObjects::CHotelSimpleObject",
+                                 "HotelObjects::CHotelBaseDoor", "HotelObjects::CHotelSlideDoor",
+                                 "HotelObjects::CHotelInactiveTeleport", "HotelObjects::CHotelTriggeredObject"}) {
+        EXPECT_FALSE(Named(skipping)->IsDerivedFrom(switchObject)) << skipping;
+        EXPECT_TRUE(Named(skipping)->IsDerivedFrom(Named("HotelObjects::IGameObject"))) << skipping;
+    }
+    EXPECT_TRUE(Engine::GetClassDesc<CHotelSlideDoor>()->IsDerivedFrom(Engine::GetClassDesc<CHotelBaseSwitchObject>()));
+
+    // A value holding a slide door converts along the descriptors all the same.
+    Engine::Reflection::CValue value = Named("HotelObjects::CHotelSlideDoor")->CreateInstance({});
+    Engine::ref_ptr<CHotelSlideDoor> door(value.CastToClass<CHotelSlideDoor>());
+    EXPECT_EQ(value.CastToClass<CHotelBaseSwitchObject>(), door.Get());
+}
+
+TEST(SceneObjectRegistration, InstancesAreMadeByTheirConstructors)
+{
+    auto make = [](const char* name) {
+        Engine::Reflection::CValue value = Named(name)->CreateInstance({});
+        IGameObject* object = value.CastToClass<IGameObject>();
+        // The value does not own the object: it lives on, without a reference.
+        EXPECT_EQ(object->GetRefCount(), 0) << name;
+        return Engine::ref_ptr<IGameObject>(object);
+    };
+    Engine::ref_ptr<IGameObject> teleport = make("HotelObjects::CHotelInactiveTeleport");
+    EXPECT_EQ(teleport->GetClassDescriptor(), Engine::GetClassDesc<CHotelInactiveTeleport>());
+    EXPECT_EQ(static_cast<CHotelTeleport*>(teleport.Get())->GetQuestion(1), "Use this teleport?");
+    EXPECT_EQ(static_cast<CHotelTeleport*>(teleport.Get())->teleportLength, 1000);
+    Engine::ref_ptr<IGameObject> poi = make("HotelObjects::CHotelPOI");
+    EXPECT_EQ(static_cast<CHotelPOI*>(poi.Get())->frequency, 100);
+    EXPECT_FALSE(static_cast<CHotelPOI*>(poi.Get())->dog);
+    EXPECT_EQ(make("HotelObjects::CHotelRoofPart")->alphaSpeed, 1.0f);
+    EXPECT_EQ(make("HotelObjects::CGamePlaceObject")->alphaSpeed, 4.0f);
+    EXPECT_EQ(static_cast<CSpecialItem*>(make("HotelObjects::CSpecialItem").Get())->specialType, 0);
+    EXPECT_TRUE(make("HotelObjects::CSpecialItem")->IsSpecialItem());
+    EXPECT_FALSE(static_cast<CHotelRefregiratorStation*>(make("HotelObjects::CHotelRefregiratorStation").Get())->doorOpen);
+    EXPECT_TRUE(make("HotelObjects::CGameActivePlaceObject")->IsActiveObject());
+    EXPECT_THROW(Named("HotelObjects::IGameObject")->CreateInstance({}),
+                 Engine::Reflection::CCreateInstanceException);
+}
+
+} // namespace

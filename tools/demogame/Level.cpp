@@ -1,0 +1,508 @@
+// The level of the data set: the hotel's scene file laid out on the level's cells, and the
+// builder the tests share with it.
+#include "tools/demogame/Level.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/SubScene.h"
+#include "tools/placedata/PlaceSceneWriter.h"
+#include "tools/vulkgen/VulkGen.h"
+
+namespace DemoGame {
+
+const std::vector<std::string> kLevelLayers = {
+    "Background", "SnowGround", "PreObjectsLayer", "Walls", "Objects", "ScrollObjects", "POI", "AmbientSounds",
+    "AchievAnim", "ObjectsActive", "Tutorial", "Location", "ObjMasks", "ObjectsOn", "ObjectBlock", "ObjectBlockOn",
+    "WallMasks", "Rooms", "RoomSnowMasks", "Block", "RoomBlock", "RoofParts", "BackVisible", "Splines",
+    "PostObjectsLayer", "Edge", "Lights", "stranger-character",
+};
+
+namespace {
+
+using SPoint = CPlaceBuilder::SPoint;
+
+// The level's grid: cells of 32 x 16 pixels, origin (-16, -2792).
+constexpr float kOriginX = -16.0f;
+constexpr float kOriginY = -2792.0f;
+constexpr const char* kObjectsSpr = "spr/objects.spr";
+using HotelCells::kWallHeight;
+constexpr SCellRect kLobbyCells = HotelCells::kLobby;
+constexpr SCellRect kCorridorCells = HotelCells::kCorridor;
+constexpr SCellRect kKitchenCells = HotelCells::kKitchen;
+constexpr SCellRect kLibraryCells = HotelCells::kLibrary;
+constexpr SCellRect kLoftCells = HotelCells::kLoft;
+
+struct SBox
+{
+    float x, y, w, h;
+};
+
+SBox BoxOf(const std::vector<SPoint>& points)
+{
+    SBox box{points[0].x, points[0].y, 0.0f, 0.0f};
+    float right = box.x, bottom = box.y;
+    for (const SPoint& p : points) {
+        box.x = std::min(box.x, p.x);
+        box.y = std::min(box.y, p.y);
+        right = std::max(right, p.x);
+        bottom = std::max(bottom, p.y);
+    }
+    box.w = right - box.x;
+    box.h = bottom - box.y;
+    return box;
+}
+
+// The centre of a cell (in its own cell coordinates, +0.5 each way) in world pixels.
+SPoint CellCentre(float cx, float cy) { return CellToWorld(cx + 0.5f, cy + 0.5f); }
+
+} // namespace
+
+CPlaceBuilder::SPoint CellToWorld(float cx, float cy)
+{
+    return {16.0f * cx - 16.0f * cy + 0.5f * kOriginX - kOriginY, 8.0f * cx + 8.0f * cy + 0.25f * kOriginX + 0.5f * kOriginY};
+}
+
+std::vector<CPlaceBuilder::SPoint> CellOutline(const SCellRect& cells)
+{
+    return {CellToWorld(cells.x0, cells.y0), CellToWorld(cells.x1, cells.y0), CellToWorld(cells.x1, cells.y1),
+            CellToWorld(cells.x0, cells.y1)};
+}
+
+CLevelBuilder::CLevelBuilder(bool standardLayers)
+{
+    if (standardLayers)
+        for (const std::string& layer : kLevelLayers)
+            Layer(layer.c_str());
+}
+
+PlaceSDK::CPlaceSpriteObject* CLevelBuilder::Object(const char* layer, const std::string& name,
+                                                    const std::string& className, int32_t id, float x, float y,
+                                                    float w, float h, const char* sprite, int32_t roomId)
+{
+    PlaceSDK::CPlaceLayer* target = Layer(layer);
+    PlaceSDK::CPlaceSpriteObject* object =
+        sprite ? Sprite(target, name, kObjectsSpr, sprite, 0, x, y, w, h) : Area(target, name, x, y, w, h);
+    // Standing on its bottom centre.
+    object->Transform().pivot = {0.5f, 1.0f, 0.0f};
+    if (!className.empty())
+        String(object, "class", className);
+    if (id != 0)
+        Int(object, "ID", id);
+    if (roomId != -1)
+        Int(object, "RoomID", roomId);
+    return object;
+}
+
+PlaceSDK::CPlaceSplineObject* CLevelBuilder::Room(const std::string& name, int32_t id, const SCellRect& cells,
+                                                  bool active)
+{
+    PlaceSDK::CPlaceSplineObject* room = Outline(Layer("Rooms"), name, CellOutline(cells));
+    Int(room, "ID", id);
+    Bool(room, "Active", active);
+    return room;
+}
+
+PlaceSDK::CPlaceSplineObject* CLevelBuilder::Portal(const std::string& name, const SCellRect& cells, int32_t doorId,
+                                                    int32_t teleportId, float lineX0, float lineY0, float lineX1,
+                                                    float lineY1)
+{
+    PlaceSDK::CPlaceSplineObject* portal = Outline(Layer("Rooms"), name, CellOutline(cells));
+    Bool(portal, "Portal", true);
+    if (doorId != 0)
+        Int(portal, "PortalDoor", doorId);
+    if (teleportId != 0)
+        Int(portal, "PortalTeleport", teleportId);
+    const SPoint from = CellToWorld(lineX0, lineY0);
+    const SPoint to = CellToWorld(lineX1, lineY1);
+    WorldControlPoint(portal, "Control", from.x, from.y);
+    WorldControlPoint(portal, "Control1", to.x, to.y);
+    return portal;
+}
+
+std::vector<uint8_t> CLevelBuilder::Bytes()
+{
+    Engine::ref_ptr<Engine::Scene::CScene> scene(new Engine::Scene::CScene);
+    scene->SetName("Level");
+    for (const char* child : {"main", "stranger-character"}) {
+        Engine::ref_ptr<Engine::Scene::CSubScene> sub(new Engine::Scene::CSubScene);
+        sub->SetName(child);
+        scene->AddItem(sub);
+    }
+    std::vector<uint8_t> bytes = Tools::WritePlaceWithScene(Document(), *scene);
+    scene->RemoveAllItems();
+    return bytes;
+}
+
+// ---- The hotel ----
+
+const std::vector<SRoomShell>& HotelShells()
+{
+    using namespace HotelIds;
+    static const std::vector<SRoomShell> shells = {
+        {"lobby", kLobby, kLobbyCells, true, true},        {"corridor", kCorridor, kCorridorCells, false, true},
+        {"kitchen", kKitchen, kKitchenCells, true, false}, {"library", kLibrary, kLibraryCells, true, true},
+        {"loft", kLoft, kLoftCells, false, true},
+    };
+    return shells;
+}
+
+namespace {
+
+// A floor of a room (the layer "Walls", "Floor" set) and its back walls.
+void AddRoomShell(CLevelBuilder& level, const SRoomShell& shell)
+{
+    const std::string& room = shell.name;
+    const int32_t id = shell.id;
+    const std::vector<SPoint> corners = CellOutline(shell.cells);
+    const SBox floor = BoxOf(corners);
+    PlaceSDK::CPlaceSpriteObject* floorObject = level.Sprite(level.Layer("Walls"), "floor-" + room, kObjectsSpr,
+                                                             ("floor-" + room).c_str(), 0, floor.x, floor.y, floor.w,
+                                                             floor.h);
+    level.Bool(floorObject, "Floor", true);
+    level.Int(floorObject, "RoomID", id);
+    const SPoint top = corners[0], right = corners[1], left = corners[3];
+    auto wall = [&](const char* side, const SPoint& from, const SPoint& to) {
+        const std::string name = "wall-" + room + "-" + side;
+        const SBox box = BoxOf({from, to, {from.x, from.y - kWallHeight}, {to.x, to.y - kWallHeight}});
+        PlaceSDK::CPlaceSpriteObject* object =
+            level.Sprite(level.Layer("Walls"), name, kObjectsSpr, name.c_str(), 0, box.x, box.y, box.w, box.h);
+        level.Bool(object, "Floor", false);
+        level.Int(object, "RoomID", id);
+        // The wall's face, for clicks above the floor: clockwise on screen.
+        level.Outline(level.Layer("WallMasks"), name,
+                      {from, {from.x, from.y - kWallHeight}, {to.x, to.y - kWallHeight}, to});
+    };
+    if (shell.leftWall)
+        wall("left", left, top);
+    if (shell.rightWall)
+        wall("right", top, right);
+}
+
+// A door standing in a portal, bottom centre on the cell (cx, cy), with its open picture and
+// the cells it blocks while it is shut.
+void AddDoor(CLevelBuilder& level, const std::string& name, const std::string& className, int32_t id, float cx,
+             float cy, const char* picture, int32_t key, const SCellRect& blocked)
+{
+    const SPoint foot = CellToWorld(cx, cy);
+    PlaceSDK::CPlaceSpriteObject* door =
+        level.Object("ObjectsActive", name, className, id, foot.x, foot.y, 80.0f, 150.0f, picture);
+    if (key != 0) {
+        level.Int(door, "trigger", key);
+        // Used (and so open for units) once its key fires.
+        level.Int(door, "SetOnTrigger", 0x40);
+    }
+    PlaceSDK::CPlaceSpriteObject* open = level.Object("ObjectsOn", name, "", 0, foot.x, foot.y, 80.0f, 150.0f,
+                                                      (std::string(picture) + "-open").c_str());
+    (void)open;
+    level.Outline(level.Layer("ObjectBlock"), name, CellOutline(blocked));
+}
+
+// An object with its use area: an area of the layer "Location" of the same name, with its
+// control points at the given cells.
+void AddLocation(CLevelBuilder& level, const std::string& name, const std::vector<SPoint>& cells)
+{
+    const SPoint first = CellCentre(cells[0].x, cells[0].y);
+    PlaceSDK::CPlaceSpriteObject* area =
+        level.Area(level.Layer("Location"), name, first.x - 24.0f, first.y - 12.0f, 48.0f, 24.0f);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const SPoint point = CellCentre(cells[i].x, cells[i].y);
+        const std::string property = i == 0 ? "Control" : "Control" + std::to_string(i);
+        level.WorldControlPoint(area, property.c_str(), point.x, point.y);
+    }
+}
+
+} // namespace
+
+std::vector<uint8_t> HotelLevelPlace()
+{
+    using namespace HotelIds;
+    CLevelBuilder level;
+
+    // Drawn around the hotel: the night behind, the snow field under it, drifts and lamps in
+    // front.
+    level.Sprite(level.Layer("Background"), "night", kObjectsSpr, "night", 0, 0.0f, 0.0f, 1024.0f, 768.0f);
+    const SBox hotel = BoxOf({CellToWorld(112, 92), CellToWorld(196, 92), CellToWorld(196, 164), CellToWorld(112, 164)});
+    level.Sprite(level.Layer("SnowGround"), "snow-field", kObjectsSpr, "snow-field", 0, hotel.x, hotel.y, hotel.w,
+                 hotel.h);
+    for (int i = 0; i < 3; ++i) {
+        const SPoint at = CellToWorld(130.0f + 18.0f * float(i), 160.0f - 4.0f * float(i));
+        level.Sprite(level.Layer("Edge"), "drift-" + std::to_string(i + 1), kObjectsSpr, "drift", 0, at.x - 120.0f,
+                     at.y - 40.0f, 240.0f, 80.0f);
+    }
+    for (const SPoint& cell : {SPoint{126, 126}, SPoint{160, 130}, SPoint{130, 106}}) {
+        const SPoint at = CellCentre(cell.x, cell.y);
+        level.Sprite(level.Layer("Lights"), "lamp-" + std::to_string(int(cell.x)), kObjectsSpr, "glow", 0,
+                     at.x - 90.0f, at.y - 150.0f, 180.0f, 180.0f);
+    }
+
+    // Rooms, their floors and walls, the portals between them.
+    level.Room("lobby", kLobby, kLobbyCells, true);
+    level.Room("corridor", kCorridor, kCorridorCells, true);
+    PlaceSDK::CPlaceSplineObject* kitchen = level.Room("kitchen", kKitchen, kKitchenCells, false);
+    level.Int(kitchen, "trigger", kKitchenKey);
+    PlaceSDK::CPlaceSplineObject* library = level.Room("library", kLibrary, kLibraryCells, false);
+    level.Int(library, "trigger", kLibraryKey);
+    level.Bool(library, "InnerRoom", true);
+    level.Room("loft", kLoft, kLoftCells, true);
+    level.Outline(level.Layer("RoomSnowMasks"), "lobby", CellOutline({118, 118, 146, 146}));
+    for (const SRoomShell& shell : HotelShells())
+        AddRoomShell(level, shell);
+    level.Portal("portal-lobby-corridor", {142, 128, 146, 136}, 0, 0, 144, 128, 144, 136);
+    level.Portal("portal-corridor-kitchen", {158, 136, 164, 140}, kKitchenDoor, 0, 158, 138, 164, 138);
+    level.Portal("portal-lobby-library", {128, 118, 136, 122}, kLibraryDoor, 0, 128, 120, 136, 120);
+    level.Portal("portal-corridor-loft", {170, 128, 174, 136}, kLoftHatch, kLift, 172, 128, 172, 136);
+
+    // Doors.
+    AddDoor(level, "kitchen-door", "HotelObjects::CHotelBaseDoor", kKitchenDoor, 161, 138, "door-a", kKitchenKey,
+            {158, 137, 164, 139});
+    AddDoor(level, "library-door", "HotelObjects::CHotelSlideDoor", kLibraryDoor, 132, 120, "door-a", kLibraryKey,
+            {128, 119, 136, 121});
+    AddDoor(level, "loft-hatch", "HotelObjects::CHotelBaseDoor", kLoftHatch, 172, 132, "door-b", 0,
+            {171, 128, 173, 136});
+
+    // Furniture.
+    auto at = [](float cx, float cy) { return CellCentre(cx, cy); };
+    SPoint p = at(124, 138);
+    level.Object("Objects", "sofa", "", 0, p.x, p.y, 150.0f, 90.0f, "sofa");
+    p = at(136, 126);
+    PlaceSDK::CPlaceSpriteObject* reception =
+        level.Object("Objects", "reception", "HotelObjects::CGameActivePlaceObject", kReception, p.x, p.y, 170.0f,
+                     100.0f, "reception");
+    level.Int(reception, "ResetOnPostCreate", 0x1);
+    level.Outline(level.Layer("ObjMasks"), "reception",
+                  {{p.x - 80, p.y - 60}, {p.x, p.y - 95}, {p.x + 80, p.y - 60}, {p.x + 80, p.y}, {p.x - 80, p.y}});
+    AddLocation(level, "reception", {{137, 130}});
+    level.Outline(level.Layer("Block"), "reception-block", CellOutline({134, 124, 139, 128}));
+    level.Bool(level.Outline(level.Layer("Block"), "reception-block-fill", CellOutline({135, 125, 138, 127})), "Fill",
+               true);
+    p = at(128, 104);
+    level.Object("Objects", "bookshelf", "HotelObjects::CHotelSimpleObject", kBookshelf, p.x, p.y, 120.0f, 160.0f,
+                 "bookshelf");
+    p = at(168, 150);
+    level.Object("Objects", "stove", "", 0, p.x, p.y, 110.0f, 110.0f, "stove");
+    p = at(129, 133);
+    PlaceSDK::CPlaceSpriteObject* armchair = level.Object("Objects", "armchair", "HotelObjects::CHotelStation",
+                                                          kArmchair, p.x, p.y, 90.0f, 90.0f, "armchair");
+    level.Int(armchair, "Need", 1);
+    AddLocation(level, "armchair", {{130, 135}});
+    p = at(156, 146);
+    PlaceSDK::CPlaceSpriteObject* fridge = level.Object("Objects", "fridge", "HotelObjects::CHotelRefregiratorStation",
+                                                        kFridge, p.x, p.y, 80.0f, 140.0f, "fridge");
+    level.Int(fridge, "Need", 0);
+    AddLocation(level, "fridge", {{158, 148}});
+
+    // Where the camera may go, where idle units wander, what the hotel sounds like.
+    PlaceSDK::CPlaceSpriteObject* view = level.Object("ScrollObjects", "hotel-view", "HotelObjects::CHotelScrollObject",
+                                                      kHotelView, hotel.x + hotel.w / 2, hotel.y + hotel.h, hotel.w,
+                                                      hotel.h);
+    (void)view;
+    const SPoint pois[] = {at(126, 124), at(160, 132), at(134, 140)};
+    for (int i = 0; i < 3; ++i) {
+        PlaceSDK::CPlaceSpriteObject* poi = level.Object("POI", "poi-" + std::to_string(i + 1), "HotelObjects::CHotelPOI",
+                                                         kFirstPOI + i, pois[i].x, pois[i].y, 48.0f, 24.0f);
+        level.Int(poi, "freq", i == 1 ? 50 : 100);
+        level.Bool(poi, "Dog", i == 2);
+    }
+    const struct
+    {
+        const char* name;
+        const char* sample;
+        SPoint cell;
+    } sounds[] = {{"wind-lobby", "wind", {122, 122}}, {"wind-corridor", "wind", {170, 128}}, {"clock-library", "clock", {140, 102}}};
+    for (int i = 0; i < 3; ++i) {
+        p = at(sounds[i].cell.x, sounds[i].cell.y);
+        PlaceSDK::CPlaceSpriteObject* sound = level.Object("AmbientSounds", sounds[i].name,
+                                                           "HotelObjects::CHotelAmbientSound", kFirstAmbientSound + i,
+                                                           p.x, p.y, 32.0f, 32.0f);
+        level.String(sound, "AmbientSample", sounds[i].sample);
+        level.Float(sound, "AmbientRadius", 700.0f);
+        level.Float(sound, "AmbientVolume", 80.0f);
+    }
+
+    // Display spots of collectibles (hidden until collected).
+    for (const char* name : {"butterfly-1", "butterfly-2", "butterfly-10"}) {
+        const std::string text(name);
+        const float index = float(text.back() - '0');
+        p = at(124.0f + index, 121.0f);
+        PlaceSDK::CPlaceSpriteObject* spot = level.Object("AchievAnim", name, "", 0, p.x, p.y - 80.0f, 40.0f, 32.0f,
+                                                          "butterfly", kLobby);
+        level.Int(spot, "AchievType", 1);
+    }
+    p = at(140, 140);
+    level.Int(level.Object("AchievAnim", "bone-1", "", 0, p.x, p.y, 48.0f, 24.0f, "bone"), "AchievType", 0);
+
+    // What units use and pick up.
+    p = at(137, 125);
+    PlaceSDK::CPlaceSpriteObject* bell = level.Object("ObjectsActive", "bell", "HotelObjects::CGameActivePlaceObject",
+                                                      kBell, p.x, p.y - 70.0f, 32.0f, 28.0f, "bell");
+    level.Int(bell, "ResetOnPostCreate", 0x1);
+    level.Int(bell, "ownedtrigger", kKitchenKey);
+    AddLocation(level, "bell", {{137, 130}});
+    p = at(161, 153);
+    PlaceSDK::CPlaceSpriteObject* key =
+        level.Object("ObjectsActive", "brass-key", "HotelObjects::CInventoryItem", kKey, p.x, p.y, 45.0f, 45.0f, "key");
+    level.Int(key, "InventoryType", 1);
+    p = at(132, 141);
+    level.Int(level.Object("ObjectsActive", "bone-rug", "HotelObjects::CSpecialItem", 0, p.x, p.y, 48.0f, 24.0f, "bone"),
+              "SpecialType", 0);
+    p = at(136, 110);
+    level.Int(level.Object("ObjectsActive", "butterfly-lamp", "HotelObjects::CSpecialItem", 0, p.x, p.y - 60.0f, 40.0f,
+                           32.0f, "butterfly"),
+              "SpecialType", 1);
+    p = at(168, 131);
+    PlaceSDK::CPlaceSpriteObject* lift =
+        level.Object("ObjectsActive", "lift", "HotelObjects::CHotelTeleport", kLift, p.x, p.y, 90.0f, 170.0f, "lift");
+    level.Int(lift, "UnitMask", 3);
+    level.String(lift, "ErrorMessage", "LIFT_REFUSED");
+    level.String(lift, "AskMessage", "LIFT_ASK_UP");
+    level.String(lift, "AskMessage2", "LIFT_ASK_DOWN");
+    AddLocation(level, "lift", {{167, 132}, {178, 129}});
+    p = at(126, 130);
+    level.Object("Tutorial", "tutorial-spot", "HotelObjects::CHotelTutorialPoint", kTutorialSpot, p.x, p.y, 64.0f,
+                 32.0f);
+
+    // The library's roof, over it until the library is entered.
+    const SBox libraryBox = BoxOf(CellOutline(kLibraryCells));
+    level.Sprite(level.Layer("RoofParts"), "roof-library", kObjectsSpr, "roof-library", 0, libraryBox.x,
+                 libraryBox.y - kWallHeight, libraryBox.w, libraryBox.h + kWallHeight);
+
+    // The night shows through the lobby's windows; the paths items fly along; the stranger's
+    // walking area.
+    const SBox lobbyBox = BoxOf(CellOutline(kLobbyCells));
+    level.Area(level.Layer("BackVisible"), "windows", lobbyBox.x, lobbyBox.y - kWallHeight, lobbyBox.w, kWallHeight);
+    auto path = [&](const char* name, std::vector<SPoint> points) {
+        PlaceSDK::CPlaceSplineObject* spline = level.Outline(level.Layer("Splines"), name, points);
+        spline->GetPath().SetClosed(false);
+    };
+    path("FlySourceToDest", {{0, 0}, {300, -200}, {600, 0}});
+    path("FlyCombined", {{0, 0}, {200, -260}, {400, -120}, {600, 0}});
+    path("FlyAchiev", {{0, 0}, {400, -300}});
+    p = at(132, 132);
+    level.Int(level.Area(level.Layer("stranger-character"), "bbox_region", p.x - 200.0f, p.y - 100.0f, 400.0f, 200.0f),
+              "RoomID", kLobby);
+    return level.Bytes();
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> LevelSeeds()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    seeds.emplace_back("hotel", HotelLevelPlace());
+    {
+        CLevelBuilder level(false);
+        level.Layer("PreObjectsLayer");
+        level.Layer("PostObjectsLayer");
+        seeds.emplace_back("minimal", level.Bytes());
+    }
+    {
+        // Two rooms, a portal with a door and a teleport, and one of each kind of piece.
+        CLevelBuilder level;
+        level.Room("west", 1, {100, 100, 110, 110}, true);
+        level.Int(level.Room("east", 2, {110, 100, 120, 110}, false), "trigger", 5);
+        level.Portal("door-way", {108, 102, 112, 108}, 10, 11, 110, 102, 110, 108);
+        const SPoint door = CellToWorld(110, 105);
+        level.Int(level.Object("ObjectsActive", "door", "HotelObjects::CHotelSlideDoor", 10, door.x, door.y, 80, 150,
+                               "door-a"),
+                  "trigger", 5);
+        level.Outline(level.Layer("ObjectBlock"), "door", CellOutline({109, 104, 111, 106}));
+        const SPoint lift = CellToWorld(104, 104);
+        PlaceSDK::CPlaceSpriteObject* teleport =
+            level.Object("ObjectsActive", "lift", "HotelObjects::CHotelTeleport", 11, lift.x, lift.y, 90, 170, "lift");
+        level.String(teleport, "AskMessage", "LIFT_ASK_UP");
+        AddLocation(level, "lift", {{104, 106}, {114, 104}});
+        const SPoint item = CellToWorld(106, 102);
+        level.Int(level.Object("ObjectsActive", "key", "HotelObjects::CInventoryItem", 12, item.x, item.y, 45, 45, "key"),
+                  "ParentID", 11);
+        level.Int(level.Object("ObjectsActive", "bone", "HotelObjects::CSpecialItem", 0, item.x, item.y, 48, 24, "bone"),
+                  "SpecialType", 0);
+        level.String(level.Object("AmbientSounds", "wind", "HotelObjects::CHotelAmbientSound", 13, item.x, item.y, 8, 8),
+                     "AmbientSample", "wind");
+        level.Object("POI", "spot", "HotelObjects::CHotelPOI", 14, item.x, item.y, 48, 24);
+        level.Int(level.Object("AchievAnim", "bone-1", "", 0, item.x, item.y, 48, 24, "bone"), "AchievType", 0);
+        level.Outline(level.Layer("ObjMasks"), "key", {{item.x - 20, item.y - 40}, {item.x + 20, item.y - 40}, {item.x, item.y}});
+        level.Outline(level.Layer("WallMasks"), "face", {{0, 100}, {0, 50}, {50, 50}, {50, 100}});
+        level.Sprite(level.Layer("RoofParts"), "roof", kObjectsSpr, "sofa", 0, 0, 0, 40, 40);
+        level.Bool(level.Outline(level.Layer("Block"), "block", CellOutline({101, 101, 103, 103})), "Fill", true);
+        seeds.emplace_back("rooms", level.Bytes());
+    }
+    return seeds;
+}
+
+std::map<std::string, std::string> LevelGlobalValues()
+{
+    const SPoint start = CellToWorld(132, 132);
+    const std::string x = std::to_string(int(start.x)), y = std::to_string(int(start.y));
+    return {
+        {"ACTIVE_OBJECT_HINT_VULK_TIME", "6.0"},
+        {"INVENTORY_FLY_HEIGHT_FROM_BOTTOM", "120"},
+        {"UNIT_START_POS_X", x},
+        {"UNIT_START_POS_Y", y},
+        {"ACTIVE_UNIT_START_POS_X", x},
+        {"ACTIVE_UNIT_START_POS_Y", y},
+        {"SCREEN_TO_ACTIVE_UNIT_START_POS_X", "0"},
+        {"SCREEN_TO_ACTIVE_UNIT_START_POS_Y", "0"},
+        {"CHIPS_USE_TIME_NEED_0", "20.0"},
+        {"CHIPS_USE_TIME_NEED_1", "25.0"},
+        {"CHIPS_USE_TIME_NEED_2", "15.0"},
+        {"CHIPS_CHARGE_TIME_NEED_0", "8.0"},
+        {"CHIPS_CHARGE_TIME_NEED_1", "10.0"},
+        {"CHIPS_CHARGE_TIME_NEED_2", "6.0"},
+        {"GAME_UNIT_SPEED", "3.0"},
+        {"GAME_UNIT_WALK_FPS", "4.0"},
+        {"UNIT_START_PAUSE_MIN", "0.5"},
+        {"UNIT_START_PAUSE_MAX", "1.5"},
+        {"GAME_UNIT_DOG_LOCATION_OFFSET", "12"},
+        {"FIREWOOD_BURN_TIME", "60.0"},
+        {"ROOM_EXPAND_WIDTH", "64"},
+        {"ROOM_EXPAND_HEIGHT", "160"},
+    };
+}
+
+std::map<std::string, std::string> LevelLocaleStrings()
+{
+    return {
+        {"LIFT_REFUSED", "The service lift only takes people."},
+        {"LIFT_ASK_UP", "Take the service lift up to the loft?"},
+        {"LIFT_ASK_DOWN", "Take the lift back down?"},
+        {"ITEM_18021", "Brass key"},
+        {"ITEM_18022", "Reception bell"},
+        {"ROOM_8503", "Lobby"},
+        {"ROOM_18501", "Corridor"},
+        {"ROOM_18502", "Kitchen"},
+        {"ROOM_18503", "Library"},
+        {"ROOM_18504", "Loft"},
+    };
+}
+
+void AddLevelFiles(std::vector<SFile>& files)
+{
+    files.push_back(SFile{"spr/objects.spr", ObjectsSpr()});
+    files.push_back(SFile{"spr/units.spr", UnitsSpr()});
+    files.push_back(SFile{"spr/environment.spr", EnvironmentSpr()});
+    files.push_back(SFile{"place/level01.place", HotelLevelPlace()});
+
+    // The particle files of the level's resource set, with the emitters the game makes by name.
+    const VulkGen::File demo = VulkGen::DemoEffects();
+    const VulkGen::Emitter& sparks = demo.emitters[1];
+    const VulkGen::Emitter& smoke = demo.emitters[2];
+    auto effects = [&demo](std::vector<std::pair<const char*, const VulkGen::Emitter*>> named) {
+        VulkGen::File file;
+        file.shapes = demo.shapes;
+        for (const auto& [name, emitter] : named) {
+            VulkGen::Emitter copy = *emitter;
+            copy.name = name;
+            file.emitters.push_back(copy);
+        }
+        return VulkGen::Write(file);
+    };
+    files.push_back(SFile{"vulk/in-game-created.vulk", effects({{"New Emitter", &sparks},
+                                                                {"active-object", &sparks},
+                                                                {"active-object-hint", &sparks},
+                                                                {"dog-hint", &sparks}})});
+    files.push_back(SFile{"vulk/in-game-created-abs.vulk", effects({{"New Emitter", &sparks}})});
+    files.push_back(SFile{"vulk/unit-emitters.vulk", effects({{"breath", &smoke}, {"sleep", &smoke}})});
+    files.push_back(SFile{"vulk/controls-emitters-top.vulk", effects({{"fireworks", &sparks}, {"fireworks_2", &sparks}})});
+}
+
+} // namespace DemoGame

@@ -1,0 +1,144 @@
+#pragma once
+// The level of the data set: "place/level01.place", a small snowed-in hotel, with the sprite
+// and particle files it needs, and the builder that the game's tests use to make small levels
+// of their own in the same way.
+//
+// The level's scene file is read by layers: objects are made from "Walls", "Objects",
+// "ScrollObjects", "POI", "AmbientSounds", "AchievAnim", "ObjectsActive" and "Tutorial" by the
+// full class name in their "class" property; "Location", "ObjMasks", "ObjectsOn",
+// "ObjectBlock" and "ObjectBlockOn" hold companions found by the object's name; "Rooms" holds
+// the room outlines and, with the property "Portal", the portals; "WallMasks", "RoomSnowMasks",
+// "Block", "RoomBlock" and "RoofParts" hold geometry. All of them lie between the boundary
+// layers "PreObjectsLayer" and "PostObjectsLayer"; the drawn layers lie before and after.
+//
+// The world is 5600 x 4000 pixels with an isometric grid of 32 x 16 pixel cells whose origin
+// is (-16, -2792); rooms are drawn on whole cells: a cell (cx, cy) has its top corner at
+// (16 (cx - cy) + 2784, 8 (cx + cy) - 1400).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/demogame/DemoGame.h"
+#include "tools/demogame/PlaceBuilder.h"
+
+namespace DemoGame {
+
+// The layers of a full level file, in file order.
+extern const std::vector<std::string> kLevelLayers;
+
+// A rectangle of cells: [x0, x1] x [y0, y1].
+struct SCellRect
+{
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+};
+
+// The world pixel of a cell corner.
+CPlaceBuilder::SPoint CellToWorld(float cx, float cy);
+// The four corners of a cell rectangle in world pixels: top, right, bottom, left (clockwise on
+// screen).
+std::vector<CPlaceBuilder::SPoint> CellOutline(const SCellRect& cells);
+
+// A level scene file under construction.
+class CLevelBuilder : public CPlaceBuilder
+{
+public:
+    // With standardLayers every layer of kLevelLayers is added at once, in order, so that
+    // objects can go into any of them; without, the caller adds what it wants (a layer is
+    // added at the end on its first use).
+    explicit CLevelBuilder(bool standardLayers = true);
+
+    // A scene object standing with its bottom centre at (x, y), size w x h: a sprite object
+    // of "spr/objects.spr" when sprite is given, else an area. className (full, with its
+    // namespace) goes into "class" unless empty, id into "ID" unless 0, roomId into "RoomID"
+    // unless it is -1 (the room then comes from the position).
+    PlaceSDK::CPlaceSpriteObject* Object(const char* layer, const std::string& name, const std::string& className,
+                                         int32_t id, float x, float y, float w, float h, const char* sprite = nullptr,
+                                         int32_t roomId = -1);
+    // A room of the layer "Rooms" over the cells, with its id and "Active".
+    PlaceSDK::CPlaceSplineObject* Room(const std::string& name, int32_t id, const SCellRect& cells, bool active);
+    // A portal over the cells (it must reach into both rooms), with its door and teleport ids
+    // (0: none) and its threshold line from the first corner to the second (cell points).
+    PlaceSDK::CPlaceSplineObject* Portal(const std::string& name, const SCellRect& cells, int32_t doorId,
+                                         int32_t teleportId, float lineX0, float lineY0, float lineX1, float lineY1);
+
+    // The file with a scene of the sub-scenes "main" and "stranger-character".
+    std::vector<uint8_t> Bytes();
+};
+
+// The files of the level: "place/level01.place", "spr/objects.spr", "spr/units.spr",
+// "spr/environment.spr" and the four particle files the level's resource set loads.
+void AddLevelFiles(std::vector<SFile>& files);
+// The hotel's scene file alone.
+std::vector<uint8_t> HotelLevelPlace();
+// The picture sprites of the level ("spr/objects.spr").
+std::vector<uint8_t> ObjectsSpr();
+// "spr/units.spr" ("shadow", "footmark") and "spr/environment.spr" (falling snow).
+std::vector<uint8_t> UnitsSpr();
+std::vector<uint8_t> EnvironmentSpr();
+
+// The seed corpus of the fuzz target of the level's load: the hotel, the smallest level that
+// loads, and a small level with one object or piece of each kind the load reads.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> LevelSeeds();
+
+// The named values of "xml/global.xml" the level reads, with their values in the data set.
+std::map<std::string, std::string> LevelGlobalValues();
+// The locale strings the level's objects name ("id" to text).
+std::map<std::string, std::string> LevelLocaleStrings();
+
+// The hotel's rooms, in cells.
+namespace HotelCells {
+inline constexpr SCellRect kLobby{120, 120, 144, 144};
+inline constexpr SCellRect kCorridor{144, 126, 172, 138};
+inline constexpr SCellRect kKitchen{152, 138, 172, 156};
+inline constexpr SCellRect kLibrary{120, 100, 144, 120};
+inline constexpr SCellRect kLoft{172, 120, 188, 138};
+// How high the back walls rise above the floor, in pixels.
+inline constexpr float kWallHeight = 150.0f;
+} // namespace HotelCells
+
+// One room of the hotel with its floor picture "floor-<name>" and its back walls
+// "wall-<name>-left" (from the left corner up to the top one) and "wall-<name>-right" (from
+// the top corner to the right one), where the room has them.
+struct SRoomShell
+{
+    std::string name;
+    int32_t id = 0;
+    SCellRect cells;
+    bool leftWall = false;
+    bool rightWall = false;
+};
+const std::vector<SRoomShell>& HotelShells();
+
+// Ids of the hotel, kept clear of the ids the game's code gives a role (they are all within
+// 18001 .. 18999, rooms 8503 and 18501 ..).
+namespace HotelIds {
+inline constexpr int32_t kLobby = 8503;
+inline constexpr int32_t kCorridor = 18501;
+inline constexpr int32_t kKitchen = 18502;
+inline constexpr int32_t kLibrary = 18503;
+inline constexpr int32_t kLoft = 18504;
+inline constexpr int32_t kKitchenDoor = 18011;
+inline constexpr int32_t kLibraryDoor = 18012;
+inline constexpr int32_t kLoftHatch = 18013;
+inline constexpr int32_t kKey = 18021;
+inline constexpr int32_t kBell = 18022;
+inline constexpr int32_t kLift = 18031;
+inline constexpr int32_t kBookshelf = 18041;
+inline constexpr int32_t kReception = 18042;
+inline constexpr int32_t kArmchair = 18043;
+inline constexpr int32_t kFridge = 18044;
+inline constexpr int32_t kHotelView = 18051;
+inline constexpr int32_t kFirstPOI = 18061;
+inline constexpr int32_t kFirstAmbientSound = 18071;
+inline constexpr int32_t kTutorialSpot = 18081;
+// Trigger keys no story row uses: the bell opens the kitchen, the library opens later.
+inline constexpr int32_t kKitchenKey = 90001;
+inline constexpr int32_t kLibraryKey = 90003;
+} // namespace HotelIds
+
+} // namespace DemoGame

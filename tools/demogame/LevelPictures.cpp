@@ -1,0 +1,522 @@
+// The pictures of the level, drawn with Cairo: the rooms' floors and walls on the level's
+// isometric cells, doors, furniture, collectibles, the snow around the hotel, and the small
+// sprites of the units and the falling snow.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Level.h"
+
+namespace DemoGame {
+
+namespace {
+
+using SPoint = CPlaceBuilder::SPoint;
+constexpr double kPi = 3.14159265358979;
+
+// A canvas for the bounding box of world points, and the points moved into it.
+struct SPicture
+{
+    explicit SPicture(const std::vector<SPoint>& world)
+    {
+        float left = world[0].x, top = world[0].y, right = left, bottom = top;
+        for (const SPoint& p : world) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+        originX = left;
+        originY = top;
+        width = int(std::ceil(right - left));
+        height = int(std::ceil(bottom - top));
+    }
+    SPoint Local(const SPoint& p) const { return {p.x - originX, p.y - originY}; }
+
+    float originX = 0.0f;
+    float originY = 0.0f;
+    int width = 0;
+    int height = 0;
+};
+
+void Path(cairo_t* cr, const std::vector<SPoint>& points)
+{
+    cairo_new_path(cr);
+    for (size_t i = 0; i < points.size(); ++i)
+        i == 0 ? cairo_move_to(cr, points[i].x, points[i].y) : cairo_line_to(cr, points[i].x, points[i].y);
+    cairo_close_path(cr);
+}
+
+SPoint Lerp(const SPoint& a, const SPoint& b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// A room's floor: its diamond of boards (or tiles in the kitchen), darker towards the back.
+void DrawFloor(CSprBuilder& sprites, const SRoomShell& shell)
+{
+    const std::vector<SPoint> world = CellOutline(shell.cells);
+    SPicture picture(world);
+    CCanvas canvas(picture.width, picture.height);
+    cairo_t* cr = canvas.Get();
+    std::vector<SPoint> local;
+    for (const SPoint& p : world)
+        local.push_back(picture.Local(p));
+    const bool tiles = shell.name == "kitchen";
+    const bool carpet = shell.name == "library" || shell.name == "loft";
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, picture.height);
+    if (tiles) {
+        cairo_pattern_add_color_stop_rgb(shade, 0, 0.70, 0.72, 0.74);
+        cairo_pattern_add_color_stop_rgb(shade, 1, 0.86, 0.87, 0.88);
+    } else if (carpet) {
+        cairo_pattern_add_color_stop_rgb(shade, 0, 0.36, 0.12, 0.14);
+        cairo_pattern_add_color_stop_rgb(shade, 1, 0.52, 0.20, 0.20);
+    } else {
+        cairo_pattern_add_color_stop_rgb(shade, 0, 0.42, 0.26, 0.14);
+        cairo_pattern_add_color_stop_rgb(shade, 1, 0.62, 0.40, 0.22);
+    }
+    Path(cr, local);
+    cairo_set_source(cr, shade);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(shade);
+    cairo_clip(cr);
+    // Boards or tiles along the cells: lines parallel to the room's edges.
+    const SPoint top = local[0], right = local[1], bottom = local[2], left = local[3];
+    const int along = int(shell.cells.x1 - shell.cells.x0);
+    const int across = int(shell.cells.y1 - shell.cells.y0);
+    cairo_set_line_width(cr, tiles ? 1.5 : 1.0);
+    canvas.Color(0.0, 0.0, 0.0, tiles ? 0.25 : 0.18);
+    for (int i = 1; i < along; i += tiles ? 2 : 1) {
+        const float t = float(i) / float(along);
+        const SPoint a = Lerp(top, right, t), b = Lerp(left, bottom, t);
+        cairo_move_to(cr, a.x, a.y);
+        cairo_line_to(cr, b.x, b.y);
+    }
+    if (!carpet)
+        for (int i = 2; i < across; i += 2) {
+            const float t = float(i) / float(across);
+            const SPoint a = Lerp(top, left, t), b = Lerp(right, bottom, t);
+            cairo_move_to(cr, a.x, a.y);
+            cairo_line_to(cr, b.x, b.y);
+        }
+    cairo_stroke(cr);
+    if (carpet) {
+        // A woven border.
+        canvas.Color(0.85, 0.65, 0.25, 0.6);
+        cairo_set_line_width(cr, 6);
+        std::vector<SPoint> inner;
+        const SPoint centre{(top.x + bottom.x) / 2, (top.y + bottom.y) / 2};
+        for (const SPoint& p : local)
+            inner.push_back(Lerp(p, centre, 0.12f));
+        Path(cr, inner);
+        cairo_stroke(cr);
+    }
+    cairo_reset_clip(cr);
+    sprites.AddPicture(("floor-" + shell.name).c_str(), canvas);
+}
+
+// A back wall rising from the edge from -> to: wallpaper, a wainscot, a window of snowy night.
+void DrawWall(CSprBuilder& sprites, const std::string& name, const SPoint& from, const SPoint& to, int seed)
+{
+    const float h = HotelCells::kWallHeight;
+    const std::vector<SPoint> world = {from, to, {to.x, to.y - h}, {from.x, from.y - h}};
+    SPicture picture(world);
+    CCanvas canvas(picture.width, picture.height);
+    cairo_t* cr = canvas.Get();
+    const SPoint a = picture.Local(from), b = picture.Local(to);
+    auto at = [&](float t, float up) { return SPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t - up}; };
+    Path(cr, {at(0, 0), at(1, 0), at(1, h), at(0, h)});
+    cairo_pattern_t* paper = cairo_pattern_create_linear(0, 0, 0, picture.height);
+    cairo_pattern_add_color_stop_rgb(paper, 0, 0.55, 0.45, 0.34);
+    cairo_pattern_add_color_stop_rgb(paper, 1, 0.70, 0.58, 0.44);
+    cairo_set_source(cr, paper);
+    cairo_fill(cr);
+    cairo_pattern_destroy(paper);
+    // Stripes of the wallpaper.
+    canvas.Color(0.45, 0.30, 0.22, 0.35);
+    cairo_set_line_width(cr, 3);
+    for (float t = 0.04f; t < 1.0f; t += 0.06f) {
+        const SPoint p = at(t, 40), q = at(t, h - 4);
+        cairo_move_to(cr, p.x, p.y);
+        cairo_line_to(cr, q.x, q.y);
+    }
+    cairo_stroke(cr);
+    // The wainscot.
+    Path(cr, {at(0, 0), at(1, 0), at(1, 40), at(0, 40)});
+    canvas.Color(0.33, 0.20, 0.12);
+    cairo_fill(cr);
+    // Windows onto the snowy night.
+    const int windows = 1 + seed % 2;
+    for (int i = 0; i < windows; ++i) {
+        const float t0 = (float(i) + 0.35f) / float(windows), t1 = t0 + 0.28f / float(windows);
+        Path(cr, {at(t0, 62), at(t1, 62), at(t1, 128), at(t0, 128)});
+        canvas.Color(0.08, 0.12, 0.28);
+        cairo_fill_preserve(cr);
+        canvas.Color(0.92, 0.92, 0.96);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        // Snow on the sill.
+        Path(cr, {at(t0 - 0.01f, 60), at(t1 + 0.01f, 60), at(t1, 66), at(t0, 66)});
+        canvas.Color(kSnow.r, kSnow.g, kSnow.b);
+        cairo_fill(cr);
+    }
+    sprites.AddPicture(name.c_str(), canvas);
+}
+
+// A door in a wall running in the cell's x direction (slope +0.5, "door-a") or y direction
+// (slope -0.5, "door-b"), shut or open, on an 80 x 150 canvas with its foot at the bottom
+// centre.
+void DrawDoor(CSprBuilder& sprites, const char* name, float slope, bool open)
+{
+    CCanvas canvas(80, 150);
+    cairo_t* cr = canvas.Get();
+    const float half = 30.0f;
+    auto point = [&](float along, float up) { return SPoint{40 + along, 140 + along * slope - up}; };
+    // The frame.
+    Path(cr, {point(-half - 6, 0), point(half + 6, 0), point(half + 6, 118), point(-half - 6, 118)});
+    canvas.Color(0.28, 0.16, 0.09);
+    cairo_fill(cr);
+    if (open) {
+        Path(cr, {point(-half, 0), point(half, 0), point(half, 112), point(-half, 112)});
+        canvas.Color(0.06, 0.05, 0.05);
+        cairo_fill(cr);
+        // The leaf folded back against the wall.
+        Path(cr, {point(half - 8, 0), point(half + 2, 4), point(half + 2, 114), point(half - 8, 112)});
+        canvas.Color(0.55, 0.33, 0.18);
+        cairo_fill(cr);
+    } else {
+        Path(cr, {point(-half, 0), point(half, 0), point(half, 112), point(-half, 112)});
+        canvas.Color(0.55, 0.33, 0.18);
+        cairo_fill(cr);
+        canvas.Color(0.35, 0.20, 0.11);
+        cairo_set_line_width(cr, 2);
+        for (float up : {20.0f, 60.0f}) {
+            Path(cr, {point(-half + 6, up), point(half - 6, up), point(half - 6, up + 34), point(-half + 6, up + 34)});
+            cairo_stroke(cr);
+        }
+        const SPoint knob = point(half - 10, 56);
+        cairo_arc(cr, knob.x, knob.y, 3.5, 0, 2 * kPi);
+        canvas.Color(0.95, 0.80, 0.35);
+        cairo_fill(cr);
+    }
+    sprites.AddPicture(name, canvas);
+}
+
+// A box standing on its bottom centre: a front face, a top face and a side, in the given
+// colour, w x h on the canvas.
+void DrawBox(CCanvas& canvas, double x, double y, double w, double h, double depth, double r, double g, double b)
+{
+    cairo_t* cr = canvas.Get();
+    // Top.
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + w, y);
+    cairo_line_to(cr, x + w - depth, y - depth * 0.5);
+    cairo_line_to(cr, x - depth, y - depth * 0.5);
+    cairo_close_path(cr);
+    canvas.Color(std::min(1.0, r * 1.25), std::min(1.0, g * 1.25), std::min(1.0, b * 1.25));
+    cairo_fill(cr);
+    // Front.
+    cairo_rectangle(cr, x, y, w, h);
+    canvas.Color(r, g, b);
+    cairo_fill(cr);
+    // Side.
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x - depth, y - depth * 0.5);
+    cairo_line_to(cr, x - depth, y + h - depth * 0.5);
+    cairo_line_to(cr, x, y + h);
+    cairo_close_path(cr);
+    canvas.Color(r * 0.7, g * 0.7, b * 0.7);
+    cairo_fill(cr);
+}
+
+void AddFurniture(CSprBuilder& sprites)
+{
+    {
+        CCanvas c(150, 90);
+        DrawBox(c, 20, 40, 120, 44, 16, 0.45, 0.10, 0.12);
+        DrawBox(c, 20, 10, 120, 30, 10, 0.52, 0.14, 0.16);
+        c.Color(0.95, 0.85, 0.70);
+        c.RoundedRect(40, 30, 30, 14, 6);
+        cairo_fill(c.Get());
+        sprites.AddPicture("sofa", c);
+    }
+    {
+        CCanvas c(170, 100);
+        DrawBox(c, 22, 30, 140, 66, 20, 0.38, 0.22, 0.12);
+        c.Color(0.85, 0.70, 0.30);
+        cairo_rectangle(c.Get(), 22, 38, 140, 5);
+        cairo_fill(c.Get());
+        sprites.AddPicture("reception", c);
+    }
+    {
+        CCanvas c(120, 160);
+        DrawBox(c, 16, 10, 100, 146, 12, 0.32, 0.19, 0.10);
+        const double colours[][3] = {{0.6, 0.1, 0.1}, {0.1, 0.3, 0.6}, {0.2, 0.5, 0.2}, {0.7, 0.6, 0.2}};
+        for (int shelf = 0; shelf < 4; ++shelf)
+            for (int book = 0; book < 9; ++book) {
+                const double* colour = colours[(book + shelf) % 4];
+                c.Color(colour[0], colour[1], colour[2]);
+                cairo_rectangle(c.Get(), 22 + book * 10, 18 + shelf * 34, 8, 26 - (book % 3) * 3);
+                cairo_fill(c.Get());
+            }
+        sprites.AddPicture("bookshelf", c);
+    }
+    {
+        CCanvas c(110, 110);
+        DrawBox(c, 16, 30, 88, 76, 14, 0.20, 0.20, 0.22);
+        c.Color(0.9, 0.4, 0.1, 0.8);
+        cairo_arc(c.Get(), 40, 24, 8, 0, 2 * kPi);
+        cairo_arc(c.Get(), 74, 24, 8, 0, 2 * kPi);
+        cairo_fill(c.Get());
+        sprites.AddPicture("stove", c);
+    }
+    {
+        CCanvas c(90, 90);
+        DrawBox(c, 14, 46, 64, 40, 12, 0.20, 0.35, 0.30);
+        DrawBox(c, 14, 12, 64, 34, 8, 0.24, 0.42, 0.36);
+        sprites.AddPicture("armchair", c);
+    }
+    {
+        CCanvas c(80, 140);
+        DrawBox(c, 14, 14, 60, 122, 12, 0.86, 0.88, 0.90);
+        c.Color(0.5, 0.5, 0.55);
+        cairo_rectangle(c.Get(), 14, 60, 60, 2);
+        cairo_rectangle(c.Get(), 62, 30, 3, 20);
+        cairo_fill(c.Get());
+        sprites.AddPicture("fridge", c);
+    }
+    {
+        CCanvas c(90, 170);
+        DrawBox(c, 12, 8, 74, 160, 8, 0.55, 0.56, 0.60);
+        c.Color(0.30, 0.31, 0.35);
+        cairo_rectangle(c.Get(), 22, 30, 26, 130);
+        cairo_rectangle(c.Get(), 52, 30, 26, 130);
+        cairo_fill(c.Get());
+        c.Color(0.95, 0.75, 0.3);
+        cairo_arc(c.Get(), 49, 20, 5, 0, 2 * kPi);
+        cairo_fill(c.Get());
+        sprites.AddPicture("lift", c);
+    }
+}
+
+void AddSmallThings(CSprBuilder& sprites)
+{
+    {
+        CCanvas c(40, 32);
+        for (int side : {-1, 1}) {
+            cairo_save(c.Get());
+            cairo_translate(c.Get(), 20, 16);
+            cairo_scale(c.Get(), side * 1.0, 1.0);
+            c.Color(0.95, 0.55, 0.15);
+            cairo_new_path(c.Get());
+            cairo_move_to(c.Get(), 0, 0);
+            cairo_curve_to(c.Get(), 6, -16, 18, -14, 16, -2);
+            cairo_curve_to(c.Get(), 14, 8, 6, 10, 0, 0);
+            cairo_fill(c.Get());
+            cairo_restore(c.Get());
+        }
+        c.Color(0.15, 0.1, 0.05);
+        cairo_rectangle(c.Get(), 19, 6, 2, 16);
+        cairo_fill(c.Get());
+        sprites.AddPicture("butterfly", c);
+    }
+    {
+        CCanvas c(48, 24);
+        c.Color(0.96, 0.94, 0.86);
+        cairo_rectangle(c.Get(), 10, 9, 28, 6);
+        for (double x : {9.0, 39.0})
+            for (double y : {8.0, 16.0}) {
+                cairo_new_sub_path(c.Get());
+                cairo_arc(c.Get(), x, y, 5, 0, 2 * kPi);
+            }
+        cairo_fill(c.Get());
+        sprites.AddPicture("bone", c);
+    }
+    {
+        CCanvas c(32, 28);
+        c.Color(0.90, 0.72, 0.25);
+        cairo_arc(c.Get(), 16, 20, 12, kPi, 2 * kPi);
+        cairo_fill(c.Get());
+        cairo_rectangle(c.Get(), 4, 20, 24, 4);
+        cairo_rectangle(c.Get(), 14, 4, 4, 5);
+        cairo_fill(c.Get());
+        sprites.AddPicture("bell", c);
+    }
+    {
+        // Two frames: lying on the floor, and its picture in the inventory (90 high).
+        CCanvas c(180, 90);
+        for (int frame = 0; frame < 2; ++frame) {
+            cairo_save(c.Get());
+            cairo_translate(c.Get(), frame * 90.0 + 45.0, 45.0);
+            cairo_rotate(c.Get(), frame == 0 ? 0.5 : -0.6);
+            c.Color(0.86, 0.68, 0.22);
+            cairo_set_line_width(c.Get(), 7);
+            cairo_arc(c.Get(), -18, 0, 12, 0, 2 * kPi);
+            cairo_stroke(c.Get());
+            cairo_rectangle(c.Get(), -6, -4, 40, 8);
+            cairo_rectangle(c.Get(), 22, 4, 6, 10);
+            cairo_rectangle(c.Get(), 30, 4, 4, 8);
+            cairo_fill(c.Get());
+            cairo_restore(c.Get());
+        }
+        sprites.AddStrip("key", c, 90, 2, 0.0f);
+    }
+}
+
+// The snow around the hotel and the screen-fixed night behind it.
+void AddSurroundings(CSprBuilder& sprites)
+{
+    {
+        const std::vector<SPoint> world = {CellToWorld(112, 92), CellToWorld(196, 92), CellToWorld(196, 164),
+                                           CellToWorld(112, 164)};
+        SPicture picture(world);
+        CCanvas c(picture.width, picture.height);
+        std::vector<SPoint> local;
+        for (const SPoint& p : world)
+            local.push_back(picture.Local(p));
+        Path(c.Get(), local);
+        cairo_pattern_t* snow = cairo_pattern_create_radial(picture.width / 2.0, picture.height / 2.0, 10,
+                                                            picture.width / 2.0, picture.height / 2.0,
+                                                            picture.width / 2.0);
+        cairo_pattern_add_color_stop_rgb(snow, 0, kSnow.r, kSnow.g, kSnow.b);
+        cairo_pattern_add_color_stop_rgb(snow, 1, kSnowShade.r, kSnowShade.g, kSnowShade.b);
+        cairo_set_source(c.Get(), snow);
+        cairo_fill(c.Get());
+        cairo_pattern_destroy(snow);
+        sprites.AddPicture("snow-field", c);
+    }
+    {
+        CCanvas c(1024, 768);
+        DrawHotelAtNight(c, 0.6);
+        sprites.AddPicture("night", c);
+    }
+    {
+        CCanvas c(240, 80);
+        c.Color(kSnow.r, kSnow.g, kSnow.b);
+        cairo_new_path(c.Get());
+        cairo_move_to(c.Get(), 0, 80);
+        cairo_curve_to(c.Get(), 40, 20, 120, 0, 160, 30);
+        cairo_curve_to(c.Get(), 200, 50, 220, 40, 240, 80);
+        cairo_close_path(c.Get());
+        cairo_fill(c.Get());
+        sprites.AddPicture("drift", c);
+    }
+    {
+        CCanvas c(180, 180);
+        cairo_pattern_t* glow = cairo_pattern_create_radial(90, 90, 4, 90, 90, 88);
+        cairo_pattern_add_color_stop_rgba(glow, 0, kWarmLight.r, kWarmLight.g, kWarmLight.b, 0.55);
+        cairo_pattern_add_color_stop_rgba(glow, 1, kWarmLight.r, kWarmLight.g, kWarmLight.b, 0.0);
+        cairo_set_source(c.Get(), glow);
+        cairo_paint(c.Get());
+        cairo_pattern_destroy(glow);
+        sprites.AddPicture("glow", c);
+    }
+    {
+        // The library's roof, snow on boards, over the room and its walls.
+        const std::vector<SPoint> world = CellOutline(HotelCells::kLibrary);
+        const float h = HotelCells::kWallHeight;
+        std::vector<SPoint> raised;
+        for (const SPoint& p : world)
+            raised.push_back({p.x, p.y - h});
+        std::vector<SPoint> all = raised;
+        all.insert(all.end(), world.begin(), world.end());
+        SPicture picture(all);
+        CCanvas c(picture.width, picture.height);
+        std::vector<SPoint> local;
+        for (const SPoint& p : raised)
+            local.push_back(picture.Local(p));
+        Path(c.Get(), local);
+        c.Color(kSnow.r, kSnow.g, kSnow.b);
+        cairo_fill_preserve(c.Get());
+        c.Color(kSnowShade.r, kSnowShade.g, kSnowShade.b);
+        cairo_set_line_width(c.Get(), 6);
+        cairo_stroke(c.Get());
+        sprites.AddPicture("roof-library", c);
+    }
+}
+
+} // namespace
+
+std::vector<uint8_t> ObjectsSpr()
+{
+    CSprBuilder sprites;
+    int seed = 0;
+    for (const SRoomShell& shell : HotelShells()) {
+        DrawFloor(sprites, shell);
+        const std::vector<SPoint> corners = CellOutline(shell.cells);
+        if (shell.leftWall)
+            DrawWall(sprites, "wall-" + shell.name + "-left", corners[3], corners[0], seed++);
+        if (shell.rightWall)
+            DrawWall(sprites, "wall-" + shell.name + "-right", corners[0], corners[1], seed++);
+    }
+    DrawDoor(sprites, "door-a", 0.5f, false);
+    DrawDoor(sprites, "door-a-open", 0.5f, true);
+    DrawDoor(sprites, "door-b", -0.5f, false);
+    DrawDoor(sprites, "door-b-open", -0.5f, true);
+    AddFurniture(sprites);
+    AddSmallThings(sprites);
+    AddSurroundings(sprites);
+    return sprites.Bytes();
+}
+
+std::vector<uint8_t> UnitsSpr()
+{
+    CSprBuilder sprites;
+    // "shadow": a character's, the dog's and a faded one.
+    CCanvas shadow(64 * 3, 24);
+    for (int frame = 0; frame < 3; ++frame) {
+        cairo_save(shadow.Get());
+        cairo_translate(shadow.Get(), frame * 64 + 32, 12);
+        cairo_scale(shadow.Get(), frame == 1 ? 26 : 22, frame == 1 ? 8 : 9);
+        cairo_arc(shadow.Get(), 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(shadow.Get());
+        shadow.Color(0.1, 0.12, 0.2, frame == 2 ? 0.15 : 0.35);
+        cairo_fill(shadow.Get());
+    }
+    sprites.AddStrip("shadow", shadow, 64, 3, 0.0f);
+    // "footmark": a boot's and a paw's.
+    CCanvas footmark(16 * 2, 16);
+    footmark.Color(kSnowShade.r * 0.8, kSnowShade.g * 0.8, kSnowShade.b * 0.9, 0.8);
+    cairo_save(footmark.Get());
+    cairo_translate(footmark.Get(), 8, 8);
+    cairo_scale(footmark.Get(), 3, 6);
+    cairo_arc(footmark.Get(), 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(footmark.Get());
+    cairo_fill(footmark.Get());
+    cairo_arc(footmark.Get(), 24, 10, 3, 0, 2 * kPi);
+    cairo_fill(footmark.Get());
+    for (int toe = 0; toe < 3; ++toe) {
+        cairo_arc(footmark.Get(), 20 + toe * 4, 5, 1.5, 0, 2 * kPi);
+        cairo_fill(footmark.Get());
+    }
+    sprites.AddStrip("footmark", footmark, 16, 2, 0.0f);
+    return sprites.Bytes();
+}
+
+std::vector<uint8_t> EnvironmentSpr()
+{
+    CSprBuilder sprites;
+    const double radii[3] = {4.0, 6.5, 9.0};
+    for (int i = 0; i < 3; ++i) {
+        CCanvas flake(24, 24);
+        DrawSnowflake(flake, radii[i]);
+        sprites.AddPicture(("falling-snow-" + std::to_string(i + 1)).c_str(), flake);
+    }
+    return sprites.Bytes();
+}
+
+void DrawDestinationMarker(CCanvas& canvas)
+{
+    cairo_t* cr = canvas.Get();
+    const double cx = canvas.Width() / 2.0, cy = canvas.Height() / 2.0;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, 1.0, 0.5);
+    cairo_set_line_width(cr, 4);
+    cairo_arc(cr, 0, 0, cx - 4, 0, 2 * kPi);
+    cairo_restore(cr);
+    canvas.Color(kWarmLight.r, kWarmLight.g, kWarmLight.b, 0.9);
+    cairo_stroke(cr);
+}
+
+} // namespace DemoGame
