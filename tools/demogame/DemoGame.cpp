@@ -22,7 +22,9 @@ namespace DemoGame {
 
 namespace {
 
+using Engine::CString;
 using Engine::ref_ptr;
+using Engine::Reflection::CValue;
 using Engine::Geometry::CVector2;
 
 // The loading scene and the logo are laid out for 1680 x 1050 and centred on the screen; at

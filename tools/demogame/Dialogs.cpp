@@ -187,25 +187,25 @@ void AddHelpPages(CSprBuilder& sprites)
 }
 
 // A control of a dialog layer: its class and id, and its text's locale key when it has one.
-PlaceSDK::CPlaceObject* Control(PlaceSDK::CPlaceObject* object, const char* className, int32_t id,
-                                const char* textId = nullptr)
+PlaceSDK::CPlaceObject* Control(CPlaceBuilder& place, PlaceSDK::CPlaceObject* object, const char* className,
+                                int32_t id, const char* textId = nullptr)
 {
-    object->Values().AddValue(CString("class"), CValue(CString(className)));
-    object->Values().AddValue(CString("id"), CValue(id));
+    place.String(object, "class", className);
+    place.Int(object, "id", id);
     if (textId)
-        object->Values().AddValue(CString("text_id"), CValue(CString(textId)));
+        place.String(object, "text_id", textId);
     return object;
 }
 
-void SetBool(PlaceSDK::CPlaceObject* object, const char* name)
+void SetTrue(CPlaceBuilder& place, PlaceSDK::CPlaceObject* object, const char* name)
 {
-    object->Values().AddValue(CString(name), CValue(true));
+    place.Bool(object, name, true);
 }
 
 // A wooden button of a dialog at its top-left corner.
 void AddButton(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, int32_t id, const char* textId, float x, float y)
 {
-    Control(place.Sprite(layer, "button" + std::to_string(id), "spr/controls.spr", "dialog-button", 0, x, y,
+    Control(place, place.Sprite(layer, "button" + std::to_string(id), "spr/controls.spr", "dialog-button", 0, x, y,
                          float(kButtonWidth), float(kButtonHeight)),
             "CMenuButton", id, textId);
 }
@@ -216,14 +216,14 @@ void HelpLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer("HelpDlg");
     const float left = 232.0f, top = 144.0f, width = 560.0f, height = 480.0f;
-    Control(place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
+    Control(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
             "CHotelHelpDlg", 0);
-    Control(place.Sprite(layer, "picture", "spr/controls.spr", "help-pages", 0, left + (width - kPageWidth) / 2,
+    Control(place, place.Sprite(layer, "picture", "spr/controls.spr", "help-pages", 0, left + (width - kPageWidth) / 2,
                          top + 40, float(kPageWidth), float(kPageHeight)),
             "CMenuStatic", 1804);
-    SetBool(Control(place.Point(layer, "text", left + 40, top + 220, width - 80, 150), "CMenuStatic", 1803),
+    SetTrue(place, Control(place, place.Point(layer, "text", left + 40, top + 220, width - 80, 150), "CMenuStatic", 1803),
             "wordwrap");
-    Control(place.Point(layer, "counter", left + width - 130, top + 10, 100, 30), "CMenuStatic", 1805);
+    Control(place, place.Point(layer, "counter", left + width - 130, top + 10, 100, 30), "CMenuStatic", 1805);
     AddButton(place, layer, 1801, "DLG_PREVIOUS", left + 40, top + height - 70);
     AddButton(place, layer, 1800, "DLG_CLOSE", left + (width - kButtonWidth) / 2, top + height - 70);
     AddButton(place, layer, 1802, "DLG_NEXT", left + width - 40 - kButtonWidth, top + height - 70);
@@ -235,14 +235,14 @@ void OptionsLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer("OptionsDlg");
     const float left = 262.0f, top = 184.0f, width = 500.0f, height = 400.0f;
-    Control(place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
+    Control(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
             "CHotelOptionsDlg", 0);
-    Control(place.Point(layer, "title", left, top + 14, width, 40), "CMenuStatic", 1510, "OPTIONS_TITLE");
+    Control(place, place.Point(layer, "title", left, top + 14, width, 40), "CMenuStatic", 1510, "OPTIONS_TITLE");
     const float checkX = left + 50, captionX = left + 100, sliderX = left + 190;
-    Control(place.Sprite(layer, "fullscreen", "spr/controls.spr", "dialog-check", 0, checkX, top + 74, float(kCheck),
+    Control(place, place.Sprite(layer, "fullscreen", "spr/controls.spr", "dialog-check", 0, checkX, top + 74, float(kCheck),
                          float(kCheck)),
             "CMenuCheckButton", 1502);
-    SetBool(Control(place.Point(layer, "fullscreen-caption", captionX, top + 74, 300, 32), "CMenuStatic", 1511,
+    SetTrue(place, Control(place, place.Point(layer, "fullscreen-caption", captionX, top + 74, 300, 32), "CMenuStatic", 1511,
                     "OPTIONS_FULLSCREEN"),
             "left");
     const struct
@@ -253,17 +253,17 @@ void OptionsLayer(CPlaceBuilder& place)
         float y;
     } sliders[] = {{1503, 1512, "OPTIONS_EFFECTS", top + 140}, {1504, 1513, "OPTIONS_MUSIC", top + 190}};
     for (const auto& slider : sliders) {
-        SetBool(Control(place.Point(layer, slider.caption, checkX, slider.y - 4, 130, 28), "CMenuStatic",
+        SetTrue(place, Control(place, place.Point(layer, slider.caption, checkX, slider.y - 4, 130, 28), "CMenuStatic",
                         slider.captionId, slider.caption),
                 "left");
-        Control(place.Sprite(layer, "slider" + std::to_string(slider.id), "spr/controls.spr", "dialog-slider", 0,
+        Control(place, place.Sprite(layer, "slider" + std::to_string(slider.id), "spr/controls.spr", "dialog-slider", 0,
                              sliderX, slider.y, float(kTrackWidth), float(kSliderHeight)),
                 "CMenuSlider", slider.id);
     }
-    Control(place.Sprite(layer, "cursor", "spr/controls.spr", "dialog-check", 0, checkX, top + 240, float(kCheck),
+    Control(place, place.Sprite(layer, "cursor", "spr/controls.spr", "dialog-check", 0, checkX, top + 240, float(kCheck),
                          float(kCheck)),
             "CMenuCheckButton", 1505);
-    SetBool(Control(place.Point(layer, "cursor-caption", captionX, top + 240, 300, 32), "CMenuStatic", 1514,
+    SetTrue(place, Control(place, place.Point(layer, "cursor-caption", captionX, top + 240, 300, 32), "CMenuStatic", 1514,
                     "OPTIONS_CURSOR"),
             "left");
     AddButton(place, layer, 1500, "DLG_OK", left + 80, top + height - 70);
@@ -284,11 +284,6 @@ void AddDialogSprites(CSprBuilder& sprites)
 std::vector<uint8_t> ControlsPlace()
 {
     CPlaceBuilder place(kDesignWidth, kDesignHeight);
-    place.Define("class", kPlaceString);
-    place.Define("id", kPlaceInt);
-    place.Define("text_id", kPlaceString);
-    place.Define("wordwrap", kPlaceBool);
-    place.Define("left", kPlaceBool);
     HelpLayer(place);
     OptionsLayer(place);
     return place.Bytes();

@@ -103,6 +103,15 @@ PlaceSDK::CPlaceObject* CPlaceBuilder::Point(PlaceSDK::CPlaceLayer* layer, const
     return object;
 }
 
+PlaceSDK::CPlaceObject* CPlaceBuilder::Point(PlaceSDK::CPlaceLayer* layer, const std::string& name, float x, float y,
+                                             float w, float h)
+{
+    PlaceSDK::CPlaceObject* object = Point(layer, name, x, y);
+    object->Transform().pivot = {0.0f, 0.0f, 0.0f};
+    object->Transform().size = {w, h, 0.0f};
+    return object;
+}
+
 PlaceSDK::CPlaceObject* CPlaceBuilder::Group(PlaceSDK::CPlaceLayer* layer, const std::string& name)
 {
     return m_document.File().AddObject(layer, PlaceSDK::kPlaceGroup, CString(name.c_str()));

@@ -46,6 +46,10 @@ public:
                                           const std::vector<SPoint>& points);
     // A point object at (x, y).
     PlaceSDK::CPlaceObject* Point(PlaceSDK::CPlaceLayer* layer, const std::string& name, float x, float y);
+    // A point object whose rectangle has its top-left corner at (x, y) and is w x h (a dialog's
+    // text without a picture).
+    PlaceSDK::CPlaceObject* Point(PlaceSDK::CPlaceLayer* layer, const std::string& name, float x, float y, float w,
+                                  float h);
     // A group holding nothing yet (the level skips groups).
     PlaceSDK::CPlaceObject* Group(PlaceSDK::CPlaceLayer* layer, const std::string& name);
 
