@@ -1,7 +1,5 @@
-// The configuration file with the player profiles. The first byte chooses the input's form:
-// even, the rest is a whole file, loaded from disk as the application does; odd, the rest is
-// a body that this target checksums and scrambles itself, so that the reading behind the
-// checksum is reached. A configuration that loads is saved, loaded again and compared.
+// The configuration file with the player profiles (the input forms: fuzz/support/ConfigFuzz.h).
+// A configuration that loads is saved, loaded again and compared.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include "engine/core/io/ConfigFile.h"
 #include "engine/core/io/Profile.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/support/ConfigFuzz.h"
 
 namespace {
 
@@ -63,28 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     CConfiguration configuration;
-    bool loaded;
-    if (data[0] % 2 == 0) {
-        loaded = configuration.config.Load(scratch.Write(data + 1, size - 1));
-        // A refused file is kept aside under a ".bad" name; a file this process can read is
-        // never reported unreadable.
-        const Engine::CConfigFile& config = configuration.config;
-        FUZZ_CHECK(config.GetLoadResult() != Engine::CConfigFile::ELoadResult::Unreadable);
-        FUZZ_CHECK((config.GetLoadResult() == Engine::CConfigFile::ELoadResult::Refused) ==
-                   !config.GetKeptAsideName().IsEmpty());
-        if (!config.GetKeptAsideName().IsEmpty())
-            std::remove(config.GetKeptAsideName().c_str());
-    } else {
-        std::vector<uint8_t> image(data + 1, data + size);
-        const int32_t bodySize = static_cast<int32_t>(image.size());
-        const uint32_t checksum = Engine::CConfigFile::Checksum(image.data(), bodySize);
-        Engine::CConfigFile::Scramble(image.data(), bodySize);
-        for (int i = 0; i < 4; ++i)
-            image.push_back(static_cast<uint8_t>(checksum >> (8 * i)));
-        Engine::CMemoryFile stream(image.data(), static_cast<int32_t>(image.size()));
-        loaded = configuration.config.LoadFromMemory(stream);
-    }
-    if (loaded)
+    if (Fuzz::LoadConfigInput(configuration.config, scratch, data, size))
         CheckReload(configuration);
     return 0;
 }

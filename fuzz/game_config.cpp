@@ -1,13 +1,12 @@
 // The game's configuration record ("HOTL", the options, the generator state and the player
-// profiles with their looks and saved games). The first byte chooses the input's form: even,
-// the rest is a whole file, loaded from disk as the application does; odd, the rest is a body
-// that this target checksums and scrambles itself, so that the record's reading behind the
-// checksum is reached. A record that loads is saved, loaded again and compared field by field.
+// profiles with their looks and saved games; the input forms: fuzz/support/ConfigFuzz.h). A
+// record that loads is saved, loaded again and compared field by field.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/support/ConfigFuzz.h"
 #include "game/shell/HotelConfig.h"
 
 namespace {
@@ -65,21 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     CRecord record;
-    bool loaded;
-    if (data[0] % 2 == 0) {
-        loaded = record.config.Load(scratch.Write(data + 1, size - 1));
-        std::remove(Engine::CConfigFile::GetBadFileName(scratch.GetPath()).c_str());
-    } else {
-        std::vector<uint8_t> image(data + 1, data + size);
-        const int32_t bodySize = static_cast<int32_t>(image.size());
-        const uint32_t checksum = Engine::CConfigFile::Checksum(image.data(), bodySize);
-        Engine::CConfigFile::Scramble(image.data(), bodySize);
-        for (int i = 0; i < 4; ++i)
-            image.push_back(static_cast<uint8_t>(checksum >> (8 * i)));
-        Engine::CMemoryFile stream(image.data(), static_cast<int32_t>(image.size()));
-        loaded = record.config.LoadFromMemory(stream);
-    }
-    if (loaded)
+    if (Fuzz::LoadConfigInput(record.config, scratch, data, size))
         CheckReload(record);
     return 0;
 }

@@ -30,6 +30,7 @@
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "engine/startup/StartupRegistration.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/support/QuietApplication.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelData.h"
@@ -53,27 +54,6 @@ std::filesystem::path MakeFolder(const char* pattern)
         std::abort();
     return path;
 }
-
-// What the device's window record tells once the game is gone: nothing to do.
-class CQuietApplication final : public IGraphicsApplication
-{
-public:
-    void PauseSoundDriver() override {}
-    int32_t TranslateKey(uint32_t) const override { return -1; }
-    void Activate(bool) override {}
-    void Pause(bool) override {}
-    void OnKeyDown(int32_t) override {}
-    void OnKeyUp(int32_t) override {}
-    void OnChar(char16_t) override {}
-    void OnMouseMove(int32_t, int32_t) override {}
-    void OnMouseWheel(int32_t) override {}
-    void OnMouseButtonDown(int32_t) override {}
-    void OnMouseButtonUp(int32_t) override {}
-    void OnMouseLeave() override {}
-    void OnMouseEnter() override {}
-    void RequestFullscreenToggle() override {}
-    void OnVideoModeRequest(CVideoMode&) override {}
-};
 
 // The game as the program starts it, once for the process.
 struct SGame
@@ -162,7 +142,7 @@ struct SGame
 
     std::filesystem::path data;
     std::filesystem::path override;
-    CQuietApplication quiet;
+    Fuzz::CQuietApplication quiet;
     CWindowRecord record;
     CVideoMemoryInfo memory;
     std::unique_ptr<CGraphics_D3D8> device;

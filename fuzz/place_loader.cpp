@@ -32,6 +32,7 @@
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "engine/startup/StartupRegistration.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/support/QuietApplication.h"
 #include "particles/VulkFileManager.h"
 #include "platform/d3d8/D3D8Test.h"
 #include "platform/ddraw/DDraw.h"
@@ -44,27 +45,6 @@ namespace {
 
 using namespace Engine::Graphics;
 using PlaceFile::CPlaceFile;
-
-// The application behind the device's window record: nothing to do.
-class CQuietApplication final : public IGraphicsApplication
-{
-public:
-    void PauseSoundDriver() override {}
-    int32_t TranslateKey(uint32_t) const override { return -1; }
-    void Activate(bool) override {}
-    void Pause(bool) override {}
-    void OnKeyDown(int32_t) override {}
-    void OnKeyUp(int32_t) override {}
-    void OnChar(char16_t) override {}
-    void OnMouseMove(int32_t, int32_t) override {}
-    void OnMouseWheel(int32_t) override {}
-    void OnMouseButtonDown(int32_t) override {}
-    void OnMouseButtonUp(int32_t) override {}
-    void OnMouseLeave() override {}
-    void OnMouseEnter() override {}
-    void RequestFullscreenToggle() override {}
-    void OnVideoModeRequest(CVideoMode&) override {}
-};
 
 // The device with its managers, made once for the process, and a screen that holds the data
 // files, so that every input finds them loaded as a running game does.
@@ -126,7 +106,7 @@ struct SGame
         CFileManager::Get().AddFolder(pattern.c_str());
     }
 
-    CQuietApplication application;
+    Fuzz::CQuietApplication application;
     CWindowRecord record;
     CVideoMemoryInfo memory;
     std::unique_ptr<CGraphics_D3D8> device;
