@@ -174,11 +174,25 @@ void CheckLevel(const CHotelLevel& level)
     FUZZ_CHECK(level.GetFirstActiveObject() >= 0 && size_t(level.GetFirstActiveObject()) <= level.GetObjects().size());
 }
 
+SGame& Game()
+{
+    static SGame game;
+    return game;
+}
+
 } // namespace
+
+// The game is made before the first input: generating the data set and starting the game take
+// longer than an input may (under the sanitizers on a loaded machine, over the run's timeout).
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Game();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SGame game;
+    SGame& game = Game();
     const std::filesystem::path path = game.override / "place" / "level01.place";
     std::filesystem::create_directories(path.parent_path());
     std::FILE* file = std::fopen(path.c_str(), "wb");
