@@ -122,6 +122,12 @@ void CHotelMainMenuPart::Start(double dt, double t)
     m_resourceSet = set;
     set->Load();
 
+    // The controls read the game's named values (their text colours) when they are built.
+    if (!HotelUi::GetControlsHost()) {
+        InstalledHost() = std::make_unique<CPartManagerHost>(m_partManager);
+        HotelUi::SetControlsHost(InstalledHost().get());
+    }
+
     m_menus = new CHotelMainMenuManager(this, m_partManager);
     m_menus->Build();
 
@@ -155,10 +161,6 @@ void CHotelMainMenuPart::Start(double dt, double t)
                               std::pair{m_firstProfileDlg.Get(), kFirstEdit}})
         dialog->GetChildByIDAs<Engine::Controls::CEdit>(id)->SetMaxLength(kMaxNameLength);
 
-    if (!HotelUi::GetControlsHost()) {
-        InstalledHost() = std::make_unique<CPartManagerHost>(m_partManager);
-        HotelUi::SetControlsHost(InstalledHost().get());
-    }
     if (auto* options = Engine::DynamicCast<CHotelOptionsDlg>(m_optionsDlg.Get())) {
         options->owner = HotelUi::GetControlsHost();
         options->ReadOptions();

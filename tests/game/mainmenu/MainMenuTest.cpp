@@ -448,3 +448,28 @@ TEST_F(MainMenu, PixelsShowTheWelcomeLineTheMenuAndADimmedDialog)
 }
 
 } // namespace
+
+namespace {
+
+// The welcome text comes from the locale file: the name goes in place of its first "%s" and
+// nothing else of the text is read as a format (a "%n" or a second "%s" stays as it is).
+TEST(MainMenuWelcome, TheNameGoesInPlaceOfTheFirstPercentSOnly)
+{
+    using HotelMainMenu::FormatWelcome;
+    const struct
+    {
+        const char* text;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"Welcome back, %s!", "Anna", "Welcome back, Anna!"},
+        {"Hello %s, %s and %n %d", "Bo", "Hello Bo, %s and %n %d"},
+        {"No name here", "Bo", "No name here"},
+        {"%s", "%s%n", "%s%n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatWelcome(Engine::CString(c.text), Engine::CString(c.name)), Engine::CString(c.expected))
+            << c.text;
+}
+
+} // namespace
