@@ -12,6 +12,7 @@
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 #include "engine/graphics/opengl/Graphics_OGL.h"
 #include "engine/graphics/software/Graphics_SFTW.h"
+#include "game/mainmenu/HotelMainMenuPart.h"
 #include "game/shell/HotelGameApplication.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv)
         Platform::MessageBox(0, exception.what(), "Application Error", Platform::MB_OK | Platform::MB_ICONERROR);
         return -1;
     }
+
+    // The screens above the shell: the main menu.
+    HotelMainMenu::RegisterMainMenu();
 
     // The system libraries the engine loads at run time are our own layers, entered into the
     // loader table here.

@@ -42,7 +42,15 @@ const char* PartKindName(int32_t kind)
 // A curve that has run past its end is over.
 bool HasEnded(const FloatCurve& curve) { return curve.IsOver(); }
 
+HotelMenusManagerMaker& MenusManagerMaker()
+{
+    static HotelMenusManagerMaker maker = nullptr;
+    return maker;
+}
+
 } // namespace
+
+void RegisterMenusManagerMaker(HotelMenusManagerMaker maker) { MenusManagerMaker() = maker; }
 
 void RegisterPartMaker(int32_t partKind, HotelPartMaker maker)
 {
@@ -115,8 +123,11 @@ void CHotelPartManager::CreateCommonPart()
     m_commonPart = new CHotelCommonPart(this);
     m_commonData = new HotelData::CHotelCommonData(m_application);
     m_commonData->Load();
-    m_menusManager = new CHotelMenusManager(m_commonPart.Get(), this);
-    m_menusManager->Build();
+    if (HotelMenusManagerMaker maker = MenusManagerMaker()) {
+        m_menusManager = maker(m_commonPart.Get(), this);
+        if (m_menusManager)
+            m_menusManager->Build();
+    }
 }
 
 void CHotelPartManager::RequestState(int32_t state, bool miniGameTransition, bool stopAll, bool dropList,

@@ -35,25 +35,27 @@ namespace Engine::Graphics {
 class CGraphics;
 }
 
-// The dialog manager of a screen. Its dialogs come with the menus subsystem; the common
-// part's plain manager builds none.
-class CHotelMenusManager : public Engine::CReferenced
+// What the part manager needs of a screen's dialog manager. The menus manager that builds the
+// dialogs (game/ui/HotelMenusManager.h) needs the game's controls, which sit above the shell, so
+// the shell owns only this face and makes the common part's manager through the maker the
+// program registers (RegisterMenusManagerMaker); without one the common part has none.
+class IHotelMenusManager : public Engine::CReferenced
 {
-    ORV_CLASS_DESC_BASE(CHotelMenusManager, Engine::CReferenced)
+    ORV_CLASS_DESC_BASE(IHotelMenusManager, Engine::CReferenced)
 
 public:
-    CHotelMenusManager(CHotelPart* part, CHotelPartManager* partManager) : m_part(part), m_partManager(partManager) {}
-    virtual void Build() {}
-    virtual void Update(double /*dt*/, double /*t*/) {}
-    virtual void Clear() {}
-
-    CHotelPart* GetPart() const { return m_part; }
-    CHotelPartManager* GetPartManager() const { return m_partManager; }
-
-private:
-    CHotelPart* m_part;
-    CHotelPartManager* m_partManager;
+    // Creates the manager's dialogs or chooses its default place file.
+    virtual void Build() = 0;
+    // Once per step, with the screen's dt and time.
+    virtual void Update(double dt, double t) = 0;
+    // Lets go of the default place file, the part manager and the dialog stack.
+    virtual void Clear() = 0;
 };
+
+// Makes the dialog manager of a part (the common part's, here).
+using HotelMenusManagerMaker = Engine::ref_ptr<IHotelMenusManager> (*)(CHotelPart* part, CHotelPartManager* partManager);
+// Null unregisters. Process-wide.
+void RegisterMenusManagerMaker(HotelMenusManagerMaker maker);
 
 // The makers of the screens of later subsystems: a part of the kind (main menu 1, game 2)
 // constructed with the part manager; the game part is made for a new game when newGame is set.
@@ -108,7 +110,7 @@ public:
     double GetSkipFillTime() const;
     bool IsSkipAllowed() const;
     bool SetFullscreen(bool fullscreen, bool hideCursor);
-    Engine::ref_ptr<CHotelMenusManager> GetMenusManager() const { return m_menusManager; }
+    Engine::ref_ptr<IHotelMenusManager> GetMenusManager() const { return m_menusManager; }
     // Saves a live game, stops and drops every part, the common set and the dialog manager,
     // and empties the font registry.
     void Done();
@@ -159,7 +161,7 @@ private:
     float GetFadeTime() const;
 
     std::vector<Engine::ref_ptr<CHotelPart>> m_parts;
-    Engine::ref_ptr<CHotelMenusManager> m_menusManager;
+    Engine::ref_ptr<IHotelMenusManager> m_menusManager;
     Engine::ref_ptr<CHotelGamePartBase> m_gamePart;
     Engine::ref_ptr<CHotelCommonPart> m_commonPart;
     Engine::ref_ptr<HotelData::CHotelCommonData> m_commonData;

@@ -71,7 +71,11 @@ public:
 
     // --- Fields ---
     int32_t shrinkPop = 0;
+    // An overlay: while it is the active dialog, the results of the dialogs below it come through
+    // (the menus manager's overlay).
     bool resultsFromBelow = false;
+    // Darkens what is drawn before it while it is shown, in proportion to its fade.
+    bool dimsBelow = false;
     bool hideAfterFadeOut = true;
     int32_t result = -1;
     double fadeDelay = 0.0;

@@ -208,8 +208,8 @@ std::vector<uint8_t> LoadingPlace(std::vector<SFile>& files)
     return place.Bytes();
 }
 
-// The main menu's animated background: the hotel at night, a layer for the characters (they
-// come with the main menu) and a scene with its sub-scene "main"; its particle file has the
+// The main menu's animated background: the hotel at night, the guests with their dog and a
+// snowman on the layer "characters" and a scene with its sub-scene "main"; its particle file has the
 // snow emitter "New Emitter".
 std::vector<uint8_t> MainMenuPlace(std::vector<SFile>& files)
 {
@@ -217,6 +217,9 @@ std::vector<uint8_t> MainMenuPlace(std::vector<SFile>& files)
     CCanvas night(kWideWidth, kWideHeight);
     DrawHotelAtNight(night);
     sprites.AddPicture("mainmenu-night", night);
+    CCanvas characters(MainMenuCharactersWidth(), MainMenuCharactersHeight());
+    DrawMainMenuCharacters(characters);
+    sprites.AddPicture("mainmenu-characters", characters);
     files.push_back(SFile{"spr/mainmenu.spr", sprites.Bytes()});
 
     VulkGen::File effects = VulkGen::DemoEffects();
@@ -227,7 +230,9 @@ std::vector<uint8_t> MainMenuPlace(std::vector<SFile>& files)
     CPlaceBuilder place(kWideWidth, kWideHeight);
     place.Sprite(place.Layer("background"), "night", "spr/mainmenu.spr", "mainmenu-night", 0, 0.0f, 0.0f,
                  float(kWideWidth), float(kWideHeight));
-    place.Layer("characters");
+    place.Sprite(place.Layer("characters"), "guests", "spr/mainmenu.spr", "mainmenu-characters", 0, 180.0f,
+                 float(kWideHeight - MainMenuCharactersHeight()) - 20.0f, float(MainMenuCharactersWidth()),
+                 float(MainMenuCharactersHeight()));
     ref_ptr<Engine::Scene::CScene> scene(new Engine::Scene::CScene);
     scene->SetName("MainMenu");
     ref_ptr<Engine::Scene::CSubScene> main(new Engine::Scene::CSubScene);
@@ -276,6 +281,7 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            "      <string id=\"WINDOW_TITLE\">Orvanta</string>\n"
            "      <string id=\"CLICK_ANYWHERE\">Click anywhere to continue</string>\n" +
            DialogStringsXml() +
+           MainMenuStringsXml() +
            LevelStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +

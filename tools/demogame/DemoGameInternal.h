@@ -42,12 +42,24 @@ void DrawSplashPicture(CCanvas& canvas, int index);
 // ---- Dialogs of the controls file (Dialogs.cpp) ----
 // The sprites of the game controls' dialogs, added to "spr/controls.spr".
 void AddDialogSprites(CSprBuilder& sprites);
-// "place/controls.place": the layers "HelpDlg" and "OptionsDlg".
+// "place/controls.place": the layers "HelpDlg" and "OptionsDlg", then the main menu's.
 std::vector<uint8_t> ControlsPlace();
 // The locale strings of the dialogs (help pages, captions), as "<string>" elements.
 std::string DialogStringsXml();
 // The named values the game controls read, as attributes of the root of "xml/global.xml".
 std::map<std::string, std::string> ControlsGlobalValues();
+
+// ---- The main menu (MainMenu.cpp) ----
+// The main menu's sprites, added to "spr/controls.spr".
+void AddMainMenuSprites(CSprBuilder& sprites);
+// The main menu's layers of "place/controls.place".
+void AddMainMenuLayers(CPlaceBuilder& place);
+// The main menu's locale strings, as "<string>" elements.
+std::string MainMenuStringsXml();
+// The guests, their dog and a snowman in the snow, over the whole canvas of that size.
+void DrawMainMenuCharacters(CCanvas& canvas);
+int MainMenuCharactersWidth();
+int MainMenuCharactersHeight();
 
 // ---- Sounds (Sounds.cpp) ----
 // The sound files and "xml/sound.xml".

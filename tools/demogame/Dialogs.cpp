@@ -286,6 +286,7 @@ std::vector<uint8_t> ControlsPlace()
     CPlaceBuilder place(kDesignWidth, kDesignHeight);
     HelpLayer(place);
     OptionsLayer(place);
+    AddMainMenuLayers(place);
     return place.Bytes();
 }
 

@@ -427,6 +427,7 @@ std::vector<uint8_t> ControlsSpr()
         DrawMitten(hand, i * kCell, i);
     sprites.AddStrip("cursor-hand", hand, kCell, 3, 0.0f);
     AddDialogSprites(sprites);
+    AddMainMenuSprites(sprites);
     CCanvas marker(48, 48);
     DrawDestinationMarker(marker);
     sprites.AddPicture("unit_dest_point", marker);

@@ -69,6 +69,15 @@ CStdGamePlayerProfile* CStdGamePlayerProfiles::CreateProfile(const CString& name
     return added;
 }
 
+void CStdGamePlayerProfiles::EraseProfile(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    if (m_profiles[static_cast<size_t>(index)].get() == m_current)
+        m_current = nullptr;
+    m_profiles.erase(m_profiles.begin() + index);
+}
+
 void CStdGamePlayerProfiles::Serialize(::CArchive& archive, int32_t version)
 {
     if (archive.IsStoring()) {

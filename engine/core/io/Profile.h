@@ -73,6 +73,9 @@ public:
     bool IsNameUnique(const CStdGamePlayerProfile* profile, const CString& name) const;
     // Creates a profile with the name, appends it and makes it current.
     CStdGamePlayerProfile* CreateProfile(const CString& name);
+    // Destroys the profile at the index (none is current afterwards when it was); the later
+    // ones move down by one. Nothing for an index outside the list.
+    void EraseProfile(int index);
 
     // Writing: count, each profile, index of the current one (-1 for none). Reading (into
     // an empty list): the same; an index outside the list leaves no profile current (and is

@@ -1,0 +1,382 @@
+#include "game/ui/HotelMenusManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Application.h"
+#include "engine/controls/ControlsBuilder.h"
+#include "engine/controls/ControlsManager.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/place/PlaceObject.h"
+#include "engine/placefile/PlaceFileDraw.h"
+#include "engine/render2d/DrawCommand.h"
+#include "engine/render2d/DrawQueue.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/ShellConstants.h"
+#include "game/ui/MenuButton.h"
+
+using Engine::ref_ptr;
+using Engine::Controls::CBaseControl;
+using Engine::Controls::STYLE_FADING;
+using Engine::Controls::STYLE_VISIBLE;
+using Engine::Graphics::CGraphics;
+
+namespace {
+
+constexpr int32_t kDesignWidth = 1024;
+constexpr int32_t kDesignHeight = 768;
+
+bool IsLive(const CMenuDialog* dialog) { return dialog && dialog->GetRefCount() > 0; }
+
+Engine::Controls::CControlsManager* GetControls()
+{
+    Engine::CApplication* application = Engine::GetApplication();
+    return application ? application->GetControlsManager() : nullptr;
+}
+
+void SetTransform(CGraphics& device, const Engine::Geometry::CMatrix23& matrix)
+{
+    Engine::Graphics::PlaceFile::SetTransform2D(device, matrix);
+}
+
+// The dialog's pop about its centre, as the fade transform.
+Engine::Geometry::CMatrix23 FadeTransform(CMenuDialog& dialog)
+{
+    Engine::Geometry::CMatrix23 matrix;
+    dialog.ApplyTransform(matrix);
+    return matrix;
+}
+
+float FadeAlpha(CMenuDialog& dialog) { return std::clamp(dialog.GetAlpha(), 0.0f, 1.0f); }
+
+// The anchor of one axis of a rectangle: the near edge, the midpoint or the far edge.
+int32_t Anchor(int32_t nearEdge, int32_t farEdge, int32_t align)
+{
+    switch (align) {
+    case -1: return nearEdge;
+    case 0: return (nearEdge + farEdge) / 2;
+    case 1: return farEdge;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+CHotelMenusManager::CHotelMenusManager(CHotelPart* part, CHotelPartManager* partManager)
+    : m_partManager(partManager), m_ownerPart(part)
+{
+}
+
+CHotelMenusManager::~CHotelMenusManager()
+{
+    Clear();
+    m_activeDialog.Reset();
+    m_defaultPlaceFile.Reset();
+}
+
+void CHotelMenusManager::Update(double /*dt*/, double /*t*/) { m_frameFlag = false; }
+
+void CHotelMenusManager::Clear()
+{
+    m_defaultPlaceFile.Reset();
+    m_partManager = nullptr;
+    m_stack.clear();
+}
+
+Engine::Graphics::PlaceFile::CPlaceFileLocalManager* CHotelMenusManager::GetPlaceFileManager() const
+{
+    if (!m_ownerPart || !m_ownerPart->GetResourceSet())
+        return nullptr;
+    return m_ownerPart->GetResourceSet()->GetPlaceFileManager().Get();
+}
+
+CGraphics* CHotelMenusManager::GetDevice() const
+{
+    Engine::CApplication* application = Engine::GetApplication();
+    return application ? application->GetGraphics() : nullptr;
+}
+
+ref_ptr<CMenuDialog> CHotelMenusManager::CreateDialogFromPlace(const char* name, CBaseControl* parent,
+                                                             Engine::Graphics::PlaceFile::CPlaceFile* place,
+                                                             bool setButtonFonts)
+{
+    Engine::CApplication* application = Engine::GetApplication();
+    if (!parent || parent->GetRefCount() <= 0)
+        parent = GetControls() ? GetControls()->GetDesktopPtr() : nullptr;
+    if (!place || place->GetRefCount() <= 0)
+        place = m_defaultPlaceFile.Get();
+    if (!place || !application || !application->GetControlsBuilder())
+        throw Engine::CException("CHotelMenusManager::CreateDialogFromPlace(...) : FAILED : No place file or controls "
+                                 "builder for the dialog '%s'",
+                                 name);
+    Engine::Graphics::PlaceFile::CPlaceFileLayer* layer = place->GetLayer(name);
+    ref_ptr<Engine::Controls::CDialog> built =
+        application->GetControlsBuilder()->CreateControlsFromLayer(parent, *layer->GetLayer(), nullptr);
+    ref_ptr<CMenuDialog> dialog(Engine::DynamicCast<CMenuDialog>(built.Get()));
+    if (!dialog) {
+        if (built)
+            built->Destroy();
+        throw Engine::CException("CHotelMenusManager::CreateDialogFromPlace(...) : FAILED : The layer '%s' is no game "
+                                 "dialog",
+                                 name);
+    }
+    dialog->SetFont(HotelData::FindRegisteredFont(HotelShell::kSmallFont), false);
+    if (setButtonFonts) {
+        ref_ptr<Engine::Graphics::CFont> buttons = HotelData::FindRegisteredFont(HotelShell::kNewButtonsFont);
+        for (size_t i = 0; i < dialog->GetChildCount(); ++i)
+            if (Engine::DynamicCast<CMenuButton>(dialog->GetChild(i).Get()))
+                dialog->GetChild(i)->SetFont(buttons, false);
+    }
+    dialog->SetManager(this, &m_frameFlag);
+    return dialog;
+}
+
+CMenuDialog* CHotelMenusManager::GetActiveDialog() const
+{
+    return IsLive(m_activeDialog.Get()) ? m_activeDialog.Get() : nullptr;
+}
+
+void CHotelMenusManager::PushDialog(CMenuDialog* dialog)
+{
+    if (IsLive(dialog))
+        m_stack.emplace_back(dialog);
+}
+
+CMenuDialog* CHotelMenusManager::GetStackDialog(int32_t index) const
+{
+    if (m_stack.empty())
+        return nullptr;
+    if (index < 0)
+        return m_stack.back().Get();
+    return size_t(index) < m_stack.size() ? m_stack[size_t(index)].Get() : nullptr;
+}
+
+void CHotelMenusManager::SetActiveDialog(CMenuDialog* dialog, bool fadeIn, double fadeDelay)
+{
+    CMenuDialog* active = GetActiveDialog();
+    if (active && active == dialog)
+        return;
+    if (active && (m_stack.empty() || m_stack.back().Get() != active))
+        PushDialog(active);
+    m_activeDialog = dialog;
+    if (!dialog)
+        return;
+    if (fadeIn) {
+        dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE | STYLE_FADING);
+        dialog->fadeDelay = fadeDelay;
+        dialog->fading = true;
+        dialog->fadingIn = true;
+        dialog->fade = 0.0f;
+    } else {
+        dialog->fade = 1.0f;
+        dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE);
+    }
+    dialog->resultsFromBelow = false;
+    if (Engine::Controls::CControlsManager* controls = GetControls()) {
+        controls->SetFocus(dialog);
+        controls->SetModalControl(dialog);
+    }
+}
+
+void CHotelMenusManager::SetActiveOverlayDialog(CMenuDialog* dialog, bool fadeIn)
+{
+    CMenuDialog* active = GetActiveDialog();
+    if (active && active == dialog)
+        return;
+    if (active && (m_stack.empty() || m_stack.back().Get() != active))
+        PushDialog(active);
+    m_activeDialog = dialog;
+    if (!dialog)
+        return;
+    if (fadeIn) {
+        dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE | STYLE_FADING);
+        dialog->fadeDelay = 0.0;
+        dialog->fading = true;
+        dialog->fadingIn = true;
+        dialog->fade = 0.0f;
+    } else {
+        dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE);
+    }
+    dialog->resultsFromBelow = true;
+    if (Engine::Controls::CControlsManager* controls = GetControls())
+        controls->SetFocus(dialog);
+}
+
+void CHotelMenusManager::PopupDialog(CMenuDialog* dialog)
+{
+    if (!IsLive(dialog))
+        return;
+    dialog->fadeDelay = 0.0;
+    dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE | STYLE_FADING);
+    dialog->fade = 0.0f;
+    dialog->fading = true;
+    dialog->fadingIn = true;
+    if (Engine::Controls::CControlsManager* controls = GetControls()) {
+        controls->SetModalControl(dialog);
+        controls->SetFocus(dialog);
+    }
+    ReplaceActiveDialog(dialog);
+}
+
+int32_t CHotelMenusManager::TakeDialogResult()
+{
+    CMenuDialog* active = GetActiveDialog();
+    if (!active)
+        return -1;
+    int32_t result = active->result;
+    active->result = -1;
+    if (!active->resultsFromBelow || result >= 0)
+        return result;
+    for (auto entry = m_stack.rbegin(); entry != m_stack.rend(); ++entry) {
+        CMenuDialog* below = entry->Get();
+        if (!IsLive(below))
+            continue;
+        result = below->result;
+        below->result = -1;
+        if (result >= 0)
+            return result;
+        if (!below->resultsFromBelow)
+            break;
+    }
+    return -1;
+}
+
+bool CHotelMenusManager::IsDimming(const CMenuDialog& dialog) { return dialog.dimsBelow && dialog.fade > 0.001f; }
+
+uint32_t CHotelMenusManager::DimAlphaByte(const CMenuDialog& dialog, float belowAlpha)
+{
+    const float alpha = std::clamp(dialog.fade * belowAlpha, 0.0f, 1.0f);
+    return uint32_t(alpha * 255.0f);
+}
+
+void CHotelMenusManager::DrawDialogDimmed(CMenuDialog* dialog, float belowAlpha, int32_t screenWidth,
+                                          int32_t screenHeight)
+{
+    CGraphics* device = GetDevice();
+    Engine::Controls::CControlsManager* controls = GetControls();
+    if (!device || !controls)
+        return;
+    device->GetRenderStates().EnableState(Engine::Graphics::SWITCH_ALPHA_BLEND);
+    device->GetRenderStates().SetBlendMode(Engine::Graphics::BLEND_SRC_ALPHA, Engine::Graphics::BLEND_INV_SRC_ALPHA);
+    SetTransform(*device, Engine::Geometry::CMatrix23());
+    device->m_globalAlpha = 1.0f;
+    {
+        Engine::Graphics::CDrawQueue queue(device);
+        Engine::Graphics::CAnimSpriteInstance& solid =
+            Engine::Graphics::CDrawQueueStorage::Get(device, "CHotelMenusManager::DrawDialogDimmed").GetSolidImage();
+        Engine::Graphics::FillRect(queue, solid, screenWidth, screenHeight, DimAlphaByte(*dialog, belowAlpha) << 24);
+        queue.FlushIfPending();
+    }
+    SetTransform(*device, FadeTransform(*dialog));
+    device->m_globalAlpha = FadeAlpha(*dialog);
+    controls->DrawControls(dialog, nullptr);
+    SetTransform(*device, Engine::Geometry::CMatrix23());
+    device->m_globalAlpha = 1.0f;
+}
+
+void CHotelMenusManager::RenderDialogs(CBaseControl* container)
+{
+    CGraphics* device = GetDevice();
+    Engine::Controls::CControlsManager* controls = GetControls();
+    if (!device || !controls || !container || container->GetRefCount() <= 0)
+        return;
+    const float below = m_partManager ? m_partManager->GetFloatSetting(HotelShell::kDialogBelowBlackAlpha) : 0.0f;
+    const int32_t width = device->GetCurrentMode().width;
+    const int32_t height = device->GetCurrentMode().height;
+    for (size_t i = 0; i < container->GetChildCount(); ++i) {
+        ref_ptr<CBaseControl> child = container->GetChild(i);
+        if (!child->HasStyle(STYLE_VISIBLE))
+            continue;
+        auto* dialog = Engine::DynamicCast<CMenuDialog>(child.Get());
+        // Controls that are no game dialog are not animated: drawn as they are.
+        if (!dialog) {
+            controls->DrawControls(child.Get(), nullptr);
+            continue;
+        }
+        if (IsDimming(*dialog)) {
+            DrawDialogDimmed(dialog, below, width, height);
+        } else {
+            SetTransform(*device, FadeTransform(*dialog));
+            device->m_globalAlpha = FadeAlpha(*dialog);
+            controls->DrawControls(dialog, nullptr);
+            SetTransform(*device, Engine::Geometry::CMatrix23());
+        }
+        device->m_globalAlpha = 1.0f;
+    }
+    SetTransform(*device, Engine::Geometry::CMatrix23());
+}
+
+void CHotelMenusManager::CenterControl(CBaseControl* control)
+{
+    CGraphics* device = GetDevice();
+    if (!device || !control)
+        return;
+    const Engine::Controls::SControlRect rect = control->GetWindowRect();
+    const int32_t width = rect.right - rect.left;
+    const int32_t height = rect.bottom - rect.top;
+    const int32_t left = (device->GetCurrentMode().width - width) / 2;
+    const int32_t top = (device->GetCurrentMode().height - height) / 2;
+    control->SetRect(left, top, left + width, top + height);
+}
+
+void CHotelMenusManager::GetReferenceSize(int32_t& width, int32_t& height) const
+{
+    width = 0;
+    height = 0;
+    if (m_defaultPlaceFile)
+        HotelData::GetPlaceDesignSize(*m_defaultPlaceFile, width, height);
+    if (width <= 0 || height <= 0) {
+        width = kDesignWidth;
+        height = kDesignHeight;
+    }
+}
+
+Engine::Geometry::CPoint CHotelMenusManager::GetAlignedOffset(CBaseControl* control, int32_t alignX, int32_t alignY)
+{
+    Engine::Geometry::CPoint offset;
+    CGraphics* device = GetDevice();
+    PlaceSDK::CPlaceObject* object = control ? control->GetPlaceObject() : nullptr;
+    if (!device || !object)
+        return offset;
+    const Engine::Geometry::CRectF rect = PlaceSDK::CPlaceSpriteObject::GetRect(object->Transform());
+    int32_t referenceWidth = 0;
+    int32_t referenceHeight = 0;
+    GetReferenceSize(referenceWidth, referenceHeight);
+    const int32_t ax = Anchor(int32_t(rect.left), int32_t(rect.right), alignX);
+    const int32_t ay = Anchor(int32_t(rect.top), int32_t(rect.bottom), alignY);
+    offset.x = int32_t(int64_t(device->GetCurrentMode().width) * ax / referenceWidth) - ax;
+    offset.y = int32_t(int64_t(device->GetCurrentMode().height) * ay / referenceHeight) - ay;
+    return offset;
+}
+
+void CHotelMenusManager::PlaceControlAligned(CBaseControl* control, int32_t alignX, int32_t alignY)
+{
+    PlaceSDK::CPlaceObject* object = control ? control->GetPlaceObject() : nullptr;
+    if (!object)
+        return;
+    const Engine::Geometry::CPoint offset = GetAlignedOffset(control, alignX, alignY);
+    const Engine::Geometry::CRectF rect = PlaceSDK::CPlaceSpriteObject::GetRect(object->Transform());
+    control->SetRect(int32_t(rect.left) + offset.x, int32_t(rect.top) + offset.y, int32_t(rect.right) + offset.x,
+                     int32_t(rect.bottom) + offset.y);
+}
+
+void CHotelMainMenuManager::Build()
+{
+    Engine::Graphics::PlaceFile::CPlaceFileLocalManager* places = GetPlaceFileManager();
+    if (!places)
+        throw Engine::CException("CHotelMainMenuManager::Build() : FAILED : The screen has no resource set");
+    m_defaultPlaceFile = places->FindPlaceFile(HotelShell::kControlsPlace);
+    if (!m_defaultPlaceFile)
+        throw Engine::CException("CHotelMainMenuManager::Build() : FAILED : Couldn't find place file '%s'",
+                                 HotelShell::kControlsPlace);
+}
+
+namespace HotelUi {
+
+ref_ptr<IHotelMenusManager> MakeCommonMenusManager(CHotelPart* part, CHotelPartManager* partManager)
+{
+    return ref_ptr<IHotelMenusManager>(new CHotelMenusManager(part, partManager));
+}
+
+} // namespace HotelUi

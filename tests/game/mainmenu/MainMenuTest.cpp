@@ -1,0 +1,475 @@
+// The main menu on the demo data set, in a real SDL window on the Direct3D 8 driver's OpenGL
+// backend, driven by mouse and keyboard events that SDL delivers through the window layer: the
+// splash hands over to it; profiles are created by typing their names, a ninth is refused, one
+// is renamed and one deleted through their confirmations; the volumes are set in the options
+// and found in the configuration file after a restart; results that need a current profile do
+// nothing without one; a failed write of the configuration keeps the old file; pixels read back
+// show the welcome line, the menu and the dimmed dialogs.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/controls/ControlsManager.h"
+#include "engine/controls/List.h"
+#include "engine/controls/Slider.h"
+#include "engine/core/io/ConfigFile.h"
+#include "game/mainmenu/HotelMainMenuPart.h"
+#include "game/mainmenu/MainMenuConstants.h"
+#include "game/shell/HotelConfig.h"
+#include "tests/game/shell/GameFixture.h"
+#include "tests/support/FilePermissions.h"
+
+namespace {
+
+using namespace HotelShell;
+using namespace HotelMainMenu;
+using Engine::CString;
+
+class MainMenu : public ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>
+{
+protected:
+    void SetUp() override
+    {
+        CGameFixture::SetUp();
+        RegisterMainMenu();
+    }
+    void TearDown() override
+    {
+        CGameFixture::TearDown();
+        RegisterPartMaker(kPartMainMenu, nullptr);
+        RegisterMenusManagerMaker(nullptr);
+    }
+
+    // The game with its configuration from the working folder, through the splash (skipped by a
+    // click) into the main menu, its fades over.
+    void StartMainMenu()
+    {
+        StartGame(0, false);
+        ASSERT_FALSE(HasFatalFailure());
+        m_application->LoadConfig();
+        m_application->Init();
+        RunFor(1.0);
+        Click(500, 400);
+        for (int i = 0; i < 40 && (!Menu() || Parts().IsInTransition()); ++i)
+            Step();
+        ASSERT_TRUE(Menu()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+        RunFor(0.3);
+    }
+    void Restart()
+    {
+        StopGame();
+        StartMainMenu();
+    }
+
+    CHotelMainMenuPart* Menu()
+    {
+        for (const auto& part : Parts().GetParts())
+            if (auto* menu = Engine::DynamicCast<CHotelMainMenuPart>(part.Get()))
+                return menu;
+        return nullptr;
+    }
+    Engine::CStdGamePlayerProfiles& Profiles() { return *m_application->m_profiles; }
+    CString CurrentName()
+    {
+        auto* current = Profiles().GetCurrentProfile();
+        return current ? current->GetName() : CString("<none>");
+    }
+    CMenuDialog* Active() { return Menu()->GetMenusManager()->GetActiveDialog(); }
+
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    Uint32 Window() { return SDL_GetWindowID(Platform::GetSdlWindow(m_record.window)); }
+    void MoveTo(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = Window();
+        event.motion.which = ShellTest::kTestMouse;
+        event.motion.x = x;
+        event.motion.y = y;
+        Push(event);
+    }
+    void Button(int x, int y, bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = Window();
+        event.button.which = ShellTest::kTestMouse;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+        Push(event);
+    }
+    void Click(int x, int y)
+    {
+        MoveTo(x, y);
+        Step();
+        Button(x, y, true);
+        Step();
+        Button(x, y, false);
+        Step();
+    }
+    // A click on the middle of a dialog's control, then time for the fades and the commands.
+    void ClickControl(CMenuDialog* dialog, int32_t id, double settle = 1.0)
+    {
+        const Engine::Controls::SControlRect rect = dialog->GetChildByID(id)->GetScreenRect();
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        RunFor(settle);
+    }
+    void Key(SDL_Keycode key)
+    {
+        for (bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.windowID = Window();
+            event.key.keysym.sym = key;
+            Push(event);
+        }
+        Step();
+    }
+    void Type(const char* text)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = Window();
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+        Push(event);
+        Step();
+    }
+    // Opens the profiles dialog from the main menu.
+    void OpenProfiles()
+    {
+        ClickControl(Menu()->GetMainMenuDlg(), kProfiles);
+        ASSERT_EQ(Active(), Menu()->GetProfilesDlg());
+    }
+    // Profiles dialog -> new -> the name typed -> OK.
+    void CreateProfile(const char* name)
+    {
+        ClickControl(Menu()->GetProfilesDlg(), kProfileNew);
+        ASSERT_EQ(Active(), Menu()->GetNewNameDlg());
+        Type(name);
+        ClickControl(Menu()->GetNewNameDlg(), kNameConfirm, 2.0);
+    }
+    CString Message(CMenuDialog* dialog) { return dialog->GetChildByID(kNameMessage)->GetText(); }
+    bool Disabled(CMenuDialog* dialog, int32_t id)
+    {
+        return dialog->GetChildByID(id)->HasStyle(Engine::Controls::STYLE_DISABLED);
+    }
+    std::string ConfigPath() { return (m_work->Root() / "Orvanta.cfg").string(); }
+    std::string ConfigBytes() { return ShellTest::ReadText(ConfigPath()); }
+    bool Logged(const char* text) { return m_work->LogText().find(text) != std::string::npos; }
+
+    // Pixels of the back buffer in the rectangle whose channels are all at least `level`.
+    int CountBright(int left, int top, int width, int height, uint32_t level)
+    {
+        int count = 0;
+        for (int y = top; y < top + height; y += 2)
+            for (int x = left; x < left + width; x += 2) {
+                const uint32_t p = BackBufferPixel(x, y);
+                if ((p & 0xFF) >= level && ((p >> 8) & 0xFF) >= level && ((p >> 16) & 0xFF) >= level)
+                    ++count;
+            }
+        return count;
+    }
+    // The mean brightness (sum of the channels) of a rectangle.
+    double Brightness(int left, int top, int width, int height)
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = top; y < top + height; y += 3)
+            for (int x = left; x < left + width; x += 3) {
+                const uint32_t p = BackBufferPixel(x, y);
+                sum += double((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF));
+                ++count;
+            }
+        return count ? sum / count : 0.0;
+    }
+};
+
+TEST_F(MainMenu, SplashHandsOverAndTheFirstStartMakesAPlayer)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Parts().GetState(), kStateMainMenu);
+    EXPECT_EQ(Active(), Menu()->GetMainMenuDlg());
+    // No profile at all: one named by "PLAYER" is made current and greeted.
+    ASSERT_EQ(Profiles().GetCount(), 1);
+    EXPECT_EQ(CurrentName(), CString("Guest"));
+    EXPECT_EQ(Menu()->GetWelcomeText(), CString("Welcome back, Guest!"));
+    // Every dialog but the menu itself is hidden until a command opens it.
+    EXPECT_FALSE(Menu()->GetProfilesDlg()->HasStyle(Engine::Controls::STYLE_VISIBLE));
+    EXPECT_FALSE(Menu()->GetOptionsDlg()->HasStyle(Engine::Controls::STYLE_VISIBLE));
+    // The new profile is written at once.
+    EXPECT_FALSE(ConfigBytes().empty());
+}
+
+TEST_F(MainMenu, ProfilesAreCreatedRenamedAndDeletedThroughTheirDialogs)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenProfiles();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Disabled(Menu()->GetProfilesDlg(), kProfileNew));
+    EXPECT_TRUE(Disabled(Menu()->GetProfilesDlg(), kProfileDelete)) << "the only profile cannot go";
+
+    // A name with blanks around it is stored trimmed; both dialogs close and the menu greets it.
+    CreateProfile("  Anna ");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Profiles().GetCount(), 2);
+    EXPECT_EQ(CurrentName(), CString("Anna"));
+    EXPECT_EQ(Active(), Menu()->GetMainMenuDlg());
+    EXPECT_FALSE(Menu()->GetProfilesDlg()->HasStyle(Engine::Controls::STYLE_VISIBLE));
+    RunFor(0.2);
+    EXPECT_EQ(Menu()->GetWelcomeText(), CString("Welcome back, Anna!"));
+
+    // The same name in other letters is refused; the dialog stays with its message; then a
+    // name of blanks only; then cancel.
+    OpenProfiles();
+    ASSERT_FALSE(HasFatalFailure());
+    CreateProfile("ANNA");
+    EXPECT_EQ(Profiles().GetCount(), 2);
+    EXPECT_EQ(Active(), Menu()->GetNewNameDlg());
+    EXPECT_EQ(Message(Menu()->GetNewNameDlg()), CString("That name is taken."));
+    for (int i = 0; i < 4; ++i)
+        Key(SDLK_BACKSPACE);
+    Type(" \t ");
+    ClickControl(Menu()->GetNewNameDlg(), kNameConfirm);
+    EXPECT_EQ(Message(Menu()->GetNewNameDlg()), CString("Please type a name."));
+    ClickControl(Menu()->GetNewNameDlg(), kNameCancel, 2.0);
+    EXPECT_EQ(Active(), Menu()->GetProfilesDlg()) << "cancel goes back to the profiles";
+    EXPECT_EQ(Profiles().GetCount(), 2);
+
+    // Up to eight; a name is at most 12 characters.
+    for (int n = 3; n <= 8; ++n) {
+        CreateProfile(("N" + std::to_string(n) + "-with-a-long-tail").c_str());
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(Profiles().GetCount(), n);
+        OpenProfiles();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_EQ(Profiles().GetProfile(7)->GetName(), CString("N8-with-a-lo"));
+    // A ninth is refused: the new button is disabled and a click on it opens nothing.
+    EXPECT_TRUE(Disabled(Menu()->GetProfilesDlg(), kProfileNew));
+    ClickControl(Menu()->GetProfilesDlg(), kProfileNew);
+    EXPECT_EQ(Active(), Menu()->GetProfilesDlg());
+    EXPECT_EQ(Profiles().GetCount(), 8);
+
+    // Rename the current profile (the list's selected entry): the field starts with its name.
+    EXPECT_EQ(CurrentName(), CString("N8-with-a-lo"));
+    ClickControl(Menu()->GetProfilesDlg(), kProfileRename);
+    ASSERT_EQ(Active(), Menu()->GetRenameDlg());
+    EXPECT_EQ(Menu()->GetRenameDlg()->GetChildByID(kNameEdit)->GetText(), CString("N8-with-a-lo"));
+    for (int i = 0; i < 12; ++i)
+        Key(SDLK_BACKSPACE);
+    // Exactly another profile's name is refused for a rename; in other letters it is allowed.
+    Type("Anna");
+    ClickControl(Menu()->GetRenameDlg(), kNameConfirm);
+    EXPECT_EQ(Message(Menu()->GetRenameDlg()), CString("That name is taken."));
+    for (int i = 0; i < 4; ++i)
+        Key(SDLK_BACKSPACE);
+    Type("anna");
+    ClickControl(Menu()->GetRenameDlg(), kNameConfirm, 2.0);
+    EXPECT_EQ(Profiles().GetProfile(7)->GetName(), CString("anna"));
+    EXPECT_EQ(Active(), Menu()->GetProfilesDlg()) << "after a rename the profiles come back";
+    auto* list = Menu()->GetProfilesDlg()->GetChildByIDAs<Engine::Controls::CList>(kProfileList);
+    ASSERT_EQ(list->GetRowCount(), 8u);
+    EXPECT_EQ(list->GetRow(7)->GetText(), CString("anna"));
+
+    // Delete the selected one with its confirmation; the first profile becomes current.
+    EXPECT_FALSE(Disabled(Menu()->GetProfilesDlg(), kProfileDelete));
+    ClickControl(Menu()->GetProfilesDlg(), kProfileDelete);
+    ASSERT_EQ(Active(), Menu()->GetProfileDeleteDlg());
+    ClickControl(Menu()->GetProfileDeleteDlg(), kDeleteKeep, 2.0);
+    EXPECT_EQ(Profiles().GetCount(), 8) << "keep deletes nothing";
+    ASSERT_EQ(Active(), Menu()->GetProfilesDlg());
+    ClickControl(Menu()->GetProfilesDlg(), kProfileDelete);
+    ClickControl(Menu()->GetProfileDeleteDlg(), kDeleteConfirm, 2.0);
+    ASSERT_EQ(Profiles().GetCount(), 7);
+    EXPECT_EQ(CurrentName(), CString("Guest"));
+    EXPECT_FALSE(Disabled(Menu()->GetProfilesDlg(), kProfileNew)) << "room for one more";
+    EXPECT_EQ(Active(), Menu()->GetProfilesDlg());
+
+    // All of it is in the file: the next start finds the seven profiles.
+    ClickControl(Menu()->GetProfilesDlg(), kProfileChoose, 2.0);
+    EXPECT_EQ(Active(), Menu()->GetMainMenuDlg());
+    Restart();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Profiles().GetCount(), 7);
+    EXPECT_EQ(Profiles().GetProfile(1)->GetName(), CString("Anna"));
+    EXPECT_EQ(CurrentName(), CString("Guest"));
+}
+
+TEST_F(MainMenu, VolumesSetInTheOptionsAreInTheConfigurationAfterARestart)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickControl(Menu()->GetMainMenuDlg(), kOptions);
+    CMenuDialog* options = Menu()->GetOptionsDlg();
+    ASSERT_EQ(Active(), options);
+    auto* effects = options->GetChildByIDAs<Engine::Controls::CSlider>(1503);
+    auto* music = options->GetChildByIDAs<Engine::Controls::CSlider>(1504);
+    EXPECT_EQ(effects->GetPos(), 100);
+    // Presses on the tracks move the thumbs there.
+    for (auto [slider, fraction] : {std::pair{effects, 0.25}, std::pair{music, 0.7}}) {
+        const Engine::Controls::SControlRect rect = slider->GetScreenRect();
+        Click(rect.left + int(fraction * (rect.right - rect.left)), (rect.top + rect.bottom) / 2);
+    }
+    const int32_t effectsPos = effects->GetPos();
+    const int32_t musicPos = music->GetPos();
+    EXPECT_LT(effectsPos, 50);
+    EXPECT_GT(musicPos, 50);
+    EXPECT_LT(musicPos, 90);
+    ClickControl(options, 1500, 2.0);
+    EXPECT_EQ(Active(), Menu()->GetMainMenuDlg());
+
+    Restart();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* config = dynamic_cast<CHotelConfig*>(m_application->m_config);
+    ASSERT_TRUE(config);
+    EXPECT_FLOAT_EQ(config->GetVolume1(), float(effectsPos) * 0.01f);
+    EXPECT_FLOAT_EQ(config->GetVolume2(), float(musicPos) * 0.01f);
+}
+
+TEST_F(MainMenu, WithoutACurrentProfileNothingThatNeedsOneHappens)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenProfiles();
+    ASSERT_FALSE(HasFatalFailure());
+    CreateProfile("Bo");
+    ASSERT_EQ(Profiles().GetCount(), 2);
+    // The list left without a selected entry: choosing makes the current profile none.
+    OpenProfiles();
+    auto* list = Menu()->GetProfilesDlg()->GetChildByIDAs<Engine::Controls::CList>(kProfileList);
+    list->SetSelectedRow(nullptr);
+    ClickControl(Menu()->GetProfilesDlg(), kProfileChoose, 2.0);
+    EXPECT_EQ(Profiles().GetCurrentProfile(), nullptr);
+    RunFor(0.2);
+    EXPECT_EQ(Menu()->GetWelcomeText(), CString("Welcome to the snowed-in hotel!"));
+    // Play does nothing and says why.
+    ClickControl(Menu()->GetMainMenuDlg(), kPlay, 2.0);
+    EXPECT_EQ(Active(), Menu()->GetMainMenuDlg());
+    EXPECT_TRUE(Logged("No current profile to play with"));
+    // Delete with no selected entry removes nothing.
+    OpenProfiles();
+    list->SetSelectedRow(nullptr);
+    ClickControl(Menu()->GetProfilesDlg(), kProfileDelete);
+    ASSERT_EQ(Active(), Menu()->GetProfileDeleteDlg());
+    ClickControl(Menu()->GetProfileDeleteDlg(), kDeleteConfirm, 2.0);
+    EXPECT_EQ(Profiles().GetCount(), 2);
+    EXPECT_TRUE(Logged("nothing deleted"));
+    EXPECT_FALSE(Parts().IsChangePending()) << "no game was asked for";
+}
+
+TEST_F(MainMenu, ANewGameIsRequestedAfterBothLooksAndRefusedUntilTheGameScreenExists)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickControl(Menu()->GetMainMenuDlg(), kPlay);
+    ASSERT_EQ(Active(), Menu()->GetFemaleSelectDlg());
+    ClickControl(Menu()->GetFemaleSelectDlg(), 1902);
+    ASSERT_EQ(Active(), Menu()->GetMaleSelectDlg());
+    auto* profile = dynamic_cast<CHotelProfile*>(Profiles().GetCurrentProfile());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->GetSecondLook(), 1);
+    EXPECT_EQ(profile->GetFirstLook(), -1);
+    MoveTo(10, 10);
+    const Engine::Controls::SControlRect rect = Menu()->GetMaleSelectDlg()->GetChildByID(1906)->GetScreenRect();
+    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    for (int i = 0; i < 10 && !Parts().IsChangePending(); ++i)
+        Step();
+    EXPECT_EQ(profile->GetFirstLook(), 5);
+    EXPECT_TRUE(Parts().IsChangePending());
+    EXPECT_EQ(Parts().GetState(), kStateNewGame);
+    EXPECT_TRUE(Logged("SURVEY: START_SESSION"));
+    RunFor(1.5);
+    EXPECT_TRUE(Logged("The game screen is not part of this build"));
+}
+
+TEST_F(MainMenu, AFailedWriteKeepsThePreviousConfigurationFile)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string before = ConfigBytes();
+    ASSERT_FALSE(before.empty());
+    {
+        // The folder cannot take the temporary file: the write fails, the old file stays.
+        TestSupport::ObeyFilePermissions obey;
+        ASSERT_EQ(::chmod(m_work->Root().c_str(), 0500), 0);
+        OpenProfiles();
+        CreateProfile("Cleo");
+        ::chmod(m_work->Root().c_str(), 0700);
+    }
+    EXPECT_EQ(Profiles().GetCount(), 2) << "the profile is there in memory";
+    EXPECT_EQ(ConfigBytes(), before);
+    EXPECT_TRUE(Logged("could not be saved"));
+    // The next change is written again.
+    OpenProfiles();
+    CreateProfile("Dan");
+    EXPECT_NE(ConfigBytes(), before);
+}
+
+TEST_F(MainMenu, PixelsShowTheWelcomeLineTheMenuAndADimmedDialog)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo(40, 700);
+    Step();
+    const Engine::Controls::SControlRect welcome =
+        Menu()->GetMainMenuDlg()->GetChildByID(kWelcomeLine)->GetScreenRect();
+    const Engine::Controls::SControlRect play = Menu()->GetMainMenuDlg()->GetChildByID(kPlay)->GetScreenRect();
+    double skyBefore = 0;
+    Frame([&] {
+        // The welcome line's white letters over the night sky.
+        EXPECT_GT(CountBright(welcome.left, welcome.top, welcome.right - welcome.left,
+                              welcome.bottom - welcome.top, 0xE0),
+                  60);
+        // The wooden play sign: brown, red (high byte) above blue.
+        const uint32_t wood = BackBufferPixel(play.left + 20, (play.top + play.bottom) / 2 + 6);
+        EXPECT_GT((wood >> 16) & 0xFF, (wood & 0xFF) + 40) << std::hex << wood;
+        skyBefore = Brightness(40, 120, 200, 150);
+    });
+    OpenProfiles();
+    ASSERT_FALSE(HasFatalFailure());
+    const Engine::Controls::SControlRect dialog = Menu()->GetProfilesDlg()->GetScreenRect();
+    const Engine::Controls::SControlRect paper = Menu()->GetProfilesDlg()->GetChildByID(1107)->GetScreenRect();
+    Frame([&] {
+        // Everything below the dialog is darkened by "DIALOG_BELOW_BLACK_ALPHA".
+        EXPECT_LT(Brightness(40, 120, 200, 150), skyBefore * 0.8);
+        // The snowy list paper with the players' names.
+        EXPECT_GT(CountBright(paper.left + 4, paper.bottom - 40, paper.right - paper.left - 8, 30, 0xE0), 100);
+        // The panel's night blue inside the dialog's frame.
+        const uint32_t panel = BackBufferPixel(dialog.left + 12, dialog.bottom - 20);
+        EXPECT_GT(panel & 0xFF, ((panel >> 16) & 0xFF) + 20) << std::hex << panel;
+    });
+}
+
+} // namespace
+
+namespace {
+
+// The welcome text comes from the locale file: the name goes in place of its first "%s" and
+// nothing else of the text is read as a format (a "%n" or a second "%s" stays as it is).
+TEST(MainMenuWelcome, TheNameGoesInPlaceOfTheFirstPercentSOnly)
+{
+    using HotelMainMenu::FormatWelcome;
+    const struct
+    {
+        const char* text;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"Welcome back, %s!", "Anna", "Welcome back, Anna!"},
+        {"Hello %s, %s and %n %d", "Bo", "Hello Bo, %s and %n %d"},
+        {"No name here", "Bo", "No name here"},
+        {"%s", "%s%n", "%s%n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatWelcome(Engine::CString(c.text), Engine::CString(c.name)), Engine::CString(c.expected))
+            << c.text;
+}
+
+} // namespace
