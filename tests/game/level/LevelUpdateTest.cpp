@@ -5,7 +5,9 @@
 // they mend (tuning values of 0 that divide, a wake-up without a unit, trigger cycles).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,12 @@ public:
             level->ApplyTriggerKey(ownedTrigger, true, nullptr);
     }
     void OnTrigger2(const STriggerContext* /*context*/) override { StepEvents().push_back("trigger2 " + std::to_string(id)); }
+    void UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<CHotelUnit> unit, CHotelRoom* /*room*/,
+                           bool /*dropped*/) override
+    {
+        StepEvents().push_back("used at " + std::to_string(x) + "," + std::to_string(y) + " by " +
+                               std::to_string(unit ? unit->id : 0));
+    }
 };
 
 void RegisterStepObject()
@@ -588,6 +596,59 @@ TEST_F(LevelUpdate, TriggerKeysReachEveryWaitingObjectAndACycleInTheDataIsStoppe
               std::string::npos);
     EXPECT_TRUE(level.FindRoom(5)->active) << "the room's second key activates it";
     EXPECT_FALSE(level.FindRoom(5)->activeFromInside);
+}
+
+TEST_F(LevelUpdate, APendingObjectUseIsCarriedOutOnceByTheSelectedUnitAfterTheUnitsStep)
+{
+    CHotelLevel& level = LoadLobby();
+    level.pendingObjectUse = kStepper;
+    Run(0.1, 1.0);
+    EXPECT_EQ(level.pendingObjectUse, -1);
+    ASSERT_GE(StepEvents().size(), 2u);
+    EXPECT_EQ(StepEvents().back(), "used at 0,0 by 50002");
+    EXPECT_EQ(StepEvents()[StepEvents().size() - 2], "tutorial unit 50003") << "after the units";
+    StepEvents().clear();
+    Run(0.1, 1.1);
+    EXPECT_EQ(std::count(StepEvents().begin(), StepEvents().end(), "used at 0,0 by 50002"), 0);
+
+    // An id without object is dropped without a use.
+    level.pendingObjectUse = 4242;
+    Run(0.1, 1.2);
+    EXPECT_EQ(level.pendingObjectUse, -1);
+}
+
+TEST_F(LevelUpdate, TheObjectDumpListsEveryObjectInIdOrder)
+{
+    CHotelLevel& level = LoadLobby();
+    level.DumpObjects();
+    const std::string log = m_work->LogText();
+    const size_t section = log.find("[OBJECTS begin]");
+    ASSERT_NE(section, std::string::npos);
+    const ref_ptr<IGameObject> stepper = level.GetObjectById(kStepper);
+    const std::string line = "stepper, ID:" + std::to_string(kStepper) + ", Vis:1, Hov:" +
+                             std::to_string(stepper->IsHoverable() ? 1 : 0) + ", Pos:" +
+                             std::to_string(int32_t(stepper->screenPosition.x)) + "," +
+                             std::to_string(int32_t(stepper->screenPosition.y));
+    EXPECT_NE(log.find(line, section), std::string::npos) << line;
+    EXPECT_NE(log.find("[OBJECTS end]", section), std::string::npos);
+}
+
+TEST_F(LevelUpdate, CameraPointsAndScrollSteps)
+{
+    CHotelLevel& level = LoadLobby();
+    level.SetCameraPosition({100.0f, 200.0f});
+    const CVector2 centre = level.GetCameraPoint(true);
+    EXPECT_EQ(centre, (CVector2{100.0f + float(m_width) * 0.5f, 200.0f + float(m_height) * 0.5f}));
+    CVector2 point = centre + CVector2{10.0f, 20.0f};
+    level.CenterCameraOnPoint(point);
+    EXPECT_EQ(level.GetCameraPoint(false), (CVector2{110.0f, 220.0f}));
+
+    // (3, 0) turned by a quarter turn, normalised, times 2 x 0.5, added.
+    CVector2 direction{3.0f, 0.0f};
+    CVector2 velocity{1.0f, 1.0f};
+    CHotelLevel::AddScrollStep(std::numbers::pi_v<float> / 2.0f, 2.0f, 0.5f, direction, velocity);
+    EXPECT_NEAR(velocity.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(velocity.y, 2.0f, 1e-5f);
 }
 
 // ---- Runtime emitters ----
