@@ -26,6 +26,8 @@
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/level/LevelConstants.h"
 #include "game/level/LevelServices.h"
+#include "game/level/LevelUpdateConstants.h"
+#include "particles/VulkFileManager.h"
 #include "game/units/AmbientSoundSource.h"
 #include "game/units/GameObject.h"
 #include "game/units/HotelPlaceObject.h"
@@ -249,6 +251,157 @@ public:
     int32_t GetDropOrderCount() const { return m_dropOrderCount; }
     int32_t selectableUnitsMask = HotelObjects::kAllUnitsMask;
 
+    // ---- The per-step update (LevelUpdate.cpp, LevelUnitTuning.cpp) ----
+    // The game screen that owns the level (not owned; null when there is none). Without it
+    // the update refuses to run and says so once.
+    void SetGameScreen(IHotelGameScreen* screen) { m_gameScreen = screen; }
+    IHotelGameScreen* GetGameScreen() const { return m_gameScreen; }
+    // One step of dt seconds at time t: the numbered steps in their order, each behind the
+    // gate of the screen's mode (see LevelUpdate.cpp).
+    void Update(double dt, double t);
+    // The screen manager holds a pending or running change, or is loading.
+    bool IsScreenBusy() const;
+    // Screen busy, or the in-game interface has a dialog open.
+    bool IsModal() const;
+    // The screen's mode; plain play without a game screen.
+    int32_t GetScreenMode() const;
+    // Step 18: the named tuning values pushed into every unit.
+    void UpdateUnitTuning();
+    // A named int that other steps divide by: a value below 1 is logged and taken as 1.
+    int32_t GetDivisorSetting(const char* name) const;
+    // Developer switches (toggled by the developer keys; never saved). A release build reads
+    // every one of them as off.
+    enum EDeveloperSwitch { kDevAutoHint = 0, kDevWork = 1, kDevStage = 2, kDevInstantCamera = 3, kDevSwitchCount = 10 };
+    bool GetDeveloperSwitch(EDeveloperSwitch which) const;
+    void SetDeveloperSwitch(EDeveloperSwitch which, bool on) { m_developer[which] = on; }
+
+    // Written by the game screen before each update.
+    bool inputAllowed = true;
+    // Pointer input is accepted at all (saved).
+    bool inputEnabled = false;
+    // Set by a press or tap, cleared every step.
+    bool pressLatch = false;
+    bool firewoodBurning = false;
+    int32_t remindersShown = 0;
+    double timeWithoutHint = 0.0;
+    bool firstBoneFound = false;
+    bool firstBoneBalloonShown = false;
+    bool stageCompletePending = false;
+    bool questCheckPending = false;
+    bool dogHintOn = false;
+    // An object id the selected unit is to use (-1 none).
+    int32_t pendingObjectUse = -1;
+    bool dashboardEnabled[HotelLevel::kDashboardButtonCount] = {};
+    float discoMix = 0.0f;
+    float discoMixTarget = 0.0f;
+    float traceLegsDelta = 0.0f;
+    float needDecayRates[HotelLevel::kNeedCount] = {};
+    float needHintTimeShift = 1.0f;
+    // An order for a unit once it has stopped working.
+    void DeferOrder(HotelObjects::CHotelUnit* unit, IGameObject* target);
+    bool HasDeferredOrder() const { return m_deferredOrder; }
+    // The combine animation of the combine dialog.
+    void StartCombineAnimation(float duration);
+    bool IsCombineRunning() const { return m_combineRunning; }
+    float GetCombineTimeLeft() const { return m_combineTimeLeft; }
+    int32_t combineResultId = -1;
+    // Firewood: the time left; burning until it runs out.
+    void SetFirewoodTimeLeft(float seconds) { m_firewoodTimeLeft = seconds; }
+    // Objects 2279 and 2272 (the fireplace picture and the fire).
+    void SetFireplaceVisible(bool shown);
+
+    // ---- Camera (LevelCamera.cpp) ----
+    Engine::Geometry::CRect GetScreenRect() const;
+    Engine::Geometry::CVector2 ScreenPointToWorld(const Engine::Geometry::CVector2& p) const;
+    Engine::Geometry::CVector2 WorldPointToScreen(const Engine::Geometry::CVector2& p) const;
+    Engine::Geometry::CVector2 WorldToDrawPosition(const Engine::Geometry::CVector2& p) const;
+    void SetCameraPosition(const Engine::Geometry::CVector2& position) { m_camera = position; }
+    const Engine::Geometry::CVector2& GetPreviousCameraPosition() const { return m_previousCamera; }
+    // One step of panning and edge scrolling; allowed in plain play.
+    void UpdateEdgeScroll(bool allowed, double dt);
+    // Panning starts (the pointer input's right button or finger) at the cursor.
+    void StartPanning(int32_t x, int32_t y);
+    bool IsPanning() const { return m_panning; }
+    // The edge-scroll latch goes (the window was activated).
+    void ResetEdgeScroll() { m_edgeScrollLatch = false; }
+    bool IsEdgeScrollLatched() const { return m_edgeScrollLatch; }
+    // True while a glide runs (see LevelCamera.cpp).
+    bool UpdateCameraGlide(double t);
+    bool IsGliding() const { return m_glide.active; }
+    void ClampCamera();
+    void UpdateVisibleRect();
+    const Engine::Geometry::CRectF& GetVisibleRect() const { return m_visibleRect; }
+    Engine::Geometry::CVector2 GetCameraPoint(bool centre) const;
+    void CenterCameraOnPoint(Engine::Geometry::CVector2& point);
+    void StartCameraGlide(bool immediate, float x, float y);
+    void CenterCameraOnObject(HotelObjects::CHotelUnit* unit);
+    // A jump of the camera centre to the point at the next glide update.
+    void RequestCameraJump(float x, float y);
+    static void AddScrollStep(float angle, float speed, float time, Engine::Geometry::CVector2& direction,
+                              Engine::Geometry::CVector2& velocity);
+    Engine::Geometry::CMatrix23 UpdateViewTransform(float zoom, float blend, float centreX, float centreY) const;
+    const Engine::Geometry::CMatrix23& GetViewTransform() const { return m_viewTransform; }
+    void SetZoomTarget(float target) { m_zoomTarget = target; }
+    void SetZoomPosition(float position) { m_zoomPosition = position; }
+    float GetZoomPosition() const { return m_zoomPosition; }
+    float GetZoomFactor() const { return m_zoomFactor; }
+    float GetInverseZoom() const { return m_inverseZoom; }
+    // Step 10 alone: the zoom position moves toward its target, factor and inverse follow.
+    void UpdateZoom(double dt);
+    // The camera limits (the first drawable scroll object's rectangle, else the world).
+    const Engine::Geometry::CRect& GetCameraLimits() const { return m_cameraLimits; }
+    void SetCameraLimits(const Engine::Geometry::CRect& limits) { m_cameraLimits = limits; }
+
+    // ---- Queries and services (LevelQueries.cpp, LevelObjectServices.cpp) ----
+    void SetUnitHintMask(int32_t mask, int32_t value);
+    void SetObjectVisibleById(int32_t id, bool shown);
+    void SetObjectEmittingById(int32_t id, bool emitting);
+    void SwitchGroup2252(bool on);
+    void AttachObjectToRoom(int32_t roomId, IGameObject* object);
+    // Whether an active room (or a portal's active room) holds the target cell's world point.
+    bool IsTargetInActiveRoom(const Engine::Geometry::CVector2& startCell,
+                              const Engine::Geometry::CVector2& targetCell) const;
+    HotelObjects::CHotelRoofPart* FindRoofPart(int32_t id) const;
+    void StepRoofParts(double dt, double t);
+    void PlaySound(const char* id);
+    void StopSound(const char* id);
+    bool IsFXPlaying(const char* id);
+    void AdjustSound(const char* id, float factor, float panOffset);
+    // Runs the tutorial's step unless it is through; done receives the step's done byte.
+    void UpdateTutorial(bool& done, double t, double dt);
+    void DelayNextDogHint();
+    void DumpObjects() const;
+    void UpdateScrollLimits();
+    // Wakes the character of the mask's highest bit at the object (a mask of 0 does nothing).
+    void WakeUnitAtObject(int32_t unitMask, int32_t objectId);
+    int32_t GetPendingVideoId() const;
+    int32_t pendingVideoId = 0;
+    bool videoReplay = false;
+    double GetSkipFillTime() const;
+    int32_t miniGameSkipCount = 0;
+    void CompleteCombine();
+    void EndCombineMode();
+    // Fires a trigger key to the objects, rooms and roof parts that wait for it.
+    void ApplyTriggerKey(int32_t key, bool questListsUpdated, const HotelObjects::STriggerContext* context);
+
+    // ---- Runtime emitters (LevelEmitters.cpp) ----
+    static const char* GetRuntimeEmitterName();
+    static const char* GetRuntimeEmitterFile(bool absolute);
+    ref_ptr<Particles::CVulkEmitterInstance> CreateRuntimeEmitter(const char* path, const Engine::Geometry::CVector2& point,
+                                                                  const char* name, Particles::CVulkFileLocalManager& set);
+    ref_ptr<Particles::CVulkEmitterInstance> AddRuntimeEmitterFromPart(const char* path,
+                                                                       const Engine::Geometry::CVector2& point,
+                                                                       const char* name, bool absolute);
+    ref_ptr<Particles::CVulkEmitterInstance> AddUnitEmitter(const char* path, const Engine::Geometry::CVector2& point,
+                                                            const char* name);
+    ref_ptr<Particles::CVulkEmitterInstance> AddRuntimeEmitter(const char* path, const Engine::Geometry::CVector2& point,
+                                                               const char* name);
+    ref_ptr<Particles::CVulkEmitterInstance> AddControlEmitter(const char* path, const Engine::Geometry::CVector2& point,
+                                                               const char* name, Particles::CVulkFileLocalManager& set);
+
+    // Says once per level that a step's callee is not there ("what" names it).
+    void RefuseOnce(const char* operation, const char* what) const;
+
 private:
     // Scene objects made by class name; see HotelLevelWorld.cpp.
     ref_ptr<IGameObject> CreateSceneObject(CPlaceFileObject& placeObject, bool& fromClass);
@@ -327,4 +480,61 @@ private:
 
     // Pointer input: drop orders given so far.
     int32_t m_dropOrderCount = 0;
+
+    // ---- The update, the camera and the services ----
+    // The update's steps, each named as in LevelUpdate.cpp.
+    void UpdateFireplace(double dt);
+    void UpdateHintReminders(double dt);
+    void UpdateCameraAndInput(double dt, double t);
+    void UpdateStageCompletion();
+    void UpdateQuestClocksAndTutorial(double dt, double t);
+    void UpdateActiveObjects(double dt, double t);
+    void UpdateRoofPartsAndUnits(double dt, double t);
+    void UpdatePendingObjectUse();
+    void UpdateCombineAnimation(double dt);
+    void UpdateDogHint();
+    void UpdateDeferredOrder();
+    void UpdateDiscoMix(double dt);
+    void ApplyTriggerToObjects(int32_t key, const HotelObjects::STriggerContext* context);
+
+    IHotelGameScreen* m_gameScreen = nullptr;
+    bool m_developer[kDevSwitchCount] = {};
+    mutable std::vector<const char*> m_refused;
+    int32_t m_triggerDepth = 0;
+
+    // Deferred order and combine animation.
+    bool m_deferredOrder = false;
+    Engine::weak_ptr<HotelObjects::CHotelUnit> m_deferredUnit;
+    Engine::weak_ptr<IGameObject> m_deferredTarget;
+    bool m_combineRunning = false;
+    float m_combineDuration = 0.0f;
+    float m_combineTimeLeft = 0.0f;
+
+    // Camera, zoom and view.
+    Engine::Geometry::CVector2 m_previousCamera;
+    float m_zoomTarget = 0.0f;
+    float m_zoomPosition = 0.0f;
+    float m_zoomFactor = 0.0f;
+    float m_inverseZoom = 0.0f;
+    Engine::Geometry::CPoint m_zoomCentre;
+    Engine::Geometry::CRectF m_visibleRect;
+    Engine::Geometry::CMatrix23 m_viewTransform;
+    Engine::Geometry::CMatrix23 m_viewTransformCopy;
+    Engine::Geometry::CRect m_cameraLimits;
+    struct SCameraGlide
+    {
+        bool jumpRequested = false;
+        bool active = false;
+        bool wasGliding = false;
+        bool immediate = false;
+        Engine::Geometry::CVector2 jumpTarget;
+        Engine::Geometry::CVector2 target;
+        Engine::Geometry::CVector2 start;
+        double startTime = 0.0;
+        double duration = 0.0;
+    } m_glide;
+    bool m_edgeScrollLatch = false;
+    bool m_scrollPermit = false;
+    bool m_panning = false;
+    Engine::Geometry::CPoint m_panAnchor;
 };

@@ -22,6 +22,19 @@ class IHotelQuestManager
 {
 public:
     virtual ~IHotelQuestManager() = default;
+    // Advances the quest clocks (stage time, dog-hint clock, sound clock) by dt.
+    virtual void UpdateTimers(double dt) = 0;
+    // Completes every quest that has become satisfied; true when the check is done.
+    virtual bool CheckAutoQuests() = 0;
+    // The current stage's hint time and the dog-hint clock it is compared with, in seconds.
+    virtual float GetStageHintTime() const = 0;
+    virtual float GetDogHintClock() const = 0;
+    virtual void SetDogHintClock(float seconds) = 0;
+    // Whether the current stage is the story's last.
+    virtual bool IsCurrentStageLast() const = 0;
+    // Takes a fired key (or, with -1, any) out of the open lists of the many-to-one and the
+    // help quests; -1 stands for any unit and any object.
+    virtual void RemoveFiredKey(int32_t unit, int32_t key, int32_t objectId) = 0;
 };
 
 // The level's tutorial: the steps built from the scene layer "Tutorial", and the current one.
@@ -32,6 +45,18 @@ public:
     virtual ~IHotelTutorial() = default;
     // A unit has become the selected unit.
     virtual void OnUnitSelected(int32_t unitId) = 0;
+    // One tutorial step: advances the current step with the time and the step length.
+    virtual void Update(double time, double dt) = 0;
+    // Whether every step has been run through (no current step is left).
+    virtual bool IsFinished() const = 0;
+    // Clears the flag that says the current step changed.
+    virtual void ClearChanged() = 0;
+    // Whether the current step's done byte is set (false past the end).
+    virtual bool IsCurrentStepDone() const = 0;
+    // A unit has been updated while a step is current.
+    virtual void OnUnitEvent(int32_t unitId) = 0;
+    // The player moved the view (panning or edge scrolling) during a step of dt seconds.
+    virtual void OnLevelMoved(double dt) = 0;
 };
 
 // Makes the level's quests and tutorial while the level loads.
@@ -60,4 +85,31 @@ public:
     // The width and height that the interface's main dialog (the dashboard over the game
     // view) takes on the screen.
     virtual void GetMainDialogSize(int32_t& width, int32_t& height) = 0;
+    // Whether a dialog of the interface is open (part of the level's modal test).
+    virtual bool IsDialogOpen() const = 0;
+    // Whether the hint-reminder dialog is on screen.
+    virtual bool IsHintReminderVisible() const = 0;
+    // Shows the tutorial balloon with the locale text of the key.
+    virtual void ShowTutorialBalloon(const char* key) = 0;
+    // Enables the five dashboard buttons 4000 .. 4004 from the level's flags.
+    virtual void RefreshDashboardButtons(const bool enabled[5]) = 0;
+    // The objective dialog of a completed stage: its alpha and its visible style bit.
+    virtual void SetObjectiveAlpha(float alpha) = 0;
+    virtual void SetObjectiveVisible(bool visible) = 0;
+};
+
+// What the level asks of the game screen that owns it: the screen's mode (256 plain play,
+// 258 talk, 259 message window, 261 combine, 262 video, 263, 264, 278 final cut, 279 stage
+// complete), its scene clock, saving. The screen hands itself to the level after making it.
+class IHotelGameScreen
+{
+public:
+    virtual ~IHotelGameScreen() = default;
+    virtual int32_t GetMode() const = 0;
+    // Changes the mode and sets the screen's mode-changed flag.
+    virtual void SetMode(int32_t mode) = 0;
+    // The current time of the screen's scene minus the scene's start time, in seconds.
+    virtual double GetSceneTime() const = 0;
+    // Saves the game into the current profile.
+    virtual void SaveGame(bool final) = 0;
 };

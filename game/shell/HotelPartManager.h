@@ -138,6 +138,8 @@ public:
     int32_t GetPointerX() const { return m_pointerX; }
     int32_t GetPointerY() const { return m_pointerY; }
     bool IsLeftPressed() const { return m_leftPressed; }
+    // The pointer is inside the window (cleared while the system reports it has left).
+    bool IsPointerInWindow() const { return m_pointerInWindow; }
 
     // Mini-games: the game part writes the code and the option with its request for state 4;
     // the mini-game screens set the finished and skipped flags.

@@ -52,6 +52,36 @@ public:
     // level owns them and outlives its units).
     const float* needChargeTimes = nullptr;
     const float* needUseTimes = nullptr;
+
+    // What the level's update pushes into the unit every step from the named values.
+    struct STuning
+    {
+        float starThreshold1 = 0.0f;
+        float starThreshold2 = 0.0f;
+        float walkSpeedup1 = 0.0f;
+        float walkSpeedup2 = 0.0f;
+        float workSpeedup1 = 0.0f;
+        float workSpeedup2 = 0.0f;
+        float eatSpeedup1 = 0.0f;
+        float eatSpeedup2 = 0.0f;
+        float restSpeedup1 = 0.0f;
+        float restSpeedup2 = 0.0f;
+        int32_t needHintDelay = 0;
+        int32_t needHintRepeat = 0;
+        float coldAnimationRate = 0.0f;
+        int32_t coldAnimationFrames = 0;
+        int32_t outerRoomColdBegin = 0;
+        int32_t outerRoomColdEnd = 0;
+        float outerRoomColdTime = 0.0f;
+        float pauseMin = 0.0f;
+        float pauseMax = 0.0f;
+        float traceFrequency = 0.0f;
+    } tuning;
+    // The unit's bonus value (its stars come from it) and whether it stands in the cold.
+    float bonusValue = 0.0f;
+    bool inCold = false;
+    // The hint value the level gives the characters (0 none).
+    int32_t hintValue = 0;
 };
 
 class CHotelUnitDestPoint : public IGameObject

@@ -433,7 +433,7 @@ std::map<std::string, std::string> LevelGlobalValues()
 {
     const SPoint start = CellToWorld(132, 132);
     const std::string x = std::to_string(int(start.x)), y = std::to_string(int(start.y));
-    return {
+    std::map<std::string, std::string> values{
         {"ACTIVE_OBJECT_HINT_VULK_TIME", "6.0"},
         {"INVENTORY_FLY_HEIGHT_FROM_BOTTOM", "120"},
         {"UNIT_START_POS_X", x},
@@ -457,6 +457,9 @@ std::map<std::string, std::string> LevelGlobalValues()
         {"ROOM_EXPAND_WIDTH", "64"},
         {"ROOM_EXPAND_HEIGHT", "160"},
     };
+    for (const auto& [name, value] : LevelUpdateGlobalValues())
+        values[name] = value;
+    return values;
 }
 
 std::map<std::string, std::string> LevelLocaleStrings()

@@ -87,6 +87,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> LevelSeeds();
 
 // The named values of "xml/global.xml" the level reads, with their values in the data set.
 std::map<std::string, std::string> LevelGlobalValues();
+// Those of them the level's update, camera and services read (also in LevelGlobalValues).
+std::map<std::string, std::string> LevelUpdateGlobalValues();
 // The locale strings the level's objects name ("id" to text).
 std::map<std::string, std::string> LevelLocaleStrings();
 

@@ -16,6 +16,7 @@
 #include "game/units/SceneObjects.h"
 #include "game/units/WorldConstants.h"
 #include "tests/game/level/LevelFixture.h"
+#include "tests/game/level/LevelRecorders.h"
 
 namespace LevelTest {
 
@@ -63,11 +64,11 @@ void RegisterRecordingObject()
     (void)done;
 }
 
-class CRecordingQuests : public IHotelQuestManager
+class CRecordingQuests : public CQuestRecorder
 {
 };
 
-class CRecordingTutorial : public IHotelTutorial
+class CRecordingTutorial : public CTutorialRecorder
 {
 public:
     void OnUnitSelected(int32_t unitId) override { Events().push_back("tutorial selected " + std::to_string(unitId)); }
@@ -93,7 +94,7 @@ public:
     }
 };
 
-class CRecordingInterface : public IHotelGameInterface
+class CRecordingInterface : public CInterfaceRecorder
 {
 public:
     void GetMainDialogSize(int32_t& width, int32_t& height) override

@@ -1,0 +1,273 @@
+// The level's camera: conversions between world, screen and draw positions; the glide of the
+// camera centre toward a target, the clamp into the world, the visible rectangle and the view
+// transform of the zoom; panning with the right mouse button and scrolling at the screen's
+// edges.
+//
+// The camera position is the world point drawn at the screen's top-left at zoom 1; the zoom
+// scales the view about the screen centre, so the visible rectangle is the camera rectangle
+// scaled about its centre by the inverse zoom. Only the click input mode exists in this
+// game: panning follows the right button, and the borders and speed of edge scrolling are the
+// click mode's named values.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/geometry/Geometry.h"
+#include "engine/core/input/InputDevices.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/units/HotelUnit.h"
+
+using namespace HotelLevel;
+using Engine::Geometry::CMatrix23;
+using Engine::Geometry::CRect;
+using Engine::Geometry::CRectF;
+using Engine::Geometry::CVector2;
+
+CRect CHotelLevel::GetScreenRect() const
+{
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    return {0, 0, width, height};
+}
+
+CVector2 CHotelLevel::ScreenPointToWorld(const CVector2& p) const
+{
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    if (width <= 0 || height <= 0)
+        return {m_visibleRect.left, m_visibleRect.top};
+    return {m_visibleRect.left + p.x / float(width) * (m_visibleRect.right - m_visibleRect.left),
+            m_visibleRect.top + p.y / float(height) * (m_visibleRect.bottom - m_visibleRect.top)};
+}
+
+CVector2 CHotelLevel::WorldPointToScreen(const CVector2& p) const
+{
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    const float visibleWidth = m_visibleRect.right - m_visibleRect.left;
+    const float visibleHeight = m_visibleRect.bottom - m_visibleRect.top;
+    if (visibleWidth <= 0.0f || visibleHeight <= 0.0f)
+        return {0.0f, 0.0f};
+    return {(p.x - m_visibleRect.left) / visibleWidth * float(width),
+            (p.y - m_visibleRect.top) / visibleHeight * float(height)};
+}
+
+CVector2 CHotelLevel::WorldToDrawPosition(const CVector2& p) const
+{
+    const CRect screen = GetScreenRect();
+    return {float(screen.left) + p.x - m_camera.x, float(screen.top) + p.y - m_camera.y};
+}
+
+// ---- Glide, clamp, visible rectangle, view transform ----
+
+CVector2 CHotelLevel::GetCameraPoint(bool centre) const
+{
+    if (!centre)
+        return m_camera;
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    return {m_camera.x + float(width) * 0.5f, m_camera.y + float(height) * 0.5f};
+}
+
+void CHotelLevel::CenterCameraOnPoint(CVector2& point)
+{
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    point.x -= float(width) * 0.5f;
+    point.y -= float(height) * 0.5f;
+    m_camera = point;
+}
+
+void CHotelLevel::StartCameraGlide(bool immediate, float x, float y)
+{
+    // The pointer input's drag and press state is reset by the pointer input itself when it
+    // sees a glide; it has none of its own here.
+    m_glide.wasGliding = false;
+    m_glide.active = true;
+    m_glide.immediate = immediate || GetDeveloperSwitch(kDevInstantCamera);
+    const int32_t halfWidth = int32_t(m_visibleRect.right - m_visibleRect.left) / 2;
+    const int32_t halfHeight = int32_t(m_visibleRect.bottom - m_visibleRect.top) / 2;
+    // Before the scroll limits are first worked out, the world is the limit.
+    const CRect limits = m_cameraLimits.right > m_cameraLimits.left ? m_cameraLimits : m_worldRect;
+    x = std::max(x, float(limits.left + halfWidth));
+    x = std::min(x, float(limits.right - 1 - halfWidth));
+    y = std::max(y, float(limits.top + halfHeight));
+    y = std::min(y, float(limits.bottom - 1 - halfHeight));
+    m_glide.target = {x, y};
+}
+
+void CHotelLevel::RequestCameraJump(float x, float y)
+{
+    m_glide.jumpRequested = true;
+    m_glide.jumpTarget = {x, y};
+}
+
+void CHotelLevel::CenterCameraOnObject(HotelObjects::CHotelUnit* unit)
+{
+    if (!unit)
+        return;
+    const CVector2 feet = CellToWorld(unit->position.x, unit->position.y);
+    StartCameraGlide(false, feet.x, feet.y - float(unit->spriteHeight));
+}
+
+bool CHotelLevel::UpdateCameraGlide(double t)
+{
+    // 1. A requested jump is an immediate glide, completed below in this same call.
+    if (m_glide.jumpRequested) {
+        m_glide.jumpRequested = false;
+        StartCameraGlide(true, m_glide.jumpTarget.x, m_glide.jumpTarget.y);
+    }
+    // 2. The glide.
+    bool gliding = false;
+    if (m_glide.active) {
+        const CVector2 centre = GetCameraPoint(true);
+        const CVector2 target = m_glide.target;
+        if (m_glide.immediate) {
+            CVector2 point = target;
+            CenterCameraOnPoint(point);
+            m_glide.active = false;
+        } else {
+            const float distance = (target - centre).Length();
+            if (distance < 1.0f) {
+                // Shorter than a pixel: over at once, reported as a glide for this step.
+                m_glide.active = false;
+                gliding = true;
+            } else {
+                if (!m_glide.wasGliding) {
+                    m_glide.start = centre;
+                    m_glide.startTime = t;
+                    m_glide.duration = double(kGlideSecondsPerRootPixel) * std::sqrt(double(distance));
+                }
+                double s = (t - m_glide.startTime) / m_glide.duration;
+                if (s > 1.0) {
+                    s = 1.0;
+                    m_glide.active = false;
+                } else {
+                    gliding = true;
+                }
+                CVector2 point = m_glide.start + (target - m_glide.start) * Engine::EaseInOutQuad(float(s));
+                CenterCameraOnPoint(point);
+            }
+        }
+    }
+    // 3. The next step knows whether this glide has already begun.
+    m_glide.wasGliding = m_glide.active;
+    return gliding;
+}
+
+void CHotelLevel::ClampCamera()
+{
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    const float inv = m_inverseZoom;
+    // Lower bounds first: where the world is smaller than the view, the upper bounds win.
+    m_camera.x = std::max(m_camera.x, float(m_worldRect.left) + (inv - 1.0f) * float(width) * 0.5f);
+    m_camera.y = std::max(m_camera.y, float(m_worldRect.top) + (inv - 1.0f) * float(height) * 0.5f);
+    m_camera.x = std::min(m_camera.x, float(m_worldRect.right) - (inv + 1.0f) * float(width) * 0.5f);
+    m_camera.y = std::min(m_camera.y, float(m_worldRect.bottom) - (inv + 1.0f) * float(height) * 0.5f);
+}
+
+void CHotelLevel::UpdateVisibleRect()
+{
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    m_visibleRect = CRectF{m_camera.x, m_camera.y, m_camera.x + float(width), m_camera.y + float(height)};
+    Engine::Geometry::ScaleRectAroundCenter(m_visibleRect, m_inverseZoom, m_inverseZoom);
+}
+
+CMatrix23 CHotelLevel::UpdateViewTransform(float zoom, float blend, float centreX, float centreY) const
+{
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    CMatrix23 matrix;
+    if (width <= 0 || height <= 0 || zoom == 0.0f)
+        return matrix;
+    const float halfWidth = float(width / 2);
+    const float halfHeight = float(height / 2);
+    const float x = halfWidth - (halfWidth - centreX) * blend;
+    const float y = halfHeight - (halfHeight - centreY) * blend;
+    const float viewWidth = float(width) / zoom;
+    const float viewHeight = float(height) / zoom;
+    matrix.SetRectMapping(x - viewWidth * 0.5f, y - viewHeight * 0.5f, x + viewWidth * 0.5f, y + viewHeight * 0.5f,
+                          float(width), float(height));
+    return matrix;
+}
+
+void CHotelLevel::AddScrollStep(float angle, float speed, float time, CVector2& direction, CVector2& velocity)
+{
+    direction.Rotate(angle);
+    direction.Normalize();
+    velocity = velocity + direction * (speed * time);
+}
+
+// ---- Panning and edge scrolling ----
+
+void CHotelLevel::StartPanning(int32_t x, int32_t y)
+{
+    m_panning = true;
+    m_panAnchor = {x, y};
+}
+
+void CHotelLevel::UpdateEdgeScroll(bool allowed, double dt)
+{
+    // 1.
+    m_previousCamera = m_camera;
+    const int32_t x = m_partManager->GetPointerX();
+    const int32_t y = m_partManager->GetPointerY();
+    // 2. Panning, while its button stays down.
+    if (m_panning) {
+        CHotelGameApplication* application = m_partManager->GetApplication();
+        const Engine::CMouseState* mouse =
+            application && application->GetInputDevices() ? application->GetInputDevices()->GetMouse() : nullptr;
+        if (mouse && mouse->currentButtons[1] != 0) {
+            const int32_t dx = x - m_panAnchor.x;
+            const int32_t dy = y - m_panAnchor.y;
+            m_panAnchor = {x, y};
+            if ((dx != 0 || dy != 0) && m_tutorial)
+                m_tutorial->OnLevelMoved(dt);
+            m_camera.x -= float(dx) * m_inverseZoom;
+            m_camera.y -= float(dy) * m_inverseZoom;
+            return;
+        }
+        m_panning = false;
+    }
+    // 3. Borders and speed.
+    const int32_t side = GetIntSetting(kScrollSideBorder);
+    const int32_t top = GetIntSetting(kScrollTopBorder);
+    const int32_t bottom = GetIntSetting(kScrollBottomBorder);
+    const float speed = GetFloatSetting(kScrollMaxSpeed);
+    // 4. Nothing while the pointer is away from the borders.
+    int32_t w = 0, h = 0;
+    GetScreenSize(w, h);
+    if (side <= x && x < w - side && top <= y && y < h - bottom)
+        return;
+    // 5. Direction: from the screen centre toward the pointer, at the speed; nothing at depth 0.
+    const float angle = std::atan2(float(y) - float(h / 2), float(x) - float(w / 2));
+    const bool insideRows = 0 <= y && y < h;
+    const bool insideColumns = 0 <= x && x < w;
+    int32_t depth = 0;
+    if (x <= 0 || (x < side && insideRows))
+        depth = side - x;
+    else if (x >= w || (w - side <= x && insideRows))
+        depth = x - (w - side);
+    else if (y <= 0 || (insideColumns && 0 <= y && y < top + side))
+        depth = top - y;
+    else if (y >= h || (insideColumns && h - bottom - side <= y && y < h))
+        depth = y - (h - bottom);
+    CVector2 step;
+    if (depth > 0)
+        step = CVector2{std::cos(angle), std::sin(angle)} * (speed * float(dt));
+    // 6. The permit is taken when a scroll begins; a running glide gives way.
+    if (!m_edgeScrollLatch)
+        m_scrollPermit = m_partManager->IsPointerInWindow();
+    m_glide.active = false;
+    if (allowed && m_scrollPermit) {
+        m_edgeScrollLatch = true;
+        m_camera = m_camera + step;
+        if (m_tutorial)
+            m_tutorial->OnLevelMoved(dt);
+    } else {
+        m_edgeScrollLatch = false;
+    }
+}

@@ -1,0 +1,150 @@
+// Further services of the level: the developer dump of the objects, the camera limits of the
+// scroll objects, waking a character at an object, the pending video, the mini-game skip time,
+// the end of an item combination and the delivery of trigger keys.
+//
+// Trigger keys are delivered to a snapshot of the objects that wait for the key, taken in the
+// object map's id order before any of them reacts: an object that reacts by making objects or
+// by firing a key of its own (which nests another delivery) never changes the walk under way.
+// A delivery nested deeper than kMaxTriggerDepth is a cycle in the data (an object whose key
+// fires back to itself); it is logged and stopped there.
+#include <cmath>
+
+#include "engine/core/io/Log.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/SceneObjects.h"
+
+using namespace HotelLevel;
+using Engine::Geometry::CVector2;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+void CHotelLevel::DumpObjects() const
+{
+    CLog& log = CLog::Get();
+    log.BeginSection(kObjectsSection);
+    for (const auto& [id, object] : m_objectMap)
+        log.WriteLine(kObjectDumpLine, object->GetName().c_str(), object->id, object->IsVisible() ? 1 : 0,
+                      object->IsHoverable() ? 1 : 0, int32_t(object->screenPosition.x),
+                      int32_t(object->screenPosition.y));
+    log.EndSection();
+}
+
+void CHotelLevel::UpdateScrollLimits()
+{
+    m_cameraLimits = {0, 0, m_worldWidth, m_worldHeight};
+    // A scroll object's own limit rectangle comes with the scroll objects' operations.
+    if (!m_scrollObjects.empty())
+        RefuseOnce("UpdateScrollLimits", "the scroll objects' limit rectangles");
+}
+
+void CHotelLevel::WakeUnitAtObject(int32_t unitMask, int32_t objectId)
+{
+    // A mask without a unit names nobody: nothing to wake.
+    if ((unitMask & 0x7fffffff) == 0)
+        return;
+    ref_ptr<IGameObject> object = GetObjectById(objectId);
+    if (!object)
+        return;
+    // 1. The object's cell.
+    const CVector2 p = object->screenPosition;
+    const CVector2 cell = WorldToCell(p.x, p.y);
+    // 2. The character of the highest set bit, put there and shown.
+    int32_t bit = 30;
+    while (bit > 0 && (unitMask & (1 << bit)) == 0)
+        --bit;
+    ref_ptr<CHotelUnit> unit = FindUnit(HotelObjects::kUnitMaskBase + bit);
+    if (!unit)
+        return;
+    unit->position = {std::trunc(cell.x), std::trunc(cell.y)};
+    unit->SetVisible(true, false);
+    // 3. The wake-up order.
+    RefuseOnce("WakeUnitAtObject", "the wake-up behaviour pattern");
+}
+
+int32_t CHotelLevel::GetPendingVideoId() const
+{
+    const int32_t mode = GetScreenMode();
+    if (videoReplay || mode == kModeFinalCut)
+        return pendingVideoId;
+    if (mode != kModePlay)
+        return -1;
+    // Items flying into the inventory and its busy flag come with the inventory's flights;
+    // until then nothing flies and the inventory is never busy.
+    return pendingVideoId;
+}
+
+double CHotelLevel::GetSkipFillTime() const
+{
+    return double(GetFloatSetting(kMinigameSkipFillTime)) +
+           double(miniGameSkipCount) * double(GetFloatSetting(kMinigameSkipFillAddTime));
+}
+
+void CHotelLevel::CompleteCombine()
+{
+    m_combineRunning = false;
+    if (m_combination && !m_combination->itemIds.empty())
+        RefuseOnce("CompleteCombine", "the inventory's removal of items");
+    if (GetObjectById(combineResultId))
+        RefuseOnce("CompleteCombine.PickUp", "the pick-up of objects into the inventory");
+}
+
+void CHotelLevel::EndCombineMode()
+{
+    if (m_combineRunning)
+        CompleteCombine();
+    else if (m_combination && !m_combination->itemIds.empty())
+        RefuseOnce("EndCombineMode", "the combine flags of the inventory's items");
+}
+
+// ---- Trigger keys ----
+
+void CHotelLevel::ApplyTriggerKey(int32_t key, bool questListsUpdated, const HotelObjects::STriggerContext* context)
+{
+    if (m_triggerDepth >= kMaxTriggerDepth) {
+        CLog::Get().WriteLine(kTriggerCycle, key, m_triggerDepth);
+        return;
+    }
+    ++m_triggerDepth;
+    struct SDepth
+    {
+        int32_t& depth;
+        ~SDepth() { --depth; }
+    } depthGuard{m_triggerDepth};
+
+    // 1. The quests' open key lists.
+    if (!questListsUpdated && m_questManager)
+        m_questManager->RemoveFiredKey(-1, key, -1);
+    // 2. Objects.
+    ApplyTriggerToObjects(key, context);
+    // 3. Rooms.
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+        if (room->trigger == key)
+            RefuseOnce("CHotelRoom::OnTrigger", "the rooms' reaction to their key");
+        if (room->trigger2 == key) {
+            room->active = true;
+            room->activeFromInside = false;
+        }
+    }
+    // 4. Roof parts; their second key is not consulted.
+    const std::vector<ref_ptr<HotelObjects::CHotelRoofPart>> roofs = m_roofParts;
+    for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : roofs)
+        if (roof->trigger == key)
+            roof->OnTrigger(context);
+}
+
+void CHotelLevel::ApplyTriggerToObjects(int32_t key, const HotelObjects::STriggerContext* context)
+{
+    std::vector<ref_ptr<IGameObject>> waiting;
+    for (const auto& [id, object] : m_objectMap)
+        if (object->trigger == key || object->trigger2 == key)
+            waiting.push_back(object);
+    for (const ref_ptr<IGameObject>& object : waiting) {
+        if (object->trigger == key)
+            object->OnTrigger(context);
+        if (object->trigger2 == key)
+            object->OnTrigger2(context);
+    }
+}

@@ -1,0 +1,132 @@
+// Small operations the rest of the game uses on the level: units and their hints, objects by
+// id and group, rooms at a point, roof parts, the level's sounds and the tutorial's step.
+// They look things up in the level's tables and forward to the objects; where the callee
+// belongs to a part of the game that is not in this build, they say so once in the log.
+#include <cmath>
+
+#include "engine/sound/PartSound.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/shell/HotelData.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/SceneObjects.h"
+
+using namespace HotelLevel;
+using Engine::Geometry::CVector2;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+void CHotelLevel::SetUnitHintMask(int32_t mask, int32_t value)
+{
+    // The characters only: the dog's hints are its own.
+    for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
+        if (ref_ptr<CHotelUnit> unit = FindUnit(id))
+            unit->hintValue = (mask & (1 << (id - HotelObjects::kUnitMaskBase))) != 0 ? value : 0;
+}
+
+void CHotelLevel::SetObjectVisibleById(int32_t id, bool shown)
+{
+    ref_ptr<IGameObject> object = GetObjectById(id);
+    if (!object)
+        return;
+    if (const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()); place && place->ownEmitter)
+        RefuseOnce("SetObjectVisibleById", "an object's own emitter");
+    object->SetVisible(shown, false);
+}
+
+void CHotelLevel::SetObjectEmittingById(int32_t id, bool /*emitting*/)
+{
+    ref_ptr<IGameObject> object = GetObjectById(id);
+    const auto* place = object ? Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()) : nullptr;
+    if (place && place->ownEmitter)
+        RefuseOnce("SetObjectEmittingById", "an object's own emitter");
+}
+
+void CHotelLevel::SwitchGroup2252(bool on)
+{
+    for (const auto& [id, object] : m_objectMap) {
+        if (object->group != kDiscoLightsGroup)
+            continue;
+        object->SetVisible(on, false);
+        const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get());
+        if (place && place->ownEmitter)
+            RefuseOnce("SwitchGroup2252", "an object's own emitter");
+    }
+}
+
+void CHotelLevel::AttachObjectToRoom(int32_t roomId, IGameObject* object)
+{
+    if (!object)
+        return;
+    if (CHotelRoom* room = FindRoom(roomId))
+        room->AddObject(object);
+}
+
+bool CHotelLevel::IsTargetInActiveRoom(const CVector2& /*startCell*/, const CVector2& targetCell) const
+{
+    const CVector2 world = CellToWorld(targetCell.x, targetCell.y);
+    CHotelRoom* room = nullptr;
+    return FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)), int32_t(std::floor(world.y + 0.5f)));
+}
+
+HotelObjects::CHotelRoofPart* CHotelLevel::FindRoofPart(int32_t id) const
+{
+    for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
+        if (roof->id == id)
+            return roof.Get();
+    return nullptr;
+}
+
+void CHotelLevel::StepRoofParts(double dt, double t)
+{
+    for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
+        roof->Update(dt, t);
+}
+
+// ---- Sounds: the samples of the level's resource set ----
+
+void CHotelLevel::PlaySound(const char* id)
+{
+    if (m_resourceSet && m_resourceSet->GetSoundPart())
+        m_resourceSet->GetSoundPart()->PlayFXDefault(Engine::CString(id));
+}
+
+void CHotelLevel::StopSound(const char* id)
+{
+    if (m_resourceSet && m_resourceSet->GetSoundPart())
+        m_resourceSet->GetSoundPart()->StopFX(Engine::CString(id));
+}
+
+bool CHotelLevel::IsFXPlaying(const char* id)
+{
+    return m_resourceSet && m_resourceSet->GetSoundPart() && m_resourceSet->GetSoundPart()->IsFXPlaying(Engine::CString(id));
+}
+
+void CHotelLevel::AdjustSound(const char* id, float factor, float panOffset)
+{
+    if (m_resourceSet && m_resourceSet->GetSoundPart())
+        m_resourceSet->GetSoundPart()->SetFXVolumeAndPan(Engine::CString(id), factor, panOffset);
+}
+
+// ---- Tutorial and hints ----
+
+void CHotelLevel::UpdateTutorial(bool& done, double t, double dt)
+{
+    done = false;
+    if (!m_tutorial || m_tutorial->IsFinished())
+        return;
+    m_tutorial->ClearChanged();
+    const int32_t mode = GetScreenMode();
+    if (mode != kModeTalk && mode != kModeMessage)
+        m_tutorial->Update(t, dt);
+    done = m_tutorial->IsCurrentStepDone();
+}
+
+void CHotelLevel::DelayNextDogHint()
+{
+    if (!m_questManager)
+        return;
+    const float clock = m_questManager->GetStageHintTime() - GetFloatSetting(kTimeBeforeNextTryDogHint);
+    m_questManager->SetDogHintClock(clock < 0.0f ? 0.0f : clock);
+}

@@ -1,0 +1,105 @@
+// Step 18 of the level's update: the named tuning values of the units, read anew every step
+// (a changed value takes effect at the next step) and pushed into every unit: star thresholds
+// and speed-ups, need hints, cold and idle animations, and the walking speed, which depends
+// on the selection, the dog hint and the unit's stars.
+#include "game/level/HotelLevel.h"
+#include "game/units/HotelUnit.h"
+
+using namespace HotelLevel;
+using HotelObjects::CHotelUnit;
+
+namespace {
+
+float Percent(int32_t value) { return float(value) * 0.01f; }
+
+// 1 / seconds; a decay time of 0 in the data gives no decay rather than an infinite one.
+float Inverse(float seconds) { return seconds != 0.0f ? 1.0f / seconds : 0.0f; }
+
+} // namespace
+
+void CHotelLevel::UpdateUnitTuning()
+{
+    needHintTimeShift = GetFloatSetting(kNeedHintUnitTimeShift);
+    const float walkFps = GetFloatSetting(kGameUnitWalkFps);
+    const float unitSpeed = GetFloatSetting(kGameUnitSpeed);
+    float activeSpeed = GetFloatSetting(kGameActiveUnitSpeed);
+    if (GetDeveloperSwitch(kDevWork))
+        activeSpeed *= 100.0f;
+    const float dogSpeed = GetFloatSetting(kGameDogUnitSpeed);
+    const float dogHintSpeed = GetFloatSetting(kGameDogUnitHintSpeed);
+    const float dogWalkAnimation = GetFloatSetting(kGameDogUnitWalkAnimationSpeed);
+    const float coldFps = GetFloatSetting(kGameUnitColdAnimationFps);
+    const float dogColdFps = GetFloatSetting(kGameUnitDogColdAnimationFps);
+    const int32_t coldFrames = GetIntSetting(kGameUnitColdAnimationFrames);
+    const float coldPauseMin = GetFloatSetting(kGameUnitColdAnimationPauseMin);
+    const float coldPauseMax = GetFloatSetting(kGameUnitColdAnimationPauseMax);
+    const float relaxPauseMin = GetFloatSetting(kGameUnitRelaxAnimationPauseMin);
+    const float relaxPauseMax = GetFloatSetting(kGameUnitRelaxAnimationPauseMax);
+    const float dogRelaxPauseMin = GetFloatSetting(kGameUnitDogRelaxAnimationPauseMin);
+    const float dogRelaxPauseMax = GetFloatSetting(kGameUnitDogRelaxAnimationPauseMax);
+    const auto needHintDelay = int32_t(GetFloatSetting(kNeedHintTime));
+    const auto needHintRepeat = int32_t(GetFloatSetting(kNeedHintTimeRepeat));
+    const int32_t coldBegin = GetIntSetting(kOuterRoomColdBegin);
+    const int32_t coldEnd = GetIntSetting(kOuterRoomColdEnd);
+    const auto coldTime = float(int32_t(GetFloatSetting(kOuterRoomColdTime)));
+    const int32_t dogColdBegin = GetIntSetting(kDogOuterRoomColdBegin);
+    const int32_t dogColdEnd = GetIntSetting(kDogOuterRoomColdEnd);
+    const float star1 = Percent(GetIntSetting(kUnitBonusStarPercent1));
+    const float star2 = Percent(GetIntSetting(kUnitBonusStarPercent2));
+    needDecayRates[0] = Inverse(GetFloatSetting(kGameUnitEatDecreaseTime));
+    needDecayRates[1] = Inverse(GetFloatSetting(kGameUnitRestDecreaseTime));
+    needDecayRates[2] = Inverse(GetFloatSetting(kGameUnitFunDecreaseTime));
+    const float walk1 = Percent(GetIntSetting(kWalkStar1Speedup));
+    const float walk2 = Percent(GetIntSetting(kWalkStar2Speedup));
+    const float work1 = Percent(-GetIntSetting(kWorkStar1Speedup));
+    const float work2 = Percent(-GetIntSetting(kWorkStar2Speedup));
+    const float eatRest1 = Percent(-GetIntSetting(kEatRestStar1Speedup));
+    const float eatRest2 = Percent(-GetIntSetting(kEatRestStar2Speedup));
+
+    const ref_ptr<CHotelUnit> selected = GetSelectedUnit();
+    const bool dogLeads = dogHintOn && m_questManager &&
+                          m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock();
+    for (auto& [id, unit] : m_units) {
+        CHotelUnit::STuning& tuning = unit->tuning;
+        const bool dog = unit->IsDog();
+        // 1. Thresholds, speed-ups, need hints.
+        tuning.starThreshold1 = star1;
+        tuning.starThreshold2 = star2;
+        tuning.walkSpeedup1 = walk1;
+        tuning.walkSpeedup2 = walk2;
+        tuning.workSpeedup1 = work1;
+        tuning.workSpeedup2 = work2;
+        tuning.eatSpeedup1 = tuning.restSpeedup1 = eatRest1;
+        tuning.eatSpeedup2 = tuning.restSpeedup2 = eatRest2;
+        tuning.needHintDelay = needHintDelay;
+        tuning.needHintRepeat = needHintRepeat;
+        // 2. Cold animation.
+        tuning.coldAnimationRate = dog ? dogColdFps : coldFps;
+        tuning.coldAnimationFrames = coldFrames;
+        tuning.outerRoomColdBegin = dog ? dogColdBegin : coldBegin;
+        tuning.outerRoomColdEnd = dog ? dogColdEnd : coldEnd;
+        if (!dog)
+            tuning.outerRoomColdTime = coldTime;
+        // 3. Pause range: the dog keeps its relax range, in the cold too.
+        if (dog) {
+            tuning.pauseMin = dogRelaxPauseMin;
+            tuning.pauseMax = dogRelaxPauseMax;
+        } else {
+            tuning.pauseMin = unit->inCold ? coldPauseMin : relaxPauseMin;
+            tuning.pauseMax = unit->inCold ? coldPauseMax : relaxPauseMax;
+        }
+        // 4. Speed factor from the stars.
+        float factor = 1.0f;
+        if (!dog && unit->bonusValue >= star1)
+            factor = 1.0f + (unit->bonusValue <= star2 ? walk1 : walk2);
+        // 5. Base speed.
+        float base = unitSpeed;
+        if (unit.Get() == selected.Get())
+            base = activeSpeed;
+        else if (dog)
+            base = dogLeads ? dogHintSpeed : dogSpeed;
+        // 6. Walking speed and animation rate.
+        unit->walkSpeed = base * factor;
+        unit->walkAnimationRate = factor * base * (dog && unit.Get() != selected.Get() ? dogWalkAnimation : walkFps);
+    }
+}

@@ -1,0 +1,344 @@
+// CHotelLevel::Update: one fixed step of the running level. Its worth is the order of the
+// steps and the gates in front of them: the screen's mode holds parts of the update while a
+// talk, a message window, the combine dialog or another screen mode is up. Each step is a
+// small function named after what it does; where a step's work belongs to a part of the game
+// that is not in this build (music, the final cut, the intro, the pointer input, the inventory's
+// own update, talks, footprints, the path finder, flights), the step says so once in the log
+// and is skipped.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/io/Log.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/units/GameObject.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/SceneObjects.h"
+
+using namespace HotelLevel;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+void CHotelLevel::RefuseOnce(const char* operation, const char* what) const
+{
+    for (const char* refused : m_refused)
+        if (std::strcmp(refused, operation) == 0)
+            return;
+    m_refused.push_back(operation);
+    CLog::Get().WriteLine(kNotBuilt, operation, what);
+}
+
+bool CHotelLevel::GetDeveloperSwitch(EDeveloperSwitch which) const
+{
+#ifdef NDEBUG
+    // Aids that make the game trivial do not exist for the player.
+    (void)which;
+    return false;
+#else
+    return m_developer[which];
+#endif
+}
+
+int32_t CHotelLevel::GetDivisorSetting(const char* name) const
+{
+    const int32_t value = GetIntSetting(name);
+    if (value >= 1)
+        return value;
+    CLog::Get().WriteLine(kDivisorClamped, name, value);
+    return 1;
+}
+
+bool CHotelLevel::IsScreenBusy() const
+{
+    return m_partManager && (m_partManager->IsChangePending() || m_partManager->IsInTransition());
+}
+
+bool CHotelLevel::IsModal() const { return IsScreenBusy() || (m_gameInterface && m_gameInterface->IsDialogOpen()); }
+
+int32_t CHotelLevel::GetScreenMode() const { return m_gameScreen ? m_gameScreen->GetMode() : kModePlay; }
+
+void CHotelLevel::DeferOrder(CHotelUnit* unit, IGameObject* target)
+{
+    m_deferredOrder = true;
+    m_deferredUnit = unit;
+    m_deferredTarget = target;
+}
+
+void CHotelLevel::StartCombineAnimation(float duration)
+{
+    m_combineRunning = true;
+    m_combineDuration = duration;
+    m_combineTimeLeft = duration;
+}
+
+void CHotelLevel::SetFireplaceVisible(bool shown)
+{
+    for (int32_t id : {kFireplacePictureId, kFireplaceObjectId})
+        if (ref_ptr<IGameObject> object = GetObjectById(id))
+            object->SetVisible(shown, false);
+}
+
+void CHotelLevel::Update(double dt, double t)
+{
+    if (!m_gameScreen) {
+        RefuseOnce("Update", "the game screen that runs the level");
+        return;
+    }
+    // 0. The intro (it owns the level's steps while it plays) comes with the intro's own
+    //    operations; so far a level never starts one.
+    // 1. Taps on the dashboard belong to the touch input mode, which the application does
+    //    not offer: the click mode reads its clicks in step 12.
+    // 2. Music.
+    RefuseOnce("UpdateMusic", "the game music");
+    // 3. Automatic hint (developer switch).
+    if (GetDeveloperSwitch(kDevAutoHint))
+        RefuseOnce("AutoApplyDogHint", "the dog's hint target");
+    // 4. Inventory highlight and the stranger.
+    RefuseOnce("UpdateHighlight", "the inventory's highlight");
+    RefuseOnce("UpdateStranger", "the stranger-character scene");
+    // 5. Fireplace.
+    UpdateFireplace(dt);
+    // 6.-8. The final cut's fades and sequence and the dog's camera lock come with the final
+    //    cut and the dog hint; nothing arms them yet.
+    // 9. Modal.
+    bool modal = IsModal();
+    // 10. Zoom.
+    UpdateZoom(dt);
+    // 11. Hint reminders.
+    UpdateHintReminders(dt);
+    // 12. Camera and pointer input.
+    UpdateCameraAndInput(dt, t);
+    (void)modal;
+    // 13. View transform.
+    const Engine::Geometry::CMatrix23 view =
+        UpdateViewTransform(m_zoomFactor, 1.0f, float(m_zoomCentre.x), float(m_zoomCentre.y));
+    m_viewTransform = view;
+    m_viewTransformCopy = view;
+    // 14. Camera clamp, visible rectangle, automatic quests, dashboard.
+    ClampCamera();
+    UpdateVisibleRect();
+    if (questCheckPending && m_questManager && m_questManager->CheckAutoQuests())
+        questCheckPending = false;
+    if (m_gameInterface)
+        m_gameInterface->RefreshDashboardButtons(dashboardEnabled);
+    // 15. Modal again, from the screen-busy test alone.
+    modal = IsScreenBusy();
+    // 16. Stage completion.
+    UpdateStageCompletion();
+    // 17. Inventory.
+    RefuseOnce("CHotelInventory::Update", "the inventory's own update");
+    // 18. Unit tuning.
+    UpdateUnitTuning();
+    // 19. Quest clocks and tutorial.
+    UpdateQuestClocksAndTutorial(dt, t);
+    // 20.-22. Unit, achievement and bone flights: fly effects come with the flights into
+    //    the inventory; no list holds one yet.
+    // 23. Active objects.
+    UpdateActiveObjects(dt, t);
+    // 24. Roof parts and units.
+    UpdateRoofPartsAndUnits(dt, t);
+    // 25. Pending object use.
+    UpdatePendingObjectUse();
+    // 26. Talk, footprints, path finder.
+    RefuseOnce("CheckTalkStart", "the talk between the characters");
+    pressLatch = false;
+    RefuseOnce("UpdateTraces", "the footprints");
+    RefuseOnce("CAStarPathFinder::Update", "the path finder");
+    // 27. Combine animation.
+    UpdateCombineAnimation(dt);
+    // 28. Dog hint.
+    UpdateDogHint();
+    // 29. Deferred order.
+    UpdateDeferredOrder();
+    // 30. Disco music mix.
+    UpdateDiscoMix(dt);
+    // 31. Active-object hints of the rooms in view and the end scroller.
+    RefuseOnce("ShowActiveObjectHints", "the rooms' hint effect");
+}
+
+void CHotelLevel::UpdateFireplace(double dt)
+{
+    if (firewoodBurning) {
+        m_firewoodTimeLeft -= float(dt);
+        if (m_firewoodTimeLeft < 0.0f) {
+            SetFireplaceVisible(false);
+            RefuseOnce("SetFirewoodSpotsVisible", "the achievements' display spots");
+            m_firewoodTimeLeft = 0.0f;
+            firewoodBurning = false;
+        }
+    }
+    RefuseOnce("CHotelAmbientSound::UpdatePlayback", "the ambient-sound player");
+}
+
+void CHotelLevel::UpdateZoom(double dt)
+{
+    m_zoomPosition -= (m_zoomPosition - m_zoomTarget) * GetFloatSetting(kGameZoomSpeed) * float(dt);
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    m_zoomCentre = {width / 2, height / 2};
+    const float zoomMax = GetFloatSetting(kGameZoomMax);
+    const float zoomMin = GetFloatSetting(kGameZoomMin);
+    m_zoomFactor = zoomMax + (zoomMin - zoomMax) * m_zoomPosition;
+    m_inverseZoom = 1.0f / m_zoomFactor;
+}
+
+void CHotelLevel::UpdateHintReminders(double dt)
+{
+    const bool reminderVisible = m_gameInterface && m_gameInterface->IsHintReminderVisible();
+    if (remindersShown < GetIntSetting(kHintButtonNotPressedHintTimes) && GetScreenMode() == kModePlay &&
+        !reminderVisible) {
+        timeWithoutHint += dt;
+        if (double(GetFloatSetting(kTimeWithoutHintButtonPressed)) < timeWithoutHint) {
+            timeWithoutHint = 0.0;
+            if (m_gameInterface)
+                m_gameInterface->ShowTutorialBalloon(kHintBalloonRemind);
+            ++remindersShown;
+        }
+    }
+    // No bone flies while flights do not exist.
+    if (firstBoneFound && !firstBoneBalloonShown && !reminderVisible) {
+        firstBoneBalloonShown = true;
+        if (m_gameInterface)
+            m_gameInterface->ShowTutorialBalloon(kHintBalloonFirstBone);
+    }
+}
+
+void CHotelLevel::UpdateCameraAndInput(double dt, double t)
+{
+    if (UpdateCameraGlide(t) || !inputEnabled)
+        return;
+    if (!IsModal() && inputAllowed)
+        RefuseOnce("HandleClickInput", "the pointer input");
+    // The dog hint never holds the camera while the dog hint is not there.
+    UpdateEdgeScroll(GetScreenMode() == kModePlay, dt);
+}
+
+void CHotelLevel::UpdateStageCompletion()
+{
+    const int32_t mode = GetScreenMode();
+    if (mode == kModeCombine || !stageCompletePending)
+        return;
+    if (m_gameInterface)
+        m_gameInterface->SetObjectiveAlpha(0.0f);
+    if (!GetDeveloperSwitch(kDevStage)) {
+        if (m_questManager && m_questManager->IsCurrentStageLast()) {
+            RefuseOnce("ShowTheEndMessage", "the message window");
+        } else {
+            PlaySound(kStageCompleteSound);
+            m_gameScreen->SaveGame(false);
+            m_gameScreen->SetMode(kModeStageComplete);
+            if (m_gameInterface)
+                m_gameInterface->SetObjectiveVisible(true);
+        }
+    } else if (m_gameInterface) {
+        m_gameInterface->SetObjectiveVisible(false);
+        RefuseOnce("ActivateNextDialogLine", "the goals dialog's lines");
+    }
+    stageCompletePending = false;
+}
+
+void CHotelLevel::UpdateQuestClocksAndTutorial(double dt, double t)
+{
+    const int32_t mode = GetScreenMode();
+    if (m_questManager && mode != kModeTalk && mode != kModeMessage && mode != kMode263 && mode != kMode264)
+        m_questManager->UpdateTimers(dt);
+    if (mode != kModeTalk && mode != kMode263 && mode != kMode264) {
+        bool done = false;
+        UpdateTutorial(done, t, dt);
+    }
+}
+
+void CHotelLevel::UpdateActiveObjects(double dt, double t)
+{
+    // The path grids are restored from their pristine copies by the path finder's owner; the
+    // objects then enter their cells anew.
+    RefuseOnce("RestorePathGrids", "the path finder's grids");
+    // Indexing, not iterators: an object's update may append run-time objects to the list.
+    for (size_t i = size_t(std::max(m_firstActiveObject, 0)); i < m_objects.size(); ++i) {
+        const ref_ptr<IGameObject> object = m_objects[i];
+        object->Update(dt, t);
+    }
+}
+
+void CHotelLevel::UpdateRoofPartsAndUnits(double dt, double t)
+{
+    StepRoofParts(dt, t);
+    traceLegsDelta = GetFloatSetting(kGameUnitTraceLegsDelta);
+    const float traceFrequency = GetFloatSetting(kGameUnitTraceFreq);
+    const bool tutorialStep = m_tutorial && !m_tutorial->IsFinished();
+    for (auto& [id, unit] : m_units) {
+        unit->tuning.traceFrequency = traceFrequency;
+        unit->Update(dt, t);
+        if (tutorialStep)
+            m_tutorial->OnUnitEvent(id);
+    }
+}
+
+void CHotelLevel::UpdatePendingObjectUse()
+{
+    if (pendingObjectUse < 0)
+        return;
+    ref_ptr<IGameObject> object = GetObjectById(pendingObjectUse);
+    pendingObjectUse = -1;
+    ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    if (!object || !unit)
+        return;
+    object->UseBySelectedUnit(0, 0, unit, nullptr, false);
+}
+
+void CHotelLevel::UpdateCombineAnimation(double dt)
+{
+    if (!m_combineRunning)
+        return;
+    m_combineTimeLeft -= float(dt);
+    if (m_combineTimeLeft >= 0.0f)
+        return;
+    CompleteCombine();
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    AddRuntimeEmitterFromPart(GetRuntimeEmitterFile(true),
+                              Engine::Geometry::CVector2{float(width / 2), float(height / 2)},
+                              GetRuntimeEmitterName(), true);
+    const int32_t mode = GetScreenMode();
+    if (mode != kModePlay) {
+        if (mode == kModeCombine)
+            EndCombineMode();
+        m_gameScreen->SetMode(kModePlay);
+    }
+}
+
+void CHotelLevel::UpdateDogHint()
+{
+    if (!dogHintOn || !m_questManager)
+        return;
+    if (!(m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock())) {
+        RefuseOnce("SetUnitFollow", "the units' follow order");
+        return;
+    }
+    RefuseOnce("FindDogHintTarget", "the dog's hint target");
+}
+
+void CHotelLevel::UpdateDeferredOrder()
+{
+    if (!m_deferredOrder)
+        return;
+    // The unit's work flag comes with the units' orders; a unit counts as free until then.
+    m_deferredOrder = false;
+    const bool alive = m_deferredUnit.Lock() && m_deferredTarget.Lock();
+    m_deferredUnit.Reset();
+    m_deferredTarget.Reset();
+    if (alive)
+        RefuseOnce("CHotelUnit::GiveOrder", "the units' orders");
+}
+
+void CHotelLevel::UpdateDiscoMix(double dt)
+{
+    discoMix += GetFloatSetting(kDiscoMusicFadeMul) * float(dt) * (discoMixTarget - discoMix);
+    const ref_ptr<HotelData::CHotelCommonData>& common = m_partManager->GetCommonData();
+    if (common && common->GetSoundPart()) {
+        common->GetSoundPart()->SetMusicVolume(0, 1.0f - discoMix);
+        common->GetSoundPart()->SetMusicVolume(1, discoMix);
+    }
+}
