@@ -117,6 +117,12 @@ public:
     const Engine::Geometry::CVector2& GetLineStart() const { return m_lineStart; }
     const Engine::Geometry::CVector2& GetLineEnd() const { return m_lineEnd; }
     int32_t GetTrigger() const { return m_trigger; }
+    // Where a walk from `from` toward `toward` (world pixels) crosses the threshold: the
+    // intersection with the line; else `from` when it lies in the portal; else the line's end
+    // nearer to the walk's infinite line (the first on a tie). Without a line: the scene
+    // object's position.
+    Engine::Geometry::CVector2 GetCrossingPoint(const Engine::Geometry::CVector2& from,
+                                                const Engine::Geometry::CVector2& toward) const;
 
 private:
     CHotelLevel* m_level;

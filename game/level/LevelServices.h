@@ -11,6 +11,9 @@
 // took no room.
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "engine/core/text/String.h"
 
 #include "engine/placefile/PlaceFileObject.h"
 
@@ -21,7 +24,22 @@ class CHotelLevel;
 class IHotelQuestManager
 {
 public:
+    // What the load-time check of failure texts reads of one quest.
+    struct SQuestFailInfo
+    {
+        Engine::CString name;
+        // The quest kind tag (1: use an item on an object).
+        int32_t kind = 0;
+        bool solved = false;
+        int32_t targetId = 0;
+        // The quest's second flag byte.
+        bool secondFlag = false;
+        int32_t unitMask = 255;
+    };
+
     virtual ~IHotelQuestManager() = default;
+    // The quests of every stage, stages in order and quests in order within a stage.
+    virtual void GetQuestFailInfo(std::vector<SQuestFailInfo>& quests) const = 0;
 };
 
 // The level's tutorial: the steps built from the scene layer "Tutorial", and the current one.

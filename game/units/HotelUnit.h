@@ -12,6 +12,7 @@
 #include "engine/core/geometry/Geometry.h"
 #include "engine/render2d/DrawCommand.h"
 #include "game/units/GameObject.h"
+#include "game/units/UnitMover.h"
 
 namespace HotelObjects {
 
@@ -30,6 +31,8 @@ public:
     void GetRect(CRect& rect, bool withMask) override;
     // Both use points at the cell's world position; the sort depth its y.
     void UpdateAnchorPoints() override;
+    // The mover's path requests are withdrawn.
+    void Shutdown() override;
 
     bool IsDog() const { return isDog; }
 
@@ -52,6 +55,9 @@ public:
     // level owns them and outlives its units).
     const float* needChargeTimes = nullptr;
     const float* needUseTimes = nullptr;
+    // Follows the paths the path finder plans for the unit; withdraws its requests when the
+    // unit goes.
+    CUnitMover mover{this};
 };
 
 class CHotelUnitDestPoint : public IGameObject
