@@ -165,12 +165,15 @@ CAStarPathFinder::CAStarPathFindQueueItem::CAStarPathFindQueueItem(CAStarPathFin
     : requester(mover), start{startX, startY}, end{endX, endY}, result(points), finder(owner)
 {
     nodes = finder->AcquireNodeTable();
+    open.Adopt(finder->AcquireOpenStorage());
 }
 
 CAStarPathFinder::CAStarPathFindQueueItem::~CAStarPathFindQueueItem()
 {
     if (finder && nodes)
         finder->ReleaseNodeTable(nodes);
+    if (finder)
+        finder->ReleaseOpenStorage(open.TakeStorage());
 }
 
 // ---- The finder ----
@@ -214,8 +217,25 @@ void CAStarPathFinder::ReleaseNodeTable(CAStarNodeTable* table)
         m_pool.push_back(table);
 }
 
+std::vector<CAStarOpenList::SEntry> CAStarPathFinder::AcquireOpenStorage()
+{
+    if (m_openPool.empty())
+        return {};
+    std::vector<CAStarOpenList::SEntry> storage = std::move(m_openPool.back());
+    m_openPool.pop_back();
+    return storage;
+}
+
+void CAStarPathFinder::ReleaseOpenStorage(std::vector<CAStarOpenList::SEntry>&& storage)
+{
+    if (storage.capacity() > 0)
+        m_openPool.push_back(std::move(storage));
+}
+
 void CAStarPathFinder::FreeSearchMemory()
 {
+    m_openPool.clear();
+    m_openPool.shrink_to_fit();
     for (CAStarNodeTable* table : m_pool)
         delete table;
     m_pool.clear();
@@ -362,7 +382,8 @@ void CAStarPathFinder::BuildPath(CAStarPathFindQueueItem& request, int32_t endX,
 {
     if (!request.result)
         return;
-    std::vector<CVector2> collected;
+    std::vector<CVector2>& collected = m_pathScratch;
+    collected.clear();
     int32_t x = endX, y = endY;
     // Every parent chain ends at the start, the one node that is its own parent; a chain
     // longer than the grid has cells cannot be, and is cut.
@@ -383,16 +404,23 @@ void CAStarPathFinder::BuildPath(CAStarPathFindQueueItem& request, int32_t endX,
 
 void CAStarPathFinder::SmoothPath(const CAStarPathFinder& finder, std::vector<CVector2>& points)
 {
+    // The anchor a and the candidate k walk the list; while the anchor sees the candidate,
+    // the point before the candidate goes. Done in one pass: `pending` is the point that now
+    // stands right before the candidate, kept only once the anchor cannot see past it.
+    if (points.size() < 3)
+        return;
     size_t anchor = 0;
-    size_t k = 2;
-    while (k < points.size()) {
-        if (finder.IsLineFree(points[anchor], points[k])) {
-            points.erase(points.begin() + std::ptrdiff_t(k - 1));
-        } else {
-            anchor = k - 1;
-            ++k;
+    size_t pending = 1;
+    size_t written = 1;
+    for (size_t k = 2; k < points.size(); ++k) {
+        if (!finder.IsLineFree(points[anchor], points[k])) {
+            points[written] = points[pending];
+            anchor = written++;
         }
+        pending = k;
     }
+    points[written++] = points[pending];
+    points.resize(written);
 }
 
 void CAStarPathFinder::Update(const Engine::ref_ptr<HotelObjects::CHotelUnit>& favoured)
@@ -450,10 +478,20 @@ bool CAStarPathFinder::IsLineFree(const CVector2& a, const CVector2& b) const
     const float step = kLineSampleStep / length;
     if (!(step < 1.0f))
         return true;
+    const float width = float(m_block.width), height = float(m_block.height);
+    int32_t lastX = -1, lastY = -1;
     for (float t = step; t < 1.0f; t += step) {
-        const float x = std::floor(a.x + d.x * t);
-        const float y = std::floor(a.y + d.y * t);
-        if (!(std::fabs(x) < 1.0e9f) || !(std::fabs(y) < 1.0e9f) || m_block.IsBlocked(int32_t(x), int32_t(y)))
+        const float x = a.x + d.x * t;
+        const float y = a.y + d.y * t;
+        // Negative samples lie outside the grid; for the others truncation is the floor.
+        if (!(x >= 0.0f && y >= 0.0f && x < width && y < height))
+            return false;
+        const int32_t cx = int32_t(x), cy = int32_t(y);
+        if (cx == lastX && cy == lastY)
+            continue;
+        lastX = cx;
+        lastY = cy;
+        if (m_block.IsBlocked(cx, cy))
             return false;
     }
     return true;
@@ -532,13 +570,14 @@ std::string CAStarPathFinder::DumpGrid(EGridDumpFolder folder, int32_t number)
     } else {
         if (!Platform::GetAppDataFolder(&directory))
             return {};
-        directory += "/" + std::string(HotelShell::kMaker) + "/" + HotelShell::kTitle;
+        directory.append("/").append(HotelShell::kMaker).append("/").append(HotelShell::kTitle);
         if (!Platform::CreatePrivateDirectories(directory))
             return {};
     }
     char name[32];
     std::snprintf(name, sizeof name, kGridDumpPattern, ((number % 1000) + 1000) % 1000);
-    const std::string path = directory + "/" + name;
+    std::string path = directory;
+    path.append("/").append(name);
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file)
         return {};

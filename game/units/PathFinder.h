@@ -134,6 +134,13 @@ public:
     size_t Size() const { return m_entries.size(); }
     void Clear() { m_entries.clear(); }
     const std::vector<SEntry>& Entries() const { return m_entries; }
+    // The array moves in and out, so that finders can reuse it between requests.
+    void Adopt(std::vector<SEntry>&& storage)
+    {
+        m_entries = std::move(storage);
+        m_entries.clear();
+    }
+    std::vector<SEntry> TakeStorage() { return std::move(m_entries); }
 
 private:
     void MoveUp(size_t index);
@@ -222,6 +229,9 @@ public:
     // Node tables: the last pooled one (reset) or a new one; and back into the pool.
     CAStarNodeTable* AcquireNodeTable();
     void ReleaseNodeTable(CAStarNodeTable* table);
+    // Open-list arrays kept between requests.
+    std::vector<CAStarOpenList::SEntry> AcquireOpenStorage();
+    void ReleaseOpenStorage(std::vector<CAStarOpenList::SEntry>&& storage);
 
 private:
     enum class EStep
@@ -242,6 +252,9 @@ private:
     std::vector<CHotelRoom*> m_rooms;
     std::vector<Engine::ref_ptr<CAStarPathFindQueueItem>> m_queue;
     std::vector<CAStarNodeTable*> m_pool;
+    std::vector<std::vector<CAStarOpenList::SEntry>> m_openPool;
+    // Working storage of the path build.
+    std::vector<Engine::Geometry::CVector2> m_pathScratch;
     int32_t m_refusals = 0;
     int32_t m_giveUps = 1;
     // Working storage of FindNearestFreeCell, kept between calls.

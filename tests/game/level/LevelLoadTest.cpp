@@ -65,6 +65,8 @@ void RegisterRecordingObject()
 
 class CRecordingQuests : public IHotelQuestManager
 {
+public:
+    void GetQuestFailInfo(std::vector<SQuestFailInfo>& /*quests*/) const override {}
 };
 
 class CRecordingTutorial : public IHotelTutorial
