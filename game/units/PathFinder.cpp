@@ -113,6 +113,23 @@ SAStarNode& CAStarNodeTable::Touch(int32_t x, int32_t y)
     return m_nodes[size_t(y) * size_t(m_width) + size_t(x)];
 }
 
+void CAStarNodeTable::TouchAround(int32_t x, int32_t y)
+{
+    const uint32_t x0 = uint32_t(std::max(x - 1, 0)), y0 = uint32_t(std::max(y - 1, 0));
+    const uint32_t x1 = uint32_t(std::min(x + 1, m_width - 1)), y1 = uint32_t(std::min(y + 1, m_height - 1));
+    if (IsTouchedEmpty()) {
+        m_minX = x0;
+        m_minY = y0;
+        m_maxX = x1;
+        m_maxY = y1;
+        return;
+    }
+    m_minX = std::min(m_minX, x0);
+    m_minY = std::min(m_minY, y0);
+    m_maxX = std::max(m_maxX, x1);
+    m_maxY = std::max(m_maxY, y1);
+}
+
 // ---- Open list ----
 
 void CAStarOpenList::Push(const SEntry& entry)
@@ -334,6 +351,10 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
     const int32_t endX = TruncateCell(request.end.x);
     const int32_t endY = TruncateCell(request.end.y);
     CAStarNodeTable& nodes = *request.nodes;
+    SAStarNode* const table = nodes.Data();
+    const uint32_t width = uint32_t(m_block.width), height = uint32_t(m_block.height);
+    const size_t stride = size_t(m_block.stride);
+    const uint8_t* const bits = m_block.bits.data();
     int32_t slice = 0;
     for (;;) {
         if (request.open.IsEmpty())
@@ -343,18 +364,21 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
             BuildPath(request, endX, endY);
             return EStep::Found;
         }
-        SAStarNode& current = nodes.Touch(top.x, top.y);
+        // The cell and its neighbours are all the records this expansion reaches.
+        nodes.TouchAround(top.x, top.y);
+        SAStarNode& current = table[size_t(top.y) * width + size_t(top.x)];
         current.flags = uint8_t((current.flags & ~CAStarNodeTable::kOpen) | CAStarNodeTable::kClosed);
         const int32_t g = current.g;
         for (int i = 0; i < 8; ++i) {
             const int32_t nx = top.x + kNeighbourX[i];
             const int32_t ny = top.y + kNeighbourY[i];
-            if (m_block.IsBlocked(nx, ny))
+            if (uint32_t(nx) >= width || uint32_t(ny) >= height ||
+                (bits[size_t(ny) * stride + size_t(nx >> 3)] & (0x80 >> (nx & 7))) != 0)
                 continue;
-            SAStarNode& next = nodes.Touch(nx, ny);
+            SAStarNode& next = table[size_t(ny) * width + size_t(nx)];
             if (next.flags & CAStarNodeTable::kClosed)
                 continue;
-            const int32_t cost = g + std::abs(kNeighbourX[i]) + std::abs(kNeighbourY[i]);
+            const int32_t cost = g + ((i < 4) ? 1 : 2);
             const bool open = (next.flags & CAStarNodeTable::kOpen) != 0;
             if (open && next.g <= cost)
                 continue;

@@ -106,6 +106,10 @@ public:
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
     bool IsTouchedEmpty() const { return m_minX > m_maxX || m_minY > m_maxY; }
+    // The search's fast path: the rectangle widened once for a cell and its eight
+    // neighbours (clamped to the table), then the records reached directly.
+    void TouchAround(int32_t x, int32_t y);
+    SAStarNode* Data() { return m_nodes.data(); }
 
 private:
     int32_t m_width;
