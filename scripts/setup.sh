@@ -1,7 +1,7 @@
 # Sourced by run.sh and test.sh: installs what a fresh Debian 12 machine lacks.
 ORV_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
     libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
     libpng-dev libjpeg-dev libopenjp2-7-dev zlib1g-dev libexpat1-dev
     libogg-dev libvorbis-dev libsquish-dev

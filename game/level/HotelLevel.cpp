@@ -13,6 +13,7 @@
 #include "game/units/GamePlaceObject.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
+#include "game/units/PathFinder.h"
 #include "game/units/SceneObjects.h"
 #include "game/units/WorldConstants.h"
 
@@ -26,6 +27,7 @@ using HotelObjects::IGameObject;
 CHotelLevel::CHotelLevel(CHotelPartManager* partManager)
     : m_partManager(partManager), m_random(Engine::CRandom::Global().Next())
 {
+    m_pathFinder = std::make_unique<CAStarPathFinder>(this);
     m_inventory = std::make_unique<CHotelInventory>(this);
     int32_t width = 0, height = 0;
     GetScreenSize(width, height);
@@ -64,6 +66,8 @@ void CHotelLevel::Unload()
     for (auto& [id, unit] : m_units)
         unit->Shutdown();
     m_units.clear();
+    if (m_pathFinder)
+        m_pathFinder->FreeSearchMemory();
     // The lists that still hold objects go with them, so that no object outlives the scene
     // file its links point into.
     m_objects.clear();

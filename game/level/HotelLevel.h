@@ -38,6 +38,8 @@ class CHotelPartManager;
 class CHotelRoom;
 class CHotelPortal;
 class CHotelInventory;
+class CAStarPathFinder;
+class CUnitMover;
 
 namespace HotelData {
 class CHotelGameData;
@@ -147,6 +149,18 @@ public:
     std::vector<uint8_t>& GetBlockMask() { return m_blockMask; }
     std::vector<uint8_t>& GetRoomBlockMask() { return m_roomBlockMask; }
 
+    // ---- Navigation grid and path finder (NavigationGrid.cpp) ----
+    // The masks and the path finder's grids from the layers "Block", "RoomBlock" and "Rooms".
+    void BuildNavigationGrid();
+    // Blocks the 4-connected free area of the block mask around a world point.
+    void FloodFillBlocks(float x, float y);
+    // The room's cells (outline and interior) in the path finder's room grid.
+    void RasterizeRoomCells(const CHotelPlaceObject& shape, CHotelRoom* room);
+    // The level's two masks copied into the path finder's (once per step, before the objects
+    // update).
+    void CopyNavigationMasks();
+    CAStarPathFinder* GetPathFinder() const { return m_pathFinder.get(); }
+
     // ---- Objects ----
     // The next run-time id (the first is 100001): every object attached to the level takes
     // one, whether or not its scene object names an id of its own.
@@ -225,6 +239,25 @@ public:
     bool FindRoomPath(const CHotelRoom* start, const CHotelRoom* target, std::vector<CHotelPortal*>* portals,
                       bool useTeleports, bool useDoors, int32_t* cost, bool avoidTeleports) const;
     void InitRoomGraph(int32_t roomCount);
+    // ---- Rooms of points and paths across rooms (RoomPaths.cpp) ----
+    // The active rooms of two cells (the start probed at up to nine offsets, the end only at
+    // its cell, portals as a fallback); true when both were found and are the same room.
+    bool FindRoomsOfPoints(const Engine::Geometry::CVector2& startCell, const Engine::Geometry::CVector2& endCell,
+                           CHotelRoom*& startRoom, CHotelRoom*& endRoom) const;
+    // A unit's path across rooms: both ends snapped to free cells of the unit's room; when
+    // they lie in different rooms the request targets the first portal's crossing point and
+    // the real end goes to finalEnd. 1 queued, 0 refused or a room missing, -1 no room path.
+    int32_t IsPathInOneRoom(Engine::Geometry::CVector2& startCell, Engine::Geometry::CVector2& endCell,
+                            CUnitMover* requester, bool checkRooms, std::vector<CHotelPortal*>& portals,
+                            Engine::Geometry::CVector2& finalEnd, HotelObjects::CHotelUnit* unit);
+    // The object of that name in the layer (groups entered); null for an empty name.
+    CPlaceFileObject* FindLayerObjectByName(const char* name, CPlaceFileLayer* layer) const;
+    // ---- Load-time dumps and checks (LevelChecks.cpp): log sections only ----
+    void DumpRooms() const;
+    void DumpPortals() const;
+    void CheckPortals() const;
+    void CheckParticleObjects() const;
+    void CheckQuestFails() const;
     // The ordering of wall masks and rooms: a before b when a's depth key is smaller.
     static bool CompareSortKeys(const CHotelPlaceObject& a, const CHotelPlaceObject& b);
     // Takes the object out of its room's object list and puts it into the room of that id
@@ -267,6 +300,8 @@ public:
     int32_t GetScreenMode() const;
     // Step 18: the named tuning values pushed into every unit.
     void UpdateUnitTuning();
+    // Step 26: the path finder's slice, the selected unit's (or the due dog's) request first.
+    void UpdatePathFinder();
     // A named int that other steps divide by: a value below 1 is logged and taken as 1.
     int32_t GetDivisorSetting(const char* name) const;
     // Developer switches (toggled by the developer keys; never saved). A release build reads
@@ -427,6 +462,9 @@ private:
     int32_t m_gridHeight = 0;
     std::vector<uint8_t> m_blockMask;
     std::vector<uint8_t> m_roomBlockMask;
+
+    // The path finder outlives the units (their movers withdraw their requests from it).
+    std::unique_ptr<CAStarPathFinder> m_pathFinder;
 
     // Units.
     std::map<int32_t, ref_ptr<HotelObjects::CHotelUnit>> m_units;

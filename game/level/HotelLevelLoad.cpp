@@ -5,7 +5,7 @@
 //   3  the scene file "place/level01.place"  16  first camera position
 //   4  the boundary layers                   17  need times
 //   5  world and grid geometry               18  the three units with their start delays
-//   6  navigation masks                      19  the walk-target marker
+//   6  navigation grid                       19  the walk-target marker
 //   7  the generator seeded                  20  the dog's offset
 //   8  sprite files                          22  unit 50002 selected
 //   9  object layers                         23  quests
@@ -15,9 +15,9 @@
 //  13  roof parts                            28  fireplace ambience
 //  14  typed object lists
 //
-// The steps of parts of the level that come later (the end scroller, the navigation grid
-// from the blocking layers, the dance steps and the load-time checks) join this list at their
-// places: 2, 6, 21 and 24.
+// The steps of parts of the level that come later (the end scroller, the dance steps and the
+// load-time checks of strings and inventory sprites) join this list at their places: 2, 21
+// and 24; of step 24 the quest-failure check is here.
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -122,9 +122,8 @@ bool CHotelLevel::Load()
     m_gridWidth = int32_t(std::ceil((2.0f * float(kWorldHeight) + float(kWorldWidth) - m_gridOrigin.x) * 0.03125f));
     m_gridHeight = int32_t(std::ceil((float(kWorldHeight) - m_gridOrigin.y) * 0.0625f));
 
-    // 6. Navigation masks, clear (the block mask takes the blocks of the objects in step 12).
-    m_blockMask = NewNavigationMask();
-    m_roomBlockMask = NewNavigationMask();
+    // 6. Navigation grid (the block mask takes the blocks of the objects in step 12).
+    BuildNavigationGrid();
 
     // 7. The level's generator.
     m_random.Seed(Engine::CRandom::Global().Next());
@@ -224,6 +223,9 @@ bool CHotelLevel::Load()
         m_questManager = story->CreateQuests(*this);
     else
         CLog::Get().WriteLine("CHotelLevel::Load() : No quests in this build: the level has none");
+
+    // 24. Checks that only log.
+    CheckQuestFails();
 
     // 25.-26. Firewood, tutorial.
     m_firewoodBurnTime = GetFloatSetting(kFirewoodBurnTime);

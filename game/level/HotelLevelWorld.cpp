@@ -197,6 +197,7 @@ void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLay
             if (other->id == room->id)
                 throw Engine::CException(kDuplicateRoomId, room->id, other->GetObject()->GetName().c_str(),
                                          placeObject->GetName().c_str());
+        RasterizeRoomCells(*room, room.get());
         m_rooms.push_back(std::move(room));
         ++count;
     }
@@ -258,6 +259,11 @@ void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLay
         }
         portal->LinkDoorAndTeleport();
     }
+
+    DumpRooms();
+    DumpPortals();
+    CheckPortals();
+    CheckParticleObjects();
 }
 
 // ---- The typed lists ----

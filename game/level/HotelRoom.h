@@ -11,6 +11,7 @@
 
 #include "engine/core/base/Referenced.h"
 #include "engine/core/geometry/Geometry.h"
+#include "engine/core/io/Archive.h"
 #include "engine/core/text/String.h"
 #include "game/units/GameObject.h"
 #include "game/units/HotelPlaceObject.h"
@@ -45,6 +46,17 @@ public:
     void ClearLists();
     // True when the live object is in the room's object list.
     bool ContainsObject(const HotelObjects::IGameObject* object) const;
+    // A fired trigger key (the level's trigger pass calls it for every room in table order):
+    // equal to `trigger`, OnTrigger; then, equal to `trigger2`, the room becomes active (and no
+    // longer active from inside only).
+    void OnTriggerKey(int32_t key);
+    // The room's reaction to its `trigger`: reachable again; a room waiting for its second
+    // trigger shows but stays closed; a shown, active or sprite-less room becomes active; a
+    // hidden room with a sprite waits for the level to reveal it (reveal pending).
+    void OnTrigger();
+    // The saved state, one byte each: active (or reveal pending), active from inside, always
+    // visible, inaccessable. Read back, a pending reveal comes back active.
+    void Serialize(::CArchive& archive);
     // The bounds: the rectangles of the room's objects, walls and floors, the outline's and
     // the snow mask's points, inflated by "ROOM_EXPAND_WIDTH" and "ROOM_EXPAND_HEIGHT".
     void ComputeBounds();
@@ -117,6 +129,12 @@ public:
     const Engine::Geometry::CVector2& GetLineStart() const { return m_lineStart; }
     const Engine::Geometry::CVector2& GetLineEnd() const { return m_lineEnd; }
     int32_t GetTrigger() const { return m_trigger; }
+    // Where a walk from `from` toward `toward` (world pixels) crosses the threshold: the
+    // intersection with the line; else `from` when it lies in the portal; else the line's end
+    // nearer to the walk's infinite line (the first on a tie). Without a line: the scene
+    // object's position.
+    Engine::Geometry::CVector2 GetCrossingPoint(const Engine::Geometry::CVector2& from,
+                                                const Engine::Geometry::CVector2& toward) const;
 
 private:
     CHotelLevel* m_level;

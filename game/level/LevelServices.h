@@ -11,6 +11,9 @@
 // took no room.
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "engine/core/text/String.h"
 
 #include "engine/placefile/PlaceFileObject.h"
 
@@ -21,6 +24,19 @@ class CHotelLevel;
 class IHotelQuestManager
 {
 public:
+    // What the load-time check of failure texts reads of one quest.
+    struct SQuestFailInfo
+    {
+        Engine::CString name;
+        // The quest kind tag (1: use an item on an object).
+        int32_t kind = 0;
+        bool solved = false;
+        int32_t targetId = 0;
+        // The quest's second flag byte.
+        bool secondFlag = false;
+        int32_t unitMask = 255;
+    };
+
     virtual ~IHotelQuestManager() = default;
     // Advances the quest clocks (stage time, dog-hint clock, sound clock) by dt.
     virtual void UpdateTimers(double dt) = 0;
@@ -35,6 +51,8 @@ public:
     // Takes a fired key (or, with -1, any) out of the open lists of the many-to-one and the
     // help quests; -1 stands for any unit and any object.
     virtual void RemoveFiredKey(int32_t unit, int32_t key, int32_t objectId) = 0;
+    // The quests of every stage, stages in order and quests in order within a stage.
+    virtual void GetQuestFailInfo(std::vector<SQuestFailInfo>& quests) const = 0;
 };
 
 // The level's tutorial: the steps built from the scene layer "Tutorial", and the current one.

@@ -15,6 +15,7 @@
 #include "game/shell/HotelPartManager.h"
 #include "game/units/GameObject.h"
 #include "game/units/HotelUnit.h"
+#include "game/units/PathFinder.h"
 #include "game/units/SceneObjects.h"
 
 using namespace HotelLevel;
@@ -145,7 +146,7 @@ void CHotelLevel::Update(double dt, double t)
     RefuseOnce("CheckTalkStart", "the talk between the characters");
     pressLatch = false;
     RefuseOnce("UpdateTraces", "the footprints");
-    RefuseOnce("CAStarPathFinder::Update", "the path finder");
+    UpdatePathFinder();
     // 27. Combine animation.
     UpdateCombineAnimation(dt);
     // 28. Dog hint.
@@ -252,9 +253,10 @@ void CHotelLevel::UpdateQuestClocksAndTutorial(double dt, double t)
 
 void CHotelLevel::UpdateActiveObjects(double dt, double t)
 {
-    // The path grids are restored from their pristine copies by the path finder's owner; the
-    // objects then enter their cells anew.
-    RefuseOnce("RestorePathGrids", "the path finder's grids");
+    // The path finder's grids are restored from the level's pristine masks; the objects then
+    // enter their cells anew.
+    if (m_pathFinder)
+        CopyNavigationMasks();
     // Indexing, not iterators: an object's update may append run-time objects to the list.
     for (size_t i = size_t(std::max(m_firstActiveObject, 0)); i < m_objects.size(); ++i) {
         const ref_ptr<IGameObject> object = m_objects[i];
@@ -318,6 +320,19 @@ void CHotelLevel::UpdateDogHint()
         return;
     }
     RefuseOnce("FindDogHintTarget", "the dog's hint target");
+}
+
+void CHotelLevel::UpdatePathFinder()
+{
+    if (!m_pathFinder)
+        return;
+    // The selected unit's request goes first; once the dog's hint is due, the dog's. (The dog's
+    // "no target" hint byte comes with its hint behaviour; until then it reads clear.)
+    ref_ptr<HotelObjects::CHotelUnit> favoured = GetSelectedUnit();
+    if (m_questManager && m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock())
+        if (ref_ptr<HotelObjects::CHotelUnit> dog = GetDog())
+            favoured = dog;
+    m_pathFinder->Update(favoured);
 }
 
 void CHotelLevel::UpdateDeferredOrder()

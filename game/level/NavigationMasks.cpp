@@ -74,7 +74,8 @@ void CHotelLevel::RasterizeShape(std::vector<uint8_t>& mask, const CHotelPlaceOb
             const float t = float(i) * step;
             if (t > 1.0f)
                 break;
-            const Engine::Geometry::CVector3 point = path.PointAtLength(t * path.GetLength());
+            // The path takes lengths normalised to 0..1 (a closed path wraps round).
+            const Engine::Geometry::CVector3 point = path.PointAtLength(t);
             const Engine::Geometry::CVector2 cell = WorldToCell(point.x, point.y);
             setFloatCell(cell.x, cell.y);
             if (lineWidth == 2) {

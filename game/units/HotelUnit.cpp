@@ -48,6 +48,8 @@ void CHotelUnit::UpdateAnchorPoints()
     sortDepth = feet.y;
 }
 
+void CHotelUnit::Shutdown() { mover.CancelRequests(); }
+
 CHotelUnitDestPoint::CHotelUnitDestPoint(CHotelLevel* owner)
 {
     AttachLevel(owner);

@@ -12,6 +12,7 @@
 #include "engine/core/geometry/Geometry.h"
 #include "engine/render2d/DrawCommand.h"
 #include "game/units/GameObject.h"
+#include "game/units/UnitMover.h"
 
 namespace HotelObjects {
 
@@ -30,6 +31,8 @@ public:
     void GetRect(CRect& rect, bool withMask) override;
     // Both use points at the cell's world position; the sort depth its y.
     void UpdateAnchorPoints() override;
+    // The mover's path requests are withdrawn.
+    void Shutdown() override;
 
     bool IsDog() const { return isDog; }
 
@@ -82,6 +85,9 @@ public:
     bool inCold = false;
     // The hint value the level gives the characters (0 none).
     int32_t hintValue = 0;
+    // Follows the paths the path finder plans for the unit; withdraws its requests when the
+    // unit goes.
+    CUnitMover mover{this};
 };
 
 class CHotelUnitDestPoint : public IGameObject

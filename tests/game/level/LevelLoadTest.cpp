@@ -66,6 +66,8 @@ void RegisterRecordingObject()
 
 class CRecordingQuests : public CQuestRecorder
 {
+public:
+    void GetQuestFailInfo(std::vector<SQuestFailInfo>& /*quests*/) const override {}
 };
 
 class CRecordingTutorial : public CTutorialRecorder

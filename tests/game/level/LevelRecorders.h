@@ -43,11 +43,17 @@ public:
     {
         Record("remove key " + std::to_string(unit) + " " + std::to_string(key) + " " + std::to_string(objectId));
     }
+    void GetQuestFailInfo(std::vector<SQuestFailInfo>& quests) const override
+    {
+        quests.insert(quests.end(), failInfo.begin(), failInfo.end());
+    }
 
     bool autoQuestsDone = true;
     float stageHintTime = 100.0f;
     float dogHintClock = 0.0f;
     bool lastStage = false;
+    // The rows the load-time check of failure texts reads.
+    std::vector<SQuestFailInfo> failInfo;
 };
 
 class CTutorialRecorder : public IHotelTutorial, public CRecorderBase

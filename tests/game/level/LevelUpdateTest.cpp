@@ -17,6 +17,8 @@
 #include "game/level/LevelUpdateConstants.h"
 #include "game/units/GamePlaceObject.h"
 #include "game/units/HotelUnit.h"
+#include "game/units/PathFinder.h"
+#include "game/units/UnitMover.h"
 #include "game/units/WorldConstants.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/level/LevelRecorders.h"
@@ -615,6 +617,39 @@ TEST_F(LevelUpdate, APendingObjectUseIsCarriedOutOnceByTheSelectedUnitAfterTheUn
     level.pendingObjectUse = 4242;
     Run(0.1, 1.2);
     EXPECT_EQ(level.pendingObjectUse, -1);
+}
+
+// ---- The path finder's grids and slice ----
+
+TEST_F(LevelUpdate, EveryStepRestoresThePathGridsAndGivesTheFinderItsSlice)
+{
+    CHotelLevel& level = LoadLobby();
+    CAStarPathFinder* finder = level.GetPathFinder();
+    ASSERT_NE(finder, nullptr);
+    // Cells an object entered in the last step are blocked in the finder's copy only; the next
+    // step starts again from the level's own masks.
+    std::vector<uint8_t>& copy = finder->GetBlockMask().bits;
+    const std::vector<uint8_t> pristine = level.GetBlockMask();
+    // The level's mask may be longer than the grid's rows (its last row padded).
+    ASSERT_FALSE(copy.empty());
+    ASSERT_GE(pristine.size(), copy.size());
+    std::fill(copy.begin(), copy.end(), uint8_t(0xFF));
+    Run(0.1, 1.0);
+    EXPECT_TRUE(std::equal(copy.begin(), copy.end(), pristine.begin()));
+
+    // A request across the lobby is worked on in the level's steps until its path is written.
+    const DemoGame::SCellRect& lobby = DemoGame::HotelCells::kLobby;
+    CUnitMover mover;
+    ASSERT_TRUE(finder->RequestPath(lobby.x0 + 2.5f, lobby.y0 + 2.5f, lobby.x1 - 2.5f, lobby.y1 - 2.5f,
+                                    &mover.points, &mover));
+    int steps = 0;
+    for (double t = 1.1; mover.pending && steps < 100; t += 0.1, ++steps)
+        Run(0.1, t);
+    EXPECT_EQ(mover.pending, 0);
+    EXPECT_EQ(mover.failed, 0);
+    ASSERT_FALSE(mover.points.empty());
+    EXPECT_FLOAT_EQ(mover.points.back().x, lobby.x1 - 2.5f);
+    EXPECT_FLOAT_EQ(mover.points.back().y, lobby.y1 - 2.5f);
 }
 
 TEST_F(LevelUpdate, TheObjectDumpListsEveryObjectInIdOrder)

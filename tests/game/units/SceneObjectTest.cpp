@@ -275,6 +275,8 @@ TEST_F(SceneObjects, BlockMasksKeepTheCellsTheyTakeAndGiveThemBack)
         const auto p = CellToWorld(cx, cy);
         return DemoGame::CPlaceBuilder::SPoint{p.x, p.y};
     };
+    // A room over the cells: everything outside the rooms is blocked by the grid build.
+    m_builder->Room("yard", 1, {90, 90, 130, 130}, true);
     m_builder->Object("ObjectsActive", "gate", "HotelObjects::CGamePlaceObject", 18020, 10, 10, 4, 4);
     m_builder->Outline(m_builder->Layer("ObjectBlock"), "gate",
                        {corner(100, 100), corner(104, 100), corner(104, 102), corner(100, 102)});

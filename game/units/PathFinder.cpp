@@ -1,0 +1,618 @@
+#include "game/units/PathFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/Log.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/UnitMover.h"
+#include "game/shell/ShellConstants.h"
+#include "platform/win32/Folders.h"
+
+using Engine::Geometry::CVector2;
+
+namespace {
+
+constexpr const char* kPathNotFound = "Path not found : N%i";
+constexpr const char* kPathEnds = "(%i,%i) -> (%i,%i)";
+constexpr const char* kGridDumpPattern = "level%03i.txt";
+// The line-of-sight test samples the line this often, in cells.
+constexpr float kLineSampleStep = 0.2f;
+// Room letters of the grid dump.
+constexpr int32_t kDumpLetters = 25;
+
+// The eight neighbours in the order the search visits them.
+constexpr int32_t kNeighbourX[8] = {1, 0, -1, 0, 1, 1, -1, -1};
+constexpr int32_t kNeighbourY[8] = {0, 1, 0, -1, 1, -1, -1, 1};
+
+// A float coordinate truncated toward zero into an int (NaN and huge values land far
+// outside any grid).
+int32_t TruncateCell(float value)
+{
+    if (!(std::fabs(value) < 1.0e9f))
+        return value > 0.0f ? 1000000000 : -1000000000;
+    return int32_t(value);
+}
+
+} // namespace
+
+// ---- Masks ----
+
+void SNavigationMask::Create(int32_t w, int32_t h)
+{
+    width = std::max(w, 0);
+    height = std::max(h, 0);
+    stride = (width + 7) / 8;
+    bits.assign(size_t(stride) * size_t(height), 0);
+}
+
+void SNavigationMask::Free()
+{
+    bits.clear();
+    bits.shrink_to_fit();
+    width = height = stride = 0;
+}
+
+void SNavigationMask::SetBlocked(int32_t x, int32_t y)
+{
+    if (Contains(x, y))
+        bits[size_t(y) * size_t(stride) + size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
+}
+
+// ---- Node table ----
+
+CAStarNodeTable::CAStarNodeTable(int32_t width, int32_t height) : m_width(width), m_height(height)
+{
+    try {
+        m_nodes.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), SAStarNode{});
+    } catch (const std::bad_alloc&) {
+        throw Engine::CException("CAStarPathFinder::AcquireNodeTable() : FAILED : Can't allocate a node table of "
+                                 "%d x %d cells",
+                                 width, height);
+    }
+    Reset();
+}
+
+void CAStarNodeTable::Reset()
+{
+    if (!IsTouchedEmpty())
+        for (uint32_t y = m_minY; y <= m_maxY; ++y) {
+            SAStarNode* row = m_nodes.data() + size_t(y) * size_t(m_width);
+            std::fill(row + m_minX, row + m_maxX + 1, SAStarNode{});
+        }
+    m_minX = uint32_t(std::max(m_width - 1, 0));
+    m_minY = uint32_t(std::max(m_height - 1, 0));
+    m_maxX = 0;
+    m_maxY = 0;
+    // A 1 x 1 table has min == max: mark it empty explicitly.
+    if (m_minX == 0 && m_minY == 0) {
+        m_minX = 1;
+        m_minY = 1;
+    }
+}
+
+SAStarNode& CAStarNodeTable::Touch(int32_t x, int32_t y)
+{
+    const uint32_t ux = uint32_t(x), uy = uint32_t(y);
+    if (IsTouchedEmpty()) {
+        m_minX = m_maxX = ux;
+        m_minY = m_maxY = uy;
+    } else {
+        m_minX = std::min(m_minX, ux);
+        m_maxX = std::max(m_maxX, ux);
+        m_minY = std::min(m_minY, uy);
+        m_maxY = std::max(m_maxY, uy);
+    }
+    return m_nodes[size_t(y) * size_t(m_width) + size_t(x)];
+}
+
+void CAStarNodeTable::TouchAround(int32_t x, int32_t y)
+{
+    const uint32_t x0 = uint32_t(std::max(x - 1, 0)), y0 = uint32_t(std::max(y - 1, 0));
+    const uint32_t x1 = uint32_t(std::min(x + 1, m_width - 1)), y1 = uint32_t(std::min(y + 1, m_height - 1));
+    if (IsTouchedEmpty()) {
+        m_minX = x0;
+        m_minY = y0;
+        m_maxX = x1;
+        m_maxY = y1;
+        return;
+    }
+    m_minX = std::min(m_minX, x0);
+    m_minY = std::min(m_minY, y0);
+    m_maxX = std::max(m_maxX, x1);
+    m_maxY = std::max(m_maxY, y1);
+}
+
+// ---- Open list ----
+
+void CAStarOpenList::Push(const SEntry& entry)
+{
+    m_entries.push_back(entry);
+    MoveUp(m_entries.size() - 1);
+}
+
+void CAStarOpenList::MoveUp(size_t index)
+{
+    const SEntry moving = m_entries[index];
+    while (index > 0) {
+        const size_t parent = (index - 1) / 2;
+        if (!(m_entries[parent].f > moving.f))
+            break;
+        m_entries[index] = m_entries[parent];
+        index = parent;
+    }
+    m_entries[index] = moving;
+}
+
+CAStarOpenList::SEntry CAStarOpenList::Pop()
+{
+    const SEntry top = m_entries.front();
+    const SEntry last = m_entries.back();
+    m_entries.pop_back();
+    const size_t count = m_entries.size();
+    if (count == 0)
+        return top;
+    size_t hole = 0;
+    for (;;) {
+        const size_t left = 2 * hole + 1;
+        if (left >= count)
+            break;
+        const size_t right = left + 1;
+        const size_t child = (right < count && m_entries[right].f <= m_entries[left].f) ? right : left;
+        m_entries[hole] = m_entries[child];
+        hole = child;
+    }
+    m_entries[hole] = last;
+    MoveUp(hole);
+    return top;
+}
+
+// ---- Requests ----
+
+CAStarPathFinder::CAStarPathFindQueueItem::CAStarPathFindQueueItem(CAStarPathFinder* owner, CUnitMover* mover,
+                                                                   float startX, float startY, float endX, float endY,
+                                                                   std::vector<CVector2>* points)
+    : requester(mover), start{startX, startY}, end{endX, endY}, result(points), finder(owner)
+{
+    nodes = finder->AcquireNodeTable();
+    open.Adopt(finder->AcquireOpenStorage());
+}
+
+CAStarPathFinder::CAStarPathFindQueueItem::~CAStarPathFindQueueItem()
+{
+    if (finder && nodes)
+        finder->ReleaseNodeTable(nodes);
+    if (finder)
+        finder->ReleaseOpenStorage(open.TakeStorage());
+}
+
+// ---- The finder ----
+
+CAStarPathFinder::CAStarPathFinder(CHotelLevel* level) : m_level(level) {}
+
+CAStarPathFinder::~CAStarPathFinder()
+{
+    for (CAStarNodeTable* table : m_pool)
+        delete table;
+    m_pool.clear();
+    for (const Engine::ref_ptr<CAStarPathFindQueueItem>& request : m_queue) {
+        if (request->requester)
+            request->requester->ForgetPathFinder(this);
+        // Its table is freed here, not pooled: the pool is gone.
+        delete request->nodes;
+        request->nodes = nullptr;
+        request->finder = nullptr;
+    }
+    m_queue.clear();
+}
+
+CAStarNodeTable* CAStarPathFinder::AcquireNodeTable()
+{
+    if (!m_pool.empty()) {
+        CAStarNodeTable* table = m_pool.back();
+        m_pool.pop_back();
+        if (table->GetWidth() == m_block.width && table->GetHeight() == m_block.height) {
+            table->Reset();
+            return table;
+        }
+        // Made for grids of another size.
+        delete table;
+    }
+    return new CAStarNodeTable(m_block.width, m_block.height);
+}
+
+void CAStarPathFinder::ReleaseNodeTable(CAStarNodeTable* table)
+{
+    if (table)
+        m_pool.push_back(table);
+}
+
+std::vector<CAStarOpenList::SEntry> CAStarPathFinder::AcquireOpenStorage()
+{
+    if (m_openPool.empty())
+        return {};
+    std::vector<CAStarOpenList::SEntry> storage = std::move(m_openPool.back());
+    m_openPool.pop_back();
+    return storage;
+}
+
+void CAStarPathFinder::ReleaseOpenStorage(std::vector<CAStarOpenList::SEntry>&& storage)
+{
+    if (storage.capacity() > 0)
+        m_openPool.push_back(std::move(storage));
+}
+
+void CAStarPathFinder::FreeSearchMemory()
+{
+    m_openPool.clear();
+    m_openPool.shrink_to_fit();
+    for (CAStarNodeTable* table : m_pool)
+        delete table;
+    m_pool.clear();
+    m_pool.shrink_to_fit();
+    m_block.bits.clear();
+    m_block.bits.shrink_to_fit();
+    // Without its bits the mask has no cells either.
+    m_block.width = m_block.height = m_block.stride = 0;
+}
+
+void CAStarPathFinder::Create(int32_t width, int32_t height)
+{
+    for (const Engine::ref_ptr<CAStarPathFindQueueItem>& request : m_queue)
+        if (request->requester) {
+            request->requester->pending = 0;
+            request->requester->ForgetPathFinder(this);
+        }
+    m_queue.clear();
+    FreeSearchMemory();
+    m_roomBlock.Free();
+    m_rooms.clear();
+    m_block.Create(width, height);
+    m_roomBlock.Create(width, height);
+    m_rooms.assign(size_t(m_block.width) * size_t(m_block.height), nullptr);
+}
+
+void CAStarPathFinder::SetRoomAt(int32_t x, int32_t y, CHotelRoom* room)
+{
+    if (m_block.Contains(x, y) && !m_rooms.empty())
+        m_rooms[size_t(y) * size_t(m_block.width) + size_t(x)] = room;
+}
+
+CHotelRoom* CAStarPathFinder::GetRoomAt(int32_t x, int32_t y) const
+{
+    if (!m_block.Contains(x, y) || m_rooms.empty())
+        return nullptr;
+    return m_rooms[size_t(y) * size_t(m_block.width) + size_t(x)];
+}
+
+bool CAStarPathFinder::RequestPath(float startX, float startY, float endX, float endY, std::vector<CVector2>* points,
+                                   CUnitMover* requester)
+{
+    if (requester) {
+        requester->pending = 1;
+        requester->failed = 0;
+    }
+    Engine::ref_ptr<CAStarPathFindQueueItem> request(
+        new CAStarPathFindQueueItem(this, requester, startX, startY, endX, endY, points));
+    if (StartSearch(*request)) {
+        m_queue.push_back(request);
+        if (requester)
+            requester->SetPathFinder(this);
+        return true;
+    }
+    if (requester) {
+        requester->pending = 0;
+        requester->failed = 1;
+    }
+    // Telling the level that the unit got no path (its carried item and drop order) comes
+    // with the units' orders; the log lines are written here.
+    LogNotFound(m_refusals, *request);
+    return false;
+}
+
+bool CAStarPathFinder::StartSearch(CAStarPathFindQueueItem& request)
+{
+    if (m_block.width <= 0 || m_block.height <= 0 || !request.nodes)
+        return false;
+    auto clampX = [this](float v) { return v < 0.0f ? 0.0f : (v >= float(m_block.width) ? float(m_block.width - 1) : v); };
+    auto clampY = [this](float v) {
+        return v < 0.0f ? 0.0f : (v >= float(m_block.height) ? float(m_block.height - 1) : v);
+    };
+    if (!std::isfinite(request.start.x) || !std::isfinite(request.start.y) || !std::isfinite(request.end.x) ||
+        !std::isfinite(request.end.y))
+        return false;
+    const int32_t sx = TruncateCell(clampX(request.start.x));
+    const int32_t sy = TruncateCell(clampY(request.start.y));
+    const int32_t ex = TruncateCell(clampX(request.end.x));
+    const int32_t ey = TruncateCell(clampY(request.end.y));
+    if (m_block.IsBlocked(sx, sy) || m_block.IsBlocked(ex, ey))
+        return false;
+    SAStarNode& startNode = request.nodes->Touch(sx, sy);
+    startNode.parentX = uint16_t(sx);
+    startNode.parentY = uint16_t(sy);
+    startNode.g = 0;
+    startNode.h = uint16_t(std::abs(sx - ex) + std::abs(sy - ey));
+    startNode.f = startNode.h;
+    startNode.flags |= CAStarNodeTable::kOpen;
+    request.nodes->Touch(ex, ey);
+    request.open.Push({sx, sy, startNode.f});
+    return true;
+}
+
+CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& request)
+{
+    const int32_t endX = TruncateCell(request.end.x);
+    const int32_t endY = TruncateCell(request.end.y);
+    CAStarNodeTable& nodes = *request.nodes;
+    SAStarNode* const table = nodes.Data();
+    const uint32_t width = uint32_t(m_block.width), height = uint32_t(m_block.height);
+    const size_t stride = size_t(m_block.stride);
+    const uint8_t* const bits = m_block.bits.data();
+    int32_t slice = 0;
+    for (;;) {
+        if (request.open.IsEmpty())
+            return EStep::NotFound;
+        const CAStarOpenList::SEntry top = request.open.Pop();
+        if (top.x == endX && top.y == endY) {
+            BuildPath(request, endX, endY);
+            return EStep::Found;
+        }
+        // The cell and its neighbours are all the records this expansion reaches.
+        nodes.TouchAround(top.x, top.y);
+        SAStarNode& current = table[size_t(top.y) * width + size_t(top.x)];
+        current.flags = uint8_t((current.flags & ~CAStarNodeTable::kOpen) | CAStarNodeTable::kClosed);
+        const int32_t g = current.g;
+        for (int i = 0; i < 8; ++i) {
+            const int32_t nx = top.x + kNeighbourX[i];
+            const int32_t ny = top.y + kNeighbourY[i];
+            if (uint32_t(nx) >= width || uint32_t(ny) >= height ||
+                (bits[size_t(ny) * stride + size_t(nx >> 3)] & (0x80 >> (nx & 7))) != 0)
+                continue;
+            SAStarNode& next = table[size_t(ny) * width + size_t(nx)];
+            if (next.flags & CAStarNodeTable::kClosed)
+                continue;
+            const int32_t cost = g + ((i < 4) ? 1 : 2);
+            const bool open = (next.flags & CAStarNodeTable::kOpen) != 0;
+            if (open && next.g <= cost)
+                continue;
+            next.parentX = uint16_t(top.x);
+            next.parentY = uint16_t(top.y);
+            next.g = uint16_t(cost);
+            next.h = uint16_t(std::abs(nx - endX) + std::abs(ny - endY));
+            next.f = uint16_t(next.g + next.h);
+            if (!open) {
+                request.open.Push({nx, ny, next.f});
+                next.flags |= CAStarNodeTable::kOpen;
+            }
+        }
+        ++slice;
+        if (++request.expansions > kMaxExpansions) {
+            LogNotFound(m_giveUps, request);
+            return EStep::NotFound;
+        }
+        if (slice > kSliceExpansions)
+            return EStep::Yield;
+    }
+}
+
+void CAStarPathFinder::BuildPath(CAStarPathFindQueueItem& request, int32_t endX, int32_t endY)
+{
+    if (!request.result)
+        return;
+    std::vector<CVector2>& collected = m_pathScratch;
+    collected.clear();
+    int32_t x = endX, y = endY;
+    // Every parent chain ends at the start, the one node that is its own parent; a chain
+    // longer than the grid has cells cannot be, and is cut.
+    const size_t limit = size_t(m_block.width) * size_t(m_block.height) + 1;
+    for (;;) {
+        collected.push_back({float(x) + 0.5f, float(y) + 0.5f});
+        const SAStarNode& node = request.nodes->Touch(x, y);
+        x = node.parentX;
+        y = node.parentY;
+        const SAStarNode& parent = request.nodes->Touch(x, y);
+        if ((parent.parentX == x && parent.parentY == y) || collected.size() > limit)
+            break;
+    }
+    collected.push_back(request.start);
+    std::reverse(collected.begin(), collected.end());
+    request.result->insert(request.result->begin(), collected.begin(), collected.end());
+}
+
+void CAStarPathFinder::SmoothPath(const CAStarPathFinder& finder, std::vector<CVector2>& points)
+{
+    // The anchor a and the candidate k walk the list; while the anchor sees the candidate,
+    // the point before the candidate goes. Done in one pass: `pending` is the point that now
+    // stands right before the candidate, kept only once the anchor cannot see past it.
+    if (points.size() < 3)
+        return;
+    size_t anchor = 0;
+    size_t pending = 1;
+    size_t written = 1;
+    for (size_t k = 2; k < points.size(); ++k) {
+        if (!finder.IsLineFree(points[anchor], points[k])) {
+            points[written] = points[pending];
+            anchor = written++;
+        }
+        pending = k;
+    }
+    points[written++] = points[pending];
+    points.resize(written);
+}
+
+void CAStarPathFinder::Update(const Engine::ref_ptr<HotelObjects::CHotelUnit>& favoured)
+{
+    if (m_queue.empty())
+        return;
+    if (favoured && favoured->GetRefCount() > 0) {
+        for (size_t i = 0; i < m_queue.size(); ++i) {
+            CUnitMover* mover = m_queue[i]->requester;
+            HotelObjects::CHotelUnit* unit = mover ? mover->GetUnit() : nullptr;
+            if (unit && unit->GetRefCount() > 0 && unit == favoured.Get()) {
+                if (i != 0)
+                    std::rotate(m_queue.begin(), m_queue.begin() + std::ptrdiff_t(i),
+                                m_queue.begin() + std::ptrdiff_t(i + 1));
+                break;
+            }
+        }
+    }
+    Engine::ref_ptr<CAStarPathFindQueueItem> request = m_queue.front();
+    const EStep step = SearchStep(*request);
+    if (step == EStep::Yield)
+        return;
+    m_queue.erase(m_queue.begin());
+    if (CUnitMover* mover = request->requester) {
+        mover->pending = 0;
+        mover->failed = step == EStep::Found ? 0 : 1;
+    }
+    if (step == EStep::Found && request->result && !request->result->empty()) {
+        std::vector<CVector2>& points = *request->result;
+        points.front() = request->start;
+        points.back() = request->end;
+        SmoothPath(*this, points);
+    }
+}
+
+void CAStarPathFinder::CancelRequests(CUnitMover* requester)
+{
+    if (!requester)
+        return;
+    requester->pending = 0;
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [requester](const Engine::ref_ptr<CAStarPathFindQueueItem>& request) {
+                                     if (request->requester != requester)
+                                         return false;
+                                     request->requester = nullptr;
+                                     return true;
+                                 }),
+                  m_queue.end());
+}
+
+bool CAStarPathFinder::IsLineFree(const CVector2& a, const CVector2& b) const
+{
+    const CVector2 d{b.x - a.x, b.y - a.y};
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    const float step = kLineSampleStep / length;
+    if (!(step < 1.0f))
+        return true;
+    const float width = float(m_block.width), height = float(m_block.height);
+    int32_t lastX = -1, lastY = -1;
+    for (float t = step; t < 1.0f; t += step) {
+        const float x = a.x + d.x * t;
+        const float y = a.y + d.y * t;
+        // Negative samples lie outside the grid; for the others truncation is the floor.
+        if (!(x >= 0.0f && y >= 0.0f && x < width && y < height))
+            return false;
+        const int32_t cx = int32_t(x), cy = int32_t(y);
+        if (cx == lastX && cy == lastY)
+            continue;
+        lastX = cx;
+        lastY = cy;
+        if (m_block.IsBlocked(cx, cy))
+            return false;
+    }
+    return true;
+}
+
+bool CAStarPathFinder::FindNearestFreeCell(CHotelLevel* level, CVector2& point, const CHotelRoom* room)
+{
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
+    const int32_t x0 = TruncateCell(point.x);
+    const int32_t y0 = TruncateCell(point.y);
+    if (m_block.Contains(x0, y0) && !m_block.IsBlocked(x0, y0)) {
+        point = {float(x0), float(y0)};
+        return true;
+    }
+    if (!m_block.Contains(x0, y0))
+        return false;
+    const bool inside = m_roomBlock.Contains(x0, y0) && !m_roomBlock.IsBlocked(x0, y0);
+    const int32_t width = m_block.width, height = m_block.height;
+    m_nearQueue.clear();
+    m_nearVisited.assign(size_t(width) * size_t(height), 0);
+    m_nearQueue.push_back({x0, y0});
+    m_nearVisited[size_t(y0) * size_t(width) + size_t(x0)] = 1;
+    static constexpr int32_t kStepX[4] = {-1, 1, 0, 0};
+    static constexpr int32_t kStepY[4] = {0, 0, 1, -1};
+    for (size_t head = 0; head < m_nearQueue.size(); ++head) {
+        const auto [cx, cy] = m_nearQueue[head];
+        for (int i = 0; i < 4; ++i) {
+            const int32_t nx = cx + kStepX[i], ny = cy + kStepY[i];
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                continue;
+            if (m_block.IsBlocked(nx, ny)) {
+                if (inside && m_roomBlock.IsBlocked(nx, ny))
+                    continue;
+                uint8_t& seen = m_nearVisited[size_t(ny) * size_t(width) + size_t(nx)];
+                if (!seen) {
+                    seen = 1;
+                    m_nearQueue.push_back({nx, ny});
+                }
+                continue;
+            }
+            if (inside && m_roomBlock.IsBlocked(nx, ny))
+                continue;
+            CHotelRoom* cellRoom = GetRoomAt(nx, ny);
+            if (!cellRoom || !cellRoom->active || !level)
+                continue;
+            const CVector2 world = level->CellToWorld(float(nx), float(ny));
+            if (!cellRoom->Contains(float(TruncateCell(world.x)), float(TruncateCell(world.y))))
+                continue;
+            if (room && !level->FindRoomPath(cellRoom, room, nullptr, false, false, nullptr, true))
+                continue;
+            point = {float(nx), float(ny)};
+            return true;
+        }
+    }
+    return false;
+}
+
+void CAStarPathFinder::LogNotFound(int32_t& counter, const CAStarPathFindQueueItem& request)
+{
+    CLog& log = CLog::Get();
+    log.WriteLine(kPathNotFound, counter);
+    log.WriteLine(kPathEnds, TruncateCell(request.start.x), TruncateCell(request.start.y), TruncateCell(request.end.x),
+                  TruncateCell(request.end.y));
+    ++counter;
+}
+
+std::string CAStarPathFinder::DumpGrid(EGridDumpFolder folder, int32_t number)
+{
+    std::string directory;
+    if (folder == EGridDumpFolder::Temporary) {
+        std::error_code error;
+        directory = std::filesystem::temp_directory_path(error).string();
+        if (error)
+            return {};
+    } else {
+        if (!Platform::GetAppDataFolder(&directory))
+            return {};
+        directory.append("/").append(HotelShell::kMaker).append("/").append(HotelShell::kTitle);
+        if (!Platform::CreatePrivateDirectories(directory))
+            return {};
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, kGridDumpPattern, ((number % 1000) + 1000) % 1000);
+    std::string path = directory;
+    path.append("/").append(name);
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return {};
+    std::string row(size_t(m_block.width) + 1, '\n');
+    for (int32_t y = 0; y < m_block.height; ++y) {
+        for (int32_t x = 0; x < m_block.width; ++x) {
+            const CHotelRoom* cellRoom = GetRoomAt(x, y);
+            row[size_t(x)] = cellRoom ? char('a' + (std::max(cellRoom->index, 0) % kDumpLetters)) : '0';
+        }
+        std::fwrite(row.data(), 1, row.size(), file);
+    }
+    const bool written = std::fclose(file) == 0;
+    return written ? path : std::string();
+}
