@@ -1,17 +1,22 @@
 #pragma once
 // What the game shell's tests share: a temporary working folder with the log captured, the
-// demo game's data set written once per test program by the generator's library (so the tests
-// read the same files as the program), and the data folder mounted for the file manager.
+// demo game's data set written once per build of a test program by the generator's library (so
+// the tests read the same files as the program), and the data folder mounted for the file
+// manager.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/io/File.h"
 #include "engine/core/io/Log.h"
@@ -36,39 +41,79 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The data sets already written, by the number of splash pictures; removed at exit.
+// The data sets, by the number of splash pictures. CTest runs every test in a process of its
+// own, and generating a set takes seconds under the sanitizers, so a set is written once per
+// build of the test program into a shared temporary folder named after the program's file
+// (path, size and time) and read by every later process of that program. A process writes
+// the set into a folder of its own and renames it into place, so that processes running side
+// by side never see half a set; the loser of a race drops its copy. The tests only read the
+// set (their own files go in front of it, in their work folders).
 class CDataSets
 {
 public:
-    ~CDataSets()
-    {
-        std::error_code ignored;
-        if (!m_root.empty())
-            std::filesystem::remove_all(m_root, ignored);
-    }
-    // The folder holding the set's files (a folder named "data" below a folder of its own).
+    // The folder holding the set's files.
     std::filesystem::path Get(int splashImages)
     {
         auto found = m_sets.find(splashImages);
         if (found != m_sets.end())
             return found->second;
-        if (m_root.empty()) {
-            char pattern[] = "/tmp/orv-shell-data-XXXXXX";
-            m_root = ::mkdtemp(pattern);
-        }
-        RunStartupRegistrationOnce();
-        DemoGame::SOptions options;
-        options.splashImages = splashImages;
-        const std::filesystem::path folder = m_root / std::to_string(splashImages) / "data";
-        std::string error;
-        if (!DemoGame::WriteFolder(DemoGame::MakeDataSet(options), folder.string(), error))
-            ADD_FAILURE() << error;
-        m_sets[splashImages] = folder;
-        return folder;
+        const std::filesystem::path shared = SharedFolder(splashImages);
+        if (!std::filesystem::exists(shared / "complete"))
+            Write(splashImages, shared);
+        m_sets[splashImages] = shared / "data";
+        return shared / "data";
     }
 
 private:
-    std::filesystem::path m_root;
+    static std::filesystem::path SharedFolder(int splashImages)
+    {
+        std::error_code error;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+        const auto size = std::filesystem::file_size(program, error);
+        const auto time = std::filesystem::last_write_time(program, error).time_since_epoch().count();
+        const size_t key =
+            std::hash<std::string>()(program.string() + "|" + std::to_string(size) + "|" + std::to_string(time));
+        char name[64];
+        std::snprintf(name, sizeof(name), "orv-test-data-%016zx-%d", key, splashImages);
+        return std::filesystem::temp_directory_path() / name;
+    }
+
+    static void Write(int splashImages, const std::filesystem::path& shared)
+    {
+        RunStartupRegistrationOnce();
+        RemoveStaleSets();
+        const std::string pattern = (std::filesystem::temp_directory_path() / "orv-test-data-new-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back(0);
+        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
+        const std::filesystem::path own = buffer.data();
+        DemoGame::SOptions options;
+        options.splashImages = splashImages;
+        std::string error;
+        if (!DemoGame::WriteFolder(DemoGame::MakeDataSet(options), (own / "data").string(), error))
+            ADD_FAILURE() << error;
+        WriteText(own / "complete", "");
+        std::error_code ignored;
+        // Another process may have put its set in place meanwhile: then that one is used.
+        std::filesystem::rename(own, shared, ignored);
+        if (ignored)
+            std::filesystem::remove_all(own, ignored);
+    }
+
+    // Sets of builds that are a day old go (no test process runs that long).
+    static void RemoveStaleSets()
+    {
+        std::error_code error;
+        const auto now = std::filesystem::file_time_type::clock::now();
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error)) {
+            if (entry.path().filename().string().rfind("orv-test-data-", 0) != 0)
+                continue;
+            const auto time = std::filesystem::last_write_time(entry.path(), error);
+            if (!error && now - time > std::chrono::hours(24))
+                std::filesystem::remove_all(entry.path(), error);
+        }
+    }
+
     std::map<int, std::filesystem::path> m_sets;
 };
 

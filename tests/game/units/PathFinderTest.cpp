@@ -311,7 +311,7 @@ TEST_F(PathFinder, LinesAreSampledBetweenTheirEnds)
 TEST_F(PathFinder, TheGridDumpGoesOnlyToAFixedNameInTheUserDataFolder)
 {
     Draw(m_finder, {"...", "..."});
-    const std::string data = (m_work->Root() / "data").string();
+    const std::string data = (m_work->Root() / "home").string();
     const std::string temporary = (m_work->Root() / "tmp").string();
     std::filesystem::create_directories(temporary);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
