@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/AppFolder.h"
 #include "engine/app/StdApplication.h"
 #include "engine/core/base/Exception.h"
 #include "engine/graphics/Graphics.h"
@@ -123,22 +124,6 @@ void SdlEventWait(benchmark::State& state)
     SDL_DestroyWindow(window);
 }
 
-// The application writes its log into the user data folder and reads "Settings.xml" from the
-// current directory: both go to a folder of their own, with the demo's window settings.
-std::filesystem::path PrepareFolders()
-{
-    char pattern[] = "/tmp/orv_bench_idle_XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        return {};
-    const std::filesystem::path root = pattern;
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    std::filesystem::current_path(root);
-    std::ofstream("Settings.xml") << "<settings><graphics fullscreen=\"Off\" window_width=\"1024\" "
-                                     "window_height=\"768\"/></settings>\n";
-    return root;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,7 +150,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "No display: run the benchmarks under a (virtual) display\n");
         return 1;
     }
-    const std::filesystem::path root = PrepareFolders();
+    const std::filesystem::path root = Bench::PrepareAppFolder("/tmp/orv_bench_idle_XXXXXX");
     if (root.empty())
         return 1;
     benchmark::RegisterBenchmark("Idle/engine", &EngineAtRest)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AppFolder.h"
 #include "bench/RatioReporter.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
@@ -128,15 +129,9 @@ void ObjectsOwnUpdate(benchmark::State& state)
 // set packed as "Orvanta.pak" there without the level, which comes from the folder "levels".
 std::filesystem::path PrepareFolders()
 {
-    char pattern[] = "/tmp/orv_bench_level_XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    const std::filesystem::path root = Bench::PrepareAppFolder("/tmp/orv_bench_level_XXXXXX");
+    if (root.empty())
         return {};
-    const std::filesystem::path root = pattern;
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    std::filesystem::current_path(root);
-    std::ofstream("Settings.xml") << "<settings><graphics fullscreen=\"Off\" window_width=\"1024\" "
-                                     "window_height=\"768\"/></settings>\n";
     std::vector<DemoGame::SFile> files = DemoGame::MakeDataSet();
     std::erase_if(files, [](const DemoGame::SFile& file) { return file.name == "place/level01.place"; });
     std::string error;

@@ -152,22 +152,32 @@ CMenuDialog* CHotelMenusManager::GetStackDialog(int32_t index) const
     return size_t(index) < m_stack.size() ? m_stack[size_t(index)].Get() : nullptr;
 }
 
-void CHotelMenusManager::SetActiveDialog(CMenuDialog* dialog, bool fadeIn, double fadeDelay)
+bool CHotelMenusManager::MakeActive(CMenuDialog* dialog)
 {
     CMenuDialog* active = GetActiveDialog();
     if (active && active == dialog)
-        return;
+        return false;
     if (active && (m_stack.empty() || m_stack.back().Get() != active))
         PushDialog(active);
     m_activeDialog = dialog;
-    if (!dialog)
+    return dialog != nullptr;
+}
+
+void CHotelMenusManager::StartFadeIn(CMenuDialog* dialog, double fadeDelay)
+{
+    dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE | STYLE_FADING);
+    dialog->fadeDelay = fadeDelay;
+    dialog->fading = true;
+    dialog->fadingIn = true;
+    dialog->fade = 0.0f;
+}
+
+void CHotelMenusManager::SetActiveDialog(CMenuDialog* dialog, bool fadeIn, double fadeDelay)
+{
+    if (!MakeActive(dialog))
         return;
     if (fadeIn) {
-        dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE | STYLE_FADING);
-        dialog->fadeDelay = fadeDelay;
-        dialog->fading = true;
-        dialog->fadingIn = true;
-        dialog->fade = 0.0f;
+        StartFadeIn(dialog, fadeDelay);
     } else {
         dialog->fade = 1.0f;
         dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE);
@@ -181,23 +191,12 @@ void CHotelMenusManager::SetActiveDialog(CMenuDialog* dialog, bool fadeIn, doubl
 
 void CHotelMenusManager::SetActiveOverlayDialog(CMenuDialog* dialog, bool fadeIn)
 {
-    CMenuDialog* active = GetActiveDialog();
-    if (active && active == dialog)
+    if (!MakeActive(dialog))
         return;
-    if (active && (m_stack.empty() || m_stack.back().Get() != active))
-        PushDialog(active);
-    m_activeDialog = dialog;
-    if (!dialog)
-        return;
-    if (fadeIn) {
-        dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE | STYLE_FADING);
-        dialog->fadeDelay = 0.0;
-        dialog->fading = true;
-        dialog->fadingIn = true;
-        dialog->fade = 0.0f;
-    } else {
+    if (fadeIn)
+        StartFadeIn(dialog, 0.0);
+    else
         dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE);
-    }
     dialog->resultsFromBelow = true;
     if (Engine::Controls::CControlsManager* controls = GetControls())
         controls->SetFocus(dialog);
@@ -207,11 +206,7 @@ void CHotelMenusManager::PopupDialog(CMenuDialog* dialog)
 {
     if (!IsLive(dialog))
         return;
-    dialog->fadeDelay = 0.0;
-    dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE | STYLE_FADING);
-    dialog->fade = 0.0f;
-    dialog->fading = true;
-    dialog->fadingIn = true;
+    StartFadeIn(dialog, 0.0);
     if (Engine::Controls::CControlsManager* controls = GetControls()) {
         controls->SetModalControl(dialog);
         controls->SetFocus(dialog);

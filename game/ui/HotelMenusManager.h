@@ -96,6 +96,11 @@ public:
 protected:
     Engine::Graphics::PlaceFile::CPlaceFileLocalManager* GetPlaceFileManager() const;
     Engine::Graphics::CGraphics* GetDevice() const;
+    // Makes the dialog the active one, the one before it going on the stack (once); false when
+    // there is nothing more to do (the dialog was active already, or none).
+    bool MakeActive(CMenuDialog* dialog);
+    // Shows the dialog and starts its fade-in after the delay.
+    static void StartFadeIn(CMenuDialog* dialog, double fadeDelay);
 
     CHotelPartManager* m_partManager;
     CHotelPart* m_ownerPart;
