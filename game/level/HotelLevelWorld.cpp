@@ -10,6 +10,7 @@
 #include "engine/reflection/Reflection.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
+#include "game/level/LevelLayers.h"
 #include "game/level/StableSort.h"
 #include "game/units/GamePlaceObject.h"
 #include "game/units/PlaceProperties.h"
@@ -25,19 +26,6 @@ namespace {
 
 using Engine::Graphics::PlaceFile::CPlaceFileObject;
 using Engine::Graphics::PlaceFile::CPlaceFileLayer;
-
-// The companions of a layer's own objects, in layer order (objects inside groups are not
-// visited; an absent layer has none).
-std::vector<CPlaceFileObject*> LayerObjects(CPlaceFileLayer* layer)
-{
-    std::vector<CPlaceFileObject*> objects;
-    if (!layer)
-        return objects;
-    for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects())
-        if (CPlaceFileObject* companion = CPlaceFileObject::Of(object))
-            objects.push_back(companion);
-    return objects;
-}
 
 bool IsGroup(const CPlaceFileObject& object) { return object.GetKind() == PlaceSDK::kPlaceGroup; }
 

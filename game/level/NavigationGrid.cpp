@@ -9,6 +9,7 @@
 #include "engine/place/PlaceObject.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
+#include "game/level/LevelLayers.h"
 #include "game/units/PathFinder.h"
 #include "game/units/PlaceProperties.h"
 
@@ -23,17 +24,6 @@ constexpr const char* kRoomBlockLayer = "RoomBlock";
 constexpr const char* kPropFill = "Fill";
 constexpr const char* kPropBoldLine = "BoldLine";
 constexpr const char* kPropRoomBlock = "RoomBlock";
-
-// The layer's own objects in layer order (an absent layer has none).
-std::vector<CPlaceFileObject*> OwnObjects(CPlaceFileLayer* layer)
-{
-    std::vector<CPlaceFileObject*> objects;
-    if (layer)
-        for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects())
-            if (CPlaceFileObject* companion = CPlaceFileObject::Of(object))
-                objects.push_back(companion);
-    return objects;
-}
 
 // Every object of the layer, groups entered, parents before their children.
 void WalkObjects(const std::vector<PlaceSDK::CPlaceObject*>& objects, std::vector<CPlaceFileObject*>& out, int depth)
@@ -78,7 +68,7 @@ void CHotelLevel::BuildNavigationGrid()
     // 3.-4. Outlines of "Block": into the block mask, and with "RoomBlock" into the room-block
     // mask as well.
     CPlaceFileLayer* block = FindSceneLayer(kBlockLayer);
-    const std::vector<CPlaceFileObject*> blocks = OwnObjects(block);
+    const std::vector<CPlaceFileObject*> blocks = LayerObjects(block);
     for (CPlaceFileObject* object : blocks)
         if (!IsPoint(*object)) {
             const SShapeOptions options = OptionsOf(*object);
@@ -91,7 +81,7 @@ void CHotelLevel::BuildNavigationGrid()
         }
 
     // 5. Outlines of "RoomBlock" into the room-block mask.
-    for (CPlaceFileObject* object : OwnObjects(FindSceneLayer(kRoomBlockLayer)))
+    for (CPlaceFileObject* object : LayerObjects(FindSceneLayer(kRoomBlockLayer)))
         if (!IsPoint(*object)) {
             const SShapeOptions options = OptionsOf(*object);
             RasterizeShape(m_roomBlockMask, CHotelPlaceObject(object), options.fill, options.lineWidth);
