@@ -6,7 +6,8 @@
 # optionally the graphics driver the run must end up with (its display name, default
 # "Direct3D 8") and the driver that "Settings.xml" names (default: the demo's settings, which
 # name none). Libraries listed in ORV_ABSENT_LIBRARIES load as if the system lacked them; a
-# library named in ORV_PROGRAM_PRELOAD is preloaded into the program (and only into it).
+# library (or colon-separated list) named in ORV_PROGRAM_PRELOAD is preloaded into the program
+# (and only into it).
 set -u
 program=$1
 closer=$2
