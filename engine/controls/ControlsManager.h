@@ -180,6 +180,13 @@ public:
     {
         return index >= 0 && index < kSystemColorCount ? m_systemColors[index] : 0xFF000000u;
     }
+    // Screens give the controls their own highlight and window colours; an index outside the
+    // table changes nothing.
+    void SetSystemColor(int32_t index, uint32_t color)
+    {
+        if (index >= 0 && index < kSystemColorCount)
+            m_systemColors[index] = color;
+    }
     // An EMetric; 0 for an index outside the table.
     int32_t GetMetric(int32_t index) const { return index >= 0 && index < kMetricCount ? m_metrics[index] : 0; }
     int32_t GetCaptionHeight() const { return m_captionHeight; }

@@ -184,6 +184,11 @@ void CHotelMainMenuPart::Start(double dt, double t)
 
     AddScene(2, HotelShell::kMainMenuAnimPlace, kMainSubScene, true, 0.0, 0.0);
 
+    if (Engine::Controls::CControlsManager* controls = Controls()) {
+        controls->SetSystemColor(Engine::Controls::SYSCOLOR_HIGHLIGHT, kMenuHighlightColor);
+        controls->SetSystemColor(Engine::Controls::SYSCOLOR_WINDOW, kMenuWindowColor);
+    }
+
     if (profiles->GetCount() == 0) {
         m_partManager->CreateProfile(Text(kPlayer));
         SaveProfilesAndOptions();

@@ -28,6 +28,10 @@ inline constexpr float kAnimWidth = 1680.0f;
 inline constexpr float kAnimHeight = 1050.0f;
 inline constexpr float kCharactersPivotY = -90.0f;
 // The dialogs' design size.
+// The menu's list highlight and its transparent window background (ARGB).
+inline constexpr uint32_t kMenuHighlightColor = 0xFFD2D3D5u;
+inline constexpr uint32_t kMenuWindowColor = 0u;
+
 inline constexpr int32_t kDesignWidth = 1024;
 inline constexpr int32_t kDesignHeight = 768;
 

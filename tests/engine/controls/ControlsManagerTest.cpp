@@ -198,6 +198,11 @@ TEST_F(ControlsManagerTest, AllowedCharactersAndSharedValues)
     EXPECT_FALSE(m_manager->IsEditCharAllowed(u'x'));
     EXPECT_EQ(m_manager->GetSystemColor(SYSCOLOR_BUTTON_FACE), 0xFFC8D0D4u);
     EXPECT_EQ(m_manager->GetSystemColor(SYSCOLOR_GRADIENT_ACTIVE_CAPTION), 0xFFF0CAA6u);
+    m_manager->SetSystemColor(SYSCOLOR_HIGHLIGHT, 0xFFD2D3D5u);
+    m_manager->SetSystemColor(CControlsManager::kSystemColorCount, 0x12345678u);
+    m_manager->SetSystemColor(-1, 0x12345678u);
+    EXPECT_EQ(m_manager->GetSystemColor(SYSCOLOR_HIGHLIGHT), 0xFFD2D3D5u);
+    EXPECT_EQ(m_manager->GetSystemColor(SYSCOLOR_GRADIENT_ACTIVE_CAPTION), 0xFFF0CAA6u) << "a neighbour is untouched";
     EXPECT_EQ(m_manager->GetMetric(METRIC_SCROLL_ARROW_LENGTH), 16);
     EXPECT_EQ(m_manager->GetMetric(5), 10);
     EXPECT_EQ(m_manager->GetRepeatDelay(), 0.5);

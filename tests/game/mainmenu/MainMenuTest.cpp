@@ -204,6 +204,11 @@ TEST_F(MainMenu, SplashHandsOverAndTheFirstStartMakesAPlayer)
     EXPECT_FALSE(Menu()->GetOptionsDlg()->HasStyle(Engine::Controls::STYLE_VISIBLE));
     // The new profile is written at once.
     EXPECT_FALSE(ConfigBytes().empty());
+    // The list highlight and the window background are the menu's own.
+    Engine::Controls::CControlsManager* controls = Engine::GetApplication()->GetControlsManager();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->GetSystemColor(Engine::Controls::SYSCOLOR_HIGHLIGHT), 0xFFD2D3D5u);
+    EXPECT_EQ(controls->GetSystemColor(Engine::Controls::SYSCOLOR_WINDOW), 0u);
 }
 
 TEST_F(MainMenu, ProfilesAreCreatedRenamedAndDeletedThroughTheirDialogs)
@@ -436,6 +441,9 @@ TEST_F(MainMenu, PixelsShowTheWelcomeLineTheMenuAndADimmedDialog)
     ASSERT_FALSE(HasFatalFailure());
     const Engine::Controls::SControlRect dialog = Menu()->GetProfilesDlg()->GetScreenRect();
     const Engine::Controls::SControlRect paper = Menu()->GetProfilesDlg()->GetChildByID(1107)->GetScreenRect();
+    // The list's window colour is clear, so the paper picture under it shows; a picture
+    // control finds its sprite in its first drawn frame and draws from the next one.
+    Frame([] {});
     Frame([&] {
         // Everything below the dialog is darkened by "DIALOG_BELOW_BLACK_ALPHA".
         EXPECT_LT(Brightness(40, 120, 200, 150), skyBefore * 0.8);
