@@ -25,6 +25,9 @@ constexpr const char* kPathEnds = "(%i,%i) -> (%i,%i)";
 constexpr const char* kGridDumpPattern = "level%03i.txt";
 // The line-of-sight test samples the line this often, in cells.
 constexpr float kLineSampleStep = 0.2f;
+// How far (in cells) a computed sample may stray from the exact line by rounding, with room
+// to spare: coordinates stay below a few thousand cells, where a float's step is below 0.001.
+constexpr float kLineMargin = 0.01f;
 // Room letters of the grid dump.
 constexpr int32_t kDumpLetters = 25;
 
@@ -342,7 +345,7 @@ bool CAStarPathFinder::StartSearch(CAStarPathFindQueueItem& request)
     startNode.f = startNode.h;
     startNode.flags |= CAStarNodeTable::kOpen;
     request.nodes->Touch(ex, ey);
-    request.open.Push({sx, sy, startNode.f});
+    request.open.Push({uint16_t(sx), uint16_t(sy), startNode.f});
     return true;
 }
 
@@ -388,7 +391,7 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
             next.h = uint16_t(std::abs(nx - endX) + std::abs(ny - endY));
             next.f = uint16_t(next.g + next.h);
             if (!open) {
-                request.open.Push({nx, ny, next.f});
+                request.open.Push({uint16_t(nx), uint16_t(ny), next.f});
                 next.flags |= CAStarNodeTable::kOpen;
             }
         }
@@ -495,12 +498,49 @@ void CAStarPathFinder::CancelRequests(CUnitMover* requester)
                   m_queue.end());
 }
 
+bool CAStarPathFinder::AreCellsAlongLineFree(const CVector2& a, const CVector2& b) const
+{
+    // Every sample lies on the segment, up to the rounding of a + d t: it falls into a cell
+    // that the segment, widened by kLineMargin on every side, touches. Those cells are walked
+    // row by row as spans; every one of them free and inside the grid means every sample is.
+    const float minY = std::min(a.y, b.y) - kLineMargin, maxY = std::max(a.y, b.y) + kLineMargin;
+    const float minX = std::min(a.x, b.x) - kLineMargin, maxX = std::max(a.x, b.x) + kLineMargin;
+    if (!(minX >= 0.0f && minY >= 0.0f && maxX < float(m_block.width) && maxY < float(m_block.height)))
+        return false;
+    const int32_t firstRow = int32_t(minY), lastRow = int32_t(maxY);
+    const float dy = b.y - a.y;
+    // The x of the line at a given y (a near-horizontal segment spans its whole x range).
+    const bool flat = std::fabs(dy) < 1.0e-4f;
+    const float slope = flat ? 0.0f : (b.x - a.x) / dy;
+    // An error in y moves the line's x by the slope times as much.
+    const float spanMargin = kLineMargin * (1.0f + std::fabs(slope));
+    for (int32_t row = firstRow; row <= lastRow; ++row) {
+        float spanMin = minX, spanMax = maxX;
+        if (!flat) {
+            const float y0 = std::max(float(row) - kLineMargin, minY);
+            const float y1 = std::min(float(row + 1) + kLineMargin, maxY);
+            const float x0 = a.x + (y0 - a.y) * slope, x1 = a.x + (y1 - a.y) * slope;
+            spanMin = std::max(std::min(x0, x1) - spanMargin, minX);
+            spanMax = std::min(std::max(x0, x1) + spanMargin, maxX);
+        }
+        for (int32_t x = int32_t(spanMin), last = int32_t(spanMax); x <= last; ++x)
+            if (m_block.IsBlocked(x, row))
+                return false;
+    }
+    return true;
+}
+
 bool CAStarPathFinder::IsLineFree(const CVector2& a, const CVector2& b) const
 {
     const CVector2 d{b.x - a.x, b.y - a.y};
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     const float step = kLineSampleStep / length;
     if (!(step < 1.0f))
+        return true;
+    // The smoothing asks this for ever longer lines across open floor: a walk over the cells
+    // answers most of them; only a line that grazes a blocked cell (or the grid's edge) is
+    // sampled to decide.
+    if (AreCellsAlongLineFree(a, b))
         return true;
     const float width = float(m_block.width), height = float(m_block.height);
     int32_t lastX = -1, lastY = -1;

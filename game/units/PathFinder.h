@@ -125,10 +125,12 @@ private:
 class CAStarOpenList
 {
 public:
+    // Eight bytes, so that the heap moves as little as it can (cells fit 16 bits, as the
+    // node records' parents do).
     struct SEntry
     {
-        int32_t x = 0;
-        int32_t y = 0;
+        uint16_t x = 0;
+        uint16_t y = 0;
         int32_t f = 0;
     };
 
@@ -248,6 +250,9 @@ private:
     EStep SearchStep(CAStarPathFindQueueItem& request);
     void BuildPath(CAStarPathFindQueueItem& request, int32_t endX, int32_t endY);
     static void SmoothPath(const CAStarPathFinder& finder, std::vector<Engine::Geometry::CVector2>& points);
+    // True when every cell the line between two points touches (widened by a margin against
+    // rounding) lies inside the grid and is free: then no sample of IsLineFree can be blocked.
+    bool AreCellsAlongLineFree(const Engine::Geometry::CVector2& a, const Engine::Geometry::CVector2& b) const;
     void LogNotFound(int32_t& counter, const CAStarPathFindQueueItem& request);
 
     CHotelLevel* m_level;

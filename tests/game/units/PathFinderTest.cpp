@@ -5,10 +5,12 @@
 // The log and the units come from a running game (the level fixture).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -306,6 +308,68 @@ TEST_F(PathFinder, LinesAreSampledBetweenTheirEnds)
     EXPECT_TRUE(m_finder.IsLineFree({0.5f, 0.5f}, {1.05f, 1.05f})) << "the end points are not sampled";
     EXPECT_FALSE(m_finder.IsLineFree({0.5f, 0.5f}, {1.5f, 1.5f}));
     EXPECT_FALSE(m_finder.IsLineFree({0.5f, 0.5f}, {-2.5f, 0.5f})) << "outside the grid";
+}
+
+// The rule itself: samples every 0.2 cells between the ends (not at them), each in the cell
+// below and left of it; a sample outside the grid or in a blocked cell closes the line.
+bool SampledLineFree(const std::vector<std::string>& rows, CVector2 a, CVector2 b)
+{
+    const CVector2 d{b.x - a.x, b.y - a.y};
+    const float step = 0.2f / std::sqrt(d.x * d.x + d.y * d.y);
+    if (!(step < 1.0f))
+        return true;
+    for (float t = step; t < 1.0f; t += step) {
+        const float x = a.x + d.x * t, y = a.y + d.y * t;
+        if (!(x >= 0.0f && y >= 0.0f && x < float(rows[0].size()) && y < float(rows.size())))
+            return false;
+        if (rows[size_t(y)][size_t(x)] == '#')
+            return false;
+    }
+    return true;
+}
+
+TEST_F(PathFinder, LinesAnsweredByTheirCellsAgreeWithTheSamplingRule)
+{
+    // The finder answers most lines by walking the cells they touch and samples only those
+    // that graze a blocked cell or the edge: on random floors, along grid lines, through
+    // corners and at every slope the answer is the sampling rule's.
+    std::mt19937 random(1301);
+    int closed = 0;
+    for (int floor = 0; floor < 20; ++floor) {
+        std::vector<std::string> rows(24, std::string(32, '.'));
+        for (std::string& row : rows)
+            for (char& cell : row)
+                if (random() % 9 == 0)
+                    cell = '#';
+        Draw(m_finder, rows);
+        std::uniform_real_distribution<float> anyX(-1.0f, 33.0f), anyY(-1.0f, 25.0f);
+        for (int line = 0; line < 400; ++line) {
+            CVector2 a{anyX(random), anyY(random)}, b{anyX(random), anyY(random)};
+            switch (line % 4) {
+            case 1: // on the cells' corners and edges
+                a = {std::round(a.x), std::round(a.y)};
+                b = {std::round(b.x), std::round(b.y)};
+                break;
+            case 2: // along a row or a column
+                if (line % 8 == 2)
+                    b.y = a.y = std::round(a.y);
+                else
+                    b.x = a.x = std::round(a.x);
+                break;
+            case 3: // almost flat
+                b.y = a.y + 0.003f * float(line % 7);
+                break;
+            default:
+                break;
+            }
+            const bool expected = SampledLineFree(rows, a, b);
+            closed += expected ? 0 : 1;
+            ASSERT_EQ(m_finder.IsLineFree(a, b), expected)
+                << "floor " << floor << ": (" << a.x << ", " << a.y << ") -> (" << b.x << ", " << b.y << ")";
+        }
+    }
+    EXPECT_GT(closed, 400) << "the floors close a good share of the lines";
+    EXPECT_LT(closed, 7600) << "and leave a good share open";
 }
 
 TEST_F(PathFinder, TheGridDumpGoesOnlyToAFixedNameInTheUserDataFolder)
