@@ -48,6 +48,11 @@ CMenuDashboardController::CMenuDashboardController() { groupController = true; }
 
 CMenuDashboardController::~CMenuDashboardController()
 {
+    // The buttons may outlive the panel (they are the dialog's children): they must not ask a
+    // gone controller for their scale.
+    for (const ref_ptr<CControl>& button : buttons)
+        if (auto* dashboard = Engine::DynamicCast<CMenuDashboardButton>(button.Get()); dashboard && dashboard->controller == this)
+            dashboard->controller = nullptr;
     buttons.clear();
     pointerOffsets.clear();
     layoutRects.clear();
