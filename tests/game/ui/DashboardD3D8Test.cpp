@@ -10,12 +10,14 @@
 #include <numbers>
 
 #include "engine/controls/ControlsManager.h"
+#include "engine/controls/PlaceObjectProperties.h"
 #include "game/ui/DashboardButton.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/HotelMenusManager.h"
 #include "game/ui/MenuDialog.h"
 #include "game/ui/MenuStatic.h"
 #include "tests/game/ui/GameUiTestSupport.h"
+#include "tests/support/TempLogFile.h"
 
 namespace GameUiTest {
 namespace {
@@ -41,6 +43,9 @@ std::vector<uint8_t> PanelLayer()
     SetProperty(writer.Add(layer, "CMenuCombineIconButton", 106, 40, 160, 40, 20, "button"), "visible", true);
     writer.Add(layer, "CMenuDashboardController", 200, 0, 0, 10, 10, "image");
     SetProperty(writer.Add(layer, "CMenuDashboardButton", 201, 240, 40, 40, 20, "button"), "visible", true);
+    PlaceSDK::CPlaceLayer* check = writer.Layer("Check");
+    SetProperty(writer.Add(check, "CMenuDialog", 400, 0, 0, 16, 16), "visible", false);
+    writer.Add(check, "CMenuStatic", 401, 0, 0, 16, 16, "check");
     return writer.Write();
 }
 
@@ -482,6 +487,69 @@ TEST_F(DashboardD3D8, RingRaisesTheHoveredOrTheActiveButton)
     Tick();
     ring->Layout();
     EXPECT_EQ(ChildIds().back(), 101) << "the hovered button, even without the row's raise";
+}
+
+// The combine icon button: its back picture at `iconAlpha` with the item's picture centred on it;
+// clicks swallowed without a sound, a paper's click refused with a log line. The panels'
+// backgrounds: the row's three-part bar, the ring's picture stretched to the ring.
+TEST_F(DashboardD3D8, IconButtonAndBackgroundsDrawnAndClicksSwallowed)
+{
+    TestSupport::CTempLogFile log;
+    ASSERT_TRUE(log.Start("/tmp/orv-dashboard-log-XXXXXX"));
+    StartPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* combine = m_dialog->GetChildByIDAs<CMenuCombineIconButton>(106);
+    // The item's picture: the second frame of the check sprite of a hidden layer's static.
+    CBaseControl* check = Build<CDialog>("Check")->GetChildByID(401);
+    combine->itemSprite = Engine::Controls::GetPlaceSpriteInstance(*check->GetPlaceObject());
+    ASSERT_NE(combine->itemSprite, nullptr);
+    combine->iconAlpha = 0.5f;
+
+    m_panel->Setup(nullptr, nullptr, 101, 101, 0, 0x12, 1.0f, 1.0f, 1.0f, 0.0f, false, true, 40);
+    m_panel->anchorX = 200.0f;
+    m_panel->anchorY = 60.0f;
+    ref_ptr<CMenuDashboardController> ring(m_dialog->GetChildByIDAs<CMenuDashboardController>(200));
+    ring->Setup(nullptr, nullptr, 105, 105, 0, 0x0A, 1.0f, 1.0f, 1.0f, 0.0f, false, true, 0);
+    ring->mode = CMenuDashboardController::MODE_RING;
+    ring->ringRadius = 15.0f;
+    ring->anchorX = 5.0f;
+    ring->anchorY = 5.0f;
+    ring->SetVisible(true);
+    Button(105)->SetVisible(false);
+    m_panel->Update(m_clock, 0.1, true);
+    ring->Layout();
+    ASSERT_EQ(m_panel->GetWindowRect(), (SControlRect{160, 50, 240, 70})) << "40 + 40 wide about the anchor";
+    ASSERT_EQ(ring->GetWindowRect(), (SControlRect{-10, -10, 20, 20}));
+
+    DrawFrame();
+    // The back picture half over the grey background, the item in the middle.
+    EXPECT_TRUE(Near(BackBufferPixel(42, 162), 0xA04040, 8)) << std::hex << BackBufferPixel(42, 162);
+    EXPECT_TRUE(Near(BackBufferPixel(60, 170), Colors::kCheck[1]));
+    // The row's bar: its left end, its stretched middle beside the button, its right end.
+    EXPECT_TRUE(Near(BackBufferPixel(162, 60), Colors::kRow[0]));
+    EXPECT_TRUE(Near(BackBufferPixel(170, 60), Colors::kRow[1]));
+    EXPECT_TRUE(Near(BackBufferPixel(237, 60), Colors::kRow[2]));
+    EXPECT_TRUE(Near(BackBufferPixel(200, 60), Colors::kButton[0])) << "the button over its bar";
+    // The ring's picture stretched to the ring, 30 pixels across.
+    EXPECT_TRUE(Near(BackBufferPixel(1, 1), Colors::kImage));
+    EXPECT_TRUE(Near(BackBufferPixel(18, 18), Colors::kImage));
+    EXPECT_FALSE(Near(BackBufferPixel(22, 22), Colors::kImage));
+    EndFrame();
+
+    // Swallowed: no click sound, no press, no result for the dialog.
+    m_host->sounds.clear();
+    Click(60, 170);
+    EXPECT_EQ(m_host->sounds, (std::vector<std::string>{"focus"})) << "the game button's entering, no click";
+    EXPECT_FALSE(combine->IsPressed());
+    EXPECT_EQ(m_dialog->result, -1);
+    // A paper of the papers row: the level has no action for it yet.
+    ref_ptr<CMenuCombineIconButton> paper(new CMenuCombineIconButton);
+    paper->Create(m_manager, m_dialog, 100, 200, 40, 20, Engine::CString(), STYLE_VISIBLE | STYLE_CHILD, 10115);
+    paper->itemId = 7;
+    Click(120, 210);
+    EXPECT_EQ(m_dialog->result, -1);
+    EXPECT_NE(log.Text().find("paper 7 of button 10115"), std::string::npos);
+    EXPECT_EQ(log.Text().find("button 106"), std::string::npos) << "an item button without an item says nothing";
 }
 
 // The menus manager's one-column layout of a framed dialog: a centred caption above a combine
