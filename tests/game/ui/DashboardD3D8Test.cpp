@@ -343,6 +343,11 @@ TEST_F(DashboardD3D8, RowAlignments)
         EXPECT_EQ(Button(102)->GetWindowRect().left, c.left + 40);
         panel->Destroy();
     }
+    // The last panel is gone: its buttons no longer ask it for their scale.
+    EXPECT_EQ(Button(101)->controller, nullptr);
+    const SControlRect before = Button(101)->GetWindowRect();
+    Button(101)->UpdateScale(0.1, 10.0f);
+    EXPECT_EQ(Button(101)->GetWindowRect(), before);
 }
 
 TEST_F(DashboardD3D8, InventoryRowWithItsBackground)
