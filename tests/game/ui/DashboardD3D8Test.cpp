@@ -14,6 +14,7 @@
 #include "game/ui/DashboardButton.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/HotelMenusManager.h"
+#include "game/ui/MenuButton.h"
 #include "game/ui/MenuDialog.h"
 #include "game/ui/MenuStatic.h"
 #include "tests/game/ui/GameUiTestSupport.h"
@@ -645,7 +646,7 @@ TEST_F(DashboardD3D8, PlacedAgainstTheScreenThePanelTakesItsAnchor)
 
 // The pinned group of the manager's drawing: the layer "Pinned" of four pictures; c1 (id 1)
 // swings in with the fold u over c3 (id 3), c5 (id 5) fades out as c1 comes in; id 7 is an
-// ordinary control.
+// ordinary control, id 8 a check button.
 std::vector<uint8_t> PinnedLayer()
 {
     CUiPlaceWriter writer;
@@ -655,6 +656,7 @@ std::vector<uint8_t> PinnedLayer()
     SetProperty(writer.Add(layer, "CMenuStatic", 3, 40, 120, 16, 16, "check"), "visible", true);
     SetProperty(writer.Add(layer, "CMenuStatic", 5, 140, 40, 60, 10, "skip"), "visible", true);
     SetProperty(writer.Add(layer, "CMenuStatic", 7, 240, 40, 40, 20, "button"), "visible", true);
+    SetProperty(writer.Add(layer, "CMenuCheckButton", 8, 240, 120, 16, 16, "check"), "visible", true);
     return writer.Write();
 }
 
@@ -687,6 +689,15 @@ TEST_F(DashboardD3D8, PinnedGroupByItsFold)
         EXPECT_EQ(Near(BackBufferPixel(44, 124), Colors::kCheck[0]), c.c3);
         EXPECT_EQ(Near(BackBufferPixel(150, 44), Colors::kSkip[0]), c.c5);
         EXPECT_TRUE(Near(BackBufferPixel(250, 45), Colors::kButton[0])) << "the others are drawn whatever u";
+        EndFrame();
+    }
+    // A game control at fade 0 is left out (a check button would draw in full whatever its fade).
+    auto* box = root->GetChildByIDAs<CMenuCheckButton>(8);
+    for (float fade : {1.0f, 0.0f}) {
+        box->fade = fade;
+        TestSupport::BeginFrame2D(*m_driver, 320.0f, 240.0f, Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
+        menus->Render(root, c1, nullptr, c3, nullptr, c5, 1.0f, 0.0f, 0.0f);
+        EXPECT_EQ(Near(BackBufferPixel(248, 128), Colors::kCheck[0]), fade == 1.0f) << fade;
         EndFrame();
     }
     // Half folded: swung about c3's position (48, 128), which stays, and scaled by a half.
