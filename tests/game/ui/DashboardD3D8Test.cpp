@@ -3,9 +3,10 @@
 // the pointer driven by real SDL events through the window layer. The magnification by the
 // pointer's place, the hovered button with its help text and its raise, the buttons growing and
 // shrinking towards their magnification step by step, their appear fade, the row and ring
-// placements with the ring's gap and animation, the collapse, the panel as an element of the
-// menus manager's dialog layout, its anchor placed against the screen, and the pinned group of
-// the manager's drawing.
+// placements with the ring's gap and animation, the collapse, the icon button's drawing and its
+// swallowed clicks, the panels' backgrounds; and of the menus manager: the panel as an element
+// of the dialog layout, a balloon laid out beside its anchor, the panel's anchor placed against
+// the screen, and the pinned group of the manager's drawing.
 #include <cmath>
 #include <numbers>
 
@@ -14,6 +15,7 @@
 #include "game/ui/DashboardButton.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/HotelMenusManager.h"
+#include "game/ui/MenuBaloon.h"
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuDialog.h"
 #include "game/ui/MenuStatic.h"
@@ -621,6 +623,49 @@ TEST_F(DashboardD3D8, DialogLayoutWithADashboardPanel)
         dialog->GetChildByID(id)->SetVisible(false);
     menus->LayoutDialog(dialog);
     EXPECT_FALSE(dialog->HasStyle(STYLE_VISIBLE));
+}
+
+// A balloon laid out beside the control it is anchored to: its text (an item, not a child) follows
+// it; mirrored, it stands left of the anchor.
+std::vector<uint8_t> TalkLayer()
+{
+    CUiPlaceWriter writer;
+    PlaceSDK::CPlaceLayer* layer = writer.Layer("Talk");
+    SetProperty(writer.Add(layer, "CMenuDialog", 1, 0, 0, 320, 240), "visible", true);
+    SetProperty(writer.Add(layer, "CMenuStatic", 2, 200, 150, 20, 20, "image"), "visible", true);
+    SetProperty(writer.Add(layer, "CMenuBaloon", 3, 20, 20, 100, 40, "balloon"), "visible", true);
+    PlaceSDK::CPlaceObject* text = writer.Add(layer, "CMenuStatic", 4, 30, 30, 80, 20);
+    SetText(text, "HELLO");
+    SetProperty(text, "visible", true);
+    return writer.Write();
+}
+
+TEST_F(DashboardD3D8, BalloonLaidOutBesideItsAnchor)
+{
+    Start(TalkLayer());
+    ASSERT_FALSE(HasFatalFailure());
+    auto* dialog = Build<CMenuDialog>("Talk");
+    ASSERT_NE(dialog, nullptr);
+    auto* balloon = dialog->GetChildByIDAs<CMenuBaloon>(3);
+    CBaseControl* text = dialog->GetChildByID(4);
+    balloon->AddItem(text);
+    balloon->linked = GetMixin(dialog->GetChildByID(2));
+    balloon->linkOffsetX = 5.0f;
+    balloon->linkOffsetY = 3.0f;
+    balloon->marginLeft = 6;
+    balloon->marginTop = 4;
+    balloon->marginBottom = 4;
+    balloon->marginRight = 6;
+    ref_ptr<CHotelMenusManager> menus(new CHotelMenusManager(nullptr, nullptr));
+    menus->LayoutDialog(balloon);
+    // The anchor point of the picture is its centre (210, 160): the balloon's left 5 right of it,
+    // its bottom 3 above it; "HELLO" 40 x 12 inside the margins.
+    EXPECT_EQ(balloon->GetWindowRect(), (SControlRect{215, 137, 267, 157}));
+    EXPECT_EQ(text->GetWindowRect(), (SControlRect{221, 141, 261, 153}));
+    balloon->mirror = true;
+    menus->LayoutDialog(balloon);
+    EXPECT_EQ(balloon->GetWindowRect(), (SControlRect{163, 137, 215, 157}));
+    EXPECT_EQ(text->GetWindowRect(), (SControlRect{169, 141, 209, 153}));
 }
 
 TEST_F(DashboardD3D8, PlacedAgainstTheScreenThePanelTakesItsAnchor)
