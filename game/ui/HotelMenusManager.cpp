@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/controls/ControlsBuilder.h"
 #include "engine/controls/ControlsManager.h"
+#include "engine/controls/PlaceObjectProperties.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/place/PlaceObject.h"
 #include "engine/placefile/PlaceFileDraw.h"
@@ -14,7 +15,9 @@
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/ShellConstants.h"
+#include "game/ui/DashboardController.h"
 #include "game/ui/MenuButton.h"
+#include "game/ui/MenuStatic.h"
 
 using Engine::ref_ptr;
 using Engine::Controls::CBaseControl;
@@ -248,6 +251,13 @@ uint32_t CHotelMenusManager::DimAlphaByte(const CMenuDialog& dialog, float below
 void CHotelMenusManager::DrawDialogDimmed(CMenuDialog* dialog, float belowAlpha, int32_t screenWidth,
                                           int32_t screenHeight)
 {
+    DrawDialogDimmedUnder(dialog, belowAlpha, screenWidth, screenHeight, Engine::Geometry::CMatrix23(), 1.0f);
+}
+
+void CHotelMenusManager::DrawDialogDimmedUnder(CMenuDialog* dialog, float belowAlpha, int32_t screenWidth,
+                                               int32_t screenHeight, const Engine::Geometry::CMatrix23& base,
+                                               float baseAlpha)
+{
     CGraphics* device = GetDevice();
     Engine::Controls::CControlsManager* controls = GetControls();
     if (!device || !controls)
@@ -263,8 +273,10 @@ void CHotelMenusManager::DrawDialogDimmed(CMenuDialog* dialog, float belowAlpha,
         Engine::Graphics::FillRect(queue, solid, screenWidth, screenHeight, DimAlphaByte(*dialog, belowAlpha) << 24);
         queue.FlushIfPending();
     }
-    SetTransform(*device, FadeTransform(*dialog));
-    device->m_globalAlpha = FadeAlpha(*dialog);
+    Engine::Geometry::CMatrix23 transform = base;
+    dialog->ApplyTransform(transform);
+    SetTransform(*device, transform);
+    device->m_globalAlpha = baseAlpha * FadeAlpha(*dialog);
     controls->DrawControls(dialog, nullptr);
     SetTransform(*device, Engine::Geometry::CMatrix23());
     device->m_globalAlpha = 1.0f;
@@ -300,6 +312,95 @@ void CHotelMenusManager::RenderDialogs(CBaseControl* container)
         device->m_globalAlpha = 1.0f;
     }
     SetTransform(*device, Engine::Geometry::CMatrix23());
+}
+
+Engine::Geometry::CMatrix23 CHotelMenusManager::PinnedSwing(float u, float px, float py)
+{
+    const float a = 0.1f * (1.0f - u);
+    const float b = a + 1.5707964f + 0.2f * (1.0f - u);
+    Engine::Geometry::CMatrix23 swing;
+    swing.m[0][0] = std::cos(a) * u;
+    swing.m[1][0] = std::sin(a) * u;
+    swing.m[0][1] = std::cos(b) * u;
+    swing.m[1][1] = std::sin(b) * u;
+    swing.m[0][2] = px - (swing.m[0][0] * px + swing.m[0][1] * py);
+    swing.m[1][2] = py - (swing.m[1][0] * px + swing.m[1][1] * py);
+    return swing;
+}
+
+void CHotelMenusManager::Render(CBaseControl* root, CBaseControl* c1, CBaseControl* c2, CBaseControl* c3,
+                                CBaseControl* c4, CBaseControl* c5, float u, float offsetX, float offsetY)
+{
+    CGraphics* device = GetDevice();
+    Engine::Controls::CControlsManager* controls = GetControls();
+    if (!device || !controls || !root || root->GetRefCount() <= 0)
+        return;
+    const Engine::Geometry::CMatrix23 remembered = device->m_transform2D;
+    const float rememberedAlpha = device->m_globalAlpha;
+    const float below = m_partManager ? m_partManager->GetFloatSetting(HotelShell::kDialogBelowBlackAlpha) : 0.0f;
+    const int32_t width = device->GetCurrentMode().width;
+    const int32_t height = device->GetCurrentMode().height;
+    auto live = [](CBaseControl* control) { return control && control->GetRefCount() > 0 ? control : nullptr; };
+    auto fadeOf = [](CBaseControl* control) {
+        CHotelBaseControl* mixin = GetMixin(control);
+        return mixin ? mixin->fade : 0.0f;
+    };
+    auto drawWith = [&](CBaseControl* control, const Engine::Geometry::CMatrix23& transform, float alpha) {
+        if (!live(control))
+            return;
+        SetTransform(*device, transform);
+        device->m_globalAlpha = alpha;
+        controls->DrawControls(control, nullptr);
+    };
+    auto restore = [&] {
+        SetTransform(*device, remembered);
+        device->m_globalAlpha = rememberedAlpha;
+    };
+    auto drawGroup = [&] {
+        if (u < 0.0f || (fadeOf(live(c1)) == 0.0f && fadeOf(live(c3)) == 0.0f))
+            return;
+        drawWith(c3, remembered, rememberedAlpha);
+        drawWith(c5, remembered, rememberedAlpha * (1.0f - u));
+        float px = offsetX, py = offsetY;
+        if (const PlaceSDK::CPlaceObject* object = live(c3) ? c3->GetPlaceObject() : nullptr) {
+            px += object->Transform().position.x;
+            py += object->Transform().position.y;
+        }
+        Engine::Geometry::CMatrix23 swung;
+        Engine::Geometry::CMatrix23::Multiply(swung, PinnedSwing(u, px, py), remembered);
+        for (CBaseControl* control : {c1, c2, c4})
+            drawWith(control, swung, u);
+        restore();
+    };
+
+    for (size_t i = 0; i < root->GetChildCount(); ++i) {
+        ref_ptr<CBaseControl> child = root->GetChild(i);
+        if (!child->HasStyle(STYLE_VISIBLE))
+            continue;
+        CBaseControl* control = child.Get();
+        if (control == c2 || control == c3 || control == c4 || control == c5)
+            continue;
+        if (control == c1) {
+            drawGroup();
+            continue;
+        }
+        CHotelBaseControl* mixin = GetMixin(control);
+        if (mixin && mixin->fade == 0.0f)
+            continue;
+        auto* dialog = Engine::DynamicCast<CMenuDialog>(control);
+        if (!dialog) {
+            controls->DrawControls(control, nullptr);
+            continue;
+        }
+        if (IsDimming(*dialog)) {
+            DrawDialogDimmedUnder(dialog, below, width, height, remembered, rememberedAlpha);
+        } else {
+            Engine::Geometry::CMatrix23 transform = remembered;
+            dialog->ApplyTransform(transform);
+            drawWith(dialog, transform, rememberedAlpha * FadeAlpha(*dialog));
+        }
+        restore();
+    }
 }
 
 void CHotelMenusManager::CenterControl(CBaseControl* control)
@@ -354,6 +455,155 @@ void CHotelMenusManager::PlaceControlAligned(CBaseControl* control, int32_t alig
     const Engine::Geometry::CRectF rect = PlaceSDK::CPlaceSpriteObject::GetRect(object->Transform());
     control->SetRect(int32_t(rect.left) + offset.x, int32_t(rect.top) + offset.y, int32_t(rect.right) + offset.x,
                      int32_t(rect.bottom) + offset.y);
+    if (auto* panel = Engine::DynamicCast<CMenuDashboardController>(control)) {
+        panel->anchorX = object->Transform().position.x + float(offset.x);
+        panel->anchorY = object->Transform().position.y + float(offset.y);
+    }
+}
+
+CHotelMenusManager::SPlaceRect CHotelMenusManager::GetControlRect(const PlaceSDK::CPlaceObject& object)
+{
+    SPlaceRect rect;
+    Engine::Controls::GetPlaceObjectRect(object, rect.x, rect.y, rect.width, rect.height);
+    return rect;
+}
+
+namespace {
+
+// One item of a dialog's column and where it goes, relative to the dialog's window rectangle.
+struct SColumnEntry
+{
+    CBaseControl* control;
+    int32_t left;
+    int32_t top;
+    int32_t width;
+    int32_t height;
+};
+
+// The preferred size of an item: its game control's, or the rectangle of a plain control.
+SControlSize PreferredSize(CBaseControl* control, bool withMargins)
+{
+    if (CHotelBaseControl* mixin = GetMixin(control))
+        return mixin->GetPreferredSize(withMargins);
+    return SControlSize{control->GetWindowRect().Width(), control->GetWindowRect().Height()};
+}
+
+// Whether the control is one of the buttons of a panel other than itself.
+bool IsPanelMember(CBaseControl* control, const std::vector<CMenuDashboardController*>& panels)
+{
+    for (CMenuDashboardController* panel : panels) {
+        if (panel == control)
+            continue;
+        for (int32_t j = 0; j <= panel->lastId - panel->firstId; ++j)
+            if (panel->GetButton(j).Get() == control)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CHotelMenusManager::LayoutDialog(CBaseControl* dialog)
+{
+    CHotelBaseControl* layout = dialog && dialog->GetRefCount() > 0 ? GetMixin(dialog) : nullptr;
+    if (!layout)
+        return;
+    // The visible items, and among them the panels whose buttons keep the places their panel
+    // gives them.
+    std::vector<CBaseControl*> visible;
+    std::vector<CMenuDashboardController*> panels;
+    for (int32_t i = 0; i < layout->GetItemCount(); ++i) {
+        CBaseControl* item = layout->GetItemControl(i);
+        if (!item || item->GetRefCount() <= 0 || !item->IsVisible(false))
+            continue;
+        visible.push_back(item);
+        if (auto* panel = Engine::DynamicCast<CMenuDashboardController>(item))
+            panels.push_back(panel);
+    }
+    std::vector<CBaseControl*> elements;
+    for (CBaseControl* item : visible)
+        if (!IsPanelMember(item, panels))
+            elements.push_back(item);
+    if (elements.empty()) {
+        dialog->SetStyle(dialog->GetStyle() & ~STYLE_VISIBLE);
+        return;
+    }
+    dialog->SetStyle(dialog->GetStyle() | STYLE_VISIBLE);
+
+    // The column's width and height, with the items' margins.
+    int32_t width = 0, height = 0;
+    for (CBaseControl* element : elements) {
+        const SControlSize size = PreferredSize(element, true);
+        width = std::max(width, size.width);
+        height += size.height;
+    }
+    int32_t x = dialog->GetWindowRect().left, y = dialog->GetWindowRect().top;
+    if (const PlaceSDK::CPlaceObject* object = dialog->GetPlaceObject()) {
+        const SPlaceRect placed = GetControlRect(*object);
+        x = placed.x;
+        y = placed.y;
+        // In its parent's coordinates, as the controls builder placed it.
+        const CBaseControl* parent = dialog->GetParentPtr();
+        if (const PlaceSDK::CPlaceObject* parentObject = parent ? parent->GetPlaceObject() : nullptr) {
+            const SPlaceRect parentPlaced = GetControlRect(*parentObject);
+            x -= parentPlaced.x;
+            y -= parentPlaced.y;
+        }
+    }
+    int32_t spare = 0;
+    const int32_t minContentHeight = layout->minHeight - layout->marginTop - layout->marginBottom;
+    if (height < minContentHeight) {
+        spare = (minContentHeight - height) / 2;
+        height = minContentHeight;
+    }
+    width = std::max(width, layout->minWidth - layout->marginRight - layout->marginLeft);
+    int32_t left = x, top = y;
+    const int32_t dialogWidth = layout->marginLeft + width + layout->marginRight;
+    const int32_t dialogHeight = layout->marginTop + height + layout->marginBottom;
+
+    // The column from the top, each item centred across it when it asks for that; positions
+    // relative to the dialog's window rectangle.
+    std::vector<SColumnEntry> column;
+    int32_t running = layout->marginTop + spare;
+    for (CBaseControl* element : elements) {
+        const SControlSize size = PreferredSize(element, false);
+        CHotelBaseControl* own = GetMixin(element);
+        const int32_t ml = own ? own->marginLeft : 0, mr = own ? own->marginRight : 0;
+        const int32_t mt = own ? own->marginTop : 0, mb = own ? own->marginBottom : 0;
+        const int32_t offset = own && own->centerHorizontally ? (width - (ml + size.width + mr)) / 2 : 0;
+        column.push_back(SColumnEntry{element, layout->marginLeft + ml + offset, running + mt, size.width, size.height});
+        running += mt + size.height + mb;
+    }
+
+    // On the screen: centred, or beside the control it is anchored to.
+    if (CGraphics* device = GetDevice()) {
+        if (layout->centerHorizontally)
+            left = device->GetCurrentMode().width / 2 - dialogWidth / 2;
+        if (layout->centerVertically)
+            top = device->GetCurrentMode().height / 2 - dialogHeight / 2;
+    }
+    if (layout->linked) {
+        float px = 0.0f, py = 0.0f;
+        layout->linked->GetAnchorPoint(px, py);
+        left = int32_t(std::floor(px + layout->linkOffsetX + 0.5f));
+        top = int32_t(std::floor(py - float(dialogHeight) - layout->linkOffsetY + 0.5f));
+        if (const auto* balloon = Engine::DynamicCast<CMenuStatic>(dialog); balloon && balloon->mirror)
+            left -= dialogWidth;
+    }
+    dialog->SetRect(left, top, left + dialogWidth, top + dialogHeight);
+
+    // The items follow the dialog wherever it went: children of the dialog as well as items that
+    // are its siblings (a balloon's texts and answers).
+    const Engine::Controls::SControlRect dialogScreen = dialog->GetScreenRect();
+    for (const SColumnEntry& entry : column) {
+        const Engine::Controls::SControlRect screen = entry.control->GetScreenRect();
+        const Engine::Controls::SControlRect& window = entry.control->GetWindowRect();
+        // Where the item's parent puts its coordinate origin on the screen.
+        const int32_t originX = screen.left - window.left, originY = screen.top - window.top;
+        const int32_t itemLeft = dialogScreen.left + entry.left - originX;
+        const int32_t itemTop = dialogScreen.top + entry.top - originY;
+        entry.control->SetRect(itemLeft, itemTop, itemLeft + entry.width, itemTop + entry.height);
+    }
 }
 
 void CHotelMainMenuManager::Build()

@@ -14,8 +14,14 @@
 // result, dead stack entries are skipped and never stacked. A missing layer throws from the
 // place file ("Can't find layer '%s' in place file '%s'") and nothing is kept.
 //
-// Not built here: the pinned-group drawing of the in-game and mini-game managers and the
-// one-column auto-layout of resizable game dialogs; they come with those managers.
+// LayoutDialog arranges the visible items of a game dialog (its children; a balloon's items) in
+// one column by their margins and preferred sizes and sizes the dialog around them; a dashboard
+// controller among them takes its place by its preferred size while its buttons are left where
+// it puts them. Render draws a screen's dialogs with a pinned group of five controls that swing
+// in by a fold value (the in-game and mini-game managers pass theirs).
+//
+// Not built here: the mini-game menu's control lookup (CHotelMiniGameMenu::GetControlById): it
+// searches the two dialogs that the mini-game menu holds, and that menu comes with the mini-games.
 // Main thread only.
 #include <cstdint>
 #include <vector>
@@ -70,6 +76,18 @@ public:
     // --- Drawing ---
     // The visible children of the container in child order, each game dialog with its fade.
     void RenderDialogs(Engine::Controls::CBaseControl* container);
+    // The visible children of the root with their fades, under the device's present transform
+    // and alpha. c1 .. c5 (any may be null) are a pinned group drawn when the walk meets c1: c3
+    // as it is, c5 fading out as u grows, then c1, c2 and c4 at alpha u swung in about c3's place
+    // sprite position plus the offset; nothing of the group for a negative u or while c1 and c3
+    // both have fade 0.
+    void Render(Engine::Controls::CBaseControl* root, Engine::Controls::CBaseControl* c1,
+                Engine::Controls::CBaseControl* c2, Engine::Controls::CBaseControl* c3,
+                Engine::Controls::CBaseControl* c4, Engine::Controls::CBaseControl* c5, float u, float offsetX,
+                float offsetY);
+    // The swing of the pinned group at the fold u about the pivot (px, py): axes rotated by
+    // 0.1 (1 - u) and 0.2 (1 - u) more, scaled by u, the pivot kept in place.
+    static Engine::Geometry::CMatrix23 PinnedSwing(float u, float px, float py);
     void DrawDialogDimmed(CMenuDialog* dialog, float belowAlpha, int32_t screenWidth, int32_t screenHeight);
     static bool IsDimming(const CMenuDialog& dialog);
     // The alpha byte of the black rectangle a dimming dialog draws.
@@ -80,7 +98,22 @@ public:
     // The offset that keeps the anchor (-1 near edge, 0 centre, 1 far edge) of the control's
     // place object at its relative place when the design is scaled to the screen.
     Engine::Geometry::CPoint GetAlignedOffset(Engine::Controls::CBaseControl* control, int32_t alignX, int32_t alignY);
+    // The control's rectangle becomes its place sprite's moved by that offset; a dashboard
+    // controller's anchor becomes its place sprite's position plus the offset.
     void PlaceControlAligned(Engine::Controls::CBaseControl* control, int32_t alignX, int32_t alignY);
+    // A place object's sprite on the screen: its top-left corner and size, each rounded with
+    // floor(v + 0.5).
+    struct SPlaceRect
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    static SPlaceRect GetControlRect(const PlaceSDK::CPlaceObject& object);
+    // Arranges the visible items of a game dialog (or balloon) in one column and sizes it around
+    // them; a dialog without visible items is hidden.
+    void LayoutDialog(Engine::Controls::CBaseControl* dialog);
     // The design width and height of the default place file (1024 x 768 when it has none).
     void GetReferenceSize(int32_t& width, int32_t& height) const;
 
@@ -99,6 +132,10 @@ protected:
     // Makes the dialog the active one, the one before it going on the stack (once); false when
     // there is nothing more to do (the dialog was active already, or none).
     bool MakeActive(CMenuDialog* dialog);
+    // The dimmed drawing under a transform and alpha that the dialog's fade is composed with
+    // (the black rectangle always covers the screen untransformed).
+    void DrawDialogDimmedUnder(CMenuDialog* dialog, float belowAlpha, int32_t screenWidth, int32_t screenHeight,
+                               const Engine::Geometry::CMatrix23& base, float baseAlpha);
     // Shows the dialog and starts its fade-in after the delay.
     static void StartFadeIn(CMenuDialog* dialog, double fadeDelay);
 

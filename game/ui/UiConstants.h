@@ -41,6 +41,11 @@ inline constexpr int32_t kOptionsEffectsVolume = 1503;
 inline constexpr int32_t kOptionsMusicVolume = 1504;
 inline constexpr int32_t kOptionsCursor = 1505;
 
+// ---- Dashboard panels ----
+// The item buttons of the papers row: a click on one hands its paper to the level.
+inline constexpr int32_t kPapersFirstButton = 10111;
+inline constexpr int32_t kPapersLastButton = 10140;
+
 // ---- Sound groups of the sound system ----
 inline constexpr int32_t kEffectsGroup = 0;
 inline constexpr int32_t kMusicGroup = 1;

@@ -6,6 +6,8 @@
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/core/base/Exception.h"
 #include "engine/reflection/Reflection.h"
+#include "game/ui/DashboardButton.h"
+#include "game/ui/DashboardController.h"
 #include "game/ui/HotelHelpDlg.h"
 #include "game/ui/HotelOptionsDlg.h"
 #include "game/ui/MainMenuDialogs.h"
@@ -51,8 +53,13 @@ void RegisterGameUiTypes()
     const CClassDesc* resizeble = GetClassDesc<CMenuResizebleDialog>();
 
     // With the game-screen buttons and dialogs.
+    RegisterClass<CMenuCombineIconButton>("CMenuCombineIconButton", {GetClassDesc<CMenuDashboardButton>()});
     RegisterClass<CMenuMiniGameSkipButton>("CMenuMiniGameSkipButton", {GetClassDesc<CMenuButton>()});
+    RegisterClass<CMenuDashboardButton>("CMenuDashboardButton", {GetClassDesc<CMenuButton>()});
     RegisterClass<CHotelHelpDlg>("CHotelHelpDlg", {resizeble, dialog});
+
+    // The controller of the dashboard panels.
+    RegisterClass<CMenuDashboardController>("CMenuDashboardController", {GetClassDesc<CMenuStatic>()});
 
     // The two texts of the completion screens, named by dialog layers like the others.
     RegisterClass<CMenuStaticPuzzleCompleteText>("CMenuStaticPuzzleCompleteText", {GetClassDesc<CMenuStatic>()});

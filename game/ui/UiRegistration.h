@@ -12,10 +12,11 @@
 // pointer) and its descriptor's second-base offset must be the offset a real cast gives; a class
 // laid out otherwise throws "... : FAILED : ..." and the program does not start.
 //
-// Called once from the ordered start-up list (engine/startup). The classes of the in-game
-// interface that later parts of the game build (the dashboard buttons and controllers, the
-// game-screen dialogs, the goals, objective, combine, papers, love and achievement dialogs and
-// the particle static) register with their own code.
+// Called once from the ordered start-up list (engine/startup). The dashboard button, the combine
+// and papers rows' item button and the dashboard controller register here too. The classes of
+// the in-game interface that later parts of the game build (the panels' own controllers and icon
+// buttons, the game-screen dialogs, the goals, objective, combine, papers, love and achievement
+// dialogs and the particle static) register with their own code.
 #include <cstddef>
 #include <type_traits>
 

@@ -14,6 +14,8 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/reflection/Reflection.h"
+#include "game/ui/DashboardButton.h"
+#include "game/ui/DashboardController.h"
 #include "game/ui/HotelHelpDlg.h"
 #include "game/ui/HotelOptionsDlg.h"
 #include "game/ui/MainMenuDialogs.h"
@@ -97,6 +99,9 @@ const std::vector<SRow>& Rows()
         Row<CMenuSlider>("CMenuSlider", {"Engine::Controls::CSlider"}),
         Row<CMenuList>("CMenuList", {"Engine::Controls::CList"}),
         Row<CMenuImage>("CMenuImage", {"Engine::Controls::CBaseControl"}),
+        Row<CMenuDashboardButton>("CMenuDashboardButton", {"CMenuButton"}),
+        Row<CMenuCombineIconButton>("CMenuCombineIconButton", {"CMenuDashboardButton"}),
+        Row<CMenuDashboardController>("CMenuDashboardController", {"CMenuStatic"}),
     };
     return rows;
 }
