@@ -206,7 +206,7 @@ void CHotelUnit::DrawRelaxDelay()
 void CHotelUnit::UpdateWithPattern(double dt, double time)
 {
     const auto step = float(dt);
-    SPatternView view = DescribePattern();
+    const SPatternView view = DescribePattern();
     // 1. The kind.
     lastPatternKind = view.kind;
     // 2. A walking order waits while the pointer rests on the unit.
@@ -228,8 +228,10 @@ void CHotelUnit::UpdateWithPattern(double dt, double time)
         animationClock += step * walkAnimationRate;
     else if (state == kUnitDancing)
         animationClock += step;
-    // 4. The pattern's step; its end.
-    if (runs && !GetUnitPatternOps()->update(*m_pattern, dt, time)) {
+    // 4. The pattern's step; its end. (A unit holds a pattern only while the pattern
+    //    classes' operations are installed.)
+    const SUnitPatternOps* ops = GetUnitPatternOps();
+    if (runs && ops && !ops->update(*m_pattern, dt, time)) {
         if (mover.failed) {
             const float low = level->GetFloatSetting(kMinPOITime);
             const float high = level->GetFloatSetting(kMaxPOITime);
