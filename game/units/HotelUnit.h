@@ -116,8 +116,8 @@ public:
     // jap counter mod "GAME_UNIT_DOG_JAP_TOTAL_COUNT" < "GAME_UNIT_DOG_JAP_COUNT"; a total below
     // 1 is no turn (logged) instead of a division by zero.
     bool IsJapTurn() const;
-    // "GAME_UNIT_TIME_TO_WALK_AFTER_RELEASE" (rooms carry no far mark, see the closing note
-    // of the far variant in the .cpp).
+    // "GAME_UNIT_TIME_TO_WALK_AFTER_RELEASE": the level's rooms carry no far mark, so the far
+    // variant ("..._IN_FAR_ROOM") never applies.
     float GetWalkAfterReleaseTime(const CHotelRoom* room) const;
     // (18 x rest progress, 24 x rest progress).
     Engine::Geometry::CVector2 GetMarkerOffset() const;
