@@ -140,9 +140,10 @@ void CHotelUnit::UpdateEmitters(float dt, double time)
             emitter->SetEmitting(breathing);
         emitter->Update(float(time), dt);
     }
+    // The station emitter runs on the scene's clock (the instance takes its own start off).
     if (m_stationEmitter) {
         if (IHotelGameScreen* screen = level->GetGameScreen())
-            m_stationEmitter->Update(float(screen->GetSceneTime()) - m_stationEmitter->GetStartTime(), dt);
+            m_stationEmitter->Update(float(screen->GetSceneTime()), dt);
     }
 }
 
