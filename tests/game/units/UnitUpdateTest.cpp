@@ -205,6 +205,32 @@ TEST_F(UnitUpdate, ClocksMessagesAndTheRelaxingCharactersFacing)
     EXPECT_NEAR(unit->facing, std::numbers::pi, 1e-5);
 }
 
+TEST_F(UnitUpdate, ARelaxingCharacterTurnsToTheViewerFromEverySideButUpAndDown)
+{
+    LoadLobby();
+    ref_ptr<CHotelUnit> unit = Unit(50001);
+    constexpr double pi = std::numbers::pi;
+    // (facing, kept): directions 1 and 3 (facing up or down the screen) are kept.
+    const std::pair<double, bool> cases[] = {
+        {0.1, false},          // 5 mirrored
+        {0.25 * pi, true},     // 1
+        {0.5 * pi, true},      // 3
+        {0.75 * pi, true},     // 1
+        {pi, false},           // 5
+        {1.25 * pi, false},    // 2
+        {1.5 * pi, false},     // 4
+        {1.75 * pi, false},    // 2
+        {1.95 * pi, false},    // 5 mirrored
+    };
+    for (const auto& [facing, kept] : cases) {
+        unit->relaxing = 1;
+        unit->relaxClock = 0.0f;
+        unit->facing = float(facing);
+        m_level->Update(0.05, 0.0);
+        EXPECT_FLOAT_EQ(unit->facing, kept ? float(facing) : float(pi / 2)) << facing / pi << " pi";
+    }
+}
+
 TEST_F(UnitUpdate, TheDogGlidesTheCameraToItselfOnceItsHintOrderIsUnderWay)
 {
     LoadLobby();
