@@ -1,7 +1,7 @@
 // Step 18 of the level's update: the named tuning values of the units, read anew every step
 // (a changed value takes effect at the next step) and pushed into every unit: star thresholds
 // and speed-ups, need hints, cold and idle animations, and the walking speed, which depends
-// on the selection, the dog hint and the unit's stars.
+// on the selection, the dog hint and the unit's stars; and the rates at which the needs fall.
 #include "game/level/HotelLevel.h"
 #include "game/units/HotelUnit.h"
 
@@ -75,6 +75,7 @@ void CHotelLevel::UpdateUnitTuning()
         tuning.needHintRepeat = needHintRepeat;
         // 2. Cold animation.
         tuning.coldAnimationRate = dog ? dogColdFps : coldFps;
+        unit->relaxFps = tuning.coldAnimationRate;
         tuning.coldAnimationFrames = coldFrames;
         tuning.outerRoomColdBegin = dog ? dogColdBegin : coldBegin;
         tuning.outerRoomColdEnd = dog ? dogColdEnd : coldEnd;
@@ -101,5 +102,8 @@ void CHotelLevel::UpdateUnitTuning()
         // 6. Walking speed and animation rate.
         unit->walkSpeed = base * factor;
         unit->walkAnimationRate = factor * base * (dog && unit.Get() != selected.Get() ? dogWalkAnimation : walkFps);
+        // 7. The rates at which the unit's needs fall.
+        for (int32_t i = 0; i < kNeedCount; ++i)
+            unit->needRates[i] = needDecayRates[i];
     }
 }

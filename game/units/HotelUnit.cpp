@@ -1,27 +1,164 @@
+// The unit's data model and lifecycle: construction from the level, the profile and the data
+// set, the hand-over and cancelling of orders, shutdown, selection, looking at objects and
+// the hint target record. The walk-target marker lives here too until it has its own files.
 #include "game/units/HotelUnit.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
+#include "game/shell/HotelConfig.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/units/PathFinder.h"
+#include "game/units/UnitConstants.h"
 #include "game/units/WorldConstants.h"
 
 namespace HotelObjects {
+
+using Engine::CString;
+using Engine::Geometry::CVector2;
 
 namespace {
 
 constexpr float kNoTarget = -10000.0f;
 constexpr const char* kDestPointSprite = "unit_dest_point";
 
+// The look chosen for the character in the current profile; 0 when there is no profile or
+// the look was never chosen, so that the unit still gets the first set.
+int32_t ProfileLook(CHotelLevel* level, int32_t unitId)
+{
+    CHotelPartManager* parts = level ? level->GetPartManager() : nullptr;
+    CHotelGameApplication* application = parts ? parts->GetApplication() : nullptr;
+    Engine::CStdGamePlayerProfiles* profiles = application ? application->m_profiles : nullptr;
+    auto* profile = profiles ? dynamic_cast<CHotelProfile*>(profiles->GetCurrentProfile()) : nullptr;
+    if (!profile)
+        return 0;
+    const int32_t look = unitId == kFirstCharacterId ? profile->GetFirstLook() : profile->GetSecondLook();
+    return look < 0 ? 0 : look;
+}
+
 } // namespace
+
+CHotelUnit::CHelpItem::CHelpItem(const CString& itemText, bool nearObject, int32_t object, float radius,
+                                 std::vector<int32_t> roomIds)
+    : text(itemText), nearFlag(nearObject ? 1 : 0), objectId(object), squaredRadius(radius * radius),
+      rooms(std::move(roomIds))
+{
+}
 
 CHotelUnit::CHotelUnit(CHotelLevel* owner, int32_t unitId)
 {
+    // 1.-2. The object part with the level; identity.
     AttachLevel(owner);
     id = unitId;
     flagWord = kFlagUnit;
     isDog = unitId == kDogId ? 1 : 0;
-    if (isDog)
-        animationSet = kDogAnimationSet;
+    animationSet = isDog ? kDogAnimationSet : ProfileLook(owner, unitId) + 1;
+    // 3. The name: entry (animation set - 1) of "NAMES".
+    if (Engine::CLocaleManager* locale = GetHotelLocale())
+        name = NameEntry(locale->FindString(kUnitNamesKey), animationSet - 1);
+    // 4. Standing, the default speed.
     walkSpeed = kDefaultUnitWalkSpeed;
-    state = 1;
+    state = kUnitStanding;
+    if (!owner)
+        return;
+    // 5. The unit sprites and the sprite size from "%d_walk_1".
+    m_unitSprites = owner->GetUnitsSprites();
+    if (m_unitSprites) {
+        const Engine::Graphics::SprFile::CAnimSprite* walk =
+            m_unitSprites->FindAnimSprite(Engine::FormatString(kUnitSizeSpriteFormat, animationSet));
+        spriteWidth = walk->GetFrameWidth(0) - kUnitSpriteWidthMargin;
+        spriteHeight = walk->GetFrameHeight(0);
+    }
+    // 6. Gauges and needs keep their initial values; the balloon's text width.
+    hintTextWidth = owner->GetIntSetting(kUnitHintTextWidth);
+    // 7. The characters' emitters.
+    if (!isDog) {
+        m_breathEmitter = owner->AddUnitEmitter(kUnitEmittersFile, CVector2{}, kBreathEmitter);
+        m_sleepEmitter = owner->AddUnitEmitter(kUnitEmittersFile, CVector2{}, kSleepEmitter);
+        if (m_breathEmitter)
+            m_breathEmitter->SetEmitting(false);
+        if (m_sleepEmitter)
+            m_sleepEmitter->SetEmitting(false);
+    }
+}
+
+CHotelUnit::~CHotelUnit()
+{
+    if (m_pattern)
+        CancelCommand(false);
+}
+
+CString CHotelUnit::NameEntry(const CString& names, int32_t index)
+{
+    const char* text = names.c_str();
+    for (int32_t i = 0; i < index && text; ++i) {
+        text = std::strchr(text, ';');
+        if (text)
+            ++text;
+    }
+    if (!text || index < 0)
+        return CString();
+    const char* end = std::strchr(text, ';');
+    return end ? CString(text, int(end - text)) : CString(text);
+}
+
+void CHotelUnit::CancelCommand(bool keepState)
+{
+    alpha = 1.0f;
+    if (m_pattern) {
+        mover.CancelRequests();
+        mover.failed = 0;
+        HotelPatterns::CBasePattern* pattern = m_pattern;
+        // Cleared first: an abort that reaches back into the unit finds no pattern.
+        m_pattern = nullptr;
+        if (const SUnitPatternOps* ops = GetUnitPatternOps())
+            ops->abortAndDelete(pattern);
+    }
+    if (!keepState)
+        state = kUnitStanding;
+}
+
+bool CHotelUnit::SetPattern(HotelPatterns::CBasePattern* pattern)
+{
+    const SUnitPatternOps* ops = GetUnitPatternOps();
+    if (!ops) {
+        RefuseOnce("SetPattern", "the behaviour patterns' operations");
+        return false;
+    }
+    const bool keepState = pattern && ops->describe(*pattern).keepState;
+    CancelCommand(keepState);
+    m_pattern = pattern;
+    return true;
+}
+
+SPatternView CHotelUnit::DescribePattern() const
+{
+    const SUnitPatternOps* ops = GetUnitPatternOps();
+    return m_pattern && ops ? ops->describe(*m_pattern) : SPatternView{};
+}
+
+void CHotelUnit::Shutdown()
+{
+    m_unitSprites.Reset();
+    alpha = 1.0f;
+    CancelCommand(false);
+    mover.CancelRequests();
+    m_breathEmitter.Reset();
+    m_sleepEmitter.Reset();
+    m_stationEmitter.Reset();
+    m_flyEffect.Reset();
+    m_targetObject.Reset();
+    m_lastPOI.Reset();
+    m_currentPOI.Reset();
+    // The level goes after its Unload; nothing of the unit may reach it from now on.
+    level = nullptr;
+    room = nullptr;
+    needChargeTimes = nullptr;
+    needUseTimes = nullptr;
 }
 
 void CHotelUnit::Select()
@@ -30,9 +167,108 @@ void CHotelUnit::Select()
     selectionCountdown = 0.0;
 }
 
+void CHotelUnit::LookAtObject(IGameObject* object)
+{
+    if (!object)
+        return;
+    CPoint point;
+    object->GetUsePoint(point);
+    lookAtPoint = {float(point.x), float(point.y)};
+    lookAtPending = 1;
+    UpdateFacing();
+}
+
+void CHotelUnit::SetHintTarget(int32_t secondId, bool active, int32_t targetId, bool camera, bool hasPoint,
+                               const CVector2& targetPoint, const CVector2& cameraPoint)
+{
+    hintSecondId = secondId < 0 ? targetId : secondId;
+    hintActive = active ? 1 : 0;
+    hintTargetId = targetId;
+    hintCamera = camera ? 1 : 0;
+    hintHasPoint = hasPoint ? 1 : 0;
+    hintTargetPoint = targetPoint;
+    hintCameraPoint = cameraPoint;
+    japCounter = 0;
+    if (!active)
+        SetBalloonItemIds({}, -1);
+    if (isDog) {
+        hintGlided = targetId < 0 ? 1 : 0;
+        // The level's hint marker belongs to the dog hint, which is not built yet.
+        RefuseOnce("SetHintTarget", "the level's hint marker");
+    }
+}
+
+bool CHotelUnit::IsJapTurn() const
+{
+    if (!level)
+        return false;
+    const int32_t total = level->GetIntSetting(kDogJapTotalCount);
+    const int32_t count = level->GetIntSetting(kDogJapCount);
+    if (total < 1) {
+        CLog::Get().WriteLine("CHotelUnit::IsJapTurn() : \"%s\" is %d: no bark turns", kDogJapTotalCount, total);
+        return false;
+    }
+    // The counter only grows, but a loaded one may be negative: take the mathematical rest.
+    int32_t turn = japCounter % total;
+    if (turn < 0)
+        turn += total;
+    return turn < count;
+}
+
+float CHotelUnit::GetWalkAfterReleaseTime(const CHotelRoom* /*unitRoom*/) const
+{
+    // The far variant ("..._IN_FAR_ROOM") needs a far mark on rooms, which the level's rooms
+    // do not carry; every room counts as near.
+    return level ? level->GetFloatSetting(kTimeToWalkAfterRelease) : 0.0f;
+}
+
+CVector2 CHotelUnit::GetMarkerOffset() const { return {18.0f * restProgress, 24.0f * restProgress}; }
+
+bool CHotelUnit::HasAnimation(const char* animationName) const
+{
+    if (!m_unitSprites)
+        return false;
+    try {
+        m_unitSprites->FindAnimSprite(CString(animationName));
+        return true;
+    } catch (const Engine::CException&) {
+        return false;
+    }
+}
+
+void CHotelUnit::SetBalloonItemIds(const std::vector<int32_t>& ids, int32_t itemsId)
+{
+    m_balloonItemIds = ids;
+    m_balloonItemsId = ids.empty() ? -1 : itemsId;
+}
+
+void CHotelUnit::AddMessage(const CString& title, const CString& amount)
+{
+    m_messages.push_back(SMessage{title, amount, 0.0f});
+}
+
+void CHotelUnit::SetPointsOfInterest(IGameObject* last, IGameObject* current)
+{
+    m_lastPOI = last;
+    m_currentPOI = current;
+}
+
+void CHotelUnit::RefuseOnce(const char* operation, const char* what)
+{
+    for (const char* refused : m_refused)
+        if (std::strcmp(refused, operation) == 0)
+            return;
+    m_refused.push_back(operation);
+    CLog::Get().WriteLine(kUnitRefusedFormat, operation, what);
+}
+
 void CHotelUnit::GetRect(CRect& rect, bool /*withMask*/)
 {
-    const Engine::Geometry::CVector2 feet = level->CellToWorld(position.x, position.y);
+    if (!level) {
+        rect = CRect{};
+        return;
+    }
+    const CVector2 feet = level->CellToWorld(position.x, position.y);
     rect.left = int32_t(feet.x - float(spriteWidth) / 2.0f);
     rect.right = rect.left + spriteWidth;
     rect.top = int32_t(feet.y - float(spriteHeight));
@@ -41,14 +277,14 @@ void CHotelUnit::GetRect(CRect& rect, bool /*withMask*/)
 
 void CHotelUnit::UpdateAnchorPoints()
 {
-    const Engine::Geometry::CVector2 feet = level->CellToWorld(position.x, position.y);
+    if (!level)
+        return;
+    const CVector2 feet = level->CellToWorld(position.x, position.y);
     const CPoint point{int32_t(feet.x), int32_t(feet.y)};
     usePoint = point;
     secondUsePoint = point;
     sortDepth = feet.y;
 }
-
-void CHotelUnit::Shutdown() { mover.CancelRequests(); }
 
 CHotelUnitDestPoint::CHotelUnitDestPoint(CHotelLevel* owner)
 {

@@ -3,58 +3,260 @@
 // 50001 and 50002 and the dog 50003; and HotelObjects::CHotelUnitDestPoint, the marker drawn
 // where the selected unit is walking to.
 //
-// So far a unit carries what the level gives it when it loads: its id, its walking speed and
-// animation rate, its start cell and start delay, the level's need time tables and, for the
-// dog, the bits that keep it out of hovering and capture. Its sprites, needs, orders, mover,
-// update, drawing and saved record come with the units' own operations.
+// A unit holds its cell position, facing and state number, its three needs with their star
+// tuning and charge gauges, its animation set and sprite size, the behaviour pattern it carries
+// out and the mover that walks it, its hint target and balloon records, and its emitters. The
+// level makes the three units at load, pushes its tuning into them and updates, draws and
+// saves them every step. Files: HotelUnit.cpp (data model and lifecycle), HotelUnitNeeds.cpp
+// (needs and stars), HotelUnitUpdate.cpp (the per-step update), HotelUnitSave.cpp (the saved
+// record).
+//
+// Non-owning pointers and their lifetimes:
+// - `level` (IGameObject): the level that made the unit. The level shuts every unit down in
+//   its Unload before it goes; Shutdown clears the pointer, so a unit still held elsewhere after
+//   that answers its queries without a level (GetRect is empty, Update does nothing).
+// - `room` (IGameObject): the level's room of `roomId`, looked up anew every step; none when
+//   the level has no room of that id.
+// - `needChargeTimes`, `needUseTimes`: the level's tables; valid while `level` is set.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/geometry/Geometry.h"
 #include "engine/render2d/DrawCommand.h"
+#include "engine/render2d/sprites/SprFile.h"
 #include "game/units/GameObject.h"
 #include "game/units/UnitMover.h"
+#include "game/units/UnitNeed.h"
+#include "game/units/UnitPatternLink.h"
+#include "particles/VulkFileManager.h"
 
 namespace HotelObjects {
+
+// Unit states.
+inline constexpr int32_t kUnitWalking = 0;
+inline constexpr int32_t kUnitStanding = 1;
+inline constexpr int32_t kUnitWorking = 2;
+inline constexpr int32_t kUnitUsing = 3;
+inline constexpr int32_t kUnitResting = 4;
+inline constexpr int32_t kUnitDancing = 5;
+inline constexpr int32_t kUnitGettingUp = 6;
+inline constexpr int32_t kUnitKicking = 7;
 
 class CHotelUnit : public IGameObject
 {
     ORV_CLASS_DESC_BASE(CHotelUnit, IGameObject)
 
 public:
-    // Attaches the level (one object serial, as for every object), then takes the unit id
-    // as its id; flag word 1 (a unit, hoverable); standing; walking at 24 cells a second.
-    CHotelUnit(CHotelLevel* level, int32_t unitId);
+    // A help balloon's text that the tutorial or a quest attaches to the unit. Saved record:
+    // text (string), near (byte), object id (int32), squared radius (float32), then the room
+    // list as a count (int32) and the ids (int32 each).
+    struct CHelpItem
+    {
+        CHelpItem() = default;
+        CHelpItem(const Engine::CString& itemText, bool nearObject, int32_t object, float radius,
+                  std::vector<int32_t> roomIds);
+        // Reading refuses a negative room count or one larger than the bytes left with the
+        // archive's read error.
+        void Serialize(::CArchive& archive);
 
+        Engine::CString text;
+        // 0: applies anywhere; 1: only near the object.
+        uint8_t nearFlag = 0;
+        int32_t objectId = -1;
+        float squaredRadius = 0.0f;
+        // Empty: every room.
+        std::vector<int32_t> rooms;
+    };
+
+    // A floating message over the unit (a need's star level changed); it lives four seconds.
+    struct SMessage
+    {
+        Engine::CString title;
+        Engine::CString amount;
+        float progress = 0.0f;
+    };
+
+    // Attaches the level (one object serial, as for every object), then takes the unit id as
+    // its id; flag word 1; the animation set (7 for the dog, else the current profile's look
+    // for the character plus 1) and the name from "NAMES"; standing, walking 24 cells a
+    // second; the unit sprites held and the sprite size read from "%d_walk_1" (throws the
+    // sprite lookup's "Can't find anim sprite '%s'"); "UNIT_HINT_TEXT_WIDTH"; the characters'
+    // "breath" and "sleep" emitters.
+    CHotelUnit(CHotelLevel* level, int32_t unitId);
+    // Drops pattern and mover requests as Shutdown does.
+    ~CHotelUnit() override;
+
+    // ---- Lifecycle and orders (HotelUnit.cpp) ----
+    // Alpha 1. With a pattern: the mover's requests withdrawn, its failed byte cleared, the
+    // pattern aborted and deleted. No pattern after it; state 1 unless keepState.
+    void CancelCommand(bool keepState);
+    // The pattern becomes the unit's current one after CancelCommand with the pattern's own
+    // keep-state byte; the unit owns it from then on. False (the pattern not taken) when the
+    // pattern classes have not installed their operations.
+    bool SetPattern(HotelPatterns::CBasePattern* pattern);
+    HotelPatterns::CBasePattern* GetPattern() const { return m_pattern; }
+    bool HasPattern() const { return m_pattern != nullptr; }
+    // What the unit reads of its pattern (a default view without one).
+    SPatternView DescribePattern() const;
+    // The sprites released, alpha 1, the pattern dropped as CancelCommand(false) drops it,
+    // the mover's requests withdrawn; the level link is cleared (see the file comment).
+    void Shutdown() override;
+    // Selected byte 1, selection countdown 0.
     void Select() override;
+    // Looks at the object's use point: the pending byte is set and the facing follows at once.
+    void LookAtObject(IGameObject* object);
+    Engine::ref_ptr<Engine::CReferenced> GetFlyEffect() const { return m_flyEffect; }
+    void SetFlyEffect(const Engine::ref_ptr<Engine::CReferenced>& effect) { m_flyEffect = effect; }
+    // Stores the hint target; a negative second id takes the target id; the jap counter
+    // restarts; an inactive target empties the balloon's item ids. For the dog: glided :=
+    // target id < 0, and the level's hint marker is asked to show (active with camera) or
+    // hide, which refuses once while the level has no marker.
+    void SetHintTarget(int32_t secondId, bool active, int32_t targetId, bool camera, bool hasPoint,
+                       const Engine::Geometry::CVector2& targetPoint, const Engine::Geometry::CVector2& cameraPoint);
+    // jap counter mod "GAME_UNIT_DOG_JAP_TOTAL_COUNT" < "GAME_UNIT_DOG_JAP_COUNT"; a total below
+    // 1 is no turn (logged) instead of a division by zero.
+    bool IsJapTurn() const;
+    // "GAME_UNIT_TIME_TO_WALK_AFTER_RELEASE": the level's rooms carry no far mark, so the far
+    // variant ("..._IN_FAR_ROOM") never applies.
+    float GetWalkAfterReleaseTime(const CHotelRoom* room) const;
+    // (18 x rest progress, 24 x rest progress).
+    Engine::Geometry::CVector2 GetMarkerOffset() const;
+    // Whether the unit sprite file holds an animated sprite of that name.
+    bool HasAnimation(const char* animationName) const;
+    const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& GetUnitSprites() const { return m_unitSprites; }
+    // The ';'-separated entry of the text; the last entry runs to the end; empty past it.
+    static Engine::CString NameEntry(const Engine::CString& names, int32_t index);
+    // The help items, the balloon's item ids and the floating messages.
+    const std::vector<CHelpItem>& GetHelpItems() const { return m_helpItems; }
+    void AddHelpItem(const CHelpItem& item) { m_helpItems.push_back(item); }
+    const std::vector<int32_t>& GetBalloonItemIds() const { return m_balloonItemIds; }
+    void SetBalloonItemIds(const std::vector<int32_t>& ids, int32_t itemsId);
+    const std::vector<SMessage>& GetMessages() const { return m_messages; }
+    void AddMessage(const Engine::CString& title, const Engine::CString& amount);
+    // The point-of-interest references (live objects of the level, or none).
+    const Engine::ref_ptr<IGameObject>& GetLastPointOfInterest() const { return m_lastPOI; }
+    const Engine::ref_ptr<IGameObject>& GetPointOfInterestTarget() const { return m_currentPOI; }
+    void SetPointsOfInterest(IGameObject* last, IGameObject* current);
+    Particles::CVulkEmitterInstance* GetBreathEmitter() const { return m_breathEmitter.Get(); }
+    Particles::CVulkEmitterInstance* GetSleepEmitter() const { return m_sleepEmitter.Get(); }
+
+    // ---- Needs and stars (HotelUnitNeeds.cpp) ----
+    // 0 below the star-1 threshold; 2 above the star-2 threshold; else 1.
+    int32_t GetStarLevel(int32_t need) const;
+    // A disabled need answers false without a message. Otherwise Increase(amount, factor);
+    // when the star level changes a floating message is added (and the sound "20" or "40"
+    // played for the new levels 1 and 2). The answer is Increase's.
+    bool RaiseNeed(int32_t need, float amount, float factor);
+    // The value clamped to 0..1.
+    void SetNeed(int32_t need, float value);
+    float GetNeed(int32_t need) const;
+    // fun := (fun when enabled, else 0) + amount, clamped.
+    void AddFun(float amount);
+    // "GAME_UNIT_EAT_LIMIT", "GAME_UNIT_REST_LIMIT", "GAME_UNIT_FUN_LIMIT" x 0.01; 0 for any other.
+    float GetNeedLimit(int32_t need) const;
+    // The first enabled need below its limit from first on (modulo 3).
+    bool FindLowNeed(int32_t first, int32_t& need) const;
+    // The enabled needs below their limits, lowest first (ties keep eat, rest, fun).
+    bool FindLowNeeds(std::vector<int32_t>& needs) const;
+    // Whether an enabled need other than this one is not full.
+    bool IsOtherNeedLow(int32_t need) const;
+    // 1 for the dog; else 1 when fun has no star, otherwise 1 + the eat (rest) factor of it.
+    float GetEatFallFactor() const;
+    float GetRestFallFactor() const;
+    // 1 + the work factor of the eat star level (0 at no star).
+    float GetWorkTimeFactor() const;
+    // The needs fall for dt seconds except the charged one (-1 none).
+    void UpdateNeedsFall(float dt, int32_t chargedNeed);
+    // The charge gauges for dt seconds, the charged need's draining (-1 none).
+    void UpdateChargeGauges(float dt, int32_t chargedNeed);
+
+    // ---- The per-step update (HotelUnitUpdate.cpp) ----
+    bool Update(double dt, double time) override;
+    // The facing rule (also run at once by LookAtObject).
+    void UpdateFacing();
+
+    // ---- The saved record (HotelUnitSave.cpp) ----
+    bool Serialize(::CArchive& archive, int32_t version) override;
+
+    // ---- GetRect / anchor points (drawing reads them) ----
     // In world pixels of the unit's cell (its feet): the sprite's width centred on x, its
-    // height standing on y; empty while the unit has no sprite size.
+    // height standing on y; empty without a level.
     void GetRect(CRect& rect, bool withMask) override;
     // Both use points at the cell's world position; the sort depth its y.
     void UpdateAnchorPoints() override;
-    // The mover's path requests are withdrawn.
-    void Shutdown() override;
 
     bool IsDog() const { return isDog; }
 
+    // ---- Identity and placement ----
     uint8_t isDog = 0;
     int32_t animationSet = 0;
     // In cells of the level's grid.
     Engine::Geometry::CVector2 position;
+    // The position at the last facing change.
+    Engine::Geometry::CVector2 rememberedCell;
     Engine::Geometry::CVector2 startCell;
+    // Radians, 0 to 2 pi.
+    float facing = 0.0f;
+    // Cells per second and the animation-speed factor, pushed by the level every step.
     float walkSpeed = 24.0f;
     float walkAnimationRate = 0.0f;
-    // 0 walking, 1 standing, 2 and 3 acting, 4 resting, 5 dancing, 6 getting up, 7 kicking.
-    int32_t state = 1;
+    // World pixels; pending until the next facing update.
+    Engine::Geometry::CVector2 lookAtPoint;
+    uint8_t lookAtPending = 0;
+    // Set by the level: the unit must not wander by itself.
+    uint8_t holdPosition = 0;
+    // Pushed by the level for a unit in a cold room.
+    bool inCold = false;
+    // Set by the level: the faded shadow.
+    uint8_t shadowStyle = 0;
     // Seconds before the unit leaves its start.
     float startDelay = 0.0f;
+
+    // ---- State and timing ----
+    // 0 walking, 1 standing, 2 and 3 acting, 4 resting, 5 dancing, 6 getting up, 7 kicking.
+    int32_t state = kUnitStanding;
+    float animationClock = 0.0f;
+    float danceClock = 0.0f;
+    uint8_t relaxing = 0;
+    float relaxClock = 0.0f;
+    // 0 "cold", 1 "relax1", 2 "relax2".
+    int32_t relaxVariant = 0;
+    // Seconds (the dog's and a cold character's relax end).
+    float relaxLength = 0.0f;
+    int32_t relaxFrameCount = 16;
+    // Relax frames per second, pushed by the level.
+    float relaxFps = 0.0f;
+    float timeUntilRelax = 0.0f;
     double selectionCountdown = 0.0;
+    float idleClock = 0.0f;
+    float talkClock = 0.0f;
+    float talkThreshold = 0.0f;
+    float poiWait = 0.0f;
+    int32_t lastPatternKind = 0;
     // The sprite's width (minus its margin) and height, in pixels.
     int32_t spriteWidth = 0;
     int32_t spriteHeight = 0;
-    // The level's tables of the time a need takes to charge and to use, one per need (the
-    // level owns them and outlives its units).
+    // Kept by the drawing: the head point (world pixels), sin(4 x age) and the rest progress.
+    Engine::Geometry::CVector2 headPoint;
+    float bounce = 0.0f;
+    float restProgress = 0.0f;
+    double breathClock = 0.0;
+    // The emitters' direction and position (world pixels) of the last step.
+    Engine::Geometry::CVector2 emitterDirection;
+    Engine::Geometry::CVector2 emitterPosition;
+
+    // ---- Needs and stars ----
+    CNeed needs[kNeedKinds];
+    // The level's tables of the time a gauge takes to fill (charge) and to drain (use), one
+    // per need.
     const float* needChargeTimes = nullptr;
     const float* needUseTimes = nullptr;
+    float chargeGauge[kNeedKinds] = {1.0f, 1.0f, 1.0f};
+    uint8_t chargeFull[kNeedKinds] = {1, 1, 1};
+    float needFallFactor = 1.0f;
+    // Pushed by the level every step: fall rates (value per second) and the switches.
+    float needRates[kNeedKinds] = {};
+    uint8_t needEnabled[kNeedKinds] = {1, 1, 1};
 
     // What the level's update pushes into the unit every step from the named values.
     struct STuning
@@ -65,29 +267,96 @@ public:
         float walkSpeedup2 = 0.0f;
         float workSpeedup1 = 0.0f;
         float workSpeedup2 = 0.0f;
+        // The eat-and-rest factors, one copy read for eat and one for rest.
         float eatSpeedup1 = 0.0f;
         float eatSpeedup2 = 0.0f;
         float restSpeedup1 = 0.0f;
         float restSpeedup2 = 0.0f;
+        // The need balloon's delay and repeat (show and hide periods).
         int32_t needHintDelay = 0;
         int32_t needHintRepeat = 0;
+        // Relax fps and frame count of the cold animation.
         float coldAnimationRate = 0.0f;
         int32_t coldAnimationFrames = 0;
         int32_t outerRoomColdBegin = 0;
         int32_t outerRoomColdEnd = 0;
         float outerRoomColdTime = 0.0f;
+        // The bounds of the time until the next relax.
         float pauseMin = 0.0f;
         float pauseMax = 0.0f;
+        // "GAME_UNIT_TRACE_FREQ": seconds of animation between two footprints.
         float traceFrequency = 0.0f;
     } tuning;
-    // The unit's bonus value (its stars come from it) and whether it stands in the cold.
+    // The unit's bonus value (the level's walking speed-up reads its stars from it).
     float bonusValue = 0.0f;
-    bool inCold = false;
     // The hint value the level gives the characters (0 none).
     int32_t hintValue = 0;
+
+    // ---- Hint target ----
+    uint8_t hintActive = 0;
+    uint8_t hintGlided = 0;
+    uint8_t hintCamera = 0;
+    uint8_t hintHasPoint = 0;
+    int32_t hintTargetId = -1;
+    int32_t hintSecondId = -1;
+    Engine::Geometry::CVector2 hintTargetPoint;
+    Engine::Geometry::CVector2 hintCameraPoint;
+    int32_t japCounter = 0;
+    // The dog's: set by the level for its bark hint, read by the bark command.
+    uint8_t barkEnabled = 0;
+
+    // ---- Balloon ----
+    Engine::CString helpText;
+    Engine::CString balloonText;
+    int32_t hintTextWidth = 0;
+    float balloonClock = 0.0f;
+    int32_t helpShowTime = 0;
+    int32_t helpHideTime = 0;
+    int32_t needCycleIndex = 0;
+    uint8_t balloonShowsNeed = 0;
+    uint8_t balloonVisible = 0;
+    float balloonAlpha = 0.0f;
+    // The measured balloon text (width, height).
+    Engine::Geometry::CPoint balloonSize;
+    // The room whose title shows (0: none).
+    int32_t titleRoomId = 0;
+
     // Follows the paths the path finder plans for the unit; withdraws its requests when the
     // unit goes.
     CUnitMover mover{this};
+
+private:
+    // The per-step update's steps, in their order (HotelUnitUpdate.cpp).
+    bool UpdateHeldOrReleased(double dt, double time);
+    void UpdateMessages(float dt);
+    void UpdateClocks(float dt);
+    void UpdateEmitters(float dt, double time);
+    void UpdateDogHintCamera(const SPatternView& view);
+    void UpdateBalloon();
+    void UpdateRelaxProgress(float dt);
+    void UpdateWithPattern(double dt, double time);
+    void UpdateWithoutPattern(float dt);
+    void UpdateFootprints(float dt);
+    // A new time until the next relax between the level's bounds.
+    void DrawRelaxDelay();
+    // Writes "CHotelUnit::<operation>(...) : REFUSED : <what> is not available" once per unit
+    // and operation.
+    void RefuseOnce(const char* operation, const char* what);
+
+    HotelPatterns::CBasePattern* m_pattern = nullptr;
+    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> m_unitSprites;
+    Engine::ref_ptr<Particles::CVulkEmitterInstance> m_breathEmitter;
+    Engine::ref_ptr<Particles::CVulkEmitterInstance> m_sleepEmitter;
+    Engine::ref_ptr<Particles::CVulkEmitterInstance> m_stationEmitter;
+    Engine::ref_ptr<Engine::CReferenced> m_flyEffect;
+    Engine::ref_ptr<IGameObject> m_targetObject;
+    Engine::ref_ptr<IGameObject> m_lastPOI;
+    Engine::ref_ptr<IGameObject> m_currentPOI;
+    std::vector<CHelpItem> m_helpItems;
+    std::vector<int32_t> m_balloonItemIds;
+    int32_t m_balloonItemsId = -1;
+    std::vector<SMessage> m_messages;
+    std::vector<const char*> m_refused;
 };
 
 class CHotelUnitDestPoint : public IGameObject

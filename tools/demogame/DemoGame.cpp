@@ -249,6 +249,8 @@ std::string LevelStringsXml()
     std::string xml;
     for (const auto& [id, text] : LevelLocaleStrings())
         xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
+    for (const auto& [id, text] : UnitLocaleStrings())
+        xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
     return xml;
 }
 
@@ -261,6 +263,8 @@ std::string GlobalXml(const SOptions& options)
     values["GAME_SCENE_MINIGAME_FADE_TIME"] = options.miniGameFadeTime;
     values["DIALOG_BELOW_BLACK_ALPHA"] = options.dialogBelowBlackAlpha;
     for (const auto& [name, value] : ControlsGlobalValues())
+        values[name] = value;
+    for (const auto& [name, value] : UnitGlobalValues())
         values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;

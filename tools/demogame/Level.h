@@ -91,6 +91,9 @@ std::map<std::string, std::string> LevelGlobalValues();
 std::map<std::string, std::string> LevelUpdateGlobalValues();
 // The locale strings the level's objects name ("id" to text).
 std::map<std::string, std::string> LevelLocaleStrings();
+// The named values and locale strings that the units read by themselves.
+std::map<std::string, std::string> UnitGlobalValues();
+std::map<std::string, std::string> UnitLocaleStrings();
 
 // The hotel's rooms, in cells.
 namespace HotelCells {
