@@ -1,18 +1,20 @@
 #pragma once
 // HotelObjects::CHotelUnit: one of the three figures the player controls, the characters
-// 50001 and 50002 and the dog 50003; and HotelObjects::CHotelUnitDestPoint, the marker drawn
-// where the selected unit is walking to.
+// 50001 and 50002 and the dog 50003. (The marker drawn where the selected unit is walking to,
+// HotelObjects::CHotelUnitDestPoint, is in HotelUnitDestPoint.h.)
 //
 // So far a unit carries what the level gives it when it loads: its id, its walking speed and
 // animation rate, its start cell and start delay, the level's need time tables and, for the
 // dog, the bits that keep it out of hovering and capture. Its sprites, needs, orders, mover,
 // update, drawing and saved record come with the units' own operations.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/geometry/Geometry.h"
 #include "engine/render2d/DrawCommand.h"
 #include "game/units/GameObject.h"
 #include "game/units/UnitMover.h"
+#include "game/units/UnitPatterns.h"
 
 namespace HotelObjects {
 
@@ -35,6 +37,25 @@ public:
     void Shutdown() override;
 
     bool IsDog() const { return isDog; }
+
+    // Orders (HotelUnitOrders.cpp)
+    // The pointer input's click while this unit is selected, at (x, y) in world pixels, with
+    // the clicked object (null for none), the room under the click and whether the unit was
+    // dropped there: a clicked unit is selected; any other object decides the order itself;
+    // a click on the floor sends the unit through the doors on its way (GoToRoom) or makes
+    // it walk to the click.
+    using IGameObject::UseBySelectedUnit;
+    void UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameObject> object, CHotelRoom* room,
+                           bool dropped);
+    // Whether a portal on the way from the unit's room to the target room needs the unit (a
+    // usable door, or a teleport): that object was given the click. False in the unit's own
+    // room, without a way, or when every passage on the way is open.
+    bool GoToRoom(CHotelRoom* targetRoom, int32_t x, int32_t y, bool dropped, Engine::ref_ptr<CHotelUnit> unit);
+    // Ends the current order: alpha 1; with a pattern, the mover's requests are withdrawn, its
+    // failed flag cleared and the pattern aborted and deleted; unless keepState, standing.
+    void CancelCommand(bool keepState);
+    // The order being carried out (owned; null for none).
+    std::unique_ptr<HotelPatterns::CBasePattern> pattern;
 
     uint8_t isDog = 0;
     int32_t animationSet = 0;
@@ -88,29 +109,6 @@ public:
     // Follows the paths the path finder plans for the unit; withdraws its requests when the
     // unit goes.
     CUnitMover mover{this};
-};
-
-class CHotelUnitDestPoint : public IGameObject
-{
-    ORV_CLASS_DESC_BASE(CHotelUnitDestPoint, IGameObject)
-
-public:
-    // Attaches the level and looks up "unit_dest_point" in the level's controls sprites
-    // (throws "Can't find anim sprite '%s'" when they lack it). The flag word keeps every
-    // bit set, so the marker never takes part in hit tests.
-    explicit CHotelUnitDestPoint(CHotelLevel* level);
-
-    // The target cell of the selected unit's walk, or (-10000, -10000) when it walks nowhere.
-    Engine::Geometry::CVector2 GetTargetCell() const;
-    // The sprite's current frame centred on the target in world pixels.
-    void GetRect(CRect& rect, bool withMask) override;
-    void UpdateAnchorPoints() override;
-
-    Engine::Graphics::CAnimSpriteInstance* GetSprite() const { return m_sprite; }
-
-private:
-    // Owned by the controls sprite file, which the level holds.
-    Engine::Graphics::CAnimSpriteInstance* m_sprite = nullptr;
 };
 
 } // namespace HotelObjects
