@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game/level/HotelRoom.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/ShellConstants.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/PathFinder.h"
 #include "game/units/SceneObjects.h"
@@ -19,6 +21,14 @@
 #include "tests/game/level/LevelFixture.h"
 
 namespace LevelTest {
+
+// The game screen's resource set with the game screen's sound part.
+class CGameDataWithSounds : public HotelData::CHotelGameData
+{
+public:
+    using HotelData::CHotelGameData::CHotelGameData;
+    void LoadGameSounds() { LoadSoundPart(HotelShell::kSoundPartGame); }
+};
 
 class CUnitWalkFixture : public CLevelFixture
 {
@@ -32,6 +42,8 @@ protected:
     void SetUp() override
     {
         CLevelFixture::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
         Start();
         Builder();
     }
@@ -58,7 +70,18 @@ protected:
             if (!doorUsable)
                 m_builder->Int(door, "SetOnPostCreate", 0x40);
         }
-        CHotelLevel& level = LoadBuilt();
+        // The level as the game screen makes it, with the screen's sound bank (which the screen
+        // loads with its interface): the level's sounds are looked up in it, and a name that
+        // is not there stops the call with "Can't find FX by id = '%s'".
+        Builder().Layer("PostObjectsLayer");
+        WriteOverride("place/level01.place", m_builder->Bytes());
+        auto* data = new CGameDataWithSounds(m_application.get());
+        m_data = data;
+        data->Load();
+        data->LoadLevelResources();
+        data->LoadGameSounds();
+        CHotelLevel& level = ConstructLevel();
+        level.Load();
         level.CopyNavigationMasks();
         return level;
     }
