@@ -254,8 +254,10 @@ TEST_F(Navigation, AUnitsPlanAcrossRoomsTargetsTheFirstPortalAndKeepsTheRealEnd)
 
     ASSERT_TRUE(mover.FindPath(116.5f, 104.5f));
     EXPECT_EQ(mover.pending, 1);
-    ASSERT_EQ(mover.portals.size(), 1u);
-    EXPECT_EQ(mover.portals[0], level.GetPortals()[0].get());
+    // The one portal's segment is the one queued: the mover walks through it, with no
+    // portal left to pass after it.
+    EXPECT_EQ(mover.walkingThroughPortals, 1);
+    EXPECT_TRUE(mover.portals.empty());
     EXPECT_EQ(mover.finalEnd, (CVector2{116, 104})) << "snapped to its cell's corner";
     for (int i = 0; i < 100 && mover.pending; ++i)
         level.GetPathFinder()->Update(unit);
