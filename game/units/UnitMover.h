@@ -46,7 +46,8 @@ public:
     // Queued: true; Step waits for the finder. No chain of rooms leads there: nothing queued,
     // the segment is the unit's own position (Step reports arrival at once); true. Refused:
     // the log line "FindPath(...) : FAILED : Pos = (%f, %f), End = (%f, %f), Teleportation
-    // into End point", the unit put at once on the free cell nearest to the end; false.
+    // into End point", the unit put at once on the free cell nearest to the end (an end with
+    // no free cell near it, outside the grid, leaves the unit where it stands); false.
     bool FindPath(float x, float y);
     // One step of dt seconds (snap: the unit jumps to the next point). Nothing while a request
     // is pending. True once the unit has reached the end of the whole walk.
