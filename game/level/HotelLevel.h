@@ -32,6 +32,7 @@
 #include "game/units/GameObject.h"
 #include "game/units/HotelPlaceObject.h"
 #include "game/units/HotelUnit.h"
+#include "game/units/HotelUnitDestPoint.h"
 #include "game/units/SceneObjects.h"
 
 class CHotelPartManager;

@@ -1,6 +1,7 @@
 // The unit's data model and lifecycle: construction from the level, the profile and the data
 // set, the hand-over and cancelling of orders, shutdown, selection, looking at objects and
 // the hint target record. The walk-target marker lives here too until it has its own files.
+#include "game/units/UnitPatterns.h"
 #include "game/units/HotelUnit.h"
 
 #include <cmath>
@@ -115,31 +116,22 @@ void CHotelUnit::CancelCommand(bool keepState)
         HotelPatterns::CBasePattern* pattern = m_pattern;
         // Cleared first: an abort that reaches back into the unit finds no pattern.
         m_pattern = nullptr;
-        if (const SUnitPatternOps* ops = GetUnitPatternOps())
-            ops->abortAndDelete(pattern);
+        pattern->Abort();
+        delete pattern;
     }
     if (!keepState)
         state = kUnitStanding;
 }
 
-bool CHotelUnit::SetPattern(HotelPatterns::CBasePattern* pattern)
+void CHotelUnit::SetPattern(HotelPatterns::CBasePattern* pattern)
 {
-    const SUnitPatternOps* ops = GetUnitPatternOps();
-    if (!ops) {
-        RefuseOnce("SetPattern", "the behaviour patterns' operations");
-        return false;
-    }
-    const bool keepState = pattern && ops->describe(*pattern).keepState;
-    CancelCommand(keepState);
+    if (pattern == m_pattern)
+        return;
+    CancelCommand(pattern && pattern->Describe().keepState);
     m_pattern = pattern;
-    return true;
 }
 
-SPatternView CHotelUnit::DescribePattern() const
-{
-    const SUnitPatternOps* ops = GetUnitPatternOps();
-    return m_pattern && ops ? ops->describe(*m_pattern) : SPatternView{};
-}
+SPatternView CHotelUnit::DescribePattern() const { return m_pattern ? m_pattern->Describe() : SPatternView{}; }
 
 void CHotelUnit::Shutdown()
 {
@@ -286,39 +278,5 @@ void CHotelUnit::UpdateAnchorPoints()
     sortDepth = feet.y;
 }
 
-CHotelUnitDestPoint::CHotelUnitDestPoint(CHotelLevel* owner)
-{
-    AttachLevel(owner);
-    if (owner && owner->GetControlsSprites())
-        m_sprite = owner->GetControlsSprites()->GetAnimSpriteInstance(kDestPointSprite);
-}
-
-Engine::Geometry::CVector2 CHotelUnitDestPoint::GetTargetCell() const
-{
-    // The selected unit's move command gives the target once units carry orders; until a
-    // unit walks somewhere the marker stays far outside the level.
-    return {kNoTarget, kNoTarget};
-}
-
-void CHotelUnitDestPoint::GetRect(CRect& rect, bool /*withMask*/)
-{
-    const Engine::Geometry::CVector2 cell = GetTargetCell();
-    const Engine::Geometry::CVector2 world = level->CellToWorld(cell.x, cell.y);
-    int32_t width = 0, height = 0;
-    if (m_sprite)
-        m_sprite->GetFrameSize(width, height);
-    rect.left = int32_t(world.x - float(width) / 2.0f);
-    rect.right = rect.left + width;
-    rect.top = int32_t(world.y - float(height) / 2.0f);
-    rect.bottom = rect.top + height;
-}
-
-void CHotelUnitDestPoint::UpdateAnchorPoints()
-{
-    const Engine::Geometry::CVector2 cell = GetTargetCell();
-    const Engine::Geometry::CVector2 world = level->CellToWorld(cell.x, cell.y);
-    usePoint = secondUsePoint = CPoint{int32_t(world.x), int32_t(world.y)};
-    sortDepth = world.y;
-}
 
 } // namespace HotelObjects

@@ -1,7 +1,7 @@
 #pragma once
 // HotelObjects::CHotelUnit: one of the three figures the player controls, the characters
-// 50001 and 50002 and the dog 50003; and HotelObjects::CHotelUnitDestPoint, the marker drawn
-// where the selected unit is walking to.
+// 50001 and 50002 and the dog 50003. (The marker drawn where the selected unit is walking to,
+// HotelObjects::CHotelUnitDestPoint, is in HotelUnitDestPoint.h.)
 //
 // A unit holds its cell position, facing and state number, its three needs with their star
 // tuning and charge gauges, its animation set and sprite size, the behaviour pattern it carries
@@ -27,7 +27,7 @@
 #include "game/units/GameObject.h"
 #include "game/units/UnitMover.h"
 #include "game/units/UnitNeed.h"
-#include "game/units/UnitPatternLink.h"
+#include "game/units/UnitPatternView.h"
 #include "particles/VulkFileManager.h"
 
 namespace HotelObjects {
@@ -91,9 +91,8 @@ public:
     // pattern aborted and deleted. No pattern after it; state 1 unless keepState.
     void CancelCommand(bool keepState);
     // The pattern becomes the unit's current one after CancelCommand with the pattern's own
-    // keep-state byte; the unit owns it from then on. False (the pattern not taken) when the
-    // pattern classes have not installed their operations.
-    bool SetPattern(HotelPatterns::CBasePattern* pattern);
+    // keep-state byte; the unit owns it from then on (null: the order is cancelled).
+    void SetPattern(HotelPatterns::CBasePattern* pattern);
     HotelPatterns::CBasePattern* GetPattern() const { return m_pattern; }
     bool HasPattern() const { return m_pattern != nullptr; }
     // What the unit reads of its pattern (a default view without one).
@@ -186,6 +185,20 @@ public:
     void UpdateAnchorPoints() override;
 
     bool IsDog() const { return isDog; }
+
+    // Orders (HotelUnitOrders.cpp)
+    // The pointer input's click while this unit is selected, at (x, y) in world pixels, with
+    // the clicked object (null for none), the room under the click and whether the unit was
+    // dropped there: a clicked unit is selected; any other object decides the order itself;
+    // a click on the floor sends the unit through the doors on its way (GoToRoom) or makes
+    // it walk to the click.
+    using IGameObject::UseBySelectedUnit;
+    void UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameObject> object, CHotelRoom* room,
+                           bool dropped);
+    // Whether a portal on the way from the unit's room to the target room needs the unit (a
+    // usable door, or a teleport): that object was given the click. False in the unit's own
+    // room, without a way, or when every passage on the way is open.
+    bool GoToRoom(CHotelRoom* targetRoom, int32_t x, int32_t y, bool dropped, Engine::ref_ptr<CHotelUnit> unit);
 
     // ---- Identity and placement ----
     uint8_t isDog = 0;
@@ -357,29 +370,6 @@ private:
     int32_t m_balloonItemsId = -1;
     std::vector<SMessage> m_messages;
     std::vector<const char*> m_refused;
-};
-
-class CHotelUnitDestPoint : public IGameObject
-{
-    ORV_CLASS_DESC_BASE(CHotelUnitDestPoint, IGameObject)
-
-public:
-    // Attaches the level and looks up "unit_dest_point" in the level's controls sprites
-    // (throws "Can't find anim sprite '%s'" when they lack it). The flag word keeps every
-    // bit set, so the marker never takes part in hit tests.
-    explicit CHotelUnitDestPoint(CHotelLevel* level);
-
-    // The target cell of the selected unit's walk, or (-10000, -10000) when it walks nowhere.
-    Engine::Geometry::CVector2 GetTargetCell() const;
-    // The sprite's current frame centred on the target in world pixels.
-    void GetRect(CRect& rect, bool withMask) override;
-    void UpdateAnchorPoints() override;
-
-    Engine::Graphics::CAnimSpriteInstance* GetSprite() const { return m_sprite; }
-
-private:
-    // Owned by the controls sprite file, which the level holds.
-    Engine::Graphics::CAnimSpriteInstance* m_sprite = nullptr;
 };
 
 } // namespace HotelObjects

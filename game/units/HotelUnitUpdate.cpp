@@ -9,6 +9,7 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
+#include "game/units/UnitPatterns.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/UnitConstants.h"
 
@@ -229,10 +230,8 @@ void CHotelUnit::UpdateWithPattern(double dt, double time)
         animationClock += step * walkAnimationRate;
     else if (state == kUnitDancing)
         animationClock += step;
-    // 4. The pattern's step; its end. (A unit holds a pattern only while the pattern
-    //    classes' operations are installed.)
-    const SUnitPatternOps* ops = GetUnitPatternOps();
-    if (runs && ops && !ops->update(*m_pattern, dt, time)) {
+    // 4. The pattern's step; its end.
+    if (runs && !m_pattern->Update(dt, time)) {
         if (mover.failed) {
             const float low = level->GetFloatSetting(kMinPOITime);
             const float high = level->GetFloatSetting(kMaxPOITime);

@@ -18,6 +18,11 @@ inline constexpr int32_t kAllUnitsMask = 255;
 inline constexpr int32_t kDogAnimationSet = 7;
 // The unit's walking speed in cells per second until the level sets its own.
 inline constexpr float kDefaultUnitWalkSpeed = 24.0f;
+// Unit states the orders set: walking, standing.
+inline constexpr int32_t kUnitStateWalking = 0;
+inline constexpr int32_t kUnitStateStanding = 1;
+// Played when the player clicks a unit to select it.
+inline constexpr const char* kUnitClickSound = "unit_click";
 
 // ---- The flag word of an object ----
 inline constexpr int32_t kFlagUnit = 0x1;

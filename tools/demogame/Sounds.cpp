@@ -178,6 +178,7 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/wind.ogg", SoundGen::OggVorbis(Wind(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/clock.ogg", SoundGen::OggVorbis(Clock(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/stage-complete.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
+    files.push_back(Bytes("sound/unit_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.6f)));
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
         {{"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
@@ -187,7 +188,9 @@ std::vector<SFile> MakeSounds()
          {"game", {Sample("wind", "wind", {{"volume", "70"}, {"loop", "yes"}}),
                    Sample("clock", "clock", {{"volume", "60"}, {"loop", "yes"}}),
                    // Played when the goals of a stage are complete.
-                   Sample("stage-complete", "stage-complete", {{"volume", "80"}})}},
+                   Sample("stage-complete", "stage-complete", {{"volume", "80"}}),
+                   // Played when the player selects a unit by clicking it.
+                   Sample("unit_click", "unit_click", {{"volume", "70"}})}},
          {"minigame", {}}});
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
     return files;

@@ -252,10 +252,12 @@ TEST_F(Navigation, AUnitsPlanAcrossRoomsTargetsTheFirstPortalAndKeepsTheRealEnd)
     unit->roomId = 1;
     CUnitMover& mover = unit->mover;
 
-    ASSERT_TRUE(mover.RequestPath(116.5f, 104.5f));
+    ASSERT_TRUE(mover.FindPath(116.5f, 104.5f));
     EXPECT_EQ(mover.pending, 1);
-    ASSERT_EQ(mover.portals.size(), 1u);
-    EXPECT_EQ(mover.portals[0], level.GetPortals()[0].get());
+    // The one portal's segment is the one queued: the mover walks through it, with no
+    // portal left to pass after it.
+    EXPECT_EQ(mover.walkingThroughPortals, 1);
+    EXPECT_TRUE(mover.portals.empty());
     EXPECT_EQ(mover.finalEnd, (CVector2{116, 104})) << "snapped to its cell's corner";
     for (int i = 0; i < 100 && mover.pending; ++i)
         level.GetPathFinder()->Update(unit);
@@ -264,14 +266,16 @@ TEST_F(Navigation, AUnitsPlanAcrossRoomsTargetsTheFirstPortalAndKeepsTheRealEnd)
     EXPECT_EQ(mover.points.front(), (CVector2{104, 104}));
     EXPECT_NEAR(mover.points.back().x, 110.0f, 0.01f) << "the threshold, not the real end";
 
-    // No chain of rooms: the unit stays, nothing queued.
-    ASSERT_TRUE(mover.RequestPath(135.5f, 104.5f));
+    // No chain of rooms: the unit stays, nothing queued, and its walk has ended.
+    ASSERT_TRUE(mover.FindPath(135.5f, 104.5f));
     EXPECT_EQ(mover.pending, 0);
-    EXPECT_EQ(mover.points, (std::vector<CVector2>{unit->position, unit->position}));
+    EXPECT_TRUE(mover.points.empty());
+    EXPECT_EQ(mover.segmentEnd, unit->position);
+    EXPECT_TRUE(mover.Step(0.1f, false));
     // Standing in an inactive room, the unit has no room: logged, refused, and the unit is
     // put on the end's free cell at once.
     unit->position = {105.5f, 125.5f};
-    EXPECT_FALSE(mover.RequestPath(104.5f, 104.5f));
+    EXPECT_FALSE(mover.FindPath(104.5f, 104.5f));
     EXPECT_EQ(unit->position, (CVector2{104, 104}));
     EXPECT_EQ(mover.pending, 0);
     const std::string log = m_work->LogText();

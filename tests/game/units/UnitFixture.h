@@ -4,7 +4,7 @@
 // three real units the level makes.
 //
 // The behaviour patterns reach a unit only through the operations table that the pattern
-// classes install (game/units/UnitPatternLink.h). The tests install a scripted pattern there:
+// classes install (game/units/UnitPatternView.h). The tests install a scripted pattern there:
 // it says what kind it is and which command runs, records its steps and aborts, and lets a
 // test act on the unit from inside the pattern's step, so the order of the unit's update can
 // be seen from the pattern's side.
@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "game/units/HotelUnit.h"
-#include "game/units/UnitPatternLink.h"
+#include "game/units/UnitPatterns.h"
+#include "game/units/UnitPatternView.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/level/LevelRecorders.h"
 
@@ -25,8 +26,27 @@ using HotelObjects::CHotelUnit;
 inline constexpr int32_t kPointOfInterestId = 18701;
 inline constexpr int32_t kItemId = 18702;
 
-struct SScriptedPattern
+// A pattern whose view the test writes: it records its steps and its abort and runs the
+// test's code inside its step.
+struct SScriptedPattern : HotelPatterns::CBasePattern
 {
+    explicit SScriptedPattern(CHotelUnit* unit = nullptr) : HotelPatterns::CBasePattern(unit) {}
+
+    HotelObjects::SPatternView Describe() const override { return view; }
+    bool Update(double, double) override
+    {
+        ++steps;
+        if (onStep)
+            onStep();
+        return --stepsLeft > 0;
+    }
+    void Abort() override
+    {
+        if (aborted)
+            *aborted = true;
+        HotelPatterns::CBasePattern::Abort();
+    }
+
     HotelObjects::SPatternView view;
     // Answers of the next steps (true: still running); once empty the pattern finishes.
     int32_t stepsLeft = 1000;
@@ -35,50 +55,16 @@ struct SScriptedPattern
     std::function<void()> onStep;
 };
 
-inline HotelPatterns::CBasePattern* AsPattern(SScriptedPattern* pattern)
-{
-    return reinterpret_cast<HotelPatterns::CBasePattern*>(pattern);
-}
-inline SScriptedPattern* AsScripted(HotelPatterns::CBasePattern* pattern)
-{
-    return reinterpret_cast<SScriptedPattern*>(pattern);
-}
-
-inline const HotelObjects::SUnitPatternOps& ScriptedOps()
-{
-    static const HotelObjects::SUnitPatternOps ops{
-        [](HotelPatterns::CBasePattern& pattern, double, double) {
-            SScriptedPattern* scripted = AsScripted(&pattern);
-            ++scripted->steps;
-            if (scripted->onStep)
-                scripted->onStep();
-            return --scripted->stepsLeft > 0;
-        },
-        [](HotelPatterns::CBasePattern* pattern) {
-            SScriptedPattern* scripted = AsScripted(pattern);
-            if (scripted->aborted)
-                *scripted->aborted = true;
-            delete scripted;
-        },
-        [](const HotelPatterns::CBasePattern& pattern) {
-            return reinterpret_cast<const SScriptedPattern*>(&pattern)->view;
-        },
-    };
-    return ops;
-}
-
 class CUnitFixture : public LevelTest::CLevelFixture
 {
 protected:
     void SetUp() override
     {
         CLevelFixture::SetUp();
-        HotelObjects::InstallUnitPatternOps(&ScriptedOps());
     }
     void TearDown() override
     {
         CLevelFixture::TearDown();
-        HotelObjects::InstallUnitPatternOps(nullptr);
     }
 
     // The game started once (named values given to LoadLobby must come before it).
@@ -112,10 +98,10 @@ protected:
     // A scripted pattern handed to the unit (the unit owns it from then on).
     SScriptedPattern& GivePattern(CHotelUnit& unit, int32_t kind, int32_t commandKind)
     {
-        auto* pattern = new SScriptedPattern;
+        auto* pattern = new SScriptedPattern(&unit);
         pattern->view.kind = kind;
         pattern->view.commandKind = commandKind;
-        EXPECT_TRUE(unit.SetPattern(AsPattern(pattern)));
+        unit.SetPattern(pattern);
         return *pattern;
     }
 

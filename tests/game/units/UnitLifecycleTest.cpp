@@ -133,22 +133,14 @@ TEST_F(UnitLifecycle, ANewPatternCancelsTheOldOneWithItsOwnKeepStateByte)
     bool firstAborted = false;
     GivePattern(*unit, 2, HotelObjects::kCommandMove).aborted = &firstAborted;
     unit->state = 3;
-    auto* keeping = new SScriptedPattern;
+    auto* keeping = new SScriptedPattern(unit.Get());
     keeping->view.keepState = true;
-    ASSERT_TRUE(unit->SetPattern(AsPattern(keeping)));
+    unit->SetPattern(keeping);
     EXPECT_TRUE(firstAborted);
     EXPECT_EQ(unit->state, 3);
-    EXPECT_EQ(unit->GetPattern(), AsPattern(keeping));
+    EXPECT_EQ(unit->GetPattern(), keeping);
     GivePattern(*unit, 4, HotelObjects::kCommandCharge);
     EXPECT_EQ(unit->state, 1);
-
-    // Without the pattern classes' operations no pattern is taken.
-    HotelObjects::InstallUnitPatternOps(nullptr);
-    SScriptedPattern refused;
-    EXPECT_FALSE(unit->SetPattern(AsPattern(&refused)));
-    EXPECT_NE(unit->GetPattern(), AsPattern(&refused));
-    EXPECT_EQ(LogCount("CHotelUnit::SetPattern(...) : REFUSED : the behaviour patterns' operations is not available"), 1u);
-    HotelObjects::InstallUnitPatternOps(&ScriptedOps());
 }
 
 TEST_F(UnitLifecycle, ShutdownDropsEverythingAndLeavesAUnitWithoutItsLevel)

@@ -1,11 +1,8 @@
 #pragma once
-// What a unit asks of the behaviour pattern it carries out (HotelPatterns::CBasePattern), in
-// one place: the unit's lifecycle, update and facing reach the pattern only through these
-// operations, so the unit's files do not depend on the pattern classes' layout.
-//
-// The pattern classes install the table once at start-up (InstallUnitPatternOps). Without a
-// table no pattern can have been made, so a unit never holds one; a pattern handed to a unit
-// before a table is installed is refused with a log line and not taken (its owner keeps it).
+// What a unit reads of the behaviour pattern it carries out (HotelPatterns::CBasePattern) in
+// one step: its kind and the running command's kind, length and time left, the need a charge
+// restores, whether it keeps the unit's state and the point it makes the unit face. Patterns
+// describe themselves (CBasePattern::Describe), so the unit's update reads one record.
 #include <cstdint>
 
 #include "engine/core/geometry/Geometry.h"
@@ -37,23 +34,9 @@ struct SPatternView
     // The need that the running charge command's station restores (-1: none or no charge).
     int32_t chargedNeed = -1;
     bool keepState = false;
-    bool endsRelease = false;
     // The pattern asks the unit to face its target point (world pixels).
     bool facesTarget = false;
     Engine::Geometry::CVector2 targetPoint;
 };
-
-struct SUnitPatternOps
-{
-    // One step; false once the pattern has finished.
-    bool (*update)(HotelPatterns::CBasePattern& pattern, double dt, double time) = nullptr;
-    // The pattern's abort, then its deletion.
-    void (*abortAndDelete)(HotelPatterns::CBasePattern* pattern) = nullptr;
-    SPatternView (*describe)(const HotelPatterns::CBasePattern& pattern) = nullptr;
-};
-
-// The table stays the caller's and must live while units do; null uninstalls.
-void InstallUnitPatternOps(const SUnitPatternOps* ops);
-const SUnitPatternOps* GetUnitPatternOps();
 
 } // namespace HotelObjects
