@@ -30,24 +30,6 @@ void CHotelUnit::Select()
     selectionCountdown = 0.0;
 }
 
-void CHotelUnit::GetRect(CRect& rect, bool /*withMask*/)
-{
-    const Engine::Geometry::CVector2 feet = level->CellToWorld(position.x, position.y);
-    rect.left = int32_t(feet.x - float(spriteWidth) / 2.0f);
-    rect.right = rect.left + spriteWidth;
-    rect.top = int32_t(feet.y - float(spriteHeight));
-    rect.bottom = rect.top + spriteHeight;
-}
-
-void CHotelUnit::UpdateAnchorPoints()
-{
-    const Engine::Geometry::CVector2 feet = level->CellToWorld(position.x, position.y);
-    const CPoint point{int32_t(feet.x), int32_t(feet.y)};
-    usePoint = point;
-    secondUsePoint = point;
-    sortDepth = feet.y;
-}
-
 void CHotelUnit::Shutdown() { mover.CancelRequests(); }
 
 CHotelUnitDestPoint::CHotelUnitDestPoint(CHotelLevel* owner)

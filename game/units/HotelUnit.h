@@ -12,6 +12,7 @@
 #include "engine/core/geometry/Geometry.h"
 #include "engine/render2d/DrawCommand.h"
 #include "game/units/GameObject.h"
+#include "game/units/HotelUnitDraw.h"
 #include "game/units/UnitMover.h"
 
 namespace HotelObjects {
@@ -88,6 +89,72 @@ public:
     // Follows the paths the path finder plans for the unit; withdraws its requests when the
     // unit goes.
     CUnitMover mover{this};
+
+    // Drawing (HotelUnitDraw.cpp): the shadow, the body's animation by state and facing, the
+    // focus ring and arrow, the work bar, the hit rectangles.
+    // Shadow, body and focus ring into the queue, at the level's draw offset; v scales the
+    // unit's alpha.
+    void Draw(float v, Engine::Graphics::CDrawQueue& queue) override;
+    // The selection arrow over the selected unit's head (not while it picks something up).
+    void DrawFocus(Engine::Graphics::CDrawQueue& queue);
+    // The work bar and "UNIT_WORKING" over a unit picking something up.
+    void DrawWorkProgress(Engine::Graphics::CDrawQueue& queue);
+    // The middle half of the sprite (while resting, the rest picture's right two thirds), in
+    // world pixels; false when invisible or left out of hit tests.
+    bool ContainsPoint(int32_t x, int32_t y) override;
+    // Where the unit is shown, in cells: its position, or the pointer's cell while the player
+    // holds or releases it.
+    Engine::Geometry::CVector2 GetDisplayCell() const;
+    // Whether the units' sprite file holds a sprite of that name.
+    bool HasAnimation(const char* spriteName) const;
+    // The action, direction and mirroring the state and facing choose.
+    UnitDraw::SAnimation ChooseAnimation() const;
+    // The frame of that animation of n frames (with the running command's times, or none).
+    int32_t ChooseFrame(const UnitDraw::SAnimation& animation, int32_t n, const UnitDraw::SCommandTime* command) const;
+    // The current pattern's current command; false while the unit carries no order.
+    bool GetRunningCommand(UnitDraw::SCommandTime& command) const;
+
+    // Facing in radians (0 .. 2π); see UnitDraw::FiveWayDirection.
+    float facing = 0.0f;
+    // Walk frames (state 0), the kick frame (state 7).
+    float animationClock = 0.0f;
+    float danceClock = 0.0f;
+    // Relax animations: the variant (0 "cold", 1 "relax1", 2 "relax2"), its clock in frames,
+    // its rate and length (seconds), and the frames of "relax1" and "relax2".
+    uint8_t relaxing = 0;
+    float relaxClock = 0.0f;
+    int32_t relaxVariant = 0;
+    float relaxLength = 0.0f;
+    int32_t relaxFrameCount = 16;
+    float relaxFps = 0.0f;
+    // How far the unit has sat down at a station (0 .. 1); moves the focus arrow with it.
+    float restProgress = 0.0f;
+    // Above the head, in draw pixels of the last Draw; the arrow bobs with the bounce.
+    Engine::Geometry::CVector2 headPoint;
+    float bounce = 0.0f;
+    // Set by the level: the unit casts the faded shadow while not selected.
+    uint8_t shadowStyle = 0;
+    // The need balloon's alpha: the focus arrow fades out while it shows.
+    float balloonAlpha = 0.0f;
+    // Pushed by the level: the work animation (the characters' or the dog's values), the
+    // rest rate, and when and how fast dances play.
+    UnitDraw::SWorkAnimation workAnimation;
+    float restFps = 0.0f;
+    float danceStartDelay = 0.0f;
+    float danceFps = 0.0f;
+    // Set by the level's pointer input: the player holds the unit under the pointer, or is
+    // releasing it at the release point (screen pixels).
+    uint8_t held = 0;
+    uint8_t released = 0;
+    Engine::Geometry::CVector2 pointerPosition;
+    Engine::Geometry::CVector2 releasePoint;
+    // Set by the level: whether the selection ring and arrow show at all.
+    uint8_t showFocus = 1;
+
+private:
+    // Bits of the drawing's callees that are not there yet, said once each in the log.
+    mutable uint32_t m_refusedDrawing = 0;
+    void RefuseDrawing(uint32_t bit, const char* what) const;
 };
 
 class CHotelUnitDestPoint : public IGameObject

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubScene.h"
 #include "tools/placedata/PlaceSceneWriter.h"
+#include "tools/demogame/Units.h"
 #include "tools/vulkgen/VulkGen.h"
 
 namespace DemoGame {
@@ -459,12 +460,14 @@ std::map<std::string, std::string> LevelGlobalValues()
     };
     for (const auto& [name, value] : LevelUpdateGlobalValues())
         values[name] = value;
+    for (const auto& [name, value] : UnitDrawGlobalValues())
+        values[name] = value;
     return values;
 }
 
 std::map<std::string, std::string> LevelLocaleStrings()
 {
-    return {
+    std::map<std::string, std::string> strings{
         {"LIFT_REFUSED", "The service lift only takes people."},
         {"LIFT_ASK_UP", "Take the service lift up to the loft?"},
         {"LIFT_ASK_DOWN", "Take the lift back down?"},
@@ -476,6 +479,9 @@ std::map<std::string, std::string> LevelLocaleStrings()
         {"ROOM_18503", "Library"},
         {"ROOM_18504", "Loft"},
     };
+    for (const auto& [id, text] : UnitDrawLocaleStrings())
+        strings[id] = text;
+    return strings;
 }
 
 void AddLevelFiles(std::vector<SFile>& files)

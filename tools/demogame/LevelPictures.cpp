@@ -7,6 +7,7 @@
 
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Level.h"
+#include "tools/demogame/Units.h"
 
 namespace DemoGame {
 
@@ -490,6 +491,7 @@ std::vector<uint8_t> UnitsSpr()
         cairo_fill(footmark.Get());
     }
     sprites.AddStrip("footmark", footmark, 16, 2, 0.0f);
+    AddUnitSprites(sprites);
     return sprites.Bytes();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/base/Random.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Units.h"
 
 namespace DemoGame {
 
@@ -431,6 +432,7 @@ std::vector<uint8_t> ControlsSpr()
     CCanvas marker(48, 48);
     DrawDestinationMarker(marker);
     sprites.AddPicture("unit_dest_point", marker);
+    AddUnitControlSprites(sprites);
     return sprites.Bytes();
 }
 
