@@ -109,6 +109,9 @@ public:
     bool HasAnimation(const char* spriteName) const;
     // The action, direction and mirroring the state and facing choose.
     UnitDraw::SAnimation ChooseAnimation() const;
+    // The sprite name of the animation. A directional animation the units' sprite file lacks
+    // becomes standing in the five-way direction (the animation changes with it).
+    void GetAnimationName(UnitDraw::SAnimation& animation, char (&name)[UnitDraw::kSpriteNameSize]) const;
     // The frame of that animation of n frames (with the running command's times, or none).
     int32_t ChooseFrame(const UnitDraw::SAnimation& animation, int32_t n, const UnitDraw::SCommandTime* command) const;
     // The current pattern's current command; false while the unit carries no order.

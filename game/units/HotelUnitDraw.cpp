@@ -33,6 +33,14 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 } // namespace
 
+void FormatSpriteName(char (&name)[kSpriteNameSize], int32_t set, const char* action, int32_t direction)
+{
+    if (direction > 0)
+        std::snprintf(name, sizeof name, "%d_%s_%d", set, action, direction);
+    else
+        std::snprintf(name, sizeof name, "%d_%s", set, action);
+}
+
 SDirection FiveWayDirection(float a)
 {
     if (a >= 3.0f * kPi / 8.0f && a <= 5.0f * kPi / 8.0f)
@@ -162,19 +170,6 @@ constexpr uint32_t kRefuseCommands = 0x4;
 
 bool IsResting(int32_t state) { return state == kStateResting || state == kStateGettingUp; }
 
-// "<set>_<action>" or "<set>_<action>_<direction>", on the stack.
-struct SSpriteName
-{
-    char text[48];
-    SSpriteName(int32_t set, const char* action, int32_t direction)
-    {
-        if (direction > 0)
-            std::snprintf(text, sizeof text, "%d_%s_%d", set, action, direction);
-        else
-            std::snprintf(text, sizeof text, "%d_%s", set, action);
-    }
-};
-
 uint32_t AlphaColor(float alpha)
 {
     const float clamped = std::clamp(alpha, 0.0f, 1.0f);
@@ -258,6 +253,18 @@ SAnimation CHotelUnit::ChooseAnimation() const
     return chosen;
 }
 
+void CHotelUnit::GetAnimationName(SAnimation& animation, char (&name)[kSpriteNameSize]) const
+{
+    FormatSpriteName(name, animationSet, animation.action, animation.direction);
+    if (animation.direction > 0 && !HasAnimation(name)) {
+        const SDirection standing = FiveWayDirection(facing);
+        animation.action = kStand;
+        animation.direction = standing.direction;
+        animation.mirrored = standing.mirrored;
+        FormatSpriteName(name, animationSet, kStand, standing.direction);
+    }
+}
+
 int32_t CHotelUnit::ChooseFrame(const SAnimation& animation, int32_t n, const SCommandTime* command) const
 {
     switch (state) {
@@ -325,7 +332,9 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
     if (held || released) {
         shadow->SetFrame(ClampFrame(kShadowCharacter, shadow->GetFrameCount()));
         Engine::Graphics::DrawCenteredAt(queue, *shadow, x, y + 1, color, kShadowFlags);
-        CAnimSpriteInstance* fly = FindInstance(sprites, SSpriteName(animationSet, kFly, 0).text);
+        char flyName[kSpriteNameSize];
+        FormatSpriteName(flyName, animationSet, kFly, 0);
+        CAnimSpriteInstance* fly = FindInstance(sprites, flyName);
         fly->SetFrame(0);
         const int32_t height = fly->GetFrameHeight(0);
         Engine::Graphics::DrawCenteredAt(queue, *fly, x, int32_t(float(y) - float(height) / 2.0f + 0.1f * float(height)),
@@ -351,16 +360,9 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
             Engine::Graphics::DrawCenteredAt(queue, *ring, x, y - 2, AlphaColor(1.0f), kShadowFlags);
     }
 
-    // The body: a directional animation the file lacks stands in that direction instead.
-    SSpriteName name(animationSet, animation.action, animation.direction);
-    if (animation.direction > 0 && !HasAnimation(name.text)) {
-        const SDirection standing = FiveWayDirection(facing);
-        animation.action = kStand;
-        animation.direction = standing.direction;
-        animation.mirrored = standing.mirrored;
-        name = SSpriteName(animationSet, kStand, standing.direction);
-    }
-    CAnimSpriteInstance* body = FindInstance(sprites, name.text);
+    char name[kSpriteNameSize];
+    GetAnimationName(animation, name);
+    CAnimSpriteInstance* body = FindInstance(sprites, name);
     const int32_t frames = body->GetFrameCount();
     if (state == kStateKicking && hasCommand)
         animationClock = level->GetFloatSetting(kKickFpsSetting) * command.Elapsed();
@@ -460,10 +462,11 @@ bool CHotelUnit::ContainsPoint(int32_t px, int32_t py)
     const CVector2 feet = level->CellToWorld(position.x, position.y);
     CRect box;
     if (IsResting(state)) {
-        const SSpriteName name(animationSet, kRest, 0);
-        if (!HasAnimation(name.text))
+        char name[kSpriteNameSize];
+        FormatSpriteName(name, animationSet, kRest, 0);
+        if (!HasAnimation(name))
             return false;
-        CAnimSpriteInstance* rest = level->GetUnitsSprites()->GetAnimSpriteInstance(CString(name.text));
+        CAnimSpriteInstance* rest = level->GetUnitsSprites()->GetAnimSpriteInstance(CString(name));
         const auto w = float(rest->GetFrameWidth(0));
         const auto h = float(rest->GetFrameHeight(0));
         const float imageHeight = h;

@@ -26,6 +26,11 @@ inline constexpr const char* kWorkProgress = "working-progress";
 // The walk cycle starts this many frames into the walk animation.
 inline constexpr int32_t kWalkFirstFrame = 4;
 
+// Room for any sprite name of a unit.
+inline constexpr int32_t kSpriteNameSize = 48;
+// "<set>_<action>", or "<set>_<action>_<direction>" for a direction above 0.
+void FormatSpriteName(char (&name)[kSpriteNameSize], int32_t set, const char* action, int32_t direction);
+
 struct SDirection
 {
     int32_t direction = 1;

@@ -165,6 +165,57 @@ void CSprBuilder::AddStrip(const char* name, const CCanvas& canvas, int frameWid
     AddSprite(name, canvas.Pixels(), canvas.Width(), rects, framesPerSecond);
 }
 
+void CSprBuilder::AddTrimmedStrip(const char* name, const CCanvas& canvas, int frameWidth, int frames,
+                                  float framesPerSecond)
+{
+    const std::vector<uint32_t> pixels = canvas.Pixels();
+    const int height = canvas.Height();
+    SSprite sprite;
+    sprite.name = name;
+    sprite.framesPerSecond = framesPerSecond;
+    for (int i = 0; i < frames; ++i) {
+        const int x0 = i * frameWidth;
+        int left = frameWidth, top = height, right = 0, bottom = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < frameWidth; ++x)
+                if (pixels[size_t(y) * size_t(canvas.Width()) + size_t(x0 + x)] >> 24) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        if (right <= left) {
+            // Nothing visible: one transparent pixel keeps the frame drawable.
+            left = top = 0;
+            right = bottom = 1;
+        }
+        SFrame frame;
+        frame.w = frameWidth;
+        frame.h = height;
+        for (int ty = top; ty < bottom; ty += kTile)
+            for (int tx = left; tx < right; tx += kTile) {
+                STile tile;
+                tile.x = tx;
+                tile.y = ty;
+                tile.w = std::min(kTile, right - tx);
+                tile.h = std::min(kTile, bottom - ty);
+                tile.pixels.resize(size_t(tile.w) * size_t(tile.h));
+                for (int y = 0; y < tile.h; ++y)
+                    for (int x = 0; x < tile.w; ++x)
+                        tile.pixels[size_t(y) * size_t(tile.w) + size_t(x)] =
+                            pixels[size_t(ty + y) * size_t(canvas.Width()) + size_t(x0 + tx + x)];
+                std::vector<uint32_t> key{uint32_t(tile.x), uint32_t(tile.y), uint32_t(tile.w), uint32_t(tile.h)};
+                key.insert(key.end(), tile.pixels.begin(), tile.pixels.end());
+                const auto [found, added] = m_trimmedTiles.emplace(std::move(key), m_tiles.size());
+                frame.tiles.push_back(found->second);
+                if (added)
+                    m_tiles.push_back(std::move(tile));
+            }
+        sprite.frames.push_back(std::move(frame));
+    }
+    m_sprites.push_back(std::move(sprite));
+}
+
 void CSprBuilder::AddEmpty(const char* name)
 {
     SSprite sprite;

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,12 @@ public:
     void AddStrip(const char* name, const CCanvas& canvas, int frameWidth, int frames, float framesPerSecond = 10.0f);
     // A sprite without frames.
     void AddEmpty(const char* name);
+    // The same strip, each frame stored as the box of its visible pixels only (placed at its
+    // offset in the frame, which keeps its full size), and a box whose pixels an earlier
+    // trimmed frame already stored is shared with it: figures with much empty space around
+    // them, and poses that come back, take a fraction of the pages.
+    void AddTrimmedStrip(const char* name, const CCanvas& canvas, int frameWidth, int frames,
+                         float framesPerSecond = 10.0f);
     // Packs the pages and writes the file.
     std::vector<uint8_t> Bytes();
 
@@ -116,6 +123,8 @@ private:
     };
     std::vector<SSprite> m_sprites;
     std::vector<STile> m_tiles;
+    // Trimmed tiles by their offset, size and pixels.
+    std::map<std::vector<uint32_t>, size_t> m_trimmedTiles;
 };
 
 } // namespace DemoGame

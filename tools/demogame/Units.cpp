@@ -9,6 +9,8 @@
 // mirrors these for the right-hand facings).
 #include "tools/demogame/Units.h"
 
+#include "tools/demogame/Canvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,6 +20,8 @@ namespace DemoGame {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
+// The guests are drawn a little smaller than their shapes' pixel sizes say: 63 pixels tall.
+constexpr double kFigureScale = 0.85;
 
 // How a view shows the figure: the side it turns to (-1 left, 0 straight) and how much of its
 // front shows (1 front, -1 back).
@@ -148,10 +152,12 @@ void DrawPerson(cairo_t* cr, double fx, double fy, const SLook& look, const SPos
 
     // Arms: from the shoulders, swinging along the facing; folded arms cross the chest.
     const double shoulderSpread = 10.0 * (1.0 - 0.5 * std::abs(view.side));
+    constexpr double kArmLength = 19.0;
     auto arm = [&](double sx, double angle, double shade, bool front) {
-        const double dir = facing != 0.0 ? facing : (sx < x ? -1.0 : 1.0);
-        double hx = sx + std::sin(angle) * 22.0 * (facing != 0.0 ? facing : dir);
-        double hy = shoulderY + 2.0 + std::cos(angle) * 22.0;
+        // Seen from the front or back an arm swings out to its own side.
+        const double reach = facing != 0.0 ? std::sin(angle) * facing : std::abs(std::sin(angle)) * (sx < x ? -1.0 : 1.0);
+        double hx = sx + reach * kArmLength;
+        double hy = shoulderY + 2.0 + std::cos(angle) * kArmLength;
         if (pose.hug > 0.0) {
             hx = hx + (x + (sx < x ? 5.0 : -5.0) - hx) * pose.hug;
             hy = hy + (shoulderY + 12.0 - hy) * pose.hug;
@@ -258,8 +264,8 @@ SPose Stand(int /*f*/, int /*n*/, int view)
     return p;
 }
 
-// Intro frames 0..4 fold the arms, 5..8 shiver, 8..17 unfold (the level's cold loop bounds
-// are 5 and 10 frames).
+// Intro frames 0..4 fold the arms, 5..8 shiver, 8..17 unfold as the intro folded them and
+// stand still (the level's cold loop bounds are 5 and 10 frames).
 SPose Cold(int f, int n, int view)
 {
     SPose p;
@@ -267,10 +273,11 @@ SPose Cold(int f, int n, int view)
     const int loopEnd = n - 10;
     if (f < 5)
         p.hug = f / 5.0;
+    // Exactly the intro's values on the way back, so the frames are the same pictures.
     else if (f <= loopEnd)
         p.hug = 1.0;
     else
-        p.hug = std::max(0.0, 1.0 - double(f - loopEnd) / double(n - 1 - loopEnd));
+        p.hug = std::max(0, 5 - (f - loopEnd)) / 5.0;
     if (f >= 5 && f <= loopEnd)
         p.shiver = (f % 2) ? 1.0 : -1.0;
     p.bob = -p.hug;
@@ -278,11 +285,14 @@ SPose Cold(int f, int n, int view)
 }
 
 // A stretch: both arms go up and come down.
+// Poses that go there and back: frame f and frame n - 1 - f are one picture.
+int Fold(int f, int n) { return std::min(f, n - 1 - f); }
+
 SPose Relax1(int f, int n, int view)
 {
     SPose p;
     p.view = view;
-    const double up = std::sin(kPi * f / (n - 1));
+    const double up = std::sin(kPi * Fold(f, n) / (n - 1));
     p.armA = 0.15 + up * 2.6;
     p.armB = -0.15 - up * 2.6;
     p.bob = up * 1.5;
@@ -294,8 +304,9 @@ SPose Relax2(int f, int n, int view)
 {
     SPose p;
     p.view = view;
-    const double raised = std::min(1.0, std::sin(kPi * f / (n - 1)) * 2.0);
-    p.armA = 0.15 + raised * (2.5 + 0.35 * std::sin(f * 1.6));
+    const int g = Fold(f, n);
+    const double raised = std::min(1.0, std::sin(kPi * g / (n - 1)) * 2.0);
+    p.armA = 0.15 + raised * (2.5 + 0.35 * std::cos(4.0 * kPi * g / (n - 1)));
     p.lean = raised * 1.5;
     return p;
 }
@@ -304,7 +315,7 @@ SPose Kick(int f, int n, int view)
 {
     SPose p;
     p.view = view;
-    const double k = std::sin(kPi * f / (n - 1));
+    const double k = std::sin(kPi * Fold(f, n) / (n - 1));
     p.legA = 1.3 * k;
     p.legB = -0.15 * k;
     p.armA = -0.6 * k;
@@ -319,7 +330,7 @@ SPose Action(int f, int n, int view)
     SPose p;
     p.view = view;
     const int loopEnd = n - 4;
-    double reach = f < 4 ? f / 4.0 : f <= loopEnd ? 1.0 : 1.0 - double(f - loopEnd) / 4.0;
+    double reach = f < 4 ? f / 4.0 : f <= loopEnd ? 1.0 : (4 - (f - loopEnd)) / 4.0;
     const double hammer = (f >= 4 && f <= loopEnd) ? 0.35 * std::sin((f - 4) * kPi / 2.0) : 0.0;
     p.armA = 0.15 + reach * 1.3 + hammer;
     p.armB = -0.15 + reach * 1.45 - hammer;
@@ -437,12 +448,13 @@ void DrawDog(cairo_t* cr, double fx, double fy, const SDogPose& pose)
              1.0);
     }
     // Legs: four in the side views, two pairs from the front or back.
-    auto legs = [&](double shade) {
+    // The far pair steps against the near pair.
+    auto legs = [&](double shade, double sign, double shiftX) {
         const double spread = std::abs(view.side) > 0.1 ? length * 0.7 : 5.0;
         for (int i = 0; i < 2; ++i) {
-            const double lx = x + (i == 0 ? -spread : spread);
-            const double swing = (i == 0 ? 1.0 : -1.0) * pose.legSwing * std::abs(view.side);
-            double dx = swing * 5.0;
+            const double lx = x + (i == 0 ? -spread : spread) + shiftX;
+            const double swing = sign * (i == 0 ? 1.0 : -1.0) * pose.legSwing * std::max(0.3, std::abs(view.side));
+            double dx = swing * 6.0;
             if (i == 0)
                 dx -= pose.paw * 4.0;
             double top = bodyY + 2.0;
@@ -451,7 +463,7 @@ void DrawDog(cairo_t* cr, double fx, double fy, const SDogPose& pose)
             Limb(cr, lx, top, lx + dx, fy - 1.0, 3.5, kFur, shade);
         }
     };
-    legs(0.7);
+    legs(0.7, -1.0, 2.5);
     // Body.
     cairo_save(cr);
     cairo_translate(cr, x, bodyY);
@@ -469,7 +481,7 @@ void DrawDog(cairo_t* cr, double fx, double fy, const SDogPose& pose)
     cairo_restore(cr);
     SetColor(cr, kFurDark);
     cairo_fill(cr);
-    legs(1.0);
+    legs(1.0, 1.0, 0.0);
     if (view.front < -0.9) {
         // From behind: the tail over the body, ears behind it.
         Limb(cr, x, bodyY - 2.0, x + 5.0 * std::sin(pose.tail), bodyY - 12.0, 3.0, kFurDark, 1.0);
@@ -549,14 +561,15 @@ void AddCharacterAnimation(CSprBuilder& sprites, int set, const SUnitAnimation& 
             cairo_save(canvas.Get());
             cairo_rectangle(canvas.Get(), f * kCharacterFrameWidth, 0, kCharacterFrameWidth, kCharacterFrameHeight);
             cairo_clip(canvas.Get());
-            DrawPerson(canvas.Get(), f * kCharacterFrameWidth + kCharacterFrameWidth / 2.0, kCharacterFrameHeight * 0.9,
-                       look, pose(f, animation.frames, animation.directions == 0 ? 3 : d));
+            cairo_translate(canvas.Get(), f * kCharacterFrameWidth + kCharacterFrameWidth / 2.0, kCharacterFeetY);
+            cairo_scale(canvas.Get(), kFigureScale, kFigureScale);
+            DrawPerson(canvas.Get(), 0.0, 0.0, look, pose(f, animation.frames, animation.directions == 0 ? 3 : d));
             cairo_restore(canvas.Get());
         }
         std::string name = std::to_string(set) + "_" + animation.action;
         if (animation.directions > 0)
             name += "_" + std::to_string(d);
-        sprites.AddStrip(name.c_str(), canvas, kCharacterFrameWidth, animation.frames, 10.0f);
+        sprites.AddTrimmedStrip(name.c_str(), canvas, kCharacterFrameWidth, animation.frames, 10.0f);
     }
 }
 
@@ -569,14 +582,14 @@ void AddDogAnimation(CSprBuilder& sprites, const SUnitAnimation& animation)
             cairo_save(canvas.Get());
             cairo_rectangle(canvas.Get(), f * kDogFrameWidth, 0, kDogFrameWidth, kDogFrameHeight);
             cairo_clip(canvas.Get());
-            DrawDog(canvas.Get(), f * kDogFrameWidth + kDogFrameWidth / 2.0, kDogFrameHeight * 0.9,
+            DrawDog(canvas.Get(), f * kDogFrameWidth + kDogFrameWidth / 2.0, kDogFeetY,
                     DogPose(animation.action, f, animation.frames, animation.directions == 0 ? 5 : d));
             cairo_restore(canvas.Get());
         }
         std::string name = std::to_string(kDogSet) + "_" + animation.action;
         if (animation.directions > 0)
             name += "_" + std::to_string(d);
-        sprites.AddStrip(name.c_str(), canvas, kDogFrameWidth, animation.frames, 10.0f);
+        sprites.AddTrimmedStrip(name.c_str(), canvas, kDogFrameWidth, animation.frames, 10.0f);
     }
 }
 
@@ -607,12 +620,19 @@ const std::vector<SUnitAnimation>& DogAnimations()
     return kAnimations;
 }
 
-SColor UnitCoatColor(int set)
+namespace {
+
+uint32_t Rgb(SColor c)
 {
-    if (set == kDogSet)
-        return kFur;
-    return LookOf(set).coat;
+    auto channel = [](double v) { return uint32_t(std::lround(v * 255.0)); };
+    return (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
 }
+
+} // namespace
+
+uint32_t UnitCoatRgb(int set) { return Rgb(set == kDogSet ? kFur : LookOf(set).coat); }
+
+uint32_t UnitFocusRgb() { return Rgb(kWarmLight); }
 
 void AddUnitSprites(CSprBuilder& sprites)
 {

@@ -4,20 +4,24 @@
 // dog (set 7), with the frame counts the drawing and the named values below expect; and the
 // selection ring, the focus arrow and the work bar of "spr/controls.spr".
 //
-// A frame stands the figure's feet at (frame width / 2, 0.9 x frame height): the game draws a
-// unit's frame centred 0.4 x its height above the feet.
+// The game draws a unit's frame centred 0.4 x its height above the unit's point, and its shadow
+// 4 pixels above that point for a character, 15 for the dog: a frame stands the figure's feet
+// on its shadow, at (frame width / 2, 0.9 x frame height - 4 or - 15).
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "tools/demogame/Canvas.h"
-
 namespace DemoGame {
 
-inline constexpr int kCharacterFrameWidth = 48;
+class CSprBuilder;
+
+inline constexpr int kCharacterFrameWidth = 60;
 inline constexpr int kCharacterFrameHeight = 88;
 inline constexpr int kDogFrameWidth = 56;
-inline constexpr int kDogFrameHeight = 48;
+inline constexpr int kDogFrameHeight = 64;
+inline constexpr double kCharacterFeetY = kCharacterFrameHeight * 0.9 - 4.0;
+inline constexpr double kDogFeetY = kDogFrameHeight * 0.9 - 15.0;
 inline constexpr int kFirstCharacterSet = 1;
 inline constexpr int kLastCharacterSet = 6;
 inline constexpr int kDogSet = 7;
@@ -34,8 +38,10 @@ struct SUnitAnimation
 const std::vector<SUnitAnimation>& CharacterAnimations();
 const std::vector<SUnitAnimation>& DogAnimations();
 
-// The coat colour of a set (the colour that fills most of the figure's body).
-SColor UnitCoatColor(int set);
+// The coat colour of a set (the colour that fills most of the figure's body; the dog's fur),
+// as 0xRRGGBB; and the warm colour of the focus ring and arrow.
+uint32_t UnitCoatRgb(int set);
+uint32_t UnitFocusRgb();
 
 // Adds every unit animation of the seven sets to the units' sprite file.
 void AddUnitSprites(CSprBuilder& sprites);
