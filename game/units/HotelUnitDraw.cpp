@@ -148,7 +148,7 @@ constexpr int32_t kStateDancing = 5;
 constexpr int32_t kStateGettingUp = 6;
 constexpr int32_t kStateKicking = 7;
 // The command kind of working at and picking up an object.
-constexpr int32_t kCommandWork = 1;
+constexpr int32_t kWorkCommandKind = 1;
 constexpr uint32_t kBodyFlags = 0x44;
 constexpr uint32_t kShadowFlags = 0x40;
 constexpr uint32_t kMirrorFlag = 0x01;
@@ -200,7 +200,7 @@ bool CHotelUnit::GetRunningCommand(SCommandTime& /*command*/) const
 
 CVector2 CHotelUnit::GetDisplayCell() const
 {
-    if (!held && !released)
+    if ((!held && !released) || !level)
         return position;
     const CVector2 point = released ? releasePoint : pointerPosition;
     const Engine::Geometry::CPoint offset = level->GetDrawOffset();
@@ -381,7 +381,7 @@ void CHotelUnit::DrawFocus(CDrawQueue& queue)
     if (!selected || !showFocus || !level)
         return;
     SCommandTime command;
-    if (state == kStateWorking && GetRunningCommand(command) && command.kind == kCommandWork)
+    if (state == kStateWorking && GetRunningCommand(command) && command.kind == kWorkCommandKind)
         return;
     CAnimSpriteInstance* arrow = FindInstance(level->GetControlsSprites().Get(), kFocusArrow);
     if (!arrow)
@@ -406,7 +406,7 @@ void CHotelUnit::DrawFocus(CDrawQueue& queue)
 void CHotelUnit::DrawWorkProgress(CDrawQueue& queue)
 {
     SCommandTime command;
-    if (state != kStateWorking || !GetRunningCommand(command) || command.kind != kCommandWork || !level)
+    if (state != kStateWorking || !GetRunningCommand(command) || command.kind != kWorkCommandKind || !level)
         return;
     CAnimSpriteInstance* bar = FindInstance(level->GetControlsSprites().Get(), kWorkProgress);
     if (!bar)
@@ -435,6 +435,11 @@ void CHotelUnit::DrawWorkProgress(CDrawQueue& queue)
 
 void CHotelUnit::GetRect(CRect& rect, bool /*withMask*/)
 {
+    if (!level) {
+        // A unit that has been shut down has left the level: nothing to hit.
+        rect = CRect{0, 0, 0, 0};
+        return;
+    }
     const CVector2 feet = level->CellToWorld(position.x, position.y);
     // A query: the faded shadow's width is used here only, the stored sprite width stays.
     int32_t width = spriteWidth;
@@ -487,6 +492,8 @@ bool CHotelUnit::ContainsPoint(int32_t px, int32_t py)
 
 void CHotelUnit::UpdateAnchorPoints()
 {
+    if (!level)
+        return;
     const CVector2 feet = level->CellToWorld(position.x, position.y);
     const CPoint point{int32_t(feet.x), int32_t(feet.y)};
     usePoint = point;
