@@ -10,7 +10,7 @@
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/File.h"
 #include "engine/render2d/sprites/SprFile.h"
-#include "engine/startup/StartupRegistration.h"
+#include "tests/support/StartupRegistration.h"
 #include "tools/demogame/DemoGame.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/Units.h"
@@ -22,7 +22,8 @@ using DemoGame::SUnitAnimation;
 const std::vector<DemoGame::SFile>& DataSet()
 {
     static const std::vector<DemoGame::SFile> files = [] {
-        Engine::RunStartupRegistration();
+        // Once for the program: the demo game test makes its data set too.
+        TestSupport::RunStartupRegistrationOnce();
         return DemoGame::MakeDataSet();
     }();
     return files;
