@@ -1,7 +1,8 @@
 // Units of the demo hotel drawn on the Direct3D 8 driver (OpenGL backend, SDL window under Xvfb)
 // and read back from the back buffer: the coat of the generated figure where the unit stands,
 // its shadow under the feet (lighter when faded), the dog's fur over its own shadow, legs that
-// move from one walk frame to the next, the focus ring and the arrow over the selected unit.
+// move from one walk frame to the next, the focus ring and the arrow over the selected unit, a
+// held unit flying at the pointer with its arms up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -189,6 +190,35 @@ TEST_F(UnitDrawD3D8, TheSelectedUnitHasItsRingAndArrow)
         EXPECT_TRUE(Near(At(27, -2), kBackground)) << std::hex << At(27, -2);
         EXPECT_TRUE(Near(At(0, int32_t(unit.headPoint.y) - m_y - 20), kBackground));
     });
+}
+
+TEST_F(UnitDrawD3D8, AHeldUnitFliesAtThePointerWithItsArmsUp)
+{
+    CHotelUnit& unit = Place(kFirstCharacterId, 4);
+    const uint32_t coat = DemoGame::UnitCoatRgb(4);
+    // Coat pixels in the rows above the shoulders (arms raised reach there), 100 pixels right.
+    auto raisedArms = [&](int32_t dx) {
+        int count = 0;
+        for (int32_t dy = -66; dy < -50; ++dy)
+            for (int32_t x = -25; x <= 25; ++x)
+                count += Near(At(dx + x, dy), coat, 10) ? 1 : 0;
+        return count;
+    };
+    int standing = 0;
+    DrawUnit(unit, false, [&] { standing = raisedArms(0); });
+    unit.held = 1;
+    unit.pointerPosition = {float(m_x + 100), float(m_y)};
+    DrawUnit(unit, false, [&] {
+        EXPECT_TRUE(Near(At(0, -40), kBackground)) << "gone from its cell";
+        EXPECT_TRUE(Near(At(100 - 3, -40), coat, 8)) << std::hex << At(100 - 3, -40) << ": at the pointer";
+        EXPECT_GT(raisedArms(100), standing + 20) << "the arms go up";
+        EXPECT_LT(Red(At(100 + 17, -4)), Red(kBackground) - 20) << "over the shadow";
+    });
+    // Released at the release point, still flying until the level puts it down.
+    unit.held = 0;
+    unit.released = 1;
+    unit.releasePoint = {float(m_x - 100), float(m_y)};
+    DrawUnit(unit, false, [&] { EXPECT_TRUE(Near(At(-100 - 3, -40), coat, 8)) << std::hex << At(-103, -40); });
 }
 
 } // namespace
