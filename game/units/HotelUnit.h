@@ -15,6 +15,10 @@
 #include "game/units/HotelUnitDraw.h"
 #include "game/units/UnitMover.h"
 
+namespace Engine::Graphics::SprFile {
+class CSprFile;
+}
+
 namespace HotelObjects {
 
 class CHotelUnit : public IGameObject
@@ -158,6 +162,23 @@ private:
     // Bits of the drawing's callees that are not there yet, said once each in the log.
     mutable uint32_t m_refusedDrawing = 0;
     void RefuseDrawing(uint32_t bit, const char* what) const;
+    // The sprites the drawing has looked up, so that a frame formats and searches no names:
+    // by sprite file, animation set (-1: a plain sprite name), action and direction; a null
+    // sprite records that the file lacks it. The files are the level's, which outlive the
+    // drawing (a unit without a level draws nothing).
+    struct SSpriteCacheEntry
+    {
+        const void* file;
+        int32_t set;
+        char action[24];
+        int32_t direction;
+        Engine::Graphics::CAnimSpriteInstance* sprite;
+    };
+    mutable std::vector<SSpriteCacheEntry> m_spriteCache;
+    Engine::Graphics::CAnimSpriteInstance* CachedSprite(Engine::Graphics::SprFile::CSprFile* file, int32_t set,
+                                                        const char* action, int32_t direction) const;
+    // The body sprite of the animation, with the stand fallback applied to the animation.
+    Engine::Graphics::CAnimSpriteInstance* ResolveAnimation(UnitDraw::SAnimation& animation) const;
 };
 
 class CHotelUnitDestPoint : public IGameObject

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 #include "engine/core/io/Locale.h"
@@ -253,16 +254,46 @@ SAnimation CHotelUnit::ChooseAnimation() const
     return chosen;
 }
 
-void CHotelUnit::GetAnimationName(SAnimation& animation, char (&name)[kSpriteNameSize]) const
+CAnimSpriteInstance* CHotelUnit::CachedSprite(Engine::Graphics::SprFile::CSprFile* file, int32_t set,
+                                              const char* action, int32_t direction) const
 {
-    FormatSpriteName(name, animationSet, animation.action, animation.direction);
-    if (animation.direction > 0 && !HasAnimation(name)) {
+    if (!file)
+        return nullptr;
+    for (const SSpriteCacheEntry& entry : m_spriteCache)
+        if (entry.file == file && entry.set == set && entry.direction == direction &&
+            std::strcmp(entry.action, action) == 0)
+            return entry.sprite;
+    char name[kSpriteNameSize];
+    if (set >= 0)
+        FormatSpriteName(name, set, action, direction);
+    else
+        std::snprintf(name, sizeof name, "%s", action);
+    const CString key(name);
+    CAnimSpriteInstance* sprite = file->GetLibrary().FindSprite(key) ? file->GetAnimSpriteInstance(key) : nullptr;
+    SSpriteCacheEntry entry{file, set, {}, direction, sprite};
+    std::snprintf(entry.action, sizeof entry.action, "%s", action);
+    m_spriteCache.push_back(entry);
+    return sprite;
+}
+
+CAnimSpriteInstance* CHotelUnit::ResolveAnimation(SAnimation& animation) const
+{
+    Engine::Graphics::SprFile::CSprFile* sprites = level ? level->GetUnitsSprites().Get() : nullptr;
+    CAnimSpriteInstance* body = CachedSprite(sprites, animationSet, animation.action, animation.direction);
+    if (!body && animation.direction > 0) {
         const SDirection standing = FiveWayDirection(facing);
         animation.action = kStand;
         animation.direction = standing.direction;
         animation.mirrored = standing.mirrored;
-        FormatSpriteName(name, animationSet, kStand, standing.direction);
+        body = CachedSprite(sprites, animationSet, kStand, standing.direction);
     }
+    return body;
+}
+
+void CHotelUnit::GetAnimationName(SAnimation& animation, char (&name)[kSpriteNameSize]) const
+{
+    ResolveAnimation(animation);
+    FormatSpriteName(name, animationSet, animation.action, animation.direction);
 }
 
 int32_t CHotelUnit::ChooseFrame(const SAnimation& animation, int32_t n, const SCommandTime* command) const
@@ -326,15 +357,20 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
     const int32_t x = int32_t(world.x) + offset.x;
     const int32_t y = int32_t(world.y) + offset.y;
     const uint32_t color = AlphaColor(alpha * v);
-    CAnimSpriteInstance* shadow = FindInstance(sprites, kShadow);
+    CAnimSpriteInstance* shadow = CachedSprite(sprites, -1, kShadow, 0);
+    if (!shadow)
+        shadow = FindInstance(sprites, kShadow); // throws the file's "Can't find anim sprite"
 
     // Held or being released: flying over the plain shadow, whatever the state.
     if (held || released) {
         shadow->SetFrame(ClampFrame(kShadowCharacter, shadow->GetFrameCount()));
         Engine::Graphics::DrawCenteredAt(queue, *shadow, x, y + 1, color, kShadowFlags);
-        char flyName[kSpriteNameSize];
-        FormatSpriteName(flyName, animationSet, kFly, 0);
-        CAnimSpriteInstance* fly = FindInstance(sprites, flyName);
+        CAnimSpriteInstance* fly = CachedSprite(sprites, animationSet, kFly, 0);
+        if (!fly) {
+            char flyName[kSpriteNameSize];
+            FormatSpriteName(flyName, animationSet, kFly, 0);
+            fly = FindInstance(sprites, flyName);
+        }
         fly->SetFrame(0);
         const int32_t height = fly->GetFrameHeight(0);
         Engine::Graphics::DrawCenteredAt(queue, *fly, x, int32_t(float(y) - float(height) / 2.0f + 0.1f * float(height)),
@@ -356,13 +392,19 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
     }
 
     if (showFocus && selected && (state == kStateWalking || state == kStateStanding || state == kStateDancing)) {
-        if (CAnimSpriteInstance* ring = FindInstance(level->GetControlsSprites().Get(), kFocusRing))
+        CAnimSpriteInstance* ring = CachedSprite(level->GetControlsSprites().Get(), -1, kFocusRing, 0);
+        if (!ring)
+            ring = FindInstance(level->GetControlsSprites().Get(), kFocusRing);
+        if (ring)
             Engine::Graphics::DrawCenteredAt(queue, *ring, x, y - 2, AlphaColor(1.0f), kShadowFlags);
     }
 
-    char name[kSpriteNameSize];
-    GetAnimationName(animation, name);
-    CAnimSpriteInstance* body = FindInstance(sprites, name);
+    CAnimSpriteInstance* body = ResolveAnimation(animation);
+    if (!body) {
+        char name[kSpriteNameSize];
+        FormatSpriteName(name, animationSet, animation.action, animation.direction);
+        body = FindInstance(sprites, name);
+    }
     const int32_t frames = body->GetFrameCount();
     if (state == kStateKicking && hasCommand)
         animationClock = level->GetFloatSetting(kKickFpsSetting) * command.Elapsed();
@@ -383,7 +425,9 @@ void CHotelUnit::DrawFocus(CDrawQueue& queue)
     SCommandTime command;
     if (state == kStateWorking && GetRunningCommand(command) && command.kind == kWorkCommandKind)
         return;
-    CAnimSpriteInstance* arrow = FindInstance(level->GetControlsSprites().Get(), kFocusArrow);
+    CAnimSpriteInstance* arrow = CachedSprite(level->GetControlsSprites().Get(), -1, kFocusArrow, 0);
+    if (!arrow)
+        arrow = FindInstance(level->GetControlsSprites().Get(), kFocusArrow);
     if (!arrow)
         return;
     const int32_t frame = FocusFrame(age, arrow->GetFrameCount());
@@ -408,7 +452,9 @@ void CHotelUnit::DrawWorkProgress(CDrawQueue& queue)
     SCommandTime command;
     if (state != kStateWorking || !GetRunningCommand(command) || command.kind != kWorkCommandKind || !level)
         return;
-    CAnimSpriteInstance* bar = FindInstance(level->GetControlsSprites().Get(), kWorkProgress);
+    CAnimSpriteInstance* bar = CachedSprite(level->GetControlsSprites().Get(), -1, kWorkProgress, 0);
+    if (!bar)
+        bar = FindInstance(level->GetControlsSprites().Get(), kWorkProgress);
     if (!bar)
         return;
     const CVector2 world = level->CellToWorld(position.x, position.y);
