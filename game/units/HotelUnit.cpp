@@ -216,18 +216,6 @@ float CHotelUnit::GetWalkAfterReleaseTime(const CHotelRoom* /*unitRoom*/) const
 
 CVector2 CHotelUnit::GetMarkerOffset() const { return {18.0f * restProgress, 24.0f * restProgress}; }
 
-bool CHotelUnit::HasAnimation(const char* animationName) const
-{
-    if (!m_unitSprites)
-        return false;
-    try {
-        m_unitSprites->FindAnimSprite(CString(animationName));
-        return true;
-    } catch (const Engine::CException&) {
-        return false;
-    }
-}
-
 void CHotelUnit::SetBalloonItemIds(const std::vector<int32_t>& ids, int32_t itemsId)
 {
     m_balloonItemIds = ids;
@@ -253,30 +241,5 @@ void CHotelUnit::RefuseOnce(const char* operation, const char* what)
     m_refused.push_back(operation);
     CLog::Get().WriteLine(kUnitRefusedFormat, operation, what);
 }
-
-void CHotelUnit::GetRect(CRect& rect, bool /*withMask*/)
-{
-    if (!level) {
-        rect = CRect{};
-        return;
-    }
-    const CVector2 feet = level->CellToWorld(position.x, position.y);
-    rect.left = int32_t(feet.x - float(spriteWidth) / 2.0f);
-    rect.right = rect.left + spriteWidth;
-    rect.top = int32_t(feet.y - float(spriteHeight));
-    rect.bottom = rect.top + spriteHeight;
-}
-
-void CHotelUnit::UpdateAnchorPoints()
-{
-    if (!level)
-        return;
-    const CVector2 feet = level->CellToWorld(position.x, position.y);
-    const CPoint point{int32_t(feet.x), int32_t(feet.y)};
-    usePoint = point;
-    secondUsePoint = point;
-    sortDepth = feet.y;
-}
-
 
 } // namespace HotelObjects

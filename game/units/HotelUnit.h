@@ -25,10 +25,15 @@
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/units/GameObject.h"
+#include "game/units/HotelUnitDraw.h"
 #include "game/units/UnitMover.h"
 #include "game/units/UnitNeed.h"
 #include "game/units/UnitPatternView.h"
 #include "particles/VulkFileManager.h"
+
+namespace Engine::Graphics::SprFile {
+class CSprFile;
+}
 
 namespace HotelObjects {
 
@@ -338,7 +343,68 @@ public:
     // unit goes.
     CUnitMover mover{this};
 
+    // Drawing (HotelUnitDraw.cpp): the shadow, the body's animation by state and facing, the
+    // focus ring and arrow, the work bar, the hit rectangles.
+    // Shadow, body and focus ring into the queue, at the level's draw offset; v scales the
+    // unit's alpha.
+    void Draw(float v, Engine::Graphics::CDrawQueue& queue) override;
+    // The selection arrow over the selected unit's head (not while it picks something up).
+    void DrawFocus(Engine::Graphics::CDrawQueue& queue);
+    // The work bar and "UNIT_WORKING" over a unit picking something up.
+    void DrawWorkProgress(Engine::Graphics::CDrawQueue& queue);
+    // The middle half of the sprite (while resting, the rest picture's right two thirds), in
+    // world pixels; false when invisible or left out of hit tests.
+    bool ContainsPoint(int32_t x, int32_t y) override;
+    // Where the unit is shown, in cells: its position, or the pointer's cell while the player
+    // holds or releases it.
+    Engine::Geometry::CVector2 GetDisplayCell() const;
+    // The action, direction and mirroring the state and facing choose.
+    UnitDraw::SAnimation ChooseAnimation() const;
+    // The sprite name of the animation. A directional animation the units' sprite file lacks
+    // becomes standing in the five-way direction (the animation changes with it).
+    void GetAnimationName(UnitDraw::SAnimation& animation, char (&name)[UnitDraw::kSpriteNameSize]) const;
+    // The frame of that animation of n frames (with the running command's times, or none).
+    int32_t ChooseFrame(const UnitDraw::SAnimation& animation, int32_t n, const UnitDraw::SCommandTime* command) const;
+    // The current pattern's current command; false while the unit carries no order.
+    bool GetRunningCommand(UnitDraw::SCommandTime& command) const;
+
+    // Pushed by the level: the work animation (the characters' or the dog's values), the
+    // rest rate, and when and how fast dances play.
+    UnitDraw::SWorkAnimation workAnimation;
+    float restFps = 0.0f;
+    float danceStartDelay = 0.0f;
+    float danceFps = 0.0f;
+    // Set by the level's pointer input: the player holds the unit under the pointer, or is
+    // releasing it at the release point (screen pixels).
+    uint8_t held = 0;
+    uint8_t released = 0;
+    Engine::Geometry::CVector2 pointerPosition;
+    Engine::Geometry::CVector2 releasePoint;
+    // Set by the level: whether the selection ring and arrow show at all.
+    uint8_t showFocus = 1;
+
 private:
+    // Bits of the drawing's callees that are not there yet, said once each in the log.
+    mutable uint32_t m_refusedDrawing = 0;
+    void RefuseDrawing(uint32_t bit, const char* what) const;
+    // The sprites the drawing has looked up, so that a frame formats and searches no names:
+    // by sprite file, animation set (-1: a plain sprite name), action and direction; a null
+    // sprite records that the file lacks it. The files are the level's, which outlive the
+    // drawing (a unit without a level draws nothing).
+    struct SSpriteCacheEntry
+    {
+        const void* file;
+        int32_t set;
+        char action[24];
+        int32_t direction;
+        Engine::Graphics::CAnimSpriteInstance* sprite;
+    };
+    mutable std::vector<SSpriteCacheEntry> m_spriteCache;
+    Engine::Graphics::CAnimSpriteInstance* CachedSprite(Engine::Graphics::SprFile::CSprFile* file, int32_t set,
+                                                        const char* action, int32_t direction) const;
+    // The body sprite of the animation, with the stand fallback applied to the animation.
+    Engine::Graphics::CAnimSpriteInstance* ResolveAnimation(UnitDraw::SAnimation& animation) const;
+
     // The per-step update's steps, in their order (HotelUnitUpdate.cpp).
     bool UpdateHeldOrReleased(double dt, double time);
     void UpdateMessages(float dt);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace DemoGame {
@@ -550,6 +551,17 @@ SDogPose DogPose(const std::string& action, int f, int n, int view)
 
 // ---- Writing the animations ----
 
+// "<set>_<action>" or "<set>_<action>_<direction>", as the game builds the names.
+std::string SpriteName(int set, const SUnitAnimation& animation, int direction)
+{
+    char name[64];
+    if (animation.directions > 0)
+        std::snprintf(name, sizeof name, "%d_%s_%d", set, animation.action, direction);
+    else
+        std::snprintf(name, sizeof name, "%d_%s", set, animation.action);
+    return name;
+}
+
 void AddCharacterAnimation(CSprBuilder& sprites, int set, const SUnitAnimation& animation)
 {
     const SLook look = LookOf(set);
@@ -566,10 +578,8 @@ void AddCharacterAnimation(CSprBuilder& sprites, int set, const SUnitAnimation& 
             DrawPerson(canvas.Get(), 0.0, 0.0, look, pose(f, animation.frames, animation.directions == 0 ? 3 : d));
             cairo_restore(canvas.Get());
         }
-        std::string name = std::to_string(set) + "_" + animation.action;
-        if (animation.directions > 0)
-            name += '_' + std::to_string(d); // a char: "_" + string trips the optimiser's -Wrestrict
-        sprites.AddTrimmedStrip(name.c_str(), canvas, kCharacterFrameWidth, animation.frames, 10.0f);
+        sprites.AddTrimmedStrip(SpriteName(set, animation, d).c_str(), canvas, kCharacterFrameWidth, animation.frames,
+                                10.0f);
     }
 }
 
@@ -586,10 +596,8 @@ void AddDogAnimation(CSprBuilder& sprites, const SUnitAnimation& animation)
                     DogPose(animation.action, f, animation.frames, animation.directions == 0 ? 5 : d));
             cairo_restore(canvas.Get());
         }
-        std::string name = std::to_string(kDogSet) + "_" + animation.action;
-        if (animation.directions > 0)
-            name += '_' + std::to_string(d);
-        sprites.AddTrimmedStrip(name.c_str(), canvas, kDogFrameWidth, animation.frames, 10.0f);
+        sprites.AddTrimmedStrip(SpriteName(kDogSet, animation, d).c_str(), canvas, kDogFrameWidth, animation.frames,
+                                10.0f);
     }
 }
 

@@ -15,7 +15,7 @@
 #include "engine/place/PlaceObject.h"
 #include "engine/place/PlacePropertyTypes.h"
 #include "engine/render2d/sprites/SprFile.h"
-#include "engine/startup/StartupRegistration.h"
+#include "tests/support/StartupRegistration.h"
 #include "tools/demogame/DemoGame.h"
 #include "tools/placedata/PlaceSamples.h"
 
@@ -25,7 +25,7 @@ namespace {
 const std::vector<DemoGame::SFile>& DataSet()
 {
     static const std::vector<DemoGame::SFile> files = [] {
-        Engine::RunStartupRegistration();
+        TestSupport::RunStartupRegistrationOnce();
         return DemoGame::MakeDataSet();
     }();
     return files;

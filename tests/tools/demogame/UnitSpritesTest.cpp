@@ -1,0 +1,129 @@
+// The units' sprites of the demo data set read back by the engine's sprite reader: every
+// animation of the six looks and the dog with its frames at the figure's frame size, the
+// animations' frame counts leaving room for the loops of the named values that play them, the
+// controls' ring, arrow and work bar, and pages few enough for the drivers' texture memory.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/File.h"
+#include "engine/render2d/sprites/SprFile.h"
+#include "tests/support/StartupRegistration.h"
+#include "tools/demogame/DemoGame.h"
+#include "tools/demogame/Level.h"
+#include "tools/demogame/Units.h"
+
+namespace {
+
+using DemoGame::SUnitAnimation;
+
+const std::vector<DemoGame::SFile>& DataSet()
+{
+    static const std::vector<DemoGame::SFile> files = [] {
+        // Once for the program: the demo game test makes its data set too.
+        TestSupport::RunStartupRegistrationOnce();
+        return DemoGame::MakeDataSet();
+    }();
+    return files;
+}
+
+std::unique_ptr<SprSDK::CSprSpriteLib> ReadSprites(const std::string& name)
+{
+    for (const DemoGame::SFile& file : DataSet())
+        if (file.name == name) {
+            std::vector<uint8_t> bytes = file.bytes;
+            Engine::CMemoryFile stream(bytes.data(), int32_t(bytes.size()));
+            Engine::CArchive archive(stream, false);
+            auto library = std::make_unique<SprSDK::CSprSpriteLib>();
+            Engine::Graphics::SprFile::CSprFile::Load(archive, *library);
+            return library;
+        }
+    ADD_FAILURE() << "no file " << name;
+    return std::make_unique<SprSDK::CSprSpriteLib>();
+}
+
+int Value(const std::map<std::string, std::string>& values, const char* name)
+{
+    const auto found = values.find(name);
+    EXPECT_NE(found, values.end()) << name;
+    return found == values.end() ? 0 : std::stoi(found->second);
+}
+
+TEST(UnitSprites, EveryAnimationOfTheSevenSetsWithItsFrames)
+{
+    const auto library = ReadSprites("spr/units.spr");
+    auto check = [&](int set, const SUnitAnimation& animation, int width, int height) {
+        for (int d = 1; d <= std::max(1, animation.directions); ++d) {
+            std::string name = std::to_string(set) + "_" + animation.action;
+            if (animation.directions > 0)
+                name += "_" + std::to_string(d);
+            const SprSDK::CSprSprite* sprite = library->FindSprite(Engine::CString(name.c_str()));
+            ASSERT_NE(sprite, nullptr) << name;
+            ASSERT_EQ(int(sprite->frames.size()), animation.frames) << name;
+            for (const SprSDK::CSprFrame& frame : sprite->frames) {
+                EXPECT_EQ(frame.width, width) << name;
+                EXPECT_EQ(frame.height, height) << name;
+                // Trimmed to the figure: a piece inside the frame, far smaller than it.
+                ASSERT_EQ(frame.pieces.size(), 1u) << name;
+                const SprSDK::CSprFramePiece& piece = frame.pieces[0];
+                const int w = piece.right - piece.left, h = piece.bottom - piece.top;
+                EXPECT_GE(piece.x, 0) << name;
+                EXPECT_LE(piece.x + w, width) << name;
+                EXPECT_LE(piece.y + h, height) << name;
+                EXPECT_GT(w * h, width * height / 8) << name << ": a figure, not an empty frame";
+                EXPECT_LT(w * h, width * height) << name << ": trimmed";
+            }
+        }
+    };
+    for (int set = DemoGame::kFirstCharacterSet; set <= DemoGame::kLastCharacterSet; ++set)
+        for (const SUnitAnimation& animation : DemoGame::CharacterAnimations())
+            check(set, animation, DemoGame::kCharacterFrameWidth, DemoGame::kCharacterFrameHeight);
+    for (const SUnitAnimation& animation : DemoGame::DogAnimations())
+        check(DemoGame::kDogSet, animation, DemoGame::kDogFrameWidth, DemoGame::kDogFrameHeight);
+    // "shadow" and "footmark" stay as they were.
+    ASSERT_NE(library->FindSprite(Engine::CString("shadow")), nullptr);
+    EXPECT_EQ(library->FindSprite(Engine::CString("shadow"))->frames.size(), 3u);
+    // The pages stay within a budget the drivers' texture memory takes next to the other files.
+    // (Trimmed frames, and poses that come back sharing their pictures, keep it at three.)
+    EXPECT_LE(library->GetBitmaps().size(), 3u) << "pages";
+}
+
+// The loops the named values play need frames between their intro and outro.
+TEST(UnitSprites, FrameCountsLeaveTheLoopsOfTheNamedValues)
+{
+    const std::map<std::string, std::string> values = DemoGame::LevelGlobalValues();
+    std::map<std::string, int> character, dog;
+    for (const SUnitAnimation& animation : DemoGame::CharacterAnimations())
+        character[animation.action] = animation.frames;
+    for (const SUnitAnimation& animation : DemoGame::DogAnimations())
+        dog[animation.action] = animation.frames;
+    EXPECT_GT(character["cold"], Value(values, "GAME_UNIT_OUTER_ROOM_COLD_ANIMATION_BEGIN") +
+                                     Value(values, "GAME_UNIT_OUTER_ROOM_COLD_ANIMATION_END"));
+    EXPECT_GT(dog["cold"], Value(values, "GAME_UNIT_DOG_OUTER_ROOM_COLD_ANIMATION_BEGIN") +
+                               Value(values, "GAME_UNIT_DOG_OUTER_ROOM_COLD_ANIMATION_END"));
+    EXPECT_GT(character["action"],
+              Value(values, "GAME_UNIT_ACTION_BEGIN_FRAMES") + Value(values, "GAME_UNIT_ACTION_END_FRAMES"));
+    EXPECT_GT(dog["action"],
+              Value(values, "GAME_UNIT_DOG_ACTION_BEGIN_FRAMES") + Value(values, "GAME_UNIT_DOG_ACTION_END_FRAMES"));
+    EXPECT_GT(character["walk"], 4) << "the walk starts at frame 4";
+    for (const char* name : {"UNIT_KICK_FPS", "UNIT_DANCE_FPS", "GAME_UNIT_ACTION_REST_FPS"})
+        EXPECT_NE(values.count(name), 0u) << name;
+}
+
+TEST(UnitSprites, ControlsHaveTheRingTheArrowTheBarAndTheMarker)
+{
+    const auto library = ReadSprites("spr/controls.spr");
+    const std::map<std::string, size_t> expected{{"unit_focus", size_t(DemoGame::kFocusArrowFrames)},
+                                                 {"unit_focus2", 1u},
+                                                 {"working-progress", size_t(DemoGame::kWorkProgressFrames)},
+                                                 {"unit_dest_point", 1u}};
+    for (const auto& [name, frames] : expected) {
+        const SprSDK::CSprSprite* sprite = library->FindSprite(Engine::CString(name.c_str()));
+        ASSERT_NE(sprite, nullptr) << name;
+        EXPECT_EQ(sprite->frames.size(), frames) << name;
+    }
+}
+
+} // namespace
