@@ -24,9 +24,6 @@ using Engine::Geometry::CVector2;
 
 namespace {
 
-constexpr float kNoTarget = -10000.0f;
-constexpr const char* kDestPointSprite = "unit_dest_point";
-
 // The look chosen for the character in the current profile; 0 when there is no profile or
 // the look was never chosen, so that the unit still gets the first set.
 int32_t ProfileLook(CHotelLevel* level, int32_t unitId)
