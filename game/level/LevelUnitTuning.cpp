@@ -89,7 +89,9 @@ void CHotelLevel::UpdateUnitTuning()
             tuning.pauseMin = unit->inCold ? coldPauseMin : relaxPauseMin;
             tuning.pauseMax = unit->inCold ? coldPauseMax : relaxPauseMax;
         }
-        // 4. Speed factor from the stars.
+        // 4. Speed factor from the stars: a unit's bonus value is its rest need, and a good rest
+        //    level makes walking faster.
+        unit->bonusValue = unit->GetNeed(HotelObjects::kNeedRest);
         float factor = 1.0f;
         if (!dog && unit->bonusValue >= star1)
             factor = 1.0f + (unit->bonusValue <= star2 ? walk1 : walk2);

@@ -287,7 +287,8 @@ TEST_F(LevelUpdate, UnitTuningFollowsSelectionStarsAndTheCold)
     ref_ptr<CHotelUnit> dog = level.GetDog();
     ASSERT_TRUE(first && second && dog);
     ASSERT_EQ(level.GetSelectedUnit().Get(), second.Get());
-    first->bonusValue = 0.5f; // between the thresholds 0.4 and 0.8: walk speed-up 1 (10 %)
+    // A rest need between the thresholds 0.4 and 0.8 (star 1): walk speed-up 1 (10 %).
+    first->SetNeed(HotelObjects::kNeedRest, 0.5f);
     first->inCold = true;
     dog->inCold = true;
     Run(0.1, 1.0);
@@ -302,9 +303,13 @@ TEST_F(LevelUpdate, UnitTuningFollowsSelectionStarsAndTheCold)
     EXPECT_FLOAT_EQ(dog->tuning.pauseMax, 7.0f);
     EXPECT_FLOAT_EQ(first->tuning.workSpeedup1, -0.1f);
     EXPECT_FLOAT_EQ(level.needDecayRates[0], 1.0f / 300.0f);
-    first->bonusValue = 0.9f;
+    EXPECT_FLOAT_EQ(first->bonusValue, 0.5f) << "the bonus value is the rest need";
+    first->SetNeed(HotelObjects::kNeedRest, 0.9f);
     Run(0.1, 1.1);
-    EXPECT_FLOAT_EQ(first->walkSpeed, 3.0f * 1.25f);
+    EXPECT_FLOAT_EQ(first->walkSpeed, 3.0f * 1.25f) << "star 2 of the rest need";
+    first->SetNeed(HotelObjects::kNeedRest, 0.3f);
+    Run(0.1, 1.2);
+    EXPECT_FLOAT_EQ(first->walkSpeed, 3.0f) << "no star, no speed-up";
 }
 
 // ---- Zoom and camera ----
