@@ -7,145 +7,37 @@
 // that into the second character and storing again must give the same bytes.
 //
 // Seeds: fuzz/corpus/unit_record/, written by tools/demogame (unitcorpus).
-#include <unistd.h>
-
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
-#include "engine/graphics/d3d8/Graphics_D3D8.h"
-#include "engine/placefile/PlaceFileManager.h"
-#include "engine/render2d/DrawQueue.h"
-#include "engine/render2d/LineBatcher.h"
-#include "engine/render2d/sprites/SprFileManager.h"
-#include "engine/startup/StartupRegistration.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/support/QuietApplication.h"
+#include "fuzz/support/FuzzGame.h"
 #include "game/level/HotelLevel.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/SceneObjects.h"
-#include "game/shell/HotelData.h"
-#include "game/shell/HotelGameApplication.h"
-#include "particles/VulkFileManager.h"
-#include "platform/d3d8/D3D8Test.h"
-#include "platform/ddraw/DDraw.h"
-#include "platform/win32/DisplayModes.h"
-#include "platform/win32/Library.h"
-#include "platform/win32/Window.h"
-#include "tools/demogame/DemoGame.h"
 
 namespace {
 
-using namespace Engine::Graphics;
-
-std::filesystem::path MakeFolder(const char* pattern)
+// The game of this target, with the data set's level loaded once.
+struct SGame : Fuzz::SFuzzGame
 {
-    std::string path = (std::filesystem::temp_directory_path() / pattern).string();
-    if (!::mkdtemp(path.data()))
-        std::abort();
-    return path;
-}
-
-// The game as the program starts it, once for the process.
-struct SGame
-{
-    SGame()
+    SGame() : SFuzzGame("orv-fuzz-unit-data-XXXXXX", nullptr, "unit record")
     {
-        Fuzz::QuietLog();
-        Engine::RunStartupRegistration();
-        data = MakeFolder("orv-fuzz-unit-data-XXXXXX");
-        std::string error;
-        if (!DemoGame::WriteFolder(DemoGame::MakeDataSet(), data.string(), error))
-            std::abort();
-        CFileManager& files = CFileManager::Get();
-        files.SetFoldersEnabled(true);
-        files.AddFolder(data.c_str());
-
-        if (!Platform::InitWindowSystem(Platform::WindowSystemMode::Windowless))
-            std::abort();
-        Platform::SetTestDisplayModes({{1024, 768, 32, 60}}, {1024, 768, 32, 60});
-        Platform::RegisterD3D8Library();
-        Platform::RegisterDDrawLibrary();
-        // The silent sound device: no audio is played.
-        Platform::SetLibraryAbsent("dsound.dll", true);
-        Platform::D3D8Config config;
-        config.backend = Platform::D3D8Backend::Null;
-        Platform::SetD3D8Config(config);
-
-        application.reset(CHotelGameApplication::CreateApplication());
-        CHotelGameApplication& app = *application;
-        record.application = &app;
-        device = std::make_unique<CGraphics_D3D8>(&record);
-        device->m_videoMemory = &memory;
-        CVideoMode mode;
-        mode.width = 1024;
-        mode.height = 768;
-        mode.colorBits = 32;
-        if (!device->Init() || !device->Create("unit record", &mode))
-            std::abort();
-        SetUpSprFileManager(device.get());
-        PlaceFile::SetUpPlaceFileManager(device.get());
-        Particles::CreateVulkLibrary(device.get(), app.m_vulkFileManager);
-        PlaceFile::GetPlaceFileManager(*device)->SetVulkFileManager(app.m_vulkFileManager.get());
-        SetUpDrawQueue(device.get());
-        SetUpLineBatcher(device.get());
-        app.m_graphics = device.get();
-        const uint32_t parts = Engine::PART_SOUND | Engine::PART_CONTROLS | Engine::PART_CONTROLS_BUILDER;
-        if (app.InitSubsystems(parts) != parts)
-            std::abort();
-        app.m_userDataFolder = (data.string() + "/").c_str();
-        app.InitLocale();
         try {
-            app.Init();
-            // A set that keeps the level's sprite and particle files loaded between inputs.
-            keeper = new HotelData::CHotelGameData(&app);
-            keeper->Load();
-            keeper->LoadLevelResources();
-            level = std::make_unique<CHotelLevel>(app.GetPartManager());
+            level = std::make_unique<CHotelLevel>(application->GetPartManager());
             level->SetResourceSet(keeper);
             level->Load();
         } catch (const Engine::CException&) {
             std::abort();
         }
     }
+    // The level goes before the game.
+    ~SGame() { level.reset(); }
 
-    // The game stops as the program stops it: its sets and screens go before the device.
-    ~SGame()
-    {
-        level.reset();
-        keeper.Reset();
-        CHotelGameApplication& app = *application;
-        app.OnShutdown();
-        app.ReleaseConfig();
-        PlaceFile::GetPlaceFileManager(*device)->SetVulkFileManager(nullptr);
-        app.m_vulkFileManager.reset();
-        TearDownDrawQueue(device.get());
-        TearDownLineBatcher(device.get());
-        app.m_graphics = nullptr;
-        app.DestroyParts(false);
-        record.application = &quiet;
-        application.reset();
-        device->Destroy();
-        device->Done();
-        device.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(data, ignored);
-    }
-
-    std::filesystem::path data;
-    Fuzz::CQuietApplication quiet;
-    CWindowRecord record;
-    CVideoMemoryInfo memory;
-    std::unique_ptr<CGraphics_D3D8> device;
-    std::unique_ptr<CHotelGameApplication> application;
-    Engine::ref_ptr<HotelData::CHotelGameData> keeper;
     std::unique_ptr<CHotelLevel> level;
 };
 
