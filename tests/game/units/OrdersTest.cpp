@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/game/level/LevelRecorders.h"
 #include "tests/game/units/UnitWalkFixture.h"
@@ -91,6 +92,39 @@ TEST_F(Orders, AClickIntoARoomBeyondOpenPassagesWalksThroughBothPortals)
     EXPECT_TRUE(crossedFirst) << "stood on the first threshold";
     EXPECT_TRUE(crossedSecond) << "stood on the second threshold";
     EXPECT_EQ(unit->position, (CVector2{125, 105}));
+}
+
+TEST_F(Orders, TheUnitsOwnUpdateCarriesTheWalkAcrossTheRooms)
+{
+    // The same walk, stepped as the level steps it: the unit's update runs its order, then the
+    // path finder gets its slice.
+    LoadRooms(true, false);
+    ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 104.5f, 104.5f, kWest);
+    ASSERT_TRUE(m_level->SelectUnit(unit.Get()));
+    ClickFloor(*unit, 125.5f, 105.5f, kEast);
+    ASSERT_TRUE(unit->GetPattern());
+    std::vector<CVector2> positions;
+    double time = 0.0;
+    for (int i = 0; i < 200 && unit->GetPattern(); ++i) {
+        unit->Update(0.1, time);
+        m_level->UpdatePathFinder();
+        time += 0.1;
+        positions.push_back(unit->position);
+        if (unit->GetPattern()) {
+            EXPECT_EQ(unit->state, 0) << "walking while the order runs, step " << i;
+        }
+    }
+    EXPECT_FALSE(unit->GetPattern()) << "the order has ended";
+    EXPECT_EQ(unit->state, 1) << "standing again";
+    EXPECT_EQ(unit->position, (CVector2{125, 105}));
+    ASSERT_GT(positions.size(), 4u);
+    for (size_t i = 1; i < positions.size(); ++i)
+        EXPECT_GE(positions[i].x, positions[i - 1].x) << "always eastward, step " << i;
+    const auto stoodAt = [&](float x) {
+        return std::any_of(positions.begin(), positions.end(), [x](const CVector2& p) { return p.x == x; });
+    };
+    EXPECT_TRUE(stoodAt(110.0f)) << "stood on the first threshold";
+    EXPECT_TRUE(stoodAt(120.0f)) << "stood on the second threshold";
 }
 
 TEST_F(Orders, AUsableDoorOnTheWayTakesTheClickAndTheUnitGetsNoWalk)
