@@ -404,6 +404,11 @@ private:
                                                         const char* action, int32_t direction) const;
     // The body sprite of the animation, with the stand fallback applied to the animation.
     Engine::Graphics::CAnimSpriteInstance* ResolveAnimation(UnitDraw::SAnimation& animation) const;
+    // One of the unit's emitters onto the screen (none: nothing).
+    void DrawEmitter(Particles::CVulkEmitterInstance* emitter, Engine::Graphics::CDrawQueue& queue) const;
+    // The breath (unless it was drawn behind the body), then the sleep and station emitters
+    // while they emit.
+    void DrawEmittersInFront(Engine::Graphics::CDrawQueue& queue, bool breathDrawn) const;
 
     // The per-step update's steps, in their order (HotelUnitUpdate.cpp).
     bool UpdateHeldOrReleased(double dt, double time);

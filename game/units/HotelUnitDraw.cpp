@@ -23,6 +23,8 @@
 #include "game/shell/HotelGameApplication.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/HotelUnitDraw.h"
+#include "particles/VulkFileManager.h"
+#include "particles/VulkParticles.h"
 
 namespace HotelObjects {
 
@@ -145,6 +147,9 @@ constexpr int32_t kStateWalking = 0;
 constexpr int32_t kStateStanding = 1;
 constexpr int32_t kStateWorking = 3;
 constexpr int32_t kStateResting = 4;
+// Where the sleep emitter starts, from the feet (world pixels).
+constexpr float kSleepEmitterX = 43.0f;
+constexpr float kSleepEmitterY = -60.0f;
 constexpr int32_t kStateDancing = 5;
 constexpr int32_t kStateGettingUp = 6;
 constexpr int32_t kStateKicking = 7;
@@ -165,7 +170,6 @@ constexpr const char* kWorkingText = "UNIT_WORKING";
 constexpr const char* kWorkingAlign = "UNIT_WORKING_ALIGN";
 constexpr const char* kWorkingFont = "game_unit_working_font";
 // Bits of the drawing's refusals.
-constexpr uint32_t kRefuseEmitters = 0x1;
 constexpr uint32_t kRefuseDance = 0x2;
 constexpr uint32_t kRefuseCommands = 0x4;
 
@@ -351,8 +355,10 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
     Engine::Graphics::SprFile::CSprFile* sprites = level->GetUnitsSprites().Get();
     if (!sprites)
         return;
-    if (!isDog)
-        RefuseDrawing(kRefuseEmitters, "the unit's breath and sleep emitters");
+    // 2. The breath behind the body while the unit faces away from the viewer.
+    const bool breathBehind = !isDog && std::sin(facing) < 0.1f;
+    if (breathBehind)
+        DrawEmitter(m_breathEmitter.Get(), queue);
 
     // The feet on screen, in whole pixels.
     const CVector2 cell = GetDisplayCell();
@@ -379,6 +385,7 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
         const int32_t height = fly->GetFrameHeight(0);
         Engine::Graphics::DrawCenteredAt(queue, *fly, x, int32_t(float(y) - float(height) / 2.0f + 0.1f * float(height)),
                                          color, kBodyFlags);
+        DrawEmittersInFront(queue, breathBehind);
         return;
     }
 
@@ -414,12 +421,42 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
         animationClock = level->GetFloatSetting(kKickFpsSetting) * command.Elapsed();
     const int32_t frame = ChooseFrame(animation, frames, hasCommand ? &command : nullptr);
     restProgress = IsResting(state) && frames > 1 ? float(frame) / float(frames - 1) : 0.0f;
+    // Asleep at the station: the last rest frame starts the sleep emitter over the head.
+    if (state == kStateResting && frame == frames - 1 && m_sleepEmitter) {
+        m_sleepEmitter->SetPosition(world.x + kSleepEmitterX, world.y + kSleepEmitterY, 0.0f);
+        m_sleepEmitter->SetEmitting(true);
+    }
     body->SetFrame(frame);
     const float height = float(body->GetFrameHeight(frame));
     bounce = std::sin(4.0f * age);
     headPoint = {float(x), float(y) - height - 18.0f + 5.0f * bounce};
     Engine::Graphics::DrawCenteredAt(queue, *body, x, int32_t(float(y) + 0.1f * height - height / 2.0f), color,
                                      kBodyFlags | (animation.mirrored ? kMirrorFlag : 0u));
+    DrawEmittersInFront(queue, breathBehind);
+}
+
+void CHotelUnit::DrawEmitter(Particles::CVulkEmitterInstance* emitter, CDrawQueue& queue) const
+{
+    VulkParticles::IVulkParticleEmitter* kit = emitter ? emitter->GetEmitter() : nullptr;
+    if (!kit || !level)
+        return;
+    // The particles live in world pixels (the update places the emitter there); the level's draw
+    // offset brings them onto the screen. What the queue holds is drawn first, so that the
+    // particles lie over it.
+    queue.Flush(false);
+    const Engine::Geometry::CPoint offset = level->GetDrawOffset();
+    kit->SetOffset(float(offset.x), float(offset.y), 0.0f);
+    emitter->Render();
+    kit->SetOffset(0.0f, 0.0f, 0.0f);
+}
+
+void CHotelUnit::DrawEmittersInFront(CDrawQueue& queue, bool breathDrawn) const
+{
+    if (!breathDrawn)
+        DrawEmitter(m_breathEmitter.Get(), queue);
+    for (Particles::CVulkEmitterInstance* emitter : {m_sleepEmitter.Get(), m_stationEmitter.Get()})
+        if (emitter && emitter->IsEmitting())
+            DrawEmitter(emitter, queue);
 }
 
 void CHotelUnit::DrawFocus(CDrawQueue& queue)

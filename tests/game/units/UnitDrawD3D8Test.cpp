@@ -14,9 +14,12 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/units/HotelUnit.h"
+#include "tests/game/level/LevelRecorders.h"
 #include "tests/game/shell/GameFixture.h"
 #include "tests/support/Frame2D.h"
 #include "tools/demogame/Units.h"
+#include "particles/VulkFileManager.h"
+#include "particles/VulkParticles.h"
 
 namespace {
 
@@ -57,6 +60,8 @@ protected:
         m_application->LoadPendingResources(false, 0, 0.0);
         m_level = std::make_unique<CHotelLevel>(&Parts());
         m_level->SetResourceSet(m_data);
+        // With a game screen, as in the game: the characters get their emitters.
+        m_level->SetGameScreen(&m_screen);
         ASSERT_TRUE(m_level->Load());
     }
     void TearDown() override
@@ -109,6 +114,7 @@ protected:
     uint32_t At(int32_t dx, int32_t dy) { return BackBufferPixel(m_x + dx, m_y + dy); }
 
     Engine::ref_ptr<HotelData::CHotelGameData> m_data;
+    LevelTest::CScreenRecorder m_screen;
     std::unique_ptr<CHotelLevel> m_level;
     int32_t m_x = 0;
     int32_t m_y = 0;
@@ -219,6 +225,31 @@ TEST_F(UnitDrawD3D8, AHeldUnitFliesAtThePointerWithItsArmsUp)
     unit.released = 1;
     unit.releasePoint = {float(m_x - 100), float(m_y)};
     DrawUnit(unit, false, [&] { EXPECT_TRUE(Near(At(-100 - 3, -40), coat, 8)) << std::hex << At(-103, -40); });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UnitDrawD3D8, BreathInTheColdIsDrawnWithTheUnit)
+{
+    CHotelUnit& unit = Place(kFirstCharacterId, 1);
+    Particles::CVulkEmitterInstance* breath = unit.GetBreathEmitter();
+    ASSERT_NE(breath, nullptr) << "a character has its breath emitter";
+    unit.inCold = true;
+    double time = 0.0;
+    for (int i = 0; i < 8; ++i, time += 0.1)
+        unit.Update(0.1, time);
+    ASSERT_TRUE(breath->GetEmitter() && breath->GetEmitter()->HasParticles()) << "the cold makes breath";
+    DrawUnit(unit, false, [] {});
+    EXPECT_TRUE(breath->IsDrawn()) << "facing the viewer: drawn in front of the body";
+    unit.facing = -kPi / 2.0f;
+    DrawUnit(unit, false, [] {});
+    EXPECT_TRUE(breath->IsDrawn()) << "facing away: drawn behind the body";
+    // The sleep emitter stays undrawn while it does not emit.
+    Particles::CVulkEmitterInstance* sleep = unit.GetSleepEmitter();
+    ASSERT_NE(sleep, nullptr);
+    EXPECT_FALSE(sleep->IsDrawn());
 }
 
 } // namespace
