@@ -87,6 +87,17 @@ function(orv_tests name)
         target_compile_options(${name} PRIVATE -O0)
     endif()
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
+    # The test files of one program are compiled a few at a time in one unit: most of a test
+    # file's compile is the parsing of the headers it shares with its neighbours.
+    # Test files of one program share one translation unit there, so their file-local helpers
+    # must have distinct names.
+    if(ORV_TESTS_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # In a unity unit every test file counts as an included header, so a test fixture in a
+        # file's anonymous namespace draws -Wsubobject-linkage for each test derived from it.
+        # That is an artifact of the batching, not a fault of the file.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     # The tests' environment goes through env(1) in front of the executable: a list given as the
     # ENVIRONMENT property of discovered tests is flattened into the property list, and every
     # entry after the first was silently dropped. The software GL rasterises on the calling

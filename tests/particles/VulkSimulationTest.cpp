@@ -47,7 +47,7 @@ struct SEffect
     std::unique_ptr<CVulkParticleEmitter> instance;
 };
 
-std::vector<const CVulkParticle*> Particles(const CVulkParticleLayer& layer)
+std::vector<const CVulkParticle*> ParticlesOf(const CVulkParticleLayer& layer)
 {
     std::vector<const CVulkParticle*> list;
     for (const CVulkParticle* p = layer.GetHead(); p; p = p->next)
@@ -184,7 +184,7 @@ TEST(VulkSimulation, EmissionShapes)
     SEffect a(kit, line);
     a.Step(0.1f, 0.1f, 50.0f, 60.0f);
     ASSERT_EQ(a.Layer().GetCount(), 10);
-    for (const CVulkParticle* p : Particles(a.Layer()))
+    for (const CVulkParticle* p : ParticlesOf(a.Layer()))
     {
         EXPECT_FLOAT_EQ(p->position[0], 50.0f);
         EXPECT_FLOAT_EQ(p->position[1], 60.0f);
@@ -197,7 +197,7 @@ TEST(VulkSimulation, EmissionShapes)
     SEffect b(kit, line);
     b.Step(0.0f, 0.1f);
     std::vector<float> xs;
-    for (const CVulkParticle* p : Particles(b.Layer()))
+    for (const CVulkParticle* p : ParticlesOf(b.Layer()))
         xs.push_back(p->position[0]);
     std::sort(xs.begin(), xs.end());
     EXPECT_EQ(xs, (std::vector<float>{-50.0f, 0.0f, 50.0f}));
@@ -215,7 +215,7 @@ TEST(VulkSimulation, EmissionShapes)
     SEffect c(kit, box);
     c.Step(0.0f, 0.1f);
     ASSERT_EQ(c.Layer().GetCount(), 2);
-    for (const CVulkParticle* p : Particles(c.Layer()))
+    for (const CVulkParticle* p : ParticlesOf(c.Layer()))
     {
         EXPECT_FLOAT_EQ(std::fabs(p->position[0]), 10.0f);
         EXPECT_FLOAT_EQ(p->position[1], -5.0f);
@@ -231,7 +231,7 @@ TEST(VulkSimulation, EmissionShapes)
     SEffect d(kit, ellipse);
     d.Step(0.1f, 0.1f);
     ASSERT_EQ(d.Layer().GetCount(), 50);
-    for (const CVulkParticle* p : Particles(d.Layer()))
+    for (const CVulkParticle* p : ParticlesOf(d.Layer()))
     {
         const float u = p->position[0] / 20.0f, v = p->position[1] / 10.0f;
         EXPECT_LE(u * u + v * v, 1.0001f);
@@ -252,7 +252,7 @@ TEST(VulkSimulation, VariationsStayInTheirRanges)
     effect.instance->Update(0.0f, 0.1f, 0.0f, 0.0f, 0.0f, true);
     ASSERT_EQ(effect.Layer().GetCount(), 200);
     float minLife = 1e9f, maxLife = -1e9f, minVelocity = 1e9f, maxVelocity = -1e9f;
-    for (const CVulkParticle* p : Particles(effect.Layer()))
+    for (const CVulkParticle* p : ParticlesOf(effect.Layer()))
     {
         minLife = std::min(minLife, p->life);
         maxLife = std::max(maxLife, p->life);

@@ -33,10 +33,10 @@ public:
 
 namespace {
 
-constexpr const char16_t* kFontCharacters = u"abcdehlorwxyz \u00e9\u0416\U0001F642";
-constexpr int32_t kGlyphWidth = 10;
-constexpr int32_t kGlyphHeight = 20;
-constexpr int32_t kOpaqueColumns = 6;
+constexpr const char16_t* kEditFontCharacters = u"abcdehlorwxyz \u00e9\u0416\U0001F642";
+constexpr int32_t kEditGlyphWidth = 10;
+constexpr int32_t kEditGlyphHeight = 20;
+constexpr int32_t kEditOpaqueColumns = 6;
 
 // The layer: the dialog at (20, 20), 280 x 200 (no frame: client origin = window), the edit
 // at (40, 40), 200 x 30, and a menu, which the tests fill and open.
@@ -47,7 +47,7 @@ std::unique_ptr<Tools::CPlaceDocument> WriteEditLayer()
                                         {"Engine::Controls::CMenu", 2, 40, 120, 10, 10}});
 }
 
-void RegisterOnce()
+void RegisterEditOnce()
 {
     static bool done = false;
     if (done)
@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         ControlsInputFixture::SetUp();
-        RegisterOnce();
+        RegisterEditOnce();
     }
     void TearDown() override
     {
@@ -75,7 +75,7 @@ protected:
 
     void Start()
     {
-        StartWithDialog(WriteEditLayer(), kFontCharacters, kGlyphWidth, kGlyphHeight, kOpaqueColumns);
+        StartWithDialog(WriteEditLayer(), kEditFontCharacters, kEditGlyphWidth, kEditGlyphHeight, kEditOpaqueColumns);
         if (HasFatalFailure())
             return;
         m_edit = m_dialog->GetChildByIDAs<CEdit>(1);

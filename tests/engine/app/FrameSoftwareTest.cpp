@@ -62,7 +62,7 @@ protected:
 
 TEST_F(FrameSoftware, QueuedDrawsAreRecordedBeforeTheTrackerFlushes)
 {
-    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    ASSERT_TRUE(CreateDriver(SoftwareDriverTest::WindowedMode(64, 48)));
     SetUpDrawQueue(m_driver.get());
     m_driver->CreateDirtyTracker(CDrawQueueStorage::Find(m_driver.get())->GetVertexBuffer());
     m_application.m_graphics = m_driver.get();

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(FrameStatesD3D8, BlendingSurvivesTheSecondFrameSetUp)
 {
-    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    ASSERT_TRUE(CreateDriver(D3D8DriverTest::WindowedMode(64, 48)));
     SetUpDrawQueue(m_driver.get());
     m_application.m_graphics = m_driver.get();
 

@@ -28,10 +28,10 @@ public:
 
 namespace {
 
-constexpr const char16_t* kFontCharacters = u"abcdefghijklmnopqrstuvwxyz ";
-constexpr int32_t kGlyphWidth = 8;
-constexpr int32_t kGlyphHeight = 14;
-constexpr int32_t kOpaqueColumns = 5;
+constexpr const char16_t* kListFontCharacters = u"abcdefghijklmnopqrstuvwxyz ";
+constexpr int32_t kListGlyphWidth = 8;
+constexpr int32_t kListGlyphHeight = 14;
+constexpr int32_t kListOpaqueColumns = 5;
 const char* const kRowTexts[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
 
 // The layer: the dialog at (20, 20), 280 x 200 (no frame: client origin = window); the list
@@ -44,7 +44,7 @@ std::unique_ptr<Tools::CPlaceDocument> WriteListLayer()
                                           {"Engine::Controls::CComboBox", 2, 180, 40, 100, 60}});
 }
 
-void RegisterOnce()
+void RegisterListOnce()
 {
     static bool done = false;
     if (done)
@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         ControlsInputFixture::SetUp();
-        RegisterOnce();
+        RegisterListOnce();
     }
     void TearDown() override
     {
@@ -71,7 +71,7 @@ protected:
 
     void Start()
     {
-        StartWithDialog(WriteListLayer(), kFontCharacters, kGlyphWidth, kGlyphHeight, kOpaqueColumns);
+        StartWithDialog(WriteListLayer(), kListFontCharacters, kListGlyphWidth, kListGlyphHeight, kListOpaqueColumns);
         if (HasFatalFailure())
             return;
         m_list = m_dialog->GetChildByIDAs<CList>(1);
@@ -108,11 +108,11 @@ TEST_F(ListInputD3D8, ClicksAndNavigationKeysMoveTheSelectionAndTheView)
 
     int32_t width = 0, height = 0;
     m_list->GetRow(2)->Measure(width, height);
-    EXPECT_EQ(width, 7 * kGlyphWidth) << "charlie, in the dialog's font";
-    EXPECT_EQ(height, kGlyphHeight);
+    EXPECT_EQ(width, 7 * kListGlyphWidth) << "charlie, in the dialog's font";
+    EXPECT_EQ(height, kListGlyphHeight);
     m_list->GetRow(2)->SetText(Engine::CString("echo"));
     m_list->GetRow(2)->Measure(width, height);
-    EXPECT_EQ(width, 4 * kGlyphWidth) << "measured again for the new text";
+    EXPECT_EQ(width, 4 * kListGlyphWidth) << "measured again for the new text";
 
     Click(60, 40 + 2 * 14 + 7);
     EXPECT_EQ(Selected(), 2);
@@ -233,8 +233,8 @@ TEST_F(ListInputD3D8, ComboDropsDownFollowsThePointerAndTakesTheChoice)
     ASSERT_EQ(m_combo->GetScreenRect(), (SControlRect{180, 40, 280, 56}));
     int32_t width = 0, height = 0;
     m_combo->GetItem(2)->Measure(width, height);
-    EXPECT_EQ(width, 7 * kGlyphWidth) << "charlie";
-    EXPECT_EQ(height, kGlyphHeight);
+    EXPECT_EQ(width, 7 * kListGlyphWidth) << "charlie";
+    EXPECT_EQ(height, kListGlyphHeight);
     Click(200, 48);
     EXPECT_FALSE(m_combo->IsDropped()) << "left of the arrow";
     EXPECT_EQ(FocusId(), 2);

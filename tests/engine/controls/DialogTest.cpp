@@ -48,7 +48,7 @@ protected:
     ref_ptr<CDialog> m_dialog;
 };
 
-constexpr int32_t kTab = 15, kEnter = 28, kLeft = 203, kRight = 205, kUp = 200, kDown = 208;
+constexpr int32_t kTab = 15, kEnterKey = 28, kLeft = 203, kRight = 205, kUp = 200, kDown = 208;
 
 TEST_F(DialogTest, TabOrderWrapsBothWays)
 {
@@ -86,16 +86,16 @@ TEST_F(DialogTest, EnterGoesToAnEnabledDefaultButtonOnly)
     ok->name = "ok";
     EXPECT_EQ(m_dialog->FindDefaultButton(), ok.Get());
     m_log.clear();
-    EXPECT_TRUE(Press(kEnter));
+    EXPECT_TRUE(Press(kEnterKey));
     EXPECT_EQ(m_log, (std::vector<std::string>{"ok:31"}));
-    EXPECT_EQ(ok->last.keyCode, kEnter);
+    EXPECT_EQ(ok->last.keyCode, kEnterKey);
 
     m_log.clear();
     ok->SetStyle(ok->GetStyle() | STYLE_DISABLED);
-    EXPECT_TRUE(Press(kEnter)) << "consumed";
+    EXPECT_TRUE(Press(kEnterKey)) << "consumed";
     ok->SetStyle(ok->GetStyle() & ~STYLE_DISABLED);
     m_dialog->SetStyle(m_dialog->GetStyle() | STYLE_FADING);
-    EXPECT_TRUE(Press(kEnter));
+    EXPECT_TRUE(Press(kEnterKey));
     EXPECT_EQ(m_log, (std::vector<std::string>{})) << "disabled, then fading: nothing sent";
 }
 

@@ -13,7 +13,7 @@
 namespace ControlsTest {
 namespace {
 
-class CMemoryClipboard : public IControlsClipboard
+class CEditClipboard : public IControlsClipboard
 {
 public:
     CWideString GetText() override { return m_text; }
@@ -62,7 +62,7 @@ protected:
         Tick(0, 0);
     }
 
-    CMemoryClipboard m_clipboard;
+    CEditClipboard m_clipboard;
     ref_ptr<CEdit> m_edit;
 };
 

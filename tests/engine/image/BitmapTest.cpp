@@ -11,17 +11,17 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/image/Bitmap.h"
 #include "engine/image/ImageDecoder.h"
+#include "tests/engine/image/ImageTestSupport.h"
 #include "tools/imagegen/ImageGen.h"
 
 using namespace Engine;
 using namespace Engine::Graphics;
+using ImageTest::kRGB565;
+using ImageTest::Pack;
 
 namespace {
 
-const CPixelFormat kRGB565 = CPixelFormat::FromMasks(16, 0xF800, 0x07E0, 0x001F, 0);
 const CPixelFormat kXRGB = CPixelFormat::FromMasks(32, 0xFF0000, 0xFF00, 0xFF, 0);
-
-uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
 
 } // namespace
 

@@ -59,6 +59,9 @@ inline CImageData Lend(std::vector<uint8_t>& rgba, int32_t width, int32_t height
     return image;
 }
 
+// 5-6-5 bits without alpha, as the 16-bit formats of the writers and converters use it.
+inline const Engine::Graphics::CPixelFormat kRGB565 = Engine::Graphics::CPixelFormat::FromMasks(16, 0xF800, 0x07E0, 0x001F, 0);
+
 inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
 inline bool DecodeBytes(const std::vector<uint8_t>& bytes, Decoded& out, bool alphaOnly = false,

@@ -14,7 +14,6 @@ using namespace ImageTest;
 
 namespace {
 
-const CPixelFormat kRGB565 = CPixelFormat::FromMasks(16, 0xF800, 0x07E0, 0x001F, 0);
 const CPixelFormat kARGB1555 = CPixelFormat::FromMasks(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
 
 std::vector<uint8_t> Bytes(size_t count, uint32_t seed)

@@ -22,7 +22,7 @@ protected:
 };
 
 template <class F>
-void ExpectUnableToConvert(F&& action)
+void ExpectInvokeUnableToConvert(F&& action)
 {
     try
     {
@@ -107,13 +107,13 @@ TEST_F(Invokers, WrongArgumentTypeChangesNothing)
 {
     CTestSprite sprite(nullptr);
     CValue object(&sprite);
-    ExpectUnableToConvert([&] { Property("Hide", TypeOf<bool>())->SetValue(object, CValue(1.0f)); });
-    ExpectUnableToConvert([&] { Property("Angle", TypeOf<float>())->SetValue(object, CValue(1)); });
-    ExpectUnableToConvert([&] { Property("Angle", TypeOf<float>())->SetValue(object, CValue(1.0)); });
+    ExpectInvokeUnableToConvert([&] { Property("Hide", TypeOf<bool>())->SetValue(object, CValue(1.0f)); });
+    ExpectInvokeUnableToConvert([&] { Property("Angle", TypeOf<float>())->SetValue(object, CValue(1)); });
+    ExpectInvokeUnableToConvert([&] { Property("Angle", TypeOf<float>())->SetValue(object, CValue(1.0)); });
     EXPECT_EQ(sprite.setCount, 0);
     EXPECT_FALSE(sprite.hide);
     // A setter without any argument cannot convert one.
-    ExpectUnableToConvert([&] { Property("Angle", TypeOf<float>())->GetSetter()->Invoke(object, CValueList()); });
+    ExpectInvokeUnableToConvert([&] { Property("Angle", TypeOf<float>())->GetSetter()->Invoke(object, CValueList()); });
 }
 
 TEST_F(Invokers, ExtraArgumentsAreIgnored)
@@ -130,11 +130,11 @@ TEST_F(Invokers, ObjectOfAnUnrelatedClassIsRefused)
 {
     CTestMesh mesh(nullptr);
     CValue object(&mesh);
-    ExpectUnableToConvert([&] { Property("Frame", TypeOf<float>())->GetValue(object); });
-    ExpectUnableToConvert([&] { Property("Frame", TypeOf<float>())->SetValue(object, CValue(1.0f)); });
+    ExpectInvokeUnableToConvert([&] { Property("Frame", TypeOf<float>())->GetValue(object); });
+    ExpectInvokeUnableToConvert([&] { Property("Frame", TypeOf<float>())->SetValue(object, CValue(1.0f)); });
     // A null object pointer is refused too.
     CValue none(static_cast<CTestSprite*>(nullptr));
-    ExpectUnableToConvert([&] { Property("Frame", TypeOf<float>())->GetValue(none); });
+    ExpectInvokeUnableToConvert([&] { Property("Frame", TypeOf<float>())->GetValue(none); });
 }
 
 TEST_F(Invokers, ObjectHeldByValueFollowsTheConstRules)
@@ -145,11 +145,11 @@ TEST_F(Invokers, ObjectHeldByValueFollowsTheConstRules)
     // Const-object overload of a non-const accessor: not allowed to change it.
     EXPECT_THROW(getFrame->Invoke(asConst, CValueList()), CConstIsConstException);
     // Modifiable overload: the object form never converts.
-    ExpectUnableToConvert([&] { getFrame->Invoke(number, CValueList()); });
+    ExpectInvokeUnableToConvert([&] { getFrame->Invoke(number, CValueList()); });
     // A const accessor reaches the conversion in both overloads.
     const CMethodInfo* getAngle = Property("Angle", TypeOf<float>())->GetGetter();
-    ExpectUnableToConvert([&] { getAngle->Invoke(asConst, CValueList()); });
-    ExpectUnableToConvert([&] { getAngle->Invoke(number, CValueList()); });
+    ExpectInvokeUnableToConvert([&] { getAngle->Invoke(asConst, CValueList()); });
+    ExpectInvokeUnableToConvert([&] { getAngle->Invoke(number, CValueList()); });
 }
 
 TEST_F(Invokers, RecordWithoutFunctionIsRefusedForEveryObject)

@@ -40,7 +40,7 @@ struct CDerivedLeaf
 {
 };
 
-CReflectionRegistry* Registry()
+CReflectionRegistry* GlobalRegistry()
 {
     return CReflectionRegistry::GetInstance();
 }
@@ -49,7 +49,7 @@ CReflectionRegistry* Registry()
 
 TEST(Registry, OneInstanceReachableThroughItsStorage)
 {
-    CReflectionRegistry* registry = Registry();
+    CReflectionRegistry* registry = GlobalRegistry();
     ASSERT_NE(registry, nullptr);
     EXPECT_EQ(*CReflectionRegistry::GetInstanceStorage(), registry);
     EXPECT_EQ(CReflectionRegistry::GetInstance(), registry);
@@ -58,7 +58,7 @@ TEST(Registry, OneInstanceReachableThroughItsStorage)
 TEST(Registry, UnknownDescriptorGivesOneEmptyRecord)
 {
     const Engine::CClassDesc* desc = Engine::GetClassDesc<CNeverRegistered>();
-    CType* type = Registry()->FindType(desc);
+    CType* type = GlobalRegistry()->FindType(desc);
     ASSERT_NE(type, nullptr);
     EXPECT_TRUE(type->GetName().IsEmpty());
     EXPECT_TRUE(type->GetNamespace().IsEmpty());
@@ -67,24 +67,24 @@ TEST(Registry, UnknownDescriptorGivesOneEmptyRecord)
     EXPECT_TRUE(type->GetMethods().empty());
     EXPECT_TRUE(type->GetProperties().empty());
     EXPECT_EQ(type->GetClassDesc(), desc);
-    EXPECT_EQ(Registry()->FindType(desc), type);
+    EXPECT_EQ(GlobalRegistry()->FindType(desc), type);
     // It has no constructors: creating one fails with the creation error.
     EXPECT_THROW(type->CreateInstance(CValueList()), CCreateInstanceException);
 }
 
 TEST(Registry, VoidTypeIsTheTypeOfTheEmptyValue)
 {
-    CType* voidType = Registry()->GetVoidType();
+    CType* voidType = GlobalRegistry()->GetVoidType();
     ASSERT_NE(voidType, nullptr);
     EXPECT_EQ(voidType->GetClassDesc(), Engine::GetClassDesc<void>());
     EXPECT_TRUE(voidType->GetName().IsEmpty());
     CType* voidPointer = voidType->GetPointerType();
     ASSERT_NE(voidPointer, nullptr);
-    EXPECT_EQ(voidPointer, Registry()->FindType(Engine::GetClassDesc<void*>()));
+    EXPECT_EQ(voidPointer, GlobalRegistry()->FindType(Engine::GetClassDesc<void*>()));
     EXPECT_TRUE(voidPointer->IsDefined());
     EXPECT_EQ(CValue().GetType(), voidType);
     // Neither has a registered name.
-    EXPECT_EQ(Registry()->FindTypeByName(CString("")), nullptr);
+    EXPECT_EQ(GlobalRegistry()->FindTypeByName(CString("")), nullptr);
 }
 
 TEST(Registry, FullNamesOfTypesAndTheirPointerTypes)
@@ -98,10 +98,10 @@ TEST(Registry, FullNamesOfTypesAndTheirPointerTypes)
     EXPECT_STREQ(TypeOf<CString>()->GetFullName().c_str(), "Engine::CString");
     EXPECT_STREQ(TypeOf<ReflectionTest::CTestSprite>()->GetConstPointerType()->GetFullName().c_str(),
                  "const Test::CTestSprite *");
-    EXPECT_EQ(Registry()->FindTypeByName(CString("CLoose")), loose);
+    EXPECT_EQ(GlobalRegistry()->FindTypeByName(CString("CLoose")), loose);
     // Lookups by name are exact and never create.
-    EXPECT_EQ(Registry()->FindTypeByName(CString("cloose")), nullptr);
-    EXPECT_EQ(Registry()->FindTypeByName(CString("CLoose *")), nullptr);
+    EXPECT_EQ(GlobalRegistry()->FindTypeByName(CString("cloose")), nullptr);
+    EXPECT_EQ(GlobalRegistry()->FindTypeByName(CString("CLoose *")), nullptr);
 }
 
 TEST(Registry, DuplicateNameForAnotherDescriptorThrowsAndKeepsTheFirst)
@@ -109,7 +109,7 @@ TEST(Registry, DuplicateNameForAnotherDescriptorThrowsAndKeepsTheFirst)
     CClassRegistration<CDuplicateFirst>::DefineType("Test::CDuplicate");
     CType* first = CClassRegistration<CDuplicateFirst>::GetType();
     // The same type again is harmless.
-    EXPECT_NO_THROW(Registry()->RegisterTypeName(first));
+    EXPECT_NO_THROW(GlobalRegistry()->RegisterTypeName(first));
     try
     {
         CClassRegistration<CDuplicateSecond>::DefineType("Test::CDuplicate");
@@ -119,7 +119,7 @@ TEST(Registry, DuplicateNameForAnotherDescriptorThrowsAndKeepsTheFirst)
     {
         EXPECT_STREQ(e.what(), "Duplicate type name found 'Test::CDuplicate'");
     }
-    EXPECT_EQ(Registry()->FindTypeByName(CString("Test::CDuplicate")), first);
+    EXPECT_EQ(GlobalRegistry()->FindTypeByName(CString("Test::CDuplicate")), first);
     // The second type keeps its record, name and pointer types.
     CType* second = CClassRegistration<CDuplicateSecond>::GetType();
     EXPECT_NE(second, first);
@@ -134,16 +134,16 @@ TEST(Registry, DefiningADefinedTypeAgainGivesAFreshRecord)
     CType* old = CClassRegistration<CRedefined>::GetType();
     ASSERT_TRUE(old->IsDefined());
 
-    CType* fresh = Registry()->DefineType(Engine::GetClassDesc<CRedefined>());
+    CType* fresh = GlobalRegistry()->DefineType(Engine::GetClassDesc<CRedefined>());
     EXPECT_NE(fresh, old);
     EXPECT_FALSE(fresh->IsDefined());
     EXPECT_STREQ(fresh->GetName().c_str(), "CRedefined");
     EXPECT_STREQ(fresh->GetNamespace().c_str(), "Test");
     EXPECT_TRUE(fresh->GetConstructors().empty());
-    EXPECT_EQ(Registry()->FindType(Engine::GetClassDesc<CRedefined>()), fresh);
-    EXPECT_EQ(Registry()->FindTypeByName(CString("Test::CRedefined")), old);
+    EXPECT_EQ(GlobalRegistry()->FindType(Engine::GetClassDesc<CRedefined>()), fresh);
+    EXPECT_EQ(GlobalRegistry()->FindTypeByName(CString("Test::CRedefined")), old);
     // Not defined yet: asking again returns the same fresh record.
-    EXPECT_EQ(Registry()->DefineType(Engine::GetClassDesc<CRedefined>()), fresh);
+    EXPECT_EQ(GlobalRegistry()->DefineType(Engine::GetClassDesc<CRedefined>()), fresh);
 
     // A registration of the same class keeps the name it already has.
     CClassRegistration<CRedefined>::DefineType("Other::CName");
@@ -178,9 +178,9 @@ TEST(Registry, FormatterAndParserLookupsNameTheType)
 
 TEST(Registry, TypeIsDerivedOnlyThroughItsBases)
 {
-    CType* root = Registry()->FindType(Engine::GetClassDesc<CDerivedRoot>());
-    CType* middle = Registry()->FindType(Engine::GetClassDesc<CDerivedMiddle>());
-    CType* leaf = Registry()->FindType(Engine::GetClassDesc<CDerivedLeaf>());
+    CType* root = GlobalRegistry()->FindType(Engine::GetClassDesc<CDerivedRoot>());
+    CType* middle = GlobalRegistry()->FindType(Engine::GetClassDesc<CDerivedMiddle>());
+    CType* leaf = GlobalRegistry()->FindType(Engine::GetClassDesc<CDerivedLeaf>());
     middle->AddBase(root);
     leaf->AddBase(middle);
     EXPECT_TRUE(leaf->IsDerivedFrom(middle));
@@ -192,8 +192,8 @@ TEST(Registry, TypeIsDerivedOnlyThroughItsBases)
 TEST(RegistryArena, StringsArePackedAndHeldInTheArena)
 {
     CString twenty("abcdefghijklmnopqrst");
-    CString first = Registry()->CopyString(twenty);
-    CString second = Registry()->CopyString(CString("x"));
+    CString first = GlobalRegistry()->CopyString(twenty);
+    CString second = GlobalRegistry()->CopyString(CString("x"));
     EXPECT_TRUE(first == twenty);
     EXPECT_EQ(first.GetSizeClass(), CString::kArenaSizeClass);
     // 16 bytes of header, 20 characters and a terminator: the next string
@@ -202,8 +202,8 @@ TEST(RegistryArena, StringsArePackedAndHeldInTheArena)
     if (distance > 0 && distance < 4096)
         EXPECT_EQ(distance, 37);
     else
-        EXPECT_EQ(Registry()->CopyString(CString("y")).c_str() - second.c_str(), 18);
-    EXPECT_TRUE(Registry()->CopyString(CString()).IsSharedEmpty());
+        EXPECT_EQ(GlobalRegistry()->CopyString(CString("y")).c_str() - second.c_str(), 18);
+    EXPECT_TRUE(GlobalRegistry()->CopyString(CString()).IsSharedEmpty());
     // A copy changed by its owner does not touch the arena text.
     CString changed = first;
     changed += "!";
@@ -212,7 +212,7 @@ TEST(RegistryArena, StringsArePackedAndHeldInTheArena)
 
 TEST(RegistryArena, RecordsAreCountedAndAlignedForAnyType)
 {
-    CReflectionRegistry* registry = Registry();
+    CReflectionRegistry* registry = GlobalRegistry();
     const int32_t records = registry->GetRecordCount();
     const int32_t bytes = registry->GetByteCount();
     void* a = registry->AllocRecord(3);
@@ -226,7 +226,7 @@ TEST(RegistryArena, RecordsAreCountedAndAlignedForAnyType)
 
 TEST(RegistryArena, OversizedRequestGetsABlockOfItsOwn)
 {
-    CReflectionRegistry* registry = Registry();
+    CReflectionRegistry* registry = GlobalRegistry();
     char* before = static_cast<char*>(registry->AllocRecord(16));
     const size_t huge = CReflectionRegistry::kBlockSize * 2;
     char* big = static_cast<char*>(registry->AllocRecord(huge));
@@ -243,7 +243,7 @@ TEST(RegistryArena, OversizedRequestGetsABlockOfItsOwn)
 
 TEST(RegistryArena, RecordsDestroyedInPlaceAreCountedOff)
 {
-    CReflectionRegistry* registry = Registry();
+    CReflectionRegistry* registry = GlobalRegistry();
     const int32_t records = registry->GetRecordCount();
     CParameterInfo* parameter = registry->NewRecord<CParameterInfo>(CString("a parameter name longer than a pool"),
                                                                     registry->GetVoidType());
@@ -268,10 +268,10 @@ TEST(Registry, PlaceholderIsCompletedByTheLaterDefinition)
     // The derived class is registered first and names its base, which is not
     // defined yet: the base's empty record stands in for it.
     CClassRegistration<CEarlyDerived>::DefineType("Test::CEarlyDerived");
-    CType* placeholder = Registry()->FindType(Engine::GetClassDesc<CLaterBase>());
+    CType* placeholder = GlobalRegistry()->FindType(Engine::GetClassDesc<CLaterBase>());
     CClassRegistration<CEarlyDerived>::AddBase(placeholder);
     EXPECT_FALSE(placeholder->IsDefined());
-    EXPECT_EQ(Registry()->FindTypeByName(CString("Test::CLaterBase")), nullptr);
+    EXPECT_EQ(GlobalRegistry()->FindTypeByName(CString("Test::CLaterBase")), nullptr);
 
     CClassRegistration<CLaterBase>::DefineType("Test::CLaterBase");
     EXPECT_EQ(CClassRegistration<CLaterBase>::GetType(), placeholder);
@@ -280,7 +280,7 @@ TEST(Registry, PlaceholderIsCompletedByTheLaterDefinition)
     ASSERT_EQ(derived->GetBases().size(), 1u);
     EXPECT_EQ(derived->GetBases().front(), placeholder);
     EXPECT_STREQ(derived->GetBases().front()->GetFullName().c_str(), "Test::CLaterBase");
-    EXPECT_EQ(Registry()->FindTypeByName(CString("Test::CLaterBase")), placeholder);
+    EXPECT_EQ(GlobalRegistry()->FindTypeByName(CString("Test::CLaterBase")), placeholder);
 }
 
 TEST(RegistryDeathTest, EverythingIsReleasedAtExit)
@@ -292,7 +292,7 @@ TEST(RegistryDeathTest, EverythingIsReleasedAtExit)
         {
             RegisterTestTypes();
             ReflectionTest::CTestTarget target;
-            CValue sprite = Registry()->FindTypeByName(CString("Test::CTestSprite"))->CreateInstance(CValueList{CValue(&target)});
+            CValue sprite = GlobalRegistry()->FindTypeByName(CString("Test::CTestSprite"))->CreateInstance(CValueList{CValue(&target)});
             CValue label(CString("a label longer than any pooled string buffer of the engine, to reach the heap"));
             delete sprite.ToPointer<ReflectionTest::CTestSprite*>();
             std::exit(0);

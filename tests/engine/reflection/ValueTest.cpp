@@ -18,7 +18,7 @@ protected:
 };
 
 template <class F>
-void ExpectUnableToConvert(F&& action)
+void ExpectValueUnableToConvert(F&& action)
 {
     try
     {
@@ -50,7 +50,7 @@ TEST_F(ValueTest, EmptyValueCopiesAndAssignsAsEmpty)
     number = empty;
     EXPECT_TRUE(number.IsEmpty());
     EXPECT_EQ(number.GetType(), empty.GetType());
-    ExpectUnableToConvert([&] { empty.ToInt(); });
+    ExpectValueUnableToConvert([&] { empty.ToInt(); });
 }
 
 TEST_F(ValueTest, CopiesOwnSeparateBoxesAndSelfAssignmentIsSafe)
@@ -79,12 +79,12 @@ TEST_F(ValueTest, ConversionsDemandTheExactType)
     EXPECT_EQ(intValue.ToInt(), 7);
     EXPECT_EQ(intValue.GetType(), TypeOf<int>());
     EXPECT_FALSE(intValue.GetFlag());
-    ExpectUnableToConvert([&] { longValue.ToInt(); });
-    ExpectUnableToConvert([&] { intValue.ToFloat(); });
-    ExpectUnableToConvert([&] { floatValue.ToInt(); });
-    ExpectUnableToConvert([&] { intValue.ToBool(); });
-    ExpectUnableToConvert([&] { CValue(std::string("a")).ToCString(); });
-    ExpectUnableToConvert([&] { CValue(CString("a")).To<std::string>(); });
+    ExpectValueUnableToConvert([&] { longValue.ToInt(); });
+    ExpectValueUnableToConvert([&] { intValue.ToFloat(); });
+    ExpectValueUnableToConvert([&] { floatValue.ToInt(); });
+    ExpectValueUnableToConvert([&] { intValue.ToBool(); });
+    ExpectValueUnableToConvert([&] { CValue(std::string("a")).ToCString(); });
+    ExpectValueUnableToConvert([&] { CValue(CString("a")).To<std::string>(); });
     EXPECT_EQ(CValue(std::string("abc")).To<std::string>(), "abc");
 }
 
@@ -96,7 +96,7 @@ TEST_F(ValueTest, EqualsDispatchesToTheComparators)
     EXPECT_TRUE(CValue::Equals(CValue(3), CValue(3)));
     EXPECT_FALSE(CValue::Equals(CValue(3), CValue(4)));
     // The int comparator decides and cannot read a bool.
-    ExpectUnableToConvert([] { CValue::Equals(CValue(3), CValue(true)); });
+    ExpectValueUnableToConvert([] { CValue::Equals(CValue(3), CValue(true)); });
 }
 
 TEST_F(ValueTest, EqualsWithoutAnyComparatorIsNotPermitted)
@@ -120,7 +120,7 @@ TEST_F(ValueTest, SubtractDispatchesToTheCalculators)
     EXPECT_THROW(CValue::Subtract(result, CValue(CString("a")), CValue(CString("b"))), CCalculationNotPermittedException);
     ReflectionTest::CTestTarget target;
     EXPECT_THROW(CValue::Subtract(result, CValue(&target), CValue(&target)), CCalculationNotPermittedException);
-    ExpectUnableToConvert([&] { CValue::Subtract(result, CValue(10), CValue(1.0f)); });
+    ExpectValueUnableToConvert([&] { CValue::Subtract(result, CValue(10), CValue(1.0f)); });
 }
 
 TEST_F(ValueTest, FormatAndParseGoThroughTheType)

@@ -23,7 +23,7 @@ namespace {
 constexpr int32_t kScene = 0x4E454353;
 constexpr int32_t kSubScene = 0x43534253;
 constexpr int32_t kInterval = 0x5CE0;
-constexpr int32_t kAnimatable = 0xCCDD;
+constexpr int32_t kAnimatableChunk = 0xCCDD;
 const char* const kWrongScene = "Scene serialization error: File ID Wrong or Old File Version";
 
 std::vector<uint8_t> WriteScene(CScene& scene)
@@ -89,12 +89,12 @@ CBytes InlineObject(bool olderBody = false)
     CBytes pair;
     pair.Str("Alpha").Append(AlphaController());
     CBytes object;
-    object.Str("Replaced").Int(77).Append(Header(kAnimatable)).Int(0).Append(Header(0x12D2));
+    object.Str("Replaced").Int(77).Append(Header(kAnimatableChunk)).Int(0).Append(Header(0x12D2));
     object.Byte(1).Str("SceneTest::CTestObject").Int(1).Append(pair).Append(Header(0xA1B3));
     if (olderBody)
-        object.Chunk(kAnimatable, 0x101, CBytes().Int(0).Chunk(0x12D2, 1, CBytes().Byte(0)));
+        object.Chunk(kAnimatableChunk, 0x101, CBytes().Int(0).Chunk(0x12D2, 1, CBytes().Byte(0)));
     else
-        object.Chunk(kAnimatable, 0x102, CBytes().Int(0).Str("SceneTest::CTestObject").Int(0));
+        object.Chunk(kAnimatableChunk, 0x102, CBytes().Int(0).Str("SceneTest::CTestObject").Int(0));
     return object;
 }
 
@@ -102,7 +102,7 @@ CBytes InlineObject(bool olderBody = false)
 CBytes SubSceneRef(int32_t id)
 {
     CBytes ref;
-    ref.Str("Engine::Scene::CSubScene").Int(id).Chunk(kAnimatable, 0x102,
+    ref.Str("Engine::Scene::CSubScene").Int(id).Chunk(kAnimatableChunk, 0x102,
                                                       CBytes().Int(0).Str("Engine::Scene::CSubScene").Int(0));
     return ref;
 }
@@ -317,13 +317,13 @@ TEST(SceneFileTest, MalformedChunksInsideAScene)
         {"inline object without its end header",
          scene(0x103, CBytes().Int(1).Chunk(kSubScene, 0x103,
                                             CBytes().Str("W").Int(1).Double(1.0).Str("SceneTest::CTestObject").Int(0)
-                                                .Append(Header(kAnimatable)).Int(0).Append(Header(0x12D2)).Byte(1)
+                                                .Append(Header(kAnimatableChunk)).Int(0).Append(Header(0x12D2)).Byte(1)
                                                 .Str("SceneTest::CTestObject").Int(0).Append(Header(0xA1B4)))),
          "CSubScene::Serialize(...) : FAILED : Chunk '0xA1B4' found where chunk '0xA1B3' was expected"},
         {"inline object of an unknown class",
          scene(0x103, CBytes().Int(1).Chunk(kSubScene, 0x103,
                                             CBytes().Str("W").Int(1).Double(1.0).Str("x").Int(0)
-                                                .Append(Header(kAnimatable)).Int(0).Append(Header(0x12D2)).Byte(1)
+                                                .Append(Header(kAnimatableChunk)).Int(0).Append(Header(0x12D2)).Byte(1)
                                                 .Str("NoSuchClass").Int(0).Append(Header(0xA1B3)))),
          "CSubScene::Serialize(...) : FAILED : Unknown class name 'NoSuchClass'"},
     };

@@ -14,7 +14,7 @@ using namespace SoundGen;
 using namespace SoundTest;
 using Engine::ref_ptr;
 
-constexpr int16_t kFull = 20000;
+constexpr int16_t kLoud = 20000;
 // Frames of each effect file: a tenth of a second.
 constexpr int32_t kEffectFrames = kRate / 10;
 
@@ -24,19 +24,19 @@ protected:
     void SetUp() override
     {
         CSampleBankTest::SetUp();
-        PutWave("flat.wav", std::vector<int16_t>(kEffectFrames, kFull));
+        PutWave("flat.wav", std::vector<int16_t>(kEffectFrames, kLoud));
         PutWave("quiet.wav", std::vector<int16_t>(kEffectFrames, 5000));
         PutWave("ramp.wav", Ramp());
         PutWave("theme.wav", std::vector<int16_t>(80000, 8000));
-        PutWave("late.wav", std::vector<int16_t>(kEffectFrames, kFull));
-        PutWave("range.wav", std::vector<int16_t>(kEffectFrames, kFull));
+        PutWave("late.wav", std::vector<int16_t>(kEffectFrames, kLoud));
+        PutWave("range.wav", std::vector<int16_t>(kEffectFrames, kLoud));
         PutWave("splash.wav", std::vector<int16_t>(kRate, 1000));
         LoadBank({}, {{"menu",
                        {Sample("half", "flat.wav", {{"volume", "50"}}),
                         Sample("right", "quiet.wav", {{"pan", "30"}, {"channels", "3"}}),
                         Sample("ramp", "ramp.wav"), Sample("late", "late", {{"delay", "0.05"}}),
                         Sample("range", "range", {{"volume", "80/100"}, {"pan", "-100"}}),
-                        Sample("splash", "splash"), Music("theme", "theme.wav", {{"preload", "yes"}})}}});
+                        Sample("splash", "splash"), SoundGen::Music("theme", "theme.wav", {{"preload", "yes"}})}}});
         m_menu = &Open("menu");
     }
 
@@ -56,8 +56,8 @@ TEST_F(PartSoundEffects, PickedVolumeAndPanMeetThePlayParameters)
 {
     m_menu->PlayFXDefault("half");
     std::vector<int16_t> mixed = Mix(100);
-    EXPECT_NEAR(Peak(Left(mixed)), MixedLevel(kFull, 0.5f), 1);
-    EXPECT_NEAR(Peak(Right(mixed)), MixedLevel(kFull, 0.5f), 1);
+    EXPECT_NEAR(Peak(Left(mixed)), MixedLevel(kLoud, 0.5f), 1);
+    EXPECT_NEAR(Peak(Right(mixed)), MixedLevel(kLoud, 0.5f), 1);
     Mix(kEffectFrames);
 
     // Pan 30 + 0.9 is clamped to full right; the volume is the entry's times the call's.
@@ -82,8 +82,8 @@ TEST_F(PartSoundEffects, PickedVolumeAndPanMeetThePlayParameters)
         m_menu->PlayFXDefault("range");
         mixed = Mix(kEffectFrames);
         EXPECT_EQ(Peak(Right(mixed)), 0);
-        EXPECT_GE(Peak(Left(mixed)), MixedLevel(kFull, 0.8f) - 1);
-        EXPECT_LE(Peak(Left(mixed)), kFull);
+        EXPECT_GE(Peak(Left(mixed)), MixedLevel(kLoud, 0.8f) - 1);
+        EXPECT_LE(Peak(Left(mixed)), kLoud);
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(PartSoundEffects, DelayPlaysSilenceFirst)
     m_menu->PlayFXDefault("late");
     const std::vector<int16_t> left = Left(Mix(kRate / 20 + 10));
     EXPECT_EQ(Peak(std::vector<int16_t>(left.begin(), left.begin() + kRate / 20)), 0);
-    EXPECT_EQ(std::vector<int16_t>(left.begin() + kRate / 20, left.end()), std::vector<int16_t>(10, kFull));
+    EXPECT_EQ(std::vector<int16_t>(left.begin() + kRate / 20, left.end()), std::vector<int16_t>(10, kLoud));
 }
 
 TEST_F(PartSoundEffects, OneVoiceRestartsAndThreeVoicesOverlap)
@@ -133,7 +133,7 @@ TEST_F(PartSoundEffects, StopPlayingAndLoopedEffects)
     Mix(3 * kEffectFrames);
     EXPECT_TRUE(m_menu->IsFXPlaying("half"));
     std::vector<int16_t> mixed = Mix(100);
-    EXPECT_NEAR(Peak(Left(mixed)), MixedLevel(kFull, 0.5f), 1);
+    EXPECT_NEAR(Peak(Left(mixed)), MixedLevel(kLoud, 0.5f), 1);
     EXPECT_EQ(Peak(Left(mixed)), Peak(Right(mixed)));
     m_menu->StopFX("half");
     EXPECT_FALSE(m_menu->IsFXPlaying("half"));
@@ -155,22 +155,22 @@ TEST_F(PartSoundEffects, VolumeAndPanChangeLastsUntilTheVolumeIsAppliedAgain)
     m_menu->PlayFXLooped("half");
     m_menu->SetFXVolumeAndPan("half", 0.5f, -1.0f);
     std::vector<int16_t> mixed = Mix(100);
-    EXPECT_NEAR(Peak(Left(mixed)), MixedLevel(kFull, 0.25f), 1);
+    EXPECT_NEAR(Peak(Left(mixed)), MixedLevel(kLoud, 0.25f), 1);
     EXPECT_EQ(Peak(Right(mixed)), 0);
 
     // A group volume change re-applies each voice's played volume (the pan stays).
     m_system.SetGroupVolume(0, 0.5f);
     Registry().RefreshSampleVoices(0);
     mixed = Mix(100);
-    EXPECT_NEAR(Peak(Left(mixed)), MixedLevel(kFull, 0.25f), 1);
+    EXPECT_NEAR(Peak(Left(mixed)), MixedLevel(kLoud, 0.25f), 1);
     m_system.SetGroupVolume(0, 1.0f);
     Registry().RefreshSampleVoices(0);
-    EXPECT_NEAR(Peak(Left(Mix(100))), MixedLevel(kFull, 0.5f), 1);
+    EXPECT_NEAR(Peak(Left(Mix(100))), MixedLevel(kLoud, 0.5f), 1);
 
     // The music group's volume leaves effects alone.
     m_system.SetGroupVolume(1, 0.0f);
     Registry().RefreshSampleVoices(1);
-    EXPECT_NEAR(Peak(Left(Mix(100))), MixedLevel(kFull, 0.5f), 1);
+    EXPECT_NEAR(Peak(Left(Mix(100))), MixedLevel(kLoud, 0.5f), 1);
 }
 
 TEST_F(PartSoundEffects, SplashPositionFollowsThePlayingEffect)

@@ -94,7 +94,7 @@ TEST_F(SampleBankLoad, ReadsPartsEntriesDefaultsAndFullPaths)
                                             {"music_fade_volume", "30"}, {"music_fade_out_duration", "0.5"},
                                             {"music_fade_in_duration", "1"}, {"music_fade_duration", "4"},
                                             {"unknown", "ignored"}}),
-                                    Music("click", "menu.ogg"), Music("theme", "theme", {{"loop", "0"}, {"preload", "1"}})}},
+                                    SoundGen::Music("click", "menu.ogg"), SoundGen::Music("theme", "theme", {{"loop", "0"}, {"preload", "1"}})}},
                                   {"game", {Sample("click", "game-click.wav", {{"music_fade_depth", "40"}})}}});
     EXPECT_EQ(bank.GetMusicFadeDuration(), 2.5f);
     EXPECT_FALSE(bank.GetMusicCrossFade());
@@ -187,12 +187,12 @@ TEST_F(SampleBankLoad, EveryBadDescriptionFailsWithItsOwnMessage)
          "Sample can't have 'music_fade_depth' and 'music_fade_volume' defined at the same time (ID='x')"},
         {{{"a", {Sample("x", "f"), Sample("x", "g")}}}, "Duplicate sample found (ID = 'x')"},
         {{{"a", {Sample("x", "f")}}, {"b", {Sample("y", "f")}}}, "Duplicate file name found 'f' in sample 'y'"},
-        {{{"a", {Music("m", "f"), Music("m", "g")}}}, "Duplicate music found (ID = 'm')"},
-        {{{"a", {Sample("x", "f"), Music("m%s", "f")}}}, "m%s"},
+        {{{"a", {SoundGen::Music("m", "f"), SoundGen::Music("m", "g")}}}, "Duplicate music found (ID = 'm')"},
+        {{{"a", {Sample("x", "f"), SoundGen::Music("m%s", "f")}}}, "m%s"},
         {{{"a", {BankEntry{"sprite", {}}}}}, "Sound::CSampleBank::Load(...) : FAILED : Unknown element 'sprite'"},
         {{{"a", {Sample("x", "f", {{"loop", "maybe"}})}}},
          "CXMLAttr : GetBoolValue() : FAILED : Can't parse 'maybe' as bool value"},
-        {{{"a", {Music("m", "f", {{"preload", "2"}})}}},
+        {{{"a", {SoundGen::Music("m", "f", {{"preload", "2"}})}}},
          "CXMLAttr : GetBoolValue() : FAILED : Can't parse '2' as bool value"},
         {{{"a", {Sample("x", "f", {{"channels", "two"}})}}},
          "CXMLAttr : GetIntValue() : FAILED : Can't parse 'two' as int value"},
@@ -202,7 +202,7 @@ TEST_F(SampleBankLoad, EveryBadDescriptionFailsWithItsOwnMessage)
          "CXMLAttr : GetFloatValue() : FAILED : Can't parse '1s' as float value"},
         {{{"a", {Sample("x", "f", {{"volume", ""}})}}}, ""},
         {{{"a", {Sample("x", "f", {{"volume", "50,"}})}}}, ""},
-        {{{"a", {Music("m", "f", {{"delay", "1/2/3"}})}}}, ""},
+        {{{"a", {SoundGen::Music("m", "f", {{"delay", "1/2/3"}})}}}, ""},
     };
     for (const Case& c : cases) {
         WriteBank(SoundBankXml({}, c.parts));
@@ -298,7 +298,7 @@ TEST_F(SampleBankSamples, LoadAllMakesThePartsSamplesAndTheLastHandleLetsThemGo)
 {
     CSampleBank& bank = LoadBank({}, {{"menu",
                                        {Sample("click", "click", {{"channels", "3"}, {"music_fade_duration", "2"}}),
-                                        Music("theme", "theme.wav")}}});
+                                        SoundGen::Music("theme", "theme.wav")}}});
     CSampleBank::CPart& part = bank.GetPart(0);
     CSampleBank::CSampleBankSample& click = *bank.FindFX(part, "click");
     CSampleBank::CSampleBankMusic& theme = *bank.FindMusic(part, "theme");
@@ -358,7 +358,7 @@ TEST_F(SampleBankSamples, LoadAllTakesSilencesFromTheValueListsAndPreloadsMusic)
     PutWave("bell.wav", std::vector<int16_t>(kRate / 10, 1000));
     CSampleBank& bank = LoadBank({}, {{"menu",
                                        {Sample("bell", "bell.wav", {{"delay", "0.2"}, {"post_delay", "0.3"}}),
-                                        Music("theme", "theme.wav", {{"preload", "yes"}})}}});
+                                        SoundGen::Music("theme", "theme.wav", {{"preload", "yes"}})}}});
     Open("menu");
     CSampleBank::CPart& part = bank.GetPart(0);
     ref_ptr<CSampleBase> bell = bank.FindFX(part, "bell")->sample.Lock();
@@ -372,7 +372,7 @@ TEST_F(SampleBankSamples, LoadAllTakesSilencesFromTheValueListsAndPreloadsMusic)
 TEST_F(SampleBankSamples, WithoutADeviceThePartsHaveNoSamplesAndPlayNothing)
 {
     m_system.SetDevice(nullptr);
-    CSampleBank& bank = LoadBank({}, {{"menu", {Sample("click", "click.wav"), Music("theme", "theme.wav")}}});
+    CSampleBank& bank = LoadBank({}, {{"menu", {Sample("click", "click.wav"), SoundGen::Music("theme", "theme.wav")}}});
     CPartSound& menu = Open("menu");
     EXPECT_FALSE(bank.FindFX(bank.GetPart(0), "click")->sample.IsAlive());
     menu.PlayFXDefault("click");
@@ -384,7 +384,7 @@ TEST_F(SampleBankSamples, WithoutADeviceThePartsHaveNoSamplesAndPlayNothing)
 
 TEST_F(SampleBankSamples, UnloadDetachesTheTickAndLeavesHandlesHarmless)
 {
-    CSampleBank& bank = LoadBank({{"music_fade_duration", "1"}}, {{"menu", {Music("theme", "theme.wav")}}});
+    CSampleBank& bank = LoadBank({{"music_fade_duration", "1"}}, {{"menu", {SoundGen::Music("theme", "theme.wav")}}});
     CPartSound& menu = Open("menu");
     menu.PlayMusic(0, "theme", -1.0);
     m_driver->Tick(0.1);

@@ -19,7 +19,7 @@ namespace {
 
 using DemoGame::SUnitAnimation;
 
-const std::vector<DemoGame::SFile>& DataSet()
+const std::vector<DemoGame::SFile>& UnitDataSet()
 {
     static const std::vector<DemoGame::SFile> files = [] {
         // Once for the program: the demo game test makes its data set too.
@@ -29,9 +29,9 @@ const std::vector<DemoGame::SFile>& DataSet()
     return files;
 }
 
-std::unique_ptr<SprSDK::CSprSpriteLib> ReadSprites(const std::string& name)
+std::unique_ptr<SprSDK::CSprSpriteLib> ReadUnitSprites(const std::string& name)
 {
-    for (const DemoGame::SFile& file : DataSet())
+    for (const DemoGame::SFile& file : UnitDataSet())
         if (file.name == name) {
             std::vector<uint8_t> bytes = file.bytes;
             Engine::CMemoryFile stream(bytes.data(), int32_t(bytes.size()));
@@ -53,7 +53,7 @@ int Value(const std::map<std::string, std::string>& values, const char* name)
 
 TEST(UnitSprites, EveryAnimationOfTheSevenSetsWithItsFrames)
 {
-    const auto library = ReadSprites("spr/units.spr");
+    const auto library = ReadUnitSprites("spr/units.spr");
     auto check = [&](int set, const SUnitAnimation& animation, int width, int height) {
         for (int d = 1; d <= std::max(1, animation.directions); ++d) {
             std::string name = std::to_string(set) + "_" + animation.action;
@@ -114,7 +114,7 @@ TEST(UnitSprites, FrameCountsLeaveTheLoopsOfTheNamedValues)
 
 TEST(UnitSprites, ControlsHaveTheRingTheArrowTheBarAndTheMarker)
 {
-    const auto library = ReadSprites("spr/controls.spr");
+    const auto library = ReadUnitSprites("spr/controls.spr");
     const std::map<std::string, size_t> expected{{"unit_focus", size_t(DemoGame::kFocusArrowFrames)},
                                                  {"unit_focus2", 1u},
                                                  {"working-progress", size_t(DemoGame::kWorkProgressFrames)},

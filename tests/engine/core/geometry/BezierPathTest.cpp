@@ -24,7 +24,7 @@ CBezierNode Corner(CVector3 point)
     return Node(point, point, point);
 }
 
-void ExpectNear3(const CVector3& a, const CVector3& b, float tolerance = 1e-4f)
+void ExpectPathPointNear(const CVector3& a, const CVector3& b, float tolerance = 1e-4f)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
@@ -66,15 +66,15 @@ CBezierPath CurvedPath()
 TEST(BezierTest, CubicBezierAndDerivative)
 {
     const CVector3 a{0, 0, 0}, b{1, 2, 0}, c{3, 2, 1}, d{4, 0, 2};
-    ExpectNear3(CubicBezier(a, b, c, d, 0), a);
-    ExpectNear3(CubicBezier(a, b, c, d, 1), d);
-    ExpectNear3(CubicBezier(a, b, c, d, 0.5f), {2, 1.5f, 0.625f});
-    ExpectNear3(CubicBezierDerivative(a, b, c, d, 0), (b - a) * 3);
-    ExpectNear3(CubicBezierDerivative(a, b, c, d, 1), (d - c) * 3);
+    ExpectPathPointNear(CubicBezier(a, b, c, d, 0), a);
+    ExpectPathPointNear(CubicBezier(a, b, c, d, 1), d);
+    ExpectPathPointNear(CubicBezier(a, b, c, d, 0.5f), {2, 1.5f, 0.625f});
+    ExpectPathPointNear(CubicBezierDerivative(a, b, c, d, 0), (b - a) * 3);
+    ExpectPathPointNear(CubicBezierDerivative(a, b, c, d, 1), (d - c) * 3);
     // Against a central difference.
     const float h = 1e-3f;
     const CVector3 numeric = (CubicBezier(a, b, c, d, 0.3f + h) - CubicBezier(a, b, c, d, 0.3f - h)) * (0.5f / h);
-    ExpectNear3(CubicBezierDerivative(a, b, c, d, 0.3f), numeric, 2e-2f);
+    ExpectPathPointNear(CubicBezierDerivative(a, b, c, d, 0.3f), numeric, 2e-2f);
 }
 
 TEST(BezierTest, SegmentsAndParameters)
@@ -96,9 +96,9 @@ TEST(BezierTest, SegmentsAndParameters)
     EXPECT_EQ(segment, 1);
     EXPECT_FLOAT_EQ(t, 0.5f);
     // The closing segment runs from the last node back to the first.
-    ExpectNear3(path.EvaluateSegment(2, 1.0f), {0, 0, 0});
-    ExpectNear3(path.EvaluateSegment(2, 0.0f), {3, 3, 0});
-    ExpectNear3(path.EvaluateTangent(0, 0.5f), {3, 0, 0});
+    ExpectPathPointNear(path.EvaluateSegment(2, 1.0f), {0, 0, 0});
+    ExpectPathPointNear(path.EvaluateSegment(2, 0.0f), {3, 3, 0});
+    ExpectPathPointNear(path.EvaluateTangent(0, 0.5f), {3, 0, 0});
     EXPECT_EQ(CBezierPath().SegmentCount(), 0);
 }
 
@@ -134,7 +134,7 @@ TEST(BezierTest, LengthAndParameterConvertBothWays)
             int s2 = -1;
             float t2 = -1;
             path.ParamFromLength(length, s2, t2);
-            ExpectNear3(path.EvaluateSegment(s2, t2), path.EvaluateSegment(segment, t), 1e-3f);
+            ExpectPathPointNear(path.EvaluateSegment(s2, t2), path.EvaluateSegment(segment, t), 1e-3f);
         }
     }
     float end = -1;
@@ -164,7 +164,7 @@ TEST(BezierTest, ParamFromLengthWrapsClosedAndClampsOpenPaths)
     closed.ParamFromLength(-0.75f, s1, t1);
     EXPECT_EQ(s1, s2);
     EXPECT_NEAR(t1, t2, 1e-5f);
-    ExpectNear3(closed.PointAtLength(0.25f), {3, 0, 0});
+    ExpectPathPointNear(closed.PointAtLength(0.25f), {3, 0, 0});
 
     const CBezierPath open = CurvedPath();
     open.ParamFromLength(1.25f, s1, t1);
@@ -175,9 +175,9 @@ TEST(BezierTest, ParamFromLengthWrapsClosedAndClampsOpenPaths)
     EXPECT_EQ(s1, 0);
     EXPECT_FLOAT_EQ(t1, 0.0f);
 
-    ExpectNear3(open.PointAtLength(0.0f), open.Nodes().front().point);
-    ExpectNear3(open.PointAtLength(1.0f), open.Nodes().back().point);
-    ExpectNear3(closed.PointAtLength(0.0f), closed.Nodes().front().point);
+    ExpectPathPointNear(open.PointAtLength(0.0f), open.Nodes().front().point);
+    ExpectPathPointNear(open.PointAtLength(1.0f), open.Nodes().back().point);
+    ExpectPathPointNear(closed.PointAtLength(0.0f), closed.Nodes().front().point);
 }
 
 TEST(BezierTest, PathsWithoutLengthStayFinite)
@@ -195,7 +195,7 @@ TEST(BezierTest, PathsWithoutLengthStayFinite)
     dot.ParamFromLength(0.75f, segment, t);
     EXPECT_EQ(segment, 1);
     EXPECT_FLOAT_EQ(t, 0.5f);
-    ExpectNear3(dot.PointAtLength(0.3f), {2, 5, 1}, 1e-5f);
+    ExpectPathPointNear(dot.PointAtLength(0.3f), {2, 5, 1}, 1e-5f);
 
     // A zero-length first segment inside a path with length.
     CBezierPath stutter;
@@ -206,8 +206,8 @@ TEST(BezierTest, PathsWithoutLengthStayFinite)
     EXPECT_EQ(stutter.LengthTable()[15], 0.0f);
     stutter.ParamFromLength(0.0f, segment, t);
     EXPECT_FALSE(std::isnan(t));
-    ExpectNear3(stutter.PointAtLength(0.0f), {0, 0, 0});
-    ExpectNear3(stutter.PointAtLength(0.5f), {2.5f, 0, 0}, 0.2f);
+    ExpectPathPointNear(stutter.PointAtLength(0.0f), {0, 0, 0});
+    ExpectPathPointNear(stutter.PointAtLength(0.5f), {2.5f, 0, 0}, 0.2f);
 }
 
 TEST(BezierTest, FindNearestPicksTheClosestSegmentAndParameter)
@@ -249,9 +249,9 @@ TEST(BezierTest, FlattenStraightAndCurvedSegments)
         CPolygon::PointList out;
         straight.Flatten(out, tolerance);
         ASSERT_EQ(out.size(), 3u) << tolerance;
-        ExpectNear3(out[0], {0, 0, 0}, 0.0f);
-        ExpectNear3(out[1], {4, 0, 0}, 0.0f);
-        ExpectNear3(out[2], {4, 3, 0}, 0.0f);
+        ExpectPathPointNear(out[0], {0, 0, 0}, 0.0f);
+        ExpectPathPointNear(out[1], {4, 0, 0}, 0.0f);
+        ExpectPathPointNear(out[2], {4, 3, 0}, 0.0f);
     }
     CBezierPath closedStraight = StraightPath({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, true);
     CPolygon::PointList closedOut;
@@ -263,8 +263,8 @@ TEST(BezierTest, FlattenStraightAndCurvedSegments)
     curved.Flatten(coarse, 0.5f);
     curved.Flatten(fine, 0.01f);
     EXPECT_LT(coarse.size(), fine.size());
-    ExpectNear3(fine.front(), curved.Nodes().front().point, 0.0f);
-    ExpectNear3(fine.back(), curved.Nodes().back().point, 0.0f);
+    ExpectPathPointNear(fine.front(), curved.Nodes().front().point, 0.0f);
+    ExpectPathPointNear(fine.back(), curved.Nodes().back().point, 0.0f);
     // Every edge midpoint of the fine polyline lies within the tolerance of the curve.
     std::vector<CVector3> dense;
     for (int s = 0; s < curved.SegmentCount(); ++s)
@@ -295,9 +295,9 @@ TEST(BezierTest, TransformMovesPointsAndHandles)
     path.Transform(m);
     for (size_t i = 0; i < path.Nodes().size(); ++i)
     {
-        ExpectNear3(path.Nodes()[i].point, m.TransformPoint(before.Nodes()[i].point));
-        ExpectNear3(path.Nodes()[i].inHandle, m.TransformPoint(before.Nodes()[i].inHandle));
-        ExpectNear3(path.Nodes()[i].outHandle, m.TransformPoint(before.Nodes()[i].outHandle));
+        ExpectPathPointNear(path.Nodes()[i].point, m.TransformPoint(before.Nodes()[i].point));
+        ExpectPathPointNear(path.Nodes()[i].inHandle, m.TransformPoint(before.Nodes()[i].inHandle));
+        ExpectPathPointNear(path.Nodes()[i].outHandle, m.TransformPoint(before.Nodes()[i].outHandle));
     }
 }
 

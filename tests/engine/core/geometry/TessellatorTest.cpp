@@ -16,7 +16,7 @@ using Engine::CRandom;
 
 namespace {
 
-CPolygon MakePolygon(std::initializer_list<CVector3> points)
+CPolygon TessPolygon(std::initializer_list<CVector3> points)
 {
     return CPolygon(CPolygon::PointList(points));
 }
@@ -75,7 +75,7 @@ float PolygonArea(const CPolygon& p)
 TEST(TessellatorTest, SquareGivesTwoTriangles)
 {
     CTessellator t;
-    t.TessellatePolygon(MakePolygon({{0, 0, 5}, {2, 0, 5}, {2, 2, 5}, {0, 2, 5}}));
+    t.TessellatePolygon(TessPolygon({{0, 0, 5}, {2, 0, 5}, {2, 2, 5}, {0, 2, 5}}));
     EXPECT_EQ(t.Indices().size(), 6u);
     EXPECT_EQ(t.Vertices().size(), 4u);
     EXPECT_FLOAT_EQ(CheckTriangles(t), 4.0f);
@@ -100,9 +100,9 @@ TEST(TessellatorTest, FansStripsAndConcaveOutlinesKeepWindingAndArea)
         polygons.push_back(cw);
     }
     // A comb and a spiral-ish concave outline.
-    polygons.push_back(MakePolygon({{0, 0, 0}, {9, 0, 0}, {9, 5, 0}, {8, 5, 0}, {8, 1, 0}, {6, 1, 0}, {6, 5, 0}, {5, 5, 0},
+    polygons.push_back(TessPolygon({{0, 0, 0}, {9, 0, 0}, {9, 5, 0}, {8, 5, 0}, {8, 1, 0}, {6, 1, 0}, {6, 5, 0}, {5, 5, 0},
                                     {5, 1, 0}, {3, 1, 0}, {3, 5, 0}, {2, 5, 0}, {2, 1, 0}, {0, 1, 0}}));
-    polygons.push_back(MakePolygon({{0, 0, 0}, {6, 0, 0}, {6, 6, 0}, {1, 6, 0}, {1, 2, 0}, {4, 2, 0}, {4, 4, 0}, {3, 4, 0},
+    polygons.push_back(TessPolygon({{0, 0, 0}, {6, 0, 0}, {6, 6, 0}, {1, 6, 0}, {1, 2, 0}, {4, 2, 0}, {4, 4, 0}, {3, 4, 0},
                                     {3, 3, 0}, {2, 3, 0}, {2, 5, 0}, {5, 5, 0}, {5, 1, 0}, {0, 1, 0}}));
 
     CTessellator t;
@@ -131,7 +131,7 @@ TEST(TessellatorTest, ArraysStartAt32AndDouble)
     EXPECT_GE(t.Indices().capacity(), 32u);
 
     // A new tessellation keeps the capacity; FreeBuffers releases it.
-    t.TessellatePolygon(MakePolygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+    t.TessellatePolygon(TessPolygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
     EXPECT_EQ(t.Vertices().size(), 3u);
     EXPECT_EQ(t.Vertices().capacity(), 64u);
     t.FreeBuffers();
@@ -225,7 +225,7 @@ TEST(TessellatorTest, GluErrorsThrowAndLeaveTheTessellatorUsable)
         EXPECT_EQ(text.rfind("TessError(...) : FAILED : '", 0), 0u) << text;
         EXPECT_EQ(text.back(), '\'');
     }
-    t.TessellatePolygon(MakePolygon({{0, 0, 0}, {3, 0, 0}, {3, 1, 0}}));
+    t.TessellatePolygon(TessPolygon({{0, 0, 0}, {3, 0, 0}, {3, 1, 0}}));
     EXPECT_EQ(t.Indices().size(), 3u);
 }
 
@@ -240,7 +240,7 @@ TEST(TessellatorTest, MoreVerticesThan16BitIndicesHoldThrows)
     EXPECT_THROW(t.AddVertex(V(-1, -1)), Engine::CException);
     EXPECT_EQ(t.Vertices().size(), CTessellator::kMaxVertices); // nothing wrapped around
 
-    t.TessellatePolygon(MakePolygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
+    t.TessellatePolygon(TessPolygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
     EXPECT_EQ(t.Indices().size(), 6u);
     EXPECT_FLOAT_EQ(CheckTriangles(t), 4.0f);
 }
@@ -277,19 +277,19 @@ TEST(TessellatorTest, CrossingVerticesBeyond16BitIndicesThrowAfterTheTessellatio
     }
     EXPECT_EQ(t.Vertices().size(), CTessellator::kMaxVertices);
 
-    t.TessellatePolygon(MakePolygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
+    t.TessellatePolygon(TessPolygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}));
     EXPECT_EQ(t.Indices().size(), 6u);
 }
 
 TEST(TriangleListTest, BuildFromPolygonAndAreas)
 {
     CTriangleList list;
-    const CPolygon l = MakePolygon({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}});
+    const CPolygon l = TessPolygon({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}});
     list.BuildFromPolygon(l);
     EXPECT_EQ(list.Triangles().size(), 4u);
     EXPECT_FLOAT_EQ(list.TotalArea(), 6.0f);
 
-    list.BuildFromPolygon(MakePolygon({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}}));
+    list.BuildFromPolygon(TessPolygon({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}}));
     EXPECT_EQ(list.Triangles().size(), 2u);
     EXPECT_FLOAT_EQ(list.TotalArea(), 25.0f);
 
@@ -306,7 +306,7 @@ TEST(TriangleListTest, BuildFromPolygonAndAreas)
 TEST(TriangleListTest, RandomPointsFallInsideInProportionToArea)
 {
     CTriangleList list;
-    const CPolygon l = MakePolygon({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}});
+    const CPolygon l = TessPolygon({{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}});
     list.BuildFromPolygon(l);
     CRandom random(42);
     int inFoot = 0;

@@ -22,7 +22,7 @@ protected:
 
 TEST_F(SprFileD3D8, LoadedSpritesDrawAndSurviveADeviceReset)
 {
-    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    ASSERT_TRUE(CreateDriver(D3D8DriverTest::WindowedMode(64, 48)));
     ASSERT_NO_FATAL_FAILURE(LoadSprites());
     DrawAndCheckFrame("before the reset");
 
@@ -52,7 +52,7 @@ TEST_F(SprFileD3D8, BuiltSpritesAndLocalBitmapsDraw)
     ASSERT_EQ(library.GetBitmaps().size(), 2u) << "pieces of 28 and 12 with borders of 2";
     m_folder.Save("spr/built.spr", library);
 
-    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    ASSERT_TRUE(CreateDriver(D3D8DriverTest::WindowedMode(64, 48)));
     SetUpDrawQueue(m_driver.get());
     SetUpSprFileManager(m_driver.get());
     ref_ptr<CSprFileManager> manager = GetSprFileManager(*m_driver);

@@ -22,11 +22,11 @@ protected:
 
 TEST_F(SprFileOGL, LoadedSpritesDrawAndSurviveAModeChange)
 {
-    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    ASSERT_TRUE(CreateDriver(OGLDriverTest::WindowedMode(64, 48)));
     ASSERT_NO_FATAL_FAILURE(LoadSprites());
     DrawAndCheckFrame("before the mode change");
 
-    ASSERT_TRUE(m_driver->ChangeVideoMode(WindowedMode(64, 48)));
+    ASSERT_TRUE(m_driver->ChangeVideoMode(OGLDriverTest::WindowedMode(64, 48)));
     ExpectTexturesReloaded();
     DrawAndCheckFrame("after the mode change");
     ReleaseSprites();

@@ -18,12 +18,12 @@ protected:
 
 TEST_F(SprFileSFTW, LoadedSpritesDrawAndSurviveAModeChange)
 {
-    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    ASSERT_TRUE(CreateDriver(SoftwareDriverTest::WindowedMode(64, 48)));
     ASSERT_NO_FATAL_FAILURE(LoadSprites());
     m_driver->CreateDirtyTracker(CDrawQueueStorage::Find(m_driver.get())->GetVertexBuffer());
     DrawAndCheckFrame("before the mode change");
 
-    ASSERT_TRUE(m_driver->ChangeVideoMode(WindowedMode(64, 48)));
+    ASSERT_TRUE(m_driver->ChangeVideoMode(SoftwareDriverTest::WindowedMode(64, 48)));
     ExpectTexturesReloaded();
     FillFrame(0xFF00FF00u); // nothing of the earlier frame can pass for the new one
     DrawAndCheckFrame("after the mode change");

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         D3D8DriverFixture::SetUp();
-        ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+        ASSERT_TRUE(CreateDriver(D3D8DriverTest::WindowedMode(64, 48)));
         SetUpSprFileManager(m_driver.get());
         m_manager = GetSprFileManager(*m_driver);
         SprSDK::CSprSpriteLib library;

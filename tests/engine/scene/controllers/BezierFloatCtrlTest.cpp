@@ -44,7 +44,7 @@ float Plain(CBezierFloatCtrl& controller, double t)
     return value.ToFloat();
 }
 
-float ValueAt(CController& controller, double t)
+float BezierValueAt(CController& controller, double t)
 {
     CValue value;
     controller.GetValue(t, value);
@@ -78,7 +78,7 @@ TEST(BezierFloatCtrlTest, NewControllerHasOneDefaultKeyAndYieldsZero)
     EXPECT_EQ(key.inTangent, 0.0f);
     EXPECT_EQ(key.outType, 0);
     for (const double t : {-10.0, 0.0, 0.5, 1e6})
-        EXPECT_EQ(ValueAt(*bezier, t), 0.0f);
+        EXPECT_EQ(BezierValueAt(*bezier, t), 0.0f);
     bezier->DeleteKeys(0);
     EXPECT_EQ(Plain(*bezier, 3.0), 0.0f);
     TakeApart(bezier);
@@ -112,7 +112,7 @@ TEST(BezierFloatCtrlTest, SegmentsFollowTheSideTypesOfTheirKeys)
         bezier->GetTypedKey(0)->outType = c.outType0;
         bezier->GetTypedKey(1)->inType = c.inType1;
         EXPECT_FLOAT_EQ(Plain(*bezier, c.t), c.expected);
-        EXPECT_FLOAT_EQ(ValueAt(*bezier, c.t), c.expected);
+        EXPECT_FLOAT_EQ(BezierValueAt(*bezier, c.t), c.expected);
         TakeApart(bezier);
     }
 }
@@ -139,8 +139,8 @@ TEST(BezierFloatCtrlTest, OutOfRangeTypesApplyToTheCurveAndToTheGeneratedCodeEnt
     bezier->GetTypedKey(1)->inType = CBezierFloatKey::kStraight;
     bezier->SetOutOfRangeType(CController::kCycle, CController::kAfter);
     bezier->SetOutOfRangeType(CController::kOffset, CController::kBefore);
-    EXPECT_FLOAT_EQ(ValueAt(*bezier, 1.5), 0.5f);
-    EXPECT_FLOAT_EQ(ValueAt(*bezier, -2.0), -2.0f);
+    EXPECT_FLOAT_EQ(BezierValueAt(*bezier, 1.5), 0.5f);
+    EXPECT_FLOAT_EQ(BezierValueAt(*bezier, -2.0), -2.0f);
     EXPECT_FLOAT_EQ(CBezierFloatCtrl::ValueAt(*bezier, 2.25), Plain(*bezier, 0.25));
     TakeApart(bezier);
 }
@@ -225,7 +225,7 @@ TEST(BezierFloatCtrlTest, HandleOfNoLengthGivesAFlatTangentAndTheCurveStaysFinit
     EXPECT_EQ(key.inTangent, 0.0f);
     EXPECT_EQ(key.outTangent, 0.0f);
     for (double t = -0.5; t <= 2.5; t += 0.125)
-        EXPECT_TRUE(std::isfinite(ValueAt(*bezier, t))) << t;
+        EXPECT_TRUE(std::isfinite(BezierValueAt(*bezier, t))) << t;
     TakeApart(bezier);
 }
 

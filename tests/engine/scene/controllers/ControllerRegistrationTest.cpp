@@ -42,7 +42,7 @@ CValue Sample(const CType* type, int n)
     return CValue(1.5f * static_cast<float>(n));
 }
 
-CValue ValueAt(CController& controller, double t)
+CValue RegisteredValueAt(CController& controller, double t)
 {
     CValue value;
     controller.GetValue(t, value);
@@ -88,7 +88,7 @@ TEST(ControllerRegistrationTest, EveryControllerIsCreatedByNameAndComesBackWhole
         EXPECT_EQ(copy->GetClassDescriptor(), type->GetClassDesc());
         EXPECT_EQ(copy->GetKeyCount(), controller->GetKeyCount());
         for (const double t : {-1.0, 0.0, 1.5, 4.0, 9.0})
-            EXPECT_TRUE(CValue::Equals(ValueAt(*copy, t), ValueAt(*controller, t))) << t;
+            EXPECT_TRUE(CValue::Equals(RegisteredValueAt(*copy, t), RegisteredValueAt(*controller, t))) << t;
         // Writing empties the object table: the copy is taken apart by hand.
         EXPECT_EQ(WriteObjects({copy}), written);
         TakeApart(read[0]);

@@ -15,7 +15,7 @@ using Engine::Scene::CSceneArchiveContext;
 
 namespace {
 
-constexpr int32_t kAnimatable = 0xCCDD;
+constexpr int32_t kNoiseAnimatable = 0xCCDD;
 const char* const kNoiseName = "Engine::Scene::CNoiseFloatControl";
 
 // The stored fields of a noise controller, with the values of a new one.
@@ -39,7 +39,7 @@ CBytes NoiseBody(const CNoiseFields& f, int32_t version = 0x102, int32_t chunkId
     if (version > 0x101)
         fields.Float(f.offset);
     CBytes body;
-    body.Chunk(kAnimatable, 0x102, CBytes().Int(0).Str(kNoiseName).Int(0))
+    body.Chunk(kNoiseAnimatable, 0x102, CBytes().Int(0).Str(kNoiseName).Int(0))
         .Chunk(0x1080, 1, CBytes().Int(0).Int(0))
         .Chunk(chunkId, version, fields);
     return body;
@@ -54,7 +54,7 @@ ref_ptr<CNoiseFloatControl> ReadNoise(const CNoiseFields& f, int32_t version = 0
     return Engine::DynamicCast<CNoiseFloatControl>(read[0].Get());
 }
 
-float ValueAt(CController& controller, double t)
+float NoiseValueAt(CController& controller, double t)
 {
     CValue value;
     controller.GetValue(t, value);
@@ -67,8 +67,8 @@ TEST(NoiseFloatControlTest, NewControllerIsZeroAtWholeNumbersAndMovesBetween)
     bool moved = false;
     for (int t = -3; t <= 5; ++t)
     {
-        EXPECT_EQ(ValueAt(*noise, t), 0.0f) << t;
-        const float between = ValueAt(*noise, t + 0.37);
+        EXPECT_EQ(NoiseValueAt(*noise, t), 0.0f) << t;
+        const float between = NoiseValueAt(*noise, t + 0.37);
         EXPECT_FLOAT_EQ(between, 10.0f * Engine::Geometry::Noise1(static_cast<float>(t + 0.37) + 1000.0f));
         moved = moved || between != 0.0f;
     }
@@ -90,7 +90,7 @@ TEST(NoiseFloatControlTest, PositiveShiftsAndTheRampFadesIn)
     ref_ptr<CNoiseFloatControl> shifted = ReadNoise(positive);
     ASSERT_TRUE(shifted.IsAlive());
     for (const double t : {-1.0, 0.0, 1.0, 2.0, 7.0})
-        EXPECT_EQ(ValueAt(*shifted, t), 5.0f) << t;
+        EXPECT_EQ(NoiseValueAt(*shifted, t), 5.0f) << t;
 
     CNoiseFields ramped = positive;
     ramped.rampTime = 2.0f;
@@ -100,7 +100,7 @@ TEST(NoiseFloatControlTest, PositiveShiftsAndTheRampFadesIn)
     const std::pair<double, float> cases[] = {{-1.0, 1.0f}, {0.0, 0.0f},  {1.0, 0.5f},
                                               {1.5, 0.84375f}, {2.0, 1.0f}, {3.0, 1.0f}};
     for (const auto& [t, fade] : cases)
-        EXPECT_FLOAT_EQ(ValueAt(*fading, t), fade * ValueAt(*shifted, t)) << t;
+        EXPECT_FLOAT_EQ(NoiseValueAt(*fading, t), fade * NoiseValueAt(*shifted, t)) << t;
     TakeApart(shifted);
     TakeApart(fading);
 }
@@ -108,14 +108,14 @@ TEST(NoiseFloatControlTest, PositiveShiftsAndTheRampFadesIn)
 TEST(NoiseFloatControlTest, StrengthScalesAndRecordingChangesNothing)
 {
     ref_ptr<CNoiseFloatControl> noise(new CNoiseFloatControl);
-    const float before = ValueAt(*noise, 0.37);
+    const float before = NoiseValueAt(*noise, 0.37);
     ASSERT_NE(before, 0.0f);
     noise->SetValue(0.37, CValue(7.0f), 1);
-    EXPECT_EQ(ValueAt(*noise, 0.37), before);
+    EXPECT_EQ(NoiseValueAt(*noise, 0.37), before);
     EXPECT_EQ(noise->GetKeyCount(), 0);
     noise->SetStrenght(3.0f);
     EXPECT_EQ(noise->GetStrenght(), 3.0f);
-    EXPECT_FLOAT_EQ(ValueAt(*noise, 0.37), 0.3f * before);
+    EXPECT_FLOAT_EQ(NoiseValueAt(*noise, 0.37), 0.3f * before);
 
     // The strength is the one sub-animation of its own.
     ASSERT_EQ(noise->GetSubAnimCount(), 1);
@@ -165,7 +165,7 @@ TEST(NoiseFloatControlTest, WritesItsFieldsWithoutCurveListsAndReadsThemBack)
     const std::vector<uint8_t> expected = CBytes()
                                               .Str(kNoiseName)
                                               .Int(9000)
-                                              .Chunk(kAnimatable, 0x102, CBytes().Int(0).Str(kNoiseName).Int(0))
+                                              .Chunk(kNoiseAnimatable, 0x102, CBytes().Int(0).Str(kNoiseName).Int(0))
                                               .Chunk(0x1080, 1, CBytes().Int(3).Int(4))
                                               .Chunk(0x01CE, 0x102, CBytes()
                                                                         .Float(12.5f)
@@ -200,7 +200,7 @@ TEST(NoiseFloatControlTest, OlderChunkWithoutOffsetKeepsTheOffsetItHad)
     fields.offset = 4.0f;
     ref_ptr<CNoiseFloatControl> noise = ReadNoise(fields);
     ASSERT_TRUE(noise.IsAlive());
-    EXPECT_EQ(ValueAt(*noise, 2.0), 4.0f);
+    EXPECT_EQ(NoiseValueAt(*noise, 2.0), 4.0f);
 
     CNoiseFields older;
     older.positive = true;
@@ -212,7 +212,7 @@ TEST(NoiseFloatControlTest, OlderChunkWithoutOffsetKeepsTheOffsetItHad)
     EXPECT_TRUE(noise->Serialize(archive, 0x106));
     EXPECT_EQ(file.Tell(), file.GetSize());
     CSceneArchiveContext::GetInstance()->ClearObjects();
-    EXPECT_EQ(ValueAt(*noise, 2.0), 9.0f);
+    EXPECT_EQ(NoiseValueAt(*noise, 2.0), 9.0f);
     TakeApart(noise);
 }
 

@@ -26,7 +26,7 @@ ref_ptr<CLinearFloatCtrl> Curve(float end)
     return curve;
 }
 
-float ValueAt(CController& controller, double t)
+float StdValueAt(CController& controller, double t)
 {
     CValue value;
     controller.GetValue(t, value);
@@ -49,14 +49,14 @@ protected:
 
 TEST_F(StdControllerTest, EaseCurvesRemapTheTimeAndTheLastOneDecides)
 {
-    EXPECT_EQ(ValueAt(*ramp, 40.0), 40.0f);
+    EXPECT_EQ(StdValueAt(*ramp, 40.0), 40.0f);
     ref_ptr<CLinearFloatCtrl> half = Curve(50.0f);
     ramp->AddEaseCurve(half);
-    EXPECT_EQ(ValueAt(*ramp, 40.0), 20.0f);
+    EXPECT_EQ(StdValueAt(*ramp, 40.0), 20.0f);
     // Both curves are evaluated at the incoming time; the second one's value counts.
     ref_ptr<CLinearFloatCtrl> tenth = Curve(10.0f);
     ramp->AddEaseCurve(tenth);
-    EXPECT_EQ(ValueAt(*ramp, 40.0), 4.0f);
+    EXPECT_EQ(StdValueAt(*ramp, 40.0), 4.0f);
     double eased = 0.0;
     EXPECT_EQ(ramp->ApplyEase(eased, 40.0), 4.0);
     EXPECT_EQ(eased, 4.0);
@@ -68,11 +68,11 @@ TEST_F(StdControllerTest, AnEaseCurveThatIsNoFloatFailsWithTheConversionError)
 {
     ref_ptr<CStepBoolCtrl> curve(new CStepBoolCtrl);
     ramp->AddEaseCurve(curve);
-    EXPECT_EQ(MessageOf([&] { ValueAt(*ramp, 1.0); }), "Unable to convert");
+    EXPECT_EQ(MessageOf([&] { StdValueAt(*ramp, 1.0); }), "Unable to convert");
     // Only the last curve is evaluated: an earlier one cannot change the result.
     ref_ptr<CLinearFloatCtrl> half = Curve(50.0f);
     ramp->AddEaseCurve(half);
-    EXPECT_EQ(ValueAt(*ramp, 40.0), 20.0f);
+    EXPECT_EQ(StdValueAt(*ramp, 40.0), 20.0f);
     TakeApart(curve);
     TakeApart(half);
 }
@@ -137,7 +137,7 @@ TEST_F(StdControllerTest, SubAnimationsAreOwnPropertiesThenEaseThenMultiplierCur
     ramp->RemoveSubAnim(3);
     EXPECT_EQ(ramp->GetSubAnimCount(), 3);
     EXPECT_EQ(watcher->messages, std::vector<int>{Engine::Scene::kMessageDetached});
-    EXPECT_EQ(ValueAt(*ramp, 40.0), 4.0f);
+    EXPECT_EQ(StdValueAt(*ramp, 40.0), 4.0f);
     TakeApart(watcher);
     TakeApart(ease);
     TakeApart(mult);
@@ -153,7 +153,7 @@ TEST_F(StdControllerTest, SetValueRecordsAtTheUnmappedTime)
     EXPECT_TRUE(controller->HasKeyAtTime(40.0));
     EXPECT_FALSE(controller->HasKeyAtTime(20.0));
     // Evaluation at 80 reads the keys at 40.
-    EXPECT_EQ(ValueAt(*controller, 80.0), 3.0f);
+    EXPECT_EQ(StdValueAt(*controller, 80.0), 3.0f);
     TakeApart(controller);
     TakeApart(half);
 }
@@ -174,7 +174,7 @@ TEST_F(StdControllerTest, CurveListsTravelWithTheController)
     ASSERT_EQ(copy->GetMultCurves()->GetCurves().size(), 1u);
     EXPECT_NE(Engine::DynamicCast<CStepFloatCtrl>(copy->GetMultCurves()->GetCurves()[0].Get()), nullptr);
     EXPECT_EQ(copy->GetEaseCurves()->GetCurves()[0]->GetKeyCount(), 2);
-    EXPECT_EQ(ValueAt(*copy, 20.0), ValueAt(*controller, 20.0));
+    EXPECT_EQ(StdValueAt(*copy, 20.0), StdValueAt(*controller, 20.0));
     // The lists read are the ones linked to the controller (each went to position 0).
     ASSERT_EQ(copy->GetReferences().size(), 2u);
     EXPECT_EQ(copy->GetReferences()[0].Get(), copy->GetMultCurves());

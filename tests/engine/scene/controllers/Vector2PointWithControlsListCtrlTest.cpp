@@ -48,7 +48,7 @@ ref_ptr<CVector2PointWithControlsListCtrl> Lists(
     return controller;
 }
 
-CVector2PointWithControlsValue ValueAt(CController& controller, double t)
+CVector2PointWithControlsValue PointValueAt(CController& controller, double t)
 {
     CValue value;
     controller.GetValue(t, value);
@@ -73,7 +73,7 @@ TEST(Vector2PointWithControlsListCtrlTest, KeyedListsBlendWithAnEaseInOut)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.t);
-        const CVector2PointWithControlsValue value = ValueAt(*lists, c.t);
+        const CVector2PointWithControlsValue value = PointValueAt(*lists, c.t);
         ASSERT_EQ(value.size(), 1u);
         EXPECT_FLOAT_EQ(value[0].vectors[CVector2PointWithControls::kPoint].x, c.x);
         EXPECT_FLOAT_EQ(value[0].vectors[CVector2PointWithControls::kPoint].y, c.y);
@@ -82,7 +82,7 @@ TEST(Vector2PointWithControlsListCtrlTest, KeyedListsBlendWithAnEaseInOut)
     }
     ref_ptr<CVector2PointWithControlsListCtrl> empty(new CVector2PointWithControlsListCtrl);
     EXPECT_EQ(empty->GetKeyCount(), 0);
-    EXPECT_TRUE(ValueAt(*empty, 3.0).empty());
+    EXPECT_TRUE(PointValueAt(*empty, 3.0).empty());
     TakeApart(empty);
     TakeApart(lists);
 }
@@ -94,13 +94,13 @@ TEST(Vector2PointWithControlsListCtrlTest, ListsOfDifferentLengthsCombineOverThe
 
     // A longer list blends its first point and keeps the others; a shorter one blends alone.
     ref_ptr<CVector2PointWithControlsListCtrl> shrinking = Lists({{0.0, three}, {10.0, one}});
-    CVector2PointWithControlsValue value = ValueAt(*shrinking, 5.0);
+    CVector2PointWithControlsValue value = PointValueAt(*shrinking, 5.0);
     ASSERT_EQ(value.size(), 3u);
     EXPECT_EQ(value[0], Point(5.0f, 1.0f));
     EXPECT_EQ(value[1], Point(100.0f));
     EXPECT_EQ(value[2], Point(200.0f));
     ref_ptr<CVector2PointWithControlsListCtrl> growing = Lists({{0.0, one}, {10.0, three}});
-    value = ValueAt(*growing, 5.0);
+    value = PointValueAt(*growing, 5.0);
     ASSERT_EQ(value.size(), 1u);
     EXPECT_EQ(value[0], Point(5.0f, 1.0f));
 
@@ -185,7 +185,7 @@ TEST(Vector2PointWithControlsListCtrlTest, OutOfRangeTypesGoThroughTheGeneralAlg
     ref_ptr<CVector2PointWithControlsListCtrl> lists =
         Lists({{0.0, {At(0.0f, 0.0f)}}, {10.0, {At(10.0f, 20.0f)}}});
     lists->SetOutOfRangeType(CController::kCycle, CController::kAfter);
-    EXPECT_EQ(ValueAt(*lists, 12.5), (CVector2PointWithControlsValue{At(1.25f, 2.5f)}));
+    EXPECT_EQ(PointValueAt(*lists, 12.5), (CVector2PointWithControlsValue{At(1.25f, 2.5f)}));
     // Relative repeat is not handled for lists: the output stays as it was.
     lists->SetOutOfRangeType(CController::kRelativeRepeat, CController::kAfter);
     CValue value(7.0f);

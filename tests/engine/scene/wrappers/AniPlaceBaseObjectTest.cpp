@@ -18,7 +18,7 @@ using Engine::Graphics::PlaceFile::CPublishedPlaceModel;
 
 namespace {
 
-constexpr int kSceneVersion = 0x106;
+constexpr int kPlaceSceneVersion = 0x106;
 
 } // namespace
 
@@ -154,7 +154,7 @@ TEST(AniPlaceBaseObject, TheChunkStoresTheTargetsIdentityAndFindsItAgain)
     const int32_t dotId = place.file.WriteId(place.dot);
     ref_ptr<CAniPointObject> written = Wrap<CAniPointObject>(place.dot);
     const std::vector<uint8_t> bytes =
-        Written([&](::CArchive& archive) { Engine::Scene::WriteObjectRef(archive, kSceneVersion, written.Get()); });
+        Written([&](::CArchive& archive) { Engine::Scene::WriteObjectRef(archive, kPlaceSceneVersion, written.Get()); });
 
     // Read into a file that knows the identity; its object already holds another wrapper.
     place.file.RegisterObjectId(dotId, place.dot);
@@ -163,7 +163,7 @@ TEST(AniPlaceBaseObject, TheChunkStoresTheTargetsIdentityAndFindsItAgain)
     {
         CPublishedPlaceModel published(&place.file);
         ReadBack(bytes, [&](::CArchive& archive) {
-            read = Engine::Scene::ReadObjectRef(archive, kSceneVersion, nullptr);
+            read = Engine::Scene::ReadObjectRef(archive, kPlaceSceneVersion, nullptr);
             EXPECT_EQ(archive.GetStream()->Tell(), archive.GetStream()->GetSize());
         });
     }

@@ -41,7 +41,7 @@ Engine::Reflection::CMethodInfo* Accessor(CType* type, const char* property, boo
     return nullptr;
 }
 
-std::vector<std::string> SubAnimNames(Engine::Scene::CAnimatable& object)
+std::vector<std::string> RegisteredSubAnimNames(Engine::Scene::CAnimatable& object)
 {
     std::vector<std::string> names;
     CString name;
@@ -68,21 +68,21 @@ TEST(WrapperRegistration, WrappersAreCreatedByNameWithTheirTarget)
         Create("CAniSpriteObject", CValue(static_cast<PlaceSDK::CPlaceBaseObject*>(nullptr)));
     EXPECT_EQ(Engine::DynamicCast<CAniSpriteObject>(orphan.Get())->GetTarget(), nullptr);
 
-    EXPECT_EQ(SubAnimNames(*sprite),
+    EXPECT_EQ(RegisteredSubAnimNames(*sprite),
               (std::vector<std::string>{"Angle", "Position", "Position3D", "Rotation3D", "Zoom", "Zoom3D", "Size",
                                         "Color", "Hide", "Frame", "SpriteOffset", "SpriteTile", "Opacity", "FlipX",
                                         "FlipY"}));
     ref_ptr<Engine::Scene::CAnimatable> vulk =
         Create("CAniVulkObject", CValue(static_cast<PlaceSDK::CPlaceBaseObject*>(nullptr)));
-    EXPECT_EQ(SubAnimNames(*vulk).back(), "NumMultipleEmitters");
-    EXPECT_EQ(SubAnimNames(*vulk).size(), 15u);
+    EXPECT_EQ(RegisteredSubAnimNames(*vulk).back(), "NumMultipleEmitters");
+    EXPECT_EQ(RegisteredSubAnimNames(*vulk).size(), 15u);
     ref_ptr<Engine::Scene::CAnimatable> camera =
         Create("CAniCameraObject", CValue(static_cast<PlaceSDK::CPlaceBaseObject*>(nullptr)));
-    EXPECT_EQ(SubAnimNames(*camera).size(), 10u);
+    EXPECT_EQ(RegisteredSubAnimNames(*camera).size(), 10u);
     for (const char* name : {"CAniPlaceObject", "CAniGroupObject", "CAniSplineObject", "CAniPointObject"}) {
         ref_ptr<Engine::Scene::CAnimatable> plain =
             Create(name, CValue(static_cast<PlaceSDK::CPlaceBaseObject*>(nullptr)));
-        EXPECT_EQ(SubAnimNames(*plain).size(), 9u) << name;
+        EXPECT_EQ(RegisteredSubAnimNames(*plain).size(), 9u) << name;
         EXPECT_EQ(TypeNamed(name)->GetBases().front(), TypeNamed("CAniPlaceBaseObject")) << name;
     }
 }
