@@ -68,6 +68,10 @@ function(orv_library name)
     endif()
 endfunction()
 
+# Mesa's software GL driver, preloaded into every test program (see orv_tests).
+find_file(ORV_SWRAST_DRI_DRIVER swrast_dri.so
+          PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
+
 # orv_tests(<name> DEPS <libraries>...)
 # One GoogleTest executable made of every .cpp file in the calling folder.
 # Tests are listed when CTest runs, not at build time.
@@ -103,8 +107,20 @@ function(orv_tests name)
     # entry after the first was silently dropped. The software GL rasterises on the calling
     # thread (LP_NUM_THREADS=0): its worker threads, still winding down at exit, now and then
     # crashed the leak checker's stop of every thread after all tests had passed.
+    # Mesa's software driver is preloaded: loaded at start, it and the libraries it needs get
+    # static thread-local storage. Opened at run time, their storage is dynamic, and for a
+    # dynamic block it cannot place this leak checker guesses the block's range from a header the
+    # C library no longer writes; now and then the guess is garbage and the checker's tracer dies
+    # on it at exit ("Tracer caught signal 11") after every test has passed. The sanitizer
+    # runtime is then no longer the first library, which it must be told to accept.
+    set(preload "")
+    set(linkOrder "")
+    if(ORV_SWRAST_DRI_DRIVER)
+        set(preload ";LD_PRELOAD=${ORV_SWRAST_DRI_DRIVER}")
+        set(linkOrder ":verify_asan_link_order=0")
+    endif()
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-        "/usr/bin/env;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;LP_NUM_THREADS=0;ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+        "/usr/bin/env;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;LP_NUM_THREADS=0;ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0${linkOrder}${preload}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
