@@ -388,6 +388,16 @@ public:
     const Engine::Geometry::CRect& GetCameraLimits() const { return m_cameraLimits; }
     void SetCameraLimits(const Engine::Geometry::CRect& limits) { m_cameraLimits = limits; }
 
+    // ---- Units' dance and balloons (LevelDance.cpp) ----
+    // Reads the two characters' dance scripts from "xml/dance.xml" and hands them to units
+    // 50001 and 50002 (see LevelDance.cpp for what a bad file does).
+    void LoadDance();
+    // The values of the top element's attributes of a dance file, in their order. Throws an
+    // Engine::CException naming the file when it does not open or does not parse.
+    static std::vector<Engine::CString> ReadDanceScripts(const char* fileName);
+    // How many unit heights (90 pixels each) the balloons over the units stand above the feet.
+    float balloonFactor = 1.0f;
+
     // ---- Queries and services (LevelQueries.cpp, LevelObjectServices.cpp) ----
     void SetUnitHintMask(int32_t mask, int32_t value);
     void SetObjectVisibleById(int32_t id, bool shown);

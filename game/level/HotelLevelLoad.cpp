@@ -7,17 +7,17 @@
 //   5  world and grid geometry               18  the three units with their start delays
 //   6  navigation grid                       19  the walk-target marker
 //   7  the generator seeded                  20  the dog's offset
-//   8  sprite files                          22  unit 50002 selected
-//   9  object layers                         23  quests
-//  10  wall masks                            25  firewood burn time
-//  11  rooms and portals                     26  tutorial
-//  12  blocks of every object                27  achievements sorted and logged
-//  13  roof parts                            28  fireplace ambience
-//  14  typed object lists
+//   8  sprite files                          21  the characters' dance steps
+//   9  object layers                         22  unit 50002 selected
+//  10  wall masks                            23  quests
+//  11  rooms and portals                     25  firewood burn time
+//  12  blocks of every object                26  tutorial
+//  13  roof parts                            27  achievements sorted and logged
+//  14  typed object lists                    28  fireplace ambience
 //
-// The steps of parts of the level that come later (the end scroller, the dance steps and the
-// load-time checks of strings and inventory sprites) join this list at their places: 2, 21
-// and 24; of step 24 the quest-failure check is here.
+// The steps of parts of the level that come later (the end scroller and the load-time checks
+// of strings and inventory sprites) join this list at their places: 2 and 24; of step 24 the
+// quest-failure check is here.
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -214,6 +214,9 @@ bool CHotelLevel::Load()
     // 19.-20. The walk-target marker and the dog's offset.
     m_destinationPoint = new HotelObjects::CHotelUnitDestPoint(this);
     m_dogOffset = GetIntSetting(kGameUnitDogLocationOffset);
+
+    // 21. The characters' dance steps.
+    LoadDance();
 
     // 22. The second character is selected.
     SelectUnitById(kStartSelectedUnitId);

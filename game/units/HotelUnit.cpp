@@ -71,8 +71,10 @@ CHotelUnit::CHotelUnit(CHotelLevel* owner, int32_t unitId)
         spriteWidth = walk->GetFrameWidth(0) - kUnitSpriteWidthMargin;
         spriteHeight = walk->GetFrameHeight(0);
     }
-    // 6. Gauges and needs keep their initial values; the balloon's text width.
+    // 6. Gauges and needs keep their initial values; the balloon's text width; the talk
+    //    balloon's settings and sprites.
     hintTextWidth = owner->GetIntSetting(kUnitHintTextWidth);
+    InitTalkBalloon(talkBalloon, *owner);
     // 7. The characters' emitters.
     if (!isDog) {
         m_breathEmitter = owner->AddUnitEmitter(kUnitEmittersFile, CVector2{}, kBreathEmitter);

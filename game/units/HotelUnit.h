@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/geometry/Geometry.h"
+#include "engine/keyframer/OneTimeCurves.h"
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/units/GameObject.h"
@@ -29,6 +30,7 @@
 #include "game/units/UnitMover.h"
 #include "game/units/UnitNeed.h"
 #include "game/units/UnitPatternView.h"
+#include "game/units/UnitTalkBalloon.h"
 #include "particles/VulkFileManager.h"
 
 namespace Engine::Graphics::SprFile {
@@ -383,6 +385,70 @@ public:
     // Set by the level: whether the selection ring and arrow show at all.
     uint8_t showFocus = 1;
 
+    // ---- Dance, help balloon, messages, room title and talk balloon ----
+    // (UnitDance.cpp, UnitBalloons.cpp, UnitRoomTitle.cpp; the talk balloon's record and
+    // drawing are in UnitTalkBalloon.h, shared with the actor objects.)
+    // The two dance animations (the drawing puts the animation set in front).
+    static constexpr const char* kDanceAction1 = "dance1";
+    static constexpr const char* kDanceAction2 = "dance2";
+    // One step of a dance: frames first..last of the action (0-based; played backwards when
+    // last < first), from `start` seconds into the dance for `length` seconds.
+    class CDanceIteration : public Engine::CReferenced
+    {
+        ORV_CLASS_DESC_BASE(CDanceIteration, Engine::CReferenced)
+
+    public:
+        CDanceIteration() = default;
+        // Every field copied (the name's buffer shared); the count of references is not.
+        CDanceIteration(const CDanceIteration& other);
+        CDanceIteration& operator=(const CDanceIteration& other);
+
+        float start = 0.0f;
+        float length = 0.0f;
+        int32_t firstFrame = 0;
+        int32_t lastFrame = 0;
+        uint8_t mirrored = 0;
+        // "dance1" or "dance2" (the drawing puts the animation set in front).
+        Engine::CString actionName;
+        int32_t frameCount = 0;
+    };
+    // Appends the steps of the script ("1-10,f10-1,b5-8": frame ranges counted from 1, 'f'
+    // mirrored, 'b' from "dance2") at "UNIT_DANCE_FPS"; the total length becomes the sum of
+    // the steps. A token without '-' or without two runs of digits ends the script.
+    void LoadDance(const char* script);
+    // The step and frame to show at the dance's clock (the music's position while music
+    // plays); false before the level's dance start delay has passed.
+    bool GetDanceFrame(Engine::CString& actionName, int32_t& frame, bool& mirrored) const;
+    const std::vector<CDanceIteration>& GetDanceSteps() const { return m_danceSteps; }
+    float GetDanceLength() const { return m_danceLength; }
+
+    // Help items: with add, the item is appended, the show and hide times kept and the
+    // balloon cycle starts after `delay` whole seconds; without, the current help text is
+    // cleared and the first item of that text (and object, when one is given) removed.
+    void SetHelpItem(float delay, bool add, const Engine::CString& text, int32_t showTime, int32_t hideTime,
+                     int32_t objectId, float radius, const std::vector<int32_t>& rooms);
+    // The first item without "near", else the first near item that applies here, gives the
+    // current help text; none: the balloon clock restarts from 0 (false).
+    bool FindHelpItem();
+    // The dog's balloon of items: show replaces the list, otherwise it is emptied.
+    void SetBalloonItems(bool show, const std::vector<int32_t>& items, int32_t itemsId);
+    bool IsBalloonShown() const;
+    // Over the unit's head, in screen pixels (the level's overlay pass).
+    void DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue);
+    void DrawMessages(Engine::Graphics::CDrawQueue& queue);
+    // The icon of an item of the dog's balloon and its scale (null when there is none).
+    Engine::Graphics::SprFile::CAnimSpriteInstance* GetItemIcon(int32_t itemId, float& scale) const;
+    // The room's title fades in and out when the unit enters the room (0: none).
+    void ShowRoomTitle(int32_t roomId);
+    const Engine::CString& GetRoomTitleText() const { return m_titleText; }
+    // The title's opacity now (0 without a title).
+    float GetRoomTitleAlpha() const;
+    bool HasRoomTitle() const { return m_titleCurve.IsAlive(); }
+    // The speech balloon of the talk steps.
+    CUnitTalkBalloon talkBalloon;
+    // The balloon alpha's running fade (none between fades).
+    Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> balloonAlphaCurve;
+
 private:
     // Bits of the drawing's callees that are not there yet, said once each in the log.
     mutable uint32_t m_refusedDrawing = 0;
@@ -441,6 +507,19 @@ private:
     int32_t m_balloonItemsId = -1;
     std::vector<SMessage> m_messages;
     std::vector<const char*> m_refused;
+    // Dance, balloons and room title (the marked block above).
+    std::vector<CDanceIteration> m_danceSteps;
+    float m_danceLength = 0.0f;
+    Engine::CString m_titleText;
+    Engine::ref_ptr<Engine::KeyFramer::COneTimeCurveList<double>> m_titleCurve;
+    // The list's three segments (fade in, hold, fade out); the list only points at them.
+    // Declared after the list: they go first, and each leaves the list as it goes.
+    Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<double>> m_titleSegments[3];
+    void ReleaseRoomTitle();
+    // The steps of the update that belong to them (called from HotelUnitUpdate.cpp).
+    void UpdateBalloonAlpha(float dt);
+    void UpdateHelpBalloon();
+    void UpdateRoomTitle(float dt);
 };
 
 } // namespace HotelObjects

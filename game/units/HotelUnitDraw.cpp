@@ -170,7 +170,6 @@ constexpr const char* kWorkingText = "UNIT_WORKING";
 constexpr const char* kWorkingAlign = "UNIT_WORKING_ALIGN";
 constexpr const char* kWorkingFont = "game_unit_working_font";
 // Bits of the drawing's refusals.
-constexpr uint32_t kRefuseDance = 0x2;
 constexpr uint32_t kRefuseCommands = 0x4;
 
 bool IsResting(int32_t state) { return state == kStateResting || state == kStateGettingUp; }
@@ -246,12 +245,22 @@ SAnimation CHotelUnit::ChooseAnimation() const
     case kStateGettingUp:
         chosen.action = kRest;
         break;
-    case kStateDancing:
-        // The dance steps come with the dance script; until a unit has them no step applies
-        // and it stands, as it does before the dance's start delay.
-        RefuseDrawing(kRefuseDance, "the unit's dance steps");
-        directed(kStand, FiveWayDirection(facing));
+    case kStateDancing: {
+        // The current dance step (UnitDance.cpp); before the dance's start delay, and without
+        // a dance of its own, the unit stands.
+        CString danceAction;
+        int32_t danceFrame = 0;
+        bool danceMirrored = false;
+        if (!GetDanceSteps().empty() && GetDanceFrame(danceAction, danceFrame, danceMirrored)) {
+            chosen.action = danceAction == kDanceAction2 ? kDanceAction2 : kDanceAction1;
+            chosen.direction = 0;
+            chosen.mirrored = danceMirrored;
+            chosen.danceFrame = danceFrame;
+        } else {
+            directed(kStand, FiveWayDirection(facing));
+        }
         break;
+    }
     case kStateKicking:
         directed(kKick, FiveWayDirection(facing));
         break;

@@ -1,8 +1,8 @@
 // The unit's per-step update, in its fixed order: the held and released modes, messages and
 // clocks, the emitters, the charge gauges, the dog's hint camera, the room, the balloon, the
 // fall of the needs, the relax progress, the pattern (or the idle rules without one), the
-// facing and the footprints. Steps whose callees are not built yet (balloons, room title,
-// idle behaviour, footprints of the level, the pointer modes) say so once per unit.
+// facing and the footprints. Steps whose callees are not built yet (idle behaviour, footprints
+// of the level, the pointer modes) say so once per unit.
 #include <cmath>
 #include <numbers>
 
@@ -65,7 +65,8 @@ bool CHotelUnit::Update(double dt, double time)
     // 10. Charge gauges with the need of the running charge command.
     const SPatternView view = DescribePattern();
     UpdateChargeGauges(step, view.commandKind == kCommandCharge ? view.chargedNeed : -1);
-    // 11.-12. Balloon alpha (with the balloon, step 14) and the dog's hint camera.
+    // 11.-12. Balloon alpha and the dog's hint camera.
+    UpdateBalloonAlpha(step);
     if (isDog)
         UpdateDogHintCamera(view);
     // 13. Room.
@@ -106,7 +107,11 @@ void CHotelUnit::UpdateMessages(float dt)
 void CHotelUnit::UpdateClocks(float dt)
 {
     selectionCountdown -= dt;
+    // 5. The talk balloon's letters.
+    talkBalloon.printingEffect.Update(dt);
     danceClock = state == kUnitDancing ? danceClock + dt : 0.0f;
+    // 7. The room title (UnitRoomTitle.cpp).
+    UpdateRoomTitle(dt);
 }
 
 void CHotelUnit::UpdateEmitters(float dt, double time)
@@ -173,9 +178,8 @@ void CHotelUnit::UpdateBalloon()
         balloonVisible = m_balloonItemIds.empty() ? 0 : 1;
         return;
     }
-    // The characters' help and need balloons, with their fades, the talk balloon's printing
-    // and the room title come with the balloons of the units.
-    RefuseOnce("UpdateBalloon", "the units' help balloon, talk balloon and room title");
+    // The characters' help and need balloons (UnitBalloons.cpp).
+    UpdateHelpBalloon();
 }
 
 void CHotelUnit::UpdateRelaxProgress(float dt)

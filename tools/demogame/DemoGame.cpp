@@ -13,6 +13,7 @@
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/PlaceBuilder.h"
+#include "tools/demogame/UnitBalloons.h"
 #include "tools/pak/PakWriter.h"
 #include "tools/placedata/PlaceSamples.h"
 #include "tools/placedata/PlaceSceneWriter.h"
@@ -251,6 +252,9 @@ std::string LevelStringsXml()
         xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
     for (const auto& [id, text] : UnitLocaleStrings())
         xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
+    // The need balloons over the units.
+    for (const auto& [id, text] : UnitBalloonLocaleStrings())
+        xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
     return xml;
 }
 
@@ -265,6 +269,9 @@ std::string GlobalXml(const SOptions& options)
     for (const auto& [name, value] : ControlsGlobalValues())
         values[name] = value;
     for (const auto& [name, value] : UnitGlobalValues())
+        values[name] = value;
+    // The balloons over the units and the room titles.
+    for (const auto& [name, value] : UnitBalloonGlobalValues())
         values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
@@ -317,6 +324,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     files.push_back(SFile{"spr/splash.spr", SplashSpr(options)});
     files.push_back(SFile{"place/kv_snail.place", LogoPlace(fonts, options)});
     AddLevelFiles(files);
+    // The two guests' dances.
+    files.push_back(Text("xml/dance.xml", DanceXml()));
     return files;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/base/Random.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/UnitBalloons.h"
 #include "tools/demogame/Units.h"
 
 namespace DemoGame {
@@ -433,6 +434,8 @@ std::vector<uint8_t> ControlsSpr()
     DrawDestinationMarker(marker);
     sprites.AddPicture("unit_dest_point", marker);
     AddUnitControlSprites(sprites);
+    // The balloons over the units.
+    AddUnitBalloonSprites(sprites);
     return sprites.Bytes();
 }
 

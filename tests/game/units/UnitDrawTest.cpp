@@ -122,7 +122,7 @@ TEST_F(UnitDraw, SpriteNameByStateRelaxAndFacing)
         {kFirstCharacterId, 9, -1, false, 5.0f * kPi / 4.0f, "1_action_2", false},
         {kFirstCharacterId, 4, -1, false, kPi / 2.0f, "1_rest", false},
         {kFirstCharacterId, 6, -1, false, 0.0f, "1_rest", false},
-        {kFirstCharacterId, 5, -1, false, kPi, "1_stand_5", false}, // no dance step applies
+        {kDogId, 5, -1, false, kPi, "7_stand_5", false}, // no dance steps: it stands
         {kFirstCharacterId, 7, -1, false, kPi, "1_kick_5", false},
         // The dog relaxes in two ways and has no kick: it stands in its five-way direction.
         {kDogId, 1, 1, false, kPi / 2.0f, "7_relax1_1", true},

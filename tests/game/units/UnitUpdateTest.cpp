@@ -252,10 +252,8 @@ TEST_F(UnitUpdate, StepsWithoutTheirCalleesAreRefusedOncePerUnit)
     EXPECT_EQ(LogCount("CHotelUnit::Update(...) : REFUSED : the level's held and released pointer modes is not "
                        "available"),
               3u);
-    EXPECT_EQ(LogCount("CHotelUnit::UpdateBalloon(...) : REFUSED : the units' help balloon, talk balloon and room "
-                       "title is not available"),
-              2u)
-        << "the characters' balloons; the dog's balloon of items needs nothing more";
+    EXPECT_EQ(LogCount("CHotelUnit::UpdateBalloon(...) : REFUSED"), 0u)
+        << "the characters' balloons, the talk balloon and the room title are built";
     EXPECT_EQ(LogCount("CHotelUnit::StartRelax(...) : REFUSED : the units' idle behaviour is not available"), 3u);
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// The drawing the balloons over units share: a picture cut into three bands stretched over a
+// rectangle, the help balloon's panel with its tail, the balloons' text print, and the scale
+// about a point under which a balloon pops in. Everything is queued into a draw queue in
+// screen pixels. The game controls draw the same kinds of frames for their dialogs; these are
+// the units' own, since the units sit below the in-game interface.
+#include <cstdint>
+
+#include "engine/core/geometry/Geometry.h"
+
+namespace Engine::Graphics {
+class CDrawQueue;
+class CTextTool;
+namespace SprFile {
+class CAnimSpriteInstance;
+}
+} // namespace Engine::Graphics
+
+namespace HotelObjects::BalloonDrawing {
+
+using Engine::Graphics::CDrawQueue;
+using Engine::Graphics::SprFile::CAnimSpriteInstance;
+
+// The pop-in of a balloon whose value v runs from 0 to 1: an ease-out that overshoots by
+// 1.70158, s = (v - 1)^2 (2.70158 (v - 1) + 1.70158) + 1; s(0) = 0, s(1) = 1.
+float PopInScale(float value);
+
+// Frame 0 at the top, frame 1 stretched down to frame 2 at the bottom, all at the left edge
+// of the rectangle. A sprite of fewer than three frames draws nothing.
+void DrawFrame3V(CDrawQueue& queue, CAnimSpriteInstance& sprite, const Engine::Geometry::CRect& rect, uint32_t color);
+// Three bands of three cuts each (left half, a one-pixel column stretched across, right
+// half): frame 0 on top, frame 1 stretched down, frame 2 at the bottom with the tail in the
+// middle of it (the frame's middle third of (width - 2) / 3 pixels).
+void DrawTailPanel(CDrawQueue& queue, CAnimSpriteInstance& sprite, const Engine::Geometry::CRect& rect, uint32_t color);
+// The balloons' text: printed into the box at scale 1, centred both ways and wrapped (layout
+// flags 0x61), its glyphs drawn smooth (draw flags 4).
+void PrintBalloonText(Engine::Graphics::CTextTool& tool, const char* text, float left, float top, float right,
+                      float bottom);
+
+// While it lives, everything queued is drawn scaled by `scale` about the screen point: what
+// was queued before is drawn first, and the device's 2D transform is restored at the end.
+class CScaleAbout
+{
+public:
+    CScaleAbout(CDrawQueue& queue, float x, float y, float scale);
+    ~CScaleAbout();
+    CScaleAbout(const CScaleAbout&) = delete;
+    CScaleAbout& operator=(const CScaleAbout&) = delete;
+
+private:
+    CDrawQueue& m_queue;
+    Engine::Geometry::CMatrix23 m_saved;
+};
+
+} // namespace HotelObjects::BalloonDrawing
