@@ -2,7 +2,8 @@
 // SDL window under Xvfb) and read back from the back buffer: a character's help balloon is 100
 // pixels high for one line and grows with its text, a "+name" text shows that picture on the
 // need balloon's warmer paper, a one-line talk balloon is still 133 pixels high, and the dog's
-// strip of items is as wide as its fixed pieces or its icons plus 46 pixels.
+// strip of items is as wide as its fixed pieces or its icons plus 46 pixels; a floating message
+// shows over the head and is gone after four seconds.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -243,6 +244,35 @@ TEST_F(UnitBalloonsD3D8, TheDogsStripIsAsWideAsItsPiecesOrItsIcons)
                   EXPECT_NEAR((left + right) / 2, 398, 3);
               });
     }
+}
+
+TEST_F(UnitBalloonsD3D8, AFloatingMessageShowsOverTheHeadForFourSeconds)
+{
+    CHotelUnit& unit = Place(kFirstCharacterId);
+    unit.AddMessage("Fun", "+1");
+    // A second of the update: the message is a quarter through, fully opaque and grown.
+    m_level->SetCurrentTime(1.0);
+    unit.Update(1.0, 1.0);
+    ASSERT_EQ(unit.GetMessages().size(), 1u);
+    // The two lines are centred on the column of the feet, above the point 35 pixels below the
+    // top of the unit's rectangle (row 500 - 88 + 35).
+    auto lit = [&] {
+        int32_t count = 0;
+        for (int32_t y = 340; y < 447; ++y)
+            for (int32_t x = 360; x < 440; ++x)
+                if (At(x, y) == 0xFFFFFFu || Near(At(x, y), 0xFFFFFF, 40))
+                    ++count;
+        return count;
+    };
+    int32_t shown = 0;
+    Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawMessages(queue); }, [&] { shown = lit(); });
+    EXPECT_GT(shown, 20) << "white letters over the head";
+    m_level->SetCurrentTime(4.5);
+    unit.Update(3.5, 4.5);
+    EXPECT_TRUE(unit.GetMessages().empty());
+    int32_t after = -1;
+    Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawMessages(queue); }, [&] { after = lit(); });
+    EXPECT_EQ(after, 0);
 }
 
 } // namespace
