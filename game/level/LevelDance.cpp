@@ -3,9 +3,9 @@
 // 50001, the second for 50002; further ones are ignored).
 //
 // A file that does not open or does not parse stops the level's load with an
-// Engine::CException that names the file. A top element with fewer than two attributes leaves
-// the characters without a script of their own without a dance (they stand while they
-// would dance), and the log says which.
+// Engine::CException that names the file. When the top element has fewer than two attributes,
+// a character without a script gets no dance (it stands while it would dance), and the log says
+// which.
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/Log.h"
