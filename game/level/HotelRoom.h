@@ -15,6 +15,8 @@
 #include "engine/core/text/String.h"
 #include "game/units/GameObject.h"
 #include "game/units/HotelPlaceObject.h"
+// The depth order's candidates (drawing).
+#include "game/level/RoomDrawOrder.h"
 
 class CHotelLevel;
 
@@ -100,6 +102,8 @@ public:
     void DrawAchievements(bool firstPass);
     // The room's objects, its units and the walk-target marker in depth order.
     void DrawObjectsSorted(const Engine::Geometry::CRectF& view);
+    // Its first step: the candidates in view with what the depth order reads of them.
+    void GatherDrawCandidates(const Engine::Geometry::CRectF& view, std::vector<HotelLevel::SDrawItem>& candidates);
     // At load: screen positions updated, walls (unless DontSortWalls) and objects sorted by
     // depth key.
     void PrepareDrawOrder();

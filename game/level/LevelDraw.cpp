@@ -21,6 +21,7 @@
 // the arrow, snow and the developer overlay) say so once in the log.
 #include <cstring>
 
+#include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/io/NamedSettings.h"
 #include "engine/graphics/Graphics.h"
@@ -225,9 +226,12 @@ void CHotelLevel::Draw()
     ReadDrawAnimation();
     // 7.
     RefuseOnce("DrawSceneParticles", "the game screen's scene-layer particle set");
-    // 8. Back layers, opaque.
-    size_t index = 1;
-    for (; index < layers.size() && !NameIs(layers[index], kPreObjectsLayer); ++index) {
+    // 8. Back layers, opaque: from layer 1 up to the first boundary. A file whose boundary is
+    //    layer 0 has none (the walk would otherwise run through every layer of the file).
+    size_t preObjects = 0;
+    while (preObjects < layers.size() && !NameIs(layers[preObjects], kPreObjectsLayer))
+        ++preObjects;
+    for (size_t index = 1; index < preObjects; ++index) {
         SetAlphaBlending(*device, false);
         DrawLayer(CPlaceFileLayer::Of(layers[index]), false);
     }
@@ -238,9 +242,10 @@ void CHotelLevel::Draw()
     DrawDraggedUnit();
     // 12.
     RefuseOnce("DrawAchievementFlights", "the flights of achievements");
-    // 13. Front layers, blended.
-    for (; index < layers.size() && !NameIs(layers[index], kPostObjectsLayer); ++index) {
-    }
+    // 13. Front layers, blended, from the second boundary (after the first) on.
+    size_t index = preObjects;
+    while (index < layers.size() && !NameIs(layers[index], kPostObjectsLayer))
+        ++index;
     SetAlphaBlending(*device, true);
     device->GetRenderStates().SetBlendMode(Engine::Graphics::BLEND_SRC_ALPHA, Engine::Graphics::BLEND_INV_SRC_ALPHA);
     for (; index < layers.size(); ++index) {
@@ -263,17 +268,21 @@ void CHotelLevel::Draw()
     RefuseOnce("DrawSnow", "the falling snow");
     // 21.
     RefuseOnce("DrawInventoryFlights", "the inventory's items in flight");
-    // 22. The dashboard's top line.
-    const auto* colour =
-        Engine::DynamicCast<Engine::CColorSetting>(m_partManager->GetSettings().GetSetting(Engine::CString(kTopLineSetting)));
-    if (colour) {
+    // 22. The dashboard's top line, in a colour setting (hex, or components with commas).
+    {
+        Engine::CSettingValue* value = m_partManager->GetSettings().GetSetting(Engine::CString(kTopLineSetting));
+        uint32_t colour = 0;
+        if (const auto* hex = Engine::DynamicCast<Engine::CColorSetting>(value))
+            colour = hex->GetValue();
+        else if (const auto* rgba = Engine::DynamicCast<Engine::CRGBASetting>(value))
+            colour = rgba->GetValue().ToPacked();
+        else
+            throw Engine::CException("CHotelLevel::Draw(...) : FAILED : Setting '%s' is not a colour", kTopLineSetting);
         CDrawQueue queue(device);
         Engine::Graphics::FillRect(queue,
                                    Engine::Graphics::CDrawQueueStorage::Get(device, "CHotelLevel::Draw").GetSolidImage(),
-                                   device->GetCurrentMode().width, 1, colour->GetValue());
+                                   device->GetCurrentMode().width, 1, colour);
         queue.FlushIfPending();
-    } else {
-        RefuseOnce("DrawTopLine", "the colour setting \"UNIT_DASHBOARD_TOP_LINE\"");
     }
     // 23.
     RefuseOnce("DrawDebugInfo", "the developer overlay");

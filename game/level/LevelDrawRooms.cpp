@@ -143,18 +143,12 @@ void CHotelRoom::PrepareDrawOrder()
     HotelLevel::StableMergeSort(m_objects, byDepth);
 }
 
-void CHotelRoom::DrawObjectsSorted(const CRectF& view)
+void CHotelRoom::GatherDrawCandidates(const CRectF& view, std::vector<SDrawItem>& candidates)
 {
+    candidates.clear();
     if (!m_level)
         return;
     CHotelLevel& level = *m_level;
-    Engine::Graphics::CGraphics* device = level.GetDevice();
-    if (!device)
-        return;
-
-    // 1. The candidates: objects, units, the walk-target marker.
-    std::vector<SDrawItem>& candidates = Candidates();
-    candidates.clear();
     for (const ref_ptr<IGameObject>& object : m_objects)
         if (object && object->IsVisible() && object->IsInView(view))
             candidates.push_back(MakeItem(level, *object, false));
@@ -187,12 +181,23 @@ void CHotelRoom::DrawObjectsSorted(const CRectF& view)
                 candidates.push_back(MakeItem(level, *marker, false));
         }
     }
+}
+
+void CHotelRoom::DrawObjectsSorted(const CRectF& view)
+{
+    CHotelLevel* level = m_level;
+    Engine::Graphics::CGraphics* device = level ? level->GetDevice() : nullptr;
+    if (!device)
+        return;
+    // 1. The candidates: objects, units, the walk-target marker.
+    std::vector<SDrawItem>& candidates = Candidates();
+    GatherDrawCandidates(view, candidates);
     // 2. Nothing to draw.
     if (candidates.empty())
         return;
 
     // 3.-5. Dependencies and the relaxed order.
-    const std::vector<int32_t>& order = level.GetRoomDrawOrder().Sort(candidates);
+    const std::vector<int32_t>& order = level->GetRoomDrawOrder().Sort(candidates);
 
     // 6. Source alpha over inverse source alpha.
     device->GetRenderStates().SetBlendMode(Engine::Graphics::BLEND_SRC_ALPHA, Engine::Graphics::BLEND_INV_SRC_ALPHA);
@@ -209,7 +214,7 @@ void CHotelRoom::DrawObjectsSorted(const CRectF& view)
         item.object->Draw(1.0f, queue);
         if (item.unit)
             if (const auto* unit = Engine::DynamicCast<CHotelUnit>(item.object))
-                level.GetUnitFrame(unit->id).drawn = true;
+                level->GetUnitFrame(unit->id).drawn = true;
     }
     // 8. Then those effects, in the same order.
     queue.FlushIfPending();
