@@ -42,6 +42,7 @@
 #include "game/units/HotelUnit.h"
 #include "game/units/SceneObjects.h"
 #include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/D3D8Test.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/dinput/DInput.h"
 #include "platform/dsound/DSound.h"
@@ -311,6 +312,11 @@ int main(int argc, char** argv)
         return 1;
     }
     Platform::RegisterD3D8Library();
+    // The splash screen's sprite file stays loaded beside the common set and the level's files
+    // (no screen change lets it go here): the card gets more than the layer's default 128 MB.
+    Platform::D3D8Config config = Platform::GetD3D8Config();
+    config.textureMemory = 256u * 1024u * 1024u;
+    Platform::SetD3D8Config(config);
     Platform::RegisterDDrawLibrary();
     Platform::DInput::RegisterDInputLibrary();
     Platform::RegisterDSoundLibrary();
