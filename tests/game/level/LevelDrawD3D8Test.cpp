@@ -14,6 +14,7 @@
 
 #include "engine/core/base/Random.h"
 #include "engine/core/io/File.h"
+#include "engine/place/PlaceObject.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelData.h"
@@ -226,6 +227,32 @@ TEST_F(LevelDrawD3D8, ACharacterIsDrawnInFrontOfOrBehindATallObjectByDepth)
     guest.pointerPosition = {m_centre.x + float(offset.x), m_centre.y - 10.0f + float(offset.y)};
     Frame([&] { EXPECT_TRUE(Near(At(coatX, -50.0f), coat, 8)) << std::hex << At(coatX, -50.0f) << ": dragged on top"; });
     guest.held = 0;
+}
+
+TEST_F(LevelDrawD3D8, ObjectsOfTwoSpriteFilesKeepTheirDepthOrder)
+{
+    m_builder.Room("hall", 1, {100, 100, 130, 130}, true);
+    // Two fridges of the objects' sprite file, each overlapped by a shadow picture of the
+    // units' sprite file (another texture): in front of the first, behind the second.
+    Object("fridge-a", "fridge", 0.0f, 0.0f, 80.0f, 140.0f);
+    Object("fridge-b", "fridge", 300.0f, 0.0f, 80.0f, 140.0f);
+    auto shadow = [&](const char* name, float dx, float dy) {
+        PlaceSDK::CPlaceSpriteObject* object =
+            m_builder.Sprite(m_builder.Layer("Objects"), name, "spr/units.spr", "shadow", 0, m_centre.x + dx,
+                             m_centre.y + dy, 120.0f, 60.0f);
+        object->Transform().pivot = {0.5f, 1.0f, 0.0f};
+    };
+    shadow("shadow-front", 0.0f, 20.0f);
+    shadow("shadow-back", 300.0f, -100.0f);
+    Load();
+    const uint32_t fridgeA = Alone("fridge-a", 0.0f, -10.0f);
+    const uint32_t fridgeB = Alone("fridge-b", 300.0f, -130.0f);
+    Frame([&] {
+        const uint32_t front = At(0.0f, -10.0f);
+        EXPECT_FALSE(Near(front, fridgeA, 10)) << std::hex << front << ": the shadow darkens the fridge behind it";
+        EXPECT_TRUE(Near(At(300.0f, -130.0f), fridgeB, 6)) << std::hex << At(300.0f, -130.0f)
+                                                              << ": the fridge covers the shadow behind it";
+    });
 }
 
 TEST_F(LevelDrawD3D8, AnInactiveRoomDrawsNothingOfItsOwn)
