@@ -110,10 +110,12 @@ bool Meets(const CRectF& a, const CRectF& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// A world rectangle on the screen, clipped to it; nothing when it stays outside.
-void AddSprite(CHotelLevel& level, const CRect& world, std::vector<SDL_Rect>& sprites, int copies = 1)
+// A world rectangle (a screen rectangle when screen-fixed) on the screen, clipped to it;
+// nothing when it stays outside.
+void AddSprite(CHotelLevel& level, const CRect& world, std::vector<SDL_Rect>& sprites, int copies = 1,
+               bool screenFixed = false)
 {
-    const Engine::Geometry::CPoint offset = level.GetDrawOffset();
+    const Engine::Geometry::CPoint offset = screenFixed ? Engine::Geometry::CPoint{} : level.GetDrawOffset();
     const int left = std::max(world.left + offset.x, 0);
     const int top = std::max(world.top + offset.y, 0);
     const int right = std::min(world.right + offset.x, g_screen.width);
@@ -129,14 +131,20 @@ std::vector<SDL_Rect> FrameSprites(CHotelLevel& level)
 {
     std::vector<SDL_Rect> sprites;
     const CRectF& view = level.GetVisibleRect();
-    // Layers outside the rooms' band: their sprite objects in view.
+    // Layers outside the rooms' band: their sprite objects in view; the first layer (the
+    // background) is drawn screen-fixed, without culling.
     bool between = false;
+    bool background = true;
     for (PlaceSDK::CPlaceLayer* layer : level.GetSceneFile()->GetModel().GetLayers()) {
+        const bool fixed = background;
+        background = false;
         if (layer->GetName().CompareNoCase("PreObjectsLayer") == 0)
             between = true;
         if (layer->GetName().CompareNoCase("PostObjectsLayer") == 0)
             between = false;
-        if (between)
+        if (between || layer->GetName().CompareNoCase("AmbientSounds") == 0 ||
+            layer->GetName().CompareNoCase("ScrollObjects") == 0 ||
+            layer->GetName().CompareNoCase("stranger-character") == 0)
             continue;
         for (PlaceSDK::CPlaceObject* object : layer->GetObjects()) {
             auto* companion = Engine::Graphics::PlaceFile::CPlaceFileObject::Of(object);
@@ -145,8 +153,8 @@ std::vector<SDL_Rect> FrameSprites(CHotelLevel& level)
             float x = 0, y = 0, w = 0, h = 0;
             companion->GetTopLeft(x, y);
             companion->GetSize(w, h);
-            if (Meets({x, y, x + w, y + h}, view))
-                AddSprite(level, CRect{int(x), int(y), int(x + w), int(y + h)}, sprites);
+            if (fixed || Meets({x, y, x + w, y + h}, view))
+                AddSprite(level, CRect{int(x), int(y), int(x + w), int(y + h)}, sprites, 1, fixed);
         }
     }
     std::vector<HotelLevel::SDrawItem> items;
