@@ -27,6 +27,8 @@
 #include "game/level/LevelConstants.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelUpdateConstants.h"
+// The rooms' depth order, kept by the level for its drawing.
+#include "game/level/RoomDrawOrder.h"
 #include "particles/VulkFileManager.h"
 #include "game/units/AmbientSoundSource.h"
 #include "game/units/GameObject.h"
@@ -586,4 +588,62 @@ private:
     bool m_scrollPermit = false;
     bool m_panning = false;
     Engine::Geometry::CPoint m_panAnchor;
+    // ---- Drawing: the frame, the world pass and the rooms' depth order (LevelDraw.cpp,
+    // WorldDrawPass.cpp, LevelDrawRooms.cpp) ----
+public:
+    // One frame of the level into the 2D draw queue: background, back layers, the world pass,
+    // the dragged unit, front layers, then what lies over the world. Changes no game state
+    // but the animation settings it reads into the level (and hands to the units).
+    void Draw();
+    // The objects of one scene layer in their order, at the draw offset (or at (0, 0) and
+    // without culling when screen-fixed).
+    void DrawLayer(CPlaceFileLayer* layer, bool screenFixed);
+    // The view matrix of UpdateViewTransform made the screen's 2D transform; the identity.
+    void ApplyViewTransform(float zoom, float blend, const Engine::Geometry::CPoint& centre);
+    void ResetViewTransform();
+    // The default blend state and a colour multiplier of 1.0.
+    void ResetDrawState();
+    // The world between the boundary layers: rooms, units in rooms, roof parts, focus rings.
+    void DrawRooms();
+    void AssignUnitsToRoom(CHotelRoom* room);
+    void AssignUnitsToPortals();
+    void DrawUnitOverlays();
+    void DrawDraggedUnit();
+    // Active or always visible, with bounds meeting the visible rectangle.
+    bool IsRoomVisible(const CHotelRoom& room) const;
+    // The player holds the selected unit under the pointer or is releasing it.
+    bool IsSelectedUnitDragged() const;
+    Engine::Graphics::CGraphics* GetDevice() const;
+    HotelLevel::CRoomDrawOrder& GetRoomDrawOrder();
+    // What one frame's world pass knows of a unit.
+    struct SUnitFrame
+    {
+        bool inRoom = false;
+        bool drawn = false;
+        bool outside = false;
+    };
+    // The frame record of the unit (made on first use).
+    SUnitFrame& GetUnitFrame(int32_t unitId) { return m_unitFrames[unitId]; }
+    const std::vector<ref_ptr<HotelObjects::CHotelUnit>>& GetUnitFocusList() const { return m_unitFocusList; }
+    // The thirteen animation settings, read every frame by Draw.
+    struct SDrawAnimation
+    {
+        HotelObjects::UnitDraw::SWorkAnimation work;
+        HotelObjects::UnitDraw::SWorkAnimation dogWork;
+        float restFps = 0.0f;
+        float danceFps = 0.0f;
+        float pauseBeforeDance = 0.0f;
+    };
+    const SDrawAnimation& GetDrawAnimation() const { return m_drawAnimation; }
+    // The dashboard's unit icons of the last world pass: shown values and star levels.
+    float unitIconValues[3][3] = {};
+    int32_t unitIconStars[3][3] = {};
+
+private:
+    void ReadDrawAnimation();
+    std::unique_ptr<HotelLevel::CRoomDrawOrder> m_roomDrawOrder;
+    std::map<int32_t, SUnitFrame> m_unitFrames;
+    std::vector<ref_ptr<HotelObjects::CHotelUnit>> m_unitFocusList;
+    SDrawAnimation m_drawAnimation;
+    // ---- End of drawing ----
 };

@@ -232,6 +232,9 @@ void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLay
     }
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
         room->ComputeBounds();
+    // The order the rooms draw their walls and objects in from now on (see LevelDrawRooms.cpp).
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+        room->PrepareDrawOrder();
 
     // The room graph; a portal that meets fewer than two rooms joins none.
     for (const std::unique_ptr<CHotelPortal>& portal : m_portals) {

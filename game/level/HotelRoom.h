@@ -15,6 +15,8 @@
 #include "engine/core/text/String.h"
 #include "game/units/GameObject.h"
 #include "game/units/HotelPlaceObject.h"
+// The depth order's candidates (drawing).
+#include "game/level/RoomDrawOrder.h"
 
 class CHotelLevel;
 
@@ -91,6 +93,23 @@ public:
     bool floorAboveAll = false;
     int32_t roomHelpId = 0;
     bool disableNeedsInRoom = false;
+
+    // ---- Drawing (LevelDrawRooms.cpp) ----
+    // The floor walls (walls) that lie in the view, in list order, at alpha 1 in one batch.
+    void DrawFloorWalls(const Engine::Geometry::CRectF& view);
+    void DrawWalls(const Engine::Geometry::CRectF& view);
+    // The achievement objects, swaying ones turned; the firewood only in the first pass.
+    void DrawAchievements(bool firstPass);
+    // The room's objects, its units and the walk-target marker in depth order.
+    void DrawObjectsSorted(const Engine::Geometry::CRectF& view);
+    // Its first step: the candidates in view with what the depth order reads of them.
+    void GatherDrawCandidates(const Engine::Geometry::CRectF& view, std::vector<HotelLevel::SDrawItem>& candidates);
+    // At load: screen positions updated, walls (unless DontSortWalls) and objects sorted by
+    // depth key.
+    void PrepareDrawOrder();
+    // The units-present list is rebuilt every frame by the world pass.
+    void ClearUnits() { m_units.clear(); }
+    // ---- End of drawing ----
 
 private:
     CHotelLevel* m_level;

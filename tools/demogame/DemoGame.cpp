@@ -273,6 +273,8 @@ std::string GlobalXml(const SOptions& options)
     // The balloons over the units and the room titles.
     for (const auto& [name, value] : UnitBalloonGlobalValues())
         values[name] = value;
+    for (const auto& [name, value] : LevelDrawGlobalValues())
+        values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

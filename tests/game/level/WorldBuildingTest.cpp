@@ -98,7 +98,9 @@ TEST_F(WorldBuilding, ObjectsJoinEveryRoomHoldingThemAndDoorsEveryPortalTheyStan
             result.push_back(object->GetName().c_str());
         return result;
     };
-    EXPECT_EQ(names(level.FindRoom(1)->GetObjects()), (std::vector<std::string>{"both", "west-only"}));
+    // A room's objects are kept in drawing order, by depth key (screen y): "west-only" stands
+    // higher on the screen than "both".
+    EXPECT_EQ(names(level.FindRoom(1)->GetObjects()), (std::vector<std::string>{"west-only", "both"}));
     // The gate stands on the edge of east and south: an object of both (and their door).
     EXPECT_EQ(names(level.FindRoom(2)->GetObjects()), (std::vector<std::string>{"both", "gate"}));
     EXPECT_EQ(names(level.FindRoom(3)->GetObjects()), (std::vector<std::string>{"told", "gate"}));

@@ -1,0 +1,376 @@
+// One game frame of the demo hotel on the Direct3D 8 driver (the layer's OpenGL backend) beside
+// SDL_Renderer (its OpenGL backend, batching on) drawing as many sprites of the same sizes, in
+// a window as large as the virtual screen (ORV_BENCH_SCREEN, default 1024x768):
+// - GameFrame.<screen>/level: the level's per-step update (CHotelLevel::Update(0.1, t)), then
+//   the frame: scene begun and cleared, CHotelLevel::Draw (background, layers, the rooms with
+//   their objects and units in depth order, the focus rings and the dashboard's unit icons),
+//   scene ended and presented; the game's application started as the program starts it, the
+//   level loaded from the data set by the game screen's resource set, the camera on the lobby
+//   where the units stand;
+// - GameFrame.<screen>/reference: clear, one SDL_RenderCopy per sprite the level's frame drew
+//   (the rectangles of the visible rooms' floors, walls, objects, achievements and units, a
+//   unit counted twice for its shadow, the roof parts and the drawn layers' sprites in view),
+//   each at its size and place on the screen, present.
+// The time that counts is the main thread's CPU per frame. After the run the ratio of the
+// level's CPU per frame to the reference's is printed; the target is at most 1.0.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/AppFolder.h"
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/File.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/d3d8/Graphics_D3D8.h"
+#include "engine/place/PlaceObject.h"
+#include "engine/placefile/PlaceFile.h"
+#include "engine/render2d/DrawQueue.h"
+#include "engine/startup/StartupRegistration.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/SceneObjects.h"
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/D3D8Test.h"
+#include "platform/ddraw/DDraw.h"
+#include "platform/dinput/DInput.h"
+#include "platform/dsound/DSound.h"
+#include "platform/win32/Window.h"
+#include "tools/demogame/DemoGame.h"
+#include "tools/demogame/Level.h"
+
+namespace {
+
+using Engine::Geometry::CRect;
+using Engine::Geometry::CRectF;
+
+struct SScreen
+{
+    int width = 1024;
+    int height = 768;
+};
+
+SScreen g_screen;
+CHotelGameApplication* g_application = nullptr;
+// The sprites of the level's frame, found before either side runs (the sides may run in any
+// order).
+std::vector<SDL_Rect> g_sprites;
+
+class CPlayScreen : public IHotelGameScreen
+{
+public:
+    int32_t GetMode() const override { return 256; }
+    void SetMode(int32_t /*mode*/) override {}
+    double GetSceneTime() const override { return 0.0; }
+    void SaveGame(bool /*final*/) override {}
+};
+
+// The demo hotel as the game screen makes it, with its textures.
+struct SLevel
+{
+    Engine::ref_ptr<HotelData::CHotelGameData> data;
+    std::unique_ptr<CHotelLevel> level;
+    CPlayScreen screen;
+
+    SLevel()
+    {
+        data = new HotelData::CHotelGameData(g_application);
+        data->Load();
+        data->LoadLevelResources();
+        g_application->LoadPendingResources(false, 0, 0.0);
+        level = std::make_unique<CHotelLevel>(g_application->GetPartManager());
+        level->SetResourceSet(data);
+        level->Load();
+        level->SetGameScreen(&screen);
+        // The view on the lobby, unzoomed.
+        const DemoGame::SCellRect lobby = DemoGame::HotelCells::kLobby;
+        const Engine::Geometry::CVector2 centre =
+            level->CellToWorld((lobby.x0 + lobby.x1) / 2.0f, (lobby.y0 + lobby.y1) / 2.0f);
+        level->SetCameraPosition({centre.x - float(g_screen.width / 2), centre.y - float(g_screen.height / 2)});
+        level->SetZoomPosition(0.0f);
+        level->SetZoomTarget(0.0f);
+        level->UpdateZoom(0.0);
+        level->UpdateVisibleRect();
+    }
+};
+
+bool Meets(const CRectF& a, const CRectF& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A world rectangle (a screen rectangle when screen-fixed) on the screen, clipped to it;
+// nothing when it stays outside.
+void AddSprite(CHotelLevel& level, const CRect& world, std::vector<SDL_Rect>& sprites, int copies = 1,
+               bool screenFixed = false)
+{
+    const Engine::Geometry::CPoint offset = screenFixed ? Engine::Geometry::CPoint{} : level.GetDrawOffset();
+    const int left = std::max(world.left + offset.x, 0);
+    const int top = std::max(world.top + offset.y, 0);
+    const int right = std::min(world.right + offset.x, g_screen.width);
+    const int bottom = std::min(world.bottom + offset.y, g_screen.height);
+    if (left >= right || top >= bottom)
+        return;
+    for (int i = 0; i < copies; ++i)
+        sprites.push_back(SDL_Rect{left, top, right - left, bottom - top});
+}
+
+// The sprites the level's frame draws, as the rectangles of what it draws.
+std::vector<SDL_Rect> FrameSprites(CHotelLevel& level)
+{
+    std::vector<SDL_Rect> sprites;
+    const CRectF& view = level.GetVisibleRect();
+    // Layers outside the rooms' band: their sprite objects in view; the first layer (the
+    // background) is drawn screen-fixed, without culling.
+    bool between = false;
+    bool background = true;
+    for (PlaceSDK::CPlaceLayer* layer : level.GetSceneFile()->GetModel().GetLayers()) {
+        const bool fixed = background;
+        background = false;
+        if (layer->GetName().CompareNoCase("PreObjectsLayer") == 0)
+            between = true;
+        if (layer->GetName().CompareNoCase("PostObjectsLayer") == 0)
+            between = false;
+        if (between || layer->GetName().CompareNoCase("AmbientSounds") == 0 ||
+            layer->GetName().CompareNoCase("ScrollObjects") == 0 ||
+            layer->GetName().CompareNoCase("stranger-character") == 0)
+            continue;
+        for (PlaceSDK::CPlaceObject* object : layer->GetObjects()) {
+            auto* companion = Engine::Graphics::PlaceFile::CPlaceFileObject::Of(object);
+            if (!companion || object->GetKind() != PlaceSDK::kPlaceSprite || object->Flags().hidden)
+                continue;
+            float x = 0, y = 0, w = 0, h = 0;
+            companion->GetTopLeft(x, y);
+            companion->GetSize(w, h);
+            if (fixed || Meets({x, y, x + w, y + h}, view))
+                AddSprite(level, CRect{int(x), int(y), int(x + w), int(y + h)}, sprites, 1, fixed);
+        }
+    }
+    std::vector<HotelLevel::SDrawItem> items;
+    for (const auto& room : level.GetRooms()) {
+        if (!level.IsRoomVisible(*room))
+            continue;
+        for (const auto* list : {&room->GetFloorWalls(), &room->GetWalls(), &room->GetAchievements()})
+            for (const auto& object : *list) {
+                CRect rect;
+                object->GetRect(rect, false);
+                AddSprite(level, rect, sprites);
+            }
+        room->ClearUnits();
+        level.AssignUnitsToRoom(room.get());
+        room->GatherDrawCandidates(view, items);
+        for (const HotelLevel::SDrawItem& item : items)
+            AddSprite(level, item.rect, sprites, item.unit ? 2 : 1);
+        room->ClearUnits();
+    }
+    for (const auto& roof : level.GetRoofParts()) {
+        CRect rect;
+        roof->GetRect(rect, false);
+        if (roof->IsVisible())
+            AddSprite(level, rect, sprites);
+    }
+    return sprites;
+}
+
+void DrawLevelFrame(Engine::Graphics::CGraphics& device, CHotelLevel& level)
+{
+    device.PumpMessages(false);
+    device.gBeginScene();
+    Engine::Graphics::CDrawQueueStorage::Find(&device)->SetVertexPosition(0);
+    device.m_clearColor = Engine::Graphics::SColor4{0.0f, 0.0f, 0.0f, 1.0f};
+    device.gClear(Engine::Graphics::CLEAR_COLOR);
+    device.SetOrtho2D(float(g_screen.width), float(g_screen.height), -1.0f, 1.0f);
+    device.m_inScene = 1;
+    level.Draw();
+    device.Flush();
+    device.gEndScene();
+    device.m_inScene = 0;
+    device.gFlipBuffers();
+}
+
+void LevelFrame(benchmark::State& state)
+{
+    SLevel made;
+    CHotelLevel& level = *made.level;
+    Engine::Graphics::CGraphics* device = g_application->GetGraphics();
+    if (!device || level.GetUnits().size() != 3) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    double t = 1.0;
+    for (int i = 0; i < 5; ++i, t += 0.1) {
+        level.Update(0.1, t);
+        DrawLevelFrame(*device, level);
+    }
+    for (auto _ : state) {
+        level.Update(0.1, t);
+        t += 0.1;
+        DrawLevelFrame(*device, level);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.counters["sprites"] = double(g_sprites.size());
+}
+
+// ---- SDL_Renderer ----
+
+void ReferenceFrame(benchmark::State& state)
+{
+    if (g_sprites.empty()) {
+        state.SkipWithError("the level's frame drew no sprites");
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_Window* window = SDL_CreateWindow("SDL_Renderer", 0, 0, g_screen.width, g_screen.height, SDL_WINDOW_OPENGL);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    // One texture of 256 x 256 for every sprite, as the level's sprite files share pages.
+    constexpr int kPage = 256;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STATIC, kPage, kPage)
+                                    : nullptr;
+    if (!texture) {
+        state.SkipWithError("SDL_Renderer could not be set up");
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        return;
+    }
+    std::vector<uint32_t> pixels(size_t(kPage * kPage));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xF0000000u | uint32_t(i * 2654435761u >> 8 & 0xFFFFFFu);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), kPage * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    auto frame = [&] {
+        SDL_PumpEvents();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (const SDL_Rect& rect : g_sprites)
+            SDL_RenderCopy(renderer, texture, nullptr, &rect);
+        SDL_RenderPresent(renderer);
+    };
+    for (int i = 0; i < 5; ++i)
+        frame();
+    for (auto _ : state)
+        frame();
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.counters["sprites"] = double(g_sprites.size());
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+}
+
+// CPU time per iteration of the median (or the single) run of each side.
+class CCpuReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            if (run.iterations > 0 || run.run_type == Run::RT_Aggregate)
+                cpu[run.run_name.str()] = run.GetAdjustedCPUTime();
+        }
+    }
+    std::map<std::string, double> cpu;
+};
+
+std::filesystem::path PrepareFolders()
+{
+    const std::filesystem::path root = Bench::PrepareAppFolder("/tmp/orv_bench_frame_XXXXXX");
+    if (root.empty())
+        return {};
+    std::ofstream("Settings.xml") << "<settings><graphics driver=\"D3D8\" fullscreen=\"Off\" window_width=\""
+                                  << g_screen.width << "\" window_height=\"" << g_screen.height
+                                  << "\"/></settings>\n";
+    std::string error;
+    if (!DemoGame::WriteArchive(DemoGame::MakeDataSet(), (root / "Orvanta.pak").string(), error)) {
+        std::fprintf(stderr, "the data set was not written: %s\n", error.c_str());
+        return {};
+    }
+    return root;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (const char* screen = std::getenv("ORV_BENCH_SCREEN"))
+        std::sscanf(screen, "%dx%d", &g_screen.width, &g_screen.height);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        Engine::RunStartupRegistration();
+    } catch (const Engine::CException& exception) {
+        std::fprintf(stderr, "start-up registration failed: %s\n", exception.what());
+        return 1;
+    }
+    Platform::RegisterD3D8Library();
+    // The splash screen's sprite file stays loaded beside the common set and the level's files
+    // (no screen change lets it go here): the card gets more than the layer's default 128 MB.
+    Platform::D3D8Config config = Platform::GetD3D8Config();
+    config.textureMemory = 256u * 1024u * 1024u;
+    Platform::SetD3D8Config(config);
+    Platform::RegisterDDrawLibrary();
+    Platform::DInput::RegisterDInputLibrary();
+    Platform::RegisterDSoundLibrary();
+    Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
+    if (!Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl)) {
+        std::fprintf(stderr, "No display: run the benchmarks under a (virtual) display\n");
+        return 1;
+    }
+    const std::filesystem::path root = PrepareFolders();
+    if (root.empty())
+        return 1;
+    g_application = CHotelGameApplication::CreateApplication();
+    if (!g_application->Startup()) {
+        std::fprintf(stderr, "the game did not start (see its log)\n");
+        return 1;
+    }
+    // The sprites of a frame of the level after a few steps, for the reference.
+    {
+        SLevel made;
+        if (Engine::Graphics::CGraphics* device = g_application->GetGraphics()) {
+            double t = 1.0;
+            for (int i = 0; i < 5; ++i, t += 0.1) {
+                made.level->Update(0.1, t);
+                DrawLevelFrame(*device, *made.level);
+            }
+            g_sprites = FrameSprites(*made.level);
+        }
+    }
+    const std::string screen = std::to_string(g_screen.width) + "x" + std::to_string(g_screen.height);
+    const std::string level = "GameFrame." + screen + "/level";
+    const std::string reference = "GameFrame." + screen + "/reference";
+    benchmark::RegisterBenchmark(level.c_str(), &LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(reference.c_str(), &ReferenceFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+    CCpuReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto measured = reporter.cpu.find(level + "/real_time");
+    const auto base = reporter.cpu.find(reference + "/real_time");
+    if (measured != reporter.cpu.end() && base != reporter.cpu.end() && base->second > 0.0)
+        std::printf("%s: main-thread CPU %.3f ms per frame, reference %.3f ms (%zu sprites), ratio %.3f (at most 1.0)\n",
+                    ("GameFrame." + screen).c_str(), measured->second, base->second, g_sprites.size(),
+                    measured->second / base->second);
+    benchmark::Shutdown();
+    g_application->Shutdown();
+    delete g_application;
+    Platform::ShutdownWindowSystem();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return 0;
+}

@@ -1,0 +1,289 @@
+// One frame of the level (CHotelLevel::Draw), strictly in this order:
+//
+//    1  identity transform, colour multiplier 1       13  front layers, from "PostObjectsLayer"
+//    2  the intro instead of the level                    on, alpha-blended (but
+//    3  the final cut instead of the level                "AmbientSounds", "ScrollObjects" and
+//    4  alpha blending off                                "stranger-character")
+//    5  layer 0 screen-fixed, when an object of       14  particles of the world and the screen
+//       "BackVisible" is in view                      15  identity transform
+//    6  the view transform; animation settings        16  the units' fly effects
+//    7  the scene-layer particles' offset             17  the bone flights
+//    8  back layers 1 .. before "PreObjectsLayer"     18  unit overlays
+//    9  footprints                                    19  the off-screen unit arrow
+//   10  the world pass (WorldDrawPass.cpp)            20  falling snow
+//   11  the dragged unit on top                       21  the inventory's items in flight
+//   12  achievement flights                           22  the dashboard's top line
+//                                                     23  developer overlay
+//
+// The layers between the two boundary layers are never drawn as layers: their objects are
+// drawn by the rooms in depth order. Steps whose drawing belongs to parts of the level that
+// are not there yet (the intro and the final cut never start; footprints, particles, flights,
+// the arrow, snow and the developer overlay) say so once in the log.
+#include <cstring>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/Log.h"
+#include "engine/core/io/NamedSettings.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceObject.h"
+#include "engine/placefile/PlaceFile.h"
+#include "engine/placefile/PlaceFileDraw.h"
+#include "engine/render2d/DrawCommand.h"
+#include "engine/render2d/DrawQueue.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/units/HotelUnit.h"
+
+using Engine::Geometry::CPoint;
+using Engine::Geometry::CRectF;
+using Engine::Graphics::CDrawQueue;
+using Engine::Graphics::CGraphics;
+namespace PF = Engine::Graphics::PlaceFile;
+
+namespace {
+
+constexpr const char* kPreObjectsLayer = "PreObjectsLayer";
+constexpr const char* kPostObjectsLayer = "PostObjectsLayer";
+constexpr const char* kBackVisibleLayer = "BackVisible";
+// Layers after "PostObjectsLayer" that are data, not pictures.
+constexpr const char* kUndrawnFrontLayers[] = {"AmbientSounds", "ScrollObjects", "stranger-character"};
+constexpr const char* kTopLineSetting = "UNIT_DASHBOARD_TOP_LINE";
+
+bool NameIs(const PlaceSDK::CPlaceLayer* layer, const char* name) { return layer->GetName().CompareNoCase(name) == 0; }
+
+// The place object's rectangle in world pixels.
+CRectF RectOf(PF::CPlaceFileObject& object)
+{
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    object.GetTopLeft(x, y);
+    object.GetSize(w, h);
+    return {x, y, x + w, y + h};
+}
+
+bool Intersects(const CRectF& a, const CRectF& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+void SetAlphaBlending(CGraphics& device, bool on)
+{
+    if (on)
+        device.GetRenderStates().EnableState(Engine::Graphics::SWITCH_ALPHA_BLEND);
+    else
+        device.GetRenderStates().DisableState(Engine::Graphics::SWITCH_ALPHA_BLEND);
+}
+
+// One object of a drawn layer: sprites and meshes out of view are skipped (unless
+// screen-fixed); meshes and emitters draw themselves after what is queued; groups draw their
+// children by the same rules.
+void DrawLayerObject(PlaceSDK::CPlaceObject& object, CDrawQueue& queue, float x, float y, bool cull,
+                     const CRectF& visible)
+{
+    if (object.Flags().hidden)
+        return;
+    PF::CPlaceFileObject* companion = PF::CPlaceFileObject::Of(&object);
+    const int32_t kind = object.GetKind();
+    if (cull && companion && (kind == PlaceSDK::kPlaceSprite || kind == PlaceSDK::kPlaceMesh) &&
+        !Intersects(RectOf(*companion), visible))
+        return;
+    switch (kind) {
+    case PlaceSDK::kPlaceSprite: {
+        auto* sprite = static_cast<PF::CPlaceFileSpriteObject*>(companion);
+        if (sprite && sprite->instance)
+            PF::DrawSpriteInto(*sprite, queue, x, y, false, 1.0f);
+        break;
+    }
+    case PlaceSDK::kPlaceMesh:
+        queue.FlushIfPending();
+        PF::DrawMesh(static_cast<PF::CPlaceFileMeshObject&>(*companion), x, y, false, 1.0f);
+        break;
+    case PlaceSDK::kPlaceEmitter:
+        queue.FlushIfPending();
+        PF::DrawEmitter(static_cast<PF::CPlaceFileEmitterObject&>(*companion), x, y, false, 1.0f);
+        break;
+    case PlaceSDK::kPlaceGroup:
+        for (PlaceSDK::CPlaceObject* child : static_cast<PlaceSDK::CPlaceGroupObject&>(object).GetChildren())
+            DrawLayerObject(*child, queue, x, y, cull, visible);
+        break;
+    default:
+        // Splines, points and cameras have no picture.
+        break;
+    }
+}
+
+} // namespace
+
+CGraphics* CHotelLevel::GetDevice() const
+{
+    CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
+    return application ? application->GetGraphics() : nullptr;
+}
+
+HotelLevel::CRoomDrawOrder& CHotelLevel::GetRoomDrawOrder()
+{
+    if (!m_roomDrawOrder)
+        m_roomDrawOrder = std::make_unique<HotelLevel::CRoomDrawOrder>();
+    return *m_roomDrawOrder;
+}
+
+void CHotelLevel::ApplyViewTransform(float zoom, float blend, const CPoint& centre)
+{
+    if (CGraphics* device = GetDevice())
+        PF::SetTransform2D(*device, UpdateViewTransform(zoom, blend, float(centre.x), float(centre.y)));
+}
+
+void CHotelLevel::ResetViewTransform()
+{
+    if (CGraphics* device = GetDevice())
+        PF::SetTransform2D(*device, Engine::Geometry::CMatrix23());
+}
+
+void CHotelLevel::ResetDrawState()
+{
+    CGraphics* device = GetDevice();
+    if (!device)
+        return;
+    SetAlphaBlending(*device, true);
+    device->GetRenderStates().SetBlendMode(Engine::Graphics::BLEND_SRC_ALPHA, Engine::Graphics::BLEND_INV_SRC_ALPHA);
+    device->m_globalAlpha = 1.0f;
+}
+
+void CHotelLevel::DrawLayer(CPlaceFileLayer* layer, bool screenFixed)
+{
+    CGraphics* device = GetDevice();
+    if (!layer || !device)
+        return;
+    const CPoint offset = screenFixed ? CPoint{} : GetDrawOffset();
+    CDrawQueue queue(device);
+    // A layer that draws in its own order (sorting off) must not mix with what is queued.
+    const bool sort = layer->GetLayer()->drawingFlag;
+    if (sort != queue.IsSortEnabled()) {
+        queue.FlushIfPending();
+        queue.EnableSort(sort);
+    }
+    for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects())
+        DrawLayerObject(*object, queue, float(offset.x), float(offset.y), !screenFixed, m_visibleRect);
+    queue.FlushIfPending();
+}
+
+void CHotelLevel::ReadDrawAnimation()
+{
+    SDrawAnimation& a = m_drawAnimation;
+    a.work.introFps = GetFloatSetting("GAME_UNIT_ACTION_BEGIN_FPS");
+    a.work.outroFps = GetFloatSetting("GAME_UNIT_ACTION_END_FPS");
+    a.work.loopFps = GetFloatSetting("GAME_UNIT_ACTION_FPS");
+    a.work.introFrames = GetIntSetting("GAME_UNIT_ACTION_BEGIN_FRAMES");
+    a.work.outroFrames = GetIntSetting("GAME_UNIT_ACTION_END_FRAMES");
+    a.dogWork.introFps = GetFloatSetting("GAME_UNIT_DOG_ACTION_BEGIN_FPS");
+    a.dogWork.outroFps = GetFloatSetting("GAME_UNIT_DOG_ACTION_END_FPS");
+    a.dogWork.loopFps = GetFloatSetting("GAME_UNIT_DOG_ACTION_FPS");
+    a.dogWork.introFrames = GetIntSetting("GAME_UNIT_DOG_ACTION_BEGIN_FRAMES");
+    a.dogWork.outroFrames = GetIntSetting("GAME_UNIT_DOG_ACTION_END_FRAMES");
+    a.restFps = GetFloatSetting("GAME_UNIT_ACTION_REST_FPS");
+    a.danceFps = GetFloatSetting("UNIT_DANCE_FPS");
+    a.pauseBeforeDance = GetFloatSetting("UNIT_PAUSE_BEFORE_DANCE");
+    // The units draw from their own copies.
+    for (const auto& [id, unit] : m_units) {
+        unit->workAnimation = unit->IsDog() ? a.dogWork : a.work;
+        unit->restFps = a.restFps;
+        unit->danceFps = a.danceFps;
+        unit->danceStartDelay = a.pauseBeforeDance;
+    }
+}
+
+void CHotelLevel::Draw()
+{
+    CGraphics* device = GetDevice();
+    if (!device || !m_sceneFile)
+        return;
+    // 1.
+    ResetViewTransform();
+    device->m_globalAlpha = 1.0f;
+    // 2., 3. The intro and the final cut take the frame over while they run; a level never
+    //    starts either yet.
+    // 4.
+    SetAlphaBlending(*device, false);
+
+    const std::vector<PlaceSDK::CPlaceLayer*>& layers = m_sceneFile->GetModel().GetLayers();
+    // 5. The background only while some object of its culling layer is in view.
+    if (!layers.empty()) {
+        if (CPlaceFileLayer* backVisible = FindSceneLayer(kBackVisibleLayer)) {
+            for (PlaceSDK::CPlaceObject* object : backVisible->GetLayer()->GetObjects()) {
+                PF::CPlaceFileObject* companion = PF::CPlaceFileObject::Of(object);
+                if (companion && Intersects(RectOf(*companion), m_visibleRect)) {
+                    DrawLayer(CPlaceFileLayer::Of(layers[0]), true);
+                    break;
+                }
+            }
+        }
+    }
+    // 6.
+    ApplyViewTransform(m_zoomFactor, 1.0f, m_zoomCentre);
+    ReadDrawAnimation();
+    // 7.
+    RefuseOnce("DrawSceneParticles", "the game screen's scene-layer particle set");
+    // 8. Back layers, opaque: from layer 1 up to the first boundary. A file whose boundary is
+    //    layer 0 has none (the walk would otherwise run through every layer of the file).
+    size_t preObjects = 0;
+    while (preObjects < layers.size() && !NameIs(layers[preObjects], kPreObjectsLayer))
+        ++preObjects;
+    for (size_t index = 1; index < preObjects; ++index) {
+        SetAlphaBlending(*device, false);
+        DrawLayer(CPlaceFileLayer::Of(layers[index]), false);
+    }
+    // 9.
+    RefuseOnce("DrawTraces", "the footprints' drawing");
+    // 10., 11.
+    DrawRooms();
+    DrawDraggedUnit();
+    // 12.
+    RefuseOnce("DrawAchievementFlights", "the flights of achievements");
+    // 13. Front layers, blended, from the second boundary (after the first) on.
+    size_t index = preObjects;
+    while (index < layers.size() && !NameIs(layers[index], kPostObjectsLayer))
+        ++index;
+    SetAlphaBlending(*device, true);
+    device->GetRenderStates().SetBlendMode(Engine::Graphics::BLEND_SRC_ALPHA, Engine::Graphics::BLEND_INV_SRC_ALPHA);
+    for (; index < layers.size(); ++index) {
+        bool skipped = false;
+        for (const char* name : kUndrawnFrontLayers)
+            skipped = skipped || NameIs(layers[index], name);
+        if (!skipped)
+            DrawLayer(CPlaceFileLayer::Of(layers[index]), false);
+    }
+    // 14.
+    RefuseOnce("DrawParticles", "the game screen's world and screen particle sets");
+    // 15.
+    ResetViewTransform();
+    // 16., 17.
+    RefuseOnce("DrawUnitFlights", "the units' fly effects");
+    RefuseOnce("DrawBoneFlights", "the flights of bones");
+    // 18., 19., 20.
+    DrawUnitOverlays();
+    RefuseOnce("DrawOffscreenUnitArrow", "the off-screen unit arrow");
+    RefuseOnce("DrawSnow", "the falling snow");
+    // 21.
+    RefuseOnce("DrawInventoryFlights", "the inventory's items in flight");
+    // 22. The dashboard's top line, in a colour setting (hex, or components with commas).
+    {
+        Engine::CSettingValue* value = m_partManager->GetSettings().GetSetting(Engine::CString(kTopLineSetting));
+        uint32_t colour = 0;
+        if (const auto* hex = Engine::DynamicCast<Engine::CColorSetting>(value))
+            colour = hex->GetValue();
+        else if (const auto* rgba = Engine::DynamicCast<Engine::CRGBASetting>(value))
+            colour = rgba->GetValue().ToPacked();
+        else
+            throw Engine::CException("CHotelLevel::Draw(...) : FAILED : Setting '%s' is not a colour", kTopLineSetting);
+        CDrawQueue queue(device);
+        Engine::Graphics::FillRect(queue,
+                                   Engine::Graphics::CDrawQueueStorage::Get(device, "CHotelLevel::Draw").GetSolidImage(),
+                                   device->GetCurrentMode().width, 1, colour);
+        queue.FlushIfPending();
+    }
+    // 23.
+    RefuseOnce("DrawDebugInfo", "the developer overlay");
+}

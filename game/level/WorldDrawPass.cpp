@@ -1,0 +1,250 @@
+// The world between the two boundary layers (CHotelLevel::DrawRooms), strictly in this order:
+//
+//    1  floor walls of the visible rooms, those with FloorAboveAll last
+//    2  every unit: not in a room, not drawn, its screen position updated
+//    3  every room's units-present list rebuilt: each active room takes the units standing in
+//       it (a unit where two active rooms overlap is in both)
+//    4  a unit no room took goes to a room of the first portal holding it
+//    5  the doors of active and always-visible rooms hear of the units present
+//    6  each visible room: walls; unless AboveAll: achievements, objects and units in depth
+//       order (LevelDrawRooms.cpp), achievements again
+//    7  the layers "Edge" and "Lights"
+//    8  the draw state reset
+//    9  roof parts in their order
+//   10  the stranger character while it shows
+//   11  the AboveAll rooms' achievements and objects, then every room's units-present list
+//       emptied
+//   12  focus rings of the units drawn this frame, by depth key
+//   13  the dashboard's unit icons: need values and star levels
+//
+// A room is visible in a frame when it is active or always visible and its bounds meet the
+// visible rectangle. Every draw ends with its queue flushed, so "flush" in the steps above is
+// what each step already did.
+#include "engine/graphics/Graphics.h"
+#include "engine/render2d/DrawQueue.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/level/StableSort.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/SceneObjects.h"
+
+using Engine::ref_ptr;
+using Engine::Geometry::CRectF;
+using Engine::Geometry::CVector2;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+namespace {
+
+constexpr const char* kEdgeLayer = "Edge";
+constexpr const char* kLightsLayer = "Lights";
+// The actor whose talk is drawn over the units.
+constexpr int32_t kActorObjectId = 16109;
+// The dashboard's tables: three units by three needs.
+constexpr int32_t kIconUnits = 3;
+constexpr int32_t kIconNeeds = 3;
+
+// The unit's world point for the region tests, truncated toward zero.
+void WorldPointOf(const CHotelLevel& level, const CHotelUnit& unit, int32_t& x, int32_t& y)
+{
+    const CVector2 world = level.CellToWorld(unit.position.x, unit.position.y);
+    x = int32_t(world.x);
+    y = int32_t(world.y);
+}
+
+} // namespace
+
+bool CHotelLevel::IsRoomVisible(const CHotelRoom& room) const
+{
+    if (!room.active && !room.alwaysVisible)
+        return false;
+    const CRectF& b = room.GetBounds();
+    const CRectF& v = m_visibleRect;
+    return b.left < v.right && v.left < b.right && b.top < v.bottom && v.top < b.bottom;
+}
+
+bool CHotelLevel::IsSelectedUnitDragged() const
+{
+    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    return unit && (unit->held || unit->released);
+}
+
+void CHotelLevel::AssignUnitsToRoom(CHotelRoom* room)
+{
+    if (!room)
+        return;
+    for (const auto& [id, unit] : m_units) {
+        int32_t x = 0, y = 0;
+        WorldPointOf(*this, *unit, x, y);
+        if (!room->Contains(float(x), float(y)))
+            continue;
+        room->AddUnit(unit.Get());
+        SUnitFrame& frame = GetUnitFrame(id);
+        frame.outside = !room->innerRoom;
+        frame.inRoom = true;
+        RefuseOnce("ShowRoomTitle", "the unit's room title");
+    }
+}
+
+void CHotelLevel::AssignUnitsToPortals()
+{
+    for (const auto& [id, unit] : m_units) {
+        if (GetUnitFrame(id).inRoom)
+            continue;
+        int32_t x = 0, y = 0;
+        WorldPointOf(*this, *unit, x, y);
+        for (const std::unique_ptr<CHotelPortal>& portal : m_portals) {
+            if (!portal->Contains(float(x), float(y)))
+                continue;
+            CHotelRoom* a = portal->GetRoomA();
+            CHotelRoom* b = portal->GetRoomB();
+            const bool aActive = a && a->active;
+            const bool bActive = b && b->active;
+            CHotelRoom* taken = nullptr;
+            if (aActive && bActive)
+                taken = a->GetDepthKey() > b->GetDepthKey() ? a : b;
+            else if (aActive)
+                taken = a;
+            else if (bActive)
+                taken = b;
+            if (!taken)
+                continue;
+            taken->AddUnit(unit.Get());
+            SUnitFrame& frame = GetUnitFrame(id);
+            frame.outside = !taken->innerRoom;
+            frame.inRoom = true;
+            RefuseOnce("ShowRoomTitle", "the unit's room title");
+            break;
+        }
+    }
+}
+
+void CHotelLevel::DrawRooms()
+{
+    Engine::Graphics::CGraphics* device = GetDevice();
+    if (!device)
+        return;
+    const CRectF& view = m_visibleRect;
+
+    // 1.
+    for (bool floorAboveAll : {false, true})
+        for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+            if (room->floorAboveAll == floorAboveAll && IsRoomVisible(*room))
+                room->DrawFloorWalls(view);
+    // 2.
+    for (const auto& [id, unit] : m_units) {
+        SUnitFrame& frame = GetUnitFrame(id);
+        frame.inRoom = false;
+        frame.drawn = false;
+        unit->UpdateAnchorPoints();
+    }
+    // 3., 4.
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+        room->ClearUnits();
+        if (room->active) {
+            AssignUnitsToRoom(room.get());
+            if (!room->GetDoors().empty())
+                RefuseOnce("ResetUnitFlags", "the doors' unit-near flags");
+        }
+    }
+    AssignUnitsToPortals();
+    // 5.
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+        if ((room->active || room->alwaysVisible) && !room->GetDoors().empty() && !room->GetUnits().empty())
+            RefuseOnce("UpdateDoorsForUnits", "the doors' notice of units (CHotelBaseDoor::NotifyUnit)");
+    // 6.
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+        if (!IsRoomVisible(*room))
+            continue;
+        room->DrawWalls(view);
+        if (room->aboveAll)
+            continue;
+        room->DrawAchievements(true);
+        room->DrawObjectsSorted(view);
+        room->DrawAchievements(false);
+    }
+    // 7., 8.
+    DrawLayer(FindSceneLayer(kEdgeLayer), false);
+    DrawLayer(FindSceneLayer(kLightsLayer), false);
+    ResetDrawState();
+    // 9.
+    {
+        Engine::Graphics::CDrawQueue queue(device);
+        queue.EnableSort(false);
+        for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
+            if (roof && roof->IsVisible() && roof->IsInView(view))
+                roof->Draw(1.0f, queue);
+        queue.FlushIfPending();
+    }
+    // 10.
+    RefuseOnce("IsStrangerVisible", "the stranger character's visibility");
+    // 11.
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+        if (room->aboveAll && IsRoomVisible(*room)) {
+            room->DrawAchievements(true);
+            room->DrawObjectsSorted(view);
+            room->DrawAchievements(false);
+        }
+        room->ClearUnits();
+    }
+    // 12.
+    m_unitFocusList.clear();
+    for (const auto& [id, unit] : m_units)
+        if (GetUnitFrame(id).drawn)
+            m_unitFocusList.push_back(unit);
+    if (m_unitFocusList.size() > 1)
+        HotelLevel::StableMergeSort(m_unitFocusList, [](const ref_ptr<CHotelUnit>& a, const ref_ptr<CHotelUnit>& b) {
+            return a->sortDepth < b->sortDepth;
+        });
+    {
+        Engine::Graphics::CDrawQueue queue(device);
+        for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
+            unit->DrawFocus(queue);
+        queue.FlushIfPending();
+    }
+    // 13. A need's value shows once its start-low-need activation has been applied; the level
+    //     keeps no such flags yet, so every shown value is 0. The star levels follow the raw
+    //     values.
+    int32_t u = 0;
+    for (const auto& [id, unit] : m_units) {
+        if (u >= kIconUnits)
+            break;
+        for (int32_t k = 0; k < kIconNeeds; ++k) {
+            unitIconValues[u][k] = 0.0f;
+            unitIconStars[u][k] = unit->GetStarLevel(k);
+        }
+        ++u;
+    }
+    RefuseOnce("SetupUnitIcons", "the dashboard's unit icons (CHotelGameLevelDlg::SetupUnitIcons)");
+}
+
+void CHotelLevel::DrawUnitOverlays()
+{
+    Engine::Graphics::CGraphics* device = GetDevice();
+    if (!device)
+        return;
+    ResetDrawState();
+    Engine::Graphics::CDrawQueue queue(device);
+    if (!m_unitFocusList.empty()) {
+        RefuseOnce("DrawHelpBalloon", "the units' help and talk balloons");
+        RefuseOnce("DrawUnitMessages", "the units' overlay of timed entries");
+    }
+    for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
+        unit->DrawWorkProgress(queue);
+    if (ref_ptr<IGameObject> actor = GetObjectById(kActorObjectId))
+        RefuseOnce("DrawTalk", "the actor's talk (CHotelActorObject::DrawTalk)");
+    queue.FlushIfPending();
+}
+
+void CHotelLevel::DrawDraggedUnit()
+{
+    if (!IsSelectedUnitDragged())
+        return;
+    Engine::Graphics::CGraphics* device = GetDevice();
+    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    if (!device || !unit)
+        return;
+    Engine::Graphics::CDrawQueue queue(device);
+    unit->Draw(1.0f, queue);
+    queue.FlushIfPending();
+}

@@ -1,0 +1,274 @@
+// Whole frames of small generated levels drawn by CHotelLevel::Draw on the Direct3D 8 driver
+// (OpenGL backend, SDL window under Xvfb) and read back from the back buffer: a room's floor
+// under its objects, two overlapping objects in depth order, a character in front of or
+// behind a tall object (the character's sprite file and the objects' are different textures,
+// which the draw queue's texture sort would regroup), the dragged character drawn on top, and
+// the objects of an inactive room not drawn at all.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numbers>
+
+#include "engine/core/base/Random.h"
+#include "engine/core/io/File.h"
+#include "engine/place/PlaceObject.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/shell/HotelData.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/WorldConstants.h"
+#include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
+#include "tests/game/level/LevelRecorders.h"
+#include "tests/game/shell/GameFixture.h"
+#include "tests/support/Frame2D.h"
+#include "tools/demogame/Level.h"
+
+namespace LevelDrawD3D8Test {
+
+using namespace HotelObjects;
+using D3D8DriverTest::Near;
+using Engine::Geometry::CVector2;
+
+constexpr uint32_t kGrey = 0x808080;
+// The cell the tests' rooms are built around, and where the camera looks.
+constexpr float kCentreCell = 115.0f;
+
+class LevelDrawD3D8 : public ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>
+{
+protected:
+    using Base = ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>;
+
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_override = m_work->Root() / "override";
+        std::filesystem::create_directories(m_override / "place");
+        CFileManager::Get().AddFolder(m_override.c_str());
+        Engine::CRandom::Global().Seed(20240);
+        StartGame(0);
+        if (HasFatalFailure())
+            return;
+        m_builder.Layer("PreObjectsLayer");
+        m_centre = DemoGame::CellToWorld(kCentreCell, kCentreCell);
+    }
+    void TearDown() override
+    {
+        m_level.reset();
+        m_data.Reset();
+        Base::TearDown();
+    }
+
+    // The built level loaded as the game screen loads it, its textures made, the view centred
+    // on the centre cell, unzoomed.
+    CHotelLevel& Load()
+    {
+        m_builder.Layer("PostObjectsLayer");
+        const std::vector<uint8_t> bytes = m_builder.Bytes();
+        std::ofstream(m_override / "place" / "level01.place", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        m_data = new HotelData::CHotelGameData(m_application.get());
+        m_data->Load();
+        m_data->LoadLevelResources();
+        Platform::D3D8Config config = Platform::GetD3D8Config();
+        config.textureMemory = 256u * 1024u * 1024u;
+        Platform::SetD3D8Config(config);
+        m_application->LoadPendingResources(false, 0, 0.0);
+        m_level = std::make_unique<CHotelLevel>(&Parts());
+        m_level->SetResourceSet(m_data);
+        m_level->SetGameScreen(&m_screen);
+        m_level->Load();
+        m_level->SetCameraPosition({std::floor(m_centre.x) - 512.0f, std::floor(m_centre.y) - 384.0f});
+        m_level->SetZoomPosition(0.0f);
+        m_level->SetZoomTarget(0.0f);
+        m_level->UpdateZoom(0.0);
+        m_level->UpdateVisibleRect();
+        for (const auto& [id, unit] : m_level->GetUnits())
+            Park(*unit);
+        return *m_level;
+    }
+    // A sprite object of the objects' sprite file standing with its bottom centre at the world
+    // point (centre + (dx, dy)).
+    void Object(const char* name, const char* sprite, float dx, float dy, float w, float h,
+                const char* layer = "Objects")
+    {
+        m_builder.Object(layer, name, "", 0, m_centre.x + dx, m_centre.y + dy, w, h, sprite);
+    }
+    // The unit standing still, unselected, its feet at the world point (centre + (dx, dy)).
+    CHotelUnit& Stand(int32_t id, float dx, float dy)
+    {
+        CHotelUnit& unit = *m_level->FindUnit(id);
+        const CVector2 cell = m_level->WorldToCell(m_centre.x + dx, m_centre.y + dy);
+        unit.position = cell;
+        unit.state = kUnitStanding;
+        unit.selected = 0;
+        unit.relaxing = 0;
+        unit.mover.pending = 0;
+        unit.facing = std::numbers::pi_v<float> / 2.0f;
+        unit.age = 0.0f;
+        return unit;
+    }
+    // Far outside every room.
+    void Park(CHotelUnit& unit) { unit.position = {400.0f, 400.0f}; }
+
+    // One frame of the level on grey, then the check on the back buffer.
+    template <class TCheck>
+    void Frame(TCheck check)
+    {
+        Engine::Graphics::CGraphics& device = *m_driver;
+        TestSupport::BeginFrame2D(device, 1024.0f, 768.0f, Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
+        if (HasFatalFailure())
+            return;
+        device.m_inScene = 1;
+        m_level->Draw();
+        device.Flush();
+        check();
+        device.gEndScene();
+        device.m_inScene = 0;
+        device.gFlipBuffers();
+    }
+    // The back-buffer pixel of the world point (centre + (dx, dy)).
+    uint32_t At(float dx, float dy)
+    {
+        const Engine::Geometry::CPoint offset = m_level->GetDrawOffset();
+        return BackBufferPixel(int32_t(m_centre.x + dx) + offset.x, int32_t(m_centre.y + dy) + offset.y);
+    }
+    IGameObject& Named(const char* name)
+    {
+        for (const auto& object : m_level->GetObjects())
+            if (object->GetName() == name)
+                return *object;
+        ADD_FAILURE() << "no object " << name;
+        return *m_level->GetObjects().front();
+    }
+    // The pixel with only the named object shown (the others hidden at once).
+    uint32_t Alone(const char* name, float dx, float dy)
+    {
+        for (const auto& object : m_level->GetObjects())
+            object->SetVisible(object->GetName() == name, true);
+        uint32_t pixel = 0;
+        Frame([&] { pixel = At(dx, dy); });
+        for (const auto& object : m_level->GetObjects())
+            object->SetVisible(true, true);
+        return pixel;
+    }
+
+    std::filesystem::path m_override;
+    DemoGame::CLevelBuilder m_builder{false};
+    DemoGame::CPlaceBuilder::SPoint m_centre;
+    Engine::ref_ptr<HotelData::CHotelGameData> m_data;
+    LevelTest::CScreenRecorder m_screen;
+    std::unique_ptr<CHotelLevel> m_level;
+};
+
+TEST_F(LevelDrawD3D8, TheFloorLiesUnderTheObjectsAndTheLowerObjectCoversTheHigher)
+{
+    m_builder.Room("hall", 1, {100, 100, 130, 130}, true);
+    // A floor picture over the middle of the room (a wall with "Floor").
+    m_builder.Bool(m_builder.Object("Walls", "floor", "", 0, m_centre.x, m_centre.y + 100.0f, 400, 300, "night"),
+                   "Floor", true);
+    // The fridge stands behind, the armchair 30 pixels lower in front; they overlap around
+    // (5, -20). Listed front first: the file's order must not matter.
+    Object("armchair", "armchair", 0.0f, 30.0f, 60.0f, 80.0f);
+    Object("fridge", "fridge", 10.0f, 0.0f, 60.0f, 80.0f);
+    CHotelLevel& level = Load();
+    ASSERT_EQ(level.FindRoom(1)->GetFloorWalls().size(), 1u);
+
+    const uint32_t floor = Alone("floor", 150.0f, -100.0f);
+    const uint32_t fridge = Alone("fridge", 5.0f, -20.0f);
+    const uint32_t armchair = Alone("armchair", 5.0f, -20.0f);
+    ASSERT_FALSE(Near(floor, kGrey, 10)) << std::hex << floor << ": the floor picture is drawn";
+    ASSERT_FALSE(Near(fridge, armchair, 20)) << std::hex << fridge << " " << armchair;
+    const uint32_t fridgeTop = Alone("fridge", 30.0f, -70.0f);
+    ASSERT_FALSE(Near(fridgeTop, floor, 20)) << std::hex << fridgeTop;
+    Frame([&] {
+        EXPECT_TRUE(Near(At(150.0f, -100.0f), floor, 6)) << std::hex << At(150.0f, -100.0f) << ": floor beside";
+        EXPECT_TRUE(Near(At(5.0f, -20.0f), armchair, 6)) << std::hex << At(5.0f, -20.0f) << ": the armchair in front";
+        EXPECT_TRUE(Near(At(30.0f, -70.0f), fridgeTop, 6)) << std::hex << At(30.0f, -70.0f) << ": the fridge over the floor";
+    });
+
+}
+
+TEST_F(LevelDrawD3D8, ACharacterIsDrawnInFrontOfOrBehindATallObjectByDepth)
+{
+    m_builder.Room("hall", 1, {100, 100, 130, 130}, true);
+    Object("fridge", "fridge", 0.0f, 0.0f, 80.0f, 140.0f);
+    CHotelLevel& level = Load();
+    // The coat 40 pixels above the feet (the character's picture), inside the fridge's box.
+    const float coatX = -3.0f;
+    const uint32_t fridgeFront = Alone("fridge", coatX, -30.0f);
+    const uint32_t fridgeBehind = Alone("fridge", coatX, -50.0f);
+
+    // Feet 10 pixels below the fridge's foot: in front.
+    CHotelUnit& guest = Stand(kFirstCharacterId, 0.0f, 10.0f);
+    uint32_t coat = 0;
+    for (const auto& object : level.GetObjects())
+        object->SetVisible(false, true);
+    Frame([&] { coat = At(coatX, -30.0f); });
+    for (const auto& object : level.GetObjects())
+        object->SetVisible(true, true);
+    ASSERT_FALSE(Near(coat, fridgeFront, 20)) << std::hex << coat << " " << fridgeFront;
+    Frame([&] { EXPECT_TRUE(Near(At(coatX, -30.0f), coat, 6)) << std::hex << At(coatX, -30.0f) << ": in front"; });
+    EXPECT_TRUE(level.GetUnitFrame(kFirstCharacterId).drawn);
+    ASSERT_EQ(level.GetUnitFocusList().size(), 1u);
+
+    // Feet 10 pixels above it: behind, the fridge covers the coat.
+    Stand(kFirstCharacterId, 0.0f, -10.0f);
+    Frame([&] { EXPECT_TRUE(Near(At(coatX, -50.0f), fridgeBehind, 6)) << std::hex << At(coatX, -50.0f) << ": behind"; });
+
+    // Selected and held by the player at the same place: drawn once more over everything.
+    level.SelectUnit(&guest);
+    guest.held = 1;
+    const Engine::Geometry::CPoint offset = level.GetDrawOffset();
+    guest.pointerPosition = {m_centre.x + float(offset.x), m_centre.y - 10.0f + float(offset.y)};
+    Frame([&] { EXPECT_TRUE(Near(At(coatX, -50.0f), coat, 8)) << std::hex << At(coatX, -50.0f) << ": dragged on top"; });
+    guest.held = 0;
+}
+
+TEST_F(LevelDrawD3D8, ObjectsOfTwoSpriteFilesKeepTheirDepthOrder)
+{
+    m_builder.Room("hall", 1, {100, 100, 130, 130}, true);
+    // Two fridges of the objects' sprite file, each overlapped by a shadow picture of the
+    // units' sprite file (another texture): in front of the first, behind the second.
+    Object("fridge-a", "fridge", 0.0f, 0.0f, 80.0f, 140.0f);
+    Object("fridge-b", "fridge", 300.0f, 0.0f, 80.0f, 140.0f);
+    auto shadow = [&](const char* name, float dx, float dy) {
+        PlaceSDK::CPlaceSpriteObject* object =
+            m_builder.Sprite(m_builder.Layer("Objects"), name, "spr/units.spr", "shadow", 0, m_centre.x + dx,
+                             m_centre.y + dy, 120.0f, 60.0f);
+        object->Transform().pivot = {0.5f, 1.0f, 0.0f};
+    };
+    shadow("shadow-front", 0.0f, 20.0f);
+    shadow("shadow-back", 300.0f, -100.0f);
+    Load();
+    const uint32_t fridgeA = Alone("fridge-a", 0.0f, -10.0f);
+    const uint32_t fridgeB = Alone("fridge-b", 300.0f, -130.0f);
+    Frame([&] {
+        const uint32_t front = At(0.0f, -10.0f);
+        EXPECT_FALSE(Near(front, fridgeA, 10)) << std::hex << front << ": the shadow darkens the fridge behind it";
+        EXPECT_TRUE(Near(At(300.0f, -130.0f), fridgeB, 6)) << std::hex << At(300.0f, -130.0f)
+                                                              << ": the fridge covers the shadow behind it";
+    });
+}
+
+TEST_F(LevelDrawD3D8, AnInactiveRoomDrawsNothingOfItsOwn)
+{
+    m_builder.Room("shut", 1, {100, 100, 130, 130}, false);
+    Object("fridge", "fridge", 0.0f, 0.0f, 80.0f, 140.0f);
+    CHotelLevel& level = Load();
+    Stand(kFirstCharacterId, 0.0f, 10.0f);
+    Frame([&] {
+        EXPECT_TRUE(Near(At(-3.0f, -30.0f), kGrey, 3)) << std::hex << At(-3.0f, -30.0f);
+        EXPECT_TRUE(Near(At(0.0f, -100.0f), kGrey, 3));
+    });
+    EXPECT_FALSE(level.GetUnitFrame(kFirstCharacterId).drawn) << "a unit in no active room is not drawn";
+    // Made active, the room draws.
+    level.FindRoom(1)->active = true;
+    Frame([&] { EXPECT_FALSE(Near(At(0.0f, -100.0f), kGrey, 10)) << std::hex << At(0.0f, -100.0f); });
+}
+
+} // namespace LevelDrawD3D8Test
