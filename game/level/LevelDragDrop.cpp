@@ -216,7 +216,8 @@ void CHotelLevel::UseHeldItemOn(IGameObject* target)
 
 void CHotelLevel::StopWalkingTogether()
 {
-    RefuseOnce("StopWalkingTogether", "the unit-to-unit order's record");
+    // The unit-to-unit order's record comes with the order that brings two units together;
+    // until then no walk together is recorded, and only the units' patterns are ended here.
     for (auto& [id, unit] : m_units) {
         HotelPatterns::CBasePattern* pattern = unit->GetPattern();
         if (!pattern || (pattern->kind != kMoveToUnitPatternKind && pattern->kind != kWaitForUnitPatternKind))

@@ -4,6 +4,8 @@
 // with its failure texts, the cursor kinds, and the touch input's tap and pan.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/level/PointerConstants.h"
 #include "game/units/SceneObjects.h"
 #include "tests/game/level/PointerFixture.h"
@@ -367,6 +369,75 @@ TEST_F(PointerInput, WithTouchInputATapOnTheFloorSendsTheUnitAndALongerPressPans
     Button(false);
     PlayStep();
     EXPECT_NE(first->GetPattern(), nullptr) << m_work->LogText();
+}
+
+} // namespace
+} // namespace LevelTest
+
+namespace LevelTest {
+namespace {
+
+// ---- The drop order's services ----
+
+TEST_F(PointerInput, ADropOrderKeepsTheUnitsOrderAsideCountsOnceAndGivesItBackWhenItEnds)
+{
+    CHotelLevel& level = LoadRooms();
+    ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
+    ref_ptr<CHotelUnit> second = PlaceUnit(kSecond, 114.5f, 105.5f, kMiddle);
+    ASSERT_TRUE(level.SelectUnit(first.Get()));
+    auto* walk = new HotelPatterns::CMovePattern(first.Get(), 106, 105, kWest);
+    first->SetPattern(walk);
+    first->SetTargetObject(second.Get());
+    const int32_t before = level.GetDropOrderCount();
+
+    level.SetUnitDragging(true, true);
+    EXPECT_TRUE(level.IsDropOrderActive());
+    EXPECT_EQ(first->GetPattern(), nullptr) << "the order is kept aside";
+    level.SetUnitDragging(false, true);
+    EXPECT_EQ(level.GetDropOrderCount(), before + 1) << "a drop while one runs is not counted again";
+    EXPECT_FALSE(level.SelectUnit(second.Get())) << "no selection while a drop order runs";
+
+    level.EndDropOrder();
+    EXPECT_FALSE(level.IsDropOrderActive());
+    EXPECT_EQ(first->GetPattern(), walk) << "the kept order comes back";
+    EXPECT_TRUE(walk->notStarted) << "from its first command";
+    EXPECT_FALSE(first->GetTargetObject()) << "an order that will not use the item lets it go";
+    level.EndDropOrder();
+    EXPECT_EQ(first->GetPattern(), walk) << "nothing more without a drop order";
+
+    // A drop order dropped outright: the kept order goes, the unit stands at the pointer's cell.
+    EXPECT_FALSE(level.DropDraggedUnit(true));
+    level.SetUnitDragging(true, true);
+    EXPECT_EQ(level.GetDropOrderCount(), before + 2);
+    EXPECT_TRUE(level.DropDraggedUnit(true));
+    EXPECT_FALSE(level.IsDropOrderActive());
+    EXPECT_EQ(first->GetPattern(), nullptr);
+    const CVector2 cell = level.WorldToCell(float(level.GetPointerWorld().x), float(level.GetPointerWorld().y));
+    EXPECT_EQ(first->position.x, std::trunc(cell.x));
+    EXPECT_EQ(first->position.y, std::trunc(cell.y));
+    EXPECT_TRUE(level.SelectUnit(second.Get()));
+}
+
+TEST_F(PointerInput, WithTouchInputAPressThatTravelsFromAUnitGrabsAndDragsIt)
+{
+    CHotelLevel& level = LoadRooms();
+    m_application->touchInput = true;
+    ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
+    ref_ptr<CHotelUnit> second = PlaceUnit(kSecond, 114.5f, 105.5f, kMiddle);
+    ASSERT_EQ(level.GetSelectedUnit().Get(), second.Get());
+    const Engine::Geometry::CPoint over = Screen(UnitMiddle(*first));
+    MoveTo(over.x, over.y);
+    PlayStep();
+    Button(true);
+    PlayStep();
+    EXPECT_FALSE(level.IsPointerDragging());
+    MoveTo(over.x + 20, over.y);
+    PlayStep();
+    EXPECT_EQ(level.GetSelectedUnit().Get(), first.Get()) << "the grab selects the pressed unit";
+    PlayStep();
+    EXPECT_TRUE(level.IsPointerDragging());
+    EXPECT_TRUE(level.IsUnitUnderCursor(first.Get()));
+    EXPECT_FALSE(level.IsPanning());
 }
 
 } // namespace

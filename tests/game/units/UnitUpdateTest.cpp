@@ -249,9 +249,6 @@ TEST_F(UnitUpdate, StepsWithoutTheirCalleesAreRefusedOncePerUnit)
     LoadLobby();
     for (int i = 0; i < 5; ++i)
         m_level->Update(0.1, 0.1 * i);
-    EXPECT_EQ(LogCount("CHotelUnit::Update(...) : REFUSED : the level's held and released pointer modes is not "
-                       "available"),
-              3u);
     EXPECT_EQ(LogCount("CHotelUnit::UpdateBalloon(...) : REFUSED : the units' help balloon, talk balloon and room "
                        "title is not available"),
               2u)
