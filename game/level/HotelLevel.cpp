@@ -59,6 +59,8 @@ void CHotelLevel::Unload()
     m_stations.clear();
     m_scrollObjects.clear();
 
+    // A drop order's detached pattern goes before the unit it belongs to.
+    DropSavedPattern();
     // Every object, then every unit, is told to let go before it is dropped.
     for (auto& [id, object] : m_objectMap)
         object->Shutdown();
@@ -202,6 +204,8 @@ Engine::ref_ptr<CHotelUnit> CHotelLevel::GetDog() const { return FindUnit(HotelO
 
 bool CHotelLevel::SelectUnit(IGameObject* object)
 {
+    if (m_pointer.dragging || m_pointer.dropOrder)
+        return false;
     if (!object || (object->flagWord & HotelObjects::kFlagUnit) == 0 || object->GetRefCount() <= 0)
         return false;
     auto* unit = static_cast<CHotelUnit*>(object);

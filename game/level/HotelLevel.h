@@ -216,8 +216,9 @@ public:
     const std::map<int32_t, ref_ptr<HotelObjects::CHotelUnit>>& GetUnits() const { return m_units; }
     // The selected unit while it lives.
     ref_ptr<HotelObjects::CHotelUnit> GetSelectedUnit() const { return m_selectedUnit.Lock(); }
-    // Makes the object the selected unit. Refused (false) when it is no unit, is already
-    // selected, is dead, or its bit in the selectable-units mask is clear.
+    // Makes the object the selected unit. Refused (false) while the pointer drags a unit or a
+    // drop order runs, when it is no unit, is already selected, is dead, or its bit in the
+    // selectable-units mask is clear.
     bool SelectUnit(IGameObject* object);
     bool SelectUnitById(int32_t id);
     const ref_ptr<HotelObjects::CHotelUnitDestPoint>& GetDestinationPoint() const { return m_destinationPoint; }
@@ -646,4 +647,96 @@ private:
     std::vector<ref_ptr<HotelObjects::CHotelUnit>> m_unitFocusList;
     SDrawAnimation m_drawAnimation;
     // ---- End of drawing ----
+
+    // ---- Pointer input (LevelPointerInput.cpp, LevelDragDrop.cpp) ----
+    // Once per step the level reads the pointer: what lies under it (hovered flags, the
+    // active object, the cursor kind, the "active-object" sign), selection, dragging a unit
+    // onto a target, the carried item's use with its failure texts, and the selected unit's
+    // order. Click mode serves the mouse, drag mode a touch screen (the application's
+    // touch-input flag).
+public:
+    // Cursor kinds the part manager draws.
+    enum EPointerCursor { kCursorNormal = 1, kCursorGrab = 4, kCursorUnit = 10, kCursorObject = 12 };
+    // One step of input; true when the level took the frame's input.
+    bool HandleClickInput();
+    bool HandleDragInput(bool releaseTaken);
+    // The game level dialog's left-button-down: this step's orders are acted on.
+    void SetPressLatch() { pressLatch = true; }
+    // The selected unit's carried item; null when none.
+    ref_ptr<IGameObject> GetSelectedUnitTarget() const;
+    // The pointer's world position inside the view inset by 40 px left and right and 100 px
+    // at the top and bottom.
+    Engine::Geometry::CPoint ClampPointerToView() const;
+    // A press on a unit taken as the start of a drag (see LevelDragDrop.cpp).
+    bool GrabUnit(bool repeat, IGameObject* pressed, const Engine::Geometry::CPoint& pointer);
+    bool IsUnitUnderCursor(const HotelObjects::CHotelUnit* unit) const;
+    bool IsDraggedUnit(const HotelObjects::CHotelUnit* unit) const;
+    void SetUnitDragging(bool detachPattern, bool on);
+    void EndDropOrder();
+    bool DropDraggedUnit(bool cancelCommand);
+    void OnUnitPathRefused(HotelObjects::CHotelUnit* unit);
+    void UseHeldItemOn(IGameObject* target);
+    void StopWalkingTogether();
+    bool IsSelectedUnitOnScreen(bool withMargin) const;
+    // The failure text to show: the general text cycles through its numbered variants.
+    Engine::CString ShowQuestFail(const Engine::CString& text);
+    void ShowMessageWindow(const Engine::CString& text);
+    void SetActiveObject(IGameObject* object) { m_activeObject = object; }
+    const ref_ptr<IGameObject>& GetActiveObject() const { return m_activeObject; }
+    int32_t GetCursorKind() const { return m_pointer.cursorKind; }
+    bool IsPointerDragging() const { return m_pointer.dragging; }
+    bool IsDropOrderActive() const { return m_pointer.dropOrder; }
+    const Engine::Geometry::CPoint& GetPointerWorld() const { return m_pointer.world; }
+    const Engine::Geometry::CPoint& GetPressPoint() const { return m_pointer.pressPoint; }
+    const std::vector<Engine::weak_ptr<IGameObject>>& GetHoverList() const { return m_pointer.hoverList; }
+    bool IsActiveSignShown() const { return m_pointer.signShown; }
+    // Where a held unit is shown (the clamped pointer less the drag offset) and where a
+    // released one is (the release point less the drag offset), in world pixels.
+    Engine::Geometry::CVector2 GetHeldUnitPoint() const;
+    Engine::Geometry::CVector2 GetReleasedUnitPoint() const;
+    // A camera glide or a message window ends the pointer's drag and press.
+    void ResetPointerPress();
+    // Bit n: unit 50001 + n may be hovered; objects may be hovered.
+    int32_t hoverableUnitsMask = HotelObjects::kAllUnitsMask;
+    bool objectsHoverable = true;
+
+private:
+    struct SPointerState
+    {
+        Engine::Geometry::CPoint world;
+        Engine::Geometry::CPoint pressPoint{-1, -1};
+        Engine::Geometry::CVector2 dragOffset;
+        bool dragging = false;
+        bool dropOrder = false;
+        Engine::Geometry::CVector2 releasePoint;
+        Engine::Geometry::CVector2 releaseUnitPoint;
+        std::vector<Engine::weak_ptr<IGameObject>> hoverList;
+        int32_t cursorKind = kCursorNormal;
+        bool signShown = false;
+        Engine::weak_ptr<Particles::CVulkEmitterInstance> sign;
+        // Drag mode only.
+        bool unitPressPending = false;
+        bool floorPress = false;
+        bool panAllowed = false;
+        Engine::Geometry::CPoint pressScreenPoint;
+        ref_ptr<IGameObject> pressedUnit;
+        // Detached while the selected unit carries out a drop order; owned here (a plain
+        // pointer as the unit holds its own) and dropped by Unload before the units go.
+        HotelPatterns::CBasePattern* savedPattern = nullptr;
+        int32_t questFailCounter = 0;
+    } m_pointer;
+    ref_ptr<IGameObject> m_activeObject;
+    // The steps both handlers share (LevelPointerInput.cpp).
+    struct SPointerStep;
+    void BeginPointerStep(SPointerStep& step, bool dragMode);
+    void ScanPointer(SPointerStep& step, bool dragMode);
+    void ChoosePointerTarget(SPointerStep& step, bool dragMode);
+    void UpdateCursorAndSign(SPointerStep& step, bool dragMode);
+    bool GivePointerOrder(SPointerStep& step, bool dragMode);
+    // The selected unit lets go of its carried item (the inventory's clear of the selected
+    // unit's target).
+    void ClearHeldItem();
+    Engine::Geometry::CVector2 UnitBasePoint(const HotelObjects::CHotelUnit& unit) const;
+    // Aborts and deletes the saved pattern of a drop order.
+    void DropSavedPattern();
 };

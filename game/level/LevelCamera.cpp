@@ -5,9 +5,9 @@
 //
 // The camera position is the world point drawn at the screen's top-left at zoom 1; the zoom
 // scales the view about the screen centre, so the visible rectangle is the camera rectangle
-// scaled about its centre by the inverse zoom. Only the click input mode exists in this
-// game: panning follows the right button, and the borders and speed of edge scrolling are the
-// click mode's named values.
+// scaled about its centre by the inverse zoom. Panning follows the right button (in the touch
+// input mode, the pointer input's pan permission); the borders and speed of edge scrolling are
+// the click mode's named values.
 #include <algorithm>
 #include <cmath>
 
@@ -81,8 +81,9 @@ void CHotelLevel::CenterCameraOnPoint(CVector2& point)
 
 void CHotelLevel::StartCameraGlide(bool immediate, float x, float y)
 {
-    // The pointer input's drag and press state is reset by the pointer input itself when it
-    // sees a glide; it has none of its own here.
+    // The pointer lets go of a drag or press and shows the normal cursor.
+    ResetPointerPress();
+    m_pointer.cursorKind = kCursorNormal;
     m_glide.wasGliding = false;
     m_glide.active = true;
     m_glide.immediate = immediate || GetDeveloperSwitch(kDevInstantCamera);
@@ -220,7 +221,10 @@ void CHotelLevel::UpdateEdgeScroll(bool allowed, double dt)
         CHotelGameApplication* application = m_partManager->GetApplication();
         const Engine::CMouseState* mouse =
             application && application->GetInputDevices() ? application->GetInputDevices()->GetMouse() : nullptr;
-        if (mouse && mouse->currentButtons[1] != 0) {
+        // The right button holds a pan of the mouse; a touch pan holds while the pointer
+        // input allows it.
+        const bool touch = application && application->touchInput;
+        if (touch ? m_pointer.panAllowed : mouse && mouse->currentButtons[1] != 0) {
             const int32_t dx = x - m_panAnchor.x;
             const int32_t dy = y - m_panAnchor.y;
             m_panAnchor = {x, y};

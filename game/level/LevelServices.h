@@ -53,6 +53,18 @@ public:
     virtual void RemoveFiredKey(int32_t unit, int32_t key, int32_t objectId) = 0;
     // The quests of every stage, stages in order and quests in order within a stage.
     virtual void GetQuestFailInfo(std::vector<SQuestFailInfo>& quests) const = 0;
+
+    // ---- What the pointer input asks before it lets a carried item be used ----
+    // An open use quest wants this item on this target (flag: the quest's own test flag).
+    virtual bool HasUseQuestForPair(int32_t /*itemId*/, int32_t /*targetId*/, int32_t /*flag*/) const { return false; }
+    // The object takes part in an open quest, under the three test flags.
+    virtual bool IsItemInOpenQuest(int32_t /*objectId*/, int32_t /*a*/, int32_t /*b*/, int32_t /*c*/) const
+    {
+        return false;
+    }
+    // An open quest wants a key (a card) on this target.
+    virtual bool HasKeyQuestOn(int32_t /*targetId*/) const { return false; }
+    virtual bool HasCardQuestOn(int32_t /*targetId*/) const { return false; }
 };
 
 // The level's tutorial: the steps built from the scene layer "Tutorial", and the current one.
@@ -75,6 +87,8 @@ public:
     virtual void OnUnitEvent(int32_t unitId) = 0;
     // The player moved the view (panning or edge scrolling) during a step of dt seconds.
     virtual void OnLevelMoved(double dt) = 0;
+    // The player has dropped a dragged unit (the pointer input's unit-moving hook).
+    virtual void OnUnitMoving() {}
 };
 
 // Makes the level's quests and tutorial while the level loads.
@@ -114,6 +128,9 @@ public:
     // The objective dialog of a completed stage: its alpha and its visible style bit.
     virtual void SetObjectiveAlpha(float alpha) = 0;
     virtual void SetObjectiveVisible(bool visible) = 0;
+    // Whether the pointer is over one of the dashboard's unit buttons (50001, 50002); the
+    // touch input gives no order then.
+    virtual bool IsUnitButtonHovered() const { return false; }
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

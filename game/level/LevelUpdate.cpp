@@ -2,7 +2,7 @@
 // steps and the gates in front of them: the screen's mode holds parts of the update while a
 // talk, a message window, the combine dialog or another screen mode is up. Each step is a
 // small function named after what it does; where a step's work belongs to a part of the game
-// that is not in this build (music, the final cut, the intro, the pointer input, the inventory's
+// that is not in this build (music, the final cut, the intro, the inventory's
 // own update, talks, footprints, the path finder, flights), the step says so once in the log
 // and is skipped.
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
+#include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/units/GameObject.h"
 #include "game/units/HotelUnit.h"
@@ -210,8 +211,15 @@ void CHotelLevel::UpdateCameraAndInput(double dt, double t)
 {
     if (UpdateCameraGlide(t) || !inputEnabled)
         return;
-    if (!IsModal() && inputAllowed)
-        RefuseOnce("HandleClickInput", "the pointer input");
+    if (!IsModal() && inputAllowed) {
+        // A touch screen's taps on the dashboard are not read (step 1), so no release has
+        // been given away before the drag input sees it.
+        const CHotelGameApplication* application = m_partManager->GetApplication();
+        if (application && application->touchInput)
+            HandleDragInput(false);
+        else
+            HandleClickInput();
+    }
     // The dog hint never holds the camera while the dog hint is not there.
     UpdateEdgeScroll(GetScreenMode() == kModePlay, dt);
 }

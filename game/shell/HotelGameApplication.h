@@ -68,6 +68,9 @@ public:
     bool miniGameTransition = false;
     bool fadeInAfterSwitch = false;
     int64_t loadingStartTime = 0;
+    // Pointer input from a touch screen: the level then reads taps and drags instead of
+    // clicks. Off from construction; nothing in the game turns it on.
+    bool touchInput = false;
 
 private:
     // The frame-rate statistics window starts again.

@@ -448,6 +448,20 @@ public:
     CUnitTalkBalloon talkBalloon;
     // The balloon alpha's running fade (none between fades).
     Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> balloonAlphaCurve;
+    // ---- The carried item (the level's pointer input) ----
+    // The inventory item the player chose for the unit to use (null: none).
+    Engine::ref_ptr<IGameObject> GetTargetObject() const { return m_targetObject; }
+    void SetTargetObject(IGameObject* object) { m_targetObject = object; }
+    // Set while the carried item flies to the object it is used on.
+    uint8_t targetInUse = 0;
+    // Takes the pattern from the unit without ending it (the level keeps it aside while a
+    // drop order runs); the caller owns it. Null without one.
+    HotelPatterns::CBasePattern* DetachPattern()
+    {
+        HotelPatterns::CBasePattern* pattern = m_pattern;
+        m_pattern = nullptr;
+        return pattern;
+    }
 
 private:
     // Bits of the drawing's callees that are not there yet, said once each in the log.

@@ -2,6 +2,7 @@
 // that every new order of a unit goes through.
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
+#include "game/level/PointerConstants.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/PathFinder.h"
 #include "game/units/UnitPatterns.h"
@@ -47,8 +48,9 @@ void CHotelUnit::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameOb
     // 3. The floor: through the doors on the way, or a plain walk to the click.
     if (GoToRoom(clickRoom, x, y, dropped, Engine::ref_ptr<CHotelUnit>(this)))
         return;
-    // 3.1 The level's drag state (whether the order was given by dropping the unit).
-    level->RefuseOnce("SetUnitDragging", "the unit drag state");
+    // 3.1 The level's drag state (whether the order was given by dropping the unit); an order
+    //     that will use the carried item is kept aside while the drop runs.
+    level->SetUnitDragging(m_pattern && m_pattern->kind == HotelLevel::kTryOpenPatternKind && m_pattern->itemWillWork, dropped);
     // 3.2-3.3 The new pattern is built while the old one is still the unit's, then replaces it.
     const Engine::Geometry::CVector2 cell = level->WorldToCell(float(x), float(y));
     auto* walk = new HotelPatterns::CMovePattern(this, int32_t(cell.x), int32_t(cell.y), clickRoom ? clickRoom->id : -1);

@@ -89,12 +89,33 @@ bool CHotelUnit::Update(double dt, double time)
     return false;
 }
 
-bool CHotelUnit::UpdateHeldOrReleased(double /*dt*/, double /*time*/)
+bool CHotelUnit::UpdateHeldOrReleased(double dt, double time)
 {
-    // The level's pointer modes (a unit held under the pointer or being released) belong to
-    // its pointer input, which is not built: no unit is ever held or released.
-    RefuseOnce("Update", "the level's held and released pointer modes");
-    return false;
+    // The level's pointer modes: the player holds the selected unit under the pointer, or the
+    // unit carries out the order it was dropped with.
+    held = level->IsUnitUnderCursor(this) ? 1 : 0;
+    released = level->IsDraggedUnit(this) ? 1 : 0;
+    const Engine::Geometry::CPoint offset = level->GetDrawOffset();
+    const CVector2 drawOffset{float(offset.x), float(offset.y)};
+    if (held) {
+        pointerPosition = level->GetHeldUnitPoint() + drawOffset;
+        return true;
+    }
+    if (!released)
+        return false;
+    releasePoint = level->GetReleasedUnitPoint() + drawOffset;
+    // Only the order runs. The drop ends when the order says so, and also when no order is
+    // left to carry out (a drop that nothing ends would hold the pointer input for good).
+    bool ended = m_pattern == nullptr;
+    if (m_pattern) {
+        const bool running = m_pattern->Update(dt, time);
+        ended = m_pattern->dropOrderDone != 0 || !running;
+        if (!running)
+            CancelCommand(false);
+    }
+    if (ended)
+        level->EndDropOrder();
+    return true;
 }
 
 void CHotelUnit::UpdateMessages(float dt)

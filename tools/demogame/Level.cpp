@@ -462,6 +462,8 @@ std::map<std::string, std::string> LevelGlobalValues()
         values[name] = value;
     for (const auto& [name, value] : UnitDrawGlobalValues())
         values[name] = value;
+    for (const auto& [name, value] : PointerGlobalValues())
+        values[name] = value;
     return values;
 }
 
@@ -480,6 +482,8 @@ std::map<std::string, std::string> LevelLocaleStrings()
         {"ROOM_18504", "Loft"},
     };
     for (const auto& [id, text] : UnitDrawLocaleStrings())
+        strings[id] = text;
+    for (const auto& [id, text] : PointerLocaleStrings())
         strings[id] = text;
     return strings;
 }

@@ -91,6 +91,10 @@ std::map<std::string, std::string> LevelGlobalValues();
 std::map<std::string, std::string> LevelUpdateGlobalValues();
 // The locale strings the level's objects name ("id" to text).
 std::map<std::string, std::string> LevelLocaleStrings();
+// The named values and locale strings of the level's pointer input (also in LevelGlobalValues
+// and LevelLocaleStrings).
+std::map<std::string, std::string> PointerGlobalValues();
+std::map<std::string, std::string> PointerLocaleStrings();
 // The named values and locale strings that the units read by themselves.
 std::map<std::string, std::string> UnitGlobalValues();
 std::map<std::string, std::string> UnitLocaleStrings();

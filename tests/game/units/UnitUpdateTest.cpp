@@ -249,9 +249,8 @@ TEST_F(UnitUpdate, StepsWithoutTheirCalleesAreRefusedOncePerUnit)
     LoadLobby();
     for (int i = 0; i < 5; ++i)
         m_level->Update(0.1, 0.1 * i);
-    EXPECT_EQ(LogCount("CHotelUnit::Update(...) : REFUSED : the level's held and released pointer modes is not "
-                       "available"),
-              3u);
+    EXPECT_EQ(LogCount("CHotelUnit::Update(...) : REFUSED : the level's held and released pointer modes"), 0u)
+        << "the pointer input's held and released modes are built";
     EXPECT_EQ(LogCount("CHotelUnit::UpdateBalloon(...) : REFUSED"), 0u)
         << "the characters' balloons, the talk balloon and the room title are built";
     EXPECT_EQ(LogCount("CHotelUnit::StartRelax(...) : REFUSED : the units' idle behaviour is not available"), 3u);

@@ -1,0 +1,278 @@
+// The level's services around the pointer input: the drag of a unit and the drop order it
+// leads to, the carried item, the walk together of two units, whether the selected unit is on
+// screen, and the failure texts. The pointer's own steps are in LevelPointerInput.cpp.
+//
+// A drop order: the player drags the selected unit and lets go over a target; the unit's
+// order is given with its dropped flag and the level counts it (SetUnitDragging). While it
+// runs the unit is in its released mode (only its pattern runs, drawn at the release point);
+// it ends with EndDropOrder (the order's pattern says so, or no order is left to carry out).
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/io/Locale.h"
+#include "engine/core/io/Log.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/level/PointerConstants.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/PathFinder.h"
+#include "game/units/UnitCommands.h"
+#include "game/units/UnitPatterns.h"
+
+using namespace HotelLevel;
+using Engine::CString;
+using Engine::Geometry::CPoint;
+using Engine::Geometry::CVector2;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+namespace {
+
+bool IsAlive(const IGameObject* object) { return object && object->GetRefCount() > 0; }
+
+} // namespace
+
+CVector2 CHotelLevel::UnitBasePoint(const CHotelUnit& unit) const { return CellToWorld(unit.position.x, unit.position.y); }
+
+Engine::ref_ptr<IGameObject> CHotelLevel::GetSelectedUnitTarget() const
+{
+    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    return unit ? unit->GetTargetObject() : ref_ptr<IGameObject>();
+}
+
+void CHotelLevel::ClearHeldItem()
+{
+    if (const ref_ptr<CHotelUnit> unit = GetSelectedUnit()) {
+        unit->targetInUse = 0;
+        unit->SetTargetObject(nullptr);
+    }
+}
+
+CPoint CHotelLevel::ClampPointerToView() const
+{
+    const float left = m_visibleRect.left + float(kClampInsetX);
+    const float right = m_visibleRect.right - float(kClampInsetX);
+    const float top = m_visibleRect.top + float(kClampInsetY);
+    const float bottom = m_visibleRect.bottom - float(kClampInsetY);
+    // A view narrower than its insets leaves the pointer where it is on that axis.
+    float x = float(m_pointer.world.x);
+    float y = float(m_pointer.world.y);
+    if (left <= right)
+        x = std::clamp(x, left, right);
+    if (top <= bottom)
+        y = std::clamp(y, top, bottom);
+    return {int32_t(x), int32_t(y)};
+}
+
+CVector2 CHotelLevel::GetHeldUnitPoint() const
+{
+    const CPoint clamped = ClampPointerToView();
+    return {float(clamped.x) - m_pointer.dragOffset.x, float(clamped.y) - m_pointer.dragOffset.y};
+}
+
+CVector2 CHotelLevel::GetReleasedUnitPoint() const { return m_pointer.releasePoint - m_pointer.dragOffset; }
+
+bool CHotelLevel::IsUnitUnderCursor(const CHotelUnit* unit) const
+{
+    return m_pointer.dragging && unit && GetSelectedUnit().Get() == unit;
+}
+
+bool CHotelLevel::IsDraggedUnit(const CHotelUnit* unit) const
+{
+    return m_pointer.dropOrder && unit && GetSelectedUnit().Get() == unit;
+}
+
+void CHotelLevel::ResetPointerPress()
+{
+    m_pointer.dragging = false;
+    m_pointer.pressPoint = {-1, -1};
+    m_pointer.unitPressPending = false;
+    m_pointer.floorPress = false;
+    m_pointer.panAllowed = false;
+}
+
+bool CHotelLevel::GrabUnit(bool repeat, IGameObject* pressed, const CPoint& pointer)
+{
+    if (repeat || !IsAlive(pressed) || (pressed->flagWord & HotelObjects::kFlagUnit) == 0 || m_pointer.dragging ||
+        m_pointer.dropOrder)
+        return false;
+    auto* unit = static_cast<CHotelUnit*>(pressed);
+    // 1. Another unit: the selected one lets go of an item that is not on its way, and the
+    //    pressed one is selected with its order cancelled.
+    if (GetSelectedUnit().Get() != unit) {
+        if (const ref_ptr<CHotelUnit> previous = GetSelectedUnit())
+            if (!previous->targetInUse)
+                previous->SetTargetObject(nullptr);
+        SelectUnit(unit);
+        unit->CancelCommand(false);
+    }
+    const ref_ptr<CHotelUnit> selected = GetSelectedUnit();
+    if (!selected)
+        return false;
+    // 2. No walk is pending for it any longer.
+    selected->mover.CancelRequests();
+    // 3.
+    const CPoint clamped = ClampPointerToView();
+    const CVector2 base = UnitBasePoint(*selected);
+    m_pointer.dragOffset = {float(clamped.x) - base.x, float(clamped.y) - base.y};
+    m_pointer.pressPoint = pointer;
+    m_pointer.pressScreenPoint = {m_partManager->GetPointerX(), m_partManager->GetPointerY()};
+    return true;
+}
+
+void CHotelLevel::SetUnitDragging(bool detachPattern, bool on)
+{
+    // 1. Only a drop order that starts while none runs is counted.
+    if (on && !m_pointer.dropOrder)
+        ++m_dropOrderCount;
+    // 2.
+    m_pointer.dropOrder = on;
+    // 3. The unit's order is kept aside while the drop runs; a work in it starts over.
+    if (!on || !detachPattern)
+        return;
+    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    if (!unit || !unit->GetPattern())
+        return;
+    DropSavedPattern();
+    m_pointer.savedPattern = unit->DetachPattern();
+    if (HotelCommands::CBaseComand* command = m_pointer.savedPattern->GetCurrentCommand())
+        if (command->kind == HotelObjects::kCommandWork)
+            command->timer = command->total;
+}
+
+void CHotelLevel::DropSavedPattern()
+{
+    HotelPatterns::CBasePattern* pattern = m_pointer.savedPattern;
+    m_pointer.savedPattern = nullptr;
+    if (pattern) {
+        pattern->Abort();
+        delete pattern;
+    }
+}
+
+void CHotelLevel::EndDropOrder()
+{
+    if (!m_pointer.dropOrder)
+        return;
+    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    // 1.
+    if (unit && !IsSelectedUnitOnScreen(true))
+        CenterCameraOnObject(unit.Get());
+    // 2. The carried item stays only with an order that will use it.
+    HotelPatterns::CBasePattern* saved = m_pointer.savedPattern;
+    if (unit && (!saved || !saved->itemWillWork))
+        unit->SetTargetObject(nullptr);
+    // 3. The kept order goes on from its first command.
+    m_pointer.savedPattern = nullptr;
+    if (saved) {
+        if (unit && !saved->GetCommands().empty()) {
+            saved->notStarted = 1;
+            unit->SetPattern(saved);
+        } else {
+            saved->Abort();
+            delete saved;
+        }
+    }
+    // 4.
+    m_pointer.dropOrder = false;
+}
+
+bool CHotelLevel::DropDraggedUnit(bool cancelCommand)
+{
+    if (!m_pointer.dropOrder)
+        return false;
+    m_pointer.dropOrder = false;
+    DropSavedPattern();
+    if (const ref_ptr<CHotelUnit> unit = GetSelectedUnit()) {
+        if (cancelCommand)
+            unit->CancelCommand(false);
+        const CVector2 cell = WorldToCell(float(m_pointer.world.x), float(m_pointer.world.y));
+        unit->position = {std::trunc(cell.x), std::trunc(cell.y)};
+    }
+    return true;
+}
+
+void CHotelLevel::OnUnitPathRefused(CHotelUnit* unit)
+{
+    if (!unit)
+        return;
+    unit->SetTargetObject(nullptr);
+    unit->targetInUse = 0;
+    if (IsDraggedUnit(unit))
+        EndDropOrder();
+}
+
+void CHotelLevel::UseHeldItemOn(IGameObject* target)
+{
+    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    if (!unit || unit->targetInUse || !IsAlive(target))
+        return;
+    // The item's flight to the object is what uses it; without the flights the item stays
+    // with the unit.
+    RefuseOnce("UseHeldItemOn", "the flight of a used item (CHotelFlyObjectUse)");
+}
+
+void CHotelLevel::StopWalkingTogether()
+{
+    // The unit-to-unit order's record comes with the order that brings two units together;
+    // until then no walk together is recorded, and only the units' patterns are ended here.
+    for (auto& [id, unit] : m_units) {
+        HotelPatterns::CBasePattern* pattern = unit->GetPattern();
+        if (!pattern || (pattern->kind != kMoveToUnitPatternKind && pattern->kind != kWaitForUnitPatternKind))
+            continue;
+        // CancelCommand brings the opacity back, withdraws the path requests and aborts and
+        // deletes the pattern; the unit keeps its state.
+        unit->CancelCommand(true);
+        RefuseOnce("StopWalkingTogether", "the units' pattern-restart flag");
+    }
+}
+
+bool CHotelLevel::IsSelectedUnitOnScreen(bool withMargin) const
+{
+    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    if (!unit)
+        return false;
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    Engine::Geometry::CRectF inner{float(GetIntSetting(kUnitEdgeLeft)), float(GetIntSetting(kUnitEdgeTop)),
+                                   float(width - GetIntSetting(kUnitEdgeRight)),
+                                   float(height - GetIntSetting(kUnitEdgeBottom))};
+    if (withMargin) {
+        inner.left += kOnScreenMargin;
+        inner.top += kOnScreenMargin;
+        inner.right -= kOnScreenMargin;
+        inner.bottom -= kOnScreenMargin;
+    }
+    Engine::Geometry::CRect rect;
+    unit->GetRect(rect, false);
+    const CVector2 a = WorldPointToScreen({float(rect.left), float(rect.top)});
+    const CVector2 b = WorldPointToScreen({float(rect.right), float(rect.bottom)});
+    return Engine::Geometry::IntersectsRectF(inner, {a.x, a.y, b.x, b.y});
+}
+
+CString CHotelLevel::ShowQuestFail(const CString& text)
+{
+    Engine::CLocaleManager* locale = GetHotelLocale();
+    if (!locale || text != locale->FindString(kQuestFail))
+        return text;
+    CString key = Engine::FormatString(kQuestFailNumbered, m_pointer.questFailCounter);
+    if (!locale->HasString(key.c_str())) {
+        m_pointer.questFailCounter = 0;
+        key = Engine::FormatString(kQuestFailNumbered, m_pointer.questFailCounter);
+    }
+    ++m_pointer.questFailCounter;
+    // Without any numbered variant the general text stays.
+    return locale->HasString(key.c_str()) ? locale->FindString(key.c_str()) : text;
+}
+
+void CHotelLevel::ShowMessageWindow(const CString& text)
+{
+    // The drag ends and the press is forgotten whether or not the window can show.
+    m_pointer.dragging = false;
+    m_pointer.pressPoint = {-1, -1};
+    // The window itself (control 5032 of the game controls dialog, its sound and the screen's
+    // message mode) comes with the in-game interface's message dialog.
+    CLog::Get().WriteLine(kMessageRefused, text.c_str());
+}

@@ -1,0 +1,444 @@
+// The level's pointer input, driven by SDL mouse events through the window layer: selecting a
+// unit and sending it, which of two overlapping units the pointer takes, pressing and dragging
+// the selected unit and dropping it (into a room, and over no room), the carried item's use
+// with its failure texts, the cursor kinds, and the touch input's tap and pan.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/level/PointerConstants.h"
+#include "game/units/SceneObjects.h"
+#include "tests/game/level/PointerFixture.h"
+
+namespace LevelTest {
+namespace {
+
+constexpr int32_t kFirst = 50001;
+constexpr int32_t kSecond = 50002;
+
+class PointerInput : public CPointerFixture
+{
+};
+
+// ---- Selecting and sending ----
+
+TEST_F(PointerInput, ClickSelectsAUnitAndAClickOnTheFloorSendsItThere)
+{
+    CHotelLevel& level = LoadRooms();
+    ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
+    ref_ptr<CHotelUnit> second = PlaceUnit(kSecond, 114.5f, 105.5f, kMiddle);
+    // The load selects the second character; the first is picked by the pointer.
+    ASSERT_TRUE(level.GetSelectedUnit());
+    ASSERT_EQ(level.GetSelectedUnit()->id, kSecond);
+
+    // Hovering the unit: the unit cursor, no sign; a click selects it.
+    const Engine::Geometry::CPoint over = Screen(UnitMiddle(*first));
+    MoveTo(over.x, over.y);
+    PlayStep();
+    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorUnit);
+    EXPECT_EQ(level.GetActiveObject().Get(), first.Get());
+    EXPECT_FALSE(level.IsActiveSignShown());
+    Click(over.x, over.y);
+    ASSERT_TRUE(level.GetSelectedUnit());
+    EXPECT_EQ(level.GetSelectedUnit()->id, kFirst);
+    EXPECT_TRUE(first->selected);
+
+    // The floor of the east room: the normal cursor, and the unit walks there.
+    const CVector2 target = World(125.5f, 105.5f);
+    const Engine::Geometry::CPoint floor = Screen(target);
+    MoveTo(floor.x, floor.y);
+    PlayStep();
+    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorNormal);
+    Click(floor.x, floor.y);
+    ASSERT_NE(first->GetPattern(), nullptr) << m_work->LogText();
+    EXPECT_EQ(second->GetPattern(), nullptr);
+    for (int i = 0; i < 200 && first->GetPattern(); ++i)
+        PlayStep();
+    EXPECT_EQ(first->GetPattern(), nullptr) << "the walk ends";
+    EXPECT_NEAR(first->position.x, 125.0f, 1.0f);
+    EXPECT_NEAR(first->position.y, 105.0f, 1.0f);
+    EXPECT_EQ(level.GetSelectedUnit()->id, kFirst);
+
+    // A click on the other unit selects it; the first gets no order.
+    Click(Screen(UnitMiddle(*second)).x, Screen(UnitMiddle(*second)).y);
+    EXPECT_EQ(level.GetSelectedUnit()->id, kSecond);
+    EXPECT_FALSE(first->selected);
+    EXPECT_EQ(first->GetPattern(), nullptr);
+}
+
+TEST_F(PointerInput, OfTwoOverlappingUnitsTheLowerOneOnScreenIsTakenAndEqualDepthsKeepScanOrder)
+{
+    struct SCase
+    {
+        float firstY;
+        float secondY;
+        int32_t expected;
+    };
+    // The second unit one cell nearer the viewer; the first one nearer; both on the same cell.
+    for (const SCase& c : {SCase{105.0f, 106.0f, kSecond}, SCase{106.0f, 105.0f, kFirst}, SCase{105.0f, 105.0f, kFirst}}) {
+        SCOPED_TRACE(testing::Message() << c.firstY << " / " << c.secondY);
+        CHotelLevel& level = LoadRooms();
+        ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 105.0f, c.firstY, kWest);
+        ref_ptr<CHotelUnit> second = PlaceUnit(kSecond, 105.0f, c.secondY, kWest);
+        // A point inside both sprites' middles.
+        const CVector2 a = UnitMiddle(*first);
+        const CVector2 b = UnitMiddle(*second);
+        const Engine::Geometry::CPoint both = Screen({(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f});
+        Click(both.x, both.y);
+        EXPECT_EQ(level.GetHoverList().size(), 2u);
+        ASSERT_TRUE(level.GetSelectedUnit());
+        EXPECT_EQ(level.GetSelectedUnit()->id, c.expected);
+        TearDown();
+        SetUp();
+    }
+}
+
+// ---- Press, drag and drop ----
+
+TEST_F(PointerInput, APressOnTheSelectedUnitRecordsThePressAndOnePixelStartsTheDragWhichDropsIntoARoom)
+{
+    CHotelLevel& level = LoadRooms();
+    ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
+    const Engine::Geometry::CPoint over = Screen(UnitMiddle(*first));
+    Click(over.x, over.y);
+    ASSERT_EQ(level.GetSelectedUnit().Get(), first.Get());
+    const int32_t dropsBefore = level.GetDropOrderCount();
+
+    // The press only records its point; the grab cursor shows while it is held.
+    MoveTo(over.x, over.y);
+    Button(true);
+    PlayStep();
+    EXPECT_EQ(level.GetPressPoint(), level.GetPointerWorld());
+    EXPECT_FALSE(level.IsPointerDragging());
+    PlayStep();
+    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorGrab);
+    EXPECT_FALSE(level.IsPointerDragging()) << "holding still is no drag";
+
+    // One pixel: the drag starts and the unit is held under the pointer.
+    MoveTo(over.x + 1, over.y);
+    PlayStep();
+    EXPECT_TRUE(level.IsPointerDragging());
+    EXPECT_TRUE(level.IsUnitUnderCursor(first.Get()));
+    EXPECT_EQ(level.GetPressPoint(), (Engine::Geometry::CPoint{-1, -1}));
+    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorGrab);
+    PlayStep();
+    EXPECT_TRUE(first->held) << "the unit's held mode follows the level";
+
+    // Dropped over the middle room: a drop order, counted once; it ends when its walk does.
+    const Engine::Geometry::CPoint drop = Screen(World(114.5f, 104.5f));
+    MoveTo(drop.x, drop.y);
+    PlayStep();
+    Button(false);
+    PlayStep();
+    EXPECT_FALSE(level.IsPointerDragging());
+    EXPECT_TRUE(level.IsDropOrderActive()) << m_work->LogText();
+    EXPECT_TRUE(level.IsDraggedUnit(first.Get()));
+    EXPECT_EQ(level.GetDropOrderCount(), dropsBefore + 1);
+    ASSERT_NE(first->GetPattern(), nullptr);
+    for (int i = 0; i < 300 && level.IsDropOrderActive(); ++i)
+        PlayStep();
+    EXPECT_FALSE(level.IsDropOrderActive());
+    PlayStep();
+    EXPECT_FALSE(first->released);
+    // The unit stands where it was dropped (the pointer less the drag offset), in the middle room.
+    const CVector2 cell = level.WorldToCell(float(level.GetPointerWorld().x), float(level.GetPointerWorld().y) + 25.0f);
+    EXPECT_NEAR(first->position.x, cell.x, 1.5f);
+    EXPECT_NEAR(first->position.y, cell.y, 1.5f);
+    EXPECT_GE(first->position.x, 110.0f);
+    EXPECT_EQ(level.GetDropOrderCount(), dropsBefore + 1);
+}
+
+TEST_F(PointerInput, DroppingOverNoRoomRecentresOnTheUnitOnlyWhenItIsOffScreen)
+{
+    for (const bool offScreen : {false, true}) {
+        SCOPED_TRACE(offScreen ? "off screen" : "on screen");
+        CHotelLevel& level = LoadRooms();
+        ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
+        const Engine::Geometry::CPoint over = Screen(UnitMiddle(*first));
+        Click(over.x, over.y);
+        MoveTo(over.x, over.y);
+        Button(true);
+        PlayStep();
+        MoveTo(over.x + 1, over.y + 1);
+        PlayStep();
+        ASSERT_TRUE(level.IsPointerDragging());
+        // Above every room (the world's top rows); the view scrolls away from the unit as
+        // edge scrolling would move it.
+        MoveTo(500, 60);
+        PlayStep();
+        if (offScreen)
+            level.SetCameraPosition({kCameraX + 2000.0f, kCameraY + 1500.0f});
+        PlayStep();
+        Button(false);
+        PlayStep();
+        EXPECT_FALSE(level.IsPointerDragging());
+        EXPECT_FALSE(level.IsDropOrderActive());
+        EXPECT_EQ(first->GetPattern(), nullptr) << "no order over no room";
+        EXPECT_EQ(level.IsGliding(), offScreen);
+        TearDown();
+        SetUp();
+    }
+}
+
+// ---- The carried item ----
+
+constexpr int32_t kTargetId = 18710;
+constexpr int32_t kItemId = 18720;
+
+class CarriedItem : public CPointerFixture
+{
+protected:
+    // A hoverable object in the middle room and an item waiting in the cellar; the first unit
+    // selected beside the object, carrying the item.
+    CHotelLevel& LoadWithItem(int32_t targetId, int32_t itemId)
+    {
+        PlaceSDK::CPlaceSpriteObject* target =
+            AddObject("HotelObjects::CGameActivePlaceObject", targetId, 115.0f, 105.0f, 60.0f, 60.0f, "sofa");
+        // Hoverable and capturable after the load.
+        m_builder->Int(target, "ResetOnPostCreate", 0x1 | 0x2);
+        AddObject("HotelObjects::CInventoryItem", itemId, 105.0f, 125.0f, 40.0f, 40.0f, "bell");
+        CHotelLevel& level = LoadRooms();
+        m_unit = PlaceUnit(kFirst, 112.5f, 105.5f, kMiddle);
+        level.SelectUnit(m_unit.Get());
+        m_item = level.GetObjectById(itemId);
+        m_target = level.GetObjectById(targetId);
+        EXPECT_TRUE(m_item && m_target);
+        return level;
+    }
+    // The unit takes the item, as the inventory panel's click gives it.
+    void Carry(int32_t inventoryType, bool key, bool card)
+    {
+        m_item->inventoryType = inventoryType;
+        m_item->key = key ? 1 : 0;
+        m_item->card = card ? 1 : 0;
+        m_unit->SetTargetObject(m_item.Get());
+        m_unit->targetInUse = 0;
+    }
+    void ClickTarget()
+    {
+        Engine::Geometry::CRect rect;
+        m_target->GetRect(rect, true);
+        ClickWorld({float(rect.left + rect.right) * 0.5f, float(rect.top + rect.bottom) * 0.5f});
+    }
+
+    ref_ptr<CHotelUnit> m_unit;
+    ref_ptr<IGameObject> m_item;
+    ref_ptr<IGameObject> m_target;
+};
+
+TEST_F(CarriedItem, AnItemThatDoesNotFitShowsTheFirstMatchingFailureTextAndIsLetGo)
+{
+    struct SCase
+    {
+        const char* name;
+        int32_t itemId;
+        int32_t inventoryType;
+        bool key, card, keyQuest, cardQuest;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {"apply item elsewhere", kItemId, 4, false, false, false, false, "That is not where this goes."},
+        {"key on a key quest", kItemId, 1, true, false, true, true, "This key does not fit."},
+        // A key where only a card quest waits: the general text (its first numbered variant).
+        {"key on a card quest", kItemId, 1, true, false, false, true, "No, that will not do."},
+        {"card on a card quest", kItemId, 1, false, true, false, true, "The lock does not take this card."},
+        {"notebook on a card quest", 3001, 1, false, false, false, true, "A notebook is no key card."},
+        {"plain item", kItemId, 1, false, false, false, false, "No, that will not do."},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHotelLevel& level = LoadWithItem(kTargetId, c.itemId);
+        if (c.keyQuest)
+            Quests().keyTargets.insert(kTargetId);
+        if (c.cardQuest)
+            Quests().cardTargets.insert(kTargetId);
+        Carry(c.inventoryType, c.key, c.card);
+        ClickTarget();
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.text});
+        EXPECT_FALSE(m_unit->GetTargetObject()) << "the item is let go";
+        EXPECT_EQ(m_unit->GetPattern(), nullptr) << "no order after a failure";
+        (void)level;
+        m_unit.Reset();
+        m_item.Reset();
+        m_target.Reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CarriedItem, TheGeneralFailureCyclesThroughItsNumberedVariants)
+{
+    LoadWithItem(kTargetId, kItemId);
+    for (int i = 0; i < 3; ++i) {
+        Carry(1, false, false);
+        ClickTarget();
+    }
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"No, that will not do.", "Maybe something else.",
+                                                    "No, that will not do."}));
+}
+
+TEST_F(CarriedItem, AnItemThatFitsGoesToItsUseWithoutAFailureText)
+{
+    struct SCase
+    {
+        const char* name;
+        int32_t targetId;
+        int32_t inventoryType;
+        bool usePair;
+    };
+    for (const SCase& c : {SCase{"apply item on its one target", HotelLevel::kApplyTargetId, 4, false},
+                           SCase{"item of an open use quest", kTargetId, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        LoadWithItem(c.targetId, kItemId);
+        if (c.usePair)
+            Quests().usePairs.insert({kItemId, c.targetId, 1});
+        Carry(c.inventoryType, false, false);
+        ClickTarget();
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(m_unit->GetTargetObject().Get(), m_item.Get()) << "the item stays for its use";
+        EXPECT_NE(m_work->LogText().find("CHotelLevel::UseHeldItemOn(...) : REFUSED"), std::string::npos);
+        m_unit.Reset();
+        m_item.Reset();
+        m_target.Reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CarriedItem, AnObjectShowsTheObjectCursorAndTheSign)
+{
+    CHotelLevel& level = LoadWithItem(kTargetId, kItemId);
+    Engine::Geometry::CRect rect;
+    m_target->GetRect(rect, true);
+    const Engine::Geometry::CPoint at = Screen({float(rect.left + rect.right) * 0.5f, float(rect.top + rect.bottom) * 0.5f});
+    MoveTo(at.x, at.y);
+    PlayStep();
+    EXPECT_EQ(level.GetActiveObject().Get(), m_target.Get());
+    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorObject);
+    EXPECT_TRUE(level.IsActiveSignShown());
+    EXPECT_TRUE(m_target->hovered);
+    // Right button: panning, with the grab cursor.
+    Button(true, SDL_BUTTON_RIGHT);
+    PlayStep();
+    EXPECT_TRUE(level.IsPanning());
+    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorGrab);
+    Button(false, SDL_BUTTON_RIGHT);
+    PlayStep();
+    PlayStep();
+    EXPECT_FALSE(level.IsPanning());
+    // Away from it: the sign goes, the normal cursor.
+    MoveTo(20, 300);
+    PlayStep();
+    EXPECT_FALSE(level.IsActiveSignShown());
+    EXPECT_FALSE(m_target->hovered);
+    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorNormal);
+}
+
+// ---- Touch input ----
+
+TEST_F(PointerInput, WithTouchInputATapOnTheFloorSendsTheUnitAndALongerPressPansWithoutAnOrder)
+{
+    CHotelLevel& level = LoadRooms();
+    m_application->touchInput = true;
+    ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
+    level.SelectUnit(first.Get());
+
+    // A press that travels 30 pixels: a pan, no order.
+    const Engine::Geometry::CPoint floor = Screen(World(106.5f, 105.5f));
+    MoveTo(floor.x, floor.y);
+    PlayStep();
+    Button(true);
+    PlayStep();
+    MoveTo(floor.x + 30, floor.y);
+    PlayStep();
+    PlayStep();
+    EXPECT_TRUE(level.IsPanning());
+    Button(false);
+    PlayStep();
+    PlayStep();
+    EXPECT_EQ(first->GetPattern(), nullptr) << "a pan gives no order";
+    EXPECT_FALSE(level.IsPanning());
+
+    // A tap (no travel): the order is given on the release.
+    const Engine::Geometry::CPoint tap = Screen(World(106.5f, 105.5f));
+    MoveTo(tap.x, tap.y);
+    PlayStep();
+    Button(true);
+    PlayStep();
+    EXPECT_EQ(first->GetPattern(), nullptr) << "nothing on the press";
+    Button(false);
+    PlayStep();
+    EXPECT_NE(first->GetPattern(), nullptr) << m_work->LogText();
+}
+
+} // namespace
+} // namespace LevelTest
+
+namespace LevelTest {
+namespace {
+
+// ---- The drop order's services ----
+
+TEST_F(PointerInput, ADropOrderKeepsTheUnitsOrderAsideCountsOnceAndGivesItBackWhenItEnds)
+{
+    CHotelLevel& level = LoadRooms();
+    ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
+    ref_ptr<CHotelUnit> second = PlaceUnit(kSecond, 114.5f, 105.5f, kMiddle);
+    ASSERT_TRUE(level.SelectUnit(first.Get()));
+    auto* walk = new HotelPatterns::CMovePattern(first.Get(), 106, 105, kWest);
+    first->SetPattern(walk);
+    first->SetTargetObject(second.Get());
+    const int32_t before = level.GetDropOrderCount();
+
+    level.SetUnitDragging(true, true);
+    EXPECT_TRUE(level.IsDropOrderActive());
+    EXPECT_EQ(first->GetPattern(), nullptr) << "the order is kept aside";
+    level.SetUnitDragging(false, true);
+    EXPECT_EQ(level.GetDropOrderCount(), before + 1) << "a drop while one runs is not counted again";
+    EXPECT_FALSE(level.SelectUnit(second.Get())) << "no selection while a drop order runs";
+
+    level.EndDropOrder();
+    EXPECT_FALSE(level.IsDropOrderActive());
+    EXPECT_EQ(first->GetPattern(), walk) << "the kept order comes back";
+    EXPECT_TRUE(walk->notStarted) << "from its first command";
+    EXPECT_FALSE(first->GetTargetObject()) << "an order that will not use the item lets it go";
+    level.EndDropOrder();
+    EXPECT_EQ(first->GetPattern(), walk) << "nothing more without a drop order";
+
+    // A drop order dropped outright: the kept order goes, the unit stands at the pointer's cell.
+    EXPECT_FALSE(level.DropDraggedUnit(true));
+    level.SetUnitDragging(true, true);
+    EXPECT_EQ(level.GetDropOrderCount(), before + 2);
+    EXPECT_TRUE(level.DropDraggedUnit(true));
+    EXPECT_FALSE(level.IsDropOrderActive());
+    EXPECT_EQ(first->GetPattern(), nullptr);
+    const CVector2 cell = level.WorldToCell(float(level.GetPointerWorld().x), float(level.GetPointerWorld().y));
+    EXPECT_EQ(first->position.x, std::trunc(cell.x));
+    EXPECT_EQ(first->position.y, std::trunc(cell.y));
+    EXPECT_TRUE(level.SelectUnit(second.Get()));
+}
+
+TEST_F(PointerInput, WithTouchInputAPressThatTravelsFromAUnitGrabsAndDragsIt)
+{
+    CHotelLevel& level = LoadRooms();
+    m_application->touchInput = true;
+    ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
+    ref_ptr<CHotelUnit> second = PlaceUnit(kSecond, 114.5f, 105.5f, kMiddle);
+    ASSERT_EQ(level.GetSelectedUnit().Get(), second.Get());
+    const Engine::Geometry::CPoint over = Screen(UnitMiddle(*first));
+    MoveTo(over.x, over.y);
+    PlayStep();
+    Button(true);
+    PlayStep();
+    EXPECT_FALSE(level.IsPointerDragging());
+    MoveTo(over.x + 20, over.y);
+    PlayStep();
+    EXPECT_EQ(level.GetSelectedUnit().Get(), first.Get()) << "the grab selects the pressed unit";
+    PlayStep();
+    EXPECT_TRUE(level.IsPointerDragging());
+    EXPECT_TRUE(level.IsUnitUnderCursor(first.Get()));
+    EXPECT_FALSE(level.IsPanning());
+}
+
+} // namespace
+} // namespace LevelTest
