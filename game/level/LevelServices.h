@@ -114,6 +114,14 @@ public:
     // The objective dialog of a completed stage: its alpha and its visible style bit.
     virtual void SetObjectiveAlpha(float alpha) = 0;
     virtual void SetObjectiveVisible(bool visible) = 0;
+    // The game screen's dashboard: the unit icons of the first two characters from the level's
+    // draw, once per drawn frame: per character the three need states (0 below the low limit, 1
+    // between, 2 above the high limit) and need values, and the three need-active flags. An
+    // interface without a dashboard has nothing to fill.
+    virtual void SetupUnitIcons(const int32_t /*states*/[2][3], const bool /*active*/[3],
+                                const float /*values*/[2][3])
+    {
+    }
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,
