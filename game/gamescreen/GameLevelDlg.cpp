@@ -163,7 +163,7 @@ void CHotelGameLevelDlg::SetupUnitIcons(const int32_t states[2][3], const bool a
 {
     CHotelProfile* profile = nullptr;
     if (level && level->GetPartManager() && level->GetPartManager()->GetApplication()->m_profiles)
-        profile = Engine::DynamicCast<CHotelProfile>(
+        profile = dynamic_cast<CHotelProfile*>(
             level->GetPartManager()->GetApplication()->m_profiles->GetCurrentProfile());
     if (!profile)
         throw Engine::CException("CHotelGameLevelDlg::SetupUnitIcons(...) : FAILED : no current profile");

@@ -117,15 +117,17 @@ void CHotelGamePart::Start(double dt, double t)
     m_level->SetGameScreen(this);
     // 4.
     LoadInterface();
-    // 5. In low-memory mode a new game loads the level when its intro has ended.
-    if (!(m_newGame && application->IsLowMemory()))
+    // 5. In low-memory mode a new game loads the level when its intro has ended. The intro is
+    // not part of this build, so nothing would ever load it then: the level loads now.
+    const bool introPlays = false;
+    if (!(m_newGame && application->IsLowMemory() && introPlays))
         ReloadLevel();
     // 6.
     if (!m_newGame && !LoadGame())
         m_newGame = true;
     // 7. This build has no intro: the level never asks for one.
-    // 8.
-    if (!application->IsLowMemory())
+    // 8. (In low-memory mode the end of the intro runs it; without an intro, here.)
+    if (!application->IsLowMemory() || !introPlays)
         InitLevelState();
     // 9.
     application->ReportResources();

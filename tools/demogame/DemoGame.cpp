@@ -11,6 +11,7 @@
 #include "engine/scene/SubScene.h"
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/pak/PakWriter.h"
@@ -266,6 +267,9 @@ std::string GlobalXml(const SOptions& options)
         values[name] = value;
     for (const auto& [name, value] : UnitGlobalValues())
         values[name] = value;
+    // The game screen's dashboard.
+    for (const auto& [name, value] : GameScreenGlobalValues())
+        values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -287,6 +291,7 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            DialogStringsXml() +
            MainMenuStringsXml() +
            LevelStringsXml() +
+           GameScreenStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"
@@ -317,6 +322,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     files.push_back(SFile{"spr/splash.spr", SplashSpr(options)});
     files.push_back(SFile{"place/kv_snail.place", LogoPlace(fonts, options)});
     AddLevelFiles(files);
+    // The game screen's dialog file and its effects.
+    AddGameScreenFiles(files);
     return files;
 }
 

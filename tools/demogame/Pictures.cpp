@@ -5,6 +5,7 @@
 
 #include "engine/core/base/Random.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Units.h"
 
 namespace DemoGame {
@@ -433,6 +434,8 @@ std::vector<uint8_t> ControlsSpr()
     DrawDestinationMarker(marker);
     sprites.AddPicture("unit_dest_point", marker);
     AddUnitControlSprites(sprites);
+    // The game screen's dashboard.
+    AddGameScreenSprites(sprites);
     return sprites.Bytes();
 }
 
