@@ -12,6 +12,7 @@
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
 #include "engine/graphics/opengl/Graphics_OGL.h"
 #include "engine/graphics/software/Graphics_SFTW.h"
+#include "game/gamescreen/HotelGamePart.h"
 #include "game/mainmenu/HotelMainMenuPart.h"
 #include "game/shell/HotelGameApplication.h"
 #include "platform/d3d8/D3D8.h"
@@ -59,8 +60,10 @@ int main(int argc, char** argv)
         return -1;
     }
 
-    // The screens above the shell: the main menu.
+    // The screens above the shell: the main menu and the game screen (with the classes its
+    // dialog layer names).
     HotelMainMenu::RegisterMainMenu();
+    HotelGameScreen::RegisterGameScreen();
 
     // The system libraries the engine loads at run time are our own layers, entered into the
     // loader table here.

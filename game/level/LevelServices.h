@@ -131,6 +131,14 @@ public:
     // Whether the pointer is over one of the dashboard's unit buttons (50001, 50002); the
     // touch input gives no order then.
     virtual bool IsUnitButtonHovered() const { return false; }
+    // The game screen's dashboard: the unit icons of the first two characters from the level's
+    // draw, once per drawn frame: per character the three need states (0 below the low limit, 1
+    // between, 2 above the high limit) and need values, and the three need-active flags. An
+    // interface without a dashboard has nothing to fill.
+    virtual void SetupUnitIcons(const int32_t /*states*/[2][3], const bool /*active*/[3],
+                                const float /*values*/[2][3])
+    {
+    }
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

@@ -11,6 +11,7 @@
 #include "engine/scene/SubScene.h"
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/UnitBalloons.h"
@@ -275,6 +276,9 @@ std::string GlobalXml(const SOptions& options)
         values[name] = value;
     for (const auto& [name, value] : LevelDrawGlobalValues())
         values[name] = value;
+    // The game screen's dashboard.
+    for (const auto& [name, value] : GameScreenGlobalValues())
+        values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -296,6 +300,7 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            DialogStringsXml() +
            MainMenuStringsXml() +
            LevelStringsXml() +
+           GameScreenStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"
@@ -328,6 +333,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     AddLevelFiles(files);
     // The two guests' dances.
     files.push_back(Text("xml/dance.xml", DanceXml()));
+    // The game screen's dialog file and its effects.
+    AddGameScreenFiles(files);
     return files;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/base/Random.h"
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/UnitBalloons.h"
+#include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Units.h"
 
 namespace DemoGame {
@@ -436,6 +437,8 @@ std::vector<uint8_t> ControlsSpr()
     AddUnitControlSprites(sprites);
     // The balloons over the units.
     AddUnitBalloonSprites(sprites);
+    // The game screen's dashboard.
+    AddGameScreenSprites(sprites);
     return sprites.Bytes();
 }
 

@@ -1,0 +1,187 @@
+#include "game/gamescreen/DashboardIconButtons.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Application.h"
+#include "engine/controls/ControlsDrawing.h"
+#include "engine/controls/PlaceObjectProperties.h"
+#include "engine/core/io/Log.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/render2d/DrawCommand.h"
+#include "engine/render2d/DrawQueue.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/UnitIconButton.h"
+#include "game/level/HotelLevel.h"
+#include "game/ui/DashboardController.h"
+#include "game/ui/HotelControlsHost.h"
+
+using namespace HotelGameScreen;
+using Engine::Controls::STYLE_VISIBLE;
+using Engine::Graphics::CDrawQueue;
+using Engine::Graphics::SprFile::CAnimSpriteInstance;
+
+// ---- Inventory button ----
+
+bool CMenuInventoryIconButton::IsItemInUse() const
+{
+    // The inventory keeps no items yet: an empty inventory has nothing in use.
+    return false;
+}
+
+bool CMenuInventoryIconButton::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
+{
+    // Nothing happens while the inventory is empty; the click is still the button's.
+    return true;
+}
+
+void CMenuInventoryIconButton::Update(double /*time*/, double dt)
+{
+    UpdateScale(dt, 8.0f);
+    time += float(dt);
+}
+
+void CMenuInventoryIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
+{
+    if (!IsVisible(true) || !itemSprite)
+        return;
+    CDrawQueue* queue = context.GetQueue();
+    if (!queue)
+        return;
+    const int32_t width = GetWindowRect().Width(), height = GetWindowRect().Height();
+    const int32_t frame = itemSprite->GetFrameCount() >= 2 ? 1 : 0;
+    const int32_t frameWidth = itemSprite->GetFrameWidth(frame), frameHeight = itemSprite->GetFrameHeight(frame);
+    if (frameWidth <= 0 || frameHeight <= 0)
+        return;
+    const float fit = std::min(float(width) / float(frameWidth), float(height) / float(frameHeight));
+    itemSprite->GetPrototype().frame = frame;
+    Engine::Graphics::DrawCenteredScaled(*queue, *itemSprite, float(width / 2), float(height / 2), fit, fit,
+                                         0xFFFFFFFFu);
+    queue->FlushIfPending();
+}
+
+// ---- Map button ----
+
+namespace {
+
+uint32_t ReadColor(const char* name)
+{
+    return HotelUi::GetControlsHost() ? HotelUi::ReadPackedSetting(name) : 0xFFFFFFFFu;
+}
+
+} // namespace
+
+CMenuMapIconButton::CMenuMapIconButton()
+{
+    womenColor = ReadColor(kWomenColor);
+    dogColor = ReadColor(kDogColor);
+    manColor = ReadColor(kManColor);
+}
+
+CHotelLevel* CMenuMapIconButton::GetLevel() const { return controller ? controller->model : nullptr; }
+
+void CMenuMapIconButton::Update(double /*time*/, double dt) { UpdateScale(dt, 10.0f); }
+
+int32_t CMenuMapIconButton::FrameForWidth() const
+{
+    PlaceSDK::CPlaceObject* object = GetPlaceObject();
+    CAnimSpriteInstance* map = object ? Engine::Controls::GetPlaceSpriteInstance(*object) : nullptr;
+    if (!map || map->GetFrameCount() <= 0)
+        return 0;
+    const float w = float(GetWindowRect().Width());
+    const float w0 = float(map->GetFrameWidth(0));
+    int32_t i = map->GetFrameCount() - 1;
+    while (i > 0 && w > 0.0f && w0 > 0.0f && float(map->GetFrameWidth(i - 1)) / w >= w / w0)
+        --i;
+    return i;
+}
+
+bool CMenuMapIconButton::OnMouseDown(int32_t x, int32_t y, int32_t /*modifiers*/, int32_t /*hitCode*/)
+{
+    PlaceSDK::CPlaceObject* object = GetPlaceObject();
+    CAnimSpriteInstance* map = object ? Engine::Controls::GetPlaceSpriteInstance(*object) : nullptr;
+    CHotelLevel* level = GetLevel();
+    if (!IsVisible(true) || !map || !level || !mapPicture || !level->inputEnabled)
+        return true;
+    const float W = float(GetWindowRect().Width()), H = float(GetWindowRect().Height());
+    const float w0 = float(map->GetFrameWidth(0)), h0 = float(map->GetFrameHeight(0));
+    const float K0 = float(mapPicture->GetFrameWidth(0)), N0 = float(mapPicture->GetFrameHeight(0));
+    const float Ww = float(level->GetWorldWidth()), Wh = float(level->GetWorldHeight());
+    if (w0 <= 0.0f || h0 <= 0.0f || K0 <= 0.0f || N0 <= 0.0f || Ww <= 0.0f || Wh <= 0.0f)
+        return true;
+    const float sx0 = W / w0, sy0 = H / h0;
+    const float worldX = (float(x) - (W - K0 * sx0) / 2.0f) / (K0 * sx0 / Ww);
+    const float worldY = (float(y) - (H - N0 * sy0) / 2.0f) / (N0 * sy0 / Wh);
+    level->RequestCameraJump(worldX, worldY);
+    return true;
+}
+
+void CMenuMapIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
+{
+    PlaceSDK::CPlaceObject* object = GetPlaceObject();
+    if (!IsVisible(true) || !object || !Engine::Controls::GetPlaceSpriteInstance(*object))
+        return;
+    CDrawQueue* queue = context.GetQueue();
+    if (!queue)
+        return;
+    const int32_t o = FrameForWidth();
+    const float W = float(GetWindowRect().Width()), H = float(GetWindowRect().Height());
+    CAnimSpriteInstance* unexplored = FindLoadedSprite("spr/controls.spr", kMapUnexploredSprite);
+    if (!unexplored)
+        return;
+    const int32_t frame = std::min(o, unexplored->GetFrameCount() - 1);
+    const float fw = float(unexplored->GetFrameWidth(frame)), fh = float(unexplored->GetFrameHeight(frame));
+    if (fw <= 0.0f || fh <= 0.0f)
+        return;
+    const float sx = W / fw, sy = H / fh;
+    unexplored->GetPrototype().frame = frame;
+    Engine::Graphics::DrawImage(*queue, *unexplored, 0.0f, 0.0f, sx, sy, 0xFFFFFFFFu);
+    queue->FlushIfPending();
+
+    CHotelLevel* level = GetLevel();
+    if (!level || !mapPicture)
+        return;
+    if (!m_refusedExplored) {
+        m_refusedExplored = true;
+        CLog::Get().WriteLine("CMenuMapIconButton::Draw(...) : REFUSED : the level keeps no explored "
+                                      "rectangle, the map is drawn unexplored");
+    }
+    const int32_t pictureFrame = std::min(o, mapPicture->GetFrameCount() - 1);
+    const float K = float(mapPicture->GetFrameWidth(pictureFrame)), N = float(mapPicture->GetFrameHeight(pictureFrame));
+    const float Ww = float(level->GetWorldWidth()), Wh = float(level->GetWorldHeight());
+    if (Ww <= 0.0f || Wh <= 0.0f)
+        return;
+
+    // The camera view in black one-pixel lines.
+    const Engine::Geometry::CRectF& view = level->GetVisibleRect();
+    const float mx = sx * K / Ww, my = sy * N / Wh;
+    const int32_t x = int32_t(view.left * mx + (W - sx * K) / 2.0f);
+    const int32_t y = int32_t(view.top * my + (H - sy * N) / 2.0f);
+    const int32_t w = int32_t((view.right - view.left) * mx), h = int32_t((view.bottom - view.top) * my);
+    Engine::Graphics::CGraphics* device = Engine::GetApplication() ? Engine::GetApplication()->GetGraphics() : nullptr;
+    if (device && w > 0 && h > 0) {
+        CAnimSpriteInstance& solid =
+            Engine::Graphics::CDrawQueueStorage::Get(device, "CMenuMapIconButton::Draw").GetSolidImage();
+        const uint32_t black = 0xFF000000u;
+        Engine::Graphics::DrawImagePart(*queue, solid, x, y, 0, 0, w, 1, black, 0);
+        Engine::Graphics::DrawImagePart(*queue, solid, x, y, 0, 0, 1, h, black, 0);
+        Engine::Graphics::DrawImagePart(*queue, solid, x, y + h - 1, 0, 0, w, 1, black, 0);
+        Engine::Graphics::DrawImagePart(*queue, solid, x + w - 1, y, 0, 0, 1, h, black, 0);
+        queue->FlushIfPending();
+    }
+
+    // The characters, by their type's frame of "map-avatars".
+    CAnimSpriteInstance* avatars = FindLoadedSprite("spr/controls.spr", kMapAvatarsSprite);
+    if (!avatars || avatars->GetFrameCount() <= 0)
+        return;
+    for (const auto& [id, unit] : level->GetUnits()) {
+        if (!unit.IsAlive())
+            continue;
+        const Engine::Geometry::CVector2 world = level->CellToWorld(unit->position.x, unit->position.y);
+        const float ux = world.x * mx + (W - sx * K) / 2.0f;
+        const float uy = world.y * my + (H - sy * N) / 2.0f;
+        avatars->GetPrototype().frame = std::clamp(unit->animationSet - 1, 0, avatars->GetFrameCount() - 1);
+        Engine::Graphics::DrawCenteredAtPoint(*queue, *avatars, ux, uy, 0xFFFFFFFFu);
+    }
+    queue->FlushIfPending();
+}

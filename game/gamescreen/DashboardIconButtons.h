@@ -1,0 +1,70 @@
+#pragma once
+// The icon buttons of the game screen's dashboard that draw themselves: CMenuInventoryIconButton
+// (one carried item, ids 6111 .. 6140) and CMenuMapIconButton (the level map with the camera
+// view and the characters, id 9001; a click moves the camera there). Both are dashboard buttons
+// whose panel eases their scale.
+//
+// The level's inventory keeps no items yet, so an inventory button never has an item: it draws
+// nothing and a click on it is handled without effect, as for an empty inventory. The map's
+// explored part needs the level's explored rectangle, which the level does not keep yet: the
+// whole map is drawn unexplored and that is said once in the log. The love and the letter
+// buttons belong to the love dialog and the word puzzle, which are not part of this build.
+//
+// Main thread only.
+#include <cstdint>
+
+#include "game/ui/DashboardButton.h"
+
+class CHotelLevel;
+
+class CMenuInventoryIconButton : public CMenuDashboardButton
+{
+    ORV_CLASS_DESC_BASE(CMenuInventoryIconButton, CMenuDashboardButton)
+
+public:
+    // Always handled; nothing happens while the inventory is empty.
+    bool OnMouseDown(int32_t x, int32_t y, int32_t modifiers, int32_t hitCode) override;
+    // The scale at rate 8, then the time.
+    void Update(double time, double dt) override;
+    void Draw(Engine::Controls::CControlsDrawContext& context) override;
+    // Whether a character has the item of `slot` as its target; false for an empty inventory.
+    bool IsItemInUse() const;
+
+    // --- Members, in the order of the data model ---
+    Engine::Graphics::SprFile::CAnimSpriteInstance* itemSprite = nullptr;
+    Engine::Graphics::SprFile::CAnimSpriteInstance* heldSprite = nullptr;
+    bool progressMode = false;
+    int32_t progressId = 0;
+    int32_t count = 0;
+    float time = 0.0f;
+    int32_t slot = -1;
+    // The item's alpha as the game level dialog hands it over.
+    float itemScale = 1.0f;
+};
+
+class CMenuMapIconButton : public CMenuDashboardButton
+{
+    ORV_CLASS_DESC_BASE(CMenuMapIconButton, CMenuDashboardButton)
+
+public:
+    // The dashboard button, then the three colours of the named values (kept, not drawn).
+    CMenuMapIconButton();
+    // Always handled: with a map and a level, the camera jumps to the clicked world point.
+    bool OnMouseDown(int32_t x, int32_t y, int32_t modifiers, int32_t hitCode) override;
+    // The scale at rate 10.
+    void Update(double time, double dt) override;
+    void Draw(Engine::Controls::CControlsDrawContext& context) override;
+    // The frame of the map sprite to draw for the control's width.
+    int32_t FrameForWidth() const;
+    // The level of the button's panel (null without a panel or a level).
+    CHotelLevel* GetLevel() const;
+
+    Engine::Graphics::SprFile::CAnimSpriteInstance* mapPicture = nullptr;
+    Engine::Graphics::SprFile::CAnimSpriteInstance* viewSprite = nullptr;
+    uint32_t womenColor = 0xFFFFFFFFu;
+    uint32_t dogColor = 0xFFFFFFFFu;
+    uint32_t manColor = 0xFFFFFFFFu;
+
+private:
+    bool m_refusedExplored = false;
+};

@@ -1,0 +1,215 @@
+#include "game/gamescreen/GameLevelDlg.h"
+
+#include <cstdio>
+
+#include "engine/app/Application.h"
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/Locale.h"
+#include "engine/core/io/Log.h"
+#include "engine/core/io/NamedSettings.h"
+#include "game/gamescreen/DashboardIconButtons.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/UnitIconButton.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelConfig.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/ui/HotelLocale.h"
+
+using namespace HotelGameScreen;
+using Engine::Controls::STYLE_VISIBLE;
+using Engine::Graphics::SprFile::CAnimSpriteInstance;
+
+namespace {
+
+enum ERefused : uint32_t
+{
+    kRefusedTip = 1,
+    kRefusedRightButton = 2,
+    kRefusedCursor = 4,
+    kRefusedHighlight = 8,
+    kRefusedInventory = 16,
+};
+
+void SetVisibleBit(Engine::Controls::CBaseControl* control, bool visible)
+{
+    const uint32_t style = control->GetStyle();
+    control->SetStyle(visible ? (style | STYLE_VISIBLE) : (style & ~STYLE_VISIBLE));
+}
+
+// The sprite file of the screens' resources, found by name; throws "Couldn't find spr file '%s'".
+Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> ScreenSprFile(CHotelLevel* level, const char* name)
+{
+    if (level && level->GetPartManager())
+        if (const auto& common = level->GetPartManager()->GetCommonData())
+            if (auto file = common->GetSprFileManager()->FindSprFile(Engine::CString(name)))
+                return file;
+    if (level && level->GetResourceSet())
+        if (auto file = level->GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(name)))
+            return file;
+    throw Engine::CException("Couldn't find spr file '%s'", name);
+}
+
+CAnimSpriteInstance* Sprite(Engine::Graphics::SprFile::CSprFile& file, const char* name)
+{
+    CAnimSpriteInstance* sprite = file.GetAnimSpriteInstance(name);
+    if (!sprite)
+        throw Engine::CException("Can't find anim sprite '%s'", name);
+    return sprite;
+}
+
+Engine::CWideString LocaleText(const char* format, int32_t n)
+{
+    char key[64];
+    std::snprintf(key, sizeof key, format, n);
+    Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
+    if (!locale)
+        throw Engine::CException("CHotelGameLevelDlg : FAILED : no locale for '%s'", key);
+    return locale->FindStringText(key);
+}
+
+} // namespace
+
+CHotelGameLevelDlg::CHotelGameLevelDlg() = default;
+
+CHotelGameLevelDlg::~CHotelGameLevelDlg()
+{
+    panels.clear();
+}
+
+void CHotelGameLevelDlg::RefuseOnce(uint32_t bit, const char* operation, const char* what)
+{
+    if (m_refused & bit)
+        return;
+    m_refused |= bit;
+    CLog::Get().WriteLine("CHotelGameLevelDlg::%s(...) : REFUSED : the level has no %s", operation, what);
+}
+
+void CHotelGameLevelDlg::SetupPanels()
+{
+    // 1. The two character icons shown, the other slots hidden.
+    for (int32_t id = kFirstUnitIcon; id <= kSecondUnitIcon; ++id)
+        SetVisibleBit(GetChildByID(id), true);
+    for (int32_t id = kFirstHiddenUnitSlot; id <= kLastHiddenUnitSlot; ++id)
+        SetVisibleBit(GetChildByID(id), false);
+
+    // 2. The unit panel.
+    auto* units = GetChildByIDAs<CMenuDashboardController>(kUnitDashboard);
+    units->Setup(level, nullptr, kFirstUnitIcon, kSecondUnitIcon, 2, 0x0A, 1.0f, 1.0f, 1.0f, 0.0f, true, false, 0);
+    // 3. The pictures of the screens' resources.
+    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> controls = ScreenSprFile(level, "spr/controls.spr");
+    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> localized =
+        ScreenSprFile(level, "spr/controls_localized.spr");
+    // 4, 5.
+    units->SetButtonsHintSprite(Sprite(*controls, kHintUpSprite));
+    panels.emplace_back(units);
+    // 6. The needs-and-skills panels behind the faces.
+    GetChildByIDAs<CMenuUnitIconButton>(kFirstUnitIcon)->panelSprite = Sprite(*localized, kFemalePanelSprite);
+    GetChildByIDAs<CMenuUnitIconButton>(kSecondUnitIcon)->panelSprite = Sprite(*localized, kMalePanelSprite);
+
+    // 7 - 10. The inventory panel.
+    auto* inventory = GetChildByIDAs<CMenuDashboardController>(kInventoryDashboard);
+    inventory->Setup(level, nullptr, kFirstInventoryButton, kLastInventoryButton, 5, 0x12, 2.0f, 2.0f, 1.2f, 0.75f,
+                     true, true, 40);
+    inventory->SetButtonsBackSprite(Sprite(*controls, kInventoryBackSprite));
+    inventory->SetButtonsHintSprite(Sprite(*controls, kHintDownSprite));
+    inventory->verticalShift = level ? level->GetIntSetting(kInventoryIconsShiftY) : 0;
+    panels.emplace_back(inventory);
+
+    // 11 - 13. The map panel and its pictures.
+    auto* map = GetChildByIDAs<CMenuDashboardController>(kMapDashboard);
+    map->Setup(level, nullptr, kMapButton, kMapButton, 0, 0x0C, 1.447265625f, 1.447265625f, 1.0f, 0.05f, false, false,
+               0);
+    panels.emplace_back(map);
+    if (auto* button = Engine::DynamicCast<CMenuMapIconButton>(GetChildByID(kMapButton))) {
+        button->viewSprite = Sprite(*controls, kMapMarkSprite);
+        button->mapPicture = Sprite(*controls, kMapPictureSprite);
+    }
+}
+
+void CHotelGameLevelDlg::UpdatePanels(double time, double dt)
+{
+    UpdateInventoryIcons();
+    for (const Engine::ref_ptr<CMenuDashboardController>& panel : panels) {
+        if (!panel.IsAlive())
+            continue;
+        panel->Update(time, dt, true);
+        if (!panel->hoverText.IsEmpty())
+            RefuseOnce(kRefusedTip, "UpdatePanels", "tip text; the panels' hover texts are not shown");
+    }
+}
+
+void CHotelGameLevelDlg::UpdateInventoryIcons()
+{
+    // The level's inventory keeps no items yet: every button from the first on is free.
+    if (level)
+        RefuseOnce(kRefusedInventory, "UpdateInventoryIcons", "inventory items; every inventory button is hidden");
+    for (int32_t id = kFirstInventoryButton; id <= kLastInventoryButton; ++id) {
+        Engine::Controls::CBaseControl* control = FindChildByID(id);
+        if (!control)
+            continue;
+        SetVisibleBit(control, false);
+        if (auto* button = Engine::DynamicCast<CMenuInventoryIconButton>(control)) {
+            button->slot = -1;
+            button->itemScale = 0.0f;
+            button->scale = 0.0f;
+            button->fixedScale = false;
+        }
+    }
+}
+
+void CHotelGameLevelDlg::SetupUnitIcons(const int32_t states[2][3], const bool active[3], const float values[2][3])
+{
+    CHotelProfile* profile = nullptr;
+    if (level && level->GetPartManager() && level->GetPartManager()->GetApplication()->m_profiles)
+        profile = dynamic_cast<CHotelProfile*>(
+            level->GetPartManager()->GetApplication()->m_profiles->GetCurrentProfile());
+    if (!profile)
+        throw Engine::CException("CHotelGameLevelDlg::SetupUnitIcons(...) : FAILED : no current profile");
+    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> tools = ScreenSprFile(level, "spr/game_tools.spr");
+    RefuseOnce(kRefusedHighlight, "SetupUnitIcons", "need-highlight flags; no need is pointed out");
+    for (int32_t k = 0; k < 2; ++k) {
+        const int32_t n = (k == 0 ? profile->GetFirstLook() : profile->GetSecondLook()) + 1;
+        auto* button = GetChildByIDAs<CMenuUnitIconButton>(kFirstUnitIcon + k);
+        char name[32];
+        std::snprintf(name, sizeof name, kUnitIconSpriteFormat, n);
+        button->faceSprite = Sprite(*tools, name);
+        button->fullName = LocaleText(kUnitFullNameFormat, n);
+        button->professionFull = LocaleText(kUnitProfFullFormat, n);
+        button->professionShort = LocaleText(kUnitProfShortFormat, n);
+        for (int32_t need = 0; need < kIconNeedCount; ++need) {
+            button->needActive[need] = active[need];
+            button->needFill[need] = values[k][need];
+            button->needStars[need] = states[k][need];
+            button->needHint[need] = false;
+        }
+        if (Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(kFirstUnitIcon + k))
+            button->helpText = unit->GetName();
+    }
+}
+
+bool CHotelGameLevelDlg::OnSetCursor()
+{
+    RefuseOnce(kRefusedCursor, "OnSetCursor", "cursor kind; the standard cursor stays");
+    return true;
+}
+
+bool CHotelGameLevelDlg::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
+{
+    if (level)
+        level->pressLatch = true;
+    return true;
+}
+
+bool CHotelGameLevelDlg::OnRButtonDown(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
+{
+    RefuseOnce(kRefusedRightButton, "OnRButtonDown", "right-button-held flag; the view is not moved");
+    return true;
+}
+
+bool CHotelGameLevelDlg::OnRButtonUp(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
+{
+    RefuseOnce(kRefusedRightButton, "OnRButtonUp", "right-button-held flag; the view is not moved");
+    return true;
+}

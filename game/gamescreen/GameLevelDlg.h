@@ -1,0 +1,61 @@
+#pragma once
+// CHotelGameLevelDlg: the dialog over the whole game view (layer "GameControlsDlg" of
+// "place/GameView.place"). It binds the three dashboard panels of the game screen once (the two
+// character icons, the inventory row, the map button), steps them every step, fills the
+// character icons (face, panel, names, needs) in every drawn frame from the player profile, the
+// locale and the level, shows one inventory button per carried item, and, lying over the game
+// view, passes the pointer's buttons and the cursor question on to the level.
+//
+// What the level does not offer yet is refused with one log line per dialog and left out: the
+// tip text the panels report, the right-button-held flag, the cursor kind and the need-highlight
+// flags. The inventory keeps no items yet, so every inventory button is hidden.
+//
+// A missing child, sprite file, sprite or locale key throws the engine's own errors. Main
+// thread only.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/base/Referenced.h"
+#include "game/ui/DashboardController.h"
+#include "game/ui/MenuDialog.h"
+
+class CHotelLevel;
+
+class CHotelGameLevelDlg : public CMenuDialog
+{
+    ORV_CLASS_DESC_BASE(CHotelGameLevelDlg, CMenuDialog)
+
+public:
+    CHotelGameLevelDlg();
+    ~CHotelGameLevelDlg() override;
+
+    // Once, after the level is set: the icon slots, the three panels with their pictures.
+    void SetupPanels();
+    // The inventory buttons, then each panel's step; a panel's hover text goes to the level.
+    // Named apart from the control's own per-step operation: the control tree steps the dialog
+    // before its buttons, and the panels must be stepped after the buttons have eased their
+    // scale, so the in-game dialog manager calls this once per step after the tree's update.
+    void UpdatePanels(double time, double dt);
+    void UpdateInventoryIcons();
+    // From the level's draw: per character (rows 50001, 50002) the need states (0 below the low
+    // limit, 1 between, 2 above the high limit) and the need values, and the three need-active
+    // flags.
+    void SetupUnitIcons(const int32_t states[2][3], const bool active[3], const float values[2][3]);
+
+    // --- Pointer and cursor, for the level ---
+    bool OnSetCursor() override;
+    bool OnMouseDown(int32_t x, int32_t y, int32_t modifiers, int32_t hitCode) override;
+    bool OnRButtonDown(int32_t x, int32_t y, int32_t modifiers, int32_t hitCode) override;
+    bool OnRButtonUp(int32_t x, int32_t y, int32_t modifiers, int32_t hitCode) override;
+
+    const std::vector<Engine::ref_ptr<CMenuDashboardController>>& GetPanels() const { return panels; }
+
+    // --- Fields ---
+    CHotelLevel* level = nullptr;
+    std::vector<Engine::ref_ptr<CMenuDashboardController>> panels;
+
+private:
+    // Says once that the level lacks what `what` names.
+    void RefuseOnce(uint32_t bit, const char* operation, const char* what);
+    uint32_t m_refused = 0;
+};

@@ -1,0 +1,72 @@
+// The game screen's maker and the reflection classes its dialog layer names: the game level
+// dialog, the eight dashboard panels and the icon buttons, each under its own name (no namespace)
+// with its declared base and one parameterless constructor, checked for the control layout the
+// controls builder relies on.
+#include <initializer_list>
+
+#include "engine/reflection/Reflection.h"
+#include "game/gamescreen/DashboardIconButtons.h"
+#include "game/gamescreen/DashboardPanels.h"
+#include "game/gamescreen/GameLevelDlg.h"
+#include "game/gamescreen/HotelGamePart.h"
+#include "game/gamescreen/UnitIconButton.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/shell/ShellConstants.h"
+#include "game/ui/UiRegistration.h"
+
+namespace {
+
+using Engine::CClassDesc;
+using Engine::GetClassDesc;
+using Engine::Reflection::CClassRegistration;
+using Engine::Reflection::CReflectionRegistry;
+
+template <class T>
+void RegisterClass(const char* name, const CClassDesc* base)
+{
+    HotelUi::CheckControlLayout<T>(name);
+    using R = CClassRegistration<T>;
+    R::DefineType(Engine::CString(name));
+    R::AddBase(CReflectionRegistry::GetInstance()->FindType(base));
+    R::AddDefaultConstructor();
+}
+
+Engine::ref_ptr<CHotelPart> MakeGamePart(CHotelPartManager& partManager, bool newGame)
+{
+    return Engine::ref_ptr<CHotelPart>(new CHotelGamePart(&partManager, newGame));
+}
+
+} // namespace
+
+namespace HotelGameScreen {
+
+void RegisterGameScreenTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    const CClassDesc* controller = GetClassDesc<CMenuDashboardController>();
+    RegisterClass<CMenuUnitDashboardController>("CMenuUnitDashboardController", controller);
+    RegisterClass<CMenuInventoryDashboardController>("CMenuInventoryDashboardController", controller);
+    RegisterClass<CMenuCombineDashboardController>("CMenuCombineDashboardController", controller);
+    RegisterClass<CMenuPapersDashboardController>("CMenuPapersDashboardController", controller);
+    RegisterClass<CMenuLoveDashboardController>("CMenuLoveDashboardController", controller);
+    RegisterClass<CMenuMapDashboardController>("CMenuMapDashboardController", controller);
+    RegisterClass<CMenuMiniGameLettersDashboardController>("CMenuMiniGameLettersDashboardController", controller);
+    RegisterClass<CMenuMiniGameLettersBottomDashboardController>("CMenuMiniGameLettersBottomDashboardController",
+                                                                  controller);
+    const CClassDesc* button = GetClassDesc<CMenuDashboardButton>();
+    RegisterClass<CMenuUnitIconButton>("CMenuUnitIconButton", button);
+    RegisterClass<CMenuInventoryIconButton>("CMenuInventoryIconButton", button);
+    RegisterClass<CMenuMapIconButton>("CMenuMapIconButton", button);
+    RegisterClass<CHotelGameLevelDlg>("CHotelGameLevelDlg", GetClassDesc<CMenuDialog>());
+}
+
+void RegisterGameScreen()
+{
+    RegisterGameScreenTypes();
+    RegisterPartMaker(HotelShell::kPartGame, &MakeGamePart);
+}
+
+} // namespace HotelGameScreen

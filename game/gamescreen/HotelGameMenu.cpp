@@ -1,0 +1,178 @@
+#include "game/gamescreen/HotelGameMenu.h"
+
+#include "engine/app/Application.h"
+#include "engine/controls/ControlsManager.h"
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/Log.h"
+#include "engine/graphics/Graphics.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelGamePart.h"
+#include "game/level/HotelLevel.h"
+#include "game/ui/DashboardController.h"
+
+using namespace HotelGameScreen;
+using Engine::ref_ptr;
+
+namespace {
+
+enum ERefused : uint32_t
+{
+    kRefusedDialogs = 1,
+    kRefusedTutorial = 2,
+    kRefusedDashboardButtons = 4,
+    kRefusedObjective = 8,
+    kRefusedMode = 16,
+    kRefusedResult = 32,
+};
+
+} // namespace
+
+CHotelGameMenu::CHotelGameMenu(CHotelGamePart* part, CHotelPartManager* partManager)
+    : CHotelMenusManager(part, partManager), m_gamePart(part)
+{
+}
+
+CHotelGameMenu::~CHotelGameMenu() = default;
+
+void CHotelGameMenu::RefuseOnce(uint32_t bit, const char* operation, const char* what) const
+{
+    if (m_refused & bit)
+        return;
+    m_refused |= bit;
+    CLog::Get().WriteLine("CHotelGameMenu::%s(...) : REFUSED : %s", operation, what);
+}
+
+void CHotelGameMenu::Build()
+{
+    m_level = m_gamePart ? m_gamePart->GetLevel() : nullptr;
+
+    // The game controls: the dashboard over the game view, with the screen's level.
+    ref_ptr<CMenuDialog> dialog = CreateDialogFromPlace(kGameControlsLayer, nullptr, nullptr, true);
+    m_gameControls = Engine::DynamicCast<CHotelGameLevelDlg>(dialog.Get());
+    if (!m_gameControls)
+        throw Engine::CException("CHotelGameMenu::Build() : FAILED : the layer '%s' is no game level dialog",
+                                 kGameControlsLayer);
+    m_gameControls->GetChildByIDAs<CMenuDashboardController>(kUnitDashboard)->raiseHovered = false;
+    m_gameControls->GetChildByIDAs<CMenuDashboardController>(kMapDashboard)->raiseHovered = true;
+    m_gameControls->level = m_level;
+    m_gameControls->SetupPanels();
+    m_gameControls->UpdatePanels(0.0, 0.0);
+    RefuseOnce(kRefusedDialogs, "Build",
+               "only the game controls are part of this build; the other in-game dialogs are not built");
+
+    SetActiveDialog(m_gameControls.Get(), false, 0.0);
+    LayoutScreen();
+}
+
+void CHotelGameMenu::LayoutScreen()
+{
+    if (!m_gameControls)
+        return;
+    Engine::Graphics::CGraphics* device = GetDevice();
+    const int32_t width = device ? device->GetCurrentMode().width : 0;
+    const int32_t height = device ? device->GetCurrentMode().height : 0;
+    m_gameControls->SetRect(0, 0, width, height);
+    PlaceControlAligned(m_gameControls->GetChildByID(kMapDashboard), 1, -1);
+    PlaceControlAligned(m_gameControls->GetChildByID(kUnitDashboard), 0, -1);
+    PlaceControlAligned(m_gameControls->GetChildByID(kInventoryDashboard), 0, 1);
+}
+
+void CHotelGameMenu::Update(double dt, double t)
+{
+    CHotelMenusManager::Update(dt, t);
+    if (m_gameControls)
+        m_gameControls->UpdatePanels(t, dt);
+    if (CMenuDialog* active = GetActiveDialog(); active && active->fading)
+        return;
+    const int32_t result = TakeDialogResult();
+    if (result >= 0)
+        HandleResult(result, m_gamePart ? m_gamePart->GetMode() : kModePlay);
+}
+
+void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
+{
+    if (result >= kFirstUnitIcon && result <= kLastHiddenUnitSlot) {
+        // A character's icon: that character becomes the selected one, the camera on it.
+        if (!m_level || !m_level->inputEnabled || mode == kModeCombine)
+            return;
+        if (m_level->SelectUnitById(result))
+            RefuseOnce(kRefusedResult, "HandleResult", "the talk state and the units' targets are not built; they "
+                                                       "are left as they are when the selection changes");
+        if (ref_ptr<HotelObjects::CHotelUnit> unit = m_level->FindUnit(result))
+            m_level->CenterCameraOnObject(unit.Get());
+        return;
+    }
+    CLog::Get().WriteLine("CHotelGameMenu::HandleResult(%d) : REFUSED : the control's dialog action is not "
+                                  "part of this build",
+                                  result);
+}
+
+void CHotelGameMenu::ApplyMode(int32_t mode)
+{
+    if (mode == kModePlay) {
+        if (m_gameControls)
+            SetActiveDialog(m_gameControls.Get(), false, 0.0);
+        return;
+    }
+    CLog::Get().WriteLine("CHotelGameMenu::ApplyMode(%d) : REFUSED : the dialog of that mode is not part of "
+                                  "this build",
+                                  mode);
+}
+
+void CHotelGameMenu::Draw()
+{
+    if (m_gameControls && m_gameControls->GetParentPtr())
+        RenderDialogs(m_gameControls->GetParentPtr());
+}
+
+void CHotelGameMenu::ReleaseDialogs()
+{
+    if (!m_gameControls)
+        return;
+    m_gameControls->level = nullptr;
+    m_gameControls->SetManager(nullptr, nullptr);
+    m_gameControls->Destroy();
+    m_gameControls.Reset();
+    ReplaceActiveDialog(nullptr);
+}
+
+void CHotelGameMenu::GetMainDialogSize(int32_t& width, int32_t& height)
+{
+    width = m_gameControls ? m_gameControls->GetWindowRect().Width() : 0;
+    height = m_gameControls ? m_gameControls->GetWindowRect().Height() : 0;
+}
+
+bool CHotelGameMenu::IsDialogOpen() const
+{
+    // Only the game controls exist, and they are no open dialog.
+    CMenuDialog* active = GetActiveDialog();
+    return active && active != m_gameControls.Get();
+}
+
+void CHotelGameMenu::ShowTutorialBalloon(const char* /*key*/)
+{
+    RefuseOnce(kRefusedTutorial, "ShowTutorialBalloon",
+               "the help balloon is not part of this build");
+}
+
+void CHotelGameMenu::RefreshDashboardButtons(const bool /*enabled*/[5])
+{
+    RefuseOnce(kRefusedDashboardButtons, "RefreshDashboardButtons",
+               "the dashboard buttons 4000 .. 4004 are not part of this build");
+}
+
+void CHotelGameMenu::SetObjectiveAlpha(float /*alpha*/)
+{
+    RefuseOnce(kRefusedObjective, "SetObjectiveAlpha", "the objective dialog is not part of this build");
+}
+
+void CHotelGameMenu::SetObjectiveVisible(bool /*visible*/)
+{
+    RefuseOnce(kRefusedObjective, "SetObjectiveVisible", "the objective dialog is not part of this build");
+}
+
+void CHotelGameMenu::SetupUnitIcons(const int32_t states[2][3], const bool active[3], const float values[2][3])
+{
+    if (m_gameControls)
+        m_gameControls->SetupUnitIcons(states, active, values);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// CHotelGameMenu: the dialog manager of the game screen. It builds the game-controls dialog
+// (layer "GameControlsDlg" of the screen's "place/GameView.place": the dashboard over the game
+// view) with its level and panels, places it for the screen size, makes it the active dialog in
+// plain play, steps its panels every step, turns its results into game actions and draws it.
+// It is also the level's in-game interface (LevelServices.h): the room the dashboard takes, the
+// open-dialog test, the unit icons from the level's draw.
+//
+// This build has only the game-controls dialog. The other in-game dialogs (pause, talk, video,
+// combine, papers, love, goals, achievements, objective, message boxes, help and options of the
+// game, skip intro, intro balloons, hint reminder) and the help balloon and tips come with later
+// issues: building them, the modes that show them and the level's requests to them are refused
+// with one log line each.
+//
+// Main thread only.
+#include <cstdint>
+
+#include "engine/core/base/Referenced.h"
+#include "engine/placefile/PlaceFile.h"
+#include "game/gamescreen/GameLevelDlg.h"
+#include "game/level/LevelServices.h"
+#include "game/ui/HotelMenusManager.h"
+
+class CHotelLevel;
+class CHotelGamePart;
+
+class CHotelGameMenu : public CHotelMenusManager, public IHotelGameInterface
+{
+public:
+    CHotelGameMenu(CHotelGamePart* part, CHotelPartManager* partManager);
+    ~CHotelGameMenu() override;
+
+    // The game screen hands over its game view file before Build.
+    void SetDefaultPlaceFile(const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& file)
+    {
+        m_defaultPlaceFile = file;
+    }
+
+    // --- Menus manager ---
+    // The game-controls dialog from the default place file, its panels bound to the screen's
+    // level and stepped once, active without a fade, placed for the screen.
+    void Build() override;
+    // The panels' step and the dialog results.
+    void Update(double dt, double t) override;
+    // The dialog of the screen's current mode.
+    void ApplyMode(int32_t mode);
+    // The dialogs, with their fades.
+    void Draw();
+    // The game-controls dialog over the whole screen and its panels placed by their anchors.
+    void LayoutScreen();
+    // Takes the dialogs out of the control tree (the screen's stop).
+    void ReleaseDialogs();
+    // Acts on a dialog result in the mode.
+    void HandleResult(int32_t result, int32_t mode);
+
+    CHotelGameLevelDlg* GetGameControlsDlg() const { return m_gameControls.Get(); }
+    CHotelLevel* GetLevel() const { return m_level; }
+
+    // --- The level's in-game interface ---
+    void GetMainDialogSize(int32_t& width, int32_t& height) override;
+    bool IsDialogOpen() const override;
+    bool IsHintReminderVisible() const override { return false; }
+    void ShowTutorialBalloon(const char* key) override;
+    void RefreshDashboardButtons(const bool enabled[5]) override;
+    void SetObjectiveAlpha(float alpha) override;
+    void SetObjectiveVisible(bool visible) override;
+    void SetupUnitIcons(const int32_t states[2][3], const bool active[3], const float values[2][3]) override;
+
+private:
+    // Says once what is not part of this build.
+    void RefuseOnce(uint32_t bit, const char* operation, const char* what) const;
+
+    CHotelGamePart* m_gamePart;
+    CHotelLevel* m_level = nullptr;
+    Engine::ref_ptr<CHotelGameLevelDlg> m_gameControls;
+    mutable uint32_t m_refused = 0;
+};

@@ -1,0 +1,466 @@
+#include "game/gamescreen/HotelGamePart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/app/Application.h"
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/Locale.h"
+#include "engine/core/io/Log.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/place/PlaceObject.h"
+#include "engine/placefile/PlaceFileObject.h"
+#include "engine/render2d/DrawQueue.h"
+#include "engine/render2d/text/TextTool.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelGameMenu.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/shell/ShellConstants.h"
+#include "game/ui/HotelControlsHost.h"
+#include "game/ui/HotelLocale.h"
+
+using namespace HotelGameScreen;
+
+using Engine::ref_ptr;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+enum ERefused : uint32_t
+{
+    kRefusedStartOfPlay = 1u << 0,
+    kRefusedMainScene = 1u << 1,
+    kRefusedObjectStates = 1u << 2,
+    kRefusedVideo = 1u << 3,
+    kRefusedDraw = 1u << 4,
+    kRefusedTitles = 1u << 5,
+    kRefusedFade = 1u << 6,
+    kRefusedKeyboard = 1u << 7,
+    kRefusedMusic = 1u << 8,
+    kRefusedPresentation = 1u << 9,
+    kRefusedIntro = 1u << 10,
+    kRefusedModes = 1u << 11,
+    kRefusedSceneTransform = 1u << 12,
+    kRefusedRoomStates = 1u << 13,
+};
+
+// The game's face for the controls (named values, the common effects, the display mode) while
+// the game screen runs, unless a host is already there.
+class CPartManagerHost : public HotelUi::IHotelControlsHost
+{
+public:
+    explicit CPartManagerHost(CHotelPartManager* partManager) : m_partManager(partManager) {}
+    const Engine::IApplicationSettingsProvider& GetSettings() const override { return m_partManager->GetSettings(); }
+    void PlaySound(const char* id) override { m_partManager->PlaySound(id); }
+    bool ApplyVideoMode(bool fullscreen, bool cursorOption) override
+    {
+        return m_partManager->SetFullscreen(fullscreen, cursorOption);
+    }
+
+private:
+    CHotelPartManager* m_partManager;
+};
+
+std::unique_ptr<CPartManagerHost>& InstalledHost()
+{
+    static std::unique_ptr<CPartManagerHost> host;
+    return host;
+}
+
+} // namespace
+
+CHotelGamePart::CHotelGamePart(CHotelPartManager* partManager, bool newGame)
+    : CHotelGamePartBase(partManager), m_newGame(newGame)
+{
+}
+
+CHotelGamePart::~CHotelGamePart()
+{
+    Stop();
+    m_menu.Reset();
+    m_controls.Reset();
+    m_gameView.Reset();
+}
+
+void CHotelGamePart::RefuseOnce(uint32_t bit, const char* operation, const char* what)
+{
+    if (m_refused & bit)
+        return;
+    m_refused |= bit;
+    CLog::Get().WriteLine("CHotelGamePart::%s(...) : REFUSED : %s is not part of this build", operation, what);
+}
+
+// ---- Start ----
+
+void CHotelGamePart::Start(double dt, double t)
+{
+    // 1.
+    m_partManager->CreateCommonPart();
+    CHotelPart::Start(dt, t);
+    if (!HotelUi::GetControlsHost()) {
+        InstalledHost() = std::make_unique<CPartManagerHost>(m_partManager);
+        HotelUi::SetControlsHost(InstalledHost().get());
+    }
+    // 2. The game's resource set with its base files.
+    CHotelGameApplication* application = m_partManager->GetApplication();
+    ref_ptr<HotelData::CHotelGameData> set(new HotelData::CHotelGameData(application));
+    m_resourceSet = set;
+    set->Load();
+    // 3. The level over it.
+    m_level = std::make_unique<CHotelLevel>(m_partManager);
+    m_level->SetResourceSet(set);
+    m_level->SetGameScreen(this);
+    // 4.
+    LoadInterface();
+    // 5. In low-memory mode a new game loads the level when its intro has ended. The intro is
+    // not part of this build, so nothing would ever load it then: the level loads now.
+    const bool introPlays = false;
+    if (!(m_newGame && application->IsLowMemory() && introPlays))
+        ReloadLevel();
+    // 6.
+    if (!m_newGame && !LoadGame())
+        m_newGame = true;
+    // 7. This build has no intro: the level never asks for one.
+    // 8. (In low-memory mode the end of the intro runs it; without an intro, here.)
+    if (!application->IsLowMemory() || !introPlays)
+        InitLevelState();
+    // 9.
+    application->ReportResources();
+}
+
+void CHotelGamePart::LoadInterface()
+{
+    auto* set = Engine::DynamicCast<HotelData::CHotelGameData>(m_resourceSet.Get());
+    if (!set)
+        throw Engine::CException("CHotelGamePart::LoadInterface() : FAILED : the screen has no game resource set");
+    set->LoadInterfaceResources();
+    ref_ptr<Engine::Graphics::PlaceFile::CPlaceFileLocalManager> places = set->GetPlaceFileManager();
+    m_gameView = places->FindPlaceFile(Engine::CString(HotelShell::kGameViewPlace));
+    m_controls = places->FindPlaceFile(Engine::CString(HotelShell::kGameControlsPlace));
+    if (!m_gameView)
+        throw Engine::CException("Couldn't find place file '%s'", HotelShell::kGameViewPlace);
+
+    // The prompt's box, measured from the bottom of the design so that it keeps its distance
+    // from the bottom edge of any screen.
+    Engine::Graphics::PlaceFile::CPlaceFileLayer* layer = m_gameView->GetLayer(kClickAnywhereLayer);
+    Engine::Graphics::PlaceFile::CPlaceFileObject* text = Engine::Graphics::PlaceFile::GetObject(*layer,
+                                                                                               kClickAnywhereObject);
+    const Engine::Geometry::CRectF rect = PlaceSDK::CPlaceSpriteObject::GetRect(text->GetObject()->Transform());
+    int32_t designWidth = 0, designHeight = 0;
+    HotelData::GetPlaceDesignSize(*m_gameView, designWidth, designHeight);
+    promptLeft = promptRight = 0.0f;
+    promptTop = rect.top - float(designHeight);
+    promptBottom = rect.bottom - float(designHeight);
+
+    m_menu = new CHotelGameMenu(this, m_partManager);
+    m_menu->SetDefaultPlaceFile(m_gameView);
+    m_menu->Build();
+    if (m_level)
+        m_level->SetGameInterface(m_menu.Get());
+}
+
+void CHotelGamePart::ReloadLevel()
+{
+    auto* set = Engine::DynamicCast<HotelData::CHotelGameData>(m_resourceSet.Get());
+    if (!set)
+        throw Engine::CException("CHotelGamePart::ReloadLevel() : FAILED : the screen has no game resource set");
+    set->LoadLevelResources();
+    m_level->Load();
+}
+
+void CHotelGamePart::InitLevelState()
+{
+    RefuseOnce(kRefusedStartOfPlay, "InitLevelState",
+               "the level's start-of-play set-up (room textures, start state, units at the start)");
+}
+
+void CHotelGamePart::UnloadIntro()
+{
+    if (auto* set = Engine::DynamicCast<HotelData::CHotelGameData>(m_resourceSet.Get()))
+        set->UnloadIntroScene();
+}
+
+bool CHotelGamePart::LoadGame()
+{
+    CLog::Get().WriteLine("CHotelGamePart::LoadGame() : REFUSED : loading a saved game is not part of this build, "
+                          "the game starts as a new one");
+    return false;
+}
+
+void CHotelGamePart::SaveGame(bool /*final*/)
+{
+    if (!m_level)
+        return;
+    CLog::Get().WriteLine("CHotelGamePart::SaveGame(...) : REFUSED : saving the game is not part of this build, the "
+                          "previous saved game is kept");
+}
+
+// ---- Update ----
+
+bool CHotelGamePart::Update(double dt, double t)
+{
+    // 1. The prompt runs twice as fast until the main scene has set its clock.
+    UpdateClickAnywhere(t, dt);
+    if (promptStartTime == 0.0)
+        UpdateClickAnywhere(t, dt);
+    // 2. No intro in this build: straight to the main scene.
+    if (m_startPending) {
+        m_startPending = false;
+        RefuseOnce(kRefusedMainScene, "Update", "the level's main scene (its intro sounds and start)");
+    }
+    // 3 - 7.
+    m_level->SetCurrentTime(t);
+    const bool result = UpdateGame(dt, t);
+    m_menu->Update(dt, t);
+    ApplyMode();
+    return result;
+}
+
+bool CHotelGamePart::UpdateGame(double dt, double t)
+{
+    // 1. No intro balloon or final cut exist in this build.
+    RefuseOnce(kRefusedObjectStates, "UpdateGame", "the level's goals and object-state refresh");
+
+    switch (m_appliedMode) {
+    case kModePlay:
+    case kModeCombine:
+    case kModePapers:
+    case kModeFinalCut: {
+        // a. Pointer input only in plain play, while no glide runs and the level takes input.
+        m_level->inputAllowed = m_appliedMode == kModePlay && m_level->inputEnabled && !m_level->IsGliding();
+        // Nothing flies into the inventory in this build.
+        const bool flying = false;
+        m_level->Update(dt, t);
+        // b. A video message waits.
+        if (m_level->GetPendingVideoId() > 0 && !flying) {
+            RefuseOnce(kRefusedVideo, "UpdateGame", "the video message");
+            return true;
+        }
+        // c, d. The level makes no mini-game requests and holds no notices in this build.
+        // e. Escape in plain play: the pause.
+        CHotelGameApplication* application = m_partManager->GetApplication();
+        if (application->IsEscapePressed() && m_appliedMode == kModePlay) {
+            SetMode(kModePause);
+            application->ClearEscapePressed();
+            return false;
+        }
+        return true;
+    }
+    case kModeStageComplete:
+        RefuseOnce(kRefusedPresentation, "UpdateGame", "the objective-complete presentation");
+        return true;
+    default:
+        return true;
+    }
+}
+
+void CHotelGamePart::UpdateClickAnywhere(double t, double dt)
+{
+    promptFade = std::clamp(promptFade + (promptVisible ? float(dt) : -float(dt)), 0.0f, 1.0f);
+    promptPulse = float((std::sin(kTwoPi * (t - promptStartTime)) + 1.0) * 0.5);
+}
+
+void CHotelGamePart::UpdateUnderMiniGame(double dt, double t)
+{
+    if (m_level)
+        m_level->SetCurrentTime(t);
+    if (m_menu)
+        m_menu->Update(dt, t);
+}
+
+// ---- Modes ----
+
+void CHotelGamePart::SetMode(int32_t mode)
+{
+    if (mode == m_requestedMode)
+        return;
+    if (m_requestedMode == kModeCombine && m_level)
+        RefuseOnce(kRefusedModes, "SetMode", "the level's steps for leaving the combine mode");
+    m_modeChanged = true;
+    m_requestedMode = mode;
+}
+
+void CHotelGamePart::ApplyMode()
+{
+    if (!m_modeChanged)
+        return;
+    // The dialogs that hold a mode change while they are busy (the resizable dialogs' busy
+    // flag) are not part of this build: nothing holds it.
+    CMenuDialog* active = m_menu ? m_menu->GetActiveDialog() : nullptr;
+    if (active && m_requestedMode != kModeOptions && m_requestedMode != kModeHelp &&
+        m_requestedMode != kModeExitConfirm && active != m_menu->GetGameControlsDlg())
+        active->SetStyle(active->GetStyle() & ~Engine::Controls::STYLE_VISIBLE);
+    m_appliedMode = m_requestedMode;
+    m_modeChanged = false;
+    if (m_menu)
+        m_menu->ApplyMode(m_appliedMode);
+}
+
+// ---- Drawing ----
+
+void CHotelGamePart::Render()
+{
+    Engine::Graphics::CGraphics* device = m_partManager->GetApplication()->GetGraphics();
+    // 1.
+    device->GetRenderStates().DisableState(Engine::Graphics::SWITCH_ALPHA_BLEND);
+    // 2. The level's frame: the one place that draws the level.
+    RefuseOnce(kRefusedDraw, "Render", "the level's drawing");
+    // 3.
+    if (m_menu)
+        m_menu->Draw();
+    // 4.
+    RefuseOnce(kRefusedTitles, "Render", "the level's room titles");
+    // 5.
+    DrawClickAnywhere();
+    // 6.
+    if (m_resourceSet)
+        if (ref_ptr<Particles::CVulkFileLocalManager> top = m_resourceSet->GetTopEffects()) {
+            top->SetOffsetAll(0.0f, 0.0f, 0.0f);
+            top->RenderAll();
+        }
+    // 7.
+    RefuseOnce(kRefusedFade, "Render", "the level's screen fade");
+}
+
+void CHotelGamePart::DrawClickAnywhere()
+{
+    if (promptFade == 0.0f && promptFade * promptPulse == 0.0f)
+        return;
+    Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
+    const ref_ptr<HotelData::CHotelCommonData>& common = m_partManager->GetCommonData();
+    if (!locale || !common)
+        return;
+    Engine::Graphics::CGraphics* device = m_partManager->GetApplication()->GetGraphics();
+    const float width = float(device->GetCurrentMode().width);
+    const float height = float(device->GetCurrentMode().height);
+    const Engine::CWideString text = locale->FindStringText(kClickAnywhereKey);
+    struct SPass
+    {
+        const char* font;
+        float alpha;
+    } passes[2] = {{kClickAnywhereFont, promptFade}, {kClickAnywhere2Font, promptFade * promptPulse}};
+    for (const SPass& pass : passes) {
+        Engine::Graphics::CTextTool tool(device);
+        tool.SetFont(common->GetFont(pass.font));
+        tool.SetColor(0x00FFFFFFu | (uint32_t(std::clamp(pass.alpha, 0.0f, 1.0f) * 255.0f) << 24));
+        tool.PrintWideInRect(text.c_str(), 0.0f, promptTop + height, width, promptBottom + height,
+                             kClickAnywhereTextFlags, 0);
+    }
+}
+
+void CHotelGamePart::RunSceneList(double dt, double t, int32_t offsetX, int32_t offsetY)
+{
+    RefuseOnce(kRefusedSceneTransform, "RunSceneList", "the level's particle view transform");
+    CHotelPart::RunSceneList(dt, t, offsetX, offsetY);
+    if (!m_resourceSet || !m_clock.IsAlive())
+        return;
+    const float local = float(GetLocalTime());
+    for (ref_ptr<Particles::CVulkFileLocalManager> effects :
+         {m_resourceSet->GetCreatedEffects(), m_resourceSet->GetAbsoluteEffects()}) {
+        if (!effects)
+            continue;
+        effects->MarkExpired(local);
+        effects->RemoveExpired();
+        effects->SimulateAll(local, float(dt));
+        effects->UpdateAll(local, float(dt));
+    }
+}
+
+// ---- Stop, resume and the rest ----
+
+void CHotelGamePart::Stop()
+{
+    m_resourceSet.Reset();
+    if (m_level)
+        m_level->SetGameInterface(nullptr);
+    m_level.reset();
+    if (m_menu) {
+        m_menu->ReleaseDialogs();
+        m_menu->Clear();
+        m_menu.Reset();
+    }
+    if (InstalledHost() && HotelUi::GetControlsHost() == InstalledHost().get()) {
+        HotelUi::SetControlsHost(nullptr);
+        InstalledHost().reset();
+    }
+}
+
+void CHotelGamePart::Resume()
+{
+    RefuseOnce(kRefusedModes, "Resume", "the level's end of a mini-game");
+}
+
+void CHotelGamePart::ResumeAfterMiniGame(double t)
+{
+    if (m_level)
+        m_level->SetCurrentTime(t);
+    Resume();
+}
+
+bool CHotelGamePart::GetCursor(Engine::Graphics::CAnimSpriteInstance*& /*sprite*/, int32_t& /*frame*/,
+                               float& /*scale*/, Engine::Geometry::CVector2& /*offset*/, Engine::CString& /*name*/)
+{
+    // A cursor of its own only for an inventory item taken for use, and the inventory keeps no
+    // items in this build: the standard cursor.
+    return false;
+}
+
+void CHotelGamePart::OnLoadingDone()
+{
+    if (m_level)
+        RefuseOnce(kRefusedRoomStates, "OnLoadingDone", "the level's room-state commit");
+}
+
+void CHotelGamePart::OnSceneFinished(int32_t /*sceneId*/)
+{
+    if (m_level)
+        RefuseOnce(kRefusedIntro, "OnSceneFinished", "the level's scene notification (the intro)");
+}
+
+void CHotelGamePart::GetOffset(int32_t& x, int32_t& y)
+{
+    if (!m_level) {
+        x = y = 0;
+        return;
+    }
+    const Engine::Geometry::CPoint offset = m_level->GetDrawOffset();
+    x = offset.x;
+    y = offset.y;
+}
+
+void CHotelGamePart::HandleLevelKeyboard(float /*elapsed*/)
+{
+    if (m_level)
+        RefuseOnce(kRefusedKeyboard, "HandleLevelKeyboard", "the level's keyboard handler");
+}
+
+void CHotelGamePart::ResetEdgeScroll()
+{
+    if (m_level)
+        m_level->ResetEdgeScroll();
+}
+
+Engine::Geometry::CVector2 CHotelGamePart::GetCameraPoint() const
+{
+    return m_level ? m_level->GetCameraPosition() : Engine::Geometry::CVector2{};
+}
+
+void CHotelGamePart::SetCameraPoint(const Engine::Geometry::CVector2& point)
+{
+    if (m_level)
+        m_level->SetCameraPosition(point);
+}
+
+void CHotelGamePart::SetMiniGameMusic(bool /*off*/)
+{
+    RefuseOnce(kRefusedMusic, "SetMiniGameMusic", "the level's music");
+}
+
+double CHotelGamePart::GetSkipFillTime() const { return m_level ? m_level->GetSkipFillTime() : 0.0; }
+
+bool CHotelGamePart::IsSkipAllowed() const { return true; }

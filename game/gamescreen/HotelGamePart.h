@@ -1,0 +1,125 @@
+#pragma once
+// CHotelGamePart: the game screen, the part the part manager makes for a new game (state 1) or
+// a continued one (state 2) and keeps in state 3 while the player is in the hotel. It owns the
+// level, the game's resource set and the in-game dialog manager; it applies the interaction
+// modes, runs the level's step in play, draws the level, the dialogs, the click-anywhere prompt
+// and the top effects, and runs the scene list with the level's world transform.
+//
+// Modes: a requested mode (SetMode) takes effect at the end of the update in which it was set,
+// or later while the active dialog is busy; update and drawing follow the applied mode. In play
+// (256, 261, 263, 278) the level's step runs with its pointer input allowed only in plain play;
+// Escape in plain play asks for the pause (265) and the update answers false.
+//
+// What the level and the interface do not offer yet is refused with one log line per screen and
+// left out: the intro, the start-of-play set-up, the main scene's start, the object-state
+// refresh, video messages, mini-game requests, notices, the room titles, the level's fade and
+// drawing, the objective presentation. Saving and loading come with a later issue: SaveGame
+// writes nothing and keeps the previous saved game, and a continued game starts as a new one;
+// both say so in the log.
+//
+// RegisterGameScreen enters the screen's maker with the part manager and the reflection classes
+// of its dialog, panels and buttons; the program calls it once at start. Main thread only.
+#include <cstdint>
+#include <memory>
+
+#include "engine/placefile/PlaceFile.h"
+#include "game/level/LevelServices.h"
+#include "game/shell/HotelPart.h"
+
+class CHotelLevel;
+class CHotelGameMenu;
+
+class CHotelGamePart : public CHotelGamePartBase, public IHotelGameScreen
+{
+    ORV_CLASS_DESC_BASE(CHotelGamePart, CHotelGamePartBase)
+
+public:
+    CHotelGamePart(CHotelPartManager* partManager, bool newGame);
+    // Stop, then the dialog manager and the two scene files.
+    ~CHotelGamePart() override;
+
+    // ---- Part operations ----
+    void Start(double dt, double t) override;
+    bool Update(double dt, double t) override;
+    void Render() override;
+    void Stop() override;
+    void Resume() override;
+    bool GetCursor(Engine::Graphics::CAnimSpriteInstance*& sprite, int32_t& frame, float& scale,
+                   Engine::Geometry::CVector2& offset, Engine::CString& name) override;
+    void RunSceneList(double dt, double t, int32_t offsetX, int32_t offsetY) override;
+    void OnLoadingDone() override;
+    void OnSceneFinished(int32_t sceneId) override;
+    void GetOffset(int32_t& x, int32_t& y) override;
+
+    // ---- What the part manager needs of the game screen ----
+    void InitLevelState() override;
+    void ResumeAfterMiniGame(double t) override;
+    void UpdateUnderMiniGame(double dt, double t) override;
+    void SaveGame(bool final) override;
+    int32_t GetInteractionMode() const override { return m_appliedMode; }
+    bool HasLevel() const override { return m_level != nullptr; }
+    void HandleLevelKeyboard(float elapsed) override;
+    void ResetEdgeScroll() override;
+    Engine::Geometry::CVector2 GetCameraPoint() const override;
+    void SetCameraPoint(const Engine::Geometry::CVector2& point) override;
+    void SetMiniGameMusic(bool off) override;
+    double GetSkipFillTime() const override;
+    bool IsSkipAllowed() const override;
+
+    // ---- What the level needs of its screen ----
+    int32_t GetMode() const override { return m_appliedMode; }
+    void SetMode(int32_t mode) override;
+    double GetSceneTime() const override { return GetLocalTime(); }
+
+    // ---- Own operations ----
+    bool LoadGame();
+    void LoadInterface();
+    void ReloadLevel();
+    void UnloadIntro();
+    void UpdateClickAnywhere(double t, double dt);
+    void DrawClickAnywhere();
+    bool UpdateGame(double dt, double t);
+    void ApplyMode();
+
+    // ---- State ----
+    CHotelLevel* GetLevel() const { return m_level.get(); }
+    CHotelGameMenu* GetMenu() const { return m_menu.Get(); }
+    int32_t GetRequestedMode() const { return m_requestedMode; }
+    bool IsModeChanged() const { return m_modeChanged; }
+    bool IsNewGame() const { return m_newGame; }
+    const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& GetGameViewFile() const { return m_gameView; }
+
+    // The click-anywhere prompt (the level's intro and talk steps drive it).
+    float promptLeft = 0.0f;
+    float promptTop = 0.0f;
+    float promptRight = 0.0f;
+    float promptBottom = 0.0f;
+    bool promptVisible = false;
+    double promptStartTime = 0.0;
+    float promptFade = 0.0f;
+    float promptPulse = 0.0f;
+
+private:
+    // Says once per screen that a callee is not part of this build.
+    void RefuseOnce(uint32_t bit, const char* operation, const char* what);
+
+    Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_gameView;
+    Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_controls;
+    std::unique_ptr<CHotelLevel> m_level;
+    Engine::ref_ptr<CHotelGameMenu> m_menu;
+    int32_t m_appliedMode = 0;
+    int32_t m_requestedMode = 256;
+    bool m_modeChanged = true;
+    bool m_startPending = true;
+    bool m_newGame;
+    bool m_presentationStarted = false;
+    uint32_t m_refused = 0;
+};
+
+namespace HotelGameScreen {
+// Enters the game screen's maker with the part manager and registers the reflection classes of
+// its dialog, dashboard panels and buttons (once per process).
+void RegisterGameScreen();
+// The reflection classes alone (once per process).
+void RegisterGameScreenTypes();
+} // namespace HotelGameScreen

@@ -1,0 +1,115 @@
+#pragma once
+// The game from its main menu into a new game on the demo data set, in a real SDL window on the
+// Direct3D 8 driver's OpenGL backend: the player's two looks are chosen by clicks, the game
+// screen is made by the part manager and its fade ends. Input is pushed as SDL events through
+// the window layer; frames are drawn and read back.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "game/gamescreen/HotelGameMenu.h"
+#include "game/gamescreen/HotelGamePart.h"
+#include "game/level/HotelLevel.h"
+#include "game/mainmenu/HotelMainMenuPart.h"
+#include "game/mainmenu/MainMenuConstants.h"
+#include "game/shell/ShellConstants.h"
+#include "tests/game/shell/GameFixture.h"
+
+namespace GameScreenTest {
+
+class CGameScreenFixture : public ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>
+{
+protected:
+    void SetUp() override
+    {
+        CGameFixture::SetUp();
+        HotelMainMenu::RegisterMainMenu();
+        HotelGameScreen::RegisterGameScreen();
+    }
+    void TearDown() override
+    {
+        CGameFixture::TearDown();
+        RegisterPartMaker(HotelShell::kPartMainMenu, nullptr);
+        RegisterPartMaker(HotelShell::kPartGame, nullptr);
+        RegisterMenusManagerMaker(nullptr);
+    }
+
+    CHotelMainMenuPart* Menu()
+    {
+        for (const auto& part : Parts().GetParts())
+            if (auto* menu = Engine::DynamicCast<CHotelMainMenuPart>(part.Get()))
+                return menu;
+        return nullptr;
+    }
+    CHotelGamePart* Game() { return Engine::DynamicCast<CHotelGamePart>(Parts().GetGamePart().Get()); }
+    CHotelLevel* Level() { return Game() ? Game()->GetLevel() : nullptr; }
+    CHotelGameLevelDlg* Controls() { return Game() ? Game()->GetMenu()->GetGameControlsDlg() : nullptr; }
+
+    // Splash, main menu, play, the two looks, the game screen with its fade over.
+    void StartNewGame()
+    {
+        StartGame(0, false);
+        ASSERT_FALSE(HasFatalFailure());
+        m_application->LoadConfig();
+        m_application->Init();
+        RunFor(1.0);
+        Click(500, 400);
+        for (int i = 0; i < 40 && (!Menu() || Parts().IsInTransition()); ++i)
+            Step();
+        ASSERT_TRUE(Menu()) << m_work->LogText();
+        RunFor(0.3);
+        ClickControl(Menu()->GetMainMenuDlg(), HotelMainMenu::kPlay);
+        ClickControl(Menu()->GetFemaleSelectDlg(), 1902);
+        ClickControl(Menu()->GetMaleSelectDlg(), 1906);
+        for (int i = 0; i < 80 && (!Game() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Game()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+        RunFor(0.5);
+    }
+
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    Uint32 Window() { return SDL_GetWindowID(Platform::GetSdlWindow(m_record.window)); }
+    void MoveTo(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = Window();
+        event.motion.which = ShellTest::kTestMouse;
+        event.motion.x = x;
+        event.motion.y = y;
+        Push(event);
+    }
+    void Button(int x, int y, bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = Window();
+        event.button.which = ShellTest::kTestMouse;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+        Push(event);
+    }
+    void Click(int x, int y)
+    {
+        MoveTo(x, y);
+        Step();
+        Button(x, y, true);
+        Step();
+        Button(x, y, false);
+        Step();
+    }
+    void ClickControl(Engine::Controls::CBaseControl* dialog, int32_t id, double settle = 1.0)
+    {
+        ASSERT_TRUE(dialog);
+        const Engine::Controls::SControlRect rect = dialog->GetChildByID(id)->GetScreenRect();
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        RunFor(settle);
+    }
+    bool Logged(const char* text) { return m_work->LogText().find(text) != std::string::npos; }
+};
+
+} // namespace GameScreenTest

@@ -1,0 +1,297 @@
+// The game screen's dashboard for the demo hotel: two guests' portrait cards at the top of the
+// screen (a frosty panel, the face, three need bars for warmth, rest and fun with their stars),
+// an inventory bar at the bottom and a small map of the hotel in the top right corner.
+#include "tools/demogame/GameScreen.h"
+
+#include <cmath>
+#include <string>
+
+#include "tools/demogame/DemoGameInternal.h"
+#include "tools/vulkgen/VulkGen.h"
+
+namespace DemoGame {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Design sizes of the dashboard's pieces (the dialog file is laid out for 1024 x 768).
+constexpr int kIconWidth = 200, kIconHeight = 72;
+constexpr int kBarWidth = 100, kBarHeight = 10;
+constexpr int kStarSize = 12;
+constexpr int kSlotSize = 40;
+constexpr int kMapWidths[2] = {150, 300};
+constexpr int kMapHeights[2] = {108, 216};
+
+// The hotel seen from above: snow, the building's wings and a few rooms lit.
+void DrawMap(CCanvas& c, int x, int w, int h, bool explored)
+{
+    cairo_t* cr = c.Get();
+    const double dim = explored ? 1.0 : 0.45;
+    c.Color(kSnow.r * dim, kSnow.g * dim, kSnow.b * dim);
+    cairo_rectangle(cr, x, 0, w, h);
+    cairo_fill(cr);
+    c.Color(kWood.r * dim * 1.6, kWood.g * dim * 1.6, kWood.b * dim * 1.6);
+    cairo_rectangle(cr, x + w * 0.15, h * 0.2, w * 0.7, h * 0.3);
+    cairo_rectangle(cr, x + w * 0.15, h * 0.5, w * 0.25, h * 0.35);
+    cairo_rectangle(cr, x + w * 0.6, h * 0.5, w * 0.25, h * 0.35);
+    cairo_fill(cr);
+    c.Color(kWarmLight.r * dim, kWarmLight.g * dim, kWarmLight.b * dim);
+    for (int i = 0; i < 4; ++i)
+        cairo_rectangle(cr, x + w * (0.2 + i * 0.16), h * 0.28, w * 0.08, h * 0.1);
+    cairo_fill(cr);
+    c.Color(0.1, 0.15, 0.3);
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, x + 1, 1, w - 2, h - 2);
+    cairo_stroke(cr);
+}
+
+void AddMapSprite(CSprBuilder& sprites, const char* name, bool explored)
+{
+    CCanvas canvas(kMapWidths[0] + kMapWidths[1], kMapHeights[1]);
+    DrawMap(canvas, 0, kMapWidths[0], kMapHeights[0], explored);
+    DrawMap(canvas, kMapWidths[0], kMapWidths[1], kMapHeights[1], explored);
+    sprites.AddSprite(name, canvas.Pixels(), canvas.Width(),
+                      {CSprBuilder::SRect{0, 0, kMapWidths[0], kMapHeights[0]},
+                       CSprBuilder::SRect{kMapWidths[0], 0, kMapWidths[1], kMapHeights[1]}},
+                      0.0f);
+}
+
+// A small arrow pointing up (or down) for the dashboard buttons' hints.
+void AddHintArrow(CSprBuilder& sprites, const char* name, bool up)
+{
+    CCanvas c(20, 16);
+    cairo_t* cr = c.Get();
+    c.Color(kWarmLight.r, kWarmLight.g, kWarmLight.b);
+    cairo_move_to(cr, 10, up ? 1 : 15);
+    cairo_line_to(cr, 19, up ? 15 : 1);
+    cairo_line_to(cr, 1, up ? 15 : 1);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    sprites.AddPicture(name, c);
+}
+
+} // namespace
+
+void AddGameScreenSprites(CSprBuilder& sprites)
+{
+    // The card a guest's icon is drawn on: a faint frame (the panel of the needs is drawn over).
+    {
+        CCanvas c(kIconWidth, kIconHeight);
+        c.Color(1, 1, 1, 0.15);
+        c.RoundedRect(1, 1, kIconWidth - 2, kIconHeight - 2, 12);
+        cairo_fill(c.Get());
+        sprites.AddPicture("unit-icon-card", c);
+    }
+    // Hover and selection rings around the face: frame 0 a soft glow, frame 1 a warm ring.
+    {
+        CCanvas c(72 * 2, 72);
+        cairo_t* cr = c.Get();
+        c.Color(1, 1, 1, 0.45);
+        cairo_arc(cr, 36, 36, 34, 0, 2 * kPi);
+        cairo_fill(cr);
+        c.Color(kWarmLight.r, kWarmLight.g, kWarmLight.b);
+        cairo_set_line_width(cr, 5);
+        cairo_arc(cr, 72 + 36, 36, 32, 0, 2 * kPi);
+        cairo_stroke(cr);
+        sprites.AddStrip("unit-select", c, 72, 2, 0.0f);
+    }
+    // A need bar: frame 0 the empty groove, 1 to 3 the fills (warmth red, rest blue, fun
+    // green), 4 a need that is not in play (grey).
+    {
+        CCanvas c(kBarWidth * 5, kBarHeight);
+        const SColor colours[5] = {{0.08, 0.1, 0.2}, {0.9, 0.35, 0.25}, {0.35, 0.55, 0.95}, {0.4, 0.8, 0.4},
+                                   {0.5, 0.5, 0.55}};
+        for (int f = 0; f < 5; ++f) {
+            c.Color(colours[f].r, colours[f].g, colours[f].b, f == 0 ? 0.8 : 1.0);
+            c.RoundedRect(f * kBarWidth + 1, 1, kBarWidth - 2, kBarHeight - 2, 3);
+            cairo_fill(c.Get());
+        }
+        sprites.AddStrip("need-bar", c, kBarWidth, 5, 0.0f);
+    }
+    // Stars on a bar: bronze, silver, gold.
+    {
+        CCanvas c(kStarSize * 3, kStarSize);
+        const SColor colours[3] = {{0.8, 0.5, 0.25}, {0.85, 0.88, 0.92}, {1.0, 0.85, 0.2}};
+        for (int f = 0; f < 3; ++f) {
+            cairo_t* cr = c.Get();
+            const double cx = f * kStarSize + kStarSize / 2.0, cy = kStarSize / 2.0;
+            for (int i = 0; i < 10; ++i) {
+                const double r = (i % 2) ? kStarSize * 0.22 : kStarSize * 0.48;
+                const double a = -kPi / 2 + i * kPi / 5;
+                if (i == 0)
+                    cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+                else
+                    cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+            }
+            cairo_close_path(cr);
+            c.Color(colours[f].r, colours[f].g, colours[f].b);
+            cairo_fill(cr);
+        }
+        sprites.AddStrip("need-star", c, kStarSize, 3, 0.0f);
+    }
+    AddHintArrow(sprites, "hint-up", true);
+    AddHintArrow(sprites, "hint-down", false);
+    // The inventory: the bar behind the row, a slot and the back of an item.
+    {
+        CCanvas c(64, 56);
+        c.Color(kWood.r, kWood.g, kWood.b, 0.9);
+        c.RoundedRect(1, 1, 62, 54, 14);
+        cairo_fill(c.Get());
+        c.Color(kSnow.r, kSnow.g, kSnow.b, 0.8);
+        cairo_set_line_width(c.Get(), 2);
+        c.RoundedRect(1, 1, 62, 54, 14);
+        cairo_stroke(c.Get());
+        sprites.AddPicture("inventory-bar", c);
+    }
+    for (const char* name : {"inventory-slot", "inventory-back"}) {
+        CCanvas c(kSlotSize, kSlotSize);
+        c.Color(kSnowShade.r, kSnowShade.g, kSnowShade.b, 0.5);
+        c.RoundedRect(2, 2, kSlotSize - 4, kSlotSize - 4, 8);
+        cairo_fill(c.Get());
+        sprites.AddPicture(name, c);
+    }
+    // The map: the place sprite of the button, the unexplored map, the map picture, the view
+    // mark and the avatars of the three guests (the second guest, the first, the dog).
+    AddMapSprite(sprites, "map-small", true);
+    AddMapSprite(sprites, "map-pic", true);
+    AddMapSprite(sprites, "map_NA", false);
+    {
+        CCanvas c(16, 16);
+        c.Color(0, 0, 0);
+        cairo_set_line_width(c.Get(), 2);
+        cairo_rectangle(c.Get(), 1, 1, 14, 14);
+        cairo_stroke(c.Get());
+        sprites.AddPicture("map-mark", c);
+    }
+    {
+        CCanvas c(10 * 3, 10);
+        const SColor colours[3] = {{0.95, 0.4, 0.6}, {0.3, 0.5, 0.95}, {0.7, 0.5, 0.3}};
+        for (int f = 0; f < 3; ++f) {
+            c.Color(colours[f].r, colours[f].g, colours[f].b);
+            cairo_arc(c.Get(), f * 10 + 5, 5, 4, 0, 2 * kPi);
+            cairo_fill(c.Get());
+        }
+        sprites.AddStrip("map-avatars", c, 10, 3, 0.0f);
+    }
+}
+
+namespace {
+
+PlaceSDK::CPlaceObject* Control(CPlaceBuilder& place, PlaceSDK::CPlaceObject* object, const char* className,
+                                int32_t id)
+{
+    place.String(object, "class", className);
+    place.Int(object, "id", id);
+    return object;
+}
+
+// "ClickAnywhere": where the prompt is printed, near the bottom of the design screen.
+void ClickAnywhereLayer(CPlaceBuilder& place)
+{
+    place.Point(place.Layer("ClickAnywhere"), "text", 0, 690, 1024, 40);
+}
+
+// "GameControlsDlg": the dialog over the whole view, the guests' icons and their panel at the
+// top, the inventory row at the bottom, the map at the top right.
+void GameControlsLayer(CPlaceBuilder& place)
+{
+    PlaceSDK::CPlaceLayer* layer = place.Layer("GameControlsDlg");
+    Control(place, place.Area(layer, "dialog", 0, 0, 1024, 768), "CHotelGameLevelDlg", 0);
+    Control(place, place.Area(layer, "units", 512, 4, 2, 2), "CMenuUnitDashboardController", 5000);
+    for (int32_t i = 0; i < 2; ++i)
+        Control(place,
+                place.Sprite(layer, "unit" + std::to_string(i + 1), "spr/controls.spr", "unit-icon-card", 0,
+                             310.0f + i * 204.0f, 6, float(kIconWidth), float(kIconHeight)),
+                "CMenuUnitIconButton", 50001 + i);
+    for (int32_t id = 50003; id <= 50006; ++id)
+        Control(place,
+                place.Sprite(layer, "slot" + std::to_string(id), "spr/controls.spr", "unit-icon-card", 0, 0, 0,
+                             float(kIconWidth), float(kIconHeight)),
+                "CMenuDashboardButton", id);
+    Control(place, place.Sprite(layer, "inventory", "spr/controls.spr", "inventory-bar", 0, 480, 700, 64, 56),
+            "CMenuInventoryDashboardController", 6110);
+    for (int32_t id = 6111; id <= 6140; ++id)
+        Control(place,
+                place.Sprite(layer, "item" + std::to_string(id), "spr/controls.spr", "inventory-slot", 0, 0, 0,
+                             float(kSlotSize), float(kSlotSize)),
+                "CMenuInventoryIconButton", id);
+    Control(place, place.Area(layer, "map", 1020, 4, 2, 2), "CMenuMapDashboardController", 9000);
+    Control(place,
+            place.Sprite(layer, "mapbutton", "spr/controls.spr", "map-small", 0, 866, 6, float(kMapWidths[0]),
+                         float(kMapHeights[0])),
+            "CMenuMapIconButton", 9001);
+}
+
+// "UnitIcon": the pieces of a guest's icon, relative to the icon: the panel behind, the face on
+// the left, three bars on the right (a second, roomier layout for the magnified icon) with the
+// star, and the rectangles of the texts.
+void UnitIconLayer(CPlaceBuilder& place)
+{
+    PlaceSDK::CPlaceLayer* layer = place.Layer("UnitIcon");
+    place.Sprite(layer, "base", "spr/controls.spr", "unit-icon-card", 0, 0, 0, float(kIconWidth), float(kIconHeight));
+    place.Area(layer, "icon", 4, 4, 64, 64);
+    for (int k = 0; k < 3; ++k) {
+        place.Sprite(layer, "bar" + std::to_string(k + 1), "spr/controls.spr", "need-bar", 0, 84, 14.0f + k * 18.0f,
+                     float(kBarWidth), float(kBarHeight));
+        place.Sprite(layer, "bar" + std::to_string(k + 1) + "_2", "spr/controls.spr", "need-bar", 0, 80,
+                     12.0f + k * 20.0f, float(kBarWidth), float(kBarHeight));
+    }
+    place.Sprite(layer, "star", "spr/controls.spr", "need-star", 0, 84, 2, float(kStarSize), float(kStarSize));
+    place.Point(layer, "prof_name_big", 84, 56, 110, 14);
+    place.Point(layer, "name_big", 84, 0, 110, 14);
+    place.Point(layer, "name_small", 84, 0, 80, 12);
+}
+
+} // namespace
+
+void AddGameScreenFiles(std::vector<SFile>& files)
+{
+    CPlaceBuilder place(1024, 768);
+    ClickAnywhereLayer(place);
+    GameControlsLayer(place);
+    UnitIconLayer(place);
+    files.push_back(SFile{"place/GameView.place", place.Bytes()});
+
+    const VulkGen::File demo = VulkGen::DemoEffects();
+    VulkGen::File effects;
+    effects.shapes = demo.shapes;
+    VulkGen::Emitter hint = demo.emitters[1];
+    hint.name = "need-hint";
+    effects.emitters.push_back(hint);
+    files.push_back(SFile{"vulk/controls-emitters.vulk", VulkGen::Write(effects)});
+}
+
+std::map<std::string, std::string> GameScreenGlobalValues()
+{
+    return {{"INVENTORY_ICONS_SHIFT_Y", "-4"},
+            {"NEED_HINT_AMPLITUDE", "0.3"},
+            {"NEED_HINT_PERIOD", "6.0"},
+            {"OBJECTIVE_COMPLETE_APPEAR_DELAY", "1.0"},
+            {"WOMEN_COLOR", "0xFF9966F0"},
+            {"DOG_COLOR", "0xFF4C80B2"},
+            {"MAN_COLOR", "0xFFF08050"}};
+}
+
+std::string GameScreenStringsXml()
+{
+    // Looks 1 to 6 of the main menu's guests: three women, then three men.
+    static const char* const kNames[6][3] = {
+        {"Alva Lindqvist", "Mountain guide", "Guide"},      {"Mira Holm", "Pastry chef", "Chef"},
+        {"Ines Varga", "Night receptionist", "Reception"}, {"Tomas Berg", "Ski instructor", "Instructor"},
+        {"Emil Sand", "Boiler engineer", "Engineer"},      {"Oskar Dahl", "Travelling writer", "Writer"},
+    };
+    std::string xml;
+    for (int n = 1; n <= 6; ++n) {
+        const std::string index = std::to_string(n);
+        xml += "      <string id=\"UNIT_FULL_NAME_" + index + "\">" + kNames[n - 1][0] + "</string>\n";
+        xml += "      <string id=\"UNIT_PROF_FULL_" + index + "\">" + kNames[n - 1][1] + "</string>\n";
+        xml += "      <string id=\"UNIT_PROF_SHORT_" + index + "\">" + kNames[n - 1][2] + "</string>\n";
+    }
+    xml += "      <string id=\"NEED_1_NAME\">Warmth</string>\n";
+    xml += "      <string id=\"NEED_2_NAME\">Rest</string>\n";
+    xml += "      <string id=\"NEED_3_NAME\">Fun</string>\n";
+    return xml;
+}
+
+} // namespace DemoGame
