@@ -191,6 +191,18 @@ public:
 
     bool IsDog() const { return isDog; }
 
+    // ---- The carried item and the unit's question (set and read by the commands) ----
+    // The inventory item the unit carries for a use (a new reference; null for none).
+    Engine::ref_ptr<IGameObject> GetTargetObject() const { return m_targetObject; }
+    // Replaces the carried item; null clears it.
+    void SetTargetObject(IGameObject* object) { m_targetObject = object; }
+    // The carried item is being used right now.
+    uint8_t heldItemInUse = 0;
+    // A question for the player (a teleport's): show it, wait for the answer, and its text.
+    uint8_t questionShow = 0;
+    uint8_t questionWait = 0;
+    Engine::CString questionText;
+
     // Orders (HotelUnitOrders.cpp)
     // The pointer input's click while this unit is selected, at (x, y) in world pixels, with
     // the clicked object (null for none), the room under the click and whether the unit was

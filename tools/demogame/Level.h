@@ -94,6 +94,8 @@ std::map<std::string, std::string> LevelLocaleStrings();
 // The named values and locale strings that the units read by themselves.
 std::map<std::string, std::string> UnitGlobalValues();
 std::map<std::string, std::string> UnitLocaleStrings();
+// The named values of the units' commands and patterns (CommandValues.cpp).
+std::map<std::string, std::string> CommandGlobalValues();
 
 // The hotel's rooms, in cells.
 namespace HotelCells {

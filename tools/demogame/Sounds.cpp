@@ -162,6 +162,22 @@ std::vector<int16_t> Clock()
     return mix.Mono(0.4);
 }
 
+// The dog's bark: two short woofs, a falling growl of a few harmonics with a hard attack.
+std::vector<int16_t> Bark()
+{
+    SMix mix(0.6);
+    for (size_t i = 0; i < mix.left.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double woof = t < 0.3 ? t : t - 0.3;
+        const double pitch = 420.0 - 500.0 * woof;
+        double value = 0.0;
+        for (int harmonic = 1; harmonic <= 4; ++harmonic)
+            value += std::sin(2 * kPi * pitch * harmonic * woof) / harmonic;
+        mix.left[i] = value * std::min(1.0, woof * 300.0) * std::exp(-woof * 14.0);
+    }
+    return mix.Mono(0.6);
+}
+
 SFile Bytes(const std::string& name, std::vector<uint8_t> bytes) { return SFile{name, std::move(bytes)}; }
 
 } // namespace
@@ -179,6 +195,7 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/clock.ogg", SoundGen::OggVorbis(Clock(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/stage-complete.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
     files.push_back(Bytes("sound/unit_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.6f)));
+    files.push_back(Bytes("sound/dog.ogg", SoundGen::OggVorbis(Bark(), 1, kRate, 0.5f)));
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
         {{"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
@@ -190,7 +207,9 @@ std::vector<SFile> MakeSounds()
                    // Played when the goals of a stage are complete.
                    Sample("stage-complete", "stage-complete", {{"volume", "80"}}),
                    // Played when the player selects a unit by clicking it.
-                   Sample("unit_click", "unit_click", {{"volume", "70"}})}},
+                   Sample("unit_click", "unit_click", {{"volume", "70"}}),
+                   // The dog's bark at the end of a walk.
+                   Sample("dog", "dog", {{"volume", "80"}})}},
          {"minigame", {}}});
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
     return files;
