@@ -279,10 +279,13 @@ public:
 
     void Start() override;
     bool Update(double dt, double time) override;
-    // The button is released (an aborted order never leaves it pressed).
+    // The button is released when this command pressed it and has not let it go yet (an
+    // aborted order never leaves it pressed, and one that never stood on it does not release
+    // it under another unit).
     void Cancel() override;
 
     Engine::ref_ptr<HotelObjects::CHotelFloorButton> button;
+    uint8_t pressed = 0;
 
 private:
     void SetPressed(bool pressed);

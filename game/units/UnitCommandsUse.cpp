@@ -184,11 +184,13 @@ bool CFloorButton::Update(double dt, double time)
 
 void CFloorButton::Cancel() { SetPressed(false); }
 
-void CFloorButton::SetPressed(bool pressed)
+void CFloorButton::SetPressed(bool press)
 {
-    if (!button)
+    // A release only undoes this command's own press.
+    if (!button || (!press && !pressed))
         return;
-    RefuseCommand(pressed ? "CFloorButton::Press" : "CFloorButton::Release",
+    pressed = press ? 1 : 0;
+    RefuseCommand(press ? "CFloorButton::Press" : "CFloorButton::Release",
                   "the floor button's press and release (CHotelFloorButton::SetPressed)");
 }
 
