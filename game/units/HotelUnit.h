@@ -191,13 +191,7 @@ public:
 
     bool IsDog() const { return isDog; }
 
-    // ---- The carried item and the unit's question (set and read by the commands) ----
-    // The inventory item the unit carries for a use (a new reference; null for none).
-    Engine::ref_ptr<IGameObject> GetTargetObject() const { return m_targetObject; }
-    // Replaces the carried item; null clears it.
-    void SetTargetObject(IGameObject* object) { m_targetObject = object; }
-    // The carried item is being used right now.
-    uint8_t heldItemInUse = 0;
+    // ---- The unit's question (set by the teleport command, answered by the level) ----
     // A question for the player (a teleport's): show it, wait for the answer, and its text.
     uint8_t questionShow = 0;
     uint8_t questionWait = 0;
@@ -394,6 +388,21 @@ public:
     Engine::Geometry::CVector2 releasePoint;
     // Set by the level: whether the selection ring and arrow show at all.
     uint8_t showFocus = 1;
+
+    // ---- The carried item (the level's pointer input) ----
+    // The inventory item the player chose for the unit to use (null: none).
+    Engine::ref_ptr<IGameObject> GetTargetObject() const { return m_targetObject; }
+    void SetTargetObject(IGameObject* object) { m_targetObject = object; }
+    // Set while the carried item flies to the object it is used on.
+    uint8_t targetInUse = 0;
+    // Takes the pattern from the unit without ending it (the level keeps it aside while a
+    // drop order runs); the caller owns it. Null without one.
+    HotelPatterns::CBasePattern* DetachPattern()
+    {
+        HotelPatterns::CBasePattern* pattern = m_pattern;
+        m_pattern = nullptr;
+        return pattern;
+    }
 
 private:
     // Bits of the drawing's callees that are not there yet, said once each in the log.

@@ -190,12 +190,12 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/focus.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/splash.ogg", SoundGen::OggVorbis(SplashJingle(), 2, kRate, 0.4f)));
+    files.push_back(Bytes("sound/dog.ogg", SoundGen::OggVorbis(Bark(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/intro.ogg", SoundGen::OggVorbis(IntroMusic(), 2, kRate, 0.3f)));
     files.push_back(Bytes("sound/wind.ogg", SoundGen::OggVorbis(Wind(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/clock.ogg", SoundGen::OggVorbis(Clock(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/stage-complete.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
     files.push_back(Bytes("sound/unit_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.6f)));
-    files.push_back(Bytes("sound/dog.ogg", SoundGen::OggVorbis(Bark(), 1, kRate, 0.5f)));
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
         {{"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
@@ -204,12 +204,12 @@ std::vector<SFile> MakeSounds()
          // The level's ambient sounds.
          {"game", {Sample("wind", "wind", {{"volume", "70"}, {"loop", "yes"}}),
                    Sample("clock", "clock", {{"volume", "60"}, {"loop", "yes"}}),
+                   // The dog's bark at the end of a walk.
+                   Sample("dog", "dog", {{"volume", "80"}}),
                    // Played when the goals of a stage are complete.
                    Sample("stage-complete", "stage-complete", {{"volume", "80"}}),
                    // Played when the player selects a unit by clicking it.
-                   Sample("unit_click", "unit_click", {{"volume", "70"}}),
-                   // The dog's bark at the end of a walk.
-                   Sample("dog", "dog", {{"volume", "80"}})}},
+                   Sample("unit_click", "unit_click", {{"volume", "70"}})}},
          {"minigame", {}}});
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
     return files;
