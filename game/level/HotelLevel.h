@@ -413,6 +413,11 @@ public:
     HotelObjects::CHotelRoofPart* FindRoofPart(int32_t id) const;
     void StepRoofParts(double dt, double t);
     void PlaySound(const char* id);
+    // ---- What the units' commands ask of the level (LevelCommandServices.cpp) ----
+    // The visible world rectangle (left, top, right, bottom), kept by the update.
+    const Engine::Geometry::CRectF& GetViewRect() const { return m_visibleRect; }
+    // The effect at its volume x the factor and its pan + the offset.
+    void PlaySoundEx(const char* id, float volumeFactor, float panOffset);
     void StopSound(const char* id);
     bool IsFXPlaying(const char* id);
     void AdjustSound(const char* id, float factor, float panOffset);

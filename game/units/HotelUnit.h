@@ -193,6 +193,12 @@ public:
 
     bool IsDog() const { return isDog; }
 
+    // ---- The unit's question (set by the teleport command, answered by the level) ----
+    // A question for the player (a teleport's): show it, wait for the answer, and its text.
+    uint8_t questionShow = 0;
+    uint8_t questionWait = 0;
+    Engine::CString questionText;
+
     // Orders (HotelUnitOrders.cpp)
     // The pointer input's click while this unit is selected, at (x, y) in world pixels, with
     // the clicked object (null for none), the room under the click and whether the unit was

@@ -216,6 +216,9 @@ public:
     int32_t teleportLength = kDefaultTeleportLength;
     uint8_t ownedTriggerFired = 0;
     uint8_t used = 0;
+    // Asks the player before a unit goes through (the teleport command reads it); set from
+    // construction.
+    uint8_t askBeforeUse = 1;
 };
 
 // A teleport the player cannot click.

@@ -8,6 +8,8 @@
 // withdrawn, the old pattern aborted and deleted), and the new pattern becomes the unit's
 // current one; the unit starts it with its next update.
 //
+// The pattern classes that objects and the level build are in UnitPatternClasses.h.
+//
 // HotelPatterns::CBasePattern owns its commands outright. A pattern class adds no members
 // and no behaviour: its constructor fills the command list and sets the kind. The pattern's
 // unit is held by a plain pointer: the unit owns its pattern, so a counted reference back
@@ -23,6 +25,7 @@
 
 namespace HotelObjects {
 class CHotelUnit;
+class IGameObject;
 }
 
 namespace HotelCommands {
@@ -63,6 +66,23 @@ public:
     // Appends the command (the pattern owns it from now on and is its owner); the current
     // command is the first again, so commands are added only while the pattern is built.
     void AddCommand(HotelCommands::CBaseComand* command);
+    // ---- What the pattern builders use (UnitPatternBuilders.cpp) ----
+    // The object's use point becomes the point the unit faces, when the object has one.
+    void SetLookAtObject(HotelObjects::IGameObject* object);
+    // A dry run of the object's reaction to the unit's carried item: whether it would be
+    // accepted.
+    bool WillItemWork(HotelObjects::IGameObject* object) const;
+    // The working time before an action of that kind (8: applying the carried item), from
+    // the named values, a thousandth of it under the developers' fast-work switch, and for a
+    // character longer or shorter by its eat star's work factor.
+    float GetWorkTime(HotelObjects::IGameObject* object, int32_t actionKind) const;
+    // The walks every builder starts with (a move command), followed by the dog's bark when
+    // its bark byte is on (on a point or object walk only in its bark turns).
+    void AddWalkToPoint(float x, float y);
+    void AddWalkToObject(HotelObjects::IGameObject* object);
+    // To a free stand point next to the other unit.
+    void AddWalkToUnit(HotelObjects::CHotelUnit* other);
+
     // A new reference to the unit.
     Engine::ref_ptr<HotelObjects::CHotelUnit> GetUnit() const;
     HotelObjects::CHotelUnit* GetUnitPointer() const { return m_unit; }

@@ -279,6 +279,8 @@ std::string GlobalXml(const SOptions& options)
     // The game screen's dashboard.
     for (const auto& [name, value] : GameScreenGlobalValues())
         values[name] = value;
+    for (const auto& [name, value] : CommandGlobalValues())
+        values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

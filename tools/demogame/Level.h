@@ -100,6 +100,8 @@ std::map<std::string, std::string> UnitGlobalValues();
 std::map<std::string, std::string> UnitLocaleStrings();
 // The named values the level's drawing reads (LevelDrawValues.cpp).
 std::map<std::string, std::string> LevelDrawGlobalValues();
+// The named values of the units' commands and patterns (CommandValues.cpp).
+std::map<std::string, std::string> CommandGlobalValues();
 
 // The hotel's rooms, in cells.
 namespace HotelCells {

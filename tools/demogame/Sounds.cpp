@@ -162,6 +162,22 @@ std::vector<int16_t> Clock()
     return mix.Mono(0.4);
 }
 
+// The dog's bark: two short woofs, a falling growl of a few harmonics with a hard attack.
+std::vector<int16_t> Bark()
+{
+    SMix mix(0.6);
+    for (size_t i = 0; i < mix.left.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double woof = t < 0.3 ? t : t - 0.3;
+        const double pitch = 420.0 - 500.0 * woof;
+        double value = 0.0;
+        for (int harmonic = 1; harmonic <= 4; ++harmonic)
+            value += std::sin(2 * kPi * pitch * harmonic * woof) / harmonic;
+        mix.left[i] = value * std::min(1.0, woof * 300.0) * std::exp(-woof * 14.0);
+    }
+    return mix.Mono(0.6);
+}
+
 SFile Bytes(const std::string& name, std::vector<uint8_t> bytes) { return SFile{name, std::move(bytes)}; }
 
 } // namespace
@@ -174,6 +190,7 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/focus.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/splash.ogg", SoundGen::OggVorbis(SplashJingle(), 2, kRate, 0.4f)));
+    files.push_back(Bytes("sound/dog.ogg", SoundGen::OggVorbis(Bark(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/intro.ogg", SoundGen::OggVorbis(IntroMusic(), 2, kRate, 0.3f)));
     files.push_back(Bytes("sound/wind.ogg", SoundGen::OggVorbis(Wind(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/clock.ogg", SoundGen::OggVorbis(Clock(), 1, kRate, 0.3f)));
@@ -187,6 +204,8 @@ std::vector<SFile> MakeSounds()
          // The level's ambient sounds.
          {"game", {Sample("wind", "wind", {{"volume", "70"}, {"loop", "yes"}}),
                    Sample("clock", "clock", {{"volume", "60"}, {"loop", "yes"}}),
+                   // The dog's bark at the end of a walk.
+                   Sample("dog", "dog", {{"volume", "80"}}),
                    // Played when the goals of a stage are complete.
                    Sample("stage-complete", "stage-complete", {{"volume", "80"}}),
                    // Played when the player selects a unit by clicking it.

@@ -1,0 +1,102 @@
+// What the pattern classes build their command lists with: the look-at point, the dry run of
+// an item use, the working time before an action, and the walks with the dog's bark.
+#include "engine/core/io/Log.h"
+#include "game/level/HotelLevel.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/UnitCommands.h"
+#include "game/units/UnitPatterns.h"
+
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+namespace HotelPatterns {
+
+namespace {
+
+constexpr const char* kRefusedFormat = "HotelPatterns::%s(...) : REFUSED : %s is not available";
+
+// The working times by difficulty, and the bark.
+constexpr const char* kPickUpTime = "GAME_UNIT_PICKUP_TIME";
+constexpr const char* kDogJapTime = "GAME_UNIT_DOG_JAP_TIME";
+// Developers' fast work: every work time shrinks to a thousandth.
+constexpr float kFastWorkFactor = 0.001f;
+// The action kind of applying the carried item to an object.
+constexpr int32_t kApplyItemAction = 8;
+
+} // namespace
+
+void CBasePattern::SetLookAtObject(IGameObject* object)
+{
+    if (!object || !object->hasUsePoint)
+        return;
+    hasLookAtPoint = 1;
+    lookAtPoint = {float(object->usePoint.x), float(object->usePoint.y)};
+}
+
+bool CBasePattern::WillItemWork(IGameObject* object) const
+{
+    // Without the object's answer the item does not count as working: the order then goes
+    // the way of an item that does not fit.
+    if (object)
+        CLog::Get().WriteLine(kRefusedFormat, "CBasePattern::WillItemWork",
+                              "the scene objects' use of a carried item (ApplyItem)");
+    return false;
+}
+
+float CBasePattern::GetWorkTime(IGameObject* object, int32_t actionKind) const
+{
+    CHotelLevel* level = m_unit ? m_unit->level : nullptr;
+    if (!level)
+        return 0.0f;
+    // 1.
+    float time = level->GetFloatSetting(kPickUpTime);
+    // 2. The difficulty of an item use comes from the object's dry run; without it the pick-up
+    //    time stands.
+    if (actionKind == kApplyItemAction && object)
+        CLog::Get().WriteLine(kRefusedFormat, "CBasePattern::GetWorkTime",
+                              "the scene objects' use of a carried item (ApplyItem)");
+    // 3.
+    if (level->GetDeveloperSwitch(CHotelLevel::kDevWork))
+        time *= kFastWorkFactor;
+    // 4. The dog works at its own pace; a character at its eat star's.
+    const float factor = m_unit->IsDog() ? 1.0f : m_unit->GetWorkTimeFactor();
+    return time * factor;
+}
+
+namespace {
+
+// The dog's bark after a walk: with its bark byte on, always after a walk to a unit, else
+// in its bark turns.
+void AddBark(CBasePattern& pattern, CHotelUnit* unit, bool always)
+{
+    if (!unit || !unit->IsDog() || !unit->barkEnabled || !unit->level)
+        return;
+    if (!always && !unit->IsJapTurn())
+        return;
+    pattern.AddCommand(new HotelCommands::CDogJap(unit->level->GetFloatSetting(kDogJapTime)));
+}
+
+} // namespace
+
+void CBasePattern::AddWalkToPoint(float x, float y)
+{
+    AddCommand(new HotelCommands::CMoveCommand(int32_t(x), int32_t(y), 0));
+    AddBark(*this, m_unit, false);
+}
+
+void CBasePattern::AddWalkToObject(IGameObject* object)
+{
+    AddCommand(new HotelCommands::CMoveCommand(object));
+    AddBark(*this, m_unit, false);
+}
+
+void CBasePattern::AddWalkToUnit(CHotelUnit* other)
+{
+    // The stand point next to the other unit is the talks' free-cell search; without it the
+    // pattern gets no walk (and ends at its first update) rather than one onto the other unit.
+    if (other)
+        CLog::Get().WriteLine(kRefusedFormat, "CBasePattern::AddWalkToUnit",
+                              "the level's stand point next to a unit (FindTalkPosition)");
+}
+
+} // namespace HotelPatterns
