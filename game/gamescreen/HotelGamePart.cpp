@@ -37,7 +37,6 @@ enum ERefused : uint32_t
     kRefusedMainScene = 1u << 1,
     kRefusedObjectStates = 1u << 2,
     kRefusedVideo = 1u << 3,
-    kRefusedDraw = 1u << 4,
     kRefusedTitles = 1u << 5,
     kRefusedFade = 1u << 6,
     kRefusedKeyboard = 1u << 7,
@@ -309,7 +308,8 @@ void CHotelGamePart::Render()
     // 1.
     device->GetRenderStates().DisableState(Engine::Graphics::SWITCH_ALPHA_BLEND);
     // 2. The level's frame: the one place that draws the level.
-    RefuseOnce(kRefusedDraw, "Render", "the level's drawing");
+    if (m_level)
+        m_level->Draw();
     // 3.
     if (m_menu)
         m_menu->Draw();

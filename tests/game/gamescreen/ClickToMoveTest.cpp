@@ -1,8 +1,3 @@
-// Not yet in the build (its name does not end in ".cpp"): it needs the level's pointer input
-// (the click handler that turns the game-controls dialog's press latch into a walk order), which
-// comes with another branch. Once that is merged, rename this file to ClickToMoveTest.cpp; it
-// then passes as it stands.
-//
 // The game screen in the real game: the selected guest is sent by a click into another room of
 // the hotel and arrives there.
 #include <gtest/gtest.h>
