@@ -200,6 +200,9 @@ bool CHotelLevel::Load()
             unit->flagWord |= HotelObjects::kFlagNotHoverable | HotelObjects::kFlagNotCapturable;
         unit->startCell = {(start.x + 2.0f * start.y - m_gridOrigin.x) * 0.03125f,
                            (start.y - start.x * 0.5f - m_gridOrigin.y) * 0.0625f};
+        // The units stand on their start cell from the load on; otherwise they would wait at
+        // cell (0, 0), outside the world's rooms, until something moved them.
+        unit->position = unit->startCell;
         unit->needChargeTimes = m_needChargeTimes;
         unit->needUseTimes = m_needUseTimes;
         const float pauseMax = GetFloatSetting(kUnitStartPauseMax);

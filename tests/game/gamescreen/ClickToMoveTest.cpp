@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level/HotelRoom.h"
+#include "tools/demogame/Level.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {
@@ -36,19 +37,20 @@ TEST_F(ClickToMove, TheSelectedGuestWalksIntoTheClickedRoom)
     CHotelRoom* start = RoomAt(UnitPoint(*unit));
     ASSERT_TRUE(start);
 
-    // Another active room reachable from the guest's, at the middle of its bounds.
+    // Another active room reachable from the guest's, clicked at the middle cell of its floor
+    // as the generator lays it out (room boxes overlap in the world, their floors do not).
     CHotelRoom* target = nullptr;
     Engine::Geometry::CVector2 spot;
-    for (const auto& room : Level()->GetRooms()) {
-        if (room.get() == start || !room->active)
+    for (const DemoGame::SRoomShell& shell : DemoGame::HotelShells()) {
+        const Engine::Geometry::CVector2 middle = Level()->CellToWorld(
+            (shell.cells.x0 + shell.cells.x1) / 2.0f, (shell.cells.y0 + shell.cells.y1) / 2.0f);
+        CHotelRoom* room = RoomAt(middle);
+        if (!room || room == start || room->id != shell.id)
             continue;
-        const Engine::Geometry::CRectF& b = room->GetBounds();
-        const Engine::Geometry::CVector2 middle{(b.left + b.right) / 2.0f, (b.top + b.bottom) / 2.0f};
         std::vector<CHotelPortal*> portals;
         int32_t cost = 0;
-        if (RoomAt(middle) == room.get() &&
-            Level()->FindRoomPath(start, room.get(), &portals, false, true, &cost, true)) {
-            target = room.get();
+        if (Level()->FindRoomPath(start, room, &portals, false, true, &cost, true)) {
+            target = room;
             spot = middle;
             break;
         }
