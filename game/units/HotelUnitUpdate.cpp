@@ -2,7 +2,7 @@
 // clocks, the emitters, the charge gauges, the dog's hint camera, the room, the balloon, the
 // fall of the needs, the relax progress, the pattern (or the idle rules without one), the
 // facing and the footprints. Steps whose callees are not built yet (balloons, room title,
-// idle behaviour, footprints of the level, the pointer modes) say so once per unit.
+// footprints of the level, the pointer modes) say so once per unit.
 #include <cmath>
 #include <numbers>
 
@@ -256,12 +256,13 @@ void CHotelUnit::UpdateWithoutPattern(float dt)
     // 1. The pointer rests on the unit.
     if (!selected && hovered)
         selectionCountdown = level->GetFloatSetting(kAfterHoverStandTime);
-    // 2. Relax start belongs to the idle behaviour.
-    RefuseOnce("StartRelax", "the units' idle behaviour");
+    // 2.
+    StartRelax(dt);
     // 3. Talk and idle clocks.
     if (!selected && !hovered) {
         talkClock += dt;
         idleClock += dt;
+        StartTalk();
     } else {
         talkClock = 0.0f;
         idleClock = 0.0f;
@@ -272,7 +273,7 @@ void CHotelUnit::UpdateWithoutPattern(float dt)
     // 4. Something to do.
     if (!selected && !hovered && !holdPosition &&
         (poiWait < idleClock || (hintActive && lastPatternKind != kPatternKeepsFromHint)))
-        RefuseOnce("ChooseSomethingToDo", "the units' idle behaviour");
+        ChooseSomethingToDo();
 }
 
 void CHotelUnit::UpdateFacing()
