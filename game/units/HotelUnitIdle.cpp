@@ -116,8 +116,8 @@ void CHotelUnit::ChooseSomethingToDo()
 bool CHotelUnit::GoToStation(int32_t need)
 {
     const std::vector<Engine::ref_ptr<IGameObject>>& stations = level->GetStations();
-    auto candidate = [&](const IGameObject* object) -> CHotelStation* {
-        auto* station = Engine::DynamicCast<CHotelStation>(const_cast<IGameObject*>(object));
+    auto candidate = [&](IGameObject* object) -> CHotelStation* {
+        auto* station = Engine::DynamicCast<CHotelStation>(object);
         if (!station || !station->IsVisible() || !station->flag8 || station->need != need)
             return nullptr;
         return CanReach(*level, room, station->GetUnitRoom(roomId)) ? station : nullptr;
