@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/units/ChargeCommands.h"
 #include "game/units/ChargePatterns.h"
 #include "game/units/HotelStation.h"
+#include "tests/game/units/UnitFixture.h"
 #include "tests/game/units/UnitWalkFixture.h"
 #include "tools/demogame/Stations.h"
 
@@ -288,6 +290,9 @@ struct SChargeCase
     int32_t expectedState;
 };
 
+// Test names show what the case is about.
+void PrintTo(const SChargeCase& c, std::ostream* os) { *os << c.what; }
+
 class ChargeTimings : public Stations, public ::testing::WithParamInterface<SChargeCase>
 {
 };
@@ -384,6 +389,8 @@ struct SWakeCase
     float rested;
     float expectedWake;
 };
+
+void PrintTo(const SWakeCase& c, std::ostream* os) { *os << c.rested << " of " << c.total << " s"; }
 
 class WakeUp : public Stations, public ::testing::WithParamInterface<SWakeCase>
 {
@@ -699,3 +706,42 @@ TEST_F(IdleChoices, TheFirstScrollAreaInUseLimitsTheCamera)
 } // namespace
 
 } // namespace LevelTest
+
+namespace UnitTest {
+
+namespace {
+
+// The idle rules inside the unit's own update, on the lobby with its one point of interest.
+class IdleInTheUpdate : public CUnitFixture
+{
+};
+
+TEST_F(IdleInTheUpdate, AnIdleUnitWandersToThePointUnlessItHoldsPosition)
+{
+    LoadLobby();
+    // A character: the lobby's point is a characters' point.
+    ref_ptr<CHotelUnit> unit = Unit(50001);
+    ASSERT_TRUE(unit);
+    unit->selected = 0;
+    unit->hovered = 0;
+    // The room the world's draw pass gives a unit standing in the lobby.
+    unit->roomId = DemoGame::HotelIds::kLobby;
+    unit->holdPosition = 1;
+    unit->poiWait = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        m_level->Update(0.1, 0.1 * i);
+    EXPECT_FALSE(unit->GetPattern()) << "holding position";
+
+    unit->holdPosition = 0;
+    unit->poiWait = 0.0f;
+    m_level->Update(0.1, 0.4);
+    ASSERT_TRUE(unit->GetPattern());
+    EXPECT_EQ(unit->GetPattern()->kind, HotelPatterns::kMoveToPOIKind);
+    ASSERT_TRUE(unit->GetLastPointOfInterest());
+    EXPECT_EQ(unit->GetLastPointOfInterest()->id, kPointOfInterestId);
+    EXPECT_GE(unit->poiWait, 8.0f);
+}
+
+} // namespace
+
+} // namespace UnitTest

@@ -256,7 +256,8 @@ TEST_F(UnitUpdate, StepsWithoutTheirCalleesAreRefusedOncePerUnit)
                        "title is not available"),
               2u)
         << "the characters' balloons; the dog's balloon of items needs nothing more";
-    EXPECT_EQ(LogCount("CHotelUnit::StartRelax(...) : REFUSED : the units' idle behaviour is not available"), 3u);
+    // The idle behaviour is there: it refuses nothing.
+    EXPECT_EQ(LogCount("the units' idle behaviour"), 0u);
 }
 
 TEST_F(UnitUpdate, ZerosInTheDataNeverPutANaNIntoAUnit)
