@@ -438,6 +438,16 @@ public:
     // Fires a trigger key to the objects, rooms and roof parts that wait for it.
     void ApplyTriggerKey(int32_t key, bool questListsUpdated, const HotelObjects::STriggerContext* context);
 
+    // ---- Charge stations and the drag counter (LevelStations.cpp) ----
+    // A unit charges at the station in this step: the station's updated-this-step byte is set.
+    // (The tutorial's report of the use comes with the tutorial's station steps; until then it
+    // is refused once with a log line.)
+    void OnChargeDone(HotelObjects::CHotelUnit* unit, IGameObject* station);
+    // A world object's use by the selected unit: a run of orders given by dragging the unit
+    // onto objects counts once in the drag-and-drop counter, until other input clears the flag.
+    void CountDragOrder(bool dragged);
+    bool dragOrderFlag = false;
+
     // ---- Runtime emitters (LevelEmitters.cpp) ----
     static const char* GetRuntimeEmitterName();
     static const char* GetRuntimeEmitterFile(bool absolute);

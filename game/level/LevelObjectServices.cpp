@@ -34,10 +34,15 @@ void CHotelLevel::DumpObjects() const
 
 void CHotelLevel::UpdateScrollLimits()
 {
+    // The first scroll area in use limits the camera; with none the whole world.
+    for (const ref_ptr<IGameObject>& object : m_scrollObjects) {
+        const auto* area = Engine::DynamicCast<HotelObjects::CHotelScrollObject>(object.Get());
+        if (area && area->flag8) {
+            m_cameraLimits = area->GetLimitRect();
+            return;
+        }
+    }
     m_cameraLimits = {0, 0, m_worldWidth, m_worldHeight};
-    // A scroll object's own limit rectangle comes with the scroll objects' operations.
-    if (!m_scrollObjects.empty())
-        RefuseOnce("UpdateScrollLimits", "the scroll objects' limit rectangles");
 }
 
 void CHotelLevel::WakeUnitAtObject(int32_t unitMask, int32_t objectId)

@@ -181,6 +181,24 @@ public:
     // The facing rule (also run at once by LookAtObject).
     void UpdateFacing();
 
+    // ---- Idle behaviour (HotelUnitIdle.cpp) ----
+    // Relaxing starts once the time until the next relax has run out and the relax fits
+    // before the unit would leave its point of interest (the dog's rule also keeps it alert
+    // for a hint with camera).
+    void StartRelax(float dt);
+    // A standing character whose talk clock has passed the threshold looks for another idle
+    // character at its last point of interest; the two look at each other.
+    void StartTalk();
+    // Stations for the low needs (characters), else the hint target, else a point of
+    // interest chosen by weight.
+    void ChooseSomethingToDo();
+    // A ready station for the need, chosen at random among the reachable candidates, sends the
+    // unit there; false without one (then nothing is drawn from the generator).
+    bool GoToStation(int32_t need);
+    void GoToRandomPOI();
+    void FollowHintTarget();
+    // ---- end of the idle behaviour block ----
+
     // ---- The saved record (HotelUnitSave.cpp) ----
     bool Serialize(::CArchive& archive, int32_t version) override;
 

@@ -1,8 +1,8 @@
 // The unit's per-step update, in its fixed order: the held and released modes, messages and
 // clocks, the emitters, the charge gauges, the dog's hint camera, the room, the balloon, the
 // fall of the needs, the relax progress, the pattern (or the idle rules without one), the
-// facing and the footprints. Steps whose callees are not built yet (idle behaviour, footprints
-// of the level, the pointer modes) say so once per unit.
+// facing and the footprints. Steps whose callees are not built yet (the footprints of the
+// level) say so once per unit.
 #include <cmath>
 #include <numbers>
 
@@ -281,12 +281,13 @@ void CHotelUnit::UpdateWithoutPattern(float dt)
     // 1. The pointer rests on the unit.
     if (!selected && hovered)
         selectionCountdown = level->GetFloatSetting(kAfterHoverStandTime);
-    // 2. Relax start belongs to the idle behaviour.
-    RefuseOnce("StartRelax", "the units' idle behaviour");
+    // 2.
+    StartRelax(dt);
     // 3. Talk and idle clocks.
     if (!selected && !hovered) {
         talkClock += dt;
         idleClock += dt;
+        StartTalk();
     } else {
         talkClock = 0.0f;
         idleClock = 0.0f;
@@ -297,7 +298,7 @@ void CHotelUnit::UpdateWithoutPattern(float dt)
     // 4. Something to do.
     if (!selected && !hovered && !holdPosition &&
         (poiWait < idleClock || (hintActive && lastPatternKind != kPatternKeepsFromHint)))
-        RefuseOnce("ChooseSomethingToDo", "the units' idle behaviour");
+        ChooseSomethingToDo();
 }
 
 void CHotelUnit::UpdateFacing()

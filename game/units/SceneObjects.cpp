@@ -43,22 +43,6 @@ void CSpecialItem::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
         ReadInt(*placeObject, kPropSpecialType, specialType);
 }
 
-void CHotelScrollObject::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
-{
-    CGamePlaceObject::Init(owner, placeObject);
-    flagWord |= kFlagScrollObject;
-}
-
-void CHotelPOI::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
-{
-    CGamePlaceObject::Init(owner, placeObject);
-    if (placeObject) {
-        ReadInt(*placeObject, kPropPOIFrequency, frequency);
-        ReadBool(*placeObject, kPropPOIDog, dog);
-    }
-    flagWord |= kFlagPointOfInterest;
-}
-
 void CHotelAmbientSound::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
 {
     CGamePlaceObject::Init(owner, placeObject);
@@ -66,14 +50,6 @@ void CHotelAmbientSound::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
     SetVisible(false, false);
     on = 1;
     flag8 = 1;
-    if (placeObject)
-        sound.ReadProperties(*placeObject);
-}
-
-void CHotelStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
-{
-    CGamePlaceObject::Init(owner, placeObject);
-    flagWord |= kFlagStation;
     if (placeObject)
         sound.ReadProperties(*placeObject);
 }

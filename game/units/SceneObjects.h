@@ -14,6 +14,7 @@
 #include "engine/core/text/String.h"
 #include "game/units/AmbientSoundSource.h"
 #include "game/units/GamePlaceObject.h"
+#include "game/units/HotelStation.h"
 
 namespace HotelObjects {
 
@@ -103,23 +104,42 @@ class CHotelActorObject : public CGamePlaceObject
     ORV_CLASS_DESC_BASE(CHotelActorObject, CGamePlaceObject)
 };
 
-// An area that limits the camera (class bit 0x2000).
+// An area that limits the camera (class bit 0x2000) while its flag-8 byte is set: its trigger
+// switches it on, its second trigger off, and the level then recomputes its camera limits.
+// Never drawn, never hit (PointsOfInterest.cpp).
 class CHotelScrollObject : public CGamePlaceObject
 {
     ORV_CLASS_DESC_BASE(CHotelScrollObject, CGamePlaceObject)
 
 public:
+    // Left out of the hit tests, hidden; usable at once unless it has a trigger.
     void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
+    void Draw(float /*alpha*/, Engine::Graphics::CDrawQueue& /*queue*/) override {}
+    // The trigger masks (no room change), then the level's camera limits.
+    void OnTrigger(const STriggerContext* context) override;
+    // Unusable, then the level's camera limits.
+    void OnTrigger2(const STriggerContext* context) override;
+    // The rectangle of its main place object.
+    CRect GetLimitRect() const;
 };
 
 // A point idle units wander to (class bit 0x2), chosen by its weight "freq"; "Dog" marks the
-// points the dog goes to.
+// points the dog goes to (and only those). Usable while its flag-8 byte is set: from the start
+// unless it has a trigger, which makes it usable; its second trigger makes it unusable. Never
+// drawn, never hit (PointsOfInterest.cpp).
 class CHotelPOI : public CGamePlaceObject
 {
     ORV_CLASS_DESC_BASE(CHotelPOI, CGamePlaceObject)
 
 public:
     void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
+    void Draw(float /*alpha*/, Engine::Graphics::CDrawQueue& /*queue*/) override {}
+    // A live unit is given the order to walk here (CMoveToPOI).
+    void UseByUnit(Engine::ref_ptr<CHotelUnit> unit) override;
+    // The trigger masks, without the room change.
+    void OnTrigger(const STriggerContext* context) override;
+    // Unusable.
+    void OnTrigger2(const STriggerContext* context) override;
 
     int32_t frequency = kDefaultPOIFrequency;
     bool dog = false;
@@ -142,39 +162,7 @@ class CHotelTutorialPoint : public CGamePlaceObject
     ORV_CLASS_DESC_BASE(CHotelTutorialPoint, CGamePlaceObject)
 };
 
-// A place where units refill a need (class bit 0x40), with its own ambient sound.
-class CHotelStation : public CGamePlaceObject
-{
-    ORV_CLASS_DESC_BASE(CHotelStation, CGamePlaceObject)
-
-public:
-    void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
-
-    CAmbientSoundSource sound;
-};
-
-class CHotelRefregiratorStation : public CHotelStation
-{
-    ORV_CLASS_DESC_BASE(CHotelRefregiratorStation, CHotelStation)
-
-public:
-    // The fridge's door as it was last left.
-    bool doorOpen = false;
-};
-
-class CHotelInactiveStation : public CHotelStation
-{
-    ORV_CLASS_DESC_BASE(CHotelInactiveStation, CHotelStation)
-};
-
-class CHotelTurntableStation : public CHotelInactiveStation
-{
-    ORV_CLASS_DESC_BASE(CHotelTurntableStation, CHotelInactiveStation)
-
-public:
-    // The record last put on (one of the objects 2013 to 2016), 0 for none.
-    int32_t recordId = 0;
-};
+// The stations (CHotelStation and its kinds) are in HotelStation.h.
 
 // A roof over a room, faded by the level; it fades at 1.0 a second.
 class CHotelRoofPart : public CGamePlaceObject

@@ -5,7 +5,7 @@
 
 namespace HotelPatterns {
 
-CBasePattern::CBasePattern(HotelObjects::CHotelUnit* unit) : m_unit(unit) {}
+CBasePattern::CBasePattern(HotelObjects::CHotelUnit* unit) : m_unit(unit) { ApplyWakeUpRule(); }
 
 CBasePattern::~CBasePattern() { Abort(); }
 
@@ -97,6 +97,7 @@ HotelObjects::SPatternView CBasePattern::Describe() const
         view.commandLength = command->total;
         view.commandTimeLeft = command->timer;
     }
+    view.chargedNeed = GetChargingNeed();
     view.keepState = wakeUpAdded != 0;
     view.facesTarget = hasLookAtPoint != 0;
     view.targetPoint = lookAtPoint;

@@ -42,8 +42,8 @@ class CBasePattern
     ORV_CLASS_DESC(CBasePattern)
 
 public:
-    // An empty, not started pattern of kind 0 for the unit. (The wake-up that a pattern puts
-    // in front when the unit is resting at a station comes with the charge command.)
+    // An empty, not started pattern of kind 0 for the unit, with the wake-up in front when the
+    // unit is resting at a station (ApplyWakeUpRule).
     explicit CBasePattern(HotelObjects::CHotelUnit* unit);
     CBasePattern(const CBasePattern&) = delete;
     CBasePattern& operator=(const CBasePattern&) = delete;
@@ -60,8 +60,8 @@ public:
     virtual ~CBasePattern();
 
     // What the unit reads of the pattern each step: the kind, the running command's kind,
-    // length and time left, the wake-up's keep-state byte and the look-at point. (A charge
-    // command names the need it restores; none exists yet, so the charged need is none.)
+    // length and time left, the need a running charge restores, the wake-up's keep-state byte
+    // and the look-at point.
     virtual HotelObjects::SPatternView Describe() const;
     // Appends the command (the pattern owns it from now on and is its owner); the current
     // command is the first again, so commands are added only while the pattern is built.
@@ -92,6 +92,19 @@ public:
     int32_t GetCurrentCommandKind() const;
     const std::vector<std::unique_ptr<HotelCommands::CBaseComand>>& GetCommands() const { return m_commands; }
     size_t GetCurrentIndex() const { return m_current; }
+
+    // ---- Charging: the wake-up rule and the charge queries (ChargePatterns.cpp) ----
+    // A unit resting at a station (its current order charging at a rest station that is not
+    // a chips station) first gets up: state 6 and a wake-up command in front, as long as it
+    // has rested (e < 1 s), as long as the rest had left (r < 1 s), else one second. Called
+    // by the constructor while the unit's old order is still current.
+    void ApplyWakeUpRule();
+    // The need of the station at which the current command charges (-1: not charging).
+    int32_t GetChargingNeed() const;
+    // The same for a chips station only.
+    int32_t GetChipsStationNeed() const;
+    bool IsChargingAtChipsStation() const { return GetChipsStationNeed() != -1; }
+    // ---- end of the charging block ----
 
     uint8_t notStarted = 1;
     // A wake-up command was put in front: the unit keeps its state when its old order is

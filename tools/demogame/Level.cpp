@@ -1,6 +1,7 @@
 // The level of the data set: the hotel's scene file laid out on the level's cells, and the
 // builder the tests share with it.
 #include "tools/demogame/Level.h"
+#include "tools/demogame/Stations.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -283,29 +284,14 @@ std::vector<uint8_t> HotelLevelPlace()
                  "bookshelf");
     p = at(168, 150);
     level.Object("Objects", "stove", "", 0, p.x, p.y, 110.0f, 110.0f, "stove");
-    p = at(129, 133);
-    PlaceSDK::CPlaceSpriteObject* armchair = level.Object("Objects", "armchair", "HotelObjects::CHotelStation",
-                                                          kArmchair, p.x, p.y, 90.0f, 90.0f, "armchair");
-    level.Int(armchair, "Need", 1);
-    AddLocation(level, "armchair", {{130, 135}});
-    p = at(156, 146);
-    PlaceSDK::CPlaceSpriteObject* fridge = level.Object("Objects", "fridge", "HotelObjects::CHotelRefregiratorStation",
-                                                        kFridge, p.x, p.y, 80.0f, 140.0f, "fridge");
-    level.Int(fridge, "Need", 0);
-    AddLocation(level, "fridge", {{158, 148}});
+    // The stations and the points of interest (Stations.cpp).
+    AddHotelStations(level);
 
-    // Where the camera may go, where idle units wander, what the hotel sounds like.
+    // Where the camera may go, what the hotel sounds like.
     PlaceSDK::CPlaceSpriteObject* view = level.Object("ScrollObjects", "hotel-view", "HotelObjects::CHotelScrollObject",
                                                       kHotelView, hotel.x + hotel.w / 2, hotel.y + hotel.h, hotel.w,
                                                       hotel.h);
     (void)view;
-    const SPoint pois[] = {at(126, 124), at(160, 132), at(134, 140)};
-    for (int i = 0; i < 3; ++i) {
-        PlaceSDK::CPlaceSpriteObject* poi = level.Object("POI", "poi-" + std::to_string(i + 1), "HotelObjects::CHotelPOI",
-                                                         kFirstPOI + i, pois[i].x, pois[i].y, 48.0f, 24.0f);
-        level.Int(poi, "freq", i == 1 ? 50 : 100);
-        level.Bool(poi, "Dog", i == 2);
-    }
     const struct
     {
         const char* name;

@@ -196,6 +196,10 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/clock.ogg", SoundGen::OggVorbis(Clock(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/stage-complete.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
     files.push_back(Bytes("sound/unit_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.6f)));
+    files.push_back(Bytes("sound/star-1.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.5f)));
+    files.push_back(Bytes("sound/star-2.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.7f)));
+    files.push_back(Bytes("sound/fridge-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
+    files.push_back(Bytes("sound/fridge-close.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.3f)));
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
         {{"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
@@ -209,7 +213,12 @@ std::vector<SFile> MakeSounds()
                    // Played when the goals of a stage are complete.
                    Sample("stage-complete", "stage-complete", {{"volume", "80"}}),
                    // Played when the player selects a unit by clicking it.
-                   Sample("unit_click", "unit_click", {{"volume", "70"}})}},
+                   Sample("unit_click", "unit_click", {{"volume", "70"}}),
+                   // A need reaching its first and second star while a unit charges, and the
+                   // fridge's door (the charge stations).
+                   Sample("20", "star-1", {{"volume", "70"}}), Sample("40", "star-2", {{"volume", "70"}}),
+                   Sample("refregirator-open", "fridge-open", {{"volume", "60"}}),
+                   Sample("refregirator-close", "fridge-close", {{"volume", "50"}})}},
          {"minigame", {}}});
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
     return files;

@@ -21,6 +21,14 @@ std::map<std::string, std::string> UnitGlobalValues()
         {"GAME_UNIT_BREATH_EMITTER_ACTIVE_TIME", "1.0"},
         {"GAME_UNIT_MIN_POI_TIME", "8.0"},
         {"GAME_UNIT_MAX_POI_TIME", "20.0"},
+        // Idle behaviour: how long characters stand before they may talk again, and the pauses
+        // while following a hint.
+        {"GAME_UNIT_MIN_TALK_TIME", "4.0"},
+        {"GAME_UNIT_MAX_TALK_TIME", "9.0"},
+        {"GAME_UNIT_MIN_FOLLOW_PAUSE_TIME", "1.0"},
+        {"GAME_UNIT_MAX_FOLLOW_PAUSE_TIME", "2.5"},
+        {"GAME_UNIT_DOG_MIN_FOLLOW_PAUSE_TIME", "0.5"},
+        {"GAME_UNIT_DOG_MAX_FOLLOW_PAUSE_TIME", "1.5"},
     };
 }
 

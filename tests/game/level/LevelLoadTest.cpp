@@ -232,7 +232,8 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_GT(level.FindRoom(kLobby)->GetBounds().right, level.FindRoom(kLobby)->GetBounds().left);
 
     // Typed lists, in id order.
-    EXPECT_EQ(Ids(level.GetPointsOfInterest()), (std::vector<int32_t>{kFirstPOI, kFirstPOI + 1, kFirstPOI + 2}));
+    EXPECT_EQ(Ids(level.GetPointsOfInterest()),
+              (std::vector<int32_t>{kFirstPOI, kFirstPOI + 1, kFirstPOI + 2, kFirstPOI + 3}));
     EXPECT_EQ(Ids(level.GetScrollObjects()), (std::vector<int32_t>{kHotelView}));
     EXPECT_EQ(Ids(level.GetStations()), (std::vector<int32_t>{kArmchair, kFridge}));
     EXPECT_EQ(Ids(level.GetAmbientSounds()),

@@ -253,7 +253,8 @@ TEST_F(UnitUpdate, StepsWithoutTheirCalleesAreRefusedOncePerUnit)
         << "the pointer input's held and released modes are built";
     EXPECT_EQ(LogCount("CHotelUnit::UpdateBalloon(...) : REFUSED"), 0u)
         << "the characters' balloons, the talk balloon and the room title are built";
-    EXPECT_EQ(LogCount("CHotelUnit::StartRelax(...) : REFUSED : the units' idle behaviour is not available"), 3u);
+    // The idle behaviour is there: it refuses nothing.
+    EXPECT_EQ(LogCount("the units' idle behaviour"), 0u);
 }
 
 TEST_F(UnitUpdate, ZerosInTheDataNeverPutANaNIntoAUnit)

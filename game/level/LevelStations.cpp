@@ -1,0 +1,20 @@
+// What the level does for its charge stations: the report of a unit charging in a step, and
+// the drag counter that every world object's use by the selected unit updates.
+#include "game/level/HotelLevel.h"
+#include "game/units/HotelUnit.h"
+
+void CHotelLevel::OnChargeDone(HotelObjects::CHotelUnit* unit, IGameObject* station)
+{
+    if (!station)
+        return;
+    station->updatedThisStep = 1;
+    if (unit && m_tutorial)
+        RefuseOnce("OnChargeDone", "the tutorial's report of a station in use");
+}
+
+void CHotelLevel::CountDragOrder(bool dragged)
+{
+    if (dragged && !dragOrderFlag)
+        ++m_dropOrderCount;
+    dragOrderFlag = dragged;
+}

@@ -1,0 +1,240 @@
+#include "game/units/HotelStation.h"
+
+#include "engine/core/io/Log.h"
+#include "game/level/HotelLevel.h"
+#include "game/units/ChargeCommands.h"
+#include "game/units/ChargePatterns.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/PlaceProperties.h"
+#include "game/units/UnitPatterns.h"
+#include "game/units/WorldConstants.h"
+
+namespace HotelObjects {
+
+namespace {
+
+constexpr const char* kPropChargeSpeed = "ChargeSpeed";
+constexpr const char* kPropMinChargeTime = "MinChargeTime";
+constexpr const char* kPropForceUnitState = "ForceUnitState";
+constexpr const char* kPropChipsStation = "ChipsStation";
+constexpr const char* kPropOverchargeTimeMin = "OverchargeTimeMin";
+constexpr const char* kPropOverchargeTimeMax = "OverchargeTimeMax";
+constexpr const char* kChargeSpeedRefused =
+    "CHotelStation::Init(%s) : REFUSED : ChargeSpeed = %f is not above 0, the charge rate stays %f";
+constexpr const char* kFridgeOpenSound = "refregirator-open";
+constexpr const char* kFridgeCloseSound = "refregirator-close";
+
+bool IsLive(const Engine::weak_ptr<CHotelUnit>& place) { return place.IsAlive(); }
+
+} // namespace
+
+CHotelStation::CHotelStation() : m_placeRandom(Engine::CRandom::Global().Next()) {}
+
+CHotelStation::~CHotelStation() = default;
+
+void CHotelStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
+{
+    // 1.-2.
+    CGamePlaceObject::Init(owner, placeObject);
+    flagWord = (flagWord & ~kFlagNotHoverable) | kFlagStation;
+    if (placeObject) {
+        // 3.
+        sound.ReadProperties(*placeObject);
+        // 4. Each only when present.
+        float seconds = 0.0f;
+        if (ReadFloat(*placeObject, kPropChargeSpeed, seconds)) {
+            // Seconds per full charge: 0 (or less) has no rate; the default stays.
+            if (seconds > 0.0f)
+                chargeRate = 1.0f / seconds;
+            else
+                CLog::Get().WriteLine(kChargeSpeedRefused, name.c_str(), double(seconds), double(chargeRate));
+        }
+        ReadFloat(*placeObject, kPropMinChargeTime, minChargeTime);
+        if (ReadInt(*placeObject, kPropForceUnitState, forcedUnitState))
+            forcesUnitState = 1;
+        ReadByte(*placeObject, kPropChipsStation, chipsStation);
+        ReadFloat(*placeObject, kPropOverchargeTimeMin, overchargeTimeMin);
+        ReadFloat(*placeObject, kPropOverchargeTimeMax, overchargeTimeMax);
+    }
+    // 5. One free place per control point.
+    m_places.clear();
+    m_places.resize(controlPoints.size());
+}
+
+void CHotelStation::Draw(float objectAlpha, Engine::Graphics::CDrawQueue& queue)
+{
+    if (!m_on.IsEmpty() && (activated || updatedThisStep)) {
+        const CPoint offset = level->GetDrawOffset();
+        m_on.Draw(queue, float(offset.x), float(offset.y), 1.0f);
+        return;
+    }
+    CGamePlaceObject::Draw(objectAlpha, queue);
+}
+
+bool CHotelStation::Update(double dt, double time)
+{
+    // The station's sample sounds while a unit charges there; the level's ambient-sound
+    // player (volume by distance, playback) is not there yet.
+    if (level && !sound.sample.IsEmpty() && sound.radius != 0.0f)
+        level->RefuseOnce("CHotelStation::Update", "the ambient-sound player");
+    return CGamePlaceObject::Update(dt, time);
+}
+
+bool CHotelRefregiratorStation::Update(double dt, double time)
+{
+    const bool open = !m_on.IsEmpty() && (activated || updatedThisStep);
+    if (open != doorOpen && level)
+        level->PlaySound(open ? kFridgeOpenSound : kFridgeCloseSound);
+    doorOpen = open;
+    return CGamePlaceObject::Update(dt, time);
+}
+
+void CHotelInactiveStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
+{
+    CHotelStation::Init(owner, placeObject);
+    flagWord |= kFlagNotHoverable | kFlagStation;
+    flag8 = 0;
+}
+
+CHotelRoom* CHotelStation::GetUnitRoom(int32_t /*fromRoomId*/) { return room; }
+
+bool CHotelStation::HasFreePlace() const
+{
+    if (chipsStation || m_places.empty())
+        return true;
+    for (const Engine::weak_ptr<CHotelUnit>& place : m_places)
+        if (!IsLive(place))
+            return true;
+    return false;
+}
+
+bool CHotelStation::IsOccupied() const
+{
+    if (chipsStation)
+        return false;
+    for (const Engine::weak_ptr<CHotelUnit>& place : m_places)
+        if (IsLive(place))
+            return true;
+    return false;
+}
+
+Engine::ref_ptr<CHotelUnit> CHotelStation::GetPlaceUnit(size_t index) const
+{
+    return index < m_places.size() ? m_places[index].Lock() : Engine::ref_ptr<CHotelUnit>();
+}
+
+bool CHotelStation::ReservePlace(CHotelUnit* unit, Engine::Geometry::CVector2& point)
+{
+    // 1. No places: a point of the use area, nothing reserved.
+    if (m_places.empty()) {
+        CPoint centre;
+        GetCenter(centre, false, -1);
+        point = {float(centre.x), float(centre.y)};
+        return true;
+    }
+    // 2. The first free place from a random start.
+    const size_t n = m_places.size();
+    const size_t start = size_t(m_placeRandom.Next() % uint32_t(n));
+    for (size_t i = 0; i < n; ++i) {
+        const size_t index = (start + i) % n;
+        if (IsLive(m_places[index]))
+            continue;
+        m_places[index] = unit;
+        m_emptiedRaised = false;
+        point = {float(controlPoints[index].x), float(controlPoints[index].y)};
+        return true;
+    }
+    // 3. Full.
+    point = {};
+    return false;
+}
+
+void CHotelStation::ReleasePlace(const CHotelUnit* unit)
+{
+    if (m_places.empty())
+        return;
+    const bool unitLive = unit && unit->GetRefCount() > 0;
+    for (Engine::weak_ptr<CHotelUnit>& place : m_places) {
+        const bool placeLive = IsLive(place);
+        const bool match = placeLive ? (unitLive && place.Get() == unit) : !unitLive;
+        if (match) {
+            place.Reset();
+            break;
+        }
+    }
+    RaiseEmptiedIfEmpty();
+}
+
+void CHotelStation::RaiseEmptiedIfEmpty()
+{
+    if (IsOccupied() || m_emptiedRaised)
+        return;
+    m_emptiedRaised = true;
+    OnEmptied();
+}
+
+void CHotelStation::SendAway(CHotelUnit& unit)
+{
+    // CancelCommand is the whole of it: alpha 1, the mover's requests withdrawn and its
+    // pending byte cleared, the pattern aborted and deleted, none left, state 1.
+    unit.CancelCommand(false);
+}
+
+bool CHotelStation::FreePlaceOfIdleUnit()
+{
+    // By index over a snapshot of the units: sending one away destroys its charge command,
+    // which frees its place here before this scan frees it.
+    const size_t n = m_places.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Engine::ref_ptr<CHotelUnit> unit = GetPlaceUnit(i);
+        if (!unit || !unit->GetPattern())
+            continue;
+        const HotelPatterns::CBasePattern* pattern = unit->GetPattern();
+        const HotelCommands::CBaseComand* command = pattern->GetCurrentCommand();
+        const bool charging = !pattern->GetCommands().empty() && command &&
+                              command->kind == HotelCommands::kChargeCommandKind;
+        if (charging)
+            continue;
+        SendAway(*unit);
+        if (i < m_places.size() && m_places[i].Get() == unit.Get())
+            m_places[i].Reset();
+        RaiseEmptiedIfEmpty();
+        return true;
+    }
+    return false;
+}
+
+void CHotelStation::EvictAll()
+{
+    const size_t n = m_places.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (const Engine::ref_ptr<CHotelUnit> unit = GetPlaceUnit(i))
+            SendAway(*unit);
+        if (i < m_places.size())
+            m_places[i].Reset();
+        RaiseEmptiedIfEmpty();
+    }
+}
+
+void CHotelStation::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_ptr<CHotelUnit> /*unit*/,
+                                      CHotelRoom* /*room*/, bool dropped)
+{
+    if (!level)
+        return;
+    const Engine::ref_ptr<CHotelUnit> selected = level->GetSelectedUnit();
+    if (!selected)
+        return;
+    if (!HasFreePlace() && !FreePlaceOfIdleUnit())
+        return;
+    level->CountDragOrder(dropped);
+    selected->SetPattern(new HotelPatterns::CChargeAtStation(selected.Get(), this));
+}
+
+void CHotelStation::UseByUnit(Engine::ref_ptr<CHotelUnit> unit)
+{
+    if (!unit || unit->GetRefCount() < 1 || !HasFreePlace())
+        return;
+    unit->SetPattern(new HotelPatterns::CChargeAtStation(unit.Get(), this));
+}
+
+} // namespace HotelObjects
