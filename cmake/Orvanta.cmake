@@ -48,6 +48,7 @@ set_target_properties(Squish::Squish PROPERTIES IMPORTED_LOCATION ${ORV_SQUISH_L
 if(ORV_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)
+    include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 endif()
 
 # orv_library(<name> [DEPS <public deps>...] [PRIVATE_DEPS <private deps>...])
@@ -60,6 +61,13 @@ function(orv_library name)
         add_library(${name} STATIC ${srcs})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+        # A library's files are compiled a few at a time in one unit: most of a file's compile
+        # is the parsing of the headers it shares with its neighbours. The files of one library
+        # then share a translation unit, so their file-local helpers must have distinct names
+        # (sources added later with target_sources join the batches too).
+        if(ORV_UNITY)
+            set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH_SIZE})
+        endif()
     else()
         # Headers only so far.
         add_library(${name} INTERFACE)
@@ -121,8 +129,12 @@ function(orv_tests name)
     endif()
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
         "/usr/bin/env;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;LP_NUM_THREADS=0;ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0${linkOrder}${preload}")
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300)
+    if(ORV_CTEST_SUITES)
+        orv_add_test_suites(${name} TIMEOUT_PER_TEST 300 DISCOVERY_TIMEOUT 60)
+    else()
+        gtest_discover_tests(${name}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES TIMEOUT 300)
+    endif()
 endfunction()

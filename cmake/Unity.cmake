@@ -1,0 +1,65 @@
+# Files left out of their library's unity batches (ORV_UNITY): each has a file-local helper
+# (an anonymous-namespace constant or function, or a type a record of its own uses) whose
+# name another file of the same library also defines, so the two cannot share a unit. Such a
+# file is compiled alone, as without ORV_UNITY. Renaming the helper instead brings the file
+# back into the batches; a new file whose local name clashes joins this list (the compiler
+# names the clash: "redefinition of", "conflicting declaration", "is ambiguous", or
+# -Wsubobject-linkage for a file-local type held by a named record).
+#
+# Read after every folder has been added: the properties are set in the folder that made the
+# library.
+set(ORV_UNITY_SKIP
+    # A record declared in the header holds a file-local type: in a batch the file counts as
+    # a header, and -Wsubobject-linkage fires.
+    platform_base               platform/base/Thread.cpp
+    platform_win32              platform/win32/Library.cpp
+    # Its file-local state record is named as the window layer's shared one.
+    platform_win32              platform/win32/Clipboard.cpp
+    # The wide string's buffers and helpers have the narrow string's names.
+    engine_core_text            engine/core/text/WideString.cpp
+    # Header constants and readers of each format (kMagic, kHeaderSize, Load32).
+    engine_image                engine/image/KImgImage.cpp
+    engine_image                engine/image/PVRImage.cpp
+    engine_image                engine/image/TGAImage.cpp
+    engine_image                engine/image/PSDImage.cpp
+    engine_graphics_d3d8        engine/graphics/d3d8/Graphics_D3D8.cpp
+    engine_modifiers            engine/modifiers/SplineRayModifier.cpp
+    engine_controls             engine/controls/ControlsDrawing.cpp
+    engine_controls             engine/controls/Menu.cpp
+    # Colour and angle constants and sprite look-ups each file defines for itself.
+    game_ui                     game/ui/DashboardLayout.cpp
+    game_ui                     game/ui/MenuButton.cpp
+    game_ui                     game/ui/MenuDialog.cpp
+    game_ui                     game/ui/MenuStatic.cpp
+    game_ui                     game/ui/SimpleControls.cpp
+    game_level                  game/units/HotelUnitUpdate.cpp
+    tools_demogame              tools/demogame/LevelPictures.cpp
+    tools_demogame              tools/demogame/MainMenu.cpp
+    tools_demogame              tools/demogame/Sounds.cpp
+    tools_demogame              tools/demogame/Units.cpp
+    tools_demogame              tools/demogame/Pictures.cpp
+    tools_placedata_loader      tools/placedata/loader/PlaceLoaderSamples.cpp
+    tools_scenedata             tools/scenedata/SceneSamples.cpp
+)
+
+function(orv_apply_unity_skips)
+    if(NOT ORV_UNITY)
+        return()
+    endif()
+    set(list ${ORV_UNITY_SKIP})
+    list(LENGTH list n)
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE 0 ${last} 2)
+        math(EXPR j "${i} + 1")
+        list(GET list ${i} target)
+        list(GET list ${j} file)
+        if(NOT TARGET ${target})
+            message(FATAL_ERROR "ORV_UNITY_SKIP names ${target}, which is no target")
+        endif()
+        if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${file})
+            message(FATAL_ERROR "ORV_UNITY_SKIP names ${file}, which does not exist (remove its line)")
+        endif()
+        set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
+            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+endfunction()
