@@ -46,9 +46,6 @@ namespace PF = Engine::Graphics::PlaceFile;
 
 namespace {
 
-constexpr const char* kPreObjectsLayer = "PreObjectsLayer";
-constexpr const char* kPostObjectsLayer = "PostObjectsLayer";
-constexpr const char* kBackVisibleLayer = "BackVisible";
 // Layers after "PostObjectsLayer" that are data, not pictures.
 constexpr const char* kUndrawnFrontLayers[] = {"AmbientSounds", "ScrollObjects", "stranger-character"};
 constexpr const char* kTopLineSetting = "UNIT_DASHBOARD_TOP_LINE";
@@ -211,7 +208,7 @@ void CHotelLevel::Draw()
     const std::vector<PlaceSDK::CPlaceLayer*>& layers = m_sceneFile->GetModel().GetLayers();
     // 5. The background only while some object of its culling layer is in view.
     if (!layers.empty()) {
-        if (CPlaceFileLayer* backVisible = FindSceneLayer(kBackVisibleLayer)) {
+        if (CPlaceFileLayer* backVisible = FindSceneLayer(HotelLevel::kBackVisibleLayer)) {
             for (PlaceSDK::CPlaceObject* object : backVisible->GetLayer()->GetObjects()) {
                 PF::CPlaceFileObject* companion = PF::CPlaceFileObject::Of(object);
                 if (companion && Intersects(RectOf(*companion), m_visibleRect)) {
@@ -229,7 +226,7 @@ void CHotelLevel::Draw()
     // 8. Back layers, opaque: from layer 1 up to the first boundary. A file whose boundary is
     //    layer 0 has none (the walk would otherwise run through every layer of the file).
     size_t preObjects = 0;
-    while (preObjects < layers.size() && !NameIs(layers[preObjects], kPreObjectsLayer))
+    while (preObjects < layers.size() && !NameIs(layers[preObjects], HotelLevel::kPreObjectsLayer))
         ++preObjects;
     for (size_t index = 1; index < preObjects; ++index) {
         SetAlphaBlending(*device, false);
@@ -244,7 +241,7 @@ void CHotelLevel::Draw()
     RefuseOnce("DrawAchievementFlights", "the flights of achievements");
     // 13. Front layers, blended, from the second boundary (after the first) on.
     size_t index = preObjects;
-    while (index < layers.size() && !NameIs(layers[index], kPostObjectsLayer))
+    while (index < layers.size() && !NameIs(layers[index], HotelLevel::kPostObjectsLayer))
         ++index;
     SetAlphaBlending(*device, true);
     device->GetRenderStates().SetBlendMode(Engine::Graphics::BLEND_SRC_ALPHA, Engine::Graphics::BLEND_INV_SRC_ALPHA);
