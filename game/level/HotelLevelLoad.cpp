@@ -203,6 +203,7 @@ bool CHotelLevel::Load()
         // The units stand on their start cell from the load on; otherwise they would wait at
         // cell (0, 0), outside the world's rooms, until something moved them.
         unit->position = unit->startCell;
+        unit->rememberedCell = unit->startCell;
         unit->needChargeTimes = m_needChargeTimes;
         unit->needUseTimes = m_needUseTimes;
         const float pauseMax = GetFloatSetting(kUnitStartPauseMax);

@@ -145,6 +145,8 @@ void CHotelUnit::Shutdown()
     m_targetObject.Reset();
     m_lastPOI.Reset();
     m_currentPOI.Reset();
+    // The talk balloon's pictures belong to the device, which may go before the unit does.
+    talkBalloon.sprites.Reset();
     // The level goes after its Unload; nothing of the unit may reach it from now on.
     level = nullptr;
     room = nullptr;
