@@ -82,7 +82,7 @@ void CHotelLevel::AssignUnitsToRoom(CHotelRoom* room)
         SUnitFrame& frame = GetUnitFrame(id);
         frame.outside = !room->innerRoom;
         frame.inRoom = true;
-        RefuseOnce("ShowRoomTitle", "the unit's room title");
+        unit->ShowRoomTitle(room->id);
     }
 }
 
@@ -113,7 +113,7 @@ void CHotelLevel::AssignUnitsToPortals()
             SUnitFrame& frame = GetUnitFrame(id);
             frame.outside = !taken->innerRoom;
             frame.inRoom = true;
-            RefuseOnce("ShowRoomTitle", "the unit's room title");
+            unit->ShowRoomTitle(taken->id);
             break;
         }
     }
@@ -215,7 +215,9 @@ void CHotelLevel::DrawRooms()
         }
         ++u;
     }
-    RefuseOnce("SetupUnitIcons", "the dashboard's unit icons (CHotelGameLevelDlg::SetupUnitIcons)");
+    // The dashboard's icons show a need once its start-low-need activation is applied, which
+    // the level does not keep yet: the tables stay with the level until then.
+    RefuseOnce("SetupUnitIcons", "the start-low-need activations the dashboard's unit icons need");
 }
 
 void CHotelLevel::DrawUnitOverlays()
@@ -225,10 +227,12 @@ void CHotelLevel::DrawUnitOverlays()
         return;
     ResetDrawState();
     Engine::Graphics::CDrawQueue queue(device);
-    if (!m_unitFocusList.empty()) {
-        RefuseOnce("DrawHelpBalloon", "the units' help and talk balloons");
-        RefuseOnce("DrawUnitMessages", "the units' overlay of timed entries");
-    }
+    for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
+        unit->DrawHelpBalloon(queue);
+    if (!m_unitFocusList.empty())
+        RefuseOnce("DrawTalkBalloon", "the units' balloon placement for the talk balloon");
+    for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
+        unit->DrawMessages(queue);
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
         unit->DrawWorkProgress(queue);
     if (ref_ptr<IGameObject> actor = GetObjectById(kActorObjectId))
