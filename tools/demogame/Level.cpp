@@ -427,8 +427,9 @@ std::map<std::string, std::string> LevelGlobalValues()
         {"UNIT_START_POS_Y", y},
         {"ACTIVE_UNIT_START_POS_X", x},
         {"ACTIVE_UNIT_START_POS_Y", y},
-        {"SCREEN_TO_ACTIVE_UNIT_START_POS_X", "0"},
-        {"SCREEN_TO_ACTIVE_UNIT_START_POS_Y", "0"},
+        // The guests start in the middle of a 1024 x 768 view, a little below its centre.
+        {"SCREEN_TO_ACTIVE_UNIT_START_POS_X", "512"},
+        {"SCREEN_TO_ACTIVE_UNIT_START_POS_Y", "420"},
         {"CHIPS_USE_TIME_NEED_0", "20.0"},
         {"CHIPS_USE_TIME_NEED_1", "25.0"},
         {"CHIPS_USE_TIME_NEED_2", "15.0"},
