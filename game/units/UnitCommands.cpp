@@ -80,6 +80,11 @@ void CMoveCommand::Start()
     const CVector2 unitCell = RoundedCell(unit->position);
     // 4. Only a destination in an active room is walked to.
     if (!level->IsTargetInActiveRoom(unitCell, destination)) {
+        // A unit dropped off every active room lets its drop order go and stays where it is.
+        if (level->IsDraggedUnit(unit.Get())) {
+            level->SetUnitDragging(false, false);
+            return;
+        }
         endedAtStart = 1;
         return;
     }
@@ -89,6 +94,9 @@ void CMoveCommand::Start()
         // 6. The mover has put the unit at the destination's free cell.
         CLog::Get().WriteLine(kPathRefused, double(unit->position.x), double(unit->position.y),
                               double(destination.x), double(destination.y));
+        // A dropped unit with no way stays where the player let it go.
+        if (level->IsDraggedUnit(unit.Get()))
+            level->DropDraggedUnit(false);
         endedAtStart = 1;
         if (owner)
             owner->stopRequested = 1;
@@ -104,14 +112,23 @@ bool CMoveCommand::Update(double dt, double /*time*/)
     const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
     if (!unit)
         return false;
+    // 1. Carrying out a drop order.
+    const bool dropped = unit->level && unit->level->IsDraggedUnit(unit.Get());
     // 2. The search failed: the pattern stops with this command.
     if (unit->mover.failed) {
-        if (owner)
+        if (owner) {
+            if (dropped)
+                owner->dropOrderDone = 1;
             owner->stopRequested = 1;
+        }
         return false;
     }
     // 3.
-    return !unit->mover.Step(float(dt), false);
+    if (!unit->mover.Step(float(dt), dropped))
+        return true;
+    if (dropped && owner)
+        owner->dropOrderDone = 1;
+    return false;
 }
 
 } // namespace HotelCommands

@@ -3,6 +3,7 @@
 // pixels).
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
+#include "game/shell/HotelGameApplication.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/UnitCommands.h"
 #include "game/units/UnitPatterns.h"
@@ -42,7 +43,10 @@ void CTeleport::Start()
     duration = level->GetFloatSetting(kTeleportTime);
     // 3. Not for this unit.
     if ((teleport->unitMask & bit) == 0) {
-        RefuseCommand("CTeleport::Start", "the message window for the teleport's error text (ShowMessageWindow)");
+        // A teleport without an error text refuses silently (an empty key is no text).
+        if (!teleport->errorMessage.IsEmpty())
+            level->ShowMessageWindow(
+                level->ShowQuestFail(GetHotelLocale()->FindString(teleport->errorMessage.c_str())));
         endedAtStart = 1;
         return;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/level/HotelLevel.h"
+#include "game/shell/HotelGameApplication.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/UnitCommands.h"
 #include "game/units/UnitPatterns.h"
@@ -147,7 +148,7 @@ void CTerminal::Start()
     }
     // 3.
     if (terminal && !terminal->errorMessage.IsEmpty())
-        RefuseCommand("CTerminal::Start", "the level's message window (ShowMessageWindow)");
+        level->ShowMessageWindow(GetHotelLocale()->FindString(terminal->errorMessage.c_str()));
 }
 
 bool CTerminal::Update(double dt, double /*time*/)

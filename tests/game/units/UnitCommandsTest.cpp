@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/HotelGameApplication.h"
 #include "game/units/UnitPatternClasses.h"
 #include "tests/game/units/UnitWalkFixture.h"
 #include "tools/demogame/Level.h"
@@ -458,7 +459,7 @@ TEST_F(UnitCommands, ATeleportRefusesAUnitNotInItsMaskAndATeleportWithoutASecond
     EXPECT_FALSE(unit->GetPattern());
     ExpectNear(unit->position, {104, 104});
     EXPECT_EQ(unit->questionShow, 0);
-    EXPECT_EQ(LogCount("HotelCommands::CTeleport::Start(...) : REFUSED"), 1u);
+    EXPECT_EQ(LogCount("CHotelLevel::ShowMessageWindow("), 0u) << "this teleport has no error text";
     // Unit 50002 may; a teleport that lost its second end refuses rather than reading past
     // its ends.
     ref_ptr<CHotelUnit> allowed = PlaceUnit(50002, 104.0f, 104.0f, kWest);
@@ -484,12 +485,14 @@ TEST_F(UnitCommands, ATerminalPlaysTheCarriedCardsVideoAndOtherwiseDoesNothingMo
     IGameObject* card = Get(kCardId);
     ASSERT_TRUE(station && card);
 
-    // With no item: the terminal's text would go to the message window, which is refused;
-    // the command is done in its first update.
+    // With no item: the terminal's text goes to the message window (which logs it, as the
+    // window itself is not there); the command is done in its first update.
     unit->SetPattern(new CTerminalPattern(unit.Get(), station));
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kTerminalCommandKind));
     ExpectNear(unit->position, {106, 107});
-    EXPECT_EQ(LogCount("HotelCommands::CTerminal::Start(...) : REFUSED : the level's message window"), 1u);
+    const std::string shown = "CHotelLevel::ShowMessageWindow(\"" +
+                              std::string(GetHotelLocale()->FindString("CLICK_ANYWHERE").c_str()) + "\")";
+    EXPECT_EQ(LogCount(shown), 1u);
     EXPECT_FALSE(StepOrder(*unit, 0.1));
     EXPECT_EQ(m_level->pendingVideoId, 0);
 
@@ -501,7 +504,7 @@ TEST_F(UnitCommands, ATerminalPlaysTheCarriedCardsVideoAndOtherwiseDoesNothingMo
     EXPECT_LT(RunOrder(*unit), 10);
     EXPECT_FALSE(unit->GetPattern());
     EXPECT_EQ(m_level->pendingVideoId, kCardId);
-    EXPECT_EQ(LogCount("HotelCommands::CTerminal::Start(...) : REFUSED"), 1u) << "no error text with a card";
+    EXPECT_EQ(LogCount(shown), 1u) << "no error text with a card";
     m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
 }
 
