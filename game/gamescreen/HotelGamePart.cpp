@@ -21,6 +21,7 @@
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
 #include "game/ui/HotelControlsHost.h"
+#include "game/ui/PartManagerHost.h"
 #include "game/ui/HotelLocale.h"
 
 using namespace HotelGameScreen;
@@ -47,29 +48,6 @@ enum ERefused : uint32_t
     kRefusedSceneTransform = 1u << 12,
     kRefusedRoomStates = 1u << 13,
 };
-
-// The game's face for the controls (named values, the common effects, the display mode) while
-// the game screen runs, unless a host is already there.
-class CPartManagerHost : public HotelUi::IHotelControlsHost
-{
-public:
-    explicit CPartManagerHost(CHotelPartManager* partManager) : m_partManager(partManager) {}
-    const Engine::IApplicationSettingsProvider& GetSettings() const override { return m_partManager->GetSettings(); }
-    void PlaySound(const char* id) override { m_partManager->PlaySound(id); }
-    bool ApplyVideoMode(bool fullscreen, bool cursorOption) override
-    {
-        return m_partManager->SetFullscreen(fullscreen, cursorOption);
-    }
-
-private:
-    CHotelPartManager* m_partManager;
-};
-
-std::unique_ptr<CPartManagerHost>& InstalledHost()
-{
-    static std::unique_ptr<CPartManagerHost> host;
-    return host;
-}
 
 } // namespace
 
@@ -101,10 +79,7 @@ void CHotelGamePart::Start(double dt, double t)
     // 1.
     m_partManager->CreateCommonPart();
     CHotelPart::Start(dt, t);
-    if (!HotelUi::GetControlsHost()) {
-        InstalledHost() = std::make_unique<CPartManagerHost>(m_partManager);
-        HotelUi::SetControlsHost(InstalledHost().get());
-    }
+    HotelUi::InstallPartManagerHost(m_partManager);
     // 2. The game's resource set with its base files.
     CHotelGameApplication* application = m_partManager->GetApplication();
     ref_ptr<HotelData::CHotelGameData> set(new HotelData::CHotelGameData(application));
@@ -384,10 +359,7 @@ void CHotelGamePart::Stop()
         m_menu->Clear();
         m_menu.Reset();
     }
-    if (InstalledHost() && HotelUi::GetControlsHost() == InstalledHost().get()) {
-        HotelUi::SetControlsHost(nullptr);
-        InstalledHost().reset();
-    }
+    HotelUi::RemovePartManagerHost();
 }
 
 void CHotelGamePart::Resume()

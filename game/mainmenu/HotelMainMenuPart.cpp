@@ -16,6 +16,7 @@
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/ui/HotelControlsHost.h"
+#include "game/ui/PartManagerHost.h"
 #include "game/ui/HotelOptionsDlg.h"
 
 using namespace HotelMainMenu;
@@ -26,29 +27,6 @@ using Engine::Controls::STYLE_FADING;
 using Engine::Controls::STYLE_VISIBLE;
 
 namespace {
-
-// The game's face for the controls (named values, the common effects, the display mode),
-// installed while the main menu runs unless a host is already there.
-class CPartManagerHost : public HotelUi::IHotelControlsHost
-{
-public:
-    explicit CPartManagerHost(CHotelPartManager* partManager) : m_partManager(partManager) {}
-    const Engine::IApplicationSettingsProvider& GetSettings() const override { return m_partManager->GetSettings(); }
-    void PlaySound(const char* id) override { m_partManager->PlaySound(id); }
-    bool ApplyVideoMode(bool fullscreen, bool cursorOption) override
-    {
-        return m_partManager->SetFullscreen(fullscreen, cursorOption);
-    }
-
-private:
-    CHotelPartManager* m_partManager;
-};
-
-std::unique_ptr<CPartManagerHost>& InstalledHost()
-{
-    static std::unique_ptr<CPartManagerHost> host;
-    return host;
-}
 
 Engine::Controls::CControlsManager* Controls()
 {
@@ -123,10 +101,7 @@ void CHotelMainMenuPart::Start(double dt, double t)
     set->Load();
 
     // The controls read the game's named values (their text colours) when they are built.
-    if (!HotelUi::GetControlsHost()) {
-        InstalledHost() = std::make_unique<CPartManagerHost>(m_partManager);
-        HotelUi::SetControlsHost(InstalledHost().get());
-    }
+    HotelUi::InstallPartManagerHost(m_partManager);
 
     m_menus = new CHotelMainMenuManager(this, m_partManager);
     m_menus->Build();
@@ -450,8 +425,5 @@ void CHotelMainMenuPart::Stop()
         }
         dialog->Reset();
     }
-    if (InstalledHost() && HotelUi::GetControlsHost() == InstalledHost().get()) {
-        HotelUi::SetControlsHost(nullptr);
-        InstalledHost().reset();
-    }
+    HotelUi::RemovePartManagerHost();
 }
