@@ -1,0 +1,30 @@
+#pragma once
+// The objects that go into the inventory: items and collectibles.
+#include <cstdint>
+
+#include "game/units/GamePlaceObject.h"
+
+namespace HotelObjects {
+
+// An item that can be picked up: clicked (flag-word bit 0x10 cleared).
+class CInventoryItem : public CGamePlaceObject
+{
+    ORV_CLASS_DESC_BASE(CInventoryItem, CGamePlaceObject)
+
+public:
+    void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
+};
+
+// A collectible (bone, butterflies, ladybug, fish, lights, firewood) by its "SpecialType".
+class CSpecialItem : public CGamePlaceObject
+{
+    ORV_CLASS_DESC_BASE(CSpecialItem, CGamePlaceObject)
+
+public:
+    void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
+    bool IsSpecialItem() const override { return true; }
+
+    int32_t specialType = 0;
+};
+
+} // namespace HotelObjects
