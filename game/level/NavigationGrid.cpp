@@ -168,6 +168,10 @@ void CHotelLevel::CopyNavigationMasks()
     SNavigationMask& block = m_pathFinder->GetBlockMask();
     SNavigationMask& roomBlock = m_pathFinder->GetRoomBlockMask();
     const size_t cells = size_t(GetMaskStride()) * size_t(std::max(m_gridHeight, 0));
+    // A level without a grid (not loaded, or a failed load) has empty masks whose data may be
+    // null: nothing to copy.
+    if (cells == 0)
+        return;
     if (block.bits.size() >= cells && m_blockMask.size() >= cells)
         std::memcpy(block.bits.data(), m_blockMask.data(), cells);
     if (roomBlock.bits.size() >= cells && m_roomBlockMask.size() >= cells)

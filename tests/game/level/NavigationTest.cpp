@@ -61,6 +61,14 @@ protected:
     }
 };
 
+TEST_F(Navigation, ALevelWithoutAGridCopiesNoMasks)
+{
+    // Not loaded: the level's masks and the finder's are empty (their data may be null).
+    CHotelLevel& level = ConstructLevel();
+    level.CopyNavigationMasks();
+    EXPECT_TRUE(level.GetBlockMask().empty());
+}
+
 TEST_F(Navigation, OutlinesAreRasterisedThinBoldOrFilled)
 {
     m_builder->Room("hall", 1, {90, 90, 160, 130}, true);
