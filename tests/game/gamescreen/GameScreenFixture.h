@@ -70,38 +70,6 @@ protected:
         RunFor(0.5);
     }
 
-    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-    Uint32 Window() { return SDL_GetWindowID(Platform::GetSdlWindow(m_record.window)); }
-    void MoveTo(int x, int y)
-    {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = Window();
-        event.motion.which = ShellTest::kTestMouse;
-        event.motion.x = x;
-        event.motion.y = y;
-        Push(event);
-    }
-    void Button(int x, int y, bool down)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = Window();
-        event.button.which = ShellTest::kTestMouse;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = x;
-        event.button.y = y;
-        Push(event);
-    }
-    void Click(int x, int y)
-    {
-        MoveTo(x, y);
-        Step();
-        Button(x, y, true);
-        Step();
-        Button(x, y, false);
-        Step();
-    }
     void ClickControl(Engine::Controls::CBaseControl* dialog, int32_t id, double settle = 1.0)
     {
         ASSERT_TRUE(dialog);

@@ -203,31 +203,14 @@ protected:
     }
 
     // ---- The player's input ----
-    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-    Uint32 Window() { return SDL_GetWindowID(Platform::GetSdlWindow(m_record.window)); }
+    // The pointer keeps its place: a button goes down or up where the last move left it.
     void MoveTo(int x, int y)
     {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = Window();
-        event.motion.which = ShellTest::kTestMouse;
-        event.motion.x = x;
-        event.motion.y = y;
-        Push(event);
+        CGameFixture::MoveTo(x, y);
         m_x = x;
         m_y = y;
     }
-    void Button(bool down, Uint8 button = SDL_BUTTON_LEFT)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = Window();
-        event.button.which = ShellTest::kTestMouse;
-        event.button.button = button;
-        event.button.x = m_x;
-        event.button.y = m_y;
-        Push(event);
-    }
+    void Button(bool down, Uint8 button = SDL_BUTTON_LEFT) { CGameFixture::Button(m_x, m_y, down, button); }
     // One main-loop step with the events pushed so far, the dialog's latch, then the level's
     // update as the game screen runs it.
     void PlayStep()

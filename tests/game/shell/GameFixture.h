@@ -130,6 +130,41 @@ protected:
         for (int i = 0; i < steps; ++i)
             Step();
     }
+    // ---- The player's pointer, as SDL events of the test mouse into the game's window ----
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    Uint32 Window() { return SDL_GetWindowID(Platform::GetSdlWindow(this->m_record.window)); }
+    void MoveTo(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = Window();
+        event.motion.which = kTestMouse;
+        event.motion.x = x;
+        event.motion.y = y;
+        Push(event);
+    }
+    void Button(int x, int y, bool down, Uint8 button = SDL_BUTTON_LEFT)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = Window();
+        event.button.which = kTestMouse;
+        event.button.button = button;
+        event.button.x = x;
+        event.button.y = y;
+        Push(event);
+    }
+    // Move, press and release, a step after each.
+    void Click(int x, int y)
+    {
+        MoveTo(x, y);
+        Step();
+        Button(x, y, true);
+        Step();
+        Button(x, y, false);
+        Step();
+    }
+
     // One frame drawn, the check run on the finished back buffer before it is presented.
     template <class TCheck>
     void Frame(TCheck check)

@@ -30,29 +30,8 @@ protected:
                 return splash;
         return nullptr;
     }
-    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-    Uint32 Window() { return SDL_GetWindowID(Platform::GetSdlWindow(m_record.window)); }
-    void MoveTo(int x, int y)
-    {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = Window();
-        event.motion.which = ShellTest::kTestMouse;
-        event.motion.x = x;
-        event.motion.y = y;
-        Push(event);
-    }
-    void Button(bool down, Uint8 button = SDL_BUTTON_LEFT)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = Window();
-        event.button.which = ShellTest::kTestMouse;
-        event.button.button = button;
-        event.button.x = 500;
-        event.button.y = 400;
-        Push(event);
-    }
+    // The splash only cares that a button went down or up, not where.
+    void Button(bool down, Uint8 button = SDL_BUTTON_LEFT) { CGameFixture::Button(500, 400, down, button); }
     // Pixels of the back buffer in the rectangle whose channels are all at least `level`.
     int CountBright(int left, int top, int width, int height, uint32_t level)
     {
