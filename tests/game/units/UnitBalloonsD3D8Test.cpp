@@ -15,8 +15,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/units/HotelUnit.h"
-#include "tests/game/level/LevelRecorders.h"
-#include "tests/game/shell/GameFixture.h"
+#include "tests/game/units/DemoHotelD3D8Fixture.h"
 #include "tests/support/Frame2D.h"
 #include "tools/demogame/UnitBalloons.h"
 #include "tools/demogame/Units.h"
@@ -32,38 +31,15 @@ constexpr uint32_t kBackground = 0x808080;
 // The help balloon's warm paper (the need balloon) as the generator draws it.
 constexpr uint32_t kWarmPaper = 0xFFE6BD;
 
-class UnitBalloonsD3D8 : public ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>
+class UnitBalloonsD3D8 : public UnitsTest::CDemoHotelD3D8Fixture
 {
 protected:
-    using Base = ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>;
-
     void SetUp() override
     {
-        Base::SetUp();
+        CDemoHotelD3D8Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        Engine::CRandom::Global().Seed(20240);
-        StartGame(0);
-        if (HasFatalFailure())
-            return;
-        m_data = new HotelData::CHotelGameData(m_application.get());
-        m_data->Load();
-        m_data->LoadLevelResources();
-        Platform::D3D8Config config = Platform::GetD3D8Config();
-        config.textureMemory = 256u * 1024u * 1024u;
-        Platform::SetD3D8Config(config);
-        m_application->LoadPendingResources(false, 0, 0.0);
-        m_level = std::make_unique<CHotelLevel>(&Parts());
-        m_level->SetResourceSet(m_data);
-        m_level->SetGameScreen(&m_screen);
-        ASSERT_TRUE(m_level->Load());
         m_level->balloonFactor = 1.0f;
-    }
-    void TearDown() override
-    {
-        m_level.reset();
-        m_data.Reset();
-        Base::TearDown();
     }
 
     // The unit standing still, its feet put at screen point (400, 500).
@@ -79,22 +55,7 @@ protected:
 
     // One frame on grey with what `draw` queues, then the check on the back buffer.
     template <class TDraw, class TCheck>
-    void Frame(TDraw draw, TCheck check)
-    {
-        Engine::Graphics::CGraphics& device = *m_driver;
-        TestSupport::BeginFrame2D(device, 1024.0f, 768.0f, Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
-        if (HasFatalFailure())
-            return;
-        device.m_inScene = 1;
-        Engine::Graphics::CDrawQueue queue(&device);
-        draw(queue);
-        queue.FlushIfPending();
-        device.Flush();
-        check();
-        device.gEndScene();
-        device.m_inScene = 0;
-        device.gFlipBuffers();
-    }
+    void Frame(TDraw draw, TCheck check) { DrawOnGrey(draw, check); }
     uint32_t At(int32_t x, int32_t y) { return BackBufferPixel(x, y) & 0xFFFFFFu; }
     bool IsBackground(int32_t x, int32_t y) { return Near(At(x, y), kBackground, 6); }
     // The first and last rows of the column between from and to that are not background.
@@ -121,10 +82,6 @@ protected:
             }
         return {first, last};
     }
-
-    Engine::ref_ptr<HotelData::CHotelGameData> m_data;
-    LevelTest::CScreenRecorder m_screen;
-    std::unique_ptr<CHotelLevel> m_level;
 };
 
 TEST_F(UnitBalloonsD3D8, AOneLineHelpBalloonIs100PixelsHighAndGrowsWithItsText)

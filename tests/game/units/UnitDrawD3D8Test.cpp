@@ -14,8 +14,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/units/HotelUnit.h"
-#include "tests/game/level/LevelRecorders.h"
-#include "tests/game/shell/GameFixture.h"
+#include "tests/game/units/DemoHotelD3D8Fixture.h"
 #include "tests/support/Frame2D.h"
 #include "tools/demogame/Units.h"
 #include "particles/VulkFileManager.h"
@@ -32,45 +31,9 @@ constexpr uint32_t kBackground = 0x808080;
 
 int Red(uint32_t rgb) { return int(rgb >> 16); }
 
-class UnitDrawD3D8 : public ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>
+class UnitDrawD3D8 : public UnitsTest::CDemoHotelD3D8Fixture
 {
 protected:
-    using Base = ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>;
-
-    void SetUp() override
-    {
-        Base::SetUp();
-        if (HasFatalFailure())
-            return;
-        Engine::CRandom::Global().Seed(20240);
-        StartGame(0);
-        if (HasFatalFailure())
-            return;
-        // The level of the demo hotel, made as the game screen makes it.
-        m_data = new HotelData::CHotelGameData(m_application.get());
-        m_data->Load();
-        m_data->LoadLevelResources();
-        // The textures of the sprite files, as the loading screen makes them. The splash
-        // screen's sprite file is still loaded here beside the common set and the level's
-        // files (a game on its way to the level has let it go), so the card gets more texture
-        // memory than the layer's default 128 MB.
-        Platform::D3D8Config config = Platform::GetD3D8Config();
-        config.textureMemory = 256u * 1024u * 1024u;
-        Platform::SetD3D8Config(config);
-        m_application->LoadPendingResources(false, 0, 0.0);
-        m_level = std::make_unique<CHotelLevel>(&Parts());
-        m_level->SetResourceSet(m_data);
-        // With a game screen, as in the game: the characters get their emitters.
-        m_level->SetGameScreen(&m_screen);
-        ASSERT_TRUE(m_level->Load());
-    }
-    void TearDown() override
-    {
-        m_level.reset();
-        m_data.Reset();
-        Base::TearDown();
-    }
-
     // The unit standing still, unselected, its feet put at screen point (400, 500).
     CHotelUnit& Place(int32_t id, int32_t set)
     {
@@ -95,27 +58,16 @@ protected:
     template <class TCheck>
     void DrawUnit(CHotelUnit& unit, bool focus, TCheck check)
     {
-        Engine::Graphics::CGraphics& device = *m_driver;
-        TestSupport::BeginFrame2D(device, 1024.0f, 768.0f, Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
-        if (HasFatalFailure())
-            return;
-        device.m_inScene = 1;
-        Engine::Graphics::CDrawQueue queue(&device);
-        unit.Draw(1.0f, queue);
-        if (focus)
-            unit.DrawFocus(queue);
-        queue.FlushIfPending();
-        device.Flush();
-        check();
-        device.gEndScene();
-        device.m_inScene = 0;
-        device.gFlipBuffers();
+        DrawOnGrey(
+            [&](Engine::Graphics::CDrawQueue& queue) {
+                unit.Draw(1.0f, queue);
+                if (focus)
+                    unit.DrawFocus(queue);
+            },
+            check);
     }
     uint32_t At(int32_t dx, int32_t dy) { return BackBufferPixel(m_x + dx, m_y + dy); }
 
-    Engine::ref_ptr<HotelData::CHotelGameData> m_data;
-    LevelTest::CScreenRecorder m_screen;
-    std::unique_ptr<CHotelLevel> m_level;
     int32_t m_x = 0;
     int32_t m_y = 0;
 };
