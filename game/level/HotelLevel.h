@@ -466,6 +466,13 @@ public:
     // Says once per level that a step's callee is not there ("what" names it).
     void RefuseOnce(const char* operation, const char* what) const;
 
+    // ---- Where a unit stops to talk to another (LevelTalkPosition.cpp) ----
+    // Moves the target (cells) onto the first free cell of a circle around it, tried from the
+    // walker's side on: "TALK_POSITION_RADIUS_GOOD" cells away, in "TALK_POSITION_ANGLE_STEPS"
+    // steps of which all but the last are tried. A cell outside the grid counts as blocked;
+    // with every candidate blocked the target stays as it was.
+    void FindTalkPosition(const Engine::Geometry::CVector2& walker, Engine::Geometry::CVector2& target) const;
+
 private:
     // Scene objects made by class name; see HotelLevelWorld.cpp.
     ref_ptr<IGameObject> CreateSceneObject(CPlaceFileObject& placeObject, bool& fromClass);
