@@ -44,6 +44,10 @@ class CHotelInventory;
 class CAStarPathFinder;
 class CUnitMover;
 
+namespace Engine::Graphics {
+class CDrawQueue;
+}
+
 namespace HotelData {
 class CHotelGameData;
 }
@@ -638,6 +642,12 @@ public:
     bool IsSelectedUnitDragged() const;
     Engine::Graphics::CGraphics* GetDevice() const;
     HotelLevel::CRoomDrawOrder& GetRoomDrawOrder();
+    // While the frame draws under the view transform (back layers to front layers), the
+    // pictures that keep their queue order (the rooms' lists, unsorted layers) share this one
+    // unsorted queue and reach the device in as few flushes as that order allows; null
+    // outside that span. Whoever draws otherwise in it (immediately, or with a sorting queue)
+    // flushes it first.
+    Engine::Graphics::CDrawQueue* GetWorldQueue() const { return m_worldQueue; }
     // What one frame's world pass knows of a unit.
     struct SUnitFrame
     {
@@ -668,6 +678,8 @@ private:
     std::map<int32_t, SUnitFrame> m_unitFrames;
     std::vector<ref_ptr<HotelObjects::CHotelUnit>> m_unitFocusList;
     SDrawAnimation m_drawAnimation;
+    // The frame's shared world queue (a local of Draw), see GetWorldQueue.
+    Engine::Graphics::CDrawQueue* m_worldQueue = nullptr;
     // ---- End of drawing ----
 
     // ---- Pointer input (LevelPointerInput.cpp, LevelDragDrop.cpp) ----
