@@ -726,6 +726,14 @@ TEST_F(UnitCommands, AUnitSentToAnotherWalksToAFreeCellNextToItOnItsOwnSide)
     unit->SetPattern(new CMoveToUnit(unit.Get(), other.Get()));
     RunOrder(*unit);
     ExpectNear(unit->position, {105, 103});
+    // The dog with its bark on barks after every walk to a unit, its bark turn or not.
+    ref_ptr<CHotelUnit> dog = PlaceUnit(50003, 102.5f, 106.5f, kWest);
+    dog->barkEnabled = 1;
+    dog->japCounter = 3;
+    EXPECT_EQ(Commands(CMoveToUnit(dog.Get(), other.Get())),
+              (std::vector<std::string>{"HotelCommands::CMoveCommand", "HotelCommands::CDogJap"}));
+    EXPECT_EQ(Commands(CFollow(dog.Get(), 105.0f, 105.0f)), (std::vector<std::string>{"HotelCommands::CMoveCommand"}))
+        << "not its turn for a walk to a point";
     // A follow of something that is not a unit gets no walk and ends at once.
     CFollow nobody(unit.Get(), true, nullptr);
     EXPECT_TRUE(nobody.GetCommands().empty());
