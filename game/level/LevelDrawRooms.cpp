@@ -10,7 +10,8 @@
 // GetWorldQueue) and are not flushed one by one: the device state they are drawn with (the
 // view transform, a colour multiplier of 1) stays the same up to the next flush, and every
 // command carries its own blend state, so drawing them in one flush gives the same pixels
-// in far fewer draw calls. Whatever draws at once (meshes, emitters) flushes the queue first.
+// (and where two lists meet on one texture, one draw call instead of two). Whatever draws at
+// once (meshes, emitters) flushes the queue first.
 #include <cmath>
 #include <optional>
 
