@@ -44,6 +44,10 @@ class CHotelInventory;
 class CAStarPathFinder;
 class CUnitMover;
 
+namespace Engine::Graphics {
+class CDrawQueue;
+}
+
 namespace HotelData {
 class CHotelGameData;
 }
@@ -466,6 +470,13 @@ public:
     // Says once per level that a step's callee is not there ("what" names it).
     void RefuseOnce(const char* operation, const char* what) const;
 
+    // ---- Where a unit stops to talk to another (LevelTalkPosition.cpp) ----
+    // Moves the target (cells) onto the first free cell of a circle around it, tried from the
+    // walker's side on: "TALK_POSITION_RADIUS_GOOD" cells away, in "TALK_POSITION_ANGLE_STEPS"
+    // steps of which all but the last are tried. A cell outside the grid counts as blocked;
+    // with every candidate blocked the target stays as it was.
+    void FindTalkPosition(const Engine::Geometry::CVector2& walker, Engine::Geometry::CVector2& target) const;
+
 private:
     // Scene objects made by class name; see HotelLevelWorld.cpp.
     ref_ptr<IGameObject> CreateSceneObject(CPlaceFileObject& placeObject, bool& fromClass);
@@ -631,6 +642,12 @@ public:
     bool IsSelectedUnitDragged() const;
     Engine::Graphics::CGraphics* GetDevice() const;
     HotelLevel::CRoomDrawOrder& GetRoomDrawOrder();
+    // While the frame draws under the view transform (back layers to front layers), the
+    // pictures that keep their queue order (the rooms' lists, unsorted layers) share this one
+    // unsorted queue and reach the device in as few flushes as that order allows; null
+    // outside that span. Whoever draws otherwise in it (immediately, or with a sorting queue)
+    // flushes it first.
+    Engine::Graphics::CDrawQueue* GetWorldQueue() const { return m_worldQueue; }
     // What one frame's world pass knows of a unit.
     struct SUnitFrame
     {
@@ -661,6 +678,8 @@ private:
     std::map<int32_t, SUnitFrame> m_unitFrames;
     std::vector<ref_ptr<HotelObjects::CHotelUnit>> m_unitFocusList;
     SDrawAnimation m_drawAnimation;
+    // The frame's shared world queue (a local of Draw), see GetWorldQueue.
+    Engine::Graphics::CDrawQueue* m_worldQueue = nullptr;
     // ---- End of drawing ----
 
     // ---- Pointer input (LevelPointerInput.cpp, LevelDragDrop.cpp) ----

@@ -155,9 +155,17 @@ void CHotelLevel::DrawLayer(CPlaceFileLayer* layer, bool screenFixed)
     if (!layer || !device)
         return;
     const CPoint offset = screenFixed ? CPoint{} : GetDrawOffset();
-    CDrawQueue queue(device);
-    // A layer that draws in its own order (sorting off) must not mix with what is queued.
+    // A layer that draws in its own order (sorting off) joins the frame's world queue, after
+    // what waits in it; a sorting one must not regroup that, so it is drawn first.
     const bool sort = layer->GetLayer()->drawingFlag;
+    if (m_worldQueue && !sort && !screenFixed) {
+        for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects())
+            DrawLayerObject(*object, *m_worldQueue, float(offset.x), float(offset.y), true, m_visibleRect);
+        return;
+    }
+    if (m_worldQueue)
+        m_worldQueue->FlushIfPending();
+    CDrawQueue queue(device);
     if (sort != queue.IsSortEnabled()) {
         queue.FlushIfPending();
         queue.EnableSort(sort);
@@ -223,6 +231,17 @@ void CHotelLevel::Draw()
     ReadDrawAnimation();
     // 7.
     RefuseOnce("DrawSceneParticles", "the game screen's scene-layer particle set");
+    // Steps 8 to 13 draw under the view transform with a colour multiplier of 1: what keeps its
+    // queue order shares one unsorted queue (GetWorldQueue), flushed at the latest before the
+    // transform goes back in step 15.
+    CDrawQueue worldQueue(device);
+    worldQueue.EnableSort(false);
+    struct SWorldQueueSpan
+    {
+        CDrawQueue*& shared;
+        ~SWorldQueueSpan() { shared = nullptr; }
+    } span{m_worldQueue};
+    m_worldQueue = &worldQueue;
     // 8. Back layers, opaque: from layer 1 up to the first boundary. A file whose boundary is
     //    layer 0 has none (the walk would otherwise run through every layer of the file).
     size_t preObjects = 0;
@@ -234,8 +253,9 @@ void CHotelLevel::Draw()
     }
     // 9.
     RefuseOnce("DrawTraces", "the footprints' drawing");
-    // 10., 11.
+    // 10., 11. (The dragged unit's own queue sorts: nothing of the world may wait under it.)
     DrawRooms();
+    worldQueue.FlushIfPending();
     DrawDraggedUnit();
     // 12.
     RefuseOnce("DrawAchievementFlights", "the flights of achievements");
@@ -252,6 +272,8 @@ void CHotelLevel::Draw()
         if (!skipped)
             DrawLayer(CPlaceFileLayer::Of(layers[index]), false);
     }
+    worldQueue.FlushIfPending();
+    m_worldQueue = nullptr;
     // 14.
     RefuseOnce("DrawParticles", "the game screen's world and screen particle sets");
     // 15.

@@ -5,7 +5,15 @@
 // The room's objects are queued with the draw queue's texture sort off: the queue would
 // otherwise regroup them by texture at its flush, and a unit (its own sprite file) would land
 // in front of or behind a whole room of objects whatever the depth order said.
+//
+// Inside a frame the lists go into the level's shared world queue (HotelLevel.h,
+// GetWorldQueue) and are not flushed one by one: the device state they are drawn with (the
+// view transform, a colour multiplier of 1) stays the same up to the next flush, and every
+// command carries its own blend state, so drawing them in one flush gives the same pixels
+// (and where two lists meet on one texture, one draw call instead of two). Whatever draws at
+// once (meshes, emitters) flushes the queue first.
 #include <cmath>
+#include <optional>
 
 #include "engine/core/geometry/Noise.h"
 #include "engine/graphics/Graphics.h"
@@ -39,18 +47,45 @@ bool Sways(int32_t kind) { return kind == 6 || kind == 7 || kind == 8; }
 // Added to a resting (or rising) unit's depth, as its anchor points do.
 constexpr float kRestDepth = 50.0f;
 
+// The queue a room's list draws into: the frame's shared world queue while there is one (its
+// commands then wait, in order, for whatever flushes next), else a queue of its own with the
+// texture sort off, made in place. A list that must reach the device before the caller goes
+// on asks for the flush itself (Finish).
+class CRoomQueue
+{
+public:
+    CRoomQueue(CHotelLevel& level, Engine::Graphics::CGraphics& device) : m_shared(level.GetWorldQueue())
+    {
+        if (!m_shared) {
+            m_own.emplace(&device);
+            m_own->EnableSort(false);
+        }
+    }
+    Engine::Graphics::CDrawQueue& Get() { return m_shared ? *m_shared : *m_own; }
+    // Draws what is queued unless it may wait for the shared queue's next flush.
+    void Finish(bool mayWait)
+    {
+        if (!m_shared || !mayWait)
+            Get().FlushIfPending();
+    }
+
+private:
+    Engine::Graphics::CDrawQueue* m_shared;
+    std::optional<Engine::Graphics::CDrawQueue> m_own;
+};
+
 // Draws a list's objects in view, in list order, into one batch.
 void DrawList(CHotelLevel* level, const CHotelRoom::ObjectList& list, const CRectF& view)
 {
     Engine::Graphics::CGraphics* device = level ? level->GetDevice() : nullptr;
     if (!device)
         return;
-    Engine::Graphics::CDrawQueue queue(device);
-    queue.EnableSort(false);
+    CRoomQueue room(*level, *device);
+    Engine::Graphics::CDrawQueue& queue = room.Get();
     for (const ref_ptr<IGameObject>& object : list)
         if (object && object->IsInView(view))
             object->Draw(1.0f, queue);
-    queue.FlushIfPending();
+    room.Finish(true);
 }
 
 // What the depth order reads of one candidate.
@@ -102,8 +137,8 @@ void CHotelRoom::DrawAchievements(bool firstPass)
     Engine::Graphics::CGraphics* device = m_level ? m_level->GetDevice() : nullptr;
     if (!device || m_achievements.empty())
         return;
-    Engine::Graphics::CDrawQueue queue(device);
-    queue.EnableSort(false);
+    CRoomQueue room(*m_level, *device);
+    Engine::Graphics::CDrawQueue& queue = room.Get();
     const float t = float(m_level->GetCurrentTime());
     for (size_t i = 0; i < m_achievements.size(); ++i) {
         IGameObject& object = *m_achievements[i];
@@ -126,7 +161,9 @@ void CHotelRoom::DrawAchievements(bool firstPass)
         }
         object.Draw(1.0f, queue);
     }
-    queue.FlushIfPending();
+    // The rooms drawn above all come after the world's sorting queues (the focus rings):
+    // theirs is drawn at once.
+    room.Finish(!aboveAll);
 }
 
 void CHotelRoom::PrepareDrawOrder()
@@ -201,8 +238,8 @@ void CHotelRoom::DrawObjectsSorted(const CRectF& view)
 
     // 6. Source alpha over inverse source alpha.
     device->GetRenderStates().SetBlendMode(Engine::Graphics::BLEND_SRC_ALPHA, Engine::Graphics::BLEND_INV_SRC_ALPHA);
-    Engine::Graphics::CDrawQueue queue(device);
-    queue.EnableSort(false);
+    CRoomQueue room(*level, *device);
+    Engine::Graphics::CDrawQueue& queue = room.Get();
 
     // 7. Everything but the effects that are drawn after the objects.
     for (int32_t index : order) {
@@ -216,12 +253,16 @@ void CHotelRoom::DrawObjectsSorted(const CRectF& view)
             if (const auto* unit = Engine::DynamicCast<CHotelUnit>(item.object))
                 level->GetUnitFrame(unit->id).drawn = true;
     }
-    // 8. Then those effects, in the same order.
-    queue.FlushIfPending();
+    // 8. Then those effects, in the same order, over what is queued so far.
+    bool flushed = false;
     for (int32_t index : order) {
         const SDrawItem& item = candidates[size_t(index)];
-        if (item.effect && !item.mixWithObjects)
-            item.object->Draw(1.0f, queue);
+        if (!item.effect || item.mixWithObjects)
+            continue;
+        if (!flushed)
+            queue.FlushIfPending();
+        flushed = true;
+        item.object->Draw(1.0f, queue);
     }
-    queue.FlushIfPending();
+    room.Finish(!aboveAll);
 }

@@ -12,6 +12,7 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
+#include "game/units/ChargePatterns.h"
 #include "game/units/GamePlaceObject.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/SceneObjects.h"
@@ -20,6 +21,13 @@ using namespace HotelLevel;
 using Engine::Geometry::CVector2;
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
+
+namespace {
+
+// How long a character woken at an object by a quest stays getting up (seconds).
+constexpr float kWakeUpOrderTime = 100.0f;
+
+} // namespace
 
 void CHotelLevel::DumpObjects() const
 {
@@ -65,8 +73,9 @@ void CHotelLevel::WakeUnitAtObject(int32_t unitMask, int32_t objectId)
         return;
     unit->position = {std::trunc(cell.x), std::trunc(cell.y)};
     unit->SetVisible(true, false);
-    // 3. The wake-up order.
-    RefuseOnce("WakeUnitAtObject", "the wake-up behaviour pattern");
+    // 3. The wake-up order (built while the old order is still the unit's, then replacing it).
+    unit->SetPattern(new HotelPatterns::CWakeUp(unit.Get(), 0.0f, kWakeUpOrderTime));
+    unit->state = HotelObjects::kUnitGettingUp;
 }
 
 int32_t CHotelLevel::GetPendingVideoId() const

@@ -99,4 +99,12 @@ CMoveToPOI::CMoveToPOI(HotelObjects::CHotelUnit* unit, HotelObjects::IGameObject
         CLog::Get().WriteLine(kBarkRefused);
 }
 
+// ---- CWakeUp ----
+
+CWakeUp::CWakeUp(HotelObjects::CHotelUnit* unit, float elapsed, float total) : CBasePattern(unit)
+{
+    kind = kWakeUpPatternKind;
+    AddCommand(new HotelCommands::CWakeupCommand(total, elapsed));
+}
+
 } // namespace HotelPatterns

@@ -8,6 +8,9 @@
 //                                      order holds no command, so it ends at its first update
 //                                      instead of sending the unit to the world's origin.
 //   CMoveToPOI (unit, point)           kind 15: the unit walks to a point of interest.
+//   CWakeUp (unit, elapsed, total)     kind 14: the unit gets up (state 6) for total - elapsed
+//                                      seconds; the level wakes a character so when a quest
+//                                      puts it at an object.
 //
 // The base pattern's wake-up rule and charge queries are defined in ChargePatterns.cpp too.
 #include <cstdint>
@@ -24,6 +27,7 @@ namespace HotelPatterns {
 // Pattern kinds.
 inline constexpr int32_t kChargeAtStationKind = 4;
 inline constexpr int32_t kMoveToPOIKind = 15;
+inline constexpr int32_t kWakeUpPatternKind = 14;
 
 class CChargeAtStation : public CBasePattern
 {
@@ -39,6 +43,16 @@ class CMoveToPOI : public CBasePattern
 
 public:
     CMoveToPOI(HotelObjects::CHotelUnit* unit, HotelObjects::IGameObject* point);
+};
+
+class CWakeUp : public CBasePattern
+{
+    ORV_CLASS_DESC_BASE(CWakeUp, CBasePattern)
+
+public:
+    // One wake-up command (total, elapsed), after the one the base puts in front for a unit
+    // that was resting.
+    CWakeUp(HotelObjects::CHotelUnit* unit, float elapsed, float total);
 };
 
 } // namespace HotelPatterns

@@ -92,11 +92,16 @@ void CBasePattern::AddWalkToObject(IGameObject* object)
 
 void CBasePattern::AddWalkToUnit(CHotelUnit* other)
 {
-    // The stand point next to the other unit is the talks' free-cell search; without it the
-    // pattern gets no walk (and ends at its first update) rather than one onto the other unit.
-    if (other)
-        CLog::Get().WriteLine(kRefusedFormat, "CBasePattern::AddWalkToUnit",
-                              "the level's stand point next to a unit (FindTalkPosition)");
+    // Without another unit (or a level to search) there is no stand point: the pattern gets
+    // no walk and ends at its first update rather than sending the unit anywhere.
+    if (!other || !m_unit || !m_unit->level)
+        return;
+    // The stand point is a free cell on a circle around the other unit, tried first on this
+    // unit's side; with none free the walk goes to the other unit's own cell.
+    Engine::Geometry::CVector2 stand = other->position;
+    m_unit->level->FindTalkPosition(m_unit->position, stand);
+    AddCommand(new HotelCommands::CMoveCommand(int32_t(stand.x), int32_t(stand.y), 0));
+    AddBark(*this, m_unit, true);
 }
 
 } // namespace HotelPatterns

@@ -23,6 +23,7 @@ std::map<std::string, std::string> LevelUpdateGlobalValues()
         {"GAME_MOUSE_SCROLL_MAX_SPEED", "600.0"},
         {"NUM_TRACKS", "3"},
         {"TALK_POSITION_ANGLE_STEPS", "8"},
+        {"TALK_POSITION_RADIUS_GOOD", "2.0"},
         {"DOG_HINT_BONES_TO_ACTIVATE", "3"},
         {"NEED_HINT_UNIT_TIME_SHIFT", "1.0"},
         {"GAME_ACTIVE_UNIT_SPEED", "4.0"},

@@ -20,6 +20,7 @@
 #include "game/shell/HotelData.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/WorldConstants.h"
+#include "platform/d3d8/D3D8Test.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/game/level/LevelRecorders.h"
 #include "tests/game/shell/GameFixture.h"
@@ -269,6 +270,47 @@ TEST_F(LevelDrawD3D8, AnInactiveRoomDrawsNothingOfItsOwn)
     // Made active, the room draws.
     level.FindRoom(1)->active = true;
     Frame([&] { EXPECT_FALSE(Near(At(0.0f, -100.0f), kGrey, 10)) << std::hex << At(0.0f, -100.0f); });
+}
+
+TEST_F(LevelDrawD3D8, TheRoomsOfAFrameShareTheirDrawCallsAndKeepTheirOrder)
+{
+    // Two rooms side by side, each with a rug on its floor (a wall with "Floor") and a fridge
+    // (the same two pictures, one texture each, in both rooms); the second room starts
+    // inactive, so it draws nothing.
+    m_builder.Room("west", 1, {100, 100, 130, 130}, true);
+    m_builder.Room("east", 2, {130, 100, 160, 130}, false);
+    m_builder.Bool(m_builder.Object("Walls", "rug-west", "", 0, m_centre.x, m_centre.y + 100.0f, 90, 90, "armchair"),
+                   "Floor", true);
+    m_builder.Bool(
+        m_builder.Object("Walls", "rug-east", "", 0, m_centre.x + 300.0f, m_centre.y + 250.0f, 90, 90, "armchair"),
+        "Floor", true);
+    Object("fridge-west", "fridge", 0.0f, 0.0f, 80.0f, 140.0f);
+    Object("fridge-east", "fridge", 300.0f, 150.0f, 80.0f, 140.0f);
+    CHotelLevel& level = Load();
+    ASSERT_EQ(level.FindRoom(2)->GetFloorWalls().size(), 1u);
+    level.FindRoom(2)->active = true;
+    const uint32_t fridgeEast = Alone("fridge-east", 300.0f, 100.0f);
+    const uint32_t floorEast = Alone("rug-east", 300.0f, 225.0f);
+    ASSERT_FALSE(Near(fridgeEast, floorEast, 20)) << std::hex << fridgeEast << " " << floorEast;
+    level.FindRoom(2)->active = false;
+
+    Platform::IDirect3DDevice8* d3d = m_driver->GetD3DDevice();
+    auto framesDraws = [&] {
+        const uint64_t before = Platform::GetD3D8BackendStatistics(d3d).draws;
+        Frame([] {});
+        return Platform::GetD3D8BackendStatistics(d3d).draws - before;
+    };
+    const uint64_t oneRoom = framesDraws();
+    Frame([&] { EXPECT_TRUE(Near(At(300.0f, 100.0f), kGrey, 3)) << std::hex << At(300.0f, 100.0f); });
+    // The second room's rug and fridge follow the first room's in the frame's one queue (rugs
+    // first, then each room's objects): the same pictures add no draw call, and each is
+    // still drawn where it was.
+    level.FindRoom(2)->active = true;
+    EXPECT_EQ(framesDraws(), oneRoom);
+    Frame([&] {
+        EXPECT_TRUE(Near(At(300.0f, 100.0f), fridgeEast, 6)) << std::hex << At(300.0f, 100.0f) << ": the fridge";
+        EXPECT_TRUE(Near(At(300.0f, 225.0f), floorEast, 6)) << std::hex << At(300.0f, 225.0f) << ": its rug";
+    });
 }
 
 } // namespace LevelDrawD3D8Test

@@ -18,7 +18,9 @@
 #include "game/units/GamePlaceObject.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/PathFinder.h"
+#include "game/units/UnitCommands.h"
 #include "game/units/UnitMover.h"
+#include "game/units/UnitPatterns.h"
 #include "game/units/WorldConstants.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/level/LevelRecorders.h"
@@ -536,6 +538,14 @@ TEST_F(LevelUpdate, WakeUnitAtObjectWakesTheHighestBitsUnitAndMaskZeroIsANoOp)
     EXPECT_EQ(second->position, (CVector2{std::trunc(cell.x), std::trunc(cell.y)})) << "the highest bit wins";
     EXPECT_TRUE(second->IsVisible());
     EXPECT_EQ(first->position, firstStart);
+    // The woken character gets up: a wake-up order of 100 s, and state 6 at once.
+    ASSERT_TRUE(second->GetPattern());
+    EXPECT_EQ(second->GetPattern()->kind, 14);
+    ASSERT_EQ(second->GetPattern()->GetCommands().size(), 1u);
+    EXPECT_FLOAT_EQ(second->GetPattern()->GetCommands().front()->timer, 100.0f);
+    EXPECT_EQ(second->state, kUnitGettingUp);
+    EXPECT_FALSE(first->GetPattern());
+    EXPECT_EQ(m_work->LogText().find("WakeUnitAtObject"), std::string::npos) << "nothing refused";
 }
 
 TEST_F(LevelUpdate, PendingVideoAndSkipTimeFollowTheScreenMode)
@@ -569,6 +579,22 @@ TEST_F(LevelUpdate, TuningValuesThatDivideAreAtLeastOneAndTheClampIsLogged)
     EXPECT_NE(log.find("CHotelLevel: setting 'TALK_POSITION_ANGLE_STEPS' is -3; it divides, so 1 is used"),
               std::string::npos);
     EXPECT_EQ(log.find("'DOG_HINT_BONES_TO_ACTIVATE' is"), std::string::npos);
+
+    // The talk stand point reads the steps the same way: one step, so no candidate is tried
+    // and the target stays; the clamp is said once more.
+    const auto clampLines = [&] {
+        const std::string text = m_work->LogText();
+        size_t count = 0;
+        for (size_t at = text.find("'TALK_POSITION_ANGLE_STEPS' is -3"); at != std::string::npos;
+             at = text.find("'TALK_POSITION_ANGLE_STEPS' is -3", at + 1))
+            ++count;
+        return count;
+    };
+    const size_t before = clampLines();
+    CVector2 target{130.5f, 130.5f};
+    level.FindTalkPosition({126.5f, 130.5f}, target);
+    EXPECT_EQ(target, (CVector2{130.5f, 130.5f}));
+    EXPECT_EQ(clampLines(), before + 1);
 }
 
 TEST_F(LevelUpdate, TriggerKeysReachEveryWaitingObjectAndACycleInTheDataIsStopped)

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game/shell/HotelGameApplication.h"
+#include "game/units/ChargeCommands.h"
+#include "game/units/ChargePatterns.h"
 #include "game/units/UnitPatternClasses.h"
 #include "tests/game/units/UnitWalkFixture.h"
 #include "tools/demogame/Level.h"
@@ -92,6 +94,7 @@ protected:
         ORV_NAME_IF(CFloorButton)
         ORV_NAME_IF(CStatueButton)
         ORV_NAME_IF(CSwordButton)
+        ORV_NAME_IF(CWakeupCommand)
 #undef ORV_NAME_IF
         return "another command";
     }
@@ -127,6 +130,15 @@ protected:
         for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1))
             ++count;
         return count;
+    }
+    // Sets or clears a cell of the level's walkability mask.
+    void SetCell(int32_t x, int32_t y, bool blocked)
+    {
+        std::vector<uint8_t>& mask = m_level->GetBlockMask();
+        const size_t byte = size_t(y) * size_t(m_level->GetMaskStride()) + size_t(x / 8);
+        ASSERT_LT(byte, mask.size());
+        const auto bit = uint8_t(0x80 >> (x % 8));
+        mask[byte] = uint8_t(blocked ? mask[byte] | bit : mask[byte] & ~bit);
     }
     static void ExpectNear(const CVector2& a, const CVector2& b)
     {
@@ -193,6 +205,8 @@ TEST_F(UnitCommands, EachBuilderFillsItsCommandListAndKind)
                      {move, work, "HotelCommands::CStatueButton"}});
     cases.push_back({"sword", std::make_unique<CSwordButtonPattern>(unit.Get(), Get<HotelObjects::CHotelSwordButton>(kSwordId)),
                      13, {move, work, "HotelCommands::CSwordButton"}});
+    cases.push_back({"wake up", std::make_unique<CWakeUp>(unit.Get(), 0.25f, 1.5f), 14,
+                     {"HotelCommands::CWakeupCommand"}});
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.pattern->kind, c.kind);
@@ -597,6 +611,31 @@ TEST_F(UnitCommands, ASpecialItemIsNeitherHiddenNorLostWhileTheLevelCannotTakeIt
     EXPECT_EQ(LogCount("HotelCommands::CPickUpSpecialCmd::Start(...) : REFUSED"), 1u);
 }
 
+TEST_F(UnitCommands, AWakeUpKeepsTheUnitGettingUpForItsTimeLeftAndThenEnds)
+{
+    LoadRooms();
+    ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
+    // 1.5 s of which 0.5 s have passed: 1 s of getting up, in its own cell.
+    unit->SetPattern(new CWakeUp(unit.Get(), 0.5f, 1.5f));
+    ASSERT_EQ(unit->GetPattern()->kind, kWakeUpPatternKind);
+    const HotelCommands::CBaseComand* wake = unit->GetPattern()->GetCommands().front().get();
+    EXPECT_EQ(wake->kind, HotelCommands::kWakeupCommandKind);
+    EXPECT_FLOAT_EQ(wake->total, 1.5f);
+    EXPECT_FLOAT_EQ(wake->timer, 1.0f);
+    int steps = 0;
+    while (StepOrder(*unit, 0.1)) {
+        if (steps > 0) {
+            EXPECT_EQ(unit->state, HotelObjects::kUnitGettingUp) << "step " << steps;
+        }
+        ++steps;
+        ASSERT_LT(steps, 100);
+    }
+    // The first update only starts the command; ten more count the second down.
+    EXPECT_NEAR(steps, 11, 1);
+    EXPECT_FALSE(unit->GetPattern());
+    ExpectNear(unit->position, {102.5f, 104.5f});
+}
+
 // ---- Other units and the dog ----
 
 TEST_F(UnitCommands, AUnitWaitsWhileTheOtherCarriesOutAnOrder)
@@ -654,23 +693,88 @@ TEST_F(UnitCommands, TheDogBarksAfterItsWalksOnlyWhenItsBarkIsOnAndItIsItsTurn)
     EXPECT_FALSE(dog->GetPattern());
 }
 
-TEST_F(UnitCommands, AWalkNextToAUnitIsRefusedWithoutTheTalksStandPointAndTheOrderEnds)
+TEST_F(UnitCommands, AUnitSentToAnotherWalksToAFreeCellNextToItOnItsOwnSide)
 {
     LoadRooms();
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
     ref_ptr<CHotelUnit> other = PlaceUnit(50002, 106.5f, 104.5f, kWest);
+    // The data's circle: 2 cells, 8 steps. The walker comes from the west, so the first
+    // candidate is 2 cells west of the other unit: cell (104, 104).
+    ASSERT_FLOAT_EQ(m_level->GetFloatSetting("TALK_POSITION_RADIUS_GOOD"), 2.0f);
     unit->SetPattern(new CMoveToUnit(unit.Get(), other.Get()));
     EXPECT_EQ(unit->GetPattern()->kind, kMoveToUnitPatternKind);
-    EXPECT_TRUE(unit->GetPattern()->GetCommands().empty());
-    EXPECT_FALSE(StepOrder(*unit, 0.1));
+    ASSERT_EQ(Commands(*unit->GetPattern()), (std::vector<std::string>{"HotelCommands::CMoveCommand"}));
+    const auto* move = Engine::DynamicCast<HotelCommands::CMoveCommand>(unit->GetPattern()->GetCommands()[0].get());
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->destination, (CVector2{104, 104}));
+    const int steps = RunOrder(*unit);
+    EXPECT_GT(steps, 3) << "the unit walked";
     EXPECT_FALSE(unit->GetPattern());
-    ExpectNear(unit->position, {102.5f, 104.5f});
-    EXPECT_EQ(LogCount("HotelPatterns::CBasePattern::AddWalkToUnit(...) : REFUSED : the level's stand point next "
-                       "to a unit (FindTalkPosition) is not available"),
-              1u);
+    ExpectNear(unit->position, {104, 104});
+    ExpectNear(other->position, {106.5f, 104.5f});
+
+    // That cell blocked: the next step around the circle (225 degrees from the east) is
+    // (106.5 - 1.41, 104.5 - 1.41), cell (105, 103); the path finder avoids the blocked cell too.
+    SetCell(104, 104, true);
+    m_level->CopyNavigationMasks();
+    unit->position = {102.5f, 104.5f};
     CFollow follow(unit.Get(), true, other.Get());
-    EXPECT_TRUE(follow.GetCommands().empty());
     EXPECT_EQ(follow.kind, kFollowPatternKind);
+    ASSERT_EQ(Commands(follow), (std::vector<std::string>{"HotelCommands::CMoveCommand"}));
+    EXPECT_EQ(Engine::DynamicCast<HotelCommands::CMoveCommand>(follow.GetCommands()[0].get())->destination,
+              (CVector2{105, 103}));
+    unit->SetPattern(new CMoveToUnit(unit.Get(), other.Get()));
+    RunOrder(*unit);
+    ExpectNear(unit->position, {105, 103});
+    // The dog with its bark on barks after every walk to a unit, its bark turn or not.
+    ref_ptr<CHotelUnit> dog = PlaceUnit(50003, 102.5f, 106.5f, kWest);
+    dog->barkEnabled = 1;
+    dog->japCounter = 3;
+    EXPECT_EQ(Commands(CMoveToUnit(dog.Get(), other.Get())),
+              (std::vector<std::string>{"HotelCommands::CMoveCommand", "HotelCommands::CDogJap"}));
+    EXPECT_EQ(Commands(CFollow(dog.Get(), 105.0f, 105.0f)), (std::vector<std::string>{"HotelCommands::CMoveCommand"}))
+        << "not its turn for a walk to a point";
+    // A follow of something that is not a unit gets no walk and ends at once.
+    CFollow nobody(unit.Get(), true, nullptr);
+    EXPECT_TRUE(nobody.GetCommands().empty());
+    EXPECT_EQ(LogCount("AddWalkToUnit"), 0u) << "nothing refused";
+}
+
+TEST_F(UnitCommands, TheTalkStandPointCountsCellsOutsideTheGridAsBlockedAndKeepsATargetWithNoFreeCell)
+{
+    LoadRooms();
+    const int32_t width = m_level->GetGridWidth(), height = m_level->GetGridHeight();
+    ASSERT_GT(width, 10);
+    ASSERT_GT(height, 10);
+    struct SCase
+    {
+        const char* name;
+        CVector2 walker, target, expected;
+    };
+    const float right = float(width);
+    const SCase cases[] = {
+        // West of the grid's first column: (-1.8, 5.5) and (-1.21, 4.09) lie outside; the first
+        // cell inside is straight above, (0, 3).
+        {"left edge", {-3.0f, 5.5f}, {0.2f, 5.5f}, {0, 3}},
+        // East of the last column: (w + 1.5, 5.5) and (w + 0.91, 6.91) lie outside; then (w - 1, 7).
+        {"right edge", {right + 3.0f, 5.5f}, {right - 0.5f, 5.5f}, {right - 1.0f, 7}},
+        // Above the first row: the first candidates lie at y < 0.
+        {"top edge", {5.5f, -3.0f}, {5.5f, 0.2f}, {7, 0}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCell(int32_t(c.expected.x), int32_t(c.expected.y), false);
+        CVector2 target = c.target;
+        m_level->FindTalkPosition(c.walker, target);
+        EXPECT_EQ(target, c.expected);
+    }
+    // Every cell around blocked: the target stays where it was.
+    for (int32_t y = 101; y <= 108; ++y)
+        for (int32_t x = 101; x <= 108; ++x)
+            SetCell(x, y, true);
+    CVector2 target{104.5f, 104.5f};
+    m_level->FindTalkPosition({100.5f, 104.5f}, target);
+    EXPECT_EQ(target, (CVector2{104.5f, 104.5f}));
 }
 
 } // namespace
