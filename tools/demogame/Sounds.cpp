@@ -219,7 +219,8 @@ std::vector<SFile> MakeSounds()
                    Sample("20", "star-1", {{"volume", "70"}}), Sample("40", "star-2", {{"volume", "70"}}),
                    Sample("refregirator-open", "fridge-open", {{"volume", "60"}}),
                    Sample("refregirator-close", "fridge-close", {{"volume", "50"}})}},
-         {"minigame", {}}});
+         // The word puzzle's letter tiles.
+         {"minigame", {Sample("words_puzzle_click", "click", {{"volume", "70"}})}}});
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
     return files;
 }
