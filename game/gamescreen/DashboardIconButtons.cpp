@@ -60,6 +60,68 @@ void CMenuInventoryIconButton::Draw(Engine::Controls::CControlsDrawContext& cont
     queue->FlushIfPending();
 }
 
+// ---- Love button ----
+
+namespace {
+
+// Frames beyond the sprite's last one fall back to the last.
+int32_t LoveFrame(const CAnimSpriteInstance& sprite, int32_t frame)
+{
+    const int32_t count = sprite.GetFrameCount();
+    return count <= 0 ? 0 : std::clamp(frame, 0, count - 1);
+}
+
+// Below the gauge's height: the picture moves down out of its way while a value is shown.
+constexpr float kLovePictureShiftY = 60.0f;
+constexpr int32_t kLoveGaugeX = 10;
+
+} // namespace
+
+void CMenuLoveIconButton::Update(double /*time*/, double dt) { UpdateScale(dt, 10.0f); }
+
+float CMenuLoveIconButton::GaugeFill(int32_t value)
+{
+    // -2 and 3 fill the gauge; values beyond them stay full rather than reach past the frame.
+    const float fill = value < 0 ? -float(value) / 2.0f : float(value) / 3.0f;
+    return std::clamp(fill, 0.0f, 1.0f);
+}
+
+void CMenuLoveIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
+{
+    if (!IsVisible(true))
+        return;
+    CDrawQueue* queue = context.GetQueue();
+    if (!queue)
+        return;
+    PlaceSDK::CPlaceObject* object = GetPlaceObject();
+    if (CAnimSpriteInstance* picture = object ? Engine::Controls::GetPlaceSpriteInstance(*object) : nullptr;
+        picture && picture->GetFrameCount() > 0) {
+        picture->GetPrototype().frame = LoveFrame(*picture, pictureFrame);
+        Engine::Graphics::DrawImage(*queue, *picture, 0.0f, loveValue != 0 ? kLovePictureShiftY : 0.0f, 1.0f, 1.0f,
+                                    0xFFFFFFFFu);
+        queue->FlushIfPending();
+    }
+    if (!gaugeSprite || loveValue == 0 || gaugeSprite->GetFrameCount() <= 0)
+        return;
+    const bool negative = loveValue < 0;
+    const int32_t filled = LoveFrame(*gaugeSprite, negative ? 0 : 2);
+    const int32_t empty = LoveFrame(*gaugeSprite, negative ? 1 : 3);
+    const int32_t d = gaugeSprite->GetFrameHeight(filled), e = gaugeSprite->GetFrameWidth(filled);
+    if (d <= 0 || e <= 0)
+        return;
+    const int32_t o = int32_t(float(d) - float(d) * GaugeFill(loveValue));
+    if (o > 0) {
+        gaugeSprite->GetPrototype().frame = empty;
+        Engine::Graphics::DrawImagePart(*queue, *gaugeSprite, kLoveGaugeX, 0, 0, 0, e, o, 0xFFFFFFFFu, 0);
+        queue->FlushIfPending();
+    }
+    if (d - o > 0) {
+        gaugeSprite->GetPrototype().frame = filled;
+        Engine::Graphics::DrawImagePart(*queue, *gaugeSprite, kLoveGaugeX, o, 0, o, e, d - o, 0xFFFFFFFFu, 0);
+        queue->FlushIfPending();
+    }
+}
+
 // ---- Map button ----
 
 namespace {

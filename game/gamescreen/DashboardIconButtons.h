@@ -1,14 +1,15 @@
 #pragma once
 // The icon buttons of the game screen's dashboard that draw themselves: CMenuInventoryIconButton
-// (one carried item, ids 6111 .. 6140) and CMenuMapIconButton (the level map with the camera
-// view and the characters, id 9001; a click moves the camera there). Both are dashboard buttons
-// whose panel eases their scale.
+// (one carried item, ids 6111 .. 6140), CMenuLoveIconButton (a picture and a two-way gauge of the
+// love panel, ids 11111 .. 11114) and CMenuMapIconButton (the level map with the camera view and
+// the characters, id 9001; a click moves the camera there). All are dashboard buttons whose panel
+// eases their scale. The letter tiles of the word puzzle are in MiniGameLettersButton.h.
 //
 // The level's inventory keeps no items yet, so an inventory button never has an item: it draws
 // nothing and a click on it is handled without effect, as for an empty inventory. The map's
 // explored part needs the level's explored rectangle, which the level does not keep yet: the
-// whole map is drawn unexplored and that is said once in the log. The love and the letter
-// buttons belong to the love dialog and the word puzzle, which are not part of this build.
+// whole map is drawn unexplored and that is said once in the log. The love panel that fills the
+// love buttons' members is not part of this build: until it is, they keep their defaults.
 //
 // Main thread only.
 #include <cstdint>
@@ -40,6 +41,27 @@ public:
     int32_t slot = -1;
     // The item's alpha as the game level dialog hands it over.
     float itemScale = 1.0f;
+};
+
+class CMenuLoveIconButton : public CMenuDashboardButton
+{
+    ORV_CLASS_DESC_BASE(CMenuLoveIconButton, CMenuDashboardButton)
+
+public:
+    // The scale at rate 10.
+    void Update(double time, double dt) override;
+    // The place sprite's `pictureFrame` at (0, 0), or at (0, 60) below the gauge while
+    // `loveValue` is not 0; the gauge at (10, 0), filled from the bottom by the value (-2 and 3
+    // are full). Nothing while hidden.
+    void Draw(Engine::Controls::CControlsDrawContext& context) override;
+    // How far the gauge is filled, 0 .. 1: |value| / 2 below 0, value / 3 above.
+    static float GaugeFill(int32_t value);
+
+    int32_t pictureFrame = 0;
+    int32_t loveValue = 0;
+    // Frames 0 and 1 the filled and empty parts of a negative value, 2 and 3 of a positive one.
+    // Not counted: the love panel keeps the sprite alive while it is set.
+    Engine::Graphics::SprFile::CAnimSpriteInstance* gaugeSprite = nullptr;
 };
 
 class CMenuMapIconButton : public CMenuDashboardButton

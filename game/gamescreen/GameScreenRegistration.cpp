@@ -1,7 +1,7 @@
 // The game screen's maker and the reflection classes its dialog layer names: the game level
-// dialog, the eight dashboard panels and the icon buttons, each under its own name (no namespace)
-// with its declared base and one parameterless constructor, checked for the control layout the
-// controls builder relies on.
+// dialog, the eight dashboard panels and the icon and letter buttons, each under its own name
+// (no namespace) with its declared base and one parameterless constructor, checked for the
+// control layout the controls builder relies on.
 #include <initializer_list>
 
 #include "engine/reflection/Reflection.h"
@@ -9,6 +9,7 @@
 #include "game/gamescreen/DashboardPanels.h"
 #include "game/gamescreen/GameLevelDlg.h"
 #include "game/gamescreen/HotelGamePart.h"
+#include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/gamescreen/UnitIconButton.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
@@ -60,6 +61,8 @@ void RegisterGameScreenTypes()
     RegisterClass<CMenuUnitIconButton>("CMenuUnitIconButton", button);
     RegisterClass<CMenuInventoryIconButton>("CMenuInventoryIconButton", button);
     RegisterClass<CMenuMapIconButton>("CMenuMapIconButton", button);
+    RegisterClass<CMenuLoveIconButton>("CMenuLoveIconButton", button);
+    RegisterClass<CMenuMiniGameLettersButton>("CMenuMiniGameLettersButton", button);
     RegisterClass<CHotelGameLevelDlg>("CHotelGameLevelDlg", GetClassDesc<CMenuDialog>());
 }
 

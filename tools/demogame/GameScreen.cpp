@@ -22,6 +22,9 @@ constexpr int kStarSize = 12;
 constexpr int kSlotSize = 40;
 constexpr int kMapWidths[2] = {150, 300};
 constexpr int kMapHeights[2] = {108, 216};
+constexpr int kLovePicture = 48;
+constexpr int kLoveGaugeWidth = 12, kLoveGaugeHeight = 60;
+constexpr int kLetterTile = 36;
 
 // The hotel seen from above: snow, the building's wings and a few rooms lit.
 void DrawMap(CCanvas& c, int x, int w, int h, bool explored)
@@ -173,6 +176,47 @@ void AddGameScreenSprites(CSprBuilder& sprites)
             cairo_fill(c.Get());
         }
         sprites.AddStrip("map-avatars", c, 10, 3, 0.0f);
+    }
+    // The love panel's buttons: two pictures (a heart, a broken heart) and the two-way gauge,
+    // frames 0 and 1 the filled and empty parts below zero (cold blue), 2 and 3 above (rose).
+    {
+        CCanvas c(kLovePicture * 2, kLovePicture);
+        cairo_t* cr = c.Get();
+        for (int f = 0; f < 2; ++f) {
+            const double cx = f * kLovePicture + kLovePicture / 2.0, cy = kLovePicture * 0.55;
+            const double r = kLovePicture * 0.22;
+            c.Color(f == 0 ? 0.9 : 0.45, f == 0 ? 0.3 : 0.45, f == 0 ? 0.4 : 0.6);
+            cairo_arc(cr, cx - r, cy - r * 0.6, r, 0, 2 * kPi);
+            cairo_arc(cr, cx + r, cy - r * 0.6, r, 0, 2 * kPi);
+            cairo_fill(cr);
+            cairo_move_to(cr, cx - 2 * r, cy - r * 0.4);
+            cairo_line_to(cr, cx + 2 * r, cy - r * 0.4);
+            cairo_line_to(cr, cx, cy + 2 * r);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }
+        sprites.AddStrip("love-picture", c, kLovePicture, 2, 0.0f);
+    }
+    {
+        CCanvas c(kLoveGaugeWidth * 4, kLoveGaugeHeight);
+        const SColor colours[4] = {{0.3, 0.5, 0.95}, {0.12, 0.15, 0.3}, {0.95, 0.4, 0.6}, {0.3, 0.12, 0.18}};
+        for (int f = 0; f < 4; ++f) {
+            c.Color(colours[f].r, colours[f].g, colours[f].b);
+            cairo_rectangle(c.Get(), f * kLoveGaugeWidth + 1, 0, kLoveGaugeWidth - 2, kLoveGaugeHeight);
+            cairo_fill(c.Get());
+        }
+        sprites.AddStrip("love-gauge", c, kLoveGaugeWidth, 4, 0.0f);
+    }
+    // A letter tile of the word puzzle: empty, filled, filled under the pointer, flagged.
+    {
+        CCanvas c(kLetterTile * 4, kLetterTile);
+        const SColor colours[4] = {{0.75, 0.8, 0.88}, {0.35, 0.45, 0.7}, {0.45, 0.58, 0.85}, {0.85, 0.45, 0.2}};
+        for (int f = 0; f < 4; ++f) {
+            c.Color(colours[f].r, colours[f].g, colours[f].b);
+            c.RoundedRect(f * kLetterTile + 2, 2, kLetterTile - 4, kLetterTile - 4, 6);
+            cairo_fill(c.Get());
+        }
+        sprites.AddStrip("letter-tile", c, kLetterTile, 4, 0.0f);
     }
 }
 

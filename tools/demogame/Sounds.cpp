@@ -200,6 +200,7 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/star-2.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.7f)));
     files.push_back(Bytes("sound/fridge-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
     files.push_back(Bytes("sound/fridge-close.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.3f)));
+    files.push_back(Bytes("sound/words_puzzle_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
         {{"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
@@ -219,7 +220,8 @@ std::vector<SFile> MakeSounds()
                    Sample("20", "star-1", {{"volume", "70"}}), Sample("40", "star-2", {{"volume", "70"}}),
                    Sample("refregirator-open", "fridge-open", {{"volume", "60"}}),
                    Sample("refregirator-close", "fridge-close", {{"volume", "50"}})}},
-         {"minigame", {}}});
+         // The word puzzle's letter tiles.
+         {"minigame", {Sample("words_puzzle_click", "words_puzzle_click", {{"volume", "70"}})}}});
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
     return files;
 }

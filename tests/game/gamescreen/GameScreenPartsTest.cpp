@@ -12,6 +12,7 @@
 #include "game/gamescreen/GameLevelDlg.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGamePart.h"
+#include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/gamescreen/UnitIconButton.h"
 #include "tests/support/StartupRegistration.h"
 #include "tests/support/TypeNamed.h"
@@ -109,6 +110,8 @@ TEST(GameScreenRegistration, EveryClassIsMadeByItsNameWithItsDeclaredBase)
         {"CMenuUnitIconButton", "CMenuDashboardButton", Engine::GetClassDesc<CMenuUnitIconButton>()},
         {"CMenuInventoryIconButton", "CMenuDashboardButton", Engine::GetClassDesc<CMenuInventoryIconButton>()},
         {"CMenuMapIconButton", "CMenuDashboardButton", Engine::GetClassDesc<CMenuMapIconButton>()},
+        {"CMenuLoveIconButton", "CMenuDashboardButton", Engine::GetClassDesc<CMenuLoveIconButton>()},
+        {"CMenuMiniGameLettersButton", "CMenuDashboardButton", Engine::GetClassDesc<CMenuMiniGameLettersButton>()},
         {"CHotelGameLevelDlg", "CMenuDialog", Engine::GetClassDesc<CHotelGameLevelDlg>()},
     };
     const Engine::Reflection::CType* control = TestSupport::Named("Engine::Controls::CBaseControl");
