@@ -24,6 +24,7 @@
 #include "engine/render2d/DrawQueue.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
+#include "game/level/LevelConstants.h"
 #include "game/level/StableSort.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/SceneObjects.h"
@@ -36,13 +37,13 @@ using HotelObjects::IGameObject;
 
 namespace {
 
-constexpr const char* kEdgeLayer = "Edge";
-constexpr const char* kLightsLayer = "Lights";
 // The actor whose talk is drawn over the units.
 constexpr int32_t kActorObjectId = 16109;
 // The dashboard's tables: three units by three needs.
 constexpr int32_t kIconUnits = 3;
 constexpr int32_t kIconNeeds = 3;
+// The dashboard's unit icons: the first two characters.
+constexpr int32_t kDashboardUnits = 2;
 
 // The unit's world point for the region tests, truncated toward zero.
 void WorldPointOf(const CHotelLevel& level, const CHotelUnit& unit, int32_t& x, int32_t& y)
@@ -202,22 +203,31 @@ void CHotelLevel::DrawRooms()
             unit->DrawFocus(queue);
         queue.FlushIfPending();
     }
-    // 13. A need's value shows once its start-low-need activation has been applied; the level
-    //     keeps no such flags yet, so every shown value is 0. The star levels follow the raw
-    //     values.
+    // 13. A need's value shows once its start-low-need activation has been applied (0 before);
+    //     the star levels follow the raw values. The dashboard shows the first two characters.
+    bool active[kIconNeeds];
+    for (int32_t k = 0; k < kIconNeeds; ++k)
+        active[k] = IsStartLowNeedApplied(k);
     int32_t u = 0;
     for (const auto& [id, unit] : m_units) {
         if (u >= kIconUnits)
             break;
         for (int32_t k = 0; k < kIconNeeds; ++k) {
-            unitIconValues[u][k] = 0.0f;
+            unitIconValues[u][k] = active[k] ? unit->GetNeed(k) : 0.0f;
             unitIconStars[u][k] = unit->GetStarLevel(k);
         }
         ++u;
     }
-    // The dashboard's icons show a need once its start-low-need activation is applied, which
-    // the level does not keep yet: the tables stay with the level until then.
-    RefuseOnce("SetupUnitIcons", "the start-low-need activations the dashboard's unit icons need");
+    if (m_gameInterface) {
+        int32_t states[kDashboardUnits][kIconNeeds] = {};
+        float values[kDashboardUnits][kIconNeeds] = {};
+        for (int32_t row = 0; row < kDashboardUnits; ++row)
+            for (int32_t k = 0; k < kIconNeeds; ++k) {
+                states[row][k] = unitIconStars[row][k];
+                values[row][k] = unitIconValues[row][k];
+            }
+        m_gameInterface->SetupUnitIcons(states, active, values);
+    }
 }
 
 void CHotelLevel::DrawUnitOverlays()

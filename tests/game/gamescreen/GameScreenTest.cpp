@@ -12,7 +12,9 @@
 #include "game/gamescreen/DashboardPanels.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/UnitIconButton.h"
+#include "game/level/HotelLevel.h"
 #include "game/shell/HotelConfig.h"
+#include "game/units/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {
@@ -100,12 +102,33 @@ TEST_F(GameScreen, TheLevelsDrawFillsTheGuestsIconsFromTheProfileAndTheNeeds)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    // What the level's draw hands over each frame: the first guest warm enough with two stars of
-    // rest, the second cold; the third need not in play.
-    const int32_t states[2][3] = {{1, 2, 0}, {0, 0, 0}};
-    const bool active[3] = {true, true, false};
-    const float values[2][3] = {{0.5f, 1.0f, 0.0f}, {0.25f, 0.0f, 0.0f}};
-    Game()->GetMenu()->SetupUnitIcons(states, active, values);
+    // Before any need is in play the level's draw hands over no value: every bar is off.
+    Frame([] {});
+    EXPECT_FALSE(Icon(kFirstUnitIcon)->needActive[0]);
+    EXPECT_FLOAT_EQ(Icon(kFirstUnitIcon)->needFill[0], 0.0f);
+
+    // Warmth and rest put in play; the first guest warm enough with full rest, the second cold;
+    // fun is not in play, so its value is not shown whatever it is.
+    CHotelLevel* level = Level();
+    level->ApplyStartLowNeed(0);
+    level->ApplyStartLowNeed(1);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> guest = level->FindUnit(kFirstUnitIcon);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> other = level->FindUnit(kSecondUnitIcon);
+    ASSERT_TRUE(guest && other);
+    guest->SetNeed(0, 0.5f);
+    guest->SetNeed(1, 1.0f);
+    guest->SetNeed(2, 0.7f);
+    other->SetNeed(0, 0.25f);
+
+    // The first bar is filled to its middle in its red: red left of the middle, the groove right.
+    Frame([&] {
+        const auto icon = Rect(kFirstUnitIcon);
+        const uint32_t filled = BackBufferPixel(icon.left + 84 + 20, icon.top + 14 + 5);
+        const uint32_t empty = BackBufferPixel(icon.left + 84 + 80, icon.top + 14 + 5);
+        EXPECT_GT(Red(filled), 180);
+        EXPECT_LT(Blue(filled), 110);
+        EXPECT_LT(Red(empty), 60);
+    });
 
     // The looks chosen in the main menu: the sixth for the first guest, the second for the
     // second guest (the profile keeps the looks 0-based).
@@ -121,16 +144,9 @@ TEST_F(GameScreen, TheLevelsDrawFillsTheGuestsIconsFromTheProfileAndTheNeeds)
     EXPECT_FLOAT_EQ(first->needFill[0], 0.5f);
     EXPECT_EQ(first->needStars[1], 2);
     EXPECT_FLOAT_EQ(second->needFill[0], 0.25f);
-
-    // The first bar is filled to its middle in its red: red left of the middle, the groove right.
-    Frame([&] {
-        const auto icon = Rect(kFirstUnitIcon);
-        const uint32_t filled = BackBufferPixel(icon.left + 84 + 20, icon.top + 14 + 5);
-        const uint32_t empty = BackBufferPixel(icon.left + 84 + 80, icon.top + 14 + 5);
-        EXPECT_GT(Red(filled), 180);
-        EXPECT_LT(Blue(filled), 110);
-        EXPECT_LT(Red(empty), 60);
-    });
+    EXPECT_FLOAT_EQ(first->needFill[2], 0.0f);
+    EXPECT_EQ(first->needStars[2], guest->GetStarLevel(2));
+    EXPECT_EQ(second->needStars[0], 0);
 }
 
 TEST_F(GameScreen, AClickOnAGuestsIconSelectsThatGuestAndTheViewFollowsThePointerAtTheEdge)
