@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/io/Log.h"
 #include "engine/placefile/PlaceFileObject.h"
 #include "engine/render2d/DrawCommand.h"
 #include "game/level/HotelLevel.h"
@@ -27,7 +26,6 @@ constexpr float kShortestDirection = 0.00001f;
 // The draw flags of a slide door's leaves: linear filtering and alpha blending, mirrored
 // leaves flipped.
 constexpr uint32_t kLeafDrawFlags = Engine::Graphics::DRAW_LINEAR | Engine::Graphics::DRAW_BLEND_ALPHA;
-constexpr const char* kRefusedFormat = "HotelObjects::%s(...) : REFUSED : %s is not available";
 
 bool IsUnitAlive(const Engine::ref_ptr<CHotelUnit>& unit) { return unit && unit->GetRefCount() > 0; }
 
@@ -133,14 +131,13 @@ void CHotelBaseSwitchObject::OnTrigger(const STriggerContext* /*context*/)
     if (!fastForward) {
         // The owned trigger follows when the sub-scene ends.
         if (hasSubscene && !stateByte11)
-            CLog::Get().WriteLine(kRefusedFormat, "CHotelBaseSwitchObject::OnTrigger",
-                                  "the start of an object's sub-scene (StartSubscene)");
+            StartSubscene();
         return;
     }
+    // Fast-forwarded, the sub-scene is skipped and its end comes at once.
     if (hasSubscene && ownedTrigger != kNoKey && !stateByte8) {
         alpha = 0.0f;
-        CLog::Get().WriteLine(kRefusedFormat, "CHotelBaseSwitchObject::OnTrigger",
-                              "an object's owned trigger (FireOwnedTrigger)");
+        FireOwnedTrigger();
     }
 }
 
