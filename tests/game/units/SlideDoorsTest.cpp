@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "game/units/SwitchObjects.h"
-#include "tests/game/level/LevelFixture.h"
+#include "tests/game/units/UnitWalkFixture.h"
+#include "tools/soundgen/SoundBankXml.h"
 
 namespace LevelTest {
 
@@ -143,6 +146,67 @@ TEST_F(SlideDoors, SlideDoorsAreDoors)
         EXPECT_EQ(door.setOnTrigger & HotelObjects::kStateNotHoverable, HotelObjects::kStateNotHoverable) << id;
     }
     EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelSlideDoorRestaurant>(&Door(kRestaurant)));
+}
+
+// The restaurant's doors over a sound bank whose game part holds only the restaurant door's
+// two sounds: a name that is not in the bank stops the call, so a door that played any other
+// sound would throw.
+class RestaurantDoorSounds : public CLevelFixture
+{
+protected:
+    void SetUp() override
+    {
+        CLevelFixture::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        using SoundGen::Music;
+        using SoundGen::Sample;
+        const std::string xml = SoundGen::SoundBankXml(
+            {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
+            {{"common", {Sample("click", "click"), Sample("focus", "focus"), Music("intro", "intro")}},
+             {"splash", {Sample("splash", "splash")}},
+             {"game", {Sample("china-slide-door-open", "china-slide-door-open"),
+                       Sample("china-slide-door-close", "china-slide-door-close")}},
+             {"minigame", {}}});
+        WriteOverride("xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end()));
+        Start();
+        CLevelBuilder& b = Builder();
+        for (const auto& [name, className, id, x] :
+             {std::tuple{"china", "HotelObjects::CHotelSlideDoorRestaurant", 18804, 300.0f},
+              std::tuple{"plain", "HotelObjects::CHotelSlideDoor", 18801, 600.0f}}) {
+            b.Object("ObjectsActive", name, className, id, x, 400, 80, 170, "slide-leaf-a");
+            b.Outline(b.Layer("ObjMasks"), name, {{x - 40, 230}, {x + 40, 270}, {x + 40, 420}, {x - 40, 380}});
+        }
+        b.Layer("PostObjectsLayer");
+        WriteOverride("place/level01.place", b.Bytes());
+        auto* data = new CGameDataWithSounds(m_application.get());
+        m_data = data;
+        data->Load();
+        data->LoadLevelResources();
+        data->LoadGameSounds();
+        ConstructLevel().Load();
+        m_level->UpdateZoom(0.0);
+        m_level->SetCameraPosition({0.0f, 0.0f});
+        m_level->UpdateVisibleRect();
+    }
+    // Hidden and shown again in view: the door opens and shuts, each with its sound.
+    std::string OpenAndShut(int32_t id)
+    {
+        HotelObjects::IGameObject& door = *m_level->GetObjectById(id);
+        EXPECT_TRUE(door.IsInView(m_level->GetVisibleRect()));
+        return MessageOf([&] {
+            door.SetVisible(false, true);
+            door.Update(0.1, 0.0);
+            door.SetVisible(true, true);
+            door.Update(0.1, 0.1);
+        });
+    }
+};
+
+TEST_F(RestaurantDoorSounds, TheRestaurantDoorPlaysOnlyItsOwnTwoSounds)
+{
+    EXPECT_EQ(OpenAndShut(18804), TestSupport::kNoException);
+    EXPECT_NE(OpenAndShut(18801).find("slide-door-open"), std::string::npos) << "the plain door's sound is not there";
 }
 
 } // namespace
