@@ -1,7 +1,8 @@
 // Slide doors on a small generated level: the line from the mask's first two points, the two
 // leaves at the start and the midpoint when shut and half a line further out when open, a
 // mirrored door half the line's height lower, a door without a mask on a line of length 0,
-// the bounding rectangle over both leaves, and the main link widened for the view tests.
+// the bounding rectangle over both leaves, the main link widened for the view tests, and the
+// restaurant's door with its own two sounds.
 #include <gtest/gtest.h>
 
 #include <cmath>
