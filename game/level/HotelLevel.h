@@ -416,6 +416,13 @@ public:
                               const Engine::Geometry::CVector2& targetCell) const;
     HotelObjects::CHotelRoofPart* FindRoofPart(int32_t id) const;
     void StepRoofParts(double dt, double t);
+    // The roof pictures' textures: every roof part's picture marked not needed, then the
+    // pictures of the roof parts that show or keep their picture marked needed again; atlas
+    // pages that other pictures use keep their flag (LevelRoofParts.cpp).
+    void RefreshRoofSprites();
+    // The game part runs a loading pass without progress after its next update, in which the
+    // textures follow their needed flags.
+    void RequestLoadingPass();
     void PlaySound(const char* id);
     // ---- What the units' commands ask of the level (LevelCommandServices.cpp) ----
     // The visible world rectangle (left, top, right, bottom), kept by the update.

@@ -109,6 +109,13 @@ public:
     void PrepareDrawOrder();
     // The units-present list is rebuilt every frame by the world pass.
     void ClearUnits() { m_units.clear(); }
+    // ---- The doors and the units present (RoomDoors.cpp) ----
+    // Every door of the room forgets the units near it (every frame, for active rooms, once
+    // the units present are known).
+    void ResetUnitFlags();
+    // With units present, every door of the room that is active and shown hears of each of
+    // them in list order (every frame, for active and always-visible rooms).
+    void UpdateDoorsForUnits();
     // ---- End of drawing ----
 
 private:

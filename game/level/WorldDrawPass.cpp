@@ -3,7 +3,8 @@
 //    1  floor walls of the visible rooms, those with FloorAboveAll last
 //    2  every unit: not in a room, not drawn, its screen position updated
 //    3  every room's units-present list rebuilt: each active room takes the units standing in
-//       it (a unit where two active rooms overlap is in both)
+//       it (a unit where two active rooms overlap is in both), and its doors forget the
+//       units that were near them
 //    4  a unit no room took goes to a room of the first portal holding it
 //    5  the doors of active and always-visible rooms hear of the units present
 //    6  each visible room: walls; unless AboveAll: achievements, objects and units in depth
@@ -144,15 +145,14 @@ void CHotelLevel::DrawRooms()
         room->ClearUnits();
         if (room->active) {
             AssignUnitsToRoom(room.get());
-            if (!room->GetDoors().empty())
-                RefuseOnce("ResetUnitFlags", "the doors' unit-near flags");
+            room->ResetUnitFlags();
         }
     }
     AssignUnitsToPortals();
     // 5.
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
-        if ((room->active || room->alwaysVisible) && !room->GetDoors().empty() && !room->GetUnits().empty())
-            RefuseOnce("UpdateDoorsForUnits", "the doors' notice of units (CHotelBaseDoor::NotifyUnit)");
+        if (room->active || room->alwaysVisible)
+            room->UpdateDoorsForUnits();
     // 6.
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
         if (!IsRoomVisible(*room))
@@ -165,8 +165,8 @@ void CHotelLevel::DrawRooms()
         room->DrawAchievements(false);
     }
     // 7., 8.
-    DrawLayer(FindSceneLayer(kEdgeLayer), false);
-    DrawLayer(FindSceneLayer(kLightsLayer), false);
+    DrawLayer(FindSceneLayer(HotelLevel::kEdgeLayer), false);
+    DrawLayer(FindSceneLayer(HotelLevel::kLightsLayer), false);
     ResetDrawState();
     // 9.
     {

@@ -68,6 +68,13 @@ public:
     const Engine::Geometry::CVector2& GetPosition() const { return m_position; }
     float GetDepthKey() const { return m_depthKey; }
     Engine::CRandom& GetRandom() { return m_random; }
+    // Replaces the integer and float rectangles (a slide door widens its own to cover its
+    // open leaves); the outline and the position stay.
+    void SetRects(const Engine::Geometry::CRect& rect, const Engine::Geometry::CRectF& spriteRect)
+    {
+        m_rect = rect;
+        m_spriteRect = spriteRect;
+    }
 
 private:
     CPlaceFileObject* m_object = nullptr;

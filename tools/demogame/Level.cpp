@@ -201,6 +201,27 @@ void AddDoor(CLevelBuilder& level, const std::string& name, const std::string& c
     level.Outline(level.Layer("ObjectBlock"), name, CellOutline(blocked));
 }
 
+// A sliding door of two leaves ("slide-leaf-a") in a wall running in the cell's x direction,
+// its foot in the middle of the cell point (cx, cy): its line (the first two points of its
+// "ObjMasks" outline) runs from the first leaf's top-left to two leaf widths further along
+// the wall, so that shut the leaves stand side by side and open each has slid one leaf
+// width outward.
+void AddSlideDoor(CLevelBuilder& level, const std::string& name, int32_t id, float cx, float cy, int32_t key,
+                  const SCellRect& blocked)
+{
+    const SPoint foot = CellToWorld(cx, cy);
+    PlaceSDK::CPlaceSpriteObject* door = level.Object("ObjectsActive", name, "HotelObjects::CHotelSlideDoor", id,
+                                                      foot.x, foot.y + 20.0f, 80.0f, 170.0f, "slide-leaf-a");
+    if (key != 0) {
+        level.Int(door, "trigger", key);
+        level.Int(door, "SetOnTrigger", 0x40);
+    }
+    const SPoint start{foot.x - 40.0f, foot.y - 170.0f};
+    const SPoint end{foot.x + 40.0f, foot.y - 130.0f};
+    level.Outline(level.Layer("ObjMasks"), name, {start, end, {end.x, end.y + 150.0f}, {start.x, start.y + 150.0f}});
+    level.Outline(level.Layer("ObjectBlock"), name, CellOutline(blocked));
+}
+
 // An object with its use area: an area of the layer "Location" of the same name, with its
 // control points at the given cells.
 void AddLocation(CLevelBuilder& level, const std::string& name, const std::vector<SPoint>& cells)
@@ -259,8 +280,7 @@ std::vector<uint8_t> HotelLevelPlace()
     // Doors.
     AddDoor(level, "kitchen-door", "HotelObjects::CHotelBaseDoor", kKitchenDoor, 161, 138, "door-a", kKitchenKey,
             {158, 137, 164, 139});
-    AddDoor(level, "library-door", "HotelObjects::CHotelSlideDoor", kLibraryDoor, 132, 120, "door-a", kLibraryKey,
-            {128, 119, 136, 121});
+    AddSlideDoor(level, "library-door", kLibraryDoor, 132, 120, kLibraryKey, {128, 119, 136, 121});
     AddDoor(level, "loft-hatch", "HotelObjects::CHotelBaseDoor", kLoftHatch, 172, 132, "door-b", 0,
             {171, 128, 173, 136});
 
@@ -279,6 +299,16 @@ std::vector<uint8_t> HotelLevelPlace()
     level.Outline(level.Layer("Block"), "reception-block", CellOutline({134, 124, 139, 128}));
     level.Bool(level.Outline(level.Layer("Block"), "reception-block-fill", CellOutline({135, 125, 138, 127})), "Fill",
                true);
+    // The lever that opens the library: used, it fades into its thrown picture and fires the
+    // library's key.
+    p = at(129, 124);
+    PlaceSDK::CPlaceSpriteObject* lever = level.Object("ObjectsActive", "library-lever",
+                                                       "HotelObjects::CHotelBaseSwitchObject", kLibraryLever, p.x,
+                                                       p.y, 48.0f, 80.0f, "lever");
+    level.Int(lever, "ResetOnPostCreate", 0x1);
+    level.Int(lever, "ownedtrigger", kLibraryKey);
+    level.Object("ObjectsOn", "library-lever", "", 0, p.x, p.y, 48.0f, 80.0f, "lever-on");
+    AddLocation(level, "library-lever", {{130, 126}});
     p = at(128, 104);
     level.Object("Objects", "bookshelf", "HotelObjects::CHotelSimpleObject", kBookshelf, p.x, p.y, 120.0f, 160.0f,
                  "bookshelf");
@@ -374,8 +404,11 @@ std::vector<uint8_t> HotelLevelPlace()
 
     // The library's roof, over it until the library is entered.
     const SBox libraryBox = BoxOf(CellOutline(kLibraryCells));
-    level.Sprite(level.Layer("RoofParts"), "roof-library", kObjectsSpr, "roof-library", 0, libraryBox.x,
-                 libraryBox.y - kWallHeight, libraryBox.w, libraryBox.h + kWallHeight);
+    PlaceSDK::CPlaceSpriteObject* roof =
+        level.Sprite(level.Layer("RoofParts"), "roof-library", kObjectsSpr, "roof-library", 0, libraryBox.x,
+                     libraryBox.y - kWallHeight, libraryBox.w, libraryBox.h + kWallHeight);
+    // It fades away when the library's key opens the room.
+    level.Int(roof, "trigger", kLibraryKey);
 
     // The night shows through the lobby's windows; the paths items fly along; the stranger's
     // walking area.

@@ -149,6 +149,8 @@ inline constexpr int32_t kHotelView = 18051;
 inline constexpr int32_t kFirstPOI = 18061;
 inline constexpr int32_t kFirstAmbientSound = 18071;
 inline constexpr int32_t kTutorialSpot = 18081;
+// The lever in the lobby that opens the library (its door, its room and its roof).
+inline constexpr int32_t kLibraryLever = 18091;
 // Trigger keys no story row uses: the bell opens the kitchen, the library opens later.
 inline constexpr int32_t kKitchenKey = 90001;
 inline constexpr int32_t kLibraryKey = 90003;

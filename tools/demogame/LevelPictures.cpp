@@ -201,6 +201,50 @@ void DrawDoor(CSprBuilder& sprites, const char* name, float slope, bool open)
     sprites.AddPicture(name, canvas);
 }
 
+// One leaf of a sliding door in a wall running in the cell's x direction (slope +0.5): a
+// 40 x 170 canvas whose leaf stands on the line from (0, 150) to (40, 170); two of them side
+// by side make the shut door.
+void DrawSlideLeaf(CSprBuilder& sprites)
+{
+    CCanvas canvas(40, 170);
+    cairo_t* cr = canvas.Get();
+    Path(cr, {{0, 150}, {40, 170}, {40, 54}, {0, 34}});
+    canvas.Color(0.62, 0.52, 0.36);
+    cairo_fill(cr);
+    // Paper panes in a lattice.
+    canvas.Color(0.93, 0.90, 0.80);
+    for (float up : {26.0f, 66.0f})
+        for (float along : {5.0f, 21.0f}) {
+            const float y = 150.0f + along * 0.5f - up;
+            Path(cr, {{along, y}, {along + 14, y + 7}, {along + 14, y + 7 - 34}, {along, y - 34}});
+            cairo_fill(cr);
+        }
+    sprites.AddPicture("slide-leaf-a", canvas);
+}
+
+// A lever on a post, down ("lever") or thrown up ("lever-on"), 48 x 80, foot at the bottom
+// centre.
+void DrawLever(CSprBuilder& sprites, const char* name, bool thrown)
+{
+    CCanvas canvas(48, 80);
+    cairo_t* cr = canvas.Get();
+    canvas.Color(0.30, 0.30, 0.34);
+    cairo_rectangle(cr, 18, 40, 12, 38);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 5);
+    canvas.Color(0.55, 0.55, 0.60);
+    cairo_move_to(cr, 24, 46);
+    cairo_line_to(cr, thrown ? 38 : 10, thrown ? 14 : 20);
+    cairo_stroke(cr);
+    cairo_arc(cr, thrown ? 38 : 10, thrown ? 14 : 20, 6, 0, 2 * kPi);
+    if (thrown)
+        canvas.Color(0.35, 0.85, 0.40);
+    else
+        canvas.Color(0.85, 0.25, 0.20);
+    cairo_fill(cr);
+    sprites.AddPicture(name, canvas);
+}
+
 // A box standing on its bottom centre: a front face, a top face and a side, in the given
 // colour, w x h on the canvas.
 void DrawBox(CCanvas& canvas, double x, double y, double w, double h, double depth, double r, double g, double b)
@@ -454,6 +498,9 @@ std::vector<uint8_t> ObjectsSpr()
     DrawDoor(sprites, "door-a-open", 0.5f, true);
     DrawDoor(sprites, "door-b", -0.5f, false);
     DrawDoor(sprites, "door-b-open", -0.5f, true);
+    DrawSlideLeaf(sprites);
+    DrawLever(sprites, "lever", false);
+    DrawLever(sprites, "lever-on", true);
     AddFurniture(sprites);
     AddSmallThings(sprites);
     AddSurroundings(sprites);

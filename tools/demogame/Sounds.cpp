@@ -196,6 +196,12 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/clock.ogg", SoundGen::OggVorbis(Clock(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/stage-complete.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
     files.push_back(Bytes("sound/unit_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.6f)));
+    files.push_back(Bytes("sound/door-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
+    files.push_back(Bytes("sound/door-close.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
+    files.push_back(Bytes("sound/slide-door-open.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.4f)));
+    files.push_back(Bytes("sound/slide-door-close.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.3f)));
+    files.push_back(Bytes("sound/china-slide-door-open.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.45f)));
+    files.push_back(Bytes("sound/china-slide-door-close.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.35f)));
     files.push_back(Bytes("sound/star-1.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/star-2.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.7f)));
     files.push_back(Bytes("sound/fridge-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
@@ -215,6 +221,14 @@ std::vector<SFile> MakeSounds()
                    Sample("stage-complete", "stage-complete", {{"volume", "80"}}),
                    // Played when the player selects a unit by clicking it.
                    Sample("unit_click", "unit_click", {{"volume", "70"}}),
+                   // The doors opening and closing near the units (the plain doors, the
+                   // sliding doors and the restaurant's sliding doors).
+                   Sample("base-door-open", "door-open", {{"volume", "60"}}),
+                   Sample("base-door-close", "door-close", {{"volume", "60"}}),
+                   Sample("slide-door-open", "slide-door-open", {{"volume", "50"}}),
+                   Sample("slide-door-close", "slide-door-close", {{"volume", "40"}}),
+                   Sample("china-slide-door-open", "china-slide-door-open", {{"volume", "50"}}),
+                   Sample("china-slide-door-close", "china-slide-door-close", {{"volume", "40"}}),
                    // A need reaching its first and second star while a unit charges, and the
                    // fridge's door (the charge stations).
                    Sample("20", "star-1", {{"volume", "70"}}), Sample("40", "star-2", {{"volume", "70"}}),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/game/level/LevelRecorders.h"
+#include "game/units/UnitPatternClasses.h"
 #include "tests/game/units/UnitWalkFixture.h"
 
 namespace LevelTest {
@@ -145,15 +146,17 @@ TEST_F(Orders, AUsableDoorOnTheWayTakesTheClickAndTheUnitGetsNoWalk)
     EXPECT_FALSE(unit->GoToRoom(m_level->FindRoom(kWest), int32_t(click.x), int32_t(click.y), false, unit));
     EXPECT_FALSE(unit->GoToRoom(m_level->FindRoom(kMiddle), int32_t(click.x), int32_t(click.y), false, unit));
     EXPECT_FALSE(unit->GoToRoom(nullptr, int32_t(click.x), int32_t(click.y), false, unit));
-    // The door decides the order (the door kind of this build gives none): the unit's
-    // current order is left as it is.
+    // The door decides the order: the selected unit is sent to open it, which replaces its
+    // walk.
     unit->roomId = kWest;
     ClickFloor(*unit, 105.5f, 104.5f, kWest);
     ASSERT_TRUE(unit->GetPattern());
     const HotelPatterns::CBasePattern* walk = unit->GetPattern();
     ClickFloor(*unit, 125.5f, 105.5f, kEast);
-    EXPECT_EQ(unit->GetPattern(), walk);
-    EXPECT_EQ(Move(*unit)->destination, (CVector2{105, 104}));
+    ASSERT_TRUE(unit->GetPattern());
+    EXPECT_NE(unit->GetPattern(), walk);
+    EXPECT_TRUE(Engine::DynamicCast<HotelPatterns::CTryOpen>(unit->GetPattern()));
+    EXPECT_EQ(unit->GetPattern()->kind, HotelPatterns::kTryOpenPatternKind);
 }
 
 TEST_F(Orders, ClickingAnotherUnitSelectsItWithTheClickSoundAndGivesNoOrder)

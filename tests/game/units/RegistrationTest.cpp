@@ -134,4 +134,72 @@ TEST(SceneObjectRegistration, InstancesAreMadeByTheirConstructors)
                  Engine::Reflection::CCreateInstanceException);
 }
 
+TEST(SceneObjectRegistration, EveryClassIsMadeByNameAndItsDescriptorNamesItsOwnBase)
+{
+    // The class's own base (its descriptor's); three classes declare a base that skips one
+    // level of it to the registry.
+    const struct
+    {
+        const char* name;
+        const char* classBase;
+        bool skipsALevel;
+    } classes[] = {
+        {"HotelObjects::CGamePlaceObject", "HotelObjects::IGameObject", false},
+        {"HotelObjects::CHotelBaseDoor", "HotelObjects::CHotelBaseSwitchObject", true},
+        {"HotelObjects::CGameActivePlaceObject", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelBaseSwitchObject", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelTVSofa", "HotelObjects::CHotelBaseSwitchObject", false},
+        {"HotelObjects::CHotelTriggeredObject", "HotelObjects::CHotelSimpleObject", false},
+        {"HotelObjects::CHotelPickupMasterObject", "HotelObjects::CHotelSimpleObject", false},
+        {"HotelObjects::CHotelPickupSlaveObject", "HotelObjects::CInventoryItem", false},
+        {"HotelObjects::CHotelSlideDoor", "HotelObjects::CHotelBaseDoor", false},
+        {"HotelObjects::CHotelSlideDoorRestaurant", "HotelObjects::CHotelSlideDoor", false},
+        {"HotelObjects::CHotelActorObject", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelSimpleObject", "HotelObjects::CHotelBaseSwitchObject", true},
+        {"HotelObjects::CHotelScrollObject", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelPOI", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelAmbientSound", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelTutorialPoint", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelStation", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelRefregiratorStation", "HotelObjects::CHotelStation", false},
+        {"HotelObjects::CHotelInactiveStation", "HotelObjects::CHotelStation", false},
+        {"HotelObjects::CHotelTurntableStation", "HotelObjects::CHotelInactiveStation", false},
+        {"HotelObjects::CHotelRoofPart", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CInventoryItem", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CSpecialItem", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelTeleport", "HotelObjects::CHotelBaseSwitchObject", true},
+        {"HotelObjects::CHotelSecurityTerminal", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelInactiveTeleport", "HotelObjects::CHotelTeleport", false},
+        {"HotelObjects::CHotelFloorButton", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelStatueButton", "HotelObjects::CGamePlaceObject", false},
+        {"HotelObjects::CHotelSwordButton", "HotelObjects::CGamePlaceObject", false},
+    };
+    const CType* gameObject = Named("HotelObjects::IGameObject");
+    for (const auto& c : classes) {
+        const CType* type = Named(c.name);
+        ASSERT_TRUE(type) << c.name;
+        // The level's creation: a game object by the registry's derivation, made without
+        // arguments; the value does not keep it.
+        ASSERT_TRUE(type->IsDerivedFrom(gameObject)) << c.name;
+        Engine::Reflection::CValue value = type->CreateInstance({});
+        Engine::ref_ptr<IGameObject> object(value.CastToClass<IGameObject>());
+        ASSERT_TRUE(object) << c.name;
+        EXPECT_EQ(object->GetClassDescriptor(), type->GetClassDesc()) << c.name << " is made as itself";
+        EXPECT_EQ(object->GetClassDescriptor()->base, Named(c.classBase)->GetClassDesc()) << c.name;
+        const CType* declared = type->GetBases()[0];
+        EXPECT_EQ(declared == Named(c.classBase), !c.skipsALevel) << c.name;
+        if (c.skipsALevel) {
+            EXPECT_EQ(declared, Named("HotelObjects::CGamePlaceObject")) << c.name;
+            EXPECT_FALSE(type->IsDerivedFrom(Named(c.classBase))) << c.name << ": the registry follows the declared base";
+            EXPECT_TRUE(object->GetClassDescriptor()->IsDerivedFrom(Named(c.classBase)->GetClassDesc())) << c.name;
+        }
+    }
+}
+
+TEST(SceneObjectRegistration, ANullStationDoesNotConvert)
+{
+    const Engine::Reflection::CValue value(static_cast<CHotelStation*>(nullptr));
+    EXPECT_THROW(value.CastToClass<CHotelStation>(), Engine::CException);
+}
+
 } // namespace

@@ -18,7 +18,7 @@ constexpr int32_t kSimple = 18740;
 constexpr int32_t kTriggered = 18741;
 constexpr int32_t kMaster = 18742;
 constexpr int32_t kSlave = 18743;
-constexpr int32_t kKey = 91030;
+constexpr int32_t kSimpleObjectKey = 91030;
 constexpr int32_t kOwnedKey = 91031;
 
 class SimpleObjects : public CStoryFixture
@@ -82,7 +82,7 @@ TEST_F(SimpleObjects, ATriggeredObjectFinishesItsUseByItsKeyWithoutItsTriggerMas
     CHotelLevel& level = Load([&] {
         for (int32_t id : {kTriggered, kTriggered + 1}) {
             auto* bell = Add("HotelObjects::CHotelTriggeredObject", "bell" + std::to_string(id), id);
-            m_builder->Int(bell, "trigger", kKey);
+            m_builder->Int(bell, "trigger", kSimpleObjectKey);
             m_builder->Int(bell, "ownedtrigger", kOwnedKey);
             m_builder->Int(bell, "SetOnTrigger", kStateOn);
             m_builder->Int(bell, "RoomIDOnTrigger", 77);
@@ -95,7 +95,7 @@ TEST_F(SimpleObjects, ATriggeredObjectFinishesItsUseByItsKeyWithoutItsTriggerMas
     bell->Activate();
     EXPECT_EQ(bell->activated, 0) << "its use is its key";
 
-    level.ApplyTriggerKey(kKey, false, nullptr);
+    level.ApplyTriggerKey(kSimpleObjectKey, false, nullptr);
     EXPECT_EQ(bell->activated, 1);
     EXPECT_FALSE(bell->IsHoverable());
     EXPECT_EQ(bell->on, 0) << "the trigger masks are not applied";

@@ -1,0 +1,98 @@
+// The level's side of the roof parts: the textures of the roof pictures that nobody sees any
+// more are let go once a roof has faded, and the game part is asked for the loading pass
+// that makes that happen.
+//
+// A roof picture is marked not needed, then needed again while its roof part shows or keeps
+// its picture. Roof pictures share the atlas pages of their sprite file with other pictures:
+// a page that any other picture of the file uses keeps the needed flag it had, so hiding a
+// roof never takes a texture from something else on screen.
+#include <map>
+#include <set>
+
+#include "engine/placefile/PlaceFileObject.h"
+#include "engine/placefile/PlaceSpriteFileRef.h"
+#include "engine/render2d/sprites/SprFile.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelPart.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/units/RoofPart.h"
+
+using Engine::Graphics::SprFile::CAnimSprite;
+using Engine::Graphics::SprFile::CSprBitmap;
+
+namespace {
+
+// The loaded sprite of a roof part's main picture, or null.
+CAnimSprite* RoofSprite(const HotelObjects::CHotelRoofPart& roof)
+{
+    const CHotelPlaceObject& link = roof.GetMainLink();
+    if (!link.GetObject() || link.GetObject()->GetKind() != PlaceSDK::kPlaceSprite)
+        return nullptr;
+    const auto* object = static_cast<const PlaceSDK::CPlaceSpriteObject*>(link.GetObject()->GetObject());
+    const auto* reference = dynamic_cast<const Engine::Graphics::PlaceFile::CPlaceSpriteRef*>(object->GetSprite());
+    return reference ? reference->GetAnimSprite() : nullptr;
+}
+
+template <class F>
+void ForEachRoofBitmap(const SprSDK::CSprSprite& sprite, F&& visit)
+{
+    for (const SprSDK::CSprFrame& frame : sprite.frames)
+        for (const SprSDK::CSprFramePiece& piece : frame.pieces)
+            if (piece.bitmap)
+                visit(static_cast<CSprBitmap*>(piece.bitmap));
+}
+
+} // namespace
+
+void CHotelLevel::RefreshRoofSprites()
+{
+    std::map<CSprBitmap*, bool> before;
+    std::set<const SprSDK::CSprSprite*> hidden;
+    std::set<Engine::Graphics::SprFile::CSprFile*> files;
+    for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
+        if (CAnimSprite* sprite = RoofSprite(*roof)) {
+            ForEachRoofBitmap(*sprite, [&before](CSprBitmap* bitmap) { before.emplace(bitmap, bitmap->needed); });
+            files.insert(sprite->GetFile());
+            sprite->SetBitmapsNeeded(false);
+        }
+    for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts) {
+        CAnimSprite* sprite = RoofSprite(*roof);
+        if (!sprite)
+            continue;
+        if (roof->IsVisible() || roof->dontUnloadSprite)
+            sprite->SetBitmapsNeeded(true);
+        else
+            hidden.insert(sprite);
+    }
+    // Pages that other pictures of the same files use keep their flag; a page shared with a
+    // roof that still shows is needed already.
+    for (Engine::Graphics::SprFile::CSprFile* file : files) {
+        if (!file)
+            continue;
+        for (const SprSDK::CSprSprite* sprite : file->GetLibrary().GetSprites()) {
+            if (!sprite || hidden.count(sprite))
+                continue;
+            bool isRoof = false;
+            for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
+                isRoof = isRoof || RoofSprite(*roof) == sprite;
+            if (isRoof)
+                continue;
+            ForEachRoofBitmap(*sprite, [&before](CSprBitmap* bitmap) {
+                const auto found = before.find(bitmap);
+                if (found != before.end())
+                    bitmap->needed = found->second;
+            });
+        }
+    }
+}
+
+void CHotelLevel::RequestLoadingPass()
+{
+    if (!m_partManager || !m_partManager->GetGamePart())
+        return;
+    CHotelPart& part = *m_partManager->GetGamePart();
+    part.loadingRequested = true;
+    // Without the progress display: the part manager repaints once and keeps the time out of
+    // the game clock.
+    part.quietLoading = true;
+}
