@@ -20,14 +20,6 @@ set(ORV_UNITY_SKIP
     # Each keeps its own set of "said once" bits.
     game_gamescreen             game/gamescreen/HotelGameMenu.cpp
     game_gamescreen             game/gamescreen/HotelGamePart.cpp
-    tools_demogame              tools/demogame/LevelPictures.cpp
-    tools_demogame              tools/demogame/MainMenu.cpp
-    tools_demogame              tools/demogame/Sounds.cpp
-    tools_demogame              tools/demogame/Units.cpp
-    tools_demogame              tools/demogame/Pictures.cpp
-    tools_demogame              tools/demogame/GameScreen.cpp
-    tools_placedata_loader      tools/placedata/loader/PlaceLoaderSamples.cpp
-    tools_scenedata             tools/scenedata/SceneSamples.cpp
 )
 
 function(orv_apply_unity_skips)
