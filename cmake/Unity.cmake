@@ -9,23 +9,6 @@
 # Read after every folder has been added: the properties are set in the folder that made the
 # library.
 set(ORV_UNITY_SKIP
-    # A record declared in the header holds a file-local type: in a batch the file counts as
-    # a header, and -Wsubobject-linkage fires.
-    platform_base               platform/base/Thread.cpp
-    platform_win32              platform/win32/Library.cpp
-    # Its file-local state record is named as the window layer's shared one.
-    platform_win32              platform/win32/Clipboard.cpp
-    # The wide string's buffers and helpers have the narrow string's names.
-    engine_core_text            engine/core/text/WideString.cpp
-    # Header constants and readers of each format (kMagic, kHeaderSize, Load32).
-    engine_image                engine/image/KImgImage.cpp
-    engine_image                engine/image/PVRImage.cpp
-    engine_image                engine/image/TGAImage.cpp
-    engine_image                engine/image/PSDImage.cpp
-    engine_graphics_d3d8        engine/graphics/d3d8/Graphics_D3D8.cpp
-    engine_modifiers            engine/modifiers/SplineRayModifier.cpp
-    engine_controls             engine/controls/ControlsDrawing.cpp
-    engine_controls             engine/controls/Menu.cpp
     # Colour and angle constants and sprite look-ups each file defines for itself.
     game_ui                     game/ui/DashboardLayout.cpp
     game_ui                     game/ui/MenuButton.cpp
@@ -37,14 +20,6 @@ set(ORV_UNITY_SKIP
     # Each keeps its own set of "said once" bits.
     game_gamescreen             game/gamescreen/HotelGameMenu.cpp
     game_gamescreen             game/gamescreen/HotelGamePart.cpp
-    tools_demogame              tools/demogame/LevelPictures.cpp
-    tools_demogame              tools/demogame/MainMenu.cpp
-    tools_demogame              tools/demogame/Sounds.cpp
-    tools_demogame              tools/demogame/Units.cpp
-    tools_demogame              tools/demogame/Pictures.cpp
-    tools_demogame              tools/demogame/GameScreen.cpp
-    tools_placedata_loader      tools/placedata/loader/PlaceLoaderSamples.cpp
-    tools_scenedata             tools/scenedata/SceneSamples.cpp
 )
 
 function(orv_apply_unity_skips)

@@ -8,20 +8,38 @@
 # a leak, undefined behaviour, a failed check or an input that takes more than 20 seconds
 # (the input is kept in build/fuzz/findings/<target>/, the output in build/fuzz/work/<target>.log).
 #
-#   scripts/fuzz.sh [seconds] [target...]
+# --build-only builds the targets and runs none; --no-build runs the targets that an earlier
+# --build-only built (./test.sh builds them while the tests run).
+#
+#   scripts/fuzz.sh [--build-only | --no-build] [seconds] [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 orv_install_packages
 
+mode=all
+case "${1:-}" in
+    --build-only) mode=build; shift ;;
+    --no-build) mode=run; shift ;;
+esac
+
 seconds="${1:-600}"
 shift || true
 
 build=build/fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_FUZZ=ON -DORV_TESTS=OFF \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" --target orv_fuzzers -j "$(orv_jobs)"
+if [ "$mode" != run ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_FUZZ=ON -DORV_TESTS=OFF \
+        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+        -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+    cmake --build "$build" --target orv_fuzzers -j "$(orv_jobs)"
+fi
+if [ "$mode" = build ]; then
+    exit 0
+fi
+if [ ! -d "$build/fuzz" ]; then
+    echo "FAIL: $build/fuzz does not exist: build the targets first (scripts/fuzz.sh --build-only)"
+    exit 1
+fi
 
 if [ $# -gt 0 ]; then
     targets=("$@")

@@ -7,9 +7,7 @@ ORV_RELEASE_BUILD=build/release
 # orv_configure_release: configures build/release (Release, benchmarks on, tests off).
 orv_configure_release() {
     mkdir -p "$ORV_RELEASE_BUILD"
-    # Without unity batches: at -O3 the optimiser inlines across the files of a batch and then
-    # warns (-Warray-bounds, -Wnonnull) on paths the files alone never showed it.
     cmake -S . -B "$ORV_RELEASE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF \
-        -DORV_BENCH=ON -DORV_UNITY=OFF >"$ORV_RELEASE_BUILD.configure.log" 2>&1 ||
+        -DORV_BENCH=ON -DORV_UNITY=ON >"$ORV_RELEASE_BUILD.configure.log" 2>&1 ||
         { cat "$ORV_RELEASE_BUILD.configure.log"; return 1; }
 }

@@ -151,7 +151,7 @@ namespace {
 constexpr int8_t kNo = -1;
 constexpr int8_t kWin = SYSCOLOR_WINDOW;
 constexpr int8_t kFrm = SYSCOLOR_WINDOW_FRAME;
-constexpr int8_t kFace = SYSCOLOR_BUTTON_FACE;
+constexpr int8_t kFce = SYSCOLOR_BUTTON_FACE;
 constexpr int8_t kShd = SYSCOLOR_BUTTON_SHADOW;
 constexpr int8_t kHil = SYSCOLOR_BUTTON_HIGHLIGHT;
 constexpr int8_t kDrk = SYSCOLOR_DARK_SHADOW_3D;
@@ -165,8 +165,8 @@ constexpr int8_t kTopLeftInnerSoft[16] = {kNo, kNo, kNo, kNo, kNo, kLit, kLit, k
 constexpr int8_t kTopLeftOuterSoft[16] = {kNo, kHil, kDrk, kNo, kLit, kHil, kDrk, kNo, kShd, kHil, kDrk, kNo, kNo, kHil, kDrk, kNo};
 constexpr int8_t kOuterMono[16] = {kNo, kFrm, kFrm, kFrm, kWin, kFrm, kFrm, kFrm, kWin, kFrm, kFrm, kFrm, kWin, kFrm, kFrm, kFrm};
 constexpr int8_t kInnerMono[16] = {kNo, kNo, kNo, kNo, kNo, kWin, kWin, kWin, kNo, kWin, kWin, kWin, kNo, kWin, kWin, kWin};
-constexpr int8_t kOuterFlat[16] = {kNo, kShd, kShd, kShd, kFace, kShd, kShd, kShd, kFace, kShd, kShd, kShd, kFace, kShd, kShd, kShd};
-constexpr int8_t kInnerFlat[16] = {kNo, kNo, kNo, kNo, kNo, kFace, kFace, kFace, kNo, kFace, kFace, kFace, kNo, kFace, kFace, kFace};
+constexpr int8_t kOuterFlat[16] = {kNo, kShd, kShd, kShd, kFce, kShd, kShd, kShd, kFce, kShd, kShd, kShd, kFce, kShd, kShd, kShd};
+constexpr int8_t kInnerFlat[16] = {kNo, kNo, kNo, kNo, kNo, kFce, kFce, kFce, kNo, kFce, kFce, kFce, kNo, kFce, kFce, kFce};
 // clang-format on
 
 // Face, four edge layers and the mark of the radio button and the check box.
@@ -200,7 +200,7 @@ void CControlsDrawing::DrawEdge(CControlsDrawContext& context, SControlRect rect
         tlInner = brInner = kInnerMono[e];
         tlOuter = brOuter = kOuterMono[e];
     } else if (flags & BF_FLAT) {
-        tlInner = brInner = kInnerFlat[e] != kNo ? kFace : kNo;
+        tlInner = brInner = kInnerFlat[e] != kNo ? kFce : kNo;
         tlOuter = brOuter = kOuterFlat[e];
     } else if (flags & BF_SOFT) {
         tlInner = kTopLeftInnerSoft[e];

@@ -21,7 +21,7 @@ constexpr int32_t kColumnGap = 8;
 constexpr uint32_t kHotFill = 0xFF6A240Au;
 constexpr uint32_t kHotText = 0xFFFFFFFFu;
 constexpr uint32_t kText = 0xFF000000u;
-constexpr float kTabWidth = 16.0f;
+constexpr float kMenuTabWidth = 16.0f;
 
 } // namespace
 
@@ -49,7 +49,7 @@ void CMenuItem::Measure(int32_t size[2])
     const ref_ptr<Graphics::CFont> font = owner ? owner->GetFont() : nullptr;
     if (!font)
         return;
-    size[0] = int32_t(font->GetTextWidth(text.c_str(), kTabWidth, 1.0f));
+    size[0] = int32_t(font->GetTextWidth(text.c_str(), kMenuTabWidth, 1.0f));
     size[1] = font->GetLineHeight();
 }
 

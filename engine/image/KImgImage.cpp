@@ -6,7 +6,7 @@ namespace Engine::Graphics {
 
 namespace {
 
-constexpr uint32_t kMagic = 0x474D494Bu; // "KIMG"
+constexpr uint32_t kKImgMagic = 0x474D494Bu; // "KIMG"
 constexpr uint32_t kVersion = 0x10000;
 
 bool IsChannelInside(int32_t bits, int32_t shift, int32_t bitsPerPixel)
@@ -34,7 +34,7 @@ bool IsKImgFormat(const CPixelFormat& format)
 bool ReadKIMG(CKImgRecord& record, IImageStream& stream)
 {
     uint32_t magic, version, one, secondVersion;
-    if (!stream.ReadUInt32(magic) || magic != kMagic || !stream.ReadUInt32(version) || version > kVersion ||
+    if (!stream.ReadUInt32(magic) || magic != kKImgMagic || !stream.ReadUInt32(version) || version > kVersion ||
         !stream.ReadUInt32(one) || one != 1 || !stream.ReadUInt32(secondVersion) || secondVersion > kVersion)
         return false;
     // Bits per pixel, the four channel widths, the four shifts, reserved, flag, width, height.
@@ -81,7 +81,7 @@ bool WriteKIMG(IImageStream& stream, const CKImgRecord& record)
     if (!IsKImgFormat(f) || !IsImageSizeAllowed(record.width, record.height) ||
         (!record.pixels && record.GetDataSize() > 0))
         return false;
-    const uint32_t fields[] = {kMagic,
+    const uint32_t fields[] = {kKImgMagic,
                                kVersion,
                                1,
                                kVersion,

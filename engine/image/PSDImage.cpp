@@ -11,14 +11,14 @@ namespace Engine::Graphics {
 
 namespace {
 
-constexpr int32_t kHeaderSize = 26;
+constexpr int32_t kPsdHeaderSize = 26;
 constexpr int32_t kMaxChannels = 24;
 constexpr int32_t kModeRGB = 3;
 constexpr int32_t kModeCMYK = 4;
 constexpr int32_t kAlphaId = -1;
 
 uint16_t Load16(const uint8_t* at) { return uint16_t(at[0] << 8 | at[1]); }
-uint32_t Load32(const uint8_t* at)
+uint32_t PsdLoad32(const uint8_t* at)
 {
     return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | uint32_t(at[3]);
 }
@@ -34,12 +34,12 @@ struct SPsdHeader
 
 bool ReadHeader(IImageStream& stream, SPsdHeader& header)
 {
-    uint8_t bytes[kHeaderSize];
-    if (stream.Read(bytes, kHeaderSize) != kHeaderSize || std::memcmp(bytes, "8BPS", 4) != 0 ||
+    uint8_t bytes[kPsdHeaderSize];
+    if (stream.Read(bytes, kPsdHeaderSize) != kPsdHeaderSize || std::memcmp(bytes, "8BPS", 4) != 0 ||
         Load16(bytes + 4) != 1)
         return false;
     header.channels = Load16(bytes + 12);
-    const uint32_t height = Load32(bytes + 14), width = Load32(bytes + 18);
+    const uint32_t height = PsdLoad32(bytes + 14), width = PsdLoad32(bytes + 18);
     header.bits = Load16(bytes + 22);
     header.colorMode = Load16(bytes + 24);
     if (header.channels < 1 || header.channels > kMaxChannels || width == 0 || height == 0 ||
@@ -56,7 +56,7 @@ bool SkipSection(IImageStream& stream)
     uint8_t bytes[4];
     if (stream.Read(bytes, 4) != 4)
         return false;
-    const uint32_t length = Load32(bytes);
+    const uint32_t length = PsdLoad32(bytes);
     if (length > uint32_t(stream.GetRemaining()))
         return false;
     const int32_t target = stream.Tell() + int32_t(length);

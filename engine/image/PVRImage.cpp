@@ -10,7 +10,7 @@ namespace Engine::Graphics {
 
 namespace {
 
-constexpr int32_t kHeaderSize = 52;
+constexpr int32_t kPvrFileHeaderSize = 52;
 constexpr uint32_t kTwiddled = 0x200;
 constexpr uint32_t kTypeTwoBit = 0x0C;
 constexpr uint32_t kTypeFourBit = 0x0D;
@@ -18,25 +18,25 @@ constexpr uint32_t kTypeTwoBitAlt = 0x18;
 constexpr uint32_t kTypeFourBitAlt = 0x19;
 constexpr uint32_t kTag = 0x21525650u; // "PVR!"
 
-enum EHeaderField
+enum EPvrHeaderField
 {
-    FIELD_HEADER_SIZE = 0,
-    FIELD_HEIGHT = 4,
-    FIELD_WIDTH = 8,
-    FIELD_MIPMAP_COUNT = 12,
-    FIELD_FLAGS = 16,
-    FIELD_DATA_SIZE = 20,
-    FIELD_BITS_PER_PIXEL = 24,
-    FIELD_TAG = 44,
-    FIELD_SURFACE_COUNT = 48,
+    PVR_FIELD_HEADER_SIZE = 0,
+    PVR_FIELD_HEIGHT = 4,
+    PVR_FIELD_WIDTH = 8,
+    PVR_FIELD_MIPMAP_COUNT = 12,
+    PVR_FIELD_FLAGS = 16,
+    PVR_FIELD_DATA_SIZE = 20,
+    PVR_FIELD_BITS_PER_PIXEL = 24,
+    PVR_FIELD_TAG = 44,
+    PVR_FIELD_SURFACE_COUNT = 48,
 };
 
-uint32_t Load32(const uint8_t* at)
+uint32_t PvrLoad32(const uint8_t* at)
 {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
-void Store32(uint8_t* at, uint32_t value)
+void PvrStore32(uint8_t* at, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         at[i] = uint8_t(value >> (8 * i));
@@ -141,8 +141,8 @@ private:
                     GetPVRTCBlockIndex(uint32_t((bx + i) % m_xBlocks), uint32_t((by + j) % m_yBlocks),
                                        uint32_t(m_xBlocks), uint32_t(m_yBlocks));
                 const uint8_t* block = m_blocks + size_t(index) * 8;
-                m_colours[j][i] = UnpackColours(Load32(block + 4));
-                UnpackModulation(Load32(block), m_colours[j][i].modeBit, i * m_blockWidth, j * 4);
+                m_colours[j][i] = UnpackColours(PvrLoad32(block + 4));
+                UnpackModulation(PvrLoad32(block), m_colours[j][i].modeBit, i * m_blockWidth, j * 4);
             }
     }
 
@@ -267,20 +267,20 @@ struct SPvrHeader
 
 bool ReadHeader(IImageStream& stream, SPvrHeader& header)
 {
-    uint8_t bytes[kHeaderSize];
-    if (stream.Read(bytes, kHeaderSize) != kHeaderSize)
+    uint8_t bytes[kPvrFileHeaderSize];
+    if (stream.Read(bytes, kPvrFileHeaderSize) != kPvrFileHeaderSize)
         return false;
-    const uint32_t type = Load32(bytes + FIELD_FLAGS) & 0xFF;
+    const uint32_t type = PvrLoad32(bytes + PVR_FIELD_FLAGS) & 0xFF;
     if (type != kTypeTwoBit && type != kTypeFourBit && type != kTypeTwoBitAlt && type != kTypeFourBitAlt)
         return false;
-    const uint32_t width = Load32(bytes + FIELD_WIDTH), height = Load32(bytes + FIELD_HEIGHT);
+    const uint32_t width = PvrLoad32(bytes + PVR_FIELD_WIDTH), height = PvrLoad32(bytes + PVR_FIELD_HEIGHT);
     // The decoder wraps coordinates and twiddles block indices: both need powers of two.
     if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height) || !IsImageSizeAllowed(width, height))
         return false;
     header.width = int32_t(width);
     header.height = int32_t(height);
     header.twoBit = type == kTypeTwoBit || type == kTypeTwoBitAlt;
-    header.dataSize = Load32(bytes + FIELD_DATA_SIZE);
+    header.dataSize = PvrLoad32(bytes + PVR_FIELD_DATA_SIZE);
     // The top level must be all there, whatever else the file claims to hold.
     return header.dataSize >= GetPVRTCDataSize(width, height, false, header.twoBit) &&
            int64_t(header.dataSize) <= stream.GetRemaining();
@@ -369,17 +369,17 @@ bool WritePVR(const CImageData& image, IImageStream& stream, bool fourBit)
     if (CompressPVRTC(source.data(), data.data(), image.width, image.height, 0, alpha, 0, twoBit) != 1)
         return false;
 
-    uint8_t header[kHeaderSize] = {};
-    Store32(header + FIELD_HEADER_SIZE, kHeaderSize);
-    Store32(header + FIELD_HEIGHT, uint32_t(image.height));
-    Store32(header + FIELD_WIDTH, uint32_t(image.width));
-    Store32(header + FIELD_MIPMAP_COUNT, 0);
-    Store32(header + FIELD_FLAGS, kTwiddled | (twoBit ? kTypeTwoBit : kTypeFourBit));
-    Store32(header + FIELD_DATA_SIZE, uint32_t(size));
-    Store32(header + FIELD_BITS_PER_PIXEL, twoBit ? 2 : 4);
-    Store32(header + FIELD_TAG, kTag);
-    Store32(header + FIELD_SURFACE_COUNT, 1);
-    return stream.Write(header, kHeaderSize) == kHeaderSize &&
+    uint8_t header[kPvrFileHeaderSize] = {};
+    PvrStore32(header + PVR_FIELD_HEADER_SIZE, kPvrFileHeaderSize);
+    PvrStore32(header + PVR_FIELD_HEIGHT, uint32_t(image.height));
+    PvrStore32(header + PVR_FIELD_WIDTH, uint32_t(image.width));
+    PvrStore32(header + PVR_FIELD_MIPMAP_COUNT, 0);
+    PvrStore32(header + PVR_FIELD_FLAGS, kTwiddled | (twoBit ? kTypeTwoBit : kTypeFourBit));
+    PvrStore32(header + PVR_FIELD_DATA_SIZE, uint32_t(size));
+    PvrStore32(header + PVR_FIELD_BITS_PER_PIXEL, twoBit ? 2 : 4);
+    PvrStore32(header + PVR_FIELD_TAG, kTag);
+    PvrStore32(header + PVR_FIELD_SURFACE_COUNT, 1);
+    return stream.Write(header, kPvrFileHeaderSize) == kPvrFileHeaderSize &&
            stream.Write(data.data(), int32_t(size)) == int32_t(size);
 }
 

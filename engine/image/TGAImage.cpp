@@ -8,14 +8,14 @@ namespace Engine::Graphics {
 
 namespace {
 
-constexpr int32_t kHeaderSize = 18;
+constexpr int32_t kTgaHeaderSize = 18;
 constexpr int32_t kMaxMapEntries = 256;
 constexpr int32_t kMaxRunLength = 128;
 
 // The record the probe fills and the reader uses.
 struct STgaState
 {
-    uint8_t header[kHeaderSize] = {};
+    uint8_t header[kTgaHeaderSize] = {};
     IImageStream* stream = nullptr; // the stream of the last accepted header
     bool rle = false;
     int32_t runLeft = 0;     // values left in the current packet
@@ -90,10 +90,10 @@ bool ReadPixelValue(CBufferedInput& input, uint8_t* value)
     return input.Read(value, state.bytesPerPixel);
 }
 
-uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
+uint32_t TgaPack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
 // A 1-5-5-5 word; the top bit is not alpha here.
-uint32_t From1555(uint32_t w) { return Pack(((w >> 10) & 31) << 3, ((w >> 5) & 31) << 3, (w & 31) << 3, 255); }
+uint32_t From1555(uint32_t w) { return TgaPack(((w >> 10) & 31) << 3, ((w >> 5) & 31) << 3, (w & 31) << 3, 255); }
 
 // Reads the colour map into the table: at most 256 entries, the rest skipped.
 bool ReadColourMap(IImageStream& stream, int32_t length, int32_t entryBits, uint32_t* table)
@@ -109,8 +109,8 @@ bool ReadColourMap(IImageStream& stream, int32_t length, int32_t entryBits, uint
     {
         const uint8_t* e = bytes.data() + size_t(i) * size_t(entryBytes);
         table[i] = entryBytes == 2   ? From1555(Word(e))
-                   : entryBytes == 3 ? Pack(e[2], e[1], e[0], 255)
-                                     : Pack(e[2], e[1], e[0], e[3]);
+                   : entryBytes == 3 ? TgaPack(e[2], e[1], e[0], 255)
+                                     : TgaPack(e[2], e[1], e[0], e[3]);
     }
     const int32_t skipped = (length - kept) * entryBytes;
     return skipped == 0 || stream.Seek(skipped, IImageStream::kSeekCurrent) >= 0;
@@ -143,10 +143,10 @@ bool DecodePixels(CBufferedInput& input, uint32_t* pixels, int32_t width, int32_
                 return false;
             switch (bitsPerPixel)
             {
-            case 8: *out = grey ? Pack(v[0], v[0], v[0], 255) : table[v[0]]; break;
+            case 8: *out = grey ? TgaPack(v[0], v[0], v[0], 255) : table[v[0]]; break;
             case 16: *out = From1555(Word(v)); break;
-            case 24: *out = Pack(v[2], v[1], v[0], 255); break;
-            default: *out = Pack(v[2], v[1], v[0], v[3]); break;
+            case 24: *out = TgaPack(v[2], v[1], v[0], 255); break;
+            default: *out = TgaPack(v[2], v[1], v[0], v[3]); break;
             }
         }
     }
@@ -206,7 +206,7 @@ bool ProbeTGA(IImageStream& stream)
 {
     const int32_t position = stream.Tell();
     g_tga.stream = nullptr;
-    if (stream.Read(g_tga.header, kHeaderSize) == kHeaderSize)
+    if (stream.Read(g_tga.header, kTgaHeaderSize) == kTgaHeaderSize)
     {
         const uint8_t bits = g_tga.header[16];
         if ((bits == 8 || bits == 16 || bits == 24 || bits == 32) && Word(g_tga.header + 12) > 0 &&
@@ -239,10 +239,10 @@ bool WriteTGA(IImageStream& stream, const CImageData& image)
         return false;
     // The colour-map length field holds 0x0400 although no colour map follows (map type 0):
     // files written so far carry it, and readers ignore it.
-    const uint8_t header[kHeaderSize] = {0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 0, 0, uint8_t(image.width),
+    const uint8_t header[kTgaHeaderSize] = {0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 0, 0, uint8_t(image.width),
                                          uint8_t(image.width >> 8), uint8_t(image.height),
                                          uint8_t(image.height >> 8), 32, 0};
-    if (stream.Write(header, kHeaderSize) != kHeaderSize)
+    if (stream.Write(header, kTgaHeaderSize) != kTgaHeaderSize)
         return false;
     const size_t rowBytes = size_t(image.width) * 4;
     std::vector<uint8_t> row(rowBytes);

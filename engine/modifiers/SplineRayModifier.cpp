@@ -18,7 +18,7 @@ enum ERayFlags : uint8_t
     kNotNormalized = 2,
 };
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kRayWhite = 0xFFFFFFFFu;
 
 } // namespace
 
@@ -86,8 +86,8 @@ void CPlaceMeshSplineRayModifier::BuildRayVertices(const CBezierPath& path, floa
         const float u = rect.uMin + float(i) * (rect.uMax - rect.uMin) / float(segments);
         const CVector3 minus = section.Minus();
         const CVector3 plus = section.Plus();
-        m_vertices[size_t(2 * i)] = CPlaceMeshVertex{minus.x, minus.y, minus.z, kWhite, u, rect.vMin};
-        m_vertices[size_t(2 * i + 1)] = CPlaceMeshVertex{plus.x, plus.y, plus.z, kWhite, u, rect.vMax};
+        m_vertices[size_t(2 * i)] = CPlaceMeshVertex{minus.x, minus.y, minus.z, kRayWhite, u, rect.vMin};
+        m_vertices[size_t(2 * i + 1)] = CPlaceMeshVertex{plus.x, plus.y, plus.z, kRayWhite, u, rect.vMax};
     }
 }
 
@@ -115,10 +115,10 @@ bool CPlaceMeshSplineRayModifier::BuildParticle(const CBezierPath& path, float a
     const float e = particleSize;
     const float f = particleSize * aspect;
     CPlaceMeshVertex* out = &m_vertices[a];
-    out[0] = CPlaceMeshVertex{centre.x + e, centre.y + f, centre.z, kWhite, rect.uMin, rect.vMin};
-    out[1] = CPlaceMeshVertex{centre.x - e, centre.y + f, centre.z, kWhite, rect.uMax, rect.vMin};
-    out[2] = CPlaceMeshVertex{centre.x - e, centre.y - f, centre.z, kWhite, rect.uMax, rect.vMax};
-    out[3] = CPlaceMeshVertex{centre.x + e, centre.y - f, centre.z, kWhite, rect.uMin, rect.vMax};
+    out[0] = CPlaceMeshVertex{centre.x + e, centre.y + f, centre.z, kRayWhite, rect.uMin, rect.vMin};
+    out[1] = CPlaceMeshVertex{centre.x - e, centre.y + f, centre.z, kRayWhite, rect.uMax, rect.vMin};
+    out[2] = CPlaceMeshVertex{centre.x - e, centre.y - f, centre.z, kRayWhite, rect.uMax, rect.vMax};
+    out[3] = CPlaceMeshVertex{centre.x + e, centre.y - f, centre.z, kRayWhite, rect.uMin, rect.vMax};
     return shown;
 }
 

@@ -184,6 +184,9 @@ CType* SerializeTypeName(::CArchive& archive, CType* type)
 {
     if (archive.IsStoring())
     {
+        // The readers pass no type; handed a storing archive they must not write through null.
+        if (!type)
+            throw CSceneException("SerializeTypeName(...) : FAILED : No type to write");
         archive.WriteString(type->GetFullName());
         return type;
     }

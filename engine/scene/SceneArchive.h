@@ -109,8 +109,8 @@ Engine::ref_ptr<CController> ReadControllerRef(::CArchive& archive, int version,
 // Serialize.
 void WriteObjectRef(::CArchive& archive, int version, CAnimatable* object);
 
-// Storing: writes the type's full name. Loading: reads a name and returns the type
-// registered under it, or null.
+// Storing: writes the type's full name (no type throws CSceneException). Loading: reads a
+// name and returns the type registered under it, or null.
 Engine::Reflection::CType* SerializeTypeName(::CArchive& archive, Engine::Reflection::CType* type);
 
 // Creates an object of a registered scene class with the boxed place-object pointer as its

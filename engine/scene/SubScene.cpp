@@ -20,7 +20,7 @@ constexpr int32_t kMinRangeBytes = 1 + 8 + 8;
 constexpr int32_t kMinObjectBytes = 5;
 constexpr int32_t kMinPairBytes = 1 + kMinObjectBytes;
 
-const char* const kReader = "CSubScene::Serialize";
+const char* const kSubSceneReader = "CSubScene::Serialize";
 
 } // namespace
 
@@ -210,7 +210,7 @@ void CSubScene::Read(::CArchive& archive, int version)
             ReadRanges(archive);
         archive.ReadString(m_name);
     }
-    const int32_t count = ReadSceneCount(archive, kMinObjectBytes, kReader, "objects");
+    const int32_t count = ReadSceneCount(archive, kMinObjectBytes, kSubSceneReader, "objects");
     if (chunkVersion >= 0x103)
         archive.ReadDouble(m_timeSpan);
     if (chunkVersion >= 0x104)
@@ -232,7 +232,7 @@ void CSubScene::Read(::CArchive& archive, int version)
 
 void CSubScene::ReadRanges(::CArchive& archive)
 {
-    const int32_t count = ReadSceneCount(archive, kMinRangeBytes, kReader, "ranges");
+    const int32_t count = ReadSceneCount(archive, kMinRangeBytes, kSubSceneReader, "ranges");
     m_ranges.assign(static_cast<size_t>(count), CNamedRange());
     for (CNamedRange& range : m_ranges)
     {
@@ -252,26 +252,26 @@ void CSubScene::ReadInlineObject(::CArchive& archive, int version)
     CString className;
     archive.ReadString(className);
     archive.ReadInt();
-    ReadExpectedChunk(archive, kAnimatableChunkId, kReader);
+    ReadExpectedChunk(archive, kAnimatableChunkId, kSubSceneReader);
     archive.ReadInt();
-    ReadExpectedChunk(archive, kOldControllerChunkId, kReader);
+    ReadExpectedChunk(archive, kOldControllerChunkId, kSubSceneReader);
     uint8_t ignored = 0;
     archive.ReadByte(ignored);
     archive.ReadString(className);
-    const int32_t count = ReadSceneCount(archive, kMinPairBytes, kReader, "controllers");
+    const int32_t count = ReadSceneCount(archive, kMinPairBytes, kSubSceneReader, "controllers");
     std::vector<std::pair<CString, ref_ptr<CController>>> pairs;
     for (int32_t i = 0; i < count; ++i)
     {
         CString name;
         archive.ReadString(name);
-        ref_ptr<CController> controller = ReadControllerRef(archive, version, kReader);
+        ref_ptr<CController> controller = ReadControllerRef(archive, version, kSubSceneReader);
         pairs.emplace_back(name, std::move(controller));
     }
-    ReadExpectedChunk(archive, kInlineObjectEndChunkId, kReader);
+    ReadExpectedChunk(archive, kInlineObjectEndChunkId, kSubSceneReader);
 
     Reflection::CType* type = Reflection::CReflectionRegistry::GetInstance()->FindTypeByName(className);
     if (!type)
-        throw CSceneException("%s(...) : FAILED : Unknown class name '%s'", kReader, className.c_str());
+        throw CSceneException("%s(...) : FAILED : Unknown class name '%s'", kSubSceneReader, className.c_str());
     ref_ptr<CAnimatable> object = CreateAnimatable(type, nullptr);
     object->Serialize(archive, version);
     for (const auto& [name, controller] : pairs)
@@ -282,7 +282,7 @@ void CSubScene::ReadInlineObject(::CArchive& archive, int version)
         const int index = object->FindAnySubAnimByName(name.c_str());
         if (index >= 0 && !object->SetSubAnimController(index, controller))
         {
-            throw CSceneException("%s(...) : FAILED : Controller of '%s' is part of its own object", kReader,
+            throw CSceneException("%s(...) : FAILED : Controller of '%s' is part of its own object", kSubSceneReader,
                                   name.c_str());
         }
     }

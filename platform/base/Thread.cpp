@@ -10,24 +10,22 @@
 
 namespace Platform {
 
-namespace {
-
-// Shared between the handle and the running thread, so that closing a handle
-// early never frees what the thread still writes to.
-struct ThreadState
-{
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    uint32_t exitCode = 0;
-};
-
-} // namespace
-
 struct ThreadRecord
 {
+    // Shared between the handle and the running thread, so that closing a handle
+    // early never frees what the thread still writes to. A member type rather than a
+    // file-local one: the record is declared in the header, and in a unity batch GCC warns
+    // (-Wsubobject-linkage) about a field of a file-local type in it.
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        uint32_t exitCode = 0;
+    };
+
     std::thread thread;
-    std::shared_ptr<ThreadState> state;
+    std::shared_ptr<State> state;
 };
 
 ThreadHandle CreateThread(ThreadProc proc, void* argument)
@@ -37,7 +35,7 @@ ThreadHandle CreateThread(ThreadProc proc, void* argument)
     auto* record = new (std::nothrow) ThreadRecord;
     if (record == nullptr)
         return nullptr;
-    record->state = std::make_shared<ThreadState>();
+    record->state = std::make_shared<ThreadRecord::State>();
     try {
         record->thread = std::thread([state = record->state, proc, argument] {
             const uint32_t code = proc(argument);

@@ -21,7 +21,7 @@ struct ClipboardState
     std::map<uint32_t, std::vector<uint8_t>> blocks;
 };
 
-ClipboardState& State()
+ClipboardState& TheClipboardState()
 {
     static ClipboardState state;
     return state;
@@ -70,7 +70,7 @@ void RefreshFromDesktop(ClipboardState& state)
 
 bool OpenClipboard(WindowHandle /*owner*/)
 {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     std::lock_guard<std::mutex> guard(state.lock);
     if (state.open || state.busy)
         return false;
@@ -82,7 +82,7 @@ bool OpenClipboard(WindowHandle /*owner*/)
 
 bool EmptyClipboard()
 {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     std::lock_guard<std::mutex> guard(state.lock);
     if (!state.open)
         return false;
@@ -93,7 +93,7 @@ bool EmptyClipboard()
 
 bool SetClipboardData(uint32_t format, const std::vector<uint8_t>& block)
 {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     std::lock_guard<std::mutex> guard(state.lock);
     if (!state.open)
         return false;
@@ -104,14 +104,14 @@ bool SetClipboardData(uint32_t format, const std::vector<uint8_t>& block)
 
 bool IsClipboardFormatAvailable(uint32_t format)
 {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.blocks.count(format) != 0;
 }
 
 bool GetClipboardData(uint32_t format, std::vector<uint8_t>* block)
 {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     std::lock_guard<std::mutex> guard(state.lock);
     if (!state.open)
         return false;
@@ -124,7 +124,7 @@ bool GetClipboardData(uint32_t format, std::vector<uint8_t>* block)
 
 bool CloseClipboard()
 {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     std::lock_guard<std::mutex> guard(state.lock);
     if (!state.open)
         return false;
@@ -150,7 +150,7 @@ bool CloseClipboard()
 
 void SetTestClipboardBusy(bool busy)
 {
-    ClipboardState& state = State();
+    ClipboardState& state = TheClipboardState();
     std::lock_guard<std::mutex> guard(state.lock);
     state.busy = busy;
 }

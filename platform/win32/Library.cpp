@@ -13,6 +13,13 @@
 
 namespace Platform {
 
+// The exports of a built-in library. Not file-local: the record declared in the header holds
+// one, and in a unity batch GCC warns (-Wsubobject-linkage) about a field of a file-local type.
+struct BuiltinLibraryTable
+{
+    std::vector<std::pair<std::string, FARPROC>> exports;
+};
+
 namespace {
 
 std::string Lower(const std::string& text)
@@ -29,15 +36,10 @@ std::string FileNamePart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-struct BuiltinTable
-{
-    std::vector<std::pair<std::string, FARPROC>> exports;
-};
-
 struct Registry
 {
     std::mutex lock;
-    std::map<std::string, BuiltinTable> builtins;  // by lower-case name
+    std::map<std::string, BuiltinLibraryTable> builtins;  // by lower-case name
     std::set<std::string> absent;                  // lower-case names or paths
 };
 
@@ -56,7 +58,7 @@ struct LibraryRecord
     bool builtin = false;
     // Built-in: a copy of the export table at load time, so unregistering or replacing a
     // library never leaves a live handle pointing at freed memory.
-    BuiltinTable table;
+    BuiltinLibraryTable table;
     void* dlHandle = nullptr;
 };
 
@@ -67,7 +69,7 @@ void RegisterBuiltinLibrary(const std::string& name, std::initializer_list<Libra
 
 void RegisterBuiltinLibrary(const std::string& name, const LibraryExport* exports, size_t count)
 {
-    BuiltinTable table;
+    BuiltinLibraryTable table;
     for (size_t i = 0; i < count; ++i) {
         if (exports[i].name != nullptr)
             table.exports.emplace_back(exports[i].name, exports[i].function);

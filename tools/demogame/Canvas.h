@@ -14,6 +14,10 @@
 
 namespace DemoGame {
 
+// The angle constant of the drawings (one value for every file that draws, so the files can
+// share a unity batch; the pictures were made with it).
+inline constexpr double kPi = 3.14159265358979;
+
 // A DejaVu font file of the Debian package by its name ("DejaVuSans-Bold").
 std::string FontPath(const char* face);
 

@@ -14,7 +14,6 @@ namespace DemoGame {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr int kDesignWidth = 1024;
 constexpr int kDesignHeight = 768;
 

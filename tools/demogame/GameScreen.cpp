@@ -13,7 +13,7 @@ namespace DemoGame {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kFullPi = 3.14159265358979323846;
 
 // Design sizes of the dashboard's pieces (the dialog file is laid out for 1024 x 768).
 constexpr int kIconWidth = 200, kIconHeight = 72;
@@ -91,11 +91,11 @@ void AddGameScreenSprites(CSprBuilder& sprites)
         CCanvas c(72 * 2, 72);
         cairo_t* cr = c.Get();
         c.Color(1, 1, 1, 0.45);
-        cairo_arc(cr, 36, 36, 34, 0, 2 * kPi);
+        cairo_arc(cr, 36, 36, 34, 0, 2 * kFullPi);
         cairo_fill(cr);
         c.Color(kWarmLight.r, kWarmLight.g, kWarmLight.b);
         cairo_set_line_width(cr, 5);
-        cairo_arc(cr, 72 + 36, 36, 32, 0, 2 * kPi);
+        cairo_arc(cr, 72 + 36, 36, 32, 0, 2 * kFullPi);
         cairo_stroke(cr);
         sprites.AddStrip("unit-select", c, 72, 2, 0.0f);
     }
@@ -121,7 +121,7 @@ void AddGameScreenSprites(CSprBuilder& sprites)
             const double cx = f * kStarSize + kStarSize / 2.0, cy = kStarSize / 2.0;
             for (int i = 0; i < 10; ++i) {
                 const double r = (i % 2) ? kStarSize * 0.22 : kStarSize * 0.48;
-                const double a = -kPi / 2 + i * kPi / 5;
+                const double a = -kFullPi / 2 + i * kFullPi / 5;
                 if (i == 0)
                     cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
                 else
@@ -172,7 +172,7 @@ void AddGameScreenSprites(CSprBuilder& sprites)
         const SColor colours[3] = {{0.95, 0.4, 0.6}, {0.3, 0.5, 0.95}, {0.7, 0.5, 0.3}};
         for (int f = 0; f < 3; ++f) {
             c.Color(colours[f].r, colours[f].g, colours[f].b);
-            cairo_arc(c.Get(), f * 10 + 5, 5, 4, 0, 2 * kPi);
+            cairo_arc(c.Get(), f * 10 + 5, 5, 4, 0, 2 * kFullPi);
             cairo_fill(c.Get());
         }
         sprites.AddStrip("map-avatars", c, 10, 3, 0.0f);
@@ -222,7 +222,7 @@ void AddGameScreenSprites(CSprBuilder& sprites)
 
 namespace {
 
-PlaceSDK::CPlaceObject* Control(CPlaceBuilder& place, PlaceSDK::CPlaceObject* object, const char* className,
+PlaceSDK::CPlaceObject* ScreenControl(CPlaceBuilder& place, PlaceSDK::CPlaceObject* object, const char* className,
                                 int32_t id)
 {
     place.String(object, "class", className);
@@ -241,27 +241,27 @@ void ClickAnywhereLayer(CPlaceBuilder& place)
 void GameControlsLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer("GameControlsDlg");
-    Control(place, place.Area(layer, "dialog", 0, 0, 1024, 768), "CHotelGameLevelDlg", 0);
-    Control(place, place.Area(layer, "units", 512, 4, 2, 2), "CMenuUnitDashboardController", 5000);
+    ScreenControl(place, place.Area(layer, "dialog", 0, 0, 1024, 768), "CHotelGameLevelDlg", 0);
+    ScreenControl(place, place.Area(layer, "units", 512, 4, 2, 2), "CMenuUnitDashboardController", 5000);
     for (int32_t i = 0; i < 2; ++i)
-        Control(place,
+        ScreenControl(place,
                 place.Sprite(layer, "unit" + std::to_string(i + 1), "spr/controls.spr", "unit-icon-card", 0,
                              310.0f + i * 204.0f, 6, float(kIconWidth), float(kIconHeight)),
                 "CMenuUnitIconButton", 50001 + i);
     for (int32_t id = 50003; id <= 50006; ++id)
-        Control(place,
+        ScreenControl(place,
                 place.Sprite(layer, "slot" + std::to_string(id), "spr/controls.spr", "unit-icon-card", 0, 0, 0,
                              float(kIconWidth), float(kIconHeight)),
                 "CMenuDashboardButton", id);
-    Control(place, place.Sprite(layer, "inventory", "spr/controls.spr", "inventory-bar", 0, 480, 700, 64, 56),
+    ScreenControl(place, place.Sprite(layer, "inventory", "spr/controls.spr", "inventory-bar", 0, 480, 700, 64, 56),
             "CMenuInventoryDashboardController", 6110);
     for (int32_t id = 6111; id <= 6140; ++id)
-        Control(place,
+        ScreenControl(place,
                 place.Sprite(layer, "item" + std::to_string(id), "spr/controls.spr", "inventory-slot", 0, 0, 0,
                              float(kSlotSize), float(kSlotSize)),
                 "CMenuInventoryIconButton", id);
-    Control(place, place.Area(layer, "map", 1020, 4, 2, 2), "CMenuMapDashboardController", 9000);
-    Control(place,
+    ScreenControl(place, place.Area(layer, "map", 1020, 4, 2, 2), "CMenuMapDashboardController", 9000);
+    ScreenControl(place,
             place.Sprite(layer, "mapbutton", "spr/controls.spr", "map-small", 0, 866, 6, float(kMapWidths[0]),
                          float(kMapHeights[0])),
             "CMenuMapIconButton", 9001);

@@ -14,7 +14,6 @@ namespace DemoGame {
 namespace {
 
 using SPoint = CPlaceBuilder::SPoint;
-constexpr double kPi = 3.14159265358979;
 
 // A canvas for the bounding box of world points, and the points moved into it.
 struct SPicture

@@ -13,8 +13,6 @@ namespace DemoGame {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 constexpr int kBoardWidth = 300;
 constexpr int kBoardHeight = 430;
 constexpr int kSignWidth = 220;
@@ -33,12 +31,12 @@ constexpr int kCharactersWidth = 620;
 constexpr int kCharactersHeight = 380;
 
 // The looks: hair, coat and scarf colours (0..2 the first character's, 3..5 the second's).
-struct SLook
+struct SMenuLook
 {
     SColor hair, coat, scarf;
     bool longHair;
 };
-constexpr SLook kLookColors[kLooks] = {
+constexpr SMenuLook kLookColors[kLooks] = {
     {{0.45, 0.25, 0.12}, {0.78, 0.20, 0.24}, {0.95, 0.90, 0.35}, true},
     {{0.93, 0.78, 0.40}, {0.22, 0.46, 0.72}, {0.95, 0.55, 0.70}, true},
     {{0.12, 0.10, 0.10}, {0.30, 0.58, 0.36}, {0.96, 0.96, 0.98}, true},
@@ -130,7 +128,7 @@ void AddPaper(CSprBuilder& sprites, const char* name, int width, int height)
 }
 
 // A head and shoulders in a look's colours, centred at (cx, top).
-void DrawPerson(CCanvas& canvas, const SLook& look, double cx, double top, double scale)
+void DrawPerson(CCanvas& canvas, const SMenuLook& look, double cx, double top, double scale)
 {
     cairo_t* cr = canvas.Get();
     // Coat.
@@ -194,7 +192,7 @@ void AddPortraits(CSprBuilder& sprites)
     }
 }
 
-PlaceSDK::CPlaceObject* Control(CPlaceBuilder& place, PlaceSDK::CPlaceObject* object, const char* className,
+PlaceSDK::CPlaceObject* MenuControl(CPlaceBuilder& place, PlaceSDK::CPlaceObject* object, const char* className,
                                 int32_t id, const char* textId = nullptr)
 {
     place.String(object, "class", className);
@@ -206,7 +204,7 @@ PlaceSDK::CPlaceObject* Control(CPlaceBuilder& place, PlaceSDK::CPlaceObject* ob
 
 void Button(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, int32_t id, const char* textId, float x, float y)
 {
-    Control(place, place.Sprite(layer, "button" + std::to_string(id), "spr/controls.spr", "dialog-button", 0, x, y,
+    MenuControl(place, place.Sprite(layer, "button" + std::to_string(id), "spr/controls.spr", "dialog-button", 0, x, y,
                                 float(kSmallButtonWidth), float(kSmallButtonHeight)),
             "CMenuButton", id, textId);
 }
@@ -214,7 +212,7 @@ void Button(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, int32_t id, cons
 void Caption(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, int32_t id, const char* textId, float x, float y,
              float w, float h)
 {
-    Control(place, place.Point(layer, "caption" + std::to_string(id), x, y, w, h), "CMenuStatic", id, textId);
+    MenuControl(place, place.Point(layer, "caption" + std::to_string(id), x, y, w, h), "CMenuStatic", id, textId);
 }
 
 // A dialog of the frosty panel, centred on the design screen; returns its left and top.
@@ -223,7 +221,7 @@ void Panel(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, const char* class
 {
     left = (1024.0f - width) / 2.0f;
     top = (768.0f - height) / 2.0f;
-    Control(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
+    MenuControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
             className, 0);
 }
 
@@ -232,13 +230,13 @@ void Panel(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, const char* class
 void MainMenuLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer("MainMenuDlg");
-    Control(place, place.Area(layer, "dialog", 0.0f, 0.0f, 1024.0f, 768.0f), "CMenuDialog", 0);
+    MenuControl(place, place.Area(layer, "dialog", 0.0f, 0.0f, 1024.0f, 768.0f), "CMenuDialog", 0);
     const float boardX = 690.0f, boardY = 300.0f;
-    Control(place, place.Sprite(layer, "board", "spr/controls.spr", "menu-board", 0, boardX, boardY,
+    MenuControl(place, place.Sprite(layer, "board", "spr/controls.spr", "menu-board", 0, boardX, boardY,
                                 float(kBoardWidth), float(kBoardHeight)),
             "CMenuImage", 1010);
     const float signX = boardX + (kBoardWidth - kSignWidth) / 2.0f;
-    Control(place, place.Sprite(layer, "play", "spr/controls.spr", "menu-sign-big", 0, signX, boardY + 52,
+    MenuControl(place, place.Sprite(layer, "play", "spr/controls.spr", "menu-sign-big", 0, signX, boardY + 52,
                                 float(kSignWidth), float(kPlayHeight)),
             "CMenuButton", 1001, "MAINMENU_PLAY");
     const struct
@@ -249,12 +247,12 @@ void MainMenuLayer(CPlaceBuilder& place)
                  {1003, "MAINMENU_QUIT"}};
     float y = boardY + 52 + kPlayHeight + 12;
     for (const auto& sign : signs) {
-        Control(place, place.Sprite(layer, "sign" + std::to_string(sign.id), "spr/controls.spr", "menu-sign", 0, signX,
+        MenuControl(place, place.Sprite(layer, "sign" + std::to_string(sign.id), "spr/controls.spr", "menu-sign", 0, signX,
                                     y, float(kSignWidth), float(kSignHeight)),
                 "CMenuButton", sign.id, sign.text);
         y += kSignHeight + 8;
     }
-    Control(place, place.Point(layer, "welcome", 162.0f, 36.0f, 700.0f, 48.0f), "CMenuTextButton", 1006,
+    MenuControl(place, place.Point(layer, "welcome", 162.0f, 36.0f, 700.0f, 48.0f), "CMenuTextButton", 1006,
             "MAINMENU_WELCOME");
 }
 
@@ -267,10 +265,10 @@ void NameDialog(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, const char* 
     Panel(place, layer, className, width, height, left, top);
     Caption(place, layer, captionId, title, left, top + 16, width, 36);
     const float fieldX = left + (width - kFieldWidth) / 2;
-    Control(place, place.Sprite(layer, "field", "spr/controls.spr", "name-field", 0, fieldX, top + 64,
+    MenuControl(place, place.Sprite(layer, "field", "spr/controls.spr", "name-field", 0, fieldX, top + 64,
                                 float(kFieldWidth), float(kFieldHeight)),
             "CMenuImage", captionId + 1);
-    Control(place, place.Point(layer, "edit", fieldX + 10, top + 68, kFieldWidth - 20, kFieldHeight - 8), "CMenuEdit",
+    MenuControl(place, place.Point(layer, "edit", fieldX + 10, top + 68, kFieldWidth - 20, kFieldHeight - 8), "CMenuEdit",
             editId);
     Caption(place, layer, messageId, nullptr, left + 20, top + 112, width - 40, 32);
     if (cancelId) {
@@ -288,10 +286,10 @@ void ProfilesLayer(CPlaceBuilder& place)
     const float width = 470.0f, height = 380.0f;
     Panel(place, layer, "CHotelProfileDlg", width, height, left, top);
     Caption(place, layer, 1106, "PROFILES_TITLE", left, top + 14, width, 40);
-    Control(place, place.Sprite(layer, "paper", "spr/controls.spr", "list-paper", 0, left + 30, top + 70,
+    MenuControl(place, place.Sprite(layer, "paper", "spr/controls.spr", "list-paper", 0, left + 30, top + 70,
                                 float(kListWidth), float(kListHeight)),
             "CMenuImage", 1107);
-    Control(place, place.Point(layer, "list", left + 40, top + 80, kListWidth - 20, kListHeight - 20), "CMenuList", 1105);
+    MenuControl(place, place.Point(layer, "list", left + 40, top + 80, kListWidth - 20, kListHeight - 20), "CMenuList", 1105);
     const struct
     {
         int32_t id;
@@ -313,7 +311,7 @@ void AskLayer(CPlaceBuilder& place, const char* name, const char* question, int3
     float left = 0, top = 0;
     const float width = 180.0f + 140.0f * float(buttons.size()), height = 200.0f;
     Panel(place, layer, "CMenuResizebleDialog", width, height, left, top);
-    Control(place, place.Point(layer, "question", left + 20, top + 30, width - 40, 70), "CMenuStatic", captionId,
+    MenuControl(place, place.Point(layer, "question", left + 20, top + 30, width - 40, 70), "CMenuStatic", captionId,
             question);
     float x = left + (width - 140.0f * float(buttons.size()) + 20.0f) / 2.0f;
     for (const auto& [id, text] : buttons) {
@@ -332,7 +330,7 @@ void SelectLayer(CPlaceBuilder& place, const char* name, int32_t firstId, int32_
     Caption(place, layer, captionId, caption, left, top + 14, width, 40);
     for (int i = 0; i < 3; ++i) {
         const std::string sprite = "look-" + std::to_string(firstLook + i + 1);
-        Control(place, place.Sprite(layer, "look" + std::to_string(firstId + i), "spr/controls.spr", sprite.c_str(), 0,
+        MenuControl(place, place.Sprite(layer, "look" + std::to_string(firstId + i), "spr/controls.spr", sprite.c_str(), 0,
                                     left + 40 + float(i) * (kPortraitWidth + 36), top + 66, float(kPortraitWidth),
                                     float(kPortraitHeight)),
                 "CMenuButton", firstId + i);

@@ -13,8 +13,6 @@ namespace DemoGame {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 void Fill(CCanvas& c, const SColor& color, double alpha = 1.0) { c.Color(color.r, color.g, color.b, alpha); }
 
 // A snowy pine: three stacked triangles with snow on their edges.

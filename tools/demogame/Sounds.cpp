@@ -11,7 +11,6 @@ namespace DemoGame {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr int kRate = 22050;
 
 // A stereo buffer of float samples.

@@ -11,8 +11,6 @@ namespace DemoGame {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 // The balloons are paper notes of the hotel: cream paper with a dark ink line; the need
 // balloon is a warmer note with a red-brown line.
 constexpr SColor kPaper{0.99, 0.97, 0.90};
@@ -32,7 +30,7 @@ constexpr int kTalkBottom = 60;
 constexpr int kDogHeight = 64;
 constexpr int kDogFiller = 4;
 
-void Fill(CCanvas& canvas, const SColor& color) { canvas.Color(color.r, color.g, color.b); }
+void BalloonColor(CCanvas& canvas, const SColor& color) { canvas.Color(color.r, color.g, color.b); }
 
 // A rounded note of the given size at (x, y) with a tail at the bottom whose tip lies at
 // (tipX, y + h + tail); drawn filled and outlined.
@@ -56,10 +54,10 @@ void DrawNote(CCanvas& canvas, double x, double y, double w, double h, double ta
     cairo_line_to(cr, x, y + r);
     cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
     cairo_close_path(cr);
-    Fill(canvas, paper);
+    BalloonColor(canvas, paper);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 2.5);
-    Fill(canvas, ink);
+    BalloonColor(canvas, ink);
     cairo_stroke(cr);
 }
 
@@ -103,7 +101,7 @@ void AddDogStrip(CSprBuilder& sprites)
     cairo_line_to(cr, kDogBalloonPlusWidth - 3, kDogBalloonPlusWidth / 2.0);
     cairo_move_to(cr, kDogBalloonPlusWidth / 2.0, 3);
     cairo_line_to(cr, kDogBalloonPlusWidth / 2.0, kDogBalloonPlusWidth - 3);
-    Fill(plus, kWarmInk);
+    BalloonColor(plus, kWarmInk);
     cairo_stroke(cr);
     sprites.AddPicture("dog-balloon-plus", plus);
 }
@@ -117,10 +115,10 @@ void AddLoveAvatars(CSprBuilder& sprites)
         const double c = kLoveAvatarSize / 2.0;
         const uint32_t coat = UnitCoatRgb(set);
         cairo_arc(cr, c, c, c - 2, 0, 2 * kPi);
-        Fill(avatar, kSnow);
+        BalloonColor(avatar, kSnow);
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, 2.0);
-        Fill(avatar, kInk);
+        BalloonColor(avatar, kInk);
         cairo_stroke(cr);
         // Shoulders in the coat, a face, a warm heart above.
         cairo_arc(cr, c, kLoveAvatarSize - 4, 13, kPi, 2 * kPi);

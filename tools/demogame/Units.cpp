@@ -20,7 +20,6 @@ namespace DemoGame {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 // The guests are drawn a little smaller than their shapes' pixel sizes say: 63 pixels tall.
 constexpr double kFigureScale = 0.85;
 

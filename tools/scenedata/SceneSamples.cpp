@@ -26,7 +26,7 @@ void Key(CStdController& controller, double t, float value)
 }
 
 // A linear float controller with keys (0, 0), (1, a), (2, b).
-ref_ptr<CLinearFloatCtrl> Linear(float a, float b)
+ref_ptr<CLinearFloatCtrl> LinearSample(float a, float b)
 {
     ref_ptr<CLinearFloatCtrl> controller(new CLinearFloatCtrl);
     Key(*controller, 1.0, a);
@@ -36,7 +36,7 @@ ref_ptr<CLinearFloatCtrl> Linear(float a, float b)
 
 CSceneSample KeyTables()
 {
-    ref_ptr<CLinearFloatCtrl> linear = Linear(3.0f, -1.5f);
+    ref_ptr<CLinearFloatCtrl> linear = LinearSample(3.0f, -1.5f);
     linear->SelectKey(1, true);
     linear->SetOutOfRangeType(CController::kCycle, CController::kBefore);
     linear->SetOutOfRangeType(CController::kPingPong, CController::kAfter);
@@ -65,11 +65,11 @@ CSceneSample KeyTables()
 
 CSceneSample SharedCurves()
 {
-    ref_ptr<CLinearFloatCtrl> first = Linear(1.0f, 2.0f);
+    ref_ptr<CLinearFloatCtrl> first = LinearSample(1.0f, 2.0f);
     ref_ptr<CStepFloatCtrl> second(new CStepFloatCtrl);
     Key(*second, 3.0, 7.0f);
-    ref_ptr<CLinearFloatCtrl> ease = Linear(50.0f, 100.0f);
-    ref_ptr<CLinearFloatCtrl> nested = Linear(0.5f, 2.0f);
+    ref_ptr<CLinearFloatCtrl> ease = LinearSample(50.0f, 100.0f);
+    ref_ptr<CLinearFloatCtrl> nested = LinearSample(0.5f, 2.0f);
     ease->AddEaseCurve(nested);
     ref_ptr<CStepFloatCtrl> mult(new CStepFloatCtrl);
     Key(*mult, 0.0, 2.0f);
@@ -184,7 +184,7 @@ CSceneSample Noise()
     plain->SetOutOfRangeType(CController::kCycle, CController::kBefore);
     ref_ptr<CNoiseFloatControl> driven(new CNoiseFloatControl);
     driven->SetStrenght(2.5f);
-    ref_ptr<CLinearFloatCtrl> strength = Linear(4.0f, 0.5f);
+    ref_ptr<CLinearFloatCtrl> strength = LinearSample(4.0f, 0.5f);
     driven->SetSubAnimController(driven->FindSubAnimByName("Strenght"), strength);
     CSceneSample sample{"noise", WrittenBytes([&](::CArchive& archive) {
                             WriteObjectRef(archive, kSceneVersion, plain.Get());

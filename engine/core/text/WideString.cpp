@@ -20,25 +20,25 @@ struct CEmptyWideBuffer
 alignas(16) CEmptyWideBuffer g_emptyWide = {{-1, 0, 0, 0}, {0, 0}};
 
 // The 16-bit strings' own pools (elements of 52, 68, 84 and 148 bytes).
-constinit TStringBuffers<char16_t> g_buffers(g_emptyWide.text);
-using Buffers = TStringBuffers<char16_t>;
-static_assert(Buffers::PoolElementSize(16) == 52 && Buffers::PoolElementSize(24) == 68 &&
-              Buffers::PoolElementSize(32) == 84 && Buffers::PoolElementSize(64) == 148);
+constinit TStringBuffers<char16_t> g_wideBuffers(g_emptyWide.text);
+using WideBuffers = TStringBuffers<char16_t>;
+static_assert(WideBuffers::PoolElementSize(16) == 52 && WideBuffers::PoolElementSize(24) == 68 &&
+              WideBuffers::PoolElementSize(32) == 84 && WideBuffers::PoolElementSize(64) == 148);
 
-char16_t* EmptyData() noexcept { return g_buffers.EmptyData(); }
+char16_t* WideEmptyData() noexcept { return g_wideBuffers.EmptyData(); }
 
 // Runs from the executable's finalisers, after every static object's
 // destructor, so the pools outlive every string destroyed at exit.
 __attribute__((destructor)) void TearDownWideStringPools()
 {
-    g_buffers.FreePools();
+    g_wideBuffers.FreePools();
 }
 
 } // namespace
 
 int WideTextLength(const char16_t* text) noexcept
 {
-    return Buffers::TextLength(text);
+    return WideBuffers::TextLength(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -46,48 +46,48 @@ int WideTextLength(const char16_t* text) noexcept
 
 void CWideString::Release() noexcept
 {
-    g_buffers.Release(m_data);
+    g_wideBuffers.Release(m_data);
 }
 
 bool CWideString::IsPrivate() const noexcept
 {
-    return Buffers::IsPrivate(m_data);
+    return WideBuffers::IsPrivate(m_data);
 }
 
 int CWideString::GetRefCount() const noexcept
 {
-    return Buffers::RefCount(m_data);
+    return WideBuffers::RefCount(m_data);
 }
 
 void CWideString::CopyBeforeWrite()
 {
-    g_buffers.CopyBeforeWrite(m_data);
+    g_wideBuffers.CopyBeforeWrite(m_data);
 }
 
 // ---------------------------------------------------------------------------
 // Construction
 
-CWideString::CWideString() noexcept : m_data(EmptyData()) {}
+CWideString::CWideString() noexcept : m_data(WideEmptyData()) {}
 
-CWideString::CWideString(char16_t unit) : m_data(g_buffers.Make(&unit, unit == 0 ? 0 : 1)) {}
+CWideString::CWideString(char16_t unit) : m_data(g_wideBuffers.Make(&unit, unit == 0 ? 0 : 1)) {}
 
-CWideString::CWideString(const char16_t* units, int count) : m_data(EmptyData())
+CWideString::CWideString(const char16_t* units, int count) : m_data(WideEmptyData())
 {
     if (count <= 0 || !units)
         return;
-    m_data = g_buffers.Make(units, count);
+    m_data = g_wideBuffers.Make(units, count);
     // A zero unit inside the copied units shortens the string.
     SetField(kLength, WideTextLength(m_data));
 }
 
-CWideString::CWideString(const char16_t* text) : m_data(g_buffers.Make(text, WideTextLength(text))) {}
+CWideString::CWideString(const char16_t* text) : m_data(g_wideBuffers.Make(text, WideTextLength(text))) {}
 
 // A copy of the shared empty string is the shared empty string.
-CWideString::CWideString(const CWideString& other) : m_data(Buffers::Share(other.m_data)) {}
+CWideString::CWideString(const CWideString& other) : m_data(WideBuffers::Share(other.m_data)) {}
 
 CWideString::CWideString(CWideString&& other) noexcept : m_data(other.m_data)
 {
-    other.m_data = EmptyData();
+    other.m_data = WideEmptyData();
 }
 
 CWideString::~CWideString()
@@ -100,13 +100,13 @@ CWideString::~CWideString()
 
 CWideString& CWideString::operator=(const CWideString& other)
 {
-    g_buffers.AssignShared(m_data, other.m_data);
+    g_wideBuffers.AssignShared(m_data, other.m_data);
     return *this;
 }
 
 CWideString& CWideString::operator=(CWideString&& other) noexcept
 {
-    g_buffers.AssignMoved(m_data, other.m_data);
+    g_wideBuffers.AssignMoved(m_data, other.m_data);
     return *this;
 }
 
@@ -118,12 +118,12 @@ CWideString& CWideString::operator=(const char16_t* text)
 
 void CWideString::Assign(const char16_t* text)
 {
-    g_buffers.Assign(m_data, text);
+    g_wideBuffers.Assign(m_data, text);
 }
 
 void CWideString::SetData(int length, const char16_t* units)
 {
-    g_buffers.SetData(m_data, length, units);
+    g_wideBuffers.SetData(m_data, length, units);
 }
 
 // ---------------------------------------------------------------------------
@@ -138,28 +138,28 @@ const char16_t* CWideString::GetAt(int index) const
 {
     assert(index >= 0 && index <= GetLength() && "CWideString::GetAt index outside the string");
     if (Field(kRefCount) < 0)
-        return EmptyData();
+        return WideEmptyData();
     return m_data + index;
 }
 
 char16_t* CWideString::GetBuffer(int length)
 {
-    return g_buffers.GetBuffer(m_data, length);
+    return g_wideBuffers.GetBuffer(m_data, length);
 }
 
 void CWideString::ReleaseBuffer()
 {
-    g_buffers.ReleaseBuffer(m_data);
+    g_wideBuffers.ReleaseBuffer(m_data);
 }
 
 void CWideString::ReleaseBuffer(int length)
 {
-    g_buffers.ReleaseBuffer(m_data, length);
+    g_wideBuffers.ReleaseBuffer(m_data, length);
 }
 
 void CWideString::Empty()
 {
-    g_buffers.Adopt(m_data, EmptyData());
+    g_wideBuffers.Adopt(m_data, WideEmptyData());
 }
 
 // ---------------------------------------------------------------------------
@@ -168,12 +168,12 @@ void CWideString::Empty()
 void CWideString::ConcatCopy(const char16_t* first, int firstCount, const char16_t* second, int secondCount)
 {
     // Built before the old buffer goes: either part may live in it.
-    g_buffers.Adopt(m_data, g_buffers.Join(first, firstCount, second, secondCount));
+    g_wideBuffers.Adopt(m_data, g_wideBuffers.Join(first, firstCount, second, secondCount));
 }
 
 void CWideString::Append(const char16_t* units, int count)
 {
-    g_buffers.Append(m_data, units, count);
+    g_wideBuffers.Append(m_data, units, count);
 }
 
 CWideString& CWideString::operator+=(const CWideString& other)
@@ -192,19 +192,19 @@ CWideString& CWideString::operator+=(char16_t unit)
 CWideString operator+(const CWideString& first, const CWideString& second)
 {
     CWideString result;
-    result.m_data = g_buffers.Join(first.m_data, first.GetLength(), second.m_data, second.GetLength());
+    result.m_data = g_wideBuffers.Join(first.m_data, first.GetLength(), second.m_data, second.GetLength());
     return result;
 }
 
 int CWideString::Insert(int index, const CWideString& other)
 {
     const CWideString source(other);
-    return g_buffers.Insert(m_data, index, source.m_data, source.GetLength());
+    return g_wideBuffers.Insert(m_data, index, source.m_data, source.GetLength());
 }
 
 int CWideString::Delete(int position, int count)
 {
-    return g_buffers.Delete(m_data, position, count);
+    return g_wideBuffers.Delete(m_data, position, count);
 }
 
 CWideString CWideString::Mid(int start, int count) const
@@ -219,7 +219,7 @@ CWideString CWideString::Mid(int start, int count) const
 
 bool CWideString::operator==(const CWideString& other) const
 {
-    return Buffers::Equal(m_data, other.m_data);
+    return WideBuffers::Equal(m_data, other.m_data);
 }
 
 // ---------------------------------------------------------------------------
@@ -227,7 +227,7 @@ bool CWideString::operator==(const CWideString& other) const
 
 size_t CWideString::ArenaBytes(int length) noexcept
 {
-    return Buffers::ArenaBytes(length);
+    return WideBuffers::ArenaBytes(length);
 }
 
 CWideString CWideString::FromArena(void* memory, const char16_t* text, int length)
@@ -235,7 +235,7 @@ CWideString CWideString::FromArena(void* memory, const char16_t* text, int lengt
     assert((length <= 0 || reinterpret_cast<uintptr_t>(memory) % kArenaAlignment == 0) &&
            "arena text must be 2-byte aligned");
     CWideString result;
-    result.m_data = g_buffers.WriteArena(memory, text, length);
+    result.m_data = g_wideBuffers.WriteArena(memory, text, length);
     return result;
 }
 

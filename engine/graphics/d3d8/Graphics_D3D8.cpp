@@ -20,7 +20,7 @@ namespace {
 
 const char16_t kWindowClassName[] = u"Direct3D8 Rendering Class";
 
-const char* ErrorName(HRESULT result) { return CDirectXDrivers::GetErrorName(result); }
+const char* DriverErrorName(HRESULT result) { return CDirectXDrivers::GetErrorName(result); }
 
 // The program-wide time at which a frame first failed to begin (0 when no loss is pending).
 int64_t g_lostSince = 0;
@@ -222,11 +222,11 @@ bool CGraphics_D3D8::CreateDirect3D()
                                          D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_presentParameters, &m_device);
     if (FAILED(result))
     {
-        log.WriteLine("CGraphics_D3D8::CreateDevice() : [HARDWARE_VERTEXPROCESSING] : %s", ErrorName(result));
+        log.WriteLine("CGraphics_D3D8::CreateDevice() : [HARDWARE_VERTEXPROCESSING] : %s", DriverErrorName(result));
         result = m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_windowRecord->window,
                                      D3DCREATE_SOFTWARE_VERTEXPROCESSING, &m_presentParameters, &m_device);
     }
-    log.WriteLine("CGraphics_D3D8::CreateDevice() : %s", ErrorName(result));
+    log.WriteLine("CGraphics_D3D8::CreateDevice() : %s", DriverErrorName(result));
     if (FAILED(result) || !m_device)
     {
         m_device = nullptr;
@@ -520,7 +520,7 @@ void CGraphics_D3D8::ResetDevice()
     }
     const HRESULT result = m_device->Reset(&m_presentParameters);
     if (FAILED(result))
-        throw CException("CGraphics_D3D8::gBeginScene() : Reset(...) : FAILED : %s", ErrorName(result));
+        throw CException("CGraphics_D3D8::gBeginScene() : Reset(...) : FAILED : %s", DriverErrorName(result));
     RebuildAfterReset(true);
     if (CEngineClock::IsRunning())
         CEngineClock::MoveStart(CEngineClock::Now() - start);
@@ -565,7 +565,7 @@ bool CGraphics_D3D8::ChangeVideoMode(CVideoMode mode)
     if (FAILED(hr))
     {
         log.WriteLine("CGraphics_D3D8::ChangeVideoMode(...) : Reset(...) : FAILED : %s : Trying to restore previous mode",
-                      ErrorName(hr));
+                      DriverErrorName(hr));
         SetCurrentMode(previous);
         result = false;
         if (m_windowRecord && m_windowRecord->window)
@@ -573,7 +573,7 @@ bool CGraphics_D3D8::ChangeVideoMode(CVideoMode mode)
         FillPresentParameters();
         hr = m_device ? m_device->Reset(&m_presentParameters) : E_FAIL;
         if (FAILED(hr))
-            throw CException("CGraphics_D3D8::ChangeVideoMode(...) : Reset(...) : FAILED : %s", ErrorName(hr));
+            throw CException("CGraphics_D3D8::ChangeVideoMode(...) : Reset(...) : FAILED : %s", DriverErrorName(hr));
     }
     if (m_windowRecord && m_windowRecord->window)
         ApplyWindowStyle(m_currentMode, m_windowRecord->window);

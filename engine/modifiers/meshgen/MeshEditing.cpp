@@ -92,7 +92,7 @@ void CMeshStore::splitEdge(int32_t E, double a, double b)
     if (nv >= nmax || E < 0 || E >= ne)
         return;
     const int32_t t = edgeTri[E];
-    const int k = slotOfEdge(t, E);
+    const int k = requireSlotOfEdge(t, E);
     const int k1 = NextSlot(k);
     const int k2 = PrevSlot(k);
     const int32_t O = tris[t].v[k];
@@ -119,7 +119,7 @@ void CMeshStore::splitEdge(int32_t E, double a, double b)
     int32_t eQ = -1;
     if (f >= 0)
     {
-        const int q = slotOfVertex(f, A);
+        const int q = requireSlotOfVertex(f, A);
         Q = tris[f].v[NextSlot(q)];
         nQ = tris[f].n[q];
         eQ = tris[f].e[q];
@@ -176,11 +176,11 @@ void CMeshStore::splitEdge(int32_t E, double a, double b)
 bool CMeshStore::swap(int32_t E)
 {
     const int32_t t1 = edgeTri[E];
-    const int k1 = slotOfEdge(t1, E);
+    const int k1 = requireSlotOfEdge(t1, E);
     const int32_t t2 = tris[t1].n[k1];
     if (t2 < 0)
         return false;
-    return swapAt(E, t1, k1, t2, slotOfEdge(t2, E));
+    return swapAt(E, t1, k1, t2, requireSlotOfEdge(t2, E));
 }
 
 bool CMeshStore::swapAt(int32_t E, int32_t t1, int k1, int32_t t2, int k2)
@@ -231,11 +231,11 @@ bool CMeshStore::swapAt(int32_t E, int32_t t1, int k1, int32_t t2, int k2)
 void CMeshStore::unswap(int32_t E)
 {
     const int32_t t1 = edgeTri[E];
-    const int k1 = slotOfEdge(t1, E);
+    const int k1 = requireSlotOfEdge(t1, E);
     const int32_t t2 = tris[t1].n[k1];
     if (t2 < 0)
         return;
-    const int k2 = slotOfEdge(t2, E);
+    const int k2 = requireSlotOfEdge(t2, E);
     CMeshTriangle& T1 = tris[t1];
     CMeshTriangle& T2 = tris[t2];
     const int32_t P1 = T1.v[k1];
@@ -351,7 +351,7 @@ void CMeshStore::renameVertex(int32_t from, int32_t to)
     int32_t T = first;
     for (;;)
     {
-        const int p = slotOfVertex(T, from);
+        const int p = requireSlotOfVertex(T, from);
         tris[T].v[p] = to;
         const int32_t N = tris[T].n[NextSlot(p)];
         if (N < 0 || N == first)
@@ -372,7 +372,7 @@ bool CMeshStore::reduceBySwaps(int32_t w, bool boundary, int32_t& deg)
     {
         if (!boundary && deg <= 3)
             return true;
-        const int p = slotOfVertex(C, w);
+        const int p = requireSlotOfVertex(C, w);
         const int32_t N = tris[C].n[NextSlot(p)];
         if (N < 0)
             break;
@@ -411,7 +411,7 @@ bool CMeshStore::boundaryNeighbourBetween(int32_t w) const
     int32_t T = vertTri[w];
     for (;;)
     {
-        const int p = slotOfVertex(T, w);
+        const int p = requireSlotOfVertex(T, w);
         const int32_t N = tris[T].n[NextSlot(p)];
         if (N < 0)
             return false;
@@ -429,7 +429,7 @@ bool CMeshStore::boundaryNeighbourBetween(int32_t w) const
 void CMeshStore::removeVertex(int32_t w, bool boundary, int32_t deg)
 {
     const int32_t S = vertTri[w];
-    const int p = slotOfVertex(S, w);
+    const int p = requireSlotOfVertex(S, w);
     int32_t K = -1;
     int32_t R = -1;
     int32_t nextB = -1;
@@ -442,7 +442,7 @@ void CMeshStore::removeVertex(int32_t w, bool boundary, int32_t deg)
         if (vertTri[x] == R)
             vertTri[x] = S;
         tris[S].e[NextSlot(p)] = -1;
-        tris[R].e[slotOfEdge(R, gone)] = -1;
+        tris[R].e[requireSlotOfEdge(R, gone)] = -1;
         removeEdge(gone);
     }
     else
@@ -455,7 +455,7 @@ void CMeshStore::removeVertex(int32_t w, bool boundary, int32_t deg)
     }
     for (int32_t i = 1; i < deg; ++i)
     {
-        const int q = slotOfVertex(R, w);
+        const int q = requireSlotOfVertex(R, w);
         const int32_t O = tris[R].n[q];
         const int32_t F = tris[R].e[q];
         setLink(O, R, K);
@@ -537,7 +537,7 @@ bool CMeshStore::deleteVertex(int32_t w)
     for (int32_t T = start;;)
     {
         ++deg;
-        const int32_t N = tris[T].n[NextSlot(slotOfVertex(T, w))];
+        const int32_t N = tris[T].n[NextSlot(requireSlotOfVertex(T, w))];
         if (N < 0)
         {
             boundary = true;

@@ -76,6 +76,22 @@ int CMeshStore::slotOfNeighbour(int32_t t, int32_t N) const
     return SlotHolding(tris[t].n, N);
 }
 
+int CMeshStore::requireSlotOfEdge(int32_t t, int32_t E) const
+{
+    const int k = slotOfEdge(t, E);
+    if (k < 0)
+        FailMeshGen("glmesh2:  Triangle %d does not hold edge %d.\n", t, E);
+    return k;
+}
+
+int CMeshStore::requireSlotOfVertex(int32_t t, int32_t v) const
+{
+    const int k = slotOfVertex(t, v);
+    if (k < 0)
+        FailMeshGen("glmesh2:  Triangle %d does not hold vertex %d.\n", t, v);
+    return k;
+}
+
 bool CMeshStore::onBoundary(int32_t v) const
 {
     const int32_t T = vertTri[v];

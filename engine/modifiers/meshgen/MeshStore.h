@@ -188,6 +188,11 @@ public:
     int slotOfEdge(int32_t t, int32_t E) const;
     int slotOfVertex(int32_t t, int32_t v) const;
     int slotOfNeighbour(int32_t t, int32_t N) const;
+    // The slot of triangle t that holds edge E or vertex v where the store's links say it must.
+    // A triangle that does not hold it means a broken store: the generator fails (FailMeshGen)
+    // rather than index outside the triangle's three slots.
+    int requireSlotOfEdge(int32_t t, int32_t E) const;
+    int requireSlotOfVertex(int32_t t, int32_t v) const;
     // The slot of edge E or vertex v in a triangle t that holds it (the store's conventions say
     // so), inline for the loops that look slots up all the time.
     int heldSlotOfEdge(int32_t t, int32_t E) const { return HeldSlot(tris[t].e, E); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/reflection/Registry.h"
 #include "engine/scene/SceneException.h"
 #include "engine/scene/controllers/CurveList.h"
 #include "engine/scene/controllers/FloatControllers.h"
@@ -432,3 +433,27 @@ TEST(SceneArchiveTest, AControllerCannotBeItsOwnEaseCurve)
 }
 
 } // namespace
+
+// A type name is written as the type's full name and read back as the same type; asked to
+// write no type, the archive refuses with a scene error and writes nothing (it once went
+// through the null type).
+TEST(SceneArchiveTest, TypeNamesComeBackAsTheirTypeAndNoTypeIsRefused)
+{
+    using Engine::Reflection::CType;
+    CType* type = Engine::Reflection::CReflectionRegistry::GetInstance()->FindTypeByName(
+        CString("Engine::Scene::CLinearFloatCtrl"));
+    ASSERT_NE(type, nullptr);
+    Engine::CMemoryFile file;
+    ::CArchive writer(&file, true);
+    EXPECT_EQ(Engine::Scene::SerializeTypeName(writer, type), type);
+    const int32_t written = file.GetSize();
+    EXPECT_EQ(MessageOf([&] { Engine::Scene::SerializeTypeName(writer, nullptr); }),
+              "SerializeTypeName(...) : FAILED : No type to write");
+    EXPECT_EQ(file.GetSize(), written);
+
+    std::vector<uint8_t> bytes(file.GetData(), file.GetData() + file.GetSize());
+    Engine::CMemoryFile in(bytes.data(), static_cast<int32_t>(bytes.size()));
+    ::CArchive reader(&in, false);
+    EXPECT_EQ(Engine::Scene::SerializeTypeName(reader, nullptr), type);
+    EXPECT_EQ(in.Tell(), in.GetSize());
+}

@@ -92,7 +92,7 @@ CFileChunk* SpriteReference(CPlaceDocument& document, const char* sprite)
 CPlaceSpriteObject& AddSprite(CPlaceDocument& document, CPlaceLayer* layer, CPlaceGroupObject* group,
                               const char* name, const char* sprite, float x, float y, float size)
 {
-    CPlaceFile& file = document.File();
+    PlaceSDK::CPlaceFile& file = document.File();
     CPlaceObject* object = group ? file.AddChild(group, kPlaceSprite, CString(name))
                                  : file.AddObject(layer, kPlaceSprite, CString(name));
     auto& result = static_cast<CPlaceSpriteObject&>(*object);
@@ -126,7 +126,7 @@ CPlaceVulkObject& AddEmitter(CPlaceDocument& document, CPlaceLayer* layer, const
 
 void BuildRoom(CPlaceDocument& document)
 {
-    CPlaceFile& file = document.File();
+    PlaceSDK::CPlaceFile& file = document.File();
     using Engine::Reflection::CValue;
     file.Definitions().Define(CString("Label"), 0, CString());
     file.Definitions().Define(CString("ID"), 1, CString());

@@ -403,3 +403,51 @@ TEST(MeshEditingTest, ABoundaryVertexWithABoundaryNeighbourBetweenItsBoundaryNei
     EXPECT_TRUE(store.isAdjacent(5, 1));
     EXPECT_TRUE(CheckInvariants(store, reference));
 }
+
+// A store whose edge map names a triangle that does not hold the edge is broken; the editing
+// steps that look the edge up in that triangle fail the generator with the triangle and the
+// edge, where they once indexed slot -1 of it.
+TEST(MeshEditingTest, AnEdgeMapNamingTheWrongTriangleFailsTheGenerator)
+{
+    const struct
+    {
+        const char* step;
+        void (*edit)(CMeshStore&, int32_t);
+    } cases[] = {
+        {"swap", [](CMeshStore& s, int32_t E) { s.swap(E); }},
+        {"unswap", [](CMeshStore& s, int32_t E) { s.unswap(E); }},
+        {"splitEdge", [](CMeshStore& s, int32_t E) { s.splitEdge(E, 0.5, 0.5); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        CMeshStore store;
+        Load(store, MakeMesh({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {0, 1, 2, 0, 2, 3}));
+        store.reserveVertices(1);
+        // An edge only the second triangle holds, mapped to the first.
+        int32_t E = -1;
+        for (int32_t e = 0; e < store.ne && E < 0; ++e)
+        {
+            if (store.slotOfEdge(0, e) < 0)
+                E = e;
+        }
+        ASSERT_GE(E, 0);
+        ASSERT_GE(store.slotOfEdge(1, E), 0);
+        store.edgeTri[E] = 0;
+
+        std::string error;
+        const std::string printed = CaptureOutput([&]() {
+            try
+            {
+                c.edit(store, E);
+            }
+            catch (const CMeshGenException& e)
+            {
+                error = e.what();
+            }
+        });
+        const std::string expected = "glmesh2:  Triangle 0 does not hold edge " + std::to_string(E) + ".";
+        EXPECT_EQ(error, expected);
+        EXPECT_NE(printed.find(expected), std::string::npos) << printed;
+    }
+}
