@@ -438,6 +438,19 @@ public:
     // Fires a trigger key to the objects, rooms and roof parts that wait for it.
     void ApplyTriggerKey(int32_t key, bool questListsUpdated, const HotelObjects::STriggerContext* context);
 
+    // ---- Need activation and the last accepted use (LevelNeeds.cpp) ----
+    // Once per need index (0 .. 2; any other index is ignored): every unit gets the named
+    // value "START_LOW_NEED", clamped to [0, 1], as that need's value.
+    void ApplyStartLowNeed(int32_t need);
+    // ApplyStartLowNeed with the object's `need`, else (when that is -1) its
+    // `needAfterOwnTrigger`; nothing when both are -1.
+    void ApplyStartLowNeedForObject(const IGameObject& object);
+    // Whether the need's low start has been applied (false for an index outside 0 .. 2).
+    bool IsStartLowNeedApplied(int32_t need) const;
+    // The place of the quest that accepted the last applied item (index -1: none yet).
+    int32_t lastUseQuestIndex = -1;
+    bool lastUseQuestInCurrentStage = false;
+
     // ---- Charge stations and the drag counter (LevelStations.cpp) ----
     // A unit charges at the station in this step: the station's updated-this-step byte is set.
     // (The tutorial's report of the use comes with the tutorial's station steps; until then it
@@ -568,6 +581,7 @@ private:
     bool m_developer[kDevSwitchCount] = {};
     mutable std::vector<const char*> m_refused;
     int32_t m_triggerDepth = 0;
+    bool m_startLowNeedApplied[HotelLevel::kNeedCount] = {};
 
     // Deferred order and combine animation.
     bool m_deferredOrder = false;

@@ -124,20 +124,27 @@ void CHotelLevel::ApplyTriggerKey(int32_t key, bool questListsUpdated, const Hot
         m_questManager->RemoveFiredKey(-1, key, -1);
     // 2. Objects.
     ApplyTriggerToObjects(key, context);
-    // 3. Rooms.
+    // 3. Rooms, in room order: the first key reveals the room, the second makes it active.
+    bool revealed = false;
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
-        if (room->trigger == key)
-            RefuseOnce("CHotelRoom::OnTrigger", "the rooms' reaction to their key");
+        if (room->trigger == key) {
+            const bool waiting = room->revealPending;
+            room->OnTrigger();
+            revealed = revealed || (room->revealPending && !waiting);
+        }
         if (room->trigger2 == key) {
             room->active = true;
             room->activeFromInside = false;
         }
     }
-    // 4. Roof parts; their second key is not consulted.
+    // 4. Roof parts, in their sorted order; their second key is not consulted.
     const std::vector<ref_ptr<HotelObjects::CHotelRoofPart>> roofs = m_roofParts;
     for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : roofs)
         if (roof->trigger == key)
             roof->OnTrigger(context);
+    // 5. A revealed room's sprites are loaded by the game screen's sprite refresh.
+    if (revealed)
+        RefuseOnce("SyncRoomSprites", "the game screen's refresh of the room sprites");
 }
 
 void CHotelLevel::ApplyTriggerToObjects(int32_t key, const HotelObjects::STriggerContext* context)

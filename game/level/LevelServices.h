@@ -19,6 +19,17 @@
 
 class CHotelLevel;
 
+// What a use of an item on an object tells its caller: the failure text the unit shows, how
+// hard the work before the use is (0 the pick-up time, 1 easy, 2 medium, 3 hard), and the
+// objects the quest names. The caller makes it empty; the quest manager fills it.
+struct CHotelUseResult
+{
+    Engine::CString text;
+    int32_t workLevel = 0;
+    int32_t objectId = 0;
+    int32_t itemId = 0;
+};
+
 // The level's quest manager: the stages with their quests. The level owns it from its load
 // to its unload.
 class IHotelQuestManager
@@ -66,6 +77,44 @@ public:
     virtual bool HasKeyQuestOn(int32_t /*targetId*/) const { return false; }
     virtual bool HasCardQuestOn(int32_t /*targetId*/) const { return false; }
 
+    // ---- What the scene objects ask when an item is used on them or they are picked up ----
+    // A manager without these operations says so once in the log and answers as a manager
+    // without quests: no use is accepted, no quest is repeatable.
+    //
+    // One use of an item (id 0 for bare hands, quantity -1 then) by a unit on a target object.
+    struct SItemUse
+    {
+        int32_t unitId = 0;
+        int32_t unitRoomId = 0;
+        int32_t itemId = 0;
+        int32_t itemQuantity = -1;
+        int32_t targetId = 0;
+        // False: only whether the use would be accepted.
+        bool apply = false;
+    };
+    // The manager's answer beside its accepted flag.
+    struct SItemUseAnswer
+    {
+        // 0: done at once; 1: a mini-game first (actionArg its code); 2: the unit asks the
+        // player first; 4: the selected unit goes to the object actionArg first.
+        int32_t actionFlags = 0;
+        int32_t actionArg = 0;
+        // The accepted quest's place: its index and whether it is in the current stage.
+        int32_t questIndex = -1;
+        bool inCurrentStage = false;
+        // Not accepted, but a quest wants something on this object: the use failed.
+        bool targetsObject = false;
+        int32_t questKeyId = -1;
+    };
+    // Whether a use quest accepts the use; result receives the failure text or the work level.
+    virtual bool OnItemApplied(const SItemUse& use, SItemUseAnswer& answer, CHotelUseResult& result);
+    // Whether the quest at that place is repeatable (false when there is none).
+    virtual bool IsQuestRepeatableAt(int32_t index, bool inCurrentStage) const;
+    // Completes the quest at that place.
+    virtual void CompleteQuestAt(int32_t index, bool inCurrentStage);
+    // Resets the repeatable quests of every stage.
+    virtual void ResetRepeatableQuests();
+
     // ---- What the buttons report ----
     // A button's trigger of the multi-trigger quests: set while a floor button is held, a
     // statue shows its correct frame or a holder holds its correct sword. A manager without
@@ -95,6 +144,9 @@ public:
     virtual void OnLevelMoved(double dt) = 0;
     // The player has dropped a dragged unit (the pointer input's unit-moving hook).
     virtual void OnUnitMoving() {}
+    // An object has been picked up into the inventory. A tutorial without the operation says
+    // so once in the log.
+    virtual void OnObjectPicked(int32_t objectId);
 };
 
 // Makes the level's quests and tutorial while the level loads.

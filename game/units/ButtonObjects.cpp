@@ -7,6 +7,7 @@
 #include "engine/render2d/DrawCommand.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelServices.h"
+#include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/PlaceProperties.h"
 #include "game/units/UnitPatternClasses.h"
@@ -263,8 +264,8 @@ void CHotelSwordButton::InsertSword(IGameObject* item)
     insertedId = 0;
     if (IsLiveObject(item)) {
         insertedId = item->id;
-        if (level)
-            level->RefuseOnce("CHotelInventory::RemoveItem", "the inventory's item list");
+        if (CHotelInventory* inventory = level ? level->GetInventory() : nullptr)
+            inventory->RemoveItem(item);
     }
     // 3. Once solved the holder can no longer be clicked.
     solved = insertedId != 0 && insertedId == correctId ? 1 : 0;
@@ -277,10 +278,10 @@ void CHotelSwordButton::InsertSword(IGameObject* item)
     ReportButtonTrigger(level, solved != 0, id);
 }
 
-void CHotelSwordButton::ReturnSword(CGamePlaceObject& /*sword*/)
+void CHotelSwordButton::ReturnSword(CGamePlaceObject& sword)
 {
-    if (level)
-        level->RefuseOnce("CHotelSwordButton::ReturnSword", "the scene objects' pick-up into the inventory (PickUp)");
+    // It flies from the holder.
+    sword.PickUp(true, this, false);
 }
 
 bool CHotelSwordButton::Serialize(::CArchive& archive, int32_t version)
@@ -314,10 +315,12 @@ int32_t CHotelSwordButton::CheckButtonGroup(const std::vector<int32_t>& /*questO
     // 1. A sword in the holder, right or wrong.
     if (insertedId != 0)
         return id;
-    // 2. The correct sword carried in the inventory: the inventory keeps no items yet, so no
-    //    sword counts as carried.
-    if (level)
-        level->RefuseOnce("CHotelInventory::Contains", "the inventory's item list");
+    // 2. The correct sword is in the inventory.
+    CHotelInventory* inventory = level ? level->GetInventory() : nullptr;
+    if (inventory && inventory->Contains(level->GetObjectById(correctId).Get())) {
+        neededItems.push_back(correctId);
+        return id;
+    }
     // 3. The dog points at the sword itself.
     if (std::find(candidates.begin(), candidates.end(), correctId) != candidates.end()) {
         showObject = true;

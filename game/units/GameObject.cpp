@@ -111,7 +111,12 @@ void IGameObject::ApplyStateFlags(int32_t setMask, int32_t clearMask)
     apply(kStateNotHoverable, flagBit(kFlagNotHoverable));
     apply(kStateNotCapturable, flagBit(kFlagNotCapturable));
     const bool immediate = (setMask & kStateImmediately) != 0;
-    apply(kStateVisible, [this, immediate](bool set) { SetVisible(set, immediate); });
+    // A visibility that already holds is left alone (setting it again would restart a fade),
+    // unless the mask asks for the immediate alpha.
+    apply(kStateVisible, [this, immediate](bool set) {
+        if (immediate || (visible != 0) != set)
+            SetVisible(set, immediate);
+    });
     apply(kStateActive, byte(flag8));
     apply(kStateOn, byte(on));
     apply(kStateUsed, [this](bool set) {

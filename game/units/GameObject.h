@@ -31,9 +31,16 @@ class CHotelRoom;
 namespace HotelObjects {
 
 class CHotelUnit;
-// What a fired trigger key carries to the objects that wait for it (made by the level's
-// trigger pass).
-struct STriggerContext;
+// What a fired trigger key carries to the objects that wait for it. An object's own use and
+// the automatic quest check fire with an empty context; a completed quest passes its own.
+struct STriggerContext
+{
+    // The object a pick-up by this key flies from (0: the picked object itself).
+    int32_t sourceId = 0;
+    int32_t itemId = 0;
+    // The key comes from a solved mini-game (its flights take the mini-game time).
+    bool fromMiniGame = false;
+};
 
 class IGameObject : public Engine::CReferenced
 {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
+#include "game/level/LevelServices.h"
 #include "game/units/GameObject.h"
 #include "game/units/HotelPlaceObject.h"
 
@@ -81,6 +82,35 @@ public:
     // The room a unit uses the object from: with at most one control point the object's own
     // room, else the room holding the control point ChooseControlPoint picks.
     virtual CHotelRoom* GetUnitRoom(int32_t fromRoomId);
+
+    // ---- The story's events (GamePlaceObjectTriggers.cpp) ----
+    // A fired key equal to `trigger2`: the pick-up of the pick-up-on-second-trigger byte,
+    // then the reaction that the object's id names.
+    void OnTrigger2(const STriggerContext* context) override;
+    // The object has been used: its own key is fired (and its need activated), it becomes
+    // opaque, not hoverable and used, switches its blocks and applies its owned-trigger masks.
+    virtual void FireOwnedTrigger();
+    // Plays the object's sub-scene, or, when it cannot be played, finishes the use at once
+    // (FireOwnedTrigger unless the keep-state byte is set). OnUsed is its name for an applied
+    // item's use.
+    virtual void StartSubscene();
+    void OnUsed() { StartSubscene(); }
+    // The running sub-scene has ended (or was stopped): alpha 0, then FireOwnedTrigger unless
+    // the keep-state byte is set. Nothing happens when no sub-scene runs.
+    virtual void OnSubsceneFinished();
+    // A unit applies the item it carries (null or dead: bare hands). The quest manager decides;
+    // failed and result receive its failure byte and record. With apply clear only the answer
+    // is given. Without a quest manager no use is accepted.
+    virtual bool ApplyItem(IGameObject* item, bool apply, uint8_t& failed, CHotelUnit* unit, CHotelUseResult& result);
+    // Into the inventory (with a flight from source, or from the object, when fly is set and the
+    // inventory does not hold it yet); the tutorial and the quests hear of it; the object hides.
+    virtual void PickUp(bool fly, IGameObject* source, bool fromMiniGame);
+    // The point of the object's use effect (the mask's centre, else the main object's) into
+    // point and returned; unless noSpawn the effect (the own emitter unless defaultName, else
+    // the level's default) starts there.
+    CPoint StartUseEmitter(CPoint& point, bool defaultName, bool noSpawn);
+    // The object's blocked cells switch from the block mask to the block-on mask.
+    void SwitchBlocks() { ApplyActivatedState(); }
 
     // 0 or 1: the control point a unit coming from that room uses.
     int32_t ChooseControlPoint(int32_t fromRoomId);

@@ -12,6 +12,7 @@
 #include "game/shell/HotelPartManager.h"
 #include "game/units/ChargeCommands.h"
 #include "game/units/ChargePatterns.h"
+#include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/PlaceProperties.h"
 #include "game/units/UnitPatterns.h"
@@ -400,9 +401,21 @@ void CHotelTurntableStation::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref
     CHotelStation::UseBySelectedUnit(x, y, unit, unitRoom, dropped);
 }
 
-void CHotelTurntableStation::SwapRecord(CHotelUnit& /*selected*/, IGameObject& /*carried*/)
+void CHotelTurntableStation::SwapRecord(CHotelUnit& selected, IGameObject& carried)
 {
-    level->RefuseOnce("CHotelTurntableStation::SwapRecord", "the scene objects' pick-up into the inventory (PickUp)");
+    // 1. The old record flies back; from here on it is no longer on the turntable, even when
+    //    the level has lost its object.
+    const Engine::ref_ptr<IGameObject> old = level->GetObjectById(recordId);
+    recordId = 0;
+    if (auto* record = Engine::DynamicCast<CGamePlaceObject>(old.Get()); record && record->GetRefCount() > 0)
+        record->PickUp(true, this, false);
+    // 2. The carried record leaves the inventory and the unit's hands and lies on the
+    //    turntable.
+    if (CHotelInventory* inventory = level->GetInventory())
+        inventory->RemoveItem(&carried);
+    if (selected.GetTargetObject().Get() == &carried)
+        selected.SetTargetObject(nullptr);
+    recordId = carried.id;
 }
 
 bool CHotelTurntableStation::Serialize(::CArchive& archive, int32_t version)

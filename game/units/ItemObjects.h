@@ -13,6 +13,9 @@ class CInventoryItem : public CGamePlaceObject
 
 public:
     void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
+    // The trigger masks and room; then, with the pick-up-on-trigger byte set and the item not
+    // in the inventory yet, the pick-up (flying from the context's source object).
+    void OnTrigger(const STriggerContext* context) override;
 };
 
 // A collectible (bone, butterflies, ladybug, fish, lights, firewood) by its "SpecialType".

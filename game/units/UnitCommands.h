@@ -145,7 +145,7 @@ public:
     explicit CPickUpCmd(HotelObjects::IGameObject* item);
     ~CPickUpCmd() override;
 
-    // The item's pick-up with its flight (refused while the objects' pick-up is not built).
+    // The item's pick-up with its flight (PickUp of a live scene object).
     void Start() override;
 
     Engine::ref_ptr<HotelObjects::IGameObject> object;
@@ -179,7 +179,8 @@ public:
     ~COpen() override;
 
     // Nothing for a used object that is no longer active; else the object's ApplyItem with
-    // the unit's carried item (refused while the objects' item use is not built).
+    // the unit's carried item. A refused use makes the unit let the item go and shows the
+    // quests' reason.
     void Start() override;
 
     Engine::ref_ptr<HotelObjects::IGameObject> object;

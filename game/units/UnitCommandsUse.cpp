@@ -4,6 +4,7 @@
 
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelGameApplication.h"
+#include "game/units/GamePlaceObject.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/UnitCommands.h"
 #include "game/units/UnitPatterns.h"
@@ -52,8 +53,10 @@ CPickUpCmd::~CPickUpCmd() = default;
 void CPickUpCmd::Start()
 {
     kind = kPickUpCommandKind;
-    if (IsAlive(object.Get()))
-        RefuseCommand("CPickUpCmd::Start", "the scene objects' pick-up into the inventory (PickUp)");
+    if (!IsAlive(object.Get()))
+        return;
+    if (auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
+        item->PickUp(true, nullptr, false);
 }
 
 // ---- CPickUpSpecialCmd ----
@@ -85,8 +88,26 @@ void COpen::Start()
     const bool active = object->IsActiveObject() || object->inventoryType != 0;
     if (object->activated && !active)
         return;
-    // 3.-4. The object's reaction to the carried item.
-    RefuseCommand("COpen::Start", "the scene objects' use of a carried item (ApplyItem)");
+    // 3. The object's reaction to the carried item.
+    const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
+    const Engine::ref_ptr<IGameObject> item = unit ? unit->GetTargetObject() : nullptr;
+    CHotelUseResult result;
+    uint8_t failed = 0;
+    auto* target = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get());
+    if (target && target->ApplyItem(item.Get(), true, failed, unit.Get(), result))
+        return;
+    // 4. Refused: the unit lets the item go and says why.
+    if (!unit)
+        return;
+    unit->targetInUse = 0;
+    unit->SetTargetObject(nullptr);
+    CHotelLevel* level = unit->level;
+    if (!level)
+        return;
+    level->RefuseOnce("COpen::Start", "the level's release of both characters' carried items (ClearCarriedItems)");
+    // Without a quest to give the reason there is nothing to show.
+    if (!result.text.IsEmpty())
+        level->ShowMessageWindow(level->ShowQuestFail(result.text));
 }
 
 // ---- CWaitForUnitCmd ----

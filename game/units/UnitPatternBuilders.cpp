@@ -1,7 +1,10 @@
 // What the pattern classes build their command lists with: the look-at point, the dry run of
 // an item use, the working time before an action, and the walks with the dog's bark.
+#include <iterator>
+
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
+#include "game/units/GamePlaceObject.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/UnitCommands.h"
 #include "game/units/UnitPatterns.h"
@@ -33,14 +36,32 @@ void CBasePattern::SetLookAtObject(IGameObject* object)
     lookAtPoint = {float(object->usePoint.x), float(object->usePoint.y)};
 }
 
+namespace {
+
+// The object's dry run of an item use with the unit's carried item: its failure byte and
+// record (an object that is no scene object takes no item and fails nothing).
+uint8_t DryRunItemUse(IGameObject* object, CHotelUnit* unit, CHotelUseResult& result)
+{
+    uint8_t failed = 0;
+    auto* target = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object);
+    if (target) {
+        const Engine::ref_ptr<IGameObject> item = unit ? unit->GetTargetObject() : nullptr;
+        target->ApplyItem(item.Get(), false, failed, unit, result);
+    }
+    return failed;
+}
+
+// The work time by the difficulty of an item use (index 0 .. 3).
+constexpr const char* kWorkTimeByLevel[] = {"GAME_UNIT_PICKUP_TIME", "GAME_UNIT_EASY_WORK_TIME",
+                                            "GAME_UNIT_MEDIUM_WORK_TIME", "GAME_UNIT_HARD_WORK_TIME"};
+constexpr const char* kFailTime = "GAME_UNIT_FAIL_TIME";
+
+} // namespace
+
 bool CBasePattern::WillItemWork(IGameObject* object) const
 {
-    // Without the object's answer the item does not count as working: the order then goes
-    // the way of an item that does not fit.
-    if (object)
-        CLog::Get().WriteLine(kRefusedFormat, "CBasePattern::WillItemWork",
-                              "the scene objects' use of a carried item (ApplyItem)");
-    return false;
+    CHotelUseResult result;
+    return DryRunItemUse(object, m_unit, result) == 0;
 }
 
 float CBasePattern::GetWorkTime(IGameObject* object, int32_t actionKind) const
@@ -50,11 +71,14 @@ float CBasePattern::GetWorkTime(IGameObject* object, int32_t actionKind) const
         return 0.0f;
     // 1.
     float time = level->GetFloatSetting(kPickUpTime);
-    // 2. The difficulty of an item use comes from the object's dry run; without it the pick-up
-    //    time stands.
-    if (actionKind == kApplyItemAction && object)
-        CLog::Get().WriteLine(kRefusedFormat, "CBasePattern::GetWorkTime",
-                              "the scene objects' use of a carried item (ApplyItem)");
+    // 2. The difficulty of an item use comes from the object's dry run.
+    if (actionKind == kApplyItemAction) {
+        CHotelUseResult result;
+        if (DryRunItemUse(object, m_unit, result) != 0)
+            time = level->GetFloatSetting(kFailTime);
+        else if (result.workLevel >= 0 && result.workLevel < int32_t(std::size(kWorkTimeByLevel)))
+            time = level->GetFloatSetting(kWorkTimeByLevel[result.workLevel]);
+    }
     // 3.
     if (level->GetDeveloperSwitch(CHotelLevel::kDevWork))
         time *= kFastWorkFactor;
