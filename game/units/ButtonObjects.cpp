@@ -308,7 +308,7 @@ bool CHotelSwordButton::Serialize(::CArchive& archive, int32_t version)
 }
 
 int32_t CHotelSwordButton::CheckButtonGroup(const std::vector<int32_t>& /*questObjects*/, bool& showObject,
-                                            std::vector<int32_t>& /*neededItems*/, int32_t& /*counter*/,
+                                            std::vector<int32_t>& neededItems, int32_t& /*counter*/,
                                             const std::vector<int32_t>& candidates, std::vector<int32_t>& missingIds)
 {
     showObject = false;

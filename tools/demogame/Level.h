@@ -149,6 +149,17 @@ inline constexpr int32_t kHotelView = 18051;
 inline constexpr int32_t kFirstPOI = 18061;
 inline constexpr int32_t kFirstAmbientSound = 18071;
 inline constexpr int32_t kTutorialSpot = 18081;
+// The object puzzles and devices: a floor button, a statue, a sword holder with its swords,
+// the security terminal; the turntable (2250) and its records (2013 ..) keep the ids the
+// game gives them.
+inline constexpr int32_t kFloorButton = 18091;
+inline constexpr int32_t kStatue = 18092;
+inline constexpr int32_t kSwordHolder = 18093;
+inline constexpr int32_t kFirstSword = 18094;
+inline constexpr int32_t kLastSword = 18096;
+inline constexpr int32_t kSecurityTerminal = 18097;
+inline constexpr int32_t kTurntable = 2250;
+inline constexpr int32_t kFirstRecord = 2013;
 // Trigger keys no story row uses: the bell opens the kitchen, the library opens later.
 inline constexpr int32_t kKitchenKey = 90001;
 inline constexpr int32_t kLibraryKey = 90003;
