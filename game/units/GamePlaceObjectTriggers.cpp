@@ -59,6 +59,13 @@ constexpr int32_t kUseSendsUnit = 4;
 
 bool IsLiveObject(const IGameObject* object) { return object && object->GetRefCount() > 0; }
 
+// A step whose callee is not there yet; story events are rare, so each one is logged.
+void RefuseStoryStep(const char* operation, const char* what, int32_t objectId)
+{
+    CLog::Get().WriteLine("HotelObjects::CGamePlaceObject::%s(...) : REFUSED : %s is not available (object %d)",
+                          operation, what, objectId);
+}
+
 void MakeOpaque(const CHotelPlaceObject& link)
 {
     if (!link.GetObject())
@@ -140,7 +147,7 @@ void CGamePlaceObject::StartSubscene()
     if (level && !level->questCheckPending && hasSubscene && !stateByte11) {
         // The game screen plays the object's sub-scene and reports its end; until it can, the
         // use goes on as for an object without one.
-        level->RefuseOnce("CGamePlaceObject::StartSubscene", "the game screen's sub-scenes (AddScene)");
+        RefuseStoryStep("StartSubscene", "the game screen's sub-scenes (AddScene)", id);
     }
     if (!stateByte8)
         FireOwnedTrigger();
@@ -198,7 +205,7 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
     const auto afterUse = [this, itemAlive] {
         OnUsed();
         if (itemAlive)
-            level->RefuseOnce("CGamePlaceObject::ApplyItem", "the consumption of a used item (CHotelLevel::ConsumeObject)");
+            RefuseStoryStep("ApplyItem", "the consumption of a used item (CHotelLevel::ConsumeObject)", id);
     };
     const int32_t flags = answer.actionFlags;
     if (flags == 0) {
@@ -213,7 +220,7 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
         if (unit)
             unit->questionShow = 1;
     } else if (flags & kUseMiniGame) {
-        level->RefuseOnce("CGamePlaceObject::ApplyItem.MiniGame", "the level's mini-game request");
+        RefuseStoryStep("ApplyItem", "the level's mini-game request", id);
     } else if (flags & kUseSendsUnit) {
         const Engine::ref_ptr<CHotelUnit> selected = level->GetSelectedUnit();
         const Engine::ref_ptr<IGameObject> target = level->GetObjectById(answer.actionArg);
@@ -233,7 +240,7 @@ void CGamePlaceObject::PickUp(bool fly, IGameObject* /*source*/, bool /*fromMini
     CHotelInventory* inventory = level->GetInventory();
     // 1. The flight into the panel; the item is in the list at once all the same.
     if (inventory && !inventory->Contains(this) && fly)
-        level->RefuseOnce("CGamePlaceObject::PickUp", "the flights into the inventory (CHotelInventory::AddItemWithFly)");
+        RefuseStoryStep("PickUp", "the flights into the inventory (CHotelInventory::AddItemWithFly)", id);
     // 2.
     if (inventory)
         inventory->AddItem(this);

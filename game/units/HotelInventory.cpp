@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 
 namespace {
@@ -60,8 +61,9 @@ void CHotelInventory::AddItem(HotelObjects::IGameObject* item)
     m_items.insert(m_items.begin() + std::ptrdiff_t(at), Engine::ref_ptr<HotelObjects::IGameObject>(item));
     // 3. The icon's fade-in, the panel and the quests' count of collected items come with the
     //    inventory panel and the quests' collect step.
-    if (m_level)
-        m_level->RefuseOnce("CHotelInventory::AddItem", "the inventory panel and the quests' collected-item notice");
+    CLog::Get().WriteLine("CHotelInventory::AddItem(...) : REFUSED : the inventory panel and the quests' collected-item "
+                          "notice are not available (item %d)",
+                          item->id);
 }
 
 bool CHotelInventory::RemoveItem(const HotelObjects::IGameObject* item)

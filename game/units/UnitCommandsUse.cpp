@@ -101,12 +101,10 @@ void COpen::Start()
         return;
     unit->targetInUse = 0;
     unit->SetTargetObject(nullptr);
-    CHotelLevel* level = unit->level;
-    if (!level)
-        return;
-    level->RefuseOnce("COpen::Start", "the level's release of both characters' carried items (ClearCarriedItems)");
+    RefuseCommand("COpen::Start", "the level's release of both characters' carried items (ClearCarriedItems)");
     // Without a quest to give the reason there is nothing to show.
-    if (!result.text.IsEmpty())
+    CHotelLevel* level = unit->level;
+    if (level && !result.text.IsEmpty())
         level->ShowMessageWindow(level->ShowQuestFail(result.text));
 }
 

@@ -26,6 +26,7 @@ std::map<std::string, std::string> LevelUpdateGlobalValues()
         {"TALK_POSITION_ANGLE_STEPS", "8"},
         {"DOG_HINT_BONES_TO_ACTIVATE", "3"},
         {"NEED_HINT_UNIT_TIME_SHIFT", "1.0"},
+        {"START_LOW_NEED", "0.3"},
         {"GAME_ACTIVE_UNIT_SPEED", "4.0"},
         {"GAME_DOG_UNIT_SPEED", "3.5"},
         {"GAME_DOG_UNIT_HINT_SPEED", "5.0"},

@@ -217,7 +217,8 @@ TEST_F(UnitCommands, EachBuilderFillsItsCommandListAndKind)
         EXPECT_EQ(c.pattern->IsTryOpen(), c.kind == 8);
         EXPECT_EQ(c.pattern->notStarted, 1);
         EXPECT_EQ(c.pattern->wakeUpAdded, 0) << "the unit was not resting";
-        EXPECT_EQ(c.pattern->itemWillWork, 0) << "only a try-open sets it, and without the object's answer it is no";
+        EXPECT_EQ(c.pattern->itemWillWork, c.kind == 8 ? 1 : 0)
+            << "only a try-open sets it; with no quest to fail the dry run the item counts as working";
     }
     // The object's use point is what the unit will face; an object without one gives none.
     EXPECT_EQ(cases[0].pattern->hasLookAtPoint, 1);
@@ -280,13 +281,13 @@ TEST_F(UnitCommands, APickUpWalksToTheItemsStandPointWorksAndThenReachesThePickU
         ++workSteps;
     }
     EXPECT_NEAR(workSteps, pickUpTime / 0.1f, 1.0f);
-    // The pick-up into the inventory belongs to the objects, which do not have it yet: it is
-    // refused in the log, and the order ends with the update after its start.
+    // The pick-up puts the item into the inventory and hides it (its flight into the panel is
+    // not there yet and is refused in the log); the order ends with the update after its start.
     ASSERT_TRUE(unit->GetPattern());
     EXPECT_EQ(unit->GetPattern()->GetCurrentCommandKind(), HotelCommands::kPickUpCommandKind);
-    EXPECT_EQ(LogCount("HotelCommands::CPickUpCmd::Start(...) : REFUSED : the scene objects' pick-up into the "
-                       "inventory (PickUp) is not available"),
-              1u);
+    EXPECT_TRUE(m_level->GetInventory()->Contains(item));
+    EXPECT_FALSE(item->visible);
+    EXPECT_EQ(LogCount("HotelObjects::CGamePlaceObject::PickUp(...) : REFUSED : the flights into the inventory"), 1u);
     EXPECT_FALSE(StepOrder(*unit, 0.1));
     EXPECT_FALSE(unit->GetPattern());
 }
@@ -355,14 +356,21 @@ TEST_F(UnitCommands, ATryOpenWithoutWorkWalksAndReachesTheItemUseAtOnce)
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
     IGameObject* safe = Get(kItemId);
     ASSERT_TRUE(safe);
+    ref_ptr<IGameObject> key(new HotelObjects::CInventoryItem);
+    key->id = kCardId;
+    unit->SetTargetObject(key.Get());
+    unit->targetInUse = 1;
     unit->SetPattern(new CTryOpen(unit.Get(), safe, true));
-    EXPECT_EQ(LogCount("HotelPatterns::CBasePattern::WillItemWork(...) : REFUSED"), 1u)
-        << "the dry run of the carried item is the object's";
+    EXPECT_EQ(unit->GetPattern()->itemWillWork, 1) << "no quest fails the dry run";
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kOpenCommandKind));
     ExpectNear(unit->position, {106, 103});
-    EXPECT_EQ(LogCount("HotelCommands::COpen::Start(...) : REFUSED : the scene objects' use of a carried item "
-                       "(ApplyItem) is not available"),
+    // Without quests the use is refused: the unit lets the item go; there is no reason to show.
+    EXPECT_FALSE(unit->GetTargetObject());
+    EXPECT_EQ(unit->targetInUse, 0);
+    EXPECT_EQ(LogCount("HotelCommands::COpen::Start(...) : REFUSED : the level's release of both characters' "
+                       "carried items"),
               1u);
+    EXPECT_EQ(LogCount("ShowMessageWindow"), 0u);
     EXPECT_FALSE(StepOrder(*unit, 0.1));
 
     // A used object that is no longer active takes no item: nothing is even tried.
@@ -373,7 +381,7 @@ TEST_F(UnitCommands, ATryOpenWithoutWorkWalksAndReachesTheItemUseAtOnce)
     pattern.AddCommand(new HotelCommands::COpen(used.Get()));
     EXPECT_TRUE(pattern.Update(0.1, 0.0));
     EXPECT_FALSE(pattern.Update(0.1, 0.0));
-    EXPECT_EQ(LogCount("HotelCommands::COpen::Start"), 1u);
+    EXPECT_EQ(LogCount("COpen::Start"), 1u);
 }
 
 // ---- The teleport ----

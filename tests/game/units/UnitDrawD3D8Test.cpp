@@ -27,8 +27,8 @@ using namespace HotelObjects;
 using D3D8DriverTest::Near;
 using Engine::Geometry::CVector2;
 
-constexpr float kDrawPi = std::numbers::pi_v<float>;
-constexpr uint32_t kDrawBackground = 0x808080;
+constexpr float kUnitDrawPi = std::numbers::pi_v<float>;
+constexpr uint32_t kUnitDrawBackground = 0x808080;
 
 int Red(uint32_t rgb) { return int(rgb >> 16); }
 
@@ -80,7 +80,7 @@ protected:
         unit.selected = 0;
         unit.relaxing = 0;
         unit.mover.pending = 0;
-        unit.facing = kDrawPi / 2.0f;
+        unit.facing = kUnitDrawPi / 2.0f;
         unit.age = 0.0f;
         const CVector2 world = m_level->CellToWorld(unit.position.x, unit.position.y);
         m_level->SetCameraPosition({std::floor(world.x) - 400.0f, std::floor(world.y) - 500.0f});
@@ -128,9 +128,9 @@ TEST_F(UnitDrawD3D8, TheGuestStandsInItsCoatOverItsShadow)
             const uint32_t coat = At(-3, -40);
             EXPECT_TRUE(Near(coat, DemoGame::UnitCoatRgb(set), 8)) << std::hex << coat << ": look " << set;
             const uint32_t shadow = At(17, -4);
-            EXPECT_LT(Red(shadow), Red(kDrawBackground) - 20) << std::hex << shadow << ": the shadow beside the feet";
-            EXPECT_TRUE(Near(At(40, -4), kDrawBackground)) << "beyond the shadow";
-            EXPECT_TRUE(Near(At(0, -95), kDrawBackground)) << "above the head";
+            EXPECT_LT(Red(shadow), Red(kUnitDrawBackground) - 20) << std::hex << shadow << ": the shadow beside the feet";
+            EXPECT_TRUE(Near(At(40, -4), kUnitDrawBackground)) << "beyond the shadow";
+            EXPECT_TRUE(Near(At(0, -95), kUnitDrawBackground)) << "above the head";
         });
     }
     // The faded shadow of an unselected unit of that style is lighter, but still there.
@@ -140,19 +140,19 @@ TEST_F(UnitDrawD3D8, TheGuestStandsInItsCoatOverItsShadow)
     unit.shadowStyle = 1;
     DrawUnit(unit, false, [&] { faded = At(17, -4); });
     EXPECT_GT(Red(faded), Red(full) + 10) << std::hex << full << " " << faded;
-    EXPECT_LT(Red(faded), Red(kDrawBackground));
+    EXPECT_LT(Red(faded), Red(kUnitDrawBackground));
 }
 
 TEST_F(UnitDrawD3D8, TheDogStandsInItsFurOverItsShadow)
 {
     CHotelUnit& dog = Place(kDogId, kDogAnimationSet);
-    dog.facing = kDrawPi; // side on
+    dog.facing = kUnitDrawPi; // side on
     DrawUnit(dog, false, [&] {
         const uint32_t fur = At(-6, -28);
         EXPECT_TRUE(Near(fur, DemoGame::UnitCoatRgb(kDogAnimationSet), 8)) << std::hex << fur;
         const uint32_t shadow = At(24, -15);
-        EXPECT_LT(Red(shadow), Red(kDrawBackground) - 20) << std::hex << shadow;
-        EXPECT_TRUE(Near(At(0, -60), kDrawBackground)) << "above the dog";
+        EXPECT_LT(Red(shadow), Red(kUnitDrawBackground) - 20) << std::hex << shadow;
+        EXPECT_TRUE(Near(At(0, -60), kUnitDrawBackground)) << "above the dog";
     });
 }
 
@@ -160,7 +160,7 @@ TEST_F(UnitDrawD3D8, LegsMoveFromOneWalkFrameToTheNext)
 {
     CHotelUnit& unit = Place(kSecondCharacterId, 2);
     unit.state = 0;
-    unit.facing = kDrawPi; // side on: the legs swing across the picture
+    unit.facing = kUnitDrawPi; // side on: the legs swing across the picture
     std::vector<uint32_t> frames[2];
     for (int i = 0; i < 2; ++i) {
         unit.animationClock = float(i * 2); // frames 4 and 6
@@ -188,13 +188,13 @@ TEST_F(UnitDrawD3D8, TheSelectedUnitHasItsRingAndArrow)
         // The arrow ends over the head point (age 0: no bounce) and points down at it.
         const int32_t tipY = int32_t(unit.headPoint.y) - m_y;
         EXPECT_TRUE(Near(At(0, tipY - 20), warm, 40)) << std::hex << At(0, tipY - 20);
-        EXPECT_TRUE(Near(At(0, tipY + 4), kDrawBackground)) << "between the arrow and the head";
+        EXPECT_TRUE(Near(At(0, tipY + 4), kUnitDrawBackground)) << "between the arrow and the head";
     });
     // Not selected: neither.
     unit.selected = 0;
     DrawUnit(unit, true, [&] {
-        EXPECT_TRUE(Near(At(27, -2), kDrawBackground)) << std::hex << At(27, -2);
-        EXPECT_TRUE(Near(At(0, int32_t(unit.headPoint.y) - m_y - 20), kDrawBackground));
+        EXPECT_TRUE(Near(At(27, -2), kUnitDrawBackground)) << std::hex << At(27, -2);
+        EXPECT_TRUE(Near(At(0, int32_t(unit.headPoint.y) - m_y - 20), kUnitDrawBackground));
     });
 }
 
@@ -215,10 +215,10 @@ TEST_F(UnitDrawD3D8, AHeldUnitFliesAtThePointerWithItsArmsUp)
     unit.held = 1;
     unit.pointerPosition = {float(m_x + 100), float(m_y)};
     DrawUnit(unit, false, [&] {
-        EXPECT_TRUE(Near(At(0, -40), kDrawBackground)) << "gone from its cell";
+        EXPECT_TRUE(Near(At(0, -40), kUnitDrawBackground)) << "gone from its cell";
         EXPECT_TRUE(Near(At(100 - 3, -40), coat, 8)) << std::hex << At(100 - 3, -40) << ": at the pointer";
         EXPECT_GT(raisedArms(100), standing + 20) << "the arms go up";
-        EXPECT_LT(Red(At(100 + 17, -4)), Red(kDrawBackground) - 20) << "over the shadow";
+        EXPECT_LT(Red(At(100 + 17, -4)), Red(kUnitDrawBackground) - 20) << "over the shadow";
     });
     // Released at the release point, still flying until the level puts it down.
     unit.held = 0;
@@ -243,7 +243,7 @@ TEST_F(UnitDrawD3D8, BreathInTheColdIsDrawnWithTheUnit)
     ASSERT_TRUE(breath->GetEmitter() && breath->GetEmitter()->HasParticles()) << "the cold makes breath";
     DrawUnit(unit, false, [] {});
     EXPECT_TRUE(breath->IsDrawn()) << "facing the viewer: drawn in front of the body";
-    unit.facing = -kDrawPi / 2.0f;
+    unit.facing = -kUnitDrawPi / 2.0f;
     DrawUnit(unit, false, [] {});
     EXPECT_TRUE(breath->IsDrawn()) << "facing away: drawn behind the body";
     // The sleep emitter stays undrawn while it does not emit.
