@@ -288,12 +288,11 @@ void CHotelTurntableStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObj
     alpha = 0.0f;
 }
 
-float CHotelTurntableStation::ComputeMixTarget() const
+float CHotelTurntableStation::ComputeMixTarget(const Engine::Geometry::CRectF& v) const
 {
     if (!level || !room)
         return 0.0f;
     const Engine::Geometry::CRectF& r = room->GetSpriteRect();
-    const Engine::Geometry::CRectF& v = level->GetViewRect();
     const float roomArea = TurntableArea(r);
     const Engine::Geometry::CRectF overlap{std::max(r.left, v.left), std::max(r.top, v.top), std::min(r.right, v.right),
                                            std::min(r.bottom, v.bottom)};
@@ -307,7 +306,7 @@ bool CHotelTurntableStation::Update(double dt, double time)
 {
     // 1.-2. The level moves its mix towards the target in its own step.
     if (level)
-        level->discoMixTarget = m_discoRunning ? ComputeMixTarget() : 0.0f;
+        level->discoMixTarget = m_discoRunning ? ComputeMixTarget(level->GetViewRect()) : 0.0f;
     // 3.
     if (IsOccupied() && updatedThisStep && !m_discoRunning)
         OnCharging();

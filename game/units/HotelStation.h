@@ -170,9 +170,9 @@ public:
     // The level has started its next track: the running disco's track starts again.
     void ResumeMusic();
 
-    // The target of the level's disco mix for its view rectangle: the share of the room's
-    // rectangle on screen times "DISCO_MUSIC_MIX_MUL", at most 1; 0 without a room.
-    float ComputeMixTarget() const;
+    // The target of the level's disco mix for a view rectangle: the share of the room's
+    // rectangle inside it times "DISCO_MUSIC_MIX_MUL", at most 1; 0 without a room.
+    float ComputeMixTarget(const Engine::Geometry::CRectF& view) const;
     bool IsDiscoRunning() const { return m_discoRunning; }
 
     // The record on the turntable (one of the objects 2013 to 2016), 0 for none.

@@ -192,15 +192,17 @@ TEST_F(Buttons, TheSelectedUnitDroppedOnAFloorButtonCountsOneDragAndHoldsItForTh
     EXPECT_EQ(m_level->GetDropOrderCount(), drops + 1);
 }
 
-TEST_F(Buttons, AButtonWhosePictureIsNoSpriteOrWhosePuzzleSettingIsMissingStopsTheLoad)
+TEST_F(Buttons, AFloorButtonWhosePictureIsNoSpriteStopsTheLoad)
 {
     AddAt("HotelObjects::CHotelFloorButton", "plate", kButtonsPlateA, {104, 107}, {104, 107}, nullptr);
+    m_builder->Layer("PostObjectsLayer");
     EXPECT_EQ(LoadFailure(*m_builder), "Incompatible region type in 'plate', SpriteObject requested");
 }
 
 TEST_F(Buttons, AStatueWithoutItsCorrectFrameStopsTheLoad)
 {
     AddAt("HotelObjects::CHotelStatueButton", "statue", kButtonsStatue, {103, 102}, {103, 103}, "statue");
+    m_builder->Layer("PostObjectsLayer");
     EXPECT_EQ(LoadFailure(*m_builder), "Property 'CorrectFrame' of object 'statue' : FAILED : the property is missing");
 }
 

@@ -4,14 +4,15 @@
 // a carried item that is no record and of a record the level does not have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/Archive.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelInventory.h"
 #include "game/units/ChargePatterns.h"
+#include "game/units/HotelInventory.h"
 #include "game/units/HotelStation.h"
 #include "tests/game/units/ButtonFixture.h"
 #include "tools/demogame/Stations.h"
@@ -209,6 +210,42 @@ TEST_F(Turntable, AnItemThatIsNoRecordOrNoRecordOnTheTurntableChangesNothingButT
     EXPECT_EQ(m_turntable->recordId, 0);
     EXPECT_TRUE(inventory.Contains(record));
     EXPECT_TRUE(unit->GetPattern());
+}
+
+TEST_F(Turntable, TheDiscoMixFollowsTheShareOfTheTurntablesRoomOnScreen)
+{
+    LoadDisco();
+    ASSERT_TRUE(m_turntable && m_turntable->room);
+    const Engine::Geometry::CRectF room = m_turntable->room->GetSpriteRect();
+    const float w = room.right - room.left;
+    const float h = room.bottom - room.top;
+    ASSERT_GT(w, 0.0f);
+    ASSERT_GT(h, 0.0f);
+    ASSERT_EQ(DemoGame::LevelUpdateGlobalValues().at("DISCO_MUSIC_MIX_MUL"), "3.0");
+    // Views over the room (a view is left, top, right, bottom): the share of the room inside
+    // times 3, at most 1.
+    const struct
+    {
+        Engine::Geometry::CRectF view;
+        float target;
+    } cases[] = {
+        {{room.left - 50, room.top - 50, room.right + 50, room.bottom + 50}, 1.0f},
+        {{room.left + w * 2 / 3, room.top - 50, room.right + 400, room.bottom + 50}, 1.0f},
+        {{room.left + w * 5 / 6, room.top - 50, room.right + 400, room.bottom + 50}, 0.5f},
+        {{room.left - 400, room.top + h / 2, room.left + w / 4, room.bottom + 10}, 3.0f / 8.0f},
+        {{room.right + 10, room.top, room.right + 500, room.bottom}, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(m_turntable->ComputeMixTarget(c.view), c.target, 0.01f) << c.target;
+    // While the disco runs its update gives the level the target for its view; without it 0.
+    ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
+    m_level->discoMixTarget = 0.7f;
+    ASSERT_TRUE(Dance(*unit, {unit.Get()}));
+    Step({unit.Get()});
+    EXPECT_EQ(m_level->discoMixTarget, m_turntable->ComputeMixTarget(m_level->GetViewRect()));
+    unit->CancelCommand(false);
+    Step({unit.Get()});
+    EXPECT_EQ(m_level->discoMixTarget, 0.0f);
 }
 
 TEST_F(Turntable, TheRecordIsSavedButTheDiscoIsNot)
