@@ -127,9 +127,11 @@ std::vector<uint8_t> CLevelBuilder::Bytes()
 {
     Engine::ref_ptr<Engine::Scene::CScene> scene(new Engine::Scene::CScene);
     scene->SetName("Level");
-    for (const char* child : {"main", "stranger-character", "disco"}) {
+    std::vector<std::string> children{"main", "stranger-character"};
+    children.insert(children.end(), subScenes.begin(), subScenes.end());
+    for (const std::string& child : children) {
         Engine::ref_ptr<Engine::Scene::CSubScene> sub(new Engine::Scene::CSubScene);
-        sub->SetName(child);
+        sub->SetName(child.c_str());
         scene->AddItem(sub);
     }
     std::vector<uint8_t> bytes = Tools::WritePlaceWithScene(Document(), *scene);
@@ -261,6 +263,7 @@ void AddPuzzlesAndDevices(CLevelBuilder& level)
     turntable.need = 2;
     turntable.places = {{180, 127}, {183, 128}};
     level.String(AddStation(level, turntable), "Subscene", "disco");
+    level.subScenes.push_back("disco");
     p = at(128, 140);
     PlaceSDK::CPlaceSpriteObject* record = level.Object("ObjectsActive", "record-2", "HotelObjects::CInventoryItem",
                                                         kFirstRecord + 1, p.x, p.y, 40.0f, 40.0f, "record");

@@ -66,8 +66,11 @@ public:
     PlaceSDK::CPlaceSplineObject* Portal(const std::string& name, const SCellRect& cells, int32_t doorId,
                                          int32_t teleportId, float lineX0, float lineY0, float lineX1, float lineY1);
 
-    // The file with a scene of the sub-scenes "main" and "stranger-character".
+    // The file with a scene of the sub-scenes "main" and "stranger-character" and those of
+    // subScenes (empty ones, played by the objects that name them).
     std::vector<uint8_t> Bytes();
+
+    std::vector<std::string> subScenes;
 };
 
 // The files of the level: "place/level01.place", "spr/objects.spr", "spr/units.spr",
