@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kStartLowNeed = "START_LOW_NEED";
 
-bool IsNeedIndex(int32_t need) { return need >= 0 && need < HotelLevel::kNeedCount; }
+bool IsLowNeedIndex(int32_t need) { return need >= 0 && need < HotelLevel::kNeedCount; }
 
 } // namespace
 
@@ -17,7 +17,7 @@ void CHotelLevel::ApplyStartLowNeed(int32_t need)
 {
     // The index comes from the scene file ("Need") and the quests: one outside the three
     // needs names nothing.
-    if (!IsNeedIndex(need) || m_startLowNeedApplied[need])
+    if (!IsLowNeedIndex(need) || m_startLowNeedApplied[need])
         return;
     m_startLowNeedApplied[need] = true;
     float value = GetFloatSetting(kStartLowNeed);
@@ -33,4 +33,4 @@ void CHotelLevel::ApplyStartLowNeedForObject(const IGameObject& object)
         ApplyStartLowNeed(need);
 }
 
-bool CHotelLevel::IsStartLowNeedApplied(int32_t need) const { return IsNeedIndex(need) && m_startLowNeedApplied[need]; }
+bool CHotelLevel::IsStartLowNeedApplied(int32_t need) const { return IsLowNeedIndex(need) && m_startLowNeedApplied[need]; }

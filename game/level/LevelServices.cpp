@@ -32,8 +32,7 @@ void IHotelQuestManager::CompleteQuestAt(int32_t /*index*/, bool /*inCurrentStag
 
 void IHotelQuestManager::ResetRepeatableQuests()
 {
-    RefuseService("IHotelQuestManager::ResetRepeatableQuests",
-                      "the reset of the repeatable quests");
+    RefuseService("IHotelQuestManager::ResetRepeatableQuests", "the reset of the repeatable quests");
 }
 
 void IHotelTutorial::OnObjectPicked(int32_t /*objectId*/)

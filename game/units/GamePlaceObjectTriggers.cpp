@@ -57,7 +57,7 @@ constexpr int32_t kUseAsksPlayer = 2;
 constexpr int32_t kUseMiniGame = 1;
 constexpr int32_t kUseSendsUnit = 4;
 
-bool IsLiveObject(const IGameObject* object) { return object && object->GetRefCount() > 0; }
+bool IsStoryObjectAlive(const IGameObject* object) { return object && object->GetRefCount() > 0; }
 
 // A step whose callee is not there yet; story events are rare, so each one is logged.
 void RefuseStoryStep(const char* operation, const char* what, int32_t objectId)
@@ -66,7 +66,7 @@ void RefuseStoryStep(const char* operation, const char* what, int32_t objectId)
                           operation, what, objectId);
 }
 
-void MakeOpaque(const CHotelPlaceObject& link)
+void MakeLinkOpaque(const CHotelPlaceObject& link)
 {
     if (!link.GetObject())
         return;
@@ -130,8 +130,8 @@ void CGamePlaceObject::FireOwnedTrigger()
             level->ApplyStartLowNeedForObject(*this);
     }
     // 2. Fully opaque pictures.
-    MakeOpaque(m_main);
-    MakeOpaque(m_on);
+    MakeLinkOpaque(m_main);
+    MakeLinkOpaque(m_on);
     // 3. Used.
     flagWord |= kFlagNotHoverable;
     activated = 1;
@@ -169,7 +169,7 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
                                  CHotelUseResult& result)
 {
     // 1.
-    const bool itemAlive = IsLiveObject(item);
+    const bool itemAlive = IsStoryObjectAlive(item);
     const int32_t itemId = itemAlive ? item->id : 0;
     // 2. The quests decide.
     IHotelQuestManager* quests = level ? level->GetQuestManager() : nullptr;

@@ -402,6 +402,28 @@ std::vector<uint8_t> HotelLevelPlace()
     level.String(lift, "AskMessage", "LIFT_ASK_UP");
     level.String(lift, "AskMessage2", "LIFT_ASK_DOWN");
     AddLocation(level, "lift", {{167, 132}, {178, 129}});
+    // The stove's glow lights up by the bell's key (hidden until then; it has no sub-scene, so
+    // its use finishes at once and its owned-trigger mask shows it).
+    p = at(168, 150);
+    PlaceSDK::CPlaceSpriteObject* glow = level.Object(
+        "ObjectsActive", "stove-glow", "HotelObjects::CHotelTriggeredObject", kStoveGlow, p.x, p.y - 40.0f, 60.0f,
+        60.0f, "glow");
+    level.Int(glow, "trigger", kKitchenKey);
+    level.Bool(glow, "FadeAlpha", true);
+    level.Int(glow, "ResetOnPostCreate", 0x4);
+    level.Int(glow, "SetOnOwnedTrigger", 0x4);
+    // A key under the cushion: using the cushion (the pick-up master) fires its owned key, which
+    // picks up the key beside it (the slave, not clickable itself).
+    p = at(141, 134);
+    PlaceSDK::CPlaceSpriteObject* cushion = level.Object(
+        "ObjectsActive", "cushion", "HotelObjects::CHotelPickupMasterObject", kCushion, p.x, p.y, 70.0f, 40.0f, "sofa");
+    level.Int(cushion, "ownedtrigger", kCushionKey);
+    AddLocation(level, "cushion", {{141, 136}});
+    p = at(142, 136);
+    PlaceSDK::CPlaceSpriteObject* spare = level.Object(
+        "ObjectsActive", "spare-key", "HotelObjects::CHotelPickupSlaveObject", kSpareKey, p.x, p.y, 30.0f, 30.0f, "key");
+    level.Int(spare, "trigger", kCushionKey);
+    level.Int(spare, "InventoryType", 1);
     AddPuzzlesAndDevices(level);
     p = at(126, 130);
     level.Object("Tutorial", "tutorial-spot", "HotelObjects::CHotelTutorialPoint", kTutorialSpot, p.x, p.y, 64.0f,

@@ -166,6 +166,11 @@ inline constexpr int32_t kFirstRecord = 2013;
 // Trigger keys no story row uses: the bell opens the kitchen, the library opens later.
 inline constexpr int32_t kKitchenKey = 90001;
 inline constexpr int32_t kLibraryKey = 90003;
+// The stove's glow (a triggered object) and the cushion with the spare key (a pick-up pair).
+inline constexpr int32_t kStoveGlow = 18961;
+inline constexpr int32_t kCushion = 18962;
+inline constexpr int32_t kSpareKey = 18963;
+inline constexpr int32_t kCushionKey = 90961;
 } // namespace HotelIds
 
 } // namespace DemoGame

@@ -159,6 +159,32 @@ TEST_F(SimpleObjects, ASimpleObjectDrawsItsMainOrItsOnPictureAndBothWhileFading)
     EXPECT_TRUE(drawn(plain).empty()) << "hidden: nothing";
 }
 
+// The data set's hotel: the bell's key lights the stove's glow, the cushion gives its spare key.
+TEST_F(SimpleObjects, TheHotelsGlowAndCushionWorkAsTheirClassesSay)
+{
+    using namespace DemoGame::HotelIds;
+    StartOnce();
+    MakeResources();
+    CHotelLevel& level = ConstructLevel();
+    level.SetGameScreen(&m_screen);
+    level.Load();
+    auto* glow = Get<CHotelTriggeredObject>(kStoveGlow);
+    auto* cushion = Get<CHotelPickupMasterObject>(kCushion);
+    auto* spare = Get<CHotelPickupSlaveObject>(kSpareKey);
+    ASSERT_TRUE(glow && cushion && spare);
+    EXPECT_EQ(glow->visible, 0) << "dark until the bell rings";
+    EXPECT_TRUE(Clickable(cushion));
+    EXPECT_FALSE(Clickable(spare));
+
+    Get(kBell)->StartSubscene();
+    EXPECT_EQ(glow->visible, 1);
+    EXPECT_EQ(glow->activated, 1);
+
+    cushion->StartSubscene();
+    EXPECT_TRUE(Held(spare));
+    EXPECT_FALSE(Clickable(cushion));
+}
+
 } // namespace
 
 } // namespace UnitTest

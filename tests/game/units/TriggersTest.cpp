@@ -4,10 +4,14 @@
 // use effect's point, and keys fired twice.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/place/PlaceObject.h"
+#include "game/units/UnitPatterns.h"
 #include "game/units/SimpleObjects.h"
 #include "game/units/WorldConstants.h"
 #include "tests/game/units/StoryFixture.h"
+#include "tools/demogame/Level.h"
 
 namespace UnitTest {
 
@@ -344,6 +348,53 @@ TEST_F(Triggers, AnAppliedItemFollowsTheQuestsAnswer)
             EXPECT_EQ(target->stateByte8, c.repeatable ? 1 : 0);
         }
     }
+}
+
+TEST_F(Triggers, ThePatternsDryRunOfAnItemUseChoosesTheWorkTime)
+{
+    Load([&] { Add("HotelObjects::CGameActivePlaceObject", "safe", kPlainId); });
+    CUseQuests& quests = *m_story.quests;
+    const Engine::ref_ptr<CHotelUnit> unit = Unit(50001);
+    unit->SetTargetObject(Get(kItemId));
+    CGamePlaceObject* safe = Get(kPlainId);
+    HotelPatterns::CBasePattern pattern(unit.Get());
+    const float pickUp = pattern.GetWorkTime(nullptr, 0);
+    ASSERT_GT(pickUp, 0.0f);
+    const auto value = [](const char* name) { return std::stof(DemoGame::CommandGlobalValues().at(name)); };
+    const float base = value("GAME_UNIT_PICKUP_TIME");
+    struct SCase
+    {
+        const char* name;
+        bool accept;
+        bool targets;
+        int32_t workLevel;
+        bool works;
+        const char* time;
+    } cases[] = {
+        {"no quest for it", false, false, 0, true, "GAME_UNIT_PICKUP_TIME"},
+        {"a quest wants something else here", false, true, 0, false, "GAME_UNIT_FAIL_TIME"},
+        {"easy", true, false, 1, true, "GAME_UNIT_EASY_WORK_TIME"},
+        {"medium", true, false, 2, true, "GAME_UNIT_MEDIUM_WORK_TIME"},
+        {"hard", true, false, 3, true, "GAME_UNIT_HARD_WORK_TIME"},
+        {"an unknown level keeps the pick-up time", true, false, 9, true, "GAME_UNIT_PICKUP_TIME"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        quests.accept = c.accept;
+        quests.answer = {};
+        quests.answer.targetsObject = c.targets;
+        quests.useResult = {};
+        quests.useResult.workLevel = c.workLevel;
+        events.clear();
+        EXPECT_EQ(pattern.WillItemWork(safe), c.works);
+        EXPECT_FLOAT_EQ(pattern.GetWorkTime(safe, 8) / pickUp, value(c.time) / base);
+        EXPECT_EQ(Count("item applied " + std::to_string(kItemId) + " x1 on " + std::to_string(kPlainId) +
+                        " by 50001 test"),
+                  2u)
+            << "both dry runs only test";
+        EXPECT_EQ(safe->activated, 0);
+    }
+    unit->SetTargetObject(nullptr);
 }
 
 TEST_F(Triggers, WithoutQuestsNoItemIsAccepted)
