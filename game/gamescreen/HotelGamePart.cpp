@@ -388,6 +388,13 @@ void CHotelGamePart::OnLoadingDone()
         RefuseOnce(kRefusedRoomStates, "OnLoadingDone", "the level's room-state commit");
 }
 
+int32_t CHotelGamePart::StartLevelScene(const Engine::CString& placeFile, const Engine::CString& subScene)
+{
+    if (!GetResourceSet() || subScene.IsEmpty() || !HasSubScene(placeFile, subScene))
+        return -1;
+    return AddScene(2, placeFile, subScene, true, GetSceneTime(), 0.0);
+}
+
 void CHotelGamePart::OnSceneFinished(int32_t /*sceneId*/)
 {
     if (m_level)

@@ -70,6 +70,9 @@ public:
     int32_t GetMode() const override { return m_appliedMode; }
     void SetMode(int32_t mode) override;
     double GetSceneTime() const override { return GetLocalTime(); }
+    // A scene of this part when the place file has the sub-scene, else -1.
+    int32_t StartLevelScene(const Engine::CString& placeFile, const Engine::CString& subScene) override;
+    void FinishLevelScene(int32_t sceneId) override { MarkSceneFinished(sceneId); }
 
     // ---- Own operations ----
     bool LoadGame();

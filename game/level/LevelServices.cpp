@@ -43,3 +43,8 @@ void IHotelTutorial::OnObjectPicked(int32_t /*objectId*/)
 void InstallStoryMaker(IHotelStoryMaker* maker) { g_storyMaker = maker; }
 
 IHotelStoryMaker* GetStoryMaker() { return g_storyMaker; }
+
+void IHotelQuestManager::SetTrigger(bool /*set*/, int32_t /*objectId*/)
+{
+    RefuseService("IHotelQuestManager::SetTrigger", "the multi-trigger quests");
+}

@@ -114,6 +114,12 @@ public:
     virtual void CompleteQuestAt(int32_t index, bool inCurrentStage);
     // Resets the repeatable quests of every stage.
     virtual void ResetRepeatableQuests();
+
+    // ---- What the buttons report ----
+    // A button's trigger of the multi-trigger quests: set while a floor button is held, a
+    // statue shows its correct frame or a holder holds its correct sword. A manager without
+    // multi-trigger quests refuses with a log line.
+    virtual void SetTrigger(bool set, int32_t objectId);
 };
 
 // The level's tutorial: the steps built from the scene layer "Tutorial", and the current one.
@@ -207,4 +213,13 @@ public:
     virtual double GetSceneTime() const = 0;
     // Saves the game into the current profile.
     virtual void SaveGame(bool final) = 0;
+    // ---- The level's own scenes (the turntable's disco) ----
+    // Plays the sub-scene of the place file as a scene of the screen (kind 2, from the screen's
+    // current scene time) and answers its id; -1 when the screen cannot play it.
+    virtual int32_t StartLevelScene(const Engine::CString& /*placeFile*/, const Engine::CString& /*subScene*/)
+    {
+        return -1;
+    }
+    // The scene of that id ends at the screen's next run of its scenes.
+    virtual void FinishLevelScene(int32_t /*sceneId*/) {}
 };

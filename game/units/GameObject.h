@@ -128,6 +128,18 @@ public:
     // (0, 0) here.
     virtual void GetHintPoint(CPoint& point, const char* emitterName, bool noSpawn);
     virtual bool IsActiveObject() const { return false; }
+    // The dog-hint search of the multi-trigger quests asks each object of a quest (its object
+    // ids in the quest's order): the object id the dog is to show, or -1 for no hint. The
+    // show-object flag says the dog shows the object itself, the needed items are the
+    // inventory items the hint concerns (an item below 0 names a character, index - 1000),
+    // the counter carries the character index, the candidates are the objects the search
+    // may show and the missing ids what is still to be found. Buttons answer; -1 here.
+    virtual int32_t CheckButtonGroup(const std::vector<int32_t>& /*questObjects*/, bool& /*showObject*/,
+                                     std::vector<int32_t>& /*neededItems*/, int32_t& /*counter*/,
+                                     const std::vector<int32_t>& /*candidates*/, std::vector<int32_t>& /*missingIds*/)
+    {
+        return -1;
+    }
 
     // For each mask bit, the set mask switches its target on, then the clear mask off: 0x1
     // and 0x2 the flag-word bits 0x10 and 0x20, 0x4 visibility (immediate with set-mask bit

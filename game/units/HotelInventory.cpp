@@ -65,3 +65,13 @@ void CHotelInventory::AddItem(HotelObjects::IGameObject* item)
                           "notice are not available (item %d)",
                           item->id);
 }
+
+bool CHotelInventory::RemoveItem(const HotelObjects::IGameObject* item)
+{
+    const auto held = std::find_if(m_items.begin(), m_items.end(),
+                                   [item](const Engine::ref_ptr<HotelObjects::IGameObject>& entry) { return entry.Get() == item; });
+    if (!item || held == m_items.end())
+        return false;
+    m_items.erase(held);
+    return true;
+}

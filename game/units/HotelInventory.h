@@ -31,6 +31,9 @@ public:
     // the panel grows from its centre. A card or a video paper (types 4 and 101) becomes the
     // level's pending video message unless the level runs fast-forward.
     void AddItem(HotelObjects::IGameObject* item);
+    // Takes the item out of the list (an item put into a holder or onto the turntable); false
+    // when the list did not hold it.
+    bool RemoveItem(const HotelObjects::IGameObject* item);
     const std::vector<Engine::ref_ptr<HotelObjects::IGameObject>>& GetItems() const { return m_items; }
 
     CHotelLevel* GetLevel() const { return m_level; }

@@ -1,9 +1,18 @@
 #include "game/units/HotelStation.h"
 
+#include <algorithm>
+
+#include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
+#include "engine/sound/PartSound.h"
 #include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/level/LevelServices.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/HotelPartManager.h"
 #include "game/units/ChargeCommands.h"
 #include "game/units/ChargePatterns.h"
+#include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/PlaceProperties.h"
 #include "game/units/UnitPatterns.h"
@@ -235,6 +244,187 @@ void CHotelStation::UseByUnit(Engine::ref_ptr<CHotelUnit> unit)
     if (!unit || unit->GetRefCount() < 1 || !HasFreePlace())
         return;
     unit->SetPattern(new HotelPatterns::CChargeAtStation(unit.Get(), this));
+}
+
+} // namespace HotelObjects
+
+// ---- CHotelTurntableStation ----
+
+namespace HotelObjects {
+
+namespace {
+
+constexpr const char* kDiscoPlace = "place/level01.place";
+constexpr const char* kDefaultDiscoTrack = "disco1";
+constexpr const char* kDiscoMixMul = "DISCO_MUSIC_MIX_MUL";
+constexpr int32_t kDiscoChannel = 1;
+constexpr const char* kDiscoTrackFailed = "CHotelTurntableStation::PlayDiscoMusic(%s) : FAILED : %s";
+
+Engine::Sound::CPartSound* TurntableSound(const CHotelLevel* level)
+{
+    CHotelPartManager* parts = level ? level->GetPartManager() : nullptr;
+    const Engine::ref_ptr<HotelData::CHotelCommonData>* common = parts ? &parts->GetCommonData() : nullptr;
+    return common && *common ? (*common)->GetSoundPart().Get() : nullptr;
+}
+
+float TurntableArea(const Engine::Geometry::CRectF& rect)
+{
+    const float width = rect.right - rect.left;
+    const float height = rect.bottom - rect.top;
+    return width > 0.0f && height > 0.0f ? width * height : 0.0f;
+}
+
+} // namespace
+
+void CHotelTurntableStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
+{
+    // 1.
+    CHotelInactiveStation::Init(owner, placeObject);
+    // 2.
+    flagWord |= kFlagNotHoverable | kFlagStation;
+    flag8 = 0;
+    // 3.
+    SetVisible(false, false);
+    alpha = 0.0f;
+}
+
+float CHotelTurntableStation::ComputeMixTarget(const Engine::Geometry::CRectF& v) const
+{
+    if (!level || !room)
+        return 0.0f;
+    const Engine::Geometry::CRectF& r = room->GetSpriteRect();
+    const float roomArea = TurntableArea(r);
+    const Engine::Geometry::CRectF overlap{std::max(r.left, v.left), std::max(r.top, v.top), std::min(r.right, v.right),
+                                           std::min(r.bottom, v.bottom)};
+    const float shown = TurntableArea(overlap);
+    if (roomArea <= 0.0f || shown <= 0.0f)
+        return 0.0f;
+    return std::min(1.0f, shown / roomArea * level->GetFloatSetting(kDiscoMixMul));
+}
+
+bool CHotelTurntableStation::Update(double dt, double time)
+{
+    // 1.-2. The level moves its mix towards the target in its own step.
+    if (level)
+        level->discoMixTarget = m_discoRunning ? ComputeMixTarget(level->GetViewRect()) : 0.0f;
+    // 3.
+    if (IsOccupied() && updatedThisStep && !m_discoRunning)
+        OnCharging();
+    // 4.
+    return CGamePlaceObject::Update(dt, time);
+}
+
+void CHotelTurntableStation::OnCharging()
+{
+    if (m_discoRunning || !level)
+        return;
+    m_discoRunning = true;
+    // 1. The screen plays the disco's sub-scene; the lights and the music do not wait for it.
+    playingScene = -1;
+    if (IHotelGameScreen* screen = level->GetGameScreen())
+        playingScene = screen->StartLevelScene(Engine::CString(kDiscoPlace), subsceneName);
+    if (playingScene == -1)
+        level->RefuseOnce("CHotelTurntableStation::OnCharging", "the game screen's scene of the disco");
+    // 2.
+    level->SwitchGroup2252(true);
+    // 3. A record whose object the level does not have plays the default track.
+    discoTrack = Engine::CString(kDefaultDiscoTrack);
+    if (recordId != 0) {
+        const Engine::ref_ptr<IGameObject> record = level->GetObjectById(recordId);
+        if (record && record->GetRefCount() > 0)
+            discoTrack = record->trackName;
+    }
+    // 4.
+    PlayDiscoMusic(discoTrack.c_str(), musicPosition);
+}
+
+void CHotelTurntableStation::OnEmptied()
+{
+    if (!m_discoRunning || !level || !level->GetResourceSet())
+        return;
+    m_discoRunning = false;
+    // 1.
+    if (playingScene != -1) {
+        if (IHotelGameScreen* screen = level->GetGameScreen())
+            screen->FinishLevelScene(playingScene);
+        playingScene = -1;
+    }
+    // 2.
+    discoTrack = Engine::CString();
+    // 3.-4.
+    Engine::Sound::CPartSound* sound = TurntableSound(level);
+    musicPosition = sound ? sound->GetMusicPosition() : 0.0;
+    PlayDiscoMusic(nullptr, -1.0);
+    // 5.
+    level->SwitchGroup2252(false);
+}
+
+void CHotelTurntableStation::PlayDiscoMusic(const char* track, double start)
+{
+    Engine::Sound::CPartSound* sound = TurntableSound(level);
+    if (!sound)
+        return;
+    // An empty track starts nothing.
+    const char* id = track && *track ? track : nullptr;
+    if (track && !id)
+        return;
+    try {
+        sound->PlayMusic(kDiscoChannel, id, start);
+    } catch (const Engine::CException& error) {
+        // A record naming a track the sound bank lacks leaves the disco silent, not the game
+        // stopped.
+        CLog::Get().WriteLine(kDiscoTrackFailed, id ? id : "", error.what());
+    }
+}
+
+void CHotelTurntableStation::ResumeMusic()
+{
+    if (m_discoRunning)
+        PlayDiscoMusic(discoTrack.c_str(), -1.0);
+}
+
+void CHotelTurntableStation::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<CHotelUnit> unit,
+                                               CHotelRoom* unitRoom, bool dropped)
+{
+    const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
+    const Engine::ref_ptr<IGameObject> carried = selected ? selected->GetTargetObject() : nullptr;
+    // 1. Only a record takes the place of the record on the turntable: any other item stays
+    //    where it is, and the record stays on.
+    if (carried && carried->GetRefCount() > 0 && recordId != 0 && IsRecordId(carried->id)) {
+        SwapRecord(*selected, *carried);
+        EvictAll();
+        musicPosition = 0.0;
+        PlayDiscoMusic(nullptr, -1.0);
+    }
+    // 2.
+    CHotelStation::UseBySelectedUnit(x, y, unit, unitRoom, dropped);
+}
+
+void CHotelTurntableStation::SwapRecord(CHotelUnit& selected, IGameObject& carried)
+{
+    // 1. The old record flies back; from here on it is no longer on the turntable, even when
+    //    the level has lost its object.
+    const Engine::ref_ptr<IGameObject> old = level->GetObjectById(recordId);
+    recordId = 0;
+    if (auto* record = Engine::DynamicCast<CGamePlaceObject>(old.Get()); record && record->GetRefCount() > 0)
+        record->PickUp(true, this, false);
+    // 2. The carried record leaves the inventory and the unit's hands and lies on the
+    //    turntable.
+    if (CHotelInventory* inventory = level->GetInventory())
+        inventory->RemoveItem(&carried);
+    if (selected.GetTargetObject().Get() == &carried)
+        selected.SetTargetObject(nullptr);
+    recordId = carried.id;
+}
+
+bool CHotelTurntableStation::Serialize(::CArchive& archive, int32_t version)
+{
+    IGameObject::Serialize(archive, version);
+    if (archive.IsStoring())
+        archive.WriteInt(recordId);
+    else
+        archive.ReadInt(recordId);
+    return true;
 }
 
 } // namespace HotelObjects

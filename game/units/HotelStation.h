@@ -135,13 +135,63 @@ public:
     void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
 };
 
+// The hotel's disco (the level's object 2250): while a unit dances here a disco sub-scene
+// plays, the disco lights (the objects of group 2252) are on and the disco track plays on music
+// channel 1, mixed against the level's music by how much of the turntable's room is on screen.
+// The record on it chooses the track; a record swap stops the dance and starts the track
+// from its beginning; otherwise the track goes on where the last disco left it.
 class CHotelTurntableStation : public CHotelInactiveStation
 {
     ORV_CLASS_DESC_BASE(CHotelTurntableStation, CHotelInactiveStation)
 
 public:
-    // The record last put on (one of the objects 2013 to 2016), 0 for none.
+    // The records, by object id.
+    static constexpr int32_t kFirstRecordId = 2013;
+    static constexpr int32_t kLastRecordId = 2016;
+    static bool IsRecordId(int32_t objectId) { return objectId >= kFirstRecordId && objectId <= kLastRecordId; }
+
+    // The inactive station's Init; never hit, never chosen by idle units, invisible.
+    void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
+    // The level's disco mix target, the disco's start while a unit charges here, then the
+    // place-object update (no ambient sound).
+    bool Update(double dt, double time) override;
+    // A carried record swaps places with the record on the turntable (the old one goes back
+    // into the inventory, every dancer is sent away, the track restarts); anything else is not
+    // put on. Then the selected unit is sent to dance.
+    void UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<CHotelUnit> unit, CHotelRoom* room,
+                           bool dropped) override;
+    // The interface's record (not the place object's), then the record id. The disco itself
+    // is not saved: it starts again when a unit dances here.
+    bool Serialize(::CArchive& archive, int32_t version) override;
+    // Starts the disco (nothing while one runs).
+    void OnCharging() override;
+    // Stops the disco and remembers where its track was.
+    void OnEmptied() override;
+    // The level has started its next track: the running disco's track starts again.
+    void ResumeMusic();
+
+    // The target of the level's disco mix for a view rectangle: the share of the room's
+    // rectangle inside it times "DISCO_MUSIC_MIX_MUL", at most 1; 0 without a room.
+    float ComputeMixTarget(const Engine::Geometry::CRectF& view) const;
+    bool IsDiscoRunning() const { return m_discoRunning; }
+
+    // The record on the turntable (one of the objects 2013 to 2016), 0 for none.
     int32_t recordId = 0;
+    // The music id of the disco track while the disco runs.
+    Engine::CString discoTrack;
+    // Seconds into the disco track where the last disco stopped.
+    double musicPosition = 0.0;
+
+private:
+    // The record on the turntable goes back into the inventory and the carried record takes
+    // its place (the record id follows what lies on the turntable).
+    void SwapRecord(CHotelUnit& selected, IGameObject& carried);
+    // Starts the track on music channel 1 (start < 0: where the player wants); an empty id
+    // stops the channel. A track the sound bank lacks is logged and not played.
+    void PlayDiscoMusic(const char* track, double start);
+
+    // The disco runs (its sub-scene, when the screen can play one, is the playing scene).
+    bool m_discoRunning = false;
 };
 
 } // namespace HotelObjects

@@ -1,7 +1,10 @@
 #include "game/units/SecurityTerminal.h"
 
+#include "game/level/HotelLevel.h"
+#include "game/units/HotelUnit.h"
 #include "game/units/LocaleKeys.h"
 #include "game/units/PlaceProperties.h"
+#include "game/units/UnitPatternClasses.h"
 #include "game/units/WorldConstants.h"
 
 namespace HotelObjects {
@@ -14,7 +17,23 @@ void CHotelSecurityTerminal::Init(CHotelLevel* owner, CPlaceFileObject* placeObj
     CString key;
     if (placeObject && ReadString(*placeObject, kPropErrorMessage, key))
         SetErrorMessage(key);
-    flagWord |= kFlagSecurityTerminal;
+    flagWord = (flagWord & ~kFlagNotHoverable) | kFlagSecurityTerminal;
+}
+
+void CHotelSecurityTerminal::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_ptr<CHotelUnit> /*unit*/,
+                                               CHotelRoom* /*room*/, bool dropped)
+{
+    const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
+    if (!selected)
+        return;
+    level->CountDragOrder(dropped);
+    selected->SetPattern(new HotelPatterns::CTerminalPattern(selected.Get(), this));
+}
+
+void CHotelSecurityTerminal::UseByUnit(Engine::ref_ptr<CHotelUnit> unit)
+{
+    if (unit && unit->GetRefCount() > 0)
+        unit->SetPattern(new HotelPatterns::CTerminalPattern(unit.Get(), this));
 }
 
 void CHotelSecurityTerminal::SetErrorMessage(const CString& key)

@@ -5,9 +5,12 @@
 #include "engine/core/io/Locale.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
+#include "game/level/LevelServices.h"
 #include "game/shell/HotelGameApplication.h"
+#include "game/units/HotelUnit.h"
 #include "game/units/LocaleKeys.h"
 #include "game/units/PlaceProperties.h"
+#include "game/units/UnitPatternClasses.h"
 #include "game/units/WorldConstants.h"
 
 namespace HotelObjects {
@@ -35,6 +38,72 @@ void CHotelTeleport::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
         ReadInt(*placeObject, kPropTeleportLength, teleportLength);
     }
     flagWord = (flagWord & ~kFlagNotHoverable) | kFlagTeleport;
+}
+
+void CHotelTeleport::Draw(float objectAlpha, Engine::Graphics::CDrawQueue& queue)
+{
+    if (IsVisible() || alpha >= kDrawnAlpha)
+        CGamePlaceObject::Draw(objectAlpha, queue);
+}
+
+void CHotelTeleport::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_ptr<CHotelUnit> /*unit*/,
+                                       CHotelRoom* /*room*/, bool dropped)
+{
+    const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
+    if (!selected)
+        return;
+    level->CountDragOrder(dropped);
+    // 1. A carried item is applied here (after the work, as the unit keeps no skip-work
+    //    request of its own yet).
+    const Engine::ref_ptr<IGameObject> carried = selected->GetTargetObject();
+    if (carried && carried->GetRefCount() > 0) {
+        selected->SetPattern(new HotelPatterns::CTryOpen(selected.Get(), this, false));
+        return;
+    }
+    // 2.
+    selected->SetPattern(new HotelPatterns::CTeleportPattern(selected.Get(), this, true));
+}
+
+void CHotelTeleport::UseByUnit(Engine::ref_ptr<CHotelUnit> unit)
+{
+    if (unit && unit->GetRefCount() > 0)
+        unit->SetPattern(new HotelPatterns::CTeleportPattern(unit.Get(), this, true));
+}
+
+bool CHotelTeleport::Serialize(::CArchive& archive, int32_t version)
+{
+    IGameObject::Serialize(archive, version);
+    if (archive.IsStoring()) {
+        archive.WriteBool(ownedTriggerFired != 0);
+        archive.WriteBool(used != 0);
+        return true;
+    }
+    bool fired = false;
+    bool wasUsed = false;
+    archive.ReadBool(fired);
+    archive.ReadBool(wasUsed);
+    ownedTriggerFired = fired ? 1 : 0;
+    used = wasUsed ? 1 : 0;
+    return true;
+}
+
+void CHotelTeleport::OnTeleported()
+{
+    if (!level)
+        return;
+    // 1.
+    if (ownedTrigger != kNoKey) {
+        level->ApplyTriggerKey(ownedTrigger, false, nullptr);
+        ownedTriggerFired = 1;
+    }
+    // 2.
+    const Engine::ref_ptr<CHotelUnit> dog = level->GetDog();
+    if (dog && dog->hintTargetId == id) {
+        if (IHotelQuestManager* quests = level->GetQuestManager())
+            quests->SetDogHintClock(0.0f);
+    }
+    // 3.
+    used = 1;
 }
 
 void CHotelTeleport::FindEndRooms()

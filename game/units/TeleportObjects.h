@@ -16,6 +16,23 @@ class CHotelTeleport : public CHotelBaseSwitchObject
 public:
     CHotelTeleport();
     void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
+    // The base drawing while the teleport is visible or still fading (alpha at least
+    // 0.00001); nothing otherwise.
+    void Draw(float alpha, Engine::Graphics::CDrawQueue& queue) override;
+    // The selected unit (not the one passed in): with a live carried item it walks here and
+    // applies the item; otherwise it goes through. The drag counter counts either order.
+    void UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<CHotelUnit> unit, CHotelRoom* room,
+                           bool dropped) override;
+    // The unit goes through without work before it (no drag counter); an inactive teleport
+    // still sends a unit this way.
+    void UseByUnit(Engine::ref_ptr<CHotelUnit> unit) override;
+    // The interface's record (not the place object's), then the owned-trigger-fired and used
+    // bytes, one byte each. The mask, texts and rooms come from the scene file.
+    bool Serialize(::CArchive& archive, int32_t version) override;
+
+    // A unit has come out at the other end: the owned trigger fires (when the teleport has
+    // one), the dog's hint clock restarts when the dog points here, the teleport is used.
+    void OnTeleported();
 
     // The rooms under the two ends, by the level's rooms at the ends rounded to whole pixels.
     void FindEndRooms();

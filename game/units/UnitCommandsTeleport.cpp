@@ -94,7 +94,7 @@ bool CTeleport::Update(double dt, double /*time*/)
         opacity = (elapsed - half) / half;
     } else {
         MoveToOtherEnd(*unit);
-        RefuseCommand("CTeleport::Update", "the teleport's owned trigger and used flag (CHotelTeleport::OnTeleported)");
+        teleport->OnTeleported();
         done = true;
     }
     unit->state = HotelObjects::kUnitStanding;

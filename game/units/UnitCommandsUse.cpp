@@ -210,8 +210,8 @@ void CFloorButton::SetPressed(bool press)
     if (!button || (!press && !pressed))
         return;
     pressed = press ? 1 : 0;
-    RefuseCommand(press ? "CFloorButton::Press" : "CFloorButton::Release",
-                  "the floor button's press and release (CHotelFloorButton::SetPressed)");
+    const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
+    button->SetPressed(press, unit.Get());
 }
 
 // ---- CStatueButton ----
@@ -226,8 +226,8 @@ bool CStatueButton::Update(double /*dt*/, double /*time*/)
 {
     if (const Engine::ref_ptr<CHotelUnit> unit = GetUnit())
         unit->state = HotelObjects::kUnitStanding;
-    if (button)
-        RefuseCommand("CStatueButton::Update", "the statue's turn (CHotelStatueButton::Press)");
+    if (button && firstUpdate)
+        button->Turn();
     firstUpdate = 0;
     return false;
 }
@@ -242,10 +242,12 @@ void CSwordButton::Start() { kind = kSwordButtonCommandKind; }
 
 bool CSwordButton::Update(double /*dt*/, double /*time*/)
 {
-    if (const Engine::ref_ptr<CHotelUnit> unit = GetUnit())
+    const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
+    if (unit)
         unit->state = HotelObjects::kUnitStanding;
-    if (button)
-        RefuseCommand("CSwordButton::Update", "the sword button's press with the carried item (CHotelSwordButton::Press)");
+    // The item the unit carries goes in (none: the holder is only emptied).
+    if (button && firstUpdate)
+        button->InsertSword(unit ? unit->GetTargetObject().Get() : nullptr);
     firstUpdate = 0;
     return false;
 }

@@ -14,6 +14,8 @@ std::map<std::string, std::string> CommandGlobalValues()
         {"GAME_UNIT_HARD_WORK_TIME", "4.5"},
         {"GAME_UNIT_DOG_JAP_TIME", "0.8"},
         {"UNIT_TELEPORT_TIME", "2.0"},
+        // How long a unit holds a floor button down.
+        {"FLOOR_BUTTON_WAIT_TIME", "6.0"},
     };
 }
 

@@ -127,9 +127,11 @@ std::vector<uint8_t> CLevelBuilder::Bytes()
 {
     Engine::ref_ptr<Engine::Scene::CScene> scene(new Engine::Scene::CScene);
     scene->SetName("Level");
-    for (const char* child : {"main", "stranger-character"}) {
+    std::vector<std::string> children{"main", "stranger-character"};
+    children.insert(children.end(), subScenes.begin(), subScenes.end());
+    for (const std::string& child : children) {
         Engine::ref_ptr<Engine::Scene::CSubScene> sub(new Engine::Scene::CSubScene);
-        sub->SetName(child);
+        sub->SetName(child.c_str());
         scene->AddItem(sub);
     }
     std::vector<uint8_t> bytes = Tools::WritePlaceWithScene(Document(), *scene);
@@ -234,6 +236,60 @@ void AddLocation(CLevelBuilder& level, const std::string& name, const std::vecto
         const std::string property = i == 0 ? "Control" : "Control" + std::to_string(i);
         level.WorldControlPoint(area, property.c_str(), point.x, point.y);
     }
+}
+
+// The object puzzles (a floor button, a statue, a sword holder with two of its three swords
+// lying about), the security terminal and the loft's turntable with a record in the lobby.
+void AddPuzzlesAndDevices(CLevelBuilder& level)
+{
+    using namespace HotelIds;
+    auto at = [](float cx, float cy) { return CellCentre(cx, cy); };
+    SPoint p = at(124, 128);
+    level.Object("ObjectsActive", "floor-button", "HotelObjects::CHotelFloorButton", kFloorButton, p.x, p.y + 8.0f,
+                 64.0f, 32.0f, "floor-button");
+    AddLocation(level, "floor-button", {{124, 128}});
+    p = at(140, 122);
+    level.Int(level.Object("ObjectsActive", "statue", "HotelObjects::CHotelStatueButton", kStatue, p.x, p.y, 64.0f,
+                           128.0f, "statue"),
+              "CorrectFrame", 2);
+    AddLocation(level, "statue", {{140, 124}});
+    p = at(150, 126);
+    PlaceSDK::CPlaceSpriteObject* holder = level.Object("ObjectsActive", "sword-holder",
+                                                        "HotelObjects::CHotelSwordButton", kSwordHolder, p.x, p.y,
+                                                        48.0f, 112.0f, "sword-holder");
+    level.Int(holder, "FirstID", kFirstSword);
+    level.Int(holder, "LastID", kLastSword);
+    level.Int(holder, "CorrectID", kFirstSword + 1);
+    AddLocation(level, "sword-holder", {{150, 128}});
+    for (const int32_t sword : {kFirstSword, kFirstSword + 1}) {
+        p = at(sword == kFirstSword ? 138.0f : 166.0f, sword == kFirstSword ? 138.0f : 134.0f);
+        level.Int(level.Object("ObjectsActive", "sword-" + std::to_string(sword - kFirstSword + 1),
+                               "HotelObjects::CInventoryItem", sword, p.x, p.y, 64.0f, 24.0f, "sword"),
+                  "InventoryType", 1);
+    }
+    p = at(155, 126);
+    level.String(level.Object("ObjectsActive", "terminal", "HotelObjects::CHotelSecurityTerminal", kSecurityTerminal,
+                              p.x, p.y, 80.0f, 96.0f, "terminal"),
+                 "ErrorMessage", "TERMINAL_NO_TAPE");
+    AddLocation(level, "terminal", {{155, 128}});
+    // The turntable's picture; the station itself is never drawn or clicked. Its dancers
+    // stand in front of it.
+    p = at(182, 124);
+    level.Object("Objects", "turntable-stand", "", 0, p.x, p.y, 96.0f, 64.0f, "turntable");
+    SStationSpec turntable;
+    turntable.name = "turntable";
+    turntable.className = "HotelObjects::CHotelTurntableStation";
+    turntable.id = kTurntable;
+    turntable.cell = {182, 124};
+    turntable.need = 2;
+    turntable.places = {{180, 127}, {183, 128}};
+    level.String(AddStation(level, turntable), "Subscene", "disco");
+    level.subScenes.push_back("disco");
+    p = at(128, 140);
+    PlaceSDK::CPlaceSpriteObject* record = level.Object("ObjectsActive", "record-2", "HotelObjects::CInventoryItem",
+                                                        kFirstRecord + 1, p.x, p.y, 40.0f, 40.0f, "record");
+    level.Int(record, "InventoryType", 1);
+    level.String(record, "TrackName", "disco2");
 }
 
 } // namespace
@@ -398,6 +454,7 @@ std::vector<uint8_t> HotelLevelPlace()
         "ObjectsActive", "spare-key", "HotelObjects::CHotelPickupSlaveObject", kSpareKey, p.x, p.y, 30.0f, 30.0f, "key");
     level.Int(spare, "trigger", kCushionKey);
     level.Int(spare, "InventoryType", 1);
+    AddPuzzlesAndDevices(level);
     p = at(126, 130);
     level.Object("Tutorial", "tutorial-spot", "HotelObjects::CHotelTutorialPoint", kTutorialSpot, p.x, p.y, 64.0f,
                  32.0f);
@@ -515,6 +572,7 @@ std::map<std::string, std::string> LevelLocaleStrings()
         {"LIFT_REFUSED", "The service lift only takes people."},
         {"LIFT_ASK_UP", "Take the service lift up to the loft?"},
         {"LIFT_ASK_DOWN", "Take the lift back down?"},
+        {"TERMINAL_NO_TAPE", "The terminal wants a security tape."},
         {"ITEM_18021", "Brass key"},
         {"ITEM_18022", "Reception bell"},
         {"ROOM_8503", "Lobby"},

@@ -66,8 +66,11 @@ public:
     PlaceSDK::CPlaceSplineObject* Portal(const std::string& name, const SCellRect& cells, int32_t doorId,
                                          int32_t teleportId, float lineX0, float lineY0, float lineX1, float lineY1);
 
-    // The file with a scene of the sub-scenes "main" and "stranger-character".
+    // The file with a scene of the sub-scenes "main" and "stranger-character" and those of
+    // subScenes (empty ones, played by the objects that name them).
     std::vector<uint8_t> Bytes();
+
+    std::vector<std::string> subScenes;
 };
 
 // The files of the level: "place/level01.place", "spr/objects.spr", "spr/units.spr",
@@ -150,7 +153,18 @@ inline constexpr int32_t kFirstPOI = 18061;
 inline constexpr int32_t kFirstAmbientSound = 18071;
 inline constexpr int32_t kTutorialSpot = 18081;
 // The lever in the lobby that opens the library (its door, its room and its roof).
-inline constexpr int32_t kLibraryLever = 18091;
+inline constexpr int32_t kLibraryLever = 18098;
+// The object puzzles and devices: a floor button, a statue, a sword holder with its swords,
+// the security terminal; the turntable (2250) and its records (2013 ..) keep the ids the
+// game gives them.
+inline constexpr int32_t kFloorButton = 18091;
+inline constexpr int32_t kStatue = 18092;
+inline constexpr int32_t kSwordHolder = 18093;
+inline constexpr int32_t kFirstSword = 18094;
+inline constexpr int32_t kLastSword = 18096;
+inline constexpr int32_t kSecurityTerminal = 18097;
+inline constexpr int32_t kTurntable = 2250;
+inline constexpr int32_t kFirstRecord = 2013;
 // Trigger keys no story row uses: the bell opens the kitchen, the library opens later.
 inline constexpr int32_t kKitchenKey = 90001;
 inline constexpr int32_t kLibraryKey = 90003;

@@ -407,6 +407,130 @@ void AddSmallThings(CSprBuilder& sprites)
     }
 }
 
+// The pieces of the object puzzles and the devices: strips whose frames the objects choose
+// (none of them plays by itself).
+void AddPuzzlePieces(CSprBuilder& sprites)
+{
+    {
+        // A floor button: raised, then pressed into the floor and lit.
+        CCanvas c(2 * 64, 32);
+        for (int frame = 0; frame < 2; ++frame) {
+            const double x = frame * 64.0 + 32.0;
+            c.Color(0.35, 0.33, 0.38);
+            cairo_save(c.Get());
+            cairo_translate(c.Get(), x, 18);
+            cairo_scale(c.Get(), 28, 12);
+            cairo_arc(c.Get(), 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(c.Get());
+            cairo_fill(c.Get());
+            if (frame == 0)
+                c.Color(0.75, 0.22, 0.2);
+            else
+                c.Color(0.95, 0.78, 0.3);
+            cairo_save(c.Get());
+            cairo_translate(c.Get(), x, frame == 0 ? 13 : 17);
+            cairo_scale(c.Get(), 20, 8);
+            cairo_arc(c.Get(), 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(c.Get());
+            cairo_fill(c.Get());
+        }
+        sprites.AddStrip("floor-button", c, 64, 2, 0.0f);
+    }
+    {
+        // A statue on its plinth, looking one of four ways (its nose shows where).
+        CCanvas c(4 * 64, 128);
+        for (int frame = 0; frame < 4; ++frame) {
+            const double x = frame * 64.0 + 32.0;
+            c.Color(0.55, 0.55, 0.6);
+            cairo_rectangle(c.Get(), x - 24, 100, 48, 26);
+            cairo_fill(c.Get());
+            c.Color(0.78, 0.78, 0.82);
+            cairo_rectangle(c.Get(), x - 14, 44, 28, 56);
+            cairo_arc(c.Get(), x, 32, 14, 0, 2 * kPi);
+            cairo_fill(c.Get());
+            const double nose[4][2] = {{0, 10}, {12, 0}, {0, -10}, {-12, 0}};
+            c.Color(0.3, 0.3, 0.35);
+            cairo_arc(c.Get(), x + nose[frame][0], 32 + nose[frame][1] * 0.4, 4, 0, 2 * kPi);
+            cairo_fill(c.Get());
+        }
+        sprites.AddStrip("statue", c, 64, 4, 0.0f);
+    }
+    {
+        // A sword holder: empty, then holding the bronze, the silver or the gold sword.
+        const double blades[4][3] = {{0, 0, 0}, {0.72, 0.45, 0.2}, {0.8, 0.82, 0.86}, {0.95, 0.8, 0.25}};
+        CCanvas c(4 * 48, 112);
+        for (int frame = 0; frame < 4; ++frame) {
+            const double x = frame * 48.0 + 24.0;
+            c.Color(0.38, 0.26, 0.16);
+            cairo_rectangle(c.Get(), x - 20, 88, 40, 22);
+            cairo_fill(c.Get());
+            c.Color(0.15, 0.1, 0.08);
+            cairo_rectangle(c.Get(), x - 8, 86, 16, 4);
+            cairo_fill(c.Get());
+            if (frame == 0)
+                continue;
+            c.Color(blades[frame][0], blades[frame][1], blades[frame][2]);
+            cairo_rectangle(c.Get(), x - 3, 12, 6, 76);
+            cairo_fill(c.Get());
+            cairo_rectangle(c.Get(), x - 12, 14, 24, 5);
+            cairo_fill(c.Get());
+        }
+        sprites.AddStrip("sword-holder", c, 48, 4, 0.0f);
+    }
+    {
+        // A sword lying on the floor.
+        CCanvas c(64, 24);
+        c.Color(0.8, 0.82, 0.86);
+        cairo_rectangle(c.Get(), 6, 10, 44, 4);
+        cairo_fill(c.Get());
+        c.Color(0.45, 0.3, 0.15);
+        cairo_rectangle(c.Get(), 50, 6, 4, 12);
+        cairo_rectangle(c.Get(), 54, 10, 8, 4);
+        cairo_fill(c.Get());
+        sprites.AddPicture("sword", c);
+    }
+    {
+        // The security terminal: a desk with a glowing screen.
+        CCanvas c(80, 96);
+        c.Color(0.3, 0.3, 0.34);
+        cairo_rectangle(c.Get(), 8, 56, 64, 38);
+        cairo_fill(c.Get());
+        c.Color(0.18, 0.18, 0.2);
+        cairo_rectangle(c.Get(), 14, 8, 52, 44);
+        cairo_fill(c.Get());
+        c.Color(0.3, 0.85, 0.55);
+        cairo_rectangle(c.Get(), 19, 13, 42, 34);
+        cairo_fill(c.Get());
+        sprites.AddPicture("terminal", c);
+    }
+    {
+        // The turntable on its stand, and a record.
+        CCanvas c(96, 64);
+        c.Color(0.4, 0.25, 0.15);
+        cairo_rectangle(c.Get(), 6, 30, 84, 30);
+        cairo_fill(c.Get());
+        c.Color(0.08, 0.08, 0.1);
+        cairo_save(c.Get());
+        cairo_translate(c.Get(), 44, 28);
+        cairo_scale(c.Get(), 34, 14);
+        cairo_arc(c.Get(), 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(c.Get());
+        cairo_fill(c.Get());
+        c.Color(0.85, 0.2, 0.25);
+        cairo_arc(c.Get(), 44, 28, 5, 0, 2 * kPi);
+        cairo_fill(c.Get());
+        sprites.AddPicture("turntable", c);
+        CCanvas record(40, 40);
+        record.Color(0.08, 0.08, 0.1);
+        cairo_arc(record.Get(), 20, 20, 18, 0, 2 * kPi);
+        cairo_fill(record.Get());
+        record.Color(0.3, 0.5, 0.9);
+        cairo_arc(record.Get(), 20, 20, 6, 0, 2 * kPi);
+        cairo_fill(record.Get());
+        sprites.AddPicture("record", record);
+    }
+}
+
 // The snow around the hotel and the screen-fixed night behind it.
 void AddSurroundings(CSprBuilder& sprites)
 {
@@ -502,6 +626,7 @@ std::vector<uint8_t> ObjectsSpr()
     DrawLever(sprites, "lever-on", true);
     AddFurniture(sprites);
     AddSmallThings(sprites);
+    AddPuzzlePieces(sprites);
     AddSurroundings(sprites);
     return sprites.Bytes();
 }

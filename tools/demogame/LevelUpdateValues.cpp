@@ -14,6 +14,7 @@ std::map<std::string, std::string> LevelUpdateGlobalValues()
         {"HINT_BUTTON_NOT_PRESSED_HINT_TIMES", "3"},
         {"TIME_WITHOUT_HINT_BUTTON_PRESSED", "180.0"},
         {"DISCO_MUSIC_FADE_MUL", "2.0"},
+        {"DISCO_MUSIC_MIX_MUL", "3.0"},
         {"GAME_UNIT_TRACE_LEGS_DELTA", "6.0"},
         {"GAME_UNIT_TRACE_FREQ", "0.3"},
         {"TIME_BEFORE_NEXT_TRY_DOG_HINT", "20.0"},

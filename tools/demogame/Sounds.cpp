@@ -109,6 +109,18 @@ std::vector<int16_t> IntroMusic()
     return mix.Interleaved(0.6);
 }
 
+std::vector<int16_t> DiscoMusic(int variant)
+{
+    // Four seconds of a bright loop over a steady beat: the turntable's tracks.
+    SMix mix(4.0);
+    const int root = variant == 0 ? 0 : 5;
+    Pad(mix, 0.0, 2.05, {root - 12, root, root + 4, root + 7}, 0.6);
+    Pad(mix, 2.0, 2.0, {root - 10, root + 2, root + 5, root + 9}, 0.6);
+    for (int beat = 0; beat < 8; ++beat)
+        Bell(mix, beat * 0.5, NoteHertz(root + (beat % 2 ? 12 : 7)), 0.3, beat % 2 ? 0.3 : -0.3);
+    return mix.Interleaved(0.6);
+}
+
 std::vector<int16_t> Click()
 {
     SMix mix(0.06);
@@ -191,6 +203,8 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/splash.ogg", SoundGen::OggVorbis(SplashJingle(), 2, kRate, 0.4f)));
     files.push_back(Bytes("sound/dog.ogg", SoundGen::OggVorbis(Bark(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/intro.ogg", SoundGen::OggVorbis(IntroMusic(), 2, kRate, 0.3f)));
+    files.push_back(Bytes("sound/disco1.ogg", SoundGen::OggVorbis(DiscoMusic(0), 2, kRate, 0.3f)));
+    files.push_back(Bytes("sound/disco2.ogg", SoundGen::OggVorbis(DiscoMusic(1), 2, kRate, 0.3f)));
     files.push_back(Bytes("sound/wind.ogg", SoundGen::OggVorbis(Wind(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/clock.ogg", SoundGen::OggVorbis(Clock(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/stage-complete.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
@@ -209,7 +223,9 @@ std::vector<SFile> MakeSounds()
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
         {{"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
-                     Music("intro", "intro", {{"preload", "yes"}})}},
+                     Music("intro", "intro", {{"preload", "yes"}}),
+                     // The turntable's tracks (channel 1, beside the level's music).
+                     Music("disco1", "disco1"), Music("disco2", "disco2")}},
          {"splash", {Sample("splash", "splash")}},
          // The level's ambient sounds.
          {"game", {Sample("wind", "wind", {{"volume", "70"}, {"loop", "yes"}}),

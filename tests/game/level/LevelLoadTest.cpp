@@ -235,7 +235,7 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_EQ(Ids(level.GetPointsOfInterest()),
               (std::vector<int32_t>{kFirstPOI, kFirstPOI + 1, kFirstPOI + 2, kFirstPOI + 3}));
     EXPECT_EQ(Ids(level.GetScrollObjects()), (std::vector<int32_t>{kHotelView}));
-    EXPECT_EQ(Ids(level.GetStations()), (std::vector<int32_t>{kArmchair, kFridge}));
+    EXPECT_EQ(Ids(level.GetStations()), (std::vector<int32_t>{kTurntable, kArmchair, kFridge}));
     EXPECT_EQ(Ids(level.GetAmbientSounds()),
               (std::vector<int32_t>{kFirstAmbientSound, kFirstAmbientSound + 1, kFirstAmbientSound + 2}));
     // The two winds share one voice: the first leads, the second follows it.

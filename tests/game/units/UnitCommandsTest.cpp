@@ -45,15 +45,32 @@ protected:
     // An object of the class standing at a cell (its own use point there too) and used from
     // the stand cell (its location's control point).
     PlaceSDK::CPlaceSpriteObject* AddObject(const char* className, const std::string& name, int32_t id, CVector2 at,
-                                            CVector2 stand)
+                                            CVector2 stand, const char* sprite = nullptr)
     {
         const DemoGame::CPlaceBuilder::SPoint p = DemoGame::CellToWorld(at.x, at.y);
-        PlaceSDK::CPlaceSpriteObject* object = m_builder->Object("ObjectsActive", name, className, id, p.x, p.y, 10, 10);
+        PlaceSDK::CPlaceSpriteObject* object =
+            m_builder->Object("ObjectsActive", name, className, id, p.x, p.y, 10, 10, sprite);
         m_builder->WorldControlPoint(object, "Control", p.x, p.y);
         const DemoGame::CPlaceBuilder::SPoint s = DemoGame::CellToWorld(stand.x, stand.y);
         PlaceSDK::CPlaceSpriteObject* location = m_builder->Area(m_builder->Layer("Location"), name, s.x - 4, s.y - 4, 8, 8);
         m_builder->WorldControlPoint(location, "Control", s.x, s.y);
         return object;
+    }
+    // The buttons as the data has them: sprite objects of the data set's puzzle pictures with
+    // the properties they cannot do without.
+    void AddFloorButton(CVector2 at) { AddObject("HotelObjects::CHotelFloorButton", "plate", kFloorButtonId, at, at, "floor-button"); }
+    void AddStatue(CVector2 at, CVector2 stand, int32_t correctFrame = 1)
+    {
+        m_builder->Int(AddObject("HotelObjects::CHotelStatueButton", "statue", kStatueId, at, stand, "statue"),
+                       "CorrectFrame", correctFrame);
+    }
+    void AddSwordHolder(CVector2 at, CVector2 stand)
+    {
+        PlaceSDK::CPlaceSpriteObject* holder =
+            AddObject("HotelObjects::CHotelSwordButton", "sword", kSwordId, at, stand, "sword-holder");
+        m_builder->Int(holder, "FirstID", kItemId);
+        m_builder->Int(holder, "LastID", kItemId + 2);
+        m_builder->Int(holder, "CorrectID", kItemId + 1);
     }
     // A teleport with its ends at two cells (a location with two control points).
     void AddTeleport(CVector2 end0, CVector2 end1, int32_t unitMask = 255)
@@ -153,9 +170,9 @@ TEST_F(UnitCommands, EachBuilderFillsItsCommandListAndKind)
 {
     AddObject("HotelObjects::CInventoryItem", "key", kItemId, {106, 104}, {106, 103});
     AddObject("HotelObjects::CHotelSecurityTerminal", "terminal", kTerminalId, {107, 107}, {106, 107});
-    AddObject("HotelObjects::CHotelFloorButton", "plate", kFloorButtonId, {104, 107}, {104, 107});
-    AddObject("HotelObjects::CHotelStatueButton", "statue", kStatueId, {103, 102}, {103, 103});
-    AddObject("HotelObjects::CHotelSwordButton", "sword", kSwordId, {108, 102}, {108, 103});
+    AddFloorButton({104, 107});
+    AddStatue({103, 102}, {103, 103});
+    AddSwordHolder({108, 102}, {108, 103});
     AddObject("HotelObjects::CGameActivePlaceObject", "safe", kSecondId, {102, 108}, {103, 108});
     AddTeleport({104, 104}, {125, 105});
     LoadRooms();
@@ -433,7 +450,8 @@ TEST_F(UnitCommands, ATeleportAsksWaitsForTheYesFadesOutMovesAndFadesIn)
     EXPECT_FALSE(wasAtStart);
     ExpectNear(unit->position, {125, 105});
     EXPECT_EQ(unit->alpha, 1.0f);
-    EXPECT_EQ(LogCount("HotelCommands::CTeleport::Update(...) : REFUSED : the teleport's owned trigger and used flag"), 1u);
+    EXPECT_EQ(teleport->used, 1) << "the command told the teleport it was used";
+    EXPECT_EQ(teleport->ownedTriggerFired, 0) << "this teleport has no owned trigger";
 
     // Back from the east room the unit enters at the second end.
     unit->roomId = kEast;
@@ -532,28 +550,27 @@ TEST_F(UnitCommands, ATerminalPlaysTheCarriedCardsVideoAndOtherwiseDoesNothingMo
 
 TEST_F(UnitCommands, AFloorButtonIsHeldForItsTimeAndReleasedAlsoWhenTheOrderIsReplaced)
 {
-    AddObject("HotelObjects::CHotelFloorButton", "plate", kFloorButtonId, {104, 107}, {104, 107});
+    AddFloorButton({104, 107});
     AddObject("HotelObjects::CInventoryItem", "key", kItemId, {106, 104}, {106, 103});
     LoadRooms();
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
     auto* button = Get<HotelObjects::CHotelFloorButton>(kFloorButtonId);
     ASSERT_TRUE(button);
-    const std::string press = "HotelCommands::CFloorButton::Press(...) : REFUSED";
-    const std::string release = "HotelCommands::CFloorButton::Release(...) : REFUSED";
+    ASSERT_EQ(button->pressingUnit, -1);
 
     // Held for 0.45 s: pressed at its first update, released when the time is up.
     unit->SetPattern(new CFloorButtonPattern(unit.Get(), button, 0.45f));
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kFloorButtonCommandKind));
     ExpectNear(unit->position, {104, 107});
+    EXPECT_EQ(button->pressingUnit, -1) << "not before the command's first update";
     int held = 0;
     while (StepOrder(*unit, 0.1)) {
         EXPECT_EQ(unit->state, HotelObjects::kUnitStanding);
-        EXPECT_EQ(LogCount(press), 1u);
-        EXPECT_EQ(LogCount(release), 0u) << "still held";
+        EXPECT_EQ(button->pressingUnit, 0) << "held by the first character";
         ++held;
     }
     EXPECT_EQ(held, 4);
-    EXPECT_EQ(LogCount(release), 1u) << "released once: the order's end does not release it again";
+    EXPECT_EQ(button->pressingUnit, -1) << "released when the time was up";
 
     // Replaced while the button is held: the three steps abort the old order, which lets the
     // button go, and the new order runs.
@@ -561,11 +578,10 @@ TEST_F(UnitCommands, AFloorButtonIsHeldForItsTimeAndReleasedAlsoWhenTheOrderIsRe
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kFloorButtonCommandKind));
     EXPECT_TRUE(StepOrder(*unit, 0.1));
     EXPECT_TRUE(StepOrder(*unit, 0.1));
-    EXPECT_EQ(LogCount(press), 2u);
-    EXPECT_EQ(LogCount(release), 1u);
+    EXPECT_EQ(button->pressingUnit, 0);
     auto* next = new CMoveAndPickup(unit.Get(), Get(kItemId));
     unit->SetPattern(next);
-    EXPECT_EQ(LogCount(release), 2u) << "the aborted order released the button";
+    EXPECT_EQ(button->pressingUnit, -1) << "the aborted order released the button";
     EXPECT_EQ(unit->GetPattern(), next);
     EXPECT_EQ(unit->state, HotelObjects::kUnitStanding);
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kWorkCommandKind));
@@ -573,32 +589,39 @@ TEST_F(UnitCommands, AFloorButtonIsHeldForItsTimeAndReleasedAlsoWhenTheOrderIsRe
 
     // An order aborted before its unit stood on the button never pressed it: it must not
     // release it under another unit that stands there now.
+    ref_ptr<CHotelUnit> other = PlaceUnit(50002, 104.0f, 107.0f, kWest);
+    button->SetPressed(true, other.Get());
     unit->SetPattern(new CFloorButtonPattern(unit.Get(), button, 1.0f));
     EXPECT_TRUE(StepOrder(*unit, 0.1));
     unit->CancelCommand(false);
-    EXPECT_EQ(LogCount(press), 2u);
-    EXPECT_EQ(LogCount(release), 2u);
+    EXPECT_EQ(button->pressingUnit, 1) << "still held by the second character";
 }
 
 TEST_F(UnitCommands, StatueAndSwordButtonsAreReachedAndDoneInOneUpdate)
 {
-    AddObject("HotelObjects::CHotelStatueButton", "statue", kStatueId, {103, 102}, {103, 103});
-    AddObject("HotelObjects::CHotelSwordButton", "sword", kSwordId, {108, 102}, {108, 103});
+    AddStatue({103, 102}, {103, 103});
+    AddSwordHolder({108, 102}, {108, 103});
     LoadRooms();
     m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, true);
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
-    unit->SetPattern(new CStatueButtonPattern(unit.Get(), Get<HotelObjects::CHotelStatueButton>(kStatueId)));
+    auto* statue = Get<HotelObjects::CHotelStatueButton>(kStatueId);
+    auto* holder = Get<HotelObjects::CHotelSwordButton>(kSwordId);
+    ASSERT_TRUE(statue && holder);
+    unit->SetPattern(new CStatueButtonPattern(unit.Get(), statue));
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kStatueButtonCommandKind));
     ExpectNear(unit->position, {103, 103});
+    EXPECT_EQ(statue->frame, 0);
     EXPECT_FALSE(StepOrder(*unit, 0.1));
     EXPECT_EQ(unit->state, HotelObjects::kUnitStanding);
-    EXPECT_EQ(LogCount("HotelCommands::CStatueButton::Update(...) : REFUSED"), 1u);
+    EXPECT_EQ(statue->frame, 1) << "turned once";
 
-    unit->SetPattern(new CSwordButtonPattern(unit.Get(), Get<HotelObjects::CHotelSwordButton>(kSwordId)));
+    // With nothing carried the holder stays empty.
+    unit->SetPattern(new CSwordButtonPattern(unit.Get(), holder));
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kSwordButtonCommandKind));
     ExpectNear(unit->position, {108, 103});
     EXPECT_FALSE(StepOrder(*unit, 0.1));
-    EXPECT_EQ(LogCount("HotelCommands::CSwordButton::Update(...) : REFUSED"), 1u);
+    EXPECT_EQ(holder->insertedId, 0);
+    EXPECT_EQ(holder->solved, 0);
     m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
 }
 
