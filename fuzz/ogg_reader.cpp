@@ -6,6 +6,15 @@
 #include "fuzz/support/ChecksumMutators.h"
 #include "fuzz/support/SampleFileFuzz.h"
 
+// The system's Ogg Vorbis file library keeps the serial-number list of a second stream whose
+// headers fail to read while it opens a chained file (8 bytes, freed on no path of its open);
+// the reader cannot reach that list, so it is not a leak of ours. The input that shows it is a
+// regression seed of this target.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libvorbisfile.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     return SampleFileFuzz::ReadSoundFile(data, size, "fuzz.ogg");

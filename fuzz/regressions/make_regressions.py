@@ -11,9 +11,11 @@ each input comes from.
 The Ogg input is the committed seed fuzz/corpus/ogg_reader/mono.ogg (written by soundgen)
 with one header field changed and its page checksum made again.
 """
+import base64
 import os
 import struct
 import sys
+import zlib
 
 FUZZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -72,6 +74,35 @@ def with_setup_bits_flipped(ogg, offset, bits):
     return bytes(data)
 
 
+# The input the ogg_reader target found (3850 bytes, reduced by libFuzzer's -minimize_crash to
+# 2883), kept as it is: zlib-compressed and in base64.
+SECOND_STREAM_LEAK = (
+    'eNrtVm9MU1cUv68IPP65hxZTEFiLVPtY6yiCE8SkvFGlDyv11aLUkKCPCgVEsNSIuqRIcYjEGCwNMm0Go400hqgLZpJsUYbV'
+    'iNQ/gMZlUTATVDQxc1mW+GE771GI2Zd90H3z5r5737nn3PO795xzz70FZWV6JECBsqmQKeD6rRfOfI0lYvv27N1ptnADAiIg'
+    'Ubz55sELb49nnHpcwM1E787EoK86ExQbmfv3fCkOmlWSDrxt5prylQV7y8RV5p2F/KhYI05LTUtN/SI1XSxjTKVW1lxdJlZX'
+    '7zPv3VO921RdR3K6seBZHdHUl4WAgaFIRiiRxuppFm9nGDI4gdVt35DAjmWul5QS+mZNrPtgQUr7NvpGNLONVCfoN+o17YwT'
+    '/lihPk+iv680dVmE+Uc0YdIqbV/dkvxnp1incn0C6zfSZ9j7SpBjGE2XRZS1S1oqzFp/7dnOQ6lZ7d2U7Kfrj5jniqaW7S0/'
+    'PojTzyjsonzzVXyH5VX/+K90xTUR26r0XXuilx2+c8LArROpFmD8msMRGtRFqjfbOIYqBNmQUF0rvF4bv6EteVjAi6gQ5wbZ'
+    '8UlZ2zJNW2mR01Tk9NQ7z172fv62b+VM36sXAwvtR84tQDcQEkkTrQspc2seQU71iFg7QeFRDeoYyx0j3mfR0beIbX7x0x6q'
+    'JLOUaGxtCI2hbmaGJllpMkT6QyHliyfiLlIIH0GpeYvE5jioAR/muULKXTjUAN02hXU+4yp6/yKuT5w4mgQ1QJd34/tdYc2e'
+    'sADdKRO4SEG3WfD/YAHQ/u53sADI9fxD7Otj+Vj+o8BxwmvgO0+ERxVFo6EwtAbOPUJXauOHIdyv18ojEJIP34MUeV6eP/re'
+    'eAsQilwDXYcuBADDUC6GRJHqUeQMPi+3ebD0qIl6dDeoYzmCnK6bQIgoafQMPUFNXHLphrktT/KcT+tfZ2sXq/e7PEeTckff'
+    '5EZ7ntd34+N/ZI/avQdc5kGr+m56g6zTg5BNEArpbGm6dEmoLL1UiohFqEQn1PyefXuxenSLwdA0Xe+StXSbvd6ZwTfZBUKY'
+    'aBi3SlpcZZ2eXm/fzAChvr1KC5IPrMUdHlDJSd5M26gXakc5SVOsN6XFY+70vhi4GJl7N12rNxRvdXLY3oE+ECQ4lK3W4qIQ'
+    'UMcJfTaMxkFbu6ko5Kx3ZqBPPrxaZSh+YDU9dGIAd1E+fCnqihWy6+7t4IOGIKSyRde1bTZFr+6smcRgD2pEBEOO/c6xk471'
+    'JdsXUUMddh11tscBd02MfRGd4j6so/K6ShmG7nWEU6S0SZcjczsISPJrwc9reT+Hod8wRNjFQ3ApaMJi2VuZ02J7q3LqtIWh'
+    'fSKLP5OUsq2Z06cd96CxbKKfn4axFe46P5AnGZ7UkDwJuFkgIkC28Hi4I6qED0+XJJ+9c6IdqVKQ7WqtfJgzq1Z/Mln7Boyu'
+    'NYwna0b5EUO9a/pot6zF4+W9sTlda3g6wNHlXi+9T82LFMdwA+CIiFEhZ8kHTfJvwLLel4OXtPoMsH/DDO+PmuLxOsPDGIRc'
+    'EDFbSn5+ga9Qsw18zKRBbFMEQ0t6HFQe2XSCCZdAZg1aCDfgckcDXG4C1AthKWFo0u1gktywIfjbckvDkfQHbii8C6lehofa'
+    'zuBLCzesIeMi5HxUwmpEjQRLMBUKX7jELXbcMx67XIgrQ7oc943nlOW3MkmyH3yVw/o1GtInqoxKgZ1UKnydbI3C7jAeU/p+'
+    'aSS8/UvYc5en4u01CreociQDfOpX3u+s9K8LldQdhz+Lfx0uOTTSP2W0+HNwSdWrDHDdQgrGbudMx9W9zsEnLSOZ02QESq2v'
+    'QTb6fO2R9p7vB+9O8Ga6jCG7kuaC5A5MtsNiucDBJfzeehxpvo5ZBkNreq1+LqJ03KbbmJsdHFwXJyd1j3EMguJNQvfy67Dz'
+    'xhlj8IQ5BgltVmiAwTD5iiaCkrkDQODBAIM297qFcwzHPa6dMzbpdjL5AUYbzbXzXnAYK8j2ebn+Me6gBIAqyECWCiEDgTAH'
+    'pOh3GCsD08aMFUAyKbP6EPo2iEsyy1IUQ5tW9WULNgjTNqogxsRIfGUBIRLLRE1ilQibvc8x2yfI1oPw5uZd/gkkydnR0HV1'
+    'EkuCTEuo5nMkVnBgxPRX4taZR5+W7Xnc/+dX8QX/fggjBE9h66m8trmH8LuP17nHU0Jcx8g/jhjgcA=='
+)
+
+
 def pixel_format(selector, masks):
     return bytes([selector]) + b''.join(struct.pack('<I', mask) for mask in masks)
 
@@ -98,6 +129,13 @@ def regressions():
     # made; the reader read again and libvorbis divided by zero (SIGFPE). A failed read now
     # ends the stream.
     inputs.append(('ogg_reader', 'setup_bit_flip_divides_by_zero.ogg', with_setup_bits_flipped(mono, 1063, 0x04)))
+
+    # ogg_reader: a chained file whose second stream's headers do not read (found by this
+    # target): the system's Ogg Vorbis file library fails the open and keeps the 8-byte
+    # serial-number list it read for the second stream. Not ours to free: the target tells the
+    # leak checker so.
+    inputs.append(('ogg_reader', 'second_stream_headers_fail.ogg',
+                   zlib.decompress(base64.b64decode(''.join(SECOND_STREAM_LEAK)))))
 
     # settings: a timer multiplier of 1e20 (digits only, as the settings reader takes them).
     # The scaled clock reading was converted to a 64-bit integer without a bound, undefined

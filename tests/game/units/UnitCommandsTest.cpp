@@ -13,6 +13,7 @@
 #include "game/shell/HotelGameApplication.h"
 #include "game/units/ChargeCommands.h"
 #include "game/units/ChargePatterns.h"
+#include "game/units/HotelInventory.h"
 #include "game/units/UnitPatternClasses.h"
 #include "tests/game/units/UnitWalkFixture.h"
 #include "tools/demogame/Level.h"
