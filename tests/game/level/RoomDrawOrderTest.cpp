@@ -282,7 +282,14 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     level.DrawRooms();
     EXPECT_EQ(level.GetUnitFocusList().size(), 2u);
     EXPECT_FALSE(level.GetUnitFrame(kDogId).drawn);
-    EXPECT_NE(m_work->LogText().find("CHotelLevel::SetupUnitIcons(...) : REFUSED"), std::string::npos);
+    // The dashboard's tables: no need is shown before its start-low-need activation, then the
+    // first unit's (the lowest id's) value is.
+    EXPECT_FLOAT_EQ(level.unitIconValues[0][0], 0.0f);
+    level.ApplyStartLowNeed(0);
+    level.FindUnit(kFirstCharacterId)->SetNeed(0, 0.75f);
+    level.DrawRooms();
+    EXPECT_FLOAT_EQ(level.unitIconValues[0][0], 0.75f);
+    EXPECT_FLOAT_EQ(level.unitIconValues[0][1], 0.0f);
 }
 
 } // namespace RoomDrawOrderTest
