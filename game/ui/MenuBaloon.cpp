@@ -1,5 +1,7 @@
 #include "game/ui/MenuBaloon.h"
 
+#include <algorithm>
+
 #include "engine/controls/ControlsDrawing.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/core/base/Exception.h"
@@ -72,12 +74,8 @@ CHotelBaseControl* CMenuBaloon::SetAlpha(float value)
 
 void CMenuBaloon::CopyFrom(CMenuBaloon& source, CMenuBaloon& target, bool withRects)
 {
-    if (source.linked && !target.linked)
-        throw Engine::CException("CMenuBaloon::CopyFrom(...) : FAILED : balloon %d has a companion, balloon %d has none",
-                                 source.GetID(), target.GetID());
-    if (source.GetItemCount() < target.GetItemCount())
-        throw Engine::CException("CMenuBaloon::CopyFrom(...) : FAILED : balloon %d has %d items, balloon %d needs %d",
-                                 source.GetID(), source.GetItemCount(), target.GetID(), target.GetItemCount());
+    // The two balloons may be made from layers that differ: what one of them lacks (the
+    // companion, items past the shorter list) is skipped, never read through.
     auto copyRect = [](const CBaseControl* from, CBaseControl* to) {
         if (!from || !to)
             return;
@@ -87,7 +85,7 @@ void CMenuBaloon::CopyFrom(CMenuBaloon& source, CMenuBaloon& target, bool withRe
     if (withRects)
         copyRect(&source, &target);
     target.SetAlpha(source.fade);
-    if (source.linked) {
+    if (source.linked && target.linked) {
         target.linked->fade = source.linked->fade;
         auto* from = Engine::DynamicCast<CMenuStatic>(source.linked->GetControl());
         auto* to = Engine::DynamicCast<CMenuStatic>(target.linked->GetControl());
@@ -98,7 +96,8 @@ void CMenuBaloon::CopyFrom(CMenuBaloon& source, CMenuBaloon& target, bool withRe
         if (withRects)
             copyRect(source.linked->GetControl(), target.linked->GetControl());
     }
-    for (int32_t i = 0; i < target.GetItemCount(); ++i) {
+    const int32_t items = std::min(source.GetItemCount(), target.GetItemCount());
+    for (int32_t i = 0; i < items; ++i) {
         CBaseControl* from = source.GetItemControl(i);
         CBaseControl* to = target.GetItemControl(i);
         if (!from || !to)

@@ -34,8 +34,7 @@ public:
     CHotelBaseControl* SetAlpha(float value);
     // Makes the target present what the source presents (Part of the talk dialogs): alpha,
     // companion picture, item texts, visibility, alphas and colours, with the rectangles when
-    // withRects. The target needs a companion when the source has one and at least as many
-    // items; otherwise throws "CMenuBaloon::CopyFrom(...) : FAILED : ...".
+    // withRects. A companion or items that only one of the two has are skipped.
     static void CopyFrom(CMenuBaloon& source, CMenuBaloon& target, bool withRects);
     // Items with an even index get colourSelected when index / 2 is `selected`, else
     // colourOther; those that are game buttons get the hover font. Odd items are left alone.

@@ -550,11 +550,30 @@ TEST_F(ControlsLogic, BalloonCopiesAnotherBalloon)
     EXPECT_EQ(b->fade, 0.3f) << "the item's own alpha, after the balloon's";
     EXPECT_FALSE(b->printing);
     EXPECT_EQ(b->GetWindowRect(), a->GetWindowRect());
-    // A source with a companion needs one on the target.
+    // What only one of the two has is skipped: the source's companion when the target has
+    // none, the target's items past the source's last.
     ref_ptr<CMenuStatic> portrait = Make<CMenuStatic>(5, 0, 0, 10, 10);
+    portrait->fade = 0.9f;
     source->linked = portrait.Get();
-    EXPECT_EQ(TestSupport::MessageOf([&] { CMenuBaloon::CopyFrom(*source, *target, false); }),
-              "CMenuBaloon::CopyFrom(...) : FAILED : balloon 1 has a companion, balloon 2 has none");
+    ref_ptr<CMenuStatic> extra = Make<CMenuStatic>(6, 200, 80, 40, 10, STYLE_CHILD);
+    extra->SetText(CString("KEPT"));
+    target->AddItem(extra.Get());
+    source->fade = 0.4f;
+    a->SetText(CString("NO"));
+    CMenuBaloon::CopyFrom(*source, *target, false);
+    EXPECT_EQ(target->fade, 0.4f);
+    EXPECT_STREQ(b->GetText().c_str(), "NO");
+    EXPECT_STREQ(extra->GetText().c_str(), "KEPT");
+    // The other way round: the target's companion has nothing to copy and only follows the
+    // balloon's alpha.
+    ref_ptr<CMenuStatic> own = Make<CMenuStatic>(7, 0, 0, 10, 10);
+    own->fade = 0.2f;
+    own->frame = 3;
+    target->linked = own.Get();
+    source->linked = nullptr;
+    CMenuBaloon::CopyFrom(*source, *target, false);
+    EXPECT_EQ(own->fade, 0.4f);
+    EXPECT_EQ(own->frame, 3);
 }
 
 // ---- Help dialog -------------------------------------------------------------------------------
