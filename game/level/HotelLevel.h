@@ -48,6 +48,10 @@ namespace Engine::Graphics {
 class CDrawQueue;
 }
 
+namespace Engine::Sound {
+struct CPlayParams;
+}
+
 namespace HotelData {
 class CHotelGameData;
 }
@@ -432,6 +436,11 @@ public:
     void StopSound(const char* id);
     bool IsFXPlaying(const char* id);
     void AdjustSound(const char* id, float factor, float panOffset);
+    // The effect with the whole play-parameter record (the ambient sounds loop theirs).
+    void PlaySoundEx(const char* id, const Engine::Sound::CPlayParams& params);
+    // Every ambient-sound object's volume first, then each one's playback, so a group's head
+    // sees the current volumes of its whole group.
+    void UpdateAmbientSounds();
     // Runs the tutorial's step unless it is through; done receives the step's done byte.
     void UpdateTutorial(bool& done, double t, double dt);
     void DelayNextDogHint();

@@ -12,3 +12,9 @@ void CHotelLevel::PlaySoundEx(const char* id, float volumeFactor, float panOffse
     params.pan = panOffset;
     m_resourceSet->GetSoundPart()->PlayFX(Engine::CString(id), params);
 }
+
+void CHotelLevel::PlaySoundEx(const char* id, const Engine::Sound::CPlayParams& params)
+{
+    if (m_resourceSet && m_resourceSet->GetSoundPart())
+        m_resourceSet->GetSoundPart()->PlayFX(Engine::CString(id), params);
+}

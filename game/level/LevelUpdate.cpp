@@ -100,6 +100,8 @@ void CHotelLevel::Update(double dt, double t)
     // 4. Inventory highlight and the stranger.
     RefuseOnce("UpdateHighlight", "the inventory's highlight");
     RefuseOnce("UpdateStranger", "the stranger-character scene");
+    // The ambient sounds, ahead of the level's own steps.
+    UpdateAmbientSounds();
     // 5. Fireplace.
     UpdateFireplace(dt);
     // 6.-8. The final cut's fades and sequence and the dog's camera lock come with the final
@@ -171,7 +173,20 @@ void CHotelLevel::UpdateFireplace(double dt)
             firewoodBurning = false;
         }
     }
-    RefuseOnce("CHotelAmbientSound::UpdatePlayback", "the ambient-sound player");
+    // The fireplace's own sound plays while its firewood burns.
+    auto* fireplace = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(GetObjectById(kFireplaceObjectId).Get());
+    HotelObjects::CHotelAmbientSound::UpdateVolume(m_fireplaceAmbience, fireplace, firewoodBurning);
+    HotelObjects::CHotelAmbientSound::UpdatePlayback(m_fireplaceAmbience, *this);
+}
+
+void CHotelLevel::UpdateAmbientSounds()
+{
+    for (const ref_ptr<IGameObject>& object : m_ambientSounds)
+        if (auto* ambient = Engine::DynamicCast<HotelObjects::CHotelAmbientSound>(object.Get()))
+            HotelObjects::CHotelAmbientSound::UpdateVolume(ambient->sound, ambient, ambient->IsOn());
+    for (const ref_ptr<IGameObject>& object : m_ambientSounds)
+        if (auto* ambient = Engine::DynamicCast<HotelObjects::CHotelAmbientSound>(object.Get()))
+            HotelObjects::CHotelAmbientSound::UpdatePlayback(ambient->sound, *this);
 }
 
 void CHotelLevel::UpdateZoom(double dt)

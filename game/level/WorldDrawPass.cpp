@@ -245,8 +245,8 @@ void CHotelLevel::DrawUnitOverlays()
         unit->DrawMessages(queue);
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
         unit->DrawWorkProgress(queue);
-    if (ref_ptr<IGameObject> actor = GetObjectById(kActorObjectId))
-        RefuseOnce("DrawTalk", "the actor's talk (CHotelActorObject::DrawTalk)");
+    if (auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(GetObjectById(kActorObjectId).Get()))
+        actor->DrawTalk(queue);
     queue.FlushIfPending();
 }
 

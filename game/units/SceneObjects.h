@@ -23,12 +23,28 @@
 #include "game/units/SimpleObjects.h"
 #include "game/units/SwitchObjects.h"
 #include "game/units/TeleportObjects.h"
+#include "game/units/UnitTalkBalloon.h"
 
 namespace HotelObjects {
 
+// A scene object that speaks in the talk steps of the scripts: it carries the speech balloon
+// the level draws above it.
 class CHotelActorObject : public CGamePlaceObject
 {
     ORV_CLASS_DESC_BASE(CHotelActorObject, CGamePlaceObject)
+
+public:
+    // The base initialisation, then the balloon's settings and pictures from the level.
+    void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
+    // The object's clock (no fading), then the balloon text's letter-by-letter clock.
+    bool Update(double dt, double time) override;
+    // The base drawing at the object's own alpha.
+    void Draw(float alpha, Engine::Graphics::CDrawQueue& queue) override;
+    // The balloon above the cell of the main place object ((0, 0) without one), the
+    // speaker's height taken from GetRect(with mask).
+    void DrawTalk(Engine::Graphics::CDrawQueue& queue);
+
+    CUnitTalkBalloon balloon;
 };
 
 // An area that limits the camera (class bit 0x2000) while its flag-8 byte is set: its trigger
@@ -80,6 +96,19 @@ class CHotelAmbientSound : public CGamePlaceObject
 
 public:
     void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
+
+    // The record's volume and pan for this step: silent (-100, pan 0) unless the object is
+    // in an active room, enabled, and the record has a radius and a sample; else from the
+    // distance of the object's main place object to the centre of the level's view, over the
+    // radius (not clamped: beyond the radius the volume is negative). A null object is silent.
+    static void UpdateVolume(CAmbientSoundSource& sound, CGamePlaceObject* object, bool enabled);
+    // Only for a chain's head with a sample: the loudest record of the chain (the first on a
+    // tie) sets the voice's volume and pan; above 0 the voice is adjusted or started looping,
+    // at 0 or below a playing voice stops.
+    static void UpdatePlayback(CAmbientSoundSource& sound, CHotelLevel& level);
+    // The volume and pan a chain's voice takes: the head's, replaced by each later record of
+    // its chain with a strictly higher current volume (so the first wins a tie).
+    static void LoudestOfGroup(const CAmbientSoundSource& head, float& volume, float& pan);
 
     CAmbientSoundSource sound;
 };

@@ -1,0 +1,155 @@
+// Ambient sounds on a small generated level: two objects of one looping sample share one
+// voice at the louder volume, the voice stops once both are beyond their radius, and sounds
+// without a sample, with radius 0 or in a room that is not active stay silent.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/units/SceneObjects.h"
+#include "tests/game/units/UnitWalkFixture.h"
+
+namespace LevelTest {
+
+namespace {
+
+using Engine::Geometry::CVector2;
+using HotelObjects::CHotelAmbientSound;
+
+class AmbientSounds : public CUnitWalkFixture
+{
+protected:
+    static constexpr int32_t kNearId = 18901;
+    static constexpr int32_t kFarId = 18902;
+    static constexpr int32_t kNoSampleId = 18903;
+    static constexpr int32_t kNoRadiusId = 18904;
+    static constexpr int32_t kInactiveId = 18905;
+    static constexpr float kRadius = 400.0f;
+
+    void SetUp() override
+    {
+        CUnitWalkFixture::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        DemoGame::CLevelBuilder& b = Builder();
+        b.Room("west", kWest, {100, 100, 110, 110}, true);
+        b.Room("east", kEast, {120, 100, 130, 110}, false);
+        // Two "wind" objects in the active room: the near one at half volume, the far one at
+        // full volume; "clock" in the room that is not active; one without a sample; one of
+        // radius 0.
+        Sound(kNearId, 104, 105, "wind", kRadius, 50.0f);
+        Sound(kFarId, 108, 105, "wind", kRadius, 100.0f);
+        Sound(kNoSampleId, 103, 103, "", kRadius, 100.0f);
+        Sound(kNoRadiusId, 103, 107, "clock", 0.0f, 100.0f);
+        Sound(kInactiveId, 125, 105, "clock", kRadius, 100.0f);
+        b.Layer("PostObjectsLayer");
+        WriteOverride("place/level01.place", b.Bytes());
+        auto* data = new CGameDataWithSounds(m_application.get());
+        m_data = data;
+        data->Load();
+        data->LoadLevelResources();
+        data->LoadGameSounds();
+        CHotelLevel& level = ConstructLevel();
+        level.Load();
+        level.UpdateZoom(0.0);
+    }
+
+    void Sound(int32_t id, float cx, float cy, const char* sample, float radius, float volumePercent)
+    {
+        DemoGame::CLevelBuilder& b = Builder();
+        const DemoGame::CPlaceBuilder::SPoint p = DemoGame::CellToWorld(cx, cy);
+        PlaceSDK::CPlaceSpriteObject* object =
+            b.Object("Objects", "ambient", "HotelObjects::CHotelAmbientSound", id, p.x, p.y, 40, 40);
+        if (*sample)
+            b.String(object, "AmbientSample", sample);
+        b.Float(object, "AmbientRadius", radius);
+        b.Float(object, "AmbientVolume", volumePercent);
+    }
+
+    // The view centred on a world point.
+    void LookAtWorld(CVector2 world)
+    {
+        int32_t width = 0, height = 0;
+        m_level->GetScreenSize(width, height);
+        m_level->SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
+        m_level->UpdateVisibleRect();
+    }
+    CVector2 ViewCentre() const
+    {
+        const Engine::Geometry::CRectF& view = m_level->GetViewRect();
+        return {(view.left + view.right) * 0.5f, (view.top + view.bottom) * 0.5f};
+    }
+
+    CHotelAmbientSound& Ambient(int32_t id)
+    {
+        auto* sound = Engine::DynamicCast<CHotelAmbientSound>(m_level->GetObjectById(id).Get());
+        EXPECT_TRUE(sound) << id;
+        return *sound;
+    }
+    // The world point the object's sound comes from.
+    CVector2 Where(int32_t id) { return Ambient(id).GetMainLink().GetPosition(); }
+};
+
+TEST_F(AmbientSounds, TwoObjectsOfOneSampleTakeTheLouderAndFallSilentBeyondTheRadius)
+{
+    CHotelAmbientSound& nearSound = Ambient(kNearId);
+    CHotelAmbientSound& farSound = Ambient(kFarId);
+    // The load links the second "wind" behind the first.
+    ASSERT_TRUE(nearSound.sound.head != farSound.sound.head);
+    CHotelAmbientSound& head = nearSound.sound.head ? nearSound : farSound;
+    CHotelAmbientSound& member = nearSound.sound.head ? farSound : nearSound;
+    EXPECT_EQ(head.sound.next, &member.sound);
+    EXPECT_EQ(member.sound.next, nullptr);
+
+    // Silent until the first update.
+    float volume = 1.0f, pan = 1.0f;
+    CHotelAmbientSound::LoudestOfGroup(head.sound, volume, pan);
+    EXPECT_LE(volume, 0.0f);
+
+    LookAtWorld(Where(kNearId));
+    // The step runs the level's sound operations on the game's own sound set.
+    EXPECT_EQ(MessageOf([&] { m_level->UpdateAmbientSounds(); }), TestSupport::kNoException);
+    const CVector2 c = ViewCentre();
+    for (const auto& [id, factor] : {std::pair{kNearId, 0.5f}, std::pair{kFarId, 1.0f}}) {
+        const CVector2 p = Where(id);
+        const float d = std::hypot(p.x - c.x, p.y - c.y);
+        EXPECT_NEAR(Ambient(id).sound.currentVolume, (1.0f - d / kRadius) * factor, 1e-4f) << id;
+        EXPECT_NEAR(Ambient(id).sound.pan, (p.x - c.x) / kRadius, 1e-4f) << id;
+    }
+    // The far object at full volume is the louder one, right of the centre: the one voice
+    // takes its volume and pan, whichever of the two heads the group.
+    EXPECT_GT(farSound.sound.currentVolume, nearSound.sound.currentVolume);
+    EXPECT_GT(farSound.sound.pan, 0.0f);
+    CHotelAmbientSound::LoudestOfGroup(head.sound, volume, pan);
+    EXPECT_EQ(volume, farSound.sound.currentVolume);
+    EXPECT_EQ(pan, farSound.sound.pan);
+
+    // Far beyond both radii: the group's volume is negative (the voice is stopped).
+    LookAtWorld(Where(kNearId) + CVector2{3000.0f, 0.0f});
+    EXPECT_EQ(MessageOf([&] { m_level->UpdateAmbientSounds(); }), TestSupport::kNoException);
+    CHotelAmbientSound::LoudestOfGroup(head.sound, volume, pan);
+    EXPECT_LT(volume, 0.0f);
+
+    // Switched off: silent at -100, centred.
+    LookAtWorld(Where(kNearId));
+    nearSound.on = 0;
+    farSound.on = 0;
+    m_level->UpdateAmbientSounds();
+    CHotelAmbientSound::LoudestOfGroup(head.sound, volume, pan);
+    EXPECT_EQ(volume, -100.0f);
+    EXPECT_EQ(pan, 0.0f);
+}
+
+TEST_F(AmbientSounds, NoSampleNoRadiusOrARoomNotActiveStaysSilent)
+{
+    for (const int32_t id : {kNoSampleId, kNoRadiusId, kInactiveId}) {
+        // The view right over the object: only its own condition keeps it silent.
+        LookAtWorld(Where(id));
+        m_level->UpdateAmbientSounds();
+        EXPECT_EQ(Ambient(id).sound.currentVolume, -100.0f) << id;
+        EXPECT_EQ(Ambient(id).sound.pan, 0.0f) << id;
+    }
+}
+
+} // namespace
+
+} // namespace LevelTest
