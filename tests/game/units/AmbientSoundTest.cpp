@@ -1,6 +1,7 @@
 // Ambient sounds on a small generated level: two objects of one looping sample share one
 // voice at the louder volume, the voice stops once both are beyond their radius, and sounds
-// without a sample, with radius 0 or in a room that is not active stay silent.
+// without a sample, with radius 0 or in a room that is not active stay silent; the actor object
+// of the talk scripts sets up its balloon.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +25,7 @@ protected:
     static constexpr int32_t kNoRadiusId = 18904;
     static constexpr int32_t kInactiveId = 18905;
     static constexpr float kRadius = 400.0f;
+    static constexpr int32_t kActorId = 16109;
 
     void SetUp() override
     {
@@ -41,6 +43,8 @@ protected:
         Sound(kNoSampleId, 103, 103, "", kRadius, 100.0f);
         Sound(kNoRadiusId, 103, 107, "clock", 0.0f, 100.0f);
         Sound(kInactiveId, 125, 105, "clock", kRadius, 100.0f);
+        // The actor of the talk scripts, in the same level.
+        b.Object("Objects", "actor", "HotelObjects::CHotelActorObject", kActorId, 300, 300, 40, 40);
         b.Layer("PostObjectsLayer");
         WriteOverride("place/level01.place", b.Bytes());
         auto* data = new CGameDataWithSounds(m_application.get());
@@ -148,6 +152,19 @@ TEST_F(AmbientSounds, NoSampleNoRadiusOrARoomNotActiveStaysSilent)
         EXPECT_EQ(Ambient(id).sound.currentVolume, -100.0f) << id;
         EXPECT_EQ(Ambient(id).sound.pan, 0.0f) << id;
     }
+}
+
+// The actor's balloon takes the level's talk settings at the load, and its letter-by-letter
+// clock runs with the actor's updates.
+TEST_F(AmbientSounds, TheActorsBalloonIsSetUpAndItsTextClockRuns)
+{
+    auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(m_level->GetObjectById(kActorId).Get());
+    ASSERT_TRUE(actor);
+    EXPECT_EQ(actor->balloon.textWidthLimit, m_level->GetIntSetting(HotelObjects::kTalkTextWidth));
+    EXPECT_NE(actor->balloon.textWidthLimit, 0);
+    actor->Update(0.25, 0.0);
+    actor->Update(0.5, 0.25);
+    EXPECT_DOUBLE_EQ(actor->balloon.printingEffect.time, 0.75);
 }
 
 } // namespace
