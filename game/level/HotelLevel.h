@@ -455,6 +455,15 @@ public:
     int32_t miniGameSkipCount = 0;
     void CompleteCombine();
     void EndCombineMode();
+
+    // ---- The item panels of the in-game menu (LevelInventoryPanels.cpp) ----
+    // Rebuilds the inventory strip; removedIndex is the index of an item just taken out
+    // (-1 for none), whose followers then slide into its place.
+    void RefreshInventoryPanel(int32_t removedIndex);
+    // The inventory strip's use of an item while the combine dialog is open.
+    void AddItemToCombine(IGameObject* item);
+    // The inventory strip's use of a need item (inventory type 5).
+    void UseNeedItem(IGameObject* item);
     // Fires a trigger key to the objects, rooms and roof parts that wait for it.
     void ApplyTriggerKey(int32_t key, bool questListsUpdated, const HotelObjects::STriggerContext* context);
 
