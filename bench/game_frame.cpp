@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/AppFolder.h"
+#include "bench/ProgramStart.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
 #include "engine/graphics/Graphics.h"
@@ -313,26 +314,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    try {
-        Engine::RunStartupRegistration();
-    } catch (const Engine::CException& exception) {
-        std::fprintf(stderr, "start-up registration failed: %s\n", exception.what());
-        return 1;
-    }
-    Platform::RegisterD3D8Library();
     // The splash screen's sprite file stays loaded beside the common set and the level's files
     // (no screen change lets it go here): the card gets more than the layer's default 128 MB.
-    Platform::D3D8Config config = Platform::GetD3D8Config();
-    config.textureMemory = 256u * 1024u * 1024u;
-    Platform::SetD3D8Config(config);
-    Platform::RegisterDDrawLibrary();
-    Platform::DInput::RegisterDInputLibrary();
-    Platform::RegisterDSoundLibrary();
-    Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
-    if (!Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl)) {
-        std::fprintf(stderr, "No display: run the benchmarks under a (virtual) display\n");
+    if (!Bench::StartProgramLayers(256u * 1024u * 1024u))
         return 1;
-    }
     const std::filesystem::path root = PrepareFolders();
     if (root.empty())
         return 1;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/AppFolder.h"
+#include "bench/ProgramStart.h"
 #include "bench/RatioReporter.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
@@ -151,21 +152,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    try {
-        Engine::RunStartupRegistration();
-    } catch (const Engine::CException& exception) {
-        std::fprintf(stderr, "start-up registration failed: %s\n", exception.what());
+    if (!Bench::StartProgramLayers())
         return 1;
-    }
-    Platform::RegisterD3D8Library();
-    Platform::RegisterDDrawLibrary();
-    Platform::DInput::RegisterDInputLibrary();
-    Platform::RegisterDSoundLibrary();
-    Engine::SetGraphicsDriverFactory(Engine::GRAPHICS_DRIVER_D3D8, &Engine::Graphics::CreateGraphics_D3D8);
-    if (!Platform::InitWindowSystem(Platform::WindowSystemMode::Sdl)) {
-        std::fprintf(stderr, "No display: run the benchmarks under a (virtual) display\n");
-        return 1;
-    }
     const std::filesystem::path root = PrepareFolders();
     if (root.empty())
         return 1;

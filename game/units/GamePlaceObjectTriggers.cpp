@@ -255,7 +255,7 @@ void CGamePlaceObject::PickUp(bool fly, IGameObject* /*source*/, bool /*fromMini
         SetVisible(false, false);
 }
 
-CPoint CGamePlaceObject::StartUseEmitter(CPoint& point, bool defaultName, bool noSpawn)
+IGameObject::CPoint CGamePlaceObject::StartUseEmitter(CPoint& point, bool defaultName, bool noSpawn)
 {
     const CRect rect = !m_mask.IsEmpty() ? m_mask.GetRect() : m_main.GetRect();
     point = CPoint{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};

@@ -7,16 +7,13 @@
 
 #include "engine/core/base/Referenced.h"
 #include "engine/core/text/String.h"
+#include "engine/render2d/sprites/SprFile.h"
 #include "engine/render2d/text/TextEffects.h"
 
 class CHotelLevel;
 
 namespace Engine::Graphics {
 class CDrawQueue;
-namespace SprFile {
-class CSprFile;
-class CAnimSpriteInstance;
-} // namespace SprFile
 } // namespace Engine::Graphics
 
 namespace HotelObjects {
