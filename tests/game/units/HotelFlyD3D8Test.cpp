@@ -1,7 +1,8 @@
 // An item flying into the inventory drawn on the Direct3D 8 driver (OpenGL backend, SDL window
 // under Xvfb) over the demo hotel and read back from the back buffer: the brass key shows its
 // inventory picture at the via point when phase 1 ends and half way to the end point in the
-// middle of phase 2 (the hotel's template is straight), and nothing is left where it was.
+// middle of phase 2 (the hotel's template is straight), and nothing is left where it was. The
+// level advances and draws the flights its characters carry, not one the dog would carry.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +10,8 @@
 #include "engine/render2d/DrawQueue.h"
 #include "game/units/GamePlaceObject.h"
 #include "game/units/HotelFly.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/WorldConstants.h"
 #include "tests/game/units/DemoHotelD3D8Fixture.h"
 #include "tools/demogame/Level.h"
 
@@ -62,6 +65,42 @@ TEST_F(HotelFlyD3D8, TheFlyingKeyIsDrawnWhereItsPathPutsIt)
                        EXPECT_TRUE(Near(empty, kFlyBackground, 6)) << std::hex << empty;
                    });
     }
+}
+
+TEST_F(HotelFlyD3D8, TheLevelCarriesTheCharactersFlightsButNotTheDogs)
+{
+    CHotelLevel& level = *m_level;
+    level.UpdateZoom(0.0);
+    level.UpdateVisibleRect();
+    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
+        level.GetObjectById(DemoGame::HotelIds::kKey).Get());
+    ASSERT_NE(key, nullptr);
+    const double start = 7.0;
+    const Engine::ref_ptr<CHotelFlyObjectUse> carried(new CHotelFlyObjectUse(
+        start, 1.0f, {200.0f, 200.0f}, {600.0f, 200.0f}, key->GetMainLink(), DemoGame::HotelIds::kKey, &level));
+    const Engine::ref_ptr<CHotelFlyObjectUse> dogs(new CHotelFlyObjectUse(
+        start, 1.0f, {200.0f, 500.0f}, {600.0f, 500.0f}, key->GetMainLink(), DemoGame::HotelIds::kKey, &level));
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> character = level.FindUnit(HotelObjects::kFirstCharacterId);
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> dog = level.FindUnit(HotelObjects::kDogId);
+    ASSERT_TRUE(character && dog);
+    character->SetFlyEffect(Engine::ref_ptr<Engine::CReferenced>(carried.Get()));
+    dog->SetFlyEffect(Engine::ref_ptr<Engine::CReferenced>(dogs.Get()));
+    // At its start a used item is at full size where it was taken.
+    DrawOnGrey([&](Engine::Graphics::CDrawQueue&) { level.DrawUnitFlights(); },
+               [&] {
+                   EXPECT_TRUE(Near(BackBufferPixel(200, 200) & 0xFFFFFFu, kBrass, 24));
+                   EXPECT_TRUE(Near(BackBufferPixel(200, 500) & 0xFFFFFFu, kFlyBackground, 6));
+               });
+    level.UpdateUnitFlights(start + 0.5, 0.5);
+    SHotelFlyPose pose;
+    ASSERT_TRUE(carried->ComputePose(pose));
+    EXPECT_DOUBLE_EQ(pose.progress, 0.5);
+    ASSERT_TRUE(dogs->ComputePose(pose));
+    EXPECT_DOUBLE_EQ(pose.progress, 0.0) << "the dog's is not advanced";
+    level.UpdateUnitFlights(start + 1.05, 0.55);
+    EXPECT_FALSE(character->GetFlyEffect()) << "an ended flight is dropped";
+    EXPECT_EQ(dog->GetFlyEffect().Get(), dogs.Get());
+    dog->SetFlyEffect(nullptr);
 }
 
 } // namespace
