@@ -476,7 +476,9 @@ std::vector<uint8_t> HotelLevelPlace()
         spline->GetPath().SetClosed(false);
     };
     path("FlySourceToDest", {{0, 0}, {300, -200}, {600, 0}});
-    path("FlyCombined", {{0, 0}, {200, -260}, {400, -120}, {600, 0}});
+    // Two segments each: a flight's first phase runs along the first, its second along the
+    // second, and the middle point is where it passes the screen centre.
+    path("FlyCombined", {{0, 0}, {250, -260}, {600, 0}});
     path("FlyAchiev", {{0, 0}, {400, -300}});
     p = at(132, 132);
     level.Int(level.Area(level.Layer("stranger-character"), "bbox_region", p.x - 200.0f, p.y - 100.0f, 400.0f, 200.0f),
