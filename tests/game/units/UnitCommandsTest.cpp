@@ -302,7 +302,7 @@ TEST_F(UnitCommands, APickUpWalksToTheItemsStandPointWorksAndThenReachesThePickU
     EXPECT_EQ(unit->GetPattern()->GetCurrentCommandKind(), HotelCommands::kPickUpCommandKind);
     EXPECT_TRUE(m_level->GetInventory()->Contains(item));
     EXPECT_FALSE(item->visible);
-    EXPECT_EQ(LogCount("HotelObjects::CGamePlaceObject::PickUp(...) : REFUSED : the flights into the inventory"), 1u);
+    EXPECT_EQ(LogCount("CHotelInventory::AddItemWithFly(...) : REFUSED : the flights into the inventory"), 1u);
     EXPECT_FALSE(StepOrder(*unit, 0.1));
     EXPECT_FALSE(unit->GetPattern());
 }
