@@ -511,6 +511,16 @@ public:
 
     // Says once per level that a step's callee is not there ("what" names it).
     void RefuseOnce(const char* operation, const char* what) const;
+    // True the first time per level that the key (a literal) is given: a fault that a step
+    // meets again and again is logged once.
+    bool FirstNotice(const char* key) const;
+
+    // ---- Flights the level owns (LevelFlights.cpp) ----
+    // Step 20: the fly effects of units 50001 and 50002 (an item flying to the object it is
+    // used on) advance to (t, dt); one that no longer runs is removed from its unit.
+    void UpdateUnitFlights(double t, double dt);
+    // Draw step 16: the fly effects of units 50001 and 50002.
+    void DrawUnitFlights();
 
     // ---- Where a unit stops to talk to another (LevelTalkPosition.cpp) ----
     // Moves the target (cells) onto the first free cell of a circle around it, tried from the
@@ -816,4 +826,6 @@ private:
     Engine::Geometry::CVector2 UnitBasePoint(const HotelObjects::CHotelUnit& unit) const;
     // Aborts and deletes the saved pattern of a drop order.
     void DropSavedPattern();
+    // The keys FirstNotice has been given.
+    mutable std::vector<const char*> m_noticed;
 };

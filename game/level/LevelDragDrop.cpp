@@ -16,6 +16,7 @@
 #include "game/level/PointerConstants.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
+#include "game/units/HotelFly.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/PathFinder.h"
 #include "game/units/UnitCommands.h"
@@ -31,6 +32,8 @@ using HotelObjects::IGameObject;
 namespace {
 
 bool IsAlive(const IGameObject* object) { return object && object->GetRefCount() > 0; }
+// A used item's flight to its object, in seconds.
+constexpr float kUsedItemFlightTime = 1.0f;
 
 } // namespace
 
@@ -209,9 +212,22 @@ void CHotelLevel::UseHeldItemOn(IGameObject* target)
     const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
     if (!unit || unit->targetInUse || !IsAlive(target))
         return;
-    // The item's flight to the object is what uses it; without the flights the item stays
-    // with the unit.
-    RefuseOnce("UseHeldItemOn", "the flight of a used item (CHotelFlyObjectUse)");
+    // The item flies from the pointer to the point where the object shows its use (no
+    // emitter is started for it here).
+    CPoint usePoint;
+    if (auto* placeObject = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(target))
+        placeObject->StartUseEmitter(usePoint, false, true);
+    else
+        target->GetCenter(usePoint, false, unit->roomId);
+    const CVector2 to = WorldPointToScreen(CVector2{float(usePoint.x), float(usePoint.y)});
+    const CVector2 from{float(m_partManager->GetPointerX()), float(m_partManager->GetPointerY())};
+    // An item that has no scene link of its own flies unseen.
+    const ref_ptr<IGameObject> item = unit->GetTargetObject();
+    const auto* itemObject = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(item.Get());
+    const CHotelPlaceObject itemLink = itemObject ? itemObject->GetMainLink() : CHotelPlaceObject();
+    unit->SetFlyEffect(ref_ptr<Engine::CReferenced>(
+        new CHotelFlyObjectUse(m_currentTime, kUsedItemFlightTime, from, to, itemLink, target->id, this)));
+    unit->targetInUse = 1;
 }
 
 void CHotelLevel::StopWalkingTogether()

@@ -280,7 +280,7 @@ void CHotelLevel::Draw()
     // 15.
     ResetViewTransform();
     // 16., 17.
-    RefuseOnce("DrawUnitFlights", "the units' fly effects");
+    DrawUnitFlights();
     RefuseOnce("DrawBoneFlights", "the flights of bones");
     // 18., 19., 20.
     DrawUnitOverlays();

@@ -138,8 +138,9 @@ void CHotelLevel::Update(double dt, double t)
     UpdateUnitTuning();
     // 19. Quest clocks and tutorial.
     UpdateQuestClocksAndTutorial(dt, t);
-    // 20.-22. Unit, achievement and bone flights: fly effects come with the flights into
-    //    the inventory; no list holds one yet.
+    // 20. Unit flights. (21., 22. The achievement and bone flights come with their owners,
+    //    the achievements and the dog hint; no list holds one yet.)
+    UpdateUnitFlights(t, dt);
     // 23. Active objects.
     UpdateActiveObjects(dt, t);
     // 24. Roof parts and units.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/level/PointerConstants.h"
+#include "game/units/HotelFly.h"
 #include "game/units/SceneObjects.h"
 #include "tests/game/level/PointerFixture.h"
 
@@ -293,16 +294,62 @@ TEST_F(CarriedItem, AnItemThatFitsGoesToItsUseWithoutAFailureText)
         if (c.usePair)
             Quests().usePairs.insert({kItemId, c.targetId, 1});
         Carry(c.inventoryType, false, false);
+        // The level's clock, as the game screen keeps it, for the flight's start.
+        m_level->SetCurrentTime(m_time);
         ClickTarget();
         EXPECT_TRUE(Messages().empty());
         EXPECT_EQ(m_unit->GetTargetObject().Get(), m_item.Get()) << "the item stays for its use";
-        EXPECT_NE(m_work->LogText().find("CHotelLevel::UseHeldItemOn(...) : REFUSED"), std::string::npos);
+        // It flies to the object while the unit goes there.
+        auto* flight = Engine::DynamicCast<CHotelFlyObjectUse>(m_unit->GetFlyEffect().Get());
+        ASSERT_NE(flight, nullptr);
+        EXPECT_EQ(flight->GetTargetId(), c.targetId);
+        EXPECT_EQ(m_unit->targetInUse, 1);
         m_unit.Reset();
         m_item.Reset();
         m_target.Reset();
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(CarriedItem, TheUsedItemFliesFromThePointerToTheObjectForASecondAndIsThenGone)
+{
+    CHotelLevel& level = LoadWithItem(kTargetId, kItemId);
+    Quests().usePairs.insert({kItemId, kTargetId, 1});
+    Carry(1, false, false);
+    // The level's clock, as the game screen keeps it.
+    const double start = m_time;
+    level.SetCurrentTime(start);
+    ClickTarget();
+    const ref_ptr<Engine::CReferenced> effect = m_unit->GetFlyEffect();
+    auto* flight = Engine::DynamicCast<CHotelFlyObjectUse>(effect.Get());
+    ASSERT_NE(flight, nullptr);
+    EXPECT_TRUE(flight->IsRunning());
+    ASSERT_NE(flight->GetTimeLine(), nullptr);
+    EXPECT_DOUBLE_EQ(flight->GetTimeLine()->GetStart(), start);
+    EXPECT_DOUBLE_EQ(flight->GetTimeLine()->GetLength(), 1.0);
+    // From where the pointer was, to the middle of the object's picture (it has no mask).
+    const Engine::Geometry::CPoint pointer{Parts().GetPointerX(), Parts().GetPointerY()};
+    const CVector2 from = level.ScreenPointToWorld({float(pointer.x), float(pointer.y)});
+    EXPECT_NEAR(flight->GetFrom().x, from.x, 0.01f);
+    EXPECT_NEAR(flight->GetFrom().y, from.y, 0.01f);
+    auto* target = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(m_target.Get());
+    ASSERT_NE(target, nullptr);
+    const Engine::Geometry::CRect& rect = target->GetMainLink().GetRect();
+    EXPECT_NEAR(flight->GetTo().x, float((rect.left + rect.right) / 2), 0.01f);
+    EXPECT_NEAR(flight->GetTo().y, float((rect.top + rect.bottom) / 2), 0.01f);
+    EXPECT_EQ(m_unit->targetInUse, 1);
+    // A second use while the item is in the air starts no second flight.
+    level.UseHeldItemOn(m_target.Get());
+    EXPECT_EQ(m_unit->GetFlyEffect().Get(), effect.Get());
+    // The level's steps carry it on; once it has passed its second the unit lets it go.
+    while (m_time <= start + 1.0) {
+        EXPECT_EQ(m_unit->GetFlyEffect().Get(), effect.Get()) << m_time;
+        PlayStep();
+    }
+    PlayStep();
+    EXPECT_FALSE(m_unit->GetFlyEffect());
+    EXPECT_FALSE(flight->IsRunning());
 }
 
 TEST_F(CarriedItem, AnObjectShowsTheObjectCursorAndTheSign)
