@@ -7,6 +7,7 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelServices.h"
+#include "game/units/GamePlaceObject.h"
 #include "game/units/HotelUnit.h"
 #include "particles/VulkFileManager.h"
 
@@ -26,6 +27,8 @@ constexpr int32_t kCarriers[] = {50001, 50002};
 constexpr int32_t kCombineMode = 261;
 // The papers folder of the dashboard, where papers fly.
 constexpr int32_t kPapersFolderControl = 4002;
+constexpr const char* kFlyTime = "FLY_TO_INVENTORY_TIME";
+constexpr const char* kFlyTimeMiniGame = "FLY_TO_INVENTORY_TIME_MINIGAME";
 constexpr const char* kHighlightFile = "vulk/controls-emitters.vulk";
 constexpr const char* kHighlightEffect = "inventory-tutorial";
 constexpr const char* kReadError = "Archive serialization error: Cannot read %d bytes, %d readed";
@@ -133,8 +136,15 @@ bool CHotelInventory::RemoveItem(const IGameObject* item)
     return true;
 }
 
-void CHotelInventory::Update(bool paused, float appearSpeed, double /*t*/, double dt)
+void CHotelInventory::Update(bool paused, float appearSpeed, double t, double dt)
 {
+    // 1. Only the oldest flight moves; the next one starts on the following steps.
+    if (!paused && !m_flights.empty()) {
+        const Engine::ref_ptr<CHotelFly> oldest = m_flights.front();
+        oldest->Update(t, dt);
+        if (!oldest->IsRunning())
+            m_flights.erase(m_flights.begin());
+    }
     // 2.
     m_animating = false;
     if (paused)
@@ -162,7 +172,11 @@ void CHotelInventory::Update(bool paused, float appearSpeed, double /*t*/, doubl
     }
 }
 
-bool CHotelInventory::IsInFlight(int32_t /*itemId*/) const { return false; }
+bool CHotelInventory::IsInFlight(int32_t itemId) const
+{
+    return std::any_of(m_flights.begin(), m_flights.end(),
+                       [itemId](const Engine::ref_ptr<CHotelFly>& flight) { return flight->GetTargetId() == itemId; });
+}
 
 void CHotelInventory::Serialize(::CArchive& archive)
 {
@@ -324,16 +338,52 @@ Engine::Geometry::CVector2 CHotelInventory::GetFlightTarget(const IGameObject* i
     return m_flyTarget;
 }
 
-void CHotelInventory::AddItemWithFly(IGameObject* item, IGameObject* /*source*/, bool /*fromMiniGame*/,
-                                     double /*extraDelay*/)
+void CHotelInventory::AddItemWithFly(IGameObject* item, IGameObject* source, bool fromMiniGame, double extraDelay)
 {
-    CLog::Get().WriteLine("CHotelInventory::AddItemWithFly(...) : REFUSED : the flights into the inventory are not "
-                          "available (item %d)",
-                          item ? item->id : 0);
+    const auto* placed = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(item);
+    if (!placed || !m_level)
+        return;
+    // 1.
+    const float duration = m_level->GetFloatSetting(fromMiniGame ? kFlyTimeMiniGame : kFlyTime);
+    // 2.
+    m_level->PlayQuestSoundIfDue();
+    // 3. Behind the flights already queued.
+    const double start = GetPendingFlightTime() + extraDelay;
+    // 4. From the source object while it lives, else from the item itself.
+    const auto* from = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(source);
+    const CHotelPlaceObject* sourceLink = from && IsAliveObject(from) ? &from->GetMainLink() : nullptr;
+    // 5.
+    const Engine::Geometry::CVector2 end = GetFlightTarget(item);
+    Engine::ref_ptr<CHotelFly> flight;
+    if (IsPaper(*item))
+        flight = new CHotelFlySourceToFolder(m_level, item->id, placed->GetMainLink(), sourceLink, start, duration,
+                                             m_screenCentre.x, m_screenCentre.y, end.x, end.y);
+    else
+        flight = new CHotelFlySourceToDest(m_level, item->id, placed->GetMainLink(), sourceLink, start, duration,
+                                           m_screenCentre.x, m_screenCentre.y, end.x, end.y);
+    // 6.
+    m_flights.push_back(flight);
 }
 
-double CHotelInventory::GetPendingFlightTime() const { return 0.0; }
+double CHotelInventory::GetPendingFlightTime() const
+{
+    // Only the oldest flight's time line moves; the others still stand at their start, so each
+    // one adds its whole length and the next flight starts as the last one ends.
+    double pending = 0.0;
+    for (const Engine::ref_ptr<CHotelFly>& flight : m_flights) {
+        const CHotelFly::CCurveList* line = flight->GetTimeLine();
+        if (flight->IsFirstUpdatePending() || !line)
+            pending += double(flight->GetPhaseDuration());
+        else
+            pending += line->GetLength() - (line->GetTime() - line->GetStart());
+    }
+    return pending;
+}
 
-void CHotelInventory::DrawFlights() {}
+void CHotelInventory::DrawFlights()
+{
+    for (const Engine::ref_ptr<CHotelFly>& flight : m_flights)
+        flight->Draw();
+}
 
-bool CHotelInventory::HasFlights() const { return false; }
+bool CHotelInventory::HasFlights() const { return !m_flights.empty(); }

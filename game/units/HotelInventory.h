@@ -22,9 +22,9 @@
 #include "engine/core/geometry/Geometry.h"
 #include "engine/core/io/Archive.h"
 #include "game/units/GameObject.h"
+#include "game/units/HotelFly.h"
 
 class CHotelLevel;
-class CHotelFly;
 
 namespace Particles {
 class CVulkEmitterInstance;
@@ -100,6 +100,7 @@ public:
     void DrawFlights();
 
     const std::vector<ItemRef>& GetItems() const { return m_items; }
+    const std::vector<Engine::ref_ptr<CHotelFly>>& GetFlights() const { return m_flights; }
     bool HasFlights() const;
     // Some item's icon was still fading in the last update.
     bool IsAnimating() const { return m_animating; }
@@ -118,6 +119,7 @@ private:
     std::vector<ItemRef> m_spare;
     // The owning level (not counted; it outlives the inventory).
     CHotelLevel* m_level;
+    std::vector<Engine::ref_ptr<CHotelFly>> m_flights;
     Engine::Geometry::CVector2 m_screenCentre;
     Engine::Geometry::CVector2 m_flyTarget;
     bool m_animating = false;

@@ -4,11 +4,18 @@
 // counter) and the collectibles' titles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/io/File.h"
+#include "game/shell/HotelPart.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/shell/ShellConstants.h"
+#include "game/units/HotelFly.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/ItemObjects.h"
 #include "game/units/UnitPatternClasses.h"
@@ -62,6 +69,17 @@ private:
     LevelTest::EventList* m_events;
 };
 
+// A main menu that does nothing.
+class CInventoryQuietPart : public CHotelPart
+{
+public:
+    using CHotelPart::CHotelPart;
+    static Engine::ref_ptr<CHotelPart> Make(CHotelPartManager& parts, bool /*newGame*/)
+    {
+        return Engine::ref_ptr<CHotelPart>(new CInventoryQuietPart(&parts));
+    }
+};
+
 // Ordinary items A .. D and X (type 1), papers P, Q and Y (type 100, 101 and 102), a card
 // (type 4) and a need item (type 5).
 constexpr int32_t kA = 18801, kB = 18802, kC = 18803, kD = 18804, kX = 18805;
@@ -76,9 +94,12 @@ protected:
     {
         InstallStoryMaker(nullptr);
         CStoryFixture::TearDown();
+        if (m_quietParts)
+            RegisterPartMaker(HotelShell::kPartMainMenu, nullptr);
     }
 
-    CHotelLevel& LoadItems()
+    // The items, and what extra adds to the lobby.
+    CHotelLevel& LoadItems(const std::function<void()>& extra = {})
     {
         InstallStoryMaker(&m_inventoryStory);
         CHotelLevel& level = Load(
@@ -98,6 +119,8 @@ protected:
                 }
                 m_builder->Int(Add("HotelObjects::CSpecialItem", "bone", kSpecial, 140, 128, 20, 20), "SpecialType", 12);
                 Add("HotelObjects::CSpecialItem", "butterfly", kSpecial + 1, 142, 128, 20, 20);
+                if (extra)
+                    extra();
             },
             {}, false);
         // The game screen's interface resources: its sounds and the controls' effects.
@@ -105,6 +128,19 @@ protected:
         return level;
     }
     CHotelInventory& Inv() const { return *m_level->GetInventory(); }
+    // The game started and its first screen changes run through to a quiet main menu, so that
+    // the level's steps are not held by a screen change.
+    void SettleScreens()
+    {
+        RegisterPartMaker(HotelShell::kPartMainMenu, &CInventoryQuietPart::Make);
+        m_quietParts = true;
+        StartOnce();
+        for (int i = 0; i < 100 && (Parts().IsChangePending() || Parts().IsInTransition()); ++i)
+            Step();
+        Parts().RequestState(HotelShell::kStateMainMenu, false, true, true, false);
+        for (int i = 0; i < 100 && (Parts().IsChangePending() || Parts().IsInTransition()); ++i)
+            Step();
+    }
     // The unit becomes the selected one (it may be already).
     bool Select(int32_t id) const
     {
@@ -152,6 +188,7 @@ protected:
     }
 
     CInventoryStory m_inventoryStory{&events};
+    bool m_quietParts = false;
 };
 
 TEST_F(Inventory, ANewItemGoesJustAfterTheMiddleOrdinaryItemAndAPaperToTheEnd)
@@ -442,6 +479,138 @@ TEST_F(Inventory, ACollectibleIsClickableCollectedByItsOwnOrderAndTitledByItsKin
                   {7, 40004}, {8, 40004}, {9, 40006}, {10, 18999}, {12, 18999}, {-1, 18999}};
     for (const auto& t : titles)
         EXPECT_EQ(CSpecialItem::TitleNumber(t.type, 18999), t.number) << t.type;
+}
+
+TEST_F(Inventory, ItemsPickedInOneStepFlyOneAfterAnotherAndFadeInAfterTheirOwnFlight)
+{
+    CHotelLevel& level = LoadItems();
+    const double t0 = 10.0;
+    const double d = 0.6; // "FLY_TO_INVENTORY_TIME" of the data set: each of the two phases
+    level.SetCurrentTime(t0);
+    m_inventoryStory.quests->soundClock = 2.0f;
+    for (int32_t id : {kA, kB, kC})
+        Get(id)->PickUp(true, nullptr, false);
+    EXPECT_EQ(m_inventoryStory.quests->soundClock, 0.0f) << "the quest sound played once and its clock restarted";
+    const auto& flights = Inv().GetFlights();
+    ASSERT_EQ(flights.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const int32_t ids[] = {kA, kB, kC};
+        EXPECT_EQ(flights[i]->GetTargetId(), ids[i]);
+        EXPECT_FLOAT_EQ(flights[i]->GetPhaseDuration(), float(d));
+        EXPECT_NEAR(flights[i]->GetTimeLine()->GetStart(), t0 + double(i) * 2 * d, 1e-5) << "back to back";
+    }
+    EXPECT_NEAR(Inv().GetPendingFlightTime(), 6 * d, 1e-6);
+    // The item flies to the fly target through the screen centre.
+    const auto* first = Engine::DynamicCast<CHotelFlySourceToDest>(flights[0].Get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetViaPoint(), Inv().GetScreenCentre());
+    EXPECT_EQ(first->GetEndPoint(), Inv().GetFlyTarget());
+
+    // The level's steps of a tenth of a second: when each flight is dropped, when each time
+    // line first moves past its start, when each icon first shows.
+    std::map<int32_t, double> ended, moved, shown;
+    std::map<int32_t, const CHotelFly*> lines;
+    for (const auto& flight : flights)
+        lines[flight->GetTargetId()] = flight.Get();
+    std::vector<Engine::ref_ptr<CHotelFly>> kept(flights.begin(), flights.end());
+    for (int step = 1; step <= 60; ++step) {
+        const double t = t0 + 0.1 * step;
+        Inv().Update(false, 3.0f, t, 0.1);
+        for (int32_t id : {kA, kB, kC}) {
+            const bool queued = std::any_of(flights.begin(), flights.end(),
+                                            [id](const auto& flight) { return flight->GetTargetId() == id; });
+            if (!queued && !ended.count(id))
+                ended[id] = t;
+            const CHotelFly::CCurveList* line = lines[id]->GetTimeLine();
+            if (line->GetTime() > line->GetStart() && !moved.count(id))
+                moved[id] = t;
+            if (Get(id)->appearValue > 0.0f && !shown.count(id))
+                shown[id] = t;
+        }
+    }
+    ASSERT_EQ(ended.size(), 3u);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NEAR(ended[kA], t0 + 2 * d + 0.1, 1e-6) << "dropped in the step after its end";
+    EXPECT_GE(moved[kB], ended[kA]) << "the second moves only once the first has ended";
+    EXPECT_GE(moved[kC], ended[kB]);
+    EXPECT_LT(ended[kA], ended[kB]);
+    EXPECT_LT(ended[kB], ended[kC]);
+    for (int32_t id : {kA, kB, kC}) {
+        SCOPED_TRACE(id);
+        EXPECT_GE(shown[id], ended[id]) << "the icon fades in only once its own flight is over";
+        EXPECT_EQ(Get(id)->appearValue, 1.0f);
+    }
+    EXPECT_TRUE(Inv().GetFlights().empty());
+    EXPECT_EQ(Inv().GetPendingFlightTime(), 0.0);
+}
+
+TEST_F(Inventory, ASlaveFiredByAMiniGameFliesFromItsSourceForTheMiniGameTime)
+{
+    constexpr int32_t kKey = 91040, kMaster = 18841, kSlave = 18842, kPaperSlave = 18843;
+    CHotelLevel& keyed = LoadItems([&] {
+        Add("HotelObjects::CHotelPickupMasterObject", "drawer", kMaster, 126, 126);
+        m_builder->Int(Add("HotelObjects::CHotelPickupSlaveObject", "coin", kSlave, 136, 136), "trigger", kKey);
+        auto* letter = Add("HotelObjects::CHotelPickupSlaveObject", "letter", kPaperSlave, 138, 136);
+        m_builder->Int(letter, "trigger", kKey);
+        m_builder->Int(letter, "InventoryType", 100);
+    });
+    HotelObjects::STriggerContext context;
+    context.sourceId = kMaster;
+    context.fromMiniGame = true;
+    keyed.ApplyTriggerKey(kKey, false, &context);
+    const auto& flights = keyed.GetInventory()->GetFlights();
+    ASSERT_EQ(flights.size(), 2u);
+    for (const auto& flight : flights) {
+        SCOPED_TRACE(flight->GetTargetId());
+        EXPECT_FLOAT_EQ(flight->GetPhaseDuration(), 1.0f) << "FLY_TO_INVENTORY_TIME_MINIGAME";
+        EXPECT_TRUE(flight->HasSourceLink());
+    }
+    EXPECT_EQ(flights[0]->GetTargetId(), kSlave);
+    EXPECT_FALSE(Engine::DynamicCast<CHotelFlySourceToFolder>(flights[0].Get()));
+    EXPECT_TRUE(Engine::DynamicCast<CHotelFlySourceToFolder>(flights[1].Get())) << "a paper flies into the folder";
+    EXPECT_EQ(Order(*keyed.GetInventory()), (std::vector<int32_t>{kSlave, kPaperSlave}));
+
+    // Fired again, the held slaves start no second flight.
+    keyed.ApplyTriggerKey(kKey, false, &context);
+    EXPECT_EQ(flights.size(), 2u);
+}
+
+TEST_F(Inventory, AUnitSentToAnItemPicksItUpAndItFliesIntoItsSlot)
+{
+    SettleScreens();
+    CHotelLevel& level = LoadItems();
+    ASSERT_FALSE(level.IsModal()) << "the level's steps run the inventory";
+    for (int32_t id : {kA, kB})
+        Inv().AddItem(Get(id));
+    ASSERT_EQ(Order(Inv()), (std::vector<int32_t>{kB, kA}));
+    for (const auto& item : Inv().GetItems())
+        item->appearValue = 1.0f;
+    ASSERT_TRUE(Select(50002));
+    const ref_ptr<CHotelUnit> unit = Unit(50002);
+    CGamePlaceObject* x = Get(kX);
+    x->UseBySelectedUnit(0, 0, unit, nullptr, false);
+    ASSERT_TRUE(Engine::DynamicCast<HotelPatterns::CMoveAndPickup>(unit->GetPattern()));
+
+    // The level's steps: the unit walks, works, picks the item up; it flies and fades in.
+    double t = 5.0;
+    bool flew = false;
+    int step = 0;
+    for (; step < 600 && !(Inv().Contains(x) && Inv().GetFlights().empty() && !Inv().IsAnimating()); ++step) {
+        t += 0.1;
+        level.SetCurrentTime(t);
+        level.Update(0.1, t);
+        if (!Inv().GetFlights().empty()) {
+            flew = true;
+            EXPECT_EQ(x->appearValue, 0.0f) << "no icon while the item is in the air";
+        }
+    }
+    ASSERT_LT(step, 600) << "the item never arrived";
+    EXPECT_TRUE(flew);
+    EXPECT_FALSE(x->IsVisible());
+    EXPECT_EQ(Order(Inv()), (std::vector<int32_t>{kB, kX, kA})) << "just after the middle ordinary item";
+    EXPECT_EQ(x->appearValue, 1.0f);
+    EXPECT_EQ(Count("collected " + std::to_string(kX) + " x2"), 1u);
 }
 
 } // namespace
