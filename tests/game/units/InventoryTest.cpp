@@ -613,6 +613,44 @@ TEST_F(Inventory, AUnitSentToAnItemPicksItUpAndItFliesIntoItsSlot)
     EXPECT_EQ(Count("collected " + std::to_string(kX) + " x2"), 1u);
 }
 
+TEST_F(Inventory, AVideoMessageWaitsForTheItemsToFlyAndFadeIn)
+{
+    CHotelLevel& level = LoadItems();
+    level.SetCurrentTime(1.0);
+    Get(kCard)->PickUp(true, nullptr, false);
+    ASSERT_EQ(level.pendingVideoId, kCard) << "a card plays its message";
+    EXPECT_EQ(level.GetPendingVideoId(), -1) << "not while it flies";
+    m_screen.mode = 278;
+    EXPECT_EQ(level.GetPendingVideoId(), kCard) << "the final cut does not wait";
+    m_screen.mode = 256;
+    double t = 1.0;
+    while (Inv().HasFlights() && t < 5.0) {
+        t += 0.1;
+        Inv().Update(false, 3.0f, t, 0.1);
+    }
+    ASSERT_FALSE(Inv().HasFlights());
+    ASSERT_TRUE(Inv().IsAnimating());
+    EXPECT_EQ(level.GetPendingVideoId(), -1) << "nor while its icon fades in";
+    Inv().Update(false, 3.0f, t + 0.5, 0.5);
+    EXPECT_EQ(level.GetPendingVideoId(), kCard);
+}
+
+TEST_F(Inventory, CompletingACombinationTakesItsItemsOutAndFliesTheResultIn)
+{
+    CHotelLevel& level = LoadItems();
+    for (int32_t id : {kA, kB, kC})
+        Inv().AddItem(Get(id));
+    level.GetCombination()->itemIds = {kA, kC};
+    level.combineResultId = kX;
+    level.StartCombineAnimation(1.0f);
+    level.CompleteCombine();
+    EXPECT_FALSE(level.IsCombineRunning());
+    EXPECT_EQ(Order(Inv()), (std::vector<int32_t>{kX, kB})) << "one item held: the result goes before it";
+    ASSERT_EQ(Inv().GetFlights().size(), 1u);
+    EXPECT_EQ(Inv().GetFlights()[0]->GetTargetId(), kX);
+    EXPECT_FALSE(Get(kX)->IsVisible());
+}
+
 } // namespace
 
 } // namespace UnitTest
