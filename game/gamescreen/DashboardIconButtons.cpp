@@ -13,6 +13,9 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/UnitIconButton.h"
 #include "game/level/HotelLevel.h"
+#include "game/units/HotelInventory.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/UnitPatternClasses.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/HotelControlsHost.h"
 
@@ -23,15 +26,61 @@ using Engine::Graphics::SprFile::CAnimSpriteInstance;
 
 // ---- Inventory button ----
 
+namespace {
+
+// The characters that can carry an item (the dog cannot).
+constexpr int32_t kFirstCarrierId = 50001;
+constexpr int32_t kSecondCarrierId = 50002;
+
+} // namespace
+
+
+CHotelLevel* CMenuInventoryIconButton::GetLevel() const { return controller ? controller->model : nullptr; }
+
 bool CMenuInventoryIconButton::IsItemInUse() const
 {
-    // The inventory keeps no items yet: an empty inventory has nothing in use.
-    return false;
+    const CHotelLevel* level = GetLevel();
+    const CHotelInventory* inventory = level ? level->GetInventory() : nullptr;
+    return inventory && !inventory->GetItems().empty() && inventory->IsItemHeld(slot);
 }
 
 bool CMenuInventoryIconButton::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
-    // Nothing happens while the inventory is empty; the click is still the button's.
+    // 1. The click is the button's whatever happens.
+    CHotelLevel* level = GetLevel();
+    CHotelInventory* inventory = level ? level->GetInventory() : nullptr;
+    if (!inventory || inventory->GetItems().empty() || !level->inputEnabled)
+        return true;
+    // 2. A carried item is let go by the character that carries it, and its order ends.
+    if (IsItemInUse()) {
+        const HotelObjects::IGameObject* item = inventory->GetItems()[size_t(slot)].Get();
+        for (int32_t id : {kFirstCarrierId, kSecondCarrierId}) {
+            const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(id);
+            if (!unit || unit->GetTargetObject().Get() != item)
+                continue;
+            unit->targetInUse = 0;
+            unit->SetTargetObject(nullptr);
+            if (level->IsDraggedUnit(unit.Get()))
+                level->EndDropOrder();
+            unit->CancelCommand(false);
+            break;
+        }
+        return true;
+    }
+    // 3. Otherwise the selected unit takes the item.
+    if (slot < 0)
+        return true;
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> selected = level->GetSelectedUnit();
+    if (selected)
+        selected->targetInUse = 0;
+    inventory->UseItemAt(slot);
+    // An order to use another item on an object ends: the unit now carries this one.
+    if (selected && selected->GetTargetObject() && selected->GetPattern() &&
+        selected->GetPattern()->kind == HotelPatterns::kTryOpenPatternKind) {
+        if (level->IsDraggedUnit(selected.Get()))
+            level->EndDropOrder();
+        selected->CancelCommand(false);
+    }
     return true;
 }
 

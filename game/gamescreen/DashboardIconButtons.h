@@ -5,8 +5,8 @@
 // the characters, id 9001; a click moves the camera there). All are dashboard buttons whose panel
 // eases their scale. The letter tiles of the word puzzle are in MiniGameLettersButton.h.
 //
-// The level's inventory keeps no items yet, so an inventory button never has an item: it draws
-// nothing and a click on it is handled without effect, as for an empty inventory. The map's
+// A click on an inventory button chooses its item for the selected unit, or makes the character
+// that carries it let go of it. The map's
 // explored part needs the level's explored rectangle, which the level does not keep yet: the
 // whole map is drawn unexplored and that is said once in the log. The love panel that fills the
 // love buttons' members is not part of this build: until it is, they keep their defaults.
@@ -23,13 +23,18 @@ class CMenuInventoryIconButton : public CMenuDashboardButton
     ORV_CLASS_DESC_BASE(CMenuInventoryIconButton, CMenuDashboardButton)
 
 public:
-    // Always handled; nothing happens while the inventory is empty.
+    // Always handled; nothing happens while the inventory is empty or the level takes no input.
+    // The item carried by a character is let go (and the character's order ends); otherwise
+    // the selected unit takes the item of `slot` (CHotelInventory::UseItemAt), ending an order
+    // to use another item.
     bool OnMouseDown(int32_t x, int32_t y, int32_t modifiers, int32_t hitCode) override;
     // The scale at rate 8, then the time.
     void Update(double time, double dt) override;
     void Draw(Engine::Controls::CControlsDrawContext& context) override;
     // Whether a character has the item of `slot` as its target; false for an empty inventory.
     bool IsItemInUse() const;
+    // The level of the button's dashboard (null without one).
+    CHotelLevel* GetLevel() const;
 
     // --- Members, in the order of the data model ---
     Engine::Graphics::SprFile::CAnimSpriteInstance* itemSprite = nullptr;

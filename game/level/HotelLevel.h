@@ -111,6 +111,7 @@ public:
     const ref_ptr<HotelData::CHotelGameData>& GetResourceSet() const { return m_resourceSet; }
     // The in-game interface of the level's game screen (not owned; null when there is none).
     void SetGameInterface(IHotelGameInterface* gameInterface) { m_gameInterface = gameInterface; }
+    IHotelGameInterface* GetGameInterface() const { return m_gameInterface; }
     const ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& GetSceneFile() const { return m_sceneFile; }
     // The layer of that name in the scene file, null when the file has none (or no file).
     CPlaceFileLayer* FindSceneLayer(const char* name) const;
@@ -455,6 +456,9 @@ public:
     int32_t miniGameSkipCount = 0;
     void CompleteCombine();
     void EndCombineMode();
+    // Plays "quest" when the quest manager's sound clock has passed a second, and restarts
+    // that clock (an item starting its flight into the inventory).
+    void PlayQuestSoundIfDue();
 
     // ---- The item panels of the in-game menu (LevelInventoryPanels.cpp) ----
     // Rebuilds the inventory strip; removedIndex is the index of an item just taken out

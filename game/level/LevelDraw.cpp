@@ -36,6 +36,7 @@
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
+#include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 
 using Engine::Geometry::CPoint;
@@ -286,7 +287,7 @@ void CHotelLevel::Draw()
     RefuseOnce("DrawOffscreenUnitArrow", "the off-screen unit arrow");
     RefuseOnce("DrawSnow", "the falling snow");
     // 21.
-    RefuseOnce("DrawInventoryFlights", "the inventory's items in flight");
+    m_inventory->DrawFlights();
     // 22. The dashboard's top line, in a colour setting (hex, or components with commas).
     {
         Engine::CSettingValue* value = m_partManager->GetSettings().GetSetting(Engine::CString(kTopLineSetting));

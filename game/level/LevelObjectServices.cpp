@@ -14,6 +14,7 @@
 #include "game/level/HotelRoom.h"
 #include "game/units/ChargePatterns.h"
 #include "game/units/GamePlaceObject.h"
+#include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/SceneObjects.h"
 
@@ -85,8 +86,9 @@ int32_t CHotelLevel::GetPendingVideoId() const
         return pendingVideoId;
     if (mode != kModePlay)
         return -1;
-    // Items flying into the inventory and its busy flag come with the inventory's flights;
-    // until then nothing flies and the inventory is never busy.
+    // The message waits until the items have flown in and their icons have faded in.
+    if (m_inventory && (m_inventory->HasFlights() || m_inventory->IsAnimating()))
+        return -1;
     return pendingVideoId;
 }
 
@@ -98,11 +100,24 @@ double CHotelLevel::GetSkipFillTime() const
 
 void CHotelLevel::CompleteCombine()
 {
+    // 1.
     m_combineRunning = false;
-    if (m_combination && !m_combination->itemIds.empty())
-        RefuseOnce("CompleteCombine", "the inventory's removal of items");
-    if (GetObjectById(combineResultId))
-        RefuseOnce("CompleteCombine.PickUp", "the pick-up of objects into the inventory");
+    // 2. The combined items leave the inventory.
+    if (m_combination && m_inventory)
+        for (int32_t id : m_combination->itemIds)
+            if (const ref_ptr<IGameObject> item = GetObjectById(id))
+                m_inventory->RemoveItem(item.Get());
+    // 3. The result flies in.
+    if (auto* result = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(GetObjectById(combineResultId).Get()))
+        result->PickUp(true, nullptr, false);
+}
+
+void CHotelLevel::PlayQuestSoundIfDue()
+{
+    if (!m_questManager || m_questManager->GetSoundClock() <= kQuestSoundInterval)
+        return;
+    PlaySound(kQuestSound);
+    m_questManager->SetSoundClock(0.0f);
 }
 
 void CHotelLevel::EndCombineMode()

@@ -48,3 +48,25 @@ void IHotelQuestManager::SetTrigger(bool /*set*/, int32_t /*objectId*/)
 {
     RefuseService("IHotelQuestManager::SetTrigger", "the multi-trigger quests");
 }
+
+bool IHotelQuestManager::IsUseQuestTarget(int32_t /*objectId*/) const
+{
+    RefuseService("IHotelQuestManager::IsUseQuestTarget", "the use quests' targets");
+    return false;
+}
+
+void IHotelQuestManager::OnItemCollected(int32_t /*itemId*/, int32_t /*quantity*/)
+{
+    RefuseService("IHotelQuestManager::OnItemCollected", "the quests' count of collected items");
+}
+
+float IHotelQuestManager::GetSoundClock() const
+{
+    RefuseService("IHotelQuestManager::GetSoundClock", "the quest sound's clock");
+    return 0.0f;
+}
+
+void IHotelQuestManager::SetSoundClock(float /*seconds*/)
+{
+    RefuseService("IHotelQuestManager::SetSoundClock", "the quest sound's clock");
+}

@@ -120,6 +120,16 @@ public:
     // statue shows its correct frame or a holder holds its correct sword. A manager without
     // multi-trigger quests refuses with a log line.
     virtual void SetTrigger(bool set, int32_t objectId);
+
+    // ---- What the items and the inventory ask and report ----
+    // Whether an inventory-use quest of any stage that is not done names the object as its
+    // target with bit 0x1 of its flag word set (a click on it tries the carried item on it).
+    virtual bool IsUseQuestTarget(int32_t objectId) const;
+    // An item with this id and quantity has entered the inventory.
+    virtual void OnItemCollected(int32_t itemId, int32_t quantity);
+    // The clock of the quest sound (seconds since it last played).
+    virtual float GetSoundClock() const;
+    virtual void SetSoundClock(float seconds);
 };
 
 // The level's tutorial: the steps built from the scene layer "Tutorial", and the current one.
@@ -197,6 +207,9 @@ public:
                                 const float /*values*/[2][3])
     {
     }
+    // The screen centre of the dashboard control with that id (4002 the papers folder); false
+    // when the interface has no such control.
+    virtual bool GetControlCentre(int32_t /*controlId*/, int32_t& /*x*/, int32_t& /*y*/) const { return false; }
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

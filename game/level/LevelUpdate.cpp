@@ -15,6 +15,7 @@
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/units/GameObject.h"
+#include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/PathFinder.h"
 #include "game/units/SceneObjects.h"
@@ -98,7 +99,7 @@ void CHotelLevel::Update(double dt, double t)
     if (GetDeveloperSwitch(kDevAutoHint))
         RefuseOnce("AutoApplyDogHint", "the dog's hint target");
     // 4. Inventory highlight and the stranger.
-    RefuseOnce("UpdateHighlight", "the inventory's highlight");
+    m_inventory->UpdateHighlight(t, dt);
     RefuseOnce("UpdateStranger", "the stranger-character scene");
     // The ambient sounds, ahead of the level's own steps.
     UpdateAmbientSounds();
@@ -132,7 +133,7 @@ void CHotelLevel::Update(double dt, double t)
     // 16. Stage completion.
     UpdateStageCompletion();
     // 17. Inventory.
-    RefuseOnce("CHotelInventory::Update", "the inventory's own update");
+    m_inventory->Update(modal, kInventoryAppearSpeed, t, dt);
     // 18. Unit tuning.
     UpdateUnitTuning();
     // 19. Quest clocks and tutorial.

@@ -124,4 +124,11 @@ inline int32_t UnitIndexFromMask(int32_t mask)
     }
 }
 
+// ---- The inventory ----
+// How fast the icons of the held items fade in, per second.
+inline constexpr float kInventoryAppearSpeed = 3.0f;
+// The sound of an item starting to fly into the inventory, at most once in this many seconds.
+inline constexpr const char* kQuestSound = "quest";
+inline constexpr float kQuestSoundInterval = 1.0f;
+
 } // namespace HotelLevel

@@ -239,6 +239,9 @@ public:
     // The main place object's position (0, 0 without one), now and before.
     Engine::Geometry::CVector2 screenPosition;
     Engine::Geometry::CVector2 previousScreenPosition;
+    // The inventory's fade of the item's icon (0 .. 1) and its direction (set: fading out).
+    float appearValue = 0.0f;
+    uint8_t vanish = 0;
 
 protected:
     // The level link and the next object serial of the level as the id.

@@ -233,14 +233,14 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
     return true;
 }
 
-void CGamePlaceObject::PickUp(bool fly, IGameObject* /*source*/, bool /*fromMiniGame*/)
+void CGamePlaceObject::PickUp(bool fly, IGameObject* source, bool fromMiniGame)
 {
     if (!level)
         return;
     CHotelInventory* inventory = level->GetInventory();
     // 1. The flight into the panel; the item is in the list at once all the same.
     if (inventory && !inventory->Contains(this) && fly)
-        RefuseStoryStep("PickUp", "the flights into the inventory (CHotelInventory::AddItemWithFly)", id);
+        inventory->AddItemWithFly(this, source, fromMiniGame, level->GetCurrentTime());
     // 2.
     if (inventory)
         inventory->AddItem(this);

@@ -303,6 +303,10 @@ void AddGameScreenFiles(std::vector<SFile>& files)
     VulkGen::Emitter hint = demo.emitters[1];
     hint.name = "need-hint";
     effects.emitters.push_back(hint);
+    // The tutorial's highlight of an inventory item.
+    VulkGen::Emitter highlight = demo.emitters[1];
+    highlight.name = "inventory-tutorial";
+    effects.emitters.push_back(highlight);
     files.push_back(SFile{"vulk/controls-emitters.vulk", VulkGen::Write(effects)});
 }
 

@@ -537,6 +537,9 @@ std::map<std::string, std::string> LevelGlobalValues()
     std::map<std::string, std::string> values{
         {"ACTIVE_OBJECT_HINT_VULK_TIME", "6.0"},
         {"INVENTORY_FLY_HEIGHT_FROM_BOTTOM", "120"},
+        // Seconds of each of the two phases of an item's flight into the inventory.
+        {"FLY_TO_INVENTORY_TIME", "0.6"},
+        {"FLY_TO_INVENTORY_TIME_MINIGAME", "1.0"},
         {"UNIT_START_POS_X", x},
         {"UNIT_START_POS_Y", y},
         {"ACTIVE_UNIT_START_POS_X", x},

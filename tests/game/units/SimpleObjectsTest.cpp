@@ -71,7 +71,7 @@ TEST_F(SimpleObjects, TheMastersUseMakesItUnclickableAndPicksUpTheSlave)
     EXPECT_EQ(master->activated, 0) << "its owned-trigger masks clear the used byte";
     EXPECT_TRUE(Held(slave));
     EXPECT_EQ(slave->visible, 0);
-    EXPECT_EQ(LogCount("CGamePlaceObject::PickUp(...) : REFUSED : the flights into the inventory"), 1u)
+    EXPECT_EQ(level.GetInventory()->GetFlights().size(), 1u)
         << "the slave flies into the inventory";
     EXPECT_EQ(Count("picked " + std::to_string(kSlave)), 1u);
     EXPECT_EQ(level.GetInventory()->GetItems().size(), 1u);

@@ -26,7 +26,7 @@ constexpr int32_t kPlainId = 18710;
 class Triggers : public CStoryFixture
 {
 protected:
-    size_t Flights() const { return LogCount("CGamePlaceObject::PickUp(...) : REFUSED : the flights into the inventory"); }
+    size_t Flights() const { return m_level->GetInventory()->GetFlights().size(); }
 };
 
 TEST_F(Triggers, TheSecondKeyRunsTheReactionOfTheObjectsId)

@@ -296,13 +296,14 @@ TEST_F(UnitCommands, APickUpWalksToTheItemsStandPointWorksAndThenReachesThePickU
         ++workSteps;
     }
     EXPECT_NEAR(workSteps, pickUpTime / 0.1f, 1.0f);
-    // The pick-up puts the item into the inventory and hides it (its flight into the panel is
-    // not there yet and is refused in the log); the order ends with the update after its start.
+    // The pick-up puts the item into the inventory and hides it, and its flight into the panel
+    // is queued; the order ends with the update after its start.
     ASSERT_TRUE(unit->GetPattern());
     EXPECT_EQ(unit->GetPattern()->GetCurrentCommandKind(), HotelCommands::kPickUpCommandKind);
     EXPECT_TRUE(m_level->GetInventory()->Contains(item));
     EXPECT_FALSE(item->visible);
-    EXPECT_EQ(LogCount("HotelObjects::CGamePlaceObject::PickUp(...) : REFUSED : the flights into the inventory"), 1u);
+    ASSERT_EQ(m_level->GetInventory()->GetFlights().size(), 1u);
+    EXPECT_EQ(m_level->GetInventory()->GetFlights()[0]->GetTargetId(), kItemId);
     EXPECT_FALSE(StepOrder(*unit, 0.1));
     EXPECT_FALSE(unit->GetPattern());
 }
