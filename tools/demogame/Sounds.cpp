@@ -208,6 +208,7 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/wind.ogg", SoundGen::OggVorbis(Wind(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/clock.ogg", SoundGen::OggVorbis(Clock(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/stage-complete.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
+    files.push_back(Bytes("sound/quest.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.4f)));
     files.push_back(Bytes("sound/unit_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.6f)));
     files.push_back(Bytes("sound/door-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/door-close.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
@@ -234,6 +235,8 @@ std::vector<SFile> MakeSounds()
                    Sample("dog", "dog", {{"volume", "80"}}),
                    // Played when the goals of a stage are complete.
                    Sample("stage-complete", "stage-complete", {{"volume", "80"}}),
+                   // Played when a quest completes without a sound of its own.
+                   Sample("quest", "quest", {{"volume", "60"}}),
                    // Played when the player selects a unit by clicking it.
                    Sample("unit_click", "unit_click", {{"volume", "70"}}),
                    // The doors opening and closing near the units (the plain doors, the
