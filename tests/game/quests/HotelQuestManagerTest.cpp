@@ -26,14 +26,6 @@ ref_ptr<CHotelManyToOneQuest> Met(int32_t keyId)
     return quest;
 }
 
-// A quest that stays open.
-ref_ptr<CHotelManyToOneQuest> Waiting(int32_t keyId)
-{
-    const ref_ptr<CHotelManyToOneQuest> quest = Make<CHotelManyToOneQuest>(keyId);
-    quest->AddTriggerKey(99999);
-    return quest;
-}
-
 class QuestManager : public CQuestFixture
 {
 protected:

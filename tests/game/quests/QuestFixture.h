@@ -64,6 +64,14 @@ ref_ptr<T> Make(Args&&... args)
     return ref_ptr<T>(new T(std::forward<Args>(args)...));
 }
 
+// A quest that stays open: it waits for a key nothing fires.
+inline ref_ptr<CHotelManyToOneQuest> Waiting(int32_t keyId)
+{
+    const ref_ptr<CHotelManyToOneQuest> quest = Make<CHotelManyToOneQuest>(keyId);
+    quest->AddTriggerKey(99999);
+    return quest;
+}
+
 // The bytes an archive writes.
 template <class F>
 std::vector<uint8_t> Written(F&& write)
