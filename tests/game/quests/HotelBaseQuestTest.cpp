@@ -10,7 +10,7 @@
 
 namespace QuestTest {
 
-namespace {
+namespace BaseQuestTests {
 
 using TestSupport::MessageOf;
 
@@ -168,6 +168,6 @@ TEST_F(QuestBase, ARecordOfAnotherKindIsRefusedWhateverItsTail)
     EXPECT_EQ(use->itemId, 1);
 }
 
-} // namespace
+} // namespace BaseQuestTests
 
 } // namespace QuestTest

@@ -10,7 +10,7 @@
 
 namespace QuestTest {
 
-namespace {
+namespace ManagerTests {
 
 using namespace HotelObjects;
 
@@ -249,6 +249,6 @@ TEST_F(QuestManager, TheGoalListHoldsTheLinesOfThePoolsChapterAndTheCurrentStage
     EXPECT_TRUE(ids[1].empty());
 }
 
-} // namespace
+} // namespace ManagerTests
 
 } // namespace QuestTest

@@ -11,7 +11,7 @@
 
 namespace QuestTest {
 
-namespace {
+namespace SerializerTests {
 
 using TestSupport::MessageOf;
 
@@ -118,6 +118,6 @@ TEST(HotelSerializer, AStoredRecordCountAboveTheBuiltRecordsIsRefusedWithTheRead
         EXPECT_EQ(MessageOf([&] { CHotelSerializer::CheckStoredCount(stored, 2); }), "<no exception>") << stored;
 }
 
-} // namespace
+} // namespace SerializerTests
 
 } // namespace QuestTest

@@ -6,7 +6,7 @@
 
 namespace QuestTest {
 
-namespace {
+namespace StageTests {
 
 using TestSupport::MessageOf;
 
@@ -88,6 +88,6 @@ TEST_F(QuestStage, SolvedByIdCountsFailOnlyQuestsAndTheRepeatQuestReopensUnlessF
     stage->ResetRepeatableQuest(nullptr);
 }
 
-} // namespace
+} // namespace StageTests
 
 } // namespace QuestTest

@@ -11,7 +11,7 @@
 
 namespace QuestTest {
 
-namespace {
+namespace ItemUseTests {
 
 using namespace HotelObjects;
 
@@ -306,6 +306,6 @@ TEST_F(QuestItemUse, ThePointerInputsQuestionsLookAtTheQuestsStates)
     EXPECT_EQ(LogCount("names the unknown mini-game code 4096, no mini-game is started"), 1u);
 }
 
-} // namespace
+} // namespace ItemUseTests
 
 } // namespace QuestTest

@@ -10,7 +10,7 @@
 
 namespace QuestTest {
 
-namespace {
+namespace KindsTests {
 
 using TestSupport::MessageOf;
 
@@ -278,6 +278,6 @@ TEST_F(QuestKinds, AMultiTriggerRecordRestoresItsStatesAndRefusesMoreThanItsTrig
     }
 }
 
-} // namespace
+} // namespace KindsTests
 
 } // namespace QuestTest
