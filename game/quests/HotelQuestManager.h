@@ -70,7 +70,7 @@ public:
     // since the last default sound.
     void PlayQuestSound(const Engine::CString& sample, bool own);
     // ---- Queries ----
-    bool IsQuestSolved(int32_t keyId) const;
+    // IsQuestSolved (below): any quest of that id, in any stage, is solved or fail-only.
     // The first quest of that id in stage and quest order, in any state.
     Engine::weak_ptr<CHotelBaseQuest> FindQuestByKey(int32_t keyId) const;
     // The goal lines of the pool and the current stage: ids, done flags and texts, parallel.
@@ -108,9 +108,7 @@ public:
     void OnInventoryCountChanged(int32_t itemId, int32_t count);
     void ReplayRepeatQuest();
 
-    // ---- Saving and the stage listing (QuestSaving.cpp) ----
-    bool Serialize(CArchive& archive);
-    void DumpStages() const;
+    // ---- Saving and the stage listing (QuestSaving.cpp): Serialize and DumpStages, below ----
 
     // ---- The dog's hint (QuestDogHint.cpp) ----
     // >= 0 with fetch: the dog fetches that object; >= 0 without: the dog goes to that object
@@ -144,6 +142,16 @@ public:
     void CompleteQuestAt(int32_t index, bool inCurrentStage) override;
     void ResetRepeatableQuests() override { ReplayRepeatQuest(); }
     void SetTrigger(bool on, int32_t objectId) override;
+    // CompleteAskedQuestAt (asked) or CompleteMiniGameQuestAt at that position.
+    void CompleteDeferredQuestAt(int32_t stageIndex, int32_t index, int32_t keyId, bool asked, int32_t& targetId,
+                                 int32_t& itemId) override;
+    bool IsQuestSolved(int32_t keyId) const override;
+    bool Serialize(CArchive& archive) override;
+    void DumpStages() const override;
+    int32_t FindDogHintTarget(bool& fetch, std::vector<int32_t>& ids, int32_t& unitIndex) override
+    {
+        return static_cast<const CHotelQuestManager&>(*this).FindDogHintTarget(fetch, ids, unitIndex);
+    }
 
     // ---- State (all but level belong to the saved game) ----
     int32_t currentStage = 0;

@@ -115,9 +115,23 @@ bool CHotelQuestManager::OnItemApplied(int32_t unitId, int32_t unitRoomId, int32
 
 bool CHotelQuestManager::OnItemApplied(const SItemUse& use, SItemUseAnswer& answer, CHotelUseResult& result)
 {
-    return OnItemApplied(use.unitId, use.unitRoomId, use.itemId, use.itemQuantity, use.targetId, answer.actionFlags,
-                         answer.actionArg, answer.questIndex, answer.inCurrentStage, use.apply, answer.targetsObject,
-                         answer.questKeyId, result);
+    SQuestPosition position;
+    const bool accepted =
+        OnItemApplied(use.unitId, use.unitRoomId, use.itemId, use.itemQuantity, use.targetId, answer.actionFlags,
+                      answer.actionArg, answer.questIndex, answer.inCurrentStage, use.apply, answer.targetsObject,
+                      answer.questKeyId, result, &position);
+    answer.questStageIndex = position.stageIndex;
+    return accepted;
+}
+
+void CHotelQuestManager::CompleteDeferredQuestAt(int32_t stageIndex, int32_t index, int32_t keyId, bool asked,
+                                                 int32_t& targetId, int32_t& itemId)
+{
+    const SQuestPosition position{stageIndex, index, keyId};
+    if (asked)
+        CompleteAskedQuestAt(position, targetId, itemId);
+    else
+        CompleteMiniGameQuestAt(position, targetId, itemId);
 }
 
 // ---- Deferred completions ----

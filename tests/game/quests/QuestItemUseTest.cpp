@@ -212,6 +212,37 @@ TEST_F(QuestItemUse, AMiniGameQuestWaitsForItsGameAndIsCompletedAtItsPositionOnl
     EXPECT_EQ(LogCount("CHotelQuestManager::CompleteMiniGameQuestAt(...) : no open quest"), 3u);
 }
 
+TEST_F(QuestItemUse, TheLevelsInterfaceCarriesTheAcceptedQuestsStageToItsDeferredCompletion)
+{
+    CHotelLevel& level = LoadWith([](CHotelQuestManager& m) {
+        m.AddStage(MakeStage({Waiting(1)}));
+        m.AddStage(MakeStage({Use(201, 0, kSafeId, "SAFE", 255, 1, 0x0301), Use(202, 0, kDoorId, "SAFE", 255, 2)}));
+        m.AddStage(MakeStage({Use(2415, 0, kSafeId, "SAFE", 255, 1, 0x0302)}));
+    });
+    IHotelQuestManager& quests = *level.GetQuestManager();
+    IHotelQuestManager::SItemUse use;
+    use.unitId = 50001;
+    use.unitRoomId = Unit(50001)->roomId;
+    use.targetId = kSafeId;
+    use.apply = true;
+    IHotelQuestManager::SItemUseAnswer answer;
+    CHotelUseResult result;
+    ASSERT_TRUE(quests.OnItemApplied(use, answer, result));
+    EXPECT_EQ(answer.questStageIndex, 1);
+    EXPECT_EQ(answer.questIndex, 0);
+    EXPECT_EQ(answer.questKeyId, 201);
+    EXPECT_EQ(answer.actionArg, 0x0301);
+    int32_t target = 0;
+    int32_t item = 0;
+    // The question's completion does not take a mini-game's quest.
+    quests.CompleteDeferredQuestAt(answer.questStageIndex, answer.questIndex, answer.questKeyId, true, target, item);
+    EXPECT_FALSE(quests.IsQuestSolved(201));
+    quests.CompleteDeferredQuestAt(answer.questStageIndex, answer.questIndex, answer.questKeyId, false, target, item);
+    EXPECT_TRUE(quests.IsQuestSolved(201));
+    EXPECT_EQ(target, kSafeId);
+    EXPECT_FALSE(quests.IsQuestSolved(2415));
+}
+
 TEST_F(QuestItemUse, AQuestionIsAskedByTheUnitAndTheAnswerCompletesTheQuest)
 {
     LoadWith([](CHotelQuestManager& m) {
