@@ -143,6 +143,27 @@ TEST_F(QuestEvents, CombinationsCompleteTheirQuestAndTheCombinePanelAsksTheOpenO
     EXPECT_FALSE(m.OnItemsCombined(given, result)) << "a solved combination is not met again";
 }
 
+TEST_F(QuestEvents, ACombinationNamingAMiniGameRequestsOnlyAValidCode)
+{
+    LoadWith([](CHotelQuestManager& m) {
+        const ref_ptr<CHotelInventoryCombineQuest> paper = Make<CHotelInventoryCombineQuest>(1002, 0x0105, 1);
+        paper->AddItem(kFirstPiece);
+        const ref_ptr<CHotelInventoryCombineQuest> unknown = Make<CHotelInventoryCombineQuest>(1003, 0x0F00, 1);
+        unknown->AddItem(kSecondPiece);
+        m.AddStage(MakeStage({paper, unknown}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    CHotelQuestManager& m = Quests();
+    int32_t result = 0;
+    std::vector<int32_t> first{kFirstPiece};
+    EXPECT_TRUE(m.OnItemsCombined(first, result));
+    EXPECT_EQ(LogCount("CHotelLevel::RequestMiniGame(...) : REFUSED"), 1u) << "the level's request is not built";
+    std::vector<int32_t> second{kSecondPiece};
+    EXPECT_TRUE(m.OnItemsCombined(second, result));
+    EXPECT_TRUE(m.GetFirstStage()->quests[1]->solved) << "the game goes on";
+    EXPECT_EQ(LogCount("quest 1003 names the unknown mini-game code 3840, no mini-game is started"), 1u);
+}
+
 TEST_F(QuestEvents, InventoryCountsButtonsAndTheRepeatQuest)
 {
     LoadWith([](CHotelQuestManager& m) {
