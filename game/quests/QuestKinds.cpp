@@ -256,6 +256,9 @@ bool CHotelMultiTriggerQuest::Serialize(CArchive& archive, int32_t reserved)
 {
     CHotelBaseQuest::Serialize(archive, reserved);
     TransferBoundedIntList(archive, triggerIds);
+    // One state per trigger, also when the saved game keeps no states or a shorter id list.
+    if (archive.IsLoading())
+        triggerState.resize(triggerIds.size(), false);
     TransferKindBool(archive, keepTriggerState);
     if (!keepTriggerState)
         return true;

@@ -264,6 +264,17 @@ TEST_F(QuestKinds, AMultiTriggerRecordRestoresItsStatesAndRefusesMoreThanItsTrig
     ReadBack(Written([&](CArchive& ar) { saved->Serialize(ar, 0); }), [&](CArchive& ar) { unkept->Serialize(ar, 0); });
     EXPECT_EQ(unkept->triggerState, (std::vector<bool>{false, false, false}));
 
+    // A shorter id list keeps one state per remaining trigger, kept states or not.
+    const ref_ptr<CHotelMultiTriggerQuest> two = Make<CHotelMultiTriggerQuest>(15205);
+    two->AddTrigger(15101);
+    two->AddTrigger(15102);
+    for (const bool keep : {true, false}) {
+        two->keepTriggerState = keep;
+        const ref_ptr<CHotelMultiTriggerQuest> fewer = three();
+        ReadBack(Written([&](CArchive& ar) { two->Serialize(ar, 0); }), [&](CArchive& ar) { fewer->Serialize(ar, 0); });
+        EXPECT_EQ(fewer->triggerState.size(), 2u) << keep;
+    }
+
     // Four states, or four trigger ids, for a quest of three triggers cannot be placed.
     const ref_ptr<CHotelMultiTriggerQuest> fourStates = three();
     fourStates->triggerState = {true, true, true, true};
