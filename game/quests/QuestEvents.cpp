@@ -239,7 +239,8 @@ bool CHotelQuestManager::TryAutoButtons(CHotelMultiTriggerQuest& quest)
     std::vector<ref_ptr<IGameObject>> buttons;
     for (const int32_t id : quest.triggerIds) {
         const ref_ptr<IGameObject> button = QuestLevel::GetObjectById(level, id);
-        if (!button || IsEventObjectBlocked(*button) || !QuestLevel::IsRoomActive(level, button->roomId))
+        // The rooms list the objects they hold; a button in none, or in a closed one, waits.
+        if (!button || IsEventObjectBlocked(*button) || !QuestLevel::IsInActiveRoom(level, *button))
             return false;
         if (const auto* sword = Engine::DynamicCast<HotelObjects::CHotelSwordButton>(button.Get()))
             if (!QuestLevel::InventoryHasId(level, sword->correctId))
