@@ -70,3 +70,33 @@ void IHotelQuestManager::SetSoundClock(float /*seconds*/)
 {
     RefuseService("IHotelQuestManager::SetSoundClock", "the quest sound's clock");
 }
+
+void IHotelQuestManager::CompleteDeferredQuestAt(int32_t /*stageIndex*/, int32_t /*index*/, int32_t /*keyId*/,
+                                                 bool /*asked*/, int32_t& targetId, int32_t& itemId)
+{
+    targetId = 0;
+    itemId = 0;
+    RefuseService("IHotelQuestManager::CompleteDeferredQuestAt", "the completion after a question or a mini-game");
+}
+
+bool IHotelQuestManager::IsQuestSolved(int32_t /*keyId*/) const
+{
+    RefuseService("IHotelQuestManager::IsQuestSolved", "the quests' solved test");
+    return false;
+}
+
+bool IHotelQuestManager::Serialize(CArchive& /*archive*/)
+{
+    RefuseService("IHotelQuestManager::Serialize", "the quests' saved record");
+    return false;
+}
+
+void IHotelQuestManager::DumpStages() const { RefuseService("IHotelQuestManager::DumpStages", "the stage listing"); }
+
+int32_t IHotelQuestManager::FindDogHintTarget(bool& /*fetch*/, std::vector<int32_t>& ids, int32_t& unitIndex)
+{
+    ids.clear();
+    unitIndex = -1;
+    RefuseService("IHotelQuestManager::FindDogHintTarget", "the dog's hint target");
+    return -2;
+}

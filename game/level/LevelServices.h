@@ -18,6 +18,7 @@
 #include "engine/placefile/PlaceFileObject.h"
 
 class CHotelLevel;
+class CArchive;
 
 // What a use of an item on an object tells its caller: the failure text the unit shows, how
 // hard the work before the use is (0 the pick-up time, 1 easy, 2 medium, 3 hard), and the
@@ -105,6 +106,9 @@ public:
         // Not accepted, but a quest wants something on this object: the use failed.
         bool targetsObject = false;
         int32_t questKeyId = -1;
+        // The accepted quest's stage: with questIndex and questKeyId it names the quest for a
+        // completion after a question or a mini-game, even once another stage is current.
+        int32_t questStageIndex = -1;
     };
     // Whether a use quest accepts the use; result receives the failure text or the work level.
     virtual bool OnItemApplied(const SItemUse& use, SItemUseAnswer& answer, CHotelUseResult& result);
@@ -114,6 +118,25 @@ public:
     virtual void CompleteQuestAt(int32_t index, bool inCurrentStage);
     // Resets the repeatable quests of every stage.
     virtual void ResetRepeatableQuests();
+
+    // ---- Completions after a question or a mini-game, saving, the dog's hint ----
+    // A manager without these operations says so in the log and completes, saves and hints
+    // nothing.
+    //
+    // Completes the quest of that stage, place and id once its question was answered (asked)
+    // or its mini-game solved; targetId and itemId receive the quest's target and item (0 and 0
+    // when no such quest waits there).
+    virtual void CompleteDeferredQuestAt(int32_t stageIndex, int32_t index, int32_t keyId, bool asked,
+                                         int32_t& targetId, int32_t& itemId);
+    // Any quest of that id is solved or answers failures only.
+    virtual bool IsQuestSolved(int32_t keyId) const;
+    // The quests' part of the saved game, in the archive's direction; false when not done.
+    virtual bool Serialize(CArchive& archive);
+    // The stages with each quest's state, to the log.
+    virtual void DumpStages() const;
+    // What the dog shows: an object id (fetch: an item to bring), -1 items to combine (ids),
+    // -2 nothing.
+    virtual int32_t FindDogHintTarget(bool& fetch, std::vector<int32_t>& ids, int32_t& unitIndex);
 
     // ---- What the buttons report ----
     // A button's trigger of the multi-trigger quests: set while a floor button is held, a

@@ -208,6 +208,7 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/wind.ogg", SoundGen::OggVorbis(Wind(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/clock.ogg", SoundGen::OggVorbis(Clock(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/stage-complete.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
+    files.push_back(Bytes("sound/quest.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.4f)));
     files.push_back(Bytes("sound/unit_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.6f)));
     files.push_back(Bytes("sound/door-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/door-close.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
@@ -220,7 +221,6 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/fridge-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
     files.push_back(Bytes("sound/fridge-close.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/words_puzzle_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
-    files.push_back(Bytes("sound/quest.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.5f)));
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
         {{"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
@@ -235,6 +235,9 @@ std::vector<SFile> MakeSounds()
                    Sample("dog", "dog", {{"volume", "80"}}),
                    // Played when the goals of a stage are complete.
                    Sample("stage-complete", "stage-complete", {{"volume", "80"}}),
+                   // Played when a quest completes without a sound of its own, and when an
+                   // item starts its flight into the inventory.
+                   Sample("quest", "quest", {{"volume", "60"}}),
                    // Played when the player selects a unit by clicking it.
                    Sample("unit_click", "unit_click", {{"volume", "70"}}),
                    // The doors opening and closing near the units (the plain doors, the
@@ -249,9 +252,7 @@ std::vector<SFile> MakeSounds()
                    // fridge's door (the charge stations).
                    Sample("20", "star-1", {{"volume", "70"}}), Sample("40", "star-2", {{"volume", "70"}}),
                    Sample("refregirator-open", "fridge-open", {{"volume", "60"}}),
-                   Sample("refregirator-close", "fridge-close", {{"volume", "50"}}),
-                   // An item starting its flight into the inventory.
-                   Sample("quest", "quest", {{"volume", "70"}})}},
+                   Sample("refregirator-close", "fridge-close", {{"volume", "50"}})}},
          // The word puzzle's letter tiles.
          {"minigame", {Sample("words_puzzle_click", "words_puzzle_click", {{"volume", "70"}})}}});
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});

@@ -1,0 +1,180 @@
+#include "game/quests/QuestLevelCalls.h"
+
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/quests/HotelBaseQuest.h"
+#include "game/units/HotelInventory.h"
+
+namespace QuestLevel {
+
+using HotelObjects::IGameObject;
+
+void PlaySound(CHotelLevel* level, const Engine::CString& sample)
+{
+    if (level && !sample.IsEmpty())
+        level->PlaySound(sample.c_str());
+}
+
+void ApplyTriggerKey(CHotelLevel* level, int32_t key, const CHotelTriggerContext& context)
+{
+    if (!level)
+        return;
+    HotelObjects::STriggerContext objectContext;
+    objectContext.sourceId = context.objectId;
+    objectContext.itemId = context.itemId;
+    objectContext.fromMiniGame = context.afterMiniGame;
+    level->ApplyTriggerKey(key, true, &objectContext);
+}
+
+void OnQuestCompleted(CHotelLevel* level, const CHotelBaseQuest& quest)
+{
+    if (!level)
+        return;
+    level->RefuseOnce("OnQuestCompleted", "the tutorial's report of a completed quest");
+    if (quest.followUpObjectId >= 0)
+        level->pendingObjectUse = quest.followUpObjectId;
+}
+
+void OnQuestFailed(CHotelLevel* level, const CHotelBaseQuest& /*quest*/)
+{
+    if (level)
+        level->RefuseOnce("OnQuestFailed", "the tutorial's report of a failed use");
+}
+
+void MarkTutorialPickStepDone(CHotelLevel* level)
+{
+    if (level && level->GetTutorial())
+        level->RefuseOnce("MarkTutorialPickStepDone", "the tutorial's current step type");
+}
+
+void ApplyStartLowNeed(CHotelLevel* level, int32_t need)
+{
+    if (level)
+        level->ApplyStartLowNeed(need);
+}
+
+bool IsQuestCheckPending(const CHotelLevel* level) { return level && level->questCheckPending; }
+
+void ClearQuestCheckPending(CHotelLevel* level)
+{
+    if (level)
+        level->questCheckPending = false;
+}
+
+void RequestVideo(CHotelLevel* level, int32_t /*videoId*/)
+{
+    if (level)
+        level->RefuseOnce("RequestVideo", "the level's video request (requestedVideoId)");
+}
+
+void PlaceUnitAtObject(CHotelLevel* level, int32_t unitMask, int32_t objectId)
+{
+    if (level)
+        level->WakeUnitAtObject(unitMask, objectId);
+}
+
+void SetUnitHelp(CHotelLevel* level, bool /*on*/, int32_t /*unitMask*/, const Engine::CString& /*text*/,
+                 int32_t /*arg1*/, int32_t /*arg2*/, int32_t /*arg3*/, bool /*objectSet*/, int32_t /*objectId*/,
+                 float /*delay*/, const std::vector<int32_t>* /*ids*/)
+{
+    if (level)
+        level->RefuseOnce("SetUnitHelp", "the units' help balloons");
+}
+
+void RequestMiniGame(CHotelLevel* level, int32_t /*code*/, bool /*fromCombination*/)
+{
+    if (level)
+        level->RefuseOnce("RequestMiniGame", "the level's mini-game request");
+}
+
+void UpdateGoals(CHotelLevel* level)
+{
+    if (level)
+        level->RefuseOnce("UpdateGoals", "the level's goal lists");
+}
+
+void OnStageChanged(CHotelLevel* level)
+{
+    if (!level)
+        return;
+    level->RefuseOnce("OnStageChanged", "the level's goal lists");
+    level->stageCompletePending = true;
+}
+
+void SetStoryFinished(CHotelLevel* level)
+{
+    if (level)
+        level->RefuseOnce("SetStoryFinished", "the level's final sequence (storyFinished)");
+}
+
+void EndFloorButtonPatterns(CHotelLevel* level)
+{
+    if (level)
+        level->RefuseOnce("EndFloorButtonPatterns", "the end of the floor-button patterns");
+}
+
+Engine::ref_ptr<IGameObject> GetObjectById(const CHotelLevel* level, int32_t id)
+{
+    return level ? level->GetObjectById(id) : Engine::ref_ptr<IGameObject>();
+}
+
+bool IsRoomActive(const CHotelLevel* level, int32_t roomId)
+{
+    const CHotelRoom* room = level ? level->FindRoom(roomId) : nullptr;
+    return room && room->active;
+}
+
+bool IsInActiveRoom(const CHotelLevel* level, const IGameObject& object)
+{
+    return level && level->IsObjectInActiveRoom(&object);
+}
+
+bool InventoryContains(const CHotelLevel* level, const IGameObject* object)
+{
+    const CHotelInventory* inventory = level ? level->GetInventory() : nullptr;
+    return inventory && object && inventory->Contains(object);
+}
+
+bool InventoryHasId(const CHotelLevel* level, int32_t id)
+{
+    const Engine::ref_ptr<IGameObject> object = GetObjectById(level, id);
+    return InventoryContains(level, object.Get());
+}
+
+bool RemoveFromInventory(CHotelLevel* level, const IGameObject* object)
+{
+    CHotelInventory* inventory = level ? level->GetInventory() : nullptr;
+    return inventory && object && inventory->RemoveItem(object);
+}
+
+void CollectLooseItems(const CHotelLevel* level, std::vector<Engine::ref_ptr<IGameObject>>& loose)
+{
+    loose.clear();
+    if (level)
+        level->RefuseOnce("CollectLooseItems", "the level's list of loose pickable objects");
+}
+
+bool AutoPickUpOne(CHotelLevel* level)
+{
+    if (level)
+        level->RefuseOnce("AutoPickUpOne", "the level's pick-up of loose objects");
+    return false;
+}
+
+bool IsItemFetchable(const CHotelLevel* level, int32_t id) { return level && level->IsPlacedObjectHintable(id); }
+
+bool IsTargetShowable(const CHotelLevel* level, int32_t id) { return level && level->IsObjectHintable(id); }
+
+void FinishItemUseById(CHotelLevel* level, int32_t /*targetId*/, int32_t /*itemId*/)
+{
+    if (level)
+        level->RefuseOnce("FinishItemUseById", "the level's finish of an automatic use");
+}
+
+void ConsumeItemById(CHotelLevel* level, int32_t /*itemId*/)
+{
+    if (level)
+        level->RefuseOnce("ConsumeItemById", "the level's consumption of a used item");
+}
+
+} // namespace QuestLevel

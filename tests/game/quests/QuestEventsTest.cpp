@@ -1,0 +1,276 @@
+// The quests hearing the level's events: pick-ups of real objects and fired keys through the
+// level, the help quests shown and withdrawn, combinations and the combine panel's questions,
+// inventory counts, buttons, the repeat quest, and the automatic completion of combinations,
+// uses and button sets.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/units/WorldConstants.h"
+#include "tests/game/quests/QuestFixture.h"
+
+namespace QuestTest {
+
+namespace EventsTests {
+
+using namespace HotelObjects;
+
+constexpr int32_t kFirstPiece = 18740;
+constexpr int32_t kSecondPiece = 18741;
+constexpr int32_t kWholeLetter = 18742;
+constexpr int32_t kSafeId = 18743;
+constexpr int32_t kDoorId = 18744;
+constexpr int32_t kSafeKey = 91501;
+constexpr int32_t kHintKey = 91502;
+constexpr float kStep = 0.1f;
+
+class QuestEvents : public CQuestFixture
+{
+protected:
+    // The lobby with two letter pieces, the whole letter (hidden until combined), a safe that
+    // switches on at its key and a door; the stages the filler makes.
+    CHotelLevel& LoadWith(const Filler& fill)
+    {
+        StartWithTexts({{"HINT_SAFE", "Look at the safe."}});
+        CHotelLevel& level = Load(
+            [&] {
+                Add("HotelObjects::CInventoryItem", "piece-1", kFirstPiece, 126, 126, 20, 20);
+                Add("HotelObjects::CInventoryItem", "piece-2", kSecondPiece, 128, 126, 20, 20);
+                Add("HotelObjects::CInventoryItem", "letter", kWholeLetter, 132, 126, 20, 20);
+                auto* safe = Add("HotelObjects::CGamePlaceObject", "safe", kSafeId, 136, 136);
+                m_builder->Int(safe, "trigger", kSafeKey);
+                m_builder->Int(safe, "SetOnTrigger", kStateOn);
+                Add("HotelObjects::CGamePlaceObject", "door", kDoorId, 140, 136);
+            },
+            fill);
+        for (int32_t id : {kSafeId, kDoorId})
+            Get(id)->flagWord &= ~kFlagNotHoverable;
+        return level;
+    }
+    void PickUp(int32_t id) { Get(id)->PickUp(false, nullptr, false); }
+};
+
+TEST_F(QuestEvents, PickUpsAndFiredKeysOfTheLevelReachTheManyToOneQuests)
+{
+    CHotelLevel& level = LoadWith([](CHotelQuestManager& m) {
+        const ref_ptr<CHotelManyToOneQuest> both = Make<CHotelManyToOneQuest>(1210);
+        both->AddPickupKey(kFirstPiece);
+        both->AddTriggerKey(kHintKey);
+        m.AddStage(MakeStage({both}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    CHotelQuestManager& m = Quests();
+    const QuestRef both = m.GetFirstStage()->quests[0];
+    m.dogHintClock = 50.0f;
+    m.playTime = 3.0f;
+    PickUp(kSecondPiece);
+    EXPECT_EQ(LogCount("SURVEY: OBJECT_18741 = 3.0"), 1u) << "also when no quest is affected";
+    EXPECT_EQ(m.dogHintClock, 0.0f);
+    PickUp(kFirstPiece);
+    EXPECT_TRUE(Held(kFirstPiece));
+    EXPECT_FALSE(both->satisfied);
+    level.ApplyTriggerKey(kHintKey, false, nullptr);
+    EXPECT_TRUE(both->satisfied);
+    EXPECT_FALSE(both->solved);
+    m.UpdateTimers(kStep);
+    EXPECT_TRUE(both->solved);
+}
+
+TEST_F(QuestEvents, AHelpQuestIsShownByOneEventAndWithdrawnAndCompletedAfterAnother)
+{
+    LoadWith([](CHotelQuestManager& m) {
+        const ref_ptr<CHotelHelpQuest> help = Make<CHotelHelpQuest>(3, "HINT_SAFE", 0, 8, 20, -1);
+        help->AddTriggerKey(kHintKey, true);
+        help->donePickupKeys.push_back(kFirstPiece);
+        help->SetHelpObject(2.5f, kSafeId);
+        const ref_ptr<CHotelHelpQuest> never = Make<CHotelHelpQuest>(3, "HINT_SAFE", 0, 8, 20, -1);
+        never->AddTriggerKey(4242, true);
+        never->AddTriggerKey(4243, false);
+        m.AddStage(MakeStage({help, never}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    CHotelQuestManager& m = Quests();
+    auto* help = Engine::DynamicCast<CHotelHelpQuest>(m.GetFirstStage()->quests[0].Get());
+    auto* never = Engine::DynamicCast<CHotelHelpQuest>(m.GetFirstStage()->quests[1].Get());
+    m_level->ApplyTriggerKey(kHintKey, false, nullptr);
+    EXPECT_TRUE(help->helpShown);
+    EXPECT_FALSE(help->satisfied);
+    EXPECT_FALSE(never->helpShown);
+    EXPECT_EQ(LogCount("CHotelLevel::SetUnitHelp(...) : REFUSED"), 1u) << "the units' help balloons are not built";
+    m.UpdateTimers(kStep);
+    EXPECT_FALSE(help->solved);
+    PickUp(kFirstPiece);
+    EXPECT_TRUE(help->satisfied);
+    m.UpdateTimers(kStep);
+    EXPECT_TRUE(help->solved);
+    EXPECT_FALSE(never->solved);
+}
+
+TEST_F(QuestEvents, CombinationsCompleteTheirQuestAndTheCombinePanelAsksTheOpenOnes)
+{
+    LoadWith([](CHotelQuestManager& m) {
+        const ref_ptr<CHotelInventoryCombineQuest> letter = Make<CHotelInventoryCombineQuest>(1001, 0, 0);
+        letter->AddItem(kSecondPiece);
+        letter->AddItem(kFirstPiece);
+        letter->resultId = kWholeLetter;
+        m.AddStage(MakeStage({letter}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    CHotelQuestManager& m = Quests();
+    const QuestRef letter = m.GetFirstStage()->quests[0];
+    const auto object = [this](int32_t id) { return m_level->GetObjectById(id); };
+    EXPECT_TRUE(m.CanCombineWithFirstItem({}, 4242)) << "an empty panel takes any item";
+    EXPECT_TRUE(m.CanCombineWithFirstItem({object(kFirstPiece)}, kSecondPiece));
+    EXPECT_FALSE(m.CanCombineWithFirstItem({object(kFirstPiece)}, kWholeLetter));
+    EXPECT_FALSE(m.CanCombineWithFirstItem({object(kWholeLetter)}, kFirstPiece));
+    EXPECT_TRUE(m.IsInOpenCombineQuest(kSecondPiece));
+    EXPECT_EQ(m.FindOpenCombineQuest(kFirstPiece).Get(), letter.Get());
+    EXPECT_FALSE(m.HasCombineReady(*m_level->GetInventory()));
+    PickUp(kFirstPiece);
+    EXPECT_FALSE(m.HasCombineReady(*m_level->GetInventory()));
+    PickUp(kSecondPiece);
+    EXPECT_TRUE(m.HasCombineReady(*m_level->GetInventory()));
+
+    std::vector<int32_t> wrong{kFirstPiece};
+    int32_t result = -1;
+    EXPECT_FALSE(m.OnItemsCombined(wrong, result));
+    EXPECT_EQ(result, -1);
+    std::vector<int32_t> given{kSecondPiece, kFirstPiece};
+    EXPECT_TRUE(m.OnItemsCombined(given, result));
+    EXPECT_EQ(result, kWholeLetter);
+    EXPECT_TRUE(letter->solved);
+    EXPECT_FALSE(m.IsInOpenCombineQuest(kSecondPiece));
+    EXPECT_FALSE(m.OnItemsCombined(given, result)) << "a solved combination is not met again";
+}
+
+TEST_F(QuestEvents, ACombinationNamingAMiniGameRequestsOnlyAValidCode)
+{
+    LoadWith([](CHotelQuestManager& m) {
+        const ref_ptr<CHotelInventoryCombineQuest> paper = Make<CHotelInventoryCombineQuest>(1002, 0x0105, 1);
+        paper->AddItem(kFirstPiece);
+        const ref_ptr<CHotelInventoryCombineQuest> unknown = Make<CHotelInventoryCombineQuest>(1003, 0x0F00, 1);
+        unknown->AddItem(kSecondPiece);
+        m.AddStage(MakeStage({paper, unknown}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    CHotelQuestManager& m = Quests();
+    int32_t result = 0;
+    std::vector<int32_t> first{kFirstPiece};
+    EXPECT_TRUE(m.OnItemsCombined(first, result));
+    EXPECT_EQ(LogCount("CHotelLevel::RequestMiniGame(...) : REFUSED"), 1u) << "the level's request is not built";
+    std::vector<int32_t> second{kSecondPiece};
+    EXPECT_TRUE(m.OnItemsCombined(second, result));
+    EXPECT_TRUE(m.GetFirstStage()->quests[1]->solved) << "the game goes on";
+    EXPECT_EQ(LogCount("quest 1003 names the unknown mini-game code 3840, no mini-game is started"), 1u);
+}
+
+TEST_F(QuestEvents, InventoryCountsButtonsAndTheRepeatQuest)
+{
+    LoadWith([](CHotelQuestManager& m) {
+        const ref_ptr<CHotelItemInInventory> three = Make<CHotelItemInInventory>(1203, kFirstPiece);
+        three->minCount = 3;
+        const ref_ptr<CHotelMultiTriggerQuest> buttons = Make<CHotelMultiTriggerQuest>(9205);
+        buttons->AddTrigger(kSafeId);
+        buttons->solved = true;
+        const ref_ptr<CHotelInventoryUseQuest> again = Make<CHotelInventoryUseQuest>(2404, 255, 0, 0, 0, kDoorId);
+        again->solved = true;
+        again->SetCompleteSound("dog");
+        m.AddStage(MakeStage({three, Make<CHotelItemInInventory>(1204, kSecondPiece), buttons, again}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    CHotelQuestManager& m = Quests();
+    const std::vector<QuestRef>& pool = m.GetFirstStage()->quests;
+    m.OnInventoryCountChanged(kFirstPiece, 2);
+    EXPECT_FALSE(pool[0]->satisfied);
+    m.OnInventoryCountChanged(kFirstPiece, 3);
+    EXPECT_TRUE(pool[0]->satisfied);
+    m.OnInventoryCountChanged(kFirstPiece, 1);
+    EXPECT_TRUE(pool[0]->satisfied) << "never reset by a count";
+    EXPECT_FALSE(pool[1]->satisfied);
+
+    // The button reaches the solved quest through the level's interface.
+    m_level->GetQuestManager()->SetTrigger(true, kSafeId);
+    EXPECT_EQ(Engine::DynamicCast<CHotelMultiTriggerQuest>(pool[2].Get())->triggerState, (std::vector<bool>{true}));
+
+    // The repeat quest reopens and plays its own sound at once.
+    m.soundClock = 0.3;
+    m_level->GetQuestManager()->ResetRepeatableQuests();
+    EXPECT_FALSE(pool[3]->solved);
+    EXPECT_EQ(m.soundClock, 0.0);
+}
+
+TEST_F(QuestEvents, TheAutomaticCheckCompletesOneUsePerCallAndEveryReadyCombination)
+{
+    CHotelLevel& level = LoadWith([](CHotelQuestManager& m) {
+        const ref_ptr<CHotelInventoryCombineQuest> letter = Make<CHotelInventoryCombineQuest>(1001, 0, 0);
+        letter->AddItem(kFirstPiece);
+        letter->AddItem(kSecondPiece);
+        letter->resultId = kWholeLetter;
+        letter->triggerKey = kSafeKey;
+        const ref_ptr<CHotelInventoryUseQuest> safe = Make<CHotelInventoryUseQuest>(401, 255, 0, 0, 0, kSafeId);
+        const ref_ptr<CHotelInventoryUseQuest> door =
+            Make<CHotelInventoryUseQuest>(402, 255, 0, 0, kWholeLetter, kDoorId);
+        const ref_ptr<CHotelInventoryUseQuest> repeat = Make<CHotelInventoryUseQuest>(403, 255, 0, 0, 0, kDoorId);
+        repeat->repeatable = true;
+        const ref_ptr<CHotelInventoryUseQuest> elsewhere = Make<CHotelInventoryUseQuest>(404, 255, 0, 0, 0, kDoorId);
+        elsewhere->requiredRoom = 12345;
+        m.AddStage(MakeStage({repeat, elsewhere, safe, door, letter}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    CHotelQuestManager& m = Quests();
+    const std::vector<QuestRef>& pool = m.GetFirstStage()->quests;
+    PickUp(kFirstPiece);
+    PickUp(kSecondPiece);
+    // First call: the combination (pass 0) and the first use that needs no item.
+    EXPECT_FALSE(m.CheckAutoQuests());
+    EXPECT_TRUE(pool[4]->solved);
+    EXPECT_FALSE(Held(kFirstPiece) || Held(kSecondPiece));
+    EXPECT_TRUE(Held(kWholeLetter)) << "the combination's result was picked up";
+    EXPECT_TRUE(Get(kSafeId)->IsOn()) << "the combination fired its key";
+    EXPECT_TRUE(pool[2]->solved);
+    EXPECT_FALSE(pool[3]->solved) << "one use per call";
+    EXPECT_FALSE(pool[0]->solved || pool[1]->solved) << "repeatable and room-bound quests wait for the player";
+    // Second call: the use whose item is now held.
+    EXPECT_FALSE(m.CheckAutoQuests());
+    EXPECT_TRUE(pool[3]->solved);
+    EXPECT_TRUE(m.CheckAutoQuests()) << "nothing left to do";
+    EXPECT_FALSE(pool[0]->solved || pool[1]->solved);
+    EXPECT_GE(LogCount("CHotelLevel::FinishItemUseById(...) : REFUSED"), 1u);
+    (void)level;
+}
+
+TEST_F(QuestEvents, AnAutomaticUseNeedsAVisibleEnabledUnblockedTargetInAnActiveRoomAndItsItem)
+{
+    LoadWith([](CHotelQuestManager& m) {
+        m.AddStage(MakeStage({Make<CHotelInventoryUseQuest>(411, 255, 0, 0, kFirstPiece, kSafeId)}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    CHotelQuestManager& m = Quests();
+    const QuestRef quest = m.GetFirstStage()->quests[0];
+    CGamePlaceObject* safe = Get(kSafeId);
+    EXPECT_TRUE(m.CheckAutoQuests()) << "the item is not held";
+    PickUp(kFirstPiece);
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    } cases[] = {
+        {"hidden", [&] { safe->SetVisible(false, true); }, [&] { safe->SetVisible(true, true); }},
+        {"blocked", [&] { safe->flagWord |= kFlagNotHoverable; }, [&] { safe->flagWord &= ~kFlagNotHoverable; }},
+        {"disabled", [&] { safe->flag8 = 0; }, [&] { safe->flag8 = 1; }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        EXPECT_TRUE(m.CheckAutoQuests());
+        EXPECT_FALSE(quest->solved);
+        c.mend();
+    }
+    EXPECT_FALSE(m.CheckAutoQuests());
+    EXPECT_TRUE(quest->solved);
+}
+
+} // namespace EventsTests
+
+} // namespace QuestTest

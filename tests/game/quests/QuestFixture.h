@@ -1,0 +1,143 @@
+#pragma once
+// The quest manager in the lobby of tests/game/units/UnitFixture.h (with its three real units,
+// its point of interest and its item): the level's load makes the manager through the story
+// maker the fixture installs, and the test fills the stages there, as the story does. Objects
+// added before the load stand in the lobby.
+//
+// Quests, stages and records without a level use the game only for its locale (StartOnce).
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/io/File.h"
+#include "engine/core/io/Locale.h"
+#include "game/quests/HotelQuestManager.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/HotelInventory.h"
+#include "tests/game/units/UnitFixture.h"
+
+namespace QuestTest {
+
+using Engine::ref_ptr;
+using QuestRef = ref_ptr<CHotelBaseQuest>;
+using Filler = std::function<void(CHotelQuestManager&)>;
+
+// The story maker of the tests: the real manager, filled by the test; no tutorial.
+class CTestStory : public IHotelStoryMaker
+{
+public:
+    std::unique_ptr<IHotelQuestManager> CreateQuests(CHotelLevel& level) override
+    {
+        auto made = std::make_unique<CHotelQuestManager>(&level);
+        made->currentStage = 1;
+        if (fill)
+            fill(*made);
+        manager = made.get();
+        return made;
+    }
+    std::unique_ptr<IHotelTutorial> CreateTutorial(CHotelLevel& /*level*/,
+                                                   Engine::Graphics::PlaceFile::CPlaceFileLayer* /*layer*/) override
+    {
+        return nullptr;
+    }
+
+    Filler fill;
+    CHotelQuestManager* manager = nullptr;
+};
+
+// A stage of the quests given.
+inline ref_ptr<CHotelStage> MakeStage(std::initializer_list<QuestRef> quests, float hintTime = 0.0f)
+{
+    ref_ptr<CHotelStage> stage(new CHotelStage);
+    stage->hintTime = hintTime;
+    for (const QuestRef& quest : quests)
+        stage->AddQuest(quest);
+    return stage;
+}
+
+template <class T, class... Args>
+ref_ptr<T> Make(Args&&... args)
+{
+    return ref_ptr<T>(new T(std::forward<Args>(args)...));
+}
+
+// A quest that stays open: it waits for a key nothing fires.
+inline ref_ptr<CHotelManyToOneQuest> Waiting(int32_t keyId)
+{
+    const ref_ptr<CHotelManyToOneQuest> quest = Make<CHotelManyToOneQuest>(keyId);
+    quest->AddTriggerKey(99999);
+    return quest;
+}
+
+// The bytes an archive writes.
+template <class F>
+std::vector<uint8_t> Written(F&& write)
+{
+    Engine::CMemoryFile file;
+    ::CArchive archive(&file, true);
+    write(archive);
+    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+// Reads the bytes with an archive.
+template <class F>
+void ReadBack(std::vector<uint8_t> bytes, F&& read)
+{
+    Engine::CMemoryFile file(bytes.data(), int32_t(bytes.size()));
+    ::CArchive archive(&file, false);
+    read(archive);
+}
+
+class CQuestFixture : public UnitTest::CUnitFixture
+{
+protected:
+    void TearDown() override
+    {
+        InstallStoryMaker(nullptr);
+        CUnitFixture::TearDown();
+    }
+
+    // The game with its locale, the texts given added to the active locale.
+    void StartWithTexts(std::initializer_list<std::pair<const char*, const char*>> texts = {})
+    {
+        StartOnce();
+        Engine::CLocaleManager::CLocale* locale = GetHotelLocale()->GetActiveLocale();
+        for (const auto& [key, text] : texts)
+            locale->AddString(key, text);
+    }
+
+    // The lobby with the objects add puts into the builder; fill makes the stages.
+    CHotelLevel& Load(const std::function<void()>& add, const Filler& fill)
+    {
+        StartOnce();
+        m_story.fill = fill;
+        InstallStoryMaker(&m_story);
+        Builder();
+        if (add)
+            add();
+        CHotelLevel& level = LoadLobby();
+        return level;
+    }
+    CHotelQuestManager& Quests() const { return *m_story.manager; }
+
+    // A plain scene object of the class in the lobby, at a cell, hoverable once loaded.
+    PlaceSDK::CPlaceSpriteObject* Add(const char* className, const std::string& name, int32_t id, float cx = 130,
+                                      float cy = 130, float w = 40, float h = 40)
+    {
+        const DemoGame::CPlaceBuilder::SPoint p = DemoGame::CellToWorld(cx, cy);
+        return m_builder->Object("ObjectsActive", name, className, id, p.x, p.y, w, h);
+    }
+    template <class T = HotelObjects::CGamePlaceObject>
+    T* Get(int32_t id) const
+    {
+        return Engine::DynamicCast<T>(m_level->GetObjectById(id).Get());
+    }
+    bool Held(int32_t id) const { return m_level->GetInventory()->Contains(m_level->GetObjectById(id).Get()); }
+
+    CTestStory m_story;
+};
+
+} // namespace QuestTest
