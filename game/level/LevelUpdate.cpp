@@ -362,13 +362,17 @@ void CHotelLevel::UpdateDeferredOrder()
 {
     if (!m_deferredOrder)
         return;
-    // The unit's work flag comes with the units' orders; a unit counts as free until then.
+    // The units keep no work flag of their own (their work is a command of their order): a
+    // unit counts as free, and gets the order at the next step.
     m_deferredOrder = false;
-    const bool alive = m_deferredUnit.Lock() && m_deferredTarget.Lock();
+    const ref_ptr<CHotelUnit> unit = m_deferredUnit.Lock();
+    const ref_ptr<IGameObject> target = m_deferredTarget.Lock();
     m_deferredUnit.Reset();
     m_deferredTarget.Reset();
-    if (alive)
-        RefuseOnce("CHotelUnit::GiveOrder", "the units' orders");
+    // The unit's order operation hands the target the use, as a click on it would (the
+    // turntable's deck sends the unit on to the turntable this way).
+    if (unit && target)
+        unit->UseBySelectedUnit(0, 0, target, nullptr, false);
 }
 
 void CHotelLevel::UpdateDiscoMix(double dt)
