@@ -158,8 +158,9 @@ void CHotelLevel::Update(double dt, double t)
     UpdateDeferredOrder();
     // 30. Disco music mix.
     UpdateDiscoMix(dt);
-    // 31. Active-object hints of the rooms in view and the end scroller.
-    RefuseOnce("ShowActiveObjectHints", "the rooms' hint effect");
+    // 31. Active-object hints of the rooms in view; the end scroller comes with the final
+    //    cut, which no level starts yet.
+    ShowActiveObjectHints();
 }
 
 void CHotelLevel::UpdateFireplace(double dt)
