@@ -299,26 +299,26 @@ void AddPuzzlesAndDevices(CLevelBuilder& level)
     level.String(record, "TrackName", "disco2");
 }
 
-// The lobby's TV corner, the receptionist behind the desk and the kitchen's broken booth.
+// The loft's TV corner, the receptionist behind the desk and the kitchen's broken booth.
 void AddLoungeAndStaff(CLevelBuilder& level)
 {
     using namespace HotelIds;
     auto at = [](float cx, float cy) { return CellCentre(cx, cy); };
-    // The TV against the lobby's left wall and the sofa facing it, its back to the room: a
-    // click on the sofa goes on to the TV, or to the TV's switch beside it once that works.
-    SPoint p = at(121, 133);
+    // A TV on its cabinet in the loft and the sofa facing it, its back to the room: a click on
+    // the sofa goes on to the TV, or to the TV's switch beside it once that works.
+    SPoint p = at(178, 133);
     PlaceSDK::CPlaceSpriteObject* tv =
         level.Object("ObjectsActive", "tv", "HotelObjects::CGameActivePlaceObject", kTV, p.x, p.y, 80.0f, 96.0f, "tv");
     level.Int(tv, "ResetOnPostCreate", 0x1);
-    AddLocation(level, "tv", {{124, 133}});
-    p = at(121, 137);
+    AddLocation(level, "tv", {{179, 135}});
+    p = at(178, 137);
     PlaceSDK::CPlaceSpriteObject* tvSwitch = level.Object("ObjectsActive", "tv-switch",
                                                           "HotelObjects::CGameActivePlaceObject", kTVSwitch, p.x,
                                                           p.y, 40.0f, 56.0f, "tv-switch");
     level.Int(tvSwitch, "trigger", kKitchenKey);
     level.Int(tvSwitch, "ResetOnTrigger", 0x1);
-    AddLocation(level, "tv-switch", {{123, 137}});
-    p = at(127, 134);
+    AddLocation(level, "tv-switch", {{179, 137}});
+    p = at(182, 134);
     PlaceSDK::CPlaceSpriteObject* sofa =
         level.Object("ObjectsActive", "tv-sofa", "HotelObjects::CHotelTVSofa", kTVSofa, p.x, p.y, 130.0f, 80.0f,
                      "tv-sofa");
@@ -334,7 +334,7 @@ void AddLoungeAndStaff(CLevelBuilder& level)
                                                        "HotelObjects::CHotelInactiveTeleport", kBrokenBooth, p.x, p.y,
                                                        70.0f, 150.0f, "broken-booth");
     level.String(booth, "AskMessage", "BOOTH_ASK");
-    AddLocation(level, "broken-booth", {{168, 143}, {184, 132}});
+    AddLocation(level, "broken-booth", {{168, 143}, {185, 130}});
 }
 
 } // namespace

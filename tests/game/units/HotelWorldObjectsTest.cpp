@@ -1,10 +1,11 @@
 // The world objects of the demo hotel, loaded from the generated hotel as the game screen loads
-// it (on a sound device whose voices the test can ask about) with its real units: the TV sofa
-// hands a click on to the TV or, once the bell's key has made it work, to the TV's switch; the
-// restaurant's sliding kitchen door slides open for a unit near it and shuts again, with its own
-// sounds; the broken booth cannot be clicked but takes a unit sent through it from the kitchen to
-// the loft; a record used on the turntable's deck sends the unit on to the turntable, where it
-// dances and the disco starts; the receptionist draws its talk balloon above its head.
+// it (on a sound device whose voices the test can ask about) with its real units: the loft's TV
+// sofa hands a click on to the TV or, once the bell's key has made it work, to the TV's switch;
+// the restaurant's sliding kitchen door slides open for a unit near it and shuts again, with
+// its own sounds; the broken booth cannot be clicked but takes a unit sent through it from the
+// kitchen to the loft; a record used on the turntable's deck sends the unit on to the
+// turntable, where it dances and the disco starts; the receptionist draws its talk balloon
+// above its head.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -129,18 +130,18 @@ TEST_F(HotelWorld, TheSofaSendsTheSelectedUnitToTheTVAndOnceTheBellHasRungToTheT
     ASSERT_TRUE(Get(Hotel::kTV) && Get(Hotel::kTVSwitch));
     EXPECT_TRUE(sofa->IsHoverable());
     EXPECT_FALSE(Get(Hotel::kTVSwitch)->IsHoverable()) << "the switch does not work before the bell";
-    ref_ptr<CHotelUnit> unit = Selected(50001, 130.5f, 134.5f, Hotel::kLobby);
+    ref_ptr<CHotelUnit> unit = Selected(50001, 176.5f, 128.5f, Hotel::kLoft);
 
     sofa->UseBySelectedUnit(10, 10, unit, nullptr, false);
     ASSERT_TRUE(unit->GetPattern());
     EXPECT_EQ(unit->GetPattern()->kind, HotelPatterns::kTryOpenPatternKind);
     EXPECT_EQ(WalkTarget(*unit), Get(Hotel::kTV));
-    // The unit walks across the lobby to the TV and tries it (the quests refuse: nothing to do
+    // The unit walks across the loft to the TV and tries it (the quests refuse: nothing to do
     // with it yet).
     RunOrder(*unit);
     EXPECT_FALSE(unit->GetPattern());
-    EXPECT_NEAR(unit->position.x, 124.5f, 1.0f);
-    EXPECT_NEAR(unit->position.y, 133.5f, 1.0f);
+    EXPECT_NEAR(unit->position.x, 179.5f, 1.0f);
+    EXPECT_NEAR(unit->position.y, 135.5f, 1.0f);
     EXPECT_EQ(UseQuests().uses, (std::vector<std::pair<int32_t, int32_t>>{{0, Hotel::kTV}}));
     EXPECT_EQ(sofa->activated, 0) << "the sofa itself is never used by a click";
 
@@ -218,8 +219,8 @@ TEST_F(HotelWorld, TheBrokenBoothCannotBeClickedButTakesAUnitSentFromTheKitchenT
     unit->GetPattern()->answeredYes = 1;
     RunOrder(*unit);
     EXPECT_FALSE(unit->GetPattern());
-    EXPECT_NEAR(unit->position.x, 184.5f, 0.6f);
-    EXPECT_NEAR(unit->position.y, 132.5f, 0.6f);
+    EXPECT_NEAR(unit->position.x, 185.5f, 0.6f);
+    EXPECT_NEAR(unit->position.y, 130.5f, 0.6f);
     EXPECT_EQ(unit->alpha, 1.0f);
     EXPECT_EQ(booth->used, 1);
 }
