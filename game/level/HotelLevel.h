@@ -347,6 +347,11 @@ public:
     float needHintTimeShift = 1.0f;
     // An order for a unit once it has stopped working.
     void DeferOrder(HotelObjects::CHotelUnit* unit, IGameObject* target);
+    // Every room whose reveal waits for its pictures becomes active (the game screen commits
+    // the reveals once its loading display is done).
+    void ActivatePendingRooms();
+    // The hint sparkle of the active rooms in view (RoomTriggers.cpp).
+    void ShowActiveObjectHints();
     bool HasDeferredOrder() const { return m_deferredOrder; }
     // The combine animation of the combine dialog.
     void StartCombineAnimation(float duration);

@@ -117,6 +117,12 @@ public:
     // them in list order (every frame, for active and always-visible rooms).
     void UpdateDoorsForUnits();
     // ---- End of drawing ----
+    // ---- Hints (RoomTriggers.cpp) ----
+    // The hint sparkle ("active-object-hint" of the level's world effects) at the use point of
+    // each object of the room whose hint clock ran out in this step and that the player can
+    // see and use: alive, no special item, hoverable, shown and in the view. The level calls
+    // it every step for the active rooms in view; the objects' own clocks set the rhythm.
+    void ShowActiveObjectHints(const Engine::Geometry::CRectF& view);
 
 private:
     CHotelLevel* m_level;

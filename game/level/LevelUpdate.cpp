@@ -160,8 +160,9 @@ void CHotelLevel::Update(double dt, double t)
     UpdateDeferredOrder();
     // 30. Disco music mix.
     UpdateDiscoMix(dt);
-    // 31. Active-object hints of the rooms in view and the end scroller.
-    RefuseOnce("ShowActiveObjectHints", "the rooms' hint effect");
+    // 31. Active-object hints of the rooms in view; the end scroller comes with the final
+    //    cut, which no level starts yet.
+    ShowActiveObjectHints();
 }
 
 void CHotelLevel::UpdateFireplace(double dt)
@@ -364,13 +365,17 @@ void CHotelLevel::UpdateDeferredOrder()
 {
     if (!m_deferredOrder)
         return;
-    // The unit's work flag comes with the units' orders; a unit counts as free until then.
+    // The units keep no work flag of their own (their work is a command of their order): a
+    // unit counts as free, and gets the order at the next step.
     m_deferredOrder = false;
-    const bool alive = m_deferredUnit.Lock() && m_deferredTarget.Lock();
+    const ref_ptr<CHotelUnit> unit = m_deferredUnit.Lock();
+    const ref_ptr<IGameObject> target = m_deferredTarget.Lock();
     m_deferredUnit.Reset();
     m_deferredTarget.Reset();
-    if (alive)
-        RefuseOnce("CHotelUnit::GiveOrder", "the units' orders");
+    // The unit's order operation hands the target the use, as a click on it would (the
+    // turntable's deck sends the unit on to the turntable this way).
+    if (unit && target)
+        unit->UseBySelectedUnit(0, 0, target, nullptr, false);
 }
 
 void CHotelLevel::UpdateDiscoMix(double dt)

@@ -1,6 +1,16 @@
-// What rooms do when the story fires their trigger keys, and their saved state.
+// What rooms do when the story fires their trigger keys, their saved state, the reveal the
+// level commits once a revealed room's pictures are loaded, and the hint sparkle over the
+// objects of a room.
 #include "engine/core/io/Log.h"
+#include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
+#include "game/units/GamePlaceObject.h"
+
+namespace {
+
+constexpr const char* kActiveObjectHintEmitter = "active-object-hint";
+
+} // namespace
 
 void CHotelRoom::OnTriggerKey(int32_t key)
 {
@@ -41,5 +51,42 @@ void CHotelRoom::Serialize(::CArchive& archive)
         archive.ReadBool(alwaysVisible);
         archive.ReadBool(inaccessable);
         revealPending = false;
+    }
+}
+
+void CHotelRoom::ShowActiveObjectHints(const Engine::Geometry::CRectF& view)
+{
+    if (!m_level)
+        return;
+    // A hint may start an effect only; the list is walked as it stands.
+    for (const Engine::ref_ptr<HotelObjects::IGameObject>& entry : m_objects) {
+        auto* object = entry.IsAlive() ? Engine::DynamicCast<HotelObjects::CGamePlaceObject>(entry.Get()) : nullptr;
+        if (!object || object->IsSpecialItem() || !object->timerFired ||
+            !object->IsHoverable() || !object->IsVisible() || !object->IsInView(view))
+            continue;
+        Engine::Geometry::CPoint point;
+        object->StartUseEmitter(point, false, true);
+        m_level->AddRuntimeEmitterFromPart(CHotelLevel::GetRuntimeEmitterFile(false),
+                                           Engine::Geometry::CVector2{float(point.x), float(point.y)},
+                                           kActiveObjectHintEmitter, false);
+    }
+}
+
+void CHotelLevel::ActivatePendingRooms()
+{
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+        if (room->revealPending) {
+            room->active = true;
+            room->revealPending = false;
+        }
+}
+
+void CHotelLevel::ShowActiveObjectHints()
+{
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+        const Engine::Geometry::CRectF& b = room->GetBounds();
+        const Engine::Geometry::CRectF& v = m_visibleRect;
+        if (room->active && b.left < v.right && v.left < b.right && b.top < v.bottom && v.top < b.bottom)
+            room->ShowActiveObjectHints(v);
     }
 }

@@ -207,13 +207,15 @@ void AddDoor(CLevelBuilder& level, const std::string& name, const std::string& c
 // its foot in the middle of the cell point (cx, cy): its line (the first two points of its
 // "ObjMasks" outline) runs from the first leaf's top-left to two leaf widths further along
 // the wall, so that shut the leaves stand side by side and open each has slid one leaf
-// width outward.
+// width outward. The class and the leaf's picture are those of a plain sliding door unless
+// given.
 void AddSlideDoor(CLevelBuilder& level, const std::string& name, int32_t id, float cx, float cy, int32_t key,
-                  const SCellRect& blocked)
+                  const SCellRect& blocked, const char* className = "HotelObjects::CHotelSlideDoor",
+                  const char* leaf = "slide-leaf-a")
 {
     const SPoint foot = CellToWorld(cx, cy);
-    PlaceSDK::CPlaceSpriteObject* door = level.Object("ObjectsActive", name, "HotelObjects::CHotelSlideDoor", id,
-                                                      foot.x, foot.y + 20.0f, 80.0f, 170.0f, "slide-leaf-a");
+    PlaceSDK::CPlaceSpriteObject* door =
+        level.Object("ObjectsActive", name, className, id, foot.x, foot.y + 20.0f, 80.0f, 170.0f, leaf);
     if (key != 0) {
         level.Int(door, "trigger", key);
         level.Int(door, "SetOnTrigger", 0x40);
@@ -272,10 +274,15 @@ void AddPuzzlesAndDevices(CLevelBuilder& level)
                               p.x, p.y, 80.0f, 96.0f, "terminal"),
                  "ErrorMessage", "TERMINAL_NO_TAPE");
     AddLocation(level, "terminal", {{155, 128}});
-    // The turntable's picture; the station itself is never drawn or clicked. Its dancers
+    // The turntable's deck, the picture the player clicks and uses records on (the use sends
+    // the unit on to the station); the station itself is never drawn or clicked. Its dancers
     // stand in front of it.
     p = at(182, 124);
-    level.Object("Objects", "turntable-stand", "", 0, p.x, p.y, 96.0f, 64.0f, "turntable");
+    PlaceSDK::CPlaceSpriteObject* deck = level.Object("ObjectsActive", "turntable-stand",
+                                                      "HotelObjects::CGameActivePlaceObject", kTurntableDeck, p.x,
+                                                      p.y, 96.0f, 64.0f, "turntable");
+    level.Int(deck, "ResetOnPostCreate", 0x1);
+    AddLocation(level, "turntable-stand", {{182, 126}});
     SStationSpec turntable;
     turntable.name = "turntable";
     turntable.className = "HotelObjects::CHotelTurntableStation";
@@ -290,6 +297,44 @@ void AddPuzzlesAndDevices(CLevelBuilder& level)
                                                         kFirstRecord + 1, p.x, p.y, 40.0f, 40.0f, "record");
     level.Int(record, "InventoryType", 1);
     level.String(record, "TrackName", "disco2");
+}
+
+// The loft's TV corner, the receptionist behind the desk and the kitchen's broken booth.
+void AddLoungeAndStaff(CLevelBuilder& level)
+{
+    using namespace HotelIds;
+    auto at = [](float cx, float cy) { return CellCentre(cx, cy); };
+    // A TV on its cabinet in the loft and the sofa facing it, its back to the room: a click on
+    // the sofa goes on to the TV, or to the TV's switch beside it once that works.
+    SPoint p = at(178, 133);
+    PlaceSDK::CPlaceSpriteObject* tv =
+        level.Object("ObjectsActive", "tv", "HotelObjects::CGameActivePlaceObject", kTV, p.x, p.y, 80.0f, 96.0f, "tv");
+    level.Int(tv, "ResetOnPostCreate", 0x1);
+    AddLocation(level, "tv", {{179, 135}});
+    p = at(178, 137);
+    PlaceSDK::CPlaceSpriteObject* tvSwitch = level.Object("ObjectsActive", "tv-switch",
+                                                          "HotelObjects::CGameActivePlaceObject", kTVSwitch, p.x,
+                                                          p.y, 40.0f, 56.0f, "tv-switch");
+    level.Int(tvSwitch, "trigger", kKitchenKey);
+    level.Int(tvSwitch, "ResetOnTrigger", 0x1);
+    AddLocation(level, "tv-switch", {{179, 137}});
+    p = at(182, 134);
+    PlaceSDK::CPlaceSpriteObject* sofa =
+        level.Object("ObjectsActive", "tv-sofa", "HotelObjects::CHotelTVSofa", kTVSofa, p.x, p.y, 130.0f, 80.0f,
+                     "tv-sofa");
+    level.Int(sofa, "ResetOnPostCreate", 0x1);
+    // The receptionist behind the desk: the speaker of the talk scripts' lines.
+    p = at(135, 124);
+    level.Object("ObjectsActive", "receptionist", "HotelObjects::CHotelActorObject", kReceptionist, p.x, p.y, 50.0f,
+                 110.0f, "receptionist");
+    // A broken booth in the kitchen: the player cannot use it, a script can still send a unit
+    // through it up to the loft.
+    p = at(169, 141);
+    PlaceSDK::CPlaceSpriteObject* booth = level.Object("ObjectsActive", "broken-booth",
+                                                       "HotelObjects::CHotelInactiveTeleport", kBrokenBooth, p.x, p.y,
+                                                       70.0f, 150.0f, "broken-booth");
+    level.String(booth, "AskMessage", "BOOTH_ASK");
+    AddLocation(level, "broken-booth", {{168, 143}, {185, 130}});
 }
 
 } // namespace
@@ -333,9 +378,10 @@ std::vector<uint8_t> HotelLevelPlace()
     level.Portal("portal-lobby-library", {128, 118, 136, 122}, kLibraryDoor, 0, 128, 120, 136, 120);
     level.Portal("portal-corridor-loft", {170, 128, 174, 136}, kLoftHatch, kLift, 172, 128, 172, 136);
 
-    // Doors.
-    AddDoor(level, "kitchen-door", "HotelObjects::CHotelBaseDoor", kKitchenDoor, 161, 138, "door-a", kKitchenKey,
-            {158, 137, 164, 139});
+    // Doors: the kitchen (the restaurant's) slides open with its own sounds once the bell's
+    // key has fired.
+    AddSlideDoor(level, "kitchen-door", kKitchenDoor, 161, 138, kKitchenKey, {158, 137, 164, 139},
+                 "HotelObjects::CHotelSlideDoorRestaurant", "china-leaf-a");
     AddSlideDoor(level, "library-door", kLibraryDoor, 132, 120, kLibraryKey, {128, 119, 136, 121});
     AddDoor(level, "loft-hatch", "HotelObjects::CHotelBaseDoor", kLoftHatch, 172, 132, "door-b", 0,
             {171, 128, 173, 136});
@@ -455,6 +501,7 @@ std::vector<uint8_t> HotelLevelPlace()
     level.Int(spare, "trigger", kCushionKey);
     level.Int(spare, "InventoryType", 1);
     AddPuzzlesAndDevices(level);
+    AddLoungeAndStaff(level);
     p = at(126, 130);
     level.Object("Tutorial", "tutorial-spot", "HotelObjects::CHotelTutorialPoint", kTutorialSpot, p.x, p.y, 64.0f,
                  32.0f);
@@ -578,6 +625,7 @@ std::map<std::string, std::string> LevelLocaleStrings()
         {"LIFT_ASK_UP", "Take the service lift up to the loft?"},
         {"LIFT_ASK_DOWN", "Take the lift back down?"},
         {"TERMINAL_NO_TAPE", "The terminal wants a security tape."},
+        {"BOOTH_ASK", "Squeeze into the old booth?"},
         {"ITEM_18021", "Brass key"},
         {"ITEM_18022", "Reception bell"},
         {"ROOM_8503", "Lobby"},

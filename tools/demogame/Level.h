@@ -173,6 +173,17 @@ inline constexpr int32_t kStoveGlow = 18961;
 inline constexpr int32_t kCushion = 18962;
 inline constexpr int32_t kSpareKey = 18963;
 inline constexpr int32_t kCushionKey = 90961;
+// The loft's TV corner: the sofa hands its click on to the TV (2219) or, once the bell's key
+// has made it work, to the TV's switch (2220). The receptionist behind the desk is the actor
+// of the talk scripts (16109); a broken booth joins the kitchen and the loft for scripted
+// trips only; the turntable's deck (2251) is what the player uses a record on. The game gives
+// 2219, 2220, 16109 and 2251 their roles.
+inline constexpr int32_t kTVSofa = 18771;
+inline constexpr int32_t kTV = 2219;
+inline constexpr int32_t kTVSwitch = 2220;
+inline constexpr int32_t kReceptionist = 16109;
+inline constexpr int32_t kBrokenBooth = 18772;
+inline constexpr int32_t kTurntableDeck = 2251;
 } // namespace HotelIds
 
 } // namespace DemoGame

@@ -221,6 +221,38 @@ void DrawSlideLeaf(CSprBuilder& sprites)
     sprites.AddPicture("slide-leaf-a", canvas);
 }
 
+// One leaf of the restaurant's sliding door, on the same 40 x 170 canvas and line as the plain
+// leaf: red lacquer with a golden lattice over paper panes.
+void DrawChinaLeaf(CSprBuilder& sprites)
+{
+    CCanvas canvas(40, 170);
+    cairo_t* cr = canvas.Get();
+    Path(cr, {{0, 150}, {40, 170}, {40, 54}, {0, 34}});
+    canvas.Color(0.62, 0.10, 0.08);
+    cairo_fill(cr);
+    // The paper panes, warm with the light of the kitchen behind them.
+    Path(cr, {{5, 140}, {35, 155}, {35, 69}, {5, 54}});
+    canvas.Color(0.98, 0.88, 0.62);
+    cairo_fill(cr);
+    // The lattice: uprights and rails following the wall.
+    canvas.Color(0.86, 0.66, 0.18);
+    cairo_set_line_width(cr, 2);
+    for (float along : {5.0f, 15.0f, 25.0f, 35.0f}) {
+        cairo_move_to(cr, along, 140 + (along - 5) * 0.5);
+        cairo_line_to(cr, along, 54 + (along - 5) * 0.5);
+    }
+    for (float up : {0.0f, 22.0f, 44.0f, 66.0f, 86.0f}) {
+        cairo_move_to(cr, 5, 140 - up);
+        cairo_line_to(cr, 35, 155 - up);
+    }
+    cairo_stroke(cr);
+    // A round handle.
+    cairo_arc(cr, 33, 112, 3, 0, 2 * kPi);
+    canvas.Color(0.20, 0.08, 0.05);
+    cairo_fill(cr);
+    sprites.AddPicture("china-leaf-a", canvas);
+}
+
 // A lever on a post, down ("lever") or thrown up ("lever-on"), 48 x 80, foot at the bottom
 // centre.
 void DrawLever(CSprBuilder& sprites, const char* name, bool thrown)
@@ -340,6 +372,127 @@ void AddFurniture(CSprBuilder& sprites)
         cairo_arc(c.Get(), 49, 20, 5, 0, 2 * kPi);
         cairo_fill(c.Get());
         sprites.AddPicture("lift", c);
+    }
+}
+
+// The lobby's TV corner, the receptionist and the kitchen's broken booth.
+void AddLoungeAndStaffPictures(CSprBuilder& sprites)
+{
+    {
+        // A TV set on a low cabinet, its screen turned to the room.
+        CCanvas c(80, 96);
+        DrawBox(c, 14, 60, 56, 32, 10, 0.34, 0.20, 0.11);
+        DrawBox(c, 16, 14, 52, 44, 14, 0.16, 0.15, 0.16);
+        c.Color(0.22, 0.30, 0.36);
+        c.RoundedRect(21, 19, 42, 33, 5);
+        cairo_fill(c.Get());
+        // A gleam on the glass, the antennae.
+        c.Color(0.70, 0.80, 0.88, 0.5);
+        cairo_rectangle(c.Get(), 26, 23, 10, 3);
+        cairo_fill(c.Get());
+        c.Color(0.10, 0.10, 0.10);
+        cairo_set_line_width(c.Get(), 2);
+        cairo_move_to(c.Get(), 40, 4);
+        cairo_line_to(c.Get(), 34, 2 + 12);
+        cairo_move_to(c.Get(), 40, 14);
+        cairo_line_to(c.Get(), 52, 2);
+        cairo_stroke(c.Get());
+        sprites.AddPicture("tv", c);
+    }
+    {
+        // The TV's switch box on a side table, with its red knob.
+        CCanvas c(40, 56);
+        DrawBox(c, 10, 30, 24, 24, 6, 0.34, 0.20, 0.11);
+        DrawBox(c, 12, 12, 18, 16, 5, 0.45, 0.45, 0.48);
+        c.Color(0.85, 0.18, 0.15);
+        cairo_arc(c.Get(), 21, 20, 4, 0, 2 * kPi);
+        cairo_fill(c.Get());
+        sprites.AddPicture("tv-switch", c);
+    }
+    {
+        // The sofa seen from behind, turned towards the TV: its high back, the arms and two
+        // cushions showing over the back.
+        CCanvas c(130, 80);
+        c.Color(0.80, 0.70, 0.50);
+        c.RoundedRect(30, 8, 30, 16, 6);
+        c.RoundedRect(66, 8, 30, 16, 6);
+        cairo_fill(c.Get());
+        DrawBox(c, 20, 20, 96, 54, 14, 0.22, 0.30, 0.46);
+        DrawBox(c, 10, 30, 12, 44, 8, 0.18, 0.25, 0.40);
+        DrawBox(c, 114, 30, 12, 44, 8, 0.18, 0.25, 0.40);
+        c.Color(0.12, 0.16, 0.26);
+        cairo_set_line_width(c.Get(), 1.5);
+        for (double x : {52.0, 84.0}) {
+            cairo_move_to(c.Get(), x, 24);
+            cairo_line_to(c.Get(), x, 72);
+        }
+        cairo_stroke(c.Get());
+        sprites.AddPicture("tv-sofa", c);
+    }
+    {
+        // The receptionist: dark hair, a face, a white collar, a wine-red jacket with brass
+        // buttons; the desk hides the legs.
+        CCanvas c(50, 110);
+        c.Color(0.45, 0.08, 0.12);
+        c.RoundedRect(9, 34, 32, 74, 8);
+        cairo_fill(c.Get());
+        c.Color(0.96, 0.96, 0.94);
+        cairo_move_to(c.Get(), 18, 34);
+        cairo_line_to(c.Get(), 32, 34);
+        cairo_line_to(c.Get(), 25, 48);
+        cairo_close_path(c.Get());
+        cairo_fill(c.Get());
+        c.Color(0.90, 0.75, 0.30);
+        for (double y : {56.0, 68.0, 80.0}) {
+            cairo_new_sub_path(c.Get());
+            cairo_arc(c.Get(), 25, y, 2, 0, 2 * kPi);
+        }
+        cairo_fill(c.Get());
+        c.Color(0.93, 0.76, 0.62);
+        cairo_arc(c.Get(), 25, 20, 11, 0, 2 * kPi);
+        cairo_fill(c.Get());
+        c.Color(0.18, 0.11, 0.07);
+        cairo_arc(c.Get(), 25, 16, 11, kPi, 2 * kPi);
+        cairo_fill(c.Get());
+        c.Color(0.10, 0.08, 0.08);
+        for (double x : {21.0, 29.0}) {
+            cairo_new_sub_path(c.Get());
+            cairo_arc(c.Get(), x, 21, 1.3, 0, 2 * kPi);
+        }
+        cairo_fill(c.Get());
+        sprites.AddPicture("receptionist", c);
+    }
+    {
+        // A broken booth: a tall grey cabinet, its door hanging ajar, the lamp out and a sign
+        // crossed out.
+        CCanvas c(70, 150);
+        DrawBox(c, 12, 10, 52, 136, 8, 0.42, 0.43, 0.46);
+        c.Color(0.12, 0.12, 0.14);
+        cairo_rectangle(c.Get(), 18, 34, 40, 106);
+        cairo_fill(c.Get());
+        // The door, swung half open and hanging crooked.
+        c.Color(0.55, 0.56, 0.60);
+        cairo_move_to(c.Get(), 58, 36);
+        cairo_line_to(c.Get(), 68, 44);
+        cairo_line_to(c.Get(), 66, 146);
+        cairo_line_to(c.Get(), 58, 140);
+        cairo_close_path(c.Get());
+        cairo_fill(c.Get());
+        // The dead lamp and the crossed-out sign.
+        c.Color(0.30, 0.28, 0.24);
+        cairo_arc(c.Get(), 38, 8, 5, 0, 2 * kPi);
+        cairo_fill(c.Get());
+        c.Color(0.92, 0.88, 0.70);
+        cairo_rectangle(c.Get(), 22, 16, 32, 12);
+        cairo_fill(c.Get());
+        c.Color(0.80, 0.12, 0.10);
+        cairo_set_line_width(c.Get(), 2.5);
+        cairo_move_to(c.Get(), 22, 16);
+        cairo_line_to(c.Get(), 54, 28);
+        cairo_move_to(c.Get(), 54, 16);
+        cairo_line_to(c.Get(), 22, 28);
+        cairo_stroke(c.Get());
+        sprites.AddPicture("broken-booth", c);
     }
 }
 
@@ -622,10 +775,12 @@ std::vector<uint8_t> ObjectsSpr()
     DrawDoor(sprites, "door-b", -0.5f, false);
     DrawDoor(sprites, "door-b-open", -0.5f, true);
     DrawSlideLeaf(sprites);
+    DrawChinaLeaf(sprites);
     DrawLever(sprites, "lever", false);
     DrawLever(sprites, "lever-on", true);
     AddFurniture(sprites);
     AddSmallThings(sprites);
+    AddLoungeAndStaffPictures(sprites);
     AddPuzzlePieces(sprites);
     AddSurroundings(sprites);
     return sprites.Bytes();

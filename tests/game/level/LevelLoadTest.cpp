@@ -161,6 +161,13 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_TRUE(Object<CHotelRefregiratorStation>(kFridge));
     EXPECT_TRUE(Object<CHotelScrollObject>(kHotelView));
     EXPECT_TRUE(Object<CHotelTutorialPoint>(kTutorialSpot));
+    EXPECT_TRUE(Object<CHotelSlideDoorRestaurant>(kKitchenDoor));
+    EXPECT_TRUE(Object<CHotelTVSofa>(kTVSofa));
+    EXPECT_TRUE(Object<CGameActivePlaceObject>(kTV));
+    EXPECT_TRUE(Object<CGameActivePlaceObject>(kTVSwitch));
+    EXPECT_TRUE(Object<CHotelActorObject>(kReceptionist));
+    EXPECT_TRUE(Object<CHotelInactiveTeleport>(kBrokenBooth));
+    EXPECT_TRUE(Object<CGameActivePlaceObject>(kTurntableDeck));
     EXPECT_FALSE(Object<CHotelStation>(kKey)) << "an item is no station";
     // The two special items took the first special ids, in layer order.
     ASSERT_TRUE(Object<CSpecialItem>(20001));

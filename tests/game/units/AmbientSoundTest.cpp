@@ -1,13 +1,21 @@
 // Ambient sounds on a small generated level: two objects of one looping sample share one
 // voice at the louder volume, the voice stops once both are beyond their radius, and sounds
 // without a sample, with radius 0 or in a room that is not active stay silent; the actor object
-// of the talk scripts sets up its balloon.
+// of the talk scripts sets up its balloon. On a sound device whose mix the test reads, the one
+// looping voice is heard at the loudest object's volume and pan, follows the view and stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/units/SceneObjects.h"
 #include "tests/game/units/UnitWalkFixture.h"
+#include "tools/soundgen/SoundBankXml.h"
+#include "tools/soundgen/SoundGen.h"
 
 namespace LevelTest {
 
@@ -45,16 +53,7 @@ protected:
         Sound(kInactiveId, 125, 105, "clock", kRadius, 100.0f);
         // The actor of the talk scripts, in the same level.
         b.Object("Objects", "actor", "HotelObjects::CHotelActorObject", kActorId, 300, 300, 40, 40);
-        b.Layer("PostObjectsLayer");
-        WriteOverride("place/level01.place", b.Bytes());
-        auto* data = new CGameDataWithSounds(m_application.get());
-        m_data = data;
-        data->Load();
-        data->LoadLevelResources();
-        data->LoadGameSounds();
-        CHotelLevel& level = ConstructLevel();
-        level.Load();
-        level.UpdateZoom(0.0);
+        LoadBuiltWithSounds().UpdateZoom(0.0);
     }
 
     void Sound(int32_t id, float cx, float cy, const char* sample, float radius, float volumePercent)
@@ -165,6 +164,105 @@ TEST_F(AmbientSounds, TheActorsBalloonIsSetUpAndItsTextClockRuns)
     actor->Update(0.25, 0.0);
     actor->Update(0.5, 0.25);
     EXPECT_DOUBLE_EQ(actor->balloon.printingEffect.time, 0.75);
+}
+
+// The same level on the DirectSound layer's manual backend, with a sound bank whose "wind"
+// and "clock" are flat looping tones: each mixed sample is then the tone's value times the
+// voice's gain on that side, so what is heard shows the volume and pan the voice was given.
+class AmbientVoices : public AmbientSounds
+{
+protected:
+    static constexpr int16_t kTone = 16000;
+    // The bank's volume of the two samples, in percent.
+    static constexpr float kBankVolume = 50.0f;
+
+    AmbientVoices() { m_mixedSound = true; }
+
+    void BeforeStart() override
+    {
+        using SoundGen::Music;
+        using SoundGen::Sample;
+        const std::string volume = std::to_string(int(kBankVolume));
+        const std::string xml = SoundGen::SoundBankXml(
+            {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
+            {{"common", {Sample("click", "click"), Sample("focus", "focus"), Music("intro", "intro")}},
+             {"splash", {Sample("splash", "splash")}},
+             {"game", {Sample("wind", "flat-wind", {{"volume", volume}, {"loop", "yes"}}),
+                       Sample("clock", "flat-clock", {{"volume", volume}, {"loop", "yes"}})}},
+             {"minigame", {}}});
+        WriteOverride("xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end()));
+        for (const char* file : {"sound/flat-wind.wav", "sound/flat-clock.wav"})
+            WriteOverride(file, SoundGen::PcmWave(std::vector<int16_t>(4410, kTone), 1,
+                                                  int(Platform::kDSoundOutputRate), 16));
+    }
+
+    // The loudest mixed value on the left and the right over the next frames.
+    static std::pair<int, int> Heard()
+    {
+        std::vector<int16_t> pcm(2 * 512);
+        EXPECT_TRUE(Platform::AdvanceManualOutput(512, pcm.data()));
+        int left = 0, right = 0;
+        for (size_t i = 0; i < pcm.size(); i += 2) {
+            left = std::max(left, std::abs(int(pcm[i])));
+            right = std::max(right, std::abs(int(pcm[i + 1])));
+        }
+        return {left, right};
+    }
+    // What the two sides carry for an object at volume factor v and pan p: the tone at the
+    // bank's volume times v, the side away from the pan lowered by 1 - |p|.
+    static std::pair<double, double> Expected(float v, float p)
+    {
+        const double level = kTone * kBankVolume * 0.01 * v;
+        const double away = 1.0 - std::min(1.0f, std::fabs(p));
+        return {p > 0.0f ? level * away : level, p < 0.0f ? level * away : level};
+    }
+    // The volume factor and pan the formula gives an object for the current view.
+    std::pair<float, float> Formula(int32_t id, float factor)
+    {
+        const CVector2 c = ViewCentre();
+        const CVector2 p = Where(id);
+        return {(1.0f - std::hypot(p.x - c.x, p.y - c.y) / kRadius) * factor, (p.x - c.x) / kRadius};
+    }
+};
+
+TEST_F(AmbientVoices, TheOneVoiceIsHeardAtTheLoudestVolumeAndPanFollowsTheViewAndStops)
+{
+    EXPECT_FALSE(m_level->IsFXPlaying("wind"));
+    const auto [silentLeft, silentRight] = Heard();
+    EXPECT_EQ(silentLeft + silentRight, 0) << "nothing plays before the first update";
+
+    // The view over the near (half-volume) object: the far one, at full volume and right of
+    // the centre, is the louder; the voice starts with its volume and pan.
+    LookAtWorld(Where(kNearId));
+    m_level->UpdateAmbientSounds();
+    ASSERT_TRUE(m_level->IsFXPlaying("wind"));
+    EXPECT_FALSE(m_level->IsFXPlaying("clock")) << "the clocks stay silent";
+    const auto [v1, p1] = Formula(kFarId, 1.0f);
+    ASSERT_GT(v1, Formula(kNearId, 0.5f).first);
+    ASSERT_GT(p1, 0.05f);
+    const auto [left1, right1] = Heard();
+    const auto [wantLeft1, wantRight1] = Expected(v1, p1);
+    EXPECT_NEAR(left1, wantLeft1, wantLeft1 * 0.005 + 2) << "the left side is lowered by the pan";
+    EXPECT_NEAR(right1, wantRight1, wantRight1 * 0.005 + 2);
+    EXPECT_LT(left1, right1);
+
+    // The view over the far object: it plays at (almost) its full volume, centred; the
+    // same voice is adjusted, not started again.
+    LookAtWorld(Where(kFarId));
+    m_level->UpdateAmbientSounds();
+    const auto [v2, p2] = Formula(kFarId, 1.0f);
+    const auto [left2, right2] = Heard();
+    const auto [wantLeft2, wantRight2] = Expected(v2, p2);
+    EXPECT_NEAR(left2, wantLeft2, wantLeft2 * 0.005 + 2);
+    EXPECT_NEAR(right2, wantRight2, wantRight2 * 0.005 + 2);
+    EXPECT_GT(left2, left1);
+
+    // Beyond both radii the voice stops: silence.
+    LookAtWorld(Where(kNearId) + CVector2{3000.0f, 0.0f});
+    m_level->UpdateAmbientSounds();
+    EXPECT_FALSE(m_level->IsFXPlaying("wind"));
+    const auto [left3, right3] = Heard();
+    EXPECT_EQ(left3 + right3, 0);
 }
 
 } // namespace

@@ -84,15 +84,7 @@ protected:
         b.Int(b.Object("Objects", "door-lamp", "", kChildId, p.x, p.y - 160, 40, 40, "glow"), "ParentID", kDoorId);
         if (more)
             more(b);
-        b.Layer("PostObjectsLayer");
-        WriteOverride("place/level01.place", b.Bytes());
-        auto* data = new CGameDataWithSounds(m_application.get());
-        m_data = data;
-        data->Load();
-        data->LoadLevelResources();
-        data->LoadGameSounds();
-        CHotelLevel& level = ConstructLevel();
-        level.Load();
+        CHotelLevel& level = LoadBuiltWithSounds();
         level.CopyNavigationMasks();
         // The view: the zoom's values read, the camera over the door.
         level.UpdateZoom(0.0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound/SoundDriver_DSound.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/ShellConstants.h"
@@ -18,6 +19,8 @@
 #include "game/units/SceneObjects.h"
 #include "game/units/UnitCommands.h"
 #include "game/units/UnitPatterns.h"
+#include "platform/dsound/DSoundTest.h"
+#include "platform/win32/Library.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace LevelTest {
@@ -44,8 +47,31 @@ protected:
         CLevelFixture::SetUp();
         if (::testing::Test::HasFatalFailure())
             return;
+        if (m_mixedSound) {
+            // The DirectSound layer's manual backend in place of the silent device: the game's
+            // samples get real voices, which mix only when the test advances the output
+            // (Platform::AdvanceManualOutput), so the test can read what is heard. No worker
+            // thread: nothing else moves the sound.
+            Platform::SetLibraryAbsent("dsound.dll", false);
+            Platform::ResetDSoundConfig();
+            Platform::DSoundConfig config;
+            config.backend = Platform::DSoundBackend::Manual;
+            Platform::SetDSoundConfig(config);
+            Platform::RegisterDSoundLibrary();
+            Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(false);
+        }
+        BeforeStart();
         Start();
         Builder();
+    }
+    void TearDown() override
+    {
+        CLevelFixture::TearDown();
+        if (m_mixedSound) {
+            Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(true);
+            Platform::UnregisterBuiltinLibrary("dsound.dll");
+            Platform::ResetDSoundConfig();
+        }
     }
 
     // The three rooms; with a door, the passage from middle to east is guarded by a door
@@ -70,11 +96,28 @@ protected:
             if (!doorUsable)
                 m_builder->Int(door, "SetOnPostCreate", 0x40);
         }
-        // The level as the game screen makes it, with the screen's sound bank (which the screen
-        // loads with its interface): the level's sounds are looked up in it, and a name that
-        // is not there stops the call with "Can't find FX by id = '%s'".
+        CHotelLevel& level = LoadBuiltWithSounds();
+        level.CopyNavigationMasks();
+        return level;
+    }
+
+    // Files a fixture puts in front of the data set before the game starts (its sound bank).
+    virtual void BeforeStart() {}
+
+    // The builder's level (the layer after the objects added) as "place/level01.place", loaded
+    // as LoadWithSounds loads it.
+    CHotelLevel& LoadBuiltWithSounds()
+    {
         Builder().Layer("PostObjectsLayer");
         WriteOverride("place/level01.place", m_builder->Bytes());
+        return LoadWithSounds();
+    }
+    // The level of the data's "place/level01.place" (the demo hotel unless a test wrote its
+    // own) as the game screen makes it, with the screen's sound bank (which the screen loads
+    // with its interface): the level's sounds are looked up in it, and a name that is not
+    // there stops the call with "Can't find FX by id = '%s'".
+    CHotelLevel& LoadWithSounds()
+    {
         auto* data = new CGameDataWithSounds(m_application.get());
         m_data = data;
         data->Load();
@@ -82,7 +125,6 @@ protected:
         data->LoadGameSounds();
         CHotelLevel& level = ConstructLevel();
         level.Load();
-        level.CopyNavigationMasks();
         return level;
     }
 
@@ -126,6 +168,8 @@ protected:
     }
 
     double m_time = 0.0;
+    // Set by a fixture's constructor: the game's sound on a device whose mix the test reads.
+    bool m_mixedSound = false;
 };
 
 } // namespace LevelTest
