@@ -152,6 +152,12 @@ public:
     {
         return static_cast<const CHotelQuestManager&>(*this).FindDogHintTarget(fetch, ids, unitIndex);
     }
+    // An item clicked in the scene is tried rather than taken when a bare-hands use quest with a
+    // mini-game wants it.
+    bool IsUseQuestTarget(int32_t objectId) const override { return IsMiniGameTarget(objectId); }
+    void OnItemCollected(int32_t itemId, int32_t quantity) override { OnInventoryCountChanged(itemId, quantity); }
+    float GetSoundClock() const override { return static_cast<float>(soundClock); }
+    void SetSoundClock(float seconds) override { soundClock = seconds; }
 
     // ---- State (all but level belong to the saved game) ----
     int32_t currentStage = 0;
