@@ -14,6 +14,7 @@
 #include "game/level/HotelRoom.h"
 #include "game/units/ChargePatterns.h"
 #include "game/units/GamePlaceObject.h"
+#include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/SceneObjects.h"
 
@@ -99,18 +100,23 @@ double CHotelLevel::GetSkipFillTime() const
 void CHotelLevel::CompleteCombine()
 {
     m_combineRunning = false;
-    if (m_combination && !m_combination->itemIds.empty())
-        RefuseOnce("CompleteCombine", "the inventory's removal of items");
-    if (GetObjectById(combineResultId))
-        RefuseOnce("CompleteCombine.PickUp", "the pick-up of objects into the inventory");
+    // The combined items leave the inventory; the result flies in.
+    if (m_inventory)
+        for (const CHotelCombineList::ItemRef& item : m_combination->GetItems())
+            if (item.IsAlive())
+                m_inventory->RemoveItem(item.Get());
+    ref_ptr<IGameObject> result = GetObjectById(combineResultId);
+    if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(result.Get()))
+        place->PickUp(true, nullptr, false);
 }
 
 void CHotelLevel::EndCombineMode()
 {
+    // Without a combination under way the items only leave the combine row.
     if (m_combineRunning)
         CompleteCombine();
-    else if (m_combination && !m_combination->itemIds.empty())
-        RefuseOnce("EndCombineMode", "the combine flags of the inventory's items");
+    else
+        m_combination->Clear();
 }
 
 // ---- Trigger keys ----
