@@ -101,6 +101,15 @@ void CHotelGameMenu::Update(double dt, double t)
     CHotelMenusManager::Update(dt, t);
     if (m_gameControls)
         m_gameControls->UpdatePanels(t, dt);
+    // The item dialog of the screen's mode places its rows after the tree's step, as the game
+    // controls do.
+    const int32_t mode = m_gamePart ? m_gamePart->GetMode() : kModePlay;
+    if (mode == kModeCombine && m_combine)
+        m_combine->UpdatePanels(t, dt);
+    else if (mode == kModePapers && m_papers)
+        m_papers->UpdatePanels(t, dt);
+    else if (mode == kModeLove && m_love)
+        m_love->UpdatePanels(t, dt);
     if (CMenuDialog* active = GetActiveDialog(); active && active->fading)
         return;
     const int32_t result = TakeDialogResult();
