@@ -6,11 +6,14 @@
 // It is also the level's in-game interface (LevelServices.h): the room the dashboard takes, the
 // open-dialog test, the unit icons from the level's draw.
 //
-// This build has only the game-controls dialog. The other in-game dialogs (pause, talk, video,
-// combine, papers, love, goals, achievements, objective, message boxes, help and options of the
-// game, skip intro, intro balloons, hint reminder) and the help balloon and tips come with later
-// issues: building them, the modes that show them and the level's requests to them are refused
-// with one log line each.
+// This build builds only the game-controls dialog. The combine, papers and love dialogs are
+// handed to it once built from their layers (SetItemDialogs): it steps the rows of the one of
+// the screen's mode and fills them for the level's item panels, and it switches the dashboard
+// buttons 4000 .. 4004 from the level's flags. The other in-game dialogs (pause, talk, video,
+// goals, achievements, objective, message boxes, help and options of the game, skip intro,
+// intro balloons, hint reminder), the building of the item dialogs and the help balloon and
+// tips come with later issues: building them, the modes that show them and the level's requests
+// to them are refused with one log line each.
 //
 // Main thread only.
 #include <cstdint>
