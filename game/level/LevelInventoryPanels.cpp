@@ -29,30 +29,30 @@ using HotelObjects::IGameObject;
 namespace {
 
 // Inventory types: papers from 100 on (100 opens a mini-game, 101 is read); 5 a need item.
-constexpr int32_t kFirstPaperType = 100;
-constexpr int32_t kMiniGamePaperType = 100;
-constexpr int32_t kReadablePaperType = 101;
-constexpr int32_t kNeedItemType = 5;
+constexpr int32_t kPanelFirstPaperType = 100;
+constexpr int32_t kPanelMiniGamePaper = 100;
+constexpr int32_t kPanelReadablePaper = 101;
+constexpr int32_t kPanelNeedItemType = 5;
 // The object flag word's bit that an item has landed (an item still flying in has it clear).
-constexpr int32_t kLandedFlag = 0x4;
+constexpr int32_t kPanelLandedFlag = 0x4;
 // Slots of the rows.
-constexpr size_t kStripSlots = 30;
-constexpr size_t kPaperSlots = 30;
-constexpr int32_t kCombineSlots = 14;
-constexpr size_t kCombineItems = (kCombineSlots + 1) / 2;
+constexpr size_t kPanelStripSlots = 30;
+constexpr size_t kPanelPaperSlots = 30;
+constexpr int32_t kPanelCombineSlots = 14;
+constexpr size_t kPanelCombineItems = (kPanelCombineSlots + 1) / 2;
 // Dashboard flags: combine (4000), papers (4002).
-constexpr int32_t kCombineButton = 0;
-constexpr int32_t kPapersButton = 2;
+constexpr int32_t kPanelCombineButton = 0;
+constexpr int32_t kPanelPapersButton = 2;
 // A need counts as full from here on.
-constexpr float kFullNeed = 0.999f;
-constexpr const char* kNeedSounds[kNeedCount] = {"chips_use", "cofee_use", "psp_use"};
-constexpr const char kWrongSound[] = "wrong";
-constexpr const char kCombineOkSound[] = "combine_ok";
-constexpr const char kCombineTimeSetting[] = "COMBINE_ANIMATION_TIME";
-constexpr const char kItemTextFormat[] = "ITEM_%i";
-constexpr const char kNeedFailFormat[] = "FAIL_CHIPS_NEED_%i";
+constexpr float kPanelFullNeed = 0.999f;
+constexpr const char* kPanelNeedSounds[kNeedCount] = {"chips_use", "cofee_use", "psp_use"};
+constexpr const char kPanelWrongSound[] = "wrong";
+constexpr const char kPanelCombineOkSound[] = "combine_ok";
+constexpr const char kPanelCombineTime[] = "COMBINE_ANIMATION_TIME";
+constexpr const char kPanelItemTextFormat[] = "ITEM_%i";
+constexpr const char kPanelNeedFailFormat[] = "FAIL_CHIPS_NEED_%i";
 
-std::string FormatKey(const char* format, int32_t value)
+std::string FormatPanelKey(const char* format, int32_t value)
 {
     char key[48];
     std::snprintf(key, sizeof key, format, value);
@@ -60,17 +60,17 @@ std::string FormatKey(const char* format, int32_t value)
 }
 
 // The locale text of the item, or the fallback when the locale lacks the key (or there is none).
-Engine::CString ItemText(int32_t id, bool keyAsFallback)
+Engine::CString PanelItemText(int32_t id, bool keyAsFallback)
 {
-    const std::string key = FormatKey(kItemTextFormat, id);
+    const std::string key = FormatPanelKey(kPanelItemTextFormat, id);
     Engine::CLocaleManager* locale = GetHotelLocale();
     if (locale && locale->HasString(key.c_str()))
         return locale->FindString(key.c_str());
     return keyAsFallback ? Engine::CString(key.c_str()) : Engine::CString();
 }
 
-bool IsPaper(const IGameObject& item) { return item.inventoryType >= kFirstPaperType; }
-bool HasLanded(const IGameObject& item) { return (item.flagWord & kLandedFlag) != 0; }
+bool IsPanelPaper(const IGameObject& item) { return item.inventoryType >= kPanelFirstPaperType; }
+bool HasItemLanded(const IGameObject& item) { return (item.flagWord & kPanelLandedFlag) != 0; }
 
 } // namespace
 
@@ -97,29 +97,29 @@ void CHotelLevel::RefreshInventoryPanel(int32_t removedIndex)
         for (const ref_ptr<IGameObject>& item : items)
             ids.push_back(item->id);
         if (m_questManager->IsCombineReady(ids))
-            dashboardEnabled[kCombineButton] = true;
+            dashboardEnabled[kPanelCombineButton] = true;
     }
     // 3. The slots in inventory order; papers take none but enable their button. The strip
     //    has thirty slots: later items wait until earlier ones leave.
     std::vector<SHotelItemSlot> slots;
     for (size_t index = 0; index < items.size(); ++index) {
         const IGameObject& item = *items[index];
-        if (IsPaper(item)) {
-            dashboardEnabled[kPapersButton] = true;
+        if (IsPanelPaper(item)) {
+            dashboardEnabled[kPanelPapersButton] = true;
             continue;
         }
-        if (slots.size() == kStripSlots)
+        if (slots.size() == kPanelStripSlots)
             continue;
         SHotelItemSlot slot;
         slot.itemId = item.id;
         slot.itemIndex = int32_t(index);
-        if (!HasLanded(item)) {
+        if (!HasItemLanded(item)) {
             slot.keep = true;
         } else {
             slot.sprite = GetItemSprite(item);
-            slot.secondMode = item.inventoryType == kNeedItemType;
+            slot.secondMode = item.inventoryType == kPanelNeedItemType;
             slot.number = item.need;
-            slot.text = ItemText(item.id, false);
+            slot.text = PanelItemText(item.id, false);
         }
         slots.push_back(slot);
     }
@@ -135,16 +135,16 @@ void CHotelLevel::RefreshPapersPanel()
     std::vector<SHotelItemSlot> slots;
     if (m_inventory) {
         const std::vector<ref_ptr<IGameObject>>& items = m_inventory->GetItems();
-        for (size_t index = 0; index < items.size() && slots.size() < kPaperSlots; ++index) {
+        for (size_t index = 0; index < items.size() && slots.size() < kPanelPaperSlots; ++index) {
             const IGameObject& item = *items[index];
-            if (!IsPaper(item))
+            if (!IsPanelPaper(item))
                 continue;
             SHotelItemSlot slot;
             slot.itemIndex = int32_t(index);
-            if (HasLanded(item)) {
+            if (HasItemLanded(item)) {
                 slot.sprite = GetItemSprite(item);
                 slot.itemId = item.id;
-                slot.text = ItemText(item.id, true);
+                slot.text = PanelItemText(item.id, true);
             }
             slots.push_back(slot);
         }
@@ -167,7 +167,7 @@ void CHotelLevel::OpenPaper(int32_t id)
     ref_ptr<IGameObject> paper = GetObjectById(id);
     if (!paper)
         return;
-    if (paper->inventoryType == kReadablePaperType) {
+    if (paper->inventoryType == kPanelReadablePaper) {
         // The message is played again; the game screen returns to the papers afterwards.
         if (m_gameInterface)
             m_gameInterface->ClosePapersDialog();
@@ -175,7 +175,7 @@ void CHotelLevel::OpenPaper(int32_t id)
         videoReplay = true;
         return;
     }
-    if (paper->inventoryType != kMiniGamePaperType)
+    if (paper->inventoryType != kPanelMiniGamePaper)
         return;
     const int32_t code = m_questManager ? m_questManager->FindPaperMiniGame(id, paper->trigger) : -1;
     if (code < 0) {
@@ -200,14 +200,14 @@ void CHotelLevel::AddItemToCombine(IGameObject* item)
     const bool wanted =
         place && m_questManager && m_questManager->CanJoinCombineSet(m_combination->GetItemIds(), item->id);
     if (!wanted) {
-        PlaySound(kWrongSound);
+        PlaySound(kPanelWrongSound);
         return;
     }
-    if (!m_combination->Contains(place) && m_combination->GetCount() >= kCombineItems) {
+    if (!m_combination->Contains(place) && m_combination->GetCount() >= kPanelCombineItems) {
         // The combine row has no slot for another item.
         CLog::Get().WriteLine("CHotelLevel::AddItemToCombine(%d) : REFUSED : the combine row holds %d items at most",
-                              item->id, int32_t(kCombineItems));
-        PlaySound(kWrongSound);
+                              item->id, int32_t(kPanelCombineItems));
+        PlaySound(kPanelWrongSound);
         return;
     }
     m_combination->AddItemOnce(place);
@@ -223,9 +223,9 @@ void CHotelLevel::TryCombine()
     int32_t result = -1;
     if (!m_questManager->OnItemsCombined(m_combination->GetItemIds(), result))
         return;
-    PlaySound(kCombineOkSound);
+    PlaySound(kPanelCombineOkSound);
     combineResultId = result;
-    StartCombineAnimation(GetFloatSetting(kCombineTimeSetting));
+    StartCombineAnimation(GetFloatSetting(kPanelCombineTime));
     if (m_tutorial)
         m_tutorial->OnCombineDone();
 }
@@ -233,7 +233,7 @@ void CHotelLevel::TryCombine()
 void CHotelLevel::RefreshCombinePanel()
 {
     const int32_t n = int32_t(m_combination->GetCount());
-    const int32_t shown = std::min(kCombineSlots, std::max(3, m_combineRunning ? 2 * n - 1 : 2 * n + 1));
+    const int32_t shown = std::min(kPanelCombineSlots, std::max(3, m_combineRunning ? 2 * n - 1 : 2 * n + 1));
     std::vector<CAnimSpriteInstance*> sprites;
     for (const CHotelCombineList::ItemRef& item : m_combination->GetItems())
         sprites.push_back(item.IsAlive() ? GetItemSprite(*item) : nullptr);
@@ -272,14 +272,14 @@ void CHotelLevel::UseNeedItem(IGameObject* item)
         CLog::Get().WriteLine("CHotelLevel::UseNeedItem(%d) : REFUSED : the item names no need (%d)", item->id, need);
         return;
     }
-    if (unit->GetNeed(need) >= kFullNeed) {
-        PlaySound(kNeedSounds[need]);
+    if (unit->GetNeed(need) >= kPanelFullNeed) {
+        PlaySound(kPanelNeedSounds[need]);
         if (ref_ptr<IGameObject> target = GetObjectById(item->parentId))
             target->UseByUnit(unit);
         return;
     }
     Engine::CLocaleManager* locale = GetHotelLocale();
-    const std::string key = FormatKey(kNeedFailFormat, need);
+    const std::string key = FormatPanelKey(kPanelNeedFailFormat, need);
     ShowMessageWindow(locale ? locale->FindString(key.c_str()) : Engine::CString(key.c_str()));
 }
 
