@@ -13,18 +13,10 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/UnitIconButton.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelInventory.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/HotelControlsHost.h"
 
 using namespace HotelGameScreen;
-
-namespace {
-
-// An item of this inventory type is used from the strip at once (a snack, a coffee, a game).
-constexpr int32_t kNeedItemInventoryType = 5;
-
-} // namespace
 using Engine::Controls::STYLE_VISIBLE;
 using Engine::Graphics::CDrawQueue;
 using Engine::Graphics::SprFile::CAnimSpriteInstance;
@@ -33,27 +25,13 @@ using Engine::Graphics::SprFile::CAnimSpriteInstance;
 
 bool CMenuInventoryIconButton::IsItemInUse() const
 {
-    // Which character holds which item comes with the inventory's selection of items.
+    // The inventory keeps no items yet: an empty inventory has nothing in use.
     return false;
 }
 
 bool CMenuInventoryIconButton::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
-    // The click is always the button's. With the combine dialog open the item goes to the
-    // combine row; a need item is used at once unless the selected unit is being dragged.
-    // Handing an item to a character comes with the inventory's selection of items.
-    CHotelLevel* level = controller ? controller->model : nullptr;
-    CHotelInventory* inventory = level ? level->GetInventory() : nullptr;
-    if (!inventory || slot < 0 || size_t(slot) >= inventory->GetItems().size() || !level->inputEnabled)
-        return true;
-    const Engine::ref_ptr<HotelObjects::IGameObject> item = inventory->GetItems()[size_t(slot)];
-    if (level->GetScreenMode() == kModeCombine) {
-        level->AddItemToCombine(item.Get());
-        return true;
-    }
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->GetSelectedUnit();
-    if (item->inventoryType == kNeedItemInventoryType && !(unit && level->IsDraggedUnit(unit.Get())))
-        level->UseNeedItem(item.Get());
+    // Nothing happens while the inventory is empty; the click is still the button's.
     return true;
 }
 

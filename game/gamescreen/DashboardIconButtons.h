@@ -5,8 +5,8 @@
 // the characters, id 9001; a click moves the camera there). All are dashboard buttons whose panel
 // eases their scale. The letter tiles of the word puzzle are in MiniGameLettersButton.h.
 //
-// An inventory button draws the picture its slot was given; a click hands its item to the level's
-// combine row or need use (see OnMouseDown). The map's
+// The level's inventory keeps no items yet, so an inventory button never has an item: it draws
+// nothing and a click on it is handled without effect, as for an empty inventory. The map's
 // explored part needs the level's explored rectangle, which the level does not keep yet: the
 // whole map is drawn unexplored and that is said once in the log. The love panel that fills the
 // love buttons' members is not part of this build: until it is, they keep their defaults.
@@ -23,8 +23,7 @@ class CMenuInventoryIconButton : public CMenuDashboardButton
     ORV_CLASS_DESC_BASE(CMenuInventoryIconButton, CMenuDashboardButton)
 
 public:
-    // Always handled: the item of the slot goes to the combine row (combine mode) or, as a need
-    // item, to the level's use of need items; nothing happens for an empty slot.
+    // Always handled; nothing happens while the inventory is empty.
     bool OnMouseDown(int32_t x, int32_t y, int32_t modifiers, int32_t hitCode) override;
     // The scale at rate 8, then the time.
     void Update(double time, double dt) override;

@@ -49,15 +49,6 @@ void IHotelTutorial::OnObjectPicked(int32_t /*objectId*/)
     RefuseService("IHotelTutorial::OnObjectPicked", "the tutorial's pick-up step");
 }
 
-void InstallStoryMaker(IHotelStoryMaker* maker) { g_storyMaker = maker; }
-
-IHotelStoryMaker* GetStoryMaker() { return g_storyMaker; }
-
-void IHotelQuestManager::SetTrigger(bool /*set*/, int32_t /*objectId*/)
-{
-    RefuseService("IHotelQuestManager::SetTrigger", "the multi-trigger quests");
-}
-
 bool IHotelQuestManager::IsCombineReady(const std::vector<int32_t>& /*inventoryIds*/) const
 {
     static bool said = false;
@@ -139,4 +130,13 @@ void IHotelGameInterface::FinishCombineDialog()
 {
     static bool said = false;
     RefuseServiceOnce(said, "IHotelGameInterface::FinishCombineDialog", "the combine dialog");
+}
+
+void InstallStoryMaker(IHotelStoryMaker* maker) { g_storyMaker = maker; }
+
+IHotelStoryMaker* GetStoryMaker() { return g_storyMaker; }
+
+void IHotelQuestManager::SetTrigger(bool /*set*/, int32_t /*objectId*/)
+{
+    RefuseService("IHotelQuestManager::SetTrigger", "the multi-trigger quests");
 }

@@ -16,12 +16,12 @@
 #include "engine/core/text/String.h"
 
 #include "engine/placefile/PlaceFileObject.h"
-
-class CHotelLevel;
-
+// The item panels' pictures.
 namespace Engine::Graphics::SprFile {
 class CAnimSpriteInstance;
 }
+
+class CHotelLevel;
 
 // What a use of an item on an object tells its caller: the failure text the unit shows, how
 // hard the work before the use is (0 the pick-up time, 1 easy, 2 medium, 3 hard), and the
@@ -81,6 +81,22 @@ public:
     virtual bool HasKeyQuestOn(int32_t /*targetId*/) const { return false; }
     virtual bool HasCardQuestOn(int32_t /*targetId*/) const { return false; }
 
+    // ---- What the item panels ask (combining items, papers) ----
+    // A manager without these operations says so once in the log and answers as a manager
+    // without combine quests and mini-games: nothing is combined, no paper starts a mini-game.
+    //
+    // An open combine quest of the current or the pool stage has all its items among these ids.
+    virtual bool IsCombineReady(const std::vector<int32_t>& inventoryIds) const;
+    // An open combine quest holds the id, and the set is empty or its first item belongs to
+    // that same quest.
+    virtual bool CanJoinCombineSet(const std::vector<int32_t>& set, int32_t id) const;
+    // The ids match an open combine quest: that quest is completed and resultId receives the id
+    // of the object it makes.
+    virtual bool OnItemsCombined(const std::vector<int32_t>& ids, int32_t& resultId);
+    // The mini-game code of a paper: the first inventory-use quest whose item is the id or
+    // whose target is the trigger key; -1 when none.
+    virtual int32_t FindPaperMiniGame(int32_t id, int32_t triggerKey) const;
+
     // ---- What the scene objects ask when an item is used on them or they are picked up ----
     // A manager without these operations says so once in the log and answers as a manager
     // without quests: no use is accepted, no quest is repeatable.
@@ -124,22 +140,6 @@ public:
     // statue shows its correct frame or a holder holds its correct sword. A manager without
     // multi-trigger quests refuses with a log line.
     virtual void SetTrigger(bool set, int32_t objectId);
-
-    // ---- What the item panels ask (combining items, papers) ----
-    // A manager without these operations says so once in the log and answers as a manager
-    // without combine quests and mini-games: nothing is combined, no paper starts a mini-game.
-    //
-    // An open combine quest of the current or the pool stage has all its items among these ids.
-    virtual bool IsCombineReady(const std::vector<int32_t>& inventoryIds) const;
-    // An open combine quest holds the id, and the set is empty or its first item belongs to
-    // that same quest.
-    virtual bool CanJoinCombineSet(const std::vector<int32_t>& set, int32_t id) const;
-    // The ids match an open combine quest: that quest is completed and resultId receives the id
-    // of the object it makes.
-    virtual bool OnItemsCombined(const std::vector<int32_t>& ids, int32_t& resultId);
-    // The mini-game code of a paper: the first inventory-use quest whose item is the id or
-    // whose target is the trigger key; -1 when none.
-    virtual int32_t FindPaperMiniGame(int32_t id, int32_t triggerKey) const;
 };
 
 // The level's tutorial: the steps built from the scene layer "Tutorial", and the current one.
@@ -229,17 +229,6 @@ public:
     // The objective dialog of a completed stage: its alpha and its visible style bit.
     virtual void SetObjectiveAlpha(float alpha) = 0;
     virtual void SetObjectiveVisible(bool visible) = 0;
-    // Whether the pointer is over one of the dashboard's unit buttons (50001, 50002); the
-    // touch input gives no order then.
-    virtual bool IsUnitButtonHovered() const { return false; }
-    // The game screen's dashboard: the unit icons of the first two characters from the level's
-    // draw, once per drawn frame: per character the three need states (0 below the low limit, 1
-    // between, 2 above the high limit) and need values, and the three need-active flags. An
-    // interface without a dashboard has nothing to fill.
-    virtual void SetupUnitIcons(const int32_t /*states*/[2][3], const bool /*active*/[3],
-                                const float /*values*/[2][3])
-    {
-    }
 
     // ---- The item panels (the inventory strip, the papers and the combine dialogs) ----
     // An interface without a panel says so once in the log and shows nothing.
@@ -262,6 +251,17 @@ public:
     virtual void SetCombineProgress(float progress);
     // The combination is over: the combine dialog fades out and the map button's state is set.
     virtual void FinishCombineDialog();
+    // Whether the pointer is over one of the dashboard's unit buttons (50001, 50002); the
+    // touch input gives no order then.
+    virtual bool IsUnitButtonHovered() const { return false; }
+    // The game screen's dashboard: the unit icons of the first two characters from the level's
+    // draw, once per drawn frame: per character the three need states (0 below the low limit, 1
+    // between, 2 above the high limit) and need values, and the three need-active flags. An
+    // interface without a dashboard has nothing to fill.
+    virtual void SetupUnitIcons(const int32_t /*states*/[2][3], const bool /*active*/[3],
+                                const float /*values*/[2][3])
+    {
+    }
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

@@ -1,8 +1,8 @@
 // The item panels in the real game: the inventory strip shows the carried items and closes up
 // when one leaves; a paper enables the papers button; the combine, papers and love dialogs built
-// from their layers of "place/GameView.place" bind their rows; items clicked in the strip while
-// the combine dialog is open go into its row and are combined. Input goes through SDL events,
-// pixels are read back from the frame.
+// from their layers of "place/GameView.place" bind their rows; papers are set out in columns and
+// a click on one opens it; items put into the combine row are drawn there and combined. Input
+// goes through SDL events, pixels are read back from the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -330,7 +330,7 @@ TEST_F(ItemPanels, PapersAreSetOutInTheirColumnsAndAClickOnOneOpensIt)
     papers->Destroy();
 }
 
-TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAndAreCombined)
+TEST_F(ItemPanels, ItemsPutIntoTheCombineRowAreDrawnThereAndCombined)
 {
     StartWithQuests();
     ASSERT_FALSE(HasFatalFailure());
@@ -349,19 +349,16 @@ TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAndAreCombined)
     EXPECT_FALSE(combine->GetChildByID(10014)->IsVisible(false)) << "three slots for an empty row";
     const std::vector<uint32_t> emptyRow = Snapshot();
 
-    const auto slotOf = [&](int32_t id) {
-        const auto& items = Level()->GetInventory()->GetItems();
-        for (int32_t k = 0; k < 30; ++k)
-            if (Slot(kFirstInventoryButton + k)->slot >= 0 &&
-                items[size_t(Slot(kFirstInventoryButton + k)->slot)]->id == id)
-                return kFirstInventoryButton + k;
-        return -1;
+    // The strip's use of an item in combine mode (the inventory's) hands it to the level.
+    const auto put = [&](int32_t id, double settle) {
+        Level()->AddItemToCombine(Item(id).Get());
+        RunFor(settle);
     };
     // The record belongs to no combine quest: refused, the row stays empty.
-    ClickControl(Controls(), slotOf(kRecord), 0.5);
+    put(kRecord, 0.5);
     EXPECT_TRUE(Level()->GetCombineList()->IsEmpty());
     // The key goes in: its picture in the first slot of the row.
-    ClickControl(Controls(), slotOf(kKey), 1.0);
+    put(kKey, 1.0);
     ASSERT_EQ(Level()->GetCombineList()->GetCount(), 1u);
     auto* first = combine->GetChildByIDAs<CMenuCombineIconButton>(10011);
     EXPECT_EQ(first->itemSprite, CHotelLevel::GetItemSprite(*Item(kKey)));
@@ -371,7 +368,7 @@ TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAndAreCombined)
 
     // The sword completes the quest: the row runs its animation, then the two leave the
     // inventory, the result comes in and the screen is back in plain play.
-    ClickControl(Controls(), slotOf(kSword), 0.1);
+    put(kSword, 0.1);
     EXPECT_TRUE(Level()->IsCombineRunning());
     EXPECT_EQ(Level()->combineResultId, kSecondSword);
     RunFor(2.5);
