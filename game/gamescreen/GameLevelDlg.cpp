@@ -15,6 +15,7 @@
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
+#include "game/units/HotelInventory.h"
 #include "game/ui/HotelLocale.h"
 
 using namespace HotelGameScreen;
@@ -29,8 +30,14 @@ enum ERefused : uint32_t
     kRefusedRightButton = 2,
     kRefusedCursor = 4,
     kRefusedHighlight = 8,
-    kRefusedInventory = 16,
 };
+
+// Items from this inventory type on are papers: the strip shows none of them.
+constexpr uint32_t kFirstPaperInventoryType = 100;
+// The object flag that an item has landed in the inventory (clear while it flies in).
+constexpr int32_t kLandedItemFlag = 0x4;
+// Below this alpha an item's button is held at no size.
+constexpr float kShownItemAlpha = 0.001f;
 
 void SetVisibleBit(Engine::Controls::CBaseControl* control, bool visible)
 {
@@ -142,10 +149,38 @@ void CHotelGameLevelDlg::UpdatePanels(double time, double dt)
 
 void CHotelGameLevelDlg::UpdateInventoryIcons()
 {
-    // The level's inventory keeps no items yet: every button from the first on is free.
-    if (level)
-        RefuseOnce(kRefusedInventory, "UpdateInventoryIcons", "inventory items; every inventory button is hidden");
-    for (int32_t id = kFirstInventoryButton; id <= kLastInventoryButton; ++id) {
+    auto* strip = Engine::DynamicCast<CMenuDashboardController>(FindChildByID(kInventoryDashboard));
+    int32_t nextId = kFirstInventoryButton;
+    CHotelInventory* inventory = level ? level->GetInventory() : nullptr;
+    if (strip && inventory) {
+        const auto& items = inventory->GetItems();
+        // Thirty buttons: items past them wait until earlier ones leave.
+        for (size_t j = 0; j < items.size() && nextId <= kLastInventoryButton; ++j) {
+            const HotelObjects::IGameObject& item = *items[j];
+            if (uint32_t(item.inventoryType) >= kFirstPaperInventoryType)
+                continue;
+            Engine::ref_ptr<Engine::Controls::CBaseControl> control = strip->GetButton(nextId - kFirstInventoryButton);
+            ++nextId;
+            auto* button = Engine::DynamicCast<CMenuInventoryIconButton>(control.Get());
+            if (!button)
+                continue;
+            SetVisibleBit(button, true);
+            if ((item.flagWord & kLandedItemFlag) == 0)
+                continue;
+            button->count = item.quantity;
+            button->slot = int32_t(j);
+            button->itemScale = item.alpha;
+            if (item.alpha >= kShownItemAlpha) {
+                button->scale *= item.alpha;
+                button->fixedScale = false;
+            } else {
+                button->scale = 0.0f;
+                button->fixedScale = true;
+                button->Update(0.0, 0.0);
+            }
+        }
+    }
+    for (int32_t id = nextId; id <= kLastInventoryButton; ++id) {
         Engine::Controls::CBaseControl* control = FindChildByID(id);
         if (!control)
             continue;
@@ -157,6 +192,54 @@ void CHotelGameLevelDlg::UpdateInventoryIcons()
             button->fixedScale = false;
         }
     }
+}
+
+void CHotelGameLevelDlg::FillInventoryStrip(const std::vector<SHotelItemSlot>& slots, int32_t removedIndex)
+{
+    const auto button = [this](int32_t id) { return Engine::DynamicCast<CMenuInventoryIconButton>(FindChildByID(id)); };
+    // The followers of a removed item start where the buttons before them stood.
+    if (removedIndex >= 0 && removedIndex < kLastInventoryButton - kFirstInventoryButton + 1) {
+        for (int32_t id = kLastInventoryButton; id >= kFirstInventoryButton + 1 + removedIndex; --id) {
+            CMenuInventoryIconButton* to = button(id);
+            CMenuInventoryIconButton* from = button(id - 1);
+            if (!to || !from)
+                continue;
+            const Engine::Controls::SControlRect rect = from->GetWindowRect();
+            to->SetRect(rect.left, rect.top, rect.right, rect.bottom);
+            to->itemScale = from->itemScale;
+        }
+        if (CMenuInventoryIconButton* freed = button(kFirstInventoryButton + removedIndex))
+            freed->itemScale = 1.0f;
+    }
+    int32_t id = kFirstInventoryButton;
+    for (const SHotelItemSlot& slot : slots) {
+        if (id > kLastInventoryButton)
+            break;
+        CMenuInventoryIconButton* target = button(id++);
+        if (!target || slot.keep)
+            continue;
+        target->itemSprite = slot.sprite;
+        target->progressMode = slot.secondMode;
+        target->progressId = slot.number;
+        target->helpText = slot.text;
+        target->slot = slot.itemIndex;
+    }
+    const int32_t filledEnd = id;
+    for (; id <= kLastInventoryButton; ++id) {
+        if (CMenuInventoryIconButton* target = button(id)) {
+            target->itemSprite = nullptr;
+            target->helpText = Engine::CString();
+            target->itemScale = 0.0f;
+        }
+    }
+    if (removedIndex < 0)
+        return;
+    // The buttons after the last filled one fade out; the strip is placed again.
+    for (int32_t k = filledEnd; k <= kLastInventoryButton; ++k)
+        if (CMenuInventoryIconButton* target = button(k))
+            target->itemScale = 0.0f;
+    if (auto* strip = Engine::DynamicCast<CMenuDashboardController>(FindChildByID(kInventoryDashboard)))
+        strip->Layout();
 }
 
 void CHotelGameLevelDlg::SetupUnitIcons(const int32_t states[2][3], const bool active[3], const float values[2][3])

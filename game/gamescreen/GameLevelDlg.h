@@ -8,7 +8,7 @@
 //
 // What the level does not offer yet is refused with one log line per dialog and left out: the
 // tip text the panels report, the right-button-held flag, the cursor kind and the need-highlight
-// flags. The inventory keeps no items yet, so every inventory button is hidden.
+// flags.
 //
 // A missing child, sprite file, sprite or locale key throws the engine's own errors. Main
 // thread only.
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
+#include "game/level/LevelServices.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/MenuDialog.h"
 
@@ -36,7 +37,13 @@ public:
     // before its buttons, and the panels must be stepped after the buttons have eased their
     // scale, so the in-game dialog manager calls this once per step after the tree's update.
     void UpdatePanels(double time, double dt);
+    // The inventory buttons from the level's inventory: one shown button per carried item
+    // (papers take none) from 6111 on, at most thirty; the rest hidden.
     void UpdateInventoryIcons();
+    // The level's rebuild of the strip: pictures, tips and need modes of the slots; after a
+    // removal at removedIndex the followers take the places of the buttons before them and the
+    // strip is laid out again.
+    void FillInventoryStrip(const std::vector<SHotelItemSlot>& slots, int32_t removedIndex);
     // From the level's draw: per character (rows 50001, 50002) the need states (0 below the low
     // limit, 1 between, 2 above the high limit) and the need values, and the three need-active
     // flags.

@@ -15,6 +15,7 @@ inline constexpr int32_t kModeNotice = 260;
 inline constexpr int32_t kModeCombine = 261;
 inline constexpr int32_t kModeVideo = 262;
 inline constexpr int32_t kModePapers = 263;
+inline constexpr int32_t kModeLove = 264;
 inline constexpr int32_t kModePause = 265;
 inline constexpr int32_t kModeOptions = 273;
 inline constexpr int32_t kModeHelp = 274;

@@ -9,10 +9,13 @@
 #include "game/gamescreen/DashboardPanels.h"
 #include "game/gamescreen/GameLevelDlg.h"
 #include "game/gamescreen/HotelGamePart.h"
+#include "game/gamescreen/HotelItemDialogs.h"
 #include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/gamescreen/UnitIconButton.h"
+#include "game/level/HotelLevel.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
+#include "game/ui/DashboardButton.h"
 #include "game/ui/UiRegistration.h"
 
 namespace {
@@ -30,6 +33,13 @@ void RegisterClass(const char* name, const CClassDesc* base)
     R::DefineType(Engine::CString(name));
     R::AddBase(CReflectionRegistry::GetInstance()->FindType(base));
     R::AddDefaultConstructor();
+}
+
+// A paper of the papers row was clicked: the running level opens it.
+void OpenPaperOfLevel(CHotelLevel* level, int32_t itemId)
+{
+    if (level)
+        level->OpenPaper(itemId);
 }
 
 Engine::ref_ptr<CHotelPart> MakeGamePart(CHotelPartManager& partManager, bool newGame)
@@ -64,6 +74,11 @@ void RegisterGameScreenTypes()
     RegisterClass<CMenuLoveIconButton>("CMenuLoveIconButton", button);
     RegisterClass<CMenuMiniGameLettersButton>("CMenuMiniGameLettersButton", button);
     RegisterClass<CHotelGameLevelDlg>("CHotelGameLevelDlg", GetClassDesc<CMenuDialog>());
+    const CClassDesc* dialog = GetClassDesc<CMenuResizebleDialog>();
+    RegisterClass<CHotelCombineDlg>("CHotelCombineDlg", dialog);
+    RegisterClass<CHotelPapersDlg>("CHotelPapersDlg", dialog);
+    RegisterClass<CHotelLoveDlg>("CHotelLoveDlg", dialog);
+    HotelUi::SetPaperAction(&OpenPaperOfLevel);
 }
 
 void RegisterGameScreen()

@@ -8,6 +8,7 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGamePart.h"
 #include "game/level/HotelLevel.h"
+#include "game/ui/DashboardButton.h"
 #include "game/ui/DashboardController.h"
 
 using namespace HotelGameScreen;
@@ -23,7 +24,25 @@ enum ERefused : uint32_t
     kRefusedObjective = 8,
     kRefusedMode = 16,
     kRefusedResult = 32,
+    kRefusedItemDialogs = 64,
 };
+
+// Ids of the item dialogs' controls.
+constexpr int32_t kCombineRow = 10010;
+constexpr int32_t kFirstCombineSlot = 10011;
+constexpr int32_t kLastCombineSlot = 10024;
+constexpr int32_t kFirstPaperSlot = 10111;
+constexpr int32_t kLastPaperSlot = 10140;
+constexpr int32_t kPapersNotice = 5051;
+// The dashboard buttons 4000 .. 4004; 4001 (the love dialog) is not switched by the level.
+constexpr int32_t kFirstDashboardButton = 4000;
+constexpr int32_t kLoveDashboardButton = 4001;
+
+void SetItemSlotVisible(Engine::Controls::CBaseControl* control, bool visible)
+{
+    const uint32_t style = control->GetStyle();
+    control->SetStyle(visible ? (style | Engine::Controls::STYLE_VISIBLE) : (style & ~Engine::Controls::STYLE_VISIBLE));
+}
 
 } // namespace
 
@@ -82,6 +101,15 @@ void CHotelGameMenu::Update(double dt, double t)
     CHotelMenusManager::Update(dt, t);
     if (m_gameControls)
         m_gameControls->UpdatePanels(t, dt);
+    // The item dialog of the screen's mode places its rows after the tree's step, as the game
+    // controls do.
+    const int32_t mode = m_gamePart ? m_gamePart->GetMode() : kModePlay;
+    if (mode == kModeCombine && m_combine)
+        m_combine->UpdatePanels(t, dt);
+    else if (mode == kModePapers && m_papers)
+        m_papers->UpdatePanels(t, dt);
+    else if (mode == kModeLove && m_love)
+        m_love->UpdatePanels(t, dt);
     if (CMenuDialog* active = GetActiveDialog(); active && active->fading)
         return;
     const int32_t result = TakeDialogResult();
@@ -127,6 +155,17 @@ void CHotelGameMenu::Draw()
 
 void CHotelGameMenu::ReleaseDialogs()
 {
+    for (CHotelItemPanelsDlg* dialog :
+         {static_cast<CHotelItemPanelsDlg*>(m_combine.Get()), static_cast<CHotelItemPanelsDlg*>(m_papers.Get()),
+          static_cast<CHotelItemPanelsDlg*>(m_love.Get())})
+        if (dialog) {
+            dialog->level = nullptr;
+            dialog->SetManager(nullptr, nullptr);
+            dialog->Destroy();
+        }
+    m_combine.Reset();
+    m_papers.Reset();
+    m_love.Reset();
     if (!m_gameControls)
         return;
     m_gameControls->level = nullptr;
@@ -155,10 +194,24 @@ void CHotelGameMenu::ShowTutorialBalloon(const char* /*key*/)
                "the help balloon is not part of this build");
 }
 
-void CHotelGameMenu::RefreshDashboardButtons(const bool /*enabled*/[5])
+void CHotelGameMenu::RefreshDashboardButtons(const bool enabled[5])
 {
-    RefuseOnce(kRefusedDashboardButtons, "RefreshDashboardButtons",
-               "the dashboard buttons 4000 .. 4004 are not part of this build");
+    if (!m_gameControls.IsAlive())
+        return;
+    for (int32_t k = 0; k < 5; ++k) {
+        const int32_t id = kFirstDashboardButton + k;
+        if (id == kLoveDashboardButton)
+            continue;
+        Engine::Controls::CBaseControl* button = m_gameControls->FindChildByID(id);
+        if (!button) {
+            RefuseOnce(kRefusedDashboardButtons, "RefreshDashboardButtons",
+                       "the game controls have no dashboard buttons 4000 .. 4004");
+            continue;
+        }
+        const uint32_t style = button->GetStyle();
+        button->SetStyle(enabled[k] ? (style & ~Engine::Controls::STYLE_DISABLED)
+                                    : (style | Engine::Controls::STYLE_DISABLED));
+    }
 }
 
 void CHotelGameMenu::SetObjectiveAlpha(float /*alpha*/)
@@ -175,4 +228,91 @@ void CHotelGameMenu::SetupUnitIcons(const int32_t states[2][3], const bool activ
 {
     if (m_gameControls)
         m_gameControls->SetupUnitIcons(states, active, values);
+}
+
+void CHotelGameMenu::SetItemDialogs(CHotelCombineDlg* combine, CHotelPapersDlg* papers, CHotelLoveDlg* love)
+{
+    m_combine = combine;
+    m_papers = papers;
+    m_love = love;
+}
+
+void CHotelGameMenu::FillInventoryStrip(const std::vector<SHotelItemSlot>& slots, int32_t removedIndex)
+{
+    if (m_gameControls)
+        m_gameControls->FillInventoryStrip(slots, removedIndex);
+}
+
+void CHotelGameMenu::FillPapersPanel(const std::vector<SHotelItemSlot>& slots, int32_t columns)
+{
+    if (!m_papers) {
+        RefuseOnce(kRefusedItemDialogs, "FillPapersPanel", "the item dialogs are not built");
+        return;
+    }
+    for (int32_t id = kFirstPaperSlot; id <= kLastPaperSlot; ++id) {
+        auto* button = Engine::DynamicCast<CMenuCombineIconButton>(m_papers->FindChildByID(id));
+        if (!button)
+            continue;
+        const size_t k = size_t(id - kFirstPaperSlot);
+        const bool taken = k < slots.size();
+        SetItemSlotVisible(button, taken);
+        button->itemSprite = taken ? slots[k].sprite : nullptr;
+        button->itemId = taken ? slots[k].itemId : 0;
+        button->helpText = taken ? slots[k].text : Engine::CString();
+    }
+    m_papers->columns = columns;
+}
+
+void CHotelGameMenu::ShowPapersDialog()
+{
+    if (!m_papers) {
+        RefuseOnce(kRefusedItemDialogs, "ShowPapersDialog", "the item dialogs are not built");
+        return;
+    }
+    if (Engine::Controls::CBaseControl* notice = m_papers->FindChildByID(kPapersNotice))
+        SetItemSlotVisible(notice, false);
+    m_papers->UpdatePanels(0.0, 0.0);
+}
+
+void CHotelGameMenu::ClosePapersDialog()
+{
+    if (m_papers)
+        m_papers->FadeOut(true);
+}
+
+void CHotelGameMenu::FillCombinePanel(const std::vector<Engine::Graphics::SprFile::CAnimSpriteInstance*>& items,
+                                      int32_t shownSlots)
+{
+    if (!m_combine) {
+        RefuseOnce(kRefusedItemDialogs, "FillCombinePanel", "the item dialogs are not built");
+        return;
+    }
+    for (int32_t id = kFirstCombineSlot; id <= kLastCombineSlot; ++id) {
+        auto* button = Engine::DynamicCast<CMenuCombineIconButton>(m_combine->FindChildByID(id));
+        if (!button)
+            continue;
+        const int32_t offset = id - kFirstCombineSlot;
+        SetItemSlotVisible(button, offset < shownSlots);
+        // Items at the even offsets, separators between them.
+        const size_t k = size_t(offset / 2);
+        button->itemSprite = offset % 2 == 0 && k < items.size() ? items[k] : nullptr;
+    }
+    m_combine->UpdatePanels(0.0, 0.0);
+}
+
+void CHotelGameMenu::SetCombineProgress(float progress)
+{
+    if (!m_combine)
+        return;
+    if (auto* row = Engine::DynamicCast<CMenuDashboardController>(m_combine->FindChildByID(kCombineRow)))
+        row->SetCollapse(true, progress);
+}
+
+void CHotelGameMenu::FinishCombineDialog()
+{
+    if (!m_combine)
+        return;
+    if (auto* row = Engine::DynamicCast<CMenuDashboardController>(m_combine->FindChildByID(kCombineRow)))
+        row->SetCollapse(false, 0.0f);
+    m_combine->FadeOut(true);
 }

@@ -6,11 +6,14 @@
 // It is also the level's in-game interface (LevelServices.h): the room the dashboard takes, the
 // open-dialog test, the unit icons from the level's draw.
 //
-// This build has only the game-controls dialog. The other in-game dialogs (pause, talk, video,
-// combine, papers, love, goals, achievements, objective, message boxes, help and options of the
-// game, skip intro, intro balloons, hint reminder) and the help balloon and tips come with later
-// issues: building them, the modes that show them and the level's requests to them are refused
-// with one log line each.
+// This build builds only the game-controls dialog. The combine, papers and love dialogs are
+// handed to it once built from their layers (SetItemDialogs): it steps the rows of the one of
+// the screen's mode and fills them for the level's item panels, and it switches the dashboard
+// buttons 4000 .. 4004 from the level's flags. The other in-game dialogs (pause, talk, video,
+// goals, achievements, objective, message boxes, help and options of the game, skip intro,
+// intro balloons, hint reminder), the building of the item dialogs and the help balloon and
+// tips come with later issues: building them, the modes that show them and the level's requests
+// to them are refused with one log line each.
 //
 // Main thread only.
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include "engine/core/base/Referenced.h"
 #include "engine/placefile/PlaceFile.h"
 #include "game/gamescreen/GameLevelDlg.h"
+#include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/LevelServices.h"
 #include "game/ui/HotelMenusManager.h"
 
@@ -65,6 +69,21 @@ public:
     void SetObjectiveAlpha(float alpha) override;
     void SetObjectiveVisible(bool visible) override;
     void SetupUnitIcons(const int32_t states[2][3], const bool active[3], const float values[2][3]) override;
+    void FillInventoryStrip(const std::vector<SHotelItemSlot>& slots, int32_t removedIndex) override;
+    void FillPapersPanel(const std::vector<SHotelItemSlot>& slots, int32_t columns) override;
+    void ShowPapersDialog() override;
+    void ClosePapersDialog() override;
+    void FillCombinePanel(const std::vector<Engine::Graphics::SprFile::CAnimSpriteInstance*>& items,
+                          int32_t shownSlots) override;
+    void SetCombineProgress(float progress) override;
+    void FinishCombineDialog() override;
+
+    // The combine, papers and love dialogs, built from their layers and set up by whoever
+    // builds them; the level's item panels fill them. Null: that panel is not shown.
+    void SetItemDialogs(CHotelCombineDlg* combine, CHotelPapersDlg* papers, CHotelLoveDlg* love);
+    CHotelCombineDlg* GetCombineDlg() const { return m_combine.Get(); }
+    CHotelPapersDlg* GetPapersDlg() const { return m_papers.Get(); }
+    CHotelLoveDlg* GetLoveDlg() const { return m_love.Get(); }
 
 private:
     // Says once what is not part of this build.
@@ -73,5 +92,8 @@ private:
     CHotelGamePart* m_gamePart;
     CHotelLevel* m_level = nullptr;
     Engine::ref_ptr<CHotelGameLevelDlg> m_gameControls;
+    Engine::ref_ptr<CHotelCombineDlg> m_combine;
+    Engine::ref_ptr<CHotelPapersDlg> m_papers;
+    Engine::ref_ptr<CHotelLoveDlg> m_love;
     mutable uint32_t m_refused = 0;
 };

@@ -32,8 +32,7 @@ CHotelLevel::CHotelLevel(CHotelPartManager* partManager)
     int32_t width = 0, height = 0;
     GetScreenSize(width, height);
     m_inventory->SetFlyPoints(width, height, m_partManager ? GetIntSetting(kInventoryFlyHeightFromBottom) : 0);
-    m_combination = std::make_unique<SCombination>();
-    m_combination->level = this;
+    m_combination = std::make_unique<CHotelCombineList>(this);
 }
 
 CHotelLevel::~CHotelLevel() { Unload(); }

@@ -24,6 +24,7 @@
 #include "engine/core/text/String.h"
 #include "engine/placefile/PlaceFile.h"
 #include "engine/render2d/sprites/SprFile.h"
+#include "game/level/HotelCombineList.h"
 #include "game/level/LevelConstants.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelUpdateConstants.h"
@@ -74,13 +75,6 @@ public:
         float alpha = 0.0f;
         float angle = 0.0f;
         bool dog = false;
-    };
-
-    // The items placed for combining.
-    struct SCombination
-    {
-        CHotelLevel* level = nullptr;
-        std::vector<int32_t> itemIds;
     };
 
     // One entry of the room graph: the neighbour's room index and the portal to it.
@@ -286,7 +280,8 @@ public:
 
     // ---- What the level keeps for the other parts of the game ----
     CHotelInventory* GetInventory() const { return m_inventory.get(); }
-    SCombination* GetCombination() const { return m_combination.get(); }
+    // The items placed in the combine dialog.
+    CHotelCombineList* GetCombineList() const { return m_combination.get(); }
     IHotelQuestManager* GetQuestManager() const { return m_questManager.get(); }
     IHotelTutorial* GetTutorial() const { return m_tutorial.get(); }
     const std::vector<STrace>& GetFootprints() const { return m_footprints; }
@@ -473,6 +468,26 @@ public:
     void AddItemToCombine(IGameObject* item);
     // The inventory strip's use of a need item (inventory type 5).
     void UseNeedItem(IGameObject* item);
+    // The papers dialog's slots and its container's columns from the inventory's papers.
+    void RefreshPapersPanel();
+    // The papers dialog opens (screen mode 263).
+    void ShowPapers();
+    // A paper icon of the papers dialog was clicked.
+    void OpenPaper(int32_t id);
+    // The combine set against the open combine quests; a match starts the combine animation.
+    void TryCombine();
+    // The combine row from the combine set.
+    void RefreshCombinePanel();
+    // The combine dialog opens or closes: the set and a pending combination are dropped.
+    void ClearCombine();
+    // The selected unit's need value of that index; 1.0 without a selected unit.
+    float GetSelectedUnitNeed(int32_t index) const;
+    // The in-game menu's dashboard buttons from the level's flags.
+    void RefreshDashboardButtons();
+    // The item's picture for the panels: its place object's sprite, null when that is no sprite.
+    static Engine::Graphics::SprFile::CAnimSpriteInstance* GetItemSprite(const IGameObject& item);
+    // A mini-game was started from a paper.
+    bool miniGameFromPaper = false;
     // Fires a trigger key to the objects, rooms and roof parts that wait for it.
     void ApplyTriggerKey(int32_t key, bool questListsUpdated, const HotelObjects::STriggerContext* context);
 
@@ -601,7 +616,7 @@ private:
 
     // Inventory, quests, tutorial.
     std::unique_ptr<CHotelInventory> m_inventory;
-    std::unique_ptr<SCombination> m_combination;
+    std::unique_ptr<CHotelCombineList> m_combination;
     std::unique_ptr<IHotelQuestManager> m_questManager;
     std::unique_ptr<IHotelTutorial> m_tutorial;
 

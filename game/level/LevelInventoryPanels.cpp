@@ -1,17 +1,292 @@
-// The level's item panels: the inventory strip, the papers and the combine dialogs.
+// The level's item panels: the inventory strip, the papers and the combine dialogs, the
+// dashboard buttons, the combining of items and the use of need items and papers.
+//
+// The level works out what each panel shows and hands it to the in-game interface of its game
+// screen (LevelServices.h), which owns the dialogs. Both rows have a fixed number of controls:
+// the strip and the papers row thirty slots, the combine row fourteen (seven items with the
+// separators between them). What does not fit is left out (the strip, the papers) or refused
+// (an eighth item for the combine row), never handed on to controls that do not exist.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/geometry/Geometry.h"
+#include "engine/core/io/Locale.h"
+#include "engine/core/io/Log.h"
+#include "engine/placefile/PlaceFileObject.h"
 #include "game/level/HotelLevel.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/shell/ShellConstants.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/HotelInventory.h"
 
-void CHotelLevel::RefreshInventoryPanel(int32_t /*removedIndex*/)
+using namespace HotelLevel;
+using Engine::Graphics::SprFile::CAnimSpriteInstance;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+namespace {
+
+// Inventory types: papers from 100 on (100 opens a mini-game, 101 is read); 5 a need item.
+constexpr int32_t kPanelFirstPaperType = 100;
+constexpr int32_t kPanelMiniGamePaper = 100;
+constexpr int32_t kPanelReadablePaper = 101;
+constexpr int32_t kPanelNeedItemType = 5;
+// The object flag word's bit that an item has landed (an item still flying in has it clear).
+constexpr int32_t kPanelLandedFlag = 0x4;
+// Slots of the rows.
+constexpr size_t kPanelStripSlots = 30;
+constexpr size_t kPanelPaperSlots = 30;
+constexpr int32_t kPanelCombineSlots = 14;
+constexpr size_t kPanelCombineItems = (kPanelCombineSlots + 1) / 2;
+// Dashboard flags: combine (4000), papers (4002).
+constexpr int32_t kPanelCombineButton = 0;
+constexpr int32_t kPanelPapersButton = 2;
+// A need counts as full from here on.
+constexpr float kPanelFullNeed = 0.999f;
+constexpr const char* kPanelNeedSounds[kNeedCount] = {"chips_use", "cofee_use", "psp_use"};
+constexpr const char kPanelWrongSound[] = "wrong";
+constexpr const char kPanelCombineOkSound[] = "combine_ok";
+constexpr const char kPanelCombineTime[] = "COMBINE_ANIMATION_TIME";
+constexpr const char kPanelItemTextFormat[] = "ITEM_%i";
+constexpr const char kPanelNeedFailFormat[] = "FAIL_CHIPS_NEED_%i";
+
+std::string FormatPanelKey(const char* format, int32_t value)
 {
-    RefuseOnce("RefreshInventoryPanel", "the inventory strip of the in-game menu");
+    char key[48];
+    std::snprintf(key, sizeof key, format, value);
+    return key;
 }
 
-void CHotelLevel::AddItemToCombine(IGameObject* /*item*/)
+// The locale text of the item, or the fallback when the locale lacks the key (or there is none).
+Engine::CString PanelItemText(int32_t id, bool keyAsFallback)
 {
-    RefuseOnce("AddItemToCombine", "the combine dialog");
+    const std::string key = FormatPanelKey(kPanelItemTextFormat, id);
+    Engine::CLocaleManager* locale = GetHotelLocale();
+    if (locale && locale->HasString(key.c_str()))
+        return locale->FindString(key.c_str());
+    return keyAsFallback ? Engine::CString(key.c_str()) : Engine::CString();
 }
 
-void CHotelLevel::UseNeedItem(IGameObject* /*item*/)
+bool IsPanelPaper(const IGameObject& item) { return item.inventoryType >= kPanelFirstPaperType; }
+bool HasItemLanded(const IGameObject& item) { return (item.flagWord & kPanelLandedFlag) != 0; }
+
+} // namespace
+
+CAnimSpriteInstance* CHotelLevel::GetItemSprite(const IGameObject& item)
 {
-    RefuseOnce("UseNeedItem", "the use of need items");
+    const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(&item);
+    Engine::Graphics::PlaceFile::CPlaceFileObject* object = place ? place->GetMainLink().GetObject() : nullptr;
+    if (!object || object->GetKind() != PlaceSDK::kPlaceSprite)
+        return nullptr;
+    return static_cast<Engine::Graphics::PlaceFile::CPlaceFileSpriteObject*>(object)->instance;
+}
+
+// ---- The inventory strip ----
+
+void CHotelLevel::RefreshInventoryPanel(int32_t removedIndex)
+{
+    if (!m_inventory)
+        return;
+    const std::vector<ref_ptr<IGameObject>>& items = m_inventory->GetItems();
+    // 1. The combine button comes on once an open combine quest can be served (never off here).
+    if (m_questManager) {
+        std::vector<int32_t> ids;
+        ids.reserve(items.size());
+        for (const ref_ptr<IGameObject>& item : items)
+            ids.push_back(item->id);
+        if (m_questManager->IsCombineReady(ids))
+            dashboardEnabled[kPanelCombineButton] = true;
+    }
+    // 3. The slots in inventory order; papers take none but enable their button. The strip
+    //    has thirty slots: later items wait until earlier ones leave.
+    std::vector<SHotelItemSlot> slots;
+    for (size_t index = 0; index < items.size(); ++index) {
+        const IGameObject& item = *items[index];
+        if (IsPanelPaper(item)) {
+            dashboardEnabled[kPanelPapersButton] = true;
+            continue;
+        }
+        if (slots.size() == kPanelStripSlots)
+            continue;
+        SHotelItemSlot slot;
+        slot.itemId = item.id;
+        slot.itemIndex = int32_t(index);
+        if (!HasItemLanded(item)) {
+            slot.keep = true;
+        } else {
+            slot.sprite = GetItemSprite(item);
+            slot.secondMode = item.inventoryType == kPanelNeedItemType;
+            slot.number = item.need;
+            slot.text = PanelItemText(item.id, false);
+        }
+        slots.push_back(slot);
+    }
+    // 2, 4, 5. The slide after a removal, the free slots and the layout are the strip's.
+    if (m_gameInterface)
+        m_gameInterface->FillInventoryStrip(slots, removedIndex);
+}
+
+// ---- Papers ----
+
+void CHotelLevel::RefreshPapersPanel()
+{
+    std::vector<SHotelItemSlot> slots;
+    if (m_inventory) {
+        const std::vector<ref_ptr<IGameObject>>& items = m_inventory->GetItems();
+        for (size_t index = 0; index < items.size() && slots.size() < kPanelPaperSlots; ++index) {
+            const IGameObject& item = *items[index];
+            if (!IsPanelPaper(item))
+                continue;
+            SHotelItemSlot slot;
+            slot.itemIndex = int32_t(index);
+            if (HasItemLanded(item)) {
+                slot.sprite = GetItemSprite(item);
+                slot.itemId = item.id;
+                slot.text = PanelItemText(item.id, true);
+            }
+            slots.push_back(slot);
+        }
+    }
+    const size_t shown = slots.size();
+    const int32_t columns = shown <= 4 ? 2 : shown <= 9 ? 3 : shown <= 16 ? 4 : 5;
+    if (m_gameInterface)
+        m_gameInterface->FillPapersPanel(slots, columns);
+}
+
+void CHotelLevel::ShowPapers()
+{
+    RefreshPapersPanel();
+    if (m_gameInterface)
+        m_gameInterface->ShowPapersDialog();
+}
+
+void CHotelLevel::OpenPaper(int32_t id)
+{
+    ref_ptr<IGameObject> paper = GetObjectById(id);
+    if (!paper)
+        return;
+    if (paper->inventoryType == kPanelReadablePaper) {
+        // The message is played again; the game screen returns to the papers afterwards.
+        if (m_gameInterface)
+            m_gameInterface->ClosePapersDialog();
+        pendingVideoId = id;
+        videoReplay = true;
+        return;
+    }
+    if (paper->inventoryType != kPanelMiniGamePaper)
+        return;
+    const int32_t code = m_questManager ? m_questManager->FindPaperMiniGame(id, paper->trigger) : -1;
+    if (code < 0) {
+        // No quest names a mini-game for this paper: there is nothing to start.
+        CLog::Get().WriteLine("CHotelLevel::OpenPaper(%d) : REFUSED : no quest names a mini-game for this paper", id);
+        return;
+    }
+    miniGameFromPaper = true;
+    if (!m_partManager || m_partManager->IsChangePending())
+        return;
+    m_partManager->miniGameCode = code;
+    m_partManager->RequestState(HotelShell::kStateMiniGame, true, false, false, false);
+}
+
+// ---- Combining ----
+
+void CHotelLevel::AddItemToCombine(IGameObject* item)
+{
+    if (m_combineRunning || !item)
+        return;
+    ref_ptr<HotelObjects::CGamePlaceObject> place(Engine::DynamicCast<HotelObjects::CGamePlaceObject>(item));
+    const bool wanted =
+        place && m_questManager && m_questManager->CanJoinCombineSet(m_combination->GetItemIds(), item->id);
+    if (!wanted) {
+        PlaySound(kPanelWrongSound);
+        return;
+    }
+    if (!m_combination->Contains(place) && m_combination->GetCount() >= kPanelCombineItems) {
+        // The combine row has no slot for another item.
+        CLog::Get().WriteLine("CHotelLevel::AddItemToCombine(%d) : REFUSED : the combine row holds %d items at most",
+                              item->id, int32_t(kPanelCombineItems));
+        PlaySound(kPanelWrongSound);
+        return;
+    }
+    m_combination->AddItemOnce(place);
+    TryCombine();
+    ResetPointerPress();
+    RefreshCombinePanel();
+}
+
+void CHotelLevel::TryCombine()
+{
+    if (!m_questManager)
+        return;
+    int32_t result = -1;
+    if (!m_questManager->OnItemsCombined(m_combination->GetItemIds(), result))
+        return;
+    PlaySound(kPanelCombineOkSound);
+    combineResultId = result;
+    StartCombineAnimation(GetFloatSetting(kPanelCombineTime));
+    if (m_tutorial)
+        m_tutorial->OnCombineDone();
+}
+
+void CHotelLevel::RefreshCombinePanel()
+{
+    const int32_t n = int32_t(m_combination->GetCount());
+    const int32_t shown = std::min(kPanelCombineSlots, std::max(3, m_combineRunning ? 2 * n - 1 : 2 * n + 1));
+    std::vector<CAnimSpriteInstance*> sprites;
+    for (const CHotelCombineList::ItemRef& item : m_combination->GetItems())
+        sprites.push_back(item.IsAlive() ? GetItemSprite(*item) : nullptr);
+    if (m_gameInterface)
+        m_gameInterface->FillCombinePanel(sprites, shown);
+}
+
+void CHotelLevel::ClearCombine()
+{
+    m_combineTimeLeft = 0.0f;
+    m_combineRunning = false;
+    combineResultId = -1;
+    m_combination->Clear();
+    RefreshCombinePanel();
+    if (m_tutorial)
+        m_tutorial->OnCombineCleared();
+}
+
+// ---- Need items ----
+
+float CHotelLevel::GetSelectedUnitNeed(int32_t index) const
+{
+    ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    if (!unit || index < 0 || index >= kNeedCount)
+        return 1.0f;
+    return unit->GetNeed(index);
+}
+
+void CHotelLevel::UseNeedItem(IGameObject* item)
+{
+    ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    if (!unit || !item)
+        return;
+    const int32_t need = item->need;
+    if (need < 0 || need >= kNeedCount) {
+        CLog::Get().WriteLine("CHotelLevel::UseNeedItem(%d) : REFUSED : the item names no need (%d)", item->id, need);
+        return;
+    }
+    if (unit->GetNeed(need) >= kPanelFullNeed) {
+        PlaySound(kPanelNeedSounds[need]);
+        if (ref_ptr<IGameObject> target = GetObjectById(item->parentId))
+            target->UseByUnit(unit);
+        return;
+    }
+    Engine::CLocaleManager* locale = GetHotelLocale();
+    const std::string key = FormatPanelKey(kPanelNeedFailFormat, need);
+    ShowMessageWindow(locale ? locale->FindString(key.c_str()) : Engine::CString(key.c_str()));
+}
+
+// ---- Dashboard ----
+
+void CHotelLevel::RefreshDashboardButtons()
+{
+    if (m_gameInterface)
+        m_gameInterface->RefreshDashboardButtons(dashboardEnabled);
 }

@@ -100,16 +100,15 @@ double CHotelLevel::GetSkipFillTime() const
 
 void CHotelLevel::CompleteCombine()
 {
-    // 1.
     m_combineRunning = false;
-    // 2. The combined items leave the inventory.
-    if (m_combination && m_inventory)
-        for (int32_t id : m_combination->itemIds)
-            if (const ref_ptr<IGameObject> item = GetObjectById(id))
+    // The combined items leave the inventory; the result flies in.
+    if (m_inventory)
+        for (const CHotelCombineList::ItemRef& item : m_combination->GetItems())
+            if (item.IsAlive())
                 m_inventory->RemoveItem(item.Get());
-    // 3. The result flies in.
-    if (auto* result = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(GetObjectById(combineResultId).Get()))
-        result->PickUp(true, nullptr, false);
+    ref_ptr<IGameObject> result = GetObjectById(combineResultId);
+    if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(result.Get()))
+        place->PickUp(true, nullptr, false);
 }
 
 void CHotelLevel::PlayQuestSoundIfDue()
@@ -122,10 +121,11 @@ void CHotelLevel::PlayQuestSoundIfDue()
 
 void CHotelLevel::EndCombineMode()
 {
+    // Without a combination under way the items only leave the combine row.
     if (m_combineRunning)
         CompleteCombine();
-    else if (m_combination && !m_combination->itemIds.empty())
-        RefuseOnce("EndCombineMode", "the combine flags of the inventory's items");
+    else
+        m_combination->Clear();
 }
 
 // ---- Trigger keys ----

@@ -11,6 +11,15 @@ constexpr const char* kServiceRefused = "%s(...) : REFUSED : %s is not available
 // These are story events, a few per minute of play: each refusal is logged.
 void RefuseService(const char* operation, const char* what) { CLog::Get().WriteLine(kServiceRefused, operation, what); }
 
+// The item panels ask many times a second: each of these refusals is logged once per process.
+void RefuseServiceOnce(bool& said, const char* operation, const char* what)
+{
+    if (said)
+        return;
+    said = true;
+    RefuseService(operation, what);
+}
+
 } // namespace
 
 bool IHotelQuestManager::OnItemApplied(const SItemUse& /*use*/, SItemUseAnswer& /*answer*/, CHotelUseResult& /*result*/)
@@ -38,6 +47,89 @@ void IHotelQuestManager::ResetRepeatableQuests()
 void IHotelTutorial::OnObjectPicked(int32_t /*objectId*/)
 {
     RefuseService("IHotelTutorial::OnObjectPicked", "the tutorial's pick-up step");
+}
+
+bool IHotelQuestManager::IsCombineReady(const std::vector<int32_t>& /*inventoryIds*/) const
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelQuestManager::IsCombineReady", "the combine quests");
+    return false;
+}
+
+bool IHotelQuestManager::CanJoinCombineSet(const std::vector<int32_t>& /*set*/, int32_t /*id*/) const
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelQuestManager::CanJoinCombineSet", "the combine quests");
+    return false;
+}
+
+bool IHotelQuestManager::OnItemsCombined(const std::vector<int32_t>& /*ids*/, int32_t& /*resultId*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelQuestManager::OnItemsCombined", "the combine quests");
+    return false;
+}
+
+int32_t IHotelQuestManager::FindPaperMiniGame(int32_t /*id*/, int32_t /*triggerKey*/) const
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelQuestManager::FindPaperMiniGame", "the mini-game quests of papers");
+    return -1;
+}
+
+void IHotelTutorial::OnCombineDone()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelTutorial::OnCombineDone", "the tutorial's combine step");
+}
+
+void IHotelTutorial::OnCombineCleared()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelTutorial::OnCombineCleared", "the tutorial's combine-begin step");
+}
+
+void IHotelGameInterface::FillInventoryStrip(const std::vector<SHotelItemSlot>& /*slots*/, int32_t /*removedIndex*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::FillInventoryStrip", "the inventory strip");
+}
+
+void IHotelGameInterface::FillPapersPanel(const std::vector<SHotelItemSlot>& /*slots*/, int32_t /*columns*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::FillPapersPanel", "the papers dialog");
+}
+
+void IHotelGameInterface::ShowPapersDialog()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::ShowPapersDialog", "the papers dialog");
+}
+
+void IHotelGameInterface::ClosePapersDialog()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::ClosePapersDialog", "the papers dialog");
+}
+
+void IHotelGameInterface::FillCombinePanel(
+    const std::vector<Engine::Graphics::SprFile::CAnimSpriteInstance*>& /*items*/, int32_t /*shownSlots*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::FillCombinePanel", "the combine dialog");
+}
+
+void IHotelGameInterface::SetCombineProgress(float /*progress*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::SetCombineProgress", "the combine dialog");
+}
+
+void IHotelGameInterface::FinishCombineDialog()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::FinishCombineDialog", "the combine dialog");
 }
 
 void InstallStoryMaker(IHotelStoryMaker* maker) { g_storyMaker = maker; }

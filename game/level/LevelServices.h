@@ -16,6 +16,10 @@
 #include "engine/core/text/String.h"
 
 #include "engine/placefile/PlaceFileObject.h"
+// The item panels' pictures.
+namespace Engine::Graphics::SprFile {
+class CAnimSpriteInstance;
+}
 
 class CHotelLevel;
 class CArchive;
@@ -77,6 +81,22 @@ public:
     // An open quest wants a key (a card) on this target.
     virtual bool HasKeyQuestOn(int32_t /*targetId*/) const { return false; }
     virtual bool HasCardQuestOn(int32_t /*targetId*/) const { return false; }
+
+    // ---- What the item panels ask (combining items, papers) ----
+    // A manager without these operations says so once in the log and answers as a manager
+    // without combine quests and mini-games: nothing is combined, no paper starts a mini-game.
+    //
+    // An open combine quest of the current or the pool stage has all its items among these ids.
+    virtual bool IsCombineReady(const std::vector<int32_t>& inventoryIds) const;
+    // An open combine quest holds the id, and the set is empty or its first item belongs to
+    // that same quest.
+    virtual bool CanJoinCombineSet(const std::vector<int32_t>& set, int32_t id) const;
+    // The ids match an open combine quest: that quest is completed and resultId receives the id
+    // of the object it makes.
+    virtual bool OnItemsCombined(const std::vector<int32_t>& ids, int32_t& resultId);
+    // The mini-game code of a paper: the first inventory-use quest whose item is the id or
+    // whose target is the trigger key; -1 when none.
+    virtual int32_t FindPaperMiniGame(int32_t id, int32_t triggerKey) const;
 
     // ---- What the scene objects ask when an item is used on them or they are picked up ----
     // A manager without these operations says so once in the log and answers as a manager
@@ -180,6 +200,12 @@ public:
     // An object has been picked up into the inventory. A tutorial without the operation says
     // so once in the log.
     virtual void OnObjectPicked(int32_t objectId);
+    // A combination has succeeded (the tutorial's combine step). A tutorial without the
+    // operation says so once in the log.
+    virtual void OnCombineDone();
+    // The combine dialog was cleared: a current step that waits for the combine dialog to open
+    // (type 31) becomes done. A tutorial without the operation says so once in the log.
+    virtual void OnCombineCleared();
 };
 
 // Makes the level's quests and tutorial while the level loads.
@@ -200,6 +226,23 @@ public:
 void InstallStoryMaker(IHotelStoryMaker* maker);
 IHotelStoryMaker* GetStoryMaker();
 
+// One slot of an item panel as the level fills it (the inventory strip, the papers row).
+struct SHotelItemSlot
+{
+    // The item's picture (its place object's sprite), null for none. Not counted: the sprite
+    // file of the level's resources keeps it.
+    Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = nullptr;
+    Engine::CString text;
+    int32_t itemId = 0;
+    // The item's index in the inventory.
+    int32_t itemIndex = -1;
+    // The item is still flying in: its slot is taken but left as it is.
+    bool keep = false;
+    // Shown with the slot's second mode (a need item, inventory type 5) and its need index.
+    bool secondMode = false;
+    int32_t number = -1;
+};
+
 // What the level asks of the in-game interface of its game screen.
 class IHotelGameInterface
 {
@@ -219,6 +262,28 @@ public:
     // The objective dialog of a completed stage: its alpha and its visible style bit.
     virtual void SetObjectiveAlpha(float alpha) = 0;
     virtual void SetObjectiveVisible(bool visible) = 0;
+
+    // ---- The item panels (the inventory strip, the papers and the combine dialogs) ----
+    // An interface without a panel says so once in the log and shows nothing.
+    //
+    // The inventory strip's slots 6111 .. in order (at most 30); removedIndex is the index of
+    // an item just taken out (-1 for none), whose followers slide into its place.
+    virtual void FillInventoryStrip(const std::vector<SHotelItemSlot>& slots, int32_t removedIndex);
+    // The papers dialog's slots 10111 .. in order (at most 30; the rest are hidden) and the
+    // column count of its container 10110.
+    virtual void FillPapersPanel(const std::vector<SHotelItemSlot>& slots, int32_t columns);
+    // The papers dialog is opened: control 5051 hidden, the dialog laid out.
+    virtual void ShowPapersDialog();
+    // The papers dialog fades out and closes (a paper is being read).
+    virtual void ClosePapersDialog();
+    // The combine row: the pictures of the items of the combine set in order and how many of
+    // the slots 10011 .. 10024 are shown; the dialog is laid out and its panels stepped once.
+    virtual void FillCombinePanel(const std::vector<Engine::Graphics::SprFile::CAnimSpriteInstance*>& items,
+                                  int32_t shownSlots);
+    // The combine dialog's animation at the eased progress 0 .. 1.
+    virtual void SetCombineProgress(float progress);
+    // The combination is over: the combine dialog fades out and the map button's state is set.
+    virtual void FinishCombineDialog();
     // Whether the pointer is over one of the dashboard's unit buttons (50001, 50002); the
     // touch input gives no order then.
     virtual bool IsUnitButtonHovered() const { return false; }

@@ -126,8 +126,7 @@ void CHotelLevel::Update(double dt, double t)
     UpdateVisibleRect();
     if (questCheckPending && m_questManager && m_questManager->CheckAutoQuests())
         questCheckPending = false;
-    if (m_gameInterface)
-        m_gameInterface->RefreshDashboardButtons(dashboardEnabled);
+    RefreshDashboardButtons();
     // 15. Modal again, from the screen-busy test alone.
     modal = IsScreenBusy();
     // 16. Stage completion.
@@ -321,14 +320,21 @@ void CHotelLevel::UpdateCombineAnimation(double dt)
     if (!m_combineRunning)
         return;
     m_combineTimeLeft -= float(dt);
-    if (m_combineTimeLeft >= 0.0f)
+    if (m_combineTimeLeft >= 0.0f) {
+        // A zero duration has no animation to show: the combination ends in this step.
+        const float progress = m_combineDuration > 0.0f ? 1.0f - m_combineTimeLeft / m_combineDuration : 1.0f;
+        if (m_gameInterface)
+            m_gameInterface->SetCombineProgress(Engine::EaseInOutQuad(progress));
         return;
+    }
     CompleteCombine();
     int32_t width = 0, height = 0;
     GetScreenSize(width, height);
     AddRuntimeEmitterFromPart(GetRuntimeEmitterFile(true),
                               Engine::Geometry::CVector2{float(width / 2), float(height / 2)},
                               GetRuntimeEmitterName(), true);
+    if (m_gameInterface)
+        m_gameInterface->FinishCombineDialog();
     const int32_t mode = GetScreenMode();
     if (mode != kModePlay) {
         if (mode == kModeCombine)

@@ -75,12 +75,24 @@ void CMenuDashboardButton::UpdateScale(double dt, float speed)
 
 // --- CMenuCombineIconButton ---------------------------------------------------------------------
 
+namespace {
+
+HotelUi::PaperAction g_paperAction = nullptr;
+
+} // namespace
+
+void HotelUi::SetPaperAction(PaperAction action) { g_paperAction = action; }
+
 void CMenuCombineIconButton::Update(double /*time*/, double dt) { UpdateScale(dt, kCombineScaleSpeed); }
 
 bool CMenuCombineIconButton::OnMouseDown(int32_t, int32_t, int32_t, int32_t)
 {
     const int32_t id = GetID();
-    if (itemId != 0 && id >= HotelUi::kPapersFirstButton && id <= HotelUi::kPapersLastButton)
+    if (itemId == 0 || id < HotelUi::kPapersFirstButton || id > HotelUi::kPapersLastButton)
+        return true;
+    if (g_paperAction && controller && controller->model)
+        g_paperAction(controller->model, itemId);
+    else
         CLog::Get().WriteLine("CMenuCombineIconButton::OnMouseDown(...) : paper %d of button %d: the running level "
                               "offers no action for a clicked paper",
                               itemId, id);

@@ -12,8 +12,8 @@
 // dashboard button keeps the game button's update. CMenuCombineIconButton, the item button of the
 // combine and papers rows, starts at scale 0, does nothing in its update but UpdateScale (speed
 // 10), draws its back picture at `iconAlpha` with the item's picture centred on it, and swallows
-// clicks; a click on a paper of the papers row (ids 10111 .. 10140) is meant for the running
-// level's paper action, which the level does not offer yet: the click is refused with a log line.
+// clicks; a click on a paper of the papers row (ids 10111 .. 10140) goes to the paper action the
+// game screen installs (SetPaperAction) with the row's level; without one it is logged.
 //
 // Main thread only.
 #include <cstdint>
@@ -21,6 +21,16 @@
 #include "game/ui/MenuButton.h"
 
 class CMenuDashboardController;
+class CHotelLevel;
+
+namespace HotelUi {
+
+// What a click on a paper of the papers row does with the running level (the panel's model)
+// and the paper's id. The game screen, which knows the level, installs it; null uninstalls.
+using PaperAction = void (*)(CHotelLevel* level, int32_t itemId);
+void SetPaperAction(PaperAction action);
+
+} // namespace HotelUi
 
 class CMenuDashboardButton : public CMenuButton
 {

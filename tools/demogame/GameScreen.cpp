@@ -25,6 +25,9 @@ constexpr int kMapHeights[2] = {108, 216};
 constexpr int kLovePicture = 48;
 constexpr int kLoveGaugeWidth = 12, kLoveGaugeHeight = 60;
 constexpr int kLetterTile = 36;
+constexpr int kItemSlot = 56;
+constexpr int kSeparator = 28;
+constexpr int kDashButton = 44;
 
 // The hotel seen from above: snow, the building's wings and a few rooms lit.
 void DrawMap(CCanvas& c, int x, int w, int h, bool explored)
@@ -72,6 +75,80 @@ void AddHintArrow(CSprBuilder& sprites, const char* name, bool up)
     cairo_close_path(cr);
     cairo_fill(cr);
     sprites.AddPicture(name, c);
+}
+
+// One state of a dashboard button (0 normal, 1 the hover glow, 2 pressed, 3 disabled) in its
+// frame of the strip.
+void DrawDashboardButton(CCanvas& c, int kind, int state)
+{
+    cairo_t* cr = c.Get();
+    const double cx = state * kDashButton + kDashButton / 2.0, cy = kDashButton / 2.0;
+    if (state == 1) {
+        c.Color(1, 1, 1, 0.35);
+        cairo_arc(cr, cx, cy, kDashButton / 2.0 - 1, 0, 2 * kFullPi);
+        cairo_fill(cr);
+        return;
+    }
+    const double shade = state == 2 ? 0.7 : 1.0;
+    if (state == 3)
+        c.Color(0.35, 0.35, 0.38, 0.95);
+    else
+        c.Color(kWood.r * shade, kWood.g * shade, kWood.b * shade, 0.95);
+    cairo_arc(cr, cx, cy, kDashButton / 2.0 - 2, 0, 2 * kFullPi);
+    cairo_fill(cr);
+    if (state == 3)
+        c.Color(0.6, 0.6, 0.62);
+    else
+        c.Color(kWarmLight.r, kWarmLight.g, kWarmLight.b);
+    cairo_set_line_width(cr, 3);
+    switch (kind) {
+    case 0:
+        cairo_arc(cr, cx - 6, cy, 8, 0, 2 * kFullPi);
+        cairo_stroke(cr);
+        cairo_arc(cr, cx + 6, cy, 8, 0, 2 * kFullPi);
+        cairo_stroke(cr);
+        break;
+    case 1:
+        cairo_arc(cr, cx - 5, cy - 3, 6, 0, 2 * kFullPi);
+        cairo_arc(cr, cx + 5, cy - 3, 6, 0, 2 * kFullPi);
+        cairo_fill(cr);
+        cairo_move_to(cr, cx - 11, cy - 1);
+        cairo_line_to(cr, cx + 11, cy - 1);
+        cairo_line_to(cr, cx, cy + 11);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        break;
+    case 2:
+        cairo_rectangle(cr, cx - 11, cy - 8, 22, 16);
+        cairo_stroke(cr);
+        cairo_move_to(cr, cx - 11, cy - 8);
+        cairo_line_to(cr, cx, cy + 2);
+        cairo_line_to(cr, cx + 11, cy - 8);
+        cairo_stroke(cr);
+        break;
+    case 3:
+        cairo_move_to(cr, cx - 8, cy + 12);
+        cairo_line_to(cr, cx - 8, cy - 12);
+        cairo_stroke(cr);
+        cairo_move_to(cr, cx - 8, cy - 12);
+        cairo_line_to(cr, cx + 10, cy - 6);
+        cairo_line_to(cr, cx - 8, cy);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        break;
+    default:
+        for (int i = 0; i < 10; ++i) {
+            const double r = (i % 2) ? 5.0 : 12.0;
+            const double a = -kFullPi / 2 + i * kFullPi / 5;
+            if (i == 0)
+                cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+            else
+                cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        }
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        break;
+    }
 }
 
 } // namespace
@@ -207,6 +284,51 @@ void AddGameScreenSprites(CSprBuilder& sprites)
         }
         sprites.AddStrip("love-gauge", c, kLoveGaugeWidth, 4, 0.0f);
     }
+    // The relation gauge of the love dialog's icons: as the love gauge, warmer and rounder.
+    {
+        CCanvas c(kLoveGaugeWidth * 4, kLoveGaugeHeight);
+        const SColor colours[4] = {{0.35, 0.6, 0.95}, {0.1, 0.14, 0.28}, {0.98, 0.5, 0.55}, {0.32, 0.14, 0.2}};
+        for (int f = 0; f < 4; ++f) {
+            c.Color(colours[f].r, colours[f].g, colours[f].b);
+            c.RoundedRect(f * kLoveGaugeWidth + 1, 0, kLoveGaugeWidth - 2, kLoveGaugeHeight, 4);
+            cairo_fill(c.Get());
+        }
+        sprites.AddStrip("rel", c, kLoveGaugeWidth, 4, 0.0f);
+    }
+    // The item dialogs' slots: a snowy tile for an item or a paper, a small wooden plus between
+    // the items to combine.
+    for (const char* name : {"combine-slot", "paper-slot"}) {
+        CCanvas c(kItemSlot, kItemSlot);
+        c.Color(kSnowShade.r, kSnowShade.g, kSnowShade.b, 0.7);
+        c.RoundedRect(2, 2, kItemSlot - 4, kItemSlot - 4, 10);
+        cairo_fill(c.Get());
+        c.Color(kSnow.r, kSnow.g, kSnow.b);
+        cairo_set_line_width(c.Get(), 2);
+        c.RoundedRect(2, 2, kItemSlot - 4, kItemSlot - 4, 10);
+        cairo_stroke(c.Get());
+        sprites.AddPicture(name, c);
+    }
+    {
+        CCanvas c(kSeparator, kItemSlot);
+        c.Color(kWood.r * 1.4, kWood.g * 1.4, kWood.b * 1.4);
+        cairo_rectangle(c.Get(), kSeparator / 2 - 3, kItemSlot / 2 - 10, 6, 20);
+        cairo_rectangle(c.Get(), kSeparator / 2 - 10, kItemSlot / 2 - 3, 20, 6);
+        cairo_fill(c.Get());
+        sprites.AddPicture("combine-plus", c);
+    }
+    // The dashboard's five round buttons at the bottom left: combine (two rings), relations (a
+    // heart), papers (a letter), goals (a flag), achievements (a star); each in the four states
+    // of a button: normal, the hover glow, pressed, and greyed while disabled.
+    {
+        static const char* const kNames[5] = {"dash-combine", "dash-love", "dash-papers", "dash-goals",
+                                              "dash-achieve"};
+        for (int kind = 0; kind < 5; ++kind) {
+            CCanvas c(kDashButton * 4, kDashButton);
+            for (int state = 0; state < 4; ++state)
+                DrawDashboardButton(c, kind, state);
+            sprites.AddStrip(kNames[kind], c, kDashButton, 4, 0.0f);
+        }
+    }
     // A letter tile of the word puzzle: empty, filled, filled under the pointer, flagged.
     {
         CCanvas c(kLetterTile * 4, kLetterTile);
@@ -260,6 +382,14 @@ void GameControlsLayer(CPlaceBuilder& place)
                 place.Sprite(layer, "item" + std::to_string(id), "spr/controls.spr", "inventory-slot", 0, 0, 0,
                              float(kSlotSize), float(kSlotSize)),
                 "CMenuInventoryIconButton", id);
+    // The five dashboard buttons at the bottom left, each a frame of one strip.
+    static const char* const kDashSprites[5] = {"dash-combine", "dash-love", "dash-papers", "dash-goals",
+                                                "dash-achieve"};
+    for (int32_t k = 0; k < 5; ++k)
+        ScreenControl(place,
+                      place.Sprite(layer, "dashboard" + std::to_string(4000 + k), "spr/controls.spr", kDashSprites[k],
+                                   0, 12.0f + float(k) * 50.0f, 712, float(kDashButton), float(kDashButton)),
+                      "CMenuButton", 4000 + k);
     ScreenControl(place, place.Area(layer, "map", 1020, 4, 2, 2), "CMenuMapDashboardController", 9000);
     ScreenControl(place,
             place.Sprite(layer, "mapbutton", "spr/controls.spr", "map-small", 0, 866, 6, float(kMapWidths[0]),
@@ -287,6 +417,67 @@ void UnitIconLayer(CPlaceBuilder& place)
     place.Point(layer, "name_small", 84, 0, 80, 12);
 }
 
+// The frame of an item dialog, centred on the design screen, with its close button at the top
+// right.
+PlaceSDK::CPlaceLayer* ItemDialogFrame(CPlaceBuilder& place, const char* layerName, const char* className,
+                                       float width, float height, int32_t closeId)
+{
+    PlaceSDK::CPlaceLayer* layer = place.Layer(layerName);
+    const float left = (1024.0f - width) / 2, top = (768.0f - height) / 2;
+    ScreenControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, left, top, width, height),
+                  className, 0);
+    ScreenControl(place,
+                  place.Sprite(layer, "close", "spr/controls.spr", "dialog-button", 0, left + width - 48, top + 8,
+                               40, 24),
+                  "CMenuButton", closeId);
+    return layer;
+}
+
+// "Combine": the row of seven items with a plus between each two.
+void CombineLayer(CPlaceBuilder& place)
+{
+    PlaceSDK::CPlaceLayer* layer = ItemDialogFrame(place, "Combine", "CHotelCombineDlg", 640, 160, 10001);
+    ScreenControl(place, place.Area(layer, "row", 511, 383, 2, 2), "CMenuCombineDashboardController", 10010);
+    for (int32_t id = 10011; id <= 10024; ++id) {
+        const bool item = (id - 10011) % 2 == 0;
+        ScreenControl(place,
+                      place.Sprite(layer, "slot" + std::to_string(id), "spr/controls.spr",
+                                   item ? "combine-slot" : "combine-plus", 0, 0, 0,
+                                   float(item ? kItemSlot : kSeparator), float(kItemSlot)),
+                      "CMenuCombineIconButton", id);
+    }
+}
+
+// "Papers": up to thirty papers, the note shown while there are none.
+void PapersLayer(CPlaceBuilder& place)
+{
+    PlaceSDK::CPlaceLayer* layer = ItemDialogFrame(place, "Papers", "CHotelPapersDlg", 560, 460, 10101);
+    ScreenControl(place, place.Area(layer, "row", 511, 383, 2, 2), "CMenuPapersDashboardController", 10110);
+    for (int32_t id = 10111; id <= 10140; ++id)
+        ScreenControl(place,
+                      place.Sprite(layer, "paper" + std::to_string(id), "spr/controls.spr", "paper-slot", 0, 0, 0,
+                                   float(kItemSlot), float(kItemSlot)),
+                      "CMenuCombineIconButton", id);
+    ScreenControl(place, place.Point(layer, "note", 272, 600, 480, 30), "CMenuStatic", 5051);
+}
+
+// "Love": three rows of four relation icons, one row per guest pair, and a caption.
+void LoveLayer(CPlaceBuilder& place)
+{
+    PlaceSDK::CPlaceLayer* layer = ItemDialogFrame(place, "Love", "CHotelLoveDlg", 520, 420, 11101);
+    for (int32_t row = 0; row < 3; ++row) {
+        const int32_t controller = 11110 + row * 10;
+        ScreenControl(place, place.Area(layer, "row" + std::to_string(row), 511, 250.0f + row * 120.0f, 2, 2),
+                      "CMenuLoveDashboardController", controller);
+        for (int32_t k = 1; k <= 4; ++k)
+            ScreenControl(place,
+                          place.Sprite(layer, "love" + std::to_string(controller + k), "spr/controls.spr",
+                                       "love-picture", 0, 0, 0, float(kLovePicture), float(kLovePicture)),
+                          "CMenuLoveIconButton", controller + k);
+    }
+    ScreenControl(place, place.Point(layer, "caption", 262, 190, 500, 30), "CMenuStatic", 5050);
+}
+
 } // namespace
 
 void AddGameScreenFiles(std::vector<SFile>& files)
@@ -295,6 +486,9 @@ void AddGameScreenFiles(std::vector<SFile>& files)
     ClickAnywhereLayer(place);
     GameControlsLayer(place);
     UnitIconLayer(place);
+    CombineLayer(place);
+    PapersLayer(place);
+    LoveLayer(place);
     files.push_back(SFile{"place/GameView.place", place.Bytes()});
 
     const VulkGen::File demo = VulkGen::DemoEffects();
@@ -318,7 +512,8 @@ std::map<std::string, std::string> GameScreenGlobalValues()
             {"OBJECTIVE_COMPLETE_APPEAR_DELAY", "1.0"},
             {"WOMEN_COLOR", "0xFF9966F0"},
             {"DOG_COLOR", "0xFF4C80B2"},
-            {"MAN_COLOR", "0xFFF08050"}};
+            {"MAN_COLOR", "0xFFF08050"},
+            {"COMBINE_ANIMATION_TIME", "1.5"}};
 }
 
 std::string GameScreenStringsXml()
@@ -339,6 +534,10 @@ std::string GameScreenStringsXml()
     xml += "      <string id=\"NEED_1_NAME\">Warmth</string>\n";
     xml += "      <string id=\"NEED_2_NAME\">Rest</string>\n";
     xml += "      <string id=\"NEED_3_NAME\">Fun</string>\n";
+    // A need item used while its need is not full yet.
+    xml += "      <string id=\"FAIL_CHIPS_NEED_0\">Not hungry yet: save the snack for later.</string>\n";
+    xml += "      <string id=\"FAIL_CHIPS_NEED_1\">Not tired yet: the coffee can wait.</string>\n";
+    xml += "      <string id=\"FAIL_CHIPS_NEED_2\">Still having fun: the game can wait.</string>\n";
     return xml;
 }
 

@@ -218,6 +218,11 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/china-slide-door-close.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.35f)));
     files.push_back(Bytes("sound/star-1.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/star-2.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.7f)));
+    files.push_back(Bytes("sound/wrong.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.8f)));
+    files.push_back(Bytes("sound/combine_ok.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.9f)));
+    files.push_back(Bytes("sound/chips_use.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.6f)));
+    files.push_back(Bytes("sound/cofee_use.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.4f)));
+    files.push_back(Bytes("sound/psp_use.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
     files.push_back(Bytes("sound/fridge-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
     files.push_back(Bytes("sound/fridge-close.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/words_puzzle_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
@@ -240,6 +245,13 @@ std::vector<SFile> MakeSounds()
                    Sample("quest", "quest", {{"volume", "60"}}),
                    // Played when the player selects a unit by clicking it.
                    Sample("unit_click", "unit_click", {{"volume", "70"}}),
+                   // The combine dialog refusing an item and accepting a combination, and the
+                   // use of a need item (a snack, a coffee, a game) from the inventory.
+                   Sample("wrong", "wrong", {{"volume", "70"}}),
+                   Sample("combine_ok", "combine_ok", {{"volume", "80"}}),
+                   Sample("chips_use", "chips_use", {{"volume", "70"}}),
+                   Sample("cofee_use", "cofee_use", {{"volume", "70"}}),
+                   Sample("psp_use", "psp_use", {{"volume", "70"}}),
                    // The doors opening and closing near the units (the plain doors, the
                    // sliding doors and the restaurant's sliding doors).
                    Sample("base-door-open", "door-open", {{"volume", "60"}}),

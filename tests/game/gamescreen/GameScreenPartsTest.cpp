@@ -12,6 +12,7 @@
 #include "game/gamescreen/GameLevelDlg.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGamePart.h"
+#include "game/gamescreen/HotelItemDialogs.h"
 #include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/gamescreen/UnitIconButton.h"
 #include "tests/support/StartupRegistration.h"
@@ -113,6 +114,9 @@ TEST(GameScreenRegistration, EveryClassIsMadeByItsNameWithItsDeclaredBase)
         {"CMenuLoveIconButton", "CMenuDashboardButton", Engine::GetClassDesc<CMenuLoveIconButton>()},
         {"CMenuMiniGameLettersButton", "CMenuDashboardButton", Engine::GetClassDesc<CMenuMiniGameLettersButton>()},
         {"CHotelGameLevelDlg", "CMenuDialog", Engine::GetClassDesc<CHotelGameLevelDlg>()},
+        {"CHotelCombineDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelCombineDlg>()},
+        {"CHotelPapersDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelPapersDlg>()},
+        {"CHotelLoveDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelLoveDlg>()},
     };
     const Engine::Reflection::CType* control = TestSupport::Named("Engine::Controls::CBaseControl");
     ASSERT_NE(control, nullptr);
