@@ -460,6 +460,20 @@ public:
     // that clock (an item starting its flight into the inventory).
     void PlayQuestSoundIfDue();
 
+    // ---- Used and consumed objects (LevelConsume.cpp) ----
+    // A used item is consumed by its inventory type: 1 and 6 leave the inventory, 2 leaves the
+    // hands of the characters that hold it; a record (2013 .. 2016) is remembered by the
+    // turntable as the last one put on. Nothing for a null object.
+    void ConsumeObject(IGameObject* object);
+    void ConsumeObjectById(int32_t id);
+    // The first object plays its used-object reaction (its sub-scene), then the second is
+    // consumed; either may be null.
+    void ApplyQuestObjectRefs(IGameObject* used, IGameObject* consumed);
+    // The same by ids (ids below 1 give no object).
+    void ApplyQuestObjects(int32_t usedId, int32_t consumedId);
+    // Each character holding the object lets go of it.
+    void ReleaseObjectFromCharacters(const IGameObject* object);
+
     // ---- The item panels of the in-game menu (LevelInventoryPanels.cpp) ----
     // Rebuilds the inventory strip; removedIndex is the index of an item just taken out
     // (-1 for none), whose followers then slide into its place.

@@ -158,6 +158,12 @@ public:
     void OnItemCollected(int32_t itemId, int32_t quantity) override { OnInventoryCountChanged(itemId, quantity); }
     float GetSoundClock() const override { return static_cast<float>(soundClock); }
     void SetSoundClock(float seconds) override { soundClock = seconds; }
+    // The item panels' questions. The combine button asks about the level's own inventory,
+    // which the ids list.
+    bool IsCombineReady(const std::vector<int32_t>& inventoryIds) const override;
+    bool CanJoinCombineSet(const std::vector<int32_t>& set, int32_t id) const override;
+    bool OnItemsCombined(const std::vector<int32_t>& ids, int32_t& resultId) override;
+    int32_t FindPaperMiniGame(int32_t id, int32_t triggerKey) const override { return FindActionArgForTarget(id, triggerKey); }
 
     // ---- State (all but level belong to the saved game) ----
     int32_t currentStage = 0;
@@ -170,6 +176,8 @@ public:
     CHotelLevel* level;
 
 private:
+    // Whether the open combine quest of the first item holds the other.
+    bool FirstItemQuestHolds(int32_t firstId, int32_t itemId) const;
     // The stage of a position from a (index, inCurrentStage) pair: the current stage or the pool.
     int32_t StageOfPlace(bool inCurrentStage) const { return inCurrentStage ? currentStage : 0; }
     // The quest at the position when it still has the position's id; null otherwise.

@@ -102,16 +102,36 @@ Engine::ref_ptr<CHotelBaseQuest> CHotelQuestManager::FindOpenCombineQuest(int32_
 
 bool CHotelQuestManager::IsInOpenCombineQuest(int32_t itemId) const { return bool(FindOpenCombineQuest(itemId)); }
 
+bool CHotelQuestManager::FirstItemQuestHolds(int32_t firstId, int32_t itemId) const
+{
+    const QuestRef quest = FindOpenCombineQuest(firstId);
+    const auto* combine = Engine::DynamicCast<CHotelInventoryCombineQuest>(quest.Get());
+    return combine && combine->HasItem(itemId);
+}
+
 bool CHotelQuestManager::CanCombineWithFirstItem(const std::vector<ref_ptr<IGameObject>>& panelItems,
                                                  int32_t itemId) const
 {
     if (panelItems.empty())
         return true;
-    if (!panelItems.front())
-        return false;
-    const QuestRef quest = FindOpenCombineQuest(panelItems.front()->id);
-    const auto* combine = Engine::DynamicCast<CHotelInventoryCombineQuest>(quest.Get());
-    return combine && combine->HasItem(itemId);
+    return panelItems.front() && FirstItemQuestHolds(panelItems.front()->id, itemId);
+}
+
+bool CHotelQuestManager::CanJoinCombineSet(const std::vector<int32_t>& set, int32_t id) const
+{
+    return IsInOpenCombineQuest(id) && (set.empty() || FirstItemQuestHolds(set.front(), id));
+}
+
+bool CHotelQuestManager::OnItemsCombined(const std::vector<int32_t>& ids, int32_t& resultId)
+{
+    std::vector<int32_t> copy = ids;
+    return OnItemsCombined(copy, resultId);
+}
+
+bool CHotelQuestManager::IsCombineReady(const std::vector<int32_t>& /*inventoryIds*/) const
+{
+    CHotelInventory* inventory = level ? level->GetInventory() : nullptr;
+    return inventory && HasCombineReady(*inventory);
 }
 
 bool CHotelQuestManager::HasCombineReady(CHotelInventory& inventory) const

@@ -165,16 +165,16 @@ bool IsItemFetchable(const CHotelLevel* level, int32_t id) { return level && lev
 
 bool IsTargetShowable(const CHotelLevel* level, int32_t id) { return level && level->IsObjectHintable(id); }
 
-void FinishItemUseById(CHotelLevel* level, int32_t /*targetId*/, int32_t /*itemId*/)
+void FinishItemUseById(CHotelLevel* level, int32_t targetId, int32_t itemId)
 {
     if (level)
-        level->RefuseOnce("FinishItemUseById", "the level's finish of an automatic use");
+        level->ApplyQuestObjects(targetId, itemId);
 }
 
-void ConsumeItemById(CHotelLevel* level, int32_t /*itemId*/)
+void ConsumeItemById(CHotelLevel* level, int32_t itemId)
 {
     if (level)
-        level->RefuseOnce("ConsumeItemById", "the level's consumption of a used item");
+        level->ConsumeObjectById(itemId);
 }
 
 } // namespace QuestLevel

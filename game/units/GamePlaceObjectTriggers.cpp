@@ -202,11 +202,7 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
         StartUseEmitter(point, false, false);
     }
     // 6. The quest's action, first match.
-    const auto afterUse = [this, itemAlive] {
-        OnUsed();
-        if (itemAlive)
-            RefuseStoryStep("ApplyItem", "the consumption of a used item (CHotelLevel::ConsumeObject)", id);
-    };
+    const auto afterUse = [this, item, itemAlive] { level->ApplyQuestObjectRefs(this, itemAlive ? item : nullptr); };
     const int32_t flags = answer.actionFlags;
     if (flags == 0) {
         if (!quests->IsQuestRepeatableAt(answer.questIndex, answer.inCurrentStage)) {

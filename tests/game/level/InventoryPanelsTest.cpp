@@ -262,7 +262,9 @@ TEST_F(InventoryPanels, TheStripShowsLandedItemsInOrderKeepsFlyingOnesAndLeavesP
     CHotelLevel& level = LoadItems(3, 1);
     Item(kFirstItem + 2)->flagWord &= ~0x4; // still flying in
     Carry({kNamedItem, kFirstPaper, kFirstItem + 1, kFirstNeedItem + 2, kFirstItem + 2});
-    EXPECT_FALSE(level.dashboardEnabled[2]);
+    // The inventory rebuilt the strip as the items came; the button's flag is cleared to see the
+    // rebuild set it again.
+    level.dashboardEnabled[2] = false;
     level.RefreshInventoryPanel(-1);
 
     EXPECT_EQ(StripIds(), (std::vector<int32_t>{kNamedItem, kFirstItem + 1, kFirstNeedItem + 2, kFirstItem + 2}))

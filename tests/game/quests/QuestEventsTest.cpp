@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/units/WorldConstants.h"
 #include "tests/game/quests/QuestFixture.h"
@@ -143,6 +144,51 @@ TEST_F(QuestEvents, CombinationsCompleteTheirQuestAndTheCombinePanelAsksTheOpenO
     EXPECT_FALSE(m.OnItemsCombined(given, result)) << "a solved combination is not met again";
 }
 
+TEST_F(QuestEvents, TheLevelsItemQuestionsReachTheManager)
+{
+    LoadWith([](CHotelQuestManager& m) {
+        const ref_ptr<CHotelInventoryCombineQuest> letter = Make<CHotelInventoryCombineQuest>(1001, 0, 0);
+        letter->AddItem(kFirstPiece);
+        letter->AddItem(kSecondPiece);
+        letter->resultId = kWholeLetter;
+        // A bare-hands use of the safe with a mini-game: clicking the safe tries it.
+        const ref_ptr<CHotelInventoryUseQuest> safe = Make<CHotelInventoryUseQuest>(401, 255, 0x0105, 1, 0, kSafeId);
+        const ref_ptr<CHotelItemInInventory> held = Make<CHotelItemInInventory>(1203, kFirstPiece);
+        m.AddStage(MakeStage({letter, safe, held}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    CHotelQuestManager& m = Quests();
+    IHotelQuestManager& asked = *m_level->GetQuestManager();
+    EXPECT_TRUE(asked.IsUseQuestTarget(kSafeId));
+    EXPECT_FALSE(asked.IsUseQuestTarget(kDoorId));
+    EXPECT_EQ(asked.FindPaperMiniGame(kSafeId, -1), 0x0105);
+    EXPECT_EQ(asked.FindPaperMiniGame(kDoorId, -1), -1);
+
+    struct SJoin
+    {
+        std::vector<int32_t> set;
+        int32_t id;
+        bool joins;
+    };
+    for (const SJoin& join : {SJoin{{}, kFirstPiece, true}, SJoin{{kFirstPiece}, kSecondPiece, true},
+                              SJoin{{}, kWholeLetter, false}, SJoin{{kWholeLetter}, kFirstPiece, false}})
+        EXPECT_EQ(asked.CanJoinCombineSet(join.set, join.id), join.joins) << join.id;
+
+    // The pick-up reaches the item-in-inventory quest through the inventory.
+    EXPECT_FALSE(asked.IsCombineReady({}));
+    PickUp(kFirstPiece);
+    EXPECT_TRUE(m.GetFirstStage()->quests[2]->satisfied);
+    PickUp(kSecondPiece);
+    EXPECT_TRUE(asked.IsCombineReady({}));
+    int32_t result = 0;
+    EXPECT_TRUE(asked.OnItemsCombined({kSecondPiece, kFirstPiece}, result));
+    EXPECT_EQ(result, kWholeLetter);
+
+    asked.SetSoundClock(0.25f);
+    EXPECT_EQ(m.soundClock, 0.25);
+    EXPECT_EQ(asked.GetSoundClock(), 0.25f);
+}
+
 TEST_F(QuestEvents, ACombinationNamingAMiniGameRequestsOnlyAValidCode)
 {
     LoadWith([](CHotelQuestManager& m) {
@@ -219,10 +265,13 @@ TEST_F(QuestEvents, TheAutomaticCheckCompletesOneUsePerCallAndEveryReadyCombinat
     });
     CHotelQuestManager& m = Quests();
     const std::vector<QuestRef>& pool = m.GetFirstStage()->quests;
+    // The letter is an item that is used up.
+    Get(kWholeLetter)->inventoryType = 1;
     PickUp(kFirstPiece);
     PickUp(kSecondPiece);
     // First call: the combination (pass 0) and the first use that needs no item.
     EXPECT_FALSE(m.CheckAutoQuests());
+    EXPECT_EQ(Get(kSafeId)->activated, 1) << "the safe played its use";
     EXPECT_TRUE(pool[4]->solved);
     EXPECT_FALSE(Held(kFirstPiece) || Held(kSecondPiece));
     EXPECT_TRUE(Held(kWholeLetter)) << "the combination's result was picked up";
@@ -231,11 +280,13 @@ TEST_F(QuestEvents, TheAutomaticCheckCompletesOneUsePerCallAndEveryReadyCombinat
     EXPECT_FALSE(pool[3]->solved) << "one use per call";
     EXPECT_FALSE(pool[0]->solved || pool[1]->solved) << "repeatable and room-bound quests wait for the player";
     // Second call: the use whose item is now held.
+    EXPECT_EQ(Get(kDoorId)->activated, 0);
     EXPECT_FALSE(m.CheckAutoQuests());
     EXPECT_TRUE(pool[3]->solved);
+    EXPECT_EQ(Get(kDoorId)->activated, 1) << "the door played its use";
+    EXPECT_FALSE(Held(kWholeLetter)) << "the letter was used up on the door";
     EXPECT_TRUE(m.CheckAutoQuests()) << "nothing left to do";
     EXPECT_FALSE(pool[0]->solved || pool[1]->solved);
-    EXPECT_GE(LogCount("CHotelLevel::FinishItemUseById(...) : REFUSED"), 1u);
     (void)level;
 }
 

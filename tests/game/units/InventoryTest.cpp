@@ -387,8 +387,6 @@ TEST_F(Inventory, ChoosingAnItemMakesItTheSelectedUnitsCarriedItem)
     // A need item is used at once and not carried.
     Inv().UseItemAt(1);
     EXPECT_FALSE(unit->GetTargetObject());
-    EXPECT_EQ(LogCount("RefreshInventoryPanel(...) : REFUSED"), 1u);
-    EXPECT_EQ(LogCount("UseNeedItem(...) : REFUSED"), 1u);
 
     // With the combine dialog open the item goes there.
     Inv().UseItemAt(0);
@@ -396,7 +394,6 @@ TEST_F(Inventory, ChoosingAnItemMakesItTheSelectedUnitsCarriedItem)
     m_screen.mode = 261;
     Inv().UseItemAt(2);
     EXPECT_EQ(unit->GetTargetObject().Get(), Get(kB)) << "the carried item stays";
-    EXPECT_EQ(LogCount("AddItemToCombine(...) : REFUSED"), 1u);
     m_screen.mode = 256;
 
     unit->targetInUse = 1;
@@ -640,7 +637,8 @@ TEST_F(Inventory, CompletingACombinationTakesItsItemsOutAndFliesTheResultIn)
     CHotelLevel& level = LoadItems();
     for (int32_t id : {kA, kB, kC})
         Inv().AddItem(Get(id));
-    level.GetCombination()->itemIds = {kA, kC};
+    for (int32_t id : {kA, kC})
+        level.GetCombineList()->AddItemOnce(Engine::ref_ptr<CGamePlaceObject>(Engine::DynamicCast<CGamePlaceObject>(Get(id))));
     level.combineResultId = kX;
     level.StartCombineAnimation(1.0f);
     level.CompleteCombine();
@@ -649,6 +647,37 @@ TEST_F(Inventory, CompletingACombinationTakesItsItemsOutAndFliesTheResultIn)
     ASSERT_EQ(Inv().GetFlights().size(), 1u);
     EXPECT_EQ(Inv().GetFlights()[0]->GetTargetId(), kX);
     EXPECT_FALSE(Get(kX)->IsVisible());
+}
+
+TEST_F(Inventory, AUsedItemIsConsumedByItsInventoryType)
+{
+    CHotelLevel& level = LoadItems();
+    Get(kB)->inventoryType = 2;
+    Get(kC)->inventoryType = 6;
+    for (int32_t id : {kA, kB, kC, kNeedItem})
+        Inv().AddItem(Get(id));
+    Unit(50001)->SetTargetObject(Get(kB));
+    Unit(50001)->targetInUse = 1;
+    Unit(50002)->SetTargetObject(Get(kA));
+
+    level.ConsumeObjectById(kA);
+    level.ConsumeObject(Get(kB));
+    level.ConsumeObject(Get(kC));
+    level.ConsumeObject(Get(kNeedItem));
+    level.ConsumeObject(nullptr);
+    level.ConsumeObjectById(424242);
+    EXPECT_EQ(Order(Inv()), (std::vector<int32_t>{kB, kNeedItem})) << "types 1 and 6 are used up";
+    EXPECT_FALSE(Unit(50001)->GetTargetObject()) << "a type-2 item leaves the hands that hold it";
+    EXPECT_EQ(Unit(50001)->targetInUse, 0);
+    EXPECT_FALSE(Unit(50002)->GetTargetObject()) << "and a used-up item too";
+
+    // The quest's after-use step: the used object reacts, then the item is consumed.
+    Inv().AddItem(Get(kA));
+    EXPECT_EQ(Get(kD)->activated, 0);
+    level.ApplyQuestObjects(kD, kA);
+    EXPECT_EQ(Get(kD)->activated, 1);
+    EXPECT_FALSE(Inv().Contains(Get(kA)));
+    level.ApplyQuestObjects(0, -1);
 }
 
 } // namespace

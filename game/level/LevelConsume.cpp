@@ -1,0 +1,64 @@
+// What becomes of the objects a quest has used: the used object reacts, the item is consumed.
+#include "game/level/HotelLevel.h"
+#include "game/level/LevelUpdateConstants.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/HotelInventory.h"
+#include "game/units/HotelStation.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/WorldConstants.h"
+
+namespace {
+
+// Inventory types by what their consumption does.
+constexpr int32_t kConsumeType = 1;
+constexpr int32_t kConsumeAlsoType = 6;
+constexpr int32_t kConsumeHeldType = 2;
+
+} // namespace
+
+void CHotelLevel::ReleaseObjectFromCharacters(const IGameObject* object)
+{
+    if (!object)
+        return;
+    for (const int32_t characterId : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
+        if (const ref_ptr<HotelObjects::CHotelUnit> character = FindUnit(characterId))
+            if (character->GetTargetObject().Get() == object) {
+                character->targetInUse = 0;
+                character->SetTargetObject(nullptr);
+            }
+}
+
+void CHotelLevel::ConsumeObject(IGameObject* object)
+{
+    if (!object)
+        return;
+    const ref_ptr<IGameObject> keep(object);
+    if (object->inventoryType == kConsumeType || object->inventoryType == kConsumeAlsoType) {
+        if (m_inventory)
+            m_inventory->RemoveItem(object);
+    } else if (object->inventoryType == kConsumeHeldType) {
+        ReleaseObjectFromCharacters(object);
+    }
+    if (HotelObjects::CHotelTurntableStation::IsRecordId(object->id))
+        if (auto* turntable = Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(GetObjectById(HotelLevel::kTurntableId).Get()))
+            turntable->recordId = object->id;
+}
+
+void CHotelLevel::ConsumeObjectById(int32_t id)
+{
+    ConsumeObject(GetObjectById(id).Get());
+}
+
+void CHotelLevel::ApplyQuestObjectRefs(IGameObject* used, IGameObject* consumed)
+{
+    if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(used))
+        place->OnUsed();
+    ConsumeObject(consumed);
+}
+
+void CHotelLevel::ApplyQuestObjects(int32_t usedId, int32_t consumedId)
+{
+    const ref_ptr<IGameObject> used = usedId >= 1 ? GetObjectById(usedId) : ref_ptr<IGameObject>();
+    const ref_ptr<IGameObject> consumed = consumedId >= 1 ? GetObjectById(consumedId) : ref_ptr<IGameObject>();
+    ApplyQuestObjectRefs(used.Get(), consumed.Get());
+}
