@@ -16,37 +16,21 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/support/FuzzGame.h"
+#include "fuzz/support/FuzzLevel.h"
 #include "game/level/HotelLevel.h"
 #include "game/units/HotelInventory.h"
 
 namespace {
 
 // The game of this target, with the data set's level loaded once.
-struct SGame : Fuzz::SFuzzGame
+struct SGame : Fuzz::SFuzzLevelGame
 {
-    SGame() : SFuzzGame("orv-fuzz-inventory-data-XXXXXX", nullptr, "inventory record")
-    {
-        try {
-            level = std::make_unique<CHotelLevel>(application->GetPartManager());
-            level->SetResourceSet(keeper);
-            level->Load();
-        } catch (const Engine::CException&) {
-            std::abort();
-        }
-    }
-    // The level goes before the game.
-    ~SGame() { level.reset(); }
-
-    std::unique_ptr<CHotelLevel> level;
+    SGame() : SFuzzLevelGame("orv-fuzz-inventory-data-XXXXXX", "inventory record") {}
 };
 
 std::vector<uint8_t> Store(CHotelInventory& inventory)
 {
-    Engine::CMemoryFile file;
-    ::CArchive archive(&file, true);
-    inventory.Serialize(archive);
-    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+    return Fuzz::StoredBytes([&](::CArchive& archive) { inventory.Serialize(archive); });
 }
 
 SGame& Game()

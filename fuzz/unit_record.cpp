@@ -15,7 +15,7 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/support/FuzzGame.h"
+#include "fuzz/support/FuzzLevel.h"
 #include "game/level/HotelLevel.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/SceneObjects.h"
@@ -23,30 +23,14 @@
 namespace {
 
 // The game of this target, with the data set's level loaded once.
-struct SGame : Fuzz::SFuzzGame
+struct SGame : Fuzz::SFuzzLevelGame
 {
-    SGame() : SFuzzGame("orv-fuzz-unit-data-XXXXXX", nullptr, "unit record")
-    {
-        try {
-            level = std::make_unique<CHotelLevel>(application->GetPartManager());
-            level->SetResourceSet(keeper);
-            level->Load();
-        } catch (const Engine::CException&) {
-            std::abort();
-        }
-    }
-    // The level goes before the game.
-    ~SGame() { level.reset(); }
-
-    std::unique_ptr<CHotelLevel> level;
+    SGame() : SFuzzLevelGame("orv-fuzz-unit-data-XXXXXX", "unit record") {}
 };
 
 std::vector<uint8_t> Store(HotelObjects::CHotelUnit& unit)
 {
-    Engine::CMemoryFile file;
-    ::CArchive archive(&file, true);
-    unit.Serialize(archive, 0);
-    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+    return Fuzz::StoredBytes([&](::CArchive& archive) { unit.Serialize(archive, 0); });
 }
 
 SGame& Game()

@@ -175,6 +175,12 @@ int32_t CHotelFly::FlyingItemFrame(const CAnimSpriteInstance& sprite)
     return sprite.GetFrameCount() > 1 ? 1 : 0;
 }
 
+void CHotelFly::DrawItem(const SHotelFlyPose& pose) const
+{
+    if (CAnimSpriteInstance* sprite = GetItemSprite())
+        DrawSprite(*sprite, FlyingItemFrame(*sprite), pose);
+}
+
 void CHotelFly::DrawSprite(CAnimSpriteInstance& sprite, int32_t frame, const SHotelFlyPose& pose) const
 {
     Engine::Graphics::CGraphics* device = m_level ? m_level->GetDevice() : nullptr;
@@ -288,12 +294,8 @@ bool CHotelFlySourceToDest::ComputePose(SHotelFlyPose& pose) const
 void CHotelFlySourceToDest::Draw()
 {
     SHotelFlyPose pose;
-    if (!ComputePose(pose))
-        return;
-    CAnimSpriteInstance* sprite = GetItemSprite();
-    if (!sprite)
-        return;
-    DrawSprite(*sprite, FlyingItemFrame(*sprite), pose);
+    if (ComputePose(pose))
+        DrawItem(pose);
 }
 
 // ---- CHotelFlySourceToFolder ----
@@ -366,12 +368,8 @@ bool CHotelFlyObjectUse::ComputePose(SHotelFlyPose& pose) const
 void CHotelFlyObjectUse::Draw()
 {
     SHotelFlyPose pose;
-    if (!ComputePose(pose))
-        return;
-    CAnimSpriteInstance* sprite = GetItemSprite();
-    if (!sprite)
-        return;
-    DrawSprite(*sprite, FlyingItemFrame(*sprite), pose);
+    if (ComputePose(pose))
+        DrawItem(pose);
 }
 
 // ---- CHotelFlyAchievObject ----

@@ -114,6 +114,8 @@ protected:
     // frame afterwards.
     void DrawSprite(Engine::Graphics::SprFile::CAnimSpriteInstance& sprite, int32_t frame,
                     const SHotelFlyPose& pose) const;
+    // The item's sprite at the pose in its flying frame; nothing without a sprite.
+    void DrawItem(const SHotelFlyPose& pose) const;
     // The frame an inventory item shows while it flies: 1 when its sprite has more than one
     // frame, else 0.
     static int32_t FlyingItemFrame(const Engine::Graphics::SprFile::CAnimSpriteInstance& sprite);

@@ -1,0 +1,45 @@
+#pragma once
+// The game of the fuzz targets that read a part of a saved game into the objects of a level:
+// the data set's level loaded once per process, and the bytes an object's record writes.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/File.h"
+#include "engine/core/io/Archive.h"
+#include "fuzz/support/FuzzGame.h"
+#include "game/level/HotelLevel.h"
+
+namespace Fuzz {
+
+struct SFuzzLevelGame : SFuzzGame
+{
+    SFuzzLevelGame(const char* folderPattern, const char* what) : SFuzzGame(folderPattern, nullptr, what)
+    {
+        try {
+            level = std::make_unique<CHotelLevel>(application->GetPartManager());
+            level->SetResourceSet(keeper);
+            level->Load();
+        } catch (const Engine::CException&) {
+            std::abort();
+        }
+    }
+    // The level goes before the game.
+    ~SFuzzLevelGame() { level.reset(); }
+
+    std::unique_ptr<CHotelLevel> level;
+};
+
+// The bytes that write(archive) stores.
+template <class F>
+std::vector<uint8_t> StoredBytes(F&& write)
+{
+    Engine::CMemoryFile file;
+    ::CArchive archive(&file, true);
+    write(archive);
+    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+} // namespace Fuzz
