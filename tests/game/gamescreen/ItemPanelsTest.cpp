@@ -1,8 +1,9 @@
 // The item panels in the real game: the inventory strip shows the carried items and closes up
 // when one leaves; a paper enables the papers button; the combine, papers and love dialogs built
 // from their layers of "place/GameView.place" bind their rows; papers are set out in columns and
-// a click on one opens it; items put into the combine row are drawn there and combined. Input
-// goes through SDL events, pixels are read back from the frame.
+// a click on one opens it; an item clicked in the strip is carried, and in combine mode goes into
+// the combine row, is drawn there and combined. Input goes through SDL events, pixels are read
+// back from the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/ui/DashboardButton.h"
 #include "game/units/HotelInventory.h"
+#include "game/units/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {
@@ -330,7 +332,7 @@ TEST_F(ItemPanels, PapersAreSetOutInTheirColumnsAndAClickOnOneOpensIt)
     papers->Destroy();
 }
 
-TEST_F(ItemPanels, ItemsPutIntoTheCombineRowAreDrawnThereAndCombined)
+TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAreDrawnThereAndCombined)
 {
     StartWithQuests();
     ASSERT_FALSE(HasFatalFailure());
@@ -340,6 +342,20 @@ TEST_F(ItemPanels, ItemsPutIntoTheCombineRowAreDrawnThereAndCombined)
     Game()->GetMenu()->SetItemDialogs(combine.Get(), nullptr, nullptr);
     Carry({kKey, kRecord, kSword});
     Level()->inputEnabled = true;
+    RunFor(1.0);
+    // In plain play a click on an item makes it the selected unit's carried item.
+    {
+        const std::vector<ref_ptr<IGameObject>>& held = Level()->GetInventory()->GetItems();
+        const auto at = std::find_if(held.begin(), held.end(), [](const ref_ptr<IGameObject>& item) { return item->id == kRecord; });
+        ASSERT_NE(at, held.end());
+        const auto slot = Rect(kFirstInventoryButton + int32_t(at - held.begin()));
+        ASSERT_TRUE(Level()->GetSelectedUnit());
+        EXPECT_FALSE(Level()->GetSelectedUnit()->GetTargetObject());
+        Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
+        RunFor(0.2);
+        EXPECT_EQ(Level()->GetSelectedUnit()->GetTargetObject().Get(), Item(kRecord).Get());
+        Level()->GetInventory()->ClearSelectedUnitTarget();
+    }
     Game()->SetMode(kModeCombine);
     combine->FadeIn(0.0);
     Level()->ClearCombine();
@@ -349,9 +365,13 @@ TEST_F(ItemPanels, ItemsPutIntoTheCombineRowAreDrawnThereAndCombined)
     EXPECT_FALSE(combine->GetChildByID(10014)->IsVisible(false)) << "three slots for an empty row";
     const std::vector<uint32_t> emptyRow = Snapshot();
 
-    // The strip's use of an item in combine mode (the inventory's) hands it to the level.
+    // A click on an item of the strip in combine mode hands it to the combine row.
     const auto put = [&](int32_t id, double settle) {
-        Level()->AddItemToCombine(Item(id).Get());
+        const std::vector<ref_ptr<IGameObject>>& held = Level()->GetInventory()->GetItems();
+        const auto at = std::find_if(held.begin(), held.end(), [&](const ref_ptr<IGameObject>& item) { return item->id == id; });
+        ASSERT_NE(at, held.end()) << id;
+        const auto slot = Rect(kFirstInventoryButton + int32_t(at - held.begin()));
+        Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
         RunFor(settle);
     };
     // The record belongs to no combine quest: refused, the row stays empty.
