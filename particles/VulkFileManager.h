@@ -49,6 +49,7 @@ public:
     // emitter Move(time - start time, step).
     void Simulate(float time, float step);
 
+    Engine::Geometry::CVector3 GetPosition() const { return {m_position[0], m_position[1], m_position[2]}; }
     void SetPosition(float x, float y, float z)
     {
         m_position[0] = x;

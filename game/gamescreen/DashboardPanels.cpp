@@ -1,7 +1,9 @@
 #include "game/gamescreen/DashboardPanels.h"
 
 #include "engine/core/io/Log.h"
+#include "game/gamescreen/DashboardIconButtons.h"
 #include "game/level/HotelLevel.h"
+#include "game/units/HotelInventory.h"
 
 bool CMenuUnitDashboardController::IsActiveButton(int32_t id)
 {
@@ -14,23 +16,33 @@ bool CMenuUnitDashboardController::IsActiveButton(int32_t id)
     return true;
 }
 
-void CMenuInventoryDashboardController::RefuseOnce()
+// The item the selected unit is about to use is the active (magnified) button.
+bool CMenuInventoryDashboardController::IsActiveButton(int32_t id)
 {
-    if (m_refused || !model)
+    CHotelInventory* inventory = model ? model->GetInventory() : nullptr;
+    if (!inventory)
+        return false;
+    const auto* button = Engine::DynamicCast<CMenuInventoryIconButton>(GetButton(id - firstId).Get());
+    if (!button || button->slot < 0 || button->slot != inventory->FindTargetItemIndex())
+        return false;
+    activeId = id;
+    return true;
+}
+
+// The tutorial's highlight follows the button of the highlighted item.
+void CMenuInventoryDashboardController::UpdateHighlight()
+{
+    CHotelInventory* inventory = model ? model->GetInventory() : nullptr;
+    if (!inventory || inventory->GetHighlightedItemId() == -1 || !model->GetObjectById(inventory->GetHighlightedItemId()))
         return;
-    m_refused = true;
-    CLog::Get().WriteLine("CMenuInventoryDashboardController : REFUSED : the inventory's items are not "
-                                  "available, no item is active or highlighted (panel %d)",
-                                  GetID());
+    const int32_t index = inventory->IndexOfHighlightedItem();
+    if (index == -1)
+        return;
+    if (const Engine::ref_ptr<CControl> button = GetButton(index)) {
+        const Engine::Controls::SControlRect rect = button->GetScreenRect();
+        inventory->SetHighlightRect(rect.left, rect.top, rect.right, rect.bottom);
+    }
 }
-
-bool CMenuInventoryDashboardController::IsActiveButton(int32_t /*id*/)
-{
-    RefuseOnce();
-    return false;
-}
-
-void CMenuInventoryDashboardController::UpdateHighlight() { RefuseOnce(); }
 
 bool CMenuMiniGameLettersDashboardController::IsActiveButton(int32_t /*id*/)
 {

@@ -38,10 +38,6 @@ class CMenuInventoryDashboardController : public CMenuDashboardController
 public:
     bool IsActiveButton(int32_t id) override;
     void UpdateHighlight() override;
-
-private:
-    void RefuseOnce();
-    bool m_refused = false;
 };
 
 class CMenuMapDashboardController : public CMenuDashboardController

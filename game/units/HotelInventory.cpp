@@ -305,6 +305,16 @@ void CHotelInventory::SetHighlightRect(int32_t left, int32_t top, int32_t right,
         effect->SetPosition(float((left + right) / 2), float((top + bottom) / 2), 0.0f);
 }
 
+bool CHotelInventory::GetHighlightPoint(Engine::Geometry::CVector2& point) const
+{
+    const Engine::ref_ptr<Particles::CVulkEmitterInstance> effect = m_highlight.Lock();
+    if (!effect)
+        return false;
+    const Engine::Geometry::CVector3 position = effect->GetPosition();
+    point = {position.x, position.y};
+    return true;
+}
+
 int32_t CHotelInventory::IndexOfHighlightedItem() const
 {
     if (m_highlightedId == -1)

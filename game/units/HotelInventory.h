@@ -92,6 +92,8 @@ public:
     int32_t IndexOfHighlightedItem() const;
     int32_t GetHighlightedItemId() const { return m_highlightedId; }
     bool IsHighlightAlive() const;
+    // Where the highlight effect stands (screen coordinates); false when it is gone.
+    bool GetHighlightPoint(Engine::Geometry::CVector2& point) const;
 
     // Where the item's flight ends: the fly target for an ordinary item, the centre of the
     // papers folder (dashboard control 4002) for a paper.

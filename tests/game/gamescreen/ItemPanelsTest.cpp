@@ -12,6 +12,7 @@
 
 #include "engine/controls/ControlsManager.h"
 #include "game/gamescreen/DashboardIconButtons.h"
+#include "game/gamescreen/DashboardPanels.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/HotelLevel.h"
@@ -354,7 +355,29 @@ TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAreDrawnThereAndComb
         Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
         RunFor(0.2);
         EXPECT_EQ(Level()->GetSelectedUnit()->GetTargetObject().Get(), Item(kRecord).Get());
+        // The inventory panel makes the carried item's button its active one.
+        auto* panel = Controls()->GetChildByIDAs<CMenuInventoryDashboardController>(6110);
+        ASSERT_TRUE(panel);
+        const int32_t carried = kFirstInventoryButton + int32_t(at - held.begin());
+        for (int32_t id = kFirstInventoryButton; id < kFirstInventoryButton + 3; ++id)
+            EXPECT_EQ(panel->IsActiveButton(id), id == carried) << id;
+        EXPECT_EQ(panel->activeId, carried);
         Level()->GetInventory()->ClearSelectedUnitTarget();
+        EXPECT_FALSE(panel->IsActiveButton(carried));
+
+        // The tutorial's highlight on an item follows that item's button.
+        Level()->GetInventory()->StartTutorialEmitter(kKey);
+        RunFor(0.2);
+        const auto key = std::find_if(held.begin(), held.end(), [](const ref_ptr<IGameObject>& item) { return item->id == kKey; });
+        const auto keySlot = Rect(kFirstInventoryButton + int32_t(key - held.begin()));
+        Engine::Geometry::CVector2 point;
+        ASSERT_TRUE(Level()->GetInventory()->GetHighlightPoint(point));
+        EXPECT_EQ(point.x, float((keySlot.left + keySlot.right) / 2));
+        EXPECT_EQ(point.y, float((keySlot.top + keySlot.bottom) / 2));
+        Level()->GetInventory()->RemoveItem(Item(kKey).Get());
+        EXPECT_FALSE(Level()->GetInventory()->IsHighlightAlive());
+        Carry({kKey});
+        RunFor(1.0);
     }
     Game()->SetMode(kModeCombine);
     combine->FadeIn(0.0);
