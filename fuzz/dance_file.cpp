@@ -19,27 +19,15 @@
 
 #include "engine/core/base/Exception.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/support/FuzzGame.h"
+#include "fuzz/support/FuzzLevel.h"
 #include "game/level/HotelLevel.h"
 #include "game/units/HotelUnit.h"
 
 namespace {
 
-struct SGame : Fuzz::SFuzzGame
+struct SGame : Fuzz::SFuzzLevelGame
 {
-    SGame() : SFuzzGame("orv-fuzz-dance-data-XXXXXX", "orv-fuzz-dance-XXXXXX", "dance file")
-    {
-        try {
-            level = std::make_unique<CHotelLevel>(application->GetPartManager());
-            level->SetResourceSet(keeper);
-            level->Load();
-        } catch (const Engine::CException&) {
-            std::abort();
-        }
-    }
-    ~SGame() { level.reset(); }
-
-    std::unique_ptr<CHotelLevel> level;
+    SGame() : SFuzzLevelGame("orv-fuzz-dance-data-XXXXXX", "dance file", "orv-fuzz-dance-XXXXXX") {}
 };
 
 SGame& Game()

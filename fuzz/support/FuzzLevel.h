@@ -16,7 +16,10 @@ namespace Fuzz {
 
 struct SFuzzLevelGame : SFuzzGame
 {
-    SFuzzLevelGame(const char* folderPattern, const char* what) : SFuzzGame(folderPattern, nullptr, what)
+    // overridePattern: the folder of files that override the data set's, as SFuzzGame makes it
+    // (null for none).
+    SFuzzLevelGame(const char* folderPattern, const char* what, const char* overridePattern = nullptr)
+        : SFuzzGame(folderPattern, overridePattern, what)
     {
         try {
             level = std::make_unique<CHotelLevel>(application->GetPartManager());
