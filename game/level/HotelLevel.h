@@ -99,6 +99,18 @@ public:
     // ran. Ends with the log line "SURVEY: DRAG_DROP_COUNT = %d".
     void Unload();
 
+    // ---- The saved game and the start of play (LevelSaveGame.cpp, LevelStartOfPlay.cpp) ----
+    // The level's state as one flat record, written or read in the archive's direction
+    // (see LevelSaveGame.cpp for its fields). Returns true; a short transfer or a record that
+    // does not fit this level throws.
+    bool Serialize(::CArchive& archive);
+    // After the load (and the saved game, when the player continues): the rooms' sprite files
+    // flagged as needed or not, the interface's texts and panels brought in line with the
+    // state, and two units moved off places where they must not stand.
+    void SyncRoomSprites();
+    void RefreshStartState();
+    void PlaceUnitAtStart();
+
     // ---- Owner, resources ----
     CHotelPartManager* GetPartManager() const { return m_partManager; }
     void SetResourceSet(const ref_ptr<HotelData::CHotelGameData>& set);
