@@ -36,9 +36,50 @@ Bytes FileBytes(const std::filesystem::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The configuration file on disk, read and written by the game's own record apart from the
+// running game (as the next start of the program reads it).
+struct CDiskRecord
+{
+    CDiskRecord() : profiles(&factory) { config.SetProfiles(&profiles); }
+    ~CDiskRecord() { config.SetProfiles(nullptr); }
+
+    struct CFactory : Engine::IPlayerProfileFactory
+    {
+        Engine::CStdGamePlayerProfile* CreatePlayerProfile() override { return new CHotelProfile; }
+    } factory;
+    CHotelConfig config;
+    Engine::CStdGamePlayerProfiles profiles;
+
+    CHotelProfile* Current() { return dynamic_cast<CHotelProfile*>(profiles.GetCurrentProfile()); }
+};
+
 class SaveGame : public CGameScreenFixture
 {
 protected:
+    // The current profile's saved game in the file on disk.
+    Bytes DiskBytes()
+    {
+        CDiskRecord record;
+        EXPECT_TRUE(record.config.Load(ConfigPath().c_str()));
+        CHotelProfile* profile = record.Current();
+        EXPECT_TRUE(profile);
+        if (!profile)
+            return {};
+        Engine::CMemoryFile& saved = profile->GetSavedGame();
+        return Bytes(saved.GetData(), saved.GetData() + saved.GetSize());
+    }
+    // Puts the bytes into the file as the current profile's saved game (the game is not
+    // running: it would write its own file at exit).
+    void SetDiskBytes(const Bytes& bytes)
+    {
+        ASSERT_FALSE(m_application);
+        CDiskRecord record;
+        ASSERT_TRUE(record.config.Load(ConfigPath().c_str()));
+        ASSERT_TRUE(record.Current());
+        record.Current()->SetSavedGame(bytes.data(), int32_t(bytes.size()));
+        ASSERT_TRUE(record.config.Save(ConfigPath().c_str()));
+    }
+
     CHotelProfile* Profile()
     {
         Engine::CStdGamePlayerProfiles* profiles = m_application->m_profiles;
@@ -98,6 +139,10 @@ protected:
     void RestartAndContinue(bool lowMemory = true)
     {
         StopGame();
+        ContinueFromMenu(lowMemory);
+    }
+    void ContinueFromMenu(bool lowMemory = true)
+    {
         StartGame(0, false);
         ASSERT_FALSE(HasFatalFailure());
         m_application->m_availablePhysicalMemory = lowMemory ? 0 : (1ull << 34);
@@ -190,6 +235,98 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     // more changes nothing either.
     Game()->InitLevelState();
     EXPECT_EQ(LevelRecord(), record);
+}
+
+// A saved game the game cannot use: the game starts new on a fresh level, says why, and keeps
+// the player's bytes in the profile and, through the save at exit, in the file; only a save of
+// the game itself replaces them.
+TEST_F(SaveGame, UnusableSavedGameStartsNewGameAndKeepsTheBytes)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    const SState fresh = State();
+    // A saved state that differs from a fresh game's: the guest stands elsewhere.
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    ASSERT_TRUE(unit.IsAlive());
+    const int32_t unitId = unit->GetId();
+    unit->position.x += 1.0f;
+    const Bytes good = WithVersion(LevelRecord());
+    ASSERT_NE(State(), fresh);
+    StopGame();
+
+    Bytes otherVersion = good;
+    otherVersion[0] = 0x08;
+    Bytes cutInLevel(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2));
+    struct SCase
+    {
+        const char* what;
+        Bytes bytes;
+        const char* logged;
+        bool levelRead;
+    } cases[] = {
+        {"another version", otherVersion,
+         "CHotelGamePart::LoadGame() : The saved game has version 0x10008, not 0x10009; the game starts as a new one "
+         "and the saved game is kept",
+         false},
+        {"two bytes", Bytes{0x09, 0x00},
+         "CHotelGamePart::LoadGame() : FAILED : The saved game cannot be read (Archive serialization error: Cannot "
+         "read 4 bytes, 2 readed); the game starts as a new one and the saved game is kept",
+         false},
+        {"cut inside the level", cutInLevel, "CHotelGamePart::LoadGame() : FAILED : The saved game cannot be read (",
+         true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDiskBytes(c.bytes);
+        ContinueFromMenu();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(Game()->IsNewGame());
+        EXPECT_TRUE(Logged(c.logged)) << m_work->LogText();
+        EXPECT_EQ(ProfileBytes(), c.bytes);
+        // Nothing of the saved state is in the level: a fresh one replaced a half-read one.
+        EXPECT_EQ(State(), fresh);
+        // The exit save leaves the file as it was.
+        StopGame();
+        EXPECT_EQ(DiskBytes(), c.bytes);
+        EXPECT_TRUE(Logged("CHotelGamePart::SaveGameAtExit() : The saved game this game could not read is kept"));
+    }
+
+    // The player's own save replaces the bytes, and from then on the exit save does too.
+    ContinueFromMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Game()->KeepsStoredSave());
+    Game()->SaveGame(true);
+    EXPECT_FALSE(Game()->KeepsStoredSave());
+    EXPECT_EQ(DiskBytes(), WithVersion(LevelRecord()));
+    Level()->FindUnit(unitId)->position.x += 2.0f;
+    const Bytes atExit = WithVersion(LevelRecord());
+    StopGame();
+    EXPECT_EQ(DiskBytes(), atExit);
+}
+
+// The configuration file is replaced by a new one, never written in place: the old file's
+// bytes stay whole under a second name (a hard link) while the save runs, and no temporary
+// file is left beside it.
+TEST_F(SaveGame, SavingReplacesTheFileAsAWhole)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Game()->SaveGame(true);
+    const Bytes before = FileBytes(ConfigPath());
+    ASSERT_FALSE(before.empty());
+    const std::filesystem::path kept = m_work->Root() / "kept.cfg";
+    std::filesystem::create_hard_link(ConfigPath(), kept);
+
+    Level()->GetSelectedUnit()->position.x += 1.0f;
+    Game()->SaveGame(true);
+    EXPECT_EQ(FileBytes(kept), before);
+    EXPECT_NE(FileBytes(ConfigPath()), before);
+    EXPECT_EQ(DiskBytes(), ProfileBytes());
+    EXPECT_EQ(ProfileBytes(), WithVersion(LevelRecord()));
+    for (const auto& entry : std::filesystem::directory_iterator(m_work->Root())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.rfind(std::string(HotelShell::kConfigFileName) + ".", 0) == 0) << name;
+    }
 }
 
 } // namespace
