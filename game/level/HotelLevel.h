@@ -110,6 +110,31 @@ public:
     void SyncRoomSprites();
     void RefreshStartState();
     void PlaceUnitAtStart();
+    // ---- State the saved game carries that no other part of the level keeps (levelsave) ----
+    // Read from a saved game: the game screen opens the goals dialog again at start.
+    bool reopenGoalsDialog = false;
+    // Music tracks started so far (the next one follows from it).
+    int32_t musicTrackCounter = 0;
+    // The last stage was completed and its end message shown; the final cut has begun.
+    bool endReached = false;
+    bool finalCutRunning = false;
+    // The intro is still to be shown; a loaded game never shows it again.
+    bool introPending = false;
+    // Bones found so far (what the dog's hints cost).
+    int32_t bonesCollected = 0;
+    // Achievement kind -> how many of that kind were collected.
+    std::map<int32_t, int32_t> achievementsCollected;
+    // Puzzles solved; the object whose active-object hint is on (0 none); how often the
+    // stranger has appeared; dog hints used so far.
+    int32_t puzzlesSolved = 0;
+    int32_t hintHighlightedObject = 0;
+    int32_t strangerAppearances = 0;
+    int32_t dogHintsUsed = 0;
+    // Set by tutorial steps only: the dashboard's need icons that blink, and the highlight
+    // under the selected unit.
+    bool needHighlighted[HotelLevel::kNeedCount] = {};
+    bool showSelectedUnitHighlight = false;
+    // ---- End of the saved game's state ----
 
     // ---- Owner, resources ----
     CHotelPartManager* GetPartManager() const { return m_partManager; }

@@ -117,4 +117,44 @@ inline constexpr const char* kSpecialItemLine = "Special Item : %s (ID = %d),  C
 inline constexpr const char* kSortedAchievements = "Sorted achievements";
 inline constexpr const char* kDragDropSurvey = "SURVEY: DRAG_DROP_COUNT = %d";
 
+// ---- The saved game and the start of play (levelsave) ----
+// Objects with ids from here on are saved only when they wait for a trigger key: the others
+// are decoration made from the scene file and never change.
+inline constexpr int32_t kFirstUnsavedObjectId = 100000;
+// The version handed to the objects' and units' records.
+inline constexpr int32_t kSavedObjectVersion = 0;
+// The selected unit's field without a selected unit; the pair that closes the achievements.
+inline constexpr int32_t kSavedNoUnit = -1;
+inline constexpr int32_t kSavedAchievementsEnd = -1;
+inline constexpr const char* kSavedGameUnknownObject =
+    "CHotelLevel::Serialize(...) : FAILED : the saved game names object %d, which the level does not have";
+inline constexpr const char* kSavedGameUnknownRoom =
+    "CHotelLevel::Serialize(...) : FAILED : the saved game names room %d, which the level does not have";
+inline constexpr const char* kSavedGameUnknownRoofPart =
+    "CHotelLevel::Serialize(...) : FAILED : the saved game names roof part %d, which the level does not have";
+inline constexpr const char* kSavedGameMissingUnit =
+    "CHotelLevel::Serialize(...) : FAILED : the level has no unit %d for the saved game";
+inline constexpr const char* kSavedGameBadCount =
+    "CHotelLevel::Serialize(...) : FAILED : the saved game's %s is %d, the level allows 0 .. %d";
+inline constexpr const char* kSavedGameNegative =
+    "CHotelLevel::Serialize(...) : FAILED : the saved game's %s is %d, below 0";
+inline constexpr const char* kSavedGameBadValue =
+    "CHotelLevel::Serialize(...) : FAILED : the saved game's %s is not a finite number";
+inline constexpr const char* kSavedGameTutorialSteps =
+    "CHotelLevel::Serialize(...) : FAILED : the saved game holds %d tutorial steps, the level has no tutorial";
+inline constexpr const char* kSavedGameQuestStages =
+    "CHotelLevel::Serialize(...) : FAILED : the saved game holds %d stages (current %d), the level has no quests";
+inline constexpr const char* kSavedGameUnknownUnit =
+    "CHotelLevel::Serialize(...) : the saved game selects unit %d, which the level does not have: ignored";
+// The second character may not stay in this room between these two quests: it is put on
+// the cell beside it.
+inline constexpr int32_t kBarredRoomId = 9030;
+inline constexpr int32_t kBarredRoomFromQuest = 6204;
+inline constexpr int32_t kBarredRoomUntilQuest = 7201;
+inline constexpr float kBarredRoomExitCellX = 295.0f;
+inline constexpr float kBarredRoomExitCellY = 213.0f;
+inline constexpr const char* kBarredRoomMissing =
+    "CHotelLevel::PlaceUnitAtStart() : the level has no room %d: unit %d stays where it is";
+// ---- End of the saved game and the start of play ----
+
 } // namespace HotelLevel

@@ -149,16 +149,16 @@ void CHotelLevel::ApplyTriggerKey(int32_t key, bool questListsUpdated, const Hot
     // 2. Objects.
     ApplyTriggerToObjects(key, context);
     // 3. Rooms, in room order: the first key reveals the room, the second makes it active.
-    bool revealed = false;
+    bool roomsChanged = false;
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
         if (room->trigger == key) {
-            const bool waiting = room->revealPending;
             room->OnTrigger();
-            revealed = revealed || (room->revealPending && !waiting);
+            roomsChanged = true;
         }
         if (room->trigger2 == key) {
             room->active = true;
             room->activeFromInside = false;
+            roomsChanged = true;
         }
     }
     // 4. Roof parts, in their sorted order; their second key is not consulted.
@@ -166,9 +166,9 @@ void CHotelLevel::ApplyTriggerKey(int32_t key, bool questListsUpdated, const Hot
     for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : roofs)
         if (roof->trigger == key)
             roof->OnTrigger(context);
-    // 5. A revealed room's sprites are loaded by the game screen's sprite refresh.
-    if (revealed)
-        RefuseOnce("SyncRoomSprites", "the game screen's refresh of the room sprites");
+    // 5. The rooms' sprite files follow the rooms the key changed.
+    if (roomsChanged)
+        SyncRoomSprites();
 }
 
 void CHotelLevel::ApplyTriggerToObjects(int32_t key, const HotelObjects::STriggerContext* context)

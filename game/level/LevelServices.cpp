@@ -89,6 +89,12 @@ void IHotelTutorial::OnCombineCleared()
     RefuseServiceOnce(said, "IHotelTutorial::OnCombineCleared", "the tutorial's combine-begin step");
 }
 
+bool IHotelTutorial::Serialize(::CArchive& /*archive*/)
+{
+    RefuseService("IHotelTutorial::Serialize", "the tutorial's saved record");
+    return false;
+}
+
 void IHotelGameInterface::FillInventoryStrip(const std::vector<SHotelItemSlot>& /*slots*/, int32_t /*removedIndex*/)
 {
     static bool said = false;

@@ -206,6 +206,11 @@ public:
     // The combine dialog was cleared: a current step that waits for the combine dialog to open
     // (type 31) becomes done. A tutorial without the operation says so once in the log.
     virtual void OnCombineCleared();
+    // ---- The saved game (levelsave) ----
+    // The tutorial's part of the saved game, in the archive's direction: the current step
+    // (int32), the changed byte, the number of steps (int32), then each step's record. False
+    // when not done: a tutorial without the operation says so in the log and moves nothing.
+    virtual bool Serialize(::CArchive& archive);
 };
 
 // Makes the level's quests and tutorial while the level loads.

@@ -1,10 +1,19 @@
 #include "game/units/GameObject.h"
 
+#include "engine/core/base/Exception.h"
 #include "game/level/HotelLevel.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/WorldConstants.h"
 
 namespace HotelObjects {
+
+namespace {
+
+constexpr const char* kSavedRoomUnknown =
+    "IGameObject::Serialize(...) : FAILED : the saved record puts object %d into room %d, which the level does "
+    "not have";
+
+} // namespace
 
 IGameObject::~IGameObject() = default;
 
@@ -162,6 +171,10 @@ bool IGameObject::Serialize(::CArchive& archive, int32_t /*version*/)
     int32_t savedRoom = roomId;
     archive.ReadInt(savedRoom);
     if (savedRoom != roomId) {
+        // A saved game is outside data: a room the level does not have is refused before the
+        // object leaves the room it is in.
+        if (savedRoom != kNoRoom && level && !level->FindRoom(savedRoom))
+            throw Engine::CException(kSavedRoomUnknown, id, savedRoom);
         SetRoom(savedRoom);
         roomId = savedRoom;
     }

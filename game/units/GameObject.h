@@ -13,7 +13,8 @@
 // state bytes from `selected` to `updatedThisStep` (one byte each), quantity (int32), the
 // flag-8 byte (one byte), hint priority, inventory type, achievement type (int32 each), alpha
 // (float32), room id (int32). A short read throws the archive's "Archive serialization error:
-// Cannot read %d bytes, %d readed".
+// Cannot read %d bytes, %d readed"; a room id that differs from the object's and names no room
+// of its level throws an Engine::CException naming both.
 #include <cstdint>
 #include <vector>
 

@@ -47,7 +47,7 @@ TEST_F(LevelTriggerKeys, RoomsTakeTheirFirstKeyAsAReactionAndTheirSecondAsActiva
     EXPECT_FALSE(cellar->activeFromInside);
     EXPECT_TRUE(cellar->inaccessable) << "the second key does not run the room's reaction";
     EXPECT_TRUE(vault->revealPending);
-    EXPECT_EQ(LogCount("SyncRoomSprites(...) : REFUSED"), 1u) << "the revealed room's sprites are the screen's";
+    EXPECT_EQ(LogCount("SyncRoomSprites(...) : REFUSED"), 0u) << "the rooms' sprite files follow the rooms";
     EXPECT_EQ(Count("remove key -1 91050 -1"), 1u);
 
     // Already waiting: a second key reveals nothing new.

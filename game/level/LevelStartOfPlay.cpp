@@ -1,0 +1,78 @@
+// The start of play: after the level was built from its scene file (and a saved game read into
+// it, when the player continues), the game screen brings what is derived from the state in
+// line with it, in this order, for a new game and a continued one alike:
+//
+//   SyncRoomSprites    the rooms' sprite files flagged as needed or not, so that the pictures
+//                      of rooms nobody can see may be let go (runs again when a trigger key
+//                      changes rooms)
+//   RefreshStartState  the goals, the roof pictures, the bone counter, the inventory strip
+//                      and the camera limits
+//   PlaceUnitAtStart   the second character out of the room it may not stay in between two
+//                      quests, and the dog back to the start when no active room holds it;
+//                      the first character is never moved here
+#include <cmath>
+
+#include "engine/core/io/Log.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/shell/HotelData.h"
+
+using namespace HotelLevel;
+using Engine::Geometry::CVector2;
+using HotelObjects::CHotelUnit;
+
+void CHotelLevel::SyncRoomSprites()
+{
+    if (!m_resourceSet || !m_sceneFile) {
+        RefuseOnce("SyncRoomSprites", "the level's resource set");
+        return;
+    }
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+        const Engine::CString& file = room->GetSprFileName();
+        if (file.IsEmpty())
+            continue;
+        // A room whose reveal waits for its pictures needs them as much as a shown one.
+        const bool needed = room->active || room->alwaysVisible || room->revealPending;
+        m_resourceSet->EnableSpriteFileBitmaps(file, needed);
+    }
+}
+
+void CHotelLevel::RefreshStartState()
+{
+    // 1.-2. The goal texts of the current stage and the goals dialog filled from them.
+    RefuseOnce("FillGoalsDialog", "the goal texts of the stage and the goals dialog");
+    // 3. The roof pictures: hidden, then shown again where the roof part shows or keeps them.
+    RefreshRoofSprites();
+    // 4. The dog-hint button and the bone counter, without animation.
+    RefuseOnce("UpdateBoneCounter", "the dog-hint button and the bone counter");
+    // 5. The inventory strip, no item taken out.
+    RefreshInventoryPanel(-1);
+    // 6. The camera limits.
+    UpdateScrollLimits();
+}
+
+void CHotelLevel::PlaceUnitAtStart()
+{
+    // 1. The second character may not stay in the barred room between the two quests.
+    if (const ref_ptr<CHotelUnit> second = FindUnit(HotelObjects::kSecondCharacterId)) {
+        CHotelRoom* barred = FindRoom(kBarredRoomId);
+        if (!barred) {
+            if (FirstNotice(kBarredRoomMissing))
+                CLog::Get().WriteLine(kBarredRoomMissing, kBarredRoomId, HotelObjects::kSecondCharacterId);
+        } else if (m_questManager && m_questManager->IsQuestSolved(kBarredRoomFromQuest) &&
+                   !m_questManager->IsQuestSolved(kBarredRoomUntilQuest)) {
+            const CVector2 world = CellToWorld(second->position.x, second->position.y);
+            if (barred->Contains(std::trunc(world.x), std::trunc(world.y)))
+                second->position = {kBarredRoomExitCellX, kBarredRoomExitCellY};
+        }
+    }
+    // 2. The dog outside every active room goes back to the start.
+    if (const ref_ptr<CHotelUnit> dog = FindUnit(HotelObjects::kDogId)) {
+        const CVector2 world = CellToWorld(dog->position.x, dog->position.y);
+        CHotelRoom* room = nullptr;
+        FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)), int32_t(std::floor(world.y + 0.5f)));
+        if (!room)
+            dog->position = WorldToCell(float(GetIntSetting(kUnitStartPosX)), float(GetIntSetting(kUnitStartPosY)));
+    }
+    // 3. The first character stays where it is.
+}

@@ -1,0 +1,425 @@
+// The level's saved game on the demo hotel of the data set, with its real units, objects,
+// rooms and roof parts: the round trip after some play, the fields the record settles on its
+// own, and a table of damaged records that must be refused with an exception (never read out
+// of step).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/io/AbstractFile.h"
+#include "game/level/HotelRoom.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/HotelInventory.h"
+#include "game/units/RoofPart.h"
+#include "tests/game/level/LevelFixture.h"
+#include "tests/game/level/LevelRecorders.h"
+
+namespace LevelTest {
+
+namespace {
+
+using SavedBytes = std::vector<uint8_t>;
+using namespace DemoGame::HotelIds;
+
+// Fixed places of the record (fields 1 - 22 have fixed widths).
+constexpr size_t kSavedIntroAt = 38;
+constexpr size_t kSavedTrackCounterAt = 26;
+constexpr size_t kSavedSelectedUnitAt = 52;
+constexpr size_t kSavedUnitsAt = 59;
+// The room id in an object's record (after the flag word, 13 bytes, quantity, flag-8 byte,
+// three ints and alpha).
+constexpr size_t kSavedObjectRoomAt = 38;
+
+template <class F>
+SavedBytes SaveStored(F&& write)
+{
+    Engine::CMemoryFile file;
+    ::CArchive archive(&file, true);
+    write(archive);
+    return SavedBytes(file.GetData(), file.GetData() + file.GetSize());
+}
+
+int32_t SavedIntAt(const SavedBytes& bytes, size_t at)
+{
+    int32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+void PutSavedInt(SavedBytes& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+
+// Where the variable parts of a level's record lie, found by walking the record with the
+// records' own writers.
+struct SSavedRecordMap
+{
+    size_t objectCountAt = 0;
+    std::vector<size_t> objectAt; // each object's id
+    std::vector<int32_t> objectIds;
+    size_t roomCountAt = 0;
+    size_t roofCountAt = 0;
+    size_t achievementsAt = 0;
+    size_t puzzlesAt = 0;
+    size_t inventoryAt = 0;
+    size_t tutorialAt = 0;
+};
+
+SSavedRecordMap MapSavedRecord(CHotelLevel& level, const SavedBytes& record)
+{
+    SSavedRecordMap map;
+    size_t at = kSavedUnitsAt;
+    for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId, HotelObjects::kDogId}) {
+        const ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(id);
+        at += SaveStored([&](::CArchive& ar) { unit->Serialize(ar, 0); }).size();
+    }
+    map.objectCountAt = at;
+    const int32_t objects = SavedIntAt(record, at);
+    at += 4;
+    for (int32_t i = 0; i < objects; ++i) {
+        map.objectAt.push_back(at);
+        const int32_t id = SavedIntAt(record, at);
+        map.objectIds.push_back(id);
+        at += 4 + SaveStored([&](::CArchive& ar) { level.GetObjectById(id)->Serialize(ar, 0); }).size();
+    }
+    map.roomCountAt = at;
+    at += 4 + size_t(SavedIntAt(record, at)) * (4 + 4);
+    map.roofCountAt = at;
+    const int32_t roofs = SavedIntAt(record, at);
+    at += 4;
+    for (int32_t i = 0; i < roofs; ++i) {
+        const int32_t id = SavedIntAt(record, at);
+        at += 4 + SaveStored([&](::CArchive& ar) { level.FindRoofPart(id)->Serialize(ar, 0); }).size();
+    }
+    map.achievementsAt = at;
+    while (SavedIntAt(record, at) != -1)
+        at += 8;
+    at += 8;
+    map.puzzlesAt = at;
+    map.inventoryAt = at + 4 + 4 + 4 + 16;
+    at = map.inventoryAt + 4 + 4 * size_t(SavedIntAt(record, map.inventoryAt));
+    // The quests of a level without quests: stage, clock, flag, two clocks, a double, no stages.
+    map.tutorialAt = at + 4 + 4 + 1 + 4 + 4 + 8 + 4;
+    return map;
+}
+
+class LevelSaveGame : public CLevelFixture
+{
+protected:
+    void SetUp() override
+    {
+        CLevelFixture::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        Start();
+    }
+
+    // A freshly loaded hotel, as the game screen has it before a saved game is read into it.
+    CHotelLevel& LoadHotel()
+    {
+        m_level.reset();
+        m_data.Reset();
+        CHotelLevel& level = MakeLevel();
+        level.SetGameScreen(&m_screen);
+        level.SetGameInterface(&m_interface);
+        level.Load();
+        return level;
+    }
+    static SavedBytes Save(CHotelLevel& level)
+    {
+        return SaveStored([&](::CArchive& ar) { EXPECT_TRUE(level.Serialize(ar)); });
+    }
+    static void Read(CHotelLevel& level, SavedBytes bytes)
+    {
+        Engine::CMemoryFile file(bytes.data(), int32_t(bytes.size()));
+        ::CArchive archive(&file, false);
+        level.Serialize(archive);
+    }
+    // The message with which reading the bytes into a fresh hotel stops.
+    std::string ReadFailure(const SavedBytes& bytes)
+    {
+        return MessageOf([&] { Read(LoadHotel(), bytes); });
+    }
+    void Play(CHotelLevel& level, int32_t steps)
+    {
+        for (int32_t i = 0; i < steps; ++i) {
+            m_time += 0.1;
+            level.Update(0.1, m_time);
+        }
+    }
+    size_t LogCount(const std::string& part) const
+    {
+        const std::string log = m_work->LogText();
+        size_t count = 0;
+        for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1))
+            ++count;
+        return count;
+    }
+
+    CScreenRecorder m_screen;
+    CInterfaceRecorder m_interface{&m_events};
+    EventList m_events;
+    double m_time = 0.0;
+};
+
+// Some play on the hotel: the characters moved and the first one selected, the brass key
+// picked up, the kitchen opened by its key (its door, its room, the stove's glow), a need
+// activated, a few counters and flags changed, and time passed so that fades have ended.
+void PlayTheHotelAWhile(CHotelLevel& level, const std::function<void(int32_t)>& play)
+{
+    level.FindUnit(HotelObjects::kFirstCharacterId)->position = {131.0f, 129.0f};
+    level.FindUnit(HotelObjects::kDogId)->position = {126.5f, 133.25f};
+    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
+    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.GetObjectById(kKey).Get());
+    ASSERT_NE(key, nullptr);
+    key->PickUp(false, nullptr, false);
+    level.ApplyTriggerKey(kKitchenKey, false, nullptr);
+    level.ApplyStartLowNeed(1);
+    level.SetCameraPosition({812.0f, 433.5f});
+    level.musicTrackCounter = 3;
+    level.bonesCollected = 2;
+    level.achievementsCollected = {{3, 2}, {9, 1}};
+    level.puzzlesSolved = 4;
+    level.hintHighlightedObject = kBell;
+    level.dogHintsUsed = 1;
+    level.firstBoneFound = true;
+    play(30);
+}
+
+TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
+{
+    CHotelLevel& played = LoadHotel();
+    PlayTheHotelAWhile(played, [&](int32_t steps) { Play(played, steps); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(played.GetInventory()->Contains(played.GetObjectById(kKey).Get()));
+    ASSERT_TRUE(played.FindRoom(kKitchen)->active);
+    const Engine::Geometry::CVector2 camera = played.GetCameraPosition();
+    const uint8_t doorUsed = played.GetObjectById(kKitchenDoor)->activated;
+    const int32_t limitsRight = played.GetCameraLimits().right;
+    const SavedBytes first = Save(played);
+
+    CHotelLevel& loaded = LoadHotel();
+    ASSERT_FALSE(loaded.FindRoom(kKitchen)->active) << "a fresh hotel has the kitchen closed";
+    Read(loaded, first);
+    EXPECT_EQ(Save(loaded), first);
+
+    // The state itself came back.
+    EXPECT_EQ(loaded.GetSelectedUnit()->id, HotelObjects::kFirstCharacterId);
+    EXPECT_EQ(loaded.FindUnit(HotelObjects::kFirstCharacterId)->position.x, 131.0f);
+    EXPECT_EQ(loaded.FindUnit(HotelObjects::kDogId)->position.y, 133.25f);
+    ASSERT_EQ(loaded.GetInventory()->GetItems().size(), 1u);
+    EXPECT_EQ(loaded.GetInventory()->GetItems()[0]->id, kKey);
+    EXPECT_FALSE(loaded.GetObjectById(kKey)->IsVisible());
+    EXPECT_TRUE(loaded.FindRoom(kKitchen)->active);
+    EXPECT_EQ(doorUsed, 1);
+    EXPECT_EQ(loaded.GetObjectById(kKitchenDoor)->activated, 1) << "the kitchen door opened by its key";
+    EXPECT_TRUE(loaded.IsStartLowNeedApplied(1));
+    EXPECT_FALSE(loaded.IsStartLowNeedApplied(0));
+    EXPECT_EQ(loaded.GetCameraPosition().x, camera.x);
+    EXPECT_EQ(loaded.GetCameraPosition().y, camera.y);
+    EXPECT_EQ(loaded.musicTrackCounter, 3);
+    EXPECT_EQ(loaded.bonesCollected, 2);
+    EXPECT_EQ(loaded.achievementsCollected, (std::map<int32_t, int32_t>{{3, 2}, {9, 1}}));
+    EXPECT_EQ(loaded.puzzlesSolved, 4);
+    EXPECT_EQ(loaded.hintHighlightedObject, kBell);
+    EXPECT_EQ(loaded.dogHintsUsed, 1);
+    EXPECT_TRUE(loaded.firstBoneFound);
+    EXPECT_EQ(loaded.GetCameraLimits().right, limitsRight);
+}
+
+TEST_F(LevelSaveGame, TheFlagsOfTutorialStepsSurviveASaveMadeDuringTheTutorial)
+{
+    CHotelLevel& level = LoadHotel();
+    level.inputEnabled = true;
+    level.dogHintOn = true;
+    level.dashboardEnabled[3] = true;
+    level.dashboardEnabled[4] = true;
+    level.needHighlighted[2] = true;
+    level.showSelectedUnitHighlight = true;
+    const SavedBytes record = Save(level);
+
+    CHotelLevel& loaded = LoadHotel();
+    Read(loaded, record);
+    EXPECT_TRUE(loaded.inputEnabled);
+    EXPECT_TRUE(loaded.dogHintOn);
+    EXPECT_TRUE(loaded.dashboardEnabled[3]) << "goals button";
+    EXPECT_TRUE(loaded.dashboardEnabled[4]) << "achievements button";
+    EXPECT_FALSE(loaded.needHighlighted[0]);
+    EXPECT_TRUE(loaded.needHighlighted[2]);
+    EXPECT_TRUE(loaded.showSelectedUnitHighlight);
+}
+
+TEST_F(LevelSaveGame, TheIntroIsNeverReplayedAndAnEmptyAchievementMapIsOnePair)
+{
+    CHotelLevel& level = LoadHotel();
+    level.introPending = true;
+    const SavedBytes record = Save(level);
+    EXPECT_EQ(record[kSavedIntroAt], 1) << "written as it is";
+    const SSavedRecordMap map = MapSavedRecord(level, record);
+    EXPECT_EQ(SavedIntAt(record, map.achievementsAt), -1);
+    EXPECT_EQ(SavedIntAt(record, map.achievementsAt + 4), -1);
+    EXPECT_EQ(map.puzzlesAt, map.achievementsAt + 8);
+
+    CHotelLevel& loaded = LoadHotel();
+    loaded.introPending = true;
+    // A kind the record does not name keeps its count.
+    loaded.achievementsCollected[5] = 7;
+    Read(loaded, record);
+    EXPECT_FALSE(loaded.introPending);
+    EXPECT_EQ(loaded.achievementsCollected, (std::map<int32_t, int32_t>{{5, 7}}));
+}
+
+TEST_F(LevelSaveGame, ADecorativeObjectIsSavedOnlyOnceItWaitsForATriggerKey)
+{
+    CHotelLevel& level = LoadHotel();
+    HotelObjects::IGameObject* decorative = nullptr;
+    for (const auto& object : level.GetObjects())
+        if (object->id >= 100000 && object->trigger == -1 && object->trigger2 == -1 && object->ownedTrigger == -1) {
+            decorative = object.Get();
+            break;
+        }
+    ASSERT_NE(decorative, nullptr) << "the hotel has objects without ids of their own";
+    const SavedBytes before = Save(level);
+    const SSavedRecordMap plain = MapSavedRecord(level, before);
+    EXPECT_EQ(std::count(plain.objectIds.begin(), plain.objectIds.end(), decorative->id), 0);
+    for (int32_t id : plain.objectIds)
+        if (id >= 100000) {
+            const auto object = level.GetObjectById(id);
+            EXPECT_TRUE(object->trigger != -1 || object->trigger2 != -1 || object->ownedTrigger != -1) << id;
+        }
+
+    decorative->ownedTrigger = 4242;
+    const SavedBytes after = Save(level);
+    const SSavedRecordMap keyed = MapSavedRecord(level, after);
+    EXPECT_EQ(SavedIntAt(after, keyed.objectCountAt), SavedIntAt(before, plain.objectCountAt) + 1);
+    EXPECT_EQ(std::count(keyed.objectIds.begin(), keyed.objectIds.end(), decorative->id), 1);
+}
+
+TEST_F(LevelSaveGame, SavingDropsTheUnitsTargetsAndTheDashboardFollowsTheRecord)
+{
+    CHotelLevel& level = LoadHotel();
+    const ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(HotelObjects::kSecondCharacterId);
+    unit->SetTargetObject(level.GetObjectById(kKey).Get());
+    unit->targetInUse = 1;
+    level.dashboardEnabled[1] = true; // the love button's flag: kept, never set by the level
+    level.dashboardEnabled[2] = true;
+    const SavedBytes record = Save(level);
+    EXPECT_FALSE(unit->GetTargetObject()) << "the running game goes on without the target";
+    EXPECT_EQ(unit->targetInUse, 0);
+
+    CHotelLevel& loaded = LoadHotel();
+    m_events.clear();
+    Read(loaded, record);
+    EXPECT_FALSE(loaded.FindUnit(HotelObjects::kSecondCharacterId)->GetTargetObject());
+    EXPECT_TRUE(loaded.dashboardEnabled[1]);
+    EXPECT_TRUE(loaded.dashboardEnabled[2]);
+    EXPECT_FALSE(loaded.dashboardEnabled[0]);
+    EXPECT_EQ(std::count(m_events.begin(), m_events.end(), "dashboard"), 1) << "the buttons follow the record";
+}
+
+TEST_F(LevelSaveGame, TheSelectionFieldSelectsAKnownUnitAndIgnoresAnythingElse)
+{
+    CHotelLevel& level = LoadHotel();
+    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kDogId));
+    SavedBytes record = Save(level);
+    EXPECT_EQ(SavedIntAt(record, kSavedSelectedUnitAt), HotelObjects::kDogId);
+
+    Read(LoadHotel(), record);
+    EXPECT_EQ(m_level->GetSelectedUnit()->id, HotelObjects::kDogId);
+
+    // -1 (none) and an id the level does not have leave the selection of the fresh level.
+    for (int32_t id : {-1, 50009}) {
+        PutSavedInt(record, kSavedSelectedUnitAt, id);
+        Read(LoadHotel(), record);
+        EXPECT_EQ(m_level->GetSelectedUnit()->id, HotelObjects::kSecondCharacterId) << id;
+    }
+    EXPECT_EQ(LogCount("selects unit 50009, which the level does not have: ignored"), 1u);
+}
+
+// A damaged record: how to damage the saved hotel's record, and what the refusal says.
+struct SSavedDamage
+{
+    const char* name;
+    std::function<void(SavedBytes&, const SSavedRecordMap&)> damage;
+    const char* message;
+};
+
+TEST_F(LevelSaveGame, DamagedRecordsAreRefusedWithAnExceptionNotReadOutOfStep)
+{
+    CHotelLevel& level = LoadHotel();
+    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.GetObjectById(kKey).Get());
+    key->PickUp(false, nullptr, false);
+    const SavedBytes record = Save(level);
+    const SSavedRecordMap map = MapSavedRecord(level, record);
+    ASSERT_GE(map.objectAt.size(), 2u);
+    ASSERT_GT(SavedIntAt(record, map.roofCountAt), 0) << "the hotel has roof parts";
+    ASSERT_EQ(SavedIntAt(record, map.inventoryAt), 1);
+    const int32_t objects = SavedIntAt(record, map.objectCountAt);
+    const int32_t rooms = SavedIntAt(record, map.roomCountAt);
+    const int32_t roofs = SavedIntAt(record, map.roofCountAt);
+
+    auto truncate = [](size_t size) { return [size](SavedBytes& bytes, const SSavedRecordMap&) { bytes.resize(size); }; };
+    const std::string read = "Archive serialization error: Cannot read";
+    const std::vector<SSavedDamage> cases = {
+        {"empty", truncate(0), "Archive serialization error: Cannot read 1 bytes, 0 readed"},
+        {"in the camera", truncate(5), "Archive serialization error: Cannot read 4 bytes, 3 readed"},
+        {"in a unit", truncate(kSavedUnitsAt + 30), ""},
+        {"in an object", [](SavedBytes& b, const SSavedRecordMap& m) { b.resize(m.objectAt[1] + 9); }, ""},
+        {"in the achievements", [](SavedBytes& b, const SSavedRecordMap& m) { b.resize(m.achievementsAt + 6); }, ""},
+        {"in the tutorial", [](SavedBytes& b, const SSavedRecordMap& m) { b.resize(m.tutorialAt + 2); }, ""},
+        {"before the last flag", [](SavedBytes& b, const SSavedRecordMap&) { b.pop_back(); }, ""},
+        {"unknown object", [](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.objectAt[1], 999999); },
+         "CHotelLevel::Serialize(...) : FAILED : the saved game names object 999999, which the level does not have"},
+        {"unknown room", [](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.roomCountAt + 4, 424242); },
+         "CHotelLevel::Serialize(...) : FAILED : the saved game names room 424242, which the level does not have"},
+        {"unknown roof part", [](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.roofCountAt + 4, 434343); },
+         "CHotelLevel::Serialize(...) : FAILED : the saved game names roof part 434343, which the level does not "
+         "have"},
+        {"unknown room in an object",
+         [](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.objectAt[0] + 4 + kSavedObjectRoomAt, 777777); }, ""},
+        {"unknown inventory item", [](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.inventoryAt + 4, 999998); },
+         "Archive serialization error: Cannot read 4 bytes, 0 readed"},
+        {"negative object count", [](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.objectCountAt, -1); }, ""},
+        {"too many objects", [=](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.objectCountAt, objects + 1); }, ""},
+        {"negative room count", [](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.roomCountAt, -3); }, ""},
+        {"too many rooms", [=](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.roomCountAt, rooms + 1); }, ""},
+        {"too many roof parts", [=](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.roofCountAt, roofs + 1); }, ""},
+        {"negative track counter", [](SavedBytes& b, const SSavedRecordMap&) { PutSavedInt(b, kSavedTrackCounterAt, -5); },
+         "CHotelLevel::Serialize(...) : FAILED : the saved game's music track counter is -5, below 0"},
+        {"negative achievement count", [](SavedBytes& b, const SSavedRecordMap& m) {
+             b.insert(b.begin() + std::ptrdiff_t(m.achievementsAt), {3, 0, 0, 0, 0xff, 0xff, 0xff, 0xff});
+         }, "CHotelLevel::Serialize(...) : FAILED : the saved game's achievement count is -1, below 0"},
+        {"tutorial steps without a tutorial", [](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.tutorialAt + 5, 2); },
+         "CHotelLevel::Serialize(...) : FAILED : the saved game holds 2 tutorial steps, the level has no tutorial"},
+    };
+    const std::map<std::string, std::string> expectedParts = {
+        {"negative object count", "the saved game's object count is -1, the level allows 0 .. "},
+        {"too many objects", "the saved game's object count is " + std::to_string(objects + 1)},
+        {"negative room count", "the saved game's room count is -3"},
+        {"too many rooms", "the saved game's room count is " + std::to_string(rooms + 1)},
+        {"too many roof parts", "the saved game's roof-part count is " + std::to_string(roofs + 1)},
+        {"unknown room in an object", "into room 777777, which the level does not have"},
+    };
+    for (const SSavedDamage& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        SavedBytes damaged = record;
+        entry.damage(damaged, map);
+        const std::string message = ReadFailure(damaged);
+        if (*entry.message)
+            EXPECT_EQ(message, entry.message);
+        else if (expectedParts.count(entry.name))
+            EXPECT_NE(message.find(expectedParts.at(entry.name)), std::string::npos) << message;
+        else
+            EXPECT_EQ(message.rfind(read, 0), 0u) << message;
+    }
+    EXPECT_GE(LogCount("the saved inventory names object 999998"), 1u);
+    // The undamaged record still reads.
+    EXPECT_EQ(ReadFailure(record), TestSupport::kNoException);
+}
+
+} // namespace
+
+} // namespace LevelTest
