@@ -260,7 +260,7 @@ void CHotelGamePart::SaveGameAtExit()
     SaveGame(true);
 }
 
-void CHotelGamePart::SaveGame(bool final)
+void CHotelGamePart::SaveGame(bool /*final*/)
 {
     // Nothing while the intro's balloon is shown (no intro in this build, so never).
     if (!m_level)
@@ -275,7 +275,8 @@ void CHotelGamePart::SaveGame(bool final)
     // file change only when the whole record has been written.
     Engine::CMemoryFile record;
     try {
-        // The level's preparation for saving and its saved flag are not part of this build.
+        // The level's preparation for saving and its saved flag (which would take the argument)
+        // are not part of this build.
         RefuseOnce(kRefusedPrepareSave, "SaveGame", "the level's preparation for saving and its saved flag");
         ::CArchive archive(record, true);
         archive.WriteInt(kSaveVersion);
@@ -286,7 +287,6 @@ void CHotelGamePart::SaveGame(bool final)
                       error.what());
         return;
     }
-    (void)final;
     profile->SetSavedGame(record.GetData(), record.GetSize());
     m_keepStoredSave = false;
     if (!m_partManager->GetApplication()->SaveConfig(false))

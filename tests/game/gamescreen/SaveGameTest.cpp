@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <vector>
 
 #include "engine/core/io/Archive.h"
@@ -20,6 +21,7 @@
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelConfig.h"
 #include "game/shell/ShellConstants.h"
+#include "game/units/GamePlaceObject.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "tools/demogame/Level.h"
@@ -28,6 +30,7 @@
 namespace {
 
 using GameScreenTest::CGameScreenFixture;
+using namespace DemoGame::HotelIds;
 using Bytes = std::vector<uint8_t>;
 
 Bytes FileBytes(const std::filesystem::path& path)
@@ -35,6 +38,32 @@ Bytes FileBytes(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// An object the level saves (its id is below the unsaved ones). With breaks set its record
+// breaks off as a full disk would end it; it comes last in the level's object list, so the
+// save stops far into the record.
+class CExtraObject : public HotelObjects::IGameObject
+{
+    ORV_CLASS_DESC_BASE(CExtraObject, HotelObjects::IGameObject)
+
+public:
+    CExtraObject(int32_t objectId, bool breaks) : m_breaks(breaks)
+    {
+        id = objectId;
+        visible = 0;
+    }
+    void GetRect(CRect& rect, bool /*withMask*/) override { rect = CRect{}; }
+    void UpdateAnchorPoints() override {}
+    bool Serialize(::CArchive& archive, int32_t version) override
+    {
+        if (m_breaks && archive.IsStoring())
+            throw Engine::CException("Archive serialization error: Cannot write %d bytes, %d writed", 4, 0);
+        return IGameObject::Serialize(archive, version);
+    }
+
+private:
+    bool m_breaks;
+};
 
 // The configuration file on disk, read and written by the game's own record apart from the
 // running game (as the next start of the program reads it).
@@ -123,6 +152,15 @@ protected:
         std::map<int32_t, std::pair<float, float>> units;
         std::vector<int32_t> inventory;
         bool operator==(const SState&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const SState& state)
+        {
+            for (const auto& [id, cell] : state.units)
+                out << "unit " << id << " at (" << cell.first << ", " << cell.second << ") ";
+            out << "items";
+            for (int32_t item : state.inventory)
+                out << " " << item;
+            return out;
+        }
     };
     SState State()
     {
@@ -215,8 +253,19 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     ASSERT_FALSE(HasFatalFailure());
     WalkGuestToAnotherRoom();
     ASSERT_FALSE(HasFatalFailure());
-    // TODO after merge: an item into the inventory, a fired trigger.
+    // The brass key picked up and the kitchen opened with its key.
+    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Level()->GetObjectById(kKey).Get());
+    ASSERT_TRUE(key);
+    key->PickUp(false, nullptr, false);
+    ASSERT_FALSE(Level()->FindRoom(kKitchen)->active);
+    Level()->ApplyTriggerKey(kKitchenKey, false, nullptr);
+    RunFor(3.0);
+    ASSERT_TRUE(Level()->FindRoom(kKitchen)->active);
+    const uint8_t doorUsed = Level()->GetObjectById(kKitchenDoor)->activated;
     const SState played = State();
+    ASSERT_EQ(played.inventory, std::vector<int32_t>{kKey});
+    const int32_t selected = Level()->GetSelectedUnit()->id;
+    const int32_t limitsRight = Level()->GetCameraLimits().right;
     const Bytes record = LevelRecord();
 
     // Saving twice leaves one saved game, the level's record behind its version.
@@ -225,16 +274,24 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     EXPECT_EQ(ProfileBytes(), WithVersion(record));
     EXPECT_FALSE(Logged("CHotelGamePart::SaveGame(...) : FAILED"));
 
-    RestartAndContinue();
+    // In normal memory mode, so that the start-of-play set-up runs at the end of the start and
+    // again from the part manager.
+    RestartAndContinue(false);
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(m_application->IsLowMemory());
     EXPECT_FALSE(Game()->IsNewGame()) << m_work->LogText();
     EXPECT_EQ(State(), played);
-    EXPECT_EQ(LevelRecord(), record);
+    EXPECT_TRUE(Level()->FindRoom(kKitchen)->active);
+    EXPECT_EQ(Level()->GetObjectById(kKitchenDoor)->activated, doorUsed);
+    EXPECT_EQ(Level()->GetSelectedUnit()->id, selected);
+    EXPECT_EQ(Level()->GetCameraLimits().right, limitsRight);
 
-    // The start-of-play set-up has run twice (the part manager's run after the start); once
-    // more changes nothing either.
+    // The start-of-play set-up has run twice; once more changes nothing either (the record
+    // itself is not compared with the saved one: the characters' needs and the hint clock
+    // have moved on while the game ran).
+    const Bytes continued = LevelRecord();
     Game()->InitLevelState();
-    EXPECT_EQ(LevelRecord(), record);
+    EXPECT_EQ(LevelRecord(), continued);
 }
 
 // A saved game the game cannot use: the game starts new on a fresh level, says why, and keeps
@@ -252,6 +309,9 @@ TEST_F(SaveGame, UnusableSavedGameStartsNewGameAndKeepsTheBytes)
     unit->position.x += 1.0f;
     const Bytes good = WithVersion(LevelRecord());
     ASSERT_NE(State(), fresh);
+    // The same record with an object no level of this hotel has, written by the level itself.
+    Level()->RegisterObject(new CExtraObject(99999, false), false, false);
+    const Bytes unknownObject = WithVersion(LevelRecord());
     StopGame();
 
     Bytes otherVersion = good;
@@ -274,6 +334,8 @@ TEST_F(SaveGame, UnusableSavedGameStartsNewGameAndKeepsTheBytes)
          false},
         {"cut inside the level", cutInLevel, "CHotelGamePart::LoadGame() : FAILED : The saved game cannot be read (",
          true},
+        {"an unknown object", unknownObject,
+         "CHotelGamePart::LoadGame() : FAILED : The saved game cannot be read (", true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,6 +389,38 @@ TEST_F(SaveGame, SavingReplacesTheFileAsAWhole)
         const std::string name = entry.path().filename().string();
         EXPECT_FALSE(name.rfind(std::string(HotelShell::kConfigFileName) + ".", 0) == 0) << name;
     }
+}
+
+// A save that breaks off part-way changes nothing: the profile keeps the previous saved game,
+// the file keeps it too (also through the exit save), the game goes on, and the previous save
+// is continued.
+TEST_F(SaveGame, ASaveThatBreaksOffKeepsThePreviousOne)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    ASSERT_TRUE(unit.IsAlive());
+    Game()->SaveGame(true);
+    const Bytes previous = ProfileBytes();
+    const Bytes previousFile = FileBytes(ConfigPath());
+    ASSERT_EQ(DiskBytes(), previous);
+    const SState saved = State();
+
+    unit->position.x += 1.0f;
+    Level()->RegisterObject(new CExtraObject(99998, true), false, false);
+    Game()->SaveGame(true);
+    EXPECT_TRUE(Logged("CHotelGamePart::SaveGame(...) : FAILED : The game cannot be saved (Archive serialization "
+                       "error: Cannot write 4 bytes, 0 writed); the previous saved game is kept"));
+    EXPECT_EQ(ProfileBytes(), previous);
+    EXPECT_EQ(FileBytes(ConfigPath()), previousFile);
+    EXPECT_TRUE(Game()) << "the game goes on";
+
+    StopGame();
+    EXPECT_EQ(DiskBytes(), previous);
+    ContinueFromMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Game()->IsNewGame()) << m_work->LogText();
+    EXPECT_EQ(State(), saved);
 }
 
 } // namespace
