@@ -6,6 +6,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/base/Exception.h"
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/Profile.h"
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/Graphics.h"
@@ -16,6 +18,7 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/level/HotelLevel.h"
+#include "game/shell/HotelConfig.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
@@ -47,6 +50,8 @@ enum ERefused : uint32_t
     kRefusedModes = 1u << 11,
     kRefusedSceneTransform = 1u << 12,
     kRefusedRoomStates = 1u << 13,
+    kRefusedGoals = 1u << 14,
+    kRefusedPrepareSave = 1u << 15,
 };
 
 } // namespace
@@ -80,6 +85,30 @@ void CHotelGamePart::Start(double dt, double t)
     m_partManager->CreateCommonPart();
     CHotelPart::Start(dt, t);
     HotelUi::InstallPartManagerHost(m_partManager);
+    CHotelGameApplication* application = m_partManager->GetApplication();
+    const bool continued = !m_newGame;
+    // 2 - 5.
+    BuildLevel();
+    // 6. A saved game that cannot be used leaves a fresh level, and the game starts new.
+    if (continued) {
+        if (!LoadGame())
+            m_newGame = true;
+        else
+            RefuseOnce(kRefusedGoals, "Start", "the goals dialog's lines of a continued game");
+    }
+    // 7. This build has no intro: the level never asks for one.
+    // 8. In low-memory mode the start-of-play set-up belongs to the end of the intro, or, for a
+    // continued game, to the part manager right after this start. Without an intro a new game
+    // in low-memory mode has nobody else to run it: it runs here.
+    const bool introPlays = false;
+    if (!application->IsLowMemory() || (!continued && !introPlays))
+        InitLevelState();
+    // 9.
+    application->ReportResources();
+}
+
+void CHotelGamePart::BuildLevel()
+{
     // 2. The game's resource set with its base files.
     CHotelGameApplication* application = m_partManager->GetApplication();
     ref_ptr<HotelData::CHotelGameData> set(new HotelData::CHotelGameData(application));
@@ -96,15 +125,23 @@ void CHotelGamePart::Start(double dt, double t)
     const bool introPlays = false;
     if (!(m_newGame && application->IsLowMemory() && introPlays))
         ReloadLevel();
-    // 6.
-    if (!m_newGame && !LoadGame())
-        m_newGame = true;
-    // 7. This build has no intro: the level never asks for one.
-    // 8. (In low-memory mode the end of the intro runs it; without an intro, here.)
-    if (!application->IsLowMemory() || !introPlays)
-        InitLevelState();
-    // 9.
-    application->ReportResources();
+}
+
+void CHotelGamePart::DropLevel()
+{
+    // The dialog manager and its panels hold the level: they go with it, and so does the
+    // resource set, so that the next build reads the level's files afresh.
+    if (m_level)
+        m_level->SetGameInterface(nullptr);
+    m_level.reset();
+    if (m_menu) {
+        m_menu->ReleaseDialogs();
+        m_menu->Clear();
+        m_menu.Reset();
+    }
+    m_controls.Reset();
+    m_gameView.Reset();
+    m_resourceSet.Reset();
 }
 
 void CHotelGamePart::LoadInterface()
@@ -149,8 +186,14 @@ void CHotelGamePart::ReloadLevel()
 
 void CHotelGamePart::InitLevelState()
 {
-    RefuseOnce(kRefusedStartOfPlay, "InitLevelState",
-               "the level's start-of-play set-up (room textures, start state, units at the start)");
+    // Each step sets the level from its own state (sprite files flagged, panels and texts
+    // refreshed, units moved off forbidden places), so a second run changes nothing: a
+    // continued game runs it from the start and again from the part manager.
+    if (!m_level)
+        return;
+    m_level->SyncRoomSprites();
+    m_level->RefreshStartState();
+    m_level->PlaceUnitAtStart();
 }
 
 void CHotelGamePart::UnloadIntro()
@@ -159,19 +202,96 @@ void CHotelGamePart::UnloadIntro()
         set->UnloadIntroScene();
 }
 
+CHotelProfile* CHotelGamePart::CurrentProfile() const
+{
+    Engine::CStdGamePlayerProfiles* profiles = m_partManager->GetApplication()->m_profiles;
+    return profiles ? dynamic_cast<CHotelProfile*>(profiles->GetCurrentProfile()) : nullptr;
+}
+
 bool CHotelGamePart::LoadGame()
 {
-    CLog::Get().WriteLine("CHotelGamePart::LoadGame() : REFUSED : loading a saved game is not part of this build, "
-                          "the game starts as a new one");
+    CLog& log = CLog::Get();
+    CHotelProfile* profile = CurrentProfile();
+    if (!profile) {
+        log.WriteLine("CHotelGamePart::LoadGame() : No current profile, the game starts as a new one");
+        return false;
+    }
+    // The profile's bytes are only read: whatever happens here, they stay as they are until
+    // the player's game is saved.
+    Engine::CMemoryFile& saved = profile->GetSavedGame();
+    saved.Seek(0, Engine::CAbstractFile::kSeekBegin);
+    bool levelTouched = false;
+    try {
+        ::CArchive archive(saved, false);
+        const int32_t version = archive.ReadInt();
+        if (version != kSaveVersion) {
+            log.WriteLine("CHotelGamePart::LoadGame() : The saved game has version 0x%X, not 0x%X; the game starts as "
+                          "a new one and the saved game is kept",
+                          unsigned(version), unsigned(kSaveVersion));
+            m_keepStoredSave = true;
+            return false;
+        }
+        levelTouched = true;
+        m_level->Serialize(archive);
+        return true;
+    } catch (const std::exception& error) {
+        log.WriteLine("CHotelGamePart::LoadGame() : FAILED : The saved game cannot be read (%s); the game starts as a "
+                      "new one and the saved game is kept",
+                      error.what());
+    }
+    // A level read halfway is neither played nor saved: a fresh one takes its place, and the
+    // stored save is left alone at exit until this game saves on its own.
+    m_keepStoredSave = true;
+    if (levelTouched) {
+        DropLevel();
+        BuildLevel();
+    }
     return false;
+}
+
+void CHotelGamePart::SaveGameAtExit()
+{
+    if (m_keepStoredSave) {
+        if (m_level)
+            CLog::Get().WriteLine("CHotelGamePart::SaveGameAtExit() : The saved game this game could not read is "
+                                  "kept; this game has not been saved");
+        return;
+    }
+    SaveGame(true);
 }
 
 void CHotelGamePart::SaveGame(bool /*final*/)
 {
+    // Nothing while the intro's balloon is shown (no intro in this build, so never).
     if (!m_level)
         return;
-    CLog::Get().WriteLine("CHotelGamePart::SaveGame(...) : REFUSED : saving the game is not part of this build, the "
-                          "previous saved game is kept");
+    CLog& log = CLog::Get();
+    CHotelProfile* profile = CurrentProfile();
+    if (!profile) {
+        log.WriteLine("CHotelGamePart::SaveGame(...) : No current profile, nothing is saved");
+        return;
+    }
+    // The record is put together apart from the profile: the profile's saved game and the
+    // file change only when the whole record has been written.
+    Engine::CMemoryFile record;
+    try {
+        // The level's preparation for saving and its saved flag (which would take the argument)
+        // are not part of this build.
+        RefuseOnce(kRefusedPrepareSave, "SaveGame", "the level's preparation for saving and its saved flag");
+        ::CArchive archive(record, true);
+        archive.WriteInt(kSaveVersion);
+        m_level->Serialize(archive);
+    } catch (const std::exception& error) {
+        log.WriteLine("CHotelGamePart::SaveGame(...) : FAILED : The game cannot be saved (%s); the previous saved "
+                      "game is kept",
+                      error.what());
+        return;
+    }
+    profile->SetSavedGame(record.GetData(), record.GetSize());
+    m_keepStoredSave = false;
+    if (!m_partManager->GetApplication()->SaveConfig(false))
+        log.WriteLine("CHotelGamePart::SaveGame(...) : The saved game is kept in memory only; the configuration "
+                      "file keeps what it had");
 }
 
 // ---- Update ----

@@ -10,12 +10,17 @@
 // (256, 261, 263, 278) the level's step runs with its pointer input allowed only in plain play;
 // Escape in plain play asks for the pause (265) and the update answers false.
 //
+// Saving: the level's record, preceded by its version, is written into a buffer of its own; only
+// a complete record replaces the profile's saved game, and then the configuration file is
+// written (through a temporary file renamed over it). A failed save leaves both as they were.
+// Loading: a saved game of another version, or one that cannot be read, starts a new game; the
+// profile's bytes are kept, a half-read level is replaced by a fresh one, and the exit save does
+// not overwrite the stored save until this game has saved on its own.
+//
 // What the level and the interface do not offer yet is refused with one log line per screen and
-// left out: the intro, the start-of-play set-up, the main scene's start, the object-state
-// refresh, video messages, mini-game requests, notices, the room titles, the level's fade and
-// drawing, the objective presentation. Saving and loading come with a later issue: SaveGame
-// writes nothing and keeps the previous saved game, and a continued game starts as a new one;
-// both say so in the log.
+// left out: the intro, the main scene's start, the object-state refresh, video messages,
+// mini-game requests, notices, the room titles, the level's fade and drawing, the objective
+// presentation, the goals dialog of a continued game, the level's preparation for saving.
 //
 // RegisterGameScreen enters the screen's maker with the part manager and the reflection classes
 // of its dialog, panels and buttons; the program calls it once at start. Main thread only.
@@ -28,6 +33,7 @@
 
 class CHotelLevel;
 class CHotelGameMenu;
+class CHotelProfile;
 
 class CHotelGamePart : public CHotelGamePartBase, public IHotelGameScreen
 {
@@ -56,6 +62,8 @@ public:
     void ResumeAfterMiniGame(double t) override;
     void UpdateUnderMiniGame(double dt, double t) override;
     void SaveGame(bool final) override;
+    // After a saved game that could not be read, the stored save is kept (see LoadGame).
+    void SaveGameAtExit() override;
     int32_t GetInteractionMode() const override { return m_appliedMode; }
     bool HasLevel() const override { return m_level != nullptr; }
     void HandleLevelKeyboard(float elapsed) override;
@@ -75,6 +83,10 @@ public:
     void FinishLevelScene(int32_t sceneId) override { MarkSceneFinished(sceneId); }
 
     // ---- Own operations ----
+    // Reads the current profile's saved game into the level. False when the game starts as a
+    // new one instead: another version (the level untouched), or a record that cannot be read
+    // (logged; the half-read level is replaced by a freshly loaded one). The profile's bytes
+    // are never changed here.
     bool LoadGame();
     void LoadInterface();
     void ReloadLevel();
@@ -90,6 +102,9 @@ public:
     int32_t GetRequestedMode() const { return m_requestedMode; }
     bool IsModeChanged() const { return m_modeChanged; }
     bool IsNewGame() const { return m_newGame; }
+    // A saved game could not be read and this game has not saved since: the exit save is
+    // skipped so that the stored save is not replaced by a game the player never chose.
+    bool KeepsStoredSave() const { return m_keepStoredSave; }
     const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& GetGameViewFile() const { return m_gameView; }
 
     // The click-anywhere prompt (the level's intro and talk steps drive it).
@@ -105,6 +120,11 @@ public:
 private:
     // Says once per screen that a callee is not part of this build.
     void RefuseOnce(uint32_t bit, const char* operation, const char* what);
+    // The resource set, the level, the interface and the level's files (the start's steps 2 to
+    // 5), and their removal.
+    void BuildLevel();
+    void DropLevel();
+    CHotelProfile* CurrentProfile() const;
 
     Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_gameView;
     Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_controls;
@@ -116,6 +136,7 @@ private:
     bool m_startPending = true;
     bool m_newGame;
     bool m_presentationStarted = false;
+    bool m_keepStoredSave = false;
     uint32_t m_refused = 0;
 };
 

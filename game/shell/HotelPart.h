@@ -169,6 +169,9 @@ public:
     virtual void UpdateUnderMiniGame(double dt, double t) = 0;
     // Saves the game into the current profile.
     virtual void SaveGame(bool final) = 0;
+    // The save the part manager makes when the game ends (the program closes or the screen
+    // leaves): a screen that holds nothing worth keeping may leave the stored save as it is.
+    virtual void SaveGameAtExit() { SaveGame(true); }
     virtual int32_t GetInteractionMode() const = 0;
     virtual bool HasLevel() const = 0;
     // The level's per-frame keyboard handler.

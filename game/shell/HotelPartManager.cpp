@@ -471,7 +471,7 @@ void CHotelPartManager::Done()
         return;
     m_done = true;
     if (m_gamePart.IsAlive())
-        m_gamePart->SaveGame(true);
+        m_gamePart->SaveGameAtExit();
     RemoveAllParts();
     m_commonData.Reset();
     m_gamePart.Reset();

@@ -3,7 +3,7 @@
 # meets, and checks what the program did. Needs a display (xvfb-run), except the lost-display
 # case, which starts a display of its own and ends it under the program.
 #
-#   ProgramCases.sh <case> <program> <closewindow> <xwindows>
+#   ProgramCases.sh <case> <program> <closewindow> <xwindows> <configrecord>
 #
 # Cases:
 #   unreadable-config  the configuration file cannot be read (mode 000): the user is told, the
@@ -16,6 +16,10 @@
 #                      log says so, the exit code is 1
 #   terminate          SIGTERM ends the program in its normal shutdown order
 #   large-window       a window larger than the screen falls back to a mode that fits
+#   killed-in-config-write
+#                      the program is killed (SIGKILL) inside its configuration write at exit,
+#                      its new file complete but not yet renamed: the previous file, with its
+#                      profile's saved game, is still there and loads
 #
 # Waits are for windows, log lines and files, each with a generous deadline; none is a pause.
 set -u
@@ -23,6 +27,7 @@ case_name=$1
 program=$2
 closer=$3
 xwindows=$4
+record=$5
 home=$(mktemp -d)
 helpers=()
 cleanup() {
@@ -190,6 +195,35 @@ large-window)
     expect_exit "$pid" 0 "the program"
     log_has "4096x3072 does not fit the screen"
     log_has "[Destroying Standard Application end]"
+    ;;
+killed-in-config-write)
+    # The write stops at a known point through the test builds' hook (ConfigFile.cpp): after
+    # its temporary file is complete, before the rename; the hook names the temporary file.
+    mkdir -p "$data"
+    "$record" write "$data/Orvanta.cfg" Mira "the saved game before the kill" || fail "the first file was not written"
+    cp "$data/Orvanta.cfg" "$home/before.cfg"
+    ORV_TEST_PAUSE_CONFIG_WRITE=$home/inside-write "$program" 2> "$home/program.err" &
+    pid=$!
+    window_or_fail Orvanta
+    [ ! -e "$home/inside-write" ] || fail "the configuration was written before the window closed"
+    "$closer" Orvanta 60 || fail "the window did not close"
+    end=$((SECONDS + 60))
+    while [ ! -s "$home/inside-write" ] && [ "$SECONDS" -lt "$end" ]; do
+        sleep 0.1
+    done
+    [ -s "$home/inside-write" ] || fail "the program did not reach its configuration write"
+    kill -KILL "$pid"
+    expect_exit "$pid" 137 "the program"
+    temporary=$(cat "$home/inside-write" 2>/dev/null)
+    case "$temporary" in
+    "$data/Orvanta.cfg."?*) ;;
+    *) fail "the new file was not written beside the configuration: '$temporary'" ;;
+    esac
+    "$record" read "$temporary" > /dev/null || fail "the new file was not complete when the write stopped"
+    cmp -s "$data/Orvanta.cfg" "$home/before.cfg" || fail "the configuration file changed"
+    loaded=$("$record" read "$data/Orvanta.cfg")
+    [ "$loaded" = "Mira: the saved game before the kill" ] || fail "the configuration read back as: $loaded"
+    [ -z "$(cd "$data" && ls | grep -F .bad)" ] || fail "a file was kept aside as refused"
     ;;
 *)
     echo "FAIL: unknown case $case_name"

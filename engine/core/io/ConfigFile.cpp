@@ -292,6 +292,32 @@ bool CConfigFile::SaveToMemory(CMemoryFile& stream)
     return true;
 }
 
+#ifdef ORV_TEST_HOOKS
+namespace {
+
+// In builds with the tests only (a build for players is configured without them and has no
+// such code): when ORV_TEST_PAUSE_CONFIG_WRITE names a file, a save stops once its temporary
+// file is complete and before the rename, writes the temporary file's path into the named
+// file and waits until that file is removed. A test can then kill the program inside the
+// write, at a known point, without relying on timing.
+void PauseInsideConfigWrite(const std::string& temporary)
+{
+    const char* marker = std::getenv("ORV_TEST_PAUSE_CONFIG_WRITE");
+    if (!marker || !*marker)
+        return;
+    const std::string partial = std::string(marker) + ".part";
+    if (std::FILE* file = std::fopen(partial.c_str(), "w")) {
+        std::fputs(temporary.c_str(), file);
+        std::fclose(file);
+        std::rename(partial.c_str(), marker);
+    }
+    while (::access(marker, F_OK) == 0)
+        ::usleep(10000);
+}
+
+} // namespace
+#endif
+
 bool CConfigFile::Save(const char* path)
 {
     CLog& log = CLog::Get();
@@ -331,6 +357,10 @@ bool CConfigFile::Save(const char* path)
         written = false;
         error = errno;
     }
+#ifdef ORV_TEST_HOOKS
+    if (written)
+        PauseInsideConfigWrite(temporary);
+#endif
     if (written && std::rename(temporary.c_str(), path) != 0) {
         written = false;
         error = errno;

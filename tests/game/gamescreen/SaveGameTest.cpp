@@ -1,0 +1,426 @@
+// Saving and continuing in the real game: a game played through SDL input, saved into the
+// player's profile and the configuration file, continued after the program has started again;
+// saved games that cannot be used (another version, cut short, an object the level does not
+// know) start a new game and keep the player's bytes, also through the save at exit; a save
+// that fails part-way keeps the previous one; the file is replaced, never written in place; the
+// start-of-play set-up runs twice for a continued game without changing anything.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/Profile.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/level/HotelRoom.h"
+#include "game/shell/HotelConfig.h"
+#include "game/shell/ShellConstants.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/HotelInventory.h"
+#include "game/units/HotelUnit.h"
+#include "tools/demogame/Level.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+
+namespace {
+
+using GameScreenTest::CGameScreenFixture;
+using namespace DemoGame::HotelIds;
+using Bytes = std::vector<uint8_t>;
+
+Bytes FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An object the level saves (its id is below the unsaved ones). With breaks set its record
+// breaks off as a full disk would end it; it comes last in the level's object list, so the
+// save stops far into the record.
+class CExtraObject : public HotelObjects::IGameObject
+{
+    ORV_CLASS_DESC_BASE(CExtraObject, HotelObjects::IGameObject)
+
+public:
+    CExtraObject(int32_t objectId, bool breaks) : m_breaks(breaks)
+    {
+        id = objectId;
+        visible = 0;
+    }
+    void GetRect(CRect& rect, bool /*withMask*/) override { rect = CRect{}; }
+    void UpdateAnchorPoints() override {}
+    bool Serialize(::CArchive& archive, int32_t version) override
+    {
+        if (m_breaks && archive.IsStoring())
+            throw Engine::CException("Archive serialization error: Cannot write %d bytes, %d writed", 4, 0);
+        return IGameObject::Serialize(archive, version);
+    }
+
+private:
+    bool m_breaks;
+};
+
+// The configuration file on disk, read and written by the game's own record apart from the
+// running game (as the next start of the program reads it).
+struct CDiskRecord
+{
+    CDiskRecord() : profiles(&factory) { config.SetProfiles(&profiles); }
+    ~CDiskRecord() { config.SetProfiles(nullptr); }
+
+    struct CFactory : Engine::IPlayerProfileFactory
+    {
+        Engine::CStdGamePlayerProfile* CreatePlayerProfile() override { return new CHotelProfile; }
+    } factory;
+    CHotelConfig config;
+    Engine::CStdGamePlayerProfiles profiles;
+
+    CHotelProfile* Current() { return dynamic_cast<CHotelProfile*>(profiles.GetCurrentProfile()); }
+};
+
+class SaveGame : public CGameScreenFixture
+{
+protected:
+    // The current profile's saved game in the file on disk.
+    Bytes DiskBytes()
+    {
+        CDiskRecord record;
+        EXPECT_TRUE(record.config.Load(ConfigPath().c_str()));
+        CHotelProfile* profile = record.Current();
+        EXPECT_TRUE(profile);
+        if (!profile)
+            return {};
+        Engine::CMemoryFile& saved = profile->GetSavedGame();
+        return Bytes(saved.GetData(), saved.GetData() + saved.GetSize());
+    }
+    // Puts the bytes into the file as the current profile's saved game (the game is not
+    // running: it would write its own file at exit).
+    void SetDiskBytes(const Bytes& bytes)
+    {
+        ASSERT_FALSE(m_application);
+        CDiskRecord record;
+        ASSERT_TRUE(record.config.Load(ConfigPath().c_str()));
+        ASSERT_TRUE(record.Current());
+        record.Current()->SetSavedGame(bytes.data(), int32_t(bytes.size()));
+        ASSERT_TRUE(record.config.Save(ConfigPath().c_str()));
+    }
+
+    CHotelProfile* Profile()
+    {
+        Engine::CStdGamePlayerProfiles* profiles = m_application->m_profiles;
+        return profiles ? dynamic_cast<CHotelProfile*>(profiles->GetCurrentProfile()) : nullptr;
+    }
+    Bytes ProfileBytes()
+    {
+        CHotelProfile* profile = Profile();
+        if (!profile)
+            return {};
+        Engine::CMemoryFile& saved = profile->GetSavedGame();
+        return Bytes(saved.GetData(), saved.GetData() + saved.GetSize());
+    }
+    void SetProfileBytes(const Bytes& bytes)
+    {
+        ASSERT_TRUE(Profile());
+        Profile()->SetSavedGame(bytes.data(), int32_t(bytes.size()));
+        ASSERT_TRUE(m_application->SaveConfig(false));
+    }
+    std::filesystem::path ConfigPath() { return m_work->Root() / HotelShell::kConfigFileName; }
+
+    // The level's whole state as its record: the strongest "same state" there is.
+    Bytes LevelRecord()
+    {
+        Engine::CMemoryFile stream;
+        ::CArchive archive(stream, true);
+        EXPECT_TRUE(Level()->Serialize(archive));
+        return Bytes(stream.GetData(), stream.GetData() + stream.GetSize());
+    }
+    static Bytes WithVersion(const Bytes& record)
+    {
+        Bytes bytes(4);
+        const int32_t version = HotelGameScreen::kSaveVersion;
+        std::memcpy(bytes.data(), &version, 4);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+        return bytes;
+    }
+
+    struct SState
+    {
+        std::map<int32_t, std::pair<float, float>> units;
+        std::vector<int32_t> inventory;
+        bool operator==(const SState&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const SState& state)
+        {
+            for (const auto& [id, cell] : state.units)
+                out << "unit " << id << " at (" << cell.first << ", " << cell.second << ") ";
+            out << "items";
+            for (int32_t item : state.inventory)
+                out << " " << item;
+            return out;
+        }
+    };
+    SState State()
+    {
+        SState state;
+        for (const auto& [id, unit] : Level()->GetUnits())
+            state.units[id] = {unit->position.x, unit->position.y};
+        for (const auto& item : Level()->GetInventory()->GetItems())
+            state.inventory.push_back(item->GetId());
+        return state;
+    }
+
+    // The program ends (its exit save included) and starts again on the same user folder; the
+    // player clicks Play in the main menu, which continues the profile's saved game.
+    void RestartAndContinue(bool lowMemory = true)
+    {
+        StopGame();
+        ContinueFromMenu(lowMemory);
+    }
+    void ContinueFromMenu(bool lowMemory = true)
+    {
+        StartGame(0, false);
+        ASSERT_FALSE(HasFatalFailure());
+        m_application->m_availablePhysicalMemory = lowMemory ? 0 : (1ull << 34);
+        m_application->LoadConfig();
+        m_application->Init();
+        RunFor(1.0);
+        Click(500, 400);
+        for (int i = 0; i < 40 && (!Menu() || Parts().IsInTransition()); ++i)
+            Step();
+        ASSERT_TRUE(Menu()) << m_work->LogText();
+        RunFor(0.3);
+        ClickControl(Menu()->GetMainMenuDlg(), HotelMainMenu::kPlay);
+        for (int i = 0; i < 80 && (!Game() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Game()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+        RunFor(0.5);
+    }
+
+    // The player sends the selected guest into another room by a click, as ClickToMoveTest
+    // does, and waits until it has arrived.
+    void WalkGuestToAnotherRoom()
+    {
+        Level()->inputEnabled = true;
+        Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+        ASSERT_TRUE(unit.IsAlive());
+        auto roomAt = [this](const Engine::Geometry::CVector2& p) {
+            CHotelRoom* room = nullptr;
+            Level()->FindRoomAt(-1, room, true, int32_t(p.x), int32_t(p.y));
+            return room;
+        };
+        auto unitRoom = [&] { return roomAt(Level()->CellToWorld(unit->position.x, unit->position.y)); };
+        CHotelRoom* start = unitRoom();
+        ASSERT_TRUE(start);
+        CHotelRoom* target = nullptr;
+        Engine::Geometry::CVector2 spot;
+        for (const DemoGame::SRoomShell& shell : DemoGame::HotelShells()) {
+            const Engine::Geometry::CVector2 middle = Level()->CellToWorld(
+                (shell.cells.x0 + shell.cells.x1) / 2.0f, (shell.cells.y0 + shell.cells.y1) / 2.0f);
+            CHotelRoom* room = roomAt(middle);
+            if (!room || room == start || room->id != shell.id)
+                continue;
+            std::vector<CHotelPortal*> portals;
+            int32_t cost = 0;
+            if (Level()->FindRoomPath(start, room, &portals, false, true, &cost, true)) {
+                target = room;
+                spot = middle;
+                break;
+            }
+        }
+        ASSERT_TRUE(target);
+        Engine::Geometry::CVector2 centre = spot;
+        Level()->CenterCameraOnPoint(centre);
+        RunFor(2.0);
+        const Engine::Geometry::CVector2 screen = Level()->WorldPointToScreen(spot);
+        Click(int(screen.x), int(screen.y));
+        bool arrived = false;
+        for (int second = 0; second < 90 && !arrived; ++second) {
+            RunFor(1.0);
+            arrived = unitRoom() == target;
+        }
+        ASSERT_TRUE(arrived) << m_work->LogText();
+        RunFor(3.0);
+    }
+};
+
+TEST_F(SaveGame, ContinuedGameHasTheSavedState)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    WalkGuestToAnotherRoom();
+    ASSERT_FALSE(HasFatalFailure());
+    // The brass key picked up and the kitchen opened with its key.
+    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Level()->GetObjectById(kKey).Get());
+    ASSERT_TRUE(key);
+    key->PickUp(false, nullptr, false);
+    ASSERT_FALSE(Level()->FindRoom(kKitchen)->active);
+    Level()->ApplyTriggerKey(kKitchenKey, false, nullptr);
+    RunFor(3.0);
+    ASSERT_TRUE(Level()->FindRoom(kKitchen)->active);
+    const uint8_t doorUsed = Level()->GetObjectById(kKitchenDoor)->activated;
+    const SState played = State();
+    ASSERT_EQ(played.inventory, std::vector<int32_t>{kKey});
+    const int32_t selected = Level()->GetSelectedUnit()->id;
+    const int32_t limitsRight = Level()->GetCameraLimits().right;
+    const Bytes record = LevelRecord();
+
+    // Saving twice leaves one saved game, the level's record behind its version.
+    Game()->SaveGame(true);
+    Game()->SaveGame(true);
+    EXPECT_EQ(ProfileBytes(), WithVersion(record));
+    EXPECT_FALSE(Logged("CHotelGamePart::SaveGame(...) : FAILED"));
+
+    // In normal memory mode, so that the start-of-play set-up runs at the end of the start and
+    // again from the part manager.
+    RestartAndContinue(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(m_application->IsLowMemory());
+    EXPECT_FALSE(Game()->IsNewGame()) << m_work->LogText();
+    EXPECT_EQ(State(), played);
+    EXPECT_TRUE(Level()->FindRoom(kKitchen)->active);
+    EXPECT_EQ(Level()->GetObjectById(kKitchenDoor)->activated, doorUsed);
+    EXPECT_EQ(Level()->GetSelectedUnit()->id, selected);
+    EXPECT_EQ(Level()->GetCameraLimits().right, limitsRight);
+
+    // The start-of-play set-up has run twice; once more changes nothing either (the record
+    // itself is not compared with the saved one: the characters' needs and the hint clock
+    // have moved on while the game ran).
+    const Bytes continued = LevelRecord();
+    Game()->InitLevelState();
+    EXPECT_EQ(LevelRecord(), continued);
+}
+
+// A saved game the game cannot use: the game starts new on a fresh level, says why, and keeps
+// the player's bytes in the profile and, through the save at exit, in the file; only a save of
+// the game itself replaces them.
+TEST_F(SaveGame, UnusableSavedGameStartsNewGameAndKeepsTheBytes)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    const SState fresh = State();
+    // A saved state that differs from a fresh game's: the guest stands elsewhere.
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    ASSERT_TRUE(unit.IsAlive());
+    const int32_t unitId = unit->GetId();
+    unit->position.x += 1.0f;
+    const Bytes good = WithVersion(LevelRecord());
+    ASSERT_NE(State(), fresh);
+    // The same record with an object no level of this hotel has, written by the level itself.
+    Level()->RegisterObject(new CExtraObject(99999, false), false, false);
+    const Bytes unknownObject = WithVersion(LevelRecord());
+    StopGame();
+
+    Bytes otherVersion = good;
+    otherVersion[0] = 0x08;
+    Bytes cutInLevel(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2));
+    struct SCase
+    {
+        const char* what;
+        Bytes bytes;
+        const char* logged;
+        bool levelRead;
+    } cases[] = {
+        {"another version", otherVersion,
+         "CHotelGamePart::LoadGame() : The saved game has version 0x10008, not 0x10009; the game starts as a new one "
+         "and the saved game is kept",
+         false},
+        {"two bytes", Bytes{0x09, 0x00},
+         "CHotelGamePart::LoadGame() : FAILED : The saved game cannot be read (Archive serialization error: Cannot "
+         "read 4 bytes, 2 readed); the game starts as a new one and the saved game is kept",
+         false},
+        {"cut inside the level", cutInLevel, "CHotelGamePart::LoadGame() : FAILED : The saved game cannot be read (",
+         true},
+        {"an unknown object", unknownObject,
+         "CHotelGamePart::LoadGame() : FAILED : The saved game cannot be read (", true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDiskBytes(c.bytes);
+        ContinueFromMenu();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(Game()->IsNewGame());
+        EXPECT_TRUE(Logged(c.logged)) << m_work->LogText();
+        EXPECT_EQ(ProfileBytes(), c.bytes);
+        // Nothing of the saved state is in the level: a fresh one replaced a half-read one.
+        EXPECT_EQ(State(), fresh);
+        // The exit save leaves the file as it was.
+        StopGame();
+        EXPECT_EQ(DiskBytes(), c.bytes);
+        EXPECT_TRUE(Logged("CHotelGamePart::SaveGameAtExit() : The saved game this game could not read is kept"));
+    }
+
+    // The player's own save replaces the bytes, and from then on the exit save does too.
+    ContinueFromMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Game()->KeepsStoredSave());
+    Game()->SaveGame(true);
+    EXPECT_FALSE(Game()->KeepsStoredSave());
+    EXPECT_EQ(DiskBytes(), WithVersion(LevelRecord()));
+    Level()->FindUnit(unitId)->position.x += 2.0f;
+    const Bytes atExit = WithVersion(LevelRecord());
+    StopGame();
+    EXPECT_EQ(DiskBytes(), atExit);
+}
+
+// The configuration file is replaced by a new one, never written in place: the old file's
+// bytes stay whole under a second name (a hard link) while the save runs, and no temporary
+// file is left beside it.
+TEST_F(SaveGame, SavingReplacesTheFileAsAWhole)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Game()->SaveGame(true);
+    const Bytes before = FileBytes(ConfigPath());
+    ASSERT_FALSE(before.empty());
+    const std::filesystem::path kept = m_work->Root() / "kept.cfg";
+    std::filesystem::create_hard_link(ConfigPath(), kept);
+
+    Level()->GetSelectedUnit()->position.x += 1.0f;
+    Game()->SaveGame(true);
+    EXPECT_EQ(FileBytes(kept), before);
+    EXPECT_NE(FileBytes(ConfigPath()), before);
+    EXPECT_EQ(DiskBytes(), ProfileBytes());
+    EXPECT_EQ(ProfileBytes(), WithVersion(LevelRecord()));
+    for (const auto& entry : std::filesystem::directory_iterator(m_work->Root())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.rfind(std::string(HotelShell::kConfigFileName) + ".", 0) == 0) << name;
+    }
+}
+
+// A save that breaks off part-way changes nothing: the profile keeps the previous saved game,
+// the file keeps it too (also through the exit save), the game goes on, and the previous save
+// is continued.
+TEST_F(SaveGame, ASaveThatBreaksOffKeepsThePreviousOne)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    ASSERT_TRUE(unit.IsAlive());
+    Game()->SaveGame(true);
+    const Bytes previous = ProfileBytes();
+    const Bytes previousFile = FileBytes(ConfigPath());
+    ASSERT_EQ(DiskBytes(), previous);
+    const SState saved = State();
+
+    unit->position.x += 1.0f;
+    Level()->RegisterObject(new CExtraObject(99998, true), false, false);
+    Game()->SaveGame(true);
+    EXPECT_TRUE(Logged("CHotelGamePart::SaveGame(...) : FAILED : The game cannot be saved (Archive serialization "
+                       "error: Cannot write 4 bytes, 0 writed); the previous saved game is kept"));
+    EXPECT_EQ(ProfileBytes(), previous);
+    EXPECT_EQ(FileBytes(ConfigPath()), previousFile);
+    EXPECT_TRUE(Game()) << "the game goes on";
+
+    StopGame();
+    EXPECT_EQ(DiskBytes(), previous);
+    ContinueFromMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Game()->IsNewGame()) << m_work->LogText();
+    EXPECT_EQ(State(), saved);
+}
+
+} // namespace
