@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/Random.h"
@@ -599,6 +600,36 @@ public:
     // steps of which all but the last are tried. A cell outside the grid counts as blocked;
     // with every candidate blocked the target stays as it was.
     void FindTalkPosition(const Engine::Geometry::CVector2& walker, Engine::Geometry::CVector2& target) const;
+
+    // ---- Objectives, goals and stage completion (LevelObjectives.cpp) ----
+    // The current stage's goals, one entry per goal line in the three parallel lists, written
+    // by the quest manager's goal lines: the texts, the solved flags, and per goal the objects
+    // whose pictures it shows with their flag (true: the object also counts as collected while
+    // it is in the inventory).
+    std::vector<Engine::CString> goalTexts;
+    std::vector<bool> goalDone;
+    std::vector<std::vector<std::pair<int32_t, bool>>> goalItems;
+    // The goal lists fetched again from the quest manager (after every completion, at the start
+    // of play), then the goals dialog refilled.
+    void UpdateGoals();
+    // The quest manager has moved to the next stage: the banner, the new stage's goals and
+    // objectives, and the stage-complete sequence pending for the update.
+    void OnStageCompleted();
+    // The objective dialog in banner mode (completed) or with the current objectives.
+    void ShowObjectives(bool completed);
+    // The goals dialog's 20 lines from the goal lists; with onlyIfVisible a hidden goals dialog
+    // is only laid out (which it skips while hidden).
+    void FillGoalsDialog(bool onlyIfVisible);
+    void RefreshGoals(bool onlyIfVisible);
+    // The story's final stage was reached: the end flag is set and the message window shows
+    // "FAIL_QUEST_THE_END".
+    void ShowTheEndMessage();
+    bool gameEndReached = false;
+    // The clock of the objective-complete presentation (mode 279): the game screen starts it at
+    // minus "OBJECTIVE_COMPLETE_APPEAR_DELAY" and the level advances it with each step.
+    void StartObjectivePresentation();
+    float UpdateObjectivePresentation(double dt);
+    float objectivePresentationClock = 0.0f;
 
 private:
     // Scene objects made by class name; see HotelLevelWorld.cpp.

@@ -11,6 +11,7 @@
 // took no room.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/text/String.h"
@@ -62,7 +63,8 @@ public:
     virtual float GetStageHintTime() const = 0;
     virtual float GetDogHintClock() const = 0;
     virtual void SetDogHintClock(float seconds) = 0;
-    // Whether the current stage is the story's last.
+    // Whether the current stage is flagged as the story's final one: reaching it ends the story
+    // with a message instead of the stage-complete banner and the save.
     virtual bool IsCurrentStageLast() const = 0;
     // Takes a fired key (or, with -1, any) out of the open lists of the many-to-one and the
     // help quests; -1 stands for any unit and any object.
@@ -173,6 +175,16 @@ public:
     // The clock of the quest sound (seconds since it last played).
     virtual float GetSoundClock() const;
     virtual void SetSoundClock(float seconds);
+
+    // ---- The goal lines (goals) ----
+    // The goal lines of the pool and the current stage, three parallel lists: per line the
+    // objects whose pictures it shows (each with its flag: true counts the object as collected
+    // while it is in the inventory too), its solved flag and its text. A manager without goal
+    // lines says so once in the log and gives none.
+    virtual void GetStageTexts(std::vector<std::vector<std::pair<int32_t, bool>>>& goalIds,
+                               std::vector<bool>& goalDone, std::vector<Engine::CString>& goalTexts) const;
+    // The index of the current stage (1 the first chapter's); -1 from a manager without it.
+    virtual int32_t GetCurrentStageIndex() const;
 };
 
 // The level's tutorial: the steps built from the scene layer "Tutorial", and the current one.
@@ -248,6 +260,40 @@ struct SHotelItemSlot
     int32_t number = -1;
 };
 
+// ---- Goals and objectives (goals <-> dialogs) ----
+// One picture of a goal line: an object the goal needs.
+struct SHotelGoalPicture
+{
+    // The object's picture: its place object's sprite instance. Not owned and shared with the
+    // world: the goals dialog draws it at its last frame without keeping that frame on the
+    // shared instance. Never null (objects without a sprite give no picture).
+    Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = nullptr;
+    // The object has been collected (hidden, or in the inventory when the goal says so).
+    bool collected = false;
+};
+
+// One of the goals dialog's 20 lines.
+struct SHotelGoalLine
+{
+    // Empty: the line is unused.
+    Engine::CString text;
+    bool solved = false;
+    std::vector<SHotelGoalPicture> pictures;
+};
+
+// How the objective-complete banner (controls 16061 and 16062) moves for the language.
+struct SHotelBannerShift
+{
+    // The language moves the banner at all; false: both parts keep the places of the layout.
+    bool apply = false;
+    // 16061 moves left by this.
+    int32_t first = 0;
+    // 16062 moves right by this when secondAbsolute, else by this plus the dialog's width less
+    // the control's right edge (the shift counts from the dialog's right edge).
+    int32_t second = 0;
+    bool secondAbsolute = false;
+};
+
 // What the level asks of the in-game interface of its game screen.
 class IHotelGameInterface
 {
@@ -267,6 +313,33 @@ public:
     // The objective dialog of a completed stage: its alpha and its visible style bit.
     virtual void SetObjectiveAlpha(float alpha) = 0;
     virtual void SetObjectiveVisible(bool visible) = 0;
+
+    // ---- Goals and objectives (goals <-> dialogs) ----
+    // An interface without the objective or the goals dialog says so once in the log and
+    // shows nothing (the goals dialog then counts as not visible).
+    //
+    // The objective dialog's banner mode: control 16063 gets the text and the appear delay;
+    // the 20 objective lines are cleared in both columns; 16065 is hidden with its appear
+    // clocks reset and the appear delay.
+    virtual void ShowStageCompleteBanner(const Engine::CString& text, float appearDelay);
+    // The objective dialog's objectives mode: the lines (empty texts already dropped, at most
+    // 20) go to the first column in order; the header 16064 shows only when there is a line;
+    // the banner parts 16061 and 16062 start their text-appear effect with the dialog anchored
+    // at the screen centre, then move by the language's shift; 16064 gets the appear delay.
+    virtual void ShowObjectiveLines(const std::vector<Engine::CString>& lines, float appearDelay,
+                                    const SHotelBannerShift& shift);
+    // Whether the goals dialog is on screen.
+    virtual bool IsGoalsDialogVisible() const;
+    // The goals dialog's 20 lines, always 20 entries (unused ones have an empty text).
+    virtual void FillGoalsDialog(const std::vector<SHotelGoalLine>& lines);
+    // The goals dialog laid out again: control 12001 hidden during the layout, the lines
+    // recomputed, the rectangle fitted to the dialog's picture and margins, the anchor on the
+    // centre of dashboard button 4003.
+    virtual void RefreshGoalsDialog();
+    // The goal lines' flags reset (no line new, done lines settled), and the first visible
+    // line that is not done made the new one.
+    virtual void ResetGoalLineFlags();
+    virtual void ActivateNextGoalLine();
 
     // ---- The item panels (the inventory strip, the papers and the combine dialogs) ----
     // An interface without a panel says so once in the log and shows nothing.

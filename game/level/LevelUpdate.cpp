@@ -246,11 +246,16 @@ void CHotelLevel::UpdateStageCompletion()
     const int32_t mode = GetScreenMode();
     if (mode == kModeCombine || !stageCompletePending)
         return;
+    // The banner waits until the items still flying into the inventory have landed.
+    if (m_inventory && m_inventory->HasFlights())
+        return;
     if (m_gameInterface)
         m_gameInterface->SetObjectiveAlpha(0.0f);
     if (!GetDeveloperSwitch(kDevStage)) {
+        m_pointer.pressPoint = {-1, -1};
+        m_pointer.dragging = false;
         if (m_questManager && m_questManager->IsCurrentStageLast()) {
-            RefuseOnce("ShowTheEndMessage", "the message window");
+            ShowTheEndMessage();
         } else {
             PlaySound(kStageCompleteSound);
             m_gameScreen->SaveGame(false);
@@ -259,8 +264,10 @@ void CHotelLevel::UpdateStageCompletion()
                 m_gameInterface->SetObjectiveVisible(true);
         }
     } else if (m_gameInterface) {
+        // The stage switch skips the banner and the save: only the goal lines move on.
         m_gameInterface->SetObjectiveVisible(false);
-        RefuseOnce("ActivateNextDialogLine", "the goals dialog's lines");
+        m_gameInterface->ResetGoalLineFlags();
+        m_gameInterface->ActivateNextGoalLine();
     }
     stageCompletePending = false;
 }

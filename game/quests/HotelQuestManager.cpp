@@ -180,7 +180,10 @@ float CHotelQuestManager::GetStageHintTime() const
 
 bool CHotelQuestManager::IsCurrentStageLast() const
 {
-    return !stages.empty() && static_cast<size_t>(currentStage) + 1 >= stages.size();
+    // The stage's own flag, not its place: the story's last stage is played like any other
+    // (its completion finishes the story), while a stage flagged final ends it at once.
+    const ref_ptr<CHotelStage> stage = GetCurrentStage();
+    return stage && stage->isFinal;
 }
 
 bool CHotelQuestManager::IsQuestSolved(int32_t keyId) const

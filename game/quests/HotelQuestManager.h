@@ -75,7 +75,7 @@ public:
     Engine::weak_ptr<CHotelBaseQuest> FindQuestByKey(int32_t keyId) const;
     // The goal lines of the pool and the current stage: ids, done flags and texts, parallel.
     void GetStageTexts(std::vector<GoalIds>& goalIds, std::vector<bool>& goalDone,
-                       std::vector<Engine::CString>& goalTexts) const;
+                       std::vector<Engine::CString>& goalTexts) const override;
 
     // ---- Item use on objects (QuestItemUse.cpp) ----
     bool OnItemApplied(int32_t unitId, int32_t unitRoomId, int32_t itemId, int32_t itemQuantity, int32_t targetId,
@@ -123,6 +123,7 @@ public:
     float GetDogHintClock() const override { return dogHintClock; }
     void SetDogHintClock(float seconds) override { dogHintClock = seconds; }
     bool IsCurrentStageLast() const override;
+    int32_t GetCurrentStageIndex() const override { return currentStage; }
     // A pick-up (objectId) reaches the help quests first, a fired key the many-to-one quests.
     void RemoveFiredKey(int32_t questKey, int32_t triggerKey, int32_t pickupKey) override;
     void GetQuestFailInfo(std::vector<SQuestFailInfo>& quests) const override;

@@ -90,15 +90,13 @@ void RequestMiniGame(CHotelLevel* level, int32_t /*code*/, bool /*fromCombinatio
 void UpdateGoals(CHotelLevel* level)
 {
     if (level)
-        level->RefuseOnce("UpdateGoals", "the level's goal lists");
+        level->UpdateGoals();
 }
 
 void OnStageChanged(CHotelLevel* level)
 {
-    if (!level)
-        return;
-    level->RefuseOnce("OnStageChanged", "the level's goal lists");
-    level->stageCompletePending = true;
+    if (level)
+        level->OnStageCompleted();
 }
 
 void SetStoryFinished(CHotelLevel* level)

@@ -220,8 +220,9 @@ TEST_F(LevelUpdate, TheLastStageSavesNothingAndTheFinishedTutorialHearsOfNoUnit)
     const std::vector<std::string> expected = {"dashboard", "objective alpha 0", "quest timers",
                                                "object " + std::to_string(kStepper)};
     EXPECT_EQ(StepEvents(), expected);
-    EXPECT_NE(m_work->LogText().find("CHotelLevel::ShowTheEndMessage(...) : REFUSED : the message window is not available"),
-              std::string::npos);
+    // The end is reported through the message window (not part of this build: it says so).
+    EXPECT_TRUE(level.gameEndReached);
+    EXPECT_NE(m_work->LogText().find("CHotelLevel::ShowMessageWindow(\""), std::string::npos);
 }
 
 TEST_F(LevelUpdate, WithoutAGameScreenTheUpdateRefusesOnceInTheLog)

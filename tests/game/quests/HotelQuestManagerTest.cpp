@@ -54,6 +54,9 @@ TEST_F(QuestManager, TheLevelsLoadMakesTheManagerThroughTheStoryMakerAndReadsItT
     IHotelQuestManager* quests = level.GetQuestManager();
     ASSERT_EQ(quests, &Quests());
     EXPECT_EQ(quests->GetStageHintTime(), 120.0f);
+    // The last stage by place is not final unless the story flags it so.
+    EXPECT_FALSE(quests->IsCurrentStageLast());
+    Quests().GetCurrentStage()->isFinal = true;
     EXPECT_TRUE(quests->IsCurrentStageLast());
     std::vector<IHotelQuestManager::SQuestFailInfo> info;
     quests->GetQuestFailInfo(info);
