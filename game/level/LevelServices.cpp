@@ -192,3 +192,49 @@ int32_t IHotelQuestManager::FindDogHintTarget(bool& /*fetch*/, std::vector<int32
     RefuseService("IHotelQuestManager::FindDogHintTarget", "the dog's hint target");
     return -2;
 }
+
+// ---- Goals and objectives (goals <-> dialogs) ----
+
+void IHotelGameInterface::ShowStageCompleteBanner(const Engine::CString& /*text*/, float /*appearDelay*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::ShowStageCompleteBanner", "the objective dialog");
+}
+
+void IHotelGameInterface::ShowObjectiveLines(const std::vector<Engine::CString>& /*lines*/, float /*appearDelay*/,
+                                             const SHotelBannerShift& /*shift*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::ShowObjectiveLines", "the objective dialog");
+}
+
+bool IHotelGameInterface::IsGoalsDialogVisible() const
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::IsGoalsDialogVisible", "the goals dialog");
+    return false;
+}
+
+void IHotelGameInterface::FillGoalsDialog(const std::vector<SHotelGoalLine>& /*lines*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::FillGoalsDialog", "the goals dialog");
+}
+
+void IHotelGameInterface::RefreshGoalsDialog()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::RefreshGoalsDialog", "the goals dialog");
+}
+
+void IHotelGameInterface::ResetGoalLineFlags()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::ResetGoalLineFlags", "the goals dialog");
+}
+
+void IHotelGameInterface::ActivateNextGoalLine()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::ActivateNextGoalLine", "the goals dialog");
+}

@@ -243,6 +243,36 @@ struct SHotelItemSlot
     int32_t number = -1;
 };
 
+// One picture of a goal line: an object the goal needs.
+struct SHotelGoalPicture
+{
+    // The object's picture: its place object's sprite instance. Not owned and shared with the
+    // world: the goals dialog draws it at its LAST frame (GetFrameCount() - 1) without keeping
+    // that frame on the shared instance. Never null (objects without a sprite are skipped).
+    Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = nullptr;
+    // The object has been collected (hidden, or in the inventory when the goal says so).
+    bool collected = false;
+};
+
+// One of the goals dialog's 20 lines.
+struct SHotelGoalLine
+{
+    Engine::CString text;   // empty: the line is unused
+    bool solved = false;
+    std::vector<SHotelGoalPicture> pictures;
+};
+
+// How the objective-complete banner (16061, 16062) is moved for the language; from the
+// locale keys OBJECTIVE_COMPLETE_CENTER_1 / _2 / _ABS, read by the level.
+struct SHotelBannerShift
+{
+    bool apply = false;          // OBJECTIVE_COMPLETE_CENTER_1 exists; false: both keep places
+    int32_t first = 0;           // 16061 moves LEFT by this
+    int32_t second = 0;          // 16062's shift
+    bool secondAbsolute = false; // OBJECTIVE_COMPLETE_CENTER_ABS exists: 16062 moves right by
+                                 // `second`; else right by second + dialog width - 16062's right
+};
+
 // What the level asks of the in-game interface of its game screen.
 class IHotelGameInterface
 {
@@ -262,6 +292,37 @@ public:
     // The objective dialog of a completed stage: its alpha and its visible style bit.
     virtual void SetObjectiveAlpha(float alpha) = 0;
     virtual void SetObjectiveVisible(bool visible) = 0;
+
+    // ---- Goals and objectives (goals <-> dialogs) ----
+    // --- objective dialog (CHotelObjectiveDlg) ---
+    // Banner mode: 16063 gets the text (wide text cleared) and applies it, its appear delay :=
+    // appearDelay; all 20 objective lines cleared in both columns; 16065: appear clocks 0,
+    // started flag cleared, appear delay := appearDelay, hidden.
+    virtual void ShowStageCompleteBanner(const Engine::CString& text, float appearDelay);
+    // Objectives mode: lines[i] into objective line i, first column (the level has already
+    // dropped empty texts; at most 20); 16064 visible only when lines is not empty;
+    // 16061, 16062: appear clocks reset, started flags cleared; the dialog's anchor := screen
+    // centre (W/2, H/2); layout; 16061 and 16062 start their text-appear effect (running on,
+    // effect clock 0, done off); layout again; then the shift (above) is applied; 16064:
+    // appear clocks reset, started flag cleared, appear delay := appearDelay.
+    virtual void ShowObjectiveLines(const std::vector<Engine::CString>& lines, float appearDelay,
+                                    const SHotelBannerShift& shift);
+    // (the existing SetObjectiveAlpha / SetObjectiveVisible stay as they are)
+
+    // --- goals dialog ---
+    // Whether the goals dialog is visible (false when there is none).
+    virtual bool IsGoalsDialogVisible() const;
+    // The 20 goal lines (always exactly 20 entries; unused ones have empty text, not solved,
+    // no pictures), handed to the dialog's lines in order.
+    virtual void FillGoalsDialog(const std::vector<SHotelGoalLine>& lines);
+    // Lays the goals dialog out again: control 12001 hidden, the dialog laid out, its lines
+    // recomputed, 12001 shown again; its rectangle fitted to its picture (its place sprite)
+    // plus its margins; its anchor := centre of dashboard button 4003 in screen coordinates.
+    virtual void RefreshGoalsDialog();
+    // The goal lines' flags (what CHotelGamePart::ResetDialogLineFlags /
+    // ActivateNextDialogLine do on the goals dialog, 12011..12030 with items 12041..12060).
+    virtual void ResetGoalLineFlags();
+    virtual void ActivateNextGoalLine();
 
     // ---- The item panels (the inventory strip, the papers and the combine dialogs) ----
     // An interface without a panel says so once in the log and shows nothing.
