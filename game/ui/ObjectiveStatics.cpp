@@ -5,10 +5,15 @@
 
 #include "engine/controls/ControlsDrawing.h"
 #include "engine/controls/ControlsManager.h"
+#include "engine/controls/PlaceObjectProperties.h"
+#include "engine/core/io/Log.h"
 #include "engine/core/geometry/Geometry.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/DrawQueue.h"
+#include "game/shell/ShellConstants.h"
+#include "game/ui/MenuDialog.h"
+#include "particles/VulkParticles.h"
 
 using Engine::Controls::CBaseControl;
 using Engine::Controls::CControlsDrawContext;
@@ -24,6 +29,111 @@ constexpr int32_t kStarCurrent = 3;
 int32_t ClosedStar(const CMenuObjectiveStatic& label) { return label.completed ? kStarDone : kStarOpen; }
 
 } // namespace
+
+// --- CMenuVulkStatic ----------------------------------------------------------------------------
+
+namespace {
+// A letter lights once it is at least half visible.
+constexpr uint32_t kLetterLitAlpha = 128;
+} // namespace
+
+CMenuVulkStatic::CMenuVulkStatic() { m_printedGlyphs = &m_letters; }
+
+CMenuVulkStatic::~CMenuVulkStatic()
+{
+    m_printedGlyphs = nullptr;
+    ResetEmitters();
+}
+
+void CMenuVulkStatic::ApplyStyleAttributes()
+{
+    CMenuStatic::ApplyStyleAttributes();
+    if (PlaceSDK::CPlaceObject* object = GetPlaceObject())
+        Engine::Controls::ReadStringProperty(*object, "emitter_name", emitterName);
+}
+
+void CMenuVulkStatic::ResetEmitters()
+{
+    letterStarted.clear();
+    emitters.clear();
+    letterPoints.clear();
+    m_sized = false;
+}
+
+Engine::ref_ptr<Particles::CVulkEmitterInstance> CMenuVulkStatic::MakeEmitter(float x, float y)
+{
+    if (emitterName.IsEmpty())
+        return nullptr;
+    Particles::CVulkFileLocalManager* library = nullptr;
+    for (CBaseControl* up = GetParentPtr(); up && !library; up = up->GetParentPtr())
+        if (auto* dialog = Engine::DynamicCast<CMenuDialog>(up))
+            library = dialog->GetParticleLibrary();
+    if (!library)
+        return nullptr;
+    const Engine::ref_ptr<Particles::CVulkFile> file =
+        library->FindVulkFile(Engine::CString(HotelShell::kControlsEmittersVulk));
+    if (!file)
+        return nullptr;
+    Engine::ref_ptr<Particles::CVulkEmitterInstance> emitter;
+    try {
+        emitter = file->CreateEmitterInstance(emitterName.c_str(), float(m_clock));
+    } catch (const VulkParticles::CVulkException& error) {
+        // The letter goes without particles.
+        const char* message = error.GetExceptionMessage();
+        CLog::Get().WriteLine("CMenuVulkStatic::MakeEmitter(...) : FAILED : %s", message ? message : "");
+        return nullptr;
+    }
+    if (!emitter)
+        return nullptr;
+    // The static steps and draws its emitters itself: the file's list lets it go.
+    file->ReleaseInstance(emitter.Get());
+    emitter->SetPosition(x, y, 0.0f);
+    return emitter;
+}
+
+void CMenuVulkStatic::Update(double time, double dt)
+{
+    CMenuStatic::Update(time, dt);
+    m_clock += dt;
+    if (!IsVisible(true)) {
+        ResetEmitters();
+        return;
+    }
+    for (const Engine::ref_ptr<Particles::CVulkEmitterInstance>& emitter : emitters)
+        if (emitter.IsAlive()) {
+            emitter->Simulate(float(m_clock), float(dt));
+            emitter->Update(float(m_clock), float(dt));
+        }
+}
+
+void CMenuVulkStatic::Draw(CControlsDrawContext& context)
+{
+    if (emittersEnabled)
+        for (size_t i = 0; i < emitters.size(); ++i)
+            if (emitters[i].IsAlive()) {
+                emitters[i]->SetPosition(letterPoints[i].x, letterPoints[i].y, 0.0f);
+                emitters[i]->Render();
+            }
+    m_letters.clear();
+    CMenuStatic::Draw(context);
+    if (!emittersEnabled)
+        return;
+    const size_t count = m_letters.size();
+    if (!m_sized) {
+        letterStarted.assign(count, false);
+        emitters.assign(count, Engine::ref_ptr<Particles::CVulkEmitterInstance>());
+        letterPoints.assign(count, Engine::Geometry::CVector2{});
+        m_sized = true;
+    }
+    const Engine::Controls::SControlRect origin = GetScreenClientRect();
+    for (size_t i = 0; i < count && i < letterStarted.size(); ++i) {
+        if (letterStarted[i] || (m_letters[i].color >> 24) < kLetterLitAlpha)
+            continue;
+        letterStarted[i] = true;
+        letterPoints[i] = Engine::Geometry::CVector2{m_letters[i].x + float(origin.left), m_letters[i].y + float(origin.top)};
+        emitters[i] = MakeEmitter(letterPoints[i].x, letterPoints[i].y);
+    }
+}
 
 // --- CMenuObjectiveStatic -----------------------------------------------------------------------
 

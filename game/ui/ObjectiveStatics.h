@@ -1,6 +1,11 @@
 #pragma once
-// The two statics of a goal line of the goals dialog:
+// The particle static and the two statics of a goal line of the goals dialog:
 //
+//   CMenuVulkStatic            a text static that lights a particle emitter ("emitter_name" of
+//                              "vulk/controls-emitters.vulk", from its dialog's particle
+//                              library) on every letter as the letter comes into view (its
+//                              alpha reaches 128); the effect starts afresh each time the static
+//                              is shown again. A letter whose emitter cannot be made has none.
 //   CMenuObjectiveStatic       the goal's label: a star and the goal's text. `completed` says
 //                              the goal is done, `opened` that its item row is the unfolded
 //                              one; the inherited `frame` picks the star (1 done, 2 open,
@@ -20,7 +25,45 @@
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
+#include "engine/core/geometry/Geometry.h"
+#include "particles/VulkFileManager.h"
 #include "game/ui/MenuStatic.h"
+
+class CMenuVulkStatic : public CMenuStatic
+{
+    ORV_CLASS_DESC_BASE(CMenuVulkStatic, CMenuStatic)
+
+public:
+    CMenuVulkStatic();
+    ~CMenuVulkStatic() override;
+
+    // The static's words, then "emitter_name" when present.
+    void ApplyStyleAttributes() override;
+    // The static's step, then every emitter's; while hidden (itself or a parent) the emitters go
+    // and every letter may light again.
+    void Update(double time, double dt) override;
+    // The emitters at their letters, the static, then an emitter for each letter that has just
+    // come into view.
+    void Draw(Engine::Controls::CControlsDrawContext& context) override;
+    // No letter lit, no emitter.
+    void ResetEmitters();
+
+    std::vector<bool> letterStarted;
+    std::vector<Engine::ref_ptr<Particles::CVulkEmitterInstance>> emitters;
+    std::vector<Engine::Geometry::CVector2> letterPoints;
+    bool emittersEnabled = true;
+    Engine::CString emitterName;
+
+private:
+    // An emitter at the point from the first dialog above with a particle library; null when
+    // there is none, the library lacks the file or the file the emitter.
+    Engine::ref_ptr<Particles::CVulkEmitterInstance> MakeEmitter(float x, float y);
+
+    std::vector<Engine::Graphics::SGlyphRecord> m_letters;
+    bool m_sized = false;
+    // The static's own clock: the emitters' time.
+    double m_clock = 0.0;
+};
 
 class CMenuObjectiveStatic : public CMenuStatic
 {

@@ -92,7 +92,9 @@ void RegisterGameUiTypes()
     RegisterClass<CMenuHintStatic>("CMenuHintStatic", {GetClassDesc<CMenuStatic>()});
     RegisterClass<CMenuStaticResizable>("CMenuStaticResizable", {GetClassDesc<CMenuStatic>()});
     RegisterClass<CMenuBaloon>("CMenuBaloon", {GetClassDesc<CMenuStatic>()});
-    // The goal lines of the goals dialog (made in code by the game screen's dialog manager).
+    // The particle static and the goal lines of the goals dialog (these made in code by the game
+    // screen's dialog manager).
+    RegisterClass<CMenuVulkStatic>("CMenuVulkStatic", {GetClassDesc<CMenuStatic>()});
     RegisterClass<CMenuObjectiveStatic>("CMenuObjectiveStatic", {GetClassDesc<CMenuStatic>()});
     RegisterClass<CMenuObjectiveItemsStatic>("CMenuObjectiveItemsStatic", {GetClassDesc<CMenuStatic>()});
     RegisterClass<CMenuProgressBar>("CMenuProgressBar", {GetClassDesc<Engine::Controls::CProgressBar>()});

@@ -14,6 +14,9 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/base/Random.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/ShellConstants.h"
+#include "game/ui/MenuBaloon.h"
 #include "game/ui/ObjectiveStatics.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
@@ -101,6 +104,30 @@ TEST_F(GoalsDialogs, BuiltHiddenFromTheirLayersWithTwentyBoundLines)
     EXPECT_EQ(Objective()->GetChildByID(16061)->GetTextW().GetLength(), 5); // "Stage"
     EXPECT_TRUE(Objective()->GetChildByIDAs<CMenuStatic>(16001)->GetIcon());
     EXPECT_TRUE(Objective()->GetChildByIDAs<CMenuStatic>(16050)->GetIcon());
+    // Every control the game addresses in the four layers.
+    const auto ids = [](std::initializer_list<std::pair<int32_t, int32_t>> ranges) {
+        std::vector<int32_t> all;
+        for (const auto& [first, last] : ranges)
+            for (int32_t id = first; id <= last; ++id)
+                all.push_back(id);
+        return all;
+    };
+    const struct
+    {
+        Engine::Controls::CBaseControl* dialog;
+        std::vector<int32_t> ids;
+    } layers[] = {
+        {Goals(), ids({{12001, 12001}, {12011, 12030}, {12041, 12060}})},
+        {Objective(), ids({{16001, 16020}, {16031, 16050}, {16060, 16065}})},
+        {Menu()->GetTalkDlg(), ids({{7001, 7002}, {7201, 7202}, {7100, 7107}, {7111, 7115}, {7121, 7125},
+                                    {7300, 7307}})},
+        {Menu()->GetVideoDlg(), ids({{7401, 7405}, {7420, 7424}, {7430, 7434}, {7440, 7444}, {7451, 7452}})},
+    };
+    for (const auto& layer : layers)
+        for (int32_t id : layer.ids)
+            EXPECT_TRUE(layer.dialog->FindChildByID(id)) << id;
+    EXPECT_TRUE(Engine::DynamicCast<CMenuBaloon>(Menu()->GetTalkDlg()->FindChildByID(7307)));
+    EXPECT_TRUE(Engine::DynamicCast<CMenuBaloon>(Menu()->GetVideoDlg()->FindChildByID(7405)));
     // The dialogs go with the screen.
     ref_ptr<CHotelGameMenu> menu(Menu());
     ref_ptr<CHotelGoalsDlg> goals(Goals());
@@ -490,6 +517,89 @@ TEST_F(GoalsDialogs, ObjectiveLinesFireworksAndMatrixDialogs)
         dialog->fade = 0.5f;
         EXPECT_FLOAT_EQ(dialog->GetAlpha(), 0.75f);
     }
+}
+
+TEST_F(GoalsDialogs, ParticleStaticLightsEachLetterAsItComesIntoView)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    // A particle static on the objective dialog, whose particle library is the screen's control
+    // effects ("vulk/controls-emitters.vulk").
+    ASSERT_TRUE(Objective()->GetParticleLibrary());
+    ref_ptr<CMenuVulkStatic> text(new CMenuVulkStatic);
+    text->Create(Objective()->Engine::Controls::CBaseControl::GetManager(), Objective(), 40, 40, 400, 40,
+                 Engine::CString("ABC"), STYLE_VISIBLE | Engine::Controls::STYLE_CHILD, 16099);
+    text->SetFont(HotelData::FindRegisteredFont(HotelShell::kSmallFont), false);
+    text->emitterName = Engine::CString("need-hint");
+    Objective()->SetVisible(true);
+    Objective()->fade = 1.0f;
+    const auto lit = [&] {
+        std::string bits;
+        for (size_t i = 0; i < text->letterStarted.size(); ++i)
+            bits += text->letterStarted[i] ? (text->emitters[i] ? 'E' : 'x') : '.';
+        return bits;
+    };
+
+    // Printed at once: every letter lights in the first frame, each emitter at its letter.
+    Frame([] {});
+    EXPECT_EQ(lit(), "EEE");
+    const auto box = text->GetScreenRect();
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_GE(text->letterPoints[i].x, float(box.left)) << i;
+        EXPECT_LT(text->letterPoints[i].x, float(box.right)) << i;
+        EXPECT_GE(text->letterPoints[i].y, float(box.top) - 1.0f) << i;
+        EXPECT_LT(text->letterPoints[i].y, float(box.bottom)) << i;
+        if (i > 0) {
+            EXPECT_GT(text->letterPoints[i].x, text->letterPoints[i - 1].x);
+        }
+    }
+    // The emitters are the static's: stepped by it, not by the file's list.
+    const ref_ptr<Particles::CVulkEmitterInstance> first = text->emitters[0];
+    const auto file = Objective()->GetParticleLibrary()->FindVulkFile(Engine::CString("vulk/controls-emitters.vulk"));
+    ASSERT_TRUE(file);
+    for (const auto& instance : file->GetInstances())
+        EXPECT_NE(instance.Get(), first.Get());
+    Step();
+    Frame([] {});
+    EXPECT_EQ(text->emitters[0].Get(), first.Get()) << "a letter lights once per showing";
+
+    // Hidden (here by its dialog), the static lets its emitters go; shown again, it starts
+    // afresh, now letter by letter: letter i is at alpha (t - i) at the effect's time t.
+    Objective()->SetVisible(false);
+    Step();
+    EXPECT_TRUE(text->emitters.empty());
+    EXPECT_TRUE(text->letterStarted.empty());
+    Objective()->SetVisible(true);
+    text->printing = true;
+    text->printingEffect.delay = 1.0f;
+    text->printingEffect.duration = 1.0f;
+    const struct
+    {
+        double time;
+        const char* expected;
+    } steps[] = {{0.0, "..."}, {0.45, "..."}, {0.6, "E.."}, {1.45, "E.."}, {1.7, "EE."}, {3.0, "EEE"}};
+    for (const auto& step : steps) {
+        text->printingEffect.time = step.time;
+        Frame([] {});
+        EXPECT_EQ(lit(), step.expected) << step.time;
+    }
+
+    // An emitter the file does not have: the letters light without particles.
+    text->SetVisible(false);
+    Step();
+    text->SetVisible(true);
+    text->printing = false;
+    text->emitterName = Engine::CString("no-such-emitter");
+    Frame([] {});
+    EXPECT_EQ(lit(), "xxx");
+    // Switched off: nothing is lit.
+    text->SetVisible(false);
+    Step();
+    text->SetVisible(true);
+    text->emittersEnabled = false;
+    Frame([] {});
+    EXPECT_EQ(lit(), "");
+    text->Destroy();
 }
 
 TEST_F(GoalsDialogs, MissingControlsAndLayersFailClearly)
