@@ -9,6 +9,7 @@
 #include "game/gamescreen/DashboardPanels.h"
 #include "game/gamescreen/GameLevelDlg.h"
 #include "game/gamescreen/HotelGamePart.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/gamescreen/HotelItemDialogs.h"
 #include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/gamescreen/UnitIconButton.h"
@@ -78,6 +79,10 @@ void RegisterGameScreenTypes()
     RegisterClass<CHotelCombineDlg>("CHotelCombineDlg", dialog);
     RegisterClass<CHotelPapersDlg>("CHotelPapersDlg", dialog);
     RegisterClass<CHotelLoveDlg>("CHotelLoveDlg", dialog);
+    RegisterClass<CHotelGoalsDlg>("CHotelGoalsDlg", dialog);
+    RegisterClass<CHotelObjectiveDlg>("CHotelObjectiveDlg", dialog);
+    RegisterClass<CHotelGameTalkDlg>("CHotelGameTalkDlg", GetClassDesc<CMenuDialog>());
+    RegisterClass<CHotelGameVideoDlg>("CHotelGameVideoDlg", GetClassDesc<CMenuDialog>());
     HotelUi::SetPaperAction(&OpenPaperOfLevel);
 }
 

@@ -6,14 +6,19 @@
 // It is also the level's in-game interface (LevelServices.h): the room the dashboard takes, the
 // open-dialog test, the unit icons from the level's draw.
 //
-// This build builds only the game-controls dialog. The combine, papers and love dialogs are
-// handed to it once built from their layers (SetItemDialogs): it steps the rows of the one of
-// the screen's mode and fills them for the level's item panels, and it switches the dashboard
-// buttons 4000 .. 4004 from the level's flags. The other in-game dialogs (pause, talk, video,
-// goals, achievements, objective, message boxes, help and options of the game, skip intro,
-// intro balloons, hint reminder), the building of the item dialogs and the help balloon and
-// tips come with later issues: building them, the modes that show them and the level's requests
-// to them are refused with one log line each.
+// Build also makes the goals dialog (its twenty goal lines made in code, each label's press
+// bound to its item row), the objective dialog (its captions' texts and fonts, its lines' star)
+// and the talk and video dialogs, all hidden; the level fills the goals and objective dialogs
+// through the interface below. The box margins of these dialogs and the talk and video
+// dialogs' balloon items come with the dialog manager's later issue. The combine, papers and
+// love dialogs are handed to it once built from their layers (SetItemDialogs): it steps the
+// rows of the one of the screen's mode and fills them for the level's item panels, and it
+// switches the dashboard buttons 4000 .. 4004 from the level's flags. The other in-game dialogs
+// (pause, achievements, message boxes, help and options of the game, skip intro, intro
+// balloons, hint reminder), the building of the item dialogs, the help balloon and tips, and
+// the modes that show the goals, objective, talk and video dialogs come with later issues:
+// building them, the modes that show them and the level's requests to them are refused with
+// one log line each.
 //
 // Main thread only.
 #include <cstdint>
@@ -21,6 +26,7 @@
 #include "engine/core/base/Referenced.h"
 #include "engine/placefile/PlaceFile.h"
 #include "game/gamescreen/GameLevelDlg.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/LevelServices.h"
 #include "game/ui/HotelMenusManager.h"
@@ -68,6 +74,16 @@ public:
     void RefreshDashboardButtons(const bool enabled[5]) override;
     void SetObjectiveAlpha(float alpha) override;
     void SetObjectiveVisible(bool visible) override;
+    // The goals and objective dialogs (see HotelGoalsDialogs.h); without them each request says
+    // so once in the log.
+    void ShowStageCompleteBanner(const Engine::CString& text, float appearDelay) override;
+    void ShowObjectiveLines(const std::vector<Engine::CString>& lines, float appearDelay,
+                            const SHotelBannerShift& shift) override;
+    bool IsGoalsDialogVisible() const override;
+    void FillGoalsDialog(const std::vector<SHotelGoalLine>& lines) override;
+    void RefreshGoalsDialog() override;
+    void ResetGoalLineFlags() override;
+    void ActivateNextGoalLine() override;
     void SetupUnitIcons(const int32_t states[2][3], const bool active[3], const float values[2][3]) override;
     void FillInventoryStrip(const std::vector<SHotelItemSlot>& slots, int32_t removedIndex) override;
     void FillPapersPanel(const std::vector<SHotelItemSlot>& slots, int32_t columns) override;
@@ -85,7 +101,20 @@ public:
     CHotelPapersDlg* GetPapersDlg() const { return m_papers.Get(); }
     CHotelLoveDlg* GetLoveDlg() const { return m_love.Get(); }
 
+    // The goals, objective, talk and video dialogs, built by Build from their layers and
+    // hidden (null before Build and after ReleaseDialogs).
+    CHotelGoalsDlg* GetGoalsDlg() const { return m_goals.Get(); }
+    CHotelObjectiveDlg* GetObjectiveDlg() const { return m_objective.Get(); }
+    CHotelGameTalkDlg* GetTalkDlg() const { return m_talk.Get(); }
+    CHotelGameVideoDlg* GetVideoDlg() const { return m_video.Get(); }
+
 private:
+    // The goals dialog with its twenty lines made in code, the objective dialog with its
+    // captions, the talk and video dialogs; all hidden.
+    void BuildStageDialogs();
+    // The dialog of the layer as the class, or the "is no ..." failure.
+    template <class T>
+    Engine::ref_ptr<T> BuildTyped(const char* layer, const char* className);
     // Says once what is not part of this build.
     void RefuseOnce(uint32_t bit, const char* operation, const char* what) const;
 
@@ -95,5 +124,9 @@ private:
     Engine::ref_ptr<CHotelCombineDlg> m_combine;
     Engine::ref_ptr<CHotelPapersDlg> m_papers;
     Engine::ref_ptr<CHotelLoveDlg> m_love;
+    Engine::ref_ptr<CHotelGoalsDlg> m_goals;
+    Engine::ref_ptr<CHotelObjectiveDlg> m_objective;
+    Engine::ref_ptr<CHotelGameTalkDlg> m_talk;
+    Engine::ref_ptr<CHotelGameVideoDlg> m_video;
     mutable uint32_t m_refused = 0;
 };

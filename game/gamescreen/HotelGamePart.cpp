@@ -26,6 +26,7 @@
 #include "game/ui/HotelControlsHost.h"
 #include "game/ui/PartManagerHost.h"
 #include "game/ui/HotelLocale.h"
+#include "game/ui/ObjectiveStatics.h"
 
 using namespace HotelGameScreen;
 
@@ -563,3 +564,15 @@ void CHotelGamePart::SetMiniGameMusic(bool /*off*/)
 double CHotelGamePart::GetSkipFillTime() const { return m_level ? m_level->GetSkipFillTime() : 0.0; }
 
 bool CHotelGamePart::IsSkipAllowed() const { return true; }
+
+// ---- The goal lines of the goals dialog ----
+
+void CHotelGamePart::ResetDialogLineFlags(Engine::Controls::CBaseControl* goalsDialog)
+{
+    HotelUi::ResetGoalLines(goalsDialog);
+}
+
+void CHotelGamePart::ActivateNextDialogLine(Engine::Controls::CBaseControl* goalsDialog)
+{
+    HotelUi::ActivateNextGoalLine(goalsDialog);
+}

@@ -34,6 +34,9 @@
 class CHotelLevel;
 class CHotelGameMenu;
 class CHotelProfile;
+namespace Engine::Controls {
+class CBaseControl;
+}
 
 class CHotelGamePart : public CHotelGamePartBase, public IHotelGameScreen
 {
@@ -95,6 +98,14 @@ public:
     void DrawClickAnywhere();
     bool UpdateGame(double dt, double t);
     void ApplyMode();
+
+    // ---- The goal lines of the goals dialog ----
+    // Every line closed: the item rows fold, the labels lose their current mark and show the
+    // done or the open star. Nothing for a null dialog.
+    static void ResetDialogLineFlags(Engine::Controls::CBaseControl* goalsDialog);
+    // The first visible open line (in the order of its rows 12041 .. 12060) becomes the current
+    // one: star 3, its item row unfolds. Nothing when every line is done or hidden.
+    static void ActivateNextDialogLine(Engine::Controls::CBaseControl* goalsDialog);
 
     // ---- State ----
     CHotelLevel* GetLevel() const { return m_level.get(); }

@@ -132,7 +132,8 @@ uint32_t CHotelBaseControl::GetTextLayout(Engine::Graphics::CGraphics* device,
 
 void CHotelBaseControl::PrintText(CContext& context, const Engine::ref_ptr<Engine::Graphics::CFont>& font,
                                   const char16_t* text, const STextBox& box, uint32_t flags, uint32_t color,
-                                  Engine::Graphics::CTextToolBaseEffect* effect, float spacing)
+                                  Engine::Graphics::CTextToolBaseEffect* effect, float spacing,
+                                  std::vector<Engine::Graphics::SGlyphRecord>* printed)
 {
     Engine::Graphics::CTextTool* tool = context.GetTextTool();
     if (!tool || !font.IsAlive())
@@ -140,12 +141,15 @@ void CHotelBaseControl::PrintText(CContext& context, const Engine::ref_ptr<Engin
     const Engine::ref_ptr<Engine::Graphics::CFont> kept = tool->GetFont();
     tool->SetFont(font);
     tool->SetColor(color);
-    tool->SetCollectGlyphs(effect != nullptr);
+    tool->SetCollectGlyphs(effect != nullptr || printed != nullptr);
     tool->SetExtraCharSpacing(spacing);
     tool->PrintWideInRect(text, box.left, box.top, box.right, box.bottom, flags, Engine::Graphics::DRAW_LINEAR);
     tool->SetExtraCharSpacing(0.0f);
-    if (effect) {
-        effect->Apply(*tool);
+    if (effect || printed) {
+        if (effect)
+            effect->Apply(*tool);
+        if (printed)
+            *printed = tool->GetGlyphs();
         tool->DrawGlyphs();
         tool->GetGlyphs().clear();
         tool->SetCollectGlyphs(false);

@@ -30,6 +30,7 @@
 #include "engine/keyframer/OneTimeCurves.h"
 #include "engine/render2d/text/Font.h"
 #include "engine/render2d/text/TextEffects.h"
+#include "engine/render2d/text/TextTool.h"
 
 namespace PlaceSDK {
 class CPlaceObject;
@@ -127,9 +128,12 @@ public:
     // and `spacing` pixels between letters. With an effect the laid-out letters are collected,
     // the effect acts on them and they are queued; without one they are printed straight. The
     // queue is flushed at the end; nothing is printed without a text tool or a live font.
+    // With `printed`, the letters are collected in any case and a copy of them as drawn (after
+    // the effect) is left there.
     static void PrintText(CContext& context, const Engine::ref_ptr<Engine::Graphics::CFont>& font, const char16_t* text,
                           const STextBox& box, uint32_t flags, uint32_t color,
-                          Engine::Graphics::CTextToolBaseEffect* effect, float spacing = 0.0f);
+                          Engine::Graphics::CTextToolBaseEffect* effect, float spacing = 0.0f,
+                          std::vector<Engine::Graphics::SGlyphRecord>* printed = nullptr);
 
     // --- Stretched sprite frames (the object must be a sprite object; others draw nothing) ---
     // Nine-patch, frames 0 to 8 in rows of three, top row first; the object's own colour.

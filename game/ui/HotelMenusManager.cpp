@@ -132,6 +132,9 @@ ref_ptr<CMenuDialog> CHotelMenusManager::CreateDialogFromPlace(const char* name,
                 dialog->GetChild(i)->SetFont(buttons, false);
     }
     dialog->SetManager(this, &m_frameFlag);
+    // The screen's control effects give the dialog's controls their particles.
+    if (m_ownerPart && m_ownerPart->GetResourceSet())
+        dialog->particleLibrary = m_ownerPart->GetResourceSet()->GetControlEffects();
     return dialog;
 }
 

@@ -20,6 +20,7 @@
 
 #include "engine/controls/Dialog.h"
 #include "game/ui/HotelBaseControl.h"
+#include "particles/VulkFileManager.h"
 
 namespace Engine::Graphics::SprFile {
 class CAnimSpriteInstance;
@@ -60,6 +61,9 @@ public:
     // The manager that built the dialog (held counted) and its fading flag (null for none).
     void SetManager(Engine::CReferenced* manager, bool* fadingFlag);
     Engine::CReferenced* GetManager() const { return manager.Get(); }
+    // The particle files its controls make their emitters from (the screen's control effects,
+    // set by the menus manager that builds the dialog); null for none.
+    Particles::CVulkFileLocalManager* GetParticleLibrary() const { return particleLibrary.Get(); }
 
     // --- Mixin operations ---
     int32_t GetItemCount() override;
@@ -80,6 +84,7 @@ public:
     int32_t result = -1;
     double fadeDelay = 0.0;
     Engine::ref_ptr<Engine::CReferenced> manager;
+    Engine::ref_ptr<Particles::CVulkFileLocalManager> particleLibrary;
 
 private:
     bool* m_managerFading = nullptr;

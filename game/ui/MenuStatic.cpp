@@ -158,7 +158,7 @@ void CMenuStatic::DrawText(CControlsDrawContext& context, float left, float top,
     }
     const Engine::CWideString text = GetTextW();
     PrintText(context, font, text.c_str(), STextBox{left, top, right, bottom}, GetLayoutFlags(GetStyle()), color,
-              printing ? &printingEffect : nullptr, float(letterSpacing));
+              printing ? &printingEffect : nullptr, float(letterSpacing), m_printedGlyphs);
 }
 
 SControlSize CMenuStatic::GetPreferredSize(bool withMargins)

@@ -79,6 +79,9 @@ protected:
     // while printing; draws the icon first when there is one.
     void DrawText(Engine::Controls::CControlsDrawContext& context, float left, float top, float right, float bottom);
 
+    // Where DrawText leaves the letters it printed (null: nowhere).
+    std::vector<Engine::Graphics::SGlyphRecord>* m_printedGlyphs = nullptr;
+
 private:
     Engine::ref_ptr<Engine::CReferenced> m_spriteFile;
     Engine::ref_ptr<Engine::CReferenced> m_iconFile;

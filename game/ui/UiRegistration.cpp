@@ -15,6 +15,7 @@
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuDialog.h"
 #include "game/ui/MenuStatic.h"
+#include "game/ui/ObjectiveStatics.h"
 #include "game/ui/SimpleControls.h"
 
 namespace HotelUi {
@@ -91,6 +92,11 @@ void RegisterGameUiTypes()
     RegisterClass<CMenuHintStatic>("CMenuHintStatic", {GetClassDesc<CMenuStatic>()});
     RegisterClass<CMenuStaticResizable>("CMenuStaticResizable", {GetClassDesc<CMenuStatic>()});
     RegisterClass<CMenuBaloon>("CMenuBaloon", {GetClassDesc<CMenuStatic>()});
+    // The particle static and the goal lines of the goals dialog (these made in code by the game
+    // screen's dialog manager).
+    RegisterClass<CMenuVulkStatic>("CMenuVulkStatic", {GetClassDesc<CMenuStatic>()});
+    RegisterClass<CMenuObjectiveStatic>("CMenuObjectiveStatic", {GetClassDesc<CMenuStatic>()});
+    RegisterClass<CMenuObjectiveItemsStatic>("CMenuObjectiveItemsStatic", {GetClassDesc<CMenuStatic>()});
     RegisterClass<CMenuProgressBar>("CMenuProgressBar", {GetClassDesc<Engine::Controls::CProgressBar>()});
     RegisterClass<CMenuSlider>("CMenuSlider", {GetClassDesc<Engine::Controls::CSlider>()});
     RegisterClass<CMenuList>("CMenuList", {GetClassDesc<Engine::Controls::CList>()});

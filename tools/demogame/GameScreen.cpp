@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/GoalsDialogs.h"
 #include "tools/vulkgen/VulkGen.h"
 
 namespace DemoGame {
@@ -340,6 +341,8 @@ void AddGameScreenSprites(CSprBuilder& sprites)
         }
         sprites.AddStrip("letter-tile", c, kLetterTile, 4, 0.0f);
     }
+    // The goals list, the objective banner and their buttons.
+    AddGoalsDialogSprites(sprites);
 }
 
 namespace {
@@ -489,6 +492,8 @@ void AddGameScreenFiles(std::vector<SFile>& files)
     CombineLayer(place);
     PapersLayer(place);
     LoveLayer(place);
+    // The goals, objective, talk and video dialogs.
+    AddGoalsDialogLayers(place);
     files.push_back(SFile{"place/GameView.place", place.Bytes()});
 
     const VulkGen::File demo = VulkGen::DemoEffects();
@@ -506,7 +511,7 @@ void AddGameScreenFiles(std::vector<SFile>& files)
 
 std::map<std::string, std::string> GameScreenGlobalValues()
 {
-    return {{"INVENTORY_ICONS_SHIFT_Y", "-4"},
+    std::map<std::string, std::string> values{{"INVENTORY_ICONS_SHIFT_Y", "-4"},
             {"NEED_HINT_AMPLITUDE", "0.3"},
             {"NEED_HINT_PERIOD", "6.0"},
             {"OBJECTIVE_COMPLETE_APPEAR_DELAY", "1.0"},
@@ -514,6 +519,9 @@ std::map<std::string, std::string> GameScreenGlobalValues()
             {"DOG_COLOR", "0xFF4C80B2"},
             {"MAN_COLOR", "0xFFF08050"},
             {"COMBINE_ANIMATION_TIME", "1.5"}};
+    // The goals and objective dialogs.
+    values.merge(GoalsDialogGlobalValues());
+    return values;
 }
 
 std::string GameScreenStringsXml()
@@ -538,6 +546,8 @@ std::string GameScreenStringsXml()
     xml += "      <string id=\"FAIL_CHIPS_NEED_0\">Not hungry yet: save the snack for later.</string>\n";
     xml += "      <string id=\"FAIL_CHIPS_NEED_1\">Not tired yet: the coffee can wait.</string>\n";
     xml += "      <string id=\"FAIL_CHIPS_NEED_2\">Still having fun: the game can wait.</string>\n";
+    // The goals and objective dialogs.
+    xml += GoalsDialogStringsXml();
     return xml;
 }
 

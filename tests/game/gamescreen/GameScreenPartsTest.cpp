@@ -12,6 +12,7 @@
 #include "game/gamescreen/GameLevelDlg.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGamePart.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/gamescreen/HotelItemDialogs.h"
 #include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/gamescreen/UnitIconButton.h"
@@ -117,6 +118,10 @@ TEST(GameScreenRegistration, EveryClassIsMadeByItsNameWithItsDeclaredBase)
         {"CHotelCombineDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelCombineDlg>()},
         {"CHotelPapersDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelPapersDlg>()},
         {"CHotelLoveDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelLoveDlg>()},
+        {"CHotelGoalsDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelGoalsDlg>()},
+        {"CHotelObjectiveDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelObjectiveDlg>()},
+        {"CHotelGameTalkDlg", "CMenuDialog", Engine::GetClassDesc<CHotelGameTalkDlg>()},
+        {"CHotelGameVideoDlg", "CMenuDialog", Engine::GetClassDesc<CHotelGameVideoDlg>()},
     };
     const Engine::Reflection::CType* control = TestSupport::Named("Engine::Controls::CBaseControl");
     ASSERT_NE(control, nullptr);

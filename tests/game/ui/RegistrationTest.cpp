@@ -23,6 +23,7 @@
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuDialog.h"
 #include "game/ui/MenuStatic.h"
+#include "game/ui/ObjectiveStatics.h"
 #include "game/ui/SimpleControls.h"
 #include "game/ui/UiRegistration.h"
 #include "tests/support/ExceptionMessage.h"
@@ -95,6 +96,9 @@ const std::vector<SRow>& Rows()
         Row<CMenuHintStatic>("CMenuHintStatic", {"CMenuStatic"}),
         Row<CMenuStaticResizable>("CMenuStaticResizable", {"CMenuStatic"}),
         Row<CMenuBaloon>("CMenuBaloon", {"CMenuStatic"}),
+        Row<CMenuVulkStatic>("CMenuVulkStatic", {"CMenuStatic"}),
+        Row<CMenuObjectiveStatic>("CMenuObjectiveStatic", {"CMenuStatic"}),
+        Row<CMenuObjectiveItemsStatic>("CMenuObjectiveItemsStatic", {"CMenuStatic"}),
         Row<CMenuProgressBar>("CMenuProgressBar", {"Engine::Controls::CProgressBar"}),
         Row<CMenuSlider>("CMenuSlider", {"Engine::Controls::CSlider"}),
         Row<CMenuList>("CMenuList", {"Engine::Controls::CList"}),

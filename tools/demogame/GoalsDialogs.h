@@ -1,0 +1,20 @@
+#pragma once
+// The goals list, the objective dialog and the talk and video dialogs of the game screen:
+// their layers of "place/GameView.place", their sprites in "spr/controls.spr", the named values
+// their code reads and their texts.
+#include <map>
+#include <string>
+
+#include "tools/demogame/Canvas.h"
+#include "tools/demogame/PlaceBuilder.h"
+
+namespace DemoGame {
+
+void AddGoalsDialogSprites(CSprBuilder& sprites);
+// The layers "Goals", "Objective", "TalkDlg" and "VideoDlg".
+void AddGoalsDialogLayers(CPlaceBuilder& place);
+std::map<std::string, std::string> GoalsDialogGlobalValues();
+// As "<string>" elements.
+std::string GoalsDialogStringsXml();
+
+} // namespace DemoGame
