@@ -142,6 +142,9 @@ protected:
         CreateLevelQuests(*m);
         return m;
     }
+
+    // The program's maker; the fixture's tear-down uninstalls it.
+    CHotelStoryMaker m_maker;
 };
 
 TEST_F(StoryTable, NineteenStagesWithTheirSizesAndHintTimesAndTheFirstChapterCurrent)
@@ -483,8 +486,7 @@ TEST_F(StoryTable, TheItemFlagsComeFromTheLevelsItemsAndFailOnlyRowsTakeNone)
 TEST_F(StoryTable, TheProgramsStoryMakerFillsEveryLevelAndSaysOnceThatTheTutorialIsMissing)
 {
     StartOnce();
-    CHotelStoryMaker maker;
-    InstallStoryMaker(&maker);
+    InstallStoryMaker(&m_maker);
     Builder();
     CHotelLevel& level = LoadLobby();
     auto* quests = dynamic_cast<CHotelQuestManager*>(level.GetQuestManager());
