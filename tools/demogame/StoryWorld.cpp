@@ -116,16 +116,27 @@ struct SSlot
     bool wall;
 };
 
-std::vector<SSlot> SlotsOf(const SCellRect& cells)
+// Places of the things that stand: along the back walls, then on the floor.
+std::vector<SSlot> StandingSlotsOf(const SCellRect& cells)
 {
     std::vector<SSlot> slots;
-    for (float cx = cells.x0 + 3; cx <= cells.x1 - 3; cx += 4)
+    for (float cx = cells.x0 + 3; cx <= cells.x1 - 3; cx += 3)
         slots.push_back({{cx, cells.y0 + 1.5f}, {cx, cells.y0 + 4}, true});
-    for (float cy = cells.y0 + 6; cy <= cells.y1 - 3; cy += 4)
+    for (float cy = cells.y0 + 5; cy <= cells.y1 - 3; cy += 3)
         slots.push_back({{cells.x0 + 1.5f, cy}, {cells.x0 + 4, cy}, true});
-    for (float cy = cells.y0 + 8; cy <= cells.y1 - 3; cy += 4)
-        for (float cx = cells.x0 + 6; cx <= cells.x1 - 3; cx += 4)
+    for (float cy = cells.y0 + 7; cy <= cells.y1 - 4; cy += 3)
+        for (float cx = cells.x0 + 7; cx <= cells.x1 - 4; cx += 3)
             slots.push_back({{cx, cy}, {cx + 1.5f, cy + 1.5f}, false});
+    return slots;
+}
+
+// Places of the items: a finer grid on the floor, between the standing things' places.
+std::vector<SSlot> ItemSlotsOf(const SCellRect& cells)
+{
+    std::vector<SSlot> slots;
+    for (float cy = cells.y0 + 6; cy <= cells.y1 - 3; cy += 2)
+        for (float cx = cells.x0 + 5; cx <= cells.x1 - 3; cx += 2)
+            slots.push_back({{cx + 0.5f, cy + 0.5f}, {cx + 1.0f, cy + 1.0f}, false});
     return slots;
 }
 
@@ -217,32 +228,19 @@ void AddStoryWorld(CLevelBuilder& level)
         level.Outline(level.Layer("ObjectBlock"), doorName, CellOutline(blocked));
     }
 
-    // The objects, each on the next free place of its room.
-    std::map<int32_t, std::vector<SSlot>> freeSlots;
-    std::map<int32_t, size_t> nextWall, nextFloor;
+    // The objects, each on the next free place of its room (a room with more things than
+    // places hands its places out again).
+    std::map<int32_t, size_t> nextStanding, nextItem;
     for (const SStoryObject& object : StoryObjects()) {
-        if (!freeSlots.count(object.room))
-            freeSlots[object.room] = SlotsOf(CellsOfRoom(object.room));
-        const std::vector<SSlot>& slots = freeSlots[object.room];
-        // Items lie on the floor, the rest stands along the walls while there is room there.
-        const bool wantWall = !IsItem(object.role);
-        size_t& next = wantWall ? nextWall[object.room] : nextFloor[object.room];
-        size_t index = next++;
-        std::vector<size_t> candidates;
-        for (size_t i = 0; i < slots.size(); ++i)
-            if (slots[i].wall == wantWall)
-                candidates.push_back(i);
-        if (candidates.empty())
-            for (size_t i = 0; i < slots.size(); ++i)
-                candidates.push_back(i);
-        const SSlot& slot = slots[candidates[index % candidates.size()]];
-        // A second round on the same places moves a little aside.
-        const float shift = float(index / candidates.size()) * 1.0f;
-        const SPoint cell{slot.at.x + shift, slot.at.y + (slot.wall ? 0.0f : shift)};
+        const SCellRect cells = CellsOfRoom(object.room);
+        const bool item = IsItem(object.role);
+        const std::vector<SSlot> slots = item ? ItemSlotsOf(cells) : StandingSlotsOf(cells);
+        size_t& next = item ? nextItem[object.room] : nextStanding[object.room];
+        const SSlot& slot = slots[next++ % slots.size()];
+        const SPoint cell = slot.at;
         const SPoint p = StoryCellCentre(cell.x, cell.y);
         int w = 0, h = 0;
         StoryShapeSize(object.shape, w, h);
-        const bool item = IsItem(object.role);
         const float width = item ? float(w) / 2.0f : float(w);
         const float height = item ? float(h) / 2.0f : float(h);
         const std::string name = "story-" + std::to_string(object.id);
@@ -298,14 +296,12 @@ void AddStoryWorld(CLevelBuilder& level)
         case EStoryRole::Statue:
             level.Int(placed, "CorrectFrame", 2);
             break;
-        case EStoryRole::SwordPlace: {
-            // The swords of the expo hall (15120 .. 15123 are not ids of the story's swords:
-            // the series is read from the place's own properties).
+        case EStoryRole::SwordPlace:
+            // The four swords are a series from the first one; sword n belongs on place n.
             level.Int(placed, "FirstID", object.key);
             level.Int(placed, "LastID", object.key + 3);
-            level.Int(placed, "CorrectID", object.key + (object.id % 4));
+            level.Int(placed, "CorrectID", object.key + (object.id - 15116));
             break;
-        }
         case EStoryRole::FloorButton:
             break;
         }
@@ -314,7 +310,7 @@ void AddStoryWorld(CLevelBuilder& level)
         if (object.isCard)
             level.Bool(placed, "Card", true);
         if (object.role != EStoryRole::Slave && object.role != EStoryRole::HiddenItem) {
-            const SPoint stand = StoryCellCentre(slot.stand.x + shift, slot.stand.y + (slot.wall ? 0.0f : shift));
+            const SPoint stand = StoryCellCentre(slot.stand.x, slot.stand.y);
             PlaceSDK::CPlaceSpriteObject* area =
                 level.Area(level.Layer("Location"), name, stand.x - 24.0f, stand.y - 12.0f, 48.0f, 24.0f);
             level.WorldControlPoint(area, "Control", stand.x, stand.y);

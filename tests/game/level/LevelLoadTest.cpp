@@ -265,7 +265,11 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_EQ(Object<CHotelTeleport>(kLift)->endRoom[1], kLoft);
     EXPECT_EQ(Object<CHotelTeleport>(kLift)->GetQuestion(0), "Take the service lift up to the loft?");
     EXPECT_EQ(level.GetRoofParts().size(), 1u);
-    EXPECT_EQ(level.GetWallMasks().size(), 7u);
+    // A mask per back wall: the hotel's seven and the story's rooms' own.
+    size_t storyWalls = 0;
+    for (const DemoGame::SStoryRoom& room : DemoGame::StoryRooms())
+        storyWalls += size_t(room.leftWall) + size_t(room.rightWall);
+    EXPECT_EQ(level.GetWallMasks().size(), 7u + storyWalls);
 
     // Units, the marker, the selection.
     ASSERT_EQ(level.GetUnits().size(), 3u);
