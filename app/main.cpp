@@ -14,6 +14,7 @@
 #include "engine/graphics/software/Graphics_SFTW.h"
 #include "game/gamescreen/HotelGamePart.h"
 #include "game/mainmenu/HotelMainMenuPart.h"
+#include "game/quests/StoryMaker.h"
 #include "game/shell/HotelGameApplication.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
     // dialog layer names).
     HotelMainMenu::RegisterMainMenu();
     HotelGameScreen::RegisterGameScreen();
+    // The story: every level loaded gets its stages and quests.
+    HotelStory::RegisterStoryMaker();
 
     // The system libraries the engine loads at run time are our own layers, entered into the
     // loader table here.
