@@ -3,11 +3,14 @@
 // shut until the story's keys fire and then join the lobby.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/io/Locale.h"
+#include "game/quests/HotelQuestManager.h"
+#include "game/quests/StoryMaker.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/units/ButtonObjects.h"
 #include "game/units/ItemObjects.h"
@@ -159,6 +162,61 @@ TEST_F(StoryWorld, EveryQuestNameHasItsTexts)
     EXPECT_EQ(strings.at("FAIL_QUEST_2_DOOR_TO_KORIDOR_CLOSED"), "Locked. The door to corridor will not open yet.");
     for (int stage = 0; stage <= 16; ++stage)
         EXPECT_TRUE(strings.count("STAGE_COMPLETE_TEXT_" + std::to_string(stage))) << stage;
+}
+
+// The text between a log section's begin and end lines (empty when the section is missing).
+std::string SectionOf(const std::string& log, const std::string& name)
+{
+    const size_t begin = log.find("[" + name + " begin]");
+    const size_t end = log.find("[" + name + " end]", begin);
+    if (begin == std::string::npos || end == std::string::npos)
+        return "<no section " + name + ">";
+    // The lines after the begin line up to the line of the end marker (lines carry a time
+    // stamp in front).
+    const size_t first = log.find('\n', begin) + 1;
+    const size_t last = log.rfind('\n', end);
+    return last != std::string::npos && first <= last ? log.substr(first, last + 1 - first) : std::string();
+}
+
+TEST_F(StoryWorld, TheStoryBuildsOnTheHotelAndTheLoadChecksFindNothingMissing)
+{
+    CHotelStoryMaker story;
+    InstallStoryMaker(&story);
+    CHotelLevel& level = MakeLevel();
+    const std::string failure = MessageOf([&] { level.Load(); });
+    InstallStoryMaker(nullptr);
+    ASSERT_EQ(failure, "<no exception>") << m_work->LogText();
+
+    auto* quests = dynamic_cast<CHotelQuestManager*>(level.GetQuestManager());
+    ASSERT_TRUE(quests);
+    ASSERT_EQ(quests->stages.size(), 19u);
+    EXPECT_EQ(quests->currentStage, 1);
+    size_t count = 0;
+    for (const auto& stage : quests->stages)
+        count += stage->quests.size();
+    EXPECT_EQ(count, 289u);
+
+    // The failure check has the story's use quests to look at.
+    std::vector<IHotelQuestManager::SQuestFailInfo> fails;
+    quests->GetQuestFailInfo(fails);
+    size_t checked = 0;
+    for (const auto& quest : fails)
+        checked += !quest.solved && quest.kind == 1 && quest.targetId != 0;
+    EXPECT_GT(checked, 200u);
+
+    const std::string log = m_work->LogText();
+    // The use quests' failure texts all exist, no portal stands on a blocked cell, no
+    // emitter lacks its options.
+    EXPECT_EQ(SectionOf(log, "Checking Quest Fails"), "");
+    EXPECT_EQ(SectionOf(log, "Checking Portals"), "");
+    EXPECT_EQ(SectionOf(log, "Checking Level Vulk Objects"), "");
+    // Every object the story looks up exists: the table's item flags were read from them.
+    for (int32_t id : {1, 1002, 1004, 2001, 2008, 7007, 10006, 11002, 11005})
+        EXPECT_TRUE(level.GetObjectById(id)) << id;
+    EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Can't find"), std::string::npos) << log;
+    if (HasFailure())
+        std::printf("%s\n", log.c_str());
 }
 
 } // namespace
