@@ -2,6 +2,7 @@
 // builder the tests share with it.
 #include "tools/demogame/Level.h"
 #include "tools/demogame/Stations.h"
+#include "tools/demogame/StoryWorld.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -149,7 +150,14 @@ const std::vector<SRoomShell>& HotelShells()
         {"kitchen", kKitchen, kKitchenCells, true, false}, {"library", kLibrary, kLibraryCells, true, true},
         {"loft", kLoft, kLoftCells, false, true},
     };
-    return shells;
+    static const std::vector<SRoomShell> withStory = [] {
+        std::vector<SRoomShell> all = shells;
+        // ---- The story's rooms (StoryWorld.cpp) ----
+        for (const SStoryRoom& room : StoryRooms())
+            all.push_back({room.name, room.id, room.cells, room.leftWall, room.rightWall});
+        return all;
+    }();
+    return withStory;
 }
 
 namespace {
@@ -347,7 +355,8 @@ std::vector<uint8_t> HotelLevelPlace()
     // Drawn around the hotel: the night behind, the snow field under it, drifts and lamps in
     // front.
     level.Sprite(level.Layer("Background"), "night", kObjectsSpr, "night", 0, 0.0f, 0.0f, 1024.0f, 768.0f);
-    const SBox hotel = BoxOf({CellToWorld(112, 92), CellToWorld(196, 92), CellToWorld(196, 164), CellToWorld(112, 164)});
+    // The hotel with the story's yard and wing (StoryWorld.cpp).
+    const SBox hotel = BoxOf({CellToWorld(92, 90), CellToWorld(200, 90), CellToWorld(200, 262), CellToWorld(92, 262)});
     level.Sprite(level.Layer("SnowGround"), "snow-field", kObjectsSpr, "snow-field", 0, hotel.x, hotel.y, hotel.w,
                  hotel.h);
     for (int i = 0; i < 3; ++i) {
@@ -502,6 +511,8 @@ std::vector<uint8_t> HotelLevelPlace()
     level.Int(spare, "InventoryType", 1);
     AddPuzzlesAndDevices(level);
     AddLoungeAndStaff(level);
+    // ---- The story's yard, outbuildings and wing (StoryWorld.cpp) ----
+    AddStoryWorld(level);
     p = at(126, 130);
     level.Object("Tutorial", "tutorial-spot", "HotelObjects::CHotelTutorialPoint", kTutorialSpot, p.x, p.y, 64.0f,
                  32.0f);
@@ -641,6 +652,9 @@ std::map<std::string, std::string> LevelLocaleStrings()
     for (const auto& [id, text] : UnitDrawLocaleStrings())
         strings[id] = text;
     for (const auto& [id, text] : PointerLocaleStrings())
+        strings[id] = text;
+    // ---- The story's texts (StoryTexts.cpp) ----
+    for (const auto& [id, text] : StoryLocaleStrings())
         strings[id] = text;
     return strings;
 }

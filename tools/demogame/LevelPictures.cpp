@@ -7,6 +7,7 @@
 
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Level.h"
+#include "tools/demogame/StoryWorld.h"
 #include "tools/demogame/Units.h"
 
 namespace DemoGame {
@@ -60,10 +61,21 @@ void DrawFloor(CSprBuilder& sprites, const SRoomShell& shell)
     std::vector<SPoint> local;
     for (const SPoint& p : world)
         local.push_back(picture.Local(p));
-    const bool tiles = shell.name == "kitchen";
-    const bool carpet = shell.name == "library" || shell.name == "loft";
+    const bool tiles = shell.name == "kitchen" || shell.name == "hotel-kitchen" || shell.name == "laundry" ||
+                       shell.name == "washroom";
+    const bool carpet = shell.name == "library" || shell.name == "loft" || shell.name == "hotel-library" ||
+                        shell.name == "director" || shell.name == "conference" || shell.name == "staff-lounge";
+    const bool snow = shell.name == "yard";
+    const bool concrete = shell.name == "garage" || shell.name == "warehouse" || shell.name == "generator-room" ||
+                          shell.name == "booth" || shell.name == "workshop";
     cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, picture.height);
-    if (tiles) {
+    if (snow) {
+        cairo_pattern_add_color_stop_rgb(shade, 0, kSnowShade.r, kSnowShade.g, kSnowShade.b);
+        cairo_pattern_add_color_stop_rgb(shade, 1, kSnow.r, kSnow.g, kSnow.b);
+    } else if (concrete) {
+        cairo_pattern_add_color_stop_rgb(shade, 0, 0.42, 0.43, 0.45);
+        cairo_pattern_add_color_stop_rgb(shade, 1, 0.58, 0.59, 0.60);
+    } else if (tiles) {
         cairo_pattern_add_color_stop_rgb(shade, 0, 0.70, 0.72, 0.74);
         cairo_pattern_add_color_stop_rgb(shade, 1, 0.86, 0.87, 0.88);
     } else if (carpet) {
@@ -83,7 +95,7 @@ void DrawFloor(CSprBuilder& sprites, const SRoomShell& shell)
     const int along = int(shell.cells.x1 - shell.cells.x0);
     const int across = int(shell.cells.y1 - shell.cells.y0);
     cairo_set_line_width(cr, tiles ? 1.5 : 1.0);
-    canvas.Color(0.0, 0.0, 0.0, tiles ? 0.25 : 0.18);
+    canvas.Color(0.0, 0.0, 0.0, snow ? 0.0 : tiles ? 0.25 : 0.18);
     for (int i = 1; i < along; i += tiles ? 2 : 1) {
         const float t = float(i) / float(along);
         const SPoint a = Lerp(top, right, t), b = Lerp(left, bottom, t);
@@ -783,6 +795,8 @@ std::vector<uint8_t> ObjectsSpr()
     AddLoungeAndStaffPictures(sprites);
     AddPuzzlePieces(sprites);
     AddSurroundings(sprites);
+    // ---- The story's objects (StoryPictures.cpp) ----
+    AddStoryPictures(sprites);
     return sprites.Bytes();
 }
 

@@ -191,6 +191,31 @@ std::vector<int16_t> Bark()
 
 SFile Bytes(const std::string& name, std::vector<uint8_t> bytes) { return SFile{name, std::move(bytes)}; }
 
+// The story's completion sounds ("game" ids) with their files.
+struct SStorySound
+{
+    const char* id;
+    const char* file;
+    bool chime;
+    float gain;
+};
+constexpr SStorySound kStorySounds[] = {
+    {"door-key", "story-door-key", false, 0.7f},
+    {"tricky-device", "story-tricky-device", true, 0.6f},
+    {"mechanic-door-open", "story-mechanic-door-open", false, 0.8f},
+    {"switch", "story-switch", false, 0.6f},
+    {"floor-lom", "story-floor-lom", false, 0.9f},
+    {"broken-glass", "story-broken-glass", true, 0.9f},
+    {"use-blow-lamp", "story-use-blow-lamp", true, 0.5f},
+    {"gate-open", "story-gate-open", false, 0.75f},
+    {"library-bookshelf", "story-library-bookshelf", false, 0.65f},
+    {"dynamit", "story-dynamit", false, 1.0f},
+    {"zippo", "story-zippo", false, 0.45f},
+    {"steel-shelf", "story-steel-shelf", true, 0.7f},
+    {"weak-door-broken", "story-weak-door-broken", false, 0.95f},
+    {"generator-on", "story-generator-on", true, 0.8f},
+};
+
 } // namespace
 
 std::vector<SFile> MakeSounds()
@@ -226,9 +251,13 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/fridge-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
     files.push_back(Bytes("sound/fridge-close.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/words_puzzle_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
-    const std::string xml = SoundGen::SoundBankXml(
-        {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}},
-        {{"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
+    // The sounds the story's quests play when they complete: a click for locks and
+    // switches, a chime for devices, one file each.
+    for (const SStorySound& sound : kStorySounds)
+        files.push_back(Bytes(std::string("sound/") + sound.file + ".ogg",
+                              SoundGen::OggVorbis(sound.chime ? Blip() : Click(), 1, kRate, sound.gain)));
+    std::vector<SoundGen::BankPart> parts = {
+        {"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
                      Music("intro", "intro", {{"preload", "yes"}}),
                      // The turntable's tracks (channel 1, beside the level's music).
                      Music("disco1", "disco1"), Music("disco2", "disco2")}},
@@ -266,7 +295,13 @@ std::vector<SFile> MakeSounds()
                    Sample("refregirator-open", "fridge-open", {{"volume", "60"}}),
                    Sample("refregirator-close", "fridge-close", {{"volume", "50"}})}},
          // The word puzzle's letter tiles.
-         {"minigame", {Sample("words_puzzle_click", "words_puzzle_click", {{"volume", "70"}})}}});
+         {"minigame", {Sample("words_puzzle_click", "words_puzzle_click", {{"volume", "70"}})}}};
+    for (SoundGen::BankPart& part : parts)
+        if (part.name == "game")
+            for (const SStorySound& sound : kStorySounds)
+                part.entries.push_back(Sample(sound.id, sound.file, {{"volume", "70"}}));
+    const std::string xml = SoundGen::SoundBankXml(
+        {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}}, parts);
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
     return files;
 }

@@ -17,6 +17,7 @@
 #include "game/units/WorldConstants.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/level/LevelRecorders.h"
+#include "tools/demogame/StoryWorld.h"
 
 namespace LevelTest {
 
@@ -187,10 +188,14 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_EQ(objects[size_t(firstActive)]->GetName(), "kitchen-door");
 
     // Rooms, sorted by depth: the library (highest on the screen) first.
+    // (The story's rooms lie among them; StoryWorldTest.cpp looks at those.)
     std::vector<int32_t> rooms;
     for (const auto& room : level.GetRooms())
-        rooms.push_back(room->id);
+        if (room->id == kLibrary || room->id == kLobby || room->id == kCorridor || room->id == kKitchen ||
+            room->id == kLoft)
+            rooms.push_back(room->id);
     EXPECT_EQ(rooms, (std::vector<int32_t>{kLibrary, kLobby, kCorridor, kKitchen, kLoft}));
+    EXPECT_EQ(level.GetRooms().size(), 5u + DemoGame::StoryRooms().size());
     for (size_t i = 0; i < level.GetRooms().size(); ++i)
         EXPECT_EQ(level.GetRooms()[i]->index, int32_t(i));
     EXPECT_TRUE(level.FindRoom(kLobby)->active);
@@ -200,7 +205,7 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_TRUE(level.FindRoom(kLobby)->hasSnowMask);
 
     // Portals join the rooms they reach into, with their doors and the lift.
-    ASSERT_EQ(level.GetPortals().size(), 4u);
+    ASSERT_EQ(level.GetPortals().size(), 4u + DemoGame::StoryLinks().size());
     struct
     {
         int32_t a, b, door, teleport;
@@ -260,7 +265,11 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_EQ(Object<CHotelTeleport>(kLift)->endRoom[1], kLoft);
     EXPECT_EQ(Object<CHotelTeleport>(kLift)->GetQuestion(0), "Take the service lift up to the loft?");
     EXPECT_EQ(level.GetRoofParts().size(), 1u);
-    EXPECT_EQ(level.GetWallMasks().size(), 7u);
+    // A mask per back wall: the hotel's seven and the story's rooms' own.
+    size_t storyWalls = 0;
+    for (const DemoGame::SStoryRoom& room : DemoGame::StoryRooms())
+        storyWalls += size_t(room.leftWall) + size_t(room.rightWall);
+    EXPECT_EQ(level.GetWallMasks().size(), 7u + storyWalls);
 
     // Units, the marker, the selection.
     ASSERT_EQ(level.GetUnits().size(), 3u);

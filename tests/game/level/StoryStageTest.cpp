@@ -1,0 +1,91 @@
+// The first stage of the story played on the generated hotel by the units' own orders: the
+// woman searches the car (the key of the guard lodge comes out of it into the inventory), then
+// a unit carries the key to the lodge's door; the quest manager completes the stage's quest and
+// the story moves on to the second stage, with the lodge open.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/quests/HotelQuestManager.h"
+#include "game/quests/StoryMaker.h"
+#include "game/units/HotelInventory.h"
+#include "tests/game/units/UnitWalkFixture.h"
+#include "tools/demogame/StoryWorld.h"
+
+namespace LevelTest {
+
+namespace {
+
+using namespace DemoGame::StoryIds;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+class StoryStage : public CUnitWalkFixture
+{
+protected:
+    // Runs the unit's order, the level's quest checks and the flights until the order has
+    // ended (or a minute of game time has passed); true when it ended.
+    bool RunOrder(CHotelUnit& unit)
+    {
+        for (int step = 0; step < 1200; ++step) {
+            const bool running = StepOrder(unit, 0.05);
+            if (CHotelInventory* inventory = m_level->GetInventory())
+                inventory->Update(false, 4.0f, m_time, 0.05);
+            if (!running)
+                return true;
+        }
+        return false;
+    }
+    // The unit is sent to use the object as a click on it sends it.
+    void Use(CHotelUnit& unit, int32_t objectId)
+    {
+        const ref_ptr<IGameObject> object = m_level->GetObjectById(objectId);
+        ASSERT_TRUE(object) << objectId;
+        unit.UseBySelectedUnit(0, 0, object, m_level->FindRoom(kYard), false);
+        ASSERT_TRUE(unit.GetPattern()) << "the use gives the unit an order";
+    }
+};
+
+TEST_F(StoryStage, TheFirstStageIsPlayedByTheUnitsOrdersOnTheGeneratedHotel)
+{
+    CHotelStoryMaker story;
+    InstallStoryMaker(&story);
+    CHotelLevel& level = LoadWithSounds();
+    InstallStoryMaker(nullptr);
+    level.CopyNavigationMasks();
+    auto* quests = dynamic_cast<CHotelQuestManager*>(level.GetQuestManager());
+    ASSERT_TRUE(quests);
+    ASSERT_EQ(quests->currentStage, 1);
+    ASSERT_FALSE(level.FindRoom(kGuardLodge)->active);
+
+    // The woman (the only one who may search the car) stands in the yard.
+    const ref_ptr<CHotelUnit> woman = PlaceUnit(50001, 130.5f, 160.5f, kYard);
+    ASSERT_TRUE(woman);
+    ASSERT_TRUE(level.SelectUnitById(50001));
+    const ref_ptr<IGameObject> key = level.GetObjectById(1);
+    ASSERT_TRUE(key);
+    EXPECT_FALSE(key->IsVisible()) << "the key is still in the car";
+
+    // 1. She searches the car: quest 202 fires the key, which flies into the inventory.
+    Use(*woman, 101);
+    ASSERT_TRUE(RunOrder(*woman)) << m_work->LogText();
+    EXPECT_TRUE(quests->IsQuestSolved(202)) << m_work->LogText();
+    ASSERT_TRUE(level.GetInventory());
+    EXPECT_TRUE(level.GetInventory()->Contains(key.Get())) << m_work->LogText();
+    quests->UpdateTimers(0.05f);
+    EXPECT_EQ(quests->currentStage, 1) << "the stage's own quest is still open";
+
+    // 2. She carries the key to the lodge's door: quest 201 completes, the door's own key
+    //    opens the lodge, and the next update moves the story to the second stage.
+    woman->SetTargetObject(key.Get());
+    Use(*woman, 1101);
+    ASSERT_TRUE(RunOrder(*woman)) << m_work->LogText();
+    EXPECT_TRUE(quests->IsQuestSolved(201)) << m_work->LogText();
+    EXPECT_TRUE(level.FindRoom(kGuardLodge)->active);
+    quests->UpdateTimers(0.05f);
+    EXPECT_EQ(quests->currentStage, 2);
+}
+
+} // namespace
+
+} // namespace LevelTest

@@ -1,0 +1,321 @@
+// The story's rooms, ways and objects laid out on the hotel's cells: the yard in front of the
+// lobby with its outbuildings, and the hotel's wing as a grid of rooms behind the main door, two
+// cells apart (the cells between them are outside every room, so only the portals join them).
+#include "tools/demogame/StoryWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "tools/demogame/Level.h"
+
+namespace DemoGame {
+
+namespace {
+
+using SPoint = CPlaceBuilder::SPoint;
+using namespace StoryIds;
+
+// The wing's grid: rooms of 20 x 20 cells, 22 cells apart, from the cell (112, 172).
+constexpr SCellRect WingRoom(int column, int row)
+{
+    return {112.0f + 22.0f * float(column), 172.0f + 22.0f * float(row), 132.0f + 22.0f * float(column),
+            192.0f + 22.0f * float(row)};
+}
+
+SPoint StoryCellCentre(float cx, float cy) { return CellToWorld(cx + 0.5f, cy + 0.5f); }
+
+} // namespace
+
+const std::vector<SStoryRoom>& StoryRooms()
+{
+    // The keys of the rooms behind the story's doors: the stage keys of the quests that open
+    // them, or the owned keys of the locks used by quests without a key of their own.
+    static const std::vector<SStoryRoom> rooms = {
+        {"yard", kYard, {112, 146, 150, 170}, 0, "Snowy yard", false, false},
+        {"lodge", kGuardLodge, {96, 146, 110, 160}, kLodgeKey, "Guard lodge", true, true},
+        {"booth", kBooth, {152, 158, 164, 170}, 4301, "Transformer booth", false, true},
+        {"garage", kGarage, {96, 164, 110, 180}, 11308, "Garage", true, false},
+        {"hall", kHall, WingRoom(0, 0), kHotelDoorKey, "Hotel hall", true, true},
+        {"hotel-kitchen", kHotelKitchen, WingRoom(1, 0), 3301, "Hotel kitchen", false, true},
+        {"warehouse", kWarehouse, WingRoom(2, 0), 11304, "Warehouse", false, true},
+        {"generator-room", kGeneratorRoom, WingRoom(3, 0), 13301, "Generator room", false, true},
+        {"hotel-library", kHotelLibrary, WingRoom(0, 1), 5301, "Hotel library", true, false},
+        {"staff-corridor", kStaffCorridor, WingRoom(1, 1), 6302, "Staff corridor", false, false},
+        {"laundry", kLaundry, WingRoom(2, 1), 8302, "Laundry", false, false},
+        {"staff-lounge", kStaffLounge, WingRoom(3, 1), 9304, "Staff lounge", false, false},
+        {"washroom", kWashroom, WingRoom(0, 2), 5301, "Washroom", true, false},
+        {"director", kDirector, WingRoom(1, 2), 7306, "Director's office", false, false},
+        {"left-wing", kLeftWing, WingRoom(2, 2), 11305, "Left wing", false, false},
+        {"security", kSecurity, WingRoom(3, 2), 10307, "Security room", false, false},
+        {"workshop", kWorkshop, WingRoom(0, 3), 15318, "Workshop", true, false},
+        {"conference", kConference, WingRoom(1, 3), 15304, "Conference room", false, false},
+        {"expo-hall", kExpoHall, WingRoom(2, 3), 14305, "Expo hall", false, false},
+    };
+    return rooms;
+}
+
+const std::vector<SStoryLink>& StoryLinks()
+{
+    using HotelIds::kLobby;
+    static const std::vector<SStoryLink> links = {
+        {kLobby, kYard, 0, 0},
+        {kGuardLodge, kYard, 18601, kLodgeKey},
+        {kYard, kBooth, 18602, 4301},
+        {kGarage, kYard, 18603, 11308},
+        {kYard, kHall, 18604, kHotelDoorKey},
+        {kHall, kHotelKitchen, 18605, 3301},
+        {kHotelKitchen, kWarehouse, 18606, 11304},
+        {kWarehouse, kGeneratorRoom, 18607, 13301},
+        {kHall, kHotelLibrary, 18608, 5301},
+        {kHotelLibrary, kWashroom, 0, 0},
+        {kHotelKitchen, kStaffCorridor, 18609, 6302},
+        {kStaffCorridor, kDirector, 18610, 7306},
+        {kStaffCorridor, kLaundry, 18611, 8302},
+        {kLaundry, kStaffLounge, 18612, 9304},
+        {kStaffLounge, kSecurity, 18613, 10307},
+        {kLeftWing, kSecurity, 18614, 11305},
+        {kLeftWing, kExpoHall, 18615, 14305},
+        {kConference, kExpoHall, 18616, 15304},
+        {kDirector, kConference, 18617, 15318},
+        {kWorkshop, kConference, 18618, 15318},
+    };
+    return links;
+}
+
+namespace {
+
+// The cells of a room by id (the lobby's too).
+SCellRect CellsOfRoom(int32_t id)
+{
+    if (id == HotelIds::kLobby)
+        return HotelCells::kLobby;
+    for (const SStoryRoom& room : StoryRooms())
+        if (room.id == id)
+            return room.cells;
+    return {};
+}
+
+const char* NameOfRoom(int32_t id)
+{
+    if (id == HotelIds::kLobby)
+        return "lobby";
+    for (const SStoryRoom& room : StoryRooms())
+        if (room.id == id)
+            return room.name;
+    return "room";
+}
+
+// The places of a room's objects, in the order they are handed out: tall things along the
+// back walls, then the floor. Each comes with the cell a unit stands on to use it.
+struct SSlot
+{
+    SPoint at;
+    SPoint stand;
+    bool wall;
+};
+
+// Places of the things that stand: along the back walls, then on the floor.
+std::vector<SSlot> StandingSlotsOf(const SCellRect& cells)
+{
+    std::vector<SSlot> slots;
+    for (float cx = cells.x0 + 3; cx <= cells.x1 - 3; cx += 3)
+        slots.push_back({{cx, cells.y0 + 1.5f}, {cx, cells.y0 + 4}, true});
+    for (float cy = cells.y0 + 5; cy <= cells.y1 - 3; cy += 3)
+        slots.push_back({{cells.x0 + 1.5f, cy}, {cells.x0 + 4, cy}, true});
+    for (float cy = cells.y0 + 7; cy <= cells.y1 - 4; cy += 3)
+        for (float cx = cells.x0 + 7; cx <= cells.x1 - 4; cx += 3)
+            slots.push_back({{cx, cy}, {cx + 1.5f, cy + 1.5f}, false});
+    return slots;
+}
+
+// Places of the items: a finer grid on the floor, between the standing things' places.
+std::vector<SSlot> ItemSlotsOf(const SCellRect& cells)
+{
+    std::vector<SSlot> slots;
+    for (float cy = cells.y0 + 6; cy <= cells.y1 - 3; cy += 2)
+        for (float cx = cells.x0 + 5; cx <= cells.x1 - 3; cx += 2)
+            slots.push_back({{cx + 0.5f, cy + 0.5f}, {cx + 1.0f, cy + 1.0f}, false});
+    return slots;
+}
+
+bool IsItem(EStoryRole role)
+{
+    return role == EStoryRole::Item || role == EStoryRole::HiddenItem || role == EStoryRole::Slave ||
+           role == EStoryRole::Paper || role == EStoryRole::PuzzlePaper;
+}
+
+} // namespace
+
+// Sizes of the pictures, in pixels (the items' pictures are 90 x 90, shown at half size).
+void StoryShapeSize(EStoryShape shape, int& w, int& h)
+{
+    switch (shape) {
+    case EStoryShape::Car: w = 200; h = 110; return;
+    case EStoryShape::Bulldozer: w = 200; h = 130; return;
+    case EStoryShape::Generator: w = 150; h = 120; return;
+    case EStoryShape::Drift: w = 150; h = 70; return;
+    case EStoryShape::Chest: case EStoryShape::Crate: case EStoryShape::Table: w = 110; h = 80; return;
+    case EStoryShape::Lock: case EStoryShape::Keypad: case EStoryShape::Panel: w = 70; h = 110; return;
+    case EStoryShape::Painting: case EStoryShape::Window: case EStoryShape::Hole: case EStoryShape::Vent:
+        w = 100; h = 130; return;
+    case EStoryShape::Cupboard: case EStoryShape::Shelf: case EStoryShape::Locker: case EStoryShape::Knight:
+    case EStoryShape::Gate: case EStoryShape::Transformer: case EStoryShape::Billboard:
+        w = 100; h = 160; return;
+    default: break;
+    }
+    if (shape >= EStoryShape::Key) {
+        w = 90;
+        h = 90;
+        return;
+    }
+    w = 100;
+    h = 110;
+}
+
+void AddStoryWorld(CLevelBuilder& level)
+{
+    // Rooms and their snow-free floors come with the hotel's shells; here the outlines, the
+    // keys that open them, and the ways between them.
+    for (const SStoryRoom& room : StoryRooms()) {
+        PlaceSDK::CPlaceSplineObject* outline = level.Room(room.name, room.id, room.cells, room.key == 0);
+        if (room.key != 0)
+            level.Int(outline, "trigger", room.key);
+    }
+    for (const SStoryLink& link : StoryLinks()) {
+        const SCellRect a = CellsOfRoom(link.roomA), b = CellsOfRoom(link.roomB);
+        const std::string name = std::string("portal-") + NameOfRoom(link.roomA) + "-" + NameOfRoom(link.roomB);
+        SCellRect portal, blocked;
+        SPoint from, to, foot;
+        const char* picture = nullptr;
+        if (a.x1 <= b.x0 || b.x1 <= a.x0) {
+            // Side by side along the cells' x: the way crosses the gap at the middle of the rows
+            // both rooms share.
+            const SCellRect& west = a.x1 <= b.x0 ? a : b;
+            const SCellRect& east = a.x1 <= b.x0 ? b : a;
+            const float middle = std::floor((std::max(a.y0, b.y0) + std::min(a.y1, b.y1)) / 2.0f);
+            const float line = (west.x1 + east.x0) / 2.0f;
+            portal = {west.x1 - 2, middle - 2, east.x0 + 2, middle + 2};
+            blocked = {west.x1, middle - 2, east.x0, middle + 2};
+            from = {line, middle - 2};
+            to = {line, middle + 2};
+            foot = {line, middle};
+            picture = "door-b";
+        } else {
+            const SCellRect& north = a.y1 <= b.y0 ? a : b;
+            const SCellRect& south = a.y1 <= b.y0 ? b : a;
+            const float middle = std::floor((std::max(a.x0, b.x0) + std::min(a.x1, b.x1)) / 2.0f);
+            const float line = (north.y1 + south.y0) / 2.0f;
+            portal = {middle - 2, north.y1 - 2, middle + 2, south.y0 + 2};
+            blocked = {middle - 2, north.y1, middle + 2, south.y0};
+            from = {middle - 2, line};
+            to = {middle + 2, line};
+            foot = {middle, line};
+            picture = "door-a";
+        }
+        level.Portal(name, portal, link.doorId, 0, from.x, from.y, to.x, to.y);
+        if (link.doorId == 0)
+            continue;
+        const std::string doorName = "door-" + std::to_string(link.doorId);
+        const SPoint p = CellToWorld(foot.x, foot.y);
+        PlaceSDK::CPlaceSpriteObject* door = level.Object("ObjectsActive", doorName, "HotelObjects::CHotelBaseDoor",
+                                                          link.doorId, p.x, p.y, 80.0f, 150.0f, picture);
+        level.Int(door, "trigger", link.key);
+        // Used, and so open for units, once its key fires.
+        level.Int(door, "SetOnTrigger", 0x40);
+        level.Object("ObjectsOn", doorName, "", 0, p.x, p.y, 80.0f, 150.0f, (std::string(picture) + "-open").c_str());
+        level.Outline(level.Layer("ObjectBlock"), doorName, CellOutline(blocked));
+    }
+
+    // The objects, each on the next free place of its room (a room with more things than
+    // places hands its places out again).
+    std::map<int32_t, size_t> nextStanding, nextItem;
+    for (const SStoryObject& object : StoryObjects()) {
+        const SCellRect cells = CellsOfRoom(object.room);
+        const bool item = IsItem(object.role);
+        const std::vector<SSlot> slots = item ? ItemSlotsOf(cells) : StandingSlotsOf(cells);
+        size_t& next = item ? nextItem[object.room] : nextStanding[object.room];
+        const SSlot& slot = slots[next++ % slots.size()];
+        const SPoint cell = slot.at;
+        const SPoint p = StoryCellCentre(cell.x, cell.y);
+        int w = 0, h = 0;
+        StoryShapeSize(object.shape, w, h);
+        const float width = item ? float(w) / 2.0f : float(w);
+        const float height = item ? float(h) / 2.0f : float(h);
+        const std::string name = "story-" + std::to_string(object.id);
+        const char* className = "HotelObjects::CGameActivePlaceObject";
+        switch (object.role) {
+        case EStoryRole::Use: break;
+        case EStoryRole::Slave: className = "HotelObjects::CHotelPickupSlaveObject"; break;
+        case EStoryRole::FloorButton: className = "HotelObjects::CHotelFloorButton"; break;
+        case EStoryRole::Statue: className = "HotelObjects::CHotelStatueButton"; break;
+        case EStoryRole::SwordPlace: className = "HotelObjects::CHotelSwordButton"; break;
+        default: className = "HotelObjects::CInventoryItem"; break;
+        }
+        const char* picture = name.c_str();
+        if (object.role == EStoryRole::FloorButton)
+            picture = "floor-button";
+        else if (object.role == EStoryRole::Statue)
+            picture = "statue";
+        else if (object.role == EStoryRole::SwordPlace)
+            picture = "sword-holder";
+        PlaceSDK::CPlaceSpriteObject* placed = level.Object("ObjectsActive", name, className, object.id, p.x, p.y,
+                                                            width, height, picture);
+        switch (object.role) {
+        case EStoryRole::Use:
+            level.Int(placed, "ResetOnPostCreate", 0x1);
+            if (object.key != 0)
+                level.Int(placed, "ownedtrigger", object.key);
+            break;
+        case EStoryRole::Item:
+            level.Int(placed, "InventoryType", 1);
+            break;
+        case EStoryRole::Paper:
+            level.Int(placed, "InventoryType", 101);
+            break;
+        case EStoryRole::PuzzlePaper:
+            level.Int(placed, "InventoryType", 100);
+            break;
+        case EStoryRole::HiddenItem:
+            level.Int(placed, "InventoryType", 1);
+            // Hidden until its key shows it (at once); without a key it comes out of a
+            // combination or a puzzle into the inventory.
+            level.Int(placed, "ResetOnPostCreate", 0x4);
+            if (object.key != 0) {
+                level.Int(placed, "trigger", object.key);
+                level.Int(placed, "SetOnTrigger", 0x84);
+            }
+            break;
+        case EStoryRole::Slave:
+            level.Int(placed, "InventoryType", 1);
+            level.Int(placed, "trigger", object.key);
+            level.Int(placed, "ResetOnPostCreate", 0x4);
+            level.Int(placed, "SetOnPostCreate", 0x80);
+            break;
+        case EStoryRole::Statue:
+            level.Int(placed, "CorrectFrame", 2);
+            break;
+        case EStoryRole::SwordPlace:
+            // The four swords are a series from the first one; sword n belongs on place n.
+            level.Int(placed, "FirstID", object.key);
+            level.Int(placed, "LastID", object.key + 3);
+            level.Int(placed, "CorrectID", object.key + (object.id - 15116));
+            break;
+        case EStoryRole::FloorButton:
+            break;
+        }
+        if (object.isKey)
+            level.Bool(placed, "Key", true);
+        if (object.isCard)
+            level.Bool(placed, "Card", true);
+        if (object.role != EStoryRole::Slave && object.role != EStoryRole::HiddenItem) {
+            const SPoint stand = StoryCellCentre(slot.stand.x, slot.stand.y);
+            PlaceSDK::CPlaceSpriteObject* area =
+                level.Area(level.Layer("Location"), name, stand.x - 24.0f, stand.y - 12.0f, 48.0f, 24.0f);
+            level.WorldControlPoint(area, "Control", stand.x, stand.y);
+        }
+    }
+}
+
+} // namespace DemoGame
