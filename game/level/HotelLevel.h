@@ -622,9 +622,8 @@ public:
     void FillGoalsDialog(bool onlyIfVisible);
     void RefreshGoals(bool onlyIfVisible);
     // The story's final stage was reached: the end flag is set and the message window shows
-    // "FAIL_QUEST_THE_END".
+    // "FAIL_QUEST_THE_END" (endReached, saved with the game).
     void ShowTheEndMessage();
-    bool gameEndReached = false;
     // The clock of the objective-complete presentation (mode 279): the game screen starts it at
     // minus "OBJECTIVE_COMPLETE_APPEAR_DELAY" and the level advances it with each step.
     void StartObjectivePresentation();

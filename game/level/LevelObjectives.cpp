@@ -189,7 +189,7 @@ void CHotelLevel::RefreshGoals(bool onlyIfVisible)
 
 void CHotelLevel::ShowTheEndMessage()
 {
-    gameEndReached = true;
+    endReached = true;
     CString text = LocaleTextOrEmpty(kTheEndKey);
     if (text.IsEmpty()) {
         CLog::Get().WriteLine(kMissingEndText, kTheEndKey);

@@ -40,7 +40,7 @@ void CHotelLevel::SyncRoomSprites()
 void CHotelLevel::RefreshStartState()
 {
     // 1.-2. The goal texts of the current stage and the goals dialog filled from them.
-    RefuseOnce("FillGoalsDialog", "the goal texts of the stage and the goals dialog");
+    UpdateGoals();
     // 3. The roof pictures: hidden, then shown again where the roof part shows or keeps them.
     RefreshRoofSprites();
     // 4. The dog-hint button and the bone counter, without animation.

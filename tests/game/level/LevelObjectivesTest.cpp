@@ -339,7 +339,7 @@ TEST_F(LevelStageCompletion, TheQuestsCompleteAStageTheLevelPreparesTheBannerAnd
     EXPECT_EQ(StageEvents(),
               (std::vector<std::string>{"objective alpha 0", "save game", "mode 279", "objective shown"}));
     EXPECT_EQ(m_recordedScreen.mode, HotelLevel::kModeStageComplete);
-    EXPECT_FALSE(level.gameEndReached);
+    EXPECT_FALSE(level.endReached);
     // Once only.
     Events().clear();
     Step(level);
@@ -385,7 +385,7 @@ TEST_F(LevelStageCompletion, TheFinalStageEndsTheStoryWithItsMessageAndNoSave)
     Events().clear();
     Step(level);
     EXPECT_FALSE(level.stageCompletePending);
-    EXPECT_TRUE(level.gameEndReached);
+    EXPECT_TRUE(level.endReached);
     EXPECT_EQ(StageEvents(), (std::vector<std::string>{"objective alpha 0"}));
     EXPECT_EQ(m_recordedScreen.mode, HotelLevel::kModePlay);
     EXPECT_EQ(LogCount("ShowMessageWindow(\"That is all.\")"), 1u);
@@ -399,7 +399,7 @@ TEST_F(LevelStageCompletion, WithoutItsTextsTheBannerIsEmptyAndTheEndShowsItsKey
     Quests().UpdateTimers(kObjectiveStep);
     EXPECT_EQ(Count("banner ''"), 1u);
     Step(level);
-    EXPECT_TRUE(level.gameEndReached);
+    EXPECT_TRUE(level.endReached);
     EXPECT_EQ(LogCount("the locale has no text for 'FAIL_QUEST_THE_END'"), 1u);
     EXPECT_EQ(LogCount("ShowMessageWindow(\"FAIL_QUEST_THE_END\")"), 1u);
 }

@@ -221,7 +221,7 @@ TEST_F(LevelUpdate, TheLastStageSavesNothingAndTheFinishedTutorialHearsOfNoUnit)
                                                "object " + std::to_string(kStepper)};
     EXPECT_EQ(StepEvents(), expected);
     // The end is reported through the message window (not part of this build: it says so).
-    EXPECT_TRUE(level.gameEndReached);
+    EXPECT_TRUE(level.endReached);
     EXPECT_NE(m_work->LogText().find("CHotelLevel::ShowMessageWindow(\""), std::string::npos);
 }
 
