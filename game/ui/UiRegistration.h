@@ -13,10 +13,11 @@
 // laid out otherwise throws "... : FAILED : ..." and the program does not start.
 //
 // Called once from the ordered start-up list (engine/startup). The dashboard button, the combine
-// and papers rows' item button and the dashboard controller register here too. The classes of
-// the in-game interface that later parts of the game build (the panels' own controllers and icon
-// buttons, the game-screen dialogs, the goals, objective, combine, papers, love and achievement
-// dialogs and the particle static) register with their own code.
+// and papers rows' item button, the dashboard controller, the particle static and the two
+// statics of a goal line register here too. The classes of the in-game interface that later
+// parts of the game build (the panels' own controllers and icon buttons, the game-screen
+// dialogs, the goals, objective, combine, papers, love and achievement dialogs) register with
+// their own code.
 #include <cstddef>
 #include <type_traits>
 
