@@ -394,7 +394,7 @@ TEST_F(LevelStageCompletion, TheFinalStageEndsTheStoryWithItsMessageAndNoSave)
 TEST_F(LevelStageCompletion, WithoutItsTextsTheBannerIsEmptyAndTheEndShowsItsKey)
 {
     // No STAGE_COMPLETE_TEXT_0 and no FAIL_QUEST_THE_END in the language.
-    StartWithTexts();
+    StartWithTexts({}, {"STAGE_COMPLETE_TEXT_0", "FAIL_QUEST_THE_END"});
     CHotelLevel& level = LoadTwoStages(true);
     Quests().UpdateTimers(kObjectiveStep);
     EXPECT_EQ(Count("banner ''"), 1u);

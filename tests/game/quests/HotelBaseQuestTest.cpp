@@ -23,7 +23,8 @@ protected:
         StartWithTexts({{"FAIL_QUEST_0_CAR_2", "The car is locked."},
                         {"FAIL_UNIT_QUEST_0_CAR_2", "Only the other one can reach it."},
                         {"ASK_QUEST_0_CAR_3", "Open the car?"},
-                        {"FAIL_QUEST_2_OPEN_3_KEY_CHEST_2", "Two locks are still closed."}});
+                        {"FAIL_QUEST_2_OPEN_3_KEY_CHEST_2", "Two locks are still closed."}},
+                       {"ASK_QUEST_0_CAR_4", "FAIL_QUEST_2_OPEN_3_KEY_CHEST_1"});
     }
     CHotelQuestManager m_manager{nullptr};
 };

@@ -45,6 +45,8 @@ protected:
 
 TEST_F(QuestManager, TheLevelsLoadMakesTheManagerThroughTheStoryMakerAndReadsItThroughItsInterface)
 {
+    // The load-time check below is to find a failure key the language lacks.
+    StartWithTexts({}, {"FAIL_UNIT_QUEST_0_SEARCH_KEY_IN_CAR"});
     CHotelLevel& level = LoadWith([](CHotelQuestManager& m) {
         const ref_ptr<CHotelInventoryUseQuest> use = Make<CHotelInventoryUseQuest>(202, 1, 0, 0, 0, 101);
         use->SetTextKeys("QUEST_0_SEARCH_KEY_IN_CAR", false);

@@ -7,6 +7,7 @@
 // Quests, stages and records without a level use the game only for its locale (StartOnce).
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,16 +98,44 @@ protected:
     void TearDown() override
     {
         InstallStoryMaker(nullptr);
+        if (!m_gameLocale.IsEmpty())
+            GetHotelLocale()->SetActiveLocale(m_gameLocale.c_str());
         CUnitFixture::TearDown();
     }
 
-    // The game with its locale, the texts given added to the active locale.
-    void StartWithTexts(std::initializer_list<std::pair<const char*, const char*>> texts = {})
+    // The game with its locale. For the test, a copy of the game's language is active in which
+    // the texts given replace or add to the game's own and the keys of `without` are missing
+    // (the demo's texts may change; a test states the texts it reads). The game's language is
+    // active again after the test.
+    void StartWithTexts(std::initializer_list<std::pair<const char*, const char*>> texts = {},
+                        std::initializer_list<const char*> without = {})
     {
         StartOnce();
-        Engine::CLocaleManager::CLocale* locale = GetHotelLocale()->GetActiveLocale();
-        for (const auto& [key, text] : texts)
-            locale->AddString(key, text);
+        Engine::CLocaleManager* manager = GetHotelLocale();
+        if (m_gameLocale.IsEmpty())
+            m_gameLocale = manager->GetActiveLocale()->GetName();
+        const Engine::CLocaleManager::CLocale* game = nullptr;
+        for (int i = 0; i < manager->GetLocaleCount(); ++i)
+            if (manager->GetLocale(i)->GetName() == m_gameLocale)
+                game = manager->GetLocale(i);
+        ASSERT_NE(game, nullptr);
+        static int copies = 0;
+        const std::string name = std::string(m_gameLocale.c_str()) + "-test-" + std::to_string(++copies);
+        auto copy = std::make_unique<Engine::CLocaleManager::CLocale>(Engine::CString(name.c_str()));
+        std::set<std::string> replaced;
+        for (const auto& [key, text] : texts) {
+            copy->AddString(key, text);
+            replaced.insert(key);
+        }
+        for (const char* key : without)
+            replaced.insert(key);
+        for (const auto& [key, entry] : game->GetStrings())
+            if (!replaced.count(key.c_str()))
+                copy->AddString(key, entry.text);
+        for (const auto& [key, font] : game->GetFonts())
+            copy->AddFont(key, font);
+        manager->AddLocale(std::move(copy));
+        manager->SetActiveLocale(name.c_str());
     }
 
     // The lobby with the objects add puts into the builder; fill makes the stages.
@@ -138,6 +167,8 @@ protected:
     bool Held(int32_t id) const { return m_level->GetInventory()->Contains(m_level->GetObjectById(id).Get()); }
 
     CTestStory m_story;
+    // The name of the game's own language while a test's copy is active.
+    Engine::CString m_gameLocale;
 };
 
 } // namespace QuestTest
