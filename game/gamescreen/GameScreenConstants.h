@@ -68,6 +68,16 @@ inline constexpr const char kInventoryIconsShiftY[] = "INVENTORY_ICONS_SHIFT_Y";
 inline constexpr const char kNeedHintAmplitude[] = "NEED_HINT_AMPLITUDE";
 inline constexpr const char kNeedHintPeriod[] = "NEED_HINT_PERIOD";
 inline constexpr const char kObjectiveAppearDelay[] = "OBJECTIVE_COMPLETE_APPEAR_DELAY";
+// The objective dialog's presentation: the title and subtitle captions, the stage's text, the
+// heading over the next objectives; the subtitle follows the title after half a second; flights into the
+// inventory run three times as fast meanwhile.
+inline constexpr int32_t kObjectiveTitle = 16061;
+inline constexpr int32_t kObjectiveSubtitle = 16062;
+inline constexpr int32_t kObjectiveStageText = 16063;
+inline constexpr int32_t kObjectiveNextHeading = 16064;
+inline constexpr int32_t kObjectiveLineCount = 20;
+inline constexpr float kSubtitleDelay = 0.5f;
+inline constexpr float kPresentationInventorySpeed = 3.0f;
 inline constexpr const char kWomenColor[] = "WOMEN_COLOR";
 inline constexpr const char kDogColor[] = "DOG_COLOR";
 inline constexpr const char kManColor[] = "MAN_COLOR";

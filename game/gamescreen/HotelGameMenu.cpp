@@ -61,12 +61,7 @@ constexpr const char kNextObjectivesKey[] = "NEXT_OBJECTIVES";
 constexpr uint32_t kGoalLabelStyle = 0x60000031u;
 constexpr int32_t kGoalsButton = 4003;
 constexpr int32_t kObjectiveButton = 16060;
-constexpr int32_t kObjectiveTitle = 16061;
-constexpr int32_t kObjectiveSubtitle = 16062;
-constexpr int32_t kObjectiveStageText = 16063;
-constexpr int32_t kObjectiveNextHeading = 16064;
 constexpr int32_t kObjectiveClosing = 16065;
-constexpr int32_t kObjectiveLineCount = 20;
 constexpr float kObjectiveTitleRotation = -0.3f;
 
 // A text of the running locale (empty without one; a missing key throws the locale's error).

@@ -6,6 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/base/Exception.h"
+#include "engine/controls/PlaceObjectProperties.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/Profile.h"
 #include "engine/core/io/Locale.h"
@@ -17,13 +18,17 @@
 #include "engine/render2d/text/TextTool.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGameMenu.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelConfig.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
+#include "game/ui/HotelBaseControl.h"
 #include "game/ui/HotelControlsHost.h"
+#include "game/ui/MenuStatic.h"
+#include "game/units/HotelInventory.h"
 #include "game/ui/PartManagerHost.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/ObjectiveStatics.h"
@@ -92,10 +97,18 @@ void CHotelGamePart::Start(double dt, double t)
     BuildLevel();
     // 6. A saved game that cannot be used leaves a fresh level, and the game starts new.
     if (continued) {
-        if (!LoadGame())
+        if (!LoadGame()) {
             m_newGame = true;
-        else
-            RefuseOnce(kRefusedGoals, "Start", "the goals dialog's lines of a continued game");
+        } else {
+            // The goal lines settle, the first open one becomes the new one; a goals dialog that
+            // was open at the save opens again.
+            if (CHotelGoalsDlg* goals = m_menu->GetGoalsDlg()) {
+                ResetDialogLineFlags(goals);
+                ActivateNextDialogLine(goals);
+            }
+            if (m_level->reopenGoalsDialog)
+                RefuseOnce(kRefusedGoals, "Start", "the dialog manager's opening of the goals dialog");
+        }
     }
     // 7. This build has no intro: the level never asks for one.
     // 8. In low-memory mode the start-of-play set-up belongs to the end of the intro, or, for a
@@ -318,8 +331,11 @@ bool CHotelGamePart::Update(double dt, double t)
 
 bool CHotelGamePart::UpdateGame(double dt, double t)
 {
-    // 1. No intro balloon or final cut exist in this build.
-    RefuseOnce(kRefusedObjectStates, "UpdateGame", "the level's goals and object-state refresh");
+    // 1. The goals follow a line that is still unfolding and the stage-complete presentation
+    // (no intro balloon or final cut exist in this build).
+    if (m_appliedMode == kModeStageComplete || IsGoalLineAnimating())
+        m_level->RefreshGoals(false);
+    RefuseOnce(kRefusedObjectStates, "UpdateGame", "the help balloon's move and the level's object-state refresh");
 
     switch (m_appliedMode) {
     case kModePlay:
@@ -347,7 +363,8 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         return true;
     }
     case kModeStageComplete:
-        RefuseOnce(kRefusedPresentation, "UpdateGame", "the objective-complete presentation");
+        m_level->UpdateObjects(dt, t);
+        UpdateObjectiveComplete(dt, t);
         return true;
     default:
         return true;
@@ -564,6 +581,75 @@ void CHotelGamePart::SetMiniGameMusic(bool /*off*/)
 double CHotelGamePart::GetSkipFillTime() const { return m_level ? m_level->GetSkipFillTime() : 0.0; }
 
 bool CHotelGamePart::IsSkipAllowed() const { return true; }
+
+// ---- The objective-complete presentation (mode 279) ----
+
+bool CHotelGamePart::IsGoalLineAnimating() const
+{
+    const CHotelGoalsDlg* goals = m_menu ? m_menu->GetGoalsDlg() : nullptr;
+    return goals && goals->IsGoalItemsAnimating();
+}
+
+void CHotelGamePart::UpdateObjectiveComplete(double dt, double t)
+{
+    // 1.
+    CHotelObjectiveDlg* dialog = m_menu ? m_menu->GetObjectiveDlg() : nullptr;
+    if (!dialog) {
+        RefuseOnce(kRefusedPresentation, "UpdateObjectiveComplete", "the objective dialog");
+        return;
+    }
+    Engine::Controls::CBaseControl* title = dialog->FindChildByID(kObjectiveTitle);
+    Engine::Controls::CBaseControl* subtitle = dialog->FindChildByID(kObjectiveSubtitle);
+    // 2. Flights into the inventory go on, three times as fast.
+    if (CHotelInventory* inventory = m_level->GetInventory())
+        inventory->Update(false, kPresentationInventorySpeed, t, dt);
+    // 3. Nothing more until the dialog has faded in.
+    if (!dialog->IsOpenAndShown())
+        return;
+    // 4. The first time: the clock starts below 0 by the appear delay; the captions wait hidden.
+    if (!m_presentationStarted) {
+        m_presentationStarted = true;
+        m_level->StartObjectivePresentation();
+        for (Engine::Controls::CBaseControl* caption : {title, subtitle})
+            if (caption)
+                caption->SetStyle(caption->GetStyle() & ~Engine::Controls::STYLE_VISIBLE);
+    }
+    // 5.
+    const float v = m_level->UpdateObjectivePresentation(dt);
+    if (v < 0.0f)
+        return;
+    // 6. The title appears at once, the subtitle half a second later.
+    auto appear = [](Engine::Controls::CBaseControl* caption) {
+        if (!caption || caption->HasStyle(Engine::Controls::STYLE_VISIBLE))
+            return;
+        caption->SetStyle(caption->GetStyle() | Engine::Controls::STYLE_VISIBLE);
+        if (auto* text = Engine::DynamicCast<CMenuStatic>(caption))
+            CHotelObjectiveDlg::RestartAppear(*text);
+    };
+    appear(title);
+    if (v > kSubtitleDelay)
+        appear(subtitle);
+    // 7. The banner zooms about its own middle.
+    if (Engine::Controls::CBaseControl* banner = dialog->FindChildByID(kObjectiveStageText))
+        if (CHotelBaseControl* mixin = HotelUi::GetMixin(banner)) {
+            const Engine::Controls::SControlRect rect = banner->GetScreenRect();
+            mixin->zoomEffect.centerX = float(rect.left + rect.right) * 0.5f;
+            mixin->zoomEffect.centerY = float(rect.top + rect.bottom) * 0.5f;
+        }
+    // 8.
+    float delay = 0.0f;
+    if (Engine::Controls::CBaseControl* first = dialog->FindChildByID(CHotelObjectiveDlg::kFirstLine))
+        if (PlaceSDK::CPlaceObject* object = first->GetPlaceObject())
+            Engine::Controls::ReadFloatProperty(*object, "effect_delay", delay);
+    const float d = v - delay;
+    // 9. The header and the twenty lines fade in one after another.
+    for (int32_t k = 0; k <= kObjectiveLineCount; ++k) {
+        const int32_t id = k == 0 ? kObjectiveNextHeading : CHotelObjectiveDlg::kFirstLine - 1 + k;
+        if (Engine::Controls::CBaseControl* line = dialog->FindChildByID(id))
+            if (CHotelBaseControl* mixin = HotelUi::GetMixin(line))
+                mixin->fade = std::clamp(2.0f * (d - float(k) / 10.0f), 0.0f, 1.0f);
+    }
+}
 
 // ---- The goal lines of the goals dialog ----
 

@@ -97,6 +97,11 @@ public:
     void UpdateClickAnywhere(double t, double dt);
     void DrawClickAnywhere();
     bool UpdateGame(double dt, double t);
+    // Mode 279: the objective dialog's captions appear and its lines fade in one after another
+    // on the level's presentation clock.
+    void UpdateObjectiveComplete(double dt, double t);
+    // A goal line of the goals dialog is still unfolding its pictures.
+    bool IsGoalLineAnimating() const;
     void ApplyMode();
 
     // ---- The goal lines of the goals dialog ----

@@ -344,6 +344,9 @@ public:
     bool IsModal() const;
     // The screen's mode; plain play without a game screen.
     int32_t GetScreenMode() const;
+    // Every object of the object list advances one step (while the stage-complete
+    // presentation holds the rest of the update).
+    void UpdateObjects(double dt, double t);
     // Step 18: the named tuning values pushed into every unit.
     void UpdateUnitTuning();
     // Step 26: the path finder's slice, the selected unit's (or the due dog's) request first.

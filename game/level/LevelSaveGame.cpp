@@ -192,10 +192,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // 1. The goals dialog: whether it is open now, or whether to open it again.
     if (storing) {
-        // The in-game interface does not tell yet whether its goals dialog is open: the saved
-        // game says it is closed.
-        RefuseOnce("IsGoalsDialogOpen", "the goals dialog's visibility");
-        bool open = false;
+        bool open = m_gameInterface && m_gameInterface->IsGoalsDialogVisible();
         io.Flag(open);
     } else {
         io.Flag(reopenGoalsDialog);

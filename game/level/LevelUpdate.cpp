@@ -296,6 +296,15 @@ void CHotelLevel::UpdateActiveObjects(double dt, double t)
     }
 }
 
+void CHotelLevel::UpdateObjects(double dt, double t)
+{
+    // Indexing, not iterators: an object's update may append run-time objects to the list.
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        const ref_ptr<IGameObject> object = m_objects[i];
+        object->Update(dt, t);
+    }
+}
+
 void CHotelLevel::UpdateRoofPartsAndUnits(double dt, double t)
 {
     StepRoofParts(dt, t);
