@@ -20,10 +20,12 @@ protected:
     void SetUp() override
     {
         CQuestFixture::SetUp();
-        StartWithTexts({{"FAIL_QUEST_0_CAR_2", "The car is locked."},
-                        {"FAIL_UNIT_QUEST_0_CAR_2", "Only the other one can reach it."},
-                        {"ASK_QUEST_0_CAR_3", "Open the car?"},
+        StartWithTexts({{"FAIL_QUEST_T_CAR_2", "The car is locked."},
+                        {"FAIL_UNIT_QUEST_T_CAR_2", "Only the other one can reach it."},
+                        {"ASK_QUEST_T_CAR_3", "Open the car?"},
                         {"FAIL_QUEST_2_OPEN_3_KEY_CHEST_2", "Two locks are still closed."}});
+        // (The quest names above are the tests' own: the data set has texts for every name of
+        // the story, and for the chest's counting keys, which the next test reads from it.)
     }
     CHotelQuestManager m_manager{nullptr};
 };
@@ -47,33 +49,33 @@ TEST_F(QuestBase, ABuiltQuestHasTheGeneralFailKeyAndNoOtherSettings)
 TEST_F(QuestBase, TextKeysComeFromTheNameAndOnlyTheAskKeyIsLookedUp)
 {
     const ref_ptr<CHotelManyToOneQuest> quest = Make<CHotelManyToOneQuest>(203);
-    quest->SetTextKeys("QUEST_0_CAR_2", false);
-    EXPECT_EQ(std::string(quest->failKey.c_str()), "FAIL_QUEST_0_CAR_2");
-    EXPECT_EQ(std::string(quest->failUnitKey.c_str()), "FAIL_UNIT_QUEST_0_CAR_2");
-    EXPECT_EQ(std::string(quest->goalKey.c_str()), "GOAL_QUEST_0_CAR_2");
+    quest->SetTextKeys("QUEST_T_CAR_2", false);
+    EXPECT_EQ(std::string(quest->failKey.c_str()), "FAIL_QUEST_T_CAR_2");
+    EXPECT_EQ(std::string(quest->failUnitKey.c_str()), "FAIL_UNIT_QUEST_T_CAR_2");
+    EXPECT_EQ(std::string(quest->goalKey.c_str()), "GOAL_QUEST_T_CAR_2");
     EXPECT_TRUE(quest->askKey.IsEmpty());
 
-    quest->SetTextKeys("QUEST_0_CAR_3", true);
-    EXPECT_EQ(std::string(quest->askKey.c_str()), "ASK_QUEST_0_CAR_3");
-    EXPECT_EQ(MessageOf([&] { quest->SetTextKeys("QUEST_0_CAR_4", true); }),
-              "\"ASK_QUEST_0_CAR_4\" not found in locale");
+    quest->SetTextKeys("QUEST_T_CAR_3", true);
+    EXPECT_EQ(std::string(quest->askKey.c_str()), "ASK_QUEST_T_CAR_3");
+    EXPECT_EQ(MessageOf([&] { quest->SetTextKeys("QUEST_T_CAR_4", true); }),
+              "\"ASK_QUEST_T_CAR_4\" not found in locale");
 }
 
 TEST_F(QuestBase, FailTextsChooseTheReasonsKeyAndWriteOneStatisticsLine)
 {
     m_manager.playTime = 12.34f;
     const ref_ptr<CHotelInventoryUseQuest> quest = Make<CHotelInventoryUseQuest>(202, 1, 0, 0, 0, 101);
-    quest->SetTextKeys("QUEST_0_CAR_2", false);
+    quest->SetTextKeys("QUEST_T_CAR_2", false);
     struct SCase
     {
         int32_t reason;
         const char* text;
         const char* line;
     } cases[] = {
-        {1, "Only the other one can reach it.", "SURVEY: QUEST_202 FAIL_UNIT_QUEST_0_CAR_2 = 12.3"},
+        {1, "Only the other one can reach it.", "SURVEY: QUEST_202 FAIL_UNIT_QUEST_T_CAR_2 = 12.3"},
         // No count key: the general key answers, and its line names it (not an empty key).
-        {2, "The car is locked.", "SURVEY: QUEST_202 FAIL_QUEST_0_CAR_2 = 12.3"},
-        {0, "The car is locked.", "SURVEY: QUEST_202 FAIL_QUEST_0_CAR_2 = 12.3"},
+        {2, "The car is locked.", "SURVEY: QUEST_202 FAIL_QUEST_T_CAR_2 = 12.3"},
+        {0, "The car is locked.", "SURVEY: QUEST_202 FAIL_QUEST_T_CAR_2 = 12.3"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -97,12 +99,10 @@ TEST_F(QuestBase, TheCountingFailTextCountsTheChestsOpenTriggerKeys)
     tryOpen->specialFailText = true;
     m_manager.AddStage(MakeStage({tryOpen, chest}));
     chest->RemoveKey(-1, 2303, -1);
-    EXPECT_EQ(std::string(tryOpen->GetFailText(0, m_manager).c_str()), "Two locks are still closed.");
+    EXPECT_EQ(std::string(tryOpen->GetFailText(0, m_manager).c_str()), "Two of the three locks are still closed.");
     EXPECT_EQ(LogCount("SURVEY: QUEST_2403 FAIL_QUEST_2_OPEN_3_KEY_CHEST_2 = 0.0"), 1u);
     chest->RemoveKey(-1, 2302, -1);
-    EXPECT_EQ(MessageOf([&] { tryOpen->GetFailText(0, m_manager); }),
-              "Engine::CLocaleManager::FindString(...) : FAILED: Can't find string for "
-              "'FAIL_QUEST_2_OPEN_3_KEY_CHEST_1'");
+    EXPECT_EQ(std::string(tryOpen->GetFailText(0, m_manager).c_str()), "One lock is still closed.");
 }
 
 TEST_F(QuestBase, TheSingleUnitIndexNamesOneOfTheTwoCharactersOnly)

@@ -63,8 +63,9 @@ TEST_F(QuestManager, TheLevelsLoadMakesTheManagerThroughTheStoryMakerAndReadsItT
     EXPECT_EQ(info[0].targetId, 101);
     EXPECT_EQ(info[0].unitMask, 1);
     EXPECT_TRUE(info[1].name.IsEmpty()) << "a quest never named";
-    // The level's load-time check logs the failure keys the locale lacks.
-    EXPECT_GE(LogCount("FAIL_UNIT_QUEST_0_SEARCH_KEY_IN_CAR"), 1u);
+    // The level's load-time check logs only the failure keys the locale lacks: the data set
+    // has those of every name of the story.
+    EXPECT_EQ(LogCount("FAIL_UNIT_QUEST_0_SEARCH_KEY_IN_CAR"), 0u);
 }
 
 TEST_F(QuestManager, SatisfiedQuestsOfTheStepCompleteTogetherWithOneDefaultSound)
