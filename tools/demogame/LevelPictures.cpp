@@ -56,8 +56,14 @@ void DrawFloor(CSprBuilder& sprites, const SRoomShell& shell)
 {
     const std::vector<SPoint> world = CellOutline(shell.cells);
     SPicture picture(world);
-    CCanvas canvas(picture.width, picture.height);
+    // The story's many rooms are drawn at half size (their objects stretch them back), which
+    // keeps the level's pictures within the video memory of small cards.
+    const bool story = shell.id != HotelIds::kLobby && shell.id != HotelIds::kCorridor &&
+                       shell.id != HotelIds::kKitchen && shell.id != HotelIds::kLibrary && shell.id != HotelIds::kLoft;
+    const double scale = story ? 0.5 : 1.0;
+    CCanvas canvas(int(std::ceil(picture.width * scale)), int(std::ceil(picture.height * scale)));
     cairo_t* cr = canvas.Get();
+    cairo_scale(cr, scale, scale);
     std::vector<SPoint> local;
     for (const SPoint& p : world)
         local.push_back(picture.Local(p));

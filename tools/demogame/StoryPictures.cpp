@@ -399,9 +399,15 @@ void DrawStoryThing(CCanvas& c, EStoryShape shape)
 
 void AddStoryPictures(CSprBuilder& sprites)
 {
+    // One picture per kind of item.
+    for (int shape = int(EStoryShape::Key); shape <= int(EStoryShape::Thing); ++shape) {
+        CCanvas canvas(90, 90);
+        DrawStoryThing(canvas, EStoryShape(shape));
+        sprites.AddPicture(("story-item-" + std::to_string(shape)).c_str(), canvas);
+    }
     for (const SStoryObject& object : StoryObjects()) {
         if (object.role == EStoryRole::FloorButton || object.role == EStoryRole::Statue ||
-            object.role == EStoryRole::SwordPlace)
+            object.role == EStoryRole::SwordPlace || object.shape >= EStoryShape::Key)
             continue;
         int w = 0, h = 0;
         StoryShapeSize(object.shape, w, h);

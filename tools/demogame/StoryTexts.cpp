@@ -443,9 +443,9 @@ std::map<std::string, std::string> StoryLocaleStrings()
     for (size_t i = 0; i < std::size(banners); ++i)
         strings["STAGE_COMPLETE_TEXT_" + std::to_string(i)] = banners[i];
     strings["FAIL_QUEST_THE_END"] = "The story is over. Thank you for playing.";
-    // The chest of three locks counts its open locks when it refuses to open.
-    const char* chest[] = {"Three locks, and none of them open.", "One lock open, two to go.",
-                           "Two locks open, one to go.", "All three locks are open."};
+    // The chest of three locks counts the locks still closed when it refuses to open.
+    const char* chest[] = {"All three locks are open.", "One lock is still closed.",
+                           "Two of the three locks are still closed.", "Three locks, and all of them closed."};
     for (size_t i = 0; i < std::size(chest); ++i)
         strings["FAIL_QUEST_2_OPEN_3_KEY_CHEST_" + std::to_string(i)] = chest[i];
     for (const SStoryObject& object : StoryObjects())

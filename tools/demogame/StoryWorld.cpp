@@ -34,22 +34,22 @@ const std::vector<SStoryRoom>& StoryRooms()
     // them, or the owned keys of the locks used by quests without a key of their own.
     static const std::vector<SStoryRoom> rooms = {
         {"yard", kYard, {112, 146, 150, 170}, 0, "Snowy yard", false, false},
-        {"lodge", kGuardLodge, {96, 146, 110, 160}, kLodgeKey, "Guard lodge", true, true},
-        {"booth", kBooth, {152, 158, 164, 170}, 4301, "Transformer booth", false, true},
-        {"garage", kGarage, {96, 164, 110, 180}, 11308, "Garage", true, false},
-        {"hall", kHall, WingRoom(0, 0), kHotelDoorKey, "Hotel hall", true, true},
-        {"hotel-kitchen", kHotelKitchen, WingRoom(1, 0), 3301, "Hotel kitchen", false, true},
-        {"warehouse", kWarehouse, WingRoom(2, 0), 11304, "Warehouse", false, true},
-        {"generator-room", kGeneratorRoom, WingRoom(3, 0), 13301, "Generator room", false, true},
-        {"hotel-library", kHotelLibrary, WingRoom(0, 1), 5301, "Hotel library", true, false},
+        {"lodge", kGuardLodge, {96, 146, 110, 160}, kLodgeKey, "Guard lodge", false, false},
+        {"booth", kBooth, {152, 158, 164, 170}, 4301, "Transformer booth", false, false},
+        {"garage", kGarage, {96, 164, 110, 180}, 11308, "Garage", false, false},
+        {"hall", kHall, WingRoom(0, 0), kHotelDoorKey, "Hotel hall", false, false},
+        {"hotel-kitchen", kHotelKitchen, WingRoom(1, 0), 3301, "Hotel kitchen", false, false},
+        {"warehouse", kWarehouse, WingRoom(2, 0), 11304, "Warehouse", false, false},
+        {"generator-room", kGeneratorRoom, WingRoom(3, 0), 13301, "Generator room", false, false},
+        {"hotel-library", kHotelLibrary, WingRoom(0, 1), 5301, "Hotel library", false, false},
         {"staff-corridor", kStaffCorridor, WingRoom(1, 1), 6302, "Staff corridor", false, false},
         {"laundry", kLaundry, WingRoom(2, 1), 8302, "Laundry", false, false},
         {"staff-lounge", kStaffLounge, WingRoom(3, 1), 9304, "Staff lounge", false, false},
-        {"washroom", kWashroom, WingRoom(0, 2), 5301, "Washroom", true, false},
+        {"washroom", kWashroom, WingRoom(0, 2), 5301, "Washroom", false, false},
         {"director", kDirector, WingRoom(1, 2), 7306, "Director's office", false, false},
         {"left-wing", kLeftWing, WingRoom(2, 2), 11305, "Left wing", false, false},
         {"security", kSecurity, WingRoom(3, 2), 10307, "Security room", false, false},
-        {"workshop", kWorkshop, WingRoom(0, 3), 15318, "Workshop", true, false},
+        {"workshop", kWorkshop, WingRoom(0, 3), 15318, "Workshop", false, false},
         {"conference", kConference, WingRoom(1, 3), 15304, "Conference room", false, false},
         {"expo-hall", kExpoHall, WingRoom(2, 3), 14305, "Expo hall", false, false},
     };
@@ -253,7 +253,10 @@ void AddStoryWorld(CLevelBuilder& level)
         case EStoryRole::SwordPlace: className = "HotelObjects::CHotelSwordButton"; break;
         default: className = "HotelObjects::CInventoryItem"; break;
         }
-        const char* picture = name.c_str();
+        // Items share one picture per kind (their names show in the inventory); the standing
+        // things have their own, with their name plate.
+        const std::string itemPicture = "story-item-" + std::to_string(int(object.shape));
+        const char* picture = object.shape >= EStoryShape::Key ? itemPicture.c_str() : name.c_str();
         if (object.role == EStoryRole::FloorButton)
             picture = "floor-button";
         else if (object.role == EStoryRole::Statue)
