@@ -631,7 +631,7 @@ void CHotelGamePart::UpdateObjectiveComplete(double dt, double t)
         appear(subtitle);
     // 7. The banner zooms about its own middle.
     if (Engine::Controls::CBaseControl* banner = dialog->FindChildByID(kObjectiveStageText))
-        if (CHotelBaseControl* mixin = HotelUi::GetMixin(banner)) {
+        if (CHotelBaseControl* mixin = GetMixin(banner)) {
             const Engine::Controls::SControlRect rect = banner->GetScreenRect();
             mixin->zoomEffect.centerX = float(rect.left + rect.right) * 0.5f;
             mixin->zoomEffect.centerY = float(rect.top + rect.bottom) * 0.5f;
@@ -646,7 +646,7 @@ void CHotelGamePart::UpdateObjectiveComplete(double dt, double t)
     for (int32_t k = 0; k <= kObjectiveLineCount; ++k) {
         const int32_t id = k == 0 ? kObjectiveNextHeading : CHotelObjectiveDlg::kFirstLine - 1 + k;
         if (Engine::Controls::CBaseControl* line = dialog->FindChildByID(id))
-            if (CHotelBaseControl* mixin = HotelUi::GetMixin(line))
+            if (CHotelBaseControl* mixin = GetMixin(line))
                 mixin->fade = std::clamp(2.0f * (d - float(k) / 10.0f), 0.0f, 1.0f);
     }
 }

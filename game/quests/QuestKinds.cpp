@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/quests/QuestLevelCalls.h"
+#include "game/units/GameObject.h"
 
 using Engine::CString;
 

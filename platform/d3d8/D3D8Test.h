@@ -34,8 +34,9 @@ struct D3D8Config
     // resetFailureCount is 0, else only that many of the next ones (the count goes down).
     HRESULT resetResult = D3D_OK;
     UINT resetFailureCount = 0;
-    // Texture memory that the device reports and spends.
-    UINT textureMemory = 128u * 1024u * 1024u;
+    // Texture memory that the device reports and spends: the same card the DirectDraw layer
+    // describes (256 MB of local video memory).
+    UINT textureMemory = 256u * 1024u * 1024u;
     // Keep the call log; unset: with the null backend only. A measurement of the layer's own
     // cost turns it off on the null backend too.
     std::optional<bool> recordCalls;
