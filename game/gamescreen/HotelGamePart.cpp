@@ -145,6 +145,15 @@ void CHotelGamePart::DropLevel()
 {
     // The dialog manager and its panels hold the level: they go with it, and so does the
     // resource set, so that the next build reads the level's files afresh.
+    ReleaseLevelAndMenu();
+    m_controls.Reset();
+    m_gameView.Reset();
+}
+
+void CHotelGamePart::ReleaseLevelAndMenu()
+{
+    // The resource set first: the level still holds it while it goes.
+    m_resourceSet.Reset();
     if (m_level)
         m_level->SetGameInterface(nullptr);
     m_level.reset();
@@ -153,9 +162,6 @@ void CHotelGamePart::DropLevel()
         m_menu->Clear();
         m_menu.Reset();
     }
-    m_controls.Reset();
-    m_gameView.Reset();
-    m_resourceSet.Reset();
 }
 
 void CHotelGamePart::LoadInterface()
@@ -488,15 +494,7 @@ void CHotelGamePart::RunSceneList(double dt, double t, int32_t offsetX, int32_t 
 
 void CHotelGamePart::Stop()
 {
-    m_resourceSet.Reset();
-    if (m_level)
-        m_level->SetGameInterface(nullptr);
-    m_level.reset();
-    if (m_menu) {
-        m_menu->ReleaseDialogs();
-        m_menu->Clear();
-        m_menu.Reset();
-    }
+    ReleaseLevelAndMenu();
     HotelUi::RemovePartManagerHost();
 }
 

@@ -140,6 +140,9 @@ private:
     // 5), and their removal.
     void BuildLevel();
     void DropLevel();
+    // The resource set, the level and the dialog manager let go (the screen's stop, and a
+    // half-read level thrown away).
+    void ReleaseLevelAndMenu();
     CHotelProfile* CurrentProfile() const;
 
     Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_gameView;

@@ -131,4 +131,8 @@ private:
     std::map<std::vector<uint32_t>, size_t> m_trimmedTiles;
 };
 
+// A box standing on its bottom centre: a front face, a top face and a side, in the given
+// colour, w x h on the canvas.
+void DrawBox(CCanvas& canvas, double x, double y, double w, double h, double depth, double r, double g, double b);
+
 } // namespace DemoGame

@@ -294,35 +294,6 @@ void DrawLever(CSprBuilder& sprites, const char* name, bool thrown)
     sprites.AddPicture(name, canvas);
 }
 
-// A box standing on its bottom centre: a front face, a top face and a side, in the given
-// colour, w x h on the canvas.
-void DrawBox(CCanvas& canvas, double x, double y, double w, double h, double depth, double r, double g, double b)
-{
-    cairo_t* cr = canvas.Get();
-    // Top.
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x + w, y);
-    cairo_line_to(cr, x + w - depth, y - depth * 0.5);
-    cairo_line_to(cr, x - depth, y - depth * 0.5);
-    cairo_close_path(cr);
-    canvas.Color(std::min(1.0, r * 1.25), std::min(1.0, g * 1.25), std::min(1.0, b * 1.25));
-    cairo_fill(cr);
-    // Front.
-    cairo_rectangle(cr, x, y, w, h);
-    canvas.Color(r, g, b);
-    cairo_fill(cr);
-    // Side.
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x - depth, y - depth * 0.5);
-    cairo_line_to(cr, x - depth, y + h - depth * 0.5);
-    cairo_line_to(cr, x, y + h);
-    cairo_close_path(cr);
-    canvas.Color(r * 0.7, g * 0.7, b * 0.7);
-    cairo_fill(cr);
-}
-
 void AddFurniture(CSprBuilder& sprites)
 {
     {

@@ -12,31 +12,6 @@ namespace DemoGame {
 
 namespace {
 
-// A block seen from the front-left: top, front and side faces of one colour.
-void StoryBlock(CCanvas& c, double x, double y, double w, double h, double depth, double r, double g, double b)
-{
-    cairo_t* cr = c.Get();
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x + w, y);
-    cairo_line_to(cr, x + w - depth, y - depth * 0.5);
-    cairo_line_to(cr, x - depth, y - depth * 0.5);
-    cairo_close_path(cr);
-    c.Color(std::min(1.0, r * 1.25), std::min(1.0, g * 1.25), std::min(1.0, b * 1.25));
-    cairo_fill(cr);
-    cairo_rectangle(cr, x, y, w, h);
-    c.Color(r, g, b);
-    cairo_fill(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x - depth, y - depth * 0.5);
-    cairo_line_to(cr, x - depth, y + h - depth * 0.5);
-    cairo_line_to(cr, x, y + h);
-    cairo_close_path(cr);
-    c.Color(r * 0.7, g * 0.7, b * 0.7);
-    cairo_fill(cr);
-}
-
 void StoryDisc(CCanvas& c, double x, double y, double radius, double r, double g, double b)
 {
     cairo_new_path(c.Get());
@@ -87,7 +62,7 @@ void DrawStoryThing(CCanvas& c, EStoryShape shape)
         StoryDisc(c, 176, 58, 5, 1.0, 0.9, 0.5);
         return;
     case EStoryShape::Luggage:
-        StoryBlock(c, 25, 35, 60, 45, 12, 0.35, 0.25, 0.15);
+        DrawBox(c, 25, 35, 60, 45, 12, 0.35, 0.25, 0.15);
         StoryRect(c, 45, 27, 20, 6, 0.2, 0.15, 0.1);
         return;
     case EStoryShape::Wheel:
@@ -124,15 +99,15 @@ void DrawStoryThing(CCanvas& c, EStoryShape shape)
         cairo_stroke(cr);
         return;
     case EStoryShape::SaltBin:
-        StoryBlock(c, 25, 30, 60, 55, 12, 0.85, 0.65, 0.10);
+        DrawBox(c, 25, 30, 60, 55, 12, 0.85, 0.65, 0.10);
         return;
     case EStoryShape::Chest:
-        StoryBlock(c, 20, 30, 80, 36, 14, 0.45, 0.28, 0.12);
+        DrawBox(c, 20, 30, 80, 36, 14, 0.45, 0.28, 0.12);
         for (double x : {34.0, 56.0, 78.0})
             StoryDisc(c, x, 44, 4, 0.95, 0.80, 0.35);
         return;
     case EStoryShape::Crate:
-        StoryBlock(c, 25, 28, 70, 38, 12, 0.60, 0.48, 0.30);
+        DrawBox(c, 25, 28, 70, 38, 12, 0.60, 0.48, 0.30);
         c.Color(0.35, 0.25, 0.15);
         cairo_set_line_width(cr, 2);
         cairo_move_to(cr, 25, 28);
@@ -140,7 +115,7 @@ void DrawStoryThing(CCanvas& c, EStoryShape shape)
         cairo_stroke(cr);
         return;
     case EStoryShape::Table:
-        StoryBlock(c, 20, 30, 80, 8, 14, 0.50, 0.32, 0.18);
+        DrawBox(c, 20, 30, 80, 8, 14, 0.50, 0.32, 0.18);
         StoryRect(c, 24, 38, 6, 30, 0.4, 0.25, 0.14);
         StoryRect(c, 90, 38, 6, 30, 0.4, 0.25, 0.14);
         StoryDisc(c, 55, 22, 9, 0.7, 0.7, 0.9);
@@ -157,45 +132,45 @@ void DrawStoryThing(CCanvas& c, EStoryShape shape)
         cairo_fill(cr);
         return;
     case EStoryShape::Safe:
-        StoryBlock(c, 24, 22, 64, 64, 12, 0.30, 0.32, 0.35);
+        DrawBox(c, 24, 22, 64, 64, 12, 0.30, 0.32, 0.35);
         StoryDisc(c, 56, 54, 14, 0.6, 0.62, 0.66);
         StoryDisc(c, 56, 54, 4, 0.2, 0.2, 0.2);
         return;
     case EStoryShape::Phone:
-        StoryBlock(c, 30, 50, 50, 26, 8, 0.15, 0.15, 0.15);
+        DrawBox(c, 30, 50, 50, 26, 8, 0.15, 0.15, 0.15);
         return;
     case EStoryShape::Cupboard:
     case EStoryShape::Locker:
-        StoryBlock(c, 20, 14, 70, H - 36, 12, shape == EStoryShape::Locker ? 0.45 : 0.48,
+        DrawBox(c, 20, 14, 70, H - 36, 12, shape == EStoryShape::Locker ? 0.45 : 0.48,
                    shape == EStoryShape::Locker ? 0.50 : 0.30, shape == EStoryShape::Locker ? 0.55 : 0.16);
         StoryRect(c, 54, 14, 2, H - 36, 0.2, 0.15, 0.1);
         StoryDisc(c, 48, 70, 3, 0.9, 0.8, 0.4);
         StoryDisc(c, 62, 70, 3, 0.9, 0.8, 0.4);
         return;
     case EStoryShape::Shelf:
-        StoryBlock(c, 20, 14, 70, H - 36, 10, 0.40, 0.25, 0.14);
+        DrawBox(c, 20, 14, 70, H - 36, 10, 0.40, 0.25, 0.14);
         for (double y = 40; y < H - 30; y += 30)
             StoryRect(c, 20, y, 70, 4, 0.25, 0.15, 0.08);
         return;
     case EStoryShape::Machine:
-        StoryBlock(c, 18, 30, 74, 58, 12, 0.35, 0.40, 0.38);
+        DrawBox(c, 18, 30, 74, 58, 12, 0.35, 0.40, 0.38);
         StoryDisc(c, 42, 58, 14, 0.6, 0.55, 0.3);
         StoryDisc(c, 42, 58, 5, 0.2, 0.2, 0.2);
         StoryRect(c, 66, 44, 16, 30, 0.2, 0.2, 0.22);
         return;
     case EStoryShape::Washer:
-        StoryBlock(c, 22, 24, 64, 64, 10, 0.90, 0.91, 0.93);
+        DrawBox(c, 22, 24, 64, 64, 10, 0.90, 0.91, 0.93);
         StoryDisc(c, 54, 58, 18, 0.4, 0.5, 0.6);
         StoryDisc(c, 54, 58, 12, 0.6, 0.75, 0.9);
         return;
     case EStoryShape::Stove:
-        StoryBlock(c, 18, 30, 76, 58, 12, 0.22, 0.22, 0.24);
+        DrawBox(c, 18, 30, 76, 58, 12, 0.22, 0.22, 0.24);
         StoryRect(c, 30, 50, 52, 26, 0.1, 0.1, 0.1);
         StoryDisc(c, 40, 26, 7, 0.9, 0.4, 0.1);
         StoryDisc(c, 72, 26, 7, 0.9, 0.4, 0.1);
         return;
     case EStoryShape::Generator:
-        StoryBlock(c, 24, 36, 110, 56, 16, 0.70, 0.55, 0.10);
+        DrawBox(c, 24, 36, 110, 56, 16, 0.70, 0.55, 0.10);
         StoryDisc(c, 56, 64, 16, 0.25, 0.25, 0.25);
         StoryRect(c, 90, 48, 34, 24, 0.15, 0.15, 0.15);
         StoryRect(c, 96, 54, 8, 6, 0.9, 0.2, 0.1);
@@ -265,7 +240,7 @@ void DrawStoryThing(CCanvas& c, EStoryShape shape)
         StoryRect(c, 26, 30, 18, 10, 0.85, 0.15, 0.1);
         return;
     case EStoryShape::Transformer:
-        StoryBlock(c, 18, 30, 70, H - 52, 12, 0.40, 0.45, 0.40);
+        DrawBox(c, 18, 30, 70, H - 52, 12, 0.40, 0.45, 0.40);
         for (double y = 40; y < H - 30; y += 12)
             StoryRect(c, 22, y, 62, 4, 0.3, 0.35, 0.3);
         cairo_new_path(cr);
@@ -386,11 +361,11 @@ void DrawStoryThing(CCanvas& c, EStoryShape shape)
         StoryRect(c, 70, 42, 12, 6, 0.4, 0.25, 0.1);
         return;
     case EStoryShape::Thing:
-        StoryBlock(c, 24, 34, 42, 36, 10, 0.45, 0.42, 0.38);
+        DrawBox(c, 24, 34, 42, 36, 10, 0.45, 0.42, 0.38);
         StoryDisc(c, 45, 52, 6, 0.9, 0.7, 0.2);
         return;
     default:
-        StoryBlock(c, 20, 30, W - 40, H - 50, 10, 0.4, 0.4, 0.4);
+        DrawBox(c, 20, 30, W - 40, H - 50, 10, 0.4, 0.4, 0.4);
         return;
     }
 }
