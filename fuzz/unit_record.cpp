@@ -70,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          {unit->GetLastPointOfInterest().Get(), unit->GetPointOfInterestTarget().Get()})
         FUZZ_CHECK(!point || Engine::DynamicCast<const HotelObjects::CHotelPOI>(point));
     const std::vector<uint8_t> first = Store(*unit);
+    // A record may keep the room its object is in even when the level has no such room (the
+    // object's own data named it); the copy stands where the unit stands, so that the record
+    // reads back into it as it did into the unit.
+    copy->roomId = unit->roomId;
     Engine::CMemoryFile file(const_cast<uint8_t*>(first.data()), int32_t(first.size()));
     ::CArchive archive(&file, false);
     copy->Serialize(archive, 0);

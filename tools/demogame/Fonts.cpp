@@ -38,7 +38,7 @@ constexpr SFontStyle kFontStyles[] = {
     {"small_font_talk_hover", "DejaVuSans-Bold", 16, 0},
     {"game_unit_working_font", "DejaVuSans-Bold", 14, 1},
     {"game_room_name_font", "DejaVuSerif-Bold", 30, 2},
-    {"game_goals_font", "DejaVuSans", 18, 0},
+    {"game_goals_font", "DejaVuSans-Bold", 18, 2},
     {"new_buttons_font", "DejaVuSans-Bold", 22, 1},
     {"game_click_anywhere_font", "DejaVuSerif-Bold", 34, 2},
     {"game_click_anywhere2_font", "DejaVuSans", 20, 1},
