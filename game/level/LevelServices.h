@@ -223,6 +223,14 @@ public:
     // (int32), the changed byte, the number of steps (int32), then each step's record. False
     // when not done: a tutorial without the operation says so in the log and moves nothing.
     virtual bool Serialize(::CArchive& archive);
+    // ---- The help balloon ----
+    // The current step's text key and whether the help balloon is to show it; with no current
+    // step (or no steps at all), the empty key and false.
+    virtual Engine::CString GetCurrentText(bool& showText) const
+    {
+        showText = false;
+        return Engine::CString();
+    }
 };
 
 // Makes the level's quests and tutorial while the level loads.
