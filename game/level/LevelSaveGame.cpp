@@ -44,6 +44,7 @@
 #include <cstdint>
 
 #include "engine/core/base/Exception.h"
+#include "engine/core/io/ArchiveFields.h"
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
@@ -61,29 +62,13 @@ constexpr int32_t kSavedUnitOrder[] = {HotelObjects::kFirstCharacterId, HotelObj
                                        HotelObjects::kDogId};
 
 // One transfer of a field in the archive's direction, with the checks a read value needs.
-class CLevelRecordIO
+class CLevelRecordIO : public CArchiveFields
 {
 public:
-    explicit CLevelRecordIO(::CArchive& archive) : m_ar(archive) {}
+    using CArchiveFields::CArchiveFields;
+    using CArchiveFields::Float;
+    using CArchiveFields::Double;
 
-    bool Storing() const { return m_ar.IsStoring(); }
-    void Flag(bool& value)
-    {
-        if (Storing())
-            m_ar.WriteByte(value ? 1 : 0);
-        else {
-            uint8_t byte = 0;
-            m_ar.ReadByte(byte);
-            value = byte != 0;
-        }
-    }
-    void Int(int32_t& value)
-    {
-        if (Storing())
-            m_ar.WriteInt(value);
-        else
-            m_ar.ReadInt(value);
-    }
     // A counter that may not be negative.
     void Counter(int32_t& value, const char* what)
     {
@@ -101,13 +86,11 @@ public:
             throw Engine::CException(kSavedGameBadCount, what, count, most);
         return count;
     }
+    // A float or double that must be finite.
     void Float(float& value, const char* what)
     {
         float read = value;
-        if (Storing())
-            m_ar.WriteFloat(read);
-        else
-            m_ar.ReadFloat(read);
+        Float(read);
         if (!std::isfinite(read))
             throw Engine::CException(kSavedGameBadValue, what);
         value = read;
@@ -115,10 +98,7 @@ public:
     void Double(double& value, const char* what)
     {
         double read = value;
-        if (Storing())
-            m_ar.WriteDouble(read);
-        else
-            m_ar.ReadDouble(read);
+        Double(read);
         if (!std::isfinite(read))
             throw Engine::CException(kSavedGameBadValue, what);
         value = read;
@@ -135,9 +115,6 @@ public:
         Int(value.right);
         Int(value.bottom);
     }
-
-private:
-    ::CArchive& m_ar;
 };
 
 // Whether the object's state goes into the saved game.

@@ -31,6 +31,7 @@
 #include <limits>
 
 #include "engine/core/base/Exception.h"
+#include "engine/core/io/ArchiveFields.h"
 #include "game/level/HotelLevel.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/SceneObjects.h"
@@ -45,39 +46,11 @@ constexpr const char* kReadError = "Archive serialization error: Cannot read %d 
 constexpr int64_t kHelpItemMinBytes = 14;
 
 // One transfer of a field in the archive's direction.
-class CFieldIO
+class CFieldIO : public CArchiveFields
 {
 public:
-    explicit CFieldIO(::CArchive& archive) : m_ar(archive) {}
+    using CArchiveFields::CArchiveFields;
 
-    bool Storing() const { return m_ar.IsStoring(); }
-    void Byte(uint8_t& value)
-    {
-        if (Storing())
-            m_ar.WriteByte(value);
-        else
-            m_ar.ReadByte(value);
-    }
-    void Flag(bool& value)
-    {
-        uint8_t byte = value ? 1 : 0;
-        Byte(byte);
-        value = byte != 0;
-    }
-    void Int(int32_t& value)
-    {
-        if (Storing())
-            m_ar.WriteInt(value);
-        else
-            m_ar.ReadInt(value);
-    }
-    void Float(float& value)
-    {
-        if (Storing())
-            m_ar.WriteFloat(value);
-        else
-            m_ar.ReadFloat(value);
-    }
     void Point(Engine::Geometry::CVector2& value)
     {
         Float(value.x);
@@ -87,13 +60,6 @@ public:
     {
         Int(value.x);
         Int(value.y);
-    }
-    void String(Engine::CString& value)
-    {
-        if (Storing())
-            m_ar.WriteString(value);
-        else
-            m_ar.ReadString(value);
     }
     // A field that is always written as 0 and ignored when read.
     void ZeroInt()
@@ -107,8 +73,6 @@ public:
         Byte(zero);
     }
 
-private:
-    ::CArchive& m_ar;
 };
 
 // Refuses a count read from the archive that is negative or needs more bytes than are left.
