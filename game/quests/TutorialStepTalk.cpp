@@ -27,7 +27,7 @@ bool IsTalkCharacterId(int32_t id)
 }
 
 // The balloon's text becomes `text`, measured in the talk font.
-void SetTalkText(CUnitTalkBalloon& balloon, const CString& text, CHotelLevel& level)
+void SetTalkStepText(CUnitTalkBalloon& balloon, const CString& text, CHotelLevel& level)
 {
     balloon.text = text;
     CString measured;
@@ -116,7 +116,7 @@ bool CHotelUnitTalk::Update(double dt, double time)
         const Engine::CLocaleManager* locale = GetHotelLocale();
         if (!locale || !locale->GetActiveLocale() || !locale->HasString(key.c_str()))
             return Finish(participants);
-        SetTalkText(balloon, locale->FindString(key.c_str()), *level);
+        SetTalkStepText(balloon, locale->FindString(key.c_str()), *level);
         appearCurve = new CFadeCurve(nullptr, 0.0f, 1.0f, time, kFadeTime, 0.0, 0.0);
         balloon.printingEffectOn = 1;
         balloon.flipped = speaker == 0 ? 1 : 0;
@@ -146,7 +146,7 @@ bool CHotelUnitTalk::Update(double dt, double time)
     if (disappearCurve) {
         disappearCurve->Update(time, dt);
         if (disappearCurve->IsOver()) {
-            SetTalkText(balloon, CString(), *level);
+            SetTalkStepText(balloon, CString(), *level);
             disappearCurve = nullptr;
             ++lineIndex;
             speaker = (speaker + 1) % 2;
@@ -163,7 +163,7 @@ void CHotelUnitTalk::ApplySkipped()
         ref_ptr<CHotelUnit> unit = IsTalkCharacterId(id) ? level->FindUnit(id) : ref_ptr<CHotelUnit>();
         if (!unit)
             continue;
-        SetTalkText(unit->talkBalloon, CString(), *level);
+        SetTalkStepText(unit->talkBalloon, CString(), *level);
         unit->talking = 0;
     }
     level->SetClickPromptVisible(false);

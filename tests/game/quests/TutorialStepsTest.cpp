@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/place/PlaceEmitters.h"
+#include "engine/place/PlaceObject.h"
 #include "game/quests/TutorialSteps.h"
 #include "game/units/SceneObjects.h"
 #include "game/units/UnitPatternClasses.h"
@@ -33,6 +35,7 @@ constexpr int32_t kDog = 50003;
 constexpr int32_t kSpotId = 18801;
 constexpr int32_t kChestId = 18802;
 constexpr int32_t kActorId = 16109;
+constexpr int32_t kSparkId = 18803;
 constexpr int32_t kMissingId = 77777;
 constexpr int32_t kOpenQuest = 1203;
 constexpr int32_t kSolvedQuest = 202;
@@ -111,6 +114,7 @@ protected:
                 Add("HotelObjects::CGamePlaceObject", "spot", kSpotId, 136, 136, 100, 50);
                 Add("HotelObjects::CGamePlaceObject", "chest", kChestId, 126, 134);
                 Add("HotelObjects::CHotelActorObject", "porter", kActorId, 124, 124, 50, 120);
+                AddSpark();
             },
             [](CHotelQuestManager& quests) {
                 const ref_ptr<CHotelManyToOneQuest> solved = Waiting(kSolvedQuest);
@@ -119,6 +123,26 @@ protected:
             });
         level.SetGameScreen(&m_prompt);
         return level;
+    }
+    // A scene object made from a particle emitter of the place file (a hint sparkle).
+    void AddSpark()
+    {
+        PlaceSDK::CPlaceLayer* layer = m_builder->Layer("ObjectsActive");
+        auto& emitter = static_cast<PlaceSDK::CPlaceVulkObject&>(
+            *m_builder->Document().File().AddObject(layer, PlaceSDK::kPlaceEmitter, CString("spark")));
+        const DemoGame::CPlaceBuilder::SPoint p = DemoGame::CellToWorld(132, 128);
+        emitter.Transform().position = {p.x, p.y, 0.0f};
+        emitter.Transform().size = {64.0f, 32.0f, 0.0f};
+        m_builder->Document().AddEmitterInstance(emitter, "vulk/in-game-created.vulk", "New Emitter");
+        m_builder->String(&emitter, "class", "HotelObjects::CGamePlaceObject");
+        m_builder->Int(&emitter, "ID", kSparkId);
+    }
+    PlaceSDK::CPlaceEmitterInstance* SparkEmitter() const
+    {
+        auto* spark = Get(kSparkId);
+        if (!spark || !spark->GetMainLink().GetObject())
+            return nullptr;
+        return static_cast<PlaceSDK::CPlaceVulkObject*>(spark->GetMainLink().GetObject()->GetObject())->GetInstance();
     }
     CHotelBaseHint& Keep(CHotelBaseHint* step)
     {
@@ -571,6 +595,19 @@ TEST_F(TutorialStepsTest, ObjectStepsShowHideAndSkipAsTheLessonNeeds)
     EXPECT_EQ(chest->visible, 1);
     Make<CHotelEnableObjectHint>(CString(), kChestId, false).ApplySkipped();
     EXPECT_EQ(chest->visible, 0);
+
+    // Kind 9: the emitter of an object made from a place emitter stops and starts again; an
+    // object with an emitter of its own is not served yet and says so.
+    ASSERT_NE(SparkEmitter(), nullptr);
+    ASSERT_TRUE(SparkEmitter()->emitting);
+    CHotelSetEmittingHint& stop = Make<CHotelSetEmittingHint>(CString(), kSparkId, false);
+    EXPECT_TRUE(stop.Update(0.1, 0.0));
+    EXPECT_FALSE(SparkEmitter()->emitting);
+    Make<CHotelSetEmittingHint>(CString(), kSparkId, true).ApplySkipped();
+    EXPECT_TRUE(SparkEmitter()->emitting);
+    Get(kChestId)->ownEmitter = 1;
+    EXPECT_TRUE(Make<CHotelSetEmittingHint>(CString(), kChestId, false).Update(0.1, 0.0));
+    EXPECT_EQ(LogCount("SetObjectEmittingById(...) : REFUSED"), 1u);
 
     // The inventory's sparkle starts on an item it holds, not on one it lacks (its effect is
     // one of the game screen's control effects).
