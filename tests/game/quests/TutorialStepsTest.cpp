@@ -546,6 +546,36 @@ TEST_F(TutorialStepsTest, UnitOrdersWalkStandFollowAndJump)
     EXPECT_EQ(Unit(kCharacter1)->hintValue, 0);
 }
 
+// The kinds whose skip changes nothing: the one-time orders, the inventory's sparkle, the
+// dog's bark and help object, and every waiting kind (which also keep their done flag).
+TEST_F(TutorialStepsTest, SkippingAnOrderOrAWaitChangesNothing)
+{
+    CHotelLevel& level = LoadHotel();
+    const CVector2 before = Unit(kCharacter2)->position;
+    for (const SKindCase& kind : KindCases()) {
+        const bool reapplied = kind.code == kStepEnableObject || kind.code == kStepSetEmitting ||
+                               kind.code == kStepSetUnitHint || kind.code == kStepSetUnitFollow ||
+                               kind.code == kStepSetUnitAlwaysStand || kind.code == kStepSetDogHint ||
+                               kind.code == kStepActivateNeed || kind.code == kStepEnableGoals ||
+                               kind.code == kStepControlsHighlight || kind.code == kStepNeedHighlight ||
+                               kind.code == kStepSetProcessMouseEvents || kind.code == kStepEnableAchieves ||
+                               kind.code == kStepShowSelectedUnitHighlight || kind.code == kStepUnitTalk;
+        if (reapplied)
+            continue;
+        SCOPED_TRACE(kind.code);
+        CHotelBaseHint& step = Keep(kind.make(&level));
+        step.ApplySkipped();
+        EXPECT_FALSE(step.done);
+        EXPECT_TRUE(step.firstUpdate);
+    }
+    EXPECT_FALSE(Unit(kCharacter1)->HasPattern()) << "kind 38 sends no one";
+    EXPECT_EQ(Unit(kCharacter2)->position, before) << "kind 40 moves no one";
+    EXPECT_EQ(Unit(kDog)->barkEnabled, 0);
+    EXPECT_EQ(level.GetInventory()->GetHighlightedItemId(), -1);
+    EXPECT_EQ(LogCount("SendDogToHelpObjects(...) : REFUSED"), 0u);
+    EXPECT_FALSE(level.IsGliding()) << "kind 2 glides only when it runs";
+}
+
 // What a step does when the level lacks the unit or object it names: it finishes and touches
 // nothing.
 TEST_F(TutorialStepsTest, StepsNamingAMissingUnitOrObjectFinishWithoutActing)
