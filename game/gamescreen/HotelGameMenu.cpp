@@ -293,7 +293,9 @@ void CHotelGameMenu::BuildGameControls()
     m_balloonDeltaX = float(IntValue("BALOON_DELTA_TO_PARENT_X"));
 
     // The dog's hints button: its caption and font.
-    const Engine::CWideString boneHint = LocaleText("BONE_HINT");
+    const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
+    const Engine::CWideString boneHint =
+        locale && locale->HasString("BONE_HINT") ? locale->FindStringText("BONE_HINT") : Engine::CWideString();
     if (!boneHint.IsEmpty()) {
         CMenuDogHintButton* dogHint = GetDogHintButton();
         dogHint->SetCaption(Engine::WideToUTF8(boneHint).c_str());
