@@ -6,6 +6,8 @@
 
 #include "engine/reflection/Reflection.h"
 #include "game/gamescreen/DashboardIconButtons.h"
+#include "game/gamescreen/DogHintButton.h"
+#include "game/gamescreen/HotelAchieveDlg.h"
 #include "game/gamescreen/DashboardPanels.h"
 #include "game/gamescreen/GameLevelDlg.h"
 #include "game/gamescreen/HotelGamePart.h"
@@ -33,6 +35,19 @@ void RegisterClass(const char* name, const CClassDesc* base)
     using R = CClassRegistration<T>;
     R::DefineType(Engine::CString(name));
     R::AddBase(CReflectionRegistry::GetInstance()->FindType(base));
+    R::AddDefaultConstructor();
+}
+
+// A class with two declared bases (a resizable dialog lists the engine dialog after its game
+// base).
+template <class T>
+void RegisterClass(const char* name, const CClassDesc* base, const CClassDesc* second)
+{
+    HotelUi::CheckControlLayout<T>(name);
+    using R = CClassRegistration<T>;
+    R::DefineType(Engine::CString(name));
+    R::AddBase(CReflectionRegistry::GetInstance()->FindType(base));
+    R::AddBase(CReflectionRegistry::GetInstance()->FindType(second));
     R::AddDefaultConstructor();
 }
 
@@ -75,14 +90,21 @@ void RegisterGameScreenTypes()
     RegisterClass<CMenuLoveIconButton>("CMenuLoveIconButton", button);
     RegisterClass<CMenuMiniGameLettersButton>("CMenuMiniGameLettersButton", button);
     RegisterClass<CHotelGameLevelDlg>("CHotelGameLevelDlg", GetClassDesc<CMenuDialog>());
+    // The resizable dialogs list the engine dialog again after their game base.
     const CClassDesc* dialog = GetClassDesc<CMenuResizebleDialog>();
-    RegisterClass<CHotelCombineDlg>("CHotelCombineDlg", dialog);
-    RegisterClass<CHotelPapersDlg>("CHotelPapersDlg", dialog);
-    RegisterClass<CHotelLoveDlg>("CHotelLoveDlg", dialog);
-    RegisterClass<CHotelGoalsDlg>("CHotelGoalsDlg", dialog);
-    RegisterClass<CHotelObjectiveDlg>("CHotelObjectiveDlg", dialog);
+    const CClassDesc* engineDialog = GetClassDesc<Engine::Controls::CDialog>();
+    RegisterClass<CHotelCombineDlg>("CHotelCombineDlg", dialog, engineDialog);
+    RegisterClass<CHotelPapersDlg>("CHotelPapersDlg", dialog, engineDialog);
+    RegisterClass<CHotelLoveDlg>("CHotelLoveDlg", dialog, engineDialog);
+    RegisterClass<CHotelGoalsDlg>("CHotelGoalsDlg", dialog, engineDialog);
+    RegisterClass<CHotelObjectiveDlg>("CHotelObjectiveDlg", dialog, engineDialog);
     RegisterClass<CHotelGameTalkDlg>("CHotelGameTalkDlg", GetClassDesc<CMenuDialog>());
     RegisterClass<CHotelGameVideoDlg>("CHotelGameVideoDlg", GetClassDesc<CMenuDialog>());
+    // The achievements panel and dialog, and the dog-hint button.
+    RegisterClass<CHotelAchieveDlgInnerRect>("CHotelAchieveDlgInnerRect",
+                                             GetClassDesc<Engine::Controls::CBaseControl>());
+    RegisterClass<CHotelAchieveDlg>("CHotelAchieveDlg", dialog, engineDialog);
+    RegisterClass<CMenuDogHintButton>("CMenuDogHintButton", GetClassDesc<CMenuButton>());
     HotelUi::SetPaperAction(&OpenPaperOfLevel);
 }
 
