@@ -261,3 +261,17 @@ void IHotelGameInterface::ActivateNextGoalLine()
     static bool said = false;
     RefuseServiceOnce(said, "IHotelGameInterface::ActivateNextGoalLine", "the goals dialog's lines");
 }
+
+// ---- The help balloon and the hint buttons ----
+
+void IHotelGameInterface::BlinkHintButton(int32_t /*id*/, bool /*on*/, bool /*withIndicator*/, bool /*restartEmitter*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::BlinkHintButton", "the dashboard's hint buttons");
+}
+
+void IHotelGameInterface::SetHelpBalloonAlpha(float /*alpha*/, bool /*keepLinkedAlpha*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::SetHelpBalloonAlpha", "the help balloon");
+}

@@ -521,6 +521,21 @@ std::map<std::string, std::string> GameScreenGlobalValues()
             {"COMBINE_ANIMATION_TIME", "1.5"}};
     // The goals and objective dialogs.
     values.merge(GoalsDialogGlobalValues());
+    // The help balloon of the game controls and the tips of the dashboard.
+    values.merge(std::map<std::string, std::string>{{"TUTORIAL_DLG_FADE_TIME", "0.5"},
+            {"TUTORIAL_TEXT_WIDTH", "260"},
+            {"TUTORIAL_ONE_LETTER_APPEAR_TIME", "0.03"},
+            {"HELP_BALOON_MOVE_ACCELERATION", "4.0"},
+            {"HELP_BALOON_MOVE_WINDOW_HEIGHT_THRESHOLD", "900.0"},
+            {"HELP_BALOON_MOVE_VERT_MARGIN_X", "0"},
+            {"HELP_BALOON_MOVE_VERT_MARGIN_Y", "10"},
+            {"HELP_BALOON_MOVE_HORZ_MARGIN_X", "12"},
+            {"HELP_BALOON_MOVE_HORZ_MARGIN_Y", "0"},
+            {"HELP_BALOON_FULLSCREEN_WINDOWED_MAX_DELTA_Y", "60"},
+            {"MIN_HINT_WIDTH", "60"},
+            {"MIN_HINT_HEIGHT", "24"},
+            {"ADDITIONAL_HINT_WIDTH", "16"},
+            {"CONTROLS_HINT_BUTTON_BLINK_TIME", "2.0"}});
     return values;
 }
 
