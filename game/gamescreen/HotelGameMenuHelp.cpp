@@ -328,6 +328,10 @@ void CHotelGameMenu::PrepareHelpDraw()
     SetHelpVisibility(e != 0.0f || e * t != 0.0f, e != 0.0f);
     if (!m_gameControls)
         return;
-    Render(m_gameControls.Get(), HelpControl(kHelpCornerHelpBalloon), HelpControl(kHelpCornerHelpText), HelpControl(kHelpCornerHelperPicture),
-           HelpControl(kHelpCornerHideHelpButton), HelpControl(kHelpCornerShowHelpButton), k, m_helpOffsetX, m_helpOffsetY);
+    Render(m_gameControls.Get(), HelpControl(kHelpCornerHelpBalloon), HelpControl(kHelpCornerHelpText),
+           HelpControl(kHelpCornerHelperPicture), HelpControl(kHelpCornerHideHelpButton),
+           HelpControl(kHelpCornerShowHelpButton), k, m_helpOffsetX, m_helpOffsetY);
+    // Dialogs built beside the game controls (under the same parent) follow them.
+    if (m_gameControls->GetParentPtr())
+        RenderDialogs(m_gameControls->GetParentPtr(), m_gameControls.Get());
 }
