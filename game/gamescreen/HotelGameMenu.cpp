@@ -109,7 +109,7 @@ void CHotelGameMenu::Build()
     m_gameControls->level = m_level;
     m_gameControls->SetupPanels();
     m_gameControls->UpdatePanels(0.0, 0.0);
-    BuildStageDialogs();
+    BuildGoalsDialog();
     RefuseOnce(kRefusedDialogs, "Build",
                "the game controls, goals, objective, talk and video dialogs are built; the other in-game dialogs "
                "are not part of this build");
@@ -119,9 +119,10 @@ void CHotelGameMenu::Build()
 }
 
 template <class T>
-ref_ptr<T> CHotelGameMenu::BuildTyped(const char* layer, const char* className)
+ref_ptr<T> CHotelGameMenu::BuildTyped(const char* layer, const char* className,
+                                      Engine::Graphics::PlaceFile::CPlaceFile* file, bool buttonFonts)
 {
-    ref_ptr<CMenuDialog> dialog = CreateDialogFromPlace(layer, nullptr, nullptr, true);
+    ref_ptr<CMenuDialog> dialog = CreateDialogFromPlace(layer, nullptr, file, buttonFonts);
     ref_ptr<T> typed(Engine::DynamicCast<T>(dialog.Get()));
     if (!typed) {
         dialog->Destroy();
@@ -131,7 +132,7 @@ ref_ptr<T> CHotelGameMenu::BuildTyped(const char* layer, const char* className)
     return typed;
 }
 
-void CHotelGameMenu::BuildStageDialogs()
+void CHotelGameMenu::BuildGoalsDialog()
 {
     // The star of the goal lines first: without it nothing of the goals is built.
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> file;
@@ -296,7 +297,7 @@ void CHotelGameMenu::Draw()
         RenderDialogs(m_gameControls->GetParentPtr());
 }
 
-void CHotelGameMenu::ReleaseDialogs()
+void CHotelGameMenu::DestroyDialogs()
 {
     for (CHotelItemPanelsDlg* dialog :
          {static_cast<CHotelItemPanelsDlg*>(m_combine.Get()), static_cast<CHotelItemPanelsDlg*>(m_papers.Get()),
@@ -601,4 +602,18 @@ void CHotelGameMenu::FinishCombineDialog()
     if (auto* row = Engine::DynamicCast<CMenuDashboardController>(m_combine->FindChildByID(kCombineRow)))
         row->SetCollapse(false, 0.0f);
     m_combine->FadeOut(true);
+}
+
+void CHotelGameMenu::Activate()
+{
+    if (m_gameControls.IsAlive())
+        SetActiveDialog(m_gameControls.Get(), false, 0.0);
+}
+
+CMenuDialog* CHotelGameMenu::GetIntroBalloon(int32_t index) const
+{
+    // Only the two balloons of the intro exist; any other index has none.
+    if (index < 0 || index > 1)
+        return nullptr;
+    return m_introBalloons[index].Get();
 }

@@ -97,7 +97,7 @@ const SControlRect& CHotelGameMenu::GetHelpBaseRect(int32_t id) const
 {
     static const SControlRect kNone{};
     const int32_t index = HelpCornerHelpBaseIndex(id);
-    return index < 0 ? kNone : m_helpBase[index];
+    return index < 0 ? kNone : m_helpBaseRects[index];
 }
 
 void CHotelGameMenu::SetHelpVisibility(bool balloon, bool picture)
@@ -129,13 +129,13 @@ void CHotelGameMenu::HelpTextStep(double dt)
         step = -step;
     m_tutorialVisibility = std::clamp(m_tutorialVisibility + float(step), 0.0f, 1.0f);
     if (m_tutorialVisibility == 0.0f)
-        m_helpTextAlpha = 0.0f;
+        m_tutorialTextAlpha = 0.0f;
 
     if (!text.IsEmpty() && text == m_helpTextKey)
         return;
     if (text.IsEmpty()) {
         step = -step;
-    } else if (m_helpTextAlpha == 0.0f) {
+    } else if (m_tutorialTextAlpha == 0.0f) {
         // The old text has faded out: the new one is taken and typed from its first letter.
         m_helpTextKey = text;
         CBaseControl* textControl = HelpControl(kHelpCornerHelpText);
@@ -156,7 +156,7 @@ void CHotelGameMenu::HelpTextStep(double dt)
         // The old text fades out first.
         step = -step;
     }
-    m_helpTextAlpha = std::clamp(m_helpTextAlpha + float(step), 0.0f, 1.0f);
+    m_tutorialTextAlpha = std::clamp(m_tutorialTextAlpha + float(step), 0.0f, 1.0f);
 }
 
 void CHotelGameMenu::HelpToggleStep(double dt, double t)
@@ -218,7 +218,7 @@ void CHotelGameMenu::RemeasureHelp(double /*dt*/)
     CBaseControl* show = HelpControl(kHelpCornerShowHelpButton);
     if (!balloon)
         return;
-    if (m_helpBase[HelpCornerHelpBaseIndex(kHelpCornerHelperPicture)].left > 0)
+    if (m_helpBaseRects[HelpCornerHelpBaseIndex(kHelpCornerHelperPicture)].left > 0)
         MoveHelpBalloon(true, 0.0);
 
     // The balloon is sized around its text alone.
@@ -241,7 +241,7 @@ void CHotelGameMenu::RemeasureHelp(double /*dt*/)
     }
     for (int32_t id : {kHelpCornerHideHelpButton, kHelpCornerHelperPicture, kHelpCornerHelpBalloon, kHelpCornerHelpText, kHelpCornerShowHelpButton})
         if (CBaseControl* control = HelpControl(id))
-            m_helpBase[HelpCornerHelpBaseIndex(id)] = control->GetWindowRect();
+            m_helpBaseRects[HelpCornerHelpBaseIndex(id)] = control->GetWindowRect();
 }
 
 void CHotelGameMenu::MoveHelpBalloon(bool reset, double dt)
@@ -259,7 +259,7 @@ void CHotelGameMenu::MoveHelpBalloon(bool reset, double dt)
         float ty = 0.0f;
         if (vertical) {
             tx = float(m_level->GetIntSetting(kHelpCornerHelpVertMarginX));
-            ty = float(m_helpBase[HelpCornerHelpBaseIndex(kHelpCornerHelpBalloon)].Height() + goals.Height() +
+            ty = float(m_helpBaseRects[HelpCornerHelpBaseIndex(kHelpCornerHelpBalloon)].Height() + goals.Height() +
                        m_level->GetIntSetting(kHelpCornerHelpVertMarginY));
         } else {
             tx = float(goals.Width() + m_level->GetIntSetting(kHelpCornerHelpHorzMarginX));
@@ -284,9 +284,9 @@ void CHotelGameMenu::MoveHelpBalloon(bool reset, double dt)
         sy = int32_t(m_helpOffsetY);
     }
     for (int32_t id : {kHelpCornerShowHelpButton, kHelpCornerHideHelpButton, kHelpCornerHelperPicture, kHelpCornerHelpText})
-        HelpCornerMoveTo(HelpControl(id), m_helpBase[HelpCornerHelpBaseIndex(id)], sx, sy);
+        HelpCornerMoveTo(HelpControl(id), m_helpBaseRects[HelpCornerHelpBaseIndex(id)], sx, sy);
     if (CBaseControl* balloon = HelpControl(kHelpCornerHelpBalloon)) {
-        const SControlRect& base = m_helpBase[HelpCornerHelpBaseIndex(kHelpCornerHelpBalloon)];
+        const SControlRect& base = m_helpBaseRects[HelpCornerHelpBaseIndex(kHelpCornerHelpBalloon)];
         HelpCornerMoveTo(balloon, base, sx, sy);
         // The folded balloon has no width.
         if (!m_helpShown && !m_helpToggleCurve)
@@ -315,7 +315,7 @@ void CHotelGameMenu::PrepareHelpDraw()
 {
     m_frameFlag = false;
     const float e = Engine::EaseInOutQuad(m_tutorialVisibility);
-    const float t = Engine::EaseInOutQuad(m_helpTextAlpha);
+    const float t = Engine::EaseInOutQuad(m_tutorialTextAlpha);
     const float k = GetHelpFold();
     // First the whole group at e, then the balloon and its items at e x t, the picture kept.
     if (m_level) {

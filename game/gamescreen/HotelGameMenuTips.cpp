@@ -11,6 +11,7 @@
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
 #include "engine/core/text/String.h"
+#include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
@@ -50,9 +51,6 @@ constexpr const char kTipsMinHintHeight[] = "MIN_HINT_HEIGHT";
 constexpr const char kTipsAdditionalHintWidth[] = "ADDITIONAL_HINT_WIDTH";
 constexpr const char kTipsHintBlinkTime[] = "CONTROLS_HINT_BUTTON_BLINK_TIME";
 
-// Refusals of this file (high bits, apart from the manager's own).
-constexpr uint32_t kTipsRefusedDogHintButton = 1u << 24;
-constexpr uint32_t kTipsRefusedHintReminder = 1u << 25;
 
 bool TipsIsLiveControl(const CBaseControl* control) { return control && control->GetRefCount() > 0; }
 
@@ -272,19 +270,39 @@ void CHotelGameMenu::BlinkHintButton(int32_t id, bool on, bool withIndicator, bo
     indicator->SetRect(left, top, left + size.width, top + size.height);
 }
 
-void CHotelGameMenu::SetDogHintButtonValues(int32_t /*count*/, float /*fill*/, bool /*enabled*/,
-                                            bool /*glowOnArrival*/, bool /*immediate*/)
+void CHotelGameMenu::SetDogHintButtonValues(int32_t count, float fill, bool enabled, bool glowOnArrival,
+                                            bool immediate)
 {
-    RefuseOnce(kTipsRefusedDogHintButton, "SetDogHintButtonValues", "the dog-hint button (50017) is not built");
+    if (!m_gameControls)
+        return;
+    auto* button = Engine::DynamicCast<CMenuDogHintButton>(m_gameControls->FindChildByID(kTipsDogHintButton));
+    if (!button)
+        throw Engine::CException("CHotelGameMenu::SetDogHintButtonValues(...) : FAILED : control %d is no dog-hint "
+                                 "button",
+                                 kTipsDogHintButton);
+    button->targetCount = count;
+    button->targetFill = fill;
+    button->setCompleted = glowOnArrival;
+    if (immediate) {
+        button->shownFill = fill;
+        button->shownCount = count;
+        button->setCompleted = false;
+    }
+    // Disabled at once, whether or not the values jump.
+    const uint32_t style = button->GetStyle();
+    button->SetStyle(enabled ? (style & ~Engine::Controls::STYLE_DISABLED) : (style | Engine::Controls::STYLE_DISABLED));
 }
 
-void CHotelGameMenu::SetDogHintButtonState(bool /*hold*/)
+void CHotelGameMenu::SetDogHintButtonState(bool hold)
 {
-    RefuseOnce(kTipsRefusedDogHintButton, "SetDogHintButtonState", "the dog-hint button (50017) is not built");
+    if (!m_gameControls)
+        return;
+    m_gameControls->GetChildByIDAs<CMenuDogHintButton>(kTipsDogHintButton)->hold = hold;
 }
 
 bool CHotelGameMenu::OnCloseHintReminder(const Engine::ref_ptr<CMenuButton>& /*button*/)
 {
-    RefuseOnce(kTipsRefusedHintReminder, "OnCloseHintReminder", "the hint reminder dialog is not built");
+    if (m_hintReminder.IsAlive())
+        m_hintReminder->FadeOut(true);
     return true;
 }
