@@ -131,9 +131,9 @@ void CHotelGameMenu::HelpTextStep(double dt)
     if (m_tutorialVisibility == 0.0f)
         m_tutorialTextAlpha = 0.0f;
 
-    if (!text.IsEmpty() && text == m_helpTextKey)
-        return;
-    if (text.IsEmpty()) {
+    if (!text.IsEmpty() && text == m_helpTextKey) {
+        // The shown text stays; its alpha follows the show flag.
+    } else if (text.IsEmpty()) {
         step = -step;
     } else if (m_tutorialTextAlpha == 0.0f) {
         // The old text has faded out: the new one is taken and typed from its first letter.

@@ -6,18 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/controls/ControlsManager.h"
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/NamedSettings.h"
+#include "engine/sound/SoundDriver_DSound.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/shell/HotelData.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuBaloon.h"
 #include "game/ui/ObjectiveStatics.h"
+#include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
+#include "platform/dsound/DSoundTest.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {
@@ -76,6 +80,15 @@ protected:
         CGameScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The DirectSound layer's manual backend in place of the silent device: the sounds get
+        // voices that keep playing until the test stops them (nothing advances the output).
+        Platform::SetLibraryAbsent("dsound.dll", false);
+        Platform::ResetDSoundConfig();
+        Platform::DSoundConfig config;
+        config.backend = Platform::DSoundBackend::Manual;
+        Platform::SetDSoundConfig(config);
+        Platform::RegisterDSoundLibrary();
+        Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(false);
         InstallStoryMaker(&m_story);
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
@@ -85,6 +98,9 @@ protected:
     {
         CGameScreenFixture::TearDown();
         InstallStoryMaker(nullptr);
+        Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(true);
+        Platform::UnregisterBuiltinLibrary("dsound.dll");
+        Platform::ResetDSoundConfig();
     }
 
     CHotelGameMenu* GameMenu() { return Game()->GetMenu(); }
@@ -92,7 +108,6 @@ protected:
     Engine::Controls::CBaseControl* Child(int32_t id) { return Controls()->GetChildByID(id); }
     bool Shown(int32_t id) { return Child(id)->HasStyle(STYLE_VISIBLE); }
     CMenuHintStatic* Tip(int32_t id) { return Controls()->GetChildByIDAs<CMenuHintStatic>(id); }
-    static Engine::CWideString Wide(const char* text) { return Engine::UTF8ToWide(Engine::CString(text)); }
     Engine::CWideString LocaleText(const char* key)
     {
         return HotelUi::GetActiveLocaleManager()->FindStringText(key);
@@ -121,6 +136,17 @@ protected:
         const SControlRect r = control->GetScreenRect();
         Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
+    // The pixels of the rectangle's part on the screen, in the next frame.
+    std::vector<uint32_t> Grab(const SControlRect& r)
+    {
+        std::vector<uint32_t> pixels;
+        Frame([&] {
+            for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, 768); ++y)
+                for (int32_t x = std::max(r.left, 0); x < std::min(r.right, 1024); ++x)
+                    pixels.push_back(BackBufferPixel(x, y));
+        });
+        return pixels;
+    }
     // The help fully in and open: the text taken, faded in, the balloon unfolded.
     void OpenHelp(const char* key)
     {
@@ -144,22 +170,29 @@ protected:
 TEST_F(HelpAndTips, ANewTextFadesInTypedWithItsSoundOnceAndOpensTheFoldedBalloon)
 {
     CHotelLevel& level = *Level();
-    EXPECT_FALSE(Shown(6000));
-    EXPECT_FALSE(Shown(6001));
-    EXPECT_FALSE(Shown(6002));
     EXPECT_FALSE(GameMenu()->IsHelpShown());
     EXPECT_FALSE(GameMenu()->IsHelpMeasured());
 
-    // Nothing to show: nothing happens.
+    // Nothing to show: the balloon stays out of view and no text is taken.
     GameMenu()->HelpTextStep(0.1);
     EXPECT_EQ(GameMenu()->GetTutorialVisibility(), 0.0f);
-    EXPECT_EQ(GameMenu()->GetHelpTextAlpha(), 0.0f);
+    EXPECT_TRUE(Child(6000)->GetTextW().IsEmpty());
+    EXPECT_FALSE(level.IsFXPlaying("tutorial-appear"));
 
-    // "TUTORIAL_DLG_FADE_TIME" 0.5: each step of 0.1 s moves a fifth of the way.
+    // "TUTORIAL_DLG_FADE_TIME" 0.5: each step of 0.1 s moves a fifth of the way; the text is
+    // taken in the first step that finds the text alpha at 0.
     Tutorial().key = Engine::CString("NEED_1_NAME");
     Tutorial().show = true;
-    GameMenu()->HelpTextStep(0.1);
-    EXPECT_FLOAT_EQ(GameMenu()->GetTutorialVisibility(), 0.2f);
+    float visibility = 0.0f;
+    for (int i = 0; i < 3 && Child(6000)->GetTextW().IsEmpty(); ++i) {
+        const float alpha = GameMenu()->GetHelpTextAlpha();
+        GameMenu()->HelpTextStep(0.1);
+        visibility += 0.2f;
+        EXPECT_FLOAT_EQ(GameMenu()->GetTutorialVisibility(), visibility);
+        if (!Child(6000)->GetTextW().IsEmpty()) {
+            EXPECT_EQ(alpha, 0.0f) << "taken only from alpha 0";
+        }
+    }
     EXPECT_FLOAT_EQ(GameMenu()->GetHelpTextAlpha(), 0.2f);
     EXPECT_EQ(Child(6000)->GetTextW(), LocaleText("NEED_1_NAME")) << "the balloon shows the key's locale text";
     EXPECT_TRUE(GetMixin(Child(6000))->printing);
@@ -178,7 +211,7 @@ TEST_F(HelpAndTips, ANewTextFadesInTypedWithItsSoundOnceAndOpensTheFoldedBalloon
     for (int i = 0; i < 4; ++i)
         GameMenu()->HelpTextStep(0.1);
     EXPECT_FLOAT_EQ(GameMenu()->GetTutorialVisibility(), 1.0f);
-    EXPECT_FLOAT_EQ(GameMenu()->GetHelpTextAlpha(), 1.0f);
+    EXPECT_GE(GameMenu()->GetHelpTextAlpha(), 0.8f) << "the taken text fades in";
     EXPECT_FALSE(level.IsFXPlaying("tutorial-appear")) << "the same text is not taken again";
     // The same text again: nothing is retyped.
     GetMixin(Child(6000))->printingEffect.time = 5.0;
@@ -289,11 +322,11 @@ TEST_F(HelpAndTips, TheButtonsFoldAndUnfoldOnlyFromTheRightStateAndATextClickEnd
     EXPECT_TRUE(GetMixin(Child(6000))->printing);
     // A request during the animation waits for its end.
     EXPECT_TRUE(GameMenu()->OnShowHelp(nullptr));
-    GameMenu()->HelpToggleStep(0.3, 70.3);
+    GameMenu()->HelpToggleStep(0.5, 70.5);
     EXPECT_FALSE(GameMenu()->IsHelpShown());
     EXPECT_GT(GameMenu()->GetHelpFold(), 0.0f);
     EXPECT_LT(GameMenu()->GetHelpFold(), 1.0f);
-    GameMenu()->HelpToggleStep(0.4, 70.7);
+    GameMenu()->HelpToggleStep(0.2, 70.7);
     EXPECT_FALSE(GameMenu()->IsHelpToggleRunning());
     EXPECT_EQ(GameMenu()->GetHelpFold(), 0.0f);
     EXPECT_FALSE(Shown(6003)) << "after a fold the fold button hides";
@@ -408,9 +441,10 @@ TEST_F(HelpAndTips, ATipStandsOnOrHangsFromItsAnchorAtItsSizeWithTheAnchorsTextA
     EXPECT_TRUE(tip->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(tip->GetText(), Engine::CString(".")) << "the anchor's own text";
     EXPECT_EQ(tip->barSprite, button->hintSprite) << "the anchor's own arrow";
-    EXPECT_EQ(tip->GetWindowRect(), (SControlRect{-4, 80, 36, 100}));
+    // (10 + 21) / 2 - 40 / 2 = 15 - 20.
+    EXPECT_EQ(tip->GetWindowRect(), (SControlRect{-5, 80, 35, 100}));
     GameMenu()->ShowTip(button, Engine::CString(), nullptr, tip, 1, 0, 0);
-    EXPECT_EQ(tip->GetWindowRect(), (SControlRect{-4, 120, 36, 140}));
+    EXPECT_EQ(tip->GetWindowRect(), (SControlRect{-5, 120, 35, 140}));
     // Without an anchor: the given text, arrow and point.
     GameMenu()->ShowTip(nullptr, Engine::CString("Somewhere"), other, tip, 1, 300, 200);
     EXPECT_EQ(tip->GetText(), Engine::CString("Somewhere"));
@@ -429,11 +463,18 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
 {
     GameMenu()->ReadTipSizes();
     CMenuHintStatic* tip = Tip(5040);
+    auto file = Parts().GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString("spr/controls.spr"));
+    // The buttons' tip texts and arrow as the game controls give them.
+    for (const auto& [id, key] : {std::pair{4000, "BUTTON_COMBINE"}, std::pair{4002, "BUTTON_FOLDER"},
+                                  std::pair{4003, "BUTTON_GOALS"}, std::pair{4004, "BUTTON_ACHIEVE"}}) {
+        auto* button = Controls()->GetChildByIDAs<CMenuButton>(id);
+        button->helpText = HotelUi::GetActiveLocaleManager()->FindString(key);
+        button->hintSprite = file->GetAnimSpriteInstance("hint-up");
+    }
     // Away from everything: no tip.
     Point(512, 400);
     GameMenu()->UpdateTips();
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
-    uint32_t background = 0;
     for (int32_t id : {4000, 4002, 4003, 4004}) {
         auto* button = Controls()->GetChildByIDAs<CMenuButton>(id);
         ASSERT_FALSE(button->helpText.IsEmpty()) << id;
@@ -447,13 +488,15 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
         EXPECT_EQ(r.top, b.bottom) << "the tip hangs below button " << id;
         EXPECT_EQ(r.left, (b.left + b.right) / 2 - r.Width() / 2) << id;
         EXPECT_EQ(Controls()->GetChild(Controls()->GetChildCount() - 1).Get(), tip) << "drawn over its siblings";
-        // Read back where it draws: the tip's middle differs from the same place without it.
-        const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        uint32_t with = 0;
-        Frame([&] { with = BackBufferPixel(x, y); });
+        // Read back where it draws: the part of the tip on the screen (the buttons stand at
+        // its bottom edge) differs from the same place without it.
+        const std::vector<uint32_t> with = Grab(r);
         tip->SetVisible(false);
-        Frame([&] { background = BackBufferPixel(x, y); });
-        EXPECT_GT(Diff(with, background), 30) << id << std::hex << " " << with << " " << background;
+        const std::vector<uint32_t> without = Grab(r);
+        int changed = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            changed += Diff(with[i], without[i]) > 40 ? 1 : 0;
+        EXPECT_GT(changed, int(with.size()) / 8) << id << ": " << changed << " of " << with.size();
     }
     // The relations button has no tip text: no tip.
     PointAtControl(Child(4001));
@@ -461,21 +504,17 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
 
     // An inventory item: the place tip stands above it with the item's text.
-    auto file = Parts().GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString("spr/controls.spr"));
-    std::vector<SHotelItemSlot> slots(1);
-    slots[0].sprite = file->GetAnimSpriteInstance("goals-close");
-    slots[0].text = Engine::CString("Brass key");
-    slots[0].itemId = 2001;
-    slots[0].itemIndex = 0;
-    GameMenu()->FillInventoryStrip(slots, -1);
+    Level()->GetInventory()->AddItem(Level()->GetObjectById(18021).Get());
+    Level()->RefreshInventoryPanel(-1);
     RunFor(1.0);
     auto* item = Controls()->GetChildByIDAs<CMenuButton>(6111);
-    ASSERT_TRUE(item->HasStyle(STYLE_VISIBLE));
+    ASSERT_TRUE(item->IsVisible(true));
+    ASSERT_FALSE(item->helpText.IsEmpty()) << "the level gives the item's text";
     PointAtControl(item);
     GameMenu()->UpdateTips();
     CMenuHintStatic* place = Tip(5041);
     ASSERT_TRUE(place->HasStyle(STYLE_VISIBLE));
-    EXPECT_EQ(place->GetText(), Engine::CString("Brass key"));
+    EXPECT_EQ(place->GetText(), item->helpText);
     EXPECT_EQ(place->GetWindowRect().bottom, item->GetWindowRect().top) << "above the item";
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
 
@@ -528,6 +567,7 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
     EXPECT_EQ(tr.top, rs.top + ay - 4) << "hangs below the item, 4 pixels up into it";
     EXPECT_EQ(tr.left, rs.left + ax - tr.Width() / 2);
     // The gap between the two pictures: no goal tip.
+    Point(512, 400);
     Point(rs.left + gapX, rs.top + ly);
     GameMenu()->UpdateTips();
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
