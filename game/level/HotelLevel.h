@@ -648,6 +648,15 @@ public:
     float UpdateObjectivePresentation(double dt);
     float objectivePresentationClock = 0.0f;
 
+    // ---- The screen layout of the in-game dialogs (LevelScreenLayout.cpp) ----
+    // After the screen size changed: the inventory's fly points, the camera's bounds and the
+    // visible rectangle follow the new size.
+    void ResetScreenLayout();
+    // The offset the screen layout applies to the talk dialog's bottom-left anchor; the talk
+    // lines are placed with it.
+    int32_t talkOffsetX = 0;
+    int32_t talkOffsetY = 0;
+
 private:
     // Scene objects made by class name; see HotelLevelWorld.cpp.
     ref_ptr<IGameObject> CreateSceneObject(CPlaceFileObject& placeObject, bool& fromClass);

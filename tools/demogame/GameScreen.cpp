@@ -438,7 +438,7 @@ void CombineLayer(CPlaceBuilder& place)
     }
 }
 
-// "Papers": up to thirty papers, the note shown while there are none.
+// "Papers": up to thirty papers and the tip over the hovered one (5051).
 void PapersLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = ItemDialogFrame(place, "Papers", "CHotelPapersDlg", 560, 460, 10101);
@@ -448,10 +448,11 @@ void PapersLayer(CPlaceBuilder& place)
                       place.Sprite(layer, "paper" + std::to_string(id), "spr/controls.spr", "paper-slot", 0, 0, 0,
                                    float(kItemSlot), float(kItemSlot)),
                       "CMenuCombineIconButton", id);
-    ScreenControl(place, place.Point(layer, "note", 272, 600, 480, 30), "CMenuStatic", 5051);
+    ScreenControl(place, place.Point(layer, "note", 272, 600, 480, 30), "CMenuHintStatic", 5051);
 }
 
-// "Love": three rows of four relation icons, one row per guest pair, and a caption.
+// "Love": three rows of four relation icons, one row per guest pair, and the tip over the
+// hovered one (5050).
 void LoveLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = ItemDialogFrame(place, "Love", "CHotelLoveDlg", 520, 420, 11101);
@@ -465,7 +466,7 @@ void LoveLayer(CPlaceBuilder& place)
                                        "love-picture", 0, 0, 0, float(kLovePicture), float(kLovePicture)),
                           "CMenuLoveIconButton", controller + k);
     }
-    ScreenControl(place, place.Point(layer, "caption", 262, 190, 500, 30), "CMenuStatic", 5050);
+    ScreenControl(place, place.Point(layer, "caption", 262, 190, 500, 30), "CMenuHintStatic", 5050);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/NamedSettings.h"
 #include "engine/sound/SoundDriver_DSound.h"
+#include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/shell/HotelData.h"
 #include "game/ui/HotelLocale.h"
@@ -170,6 +171,7 @@ protected:
 TEST_F(HelpAndTips, ANewTextFadesInTypedWithItsSoundOnceAndOpensTheFoldedBalloon)
 {
     CHotelLevel& level = *Level();
+    EXPECT_FALSE(Shown(6000) || Shown(6001) || Shown(6002)) << "the help group starts hidden";
     EXPECT_FALSE(GameMenu()->IsHelpShown());
     EXPECT_FALSE(GameMenu()->IsHelpMeasured());
 
@@ -680,6 +682,133 @@ TEST_F(HelpAndTips, TheLevelsHighlightBlinksTheButtonAndPlacesTheIndicatorBeside
     EXPECT_FALSE(indicator->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(indicator->GetWindowRect(), placed);
     button->SetRect(saved.left, saved.top, saved.right, saved.bottom);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HelpAndTips, ThePapersAndLoveTipsFollowTheirRowsAndTheFirstLoveRowHides)
+{
+    GameMenu()->ReadTipSizes();
+    CHotelPapersDlg* papers = GameMenu()->GetPapersDlg();
+    ASSERT_TRUE(papers);
+    auto file = Parts().GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString("spr/controls.spr"));
+    std::vector<SHotelItemSlot> slots(2);
+    for (size_t i = 0; i < 2; ++i) {
+        slots[i].sprite = file->GetAnimSpriteInstance("goals-close");
+        slots[i].text = Engine::CString(i == 0 ? "Old letter" : "Torn map");
+        slots[i].itemId = 3000 + int32_t(i);
+        slots[i].itemIndex = int32_t(i);
+    }
+    GameMenu()->FillPapersPanel(slots, 2);
+    papers->SetVisible(true);
+    papers->fade = 1.0f;
+    GameMenu()->ShowPapersDialog();
+    RunFor(1.0);
+    auto* tip = papers->GetChildByIDAs<CMenuHintStatic>(5051);
+    auto* second = papers->GetChildByIDAs<CMenuButton>(10112);
+    ASSERT_TRUE(second->IsVisible(true));
+    PointAtControl(second);
+    GameMenu()->UpdatePapersTip();
+    ASSERT_TRUE(tip->HasStyle(STYLE_VISIBLE));
+    EXPECT_EQ(tip->GetText(), Engine::CString("Torn map"));
+    EXPECT_EQ(tip->GetWindowRect().bottom, second->GetWindowRect().top) << "standing on the paper";
+    EXPECT_EQ(papers->GetChild(papers->GetChildCount() - 1).Get(), tip) << "drawn over the papers";
+    Point(papers->GetScreenRect().left + 4, papers->GetScreenRect().top + 4);
+    GameMenu()->UpdatePapersTip();
+    EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
+    papers->SetVisible(false);
+
+    // Love: the second row's hovered icon shows the tip after the first row hid it.
+    CHotelLoveDlg* love = GameMenu()->GetLoveDlg();
+    ASSERT_TRUE(love);
+    love->SetVisible(true);
+    love->fade = 1.0f;
+    RunFor(1.0);
+    auto* loveTip = love->GetChildByIDAs<CMenuHintStatic>(5050);
+    auto* icon = love->GetChildByIDAs<CMenuButton>(11122);
+    icon->helpText = Engine::CString("Friends");
+    ASSERT_TRUE(icon->IsVisible(true));
+    PointAtControl(icon);
+    GameMenu()->UpdateLoveTip();
+    ASSERT_TRUE(loveTip->HasStyle(STYLE_VISIBLE));
+    EXPECT_EQ(loveTip->GetText(), Engine::CString("Friends"));
+    EXPECT_EQ(loveTip->GetWindowRect().bottom, icon->GetWindowRect().top);
+    // Off the icons: the first row hides the tip and the others do not show it again.
+    Point(love->GetScreenRect().left + 4, love->GetScreenRect().top + 4);
+    GameMenu()->UpdateLoveTip();
+    EXPECT_FALSE(loveTip->HasStyle(STYLE_VISIBLE));
+}
+
+TEST_F(HelpAndTips, TheDogHintButtonTakesItsValuesAndIsDisabledAtOnce)
+{
+    auto* button = Controls()->GetChildByIDAs<CMenuDogHintButton>(50017);
+    button->shownCount = 0;
+    button->shownFill = 0.0f;
+    // Not immediate: only the targets move; disabled at once all the same.
+    GameMenu()->SetDogHintButtonValues(2, 0.5f, false, true, false);
+    EXPECT_EQ(button->targetCount, 2);
+    EXPECT_EQ(button->targetFill, 0.5f);
+    EXPECT_TRUE(button->setCompleted);
+    EXPECT_EQ(button->shownCount, 0);
+    EXPECT_EQ(button->shownFill, 0.0f);
+    EXPECT_TRUE(button->HasStyle(Engine::Controls::STYLE_DISABLED));
+    // Immediate: the shown values jump and no glow waits for an arrival.
+    GameMenu()->SetDogHintButtonValues(3, 0.25f, true, true, true);
+    EXPECT_EQ(button->shownCount, 3);
+    EXPECT_EQ(button->shownFill, 0.25f);
+    EXPECT_FALSE(button->setCompleted);
+    EXPECT_FALSE(button->HasStyle(Engine::Controls::STYLE_DISABLED));
+    GameMenu()->SetDogHintButtonState(true);
+    EXPECT_TRUE(button->hold);
+    GameMenu()->SetDogHintButtonState(false);
+    EXPECT_FALSE(button->hold);
+}
+
+TEST_F(HelpAndTips, TheHintRemindersButtonFadesItOutAndAnObjectPointsAtItsUsePointOrMiddle)
+{
+    CMenuDialog* reminder = GameMenu()->GetHintReminderDlg();
+    ASSERT_TRUE(reminder);
+    reminder->SetVisible(true);
+    reminder->fade = 0.4f;
+    EXPECT_TRUE(GameMenu()->OnCloseHintReminder(nullptr));
+    EXPECT_EQ(reminder->fade, 1.0f);
+    EXPECT_TRUE(reminder->fading);
+    EXPECT_FALSE(reminder->fadingIn);
+    EXPECT_TRUE(reminder->hideAfterFadeOut);
+    EXPECT_TRUE(reminder->HasStyle(Engine::Controls::STYLE_FADING));
+
+    // A world object with a title: its title, pointing at its use point, else at its middle.
+    CHotelLevel& level = *Level();
+    ref_ptr<HotelObjects::IGameObject> titled;
+    for (const auto& object : level.GetObjects()) {
+        Engine::CString name;
+        object->GetDisplayName(name);
+        if (!name.IsEmpty()) {
+            titled = object;
+            break;
+        }
+    }
+    ASSERT_TRUE(titled);
+    Engine::CString title;
+    titled->GetDisplayName(title);
+    level.SetActiveObject(titled.Get());
+    Engine::CString text;
+    Engine::Geometry::CPoint point;
+    const Engine::Geometry::CPoint use = titled->usePoint;
+    titled->usePoint = {1200, 900};
+    ASSERT_TRUE(level.GetActivePlaceHint(text, point));
+    EXPECT_EQ(text, title);
+    EXPECT_EQ(point, Engine::Geometry::RoundToPoint(level.WorldPointToScreen({1200.0f, 900.0f})));
+    titled->usePoint = {0, 0};
+    Engine::Geometry::CPoint middle;
+    titled->GetCenter(middle, false, 0);
+    ASSERT_TRUE(level.GetActivePlaceHint(text, point));
+    EXPECT_EQ(point, Engine::Geometry::RoundToPoint(level.WorldPointToScreen({float(middle.x), float(middle.y)})));
+    titled->usePoint = use;
+    level.SetActiveObject(nullptr);
+    EXPECT_FALSE(level.GetActivePlaceHint(text, point)) << "no active object, no tip";
 }
 
 } // namespace
