@@ -448,7 +448,9 @@ void PapersLayer(CPlaceBuilder& place)
                       place.Sprite(layer, "paper" + std::to_string(id), "spr/controls.spr", "paper-slot", 0, 0, 0,
                                    float(kItemSlot), float(kItemSlot)),
                       "CMenuCombineIconButton", id);
-    ScreenControl(place, place.Point(layer, "note", 272, 600, 480, 30), "CMenuHintStatic", 5051);
+    // Hidden until a row's button is hovered.
+    place.Bool(ScreenControl(place, place.Point(layer, "note", 272, 600, 480, 30), "CMenuHintStatic", 5051), "visible",
+               false);
 }
 
 // "Love": three rows of four relation icons, one row per guest pair, and the tip over the
@@ -466,7 +468,9 @@ void LoveLayer(CPlaceBuilder& place)
                                        "love-picture", 0, 0, 0, float(kLovePicture), float(kLovePicture)),
                           "CMenuLoveIconButton", controller + k);
     }
-    ScreenControl(place, place.Point(layer, "caption", 262, 190, 500, 30), "CMenuHintStatic", 5050);
+    // Hidden until a row's button is hovered.
+    place.Bool(ScreenControl(place, place.Point(layer, "caption", 262, 190, 500, 30), "CMenuHintStatic", 5050),
+               "visible", false);
 }
 
 } // namespace

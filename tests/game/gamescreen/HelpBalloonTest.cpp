@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/shell/HotelData.h"
+#include "game/ui/DashboardController.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuBaloon.h"
 #include "game/ui/ObjectiveStatics.h"
@@ -715,7 +715,7 @@ TEST_F(HelpAndTips, ThePapersAndLoveTipsFollowTheirRowsAndTheFirstLoveRowHides)
     EXPECT_EQ(tip->GetText(), Engine::CString("Torn map"));
     EXPECT_EQ(tip->GetWindowRect().bottom, second->GetWindowRect().top) << "standing on the paper";
     EXPECT_EQ(papers->GetChild(papers->GetChildCount() - 1).Get(), tip) << "drawn over the papers";
-    Point(papers->GetScreenRect().left + 4, papers->GetScreenRect().top + 4);
+    Point(100, 400);
     GameMenu()->UpdatePapersTip();
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
     papers->SetVisible(false);
@@ -725,10 +725,20 @@ TEST_F(HelpAndTips, ThePapersAndLoveTipsFollowTheirRowsAndTheFirstLoveRowHides)
     ASSERT_TRUE(love);
     love->SetVisible(true);
     love->fade = 1.0f;
-    RunFor(1.0);
+    // The rows placed as the love mode's step places them.
+    for (int i = 1; i <= 10; ++i)
+        love->UpdatePanels(0.1 * i, 0.1);
+    Point(100, 400);
+    GameMenu()->UpdateLoveTip();
     auto* loveTip = love->GetChildByIDAs<CMenuHintStatic>(5050);
     auto* icon = love->GetChildByIDAs<CMenuButton>(11122);
     icon->helpText = Engine::CString("Friends");
+    // Only this icon stands where the pointer goes (the rows share one place until laid out
+    // with their relations).
+    for (int32_t row : {11110, 11120, 11130})
+        for (int32_t k = 1; k <= 4; ++k)
+            if (row + k != 11122)
+                love->GetChildByID(row + k)->SetVisible(false);
     ASSERT_TRUE(icon->IsVisible(true));
     PointAtControl(icon);
     GameMenu()->UpdateLoveTip();
@@ -736,7 +746,7 @@ TEST_F(HelpAndTips, ThePapersAndLoveTipsFollowTheirRowsAndTheFirstLoveRowHides)
     EXPECT_EQ(loveTip->GetText(), Engine::CString("Friends"));
     EXPECT_EQ(loveTip->GetWindowRect().bottom, icon->GetWindowRect().top);
     // Off the icons: the first row hides the tip and the others do not show it again.
-    Point(love->GetScreenRect().left + 4, love->GetScreenRect().top + 4);
+    Point(100, 400);
     GameMenu()->UpdateLoveTip();
     EXPECT_FALSE(loveTip->HasStyle(STYLE_VISIBLE));
 }
