@@ -1099,51 +1099,6 @@ CMenuDialog* CHotelGameMenu::GetIntroBalloon(int32_t index) const
     return m_introBalloons[index].Get();
 }
 
-// ---- The help controls' handlers and visibility ----
-// Minimal bodies: the help balloon's own behaviour replaces them.
-
-bool CHotelGameMenu::OnHideHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
-{
-    RefuseOnce(kRefusedTutorial, "OnHideHelp", "the help balloon is not part of this build");
-    return true;
-}
-
-bool CHotelGameMenu::OnShowHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
-{
-    RefuseOnce(kRefusedTutorial, "OnShowHelp", "the help balloon is not part of this build");
-    return true;
-}
-
-bool CHotelGameMenu::OnHelperPicture(const Engine::ref_ptr<CMenuButton>& /*button*/)
-{
-    RefuseOnce(kRefusedTutorial, "OnHelperPicture", "the help balloon is not part of this build");
-    return true;
-}
-
-bool CHotelGameMenu::OnHelpTextClick(const Engine::ref_ptr<CMenuStatic>& /*text*/)
-{
-    RefuseOnce(kRefusedTutorial, "OnHelpTextClick", "the help balloon is not part of this build");
-    return false;
-}
-
-bool CHotelGameMenu::OnCloseHintReminder(const Engine::ref_ptr<CMenuButton>& /*button*/)
-{
-    if (m_hintReminder.IsAlive())
-        m_hintReminder->FadeOut(true);
-    return true;
-}
-
-void CHotelGameMenu::SetHelpVisibility(bool visible, bool /*animate*/)
-{
-    // Without the help balloon's animation: its controls are shown or hidden at once; the open
-    // button is left to the help balloon's own steps.
-    if (!m_gameControls.IsAlive())
-        return;
-    for (int32_t id : {kHelpText, kHelpBalloon, kHelperPicture, kHideHelpButton})
-        if (Engine::Controls::CBaseControl* control = m_gameControls->FindChildByID(id))
-            SetItemSlotVisible(control, visible);
-}
-
 // ---- Accessors ----
 
 CMenuStatic* CHotelGameMenu::GetPapersControl() const

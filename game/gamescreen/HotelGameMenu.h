@@ -126,8 +126,6 @@ public:
     bool OnHelperPicture(const Engine::ref_ptr<CMenuButton>& button);
     bool OnCloseHintReminder(const Engine::ref_ptr<CMenuButton>& button);
     bool OnHelpTextClick(const Engine::ref_ptr<CMenuStatic>& text);
-    // Shows or hides the help balloon and its buttons (with an animation when `animate`).
-    void SetHelpVisibility(bool visible, bool animate);
 
     // --- The level's in-game interface ---
     void GetMainDialogSize(int32_t& width, int32_t& height) override;
@@ -160,6 +158,67 @@ public:
     // The combine, papers and love dialogs from elsewhere (a test's own layers); Build makes
     // the screen's own. Null: that panel is not shown.
     void SetItemDialogs(CHotelCombineDlg* combine, CHotelPapersDlg* papers, CHotelLoveDlg* love);
+
+    // --- Help balloon of the game screen and the hover tips (HotelGameMenuHelp.cpp,
+    // HotelGameMenuTips.cpp) ---
+    // The help corner of the game controls: the text 6000 in the balloon 6001 beside the
+    // guide's picture 6002, the buttons 6003 (fold) and 6004 (unfold). The help fades in
+    // while the tutorial shows a text, types each new text after the old one has faded out,
+    // folds and unfolds with a springy 0.6 s animation and slides out of the goals dialog's
+    // way. The tips 5040 and 5041 follow the pointer over the dashboard buttons 4000 .. 4004,
+    // the goal items, the inventory row and the level's active places; 5051 and 5050 over
+    // the papers and love rows.
+    // The balloon and text visible bits := balloon, the picture's := picture.
+    void SetHelpVisibility(bool balloon, bool picture);
+    // Once per step while the help layout is measured (reset false); reset true puts the
+    // group back at its rest positions.
+    void MoveHelpBalloon(bool reset, double dt);
+    // Fits the balloon around its text and saves the rest positions.
+    void RemeasureHelp(double dt);
+    // Once per drawn frame: the help group's alphas and visibility, then the game controls
+    // drawn with the group folded by k and moved by the help offset.
+    void PrepareHelpDraw();
+    // The fade and the typing of the tutorial's text (only while the level has a tutorial).
+    void HelpTextStep(double dt);
+    // The fold and unfold animation; a waiting request starts one.
+    void HelpToggleStep(double dt, double t);
+    // The handlers of 6003, 6004, 6002 and of 6001 and 6000 (above): fold, unfold, the camera
+    // on the dog, the typing completed (true only when it acted).
+    // The fold value of the help group: 0 folded, 1 open, overshooting above 1 while it opens.
+    float GetHelpFold() const;
+    float GetHelpOffsetX() const { return m_helpOffsetX; }
+    float GetHelpOffsetY() const { return m_helpOffsetY; }
+    bool IsHelpShown() const { return m_helpShown; }
+    bool IsHelpToggleRunning() const { return m_helpToggleCurve.IsAlive(); }
+    float GetTutorialVisibility() const { return m_tutorialVisibility; }
+    float GetHelpTextAlpha() const { return m_tutorialTextAlpha; }
+    // The rest rectangle of one of the help controls 6000 .. 6004 (zero until measured).
+    const Engine::Controls::SControlRect& GetHelpBaseRect(int32_t id) const;
+    // The help layout has been measured (the picture's rest rectangle is known).
+    bool IsHelpMeasured() const { return m_helpBaseRects[2].left != 0; }
+    // The tip's text is the anchor's help text and its arrow the anchor's hint sprite when the
+    // anchor is alive, else the given ones at (x, y); placement 0 above the anchor, 1 below.
+    void ShowTip(Engine::Controls::CBaseControl* anchor, const Engine::CString& text,
+                 Engine::Graphics::SprFile::CAnimSpriteInstance* sprite, CMenuHintStatic* tip, int32_t placement,
+                 int32_t x, int32_t y);
+    void ShowHintArrowDown(CMenuHintStatic* tip, int32_t placement, bool hideIfNone);
+    void ShowDashboardTip(Engine::Controls::CBaseControl* dashboard, CMenuHintStatic* tip, int32_t placement,
+                          bool hideIfNone);
+    void ShowButtonTips(CMenuHintStatic* tip, int32_t placement, bool hideIfNone);
+    void ShowHintArrowUp(CMenuHintStatic* tip, bool hideIfNone);
+    void UpdateTips();
+    void UpdatePapersTip();
+    void UpdateLoveTip();
+    static void BringToTopOfParent(Engine::Controls::CBaseControl* control);
+    void BlinkHintButton(int32_t id, bool on, bool withIndicator, bool restartEmitter) override;
+    void SetDogHintButtonValues(int32_t count, float fill, bool enabled, bool glowOnArrival, bool immediate);
+    void SetDogHintButtonState(bool hold);
+    // The level's request for the balloon's alpha (see SetHelpBalloonAlpha of the level).
+    void SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha) override;
+    bool IsPlaceTipShown() const { return m_placeTipShown; }
+    // The tip sizes "MIN_HINT_WIDTH", "MIN_HINT_HEIGHT" and "ADDITIONAL_HINT_WIDTH" (the end of
+    // Build).
+    void ReadTipSizes();
 
 private:
     // The goals dialog with its twenty lines made in code, the objective dialog with its
@@ -241,4 +300,11 @@ private:
     float m_balloonDeltaX = 0.0f;
     float m_balloonDeltaY = 0.0f;
     Engine::ref_ptr<Engine::Graphics::CFont> m_buttonsFont;
+
+    // --- Help balloon and tips state ---
+    // The help controls' control of that id in the game controls (null without them).
+    Engine::Controls::CBaseControl* HelpControl(int32_t id) const;
+    // The tutorial key whose text 6000 shows (the control holds the locale text).
+    Engine::CString m_helpTextKey;
+    bool m_helpFadeTimeSaid = false;
 };

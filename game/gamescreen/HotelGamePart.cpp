@@ -341,7 +341,9 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
     // (no intro balloon or final cut exist in this build).
     if (m_appliedMode == kModeStageComplete || IsGoalLineAnimating())
         m_level->RefreshGoals(false);
-    RefuseOnce(kRefusedObjectStates, "UpdateGame", "the help balloon's move and the level's object-state refresh");
+    if (m_menu && m_menu->IsHelpMeasured())
+        m_menu->MoveHelpBalloon(false, dt);
+    RefuseOnce(kRefusedObjectStates, "UpdateGame", "the level's object-state refresh");
 
     switch (m_appliedMode) {
     case kModePlay:
@@ -429,9 +431,9 @@ void CHotelGamePart::Render()
     // 2. The level's frame: the one place that draws the level.
     if (m_level)
         m_level->Draw();
-    // 3.
+    // 3. The dialogs, the help group folded and moved as the help balloon stands.
     if (m_menu)
-        m_menu->Draw();
+        m_menu->PrepareHelpDraw();
     // 4.
     RefuseOnce(kRefusedTitles, "Render", "the level's room titles");
     // 5.

@@ -365,6 +365,20 @@ public:
     bool achievesEnabled = true;
     // The object the dog indicates on the tutorial's follow order (-1 none).
     int32_t indicatedObjectId = -1;
+    // ---- The help balloon and the tips of the game screen (LevelHelpServices.cpp) ----
+    // The tutorial's current text key and whether the help balloon is to show it; without a
+    // tutorial the empty key and false.
+    Engine::CString GetTutorialText(bool& show) const;
+    // The help balloon's alpha through the in-game interface: keepLinkedAlpha leaves the
+    // guide's picture at its own alpha.
+    void SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha);
+    // The tip of the active object under the pointer: false without a live active object or
+    // for the selected unit; otherwise its title (a unit's name) and the screen point the tip
+    // points at: its use point when it has one, for a unit 84 pixels above its cell moved by
+    // its marker offset, else the centre of its rectangle.
+    bool GetActivePlaceHint(Engine::CString& text, Engine::Geometry::CPoint& point) const;
+    // Highlights a dashboard button through the in-game interface (see BlinkHintButton there).
+    void SetControlHighlight(int32_t id, bool on, bool withIndicator, bool restartEmitter);
 
     // ---- The per-step update (LevelUpdate.cpp, LevelUnitTuning.cpp) ----
     // The game screen that owns the level (not owned; null when there is none). Without it

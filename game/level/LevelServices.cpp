@@ -268,3 +268,17 @@ void IHotelGameScreen::SetClickPromptVisible(bool /*visible*/)
     static bool said = false;
     RefuseServiceOnce(said, "IHotelGameScreen::SetClickPromptVisible", "the click-anywhere prompt");
 }
+
+// ---- The help balloon and the hint buttons ----
+
+void IHotelGameInterface::BlinkHintButton(int32_t /*id*/, bool /*on*/, bool /*withIndicator*/, bool /*restartEmitter*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::BlinkHintButton", "the dashboard's hint buttons");
+}
+
+void IHotelGameInterface::SetHelpBalloonAlpha(float /*alpha*/, bool /*keepLinkedAlpha*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::SetHelpBalloonAlpha", "the help balloon");
+}

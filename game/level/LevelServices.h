@@ -384,6 +384,15 @@ public:
     // The screen centre of the dashboard control with that id (4002 the papers folder); false
     // when the interface has no such control.
     virtual bool GetControlCentre(int32_t /*controlId*/, int32_t& /*x*/, int32_t& /*y*/) const { return false; }
+
+    // ---- The help balloon and the hint buttons (help) ----
+    // An interface without them says so once in the log.
+    // Highlights (on) or un-highlights the dashboard button of that id with its blinking glow;
+    // with an indicator, the indicator beside the button shows (on) or hides; restartEmitter
+    // restarts the button's highlight emitter.
+    virtual void BlinkHintButton(int32_t id, bool on, bool withIndicator, bool restartEmitter);
+    // The help balloon's alpha: keepLinkedAlpha leaves the guide's picture at its own alpha.
+    virtual void SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha);
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

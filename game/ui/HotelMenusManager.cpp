@@ -285,7 +285,7 @@ void CHotelMenusManager::DrawDialogDimmedUnder(CMenuDialog* dialog, float belowA
     device->m_globalAlpha = 1.0f;
 }
 
-void CHotelMenusManager::RenderDialogs(CBaseControl* container)
+void CHotelMenusManager::RenderDialogs(CBaseControl* container, CBaseControl* skip)
 {
     CGraphics* device = GetDevice();
     Engine::Controls::CControlsManager* controls = GetControls();
@@ -296,7 +296,7 @@ void CHotelMenusManager::RenderDialogs(CBaseControl* container)
     const int32_t height = device->GetCurrentMode().height;
     for (size_t i = 0; i < container->GetChildCount(); ++i) {
         ref_ptr<CBaseControl> child = container->GetChild(i);
-        if (!child->HasStyle(STYLE_VISIBLE))
+        if (!child->HasStyle(STYLE_VISIBLE) || child.Get() == skip)
             continue;
         auto* dialog = Engine::DynamicCast<CMenuDialog>(child.Get());
         // Controls that are no game dialog are not animated: drawn as they are.

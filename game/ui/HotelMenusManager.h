@@ -76,8 +76,9 @@ public:
     int32_t TakeDialogResult();
 
     // --- Drawing ---
-    // The visible children of the container in child order, each game dialog with its fade.
-    void RenderDialogs(Engine::Controls::CBaseControl* container);
+    // The visible children of the container in child order, each game dialog with its fade;
+    // `skip` (when given) is left out, for a caller that draws it its own way.
+    void RenderDialogs(Engine::Controls::CBaseControl* container, Engine::Controls::CBaseControl* skip = nullptr);
     // The visible children of the root with their fades, under the device's present transform
     // and alpha. c1 .. c5 (any may be null) are a pinned group drawn when the walk meets c1: c3
     // as it is, c5 fading out as u grows, then c1, c2 and c4 at alpha u swung in about c3's place

@@ -309,9 +309,9 @@ CHotelFlySourceToFolder::CHotelFlySourceToFolder(CHotelLevel* level, int32_t tar
 
 CHotelFlySourceToFolder::~CHotelFlySourceToFolder()
 {
-    // The dashboard's highlight of a control comes with the in-game interface's controls.
+    // The paper has reached the folder: the folder button 4002 glows, its emitter restarted.
     if (m_level)
-        m_level->RefuseOnce("SetControlHighlight", "the highlight of the papers folder (control 4002)");
+        m_level->SetControlHighlight(4002, true, false, true);
 }
 
 // ---- CHotelBoneFlySourceToDest ----

@@ -438,7 +438,7 @@ void CombineLayer(CPlaceBuilder& place)
     }
 }
 
-// "Papers": up to thirty papers, the note shown while there are none.
+// "Papers": up to thirty papers and the tip over the hovered one (5051).
 void PapersLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = ItemDialogFrame(place, "Papers", "CHotelPapersDlg", 560, 460, 10101);
@@ -448,10 +448,13 @@ void PapersLayer(CPlaceBuilder& place)
                       place.Sprite(layer, "paper" + std::to_string(id), "spr/controls.spr", "paper-slot", 0, 0, 0,
                                    float(kItemSlot), float(kItemSlot)),
                       "CMenuCombineIconButton", id);
-    ScreenControl(place, place.Point(layer, "note", 272, 600, 480, 30), "CMenuStatic", 5051);
+    // Hidden until a row's button is hovered.
+    place.Bool(ScreenControl(place, place.Point(layer, "note", 272, 600, 480, 30), "CMenuHintStatic", 5051), "visible",
+               false);
 }
 
-// "Love": three rows of four relation icons, one row per guest pair, and a caption.
+// "Love": three rows of four relation icons, one row per guest pair, and the tip over the
+// hovered one (5050).
 void LoveLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = ItemDialogFrame(place, "Love", "CHotelLoveDlg", 520, 420, 11101);
@@ -465,7 +468,9 @@ void LoveLayer(CPlaceBuilder& place)
                                        "love-picture", 0, 0, 0, float(kLovePicture), float(kLovePicture)),
                           "CMenuLoveIconButton", controller + k);
     }
-    ScreenControl(place, place.Point(layer, "caption", 262, 190, 500, 30), "CMenuStatic", 5050);
+    // Hidden until a row's button is hovered.
+    place.Bool(ScreenControl(place, place.Point(layer, "caption", 262, 190, 500, 30), "CMenuHintStatic", 5050),
+               "visible", false);
 }
 
 } // namespace
@@ -514,6 +519,16 @@ std::map<std::string, std::string> GameScreenGlobalValues()
     values.merge(GoalsDialogGlobalValues());
     // The other in-game dialogs.
     values.merge(GameDialogGlobalValues());
+    // The help balloon of the game controls and the tips of the dashboard.
+    values.merge(std::map<std::string, std::string>{{"TUTORIAL_DLG_FADE_TIME", "0.5"},
+            {"HELP_BALOON_MOVE_ACCELERATION", "4.0"},
+            {"HELP_BALOON_MOVE_WINDOW_HEIGHT_THRESHOLD", "900.0"},
+            {"HELP_BALOON_MOVE_VERT_MARGIN_X", "0"},
+            {"HELP_BALOON_MOVE_VERT_MARGIN_Y", "10"},
+            {"HELP_BALOON_MOVE_HORZ_MARGIN_X", "12"},
+            {"HELP_BALOON_MOVE_HORZ_MARGIN_Y", "0"},
+            {"HELP_BALOON_FULLSCREEN_WINDOWED_MAX_DELTA_Y", "60"},
+            {"CONTROLS_HINT_BUTTON_BLINK_TIME", "2.0"}});
     return values;
 }
 

@@ -251,6 +251,9 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/fridge-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
     files.push_back(Bytes("sound/fridge-close.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/words_puzzle_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
+    // The help balloon's new text and the tip of an active place.
+    files.push_back(Bytes("sound/tutorial-appear.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.4f)));
+    files.push_back(Bytes("sound/active_place.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.3f)));
     // The sounds the story's quests play when they complete: a click for locks and
     // switches, a chime for devices, one file each.
     for (const SStorySound& sound : kStorySounds)
@@ -293,7 +296,10 @@ std::vector<SFile> MakeSounds()
                    // fridge's door (the charge stations).
                    Sample("20", "star-1", {{"volume", "70"}}), Sample("40", "star-2", {{"volume", "70"}}),
                    Sample("refregirator-open", "fridge-open", {{"volume", "60"}}),
-                   Sample("refregirator-close", "fridge-close", {{"volume", "50"}})}},
+                   Sample("refregirator-close", "fridge-close", {{"volume", "50"}}),
+                   // The help balloon taking a new text; the pointer reaching an active place.
+                   Sample("tutorial-appear", "tutorial-appear", {{"volume", "60"}}),
+                   Sample("active_place", "active_place", {{"volume", "50"}})}},
          // The word puzzle's letter tiles.
          {"minigame", {Sample("words_puzzle_click", "words_puzzle_click", {{"volume", "70"}})}}};
     for (SoundGen::BankPart& part : parts)

@@ -1,0 +1,337 @@
+// The help corner of the game controls: the guide's picture 6002 with its balloon 6001, the
+// tutorial's text 6000 in it, the fold button 6003 and the unfold button 6004.
+//
+// The tutorial decides the text (a locale key) and whether it shows; the help group fades in
+// and out with it over "TUTORIAL_DLG_FADE_TIME", a changed text first fades the old one out,
+// then is typed letter by letter. The balloon folds and unfolds with a 0.6 s curve whose ease
+// overshoots while it opens, and the group slides out of the goals dialog's way (below it on
+// tall screens, beside it on low ones).
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/geometry/Geometry.h"
+#include "engine/core/io/Locale.h"
+#include "engine/core/io/Log.h"
+#include "engine/core/text/Utf8.h"
+#include "engine/graphics/Graphics.h"
+#include "game/gamescreen/HotelGameMenu.h"
+#include "game/level/HotelLevel.h"
+#include "game/ui/HotelLocale.h"
+#include "game/ui/MenuBaloon.h"
+
+using Engine::Controls::CBaseControl;
+using Engine::Controls::SControlRect;
+
+namespace {
+
+constexpr int32_t kHelpCornerHelpText = 6000;
+constexpr int32_t kHelpCornerHelpBalloon = 6001;
+constexpr int32_t kHelpCornerHelperPicture = 6002;
+constexpr int32_t kHelpCornerHideHelpButton = 6003;
+constexpr int32_t kHelpCornerShowHelpButton = 6004;
+constexpr int32_t kHelpCornerGuideDog = 50003;
+// The fold and unfold animation.
+constexpr double kHelpCornerHelpToggleLength = 0.6;
+// The overshoot of the unfolding balloon (an ease-out "back" curve).
+constexpr float kHelpCornerHelpOvershoot = 1.70158f;
+// The design height the windowed-to-full-screen shift counts from, and the span it grows over.
+constexpr int32_t kHelpCornerHelpDesignHeight = 768;
+constexpr float kHelpCornerHelpDeltaSpan = 282.0f;
+
+constexpr const char kHelpCornerTutorialFadeTime[] = "TUTORIAL_DLG_FADE_TIME";
+constexpr const char kHelpCornerHelpAcceleration[] = "HELP_BALOON_MOVE_ACCELERATION";
+constexpr const char kHelpCornerHelpHeightThreshold[] = "HELP_BALOON_MOVE_WINDOW_HEIGHT_THRESHOLD";
+constexpr const char kHelpCornerHelpVertMarginX[] = "HELP_BALOON_MOVE_VERT_MARGIN_X";
+constexpr const char kHelpCornerHelpVertMarginY[] = "HELP_BALOON_MOVE_VERT_MARGIN_Y";
+constexpr const char kHelpCornerHelpHorzMarginX[] = "HELP_BALOON_MOVE_HORZ_MARGIN_X";
+constexpr const char kHelpCornerHelpHorzMarginY[] = "HELP_BALOON_MOVE_HORZ_MARGIN_Y";
+constexpr const char kHelpCornerHelpMaxDeltaY[] = "HELP_BALOON_FULLSCREEN_WINDOWED_MAX_DELTA_Y";
+constexpr const char kHelpCornerTutorialAppearSound[] = "tutorial-appear";
+
+// Index of a help control's rest rectangle.
+int32_t HelpCornerHelpBaseIndex(int32_t id)
+{
+    switch (id) {
+    case kHelpCornerHelpBalloon: return 0;
+    case kHelpCornerHelpText: return 1;
+    case kHelpCornerHelperPicture: return 2;
+    case kHelpCornerHideHelpButton: return 3;
+    case kHelpCornerShowHelpButton: return 4;
+    default: return -1;
+    }
+}
+
+void HelpCornerSetHelpBit(CBaseControl* control, bool visible)
+{
+    if (!control)
+        return;
+    const uint32_t style = control->GetStyle();
+    control->SetStyle(visible ? (style | Engine::Controls::STYLE_VISIBLE) : (style & ~Engine::Controls::STYLE_VISIBLE));
+}
+
+bool HelpCornerHelpBit(const CBaseControl* control) { return control && control->HasStyle(Engine::Controls::STYLE_VISIBLE); }
+
+void HelpCornerMoveTo(CBaseControl* control, const SControlRect& rect, int32_t dx, int32_t dy)
+{
+    if (control)
+        control->SetRect(rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy);
+}
+
+// The shown text of a tutorial key: its locale text, the key itself when the locale lacks it.
+Engine::CWideString HelpCornerHelpTextOf(const Engine::CString& key)
+{
+    const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
+    if (locale && !key.IsEmpty() && locale->HasString(key.c_str()))
+        return locale->FindStringText(key.c_str());
+    return Engine::UTF8ToWide(key);
+}
+
+} // namespace
+
+CBaseControl* CHotelGameMenu::HelpControl(int32_t id) const
+{
+    return m_gameControls ? m_gameControls->FindChildByID(id) : nullptr;
+}
+
+const SControlRect& CHotelGameMenu::GetHelpBaseRect(int32_t id) const
+{
+    static const SControlRect kNone{};
+    const int32_t index = HelpCornerHelpBaseIndex(id);
+    return index < 0 ? kNone : m_helpBaseRects[index];
+}
+
+void CHotelGameMenu::SetHelpVisibility(bool balloon, bool picture)
+{
+    HelpCornerSetHelpBit(HelpControl(kHelpCornerHelpBalloon), balloon);
+    HelpCornerSetHelpBit(HelpControl(kHelpCornerHelpText), balloon);
+    HelpCornerSetHelpBit(HelpControl(kHelpCornerHelperPicture), picture);
+}
+
+void CHotelGameMenu::HelpTextStep(double dt)
+{
+    if (!m_level || !m_level->GetTutorial())
+        return;
+    float fadeTime = m_level->GetFloatSetting(kHelpCornerTutorialFadeTime);
+    double step = 1.0;
+    if (fadeTime > 0.0f && std::isfinite(fadeTime)) {
+        step = dt / double(fadeTime);
+    } else if (!m_helpFadeTimeSaid) {
+        // A fade time that is not positive would divide by zero: the help then fades in one
+        // step.
+        m_helpFadeTimeSaid = true;
+        CLog::Get().WriteLine("CHotelGameMenu::HelpTextStep(...) : \"%s\" is %g, not a positive time: the help "
+                              "balloon fades in and out in one step",
+                              kHelpCornerTutorialFadeTime, double(fadeTime));
+    }
+    bool show = false;
+    const Engine::CString text = m_level->GetTutorialText(show);
+    if (!show)
+        step = -step;
+    m_tutorialVisibility = std::clamp(m_tutorialVisibility + float(step), 0.0f, 1.0f);
+    if (m_tutorialVisibility == 0.0f)
+        m_tutorialTextAlpha = 0.0f;
+
+    if (!text.IsEmpty() && text == m_helpTextKey) {
+        // The shown text stays; its alpha follows the show flag.
+    } else if (text.IsEmpty()) {
+        step = -step;
+    } else if (m_tutorialTextAlpha == 0.0f) {
+        // The old text has faded out: the new one is taken and typed from its first letter.
+        m_helpTextKey = text;
+        CBaseControl* textControl = HelpControl(kHelpCornerHelpText);
+        if (textControl)
+            textControl->SetTextW(HelpCornerHelpTextOf(text));
+        if (CHotelBaseControl* mixin = GetMixin(textControl)) {
+            mixin->printing = true;
+            mixin->printingEffect.time = 0.0;
+            mixin->printingEffect.finished = 0;
+        }
+        m_level->PlaySound(kHelpCornerTutorialAppearSound);
+        SetHelpVisibility(true, true);
+        RemeasureHelp(dt);
+        // A new text opens the folded balloon.
+        if (!m_helpToggleCurve && !m_helpShown)
+            m_helpToggleRequested = true;
+    } else {
+        // The old text fades out first.
+        step = -step;
+    }
+    m_tutorialTextAlpha = std::clamp(m_tutorialTextAlpha + float(step), 0.0f, 1.0f);
+}
+
+void CHotelGameMenu::HelpToggleStep(double dt, double t)
+{
+    if (m_helpToggleCurve) {
+        m_helpToggleCurve->Update(t, dt);
+        if (m_helpToggleCurve->IsOver()) {
+            m_helpToggleCurve.Reset();
+            // The button of the state left behind goes at the end of the animation.
+            HelpCornerSetHelpBit(HelpControl(m_helpShown ? kHelpCornerShowHelpButton : kHelpCornerHideHelpButton), false);
+        }
+    }
+    if (m_helpToggleRequested && !m_helpToggleCurve) {
+        const float from = m_helpShown ? 1.0f : 0.0f;
+        m_helpToggleCurve = Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>>(
+            new Engine::KeyFramer::COneTimeEasyCurve<float>(nullptr, from, 1.0f - from, t, kHelpCornerHelpToggleLength, 0.0,
+                                                             0.0));
+        m_helpShown = !m_helpShown;
+        HelpCornerSetHelpBit(HelpControl(m_helpShown ? kHelpCornerHideHelpButton : kHelpCornerShowHelpButton), true);
+    }
+    m_helpToggleRequested = false;
+}
+
+bool CHotelGameMenu::OnHideHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
+{
+    if (m_helpShown)
+        m_helpToggleRequested = true;
+    return true;
+}
+
+bool CHotelGameMenu::OnShowHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
+{
+    if (!m_helpShown)
+        m_helpToggleRequested = true;
+    return true;
+}
+
+bool CHotelGameMenu::OnHelperPicture(const Engine::ref_ptr<CMenuButton>& /*button*/)
+{
+    if (m_level)
+        if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = m_level->FindUnit(kHelpCornerGuideDog))
+            m_level->CenterCameraOnObject(dog.Get());
+    return true;
+}
+
+bool CHotelGameMenu::OnHelpTextClick(const Engine::ref_ptr<CMenuStatic>& /*control*/)
+{
+    if (!m_helpShown || m_helpToggleCurve)
+        return false;
+    if (CHotelBaseControl* mixin = GetMixin(HelpControl(kHelpCornerHelpText)))
+        mixin->printing = false;
+    return true;
+}
+
+void CHotelGameMenu::RemeasureHelp(double /*dt*/)
+{
+    CBaseControl* balloon = HelpControl(kHelpCornerHelpBalloon);
+    CBaseControl* hide = HelpControl(kHelpCornerHideHelpButton);
+    CBaseControl* show = HelpControl(kHelpCornerShowHelpButton);
+    if (!balloon)
+        return;
+    if (m_helpBaseRects[HelpCornerHelpBaseIndex(kHelpCornerHelperPicture)].left > 0)
+        MoveHelpBalloon(true, 0.0);
+
+    // The balloon is sized around its text alone.
+    const bool hideShown = HelpCornerHelpBit(hide);
+    const bool showShown = HelpCornerHelpBit(show);
+    const bool balloonShown = HelpCornerHelpBit(balloon);
+    HelpCornerSetHelpBit(hide, false);
+    HelpCornerSetHelpBit(show, false);
+    HelpCornerSetHelpBit(balloon, true);
+    LayoutDialog(balloon);
+    HelpCornerSetHelpBit(hide, hideShown);
+    HelpCornerSetHelpBit(show, showShown);
+    HelpCornerSetHelpBit(balloon, balloonShown);
+
+    // The fold button in the balloon's top-right corner.
+    const SControlRect b = balloon->GetWindowRect();
+    if (hide) {
+        const SControlRect h = hide->GetWindowRect();
+        hide->SetRect(b.right - h.Width(), b.top, b.right, b.top + h.Height());
+    }
+    for (int32_t id : {kHelpCornerHideHelpButton, kHelpCornerHelperPicture, kHelpCornerHelpBalloon, kHelpCornerHelpText, kHelpCornerShowHelpButton})
+        if (CBaseControl* control = HelpControl(id))
+            m_helpBaseRects[HelpCornerHelpBaseIndex(id)] = control->GetWindowRect();
+}
+
+void CHotelGameMenu::MoveHelpBalloon(bool reset, double dt)
+{
+    int32_t sx = 0;
+    int32_t sy = 0;
+    if (!reset && m_level) {
+        const float accel = m_level->GetFloatSetting(kHelpCornerHelpAcceleration);
+        const float threshold = m_level->GetFloatSetting(kHelpCornerHelpHeightThreshold);
+        Engine::Graphics::CGraphics* device = GetDevice();
+        const int32_t screenHeight = device ? device->GetCurrentMode().height : 0;
+        const bool vertical = float(screenHeight) >= threshold;
+        const SControlRect goals = m_goals ? m_goals->GetWindowRect() : SControlRect{};
+        float tx = 0.0f;
+        float ty = 0.0f;
+        if (vertical) {
+            tx = float(m_level->GetIntSetting(kHelpCornerHelpVertMarginX));
+            ty = float(m_helpBaseRects[HelpCornerHelpBaseIndex(kHelpCornerHelpBalloon)].Height() + goals.Height() +
+                       m_level->GetIntSetting(kHelpCornerHelpVertMarginY));
+        } else {
+            tx = float(goals.Width() + m_level->GetIntSetting(kHelpCornerHelpHorzMarginX));
+            ty = float(m_level->GetIntSetting(kHelpCornerHelpHorzMarginY));
+        }
+        const float extra =
+            float(screenHeight - kHelpCornerHelpDesignHeight) * float(m_level->GetIntSetting(kHelpCornerHelpMaxDeltaY)) / kHelpCornerHelpDeltaSpan;
+        const bool goalsOpen = m_goals && m_goals->HasStyle(Engine::Controls::STYLE_VISIBLE) &&
+                               m_goals->fade != 0.0f && (!m_goals->fading || m_goals->fadingIn);
+        float targetX = goalsOpen ? tx : 0.0f;
+        float targetY = goalsOpen ? ty : 0.0f;
+        if (vertical)
+            targetY += extra;
+        // The offset closes in on its target at the rate accel per second.
+        const float dx = targetX - m_helpOffsetX;
+        const float dy = targetY - m_helpOffsetY;
+        m_helpOffsetX += dx * accel * float(dt);
+        m_helpOffsetY += dy * accel * float(dt);
+        m_helpOffsetX = std::clamp(m_helpOffsetX, 0.0f, std::max(tx, 0.0f));
+        m_helpOffsetY = std::clamp(m_helpOffsetY, 0.0f, std::max(ty, 0.0f));
+        sx = int32_t(m_helpOffsetX);
+        sy = int32_t(m_helpOffsetY);
+    }
+    for (int32_t id : {kHelpCornerShowHelpButton, kHelpCornerHideHelpButton, kHelpCornerHelperPicture, kHelpCornerHelpText})
+        HelpCornerMoveTo(HelpControl(id), m_helpBaseRects[HelpCornerHelpBaseIndex(id)], sx, sy);
+    if (CBaseControl* balloon = HelpControl(kHelpCornerHelpBalloon)) {
+        const SControlRect& base = m_helpBaseRects[HelpCornerHelpBaseIndex(kHelpCornerHelpBalloon)];
+        HelpCornerMoveTo(balloon, base, sx, sy);
+        // The folded balloon has no width.
+        if (!m_helpShown && !m_helpToggleCurve)
+            balloon->SetRect(base.left + sx, base.top + sy, base.left + sx, base.bottom + sy);
+    }
+}
+
+float CHotelGameMenu::GetHelpFold() const
+{
+    if (!m_helpToggleCurve)
+        return m_helpShown ? 1.0f : 0.0f;
+    const float x = m_helpToggleCurve->GetValue() - 1.0f;
+    return 1.0f + x * x * ((kHelpCornerHelpOvershoot + 1.0f) * x + kHelpCornerHelpOvershoot);
+}
+
+void CHotelGameMenu::SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha)
+{
+    auto* balloon = Engine::DynamicCast<CMenuBaloon>(HelpControl(kHelpCornerHelpBalloon));
+    if (!balloon)
+        return;
+    balloon->keepLinkedAlpha = keepLinkedAlpha;
+    balloon->SetAlpha(alpha);
+}
+
+void CHotelGameMenu::PrepareHelpDraw()
+{
+    m_frameFlag = false;
+    const float e = Engine::EaseInOutQuad(m_tutorialVisibility);
+    const float t = Engine::EaseInOutQuad(m_tutorialTextAlpha);
+    const float k = GetHelpFold();
+    // First the whole group at e, then the balloon and its items at e x t, the picture kept.
+    if (m_level) {
+        m_level->SetHelpBalloonAlpha(e, false);
+        m_level->SetHelpBalloonAlpha(e * t, true);
+    } else {
+        SetHelpBalloonAlpha(e, false);
+        SetHelpBalloonAlpha(e * t, true);
+    }
+    SetHelpVisibility(e != 0.0f || e * t != 0.0f, e != 0.0f);
+    if (!m_gameControls)
+        return;
+    Render(m_gameControls.Get(), HelpControl(kHelpCornerHelpBalloon), HelpControl(kHelpCornerHelpText),
+           HelpControl(kHelpCornerHelperPicture), HelpControl(kHelpCornerHideHelpButton),
+           HelpControl(kHelpCornerShowHelpButton), k, m_helpOffsetX, m_helpOffsetY);
+    // Dialogs built beside the game controls (under the same parent) follow them.
+    if (m_gameControls->GetParentPtr())
+        RenderDialogs(m_gameControls->GetParentPtr(), m_gameControls.Get());
+}
