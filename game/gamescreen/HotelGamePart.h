@@ -20,7 +20,7 @@
 // What the level and the interface do not offer yet is refused with one log line per screen and
 // left out: the intro, the main scene's start, the object-state refresh, video messages,
 // mini-game requests, notices, the room titles, the level's fade and drawing, the objective
-// presentation, the goals dialog of a continued game, the level's preparation for saving.
+// presentation, the level's preparation for saving.
 //
 // RegisterGameScreen enters the screen's maker with the part manager and the reflection classes
 // of its dialog, panels and buttons; the program calls it once at start. Main thread only.
@@ -122,6 +122,16 @@ public:
     // skipped so that the stored save is not replaced by a game the player never chose.
     bool KeepsStoredSave() const { return m_keepStoredSave; }
     const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& GetGameViewFile() const { return m_gameView; }
+
+    // ---- What the in-game dialog manager asks of the modes ----
+    // The mode requested with the changed flag, without SetMode's clean-up of the mode left.
+    void RequestMode(int32_t mode)
+    {
+        m_requestedMode = mode;
+        m_modeChanged = true;
+    }
+    // The stage-complete dialog opens again: its presentation starts anew.
+    void ResetObjectivePresentation() { m_presentationStarted = false; }
 
     // The click-anywhere prompt (the level's intro and talk steps drive it).
     float promptLeft = 0.0f;

@@ -384,6 +384,9 @@ public:
     // The screen centre of the dashboard control with that id (4002 the papers folder); false
     // when the interface has no such control.
     virtual bool GetControlCentre(int32_t /*controlId*/, int32_t& /*x*/, int32_t& /*y*/) const { return false; }
+    // ---- Interaction modes ----
+    // The relations (love) dialog laid out again as it opens; nothing without one.
+    virtual void RefreshLoveDialog() {}
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

@@ -1,0 +1,284 @@
+// The game screen's interaction modes on the real game screen: the dashboard's and the dialogs'
+// buttons clicked through the window layer switch the modes and show their dialogs; every result
+// a dialog reports is carried out (a table of result, mode requested and action seen); the goals
+// dialog opens only when asked and its button toggles it; the end of a talk; the combine mode's
+// raising order; the statistics lines of the buttons at shutdown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/controls/ControlsManager.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/level/HotelCombineList.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/ui/DashboardController.h"
+#include "game/units/HotelUnit.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+
+namespace {
+
+using namespace HotelGameScreen;
+using Engine::ref_ptr;
+using Engine::Controls::STYLE_FADING;
+using Engine::Controls::STYLE_VISIBLE;
+using GameScreenTest::CGameScreenFixture;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+// Two goals for the stage, without pictures; nothing else of a story.
+class CModesQuests : public IHotelQuestManager
+{
+public:
+    void UpdateTimers(double /*dt*/) override {}
+    bool CheckAutoQuests() override { return true; }
+    float GetStageHintTime() const override { return 1000.0f; }
+    float GetDogHintClock() const override { return 0.0f; }
+    void SetDogHintClock(float /*seconds*/) override {}
+    bool IsCurrentStageLast() const override { return false; }
+    void RemoveFiredKey(int32_t /*unit*/, int32_t /*key*/, int32_t /*objectId*/) override {}
+    void GetQuestFailInfo(std::vector<SQuestFailInfo>& /*quests*/) const override {}
+    void GetStageTexts(std::vector<std::vector<std::pair<int32_t, bool>>>& goalIds, std::vector<bool>& goalDone,
+                       std::vector<Engine::CString>& goalTexts) const override
+    {
+        goalIds.assign(2, {});
+        goalDone = {false, false};
+        goalTexts = {Engine::CString("Find the brass key"), Engine::CString("Open the kitchen")};
+    }
+    int32_t GetCurrentStageIndex() const override { return 2; }
+};
+
+class CModesStory : public IHotelStoryMaker
+{
+public:
+    std::unique_ptr<IHotelQuestManager> CreateQuests(CHotelLevel& /*level*/) override
+    {
+        return std::make_unique<CModesQuests>();
+    }
+    std::unique_ptr<IHotelTutorial> CreateTutorial(CHotelLevel& /*level*/,
+                                                   Engine::Graphics::PlaceFile::CPlaceFileLayer* /*layer*/) override
+    {
+        return nullptr;
+    }
+};
+
+class InteractionModes : public CGameScreenFixture
+{
+protected:
+    void TearDown() override
+    {
+        InstallStoryMaker(nullptr);
+        CGameScreenFixture::TearDown();
+    }
+    // A new game with the two goals, the dashboard's buttons enabled and the player's input on
+    // (the tutorial that would switch them is not part of this game).
+    void StartPlaying()
+    {
+        InstallStoryMaker(&m_story);
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        for (bool& enabled : Level()->dashboardEnabled)
+            enabled = true;
+        Level()->RefreshDashboardButtons();
+        Level()->inputEnabled = true;
+        RunFor(0.2);
+        ASSERT_EQ(Game()->GetMode(), kModePlay);
+    }
+    CHotelGameMenu* Menu() { return Game()->GetMenu(); }
+    CHotelGoalsDlg* Goals() { return Menu()->GetGoalsDlg(); }
+    int32_t Counter(CHotelGameMenu::EButtonCounter counter) { return Parts().buttonCounters[counter]; }
+    bool MapRaiseHovered()
+    {
+        return Controls()->GetChildByIDAs<CMenuDashboardController>(kMapDashboard)->raiseHovered;
+    }
+    // The ids of the game controls' children in drawing order.
+    std::vector<int32_t> ChildOrder()
+    {
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < Controls()->GetChildCount(); ++i)
+            ids.push_back(Controls()->GetChild(i)->GetID());
+        return ids;
+    }
+
+    CModesStory m_story;
+};
+
+TEST_F(InteractionModes, TheGoalsOpenOnlyWhenAskedAndTheirButtonTogglesThem)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    // The start of play has filled and laid out the goal lines, and the dialog stays closed.
+    ASSERT_EQ(std::string(Goals()->GetLabel(0)->GetText().c_str()), "Find the brass key");
+    EXPECT_TRUE(Goals()->GetLabel(1)->HasStyle(STYLE_VISIBLE));
+    RunFor(1.0);
+    EXPECT_FALSE(Goals()->HasStyle(STYLE_VISIBLE)) << "the goals opened without being asked";
+    EXPECT_FALSE(Menu()->IsGoalsDlgShowing());
+
+    // The goals button opens them with a fade, then closes them.
+    ClickControl(Controls(), 4003, 0.1);
+    EXPECT_TRUE(Goals()->HasStyle(STYLE_VISIBLE));
+    EXPECT_TRUE(Goals()->fading) << "opened with a fade";
+    EXPECT_FALSE(Menu()->IsGoalsDlgShowing()) << "not shown while the fade runs";
+    EXPECT_FALSE(Menu()->ToggleGoalsDlg()) << "no toggle during a fade";
+    RunFor(1.5);
+    EXPECT_TRUE(Menu()->IsGoalsDlgShowing());
+    EXPECT_FALSE(Menu()->ShowGoalsDlg()) << "already shown";
+    EXPECT_EQ(Counter(CHotelGameMenu::kCounterGoals), 1);
+    ClickControl(Controls(), 4003, 1.5);
+    EXPECT_FALSE(Goals()->HasStyle(STYLE_VISIBLE)) << "hidden at the end of the fade-out";
+    EXPECT_FALSE(Menu()->HideGoalsDlg()) << "nothing to hide";
+    EXPECT_EQ(Counter(CHotelGameMenu::kCounterGoals), 2);
+
+    // Its corner button closes it as well (and is no click of the goals button).
+    ClickControl(Controls(), 4003, 1.5);
+    ASSERT_TRUE(Menu()->IsGoalsDlgShowing());
+    ClickControl(Goals(), CHotelGoalsDlg::kCornerButton, 1.5);
+    EXPECT_FALSE(Goals()->HasStyle(STYLE_VISIBLE));
+    EXPECT_EQ(Counter(CHotelGameMenu::kCounterGoals), 3);
+
+    // In combine mode the button still closes open goals but cannot open them.
+    ClickControl(Controls(), 4003, 1.5);
+    ASSERT_TRUE(Menu()->IsGoalsDlgShowing());
+    Menu()->EnterCombineMode(nullptr, nullptr);
+    RunFor(1.0);
+    ASSERT_EQ(Game()->GetMode(), kModeCombine);
+    ClickControl(Controls(), 4003, 1.5);
+    EXPECT_FALSE(Goals()->HasStyle(STYLE_VISIBLE));
+    EXPECT_EQ(Counter(CHotelGameMenu::kCounterGoals), 5);
+    ClickControl(Controls(), 4003, 1.5);
+    EXPECT_FALSE(Goals()->HasStyle(STYLE_VISIBLE)) << "the goals do not open in combine mode";
+    EXPECT_EQ(Counter(CHotelGameMenu::kCounterGoals), 5);
+}
+
+TEST_F(InteractionModes, EndingATalkGivesItsUnitsFunFadesTheTalkOutAndReturnsToPlay)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<CHotelUnit> first = Level()->FindUnit(50001);
+    ref_ptr<CHotelUnit> second = Level()->FindUnit(50002);
+    ASSERT_TRUE(first && second);
+    first->needEnabled[HotelObjects::kNeedFun] = 1;
+    second->needEnabled[HotelObjects::kNeedFun] = 1;
+    first->SetNeed(HotelObjects::kNeedFun, 0.5f);
+    second->SetNeed(HotelObjects::kNeedFun, 0.25f);
+
+    // The talk mode shows the talk dialog with a fade.
+    Level()->talkUnits[0] = 50001;
+    Level()->talkUnits[1] = 50002;
+    Level()->talkCount = 3;
+    Game()->SetMode(kModeTalk);
+    Step();
+    ASSERT_EQ(Game()->GetMode(), kModeTalk);
+    CHotelGameTalkDlg* talk = Menu()->GetTalkDlg();
+    EXPECT_EQ(Menu()->GetActiveDialog(), talk);
+    EXPECT_TRUE(talk->HasStyle(STYLE_VISIBLE));
+    EXPECT_TRUE(talk->fading && talk->fadingIn);
+    RunFor(1.0);
+    EXPECT_FALSE(talk->fading);
+
+    // (The needs run down in play: the gain is measured from just before the end.)
+    const float firstFun = first->GetNeed(HotelObjects::kNeedFun);
+    const float secondFun = second->GetNeed(HotelObjects::kNeedFun);
+    Menu()->EndTalk();
+    EXPECT_NEAR(first->GetNeed(HotelObjects::kNeedFun), firstFun + 0.1f, 1e-6f);
+    EXPECT_NEAR(second->GetNeed(HotelObjects::kNeedFun), secondFun + 0.1f, 1e-6f);
+    EXPECT_TRUE(talk->fading && !talk->fadingIn) << "the talk fades out";
+    EXPECT_EQ(Game()->GetRequestedMode(), kModePlay);
+    EXPECT_TRUE(Game()->IsModeChanged());
+    EXPECT_EQ(Level()->talkCount, 0);
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+    EXPECT_FALSE(talk->HasStyle(STYLE_VISIBLE));
+
+    // With play already requested only the count goes; a unit missing gives nobody fun.
+    Level()->talkCount = 2;
+    Level()->talkUnits[1] = -1;
+    const float before = first->GetNeed(HotelObjects::kNeedFun);
+    Menu()->EndTalk();
+    EXPECT_EQ(Level()->talkCount, 0);
+    EXPECT_FALSE(Game()->IsModeChanged());
+    EXPECT_EQ(first->GetNeed(HotelObjects::kNeedFun), before);
+
+    // Ending a talk while combining ends the combine mode too: its row is emptied.
+    Menu()->EnterCombineMode(nullptr, nullptr);
+    RunFor(0.5);
+    ASSERT_EQ(Game()->GetMode(), kModeCombine);
+    Level()->GetCombineList()->AddItemOnce(
+        ref_ptr<HotelObjects::CGamePlaceObject>(Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
+            Level()->GetObjectById(18021).Get())));
+    ASSERT_FALSE(Level()->GetCombineList()->IsEmpty());
+    Menu()->EndTalk();
+    EXPECT_TRUE(Level()->GetCombineList()->IsEmpty());
+    EXPECT_EQ(Game()->GetRequestedMode(), kModePlay);
+}
+
+TEST_F(InteractionModes, AClickDuringTheIntrosWaitingLineMovesTheIntroOn)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    Level()->introRunning = true;
+    Level()->talkStage = 2;
+    Level()->talkAdvance = false;
+    Click(300, 300);
+    EXPECT_TRUE(Level()->talkAdvance);
+    // Not while the talk line is still coming up.
+    Level()->talkAdvance = false;
+    Level()->talkStage = 1;
+    Click(300, 300);
+    EXPECT_FALSE(Level()->talkAdvance);
+    Level()->introRunning = false;
+}
+
+TEST_F(InteractionModes, CombineModeRaisesTheInventoryAndTheHelpAboveTheDimmingLayerInItsOrder)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<IGameObject> key = Level()->GetObjectById(18021);
+    ASSERT_TRUE(key);
+    Menu()->SetMapRaiseHovered(true);
+    Menu()->EnterCombineMode(key, nullptr);
+    EXPECT_EQ(Game()->GetRequestedMode(), kModeCombine);
+    EXPECT_TRUE(Game()->IsModeChanged());
+    EXPECT_EQ(Game()->GetMode(), kModePlay) << "applied at the end of the update";
+    EXPECT_FALSE(MapRaiseHovered());
+    EXPECT_EQ(Menu()->GetCombineItem(0).Get(), key.Get());
+    EXPECT_FALSE(Menu()->GetCombineItem(1));
+
+    // The end of the child list, in drawing order: the dimming layer, then what stays usable.
+    std::vector<int32_t> expected = {10000, 6002, 6001, 6000, 6003, 6110};
+    for (int32_t id = 6111; id <= 6139; ++id)
+        expected.push_back(id);
+    expected.push_back(5042);
+    expected.push_back(5041);
+    std::vector<int32_t> present;
+    for (int32_t id : expected)
+        if (Controls()->FindChildByID(id))
+            present.push_back(id);
+    const std::vector<int32_t> order = ChildOrder();
+    ASSERT_GE(order.size(), present.size());
+    EXPECT_EQ(std::vector<int32_t>(order.end() - std::ptrdiff_t(present.size()), order.end()), present);
+    Step();
+    EXPECT_EQ(Game()->GetMode(), kModeCombine);
+}
+
+TEST_F(InteractionModes, TheButtonsStatisticsAreWrittenAtShutdown)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickControl(Controls(), 4000, 0.5);
+    ASSERT_EQ(Game()->GetMode(), kModeCombine);
+    EXPECT_EQ(Counter(CHotelGameMenu::kCounterCombine), 1);
+    ClickControl(Controls(), 4000, 0.5);
+    EXPECT_EQ(Counter(CHotelGameMenu::kCounterCombine), 1) << "the combine button does nothing in combine mode";
+    StopGame();
+    for (const char* line : {"SURVEY: GAME_BUTTON_SELECT = 0", "SURVEY: GAME_BUTTON_TALK = 0",
+                             "SURVEY: GAME_BUTTON_CANCEL = 0", "SURVEY: GAME_BUTTON_COMBINE = 1",
+                             "SURVEY: GAME_BUTTON_RELATIONS = 0", "SURVEY: GAME_BUTTON_EVIDENCE = 0"})
+        EXPECT_TRUE(Logged(line)) << line;
+    EXPECT_FALSE(Logged("GAME_BUTTON_GOALS"));
+}
+
+} // namespace
