@@ -153,6 +153,40 @@ TEST_F(InteractionModes, TheGoalsOpenOnlyWhenAskedAndTheirButtonTogglesThem)
     EXPECT_EQ(Counter(CHotelGameMenu::kCounterGoals), 5);
 }
 
+TEST_F(InteractionModes, TheStageCompleteDialogWaitsForItsDelayAndItsButtonOpensTheGoalsAtTheNextLine)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    const float delay = Level()->GetFloatSetting(kObjectiveAppearDelay);
+    ASSERT_GE(delay, 0.5f);
+    Menu()->ResetGoalLineFlags();
+    ASSERT_FALSE(Goals()->GetLabel(0)->opened);
+
+    Game()->SetMode(kModeStageComplete);
+    Step();
+    ASSERT_EQ(Game()->GetMode(), kModeStageComplete);
+    CHotelObjectiveDlg* objective = Menu()->GetObjectiveDlg();
+    EXPECT_EQ(Menu()->GetActiveDialog(), objective);
+    EXPECT_TRUE(objective->HasStyle(STYLE_VISIBLE));
+    EXPECT_EQ(Level()->GetCursorKind(), 1) << "the normal arrow over a dialog";
+    // Whole steps of 0.1 s that stay inside the delay: the dialog has not begun to appear.
+    RunFor(double(int((delay - 0.15f) * 10.0f)) / 10.0);
+    EXPECT_EQ(objective->fade, 0.0f);
+    RunFor(2.0);
+    EXPECT_FALSE(objective->fading);
+    EXPECT_EQ(objective->fade, 1.0f);
+    // The presentation lays the goals out every step; they stay closed.
+    EXPECT_FALSE(Goals()->HasStyle(STYLE_VISIBLE));
+
+    ClickControl(objective, 16060, 1.5);
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+    EXPECT_FALSE(objective->HasStyle(STYLE_VISIBLE));
+    EXPECT_TRUE(Menu()->IsGoalsDlgShowing()) << "the goals open with the next objectives";
+    EXPECT_TRUE(Goals()->GetLabel(0)->opened) << "the first open line became the current one";
+    EXPECT_FALSE(Goals()->GetLabel(1)->opened);
+    EXPECT_EQ(Counter(CHotelGameMenu::kCounterGoals), 0) << "only the goals button counts";
+}
+
 TEST_F(InteractionModes, EndingATalkGivesItsUnitsFunFadesTheTalkOutAndReturnsToPlay)
 {
     StartPlaying();
