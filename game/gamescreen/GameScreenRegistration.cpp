@@ -6,6 +6,8 @@
 
 #include "engine/reflection/Reflection.h"
 #include "game/gamescreen/DashboardIconButtons.h"
+#include "game/gamescreen/DogHintButton.h"
+#include "game/gamescreen/HotelAchieveDlg.h"
 #include "game/gamescreen/DashboardPanels.h"
 #include "game/gamescreen/GameLevelDlg.h"
 #include "game/gamescreen/HotelGamePart.h"
@@ -33,6 +35,19 @@ void RegisterClass(const char* name, const CClassDesc* base)
     using R = CClassRegistration<T>;
     R::DefineType(Engine::CString(name));
     R::AddBase(CReflectionRegistry::GetInstance()->FindType(base));
+    R::AddDefaultConstructor();
+}
+
+// A class with two declared bases (a resizable dialog lists the engine dialog after its game
+// base).
+template <class T>
+void RegisterClass(const char* name, const CClassDesc* base, const CClassDesc* second)
+{
+    HotelUi::CheckControlLayout<T>(name);
+    using R = CClassRegistration<T>;
+    R::DefineType(Engine::CString(name));
+    R::AddBase(CReflectionRegistry::GetInstance()->FindType(base));
+    R::AddBase(CReflectionRegistry::GetInstance()->FindType(second));
     R::AddDefaultConstructor();
 }
 
@@ -83,6 +98,11 @@ void RegisterGameScreenTypes()
     RegisterClass<CHotelObjectiveDlg>("CHotelObjectiveDlg", dialog);
     RegisterClass<CHotelGameTalkDlg>("CHotelGameTalkDlg", GetClassDesc<CMenuDialog>());
     RegisterClass<CHotelGameVideoDlg>("CHotelGameVideoDlg", GetClassDesc<CMenuDialog>());
+    // The achievements panel and dialog, and the dog-hint button.
+    RegisterClass<CHotelAchieveDlgInnerRect>("CHotelAchieveDlgInnerRect",
+                                             GetClassDesc<Engine::Controls::CBaseControl>());
+    RegisterClass<CHotelAchieveDlg>("CHotelAchieveDlg", dialog, GetClassDesc<Engine::Controls::CDialog>());
+    RegisterClass<CMenuDogHintButton>("CMenuDogHintButton", GetClassDesc<CMenuButton>());
     HotelUi::SetPaperAction(&OpenPaperOfLevel);
 }
 

@@ -109,7 +109,7 @@ void CHotelGameMenu::Build()
     m_gameControls->level = m_level;
     m_gameControls->SetupPanels();
     m_gameControls->UpdatePanels(0.0, 0.0);
-    BuildStageDialogs();
+    BuildGoalsDialog();
     RefuseOnce(kRefusedDialogs, "Build",
                "the game controls, goals, objective, talk and video dialogs are built; the other in-game dialogs "
                "are not part of this build");
@@ -119,9 +119,10 @@ void CHotelGameMenu::Build()
 }
 
 template <class T>
-ref_ptr<T> CHotelGameMenu::BuildTyped(const char* layer, const char* className)
+ref_ptr<T> CHotelGameMenu::BuildTyped(const char* layer, const char* className,
+                                      Engine::Graphics::PlaceFile::CPlaceFile* file, bool buttonFonts)
 {
-    ref_ptr<CMenuDialog> dialog = CreateDialogFromPlace(layer, nullptr, nullptr, true);
+    ref_ptr<CMenuDialog> dialog = CreateDialogFromPlace(layer, nullptr, file, buttonFonts);
     ref_ptr<T> typed(Engine::DynamicCast<T>(dialog.Get()));
     if (!typed) {
         dialog->Destroy();
@@ -131,7 +132,7 @@ ref_ptr<T> CHotelGameMenu::BuildTyped(const char* layer, const char* className)
     return typed;
 }
 
-void CHotelGameMenu::BuildStageDialogs()
+void CHotelGameMenu::BuildGoalsDialog()
 {
     // The star of the goal lines first: without it nothing of the goals is built.
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> file;
@@ -245,7 +246,7 @@ void CHotelGameMenu::Draw()
         RenderDialogs(m_gameControls->GetParentPtr());
 }
 
-void CHotelGameMenu::ReleaseDialogs()
+void CHotelGameMenu::DestroyDialogs()
 {
     for (CHotelItemPanelsDlg* dialog :
          {static_cast<CHotelItemPanelsDlg*>(m_combine.Get()), static_cast<CHotelItemPanelsDlg*>(m_papers.Get()),
@@ -555,4 +556,64 @@ void CHotelGameMenu::FinishCombineDialog()
     if (auto* row = Engine::DynamicCast<CMenuDashboardController>(m_combine->FindChildByID(kCombineRow)))
         row->SetCollapse(false, 0.0f);
     m_combine->FadeOut(true);
+}
+
+void CHotelGameMenu::Activate()
+{
+    if (m_gameControls.IsAlive())
+        SetActiveDialog(m_gameControls.Get(), false, 0.0);
+}
+
+CMenuDialog* CHotelGameMenu::GetIntroBalloon(int32_t index) const
+{
+    // Only the two balloons of the intro exist; any other index has none.
+    if (index < 0 || index > 1)
+        return nullptr;
+    return m_introBalloons[index].Get();
+}
+
+// ---- The help controls' handlers and visibility ----
+// Minimal bodies: the help balloon's own behaviour replaces them.
+
+bool CHotelGameMenu::OnHideHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
+{
+    RefuseOnce(kRefusedTutorial, "OnHideHelp", "the help balloon is not part of this build");
+    return true;
+}
+
+bool CHotelGameMenu::OnShowHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
+{
+    RefuseOnce(kRefusedTutorial, "OnShowHelp", "the help balloon is not part of this build");
+    return true;
+}
+
+bool CHotelGameMenu::OnHelperPicture(const Engine::ref_ptr<CMenuButton>& /*button*/)
+{
+    RefuseOnce(kRefusedTutorial, "OnHelperPicture", "the help balloon is not part of this build");
+    return true;
+}
+
+bool CHotelGameMenu::OnHelpTextClick(const Engine::ref_ptr<CMenuStatic>& /*text*/)
+{
+    RefuseOnce(kRefusedTutorial, "OnHelpTextClick", "the help balloon is not part of this build");
+    return false;
+}
+
+bool CHotelGameMenu::OnCloseHintReminder(const Engine::ref_ptr<CMenuButton>& /*button*/)
+{
+    if (m_hintReminder.IsAlive())
+        m_hintReminder->FadeOut(true);
+    return true;
+}
+
+void CHotelGameMenu::SetHelpVisibility(bool visible, bool /*animate*/)
+{
+    // Without the help balloon's animation: the controls are shown or hidden at once.
+    if (!m_gameControls.IsAlive())
+        return;
+    for (int32_t id : {6000, 6001, 6002, 6003})
+        if (Engine::Controls::CBaseControl* control = m_gameControls->FindChildByID(id))
+            SetItemSlotVisible(control, visible);
+    if (Engine::Controls::CBaseControl* show = m_gameControls->FindChildByID(6004))
+        SetItemSlotVisible(show, !visible);
 }

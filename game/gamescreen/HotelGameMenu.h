@@ -1,45 +1,48 @@
 #pragma once
-// CHotelGameMenu: the dialog manager of the game screen. It builds the game-controls dialog
-// (layer "GameControlsDlg" of the screen's "place/GameView.place": the dashboard over the game
-// view) with its level and panels, places it for the screen size, makes it the active dialog in
-// plain play, steps its panels every step, turns its results into game actions and draws it.
-// It is also the level's in-game interface (LevelServices.h): the room the dashboard takes, the
-// open-dialog test, the unit icons from the level's draw.
+// CHotelGameMenu: the dialog manager of the game screen. Build makes every in-game dialog once
+// from the layers of the screen's "place/GameView.place" (the help and options dialogs from
+// "place/Controls.place"), all children of the game-controls dialog (the dashboard over the
+// game view): the skip-intro button, the talk and video dialogs with their balloons, the two
+// intro balloons and the hint reminder, the ask, exit-confirmation and pause dialogs, the two
+// message boxes, the combine, papers and love dialogs with their panels, the achievements
+// panel, the goals dialog (its twenty goal lines made in code) and the objective dialog.
+// LayoutScreen places the game controls and the screen-bound dialogs for the screen size. It
+// keeps a counted reference to each dialog until DestroyDialogs, steps them, turns their
+// results into game actions and draws them. It is also the level's in-game interface
+// (LevelServices.h): the room the dashboard takes, the open-dialog test, the unit icons, the
+// goals and objective dialogs and the item panels.
 //
-// Build also makes the goals dialog (its twenty goal lines made in code, each label's press
-// bound to its item row), the objective dialog (its captions' texts and fonts, its lines' star)
-// and the talk and video dialogs, all hidden; the level fills the goals and objective dialogs
-// through the interface below. The box margins of these dialogs and the talk and video
-// dialogs' balloon items come with the dialog manager's later issue. The combine, papers and
-// love dialogs are handed to it once built from their layers (SetItemDialogs): it steps the
-// rows of the one of the screen's mode and fills them for the level's item panels, and it
-// switches the dashboard buttons 4000 .. 4004 from the level's flags. The other in-game dialogs
-// (pause, achievements, message boxes, help and options of the game, skip intro, intro
-// balloons, hint reminder), the building of the item dialogs, the help balloon and tips, and
-// the modes that show the goals, objective, talk and video dialogs come with later issues:
-// building them, the modes that show them and the level's requests to them are refused with
-// one log line each.
+// The accessors hand out the manager's own dialogs and their controls without a reference of
+// their own (null when the dialog is not built); a caller that keeps one takes a ref_ptr.
 //
 // Main thread only.
 #include <cstdint>
 
 #include "engine/core/base/Referenced.h"
+#include "engine/keyframer/OneTimeCurves.h"
 #include "engine/placefile/PlaceFile.h"
 #include "game/gamescreen/GameLevelDlg.h"
+#include "game/gamescreen/HotelAchieveDlg.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/LevelServices.h"
+#include "game/ui/HotelHelpDlg.h"
 #include "game/ui/HotelMenusManager.h"
-// The combine mode's items.
+#include "game/ui/HotelOptionsDlg.h"
+#include "game/ui/MenuBaloon.h"
+#include "game/ui/MenuButton.h"
+#include "game/ui/MenuStatic.h"
 #include "game/units/GameObject.h"
 
 class CHotelLevel;
 class CHotelGamePart;
+class CMenuDogHintButton;
 
 class CHotelGameMenu : public CHotelMenusManager, public IHotelGameInterface
 {
 public:
     CHotelGameMenu(CHotelGamePart* part, CHotelPartManager* partManager);
+    // DestroyDialogs, then the counted fields go.
     ~CHotelGameMenu() override;
 
     // The game screen hands over its game view file before Build.
@@ -49,24 +52,82 @@ public:
     }
 
     // --- Menus manager ---
-    // The game-controls dialog from the default place file, its panels bound to the screen's
-    // level and stepped once, active without a fade, placed for the screen.
+    // Every in-game dialog from its layer, set up, the game controls active, the screen laid
+    // out. Called once, right after construction.
     void Build() override;
     // The panels' step and the dialog results.
     void Update(double dt, double t) override;
+    // The game controls become the active dialog again, without a fade (the screen is current
+    // again).
+    void Activate() override;
     // The dialog of the screen's current mode.
     void ApplyMode(int32_t mode);
     // The dialogs, with their fades.
     void Draw();
-    // The game-controls dialog over the whole screen and its panels placed by their anchors.
+    // The game-controls dialog over the whole screen, its controls and the screen-bound
+    // dialogs placed by their anchors, the level's talk offset.
     void LayoutScreen();
-    // Takes the dialogs out of the control tree (the screen's stop).
-    void ReleaseDialogs();
+    // Destroys the dialogs (game controls, combine, papers, love, goals, achievements, pause,
+    // talk, video, ask, the message boxes, options, help, objective, the intro balloons) and
+    // drops each reference; dead ones are skipped. The screen's stop and the destructor.
+    void DestroyDialogs();
+    // The same (the screen's stop).
+    void ReleaseDialogs() { DestroyDialogs(); }
     // Acts on a dialog result in the mode.
     void HandleResult(int32_t result, int32_t mode);
 
+    // --- Accessors (null when the dialog is not built) ---
+    // Intro balloon 0 or 1; null for any other index.
+    CMenuDialog* GetIntroBalloon(int32_t index) const;
+    CMenuDialog* GetHintReminderDlg() const { return m_hintReminder.Get(); }
     CHotelGameLevelDlg* GetGameControlsDlg() const { return m_gameControls.Get(); }
+    CHotelCombineDlg* GetCombineDlg() const { return m_combine.Get(); }
+    CHotelPapersDlg* GetPapersDlg() const { return m_papers.Get(); }
+    CHotelLoveDlg* GetLoveDlg() const { return m_love.Get(); }
+    CHotelGoalsDlg* GetGoalsDlg() const { return m_goals.Get(); }
+    CHotelAchieveDlg* GetAchieveDlg() const { return m_achieve.Get(); }
+    CHotelOptionsDlg* GetOptionsDlg() const { return m_options.Get(); }
+    CHotelHelpDlg* GetHelpDlg() const { return m_help.Get(); }
+    CMenuDialog* GetGamePauseDlg() const { return m_pause.Get(); }
+    CMenuDialog* GetExitConfirmDlg() const { return m_exitConfirm.Get(); }
+    CMenuDialog* GetSkipIntroDlg() const { return m_skipIntro.Get(); }
+    CHotelGameTalkDlg* GetTalkDlg() const { return m_talk.Get(); }
+    CHotelGameVideoDlg* GetVideoDlg() const { return m_video.Get(); }
+    CMenuDialog* GetAskDlg() const { return m_ask.Get(); }
+    CMenuDialog* GetModalMessageBox() const { return m_modalMessageBox.Get(); }
+    CMenuDialog* GetModelessMessageBox() const { return m_modelessMessageBox.Get(); }
+    CHotelObjectiveDlg* GetObjectiveDlg() const { return m_objective.Get(); }
     CHotelLevel* GetLevel() const { return m_level; }
+    // Controls of the dialogs (the lookup fails as GetChildByID does when the id is missing).
+    CMenuStatic* GetPapersControl() const;      // 5051 of the papers dialog (its tip)
+    CMenuStatic* GetLoveTip() const;            // 5050 of the love dialog
+    CMenuStatic* GetDashboardTip() const;       // 5040 of the game controls
+    CMenuStatic* GetPlaceTip() const;           // 5041 of the game controls
+    CMenuStatic* GetMessageBoxText() const;     // 5031 of the modal message box
+    CMenuButton* GetMessageBoxButton() const;   // 5030 of the modal message box
+    CMenuButton* GetHintReminderButton() const; // 14502 of the hint reminder
+    CMenuStatic* GetHelpText() const;           // 6000 of the game controls
+    CMenuBaloon* GetHelpBalloon() const;        // 6001
+    CMenuButton* GetHelperPicture() const;      // 6002
+    CMenuButton* GetHideHelpButton() const;     // 6003
+    CMenuButton* GetShowHelpButton() const;     // 6004
+    CMenuDogHintButton* GetDogHintButton() const; // 50017
+    // Centre of the folder button 4002 on the screen ((l + r) / 2, (t + b) / 2, integer
+    // division); (0, 0) before Build.
+    void GetFolderButtonCentre(float& x, float& y) const;
+    // The tip sizes read by Build: "MIN_HINT_WIDTH", "MIN_HINT_HEIGHT", "ADDITIONAL_HINT_WIDTH".
+    int32_t GetTipMinWidth() const { return m_tipMinWidth; }
+    int32_t GetTipMinHeight() const { return m_tipMinHeight; }
+    int32_t GetTipExtraWidth() const { return m_tipExtraWidth; }
+
+    // --- Event handlers of the help controls and the hint reminder (bound by Build) ---
+    bool OnHideHelp(const Engine::ref_ptr<CMenuButton>& button);
+    bool OnShowHelp(const Engine::ref_ptr<CMenuButton>& button);
+    bool OnHelperPicture(const Engine::ref_ptr<CMenuButton>& button);
+    bool OnCloseHintReminder(const Engine::ref_ptr<CMenuButton>& button);
+    bool OnHelpTextClick(const Engine::ref_ptr<CMenuStatic>& text);
+    // Shows or hides the help balloon and its buttons (with an animation when `animate`).
+    void SetHelpVisibility(bool visible, bool animate);
 
     // --- The level's in-game interface ---
     void GetMainDialogSize(int32_t& width, int32_t& height) override;
@@ -96,19 +157,9 @@ public:
     void SetCombineProgress(float progress) override;
     void FinishCombineDialog() override;
 
-    // The combine, papers and love dialogs, built from their layers and set up by whoever
-    // builds them; the level's item panels fill them. Null: that panel is not shown.
+    // The combine, papers and love dialogs from elsewhere (a test's own layers); Build makes
+    // the screen's own. Null: that panel is not shown.
     void SetItemDialogs(CHotelCombineDlg* combine, CHotelPapersDlg* papers, CHotelLoveDlg* love);
-    CHotelCombineDlg* GetCombineDlg() const { return m_combine.Get(); }
-    CHotelPapersDlg* GetPapersDlg() const { return m_papers.Get(); }
-    CHotelLoveDlg* GetLoveDlg() const { return m_love.Get(); }
-
-    // The goals, objective, talk and video dialogs, built by Build from their layers and
-    // hidden (null before Build and after ReleaseDialogs).
-    CHotelGoalsDlg* GetGoalsDlg() const { return m_goals.Get(); }
-    CHotelObjectiveDlg* GetObjectiveDlg() const { return m_objective.Get(); }
-    CHotelGameTalkDlg* GetTalkDlg() const { return m_talk.Get(); }
-    CHotelGameVideoDlg* GetVideoDlg() const { return m_video.Get(); }
 
     // ---- Interaction modes and the per-step work of the dialogs (HotelGameMenuModes.cpp) ----
     // Update, ApplyMode and HandleResult above live there too. Update works only in the step
@@ -166,42 +217,73 @@ public:
 
 private:
     // ---- Interaction modes (HotelGameMenuModes.cpp) ----
-    enum EModeDialog
-    {
-        kDialogPause,
-        kDialogExitConfirm,
-        kDialogAsk,
-        kDialogMessageBox,
-        kDialogSkipIntro,
-        kDialogOptions,
-        kDialogHelp,
-        kDialogAchievements,
-    };
-    // The dialog of that kind, null while it is not built.
-    CMenuDialog* ModeDialog(EModeDialog which) const;
     void CountButton(EButtonCounter counter);
-    Engine::ref_ptr<HotelObjects::IGameObject> m_combineItem1;
-    Engine::ref_ptr<HotelObjects::IGameObject> m_combineItem2;
 
-private:
     // The goals dialog with its twenty lines made in code, the objective dialog with its
-    // captions, the talk and video dialogs; all hidden.
-    void BuildStageDialogs();
-    // The dialog of the layer as the class, or the "is no ..." failure.
+    // captions.
+    void BuildGoalsDialog();
+    void BuildObjectiveDialog();
+    // Build's steps, in their order.
+    void BuildGameControls();
+    void BuildHelpControls();
+    void BuildSkipIntro();
+    void BuildTalkAndVideo();
+    void BuildBalloonDialogs();
+    void BuildMenus();
+    void BuildItemDialogs();
+    void BuildAchievements();
+    // The dialog of the layer (the default file for none) under the game controls as the
+    // class, or the "is no ..." failure.
     template <class T>
-    Engine::ref_ptr<T> BuildTyped(const char* layer, const char* className);
+    Engine::ref_ptr<T> BuildTyped(const char* layer, const char* className,
+                                  Engine::Graphics::PlaceFile::CPlaceFile* file = nullptr, bool buttonFonts = true);
+    // An int / float named value of "xml/global.xml" (0 without a level).
+    int32_t IntValue(const char* name) const;
+    float FloatValue(const char* name) const;
+    // The six box values of a prefix into the control's margins and minimum sizes.
+    void SetBoxMargins(CHotelBaseControl* control, const char* prefix) const;
+    // An animated sprite of "spr/controls.spr" from the screen's sprite files.
+    Engine::Graphics::SprFile::CAnimSpriteInstance* FindControlsSprite(const char* name) const;
     // Says once what is not part of this build.
     void RefuseOnce(uint32_t bit, const char* operation, const char* what) const;
 
+    // --- Fields, in the order of the data model ---
     CHotelGamePart* m_gamePart;
-    CHotelLevel* m_level = nullptr;
+    Engine::ref_ptr<CMenuDialog> m_introBalloons[2];
+    Engine::ref_ptr<CMenuDialog> m_hintReminder;
+    bool m_placeTipShown = false;
+    float m_tutorialVisibility = 0.0f;
+    float m_tutorialTextAlpha = 0.0f;
     Engine::ref_ptr<CHotelGameLevelDlg> m_gameControls;
     Engine::ref_ptr<CHotelCombineDlg> m_combine;
     Engine::ref_ptr<CHotelPapersDlg> m_papers;
     Engine::ref_ptr<CHotelLoveDlg> m_love;
     Engine::ref_ptr<CHotelGoalsDlg> m_goals;
-    Engine::ref_ptr<CHotelObjectiveDlg> m_objective;
+    Engine::ref_ptr<CHotelAchieveDlg> m_achieve;
+    Engine::ref_ptr<CHotelOptionsDlg> m_options;
+    Engine::ref_ptr<CHotelHelpDlg> m_help;
+    Engine::ref_ptr<CMenuDialog> m_pause;
+    Engine::ref_ptr<CMenuDialog> m_exitConfirm;
+    Engine::ref_ptr<HotelObjects::IGameObject> m_combineItem1;
+    Engine::ref_ptr<HotelObjects::IGameObject> m_combineItem2;
+    Engine::ref_ptr<CMenuDialog> m_skipIntro;
     Engine::ref_ptr<CHotelGameTalkDlg> m_talk;
     Engine::ref_ptr<CHotelGameVideoDlg> m_video;
+    Engine::ref_ptr<CMenuDialog> m_ask;
+    Engine::ref_ptr<CMenuDialog> m_modalMessageBox;
+    Engine::ref_ptr<CMenuDialog> m_modelessMessageBox;
+    Engine::ref_ptr<CHotelObjectiveDlg> m_objective;
+    CHotelLevel* m_level = nullptr;
+    int32_t m_tipMinWidth = 0;
+    int32_t m_tipMinHeight = 0;
+    int32_t m_tipExtraWidth = 0;
+    // Rest rectangles of the help balloon 6001, the text 6000, the helper 6002 and the hide and
+    // show buttons 6003, 6004; zero until measured.
+    Engine::Controls::SControlRect m_helpBaseRects[5] = {};
+    float m_helpOffsetX = 0.0f;
+    float m_helpOffsetY = 0.0f;
+    Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_helpToggleCurve;
+    bool m_helpShown = false;
+    bool m_helpToggleRequested = false;
     mutable uint32_t m_refused = 0;
 };

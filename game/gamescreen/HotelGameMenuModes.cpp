@@ -154,7 +154,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             RaiseInParent(controls->FindChildByID(id));
     };
     const bool introRuns = level && level->introRunning;
-    CMenuDialog* pause = ModeDialog(kDialogPause);
+    CMenuDialog* pause = m_pause.Get();
 
     switch (mode) {
     case HotelGameScreen::kModePlay:
@@ -162,27 +162,27 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             show(controls, false, 0.0);
         } else {
             showModeless(controls, false);
-            showModeless(ModeDialog(kDialogSkipIntro), false);
+            showModeless(m_skipIntro.Get(), false);
         }
         break;
     case HotelGameScreen::kModeTalk:
         if (introRuns) {
-            showModeless(ModeDialog(kDialogSkipIntro), false);
+            showModeless(m_skipIntro.Get(), false);
         } else {
             RaiseInParent(m_talk.Get());
             show(m_talk.Get(), true, 0.0);
         }
         break;
     case HotelGameScreen::kModeMessage:
-        if (CMenuDialog* box = ModeDialog(kDialogMessageBox)) {
+        if (CMenuDialog* box = m_modalMessageBox.Get()) {
             LayoutDialog(box);
             RaiseInParent(box);
             show(box, true, 0.0);
         }
         break;
     case HotelGameScreen::kModeNotice:
-        RaiseInParent(ModeDialog(kDialogAsk));
-        show(ModeDialog(kDialogAsk), true, 0.0);
+        RaiseInParent(m_ask.Get());
+        show(m_ask.Get(), true, 0.0);
         break;
     case HotelGameScreen::kModeCombine: {
         if (level) {
@@ -237,27 +237,27 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             level->ClearUnitTargets();
             level->ShowAchievements();
         }
-        RaiseInParent(ModeDialog(kDialogAchievements));
-        show(ModeDialog(kDialogAchievements), true, 0.0);
-        ClearTransition(ModeDialog(kDialogAchievements));
+        RaiseInParent(m_achieve.Get());
+        show(m_achieve.Get(), true, 0.0);
+        ClearTransition(m_achieve.Get());
         break;
     case HotelGameScreen::kModeOptions:
-        if (auto* options = Engine::DynamicCast<CHotelOptionsDlg>(ModeDialog(kDialogOptions))) {
+        if (auto* options = m_options.Get()) {
             RaiseInParent(options);
             options->ReadOptions();
         }
-        pushModal(ModeDialog(kDialogOptions));
+        pushModal(m_options.Get());
         break;
     case HotelGameScreen::kModeHelp:
-        pushModal(ModeDialog(kDialogHelp));
+        pushModal(m_help.Get());
         break;
     case ModeIds::kBackFromHelpMode:
-        HideNow(ModeDialog(kDialogHelp));
+        HideNow(m_help.Get());
         show(pause, false, 0.0);
         break;
     case ModeIds::kOptionsCancelledMode:
     case ModeIds::kOptionsAcceptedMode: {
-        auto* options = Engine::DynamicCast<CHotelOptionsDlg>(ModeDialog(kDialogOptions));
+        auto* options = m_options.Get();
         HideNow(options);
         const bool accepted = mode == ModeIds::kOptionsAcceptedMode;
         if (options && options->ApplyOptions(accepted) && accepted) {
@@ -293,10 +293,10 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
         }
         break;
     case HotelGameScreen::kModeExitConfirm:
-        pushModal(ModeDialog(kDialogExitConfirm));
+        pushModal(m_exitConfirm.Get());
         break;
     case ModeIds::kBackFromExitMode:
-        HideNow(ModeDialog(kDialogExitConfirm));
+        HideNow(m_exitConfirm.Get());
         show(pause, false, 0.0);
         break;
     default:
@@ -701,11 +701,4 @@ int32_t CHotelGameMenu::GetButtonCounter(EButtonCounter counter) const
 {
     CHotelPartManager* parts = GetPartManager();
     return parts ? parts->buttonCounters[counter] : 0;
-}
-
-CMenuDialog* CHotelGameMenu::ModeDialog(EModeDialog which) const
-{
-    // The dialogs below are built with the rest of the game's dialogs; until then none.
-    (void)which;
-    return nullptr;
 }

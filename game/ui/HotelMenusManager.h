@@ -49,6 +49,8 @@ public:
     void Update(double dt, double t) override;
     void Build() override {}
     void Clear() override;
+    // The screen became the current one again; the base has nothing to do.
+    virtual void Activate() {}
 
     // --- Building ---
     // The layer's dialog under the parent (the desktop for none) from the place file (the

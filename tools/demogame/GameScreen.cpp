@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/GameDialogs.h"
 #include "tools/demogame/GoalsDialogs.h"
 #include "tools/vulkgen/VulkGen.h"
 
@@ -62,20 +63,6 @@ void AddMapSprite(CSprBuilder& sprites, const char* name, bool explored)
                       {CSprBuilder::SRect{0, 0, kMapWidths[0], kMapHeights[0]},
                        CSprBuilder::SRect{kMapWidths[0], 0, kMapWidths[1], kMapHeights[1]}},
                       0.0f);
-}
-
-// A small arrow pointing up (or down) for the dashboard buttons' hints.
-void AddHintArrow(CSprBuilder& sprites, const char* name, bool up)
-{
-    CCanvas c(20, 16);
-    cairo_t* cr = c.Get();
-    c.Color(kWarmLight.r, kWarmLight.g, kWarmLight.b);
-    cairo_move_to(cr, 10, up ? 1 : 15);
-    cairo_line_to(cr, 19, up ? 15 : 1);
-    cairo_line_to(cr, 1, up ? 15 : 1);
-    cairo_close_path(cr);
-    cairo_fill(cr);
-    sprites.AddPicture(name, c);
 }
 
 // One state of a dashboard button (0 normal, 1 the hover glow, 2 pressed, 3 disabled) in its
@@ -211,8 +198,6 @@ void AddGameScreenSprites(CSprBuilder& sprites)
         }
         sprites.AddStrip("need-star", c, kStarSize, 3, 0.0f);
     }
-    AddHintArrow(sprites, "hint-up", true);
-    AddHintArrow(sprites, "hint-down", false);
     // The inventory: the bar behind the row, a slot and the back of an item.
     {
         CCanvas c(64, 56);
@@ -343,6 +328,8 @@ void AddGameScreenSprites(CSprBuilder& sprites)
     }
     // The goals list, the objective banner and their buttons.
     AddGoalsDialogSprites(sprites);
+    // The tips' bars and the other in-game dialogs' pictures.
+    AddGameDialogSprites(sprites);
 }
 
 namespace {
@@ -488,12 +475,16 @@ void AddGameScreenFiles(std::vector<SFile>& files)
     CPlaceBuilder place(1024, 768);
     ClickAnywhereLayer(place);
     GameControlsLayer(place);
+    // The help balloon, tips, ornaments and the pause and dog-hint buttons of the game controls.
+    AddGameControlsExtras(place);
     UnitIconLayer(place);
     CombineLayer(place);
     PapersLayer(place);
     LoveLayer(place);
     // The goals, objective, talk and video dialogs.
     AddGoalsDialogLayers(place);
+    // The other in-game dialogs.
+    AddGameDialogLayers(place);
     files.push_back(SFile{"place/GameView.place", place.Bytes()});
 
     const VulkGen::File demo = VulkGen::DemoEffects();
@@ -521,6 +512,8 @@ std::map<std::string, std::string> GameScreenGlobalValues()
             {"COMBINE_ANIMATION_TIME", "1.5"}};
     // The goals and objective dialogs.
     values.merge(GoalsDialogGlobalValues());
+    // The other in-game dialogs.
+    values.merge(GameDialogGlobalValues());
     return values;
 }
 
@@ -548,6 +541,8 @@ std::string GameScreenStringsXml()
     xml += "      <string id=\"FAIL_CHIPS_NEED_2\">Still having fun: the game can wait.</string>\n";
     // The goals and objective dialogs.
     xml += GoalsDialogStringsXml();
+    // The other in-game dialogs.
+    xml += GameDialogStringsXml();
     return xml;
 }
 
