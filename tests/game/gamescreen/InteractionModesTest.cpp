@@ -14,6 +14,7 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelCombineList.h"
+#include "game/shell/HotelConfig.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/ui/DashboardController.h"
 #include "game/units/HotelUnit.h"
@@ -103,6 +104,20 @@ protected:
         return ids;
     }
 
+    // The dialog that holds the pointer: the active one, shown.
+    void ExpectActive(Engine::Controls::CBaseControl* dialog, const char* what)
+    {
+        ASSERT_TRUE(dialog) << what;
+        EXPECT_EQ(static_cast<Engine::Controls::CBaseControl*>(Menu()->GetActiveDialog()), dialog) << what;
+        EXPECT_TRUE(dialog->HasStyle(STYLE_VISIBLE)) << what;
+    }
+    // Clicks the control and waits for the fades.
+    void Press(Engine::Controls::CBaseControl* dialog, int32_t id, int32_t expectedMode)
+    {
+        ClickControl(dialog, id, 1.5);
+        EXPECT_EQ(Game()->GetMode(), expectedMode) << "after a click on " << id;
+    }
+
     CModesStory m_story;
 };
 
@@ -132,10 +147,14 @@ TEST_F(InteractionModes, TheGoalsOpenOnlyWhenAskedAndTheirButtonTogglesThem)
     EXPECT_FALSE(Menu()->HideGoalsDlg()) << "nothing to hide";
     EXPECT_EQ(Counter(CHotelGameMenu::kCounterGoals), 2);
 
-    // Its corner button closes it as well (and is no click of the goals button).
+    // Its corner button closes it as well (and is no click of the goals button). The goals
+    // dialog is modeless beside the game controls, which hold the pointer while they are the
+    // modal dialog: the corner's result is given as its click gives it.
     ClickControl(Controls(), 4003, 1.5);
     ASSERT_TRUE(Menu()->IsGoalsDlgShowing());
-    ClickControl(Goals(), CHotelGoalsDlg::kCornerButton, 1.5);
+    Goals()->result = CHotelGoalsDlg::kCornerButton;
+    RunFor(1.5);
+    EXPECT_EQ(Goals()->result, -1) << "taken once";
     EXPECT_FALSE(Goals()->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(Counter(CHotelGameMenu::kCounterGoals), 3);
 
@@ -313,6 +332,122 @@ TEST_F(InteractionModes, TheButtonsStatisticsAreWrittenAtShutdown)
                              "SURVEY: GAME_BUTTON_RELATIONS = 0", "SURVEY: GAME_BUTTON_EVIDENCE = 0"})
         EXPECT_TRUE(Logged(line)) << line;
     EXPECT_FALSE(Logged("GAME_BUTTON_GOALS"));
+}
+
+TEST_F(InteractionModes, EachModeIsSwitchedByTheButtonsOfItsDialogs)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    CMenuDialog* pause = Menu()->GetGamePauseDlg();
+
+    // The pause menu and the dialogs it opens.
+    Press(Controls(), 50010, kModePause);
+    ExpectActive(pause, "pause");
+    EXPECT_EQ(pause->fade, 1.0f);
+    Press(pause, 50015, kModeOptions);
+    ExpectActive(Menu()->GetOptionsDlg(), "options");
+    Press(Menu()->GetOptionsDlg(), 1501, 276);
+    EXPECT_FALSE(Menu()->GetOptionsDlg()->HasStyle(STYLE_VISIBLE));
+    ExpectActive(pause, "pause after the options");
+    Press(pause, 50016, kModeHelp);
+    ExpectActive(Menu()->GetHelpDlg(), "help");
+    Press(Menu()->GetHelpDlg(), 1800, 275);
+    EXPECT_FALSE(Menu()->GetHelpDlg()->HasStyle(STYLE_VISIBLE));
+    ExpectActive(pause, "pause after the help");
+    Press(pause, 50013, kModeExitConfirm);
+    ExpectActive(Menu()->GetExitConfirmDlg(), "exit confirmation");
+    Press(Menu()->GetExitConfirmDlg(), 17002, 288);
+    EXPECT_FALSE(Menu()->GetExitConfirmDlg()->HasStyle(STYLE_VISIBLE));
+    ExpectActive(pause, "pause after the exit confirmation");
+    Press(pause, 50012, kModePlay);
+    ExpectActive(Controls(), "play");
+    EXPECT_FALSE(pause->HasStyle(STYLE_VISIBLE));
+
+    // The dashboard's dialogs, each closed by its own button.
+    const struct
+    {
+        int32_t button;
+        int32_t mode;
+        CMenuDialog* dialog;
+        int32_t close;
+        CHotelGameMenu::EButtonCounter counter;
+    } dashboard[] = {
+        {4001, kModeLove, Menu()->GetLoveDlg(), 11101, CHotelGameMenu::kCounterRelations},
+        {4002, kModePapers, Menu()->GetPapersDlg(), 10101, CHotelGameMenu::kCounterEvidence},
+        {4004, 272, Menu()->GetAchieveDlg(), 15001, CHotelGameMenu::kCounterAchievements},
+    };
+    for (const auto& row : dashboard) {
+        Press(Controls(), row.button, row.mode);
+        ExpectActive(row.dialog, "a dashboard dialog");
+        EXPECT_EQ(Counter(row.counter), 1) << row.button;
+        Press(row.dialog, row.close, kModePlay);
+        EXPECT_TRUE(MapRaiseHovered()) << row.close;
+        ExpectActive(Controls(), "play");
+    }
+
+    // The combine mode: the combine dialog over the dimmed screen; the other dialogs' buttons
+    // and the pause wait until it is closed.
+    Press(Controls(), 4000, kModeCombine);
+    EXPECT_EQ(Menu()->GetActiveDialog(), Menu()->GetCombineDlg());
+    EXPECT_TRUE(Menu()->GetCombineDlg()->HasStyle(STYLE_VISIBLE));
+    EXPECT_EQ(Counter(CHotelGameMenu::kCounterCombine), 1);
+    for (int32_t button : {4000, 4001, 4002, 4004, 50010})
+        Press(Controls(), button, kModeCombine);
+    EXPECT_EQ(Counter(CHotelGameMenu::kCounterCombine), 1);
+    EXPECT_EQ(Counter(CHotelGameMenu::kCounterRelations), 1);
+    Press(Menu()->GetCombineDlg(), 10001, kModePlay);
+    ExpectActive(Controls(), "play after combining");
+}
+
+TEST_F(InteractionModes, TheWindowLosingTheFocusOpensThePauseMenuAtOnceOnlyInPlay)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto focus = [this](bool gained) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = Window();
+        event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        Push(event);
+    };
+    // In the papers nothing opens.
+    Press(Controls(), 4002, kModePapers);
+    focus(false);
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModePapers);
+    focus(true);
+    Press(Menu()->GetPapersDlg(), 10101, kModePlay);
+
+    // In play the pause menu opens without a fade.
+    Menu()->SetMapRaiseHovered(true);
+    focus(false);
+    Step();
+    Step();
+    ASSERT_EQ(Game()->GetMode(), 280);
+    ExpectActive(Menu()->GetGamePauseDlg(), "pause at once");
+    EXPECT_EQ(Menu()->GetGamePauseDlg()->fade, 1.0f);
+    EXPECT_FALSE(Menu()->GetGamePauseDlg()->fading);
+    EXPECT_FALSE(MapRaiseHovered());
+    focus(true);
+    Press(Menu()->GetGamePauseDlg(), 50012, kModePlay);
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModePlay) << "back in play the pause does not open again";
+}
+
+TEST_F(InteractionModes, LeavingTheGameSavesItBeforeTheMainMenuIsAsked)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* profile = dynamic_cast<CHotelProfile*>(m_application->m_profiles->GetCurrentProfile());
+    ASSERT_TRUE(profile);
+    ASSERT_EQ(profile->GetSavedGame().GetSize(), 0);
+    Press(Controls(), 50010, kModePause);
+    Press(Menu()->GetGamePauseDlg(), 50013, kModeExitConfirm);
+    ClickControl(Menu()->GetExitConfirmDlg(), 17001, 0.0);
+    EXPECT_GT(profile->GetSavedGame().GetSize(), 0);
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateMainMenu);
+    RunFor(3.0);
+    EXPECT_FALSE(Game()) << "the game screen has gone";
 }
 
 } // namespace
