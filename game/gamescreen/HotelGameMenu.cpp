@@ -1,6 +1,7 @@
 #include "game/gamescreen/HotelGameMenu.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "engine/app/Application.h"
@@ -9,6 +10,9 @@
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/core/text/Utf8.h"
+#include "engine/reflection/Reflection.h"
+#include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGamePart.h"
 #include "game/level/HotelLevel.h"
@@ -16,6 +20,7 @@
 #include "game/shell/ShellConstants.h"
 #include "game/ui/DashboardButton.h"
 #include "game/ui/DashboardController.h"
+#include "game/ui/HotelControlsHost.h"
 #include "game/ui/HotelLocale.h"
 
 using namespace HotelGameScreen;
@@ -64,6 +69,71 @@ constexpr int32_t kObjectiveButton = 16060;
 constexpr int32_t kObjectiveClosing = 16065;
 constexpr float kObjectiveTitleRotation = -0.3f;
 
+// The in-game dialogs' layers of "place/GameView.place" and "place/Controls.place".
+constexpr const char kSkipIntroLayer[] = "SkipIntroDlg";
+constexpr const char kHintReminderLayer[] = "HintReminderDlg";
+constexpr const char kAskLayer[] = "AskDlg";
+constexpr const char kExitConfirmLayer[] = "GameExitConfirmDlg";
+constexpr const char kPauseLayer[] = "GamePause";
+constexpr const char kHelpLayer[] = "HelpDlg";
+constexpr const char kOptionsLayer[] = "OptionsDlg";
+constexpr const char kModalMessageBoxLayer[] = "ModalMessageBox";
+constexpr const char kModelessMessageBoxLayer[] = "ModelessMessageBox";
+constexpr const char kCombineLayer[] = "Combine";
+constexpr const char kPapersLayer[] = "Papers";
+constexpr const char kLoveLayer[] = "Love";
+constexpr const char kAchieveLayer[] = "Achieve";
+constexpr const char kAchieveItemsLayer[] = "AchieveItems";
+constexpr const char kSkipIntroSprite[] = "skip-intro";
+// Controls of the game controls.
+constexpr int32_t kCombineButton = 4000;
+constexpr int32_t kFolderButton = 4002;
+constexpr int32_t kAchieveButton = 4004;
+constexpr int32_t kHintIndicator = 4005;
+constexpr int32_t kEmblem = 4006;
+constexpr int32_t kUnitRail = 4007;
+constexpr int32_t kMapFrame = 4008;
+constexpr int32_t kDashboardTip = 5040;
+constexpr int32_t kPlaceTip = 5041;
+constexpr int32_t kInventoryOrnament = 5042;
+constexpr int32_t kHelpText = 6000;
+constexpr int32_t kHelpBalloon = 6001;
+constexpr int32_t kHelperPicture = 6002;
+constexpr int32_t kHideHelpButton = 6003;
+constexpr int32_t kShowHelpButton = 6004;
+constexpr int32_t kPausePlate = 50009;
+constexpr int32_t kPauseButton = 50010;
+constexpr int32_t kDogHintButton = 50017;
+// Controls of the other dialogs.
+constexpr int32_t kSkipIntroButton = 9101;
+constexpr int32_t kTalkPicture = 7001;
+constexpr int32_t kTalkSinglePicture = 7002;
+constexpr int32_t kTalkBalloon = 7100;
+constexpr int32_t kTalkLines = 5;
+constexpr int32_t kTalkSingleText = 7106;
+constexpr int32_t kTalkSingleBalloon = 7107;
+constexpr int32_t kTalkFirstCompanions = 7110;
+constexpr int32_t kTalkSecondCompanions = 7120;
+constexpr int32_t kTalkSideStep = 200;
+constexpr int32_t kFirstVideoText = 7440;
+constexpr int32_t kLastVideoText = 7444;
+constexpr int32_t kIntroText = 14001;
+constexpr int32_t kHintReminderText = 14501;
+constexpr int32_t kHintReminderButton = 14502;
+constexpr int32_t kPauseResume = 50012;
+constexpr int32_t kPauseLeave = 50013;
+constexpr int32_t kPauseOptions = 50015;
+constexpr int32_t kPauseHelp = 50016;
+constexpr int32_t kMessageBoxButton = 5030;
+constexpr int32_t kMessageBoxText = 5031;
+constexpr int32_t kLoveTip = 5050;
+constexpr int32_t kCombineClose = 10001;
+constexpr int32_t kPapersClose = 10101;
+constexpr int32_t kPapersRow = 10110;
+constexpr int32_t kLoveClose = 11101;
+constexpr int32_t kAchieveClose = 15001;
+constexpr int32_t kAchievePanel = 15002;
+
 // A text of the running locale (empty without one; a missing key throws the locale's error).
 Engine::CWideString LocaleText(const char* key)
 {
@@ -84,7 +154,7 @@ CHotelGameMenu::CHotelGameMenu(CHotelGamePart* part, CHotelPartManager* partMana
 {
 }
 
-CHotelGameMenu::~CHotelGameMenu() = default;
+CHotelGameMenu::~CHotelGameMenu() { DestroyDialogs(); }
 
 void CHotelGameMenu::RefuseOnce(uint32_t bit, const char* operation, const char* what) const
 {
@@ -97,32 +167,348 @@ void CHotelGameMenu::RefuseOnce(uint32_t bit, const char* operation, const char*
 void CHotelGameMenu::Build()
 {
     m_level = m_gamePart ? m_gamePart->GetLevel() : nullptr;
+    BuildGameControls();
+    BuildHelpControls();
+    BuildSkipIntro();
+    BuildTalkAndVideo();
+    BuildBalloonDialogs();
+    BuildMenus();
+    BuildItemDialogs();
+    BuildAchievements();
+    BuildGoalsDialog();
+    BuildObjectiveDialog();
+    // The love dialog shares the combine dialog's box values.
+    m_love = BuildTyped<CHotelLoveDlg>(kLoveLayer, "CHotelLoveDlg");
+    m_love->alphaFollowsFade = true;
+    m_love->level = m_level;
+    m_love->SetupPanel();
+    m_love->UpdatePanels(0.0, 0.0);
+    SetBoxMargins(m_love.Get(), "COMBINE_BOX_");
+    for (int32_t id : {11110, 11120, 11130})
+        if (CHotelBaseControl* row = GetMixin(m_love->GetChildByID(id))) {
+            row->marginLeft = m_defaultMargins[0];
+            row->marginRight = m_defaultMargins[2];
+            row->marginTop = row->marginBottom = 0;
+        }
+    if (CHotelBaseControl* close = GetMixin(m_love->GetChildByID(kLoveClose))) {
+        close->marginLeft = m_defaultMargins[0];
+        close->marginTop = m_defaultMargins[1];
+        close->marginRight = m_defaultMargins[2];
+        close->marginBottom = 0;
+    }
+    // The reminder's button closes it; the message box's text and button take the default
+    // margins.
+    GetHintReminderButton()->GetClickEvent().AddHandler(this, &CHotelGameMenu::OnCloseHintReminder);
+    SetDefaultMargins(GetMixin(m_modalMessageBox->GetChildByID(kMessageBoxText)));
+    SetDefaultMargins(GetMixin(m_modalMessageBox->GetChildByID(kMessageBoxButton)));
+    m_modelessMessageBox = BuildTyped<CMenuDialog>(kModelessMessageBoxLayer, "game dialog");
 
-    // The game controls: the dashboard over the game view, with the screen's level.
+    SetActiveDialog(m_gameControls.Get(), false, 0.0);
+    m_tipMinHeight = IntValue("MIN_HINT_HEIGHT");
+    m_tipMinWidth = IntValue("MIN_HINT_WIDTH");
+    m_tipExtraWidth = IntValue("ADDITIONAL_HINT_WIDTH");
+    LayoutScreen();
+    // These shrink into place instead of popping.
+    m_help->shrinkPop = 1;
+    m_options->shrinkPop = 1;
+    m_exitConfirm->shrinkPop = 1;
+}
+
+int32_t CHotelGameMenu::IntValue(const char* name) const { return m_level ? m_level->GetIntSetting(name) : 0; }
+
+float CHotelGameMenu::FloatValue(const char* name) const { return m_level ? m_level->GetFloatSetting(name) : 0.0f; }
+
+void CHotelGameMenu::SetBoxMargins(CHotelBaseControl* control, const char* prefix) const
+{
+    if (!control)
+        return;
+    const std::string p(prefix);
+    control->minHeight = IntValue((p + "MIN_HEIGHT").c_str());
+    control->minWidth = IntValue((p + "MIN_WIDTH").c_str());
+    control->marginBottom = IntValue((p + "MARGIN_BOTTOM").c_str());
+    control->marginRight = IntValue((p + "MARGIN_RIGHT").c_str());
+    control->marginTop = IntValue((p + "MARGIN_TOP").c_str());
+    control->marginLeft = IntValue((p + "MARGIN_LEFT").c_str());
+}
+
+void CHotelGameMenu::SetDefaultMargins(CHotelBaseControl* control) const
+{
+    if (!control)
+        return;
+    control->marginLeft = m_defaultMargins[0];
+    control->marginTop = m_defaultMargins[1];
+    control->marginRight = m_defaultMargins[2];
+    control->marginBottom = m_defaultMargins[3];
+    control->minWidth = control->minHeight = 0;
+}
+
+Engine::Graphics::SprFile::CAnimSpriteInstance* CHotelGameMenu::FindControlsSprite(const char* name) const
+{
+    // The screens' common set first, then the level's own set.
+    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> file;
+    if (CHotelPartManager* parts = GetPartManager(); parts && parts->GetCommonData())
+        file = parts->GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString(kStageDialogsSprFile));
+    if (!file && m_level && m_level->GetResourceSet())
+        file = m_level->GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(kStageDialogsSprFile));
+    if (!file)
+        throw Engine::CException("Couldn't find spr file '%s'", kStageDialogsSprFile);
+    Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = file->GetAnimSpriteInstance(name);
+    if (!sprite)
+        throw Engine::CException("Can't find anim sprite '%s'", name);
+    return sprite;
+}
+
+void CHotelGameMenu::BuildGameControls()
+{
+    // The game controls: the dashboard over the game view, with the screen's level; the root of
+    // every other in-game dialog.
     ref_ptr<CMenuDialog> dialog = CreateDialogFromPlace(kGameControlsLayer, nullptr, nullptr, true);
     m_gameControls = Engine::DynamicCast<CHotelGameLevelDlg>(dialog.Get());
-    if (!m_gameControls)
+    if (!m_gameControls) {
+        dialog->Destroy();
         throw Engine::CException("CHotelGameMenu::Build() : FAILED : the layer '%s' is no game level dialog",
                                  kGameControlsLayer);
+    }
     m_gameControls->GetChildByIDAs<CMenuDashboardController>(kUnitDashboard)->raiseHovered = false;
     m_gameControls->GetChildByIDAs<CMenuDashboardController>(kMapDashboard)->raiseHovered = true;
+    m_buttonsFont = HotelData::FindRegisteredFont(HotelShell::kNewButtonsFont);
+    SetItemSlotVisible(m_gameControls->GetChildByID(kShowHelpButton), false);
     m_gameControls->level = m_level;
     m_gameControls->SetupPanels();
     m_gameControls->UpdatePanels(0.0, 0.0);
-    BuildGoalsDialog();
-    RefuseOnce(kRefusedDialogs, "Build",
-               "the game controls, goals, objective, talk and video dialogs are built; the other in-game dialogs "
-               "are not part of this build");
+    SetItemSlotVisible(m_gameControls->GetChildByID(kHintIndicator), false);
+    Engine::Graphics::SprFile::CAnimSpriteInstance* hintUp = FindControlsSprite(kHintUpSprite);
+    for (int32_t id : {kCombineButton, kFolderButton, kGoalsButton, kAchieveButton})
+        m_gameControls->GetChildByIDAs<CMenuButton>(id)->hintSprite = hintUp;
+    for (const auto& [id, key] : {std::pair{kCombineButton, "BUTTON_COMBINE"}, std::pair{kFolderButton, "BUTTON_FOLDER"},
+                                  std::pair{kGoalsButton, "BUTTON_GOALS"}, std::pair{kAchieveButton, "BUTTON_ACHIEVE"}})
+        m_gameControls->GetChildByIDAs<CMenuButton>(id)->helpText = Engine::WideToUTF8(LocaleText(key));
 
-    SetActiveDialog(m_gameControls.Get(), false, 0.0);
-    LayoutScreen();
+    // The margins every dialog shares, the balloons' and the help balloon's.
+    m_defaultMargins[0] = IntValue("DEFAULT_MARGIN_LEFT");
+    m_defaultMargins[1] = IntValue("DEFAULT_MARGIN_TOP");
+    m_defaultMargins[2] = IntValue("DEFAULT_MARGIN_RIGHT");
+    m_defaultMargins[3] = IntValue("DEFAULT_MARGIN_BOTTOM");
+    m_balloonDeltaY = float(IntValue("BALOON_DELTA_TO_PARENT_Y"));
+    m_balloonDeltaX = float(IntValue("BALOON_DELTA_TO_PARENT_X"));
+
+    // The dog's hints button: its caption and font.
+    const Engine::CWideString boneHint = LocaleText("BONE_HINT");
+    if (!boneHint.IsEmpty()) {
+        CMenuDogHintButton* dogHint = GetDogHintButton();
+        dogHint->SetCaption(Engine::WideToUTF8(boneHint).c_str());
+        dogHint->SetFont(m_buttonsFont, false);
+    }
+}
+
+void CHotelGameMenu::BuildHelpControls()
+{
+    CMenuStatic* text = GetHelpText();
+    text->textWidth = IntValue("TUTORIAL_TEXT_WIDTH");
+    const float letterTime = FloatValue("TUTORIAL_ONE_LETTER_APPEAR_TIME");
+    text->printingEffect.duration = letterTime;
+    text->printingEffect.delay = letterTime * 0.125f;
+    CMenuBaloon* balloon = GetHelpBalloon();
+    balloon->AddItem(text);
+    balloon->AddItem(GetHideHelpButton());
+    balloon->AddItem(GetShowHelpButton());
+    SetBoxMargins(balloon, "TUTORIAL_BALOON_");
+    balloon->linked = GetMixin(GetHelperPicture());
+    balloon->linkOffsetX = m_balloonDeltaX;
+    balloon->linkOffsetY = m_balloonDeltaY;
+    balloon->SetAlpha(0.0f);
+    SetHelpVisibility(false, false);
+    GetHideHelpButton()->GetClickEvent().AddHandler(this, &CHotelGameMenu::OnHideHelp);
+    GetShowHelpButton()->GetClickEvent().AddHandler(this, &CHotelGameMenu::OnShowHelp);
+    GetHelperPicture()->GetClickEvent().AddHandler(this, &CHotelGameMenu::OnHelperPicture);
+    balloon->GetMouseEvent(Engine::Controls::CBaseControl::EVENT_LBUTTON_DOWN)
+        .AddHandler(this, &CHotelGameMenu::OnHelpTextClick);
+    text->GetMouseEvent(Engine::Controls::CBaseControl::EVENT_LBUTTON_DOWN)
+        .AddHandler(this, &CHotelGameMenu::OnHelpTextClick);
+}
+
+void CHotelGameMenu::BuildSkipIntro()
+{
+    m_skipIntro = BuildTyped<CMenuDialog>(kSkipIntroLayer, "game dialog", nullptr, false);
+    auto* button = m_skipIntro->GetChildByIDAs<CMenuButton>(kSkipIntroButton);
+    button->icon = FindControlsSprite(kSkipIntroSprite);
+    button->iconPadLeft = 20;
+    button->iconPadTop = 0;
+    button->iconGap = -10;
+    button->iconPadBottom = 0;
+    button->useTextSize = true;
+    const SPlaceRect buttonSprite = GetControlRect(*button->GetPlaceObject());
+    button->SetRect(0, 0, button->GetPreferredSize(false).width + 30, buttonSprite.height);
+    // The dialog keeps its distances to the right and bottom edges of the screen.
+    const SPlaceRect sprite = GetControlRect(*m_skipIntro->GetPlaceObject());
+    int32_t canvasWidth = 0, canvasHeight = 0;
+    GetReferenceSize(canvasWidth, canvasHeight);
+    Engine::Graphics::CGraphics* device = GetDevice();
+    const int32_t width = device ? device->GetCurrentMode().width : canvasWidth;
+    const int32_t height = device ? device->GetCurrentMode().height : canvasHeight;
+    const int32_t right = width - (canvasWidth - (sprite.x + sprite.width));
+    const int32_t bottom = height - (canvasHeight - (sprite.y + sprite.height));
+    m_skipIntro->SetRect(right - sprite.width, bottom - sprite.height, right, bottom);
+}
+
+void CHotelGameMenu::BuildTalkAndVideo()
+{
+    const int32_t margins[4] = {IntValue("TALK_TEXT_MARGIN_LEFT"), IntValue("TALK_TEXT_MARGIN_TOP"),
+                                IntValue("TALK_TEXT_MARGIN_RIGHT"), IntValue("TALK_TEXT_MARGIN_BOTTOM")};
+    const int32_t talkWidth = IntValue("TALK_TEXT_WIDTH");
+    auto talkText = [&](CHotelBaseControl* text, bool withWidth) {
+        if (withWidth)
+            text->textWidth = talkWidth;
+        text->marginLeft = margins[0];
+        text->marginTop = margins[1];
+        text->marginRight = margins[2];
+        text->marginBottom = margins[3];
+        text->minWidth = text->minHeight = 0;
+    };
+    auto balloonOf = [this](CMenuBaloon* balloon, int32_t linkedId, Engine::Controls::CBaseControl* dialog) {
+        SetBoxMargins(balloon, "BALOON_");
+        balloon->linked = GetMixin(dialog->GetChildByID(linkedId));
+        balloon->linkOffsetX = m_balloonDeltaX;
+        balloon->linkOffsetY = m_balloonDeltaY;
+    };
+
+    // Talk: on each side a balloon of five lines, each followed by its companion, and a balloon
+    // of a single line; each balloon linked to its guest's picture.
+    m_talk = BuildTyped<CHotelGameTalkDlg>(kTalkLayer, "CHotelGameTalkDlg");
+    m_talk->alphaFollowsFade = true;
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t base = side * kTalkSideStep;
+        auto* balloon = m_talk->GetChildByIDAs<CMenuBaloon>(kTalkBalloon + base);
+        for (int32_t j = 1; j <= kTalkLines; ++j) {
+            Engine::Controls::CBaseControl* line = m_talk->GetChildByID(kTalkBalloon + base + j);
+            talkText(GetMixin(line), true);
+            balloon->AddItem(line);
+            balloon->AddItem(m_talk->GetChildByID((side == 0 ? kTalkFirstCompanions : kTalkSecondCompanions) + j));
+        }
+        balloonOf(balloon, kTalkPicture + base, m_talk.Get());
+    }
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t base = side * kTalkSideStep;
+        auto* balloon = m_talk->GetChildByIDAs<CMenuBaloon>(kTalkSingleBalloon + base);
+        Engine::Controls::CBaseControl* text = m_talk->GetChildByID(kTalkSingleText + base);
+        talkText(GetMixin(text), true);
+        balloon->AddItem(text);
+        balloonOf(balloon, kTalkSinglePicture + base, m_talk.Get());
+    }
+
+    // Video: five balloons of one text each, linked to their pictures, which keep their own
+    // alpha.
+    m_video = BuildTyped<CHotelGameVideoDlg>(kVideoLayer, "CHotelGameVideoDlg");
+    m_video->alphaFollowsFade = true;
+    for (int32_t t = kFirstVideoText; t <= kLastVideoText; ++t) {
+        Engine::Controls::CBaseControl* text = m_video->GetChildByID(t);
+        talkText(GetMixin(text), false);
+        auto* balloon = m_video->GetChildByIDAs<CMenuBaloon>(t - 39);
+        balloon->AddItem(text);
+        balloon->linked = GetMixin(m_video->GetChildByID(t - 10));
+        balloon->keepLinkedAlpha = true;
+    }
+}
+
+void CHotelGameMenu::BuildBalloonDialogs()
+{
+    // A note of the intro or the reminder: its box values, hidden, its text as wide as the note
+    // leaves room for.
+    auto note = [this](const char* layer, const char* prefix, int32_t textId) {
+        ref_ptr<CMenuDialog> dialog = BuildTyped<CMenuDialog>(layer, "game dialog");
+        SetBoxMargins(dialog.Get(), prefix);
+        dialog->SetVisible(false);
+        GetMixin(dialog->GetChildByID(textId))->textWidth =
+            dialog->GetWindowRect().Width() - dialog->marginLeft - dialog->marginRight;
+        return dialog;
+    };
+    for (int32_t i = 0; i < 2; ++i) {
+        const std::string prefix = Engine::FormatString("INTRO_BALOON%d_", i).c_str();
+        const std::string layer = Engine::FormatString("IntroDlg%d", i).c_str();
+        m_introBalloons[i] = note(layer.c_str(), prefix.c_str(), kIntroText);
+    }
+    m_hintReminder = note(kHintReminderLayer, "HINT_REMINDER_BALOON_", kHintReminderText);
+}
+
+void CHotelGameMenu::BuildMenus()
+{
+    m_ask = BuildTyped<CMenuDialog>(kAskLayer, "game dialog");
+    m_ask->alphaFollowsFade = true;
+    m_exitConfirm = BuildTyped<CMenuDialog>(kExitConfirmLayer, "game dialog");
+    m_exitConfirm->alphaFollowsFade = true;
+    m_pause = BuildTyped<CMenuDialog>(kPauseLayer, "game dialog");
+    SetBoxMargins(m_pause.Get(), "GAME_PAUSE_BOX_");
+    m_pause->alphaFollowsFade = true;
+    for (int32_t id : {kPauseResume, kPauseLeave, kPauseHelp, kPauseOptions})
+        SetDefaultMargins(GetMixin(m_pause->GetChildByID(id)));
+    Engine::Graphics::PlaceFile::CPlaceFile* controlsFile = m_gamePart ? m_gamePart->GetControlsPlace() : nullptr;
+    if (!controlsFile)
+        throw Engine::CException("Couldn't find place file '%s'", HotelShell::kGameControlsPlace);
+    m_help = BuildTyped<CHotelHelpDlg>(kHelpLayer, "CHotelHelpDlg", controlsFile);
+    m_help->alphaFollowsFade = true;
+    m_options = BuildTyped<CHotelOptionsDlg>(kOptionsLayer, "CHotelOptionsDlg", controlsFile);
+    m_options->alphaFollowsFade = true;
+    m_options->owner = HotelUi::GetControlsHost();
+    m_options->shrinkPop = 1;
+    m_modalMessageBox = BuildTyped<CMenuDialog>(kModalMessageBoxLayer, "game dialog");
+    m_modalMessageBox->alphaFollowsFade = true;
+    SetBoxMargins(m_modalMessageBox.Get(), "GAME_MSG_BOX_");
+    GetMessageBoxText()->textWidth = IntValue("GAME_MSG_BOX_TEXT_WIDTH");
+}
+
+void CHotelGameMenu::BuildItemDialogs()
+{
+    m_combine = BuildTyped<CHotelCombineDlg>(kCombineLayer, "CHotelCombineDlg");
+    m_combine->level = m_level;
+    m_combine->SetupPanel();
+    m_combine->UpdatePanels(0.0, 0.0);
+    SetBoxMargins(m_combine.Get(), "COMBINE_BOX_");
+    SetDefaultMargins(GetMixin(m_combine->GetChildByID(kCombineRow)));
+    if (CHotelBaseControl* close = GetMixin(m_combine->GetChildByID(kCombineClose))) {
+        close->marginLeft = 0;
+        close->marginTop = 10;
+        close->marginBottom = 20;
+        close->marginRight = 0;
+        close->minWidth = close->minHeight = 0;
+    }
+    m_combine->alphaFollowsFade = true;
+
+    m_papers = BuildTyped<CHotelPapersDlg>(kPapersLayer, "CHotelPapersDlg");
+    m_papers->alphaFollowsFade = true;
+    m_papers->level = m_level;
+    m_papers->SetupPanel();
+    m_papers->UpdatePanels(0.0, 0.0);
+    SetBoxMargins(m_papers.Get(), "PAPERS_BOX_");
+    SetDefaultMargins(GetMixin(m_papers->GetChildByID(kPapersRow)));
+    if (CHotelBaseControl* close = GetMixin(m_papers->GetChildByID(kPapersClose))) {
+        close->marginLeft = 0;
+        close->marginTop = 7;
+        close->marginBottom = 30;
+        close->marginRight = 0;
+    }
+}
+
+void CHotelGameMenu::BuildAchievements()
+{
+    m_achieve = BuildTyped<CHotelAchieveDlg>(kAchieveLayer, "CHotelAchieveDlg");
+    m_achieve->alphaFollowsFade = true;
+    m_achieve->level = m_level;
+    SetBoxMargins(m_achieve.Get(), "ACHIEV_BOX_");
+    if (CHotelBaseControl* close = GetMixin(m_achieve->GetChildByID(kAchieveClose))) {
+        close->marginLeft = 0;
+        close->marginTop = 3;
+        close->marginBottom = 0;
+        close->marginRight = 0;
+    }
+    m_achieve->GetChildByIDAs<CHotelAchieveDlgInnerRect>(kAchievePanel)->layer =
+        m_defaultPlaceFile->GetLayer(kAchieveItemsLayer);
 }
 
 template <class T>
 ref_ptr<T> CHotelGameMenu::BuildTyped(const char* layer, const char* className,
                                       Engine::Graphics::PlaceFile::CPlaceFile* file, bool buttonFonts)
 {
-    ref_ptr<CMenuDialog> dialog = CreateDialogFromPlace(layer, nullptr, file, buttonFonts);
+    ref_ptr<CMenuDialog> dialog = CreateDialogFromPlace(layer, m_gameControls.Get(), file, buttonFonts);
     ref_ptr<T> typed(Engine::DynamicCast<T>(dialog.Get()));
     if (!typed) {
         dialog->Destroy();
@@ -135,16 +521,7 @@ ref_ptr<T> CHotelGameMenu::BuildTyped(const char* layer, const char* className,
 void CHotelGameMenu::BuildGoalsDialog()
 {
     // The star of the goal lines first: without it nothing of the goals is built.
-    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> file;
-    if (CHotelPartManager* parts = GetPartManager(); parts && parts->GetCommonData())
-        file = parts->GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString(kStageDialogsSprFile));
-    if (!file && m_level && m_level->GetResourceSet())
-        file = m_level->GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString(kStageDialogsSprFile));
-    if (!file)
-        throw Engine::CException("Couldn't find spr file '%s'", kStageDialogsSprFile);
-    Engine::Graphics::SprFile::CAnimSpriteInstance* star = file->GetAnimSpriteInstance(kGoalStarSprite);
-    if (!star)
-        throw Engine::CException("Can't find anim sprite '%s'", kGoalStarSprite);
+    Engine::Graphics::SprFile::CAnimSpriteInstance* star = FindControlsSprite(kGoalStarSprite);
     const int32_t goalsTextWidth = m_level ? m_level->GetIntSetting(kGoalsTextWidth) : 0;
 
     // Goals: the layer's paper and corner button, the twenty lines made here.
@@ -152,6 +529,7 @@ void CHotelGameMenu::BuildGoalsDialog()
     m_goals->level = m_level;
     m_goals->SetFont(HotelData::FindRegisteredFont(HotelShell::kGameGoalsFont), false);
     m_goals->PlaceCornerButton();
+    SetBoxMargins(m_goals.Get(), "GOALS_BOX_");
     const ref_ptr<Engine::Graphics::CFont> goalsFont = m_goals->GetFont();
     Engine::Controls::CControlsManager* controls = m_goals->Engine::Controls::CBaseControl::GetManager();
     for (int32_t i = 0; i < HotelUi::kGoalLineCount; ++i) {
@@ -178,10 +556,18 @@ void CHotelGameMenu::BuildGoalsDialog()
             .AddHandler(row.Get(), &CMenuObjectiveItemsStatic::OnObjectiveClick);
     }
 
+}
+
+void CHotelGameMenu::BuildObjectiveDialog()
+{
+    Engine::Graphics::SprFile::CAnimSpriteInstance* star = FindControlsSprite(kGoalStarSprite);
+    const int32_t goalsTextWidth = IntValue(kGoalsTextWidth);
     // Objective: the captions' texts and fonts, the lines' star and width.
     m_objective = BuildTyped<CHotelObjectiveDlg>(kObjectiveLayer, "CHotelObjectiveDlg");
     m_objective->level = m_level;
+    m_objective->SetFont(HotelData::FindRegisteredFont(HotelShell::kSmallFont), false);
     m_objective->alphaFollowsFade = true;
+    SetBoxMargins(m_objective.Get(), "OBJECTIVE_");
     const ref_ptr<Engine::Graphics::CFont> completeFont =
         HotelData::FindRegisteredFont(HotelShell::kGameStageCompleteFont);
     const ref_ptr<Engine::Graphics::CFont> infoFont =
@@ -220,24 +606,97 @@ void CHotelGameMenu::BuildGoalsDialog()
             line->marginTop = line->marginBottom = 0;
         }
 
-    // Talk and video: built as the layers give them; the level fills and animates them.
-    m_talk = BuildTyped<CHotelGameTalkDlg>(kTalkLayer, "CHotelGameTalkDlg");
-    m_talk->alphaFollowsFade = true;
-    m_video = BuildTyped<CHotelGameVideoDlg>(kVideoLayer, "CHotelGameVideoDlg");
-    m_video->alphaFollowsFade = true;
+    ApplyObjectiveMargins();
+    m_objective->SetVisible(false);
+}
+
+void CHotelGameMenu::ApplyObjectiveMargins()
+{
+    // Locale-dependent room around the completion captions and the button: the big captions
+    // above and below, the gap under the second caption before the lines, the button's top.
+    // A text that is missing keeps the layer's value; one that is no int fails in the parser.
+    const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
+    auto parsed = [locale](const char* key, int32_t& value) {
+        if (!locale || !locale->HasString(key))
+            return false;
+        Engine::Reflection::CType* type =
+            Engine::Reflection::CReflectionRegistry::GetInstance()->FindType(Engine::GetClassDesc<int32_t>());
+        value = Engine::Reflection::CValue::Parse(type, Engine::WideToUTF8(locale->FindStringText(key))).ToInt();
+        return true;
+    };
+    int32_t value = 0;
+    if (parsed("OBJECTIVE_COMPLETE_MARGIN_BIG", value))
+        for (int32_t id : {kObjectiveTitle, kObjectiveSubtitle}) {
+            CHotelBaseControl* caption = GetMixin(m_objective->GetChildByID(id));
+            caption->marginTop = caption->marginBottom = value;
+        }
+    if (parsed("OBJECTIVE_COMPLETE_MARGIN_BIG_LINES", value))
+        GetMixin(m_objective->GetChildByID(kObjectiveSubtitle))->marginBottom = value;
+    if (parsed("OBJECTIVE_COMPLETE_MARGIN", value))
+        GetMixin(m_objective->GetChildByID(kObjectiveButton))->marginTop = value;
 }
 
 void CHotelGameMenu::LayoutScreen()
 {
-    if (!m_gameControls)
+    if (!m_gameControls.IsAlive())
         return;
+    if (m_level)
+        m_level->ResetScreenLayout();
     Engine::Graphics::CGraphics* device = GetDevice();
     const int32_t width = device ? device->GetCurrentMode().width : 0;
     const int32_t height = device ? device->GetCurrentMode().height : 0;
     m_gameControls->SetRect(0, 0, width, height);
-    PlaceControlAligned(m_gameControls->GetChildByID(kMapDashboard), 1, -1);
-    PlaceControlAligned(m_gameControls->GetChildByID(kUnitDashboard), 0, -1);
-    PlaceControlAligned(m_gameControls->GetChildByID(kInventoryDashboard), 0, 1);
+    // Anchors: -1 left / top, 0 centre / middle, 1 right / bottom.
+    static constexpr struct
+    {
+        int32_t id;
+        int32_t alignX;
+        int32_t alignY;
+    } kAnchored[] = {{kDogHintButton, -1, 1}, {kPausePlate, 1, 1},     {kInventoryOrnament, 0, 1},
+                     {kMapDashboard, 1, -1},  {kUnitDashboard, 0, -1}, {kEmblem, -1, -1},
+                     {kMapFrame, 1, -1},      {kUnitRail, 0, -1},      {kInventoryDashboard, 0, 1}};
+    for (const auto& anchored : kAnchored)
+        PlaceControlAligned(m_gameControls->GetChildByID(anchored.id), anchored.alignX, anchored.alignY);
+    if (m_ask)
+        PlaceControlAligned(m_ask.Get(), 0, 0);
+    if (m_video)
+        PlaceControlAligned(m_video.Get(), 0, 0);
+
+    // The pause button keeps its distances to the right and bottom edges of the screen.
+    Engine::Controls::CBaseControl* pause = m_gameControls->GetChildByID(kPauseButton);
+    int32_t canvasWidth = 0, canvasHeight = 0;
+    GetReferenceSize(canvasWidth, canvasHeight);
+    const SPlaceRect pauseSprite = GetControlRect(*pause->GetPlaceObject());
+    const int32_t pauseRight = width - (canvasWidth - (pauseSprite.x + pauseSprite.width));
+    const int32_t pauseBottom = height - (canvasHeight - (pauseSprite.y + pauseSprite.height));
+    pause->SetRect(pauseRight - pauseSprite.width, pauseBottom - pauseSprite.height, pauseRight, pauseBottom);
+
+    // The rail is centred over the unit dashboard's anchor: the anchor lies at the fraction
+    // p / w of the dashboard, p being the place object's position within its sprite and w the
+    // sprite's scaled width.
+    Engine::Controls::CBaseControl* units = m_gameControls->GetChildByID(kUnitDashboard);
+    Engine::Controls::CBaseControl* rail = m_gameControls->GetChildByID(kUnitRail);
+    if (PlaceSDK::CPlaceObject* object = units->GetPlaceObject()) {
+        const PlaceSDK::CPlaceTransform& t = object->Transform();
+        const float w = t.size.x * t.scale.x;
+        const float p = t.position.x - PlaceSDK::CPlaceSpriteObject::GetRect(t).left;
+        const Engine::Controls::SControlRect u = units->GetWindowRect();
+        const Engine::Controls::SControlRect r = rail->GetWindowRect();
+        const float share = w != 0.0f ? float(u.Width()) * p / w : 0.0f;
+        const int32_t left = int32_t(float(u.left) + share - float(r.Width() / 2));
+        rail->SetRect(left, r.top, left + r.Width(), r.bottom);
+    }
+
+    // The talk dialog covers the screen; the level places the talk lines with the offset of its
+    // bottom-left anchor.
+    if (m_talk) {
+        m_talk->SetRect(0, 0, width, height);
+        const Engine::Geometry::CPoint offset = GetAlignedOffset(m_talk.Get(), -1, 1);
+        if (m_level) {
+            m_level->talkOffsetX = offset.x;
+            m_level->talkOffsetY = offset.y;
+        }
+    }
 }
 
 void CHotelGameMenu::Draw()
@@ -248,37 +707,48 @@ void CHotelGameMenu::Draw()
 
 void CHotelGameMenu::DestroyDialogs()
 {
-    for (CHotelItemPanelsDlg* dialog :
-         {static_cast<CHotelItemPanelsDlg*>(m_combine.Get()), static_cast<CHotelItemPanelsDlg*>(m_papers.Get()),
-          static_cast<CHotelItemPanelsDlg*>(m_love.Get())})
-        if (dialog) {
+    // The level pointers go first: a dialog torn down with its parent no longer reaches it.
+    if (m_gameControls.IsAlive())
+        m_gameControls->level = nullptr;
+    for (CHotelItemPanelsDlg* dialog : {static_cast<CHotelItemPanelsDlg*>(m_combine.Get()),
+                                        static_cast<CHotelItemPanelsDlg*>(m_papers.Get()),
+                                        static_cast<CHotelItemPanelsDlg*>(m_love.Get())})
+        if (dialog)
             dialog->level = nullptr;
-            dialog->SetManager(nullptr, nullptr);
-            dialog->Destroy();
-        }
-    m_combine.Reset();
-    m_papers.Reset();
-    m_love.Reset();
     if (m_goals)
         m_goals->level = nullptr;
+    if (m_achieve)
+        m_achieve->level = nullptr;
     if (m_objective)
         m_objective->level = nullptr;
-    for (CMenuDialog* dialog : {static_cast<CMenuDialog*>(m_goals.Get()), static_cast<CMenuDialog*>(m_objective.Get()),
-                                static_cast<CMenuDialog*>(m_talk.Get()), static_cast<CMenuDialog*>(m_video.Get())})
-        if (dialog) {
+    auto destroy = [](auto& dialog) {
+        if (dialog.IsAlive()) {
             dialog->SetManager(nullptr, nullptr);
             dialog->Destroy();
         }
-    m_goals.Reset();
-    m_objective.Reset();
-    m_talk.Reset();
-    m_video.Reset();
-    if (!m_gameControls)
-        return;
-    m_gameControls->level = nullptr;
-    m_gameControls->SetManager(nullptr, nullptr);
-    m_gameControls->Destroy();
-    m_gameControls.Reset();
+        dialog.Reset();
+    };
+    destroy(m_gameControls);
+    destroy(m_combine);
+    destroy(m_papers);
+    destroy(m_love);
+    destroy(m_goals);
+    destroy(m_achieve);
+    destroy(m_pause);
+    destroy(m_talk);
+    destroy(m_video);
+    destroy(m_ask);
+    destroy(m_modalMessageBox);
+    destroy(m_modelessMessageBox);
+    destroy(m_options);
+    destroy(m_help);
+    destroy(m_objective);
+    destroy(m_introBalloons[0]);
+    destroy(m_introBalloons[1]);
+    // The rest went with the game controls, their parent; no reference outlives the stop.
+    destroy(m_hintReminder);
+    destroy(m_exitConfirm);
+    destroy(m_skipIntro);
     ReplaceActiveDialog(nullptr);
 }
 
@@ -616,4 +1086,81 @@ void CHotelGameMenu::SetHelpVisibility(bool visible, bool /*animate*/)
             SetItemSlotVisible(control, visible);
     if (Engine::Controls::CBaseControl* show = m_gameControls->FindChildByID(6004))
         SetItemSlotVisible(show, !visible);
+}
+
+// ---- Accessors ----
+
+CMenuStatic* CHotelGameMenu::GetPapersControl() const
+{
+    return m_papers ? m_papers->GetChildByIDAs<CMenuStatic>(kPapersNotice) : nullptr;
+}
+
+CMenuStatic* CHotelGameMenu::GetLoveTip() const
+{
+    return m_love ? m_love->GetChildByIDAs<CMenuStatic>(kLoveTip) : nullptr;
+}
+
+CMenuStatic* CHotelGameMenu::GetDashboardTip() const
+{
+    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuStatic>(kDashboardTip) : nullptr;
+}
+
+CMenuStatic* CHotelGameMenu::GetPlaceTip() const
+{
+    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuStatic>(kPlaceTip) : nullptr;
+}
+
+CMenuStatic* CHotelGameMenu::GetMessageBoxText() const
+{
+    return m_modalMessageBox ? m_modalMessageBox->GetChildByIDAs<CMenuStatic>(kMessageBoxText) : nullptr;
+}
+
+CMenuButton* CHotelGameMenu::GetMessageBoxButton() const
+{
+    return m_modalMessageBox ? m_modalMessageBox->GetChildByIDAs<CMenuButton>(kMessageBoxButton) : nullptr;
+}
+
+CMenuButton* CHotelGameMenu::GetHintReminderButton() const
+{
+    return m_hintReminder ? m_hintReminder->GetChildByIDAs<CMenuButton>(kHintReminderButton) : nullptr;
+}
+
+CMenuStatic* CHotelGameMenu::GetHelpText() const
+{
+    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuStatic>(kHelpText) : nullptr;
+}
+
+CMenuBaloon* CHotelGameMenu::GetHelpBalloon() const
+{
+    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuBaloon>(kHelpBalloon) : nullptr;
+}
+
+CMenuButton* CHotelGameMenu::GetHelperPicture() const
+{
+    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuButton>(kHelperPicture) : nullptr;
+}
+
+CMenuButton* CHotelGameMenu::GetHideHelpButton() const
+{
+    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuButton>(kHideHelpButton) : nullptr;
+}
+
+CMenuButton* CHotelGameMenu::GetShowHelpButton() const
+{
+    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuButton>(kShowHelpButton) : nullptr;
+}
+
+CMenuDogHintButton* CHotelGameMenu::GetDogHintButton() const
+{
+    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuDogHintButton>(kDogHintButton) : nullptr;
+}
+
+void CHotelGameMenu::GetFolderButtonCentre(float& x, float& y) const
+{
+    x = y = 0.0f;
+    if (!m_gameControls)
+        return;
+    const Engine::Controls::SControlRect rect = m_gameControls->GetChildByID(kFolderButton)->GetScreenRect();
+    x = float((rect.left + rect.right) / 2);
+    y = float((rect.top + rect.bottom) / 2);
 }

@@ -242,6 +242,10 @@ private:
     float FloatValue(const char* name) const;
     // The six box values of a prefix into the control's margins and minimum sizes.
     void SetBoxMargins(CHotelBaseControl* control, const char* prefix) const;
+    // The default margins, minimum sizes 0.
+    void SetDefaultMargins(CHotelBaseControl* control) const;
+    // The objective's optional margins from the locale.
+    void ApplyObjectiveMargins();
     // An animated sprite of "spr/controls.spr" from the screen's sprite files.
     Engine::Graphics::SprFile::CAnimSpriteInstance* FindControlsSprite(const char* name) const;
     // Says once what is not part of this build.
@@ -286,4 +290,10 @@ private:
     bool m_helpShown = false;
     bool m_helpToggleRequested = false;
     mutable uint32_t m_refused = 0;
+    // Read by Build: the default margins (left, top, right, bottom), the balloons' offset to
+    // their companions, the buttons' font.
+    int32_t m_defaultMargins[4] = {};
+    float m_balloonDeltaX = 0.0f;
+    float m_balloonDeltaY = 0.0f;
+    Engine::ref_ptr<Engine::Graphics::CFont> m_buttonsFont;
 };

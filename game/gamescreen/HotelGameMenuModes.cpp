@@ -264,7 +264,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             // A new screen size: the screen's dialogs and the level's view follow it.
             LayoutScreen();
             if (level)
-                level->RelayoutScreenState();
+                level->ResetScreenLayout();
             if (pause)
                 CenterControl(pause);
         }

@@ -122,6 +122,8 @@ public:
     // skipped so that the stored save is not replaced by a game the player never chose.
     bool KeepsStoredSave() const { return m_keepStoredSave; }
     const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& GetGameViewFile() const { return m_gameView; }
+    // "place/Controls.place": the layers of the game's help and options dialogs.
+    Engine::Graphics::PlaceFile::CPlaceFile* GetControlsPlace() const { return m_controls.Get(); }
 
     // ---- What the in-game dialog manager asks of the modes ----
     // The mode requested with the changed flag, without SetMode's clean-up of the mode left.

@@ -658,8 +658,6 @@ public:
     void ResetTalkState();
     // The game has ended: the end message of the last stage was shown.
     bool IsGameEnded() const { return endReached; }
-    // The screen size changed: the camera's view and limits follow.
-    void RelayoutScreenState();
     // The relations dialog opens: it is laid out again.
     void ShowLoveDialog();
     // Requests of the dialogs whose callees come with the intro, talk and achievements: refused
@@ -668,6 +666,14 @@ public:
     void AnswerQuestion(int32_t answer);
     void SkipIntro();
     void ShowAchievements();
+    // ---- The screen layout of the in-game dialogs (LevelScreenLayout.cpp) ----
+    // After the screen size changed: the inventory's fly points, the camera's bounds and the
+    // visible rectangle follow the new size.
+    void ResetScreenLayout();
+    // The offset the screen layout applies to the talk dialog's bottom-left anchor; the talk
+    // lines are placed with it.
+    int32_t talkOffsetX = 0;
+    int32_t talkOffsetY = 0;
 
 private:
     // Scene objects made by class name; see HotelLevelWorld.cpp.

@@ -1,8 +1,8 @@
 // What the in-game dialog manager asks of the level when the game screen changes its interaction
 // mode or a dialog answers: the units' carried items let go, the combine row fed, the talk state
-// dropped, the view fitted to a new screen size, the relations dialog laid out. The intro, the
-// talks and questions between the characters and the achievements panel are not part of this
-// build: their requests are refused with one log line each.
+// dropped, the relations dialog laid out. The intro, the talks and questions between the
+// characters and the achievements panel are not part of this build: their requests are refused
+// with one log line each.
 #include "game/level/HotelLevel.h"
 
 #include "game/units/HotelUnit.h"
@@ -28,12 +28,6 @@ void CHotelLevel::ResetTalkState()
     talkAdvance = false;
     talkUnits[0] = talkUnits[1] = -1;
     talkCount = 0;
-}
-
-void CHotelLevel::RelayoutScreenState()
-{
-    ClampCamera();
-    UpdateVisibleRect();
 }
 
 void CHotelLevel::ShowLoveDialog()
