@@ -50,6 +50,9 @@ public:
         goalTexts = {Engine::CString("Find the brass key"), Engine::CString("Open the kitchen")};
     }
     int32_t GetCurrentStageIndex() const override { return 2; }
+    // The brass key may go into the combine row; no combination is ever complete.
+    bool CanJoinCombineSet(const std::vector<int32_t>& /*set*/, int32_t id) const override { return id == 18021; }
+    bool OnItemsCombined(const std::vector<int32_t>& /*ids*/, int32_t& /*resultId*/) override { return false; }
 };
 
 class CModesStory : public IHotelStoryMaker
@@ -147,13 +150,10 @@ TEST_F(InteractionModes, TheGoalsOpenOnlyWhenAskedAndTheirButtonTogglesThem)
     EXPECT_FALSE(Menu()->HideGoalsDlg()) << "nothing to hide";
     EXPECT_EQ(Counter(CHotelGameMenu::kCounterGoals), 2);
 
-    // Its corner button closes it as well (and is no click of the goals button). The goals
-    // dialog is modeless beside the game controls, which hold the pointer while they are the
-    // modal dialog: the corner's result is given as its click gives it.
+    // Its corner button closes it as well (and is no click of the goals button).
     ClickControl(Controls(), 4003, 1.5);
     ASSERT_TRUE(Menu()->IsGoalsDlgShowing());
-    Goals()->result = CHotelGoalsDlg::kCornerButton;
-    RunFor(1.5);
+    ClickControl(Goals(), CHotelGoalsDlg::kCornerButton, 1.5);
     EXPECT_EQ(Goals()->result, -1) << "taken once";
     EXPECT_FALSE(Goals()->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(Counter(CHotelGameMenu::kCounterGoals), 3);
@@ -306,15 +306,28 @@ TEST_F(InteractionModes, CombineModeRaisesTheInventoryAndTheHelpAboveTheDimmingL
         expected.push_back(id);
     expected.push_back(5042);
     expected.push_back(5041);
-    std::vector<int32_t> present;
     for (int32_t id : expected)
-        if (Controls()->FindChildByID(id))
-            present.push_back(id);
+        ASSERT_TRUE(Controls()->FindChildByID(id)) << id;
     const std::vector<int32_t> order = ChildOrder();
-    ASSERT_GE(order.size(), present.size());
-    EXPECT_EQ(std::vector<int32_t>(order.end() - std::ptrdiff_t(present.size()), order.end()), present);
+    ASSERT_GE(order.size(), expected.size());
+    EXPECT_EQ(std::vector<int32_t>(order.end() - std::ptrdiff_t(expected.size()), order.end()), expected);
+    // Once the mode applies, the combine dialog comes up above the dimming layer, the tips,
+    // the inventory and the help above it, the inventory's buttons on top; the key handed over
+    // is in the combine row.
     Step();
-    EXPECT_EQ(Game()->GetMode(), kModeCombine);
+    ASSERT_EQ(Game()->GetMode(), kModeCombine);
+    EXPECT_EQ(Menu()->GetActiveDialog(), Menu()->GetCombineDlg());
+    std::vector<int32_t> above = {5041, 6110, 5042, 6001, 6003, 6004, 6000};
+    for (int32_t id = 6111; id <= 6139; ++id)
+        above.push_back(id);
+    const std::vector<int32_t> after = ChildOrder();
+    ASSERT_GE(after.size(), above.size() + 1);
+    EXPECT_EQ(std::vector<int32_t>(after.end() - std::ptrdiff_t(above.size()), after.end()), above);
+    EXPECT_EQ(Controls()->GetChild(after.size() - above.size() - 1).Get(),
+              static_cast<Engine::Controls::CBaseControl*>(Menu()->GetCombineDlg()))
+        << "the combine dialog right below them";
+    ASSERT_EQ(Level()->GetCombineList()->GetCount(), 1u);
+    EXPECT_EQ(Level()->GetCombineList()->GetItemIds(), std::vector<int32_t>{18021});
 }
 
 TEST_F(InteractionModes, TheButtonsStatisticsAreWrittenAtShutdown)
