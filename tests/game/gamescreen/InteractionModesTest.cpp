@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -461,6 +462,201 @@ TEST_F(InteractionModes, LeavingTheGameSavesItBeforeTheMainMenuIsAsked)
     EXPECT_EQ(Parts().GetState(), HotelShell::kStateMainMenu);
     RunFor(3.0);
     EXPECT_FALSE(Game()) << "the game screen has gone";
+}
+
+TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<CHotelUnit> first = Level()->FindUnit(50001);
+    ref_ptr<CHotelUnit> second = Level()->FindUnit(50002);
+    ASSERT_TRUE(first && second);
+    Engine::Graphics::CGraphics* device = m_application->GetGraphics();
+    CMenuDialog* pause = Menu()->GetGamePauseDlg();
+    const auto counter = [this](CHotelGameMenu::EButtonCounter c) { return Counter(c); };
+    const auto keyInRow = [this] {
+        Level()->GetCombineList()->AddItemOnce(ref_ptr<HotelObjects::CGamePlaceObject>(
+            Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Level()->GetObjectById(18021).Get())));
+    };
+    const auto pauseShownAtOnce = [&](const char* what) {
+        ExpectActive(pause, what);
+        EXPECT_EQ(pause->fade, 1.0f) << what;
+    };
+    struct SRow
+    {
+        int32_t from;
+        int32_t result;
+        int32_t mode;
+        std::function<void()> before;
+        std::function<void()> check;
+    };
+    int32_t count = 0;
+    const std::vector<SRow> rows = {
+        {kModeOptions, 1500, 277, nullptr,
+         [&] {
+             EXPECT_FALSE(Menu()->GetOptionsDlg()->HasStyle(STYLE_VISIBLE));
+             pauseShownAtOnce("options accepted");
+         }},
+        {kModeOptions, 1501, 276, nullptr,
+         [&] {
+             EXPECT_FALSE(Menu()->GetOptionsDlg()->HasStyle(STYLE_VISIBLE));
+             pauseShownAtOnce("options cancelled");
+         }},
+        {kModeHelp, 1800, 275, nullptr,
+         [&] {
+             EXPECT_FALSE(Menu()->GetHelpDlg()->HasStyle(STYLE_VISIBLE));
+             pauseShownAtOnce("back from the help");
+         }},
+        {kModeNotice, 3101, kModePlay, [&] { count = counter(CHotelGameMenu::kCounterTalk); },
+         [&] {
+             EXPECT_EQ(counter(CHotelGameMenu::kCounterTalk), count + 1);
+             EXPECT_TRUE(Logged("CHotelLevel::StartTalkWithAskedUnit(...) : REFUSED"));
+         }},
+        {kModeNotice, 3102, kModePlay,
+         [&] {
+             count = counter(CHotelGameMenu::kCounterSelect);
+             Level()->SelectUnitById(50002);
+             Level()->SetActiveObject(first.Get());
+             first->targetInUse = 1;
+         },
+         [&] {
+             EXPECT_EQ(Level()->GetSelectedUnit().Get(), first.Get()) << "the unit asked about is selected";
+             EXPECT_EQ(first->targetInUse, 0) << "its hands are free";
+             EXPECT_EQ(counter(CHotelGameMenu::kCounterSelect), count + 1);
+         }},
+        {kModeNotice, 3103, kModePlay, [&] { count = counter(CHotelGameMenu::kCounterCancel); },
+         [&] { EXPECT_EQ(counter(CHotelGameMenu::kCounterCancel), count + 1); }},
+        {kModeNotice, 3201, kModePlay, [&] { count = counter(CHotelGameMenu::kCounterCancel); },
+         [&] { EXPECT_EQ(counter(CHotelGameMenu::kCounterCancel), count + 1); }},
+        {kModePlay, 4000, kModeCombine, [&] { count = counter(CHotelGameMenu::kCounterCombine); },
+         [&] { EXPECT_EQ(counter(CHotelGameMenu::kCounterCombine), count + 1); }},
+        {kModePlay, 4001, kModeLove, [&] { count = counter(CHotelGameMenu::kCounterRelations); },
+         [&] {
+             EXPECT_EQ(counter(CHotelGameMenu::kCounterRelations), count + 1);
+             ExpectActive(Menu()->GetLoveDlg(), "relations");
+         }},
+        {kModePlay, 4002, kModePapers,
+         [&] {
+             count = counter(CHotelGameMenu::kCounterEvidence);
+             Menu()->SetMapRaiseHovered(true);
+         },
+         [&] {
+             EXPECT_EQ(counter(CHotelGameMenu::kCounterEvidence), count + 1);
+             EXPECT_FALSE(MapRaiseHovered());
+             ExpectActive(Menu()->GetPapersDlg(), "papers");
+         }},
+        {kModePlay, 4003, kModePlay, [&] { count = counter(CHotelGameMenu::kCounterGoals); },
+         [&] {
+             EXPECT_EQ(counter(CHotelGameMenu::kCounterGoals), count + 1);
+             EXPECT_TRUE(Menu()->IsGoalsDlgShowing());
+             Menu()->HideGoalsDlg();
+         }},
+        {kModePlay, 4004, 272,
+         [&] {
+             count = counter(CHotelGameMenu::kCounterAchievements);
+             Menu()->SetMapRaiseHovered(true);
+         },
+         [&] {
+             EXPECT_EQ(counter(CHotelGameMenu::kCounterAchievements), count + 1);
+             EXPECT_FALSE(MapRaiseHovered());
+             ExpectActive(Menu()->GetAchieveDlg(), "achievements");
+         }},
+        {kModeMessage, 5030, kModePlay, nullptr, [&] { EXPECT_EQ(device->m_quit, 0) << "the game goes on"; }},
+        {kModeMessage, 5030, kModePlay, [&] { Level()->endReached = true; },
+         [&] {
+             EXPECT_EQ(device->m_quit, 1) << "after the end message the application closes";
+             device->m_quit = 0;
+             Level()->endReached = false;
+         }},
+        {kModeNotice, 8001, kModePlay, nullptr,
+         [&] { EXPECT_TRUE(Logged("CHotelLevel::AnswerQuestion(...) : REFUSED")); }},
+        {kModeNotice, 8002, kModePlay, nullptr, nullptr},
+        {kModePlay, 9101, kModePlay, nullptr,
+         [&] { EXPECT_FALSE(Logged("CHotelLevel::SkipIntro(...) : REFUSED")) << "no intro runs"; }},
+        {kModePlay, 9101, kModePlay, [&] { Level()->introRunning = true; },
+         [&] {
+             EXPECT_TRUE(Logged("CHotelLevel::SkipIntro(...) : REFUSED"));
+             Level()->introRunning = false;
+         }},
+        {kModeCombine, 10001, kModePlay,
+         [&] {
+             keyInRow();
+             Menu()->SetMapRaiseHovered(false);
+         },
+         [&] {
+             EXPECT_TRUE(Level()->GetCombineList()->IsEmpty()) << "the combine mode ended";
+             EXPECT_TRUE(MapRaiseHovered());
+         }},
+        {kModePapers, 10101, kModePlay, [&] { Menu()->SetMapRaiseHovered(false); },
+         [&] { EXPECT_TRUE(MapRaiseHovered()); }},
+        {kModeLove, 11101, kModePlay, [&] { Menu()->SetMapRaiseHovered(false); },
+         [&] { EXPECT_TRUE(MapRaiseHovered()); }},
+        {272, 15001, kModePlay, [&] { Menu()->SetMapRaiseHovered(false); }, [&] { EXPECT_TRUE(MapRaiseHovered()); }},
+        {kModeExitConfirm, 17002, 288, nullptr,
+         [&] {
+             EXPECT_FALSE(Menu()->GetExitConfirmDlg()->HasStyle(STYLE_VISIBLE));
+             pauseShownAtOnce("back from the exit confirmation");
+         }},
+        {kModePlay, 50001, kModePlay,
+         [&] {
+             Level()->SelectUnitById(50002);
+             Level()->talkUnits[0] = 50001;
+             Level()->talkUnits[1] = 50002;
+             second->SetTargetObject(Level()->GetObjectById(18021).Get());
+             second->targetInUse = 0;
+         },
+         [&] {
+             EXPECT_EQ(Level()->GetSelectedUnit().Get(), first.Get());
+             EXPECT_FALSE(second->GetTargetObject()) << "the previous unit let go of its item";
+             EXPECT_EQ(Level()->talkUnits[0], -1) << "the talk state went with the selection";
+         }},
+        {kModePlay, 50010, kModePause, nullptr, [&] { ExpectActive(pause, "pause"); }},
+        {kModePause, 50012, kModePlay, nullptr, [&] { ExpectActive(Controls(), "resumed"); }},
+        {kModePause, 50013, kModeExitConfirm, nullptr,
+         [&] { ExpectActive(Menu()->GetExitConfirmDlg(), "exit confirmation"); }},
+        {kModePause, 50015, kModeOptions, nullptr, [&] { ExpectActive(Menu()->GetOptionsDlg(), "options"); }},
+        {kModePause, 50016, kModeHelp, nullptr, [&] { ExpectActive(Menu()->GetHelpDlg(), "help"); }},
+        {kModePlay, 51001, 280, [&] { Menu()->SetMapRaiseHovered(true); },
+         [&] {
+             pauseShownAtOnce("pause at once");
+             EXPECT_FALSE(MapRaiseHovered());
+         }},
+        // Ignored results.
+        {kModePause, 50011, kModePause, nullptr, nullptr},
+        {kModePlay, 50017, kModePlay, nullptr, nullptr},
+        {kModePlay, 51000, kModePlay, nullptr, nullptr},
+        // In combine mode the other dialogs, the pause and the unit icons wait.
+        {kModeCombine, 4000, kModeCombine, [&] { count = counter(CHotelGameMenu::kCounterCombine); },
+         [&] { EXPECT_EQ(counter(CHotelGameMenu::kCounterCombine), count); }},
+        {kModeCombine, 4001, kModeCombine, nullptr, nullptr},
+        {kModeCombine, 4002, kModeCombine, nullptr, nullptr},
+        {kModeCombine, 4004, kModeCombine, nullptr, nullptr},
+        {kModeCombine, 50010, kModeCombine, nullptr, nullptr},
+        {kModeCombine, 51001, kModeCombine, nullptr, nullptr},
+        {kModeCombine, 50001, kModeCombine, [&] { Level()->SelectUnitById(50002); },
+         [&] { EXPECT_EQ(Level()->GetSelectedUnit().Get(), second.Get()); }},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE("result " + std::to_string(row.result) + " in mode " + std::to_string(row.from));
+        // From play into the mode whose dialog reports the result.
+        Game()->SetMode(kModePlay);
+        RunFor(1.5);
+        ASSERT_EQ(Game()->GetMode(), kModePlay);
+        if (row.from != kModePlay) {
+            Game()->SetMode(row.from);
+            RunFor(1.5);
+            ASSERT_EQ(Game()->GetMode(), row.from);
+        }
+        if (row.before)
+            row.before();
+        CMenuDialog* active = Menu()->GetActiveDialog();
+        ASSERT_TRUE(active);
+        active->result = row.result;
+        RunFor(1.5);
+        EXPECT_EQ(Game()->GetMode(), row.mode);
+        if (row.check)
+            row.check();
+    }
 }
 
 } // namespace
