@@ -320,7 +320,8 @@ void CHotelGameMenu::Update(double dt, double t)
     if (level && level->GetTutorial())
         HelpTextStep(dt);
     HelpToggleStep(dt, t);
-    // 3. The dashboards set the tip again during this step.
+    // 3. A toggle request is served once; the dashboards set the tip again during this step.
+    m_helpToggleRequested = false;
     const bool tipBefore = level && level->tipSet;
     if (level) {
         level->tipSet = false;

@@ -659,4 +659,29 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
     }
 }
 
+TEST_F(InteractionModes, AResultWaitsUntilTheActiveDialogHasFadedIn)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    CMenuDialog* pause = Menu()->GetGamePauseDlg();
+    Game()->SetMode(kModePause);
+    Step();
+    ASSERT_EQ(Game()->GetMode(), kModePause);
+    ASSERT_TRUE(pause->fading);
+    pause->result = 50012;
+    Step();
+    EXPECT_EQ(pause->result, 50012) << "not taken during the fade";
+    EXPECT_EQ(Game()->GetMode(), kModePause);
+    // Every step that ends with the fade-in still running leaves the result where it is.
+    for (int i = 0; i < 30 && pause->result == 50012; ++i) {
+        Step();
+        if (pause->fading && pause->fadingIn) {
+            EXPECT_EQ(pause->result, 50012) << "taken during the fade, step " << i;
+        }
+    }
+    EXPECT_EQ(pause->result, -1) << "taken once the fade is over";
+    RunFor(0.5);
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+}
+
 } // namespace
