@@ -116,6 +116,12 @@ void RaiseInParent(CBaseControl* control)
         BringControlToTop(control->GetParentPtr(), ref_ptr<CBaseControl>(control));
 }
 
+void StopFade(CMenuDialog* dialog)
+{
+    dialog->fading = false;
+    dialog->SetStyle(dialog->GetStyle() & ~STYLE_FADING);
+}
+
 // A fade-out from fully shown, hidden at its end.
 void StartFadeOut(CMenuDialog* dialog)
 {
@@ -133,13 +139,21 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
     CMenuDialog* controls = m_gameControls.Get();
     if (level)
         level->SetCursorKind(ModeIds::kNormalCursor);
+    // Shown without a fade, a dialog drops a fade it was left in: the screen hides the dialog it
+    // leaves at once, and a fade-out stopped that way would go on and hide it again.
     const auto show = [this](CMenuDialog* dialog, bool fade, double delay) {
-        if (dialog)
-            SetActiveDialog(dialog, fade, delay);
+        if (!dialog)
+            return;
+        if (!fade)
+            StopFade(dialog);
+        SetActiveDialog(dialog, fade, delay);
     };
     const auto showModeless = [this](CMenuDialog* dialog, bool fade) {
-        if (dialog)
-            SetActiveOverlayDialog(dialog, fade);
+        if (!dialog)
+            return;
+        if (!fade)
+            StopFade(dialog);
+        SetActiveOverlayDialog(dialog, fade);
     };
     const auto pushModal = [this](CMenuDialog* dialog) {
         if (!dialog)

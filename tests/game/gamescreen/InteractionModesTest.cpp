@@ -446,6 +446,17 @@ TEST_F(InteractionModes, TheWindowLosingTheFocusOpensThePauseMenuAtOnceOnlyInPla
     Press(Menu()->GetGamePauseDlg(), 50012, kModePlay);
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModePlay) << "back in play the pause does not open again";
+
+    // Once more after the pause menu was left through its resume button: it stays open.
+    focus(false);
+    Step();
+    Step();
+    ASSERT_EQ(Game()->GetMode(), 280);
+    RunFor(1.5);
+    ExpectActive(Menu()->GetGamePauseDlg(), "pause at once, a second time");
+    EXPECT_EQ(Menu()->GetGamePauseDlg()->fade, 1.0f);
+    focus(true);
+    Press(Menu()->GetGamePauseDlg(), 50012, kModePlay);
 }
 
 TEST_F(InteractionModes, LeavingTheGameSavesItBeforeTheMainMenuIsAsked)
