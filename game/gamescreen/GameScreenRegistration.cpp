@@ -90,18 +90,20 @@ void RegisterGameScreenTypes()
     RegisterClass<CMenuLoveIconButton>("CMenuLoveIconButton", button);
     RegisterClass<CMenuMiniGameLettersButton>("CMenuMiniGameLettersButton", button);
     RegisterClass<CHotelGameLevelDlg>("CHotelGameLevelDlg", GetClassDesc<CMenuDialog>());
+    // The resizable dialogs list the engine dialog again after their game base.
     const CClassDesc* dialog = GetClassDesc<CMenuResizebleDialog>();
-    RegisterClass<CHotelCombineDlg>("CHotelCombineDlg", dialog);
-    RegisterClass<CHotelPapersDlg>("CHotelPapersDlg", dialog);
-    RegisterClass<CHotelLoveDlg>("CHotelLoveDlg", dialog);
-    RegisterClass<CHotelGoalsDlg>("CHotelGoalsDlg", dialog);
-    RegisterClass<CHotelObjectiveDlg>("CHotelObjectiveDlg", dialog);
+    const CClassDesc* engineDialog = GetClassDesc<Engine::Controls::CDialog>();
+    RegisterClass<CHotelCombineDlg>("CHotelCombineDlg", dialog, engineDialog);
+    RegisterClass<CHotelPapersDlg>("CHotelPapersDlg", dialog, engineDialog);
+    RegisterClass<CHotelLoveDlg>("CHotelLoveDlg", dialog, engineDialog);
+    RegisterClass<CHotelGoalsDlg>("CHotelGoalsDlg", dialog, engineDialog);
+    RegisterClass<CHotelObjectiveDlg>("CHotelObjectiveDlg", dialog, engineDialog);
     RegisterClass<CHotelGameTalkDlg>("CHotelGameTalkDlg", GetClassDesc<CMenuDialog>());
     RegisterClass<CHotelGameVideoDlg>("CHotelGameVideoDlg", GetClassDesc<CMenuDialog>());
     // The achievements panel and dialog, and the dog-hint button.
     RegisterClass<CHotelAchieveDlgInnerRect>("CHotelAchieveDlgInnerRect",
                                              GetClassDesc<Engine::Controls::CBaseControl>());
-    RegisterClass<CHotelAchieveDlg>("CHotelAchieveDlg", dialog, GetClassDesc<Engine::Controls::CDialog>());
+    RegisterClass<CHotelAchieveDlg>("CHotelAchieveDlg", dialog, engineDialog);
     RegisterClass<CMenuDogHintButton>("CMenuDogHintButton", GetClassDesc<CMenuButton>());
     HotelUi::SetPaperAction(&OpenPaperOfLevel);
 }

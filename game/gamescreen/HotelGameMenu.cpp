@@ -339,7 +339,14 @@ void CHotelGameMenu::BuildSkipIntro()
     button->useTextSize = true;
     const SPlaceRect buttonSprite = GetControlRect(*button->GetPlaceObject());
     button->SetRect(0, 0, button->GetPreferredSize(false).width + 30, buttonSprite.height);
+    PlaceSkipIntro();
+}
+
+void CHotelGameMenu::PlaceSkipIntro()
+{
     // The dialog keeps its distances to the right and bottom edges of the screen.
+    if (!m_skipIntro.IsAlive())
+        return;
     const SPlaceRect sprite = GetControlRect(*m_skipIntro->GetPlaceObject());
     int32_t canvasWidth = 0, canvasHeight = 0;
     GetReferenceSize(canvasWidth, canvasHeight);
@@ -661,6 +668,8 @@ void CHotelGameMenu::LayoutScreen()
         PlaceControlAligned(m_ask.Get(), 0, 0);
     if (m_video)
         PlaceControlAligned(m_video.Get(), 0, 0);
+    // The skip button's corner too, so that it stays there after a change of video mode.
+    PlaceSkipIntro();
 
     // The pause button keeps its distances to the right and bottom edges of the screen.
     Engine::Controls::CBaseControl* pause = m_gameControls->GetChildByID(kPauseButton);
@@ -1078,14 +1087,13 @@ bool CHotelGameMenu::OnCloseHintReminder(const Engine::ref_ptr<CMenuButton>& /*b
 
 void CHotelGameMenu::SetHelpVisibility(bool visible, bool /*animate*/)
 {
-    // Without the help balloon's animation: the controls are shown or hidden at once.
+    // Without the help balloon's animation: its controls are shown or hidden at once; the open
+    // button is left to the help balloon's own steps.
     if (!m_gameControls.IsAlive())
         return;
-    for (int32_t id : {6000, 6001, 6002, 6003})
+    for (int32_t id : {kHelpText, kHelpBalloon, kHelperPicture, kHideHelpButton})
         if (Engine::Controls::CBaseControl* control = m_gameControls->FindChildByID(id))
             SetItemSlotVisible(control, visible);
-    if (Engine::Controls::CBaseControl* show = m_gameControls->FindChildByID(6004))
-        SetItemSlotVisible(show, !visible);
 }
 
 // ---- Accessors ----

@@ -227,6 +227,8 @@ private:
     void BuildGameControls();
     void BuildHelpControls();
     void BuildSkipIntro();
+    // The skip-intro dialog at its distances to the screen's right and bottom edges.
+    void PlaceSkipIntro();
     void BuildTalkAndVideo();
     void BuildBalloonDialogs();
     void BuildMenus();

@@ -562,10 +562,14 @@ void AddGameDialogLayers(CPlaceBuilder& place)
         const float width = 500, height = 380, left = (1024 - width) / 2, top = (768 - height) / 2;
         PlaceSDK::CPlaceLayer* layer = PanelDialog(place, "Achieve", "CHotelAchieveDlg", left, top, width, height);
         DlgControl(place, place.Point(layer, "title", left, top + 16, width, 36), "CMenuStatic", 15003, "ACHIEVE_TITLE");
-        DlgControl(place,
-                place.Area(layer, "medals", left + (width - kAchievePanelWidth) / 2, top + 60, kAchievePanelWidth,
-                           kAchievePanelHeight),
-                "CHotelAchieveDlgInnerRect", 15002);
+        // A plain control has no default style: the panel says that it shows.
+        PlaceSDK::CPlaceObject* medals =
+            DlgControl(place,
+                       place.Area(layer, "medals", left + (width - kAchievePanelWidth) / 2, top + 60,
+                                  kAchievePanelWidth, kAchievePanelHeight),
+                       "CHotelAchieveDlgInnerRect", 15002);
+        place.Bool(medals, "visible", true);
+        place.Bool(medals, "child", true);
         MenuButton(place, layer, 15001, "DLG_CLOSE", left + (width - kMenuButtonWidth) / 2, top + height - 64);
     }
     // "AchieveItems": the panel's frame, then the medals in two rows of six, each with the kind

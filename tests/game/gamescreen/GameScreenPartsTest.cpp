@@ -9,8 +9,10 @@
 #include "engine/reflection/Reflection.h"
 #include "game/gamescreen/DashboardIconButtons.h"
 #include "game/gamescreen/DashboardPanels.h"
+#include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/GameLevelDlg.h"
 #include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelAchieveDlg.h"
 #include "game/gamescreen/HotelGamePart.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/gamescreen/HotelItemDialogs.h"
@@ -99,6 +101,8 @@ TEST(GameScreenRegistration, EveryClassIsMadeByItsNameWithItsDeclaredBase)
         const char* name;
         const char* base;
         const Engine::CClassDesc* desc;
+        // The engine dialog listed again after the game base of a resizable dialog.
+        const char* second = nullptr;
     };
     const SRow rows[] = {
         {"CMenuUnitDashboardController", "CMenuDashboardController", Engine::GetClassDesc<CMenuUnitDashboardController>()},
@@ -115,13 +119,16 @@ TEST(GameScreenRegistration, EveryClassIsMadeByItsNameWithItsDeclaredBase)
         {"CMenuLoveIconButton", "CMenuDashboardButton", Engine::GetClassDesc<CMenuLoveIconButton>()},
         {"CMenuMiniGameLettersButton", "CMenuDashboardButton", Engine::GetClassDesc<CMenuMiniGameLettersButton>()},
         {"CHotelGameLevelDlg", "CMenuDialog", Engine::GetClassDesc<CHotelGameLevelDlg>()},
-        {"CHotelCombineDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelCombineDlg>()},
-        {"CHotelPapersDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelPapersDlg>()},
-        {"CHotelLoveDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelLoveDlg>()},
-        {"CHotelGoalsDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelGoalsDlg>()},
-        {"CHotelObjectiveDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelObjectiveDlg>()},
+        {"CHotelCombineDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelCombineDlg>(), "Engine::Controls::CDialog"},
+        {"CHotelPapersDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelPapersDlg>(), "Engine::Controls::CDialog"},
+        {"CHotelLoveDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelLoveDlg>(), "Engine::Controls::CDialog"},
+        {"CHotelGoalsDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelGoalsDlg>(), "Engine::Controls::CDialog"},
+        {"CHotelObjectiveDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelObjectiveDlg>(), "Engine::Controls::CDialog"},
         {"CHotelGameTalkDlg", "CMenuDialog", Engine::GetClassDesc<CHotelGameTalkDlg>()},
         {"CHotelGameVideoDlg", "CMenuDialog", Engine::GetClassDesc<CHotelGameVideoDlg>()},
+        {"CHotelAchieveDlg", "CMenuResizebleDialog", Engine::GetClassDesc<CHotelAchieveDlg>(), "Engine::Controls::CDialog"},
+        {"CHotelAchieveDlgInnerRect", "Engine::Controls::CBaseControl", Engine::GetClassDesc<CHotelAchieveDlgInnerRect>()},
+        {"CMenuDogHintButton", "CMenuButton", Engine::GetClassDesc<CMenuDogHintButton>()},
     };
     const Engine::Reflection::CType* control = TestSupport::Named("Engine::Controls::CBaseControl");
     ASSERT_NE(control, nullptr);
@@ -129,10 +136,14 @@ TEST(GameScreenRegistration, EveryClassIsMadeByItsNameWithItsDeclaredBase)
         SCOPED_TRACE(row.name);
         const Engine::Reflection::CType* type = TestSupport::Named(row.name);
         ASSERT_NE(type, nullptr);
-        ASSERT_EQ(type->GetBases().size(), 1u);
+        ASSERT_EQ(type->GetBases().size(), row.second ? 2u : 1u);
         EXPECT_EQ(std::string(type->GetBases()[0]->GetFullName().c_str()), row.base);
+        if (row.second) {
+            EXPECT_EQ(std::string(type->GetBases()[1]->GetFullName().c_str()), row.second);
+        }
         EXPECT_TRUE(type->IsDerivedFrom(control));
         ASSERT_EQ(type->GetConstructors().size(), 1u);
+        EXPECT_TRUE(type->GetConstructors()[0]->GetParameters().empty());
         Engine::Reflection::CValue value = type->CreateInstance(Engine::Reflection::CValueList());
         Engine::Controls::CBaseControl* made = value.CastToClass<Engine::Controls::CBaseControl>();
         ASSERT_NE(made, nullptr);
