@@ -710,57 +710,6 @@ void CHotelGameMenu::LayoutScreen()
     }
 }
 
-void CHotelGameMenu::Update(double dt, double t)
-{
-    CHotelMenusManager::Update(dt, t);
-    if (m_gameControls)
-        m_gameControls->UpdatePanels(t, dt);
-    // The item dialog of the screen's mode places its rows after the tree's step, as the game
-    // controls do.
-    const int32_t mode = m_gamePart ? m_gamePart->GetMode() : kModePlay;
-    if (mode == kModeCombine && m_combine)
-        m_combine->UpdatePanels(t, dt);
-    else if (mode == kModePapers && m_papers)
-        m_papers->UpdatePanels(t, dt);
-    else if (mode == kModeLove && m_love)
-        m_love->UpdatePanels(t, dt);
-    if (CMenuDialog* active = GetActiveDialog(); active && active->fading)
-        return;
-    const int32_t result = TakeDialogResult();
-    if (result >= 0)
-        HandleResult(result, m_gamePart ? m_gamePart->GetMode() : kModePlay);
-}
-
-void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
-{
-    if (result >= kFirstUnitIcon && result <= kLastHiddenUnitSlot) {
-        // A character's icon: that character becomes the selected one, the camera on it.
-        if (!m_level || !m_level->inputEnabled || mode == kModeCombine)
-            return;
-        if (m_level->SelectUnitById(result))
-            RefuseOnce(kRefusedResult, "HandleResult", "the talk state and the units' targets are not built; they "
-                                                       "are left as they are when the selection changes");
-        if (ref_ptr<HotelObjects::CHotelUnit> unit = m_level->FindUnit(result))
-            m_level->CenterCameraOnObject(unit.Get());
-        return;
-    }
-    CLog::Get().WriteLine("CHotelGameMenu::HandleResult(%d) : REFUSED : the control's dialog action is not "
-                                  "part of this build",
-                                  result);
-}
-
-void CHotelGameMenu::ApplyMode(int32_t mode)
-{
-    if (mode == kModePlay) {
-        if (m_gameControls)
-            SetActiveDialog(m_gameControls.Get(), false, 0.0);
-        return;
-    }
-    CLog::Get().WriteLine("CHotelGameMenu::ApplyMode(%d) : REFUSED : the dialog of that mode is not part of "
-                                  "this build",
-                                  mode);
-}
-
 void CHotelGameMenu::Draw()
 {
     if (m_gameControls && m_gameControls->GetParentPtr())
@@ -968,9 +917,14 @@ void CHotelGameMenu::RefreshGoalsDialog()
         return;
     }
     Engine::Controls::CBaseControl* corner = m_goals->GetChildByID(CHotelGoalsDlg::kCornerButton);
+    // The layout sizes the dialog around its lines but does not open it: the goals show only when
+    // the player (button 4003) or the end of a stage asks for them.
+    const bool shown = m_goals->HasStyle(Engine::Controls::STYLE_VISIBLE);
     SetItemSlotVisible(corner, false);
     LayoutDialog(m_goals.Get());
     SetItemSlotVisible(corner, true);
+    if (!shown)
+        SetItemSlotVisible(m_goals.Get(), false);
     m_goals->PlaceCornerButton();
     if (m_gameControls)
         if (Engine::Controls::CBaseControl* button = m_gameControls->FindChildByID(kGoalsButton)) {

@@ -219,8 +219,58 @@ public:
     // The tip sizes "MIN_HINT_WIDTH", "MIN_HINT_HEIGHT" and "ADDITIONAL_HINT_WIDTH" (the end of
     // Build).
     void ReadTipSizes();
+    // ---- Interaction modes and the per-step work of the dialogs (HotelGameMenuModes.cpp) ----
+    // Update, ApplyMode and HandleResult above live there too. Update works only in the step
+    // that the application draws after; ApplyMode shows the dialog of the mode the screen has
+    // just applied; HandleResult turns a dialog's result into a mode request or a game action.
+    //
+    // The combine mode starts (the level or the combine button): the inventory, the help and
+    // the tips are raised above the dimming layer 10000, the items (either may be null) are
+    // kept for ApplyMode and 261 is requested.
+    void EnterCombineMode(const Engine::ref_ptr<HotelObjects::IGameObject>& item1,
+                          const Engine::ref_ptr<HotelObjects::IGameObject>& item2);
+    // The running talk ends: its two units gain fun, the talk dialog fades out, play is
+    // requested (the combine mode ended first when it was the request).
+    void EndTalk();
+    // The goals dialog: shown = visible, fade above 0 and no fade running. Show refuses in the
+    // combine mode and when already shown; Hide refuses unless shown; Toggle refuses while a
+    // fade runs. Each answers whether it started a fade.
+    bool IsGoalsDlgShowing() const;
+    bool HideGoalsDlg();
+    bool ShowGoalsDlg();
+    bool ToggleGoalsDlg();
+    // The combine row 10010 collapses by the amount (the dialog laid out again); reset: open,
+    // its buttons opaque.
+    void SetCombinePanelCollapse(float amount);
+    void ResetCombinePanel();
+    // The raise-hovered flag of the map dashboard 9000 (write) and the unit dashboard 5000 (read).
+    void SetMapRaiseHovered(bool on);
+    bool IsUnitsRaiseHovered() const;
+    // The relations dialog laid out again as it opens (the level's request).
+    void RefreshLoveDialog() override;
+    // The statistics counters of the part manager that the buttons bump.
+    enum EButtonCounter
+    {
+        kCounterSelect = 0,
+        kCounterTalk = 1,
+        kCounterCancel = 2,
+        kCounterCombine = 3,
+        kCounterRelations = 4,
+        kCounterEvidence = 5,
+        kCounterGoals = 6,
+        kCounterAchievements = 7,
+    };
+    int32_t GetButtonCounter(EButtonCounter counter) const;
+    const Engine::ref_ptr<HotelObjects::IGameObject>& GetCombineItem(int32_t index) const
+    {
+        return index == 0 ? m_combineItem1 : m_combineItem2;
+    }
+
 
 private:
+    // ---- Interaction modes (HotelGameMenuModes.cpp) ----
+    void CountButton(EButtonCounter counter);
+
     // The goals dialog with its twenty lines made in code, the objective dialog with its
     // captions.
     void BuildGoalsDialog();

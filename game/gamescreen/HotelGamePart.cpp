@@ -56,7 +56,6 @@ enum ERefused : uint32_t
     kRefusedModes = 1u << 11,
     kRefusedSceneTransform = 1u << 12,
     kRefusedRoomStates = 1u << 13,
-    kRefusedGoals = 1u << 14,
     kRefusedPrepareSave = 1u << 15,
 };
 
@@ -107,7 +106,7 @@ void CHotelGamePart::Start(double dt, double t)
                 ActivateNextDialogLine(goals);
             }
             if (m_level->reopenGoalsDialog)
-                RefuseOnce(kRefusedGoals, "Start", "the dialog manager's opening of the goals dialog");
+                m_menu->ShowGoalsDlg();
         }
     }
     // 7. This build has no intro: the level never asks for one.

@@ -20,7 +20,7 @@
 // What the level and the interface do not offer yet is refused with one log line per screen and
 // left out: the intro, the main scene's start, the object-state refresh, video messages,
 // mini-game requests, notices, the room titles, the level's fade and drawing, the objective
-// presentation, the goals dialog of a continued game, the level's preparation for saving.
+// presentation, the level's preparation for saving.
 //
 // RegisterGameScreen enters the screen's maker with the part manager and the reflection classes
 // of its dialog, panels and buttons; the program calls it once at start. Main thread only.
@@ -126,6 +126,16 @@ public:
     const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& GetGameViewFile() const { return m_gameView; }
     // "place/Controls.place": the layers of the game's help and options dialogs.
     Engine::Graphics::PlaceFile::CPlaceFile* GetControlsPlace() const { return m_controls.Get(); }
+
+    // ---- What the in-game dialog manager asks of the modes ----
+    // The mode requested with the changed flag, without SetMode's clean-up of the mode left.
+    void RequestMode(int32_t mode)
+    {
+        m_requestedMode = mode;
+        m_modeChanged = true;
+    }
+    // The stage-complete dialog opens again: its presentation starts anew.
+    void ResetObjectivePresentation() { m_presentationStarted = false; }
 
     // The click-anywhere prompt (the level's intro and talk steps drive it).
     float promptLeft = 0.0f;

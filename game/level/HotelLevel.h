@@ -683,6 +683,39 @@ public:
     float UpdateObjectivePresentation(double dt);
     float objectivePresentationClock = 0.0f;
 
+    // ---- Interaction modes: what the in-game dialog manager reads and asks (LevelInteractionModes.cpp) ----
+    // The intro plays; the final cut's second stage and the credits run (the dashboards rest).
+    bool introRunning = false;
+    bool finalCutSecondStage = false;
+    bool creditsRunning = false;
+    // The talk under way: its stage (2: a line waits for the player's click), the click that
+    // moves it on, its two units (-1 none) and how many lines it has shown.
+    int32_t talkStage = 0;
+    bool talkAdvance = false;
+    int32_t talkUnits[2] = {-1, -1};
+    int32_t talkCount = 0;
+    // The tip of the dashboards: its text, whether it was set in this step, how long it shows.
+    Engine::CString tipText;
+    bool tipSet = false;
+    float tipTimer = 0.0f;
+    // The cursor kind the pointer input chose (a dialog that opens sets the normal arrow, 1).
+    void SetCursorKind(int32_t kind) { m_pointer.cursorKind = kind; }
+    // Each unit lets go of its carried item unless the item is on its way (in use).
+    void ClearUnitTargets();
+    // An item handed over when the combine mode starts goes into the combine row.
+    void UseItemOnObject(IGameObject* item);
+    // The talk state is dropped (a new unit was selected).
+    void ResetTalkState();
+    // The game has ended: the end message of the last stage was shown.
+    bool IsGameEnded() const { return endReached; }
+    // The relations dialog opens: it is laid out again.
+    void ShowLoveDialog();
+    // Requests of the dialogs whose callees come with the intro, talk and achievements: refused
+    // with one log line each.
+    void StartTalkWithAskedUnit();
+    void AnswerQuestion(int32_t answer);
+    void SkipIntro();
+    void ShowAchievements();
     // ---- The screen layout of the in-game dialogs (LevelScreenLayout.cpp) ----
     // After the screen size changed: the inventory's fly points, the camera's bounds and the
     // visible rectangle follow the new size.

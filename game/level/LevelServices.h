@@ -393,6 +393,9 @@ public:
     virtual void BlinkHintButton(int32_t id, bool on, bool withIndicator, bool restartEmitter);
     // The help balloon's alpha: keepLinkedAlpha leaves the guide's picture at its own alpha.
     virtual void SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha);
+    // ---- Interaction modes ----
+    // The relations (love) dialog laid out again as it opens; nothing without one.
+    virtual void RefreshLoveDialog() {}
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

@@ -82,7 +82,10 @@ protected:
                                Engine::PART_CONTROLS_BUILDER;
         ASSERT_EQ(app.InitSubsystems(parts), parts);
         app.m_userDataFolder = (m_work->Root().string() + "/").c_str();
+        // The window is active, as its first activation leaves it: not paused.
         app.m_windowActive = 1;
+        if (app.GetPauseCounter() > 0)
+            app.Pause(false);
         app.InitLocale();
         if (init)
             app.Init();
@@ -115,6 +118,8 @@ protected:
     void Step(double dt = 0.1)
     {
         CHotelGameApplication& app = *m_application;
+        // The tick's only step is the last one before its frame.
+        app.m_lastStep = true;
         this->m_driver->PumpMessages(false);
         app.PollInput();
         app.GetControlsManager()->ProcessInput();

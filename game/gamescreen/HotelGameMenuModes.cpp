@@ -1,0 +1,719 @@
+// The interaction modes of the game screen as the in-game dialog manager carries them out: the
+// dialog each mode shows, the per-step work of the dialogs with the results they report, the
+// combine mode's start, the end of a talk, the goals dialog's show and hide, the combine row's
+// collapse, the dashboards' raise-hovered flags and the statistics counters of the buttons.
+#include <initializer_list>
+
+#include "engine/app/Application.h"
+#include "engine/controls/ControlsManager.h"
+#include "engine/core/io/Log.h"
+#include "engine/graphics/Graphics.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelGameMenu.h"
+#include "game/gamescreen/HotelGamePart.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelConfig.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/shell/ShellConstants.h"
+#include "game/ui/DashboardController.h"
+#include "game/ui/HotelBaseControl.h"
+#include "game/ui/HotelOptionsDlg.h"
+#include "game/units/HotelUnit.h"
+
+using Engine::ref_ptr;
+using Engine::Controls::CBaseControl;
+using Engine::Controls::STYLE_FADING;
+using Engine::Controls::STYLE_VISIBLE;
+using HotelGameScreen::kFirstInventoryButton;
+using HotelGameScreen::kFirstUnitIcon;
+using HotelGameScreen::kInventoryDashboard;
+using HotelGameScreen::kLastHiddenUnitSlot;
+using HotelGameScreen::kMapDashboard;
+using HotelGameScreen::kUnitDashboard;
+
+namespace {
+namespace ModeIds {
+
+// Modes that only the dialog manager uses.
+constexpr int32_t kAchievementsMode = 272;
+constexpr int32_t kBackFromHelpMode = 275;
+constexpr int32_t kOptionsCancelledMode = 276;
+constexpr int32_t kOptionsAcceptedMode = 277;
+constexpr int32_t kPauseAtOnceMode = 280;
+constexpr int32_t kBackFromExitMode = 288;
+
+// Controls of the game-controls dialog.
+constexpr int32_t kPlaceTip = 5041;
+constexpr int32_t kAboveDimming = 5042;
+constexpr int32_t kHelpText = 6000;
+constexpr int32_t kHelpBalloon = 6001;
+constexpr int32_t kHelperPicture = 6002;
+constexpr int32_t kHideHelp = 6003;
+constexpr int32_t kShowHelp = 6004;
+constexpr int32_t kDimmingLayer = 10000;
+constexpr int32_t kLastRaisedInventoryButton = 6139;
+
+// The combine row of the combine dialog, the goals dialog's corner button.
+constexpr int32_t kCombinePanel = 10010;
+constexpr int32_t kGoalsCorner = 12001;
+
+// Dialog results.
+constexpr int32_t kOptionsAccept = 1500;
+constexpr int32_t kOptionsCancel = 1501;
+constexpr int32_t kHelpBack = 1800;
+constexpr int32_t kAskTalk = 3101;
+constexpr int32_t kAskSelect = 3102;
+constexpr int32_t kAskCancel = 3103;
+constexpr int32_t kAskCancel2 = 3201;
+constexpr int32_t kCombineButton = 4000;
+constexpr int32_t kRelationsButton = 4001;
+constexpr int32_t kFolderButton = 4002;
+constexpr int32_t kGoalsButtonResult = 4003;
+constexpr int32_t kAchievementsButton = 4004;
+constexpr int32_t kMessageOk = 5030;
+constexpr int32_t kFirstAnswer = 8001;
+constexpr int32_t kSecondAnswer = 8002;
+constexpr int32_t kSkipIntro = 9101;
+constexpr int32_t kCombineClose = 10001;
+constexpr int32_t kPapersClose = 10101;
+constexpr int32_t kLoveClose = 11101;
+constexpr int32_t kAchievementsClose = 15001;
+constexpr int32_t kObjectiveNext = 16060;
+constexpr int32_t kExitYes = 17001;
+constexpr int32_t kExitNo = 17002;
+constexpr int32_t kPauseButton = 50010;
+constexpr int32_t kPauseResume = 50012;
+constexpr int32_t kPauseLeave = 50013;
+constexpr int32_t kPauseFullScreen = 50014;
+constexpr int32_t kPauseOptions = 50015;
+constexpr int32_t kPauseHelp = 50016;
+constexpr int32_t kPauseAtOnceButton = 51001;
+
+// The cursor kind of the normal arrow, set whenever a mode's dialog opens.
+constexpr int32_t kNormalCursor = 1;
+// The fun each unit of a finished talk gains.
+constexpr float kTalkFun = 0.1f;
+
+} // namespace ModeIds
+
+void ClearTransition(CBaseControl* control)
+{
+    if (control)
+        control->SetStyle(control->GetStyle() & ~STYLE_FADING);
+}
+
+void HideNow(CBaseControl* control)
+{
+    if (control)
+        control->SetStyle(control->GetStyle() & ~(STYLE_FADING | STYLE_VISIBLE));
+}
+
+// Moved to the end of its parent's child list: drawn after, so above, its siblings.
+void RaiseInParent(CBaseControl* control)
+{
+    if (control && control->GetRefCount() > 0)
+        BringControlToTop(control->GetParentPtr(), ref_ptr<CBaseControl>(control));
+}
+
+void StopFade(CMenuDialog* dialog)
+{
+    dialog->fading = false;
+    dialog->SetStyle(dialog->GetStyle() & ~STYLE_FADING);
+}
+
+// A fade-out from fully shown, hidden at its end.
+void StartFadeOut(CMenuDialog* dialog)
+{
+    if (dialog)
+        dialog->FadeOut(true);
+}
+
+} // namespace
+
+// ---- The dialog of each mode ----
+
+void CHotelGameMenu::ApplyMode(int32_t mode)
+{
+    CHotelLevel* level = m_level;
+    CMenuDialog* controls = m_gameControls.Get();
+    if (level)
+        level->SetCursorKind(ModeIds::kNormalCursor);
+    // Shown without a fade, a dialog drops a fade it was left in: the screen hides the dialog it
+    // leaves at once, and a fade-out stopped that way would go on and hide it again.
+    const auto show = [this](CMenuDialog* dialog, bool fade, double delay) {
+        if (!dialog)
+            return;
+        if (!fade)
+            StopFade(dialog);
+        SetActiveDialog(dialog, fade, delay);
+    };
+    const auto showModeless = [this](CMenuDialog* dialog, bool fade) {
+        if (!dialog)
+            return;
+        if (!fade)
+            StopFade(dialog);
+        SetActiveOverlayDialog(dialog, fade);
+    };
+    const auto pushModal = [this](CMenuDialog* dialog) {
+        if (!dialog)
+            return;
+        RaiseInParent(dialog);
+        CenterControl(dialog);
+        PopupDialog(dialog);
+        ClearTransition(dialog);
+    };
+    const auto raiseControl = [controls](int32_t id) {
+        if (controls)
+            RaiseInParent(controls->FindChildByID(id));
+    };
+    const bool introRuns = level && level->introRunning;
+    CMenuDialog* pause = m_pause.Get();
+
+    switch (mode) {
+    case HotelGameScreen::kModePlay:
+        if (!introRuns) {
+            show(controls, false, 0.0);
+        } else {
+            showModeless(controls, false);
+            showModeless(m_skipIntro.Get(), false);
+        }
+        break;
+    case HotelGameScreen::kModeTalk:
+        if (introRuns) {
+            showModeless(m_skipIntro.Get(), false);
+        } else {
+            RaiseInParent(m_talk.Get());
+            show(m_talk.Get(), true, 0.0);
+        }
+        break;
+    case HotelGameScreen::kModeMessage:
+        if (CMenuDialog* box = m_modalMessageBox.Get()) {
+            LayoutDialog(box);
+            RaiseInParent(box);
+            show(box, true, 0.0);
+        }
+        break;
+    case HotelGameScreen::kModeNotice:
+        RaiseInParent(m_ask.Get());
+        show(m_ask.Get(), true, 0.0);
+        break;
+    case HotelGameScreen::kModeCombine: {
+        if (level) {
+            level->ClearUnitTargets();
+            level->ClearCombine();
+        }
+        RaiseInParent(m_combine.Get());
+        for (const ref_ptr<HotelObjects::IGameObject>* item : {&m_combineItem1, &m_combineItem2})
+            if (level && item->IsAlive())
+                level->UseItemOnObject(item->Get());
+        for (int32_t id : {ModeIds::kPlaceTip, kInventoryDashboard, ModeIds::kAboveDimming, ModeIds::kHelpBalloon,
+                           ModeIds::kHideHelp, ModeIds::kShowHelp, ModeIds::kHelpText})
+            raiseControl(id);
+        showModeless(m_combine.Get(), true);
+        for (int32_t id = kFirstInventoryButton; id <= ModeIds::kLastRaisedInventoryButton; ++id)
+            raiseControl(id);
+        break;
+    }
+    case HotelGameScreen::kModeVideo:
+        if (level)
+            level->ClearUnitTargets();
+        RaiseInParent(m_video.Get());
+        show(m_video.Get(), true, 0.0);
+        break;
+    case HotelGameScreen::kModePapers:
+        if (level) {
+            level->ClearUnitTargets();
+            level->ShowPapers();
+        }
+        RaiseInParent(m_papers.Get());
+        show(m_papers.Get(), true, 0.0);
+        ClearTransition(m_papers.Get());
+        break;
+    case HotelGameScreen::kModeLove:
+        if (level)
+            level->ShowLoveDialog();
+        RaiseInParent(m_love.Get());
+        show(m_love.Get(), true, 0.0);
+        ClearTransition(m_love.Get());
+        break;
+    case HotelGameScreen::kModePause:
+        if (level)
+            level->ClearUnitTargets();
+        if (pause) {
+            LayoutDialog(pause);
+            RaiseInParent(pause);
+            show(pause, true, 0.0);
+        }
+        break;
+    case ModeIds::kAchievementsMode:
+        if (level) {
+            level->ClearUnitTargets();
+            level->ShowAchievements();
+        }
+        RaiseInParent(m_achieve.Get());
+        show(m_achieve.Get(), true, 0.0);
+        ClearTransition(m_achieve.Get());
+        break;
+    case HotelGameScreen::kModeOptions:
+        if (auto* options = m_options.Get()) {
+            RaiseInParent(options);
+            options->ReadOptions();
+        }
+        pushModal(m_options.Get());
+        break;
+    case HotelGameScreen::kModeHelp:
+        pushModal(m_help.Get());
+        break;
+    case ModeIds::kBackFromHelpMode:
+        HideNow(m_help.Get());
+        show(pause, false, 0.0);
+        break;
+    case ModeIds::kOptionsCancelledMode:
+    case ModeIds::kOptionsAcceptedMode: {
+        auto* options = m_options.Get();
+        HideNow(options);
+        const bool accepted = mode == ModeIds::kOptionsAcceptedMode;
+        if (options && options->ApplyOptions(accepted) && accepted) {
+            // A new screen size: the screen's dialogs and the level's view follow it.
+            LayoutScreen();
+            if (level)
+                level->ResetScreenLayout();
+            if (pause)
+                CenterControl(pause);
+        }
+        show(pause, false, 0.0);
+        break;
+    }
+    case HotelGameScreen::kModeStageComplete:
+        if (level)
+            level->ClearUnitTargets();
+        RaiseInParent(m_objective.Get());
+        if (m_gamePart)
+            m_gamePart->ResetObjectivePresentation();
+        if (m_objective)
+            show(m_objective.Get(), true,
+                 level ? double(level->GetFloatSetting(HotelGameScreen::kObjectiveAppearDelay)) : 0.0);
+        break;
+    case ModeIds::kPauseAtOnceMode:
+        if (level)
+            level->ClearUnitTargets();
+        if (pause) {
+            LayoutDialog(pause);
+            RaiseInParent(pause);
+            if (pause->alphaFollowsFade)
+                pause->alpha = 1.0f;
+            show(pause, false, 0.0);
+        }
+        break;
+    case HotelGameScreen::kModeExitConfirm:
+        pushModal(m_exitConfirm.Get());
+        break;
+    case ModeIds::kBackFromExitMode:
+        HideNow(m_exitConfirm.Get());
+        show(pause, false, 0.0);
+        break;
+    default:
+        // The other modes have no dialog of their own.
+        break;
+    }
+}
+
+// ---- The per-step work ----
+
+void CHotelGameMenu::Update(double dt, double t)
+{
+    CHotelMenusManager::Update(dt, t);
+    // Only in the step that a frame follows.
+    Engine::CApplication* application = Engine::GetApplication();
+    if (!application || !application->IsLastStep())
+        return;
+    CHotelLevel* level = m_level;
+
+    // 1 - 2. The help balloon's text and its open or close animation.
+    if (level && level->GetTutorial())
+        HelpTextStep(dt);
+    HelpToggleStep(dt, t);
+    // 3. A toggle request is served once; the dashboards set the tip again during this step.
+    m_helpToggleRequested = false;
+    const bool tipBefore = level && level->tipSet;
+    if (level) {
+        level->tipSet = false;
+        level->tipText.Empty();
+    }
+    // 4.
+    const int32_t mode = m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;
+    // 5 - 6. The dashboards, and the rows of the dialog of the mode.
+    if (m_gameControls && !(level && (level->finalCutSecondStage || level->creditsRunning)))
+        m_gameControls->UpdatePanels(t, dt);
+    if (mode == HotelGameScreen::kModeCombine && m_combine) {
+        m_combine->UpdatePanels(t, dt);
+    } else if (mode == HotelGameScreen::kModePapers && m_papers) {
+        m_papers->UpdatePanels(t, dt);
+        UpdatePapersTip();
+    } else if (mode == HotelGameScreen::kModeLove && m_love) {
+        m_love->UpdatePanels(t, dt);
+        UpdateLoveTip();
+    }
+    // 7 - 8.
+    if (!(level && level->finalCutRunning))
+        UpdateTips();
+    if (level && tipBefore && !level->tipSet)
+        level->tipTimer = 0.0f;
+    // 9. A result waits until the fade of the active dialog is over.
+    if (CMenuDialog* active = GetActiveDialog(); active && active->fading)
+        return;
+    // 10. A click during the intro moves its talk on.
+    CHotelPartManager* parts = GetPartManager();
+    if (level && level->introRunning && parts && parts->IsMouseClicked() && m_talk &&
+        !m_talk->HasStyle(STYLE_FADING) && level->talkStage == 2) {
+        level->talkAdvance = true;
+        EndTalk();
+        return;
+    }
+    // 11. The goals dialog's corner button.
+    if (m_goals) {
+        const int32_t goalsResult = m_goals->result;
+        m_goals->result = -1;
+        if (goalsResult == ModeIds::kGoalsCorner) {
+            HideGoalsDlg();
+            return;
+        }
+    }
+    // 12 - 14.
+    const int32_t result = TakeDialogResult();
+    if (result < 0) {
+        const bool busy = level && (level->introRunning || level->finalCutRunning);
+        if (application->GetPauseCounter() > 0 && !busy && mode == HotelGameScreen::kModePlay && m_gamePart) {
+            m_gamePart->SetMode(ModeIds::kPauseAtOnceMode);
+            SetMapRaiseHovered(false);
+        }
+        return;
+    }
+    HandleResult(result, mode);
+}
+
+void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
+{
+    CHotelLevel* level = m_level;
+    CHotelGamePart* part = m_gamePart;
+    const bool combine = mode == HotelGameScreen::kModeCombine;
+    const auto request = [part](int32_t requested) {
+        if (part)
+            part->SetMode(requested);
+    };
+    const auto close = [this]() { StartFadeOut(GetActiveDialog()); };
+
+    switch (result) {
+    case ModeIds::kOptionsAccept:
+        close();
+        request(ModeIds::kOptionsAcceptedMode);
+        return;
+    case ModeIds::kOptionsCancel:
+        close();
+        request(ModeIds::kOptionsCancelledMode);
+        return;
+    case ModeIds::kHelpBack:
+        close();
+        request(ModeIds::kBackFromHelpMode);
+        return;
+    case ModeIds::kAskTalk:
+        close();
+        if (level)
+            level->StartTalkWithAskedUnit();
+        request(HotelGameScreen::kModePlay);
+        CountButton(kCounterTalk);
+        return;
+    case ModeIds::kAskSelect:
+        close();
+        if (level) {
+            ref_ptr<HotelObjects::IGameObject> asked = level->GetActiveObject();
+            level->SelectUnit(asked.Get());
+            if (auto* unit = Engine::DynamicCast<HotelObjects::CHotelUnit>(asked.Get()))
+                level->CenterCameraOnObject(unit);
+        }
+        request(HotelGameScreen::kModePlay);
+        if (level)
+            if (ref_ptr<HotelObjects::CHotelUnit> selected = level->GetSelectedUnit())
+                selected->targetInUse = 0;
+        CountButton(kCounterSelect);
+        return;
+    case ModeIds::kAskCancel:
+    case ModeIds::kAskCancel2:
+        close();
+        request(HotelGameScreen::kModePlay);
+        CountButton(kCounterCancel);
+        return;
+    case ModeIds::kCombineButton:
+        if (combine)
+            return;
+        CountButton(kCounterCombine);
+        EnterCombineMode(nullptr, nullptr);
+        return;
+    case ModeIds::kRelationsButton:
+        if (combine)
+            return;
+        request(HotelGameScreen::kModeLove);
+        CountButton(kCounterRelations);
+        return;
+    case ModeIds::kFolderButton:
+        if (combine)
+            return;
+        request(HotelGameScreen::kModePapers);
+        CountButton(kCounterEvidence);
+        SetMapRaiseHovered(false);
+        return;
+    case ModeIds::kGoalsButtonResult:
+        if (ToggleGoalsDlg())
+            CountButton(kCounterGoals);
+        return;
+    case ModeIds::kAchievementsButton:
+        if (combine)
+            return;
+        request(ModeIds::kAchievementsMode);
+        CountButton(kCounterAchievements);
+        SetMapRaiseHovered(false);
+        return;
+    case ModeIds::kMessageOk:
+        close();
+        if (level && level->IsGameEnded())
+            if (Engine::CApplication* application = Engine::GetApplication())
+                if (Engine::Graphics::CGraphics* device = application->GetGraphics())
+                    device->m_quit = 1;
+        request(HotelGameScreen::kModePlay);
+        return;
+    case ModeIds::kFirstAnswer:
+    case ModeIds::kSecondAnswer:
+        close();
+        request(HotelGameScreen::kModePlay);
+        if (level)
+            level->AnswerQuestion(result == ModeIds::kFirstAnswer ? 0 : 1);
+        return;
+    case ModeIds::kSkipIntro:
+        if (level && level->introRunning)
+            level->SkipIntro();
+        return;
+    case ModeIds::kCombineClose:
+    case ModeIds::kPapersClose:
+    case ModeIds::kLoveClose:
+    case ModeIds::kAchievementsClose:
+        close();
+        request(HotelGameScreen::kModePlay);
+        SetMapRaiseHovered(true);
+        if (result == ModeIds::kCombineClose && level)
+            level->EndCombineMode();
+        return;
+    case ModeIds::kObjectiveNext:
+        close();
+        if (m_goals)
+            CHotelGamePart::ActivateNextDialogLine(m_goals.Get());
+        request(HotelGameScreen::kModePlay);
+        if (!IsGoalsDlgShowing())
+            ToggleGoalsDlg();
+        return;
+    case ModeIds::kExitYes:
+        close();
+        request(HotelGameScreen::kModePlay);
+        if (part)
+            part->SaveGame(true);
+        if (CHotelPartManager* parts = GetPartManager())
+            parts->RequestState(HotelShell::kStateMainMenu, false, true, false, false);
+        return;
+    case ModeIds::kExitNo:
+        close();
+        request(ModeIds::kBackFromExitMode);
+        return;
+    case ModeIds::kPauseButton:
+        if (!combine)
+            request(HotelGameScreen::kModePause);
+        return;
+    case ModeIds::kPauseResume:
+        close();
+        request(HotelGameScreen::kModePlay);
+        return;
+    case ModeIds::kPauseLeave:
+        request(HotelGameScreen::kModeExitConfirm);
+        return;
+    case ModeIds::kPauseFullScreen:
+        if (Engine::CApplication* application = Engine::GetApplication())
+            if (Engine::Graphics::CGraphics* device = application->GetGraphics()) {
+                auto* game = dynamic_cast<CHotelGameApplication*>(application);
+                auto* config = game ? dynamic_cast<CHotelConfig*>(game->m_config) : nullptr;
+                if (game)
+                    game->SetFullscreen(!device->GetCurrentMode().fullscreen, config && config->GetCustomCursor());
+            }
+        return;
+    case ModeIds::kPauseOptions:
+        request(HotelGameScreen::kModeOptions);
+        return;
+    case ModeIds::kPauseHelp:
+        request(HotelGameScreen::kModeHelp);
+        return;
+    case ModeIds::kPauseAtOnceButton:
+        if (combine)
+            return;
+        request(ModeIds::kPauseAtOnceMode);
+        SetMapRaiseHovered(false);
+        return;
+    default:
+        break;
+    }
+    // A character's icon: that character becomes the selected one, the camera on it.
+    if (result >= kFirstUnitIcon && result <= kLastHiddenUnitSlot) {
+        if (!level || !level->inputEnabled || combine)
+            return;
+        if (ref_ptr<HotelObjects::CHotelUnit> selected = level->GetSelectedUnit())
+            if (!selected->targetInUse)
+                selected->SetTargetObject(nullptr);
+        if (level->SelectUnitById(result))
+            level->ResetTalkState();
+        if (ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(result))
+            level->CenterCameraOnObject(unit.Get());
+    }
+    // Any other result is dropped.
+}
+
+// ---- Combine mode and talk ----
+
+void CHotelGameMenu::EnterCombineMode(const ref_ptr<HotelObjects::IGameObject>& item1,
+                                      const ref_ptr<HotelObjects::IGameObject>& item2)
+{
+    // The dimming layer first, then what stays usable above it; the last one raised is on top.
+    if (CMenuDialog* controls = m_gameControls.Get()) {
+        const auto raise = [controls](int32_t id) { RaiseInParent(controls->FindChildByID(id)); };
+        for (int32_t id : {ModeIds::kDimmingLayer, ModeIds::kHelperPicture, ModeIds::kHelpBalloon, ModeIds::kHelpText,
+                           ModeIds::kHideHelp, kInventoryDashboard, ModeIds::kAboveDimming})
+            raise(id);
+        for (int32_t id = kFirstInventoryButton; id <= ModeIds::kLastRaisedInventoryButton; ++id)
+            raise(id);
+        raise(ModeIds::kAboveDimming);
+        raise(ModeIds::kPlaceTip);
+    }
+    SetMapRaiseHovered(false);
+    m_combineItem1 = item1;
+    m_combineItem2 = item2;
+    if (m_gamePart && m_gamePart->GetRequestedMode() != HotelGameScreen::kModeCombine)
+        m_gamePart->RequestMode(HotelGameScreen::kModeCombine);
+}
+
+void CHotelGameMenu::EndTalk()
+{
+    CHotelLevel* level = m_level;
+    if (level) {
+        ref_ptr<HotelObjects::CHotelUnit> first = level->FindUnit(level->talkUnits[0]);
+        ref_ptr<HotelObjects::CHotelUnit> second = level->FindUnit(level->talkUnits[1]);
+        if (first && second) {
+            first->AddFun(ModeIds::kTalkFun);
+            second->AddFun(ModeIds::kTalkFun);
+        }
+    }
+    StartFadeOut(m_talk.Get());
+    if (!m_gamePart) {
+        if (level)
+            level->talkCount = 0;
+        return;
+    }
+    if (m_gamePart->GetRequestedMode() != HotelGameScreen::kModePlay) {
+        if (m_gamePart->GetRequestedMode() == HotelGameScreen::kModeCombine && level)
+            level->EndCombineMode();
+        m_gamePart->RequestMode(HotelGameScreen::kModePlay);
+    }
+    if (level)
+        level->talkCount = 0;
+}
+
+// ---- The goals dialog ----
+
+bool CHotelGameMenu::IsGoalsDlgShowing() const
+{
+    return m_goals && m_goals->HasStyle(STYLE_VISIBLE) && m_goals->fade != 0.0f && !m_goals->fading;
+}
+
+bool CHotelGameMenu::HideGoalsDlg()
+{
+    if (!IsGoalsDlgShowing())
+        return false;
+    m_goals->FadeOut(true);
+    return true;
+}
+
+bool CHotelGameMenu::ShowGoalsDlg()
+{
+    if (!m_goals)
+        return false;
+    if (m_gamePart && m_gamePart->GetMode() == HotelGameScreen::kModeCombine)
+        return false;
+    if (m_goals->HasStyle(STYLE_VISIBLE) && m_goals->fade != 0.0f)
+        return false;
+    if (m_level)
+        m_level->RefreshGoals(true);
+    m_goals->result = 0;
+    m_goals->FadeIn(0.0);
+    if (Engine::CApplication* application = Engine::GetApplication())
+        if (Engine::Controls::CControlsManager* controls = application->GetControlsManager())
+            controls->SetFocus(m_goals.Get());
+    return true;
+}
+
+bool CHotelGameMenu::ToggleGoalsDlg()
+{
+    if (!m_goals || m_goals->fading)
+        return false;
+    if (m_goals->HasStyle(STYLE_VISIBLE) && m_goals->fade != 0.0f)
+        return HideGoalsDlg();
+    return ShowGoalsDlg();
+}
+
+// ---- Combine row, dashboards, counters ----
+
+void CHotelGameMenu::SetCombinePanelCollapse(float amount)
+{
+    if (!m_combine)
+        return;
+    if (auto* panel = Engine::DynamicCast<CMenuDashboardController>(m_combine->FindChildByID(ModeIds::kCombinePanel)))
+        panel->SetCollapse(true, amount);
+    LayoutDialog(m_combine.Get());
+}
+
+void CHotelGameMenu::ResetCombinePanel()
+{
+    if (!m_combine)
+        return;
+    if (auto* panel = Engine::DynamicCast<CMenuDashboardController>(m_combine->FindChildByID(ModeIds::kCombinePanel))) {
+        panel->collapsed = false;
+        panel->SetButtonsOpacity(1.0f);
+    }
+}
+
+void CHotelGameMenu::SetMapRaiseHovered(bool on)
+{
+    if (m_gameControls)
+        if (auto* map = Engine::DynamicCast<CMenuDashboardController>(m_gameControls->FindChildByID(kMapDashboard)))
+            map->raiseHovered = on;
+}
+
+bool CHotelGameMenu::IsUnitsRaiseHovered() const
+{
+    if (!m_gameControls)
+        return false;
+    auto* units = Engine::DynamicCast<CMenuDashboardController>(m_gameControls->FindChildByID(kUnitDashboard));
+    return units && units->raiseHovered;
+}
+
+void CHotelGameMenu::RefreshLoveDialog()
+{
+    if (m_love)
+        LayoutDialog(m_love.Get());
+}
+
+void CHotelGameMenu::CountButton(EButtonCounter counter)
+{
+    if (CHotelPartManager* parts = GetPartManager())
+        ++parts->buttonCounters[counter];
+}
+
+int32_t CHotelGameMenu::GetButtonCounter(EButtonCounter counter) const
+{
+    CHotelPartManager* parts = GetPartManager();
+    return parts ? parts->buttonCounters[counter] : 0;
+}
