@@ -84,6 +84,8 @@ public:
     // A scene of this part when the place file has the sub-scene, else -1.
     int32_t StartLevelScene(const Engine::CString& placeFile, const Engine::CString& subScene) override;
     void FinishLevelScene(int32_t sceneId) override { MarkSceneFinished(sceneId); }
+    // ---- The talk steps of the tutorial: the click-anywhere prompt ----
+    void SetClickPromptVisible(bool visible) override { promptVisible = visible; }
 
     // ---- Own operations ----
     // Reads the current profile's saved game into the level. False when the game starts as a

@@ -330,6 +330,42 @@ public:
     int32_t GetDropOrderCount() const { return m_dropOrderCount; }
     int32_t selectableUnitsMask = HotelObjects::kAllUnitsMask;
 
+    // ---- What the tutorial's steps ask of the level (LevelTutorialSteps.cpp) ----
+    // The object made from the place object of that id restarts its sub-scene when it has one
+    // and is shown or hidden; nothing for an id without object.
+    void SetObjectVisibleByPlaceObject(int32_t id, bool visible);
+    // The object of that id, when it is made from an emitter, starts or stops emitting (its
+    // place emitter's emitting flag); an object with an emitter of its own goes to
+    // SetObjectEmittingById. Nothing for an id without object.
+    void SetObjectEmitting(int32_t id, bool emitting);
+    // The unit gets a follow order toward the object targetId (follow), or its follow order
+    // ends (not follow); the dog told to follow with indicate shows the target. The two points
+    // and the two numbers after indicate are passed by the tutorial as (0, 0) and 0, -1.
+    void SetUnitFollow(int32_t unitId, bool follow, int32_t targetId, bool indicate, int32_t reserved1,
+                       int32_t reserved2, const Engine::Geometry::CVector2& point1,
+                       const Engine::Geometry::CVector2& point2);
+    // The unit's always-stand flag (it does not wander by itself); the dog told to stand also
+    // drops its current order.
+    void SetUnitAlwaysStand(int32_t unitId, bool alwaysStand);
+    // The dog's bark hint on or off.
+    void SetDogBarkEnabled(bool enabled);
+    // The dog is handed the objects to show (the dog hint's; refused while it is not built).
+    void SendDogToHelpObjects(const std::vector<int32_t>& ids, int32_t extra);
+    // The unit drops its order and walks to the object.
+    void SendUnitToObject(int32_t unitId, int32_t objectId);
+    // Whether the tutorial text is still appearing (the game menu's; refused and false while the
+    // interface does not report it).
+    bool IsTutorialTextAppearing() const;
+    // The goals dialog opens or closes (the game menu's; refused while it is not built).
+    void ToggleGoalsDialog();
+    // The game screen's click-anywhere prompt shows or goes.
+    void SetClickPromptVisible(bool visible);
+    // Whether the goals and the achievements may be opened (the tutorial enables them).
+    bool goalsEnabled = true;
+    bool achievesEnabled = true;
+    // The object the dog indicates on the tutorial's follow order (-1 none).
+    int32_t indicatedObjectId = -1;
+
     // ---- The per-step update (LevelUpdate.cpp, LevelUnitTuning.cpp) ----
     // The game screen that owns the level (not owned; null when there is none). Without it
     // the update refuses to run and says so once.

@@ -261,3 +261,10 @@ void IHotelGameInterface::ActivateNextGoalLine()
     static bool said = false;
     RefuseServiceOnce(said, "IHotelGameInterface::ActivateNextGoalLine", "the goals dialog's lines");
 }
+
+// ---- The talk steps of the tutorial ----
+void IHotelGameScreen::SetClickPromptVisible(bool /*visible*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameScreen::SetClickPromptVisible", "the click-anywhere prompt");
+}

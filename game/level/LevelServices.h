@@ -409,4 +409,8 @@ public:
     }
     // The scene of that id ends at the screen's next run of its scenes.
     virtual void FinishLevelScene(int32_t /*sceneId*/) {}
+    // ---- The talk steps of the tutorial ----
+    // The click-anywhere prompt shows or goes. A screen without the prompt says so once in the
+    // log.
+    virtual void SetClickPromptVisible(bool visible);
 };

@@ -470,6 +470,8 @@ public:
     bool HasRoomTitle() const { return m_titleCurve.IsAlive(); }
     // The speech balloon of the talk steps.
     CUnitTalkBalloon talkBalloon;
+    // ---- Set by the tutorial's talk steps: the character is in a scripted conversation ----
+    uint8_t talking = 0;
     // The balloon alpha's running fade (none between fades).
     Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> balloonAlphaCurve;
     // ---- The carried item (the level's pointer input) ----

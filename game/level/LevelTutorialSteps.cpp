@@ -1,0 +1,115 @@
+// What the tutorial's steps ask of the level: showing an object by its place object, the units'
+// follow, walk and always-stand orders, the dog's bark, and the game screen's click-anywhere
+// prompt. Every operation looks its unit or object up and does nothing when the level lacks it.
+// The operations that belong to parts of the game not in this build (the dog's help objects,
+// the goals dialog's toggle, the tutorial text's appear effect, a sub-scene's restart) say so
+// once in the log.
+#include "engine/place/PlaceObject.h"
+#include "game/level/HotelLevel.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/UnitPatternClasses.h"
+
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+void CHotelLevel::SetObjectVisibleByPlaceObject(int32_t id, bool visible)
+{
+    ref_ptr<IGameObject> object = GetObjectById(id);
+    if (!object)
+        return;
+    if (object->hasSubscene)
+        RefuseOnce("SetObjectVisibleByPlaceObject", "the restart of an object's sub-scene");
+    SetObjectVisibleById(id, visible);
+}
+
+void CHotelLevel::SetObjectEmitting(int32_t id, bool emitting)
+{
+    ref_ptr<IGameObject> object = GetObjectById(id);
+    auto* place = object ? Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()) : nullptr;
+    if (!place)
+        return;
+    if (place->emitterObject) {
+        // The emitters of the object's place objects (its main one and its "on" one).
+        for (const CHotelPlaceObject* link : {&place->GetMainLink(), &place->GetOnLink()}) {
+            CPlaceFileObject* placeObject = link->GetObject();
+            if (placeObject && placeObject->GetKind() == PlaceSDK::kPlaceEmitter)
+                if (PlaceSDK::CPlaceEmitterInstance* instance =
+                        static_cast<PlaceSDK::CPlaceVulkObject*>(placeObject->GetObject())->GetInstance())
+                    instance->emitting = emitting;
+        }
+        return;
+    }
+    SetObjectEmittingById(id, emitting);
+}
+
+void CHotelLevel::SetUnitFollow(int32_t unitId, bool follow, int32_t targetId, bool indicate, int32_t /*reserved1*/,
+                                int32_t /*reserved2*/, const Engine::Geometry::CVector2& /*point1*/,
+                                const Engine::Geometry::CVector2& /*point2*/)
+{
+    ref_ptr<CHotelUnit> unit = FindUnit(unitId);
+    if (!unit)
+        return;
+    ref_ptr<IGameObject> target = follow ? GetObjectById(targetId) : ref_ptr<IGameObject>();
+    if (follow && target) {
+        // The follow order replaces the unit's order (the unit owns it from here on).
+        unit->SetPattern(new HotelPatterns::CFollow(unit.Get(), false, target.Get()));
+    } else if (unit->HasPattern() && unit->DescribePattern().kind == HotelPatterns::kFollowPatternKind) {
+        // Stop following: only a follow order ends; any other order goes on.
+        unit->CancelCommand(false);
+    }
+    // The dog's indication of its target: remembered, or withdrawn.
+    if (unit->IsDog() && follow && indicate && target) {
+        indicatedObjectId = targetId;
+        RefuseOnce("SetUnitFollow", "the sign over an object the dog indicates");
+    } else if (unit->IsDog()) {
+        indicatedObjectId = -1;
+    }
+}
+
+void CHotelLevel::SetUnitAlwaysStand(int32_t unitId, bool alwaysStand)
+{
+    ref_ptr<CHotelUnit> unit = FindUnit(unitId);
+    if (!unit)
+        return;
+    unit->holdPosition = alwaysStand ? 1 : 0;
+    if (unit->IsDog() && alwaysStand)
+        unit->CancelCommand(false);
+}
+
+void CHotelLevel::SetDogBarkEnabled(bool enabled)
+{
+    if (ref_ptr<CHotelUnit> dog = GetDog())
+        dog->barkEnabled = enabled ? 1 : 0;
+}
+
+void CHotelLevel::SendDogToHelpObjects(const std::vector<int32_t>& /*ids*/, int32_t /*extra*/)
+{
+    RefuseOnce("SendDogToHelpObjects", "the dog's list of help objects to show (the dog hint)");
+}
+
+void CHotelLevel::SendUnitToObject(int32_t unitId, int32_t objectId)
+{
+    ref_ptr<CHotelUnit> unit = FindUnit(unitId);
+    ref_ptr<IGameObject> object = GetObjectById(objectId);
+    if (!unit || !object)
+        return;
+    unit->SetPattern(new HotelPatterns::CMoveToObject(unit.Get(), object.Get()));
+}
+
+bool CHotelLevel::IsTutorialTextAppearing() const
+{
+    RefuseOnce("IsTutorialTextAppearing", "the appear effect of the game menu's tutorial text");
+    return false;
+}
+
+void CHotelLevel::ToggleGoalsDialog()
+{
+    RefuseOnce("ToggleGoalsDialog", "the goals dialog's open and close of the game menu");
+}
+
+void CHotelLevel::SetClickPromptVisible(bool visible)
+{
+    if (m_gameScreen)
+        m_gameScreen->SetClickPromptVisible(visible);
+}
