@@ -120,6 +120,8 @@ protected:
         app.GetControlsManager()->ProcessInput();
         app.BeginFrame(m_time, dt);
         app.GetControlsManager()->Update(m_time, dt);
+        // The frame's one step is its last (what the tutorial's conversations wait for).
+        app.m_lastStep = true;
         app.Update(m_time, dt);
         ++m_steps;
         m_time = m_steps * dt;
