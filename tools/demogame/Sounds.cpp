@@ -250,6 +250,10 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/psp_use.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
     files.push_back(Bytes("sound/fridge-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
     files.push_back(Bytes("sound/fridge-close.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.3f)));
+    // ---- A need filled up at a station: a bright blip per need ----
+    files.push_back(Bytes("sound/chips_charge.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.8f)));
+    files.push_back(Bytes("sound/cofee_charge.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.75f)));
+    files.push_back(Bytes("sound/psp_charge.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.85f)));
     files.push_back(Bytes("sound/words_puzzle_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
     // The sounds the story's quests play when they complete: a click for locks and
     // switches, a chime for devices, one file each.
@@ -293,7 +297,11 @@ std::vector<SFile> MakeSounds()
                    // fridge's door (the charge stations).
                    Sample("20", "star-1", {{"volume", "70"}}), Sample("40", "star-2", {{"volume", "70"}}),
                    Sample("refregirator-open", "fridge-open", {{"volume", "60"}}),
-                   Sample("refregirator-close", "fridge-close", {{"volume", "50"}})}},
+                   Sample("refregirator-close", "fridge-close", {{"volume", "50"}}),
+                   // ---- A need filled up at a station (the tutorial's need lessons) ----
+                   Sample("chips_charge", "chips_charge", {{"volume", "70"}}),
+                   Sample("cofee_charge", "cofee_charge", {{"volume", "70"}}),
+                   Sample("psp_charge", "psp_charge", {{"volume", "70"}})}},
          // The word puzzle's letter tiles.
          {"minigame", {Sample("words_puzzle_click", "words_puzzle_click", {{"volume", "70"}})}}};
     for (SoundGen::BankPart& part : parts)

@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/File.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/level/HotelRoom.h"
 #include "game/quests/HotelQuestManager.h"
@@ -145,16 +147,16 @@ protected:
         return CVector2(float(centre.x), float(centre.y));
     }
     // A click on the object's picture.
-    // A click on the object's picture, where the pointer finds that object (the pictures of the
-    // story's objects may overlap): points across its rectangle are tried with the pointer.
-    void ClickObject(int32_t id)
+    // A point of the screen where the pointer finds the object (the pictures of the story's
+    // objects and the units may overlap): points across its rectangle are tried; false when
+    // there is none.
+    bool PointAt(IGameObject& object, int& px, int& py)
     {
-        const CVector2 centre = ObjectCentre(id);
-        Look(centre);
-        ref_ptr<IGameObject> object = Level()->GetObjectById(id);
-        ASSERT_TRUE(object) << id;
+        Engine::Geometry::CPoint centre{};
+        object.GetCenter(centre, false, 0);
+        Look(CVector2(float(centre.x), float(centre.y)));
         Engine::Geometry::CRect rect{};
-        object->GetRect(rect, true);
+        object.GetRect(rect, true);
         const CVector2 topLeft = Level()->WorldPointToScreen(CVector2(float(rect.left), float(rect.top)));
         const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2(float(rect.right), float(rect.bottom)));
         for (int row = 0; row < 7; ++row)
@@ -167,24 +169,32 @@ protected:
                 Step();
                 Step();
                 const ref_ptr<IGameObject>& pointed = Level()->GetActiveObject();
-                if (pointed && pointed->id == id) {
-                    m_clicks += "click on " + std::to_string(id) + " at " + std::to_string(x) + "," + std::to_string(y) + "\n";
-                    Click(x, y);
-                    return;
+                if (pointed.Get() == &object) {
+                    px = x;
+                    py = y;
+                    return true;
                 }
             }
-        ADD_FAILURE() << "the pointer finds object " << id << " nowhere on its picture";
+        return false;
     }
+    // A click on the object's picture, where the pointer finds it.
+    void ClickObject(int32_t id)
+    {
+        ref_ptr<IGameObject> object = Level()->GetObjectById(id);
+        ASSERT_TRUE(object) << id;
+        int x = 0, y = 0;
+        ASSERT_TRUE(PointAt(*object, x, y)) << "the pointer finds object " << id << " nowhere on its picture";
+        m_clicks += "click on " + std::to_string(id) + " at " + std::to_string(x) + "," + std::to_string(y) + "\n";
+        Click(x, y);
+    }
+    // A click on a point of the world (the floor there: the selected guest walks to it).
     void ClickWorld(CVector2 world)
     {
         const CVector2 screen = Look(world);
-        const CVector2 camera = Level()->GetCameraPosition();
+        m_clicks += "click at " + std::to_string(screen.x) + "," + std::to_string(screen.y) + "\n";
         Click(int(screen.x), int(screen.y));
-        const CVector2 after = Level()->GetCameraPosition();
-        m_clicks += "click at " + std::to_string(screen.x) + "," + std::to_string(screen.y) + " camera " +
-                    std::to_string(camera.x) + "," + std::to_string(camera.y) + " then " + std::to_string(after.x) +
-                    "," + std::to_string(after.y) + "\n";
     }
+    // What the player did, for a failure's message.
     std::string m_clicks;
     CVector2 UnitPoint(int32_t id)
     {
@@ -234,6 +244,37 @@ protected:
         ASSERT_TRUE(quest) << keyId;
         if (!quest->solved)
             Quests()->CompleteQuest(quest, CHotelTriggerContext{});
+    }
+    // The program ends (its exit save included) and starts again on the same user folder; the
+    // player clicks Play in the main menu, which continues the profile's saved game.
+    void RestartAndContinue()
+    {
+        StopGame();
+        StartGame(0, false);
+        ASSERT_FALSE(HasFatalFailure());
+        m_application->LoadConfig();
+        m_application->Init();
+        RunFor(1.0);
+        Click(500, 400);
+        for (int i = 0; i < 40 && (!Menu() || Parts().IsInTransition()); ++i)
+            Step();
+        ASSERT_TRUE(Menu()) << m_work->LogText();
+        RunFor(0.3);
+        ClickControl(Menu()->GetMainMenuDlg(), HotelMainMenu::kPlay);
+        for (int i = 0; i < 80 && (!Game() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Game()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+        RunFor(0.5);
+    }
+    // The steps' saved records, for comparing the tutorial before and after a reload.
+    std::vector<uint8_t> StepRecords()
+    {
+        Engine::CMemoryFile stream;
+        ::CArchive archive(stream, true);
+        for (const auto& step : Tutorial()->steps)
+            step->Serialize(archive, 0);
+        return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
     }
     bool Visible(int32_t id)
     {
@@ -285,17 +326,17 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     PlayTo(22);
     ASSERT_FALSE(HasFatalFailure());
     {
-        const int32_t id = Level()->GetSelectedUnit()->id;
-        const CVector2 from = Look(UnitPoint(id));
-        MoveTo(int(from.x), int(from.y) - 20);
-        Step();
-        Button(int(from.x), int(from.y) - 20, true);
+        ref_ptr<CHotelUnit> guest = Level()->GetSelectedUnit();
+        ASSERT_TRUE(guest);
+        int x = 0, y = 0;
+        ASSERT_TRUE(PointAt(*guest, x, y)) << "the pointer finds the guest";
+        Button(x, y, true);
         Step();
         for (int i = 1; i <= 6; ++i) {
-            MoveTo(int(from.x) + 20 * i, int(from.y) - 20 + 6 * i);
+            MoveTo(x + 20 * i, y + 6 * i);
             Step();
         }
-        Button(int(from.x) + 120, int(from.y) + 16, false);
+        Button(x + 120, y + 36, false);
         Step();
     }
     PlayTo(23);
@@ -336,6 +377,103 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     Order(50001, 1104, 1002);
     PlayTo(59);
     ASSERT_FALSE(HasFatalFailure());
+
+    // 59-63: the first need's lesson shows the snack table's sparkle and waits for a guest to
+    // eat there. The game is saved in the middle of it and continued after a restart: the
+    // tutorial stands at the same step, its steps' records are the same (the steps run so far
+    // done, the lesson's sparkle shown again) and the pointer stays the player's.
+    PlayTo(63);
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(1.0);
+    ASSERT_EQ(Current(), 63);
+    EXPECT_TRUE(Visible(DemoGame::TutorialIds::kSnackSparkle));
+    const std::vector<uint8_t> records = StepRecords();
+    const std::vector<bool> before = [&] {
+        std::vector<bool> done;
+        for (const auto& step : Tutorial()->steps)
+            done.push_back(step->done);
+        return done;
+    }();
+    Game()->SaveGame(true);
+    RestartAndContinue();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Tutorial());
+    EXPECT_EQ(Current(), 63);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(Tutorial()->steps[i]->done, before[i]) << "step " << i;
+    EXPECT_EQ(StepRecords(), records);
+    EXPECT_TRUE(Visible(DemoGame::TutorialIds::kSnackSparkle)) << "the lesson's sparkle is shown again";
+    EXPECT_TRUE(Level()->inputEnabled);
+    EXPECT_TRUE(Level()->GetInventory()->Contains(Level()->GetObjectById(1002).Get()) ||
+                !Level()->GetObjectById(1002)->IsVisible());
+
+    // 63: a guest eats at the snack table.
+    Order(50001, DemoGame::TutorialIds::kSnackTable);
+    PlayTo(64);
+    ASSERT_FALSE(HasFatalFailure());
+    // 70-76: the second need's lesson: a guest rests in the armchair.
+    PlayTo(76);
+    ASSERT_FALSE(HasFatalFailure());
+    Order(50002, DemoGame::HotelIds::kArmchair);
+    PlayTo(77);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // 84: the tutorial waits for a quest of the third chapter; another one of them completed
+    // first jumps ahead over the combine lesson to the step that waits for it (the skipped
+    // steps applied: the combine button's highlight switched on and off again).
+    PlayTo(84);
+    ASSERT_FALSE(HasFatalFailure());
+    CompleteQuest(2417);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Current(), 91) << "jumped over the combine lesson";
+    // The steps jumped over keep their done flags as they were (their skipped action ran, not
+    // their own); the quest step it jumped to has its quest.
+    for (int32_t skipped = 84; skipped < 91; ++skipped)
+        EXPECT_FALSE(Tutorial()->steps[size_t(skipped)]->done) << "step " << skipped;
+    EXPECT_TRUE(Engine::DynamicCast<CHotelQuestHint>(Tutorial()->steps[91].Get())->solved);
+    PlayTo(92);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // 96: the third need at the loft's turntable: a guest who stands in the loft plays there.
+    PlayTo(96);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        ref_ptr<CHotelUnit> guest = Level()->FindUnit(50001);
+        guest->CancelCommand(false);
+        guest->position = {180.0f, 130.0f};
+        guest->roomId = DemoGame::HotelIds::kLoft;
+    }
+    Order(50001, DemoGame::HotelIds::kTurntable);
+    PlayTo(97);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // 102 onwards: the chapters' quests, each followed by a conversation the player clicks
+    // through, and two tips.
+    const struct
+    {
+        int32_t questStep, quest, talkStep;
+    } chapters[] = {{102, 2415, 111}, {117, 3204, -1}, {123, 4202, 131}, {137, 5201, -1},
+                    {143, 13202, 151}, {157, 15205, 164}};
+    for (const auto& chapter : chapters) {
+        PlayTo(chapter.questStep);
+        ASSERT_FALSE(HasFatalFailure()) << chapter.quest;
+        CompleteQuest(chapter.quest);
+        ASSERT_FALSE(HasFatalFailure()) << chapter.quest;
+        if (chapter.talkStep < 0)
+            continue;
+        PlayTo(chapter.talkStep);
+        ASSERT_FALSE(HasFatalFailure()) << chapter.quest;
+        EXPECT_FALSE(Level()->inputEnabled) << "the scene lock holds the pointer during the talk";
+        ClickThroughTalk(chapter.talkStep);
+        ASSERT_FALSE(HasFatalFailure()) << chapter.quest;
+    }
+    PlayTo(170);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Tutorial()->IsFinished());
+    EXPECT_TRUE(Level()->inputEnabled);
+    bool overShown = true;
+    EXPECT_TRUE(Tutorial()->GetCurrentText(overShown).IsEmpty());
+    EXPECT_FALSE(overShown);
 }
 
 } // namespace
