@@ -231,6 +231,13 @@ public:
         showText = false;
         return Engine::CString();
     }
+    // ---- The quests, the stations and the dog-hint button (tutorial) ----
+    // A quest of that key id was completed, or an item's use aimed at it failed; a tutorial
+    // without quest steps ignores both.
+    virtual void OnQuestCompleted(int32_t /*questKeyId*/) {}
+    virtual void OnQuestFailed(int32_t /*questKeyId*/) {}
+    // Whether the current step is a conversation (the dog-hint button waits while it runs).
+    virtual bool IsCurrentStepTalk() const { return false; }
 };
 
 // Makes the level's quests and tutorial while the level loads.

@@ -8,8 +8,9 @@ void CHotelLevel::OnChargeDone(HotelObjects::CHotelUnit* unit, IGameObject* stat
     if (!station)
         return;
     station->updatedThisStep = 1;
-    if (unit && m_tutorial)
-        RefuseOnce("OnChargeDone", "the tutorial's report of a station in use");
+    // The tutorial's charge lesson reads the unit's order itself after the unit's update
+    // (IHotelTutorial::OnUnitEvent), so nothing more is reported here.
+    (void)unit;
 }
 
 void CHotelLevel::CountDragOrder(bool dragged)

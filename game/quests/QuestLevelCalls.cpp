@@ -30,21 +30,21 @@ void OnQuestCompleted(CHotelLevel* level, const CHotelBaseQuest& quest)
 {
     if (!level)
         return;
-    level->RefuseOnce("OnQuestCompleted", "the tutorial's report of a completed quest");
+    if (IHotelTutorial* tutorial = level->GetTutorial())
+        tutorial->OnQuestCompleted(quest.keyId);
     if (quest.followUpObjectId >= 0)
         level->pendingObjectUse = quest.followUpObjectId;
 }
 
-void OnQuestFailed(CHotelLevel* level, const CHotelBaseQuest& /*quest*/)
+void OnQuestFailed(CHotelLevel* level, const CHotelBaseQuest& quest)
 {
-    if (level)
-        level->RefuseOnce("OnQuestFailed", "the tutorial's report of a failed use");
+    if (IHotelTutorial* tutorial = level ? level->GetTutorial() : nullptr)
+        tutorial->OnQuestFailed(quest.keyId);
 }
 
-void MarkTutorialPickStepDone(CHotelLevel* level)
+void MarkTutorialPickStepDone(CHotelLevel* /*level*/)
 {
-    if (level && level->GetTutorial())
-        level->RefuseOnce("MarkTutorialPickStepDone", "the tutorial's current step type");
+    // No step of the tutorial's script is of the type this marks (24): there is nothing to do.
 }
 
 void ApplyStartLowNeed(CHotelLevel* level, int32_t need)

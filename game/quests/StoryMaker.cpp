@@ -3,6 +3,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/StoryTable.h"
+#include "game/quests/Tutorial.h"
 
 std::unique_ptr<IHotelQuestManager> CHotelStoryMaker::CreateQuests(CHotelLevel& level)
 {
@@ -12,10 +13,11 @@ std::unique_ptr<IHotelQuestManager> CHotelStoryMaker::CreateQuests(CHotelLevel& 
 }
 
 std::unique_ptr<IHotelTutorial> CHotelStoryMaker::CreateTutorial(CHotelLevel& level,
-                                                                 Engine::Graphics::PlaceFile::CPlaceFileLayer* /*layer*/)
+                                                                 Engine::Graphics::PlaceFile::CPlaceFileLayer* layer)
 {
-    level.RefuseOnce("CreateTutorial", "the tutorial");
-    return nullptr;
+    auto tutorial = std::make_unique<CHotelTutorial>(&level);
+    BuildTutorialScript(*tutorial, layer);
+    return tutorial;
 }
 
 namespace HotelStory {

@@ -1,7 +1,6 @@
 #pragma once
 // CHotelStoryMaker: the story maker the program installs, so that every level it loads gets its
-// quest manager filled by the story table. The tutorial is not made here yet: the maker says
-// so once per level and the level goes on without one.
+// quest manager filled by the story table and its tutorial filled by the tutorial's script.
 #include <memory>
 
 #include "game/level/LevelServices.h"

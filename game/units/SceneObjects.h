@@ -113,9 +113,15 @@ public:
     CAmbientSoundSource sound;
 };
 
+// A point of the level's "Tutorial" layer: a place the tutorial's steps name (where a guest
+// walks, where the camera looks, a sparkle or a ring they show). It is made hidden, neither
+// hoverable nor capturable, and active; a step shows it when the lesson needs it.
 class CHotelTutorialPoint : public CGamePlaceObject
 {
     ORV_CLASS_DESC_BASE(CHotelTutorialPoint, CGamePlaceObject)
+
+public:
+    void Init(CHotelLevel* level, CPlaceFileObject* placeObject) override;
 };
 
 // The stations (CHotelStation and its kinds) are in HotelStation.h.

@@ -3,6 +3,7 @@
 #include "tools/demogame/Level.h"
 #include "tools/demogame/Stations.h"
 #include "tools/demogame/StoryWorld.h"
+#include "tools/demogame/TutorialWorld.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -513,6 +514,8 @@ std::vector<uint8_t> HotelLevelPlace()
     AddLoungeAndStaff(level);
     // ---- The story's yard, outbuildings and wing (StoryWorld.cpp) ----
     AddStoryWorld(level);
+    // ---- The tutorial's points, sparkles and snack table (TutorialWorld.cpp) ----
+    AddTutorialWorld(level);
     p = at(126, 130);
     level.Object("Tutorial", "tutorial-spot", "HotelObjects::CHotelTutorialPoint", kTutorialSpot, p.x, p.y, 64.0f,
                  32.0f);
@@ -626,6 +629,9 @@ std::map<std::string, std::string> LevelGlobalValues()
         values[name] = value;
     for (const auto& [name, value] : PointerGlobalValues())
         values[name] = value;
+    // ---- The tutorial's named values (TutorialTexts.cpp) ----
+    for (const auto& [name, value] : TutorialGlobalValues())
+        values[name] = value;
     return values;
 }
 
@@ -655,6 +661,9 @@ std::map<std::string, std::string> LevelLocaleStrings()
         strings[id] = text;
     // ---- The story's texts (StoryTexts.cpp) ----
     for (const auto& [id, text] : StoryLocaleStrings())
+        strings[id] = text;
+    // ---- The tutorial's texts and conversations (TutorialTexts.cpp) ----
+    for (const auto& [id, text] : TutorialLocaleStrings())
         strings[id] = text;
     return strings;
 }

@@ -8,6 +8,7 @@
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/StoryWorld.h"
+#include "tools/demogame/TutorialWorld.h"
 #include "tools/demogame/Units.h"
 
 namespace DemoGame {
@@ -774,6 +775,8 @@ std::vector<uint8_t> ObjectsSpr()
     AddSurroundings(sprites);
     // ---- The story's objects (StoryPictures.cpp) ----
     AddStoryPictures(sprites);
+    // ---- The tutorial's objects (TutorialWorld.cpp) ----
+    AddTutorialPictures(sprites);
     return sprites.Bytes();
 }
 

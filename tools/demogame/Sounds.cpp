@@ -250,6 +250,10 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/psp_use.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
     files.push_back(Bytes("sound/fridge-open.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.4f)));
     files.push_back(Bytes("sound/fridge-close.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.3f)));
+    // ---- A need filled up at a station: a bright blip per need ----
+    files.push_back(Bytes("sound/chips_charge.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.8f)));
+    files.push_back(Bytes("sound/cofee_charge.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.75f)));
+    files.push_back(Bytes("sound/psp_charge.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.85f)));
     files.push_back(Bytes("sound/words_puzzle_click.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.5f)));
     // The help balloon's new text and the tip of an active place.
     files.push_back(Bytes("sound/tutorial-appear.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.4f)));
@@ -299,7 +303,11 @@ std::vector<SFile> MakeSounds()
                    Sample("refregirator-close", "fridge-close", {{"volume", "50"}}),
                    // The help balloon taking a new text; the pointer reaching an active place.
                    Sample("tutorial-appear", "tutorial-appear", {{"volume", "60"}}),
-                   Sample("active_place", "active_place", {{"volume", "50"}})}},
+                   Sample("active_place", "active_place", {{"volume", "50"}}),
+                   // ---- A need filled up at a station (the tutorial's need lessons) ----
+                   Sample("chips_charge", "chips_charge", {{"volume", "70"}}),
+                   Sample("cofee_charge", "cofee_charge", {{"volume", "70"}}),
+                   Sample("psp_charge", "psp_charge", {{"volume", "70"}})}},
          // The word puzzle's letter tiles.
          {"minigame", {Sample("words_puzzle_click", "words_puzzle_click", {{"volume", "70"}})}}};
     for (SoundGen::BankPart& part : parts)

@@ -118,7 +118,8 @@ protected:
     void Step(double dt = 0.1)
     {
         CHotelGameApplication& app = *m_application;
-        // The tick's only step is the last one before its frame.
+        // The tick's only step is the last one before its frame (the dialogs' per-step work and
+        // the tutorial's conversations wait for it).
         app.m_lastStep = true;
         this->m_driver->PumpMessages(false);
         app.PollInput();

@@ -1,0 +1,176 @@
+// The tutorial's objects in the demo hotel, and their pictures: the points of the layer
+// "Tutorial" (where the guests walk and stand for the conversations, where the camera looks,
+// the sparkles that point at what to use next, the ring on the yard's snow) and the snack table
+// of the first need's lesson.
+#include "tools/demogame/TutorialWorld.h"
+
+#include <cmath>
+#include <string>
+
+#include "tools/demogame/Canvas.h"
+#include "tools/demogame/Stations.h"
+
+namespace DemoGame {
+
+namespace {
+
+using SPoint = CPlaceBuilder::SPoint;
+using namespace TutorialIds;
+
+constexpr const char* kTutorialLayerName = "Tutorial";
+constexpr const char* kTutorialPointClass = "HotelObjects::CHotelTutorialPoint";
+// The emitter a sparkle runs while it is shown (one of "vulk/in-game-created.vulk").
+constexpr const char* kSparkleEmitter = "active-object-hint";
+
+SPoint TutorialCellCentre(float cx, float cy) { return CellToWorld(cx + 0.5f, cy + 0.5f); }
+
+std::string TutorialObjectName(int32_t id) { return "tutorial-" + std::to_string(id); }
+
+// A point of the tutorial standing on the cell: an invisible area whose use point (the
+// "Control" point of its "Location" companion) is the cell itself, so that a guest sent to it
+// stops there.
+void AddStandPoint(CLevelBuilder& level, int32_t id, float cx, float cy)
+{
+    const SPoint at = TutorialCellCentre(cx, cy);
+    const std::string name = TutorialObjectName(id);
+    level.Object(kTutorialLayerName, name, kTutorialPointClass, id, at.x, at.y, 48.0f, 32.0f);
+    PlaceSDK::CPlaceSpriteObject* area =
+        level.Area(level.Layer("Location"), name, at.x - 24.0f, at.y - 12.0f, 48.0f, 24.0f);
+    level.WorldControlPoint(area, "Control", at.x, at.y);
+}
+
+// A point the camera glides to (its rectangle's centre is the cell's centre).
+void AddViewPoint(CLevelBuilder& level, int32_t id, float cx, float cy)
+{
+    const SPoint at = TutorialCellCentre(cx, cy);
+    level.Object(kTutorialLayerName, TutorialObjectName(id), kTutorialPointClass, id, at.x, at.y + 16.0f, 64.0f, 32.0f);
+}
+
+// A sparkle: its emitter runs at the point (x, y) while a step shows it.
+void AddSparkle(CLevelBuilder& level, int32_t id, float x, float y)
+{
+    PlaceSDK::CPlaceSpriteObject* sparkle =
+        level.Object(kTutorialLayerName, TutorialObjectName(id), kTutorialPointClass, id, x, y, 40.0f, 40.0f);
+    level.String(sparkle, "OwnEmitter", kSparkleEmitter);
+}
+
+// The middle of a picture already placed in the layer "ObjectsActive" (the story's objects),
+// found by its name; false when there is none.
+bool PlacedCentre(CLevelBuilder& level, const std::string& name, SPoint& centre)
+{
+    for (PlaceSDK::CPlaceObject* object : level.Layer("ObjectsActive")->GetObjects()) {
+        if (object->GetName() != Engine::CString(name.c_str()))
+            continue;
+        const Engine::Geometry::CVector2 middle = PlaceSDK::CPlaceSpriteObject::GetCenter(*object);
+        centre = {middle.x, middle.y};
+        return true;
+    }
+    return false;
+}
+
+void AddSparkleOver(CLevelBuilder& level, int32_t id, const std::string& objectName)
+{
+    SPoint centre;
+    if (!PlacedCentre(level, objectName, centre))
+        return;
+    AddSparkle(level, id, centre.x, centre.y - 30.0f);
+}
+
+} // namespace
+
+void AddTutorialWorld(CLevelBuilder& level)
+{
+    // The opening conversation in the lobby, in front of the reception.
+    AddStandPoint(level, kIntroSpotA, 129, 129);
+    AddStandPoint(level, kIntroSpotB, 132, 129);
+    // The dog waits at the way out to the yard; the ring lies on the snow just outside.
+    AddStandPoint(level, kDogSpot, 135, 142);
+    const SPoint ring = TutorialCellCentre(132, 150);
+    level.Object(kTutorialLayerName, TutorialObjectName(kYardRing), kTutorialPointClass, kYardRing, ring.x,
+                 ring.y + 24.0f, 128.0f, 64.0f, "tutorial-ring");
+    AddSparkle(level, kRingSparkle, ring.x, ring.y - 20.0f);
+    AddSparkleOver(level, kCarSparkle, "story-101");
+    AddSparkleOver(level, kLodgeSparkle, "story-1101");
+
+    // The snack table in the lobby's corner: the first need's station, for one guest at a time.
+    SStationSpec snack;
+    snack.name = "snack-table";
+    snack.id = kSnackTable;
+    snack.cell = {123, 127};
+    snack.width = 90.0f;
+    snack.height = 70.0f;
+    snack.sprite = "snack-table";
+    snack.need = 0;
+    snack.places = {{125, 129}};
+    snack.chargeSpeed = 25.0f;
+    snack.minChargeTime = 3.0f;
+    AddStation(level, snack);
+    const SPoint table = TutorialCellCentre(123, 127);
+    AddSparkle(level, kSnackSparkle, table.x, table.y - 80.0f);
+    // Around the armchair by the fire (the second need's station) and at the loft's turntable
+    // (the third's).
+    const SPoint armchair = TutorialCellCentre(129, 133);
+    AddSparkle(level, kFirstArmchairSparkle, armchair.x - 40.0f, armchair.y - 70.0f);
+    AddSparkle(level, kFirstArmchairSparkle + 1, armchair.x, armchair.y - 100.0f);
+    AddSparkle(level, kFirstArmchairSparkle + 2, armchair.x + 40.0f, armchair.y - 70.0f);
+    AddViewPoint(level, kArmchairView, 129, 133);
+    const SPoint turntable = TutorialCellCentre(182, 124);
+    AddSparkle(level, kTurntableSparkle, turntable.x, turntable.y - 70.0f);
+
+    // The four later conversations: two in the lobby, one in the yard, one at the reception.
+    AddViewPoint(level, kTalkView5, 126, 127);
+    AddStandPoint(level, kTalkSpot5A, 125, 128);
+    AddStandPoint(level, kTalkSpot5B, 128, 127);
+    AddViewPoint(level, kTalkView1, 138, 135);
+    AddStandPoint(level, kTalkSpot1A, 138, 133);
+    AddStandPoint(level, kTalkSpot1B, 138, 137);
+    AddViewPoint(level, kTalkView4, 124, 150);
+    AddStandPoint(level, kTalkSpot4A, 122, 150);
+    AddStandPoint(level, kTalkSpot4B, 126, 150);
+    AddViewPoint(level, kTalkView3, 135, 128);
+    AddStandPoint(level, kTalkSpot3, 135, 129);
+}
+
+void AddTutorialPictures(CSprBuilder& sprites)
+{
+    // The ring on the snow: a warm glowing ellipse, seen at the floor's angle.
+    {
+        CCanvas c(128, 64);
+        cairo_t* cr = c.Get();
+        for (int band = 0; band < 3; ++band) {
+            cairo_save(cr);
+            cairo_translate(cr, 64, 32);
+            cairo_scale(cr, 56 - band * 12, 26 - band * 6);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(cr);
+            c.Color(kWarmLight.r, kWarmLight.g, kWarmLight.b, 0.35 + 0.25 * band);
+            cairo_set_line_width(cr, 5.0 - band);
+            cairo_stroke(cr);
+        }
+        sprites.AddPicture("tutorial-ring", c);
+    }
+    // The snack table: a small wooden table with a tray of sandwiches and a teapot.
+    {
+        CCanvas c(90, 70);
+        cairo_t* cr = c.Get();
+        DrawBox(c, 16, 36, 66, 30, 10, kWood.r, kWood.g, kWood.b);
+        c.RoundedRect(16, 24, 58, 8, 3);
+        c.Color(0.85, 0.85, 0.88);
+        cairo_fill(cr);
+        for (int i = 0; i < 3; ++i) {
+            cairo_move_to(cr, 22 + i * 14, 24);
+            cairo_line_to(cr, 30 + i * 14, 14);
+            cairo_line_to(cr, 36 + i * 14, 24);
+            cairo_close_path(cr);
+            c.Color(0.95, 0.85, 0.6);
+            cairo_fill(cr);
+        }
+        cairo_new_path(cr);
+        cairo_arc(cr, 66, 16, 7, 0, 2 * kPi);
+        c.Color(0.75, 0.25, 0.2);
+        cairo_fill(cr);
+        sprites.AddPicture("snack-table", c);
+    }
+}
+
+} // namespace DemoGame
