@@ -248,6 +248,9 @@ public:
     bool IsUnitsRaiseHovered() const;
     // The relations dialog laid out again as it opens (the level's request).
     void RefreshLoveDialog() override;
+    // The tutorial's requests: the goals dialog toggled; whether the help text is still typed.
+    bool ToggleGoalsDialog() override { return ToggleGoalsDlg(); }
+    bool IsTutorialTextAppearing() const override;
     // The statistics counters of the part manager that the buttons bump.
     enum EButtonCounter
     {

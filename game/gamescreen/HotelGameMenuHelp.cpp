@@ -335,3 +335,10 @@ void CHotelGameMenu::PrepareHelpDraw()
     if (m_gameControls->GetParentPtr())
         RenderDialogs(m_gameControls->GetParentPtr(), m_gameControls.Get());
 }
+
+bool CHotelGameMenu::IsTutorialTextAppearing() const
+{
+    // The text types itself while its printing effect runs; a click on it ends the typing.
+    CMenuStatic* text = m_gameControls.IsAlive() ? GetHelpText() : nullptr;
+    return text && text->printing && !text->IsPrintingFinished();
+}

@@ -282,3 +282,19 @@ void IHotelGameInterface::SetHelpBalloonAlpha(float /*alpha*/, bool /*keepLinked
     static bool said = false;
     RefuseServiceOnce(said, "IHotelGameInterface::SetHelpBalloonAlpha", "the help balloon");
 }
+
+// ---- The tutorial's requests ----
+
+bool IHotelGameInterface::ToggleGoalsDialog()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::ToggleGoalsDialog", "the goals dialog's open and close");
+    return false;
+}
+
+bool IHotelGameInterface::IsTutorialTextAppearing() const
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::IsTutorialTextAppearing", "the help balloon's typing");
+    return false;
+}

@@ -403,6 +403,14 @@ public:
     // ---- Interaction modes ----
     // The relations (love) dialog laid out again as it opens; nothing without one.
     virtual void RefreshLoveDialog() {}
+
+    // ---- The tutorial's requests ----
+    // The goals dialog opens when closed and closes when open; whether it started a fade. An
+    // interface without it says so once in the log and answers false.
+    virtual bool ToggleGoalsDialog();
+    // Whether the help balloon's text is still being typed. An interface without it says so once
+    // in the log and answers false.
+    virtual bool IsTutorialTextAppearing() const;
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

@@ -99,13 +99,20 @@ void CHotelLevel::SendUnitToObject(int32_t unitId, int32_t objectId)
 
 bool CHotelLevel::IsTutorialTextAppearing() const
 {
-    RefuseOnce("IsTutorialTextAppearing", "the appear effect of the game menu's tutorial text");
-    return false;
+    if (!m_gameInterface) {
+        RefuseOnce("IsTutorialTextAppearing", "the in-game interface (no game screen holds the level)");
+        return false;
+    }
+    return m_gameInterface->IsTutorialTextAppearing();
 }
 
 void CHotelLevel::ToggleGoalsDialog()
 {
-    RefuseOnce("ToggleGoalsDialog", "the goals dialog's open and close of the game menu");
+    if (!m_gameInterface) {
+        RefuseOnce("ToggleGoalsDialog", "the in-game interface (no game screen holds the level)");
+        return;
+    }
+    m_gameInterface->ToggleGoalsDialog();
 }
 
 void CHotelLevel::SetClickPromptVisible(bool visible)

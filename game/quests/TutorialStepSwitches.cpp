@@ -129,8 +129,8 @@ CHotelControlsHighlightHint::CHotelControlsHighlightHint(CHotelLevel* level_, CS
 
 bool CHotelControlsHighlightHint::Update(double /*dt*/, double /*time*/)
 {
-    // The dashboard's blinking highlight belongs to the game menu's hint buttons.
-    level->RefuseOnce("SetControlHighlight", "the blinking highlight of the game screen's controls");
+    // The button blinks with the indicator beside it; its emitter keeps its clock.
+    level->SetControlHighlight(controlId, highlight, true, false);
     firstUpdate = false;
     done = true;
     return true;

@@ -32,7 +32,7 @@ public:
     // The alpha of the balloon and of every item, and of the companion unless keepLinkedAlpha;
     // returns the companion.
     CHotelBaseControl* SetAlpha(float value);
-    // Makes the target present what the source presents (Part of the talk dialogs): alpha,
+    // Makes the target present what the source presents (for the talk dialogs): alpha,
     // companion picture, item texts, visibility, alphas and colours, with the rectangles when
     // withRects. A companion or items that only one of the two has are skipped.
     static void CopyFrom(CMenuBaloon& source, CMenuBaloon& target, bool withRects);
