@@ -18,6 +18,7 @@
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/level/LevelRecorders.h"
 #include "tools/demogame/StoryWorld.h"
+#include "tools/demogame/TutorialWorld.h"
 
 namespace LevelTest {
 
@@ -247,7 +248,9 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_EQ(Ids(level.GetPointsOfInterest()),
               (std::vector<int32_t>{kFirstPOI, kFirstPOI + 1, kFirstPOI + 2, kFirstPOI + 3}));
     EXPECT_EQ(Ids(level.GetScrollObjects()), (std::vector<int32_t>{kHotelView}));
-    EXPECT_EQ(Ids(level.GetStations()), (std::vector<int32_t>{kTurntable, kArmchair, kFridge}));
+    // The tutorial's snack table (2218) is the first.
+    EXPECT_EQ(Ids(level.GetStations()),
+              (std::vector<int32_t>{DemoGame::TutorialIds::kSnackTable, kTurntable, kArmchair, kFridge}));
     EXPECT_EQ(Ids(level.GetAmbientSounds()),
               (std::vector<int32_t>{kFirstAmbientSound, kFirstAmbientSound + 1, kFirstAmbientSound + 2}));
     // The two winds share one voice: the first leads, the second follows it.

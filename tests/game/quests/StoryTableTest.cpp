@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/quests/StoryMaker.h"
+#include "game/quests/Tutorial.h"
 #include "game/quests/StoryTable.h"
 #include "tests/game/quests/QuestFixture.h"
 #include "tests/support/ExceptionMessage.h"
@@ -483,7 +484,7 @@ TEST_F(StoryTable, TheItemFlagsComeFromTheLevelsItemsAndFailOnlyRowsTakeNone)
     EXPECT_TRUE(m.IsCardTarget(8102));
 }
 
-TEST_F(StoryTable, TheProgramsStoryMakerFillsEveryLevelAndSaysOnceThatTheTutorialIsMissing)
+TEST_F(StoryTable, TheProgramsStoryMakerFillsEveryLevelWithTheStoryAndTheTutorial)
 {
     StartOnce();
     InstallStoryMaker(&m_maker);
@@ -494,7 +495,12 @@ TEST_F(StoryTable, TheProgramsStoryMakerFillsEveryLevelAndSaysOnceThatTheTutoria
     EXPECT_EQ(quests->stages.size(), 19u);
     EXPECT_EQ(quests->currentStage, 1);
     EXPECT_EQ(quests->level, &level);
-    EXPECT_EQ(LogCount("CHotelLevel::CreateTutorial(...) : REFUSED : the tutorial is not available"), 1u);
+    // The tutorial with its script's steps.
+    auto* tutorial = dynamic_cast<CHotelTutorial*>(level.GetTutorial());
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->steps.size(), 170u);
+    EXPECT_EQ(tutorial->level, &level);
+    EXPECT_EQ(LogCount("CHotelLevel::CreateTutorial(...) : REFUSED : the tutorial is not available"), 0u);
 }
 
 } // namespace StoryTableTests
