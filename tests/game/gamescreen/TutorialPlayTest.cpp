@@ -426,10 +426,11 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     CompleteQuest(2417);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Current(), 91) << "jumped over the combine lesson";
-    // The steps jumped over keep their done flags as they were (their skipped action ran, not
-    // their own); the quest step it jumped to has its quest.
+    // The waiting steps jumped over stay undone; the combine button's highlight steps (85 and
+    // 90) applied their action as skipped (by running it); the quest step jumped to has its
+    // quest.
     for (int32_t skipped = 84; skipped < 91; ++skipped)
-        EXPECT_FALSE(Tutorial()->steps[size_t(skipped)]->done) << "step " << skipped;
+        EXPECT_EQ(Tutorial()->steps[size_t(skipped)]->done, skipped == 85 || skipped == 90) << "step " << skipped;
     EXPECT_TRUE(Engine::DynamicCast<CHotelQuestHint>(Tutorial()->steps[91].Get())->solved);
     PlayTo(92);
     ASSERT_FALSE(HasFatalFailure());
