@@ -1,6 +1,7 @@
 #include "game/units/PathFinder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -114,67 +115,6 @@ SAStarNode& CAStarNodeTable::Touch(int32_t x, int32_t y)
         m_maxY = std::max(m_maxY, uy);
     }
     return m_nodes[size_t(y) * size_t(m_width) + size_t(x)];
-}
-
-void CAStarNodeTable::TouchAround(int32_t x, int32_t y)
-{
-    const uint32_t x0 = uint32_t(std::max(x - 1, 0)), y0 = uint32_t(std::max(y - 1, 0));
-    const uint32_t x1 = uint32_t(std::min(x + 1, m_width - 1)), y1 = uint32_t(std::min(y + 1, m_height - 1));
-    if (IsTouchedEmpty()) {
-        m_minX = x0;
-        m_minY = y0;
-        m_maxX = x1;
-        m_maxY = y1;
-        return;
-    }
-    m_minX = std::min(m_minX, x0);
-    m_minY = std::min(m_minY, y0);
-    m_maxX = std::max(m_maxX, x1);
-    m_maxY = std::max(m_maxY, y1);
-}
-
-// ---- Open list ----
-
-void CAStarOpenList::Push(const SEntry& entry)
-{
-    m_entries.push_back(entry);
-    MoveUp(m_entries.size() - 1);
-}
-
-void CAStarOpenList::MoveUp(size_t index)
-{
-    const SEntry moving = m_entries[index];
-    while (index > 0) {
-        const size_t parent = (index - 1) / 2;
-        if (!(m_entries[parent].f > moving.f))
-            break;
-        m_entries[index] = m_entries[parent];
-        index = parent;
-    }
-    m_entries[index] = moving;
-}
-
-CAStarOpenList::SEntry CAStarOpenList::Pop()
-{
-    const SEntry top = m_entries.front();
-    const SEntry last = m_entries.back();
-    m_entries.pop_back();
-    const size_t count = m_entries.size();
-    if (count == 0)
-        return top;
-    size_t hole = 0;
-    for (;;) {
-        const size_t left = 2 * hole + 1;
-        if (left >= count)
-            break;
-        const size_t right = left + 1;
-        const size_t child = (right < count && m_entries[right].f <= m_entries[left].f) ? right : left;
-        m_entries[hole] = m_entries[child];
-        hole = child;
-    }
-    m_entries[hole] = last;
-    MoveUp(hole);
-    return top;
 }
 
 // ---- Requests ----
@@ -354,44 +294,77 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
     const int32_t endX = TruncateCell(request.end.x);
     const int32_t endY = TruncateCell(request.end.y);
     CAStarNodeTable& nodes = *request.nodes;
+    CAStarOpenList& open = request.open;
     SAStarNode* const table = nodes.Data();
-    const uint32_t width = uint32_t(m_block.width), height = uint32_t(m_block.height);
+    const int32_t width = m_block.width, height = m_block.height;
     const size_t stride = size_t(m_block.stride);
     const uint8_t* const bits = m_block.bits.data();
+    // The neighbours' records relative to the current one, in the visiting order.
+    const std::ptrdiff_t w = width;
+    const std::ptrdiff_t offset[8] = {1, w, -1, -w, w + 1, 1 - w, -1 - w, w - 1};
     int32_t slice = 0;
     for (;;) {
-        if (request.open.IsEmpty())
+        if (open.IsEmpty())
             return EStep::NotFound;
-        const CAStarOpenList::SEntry top = request.open.Pop();
-        if (top.x == endX && top.y == endY) {
+        const CAStarOpenList::SEntry top = open.Pop();
+        const int32_t x = top.x, y = top.y;
+        if (x == endX && y == endY) {
             BuildPath(request, endX, endY);
             return EStep::Found;
         }
         // The cell and its neighbours are all the records this expansion reaches.
-        nodes.TouchAround(top.x, top.y);
-        SAStarNode& current = table[size_t(top.y) * width + size_t(top.x)];
-        current.flags = uint8_t((current.flags & ~CAStarNodeTable::kOpen) | CAStarNodeTable::kClosed);
-        const int32_t g = current.g;
-        for (int i = 0; i < 8; ++i) {
-            const int32_t nx = top.x + kNeighbourX[i];
-            const int32_t ny = top.y + kNeighbourY[i];
-            if (uint32_t(nx) >= width || uint32_t(ny) >= height ||
-                (bits[size_t(ny) * stride + size_t(nx >> 3)] & (0x80 >> (nx & 7))) != 0)
+        nodes.TouchAround(x, y);
+        SAStarNode* const current = table + std::ptrdiff_t(y) * w + x;
+        current->flags = uint8_t((current->flags & ~CAStarNodeTable::kOpen) | CAStarNodeTable::kClosed);
+        const int32_t g = current->g;
+        // The neighbours worth a look, one bit each in the visiting order: inside the grid,
+        // not blocked, not closed. Away from the grid's edge the eight are gathered without a
+        // branch; the branches a search cannot predict are the ones it cannot avoid.
+        uint32_t candidates = 0;
+        if (x > 0 && y > 0 && x + 1 < width && y + 1 < height) {
+            const uint8_t* const above = bits + size_t(y - 1) * stride;
+            const uint8_t* const row = above + stride;
+            const uint8_t* const below = row + stride;
+            auto blocked = [](const uint8_t* cells, int32_t cx) {
+                return uint32_t(cells[cx >> 3] >> (7 - (cx & 7))) & 1u;
+            };
+            const uint32_t walls = blocked(row, x + 1) | blocked(below, x) << 1 | blocked(row, x - 1) << 2 |
+                                   blocked(above, x) << 3 | blocked(below, x + 1) << 4 |
+                                   blocked(above, x + 1) << 5 | blocked(above, x - 1) << 6 |
+                                   blocked(below, x - 1) << 7;
+            uint32_t closed = 0;
+            for (int i = 0; i < 8; ++i)
+                closed |= uint32_t((current[offset[i]].flags & CAStarNodeTable::kClosed) != 0) << i;
+            candidates = ~(walls | closed) & 0xFFu;
+        } else {
+            for (int i = 0; i < 8; ++i) {
+                const int32_t nx = x + kNeighbourX[i];
+                const int32_t ny = y + kNeighbourY[i];
+                if (uint32_t(nx) >= uint32_t(width) || uint32_t(ny) >= uint32_t(height) ||
+                    (bits[size_t(ny) * stride + size_t(nx >> 3)] & (0x80 >> (nx & 7))) != 0 ||
+                    (current[offset[i]].flags & CAStarNodeTable::kClosed) != 0)
+                    continue;
+                candidates |= 1u << i;
+            }
+        }
+        while (candidates != 0) {
+            const int i = std::countr_zero(candidates);
+            candidates &= candidates - 1;
+            SAStarNode& next = current[offset[i]];
+            // A straight step costs 1, a diagonal one 2 (the second four).
+            const int32_t cost = g + 1 + (i >> 2);
+            const bool isOpen = (next.flags & CAStarNodeTable::kOpen) != 0;
+            if (isOpen && next.g <= cost)
                 continue;
-            SAStarNode& next = table[size_t(ny) * width + size_t(nx)];
-            if (next.flags & CAStarNodeTable::kClosed)
-                continue;
-            const int32_t cost = g + ((i < 4) ? 1 : 2);
-            const bool open = (next.flags & CAStarNodeTable::kOpen) != 0;
-            if (open && next.g <= cost)
-                continue;
-            next.parentX = uint16_t(top.x);
-            next.parentY = uint16_t(top.y);
+            const int32_t nx = x + kNeighbourX[i];
+            const int32_t ny = y + kNeighbourY[i];
+            next.parentX = uint16_t(x);
+            next.parentY = uint16_t(y);
             next.g = uint16_t(cost);
             next.h = uint16_t(std::abs(nx - endX) + std::abs(ny - endY));
             next.f = uint16_t(next.g + next.h);
-            if (!open) {
-                request.open.Push({uint16_t(nx), uint16_t(ny), next.f});
+            if (!isOpen) {
+                open.Push({uint16_t(nx), uint16_t(ny), next.f});
                 next.flags |= CAStarNodeTable::kOpen;
             }
         }

@@ -108,7 +108,25 @@ public:
     bool IsTouchedEmpty() const { return m_minX > m_maxX || m_minY > m_maxY; }
     // The search's fast path: the rectangle widened once for a cell and its eight
     // neighbours (clamped to the table), then the records reached directly.
-    void TouchAround(int32_t x, int32_t y);
+    void TouchAround(int32_t x, int32_t y)
+    {
+        const uint32_t x0 = uint32_t(x > 0 ? x - 1 : 0), y0 = uint32_t(y > 0 ? y - 1 : 0);
+        const uint32_t x1 = uint32_t(x + 1 < m_width ? x + 1 : m_width - 1);
+        const uint32_t y1 = uint32_t(y + 1 < m_height ? y + 1 : m_height - 1);
+        // An empty rectangle has min > max: taking the minimum and maximum would keep its
+        // far corner, so it starts afresh.
+        if (IsTouchedEmpty()) {
+            m_minX = x0;
+            m_minY = y0;
+            m_maxX = x1;
+            m_maxY = y1;
+            return;
+        }
+        m_minX = x0 < m_minX ? x0 : m_minX;
+        m_minY = y0 < m_minY ? y0 : m_minY;
+        m_maxX = x1 > m_maxX ? x1 : m_maxX;
+        m_maxY = y1 > m_maxY ? y1 : m_maxY;
+    }
     SAStarNode* Data() { return m_nodes.data(); }
 
 private:
@@ -134,8 +152,37 @@ public:
         int32_t f = 0;
     };
 
-    void Push(const SEntry& entry);
-    SEntry Pop();
+    void Push(const SEntry& entry)
+    {
+        m_entries.push_back(entry);
+        MoveUp(m_entries.size() - 1);
+    }
+    SEntry Pop()
+    {
+        SEntry* const entries = m_entries.data();
+        const SEntry top = entries[0];
+        const size_t count = m_entries.size() - 1;
+        const SEntry last = entries[count];
+        m_entries.pop_back();
+        if (count == 0)
+            return top;
+        // The hole goes down to the bottom. While both children are there, the choice is
+        // made without a branch (the right child on ties): with the many equal f of a
+        // search, a branch would be mispredicted at every other level.
+        size_t hole = 0;
+        for (size_t left = 1; left + 1 < count; left = 2 * hole + 1) {
+            const size_t child = left + size_t(entries[left + 1].f <= entries[left].f);
+            entries[hole] = entries[child];
+            hole = child;
+        }
+        if (2 * hole + 1 < count) {
+            entries[hole] = entries[2 * hole + 1];
+            hole = 2 * hole + 1;
+        }
+        entries[hole] = last;
+        MoveUp(hole);
+        return top;
+    }
     bool IsEmpty() const { return m_entries.empty(); }
     size_t Size() const { return m_entries.size(); }
     void Clear() { m_entries.clear(); }
@@ -149,7 +196,19 @@ public:
     std::vector<SEntry> TakeStorage() { return std::move(m_entries); }
 
 private:
-    void MoveUp(size_t index);
+    void MoveUp(size_t index)
+    {
+        SEntry* const entries = m_entries.data();
+        const SEntry moving = entries[index];
+        while (index > 0) {
+            const size_t parent = (index - 1) / 2;
+            if (!(entries[parent].f > moving.f))
+                break;
+            entries[index] = entries[parent];
+            index = parent;
+        }
+        entries[index] = moving;
+    }
     std::vector<SEntry> m_entries;
 };
 
