@@ -170,7 +170,20 @@ public:
         // made without a branch (the right child on ties): with the many equal f of a
         // search, a branch would be mispredicted at every other level.
         size_t hole = 0;
-        for (size_t left = 1; left + 1 < count; left = 2 * hole + 1) {
+        // Two levels at a time while the four grandchildren are there: their f are read
+        // together with the children's, so that each level does not wait for the one above.
+        while (4 * hole + 6 < count) {
+            const SEntry* const children = entries + 2 * hole + 1;
+            const SEntry* const grandchildren = entries + 4 * hole + 3;
+            const size_t right = size_t(children[1].f <= children[0].f);
+            const size_t pair = 2 * right;
+            const size_t below = pair + size_t(grandchildren[pair + 1].f <= grandchildren[pair].f);
+            const size_t child = 2 * hole + 1 + right;
+            entries[hole] = entries[child];
+            entries[child] = grandchildren[below];
+            hole = 4 * hole + 3 + below;
+        }
+        for (size_t left = 2 * hole + 1; left + 1 < count; left = 2 * hole + 1) {
             const size_t child = left + size_t(entries[left + 1].f <= entries[left].f);
             entries[hole] = entries[child];
             hole = child;
