@@ -45,6 +45,23 @@ int32_t TruncateCell(float value)
     return int32_t(value);
 }
 
+// Whether the cells first..last (inside the row) of a mask row are all free: the row's bytes
+// tested whole, the two end bytes through masks.
+bool IsSpanFree(const uint8_t* row, int32_t first, int32_t last)
+{
+    const int32_t firstByte = first >> 3, lastByte = last >> 3;
+    const uint8_t head = uint8_t(0xFFu >> (first & 7));
+    const uint8_t tail = uint8_t(0xFFu << (7 - (last & 7)));
+    if (firstByte == lastByte)
+        return (row[firstByte] & head & tail) == 0;
+    if ((row[firstByte] & head) != 0 || (row[lastByte] & tail) != 0)
+        return false;
+    for (int32_t i = firstByte + 1; i < lastByte; ++i)
+        if (row[i] != 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 // ---- Masks ----
@@ -496,9 +513,10 @@ bool CAStarPathFinder::AreCellsAlongLineFree(const CVector2& a, const CVector2& 
             spanMin = std::max(std::min(x0, x1) - spanMargin, minX);
             spanMax = std::min(std::max(x0, x1) + spanMargin, maxX);
         }
-        for (int32_t x = int32_t(spanMin), last = int32_t(spanMax); x <= last; ++x)
-            if (m_block.IsBlocked(x, row))
-                return false;
+        // The bounds above keep every span inside the grid.
+        if (!IsSpanFree(m_block.bits.data() + size_t(row) * size_t(m_block.stride), int32_t(spanMin),
+                        int32_t(spanMax)))
+            return false;
     }
     return true;
 }
