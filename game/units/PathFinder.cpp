@@ -334,9 +334,10 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
         SAStarNode* const current = table + std::ptrdiff_t(y) * w + x;
         current->flags = uint8_t((current->flags & ~CAStarNodeTable::kOpen) | CAStarNodeTable::kClosed);
         const int32_t g = current->g;
-        // The neighbours worth a look, one bit each in the visiting order: inside the grid,
-        // not blocked, not closed. Away from the grid's edge the eight are gathered without a
-        // branch; the branches a search cannot predict are the ones it cannot avoid.
+        // The neighbours to visit, one bit each in the visiting order: inside the grid, not
+        // blocked, not closed, and not open at a cost as low as this step's. Away from the
+        // grid's edge the eight are gathered without a branch: the branches a search cannot
+        // predict are the ones it cannot avoid.
         uint32_t candidates = 0;
         if (x > 0 && y > 0 && x + 1 < width && y + 1 < height) {
             const uint8_t* const above = bits + size_t(y - 1) * stride;
@@ -349,10 +350,19 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
                                    blocked(above, x) << 3 | blocked(below, x + 1) << 4 |
                                    blocked(above, x + 1) << 5 | blocked(above, x - 1) << 6 |
                                    blocked(below, x - 1) << 7;
-            uint32_t closed = 0;
-            for (int i = 0; i < 8; ++i)
-                closed |= uint32_t((current[offset[i]].flags & CAStarNodeTable::kClosed) != 0) << i;
-            candidates = ~(walls | closed) & 0xFFu;
+            // Closed neighbours, and open ones this step would not make cheaper, are left
+            // out as well: what remains is nearly always a new cell, so the visit below
+            // seldom takes a branch it could not predict.
+            uint32_t skipped = walls;
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i) {
+                const SAStarNode& next = current[offset[i]];
+                const uint32_t flags = next.flags;
+                const int32_t cost = g + 1 + (i >> 2);
+                const uint32_t stale = (flags & CAStarNodeTable::kOpen) & uint32_t(int32_t(next.g) <= cost);
+                skipped |= (((flags & CAStarNodeTable::kClosed) >> 1) | stale) << i;
+            }
+            candidates = ~skipped & 0xFFu;
         } else {
             for (int i = 0; i < 8; ++i) {
                 const int32_t nx = x + kNeighbourX[i];
@@ -360,6 +370,9 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
                 if (uint32_t(nx) >= uint32_t(width) || uint32_t(ny) >= uint32_t(height) ||
                     (bits[size_t(ny) * stride + size_t(nx >> 3)] & (0x80 >> (nx & 7))) != 0 ||
                     (current[offset[i]].flags & CAStarNodeTable::kClosed) != 0)
+                    continue;
+                const SAStarNode& next = current[offset[i]];
+                if ((next.flags & CAStarNodeTable::kOpen) != 0 && int32_t(next.g) <= g + 1 + (i >> 2))
                     continue;
                 candidates |= 1u << i;
             }
@@ -371,8 +384,6 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
             // A straight step costs 1, a diagonal one 2 (the second four).
             const int32_t cost = g + 1 + (i >> 2);
             const bool isOpen = (next.flags & CAStarNodeTable::kOpen) != 0;
-            if (isOpen && next.g <= cost)
-                continue;
             const int32_t nx = x + kNeighbourX[i];
             const int32_t ny = y + kNeighbourY[i];
             next.parentX = uint16_t(x);
