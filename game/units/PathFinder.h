@@ -166,34 +166,23 @@ public:
         m_entries.pop_back();
         if (count == 0)
             return top;
-        // The hole goes down to the bottom. While both children are there, the choice is
-        // made without a branch (the right child on ties): with the many equal f of a
-        // search, a branch would be mispredicted at every other level.
+        // The hole goes down the path of the smaller children (the right one on ties) for as
+        // long as they are not larger than the last entry, which then fills it. That is where
+        // moving the hole to the bottom and the last entry back up would leave every entry:
+        // along the path f never falls, so the entries the last one would pass on its way up
+        // are exactly those it is not moved past here.
         size_t hole = 0;
-        // Two levels at a time while the four grandchildren are there: their f are read
-        // together with the children's, so that each level does not wait for the one above.
-        while (4 * hole + 6 < count) {
-            const SEntry* const children = entries + 2 * hole + 1;
-            const SEntry* const grandchildren = entries + 4 * hole + 3;
-            const size_t right = size_t(children[1].f <= children[0].f);
-            const size_t pair = 2 * right;
-            const size_t below = pair + size_t(grandchildren[pair + 1].f <= grandchildren[pair].f);
-            const size_t child = 2 * hole + 1 + right;
-            entries[hole] = entries[child];
-            entries[child] = grandchildren[below];
-            hole = 4 * hole + 3 + below;
-        }
-        for (size_t left = 2 * hole + 1; left + 1 < count; left = 2 * hole + 1) {
-            const size_t child = left + size_t(entries[left + 1].f <= entries[left].f);
+        for (;;) {
+            const size_t left = 2 * hole + 1;
+            if (left >= count)
+                break;
+            const size_t child = left + size_t(left + 1 < count && entries[left + 1].f <= entries[left].f);
+            if (entries[child].f > last.f)
+                break;
             entries[hole] = entries[child];
             hole = child;
         }
-        if (2 * hole + 1 < count) {
-            entries[hole] = entries[2 * hole + 1];
-            hole = 2 * hole + 1;
-        }
         entries[hole] = last;
-        MoveUp(hole);
         return top;
     }
     bool IsEmpty() const { return m_entries.empty(); }

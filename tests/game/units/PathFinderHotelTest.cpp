@@ -3,7 +3,8 @@
 // the finder finds shows, however small: the smoothed points, the steps each search took,
 // its expansions, and every record of its node table (costs, parents, open and closed
 // flags), which follow the neighbour order, the heap's tie rules and the give-up limit.
-// The finder is tuned for speed; this is what it must keep while it is.
+// The finder is tuned for speed; this is what it must keep while it is. Beside it, the open
+// list against its rules as written, on random pushes and pops full of ties.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,6 +165,85 @@ TEST_F(PathFinderOnTheDemoHotel, FixedRequestsKeepTheirPathsExpansionsAndSearchR
     EXPECT_EQ(totalExpansions, 50915);
     EXPECT_EQ(finder.GetGiveUpCounter() - giveUpsBefore, 6);
     EXPECT_EQ(digest.Value(), 13784158526548067234ull);
+}
+
+// The open list's rules as written: push appends and moves the entry up while its parent's f
+// is strictly larger; pop moves the hole to the bottom, always to the child with the smaller
+// f (the right one on ties), puts the last entry into it and moves that up by the push rule.
+class CLiteralHeap
+{
+public:
+    using Entry = CAStarOpenList::SEntry;
+    void Push(const Entry& entry)
+    {
+        m_entries.push_back(entry);
+        MoveUp(m_entries.size() - 1);
+    }
+    Entry Pop()
+    {
+        const Entry top = m_entries.front();
+        const Entry last = m_entries.back();
+        m_entries.pop_back();
+        if (m_entries.empty())
+            return top;
+        size_t hole = 0;
+        for (;;) {
+            const size_t left = 2 * hole + 1, right = left + 1;
+            if (left >= m_entries.size())
+                break;
+            const size_t child =
+                right < m_entries.size() && m_entries[right].f <= m_entries[left].f ? right : left;
+            m_entries[hole] = m_entries[child];
+            hole = child;
+        }
+        m_entries[hole] = last;
+        MoveUp(hole);
+        return top;
+    }
+    const std::vector<Entry>& Entries() const { return m_entries; }
+
+private:
+    void MoveUp(size_t index)
+    {
+        while (index > 0 && m_entries[(index - 1) / 2].f > m_entries[index].f) {
+            std::swap(m_entries[index], m_entries[(index - 1) / 2]);
+            index = (index - 1) / 2;
+        }
+    }
+    std::vector<Entry> m_entries;
+};
+
+TEST(PathFinderOpenList, KeepsTheArrayOfTheWrittenRulesThroughRandomPushesAndPops)
+{
+    // Few distinct f, as in a search (f rises by 2 on a detour): ties everywhere. Every
+    // entry is numbered, and after every operation the two arrays must be the same.
+    std::mt19937 random(1013);
+    for (int run = 0; run < 40; ++run) {
+        CAStarOpenList open;
+        CLiteralHeap literal;
+        uint16_t number = 0;
+        const int32_t spread = 1 + run % 5;
+        int32_t base = 10;
+        for (int operation = 0; operation < 3000; ++operation) {
+            if (literal.Entries().empty() || random() % 100 < 55) {
+                // Now and then below the smallest popped so far.
+                const int32_t f = base - 2 + 2 * int32_t(random() % uint32_t(spread + 1));
+                const CAStarOpenList::SEntry entry{number, uint16_t(run), f};
+                ++number;
+                open.Push(entry);
+                literal.Push(entry);
+            } else {
+                const CAStarOpenList::SEntry popped = open.Pop();
+                const CAStarOpenList::SEntry expected = literal.Pop();
+                ASSERT_EQ(popped.x, expected.x) << run << " " << operation;
+                base = std::max(base, popped.f);
+            }
+            ASSERT_EQ(open.Size(), literal.Entries().size());
+            for (size_t i = 0; i < open.Size(); ++i)
+                ASSERT_TRUE(open.Entries()[i].x == literal.Entries()[i].x && open.Entries()[i].f == literal.Entries()[i].f)
+                    << run << " " << operation << " " << i;
+        }
+    }
 }
 
 } // namespace
