@@ -320,17 +320,29 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
     const std::ptrdiff_t w = width;
     const std::ptrdiff_t offset[8] = {1, w, -1, -w, w + 1, 1 - w, -1 - w, w - 1};
     int32_t slice = 0;
+    // The box of the cells this slice expands: with their neighbours, all the records it
+    // reaches. The node table's rectangle is widened by it once, before the slice ends.
+    int32_t left = width, top = height, right = -1, bottom = -1;
+    auto touched = [&] {
+        if (right >= 0)
+            nodes.TouchAround(left, top, right, bottom);
+    };
     for (;;) {
-        if (open.IsEmpty())
+        if (open.IsEmpty()) {
+            touched();
             return EStep::NotFound;
-        const CAStarOpenList::SEntry top = open.Pop();
-        const int32_t x = top.x, y = top.y;
+        }
+        const CAStarOpenList::SEntry entry = open.Pop();
+        const int32_t x = entry.x, y = entry.y;
         if (x == endX && y == endY) {
+            touched();
             BuildPath(request, endX, endY);
             return EStep::Found;
         }
-        // The cell and its neighbours are all the records this expansion reaches.
-        nodes.TouchAround(x, y);
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
         SAStarNode* const current = table + std::ptrdiff_t(y) * w + x;
         current->flags = uint8_t((current->flags & ~CAStarNodeTable::kOpen) | CAStarNodeTable::kClosed);
         const int32_t g = current->g;
@@ -398,11 +410,14 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
         }
         ++slice;
         if (++request.expansions > kMaxExpansions) {
+            touched();
             LogNotFound(m_giveUps, request);
             return EStep::NotFound;
         }
-        if (slice > kSliceExpansions)
+        if (slice > kSliceExpansions) {
+            touched();
             return EStep::Yield;
+        }
     }
 }
 

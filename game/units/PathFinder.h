@@ -108,11 +108,14 @@ public:
     bool IsTouchedEmpty() const { return m_minX > m_maxX || m_minY > m_maxY; }
     // The search's fast path: the rectangle widened once for a cell and its eight
     // neighbours (clamped to the table), then the records reached directly.
-    void TouchAround(int32_t x, int32_t y)
+    void TouchAround(int32_t x, int32_t y) { TouchAround(x, y, x, y); }
+    // The same for every cell of the box from (left, top) to (right, bottom), all in the table:
+    // a slice of the search gathers the cells it expands and widens the rectangle once.
+    void TouchAround(int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
-        const uint32_t x0 = uint32_t(x > 0 ? x - 1 : 0), y0 = uint32_t(y > 0 ? y - 1 : 0);
-        const uint32_t x1 = uint32_t(x + 1 < m_width ? x + 1 : m_width - 1);
-        const uint32_t y1 = uint32_t(y + 1 < m_height ? y + 1 : m_height - 1);
+        const uint32_t x0 = uint32_t(left > 0 ? left - 1 : 0), y0 = uint32_t(top > 0 ? top - 1 : 0);
+        const uint32_t x1 = uint32_t(right + 1 < m_width ? right + 1 : m_width - 1);
+        const uint32_t y1 = uint32_t(bottom + 1 < m_height ? bottom + 1 : m_height - 1);
         // An empty rectangle has min > max: taking the minimum and maximum would keep its
         // far corner, so it starts afresh.
         if (IsTouchedEmpty()) {
