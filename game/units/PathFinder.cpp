@@ -1,6 +1,7 @@
 #include "game/units/PathFinder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,23 @@ int32_t TruncateCell(float value)
     if (!(std::fabs(value) < 1.0e9f))
         return value > 0.0f ? 1000000000 : -1000000000;
     return int32_t(value);
+}
+
+// Whether the cells first..last (inside the row) of a mask row are all free: the row's bytes
+// tested whole, the two end bytes through masks.
+bool IsSpanFree(const uint8_t* row, int32_t first, int32_t last)
+{
+    const int32_t firstByte = first >> 3, lastByte = last >> 3;
+    const uint8_t head = uint8_t(0xFFu >> (first & 7));
+    const uint8_t tail = uint8_t(0xFFu << (7 - (last & 7)));
+    if (firstByte == lastByte)
+        return (row[firstByte] & head & tail) == 0;
+    if ((row[firstByte] & head) != 0 || (row[lastByte] & tail) != 0)
+        return false;
+    for (int32_t i = firstByte + 1; i < lastByte; ++i)
+        if (row[i] != 0)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -114,67 +132,6 @@ SAStarNode& CAStarNodeTable::Touch(int32_t x, int32_t y)
         m_maxY = std::max(m_maxY, uy);
     }
     return m_nodes[size_t(y) * size_t(m_width) + size_t(x)];
-}
-
-void CAStarNodeTable::TouchAround(int32_t x, int32_t y)
-{
-    const uint32_t x0 = uint32_t(std::max(x - 1, 0)), y0 = uint32_t(std::max(y - 1, 0));
-    const uint32_t x1 = uint32_t(std::min(x + 1, m_width - 1)), y1 = uint32_t(std::min(y + 1, m_height - 1));
-    if (IsTouchedEmpty()) {
-        m_minX = x0;
-        m_minY = y0;
-        m_maxX = x1;
-        m_maxY = y1;
-        return;
-    }
-    m_minX = std::min(m_minX, x0);
-    m_minY = std::min(m_minY, y0);
-    m_maxX = std::max(m_maxX, x1);
-    m_maxY = std::max(m_maxY, y1);
-}
-
-// ---- Open list ----
-
-void CAStarOpenList::Push(const SEntry& entry)
-{
-    m_entries.push_back(entry);
-    MoveUp(m_entries.size() - 1);
-}
-
-void CAStarOpenList::MoveUp(size_t index)
-{
-    const SEntry moving = m_entries[index];
-    while (index > 0) {
-        const size_t parent = (index - 1) / 2;
-        if (!(m_entries[parent].f > moving.f))
-            break;
-        m_entries[index] = m_entries[parent];
-        index = parent;
-    }
-    m_entries[index] = moving;
-}
-
-CAStarOpenList::SEntry CAStarOpenList::Pop()
-{
-    const SEntry top = m_entries.front();
-    const SEntry last = m_entries.back();
-    m_entries.pop_back();
-    const size_t count = m_entries.size();
-    if (count == 0)
-        return top;
-    size_t hole = 0;
-    for (;;) {
-        const size_t left = 2 * hole + 1;
-        if (left >= count)
-            break;
-        const size_t right = left + 1;
-        const size_t child = (right < count && m_entries[right].f <= m_entries[left].f) ? right : left;
-        m_entries[hole] = m_entries[child];
-        hole = child;
-    }
-    m_entries[hole] = last;
-    MoveUp(hole);
-    return top;
 }
 
 // ---- Requests ----
@@ -354,54 +311,113 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
     const int32_t endX = TruncateCell(request.end.x);
     const int32_t endY = TruncateCell(request.end.y);
     CAStarNodeTable& nodes = *request.nodes;
+    CAStarOpenList& open = request.open;
     SAStarNode* const table = nodes.Data();
-    const uint32_t width = uint32_t(m_block.width), height = uint32_t(m_block.height);
+    const int32_t width = m_block.width, height = m_block.height;
     const size_t stride = size_t(m_block.stride);
     const uint8_t* const bits = m_block.bits.data();
+    // The neighbours' records relative to the current one, in the visiting order.
+    const std::ptrdiff_t w = width;
+    const std::ptrdiff_t offset[8] = {1, w, -1, -w, w + 1, 1 - w, -1 - w, w - 1};
     int32_t slice = 0;
+    // The box of the cells this slice expands: with their neighbours, all the records it
+    // reaches. The node table's rectangle is widened by it once, before the slice ends.
+    int32_t left = width, top = height, right = -1, bottom = -1;
+    auto touched = [&] {
+        if (right >= 0)
+            nodes.TouchAround(left, top, right, bottom);
+    };
     for (;;) {
-        if (request.open.IsEmpty())
+        if (open.IsEmpty()) {
+            touched();
             return EStep::NotFound;
-        const CAStarOpenList::SEntry top = request.open.Pop();
-        if (top.x == endX && top.y == endY) {
+        }
+        const CAStarOpenList::SEntry entry = open.Pop();
+        const int32_t x = entry.x, y = entry.y;
+        if (x == endX && y == endY) {
+            touched();
             BuildPath(request, endX, endY);
             return EStep::Found;
         }
-        // The cell and its neighbours are all the records this expansion reaches.
-        nodes.TouchAround(top.x, top.y);
-        SAStarNode& current = table[size_t(top.y) * width + size_t(top.x)];
-        current.flags = uint8_t((current.flags & ~CAStarNodeTable::kOpen) | CAStarNodeTable::kClosed);
-        const int32_t g = current.g;
-        for (int i = 0; i < 8; ++i) {
-            const int32_t nx = top.x + kNeighbourX[i];
-            const int32_t ny = top.y + kNeighbourY[i];
-            if (uint32_t(nx) >= width || uint32_t(ny) >= height ||
-                (bits[size_t(ny) * stride + size_t(nx >> 3)] & (0x80 >> (nx & 7))) != 0)
-                continue;
-            SAStarNode& next = table[size_t(ny) * width + size_t(nx)];
-            if (next.flags & CAStarNodeTable::kClosed)
-                continue;
-            const int32_t cost = g + ((i < 4) ? 1 : 2);
-            const bool open = (next.flags & CAStarNodeTable::kOpen) != 0;
-            if (open && next.g <= cost)
-                continue;
-            next.parentX = uint16_t(top.x);
-            next.parentY = uint16_t(top.y);
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+        SAStarNode* const current = table + std::ptrdiff_t(y) * w + x;
+        current->flags = uint8_t((current->flags & ~CAStarNodeTable::kOpen) | CAStarNodeTable::kClosed);
+        const int32_t g = current->g;
+        // The neighbours to visit, one bit each in the visiting order: inside the grid, not
+        // blocked, not closed, and not open at a cost as low as this step's. Away from the
+        // grid's edge the eight are gathered without a branch: the branches a search cannot
+        // predict are the ones it cannot avoid.
+        uint32_t candidates = 0;
+        if (x > 0 && y > 0 && x + 1 < width && y + 1 < height) {
+            const uint8_t* const above = bits + size_t(y - 1) * stride;
+            const uint8_t* const row = above + stride;
+            const uint8_t* const below = row + stride;
+            auto blocked = [](const uint8_t* cells, int32_t cx) {
+                return uint32_t(cells[cx >> 3] >> (7 - (cx & 7))) & 1u;
+            };
+            const uint32_t walls = blocked(row, x + 1) | blocked(below, x) << 1 | blocked(row, x - 1) << 2 |
+                                   blocked(above, x) << 3 | blocked(below, x + 1) << 4 |
+                                   blocked(above, x + 1) << 5 | blocked(above, x - 1) << 6 |
+                                   blocked(below, x - 1) << 7;
+            // Closed neighbours, and open ones this step would not make cheaper, are left
+            // out as well: what remains is nearly always a new cell, so the visit below
+            // seldom takes a branch it could not predict.
+            uint32_t skipped = walls;
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i) {
+                const SAStarNode& next = current[offset[i]];
+                const uint32_t flags = next.flags;
+                const int32_t cost = g + 1 + (i >> 2);
+                const uint32_t stale = (flags & CAStarNodeTable::kOpen) & uint32_t(int32_t(next.g) <= cost);
+                skipped |= (((flags & CAStarNodeTable::kClosed) >> 1) | stale) << i;
+            }
+            candidates = ~skipped & 0xFFu;
+        } else {
+            for (int i = 0; i < 8; ++i) {
+                const int32_t nx = x + kNeighbourX[i];
+                const int32_t ny = y + kNeighbourY[i];
+                if (uint32_t(nx) >= uint32_t(width) || uint32_t(ny) >= uint32_t(height) ||
+                    (bits[size_t(ny) * stride + size_t(nx >> 3)] & (0x80 >> (nx & 7))) != 0 ||
+                    (current[offset[i]].flags & CAStarNodeTable::kClosed) != 0)
+                    continue;
+                const SAStarNode& next = current[offset[i]];
+                if ((next.flags & CAStarNodeTable::kOpen) != 0 && int32_t(next.g) <= g + 1 + (i >> 2))
+                    continue;
+                candidates |= 1u << i;
+            }
+        }
+        while (candidates != 0) {
+            const int i = std::countr_zero(candidates);
+            candidates &= candidates - 1;
+            SAStarNode& next = current[offset[i]];
+            // A straight step costs 1, a diagonal one 2 (the second four).
+            const int32_t cost = g + 1 + (i >> 2);
+            const bool isOpen = (next.flags & CAStarNodeTable::kOpen) != 0;
+            const int32_t nx = x + kNeighbourX[i];
+            const int32_t ny = y + kNeighbourY[i];
+            next.parentX = uint16_t(x);
+            next.parentY = uint16_t(y);
             next.g = uint16_t(cost);
             next.h = uint16_t(std::abs(nx - endX) + std::abs(ny - endY));
             next.f = uint16_t(next.g + next.h);
-            if (!open) {
-                request.open.Push({uint16_t(nx), uint16_t(ny), next.f});
+            if (!isOpen) {
+                open.Push({uint16_t(nx), uint16_t(ny), next.f});
                 next.flags |= CAStarNodeTable::kOpen;
             }
         }
         ++slice;
         if (++request.expansions > kMaxExpansions) {
+            touched();
             LogNotFound(m_giveUps, request);
             return EStep::NotFound;
         }
-        if (slice > kSliceExpansions)
+        if (slice > kSliceExpansions) {
+            touched();
             return EStep::Yield;
+        }
     }
 }
 
@@ -523,9 +539,10 @@ bool CAStarPathFinder::AreCellsAlongLineFree(const CVector2& a, const CVector2& 
             spanMin = std::max(std::min(x0, x1) - spanMargin, minX);
             spanMax = std::min(std::max(x0, x1) + spanMargin, maxX);
         }
-        for (int32_t x = int32_t(spanMin), last = int32_t(spanMax); x <= last; ++x)
-            if (m_block.IsBlocked(x, row))
-                return false;
+        // The bounds above keep every span inside the grid.
+        if (!IsSpanFree(m_block.bits.data() + size_t(row) * size_t(m_block.stride), int32_t(spanMin),
+                        int32_t(spanMax)))
+            return false;
     }
     return true;
 }

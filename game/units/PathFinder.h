@@ -108,7 +108,28 @@ public:
     bool IsTouchedEmpty() const { return m_minX > m_maxX || m_minY > m_maxY; }
     // The search's fast path: the rectangle widened once for a cell and its eight
     // neighbours (clamped to the table), then the records reached directly.
-    void TouchAround(int32_t x, int32_t y);
+    void TouchAround(int32_t x, int32_t y) { TouchAround(x, y, x, y); }
+    // The same for every cell of the box from (left, top) to (right, bottom), all in the table:
+    // a slice of the search gathers the cells it expands and widens the rectangle once.
+    void TouchAround(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    {
+        const uint32_t x0 = uint32_t(left > 0 ? left - 1 : 0), y0 = uint32_t(top > 0 ? top - 1 : 0);
+        const uint32_t x1 = uint32_t(right + 1 < m_width ? right + 1 : m_width - 1);
+        const uint32_t y1 = uint32_t(bottom + 1 < m_height ? bottom + 1 : m_height - 1);
+        // An empty rectangle has min > max: taking the minimum and maximum would keep its
+        // far corner, so it starts afresh.
+        if (IsTouchedEmpty()) {
+            m_minX = x0;
+            m_minY = y0;
+            m_maxX = x1;
+            m_maxY = y1;
+            return;
+        }
+        m_minX = x0 < m_minX ? x0 : m_minX;
+        m_minY = y0 < m_minY ? y0 : m_minY;
+        m_maxX = x1 > m_maxX ? x1 : m_maxX;
+        m_maxY = y1 > m_maxY ? y1 : m_maxY;
+    }
     SAStarNode* Data() { return m_nodes.data(); }
 
 private:
@@ -134,8 +155,39 @@ public:
         int32_t f = 0;
     };
 
-    void Push(const SEntry& entry);
-    SEntry Pop();
+    void Push(const SEntry& entry)
+    {
+        m_entries.push_back(entry);
+        MoveUp(m_entries.size() - 1);
+    }
+    SEntry Pop()
+    {
+        SEntry* const entries = m_entries.data();
+        const SEntry top = entries[0];
+        const size_t count = m_entries.size() - 1;
+        const SEntry last = entries[count];
+        m_entries.pop_back();
+        if (count == 0)
+            return top;
+        // The hole goes down the path of the smaller children (the right one on ties) for as
+        // long as they are not larger than the last entry, which then fills it. That is where
+        // moving the hole to the bottom and the last entry back up would leave every entry:
+        // along the path f never falls, so the entries the last one would pass on its way up
+        // are exactly those it is not moved past here.
+        size_t hole = 0;
+        for (;;) {
+            const size_t left = 2 * hole + 1;
+            if (left >= count)
+                break;
+            const size_t child = left + size_t(left + 1 < count && entries[left + 1].f <= entries[left].f);
+            if (entries[child].f > last.f)
+                break;
+            entries[hole] = entries[child];
+            hole = child;
+        }
+        entries[hole] = last;
+        return top;
+    }
     bool IsEmpty() const { return m_entries.empty(); }
     size_t Size() const { return m_entries.size(); }
     void Clear() { m_entries.clear(); }
@@ -149,7 +201,19 @@ public:
     std::vector<SEntry> TakeStorage() { return std::move(m_entries); }
 
 private:
-    void MoveUp(size_t index);
+    void MoveUp(size_t index)
+    {
+        SEntry* const entries = m_entries.data();
+        const SEntry moving = entries[index];
+        while (index > 0) {
+            const size_t parent = (index - 1) / 2;
+            if (!(entries[parent].f > moving.f))
+                break;
+            entries[index] = entries[parent];
+            index = parent;
+        }
+        entries[index] = moving;
+    }
     std::vector<SEntry> m_entries;
 };
 
