@@ -4,7 +4,8 @@
 // follows in the same level step moves them into the fixed ring of the level (allocated by the
 // load, never resized), the newest into the first free slot, and fades the ring's prints by
 // "GAME_UNIT_TRACE_DISAPPEAR_SPEED" per second. A print whose alpha falls below 0 dies; one at
-// exactly 0 survives that step. Prints that find no free slot are dropped. The ring is not
+// exactly 0 survives that step. Prints that find no free slot are dropped, and the queue is
+// emptied by the aging as well as before the units run. The ring is not
 // saved: a loaded game starts without footprints.
 //
 // The footprint sprite is "footmark" of the units sprite file (frame 0 a character's boot,
@@ -84,6 +85,8 @@ void CHotelLevel::UpdateTraces(double dt)
             filling = next >= 0;
         }
     }
+    // Placed or dropped, a queued print is never placed twice.
+    m_newTraces.clear();
 }
 
 void CHotelLevel::DrawTraces()
