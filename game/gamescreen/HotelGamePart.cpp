@@ -434,7 +434,8 @@ void CHotelGamePart::Render()
     if (m_menu)
         m_menu->PrepareHelpDraw();
     // 4.
-    RefuseOnce(kRefusedTitles, "Render", "the level's room titles");
+    if (m_level)
+        m_level->DrawRoomTitle();
     // 5.
     DrawClickAnywhere();
     // 6.

@@ -1024,4 +1024,41 @@ private:
     void DropSavedPattern();
     // The keys FirstNotice has been given.
     mutable std::vector<const char*> m_noticed;
+    // ---- Music, footprints, room titles and the stranger (LevelMusic.cpp, LevelTraces.cpp,
+    //      LevelRoomTitles.cpp) ----
+public:
+    // "game%i" with index mod NUM_TRACKS plus 1 (the modulo never negative).
+    Engine::CString GetTrackName(int32_t index) const;
+    // Starts the track of the counter on music channel 0 and advances the counter.
+    void PlayNextTrack();
+    // The next track once the music has played to its end.
+    void UpdateMusic();
+    // After a mini-game or a video message: the next track, the drag input's press forgotten,
+    // the turntable's music again while it plays.
+    void ResumeGameMusic();
+    const Engine::CString& GetCurrentTrackName() const { return m_currentTrack; }
+    // A walking unit's footprint, queued for the next aging (dropped when no slot is free).
+    void AddTrace(float angle, bool leftSide, bool dog, float x, float y);
+    // Ages the ring and places the queued footprints in its free slots, the newest first.
+    void UpdateTraces(double dt);
+    void DrawTraces();
+    // The arrow at the screen's edge towards the selected unit when it is off screen.
+    void DrawOffscreenUnitArrow();
+    int32_t GetLastAliveTrace() const { return m_lastAliveTrace; }
+    size_t GetNewTraceCount() const { return m_newTraces.size(); }
+    // The title of the room the selected unit has entered, over the bottom of the screen.
+    void DrawRoomTitle();
+    // The stranger's spot is in view while its room is closed.
+    bool IsStrangerVisible() const;
+    void UpdateStranger(double dt);
+    double GetStrangerSceneTime() const { return m_strangerSceneTime; }
+    bool IsStrangerInView() const { return m_strangerInView; }
+
+private:
+    Engine::CString m_currentTrack;
+    double m_trackClocks[2] = {};
+    std::vector<STrace> m_newTraces;
+    int32_t m_lastAliveTrace = -1;
+    double m_strangerSceneTime = 0.0;
+    bool m_strangerInView = false;
 };

@@ -253,7 +253,7 @@ void CHotelLevel::Draw()
         DrawLayer(CPlaceFileLayer::Of(layers[index]), false);
     }
     // 9.
-    RefuseOnce("DrawTraces", "the footprints' drawing");
+    DrawTraces();
     // 10., 11. (The dragged unit's own queue sorts: nothing of the world may wait under it.)
     DrawRooms();
     worldQueue.FlushIfPending();
@@ -284,7 +284,7 @@ void CHotelLevel::Draw()
     RefuseOnce("DrawBoneFlights", "the flights of bones");
     // 18., 19., 20.
     DrawUnitOverlays();
-    RefuseOnce("DrawOffscreenUnitArrow", "the off-screen unit arrow");
+    DrawOffscreenUnitArrow();
     RefuseOnce("DrawSnow", "the falling snow");
     // 21.
     m_inventory->DrawFlights();

@@ -94,13 +94,14 @@ void CHotelLevel::Update(double dt, double t)
     // 1. Taps on the dashboard belong to the touch input mode, which the application does
     //    not offer: the click mode reads its clicks in step 12.
     // 2. Music.
-    RefuseOnce("UpdateMusic", "the game music");
+    if (!finalCutRunning)
+        UpdateMusic();
     // 3. Automatic hint (developer switch).
     if (GetDeveloperSwitch(kDevAutoHint))
         RefuseOnce("AutoApplyDogHint", "the dog's hint target");
     // 4. Inventory highlight and the stranger.
     m_inventory->UpdateHighlight(t, dt);
-    RefuseOnce("UpdateStranger", "the stranger-character scene");
+    UpdateStranger(dt);
     // The ambient sounds, ahead of the level's own steps.
     UpdateAmbientSounds();
     // 5. Fireplace.
@@ -149,7 +150,7 @@ void CHotelLevel::Update(double dt, double t)
     // 26. Talk, footprints, path finder.
     RefuseOnce("CheckTalkStart", "the talk between the characters");
     pressLatch = false;
-    RefuseOnce("UpdateTraces", "the footprints");
+    UpdateTraces(dt);
     UpdatePathFinder();
     // 27. Combine animation.
     UpdateCombineAnimation(dt);
@@ -309,6 +310,8 @@ void CHotelLevel::UpdateRoofPartsAndUnits(double dt, double t)
 {
     StepRoofParts(dt, t);
     traceLegsDelta = GetFloatSetting(kGameUnitTraceLegsDelta);
+    // Footprints queued before the units run and left unplaced are dropped.
+    m_newTraces.clear();
     const float traceFrequency = GetFloatSetting(kGameUnitTraceFreq);
     const bool tutorialStep = m_tutorial && !m_tutorial->IsFinished();
     for (auto& [id, unit] : m_units) {

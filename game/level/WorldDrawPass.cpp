@@ -178,7 +178,8 @@ void CHotelLevel::DrawRooms()
         queue.FlushIfPending();
     }
     // 10.
-    RefuseOnce("IsStrangerVisible", "the stranger character's visibility");
+    if (IsStrangerVisible())
+        DrawLayer(FindSceneLayer(HotelLevel::kStrangerLayer), false);
     // 11.
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
         if (room->aboveAll && IsRoomVisible(*room)) {

@@ -1,8 +1,7 @@
 // The unit's per-step update, in its fixed order: the held and released modes, messages and
 // clocks, the emitters, the charge gauges, the dog's hint camera, the room, the balloon, the
 // fall of the needs, the relax progress, the pattern (or the idle rules without one), the
-// facing and the footprints. Steps whose callees are not built yet (the footprints of the
-// level) say so once per unit.
+// facing and the footprints.
 #include <cmath>
 #include <numbers>
 
@@ -337,7 +336,7 @@ void CHotelUnit::UpdateFacing()
 
 void CHotelUnit::UpdateFootprints(float dt)
 {
-    if (!m_pattern || state != kUnitWalking)
+    if (!m_pattern || state != kUnitWalking || released)
         return;
     const float period = tuning.traceFrequency;
     // Neither a period nor an animation rate of 0 from the data may divide.
@@ -345,8 +344,10 @@ void CHotelUnit::UpdateFootprints(float dt)
         return;
     const float t = animationClock / walkAnimationRate;
     if (std::fmod(t, period) < std::fmod(t - dt, period)) {
-        // The level's footprint ring has no operation that adds a print yet.
-        RefuseOnce("UpdateFootprints", "the level's footprint operation");
+        // A step: the second foot in every other period.
+        const bool secondFoot = std::fmod(t, 2.0f * period) >= period;
+        const CVector2 feet = level->CellToWorld(position.x, position.y);
+        level->AddTrace(float(facing + kPi / 2.0), secondFoot, isDog != 0, feet.x, feet.y);
     }
 }
 

@@ -541,9 +541,10 @@ std::vector<uint8_t> HotelLevelPlace()
     // second, and the middle point is where it passes the screen centre.
     path("FlyCombined", {{0, 0}, {250, -260}, {600, 0}});
     path("FlyAchiev", {{0, 0}, {400, -300}});
-    p = at(132, 132);
+    // The stranger shows himself in the kitchen while it is still locked.
+    p = at(162, 147);
     level.Int(level.Area(level.Layer("stranger-character"), "bbox_region", p.x - 200.0f, p.y - 100.0f, 400.0f, 200.0f),
-              "RoomID", kLobby);
+              "RoomID", kKitchen);
     return level.Bytes();
 }
 
@@ -632,6 +633,9 @@ std::map<std::string, std::string> LevelGlobalValues()
     // ---- The tutorial's named values (TutorialTexts.cpp) ----
     for (const auto& [name, value] : TutorialGlobalValues())
         values[name] = value;
+    // The music, footprints, off-screen arrow and room titles.
+    for (const auto& [name, value] : PresentationGlobalValues())
+        values[name] = value;
     return values;
 }
 
@@ -658,6 +662,9 @@ std::map<std::string, std::string> LevelLocaleStrings()
     for (const auto& [id, text] : UnitDrawLocaleStrings())
         strings[id] = text;
     for (const auto& [id, text] : PointerLocaleStrings())
+        strings[id] = text;
+    // One more numbered failure text.
+    for (const auto& [id, text] : PresentationLocaleStrings())
         strings[id] = text;
     // ---- The story's texts (StoryTexts.cpp) ----
     for (const auto& [id, text] : StoryLocaleStrings())

@@ -22,8 +22,18 @@
 
 #include "tools/demogame/DemoGame.h"
 #include "tools/demogame/PlaceBuilder.h"
+#include "tools/soundgen/SoundBankXml.h"
 
 namespace DemoGame {
+
+// ---- The level's music, footprints, off-screen arrow and room titles (LevelPresentation.cpp) ----
+inline constexpr int kGameMusicTracks = 3;
+// The tracks' sound files and their music entries of the common sound part.
+std::vector<SFile> GameMusicFiles();
+std::vector<SoundGen::BankEntry> GameMusicEntries();
+// Named values and locale strings (also in LevelGlobalValues and LevelLocaleStrings).
+std::map<std::string, std::string> PresentationGlobalValues();
+std::map<std::string, std::string> PresentationLocaleStrings();
 
 // The layers of a full level file, in file order.
 extern const std::vector<std::string> kLevelLayers;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Level.h"
 #include "tools/soundgen/SoundBankXml.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -263,6 +264,9 @@ std::vector<SFile> MakeSounds()
     for (const SStorySound& sound : kStorySounds)
         files.push_back(Bytes(std::string("sound/") + sound.file + ".ogg",
                               SoundGen::OggVorbis(sound.chime ? Blip() : Click(), 1, kRate, sound.gain)));
+    // The level's background music.
+    for (SFile& track : GameMusicFiles())
+        files.push_back(std::move(track));
     std::vector<SoundGen::BankPart> parts = {
         {"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
                      Music("intro", "intro", {{"preload", "yes"}}),
@@ -310,6 +314,9 @@ std::vector<SFile> MakeSounds()
                    Sample("psp_charge", "psp_charge", {{"volume", "70"}})}},
          // The word puzzle's letter tiles.
          {"minigame", {Sample("words_puzzle_click", "words_puzzle_click", {{"volume", "70"}})}}};
+    // The level's background music, in the common part beside the turntable's.
+    for (SoundGen::BankEntry& entry : GameMusicEntries())
+        parts.front().entries.push_back(std::move(entry));
     for (SoundGen::BankPart& part : parts)
         if (part.name == "game")
             for (const SStorySound& sound : kStorySounds)

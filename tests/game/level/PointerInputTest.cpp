@@ -270,12 +270,12 @@ TEST_F(CarriedItem, AnItemThatDoesNotFitShowsTheFirstMatchingFailureTextAndIsLet
 TEST_F(CarriedItem, TheGeneralFailureCyclesThroughItsNumberedVariants)
 {
     LoadWithItem(kTargetId, kItemId);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         Carry(1, false, false);
         ClickTarget();
     }
     EXPECT_EQ(Messages(), (std::vector<std::string>{"No, that will not do.", "Maybe something else.",
-                                                    "No, that will not do."}));
+                                                    "Not like that.", "No, that will not do."}));
 }
 
 TEST_F(CarriedItem, AnItemThatFitsGoesToItsUseWithoutAFailureText)

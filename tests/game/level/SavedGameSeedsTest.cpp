@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "fuzz/support/SavedGameLevel.h"
+#include "game/units/HotelInventory.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace LevelTest {

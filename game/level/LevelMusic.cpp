@@ -1,0 +1,71 @@
+// The level's background music: the numbered tracks "game1" .. "gameN" (N the named value
+// NUM_TRACKS) played one after another on music channel 0. The level counts the tracks it has
+// started; the saved game keeps the count, so a continued game goes on with the next track.
+//
+// A counter that has become negative (a damaged saved game) still names a track: the modulo is
+// taken non-negative. A NUM_TRACKS below 1 counts as one track.
+#include <algorithm>
+
+#include "engine/core/text/String.h"
+#include "engine/sound/PartSound.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/units/HotelStation.h"
+
+namespace {
+
+constexpr const char* kGameTrackFormat = "game%i";
+constexpr int32_t kGameMusicChannel = 0;
+
+Engine::Sound::CPartSound* CommonSound(CHotelPartManager* parts)
+{
+    const Engine::ref_ptr<HotelData::CHotelCommonData>* common = parts ? &parts->GetCommonData() : nullptr;
+    return common && *common ? (*common)->GetSoundPart().Get() : nullptr;
+}
+
+} // namespace
+
+Engine::CString CHotelLevel::GetTrackName(int32_t index) const
+{
+    const int32_t count = std::max(1, GetIntSetting(HotelLevel::kNumTracks));
+    const int32_t turn = ((index % count) + count) % count;
+    return Engine::FormatString(kGameTrackFormat, turn + 1);
+}
+
+void CHotelLevel::PlayNextTrack()
+{
+    const Engine::CString name = GetTrackName(musicTrackCounter);
+    if (Engine::Sound::CPartSound* sound = CommonSound(m_partManager))
+        sound->PlayMusic(kGameMusicChannel, name.c_str(), -1.0);
+    m_currentTrack = name;
+    m_trackClocks[0] = 0.0;
+    m_trackClocks[1] = 0.0;
+    ++musicTrackCounter;
+}
+
+void CHotelLevel::UpdateMusic()
+{
+    Engine::Sound::CPartSound* sound = CommonSound(m_partManager);
+    if (sound && sound->IsMusicFinished())
+        PlayNextTrack();
+}
+
+void CHotelLevel::ResumeGameMusic()
+{
+    // 1.
+    PlayNextTrack();
+    // 2. In the drag input mode the press that led into the mini-game is forgotten.
+    const CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
+    if (application && application->touchInput) {
+        m_pointer.unitPressPending = false;
+        m_pointer.floorPress = false;
+        pressLatch = false;
+        m_pointer.panAllowed = false;
+    }
+    // 3.
+    if (auto* turntable =
+            Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(GetObjectById(HotelLevel::kTurntableId).Get()))
+        turntable->ResumeMusic();
+}

@@ -1,0 +1,126 @@
+// Small presentation services of the level: the title of the room the selected unit has
+// entered, and the stranger who sometimes shows himself at a spot of a closed room.
+//
+// The stranger's spot is the object "bbox_region" of the scene file's layer
+// "stranger-character"; its "RoomID" names the room. While that room is closed and the spot is
+// in view the stranger is visible: each time he comes into view his appearance count grows,
+// and the appearance table decides whether his sub-scene "stranger-character" plays from its
+// start (the scene time advances with the level's steps) or is shown at its end. A scene file
+// without the layer, the spot or the room never shows him.
+#include <algorithm>
+
+#include "engine/placefile/PlaceFile.h"
+#include "engine/placefile/PlaceScene.h"
+#include "engine/render2d/text/TextTool.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SubScene.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/shell/HotelData.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/PlaceProperties.h"
+
+namespace {
+
+constexpr const char* kRoomTitleFont = "game_room_name_font";
+constexpr const char* kRoomTitleDeltaY = "ROOM_TITLE_DELTA_Y";
+constexpr uint32_t kRoomTitleTextFlags = 0;
+constexpr uint32_t kRoomTitleDrawFlags = 1;
+constexpr const char* kStrangerRegion = "bbox_region";
+constexpr const char* kStrangerRoomProperty = "RoomID";
+constexpr const char* kStrangerSubScene = "stranger-character";
+
+// Appearances (counted from 1 on the first) whose scene plays from its start; every other one,
+// and every one from the table's end on, shows the scene at its end.
+constexpr int32_t kStrangerTableSize = 77;
+constexpr bool StrangerPlays(int32_t appearance)
+{
+    constexpr int32_t kPlaying[] = {0,  1,  3,  6,  8,  11, 13, 25, 26, 27, 28, 29, 31, 33, 35, 37, 38,
+                                    39, 40, 41, 42, 43, 44, 45, 46, 47, 56, 58, 59, 60, 61, 62, 64, 65,
+                                    67, 69, 71, 72, 73, 74, 75};
+    for (int32_t entry : kPlaying)
+        if (entry == appearance)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CHotelLevel::DrawRoomTitle()
+{
+    // 1.
+    const ref_ptr<HotelObjects::CHotelUnit> unit = GetSelectedUnit();
+    if (!unit || !unit->HasRoomTitle() || !m_resourceSet)
+        return;
+    Engine::Graphics::CGraphics* device = GetDevice();
+    if (!device)
+        return;
+    // 2.
+    ResetDrawState();
+    Engine::Graphics::CTextTool tool(device);
+    tool.SetFont(m_resourceSet->GetFont(kRoomTitleFont));
+    // 3.
+    const float opacity = std::clamp(unit->GetRoomTitleAlpha(), 0.0f, 1.0f);
+    tool.SetColor(0x00FFFFFFu | (uint32_t(int32_t(opacity * 255.0f)) << 24));
+    // 4.
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    tool.PrintInRect(unit->GetRoomTitleText().c_str(), 0.0f, float(height - GetIntSetting(kRoomTitleDeltaY)),
+                     float(width), float(height), kRoomTitleTextFlags, kRoomTitleDrawFlags);
+}
+
+bool CHotelLevel::IsStrangerVisible() const
+{
+    CPlaceFileLayer* layer = FindSceneLayer(kStrangerSubScene);
+    if (!layer)
+        return false;
+    for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects()) {
+        CPlaceFileObject* region = CPlaceFileObject::Of(object);
+        if (!region || region->GetName() != kStrangerRegion)
+            continue;
+        int32_t roomId = 0;
+        if (!HotelObjects::ReadInt(*region, kStrangerRoomProperty, roomId))
+            return false;
+        const CHotelRoom* room = FindRoom(roomId);
+        if (!room || room->active)
+            return false;
+        float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+        region->GetTopLeft(x, y);
+        region->GetSize(w, h);
+        return Engine::Geometry::IntersectsRectF(m_visibleRect, {x, y, x + w, y + h});
+    }
+    return false;
+}
+
+void CHotelLevel::UpdateStranger(double dt)
+{
+    // 1.
+    if (!IsStrangerVisible()) {
+        m_strangerInView = false;
+        m_strangerSceneTime = 0.0;
+        return;
+    }
+    // 2.
+    if (!m_strangerInView) {
+        ++strangerAppearances;
+        m_strangerInView = true;
+    }
+    // 3. The sub-scene's length at the scene's speed.
+    double length = 0.0;
+    Engine::ref_ptr<Engine::CReferenced> node = m_sceneFile ? m_sceneFile->GetScene() : nullptr;
+    auto* scene = Engine::DynamicCast<Engine::Scene::CScene>(node.Get());
+    Engine::ref_ptr<Engine::CReferenced> child =
+        scene ? Engine::Graphics::PlaceFile::FindChildByName(scene, kStrangerSubScene) : nullptr;
+    if (auto* subScene = Engine::DynamicCast<Engine::Scene::CSubScene>(child.Get())) {
+        const double speed = double(scene->GetInterval().speed);
+        length = speed == 0.0 ? subScene->GetTimeSpan() : subScene->GetTimeSpan() / speed;
+    }
+    // 4.
+    if (strangerAppearances >= 0 && strangerAppearances < kStrangerTableSize && StrangerPlays(strangerAppearances))
+        m_strangerSceneTime += dt;
+    else
+        m_strangerSceneTime = length;
+    // 5.
+    if (m_sceneFile)
+        m_sceneFile->EvaluateScene(kStrangerSubScene, m_strangerSceneTime);
+}

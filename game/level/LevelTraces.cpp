@@ -1,0 +1,166 @@
+// Footprints in the snow and the arrow towards a selected unit that is off screen.
+//
+// Walking units queue their footprints during the units' step (AddTrace); the aging that
+// follows in the same level step moves them into the fixed ring of the level (allocated by the
+// load, never resized), the newest into the first free slot, and fades the ring's prints by
+// "GAME_UNIT_TRACE_DISAPPEAR_SPEED" per second. A print whose alpha falls below 0 dies; one at
+// exactly 0 survives that step. Prints that find no free slot are dropped, and the queue is
+// emptied by the aging as well as before the units run. The ring is not
+// saved: a loaded game starts without footprints.
+//
+// The footprint sprite is "footmark" of the units sprite file (frame 0 a character's boot,
+// rotated to the walking direction; frame 1 the dog's paw, unrotated); the arrow is
+// "unit_focus" of the controls sprite file. A file without the sprite throws the sprite file's
+// "Can't find anim sprite".
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/geometry/Polygon.h"
+#include "engine/render2d/DrawCommand.h"
+#include "engine/render2d/DrawQueue.h"
+#include "engine/render2d/sprites/SprFile.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/PointerConstants.h"
+#include "game/units/HotelUnit.h"
+
+namespace {
+
+using Engine::Geometry::CVector2;
+
+constexpr const char* kTraceDisappearSpeed = "GAME_UNIT_TRACE_DISAPPEAR_SPEED";
+constexpr const char* kFootmarkSprite = "footmark";
+constexpr const char* kOffscreenArrowSprite = "unit_focus";
+constexpr const char* kArrowEdgeLeft = "UNIT_HELP_ARROW_LEFT_EDGE";
+constexpr const char* kArrowEdgeTop = "UNIT_HELP_ARROW_TOP_EDGE";
+constexpr const char* kArrowEdgeRight = "UNIT_HELP_ARROW_RIGHT_EDGE";
+constexpr const char* kArrowEdgeBottom = "UNIT_HELP_ARROW_BOTTOM_EDGE";
+constexpr int32_t kFootFrame = 0;
+constexpr int32_t kPawFrame = 1;
+constexpr double kHalfPi = 1.5707963267948966;
+
+uint32_t WhiteWithAlphaByte(float alpha)
+{
+    // The alpha byte is the print's alpha x 255, truncated (a live print is 0..1).
+    const float scaled = std::clamp(alpha, 0.0f, 1.0f) * 255.0f;
+    return 0x00FFFFFFu | (uint32_t(int32_t(scaled)) << 24);
+}
+
+} // namespace
+
+void CHotelLevel::AddTrace(float angle, bool leftSide, bool dog, float x, float y)
+{
+    CVector2 offset{leftSide ? traceLegsDelta : -traceLegsDelta, 0.0f};
+    offset.Rotate(angle);
+    STrace trace;
+    trace.alive = false;
+    trace.x = x + offset.x;
+    trace.y = y + offset.y;
+    trace.alpha = 0.0f;
+    trace.angle = angle;
+    trace.dog = dog;
+    m_newTraces.push_back(trace);
+}
+
+void CHotelLevel::UpdateTraces(double dt)
+{
+    // 1.
+    const float speed = GetFloatSetting(kTraceDisappearSpeed);
+    int32_t next = int32_t(m_newTraces.size()) - 1;
+    bool filling = next >= 0;
+    // 2.
+    m_lastAliveTrace = -1;
+    // 3. Slots filled in this pass count from the next aging on.
+    for (size_t j = 0; j < m_footprints.size(); ++j) {
+        STrace& slot = m_footprints[j];
+        if (slot.alive) {
+            slot.alpha -= float(dt) * speed;
+            if (slot.alpha < 0.0f)
+                slot.alive = false;
+            m_lastAliveTrace = int32_t(j);
+        } else if (filling) {
+            slot = m_newTraces[size_t(next)];
+            slot.alpha = 1.0f;
+            slot.alive = true;
+            --next;
+            filling = next >= 0;
+        }
+    }
+    // Placed or dropped, a queued print is never placed twice.
+    m_newTraces.clear();
+}
+
+void CHotelLevel::DrawTraces()
+{
+    Engine::Graphics::CGraphics* device = GetDevice();
+    if (!device || !m_unitsSprites)
+        return;
+    // 1.
+    Engine::Graphics::CAnimSpriteInstance* footmark =
+        m_unitsSprites->GetAnimSpriteInstance(Engine::CString(kFootmarkSprite));
+    // 2.
+    ResetDrawState();
+    // 3.
+    Engine::Graphics::CDrawQueue queue(device);
+    queue.EnableSort(false);
+    const Engine::Geometry::CRectF& view = m_visibleRect;
+    for (int32_t j = 0; j <= m_lastAliveTrace && size_t(j) < m_footprints.size(); ++j) {
+        const STrace& trace = m_footprints[size_t(j)];
+        if (!trace.alive || trace.x < view.left || trace.x > view.right || trace.y < view.top ||
+            trace.y > view.bottom)
+            continue;
+        const CVector2 at = WorldToDrawPosition({trace.x, trace.y});
+        footmark->SetFrame(trace.dog ? kPawFrame : kFootFrame);
+        Engine::Graphics::DrawRotatedColored(queue, *footmark, at.x, at.y, trace.dog ? 0.0f : trace.angle,
+                                             WhiteWithAlphaByte(trace.alpha));
+    }
+    // 4.
+    queue.FlushIfPending();
+}
+
+void CHotelLevel::DrawOffscreenUnitArrow()
+{
+    // 1.
+    if (m_pointer.dragging || m_pointer.dropOrder)
+        return;
+    // 2.
+    ResetDrawState();
+    // 3.
+    const ref_ptr<HotelObjects::CHotelUnit> unit = GetSelectedUnit();
+    if (!unit || IsSelectedUnitOnScreen(false))
+        return;
+    Engine::Graphics::CGraphics* device = GetDevice();
+    if (!device || !m_controlsSprites)
+        return;
+    // 4. The unit's cell is its feet; its point is half its height above them.
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    Engine::Geometry::CRect box;
+    unit->GetRect(box, false);
+    const CVector2 feet = CellToWorld(unit->position.x, unit->position.y);
+    const CVector2 u{feet.x - m_camera.x, feet.y - float(box.bottom - box.top) / 2.0f - m_camera.y};
+    // 5.
+    Engine::Graphics::CAnimSpriteInstance* arrow =
+        m_controlsSprites->GetAnimSpriteInstance(Engine::CString(kOffscreenArrowSprite));
+    const float rotation = float(std::atan2(double(u.y), double(u.x)) - kHalfPi);
+    // 6.
+    const float left = float(GetIntSetting(kArrowEdgeLeft));
+    const float top = float(GetIntSetting(kArrowEdgeTop));
+    const float right = float(width - GetIntSetting(kArrowEdgeRight));
+    const float bottom = float(height - GetIntSetting(kArrowEdgeBottom));
+    const CVector2 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    // 7.
+    const Engine::Geometry::CSegment towards{float(width) / 2.0f, float(height) / 2.0f, u.x, u.y};
+    for (int32_t i = 0; i < 4; ++i) {
+        const CVector2& a = corners[i];
+        const CVector2& b = corners[(i + 1) % 4];
+        CVector2 crossing;
+        if (!Engine::Geometry::IntersectSegments(towards, {a.x, a.y, b.x, b.y}, crossing))
+            continue;
+        Engine::Graphics::CDrawQueue queue(device);
+        queue.EnableSort(false);
+        arrow->SetFrame(0);
+        Engine::Graphics::DrawRotatedColored(queue, *arrow, crossing.x, crossing.y, rotation, 0xFFFFFFFFu);
+        queue.FlushIfPending();
+        return;
+    }
+}

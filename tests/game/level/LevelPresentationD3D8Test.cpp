@@ -1,0 +1,224 @@
+// The level's footprints, off-screen unit arrow and room title on the demo hotel, drawn on the
+// Direct3D 8 driver (OpenGL backend, SDL window under Xvfb) each on its own over grey and read
+// back from the back buffer: a print in view and one exactly on the view's right edge are
+// drawn, a dead one is not; the arrow sits on the right edge for a selected character far to
+// the right and is not drawn while the character is on screen; the room title shows in its box
+// at the bottom while it fades and is gone once it has.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/base/Random.h"
+#include "engine/core/io/File.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/shell/HotelData.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/WorldConstants.h"
+#include "platform/d3d8/D3D8Test.h"
+#include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
+#include "tests/game/level/LevelRecorders.h"
+#include "tests/game/shell/GameFixture.h"
+#include "tests/support/Frame2D.h"
+#include "tools/demogame/Level.h"
+
+namespace LevelPresentationD3D8Test {
+
+using D3D8DriverTest::Near;
+using Engine::Geometry::CVector2;
+
+constexpr uint32_t kGrey = 0x808080;
+constexpr int32_t kWidth = 1024;
+constexpr int32_t kHeight = 768;
+
+class LevelPresentationD3D8 : public ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>
+{
+protected:
+    using Base = ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>;
+
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (HasFatalFailure())
+            return;
+        Engine::CRandom::Global().Seed(20240);
+        StartGame(0);
+        if (HasFatalFailure())
+            return;
+        m_data = new HotelData::CHotelGameData(m_application.get());
+        m_data->Load();
+        m_data->LoadLevelResources();
+        Platform::D3D8Config config = Platform::GetD3D8Config();
+        config.textureMemory = 256u * 1024u * 1024u;
+        Platform::SetD3D8Config(config);
+        m_application->LoadPendingResources(false, 0, 0.0);
+        m_level = std::make_unique<CHotelLevel>(&Parts());
+        m_level->SetResourceSet(m_data);
+        m_level->SetGameScreen(&m_screen);
+        m_level->Load();
+        m_level->SetZoomPosition(0.0f);
+        m_level->SetZoomTarget(0.0f);
+        m_level->UpdateZoom(0.0);
+        // The view on the lobby.
+        m_centre = m_level->CellToWorld(132.0f, 132.0f);
+        m_level->SetCameraPosition({std::floor(m_centre.x) - 512.0f, std::floor(m_centre.y) - 384.0f});
+        m_level->UpdateVisibleRect();
+    }
+    void TearDown() override
+    {
+        m_level.reset();
+        m_data.Reset();
+        Base::TearDown();
+    }
+
+    // One frame on grey with only what draw draws, then the check on the back buffer.
+    void Frame(const std::function<void()>& draw, const std::function<void()>& check)
+    {
+        Engine::Graphics::CGraphics& device = *m_driver;
+        TestSupport::BeginFrame2D(device, float(kWidth), float(kHeight),
+                                  Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
+        if (HasFatalFailure())
+            return;
+        device.m_inScene = 1;
+        draw();
+        device.Flush();
+        check();
+        device.gEndScene();
+        device.m_inScene = 0;
+        device.gFlipBuffers();
+    }
+    // How many pixels of the screen box differ from grey (read back in one piece).
+    int32_t Marked(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    {
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min(right, kWidth);
+        bottom = std::min(bottom, kHeight);
+        if (left >= right || top >= bottom)
+            return 0;
+        Platform::IDirect3DSurface8* back = nullptr;
+        if (Platform::FAILED(m_driver->GetD3DDevice()->GetBackBuffer(0, Platform::D3DBACKBUFFER_TYPE_MONO, &back))) {
+            ADD_FAILURE() << "no back buffer";
+            return -1;
+        }
+        const std::vector<Platform::D3DCOLOR> pixels =
+            Platform::ReadD3D8Pixels(back, Platform::RECT{left, top, right, bottom});
+        back->Release();
+        EXPECT_EQ(pixels.size(), size_t(right - left) * size_t(bottom - top));
+        int32_t marked = 0;
+        for (Platform::D3DCOLOR pixel : pixels)
+            marked += Near(pixel & 0x00FFFFFFu, kGrey, 6) ? 0 : 1;
+        return marked;
+    }
+    int32_t MarkedAround(const CVector2& p, int32_t half)
+    {
+        return Marked(int32_t(p.x) - half, int32_t(p.y) - half, int32_t(p.x) + half + 1, int32_t(p.y) + half + 1);
+    }
+    // The screen pixel of a world point at zoom 1.
+    CVector2 Screen(const CVector2& world) const { return m_level->WorldToDrawPosition(world); }
+
+    Engine::ref_ptr<HotelData::CHotelGameData> m_data;
+    LevelTest::CScreenRecorder m_screen;
+    std::unique_ptr<CHotelLevel> m_level;
+    CVector2 m_centre;
+};
+
+TEST_F(LevelPresentationD3D8, PrintsInViewAreDrawnUpToTheRightEdgeAndDeadOnesAreNot)
+{
+    CHotelLevel& level = *m_level;
+    level.traceLegsDelta = 0.0f;
+    const Engine::Geometry::CRectF view = level.GetVisibleRect();
+    const CVector2 inside{m_centre.x - 100.0f, m_centre.y};
+    const CVector2 edge{view.right, m_centre.y + 60.0f};
+    const CVector2 paw{m_centre.x + 100.0f, m_centre.y - 60.0f};
+    level.AddTrace(0.0f, true, false, inside.x, inside.y);
+    level.AddTrace(0.0f, true, false, edge.x, edge.y);
+    level.AddTrace(0.0f, true, true, paw.x, paw.y);
+    level.UpdateTraces(0.1);
+    // An aging with nothing new makes the placed prints count as alive for the draw.
+    level.UpdateTraces(0.0);
+    ASSERT_EQ(level.GetLastAliveTrace(), 2);
+    Frame([&] { level.DrawTraces(); },
+          [&] {
+              EXPECT_GT(MarkedAround(Screen(inside), 3), 0) << "the boot print";
+              EXPECT_GT(MarkedAround(Screen(paw), 3), 0) << "the paw print";
+              // Centred on the screen's right edge: its left half shows.
+              const CVector2 at = Screen(edge);
+              EXPECT_EQ(int32_t(at.x), kWidth);
+              EXPECT_GT(Marked(kWidth - 5, int32_t(at.y) - 3, kWidth, int32_t(at.y) + 4), 0) << "on the edge";
+              EXPECT_EQ(MarkedAround(Screen(m_centre), 10), 0) << "nothing where no print lies";
+          });
+    // Faded away: nothing is drawn.
+    level.UpdateTraces(10.0);
+    level.UpdateTraces(0.1);
+    Frame([&] { level.DrawTraces(); }, [&] { EXPECT_EQ(MarkedAround(Screen(inside), 6), 0); });
+}
+
+TEST_F(LevelPresentationD3D8, TheArrowPointsFromTheRightEdgeToASelectedCharacterOffScreen)
+{
+    CHotelLevel& level = *m_level;
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(HotelObjects::kFirstCharacterId);
+    ASSERT_TRUE(unit);
+    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
+    // On screen: no arrow anywhere on the edges' band.
+    unit->position = level.WorldToCell(m_centre.x, m_centre.y);
+    ASSERT_TRUE(level.IsSelectedUnitOnScreen(false));
+    Frame([&] { level.DrawOffscreenUnitArrow(); },
+          [&] { EXPECT_EQ(Marked(kWidth - 80, 0, kWidth, kHeight), 0) << "no arrow while on screen"; });
+
+    // Far to the right, its middle level with the screen's centre: the arrow is where the line
+    // from the centre leaves the edge rectangle, at "UNIT_HELP_ARROW_RIGHT_EDGE" (40) from the
+    // right.
+    Engine::Geometry::CRect box;
+    unit->GetRect(box, false);
+    const float half = float(box.bottom - box.top) / 2.0f;
+    unit->position = level.WorldToCell(m_centre.x + 1500.0f, m_centre.y + half);
+    ASSERT_FALSE(level.IsSelectedUnitOnScreen(false));
+    const CVector2 feet = level.CellToWorld(unit->position.x, unit->position.y);
+    const CVector2 u{feet.x - level.GetCameraPosition().x, feet.y - half - level.GetCameraPosition().y};
+    const float crossingY = 384.0f + (u.y - 384.0f) * (984.0f - 512.0f) / (u.x - 512.0f);
+    Frame([&] { level.DrawOffscreenUnitArrow(); },
+          [&] {
+              EXPECT_GT(MarkedAround({984.0f, crossingY}, 8), 10) << "the arrow at (984, " << crossingY << ")";
+              EXPECT_EQ(Marked(0, 0, 900, kHeight), 0) << "nothing away from the right edge";
+          });
+}
+
+TEST_F(LevelPresentationD3D8, TheRoomTitleShowsInItsBoxOverTheBottomWhileItFades)
+{
+    CHotelLevel& level = *m_level;
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(HotelObjects::kFirstCharacterId);
+    ASSERT_TRUE(unit);
+    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
+    Frame([&] { level.DrawRoomTitle(); },
+          [&] { EXPECT_EQ(Marked(0, 0, kWidth, kHeight), 0) << "no title before a room is entered"; });
+
+    unit->ShowRoomTitle(DemoGame::HotelIds::kLibrary);
+    ASSERT_TRUE(unit->HasRoomTitle());
+    // Half a second of fade-in, then held.
+    double t = level.GetCurrentTime();
+    for (int step = 0; step < 10; ++step) {
+        level.SetCurrentTime(t += 0.1);
+        unit->Update(0.1, t);
+    }
+    ASSERT_GT(unit->GetRoomTitleAlpha(), 0.99f);
+    // "ROOM_TITLE_DELTA_Y" (200) over the bottom.
+    Frame([&] { level.DrawRoomTitle(); },
+          [&] {
+              EXPECT_GT(Marked(0, kHeight - 200, kWidth, kHeight), 20) << "the title's letters";
+              EXPECT_EQ(Marked(0, 0, kWidth, kHeight - 200), 0) << "nothing above its box";
+          });
+    // Once the fade has run out the title is released and nothing is drawn.
+    for (int step = 0; step < 200 && unit->HasRoomTitle(); ++step) {
+        level.SetCurrentTime(t += 0.1);
+        unit->Update(0.1, t);
+    }
+    ASSERT_FALSE(unit->HasRoomTitle());
+    Frame([&] { level.DrawRoomTitle(); }, [&] { EXPECT_EQ(Marked(0, 0, kWidth, kHeight), 0); });
+}
+
+} // namespace LevelPresentationD3D8Test
