@@ -338,7 +338,9 @@ void CHotelGameMenu::PrepareHelpDraw()
 
 bool CHotelGameMenu::IsTutorialTextAppearing() const
 {
-    // The text types itself while its printing effect runs; a click on it ends the typing.
+    // The text types itself while its printing effect runs, as it is drawn; a click on it ends
+    // the typing. A folded or hidden balloon draws no text, so nothing is appearing then (a step
+    // that waits for the typing must not wait for ever).
     CMenuStatic* text = m_gameControls.IsAlive() ? GetHelpText() : nullptr;
-    return text && text->printing && !text->IsPrintingFinished();
+    return text && m_helpShown && text->IsVisible(false) && text->printing && !text->IsPrintingFinished();
 }

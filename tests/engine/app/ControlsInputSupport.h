@@ -48,6 +48,12 @@ inline int KeepOnlyTestPointerEvents(void*, SDL_Event* event)
     if (event->type == SDL_WINDOWEVENT &&
         (event->window.event == SDL_WINDOWEVENT_ENTER || event->window.event == SDL_WINDOWEVENT_LEAVE))
         return 0;
+    // Tests run side by side on one virtual display, where another test's new window takes the
+    // input focus from this one: only the focus changes a test makes itself (marked in data1)
+    // reach the window.
+    if (event->type == SDL_WINDOWEVENT &&
+        (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event->window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+        return event->window.data1 == int32_t(kTestMouse) ? 1 : 0;
     return 1;
 }
 

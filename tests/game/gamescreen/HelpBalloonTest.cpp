@@ -283,6 +283,9 @@ TEST_F(HelpAndTips, AFadeTimeOfZeroFadesInOneStepAndSaysSoOnce)
     SetFloat("TUTORIAL_DLG_FADE_TIME", 0.0f);
     Tutorial().key = Engine::CString("NEED_1_NAME");
     Tutorial().show = true;
+    // The game's own steps may have shown another text already: it fades out in one step, the
+    // new one is taken and faded in the next.
+    GameMenu()->HelpTextStep(0.1);
     GameMenu()->HelpTextStep(0.1);
     EXPECT_EQ(GameMenu()->GetTutorialVisibility(), 1.0f);
     EXPECT_EQ(GameMenu()->GetHelpTextAlpha(), 1.0f);

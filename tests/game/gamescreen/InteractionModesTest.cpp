@@ -422,6 +422,7 @@ TEST_F(InteractionModes, TheWindowLosingTheFocusOpensThePauseMenuAtOnceOnlyInPla
         event.type = SDL_WINDOWEVENT;
         event.window.windowID = Window();
         event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        event.window.data1 = int32_t(ControlsInputTest::kTestMouse);
         Push(event);
     };
     // In the papers nothing opens.

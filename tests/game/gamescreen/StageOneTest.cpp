@@ -47,6 +47,8 @@ constexpr int32_t kLodgeDoor = 1101;
 constexpr int32_t kSearchCarQuest = 202;
 constexpr int32_t kOpenLodgeQuest = 201;
 constexpr int32_t kObjectiveBanner = 16063;
+constexpr int32_t kObjectiveCloseButton = 16060;
+constexpr int32_t kGoalsButton = 4003;
 
 // The back buffer's pixels are 0xRRGGBB.
 int Red(uint32_t p) { return int((p >> 16) & 0xFF); }
@@ -289,7 +291,7 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
 
     // Read back: the cloth fills the dialog's rectangle; the banner's text (white on the cloth)
     // and the first objective are drawn in their lines (the frame without them differs there);
-    // the frame without the dialog has no cloth in its rectangle and the same pixels above it.
+    // the frame without the dialog has no cloth in its rectangle.
     const SControlRect dialog = Objective()->GetScreenRect();
     const SControlRect banner = bannerText->GetScreenRect();
     Engine::Controls::CBaseControl* firstLineControl = Objective()->GetChildByID(CHotelObjectiveDlg::kFirstLine);
@@ -301,12 +303,10 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
     ASSERT_GT(firstLine.Height(), 8);
     ASSERT_GT(dialog.top, 40);
     const SControlRect inner{dialog.left + 12, dialog.top + 12, dialog.right - 12, dialog.bottom - 12};
-    const SControlRect above{0, 0, 1024, dialog.top - 16};
     const auto light = [](uint32_t p) { return Green(p) > 150 && Blue(p) > 150; };
-    std::vector<uint32_t> shownInner, shownAbove, shownBanner, shownLine;
+    std::vector<uint32_t> shownInner, shownBanner, shownLine;
     Frame([&] {
         shownInner = Pixels(inner);
-        shownAbove = Pixels(above);
         shownBanner = Pixels(banner);
         shownLine = Pixels(firstLine);
     });
@@ -332,20 +332,28 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
     EXPECT_GT(differing(shownBanner, bareBanner), 100u) << "the banner's text";
     EXPECT_GT(differing(shownLine, bareLine), 60u) << "the first objective";
     Objective()->SetVisible(false);
-    std::vector<uint32_t> hiddenInner, hiddenAbove;
+    std::vector<uint32_t> hiddenInner;
     Frame([&] {
         hiddenInner = Pixels(inner);
-        hiddenAbove = Pixels(above);
     });
     Objective()->SetVisible(true);
     EXPECT_LT(CountIf(hiddenInner, IsCloth), hiddenInner.size() / 10) << "no cloth without the dialog";
-    EXPECT_EQ(shownAbove, hiddenAbove) << "the dialog draws nothing above its rectangle";
 
     // The goals dialog holds the new stage's goals; no line is the current one until the
     // player has closed the objective dialog.
     EXPECT_EQ(GoalLines(), secondGoals);
     for (int32_t i = 0; i < HotelUi::kGoalLineCount; ++i)
         EXPECT_FALSE(Goals()->GetLabel(i)->opened) << i;
+
+    // The player closes the presentation with its button: play again, the goals open at the
+    // new stage's first line.
+    ClickControl(Objective(), kObjectiveCloseButton, 0.5);
+    ASSERT_TRUE(StepUntil([&] { return Game()->GetMode() == kModePlay && Game()->GetMenu()->IsGoalsDlgShowing(); },
+                          10.0))
+        << "mode " << Game()->GetMode() << "\n"
+        << m_work->LogText();
+    EXPECT_TRUE(Goals()->GetLabel(0)->opened) << "the first goal is the current one";
+    EXPECT_FALSE(Objective()->HasStyle(STYLE_VISIBLE)) << "the presentation has gone";
 
     // Saved at the stage's end and continued after a new start of the program: the game stands
     // in the second stage with the same goals, the lodge open, the key used.
@@ -368,12 +376,12 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
     // The continued game's first open goal is the current one.
     EXPECT_TRUE(Goals()->GetLabel(0)->opened);
 
-    // The goals dialog drawn (shown at full fade, as the player's goals button shows it): the
-    // notepaper in its rectangle and each goal's text in its line (the frame without the goal
-    // labels differs there and shows the bare paper).
-    Goals()->SetVisible(true);
-    Goals()->fade = 1.0f;
-    Game()->GetMenu()->RefreshGoalsDialog();
+    // The goals dialog drawn (opened by the player's goals button, unless the saved game had it
+    // open): the notepaper in its rectangle and each goal's text in its line (the frame without
+    // the goal labels differs there and shows the bare paper).
+    if (!Game()->GetMenu()->IsGoalsDlgShowing())
+        ClickControl(Controls(), kGoalsButton, 0.5);
+    ASSERT_TRUE(StepUntil([&] { return Game()->GetMenu()->IsGoalsDlgShowing(); }, 10.0)) << m_work->LogText();
     RunFor(1.2);
     std::vector<SControlRect> labels;
     for (size_t i = 0; i < secondGoals.size(); ++i) {

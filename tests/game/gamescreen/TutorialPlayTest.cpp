@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <set>
 #include <string>
 
@@ -86,15 +85,14 @@ protected:
                     Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
                     RunFor(1.0);
                 }
-                // The button's end of the presentation is not in this build: the screen goes
-                // back to play as that end would take it (said in the test's output).
-                if (Game()->GetMode() == HotelGameScreen::kModeStageComplete) {
-                    std::cout << "[ NOTE     ] stage-complete presentation left by the screen's mode at step "
-                              << Current() << std::endl;
-                    Game()->SetMode(HotelGameScreen::kModePlay);
-                    RunFor(0.5);
-                }
+                ASSERT_NE(Game()->GetMode(), HotelGameScreen::kModeStageComplete)
+                    << "the objective button ends the presentation (step " << Current() << ")\n"
+                    << m_work->LogText();
             }
+            // The help text types itself as it is drawn (as every frame of the program draws
+            // it): a step that waits for the typing to end needs the frames.
+            if (Kind() == HotelTutorial::kStepWaitForTextAppearDone)
+                Frame([] {});
             Step();
             held += 0.1;
             ASSERT_LT(held, 60.0) << "step " << seen << " (kind " << Kind() << ") holds\n" << Describe() << m_work->LogText();

@@ -119,7 +119,7 @@ TEST_F(QuestItemUse, AFailedUseIsAnsweredByTheQuestThatFitsBestWithItsReasonsTex
     EXPECT_TRUE(a.targets);
     EXPECT_EQ(a.Text(), "The other one knows the code.");
     EXPECT_EQ(LogCount("SURVEY: QUEST_310 FAIL_UNIT_SAFE = "), 1u);
-    EXPECT_EQ(LogCount("CHotelLevel::OnQuestFailed(...) : REFUSED"), 1u) << "the tutorial's part is not built";
+    EXPECT_EQ(LogCount("REFUSED"), 0u) << "a failure reaches the tutorial (the level has none here)";
     // None passes: the quest of the used item answers, else the first on the object.
     a = Apply(50001, kOtherItem, kDoorId);
     EXPECT_EQ(a.Text(), "That makes no sense.");
