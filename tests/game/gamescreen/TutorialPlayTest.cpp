@@ -392,6 +392,13 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
             done.push_back(step->done);
         return done;
     }();
+    // Saved when no picked-up item is on its way into the inventory; the drift's item is kept
+    // as it stands (carried, used or lying).
+    for (int i = 0; i < 100 && Level()->GetInventory()->HasFlights(); ++i)
+        Step();
+    ASSERT_FALSE(Level()->GetInventory()->HasFlights());
+    const bool driftItemCarried = Level()->GetInventory()->Contains(Level()->GetObjectById(1002).Get());
+    const bool driftItemShown = Level()->GetObjectById(1002)->IsVisible();
     Game()->SaveGame(true);
     RestartAndContinue();
     ASSERT_FALSE(HasFatalFailure());
@@ -402,8 +409,8 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     EXPECT_EQ(StepRecords(), records);
     EXPECT_TRUE(Visible(DemoGame::TutorialIds::kSnackSparkle)) << "the lesson's sparkle is shown again";
     EXPECT_TRUE(Level()->inputEnabled);
-    EXPECT_TRUE(Level()->GetInventory()->Contains(Level()->GetObjectById(1002).Get()) ||
-                !Level()->GetObjectById(1002)->IsVisible());
+    EXPECT_EQ(Level()->GetInventory()->Contains(Level()->GetObjectById(1002).Get()), driftItemCarried);
+    EXPECT_EQ(Level()->GetObjectById(1002)->IsVisible(), driftItemShown);
 
     // 63: a guest eats at the snack table.
     Order(50001, DemoGame::TutorialIds::kSnackTable);
