@@ -117,6 +117,8 @@ TEST_F(UnitBalloonsD3D8, AOneLineHelpBalloonIs100PixelsHighAndGrowsWithItsText)
 TEST_F(UnitBalloonsD3D8, APlusTextShowsItsPictureOnTheWarmerPaper)
 {
     CHotelUnit& unit = *m_level->FindUnit(kFirstCharacterId);
+    // The portrait of a look the test names (not the one a player's profile chose).
+    unit.animationSet = DemoGame::kFirstCharacterSet + 1;
     const int32_t look = unit.animationSet;
     Place(kFirstCharacterId);
     unit.balloonText = Engine::FormatString("+love-avatars-%d", look);
@@ -128,7 +130,8 @@ TEST_F(UnitBalloonsD3D8, APlusTextShowsItsPictureOnTheWarmerPaper)
     Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawHelpBalloon(queue); },
           [&] {
               EXPECT_TRUE(Near(At(398, 320), kWarmPaper, 10)) << std::hex << At(398, 320);
-              EXPECT_TRUE(Near(At(398, 360), DemoGame::UnitCoatRgb(look), 10)) << std::hex << At(398, 360);
+              EXPECT_TRUE(Near(At(398, 360), DemoGame::UnitCoatRgb(look), 10))
+                  << "look " << look << ": " << std::hex << At(398, 360);
           });
 }
 
