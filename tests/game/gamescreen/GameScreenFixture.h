@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 
 #include "game/gamescreen/HotelGameMenu.h"
@@ -47,11 +48,15 @@ protected:
     CHotelLevel* Level() { return Game() ? Game()->GetLevel() : nullptr; }
     CHotelGameLevelDlg* Controls() { return Game() ? Game()->GetMenu()->GetGameControlsDlg() : nullptr; }
 
-    // Splash, main menu, play, the two looks, the game screen with its fade over.
-    void StartNewGame()
+    // The program starts on the user folder (prepare runs before it reads its configuration):
+    // splash, main menu, Play; a new game chooses the two looks, else Play continues the
+    // profile's saved game; the game screen with its fade over.
+    void PlayFromMenu(bool newGame, const std::function<void()>& prepare = {})
     {
         StartGame(0, false);
         ASSERT_FALSE(HasFatalFailure());
+        if (prepare)
+            prepare();
         m_application->LoadConfig();
         m_application->Init();
         RunFor(1.0);
@@ -61,14 +66,17 @@ protected:
         ASSERT_TRUE(Menu()) << m_work->LogText();
         RunFor(0.3);
         ClickControl(Menu()->GetMainMenuDlg(), HotelMainMenu::kPlay);
-        ClickControl(Menu()->GetFemaleSelectDlg(), 1902);
-        ClickControl(Menu()->GetMaleSelectDlg(), 1906);
+        if (newGame) {
+            ClickControl(Menu()->GetFemaleSelectDlg(), 1902);
+            ClickControl(Menu()->GetMaleSelectDlg(), 1906);
+        }
         for (int i = 0; i < 80 && (!Game() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
             Step();
         ASSERT_TRUE(Game()) << m_work->LogText();
         ASSERT_FALSE(Parts().IsInTransition());
         RunFor(0.5);
     }
+    void StartNewGame() { PlayFromMenu(true); }
 
     void ClickControl(Engine::Controls::CBaseControl* dialog, int32_t id, double settle = 1.0)
     {

@@ -189,21 +189,7 @@ protected:
     }
     // The program starts again on the same user folder; Play in the main menu continues the
     // profile's saved game.
-    void ContinueFromMenu()
-    {
-        StartGame(0, false);
-        ASSERT_FALSE(HasFatalFailure());
-        m_application->LoadConfig();
-        m_application->Init();
-        RunFor(1.0);
-        Click(500, 400);
-        ASSERT_TRUE(StepUntil([&] { return Menu() && !Parts().IsInTransition(); }, 4.0)) << m_work->LogText();
-        RunFor(0.3);
-        ClickControl(Menu()->GetMainMenuDlg(), HotelMainMenu::kPlay);
-        ASSERT_TRUE(StepUntil([&] { return Game() && !Parts().IsInTransition() && !Parts().IsChangePending(); }, 8.0))
-            << m_work->LogText();
-        RunFor(0.5);
-    }
+    void ContinueFromMenu() { PlayFromMenu(false); }
 };
 
 TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)

@@ -248,22 +248,7 @@ protected:
     void RestartAndContinue()
     {
         StopGame();
-        StartGame(0, false);
-        ASSERT_FALSE(HasFatalFailure());
-        m_application->LoadConfig();
-        m_application->Init();
-        RunFor(1.0);
-        Click(500, 400);
-        for (int i = 0; i < 40 && (!Menu() || Parts().IsInTransition()); ++i)
-            Step();
-        ASSERT_TRUE(Menu()) << m_work->LogText();
-        RunFor(0.3);
-        ClickControl(Menu()->GetMainMenuDlg(), HotelMainMenu::kPlay);
-        for (int i = 0; i < 80 && (!Game() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Game()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
-        RunFor(0.5);
+        PlayFromMenu(false);
     }
     // The steps' saved records, for comparing the tutorial before and after a reload.
     std::vector<uint8_t> StepRecords()
