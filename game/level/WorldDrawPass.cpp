@@ -238,6 +238,9 @@ void CHotelLevel::DrawUnitOverlays()
         return;
     ResetDrawState();
     Engine::Graphics::CDrawQueue queue(device);
+    // A balloon's panel and its text or picture come from different textures: sorting by
+    // texture could put the panel over what it holds.
+    queue.EnableSort(false);
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
         unit->DrawHelpBalloon(queue);
     if (!m_unitFocusList.empty())

@@ -64,6 +64,8 @@ protected:
             return;
         device.m_inScene = 1;
         Engine::Graphics::CDrawQueue queue(&device);
+        // In queue order, as the level's overlay pass draws its stacked pictures.
+        queue.EnableSort(false);
         draw(queue);
         queue.FlushIfPending();
         device.Flush();

@@ -3,6 +3,7 @@
 // 1024x768 desktop, with a back-buffer pixel reader. Tests skip without a display.
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <vector>
 
 #include "tests/engine/graphics/d3d8/D3D8DriverFixture.h"
@@ -46,7 +47,12 @@ inline ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int t
         const int a = int((actual >> shift) & 0xFF);
         const int e = int((expected >> shift) & 0xFF);
         if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+        {
+            // Each << on an assertion result starts a new stream, so the hex is formatted here.
+            std::ostringstream text;
+            text << std::hex << "0x" << actual << " is not near 0x" << expected;
+            return ::testing::AssertionFailure() << text.str();
+        }
     }
     return ::testing::AssertionSuccess();
 }
