@@ -19,6 +19,7 @@
 #include "game/shell/HotelPartManager.h"
 #include "game/ui/DashboardController.h"
 #include "game/units/HotelUnit.h"
+#include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {
@@ -56,19 +57,7 @@ public:
     bool OnItemsCombined(const std::vector<int32_t>& /*ids*/, int32_t& /*resultId*/) override { return false; }
 };
 
-class CModesStory : public IHotelStoryMaker
-{
-public:
-    std::unique_ptr<IHotelQuestManager> CreateQuests(CHotelLevel& /*level*/) override
-    {
-        return std::make_unique<CModesQuests>();
-    }
-    std::unique_ptr<IHotelTutorial> CreateTutorial(CHotelLevel& /*level*/,
-                                                   Engine::Graphics::PlaceFile::CPlaceFileLayer* /*layer*/) override
-    {
-        return nullptr;
-    }
-};
+using CModesStory = LevelTest::CQuestsOnlyStory<CModesQuests>;
 
 class InteractionModes : public CGameScreenFixture
 {

@@ -19,6 +19,7 @@
 #include "game/ui/DashboardButton.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
+#include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {
@@ -63,19 +64,7 @@ public:
     bool done = false;
 };
 
-class CPanelsStory : public IHotelStoryMaker
-{
-public:
-    std::unique_ptr<IHotelQuestManager> CreateQuests(CHotelLevel& /*level*/) override
-    {
-        return std::make_unique<CPanelsQuests>();
-    }
-    std::unique_ptr<IHotelTutorial> CreateTutorial(CHotelLevel& /*level*/,
-                                                   Engine::Graphics::PlaceFile::CPlaceFileLayer* /*layer*/) override
-    {
-        return nullptr;
-    }
-};
+using CPanelsStory = LevelTest::CQuestsOnlyStory<CPanelsQuests>;
 
 class ItemPanels : public CGameScreenFixture
 {

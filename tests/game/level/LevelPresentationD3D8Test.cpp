@@ -21,8 +21,7 @@
 #include "game/units/WorldConstants.h"
 #include "platform/d3d8/D3D8Test.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
-#include "tests/game/level/LevelRecorders.h"
-#include "tests/game/shell/GameFixture.h"
+#include "tests/game/units/DemoHotelD3D8Fixture.h"
 #include "tests/support/Frame2D.h"
 #include "tools/demogame/Level.h"
 
@@ -35,31 +34,14 @@ constexpr uint32_t kGrey = 0x808080;
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
 
-class LevelPresentationD3D8 : public ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>
+class LevelPresentationD3D8 : public UnitsTest::CDemoHotelD3D8Fixture
 {
 protected:
-    using Base = ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>;
-
     void SetUp() override
     {
-        Base::SetUp();
+        CDemoHotelD3D8Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        Engine::CRandom::Global().Seed(20240);
-        StartGame(0);
-        if (HasFatalFailure())
-            return;
-        m_data = new HotelData::CHotelGameData(m_application.get());
-        m_data->Load();
-        m_data->LoadLevelResources();
-        Platform::D3D8Config config = Platform::GetD3D8Config();
-        config.textureMemory = 256u * 1024u * 1024u;
-        Platform::SetD3D8Config(config);
-        m_application->LoadPendingResources(false, 0, 0.0);
-        m_level = std::make_unique<CHotelLevel>(&Parts());
-        m_level->SetResourceSet(m_data);
-        m_level->SetGameScreen(&m_screen);
-        m_level->Load();
         m_level->SetZoomPosition(0.0f);
         m_level->SetZoomTarget(0.0f);
         m_level->UpdateZoom(0.0);
@@ -67,12 +49,6 @@ protected:
         m_centre = m_level->CellToWorld(132.0f, 132.0f);
         m_level->SetCameraPosition({std::floor(m_centre.x) - 512.0f, std::floor(m_centre.y) - 384.0f});
         m_level->UpdateVisibleRect();
-    }
-    void TearDown() override
-    {
-        m_level.reset();
-        m_data.Reset();
-        Base::TearDown();
     }
 
     // One frame on grey with only what draw draws, then the check on the back buffer.
@@ -121,9 +97,6 @@ protected:
     // The screen pixel of a world point at zoom 1.
     CVector2 Screen(const CVector2& world) const { return m_level->WorldToDrawPosition(world); }
 
-    Engine::ref_ptr<HotelData::CHotelGameData> m_data;
-    LevelTest::CScreenRecorder m_screen;
-    std::unique_ptr<CHotelLevel> m_level;
     CVector2 m_centre;
 };
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "game/level/HotelRoom.h"
+#include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/units/UnitFixture.h"
 
 namespace UnitTest {
@@ -25,22 +26,7 @@ public:
     std::set<int32_t> solved;
 };
 
-class CStartStory : public IHotelStoryMaker
-{
-public:
-    std::unique_ptr<IHotelQuestManager> CreateQuests(CHotelLevel& /*level*/) override
-    {
-        auto made = std::make_unique<CStartQuests>();
-        quests = made.get();
-        return made;
-    }
-    std::unique_ptr<IHotelTutorial> CreateTutorial(CHotelLevel& /*level*/,
-                                                   Engine::Graphics::PlaceFile::CPlaceFileLayer* /*layer*/) override
-    {
-        return nullptr;
-    }
-    CStartQuests* quests = nullptr;
-};
+using CStartStory = LevelTest::CQuestsOnlyStory<CStartQuests>;
 
 class LevelStartOfPlay : public CUnitFixture
 {

@@ -19,6 +19,7 @@
 #include "game/units/PathFinder.h"
 #include "game/units/SceneObjects.h"
 #include "game/units/UnitMover.h"
+#include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/level/LevelRecorders.h"
 
@@ -351,19 +352,7 @@ public:
     }
 };
 
-class CFailStory : public IHotelStoryMaker
-{
-public:
-    std::unique_ptr<IHotelQuestManager> CreateQuests(CHotelLevel& /*level*/) override
-    {
-        return std::make_unique<CFailQuests>();
-    }
-    std::unique_ptr<IHotelTutorial> CreateTutorial(CHotelLevel& /*level*/,
-                                                   Engine::Graphics::PlaceFile::CPlaceFileLayer* /*layer*/) override
-    {
-        return nullptr;
-    }
-};
+using CFailStory = LevelTest::CQuestsOnlyStory<CFailQuests>;
 
 TEST_F(Navigation, TheLoadChecksWriteTheirSectionsAndFindings)
 {

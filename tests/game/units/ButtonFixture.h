@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/units/SceneObjects.h"
+#include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/level/LevelRecorders.h"
 #include "tests/game/units/UnitWalkFixture.h"
 
@@ -24,22 +25,7 @@ public:
     std::vector<std::pair<bool, int32_t>> triggers;
 };
 
-class CButtonStory : public IHotelStoryMaker
-{
-public:
-    std::unique_ptr<IHotelQuestManager> CreateQuests(CHotelLevel& /*level*/) override
-    {
-        auto made = std::make_unique<CButtonQuests>();
-        quests = made.get();
-        return made;
-    }
-    std::unique_ptr<IHotelTutorial> CreateTutorial(CHotelLevel& /*level*/,
-                                                   Engine::Graphics::PlaceFile::CPlaceFileLayer* /*layer*/) override
-    {
-        return nullptr;
-    }
-    CButtonQuests* quests = nullptr;
-};
+using CButtonStory = LevelTest::CQuestsOnlyStory<CButtonQuests>;
 
 // A game screen that plays the level's scenes by recording them.
 class CSceneScreen : public CScreenRecorder

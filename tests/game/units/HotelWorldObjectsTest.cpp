@@ -20,6 +20,7 @@
 #include "game/units/SceneObjects.h"
 #include "game/units/UnitCommands.h"
 #include "game/units/UnitPatternClasses.h"
+#include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/units/ButtonFixture.h"
 #include "tests/game/units/DemoHotelD3D8Fixture.h"
 
@@ -52,22 +53,7 @@ public:
     std::vector<int32_t> completed;
 };
 
-class CHotelUseStory : public IHotelStoryMaker
-{
-public:
-    std::unique_ptr<IHotelQuestManager> CreateQuests(CHotelLevel& /*level*/) override
-    {
-        auto made = std::make_unique<CHotelUseQuests>();
-        quests = made.get();
-        return made;
-    }
-    std::unique_ptr<IHotelTutorial> CreateTutorial(CHotelLevel& /*level*/,
-                                                   Engine::Graphics::PlaceFile::CPlaceFileLayer* /*layer*/) override
-    {
-        return nullptr;
-    }
-    CHotelUseQuests* quests = nullptr;
-};
+using CHotelUseStory = LevelTest::CQuestsOnlyStory<CHotelUseQuests>;
 
 class HotelWorld : public CButtonFixture
 {
