@@ -251,6 +251,10 @@ public:
     // The tutorial's requests: the goals dialog toggled; whether the help text is still typed.
     bool ToggleGoalsDialog() override { return ToggleGoalsDlg(); }
     bool IsTutorialTextAppearing() const override;
+    // ---- Where a paper flies to (GameMenuControlCentre.cpp) ----
+    // The screen centre of a child of the game-controls dialog (integer halves); false before
+    // Build or for an id the dialog lacks.
+    bool GetControlCentre(int32_t controlId, int32_t& x, int32_t& y) const override;
     // The statistics counters of the part manager that the buttons bump.
     enum EButtonCounter
     {

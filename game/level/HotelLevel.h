@@ -725,6 +725,31 @@ public:
     int32_t talkOffsetX = 0;
     int32_t talkOffsetY = 0;
 
+    // ---- The particle sets in the draw, and the services the quests and units ask (LevelObjectEmitters.cpp, LevelQuestServices.cpp) ----
+    // The unit set gets the draw offset (before the back layers); the world set is drawn at
+    // the draw offset and the screen set at (0, 0) (after the front layers).
+    void DrawSceneParticles();
+    void DrawParticles();
+    // The loose pickable objects (an inventory type, shown, active, not a pick-up slave, not in
+    // the inventory, in an active room) in ascending id.
+    void CollectLooseItems(std::vector<ref_ptr<IGameObject>>& loose) const;
+    // Picks up the first loose object with its flight; false when there is none.
+    bool PickUpFirstVisibleItem();
+    // Every unit holding a floor button (its pattern of kind 9) is asked to end that pattern.
+    void FinishPatternsOfKind9();
+    // The help balloon of each unit of the mask (bits 0 to 5: 50001 to 50006) gets or loses the
+    // help item of the text; see LevelQuestServices.cpp for what the three values mean.
+    void SetUnitsHelpItem(bool on, int32_t unitMask, const Engine::CString& text, int32_t hideTime,
+                          int32_t showTime, int32_t radius, bool objectSet, int32_t objectId, float delay,
+                          const std::vector<int32_t>* rooms);
+    // A click selected a unit: counted for the play statistics.
+    void CountUnitClick() { ++unitClickCount; }
+    int32_t unitClickCount = 0;
+    // The order that brings two units together: its flag and the two unit ids (selected first).
+    bool unitOrderActive = false;
+    int32_t unitOrderFirst = -1;
+    int32_t unitOrderSecond = -1;
+
 private:
     // Scene objects made by class name; see HotelLevelWorld.cpp.
     ref_ptr<IGameObject> CreateSceneObject(CPlaceFileObject& placeObject, bool& fromClass);

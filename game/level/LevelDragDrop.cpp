@@ -232,8 +232,8 @@ void CHotelLevel::UseHeldItemOn(IGameObject* target)
 
 void CHotelLevel::StopWalkingTogether()
 {
-    // The unit-to-unit order's record comes with the order that brings two units together;
-    // until then no walk together is recorded, and only the units' patterns are ended here.
+    unitOrderActive = false;
+    unitOrderFirst = unitOrderSecond = -1;
     for (auto& [id, unit] : m_units) {
         HotelPatterns::CBasePattern* pattern = unit->GetPattern();
         if (!pattern || (pattern->kind != kMoveToUnitPatternKind && pattern->kind != kWaitForUnitPatternKind))
@@ -241,7 +241,7 @@ void CHotelLevel::StopWalkingTogether()
         // CancelCommand brings the opacity back, withdraws the path requests and aborts and
         // deletes the pattern; the unit keeps its state.
         unit->CancelCommand(true);
-        RefuseOnce("StopWalkingTogether", "the units' pattern-restart flag");
+        unit->patternRestart = 1;
     }
 }
 

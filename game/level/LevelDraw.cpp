@@ -231,7 +231,7 @@ void CHotelLevel::Draw()
     ApplyViewTransform(m_zoomFactor, 1.0f, m_zoomCentre);
     ReadDrawAnimation();
     // 7.
-    RefuseOnce("DrawSceneParticles", "the game screen's scene-layer particle set");
+    DrawSceneParticles();
     // Steps 8 to 13 draw under the view transform with a colour multiplier of 1: what keeps its
     // queue order shares one unsorted queue (GetWorldQueue), flushed at the latest before the
     // transform goes back in step 15.
@@ -276,7 +276,7 @@ void CHotelLevel::Draw()
     worldQueue.FlushIfPending();
     m_worldQueue = nullptr;
     // 14.
-    RefuseOnce("DrawParticles", "the game screen's world and screen particle sets");
+    DrawParticles();
     // 15.
     ResetViewTransform();
     // 16., 17.

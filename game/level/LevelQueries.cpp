@@ -25,36 +25,6 @@ void CHotelLevel::SetUnitHintMask(int32_t mask, int32_t value)
             unit->hintValue = (mask & (1 << (id - HotelObjects::kUnitMaskBase))) != 0 ? value : 0;
 }
 
-void CHotelLevel::SetObjectVisibleById(int32_t id, bool shown)
-{
-    ref_ptr<IGameObject> object = GetObjectById(id);
-    if (!object)
-        return;
-    if (const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()); place && place->ownEmitter)
-        RefuseOnce("SetObjectVisibleById", "an object's own emitter");
-    object->SetVisible(shown, false);
-}
-
-void CHotelLevel::SetObjectEmittingById(int32_t id, bool /*emitting*/)
-{
-    ref_ptr<IGameObject> object = GetObjectById(id);
-    const auto* place = object ? Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()) : nullptr;
-    if (place && place->ownEmitter)
-        RefuseOnce("SetObjectEmittingById", "an object's own emitter");
-}
-
-void CHotelLevel::SwitchGroup2252(bool on)
-{
-    for (const auto& [id, object] : m_objectMap) {
-        if (object->group != kDiscoLightsGroup)
-            continue;
-        object->SetVisible(on, false);
-        const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get());
-        if (place && place->ownEmitter)
-            RefuseOnce("SwitchGroup2252", "an object's own emitter");
-    }
-}
-
 void CHotelLevel::AttachObjectToRoom(int32_t roomId, IGameObject* object)
 {
     if (!object)

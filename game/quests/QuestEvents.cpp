@@ -241,7 +241,7 @@ bool CHotelQuestManager::TryAutoUse(CHotelInventoryUseQuest& quest)
     auto* placed = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(target.Get());
     if (!(quest.actionFlags & kActionMiniGame)) {
         if (placed)
-            level->RefuseOnce("ApplyUseStateChange", "the objects' after-use state change");
+            placed->ApplyUseStateChange();
         QuestLevel::FinishItemUseById(level, quest.targetId, quest.itemId);
     } else {
         if (quest.itemId != 0)

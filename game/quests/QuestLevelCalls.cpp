@@ -73,12 +73,12 @@ void PlaceUnitAtObject(CHotelLevel* level, int32_t unitMask, int32_t objectId)
         level->WakeUnitAtObject(unitMask, objectId);
 }
 
-void SetUnitHelp(CHotelLevel* level, bool /*on*/, int32_t /*unitMask*/, const Engine::CString& /*text*/,
-                 int32_t /*arg1*/, int32_t /*arg2*/, int32_t /*arg3*/, bool /*objectSet*/, int32_t /*objectId*/,
-                 float /*delay*/, const std::vector<int32_t>* /*ids*/)
+void SetUnitHelp(CHotelLevel* level, bool on, int32_t unitMask, const Engine::CString& text, int32_t arg1,
+                 int32_t arg2, int32_t arg3, bool objectSet, int32_t objectId, float delay,
+                 const std::vector<int32_t>* ids)
 {
     if (level)
-        level->RefuseOnce("SetUnitHelp", "the units' help balloons");
+        level->SetUnitsHelpItem(on, unitMask, text, arg1, arg2, arg3, objectSet, objectId, delay, ids);
 }
 
 void RequestMiniGame(CHotelLevel* level, int32_t /*code*/, bool /*fromCombination*/)
@@ -108,7 +108,7 @@ void SetStoryFinished(CHotelLevel* level)
 void EndFloorButtonPatterns(CHotelLevel* level)
 {
     if (level)
-        level->RefuseOnce("EndFloorButtonPatterns", "the end of the floor-button patterns");
+        level->FinishPatternsOfKind9();
 }
 
 Engine::ref_ptr<IGameObject> GetObjectById(const CHotelLevel* level, int32_t id)
@@ -149,14 +149,12 @@ void CollectLooseItems(const CHotelLevel* level, std::vector<Engine::ref_ptr<IGa
 {
     loose.clear();
     if (level)
-        level->RefuseOnce("CollectLooseItems", "the level's list of loose pickable objects");
+        level->CollectLooseItems(loose);
 }
 
 bool AutoPickUpOne(CHotelLevel* level)
 {
-    if (level)
-        level->RefuseOnce("AutoPickUpOne", "the level's pick-up of loose objects");
-    return false;
+    return level && level->PickUpFirstVisibleItem();
 }
 
 bool IsItemFetchable(const CHotelLevel* level, int32_t id) { return level && level->IsPlacedObjectHintable(id); }

@@ -111,6 +111,9 @@ public:
     CPoint StartUseEmitter(CPoint& point, bool defaultName, bool noSpawn);
     // The object's blocked cells switch from the block mask to the block-on mask.
     void SwitchBlocks() { ApplyActivatedState(); }
+    // After a use a quest accepted: reaction-enable B makes the object skip its sub-scene, and
+    // reaction-enable A lets its owned trigger fire after the use (keep-state cleared).
+    void ApplyUseStateChange();
 
     // 0 or 1: the control point a unit coming from that room uses.
     int32_t ChooseControlPoint(int32_t fromRoomId);

@@ -153,6 +153,14 @@ void CGamePlaceObject::StartSubscene()
         FireOwnedTrigger();
 }
 
+void CGamePlaceObject::ApplyUseStateChange()
+{
+    if (stateByte12)
+        stateByte11 = 1;
+    if (stateByte10)
+        stateByte8 = 0;
+}
+
 void CGamePlaceObject::OnSubsceneFinished()
 {
     // The end is reported by the scene and again when the level stops all scenes: only the
@@ -205,12 +213,8 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
     const auto afterUse = [this, item, itemAlive] { level->ApplyQuestObjectRefs(this, itemAlive ? item : nullptr); };
     const int32_t flags = answer.actionFlags;
     if (flags == 0) {
-        if (!quests->IsQuestRepeatableAt(answer.questIndex, answer.inCurrentStage)) {
-            if (stateByte12)
-                stateByte11 = 1;
-            if (stateByte10)
-                stateByte8 = 0;
-        }
+        if (!quests->IsQuestRepeatableAt(answer.questIndex, answer.inCurrentStage))
+            ApplyUseStateChange();
         afterUse();
     } else if (flags & kUseAsksPlayer) {
         if (unit)

@@ -15,6 +15,7 @@
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/PlaceProperties.h"
+#include "game/units/SceneObjects.h"
 #include "game/units/UnitPatterns.h"
 #include "game/units/WorldConstants.h"
 
@@ -82,10 +83,12 @@ void CHotelStation::Draw(float objectAlpha, Engine::Graphics::CDrawQueue& queue)
 
 bool CHotelStation::Update(double dt, double time)
 {
-    // The station's sample sounds while a unit charges there; the level's ambient-sound
-    // player (volume by distance, playback) is not there yet.
-    if (level && !sound.sample.IsEmpty() && sound.radius != 0.0f)
-        level->RefuseOnce("CHotelStation::Update", "the ambient-sound player");
+    // The station's sample sounds while a unit charges there (the charge command marks the
+    // station updated in its step), by the view's distance as the ambient sounds do.
+    if (level) {
+        CHotelAmbientSound::UpdateVolume(sound, this, updatedThisStep != 0);
+        CHotelAmbientSound::UpdatePlayback(sound, *level);
+    }
     return CGamePlaceObject::Update(dt, time);
 }
 

@@ -216,6 +216,9 @@ public:
     uint8_t questionShow = 0;
     uint8_t questionWait = 0;
     Engine::CString questionText;
+    // Set when the unit's order was ended by the level (a walk together stopped); nothing in
+    // the game reads it back yet.
+    uint8_t patternRestart = 0;
 
     // Orders (HotelUnitOrders.cpp)
     // The pointer input's click while this unit is selected, at (x, y) in world pixels, with

@@ -36,7 +36,7 @@ void CHotelUnit::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameOb
         }
         if (const Engine::ref_ptr<CHotelUnit> selectedUnit = level->GetSelectedUnit())
             selectedUnit->on = 0;
-        level->RefuseOnce("CountUnitClick", "the level's unit-click counter");
+        level->CountUnitClick();
         level->PlaySound(kUnitClickSound);
         return;
     }

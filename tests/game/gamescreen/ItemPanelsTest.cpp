@@ -209,6 +209,24 @@ TEST_F(ItemPanels, APaperEnablesThePapersButtonButTakesNoPlaceInTheStrip)
     });
 }
 
+TEST_F(ItemPanels, APaperFliesIntoThePapersFolderAndAnItemIntoTheStrip)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(0.3);
+    CHotelInventory* inventory = Level()->GetInventory();
+    Item(kRecord)->inventoryType = 100;
+    const auto folder = Rect(4002);
+    const Engine::Geometry::CVector2 paper = inventory->GetFlightTarget(Item(kRecord).Get());
+    EXPECT_EQ(paper, (Engine::Geometry::CVector2{float((folder.left + folder.right) / 2),
+                                                 float((folder.top + folder.bottom) / 2)}));
+    EXPECT_NE(paper, inventory->GetFlyTarget()) << "the folder is not where the strip takes items";
+    EXPECT_EQ(inventory->GetFlightTarget(Item(kKey).Get()), inventory->GetFlyTarget());
+    EXPECT_FALSE(Logged("GetFlightTarget(...) : REFUSED"));
+    int32_t x = 0, y = 0;
+    EXPECT_FALSE(Game()->GetMenu()->GetControlCentre(424242, x, y)) << "a control the dashboard lacks";
+}
+
 TEST_F(ItemPanels, TheDialogsBindTheirRowsFromTheirLayers)
 {
     StartNewGame();

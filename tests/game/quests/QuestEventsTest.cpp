@@ -97,11 +97,31 @@ TEST_F(QuestEvents, AHelpQuestIsShownByOneEventAndWithdrawnAndCompletedAfterAnot
     EXPECT_TRUE(help->helpShown);
     EXPECT_FALSE(help->satisfied);
     EXPECT_FALSE(never->helpShown);
-    EXPECT_EQ(LogCount("CHotelLevel::SetUnitHelp(...) : REFUSED"), 1u) << "the units' help balloons are not built";
+    // Both characters of mask 3 carry the help near the safe; the dog is not named. The story's
+    // values 0, 8, 20 are the hide time, the show time and the radius in cells; the balloon
+    // cycle waits the whole seconds of the delay.
+    for (const int32_t id : {kFirstCharacterId, kSecondCharacterId}) {
+        SCOPED_TRACE(id);
+        const ref_ptr<CHotelUnit> unit = Unit(id);
+        ASSERT_EQ(unit->GetHelpItems().size(), 1u);
+        const CHotelUnit::CHelpItem& item = unit->GetHelpItems().front();
+        EXPECT_EQ(item.text, Engine::CString("Look at the safe.")) << "the hint's text in the active language";
+        EXPECT_EQ(item.nearFlag, 1);
+        EXPECT_EQ(item.objectId, kSafeId);
+        EXPECT_FLOAT_EQ(item.squaredRadius, 20.0f * 20.0f);
+        EXPECT_TRUE(item.rooms.empty());
+        EXPECT_EQ(unit->helpShowTime, 8);
+        EXPECT_EQ(unit->helpHideTime, 0);
+        EXPECT_FLOAT_EQ(unit->balloonClock, -2.0f);
+    }
+    EXPECT_TRUE(Unit(kDogId)->GetHelpItems().empty());
+    EXPECT_EQ(LogCount("SetUnitHelp(...) : REFUSED"), 0u);
     m.UpdateTimers(kStep);
     EXPECT_FALSE(help->solved);
     PickUp(kFirstPiece);
     EXPECT_TRUE(help->satisfied);
+    EXPECT_TRUE(Unit(kFirstCharacterId)->GetHelpItems().empty()) << "withdrawn once met";
+    EXPECT_TRUE(Unit(kSecondCharacterId)->GetHelpItems().empty());
     m.UpdateTimers(kStep);
     EXPECT_TRUE(help->solved);
     EXPECT_FALSE(never->solved);
@@ -265,8 +285,10 @@ TEST_F(QuestEvents, TheAutomaticCheckCompletesOneUsePerCallAndEveryReadyCombinat
     });
     CHotelQuestManager& m = Quests();
     const std::vector<QuestRef>& pool = m.GetFirstStage()->quests;
-    // The letter is an item that is used up.
+    // The letter is an item that is used up, out of sight until the combination makes it (a
+    // shown one would lie loose, and the check would pick it up first).
     Get(kWholeLetter)->inventoryType = 1;
+    Get(kWholeLetter)->SetVisible(false, true);
     PickUp(kFirstPiece);
     PickUp(kSecondPiece);
     // First call: the combination (pass 0) and the first use that needs no item.

@@ -627,7 +627,7 @@ TEST_F(TutorialStepsTest, ObjectStepsShowHideAndSkipAsTheLessonNeeds)
     EXPECT_EQ(chest->visible, 0);
 
     // Kind 9: the emitter of an object made from a place emitter stops and starts again; an
-    // object with an emitter of its own is not served yet and says so.
+    // object that only names an emitter for its use effect has none running to switch.
     ASSERT_NE(SparkEmitter(), nullptr);
     ASSERT_TRUE(SparkEmitter()->emitting);
     CHotelSetEmittingHint& stop = Make<CHotelSetEmittingHint>(CString(), kSparkId, false);
@@ -637,7 +637,8 @@ TEST_F(TutorialStepsTest, ObjectStepsShowHideAndSkipAsTheLessonNeeds)
     EXPECT_TRUE(SparkEmitter()->emitting);
     Get(kChestId)->ownEmitter = 1;
     EXPECT_TRUE(Make<CHotelSetEmittingHint>(CString(), kChestId, false).Update(0.1, 0.0));
-    EXPECT_EQ(LogCount("SetObjectEmittingById(...) : REFUSED"), 1u);
+    EXPECT_TRUE(SparkEmitter()->emitting) << "another object's emitter is left alone";
+    EXPECT_EQ(LogCount("SetObjectEmittingById(...) : REFUSED"), 0u);
 
     // The inventory's sparkle starts on an item it holds, not on one it lacks (its effect is
     // one of the game screen's control effects).

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/units/HotelStation.h"
 #include "game/units/SceneObjects.h"
 #include "tests/game/units/UnitWalkFixture.h"
 #include "tools/soundgen/SoundBankXml.h"
@@ -34,6 +35,7 @@ protected:
     static constexpr int32_t kInactiveId = 18905;
     static constexpr float kRadius = 400.0f;
     static constexpr int32_t kActorId = 16109;
+    static constexpr int32_t kStationId = 18906;
 
     void SetUp() override
     {
@@ -51,6 +53,17 @@ protected:
         Sound(kNoSampleId, 103, 103, "", kRadius, 100.0f);
         Sound(kNoRadiusId, 103, 107, "clock", 0.0f, 100.0f);
         Sound(kInactiveId, 125, 105, "clock", kRadius, 100.0f);
+        // A bed whose "clock" ticks while a unit rests on it.
+        {
+            const DemoGame::CPlaceBuilder::SPoint p = DemoGame::CellToWorld(106, 103);
+            PlaceSDK::CPlaceSpriteObject* bed =
+                b.Object("ObjectsActive", "bed", "HotelObjects::CHotelStation", kStationId, p.x, p.y, 40, 40);
+            b.Int(bed, "Need", 1);
+            b.Float(bed, "ChargeSpeed", 10.0f);
+            b.String(bed, "AmbientSample", "clock");
+            b.Float(bed, "AmbientRadius", kRadius);
+            b.Float(bed, "AmbientVolume", 100.0f);
+        }
         // The actor of the talk scripts, in the same level.
         b.Object("Objects", "actor", "HotelObjects::CHotelActorObject", kActorId, 300, 300, 40, 40);
         LoadBuiltWithSounds().UpdateZoom(0.0);
@@ -263,6 +276,43 @@ TEST_F(AmbientVoices, TheOneVoiceIsHeardAtTheLoudestVolumeAndPanFollowsTheViewAn
     EXPECT_FALSE(m_level->IsFXPlaying("wind"));
     const auto [left3, right3] = Heard();
     EXPECT_EQ(left3 + right3, 0);
+}
+
+TEST_F(AmbientVoices, AStationsSampleIsHeardOnlyWhileAUnitChargesThere)
+{
+    auto* bed = Engine::DynamicCast<HotelObjects::CHotelStation>(m_level->GetObjectById(kStationId).Get());
+    ASSERT_TRUE(bed);
+    const CVector2 at = bed->GetMainLink().GetPosition();
+    LookAtWorld(at + CVector2{100.0f, 0.0f});
+    // Nobody charges: silent.
+    bed->updatedThisStep = 0;
+    bed->Update(0.1, 0.0);
+    EXPECT_EQ(bed->sound.currentVolume, -100.0f);
+    EXPECT_FALSE(m_level->IsFXPlaying("clock"));
+
+    // A unit charges (the charge command marks the station in its step): the sample plays by
+    // the view's distance, left of the centre.
+    bed->updatedThisStep = 1;
+    bed->Update(0.1, 0.1);
+    const CVector2 c = ViewCentre();
+    const float expected = 1.0f - std::hypot(at.x - c.x, at.y - c.y) / kRadius;
+    ASSERT_GT(expected, 0.0f);
+    EXPECT_NEAR(bed->sound.currentVolume, expected, 1e-4f);
+    EXPECT_LT(bed->sound.pan, 0.0f);
+    ASSERT_TRUE(m_level->IsFXPlaying("clock"));
+    const auto [left, right] = Heard();
+    const auto [wantLeft, wantRight] = Expected(bed->sound.currentVolume, bed->sound.pan);
+    EXPECT_NEAR(left, wantLeft, wantLeft * 0.005 + 2);
+    EXPECT_NEAR(right, wantRight, wantRight * 0.005 + 2);
+    EXPECT_GT(left, right);
+
+    // The unit has left: the sample stops.
+    bed->updatedThisStep = 0;
+    bed->Update(0.1, 0.2);
+    EXPECT_FALSE(m_level->IsFXPlaying("clock"));
+    const auto [left2, right2] = Heard();
+    EXPECT_EQ(left2 + right2, 0);
+    EXPECT_EQ(m_work->LogText().find("CHotelStation::Update(...) : REFUSED"), std::string::npos);
 }
 
 } // namespace

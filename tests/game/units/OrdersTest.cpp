@@ -187,16 +187,14 @@ TEST_F(Orders, ClickingAnotherUnitSelectsItWithTheClickSoundAndGivesNoOrder)
     EXPECT_EQ(first->GetPattern(), walk) << "nor does the one that was selected";
     EXPECT_EQ(std::count(events.begin(), events.end(), "mode 256"), 1) << "back to plain play";
     EXPECT_EQ(screen.mode, 256);
-    const std::string log = m_work->LogText();
-    EXPECT_NE(log.find("CHotelLevel::CountUnitClick(...) : REFUSED : the level's unit-click counter is not available"),
-              std::string::npos)
-        << log;
+    EXPECT_EQ(m_level->unitClickCount, 1) << "the click on a unit is counted";
 
     // In plain play the mode is left alone; without a game screen the level says it has none.
     events.clear();
     first->UseBySelectedUnit(0, 0, ref_ptr<IGameObject>(first.Get()), nullptr, false);
     EXPECT_EQ(m_level->GetSelectedUnit().Get(), first.Get());
     EXPECT_TRUE(events.empty());
+    EXPECT_EQ(m_level->unitClickCount, 2) << "also when the unit was selected already";
     m_level->SetGameScreen(nullptr);
     first->UseBySelectedUnit(0, 0, ref_ptr<IGameObject>(second.Get()), nullptr, false);
     EXPECT_EQ(m_level->GetSelectedUnit().Get(), second.Get());

@@ -126,6 +126,43 @@ TEST_F(UnitLifecycle, CancelCommandSetsAlphaAndStateAndDropsThePattern)
     }
 }
 
+TEST_F(UnitLifecycle, StoppingAWalkTogetherEndsOnlyTheUnitToUnitPatternsAndClearsTheRecord)
+{
+    CHotelLevel& level = LoadLobby();
+    level.unitOrderActive = true;
+    level.unitOrderFirst = 50002;
+    level.unitOrderSecond = 50001;
+    // The two of a walk together (the pattern kinds 1 and 2) and the dog on another errand.
+    bool abortedFirst = false, abortedSecond = false, abortedDog = false;
+    const int32_t kinds[] = {1, 2, 3};
+    bool* aborted[] = {&abortedFirst, &abortedSecond, &abortedDog};
+    for (int32_t i = 0; i < 3; ++i) {
+        ref_ptr<CHotelUnit> unit = Unit(50001 + i);
+        SScriptedPattern& pattern = GivePattern(*unit, kinds[i], HotelObjects::kCommandMove);
+        pattern.kind = kinds[i];
+        pattern.aborted = aborted[i];
+        unit->alpha = 0.5f;
+        unit->state = 0;
+    }
+    level.StopWalkingTogether();
+    EXPECT_FALSE(level.unitOrderActive);
+    EXPECT_EQ(level.unitOrderFirst, -1);
+    EXPECT_EQ(level.unitOrderSecond, -1);
+    for (const int32_t id : {50001, 50002}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Unit(id)->HasPattern());
+        EXPECT_EQ(Unit(id)->alpha, 1.0f);
+        EXPECT_EQ(Unit(id)->patternRestart, 1);
+        EXPECT_EQ(Unit(id)->state, 0) << "the unit keeps its state";
+    }
+    EXPECT_TRUE(abortedFirst && abortedSecond);
+    EXPECT_TRUE(Unit(50003)->HasPattern()) << "another order goes on";
+    EXPECT_FALSE(abortedDog);
+    EXPECT_EQ(Unit(50003)->patternRestart, 0);
+    EXPECT_EQ(Unit(50003)->alpha, 0.5f);
+    EXPECT_EQ(LogCount("StopWalkingTogether(...) : REFUSED"), 0u);
+}
+
 TEST_F(UnitLifecycle, ANewPatternCancelsTheOldOneWithItsOwnKeepStateByte)
 {
     LoadLobby();
