@@ -85,9 +85,10 @@ std::vector<uint8_t> MiniGameMenuPlace()
                     place.Sprite(layer, "back", "spr/controls.spr", "dialog-button", 0, 16, 768 - 16 - kMenuButtonH,
                                  float(kMenuButtonW), float(kMenuButtonH)),
                     "CMenuButton", 5001, "MINIGAME_BACK");
-        // The help panel: the frame, the balloon inside it with the text, the fold button on
-        // the balloon's corner and the unfold tab at the panel's corner.
-        MiniGameControl(place, place.Sprite(layer, "helpframe", "spr/controls.spr", "dialog-frame", 0, 16, 16, 380, 150),
+        // The help panel: a small plate at the top left that the balloon hangs over (the balloon
+        // takes its place beside the plate's corner), the balloon with the text, the fold
+        // button on the balloon's corner and the unfold tab at the screen's corner.
+        MiniGameControl(place, place.Sprite(layer, "helpframe", "spr/controls.spr", "dialog-frame", 0, 16, 140, 56, 56),
                     "CMenuResizebleDialog", 5002);
         MiniGameControl(place, place.Sprite(layer, "helpballoon", "spr/controls.spr", "mini-baloon", 0, 40, 28, 330, 120),
                     "CMenuBaloon", 5003);

@@ -213,6 +213,15 @@ TEST_F(MiniGameScreen, RequestOpensThePuzzleOverTheGameAndASolvedPuzzleReturnsTo
     EXPECT_TRUE(PuzzleControl(kPanelOpen)->IsVisible(false));
     EXPECT_FALSE(PuzzleControl(kPanelClosed)->IsVisible(false));
     EXPECT_EQ(PuzzleControl(kHelpText)->GetText(), Text("MINIGAME_CIRCLES_HELP"));
+    // The balloon and its buttons lie on the screen.
+    for (int32_t id : {kPanelOpen, kHelpBalloon, kHelpText}) {
+        SCOPED_TRACE(id);
+        const Engine::Controls::SControlRect r = PuzzleControl(id)->GetScreenRect();
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, 1024);
+        EXPECT_LE(r.bottom, 768);
+    }
     ClickControl(menu->miniGameDlg.Get(), kPanelOpen);
     EXPECT_FALSE(menu->panelOpen);
     EXPECT_FALSE(PuzzleControl(kPanelOpen)->IsVisible(false));
