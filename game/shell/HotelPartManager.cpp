@@ -386,7 +386,14 @@ ref_ptr<CHotelPart> CHotelPartManager::ReturnToGameInstead(double t)
     m_state = kStateInGame;
     miniGameFinished = false;
     miniGameSkipped = false;
+    // As after a mini-game: the game is shown at once, without a fade-in.
+    m_application->miniGameTransition = true;
+    m_application->fadeInAfterSwitch = false;
     m_gamePart->ResumeAfterMiniGame(t);
+    // A request that kept the list keeps the game part in it already.
+    for (const ref_ptr<CHotelPart>& part : m_parts)
+        if (part.Get() == m_gamePart.Get())
+            return nullptr;
     return m_gamePart;
 }
 
