@@ -183,11 +183,19 @@ void CHotelLevel::OpenPaper(int32_t id)
         CLog::Get().WriteLine("CHotelLevel::OpenPaper(%d) : REFUSED : no quest names a mini-game for this paper", id);
         return;
     }
-    miniGameFromPaper = true;
+    // A code without a screen of its kind never leaves the level.
+    if (!HasMiniGameMaker(code)) {
+        CLog::Get().WriteLine("CHotelLevel::OpenPaper(%d) : no mini-game of code %d is part of this build, the game "
+                              "stays in the level",
+                              id, code);
+        return;
+    }
     if (!m_partManager || m_partManager->IsChangePending())
         return;
+    miniGameFromPaper = true;
     m_partManager->miniGameCode = code;
-    m_partManager->RequestState(HotelShell::kStateMiniGame, true, false, false, false);
+    // The game part stays alive beside the list, as for every mini-game.
+    m_partManager->RequestState(HotelShell::kStateMiniGame, true, false, true, true);
 }
 
 // ---- Combining ----

@@ -81,10 +81,11 @@ void SetUnitHelp(CHotelLevel* level, bool on, int32_t unitMask, const Engine::CS
         level->SetUnitsHelpItem(on, unitMask, text, arg1, arg2, arg3, objectSet, objectId, delay, ids);
 }
 
-void RequestMiniGame(CHotelLevel* level, int32_t /*code*/, bool /*fromCombination*/)
+// ---- The mini-game a completed combination asks for ----
+void RequestMiniGame(CHotelLevel* level, int32_t code, bool fromCombination)
 {
     if (level)
-        level->RefuseOnce("RequestMiniGame", "the level's mini-game request");
+        level->RequestMiniGame(code, fromCombination);
 }
 
 void UpdateGoals(CHotelLevel* level)

@@ -13,6 +13,7 @@
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Level.h"
+#include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/UnitBalloons.h"
 #include "tools/pak/PakWriter.h"
@@ -281,6 +282,9 @@ std::string GlobalXml(const SOptions& options)
         values[name] = value;
     for (const auto& [name, value] : CommandGlobalValues())
         values[name] = value;
+    // The mini-game screens.
+    for (const auto& [name, value] : MiniGameGlobalValues())
+        values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -303,6 +307,8 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            MainMenuStringsXml() +
            LevelStringsXml() +
            GameScreenStringsXml() +
+           // The mini-game screens.
+           MiniGameStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"
@@ -337,6 +343,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     files.push_back(Text("xml/dance.xml", DanceXml()));
     // The game screen's dialog file and its effects.
     AddGameScreenFiles(files);
+    // The mini-game screens' dialogs, sprites and effects.
+    AddMiniGameMenuFiles(files);
     return files;
 }
 

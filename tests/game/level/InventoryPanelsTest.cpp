@@ -501,7 +501,16 @@ TEST_F(InventoryPanels, APaperIsReadOrStartsItsMiniGameAndOneWithoutAQuestStarts
     EXPECT_FALSE(level.miniGameFromPaper);
     EXPECT_TRUE(Logged("CHotelLevel::OpenPaper(19101) : REFUSED : no quest names a mini-game for this paper"));
 
+    // A mini-game without a screen of its kind in the build: logged, the game stays.
     level.OpenPaper(kFirstPaper + 1);
+    EXPECT_FALSE(level.miniGameFromPaper);
+    EXPECT_FALSE(parts.IsChangePending());
+    EXPECT_TRUE(Logged("CHotelLevel::OpenPaper(19102) : no mini-game of code 257 is part of this build"));
+    // With one: the mini-game is requested.
+    RegisterMiniGameMaker(HotelShell::kMiniGamePaper,
+                          [](CHotelPartManager&) { return Engine::ref_ptr<CHotelMiniGamePartBase>(); });
+    level.OpenPaper(kFirstPaper + 1);
+    RegisterMiniGameMaker(HotelShell::kMiniGamePaper, nullptr);
     EXPECT_TRUE(level.miniGameFromPaper);
     EXPECT_TRUE(parts.IsChangePending());
     EXPECT_EQ(parts.miniGameCode, 257);

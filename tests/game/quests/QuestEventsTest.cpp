@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/HotelPartManager.h"
+#include "game/shell/ShellConstants.h"
 #include "game/units/WorldConstants.h"
 #include "tests/game/quests/QuestFixture.h"
 
@@ -222,8 +224,14 @@ TEST_F(QuestEvents, ACombinationNamingAMiniGameRequestsOnlyAValidCode)
     CHotelQuestManager& m = Quests();
     int32_t result = 0;
     std::vector<int32_t> first{kFirstPiece};
+    // The level asks for the letter's mini-game (a screen of its kind is entered for the test).
+    RegisterMiniGameMaker(HotelShell::kMiniGamePaper,
+                          [](CHotelPartManager&) { return Engine::ref_ptr<CHotelMiniGamePartBase>(); });
     EXPECT_TRUE(m.OnItemsCombined(first, result));
-    EXPECT_EQ(LogCount("CHotelLevel::RequestMiniGame(...) : REFUSED"), 1u) << "the level's request is not built";
+    RegisterMiniGameMaker(HotelShell::kMiniGamePaper, nullptr);
+    EXPECT_TRUE(m_level->miniGameRequested);
+    EXPECT_EQ(m_level->requestedMiniGame, 0x0105);
+    EXPECT_TRUE(m_level->miniGameFromCombination);
     std::vector<int32_t> second{kSecondPiece};
     EXPECT_TRUE(m.OnItemsCombined(second, result));
     EXPECT_TRUE(m.GetFirstStage()->quests[1]->solved) << "the game goes on";

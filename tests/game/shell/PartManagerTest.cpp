@@ -317,13 +317,20 @@ TEST_F(PartManager, MiniGameCodesChooseKindAndVariant)
             ASSERT_FALSE(Events().empty());
             EXPECT_EQ(Events()[0], c.started);
         } else {
-            EXPECT_TRUE(Events().empty());
+            // No screen is made: the game comes back at once, in the list again.
+            EXPECT_EQ(Events(), (std::vector<std::string>{"game:resume"}));
             EXPECT_NE(m_work.LogText().find("No mini-game of kind"), std::string::npos);
+            EXPECT_EQ(m_manager->GetState(), kStateInGame);
+            EXPECT_EQ(m_manager->GetParts().size(), 1u);
         }
         RunUntil(m_time + 0.7);
         m_manager->RequestState(kStateInGame, true, true, false, false);
         RunUntil(m_time + 0.7);
+        // The next request waits for every change of screens to be over.
+        for (int i = 0; i < 40 && (m_manager->IsChangePending() || m_manager->IsInTransition()); ++i)
+            Step();
         ASSERT_EQ(m_manager->GetState(), kStateInGame);
+        ASSERT_FALSE(m_manager->IsChangePending());
     }
 }
 

@@ -311,7 +311,7 @@ TEST_F(Triggers, AnAppliedItemFollowsTheQuestsAnswer)
     item->quantity = 2;
     for (int32_t i = 0; i < count; ++i) {
         const SCase& c = cases[i];
-        const size_t miniGames = LogCount("the level's mini-game request");
+        const size_t miniGames = LogCount("CHotelLevel::RequestMiniGame(");
         SCOPED_TRACE(c.name);
         CGamePlaceObject* target = Get(kFirst + i);
         quests.accept = c.accept;
@@ -339,7 +339,7 @@ TEST_F(Triggers, AnAppliedItemFollowsTheQuestsAnswer)
         if (c.event) {
             EXPECT_EQ(Count(c.event), 1u) << c.event;
         }
-        EXPECT_EQ(LogCount("the level's mini-game request") - miniGames, c.flags == 1 ? 1u : 0u);
+        EXPECT_EQ(LogCount("CHotelLevel::RequestMiniGame(") - miniGames, c.flags == 1 ? 1u : 0u);
         const bool remembered = c.result && c.apply;
         EXPECT_EQ(level.lastUseQuestIndex, remembered ? 3 : -1);
         EXPECT_EQ(unit->questionWait, remembered ? 0 : 1) << "the second request byte";
