@@ -251,6 +251,9 @@ public:
     // The tutorial's requests: the goals dialog toggled; whether the help text is still typed.
     bool ToggleGoalsDialog() override { return ToggleGoalsDlg(); }
     bool IsTutorialTextAppearing() const override;
+    // ---- The final cut (HotelGameMenuFinalCut.cpp) ----
+    void LockGameControls() override;
+    void HideInterfacePanels() override;
     // The statistics counters of the part manager that the buttons bump.
     enum EButtonCounter
     {
