@@ -113,7 +113,8 @@ void CHotelScroller::Layout()
         }
     }
     Update(0.0);
-    m_finished = false;
+    // Nothing to roll is rolled at once: the final cut does not wait a step for it.
+    m_finished = m_entries.empty();
 }
 
 bool CHotelScroller::Update(double dt)

@@ -71,7 +71,7 @@ public:
     ~CHotelScroller() override;
 
     // Measures the entries (a text in a box as wide as the screen), resets the clock, places
-    // the entries and clears finished. The fade is not reset.
+    // the entries and clears finished (sets it when there is no entry). The fade is not reset.
     void Layout();
     // Advances the clock by dt seconds and places the entries; true when finished (the last
     // entry's bottom is above the top edge, or there is no entry).

@@ -11,6 +11,7 @@
 #include "engine/scene/SubScene.h"
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Finale.h"
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/PlaceBuilder.h"
@@ -281,6 +282,9 @@ std::string GlobalXml(const SOptions& options)
         values[name] = value;
     for (const auto& [name, value] : CommandGlobalValues())
         values[name] = value;
+    // The final cut.
+    for (const auto& [name, value] : FinaleGlobalValues())
+        values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -303,6 +307,7 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            MainMenuStringsXml() +
            LevelStringsXml() +
            GameScreenStringsXml() +
+           FinaleStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"
@@ -337,6 +342,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     files.push_back(Text("xml/dance.xml", DanceXml()));
     // The game screen's dialog file and its effects.
     AddGameScreenFiles(files);
+    // The final cut's scene and the credits.
+    AddFinaleFiles(files);
     return files;
 }
 
