@@ -1124,8 +1124,8 @@ private:
     // The keys work only while the application runs in debug mode ("Settings.xml"): the game
     // screen does not hand them to the level otherwise, and nothing of them is saved.
 public:
-    // One step of the developer keys: the hidden chord (Left Ctrl + Left Shift + D held
-    // together) enables them, then each key toggles its switch on the step it goes down.
+    // One step of the developer keys: the hidden chord (D, E and V held together) enables
+    // them, then each key toggles its switch on the step it goes down.
     void HandleDeveloperKeys(double dt);
     // Draw step 23: the walkability grid and the text block, each while its switch is on.
     void DrawDebugInfo();

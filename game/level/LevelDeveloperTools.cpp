@@ -5,7 +5,8 @@
 // The keys make the game trivial (instant work, free hints, stages completed without a word),
 // so they exist only while the application runs in debug mode ("Settings.xml" debug_mode):
 // the game screen hands the keyboard to HandleDeveloperKeys then and never otherwise, and even
-// then a hidden chord (Left Ctrl + Left Shift + D held together) must come first. None of the
+// then a hidden chord (D, E and V held together) must come first. (Letters only: the
+// window layer reports Ctrl and Alt as keys without a side, which have no key code here.) None of the
 // switches is saved.
 //
 // Keys (DirectInput codes), each acting on the step it goes down:
@@ -38,9 +39,9 @@ using HotelObjects::IGameObject;
 namespace {
 
 // DirectInput key codes.
-constexpr int kDevKeyLeftCtrl = 0x1D;
-constexpr int kDevKeyLeftShift = 0x2A;
 constexpr int kDevKeyD = 0x20;
+constexpr int kDevKeyE = 0x12;
+constexpr int kDevKeyV = 0x2F;
 constexpr int kDevKeyF5 = 0x3F;
 constexpr int kDevKeyF6 = 0x40;
 constexpr int kDevKeyF7 = 0x41;
@@ -103,7 +104,7 @@ void CHotelLevel::HandleDeveloperKeys(double dt)
         return;
     // 1. Nothing before the chord.
     if (!developerKeysEnabled) {
-        if (keyboard->current[kDevKeyLeftCtrl] && keyboard->current[kDevKeyLeftShift] && keyboard->current[kDevKeyD]) {
+        if (keyboard->current[kDevKeyD] && keyboard->current[kDevKeyE] && keyboard->current[kDevKeyV]) {
             developerKeysEnabled = true;
             CLog::Get().WriteLine("CHotelLevel::HandleDeveloperKeys(...) : Developer keys enabled");
         }

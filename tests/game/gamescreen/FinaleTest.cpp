@@ -164,7 +164,7 @@ TEST_F(Finale, DeveloperKeysDoNothingWithoutDebugModeAndWorkWithIt)
     ASSERT_FALSE(HasFatalFailure());
     CHotelLevel* level = Level();
     ASSERT_FALSE(m_application->IsDebugMode()) << "a game without \"Settings.xml\"";
-    const auto chord = {SDL_SCANCODE_LCTRL, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_D};
+    const auto chord = {SDL_SCANCODE_D, SDL_SCANCODE_E, SDL_SCANCODE_V};
     int redOff = -1;
     Frame([&] { redOff = RedPixels(0, 280, 400, 300); });
     Press(chord);

@@ -332,7 +332,7 @@ protected:
             keyboard.current[key] = 0x80;
         m_level->HandleDeveloperKeys(0.1);
     }
-    static constexpr int kCtrl = 0x1D, kShift = 0x2A, kD = 0x20, kF5 = 0x3F, kF6 = 0x40, kF8 = 0x42,
+    static constexpr int kD = 0x20, kE = 0x12, kV = 0x2F, kF5 = 0x3F, kF6 = 0x40, kF8 = 0x42,
                          kNumLock = 0x45, kH = 0x23, kBracket = 0x1A;
 };
 
@@ -348,9 +348,9 @@ TEST_F(LevelDeveloperKeys, NothingWorksBeforeTheChordAndEachKeyTogglesOnceOnGoin
     EXPECT_FALSE(level.questCheckPending);
     EXPECT_EQ(level.questCheckRepeats, 0);
     // Two of the three keys are no chord.
-    Hold({kCtrl, kShift});
+    Hold({kD, kE});
     EXPECT_FALSE(level.developerKeysEnabled);
-    Hold({kCtrl, kShift, kD});
+    Hold({kD, kE, kV});
     EXPECT_TRUE(level.developerKeysEnabled);
     // F5 held for several steps toggles once; released and pressed again, back off.
     for (int i = 0; i < 4; ++i)
@@ -369,7 +369,7 @@ TEST_F(LevelDeveloperKeys, NothingWorksBeforeTheChordAndEachKeyTogglesOnceOnGoin
 TEST_F(LevelDeveloperKeys, TheBracketGivesFifteenQuestChecksHalfASecondApartEachAfterThePreviousOneIsDone)
 {
     CHotelLevel& level = RunnableLevel();
-    Hold({kCtrl, kShift, kD});
+    Hold({kD, kE, kV});
     Hold({kBracket});
     EXPECT_EQ(level.questCheckRepeats, 15);
     int checks = 0;
