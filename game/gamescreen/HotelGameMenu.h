@@ -255,6 +255,9 @@ public:
     // The screen centre of a child of the game-controls dialog (integer halves); false before
     // Build or for an id the dialog lacks.
     bool GetControlCentre(int32_t controlId, int32_t& x, int32_t& y) const override;
+    // ---- The final cut (HotelGameMenuFinalCut.cpp) ----
+    void LockGameControls() override;
+    void HideInterfacePanels() override;
     // The statistics counters of the part manager that the buttons bump.
     enum EButtonCounter
     {

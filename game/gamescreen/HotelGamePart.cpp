@@ -48,8 +48,6 @@ enum ERefused : uint32_t
     kRefusedObjectStates = 1u << 2,
     kRefusedVideo = 1u << 3,
     kRefusedTitles = 1u << 5,
-    kRefusedFade = 1u << 6,
-    kRefusedKeyboard = 1u << 7,
     kRefusedMusic = 1u << 8,
     kRefusedPresentation = 1u << 9,
     kRefusedIntro = 1u << 10,
@@ -402,7 +400,7 @@ void CHotelGamePart::SetMode(int32_t mode)
     if (mode == m_requestedMode)
         return;
     if (m_requestedMode == kModeCombine && m_level)
-        RefuseOnce(kRefusedModes, "SetMode", "the level's steps for leaving the combine mode");
+        m_level->EndCombineMode();
     m_modeChanged = true;
     m_requestedMode = mode;
 }
@@ -448,7 +446,8 @@ void CHotelGamePart::Render()
             top->RenderAll();
         }
     // 7.
-    RefuseOnce(kRefusedFade, "Render", "the level's screen fade");
+    if (m_level)
+        m_level->DrawFade();
 }
 
 void CHotelGamePart::DrawClickAnywhere()
@@ -590,10 +589,12 @@ void CHotelGamePart::GetOffset(int32_t& x, int32_t& y)
     y = offset.y;
 }
 
-void CHotelGamePart::HandleLevelKeyboard(float /*elapsed*/)
+void CHotelGamePart::HandleLevelKeyboard(float elapsed)
 {
-    if (m_level)
-        RefuseOnce(kRefusedKeyboard, "HandleLevelKeyboard", "the level's keyboard handler");
+    // The developer keys make the game trivial: they reach the level only when "Settings.xml"
+    // puts the application into debug mode.
+    if (m_level && m_partManager->GetApplication()->IsDebugMode())
+        m_level->HandleDeveloperKeys(double(elapsed));
 }
 
 void CHotelGamePart::ResetEdgeScroll()

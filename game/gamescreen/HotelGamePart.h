@@ -19,8 +19,7 @@
 //
 // What the level and the interface do not offer yet is refused with one log line per screen and
 // left out: the intro, the main scene's start, the object-state refresh, video messages,
-// notices, the room titles, the level's fade and drawing, the objective
-// presentation, the level's preparation for saving.
+// notices, the room titles, the objective presentation, the level's preparation for saving.
 //
 // RegisterGameScreen enters the screen's maker with the part manager and the reflection classes
 // of its dialog, panels and buttons; the program calls it once at start. Main thread only.
@@ -86,6 +85,8 @@ public:
     void FinishLevelScene(int32_t sceneId) override { MarkSceneFinished(sceneId); }
     // ---- The talk steps of the tutorial: the click-anywhere prompt ----
     void SetClickPromptVisible(bool visible) override { promptVisible = visible; }
+    // ---- The final cut: the scene list emptied before its scene ----
+    void ClearLevelScenes() override { ClearScenes(); }
 
     // ---- Own operations ----
     // Reads the current profile's saved game into the level. False when the game starts as a

@@ -23,6 +23,7 @@
 #include "engine/core/base/Referenced.h"
 #include "engine/core/geometry/Geometry.h"
 #include "engine/core/text/String.h"
+#include "engine/keyframer/OneTimeCurves.h"
 #include "engine/placefile/PlaceFile.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/level/HotelCombineList.h"
@@ -45,6 +46,7 @@ class CHotelPortal;
 class CHotelInventory;
 class CAStarPathFinder;
 class CUnitMover;
+class CHotelScroller;
 
 namespace Engine::Graphics {
 class CDrawQueue;
@@ -405,7 +407,19 @@ public:
     int32_t GetDivisorSetting(const char* name) const;
     // Developer switches (toggled by the developer keys; never saved). A release build reads
     // every one of them as off.
-    enum EDeveloperSwitch { kDevAutoHint = 0, kDevWork = 1, kDevStage = 2, kDevInstantCamera = 3, kDevSwitchCount = 10 };
+    enum EDeveloperSwitch
+    {
+        kDevAutoHint = 0,
+        kDevWork = 1,
+        kDevStage = 2,
+        kDevInstantCamera = 3,
+        // The developer keys' own switches (LevelDeveloperTools.cpp).
+        kDevTextOverlay = 4,
+        kDevGridOverlay = 5,
+        kDevMiniGame = 6,
+        kDevDogHint = 7,
+        kDevSwitchCount = 10
+    };
     bool GetDeveloperSwitch(EDeveloperSwitch which) const;
     void SetDeveloperSwitch(EDeveloperSwitch which, bool on) { m_developer[which] = on; }
 
@@ -1112,4 +1126,68 @@ private:
     int32_t m_lastAliveTrace = -1;
     double m_strangerSceneTime = 0.0;
     bool m_strangerInView = false;
+
+    // ---- The final cut, its fades and the end scroller (LevelFinalCut.cpp) ----
+    // After the last stage the quest manager arms the final cut (finalCutRunning, saved);
+    // the update then waits "FINAL_CUT_BEGIN_TIME", plays the first video message, fades, runs
+    // the scene "main" of "place/finalcut.place" with the helicopter dying away, plays the
+    // second video message, rolls the credits, saves the game with its end flag and returns to
+    // the main menu. Nothing of the sequence but the armed flag is saved: a game loaded after
+    // the arming starts the sequence again from its beginning.
+public:
+    // A one-shot fade from 0 to 1 over duration seconds from time; nothing while one runs.
+    void StartFadeToBlack(double duration, double time);
+    void StartFadeFromBlack(double duration, double time);
+    bool IsFading() const;
+    // The full-screen black overlay of the running fade (the game screen draws it after the
+    // level); nothing without a fade.
+    void DrawFade();
+    // Update step 6: the fades advance, and go once they are over.
+    void UpdateFades(double dt, double t);
+    // Update step 7: one step of the sequence while the final cut is armed.
+    void UpdateFinalCut(double dt, double t);
+    // Update step 31: the credits roll while they run.
+    void UpdateCredits(double dt);
+    // Draw step 3: the final-cut scene and the credits instead of the level; false when the
+    // level draws as usual.
+    bool DrawFinalCut();
+    // The scroller the load made (null before the load).
+    CHotelScroller* GetScroller() const { return m_scroller.Get(); }
+    // The sequence's state (see LevelFinalCut.cpp); finalCutSecondStage above is its scene
+    // phase and creditsRunning its credits.
+    float finalCutClock = 0.0f;
+    bool finalCutStarted = false;
+    bool finalCutFirstVideoRequested = false;
+    bool finalCutFadeInRequested = false;
+    bool finalCutFinished = false;
+    double helicopterClock = 0.0;
+    const ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>>& GetFadeToBlack() const { return m_fadeToBlack; }
+    const ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>>& GetFadeFromBlack() const { return m_fadeFromBlack; }
+
+private:
+    // Load step 2: the scroller with the entries of "xml/scroller.xml".
+    void CreateScroller();
+    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_fadeToBlack;
+    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_fadeFromBlack;
+    ref_ptr<CHotelScroller> m_scroller;
+
+    // ---- Developer keys, debug overlay and string check (LevelDeveloperTools.cpp) ----
+    // The keys work only while the application runs in debug mode ("Settings.xml"): the game
+    // screen does not hand them to the level otherwise, and nothing of them is saved.
+public:
+    // One step of the developer keys: the hidden chord (D, E and V held together) enables
+    // them, then each key toggles its switch on the step it goes down.
+    void HandleDeveloperKeys(double dt);
+    // Draw step 23: the walkability grid and the text block, each while its switch is on.
+    void DrawDebugInfo();
+    // Load step 24: the items whose text "ITEM_<id>" the locale lacks, to the log.
+    void CheckStrings() const;
+    bool developerKeysEnabled = false;
+    // Key "[": this many more automatic quest checks, half a second apart.
+    int32_t questCheckRepeats = 0;
+    double questCheckRepeatTimer = 0.0;
+
+private:
+    void DrawDebugGrid();
+    void DrawDebugText();
 };

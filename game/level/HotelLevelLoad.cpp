@@ -15,9 +15,9 @@
 //  13  roof parts                            27  achievements sorted and logged
 //  14  typed object lists                    28  fireplace ambience
 //
-// The steps of parts of the level that come later (the end scroller and the load-time checks
-// of strings and inventory sprites) join this list at their places: 2 and 24; of step 24 the
-// quest-failure check is here.
+//   2  the end scroller ("xml/scroller.xml"), made once the resource set is known
+//  24  the checks of the item texts and of the quest-failure texts (the check of the
+//      inventory sprites joins them later)
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -100,6 +100,8 @@ bool CHotelLevel::Load()
     if (!m_resourceSet || !m_partManager)
         throw Engine::CException("CHotelLevel::Load() : FAILED : The level has no %s",
                                  m_partManager ? "resource set" : "part manager");
+    // 2. End scroller (it needs the resource set checked above).
+    CreateScroller();
     m_sceneFile = m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(kLevelPlace));
 
     // 4. Boundary layers.
@@ -232,6 +234,7 @@ bool CHotelLevel::Load()
         CLog::Get().WriteLine("CHotelLevel::Load() : No quests in this build: the level has none");
 
     // 24. Checks that only log.
+    CheckStrings();
     CheckQuestFails();
 
     // 25.-26. Firewood, tutorial.

@@ -17,8 +17,8 @@
 //
 // The layers between the two boundary layers are never drawn as layers: their objects are
 // drawn by the rooms in depth order. Steps whose drawing belongs to parts of the level that
-// are not there yet (the intro and the final cut never start; footprints, particles, flights,
-// the arrow, snow and the developer overlay) say so once in the log.
+// are not there yet (the intro never starts; particles, flights and snow) say so once in the
+// log.
 #include <cstring>
 
 #include "engine/core/base/Exception.h"
@@ -209,8 +209,10 @@ void CHotelLevel::Draw()
     // 1.
     ResetViewTransform();
     device->m_globalAlpha = 1.0f;
-    // 2., 3. The intro and the final cut take the frame over while they run; a level never
-    //    starts either yet.
+    // 2. The intro takes the frame over while it runs; a level never starts one yet.
+    // 3. The final cut's scene and credits instead of the level.
+    if (DrawFinalCut())
+        return;
     // 4.
     SetAlphaBlending(*device, false);
 
@@ -305,5 +307,5 @@ void CHotelLevel::Draw()
         queue.FlushIfPending();
     }
     // 23.
-    RefuseOnce("DrawDebugInfo", "the developer overlay");
+    DrawDebugInfo();
 }

@@ -298,3 +298,23 @@ bool IHotelGameInterface::IsTutorialTextAppearing() const
     RefuseServiceOnce(said, "IHotelGameInterface::IsTutorialTextAppearing", "the help balloon's typing");
     return false;
 }
+
+// ---- The final cut ----
+
+void IHotelGameInterface::LockGameControls()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::LockGameControls", "the game controls' click lock");
+}
+
+void IHotelGameInterface::HideInterfacePanels()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::HideInterfacePanels", "the dashboard's panels");
+}
+
+void IHotelGameScreen::ClearLevelScenes()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameScreen::ClearLevelScenes", "the screen's scene list");
+}

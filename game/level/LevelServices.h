@@ -416,6 +416,15 @@ public:
     // Whether the help balloon's text is still being typed. An interface without it says so once
     // in the log and answers false.
     virtual bool IsTutorialTextAppearing() const;
+
+    // ---- The final cut ----
+    // An interface without them says so once in the log.
+    // The game-controls dialog's buttons ignore clicks from now on (its transition style bit).
+    virtual void LockGameControls();
+    // The dashboard's panels go for the final-cut scene: every child of the game-controls
+    // dialog, its place tip 5041, its inventory slots 6111 .. 6140 and the papers' tip 5051
+    // lose their shown bit.
+    virtual void HideInterfacePanels();
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,
@@ -445,4 +454,8 @@ public:
     // The click-anywhere prompt shows or goes. A screen without the prompt says so once in the
     // log.
     virtual void SetClickPromptVisible(bool visible);
+    // ---- The final cut ----
+    // Every scene of the screen's scene list is dropped (before the final-cut scene starts). A
+    // screen without a scene list says so once in the log.
+    virtual void ClearLevelScenes();
 };

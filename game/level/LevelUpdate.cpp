@@ -2,7 +2,7 @@
 // steps and the gates in front of them: the screen's mode holds parts of the update while a
 // talk, a message window, the combine dialog or another screen mode is up. Each step is a
 // small function named after what it does; where a step's work belongs to a part of the game
-// that is not in this build (music, the final cut, the intro, the inventory's
+// that is not in this build (the intro, the inventory's
 // own update, talks, footprints, the path finder, flights), the step says so once in the log
 // and is skipped.
 #include <algorithm>
@@ -35,13 +35,9 @@ void CHotelLevel::RefuseOnce(const char* operation, const char* what) const
 
 bool CHotelLevel::GetDeveloperSwitch(EDeveloperSwitch which) const
 {
-#ifdef NDEBUG
-    // Aids that make the game trivial do not exist for the player.
-    (void)which;
-    return false;
-#else
+    // Only the developer keys turn a switch on, and the game screen hands them to the level
+    // only in debug mode: for the player every switch stays off.
     return m_developer[which];
-#endif
 }
 
 int32_t CHotelLevel::GetDivisorSetting(const char* name) const
@@ -94,7 +90,7 @@ void CHotelLevel::Update(double dt, double t)
     // 1. Taps on the dashboard belong to the touch input mode, which the application does
     //    not offer: the click mode reads its clicks in step 12.
     // 2. Music.
-    if (!finalCutRunning)
+    if (!finalCutStarted)
         UpdateMusic();
     // 3. Automatic hint (developer switch).
     if (GetDeveloperSwitch(kDevAutoHint))
@@ -106,8 +102,11 @@ void CHotelLevel::Update(double dt, double t)
     UpdateAmbientSounds();
     // 5. Fireplace.
     UpdateFireplace(dt);
-    // 6.-8. The final cut's fades and sequence and the dog's camera lock come with the final
-    //    cut and the dog hint; nothing arms them yet.
+    // 6., 7. The fades, and the final cut once the story has ended (LevelFinalCut.cpp).
+    UpdateFades(dt, t);
+    if (finalCutRunning)
+        UpdateFinalCut(dt, t);
+    // 8. The dog's camera lock comes with the dog hint.
     // 9. Modal.
     bool modal = IsModal();
     // 10. Zoom.
@@ -160,9 +159,9 @@ void CHotelLevel::Update(double dt, double t)
     UpdateDeferredOrder();
     // 30. Disco music mix.
     UpdateDiscoMix(dt);
-    // 31. Active-object hints of the rooms in view; the end scroller comes with the final
-    //    cut, which no level starts yet.
+    // 31. Active-object hints of the rooms in view; the credits of the final cut.
     ShowActiveObjectHints();
+    UpdateCredits(dt);
 }
 
 void CHotelLevel::UpdateFireplace(double dt)
@@ -229,7 +228,7 @@ void CHotelLevel::UpdateCameraAndInput(double dt, double t)
 {
     if (UpdateCameraGlide(t) || !inputEnabled)
         return;
-    if (!IsModal() && inputAllowed) {
+    if (!IsModal() && !finalCutStarted && inputAllowed) {
         // A touch screen's taps on the dashboard are not read (step 1), so no release has
         // been given away before the drag input sees it.
         const CHotelGameApplication* application = m_partManager->GetApplication();

@@ -102,8 +102,9 @@ void OnStageChanged(CHotelLevel* level)
 
 void SetStoryFinished(CHotelLevel* level)
 {
+    // The final cut is armed (saved with the level); the level's update runs it from here.
     if (level)
-        level->RefuseOnce("SetStoryFinished", "the level's final sequence (storyFinished)");
+        level->finalCutRunning = true;
 }
 
 void EndFloorButtonPatterns(CHotelLevel* level)

@@ -11,6 +11,7 @@
 #include "engine/scene/SubScene.h"
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Finale.h"
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameMenu.h"
@@ -285,6 +286,9 @@ std::string GlobalXml(const SOptions& options)
     // The mini-game screens.
     for (const auto& [name, value] : MiniGameGlobalValues())
         values[name] = value;
+    // The final cut.
+    for (const auto& [name, value] : FinaleGlobalValues())
+        values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -309,6 +313,7 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            GameScreenStringsXml() +
            // The mini-game screens.
            MiniGameStringsXml() +
+           FinaleStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"
@@ -345,6 +350,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     AddGameScreenFiles(files);
     // The mini-game screens' dialogs, sprites and effects.
     AddMiniGameMenuFiles(files);
+    // The final cut's scene and the credits.
+    AddFinaleFiles(files);
     return files;
 }
 

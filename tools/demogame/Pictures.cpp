@@ -5,6 +5,7 @@
 
 #include "engine/core/base/Random.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Finale.h"
 #include "tools/demogame/UnitBalloons.h"
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Units.h"
@@ -437,6 +438,8 @@ std::vector<uint8_t> ControlsSpr()
     AddUnitBalloonSprites(sprites);
     // The game screen's dashboard.
     AddGameScreenSprites(sprites);
+    // The developer overlay's grid tile.
+    AddDebugSprites(sprites);
     return sprites.Bytes();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Finale.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/soundgen/SoundBankXml.h"
@@ -332,6 +333,8 @@ std::vector<SFile> MakeSounds()
         if (part.name == "game")
             for (const SStorySound& sound : kStorySounds)
                 part.entries.push_back(Sample(sound.id, sound.file, {{"volume", "70"}}));
+    // The final cut's helicopter.
+    AddFinaleSounds(files, parts);
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}}, parts);
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});

@@ -140,7 +140,7 @@ TEST_F(QuestManager, TheLastMilestoneOfAStageMakesTheNextOneCurrentInTheSameStep
     m.UpdateTimers(kStep);
     EXPECT_EQ(m.currentStage, 5);
     EXPECT_EQ(LogCount("SURVEY: STAGE_4"), 0u);
-    EXPECT_EQ(LogCount("CHotelLevel::SetStoryFinished(...) : REFUSED"), 1u);
+    EXPECT_TRUE(level.finalCutRunning) << "the story's end arms the final cut";
     // Past the end nothing is updated.
     m.currentStage = 6;
     const float played = m.playTime;

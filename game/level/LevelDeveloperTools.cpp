@@ -1,0 +1,274 @@
+// The level's tools for its developers: keys that switch developer aids, two overlays drawn
+// over the level (the walkability grid and a text block about the pointer), and the load's
+// check of the item texts missing from the locale.
+//
+// The keys make the game trivial (instant work, free hints, stages completed without a word),
+// so they exist only while the application runs in debug mode ("Settings.xml" debug_mode):
+// the game screen hands the keyboard to HandleDeveloperKeys then and never otherwise, and even
+// then a hidden chord (D, E and V held together) must come first. (Letters only: the
+// window layer reports Ctrl and Alt as keys without a side, which have no key code here.) None of the
+// switches is saved.
+//
+// Keys (DirectInput codes), each acting on the step it goes down:
+//   F5 text overlay, F6 fast work, F7 instant camera, F8 grid overlay, Num Lock stage switch,
+//   Scroll Lock mini-game switch, Numpad 7 free dog hints, G automatic dog hint, F10 dumps of
+//   the stages and objects, H one automatic quest check, "[" fifteen of them half a second
+//   apart.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/base/Color.h"
+#include "engine/core/input/InputDevices.h"
+#include "engine/core/io/Locale.h"
+#include "engine/core/io/Log.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/render2d/DrawCommand.h"
+#include "engine/render2d/DrawQueue.h"
+#include "engine/render2d/text/TextTool.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/shell/ShellConstants.h"
+#include "game/units/GamePlaceObject.h"
+
+using Engine::CString;
+using HotelObjects::IGameObject;
+
+namespace {
+
+// DirectInput key codes.
+constexpr int kDevKeyD = 0x20;
+constexpr int kDevKeyE = 0x12;
+constexpr int kDevKeyV = 0x2F;
+constexpr int kDevKeyF5 = 0x3F;
+constexpr int kDevKeyF6 = 0x40;
+constexpr int kDevKeyF7 = 0x41;
+constexpr int kDevKeyF8 = 0x42;
+constexpr int kDevKeyF10 = 0x44;
+constexpr int kDevKeyNumLock = 0x45;
+constexpr int kDevKeyScrollLock = 0x46;
+constexpr int kDevKeyNumpad7 = 0x47;
+constexpr int kDevKeyG = 0x22;
+constexpr int kDevKeyH = 0x23;
+constexpr int kDevKeyLeftBracket = 0x1A;
+
+constexpr int32_t kQuestCheckRepeatCount = 15;
+constexpr double kQuestCheckRepeatPeriod = 0.5;
+
+struct SDevKey
+{
+    int key;
+    CHotelLevel::EDeveloperSwitch which;
+};
+constexpr SDevKey kDevSwitchKeys[] = {
+    {kDevKeyF5, CHotelLevel::kDevTextOverlay},      {kDevKeyF6, CHotelLevel::kDevWork},
+    {kDevKeyF7, CHotelLevel::kDevInstantCamera},    {kDevKeyF8, CHotelLevel::kDevGridOverlay},
+    {kDevKeyNumLock, CHotelLevel::kDevStage},       {kDevKeyScrollLock, CHotelLevel::kDevMiniGame},
+    {kDevKeyNumpad7, CHotelLevel::kDevDogHint},     {kDevKeyG, CHotelLevel::kDevAutoHint},
+};
+
+// The grid overlay starts this many rows above the view's top corner, so that tall cells
+// reaching into the view from above are drawn too.
+constexpr int32_t kDebugGridRowsAbove = 35;
+constexpr const char* kDebugTileSprite = "tile";
+constexpr float kDebugTextX = 0.0f;
+constexpr float kDebugTextY = 280.0f;
+constexpr float kDebugClockY = 70.0f;
+constexpr const char* kDebugFont = HotelShell::kSmallFont;
+constexpr const char* kItemTextFormat = "ITEM_%i";
+constexpr int32_t kCheckedIdLimit = 100000;
+
+// A data name as one log line: control characters (a line break in a place file's object
+// name, an escape sequence) become spaces.
+std::string Printable(const CString& text)
+{
+    std::string out(text.c_str());
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return out;
+}
+
+} // namespace
+
+// ---- Keys ----
+
+void CHotelLevel::HandleDeveloperKeys(double dt)
+{
+    CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
+    Engine::CInputDevices* devices = application ? application->GetInputDevices() : nullptr;
+    const Engine::CKeyboardState* keyboard = devices ? devices->GetKeyboard() : nullptr;
+    if (!keyboard)
+        return;
+    // 1. Nothing before the chord.
+    if (!developerKeysEnabled) {
+        if (keyboard->current[kDevKeyD] && keyboard->current[kDevKeyE] && keyboard->current[kDevKeyV]) {
+            developerKeysEnabled = true;
+            CLog::Get().WriteLine("CHotelLevel::HandleDeveloperKeys(...) : Developer keys enabled");
+        }
+        return;
+    }
+    // 2. The switches.
+    for (const SDevKey& key : kDevSwitchKeys)
+        if (keyboard->IsKeyPressedNow(key.key))
+            m_developer[key.which] = !m_developer[key.which];
+    // 3. Dumps.
+    if (keyboard->IsKeyPressedNow(kDevKeyF10)) {
+        if (m_questManager)
+            m_questManager->DumpStages();
+        DumpObjects();
+    }
+    // 4. Quest checks.
+    if (keyboard->IsKeyPressedNow(kDevKeyH))
+        questCheckPending = true;
+    if (keyboard->IsKeyPressedNow(kDevKeyLeftBracket))
+        questCheckRepeats = kQuestCheckRepeatCount;
+    // 5. The repeats: each waits for the previous check to be done.
+    if (!questCheckPending && questCheckRepeats != 0) {
+        questCheckRepeatTimer += dt;
+        if (questCheckRepeatTimer > kQuestCheckRepeatPeriod) {
+            questCheckRepeatTimer = 0.0;
+            --questCheckRepeats;
+            questCheckPending = true;
+        }
+    } else {
+        questCheckRepeatTimer = 0.0;
+    }
+}
+
+// ---- Overlays ----
+
+void CHotelLevel::DrawDebugInfo()
+{
+    if (GetDeveloperSwitch(kDevGridOverlay))
+        DrawDebugGrid();
+    if (GetDeveloperSwitch(kDevTextOverlay))
+        DrawDebugText();
+}
+
+void CHotelLevel::DrawDebugGrid()
+{
+    Engine::Graphics::CGraphics* device = GetDevice();
+    if (!device || !m_controlsSprites)
+        return;
+    ResetDrawState();
+    Engine::Graphics::CAnimSpriteInstance* tile = nullptr;
+    try {
+        tile = m_controlsSprites->GetAnimSpriteInstance(CString(kDebugTileSprite));
+    } catch (const std::exception& error) {
+        if (FirstNotice("debug.tile"))
+            CLog::Get().WriteLine("CHotelLevel::DrawDebugInfo() : No grid overlay (%s)", error.what());
+        return;
+    }
+    const int32_t width = device->GetCurrentMode().width;
+    const int32_t height = device->GetCurrentMode().height;
+    // The cell range of the view's four corners.
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const float x : {m_visibleRect.left, m_visibleRect.right})
+        for (const float y : {m_visibleRect.top, m_visibleRect.bottom}) {
+            const Engine::Geometry::CVector2 cell = WorldToCell(x, y);
+            minX = std::min(minX, cell.x);
+            maxX = std::max(maxX, cell.x);
+            minY = std::min(minY, cell.y);
+            maxY = std::max(maxY, cell.y);
+        }
+    const Engine::Geometry::CPoint offset = GetDrawOffset();
+    const uint32_t white = Engine::CColor::ToPacked(1.0f, 1.0f, 1.0f, 1.0f);
+    const uint32_t black = Engine::CColor::ToPacked(0.0f, 0.0f, 0.0f, 1.0f);
+    Engine::Graphics::CDrawQueue queue(device);
+    queue.EnableSort(false);
+    for (int32_t row = int32_t(std::floor(minY)) - kDebugGridRowsAbove; row <= int32_t(std::ceil(maxY)); ++row) {
+        for (int32_t column = int32_t(std::floor(minX)); column <= int32_t(std::ceil(maxX)); ++column) {
+            const Engine::Geometry::CVector2 world = CellToWorld(float(column), float(row));
+            const float x = world.x + float(offset.x);
+            const float y = world.y + float(offset.y);
+            if (x < 0.0f || y < 0.0f || x >= float(width) || y >= float(height))
+                continue;
+            const bool inside = column >= 0 && row >= 0 && column < m_gridWidth && row < m_gridHeight;
+            tile->SetFrame(!inside || IsCellSet(m_blockMask, column, row) ? 1 : 0);
+            Engine::Graphics::DrawCenteredScaled(queue, *tile, x, y, 1.0f, 1.0f, white);
+            if (!inside || IsCellSet(m_roomBlockMask, column, row))
+                Engine::Graphics::DrawCenteredScaled(queue, *tile, x, y, 1.0f, 1.0f, black);
+        }
+    }
+    queue.FlushIfPending();
+}
+
+void CHotelLevel::DrawDebugText()
+{
+    Engine::Graphics::CGraphics* device = GetDevice();
+    if (!device || !m_resourceSet)
+        return;
+    Engine::ref_ptr<Engine::Graphics::CFont> font;
+    try {
+        font = m_resourceSet->GetFont(kDebugFont);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!font)
+        return;
+    ResetDrawState();
+    // The pointer in the world, stored as the pointer input stores it, and its cell unrounded.
+    const Engine::Geometry::CPoint cursor{m_partManager->GetPointerX(), m_partManager->GetPointerY()};
+    m_pointer.world = {int32_t(std::floor(float(cursor.x) * m_inverseZoom + 0.5f)) +
+                           int32_t(std::floor(m_visibleRect.left + 0.5f)),
+                       int32_t(std::floor(float(cursor.y) * m_inverseZoom + 0.5f)) +
+                           int32_t(std::floor(m_visibleRect.top + 0.5f))};
+    const Engine::Geometry::CVector2 cell = WorldToCell(float(m_pointer.world.x), float(m_pointer.world.y));
+    std::string text;
+    text += Engine::FormatString("Stage: %i\r\n", m_questManager ? m_questManager->GetCurrentStageIndex() - 1 : -1)
+                .c_str();
+    text += Engine::FormatString("Mouse Map: %d,%d Mouse ISO: %.3f,%.3f\r\n", m_pointer.world.x, m_pointer.world.y,
+                                 double(cell.x), double(cell.y))
+                .c_str();
+    for (const Engine::weak_ptr<IGameObject>& weak : m_pointer.hoverList) {
+        const ref_ptr<IGameObject> object = weak.Lock();
+        if (!object)
+            continue;
+        text += Engine::FormatString("%s %i Active: %i Hoverable: %i Capturable: %i\r\n",
+                                     Printable(object->GetName()).c_str(), object->hovered ? 1 : 0,
+                                     object->activated ? 1 : 0, (object->flagWord & 0x10) == 0 ? 1 : 0,
+                                     (object->flagWord & 0x20) == 0 ? 1 : 0)
+                    .c_str();
+    }
+    const uint32_t red = Engine::CColor::ToPacked(1.0f, 0.0f, 0.0f, 1.0f);
+    const float width = float(device->GetCurrentMode().width);
+    const float height = float(device->GetCurrentMode().height);
+    {
+        Engine::Graphics::CTextTool tool(device);
+        tool.SetFont(font);
+        tool.SetColor(red);
+        tool.PrintUtf8(text.c_str(), kDebugTextX, kDebugTextY, width, height - kDebugTextY, 1.0f, 1.0f, 0, 0);
+    }
+    const CString clock = Engine::FormatString(
+        "No quests time: %.1f", m_questManager ? double(m_questManager->GetDogHintClock()) : 0.0);
+    Engine::Graphics::CTextTool tool(device);
+    tool.SetFont(font);
+    tool.SetColor(red);
+    tool.PrintUtf8(clock.c_str(), kDebugTextX, kDebugClockY, width, height - kDebugClockY, 1.0f, 1.0f, 0, 0);
+}
+
+// ---- The load's check ----
+
+void CHotelLevel::CheckStrings() const
+{
+    CLog& log = CLog::Get();
+    log.BeginSection("Checking Strings");
+    Engine::CLocaleManager* locale = GetHotelLocale();
+    for (const auto& [id, object] : m_objectMap) {
+        if (!object)
+            continue;
+        if (object->inventoryType == 0) {
+            const auto* placed = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get());
+            const bool ownEmitter = placed && placed->ownEmitter != 0;
+            if (id >= kCheckedIdLimit || ownEmitter || object->flag8 != 0)
+                continue;
+        }
+        const CString key = Engine::FormatString(kItemTextFormat, id);
+        if (!locale || !locale->HasString(key.c_str()))
+            log.WriteLine("%s=\"%s\"", key.c_str(), Printable(object->GetName()).c_str());
+    }
+    log.EndSection();
+}

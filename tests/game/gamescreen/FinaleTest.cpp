@@ -1,0 +1,215 @@
+// The game's ending in the real game on the generated hotel: the story's last stage done, the
+// final cut plays its scene, the credits roll (read back from the back buffer where they are
+// drawn), the game is saved and the main menu comes back; and the developer keys, pressed as
+// real SDL key events, which do nothing unless debug mode is on.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/level/HotelScroller.h"
+#include "game/quests/HotelQuestManager.h"
+#include "game/quests/StoryMaker.h"
+#include "game/shell/HotelConfig.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tools/demogame/Finale.h"
+
+namespace GameScreenTest {
+
+namespace {
+
+class Finale : public CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        InstallStoryMaker(nullptr);
+    }
+
+    CHotelProfile* Profile()
+    {
+        Engine::CStdGamePlayerProfiles* profiles = m_application->m_profiles;
+        return profiles ? dynamic_cast<CHotelProfile*>(profiles->GetCurrentProfile()) : nullptr;
+    }
+    std::vector<uint8_t> SavedBytes()
+    {
+        CHotelProfile* profile = Profile();
+        if (!profile)
+            return {};
+        Engine::CMemoryFile& saved = profile->GetSavedGame();
+        return std::vector<uint8_t>(saved.GetData(), saved.GetData() + saved.GetSize());
+    }
+    // A key of the keyboard as SDL reports it to the game's window.
+    void Key(SDL_Scancode scancode, bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = Window();
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        Push(event);
+    }
+    // Keys pressed together for a step, then released for a step.
+    void Press(std::initializer_list<SDL_Scancode> keys)
+    {
+        for (SDL_Scancode key : keys)
+            Key(key, true);
+        Step();
+        for (SDL_Scancode key : keys)
+            Key(key, false);
+        Step();
+    }
+    // Pixels of the row whose red, green and blue are all at least 0xF8: the credits' white
+    // text (the final-cut scene's snow, moon and stars are never that white).
+    int WhitePixelsInRow(int y)
+    {
+        int count = 0;
+        for (int x = 0; x < 1024; x += 2) {
+            const uint32_t pixel = BackBufferPixel(x, y);
+            if ((pixel & 0xFF) >= 0xF8 && ((pixel >> 8) & 0xFF) >= 0xF8 && ((pixel >> 16) & 0xFF) >= 0xF8)
+                ++count;
+        }
+        return count;
+    }
+    // Opaque red pixels (the developer text overlay's colour) in a box.
+    int RedPixels(int x0, int y0, int x1, int y1)
+    {
+        int count = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) {
+                const uint32_t pixel = BackBufferPixel(x, y);
+                if (((pixel >> 16) & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) < 0x40 && (pixel & 0xFF) < 0x40)
+                    ++count;
+            }
+        return count;
+    }
+    template <class TCondition>
+    bool StepUntil(TCondition condition, double seconds)
+    {
+        for (int i = 0; i < int(seconds * 10.0) && !condition(); ++i)
+            Step();
+        return condition();
+    }
+};
+
+TEST_F(Finale, TheStoryEndRunsTheFinalCutAndTheCreditsThenSavesAndReturnsToTheMainMenu)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelLevel* level = Level();
+    ASSERT_TRUE(level);
+    auto* quests = dynamic_cast<CHotelQuestManager*>(level->GetQuestManager());
+    ASSERT_TRUE(quests);
+    // The story's last stage with every quest done: the quest manager ends the story.
+    quests->currentStage = int32_t(quests->stages.size()) - 1;
+    for (const auto& quest : quests->GetCurrentStage()->quests)
+        quest->solved = true;
+    const std::vector<uint8_t> savedBefore = SavedBytes();
+    ASSERT_TRUE(StepUntil([&] { return level->finalCutRunning; }, 2.0)) << m_work->LogText();
+    ASSERT_TRUE(StepUntil([&] { return level->finalCutStarted; }, 3.0));
+    EXPECT_EQ(Game()->GetMode(), 278);
+    ASSERT_TRUE(StepUntil([&] { return level->creditsRunning; }, 3.0)) << m_work->LogText();
+    EXPECT_EQ(Game()->GetScenes().size(), 1u) << "the final-cut scene alone";
+
+    // The credits: a white line where a text entry is, none in the middle of a wide space.
+    CHotelScroller* scroller = level->GetScroller();
+    const auto& entries = scroller->GetEntries();
+    const auto& credits = DemoGame::CreditsEntries();
+    size_t wideSpace = 0;
+    for (size_t i = 0; i < credits.size(); ++i)
+        if (std::string(credits[i].type) == "space" && credits[i].height >= 80)
+            wideSpace = i;
+    ASSERT_GT(wideSpace, 0u);
+    ASSERT_TRUE(StepUntil([&] { return entries[wideSpace].y < 600.0f; }, 30.0));
+    size_t text = wideSpace + 1;
+    while (text < entries.size() && entries[text].kind != CHotelScroller::kText)
+        ++text;
+    ASSERT_LT(text, entries.size());
+    ASSERT_TRUE(entries[text].visible);
+    ASSERT_GT(entries[text].y, 20.0f);
+    ASSERT_LT(entries[text].y, 748.0f);
+    EXPECT_FLOAT_EQ(scroller->GetFade(), 1.0f);
+    int textWhites = -1, spaceWhites = -1;
+    uint32_t helicopter = 0;
+    Frame([&] {
+        textWhites = WhitePixelsInRow(int(std::lround(entries[text].y)));
+        spaceWhites = WhitePixelsInRow(int(std::lround(entries[wideSpace].y)));
+        // The helicopter's body, centred on the screen as the scene was laid out for 1680 x 1050.
+        helicopter = BackBufferPixel(1100 + 130 - (1680 - 1024) / 2, 180 + 95 - (1050 - 768) / 2);
+    });
+    EXPECT_GE(textWhites, 3) << "the credits' text is drawn";
+    EXPECT_EQ(spaceWhites, 0);
+    EXPECT_TRUE(D3D8DriverTest::Near(helicopter, 0x1F2433, 12)) << std::hex << helicopter;
+
+    // Rolled to the end: saved, back in the main menu.
+    EXPECT_FALSE(level->finalCutFinished);
+    ASSERT_TRUE(StepUntil([&] { return Menu() != nullptr && !Game(); }, 60.0)) << m_work->LogText();
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateMainMenu);
+    const std::vector<uint8_t> savedAfter = SavedBytes();
+    EXPECT_FALSE(savedAfter.empty());
+    EXPECT_NE(savedAfter, savedBefore) << "the final save";
+}
+
+TEST_F(Finale, DeveloperKeysDoNothingWithoutDebugModeAndWorkWithIt)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelLevel* level = Level();
+    ASSERT_FALSE(m_application->IsDebugMode()) << "a game without \"Settings.xml\"";
+    const auto chord = {SDL_SCANCODE_D, SDL_SCANCODE_E, SDL_SCANCODE_V};
+    int redOff = -1;
+    Frame([&] { redOff = RedPixels(0, 280, 400, 300); });
+    Press(chord);
+    Press({SDL_SCANCODE_F6});
+    Press({SDL_SCANCODE_F5});
+    EXPECT_FALSE(level->developerKeysEnabled);
+    EXPECT_FALSE(level->GetDeveloperSwitch(CHotelLevel::kDevWork));
+    EXPECT_FALSE(level->GetDeveloperSwitch(CHotelLevel::kDevTextOverlay));
+
+    // Debug mode, as "Settings.xml" sets it: the chord first, then the keys.
+    m_application->SetDebugMode(true);
+    Press({SDL_SCANCODE_F6});
+    EXPECT_FALSE(level->GetDeveloperSwitch(CHotelLevel::kDevWork)) << "a key before the chord";
+    Press(chord);
+    EXPECT_TRUE(level->developerKeysEnabled);
+    Press({SDL_SCANCODE_F6});
+    EXPECT_TRUE(level->GetDeveloperSwitch(CHotelLevel::kDevWork));
+    Press({SDL_SCANCODE_F5});
+    EXPECT_TRUE(level->GetDeveloperSwitch(CHotelLevel::kDevTextOverlay));
+    // The text overlay: red lines from (0, 280).
+    int redOn = -1;
+    Frame([&] { redOn = RedPixels(0, 280, 400, 300); });
+    EXPECT_GT(redOn, redOff + 5) << redOn << " " << redOff;
+    // The grid overlay tints every cell in view: most of the view changes.
+    const auto sample = [&](std::vector<uint32_t>& out) {
+        for (int y = 120; y <= 480; y += 60)
+            for (int x = 440; x <= 1000; x += 80)
+                out.push_back(BackBufferPixel(x, y));
+    };
+    std::vector<uint32_t> plain, grid;
+    Frame([&] { sample(plain); });
+    Press({SDL_SCANCODE_F8});
+    EXPECT_TRUE(level->GetDeveloperSwitch(CHotelLevel::kDevGridOverlay));
+    Frame([&] { sample(grid); });
+    int changed = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (!D3D8DriverTest::Near(plain[i], grid[i], 16))
+            ++changed;
+    EXPECT_GT(changed * 4, int(plain.size()) * 3) << changed << " of " << plain.size();
+    // Back out of debug mode: the keys reach the level no more.
+    m_application->SetDebugMode(false);
+    Press({SDL_SCANCODE_F6});
+    EXPECT_TRUE(level->GetDeveloperSwitch(CHotelLevel::kDevWork));
+}
+
+} // namespace
+
+} // namespace GameScreenTest
