@@ -18,7 +18,7 @@
 // not overwrite the stored save until this game has saved on its own.
 //
 // What the level and the interface do not offer yet is refused with one log line per screen and
-// left out: the intro, the main scene's start, the object-state refresh, video messages,
+// left out: the object-state refresh, video messages,
 // mini-game requests, notices, the room titles, the level's fade and drawing, the objective
 // presentation, the level's preparation for saving.
 //
@@ -86,6 +86,11 @@ public:
     void FinishLevelScene(int32_t sceneId) override { MarkSceneFinished(sceneId); }
     // ---- The talk steps of the tutorial: the click-anywhere prompt ----
     void SetClickPromptVisible(bool visible) override { promptVisible = visible; }
+    // ---- The intro's scenes and the main scene ----
+    void ClearSceneList() override { ClearScenes(); }
+    int32_t PlayScene(int32_t kind, const Engine::CString& placeFile, const Engine::CString& subScene, double start,
+                      double duration) override;
+    void ResetClickPrompt(double time) override;
 
     // ---- Own operations ----
     // Reads the current profile's saved game into the level. False when the game starts as a

@@ -17,7 +17,7 @@
 //
 // The layers between the two boundary layers are never drawn as layers: their objects are
 // drawn by the rooms in depth order. Steps whose drawing belongs to parts of the level that
-// are not there yet (the intro and the final cut never start; footprints, particles, flights,
+// are not there yet (the final cut never starts; footprints, particles, flights,
 // the arrow, snow and the developer overlay) say so once in the log.
 #include <cstring>
 
@@ -209,8 +209,12 @@ void CHotelLevel::Draw()
     // 1.
     ResetViewTransform();
     device->m_globalAlpha = 1.0f;
-    // 2., 3. The intro and the final cut take the frame over while they run; a level never
-    //    starts either yet.
+    // 2. The intro takes the frame over while it runs. (3. The final cut comes with its own
+    //    operations; no level starts it yet.)
+    if (introRunning) {
+        DrawIntro();
+        return;
+    }
     // 4.
     SetAlphaBlending(*device, false);
 

@@ -12,6 +12,7 @@
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/GameScreen.h"
+#include "tools/demogame/Intro.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/UnitBalloons.h"
@@ -256,6 +257,9 @@ std::string LevelStringsXml()
     // The need balloons over the units.
     for (const auto& [id, text] : UnitBalloonLocaleStrings())
         xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
+    // The lines of the intro.
+    for (const auto& [id, text] : IntroLocaleStrings())
+        xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
     return xml;
 }
 
@@ -337,6 +341,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     files.push_back(Text("xml/dance.xml", DanceXml()));
     // The game screen's dialog file and its effects.
     AddGameScreenFiles(files);
+    // The intro.
+    AddIntroFiles(files, options.intro);
     return files;
 }
 

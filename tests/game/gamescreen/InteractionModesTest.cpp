@@ -583,12 +583,18 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
         {kModeNotice, 8001, kModePlay, nullptr,
          [&] { EXPECT_TRUE(Logged("CHotelLevel::AnswerQuestion(...) : REFUSED")); }},
         {kModeNotice, 8002, kModePlay, nullptr, nullptr},
-        {kModePlay, 9101, kModePlay, nullptr,
-         [&] { EXPECT_FALSE(Logged("CHotelLevel::SkipIntro(...) : REFUSED")) << "no intro runs"; }},
+        {kModePlay, 9101, kModePlay, [&] { Level()->introHandOverRequested = false; },
+         [&] { EXPECT_FALSE(Level()->introSkipped) << "no intro runs"; }},
+        // The skip asks the part manager for the game state again; the intro itself is over
+        // (the fixture skipped it), so the row ends it before the screen comes back.
         {kModePlay, 9101, kModePlay, [&] { Level()->introRunning = true; },
          [&] {
-             EXPECT_TRUE(Logged("CHotelLevel::SkipIntro(...) : REFUSED"));
+             EXPECT_TRUE(Level()->introSkipped);
+             EXPECT_TRUE(Level()->introHandOverRequested);
+             EXPECT_TRUE(Parts().IsChangePending() || Parts().IsInTransition());
              Level()->introRunning = false;
+             for (int i = 0; i < 60 && (Parts().IsChangePending() || Parts().IsInTransition()); ++i)
+                 Step();
          }},
         {kModeCombine, 10001, kModePlay,
          [&] {
