@@ -204,7 +204,8 @@ void CHotelLevel::ReadDrawAnimation()
 void CHotelLevel::Draw()
 {
     CGraphics* device = GetDevice();
-    if (!device || !m_sceneFile)
+    // The intro runs before a level in low-memory mode is loaded.
+    if (!device || (!m_sceneFile && !introRunning))
         return;
     // 1.
     ResetViewTransform();
