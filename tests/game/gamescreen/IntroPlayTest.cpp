@@ -177,3 +177,56 @@ TEST_F(IntroPlay, TheSkipButtonEndsTheIntroDuringTheTalkAndAFurtherPressChangesN
 } // namespace
 
 } // namespace GameScreenTest
+
+namespace GameScreenTest {
+
+namespace {
+
+class TalkBalloons : public CGameScreenFixture
+{
+};
+
+// The level's overlay pass draws a character's talk balloon above the cell where the character
+// is shown: 220 pixels of the generator's paper, shifted by "UNIT_TALK_BALOON_OFFSET" (-40),
+// at least 133 high, standing 90 pixels per balloon factor above the feet.
+TEST_F(TalkBalloons, ACharactersTalkBalloonIsDrawnAboveItsFeetByTheLevelsOverlayPass)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    ASSERT_TRUE(unit);
+    RunFor(1.0);
+    const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();
+    const Engine::Geometry::CVector2 feet = Level()->CellToWorld(cell.x, cell.y);
+    const Engine::Geometry::CPoint offset = Level()->GetDrawOffset();
+    const float k = Level()->balloonFactor;
+    const int32_t fx = int32_t(feet.x + float(offset.x));
+    const int32_t fy = int32_t(feet.y + float(offset.y));
+    const int32_t left = int32_t(float(fx) - (110.0f + 2.0f * k)) - 40;
+    const int32_t top = int32_t(float(fy) - (90.0f * k + 133.0f));
+    ASSERT_GT(left, 0);
+    ASSERT_GT(top, 0);
+    ASSERT_LT(left + 220, 1024);
+    // A point of the paper away from the text (the text is centred at fx - 44).
+    const int32_t px = left + 24;
+    const int32_t py = top + 60;
+    const auto pixel = [&] {
+        uint32_t value = 0;
+        Frame([&] { value = BackBufferPixel(px, py) & 0xFFFFFFu; });
+        return value;
+    };
+    const uint32_t paper = 0xFCF7E5u; // (0.99, 0.97, 0.90)
+    unit->talkBalloon.text.Empty();
+    const uint32_t without = pixel();
+    EXPECT_FALSE(D3D8DriverTest::Near(without, paper, 8));
+    unit->talkBalloon.text = "Hello";
+    unit->talkBalloon.textWidth = 40;
+    unit->talkBalloon.textHeight = 20;
+    unit->talkBalloon.popIn = 1.0f;
+    const uint32_t with = pixel();
+    EXPECT_TRUE(D3D8DriverTest::Near(with, paper, 8));
+}
+
+} // namespace
+
+} // namespace GameScreenTest
