@@ -525,8 +525,10 @@ void CHotelGamePart::ResumeAfterMiniGame(double t)
         m_level->introHandOverRequested = false;
         m_level->StopIntroSounds();
         UnloadIntro();
+        // In low-memory mode a new game loads its level now; a level already loaded is not
+        // loaded twice (its objects would clash).
         CHotelGameApplication* application = m_partManager->GetApplication();
-        if (application->IsLowMemory()) {
+        if (application->IsLowMemory() && !m_level->GetSceneFile()) {
             application->BeginLoading(false, false, false, false);
             ReloadLevel();
             InitLevelState();

@@ -16,6 +16,7 @@
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelCombineList.h"
 #include "game/shell/HotelConfig.h"
+#include "game/shell/HotelData.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/ui/DashboardController.h"
 #include "game/units/HotelUnit.h"
@@ -583,18 +584,25 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
         {kModeNotice, 8001, kModePlay, nullptr,
          [&] { EXPECT_TRUE(Logged("CHotelLevel::AnswerQuestion(...) : REFUSED")); }},
         {kModeNotice, 8002, kModePlay, nullptr, nullptr},
-        {kModePlay, 9101, kModePlay, [&] { Level()->introHandOverRequested = false; },
+        {kModePlay, 9101, kModePlay,
+         [&] {
+             Level()->introHandOverRequested = false;
+             Level()->introSkipped = false;
+         },
          [&] { EXPECT_FALSE(Level()->introSkipped) << "no intro runs"; }},
-        // The skip asks the part manager for the game state again; the intro itself is over
-        // (the fixture skipped it), so the row ends it before the screen comes back.
-        {kModePlay, 9101, kModePlay, [&] { Level()->introRunning = true; },
+        // During the intro (its scene loaded again, as a new game has it) the skip hands over to
+        // play: the part manager enters the game state again and the main scene starts.
+        {kModePlay, 9101, kModePlay,
+         [&] {
+             Engine::DynamicCast<HotelData::CHotelGameData>(Game()->GetResourceSet().Get())->LoadIntro();
+             Level()->introRunning = true;
+             Level()->introHandOverRequested = false;
+             Level()->introSkipped = false;
+         },
          [&] {
              EXPECT_TRUE(Level()->introSkipped);
-             EXPECT_TRUE(Level()->introHandOverRequested);
-             EXPECT_TRUE(Parts().IsChangePending() || Parts().IsInTransition());
-             Level()->introRunning = false;
-             for (int i = 0; i < 60 && (Parts().IsChangePending() || Parts().IsInTransition()); ++i)
-                 Step();
+             EXPECT_FALSE(Level()->introRunning);
+             EXPECT_FALSE(Parts().IsChangePending() || Parts().IsInTransition());
          }},
         {kModeCombine, 10001, kModePlay,
          [&] {
