@@ -258,6 +258,15 @@ public:
     // ---- The final cut (HotelGameMenuFinalCut.cpp) ----
     void LockGameControls() override;
     void HideInterfacePanels() override;
+    // ---- The intro's balloons, skip dialog and the hidden game controls (HotelGameMenuIntro.cpp) ----
+    SIntroBalloonState GetIntroBalloonState(int32_t index) const override;
+    void ResetIntroBalloons() override;
+    void ShowIntroLine(int32_t index, const Engine::CString& text) override;
+    void StopIntroText(int32_t index) override;
+    void FadeOutIntroBalloons() override;
+    void HideGameControlsForIntro() override;
+    void RestoreGameControlsAfterIntro() override;
+    void HideIntroDialogs() override;
     // The statistics counters of the part manager that the buttons bump.
     enum EButtonCounter
     {
@@ -342,6 +351,8 @@ private:
     Engine::ref_ptr<CMenuDialog> m_modelessMessageBox;
     Engine::ref_ptr<CHotelObjectiveDlg> m_objective;
     CHotelLevel* m_level = nullptr;
+    // The game controls that were visible when the intro started.
+    std::vector<Engine::weak_ptr<Engine::Controls::CBaseControl>> m_hiddenForIntro;
     int32_t m_tipMinWidth = 0;
     int32_t m_tipMinHeight = 0;
     int32_t m_tipExtraWidth = 0;

@@ -44,7 +44,6 @@ constexpr double kTwoPi = 6.283185307179586;
 enum ERefused : uint32_t
 {
     kRefusedStartOfPlay = 1u << 0,
-    kRefusedMainScene = 1u << 1,
     kRefusedObjectStates = 1u << 2,
     kRefusedVideo = 1u << 3,
     kRefusedTitles = 1u << 5,
@@ -107,11 +106,15 @@ void CHotelGamePart::Start(double dt, double t)
                 m_menu->ShowGoalsDlg();
         }
     }
-    // 7. This build has no intro: the level never asks for one.
+    // 7. A new game plays the intro: its scene file and its steps.
+    const bool introPlays = m_level->introPending;
+    if (introPlays) {
+        if (auto* set = Engine::DynamicCast<HotelData::CHotelGameData>(m_resourceSet.Get()))
+            set->LoadIntro();
+        m_level->LoadIntro();
+    }
     // 8. In low-memory mode the start-of-play set-up belongs to the end of the intro, or, for a
-    // continued game, to the part manager right after this start. Without an intro a new game
-    // in low-memory mode has nobody else to run it: it runs here.
-    const bool introPlays = false;
+    // continued game, to the part manager right after this start.
     if (!application->IsLowMemory() || (!continued && !introPlays))
         InitLevelState();
     // 9.
@@ -131,9 +134,8 @@ void CHotelGamePart::BuildLevel()
     m_level->SetGameScreen(this);
     // 4.
     LoadInterface();
-    // 5. In low-memory mode a new game loads the level when its intro has ended. The intro is
-    // not part of this build, so nothing would ever load it then: the level loads now.
-    const bool introPlays = false;
+    // 5. In low-memory mode a new game loads the level when its intro has ended.
+    const bool introPlays = m_level->introPending;
     if (!(m_newGame && application->IsLowMemory() && introPlays))
         ReloadLevel();
 }
@@ -319,10 +321,17 @@ bool CHotelGamePart::Update(double dt, double t)
     UpdateClickAnywhere(t, dt);
     if (promptStartTime == 0.0)
         UpdateClickAnywhere(t, dt);
-    // 2. No intro in this build: straight to the main scene.
+    // 2. The intro, or straight to the main scene. The intro hides the game controls and shows
+    // the skip button: the mode's dialogs are shown again for it.
     if (m_startPending) {
         m_startPending = false;
-        RefuseOnce(kRefusedMainScene, "Update", "the level's main scene (its intro sounds and start)");
+        if (m_level->introPending) {
+            m_level->StartIntro(t);
+            m_modeChanged = true;
+        } else {
+            m_level->StopIntroSounds();
+            m_level->StartMainScene(t);
+        }
     }
     // 3 - 7.
     m_level->SetCurrentTime(t);
@@ -548,6 +557,26 @@ void CHotelGamePart::ResumeAfterMiniGame(double t)
 {
     if (m_level)
         m_level->SetCurrentTime(t);
+    // The game state entered again at the intro's end (its last step or the skip button): the
+    // intro's sounds and scene go, and play begins with the main scene.
+    if (m_level && m_level->introRunning) {
+        m_level->introRunning = false;
+        m_level->introHandOverRequested = false;
+        m_level->StopIntroSounds();
+        UnloadIntro();
+        // In low-memory mode a new game loads its level now; a level already loaded is not
+        // loaded twice (its objects would clash).
+        CHotelGameApplication* application = m_partManager->GetApplication();
+        if (application->IsLowMemory() && !m_level->GetSceneFile()) {
+            application->BeginLoading(false, false, false, false);
+            ReloadLevel();
+            InitLevelState();
+            application->EndLoading();
+        }
+        m_level->StartMainScene(t);
+        m_modeChanged = true;
+        return;
+    }
     Resume();
 }
 
@@ -572,10 +601,30 @@ int32_t CHotelGamePart::StartLevelScene(const Engine::CString& placeFile, const 
     return AddScene(2, placeFile, subScene, true, GetSceneTime(), 0.0);
 }
 
-void CHotelGamePart::OnSceneFinished(int32_t /*sceneId*/)
+void CHotelGamePart::OnSceneFinished(int32_t sceneId)
 {
-    if (m_level)
-        RefuseOnce(kRefusedIntro, "OnSceneFinished", "the level's scene notification (the intro)");
+    if (!m_level)
+        return;
+    if (m_level->introRunning)
+        m_level->OnSceneFinished(sceneId);
+    else
+        RefuseOnce(kRefusedIntro, "OnSceneFinished", "the level objects' scene-finished operation");
+}
+
+int32_t CHotelGamePart::PlayScene(int32_t kind, const Engine::CString& placeFile, const Engine::CString& subScene,
+                                  double start, double duration)
+{
+    if (!GetResourceSet() || subScene.IsEmpty() || !HasSubScene(placeFile, subScene))
+        return -1;
+    return AddScene(kind, placeFile, subScene, true, start, duration);
+}
+
+void CHotelGamePart::ResetClickPrompt(double time)
+{
+    promptVisible = false;
+    promptStartTime = time;
+    promptFade = 0.0f;
+    promptPulse = 0.0f;
 }
 
 void CHotelGamePart::GetOffset(int32_t& x, int32_t& y)

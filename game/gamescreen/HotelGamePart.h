@@ -18,8 +18,8 @@
 // not overwrite the stored save until this game has saved on its own.
 //
 // What the level and the interface do not offer yet is refused with one log line per screen and
-// left out: the intro, the main scene's start, the object-state refresh, video messages,
-// notices, the room titles, the objective presentation, the level's preparation for saving.
+// left out: the object-state refresh, video messages, notices, the room titles, the objective
+// presentation, the level's preparation for saving.
 //
 // RegisterGameScreen enters the screen's maker with the part manager and the reflection classes
 // of its dialog, panels and buttons; the program calls it once at start. Main thread only.
@@ -85,8 +85,11 @@ public:
     void FinishLevelScene(int32_t sceneId) override { MarkSceneFinished(sceneId); }
     // ---- The talk steps of the tutorial: the click-anywhere prompt ----
     void SetClickPromptVisible(bool visible) override { promptVisible = visible; }
-    // ---- The final cut: the scene list emptied before its scene ----
-    void ClearLevelScenes() override { ClearScenes(); }
+    // ---- The intro's scenes and the main scene ----
+    void ClearSceneList() override { ClearScenes(); }
+    int32_t PlayScene(int32_t kind, const Engine::CString& placeFile, const Engine::CString& subScene, double start,
+                      double duration) override;
+    void ResetClickPrompt(double time) override;
 
     // ---- Own operations ----
     // Reads the current profile's saved game into the level. False when the game starts as a

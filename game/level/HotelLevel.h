@@ -60,6 +60,10 @@ namespace HotelData {
 class CHotelGameData;
 }
 
+namespace PlaceSDK {
+class CPlaceCameraObject;
+}
+
 class CHotelLevel
 {
 public:
@@ -121,8 +125,8 @@ public:
     // The last stage was completed and its end message shown; the final cut has begun.
     bool endReached = false;
     bool finalCutRunning = false;
-    // The intro is still to be shown; a loaded game never shows it again.
-    bool introPending = false;
+    // The intro is still to be shown (a new game); a loaded game never shows it again.
+    bool introPending = true;
     // Bones found so far (what the dog's hints cost).
     int32_t bonesCollected = 0;
     // Achievement kind -> how many of that kind were collected.
@@ -750,12 +754,59 @@ public:
     bool IsGameEnded() const { return endReached; }
     // The relations dialog opens: it is laid out again.
     void ShowLoveDialog();
-    // Requests of the dialogs whose callees come with the intro, talk and achievements: refused
+    // Requests of the dialogs whose callees come with the talk and achievements: refused
     // with one log line each.
     void StartTalkWithAskedUnit();
     void AnswerQuestion(int32_t answer);
-    void SkipIntro();
     void ShowAchievements();
+    // ---- The intro (LevelIntro.cpp) ----
+    // The film that opens a new game: the sub-scenes of "place/intro.place" named by
+    // "xml/intro.xml", each through its own camera, with effects, music changes and spoken
+    // lines in the two intro balloons that the player clicks through. While it runs
+    // (introRunning) the level's update and draw do nothing else. At its end, or at the skip
+    // button, the part manager is asked to enter the game state again; the game screen then
+    // stops the intro's sounds and starts the main scene.
+    class CIntroStep : public Engine::CReferenced
+    {
+        ORV_CLASS_DESC_BASE(CIntroStep, Engine::CReferenced)
+
+    public:
+        // The sub-scene of the intro scene that the step plays.
+        Engine::CString name;
+        // The step shows spoken lines and lasts until they have been clicked through.
+        bool dialog = false;
+        // Locale keys of the lines in pairs: 2i in balloon 0, 2i + 1 in balloon 1.
+        std::vector<Engine::CString> texts;
+        // The sub-scene's length over the scene's speed, in seconds.
+        double duration = 0.0;
+        PlaceSDK::CPlaceCameraObject* camera = nullptr;
+        bool musicOff = false;
+        Engine::CString sampleName;
+        bool sampleLoop = false;
+    };
+    // Builds the steps from "xml/intro.xml" (none when the file is missing, does not parse or
+    // has no "subscenes") and prepares "place/intro.place"; a missing attribute, layer, camera
+    // or sub-scene throws, naming the step. Starts the music "intro".
+    void LoadIntro();
+    void StartIntro(double time);
+    void NextIntroStep(double time);
+    void ShowIntroText(CIntroStep& step);
+    void UpdateIntro(double time);
+    void DrawIntro();
+    void SkipIntro();
+    // The hand-over to play: the intro's effects stop, the next game track starts.
+    void StopIntroSounds();
+    void StartMainScene(double time);
+    // A scene of the game screen ended: while the intro runs, its next step.
+    void OnSceneFinished(int32_t sceneId);
+    bool introSkipped = false;
+    bool introHandOverRequested = false;
+    bool introFinished = false;
+    int32_t introStepIndex = -1;
+    int32_t introTextPair = 0;
+    double introStepStartTime = 0.0;
+    std::vector<Engine::ref_ptr<CIntroStep>> introSteps;
+    // ---- End of the intro ----
     // ---- The screen layout of the in-game dialogs (LevelScreenLayout.cpp) ----
     // After the screen size changed: the inventory's fly points, the camera's bounds and the
     // visible rectangle follow the new size.

@@ -17,8 +17,7 @@
 //
 // The layers between the two boundary layers are never drawn as layers: their objects are
 // drawn by the rooms in depth order. Steps whose drawing belongs to parts of the level that
-// are not there yet (the intro never starts; particles, flights and snow) say so once in the
-// log.
+// are not there yet say so once in the log.
 #include <cstring>
 
 #include "engine/core/base/Exception.h"
@@ -204,12 +203,17 @@ void CHotelLevel::ReadDrawAnimation()
 void CHotelLevel::Draw()
 {
     CGraphics* device = GetDevice();
-    if (!device || !m_sceneFile)
+    // The intro runs before a level in low-memory mode is loaded.
+    if (!device || (!m_sceneFile && !introRunning))
         return;
     // 1.
     ResetViewTransform();
     device->m_globalAlpha = 1.0f;
-    // 2. The intro takes the frame over while it runs; a level never starts one yet.
+    // 2. The intro takes the frame over while it runs.
+    if (introRunning) {
+        DrawIntro();
+        return;
+    }
     // 3. The final cut's scene and credits instead of the level.
     if (DrawFinalCut())
         return;

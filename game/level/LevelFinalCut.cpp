@@ -144,7 +144,7 @@ void CHotelLevel::UpdateFinalCut(double dt, double t)
                 m_gameInterface->HideInterfacePanels();
             StartFadeToBlack(kFinalCutFadeTime, t);
             if (m_gameScreen) {
-                m_gameScreen->ClearLevelScenes();
+                m_gameScreen->ClearSceneList();
                 if (m_gameScreen->StartLevelScene(Engine::CString(HotelShell::kFinalCutPlace),
                                                   Engine::CString(kFinalCutScene)) < 0 &&
                     FirstNotice("finalcut.scene"))

@@ -1,8 +1,8 @@
 // What the in-game dialog manager asks of the level when the game screen changes its interaction
 // mode or a dialog answers: the units' carried items let go, the combine row fed, the talk state
-// dropped, the relations dialog laid out. The intro, the talks and questions between the
-// characters and the achievements panel are not part of this build: their requests are refused
-// with one log line each.
+// dropped, the relations dialog laid out. The talks and questions between the characters and
+// the achievements panel are not part of this build: their requests are refused with one log
+// line each.
 #include "game/level/HotelLevel.h"
 
 #include "game/units/HotelUnit.h"
@@ -45,11 +45,6 @@ void CHotelLevel::AnswerQuestion(int32_t answer)
 {
     (void)answer;
     RefuseOnce("AnswerQuestion", "the answers of the question dialog");
-}
-
-void CHotelLevel::SkipIntro()
-{
-    RefuseOnce("SkipIntro", "the intro's skip");
 }
 
 void CHotelLevel::ShowAchievements()

@@ -313,8 +313,3 @@ void IHotelGameInterface::HideInterfacePanels()
     RefuseServiceOnce(said, "IHotelGameInterface::HideInterfacePanels", "the dashboard's panels");
 }
 
-void IHotelGameScreen::ClearLevelScenes()
-{
-    static bool said = false;
-    RefuseServiceOnce(said, "IHotelGameScreen::ClearLevelScenes", "the screen's scene list");
-}

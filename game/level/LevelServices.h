@@ -425,6 +425,37 @@ public:
     // dialog, its place tip 5041, its inventory slots 6111 .. 6140 and the papers' tip 5051
     // lose their shown bit.
     virtual void HideInterfacePanels();
+    // ---- The intro's two balloons, its skip dialog and the game controls (intro) ----
+    // An interface without the intro's dialogs answers an empty state and does nothing.
+    //
+    // What the intro reads of balloon 0 or 1: visible bit, a fade running, the last fade was a
+    // fade-out, the fade value, and the letter effect of its text running and finished.
+    struct SIntroBalloonState
+    {
+        bool exists = false;
+        bool visible = false;
+        bool fading = false;
+        bool fadedOut = false;
+        float fade = 0.0f;
+        bool textRunning = false;
+        bool textFinished = false;
+    };
+    virtual SIntroBalloonState GetIntroBalloonState(int32_t /*index*/) const { return {}; }
+    // Both balloons hidden, their alpha 1, their texts' letter effects stopped.
+    virtual void ResetIntroBalloons() {}
+    // Balloon `index` prints the text from its first letter, fades in at once, is laid out and
+    // placed against its scene object (0: its bottom-right corner on the object's, 1: its
+    // top-left corner on the object's), the design centred on the screen.
+    virtual void ShowIntroLine(int32_t /*index*/, const Engine::CString& /*text*/) {}
+    // The letter effect of balloon `index`'s text stops: the whole line shows.
+    virtual void StopIntroText(int32_t /*index*/) {}
+    // Both balloons fade out and stay visible while they do.
+    virtual void FadeOutIntroBalloons() {}
+    // The visible children of the game controls are hidden and remembered; Restore shows those
+    // that still live. The skip dialog and both balloons are hidden by HideIntroDialogs.
+    virtual void HideGameControlsForIntro() {}
+    virtual void RestoreGameControlsAfterIntro() {}
+    virtual void HideIntroDialogs() {}
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,
@@ -454,8 +485,17 @@ public:
     // The click-anywhere prompt shows or goes. A screen without the prompt says so once in the
     // log.
     virtual void SetClickPromptVisible(bool visible);
-    // ---- The final cut ----
-    // Every scene of the screen's scene list is dropped (before the final-cut scene starts). A
-    // screen without a scene list says so once in the log.
-    virtual void ClearLevelScenes();
+    // ---- The intro's scenes and the main scene (intro) ----
+    // The screen's scene list emptied (the intro's start, the final cut's scene).
+    virtual void ClearSceneList() {}
+    // Plays the sub-scene of the place file as a scene of the screen of that kind (0 never
+    // ends, 1 ends by itself after `duration` and is reported finished, 2 ends only when asked),
+    // its emitters animated, from `start`; answers its id, -1 when the screen cannot play it.
+    virtual int32_t PlayScene(int32_t /*kind*/, const Engine::CString& /*placeFile*/,
+                              const Engine::CString& /*subScene*/, double /*start*/, double /*duration*/)
+    {
+        return -1;
+    }
+    // The prompt hidden and restarted: fade and pulse 0, its pulse counted from `time`.
+    virtual void ResetClickPrompt(double /*time*/) {}
 };

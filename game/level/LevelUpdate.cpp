@@ -85,8 +85,11 @@ void CHotelLevel::Update(double dt, double t)
         RefuseOnce("Update", "the game screen that runs the level");
         return;
     }
-    // 0. The intro (it owns the level's steps while it plays) comes with the intro's own
-    //    operations; so far a level never starts one.
+    // 0. The intro owns the level's steps while it plays.
+    if (introRunning) {
+        UpdateIntro(t);
+        return;
+    }
     // 1. Taps on the dashboard belong to the touch input mode, which the application does
     //    not offer: the click mode reads its clicks in step 12.
     // 2. Music.

@@ -29,6 +29,7 @@
 #include "game/level/StableSort.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/SceneObjects.h"
+#include "game/units/UnitTalkBalloon.h"
 
 using Engine::ref_ptr;
 using Engine::Geometry::CRectF;
@@ -241,10 +242,16 @@ void CHotelLevel::DrawUnitOverlays()
     // A balloon's panel and its text or picture come from different textures: sorting by
     // texture could put the panel over what it holds.
     queue.EnableSort(false);
-    for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
+    // Each unit's help balloon, then its talk balloon above the cell where it is shown, from
+    // the top and bottom of its screen rectangle.
+    for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList) {
         unit->DrawHelpBalloon(queue);
-    if (!m_unitFocusList.empty())
-        RefuseOnce("DrawTalkBalloon", "the units' balloon placement for the talk balloon");
+        Engine::Geometry::CRect rect;
+        unit->GetRect(rect, false);
+        const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();
+        HotelObjects::DrawTalkBalloon(*this, unit->talkBalloon, queue, cell.x, cell.y, float(rect.top),
+                                      float(rect.bottom));
+    }
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
         unit->DrawMessages(queue);
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)

@@ -13,6 +13,7 @@
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Finale.h"
 #include "tools/demogame/GameScreen.h"
+#include "tools/demogame/Intro.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/PlaceBuilder.h"
@@ -258,6 +259,9 @@ std::string LevelStringsXml()
     // The need balloons over the units.
     for (const auto& [id, text] : UnitBalloonLocaleStrings())
         xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
+    // The lines of the intro.
+    for (const auto& [id, text] : IntroLocaleStrings())
+        xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
     return xml;
 }
 
@@ -352,6 +356,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     AddMiniGameMenuFiles(files);
     // The final cut's scene and the credits.
     AddFinaleFiles(files);
+    // The intro.
+    AddIntroFiles(files, options.intro);
     return files;
 }
 

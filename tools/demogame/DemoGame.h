@@ -29,6 +29,17 @@ struct SFile
     std::vector<uint8_t> bytes;
 };
 
+// The intro: its sub-scenes' lengths in seconds, further sub-scenes, and a script that
+// replaces the demo's "xml/intro.xml" when not empty.
+struct SIntroOptions
+{
+    double roadSeconds = 3.0;
+    double talkSeconds = 4.0;
+    double hotelSeconds = 2.5;
+    std::vector<std::string> extraSubScenes;
+    std::string script;
+};
+
 struct SOptions
 {
     // Frames of the sprite "splash" (full-screen pictures of splashWidth x splashHeight);
@@ -44,6 +55,8 @@ struct SOptions
     std::string dialogBelowBlackAlpha = "0.6";
     // Further named values, added to those of the set (or replacing them).
     std::map<std::string, std::string> globalValues;
+    // The intro's scene and script.
+    SIntroOptions intro;
 };
 
 // The folder of the Debian fonts the sprite fonts are rendered from.

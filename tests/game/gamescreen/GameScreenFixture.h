@@ -75,7 +75,24 @@ protected:
         ASSERT_TRUE(Game()) << m_work->LogText();
         ASSERT_FALSE(Parts().IsInTransition());
         RunFor(0.5);
+        // A new game opens with the intro: unless the test plays it, the player skips it.
+        if (newGame && !m_keepIntro)
+            SkipIntro();
     }
+    // The skip button pressed by a click, and the game state entered again with its fades.
+    void SkipIntro()
+    {
+        ASSERT_TRUE(Level());
+        ASSERT_TRUE(Level()->introRunning) << m_work->LogText();
+        ClickControl(Game()->GetMenu()->GetSkipIntroDlg(), 9101, 0.0);
+        for (int i = 0; i < 80 && (Level()->introRunning || Parts().IsInTransition() || Parts().IsChangePending());
+             ++i)
+            Step();
+        ASSERT_FALSE(Level()->introRunning) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+    }
+    // Set before PlayFromMenu: a new game stays in its intro.
+    bool m_keepIntro = false;
     void StartNewGame() { PlayFromMenu(true); }
 
     void ClickControl(Engine::Controls::CBaseControl* dialog, int32_t id, double settle = 1.0)

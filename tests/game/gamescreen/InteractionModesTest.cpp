@@ -16,6 +16,7 @@
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelCombineList.h"
 #include "game/shell/HotelConfig.h"
+#include "game/shell/HotelData.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/ui/DashboardController.h"
 #include "game/units/HotelUnit.h"
@@ -572,12 +573,25 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
         {kModeNotice, 8001, kModePlay, nullptr,
          [&] { EXPECT_TRUE(Logged("CHotelLevel::AnswerQuestion(...) : REFUSED")); }},
         {kModeNotice, 8002, kModePlay, nullptr, nullptr},
-        {kModePlay, 9101, kModePlay, nullptr,
-         [&] { EXPECT_FALSE(Logged("CHotelLevel::SkipIntro(...) : REFUSED")) << "no intro runs"; }},
-        {kModePlay, 9101, kModePlay, [&] { Level()->introRunning = true; },
+        {kModePlay, 9101, kModePlay,
          [&] {
-             EXPECT_TRUE(Logged("CHotelLevel::SkipIntro(...) : REFUSED"));
-             Level()->introRunning = false;
+             Level()->introHandOverRequested = false;
+             Level()->introSkipped = false;
+         },
+         [&] { EXPECT_FALSE(Level()->introSkipped) << "no intro runs"; }},
+        // During the intro (its scene loaded again, as a new game has it) the skip hands over to
+        // play: the part manager enters the game state again and the main scene starts.
+        {kModePlay, 9101, kModePlay,
+         [&] {
+             Engine::DynamicCast<HotelData::CHotelGameData>(Game()->GetResourceSet().Get())->LoadIntro();
+             Level()->introRunning = true;
+             Level()->introHandOverRequested = false;
+             Level()->introSkipped = false;
+         },
+         [&] {
+             EXPECT_TRUE(Level()->introSkipped);
+             EXPECT_FALSE(Level()->introRunning);
+             EXPECT_FALSE(Parts().IsChangePending() || Parts().IsInTransition());
          }},
         {kModeCombine, 10001, kModePlay,
          [&] {

@@ -30,7 +30,7 @@ class CFinaleScreen : public CScreenRecorder
 {
 public:
     using CScreenRecorder::CScreenRecorder;
-    void ClearLevelScenes() override { Record("clear scenes"); }
+    void ClearSceneList() override { Record("clear scenes"); }
     int32_t StartLevelScene(const Engine::CString& file, const Engine::CString& sub) override
     {
         Record(std::string("scene ") + file.c_str() + " " + sub.c_str());

@@ -126,6 +126,9 @@ protected:
         level.SetGameScreen(&m_screen);
         level.SetGameInterface(&m_interface);
         level.Load();
+        // A level in play: the intro was played or skipped (a saved game reads the flag as
+        // false whatever it holds).
+        level.introPending = false;
         return level;
     }
     static SavedBytes Save(CHotelLevel& level)

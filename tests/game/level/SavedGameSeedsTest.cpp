@@ -38,6 +38,9 @@ protected:
         m_data.Reset();
         CHotelLevel& level = MakeLevel();
         level.Load();
+        // A level in play: the intro was played or skipped (a saved game reads the flag as
+        // false whatever it holds).
+        level.introPending = false;
         return level;
     }
 };

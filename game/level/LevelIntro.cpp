@@ -1,0 +1,392 @@
+// The intro: the film that opens a new game, played from "place/intro.place" as "xml/intro.xml"
+// lists its steps. Each step is a sub-scene of the intro scene seen through its own camera,
+// with an optional effect and music stop; a dialog step shows its lines in pairs in the two
+// intro balloons of the in-game interface and lasts until the player has clicked through them.
+// The level's update and draw do nothing but the intro's while it runs. When the last step ends
+// or the player presses the skip button, the part manager is asked to enter the game state
+// again; the game screen then calls StopIntroSounds and StartMainScene.
+//
+// Data faults are told apart from a missing intro: a missing or unparsable "xml/intro.xml"
+// means no intro, but a step whose attribute, layer, camera or sub-scene is missing throws with
+// the step's number and name. A dialog step with an odd number of lines shows its last line
+// with balloon 1 left empty.
+#include <cmath>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/File.h"
+#include "engine/core/io/Log.h"
+#include "engine/core/io/XML.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/place/PlaceObject.h"
+#include "engine/placefile/PlaceFile.h"
+#include "engine/placefile/PlaceFileDraw.h"
+#include "engine/placefile/PlaceFileObject.h"
+#include "engine/placefile/PlaceScene.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SubScene.h"
+#include "engine/sound/PartSound.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelConfig.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/shell/ShellConstants.h"
+
+using Engine::CString;
+using Engine::ref_ptr;
+
+namespace {
+
+constexpr const char* kIntroScript = "xml/intro.xml";
+constexpr const char* kIntroSubScenes = "subscenes";
+constexpr const char* kIntroSubScene = "subscene";
+constexpr const char* kIntroMusicId = "intro";
+constexpr const char* kIntroMainScene = "main";
+constexpr int32_t kIntroMusicChannel = 0;
+// The intro is laid out for this screen and drawn centred on any other.
+constexpr int32_t kIntroDesignWidth = 1680;
+constexpr int32_t kIntroDesignHeight = 1050;
+// The car's passengers: one per look, on four layers of the intro scene.
+constexpr int32_t kIntroPassengers = 6;
+// Scene kinds of the game screen's scene list.
+constexpr int32_t kIntroSceneEndless = 0;
+constexpr int32_t kIntroSceneTimed = 1;
+constexpr int32_t kIntroSceneHeld = 2;
+
+struct SPassengerObject
+{
+    const char* layer;
+    const char* format;
+};
+constexpr SPassengerObject kIntroPassengerObjects[] = {
+    {"Car", "side-unit-%d"},
+    {"S3 Car", "unit-%d"},
+    {"S4 Car", "side-unit-%d"},
+    {"S6 Car", "side-unit-%d"},
+};
+
+Engine::Sound::CPartSound* IntroSound(CHotelPartManager* parts)
+{
+    const ref_ptr<HotelData::CHotelCommonData>* common = parts ? &parts->GetCommonData() : nullptr;
+    return common && *common ? (*common)->GetSoundPart().Get() : nullptr;
+}
+
+// Every object of the file, inside groups too.
+template <class F> void ForEachIntroObject(PlaceSDK::CPlaceObject& object, const F& visit)
+{
+    visit(object);
+    if (auto* group = dynamic_cast<PlaceSDK::CPlaceGroupObject*>(&object))
+        for (PlaceSDK::CPlaceObject* child : group->GetChildren())
+            if (child)
+                ForEachIntroObject(*child, visit);
+}
+
+} // namespace
+
+void CHotelLevel::LoadIntro()
+{
+    introSteps.clear();
+    // 1. No script, or one without "subscenes": the intro has no steps.
+    Engine::CFile file;
+    if (!file.Open(kIntroScript)) {
+        CLog::Get().WriteLine("CHotelLevel::LoadIntro() : No '%s', the intro has no steps", kIntroScript);
+        return;
+    }
+    CXMLFile xml;
+    if (!xml.Parse(file) || !xml.GetRoot()) {
+        CLog::Get().WriteLine("CHotelLevel::LoadIntro() : '%s' does not parse, the intro has no steps", kIntroScript);
+        return;
+    }
+    const CXMLNode* list = xml.GetRoot()->FindNextChild(kIntroSubScenes);
+    if (!list)
+        return;
+    // 2.
+    if (!m_resourceSet)
+        throw Engine::CException("CHotelLevel::LoadIntro() : FAILED : the level has no resource set");
+    ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> place =
+        m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(HotelShell::kIntroPlace));
+    // 3. Emitters off the screen skip their update.
+    for (PlaceSDK::CPlaceLayer* layer : place->GetModel().GetLayers())
+        for (PlaceSDK::CPlaceObject* object : layer->GetObjects())
+            if (object)
+                ForEachIntroObject(*object, [](PlaceSDK::CPlaceObject& o) {
+                    if (auto* emitter = dynamic_cast<PlaceSDK::CPlaceVulkObject*>(&o))
+                        emitter->updateOnlyInView = true;
+                });
+    // 4. The passengers that have the profile's two looks ride in the car.
+    int32_t looks[2] = {-1, -1};
+    CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
+    Engine::CStdGamePlayerProfiles* profiles = application ? application->m_profiles : nullptr;
+    if (auto* profile = profiles ? dynamic_cast<CHotelProfile*>(profiles->GetCurrentProfile()) : nullptr) {
+        looks[0] = profile->GetFirstLook();
+        looks[1] = profile->GetSecondLook();
+    }
+    for (int32_t j = 1; j <= kIntroPassengers; ++j) {
+        const bool visible = j - 1 == looks[0] || j - 1 == looks[1];
+        for (const SPassengerObject& passenger : kIntroPassengerObjects) {
+            Engine::Graphics::PlaceFile::CPlaceFileLayer* layer = place->GetLayer(passenger.layer);
+            const CString name = Engine::FormatString(passenger.format, j);
+            Engine::Graphics::PlaceFile::GetObject(*layer, name.c_str())->GetObject()->Flags().hidden = !visible;
+        }
+    }
+    // 5. The steps in file order; a fault names the step.
+    ref_ptr<Engine::CReferenced> node = place->GetScene();
+    auto* scene = Engine::DynamicCast<Engine::Scene::CScene>(node.Get());
+    int32_t number = 0;
+    for (const CXMLNode* element = list->FindNextChild(kIntroSubScene); element;
+         element = list->FindNextChild(kIntroSubScene, element)) {
+        ++number;
+        const CXMLAttrList& attributes = element->GetAttributes();
+        CString stepName;
+        try {
+            ref_ptr<CIntroStep> step(new CIntroStep);
+            stepName = attributes.GetValue("name");
+            step->name = stepName;
+            const CString cameraName = attributes.GetValue("camera_name");
+            const CString cameraLayer = attributes.GetValue("camera_layer_name");
+            step->sampleName = attributes.GetValue("sample_name");
+            step->musicOff = attributes.GetAt(attributes.Get("music_off")).GetBoolValue();
+            if (const int at = attributes.Find("sample_loop"); at >= 0)
+                step->sampleLoop = attributes.GetAt(at).GetBoolValue();
+            if (const int at = attributes.Find("dialog"); at >= 0) {
+                step->dialog = attributes.GetAt(at).GetBoolValue();
+                for (int32_t n = 1;; ++n) {
+                    const int line = attributes.Find(Engine::FormatString("unit%d_text_id", n));
+                    if (line < 0)
+                        break;
+                    step->texts.push_back(attributes.GetAt(line).GetValue());
+                }
+            }
+            Engine::Graphics::PlaceFile::CPlaceFileLayer* layer = place->GetLayer(cameraLayer.c_str());
+            PlaceSDK::CPlaceObject* cameraObject =
+                Engine::Graphics::PlaceFile::GetObject(*layer, cameraName.c_str())->GetObject();
+            step->camera = dynamic_cast<PlaceSDK::CPlaceCameraObject*>(cameraObject);
+            if (!step->camera)
+                throw Engine::CException("Incompatible region type in '%s', CameraObject requested",
+                                         cameraName.c_str());
+            ref_ptr<Engine::CReferenced> child =
+                scene ? Engine::Graphics::PlaceFile::FindChildByName(scene, stepName.c_str()) : nullptr;
+            auto* subScene = Engine::DynamicCast<Engine::Scene::CSubScene>(child.Get());
+            if (!subScene)
+                throw Engine::CException("Can't find sub-scene '%s' in place file '%s'", stepName.c_str(),
+                                         HotelShell::kIntroPlace);
+            const double speed = double(scene->GetInterval().speed);
+            step->duration = speed == 0.0 ? subScene->GetTimeSpan() : subScene->GetTimeSpan() / speed;
+            if (step->dialog && step->texts.size() % 2 != 0)
+                CLog::Get().WriteLine("CHotelLevel::LoadIntro() : Step %d ('%s') has %d lines, an odd count: the "
+                                      "second balloon of its last exchange stays empty",
+                                      number, stepName.c_str(), int(step->texts.size()));
+            introSteps.push_back(step);
+        } catch (const std::exception& error) {
+            throw Engine::CException("CHotelLevel::LoadIntro() : FAILED : Step %d ('%s') of '%s': %s", number,
+                                     stepName.c_str(), kIntroScript, error.what());
+        }
+    }
+    // 6.
+    if (Engine::Sound::CPartSound* sound = IntroSound(m_partManager))
+        sound->PlayMusic(kIntroMusicChannel, kIntroMusicId, -1.0);
+}
+
+void CHotelLevel::StartIntro(double time)
+{
+    // 1.
+    introSkipped = false;
+    introRunning = true;
+    // 2.
+    if (m_gameInterface)
+        m_gameInterface->HideGameControlsForIntro();
+    // 3.
+    NextIntroStep(time);
+}
+
+void CHotelLevel::NextIntroStep(double time)
+{
+    // 1., 2.
+    if (m_gameScreen)
+        m_gameScreen->ClearSceneList();
+    // 3.
+    const int32_t previous = introStepIndex;
+    ++introStepIndex;
+    if (introStepIndex >= int32_t(introSteps.size())) {
+        introStepIndex = int32_t(introSteps.size());
+        introFinished = true;
+        return;
+    }
+    // 4., 5.
+    if (m_gameInterface)
+        m_gameInterface->ResetIntroBalloons();
+    introTextPair = 0;
+    CIntroStep& step = *introSteps[size_t(introStepIndex)];
+    Engine::Sound::CPartSound* sound = IntroSound(m_partManager);
+    // 6.
+    if (previous >= 0 && previous < int32_t(introSteps.size())) {
+        const CIntroStep& last = *introSteps[size_t(previous)];
+        if (last.sampleLoop && !last.sampleName.IsEmpty())
+            StopSound(last.sampleName.c_str());
+    }
+    // 7.
+    if (step.musicOff && sound)
+        sound->PlayMusic(kIntroMusicChannel, nullptr, -1.0);
+    // 8.
+    if (!step.sampleName.IsEmpty()) {
+        Engine::Sound::CPlayParams params;
+        params.loop = step.sampleLoop ? 1 : 0;
+        PlaySoundEx(step.sampleName.c_str(), params);
+    }
+    // 9.
+    if (step.dialog && !step.texts.empty())
+        ShowIntroText(step);
+    // 10.
+    if (m_gameScreen)
+        m_gameScreen->PlayScene(step.dialog ? kIntroSceneHeld : kIntroSceneTimed, CString(HotelShell::kIntroPlace),
+                                step.name, m_gameScreen->GetSceneTime(), step.duration);
+    // 11.
+    introStepStartTime = time;
+}
+
+void CHotelLevel::ShowIntroText(CIntroStep& step)
+{
+    const size_t line = 2 * size_t(introTextPair);
+    if (m_gameInterface && line < step.texts.size())
+        m_gameInterface->ShowIntroLine(0, step.texts[line]);
+}
+
+void CHotelLevel::UpdateIntro(double time)
+{
+    using SBalloon = IHotelGameInterface::SIntroBalloonState;
+    if (introStepIndex >= 0 && introStepIndex < int32_t(introSteps.size()) && m_gameInterface) {
+        CIntroStep& step = *introSteps[size_t(introStepIndex)];
+        if (!step.dialog || step.texts.empty()) {
+            // 2.1. A plain step: its sub-scene ends it.
+            if (m_gameScreen)
+                m_gameScreen->SetClickPromptVisible(false);
+        } else {
+            CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
+            // 2.2. Clicks count only in the step that the frame is drawn after.
+            if (application && application->IsLastStep()) {
+                bool clicked = !introSkipped && m_partManager->IsLeftPressed();
+                const auto done = [](const SBalloon& b) { return !b.textRunning || b.textFinished; };
+                SBalloon b0 = m_gameInterface->GetIntroBalloonState(0);
+                SBalloon b1 = m_gameInterface->GetIntroBalloonState(1);
+                const auto prompt = [this](bool on) {
+                    if (m_gameScreen)
+                        m_gameScreen->SetClickPromptVisible(on);
+                };
+                if (clicked && b0.visible && b1.visible && done(b1)) {
+                    if (!b0.fading)
+                        m_gameInterface->FadeOutIntroBalloons();
+                    prompt(false);
+                    clicked = false;
+                    b0 = m_gameInterface->GetIntroBalloonState(0);
+                    b1 = m_gameInterface->GetIntroBalloonState(1);
+                }
+                if (!introSkipped && !b1.fading && b1.textRunning && b1.textFinished && b1.visible && b1.fade > 0.0f)
+                    prompt(true);
+                if (!b1.fading && b1.textRunning && !b1.textFinished && clicked && b1.visible) {
+                    m_gameInterface->StopIntroText(1);
+                    prompt(true);
+                }
+                if ((!b0.textRunning || b0.textFinished || clicked) && !b1.visible) {
+                    m_gameInterface->StopIntroText(0);
+                    // An odd last line leaves the second balloon without a line.
+                    const size_t line = 2 * size_t(introTextPair) + 1;
+                    m_gameInterface->ShowIntroLine(1, line < step.texts.size() ? step.texts[line] : CString());
+                }
+            }
+            // 2.3. Balloon 1 has faded out: the next exchange, or the next step.
+            const SBalloon b1 = m_gameInterface->GetIntroBalloonState(1);
+            if (b1.fadedOut && b1.fade == 0.0f) {
+                ++introTextPair;
+                if (2 * size_t(introTextPair) < step.texts.size()) {
+                    m_gameInterface->ResetIntroBalloons();
+                    ShowIntroText(step);
+                } else {
+                    NextIntroStep(time);
+                }
+            }
+        }
+    } else if (introStepIndex >= 0 && introStepIndex < int32_t(introSteps.size())) {
+        // Without the interface's balloons a dialog step cannot be clicked through: it is
+        // played as a plain one.
+        if (m_gameScreen)
+            m_gameScreen->SetClickPromptVisible(false);
+    }
+    // 3. The last step has ended: the game state is entered again.
+    if (introFinished && !introHandOverRequested) {
+        introHandOverRequested = true;
+        if (m_partManager)
+            m_partManager->RequestState(HotelShell::kStateInGame, false, false, true, false);
+    }
+}
+
+void CHotelLevel::DrawIntro()
+{
+    if (introStepIndex < 0 || introStepIndex >= int32_t(introSteps.size()) || !m_resourceSet)
+        return;
+    const CIntroStep& step = *introSteps[size_t(introStepIndex)];
+    ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> place =
+        m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(HotelShell::kIntroPlace));
+    int32_t width = 0, height = 0;
+    GetScreenSize(width, height);
+    if (step.camera)
+        Engine::Graphics::PlaceFile::DrawCameras(*place, *step.camera, float(kIntroDesignWidth),
+                                                 float(kIntroDesignHeight),
+                                                 float((width - kIntroDesignWidth) / 2),
+                                                 float((height - kIntroDesignHeight) / 2), 1.0f);
+}
+
+void CHotelLevel::SkipIntro()
+{
+    if (introHandOverRequested)
+        return;
+    if (m_gameScreen)
+        m_gameScreen->SetClickPromptVisible(false);
+    introSkipped = true;
+    introHandOverRequested = true;
+    if (m_partManager)
+        m_partManager->RequestState(HotelShell::kStateInGame, false, false, true, false);
+}
+
+void CHotelLevel::StopIntroSounds()
+{
+    for (const ref_ptr<CIntroStep>& step : introSteps)
+        if (!step->sampleName.IsEmpty())
+            StopSound(step->sampleName.c_str());
+    // The game's own music takes over; a track that does not play gives way to the next.
+    PlayNextTrack();
+    Engine::Sound::CPartSound* sound = IntroSound(m_partManager);
+    if (sound && sound->IsMusicFinished())
+        PlayNextTrack();
+    introPending = false;
+}
+
+void CHotelLevel::StartMainScene(double time)
+{
+    // 1. The level's own scene, from now on, never ending.
+    if (m_gameScreen) {
+        m_gameScreen->ClearSceneList();
+        m_gameScreen->PlayScene(kIntroSceneEndless, CString(HotelShell::kLevelPlace), CString(kIntroMainScene), time,
+                                0.0);
+        // 2.
+        m_gameScreen->ResetClickPrompt(time);
+    }
+    // 3. The collectibles' display spots and the dog's hint come with their own operations.
+    RefuseOnce("RestoreAchievementSpots", "the achievements' display spots");
+    if (firewoodBurning)
+        SetFireplaceVisible(true);
+    else
+        RefuseOnce("SetFirewoodSpotsVisible", "the achievements' display spots");
+    if (hintHighlightedObject != 0)
+        RefuseOnce("SetDogHintObject", "the dog's hinted object");
+    // 4., 5.
+    if (m_gameInterface) {
+        m_gameInterface->RestoreGameControlsAfterIntro();
+        m_gameInterface->HideIntroDialogs();
+    }
+}
+
+void CHotelLevel::OnSceneFinished(int32_t /*sceneId*/)
+{
+    if (introRunning)
+        NextIntroStep(m_currentTime);
+}

@@ -1,0 +1,232 @@
+// The intro of a new game on the demo hotel, played in a real window: the road seen through its
+// camera and drawn centred (pixels read back), the car's passengers of the profile's looks, the
+// talk in the car clicked through by real clicks, the hotel, and the hand-over to play with the
+// first game track and the main scene; and the skip button pressed in the middle of the talk.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/text/Utf8.h"
+#include "engine/placefile/PlaceFile.h"
+#include "game/gamescreen/HotelGameMenu.h"
+#include "game/gamescreen/HotelGamePart.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelConfig.h"
+#include "game/ui/MenuDialog.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+
+namespace GameScreenTest {
+
+namespace {
+
+constexpr int32_t kIntroSkip = 9101;
+constexpr int32_t kIntroLineText = 14001;
+
+class IntroPlay : public CGameScreenFixture
+{
+protected:
+    void StartIntro()
+    {
+        m_keepIntro = true;
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Level()->introRunning) << m_work->LogText();
+        ASSERT_EQ(Level()->introSteps.size(), 3u);
+    }
+    CMenuDialog* Balloon(int32_t index) { return Game()->GetMenu()->GetIntroBalloon(index); }
+    bool Shown(Engine::Controls::CBaseControl* control)
+    {
+        return control && control->HasStyle(Engine::Controls::STYLE_VISIBLE);
+    }
+    std::string Line(int32_t index)
+    {
+        return Engine::WideToUTF8(Balloon(index)->GetChildByID(kIntroLineText)->GetTextW()).c_str();
+    }
+    // Steps until the condition holds (at most `seconds`).
+    template <class F> bool RunUntil(F condition, double seconds)
+    {
+        for (int i = 0; i < int(seconds * 10.0) && !condition(); ++i)
+            Step();
+        return condition();
+    }
+    // A click anywhere, then half a second of drawn frames: the balloons' fades end and the
+    // letters print as the player sees them.
+    void ClickScreen()
+    {
+        Click(512, 300);
+        RunDrawn(0.5);
+    }
+    void RunDrawn(double seconds)
+    {
+        for (int i = 0; i < int(seconds * 10.0 + 0.5); ++i) {
+            Step();
+            Frame([] {});
+        }
+    }
+    uint32_t PixelOf(int32_t x, int32_t y)
+    {
+        uint32_t pixel = 0;
+        Frame([&] { pixel = BackBufferPixel(x, y); });
+        return pixel;
+    }
+    static int Red(uint32_t c) { return int((c >> 16) & 0xFF); }
+    static int Green(uint32_t c) { return int((c >> 8) & 0xFF); }
+    static int Blue(uint32_t c) { return int(c & 0xFF); }
+};
+
+TEST_F(IntroPlay, ANewGamePlaysTheIntrosStepsTheTalkIsClickedThroughAndPlayBeginsWithTheFirstTrack)
+{
+    StartIntro();
+    ASSERT_FALSE(HasFatalFailure());
+    // The road: the skip button shows, the game controls do not.
+    EXPECT_EQ(Level()->introStepIndex, 0);
+    EXPECT_TRUE(Shown(Game()->GetMenu()->GetSkipIntroDlg()));
+    EXPECT_FALSE(Shown(Controls()->FindChildByID(4000))) << "the dashboard is hidden during the intro";
+    EXPECT_FALSE(Level()->introPending && !Level()->introRunning);
+    // The 1680 x 1050 film centred on the 1024 x 768 window (offset (-328, -141)): the road's
+    // grey at screen (640, 672) is design (968, 813), the night sky above it.
+    const uint32_t road = PixelOf(640, 672);
+    EXPECT_NEAR(Red(road), 71, 12);
+    EXPECT_NEAR(Green(road), 76, 12);
+    EXPECT_NEAR(Blue(road), 92, 12);
+    const uint32_t sky = PixelOf(700, 20);
+    EXPECT_GT(Blue(sky), Red(sky) + 30) << std::hex << sky;
+    // The passengers of the profile's two looks ride in the car, the other four do not.
+    auto* profile = dynamic_cast<CHotelProfile*>(m_application->m_profiles->GetCurrentProfile());
+    ASSERT_TRUE(profile);
+    Engine::Graphics::PlaceFile::CPlaceFile* intro =
+        Game()->GetResourceSet()->GetPlaceFileManager()->FindPlaceFile(Engine::CString("place/intro.place")).Get();
+    ASSERT_TRUE(intro);
+    int visible = 0;
+    for (int32_t j = 1; j <= 6; ++j) {
+        const std::string name = "side-unit-" + std::to_string(j);
+        const bool hidden =
+            Engine::Graphics::PlaceFile::GetObject(*intro->GetLayer("Car"), name.c_str())->GetObject()->Flags().hidden;
+        EXPECT_EQ(!hidden, j - 1 == profile->GetFirstLook() || j - 1 == profile->GetSecondLook()) << name;
+        visible += hidden ? 0 : 1;
+    }
+    EXPECT_EQ(visible, 2);
+
+    // The road's sub-scene ends by itself: the talk in the car, line 1 in balloon 0.
+    ASSERT_TRUE(RunUntil([&] { return Level()->introStepIndex == 1; }, 5.0));
+    RunFor(0.2);
+    EXPECT_TRUE(Shown(Balloon(0)));
+    EXPECT_FALSE(Shown(Balloon(1)));
+    EXPECT_EQ(Line(0), "The snow keeps falling. Are we nearly there?");
+    // A click completes line 1 and starts line 2 in balloon 1; a click completes line 2 and
+    // shows the prompt; the next click fades both out, and the second exchange begins.
+    ClickScreen();
+    EXPECT_TRUE(Shown(Balloon(1)));
+    EXPECT_EQ(Line(1), "The sign said the hotel is just past the pines.");
+    ClickScreen();
+    EXPECT_TRUE(Game()->promptVisible);
+    EXPECT_EQ(Level()->introTextPair, 0);
+    ClickScreen();
+    EXPECT_FALSE(Game()->promptVisible);
+    ASSERT_TRUE(RunUntil([&] { return Level()->introTextPair == 1; }, 3.0));
+    RunFor(0.2);
+    EXPECT_EQ(Line(0), "I hope they still have a warm room for us.");
+    EXPECT_EQ(Level()->introStepIndex, 1) << "the talk lasts until its lines are through";
+    ClickScreen();
+    ClickScreen();
+    ClickScreen();
+    // After the last exchange the hotel at once, then the end and the hand-over.
+    ASSERT_TRUE(RunUntil([&] { return Level()->introStepIndex == 2; }, 3.0));
+    EXPECT_FALSE(Shown(Balloon(0)));
+    ASSERT_TRUE(RunUntil([&] { return !Level()->introRunning && !Parts().IsInTransition(); }, 8.0))
+        << m_work->LogText();
+    EXPECT_FALSE(Level()->introSkipped);
+    EXPECT_FALSE(Level()->introPending);
+    EXPECT_EQ(Level()->musicTrackCounter, 1);
+    EXPECT_STREQ(Level()->GetCurrentTrackName().c_str(), "game1");
+    bool mainScene = false;
+    for (const auto& scene : Game()->GetScenes())
+        mainScene = mainScene || (scene->subSceneName == "main" && scene->placeFileName == "place/level01.place");
+    EXPECT_TRUE(mainScene);
+    EXPECT_TRUE(Shown(Controls()->FindChildByID(4000))) << "the dashboard is back";
+    EXPECT_FALSE(Shown(Game()->GetMenu()->GetSkipIntroDlg()));
+    // The intro is no longer drawn: the level is.
+    const uint32_t after = PixelOf(640, 672);
+    EXPECT_FALSE(std::abs(Red(after) - 71) <= 12 && std::abs(Green(after) - 76) <= 12 &&
+                 std::abs(Blue(after) - 92) <= 12)
+        << std::hex << after;
+}
+
+TEST_F(IntroPlay, TheSkipButtonEndsTheIntroDuringTheTalkAndAFurtherPressChangesNothing)
+{
+    StartIntro();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([&] { return Level()->introStepIndex == 1; }, 5.0));
+    RunFor(0.2);
+    ASSERT_TRUE(Shown(Balloon(0)));
+    ClickControl(Game()->GetMenu()->GetSkipIntroDlg(), kIntroSkip, 0.0);
+    EXPECT_TRUE(Level()->introSkipped);
+    EXPECT_TRUE(Level()->introHandOverRequested);
+    EXPECT_EQ(Level()->introStepIndex, 1) << "the skip does not move the steps";
+    // A second press before the hand-over changes nothing.
+    Level()->SkipIntro();
+    ASSERT_TRUE(RunUntil([&] { return !Level()->introRunning && !Parts().IsInTransition(); }, 8.0))
+        << m_work->LogText();
+    EXPECT_FALSE(Level()->introPending);
+    EXPECT_EQ(Level()->musicTrackCounter, 1) << "one track started, not two";
+    EXPECT_FALSE(Shown(Balloon(0)));
+    EXPECT_FALSE(Shown(Balloon(1)));
+    EXPECT_TRUE(Shown(Controls()->FindChildByID(4000)));
+}
+
+} // namespace
+
+} // namespace GameScreenTest
+
+namespace GameScreenTest {
+
+namespace {
+
+class TalkBalloons : public CGameScreenFixture
+{
+};
+
+// The level's overlay pass draws a character's talk balloon above the cell where the character
+// is shown: 220 pixels of the generator's paper, shifted by "UNIT_TALK_BALOON_OFFSET" (-40),
+// at least 133 high, standing 90 pixels per balloon factor above the feet.
+TEST_F(TalkBalloons, ACharactersTalkBalloonIsDrawnAboveItsFeetByTheLevelsOverlayPass)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    ASSERT_TRUE(unit);
+    RunFor(1.0);
+    const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();
+    const Engine::Geometry::CVector2 feet = Level()->CellToWorld(cell.x, cell.y);
+    const Engine::Geometry::CPoint offset = Level()->GetDrawOffset();
+    const float k = Level()->balloonFactor;
+    const int32_t fx = int32_t(feet.x + float(offset.x));
+    const int32_t fy = int32_t(feet.y + float(offset.y));
+    const int32_t left = int32_t(float(fx) - (110.0f + 2.0f * k)) - 40;
+    const int32_t top = int32_t(float(fy) - (90.0f * k + 133.0f));
+    ASSERT_GT(left, 0);
+    ASSERT_GT(top, 0);
+    ASSERT_LT(left + 220, 1024);
+    // A point of the paper away from the text (the text is centred at fx - 44).
+    const int32_t px = left + 24;
+    const int32_t py = top + 60;
+    const auto pixel = [&] {
+        uint32_t value = 0;
+        Frame([&] { value = BackBufferPixel(px, py) & 0xFFFFFFu; });
+        return value;
+    };
+    const uint32_t paper = 0xFCF7E5u; // (0.99, 0.97, 0.90)
+    unit->talkBalloon.text.Empty();
+    const uint32_t without = pixel();
+    EXPECT_FALSE(D3D8DriverTest::Near(without, paper, 8));
+    unit->talkBalloon.text = "Hello";
+    unit->talkBalloon.textWidth = 40;
+    unit->talkBalloon.textHeight = 20;
+    unit->talkBalloon.popIn = 1.0f;
+    const uint32_t with = pixel();
+    EXPECT_TRUE(D3D8DriverTest::Near(with, paper, 8));
+}
+
+} // namespace
+
+} // namespace GameScreenTest
