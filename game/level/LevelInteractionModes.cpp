@@ -54,5 +54,6 @@ void CHotelLevel::SkipIntro()
 
 void CHotelLevel::ShowAchievements()
 {
-    RefuseOnce("ShowAchievements", "the achievements panel's fill");
+    if (m_gameInterface)
+        m_gameInterface->FillAchievementsDialog(achievementsCollected);
 }

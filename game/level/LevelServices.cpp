@@ -298,3 +298,17 @@ bool IHotelGameInterface::IsTutorialTextAppearing() const
     RefuseServiceOnce(said, "IHotelGameInterface::IsTutorialTextAppearing", "the help balloon's typing");
     return false;
 }
+
+// ---- Achievements and fireworks ----
+
+void IHotelGameInterface::FillAchievementsDialog(std::map<int32_t, int32_t>& /*counts*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::FillAchievementsDialog", "the achievements dialog");
+}
+
+void IHotelGameInterface::LaunchFireworks()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::LaunchFireworks", "the objective dialog's fireworks");
+}
