@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/demogame/Achievements.h"
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Level.h"
 #include "tools/soundgen/SoundBankXml.h"
@@ -267,6 +268,9 @@ std::vector<SFile> MakeSounds()
     // The level's background music.
     for (SFile& track : GameMusicFiles())
         files.push_back(std::move(track));
+    // ---- The collectibles' pick-up sounds, the fireworks and the fire (Achievements.cpp) ----
+    for (SFile& sound : AchievementSoundFiles())
+        files.push_back(std::move(sound));
     std::vector<SoundGen::BankPart> parts = {
         {"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
                      Music("intro", "intro", {{"preload", "yes"}}),
@@ -321,6 +325,11 @@ std::vector<SFile> MakeSounds()
         if (part.name == "game")
             for (const SStorySound& sound : kStorySounds)
                 part.entries.push_back(Sample(sound.id, sound.file, {{"volume", "70"}}));
+    // ---- The collectibles' pick-up sounds, the fireworks and the fire (Achievements.cpp) ----
+    for (SoundGen::BankPart& part : parts)
+        if (part.name == "game")
+            for (SoundGen::BankEntry& entry : AchievementSoundEntries())
+                part.entries.push_back(std::move(entry));
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}}, parts);
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
