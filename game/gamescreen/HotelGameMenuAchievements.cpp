@@ -86,7 +86,7 @@ void CHotelGameMenu::LayoutTutorialBalloon()
         const int32_t bottom = placed.y + placed.height + t;
         balloon->SetRect(right - rect.Width(), bottom - rect.Height(), right, bottom);
     }
-    if (auto* pointed = Engine::DynamicCast<CMenuPointCenteredDialog>(balloon)) {
+    if (auto* pointed = Engine::DynamicCast<CMenuHintReminderDialog>(balloon)) {
         pointed->offsetX = 0;
         pointed->offsetY = t;
     }

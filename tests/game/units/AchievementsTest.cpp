@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/io/File.h"
+#include "engine/placefile/PlaceScene.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/units/ItemObjects.h"
 #include "tests/game/level/LevelRecorders.h"
@@ -37,19 +38,26 @@ constexpr float kButterflyFps = 8.0f;
 constexpr float kBurnTime = 60.0f;
 constexpr float kAppearDelay = 1.0f;
 
-class CSceneScreen : public CScreenRecorder
+class CAchievementScreen : public CScreenRecorder
 {
 public:
+    // As the game screen does: a scene only for a sub-scene the level's scene file has.
     int32_t StartLevelScene(const Engine::CString& placeFile, const Engine::CString& subScene) override
     {
+        asked.push_back(subScene.c_str());
+        const Engine::ref_ptr<Engine::CReferenced> scene = level ? level->GetSceneFile()->GetScene() : nullptr;
+        if (!Engine::Graphics::PlaceFile::FindChildByName(scene.Get(), subScene.c_str()).IsAlive())
+            return -1;
         scenes.push_back(std::string(placeFile.c_str()) + " " + subScene.c_str());
         return nextScene++;
     }
+    CHotelLevel* level = nullptr;
+    std::vector<std::string> asked;
     std::vector<std::string> scenes;
     int32_t nextScene = 40;
 };
 
-class CFireworksInterface : public CInterfaceRecorder
+class CAchievementInterface : public CInterfaceRecorder
 {
 public:
     void LaunchFireworks() override { launches.push_back(level ? level->objectivePresentationClock : 0.0f); }
@@ -77,6 +85,7 @@ protected:
         level.SetGameScreen(&m_screen);
         level.SetGameInterface(&m_interface);
         m_interface.level = &level;
+        m_screen.level = &level;
         level.UpdateZoom(0.0);
     }
 
@@ -123,8 +132,8 @@ protected:
             m_level->StopSound(id);
     }
 
-    CSceneScreen m_screen;
-    CFireworksInterface m_interface;
+    CAchievementScreen m_screen;
+    CAchievementInterface m_interface;
 };
 
 TEST_F(Achievements, AGuestWalksToAMothAndCollectsIt)
@@ -175,8 +184,9 @@ TEST_F(Achievements, MothsTakeTheirSpotsInNameOrderPastTheButterfliesSpotsAndFly
     EXPECT_EQ(m_screen.scenes, (std::vector<std::string>{"place/level01.place butterfly-3"}));
     EXPECT_EQ(level.GetAchievementSpotScene(Named("butterfly-3")), 40);
     EXPECT_EQ(level.GetAchievementSpotScene(Named("butterfly-4")), -1);
+    EXPECT_EQ(m_screen.asked.size(), 3u);
     level.ShowAchievementSpot(Named("butterfly-3"));
-    EXPECT_EQ(m_screen.scenes.size(), 1u);
+    EXPECT_EQ(m_screen.asked.size(), 3u) << "a spot's scene starts once";
 
     // The dialog is handed the counts.
     level.ShowAchievements();
