@@ -55,7 +55,10 @@ void CHotelGameMenu::ShowTutorialBalloon(const char* key)
     // 2. The text is taken anew (its printing restarts with it).
     if (auto* text = m_hintReminder->GetChildByIDAs<CMenuStatic>(kBalloonText))
         text->SetTextW(locale->FindStringText(key));
-    // 3. The fade-in from nothing.
+    // 3. The fade-in from nothing; its opacity follows the fade (in, and out again when its
+    //    button closes it).
+    m_hintReminder->alphaFollowsFade = true;
+    m_hintReminder->alpha = 0.0f;
     m_hintReminder->FadeIn(0.0);
     // 4.
     LayoutTutorialBalloon();
