@@ -1,8 +1,8 @@
 // The tutorial balloon (the hint-reminder dialog) and the achievements dialog of the real game
 // screen, in a new game on the demo data set: the balloon takes the locale text it is given,
 // fades in to the left of its place object, as far above the screen's bottom edge as in the
-// design, its opacity following the fade, and counts as visible for the level's reminders; a
-// key the locale lacks shows nothing. The achievements dialog, opened by its mode, shows the medals of the
+// design, its opacity following the fade, is drawn there and counts as visible for the level's
+// reminders; a key the locale lacks shows nothing. The achievements dialog, opened by its mode, shows the medals of the
 // counts the level collected.
 #include <gtest/gtest.h>
 
@@ -66,7 +66,16 @@ TEST_F(TutorialBalloon, FadesInBesideItsPlaceWithTheText)
     EXPECT_EQ(balloon->fade, 1.0f);
     EXPECT_EQ(balloon->alpha, 1.0f);
     EXPECT_TRUE(balloon->IsVisible(true));
-    EXPECT_EQ(balloon->GetScreenRect().right, placed.x) << "the balloon stays where it was laid out";
+    const Engine::Controls::SControlRect shown = balloon->GetScreenRect();
+    EXPECT_EQ(shown.right, placed.x) << "the balloon stays where it was laid out";
+    ASSERT_GE(shown.left, 0) << "the demo's balloon lies on the screen";
+    // The balloon's paper (0.99, 0.97, 0.90) inside its left edge, halfway down.
+    Frame([&] {
+        const uint32_t paper = BackBufferPixel(shown.left + 14, (shown.top + shown.bottom) / 2);
+        EXPECT_GT(int((paper >> 16) & 0xFF), 235) << std::hex << paper;
+        EXPECT_GT(int((paper >> 8) & 0xFF), 228) << std::hex << paper;
+        EXPECT_GT(int(paper & 0xFF), 205) << std::hex << paper;
+    });
 }
 
 TEST_F(TutorialBalloon, TheAchievementsDialogShowsTheMedalsOfTheCollectedCounts)
