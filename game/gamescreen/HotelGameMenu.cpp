@@ -776,12 +776,6 @@ bool CHotelGameMenu::IsDialogOpen() const
     return active && active != m_gameControls.Get();
 }
 
-void CHotelGameMenu::ShowTutorialBalloon(const char* /*key*/)
-{
-    RefuseOnce(kRefusedTutorial, "ShowTutorialBalloon",
-               "the help balloon is not part of this build");
-}
-
 void CHotelGameMenu::RefreshDashboardButtons(const bool enabled[5])
 {
     if (!m_gameControls.IsAlive())

@@ -130,8 +130,20 @@ public:
     // --- The level's in-game interface ---
     void GetMainDialogSize(int32_t& width, int32_t& height) override;
     bool IsDialogOpen() const override;
-    bool IsHintReminderVisible() const override { return false; }
+    // ---- The tutorial balloon (the hint reminder), the achievements dialog and the fireworks
+    //      (HotelGameMenuAchievements.cpp) ----
+    bool IsHintReminderVisible() const override;
+    // "tutorial-appear", the reminder's text 14501 from the locale key, the reminder fading in
+    // and laid out by LayoutTutorialBalloon. A key the locale lacks is logged and nothing shows.
     void ShowTutorialBalloon(const char* key) override;
+    // While the reminder is visible: it is laid out with its button left out of the measure,
+    // then moved so that its right edge meets the left edge of its place object's rectangle and
+    // its bottom that rectangle's bottom, both lowered by the screen height less the design
+    // height (t, also its offset); the game controls keep their size with their left edge and
+    // bottom on their own place object's, lowered by t.
+    void LayoutTutorialBalloon();
+    void FillAchievementsDialog(std::map<int32_t, int32_t>& counts) override;
+    void LaunchFireworks() override;
     void RefreshDashboardButtons(const bool enabled[5]) override;
     void SetObjectiveAlpha(float alpha) override;
     void SetObjectiveVisible(bool visible) override;

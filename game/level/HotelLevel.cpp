@@ -57,6 +57,9 @@ void CHotelLevel::Unload()
     m_pointsOfInterest.clear();
     m_stations.clear();
     m_scrollObjects.clear();
+    // The achievements' flights hold their spots and the items' scene links.
+    m_achievementFlights.clear();
+    m_achievementSpotScenes.clear();
 
     // A drop order's detached pattern goes before the unit it belongs to.
     DropSavedPattern();

@@ -265,7 +265,7 @@ void CHotelLevel::Draw()
     worldQueue.FlushIfPending();
     DrawDraggedUnit();
     // 12.
-    RefuseOnce("DrawAchievementFlights", "the flights of achievements");
+    DrawAchievementFlights();
     // 13. Front layers, blended, from the second boundary (after the first) on.
     size_t index = preObjects;
     while (index < layers.size() && !NameIs(layers[index], HotelLevel::kPostObjectsLayer))

@@ -49,5 +49,6 @@ void CHotelLevel::AnswerQuestion(int32_t answer)
 
 void CHotelLevel::ShowAchievements()
 {
-    RefuseOnce("ShowAchievements", "the achievements panel's fill");
+    if (m_gameInterface)
+        m_gameInterface->FillAchievementsDialog(achievementsCollected);
 }

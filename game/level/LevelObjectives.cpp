@@ -205,7 +205,6 @@ void CHotelLevel::StartObjectivePresentation()
 
 float CHotelLevel::UpdateObjectivePresentation(double dt)
 {
-    objectivePresentationClock += float(dt);
-    RefuseOnce("UpdateFireworks", "the fireworks of the objective dialog");
+    UpdateFireworks(dt);
     return objectivePresentationClock;
 }

@@ -330,6 +330,6 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // What follows from the record: the dashboard buttons and the firewood's display spots.
     RefreshDashboardButtons();
-    RefuseOnce("SetFirewoodSpotsVisible", "the achievements' display spots");
+    SetFirewoodSpotsVisible(firewoodBurning);
     return true;
 }

@@ -313,3 +313,16 @@ void IHotelGameInterface::HideInterfacePanels()
     RefuseServiceOnce(said, "IHotelGameInterface::HideInterfacePanels", "the dashboard's panels");
 }
 
+// ---- Achievements and fireworks ----
+
+void IHotelGameInterface::FillAchievementsDialog(std::map<int32_t, int32_t>& /*counts*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::FillAchievementsDialog", "the achievements dialog");
+}
+
+void IHotelGameInterface::LaunchFireworks()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::LaunchFireworks", "the objective dialog's fireworks");
+}

@@ -10,6 +10,7 @@
 // the level then has no quests, no tutorial, or places its first camera as if the dashboard
 // took no room.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -456,6 +457,14 @@ public:
     virtual void HideGameControlsForIntro() {}
     virtual void RestoreGameControlsAfterIntro() {}
     virtual void HideIntroDialogs() {}
+    // ---- Achievements and fireworks ----
+    // An interface without them says so once in the log.
+    // The achievements dialog's panel (control 15002) shows the medals of the collected
+    // counts (kinds it has medals for and the counts lack are entered with 0), then the dialog
+    // is laid out.
+    virtual void FillAchievementsDialog(std::map<int32_t, int32_t>& counts);
+    // One firework of the objective dialog at a random place of the screen.
+    virtual void LaunchFireworks();
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

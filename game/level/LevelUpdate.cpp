@@ -140,9 +140,10 @@ void CHotelLevel::Update(double dt, double t)
     UpdateUnitTuning();
     // 19. Quest clocks and tutorial.
     UpdateQuestClocksAndTutorial(dt, t);
-    // 20. Unit flights. (21., 22. The achievement and bone flights come with their owners,
-    //    the achievements and the dog hint; no list holds one yet.)
+    // 20. Unit flights. (22. The bone flights come with their owner, the dog hint.)
     UpdateUnitFlights(t, dt);
+    // 21. Achievement flights.
+    UpdateAchievementFlights(t, dt);
     // 23. Active objects.
     UpdateActiveObjects(dt, t);
     // 24. Roof parts and units.
@@ -173,7 +174,7 @@ void CHotelLevel::UpdateFireplace(double dt)
         m_firewoodTimeLeft -= float(dt);
         if (m_firewoodTimeLeft < 0.0f) {
             SetFireplaceVisible(false);
-            RefuseOnce("SetFirewoodSpotsVisible", "the achievements' display spots");
+            SetFirewoodSpotsVisible(false);
             m_firewoodTimeLeft = 0.0f;
             firewoodBurning = false;
         }

@@ -175,6 +175,9 @@ public:
     void UpdateNeedsFall(float dt, int32_t chargedNeed);
     // The charge gauges for dt seconds, the charged need's draining (-1 none).
     void UpdateChargeGauges(float dt, int32_t chargedNeed);
+    // ---- A collected achievement (not a bone): the fun need is charged by
+    //      "UNIT_FUN_ACHIEV_PICKUP" once the level has applied the fun need's low start ----
+    void OnFunAchievementPickup();
 
     // ---- The per-step update (HotelUnitUpdate.cpp) ----
     bool Update(double dt, double time) override;

@@ -168,4 +168,14 @@ void CHotelUnit::UpdateChargeGauges(float dt, int32_t chargedNeed)
     }
 }
 
+// ---- The fun of a collected achievement ----
+
+void CHotelUnit::OnFunAchievementPickup()
+{
+    constexpr int32_t kFunNeed = 2;
+    // Fun counts only once the fun lesson has made it a need.
+    if (level && level->IsStartLowNeedApplied(kFunNeed))
+        RaiseNeed(kFunNeed, level->GetFloatSetting("UNIT_FUN_ACHIEV_PICKUP"), 1.0f);
+}
+
 } // namespace HotelObjects

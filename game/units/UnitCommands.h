@@ -161,9 +161,8 @@ public:
     explicit CPickUpSpecialCmd(HotelObjects::IGameObject* item);
     ~CPickUpSpecialCmd() override;
 
-    // A visible item is hidden and handed to the level's special-item pick-up; while the
-    // level has none the whole pick-up is refused and the item stays where it is, so that it
-    // is not lost.
+    // A visible item is hidden and handed to the level's special-item pick-up (an item
+    // already gone is not collected twice).
     void Start() override;
 
     Engine::ref_ptr<HotelObjects::IGameObject> object;

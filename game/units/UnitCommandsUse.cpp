@@ -68,9 +68,12 @@ CPickUpSpecialCmd::~CPickUpSpecialCmd() = default;
 void CPickUpSpecialCmd::Start()
 {
     kind = kPickUpCommandKind;
-    // Hiding the item without the level's record of it would lose it: neither happens.
-    if (IsAlive(object.Get()) && object->IsVisible())
-        RefuseCommand("CPickUpSpecialCmd::Start", "the level's special-item pick-up (OnSpecialItemPicked)");
+    // Picked up once: the item goes from the world and the level records it.
+    if (!IsAlive(object.Get()) || !object->IsVisible())
+        return;
+    object->SetVisible(false, false);
+    if (object->level)
+        object->level->OnSpecialItemPicked(object.Get());
 }
 
 // ---- COpen ----

@@ -531,9 +531,11 @@ void AddGameDialogLayers(CPlaceBuilder& place)
     NoteDialog(place, "IntroDlg0", "CMenuIntroDialog", 160, 220, 340, 120, 14001);
     NoteDialog(place, "IntroDlg1", "CMenuIntroDialog", 524, 260, 340, 120, 14001);
     {
+        // The tutorial balloon is laid out with its right edge on its place's left edge: placed
+        // right of the middle, it shows left of it.
         PlaceSDK::CPlaceLayer* layer =
-            NoteDialog(place, "HintReminderDlg", "CMenuHintReminderDialog", 322, 280, 380, 170, 14501);
-        MenuButton(place, layer, 14502, "HINT_REMINDER_OK", 322 + (380 - kMenuButtonWidth) / 2.0f, 280 + 170 - 60);
+            NoteDialog(place, "HintReminderDlg", "CMenuHintReminderDialog", 640, 280, 380, 170, 14501);
+        MenuButton(place, layer, 14502, "HINT_REMINDER_OK", 640 + (380 - kMenuButtonWidth) / 2.0f, 280 + 170 - 60);
     }
     QuestionDialog(place, "AskDlg", "CMenuResizebleDialog", 250, 3100, "ASK_TEXT",
                    {{3101, "ASK_TALK"}, {3102, "ASK_SELECT"}, {3103, "DLG_CANCEL"}});

@@ -1,5 +1,6 @@
 // The level of the data set: the hotel's scene file laid out on the level's cells, and the
 // builder the tests share with it.
+#include "tools/demogame/Achievements.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/Stations.h"
 #include "tools/demogame/StoryWorld.h"
@@ -545,6 +546,8 @@ std::vector<uint8_t> HotelLevelPlace()
     p = at(162, 147);
     level.Int(level.Area(level.Layer("stranger-character"), "bbox_region", p.x - 200.0f, p.y - 100.0f, 400.0f, 200.0f),
               "RoomID", kKitchen);
+    // ---- The collectibles, their display spots and the fireplace (Achievements.cpp) ----
+    AddHotelAchievements(level);
     return level.Bytes();
 }
 
@@ -636,6 +639,9 @@ std::map<std::string, std::string> LevelGlobalValues()
     // The music, footprints, off-screen arrow and room titles.
     for (const auto& [name, value] : PresentationGlobalValues())
         values[name] = value;
+    // ---- The collectibles' flights and the fireworks (Achievements.cpp) ----
+    for (const auto& [name, value] : AchievementGlobalValues())
+        values[name] = value;
     return values;
 }
 
@@ -671,6 +677,9 @@ std::map<std::string, std::string> LevelLocaleStrings()
         strings[id] = text;
     // ---- The tutorial's texts and conversations (TutorialTexts.cpp) ----
     for (const auto& [id, text] : TutorialLocaleStrings())
+        strings[id] = text;
+    // ---- The tutorial balloon's texts (Achievements.cpp) ----
+    for (const auto& [id, text] : AchievementLocaleStrings())
         strings[id] = text;
     return strings;
 }

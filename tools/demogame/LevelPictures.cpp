@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/demogame/Achievements.h"
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/StoryWorld.h"
@@ -777,6 +778,8 @@ std::vector<uint8_t> ObjectsSpr()
     AddStoryPictures(sprites);
     // ---- The tutorial's objects (TutorialWorld.cpp) ----
     AddTutorialPictures(sprites);
+    // ---- The collectibles, their spots and the fireplace (Achievements.cpp) ----
+    AddAchievementPictures(sprites);
     return sprites.Bytes();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/demogame/Achievements.h"
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Finale.h"
 #include "tools/demogame/Level.h"
@@ -272,6 +273,9 @@ std::vector<SFile> MakeSounds()
     // The mini-game music and the puzzle's completion chime.
     for (SFile& sound : MiniGameSoundFiles())
         files.push_back(std::move(sound));
+    // ---- The collectibles' pick-up sounds, the fireworks and the fire (Achievements.cpp) ----
+    for (SFile& sound : AchievementSoundFiles())
+        files.push_back(std::move(sound));
     std::vector<SoundGen::BankPart> parts = {
         {"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
                      Music("intro", "intro", {{"preload", "yes"}}),
@@ -335,6 +339,11 @@ std::vector<SFile> MakeSounds()
                 part.entries.push_back(Sample(sound.id, sound.file, {{"volume", "70"}}));
     // The final cut's helicopter.
     AddFinaleSounds(files, parts);
+    // ---- The collectibles' pick-up sounds, the fireworks and the fire (Achievements.cpp) ----
+    for (SoundGen::BankPart& part : parts)
+        if (part.name == "game")
+            for (SoundGen::BankEntry& entry : AchievementSoundEntries())
+                part.entries.push_back(std::move(entry));
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}}, parts);
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});

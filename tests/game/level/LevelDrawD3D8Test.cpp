@@ -313,4 +313,41 @@ TEST_F(LevelDrawD3D8, TheRoomsOfAFrameShareTheirDrawCallsAndKeepTheirOrder)
     });
 }
 
+// ---- A collected achievement in the air ----
+
+TEST_F(LevelDrawD3D8, ACollectedLampShadeFliesAsTheLampAlongItsPathOverTheWorld)
+{
+    m_builder.Room("hall", 1, {100, 100, 130, 130}, true);
+    // The shade lies at the centre; the lamp's display spot hangs 300 pixels to the right. The
+    // template is straight, so halfway through its time the lamp is halfway there.
+    m_builder.Int(m_builder.Object("ObjectsActive", "shade", "HotelObjects::CSpecialItem", 0, m_centre.x, m_centre.y,
+                                   36, 48, "lamp"),
+                  "SpecialType", 6);
+    m_builder.Int(m_builder.Object("AchievAnim", "lamp-1", "", 0, m_centre.x + 300.0f, m_centre.y, 36, 48, "lamp"),
+                  "AchievType", 6);
+    m_builder.Outline(m_builder.Layer("Splines"), "FlyAchiev", {{0, 0}, {100, 0}})->GetPath().SetClosed(false);
+    CHotelLevel& level = Load();
+    IGameObject& shade = Named("shade");
+    // The lamp's shade, 12 pixels above the middle of its picture.
+    const uint32_t lampShade = Alone("shade", 0.0f, -36.0f);
+    ASSERT_FALSE(Near(lampShade, kGrey, 20)) << std::hex << lampShade;
+    Frame([&] { EXPECT_TRUE(Near(At(150.0f, -36.0f), kGrey, 3)) << std::hex << At(150.0f, -36.0f); });
+
+    shade.SetVisible(false, true);
+    level.OnSpecialItemPicked(&shade);
+    ASSERT_EQ(level.GetAchievementFlights().size(), 1u);
+    // "ACHIEV_FLY_SPEED" of the data set: a millisecond per pixel.
+    level.UpdateAchievementFlights(0.15, 0.15);
+    Frame([&] {
+        EXPECT_TRUE(Near(At(150.0f, -36.0f), lampShade, 12)) << std::hex << At(150.0f, -36.0f) << ": halfway";
+        EXPECT_TRUE(Near(At(0.0f, -36.0f), kGrey, 3)) << std::hex << At(0.0f, -36.0f) << ": the picked item is gone";
+    });
+    level.UpdateAchievementFlights(0.4, 0.25);
+    EXPECT_TRUE(level.GetAchievementFlights().empty());
+    Frame([&] {
+        EXPECT_TRUE(Near(At(150.0f, -36.0f), kGrey, 3)) << std::hex << At(150.0f, -36.0f) << ": landed";
+        EXPECT_TRUE(Near(At(300.0f, -36.0f), lampShade, 12)) << std::hex << At(300.0f, -36.0f) << ": the lamp shows";
+    });
+}
+
 } // namespace LevelDrawD3D8Test

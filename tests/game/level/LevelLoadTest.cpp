@@ -171,11 +171,12 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_TRUE(Object<CHotelInactiveTeleport>(kBrokenBooth));
     EXPECT_TRUE(Object<CGameActivePlaceObject>(kTurntableDeck));
     EXPECT_FALSE(Object<CHotelStation>(kKey)) << "an item is no station";
-    // The two special items took the first special ids, in layer order.
+    // The hotel's first two special items took the first special ids, in layer order.
     ASSERT_TRUE(Object<CSpecialItem>(20001));
     EXPECT_EQ(Object<CSpecialItem>(20001)->GetName(), "bone-rug");
     EXPECT_EQ(Object<CSpecialItem>(20002)->specialType, 1);
-    EXPECT_EQ(level.GetSpecialItemCounter(), 20002);
+    // Six more lie in the lobby: moths, a lamp shade, logs and a ladybug.
+    EXPECT_EQ(level.GetSpecialItemCounter(), 20008);
     // Objects without a class are plain scene objects, never updated per step.
     const auto& objects = level.GetObjects();
     auto sofa = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o->GetName() == "sofa"; });
@@ -289,7 +290,9 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
         names.push_back(spot->GetName().c_str());
         EXPECT_FALSE(spot->IsVisible()) << "display spots start hidden";
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"bone-1", "butterfly-1", "butterfly-2", "butterfly-10"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"bone-1", "butterfly-1", "butterfly-2", "butterfly-3", "butterfly-4",
+                                               "butterfly-10", "butterfly-11", "lamp-1", "lamp-2", "logs-1",
+                                               "logs-2"}));
     const std::string log = m_work->LogText();
     EXPECT_NE(log.find("butterfly-10 butterfly"), std::string::npos);
     EXPECT_NE(log.find("Special Item : BONE (ID = 0),  Count : 1"), std::string::npos);

@@ -473,7 +473,6 @@ TEST_F(LevelObjectives, ThePresentationClockRunsUpFromMinusTheAppearDelay)
     EXPECT_FLOAT_EQ(level.objectivePresentationClock, -delay);
     EXPECT_FLOAT_EQ(level.UpdateObjectivePresentation(0.25), 0.25f - delay);
     EXPECT_FLOAT_EQ(level.UpdateObjectivePresentation(0.25), 0.5f - delay);
-    EXPECT_EQ(LogCount("the fireworks of the objective dialog"), 1u);
 }
 
 } // namespace ObjectiveTests

@@ -1,0 +1,123 @@
+// The game menu's side of the tutorial balloon, the achievements dialog and the fireworks: the
+// level asks for them through its in-game interface.
+//
+// The tutorial balloon is the hint-reminder dialog (layer "HintReminderDlg"): its text 14501
+// takes the locale text the level names, and it fades in beside its place object, kept at the
+// same distance from the screen's bottom edge as in the design.
+#include "engine/core/io/Locale.h"
+#include "engine/core/io/Log.h"
+#include "engine/core/text/String.h"
+#include "game/gamescreen/HotelAchieveDlg.h"
+#include "game/gamescreen/HotelGameMenu.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/level/HotelLevel.h"
+#include "game/ui/HotelLocale.h"
+#include "game/ui/MenuStatic.h"
+
+namespace {
+
+constexpr int32_t kBalloonText = 14501;
+constexpr int32_t kBalloonButton = 14502;
+constexpr int32_t kAchievementsPanel = 15002;
+constexpr const char* kBalloonSound = "tutorial-appear";
+constexpr const char* kBalloonKeyMissing =
+    "CHotelGameMenu::ShowTutorialBalloon(...) : the locale has no text '%s'; the balloon is not shown";
+constexpr const char* kAchievementsMissing =
+    "CHotelGameMenu::FillAchievementsDialog(...) : REFUSED : the achievements dialog has no panel %d";
+
+void SetShownBit(Engine::Controls::CBaseControl* control, bool shown)
+{
+    if (!control)
+        return;
+    const uint32_t style = control->GetStyle();
+    control->SetStyle(shown ? (style | Engine::Controls::STYLE_VISIBLE) : (style & ~Engine::Controls::STYLE_VISIBLE));
+}
+
+} // namespace
+
+bool CHotelGameMenu::IsHintReminderVisible() const
+{
+    return m_hintReminder.IsAlive() && m_hintReminder->IsVisible(false);
+}
+
+void CHotelGameMenu::ShowTutorialBalloon(const char* key)
+{
+    if (!m_hintReminder.IsAlive() || !key)
+        return;
+    const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
+    if (!locale || !locale->HasString(key)) {
+        CLog::Get().WriteLine(kBalloonKeyMissing, key);
+        return;
+    }
+    // 1.
+    if (m_level)
+        m_level->PlaySound(kBalloonSound);
+    // 2. The text is taken anew (its printing restarts with it).
+    if (auto* text = m_hintReminder->GetChildByIDAs<CMenuStatic>(kBalloonText))
+        text->SetTextW(locale->FindStringText(key));
+    // 3. The fade-in from nothing; its opacity follows the fade (in, and out again when its
+    //    button closes it).
+    m_hintReminder->alphaFollowsFade = true;
+    m_hintReminder->alpha = 0.0f;
+    m_hintReminder->FadeIn(0.0);
+    // 4.
+    LayoutTutorialBalloon();
+}
+
+void CHotelGameMenu::LayoutTutorialBalloon()
+{
+    CMenuDialog* balloon = m_hintReminder.Get();
+    if (!m_hintReminder.IsAlive() || !balloon->IsVisible(false))
+        return;
+    Engine::Graphics::CGraphics* device = GetDevice();
+    const int32_t screenHeight = device ? device->GetCurrentMode().height : 0;
+    int32_t designWidth = 0, designHeight = 0;
+    GetReferenceSize(designWidth, designHeight);
+    // 1.
+    const int32_t t = screenHeight - designHeight;
+    // 2. The button does not widen the balloon's measure.
+    Engine::Controls::CBaseControl* button = balloon->GetChildByID(kBalloonButton);
+    const bool buttonShown = button && button->HasStyle(Engine::Controls::STYLE_VISIBLE);
+    SetShownBit(button, false);
+    LayoutDialog(balloon);
+    SetShownBit(button, buttonShown);
+    // 3.
+    if (const PlaceSDK::CPlaceObject* object = balloon->GetPlaceObject()) {
+        const SPlaceRect placed = GetControlRect(*object);
+        const Engine::Controls::SControlRect rect = balloon->GetWindowRect();
+        const int32_t right = placed.x;
+        const int32_t bottom = placed.y + placed.height + t;
+        balloon->SetRect(right - rect.Width(), bottom - rect.Height(), right, bottom);
+    }
+    if (auto* pointed = Engine::DynamicCast<CMenuHintReminderDialog>(balloon)) {
+        pointed->offsetX = 0;
+        pointed->offsetY = t;
+    }
+    // 4.
+    if (m_gameControls.IsAlive())
+        if (const PlaceSDK::CPlaceObject* object = m_gameControls->GetPlaceObject()) {
+            const SPlaceRect placed = GetControlRect(*object);
+            const Engine::Controls::SControlRect rect = m_gameControls->GetWindowRect();
+            const int32_t bottom = placed.y + placed.height + t;
+            m_gameControls->SetRect(placed.x, bottom - rect.Height(), placed.x + rect.Width(), bottom);
+        }
+}
+
+void CHotelGameMenu::FillAchievementsDialog(std::map<int32_t, int32_t>& counts)
+{
+    if (!m_achieve.IsAlive())
+        return;
+    auto* panel = m_achieve->GetChildByIDAs<CHotelAchieveDlgInnerRect>(kAchievementsPanel);
+    if (!panel) {
+        CLog::Get().WriteLine(kAchievementsMissing, kAchievementsPanel);
+        return;
+    }
+    CHotelAchieveDlgInnerRect::UpdateAchievementIcons(panel, counts);
+    LayoutDialog(m_achieve.Get());
+}
+
+void CHotelGameMenu::LaunchFireworks()
+{
+    if (m_objective.IsAlive())
+        m_objective->LaunchFireworks();
+}
