@@ -370,12 +370,13 @@ void CHotelLevel::StartMainScene(double time)
         // 2.
         m_gameScreen->ResetClickPrompt(time);
     }
-    // 3. The collectibles' display spots and the dog's hint come with their own operations.
-    RefuseOnce("RestoreAchievementSpots", "the achievements' display spots");
+    // 3. The collectibles' display spots as collected, the fire or its firewood spots; the
+    //    dog's hint comes with its own operation.
+    RestoreAchievementSpots();
     if (firewoodBurning)
         SetFireplaceVisible(true);
     else
-        RefuseOnce("SetFirewoodSpotsVisible", "the achievements' display spots");
+        SetFirewoodSpotsVisible(false);
     if (hintHighlightedObject != 0)
         RefuseOnce("SetDogHintObject", "the dog's hinted object");
     // 4., 5.
