@@ -17,6 +17,7 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/base/Referenced.h"
 #include "engine/keyframer/OneTimeCurves.h"
@@ -251,6 +252,9 @@ public:
     // The tutorial's requests: the goals dialog toggled; whether the help text is still typed.
     bool ToggleGoalsDialog() override { return ToggleGoalsDlg(); }
     bool IsTutorialTextAppearing() const override;
+    // ---- Video messages: the level drives the video dialog through this (VideoDialogDriver.h);
+    // null until Build has made the dialog.
+    IHotelVideoDialog* GetVideoDialog() override;
     // The statistics counters of the part manager that the buttons bump.
     enum EButtonCounter
     {
@@ -360,4 +364,7 @@ private:
     // The tutorial key whose text 6000 shows (the control holds the locale text).
     Engine::CString m_helpTextKey;
     bool m_helpFadeTimeSaid = false;
+
+    // ---- Video messages ----
+    std::unique_ptr<IHotelVideoDialog> m_videoDriver;
 };
