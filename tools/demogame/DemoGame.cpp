@@ -11,6 +11,7 @@
 #include "engine/scene/SubScene.h"
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/VideoMessages.h"
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/PlaceBuilder.h"
@@ -281,6 +282,9 @@ std::string GlobalXml(const SOptions& options)
         values[name] = value;
     for (const auto& [name, value] : CommandGlobalValues())
         values[name] = value;
+    // Video messages.
+    for (const auto& [name, value] : VideoGlobalValues())
+        values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -303,6 +307,8 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            MainMenuStringsXml() +
            LevelStringsXml() +
            GameScreenStringsXml() +
+           // Video messages.
+           VideoStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"
