@@ -5,6 +5,7 @@
 // portraits and speech balloons of the guests); their sprites in "spr/controls.spr", the named
 // values their code reads and their texts.
 #include "tools/demogame/GoalsDialogs.h"
+#include "tools/demogame/VideoMessages.h"
 
 #include <cmath>
 #include <string>
@@ -268,23 +269,29 @@ void VideoLayer(CPlaceBuilder& place)
     for (int32_t k = 0; k < 5; ++k) {
         const float y = 200.0f + k * 90.0f;
         Typed(place,
-              place.Sprite(layer, "balloon" + std::to_string(7401 + k), "spr/controls.spr", "mini-baloon", 0, 260, y,
+              place.Sprite(layer, "balloon" + std::to_string(7401 + k), "spr/controls.spr", "video-baloon", 0, 260, y,
                            420, 80),
               "CMenuBaloon", 7401 + k);
-        Typed(place, place.Point(layer, "name" + std::to_string(7420 + k), 150, y + 66, 150, 20), "CMenuStatic",
-              7420 + k);
+        place.Bool(Typed(place, place.Point(layer, "name" + std::to_string(7420 + k), 150, y + 66, 150, 20),
+                         "CMenuStatic", 7420 + k),
+                   "left", true);
         Typed(place, place.Area(layer, "avatar" + std::to_string(7430 + k), 150, y, 64, 64), "CMenuStatic", 7430 + k);
-        Typed(place, place.Point(layer, "text" + std::to_string(7440 + k), 280, y + 12, 380, 40), "CMenuStatic",
-              7440 + k);
+        PlaceSDK::CPlaceObject* text =
+            Typed(place, place.Point(layer, "text" + std::to_string(7440 + k), 280, y + 12, 380, 40), "CMenuStatic",
+                  7440 + k);
+        place.Bool(text, "wordwrap", true);
+        place.Bool(text, "left", true);
     }
-    Typed(place, place.Area(layer, "avatars", 140, 190, 744, 480), "CMenuStatic", 7451);
-    Typed(place, place.Area(layer, "picture", 462, 96, 100, 80), "CMenuStatic", 7452);
+    Typed(place, place.Area(layer, "avatars", 200, 250, 620, 420), "CMenuStatic", 7451);
+    Typed(place, place.Area(layer, "picture", 462, 100, 100, 80), "CMenuStatic", 7452);
 }
 
 } // namespace
 
 void AddGoalsDialogSprites(CSprBuilder& sprites)
 {
+    // The video dialog's balloon.
+    AddVideoDialogSprites(sprites);
     AddGoalsPaper(sprites);
     AddGoalStars(sprites);
     AddGoalsClose(sprites);

@@ -198,6 +198,34 @@ void AddFallingSnowSprites(CSprBuilder& sprites)
     }
 }
 
+void AddVideoDialogSprites(CSprBuilder& sprites)
+{
+    // A speech balloon in three frames: the left side with the tail at its bottom (it points to
+    // the speaker's avatar; mirrored, the tail is on the right), a one-pixel middle column and
+    // the right side.
+    constexpr int kSide = 28, kHeight = 48, kWidth = 2 * kSide + 1;
+    CCanvas balloon(kWidth, kHeight);
+    cairo_t* cr = balloon.Get();
+    const double left = 10.0, right = kWidth - 3.0, top = 3.0, bottom = kHeight - 12.0, radius = 9.0;
+    cairo_new_path(cr);
+    cairo_arc(cr, left + radius, top + radius, radius, kPi, 1.5 * kPi);
+    cairo_arc(cr, right - radius, top + radius, radius, 1.5 * kPi, 2 * kPi);
+    cairo_arc(cr, right - radius, bottom - radius, radius, 0, 0.5 * kPi);
+    cairo_line_to(cr, left + 14.0, bottom);
+    cairo_line_to(cr, 2.0, kHeight - 2.0);
+    cairo_line_to(cr, left + 4.0, bottom - 4.0);
+    cairo_arc(cr, left + radius, bottom - radius, radius, 0.6 * kPi, kPi);
+    cairo_close_path(cr);
+    // Night blue under the interface's light text.
+    balloon.Color(0.09, 0.14, 0.28, 0.92);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 2.0);
+    balloon.Color(0.82, 0.88, 1.0);
+    cairo_stroke(cr);
+    sprites.AddSprite("video-baloon", balloon.Pixels(), kWidth,
+                      {{0, 0, kSide, kHeight}, {kSide, 0, 1, kHeight}, {kSide + 1, 0, kSide, kHeight}}, 0.0f);
+}
+
 void AddSnowMasks(CLevelBuilder& level)
 {
     // The library is the hotel's inner room: once it is open, no snow falls inside it. The

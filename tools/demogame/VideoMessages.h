@@ -36,6 +36,9 @@ void AddVideoSounds(std::vector<SFile>& files, std::vector<SoundGen::BankPart>& 
 // "falling-snow-1" .. "-3": flakes scattered over 510 x 510 pictures, one size per layer, which
 // the packer puts on one page of their own (the snow repeats the whole page).
 void AddFallingSnowSprites(CSprBuilder& sprites);
+// "video-baloon" of "spr/controls.spr": the video dialog's speech balloon (left side with the
+// tail, a one-pixel middle column, right side).
+void AddVideoDialogSprites(CSprBuilder& sprites);
 // The snow masks of the hotel's inner rooms ("RoomSnowMasks", named as the rooms).
 void AddSnowMasks(CLevelBuilder& level);
 
