@@ -23,6 +23,7 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
+#include "engine/core/input/InputDevices.h"
 #include "engine/core/io/Profile.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "engine/render2d/sprites/SprFileManager.h"
@@ -69,7 +70,7 @@ constexpr int32_t kNormalPointer = 1;
 constexpr float kLineFadeSeconds = 1.0f;
 
 // The look chosen for the character in the current profile (0 when there is none).
-int32_t VideoProfileLook(CHotelLevel& level, int32_t unitId)
+int32_t VideoProfileLook(const CHotelLevel& level, int32_t unitId)
 {
     CHotelPartManager* parts = level.GetPartManager();
     CHotelGameApplication* application = parts ? parts->GetApplication() : nullptr;
@@ -154,7 +155,7 @@ CString CHotelLevel::GetVideoSpeakerNameKey(int32_t speaker) const
     if (speaker >= kFirstOwnSpeaker && speaker < kSecondCharacterSpeaker)
         return Engine::FormatString(kVideoUnitNameFormat, speaker);
     const int32_t unit = speaker == 0 ? HotelObjects::kFirstCharacterId : HotelObjects::kFirstCharacterId + 1;
-    return Engine::FormatString(kUnitFullNameFormat, VideoProfileLook(const_cast<CHotelLevel&>(*this), unit) + 1);
+    return Engine::FormatString(kUnitFullNameFormat, VideoProfileLook(*this, unit) + 1);
 }
 
 int32_t CHotelLevel::GetVideoSpeakerFrame(int32_t speaker, int32_t frameCount) const
@@ -162,7 +163,7 @@ int32_t CHotelLevel::GetVideoSpeakerFrame(int32_t speaker, int32_t frameCount) c
     if (speaker >= kFirstOwnSpeaker && speaker < kSecondCharacterSpeaker)
         return speaker - 1;
     const int32_t unit = speaker == 0 ? HotelObjects::kFirstCharacterId : HotelObjects::kFirstCharacterId + 1;
-    return frameCount - kLookFrames + VideoProfileLook(const_cast<CHotelLevel&>(*this), unit);
+    return frameCount - kLookFrames + VideoProfileLook(*this, unit);
 }
 
 // ---- Start ----
@@ -457,7 +458,9 @@ void CHotelLevel::UpdateVideoMessage(double dt, double time)
     if (!dialog)
         return;
     // 3. - 5.
-    bool clicked = m_partManager && m_partManager->IsMouseClicked();
+    Engine::CInputDevices* devices = application->GetInputDevices();
+    const Engine::CMouseState* mouse = devices ? devices->GetMouse() : nullptr;
+    bool clicked = mouse && mouse->IsButtonPressedNow(0);
     bool taken = false;
     if (dialog->TakeResult() >= 0) {
         m_videoClosing = true;
