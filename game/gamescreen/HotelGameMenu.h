@@ -17,6 +17,7 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/base/Referenced.h"
 #include "engine/keyframer/OneTimeCurves.h"
@@ -279,6 +280,9 @@ public:
     void HideGameControlsForIntro() override;
     void RestoreGameControlsAfterIntro() override;
     void HideIntroDialogs() override;
+    // ---- Video messages: the level drives the video dialog through this (VideoDialogDriver.h);
+    // null until Build has made the dialog.
+    IHotelVideoDialog* GetVideoDialog() override;
     // The statistics counters of the part manager that the buttons bump.
     enum EButtonCounter
     {
@@ -390,4 +394,7 @@ private:
     // The tutorial key whose text 6000 shows (the control holds the locale text).
     Engine::CString m_helpTextKey;
     bool m_helpFadeTimeSaid = false;
+
+    // ---- Video messages ----
+    std::unique_ptr<IHotelVideoDialog> m_videoDriver;
 };

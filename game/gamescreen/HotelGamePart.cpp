@@ -45,7 +45,6 @@ enum ERefused : uint32_t
 {
     kRefusedStartOfPlay = 1u << 0,
     kRefusedObjectStates = 1u << 2,
-    kRefusedVideo = 1u << 3,
     kRefusedTitles = 1u << 5,
     kRefusedMusic = 1u << 8,
     kRefusedPresentation = 1u << 9,
@@ -361,9 +360,12 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         // Nothing flies into the inventory in this build.
         const bool flying = false;
         m_level->Update(dt, t);
-        // b. A video message waits.
+        // b. A video message waits: the pointer's press and drag are forgotten and the message
+        // starts (one that cannot be shown is refused by the level, and play goes on).
         if (m_level->GetPendingVideoId() > 0 && !flying) {
-            RefuseOnce(kRefusedVideo, "UpdateGame", "the video message");
+            m_level->ResetPointerPress();
+            if (m_level->StartVideoMessage(t, dt))
+                SetMode(kModeVideo);
             return true;
         }
         // c. A mini-game the level asks for (not in mode 261, nothing flying in).
@@ -379,6 +381,10 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         }
         return true;
     }
+    case kModeVideo:
+        // The message alone: the level's update rests meanwhile.
+        m_level->UpdateVideoMessage(dt, t);
+        return true;
     case kModeStageComplete:
         m_level->UpdateObjects(dt, t);
         UpdateObjectiveComplete(dt, t);

@@ -22,6 +22,7 @@
 #include "engine/core/base/Random.h"
 #include "engine/core/base/Referenced.h"
 #include "engine/core/geometry/Geometry.h"
+#include "engine/core/geometry/Tessellator.h"
 #include "engine/core/text/String.h"
 #include "engine/keyframer/OneTimeCurves.h"
 #include "engine/placefile/PlaceFile.h"
@@ -1281,4 +1282,94 @@ public:
 private:
     std::vector<ref_ptr<CHotelFlyAchievObject>> m_achievementFlights;
     std::map<const IGameObject*, int32_t> m_achievementSpotScenes;
+    // ---- Video messages (LevelVideoMessages.cpp) ----
+    // A recorded conversation played back in the in-game interface's video dialog: up to five
+    // speakers, one line after the other from the locale ("VIDEO_<id>_<n>"), clicked through by
+    // the player, while the game screen is in mode 262. The pending video id requests one.
+public:
+    // One line of a message: its text, its speaker code (0 the first character, 1 .. 9 the
+    // message's own characters, 10 and above the second character) and whether the speaker
+    // leaves after it.
+    struct SVideoLine
+    {
+        Engine::CString text;
+        int32_t speaker = 0;
+        bool leaves = false;
+    };
+    // The dialog has five speaker slots.
+    static constexpr int32_t kVideoSlots = 5;
+    // The game screen starts the pending message (false: it has no line, or no dialog to show
+    // it in; the pending id is then cleared and the reason logged, and the screen stays as it
+    // was).
+    bool StartVideoMessage(double time, double dt);
+    // Every step in mode 262, in place of the level's update.
+    void UpdateVideoMessage(double dt, double time);
+    // The lines of the pending video id, read from the locale.
+    void PrepareVideoLines();
+    // A line's locale text split into speaker code, leaves flag and text.
+    static SVideoLine ParseVideoLine(const Engine::CString& text);
+    void ShowNextVideoLine(bool first, double time, double dt);
+    // The next line into its balloon; true when there is none.
+    bool AdvanceVideoLine();
+    // Music channel 0 plays "minigame" (none when silent), channel 1 is silenced.
+    void PlayMiniGameMusic(bool silent);
+    // The message's object becomes a readable paper in the inventory (first viewing).
+    void GiveVideoObject(IGameObject* object);
+    // The locale key of a speaker's name and the frame of "more-avatars" that shows it, for a
+    // sprite of frameCount frames.
+    Engine::CString GetVideoSpeakerNameKey(int32_t speaker) const;
+    int32_t GetVideoSpeakerFrame(int32_t speaker, int32_t frameCount) const;
+    const std::vector<SVideoLine>& GetVideoLines() const { return m_videoLines; }
+    const std::map<int32_t, int32_t>& GetVideoSpeakerSlots() const { return m_videoSlots; }
+    int32_t GetVideoLineIndex() const { return m_videoLineIndex; }
+    int32_t GetVideoCurrentSlot() const { return m_videoCurrentSlot; }
+    bool IsVideoClosing() const { return m_videoClosing; }
+    float GetVideoTapeClock() const { return m_videoTapeClock; }
+
+private:
+    // The line on show is the message's first (the talk keeps a flag of the same meaning).
+    bool m_videoFirstLine = false;
+    // The speakers' slots are laid out, when the first line is shown.
+    void LayOutVideoDialog(IHotelVideoDialog& dialog);
+    // The step's line curve and letter effect (step 7 of the update).
+    void UpdateVideoLineFade(IHotelVideoDialog& dialog, bool clicked, double time, double dt);
+    std::vector<SVideoLine> m_videoLines;
+    std::map<int32_t, int32_t> m_videoSlots;
+    float m_videoTapeClock = 0.0f;
+    bool m_videoClosing = false;
+    int32_t m_videoLineIndex = -1;
+    int32_t m_videoCurrentSlot = -1;
+    int32_t m_videoPreviousSlot = -1;
+    bool m_videoCurrentLeaves = false;
+    bool m_videoPreviousLeaves = false;
+    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_videoLineCurve;
+    // ---- End of video messages ----
+
+    // ---- Falling snow (LevelSnow.cpp) ----
+    // Three layers of a scrolling snow texture drawn straight through the graphics driver over
+    // the whole screen, except where an active inner room's snow mask cuts a hole.
+public:
+    // Once per frame after the world, with the camera's draw offset; nothing under the
+    // software renderer.
+    void DrawSnow(const Engine::Geometry::CVector2& drawOffset);
+    // The texture of the first frame of the named sprite of "spr/environment.spr" (its instance
+    // made on first use); null when the file, the sprite or a live texture is missing.
+    Engine::ref_ptr<Engine::Graphics::CTextureHandle> GetEnvironmentTexture(const char* spriteName);
+    // The layer's (0 .. 2) animated texture coordinates of a vertex, from its screen-relative
+    // u and v, the draw offset over the screen size and the screen's aspect.
+    void AnimateSnowTexCoords(int32_t layer, Engine::Geometry::CTessellator::Vertex& vertex,
+                              const Engine::Geometry::CVector2& offset, float aspect) const;
+    // The snow area of the last frame (screen corners less the holes), as triangles.
+    const Engine::Geometry::CTessellator* GetSnowTessellator() const { return m_snowTessellator.get(); }
+    // Triangles drawn by the last DrawSnow and the batches they took (all layers).
+    int32_t GetSnowTrianglesDrawn() const { return m_snowTrianglesDrawn; }
+    int32_t GetSnowBatchesDrawn() const { return m_snowBatchesDrawn; }
+
+private:
+    // The area the snow covers this frame, into the tessellator.
+    void BuildSnowArea(const Engine::Geometry::CVector2& drawOffset, float width, float height);
+    std::unique_ptr<Engine::Geometry::CTessellator> m_snowTessellator;
+    int32_t m_snowTrianglesDrawn = 0;
+    int32_t m_snowBatchesDrawn = 0;
+    // ---- End of falling snow ----
 };

@@ -291,7 +291,10 @@ void CHotelLevel::Draw()
     // 18., 19., 20.
     DrawUnitOverlays();
     DrawOffscreenUnitArrow();
-    RefuseOnce("DrawSnow", "the falling snow");
+    {
+        const Engine::Geometry::CPoint offset = GetDrawOffset();
+        DrawSnow(Engine::Geometry::CVector2{float(offset.x), float(offset.y)});
+    }
     // 21.
     m_inventory->DrawFlights();
     // 22. The dashboard's top line, in a colour setting (hex, or components with commas).

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/text/String.h"
+#include "engine/core/geometry/Geometry.h"
 
 #include "engine/placefile/PlaceFileObject.h"
 // The item panels' pictures.
@@ -315,6 +316,66 @@ struct SHotelBannerShift
     bool secondAbsolute = false;
 };
 
+// ---- Video messages ----
+// The video dialog of the in-game interface as the level's video messages drive it: controls
+// are named by their ids in the dialog (7401 + k balloons, 7420 + k name plates, 7430 + k
+// avatar frames, 7440 + k texts, 7451 the avatar area, 7452 the picture). Rectangles are in the
+// dialog's own coordinates unless they say screen. A missing control throws the controls'
+// "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '%d'".
+class IHotelVideoDialog
+{
+public:
+    virtual ~IHotelVideoDialog() = default;
+    // The dialog's transition style bit (0x20000): while it is set the dialog takes no clicks.
+    virtual void SetTransition(bool on) = 0;
+    virtual void SetDialogAlpha(float alpha) = 0;
+    // The 2 x 3 drawing matrix (a, b, tx, c, d, ty) the dialog is drawn with.
+    virtual void SetDialogTransform(const float matrix[6]) = 0;
+    // The dialog's result once: -1 when it has none; reading it resets the slot to -1.
+    virtual int32_t TakeResult() = 0;
+    // The interface's active dialog fades out (alpha 1, transition bit set, closing).
+    virtual void FadeOutActive() = 0;
+
+    virtual Engine::Geometry::CRect GetChildRect(int32_t id) = 0;
+    virtual Engine::Geometry::CRect GetChildScreenRect(int32_t id) = 0;
+    virtual void SetChildRect(int32_t id, const Engine::Geometry::CRect& rect) = 0;
+    // The visible style bit (0x20000000).
+    virtual void SetChildVisible(int32_t id, bool visible) = 0;
+    virtual void SetChildAlpha(int32_t id, float alpha) = 0;
+    // A balloon's alpha together with its text items.
+    virtual void SetChildBalloonAlpha(int32_t id, float alpha) = 0;
+    // An image control draws that frame of the sprite instance (null: nothing of its own),
+    // mirrored or not.
+    virtual void SetChildPicture(int32_t id, Engine::Graphics::SprFile::CAnimSpriteInstance* sprite, int32_t frame,
+                                 bool mirror) = 0;
+    // The text (its wide text emptied, the control told that its text changed).
+    virtual void SetChildText(int32_t id, const Engine::CString& text) = 0;
+    // The wrap width of a text.
+    virtual void SetChildTextWidth(int32_t id, int32_t width) = 0;
+    // A balloon's layout parameters.
+    struct SBalloonLayout
+    {
+        int32_t marginLeft = 0;
+        int32_t marginTop = 0;
+        int32_t marginRight = 0;
+        int32_t marginBottom = 0;
+        int32_t minWidth = 0;
+        int32_t minHeight = 0;
+        float offsetX = 0.0f;
+        float offsetY = 0.0f;
+        bool mirrored = false;
+    };
+    virtual void SetBalloonLayout(int32_t id, const SBalloonLayout& layout) = 0;
+    // A balloon laid out through the interface's dialog layout so that it fits its text.
+    virtual void LayoutBalloon(int32_t id) = 0;
+    // A text's letter effect: started from the beginning; running; finished; stopped (the
+    // whole text shows).
+    virtual void StartPrinting(int32_t id) = 0;
+    virtual bool IsPrinting(int32_t id) = 0;
+    virtual bool IsPrintingFinished(int32_t id) = 0;
+    virtual void StopPrinting(int32_t id) = 0;
+};
+
 // What the level asks of the in-game interface of its game screen.
 class IHotelGameInterface
 {
@@ -409,6 +470,10 @@ public:
     // ---- Interaction modes ----
     // The relations (love) dialog laid out again as it opens; nothing without one.
     virtual void RefreshLoveDialog() {}
+
+    // ---- Video messages ----
+    // The video dialog; null when the interface has none (the level then plays no message).
+    virtual IHotelVideoDialog* GetVideoDialog() { return nullptr; }
 
     // ---- The tutorial's requests ----
     // The goals dialog opens when closed and closes when open; whether it started a fade. An

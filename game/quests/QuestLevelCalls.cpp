@@ -61,10 +61,11 @@ void ClearQuestCheckPending(CHotelLevel* level)
         level->questCheckPending = false;
 }
 
-void RequestVideo(CHotelLevel* level, int32_t /*videoId*/)
+void RequestVideo(CHotelLevel* level, int32_t videoId)
 {
+    // The game screen plays the message once nothing flies into the inventory any more.
     if (level)
-        level->RefuseOnce("RequestVideo", "the level's video request (requestedVideoId)");
+        level->pendingVideoId = videoId;
 }
 
 void PlaceUnitAtObject(CHotelLevel* level, int32_t unitMask, int32_t objectId)

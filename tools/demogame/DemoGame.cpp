@@ -12,6 +12,7 @@
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Finale.h"
+#include "tools/demogame/VideoMessages.h"
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Intro.h"
 #include "tools/demogame/Level.h"
@@ -293,6 +294,9 @@ std::string GlobalXml(const SOptions& options)
     // The final cut.
     for (const auto& [name, value] : FinaleGlobalValues())
         values[name] = value;
+    // Video messages.
+    for (const auto& [name, value] : VideoGlobalValues())
+        values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -318,6 +322,8 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            // The mini-game screens.
            MiniGameStringsXml() +
            FinaleStringsXml() +
+           // Video messages.
+           VideoStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"

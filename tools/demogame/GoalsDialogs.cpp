@@ -5,6 +5,7 @@
 // portraits and speech balloons of the guests); their sprites in "spr/controls.spr", the named
 // values their code reads and their texts.
 #include "tools/demogame/GoalsDialogs.h"
+#include "tools/demogame/VideoMessages.h"
 
 #include <cmath>
 #include <string>
@@ -257,32 +258,40 @@ void TalkLayer(CPlaceBuilder& place)
                   first + j);
 }
 
-// "VideoDlg": five balloons of a video message, each with its text and a picture beside it,
-// a row of marks and two captions.
+// "VideoDlg": a video message. Five speaker slots, each an avatar (64 x 64, the frame size of
+// "more-avatars"), a name plate under it and a balloon with its text; the level stacks the
+// avatars in the avatar area 7451, alternately at its right and left edge, and puts the
+// picture of the message's object (7452) centred on where that control stands.
 void VideoLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer("VideoDlg");
     Typed(place, place.Area(layer, "dialog", 112, 84, 800, 600), "CHotelGameVideoDlg", 0);
     for (int32_t k = 0; k < 5; ++k) {
-        const float y = 120.0f + k * 104.0f;
+        const float y = 200.0f + k * 90.0f;
         Typed(place,
-              place.Sprite(layer, "balloon" + std::to_string(7401 + k), "spr/controls.spr", "mini-baloon", 0, 260, y,
-                           560, 90),
+              place.Sprite(layer, "balloon" + std::to_string(7401 + k), "spr/controls.spr", "video-baloon", 0, 260, y,
+                           420, 80),
               "CMenuBaloon", 7401 + k);
-        Typed(place, place.Area(layer, "mark" + std::to_string(7420 + k), 140, y + 60, 24, 24), "CMenuStatic",
-              7420 + k);
-        Typed(place, place.Area(layer, "picture" + std::to_string(7430 + k), 160, y, 90, 90), "CMenuStatic", 7430 + k);
-        Typed(place, place.Point(layer, "text" + std::to_string(7440 + k), 280, y + 12, 520, 60), "CMenuStatic",
-              7440 + k);
+        place.Bool(Typed(place, place.Point(layer, "name" + std::to_string(7420 + k), 150, y + 66, 150, 20),
+                         "CMenuStatic", 7420 + k),
+                   "left", true);
+        Typed(place, place.Area(layer, "avatar" + std::to_string(7430 + k), 150, y, 64, 64), "CMenuStatic", 7430 + k);
+        PlaceSDK::CPlaceObject* text =
+            Typed(place, place.Point(layer, "text" + std::to_string(7440 + k), 280, y + 12, 380, 40), "CMenuStatic",
+                  7440 + k);
+        place.Bool(text, "wordwrap", true);
+        place.Bool(text, "left", true);
     }
-    Typed(place, place.Point(layer, "title", 160, 90, 700, 28), "CMenuStatic", 7451);
-    Typed(place, place.Point(layer, "caption", 160, 650, 700, 28), "CMenuStatic", 7452);
+    Typed(place, place.Area(layer, "avatars", 200, 250, 620, 420), "CMenuStatic", 7451);
+    Typed(place, place.Area(layer, "picture", 462, 100, 100, 80), "CMenuStatic", 7452);
 }
 
 } // namespace
 
 void AddGoalsDialogSprites(CSprBuilder& sprites)
 {
+    // The video dialog's balloon.
+    AddVideoDialogSprites(sprites);
     AddGoalsPaper(sprites);
     AddGoalStars(sprites);
     AddGoalsClose(sprites);

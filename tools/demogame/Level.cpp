@@ -5,6 +5,7 @@
 #include "tools/demogame/Stations.h"
 #include "tools/demogame/StoryWorld.h"
 #include "tools/demogame/TutorialWorld.h"
+#include "tools/demogame/VideoMessages.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -382,6 +383,7 @@ std::vector<uint8_t> HotelLevelPlace()
     level.Bool(library, "InnerRoom", true);
     level.Room("loft", kLoft, kLoftCells, true);
     level.Outline(level.Layer("RoomSnowMasks"), "lobby", CellOutline({118, 118, 146, 146}));
+    AddSnowMasks(level);
     for (const SRoomShell& shell : HotelShells())
         AddRoomShell(level, shell);
     level.Portal("portal-lobby-corridor", {142, 128, 146, 136}, 0, 0, 144, 128, 144, 136);

@@ -11,6 +11,7 @@
 #include "tools/demogame/StoryWorld.h"
 #include "tools/demogame/TutorialWorld.h"
 #include "tools/demogame/Units.h"
+#include "tools/demogame/VideoMessages.h"
 
 namespace DemoGame {
 
@@ -821,12 +822,7 @@ std::vector<uint8_t> UnitsSpr()
 std::vector<uint8_t> EnvironmentSpr()
 {
     CSprBuilder sprites;
-    const double radii[3] = {4.0, 6.5, 9.0};
-    for (int i = 0; i < 3; ++i) {
-        CCanvas flake(24, 24);
-        DrawSnowflake(flake, radii[i]);
-        sprites.AddPicture(("falling-snow-" + std::to_string(i + 1)).c_str(), flake);
-    }
+    AddFallingSnowSprites(sprites);
     return sprites.Bytes();
 }
 

@@ -8,6 +8,7 @@
 #include "tools/demogame/Finale.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameMenu.h"
+#include "tools/demogame/VideoMessages.h"
 #include "tools/soundgen/SoundBankXml.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -344,6 +345,8 @@ std::vector<SFile> MakeSounds()
         if (part.name == "game")
             for (SoundGen::BankEntry& entry : AchievementSoundEntries())
                 part.entries.push_back(std::move(entry));
+    // Video messages: the tape and the message's music.
+    AddVideoSounds(files, parts);
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}}, parts);
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});

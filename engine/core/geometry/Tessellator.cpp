@@ -363,6 +363,12 @@ void CTessellator::FreeBuffers()
     std::vector<Vertex>().swap(m_vertices);
 }
 
+void CTessellator::ClearBuffers()
+{
+    m_indices.clear();
+    m_vertices.clear();
+}
+
 // ---- Triangle lists ----
 
 namespace {

@@ -58,6 +58,8 @@ public:
     void Compact();
     // Frees both arrays.
     void FreeBuffers();
+    // Empties both arrays but keeps their memory, for a caller that tessellates every frame.
+    void ClearBuffers();
 
     // Every three consecutive indices form one triangle.
     const std::vector<uint16_t>& Indices() const { return m_indices; }

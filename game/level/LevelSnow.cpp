@@ -1,0 +1,198 @@
+// Falling snow: three layers of a repeating snow texture ("falling-snow-1" .. "-3" of
+// "spr/environment.spr", the whole texture of each sprite's first frame) over the whole screen,
+// drawn straight through the graphics driver as textured triangles in screen coordinates. The
+// snow area is the screen rectangle with a hole for every active inner room with a snow mask
+// whose mask is in view: the level's tessellator cuts them (positive winding; a mask's outline
+// is added in reverse, so one stored with the screen contour's orientation becomes a hole).
+// One tessellation per frame serves the three layers; their vertices go into the driver's
+// shared dynamic vertex buffer (the 2D draw queue's) in batches of at most its capacity.
+//
+// Each layer's pattern moves down by 0.1 screen heights a second and to the left by
+// 1.7 (C + 0.05) screen widths a second, sways about the screen centre by up to 0.2 radians,
+// each at its own phase, and scrolls with the world when the camera moves. One repeat of the
+// texture spans the screen height in both directions; the texture repeats through the
+// device's wrap addressing, set explicitly on stage 0.
+//
+// Nothing is drawn under the software renderer, and a layer whose texture is missing is left
+// out (the others still fall).
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/base/Exception.h"
+#include "engine/graphics/DeviceObject.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/GraphicsTypes.h"
+#include "engine/render2d/DrawQueue.h"
+#include "engine/render2d/sprites/SprFile.h"
+#include "engine/render2d/sprites/SprFileManager.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/shell/HotelData.h"
+#include "game/shell/ShellConstants.h"
+
+using Engine::ref_ptr;
+using Engine::Geometry::CTessellator;
+using Engine::Geometry::CVector2;
+using namespace Engine::Graphics;
+
+namespace {
+
+constexpr int32_t kSnowLayers = 3;
+constexpr const char* kSnowSpriteFormat = "falling-snow-%d";
+constexpr uint32_t kSnowWhite = 0xFFFFFFFFu;
+// GLU_TESS_WINDING_POSITIVE.
+constexpr uint32_t kSnowWindingPositive = 100132;
+// Phase A and drift C of each layer.
+constexpr float kSnowPhase[kSnowLayers] = {1.5f, 0.5f, 0.1f};
+constexpr float kSnowDrift[kSnowLayers] = {0.11f, 0.055f, 0.0f};
+
+CTessellator::Vertex SnowVertex(float x, float y, float u, float v)
+{
+    CTessellator::Vertex vertex;
+    vertex.x = x;
+    vertex.y = y;
+    vertex.z = 0.0f;
+    vertex.value = kSnowWhite;
+    vertex.u = u;
+    vertex.v = v;
+    return vertex;
+}
+
+} // namespace
+
+ref_ptr<CTextureHandle> CHotelLevel::GetEnvironmentTexture(const char* spriteName)
+{
+    if (!m_resourceSet)
+        return nullptr;
+    const ref_ptr<SprFile::CSprFile> file =
+        m_resourceSet->GetSprFileManager()->FindSprFile(Engine::CString(HotelShell::kEnvironmentSpr));
+    if (!file)
+        return nullptr;
+    SprFile::CAnimSpriteInstance* instance = file->GetAnimSpriteInstance(Engine::CString(spriteName));
+    SprFile::IAnimSprite* sprite = instance ? instance->GetAnimSprite() : nullptr;
+    if (!sprite || sprite->GetFrameCount() < 1 || sprite->GetPieceCount(0) < 1)
+        return nullptr;
+    ref_ptr<CTextureHandle> texture = sprite->GetBitmapTexture(sprite->GetPieceBitmapIndex(0, 0));
+    return texture && texture->GetRefCount() > 0 ? texture : nullptr;
+}
+
+void CHotelLevel::AnimateSnowTexCoords(int32_t layer, CTessellator::Vertex& vertex, const CVector2& offset,
+                                       float aspect) const
+{
+    const float t = float(m_currentTime);
+    const float qx = vertex.u - 0.5f, qy = vertex.v - 0.5f;
+    const float angle = 0.2f * std::sin((kSnowPhase[layer] + t) * 1.5f);
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float x = qx * c - qy * s, y = qx * s + qy * c;
+    vertex.u = (x + t * 1.7f * (kSnowDrift[layer] + 0.05f) - offset.x) * aspect;
+    vertex.v = y - t * 0.1f - offset.y;
+}
+
+void CHotelLevel::BuildSnowArea(const CVector2& d, float width, float height)
+{
+    if (!m_snowTessellator)
+        m_snowTessellator = std::make_unique<CTessellator>();
+    CTessellator& tess = *m_snowTessellator;
+    // The vertex and index lists are kept from frame to frame; only their contents go.
+    tess.ClearBuffers();
+    tess.SetWindingRule(kSnowWindingPositive);
+    tess.BeginPolygon();
+    tess.BeginContour();
+    tess.AddVertex(SnowVertex(0.0f, 0.0f, 0.0f, 0.0f));
+    tess.AddVertex(SnowVertex(width, 0.0f, 1.0f, 0.0f));
+    tess.AddVertex(SnowVertex(width, height, 1.0f, 1.0f));
+    tess.AddVertex(SnowVertex(0.0f, height, 0.0f, 1.0f));
+    tess.EndContour();
+    // The culling rectangle: the screen scaled about its centre by the inverse zoom.
+    const float halfW = width * 0.5f * m_inverseZoom, halfH = height * 0.5f * m_inverseZoom;
+    const Engine::Geometry::CRectF cull{width * 0.5f - halfW, height * 0.5f - halfH, width * 0.5f + halfW,
+                                        height * 0.5f + halfH};
+    const auto toScreen = [&](float x, float y) { return m_viewTransform.TransformPoint({x + d.x, y + d.y}); };
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+        if (!room->innerRoom || !room->hasSnowMask || !room->active)
+            continue;
+        const Engine::Geometry::CRectF& mask = room->GetSnowMaskRect();
+        const CVector2 a = toScreen(mask.left, mask.top), b = toScreen(mask.right, mask.bottom);
+        const Engine::Geometry::CRectF mapped{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                              std::max(a.y, b.y)};
+        if (!Engine::Geometry::IntersectsRectF(mapped, cull))
+            continue;
+        const std::vector<Engine::Geometry::CVector3>& outline = room->GetSnowMaskOutline();
+        if (outline.size() < 3)
+            continue;
+        tess.BeginContour();
+        for (auto point = outline.rbegin(); point != outline.rend(); ++point) {
+            const CVector2 p = toScreen(point->x, point->y);
+            tess.AddVertex(SnowVertex(p.x, p.y, p.x / width, p.y / height));
+        }
+        tess.EndContour();
+    }
+    tess.EndPolygon();
+}
+
+void CHotelLevel::DrawSnow(const CVector2& d)
+{
+    m_snowTrianglesDrawn = 0;
+    m_snowBatchesDrawn = 0;
+    CGraphics* device = GetDevice();
+    // 1.
+    if (!device || device->IsSoftware())
+        return;
+    int32_t w = 0, h = 0;
+    GetScreenSize(w, h);
+    if (w <= 0 || h <= 0)
+        return;
+    const float width = float(w), height = float(h);
+    CDrawQueueStorage* queue = CDrawQueueStorage::Find(device);
+    const ref_ptr<CVertexBuffer> buffer = queue ? queue->GetVertexBuffer() : nullptr;
+    if (!buffer || buffer->GetVertexCount() < 3 || buffer->GetStride() != int32_t(sizeof(CTessellator::Vertex)))
+        return;
+    // What the draw queue holds lies below the snow.
+    CDrawQueue(device).FlushIfPending();
+    // 2. - 5.
+    BuildSnowArea(d, width, height);
+    const std::vector<uint16_t>& indices = m_snowTessellator->Indices();
+    const std::vector<CTessellator::Vertex>& vertices = m_snowTessellator->Vertices();
+    // 6. - 7.
+    CRenderStateCache& states = device->GetRenderStates();
+    states.EnableState(SWITCH_ALPHA_BLEND);
+    states.SetBlendMode(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA);
+    const CVector2 offset{d.x / width, d.y / height};
+    const float aspect = width / height;
+    const int32_t capacity = buffer->GetVertexCount() / 3;
+    // 8.
+    for (int32_t layer = 0; layer < kSnowLayers; ++layer) {
+        const ref_ptr<CTextureHandle> texture =
+            GetEnvironmentTexture(Engine::FormatString(kSnowSpriteFormat, layer + 1).c_str());
+        if (!texture)
+            continue;
+        device->SetTexture(0, texture);
+        device->SetTextureWrap(0, ADDRESS_WRAP, ADDRESS_WRAP);
+        int32_t left = int32_t(indices.size() / 3);
+        size_t next = 0;
+        while (left > 0) {
+            const int32_t k = std::min(capacity, left);
+            buffer->Lock(0, k * 3 * buffer->GetStride(), true);
+            auto* out = static_cast<CTessellator::Vertex*>(buffer->GetData());
+            if (!out) {
+                buffer->Unlock();
+                break;
+            }
+            for (int32_t i = 0; i < k * 3; ++i, ++next) {
+                CTessellator::Vertex vertex = vertices[indices[next]];
+                AnimateSnowTexCoords(layer, vertex, offset, aspect);
+                out[i] = vertex;
+            }
+            buffer->Unlock();
+            device->RequestStageFilters(0, FILTER_LINEAR, FILTER_LINEAR);
+            device->DrawPrimitive(PRIMITIVE_TRIANGLE_LIST, buffer, 0, k, nullptr);
+            device->RequestStageFilters(0, FILTER_POINT, FILTER_POINT);
+            states.ApplyStates(false);
+            m_snowTrianglesDrawn += k;
+            ++m_snowBatchesDrawn;
+            left -= k;
+        }
+    }
+    // The draw queue starts again at the front of the buffer it shares with the snow.
+    queue->SetVertexPosition(0);
+}

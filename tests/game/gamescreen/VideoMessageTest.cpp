@@ -1,0 +1,314 @@
+// Video messages on the real game screen over the generated hotel, with the story installed:
+// the quest that puts the recorder together requests its message, the screen shows it in the
+// video dialog (speakers' slots, avatars, names, the balloon drawn on screen), SDL clicks move
+// through its lines (a leaving speaker's avatar fades out) and the last one ends it; messages
+// the dialog cannot show are refused, more than five speakers keep five slots; a single speaker
+// and the "?" speaker; a first viewing gives the object as a readable paper, a replay gives
+// nothing and returns to the papers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/io/Locale.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/quests/HotelQuestManager.h"
+#include "game/quests/StoryMaker.h"
+#include "game/shell/HotelConfig.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/ui/MenuBaloon.h"
+#include "game/ui/MenuStatic.h"
+#include "game/units/HotelInventory.h"
+#include "platform/d3d8/D3D8Test.h"
+#include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tools/demogame/VideoMessages.h"
+
+namespace {
+
+using D3D8DriverTest::Near;
+using Engine::ref_ptr;
+using GameScreenTest::CGameScreenFixture;
+using HotelGameScreen::kModePapers;
+using HotelGameScreen::kModePlay;
+using HotelGameScreen::kModeVideo;
+
+constexpr int32_t kBalloon = 7401;
+constexpr int32_t kNamePlate = 7420;
+constexpr int32_t kAvatar = 7430;
+constexpr int32_t kText = 7440;
+constexpr int32_t kAvatarArea = 7451;
+constexpr int32_t kPicture = 7452;
+// The story's quest that puts the recorder together; it carries the recorder's message.
+constexpr int32_t kRecorderQuest = 9217;
+
+class VideoMessages : public CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        InstallStoryMaker(nullptr);
+    }
+
+    CHotelGameVideoDlg* Video() { return Game()->GetMenu()->GetVideoDlg(); }
+    Engine::Controls::CBaseControl* Child(int32_t id) { return Video()->GetChildByID(id); }
+    CMenuStatic* Static(int32_t id) { return Engine::DynamicCast<CMenuStatic>(Child(id)); }
+    bool Shown(int32_t id) { return Child(id)->HasStyle(Engine::Controls::STYLE_VISIBLE); }
+    float Alpha(int32_t id) { return GetMixin(Child(id))->fade; }
+    // A message of the test's own: its lines in the active locale.
+    void AddMessage(int32_t id, const std::vector<std::string>& lines)
+    {
+        Engine::CLocaleManager* locale = GetHotelLocale();
+        for (size_t n = 0; n < lines.size(); ++n)
+            locale->GetActiveLocale()->AddString(Engine::FormatString("VIDEO_%d_%d", id, int(n)),
+                                                 Engine::CString(lines[n].c_str()));
+    }
+    // The message requested as a quest requests it; steps until the screen has taken it up.
+    void Request(int32_t id, bool replay = false)
+    {
+        Level()->pendingVideoId = id;
+        Level()->videoReplay = replay;
+        for (int i = 0; i < 3 && Game()->GetMode() != kModeVideo; ++i)
+            Step();
+    }
+    // A click in the middle of the screen once the line on show has faded in.
+    void ClickThrough()
+    {
+        RunFor(1.2);
+        Click(512, 300);
+    }
+    // Clicks until the line index moves on (a click may first complete a printing text) or the
+    // message ends.
+    void NextLine()
+    {
+        const int32_t before = Level()->GetVideoLineIndex();
+        for (int i = 0; i < 3 && Game()->GetMode() == kModeVideo && Level()->GetVideoLineIndex() == before; ++i)
+            ClickThrough();
+    }
+    std::string LineText(int32_t slot) { return Child(kText + slot)->GetText().c_str(); }
+};
+
+TEST_F(VideoMessages, TheRecordersQuestPlaysItsMessageWhichTheClicksMoveThroughToItsEnd)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* quests = dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager());
+    ASSERT_TRUE(quests);
+    ref_ptr<CHotelBaseQuest> quest = quests->FindQuestByKey(kRecorderQuest).Lock();
+    ASSERT_TRUE(quest);
+    ASSERT_EQ(quest->videoId, DemoGame::kRecorderVideoId);
+    uint32_t before = 0;
+    Frame([&] {});
+
+    quests->CompleteQuest(quest, CHotelTriggerContext{});
+    EXPECT_EQ(Level()->pendingVideoId, DemoGame::kRecorderVideoId);
+    for (int i = 0; i < 3 && Game()->GetMode() != kModeVideo; ++i)
+        Step();
+    ASSERT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
+    EXPECT_EQ(Game()->GetMenu()->GetActiveDialog(), Video());
+    EXPECT_TRUE(Video()->HasStyle(Engine::Controls::STYLE_VISIBLE));
+
+    // Speakers 1, 2, 0 and 10 in order of first appearance: four slots shown, the fifth hidden.
+    const std::vector<std::string>& names = DemoGame::VideoSpeakerNames();
+    const auto* profile = dynamic_cast<CHotelProfile*>(m_application->m_profiles->GetCurrentProfile());
+    ASSERT_TRUE(profile);
+    Engine::CLocaleManager* locale = GetHotelLocale();
+    const std::string expected[4] = {
+        names[0], names[1],
+        locale->FindString(Engine::FormatString("UNIT_FULL_NAME_%d", profile->GetFirstLook() + 1).c_str()).c_str(),
+        locale->FindString(Engine::FormatString("UNIT_FULL_NAME_%d", profile->GetSecondLook() + 1).c_str()).c_str()};
+    const Engine::Controls::SControlRect area = Child(kAvatarArea)->GetWindowRect();
+    for (int32_t k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Shown(kBalloon + k), k < 4);
+        EXPECT_EQ(Shown(kAvatar + k), k < 4);
+        EXPECT_EQ(Shown(kNamePlate + k), k < 4);
+        if (k >= 4)
+            continue;
+        EXPECT_EQ(std::string(Child(kNamePlate + k)->GetText().c_str()), expected[k]);
+        // Even slots stand at the area's right edge, mirrored; odd ones at its left edge; the
+        // rows go down by a quarter of the area's height.
+        const Engine::Controls::SControlRect avatar = Child(kAvatar + k)->GetWindowRect();
+        EXPECT_EQ(k % 2 == 0 ? avatar.right : avatar.left, k % 2 == 0 ? area.right : area.left);
+        EXPECT_EQ(avatar.top, area.top + k * (area.bottom - area.top) / 4);
+        EXPECT_EQ(Static(kAvatar + k)->mirror, k % 2 == 0);
+        EXPECT_EQ(Engine::DynamicCast<CMenuBaloon>(Child(kBalloon + k))->mirror, k % 2 == 0);
+        // The name plate under its avatar.
+        const Engine::Controls::SControlRect plate = Child(kNamePlate + k)->GetWindowRect();
+        EXPECT_EQ(plate.left, avatar.left + 2);
+        EXPECT_EQ(plate.top, avatar.bottom + 1);
+    }
+    // The avatars: the message's own speakers' frames, then the characters' looks.
+    EXPECT_EQ(Static(kAvatar + 0)->frame, 0);
+    EXPECT_EQ(Static(kAvatar + 1)->frame, 1);
+    const int32_t frames = Static(kAvatar + 2)->GetSprite()->GetFrameCount();
+    EXPECT_EQ(Static(kAvatar + 2)->frame, frames - 6 + profile->GetFirstLook());
+    EXPECT_EQ(Static(kAvatar + 3)->frame, frames - 6 + profile->GetSecondLook());
+    // The first line in the first speaker's balloon, printing.
+    EXPECT_EQ(Level()->GetVideoLineIndex(), 0);
+    EXPECT_NE(LineText(0).find("Is this thing on?"), std::string::npos);
+
+    // Shown: the first speaker's balloon stands out of the dim world on screen.
+    RunFor(1.5);
+    const Engine::Controls::SControlRect balloon = Child(kBalloon)->GetScreenRect();
+    const int32_t bx = (balloon.left + balloon.right) / 2, by = (balloon.top + balloon.bottom) / 2;
+    uint32_t shown = 0;
+    Frame([&] { shown = BackBufferPixel(bx, by); });
+    EXPECT_FLOAT_EQ(Alpha(kBalloon), 1.0f);
+
+    // Through the lines: line 3 is the second speaker's last (it leaves); once line 4 has faded
+    // in, its avatar and name have gone.
+    for (int32_t line = 1; line <= 6; ++line) {
+        NextLine();
+        ASSERT_EQ(Game()->GetMode(), kModeVideo) << "line " << line;
+        ASSERT_EQ(Level()->GetVideoLineIndex(), line);
+        if (line == 4) {
+            RunFor(1.2);
+            EXPECT_FLOAT_EQ(Alpha(kAvatar + 1), 0.0f);
+            EXPECT_FLOAT_EQ(Alpha(kNamePlate + 1), 0.0f);
+            EXPECT_FLOAT_EQ(Alpha(kAvatar + 0), 1.0f);
+            EXPECT_NE(LineText(0).find("third stair"), std::string::npos);
+        }
+    }
+    // The click on the last line ends the message: play again, the request gone, the dialog
+    // fading out; the tape's hiss was gone before.
+    EXPECT_GE(Level()->GetVideoTapeClock(), 3.0f);
+    NextLine();
+    EXPECT_EQ(Game()->GetMode(), kModePlay) << m_work->LogText();
+    EXPECT_EQ(Level()->pendingVideoId, 0);
+    RunFor(1.0);
+    Frame([&] { before = BackBufferPixel(bx, by); });
+    EXPECT_FALSE(Video()->HasStyle(Engine::Controls::STYLE_VISIBLE));
+    EXPECT_FALSE(Near(shown, before, 40)) << std::hex << shown << " " << before;
+    EXPECT_FALSE(Logged("REFUSED : Video message"));
+}
+
+TEST_F(VideoMessages, MessagesWithoutALineAreRefusedAndMoreThanFiveSpeakersKeepFive)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    // No line at all, and a line of a speaker without any text: neither can be shown.
+    AddMessage(4243, {"3"});
+    for (int32_t id : {4242, 4243}) {
+        SCOPED_TRACE(id);
+        Request(id);
+        EXPECT_EQ(Game()->GetMode(), kModePlay);
+        EXPECT_EQ(Level()->pendingVideoId, 0);
+        EXPECT_TRUE(Logged(Engine::FormatString("Video message %d has no line to show", id).c_str()))
+            << m_work->LogText();
+    }
+
+    // Seven speakers: the first five keep their slots, the lines of the sixth and seventh go.
+    AddMessage(4244, {"1 One", "2 Two", "3 Three", "4 Four", "5 Five", "6 Six", "7 Seven", "1 One again"});
+    Request(4244);
+    ASSERT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
+    EXPECT_TRUE(Logged("Video message 4244 has more than 5 speakers; 2 line(s)")) << m_work->LogText();
+    EXPECT_EQ(Level()->GetVideoSpeakerSlots().size(), 5u);
+    ASSERT_EQ(Level()->GetVideoLines().size(), 6u);
+    EXPECT_EQ(std::string(Level()->GetVideoLines().back().text.c_str()), "One again");
+    for (int32_t k = 0; k < 5; ++k)
+        EXPECT_TRUE(Shown(kBalloon + k)) << k;
+    // A result of the dialog ends the message at once.
+    Video()->result = 1;
+    Step();
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+    EXPECT_EQ(Level()->pendingVideoId, 0);
+
+    // One speaker: its avatar at the bottom right of the area, its text wrapping at the text
+    // width plus the avatar's; and a right-hand speaker named "?" gets a mirrored balloon but an
+    // unmirrored avatar.
+    AddMessage(4245, {"8 Dinner is at seven, if anyone still cares."});
+    AddMessage(4246, {"9 ...", "1 Who is there?"});
+    Request(4245);
+    ASSERT_EQ(Game()->GetMode(), kModeVideo);
+    const Engine::Controls::SControlRect area = Child(kAvatarArea)->GetWindowRect();
+    const Engine::Controls::SControlRect avatar = Child(kAvatar)->GetWindowRect();
+    EXPECT_EQ(avatar.right, area.right);
+    EXPECT_EQ(avatar.bottom, area.bottom);
+    EXPECT_EQ(GetMixin(Child(kText))->textWidth, Level()->GetIntSetting("VIDEO_TEXT_WIDTH") + avatar.right - avatar.left);
+    EXPECT_EQ(Static(kAvatar)->frame, 7);
+    EXPECT_EQ(std::string(Child(kNamePlate)->GetText().c_str()), DemoGame::VideoSpeakerNames()[7]);
+    NextLine();
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+    RunFor(1.0);
+    Request(4246);
+    ASSERT_EQ(Game()->GetMode(), kModeVideo);
+    EXPECT_EQ(std::string(Child(kNamePlate)->GetText().c_str()), "?");
+    EXPECT_FALSE(Static(kAvatar)->mirror);
+    EXPECT_TRUE(Engine::DynamicCast<CMenuBaloon>(Child(kBalloon))->mirror);
+    EXPECT_TRUE(Static(kAvatar + 1)->mirror == false);
+    NextLine();
+    NextLine();
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+}
+
+TEST_F(VideoMessages, AFirstViewingGivesTheObjectAsAPaperAndAReplayGivesNothing)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    // The message of the brass key's note: the key is an object of the hotel, not yet found.
+    constexpr int32_t kItem = 1001;
+    ref_ptr<HotelObjects::IGameObject> item = Level()->GetObjectById(kItem);
+    ASSERT_TRUE(item);
+    ASSERT_LT(item->inventoryType, 100);
+    AddMessage(kItem, {"1 Whoever finds this key: the kitchen is yours."});
+    Request(kItem);
+    ASSERT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
+    // The picture shows the object's next-to-last frame, centred where the control stood.
+    Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = CHotelLevel::GetItemSprite(*item);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(Static(kPicture)->GetSprite(), sprite);
+    EXPECT_EQ(Static(kPicture)->frame, std::max(0, sprite->GetFrameCount() - 2));
+    NextLine();
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+    EXPECT_EQ(item->inventoryType, 101);
+    RunFor(3.0);
+    const auto count = [&] {
+        const auto& items = Level()->GetInventory()->GetItems();
+        return std::count_if(items.begin(), items.end(), [&](const auto& held) { return held.Get() == item.Get(); });
+    };
+    EXPECT_EQ(count(), 1);
+
+    // Replayed from the papers: it ends in the papers' mode and gives nothing more.
+    Request(kItem, true);
+    ASSERT_EQ(Game()->GetMode(), kModeVideo);
+    NextLine();
+    EXPECT_EQ(Game()->GetMode(), kModePapers);
+    EXPECT_FALSE(Level()->videoReplay);
+    RunFor(1.0);
+    EXPECT_EQ(item->inventoryType, 101);
+    EXPECT_EQ(count(), 1);
+}
+
+// The split of a line's text into speaker, leaving flag and text.
+TEST(VideoLines, ALineStartsWithItsSpeakersCode)
+{
+    struct SCase
+    {
+        const char* text;
+        int32_t speaker;
+        bool leaves;
+        const char* rest;
+    };
+    const SCase cases[] = {
+        {"2 Hello", 2, false, "Hello"},        {"-0 Hi", 0, false, "Hi"},   {"-4\t\r\n Bye", 4, true, "Bye"},
+        {"Plain words", 0, false, "Plain words"}, {"  Indented", 0, false, "Indented"},
+        {"-x marks", 0, false, "-x marks"},    {"3", 3, false, ""},         {"12 Second guest", 12, false, "Second guest"},
+        {"7word", 7, false, "word"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CHotelLevel::SVideoLine line = CHotelLevel::ParseVideoLine(Engine::CString(c.text));
+        EXPECT_EQ(line.speaker, c.speaker);
+        EXPECT_EQ(line.leaves, c.leaves);
+        EXPECT_EQ(std::string(line.text.c_str()), c.rest);
+    }
+}
+
+} // namespace

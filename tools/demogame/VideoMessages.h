@@ -1,0 +1,45 @@
+#pragma once
+// What the video messages and the falling snow read from the data set: the messages' lines and
+// their speakers' names (locale), the video dialog's named values, the tape's sound and the
+// music of a message, the three snow layers of "spr/environment.spr" and the hotel's snow masks.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/demogame/DemoGame.h"
+
+namespace SoundGen {
+struct BankPart;
+}
+
+namespace DemoGame {
+
+class CLevelBuilder;
+class CSprBuilder;
+
+// The recorder's message (the story's quest that puts the recorder together plays it).
+inline constexpr int32_t kRecorderVideoId = 9004;
+
+// Every message as "id" -> its lines in order, each a locale text that starts with the speaker's
+// code (negative: the speaker leaves after the line); and the names of the messages' own
+// speakers (codes 1 .. 9).
+const std::map<int32_t, std::vector<std::string>>& VideoMessages();
+const std::vector<std::string>& VideoSpeakerNames();
+// Both as "<string>" elements of the locale.
+std::string VideoStringsXml();
+// "VIDEO_TEXT_WIDTH", "VIDEO_TAPE_SOUND_FADE_TIME" and the mirrored balloon's offset.
+std::map<std::string, std::string> VideoGlobalValues();
+// The tape's hiss ("tape", game part) and the music "minigame" (common part): the files and the
+// bank entries.
+void AddVideoSounds(std::vector<SFile>& files, std::vector<SoundGen::BankPart>& parts);
+// "falling-snow-1" .. "-3": flakes scattered over 510 x 510 pictures, one size per layer, which
+// the packer puts on one page of their own (the snow repeats the whole page).
+void AddFallingSnowSprites(CSprBuilder& sprites);
+// "video-baloon" of "spr/controls.spr": the video dialog's speech balloon (left side with the
+// tail, a one-pixel middle column, right side).
+void AddVideoDialogSprites(CSprBuilder& sprites);
+// The snow masks of the hotel's inner rooms ("RoomSnowMasks", named as the rooms).
+void AddSnowMasks(CLevelBuilder& level);
+
+} // namespace DemoGame
