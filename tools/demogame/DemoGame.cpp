@@ -13,6 +13,7 @@
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Level.h"
+#include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/UnitBalloons.h"
 #include "tools/pak/PakWriter.h"
@@ -256,6 +257,9 @@ std::string LevelStringsXml()
     // The need balloons over the units.
     for (const auto& [id, text] : UnitBalloonLocaleStrings())
         xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
+    // The melody puzzle's help.
+    for (const auto& [id, text] : MiniGameMelodyLocaleStrings())
+        xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
     return xml;
 }
 
@@ -337,6 +341,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     files.push_back(Text("xml/dance.xml", DanceXml()));
     // The game screen's dialog file and its effects.
     AddGameScreenFiles(files);
+    // The melody puzzle's scene, sprites and sounds.
+    AddMiniGameMelodyFiles(files);
     return files;
 }
 

@@ -5,6 +5,7 @@
 
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Level.h"
+#include "tools/demogame/MiniGameMelody.h"
 #include "tools/soundgen/SoundBankXml.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -317,6 +318,11 @@ std::vector<SFile> MakeSounds()
     // The level's background music, in the common part beside the turntable's.
     for (SoundGen::BankEntry& entry : GameMusicEntries())
         parts.front().entries.push_back(std::move(entry));
+    // The melody puzzle's chimes and buzzer.
+    for (SoundGen::BankPart& part : parts)
+        if (part.name == "minigame")
+            for (SoundGen::BankEntry& entry : MiniGameMelodySoundEntries())
+                part.entries.push_back(std::move(entry));
     for (SoundGen::BankPart& part : parts)
         if (part.name == "game")
             for (const SStorySound& sound : kStorySounds)
