@@ -182,6 +182,12 @@ std::vector<uint8_t> MelodySpr()
     DrawLamp(lamp, 0, false);
     DrawLamp(lamp, kLampSize, true);
     sprites.AddStrip("melody-lamp", lamp, kLampSize, 2, 0.0f);
+    CCanvas region{int(kMelodyRegionSize), int(kMelodyRegionSize)};
+    region.Color(1.0, 1.0, 1.0, 0.25);
+    cairo_set_line_width(region.Get(), 2);
+    cairo_rectangle(region.Get(), 1, 1, kMelodyRegionSize - 2, kMelodyRegionSize - 2);
+    cairo_stroke(region.Get());
+    sprites.AddPicture("melody-region", region);
     return sprites.Bytes();
 }
 
@@ -195,9 +201,11 @@ std::vector<uint8_t> MelodyPlace()
         place.Sprite(buttons, name, kMelodySpr, ("melody-pad-" + std::to_string(pad)).c_str(), 0,
                      kMelodyPadLeft + float(pad) * kMelodyPadStep, kMelodyPadTop, kMelodyPadSize, kMelodyPadSize);
     }
-    place.Area(place.Layer("ButtonsActiveRgn"), "ActiveRgn", kMelodyPadLeft + kMelodyRegionInset,
-               kMelodyPadTop + kMelodyRegionInset, kMelodyPadSize - 2.0f * kMelodyRegionInset,
-               kMelodyPadSize - 2.0f * kMelodyRegionInset);
+    // The region template is a sprite object (the game takes its sprite rectangle); the layer
+    // is never drawn, its picture only marks the square for whoever edits the file.
+    place.Sprite(place.Layer("ButtonsActiveRgn"), "ActiveRgn", kMelodySpr, "melody-region", 0,
+                 kMelodyPadLeft + kMelodyRegionInset, kMelodyPadTop + kMelodyRegionInset, kMelodyRegionSize,
+                 kMelodyRegionSize);
     place.Sprite(place.Layer("Indicator"), "indicator", kMelodySpr, "melody-lamp", 0, kLampLeft, kLampTop,
                  float(kLampSize), float(kLampSize));
     return place.Bytes();

@@ -6,7 +6,7 @@
 //
 // The place file is laid out for the mini-game dialog's 1024 x 768: layer "Back" (the room),
 // "Buttons" (the seven pads, left to right, frames 0 idle, 1 lit, 2 glow), "ButtonsActiveRgn"
-// with the area "ActiveRgn" (the clickable square of the first pad, inset from its picture),
+// with the sprite object "ActiveRgn" (the clickable square of the first pad, inset from its picture),
 // and "Indicator" with "indicator" (frame 0 quiet, 1 the wrong-note flash).
 #include <map>
 #include <string>
@@ -26,6 +26,7 @@ inline constexpr float kMelodyPadStep = 116.0f;
 inline constexpr float kMelodyPadLeft = (1024.0f - 6.0f * kMelodyPadStep - kMelodyPadSize) / 2.0f;
 inline constexpr float kMelodyPadTop = 380.0f;
 inline constexpr float kMelodyRegionInset = 10.0f;
+inline constexpr float kMelodyRegionSize = kMelodyPadSize - 2.0f * kMelodyRegionInset;
 
 // The place file, its sprite file and the sound files of the pads and the buzzer.
 void AddMiniGameMelodyFiles(std::vector<SFile>& files);
