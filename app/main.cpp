@@ -14,6 +14,7 @@
 #include "engine/graphics/software/Graphics_SFTW.h"
 #include "game/gamescreen/HotelGamePart.h"
 #include "game/mainmenu/HotelMainMenuPart.h"
+#include "game/minigames/MiniGameRegistration.h"
 #include "game/quests/StoryMaker.h"
 #include "game/shell/HotelGameApplication.h"
 #include "platform/d3d8/D3D8.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv)
     // dialog layer names).
     HotelMainMenu::RegisterMainMenu();
     HotelGameScreen::RegisterGameScreen();
+    // The mini-game screens the game screen opens.
+    HotelMiniGames::RegisterMiniGameScreens();
     // The story: every level loaded gets its stages and quests.
     HotelStory::RegisterStoryMaker();
 

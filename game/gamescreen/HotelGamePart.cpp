@@ -359,7 +359,10 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
             RefuseOnce(kRefusedVideo, "UpdateGame", "the video message");
             return true;
         }
-        // c, d. The level makes no mini-game requests and holds no notices in this build.
+        // c. A mini-game the level asks for (not in mode 261, nothing flying in).
+        if (m_level->miniGameRequested && m_appliedMode != kModeCombine && !flying && StartRequestedMiniGame())
+            return true;
+        // d. The level holds no notices in this build.
         // e. Escape in plain play: the pause.
         CHotelGameApplication* application = m_partManager->GetApplication();
         if (application->IsEscapePressed() && m_appliedMode == kModePlay) {
@@ -500,9 +503,46 @@ void CHotelGamePart::Stop()
     HotelUi::RemovePartManagerHost();
 }
 
+// ---- The mini-game the level asked for, and the return from it ----
+
+bool CHotelGamePart::StartRequestedMiniGame()
+{
+    const int32_t code = m_level->requestedMiniGame;
+    const bool option = m_level->miniGameFromCombination;
+    m_level->miniGameRequested = false;
+    m_level->requestedMiniGame = -1;
+    m_level->miniGameFromCombination = false;
+    // A code without a screen of its kind never leaves the level (the level logged it when it
+    // was asked; a request set by other means is logged here).
+    if (!HasMiniGameMaker(code)) {
+        CLog::Get().WriteLine("CHotelGamePart::StartRequestedMiniGame() : no mini-game of code %d is part of this "
+                              "build, the game stays in the level",
+                              code);
+        m_level->OnMiniGameLeft();
+        return false;
+    }
+    if (m_partManager->IsChangePending())
+        return false;
+    SetMode(kModePlay);
+    m_level->ResetEdgeScroll();
+    m_partManager->RequestState(HotelShell::kStateMiniGame, true, false, true, true);
+    m_partManager->miniGameCode = code;
+    m_partManager->miniGameOption = option;
+    return true;
+}
+
 void CHotelGamePart::Resume()
 {
-    RefuseOnce(kRefusedModes, "Resume", "the level's end of a mini-game");
+    if (m_level) {
+        if (m_partManager->miniGameSkipped)
+            m_level->OnMiniGameDone(true);
+        else if (m_partManager->miniGameFinished)
+            m_level->OnMiniGameDone(false);
+        else
+            m_level->OnMiniGameLeft();
+    }
+    if (m_menu)
+        m_menu->Activate();
 }
 
 void CHotelGamePart::ResumeAfterMiniGame(double t)

@@ -19,7 +19,7 @@
 //
 // What the level and the interface do not offer yet is refused with one log line per screen and
 // left out: the intro, the main scene's start, the object-state refresh, video messages,
-// mini-game requests, notices, the room titles, the level's fade and drawing, the objective
+// notices, the room titles, the level's fade and drawing, the objective
 // presentation, the level's preparation for saving.
 //
 // RegisterGameScreen enters the screen's maker with the part manager and the reflection classes
@@ -105,6 +105,9 @@ public:
     // A goal line of the goals dialog is still unfolding its pictures.
     bool IsGoalLineAnimating() const;
     void ApplyMode();
+    // The level's mini-game request becomes the part manager's request for the mini-game
+    // screen; false when it cannot (a code without a screen, or a change of screens pending).
+    bool StartRequestedMiniGame();
 
     // ---- The goal lines of the goals dialog ----
     // Every line closed: the item rows fold, the labels lose their current mark and show the

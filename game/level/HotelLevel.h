@@ -593,6 +593,30 @@ public:
     static Engine::Graphics::SprFile::CAnimSpriteInstance* GetItemSprite(const IGameObject& item);
     // A mini-game was started from a paper.
     bool miniGameFromPaper = false;
+    // ---- The mini-game request and the return from it (LevelMiniGames.cpp) ----
+    // A mini-game is asked for (a quest's use or combination); the game screen starts it.
+    bool miniGameRequested = false;
+    int32_t requestedMiniGame = -1;
+    bool miniGameFromCombination = false;
+    // The quest whose use waits for the mini-game: its stage, place and id (-1: none).
+    int32_t miniGameQuestStage = -1;
+    int32_t miniGameQuestIndex = -1;
+    int32_t miniGameQuestKey = -1;
+    // Developer switch: a mini-game left by its back button counts as solved.
+    bool miniGameLeftCountsSolved = false;
+    // Asks for the mini-game of the code: an unknown code (no screen of its kind) is logged and
+    // the level stays as it is; while a request waits, a second one is logged and dropped.
+    bool RequestMiniGame(int32_t code, bool fromCombination);
+    // The quest of an accepted use waits for the mini-game of the code.
+    bool RequestMiniGameForUse(int32_t code, int32_t stageIndex, int32_t questIndex, int32_t questKey);
+    // Back from a solved or skipped mini-game: unless it was opened from a paper, the waiting
+    // quest is completed and its objects follow (the target plays its reaction, the item is
+    // consumed); a skip raises the skip count, a solve the solved count; the music resumes and
+    // the request is cleared.
+    void OnMiniGameDone(bool skipped);
+    // Back from a mini-game left unsolved: no quest completes; the request is cleared and the
+    // selected unit lets go of its target.
+    void OnMiniGameLeft();
     // Fires a trigger key to the objects, rooms and roof parts that wait for it.
     void ApplyTriggerKey(int32_t key, bool questListsUpdated, const HotelObjects::STriggerContext* context);
 

@@ -185,6 +185,11 @@ public:
                                std::vector<bool>& goalDone, std::vector<Engine::CString>& goalTexts) const;
     // The index of the current stage (1 the first chapter's); -1 from a manager without it.
     virtual int32_t GetCurrentStageIndex() const;
+
+    // ---- The mini-games' statistics ----
+    // The running clock the manager's own statistics lines print (seconds of play); 0 from a
+    // manager without it.
+    virtual float GetPlayTime() const { return 0.0f; }
 };
 
 // The level's tutorial: the steps built from the scene layer "Tutorial", and the current one.

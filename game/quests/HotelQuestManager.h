@@ -158,6 +158,8 @@ public:
     bool IsUseQuestTarget(int32_t objectId) const override { return IsMiniGameTarget(objectId); }
     void OnItemCollected(int32_t itemId, int32_t quantity) override { OnInventoryCountChanged(itemId, quantity); }
     float GetSoundClock() const override { return static_cast<float>(soundClock); }
+    // The mini-games' statistics lines print the play clock.
+    float GetPlayTime() const override { return playTime; }
     void SetSoundClock(float seconds) override { soundClock = seconds; }
     // The item panels' questions. The combine button asks about the level's own inventory,
     // which the ids list.

@@ -81,10 +81,11 @@ void SetUnitHelp(CHotelLevel* level, bool /*on*/, int32_t /*unitMask*/, const En
         level->RefuseOnce("SetUnitHelp", "the units' help balloons");
 }
 
-void RequestMiniGame(CHotelLevel* level, int32_t /*code*/, bool /*fromCombination*/)
+// ---- The mini-game a completed combination asks for ----
+void RequestMiniGame(CHotelLevel* level, int32_t code, bool fromCombination)
 {
     if (level)
-        level->RefuseOnce("RequestMiniGame", "the level's mini-game request");
+        level->RequestMiniGame(code, fromCombination);
 }
 
 void UpdateGoals(CHotelLevel* level)

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/app/Timer.h"
+#include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/sound/PartSound.h"
@@ -68,6 +69,8 @@ void RegisterMiniGameMaker(int32_t miniGameKind, HotelMiniGameMaker maker)
         MiniGameMakers().erase(miniGameKind);
 }
 
+bool HasMiniGameMaker(int32_t code) { return MiniGameMakers().count(MiniGameKindOf(code)) != 0; }
+
 CHotelPartManager::CHotelPartManager(CHotelGameApplication* application) : m_application(application) {}
 
 CHotelPartManager::~CHotelPartManager()
@@ -104,6 +107,15 @@ void CHotelPartManager::LoadGlobalSettings()
     m_settings.Clear();
     m_settings.GetRegistry().Clear();
     m_settings.LoadFromXML(kGlobalSettings);
+}
+
+int32_t CHotelPartManager::GetIntSetting(const char* name) const
+{
+    Engine::CSettingValue* value = m_settings.GetSetting(name);
+    auto* number = Engine::DynamicCast<Engine::CIntSetting>(value);
+    if (!number)
+        throw Engine::CException("CHotelPartManager::GetIntSetting(...) : FAILED : Setting '%s' is not an int", name);
+    return number->GetValue();
 }
 
 float CHotelPartManager::GetFloatSetting(const char* name) const
@@ -317,9 +329,21 @@ ref_ptr<CHotelPart> CHotelPartManager::CreatePart(int32_t kind, double t)
         ref_ptr<CHotelMiniGamePartBase> miniGame = CreateMiniGame();
         if (!miniGame) {
             m_application->EndLoading();
-            return nullptr;
+            return ReturnToGameInstead(t);
         }
-        miniGame->Start(0.0, t);
+        // A mini-game whose data cannot be played (a missing or empty board layer, a count or
+        // index out of range) refuses at its start: the game goes on in the level, unsolved.
+        try {
+            miniGame->Start(0.0, t);
+        } catch (const Engine::CException& error) {
+            CLog::Get().WriteLine("CHotelPartManager::CreatePart(...) : the mini-game of code 0x%X cannot start (%s), "
+                                  "the game returns to the level",
+                                  unsigned(miniGameCode), error.what());
+            miniGame->Stop();
+            miniGame.Reset();
+            m_application->EndLoading();
+            return ReturnToGameInstead(t);
+        }
         m_application->EndLoading();
         miniGameFinished = false;
         miniGameSkipped = false;
@@ -353,6 +377,17 @@ ref_ptr<CHotelPart> CHotelPartManager::CreatePart(int32_t kind, double t)
     }
     m_application->EndLoading();
     return part;
+}
+
+ref_ptr<CHotelPart> CHotelPartManager::ReturnToGameInstead(double t)
+{
+    if (!m_gamePart.IsAlive())
+        return nullptr;
+    m_state = kStateInGame;
+    miniGameFinished = false;
+    miniGameSkipped = false;
+    m_gamePart->ResumeAfterMiniGame(t);
+    return m_gamePart;
 }
 
 ref_ptr<CHotelMiniGamePartBase> CHotelPartManager::CreateMiniGame()

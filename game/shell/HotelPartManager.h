@@ -11,7 +11,8 @@
 // from 3 back to 5 after saving. The main menu, the game and the mini-game screens belong to
 // later subsystems: they register their makers (RegisterPartMaker, RegisterMiniGameMaker);
 // a state whose screen has no maker is refused with a log line when the switch reaches it
-// (the screen then stays black under the cursor).
+// (the screen then stays black under the cursor), except a mini-game: one that has no maker
+// or throws at its start is logged and the game screen comes back at once.
 //
 // The part manager also holds what all screens share: the common part with its resource set
 // (fonts, shared samples, the loading scene), the common part's dialog manager, the named game
@@ -65,6 +66,9 @@ using HotelMiniGameMaker = Engine::ref_ptr<CHotelMiniGamePartBase> (*)(CHotelPar
 // Null unregisters. Registrations are process-wide.
 void RegisterPartMaker(int32_t partKind, HotelPartMaker maker);
 void RegisterMiniGameMaker(int32_t miniGameKind, HotelMiniGameMaker maker);
+// Whether a screen is registered for the kind of a mini-game code (code AND 0xFFFF00): the game
+// asks before it leaves the level for a mini-game.
+bool HasMiniGameMaker(int32_t code);
 
 using FloatCurve = Engine::KeyFramer::COneTimeEasyCurve<float>;
 
@@ -97,6 +101,8 @@ public:
     // The named float; throws "Can't find setting named '%s'" when it is missing, and the same
     // kind of error naming the value when it is not a float.
     float GetFloatSetting(const char* name) const;
+    // The named int; throws as GetFloatSetting does.
+    int32_t GetIntSetting(const char* name) const;
     Engine::CStdApplicationSettings& GetSettings() { return m_settings; }
 
     // Plays an effect of the common set's sound part.
@@ -156,6 +162,9 @@ private:
     void Switch(double t);
     Engine::ref_ptr<CHotelPart> CreatePart(int32_t kind, double t);
     Engine::ref_ptr<CHotelMiniGamePartBase> CreateMiniGame();
+    // A mini-game that could not be made or started: the state goes back to the game, whose
+    // part is resumed (the mini-game counts as left unsolved) and returned for the list.
+    Engine::ref_ptr<CHotelPart> ReturnToGameInstead(double t);
     void RemovePart(size_t index);
     void RemoveAllParts();
     // The veil over the game and the game itself while a mini-game is on screen.

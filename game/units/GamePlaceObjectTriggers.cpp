@@ -216,7 +216,7 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
         if (unit)
             unit->questionShow = 1;
     } else if (flags & kUseMiniGame) {
-        RefuseStoryStep("ApplyItem", "the level's mini-game request", id);
+        level->RequestMiniGameForUse(answer.actionArg, answer.questStageIndex, answer.questIndex, answer.questKeyId);
     } else if (flags & kUseSendsUnit) {
         const Engine::ref_ptr<CHotelUnit> selected = level->GetSelectedUnit();
         const Engine::ref_ptr<IGameObject> target = level->GetObjectById(answer.actionArg);
