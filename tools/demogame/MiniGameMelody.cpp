@@ -15,9 +15,9 @@ namespace {
 
 constexpr const char* kMelodySpr = "spr/minigame-melody.spr";
 constexpr int kMelodyRate = 22050;
-constexpr int kLampSize = 72;
-constexpr float kLampLeft = (1024.0f - kLampSize) / 2.0f;
-constexpr float kLampTop = 214.0f;
+constexpr int kLampSize = kMelodyLampSize;
+constexpr float kLampLeft = kMelodyLampLeft;
+constexpr float kLampTop = kMelodyLampTop;
 
 // The pads' colours, left to right: a rainbow, so that each pad reads as its own note.
 constexpr SColor kPadColours[kMelodyPads] = {{0.86, 0.24, 0.24}, {0.93, 0.52, 0.18}, {0.92, 0.80, 0.20},

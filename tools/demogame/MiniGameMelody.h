@@ -27,6 +27,10 @@ inline constexpr float kMelodyPadLeft = (1024.0f - 6.0f * kMelodyPadStep - kMelo
 inline constexpr float kMelodyPadTop = 380.0f;
 inline constexpr float kMelodyRegionInset = 10.0f;
 inline constexpr float kMelodyRegionSize = kMelodyPadSize - 2.0f * kMelodyRegionInset;
+// The lamp's square.
+inline constexpr int kMelodyLampSize = 72;
+inline constexpr float kMelodyLampLeft = (1024.0f - float(kMelodyLampSize)) / 2.0f;
+inline constexpr float kMelodyLampTop = 214.0f;
 
 // The place file, its sprite file and the sound files of the pads and the buzzer.
 void AddMiniGameMelodyFiles(std::vector<SFile>& files);
