@@ -40,9 +40,6 @@ void CHotelMiniGameMelody::Start(double dt, double t)
 {
     CHotelMiniGamePart::Start(dt, t);
     m_placeFile = GetData()->GetPlaceFileManager()->FindPlaceFile(kMelodyPlace);
-    // What the drawing needs is checked here, so that a broken scene never reaches a frame.
-    m_placeFile->GetLayer(kMelodyBackLayer);
-    m_placeFile->GetLayer(kMelodyIndicatorLayer);
     m_puzzle.Build(*m_placeFile);
 }
 

@@ -11,6 +11,9 @@ namespace {
 namespace PF = Engine::Graphics::PlaceFile;
 
 constexpr const char* kMelodyButtonsLayer = "Buttons";
+// Drawn every frame: checked when the puzzle is built, so that a broken scene never reaches a
+// frame.
+constexpr const char* kMelodyDrawnLayers[] = {"Back", "Indicator"};
 constexpr const char* kMelodyRegionLayer = "ButtonsActiveRgn";
 constexpr const char* kMelodyRegionObject = "ActiveRgn";
 // The tune, as button numbers.
@@ -38,6 +41,8 @@ SSpriteRect SpriteRectOf(PF::CPlaceFileSpriteObject& object)
 
 void CMelodyPuzzle::Build(PF::CPlaceFile& file)
 {
+    for (const char* layer : kMelodyDrawnLayers)
+        file.GetLayer(layer);
     m_melody.assign(std::begin(kMelodyNotes), std::end(kMelodyNotes));
     m_notesToRepeat = int32_t(m_melody.size());
     PF::CPlaceFileLayer* buttons = file.GetLayer(kMelodyButtonsLayer);

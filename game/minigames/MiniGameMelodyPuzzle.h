@@ -77,7 +77,8 @@ public:
 
     // The melody and the buttons from the scene: layer "Buttons" (one button per object, in
     // order) and the clickable region template "ActiveRgn" of layer "ButtonsActiveRgn", placed
-    // relative to the first button. Throws the scene's errors for a missing layer or object,
+    // relative to the first button; the layers the screen draws ("Back", "Indicator") must
+    // exist as well. Throws the scene's errors for a missing layer or object,
     // "Incompatible region type in '%s', SpriteObject requested" for an object that is not a
     // sprite, and "Melody puzzle: layer '%s' holds no note button" for an empty "Buttons".
     void Build(Engine::Graphics::PlaceFile::CPlaceFile& file);

@@ -405,7 +405,12 @@ TEST_F(MelodyPuzzle, SceneErrorsAreRefusedAtBuild)
         std::function<void(DemoGame::CPlaceBuilder&)> make;
         const char* message;
     };
+    // Every case has the drawn layers unless it is about them.
     const std::vector<SCase> cases = {
+        {"place/no-back.place", [](DemoGame::CPlaceBuilder& place) { place.Layer("Indicator"); },
+         "Can't find layer 'Back' in place file 'place/no-back.place'"},
+        {"place/no-indicator.place", [](DemoGame::CPlaceBuilder& place) { place.Layer("Back"); },
+         "Can't find layer 'Indicator' in place file 'place/no-indicator.place'"},
         {"place/no-buttons.place",
          [](DemoGame::CPlaceBuilder& place) {
              place.Layer("Buttons");
@@ -436,6 +441,11 @@ TEST_F(MelodyPuzzle, SceneErrorsAreRefusedAtBuild)
     };
     for (const SCase& c : cases) {
         DemoGame::CPlaceBuilder place(1024, 768);
+        if (std::string(c.name).find("no-back") == std::string::npos &&
+            std::string(c.name).find("no-indicator") == std::string::npos) {
+            place.Layer("Back");
+            place.Layer("Indicator");
+        }
         c.make(place);
         m_folder.SaveBytes(c.name, place.Bytes());
         ref_ptr<CPlaceFile> file = m_screen->LoadPlaceFile(c.name, false);
