@@ -10,18 +10,29 @@
 #include <string>
 #include <vector>
 
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/level/HotelRoom.h"
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/HotelMiniGameMenu.h"
 #include "game/minigames/MiniGameMelody.h"
 #include "game/minigames/MiniGameRegistration.h"
+#include "game/quests/StoryMaker.h"
+#include "game/units/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tools/demogame/MiniGameMelody.h"
+#include "tools/demogame/StoryWorld.h"
 
 namespace MiniGameMelodyTest {
 
 using GameScreenTest::CGameScreenFixture;
 
 constexpr int32_t kMelodyCode = 0x801;
+// The story's row that opens the melody: the woman uses the expo hall's first device; the
+// quest's key and trigger key.
+constexpr int32_t kWoman = 50001;
+constexpr int32_t kMelodyDevice = 15108;
+constexpr int32_t kMelodyQuest = 15204;
+constexpr int32_t kExpoHallKey = 14305;
 
 int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
 bool IsRed(uint32_t p)
@@ -37,11 +48,39 @@ protected:
     {
         CGameScreenFixture::SetUp();
         HotelMiniGames::RegisterMiniGameScreens();
+        // As the program does at start: every level loaded gets the story's stages and quests.
+        HotelStory::RegisterStoryMaker();
     }
     void TearDown() override
     {
         CGameScreenFixture::TearDown();
         HotelMiniGames::UnregisterMiniGameScreens();
+        InstallStoryMaker(nullptr);
+    }
+
+    template <class TCondition>
+    bool StepUntil(TCondition condition, double seconds)
+    {
+        for (int i = 0; i < int(seconds * 10.0) && !condition(); ++i)
+            Step();
+        return condition();
+    }
+    // Waits until the melody's screen is on and its transition over.
+    void WaitForMelody()
+    {
+        for (int i = 0; i < 80 && (!Melody() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Melody()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+    }
+    // Waits until the game screen is back.
+    void WaitForGame()
+    {
+        for (int i = 0; i < 200 && (Melody() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_FALSE(Melody());
+        ASSERT_TRUE(Game());
+        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
     }
 
     CHotelMiniGameMelody* Melody()
@@ -59,10 +98,8 @@ protected:
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(Level()->RequestMiniGame(kMelodyCode, false));
-        for (int i = 0; i < 80 && (!Melody() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Melody()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
+        WaitForMelody();
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Melody()->GetCodeWord(), 0x800);
         EXPECT_EQ(Melody()->GetVariant(), 1);
         EXPECT_FALSE(Melody()->WantsMiniGameMusic());
@@ -148,11 +185,8 @@ TEST_F(MiniGameMelody, TheDemonstratedTuneIsPlayedBackByClicksAndSolvesThePuzzle
     Frame([] {});
 
     // The result box shows, then the screen leaves by itself and the game screen comes back.
-    for (int i = 0; i < 200 && (Melody() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-        Step();
-    EXPECT_FALSE(Melody());
-    ASSERT_TRUE(Game());
-    EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameFinished);
     EXPECT_FALSE(Parts().miniGameSkipped);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_2048_VARIANT_1 = ")) << m_work->LogText();
@@ -200,6 +234,39 @@ TEST_F(MiniGameMelody, AWrongNoteFlashesTheLampAndTheTuneStartsAgain)
         ClickPad(note);
     Step();
     EXPECT_TRUE(Melody()->finished);
+}
+
+// The story's way in: the woman uses the expo hall's first device; the quest waits for the
+// puzzle, which the test plays back; back in the level the quest is solved.
+TEST_F(MiniGameMelody, TheExpoDeviceOpensTheMelodyAndItsQuestCompletesWhenSolved)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Level()->GetQuestManager());
+    ASSERT_FALSE(Level()->GetQuestManager()->IsQuestSolved(kMelodyQuest));
+    // The hall is opened and the woman brought beside the device (the story's way there is
+    // long); the player's input is let in as in the other tests of the game screen.
+    Level()->inputEnabled = true;
+    Level()->ApplyTriggerKey(kExpoHallKey, false, nullptr);
+    ASSERT_TRUE(Level()->FindRoom(DemoGame::StoryIds::kExpoHall)->active);
+    Level()->WakeUnitAtObject(1 << (kWoman - 50001), kMelodyDevice);
+    ClickControl(Controls(), HotelGameScreen::kFirstUnitIcon, 0.5);
+    ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), kWoman);
+    RunFor(3.0);
+    Level()->pendingObjectUse = kMelodyDevice;
+    ASSERT_TRUE(StepUntil([&] { return Melody() != nullptr; }, 60.0)) << m_work->LogText();
+    WaitForMelody();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Level()->GetQuestManager()->IsQuestSolved(kMelodyQuest)) << "the quest waits for the puzzle";
+    const std::vector<int32_t> tune = WatchDemonstration();
+    ASSERT_EQ(tune.size(), 7u);
+    for (int32_t note : tune)
+        ClickPad(note);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(1.0);
+    EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kMelodyQuest)) << m_work->LogText();
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_2048_VARIANT_1 = "));
 }
 
 } // namespace MiniGameMelodyTest
