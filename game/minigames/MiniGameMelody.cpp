@@ -64,7 +64,10 @@ bool CHotelMiniGameMelody::Update(double dt, double t)
     if (!manager->GetApplication()->IsLastStep() || manager->GetFadeInCurve().IsAlive())
         return true;
     const SMelodyPointer pointer = ReadPointer();
-    GetMenu()->GetMiniGameDlg()->cursorKind = m_puzzle.Advance(t, dt, pointer);
+    const int32_t cursor = m_puzzle.Advance(t, dt, pointer);
+    // A dialog file that names another class for the mini-game dialog has no cursor to set.
+    if (CHotelMiniGameDlg* dialog = GetMenu()->GetMiniGameDlg())
+        dialog->cursorKind = cursor;
     if (m_puzzle.IsSolved() || skipped) {
         ShowMiniGameResult(this);
         return OnMiniGameSolved(this);
