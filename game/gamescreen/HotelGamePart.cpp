@@ -613,9 +613,10 @@ void CHotelGamePart::SetCameraPoint(const Engine::Geometry::CVector2& point)
         m_level->SetCameraPosition(point);
 }
 
-void CHotelGamePart::SetMiniGameMusic(bool /*off*/)
+void CHotelGamePart::SetMiniGameMusic(bool off)
 {
-    RefuseOnce(kRefusedMusic, "SetMiniGameMusic", "the level's music");
+    if (m_level)
+        m_level->PlayMiniGameMusic(off);
 }
 
 double CHotelGamePart::GetSkipFillTime() const { return m_level ? m_level->GetSkipFillTime() : 0.0; }

@@ -617,6 +617,8 @@ public:
     // Back from a mini-game left unsolved: no quest completes; the request is cleared and the
     // selected unit lets go of its target.
     void OnMiniGameLeft();
+    // Music channel 0 plays "minigame" (nothing when silent); channel 1 falls silent.
+    void PlayMiniGameMusic(bool silent);
     // Fires a trigger key to the objects, rooms and roof parts that wait for it.
     void ApplyTriggerKey(int32_t key, bool questListsUpdated, const HotelObjects::STriggerContext* context);
 

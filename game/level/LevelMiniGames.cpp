@@ -2,7 +2,9 @@
 // mini-game screen, and the return from it, which completes the quest that waited for the
 // puzzle (solved or skipped) or leaves it open (left by the back button).
 #include "engine/core/io/Log.h"
+#include "engine/sound/PartSound.h"
 #include "game/level/HotelLevel.h"
+#include "game/shell/HotelData.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/units/HotelUnit.h"
 
@@ -75,4 +77,14 @@ void CHotelLevel::OnMiniGameLeft()
     if (const ref_ptr<HotelObjects::CHotelUnit> unit = GetSelectedUnit())
         unit->SetTargetObject(nullptr);
     ClearMiniGameRequest(*this);
+}
+
+void CHotelLevel::PlayMiniGameMusic(bool silent)
+{
+    const ref_ptr<HotelData::CHotelCommonData>* common = m_partManager ? &m_partManager->GetCommonData() : nullptr;
+    Engine::Sound::CPartSound* sound = common && *common ? (*common)->GetSoundPart().Get() : nullptr;
+    if (!sound)
+        return;
+    sound->PlayMusic(0, silent ? nullptr : "minigame", -1.0);
+    sound->PlayMusic(1, nullptr, -1.0);
 }

@@ -14,6 +14,7 @@
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameMelody.h"
+#include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/UnitBalloons.h"
 #include "tools/pak/PakWriter.h"
@@ -257,9 +258,6 @@ std::string LevelStringsXml()
     // The need balloons over the units.
     for (const auto& [id, text] : UnitBalloonLocaleStrings())
         xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
-    // The melody puzzle's help.
-    for (const auto& [id, text] : MiniGameMelodyLocaleStrings())
-        xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
     return xml;
 }
 
@@ -285,6 +283,9 @@ std::string GlobalXml(const SOptions& options)
         values[name] = value;
     for (const auto& [name, value] : CommandGlobalValues())
         values[name] = value;
+    // The mini-game screens.
+    for (const auto& [name, value] : MiniGameGlobalValues())
+        values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -307,6 +308,8 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            MainMenuStringsXml() +
            LevelStringsXml() +
            GameScreenStringsXml() +
+           // The mini-game screens.
+           MiniGameStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"
@@ -343,6 +346,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     AddGameScreenFiles(files);
     // The melody puzzle's scene, sprites and sounds.
     AddMiniGameMelodyFiles(files);
+    // The mini-game screens' dialogs, sprites and effects.
+    AddMiniGameMenuFiles(files);
     return files;
 }
 

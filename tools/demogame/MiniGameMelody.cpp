@@ -280,11 +280,4 @@ std::vector<SoundGen::BankEntry> MiniGameMelodySoundEntries()
     return entries;
 }
 
-std::map<std::string, std::string> MiniGameMelodyLocaleStrings()
-{
-    return {{"MINIGAME_MELODY_HELP",
-             "Listen to the chimes and watch the pads light up. Then play the same tune back, "
-             "pad by pad. A wrong note starts the tune again from the beginning."}};
-}
-
 } // namespace DemoGame

@@ -2,13 +2,13 @@
 // The melody puzzle's data: a music corner of the hotel's lounge with a row of seven
 // chime pads and a signal lamp ("place/MiniGameMelody.place" with its sprites in
 // "spr/minigame-melody.spr"), one distinct chime per pad and a buzzer for a wrong note
-// (the sound part "minigame"), and the help text.
+// (the sound part "minigame"). The help text comes with the mini-game dialogs' texts
+// (MiniGameMenu.h).
 //
 // The place file is laid out for the mini-game dialog's 1024 x 768: layer "Back" (the room),
 // "Buttons" (the seven pads, left to right, frames 0 idle, 1 lit, 2 glow), "ButtonsActiveRgn"
 // with the sprite object "ActiveRgn" (the clickable square of the first pad, inset from its picture),
 // and "Indicator" with "indicator" (frame 0 quiet, 1 the wrong-note flash).
-#include <map>
 #include <string>
 #include <vector>
 
@@ -36,8 +36,6 @@ inline constexpr float kMelodyLampTop = 214.0f;
 void AddMiniGameMelodyFiles(std::vector<SFile>& files);
 // The entries of the sound part "minigame": "melody_note0" .. "melody_note6", "melody_wrong".
 std::vector<SoundGen::BankEntry> MiniGameMelodySoundEntries();
-// "MINIGAME_MELODY_HELP".
-std::map<std::string, std::string> MiniGameMelodyLocaleStrings();
 // The pitch of pad i's chime in hertz (rising from left to right, every pad its own).
 double MelodyPadHertz(int pad);
 

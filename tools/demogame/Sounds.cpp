@@ -6,6 +6,7 @@
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameMelody.h"
+#include "tools/demogame/MiniGameMenu.h"
 #include "tools/soundgen/SoundBankXml.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -268,6 +269,9 @@ std::vector<SFile> MakeSounds()
     // The level's background music.
     for (SFile& track : GameMusicFiles())
         files.push_back(std::move(track));
+    // The mini-game music and the puzzle's completion chime.
+    for (SFile& sound : MiniGameSoundFiles())
+        files.push_back(std::move(sound));
     std::vector<SoundGen::BankPart> parts = {
         {"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
                      Music("intro", "intro", {{"preload", "yes"}}),
@@ -322,6 +326,13 @@ std::vector<SFile> MakeSounds()
     for (SoundGen::BankPart& part : parts)
         if (part.name == "minigame")
             for (SoundGen::BankEntry& entry : MiniGameMelodySoundEntries())
+                part.entries.push_back(std::move(entry));
+    // The mini-game music beside the level's, and the puzzles' own effects.
+    for (SoundGen::BankEntry& entry : MiniGameMusicEntries())
+        parts.front().entries.push_back(std::move(entry));
+    for (SoundGen::BankPart& part : parts)
+        if (part.name == "minigame")
+            for (SoundGen::BankEntry& entry : MiniGameSoundEntries())
                 part.entries.push_back(std::move(entry));
     for (SoundGen::BankPart& part : parts)
         if (part.name == "game")

@@ -1,0 +1,510 @@
+// The mini-game screen over the running game: a request of the level opens it with its
+// transition, the help panel, the skip and the result box answer real clicks, the statistics
+// lines reach the log and the game comes back to the level with the solved or skipped flags.
+// The puzzle is the test's own: a square in the middle of the screen that a left press inside
+// it solves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/controls/ControlsBuilder.h"
+#include "engine/controls/ControlsManager.h"
+#include "engine/controls/ControlsRegistration.h"
+#include "engine/core/io/Locale.h"
+#include "engine/reflection/Registry.h"
+#include "game/level/HotelLevel.h"
+#include "game/minigames/HotelMiniGameDlg.h"
+#include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/HotelMiniGamePart.h"
+#include "game/minigames/MiniGameConstants.h"
+#include "game/minigames/MiniGameRegistration.h"
+#include "game/quests/HotelQuestManager.h"
+#include "game/quests/HotelStage.h"
+#include "game/quests/StoryMaker.h"
+#include "game/shell/ShellConstants.h"
+#include "game/ui/HotelLocale.h"
+#include "game/ui/MenuButton.h"
+#include "game/ui/MenuStatic.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+
+namespace MiniGameTest {
+
+using Engine::ref_ptr;
+using namespace HotelMiniGames;
+
+constexpr int32_t kPuzzleKind = HotelShell::kMiniGameCircles;
+constexpr int32_t kPuzzleCode = kPuzzleKind | 1;
+constexpr int32_t kBrokenKind = HotelShell::kMiniGameArrows;
+// The board: a square about the centre of the 1024 x 768 window.
+constexpr int kBoardCentreX = 512, kBoardCentreY = 384, kBoardHalf = 50;
+
+class CTestPuzzleMenu : public CHotelMiniGameMenu
+{
+    ORV_CLASS_DESC_BASE(CTestPuzzleMenu, CHotelMiniGameMenu)
+
+public:
+    using CHotelMiniGameMenu::CHotelMiniGameMenu;
+    Engine::CString GetExtraPlaceFile() const override { return {}; }
+    void CreateGameControls() override {}
+};
+
+class CTestPuzzle : public CHotelMiniGamePart
+{
+    ORV_CLASS_DESC_BASE(CTestPuzzle, CHotelMiniGamePart)
+
+public:
+    explicit CTestPuzzle(CHotelPartManager* partManager) : CHotelMiniGamePart(partManager) {}
+
+    ref_ptr<CHotelMiniGameMenu> CreateMenu() override
+    {
+        return ref_ptr<CHotelMiniGameMenu>(new CTestPuzzleMenu(this, m_partManager));
+    }
+    ref_ptr<HotelData::CHotelMiniGameData> CreateData(CHotelGameApplication* application) override
+    {
+        return ref_ptr<HotelData::CHotelMiniGameData>(new HotelData::CHotelMiniGameData(application));
+    }
+    Engine::CString GetHelpText() const override
+    {
+        return HotelUi::GetActiveLocaleManager()->FindString("MINIGAME_CIRCLES_HELP");
+    }
+    bool Update(double dt, double t) override
+    {
+        if (!CHotelMiniGamePart::Update(dt, t))
+            return false;
+        const bool over = std::abs(m_partManager->GetPointerX() - kBoardCentreX) < kBoardHalf &&
+                          std::abs(m_partManager->GetPointerY() - kBoardCentreY) < kBoardHalf;
+        if (CHotelMiniGameDlg* dialog = GetMenu()->GetMiniGameDlg())
+            dialog->cursorKind = finished ? 1 : over ? 12 : 1;
+        if (!finished && over && m_partManager->IsLeftPressed())
+            solved = true;
+        if (solved || skipped) {
+            ShowMiniGameResult(this);
+            return OnMiniGameSolved(this);
+        }
+        return true;
+    }
+    bool solved = false;
+};
+
+// A puzzle whose board layer is missing from its data: it refuses at its start.
+class CBrokenBoardPuzzle : public CTestPuzzle
+{
+    ORV_CLASS_DESC_BASE(CBrokenBoardPuzzle, CTestPuzzle)
+
+public:
+    using CTestPuzzle::CTestPuzzle;
+    void Start(double dt, double t) override
+    {
+        CTestPuzzle::Start(dt, t);
+        ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> place =
+            GetData()->GetPlaceFileManager()->FindPlaceFile(kMenuPlace);
+        FindBoardLayer(*place, "Field");
+    }
+};
+
+ref_ptr<CHotelMiniGamePartBase> MakeTestPuzzle(CHotelPartManager& partManager)
+{
+    return ref_ptr<CHotelMiniGamePartBase>(new CTestPuzzle(&partManager));
+}
+
+ref_ptr<CHotelMiniGamePartBase> MakeBrokenPuzzle(CHotelPartManager& partManager)
+{
+    return ref_ptr<CHotelMiniGamePartBase>(new CBrokenBoardPuzzle(&partManager));
+}
+
+class MiniGameScreen : public GameScreenTest::CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        RegisterMiniGameScreens();
+        RegisterMiniGameMaker(kPuzzleKind, &MakeTestPuzzle);
+        RegisterMiniGameMaker(kBrokenKind, &MakeBrokenPuzzle);
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        UnregisterMiniGameScreens();
+    }
+
+    CTestPuzzle* Puzzle()
+    {
+        for (const auto& part : Parts().GetParts())
+            if (auto* puzzle = Engine::DynamicCast<CTestPuzzle>(part.Get()))
+                return puzzle;
+        return nullptr;
+    }
+    CHotelMiniGameMenu* PuzzleMenu() { return Puzzle() ? Puzzle()->GetMenu().Get() : nullptr; }
+    Engine::Controls::CBaseControl* PuzzleControl(int32_t id) { return PuzzleMenu()->miniGameDlg->GetChildByID(id); }
+    bool GameInList()
+    {
+        for (const auto& part : Parts().GetParts())
+            if (part.Get() == Parts().GetGamePart().Get())
+                return true;
+        return false;
+    }
+    // One step with its frame drawn (the text effects advance as they are drawn).
+    void DrawnStep()
+    {
+        Step();
+        Frame([] {});
+    }
+
+    // The level asks for the puzzle; the game screen leaves for it at its next step. Stops at
+    // the first step of the mini-game screen, while its transition begins.
+    void RequestPuzzle(int32_t code = kPuzzleCode)
+    {
+        ASSERT_TRUE(Level()->RequestMiniGame(code, false)) << m_work->LogText();
+        for (int i = 0; i < 20 && !Puzzle(); ++i)
+            Step();
+        ASSERT_TRUE(Puzzle()) << "mode " << Game()->GetMode() << ", state " << Parts().GetState() << ", requested "
+                              << Level()->miniGameRequested;
+    }
+    void OpenPuzzle()
+    {
+        RequestPuzzle();
+        ASSERT_FALSE(HasFatalFailure());
+        for (int i = 0; i < 40 && Parts().IsInTransition(); ++i)
+            Step();
+        ASSERT_FALSE(Parts().IsInTransition());
+        // The help panel opens by itself once the fade has gone and settles within 0.6 s.
+        RunFor(1.0);
+    }
+    void WaitForGame()
+    {
+        for (int i = 0; i < 80 && (Puzzle() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            DrawnStep();
+        ASSERT_FALSE(Puzzle()) << m_work->LogText();
+        ASSERT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+        ASSERT_TRUE(GameInList());
+    }
+    Engine::CString Text(const char* key) { return HotelUi::GetActiveLocaleManager()->FindString(key); }
+};
+
+// The request opens the screen with its spin and zoom over the game, which stays alive beside
+// the list; the help panel opens by itself and follows the fold and unfold buttons; a click on
+// the board solves the puzzle; without a further click the result box leaves by itself once
+// both its lines are printed; the game learns the solve and the statistics lines are written.
+TEST_F(MiniGameScreen, RequestOpensThePuzzleOverTheGameAndASolvedPuzzleReturnsToTheLevel)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    RequestPuzzle();
+    ASSERT_FALSE(HasFatalFailure());
+    // The transition: the game part lives outside the list, drawn under the incoming screen.
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateMiniGame);
+    EXPECT_EQ(Puzzle()->GetCodeWord(), kPuzzleKind);
+    EXPECT_EQ(Puzzle()->GetVariant(), 1);
+    EXPECT_TRUE(Parts().GetGamePart().IsAlive());
+    EXPECT_FALSE(GameInList());
+    EXPECT_TRUE(Parts().IsInTransition());
+    EXPECT_FALSE(Level()->miniGameRequested);
+    Frame([] {});
+    for (int i = 0; i < 40 && Parts().IsInTransition(); ++i)
+        DrawnStep();
+    ASSERT_FALSE(Parts().IsInTransition());
+    RunFor(1.0);
+
+    // Help: open by itself; the fold button closes it, the tab opens it again.
+    CHotelMiniGameMenu* menu = PuzzleMenu();
+    EXPECT_TRUE(menu->panelOpen);
+    EXPECT_TRUE(PuzzleControl(kPanelOpen)->IsVisible(false));
+    EXPECT_FALSE(PuzzleControl(kPanelClosed)->IsVisible(false));
+    EXPECT_EQ(PuzzleControl(kHelpText)->GetText(), Text("MINIGAME_CIRCLES_HELP"));
+    // The balloon and its buttons lie on the screen.
+    for (int32_t id : {kPanelOpen, kHelpBalloon, kHelpText}) {
+        SCOPED_TRACE(id);
+        const Engine::Controls::SControlRect r = PuzzleControl(id)->GetScreenRect();
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, 1024);
+        EXPECT_LE(r.bottom, 768);
+    }
+    ClickControl(menu->miniGameDlg.Get(), kPanelOpen);
+    EXPECT_FALSE(menu->panelOpen);
+    EXPECT_FALSE(PuzzleControl(kPanelOpen)->IsVisible(false));
+    EXPECT_TRUE(PuzzleControl(kPanelClosed)->IsVisible(false));
+    ClickControl(menu->miniGameDlg.Get(), kPanelClosed);
+    EXPECT_TRUE(menu->panelOpen);
+    EXPECT_TRUE(PuzzleControl(kPanelOpen)->IsVisible(false));
+    // A press on the help text shows it whole at once.
+    ClickControl(menu->miniGameDlg.Get(), kHelpText, 0.2);
+    EXPECT_FALSE(GetMixin(PuzzleControl(kHelpText))->printing);
+
+    // The board: the dialog reports the hand over it, and a press there solves the puzzle.
+    MoveTo(kBoardCentreX, kBoardCentreY);
+    Step();
+    Step();
+    EXPECT_EQ(menu->GetMiniGameDlg()->cursorKind, 12);
+    Button(kBoardCentreX, kBoardCentreY, true);
+    Step();
+    Button(kBoardCentreX, kBoardCentreY, false);
+    Step();
+    ASSERT_TRUE(Puzzle());
+    EXPECT_TRUE(Puzzle()->finished);
+    EXPECT_FALSE(Puzzle()->skipped);
+    EXPECT_TRUE(PuzzleControl(kResultBox)->IsVisible(false));
+    EXPECT_EQ(PuzzleControl(kResultBox)->GetText(), Text("PUZZLE_COMPLETE_1"));
+    // The skip button no longer takes clicks.
+    EXPECT_TRUE(PuzzleControl(kSkipButton)->HasStyle(Engine::Controls::STYLE_FADING));
+
+    // No click: the box's second stage, then back to the game once both lines are printed.
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Parts().miniGameFinished);
+    EXPECT_FALSE(Parts().miniGameSkipped);
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_EQ(Level()->requestedMiniGame, -1);
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1 = ")) << m_work->LogText();
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1_TIME = "));
+    EXPECT_FALSE(Logged("_SKIPPED"));
+    // The level runs on: a further second of play.
+    RunFor(1.0);
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+}
+
+// The skip button charges over the level's fill time (one more skip each time), a press before
+// it is full does nothing, "no" closes the question and changes nothing, "yes" shows the skipped
+// texts; a click then leaves, and the level counts the skip.
+TEST_F(MiniGameScreen, SkipChargesThenTheConfirmedSkipReturnsSkipped)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Level()->miniGameSkipCount = 1;
+    OpenPuzzle();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelMiniGameMenu* menu = PuzzleMenu();
+    const double fill = Level()->GetFloatSetting("MINIGAME_SKIP_FILL_TIME");
+    const double add = Level()->GetFloatSetting("MINIGAME_SKIP_FILL_ADD_TIME");
+    EXPECT_DOUBLE_EQ(menu->skipChargeTime, fill + add);
+    EXPECT_TRUE(menu->GetMiniGameDlg()->skipOffered);
+    EXPECT_TRUE(PuzzleControl(kSkipButton)->IsVisible(false));
+    EXPECT_EQ(static_cast<CMenuStatic*>(PuzzleControl(kSkipPicture))->frame, 0);
+    auto* skip = static_cast<CMenuMiniGameSkipButton*>(PuzzleControl(kSkipButton));
+    ASSERT_LT(skip->fill, 1.0f);
+    ClickControl(menu->miniGameDlg.Get(), kSkipButton, 0.2);
+    EXPECT_FALSE(menu->skipDlg->IsVisible(false));
+
+    RunFor(fill + add);
+    ASSERT_GE(skip->fill, 1.0f);
+    ClickControl(menu->miniGameDlg.Get(), kSkipButton);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    ClickControl(menu->skipDlg.Get(), kSkipNo);
+    EXPECT_FALSE(menu->skipDlg->IsVisible(false));
+    EXPECT_FALSE(Puzzle()->skipped);
+    EXPECT_FALSE(Puzzle()->finished);
+    EXPECT_FALSE(Parts().miniGameSkipped);
+
+    ClickControl(menu->miniGameDlg.Get(), kSkipButton);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    ClickControl(menu->skipDlg.Get(), kSkipYes);
+    ASSERT_TRUE(Puzzle());
+    EXPECT_TRUE(Puzzle()->skipped);
+    EXPECT_TRUE(Puzzle()->finished);
+    EXPECT_TRUE(Parts().miniGameSkipped);
+    EXPECT_TRUE(Parts().miniGameFinished);
+    EXPECT_EQ(PuzzleControl(kResultBox)->GetText(), Text("PUZZLE_SKIPPED_1"));
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1_SKIPPED = ")) << m_work->LogText();
+
+    // A click anywhere leaves.
+    Click(700, 600);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Level()->miniGameSkipCount, 2);
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1 = "));
+}
+
+// The back button leaves at once: nothing is solved, no statistics are written, the request is
+// gone, and a new request opens the puzzle again.
+TEST_F(MiniGameScreen, BackButtonLeavesThePuzzleUnsolved)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    OpenPuzzle();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickControl(PuzzleMenu()->miniGameDlg.Get(), kBackButton, 0.1);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Parts().miniGameFinished);
+    EXPECT_FALSE(Parts().miniGameSkipped);
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore);
+    EXPECT_FALSE(Logged("SURVEY: MINIGAME_"));
+    EXPECT_FALSE(Level()->miniGameRequested);
+    OpenPuzzle();
+    EXPECT_FALSE(HasFatalFailure());
+}
+
+// A code whose kind has no screen never leaves the level: the level's request is refused with
+// a line, and a request that reaches the part manager all the same comes back to the game.
+TEST_F(MiniGameScreen, UnknownCodeIsLoggedAndTheGameStaysInTheLevel)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int32_t code : {0x10201, 0xC01, 0, -1}) {
+        SCOPED_TRACE(code);
+        EXPECT_FALSE(Level()->RequestMiniGame(code, false));
+        EXPECT_FALSE(Level()->miniGameRequested);
+    }
+    EXPECT_TRUE(Logged("no mini-game of kind 0x10200 is part of this build, the game stays in the level"))
+        << m_work->LogText();
+    RunFor(0.5);
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+    EXPECT_FALSE(Parts().IsChangePending());
+
+    Parts().miniGameCode = 0xC01;
+    Parts().RequestState(HotelShell::kStateMiniGame, true, false, true, true);
+    RunFor(1.0);
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+    EXPECT_TRUE(GameInList());
+    EXPECT_TRUE(Logged("No mini-game of kind 0xC00 (code 0xC01)"));
+    // The level goes on.
+    RunFor(1.0);
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+}
+
+// A puzzle whose board data would index outside what exists refuses at its start with an error
+// that names the layer; the game comes back to the level, the puzzle unsolved.
+TEST_F(MiniGameScreen, BoardDataOutOfRangeIsRefusedAtStartAndTheGameReturns)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Level()->RequestMiniGame(kBrokenKind | 1, false));
+    RunFor(2.0);
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+    EXPECT_TRUE(GameInList());
+    EXPECT_FALSE(Parts().miniGameFinished);
+    EXPECT_FALSE(Level()->miniGameRequested);
+    EXPECT_TRUE(Logged("the board layer 'Field' is missing from")) << m_work->LogText();
+    EXPECT_TRUE(Logged("the game returns to the level"));
+    RunFor(1.0);
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+}
+
+// The index check of the boards, with the layer in the message.
+TEST(MiniGameBoardData, IndexOutsideTheBoardThrowsNamingTheLayer)
+{
+    struct SCase
+    {
+        int32_t value, limit;
+        bool throws;
+    } cases[] = {{0, 5, false}, {4, 5, false}, {-1, 5, true}, {5, 5, true}, {0x7FFFFFFF, 5, true}, {0, 0, true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.value << " of " << c.limit);
+        if (!c.throws) {
+            EXPECT_NO_THROW(CHotelMiniGamePart::CheckBoardIndex(c.value, c.limit, "row", "Field"));
+            continue;
+        }
+        try {
+            CHotelMiniGamePart::CheckBoardIndex(c.value, c.limit, "row", "Field");
+            ADD_FAILURE() << "no error";
+        } catch (const Engine::CException& error) {
+            EXPECT_NE(std::string(error.what()).find("'Field'"), std::string::npos) << error.what();
+        }
+    }
+}
+
+// The transition turns and scales about the screen centre: identity at 1, half size turned by
+// 2.5 radians at 0.5 (the other way while closing), the centre kept in place.
+TEST_F(MiniGameScreen, TransitionSpinsAndZoomsAboutTheScreenCentre)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPuzzle();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::Geometry::CMatrix23 m;
+    Puzzle()->GetTransitionTransform(m, 1.0f, true);
+    EXPECT_NEAR(m.m[0][0], 1.0f, 1e-6f);
+    EXPECT_NEAR(m.m[0][1], 0.0f, 1e-6f);
+    EXPECT_NEAR(m.m[0][2], 0.0f, 1e-3f);
+    EXPECT_NEAR(m.m[1][1], 1.0f, 1e-6f);
+    EXPECT_NEAR(m.m[1][2], 0.0f, 1e-3f);
+    for (bool appearing : {true, false}) {
+        SCOPED_TRACE(appearing);
+        Puzzle()->GetTransitionTransform(m, 0.5f, appearing);
+        const float a = appearing ? 2.5f : -2.5f;
+        EXPECT_NEAR(m.m[0][0], 0.5f * std::cos(a), 1e-5f);
+        EXPECT_NEAR(m.m[1][0], 0.5f * std::sin(a), 1e-5f);
+        EXPECT_NEAR(m.m[0][0] * 512 + m.m[0][1] * 384 + m.m[0][2], 512.0f, 1e-2f);
+        EXPECT_NEAR(m.m[1][0] * 512 + m.m[1][1] * 384 + m.m[1][2], 384.0f, 1e-2f);
+    }
+}
+
+// The mini-game dialog reports its cursor only once a game writes one; the pass-through dialog
+// is made with its default style from the registry.
+TEST_F(MiniGameScreen, DialogClassesAnswerTheCursorAndCarryTheirStyle)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPuzzle();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelMiniGameDlg* dialog = PuzzleMenu()->GetMiniGameDlg();
+    ASSERT_TRUE(dialog);
+    Engine::Controls::CControlsManager* controls = m_application->GetControlsManager();
+    dialog->cursorKind = -1;
+    EXPECT_FALSE(dialog->OnSetCursor());
+    dialog->cursorKind = 12;
+    controls->SetCursor(1);
+    EXPECT_TRUE(dialog->OnSetCursor());
+    EXPECT_EQ(controls->GetCursor(), 12);
+
+    Engine::Reflection::CReflectionRegistry* registry = Engine::Reflection::CReflectionRegistry::GetInstance();
+    const auto* style = Engine::Controls::CControlsBuilder::GetDefaultStyleAttribute(
+        registry->FindType(Engine::GetClassDesc<CHotelMiniGameDlg2>()));
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->GetStyle(), 0x60010000u);
+    EXPECT_TRUE(registry->FindTypeByName(Engine::CString("CHotelMiniGameDlg")));
+}
+
+// A puzzle asked for by an item use completes the quest that waits for it when it is solved;
+// the level's side (the quest's objects, the solved count) follows.
+class MiniGameQuest : public MiniGameScreen
+{
+protected:
+    void SetUp() override
+    {
+        MiniGameScreen::SetUp();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        MiniGameScreen::TearDown();
+        InstallStoryMaker(nullptr);
+    }
+};
+
+TEST_F(MiniGameQuest, SolvedPuzzleCompletesTheQuestThatWaitsForIt)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* quests = dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager());
+    ASSERT_TRUE(quests);
+    // The letter box's quest (bare hands on the box open the letter puzzle).
+    int32_t stageIndex = -1, questIndex = -1;
+    for (size_t s = 0; s < quests->stages.size() && questIndex < 0; ++s)
+        for (size_t q = 0; q < quests->stages[s]->quests.size(); ++q)
+            if (quests->stages[s]->quests[q]->keyId == 1204 && quests->stages[s]->quests[q]->IsOpen()) {
+                stageIndex = int32_t(s);
+                questIndex = int32_t(q);
+                break;
+            }
+    ASSERT_GE(questIndex, 0);
+    ASSERT_FALSE(quests->IsQuestSolved(1204));
+    ASSERT_TRUE(Level()->RequestMiniGameForUse(kPuzzleCode, stageIndex, questIndex, 1204));
+    for (int i = 0; i < 40 && (!Puzzle() || Parts().IsInTransition()); ++i)
+        Step();
+    ASSERT_TRUE(Puzzle()) << m_work->LogText();
+    RunFor(0.5);
+    Click(kBoardCentreX, kBoardCentreY);
+    ASSERT_TRUE(Puzzle());
+    ASSERT_TRUE(Puzzle()->finished);
+    Click(kBoardCentreX, kBoardCentreY);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(quests->IsQuestSolved(1204));
+    EXPECT_EQ(Level()->miniGameQuestIndex, -1);
+}
+
+} // namespace MiniGameTest
