@@ -73,12 +73,15 @@ protected:
         ASSERT_TRUE(Melody()) << m_work->LogText();
         ASSERT_FALSE(Parts().IsInTransition());
     }
-    // Waits until the game screen is back.
+    // Waits until the game screen is back; frames are drawn, since the result box prints its
+    // lines as it is drawn.
     void WaitForGame()
     {
-        for (int i = 0; i < 200 && (Melody() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+        for (int i = 0; i < 200 && (Melody() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
             Step();
-        ASSERT_FALSE(Melody());
+            Frame([] {});
+        }
+        ASSERT_FALSE(Melody()) << m_work->LogText();
         ASSERT_TRUE(Game());
         EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
     }
@@ -157,6 +160,7 @@ TEST_F(MiniGameMelody, TheDemonstratedTuneIsPlayedBackByClicksAndSolvesThePuzzle
     OpenMelody();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(Puzzle().GetButtons().size(), 7u);
+    const int32_t solvedBefore = Level()->puzzlesSolved;
 
     // The demonstration lights each pad while its note sounds; a lit pad is drawn brighter.
     for (int i = 0; i < 40 && !Puzzle().IsNoteRunning(); ++i)
@@ -193,6 +197,7 @@ TEST_F(MiniGameMelody, TheDemonstratedTuneIsPlayedBackByClicksAndSolvesThePuzzle
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_2048_VARIANT_1_TIME = "));
     EXPECT_FALSE(Logged("_SKIPPED"));
     EXPECT_FALSE(Level()->miniGameRequested);
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
 }
 
 TEST_F(MiniGameMelody, AWrongNoteFlashesTheLampAndTheTuneStartsAgain)
