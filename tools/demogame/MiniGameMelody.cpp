@@ -42,8 +42,8 @@ void DrawMelodyRoom(CCanvas& c)
         c.RoundedRect(40 + i * 160, 40, 140, 250, 8);
         cairo_stroke(cr);
     }
-    // A window on the snow at the top left and one at the top right.
-    for (const double x : {90.0, 794.0}) {
+    // A window on the snow at the top right (the help balloon hangs at the top left).
+    for (const double x : {794.0}) {
         cairo_pattern_t* sky = cairo_pattern_create_linear(0, 70, 0, 230);
         cairo_pattern_add_color_stop_rgb(sky, 0.0, kNightTop.r, kNightTop.g, kNightTop.b);
         cairo_pattern_add_color_stop_rgb(sky, 1.0, kNightBottom.r, kNightBottom.g, kNightBottom.b);

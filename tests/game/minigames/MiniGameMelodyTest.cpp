@@ -14,9 +14,11 @@
 #include "game/level/HotelRoom.h"
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/MiniGameConstants.h"
 #include "game/minigames/MiniGameMelody.h"
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/quests/StoryMaker.h"
+#include "game/ui/MenuButton.h"
 #include "game/units/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tools/demogame/MiniGameMelody.h"
@@ -106,6 +108,27 @@ protected:
         EXPECT_EQ(Melody()->GetCodeWord(), 0x800);
         EXPECT_EQ(Melody()->GetVariant(), 1);
         EXPECT_FALSE(Melody()->WantsMiniGameMusic());
+    }
+
+    // A new game; the hall is opened and the woman brought beside the expo hall's first device
+    // (the story's way there is long); she uses it and the melody turns in. The player's input
+    // is let in as in the other tests of the game screen.
+    void OpenMelodyByTheDevice()
+    {
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Level()->GetQuestManager());
+        ASSERT_FALSE(Level()->GetQuestManager()->IsQuestSolved(kMelodyQuest));
+        Level()->inputEnabled = true;
+        Level()->ApplyTriggerKey(kExpoHallKey, false, nullptr);
+        ASSERT_TRUE(Level()->FindRoom(DemoGame::StoryIds::kExpoHall)->active);
+        Level()->WakeUnitAtObject(1 << (kWoman - 50001), kMelodyDevice);
+        ClickControl(Controls(), HotelGameScreen::kFirstUnitIcon, 0.5);
+        ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), kWoman);
+        RunFor(3.0);
+        Level()->pendingObjectUse = kMelodyDevice;
+        ASSERT_TRUE(StepUntil([&] { return Melody() != nullptr; }, 60.0)) << m_work->LogText();
+        WaitForMelody();
     }
 
     // The pads lit by the demonstration from the note now playing (or the next to play) until
@@ -245,22 +268,7 @@ TEST_F(MiniGameMelody, AWrongNoteFlashesTheLampAndTheTuneStartsAgain)
 // puzzle, which the test plays back; back in the level the quest is solved.
 TEST_F(MiniGameMelody, TheExpoDeviceOpensTheMelodyAndItsQuestCompletesWhenSolved)
 {
-    StartNewGame();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Level()->GetQuestManager());
-    ASSERT_FALSE(Level()->GetQuestManager()->IsQuestSolved(kMelodyQuest));
-    // The hall is opened and the woman brought beside the device (the story's way there is
-    // long); the player's input is let in as in the other tests of the game screen.
-    Level()->inputEnabled = true;
-    Level()->ApplyTriggerKey(kExpoHallKey, false, nullptr);
-    ASSERT_TRUE(Level()->FindRoom(DemoGame::StoryIds::kExpoHall)->active);
-    Level()->WakeUnitAtObject(1 << (kWoman - 50001), kMelodyDevice);
-    ClickControl(Controls(), HotelGameScreen::kFirstUnitIcon, 0.5);
-    ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), kWoman);
-    RunFor(3.0);
-    Level()->pendingObjectUse = kMelodyDevice;
-    ASSERT_TRUE(StepUntil([&] { return Melody() != nullptr; }, 60.0)) << m_work->LogText();
-    WaitForMelody();
+    OpenMelodyByTheDevice();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Level()->GetQuestManager()->IsQuestSolved(kMelodyQuest)) << "the quest waits for the puzzle";
     const std::vector<int32_t> tune = WatchDemonstration();
@@ -272,6 +280,35 @@ TEST_F(MiniGameMelody, TheExpoDeviceOpensTheMelodyAndItsQuestCompletesWhenSolved
     RunFor(1.0);
     EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kMelodyQuest)) << m_work->LogText();
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_2048_VARIANT_1 = "));
+}
+
+// Skipping instead: once the skip button has charged, the player confirms the skip; the
+// skipped texts show, a click leaves, and the quest completes all the same.
+TEST_F(MiniGameMelody, TheSkippedMelodyCompletesItsQuestToo)
+{
+    OpenMelodyByTheDevice();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    CHotelMiniGameMenu* menu = Melody()->GetMenu().Get();
+    auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(
+        menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
+    ASSERT_TRUE(skip);
+    ASSERT_TRUE(StepUntil([&] { return skip->fill >= 1.0f; }, menu->skipChargeTime + 1.0));
+    ClickControl(menu->miniGameDlg.Get(), HotelMiniGames::kSkipButton);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes);
+    ASSERT_TRUE(Melody());
+    EXPECT_TRUE(Melody()->skipped);
+    EXPECT_TRUE(Melody()->finished);
+    EXPECT_FALSE(Puzzle().IsSolved());
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_2048_VARIANT_1_SKIPPED = ")) << m_work->LogText();
+    Click(700, 600);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Parts().miniGameSkipped);
+    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    RunFor(1.0);
+    EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kMelodyQuest)) << m_work->LogText();
 }
 
 } // namespace MiniGameMelodyTest
