@@ -1,6 +1,7 @@
 #include "game/minigames/MiniGameRegistration.h"
 
 #include "game/minigames/HotelMiniGameDlg.h"
+#include "game/minigames/MiniGameMelody.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
 
@@ -22,6 +23,8 @@ void RegisterMiniGameScreens()
 {
     RegisterMiniGameTypes();
     // ---- The puzzles' makers (one line per built puzzle) ----
+    // The melody puzzle (game 8).
+    RegisterMiniGameMelody();
 }
 
 void UnregisterMiniGameScreens()

@@ -16,6 +16,7 @@
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Intro.h"
 #include "tools/demogame/Level.h"
+#include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/UnitBalloons.h"
@@ -358,6 +359,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     files.push_back(Text("xml/dance.xml", DanceXml()));
     // The game screen's dialog file and its effects.
     AddGameScreenFiles(files);
+    // The melody puzzle's scene, sprites and sounds.
+    AddMiniGameMelodyFiles(files);
     // The mini-game screens' dialogs, sprites and effects.
     AddMiniGameMenuFiles(files);
     // The final cut's scene and the credits.

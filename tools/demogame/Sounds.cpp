@@ -7,6 +7,7 @@
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Finale.h"
 #include "tools/demogame/Level.h"
+#include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/VideoMessages.h"
 #include "tools/soundgen/SoundBankXml.h"
@@ -327,6 +328,11 @@ std::vector<SFile> MakeSounds()
     // The level's background music, in the common part beside the turntable's.
     for (SoundGen::BankEntry& entry : GameMusicEntries())
         parts.front().entries.push_back(std::move(entry));
+    // The melody puzzle's chimes and buzzer.
+    for (SoundGen::BankPart& part : parts)
+        if (part.name == "minigame")
+            for (SoundGen::BankEntry& entry : MiniGameMelodySoundEntries())
+                part.entries.push_back(std::move(entry));
     // The mini-game music beside the level's, and the puzzles' own effects.
     for (SoundGen::BankEntry& entry : MiniGameMusicEntries())
         parts.front().entries.push_back(std::move(entry));
