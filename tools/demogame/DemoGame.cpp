@@ -1,4 +1,5 @@
 #include "tools/demogame/DemoGame.h"
+#include "tools/demogame/DogHint.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -280,6 +281,8 @@ std::string GlobalXml(const SOptions& options)
     for (const auto& [name, value] : GameScreenGlobalValues())
         values[name] = value;
     for (const auto& [name, value] : CommandGlobalValues())
+        values[name] = value;
+    for (const auto& [name, value] : DogHintGlobalValues())
         values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;

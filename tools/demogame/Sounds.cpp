@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/DogHint.h"
 #include "tools/demogame/Level.h"
 #include "tools/soundgen/SoundBankXml.h"
 #include "tools/soundgen/SoundGen.h"
@@ -321,6 +322,7 @@ std::vector<SFile> MakeSounds()
         if (part.name == "game")
             for (const SStorySound& sound : kStorySounds)
                 part.entries.push_back(Sample(sound.id, sound.file, {{"volume", "70"}}));
+    AddDogHintSounds(files, parts);
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}}, parts);
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
