@@ -11,7 +11,10 @@
 #include "engine/core/io/NamedSettings.h"
 #include "game/gamescreen/DogHintButton.h"
 #include "game/level/LevelServices.h"
+#include "game/quests/HotelQuestManager.h"
+#include "game/quests/QuestKinds.h"
 #include "game/quests/StoryMaker.h"
+#include "game/quests/Tutorial.h"
 #include "game/units/ItemObjects.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
@@ -43,11 +46,34 @@ protected:
         ASSERT_TRUE(m_button);
         ASSERT_TRUE(m_button->baseObject) << "the button takes its pieces from the layer \"DogHint\"";
         ASSERT_TRUE(Level()->GetQuestManager());
-        // The tutorial turns the dog hint on later; the test turns it on now, with no hint due.
+        // The tutorial's lessons (its prompts and balloons) are over: the player plays on.
+        auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
+        ASSERT_TRUE(tutorial);
+        tutorial->current = int32_t(tutorial->steps.size());
+        RunFor(0.5);
+        // The tutorial turns the dog hint on in its lessons; the test turns it on, no hint due.
         Level()->dogHintOn = true;
         SetHintClock(0.0f);
     }
     IHotelQuestManager& Quests() { return *Level()->GetQuestManager(); }
+    // The dog may point at the open uses of items of the pool and the current stage; the first
+    // one's item or target (0: none).
+    int32_t HintTheCurrentStage()
+    {
+        auto* manager = dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager());
+        if (!manager || !manager->GetCurrentStage())
+            return 0;
+        int32_t first = 0;
+        for (const auto& stage : {manager->GetFirstStage(), manager->GetCurrentStage()})
+            for (const auto& quest : stage->quests)
+                if (auto* use = Engine::DynamicCast<CHotelInventoryUseQuest>(quest.Get()))
+                    if (!use->solved && !use->failOnly && !use->repeatable) {
+                        use->dogHint = true;
+                        if (first == 0)
+                            first = use->itemId != 0 ? use->itemId : use->targetId;
+                    }
+        return first;
+    }
     void SetHintClock(float seconds) { Quests().SetDogHintClock(seconds); }
     // A bone of the hotel (a special item).
     IGameObject* FindBone()
@@ -67,6 +93,15 @@ protected:
     {
         Level()->bonesCollected = bones;
         Level()->UpdateBoneCounter(false, 0, false, nullptr, true);
+    }
+    // A real click at that offset from the button's top-left corner, while no other dialog
+    // holds the input.
+    void ClickButton(int32_t x, int32_t y)
+    {
+        ASSERT_TRUE(m_button->IsInputAllowed()) << "a dialog holds the input";
+        const Engine::Controls::SControlRect rect = m_button->GetScreenRect();
+        Click(rect.left + x, rect.top + y);
+        RunFor(0.3);
     }
     bool Enabled() const { return !m_button->HasStyle(Engine::Controls::STYLE_DISABLED); }
     int32_t CountLines(const std::string& text)
@@ -150,16 +185,12 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     Report(4);
     RunFor(0.3);
     ASSERT_TRUE(level.IsDogHintAvailable());
-    const Engine::Controls::SControlRect rect = m_button->GetScreenRect();
-
     // Right of the active part the click is not the button's.
-    Click(rect.left + m_button->activeWidth + 1, rect.top + 50);
-    RunFor(0.3);
+    ClickButton(m_button->activeWidth, 50);
     EXPECT_EQ(level.bonesCollected, 4);
     EXPECT_EQ(level.dogHintsUsed, 0);
 
-    Click(rect.left + 20, rect.top + 50);
-    RunFor(0.3);
+    ClickButton(20, 50);
     EXPECT_EQ(level.bonesCollected, 1) << "a hint costs three bones";
     EXPECT_EQ(level.dogHintsUsed, 1);
     EXPECT_TRUE(level.dogHintRequested);
@@ -172,28 +203,39 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     EXPECT_TRUE(level.IsDogBusy());
     level.bonesCollected = 6;
     EXPECT_FALSE(level.IsDogHintAvailable()) << "a hint is due already";
-    Click(rect.left + 20, rect.top + 50);
-    RunFor(0.3);
+    ClickButton(20, 50);
     EXPECT_EQ(level.bonesCollected, 6);
     EXPECT_EQ(CountLines("SURVEY: DOG_HINT_USED_TIME_"), 1);
 
-    // The update asked the quests for a target; a target reached from the origin room sends
-    // the dog with its camera and makes the object sparkle.
+    // Nothing of the stage is dog-hinted yet: the quests give no target and the dog stays.
     const Engine::ref_ptr<HotelObjects::CHotelUnit> dog = level.GetDog();
     ASSERT_TRUE(dog);
-    if (dog->hintActive) {
-        EXPECT_TRUE(dog->hintShown);
-        EXPECT_EQ(level.hintHighlightedObject, dog->hintTargetId);
-        auto* hinted = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
-            level.GetObjectById(level.hintHighlightedObject).Get());
-        ASSERT_TRUE(hinted);
-        EXPECT_TRUE(hinted->GetDogHintEffect()) << "the hinted object sparkles";
-        RunFor(3.0);
-        EXPECT_TRUE(dog->HasPattern() || dog->hintGlided) << "the dog follows its hint";
-    } else {
-        EXPECT_TRUE(Logged("has no room the dog can reach") || dog->hintShown)
-            << "a due hint either sends the dog or says why not";
-    }
+    EXPECT_FALSE(dog->hintActive);
+    // With the stage's uses dog-hinted, the due hint sends the dog along the route from the
+    // origin room with its camera, and the object it shows sparkles.
+    ASSERT_NE(HintTheCurrentStage(), 0) << "the first stage has an open use of an item";
+    bool fetch = false;
+    std::vector<int32_t> items;
+    int32_t unitIndex = -1;
+    const int32_t expected = Quests().FindDogHintTarget(fetch, items, unitIndex);
+    ASSERT_GT(expected, 0) << "the quests point at an object of the hotel";
+    for (int i = 0; i < 10 && !dog->hintActive; ++i)
+        Step();
+    ASSERT_TRUE(dog->hintActive);
+    EXPECT_TRUE(level.IsInputLocked()) << "the dog leads with the camera";
+    EXPECT_TRUE(dog->hintShown);
+    EXPECT_TRUE(dog->hintCamera);
+    EXPECT_EQ(dog->hintTargetId, expected);
+    EXPECT_EQ(level.hintHighlightedObject, expected);
+    auto* hinted =
+        Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.GetObjectById(level.hintHighlightedObject).Get());
+    ASSERT_TRUE(hinted);
+    const Engine::ref_ptr<Particles::CVulkEmitterInstance> sparkle = hinted->GetDogHintEffect();
+    ASSERT_TRUE(sparkle) << "the hinted object sparkles";
+    EXPECT_TRUE(sparkle->IsEmitting());
+    // The dog walks to its target.
+    RunFor(2.0);
+    EXPECT_TRUE(dog->HasPattern() || dog->hintGlided) << "the dog follows its hint";
 
     // Once no hint is due, the dog drops it and the object stops sparkling.
     SetHintClock(0.0f);
@@ -201,11 +243,13 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     EXPECT_FALSE(dog->hintActive);
     EXPECT_FALSE(dog->hintShown);
     EXPECT_EQ(level.hintHighlightedObject, 0);
+    EXPECT_FALSE(sparkle->IsEmitting()) << "the sparkle stops once the dog no longer shows it";
+    EXPECT_FALSE(level.IsInputLocked());
 
     // Free hints spend no bones; the second use is numbered 1.
     level.freeHints = true;
-    Click(rect.left + 20, rect.top + 50);
-    RunFor(0.3);
+    ASSERT_TRUE(level.IsDogHintAvailable());
+    level.UseDogHint();
     EXPECT_EQ(level.bonesCollected, 6);
     EXPECT_TRUE(Logged("SURVEY: DOG_HINT_USED_TIME_1 = "));
 }
@@ -232,10 +276,10 @@ TEST_F(DogHintTest, TheMainBoneIsDrawnFilledFromTheBottom)
     ASSERT_FALSE(HasFatalFailure());
     const Engine::Controls::SControlRect rect = m_button->GetScreenRect();
     const CHotelMenusManager::SPlaceRect bone = CHotelMenusManager::GetControlRect(*m_button->boneObject);
-    // The bone's bar, low and high on its middle column.
+    // The bone's bar (its rows 13 to 27 of 40), low and high on its middle column.
     const int32_t x = rect.left + bone.x + bone.width / 2;
-    const int32_t low = rect.top + bone.y + bone.height * 3 / 4;
-    const int32_t high = rect.top + bone.y + bone.height / 3 + 1;
+    const int32_t low = rect.top + bone.y + 26;
+    const int32_t high = rect.top + bone.y + 15;
     auto pixel = [&](int32_t px, int32_t py) {
         uint32_t value = 0;
         Frame([&] { value = BackBufferPixel(px, py); });
@@ -245,14 +289,15 @@ TEST_F(DogHintTest, TheMainBoneIsDrawnFilledFromTheBottom)
     RunFor(0.2);
     const uint32_t emptyLow = pixel(x, low);
     const uint32_t emptyHigh = pixel(x, high);
-    Report(2);
+    // One bone of three: the lowest third (rows 26 on) is filled.
+    Report(1);
     RunFor(0.2);
     const uint32_t partLow = pixel(x, low);
     const uint32_t partHigh = pixel(x, high);
     Report(3);
     RunFor(0.2);
     const uint32_t fullHigh = pixel(x, high);
-    EXPECT_NE(partLow, emptyLow) << "two thirds fill the lower part";
+    EXPECT_NE(partLow, emptyLow) << "a third fills the lowest part";
     EXPECT_EQ(partHigh, emptyHigh) << "the top third stays empty";
     EXPECT_NE(fullHigh, emptyHigh) << "a full bone reaches the top";
 }
