@@ -296,6 +296,9 @@ void CHotelGameMenu::BuildGameControls()
     const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
     const Engine::CWideString boneHint =
         locale && locale->HasString("BONE_HINT") ? locale->FindStringText("BONE_HINT") : Engine::CWideString();
+    // The button buys the hints of this screen's level.
+    if (CMenuDogHintButton* dogHint = GetDogHintButton())
+        dogHint->level = m_level;
     if (!boneHint.IsEmpty()) {
         CMenuDogHintButton* dogHint = GetDogHintButton();
         dogHint->SetCaption(Engine::WideToUTF8(boneHint).c_str());

@@ -225,7 +225,13 @@ public:
     static void BringToTopOfParent(Engine::Controls::CBaseControl* control);
     void BlinkHintButton(int32_t id, bool on, bool withIndicator, bool restartEmitter) override;
     void SetDogHintButtonValues(int32_t count, float fill, bool enabled, bool glowOnArrival, bool immediate);
-    void SetDogHintButtonState(bool hold);
+    void SetDogHintButtonState(bool hold) override;
+    // ---- The dog-hint button (doghint) ----
+    void SetDogHintBones(int32_t count, float fill, bool enabled, bool setCompleted, bool immediate) override
+    {
+        SetDogHintButtonValues(count, fill, enabled, setCompleted, immediate);
+    }
+    bool GetDogHintButtonCentre(float& x, float& y) const override;
     // The level's request for the balloon's alpha (see SetHelpBalloonAlpha of the level).
     void SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha) override;
     bool IsPlaceTipShown() const { return m_placeTipShown; }

@@ -300,6 +300,17 @@ void CHotelGameMenu::SetDogHintButtonState(bool hold)
     m_gameControls->GetChildByIDAs<CMenuDogHintButton>(kTipsDogHintButton)->hold = hold;
 }
 
+bool CHotelGameMenu::GetDogHintButtonCentre(float& x, float& y) const
+{
+    const CMenuDogHintButton* button = GetDogHintButton();
+    if (!button)
+        return false;
+    const Engine::Controls::SControlRect rect = button->GetScreenRect();
+    x = float(rect.left + rect.right) * 0.5f;
+    y = float(rect.top + rect.bottom) * 0.5f;
+    return true;
+}
+
 bool CHotelGameMenu::OnCloseHintReminder(const Engine::ref_ptr<CMenuButton>& /*button*/)
 {
     if (m_hintReminder.IsAlive())

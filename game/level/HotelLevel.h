@@ -358,7 +358,7 @@ public:
     void SetUnitAlwaysStand(int32_t unitId, bool alwaysStand);
     // The dog's bark hint on or off.
     void SetDogBarkEnabled(bool enabled);
-    // The dog is handed the objects to show (the dog hint's; refused while it is not built).
+    // The dog is handed the objects to show: its item balloon shows them (none: it shows none).
     void SendDogToHelpObjects(const std::vector<int32_t>& ids, int32_t extra);
     // The unit drops its order and walks to the object.
     void SendUnitToObject(int32_t unitId, int32_t objectId);
@@ -1311,8 +1311,6 @@ public:
     void ShowNextVideoLine(bool first, double time, double dt);
     // The next line into its balloon; true when there is none.
     bool AdvanceVideoLine();
-    // Music channel 0 plays "minigame" (none when silent), channel 1 is silenced.
-    void PlayMiniGameMusic(bool silent);
     // The message's object becomes a readable paper in the inventory (first viewing).
     void GiveVideoObject(IGameObject* object);
     // The locale key of a speaker's name and the frame of "more-avatars" that shows it, for a
@@ -1372,4 +1370,52 @@ private:
     int32_t m_snowTrianglesDrawn = 0;
     int32_t m_snowBatchesDrawn = 0;
     // ---- End of falling snow ----
+    // ---- The dog hint: bones, the hint button's reports, the hinted object (LevelDogHint.cpp) ----
+public:
+    // "DOG_HINT_BONES_TO_ACTIVATE": the bones one hint costs; a value below 1 is logged and
+    // taken as 1 (the counter divides by it).
+    int32_t GetBonesToActivate() const;
+    // Reports the bone count to the dog-hint button: the complete sets beyond the main bone, the
+    // main bone's fill and whether a hint can be bought. A bone picked up passes (true, bone
+    // count - 1, true, the bone, false) after counting it: the bone flies to the button, which
+    // holds its display until the last bone has landed. A load, a new game and a spent hint
+    // pass (false, 0, false, null, true): the button jumps to the values.
+    void UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool withFlight, IGameObject* bone, bool immediate);
+    // A hint is due or running (the stage's hint clock has passed its hint time), or the dog
+    // leads to a hint or has one.
+    bool IsDogBusy() const;
+    // Enough bones and the dog not busy.
+    bool IsDogHintAvailable() const;
+    // The player buys a hint: bones spent (unless free hints), the hint made due at once, the
+    // dog stopped so that the next update sends it. Nothing while no hint is available.
+    void UseDogHint();
+    // The sparkle "dog-hint" of the in-game effects at that world point.
+    ref_ptr<Particles::CVulkEmitterInstance> CreateDogHintEffect(const Engine::Geometry::CVector2& position);
+    // The dog starts showing the object (a live object that is no unit): it sparkles until
+    // ClearDogHintObject.
+    void SetDogHintObject(int32_t id);
+    void ClearDogHintObject();
+    // The dog leads to a hinted object: the camera stays with it and edge scrolling pauses.
+    bool IsInputLocked() const;
+    // The tutorial's current step is a conversation (the dog-hint button waits).
+    bool IsTalkStepCurrent() const;
+    // Step 22 of the update: the bones in the air; the button's hold ends with the last one.
+    void UpdateBoneFlights(double t, double dt);
+    void DrawBoneFlights();
+    const std::vector<ref_ptr<CHotelFly>>& GetBoneFlights() const { return m_boneFlights; }
+    // The developer's automatic hint: the dog's hint carried out by the player's units.
+    void AutoApplyDogHint();
+    // Using a hint spends no bones.
+    bool freeHints = false;
+    // The player used the hint (the hint the update sends next was bought).
+    bool dogHintRequested = false;
+
+private:
+    // Sends the dog with the hint: its follow target, the items it shows, the character.
+    void SendDogWithHint(int32_t targetId, const std::vector<int32_t>& items, int32_t unitIndex, bool hasPoint,
+                         const Engine::Geometry::CVector2& targetPoint, const Engine::Geometry::CVector2& cameraPoint);
+    // The dog's hint target through the teleports of the route from the origin room.
+    void SendDogThroughTeleports(int32_t targetId, std::vector<int32_t>& items, int32_t unitIndex);
+    std::vector<ref_ptr<CHotelFly>> m_boneFlights;
+    // ---- end of the dog hint ----
 };

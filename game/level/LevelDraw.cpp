@@ -287,7 +287,7 @@ void CHotelLevel::Draw()
     ResetViewTransform();
     // 16., 17.
     DrawUnitFlights();
-    RefuseOnce("DrawBoneFlights", "the flights of bones");
+    DrawBoneFlights();
     // 18., 19., 20.
     DrawUnitOverlays();
     DrawOffscreenUnitArrow();

@@ -325,4 +325,24 @@ void IHotelGameInterface::LaunchFireworks()
 {
     static bool said = false;
     RefuseServiceOnce(said, "IHotelGameInterface::LaunchFireworks", "the objective dialog's fireworks");
+// ---- The dog-hint button (doghint) ----
+
+void IHotelGameInterface::SetDogHintBones(int32_t /*count*/, float /*fill*/, bool /*enabled*/, bool /*setCompleted*/,
+                                          bool /*immediate*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::SetDogHintBones", "the dog-hint button");
+}
+
+void IHotelGameInterface::SetDogHintButtonState(bool /*hold*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::SetDogHintButtonState", "the dog-hint button");
+}
+
+bool IHotelGameInterface::GetDogHintButtonCentre(float& /*x*/, float& /*y*/) const
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::GetDogHintButtonCentre", "the dog-hint button");
+    return false;
 }

@@ -192,6 +192,9 @@ public:
     // The running clock the manager's own statistics lines print (seconds of play); 0 from a
     // manager without it.
     virtual float GetPlayTime() const { return 0.0f; }
+    // ---- The dog hint's statistics line (doghint) ----
+    // Seconds of play since the current stage began; 0 from a manager without it.
+    virtual double GetStageElapsedTime() const { return 0.0; }
 };
 
 // The level's tutorial: the steps built from the scene layer "Tutorial", and the current one.
@@ -530,6 +533,16 @@ public:
     virtual void FillAchievementsDialog(std::map<int32_t, int32_t>& counts);
     // One firework of the objective dialog at a random place of the screen.
     virtual void LaunchFireworks();
+    // ---- The dog-hint button (doghint) ----
+    // An interface without the button says so once in the log and shows nothing.
+    // The bones as the button shows them: complete sets beyond the main bone, the main bone's
+    // fill (0 .. 1), whether a hint can be bought, whether this report completes a set (glow
+    // and sound when its animation ends), and whether the button jumps to them at once.
+    virtual void SetDogHintBones(int32_t count, float fill, bool enabled, bool setCompleted, bool immediate);
+    // Set while bones fly toward the button: its bone display holds still.
+    virtual void SetDogHintButtonState(bool hold);
+    // Where a flying bone lands, in screen pixels (the button's centre); false without one.
+    virtual bool GetDogHintButtonCentre(float& x, float& y) const;
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

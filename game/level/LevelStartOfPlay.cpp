@@ -44,7 +44,7 @@ void CHotelLevel::RefreshStartState()
     // 3. The roof pictures: hidden, then shown again where the roof part shows or keeps them.
     RefreshRoofSprites();
     // 4. The dog-hint button and the bone counter, without animation.
-    RefuseOnce("UpdateBoneCounter", "the dog-hint button and the bone counter");
+    UpdateBoneCounter(false, 0, false, nullptr, true);
     // 5. The inventory strip, no item taken out.
     RefreshInventoryPanel(-1);
     // 6. The camera limits.

@@ -1,9 +1,8 @@
 // What the tutorial's steps ask of the level: showing an object by its place object, the units'
 // follow, walk and always-stand orders, the dog's bark, and the game screen's click-anywhere
 // prompt. Every operation looks its unit or object up and does nothing when the level lacks it.
-// The operations that belong to parts of the game not in this build (the dog's help objects,
-// the goals dialog's toggle, the tutorial text's appear effect, a sub-scene's restart) say so
-// once in the log.
+// The operations that belong to parts of the game not in this build (the goals dialog's
+// toggle, the tutorial text's appear effect, a sub-scene's restart) say so once in the log.
 #include "engine/place/PlaceObject.h"
 #include "game/level/HotelLevel.h"
 #include "game/units/GamePlaceObject.h"
@@ -83,9 +82,11 @@ void CHotelLevel::SetDogBarkEnabled(bool enabled)
         dog->barkEnabled = enabled ? 1 : 0;
 }
 
-void CHotelLevel::SendDogToHelpObjects(const std::vector<int32_t>& /*ids*/, int32_t /*extra*/)
+void CHotelLevel::SendDogToHelpObjects(const std::vector<int32_t>& ids, int32_t extra)
 {
-    RefuseOnce("SendDogToHelpObjects", "the dog's list of help objects to show (the dog hint)");
+    // The dog's item balloon shows the objects (an empty list takes the balloon away).
+    if (ref_ptr<CHotelUnit> dog = GetDog())
+        dog->SetBalloonItems(!ids.empty(), ids, extra);
 }
 
 void CHotelLevel::SendUnitToObject(int32_t unitId, int32_t objectId)

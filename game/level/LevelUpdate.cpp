@@ -97,7 +97,7 @@ void CHotelLevel::Update(double dt, double t)
         UpdateMusic();
     // 3. Automatic hint (developer switch).
     if (GetDeveloperSwitch(kDevAutoHint))
-        RefuseOnce("AutoApplyDogHint", "the dog's hint target");
+        AutoApplyDogHint();
     // 4. Inventory highlight and the stranger.
     m_inventory->UpdateHighlight(t, dt);
     UpdateStranger(dt);
@@ -109,7 +109,12 @@ void CHotelLevel::Update(double dt, double t)
     UpdateFades(dt, t);
     if (finalCutRunning)
         UpdateFinalCut(dt, t);
-    // 8. The dog's camera lock comes with the dog hint.
+    // 8. Dog camera lock: the active-object marker goes while the dog leads.
+    if (IsInputLocked() && m_pointer.signShown) {
+        if (ref_ptr<Particles::CVulkEmitterInstance> sign = m_pointer.sign.Lock())
+            sign->SetEmitting(false);
+        m_pointer.sign.Reset();
+    }
     // 9. Modal.
     bool modal = IsModal();
     // 10. Zoom.
@@ -140,10 +145,12 @@ void CHotelLevel::Update(double dt, double t)
     UpdateUnitTuning();
     // 19. Quest clocks and tutorial.
     UpdateQuestClocksAndTutorial(dt, t);
-    // 20. Unit flights. (22. The bone flights come with their owner, the dog hint.)
+    // 20. Unit flights.
     UpdateUnitFlights(t, dt);
     // 21. Achievement flights.
     UpdateAchievementFlights(t, dt);
+    // 22. Bone flights.
+    UpdateBoneFlights(t, dt);
     // 23. Active objects.
     UpdateActiveObjects(dt, t);
     // 24. Roof parts and units.
@@ -220,8 +227,7 @@ void CHotelLevel::UpdateHintReminders(double dt)
             ++remindersShown;
         }
     }
-    // No bone flies while flights do not exist.
-    if (firstBoneFound && !firstBoneBalloonShown && !reminderVisible) {
+    if (firstBoneFound && !firstBoneBalloonShown && m_boneFlights.empty() && !reminderVisible) {
         firstBoneBalloonShown = true;
         if (m_gameInterface)
             m_gameInterface->ShowTutorialBalloon(kHintBalloonFirstBone);
@@ -241,8 +247,9 @@ void CHotelLevel::UpdateCameraAndInput(double dt, double t)
         else
             HandleClickInput();
     }
-    // The dog hint never holds the camera while the dog hint is not there.
-    UpdateEdgeScroll(GetScreenMode() == kModePlay, dt);
+    // The dog leading to its hint holds the camera.
+    if (!IsInputLocked())
+        UpdateEdgeScroll(GetScreenMode() == kModePlay, dt);
 }
 
 void CHotelLevel::UpdateStageCompletion()
@@ -365,26 +372,15 @@ void CHotelLevel::UpdateCombineAnimation(double dt)
     }
 }
 
-void CHotelLevel::UpdateDogHint()
-{
-    if (!dogHintOn || !m_questManager)
-        return;
-    if (!(m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock())) {
-        RefuseOnce("SetUnitFollow", "the units' follow order");
-        return;
-    }
-    RefuseOnce("FindDogHintTarget", "the dog's hint target");
-}
-
 void CHotelLevel::UpdatePathFinder()
 {
     if (!m_pathFinder)
         return;
-    // The selected unit's request goes first; once the dog's hint is due, the dog's. (The dog's
-    // "no target" hint byte comes with its hint behaviour; until then it reads clear.)
+    // The selected unit's request goes first; once the dog's hint is due and the dog has a
+    // target object (its "no target" byte clear), the dog's.
     ref_ptr<HotelObjects::CHotelUnit> favoured = GetSelectedUnit();
     if (m_questManager && m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock())
-        if (ref_ptr<HotelObjects::CHotelUnit> dog = GetDog())
+        if (ref_ptr<HotelObjects::CHotelUnit> dog = GetDog(); dog && !dog->hintGlided)
             favoured = dog;
     m_pathFinder->Update(favoured);
 }

@@ -214,16 +214,6 @@ bool CHotelLevel::StartVideoMessage(double time, double dt)
     return true;
 }
 
-void CHotelLevel::PlayMiniGameMusic(bool silent)
-{
-    const ref_ptr<HotelData::CHotelCommonData>* common = m_partManager ? &m_partManager->GetCommonData() : nullptr;
-    Engine::Sound::CPartSound* sound = common && *common ? (*common)->GetSoundPart().Get() : nullptr;
-    if (!sound)
-        return;
-    sound->PlayMusic(0, silent ? nullptr : kMiniGameMusic, -1.0);
-    sound->PlayMusic(1, nullptr, -1.0);
-}
-
 // ---- Lines ----
 
 void CHotelLevel::LayOutVideoDialog(IHotelVideoDialog& dialog)

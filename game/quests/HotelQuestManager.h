@@ -124,6 +124,7 @@ public:
     void SetDogHintClock(float seconds) override { dogHintClock = seconds; }
     bool IsCurrentStageLast() const override;
     int32_t GetCurrentStageIndex() const override { return currentStage; }
+    double GetStageElapsedTime() const override { return double(playTime - stageStartTime); }
     // A pick-up (objectId) reaches the help quests first, a fired key the many-to-one quests.
     void RemoveFiredKey(int32_t questKey, int32_t triggerKey, int32_t pickupKey) override;
     void GetQuestFailInfo(std::vector<SQuestFailInfo>& quests) const override;

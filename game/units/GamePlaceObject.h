@@ -27,6 +27,7 @@
 #include "game/level/LevelServices.h"
 #include "game/units/GameObject.h"
 #include "game/units/HotelPlaceObject.h"
+#include "particles/VulkFileManager.h"
 
 namespace HotelObjects {
 
@@ -135,6 +136,13 @@ public:
     const std::vector<Engine::ref_ptr<CGamePlaceObject>>& GetChildren() const { return m_children; }
     Engine::ref_ptr<CGamePlaceObject> GetParent() const { return m_parent.Lock(); }
 
+    // The dog shows this object: the level's "dog-hint" sparkle at the centre of its rectangle
+    // (with mask), kept by the object in place of an earlier one (ObjectDogHint.cpp).
+    void ShowDogHint();
+    // The dog no longer shows it: the sparkle stops emitting (its particles fade out).
+    void StopDogHint();
+    const Engine::ref_ptr<Particles::CVulkEmitterInstance>& GetDogHintEffect() const { return m_dogHintEffect; }
+
     uint8_t ownEmitter = 0;
     Engine::CString ownEmitterName;
     int32_t forcePattern = -1;
@@ -161,6 +169,7 @@ protected:
     // Made by PostCreate; empty until then.
     std::vector<uint8_t> m_blockMask;
     std::vector<uint8_t> m_blockOnMask;
+    Engine::ref_ptr<Particles::CVulkEmitterInstance> m_dogHintEffect;
 };
 
 } // namespace HotelObjects

@@ -186,8 +186,13 @@ void CHotelUnit::SetHintTarget(int32_t secondId, bool active, int32_t targetId, 
         SetBalloonItemIds({}, -1);
     if (isDog) {
         hintGlided = targetId < 0 ? 1 : 0;
-        // The level's hint marker belongs to the dog hint, which is not built yet.
-        RefuseOnce("SetHintTarget", "the level's hint marker");
+        // The dog that leads with its camera shows the object; any other hint withdraws it.
+        if (level) {
+            if (active && camera)
+                level->SetDogHintObject(hintSecondId);
+            else
+                level->ClearDogHintObject();
+        }
     }
 }
 

@@ -115,8 +115,8 @@ public:
     void SetFlyEffect(const Engine::ref_ptr<Engine::CReferenced>& effect) { m_flyEffect = effect; }
     // Stores the hint target; a negative second id takes the target id; the jap counter
     // restarts; an inactive target empties the balloon's item ids. For the dog: glided :=
-    // target id < 0, and the level's hint marker is asked to show (active with camera) or
-    // hide, which refuses once while the level has no marker.
+    // target id < 0, and the level shows the second id's object as the dog's hint (active with
+    // camera) or withdraws the hinted object.
     void SetHintTarget(int32_t secondId, bool active, int32_t targetId, bool camera, bool hasPoint,
                        const Engine::Geometry::CVector2& targetPoint, const Engine::Geometry::CVector2& cameraPoint);
     // jap counter mod "GAME_UNIT_DOG_JAP_TOTAL_COUNT" < "GAME_UNIT_DOG_JAP_COUNT"; a total below
@@ -354,6 +354,8 @@ public:
     int32_t japCounter = 0;
     // The dog's: set by the level for its bark hint, read by the bark command.
     uint8_t barkEnabled = 0;
+    // The dog's: the level has recorded a hint as shown (cleared once no hint is due).
+    uint8_t hintShown = 0;
 
     // ---- Balloon ----
     Engine::CString helpText;

@@ -11,6 +11,7 @@
 #include "game/units/HotelUnit.h"
 #include "game/units/SceneObjects.h"
 #include "game/units/UnitConstants.h"
+#include "game/units/UnitPatternClasses.h"
 
 namespace HotelObjects {
 
@@ -201,8 +202,21 @@ void CHotelUnit::FollowHintTarget()
     const float high = level->GetFloatSetting(isDog ? kDogMaxFollowPause : kMaxFollowPause);
     talkThreshold = high + 1.0f;
     poiWait = level->GetRandom().RangeFloat(low, high);
-    // 2.-3. The follow order is a walking pattern that is not built yet.
-    RefuseOnce("FollowHintTarget", "the follow behaviour pattern");
+    // 2. A live unit is followed; a negative id walks to the hint's point; else the object.
+    HotelPatterns::CBasePattern* pattern = nullptr;
+    const Engine::ref_ptr<CHotelUnit> other = hintTargetId >= 0 ? level->FindUnit(hintTargetId) : nullptr;
+    if (other && other.Get() != this) {
+        pattern = new HotelPatterns::CFollow(this, true, other.Get());
+    } else if (hintTargetId < 0) {
+        const Engine::Geometry::CVector2 cell = level->WorldToCell(hintTargetPoint.x, hintTargetPoint.y);
+        pattern = new HotelPatterns::CFollow(this, cell.x, cell.y);
+    } else if (const Engine::ref_ptr<IGameObject> object = level->GetObjectById(hintTargetId)) {
+        pattern = new HotelPatterns::CFollow(this, false, object.Get());
+    }
+    // 3. The pattern replaces the unit's order (SetPattern cancels with its keep-state byte);
+    //    a target that has gone leaves the unit as it is.
+    if (pattern)
+        SetPattern(pattern);
     m_currentPOI.Reset();
 }
 

@@ -1,4 +1,5 @@
 #include "tools/demogame/DemoGame.h"
+#include "tools/demogame/DogHint.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -297,6 +298,9 @@ std::string GlobalXml(const SOptions& options)
         values[name] = value;
     // Video messages.
     for (const auto& [name, value] : VideoGlobalValues())
+        values[name] = value;
+    // The dog hint.
+    for (const auto& [name, value] : DogHintGlobalValues())
         values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;

@@ -2,6 +2,7 @@
 // screen (a frosty panel, the face, three need bars for warmth, rest and fun with their stars),
 // an inventory bar at the bottom and a small map of the hotel in the top right corner.
 #include "tools/demogame/GameScreen.h"
+#include "tools/demogame/DogHint.h"
 
 #include <cmath>
 #include <string>
@@ -330,6 +331,7 @@ void AddGameScreenSprites(CSprBuilder& sprites)
     AddGoalsDialogSprites(sprites);
     // The tips' bars and the other in-game dialogs' pictures.
     AddGameDialogSprites(sprites);
+    AddDogHintSprites(sprites);
 }
 
 namespace {
@@ -483,6 +485,7 @@ void AddGameScreenFiles(std::vector<SFile>& files)
     // The help balloon, tips, ornaments and the pause and dog-hint buttons of the game controls.
     AddGameControlsExtras(place);
     UnitIconLayer(place);
+    AddDogHintLayer(place);
     CombineLayer(place);
     PapersLayer(place);
     LoveLayer(place);
@@ -558,6 +561,7 @@ std::string GameScreenStringsXml()
     xml += GoalsDialogStringsXml();
     // The other in-game dialogs.
     xml += GameDialogStringsXml();
+    xml += DogHintStringsXml();
     return xml;
 }
 

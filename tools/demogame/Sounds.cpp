@@ -6,6 +6,7 @@
 #include "tools/demogame/Achievements.h"
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Finale.h"
+#include "tools/demogame/DogHint.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
@@ -353,6 +354,7 @@ std::vector<SFile> MakeSounds()
                 part.entries.push_back(std::move(entry));
     // Video messages: the tape and the message's music.
     AddVideoSounds(files, parts);
+    AddDogHintSounds(files, parts);
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}}, parts);
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});

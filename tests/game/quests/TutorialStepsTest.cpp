@@ -572,7 +572,7 @@ TEST_F(TutorialStepsTest, SkippingAnOrderOrAWaitChangesNothing)
     EXPECT_EQ(Unit(kCharacter2)->position, before) << "kind 40 moves no one";
     EXPECT_EQ(Unit(kDog)->barkEnabled, 0);
     EXPECT_EQ(level.GetInventory()->GetHighlightedItemId(), -1);
-    EXPECT_EQ(LogCount("SendDogToHelpObjects(...) : REFUSED"), 0u);
+    EXPECT_TRUE(Unit(kDog)->GetBalloonItemIds().empty()) << "kind 36 hands the dog nothing";
     EXPECT_FALSE(level.IsGliding()) << "kind 2 glides only when it runs";
 }
 
@@ -651,11 +651,12 @@ TEST_F(TutorialStepsTest, ObjectStepsShowHideAndSkipAsTheLessonNeeds)
     sparkle.Update(0.0, 0.0);
     EXPECT_EQ(level.GetInventory()->GetHighlightedItemId(), UnitTest::kItemId);
 
-    // The dog's help object belongs to the dog hint, which refuses once.
+    // The dog's help object: its item balloon shows the object.
     CHotelSetHelpObjectIDForDog& help = Make<CHotelSetHelpObjectIDForDog>(CString(), kChestId);
     EXPECT_TRUE(help.Update(0.1, 0.0));
-    EXPECT_TRUE(help.Update(0.1, 0.0));
-    EXPECT_EQ(LogCount("SendDogToHelpObjects(...) : REFUSED"), 1u);
+    ASSERT_TRUE(level.GetDog());
+    EXPECT_EQ(level.GetDog()->GetBalloonItemIds(), (std::vector<int32_t>{kChestId}));
+    EXPECT_EQ(LogCount("SendDogToHelpObjects(...) : REFUSED"), 0u);
 }
 
 TEST_F(TutorialStepsTest, SwitchStepsSetTheLevelsFlagsAndReapplyWhenSkipped)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/units/UnitPatternClasses.h"
 #include "tests/game/units/UnitFixture.h"
 
 namespace UnitTest {
@@ -242,6 +243,37 @@ TEST_F(UnitUpdate, TheDogGlidesTheCameraToItselfOnceItsHintOrderIsUnderWay)
     pattern.view.commandKind = kCommandWork;
     m_level->Update(0.1, 0.1);
     EXPECT_EQ(dog->hintGlided, 1);
+}
+
+TEST_F(UnitUpdate, AnIdleDogFollowsItsHintToAnObjectAPointOrAUnit)
+{
+    LoadLobby();
+    ref_ptr<CHotelUnit> dog = Unit(50003);
+    ref_ptr<CHotelUnit> guest = Unit(50001);
+    const Engine::Geometry::CVector2 point = m_level->CellToWorld(guest->position.x + 4, guest->position.y);
+    struct SCase
+    {
+        const char* what;
+        int32_t target;
+    } cases[] = {{"an object", kItemId}, {"a point", -1}, {"a unit", 50001}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        dog->CancelCommand(false);
+        dog->holdPosition = 0;
+        dog->SetHintTarget(-1, true, c.target, false, c.target < 0, point, point);
+        dog->lastPatternKind = 0;
+        m_level->Update(0.1, 0.1);
+        ASSERT_TRUE(dog->HasPattern()) << "an active hint target is followed at once";
+        EXPECT_EQ(dog->DescribePattern().kind, HotelPatterns::kFollowPatternKind);
+        EXPECT_FALSE(dog->GetPointOfInterestTarget());
+        EXPECT_GT(dog->talkThreshold, dog->poiWait) << "no talk while following";
+    }
+    // A target that has gone leaves the dog without an order.
+    dog->CancelCommand(false);
+    dog->SetHintTarget(-1, true, 987654, false, false, {}, {});
+    dog->lastPatternKind = 0;
+    m_level->Update(0.1, 0.1);
+    EXPECT_FALSE(dog->HasPattern());
 }
 
 TEST_F(UnitUpdate, StepsWithoutTheirCalleesAreRefusedOncePerUnit)

@@ -1,0 +1,352 @@
+// The dog hint: the bones the player collects, what the dog-hint button shows of them, buying a
+// hint, sending the dog to what helps with an open task, and the sparkle over the object the dog
+// shows.
+//
+// The bones' economy: every "DOG_HINT_BONES_TO_ACTIVATE" bones (N) buy one hint. The button shows
+// the bones as a main bone filled with the current set ((B - 1) mod N + 1 of N) and the complete
+// sets beyond it ((B - 1) div N); no bone shows an empty main bone.
+//
+// The hint itself runs on the quest manager's dog-hint clock: once it passes the current stage's
+// hint time a hint is due, and the update asks the quests for a target and sends the dog along
+// the route from the origin room 8503. Buying a hint sets the clock to the hint time.
+#include <algorithm>
+
+#include "engine/core/io/Log.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/units/GamePlaceObject.h"
+#include "game/units/HotelFly.h"
+#include "game/units/HotelInventory.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/TeleportObjects.h"
+#include "game/units/WorldConstants.h"
+
+using namespace HotelLevel;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+using Engine::Geometry::CVector2;
+
+namespace {
+
+constexpr const char* kDogHintEffectName = "dog-hint";
+constexpr const char* kDogHintUsedSurvey = "SURVEY: DOG_HINT_USED_TIME_%d = %.1f";
+constexpr const char* kBonesClampedNotice = "CHotelLevel: setting '%s' is %d; a hint costs at least one bone, so 1 is used";
+constexpr const char* kDogHintNoRoute = "CHotelLevel::UpdateDogHint() : object %d has no room the dog can reach from room %d";
+// A flying bone's one phase, in seconds.
+constexpr double kBoneFlightLength = 1.0;
+// Hint items below this stand for a character (index - 1000), not for an item.
+constexpr int32_t kDogHintCharacterMarker = -1000;
+
+CVector2 RectCentre(IGameObject& object)
+{
+    IGameObject::CRect rect;
+    object.GetRect(rect, true);
+    return {float(rect.left + rect.right) * 0.5f, float(rect.top + rect.bottom) * 0.5f};
+}
+
+} // namespace
+
+int32_t CHotelLevel::GetBonesToActivate() const
+{
+    const int32_t value = GetIntSetting(kDogHintBonesToActivate);
+    if (value >= 1)
+        return value;
+    // The button asks every frame: the log hears of it once.
+    if (FirstNotice(kBonesClampedNotice))
+        CLog::Get().WriteLine(kBonesClampedNotice, kDogHintBonesToActivate, value);
+    return 1;
+}
+
+void CHotelLevel::UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool withFlight, IGameObject* bone,
+                                    bool immediate)
+{
+    // 1.
+    const int32_t n = GetBonesToActivate();
+    // 2. The bone flies from where it lay past the bottom-left corner to the button.
+    bool flying = false;
+    if (withFlight) {
+        auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(bone);
+        if (item) {
+            int32_t width = 0, height = 0;
+            GetScreenSize(width, height);
+            float endX = 0.0f, endY = 0.0f;
+            if (!m_gameInterface || !m_gameInterface->GetDogHintButtonCentre(endX, endY)) {
+                const CVector2& target = m_inventory->GetFlyTarget();
+                endX = target.x;
+                endY = target.y;
+            }
+            m_boneFlights.push_back(new CHotelBoneFlySourceToDest(this, item->id, item->GetMainLink(), nullptr,
+                                                                  m_currentTime, kBoneFlightLength, 0.0f,
+                                                                  float(height), endX, endY));
+            flying = true;
+        }
+    }
+    // 3.-5. A non-positive count shows an empty bone (the rest of a negative count is no fill).
+    const int32_t bones = bonesCollected;
+    const bool completed = celebrate && boneIndex % n == n - 1 && bones % n == 0;
+    const bool enough = bones >= n;
+    int32_t sets = 0;
+    float fill = 0.0f;
+    if (bones > 0) {
+        sets = (bones - 1) / n;
+        fill = float((bones - 1) % n + 1) / float(n);
+    }
+    if (!m_gameInterface)
+        return;
+    // 6. The button holds its display while the bone is in the air; only a bone that flies
+    //    releases the hold when it lands, so no hold is set without one.
+    if (!immediate && flying)
+        m_gameInterface->SetDogHintButtonState(true);
+    // 7.
+    m_gameInterface->SetDogHintBones(sets, fill, enough, completed, immediate);
+}
+
+bool CHotelLevel::IsDogBusy() const
+{
+    if (m_questManager && m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock())
+        return true;
+    const ref_ptr<CHotelUnit> dog = GetDog();
+    return dog && (dog->hintActive || dog->hintShown);
+}
+
+bool CHotelLevel::IsDogHintAvailable() const { return bonesCollected >= GetBonesToActivate() && !IsDogBusy(); }
+
+void CHotelLevel::UseDogHint()
+{
+    // 1.
+    if (!IsDogHintAvailable())
+        return;
+    // 2. The reminders count again from now.
+    timeWithoutHint = 0.0;
+    // 3.
+    if (!freeHints)
+        bonesCollected = std::max(bonesCollected - GetBonesToActivate(), 0);
+    // 4. Due at once: the quest clocks run before the hint's step, so the clock passes the time.
+    if (m_questManager)
+        m_questManager->SetDogHintClock(m_questManager->GetStageHintTime());
+    dogHintRequested = true;
+    // 5. The dog drops what it follows (the hinted object too) and its order; its record of
+    //    a shown hint stays.
+    if (const ref_ptr<CHotelUnit> dog = GetDog()) {
+        dog->SetHintTarget(0, false, 0, false, false, CVector2{}, CVector2{});
+        dog->CancelCommand(false);
+    }
+    // 6.
+    UpdateBoneCounter(false, 0, false, nullptr, true);
+    // 7.
+    const double stageTime = m_questManager ? m_questManager->GetStageElapsedTime() : 0.0;
+    CLog::Get().WriteLine(kDogHintUsedSurvey, dogHintsUsed, stageTime);
+    ++dogHintsUsed;
+}
+
+Engine::ref_ptr<Particles::CVulkEmitterInstance> CHotelLevel::CreateDogHintEffect(const CVector2& position)
+{
+    return AddRuntimeEmitterFromPart(GetRuntimeEmitterFile(false), position, kDogHintEffectName, false);
+}
+
+void CHotelLevel::SetDogHintObject(int32_t id)
+{
+    const ref_ptr<IGameObject> object = GetObjectById(id);
+    if (!object || (object->flagWord & 0x1) != 0)
+        return;
+    // Another object the dog showed before stops sparkling.
+    if (hintHighlightedObject != 0 && hintHighlightedObject != id)
+        ClearDogHintObject();
+    hintHighlightedObject = id;
+    if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
+        place->ShowDogHint();
+}
+
+void CHotelLevel::ClearDogHintObject()
+{
+    if (hintHighlightedObject == 0)
+        return;
+    if (const ref_ptr<IGameObject> object = GetObjectById(hintHighlightedObject))
+        if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
+            place->StopDogHint();
+    hintHighlightedObject = 0;
+}
+
+bool CHotelLevel::IsInputLocked() const
+{
+    const ref_ptr<CHotelUnit> dog = GetDog();
+    return dog && dog->isDog && dog->hintActive && dog->hintCamera && !dog->hintGlided;
+}
+
+bool CHotelLevel::IsTalkStepCurrent() const { return m_tutorial && m_tutorial->IsCurrentStepTalk(); }
+
+void CHotelLevel::UpdateBoneFlights(double t, double dt)
+{
+    if (m_boneFlights.empty())
+        return;
+    // A copy: a flight's update may not touch the list, but the references stay held.
+    const std::vector<ref_ptr<CHotelFly>> flights = m_boneFlights;
+    for (const ref_ptr<CHotelFly>& flight : flights)
+        flight->Update(t, dt);
+    std::erase_if(m_boneFlights, [](const ref_ptr<CHotelFly>& flight) { return !flight->IsRunning(); });
+    if (m_boneFlights.empty() && m_gameInterface)
+        m_gameInterface->SetDogHintButtonState(false);
+}
+
+void CHotelLevel::DrawBoneFlights()
+{
+    for (const ref_ptr<CHotelFly>& flight : m_boneFlights)
+        flight->Draw();
+}
+
+void CHotelLevel::SendDogWithHint(int32_t targetId, const std::vector<int32_t>& items, int32_t /*unitIndex*/,
+                                  bool hasPoint, const CVector2& targetPoint, const CVector2& cameraPoint)
+{
+    const ref_ptr<CHotelUnit> dog = GetDog();
+    if (!dog)
+        return;
+    // The dog leads with the camera; its balloon shows the hint's items.
+    dog->SetHintTarget(-1, true, targetId, true, hasPoint, targetPoint, cameraPoint);
+    dog->SetBalloonItemIds(items, targetId);
+}
+
+void CHotelLevel::UpdateDogHint()
+{
+    if (!dogHintOn || !m_questManager)
+        return;
+    const ref_ptr<CHotelUnit> dog = GetDog();
+    if (!dog)
+        return;
+    // 1. No hint due: whatever the dog shows is withdrawn (once; the follow order restarts the
+    //    dog's bark turns, so it is not given again every step).
+    if (!(m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock())) {
+        if (dog->hintActive || hintHighlightedObject != 0)
+            dog->SetHintTarget(-1, false, -1, false, false, CVector2{}, CVector2{});
+        dog->hintShown = 0;
+        return;
+    }
+    // 2. Only a free dog gets a hint.
+    if (dog->hintActive || dog->hintShown)
+        return;
+    bool itemsOnly = false;
+    std::vector<int32_t> items;
+    int32_t unitIndex = -1;
+    const int32_t target = m_questManager->FindDogHintTarget(itemsOnly, items, unitIndex);
+    if (target == -2)
+        return;
+    const std::vector<int32_t> hintItems = itemsOnly ? std::vector<int32_t>() : items;
+    if (target < 0) {
+        // The hint is the items alone: the dog shows them where it stands.
+        dog->hintShown = 1;
+        dog->CancelCommand(false);
+        CenterCameraOnObject(dog.Get());
+        const CVector2 here = CellToWorld(dog->position.x, dog->position.y);
+        SendDogWithHint(target, hintItems, unitIndex, true, here, here);
+        return;
+    }
+    const ref_ptr<IGameObject> object = GetObjectById(target);
+    const CHotelRoom* origin = FindRoom(kDogHintOriginRoom);
+    const CHotelRoom* targetRoom = nullptr;
+    if (object) {
+        targetRoom = object->room;
+        if (!targetRoom) {
+            const CVector2 centre = RectCentre(*object);
+            CHotelRoom* found = nullptr;
+            if (FindRoomAt(-1, found, false, int32_t(centre.x), int32_t(centre.y)))
+                targetRoom = found;
+        }
+    }
+    std::vector<CHotelPortal*> portals;
+    if (FindRoomPath(origin, targetRoom, &portals, false, false, nullptr, true)) {
+        dog->hintShown = 1;
+        if (target == 0)
+            DelayNextDogHint();
+        else
+            SendDogWithHint(target, hintItems, unitIndex, false, CVector2{}, CVector2{});
+        return;
+    }
+    std::vector<int32_t> teleportItems = hintItems;
+    portals.clear();
+    if (!FindRoomPath(origin, targetRoom, &portals, true, false, nullptr, false)) {
+        // Nothing leads there: the next try waits instead of asking the quests every step.
+        if (FirstNotice(kDogHintNoRoute))
+            CLog::Get().WriteLine(kDogHintNoRoute, target, kDogHintOriginRoom);
+        DelayNextDogHint();
+        return;
+    }
+    SendDogThroughTeleports(target, teleportItems, unitIndex);
+}
+
+void CHotelLevel::SendDogThroughTeleports(int32_t targetId, std::vector<int32_t>& items, int32_t unitIndex)
+{
+    // The route again, this time with the teleports, walked from the origin on.
+    std::vector<CHotelPortal*> portals;
+    const ref_ptr<IGameObject> object = GetObjectById(targetId);
+    const CHotelRoom* targetRoom = object ? object->room : nullptr;
+    FindRoomPath(FindRoom(kDogHintOriginRoom), targetRoom, &portals, true, false, nullptr, false);
+    std::reverse(portals.begin(), portals.end());
+    const ref_ptr<CHotelUnit> dog = GetDog();
+    ref_ptr<IGameObject> first;
+    for (CHotelPortal* portal : portals) {
+        const ref_ptr<IGameObject> teleport = portal ? portal->GetTeleport() : nullptr;
+        if (!teleport)
+            continue;
+        if (!first)
+            first = teleport;
+        auto* kind = Engine::DynamicCast<HotelObjects::CHotelTeleport>(teleport.Get());
+        if (kind && !kind->used) {
+            // The character the teleport lets through is the one to use it.
+            const int32_t character = UnitIndexFromMask(kind->unitMask);
+            items.clear();
+            if (character >= 0)
+                items.push_back(character + kDogHintCharacterMarker);
+            dog->hintShown = 1;
+            SendDogWithHint(teleport->id, items, character, false, CVector2{}, CVector2{});
+            return;
+        }
+    }
+    if (!first)
+        return;
+    // Every teleport on the way has been used: the dog goes to the first and the camera shows
+    // the object beyond it.
+    dog->hintShown = 1;
+    SendDogWithHint(first->id, items, unitIndex, true, RectCentre(*first), object ? RectCentre(*object) : RectCentre(*first));
+}
+
+void CHotelLevel::AutoApplyDogHint()
+{
+    const ref_ptr<CHotelUnit> dog = GetDog();
+    if (!dog)
+        return;
+    const int32_t target = dog->hintActive ? dog->hintTargetId : -1;
+    std::vector<int32_t> items;
+    int32_t character = -1;
+    for (const int32_t id : dog->GetBalloonItemIds()) {
+        if (id >= 0)
+            items.push_back(id);
+        else if (id >= kDogHintCharacterMarker && id < kDogHintCharacterMarker + 2)
+            character = id - kDogHintCharacterMarker;
+    }
+    if (target < 0 && items.empty())
+        return;
+    if (character >= 0)
+        SelectUnitById(HotelObjects::kFirstCharacterId + character);
+    const ref_ptr<CHotelUnit> selected = GetSelectedUnit();
+    // A unit still at work (carrying out an order) is left to finish it.
+    if (!selected || selected->HasPattern())
+        return;
+    if (items.size() >= 2) {
+        int32_t resultId = 0;
+        if (m_questManager && m_questManager->OnItemsCombined(items, resultId)) {
+            for (const int32_t id : items)
+                if (const ref_ptr<IGameObject> item = GetObjectById(id))
+                    m_inventory->RemoveItem(item.Get());
+            if (auto* result = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(GetObjectById(resultId).Get()))
+                result->PickUp(true, nullptr, false);
+        }
+        return;
+    }
+    if (items.size() == 1)
+        selected->SetTargetObject(GetObjectById(items[0]).Get());
+    const ref_ptr<IGameObject> object = GetObjectById(target);
+    if (!object)
+        return;
+    selected->UseBySelectedUnit(0, 0, object, nullptr, false);
+    const CVector2 centre = RectCentre(*object);
+    StartCameraGlide(false, centre.x, centre.y);
+}

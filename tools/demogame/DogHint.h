@@ -1,0 +1,26 @@
+#pragma once
+// The dog-hint button's pieces for "place/GameView.place" (layer "DogHint": the plate, the
+// main bone that fills, the glow, the shine and five small set icons), their sprites in
+// "spr/controls.spr", the named values the button reads, its texts, and the sounds of a bone
+// found and of a hint ready.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/demogame/Canvas.h"
+#include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/PlaceBuilder.h"
+#include "tools/soundgen/SoundBankXml.h"
+
+namespace DemoGame {
+
+void AddDogHintSprites(CSprBuilder& sprites);
+// The layer "DogHint", laid out from the button's top-left corner.
+void AddDogHintLayer(CPlaceBuilder& place);
+std::map<std::string, std::string> DogHintGlobalValues();
+// As "<string>" elements.
+std::string DogHintStringsXml();
+// "sound/get_hint.ogg" and "sound/bone_found.ogg", and their entries in the game's sound part.
+void AddDogHintSounds(std::vector<SFile>& files, std::vector<SoundGen::BankPart>& parts);
+
+} // namespace DemoGame
