@@ -56,7 +56,6 @@ constexpr const char* kVideoUnitNameFormat = "VIDEO_UNIT_%d";
 constexpr const char* kUnitFullNameFormat = "UNIT_FULL_NAME_%d";
 constexpr const char* kMoreAvatarsSprite = "more-avatars";
 constexpr const char* kTapeSound = "tape";
-constexpr const char* kMiniGameMusic = "minigame";
 constexpr const char* kTapeFadeTime = "VIDEO_TAPE_SOUND_FADE_TIME";
 constexpr const char* kVideoTextWidth = "VIDEO_TEXT_WIDTH";
 // Speaker codes: 0 the first character, 1 .. 9 the message's own, from 10 the second character.
