@@ -1201,6 +1201,9 @@ public:
     void UpdateFades(double dt, double t);
     // Update step 7: one step of the sequence while the final cut is armed.
     void UpdateFinalCut(double dt, double t);
+    // The helicopter's sound dies away over "FINAL_CUT_CHOPPER_DECAY_TIME" once the scene phase
+    // or the credits have started (also while a video message plays).
+    void UpdateHelicopter(double dt);
     // Update step 31: the credits roll while they run.
     void UpdateCredits(double dt);
     // Draw step 3: the final-cut scene and the credits instead of the level; false when the

@@ -171,7 +171,7 @@ void CHotelLevel::OnSpecialItemPicked(IGameObject* item)
     // 2. Bones are the dog hint's: counted, and the counter takes the bone.
     if (kind == kBoneKind) {
         ++bonesCollected;
-        RefuseOnce("UpdateBoneCounter", "the dog-hint button and the bone counter");
+        UpdateBoneCounter(true, bonesCollected - 1, true, item, false);
         return;
     }
     // 3. The target.

@@ -158,13 +158,8 @@ void CHotelLevel::UpdateFinalCut(double dt, double t)
             PlaySound(kChopperSound);
         }
     }
-    // 3.3 The helicopter dies away linearly, never below silence.
-    if (finalCutSecondStage || creditsRunning) {
-        helicopterClock += dt;
-        const double decay = double(GetFloatSetting(kFinalCutChopperDecay));
-        const double factor = decay > 0.0 ? std::clamp(1.0 - helicopterClock / decay, 0.0, 1.0) : 0.0;
-        AdjustSound(kChopperSound, float(factor), 0.0f);
-    }
+    // 3.3 The helicopter dies away.
+    UpdateHelicopter(dt);
     // 3.4 The second video has ended: the credits.
     if (finalCutSecondStage && pendingVideoId == 0 && !creditsRunning) {
         if (m_scroller)
@@ -207,4 +202,15 @@ bool CHotelLevel::DrawFinalCut()
     if (finalCutStarted && creditsRunning && m_scroller)
         m_scroller->Draw();
     return true;
+}
+
+void CHotelLevel::UpdateHelicopter(double dt)
+{
+    // Linearly, never below silence.
+    if (!finalCutSecondStage && !creditsRunning)
+        return;
+    helicopterClock += dt;
+    const double decay = double(GetFloatSetting(kFinalCutChopperDecay));
+    const double factor = decay > 0.0 ? std::clamp(1.0 - helicopterClock / decay, 0.0, 1.0) : 0.0;
+    AdjustSound(kChopperSound, float(factor), 0.0f);
 }

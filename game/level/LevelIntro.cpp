@@ -378,7 +378,7 @@ void CHotelLevel::StartMainScene(double time)
     else
         SetFirewoodSpotsVisible(false);
     if (hintHighlightedObject != 0)
-        RefuseOnce("SetDogHintObject", "the dog's hinted object");
+        SetDogHintObject(hintHighlightedObject);
     // 4., 5.
     if (m_gameInterface) {
         m_gameInterface->RestoreGameControlsAfterIntro();

@@ -436,9 +436,8 @@ void CHotelLevel::UpdateVideoLineFade(IHotelVideoDialog& dialog, bool clicked, d
 
 void CHotelLevel::UpdateVideoMessage(double dt, double time)
 {
-    // 1.
-    if (finalCutRunning || creditsRunning)
-        RefuseOnce("UpdateVideoMessage", "the final cut's helicopter fade");
+    // 1. The final cut's helicopter goes on dying away under the message.
+    UpdateHelicopter(dt);
     // 2.
     Engine::CApplication* application = Engine::GetApplication();
     if (!application || !application->IsLastStep())
