@@ -325,6 +325,8 @@ void IHotelGameInterface::LaunchFireworks()
 {
     static bool said = false;
     RefuseServiceOnce(said, "IHotelGameInterface::LaunchFireworks", "the objective dialog's fireworks");
+}
+
 // ---- The dog-hint button (doghint) ----
 
 void IHotelGameInterface::SetDogHintBones(int32_t /*count*/, float /*fill*/, bool /*enabled*/, bool /*setCompleted*/,
