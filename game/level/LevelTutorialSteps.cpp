@@ -60,9 +60,10 @@ void CHotelLevel::SetUnitFollow(int32_t unitId, bool follow, int32_t targetId, b
     // The dog's indication of its target: remembered, or withdrawn.
     if (unit->IsDog() && follow && indicate && target) {
         indicatedObjectId = targetId;
-        RefuseOnce("SetUnitFollow", "the sign over an object the dog indicates");
+        SetDogHintObject(targetId);
     } else if (unit->IsDog()) {
         indicatedObjectId = -1;
+        ClearDogHintObject();
     }
 }
 

@@ -136,15 +136,12 @@ std::string DogHintStringsXml()
 
 void AddDogHintSounds(std::vector<SFile>& files, std::vector<SoundGen::BankPart>& parts)
 {
+    // A found bone's "bone_found" is one of the collectibles' pick-up sounds (Achievements.cpp).
     const std::vector<uint8_t> ready = SoundGen::OggVorbis(Chime(0.5, 660.0, 0.5), 1, kSoundRate, 0.5f);
-    const std::vector<uint8_t> found = SoundGen::OggVorbis(Chime(0.25, 440.0, 0.3), 1, kSoundRate, 0.5f);
     files.push_back(SFile{"sound/get_hint.ogg", ready});
-    files.push_back(SFile{"sound/bone_found.ogg", found});
     for (SoundGen::BankPart& part : parts)
-        if (part.name == "game") {
+        if (part.name == "game")
             part.entries.push_back(SoundGen::Sample("get_hint", "get_hint", {{"volume", "80"}}));
-            part.entries.push_back(SoundGen::Sample("bone_found", "bone_found", {{"volume", "70"}}));
-        }
 }
 
 } // namespace DemoGame

@@ -20,7 +20,8 @@ void AddDogHintLayer(CPlaceBuilder& place);
 std::map<std::string, std::string> DogHintGlobalValues();
 // As "<string>" elements.
 std::string DogHintStringsXml();
-// "sound/get_hint.ogg" and "sound/bone_found.ogg", and their entries in the game's sound part.
+// "sound/get_hint.ogg" and its entry in the game's sound part (a found bone sounds as the
+// collectibles do).
 void AddDogHintSounds(std::vector<SFile>& files, std::vector<SoundGen::BankPart>& parts);
 
 } // namespace DemoGame
