@@ -182,6 +182,11 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
     CHotelLevel& level = *Level();
+    // Items lying about would be the dog's first target: this test's hint is the stage's.
+    std::vector<Engine::ref_ptr<HotelObjects::IGameObject>> loose;
+    level.CollectLooseItems(loose);
+    for (const auto& item : loose)
+        item->SetVisible(false, true);
     Report(4);
     RunFor(0.3);
     ASSERT_TRUE(level.IsDogHintAvailable());

@@ -188,7 +188,8 @@ TEST_F(Finale, DeveloperKeysDoNothingWithoutDebugModeAndWorkWithIt)
     int redOn = -1;
     Frame([&] { redOn = RedPixels(0, 280, 400, 300); });
     EXPECT_GT(redOn, redOff + 5) << redOn << " " << redOff;
-    // The grid overlay tints every cell in view: most of the view changes.
+    // The grid overlay tints every cell of the world in view: most of the view changes (the
+    // in-game dialogs over the world, such as the hint reminder, are not tinted).
     const auto sample = [&](std::vector<uint32_t>& out) {
         for (int y = 120; y <= 480; y += 60)
             for (int x = 440; x <= 1000; x += 80)
@@ -203,7 +204,7 @@ TEST_F(Finale, DeveloperKeysDoNothingWithoutDebugModeAndWorkWithIt)
     for (size_t i = 0; i < plain.size(); ++i)
         if (!D3D8DriverTest::Near(plain[i], grid[i], 16))
             ++changed;
-    EXPECT_GT(changed * 4, int(plain.size()) * 3) << changed << " of " << plain.size();
+    EXPECT_GT(changed * 2, int(plain.size())) << changed << " of " << plain.size();
     // Back out of debug mode: the keys reach the level no more.
     m_application->SetDebugMode(false);
     Press({SDL_SCANCODE_F6});

@@ -346,7 +346,11 @@ TEST_F(LevelDrawD3D8, ACollectedLampShadeFliesAsTheLampAlongItsPathOverTheWorld)
     EXPECT_TRUE(level.GetAchievementFlights().empty());
     Frame([&] {
         EXPECT_TRUE(Near(At(150.0f, -36.0f), kGrey, 3)) << std::hex << At(150.0f, -36.0f) << ": landed";
-        EXPECT_TRUE(Near(At(300.0f, -36.0f), lampShade, 12)) << std::hex << At(300.0f, -36.0f) << ": the lamp shows";
+        // The snow falls over the world: a flake may cover one of three points across the shade.
+        int32_t shown = 0;
+        for (const float dx : {-6.0f, 0.0f, 6.0f})
+            shown += Near(At(300.0f + dx, -36.0f), lampShade, 12) ? 1 : 0;
+        EXPECT_GE(shown, 2) << std::hex << At(300.0f, -36.0f) << ": the lamp shows";
     });
 }
 

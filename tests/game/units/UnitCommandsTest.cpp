@@ -627,9 +627,10 @@ TEST_F(UnitCommands, StatueAndSwordButtonsAreReachedAndDoneInOneUpdate)
     m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
 }
 
-TEST_F(UnitCommands, ASpecialItemIsNeitherHiddenNorLostWhileTheLevelCannotTakeIt)
+TEST_F(UnitCommands, ASpecialItemIsPickedUpOnceAndGoesFromTheWorld)
 {
-    // (The command takes any object; a special item of the data is an achievement object.)
+    // (The command takes any object; a special item of the data is an achievement object. What
+    // the level does with each kind is the achievements' test.)
     AddObject("HotelObjects::CInventoryItem", "bone", kItemId, {106, 104}, {106, 103});
     LoadRooms();
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 106.0f, 103.0f, kWest);
@@ -640,8 +641,17 @@ TEST_F(UnitCommands, ASpecialItemIsNeitherHiddenNorLostWhileTheLevelCannotTakeIt
     EXPECT_TRUE(pattern.Update(0.1, 0.0));
     EXPECT_EQ(pattern.GetCurrentCommandKind(), HotelCommands::kPickUpCommandKind);
     EXPECT_FALSE(pattern.Update(0.1, 0.0));
-    EXPECT_TRUE(bone->IsVisible());
-    EXPECT_EQ(LogCount("HotelCommands::CPickUpSpecialCmd::Start(...) : REFUSED"), 1u);
+    EXPECT_FALSE(bone->IsVisible());
+    EXPECT_EQ(LogCount("CPickUpSpecialCmd::Start(...) : REFUSED"), 0u);
+    // A second pick-up of the item already gone does nothing.
+    bone->SetVisible(false, false);
+    const auto before = m_level->achievementsCollected;
+    CBasePattern again(unit.Get());
+    again.AddCommand(new HotelCommands::CPickUpSpecialCmd(bone));
+    again.Update(0.1, 0.0);
+    again.Update(0.1, 0.0);
+    EXPECT_FALSE(bone->IsVisible());
+    EXPECT_EQ(m_level->achievementsCollected, before);
 }
 
 TEST_F(UnitCommands, AWakeUpKeepsTheUnitGettingUpForItsTimeLeftAndThenEnds)

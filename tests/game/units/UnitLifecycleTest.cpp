@@ -161,6 +161,8 @@ TEST_F(UnitLifecycle, StoppingAWalkTogetherEndsOnlyTheUnitToUnitPatternsAndClear
     EXPECT_EQ(Unit(50003)->patternRestart, 0);
     EXPECT_EQ(Unit(50003)->alpha, 0.5f);
     EXPECT_EQ(LogCount("StopWalkingTogether(...) : REFUSED"), 0u);
+    // The dog's order ends here, while the flag it reports to still exists.
+    Unit(50003)->CancelCommand(false);
 }
 
 TEST_F(UnitLifecycle, ANewPatternCancelsTheOldOneWithItsOwnKeepStateByte)
