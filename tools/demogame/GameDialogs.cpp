@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/UnitBalloons.h"
 
 namespace DemoGame {
 
@@ -283,12 +284,12 @@ void QuestionDialog(CPlaceBuilder& place, const char* layerName, const char* cla
 
 // A paper note of the intro or the reminder: the balloon's three bands, the text inside, the
 // point it pops about at the middle of its bottom edge.
-PlaceSDK::CPlaceLayer* NoteDialog(CPlaceBuilder& place, const char* layerName, const char* className, float left,
-                                  float top, float width, float height, int32_t textId)
+PlaceSDK::CPlaceLayer* NoteDialog(CPlaceBuilder& place, const char* layerName, const char* className,
+                                  const char* sprite, float left, float top, float width, float height, int32_t textId)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer(layerName);
     PlaceSDK::CPlaceObject* dialog =
-        DlgControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", "mini-baloon", 0, left, top, width, height),
+        DlgControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", sprite, 0, left, top, width, height),
                 className, 0);
     place.ControlPoint(dialog, "matrix_center", width / 2, height);
     place.Bool(DlgControl(place, place.Point(layer, "text", left + 20, top + 16, width - 40, height - 50), "CMenuStatic",
@@ -517,25 +518,26 @@ void AddGameControlsExtras(CPlaceBuilder& place)
 
 void AddGameDialogLayers(CPlaceBuilder& place)
 {
-    // "SkipIntroDlg": a small plate at the bottom right with the skip button.
+    // "SkipIntroDlg": the skip button alone at the bottom right (its dialog draws nothing).
     {
         PlaceSDK::CPlaceLayer* layer = place.Layer("SkipIntroDlg");
-        DlgControl(place, place.Sprite(layer, "dialog", "spr/controls.spr", "dialog-frame", 0, 864, 708, 152, 52),
-                "CMenuDialog", 0);
+        DlgControl(place, place.Point(layer, "dialog", 864, 708, 152, 52), "CMenuDialog", 0);
         DlgControl(place,
                 place.Sprite(layer, "skip", "spr/controls.spr", "dialog-button", 0, 880, 714, float(kMenuButtonWidth),
                              float(kMenuButtonHeight)),
                 "CMenuButton", 9101, "SKIP_INTRO");
     }
     // The intro's two notes, one for each guest, and the hint reminder with its button.
-    NoteDialog(place, "IntroDlg0", "CMenuIntroDialog", 160, 220, 340, 120, 14001);
-    NoteDialog(place, "IntroDlg1", "CMenuIntroDialog", 524, 260, 340, 120, 14001);
+    NoteDialog(place, "IntroDlg0", "CMenuIntroDialog", "intro-baloon", 160, 220, kIntroNoteWidth, 120, 14001);
+    NoteDialog(place, "IntroDlg1", "CMenuIntroDialog", "intro-baloon", 524, 260, kIntroNoteWidth, 120, 14001);
     {
         // The tutorial balloon is laid out with its right edge on its place's left edge: placed
         // right of the middle, it shows left of it.
         PlaceSDK::CPlaceLayer* layer =
-            NoteDialog(place, "HintReminderDlg", "CMenuHintReminderDialog", 640, 280, 380, 170, 14501);
-        MenuButton(place, layer, 14502, "HINT_REMINDER_OK", 640 + (380 - kMenuButtonWidth) / 2.0f, 280 + 170 - 60);
+            NoteDialog(place, "HintReminderDlg", "CMenuHintReminderDialog", "reminder-baloon", 640, 280,
+                       kReminderNoteWidth, 170, 14501);
+        MenuButton(place, layer, 14502, "HINT_REMINDER_OK", 640 + (kReminderNoteWidth - kMenuButtonWidth) / 2.0f,
+                   280 + 170 - 60);
     }
     QuestionDialog(place, "AskDlg", "CMenuResizebleDialog", 250, 3100, "ASK_TEXT",
                    {{3101, "ASK_TALK"}, {3102, "ASK_SELECT"}, {3103, "DLG_CANCEL"}});
@@ -631,8 +633,9 @@ std::map<std::string, std::string> GameDialogGlobalValues()
         const char* prefix;
         int minWidth, minHeight, left, top, right, bottom;
     } boxes[] = {
-        {"INTRO_BALOON0_", 220, 90, 20, 16, 20, 40},  {"INTRO_BALOON1_", 220, 90, 20, 16, 20, 40},
-        {"HINT_REMINDER_BALOON_", 260, 120, 22, 18, 22, 20}, {"GAME_PAUSE_BOX_", 260, 300, 30, 70, 30, 30},
+        {"INTRO_BALOON0_", kIntroNoteWidth, 90, 20, 16, 20, 40},
+        {"INTRO_BALOON1_", kIntroNoteWidth, 90, 20, 16, 20, 40},
+        {"HINT_REMINDER_BALOON_", kReminderNoteWidth, 120, 22, 18, 22, 20}, {"GAME_PAUSE_BOX_", 260, 300, 30, 70, 30, 30},
         {"GAME_MSG_BOX_", 300, 140, 30, 30, 30, 24}, {"COMBINE_BOX_", 300, 140, 24, 24, 24, 24},
         {"PAPERS_BOX_", 300, 200, 24, 24, 24, 24},   {"ACHIEV_BOX_", 400, 300, 30, 20, 30, 24},
         {"GOALS_BOX_", 300, 120, 24, 28, 24, 24},    {"OBJECTIVE_", 420, 260, 40, 30, 40, 30},

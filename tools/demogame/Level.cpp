@@ -8,12 +8,14 @@
 #include "tools/demogame/VideoMessages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubScene.h"
 #include "tools/placedata/PlaceSceneWriter.h"
 #include "tools/demogame/Units.h"
+#include "tools/imagegen/ImageGen.h"
 #include "tools/vulkgen/VulkGen.h"
 
 namespace DemoGame {
@@ -44,6 +46,59 @@ struct SBox
 {
     float x, y, w, h;
 };
+
+// A soft four-pointed star, warm white, fading to nothing at its rim.
+constexpr int32_t kTwinkleShapeId = 3;
+constexpr int32_t kTwinkleSize = 16;
+
+VulkGen::Shape TwinkleShape()
+{
+    ImageGen::PngDesc png;
+    png.width = png.height = uint32_t(kTwinkleSize);
+    png.colorType = 6;
+    const float c = (kTwinkleSize - 1) / 2.0f;
+    for (int32_t y = 0; y < kTwinkleSize; ++y)
+        for (int32_t x = 0; x < kTwinkleSize; ++x) {
+            const float dx = std::abs(float(x) - c) / c, dy = std::abs(float(y) - c) / c;
+            const float core = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) * 1.6f);
+            const float rays = std::max(0.0f, 1.0f - dx * 6.0f) * (1.0f - dy) + std::max(0.0f, 1.0f - dy * 6.0f) * (1.0f - dx);
+            const float alpha = std::min(1.0f, core + rays * 0.8f);
+            png.rows.insert(png.rows.end(), {255, 246, 214, uint8_t(alpha * 255.0f)});
+        }
+    VulkGen::Shape shape;
+    shape.id = kTwinkleShapeId;
+    shape.name = "twinkle";
+    shape.frames.push_back(VulkGen::Frame{ImageGen::PngFile(png), kTwinkleSize, kTwinkleSize});
+    return shape;
+}
+
+VulkGen::Emitter TwinkleEmitter()
+{
+    VulkGen::Emitter emitter;
+    emitter.shapeKind = 3;
+    emitter.shapeWidth = VulkGen::Curve::Constant(56.0f);
+    emitter.shapeHeight = VulkGen::Curve::Constant(40.0f);
+    emitter.emissionAngle = VulkGen::Curve::Constant(-1.5708f);
+    emitter.emissionRange = VulkGen::Curve::Constant(0.6f);
+    VulkGen::Layer& stars = emitter.layers[0];
+    stars.hasShape = true;
+    stars.shapeId = kTwinkleShapeId;
+    stars.additive = true;
+    stars.life = VulkGen::Curve::Constant(90.0f);
+    stars.lifeVariation = VulkGen::Curve::Constant(0.3f);
+    stars.rate = VulkGen::Curve::Constant(7.0f);
+    stars.velocity = VulkGen::Curve::Constant(14.0f);
+    stars.velocityVariation = VulkGen::Curve::Constant(0.5f);
+    stars.width = VulkGen::Curve::Constant(0.9f);
+    stars.height = VulkGen::Curve::Constant(0.9f);
+    stars.widthVariation = VulkGen::Curve::Constant(0.4f);
+    stars.widthOverLife = VulkGen::Curve::Ramp(0.0f, 0.3f, 1.0f, 1.0f, true);
+    stars.heightOverLife = VulkGen::Curve::Ramp(0.0f, 0.3f, 1.0f, 1.0f, true);
+    stars.angleMode = 1;
+    stars.spin = VulkGen::Curve::Constant(1.0f);
+    stars.visibilityOverLife = VulkGen::Curve{{{0.0f, 0.0f}, {0.3f, 1.0f}, {1.0f, 0.0f}}, true};
+    return emitter;
+}
 
 SBox BoxOf(const std::vector<SPoint>& points)
 {
@@ -707,10 +762,17 @@ void AddLevelFiles(std::vector<SFile>& files)
         }
         return VulkGen::Write(file);
     };
-    files.push_back(SFile{"vulk/in-game-created.vulk", effects({{"New Emitter", &sparks},
-                                                                {"active-object", &sparks},
-                                                                {"active-object-hint", &sparks},
-                                                                {"dog-hint", &sparks}})});
+    // What marks an object in play (the hints, the tutorial's sparkles, a use's flash): a few
+    // soft stars twinkling over the object and rising a little, not a spray.
+    VulkGen::File marks;
+    marks.shapes = demo.shapes;
+    marks.shapes.push_back(TwinkleShape());
+    for (const char* name : {"New Emitter", "active-object", "active-object-hint", "dog-hint"}) {
+        VulkGen::Emitter twinkle = TwinkleEmitter();
+        twinkle.name = name;
+        marks.emitters.push_back(twinkle);
+    }
+    files.push_back(SFile{"vulk/in-game-created.vulk", VulkGen::Write(marks)});
     files.push_back(SFile{"vulk/in-game-created-abs.vulk", effects({{"New Emitter", &sparks}})});
     files.push_back(SFile{"vulk/unit-emitters.vulk", effects({{"breath", &smoke}, {"sleep", &smoke}})});
     files.push_back(SFile{"vulk/controls-emitters-top.vulk", effects({{"fireworks", &sparks}, {"fireworks_2", &sparks}})});

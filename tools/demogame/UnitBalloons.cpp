@@ -11,12 +11,12 @@ namespace DemoGame {
 
 namespace {
 
-// The balloons are paper notes of the hotel: cream paper with a dark ink line; the need
-// balloon is a warmer note with a red-brown line.
-constexpr SColor kPaper{0.99, 0.97, 0.90};
-constexpr SColor kInk{0.16, 0.20, 0.35};
-constexpr SColor kWarmPaper{1.0, 0.90, 0.74};
-constexpr SColor kWarmInk{0.55, 0.20, 0.10};
+// The balloons are the hotel's night-blue notes with a cream edge, so that the game's white
+// balloon texts stand out on them; the need balloon is a warmer brown note with a gold edge.
+constexpr SColor kPaper{0.15, 0.19, 0.33};
+constexpr SColor kInk{0.97, 0.92, 0.80};
+constexpr SColor kWarmPaper{0.40, 0.22, 0.13};
+constexpr SColor kWarmInk{1.0, 0.82, 0.55};
 
 // Help balloon bands (all kMiniBalloonWidth wide).
 constexpr int kMiniTop = 16;
@@ -150,6 +150,12 @@ void AddUnitBalloonSprites(CSprBuilder& sprites)
              kPaper, kInk);
     AddBands(sprites, "baloon-talk-flip", kTalkBalloonWidth, kTalkTop, kTalkMiddle, kTalkBottom,
              kTalkBalloonWidth * 0.65, kPaper, kInk);
+    // The intro's notes and the hint reminder are drawn as wide as their dialogs (their
+    // sprite is stretched in height only).
+    AddBands(sprites, "intro-baloon", kIntroNoteWidth, kMiniTop, kMiniMiddle, kMiniBottom, kIntroNoteWidth / 2.0, kPaper,
+             kInk);
+    AddBands(sprites, "reminder-baloon", kReminderNoteWidth, kMiniTop, kMiniMiddle, kMiniBottom,
+             kReminderNoteWidth / 2.0, kPaper, kInk);
     AddDogStrip(sprites);
     AddLoveAvatars(sprites);
 }

@@ -215,7 +215,7 @@ TEST_F(TalkBalloons, ACharactersTalkBalloonIsDrawnAboveItsFeetByTheLevelsOverlay
         Frame([&] { value = BackBufferPixel(px, py) & 0xFFFFFFu; });
         return value;
     };
-    const uint32_t paper = 0xFCF7E5u; // (0.99, 0.97, 0.90)
+    const uint32_t paper = 0x263054u; // the night-blue note (0.15, 0.19, 0.33)
     unit->talkBalloon.text.Empty();
     const uint32_t without = pixel();
     EXPECT_FALSE(D3D8DriverTest::Near(without, paper, 8));

@@ -69,12 +69,10 @@ TEST_F(TutorialBalloon, FadesInBesideItsPlaceWithTheText)
     const Engine::Controls::SControlRect shown = balloon->GetScreenRect();
     EXPECT_EQ(shown.right, placed.x) << "the balloon stays where it was laid out";
     ASSERT_GE(shown.left, 0) << "the demo's balloon lies on the screen";
-    // The balloon's paper (0.99, 0.97, 0.90) inside its left edge, halfway down.
+    // The balloon's night-blue note (0.15, 0.19, 0.33) inside its left edge, halfway down.
     Frame([&] {
         const uint32_t paper = BackBufferPixel(shown.left + 14, (shown.top + shown.bottom) / 2);
-        EXPECT_GT(int((paper >> 16) & 0xFF), 235) << std::hex << paper;
-        EXPECT_GT(int((paper >> 8) & 0xFF), 228) << std::hex << paper;
-        EXPECT_GT(int(paper & 0xFF), 205) << std::hex << paper;
+        EXPECT_TRUE(D3D8DriverTest::Near(paper & 0xFFFFFFu, 0x263054u, 10)) << std::hex << paper;
     });
 }
 

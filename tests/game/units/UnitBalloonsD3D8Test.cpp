@@ -29,7 +29,7 @@ using Engine::Geometry::CVector2;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr uint32_t kBackground = 0x808080;
 // The help balloon's warm paper (the need balloon) as the generator draws it.
-constexpr uint32_t kWarmPaper = 0xFFE6BD;
+constexpr uint32_t kWarmPaper = 0x663821;
 
 class UnitBalloonsD3D8 : public UnitsTest::CDemoHotelD3D8Fixture
 {
