@@ -7,24 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <numbers>
 
-#include "engine/core/base/Random.h"
-#include "engine/core/io/File.h"
 #include "engine/place/PlaceObject.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
-#include "game/shell/HotelData.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/WorldConstants.h"
-#include "platform/d3d8/D3D8Test.h"
-#include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
-#include "tests/game/level/LevelRecorders.h"
-#include "tests/game/shell/GameFixture.h"
-#include "tests/support/Frame2D.h"
+#include "tests/game/level/LevelD3D8Fixture.h"
 #include "tools/demogame/Level.h"
 
 namespace LevelDrawD3D8Test {
@@ -37,61 +27,20 @@ constexpr uint32_t kGrey = 0x808080;
 // The cell the tests' rooms are built around, and where the camera looks.
 constexpr float kCentreCell = 115.0f;
 
-class LevelDrawD3D8 : public ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>
+class LevelDrawD3D8 : public LevelTest::CLevelD3D8Fixture
 {
 protected:
-    using Base = ShellTest::CGameFixture<D3D8DriverTest::D3D8DriverOpenGLFixture>;
-
     void SetUp() override
     {
-        Base::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_override = m_work->Root() / "override";
-        std::filesystem::create_directories(m_override / "place");
-        CFileManager::Get().AddFolder(m_override.c_str());
-        Engine::CRandom::Global().Seed(20240);
-        StartGame(0);
+        CLevelD3D8Fixture::SetUp();
         if (HasFatalFailure())
             return;
         m_builder.Layer("PreObjectsLayer");
         m_centre = DemoGame::CellToWorld(kCentreCell, kCentreCell);
     }
-    void TearDown() override
-    {
-        m_level.reset();
-        m_data.Reset();
-        Base::TearDown();
-    }
 
-    // The built level loaded as the game screen loads it, its textures made, the view centred
-    // on the centre cell, unzoomed.
-    CHotelLevel& Load()
-    {
-        m_builder.Layer("PostObjectsLayer");
-        const std::vector<uint8_t> bytes = m_builder.Bytes();
-        std::ofstream(m_override / "place" / "level01.place", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        m_data = new HotelData::CHotelGameData(m_application.get());
-        m_data->Load();
-        m_data->LoadLevelResources();
-        Platform::D3D8Config config = Platform::GetD3D8Config();
-        config.textureMemory = 256u * 1024u * 1024u;
-        Platform::SetD3D8Config(config);
-        m_application->LoadPendingResources(false, 0, 0.0);
-        m_level = std::make_unique<CHotelLevel>(&Parts());
-        m_level->SetResourceSet(m_data);
-        m_level->SetGameScreen(&m_screen);
-        m_level->Load();
-        m_level->SetCameraPosition({std::floor(m_centre.x) - 512.0f, std::floor(m_centre.y) - 384.0f});
-        m_level->SetZoomPosition(0.0f);
-        m_level->SetZoomTarget(0.0f);
-        m_level->UpdateZoom(0.0);
-        m_level->UpdateVisibleRect();
-        for (const auto& [id, unit] : m_level->GetUnits())
-            Park(*unit);
-        return *m_level;
-    }
+    // The built level around the centre cell (every unit parked far outside).
+    CHotelLevel& Load() { return LoadLevel(m_builder, m_centre); }
     // A sprite object of the objects' sprite file standing with its bottom centre at the world
     // point (centre + (dx, dy)).
     void Object(const char* name, const char* sprite, float dx, float dy, float w, float h,
@@ -116,22 +65,6 @@ protected:
     // Far outside every room.
     void Park(CHotelUnit& unit) { unit.position = {400.0f, 400.0f}; }
 
-    // One frame of the level on grey, then the check on the back buffer.
-    template <class TCheck>
-    void Frame(TCheck check)
-    {
-        Engine::Graphics::CGraphics& device = *m_driver;
-        TestSupport::BeginFrame2D(device, 1024.0f, 768.0f, Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
-        if (HasFatalFailure())
-            return;
-        device.m_inScene = 1;
-        m_level->Draw();
-        device.Flush();
-        check();
-        device.gEndScene();
-        device.m_inScene = 0;
-        device.gFlipBuffers();
-    }
     // The back-buffer pixel of the world point (centre + (dx, dy)).
     uint32_t At(float dx, float dy)
     {
@@ -152,18 +85,14 @@ protected:
         for (const auto& object : m_level->GetObjects())
             object->SetVisible(object->GetName() == name, true);
         uint32_t pixel = 0;
-        Frame([&] { pixel = At(dx, dy); });
+        DrawFrame([&] { pixel = At(dx, dy); });
         for (const auto& object : m_level->GetObjects())
             object->SetVisible(true, true);
         return pixel;
     }
 
-    std::filesystem::path m_override;
     DemoGame::CLevelBuilder m_builder{false};
     DemoGame::CPlaceBuilder::SPoint m_centre;
-    Engine::ref_ptr<HotelData::CHotelGameData> m_data;
-    LevelTest::CScreenRecorder m_screen;
-    std::unique_ptr<CHotelLevel> m_level;
 };
 
 TEST_F(LevelDrawD3D8, TheFloorLiesUnderTheObjectsAndTheLowerObjectCoversTheHigher)
@@ -186,7 +115,7 @@ TEST_F(LevelDrawD3D8, TheFloorLiesUnderTheObjectsAndTheLowerObjectCoversTheHighe
     ASSERT_FALSE(Near(fridge, armchair, 20)) << std::hex << fridge << " " << armchair;
     const uint32_t fridgeTop = Alone("fridge", 30.0f, -70.0f);
     ASSERT_FALSE(Near(fridgeTop, floor, 20)) << std::hex << fridgeTop;
-    Frame([&] {
+    DrawFrame([&] {
         EXPECT_TRUE(Near(At(150.0f, -100.0f), floor, 6)) << std::hex << At(150.0f, -100.0f) << ": floor beside";
         EXPECT_TRUE(Near(At(5.0f, -20.0f), armchair, 6)) << std::hex << At(5.0f, -20.0f) << ": the armchair in front";
         EXPECT_TRUE(Near(At(30.0f, -70.0f), fridgeTop, 6)) << std::hex << At(30.0f, -70.0f) << ": the fridge over the floor";
@@ -209,24 +138,24 @@ TEST_F(LevelDrawD3D8, ACharacterIsDrawnInFrontOfOrBehindATallObjectByDepth)
     uint32_t coat = 0;
     for (const auto& object : level.GetObjects())
         object->SetVisible(false, true);
-    Frame([&] { coat = At(coatX, -30.0f); });
+    DrawFrame([&] { coat = At(coatX, -30.0f); });
     for (const auto& object : level.GetObjects())
         object->SetVisible(true, true);
     ASSERT_FALSE(Near(coat, fridgeFront, 20)) << std::hex << coat << " " << fridgeFront;
-    Frame([&] { EXPECT_TRUE(Near(At(coatX, -30.0f), coat, 6)) << std::hex << At(coatX, -30.0f) << ": in front"; });
+    DrawFrame([&] { EXPECT_TRUE(Near(At(coatX, -30.0f), coat, 6)) << std::hex << At(coatX, -30.0f) << ": in front"; });
     EXPECT_TRUE(level.GetUnitFrame(kFirstCharacterId).drawn);
     ASSERT_EQ(level.GetUnitFocusList().size(), 1u);
 
     // Feet 10 pixels above it: behind, the fridge covers the coat.
     Stand(kFirstCharacterId, 0.0f, -10.0f);
-    Frame([&] { EXPECT_TRUE(Near(At(coatX, -50.0f), fridgeBehind, 6)) << std::hex << At(coatX, -50.0f) << ": behind"; });
+    DrawFrame([&] { EXPECT_TRUE(Near(At(coatX, -50.0f), fridgeBehind, 6)) << std::hex << At(coatX, -50.0f) << ": behind"; });
 
     // Selected and held by the player at the same place: drawn once more over everything.
     level.SelectUnit(&guest);
     guest.held = 1;
     const Engine::Geometry::CPoint offset = level.GetDrawOffset();
     guest.pointerPosition = {m_centre.x + float(offset.x), m_centre.y - 10.0f + float(offset.y)};
-    Frame([&] { EXPECT_TRUE(Near(At(coatX, -50.0f), coat, 8)) << std::hex << At(coatX, -50.0f) << ": dragged on top"; });
+    DrawFrame([&] { EXPECT_TRUE(Near(At(coatX, -50.0f), coat, 8)) << std::hex << At(coatX, -50.0f) << ": dragged on top"; });
     guest.held = 0;
 }
 
@@ -248,7 +177,7 @@ TEST_F(LevelDrawD3D8, ObjectsOfTwoSpriteFilesKeepTheirDepthOrder)
     Load();
     const uint32_t fridgeA = Alone("fridge-a", 0.0f, -10.0f);
     const uint32_t fridgeB = Alone("fridge-b", 300.0f, -130.0f);
-    Frame([&] {
+    DrawFrame([&] {
         const uint32_t front = At(0.0f, -10.0f);
         EXPECT_FALSE(Near(front, fridgeA, 10)) << std::hex << front << ": the shadow darkens the fridge behind it";
         EXPECT_TRUE(Near(At(300.0f, -130.0f), fridgeB, 6)) << std::hex << At(300.0f, -130.0f)
@@ -262,14 +191,14 @@ TEST_F(LevelDrawD3D8, AnInactiveRoomDrawsNothingOfItsOwn)
     Object("fridge", "fridge", 0.0f, 0.0f, 80.0f, 140.0f);
     CHotelLevel& level = Load();
     Stand(kFirstCharacterId, 0.0f, 10.0f);
-    Frame([&] {
+    DrawFrame([&] {
         EXPECT_TRUE(Near(At(-3.0f, -30.0f), kGrey, 3)) << std::hex << At(-3.0f, -30.0f);
         EXPECT_TRUE(Near(At(0.0f, -100.0f), kGrey, 3));
     });
     EXPECT_FALSE(level.GetUnitFrame(kFirstCharacterId).drawn) << "a unit in no active room is not drawn";
     // Made active, the room draws.
     level.FindRoom(1)->active = true;
-    Frame([&] { EXPECT_FALSE(Near(At(0.0f, -100.0f), kGrey, 10)) << std::hex << At(0.0f, -100.0f); });
+    DrawFrame([&] { EXPECT_FALSE(Near(At(0.0f, -100.0f), kGrey, 10)) << std::hex << At(0.0f, -100.0f); });
 }
 
 TEST_F(LevelDrawD3D8, TheRoomsOfAFrameShareTheirDrawCallsAndKeepTheirOrder)
@@ -297,17 +226,17 @@ TEST_F(LevelDrawD3D8, TheRoomsOfAFrameShareTheirDrawCallsAndKeepTheirOrder)
     Platform::IDirect3DDevice8* d3d = m_driver->GetD3DDevice();
     auto framesDraws = [&] {
         const uint64_t before = Platform::GetD3D8BackendStatistics(d3d).draws;
-        Frame([] {});
+        DrawFrame([] {});
         return Platform::GetD3D8BackendStatistics(d3d).draws - before;
     };
     const uint64_t oneRoom = framesDraws();
-    Frame([&] { EXPECT_TRUE(Near(At(300.0f, 100.0f), kGrey, 3)) << std::hex << At(300.0f, 100.0f); });
+    DrawFrame([&] { EXPECT_TRUE(Near(At(300.0f, 100.0f), kGrey, 3)) << std::hex << At(300.0f, 100.0f); });
     // The second room's rug and fridge follow the first room's in the frame's one queue (rugs
     // first, then each room's objects): the same pictures add no draw call, and each is
     // still drawn where it was.
     level.FindRoom(2)->active = true;
     EXPECT_EQ(framesDraws(), oneRoom);
-    Frame([&] {
+    DrawFrame([&] {
         EXPECT_TRUE(Near(At(300.0f, 100.0f), fridgeEast, 6)) << std::hex << At(300.0f, 100.0f) << ": the fridge";
         EXPECT_TRUE(Near(At(300.0f, 225.0f), floorEast, 6)) << std::hex << At(300.0f, 225.0f) << ": its rug";
     });
@@ -331,20 +260,20 @@ TEST_F(LevelDrawD3D8, ACollectedLampShadeFliesAsTheLampAlongItsPathOverTheWorld)
     // The lamp's shade, 12 pixels above the middle of its picture.
     const uint32_t lampShade = Alone("shade", 0.0f, -36.0f);
     ASSERT_FALSE(Near(lampShade, kGrey, 20)) << std::hex << lampShade;
-    Frame([&] { EXPECT_TRUE(Near(At(150.0f, -36.0f), kGrey, 3)) << std::hex << At(150.0f, -36.0f); });
+    DrawFrame([&] { EXPECT_TRUE(Near(At(150.0f, -36.0f), kGrey, 3)) << std::hex << At(150.0f, -36.0f); });
 
     shade.SetVisible(false, true);
     level.OnSpecialItemPicked(&shade);
     ASSERT_EQ(level.GetAchievementFlights().size(), 1u);
     // "ACHIEV_FLY_SPEED" of the data set: a millisecond per pixel.
     level.UpdateAchievementFlights(0.15, 0.15);
-    Frame([&] {
+    DrawFrame([&] {
         EXPECT_TRUE(Near(At(150.0f, -36.0f), lampShade, 12)) << std::hex << At(150.0f, -36.0f) << ": halfway";
         EXPECT_TRUE(Near(At(0.0f, -36.0f), kGrey, 3)) << std::hex << At(0.0f, -36.0f) << ": the picked item is gone";
     });
     level.UpdateAchievementFlights(0.4, 0.25);
     EXPECT_TRUE(level.GetAchievementFlights().empty());
-    Frame([&] {
+    DrawFrame([&] {
         EXPECT_TRUE(Near(At(150.0f, -36.0f), kGrey, 3)) << std::hex << At(150.0f, -36.0f) << ": landed";
         // The snow falls over the world: a flake may cover one of three points across the shade.
         int32_t shown = 0;
