@@ -35,8 +35,6 @@ constexpr int32_t kTipsHintIndicator = 4005;
 constexpr int32_t kTipsInventoryRow = 6110;
 constexpr int32_t kTipsPapersRow = 10110;
 constexpr int32_t kTipsLoveRows[3] = {11110, 11120, 11130};
-constexpr int32_t kTipsFirstGoalStrip = 12041;
-constexpr int32_t kTipsLastGoalStrip = 12060;
 constexpr int32_t kTipsDogHintButton = 50017;
 // A goal item's tip reaches this far up into its picture.
 constexpr int32_t kTipsGoalTipRise = 4;
@@ -179,7 +177,8 @@ void CHotelGameMenu::ShowHintArrowUp(CMenuHintStatic* tip, bool hideIfNone)
         Engine::Controls::CControlsManager* controls = m_goals->Engine::Controls::CBaseControl::GetManager();
         Engine::ref_ptr<CBaseControl> under = controls ? controls->ControlFromPoint(x, y) : nullptr;
         auto* strip = Engine::DynamicCast<CMenuObjectiveItemsStatic>(under.Get());
-        if (strip && strip->GetID() >= kTipsFirstGoalStrip && strip->GetID() <= kTipsLastGoalStrip) {
+        if (strip && strip->GetID() >= HotelUi::kFirstGoalItems &&
+            strip->GetID() < HotelUi::kFirstGoalItems + HotelUi::kGoalLineCount) {
             const SControlRect screen = strip->GetScreenRect();
             int32_t ix = 0;
             int32_t iy = 0;

@@ -22,6 +22,7 @@
 #include "game/ui/MenuBaloon.h"
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuStatic.h"
+#include "game/ui/ObjectiveStatics.h"
 #include "particles/VulkFileManager.h"
 
 using Engine::ref_ptr;
@@ -147,7 +148,8 @@ void CHotelMiniGamePart::UpdateUnderGame(double dt, double t)
     CHotelGoalsDlg* goals = gameMenu ? gameMenu->GetGoalsDlg() : nullptr;
     if (!goals)
         return;
-    for (int32_t id = kFirstGoalLine; id <= kLastGoalLine; ++id) {
+    // The goal lines whose fade makes the level refresh its goals.
+    for (int32_t id = HotelUi::kFirstGoalItems; id < HotelUi::kFirstGoalItems + HotelUi::kGoalLineCount; ++id) {
         CHotelBaseControl* line = GetMixin(goals->FindChildByID(id));
         if (line && line->fade > 0.0f && line->fade < 1.0f) {
             if (CHotelLevel* level = game->GetLevel())

@@ -20,10 +20,6 @@ inline constexpr int32_t kPanelClosed = 5009;
 inline constexpr int32_t kSkipYes = 8101;
 inline constexpr int32_t kSkipNo = 8102;
 
-// The goal lines of the game screen's goals dialog whose fade makes the level refresh its goals.
-inline constexpr int32_t kFirstGoalLine = 12041;
-inline constexpr int32_t kLastGoalLine = 12060;
-
 // ---- Files and layers ----
 inline constexpr const char* kMenuPlace = "place/MiniGameMenu.place";
 inline constexpr const char* kMiniGameLayer = "MiniGameDlg";
@@ -31,8 +27,6 @@ inline constexpr const char* kSkipLayer = "AskMiniGameSkipDlg";
 
 // ---- Settings of "xml/global.xml" ----
 inline constexpr const char* kPuzzleCompleteShowTime = "PUZZLE_COMPLETE_SHOW_TIME";
-inline constexpr const char* kSkipFillTime = "MINIGAME_SKIP_FILL_TIME";
-inline constexpr const char* kSkipFillAddTime = "MINIGAME_SKIP_FILL_ADD_TIME";
 inline constexpr const char* kBalloonMarginLeft = "TUTORIAL_BALOON_MARGIN_LEFT";
 inline constexpr const char* kBalloonMarginTop = "TUTORIAL_BALOON_MARGIN_TOP";
 inline constexpr const char* kBalloonMarginRight = "TUTORIAL_BALOON_MARGIN_RIGHT";
