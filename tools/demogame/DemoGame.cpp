@@ -124,7 +124,7 @@ std::vector<uint8_t> LogoPlace(const std::vector<SFontMetrics>& fonts, const SOp
     const float centre = kWideWidth / 2.0f;
     const SFontMetrics& titleFont = FontNamed(fonts, kSplashTitleFont);
     const SFontMetrics& subtitleFont = FontNamed(fonts, "menu_start_font");
-    const SFontMetrics& smallFont = FontNamed(fonts, "game_click_anywhere2_font");
+    const SFontMetrics& smallFont = FontNamed(fonts, "game_stage_complete_info_font");
     const float titleTop = 205.0f;
     auto titleLetters = AddLetters(place, title, titleFont, u"ORVANTA", centre, titleTop, "title");
     auto subtitle = AddLetters(place, title, subtitleFont, u"The Snowbound Hotel", centre,

@@ -41,7 +41,9 @@ constexpr SFontStyle kFontStyles[] = {
     {"game_goals_font", "DejaVuSans-Bold", 18, 2},
     {"new_buttons_font", "DejaVuSans-Bold", 22, 1},
     {"game_click_anywhere_font", "DejaVuSerif-Bold", 34, 2},
-    {"game_click_anywhere2_font", "DejaVuSans", 20, 1},
+    // The prompt's pulsing second pass: the same letters with a wide outline, a glow that
+    // swells and fades over the first.
+    {"game_click_anywhere2_font", "DejaVuSerif-Bold", 34, 5},
     {"game_stage_complete_font", "DejaVuSerif-Bold", 56, 3},
     {"game_stage_complete_info_font", "DejaVuSans", 22, 1},
     {"game_unit_msg_need_amount_font", "DejaVuSans-Bold", 20, 1},
