@@ -7,6 +7,7 @@
 #include "engine/core/io/NamedSettings.h"
 #include "engine/graphics/Graphics.h"
 #include "game/level/HotelRoom.h"
+#include "game/level/HotelScroller.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
