@@ -1,6 +1,7 @@
 #include "game/minigames/MiniGameRegistration.h"
 
 #include "game/minigames/HotelMiniGameDlg.h"
+#include "game/minigames/MiniGameArrows.h"
 #include "game/minigames/MiniGameMelody.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
@@ -25,6 +26,8 @@ void RegisterMiniGameScreens()
     // ---- The puzzles' makers (one line per built puzzle) ----
     // The melody puzzle (game 8).
     RegisterMiniGameMelody();
+    // The arrows puzzle (game 6).
+    RegisterMiniGameArrows();
 }
 
 void UnregisterMiniGameScreens()
