@@ -1,6 +1,8 @@
 #include "game/minigames/MiniGameRegistration.h"
 
 #include "game/minigames/HotelMiniGameDlg.h"
+#include "game/minigames/MiniGameCircles.h"
+#include "game/minigames/MiniGameCircles2.h"
 #include "game/minigames/MiniGameMelody.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
@@ -25,6 +27,9 @@ void RegisterMiniGameScreens()
     // ---- The puzzles' makers (one line per built puzzle) ----
     // The melody puzzle (game 8).
     RegisterMiniGameMelody();
+    // The circles puzzles (games 5 and 11).
+    RegisterMiniGameCircles();
+    RegisterMiniGameCircles2();
 }
 
 void UnregisterMiniGameScreens()

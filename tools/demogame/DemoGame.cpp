@@ -17,6 +17,7 @@
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Intro.h"
 #include "tools/demogame/Level.h"
+#include "tools/demogame/MiniGameCircles.h"
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/PlaceBuilder.h"
@@ -365,6 +366,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     AddGameScreenFiles(files);
     // The melody puzzle's scene, sprites and sounds.
     AddMiniGameMelodyFiles(files);
+    // The two circles puzzles' boards, sprites and sounds.
+    AddMiniGameCirclesFiles(files);
     // The mini-game screens' dialogs, sprites and effects.
     AddMiniGameMenuFiles(files);
     // The final cut's scene and the credits.
