@@ -188,7 +188,7 @@ void DrawCirclesToken(CCanvas& c, double x, int kind, int frame)
     const double cx = x + r;
     const double cy = r;
     if (frame == 1) {
-        cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 20, cx, cy, r);
+        cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 26, cx, cy, r);
         cairo_pattern_add_color_stop_rgba(glow, 0.0, 1.0, 0.95, 0.65, 0.95);
         cairo_pattern_add_color_stop_rgba(glow, 1.0, 1.0, 0.85, 0.40, 0.0);
         cairo_arc(cr, cx, cy, r, 0, 2 * kPi);

@@ -30,7 +30,9 @@ namespace DemoGame {
 inline constexpr int kCirclesRings = 4;
 inline constexpr int kCirclesPlaces = 12;
 inline constexpr float kCirclesRadius = 100.0f;
-inline constexpr int kCirclesTokenSize = 72;
+// The tokens' pictures are this square; the token's disc has a radius of 31, its glow reaches
+// to the edge.
+inline constexpr int kCirclesTokenSize = 88;
 // The centre of ring i: (kCirclesLeft + (i % 2) * 2r, kCirclesTop + (i / 2) * 2r).
 inline constexpr float kCirclesLeft = 412.0f;
 inline constexpr float kCirclesTop = 300.0f;

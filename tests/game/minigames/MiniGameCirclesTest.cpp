@@ -311,6 +311,16 @@ TEST_F(MiniGameCircles, EachRingIsDraggedOntoTheRingOutsideItUntilAllLock)
         }
     });
 
+    // The right button grabs nothing.
+    int x = 0, y = 0;
+    RingPoint(1.0f, BandMiddle(0), x, y);
+    MoveTo(x, y);
+    Step();
+    Button(x, y, true, SDL_BUTTON_RIGHT);
+    Step();
+    EXPECT_FALSE(puzzle.IsDragging());
+    Button(x, y, false, SDL_BUTTON_RIGHT);
+    Step();
     // Ring by ring from the outside: the drag that brings it onto its outer neighbour.
     for (size_t i = 0; i < puzzle.GetRings().size(); ++i) {
         ASSERT_FALSE(Circles2()->finished) << i;
