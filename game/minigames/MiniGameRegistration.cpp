@@ -2,6 +2,8 @@
 
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/MiniGameArrows.h"
+#include "game/minigames/MiniGameCircles.h"
+#include "game/minigames/MiniGameCircles2.h"
 #include "game/minigames/MiniGameMelody.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
@@ -28,6 +30,9 @@ void RegisterMiniGameScreens()
     RegisterMiniGameMelody();
     // The arrows puzzle (game 6).
     RegisterMiniGameArrows();
+    // The circles puzzles (games 5 and 11).
+    RegisterMiniGameCircles();
+    RegisterMiniGameCircles2();
 }
 
 void UnregisterMiniGameScreens()

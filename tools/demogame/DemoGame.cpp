@@ -18,6 +18,7 @@
 #include "tools/demogame/Intro.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameArrows.h"
+#include "tools/demogame/MiniGameCircles.h"
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/PlaceBuilder.h"
@@ -368,6 +369,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     AddMiniGameMelodyFiles(files);
     // The arrows puzzle's tray, tiles and ratchet.
     AddMiniGameArrowsFiles(files);
+    // The two circles puzzles' boards, sprites and sounds.
+    AddMiniGameCirclesFiles(files);
     // The mini-game screens' dialogs, sprites and effects.
     AddMiniGameMenuFiles(files);
     // The final cut's scene and the credits.

@@ -9,6 +9,7 @@
 #include "tools/demogame/DogHint.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameArrows.h"
+#include "tools/demogame/MiniGameCircles.h"
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/VideoMessages.h"
@@ -339,6 +340,11 @@ std::vector<SFile> MakeSounds()
     for (SoundGen::BankPart& part : parts)
         if (part.name == "minigame")
             for (SoundGen::BankEntry& entry : MiniGameArrowsSoundEntries())
+                part.entries.push_back(std::move(entry));
+    // The circles puzzles' ratchet, tick and lock.
+    for (SoundGen::BankPart& part : parts)
+        if (part.name == "minigame")
+            for (SoundGen::BankEntry& entry : MiniGameCirclesSoundEntries())
                 part.entries.push_back(std::move(entry));
     // The mini-game music beside the level's, and the puzzles' own effects.
     for (SoundGen::BankEntry& entry : MiniGameMusicEntries())

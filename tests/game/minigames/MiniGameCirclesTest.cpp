@@ -1,0 +1,357 @@
+// The two circles puzzles in the real game on the demo data set, in an SDL window on the
+// Direct3D 8 driver's OpenGL backend: a new game, the level asks for the puzzle, the screen
+// turns in. The test reads the board the screen built, computes a solution from it (the
+// shortest sequence of ring clicks; the drag for each ring onto its outer neighbour) and plays
+// it with SDL mouse events; pixels are read back at the start and once solved; the result
+// shows, the statistics are written and the game comes back with the puzzle counted. The skip
+// path: the charged skip, confirmed, leaves the puzzle skipped.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "game/minigames/HotelMiniGameDlg.h"
+#include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/MiniGameCircles.h"
+#include "game/minigames/MiniGameCircles2.h"
+#include "game/minigames/MiniGameConstants.h"
+#include "game/minigames/MiniGameRegistration.h"
+#include "game/ui/MenuButton.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tools/demogame/MiniGameCircles.h"
+
+namespace MiniGameCirclesTest {
+
+using GameScreenTest::CGameScreenFixture;
+
+// The codes the story opens the two puzzles with.
+constexpr int32_t kCirclesCode = 0x501;
+constexpr int32_t kCircles2Code = 0xB00;
+
+int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
+// The token kind a pixel of a token's disc shows (-1 when it is none of the four colours).
+int TokenKindOf(uint32_t p)
+{
+    const int r = Channel(p, 16), g = Channel(p, 8), b = Channel(p, 0);
+    if (b > r + 30 && b > g + 30 && r < g)
+        return 0;
+    if (r > g + 30 && b > g + 30)
+        return 3;
+    if (r > g + 40 && r > b + 30)
+        return 1;
+    if (g > r + 30 && g > b + 20)
+        return 2;
+    return -1;
+}
+bool IsPointerRed(uint32_t p)
+{
+    const int r = Channel(p, 16), g = Channel(p, 8), b = Channel(p, 0);
+    return r > 100 && r > g + 60 && r > b + 60;
+}
+
+class MiniGameCircles : public CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        HotelMiniGames::RegisterMiniGameScreens();
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        HotelMiniGames::UnregisterMiniGameScreens();
+    }
+
+    template <class TScreen>
+    TScreen* Screen()
+    {
+        for (const auto& part : Parts().GetParts())
+            if (auto* screen = Engine::DynamicCast<TScreen>(part.Get()))
+                return screen;
+        return nullptr;
+    }
+    CHotelMiniGameCircles* Circles() { return Screen<CHotelMiniGameCircles>(); }
+    CHotelMiniGameCircles2* Circles2() { return Screen<CHotelMiniGameCircles2>(); }
+    CHotelMiniGamePart* Puzzle()
+    {
+        return Circles() ? static_cast<CHotelMiniGamePart*>(Circles()) : static_cast<CHotelMiniGamePart*>(Circles2());
+    }
+
+    // A new game; the level asks for the puzzle and its screen turns in.
+    void Open(int32_t code)
+    {
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Level()->RequestMiniGame(code, false));
+        for (int i = 0; i < 80 && (!Puzzle() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Puzzle()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+        EXPECT_EQ(Puzzle()->GetCodeWord(), code & 0xFF00);
+    }
+    // The game screen back; frames are drawn, since the result box prints as it is drawn.
+    void WaitForGame()
+    {
+        for (int i = 0; i < 200 && (Puzzle() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
+            Step();
+            Frame([] {});
+        }
+        ASSERT_FALSE(Puzzle()) << m_work->LogText();
+        ASSERT_TRUE(Game());
+        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+    }
+    // The skip charged, pressed and confirmed; the skipped texts show and a click leaves.
+    void SkipAndLeave(const char* skippedLine)
+    {
+        const int32_t skipsBefore = Level()->miniGameSkipCount;
+        CHotelMiniGameMenu* menu = Puzzle()->GetMenu().Get();
+        auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(
+            menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
+        ASSERT_TRUE(skip);
+        for (int i = 0; i < int((menu->skipChargeTime + 1.0) * 10.0) && skip->fill < 1.0f; ++i)
+            Step();
+        ASSERT_GE(skip->fill, 1.0f);
+        ClickControl(menu->miniGameDlg.Get(), HotelMiniGames::kSkipButton);
+        ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+        ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes);
+        ASSERT_TRUE(Puzzle());
+        EXPECT_TRUE(Puzzle()->skipped);
+        EXPECT_TRUE(Puzzle()->finished);
+        EXPECT_TRUE(Logged(skippedLine)) << m_work->LogText();
+        Click(700, 600);
+        WaitForGame();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(Parts().miniGameSkipped);
+        EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    }
+
+    // ---- The circles board ----
+    // The shortest sequence of circle clicks that meets every target, from the board's kinds.
+    static std::vector<int32_t> SolveCircles(const CCirclesPuzzle& puzzle)
+    {
+        std::vector<int32_t> start;
+        for (const CCirclesPuzzle::CSign& sign : puzzle.GetSigns())
+            start.push_back(sign.kind);
+        auto solved = [&](const std::vector<int32_t>& kinds) {
+            for (const CCirclesPuzzle::CStaticSign& target : puzzle.GetStaticSigns())
+                if (kinds[size_t(target.place)] != target.kind)
+                    return false;
+            return true;
+        };
+        std::map<std::vector<int32_t>, std::vector<int32_t>> paths{{start, {}}};
+        std::deque<std::vector<int32_t>> queue{start};
+        while (!queue.empty()) {
+            const std::vector<int32_t> kinds = queue.front();
+            queue.pop_front();
+            if (solved(kinds))
+                return paths[kinds];
+            for (int32_t c = 0; c < int32_t(puzzle.GetCircles().size()); ++c) {
+                std::vector<int32_t> next = CCirclesPuzzle::KindsAfterTurn(puzzle.GetCircles(), kinds, c);
+                if (paths.count(next))
+                    continue;
+                std::vector<int32_t> path = paths[kinds];
+                path.push_back(c);
+                paths.emplace(next, path);
+                queue.push_back(next);
+            }
+        }
+        ADD_FAILURE() << "the board has no solution";
+        return {};
+    }
+    // The kind each place's token shows in a drawn frame, read on its disc left of its picture.
+    std::vector<int> ReadTokens(const std::vector<CCirclesPuzzle::CSign>& signs)
+    {
+        std::vector<int> kinds;
+        Frame([&] {
+            for (const CCirclesPuzzle::CSign& sign : signs)
+                kinds.push_back(TokenKindOf(this->BackBufferPixel(int(sign.x) - 22, int(sign.y))));
+        });
+        return kinds;
+    }
+    static std::vector<int> KindsOf(const std::vector<CCirclesPuzzle::CSign>& signs)
+    {
+        std::vector<int> kinds;
+        for (const CCirclesPuzzle::CSign& sign : signs)
+            kinds.push_back(sign.kind);
+        return kinds;
+    }
+
+    // ---- The rings board ----
+    // A screen point at the given angle and distance about the rings' centre.
+    void RingPoint(float angle, float distance, int& x, int& y)
+    {
+        const CCircles2Puzzle& puzzle = Circles2()->GetPuzzle();
+        x = int(std::lround(puzzle.GetCentreX() + distance * std::cos(angle))) + Circles2()->GetMenu()->offsetX;
+        y = int(std::lround(puzzle.GetCentreY() + distance * std::sin(angle))) + Circles2()->GetMenu()->offsetY;
+    }
+    // The middle of ring i's grab band.
+    float BandMiddle(size_t ring)
+    {
+        const std::vector<CCircles2Puzzle::CRing>& rings = Circles2()->GetPuzzle().GetRings();
+        const float inner = ring + 1 < rings.size() ? rings[ring + 1].grabRadius : 0.0f;
+        return ring + 1 < rings.size() ? (inner + rings[ring].grabRadius) / 2.0f : rings[ring].grabRadius * 0.8f;
+    }
+    // Grabs ring i in its band, drags it about the centre by `turn` radians in four moves and
+    // lets go below the centre (the pointer's picture then covers nothing of the emblem's red
+    // pointer above it).
+    void DragRing(size_t ring, float turn)
+    {
+        const float distance = BandMiddle(ring);
+        const float from = 1.5707964f - turn;
+        int x = 0, y = 0;
+        RingPoint(from, distance, x, y);
+        MoveTo(x, y);
+        Step();
+        EXPECT_EQ(Circles2()->GetPuzzle().GetGrabbedRing(), int32_t(ring));
+        EXPECT_EQ(Circles2()->GetMenu()->GetMiniGameDlg()->cursorKind, CCircles2Puzzle::kCursorHand);
+        Button(x, y, true);
+        Step();
+        EXPECT_TRUE(Circles2()->GetPuzzle().IsDragging());
+        for (int part = 1; part <= 4; ++part) {
+            RingPoint(from + turn * float(part) / 4.0f, distance, x, y);
+            MoveTo(x, y);
+            Step();
+        }
+        Button(x, y, false);
+        Step();
+        EXPECT_FALSE(Circles2()->GetPuzzle().IsDragging());
+    }
+};
+
+TEST_F(MiniGameCircles, TheComputedClicksTurnTheRingsUntilEveryTargetIsMet)
+{
+    Open(kCirclesCode);
+    ASSERT_FALSE(HasFatalFailure());
+    const CCirclesPuzzle& puzzle = Circles()->GetPuzzle();
+    ASSERT_EQ(puzzle.GetCircles().size(), size_t(DemoGame::kCirclesRings));
+    ASSERT_EQ(puzzle.GetSigns().size(), size_t(DemoGame::kCirclesPlaces));
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+
+    // At the start each place shows the token of its kind.
+    RunFor(0.3);
+    EXPECT_EQ(ReadTokens(puzzle.GetSigns()), KindsOf(puzzle.GetSigns()));
+    EXPECT_FALSE(puzzle.IsSolved());
+    const std::vector<int32_t> clicks = SolveCircles(puzzle);
+    ASSERT_GE(clicks.size(), 2u);
+
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        const CCirclesPuzzle::CCircle& circle = puzzle.GetCircles()[size_t(clicks[i])];
+        const int x = int(circle.centreX), y = int(circle.centreY);
+        MoveTo(x, y);
+        Step();
+        EXPECT_EQ(puzzle.GetHovered(), clicks[i]);
+        EXPECT_EQ(Circles()->GetMenu()->GetMiniGameDlg()->cursorKind, CCirclesPuzzle::kCursorHand);
+        // The right button turns a ring as the left one does: the second click uses it.
+        const Uint8 button = i == 1 ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+        Button(x, y, true, button);
+        Step();
+        ASSERT_TRUE(puzzle.IsTurning()) << i;
+        EXPECT_EQ(puzzle.GetTurningCircle(), clicks[i]);
+        Button(x, y, false, button);
+        Step();
+        EXPECT_EQ(Circles()->GetMenu()->GetMiniGameDlg()->cursorKind, CCirclesPuzzle::kCursorArrow)
+            << "no hand while a ring turns";
+        for (int s = 0; s < 20 && puzzle.IsTurning(); ++s)
+            Step();
+        ASSERT_FALSE(puzzle.IsTurning());
+        EXPECT_FALSE(Circles()->finished) << "a turn that ends is judged in the next frame";
+    }
+    // The last turn has ended: the board shows every target's kind on its place.
+    const std::vector<int> shown = ReadTokens(puzzle.GetSigns());
+    for (const CCirclesPuzzle::CStaticSign& target : puzzle.GetStaticSigns())
+        EXPECT_EQ(shown[size_t(target.place)], target.kind) << "place " << target.place;
+    Step();
+    ASSERT_TRUE(Circles());
+    EXPECT_TRUE(Circles()->finished);
+    EXPECT_FALSE(Circles()->skipped);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Parts().miniGameFinished);
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1 = ")) << m_work->LogText();
+    EXPECT_FALSE(Logged("_SKIPPED"));
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+}
+
+TEST_F(MiniGameCircles, TheCirclesPuzzleIsSkippedWhenThePlayerConfirms)
+{
+    Open(kCirclesCode);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Circles()->GetPuzzle().IsSolved());
+    SkipAndLeave("SURVEY: MINIGAME_1280_VARIANT_1_SKIPPED = ");
+}
+
+TEST_F(MiniGameCircles, EachRingIsDraggedOntoTheRingOutsideItUntilAllLock)
+{
+    Open(kCircles2Code);
+    ASSERT_FALSE(HasFatalFailure());
+    const CCircles2Puzzle& puzzle = Circles2()->GetPuzzle();
+    ASSERT_EQ(puzzle.GetRings().size(), size_t(DemoGame::kCircles2Rings));
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int offsetX = Circles2()->GetMenu()->offsetX;
+    const int offsetY = Circles2()->GetMenu()->offsetY;
+
+    // At the start every ring's part of the red pointer is drawn where the ring's angle puts
+    // it; a ring turned well away shows no red straight above the centre.
+    RunFor(0.3);
+    Frame([&] {
+        for (size_t i = 0; i < puzzle.GetRings().size(); ++i) {
+            const float angle = puzzle.GetRings()[i].angle;
+            const float r = BandMiddle(i);
+            const int x = int(std::lround(puzzle.GetCentreX() + r * std::sin(angle))) + offsetX;
+            const int y = int(std::lround(puzzle.GetCentreY() - r * std::cos(angle))) + offsetY;
+            EXPECT_TRUE(IsPointerRed(this->BackBufferPixel(x, y))) << "ring " << i << " at " << angle;
+            if (std::fabs(CCircles2Puzzle::NormalizeAngle(angle)) > 0.3f) {
+                const int top = int(std::lround(puzzle.GetCentreY() - r)) + offsetY;
+                EXPECT_FALSE(IsPointerRed(this->BackBufferPixel(int(puzzle.GetCentreX()) + offsetX, top))) << i;
+            }
+        }
+    });
+
+    // The right button grabs nothing.
+    int x = 0, y = 0;
+    RingPoint(1.0f, BandMiddle(0), x, y);
+    MoveTo(x, y);
+    Step();
+    Button(x, y, true, SDL_BUTTON_RIGHT);
+    Step();
+    EXPECT_FALSE(puzzle.IsDragging());
+    Button(x, y, false, SDL_BUTTON_RIGHT);
+    Step();
+    // Ring by ring from the outside: the drag that brings it onto its outer neighbour.
+    for (size_t i = 0; i < puzzle.GetRings().size(); ++i) {
+        ASSERT_FALSE(Circles2()->finished) << i;
+        const float outer = i == 0 ? 0.0f : puzzle.GetRings()[i - 1].angle;
+        DragRing(i, CCircles2Puzzle::NormalizeAngle(outer - puzzle.GetRings()[i].angle));
+        ASSERT_TRUE(puzzle.GetRings()[i].locked) << "ring " << i;
+        EXPECT_EQ(puzzle.GetRings()[i].angle, outer) << "a locked ring snaps onto its neighbour";
+    }
+    // Every ring locked: the pointer runs whole from the centre to the top.
+    Frame([&] {
+        for (size_t i = 0; i < puzzle.GetRings().size(); ++i) {
+            const int top = int(std::lround(puzzle.GetCentreY() - BandMiddle(i))) + offsetY;
+            EXPECT_TRUE(IsPointerRed(this->BackBufferPixel(int(puzzle.GetCentreX()) + offsetX, top))) << i;
+        }
+    });
+    Step();
+    ASSERT_TRUE(Circles2());
+    EXPECT_TRUE(Circles2()->finished);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Parts().miniGameFinished);
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_2816_VARIANT_0 = ")) << m_work->LogText();
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+}
+
+TEST_F(MiniGameCircles, TheRingsPuzzleIsSkippedWhenThePlayerConfirms)
+{
+    Open(kCircles2Code);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Circles2()->GetPuzzle().AreAllRingsLocked());
+    SkipAndLeave("SURVEY: MINIGAME_2816_VARIANT_0_SKIPPED = ");
+}
+
+} // namespace MiniGameCirclesTest
