@@ -2,6 +2,9 @@
 
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/MiniGameMelody.h"
+// The letters and matches puzzles.
+#include "game/minigames/MiniGameLetters.h"
+#include "game/minigames/MiniGameMatches.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
 
@@ -25,6 +28,9 @@ void RegisterMiniGameScreens()
     // ---- The puzzles' makers (one line per built puzzle) ----
     // The melody puzzle (game 8).
     RegisterMiniGameMelody();
+    // The letters puzzle (game 2) and the matches puzzle (game 7).
+    RegisterMiniGameLetters();
+    RegisterMiniGameMatches();
 }
 
 void UnregisterMiniGameScreens()
