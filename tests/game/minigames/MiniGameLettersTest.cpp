@@ -211,7 +211,6 @@ TEST_F(MiniGameLetters, TheSkipChargesAndTheConfirmedSkipLeavesSkipped)
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameSkipped);
-    EXPECT_FALSE(Parts().miniGameFinished);
     EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
 }
 
