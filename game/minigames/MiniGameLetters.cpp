@@ -178,6 +178,7 @@ void CHotelMiniGameLettersMenu::ReturnLetter(int32_t id)
         top->angleStep = kLettersTwoPi / float(n > 0 ? n : 1);
         top->spin = 1.0f;
         slot->filled = false;
+        slot->letter = Engine::CWideString();
         return;
     }
 }
@@ -254,6 +255,8 @@ void CHotelMiniGameLetters::SetupAnswerSlots()
     for (int32_t k = 0; k < CHotelMiniGameLettersMenu::kButtonsPerRow; ++k) {
         CMenuMiniGameLettersButton* slot = menu->GetLetterButton(CHotelMiniGameLettersMenu::kFirstSlot + k);
         SetButtonShown(*slot, size_t(k) < length);
+        // An empty slot shows no letter (the tile prints whatever letter it holds).
+        slot->letter = Engine::CWideString();
         slot->filled = false;
         slot->flagged = false;
         slot->scale = 0.0f;

@@ -14,7 +14,7 @@ constexpr const char* kLettersSpr = "spr/minigame-letters.spr";
 constexpr int kLettersTile = 48;
 constexpr float kLettersRingX = 512.0f, kLettersRingY = 300.0f, kLettersRingSize = 380.0f;
 constexpr float kLettersShelfX = 512.0f, kLettersShelfY = 650.0f;
-constexpr float kLettersShelfW = 1000.0f, kLettersShelfH = 76.0f;
+constexpr float kLettersShelfW = 1000.0f, kLettersShelfH = 60.0f;
 constexpr int kLettersTick = 96;
 
 // The front desk: warm wallpaper, the key rack with its hooks and tags, the desk's top.

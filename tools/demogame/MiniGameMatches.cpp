@@ -222,12 +222,13 @@ std::vector<uint8_t> MatchesPlace()
 
 std::vector<int> MatchesStartValues()
 {
-    // A square in which no row or column repeats a picture, then mixed by a few exchanges.
+    // A square in which no row or column repeats a picture, then mixed by a few exchanges (two
+    // columns stay good).
     std::vector<int> values(size_t(kMatchesSize * kMatchesSize));
     for (int row = 0; row < kMatchesSize; ++row)
         for (int column = 0; column < kMatchesSize; ++column)
             values[size_t(row * kMatchesSize + column)] = (row + column) % kMatchesSize;
-    const std::pair<int, int> exchanges[] = {{0, 5}, {2, 11}, {7, 12}, {3, 14}, {1, 8}, {9, 15}};
+    const std::pair<int, int> exchanges[] = {{1, 6}, {11, 14}, {0, 9}};
     for (const auto& [a, b] : exchanges)
         std::swap(values[size_t(a)], values[size_t(b)]);
     return values;

@@ -156,6 +156,7 @@ TEST_F(MiniGameLetters, AWrongWordGoesToTheHistoryAndTheAnswerSpelledByClicksSol
     ClickButton(LMenu::kFirstSlot);
     RunFor(0.6);
     EXPECT_EQ(SlotWord(), u"");
+    EXPECT_TRUE(Button(LMenu::kFirstSlot)->letter.IsEmpty()) << "the emptied slot shows no letter";
     EXPECT_NE(RingButtonWith(answer[1]), 0);
 
     // A wrong word: the last two letters exchanged. It goes into the history with those two

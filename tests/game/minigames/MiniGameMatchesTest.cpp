@@ -102,17 +102,17 @@ protected:
         CellOnScreen(row, column, x, y);
         Click(x, y);
     }
-    // Red samples along the left end of row r's bar, in a drawn frame.
+    // Red samples of row r's bar where no other bar lies: its top edge, in the gap above the
+    // row's second tile (the columns' bars run along the tiles' sides).
     int RedAtRowBar(int32_t row)
     {
-        const int left = int(DemoGame::kMatchesLeft) + Matches()->GetMenu()->offsetX;
         int x = 0, y = 0;
-        CellOnScreen(row, 0, x, y);
+        CellOnScreen(row, 1, x, y);
         int red = 0;
         Frame([&] {
-            for (int dx = -12; dx <= -2; ++dx)
-                for (int dy = -20; dy <= 20; dy += 4)
-                    if (IsRedBar(this->BackBufferPixel(left + dx, y + dy)))
+            for (int dx = -20; dx <= 20; dx += 2)
+                for (int dy = -52; dy <= -47; ++dy)
+                    if (IsRedBar(this->BackBufferPixel(x + dx, y + dy)))
                         ++red;
         });
         return red;
@@ -160,6 +160,11 @@ TEST_F(MiniGameMatches, TheUnlockedBoardIsSolvedBySwapsClickedOnTheTiles)
             badRow = row;
     ASSERT_GE(badRow, 0);
     EXPECT_GT(RedAtRowBar(badRow), 10) << "the bar of a row with a repeated picture";
+    for (int32_t row = 0; row < n; ++row) {
+        if (!Board().IsLineBad(row)) {
+            EXPECT_EQ(RedAtRowBar(row), 0) << "row " << row << " repeats nothing";
+        }
+    }
 
     // The cursor is a hand over a tile.
     int x = 0, y = 0;
