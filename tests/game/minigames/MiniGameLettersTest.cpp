@@ -215,4 +215,20 @@ TEST_F(MiniGameLetters, TheSkipChargesAndTheConfirmedSkipLeavesSkipped)
     EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
 }
 
+// A variant without its settings (the story opens 1 to 6) is refused at Start, before the dialogs
+// are built, and the game returns to the level with the puzzle left unsolved.
+TEST_F(MiniGameLetters, AVariantWithoutItsWordsIsRefusedAtStartAndTheGameReturns)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Level()->RequestMiniGame(0x207, false));
+    RunFor(2.0);
+    EXPECT_FALSE(Letters());
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+    EXPECT_FALSE(Parts().miniGameFinished);
+    EXPECT_FALSE(Level()->miniGameRequested);
+    EXPECT_TRUE(Logged("MINIGAME_LETTERS_VARIANT_7_NUM_TRASH_LETTERS")) << m_work->LogText();
+    EXPECT_TRUE(Logged("the game returns to the level"));
+}
+
 } // namespace MiniGameLettersTest
