@@ -5,6 +5,9 @@
 #include "game/minigames/MiniGameCircles.h"
 #include "game/minigames/MiniGameCircles2.h"
 #include "game/minigames/MiniGameMelody.h"
+// The letters and matches puzzles.
+#include "game/minigames/MiniGameLetters.h"
+#include "game/minigames/MiniGameMatches.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
 
@@ -33,6 +36,9 @@ void RegisterMiniGameScreens()
     // The circles puzzles (games 5 and 11).
     RegisterMiniGameCircles();
     RegisterMiniGameCircles2();
+    // The letters puzzle (game 2) and the matches puzzle (game 7).
+    RegisterMiniGameLetters();
+    RegisterMiniGameMatches();
 }
 
 void UnregisterMiniGameScreens()

@@ -21,6 +21,9 @@
 #include "tools/demogame/MiniGameCircles.h"
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
+// The letters and matches puzzles.
+#include "tools/demogame/MiniGameLetters.h"
+#include "tools/demogame/MiniGameMatches.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/UnitBalloons.h"
 #include "tools/pak/PakWriter.h"
@@ -295,6 +298,9 @@ std::string GlobalXml(const SOptions& options)
     // The mini-game screens.
     for (const auto& [name, value] : MiniGameGlobalValues())
         values[name] = value;
+    // The letters puzzle's counts of decoys and questions.
+    for (const auto& [name, value] : MiniGameLettersGlobalValues())
+        values[name] = value;
     // The final cut.
     for (const auto& [name, value] : FinaleGlobalValues())
         values[name] = value;
@@ -328,6 +334,8 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            GameScreenStringsXml() +
            // The mini-game screens.
            MiniGameStringsXml() +
+           // The letters puzzle's questions, answers and decoys.
+           MiniGameLettersStringsXml() +
            FinaleStringsXml() +
            // Video messages.
            VideoStringsXml() +
@@ -371,6 +379,9 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     AddMiniGameArrowsFiles(files);
     // The two circles puzzles' boards, sprites and sounds.
     AddMiniGameCirclesFiles(files);
+    // The letters and matches puzzles' scenes, dialogs and sprites.
+    AddMiniGameLettersFiles(files);
+    AddMiniGameMatchesFiles(files);
     // The mini-game screens' dialogs, sprites and effects.
     AddMiniGameMenuFiles(files);
     // The final cut's scene and the credits.

@@ -357,6 +357,15 @@ std::vector<SFile> MakeSounds()
         if (part.name == "game")
             for (const SStorySound& sound : kStorySounds)
                 part.entries.push_back(Sample(sound.id, sound.file, {{"volume", "70"}}));
+    // ---- The letter tiles' click: the tiles play it through the game's common set ----
+    for (SoundGen::BankPart& part : parts)
+        if (part.name == "minigame")
+            for (auto entry = part.entries.begin(); entry != part.entries.end(); ++entry)
+                if (!entry->attributes.empty() && entry->attributes.front().second == "words_puzzle_click") {
+                    parts.front().entries.push_back(std::move(*entry));
+                    part.entries.erase(entry);
+                    break;
+                }
     // The final cut's helicopter.
     AddFinaleSounds(files, parts);
     // ---- The collectibles' pick-up sounds, the fireworks and the fire (Achievements.cpp) ----

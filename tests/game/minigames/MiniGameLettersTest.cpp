@@ -1,0 +1,234 @@
+// The letters puzzle in the real game on the demo data set, in an SDL window on the Direct3D 8
+// driver's OpenGL backend: the level asks for code 0x201 (the safe's notebook), the screen turns
+// in with the question, the ring of letters and the empty slots; the test clicks a wrong word
+// (it goes back to the ring and into the history), sends a letter back from its slot, then
+// spells the answer by SDL clicks on the ring; the green tick is read back, the result shows and
+// the game comes back with the puzzle counted. The skip path: charged, confirmed, left.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/gamescreen/MiniGameLettersButton.h"
+#include "game/minigames/HotelMiniGameDlg.h"
+#include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/MiniGameConstants.h"
+#include "game/minigames/MiniGameLetters.h"
+#include "game/minigames/MiniGameRegistration.h"
+#include "game/quests/StoryMaker.h"
+#include "game/ui/DashboardController.h"
+#include "game/ui/MenuButton.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+
+namespace MiniGameLettersTest {
+
+using GameScreenTest::CGameScreenFixture;
+using LMenu = CHotelMiniGameLettersMenu;
+
+constexpr int32_t kLettersCode = 0x201;
+
+bool IsGreen(uint32_t p)
+{
+    const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+    return g > 100 && g > r + 50 && g > b + 40;
+}
+
+class MiniGameLetters : public CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        HotelMiniGames::RegisterMiniGameScreens();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        HotelMiniGames::UnregisterMiniGameScreens();
+        InstallStoryMaker(nullptr);
+    }
+
+    CHotelMiniGameLetters* Letters()
+    {
+        for (const auto& part : Parts().GetParts())
+            if (auto* letters = Engine::DynamicCast<CHotelMiniGameLetters>(part.Get()))
+                return letters;
+        return nullptr;
+    }
+    LMenu* LettersMenu() { return Letters()->GetLettersMenu(); }
+    CMenuMiniGameLettersButton* Button(int32_t id) { return LettersMenu()->GetLetterButton(id); }
+
+    void Open()
+    {
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Level()->RequestMiniGame(kLettersCode, false));
+        for (int i = 0; i < 80 && (!Letters() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Letters()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+        EXPECT_EQ(Letters()->GetCodeWord(), 0x200);
+        // The ring settles.
+        RunFor(1.5);
+    }
+    void WaitForGame()
+    {
+        for (int i = 0; i < 200 && (Letters() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
+            Step();
+            Frame([] {});
+        }
+        ASSERT_FALSE(Letters()) << m_work->LogText();
+        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+    }
+    void ClickButton(int32_t id)
+    {
+        const Engine::Controls::SControlRect rect = Button(id)->GetScreenRect();
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    // The ring button that still holds the letter and can be taken; 0 when none.
+    int32_t RingButtonWith(char16_t letter)
+    {
+        for (int32_t k = 0; k < LMenu::kButtonsPerRow; ++k) {
+            CMenuMiniGameLettersButton* button = Button(LMenu::kFirstPoolButton + k);
+            if (button->IsVisible(false) && !button->appearing && button->letter.GetLength() == 1 &&
+                button->letter[0] == letter)
+                return LMenu::kFirstPoolButton + k;
+        }
+        return 0;
+    }
+    // Takes the letter from the ring into the next slot; the ring settles after.
+    void Take(char16_t letter)
+    {
+        const int32_t id = RingButtonWith(letter);
+        ASSERT_NE(id, 0) << "letter " << char(letter) << " is not in the ring";
+        ClickButton(id);
+        RunFor(0.6);
+        for (int i = 0; i < 40 && LettersMenu()->GetTopDashboard()->ringBusy; ++i)
+            Step();
+    }
+    std::u16string SlotWord()
+    {
+        std::u16string word;
+        for (size_t k = 0; k < Letters()->GetPuzzle().GetAnswer().size(); ++k) {
+            CMenuMiniGameLettersButton* slot = Button(LMenu::kFirstSlot + int32_t(k));
+            if (slot->filled)
+                word += slot->letter[0];
+        }
+        return word;
+    }
+    int GreenAtTick()
+    {
+        const Engine::Controls::SControlRect rect = LettersMenu()->GetControlById(LMenu::kSolvedSign)->GetScreenRect();
+        int green = 0;
+        Frame([&] {
+            for (int x = rect.left + 4; x < rect.right - 4; x += 4)
+                for (int y = rect.top + 4; y < rect.bottom - 4; y += 4)
+                    if (IsGreen(this->BackBufferPixel(x, y)))
+                        ++green;
+        });
+        return green;
+    }
+};
+
+TEST_F(MiniGameLetters, AWrongWordGoesToTheHistoryAndTheAnswerSpelledByClicksSolves)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const CLettersPuzzle& puzzle = Letters()->GetPuzzle();
+    const std::u16string answer = puzzle.GetAnswer();
+    ASSERT_EQ(answer, u"CODE");
+    EXPECT_EQ(puzzle.GetPool().size(), answer.size() + 4);
+    EXPECT_EQ(std::string(LettersMenu()->GetControlById(LMenu::kQuestionText)->GetText().c_str()), puzzle.GetQuestion());
+    EXPECT_FALSE(LettersMenu()->GetControlById(LMenu::kSolvedSign)->IsVisible(false));
+    EXPECT_EQ(GreenAtTick(), 0) << "no tick before the answer";
+    for (size_t k = 0; k < puzzle.GetPool().size(); ++k) {
+        EXPECT_TRUE(Button(LMenu::kFirstPoolButton + int32_t(k))->IsVisible(false)) << k;
+        EXPECT_GT(Button(LMenu::kFirstPoolButton + int32_t(k))->GetScreenRect().Width(), 0) << k;
+    }
+    EXPECT_FALSE(Button(LMenu::kFirstPoolButton + int32_t(puzzle.GetPool().size()))->IsVisible(false));
+    EXPECT_TRUE(Button(LMenu::kFirstSlot + 3)->IsVisible(false));
+    EXPECT_FALSE(Button(LMenu::kFirstSlot + 4)->IsVisible(false));
+
+    // A letter goes to the first slot and comes back when its slot is clicked.
+    Take(answer[1]);
+    EXPECT_EQ(SlotWord(), std::u16string(1, answer[1]));
+    EXPECT_FALSE(Button(RingButtonWith(answer[0]))->appearing);
+    ClickButton(LMenu::kFirstSlot);
+    RunFor(0.6);
+    EXPECT_EQ(SlotWord(), u"");
+    EXPECT_TRUE(Button(LMenu::kFirstSlot)->letter.IsEmpty()) << "the emptied slot shows no letter";
+    EXPECT_NE(RingButtonWith(answer[1]), 0);
+
+    // A wrong word: the last two letters exchanged. It goes into the history with those two
+    // letters marked, and every letter is back in the ring.
+    const std::u16string wrong = u"COED";
+    for (char16_t letter : wrong)
+        Take(letter);
+    Step();
+    ASSERT_EQ(puzzle.GetAttempts().size(), 1u);
+    EXPECT_EQ(puzzle.GetAttempts()[0].word, wrong);
+    EXPECT_EQ(puzzle.GetAttempts()[0].verdicts, "0011");
+    EXPECT_EQ(SlotWord(), u"");
+    EXPECT_FALSE(Letters()->finished);
+    for (size_t k = 0; k < puzzle.GetPool().size(); ++k)
+        EXPECT_TRUE(Button(LMenu::kFirstPoolButton + int32_t(k))->IsVisible(false)) << k;
+    RunFor(0.5);
+
+    // The answer.
+    for (char16_t letter : answer)
+        Take(letter);
+    Step();
+    ASSERT_TRUE(Letters());
+    EXPECT_TRUE(Letters()->finished);
+    EXPECT_EQ(SlotWord(), answer) << "the letters stay in the slots";
+    EXPECT_TRUE(LettersMenu()->GetControlById(LMenu::kSolvedSign)->IsVisible(false));
+    EXPECT_GT(GreenAtTick(), 20) << "the green tick of the right word";
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Parts().miniGameFinished);
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_512_VARIANT_1 = ")) << m_work->LogText();
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+}
+
+TEST_F(MiniGameLetters, TheSkipChargesAndTheConfirmedSkipLeavesSkipped)
+{
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    CHotelMiniGameMenu* menu = Letters()->GetMenu().Get();
+    auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
+    ASSERT_TRUE(skip);
+    for (int i = 0; i < int((menu->skipChargeTime + 1.0) * 10) && skip->fill < 1.0f; ++i)
+        Step();
+    ASSERT_GE(skip->fill, 1.0f);
+    ClickControl(menu->miniGameDlg.Get(), HotelMiniGames::kSkipButton);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes);
+    ASSERT_TRUE(Letters());
+    EXPECT_TRUE(Letters()->skipped);
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_512_VARIANT_1_SKIPPED = ")) << m_work->LogText();
+    Click(700, 600);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Parts().miniGameSkipped);
+    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+}
+
+// A variant without its settings (the story opens 1 to 6) is refused at Start, before the dialogs
+// are built, and the game returns to the level with the puzzle left unsolved.
+TEST_F(MiniGameLetters, AVariantWithoutItsWordsIsRefusedAtStartAndTheGameReturns)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Level()->RequestMiniGame(0x207, false));
+    RunFor(2.0);
+    EXPECT_FALSE(Letters());
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+    EXPECT_FALSE(Parts().miniGameFinished);
+    EXPECT_FALSE(Level()->miniGameRequested);
+    EXPECT_TRUE(Logged("MINIGAME_LETTERS_VARIANT_7_NUM_TRASH_LETTERS")) << m_work->LogText();
+    EXPECT_TRUE(Logged("the game returns to the level"));
+}
+
+} // namespace MiniGameLettersTest
