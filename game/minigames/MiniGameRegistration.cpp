@@ -2,6 +2,8 @@
 
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/MiniGameMelody.h"
+#include "game/minigames/MiniGameOven.h"
+#include "game/minigames/MiniGamePictures.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
 
@@ -25,6 +27,9 @@ void RegisterMiniGameScreens()
     // ---- The puzzles' makers (one line per built puzzle) ----
     // The melody puzzle (game 8).
     RegisterMiniGameMelody();
+    // ---- The pictures puzzle (game 10) and the oven puzzle (game 3) ----
+    RegisterMiniGamePictures();
+    RegisterMiniGameOven();
 }
 
 void UnregisterMiniGameScreens()

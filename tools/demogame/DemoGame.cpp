@@ -19,6 +19,8 @@
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
+#include "tools/demogame/MiniGameOven.h"
+#include "tools/demogame/MiniGamePictures.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/UnitBalloons.h"
 #include "tools/pak/PakWriter.h"
@@ -367,6 +369,9 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     AddMiniGameMelodyFiles(files);
     // The mini-game screens' dialogs, sprites and effects.
     AddMiniGameMenuFiles(files);
+    // ---- The pictures puzzle's and the oven puzzle's scenes, sprites and sounds ----
+    AddMiniGamePicturesFiles(files);
+    AddMiniGameOvenFiles(files);
     // The final cut's scene and the credits.
     AddFinaleFiles(files);
     // The intro.
