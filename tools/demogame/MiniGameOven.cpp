@@ -314,14 +314,16 @@ std::vector<uint8_t> OvenPlace()
         emitter->Transform().size = {kOvenCookieSize, kOvenCookieSize, 0.0f};
         place.Document().AddEmitterInstance(*emitter, kOvenVulk, kOvenCrumbs);
     }
-    PlaceSDK::CPlaceLayer* top = place.Layer("OvenTop");
-    for (int k = 0; k < kOvenPlaces; ++k)
-        Centred(place, top, "switch" + std::to_string(k), "oven-stop", kOvenRingX, kOvenRingY, float(kStopWidth),
-                float(kStopLength), float(PlaceAngle(k)));
-    Centred(place, top, "hub", "oven-hub", kOvenRingX, kOvenRingY, 80.0f, 80.0f);
-    Centred(place, place.Layer("Pointer"), "Switch", "oven-needle", kOvenRingX, kOvenRingY, float(kNeedleWidth),
-            float(kNeedleLength), float(PlaceAngle(6)));
+    Centred(place, place.Layer("OvenTop"), "hub", "oven-hub", kOvenRingX, kOvenRingY, 80.0f, 80.0f);
     place.Layer("ParticlesTop");
+    // The pointer and its stops: the file's object lookup searches the layer "Switch"; the
+    // layer itself is not drawn (the game draws the pointer, the stops only carry its angles).
+    PlaceSDK::CPlaceLayer* pointer = place.Layer("Switch");
+    Centred(place, pointer, "Switch", "oven-needle", kOvenRingX, kOvenRingY, float(kNeedleWidth),
+            float(kNeedleLength), float(PlaceAngle(6)));
+    for (int k = 0; k < kOvenPlaces; ++k)
+        Centred(place, pointer, "switch" + std::to_string(k), "oven-stop", kOvenRingX, kOvenRingY, float(kStopWidth),
+                float(kStopLength), float(PlaceAngle(k)));
     return place.Bytes();
 }
 
