@@ -115,8 +115,8 @@ void DrawGrate(CCanvas& c)
 {
     cairo_t* cr = c.Get();
     c.Color(0.30, 0.30, 0.32, 0.9);
-    for (int i = 0; i < 12; ++i) {
-        cairo_rectangle(cr, 12 + i * 38, 0, 8, kOvenWindowSize);
+    for (int i = 0; i < kOvenGrateBars; ++i) {
+        cairo_rectangle(cr, kOvenGrateFirst + i * kOvenGrateStep, 0, kOvenGrateBar, kOvenWindowSize);
         cairo_fill(cr);
     }
 }

@@ -22,6 +22,12 @@ inline constexpr float kOvenCookieSize = 72.0f;
 inline constexpr float kOvenWindowLeft = 282.0f;
 inline constexpr float kOvenWindowTop = 110.0f;
 inline constexpr float kOvenWindowSize = 460.0f;
+// The grate's vertical bars across the window: bar i covers the window's columns
+// kOvenGrateFirst + i * kOvenGrateStep up to kOvenGrateBar wide.
+inline constexpr int kOvenGrateBars = 12;
+inline constexpr int kOvenGrateFirst = 12;
+inline constexpr int kOvenGrateStep = 38;
+inline constexpr int kOvenGrateBar = 8;
 // The switch knobs (controls 3000 and 3001) below the window: their top-left corners and size.
 inline constexpr float kOvenKnobTop = 610.0f;
 inline constexpr float kOvenKnob3Left = 372.0f;
