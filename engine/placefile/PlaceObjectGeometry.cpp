@@ -36,6 +36,13 @@ CPlaceFileSpriteObject& GetSpriteRegion(CPlaceFileObject& object)
     return static_cast<CPlaceFileSpriteObject&>(object);
 }
 
+CPlaceFileEmitterObject& GetVulkRegion(CPlaceFileObject& object)
+{
+    if (object.GetKind() != PlaceSDK::kPlaceEmitter)
+        throw CException("Incompatible region type in '%s', VulkObject requested", object.GetName().c_str());
+    return static_cast<CPlaceFileEmitterObject&>(object);
+}
+
 Geometry::CRect GetSpriteObjectRect(const CPlaceFileObject& object)
 {
     const PlaceSDK::CPlaceTransform& t = object.GetObject()->Transform();

@@ -14,6 +14,9 @@ namespace Engine::Graphics::PlaceFile {
 // The object itself when it is a sprite object (kind 1); otherwise throws "Incompatible region
 // type in '%s', SpriteObject requested" with the object's name.
 CPlaceFileSpriteObject& GetSpriteRegion(CPlaceFileObject& object);
+// The object itself when it is a particle object (kind 6); otherwise throws "Incompatible region
+// type in '%s', VulkObject requested" with the object's name.
+CPlaceFileEmitterObject& GetVulkRegion(CPlaceFileObject& object);
 
 // Integer rectangle: left = floor(x - w*sx*px + 0.5), top = floor(y - h*sy*py + 0.5),
 // right = left + floor(w*sx + 0.5), bottom = top + floor(h*sy + 0.5).

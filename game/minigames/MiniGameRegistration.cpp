@@ -8,6 +8,8 @@
 // The letters and matches puzzles.
 #include "game/minigames/MiniGameLetters.h"
 #include "game/minigames/MiniGameMatches.h"
+#include "game/minigames/MiniGameOven.h"
+#include "game/minigames/MiniGamePictures.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
 
@@ -39,6 +41,9 @@ void RegisterMiniGameScreens()
     // The letters puzzle (game 2) and the matches puzzle (game 7).
     RegisterMiniGameLetters();
     RegisterMiniGameMatches();
+    // ---- The pictures puzzle (game 10) and the oven puzzle (game 3) ----
+    RegisterMiniGamePictures();
+    RegisterMiniGameOven();
 }
 
 void UnregisterMiniGameScreens()

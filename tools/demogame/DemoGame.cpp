@@ -24,6 +24,8 @@
 // The letters and matches puzzles.
 #include "tools/demogame/MiniGameLetters.h"
 #include "tools/demogame/MiniGameMatches.h"
+#include "tools/demogame/MiniGameOven.h"
+#include "tools/demogame/MiniGamePictures.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/UnitBalloons.h"
 #include "tools/pak/PakWriter.h"
@@ -384,6 +386,9 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     AddMiniGameMatchesFiles(files);
     // The mini-game screens' dialogs, sprites and effects.
     AddMiniGameMenuFiles(files);
+    // ---- The pictures puzzle's and the oven puzzle's scenes, sprites and sounds ----
+    AddMiniGamePicturesFiles(files);
+    AddMiniGameOvenFiles(files);
     // The final cut's scene and the credits.
     AddFinaleFiles(files);
     // The intro.

@@ -12,6 +12,8 @@
 #include "tools/demogame/MiniGameCircles.h"
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
+#include "tools/demogame/MiniGameOven.h"
+#include "tools/demogame/MiniGamePictures.h"
 #include "tools/demogame/VideoMessages.h"
 #include "tools/soundgen/SoundBankXml.h"
 #include "tools/soundgen/SoundGen.h"
@@ -346,6 +348,16 @@ std::vector<SFile> MakeSounds()
         if (part.name == "minigame")
             for (SoundGen::BankEntry& entry : MiniGameCirclesSoundEntries())
                 part.entries.push_back(std::move(entry));
+    // ---- The pictures puzzle's click and slide, the oven puzzle's switches, flame and grille ----
+    for (SoundGen::BankPart& part : parts)
+        if (part.name == "minigame") {
+            for (SoundGen::BankEntry& entry : MiniGamePicturesSoundEntries())
+                part.entries.push_back(std::move(entry));
+            for (SoundGen::BankEntry& entry : MiniGameOvenSoundEntries())
+                part.entries.push_back(std::move(entry));
+        }
+    for (SoundGen::BankEntry& entry : MiniGameOvenButtonSoundEntries())
+        parts.front().entries.push_back(std::move(entry));
     // The mini-game music beside the level's, and the puzzles' own effects.
     for (SoundGen::BankEntry& entry : MiniGameMusicEntries())
         parts.front().entries.push_back(std::move(entry));

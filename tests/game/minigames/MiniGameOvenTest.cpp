@@ -1,0 +1,255 @@
+// The oven puzzle in the real game on the demo data set, in an SDL window on the Direct3D 8
+// driver's OpenGL backend: a new game, the level asks for the oven (code 0x301; no quest of the
+// story opens it) and the screen turns in. The test searches the shortest sequence of the two
+// knobs from the puzzle's state and presses them by SDL clicks; the places are read back at the
+// start (all dark), with every cookie of the pattern baked, and the grate once the closing has
+// slid it away; the result shows and the game comes back with the puzzle counted. The skip
+// (always offered) closes the oven the same way whatever the pattern.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <queue>
+#include <vector>
+
+#include "game/level/HotelLevel.h"
+#include "game/minigames/HotelMiniGameDlg.h"
+#include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/MiniGameConstants.h"
+#include "game/minigames/MiniGameOven.h"
+#include "game/minigames/MiniGameRegistration.h"
+#include "game/quests/StoryMaker.h"
+#include "game/ui/HotelLocale.h"
+#include "game/ui/MenuButton.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tools/demogame/MiniGameOven.h"
+
+namespace MiniGameOvenTest {
+
+using GameScreenTest::CGameScreenFixture;
+
+constexpr int32_t kOvenCode = 0x301;
+
+int Red(uint32_t p) { return int((p >> 16) & 0xFF); }
+int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
+
+// The presses (3 or 4) that take the puzzle from its state to the target, shortest first.
+std::vector<int32_t> PressesFrom(const COvenPuzzle& puzzle)
+{
+    using State = std::pair<int32_t, int32_t>;
+    auto bits = [](const std::array<bool, COvenPuzzle::kPlaces>& pattern) {
+        int32_t value = 0;
+        for (int32_t i = 0; i < COvenPuzzle::kPlaces; ++i)
+            if (pattern[size_t(i)])
+                value |= 1 << i;
+        return value;
+    };
+    const State start{COvenPuzzle::PlaceOf(puzzle.pointer), bits(puzzle.states)};
+    const int32_t target = bits(COvenPuzzle::kTarget);
+    std::map<State, std::pair<State, int32_t>> from{{start, {start, 0}}};
+    std::queue<State> open;
+    open.push(start);
+    while (!open.empty()) {
+        const State s = open.front();
+        open.pop();
+        if (s.second == target) {
+            std::vector<int32_t> presses;
+            for (State at = s; at != start; at = from[at].first)
+                presses.insert(presses.begin(), from[at].second);
+            return presses;
+        }
+        for (int32_t steps : {3, 4}) {
+            const int32_t place = (s.first + steps) % COvenPuzzle::kPlaces;
+            const State next{place, s.second ^ (1 << place)};
+            if (from.emplace(next, std::make_pair(s, steps)).second)
+                open.push(next);
+        }
+    }
+    return {};
+}
+
+class MiniGameOven : public CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        HotelMiniGames::RegisterMiniGameScreens();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        HotelMiniGames::UnregisterMiniGameScreens();
+        InstallStoryMaker(nullptr);
+    }
+
+    CHotelMiniGameOven* Oven()
+    {
+        for (const auto& part : Parts().GetParts())
+            if (auto* oven = Engine::DynamicCast<CHotelMiniGameOven>(part.Get()))
+                return oven;
+        return nullptr;
+    }
+    const COvenPuzzle& Puzzle() { return Oven()->GetPuzzle(); }
+    CHotelMiniGameOvenMenu* Menu() { return static_cast<CHotelMiniGameOvenMenu*>(Oven()->GetMenu().Get()); }
+
+    void OpenOven()
+    {
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Level()->RequestMiniGame(kOvenCode, false));
+        for (int i = 0; i < 80 && (!Oven() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Oven()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+        EXPECT_EQ(Oven()->GetCodeWord(), 0x300);
+        EXPECT_EQ(Oven()->GetVariant(), 1);
+        EXPECT_TRUE(Oven()->WantsMiniGameMusic());
+    }
+    void WaitForGame()
+    {
+        for (int i = 0; i < 200 && (Oven() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
+            Step();
+            Frame([] {});
+        }
+        ASSERT_FALSE(Oven()) << m_work->LogText();
+        ASSERT_TRUE(Game());
+        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+    }
+
+    // A knob pressed by an SDL click; then the pointer's move runs to its end.
+    void PressKnob(int32_t steps)
+    {
+        const int32_t before = Puzzle().pointer;
+        ClickControl(Menu()->GetExtraDlg(), steps == 3 ? CHotelMiniGameOven::kStep3Control
+                                                       : CHotelMiniGameOven::kStep4Control,
+                     0.0);
+        ASSERT_TRUE(Puzzle().moving || Puzzle().pointer == before + steps) << "the knob's click starts a move";
+        EXPECT_EQ(Puzzle().pointerTarget, before + steps);
+        for (int i = 0; i < 20 && Puzzle().moving; ++i)
+            Step();
+        ASSERT_FALSE(Puzzle().moving);
+        EXPECT_EQ(Puzzle().pointer, before + steps);
+    }
+    // A point of place k's cookie on the screen, between two bars of the grate and clear of the
+    // chips (20 px below the middle); and the top-left corner of the window (a bar of the grate
+    // lies there until it slides away).
+    uint32_t PlacePixel(int32_t place)
+    {
+        float x = 0.0f, y = 0.0f;
+        DemoGame::OvenPlaceCentre(place, x, y);
+        const int inWindow = int(x - DemoGame::kOvenWindowLeft) - DemoGame::kOvenGrateFirst - DemoGame::kOvenGrateBar;
+        const int gap = DemoGame::kOvenGrateStep - DemoGame::kOvenGrateBar;
+        const int i = (inWindow + DemoGame::kOvenGrateStep / 2 - gap / 2) / DemoGame::kOvenGrateStep;
+        const int sampleX = int(DemoGame::kOvenWindowLeft) + DemoGame::kOvenGrateFirst + DemoGame::kOvenGrateBar +
+                            i * DemoGame::kOvenGrateStep + gap / 2;
+        EXPECT_LE(std::abs(sampleX - int(x)), 19) << "inside the cookie, clear of its rim";
+        uint32_t pixel = 0;
+        Frame([&] {
+            pixel = this->BackBufferPixel(sampleX + Oven()->GetMenu()->offsetX, int(y) + 20 + Oven()->GetMenu()->offsetY);
+        });
+        return pixel;
+    }
+    uint32_t GratePixel()
+    {
+        const int x = int(DemoGame::kOvenWindowLeft) + 16 + Oven()->GetMenu()->offsetX;
+        const int y = int(DemoGame::kOvenWindowTop) + 20 + Oven()->GetMenu()->offsetY;
+        uint32_t pixel = 0;
+        Frame([&] { pixel = this->BackBufferPixel(x, y); });
+        return pixel;
+    }
+};
+
+TEST_F(MiniGameOven, TheSearchedKnobSequenceBakesThePatternAndTheGrateSlidesAway)
+{
+    OpenOven();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    EXPECT_TRUE(Oven()->IsSkipOffered());
+    EXPECT_EQ(Oven()->GetHelpText(), HotelUi::GetActiveLocaleManager()->FindString("MINIGAME_34_HELP_2"));
+    EXPECT_TRUE(Menu()->GetGameControl(CHotelMiniGameOven::kSkipSignControl)->IsVisible(false));
+    ASSERT_EQ(Puzzle().pointer, COvenPuzzle::kStartPointer);
+    // At the start every place is an empty, dark hollow and the grate covers the window.
+    for (int32_t place = 0; place < COvenPuzzle::kPlaces; ++place)
+        EXPECT_LT(Red(PlacePixel(place)), 60) << place << ": " << std::hex << PlacePixel(place);
+    const uint32_t grateBefore = GratePixel();
+    EXPECT_GT(Brightness(grateBefore), 150) << std::hex << grateBefore;
+
+    const std::vector<int32_t> presses = PressesFrom(Puzzle());
+    ASSERT_FALSE(presses.empty());
+    for (size_t i = 0; i + 1 < presses.size(); ++i) {
+        PressKnob(presses[i]);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(Oven()->finished) << i;
+    }
+    // Before the last press: the places that are on have baked their cookies; the others are
+    // dark (a lock shows only for a second after a place goes off).
+    RunFor(3.2);
+    for (int32_t place = 0; place < COvenPuzzle::kPlaces; ++place) {
+        const uint32_t pixel = PlacePixel(place);
+        if (Puzzle().states[size_t(place)])
+            EXPECT_GT(Red(pixel), 180) << "a golden cookie at " << place << ": " << std::hex << pixel;
+        else
+            EXPECT_LT(Red(pixel), 60) << place << ": " << std::hex << pixel;
+    }
+    PressKnob(presses.back());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Puzzle().IsPatternSolved());
+    Step();
+    ASSERT_TRUE(Oven());
+    EXPECT_TRUE(Oven()->finished) << "the update after the last switch finds the pattern";
+    EXPECT_TRUE(Parts().miniGameFinished);
+    // Presses are ignored once the game is finished.
+    const int32_t pointer = Puzzle().pointer;
+    ClickControl(Menu()->GetExtraDlg(), CHotelMiniGameOven::kStep3Control, 0.0);
+    EXPECT_FALSE(Puzzle().moving);
+    EXPECT_EQ(Puzzle().pointerTarget, pointer);
+    // The closing: two seconds, the grate slides 300 px away to the right.
+    for (int i = 0; i < 30 && Puzzle().endTime < 1.0f; ++i)
+        Step();
+    EXPECT_GE(Puzzle().endTime, 1.0f);
+    const uint32_t grateAfter = GratePixel();
+    EXPECT_LT(Brightness(grateAfter), 100) << "the chamber behind the grate: " << std::hex << grateAfter;
+
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Parts().miniGameFinished);
+    EXPECT_FALSE(Parts().miniGameSkipped);
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_768_VARIANT_1 = ")) << m_work->LogText();
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_768_VARIANT_1_TIME = "));
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+}
+
+TEST_F(MiniGameOven, ASkipClosesTheOvenWhateverThePattern)
+{
+    OpenOven();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    PressKnob(3);
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelMiniGameMenu* menu = Oven()->GetMenu().Get();
+    auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
+    ASSERT_TRUE(skip);
+    for (int i = 0; i < int((menu->skipChargeTime + 1.0) * 10) && skip->fill < 1.0f; ++i)
+        Step();
+    ASSERT_GE(skip->fill, 1.0f);
+    ClickControl(menu->miniGameDlg.Get(), HotelMiniGames::kSkipButton);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes);
+    ASSERT_TRUE(Oven());
+    EXPECT_TRUE(Oven()->skipped);
+    EXPECT_FALSE(Puzzle().IsPatternSolved());
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_768_VARIANT_1_SKIPPED = ")) << m_work->LogText();
+    for (int i = 0; i < 30 && Puzzle().endTime < 1.0f; ++i)
+        Step();
+    EXPECT_GE(Puzzle().endTime, 1.0f) << "the grate slides open for two seconds";
+    EXPECT_LT(Brightness(GratePixel()), 100);
+    Click(700, 560);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Parts().miniGameSkipped);
+    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+}
+
+} // namespace MiniGameOvenTest
