@@ -1,8 +1,8 @@
 // What the in-game dialog manager asks of the level when the game screen changes its interaction
 // mode or a dialog answers: the units' carried items let go, the combine row fed, the talk state
-// dropped, the relations dialog laid out. The talks and questions between the characters and
-// the achievements panel are not part of this build: their requests are refused with one log
-// line each.
+// dropped, the relations dialog laid out, the talk with the unit a question was about started.
+// The answers of the question dialog are not part of this build: they are refused with one log
+// line.
 #include "game/level/HotelLevel.h"
 
 #include "game/units/HotelUnit.h"
@@ -38,7 +38,8 @@ void CHotelLevel::ShowLoveDialog()
 
 void CHotelLevel::StartTalkWithAskedUnit()
 {
-    RefuseOnce("StartTalkWithAskedUnit", "the talk between the selected unit and the unit asked about");
+    // The unit the question was about is the active object: the selected unit walks up to it.
+    BringUnitsTogether();
 }
 
 void CHotelLevel::AnswerQuestion(int32_t answer)
