@@ -11,6 +11,7 @@
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/VideoMessages.h"
+#include "tools/demogame/TalkLines.h"
 #include "tools/soundgen/SoundBankXml.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -355,6 +356,8 @@ std::vector<SFile> MakeSounds()
     // Video messages: the tape and the message's music.
     AddVideoSounds(files, parts);
     AddDogHintSounds(files, parts);
+    // ---- The talk between two units ----
+    AddTalkSounds(files, parts);
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}}, parts);
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});
