@@ -815,8 +815,15 @@ public:
     // The ask dialog's talk: the selected unit walks up to the unit the question was about
     // (the active object) and the two talk (BringUnitsTogether).
     void StartTalkWithAskedUnit();
-    // The ask dialog's answers: refused with one log line.
+    // The ask dialog's answers: 0 yes, anything else no.
     void AnswerQuestion(int32_t answer);
+    // Yes: each character (50001, 50002) waiting for an answer stops waiting and its pattern
+    // learns of the yes; when none waited the answer was a quest's, whose resolution is refused
+    // with one log line (not part of this build).
+    void AnswerYes();
+    // No: each waiting character stops waiting, and its order is dropped (opacity 1, path
+    // requests withdrawn, pattern aborted) with its pattern-restart flag set.
+    void AnswerNo();
     // The achievements dialog shows the collected counts.
     void ShowAchievements();
     // ---- The intro (LevelIntro.cpp) ----

@@ -581,8 +581,9 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
              device->m_quit = 0;
              Level()->endReached = false;
          }},
+        // A yes that no guest waits for is a quest's, whose asking this build lacks.
         {kModeNotice, 8001, kModePlay, nullptr,
-         [&] { EXPECT_TRUE(Logged("CHotelLevel::AnswerQuestion(...) : REFUSED")); }},
+         [&] { EXPECT_TRUE(Logged("CHotelLevel::AnswerYes(...) : REFUSED")); }},
         {kModeNotice, 8002, kModePlay, nullptr, nullptr},
         {kModePlay, 9101, kModePlay,
          [&] {

@@ -260,4 +260,40 @@ TEST_F(UnitTalk, TheWalkTogetherNeedsTwoLiveUnitsAndTheLinesFollowStageAndUnits)
     EXPECT_EQ(Game()->GetMode(), kModePlay);
 }
 
+// The question dialog's answers reach the guests that wait for one (a teleport's question):
+// a yes lets the order go on, a no drops it; a yes nobody waits for is a quest's, refused.
+TEST_F(UnitTalk, TheAnswersOfTheQuestionDialogReachTheWaitingGuests)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<CHotelUnit> first = Unit(50001), second = Unit(50002);
+    ASSERT_TRUE(first && second);
+    const auto order = [&] {
+        first->SetPattern(new HotelPatterns::CMoveToUnit(first.Get(), second.Get()));
+        first->questionWait = 1;
+        first->patternRestart = 0;
+        first->alpha = 0.5f;
+    };
+    // Yes: the order goes on and learns of the answer; the other guest is left alone.
+    order();
+    second->questionWait = 0;
+    HotelPatterns::CBasePattern* second_pattern = second->GetPattern();
+    Level()->AnswerQuestion(0);
+    EXPECT_EQ(first->questionWait, 0);
+    ASSERT_TRUE(first->HasPattern());
+    EXPECT_EQ(first->GetPattern()->answeredYes, 1);
+    EXPECT_EQ(second->GetPattern(), second_pattern);
+    EXPECT_FALSE(Logged("AnswerYes(...) : REFUSED"));
+    // No: the order is dropped, the guest visible again and free to take up its own.
+    order();
+    Level()->AnswerQuestion(1);
+    EXPECT_EQ(first->questionWait, 0);
+    EXPECT_FALSE(first->HasPattern());
+    EXPECT_FLOAT_EQ(first->alpha, 1.0f);
+    EXPECT_EQ(first->patternRestart, 1);
+    // A yes that no guest waits for.
+    Level()->AnswerQuestion(0);
+    EXPECT_TRUE(Logged("CHotelLevel::AnswerYes(...) : REFUSED"));
+}
+
 } // namespace
