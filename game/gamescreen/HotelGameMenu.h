@@ -250,7 +250,7 @@ public:
                           const Engine::ref_ptr<HotelObjects::IGameObject>& item2);
     // The running talk ends: its two units gain fun, the talk dialog fades out, play is
     // requested (the combine mode ended first when it was the request).
-    void EndTalk();
+    void EndTalk() override;
     // The goals dialog: shown = visible, fade above 0 and no fade running. Show refuses in the
     // combine mode and when already shown; Hide refuses unless shown; Toggle refuses while a
     // fade runs. Each answers whether it started a fade.
@@ -289,6 +289,9 @@ public:
     // ---- Video messages: the level drives the video dialog through this (VideoDialogDriver.h);
     // null until Build has made the dialog.
     IHotelVideoDialog* GetVideoDialog() override;
+    // ---- The talk between two units: the level drives the talk dialog through this
+    // (TalkDialogDriver.h) and ends the talk with EndTalk; null until Build has made the dialog.
+    IHotelTalkDialog* GetTalkDialog() override;
     // The statistics counters of the part manager that the buttons bump.
     enum EButtonCounter
     {
@@ -403,4 +406,6 @@ private:
 
     // ---- Video messages ----
     std::unique_ptr<IHotelVideoDialog> m_videoDriver;
+    // ---- The talk between two units ----
+    std::unique_ptr<IHotelTalkDialog> m_talkDriver;
 };

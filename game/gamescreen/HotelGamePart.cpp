@@ -381,6 +381,10 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         }
         return true;
     }
+    case kModeTalk:
+        // The talk alone: the level's update rests meanwhile.
+        m_level->UpdateTalk(dt, t);
+        return true;
     case kModeVideo:
         // The message alone: the level's update rests meanwhile.
         m_level->UpdateVideoMessage(dt, t);

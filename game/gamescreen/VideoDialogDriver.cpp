@@ -14,11 +14,16 @@ using Engine::Controls::CBaseControl;
 using Engine::Controls::STYLE_FADING;
 using Engine::Controls::STYLE_VISIBLE;
 
-CHotelGameVideoDlg& CVideoDialogDriver::Dialog() const
+CVideoDialogDriver::CVideoDialogDriver(CHotelGameMenu& menu)
+    : m_menu(menu), m_dialog([&menu]() -> CHotelMatrixDialog* { return menu.GetVideoDlg(); }), m_name("video")
 {
-    CHotelGameVideoDlg* dialog = m_menu.GetVideoDlg();
+}
+
+CHotelMatrixDialog& CVideoDialogDriver::Dialog() const
+{
+    CHotelMatrixDialog* dialog = m_dialog();
     if (!dialog || dialog->GetRefCount() <= 0)
-        throw Engine::CException("CVideoDialogDriver : FAILED : The game screen has no video dialog");
+        throw Engine::CException("CVideoDialogDriver : FAILED : The game screen has no %s dialog", m_name);
     return *dialog;
 }
 
@@ -26,28 +31,28 @@ CBaseControl* CVideoDialogDriver::Child(int32_t id) const { return Dialog().GetC
 
 void CVideoDialogDriver::SetTransition(bool on)
 {
-    CHotelGameVideoDlg& dialog = Dialog();
+    CHotelMatrixDialog& dialog = Dialog();
     dialog.SetStyle(on ? dialog.GetStyle() | STYLE_FADING : dialog.GetStyle() & ~STYLE_FADING);
 }
 
 void CVideoDialogDriver::SetDialogAlpha(float alpha)
 {
     // The dialog is drawn at its fade: the level's value replaces what its own fade-in reached.
-    CHotelGameVideoDlg& dialog = Dialog();
+    CHotelMatrixDialog& dialog = Dialog();
     dialog.fade = alpha;
     dialog.alpha = alpha;
 }
 
 void CVideoDialogDriver::SetDialogTransform(const float matrix[6])
 {
-    CHotelGameVideoDlg& dialog = Dialog();
+    CHotelMatrixDialog& dialog = Dialog();
     for (int i = 0; i < 6; ++i)
         dialog.matrix[i] = matrix[i];
 }
 
 int32_t CVideoDialogDriver::TakeResult()
 {
-    CHotelGameVideoDlg& dialog = Dialog();
+    CHotelMatrixDialog& dialog = Dialog();
     const int32_t result = dialog.result;
     dialog.result = -1;
     return result;

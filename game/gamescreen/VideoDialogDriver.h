@@ -11,10 +11,12 @@
 // the parts it has (its rectangle, visibility) and ignores the rest.
 //
 // Main thread only.
+#include <functional>
+
 #include "game/level/LevelServices.h"
 
 class CHotelGameMenu;
-class CHotelGameVideoDlg;
+class CHotelMatrixDialog;
 
 namespace Engine::Controls {
 class CBaseControl;
@@ -23,7 +25,13 @@ class CBaseControl;
 class CVideoDialogDriver : public IHotelVideoDialog
 {
 public:
-    explicit CVideoDialogDriver(CHotelGameMenu& menu) : m_menu(menu) {}
+    explicit CVideoDialogDriver(CHotelGameMenu& menu);
+    // The same operations on another dialog of the manager that the level animates with its
+    // matrix (the talk dialog): `name` names it in the failure when the manager has none.
+    CVideoDialogDriver(CHotelGameMenu& menu, std::function<CHotelMatrixDialog*()> dialog, const char* name)
+        : m_menu(menu), m_dialog(std::move(dialog)), m_name(name)
+    {
+    }
 
     void SetTransition(bool on) override;
     void SetDialogAlpha(float alpha) override;
@@ -49,8 +57,10 @@ public:
 
 private:
     // The dialog; throws when the manager has none.
-    CHotelGameVideoDlg& Dialog() const;
+    CHotelMatrixDialog& Dialog() const;
     Engine::Controls::CBaseControl* Child(int32_t id) const;
 
     CHotelGameMenu& m_menu;
+    std::function<CHotelMatrixDialog*()> m_dialog;
+    const char* m_name;
 };

@@ -701,6 +701,61 @@ public:
     // with every candidate blocked the target stays as it was.
     void FindTalkPosition(const Engine::Geometry::CVector2& walker, Engine::Geometry::CVector2& target) const;
 
+    // ---- The talk between two units (LevelTalk.cpp) ----
+    // The player sends the selected unit to the unit under the pointer: the pointed one waits,
+    // the selected one walks up to it, and once it has arrived the two exchange a line in the
+    // talk dialog (the game screen in mode 258, where only UpdateTalk runs) until a click
+    // closes it. The lines are the locale texts "<stage - 1>_<a>_2" (the walker's) and
+    // "<stage - 1>_<b>_2a" (the reply), a and b the unit ids minus 50000; a missing text shows
+    // its key. The request is the unit-to-unit order (unitOrderActive, unitOrderFirst,
+    // unitOrderSecond); the two talking units are kept in talkUnits for the dialog's close.
+    //
+    // Starts the walk together when the selected unit and the active object are both live
+    // units (flag word bit 0x1); otherwise nothing happens.
+    void BringUnitsTogether();
+    // Every level step: the requested talk starts once the walking unit has no pattern left.
+    void CheckTalkStart();
+    // In mode 258 in place of the level's update; acts on the application's input step.
+    void UpdateTalk(double dt, double time);
+    void StartTalkLine(bool first);
+    // Unit A's text set from the stage and the two unit indices (1 .. 3); the entry receives
+    // the reply's key. Always true.
+    struct STalkEntry
+    {
+        Engine::CString key;
+        int32_t lines = 1;
+    };
+    bool ComposeTalkLine(int32_t stage, int32_t indexA, int32_t indexB, STalkEntry& entry);
+    void ShowTalkReply();
+    void StartTalkReply();
+    // Small services over the talk dialog; a missing balloon throws the controls' lookup
+    // failure, a missing optional text is skipped.
+    void SetTalkBalloonAlpha(int32_t id, float alpha);
+    void LayoutTalkControl(int32_t id);
+    void PlaceTalkBalloon(int32_t id);
+    void SetTalkTextColours(int32_t index, uint32_t colourA, uint32_t colourB);
+    void MoveTalkControl(int32_t id, double start, double duration, int32_t dx, int32_t dy);
+    void SetTalkUnitIcon(int32_t unitId, int32_t controlId);
+    // The talk's state, for the game screen and the tests.
+    const std::vector<STalkEntry>& GetTalkEntries() const { return m_talkEntries; }
+    bool IsTalkEnded() const { return m_talkEnded; }
+    bool IsTalkLinePhase() const { return bool(m_talkLineCurve); }
+    bool IsTalkReplyPhase() const { return bool(m_talkReplyCurve); }
+
+private:
+    IHotelTalkDialog* GetTalkDialog() const;
+    // A colour named value (hex or components); throws when the value is of another kind.
+    uint32_t GetTalkColourSetting(const char* name) const;
+    std::vector<STalkEntry> m_talkEntries;
+    bool m_talkEnded = false;
+    bool m_talkFirstLine = false;
+    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_talkLineCurve;
+    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_talkReplyCurve;
+    float m_talkHistoryAlpha = 0.0f;
+
+public:
+    // ---- End of the talk between two units ----
+
     // ---- Objectives, goals and stage completion (LevelObjectives.cpp) ----
     // The current stage's goals, one entry per goal line in the three parallel lists, written
     // by the quest manager's goal lines: the texts, the solved flags, and per goal the objects
@@ -757,10 +812,18 @@ public:
     bool IsGameEnded() const { return endReached; }
     // The relations dialog opens: it is laid out again.
     void ShowLoveDialog();
-    // Requests of the dialogs whose callees come with the talk and achievements: refused
-    // with one log line each.
+    // The ask dialog's talk: the selected unit walks up to the unit the question was about
+    // (the active object) and the two talk (BringUnitsTogether).
     void StartTalkWithAskedUnit();
+    // The ask dialog's answers: 0 yes, anything else no.
     void AnswerQuestion(int32_t answer);
+    // Yes: each character (50001, 50002) waiting for an answer stops waiting and its pattern
+    // learns of the yes; when none waited the answer was a quest's, whose resolution is refused
+    // with one log line (not part of this build).
+    void AnswerYes();
+    // No: each waiting character stops waiting, and its order is dropped (opacity 1, path
+    // requests withdrawn, pattern aborted) with its pattern-restart flag set.
+    void AnswerNo();
     // The achievements dialog shows the collected counts.
     void ShowAchievements();
     // ---- The intro (LevelIntro.cpp) ----

@@ -248,6 +248,10 @@ public:
     virtual void OnQuestFailed(int32_t /*questKeyId*/) {}
     // Whether the current step is a conversation (the dog-hint button waits while it runs).
     virtual bool IsCurrentStepTalk() const { return false; }
+    // A talk between two units showed its reply: with both speakers and with the answering
+    // one. No step of the tutorial listens to these, so by default they do nothing.
+    virtual void OnUnitsTalked(int32_t /*unitA*/, int32_t /*unitB*/, int32_t /*lines*/) {}
+    virtual void OnUnitTalked(int32_t /*unitB*/, int32_t /*lines*/) {}
 };
 
 // Makes the level's quests and tutorial while the level loads.
@@ -379,6 +383,29 @@ public:
     virtual void StopPrinting(int32_t id) = 0;
 };
 
+// The talk dialog ("TalkDlg") as the level's talk between two units drives it: the video
+// dialog's operations and a few of its own. The balloons are CMenuBaloon (their texts are
+// their items, the unit's icon their companion).
+class IHotelTalkDialog : public IHotelVideoDialog
+{
+public:
+    // Whether the dialog has a child of that id (looked up without failing).
+    virtual bool HasChild(int32_t id) = 0;
+    // A child's alpha (the mixin's fade; 1 for a control without one).
+    virtual float GetChildAlpha(int32_t id) = 0;
+    // The dialog's own fade-in speed (fade units per second).
+    virtual float GetFadeSpeed() = 0;
+    // The eased move of a child by (dx, dy) from `start` over `length` seconds; a balloon moves
+    // its items and its companion with it.
+    virtual void MoveChild(int32_t id, double start, double length, int32_t dx, int32_t dy) = 0;
+    // The balloon's companion takes the rectangle of the anchor child's scene object, and the
+    // balloon is laid out beside it.
+    virtual void PlaceBalloon(int32_t id, int32_t anchorId) = 0;
+    // The balloon's items with an even index i get `selected` when i / 2 is `index`, the others
+    // `other` (index -1: all `other`).
+    virtual void SetBalloonItemColours(int32_t id, int32_t index, uint32_t selected, uint32_t other) = 0;
+};
+
 // What the level asks of the in-game interface of its game screen.
 class IHotelGameInterface
 {
@@ -477,6 +504,13 @@ public:
     // ---- Video messages ----
     // The video dialog; null when the interface has none (the level then plays no message).
     virtual IHotelVideoDialog* GetVideoDialog() { return nullptr; }
+
+    // ---- The talk between two units ----
+    // The talk dialog; null when the interface has none (the level then starts no talk).
+    virtual IHotelTalkDialog* GetTalkDialog() { return nullptr; }
+    // Ends the talk: both talking units (the level's talkUnits) get a little fun, the talk
+    // dialog fades out and hides, and the screen goes back to play (mode 256).
+    virtual void EndTalk() {}
 
     // ---- The tutorial's requests ----
     // The goals dialog opens when closed and closes when open; whether it started a fade. An

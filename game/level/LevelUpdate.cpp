@@ -158,7 +158,7 @@ void CHotelLevel::Update(double dt, double t)
     // 25. Pending object use.
     UpdatePendingObjectUse();
     // 26. Talk, footprints, path finder.
-    RefuseOnce("CheckTalkStart", "the talk between the characters");
+    CheckTalkStart();
     pressLatch = false;
     UpdateTraces(dt);
     UpdatePathFinder();

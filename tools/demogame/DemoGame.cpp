@@ -14,6 +14,7 @@
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Finale.h"
 #include "tools/demogame/VideoMessages.h"
+#include "tools/demogame/TalkLines.h"
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Intro.h"
 #include "tools/demogame/Level.h"
@@ -275,6 +276,15 @@ std::string LevelStringsXml()
     return xml;
 }
 
+// The talk between two units: its lines and replies.
+std::string TalkStringsXml()
+{
+    std::string xml;
+    for (const auto& [id, text] : TalkLocaleStrings())
+        xml += "      <string id=\"" + id + "\">" + text + "</string>\n";
+    return xml;
+}
+
 } // namespace
 
 std::string GlobalXml(const SOptions& options)
@@ -312,6 +322,9 @@ std::string GlobalXml(const SOptions& options)
     // The dog hint.
     for (const auto& [name, value] : DogHintGlobalValues())
         values[name] = value;
+    // ---- The talk between two units ----
+    for (const auto& [name, value] : TalkGlobalValues())
+        values[name] = value;
     for (const auto& [name, value] : options.globalValues)
         values[name] = value;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -341,6 +354,8 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            FinaleStringsXml() +
            // Video messages.
            VideoStringsXml() +
+           // ---- The talk between two units ----
+           TalkStringsXml() +
            "    </strings>\n" +
            FontsXml(fonts) +
            "  </locale>\n"

@@ -222,7 +222,9 @@ void ObjectiveLayer(CPlaceBuilder& place)
 }
 
 // "TalkDlg": the whole screen; a guest's portrait on each side (7001 / 7201 for the long talk,
-// 7002 / 7202 for a single line) with a balloon of five lines and a one-line balloon each.
+// 7002 / 7202 for a single line) with a balloon of five lines and a one-line balloon each. The
+// balloons are the dialogs' speech balloon ("video-baloon": left side with the tail, middle
+// column, right side), which the dialog balloons draw in three columns.
 void TalkLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer("TalkDlg");
@@ -236,7 +238,7 @@ void TalkLayer(CPlaceBuilder& place)
         Typed(place, place.Area(layer, "face" + std::to_string(7002 + base), portraitX, 420, 96, 96), "CMenuStatic",
               7002 + base);
         Typed(place,
-              place.Sprite(layer, "balloon" + std::to_string(7100 + base), "spr/controls.spr", "mini-baloon", 0,
+              place.Sprite(layer, "balloon" + std::to_string(7100 + base), "spr/controls.spr", "video-baloon", 0,
                            balloonX, 520, 420, 160),
               "CMenuBaloon", 7100 + base);
         for (int32_t j = 1; j <= 5; ++j)
@@ -245,7 +247,7 @@ void TalkLayer(CPlaceBuilder& place)
                               22),
                   "CMenuStatic", 7100 + base + j);
         Typed(place,
-              place.Sprite(layer, "single" + std::to_string(7107 + base), "spr/controls.spr", "mini-baloon", 0,
+              place.Sprite(layer, "single" + std::to_string(7107 + base), "spr/controls.spr", "video-baloon", 0,
                            balloonX, 400, 420, 80),
               "CMenuBaloon", 7107 + base);
         Typed(place, place.Point(layer, "text" + std::to_string(7106 + base), balloonX + 20, 420, 380, 40),

@@ -15,6 +15,7 @@
 #include "tools/demogame/MiniGameOven.h"
 #include "tools/demogame/MiniGamePictures.h"
 #include "tools/demogame/VideoMessages.h"
+#include "tools/demogame/TalkLines.h"
 #include "tools/soundgen/SoundBankXml.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -388,6 +389,8 @@ std::vector<SFile> MakeSounds()
     // Video messages: the tape and the message's music.
     AddVideoSounds(files, parts);
     AddDogHintSounds(files, parts);
+    // ---- The talk between two units ----
+    AddTalkSounds(files, parts);
     const std::string xml = SoundGen::SoundBankXml(
         {{"music_fade_duration", "2"}, {"music_cross_fade", "yes"}, {"file_prefix", "sound/"}}, parts);
     files.push_back(SFile{"xml/sound.xml", std::vector<uint8_t>(xml.begin(), xml.end())});

@@ -509,10 +509,21 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
              EXPECT_FALSE(Menu()->GetHelpDlg()->HasStyle(STYLE_VISIBLE));
              pauseShownAtOnce("back from the help");
          }},
-        {kModeNotice, 3101, kModePlay, [&] { count = counter(CHotelGameMenu::kCounterTalk); },
+        // The selected unit walks up to the unit asked about, who stands near: within the
+        // row's time the two are talking (the talk itself has its own tests), and the talk is
+        // ended here.
+        {kModeNotice, 3101, kModeTalk,
+         [&] {
+             count = counter(CHotelGameMenu::kCounterTalk);
+             Level()->SelectUnitById(50002);
+             Level()->SetActiveObject(first.Get());
+         },
          [&] {
              EXPECT_EQ(counter(CHotelGameMenu::kCounterTalk), count + 1);
-             EXPECT_TRUE(Logged("CHotelLevel::StartTalkWithAskedUnit(...) : REFUSED"));
+             EXPECT_FALSE(Level()->unitOrderActive);
+             EXPECT_EQ(Level()->talkUnits[0], 50002);
+             EXPECT_EQ(Level()->talkUnits[1], 50001);
+             Menu()->EndTalk();
          }},
         {kModeNotice, 3102, kModePlay,
          [&] {
@@ -570,8 +581,9 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
              device->m_quit = 0;
              Level()->endReached = false;
          }},
+        // A yes that no guest waits for is a quest's, whose asking this build lacks.
         {kModeNotice, 8001, kModePlay, nullptr,
-         [&] { EXPECT_TRUE(Logged("CHotelLevel::AnswerQuestion(...) : REFUSED")); }},
+         [&] { EXPECT_TRUE(Logged("CHotelLevel::AnswerYes(...) : REFUSED")); }},
         {kModeNotice, 8002, kModePlay, nullptr, nullptr},
         {kModePlay, 9101, kModePlay,
          [&] {
