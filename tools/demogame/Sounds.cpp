@@ -286,6 +286,8 @@ std::vector<SFile> MakeSounds()
         files.push_back(std::move(sound));
     std::vector<SoundGen::BankPart> parts = {
         {"common", {Sample("click", "click", {{"volume", "80"}}), Sample("focus", "focus", {{"volume", "60"}}),
+                     // The word puzzle's letter tiles play through the game's common set.
+                     Sample("words_puzzle_click", "words_puzzle_click", {{"volume", "70"}}),
                      Music("intro", "intro", {{"preload", "yes"}}),
                      // The turntable's tracks (channel 1, beside the level's music).
                      Music("disco1", "disco1"), Music("disco2", "disco2")}},
@@ -329,8 +331,8 @@ std::vector<SFile> MakeSounds()
                    Sample("chips_charge", "chips_charge", {{"volume", "70"}}),
                    Sample("cofee_charge", "cofee_charge", {{"volume", "70"}}),
                    Sample("psp_charge", "psp_charge", {{"volume", "70"}})}},
-         // The word puzzle's letter tiles.
-         {"minigame", {Sample("words_puzzle_click", "words_puzzle_click", {{"volume", "70"}})}}};
+         // The puzzles' own effects.
+         {"minigame", {}}};
     // The level's background music, in the common part beside the turntable's.
     for (SoundGen::BankEntry& entry : GameMusicEntries())
         parts.front().entries.push_back(std::move(entry));
@@ -370,15 +372,6 @@ std::vector<SFile> MakeSounds()
         if (part.name == "game")
             for (const SStorySound& sound : kStorySounds)
                 part.entries.push_back(Sample(sound.id, sound.file, {{"volume", "70"}}));
-    // ---- The letter tiles' click: the tiles play it through the game's common set ----
-    for (SoundGen::BankPart& part : parts)
-        if (part.name == "minigame")
-            for (auto entry = part.entries.begin(); entry != part.entries.end(); ++entry)
-                if (!entry->attributes.empty() && entry->attributes.front().second == "words_puzzle_click") {
-                    parts.front().entries.push_back(std::move(*entry));
-                    part.entries.erase(entry);
-                    break;
-                }
     // The final cut's helicopter.
     AddFinaleSounds(files, parts);
     // ---- The collectibles' pick-up sounds, the fireworks and the fire (Achievements.cpp) ----
