@@ -2,6 +2,9 @@
 
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/MiniGameMelody.h"
+// The cupboards and the details puzzles.
+#include "game/minigames/MiniGameCupboards.h"
+#include "game/minigames/MiniGameDetails.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
 
@@ -25,6 +28,9 @@ void RegisterMiniGameScreens()
     // ---- The puzzles' makers (one line per built puzzle) ----
     // The melody puzzle (game 8).
     RegisterMiniGameMelody();
+    // The cupboards puzzle (game 4) and the details puzzle (game 9).
+    RegisterMiniGameCupboards();
+    RegisterMiniGameDetails();
 }
 
 void UnregisterMiniGameScreens()

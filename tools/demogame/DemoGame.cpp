@@ -18,6 +18,9 @@
 #include "tools/demogame/Intro.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameMelody.h"
+// The cupboards and the details puzzles.
+#include "tools/demogame/MiniGameCupboards.h"
+#include "tools/demogame/MiniGameDetails.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/UnitBalloons.h"
@@ -365,6 +368,9 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     AddGameScreenFiles(files);
     // The melody puzzle's scene, sprites and sounds.
     AddMiniGameMelodyFiles(files);
+    // The cupboards and the details puzzles' scenes, sprites and sounds.
+    AddMiniGameCupboardsFiles(files);
+    AddMiniGameDetailsFiles(files);
     // The mini-game screens' dialogs, sprites and effects.
     AddMiniGameMenuFiles(files);
     // The final cut's scene and the credits.

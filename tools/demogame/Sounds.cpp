@@ -9,6 +9,8 @@
 #include "tools/demogame/DogHint.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameMelody.h"
+// The cupboards puzzle's slide.
+#include "tools/demogame/MiniGameCupboards.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/VideoMessages.h"
 #include "tools/soundgen/SoundBankXml.h"
@@ -333,6 +335,11 @@ std::vector<SFile> MakeSounds()
     for (SoundGen::BankPart& part : parts)
         if (part.name == "minigame")
             for (SoundGen::BankEntry& entry : MiniGameMelodySoundEntries())
+                part.entries.push_back(std::move(entry));
+    // The cupboards puzzle's slide of a moving cup.
+    for (SoundGen::BankPart& part : parts)
+        if (part.name == "minigame")
+            for (SoundGen::BankEntry& entry : MiniGameCupboardsSoundEntries())
                 part.entries.push_back(std::move(entry));
     // The mini-game music beside the level's, and the puzzles' own effects.
     for (SoundGen::BankEntry& entry : MiniGameMusicEntries())
