@@ -20,7 +20,7 @@ namespace DemoGame {
 inline constexpr float kCupboardsCup = 112.0f;
 inline constexpr float kCupboardsStep = 160.0f;
 inline constexpr float kCupboardsLeft = 512.0f - kCupboardsStep - kCupboardsCup / 2.0f;
-inline constexpr float kCupboardsTop = 176.0f;
+inline constexpr float kCupboardsTop = 196.0f;
 inline constexpr float kCupboardsGlowInset = 8.0f;
 // The cups' body colours, cup k (0x00RRGGBB), for tests that read the board back.
 inline constexpr unsigned kCupboardsCupColours[6] = {0xD23C3C, 0x3C8CD2, 0x46AA50, 0xE6B428, 0x9650C8, 0xE67832};
