@@ -19,6 +19,7 @@
 #include "game/minigames/MiniGameCupboards.h"
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/quests/HotelQuestManager.h"
+#include "game/quests/HotelStage.h"
 #include "game/quests/StoryMaker.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuButton.h"
@@ -33,6 +34,8 @@ using GameScreenTest::CGameScreenFixture;
 
 constexpr int32_t kCupboardsCode = 0x401;
 constexpr int32_t kPaperQuest = 8203;
+// The shelves' use quest that opens the cupboards (code 0x401).
+constexpr int32_t kShelvesQuest = 7213;
 
 // The pixel is the cup's body colour (within the antialiasing and blending of the copy).
 bool IsCupColour(uint32_t pixel, int32_t cup)
@@ -70,8 +73,9 @@ protected:
     const CCupboardsPuzzle& Puzzle() { return Cupboards()->GetPuzzle(); }
     CHotelMiniGameMenu* Menu() { return Cupboards()->GetMenu().Get(); }
 
-    // A new game (with the shelves' paper read when asked); the level asks for the cupboards.
-    void OpenCupboards(bool paperRead)
+    // A new game (with the shelves' paper read when asked); the level asks for the cupboards,
+    // for the shelves' use quest when one is given.
+    void OpenCupboards(bool paperRead, int32_t questKey = 0)
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
@@ -82,12 +86,38 @@ protected:
             ASSERT_TRUE(quest);
             quest->solved = true;
         }
+        if (questKey != 0) {
+            OpenForQuest(questKey);
+            return;
+        }
         ASSERT_TRUE(Level()->RequestMiniGame(kCupboardsCode, false));
         for (int i = 0; i < 80 && (!Cupboards() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
             Step();
         ASSERT_TRUE(Cupboards()) << m_work->LogText();
         ASSERT_FALSE(Parts().IsInTransition());
         EXPECT_EQ(Cupboards()->GetCodeWord(), 0x400);
+    }
+    // The level asks for the puzzle for the open use quest `key` (as an accepted use of its
+    // target does); the quest waits for the puzzle.
+    void OpenForQuest(int32_t key)
+    {
+        auto* quests = dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager());
+        ASSERT_TRUE(quests);
+        int32_t stageIndex = -1, questIndex = -1;
+        for (size_t s = 0; s < quests->stages.size() && questIndex < 0; ++s)
+            for (size_t q = 0; q < quests->stages[s]->quests.size(); ++q)
+                if (quests->stages[s]->quests[q]->keyId == key && quests->stages[s]->quests[q]->IsOpen()) {
+                    stageIndex = int32_t(s);
+                    questIndex = int32_t(q);
+                    break;
+                }
+        ASSERT_GE(questIndex, 0);
+        ASSERT_FALSE(quests->IsQuestSolved(key));
+        ASSERT_TRUE(Level()->RequestMiniGameForUse(kCupboardsCode, stageIndex, questIndex, key));
+        for (int i = 0; i < 80 && (!Cupboards() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Cupboards()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
     }
     void WaitForGame()
     {
@@ -214,11 +244,12 @@ TEST_F(MiniGameCupboards, TheUnlockedBoardIsSolvedByClicksComputedFromTheBoard)
     EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
 }
 
-// The skip, offered once the paper is read: charged, confirmed, the skipped texts, a click
-// leaves, the level counts the skip.
-TEST_F(MiniGameCupboards, TheUnlockedBoardCanBeSkipped)
+// The skip, offered once the paper is read, on the story's way in (the shelves' use quest waits
+// for the puzzle): charged, confirmed, the skipped texts, a click leaves, the level counts the
+// skip and the quest completes.
+TEST_F(MiniGameCupboards, TheUnlockedBoardCanBeSkippedAndItsQuestCompletes)
 {
-    OpenCupboards(true);
+    OpenCupboards(true, kShelvesQuest);
     ASSERT_FALSE(HasFatalFailure());
     const int32_t skipsBefore = Level()->miniGameSkipCount;
     CHotelMiniGameMenu* menu = Menu();
@@ -241,6 +272,8 @@ TEST_F(MiniGameCupboards, TheUnlockedBoardCanBeSkipped)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameSkipped);
     EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    RunFor(1.0);
+    EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kShelvesQuest)) << m_work->LogText();
 }
 
 } // namespace MiniGameCupboardsTest

@@ -16,6 +16,8 @@
 #include "game/minigames/MiniGameConstants.h"
 #include "game/minigames/MiniGameDetails.h"
 #include "game/minigames/MiniGameRegistration.h"
+#include "game/quests/HotelQuestManager.h"
+#include "game/quests/HotelStage.h"
 #include "game/quests/StoryMaker.h"
 #include "game/ui/MenuButton.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
@@ -26,6 +28,8 @@ namespace MiniGameDetailsTest {
 using GameScreenTest::CGameScreenFixture;
 
 constexpr int32_t kDetailsCode = 0x901;
+// The generator's repair, a use quest that opens the details (code 0x901).
+constexpr int32_t kGeneratorQuest = 14204;
 
 // The steel of a closed lid: grey (the channels close together) and not dark.
 bool IsLidSteel(uint32_t p)
@@ -60,16 +64,43 @@ protected:
     const CDetailsPuzzle& Puzzle() { return Details()->GetPuzzle(); }
     CHotelMiniGameMenu* Menu() { return Details()->GetMenu().Get(); }
 
-    void OpenDetails()
+    // A new game; the level asks for the details, for the use quest when one is given.
+    void OpenDetails(int32_t questKey = 0)
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
+        if (questKey != 0) {
+            OpenForQuest(questKey);
+            return;
+        }
         ASSERT_TRUE(Level()->RequestMiniGame(kDetailsCode, false));
         for (int i = 0; i < 80 && (!Details() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
             Step();
         ASSERT_TRUE(Details()) << m_work->LogText();
         ASSERT_FALSE(Parts().IsInTransition());
         EXPECT_EQ(Details()->GetCodeWord(), 0x900);
+    }
+    // The level asks for the puzzle for the open use quest `key` (as an accepted use of its
+    // target does); the quest waits for the puzzle.
+    void OpenForQuest(int32_t key)
+    {
+        auto* quests = dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager());
+        ASSERT_TRUE(quests);
+        int32_t stageIndex = -1, questIndex = -1;
+        for (size_t s = 0; s < quests->stages.size() && questIndex < 0; ++s)
+            for (size_t q = 0; q < quests->stages[s]->quests.size(); ++q)
+                if (quests->stages[s]->quests[q]->keyId == key && quests->stages[s]->quests[q]->IsOpen()) {
+                    stageIndex = int32_t(s);
+                    questIndex = int32_t(q);
+                    break;
+                }
+        ASSERT_GE(questIndex, 0);
+        ASSERT_FALSE(quests->IsQuestSolved(key));
+        ASSERT_TRUE(Level()->RequestMiniGameForUse(kDetailsCode, stageIndex, questIndex, key));
+        for (int i = 0; i < 80 && (!Details() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Details()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
     }
     void WaitForGame()
     {
@@ -87,11 +118,21 @@ protected:
         x = int(cell.centreX) + Menu()->offsetX;
         y = int(cell.centreY) + Menu()->offsetY;
     }
-    void ClickCell(int32_t column, int32_t row)
+    // Either button selects: with `right` the right button is pressed.
+    void ClickCell(int32_t column, int32_t row, bool right = false)
     {
         int x = 0, y = 0;
         CellCentre(column, row, x, y);
-        Click(x, y);
+        if (!right) {
+            Click(x, y);
+            return;
+        }
+        MoveTo(x, y);
+        Step();
+        Button(x, y, true, SDL_BUTTON_RIGHT);
+        Step();
+        Button(x, y, false, SDL_BUTTON_RIGHT);
+        Step();
     }
     // Whether each cell of the row shows its lid at the point below and right of its centre
     // (a raised lid no longer covers it).
@@ -133,12 +174,12 @@ TEST_F(MiniGameDetails, AWrongPairClosesAgainAndThePairsFromTheBoardSolveIt)
         for (int32_t column = 0; column < Puzzle().GetColumns(); ++column)
             byValue[Puzzle().GetCell(column, row).value].push_back({column, row});
 
-    // A wrong pair: the first cells of the first two details.
+    // A wrong pair: the first cells of the first two details, the second by the right button.
     const CDetailsPuzzle::SCellPos a = byValue.begin()->second.front();
     const CDetailsPuzzle::SCellPos b = std::next(byValue.begin())->second.front();
     ClickCell(a.column, a.row);
     EXPECT_EQ(Menu()->GetMiniGameDlg()->cursorKind, CDetailsPuzzle::kCursorHand);
-    ClickCell(b.column, b.row);
+    ClickCell(b.column, b.row, true);
     ASSERT_TRUE(Puzzle().IsBusy());
     EXPECT_EQ(Menu()->GetMiniGameDlg()->cursorKind, CDetailsPuzzle::kCursorBusy);
     // A click on a third cell while the pair shows changes nothing.
@@ -178,9 +219,11 @@ TEST_F(MiniGameDetails, AWrongPairClosesAgainAndThePairsFromTheBoardSolveIt)
     EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
 }
 
-TEST_F(MiniGameDetails, TheDetailsCanBeSkipped)
+// The skip on the story's way in: the generator's repair waits for the puzzle and completes
+// when it is skipped.
+TEST_F(MiniGameDetails, TheDetailsCanBeSkippedAndTheirQuestCompletes)
 {
-    OpenDetails();
+    OpenDetails(kGeneratorQuest);
     ASSERT_FALSE(HasFatalFailure());
     const int32_t skipsBefore = Level()->miniGameSkipCount;
     CHotelMiniGameMenu* menu = Menu();
@@ -203,6 +246,8 @@ TEST_F(MiniGameDetails, TheDetailsCanBeSkipped)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameSkipped);
     EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    RunFor(1.0);
+    EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kGeneratorQuest)) << m_work->LogText();
 }
 
 } // namespace MiniGameDetailsTest
