@@ -28,7 +28,7 @@ public:
     int clicks = 0;
 };
 
-struct SCellSpec
+struct SCellLayout
 {
     std::string name;
     int32_t value;
@@ -66,14 +66,14 @@ protected:
         m_puzzle->Build(*m_file);
     }
     // A board of the given cells (each a lid of the generated sprite, 120 px square).
-    static std::vector<uint8_t> Board(const std::vector<SCellSpec>& cells, bool withBack = true)
+    static std::vector<uint8_t> Board(const std::vector<SCellLayout>& cells, bool withBack = true)
     {
         DemoGame::CPlaceBuilder place(1024, 768);
         PlaceSDK::CPlaceLayer* back = place.Layer("Back");
         if (withBack)
             place.Sprite(back, "back", "spr/minigame-details.spr", "details-bench", 0, 100, 100, 600, 400);
         PlaceSDK::CPlaceLayer* field = place.Layer("Field");
-        for (const SCellSpec& cell : cells)
+        for (const SCellLayout& cell : cells)
             place.Int(place.Sprite(field, cell.name, "spr/minigame-details.spr", "details-cell", 0, cell.x, cell.y,
                                    120, 120),
                       "frame", cell.value);
@@ -303,7 +303,7 @@ TEST_F(DetailsPuzzle, BrokenBoardsAreRefusedNamingWhatIsWrong)
     struct SCase
     {
         const char* what;
-        std::vector<SCellSpec> cells;
+        std::vector<SCellLayout> cells;
         bool withBack;
         const char* message;
     } cases[] = {
