@@ -4,10 +4,11 @@
 #include "game/minigames/MiniGameArrows.h"
 #include "game/minigames/MiniGameCircles.h"
 #include "game/minigames/MiniGameCircles2.h"
-#include "game/minigames/MiniGameMelody.h"
-// The letters and matches puzzles.
+#include "game/minigames/MiniGameCupboards.h"
+#include "game/minigames/MiniGameDetails.h"
 #include "game/minigames/MiniGameLetters.h"
 #include "game/minigames/MiniGameMatches.h"
+#include "game/minigames/MiniGameMelody.h"
 #include "game/minigames/MiniGameOven.h"
 #include "game/minigames/MiniGamePictures.h"
 #include "game/shell/HotelPartManager.h"
@@ -44,6 +45,9 @@ void RegisterMiniGameScreens()
     // ---- The pictures puzzle (game 10) and the oven puzzle (game 3) ----
     RegisterMiniGamePictures();
     RegisterMiniGameOven();
+    // The cupboards puzzle (game 4) and the details puzzle (game 9).
+    RegisterMiniGameCupboards();
+    RegisterMiniGameDetails();
 }
 
 void UnregisterMiniGameScreens()

@@ -13,22 +13,23 @@
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Finale.h"
-#include "tools/demogame/VideoMessages.h"
-#include "tools/demogame/TalkLines.h"
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Intro.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameArrows.h"
 #include "tools/demogame/MiniGameCircles.h"
-#include "tools/demogame/MiniGameMelody.h"
-#include "tools/demogame/MiniGameMenu.h"
-// The letters and matches puzzles.
+#include "tools/demogame/MiniGameCupboards.h"
+#include "tools/demogame/MiniGameDetails.h"
 #include "tools/demogame/MiniGameLetters.h"
 #include "tools/demogame/MiniGameMatches.h"
+#include "tools/demogame/MiniGameMelody.h"
+#include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/MiniGameOven.h"
 #include "tools/demogame/MiniGamePictures.h"
 #include "tools/demogame/PlaceBuilder.h"
+#include "tools/demogame/TalkLines.h"
 #include "tools/demogame/UnitBalloons.h"
+#include "tools/demogame/VideoMessages.h"
 #include "tools/pak/PakWriter.h"
 #include "tools/placedata/PlaceSamples.h"
 #include "tools/placedata/PlaceSceneWriter.h"
@@ -399,6 +400,9 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     // The letters and matches puzzles' scenes, dialogs and sprites.
     AddMiniGameLettersFiles(files);
     AddMiniGameMatchesFiles(files);
+    // The cupboards and the details puzzles' scenes, sprites and sounds.
+    AddMiniGameCupboardsFiles(files);
+    AddMiniGameDetailsFiles(files);
     // The mini-game screens' dialogs, sprites and effects.
     AddMiniGameMenuFiles(files);
     // ---- The pictures puzzle's and the oven puzzle's scenes, sprites and sounds ----

@@ -5,17 +5,18 @@
 
 #include "tools/demogame/Achievements.h"
 #include "tools/demogame/DemoGameInternal.h"
-#include "tools/demogame/Finale.h"
 #include "tools/demogame/DogHint.h"
+#include "tools/demogame/Finale.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameArrows.h"
 #include "tools/demogame/MiniGameCircles.h"
+#include "tools/demogame/MiniGameCupboards.h"
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/MiniGameOven.h"
 #include "tools/demogame/MiniGamePictures.h"
-#include "tools/demogame/VideoMessages.h"
 #include "tools/demogame/TalkLines.h"
+#include "tools/demogame/VideoMessages.h"
 #include "tools/soundgen/SoundBankXml.h"
 #include "tools/soundgen/SoundGen.h"
 
@@ -361,6 +362,11 @@ std::vector<SFile> MakeSounds()
         }
     for (SoundGen::BankEntry& entry : MiniGameOvenButtonSoundEntries())
         parts.front().entries.push_back(std::move(entry));
+    // The cupboards puzzle's slide of a moving cup.
+    for (SoundGen::BankPart& part : parts)
+        if (part.name == "minigame")
+            for (SoundGen::BankEntry& entry : MiniGameCupboardsSoundEntries())
+                part.entries.push_back(std::move(entry));
     // The mini-game music beside the level's, and the puzzles' own effects.
     for (SoundGen::BankEntry& entry : MiniGameMusicEntries())
         parts.front().entries.push_back(std::move(entry));

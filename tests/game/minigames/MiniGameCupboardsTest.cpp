@@ -1,0 +1,279 @@
+// The cupboards puzzle in the real game on the demo data set, in an SDL window on the
+// Direct3D 8 driver's OpenGL backend: a new game, the level asks for the cupboards (code
+// 0x401), the screen turns in. Before the shelves' paper (quest 8203) is read the board only
+// sounds, offers no skip and hides the paper's note; once it is read, the test computes the
+// moves from the board, makes them by SDL clicks on the cups and the places, and reads the
+// cups' colours back from the window at the start and once solved. The skip path and the
+// back button as well.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/io/Locale.h"
+#include "game/level/HotelLevel.h"
+#include "game/minigames/HotelMiniGameDlg.h"
+#include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/MiniGameConstants.h"
+#include "game/minigames/MiniGameCupboards.h"
+#include "game/minigames/MiniGameRegistration.h"
+#include "game/quests/HotelQuestManager.h"
+#include "game/quests/HotelStage.h"
+#include "game/quests/StoryMaker.h"
+#include "game/ui/HotelLocale.h"
+#include "game/ui/MenuButton.h"
+#include "game/ui/MenuStatic.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/CupboardsSolver.h"
+#include "tools/demogame/MiniGameCupboards.h"
+
+namespace MiniGameCupboardsTest {
+
+using GameScreenTest::CGameScreenFixture;
+
+constexpr int32_t kCupboardsCode = 0x401;
+constexpr int32_t kPaperQuest = 8203;
+// The shelves' use quest that opens the cupboards (code 0x401).
+constexpr int32_t kShelvesQuest = 7213;
+
+// The pixel is the cup's body colour (within the antialiasing and blending of the copy).
+bool IsCupColour(uint32_t pixel, int32_t cup)
+{
+    const unsigned c = DemoGame::kCupboardsCupColours[cup];
+    for (int shift : {16, 8, 0})
+        if (std::abs(int((pixel >> shift) & 0xFF) - int((c >> shift) & 0xFF)) > 24)
+            return false;
+    return true;
+}
+
+class MiniGameCupboards : public CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        HotelMiniGames::RegisterMiniGameScreens();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        HotelMiniGames::UnregisterMiniGameScreens();
+        InstallStoryMaker(nullptr);
+    }
+
+    CHotelMiniGameCupboards* Cupboards()
+    {
+        for (const auto& part : Parts().GetParts())
+            if (auto* cupboards = Engine::DynamicCast<CHotelMiniGameCupboards>(part.Get()))
+                return cupboards;
+        return nullptr;
+    }
+    const CCupboardsPuzzle& Puzzle() { return Cupboards()->GetPuzzle(); }
+    CHotelMiniGameMenu* Menu() { return Cupboards()->GetMenu().Get(); }
+
+    // A new game (with the shelves' paper read when asked); the level asks for the cupboards,
+    // for the shelves' use quest when one is given.
+    void OpenCupboards(bool paperRead, int32_t questKey = 0)
+    {
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        if (paperRead) {
+            auto* quests = dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager());
+            ASSERT_TRUE(quests);
+            Engine::ref_ptr<CHotelBaseQuest> quest = quests->FindQuestByKey(kPaperQuest).Lock();
+            ASSERT_TRUE(quest);
+            quest->solved = true;
+        }
+        if (questKey != 0) {
+            OpenForQuest(questKey);
+            return;
+        }
+        ASSERT_TRUE(Level()->RequestMiniGame(kCupboardsCode, false));
+        for (int i = 0; i < 80 && (!Cupboards() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Cupboards()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+        EXPECT_EQ(Cupboards()->GetCodeWord(), 0x400);
+    }
+    // The level asks for the puzzle for the open use quest `key` (as an accepted use of its
+    // target does); the quest waits for the puzzle.
+    void OpenForQuest(int32_t key)
+    {
+        auto* quests = dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager());
+        ASSERT_TRUE(quests);
+        int32_t stageIndex = -1, questIndex = -1;
+        for (size_t s = 0; s < quests->stages.size() && questIndex < 0; ++s)
+            for (size_t q = 0; q < quests->stages[s]->quests.size(); ++q)
+                if (quests->stages[s]->quests[q]->keyId == key && quests->stages[s]->quests[q]->IsOpen()) {
+                    stageIndex = int32_t(s);
+                    questIndex = int32_t(q);
+                    break;
+                }
+        ASSERT_GE(questIndex, 0);
+        ASSERT_FALSE(quests->IsQuestSolved(key));
+        ASSERT_TRUE(Level()->RequestMiniGameForUse(kCupboardsCode, stageIndex, questIndex, key));
+        for (int i = 0; i < 80 && (!Cupboards() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Cupboards()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+    }
+    void WaitForGame()
+    {
+        for (int i = 0; i < 200 && (Cupboards() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
+            Step();
+            Frame([] {});
+        }
+        ASSERT_FALSE(Cupboards()) << m_work->LogText();
+        ASSERT_TRUE(Game());
+    }
+
+    // A point on the cup's body (or, for an empty place, where a cup would stand) in the window.
+    void PlacePoint(int32_t p, int& x, int& y)
+    {
+        const CCupboardsPuzzle::CPlace& place = Puzzle().GetPlace(p);
+        x = int(place.x + DemoGame::kCupboardsCup * 0.45f) + Menu()->offsetX;
+        y = int(place.y + DemoGame::kCupboardsCup * 0.68f) + Menu()->offsetY;
+    }
+    void ClickPlace(int32_t p)
+    {
+        int x = 0, y = 0;
+        PlacePoint(p, x, y);
+        Click(x, y);
+    }
+    // The cup read back at each place (-1: no cup colour there).
+    std::vector<int32_t> ReadBoard()
+    {
+        std::vector<int32_t> board(9, -1);
+        Frame([&] {
+            for (int32_t p = 0; p < 9; ++p) {
+                int x = 0, y = 0;
+                PlacePoint(p, x, y);
+                const uint32_t pixel = this->BackBufferPixel(x, y);
+                m_lastPixels.push_back(pixel);
+                for (int32_t cup = 0; cup < 6; ++cup)
+                    if (IsCupColour(pixel, cup))
+                        board[size_t(p)] = cup;
+            }
+        });
+        return board;
+    }
+    std::vector<uint32_t> m_lastPixels;
+    std::string HelpText() { return Menu()->GetHelpText()->GetText().c_str(); }
+    std::string Locale(const char* key) { return HotelUi::GetActiveLocaleManager()->FindString(key).c_str(); }
+    Engine::Controls::CBaseControl* PaperNote() { return Menu()->GetExtraDlg()->FindChildByID(8203); }
+};
+
+// Before the paper is read: clicks only sound, nothing is selected, no skip, no note, the
+// first help text; the back button leaves the puzzle unsolved.
+TEST_F(MiniGameCupboards, TheLockedBoardOnlySoundsAndTheBackButtonLeaves)
+{
+    OpenCupboards(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    EXPECT_FALSE(Cupboards()->IsSkipOffered());
+    EXPECT_FALSE(Menu()->GetSkipButton()->IsVisible(false));
+    ASSERT_TRUE(PaperNote());
+    EXPECT_FALSE(PaperNote()->IsVisible(false));
+    EXPECT_EQ(HelpText(), Locale("MINIGAME_CUPBOARDS_HELP_1"));
+    EXPECT_EQ(ReadBoard(), (std::vector<int32_t>{0, 1, 2, -1, -1, -1, 3, 4, 5})) << "the start read back";
+    ClickPlace(1);
+    Step();
+    EXPECT_EQ(Puzzle().GetSelected(), -1);
+    EXPECT_EQ(Puzzle().GetHoveredCup(), -1);
+    EXPECT_EQ(Menu()->GetMiniGameDlg()->cursorKind, CCupboardsPuzzle::kCursorArrow);
+    ClickControl(Menu()->miniGameDlg.Get(), HotelMiniGames::kBackButton, 0.1);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Parts().miniGameFinished);
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore);
+}
+
+// Once the paper is read: the note and the skip show, the second help text; the moves
+// computed from the board, clicked cup by place, solve it; the result shows, the screen leaves
+// and the level counts the solve.
+TEST_F(MiniGameCupboards, TheUnlockedBoardIsSolvedByClicksComputedFromTheBoard)
+{
+    OpenCupboards(true);
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    EXPECT_TRUE(Cupboards()->IsSkipOffered());
+    EXPECT_TRUE(Menu()->GetSkipButton()->IsVisible(false));
+    ASSERT_TRUE(PaperNote());
+    EXPECT_TRUE(PaperNote()->IsVisible(false));
+    EXPECT_EQ(HelpText(), Locale("MINIGAME_CUPBOARDS_HELP_2"));
+    EXPECT_EQ(ReadBoard(), (std::vector<int32_t>{0, 1, 2, -1, -1, -1, 3, 4, 5})) << "the start read back";
+
+    // Over a cup the hand.
+    int x = 0, y = 0;
+    PlacePoint(7, x, y);
+    MoveTo(x, y);
+    Step();
+    EXPECT_EQ(Menu()->GetMiniGameDlg()->cursorKind, CCupboardsPuzzle::kCursorHand);
+
+    const std::vector<CupboardsTest::Move> moves = CupboardsTest::Solve(CupboardsTest::LayoutOf(Puzzle()));
+    ASSERT_FALSE(moves.empty());
+    for (const CupboardsTest::Move& move : moves) {
+        ASSERT_FALSE(Cupboards()->finished);
+        ClickPlace(move.first);
+        ASSERT_EQ(Puzzle().GetSelected(), move.first);
+        ClickPlace(move.second);
+        ASSERT_TRUE(Puzzle().IsMoving()) << move.first << " -> " << move.second;
+        for (int i = 0; i < 60 && Puzzle().IsMoving(); ++i)
+            Step();
+        ASSERT_FALSE(Puzzle().IsMoving());
+        ASSERT_EQ(Puzzle().GetPlace(move.second).empty, false);
+    }
+    Step();
+    ASSERT_TRUE(Cupboards());
+    EXPECT_TRUE(Cupboards()->finished);
+    EXPECT_FALSE(Cupboards()->skipped);
+    // The pointer (drawn by the game) away from the places first.
+    MoveTo(150, 400);
+    Step();
+    m_lastPixels.clear();
+    EXPECT_EQ(ReadBoard(), (std::vector<int32_t>{1, 0, 3, -1, -1, -1, 2, 5, 4})) << "the solved board read back "
+                                                                                   << ::testing::PrintToString(m_lastPixels);
+
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Parts().miniGameFinished);
+    EXPECT_FALSE(Parts().miniGameSkipped);
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_1024_VARIANT_1 = ")) << m_work->LogText();
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+}
+
+// The skip, offered once the paper is read, on the story's way in (the shelves' use quest waits
+// for the puzzle): charged, confirmed, the skipped texts, a click leaves, the level counts the
+// skip and the quest completes.
+TEST_F(MiniGameCupboards, TheUnlockedBoardCanBeSkippedAndItsQuestCompletes)
+{
+    OpenCupboards(true, kShelvesQuest);
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    CHotelMiniGameMenu* menu = Menu();
+    auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(
+        menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
+    ASSERT_TRUE(skip);
+    for (int i = 0; i < int((menu->skipChargeTime + 1.0) * 10.0) && skip->fill < 1.0f; ++i)
+        Step();
+    ASSERT_GE(skip->fill, 1.0f);
+    ClickControl(menu->miniGameDlg.Get(), HotelMiniGames::kSkipButton);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes);
+    ASSERT_TRUE(Cupboards());
+    EXPECT_TRUE(Cupboards()->skipped);
+    EXPECT_TRUE(Cupboards()->finished);
+    EXPECT_FALSE(Puzzle().IsSolved());
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_1024_VARIANT_1_SKIPPED = ")) << m_work->LogText();
+    Click(700, 700);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(Parts().miniGameSkipped);
+    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    RunFor(1.0);
+    EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kShelvesQuest)) << m_work->LogText();
+}
+
+} // namespace MiniGameCupboardsTest
