@@ -2,6 +2,7 @@
 
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/MiniGameMelody.h"
+#include "game/minigames/MiniGamePaper.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
 
@@ -25,6 +26,8 @@ void RegisterMiniGameScreens()
     // ---- The puzzles' makers (one line per built puzzle) ----
     // The melody puzzle (game 8).
     RegisterMiniGameMelody();
+    // The torn letter (game 1).
+    RegisterMiniGamePaper();
 }
 
 void UnregisterMiniGameScreens()
