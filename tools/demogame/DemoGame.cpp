@@ -19,6 +19,7 @@
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
+#include "tools/demogame/MiniGamePaper.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/UnitBalloons.h"
 #include "tools/pak/PakWriter.h"
@@ -293,6 +294,9 @@ std::string GlobalXml(const SOptions& options)
     // The mini-game screens.
     for (const auto& [name, value] : MiniGameGlobalValues())
         values[name] = value;
+    // The torn letters.
+    for (const auto& [name, value] : MiniGamePaperGlobalValues())
+        values[name] = value;
     // The final cut.
     for (const auto& [name, value] : FinaleGlobalValues())
         values[name] = value;
@@ -326,6 +330,8 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            GameScreenStringsXml() +
            // The mini-game screens.
            MiniGameStringsXml() +
+           // The torn letters.
+           MiniGamePaperStringsXml() +
            FinaleStringsXml() +
            // Video messages.
            VideoStringsXml() +
@@ -365,6 +371,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     AddGameScreenFiles(files);
     // The melody puzzle's scene, sprites and sounds.
     AddMiniGameMelodyFiles(files);
+    // The torn letters, their desk and the letters' people.
+    AddMiniGamePaperFiles(files);
     // The mini-game screens' dialogs, sprites and effects.
     AddMiniGameMenuFiles(files);
     // The final cut's scene and the credits.
