@@ -63,6 +63,8 @@ public:
     public:
         // Reads the properties; a missing "TextID" or locale key throws.
         CPaperText(CHotelMiniGamePaper* owner, Engine::Graphics::PlaceFile::CPlaceFileObject& object);
+        // An empty block without a box.
+        explicit CPaperText(CHotelMiniGamePaper* owner) : game(owner) {}
         void SetFont(const Engine::ref_ptr<Engine::Graphics::CFont>& newFont) { font = newFont; }
         // Measures the text in its box and counts its pages.
         void Layout();

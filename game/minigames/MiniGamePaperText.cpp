@@ -53,9 +53,9 @@ int32_t CHotelMiniGamePaper::CPaperText::CountPages(int32_t measuredHeight, int3
     // A line step below 1 would divide by zero: such a font and leading count as one pixel.
     const int32_t step = std::max(lineStep, 1);
     const int32_t half = step / 2;
-    outPageHeight = std::max(boxHeight, 0) / step * step;
-    // A box without room for one line still shows one line per page.
-    const int32_t per = std::max(outPageHeight + half, 1);
+    // A box without room for one line shows one line per page.
+    outPageHeight = std::max(std::max(boxHeight, 0) / step * step, step);
+    const int32_t per = outPageHeight + half;
     if (measuredHeight <= 0)
         return 0;
     return (measuredHeight + outPageHeight + half - 1) / per;
