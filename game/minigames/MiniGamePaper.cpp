@@ -206,7 +206,8 @@ void CHotelMiniGamePaper::Start(double dt, double t)
         text->SetFont(font);
         const Engine::CColor& c = object->GetColor();
         auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        text->colour = (byte(c.a) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+        // The engine's packed colour: red in the low byte, alpha in the high byte.
+        text->colour = (byte(c.a) << 24) | (byte(c.b) << 16) | (byte(c.g) << 8) | byte(c.r);
         text->Layout();
     }
     // 11.

@@ -32,7 +32,8 @@ inline constexpr int kPaperSheetHeight = 560;
 inline constexpr int kPaperTextLeft = kPaperSheetLeft + 44;
 inline constexpr int kPaperTextTop = kPaperSheetTop + 110;
 inline constexpr int kPaperTextWidth = kPaperSheetWidth - 88;
-inline constexpr int kPaperTextHeight = 380;
+// Seventeen lines of the small font with the text's leading: no line is cut at a page's foot.
+inline constexpr int kPaperTextHeight = 374;
 
 struct SPaperLetter
 {

@@ -441,6 +441,28 @@ TEST_F(PaperPieces, TheGlideEasesFromTheStoredStartToHome)
     EXPECT_TRUE(m_board->IsAtHome());
 }
 
+TEST_F(PaperPieces, ALetterWithoutItsPiecesLayerIsRefusedNamingIt)
+{
+    DemoGame::CPlaceBuilder place(1024, 768);
+    place.Layer("background");
+    place.Layer("text");
+    m_folder.SaveBytes("place/nopieces.place", place.Bytes());
+    m_file = m_screen->LoadPlaceFile("place/nopieces.place", false);
+    ASSERT_TRUE(m_file);
+    CPaperBoard board;
+    Engine::CRandom random(1);
+    const std::string message = MessageOf([&] { board.Build(*m_file, 30.0f, 10, 10, 1024, 768, random); });
+    EXPECT_NE(message.find("Can't find layer 'pieces'"), std::string::npos) << message;
+    EXPECT_TRUE(board.pieces.empty());
+    // An empty layer gives a board without pieces, which the drag step finds solved at once.
+    place.Layer("pieces");
+    m_folder.SaveBytes("place/empty.place", place.Bytes());
+    Build("place/empty.place", 30.0f, 10, 10);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(m_board->pieces.empty());
+    EXPECT_FALSE(StepAt(0, 0, true));
+}
+
 // ---- Texts and people ----
 
 TEST(PaperTexts, PagesAreWholeLinesAndMayOverflowByHalfALine)

@@ -322,6 +322,13 @@ TEST_F(MiniGamePaper, APaperOfTheInventoryOpensItsLetterAssembledForReadingAndAC
     const int32_t home0X = Piece(0).homeX, home0Y = Piece(0).homeY;
     Drag(home0X, home0Y, -150, 0);
     EXPECT_EQ(Piece(0).posX, home0X) << "reading only";
+    // A letter naming a unit id below 1 draws no avatar or name for it (there is no frame id - 1),
+    // and the others as before; it is logged once.
+    Paper()->receivers = {0, 4, -2};
+    Paper()->sender = 0;
+    Frame([] {});
+    Frame([] {});
+    EXPECT_TRUE(Logged("CHotelMiniGamePaper : the letter 1 names unit 0, which has no avatar; it is not drawn"));
     // A click leaves once the letter has been shown for a second; the quest is not solved by it.
     RunFor(1.5);
     Click(700, 600);
