@@ -179,7 +179,8 @@ void CHotelMiniGamePaper::Start(double dt, double t)
     // 5.
     placeFile = data->GetPlaceFileManager()->FindPlaceFile(
         Engine::FormatString(HotelShell::kPaperVariantPlaceFormat, GetVariant()));
-    FindBoardLayer(*placeFile, kPaperBackgroundLayer);
+    // Its first object bounds the pieces when they are drawn.
+    FirstBoardObject(*FindBoardLayer(*placeFile, kPaperBackgroundLayer));
     FindBoardLayer(*placeFile, kPaperPiecesLayer);
     PaperPF::CPlaceFileLayer* textLayer = FindBoardLayer(*placeFile, kPaperTextLayer);
     // 6. - 7., 9.
