@@ -195,14 +195,14 @@ void CHotelMiniGamePaper::Start(double dt, double t)
         CHotelMiniGameMenu::ShowSkipButton(GetMenu()->GetMiniGameDlg(), false);
     }
     // 10.
-    ref_ptr<Engine::Graphics::CFont> font = GetPartManager()->GetCommonData()
+    Engine::ref_ptr<Engine::Graphics::CFont> font = GetPartManager()->GetCommonData()
                                                 ? GetPartManager()->GetCommonData()->GetFont(HotelShell::kSmallFont)
-                                                : ref_ptr<Engine::Graphics::CFont>();
+                                                : Engine::ref_ptr<Engine::Graphics::CFont>();
     for (PlaceSDK::CPlaceObject* object : textLayer->GetLayer()->GetObjects()) {
         PaperPF::CPlaceFileObject* companion = PaperPF::CPlaceFileObject::Of(object);
         if (!companion)
             continue;
-        ref_ptr<CPaperText> text(new CPaperText(this, *companion));
+        Engine::ref_ptr<CPaperText> text(new CPaperText(this, *companion));
         texts.push_back(text);
         text->SetFont(font);
         const Engine::CColor& c = object->GetColor();
@@ -230,7 +230,7 @@ void CHotelMiniGamePaper::AdvanceIcons(double t)
     iconAlpha = float(std::clamp(e + 1.0, 0.0, 1.0));
     if (e < 0.0 || !receiveFile)
         return;
-    ref_ptr<Engine::CReferenced> node = receiveFile->GetScene();
+    Engine::ref_ptr<Engine::CReferenced> node = receiveFile->GetScene();
     auto* scene = Engine::DynamicCast<Engine::Scene::CScene>(node.Get());
     if (!scene)
         return;
