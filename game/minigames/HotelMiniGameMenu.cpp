@@ -352,7 +352,9 @@ void CHotelMiniGameMenu::CloseSkipDialog()
     if (skipDialogState == 1) {
         if (m_part->GetCodeWord() == HotelShell::kMiniGamePaper) {
             // The letter keeps its pieces where they are and counts as solved, not skipped, so
-            // the level's skip count does not grow.
+            // the level's skip count does not grow. The letter first takes its pieces' positions
+            // as the start of their glide home.
+            m_part->OnSkipConfirmed();
             m_part->skipped = true;
             m_partManager->miniGameFinished = true;
         } else {

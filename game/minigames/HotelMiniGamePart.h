@@ -72,6 +72,9 @@ public:
     virtual Engine::CString GetHelpText() const = 0;
     virtual bool HasCompleteSound() const { return true; }
     virtual bool HandlesOwnExit() const { return false; }
+    // The letter's skip: run by the menu when the player confirms a skip of game 1, before the
+    // skipped flag is set.
+    virtual void OnSkipConfirmed() {}
 
     // ---- What the games call ----
     const Engine::ref_ptr<CHotelMiniGameMenu>& GetMenu() const { return menu; }

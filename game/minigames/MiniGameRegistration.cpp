@@ -10,6 +10,7 @@
 #include "game/minigames/MiniGameMatches.h"
 #include "game/minigames/MiniGameMelody.h"
 #include "game/minigames/MiniGameOven.h"
+#include "game/minigames/MiniGamePaper.h"
 #include "game/minigames/MiniGamePictures.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
@@ -48,6 +49,8 @@ void RegisterMiniGameScreens()
     // The cupboards puzzle (game 4) and the details puzzle (game 9).
     RegisterMiniGameCupboards();
     RegisterMiniGameDetails();
+    // The torn letter (game 1).
+    RegisterMiniGamePaper();
 }
 
 void UnregisterMiniGameScreens()

@@ -25,6 +25,7 @@
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/MiniGameMenu.h"
 #include "tools/demogame/MiniGameOven.h"
+#include "tools/demogame/MiniGamePaper.h"
 #include "tools/demogame/MiniGamePictures.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/demogame/TalkLines.h"
@@ -314,6 +315,9 @@ std::string GlobalXml(const SOptions& options)
     // The letters puzzle's counts of decoys and questions.
     for (const auto& [name, value] : MiniGameLettersGlobalValues())
         values[name] = value;
+    // The torn letters.
+    for (const auto& [name, value] : MiniGamePaperGlobalValues())
+        values[name] = value;
     // The final cut.
     for (const auto& [name, value] : FinaleGlobalValues())
         values[name] = value;
@@ -352,6 +356,8 @@ std::string LocaleXml(const std::vector<SFontMetrics>& fonts)
            MiniGameStringsXml() +
            // The letters puzzle's questions, answers and decoys.
            MiniGameLettersStringsXml() +
+           // The torn letters.
+           MiniGamePaperStringsXml() +
            FinaleStringsXml() +
            // Video messages.
            VideoStringsXml() +
@@ -403,6 +409,8 @@ std::vector<SFile> MakeDataSet(const SOptions& options)
     // The cupboards and the details puzzles' scenes, sprites and sounds.
     AddMiniGameCupboardsFiles(files);
     AddMiniGameDetailsFiles(files);
+    // The torn letters, their desk and the letters' people.
+    AddMiniGamePaperFiles(files);
     // The mini-game screens' dialogs, sprites and effects.
     AddMiniGameMenuFiles(files);
     // ---- The pictures puzzle's and the oven puzzle's scenes, sprites and sounds ----

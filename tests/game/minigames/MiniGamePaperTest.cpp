@@ -1,0 +1,380 @@
+// The torn letter in the real game on the demo data set, in an SDL window on the Direct3D 8
+// driver's OpenGL backend: the level asks for a letter, the screen turns in with the pieces
+// scattered; the test drags them home by SDL drags (a piece is taken where no later piece covers
+// it), the pieces snap together, the result shows, the text fades in; the long letter's pages
+// turn by its scroll buttons, and its back button leaves. A letter opened from the inventory's
+// papers is shown assembled at once and a click leaves; a confirmed skip assembles the letter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "engine/core/io/Locale.h"
+#include "game/minigames/HotelMiniGameDlg.h"
+#include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/MiniGameConstants.h"
+#include "game/minigames/MiniGamePaper.h"
+#include "game/minigames/MiniGameRegistration.h"
+#include "game/quests/StoryMaker.h"
+#include "game/ui/HotelLocale.h"
+#include "game/gamescreen/HotelItemDialogs.h"
+#include "game/units/HotelInventory.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tools/demogame/MiniGamePaper.h"
+
+namespace MiniGamePaperTest {
+
+using GameScreenTest::CGameScreenFixture;
+using CPiece = CHotelMiniGamePaperPuzzlePart;
+
+constexpr int32_t kLongLetterCode = 0x10B;
+constexpr int32_t kShortLetterCode = 0x101;
+// The story's first torn letter: the paper item and the quest that names its mini-game.
+constexpr int32_t kLetterPiece = 1005;
+constexpr int32_t kLetterQuest = 1204;
+
+int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
+
+class MiniGamePaper : public CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        HotelMiniGames::RegisterMiniGameScreens();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        HotelMiniGames::UnregisterMiniGameScreens();
+        InstallStoryMaker(nullptr);
+    }
+
+    CHotelMiniGamePaper* Paper()
+    {
+        for (const auto& part : Parts().GetParts())
+            if (auto* paper = Engine::DynamicCast<CHotelMiniGamePaper>(part.Get()))
+                return paper;
+        return nullptr;
+    }
+    CPaperBoard& Board() { return Paper()->GetBoard(); }
+    CPiece& Piece(size_t i) { return *Board().pieces.at(i); }
+    int32_t OffsetX() { return Paper()->GetMenu()->offsetX; }
+    int32_t OffsetY() { return Paper()->GetMenu()->offsetY; }
+
+    void WaitForPaper()
+    {
+        for (int i = 0; i < 80 && (!Paper() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+            Step();
+        ASSERT_TRUE(Paper()) << m_work->LogText();
+        ASSERT_FALSE(Parts().IsInTransition());
+    }
+    void WaitForGame()
+    {
+        for (int i = 0; i < 200 && (Paper() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
+            Step();
+            Frame([] {});
+        }
+        ASSERT_FALSE(Paper()) << m_work->LogText();
+        ASSERT_TRUE(Game());
+        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
+    }
+    void OpenLetter(int32_t code)
+    {
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Level()->RequestMiniGame(code, false));
+        WaitForPaper();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Paper()->GetCodeWord(), HotelShell::kMiniGamePaper);
+        EXPECT_EQ(Paper()->GetVariant(), code & 0xFF);
+    }
+
+    // A board point of the piece that no later piece covers, nearest its centre, away from the
+    // dialog's help panel at the top and its buttons at the bottom.
+    bool GrabPoint(size_t index, int32_t& x, int32_t& y)
+    {
+        const CPiece& p = Piece(index);
+        int32_t best = -1;
+        for (int32_t gy = p.posY - p.height / 2; gy < p.posY + p.height / 2; gy += 6)
+            for (int32_t gx = p.posX - p.width / 2; gx < p.posX + p.width / 2; gx += 6) {
+                if (gy < 170 || gy > 690 || !p.Hit(gx, gy))
+                    continue;
+                bool covered = false;
+                for (size_t k = index + 1; k < Board().pieces.size() && !covered; ++k)
+                    covered = Piece(k).Hit(gx, gy);
+                const int32_t d = std::abs(gx - p.posX) + std::abs(gy - p.posY);
+                if (!covered && (best < 0 || d < best)) {
+                    best = d;
+                    x = gx, y = gy;
+                }
+            }
+        return best >= 0;
+    }
+    // Press, move in four steps, release, each a step of the game, in screen pixels.
+    void Drag(int32_t x, int32_t y, int32_t dx, int32_t dy)
+    {
+        const int32_t sx = x + OffsetX(), sy = y + OffsetY();
+        MoveTo(sx, sy);
+        Step();
+        Button(sx, sy, true);
+        Step();
+        for (int i = 1; i <= 4; ++i) {
+            MoveTo(sx + dx * i / 4, sy + dy * i / 4);
+            Step();
+        }
+        Button(sx + dx, sy + dy, false);
+        Step();
+    }
+    // The solving sequence from the board: the first piece away from home that can be taken is
+    // dragged to its place in the letter (the pieces already home lie under the rest).
+    void DragAllHome()
+    {
+        const size_t count = Board().pieces.size();
+        for (size_t round = 0; round < 2 * count && Paper() && !Board().IsAtHome(); ++round) {
+            bool moved = false;
+            for (size_t i = 0; i < count && !moved; ++i) {
+                int32_t x = 0, y = 0;
+                if ((Piece(i).posX != Piece(i).homeX || Piece(i).posY != Piece(i).homeY) && GrabPoint(i, x, y)) {
+                    Drag(x, y, Piece(i).homeX - Piece(i).posX, Piece(i).homeY - Piece(i).posY);
+                    EXPECT_EQ(Piece(i).posX, Piece(i).homeX) << "piece " << i;
+                    moved = true;
+                }
+            }
+            ASSERT_TRUE(moved) << "every piece away from home lies under others";
+        }
+    }
+
+    uint32_t Pixel(int32_t x, int32_t y)
+    {
+        uint32_t p = 0;
+        Frame([&] { p = BackBufferPixel(x + OffsetX(), y + OffsetY()); });
+        return p;
+    }
+    // The dark (ink) pixels of a column through the text box, in one drawn frame.
+    std::vector<int32_t> InkRows(int32_t x)
+    {
+        std::vector<int32_t> rows;
+        Frame([&] {
+            for (int32_t y = DemoGame::kPaperTextTop; y < DemoGame::kPaperTextTop + DemoGame::kPaperTextHeight; y += 2)
+                if (Brightness(BackBufferPixel(x + OffsetX(), y + OffsetY())) < 330)
+                    rows.push_back(y);
+        });
+        return rows;
+    }
+    Engine::Controls::CBaseControl* MenuControl(int32_t id)
+    {
+        CHotelMiniGameMenu* menu = Paper()->GetMenu().Get();
+        if (Engine::Controls::CBaseControl* control = menu->miniGameDlg->FindChildByID(id))
+            return control;
+        return menu->GetExtraDlg() ? menu->GetExtraDlg()->FindChildByID(id) : nullptr;
+    }
+    void ClickMenuControl(int32_t id, double settle = 0.3)
+    {
+        Engine::Controls::CBaseControl* control = MenuControl(id);
+        ASSERT_TRUE(control) << id;
+        const Engine::Controls::SControlRect rect = control->GetScreenRect();
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        RunFor(settle);
+    }
+    static bool Disabled(Engine::Controls::CBaseControl* control)
+    {
+        return (control->GetStyle() & Engine::Controls::STYLE_DISABLED) != 0;
+    }
+};
+
+TEST_F(MiniGamePaper, ThePiecesSnapTogetherByDragsAndTheLongLettersPagesTurnByItsScrollButtons)
+{
+    OpenLetter(kLongLetterCode);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Board().pieces.size(), 9u);
+    ASSERT_EQ(Paper()->GetTexts().size(), 1u);
+    ASSERT_EQ(Paper()->receivers, (std::vector<int32_t>{1, 2, 4}));
+    EXPECT_EQ(Paper()->sender, 9);
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    // At the start the pieces lie scattered: the top piece is drawn in its paper at its centre,
+    // and the sheet's top left corner in the letter shows the desk's blotter unless a piece lies
+    // over it.
+    EXPECT_FALSE(Board().IsAtHome());
+    Step();
+    const CPiece& top = Piece(8);
+    EXPECT_GT(Brightness(Pixel(top.posX, top.posY)), 550) << "paper at the top piece's centre";
+    // Somewhere on the blotter's margin beside the sheet no piece lies: it is drawn dark green.
+    int32_t freeX = -1, freeY = -1;
+    for (int32_t y = DemoGame::kPaperSheetTop + 100; y < DemoGame::kPaperSheetTop + 500 && freeX < 0; y += 20)
+        for (int32_t x : {DemoGame::kPaperSheetLeft - 20, DemoGame::kPaperSheetLeft + DemoGame::kPaperSheetWidth + 20}) {
+            bool covered = false;
+            for (const auto& piece : Board().pieces)
+                covered = covered || piece->Hit(x, y);
+            if (!covered && freeX < 0)
+                freeX = x, freeY = y;
+        }
+    ASSERT_GE(freeX, 0) << "the pieces cover the blotter's whole margin";
+    EXPECT_LT(Brightness(Pixel(freeX, freeY)), 300) << "the blotter at " << freeX << ", " << freeY;
+    // The text is not shown yet; the page bar is there from the start.
+    EXPECT_EQ(Paper()->GetTexts()[0]->opacity, 0.0f);
+    const int32_t pages = Paper()->GetTexts()[0]->pageCount;
+    ASSERT_GE(pages, 2) << "the long letter's text is longer than its box";
+    EXPECT_EQ(MenuControl(CHotelMiniGamePaper::kPageLabel)->GetText(), Engine::FormatString("1 / %d", pages));
+    EXPECT_TRUE(Disabled(MenuControl(CHotelMiniGamePaper::kPrevPageButton)));
+    EXPECT_FALSE(Disabled(MenuControl(CHotelMiniGamePaper::kNextPageButton)));
+    EXPECT_TRUE(MenuControl(CHotelMiniGamePaper::kNextPageButton)->IsVisible(false));
+
+    // A hovered piece shows the hand.
+    int32_t gx = 0, gy = 0;
+    ASSERT_TRUE(GrabPoint(8, gx, gy));
+    MoveTo(gx + OffsetX(), gy + OffsetY());
+    Step();
+    EXPECT_EQ(Paper()->GetMenu()->GetMiniGameDlg()->cursorKind, CPaperBoard::kCursorHand);
+
+    DragAllHome();
+    ASSERT_FALSE(HasFatalFailure());
+    Step();
+    for (const auto& piece : Board().pieces)
+        EXPECT_TRUE(piece->IsComplete()) << piece->number;
+    EXPECT_TRUE(Paper()->finished) << "the result is shown";
+    EXPECT_TRUE(Parts().miniGameFinished);
+    // The glide ends at home, the text fades in after it, and the letter is done once the result
+    // box has been shown.
+    for (int i = 0; i < 80 && !Paper()->done; ++i) {
+        Step();
+        Frame([] {});
+    }
+    ASSERT_TRUE(Paper()->done);
+    EXPECT_TRUE(Board().IsAtHome());
+    EXPECT_EQ(Paper()->GetTexts()[0]->opacity, 1.0f);
+    // Solved: paper at every piece's home, and ink on the letter's first page.
+    for (const auto& piece : Board().pieces) {
+        int brightest = 0;
+        Frame([&] {
+            for (auto [dx, dy] : {std::pair{0, 0}, {9, 0}, {-9, 0}, {0, 9}, {0, -9}})
+                brightest = std::max(brightest, Brightness(BackBufferPixel(piece->homeX + dx + OffsetX(),
+                                                                           piece->homeY + dy + OffsetY())));
+        });
+        EXPECT_GT(brightest, 450) << "paper about the home of piece " << piece->number;
+    }
+    const int32_t column = DemoGame::kPaperTextLeft + 40;
+    const std::vector<int32_t> firstPage = InkRows(column);
+    EXPECT_GT(firstPage.size(), 10u) << "the text is drawn on the paper";
+
+    // The next page: the label, both buttons, and different lines under the same column.
+    ClickMenuControl(CHotelMiniGamePaper::kNextPageButton);
+    EXPECT_EQ(Paper()->GetTexts()[0]->page, 1);
+    EXPECT_EQ(MenuControl(CHotelMiniGamePaper::kPageLabel)->GetText(), Engine::FormatString("2 / %d", pages));
+    EXPECT_FALSE(Disabled(MenuControl(CHotelMiniGamePaper::kPrevPageButton)));
+    const std::vector<int32_t> secondPage = InkRows(column);
+    EXPECT_NE(secondPage, firstPage);
+    // To the last page and one press beyond it: nothing changes there.
+    for (int i = 2; i <= pages; ++i)
+        ClickMenuControl(CHotelMiniGamePaper::kNextPageButton);
+    EXPECT_EQ(Paper()->GetTexts()[0]->page, pages - 1);
+    EXPECT_TRUE(Disabled(MenuControl(CHotelMiniGamePaper::kNextPageButton)));
+    for (int i = 1; i < pages; ++i)
+        ClickMenuControl(CHotelMiniGamePaper::kPrevPageButton);
+    EXPECT_EQ(Paper()->GetTexts()[0]->page, 0);
+    EXPECT_EQ(InkRows(column), firstPage) << "the first page again";
+
+    // The avatars of the receivers and the sender are shown by now.
+    EXPECT_EQ(Paper()->iconAlpha, 1.0f);
+
+    // This letter keeps its screen until the back button.
+    RunFor(2.0);
+    ASSERT_TRUE(Paper());
+    ClickMenuControl(HotelMiniGames::kBackButton, 0.1);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_TRUE(Logged("SURVEY: MINIGAME_256_VARIANT_11 = ")) << m_work->LogText();
+}
+
+TEST_F(MiniGamePaper, APaperOfTheInventoryOpensItsLetterAssembledForReadingAndAClickLeaves)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Level()->inputEnabled = true;
+    Level()->GetInventory()->AddItem(Level()->GetObjectById(kLetterPiece).Get());
+    RunFor(1.0);
+    const bool questBefore = Level()->GetQuestManager()->IsQuestSolved(kLetterQuest);
+    // The papers button, then the paper in the papers dialog.
+    ClickControl(Controls(), 4002);
+    CHotelPapersDlg* papers = Game()->GetMenu()->GetPapersDlg();
+    ASSERT_TRUE(papers);
+    ASSERT_TRUE(papers->IsVisible(true)) << m_work->LogText();
+    ClickControl(papers, 10111, 0.1);
+    WaitForPaper();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Paper()->GetVariant(), 1);
+    EXPECT_TRUE(Paper()->promptFlag);
+    EXPECT_TRUE(Paper()->launchedFromInventory);
+    // From the first update after the transition the letter lies assembled and readable; no
+    // piece can be taken and nothing is to be skipped.
+    Step();
+    EXPECT_TRUE(Paper()->done);
+    EXPECT_TRUE(Board().IsAtHome());
+    EXPECT_EQ(Paper()->GetTexts()[0]->opacity, 1.0f);
+    EXPECT_FALSE(MenuControl(HotelMiniGames::kSkipButton)->IsVisible(false));
+    const std::vector<int32_t> ink = InkRows(DemoGame::kPaperTextLeft + 40);
+    EXPECT_GT(ink.size(), 4u) << "the letter's text is drawn";
+    const int32_t home0X = Piece(0).homeX, home0Y = Piece(0).homeY;
+    Drag(home0X, home0Y, -150, 0);
+    EXPECT_EQ(Piece(0).posX, home0X) << "reading only";
+    // A letter naming a unit id below 1 draws no avatar or name for it (there is no frame id - 1),
+    // and the others as before; it is logged once.
+    Paper()->receivers = {0, 4, -2};
+    Paper()->sender = 0;
+    Frame([] {});
+    Frame([] {});
+    EXPECT_TRUE(Logged("CHotelMiniGamePaper : the letter 1 names unit 0, which has no avatar; it is not drawn"));
+    // A click leaves once the letter has been shown for a second; the quest is not solved by it.
+    RunFor(1.5);
+    Click(700, 600);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Level()->GetQuestManager()->IsQuestSolved(kLetterQuest), questBefore);
+    EXPECT_FALSE(Level()->miniGameFromPaper);
+}
+
+TEST_F(MiniGamePaper, AConfirmedSkipAssemblesTheLetterFromWhereThePiecesLie)
+{
+    OpenLetter(kShortLetterCode);
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    CHotelMiniGameMenu* menu = Paper()->GetMenu().Get();
+    RunFor(menu->skipChargeTime + 0.5);
+    // One piece moved first, then the skip.
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(GrabPoint(Board().pieces.size() - 1, x, y));
+    Drag(x, y, 30, 20);
+    std::vector<std::pair<int32_t, int32_t>> before;
+    for (const auto& piece : Board().pieces)
+        before.emplace_back(piece->posX, piece->posY);
+    ClickMenuControl(HotelMiniGames::kSkipButton, 1.0);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes, 0.0);
+    // The answer counts once the question has faded.
+    for (int i = 0; i < 30 && Paper() && !Paper()->skipped; ++i)
+        Step();
+    ASSERT_TRUE(Paper());
+    EXPECT_TRUE(Paper()->skipRequested);
+    EXPECT_TRUE(Paper()->skipped);
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(Piece(i).startX, before[i].first) << "the glide starts where piece " << i << " lay";
+        EXPECT_EQ(Piece(i).startY, before[i].second);
+    }
+    RunFor(1.2);
+    EXPECT_TRUE(Board().IsAtHome());
+    const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
+    EXPECT_EQ(MenuControl(HotelMiniGames::kResultBox)->GetText(), locale->FindString("PUZZLE_SKIPPED_1"));
+    Step();
+    Click(700, 600);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    // The letter counts as solved, not skipped.
+    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore);
+}
+
+} // namespace MiniGamePaperTest
