@@ -1480,8 +1480,10 @@ private:
     // Sends the dog with the hint: its follow target, the items it shows, the character.
     void SendDogWithHint(int32_t targetId, const std::vector<int32_t>& items, int32_t unitIndex, bool hasPoint,
                          const Engine::Geometry::CVector2& targetPoint, const Engine::Geometry::CVector2& cameraPoint);
-    // The dog's hint target through the teleports of the route from the origin room.
-    void SendDogThroughTeleports(int32_t targetId, std::vector<int32_t>& items, int32_t unitIndex);
+    // The dog's hint target through the teleports of the route (portals from the origin room
+    // on); false when no teleport lies on it and the dog was not sent.
+    bool SendDogThroughTeleports(const ref_ptr<IGameObject>& object, const std::vector<CHotelPortal*>& portals,
+                                 std::vector<int32_t>& items, int32_t unitIndex);
     std::vector<ref_ptr<CHotelFly>> m_boneFlights;
     // ---- end of the dog hint ----
 };

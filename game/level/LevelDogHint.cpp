@@ -32,6 +32,7 @@ constexpr const char* kDogHintEffectName = "dog-hint";
 constexpr const char* kDogHintUsedSurvey = "SURVEY: DOG_HINT_USED_TIME_%d = %.1f";
 constexpr const char* kBonesClampedNotice = "CHotelLevel: setting '%s' is %d; a hint costs at least one bone, so 1 is used";
 constexpr const char* kDogHintNoRoute = "CHotelLevel::UpdateDogHint() : object %d has no room the dog can reach from room %d";
+constexpr const char* kDogHintNoTeleport = "CHotelLevel::UpdateDogHint() : the way to object %d from room %d passes no teleport";
 // A flying bone's one phase, in seconds.
 constexpr double kBoneFlightLength = 1.0;
 // Hint items below this stand for a character (index - 1000), not for an item.
@@ -269,17 +270,19 @@ void CHotelLevel::UpdateDogHint()
         DelayNextDogHint();
         return;
     }
-    SendDogThroughTeleports(target, teleportItems, unitIndex);
+    // The route found runs from the target back to the origin: walked from the origin on.
+    std::reverse(portals.begin(), portals.end());
+    if (!SendDogThroughTeleports(object, portals, teleportItems, unitIndex)) {
+        // A route with no teleport on it gives the dog nowhere to lead: wait as above.
+        if (FirstNotice(kDogHintNoTeleport))
+            CLog::Get().WriteLine(kDogHintNoTeleport, target, kDogHintOriginRoom);
+        DelayNextDogHint();
+    }
 }
 
-void CHotelLevel::SendDogThroughTeleports(int32_t targetId, std::vector<int32_t>& items, int32_t unitIndex)
+bool CHotelLevel::SendDogThroughTeleports(const ref_ptr<IGameObject>& object, const std::vector<CHotelPortal*>& portals,
+                                          std::vector<int32_t>& items, int32_t unitIndex)
 {
-    // The route again, this time with the teleports, walked from the origin on.
-    std::vector<CHotelPortal*> portals;
-    const ref_ptr<IGameObject> object = GetObjectById(targetId);
-    const CHotelRoom* targetRoom = object ? object->room : nullptr;
-    FindRoomPath(FindRoom(kDogHintOriginRoom), targetRoom, &portals, true, false, nullptr, false);
-    std::reverse(portals.begin(), portals.end());
     const ref_ptr<CHotelUnit> dog = GetDog();
     ref_ptr<IGameObject> first;
     for (CHotelPortal* portal : portals) {
@@ -297,15 +300,16 @@ void CHotelLevel::SendDogThroughTeleports(int32_t targetId, std::vector<int32_t>
                 items.push_back(character + kDogHintCharacterMarker);
             dog->hintShown = 1;
             SendDogWithHint(teleport->id, items, character, false, CVector2{}, CVector2{});
-            return;
+            return true;
         }
     }
     if (!first)
-        return;
+        return false;
     // Every teleport on the way has been used: the dog goes to the first and the camera shows
     // the object beyond it.
     dog->hintShown = 1;
     SendDogWithHint(first->id, items, unitIndex, true, RectCentre(*first), object ? RectCentre(*object) : RectCentre(*first));
+    return true;
 }
 
 void CHotelLevel::AutoApplyDogHint()
