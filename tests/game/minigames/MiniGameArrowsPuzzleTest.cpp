@@ -12,6 +12,7 @@
 #include "engine/placefile/PlaceFile.h"
 #include "game/minigames/MiniGameArrowsPuzzle.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
+#include "tests/game/minigames/PuzzleBoardFixture.h"
 #include "tests/game/minigames/ArrowsSolver.h"
 #include "tests/support/StartupRegistration.h"
 #include "tools/demogame/MiniGameArrows.h"
@@ -37,27 +38,14 @@ struct STile
 };
 float Quarter(int direction) { return float(direction) * kPi / 2.0f; }
 
-class ArrowsPuzzle : public PlaceFileTest::CPlaceFileFixture
+class ArrowsPuzzle : public MiniGameTest::CPuzzleBoardFixture
 {
 protected:
-    void SetUp() override
-    {
-        CPlaceFileFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TestSupport::RunStartupRegistrationOnce();
-        std::vector<DemoGame::SFile> files;
-        DemoGame::AddMiniGameArrowsFiles(files);
-        for (const DemoGame::SFile& file : files)
-            if (file.name.rfind("spr/", 0) == 0 || file.name.rfind("place/", 0) == 0)
-                m_folder.SaveBytes(file.name, file.bytes);
-        m_screen = new CPlaceFileLocalManager(m_driver.get());
-    }
+    void SetUp() override { SetUpBoard(&DemoGame::AddMiniGameArrowsFiles, {"spr/", "place/"}); }
     void TearDown() override
     {
         m_files.clear();
-        m_screen.Reset();
-        CPlaceFileFixture::TearDown();
+        CPuzzleBoardFixture::TearDown();
     }
 
     ref_ptr<CPlaceFile> LoadFile(const std::string& name)
@@ -166,7 +154,6 @@ protected:
     }
     using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
-    ref_ptr<CPlaceFileLocalManager> m_screen;
     std::vector<ref_ptr<CPlaceFile>> m_files;
     CArrowsPuzzle m_puzzle;
     SArrowsPointer m_pointer;

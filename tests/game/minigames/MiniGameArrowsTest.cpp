@@ -27,6 +27,7 @@
 #include "game/units/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/minigames/ArrowsSolver.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGameArrows.h"
 #include "tools/demogame/StoryWorld.h"
 
@@ -69,54 +70,10 @@ std::set<Link> LinksOf(const CArrowsPuzzle& puzzle)
     return links;
 }
 
-class MiniGameArrows : public CGameScreenFixture
+class MiniGameArrows : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGameArrows>
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelMiniGames::RegisterMiniGameScreens();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        HotelMiniGames::UnregisterMiniGameScreens();
-        InstallStoryMaker(nullptr);
-    }
-
-    template <class TCondition>
-    bool StepUntil(TCondition condition, double seconds)
-    {
-        for (int i = 0; i < int(seconds * 10.0) && !condition(); ++i)
-            Step();
-        return condition();
-    }
-    void WaitForArrows()
-    {
-        for (int i = 0; i < 80 && (!Arrows() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Arrows()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
-    }
-    // Frames are drawn while waiting: the result box prints its lines as it is drawn.
-    void WaitForGame()
-    {
-        for (int i = 0; i < 200 && (Arrows() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
-            Step();
-            Frame([] {});
-        }
-        ASSERT_FALSE(Arrows()) << m_work->LogText();
-        ASSERT_TRUE(Game());
-        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
-    }
-    CHotelMiniGameArrows* Arrows()
-    {
-        for (const auto& part : Parts().GetParts())
-            if (auto* arrows = Engine::DynamicCast<CHotelMiniGameArrows>(part.Get()))
-                return arrows;
-        return nullptr;
-    }
+    CHotelMiniGameArrows* Arrows() { return Screen(); }
     const CArrowsPuzzle& Puzzle() { return Arrows()->GetPuzzle(); }
 
     void OpenArrows()
@@ -124,7 +81,7 @@ protected:
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(Level()->RequestMiniGame(kArrowsCode, false));
-        WaitForArrows();
+        WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Arrows()->GetCodeWord(), 0x600);
         EXPECT_EQ(Arrows()->GetVariant(), 1);
@@ -148,7 +105,7 @@ protected:
         RunFor(3.0);
         Level()->pendingObjectUse = kHoleLock;
         ASSERT_TRUE(StepUntil([&] { return Arrows() != nullptr; }, 60.0)) << m_work->LogText();
-        WaitForArrows();
+        WaitForScreen();
     }
 
     // A point of the board on the screen.

@@ -11,6 +11,7 @@
 #include "game/minigames/MiniGameCircles2Puzzle.h"
 #include "game/minigames/MiniGameCirclesPuzzle.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
+#include "tests/game/minigames/PuzzleBoardFixture.h"
 #include "tests/support/StartupRegistration.h"
 #include "tools/demogame/MiniGameCircles.h"
 #include "tools/demogame/PlaceBuilder.h"
@@ -98,29 +99,16 @@ std::vector<SSign> TwoRingSigns(const int kinds[7])
 }
 const std::vector<SCircle> kTwoRings = {{300, 300, {0, 3, 5, 2}}, {500, 300, {1, 4, 6, 3}}};
 
-class CirclesPuzzles : public PlaceFileTest::CPlaceFileFixture
+class CirclesPuzzles : public MiniGameTest::CPuzzleBoardFixture
 {
 protected:
-    void SetUp() override
-    {
-        CPlaceFileFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TestSupport::RunStartupRegistrationOnce();
-        std::vector<DemoGame::SFile> files;
-        DemoGame::AddMiniGameCirclesFiles(files);
-        for (const DemoGame::SFile& file : files)
-            if (file.name.rfind("spr/", 0) == 0 || file.name.rfind("place/", 0) == 0)
-                m_folder.SaveBytes(file.name, file.bytes);
-        m_screen = new CPlaceFileLocalManager(m_driver.get());
-    }
+    void SetUp() override { SetUpBoard(&DemoGame::AddMiniGameCirclesFiles, {"spr/", "place/"}); }
     void TearDown() override
     {
         m_circles.reset();
         m_rings.reset();
         m_files.clear();
-        m_screen.Reset();
-        CPlaceFileFixture::TearDown();
+        CPuzzleBoardFixture::TearDown();
     }
 
     CPlaceFile& Load(const std::string& name, const std::vector<uint8_t>* bytes = nullptr)
@@ -207,7 +195,6 @@ protected:
         Drag(from, from + turn, BandOf(ring));
     }
 
-    ref_ptr<CPlaceFileLocalManager> m_screen;
     std::vector<ref_ptr<CPlaceFile>> m_files;
     std::unique_ptr<CCirclesPuzzle> m_circles;
     std::unique_ptr<CCircles2Puzzle> m_rings;

@@ -8,6 +8,7 @@
 
 #include "game/minigames/MiniGameCupboardsPuzzle.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
+#include "tests/game/minigames/PuzzleBoardFixture.h"
 #include "tests/game/minigames/CupboardsSolver.h"
 #include "tests/support/StartupRegistration.h"
 #include "tools/demogame/MiniGameCupboards.h"
@@ -29,28 +30,15 @@ public:
     std::vector<std::string> played;
 };
 
-class CupboardsPuzzle : public PlaceFileTest::CPlaceFileFixture
+class CupboardsPuzzle : public MiniGameTest::CPuzzleBoardFixture
 {
 protected:
-    void SetUp() override
-    {
-        CPlaceFileFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TestSupport::RunStartupRegistrationOnce();
-        std::vector<DemoGame::SFile> files;
-        DemoGame::AddMiniGameCupboardsFiles(files);
-        for (const DemoGame::SFile& file : files)
-            if (file.name.rfind("spr/", 0) == 0 || file.name.rfind("place/", 0) == 0)
-                m_folder.SaveBytes(file.name, file.bytes);
-        m_screen = new CPlaceFileLocalManager(m_driver.get());
-    }
+    void SetUp() override { SetUpBoard(&DemoGame::AddMiniGameCupboardsFiles, {"spr/", "place/"}); }
     void TearDown() override
     {
         m_puzzle.reset();
         m_file.Reset();
-        m_screen.Reset();
-        CPlaceFileFixture::TearDown();
+        CPuzzleBoardFixture::TearDown();
     }
 
     void Load(const char* name = "place/MiniGameCupboards.place")
@@ -131,7 +119,6 @@ protected:
     }
 
     CRecordedCupboardsSounds m_sounds;
-    ref_ptr<CPlaceFileLocalManager> m_screen;
     ref_ptr<CPlaceFile> m_file;
     std::unique_ptr<CCupboardsPuzzle> m_puzzle;
     SCupboardsPointer m_pointer;

@@ -26,6 +26,7 @@
 #include "game/ui/MenuStatic.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/minigames/CupboardsSolver.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGameCupboards.h"
 
 namespace MiniGameCupboardsTest {
@@ -47,29 +48,10 @@ bool IsCupColour(uint32_t pixel, int32_t cup)
     return true;
 }
 
-class MiniGameCupboards : public CGameScreenFixture
+class MiniGameCupboards : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGameCupboards>
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelMiniGames::RegisterMiniGameScreens();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        HotelMiniGames::UnregisterMiniGameScreens();
-        InstallStoryMaker(nullptr);
-    }
-
-    CHotelMiniGameCupboards* Cupboards()
-    {
-        for (const auto& part : Parts().GetParts())
-            if (auto* cupboards = Engine::DynamicCast<CHotelMiniGameCupboards>(part.Get()))
-                return cupboards;
-        return nullptr;
-    }
+    CHotelMiniGameCupboards* Cupboards() { return Screen(); }
     const CCupboardsPuzzle& Puzzle() { return Cupboards()->GetPuzzle(); }
     CHotelMiniGameMenu* Menu() { return Cupboards()->GetMenu().Get(); }
 
@@ -87,46 +69,13 @@ protected:
             quest->solved = true;
         }
         if (questKey != 0) {
-            OpenForQuest(questKey);
+            OpenForQuest(kCupboardsCode, questKey);
             return;
         }
         ASSERT_TRUE(Level()->RequestMiniGame(kCupboardsCode, false));
-        for (int i = 0; i < 80 && (!Cupboards() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Cupboards()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
+        WaitForScreen();
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Cupboards()->GetCodeWord(), 0x400);
-    }
-    // The level asks for the puzzle for the open use quest `key` (as an accepted use of its
-    // target does); the quest waits for the puzzle.
-    void OpenForQuest(int32_t key)
-    {
-        auto* quests = dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager());
-        ASSERT_TRUE(quests);
-        int32_t stageIndex = -1, questIndex = -1;
-        for (size_t s = 0; s < quests->stages.size() && questIndex < 0; ++s)
-            for (size_t q = 0; q < quests->stages[s]->quests.size(); ++q)
-                if (quests->stages[s]->quests[q]->keyId == key && quests->stages[s]->quests[q]->IsOpen()) {
-                    stageIndex = int32_t(s);
-                    questIndex = int32_t(q);
-                    break;
-                }
-        ASSERT_GE(questIndex, 0);
-        ASSERT_FALSE(quests->IsQuestSolved(key));
-        ASSERT_TRUE(Level()->RequestMiniGameForUse(kCupboardsCode, stageIndex, questIndex, key));
-        for (int i = 0; i < 80 && (!Cupboards() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Cupboards()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
-    }
-    void WaitForGame()
-    {
-        for (int i = 0; i < 200 && (Cupboards() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
-            Step();
-            Frame([] {});
-        }
-        ASSERT_FALSE(Cupboards()) << m_work->LogText();
-        ASSERT_TRUE(Game());
     }
 
     // A point on the cup's body (or, for an empty place, where a cup would stand) in the window.

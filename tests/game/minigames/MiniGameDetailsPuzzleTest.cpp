@@ -9,6 +9,7 @@
 
 #include "game/minigames/MiniGameDetailsPuzzle.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
+#include "tests/game/minigames/PuzzleBoardFixture.h"
 #include "tests/support/StartupRegistration.h"
 #include "tools/demogame/MiniGameDetails.h"
 #include "tools/demogame/PlaceBuilder.h"
@@ -35,27 +36,15 @@ struct SCellLayout
     float x, y;
 };
 
-class DetailsPuzzle : public PlaceFileTest::CPlaceFileFixture
+class DetailsPuzzle : public MiniGameTest::CPuzzleBoardFixture
 {
 protected:
-    void SetUp() override
-    {
-        CPlaceFileFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TestSupport::RunStartupRegistrationOnce();
-        std::vector<DemoGame::SFile> files;
-        DemoGame::AddMiniGameDetailsFiles(files);
-        for (const DemoGame::SFile& file : files)
-            m_folder.SaveBytes(file.name, file.bytes);
-        m_screen = new CPlaceFileLocalManager(m_driver.get());
-    }
+    void SetUp() override { SetUpBoard(&DemoGame::AddMiniGameDetailsFiles); }
     void TearDown() override
     {
         m_puzzle.reset();
         m_file.Reset();
-        m_screen.Reset();
-        CPlaceFileFixture::TearDown();
+        CPuzzleBoardFixture::TearDown();
     }
 
     void Load(const char* name = "place/MiniGameDetails.place")
@@ -118,7 +107,6 @@ protected:
     }
 
     CRecordedDetailsSounds m_sounds;
-    ref_ptr<CPlaceFileLocalManager> m_screen;
     ref_ptr<CPlaceFile> m_file;
     std::unique_ptr<CDetailsPuzzle> m_puzzle;
     SDetailsPointer m_pointer;

@@ -21,6 +21,7 @@
 #include "game/quests/StoryMaker.h"
 #include "game/ui/MenuButton.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGameDetails.h"
 
 namespace MiniGameDetailsTest {
@@ -38,29 +39,10 @@ bool IsLidSteel(uint32_t p)
     return std::max({r, g, b}) - std::min({r, g, b}) < 32 && r + g + b > 250;
 }
 
-class MiniGameDetails : public CGameScreenFixture
+class MiniGameDetails : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGameDetails>
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelMiniGames::RegisterMiniGameScreens();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        HotelMiniGames::UnregisterMiniGameScreens();
-        InstallStoryMaker(nullptr);
-    }
-
-    CHotelMiniGameDetails* Details()
-    {
-        for (const auto& part : Parts().GetParts())
-            if (auto* details = Engine::DynamicCast<CHotelMiniGameDetails>(part.Get()))
-                return details;
-        return nullptr;
-    }
+    CHotelMiniGameDetails* Details() { return Screen(); }
     const CDetailsPuzzle& Puzzle() { return Details()->GetPuzzle(); }
     CHotelMiniGameMenu* Menu() { return Details()->GetMenu().Get(); }
 
@@ -70,46 +52,13 @@ protected:
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
         if (questKey != 0) {
-            OpenForQuest(questKey);
+            OpenForQuest(kDetailsCode, questKey);
             return;
         }
         ASSERT_TRUE(Level()->RequestMiniGame(kDetailsCode, false));
-        for (int i = 0; i < 80 && (!Details() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Details()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
+        WaitForScreen();
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Details()->GetCodeWord(), 0x900);
-    }
-    // The level asks for the puzzle for the open use quest `key` (as an accepted use of its
-    // target does); the quest waits for the puzzle.
-    void OpenForQuest(int32_t key)
-    {
-        auto* quests = dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager());
-        ASSERT_TRUE(quests);
-        int32_t stageIndex = -1, questIndex = -1;
-        for (size_t s = 0; s < quests->stages.size() && questIndex < 0; ++s)
-            for (size_t q = 0; q < quests->stages[s]->quests.size(); ++q)
-                if (quests->stages[s]->quests[q]->keyId == key && quests->stages[s]->quests[q]->IsOpen()) {
-                    stageIndex = int32_t(s);
-                    questIndex = int32_t(q);
-                    break;
-                }
-        ASSERT_GE(questIndex, 0);
-        ASSERT_FALSE(quests->IsQuestSolved(key));
-        ASSERT_TRUE(Level()->RequestMiniGameForUse(kDetailsCode, stageIndex, questIndex, key));
-        for (int i = 0; i < 80 && (!Details() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Details()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
-    }
-    void WaitForGame()
-    {
-        for (int i = 0; i < 200 && (Details() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
-            Step();
-            Frame([] {});
-        }
-        ASSERT_FALSE(Details()) << m_work->LogText();
-        ASSERT_TRUE(Game());
     }
 
     void CellCentre(int32_t column, int32_t row, int& x, int& y)

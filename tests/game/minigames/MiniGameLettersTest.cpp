@@ -18,6 +18,7 @@
 #include "game/ui/DashboardController.h"
 #include "game/ui/MenuButton.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 
 namespace MiniGameLettersTest {
 
@@ -32,29 +33,10 @@ bool IsGreen(uint32_t p)
     return g > 100 && g > r + 50 && g > b + 40;
 }
 
-class MiniGameLetters : public CGameScreenFixture
+class MiniGameLetters : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGameLetters>
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelMiniGames::RegisterMiniGameScreens();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        HotelMiniGames::UnregisterMiniGameScreens();
-        InstallStoryMaker(nullptr);
-    }
-
-    CHotelMiniGameLetters* Letters()
-    {
-        for (const auto& part : Parts().GetParts())
-            if (auto* letters = Engine::DynamicCast<CHotelMiniGameLetters>(part.Get()))
-                return letters;
-        return nullptr;
-    }
+    CHotelMiniGameLetters* Letters() { return Screen(); }
     LMenu* LettersMenu() { return Letters()->GetLettersMenu(); }
     CMenuMiniGameLettersButton* Button(int32_t id) { return LettersMenu()->GetLetterButton(id); }
 
@@ -63,22 +45,11 @@ protected:
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(Level()->RequestMiniGame(kLettersCode, false));
-        for (int i = 0; i < 80 && (!Letters() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Letters()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
+        WaitForScreen();
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Letters()->GetCodeWord(), 0x200);
         // The ring settles.
         RunFor(1.5);
-    }
-    void WaitForGame()
-    {
-        for (int i = 0; i < 200 && (Letters() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
-            Step();
-            Frame([] {});
-        }
-        ASSERT_FALSE(Letters()) << m_work->LogText();
-        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
     }
     void ClickButton(int32_t id)
     {

@@ -10,6 +10,7 @@
 
 #include "game/minigames/MiniGameMatchesBoard.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
+#include "tests/game/minigames/PuzzleBoardFixture.h"
 #include "tests/support/StartupRegistration.h"
 #include "tools/demogame/MiniGameMatches.h"
 #include "tools/demogame/PlaceBuilder.h"
@@ -23,26 +24,14 @@ using PlaceFileTest::MessageOf;
 
 constexpr const char* kSpr = "spr/minigame-matches.spr";
 
-class MatchesBoard : public PlaceFileTest::CPlaceFileFixture
+class MatchesBoard : public MiniGameTest::CPuzzleBoardFixture
 {
 protected:
-    void SetUp() override
-    {
-        CPlaceFileFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TestSupport::RunStartupRegistrationOnce();
-        std::vector<DemoGame::SFile> files;
-        DemoGame::AddMiniGameMatchesFiles(files);
-        for (const DemoGame::SFile& file : files)
-            m_folder.SaveBytes(file.name, file.bytes);
-        m_screen = new CPlaceFileLocalManager(m_driver.get());
-    }
+    void SetUp() override { SetUpBoard(&DemoGame::AddMiniGameMatchesFiles); }
     void TearDown() override
     {
         m_file.Reset();
-        m_screen.Reset();
-        CPlaceFileFixture::TearDown();
+        CPuzzleBoardFixture::TearDown();
     }
     // A board of the given rows of values ("sign<v>" tiles 96 px apart) with `bars` bars.
     void Save(const char* name, const std::vector<std::vector<int>>& rows, int bars,
@@ -73,7 +62,6 @@ protected:
         return m_board;
     }
 
-    ref_ptr<CPlaceFileLocalManager> m_screen;
     ref_ptr<CPlaceFile> m_file;
     CMatchesBoard m_board;
 };

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/io/Locale.h"
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/HotelMiniGameMenu.h"
 #include "game/minigames/MiniGameConstants.h"
@@ -16,10 +17,10 @@
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/StoryMaker.h"
-#include "engine/core/io/Locale.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuButton.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGameMatches.h"
 
 namespace MiniGameMatchesTest {
@@ -34,29 +35,10 @@ bool IsRedBar(uint32_t p)
     return r > 140 && r > g + 70 && r > b + 70;
 }
 
-class MiniGameMatches : public CGameScreenFixture
+class MiniGameMatches : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGameMatches>
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelMiniGames::RegisterMiniGameScreens();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        HotelMiniGames::UnregisterMiniGameScreens();
-        InstallStoryMaker(nullptr);
-    }
-
-    CHotelMiniGameMatches* Matches()
-    {
-        for (const auto& part : Parts().GetParts())
-            if (auto* matches = Engine::DynamicCast<CHotelMiniGameMatches>(part.Get()))
-                return matches;
-        return nullptr;
-    }
+    CHotelMiniGameMatches* Matches() { return Screen(); }
     const CMatchesBoard& Board() { return Matches()->GetBoard(); }
 
     // A new game; with `unlocked` the quest that brings the last tile counts as solved; the
@@ -73,21 +55,10 @@ protected:
             quest->solved = true;
         }
         ASSERT_TRUE(Level()->RequestMiniGame(kMatchesCode, false));
-        for (int i = 0; i < 80 && (!Matches() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Matches()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
+        WaitForScreen();
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Matches()->GetCodeWord(), 0x700);
         EXPECT_EQ(Board().IsUnlocked(), unlocked);
-    }
-    void WaitForGame()
-    {
-        for (int i = 0; i < 200 && (Matches() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
-            Step();
-            Frame([] {});
-        }
-        ASSERT_FALSE(Matches()) << m_work->LogText();
-        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
     }
 
     void CellOnScreen(int32_t row, int32_t column, int& x, int& y)

@@ -8,6 +8,7 @@
 
 #include "game/minigames/MiniGameMelodyPuzzle.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
+#include "tests/game/minigames/PuzzleBoardFixture.h"
 #include "tests/support/StartupRegistration.h"
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/PlaceBuilder.h"
@@ -32,28 +33,15 @@ public:
 
 std::string Note(int32_t button) { return "melody_note" + std::to_string(button); }
 
-class MelodyPuzzle : public PlaceFileTest::CPlaceFileFixture
+class MelodyPuzzle : public MiniGameTest::CPuzzleBoardFixture
 {
 protected:
-    void SetUp() override
-    {
-        CPlaceFileFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TestSupport::RunStartupRegistrationOnce();
-        std::vector<DemoGame::SFile> files;
-        DemoGame::AddMiniGameMelodyFiles(files);
-        for (const DemoGame::SFile& file : files)
-            if (file.name.rfind("spr/", 0) == 0 || file.name.rfind("place/", 0) == 0)
-                m_folder.SaveBytes(file.name, file.bytes);
-        m_screen = new CPlaceFileLocalManager(m_driver.get());
-    }
+    void SetUp() override { SetUpBoard(&DemoGame::AddMiniGameMelodyFiles, {"spr/", "place/"}); }
     void TearDown() override
     {
         m_puzzle.reset();
         m_file.Reset();
-        m_screen.Reset();
-        CPlaceFileFixture::TearDown();
+        CPuzzleBoardFixture::TearDown();
     }
 
     // The generated scene, or one saved under that name, built into a new puzzle.
@@ -151,7 +139,6 @@ protected:
     }
 
     CRecordedSounds m_sounds;
-    ref_ptr<CPlaceFileLocalManager> m_screen;
     ref_ptr<CPlaceFile> m_file;
     std::unique_ptr<CMelodyPuzzle> m_puzzle;
     SMelodyPointer m_pointer;

@@ -21,6 +21,7 @@
 #include "game/ui/MenuButton.h"
 #include "game/units/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGameMelody.h"
 #include "tools/demogame/StoryWorld.h"
 
@@ -43,58 +44,11 @@ bool IsRed(uint32_t p)
     return r > 150 && r > g + 80 && r > b + 80;
 }
 
-class MiniGameMelody : public CGameScreenFixture
+class MiniGameMelody : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGameMelody>
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelMiniGames::RegisterMiniGameScreens();
-        // As the program does at start: every level loaded gets the story's stages and quests.
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        HotelMiniGames::UnregisterMiniGameScreens();
-        InstallStoryMaker(nullptr);
-    }
 
-    template <class TCondition>
-    bool StepUntil(TCondition condition, double seconds)
-    {
-        for (int i = 0; i < int(seconds * 10.0) && !condition(); ++i)
-            Step();
-        return condition();
-    }
-    // Waits until the melody's screen is on and its transition over.
-    void WaitForMelody()
-    {
-        for (int i = 0; i < 80 && (!Melody() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Melody()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
-    }
-    // Waits until the game screen is back; frames are drawn, since the result box prints its
-    // lines as it is drawn.
-    void WaitForGame()
-    {
-        for (int i = 0; i < 200 && (Melody() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
-            Step();
-            Frame([] {});
-        }
-        ASSERT_FALSE(Melody()) << m_work->LogText();
-        ASSERT_TRUE(Game());
-        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
-    }
-
-    CHotelMiniGameMelody* Melody()
-    {
-        for (const auto& part : Parts().GetParts())
-            if (auto* melody = Engine::DynamicCast<CHotelMiniGameMelody>(part.Get()))
-                return melody;
-        return nullptr;
-    }
+    CHotelMiniGameMelody* Melody() { return Screen(); }
     const CMelodyPuzzle& Puzzle() { return Melody()->GetPuzzle(); }
 
     // A new game; the level asks for the melody and the screen turns in.
@@ -103,7 +57,7 @@ protected:
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(Level()->RequestMiniGame(kMelodyCode, false));
-        WaitForMelody();
+        WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Melody()->GetCodeWord(), 0x800);
         EXPECT_EQ(Melody()->GetVariant(), 1);
@@ -128,7 +82,7 @@ protected:
         RunFor(3.0);
         Level()->pendingObjectUse = kMelodyDevice;
         ASSERT_TRUE(StepUntil([&] { return Melody() != nullptr; }, 60.0)) << m_work->LogText();
-        WaitForMelody();
+        WaitForScreen();
     }
 
     // The pads lit by the demonstration from the note now playing (or the next to play) until

@@ -22,6 +22,7 @@
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuButton.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGameOven.h"
 
 namespace MiniGameOvenTest {
@@ -68,29 +69,10 @@ std::vector<int32_t> PressesFrom(const COvenPuzzle& puzzle)
     return {};
 }
 
-class MiniGameOven : public CGameScreenFixture
+class MiniGameOven : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGameOven>
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelMiniGames::RegisterMiniGameScreens();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        HotelMiniGames::UnregisterMiniGameScreens();
-        InstallStoryMaker(nullptr);
-    }
-
-    CHotelMiniGameOven* Oven()
-    {
-        for (const auto& part : Parts().GetParts())
-            if (auto* oven = Engine::DynamicCast<CHotelMiniGameOven>(part.Get()))
-                return oven;
-        return nullptr;
-    }
+    CHotelMiniGameOven* Oven() { return Screen(); }
     const COvenPuzzle& Puzzle() { return Oven()->GetPuzzle(); }
     CHotelMiniGameOvenMenu* Menu() { return static_cast<CHotelMiniGameOvenMenu*>(Oven()->GetMenu().Get()); }
 
@@ -99,23 +81,11 @@ protected:
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(Level()->RequestMiniGame(kOvenCode, false));
-        for (int i = 0; i < 80 && (!Oven() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Oven()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
+        WaitForScreen();
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Oven()->GetCodeWord(), 0x300);
         EXPECT_EQ(Oven()->GetVariant(), 1);
         EXPECT_TRUE(Oven()->WantsMiniGameMusic());
-    }
-    void WaitForGame()
-    {
-        for (int i = 0; i < 200 && (Oven() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
-            Step();
-            Frame([] {});
-        }
-        ASSERT_FALSE(Oven()) << m_work->LogText();
-        ASSERT_TRUE(Game());
-        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
     }
 
     // A knob pressed by an SDL click; then the pointer's move runs to its end.

@@ -12,6 +12,7 @@
 #include "game/minigames/MiniGamePaper.h"
 #include "game/minigames/MiniGamePaperPieces.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
+#include "tests/game/minigames/PuzzleBoardFixture.h"
 #include "tests/support/StartupRegistration.h"
 #include "tools/demogame/MiniGamePaper.h"
 #include "tools/demogame/PlaceBuilder.h"
@@ -33,28 +34,15 @@ struct SSquare
     std::vector<std::pair<float, float>> points;
 };
 
-class PaperPieces : public PlaceFileTest::CPlaceFileFixture
+class PaperPieces : public MiniGameTest::CPuzzleBoardFixture
 {
 protected:
-    void SetUp() override
-    {
-        CPlaceFileFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TestSupport::RunStartupRegistrationOnce();
-        std::vector<DemoGame::SFile> files;
-        DemoGame::AddMiniGamePaperFiles(files);
-        for (const DemoGame::SFile& file : files)
-            if (file.name.rfind("spr/minigame-paper", 0) == 0 || file.name.rfind("place/MiniGame-Paper", 0) == 0)
-                m_folder.SaveBytes(file.name, file.bytes);
-        m_screen = new CPlaceFileLocalManager(m_driver.get());
-    }
+    void SetUp() override { SetUpBoard(&DemoGame::AddMiniGamePaperFiles, {"spr/minigame-paper", "place/MiniGame-Paper"}); }
     void TearDown() override
     {
         m_board.reset();
         m_file.Reset();
-        m_screen.Reset();
-        CPlaceFileFixture::TearDown();
+        CPuzzleBoardFixture::TearDown();
     }
 
     // A place file of square pieces (layer "pieces") saved under the name and built into a new
@@ -168,7 +156,6 @@ protected:
 
     SprTest::CDataFolder& Folder() { return m_folder; }
 
-    ref_ptr<CPlaceFileLocalManager> m_screen;
     ref_ptr<CPlaceFile> m_file;
     std::unique_ptr<CPaperBoard> m_board;
 };

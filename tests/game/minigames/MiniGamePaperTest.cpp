@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/io/Locale.h"
+#include "game/gamescreen/HotelItemDialogs.h"
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/HotelMiniGameMenu.h"
 #include "game/minigames/MiniGameConstants.h"
@@ -20,9 +21,9 @@
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/quests/StoryMaker.h"
 #include "game/ui/HotelLocale.h"
-#include "game/gamescreen/HotelItemDialogs.h"
 #include "game/units/HotelInventory.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGamePaper.h"
 
 namespace MiniGamePaperTest {
@@ -38,57 +39,21 @@ constexpr int32_t kLetterQuest = 1204;
 
 int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
 
-class MiniGamePaper : public CGameScreenFixture
+class MiniGamePaper : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGamePaper>
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelMiniGames::RegisterMiniGameScreens();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        HotelMiniGames::UnregisterMiniGameScreens();
-        InstallStoryMaker(nullptr);
-    }
-
-    CHotelMiniGamePaper* Paper()
-    {
-        for (const auto& part : Parts().GetParts())
-            if (auto* paper = Engine::DynamicCast<CHotelMiniGamePaper>(part.Get()))
-                return paper;
-        return nullptr;
-    }
+    CHotelMiniGamePaper* Paper() { return Screen(); }
     CPaperBoard& Board() { return Paper()->GetBoard(); }
     CPiece& Piece(size_t i) { return *Board().pieces.at(i); }
     int32_t OffsetX() { return Paper()->GetMenu()->offsetX; }
     int32_t OffsetY() { return Paper()->GetMenu()->offsetY; }
 
-    void WaitForPaper()
-    {
-        for (int i = 0; i < 80 && (!Paper() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Paper()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
-    }
-    void WaitForGame()
-    {
-        for (int i = 0; i < 200 && (Paper() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
-            Step();
-            Frame([] {});
-        }
-        ASSERT_FALSE(Paper()) << m_work->LogText();
-        ASSERT_TRUE(Game());
-        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
-    }
     void OpenLetter(int32_t code)
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(Level()->RequestMiniGame(code, false));
-        WaitForPaper();
+        WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Paper()->GetCodeWord(), HotelShell::kMiniGamePaper);
         EXPECT_EQ(Paper()->GetVariant(), code & 0xFF);
@@ -305,7 +270,7 @@ TEST_F(MiniGamePaper, APaperOfTheInventoryOpensItsLetterAssembledForReadingAndAC
     ASSERT_TRUE(papers);
     ASSERT_TRUE(papers->IsVisible(true)) << m_work->LogText();
     ClickControl(papers, 10111, 0.1);
-    WaitForPaper();
+    WaitForScreen();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Paper()->GetVariant(), 1);
     EXPECT_TRUE(Paper()->promptFlag);

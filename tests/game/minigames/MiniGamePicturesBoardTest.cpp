@@ -9,6 +9,7 @@
 
 #include "game/minigames/MiniGamePicturesBoard.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
+#include "tests/game/minigames/PuzzleBoardFixture.h"
 #include "tests/support/StartupRegistration.h"
 #include "tools/demogame/MiniGamePictures.h"
 #include "tools/demogame/PlaceBuilder.h"
@@ -32,28 +33,15 @@ public:
     std::vector<std::string> played;
 };
 
-class PicturesBoard : public PlaceFileTest::CPlaceFileFixture
+class PicturesBoard : public MiniGameTest::CPuzzleBoardFixture
 {
 protected:
-    void SetUp() override
-    {
-        CPlaceFileFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        TestSupport::RunStartupRegistrationOnce();
-        std::vector<DemoGame::SFile> files;
-        DemoGame::AddMiniGamePicturesFiles(files);
-        for (const DemoGame::SFile& file : files)
-            if (file.name.rfind("spr/", 0) == 0 || file.name.rfind("place/", 0) == 0)
-                m_folder.SaveBytes(file.name, file.bytes);
-        m_screen = new CPlaceFileLocalManager(m_driver.get());
-    }
+    void SetUp() override { SetUpBoard(&DemoGame::AddMiniGamePicturesFiles, {"spr/", "place/"}); }
     void TearDown() override
     {
         m_board.reset();
         m_file.Reset();
-        m_screen.Reset();
-        CPlaceFileFixture::TearDown();
+        CPuzzleBoardFixture::TearDown();
     }
 
     void Load(bool unlocked, const char* name = "place/MiniGamePictures.place")
@@ -137,7 +125,6 @@ protected:
     }
 
     CRecordedSounds m_sounds;
-    ref_ptr<CPlaceFileLocalManager> m_screen;
     ref_ptr<CPlaceFile> m_file;
     std::unique_ptr<CPicturesBoard> m_board;
     SPicturesPointer m_pointer;

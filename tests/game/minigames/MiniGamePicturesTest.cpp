@@ -23,6 +23,7 @@
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuButton.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGamePictures.h"
 
 namespace MiniGamePicturesTest {
@@ -64,29 +65,10 @@ bool IsRope(uint32_t p)
     return r > g && g > b && r - b > 60;
 }
 
-class MiniGamePictures : public CGameScreenFixture
+class MiniGamePictures : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGamePictures>
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelMiniGames::RegisterMiniGameScreens();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        HotelMiniGames::UnregisterMiniGameScreens();
-        InstallStoryMaker(nullptr);
-    }
-
-    CHotelMiniGamePictures* Pictures()
-    {
-        for (const auto& part : Parts().GetParts())
-            if (auto* pictures = Engine::DynamicCast<CHotelMiniGamePictures>(part.Get()))
-                return pictures;
-        return nullptr;
-    }
+    CHotelMiniGamePictures* Pictures() { return Screen(); }
     const CPicturesBoard& Board() { return Pictures()->GetBoard(); }
 
     // A new game; the canvas quest solved or not; the level asks for the gallery.
@@ -103,22 +85,10 @@ protected:
         }
         ASSERT_EQ(quests->IsQuestSolved(CHotelMiniGamePictures::kCanvasQuest), canvasQuestSolved);
         ASSERT_TRUE(Level()->RequestMiniGame(kPicturesCode, false));
-        for (int i = 0; i < 80 && (!Pictures() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Pictures()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
+        WaitForScreen();
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Pictures()->GetCodeWord(), 0xA00);
         EXPECT_TRUE(Pictures()->WantsMiniGameMusic());
-    }
-    void WaitForGame()
-    {
-        for (int i = 0; i < 200 && (Pictures() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
-            Step();
-            Frame([] {});
-        }
-        ASSERT_FALSE(Pictures()) << m_work->LogText();
-        ASSERT_TRUE(Game());
-        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
     }
 
     void CellOnScreen(int32_t column, int32_t row, int& x, int& y)
