@@ -280,10 +280,17 @@ void CHotelGamePart::SaveGameAtExit()
 
 void CHotelGamePart::SaveGame(bool /*final*/)
 {
-    // Nothing while the intro's balloon is shown (no intro in this build, so never).
     if (!m_level)
         return;
     CLog& log = CLog::Get();
+    // Nothing while one of the intro's balloons is shown: the previous saved game and the
+    // configuration file stay as they are.
+    if (m_menu && m_level->introRunning)
+        for (int32_t i = 0; i < 2; ++i)
+            if (m_menu->GetIntroBalloonState(i).visible) {
+                log.WriteLine("CHotelGamePart::SaveGame(...) : An intro balloon is shown, nothing is saved");
+                return;
+            }
     CHotelProfile* profile = CurrentProfile();
     if (!profile) {
         log.WriteLine("CHotelGamePart::SaveGame(...) : No current profile, nothing is saved");

@@ -152,6 +152,27 @@ TEST_F(IntroPlay, ANewGamePlaysTheIntrosStepsTheTalkIsClickedThroughAndPlayBegin
         << std::hex << after;
 }
 
+// A save asked for while an intro balloon is shown (the program closing during the intro's talk)
+// writes nothing: the profile keeps its saved game; once play has begun the save is written.
+TEST_F(IntroPlay, NothingIsSavedWhileAnIntroBalloonIsShown)
+{
+    StartIntro();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* profile = dynamic_cast<CHotelProfile*>(m_application->m_profiles->GetCurrentProfile());
+    ASSERT_TRUE(profile);
+    const size_t before = profile->GetSavedGame().GetSize();
+    ASSERT_TRUE(RunUntil([&] { return Level()->introStepIndex == 1; }, 5.0));
+    RunFor(0.2);
+    ASSERT_TRUE(Shown(Balloon(0)));
+    Game()->SaveGame(true);
+    EXPECT_EQ(profile->GetSavedGame().GetSize(), before);
+    EXPECT_TRUE(Logged("An intro balloon is shown, nothing is saved")) << m_work->LogText();
+    ClickControl(Game()->GetMenu()->GetSkipIntroDlg(), kIntroSkip, 0.0);
+    ASSERT_TRUE(RunUntil([&] { return !Level()->introRunning && !Parts().IsInTransition(); }, 8.0));
+    Game()->SaveGame(true);
+    EXPECT_GT(profile->GetSavedGame().GetSize(), 4u);
+}
+
 TEST_F(IntroPlay, TheSkipButtonEndsTheIntroDuringTheTalkAndAFurtherPressChangesNothing)
 {
     StartIntro();
