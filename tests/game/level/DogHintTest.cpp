@@ -16,7 +16,7 @@
 #include "tests/game/level/LevelRecorders.h"
 #include "tests/game/level/QuestsOnlyStory.h"
 
-namespace LevelTest {
+namespace LevelTest::DogHintLevelTest {
 
 namespace {
 
@@ -275,4 +275,4 @@ TEST_F(DogHintLevel, AutomaticHintCombinesTwoItemsWhenTheQuestsAcceptAndOtherwis
     EXPECT_FALSE(level.IsGliding());
 }
 
-} // namespace LevelTest
+} // namespace LevelTest::DogHintLevelTest
