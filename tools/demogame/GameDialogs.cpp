@@ -499,7 +499,7 @@ void AddGameControlsExtras(CPlaceBuilder& place)
     // The help: the hotel dog, its balloon with the text and the close button, the open button.
     DlgControl(place, place.Sprite(layer, "helper", "spr/controls.spr", "helper-dog", 0, 8, 496, kHelperSize, kHelperSize),
             "CMenuButton", 6002);
-    DlgControl(place, place.Sprite(layer, "helpballoon", "spr/controls.spr", "mini-baloon", 0, 110, 440, 320, 120),
+    DlgControl(place, place.Sprite(layer, "helpballoon", "spr/controls.spr", "video-baloon", 0, 110, 440, 320, 120),
             "CMenuBaloon", 6001);
     place.Bool(DlgControl(place, place.Point(layer, "helptext", 130, 456, 270, 70), "CMenuStatic", 6000), "wordwrap",
                true);

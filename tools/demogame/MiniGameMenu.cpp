@@ -90,7 +90,7 @@ std::vector<uint8_t> MiniGameMenuPlace()
         // button on the balloon's corner and the unfold tab at the screen's corner.
         MiniGameControl(place, place.Sprite(layer, "helpframe", "spr/controls.spr", "dialog-frame", 0, 16, 140, 56, 56),
                     "CMenuResizebleDialog", 5002);
-        MiniGameControl(place, place.Sprite(layer, "helpballoon", "spr/controls.spr", "mini-baloon", 0, 40, 28, 330, 120),
+        MiniGameControl(place, place.Sprite(layer, "helpballoon", "spr/controls.spr", "video-baloon", 0, 40, 28, 330, 120),
                     "CMenuBaloon", 5003);
         place.Bool(MiniGameControl(place, place.Point(layer, "helptext", 60, 44, 290, 80), "CMenuStatic", 5004), "wordwrap",
                    true);
