@@ -29,6 +29,25 @@ if(ORV_FUZZ)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Disk and link time of the test configuration. Linked statically, every test program carried
+# its own sanitized copy of every library it uses (30 programs of 140 to 200 MB each, 4.8 GB in
+# all), and each change relinked them all. Shared objects hold each library once and a test
+# program only its own files. Nothing is lost with them: registrations are explicit calls
+# (one ordered list at start-up), never static initialisers the linker could drop or reorder;
+# the sanitizers' runtime is a shared library with g++ already. The optimised configuration,
+# which ./run.sh starts, stays static.
+if(ORV_SHARED_LIBS)
+    set(ORV_LIBRARY_KIND SHARED)
+else()
+    set(ORV_LIBRARY_KIND STATIC)
+endif()
+# Debug sections compressed in objects, libraries and programs: the tests keep file and line in
+# the sanitizers' reports (their symboliser reads compressed sections) at a fraction of the size.
+if(ORV_COMPRESS_DEBUG)
+    add_compile_options(-gz=zlib)
+    add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -58,7 +77,7 @@ function(orv_library name)
     cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(srcs)
-        add_library(${name} STATIC ${srcs})
+        add_library(${name} ${ORV_LIBRARY_KIND} ${srcs})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
         # A library's files are compiled a few at a time in one unit: most of a file's compile
