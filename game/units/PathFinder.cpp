@@ -319,23 +319,30 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
     // The neighbours' records relative to the current one, in the visiting order.
     const std::ptrdiff_t w = width;
     const std::ptrdiff_t offset[8] = {1, w, -1, -w, w + 1, 1 - w, -1 - w, w - 1};
+    // The slice works on the heap and the counters in locals (records are written through
+    // byte-sized fields, which the compiler must otherwise assume to change anything in
+    // memory) and puts them back before it returns.
+    size_t count = open.Size();
+    CAStarOpenList::SEntry* heap = open.Room(count, 8);
+    int32_t expansions = request.expansions;
     int32_t slice = 0;
     // The box of the cells this slice expands: with their neighbours, all the records it
     // reaches. The node table's rectangle is widened by it once, before the slice ends.
     int32_t left = width, top = height, right = -1, bottom = -1;
-    auto touched = [&] {
+    auto leave = [&](EStep step) {
+        open.Resize(count);
+        request.expansions = expansions;
         if (right >= 0)
             nodes.TouchAround(left, top, right, bottom);
+        return step;
     };
     for (;;) {
-        if (open.IsEmpty()) {
-            touched();
-            return EStep::NotFound;
-        }
-        const CAStarOpenList::SEntry entry = open.Pop();
+        if (count == 0)
+            return leave(EStep::NotFound);
+        const CAStarOpenList::SEntry entry = CAStarOpenList::PopTop(heap, count);
         const int32_t x = entry.x, y = entry.y;
         if (x == endX && y == endY) {
-            touched();
+            leave(EStep::Found);
             BuildPath(request, endX, endY);
             return EStep::Found;
         }
@@ -404,20 +411,21 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
             next.h = uint16_t(std::abs(nx - endX) + std::abs(ny - endY));
             next.f = uint16_t(next.g + next.h);
             if (!isOpen) {
-                open.Push({uint16_t(nx), uint16_t(ny), next.f});
+                CAStarOpenList::MoveUp(heap, count, {uint16_t(nx), uint16_t(ny), next.f});
+                ++count;
                 next.flags |= CAStarNodeTable::kOpen;
             }
         }
         ++slice;
-        if (++request.expansions > kMaxExpansions) {
-            touched();
+        if (++expansions > kMaxExpansions) {
+            leave(EStep::NotFound);
             LogNotFound(m_giveUps, request);
             return EStep::NotFound;
         }
-        if (slice > kSliceExpansions) {
-            touched();
-            return EStep::Yield;
-        }
+        if (slice > kSliceExpansions)
+            return leave(EStep::Yield);
+        // Room for the next expansion's pushes.
+        heap = open.Room(count, 8);
     }
 }
 
