@@ -557,15 +557,15 @@ bool CAStarPathFinder::AreCellsAlongLineFree(const CVector2& a, const CVector2& 
 
 bool CAStarPathFinder::IsLineFree(const CVector2& a, const CVector2& b) const
 {
+    // The smoothing asks this for ever longer lines across open floor: a walk over the cells
+    // answers most of them (a line whose cells are all free is free however short it is);
+    // only a line that grazes a blocked cell (or the grid's edge) is sampled to decide.
+    if (AreCellsAlongLineFree(a, b))
+        return true;
     const CVector2 d{b.x - a.x, b.y - a.y};
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     const float step = kLineSampleStep / length;
     if (!(step < 1.0f))
-        return true;
-    // The smoothing asks this for ever longer lines across open floor: a walk over the cells
-    // answers most of them; only a line that grazes a blocked cell (or the grid's edge) is
-    // sampled to decide.
-    if (AreCellsAlongLineFree(a, b))
         return true;
     const float width = float(m_block.width), height = float(m_block.height);
     int32_t lastX = -1, lastY = -1;

@@ -208,7 +208,7 @@ public:
     }
     // Takes the top of the heap of `count` entries (not zero) and decrements the count. The
     // hole goes to the bottom by the rule as written, the child chosen without a branch: the
-    // loop runs while both children exist, so its length is the heap's depth, which the
+    // loops run while the children exist, so their length is the heap's depth, which the
     // processor predicts, where a stop at the last entry's place would not be.
     static SEntry PopTop(SEntry* entries, size_t& count)
     {
@@ -218,7 +218,25 @@ public:
             return top;
         const SEntry last = entries[size];
         size_t hole = 0;
-        size_t right = 2;
+        // Two levels a step while the four grandchildren exist: their keys are read beside
+        // the children's, not after the choice between the children.
+        for (;;) {
+            const size_t first = 4 * hole + 3;
+            if (first + 3 >= size)
+                break;
+            const size_t left = 2 * hole + 1;
+            const int32_t leftF = entries[left].f, rightF = entries[left + 1].f;
+            const int32_t f0 = entries[first].f, f1 = entries[first + 1].f;
+            const int32_t f2 = entries[first + 2].f, f3 = entries[first + 3].f;
+            const size_t toRight = size_t(!(leftF < rightF));
+            const int32_t nearF = toRight ? f2 : f0, farF = toRight ? f3 : f1;
+            const size_t child = left + toRight;
+            const size_t grandchild = first + 2 * toRight + size_t(!(nearF < farF));
+            entries[hole] = entries[child];
+            entries[child] = entries[grandchild];
+            hole = grandchild;
+        }
+        size_t right = 2 * hole + 2;
         while (right < size) {
             const size_t child = right - size_t(entries[right - 1].f < entries[right].f);
             entries[hole] = entries[child];
