@@ -1,6 +1,7 @@
 #include "game/units/PathFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,18 @@ constexpr int32_t kDumpLetters = 25;
 // The eight neighbours in the order the search visits them.
 constexpr int32_t kNeighbourX[8] = {1, 0, -1, 0, 1, 1, -1, -1};
 constexpr int32_t kNeighbourY[8] = {0, 1, 0, -1, 1, -1, -1, 1};
+
+// The blocked neighbours as bits in the visiting order, looked up by the 3 x 3 cells around
+// one: bits 0-2 the row above (bit 2 the left cell), 3-5 the cell's own row, 6-8 the row below.
+constexpr auto kWallsOfNeighbourhood = [] {
+    std::array<uint8_t, 512> walls{};
+    for (uint32_t cells = 0; cells < 512; ++cells)
+        for (int i = 0; i < 8; ++i) {
+            const uint32_t bit = uint32_t(3 * (kNeighbourY[i] + 1) + (1 - kNeighbourX[i]));
+            walls[cells] = uint8_t(walls[cells] | ((cells >> bit) & 1u) << i);
+        }
+    return walls;
+}();
 
 // A float coordinate truncated toward zero into an int (NaN and huge values land far
 // outside any grid).
@@ -362,13 +375,14 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
             const uint8_t* const above = bits + size_t(y - 1) * stride;
             const uint8_t* const row = above + stride;
             const uint8_t* const below = row + stride;
-            auto blocked = [](const uint8_t* cells, int32_t cx) {
-                return uint32_t(cells[cx >> 3] >> (7 - (cx & 7))) & 1u;
+            // The three cells x - 1, x, x + 1 of a row as three bits (x - 1 the highest), read
+            // from the one or two bytes they lie in.
+            const size_t firstByte = size_t(x - 1) >> 3, lastByte = size_t(x + 1) >> 3;
+            const uint32_t shift = 13u - uint32_t((x - 1) & 7);
+            auto three = [&](const uint8_t* cells) {
+                return ((uint32_t(cells[firstByte]) << 8 | cells[lastByte]) >> shift) & 7u;
             };
-            const uint32_t walls = blocked(row, x + 1) | blocked(below, x) << 1 | blocked(row, x - 1) << 2 |
-                                   blocked(above, x) << 3 | blocked(below, x + 1) << 4 |
-                                   blocked(above, x + 1) << 5 | blocked(above, x - 1) << 6 |
-                                   blocked(below, x - 1) << 7;
+            const uint32_t walls = kWallsOfNeighbourhood[three(above) | three(row) << 3 | three(below) << 6];
             // Closed neighbours, and open ones this step would not make cheaper, are left
             // out as well: what remains is nearly always a new cell, so the visit below
             // seldom takes a branch it could not predict.
