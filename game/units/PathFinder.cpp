@@ -1,6 +1,7 @@
 #include "game/units/PathFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,18 @@ constexpr int32_t kDumpLetters = 25;
 // The eight neighbours in the order the search visits them.
 constexpr int32_t kNeighbourX[8] = {1, 0, -1, 0, 1, 1, -1, -1};
 constexpr int32_t kNeighbourY[8] = {0, 1, 0, -1, 1, -1, -1, 1};
+
+// The blocked neighbours as bits in the visiting order, looked up by the 3 x 3 cells around
+// one: bits 0-2 the row above (bit 2 the left cell), 3-5 the cell's own row, 6-8 the row below.
+constexpr auto kWallsOfNeighbourhood = [] {
+    std::array<uint8_t, 512> walls{};
+    for (uint32_t cells = 0; cells < 512; ++cells)
+        for (int i = 0; i < 8; ++i) {
+            const uint32_t bit = uint32_t(3 * (kNeighbourY[i] + 1) + (1 - kNeighbourX[i]));
+            walls[cells] = uint8_t(walls[cells] | ((cells >> bit) & 1u) << i);
+        }
+    return walls;
+}();
 
 // A float coordinate truncated toward zero into an int (NaN and huge values land far
 // outside any grid).
@@ -319,23 +332,30 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
     // The neighbours' records relative to the current one, in the visiting order.
     const std::ptrdiff_t w = width;
     const std::ptrdiff_t offset[8] = {1, w, -1, -w, w + 1, 1 - w, -1 - w, w - 1};
+    // The slice works on the heap and the counters in locals (records are written through
+    // byte-sized fields, which the compiler must otherwise assume to change anything in
+    // memory) and puts them back before it returns.
+    size_t count = open.Size();
+    CAStarOpenList::SEntry* heap = open.Room(count, 8);
+    int32_t expansions = request.expansions;
     int32_t slice = 0;
     // The box of the cells this slice expands: with their neighbours, all the records it
     // reaches. The node table's rectangle is widened by it once, before the slice ends.
     int32_t left = width, top = height, right = -1, bottom = -1;
-    auto touched = [&] {
+    auto leave = [&](EStep step) {
+        open.Resize(count);
+        request.expansions = expansions;
         if (right >= 0)
             nodes.TouchAround(left, top, right, bottom);
+        return step;
     };
     for (;;) {
-        if (open.IsEmpty()) {
-            touched();
-            return EStep::NotFound;
-        }
-        const CAStarOpenList::SEntry entry = open.Pop();
+        if (count == 0)
+            return leave(EStep::NotFound);
+        const CAStarOpenList::SEntry entry = CAStarOpenList::PopTop(heap, count);
         const int32_t x = entry.x, y = entry.y;
         if (x == endX && y == endY) {
-            touched();
+            leave(EStep::Found);
             BuildPath(request, endX, endY);
             return EStep::Found;
         }
@@ -355,13 +375,14 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
             const uint8_t* const above = bits + size_t(y - 1) * stride;
             const uint8_t* const row = above + stride;
             const uint8_t* const below = row + stride;
-            auto blocked = [](const uint8_t* cells, int32_t cx) {
-                return uint32_t(cells[cx >> 3] >> (7 - (cx & 7))) & 1u;
+            // The three cells x - 1, x, x + 1 of a row as three bits (x - 1 the highest), read
+            // from the one or two bytes they lie in.
+            const size_t firstByte = size_t(x - 1) >> 3, lastByte = size_t(x + 1) >> 3;
+            const uint32_t shift = 13u - uint32_t((x - 1) & 7);
+            auto three = [&](const uint8_t* cells) {
+                return ((uint32_t(cells[firstByte]) << 8 | cells[lastByte]) >> shift) & 7u;
             };
-            const uint32_t walls = blocked(row, x + 1) | blocked(below, x) << 1 | blocked(row, x - 1) << 2 |
-                                   blocked(above, x) << 3 | blocked(below, x + 1) << 4 |
-                                   blocked(above, x + 1) << 5 | blocked(above, x - 1) << 6 |
-                                   blocked(below, x - 1) << 7;
+            const uint32_t walls = kWallsOfNeighbourhood[three(above) | three(row) << 3 | three(below) << 6];
             // Closed neighbours, and open ones this step would not make cheaper, are left
             // out as well: what remains is nearly always a new cell, so the visit below
             // seldom takes a branch it could not predict.
@@ -404,20 +425,21 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
             next.h = uint16_t(std::abs(nx - endX) + std::abs(ny - endY));
             next.f = uint16_t(next.g + next.h);
             if (!isOpen) {
-                open.Push({uint16_t(nx), uint16_t(ny), next.f});
+                CAStarOpenList::MoveUp(heap, count, {uint16_t(nx), uint16_t(ny), next.f});
+                ++count;
                 next.flags |= CAStarNodeTable::kOpen;
             }
         }
         ++slice;
-        if (++request.expansions > kMaxExpansions) {
-            touched();
+        if (++expansions > kMaxExpansions) {
+            leave(EStep::NotFound);
             LogNotFound(m_giveUps, request);
             return EStep::NotFound;
         }
-        if (slice > kSliceExpansions) {
-            touched();
-            return EStep::Yield;
-        }
+        if (slice > kSliceExpansions)
+            return leave(EStep::Yield);
+        // Room for the next expansion's pushes.
+        heap = open.Room(count, 8);
     }
 }
 
@@ -549,15 +571,15 @@ bool CAStarPathFinder::AreCellsAlongLineFree(const CVector2& a, const CVector2& 
 
 bool CAStarPathFinder::IsLineFree(const CVector2& a, const CVector2& b) const
 {
+    // The smoothing asks this for ever longer lines across open floor: a walk over the cells
+    // answers most of them (a line whose cells are all free is free however short it is);
+    // only a line that grazes a blocked cell (or the grid's edge) is sampled to decide.
+    if (AreCellsAlongLineFree(a, b))
+        return true;
     const CVector2 d{b.x - a.x, b.y - a.y};
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     const float step = kLineSampleStep / length;
     if (!(step < 1.0f))
-        return true;
-    // The smoothing asks this for ever longer lines across open floor: a walk over the cells
-    // answers most of them; only a line that grazes a blocked cell (or the grid's edge) is
-    // sampled to decide.
-    if (AreCellsAlongLineFree(a, b))
         return true;
     const float width = float(m_block.width), height = float(m_block.height);
     int32_t lastX = -1, lastY = -1;

@@ -19,7 +19,9 @@
 //
 // Main thread only; nothing here locks, and the working storage of FindNearestFreeCell is
 // shared by all calls.
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,10 @@ private:
 // while its parent's f is strictly larger; pop moves the hole down, always to the child with
 // the smaller f (the right one when both are equal), puts the last entry into it and moves
 // that up by the push rule.
+//
+// The array is plain storage that only grows (its size is the capacity; the first Size()
+// entries are the heap), so that the search can work on it through a pointer and a count
+// held in registers for a whole slice: see Room, Resize and the static operations.
 class CAStarOpenList
 {
 public:
@@ -157,54 +163,40 @@ public:
 
     void Push(const SEntry& entry)
     {
-        m_entries.push_back(entry);
-        MoveUp(m_entries.size() - 1);
+        MoveUp(Room(m_count, 1), m_count, entry);
+        ++m_count;
     }
-    SEntry Pop()
-    {
-        SEntry* const entries = m_entries.data();
-        const SEntry top = entries[0];
-        const size_t count = m_entries.size() - 1;
-        const SEntry last = entries[count];
-        m_entries.pop_back();
-        if (count == 0)
-            return top;
-        // The hole goes down the path of the smaller children (the right one on ties) for as
-        // long as they are not larger than the last entry, which then fills it. That is where
-        // moving the hole to the bottom and the last entry back up would leave every entry:
-        // along the path f never falls, so the entries the last one would pass on its way up
-        // are exactly those it is not moved past here.
-        size_t hole = 0;
-        for (;;) {
-            const size_t left = 2 * hole + 1;
-            if (left >= count)
-                break;
-            const size_t child = left + size_t(left + 1 < count && entries[left + 1].f <= entries[left].f);
-            if (entries[child].f > last.f)
-                break;
-            entries[hole] = entries[child];
-            hole = child;
-        }
-        entries[hole] = last;
-        return top;
-    }
-    bool IsEmpty() const { return m_entries.empty(); }
-    size_t Size() const { return m_entries.size(); }
-    void Clear() { m_entries.clear(); }
-    const std::vector<SEntry>& Entries() const { return m_entries; }
+    // The list must not be empty.
+    SEntry Pop() { return PopTop(m_storage.data(), m_count); }
+    bool IsEmpty() const { return m_count == 0; }
+    size_t Size() const { return m_count; }
+    void Clear() { m_count = 0; }
+    std::span<const SEntry> Entries() const { return {m_storage.data(), m_count}; }
     // The array moves in and out, so that finders can reuse it between requests.
     void Adopt(std::vector<SEntry>&& storage)
     {
-        m_entries = std::move(storage);
-        m_entries.clear();
+        m_storage = std::move(storage);
+        m_count = 0;
     }
-    std::vector<SEntry> TakeStorage() { return std::move(m_entries); }
-
-private:
-    void MoveUp(size_t index)
+    std::vector<SEntry> TakeStorage()
     {
-        SEntry* const entries = m_entries.data();
-        const SEntry moving = entries[index];
+        m_count = 0;
+        return std::move(m_storage);
+    }
+
+    // ---- The search's own access ----
+    // The array with room for `more` entries after the first `count` (which it keeps).
+    SEntry* Room(size_t count, size_t more)
+    {
+        if (count + more > m_storage.size())
+            m_storage.resize(std::max(2 * m_storage.size(), count + more + 256));
+        return m_storage.data();
+    }
+    // The heap is the first `count` entries of the array.
+    void Resize(size_t count) { m_count = count; }
+    // Puts `moving` at `index` after moving it up by the push rule.
+    static void MoveUp(SEntry* entries, size_t index, const SEntry& moving)
+    {
         while (index > 0) {
             const size_t parent = (index - 1) / 2;
             if (!(entries[parent].f > moving.f))
@@ -214,7 +206,55 @@ private:
         }
         entries[index] = moving;
     }
-    std::vector<SEntry> m_entries;
+    // Takes the top of the heap of `count` entries (not zero) and decrements the count. The
+    // hole goes to the bottom by the rule as written, the child chosen without a branch: the
+    // loops run while the children exist, so their length is the heap's depth, which the
+    // processor predicts, where a stop at the last entry's place would not be.
+    static SEntry PopTop(SEntry* entries, size_t& count)
+    {
+        const SEntry top = entries[0];
+        const size_t size = --count;
+        if (size == 0)
+            return top;
+        const SEntry last = entries[size];
+        size_t hole = 0;
+        // Two levels a step while the four grandchildren exist: their keys are read beside
+        // the children's, not after the choice between the children.
+        for (;;) {
+            const size_t first = 4 * hole + 3;
+            if (first + 3 >= size)
+                break;
+            const size_t left = 2 * hole + 1;
+            const int32_t leftF = entries[left].f, rightF = entries[left + 1].f;
+            const int32_t f0 = entries[first].f, f1 = entries[first + 1].f;
+            const int32_t f2 = entries[first + 2].f, f3 = entries[first + 3].f;
+            const size_t toRight = size_t(!(leftF < rightF));
+            const int32_t nearF = toRight ? f2 : f0, farF = toRight ? f3 : f1;
+            const size_t child = left + toRight;
+            const size_t grandchild = first + 2 * toRight + size_t(!(nearF < farF));
+            entries[hole] = entries[child];
+            entries[child] = entries[grandchild];
+            hole = grandchild;
+        }
+        size_t right = 2 * hole + 2;
+        while (right < size) {
+            const size_t child = right - size_t(entries[right - 1].f < entries[right].f);
+            entries[hole] = entries[child];
+            hole = child;
+            right = 2 * hole + 2;
+        }
+        // A last hole with a left child only.
+        if (right == size) {
+            entries[hole] = entries[size - 1];
+            hole = size - 1;
+        }
+        MoveUp(entries, hole, last);
+        return top;
+    }
+
+private:
+    std::vector<SEntry> m_storage;
+    size_t m_count = 0;
 };
 
 class CAStarPathFinder : public IPathFinder
