@@ -17,8 +17,8 @@
 //   frame without the texture changes).
 // The time that counts is the main thread's CPU per frame. After the run the ratio of the
 // level's CPU per frame to the reference's is printed; the target is at most 1.0. The level's
-// side also reports what a frame sent to OpenGL: draw calls, state changes, texture bindings
-// and triangles per frame.
+// side also reports (as its label) what a frame sent to OpenGL: draw calls, state changes,
+// texture bindings and triangles per frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -232,15 +232,18 @@ void LevelFrame(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["sprites"] = double(g_sprites.size());
-    // What a frame sent to OpenGL: draw calls and state changes per frame.
+    // What a frame sent to OpenGL, as the label (every side must report the same counters, and
+    // SDL_Renderer's calls are not counted).
     const Platform::D3D8BackendStatistics after =
         Platform::GetD3D8BackendStatistics(d3d ? d3d->GetD3DDevice() : nullptr);
     if (state.iterations() > 0) {
         const double frames = double(state.iterations());
-        state.counters["draws"] = double(after.draws - before.draws) / frames;
-        state.counters["states"] = double(after.stateChanges - before.stateChanges) / frames;
-        state.counters["binds"] = double(after.textureBinds - before.textureBinds) / frames;
-        state.counters["triangles"] = double(after.primitives - before.primitives) / frames;
+        char label[160];
+        std::snprintf(label, sizeof(label), "per frame: %.0f draws, %.0f state changes, %.0f texture bindings, %.0f triangles",
+                      double(after.draws - before.draws) / frames, double(after.stateChanges - before.stateChanges) / frames,
+                      double(after.textureBinds - before.textureBinds) / frames,
+                      double(after.primitives - before.primitives) / frames);
+        state.SetLabel(label);
     }
 }
 
