@@ -10,9 +10,15 @@
 // - GameFrame.<screen>/reference: clear, one SDL_RenderCopy per sprite the level's frame drew
 //   (the rectangles of the visible rooms' floors, walls, objects, achievements and units, a
 //   unit counted twice for its shadow, the roof parts and the drawn layers' sprites in view),
-//   each at its size and place on the screen, present.
+//   each at its size and place on the screen, present. The sprites take their pictures from
+//   eight textures and change texture as often per frame as the level's frame binds one (the
+//   level's pictures come from many sprite files, and a change of texture ends a batch);
+// - GameFrame.<screen>/one_texture: the same sprites from one texture, for comparison (SDL's
+//   frame without the texture changes).
 // The time that counts is the main thread's CPU per frame. After the run the ratio of the
-// level's CPU per frame to the reference's is printed; the target is at most 1.0.
+// level's CPU per frame to the reference's is printed; the target is at most 1.0. The level's
+// side also reports (as its label) what a frame sent to OpenGL: draw calls, state changes,
+// texture bindings and triangles per frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -67,6 +73,8 @@ CHotelGameApplication* g_application = nullptr;
 // The sprites of the level's frame, found before either side runs (the sides may run in any
 // order).
 std::vector<SDL_Rect> g_sprites;
+// Texture bindings of one frame of the level, found with the sprites.
+int g_textureBinds = 0;
 
 class CPlayScreen : public IHotelGameScreen
 {
@@ -214,6 +222,9 @@ void LevelFrame(benchmark::State& state)
         level.Update(0.1, t);
         DrawLevelFrame(*device, level);
     }
+    auto* d3d = dynamic_cast<Engine::Graphics::CGraphics_D3D8*>(device);
+    const Platform::D3D8BackendStatistics before =
+        Platform::GetD3D8BackendStatistics(d3d ? d3d->GetD3DDevice() : nullptr);
     for (auto _ : state) {
         level.Update(0.1, t);
         t += 0.1;
@@ -221,11 +232,26 @@ void LevelFrame(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["sprites"] = double(g_sprites.size());
+    // What a frame sent to OpenGL, as the label (every side must report the same counters, and
+    // SDL_Renderer's calls are not counted).
+    const Platform::D3D8BackendStatistics after =
+        Platform::GetD3D8BackendStatistics(d3d ? d3d->GetD3DDevice() : nullptr);
+    if (state.iterations() > 0) {
+        const double frames = double(state.iterations());
+        char label[160];
+        std::snprintf(label, sizeof(label), "per frame: %.0f draws, %.0f state changes, %.0f texture bindings, %.0f triangles",
+                      double(after.draws - before.draws) / frames, double(after.stateChanges - before.stateChanges) / frames,
+                      double(after.textureBinds - before.textureBinds) / frames,
+                      double(after.primitives - before.primitives) / frames);
+        state.SetLabel(label);
+    }
 }
 
 // ---- SDL_Renderer ----
 
-void ReferenceFrame(benchmark::State& state)
+// With `switching`, the sprites change texture g_textureBinds times per frame, at evenly
+// spaced sprites, cycling through the textures.
+void SdlFrame(benchmark::State& state, bool switching)
 {
     if (g_sprites.empty()) {
         state.SkipWithError("the level's frame drew no sprites");
@@ -235,12 +261,17 @@ void ReferenceFrame(benchmark::State& state)
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Window* window = SDL_CreateWindow("SDL_Renderer", 0, 0, g_screen.width, g_screen.height, SDL_WINDOW_OPENGL);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    // One texture of 256 x 256 for every sprite, as the level's sprite files share pages.
+    // Textures of 256 x 256, as the level's sprite files share pages.
     constexpr int kPage = 256;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                        SDL_TEXTUREACCESS_STATIC, kPage, kPage)
-                                    : nullptr;
-    if (!texture) {
+    constexpr size_t kTextures = 8;
+    std::vector<SDL_Texture*> textures;
+    for (size_t i = 0; renderer && i < kTextures; ++i)
+        if (SDL_Texture* made =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPage, kPage))
+            textures.push_back(made);
+    if (textures.size() != kTextures) {
+        for (SDL_Texture* made : textures)
+            SDL_DestroyTexture(made);
         state.SkipWithError("SDL_Renderer could not be set up");
         if (renderer)
             SDL_DestroyRenderer(renderer);
@@ -249,16 +280,25 @@ void ReferenceFrame(benchmark::State& state)
         return;
     }
     std::vector<uint32_t> pixels(size_t(kPage * kPage));
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = 0xF0000000u | uint32_t(i * 2654435761u >> 8 & 0xFFFFFFu);
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), kPage * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    for (size_t t = 0; t < kTextures; ++t) {
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xF0000000u | uint32_t((i + 977 * t) * 2654435761u >> 8 & 0xFFFFFFu);
+        SDL_UpdateTexture(textures[t], nullptr, pixels.data(), kPage * 4);
+        SDL_SetTextureBlendMode(textures[t], SDL_BLENDMODE_BLEND);
+    }
+    // Each sprite's texture: a new one at each of the evenly spaced changes.
+    std::vector<SDL_Texture*> spriteTextures(g_sprites.size(), textures[0]);
+    if (switching) {
+        const size_t changes = std::min(size_t(std::max(g_textureBinds, 0)), g_sprites.size());
+        for (size_t i = 0; i < g_sprites.size(); ++i)
+            spriteTextures[i] = textures[i * changes / g_sprites.size() % kTextures];
+    }
     auto frame = [&] {
         SDL_PumpEvents();
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        for (const SDL_Rect& rect : g_sprites)
-            SDL_RenderCopy(renderer, texture, nullptr, &rect);
+        for (size_t i = 0; i < g_sprites.size(); ++i)
+            SDL_RenderCopy(renderer, spriteTextures[i], nullptr, &g_sprites[i]);
         SDL_RenderPresent(renderer);
     };
     for (int i = 0; i < 5; ++i)
@@ -267,10 +307,14 @@ void ReferenceFrame(benchmark::State& state)
         frame();
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["sprites"] = double(g_sprites.size());
-    SDL_DestroyTexture(texture);
+    for (SDL_Texture* made : textures)
+        SDL_DestroyTexture(made);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
 }
+
+void ReferenceFrame(benchmark::State& state) { SdlFrame(state, true); }
+void OneTextureFrame(benchmark::State& state) { SdlFrame(state, false); }
 
 // CPU time per iteration of the median (or the single) run of each side.
 class CCpuReporter : public benchmark::ConsoleReporter
@@ -330,27 +374,39 @@ int main(int argc, char** argv)
     {
         SLevel made;
         if (Engine::Graphics::CGraphics* device = g_application->GetGraphics()) {
+            auto* d3d = dynamic_cast<Engine::Graphics::CGraphics_D3D8*>(device);
+            Platform::IDirect3DDevice8* layer = d3d ? d3d->GetD3DDevice() : nullptr;
             double t = 1.0;
+            Platform::D3D8BackendStatistics before{};
             for (int i = 0; i < 5; ++i, t += 0.1) {
                 made.level->Update(0.1, t);
+                before = Platform::GetD3D8BackendStatistics(layer);
                 DrawLevelFrame(*device, *made.level);
             }
+            g_textureBinds = int(Platform::GetD3D8BackendStatistics(layer).textureBinds - before.textureBinds);
             g_sprites = FrameSprites(*made.level);
         }
     }
     const std::string screen = std::to_string(g_screen.width) + "x" + std::to_string(g_screen.height);
     const std::string level = "GameFrame." + screen + "/level";
     const std::string reference = "GameFrame." + screen + "/reference";
+    const std::string oneTexture = "GameFrame." + screen + "/one_texture";
     benchmark::RegisterBenchmark(level.c_str(), &LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(reference.c_str(), &ReferenceFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(oneTexture.c_str(), &OneTextureFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
     CCpuReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto measured = reporter.cpu.find(level + "/real_time");
     const auto base = reporter.cpu.find(reference + "/real_time");
+    const auto single = reporter.cpu.find(oneTexture + "/real_time");
     if (measured != reporter.cpu.end() && base != reporter.cpu.end() && base->second > 0.0)
-        std::printf("%s: main-thread CPU %.3f ms per frame, reference %.3f ms (%zu sprites), ratio %.3f (at most 1.0)\n",
-                    ("GameFrame." + screen).c_str(), measured->second, base->second, g_sprites.size(),
+        std::printf("%s: main-thread CPU %.3f ms per frame, reference %.3f ms (%zu sprites, %d texture changes), "
+                    "ratio %.3f (at most 1.0)\n",
+                    ("GameFrame." + screen).c_str(), measured->second, base->second, g_sprites.size(), g_textureBinds,
                     measured->second / base->second);
+    if (measured != reporter.cpu.end() && single != reporter.cpu.end() && single->second > 0.0)
+        std::printf("%s: against the same sprites from one texture: %.3f ms, ratio %.3f\n",
+                    ("GameFrame." + screen).c_str(), single->second, measured->second / single->second);
     benchmark::Shutdown();
     g_application->Shutdown();
     delete g_application;

@@ -78,6 +78,8 @@ struct D3D8BackendStatistics
     std::uint64_t stateChanges = 0;    // state calls that reached the graphics library
     std::uint64_t draws = 0;           // draw calls that reached it
     std::uint64_t quadDraws = 0;       // of those, indexed quads drawn as quads from the vertices
+    std::uint64_t primitives = 0;      // triangles, lines or points of those draws (a quad: two)
+    std::uint64_t textureBinds = 0;    // of the state calls, texture bindings
     std::uint64_t texelsUploaded = 0;  // texture texels sent to it
     std::uint64_t bufferBytesUploaded = 0;
     std::uint64_t readBacks = 0;       // reads of pixels out of it

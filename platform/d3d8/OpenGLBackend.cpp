@@ -252,6 +252,7 @@ struct SGLFunctions
     PFNGLMAPBUFFERRANGEPROC MapBufferRange = nullptr; // optional
     PFNGLUNMAPBUFFERPROC UnmapBuffer = nullptr;       // optional
     PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr; // optional
+    PFNGLDRAWELEMENTSBASEVERTEXPROC DrawElementsBaseVertex = nullptr; // optional
 
     template <class T>
     static void Load(T& slot, const char* name, const char* fallback = nullptr)
@@ -287,6 +288,7 @@ struct SGLFunctions
         Load(MapBufferRange, "glMapBufferRange");
         Load(UnmapBuffer, "glUnmapBuffer", "glUnmapBufferARB");
         Load(ProvokingVertex, "glProvokingVertex", "glProvokingVertexEXT");
+        Load(DrawElementsBaseVertex, "glDrawElementsBaseVertex");
         if (MapBufferRange == nullptr || UnmapBuffer == nullptr)
             MapBufferRange = nullptr, UnmapBuffer = nullptr;
         return ActiveTexture && ClientActiveTexture && MultiTexCoord4f && CompressedTexImage2D && GenFramebuffers &&
@@ -464,7 +466,10 @@ struct SLightingKey
     }
 };
 
-// Where the vertex arrays of a draw from buffer objects point.
+// Where the vertex arrays of a draw from buffer objects point. A unit's set is -1 when its
+// stage is in use without coordinates of the vertices (it reads a constant), kUnusedUnit when
+// its stage is off (its coordinates feed nothing).
+constexpr int kUnusedUnit = -2;
 struct SPointerKey
 {
     GLuint buffer = 0;
@@ -735,6 +740,7 @@ public:
         else
             DrawFromMemory(state, call, stages, transformed, secondary);
         ++m_statistics.draws;
+        m_statistics.primitives += call.primitiveCount;
     }
 
     void Present() override
@@ -1029,9 +1035,13 @@ private:
         {
             glBindTexture(GL_TEXTURE_2D, name);
             ++m_statistics.stateChanges;
+            ++m_statistics.textureBinds;
             return;
         }
-        Send(m_shadow.units[static_cast<size_t>(unit)].texture, name, [name] { glBindTexture(GL_TEXTURE_2D, name); });
+        Send(m_shadow.units[static_cast<size_t>(unit)].texture, name, [&] {
+            glBindTexture(GL_TEXTURE_2D, name);
+            ++m_statistics.textureBinds;
+        });
     }
 
     void DeleteTexture(GLuint name)
@@ -1978,27 +1988,38 @@ private:
         key.buffer = vertices;
         key.fvf = fvf;
         key.stride = state.stride;
-        key.base = call.indexed ? static_cast<size_t>(state.baseVertex) * state.stride : 0;
+        UINT firstVertex = 0, quads = 0;
+        const bool asQuads = call.indexed && mayDrawQuads && QuadRange(state, call, firstVertex, quads);
+        // The base vertex goes into the draw call where OpenGL takes it there: the arrays then
+        // stay where they point from one batch of a buffer to the next (a sprite queue draws
+        // each run of one texture at its own base vertex), and need not be set again.
+        const bool baseInDraw = call.indexed && (asQuads || m_gl.DrawElementsBaseVertex != nullptr);
+        key.base = call.indexed && !baseInDraw ? static_cast<size_t>(state.baseVertex) * state.stride : 0;
         key.secondary = secondary;
         for (int unit = 0; unit < m_units; ++unit)
-            key.unitSets[static_cast<size_t>(unit)] = unit < stages ? StageSet(state, static_cast<UINT>(unit), sets) : -1;
+            key.unitSets[static_cast<size_t>(unit)] =
+                unit < stages ? StageSet(state, static_cast<UINT>(unit), sets) : kUnusedUnit;
         Send(m_shadow.pointers, key, [&] { SetPointers(key, setSize); });
         const GLenum mode = PrimitiveMode(call.type);
         const UINT count = VertexCountOf(call.type, call.primitiveCount);
-        UINT firstVertex = 0, quads = 0;
-        if (call.indexed && mayDrawQuads && QuadRange(state, call, firstVertex, quads))
+        if (asQuads)
         {
             // Quads straight from the vertex buffer: no index buffer to read, and the
             // rasteriser sees each quad whole.
-            glDrawArrays(GL_QUADS, static_cast<GLint>(firstVertex), static_cast<GLsizei>(4 * quads));
+            glDrawArrays(GL_QUADS, static_cast<GLint>(state.baseVertex + firstVertex), static_cast<GLsizei>(4 * quads));
             ++m_statistics.quadDraws;
         }
         else if (call.indexed)
         {
             BindBuffer(GL_ELEMENT_ARRAY_BUFFER, BufferName(state.indices, GL_ELEMENT_ARRAY_BUFFER));
             const UINT size = state.indices->IndexSize();
-            glDrawElements(mode, static_cast<GLsizei>(count), size == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<uintptr_t>(call.startIndex) * size));
+            const GLenum type = size == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+            const void* first = reinterpret_cast<const void*>(static_cast<uintptr_t>(call.startIndex) * size);
+            if (baseInDraw)
+                m_gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(count), type, first,
+                                            static_cast<GLint>(state.baseVertex));
+            else
+                glDrawElements(mode, static_cast<GLsizei>(count), type, first);
         }
         else
         {
@@ -2060,9 +2081,10 @@ private:
             if (set >= 0)
             {
                 // With the transform off a stage reads (u, v) of its set.
+                SetClientUnit(unit);
                 glTexCoordPointer(2, GL_FLOAT, stride, at(setOffset[set]));
             }
-            else
+            else if (set != kUnusedUnit)
             {
                 m_gl.MultiTexCoord4f(GL_TEXTURE0 + static_cast<GLenum>(unit), 0.0f, 0.0f, 0.0f, 1.0f);
             }
@@ -2070,10 +2092,14 @@ private:
         m_statistics.stateChanges += 4;
     }
 
+    // The client unit is switched only when the unit's array changes.
     void SetTexCoordArray(int unit, bool on)
     {
+        SShadow<bool>& shadow = m_shadow.units[static_cast<size_t>(unit)].texCoordArray;
+        if (shadow.known && shadow.value == on)
+            return;
         SetClientUnit(unit);
-        Send(m_shadow.units[static_cast<size_t>(unit)].texCoordArray, on, [on] {
+        Send(shadow, on, [on] {
             on ? glEnableClientState(GL_TEXTURE_COORD_ARRAY) : glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         });
     }
@@ -2141,7 +2167,10 @@ private:
             const bool coords = unit < stages && arrays.hasTexCoords[static_cast<size_t>(unit)];
             SetTexCoordArray(unit, coords);
             if (coords)
+            {
+                SetClientUnit(unit);
                 glTexCoordPointer(4, GL_FLOAT, 0, arrays.texCoords[static_cast<size_t>(unit)].data());
+            }
             else
                 m_gl.MultiTexCoord4f(GL_TEXTURE0 + static_cast<GLenum>(unit), 0.0f, 0.0f, 0.0f, 1.0f);
         }

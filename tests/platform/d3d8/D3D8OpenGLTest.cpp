@@ -631,6 +631,70 @@ TEST_F(D3D8OpenGLQuads, QuadPatternDrawsTheSamePixelsAsItsTriangles)
     EXPECT_EQ(offsetIndexed, offsetPlain);
 }
 
+// A sprite queue draws its runs from one buffer, each run at its own base vertex: the arrays
+// stay set from one run to the next (nothing but the draw reaches GL), and each run draws its
+// own quads, whether it goes as quads or as indexed triangles.
+TEST_F(D3D8OpenGLQuads, RunsOfOneBufferAtTheirBaseVerticesKeepTheArrays)
+{
+    std::vector<SSpriteVertex> quads;
+    const D3DCOLOR colours[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    for (int i = 0; i < 3; ++i)
+    {
+        const float x = 4.0f + 20.0f * float(i);
+        AddQuad(quads, x, 4.0f, x + 12.0f, 16.0f, {colours[i], colours[i], colours[i], colours[i]});
+    }
+    // A fourth quad whose corners differ, so that the diagonal shows: it stays triangles.
+    AddQuad(quads, 4.0f, 24.0f, 40.0f, 44.0f, {0xFFFF0000u, 0xFF000000u, 0xFFFF0000u, 0xFF000000u});
+    IDirect3DVertexBuffer8* vertices = Buffer(quads, kSpriteFvf, D3DPOOL_DEFAULT);
+    const std::vector<std::uint16_t> pattern = QuadPattern(1);
+    IDirect3DIndexBuffer8* indices = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(static_cast<UINT>(pattern.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                          D3DPOOL_DEFAULT, &indices),
+              D3D_OK);
+    BYTE* data = nullptr;
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, pattern.data(), pattern.size() * 2);
+    ASSERT_EQ(indices->Unlock(), D3D_OK);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    m_device->SetStreamSource(0, vertices, sizeof(SSpriteVertex));
+    m_device->SetIndices(indices, 0);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    const D3D8BackendStatistics first = GetD3D8BackendStatistics(m_device);
+    for (UINT run = 1; run < 3; ++run)
+    {
+        m_device->SetIndices(indices, 4 * run);
+        ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    }
+    const D3D8BackendStatistics quadRuns = GetD3D8BackendStatistics(m_device);
+    EXPECT_EQ(quadRuns.draws, first.draws + 2);
+    EXPECT_EQ(quadRuns.quadDraws, first.quadDraws + 2);
+    EXPECT_EQ(quadRuns.stateChanges, first.stateChanges) << "the runs changed nothing but where they start";
+    m_device->SetIndices(indices, 12);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(GetD3D8BackendStatistics(m_device).quadDraws, quadRuns.quadDraws) << "the last run as triangles";
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(BackBufferPixel(4 + 20 * i, 4), colours[i]) << "run " << i;
+        EXPECT_EQ(BackBufferPixel(15 + 20 * i, 15), colours[i]) << "run " << i;
+        EXPECT_EQ(BackBufferPixel(16 + 20 * i, 10), 0xFF000000u) << "run " << i;
+    }
+    // The last run from its own vertices: red at its left corners, dark at its right ones,
+    // nothing beyond it.
+    auto red = [this](int x, int y) { return (BackBufferPixel(x, y) >> 16) & 0xFFu; };
+    EXPECT_GT(red(5, 25), 0xC0u);
+    EXPECT_LT(red(38, 25), 0x40u);
+    EXPECT_EQ(BackBufferPixel(42, 30), 0xFF000000u);
+    EXPECT_EQ(BackBufferPixel(20, 46), 0xFF000000u);
+    m_device->SetIndices(nullptr, 0);
+    m_device->SetStreamSource(0, nullptr, 0);
+    indices->Release();
+    vertices->Release();
+}
+
 TEST_F(D3D8OpenGLQuads, QuadsThatTheDiagonalChangesStayTriangles)
 {
     const D3D8BackendStatistics before = GetD3D8BackendStatistics(m_device);
