@@ -13,7 +13,11 @@
 #include "engine/core/text/Utf8.h"
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlaceObject.h"
+#include "engine/placefile/PlaceFileUpdate.h"
+#include "engine/placefile/PlaceScene.h"
 #include "engine/render2d/DrawCommand.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SubScene.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/ui/HotelControlsHost.h"
@@ -71,6 +75,22 @@ uint32_t WhiteWithAlpha(float alpha)
     return 0x00FFFFFFu | (uint32_t(std::trunc(std::clamp(alpha, 0.0f, 1.0f) * 255.5f)) << 24);
 }
 
+// The play length of the sub-scene "bone_shine" of the file's scene: its time span at the
+// scene's speed; 0 without a scene or that sub-scene.
+float ShineSceneLength(Engine::Graphics::PlaceFile::CPlaceFile* file)
+{
+    const Engine::ref_ptr<Engine::CReferenced> node = file ? file->GetScene() : nullptr;
+    auto* scene = Engine::DynamicCast<Engine::Scene::CScene>(node.Get());
+    const Engine::ref_ptr<Engine::CReferenced> child =
+        scene ? Engine::Graphics::PlaceFile::FindChildByName(scene, kShineScene) : nullptr;
+    auto* subScene = Engine::DynamicCast<Engine::Scene::CSubScene>(child.Get());
+    if (!subScene)
+        return 0.0f;
+    const double speed = double(scene->GetInterval().speed);
+    const double length = speed == 0.0 ? subScene->GetTimeSpan() : subScene->GetTimeSpan() / std::fabs(speed);
+    return std::isfinite(length) && length > 0.0 ? float(length) : 0.0f;
+}
+
 } // namespace
 
 CMenuDogHintButton::CMenuDogHintButton() = default;
@@ -101,11 +121,11 @@ bool CMenuDogHintButton::OnCreate()
     boneObject = DogHintObject(*layer, "bone");
     glowObject = DogHintObject(*layer, "glow");
     shineObject = DogHintObject(*layer, "bone_shine");
-    // The scene files give no sub-scene's length: the shine has none and is left out.
-    shineDuration = 0.0f;
-    CLog::Get().WriteLine("CMenuDogHintButton::OnCreate() : the sub-scene '%s' has no length to read; the shine "
-                          "is not shown",
-                          kShineScene);
+    shineDuration = ShineSceneLength(m_placeFile);
+    if (shineDuration <= 0.0f)
+        CLog::Get().WriteLine("CMenuDogHintButton::OnCreate() : the scene of '%s' has no sub-scene '%s'; the shine "
+                              "is not shown",
+                              m_placeFile ? m_placeFile->GetFileName().c_str() : "", kShineScene);
     for (int32_t i = 0; i < 5; ++i)
         extraObjects[i] = DogHintObject(*layer, kExtraNames[i]);
     return false;
@@ -160,9 +180,11 @@ void CMenuDogHintButton::Update(double time, double dt)
     for (SMessage& message : messages)
         message.age += step * 0.25f;
     std::erase_if(messages, [](const SMessage& message) { return message.age > 1.0f; });
-    // 2. The shine's clock (its sub-scene runs only with a length).
-    if (m_placeFile && shineDuration > 0.0f)
+    // 2. The shine's sub-scene at its clock; the clock starts again each period.
+    if (m_placeFile) {
         m_placeFile->EvaluateScene(kShineScene, shineTime);
+        Engine::Graphics::PlaceFile::UpdateModifiers(*m_placeFile, false, 0.0f, 0.0f, shineTime, dt);
+    }
     shineTime += step;
     if (shineTime > DogHintSetting(kShinePeriod))
         shineTime = 0.0f;
@@ -256,10 +278,12 @@ void CMenuDogHintButton::Draw(Engine::Controls::CControlsDrawContext& context)
                 queue->FlushIfPending();
             }
         }
-        // 9. The shine runs only with its sub-scene's length (none in this build's files).
+        // 9. The shine, where its sub-scene has put it in the layer laid out from the button's
+        //    corner (the context's origin is that corner).
         if (shineObject && shineTime < shineDuration && IsHintAvailable() && IsInputAllowed()) {
-            const Engine::Controls::SControlRect rect = GetScreenRect();
-            context.DrawPlaceObjectAt(*shineObject, rect.left, rect.top, 1.0f);
+            const Engine::Geometry::CPoint at = Corner(*shineObject);
+            context.DrawPlaceObjectAt(*shineObject, at.x, at.y, 1.0f);
+            queue->FlushIfPending();
         }
     }
     // 10. Caption.

@@ -232,6 +232,8 @@ public:
         SetDogHintButtonValues(count, fill, enabled, setCompleted, immediate);
     }
     bool GetDogHintButtonCentre(float& x, float& y) const override;
+    // ---- The main panel (shine) ----
+    void ShowMainPanel() override;
     // The level's request for the balloon's alpha (see SetHelpBalloonAlpha of the level).
     void SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha) override;
     bool IsPlaceTipShown() const { return m_placeTipShown; }

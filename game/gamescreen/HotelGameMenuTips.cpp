@@ -310,6 +310,15 @@ bool CHotelGameMenu::GetDogHintButtonCentre(float& x, float& y) const
     return true;
 }
 
+void CHotelGameMenu::ShowMainPanel()
+{
+    // As a dialog made active without a fade: its fade value full and its shown bit set.
+    if (!m_gameControls.IsAlive())
+        return;
+    m_gameControls->fade = 1.0f;
+    m_gameControls->SetStyle(m_gameControls->GetStyle() | Engine::Controls::STYLE_VISIBLE);
+}
+
 bool CHotelGameMenu::OnCloseHintReminder(const Engine::ref_ptr<CMenuButton>& /*button*/)
 {
     if (m_hintReminder.IsAlive())

@@ -117,8 +117,10 @@ void CHotelLevel::UseDogHint()
     // 1.
     if (!IsDogHintAvailable())
         return;
-    // 2. The reminders count again from now.
+    // 2. The reminders count again from now, and the dashboard is fully there at once.
     timeWithoutHint = 0.0;
+    if (m_gameInterface)
+        m_gameInterface->ShowMainPanel();
     // 3.
     if (!freeHints)
         bonesCollected = std::max(bonesCollected - GetBonesToActivate(), 0);

@@ -348,3 +348,11 @@ bool IHotelGameInterface::GetDogHintButtonCentre(float& /*x*/, float& /*y*/) con
     RefuseServiceOnce(said, "IHotelGameInterface::GetDogHintButtonCentre", "the dog-hint button");
     return false;
 }
+
+// ---- The game menu's main panel (shine) ----
+
+void IHotelGameInterface::ShowMainPanel()
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::ShowMainPanel", "the game menu's main panel");
+}

@@ -577,6 +577,10 @@ public:
     virtual void SetDogHintButtonState(bool hold);
     // Where a flying bone lands, in screen pixels (the button's centre); false without one.
     virtual bool GetDogHintButtonCentre(float& x, float& y) const;
+    // ---- The game menu's main panel (shine) ----
+    // The game-controls dialog is fully shown at once: fade value 1, visible, no fade-in
+    // started. An interface without it says so once in the log.
+    virtual void ShowMainPanel();
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "engine/reflection/Value.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SubScene.h"
+#include "engine/scene/wrappers/AniSpriteObject.h"
+#include "tools/placedata/PlaceSceneWriter.h"
 #include "tools/soundgen/SoundGen.h"
 
 namespace DemoGame {
@@ -14,6 +19,9 @@ constexpr int kBoneLeft = 22, kBoneTop = 24, kBoneWidth = 96, kBoneHeight = 40;
 constexpr int kGlowLeft = 10, kGlowTop = 14, kGlowWidth = 120, kGlowHeight = 60;
 constexpr int kExtraLeft = 30, kExtraTop = 4, kExtraStep = 18, kExtraWidth = 16, kExtraHeight = 10;
 constexpr int kSoundRate = 22050;
+// The gleam sweeps over the bone from its left end to its right one and fades in and out.
+constexpr int kGleamWidth = 36;
+constexpr double kGleamSeconds = 0.8;
 
 // A bone lying on its side in the box: a bar with two knobs at each end.
 void Bone(cairo_t* cr, double x, double y, double w, double h)
@@ -83,15 +91,33 @@ void AddDogHintSprites(CSprBuilder& sprites)
         cairo_pattern_destroy(glow);
         sprites.AddPicture("dog-hint-glow", c);
     }
-    // The shine: a white streak across the bone.
+    // The gleam: a slanted band of light, soft at both edges, that sweeps over the bone.
     {
-        CCanvas c(kBoneWidth, kBoneHeight);
+        CCanvas c(kGleamWidth, kBoneHeight);
         cairo_t* cr = c.Get();
-        c.Color(1, 1, 1, 0.6);
-        cairo_move_to(cr, 30, 0);
-        cairo_line_to(cr, 44, 0);
-        cairo_line_to(cr, 30, kBoneHeight);
-        cairo_line_to(cr, 16, kBoneHeight);
+        cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, kGleamWidth, 0);
+        cairo_pattern_add_color_stop_rgba(band, 0.0, 1.0, 1.0, 0.95, 0.0);
+        cairo_pattern_add_color_stop_rgba(band, 0.5, 1.0, 1.0, 0.95, 0.95);
+        cairo_pattern_add_color_stop_rgba(band, 1.0, 1.0, 1.0, 0.95, 0.0);
+        cairo_set_source(cr, band);
+        cairo_move_to(cr, kGleamWidth * 0.45, 0);
+        cairo_line_to(cr, kGleamWidth, 0);
+        cairo_line_to(cr, kGleamWidth * 0.55, kBoneHeight);
+        cairo_line_to(cr, 0, kBoneHeight);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_pattern_destroy(band);
+        // A small four-pointed twinkle at the band's top.
+        c.Color(1, 1, 1, 0.9);
+        const double cx = kGleamWidth * 0.72, cy = 7, r = 6;
+        cairo_move_to(cr, cx, cy - r);
+        cairo_line_to(cr, cx + 1.5, cy - 1.5);
+        cairo_line_to(cr, cx + r, cy);
+        cairo_line_to(cr, cx + 1.5, cy + 1.5);
+        cairo_line_to(cr, cx, cy + r);
+        cairo_line_to(cr, cx - 1.5, cy + 1.5);
+        cairo_line_to(cr, cx - r, cy);
+        cairo_line_to(cr, cx - 1.5, cy - 1.5);
         cairo_close_path(cr);
         cairo_fill(cr);
         sprites.AddPicture("dog-hint-shine", c);
@@ -107,17 +133,51 @@ void AddDogHintSprites(CSprBuilder& sprites)
     }
 }
 
-void AddDogHintLayer(CPlaceBuilder& place)
+PlaceSDK::CPlaceSpriteObject* AddDogHintLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer("DogHint");
     place.Sprite(layer, "base", "spr/controls.spr", "dog-hint-plate", 0, 0, 0, kPlateWidth, kPlateHeight);
     place.Sprite(layer, "glow", "spr/controls.spr", "dog-hint-glow", 0, kGlowLeft, kGlowTop, kGlowWidth, kGlowHeight);
     place.Sprite(layer, "bone", "spr/controls.spr", "dog-hint-bone", 0, kBoneLeft, kBoneTop, kBoneWidth, kBoneHeight);
-    place.Sprite(layer, "bone_shine", "spr/controls.spr", "dog-hint-shine", 0, kBoneLeft, kBoneTop, kBoneWidth,
-                 kBoneHeight);
+    PlaceSDK::CPlaceSpriteObject* shine = place.Sprite(layer, "bone_shine", "spr/controls.spr", "dog-hint-shine", 0,
+                                                       kBoneLeft, kBoneTop, kGleamWidth, kBoneHeight);
     for (int k = 0; k < 5; ++k)
         place.Sprite(layer, "extra-" + std::to_string(k + 1), "spr/controls.spr", "dog-hint-extra", 0,
                      float(kExtraLeft + k * kExtraStep), kExtraTop, kExtraWidth, kExtraHeight);
+    return shine;
+}
+
+std::vector<uint8_t> PlaceWithDogHintShine(CPlaceBuilder& place, PlaceSDK::CPlaceSpriteObject& shine)
+{
+    using Engine::Reflection::CValue;
+    using Engine::Geometry::CVector2;
+    Engine::ref_ptr<Engine::Scene::CScene> scene(new Engine::Scene::CScene);
+    scene->SetName("GameView");
+    // Scene time is play time, and the gleam holds its last (faded) frame after its end.
+    scene->GetInterval().speed = 1.0f;
+    scene->GetInterval().start = 0.0;
+    scene->GetInterval().end = kGleamSeconds;
+    scene->GetInterval().endless = true;
+    Engine::ref_ptr<Engine::Scene::CSubScene> sub(new Engine::Scene::CSubScene);
+    sub->SetName("bone_shine");
+    sub->SetTimeSpan(kGleamSeconds);
+    scene->AddItem(sub);
+    Engine::ref_ptr<Engine::Scene::CAnimatable> gleam(new CAniSpriteObject(&shine));
+    sub->AddItem(gleam);
+    const float y = shine.Transform().position.y;
+    const float left = float(kBoneLeft) - 4.0f;
+    const float right = float(kBoneLeft + kBoneWidth - kGleamWidth) + 4.0f;
+    Tools::KeyProperty(*gleam, "Position", 0.0, CValue(CVector2{left, y}));
+    Tools::KeyProperty(*gleam, "Position", kGleamSeconds, CValue(CVector2{right, y}));
+    Tools::KeyProperty(*gleam, "Opacity", 0.0, CValue(0.0f));
+    Tools::KeyProperty(*gleam, "Opacity", kGleamSeconds * 0.25, CValue(100.0f));
+    Tools::KeyProperty(*gleam, "Opacity", kGleamSeconds * 0.7, CValue(100.0f));
+    Tools::KeyProperty(*gleam, "Opacity", kGleamSeconds, CValue(0.0f));
+    std::vector<uint8_t> bytes = Tools::WritePlaceWithScene(place.Document(), *scene);
+    // Linked scene objects keep each other alive until taken apart.
+    scene->RemoveAllItems();
+    gleam->Discard();
+    return bytes;
 }
 
 std::map<std::string, std::string> DogHintGlobalValues()

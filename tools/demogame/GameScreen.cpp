@@ -485,7 +485,7 @@ void AddGameScreenFiles(std::vector<SFile>& files)
     // The help balloon, tips, ornaments and the pause and dog-hint buttons of the game controls.
     AddGameControlsExtras(place);
     UnitIconLayer(place);
-    AddDogHintLayer(place);
+    PlaceSDK::CPlaceSpriteObject* shine = AddDogHintLayer(place);
     CombineLayer(place);
     PapersLayer(place);
     LoveLayer(place);
@@ -493,7 +493,7 @@ void AddGameScreenFiles(std::vector<SFile>& files)
     AddGoalsDialogLayers(place);
     // The other in-game dialogs.
     AddGameDialogLayers(place);
-    files.push_back(SFile{"place/GameView.place", place.Bytes()});
+    files.push_back(SFile{"place/GameView.place", PlaceWithDogHintShine(place, *shine)});
 
     const VulkGen::File demo = VulkGen::DemoEffects();
     VulkGen::File effects;

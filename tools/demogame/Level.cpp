@@ -100,6 +100,16 @@ VulkGen::Emitter TwinkleEmitter()
     return emitter;
 }
 
+// The twinkle for 2.5 seconds of emission (the emitter's curves count 50 units a second), its
+// stars living on for up to 2.3 seconds: well within the objects' hint period.
+VulkGen::Emitter TwinkleBurst()
+{
+    VulkGen::Emitter emitter = TwinkleEmitter();
+    constexpr float kEmitUnits = 2.5f * 50.0f;
+    emitter.layers[0].rate = VulkGen::Curve{{{0.0f, 7.0f}, {kEmitUnits, 7.0f}, {kEmitUnits + 1.0f, 0.0f}}, false};
+    return emitter;
+}
+
 SBox BoxOf(const std::vector<SPoint>& points)
 {
     SBox box{points[0].x, points[0].y, 0.0f, 0.0f};
@@ -767,8 +777,13 @@ void AddLevelFiles(std::vector<SFile>& files)
     VulkGen::File marks;
     marks.shapes = demo.shapes;
     marks.shapes.push_back(TwinkleShape());
+    // The sign under the pointer and the dog's hint run until their owners stop them; a use's
+    // flash ("New Emitter") and an object's hint are started and let go, so they emit for a
+    // while and end by themselves: the set sweeps an instance once its last star has faded, and
+    // the next hint of the object's rhythm starts a fresh one.
     for (const char* name : {"New Emitter", "active-object", "active-object-hint", "dog-hint"}) {
-        VulkGen::Emitter twinkle = TwinkleEmitter();
+        const bool letGo = std::string(name) == "New Emitter" || std::string(name) == "active-object-hint";
+        VulkGen::Emitter twinkle = letGo ? TwinkleBurst() : TwinkleEmitter();
         twinkle.name = name;
         marks.emitters.push_back(twinkle);
     }

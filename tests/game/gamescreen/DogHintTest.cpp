@@ -1,14 +1,20 @@
 // The dog hint on the generated hotel, in a new game on the OpenGL driver: bones counted into
 // the dog-hint button (its fill, its set icons, its enabled state, the flight that holds it),
 // a hint bought by a real click on the button's left part and refused further right, the
-// bones spent, the statistics line, the dog sent once the hint is due, and the button's bone
-// read back from the screen.
+// bones spent, the statistics line, the dog sent once the hint is due, the dashboard shown in
+// full by the click, and the button's bone and its shine read back from the screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/controls/BaseControl.h"
 #include "engine/core/io/NamedSettings.h"
+#include "engine/place/PlaceFile.h"
+#include "engine/place/PlaceObject.h"
+#include "engine/placefile/PlaceFile.h"
+#include "engine/placefile/PlaceScene.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SubScene.h"
 #include "game/gamescreen/DogHintButton.h"
 #include "game/level/LevelServices.h"
 #include "game/quests/HotelQuestManager.h"
@@ -305,6 +311,146 @@ TEST_F(DogHintTest, TheMainBoneIsDrawnFilledFromTheBottom)
     EXPECT_NE(partLow, emptyLow) << "a third fills the lowest part";
     EXPECT_EQ(partHigh, emptyHigh) << "the top third stays empty";
     EXPECT_NE(fullHigh, emptyHigh) << "a full bone reaches the top";
+}
+
+TEST_F(DogHintTest, TheShineTakesItsLengthFromTheDataAndSweepsOverTheBoneWhileAHintIsReady)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    // The length is the sub-scene "bone_shine" of the button's own scene file, at its speed.
+    auto* file = static_cast<Engine::Graphics::PlaceFile::CPlaceFile*>(
+        m_button->GetPlaceObject()->GetFile()->GetCompanion());
+    ASSERT_TRUE(file);
+    const Engine::ref_ptr<Engine::CReferenced> node = file->GetScene();
+    auto* scene = Engine::DynamicCast<Engine::Scene::CScene>(node.Get());
+    ASSERT_TRUE(scene) << "the game view's file has a scene";
+    const Engine::ref_ptr<Engine::CReferenced> child = Engine::Graphics::PlaceFile::FindChildByName(scene, "bone_shine");
+    auto* shineScene = Engine::DynamicCast<Engine::Scene::CSubScene>(child.Get());
+    ASSERT_TRUE(shineScene) << "the scene has the sub-scene \"bone_shine\"";
+    ASSERT_GT(scene->GetInterval().speed, 0.0f);
+    EXPECT_FLOAT_EQ(m_button->shineDuration, float(shineScene->GetTimeSpan() / scene->GetInterval().speed));
+    const float period = Level()->GetFloatSetting("DOG_HINT_BUTTON_SHINE_PERIOD");
+    ASSERT_GT(m_button->shineDuration, 0.3f);
+    ASSERT_LT(m_button->shineDuration + 0.5f, period) << "the shine is a short part of its period";
+    EXPECT_FALSE(Logged("has no sub-scene 'bone_shine'"));
+
+    // No hover glow: the pointer rests away from the button.
+    MoveTo(300, 300);
+    RunFor(0.5);
+    ASSERT_FALSE(m_button->IsHovered());
+    const Engine::Controls::SControlRect rect = m_button->GetScreenRect();
+    const CHotelMenusManager::SPlaceRect bone = CHotelMenusManager::GetControlRect(*m_button->boneObject);
+    // A row across the bone's upper middle, where the plate shows between the bone's knobs and
+    // under the gleam's upper part.
+    const int32_t row = rect.top + bone.y + 6;
+    const int32_t first = rect.left + bone.x + 20;
+    const int32_t last = rect.left + bone.x + bone.width - 20;
+    auto scan = [&] {
+        std::vector<uint32_t> pixels;
+        Frame([&] {
+            for (int32_t x = first; x <= last; ++x)
+                pixels.push_back(BackBufferPixel(x, row));
+        });
+        return pixels;
+    };
+    // The column that changed most against the plain row, and by how much (summed channels).
+    auto brightest = [&](const std::vector<uint32_t>& plain, const std::vector<uint32_t>& now, int32_t& column) {
+        int32_t best = 0;
+        column = -1;
+        for (size_t i = 0; i < now.size(); ++i) {
+            int32_t change = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                change += std::abs(int32_t((now[i] >> shift) & 0xFF) - int32_t((plain[i] >> shift) & 0xFF));
+            if (change > best) {
+                best = change;
+                column = int32_t(i);
+            }
+        }
+        return best;
+    };
+
+    for (const int32_t bones : {3, 2}) {
+        SCOPED_TRACE(testing::Message() << bones << " bones");
+        Report(bones);
+        const bool ready = Level()->IsDogHintAvailable();
+        ASSERT_EQ(ready, bones == 3);
+        // Outside the shine: the plain row.
+        m_button->shineTime = m_button->shineDuration + 0.2f;
+        Step();
+        const std::vector<uint32_t> plain = scan();
+        // The shine starts again (as a completed set restarts it) and runs one period.
+        m_button->shineTime = 0.0f;
+        int32_t lastColumn = -1, firstColumn = -1, shown = 0;
+        const int32_t steps = int32_t(period * 10.0f);
+        for (int32_t i = 0; i < steps; ++i) {
+            // The step evaluates the sub-scene at this clock, then advances it.
+            const float evaluated = m_button->shineTime;
+            Step();
+            const bool running = m_button->shineTime < m_button->shineDuration;
+            int32_t column = -1;
+            const int32_t change = brightest(plain, scan(), column);
+            // The plate lets a little of the hotel behind it through, which moves: a few levels
+            // of change are not the gleam.
+            if (!ready || !running) {
+                EXPECT_LE(change, 12) << "no shine at " << evaluated << " s";
+                continue;
+            }
+            // Between its fade-in and its fade-out the gleam is plainly there, further right
+            // each step.
+            if (evaluated >= 0.25f * m_button->shineDuration && evaluated <= 0.65f * m_button->shineDuration) {
+                EXPECT_GT(change, 60) << "the gleam at " << evaluated << " s";
+                EXPECT_GT(column, lastColumn) << "the gleam moves right at " << evaluated << " s";
+                if (firstColumn < 0)
+                    firstColumn = column;
+                lastColumn = column;
+                ++shown;
+            }
+        }
+        if (ready) {
+            EXPECT_GE(shown, 3) << "the gleam shows over several frames";
+            EXPECT_GE(lastColumn - firstColumn, 15) << "the gleam sweeps over the bone";
+        }
+    }
+}
+
+TEST_F(DogHintTest, AClickThatBuysAHintShowsTheDashboardInFullAtOnce)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelGameLevelDlg* panel = Controls();
+    ASSERT_TRUE(panel);
+    Report(4);
+    RunFor(0.3);
+    ASSERT_TRUE(Level()->IsDogHintAvailable());
+    ASSERT_FLOAT_EQ(panel->fade, 1.0f);
+    // The dashboard is coming in again (a fade-in from nothing) when the player clicks the
+    // button: the press shows it in full at once.
+    const Engine::Controls::SControlRect rect = m_button->GetScreenRect();
+    const int32_t x = rect.left + 20, y = rect.top + 50;
+    MoveTo(x, y);
+    Step();
+    panel->FadeIn(0.0);
+    Button(x, y, true);
+    Step();
+    EXPECT_EQ(Level()->dogHintsUsed, 1) << "the press bought the hint";
+    EXPECT_FLOAT_EQ(panel->fade, 1.0f) << "the dashboard is fully shown in the step of the press";
+    EXPECT_TRUE(panel->HasStyle(Engine::Controls::STYLE_VISIBLE));
+    Button(x, y, false);
+    Step();
+    EXPECT_FLOAT_EQ(panel->fade, 1.0f);
+
+    // A press that buys nothing (no hint ready) leaves the dashboard's fade alone.
+    ASSERT_FALSE(Level()->IsDogHintAvailable());
+    panel->FadeIn(0.0);
+    Step();
+    const float fading = panel->fade;
+    ASSERT_LT(fading, 1.0f);
+    Button(x, y, true);
+    Step();
+    EXPECT_EQ(Level()->dogHintsUsed, 1);
+    EXPECT_LT(panel->fade, 1.0f) << "no hint, no jump";
+    Button(x, y, false);
+    RunFor(1.0);
 }
 
 } // namespace
