@@ -23,8 +23,8 @@ constexpr float kLitFrame = 80.0f;
 // How long a switch between the two frames takes, in scene units.
 constexpr double kSwitchTime = 0.02;
 
-// The lantern at the point (cx, top): an iron bracket from the wall, the cap, four glass panes
-// (dark, or lit with a flame and a warm halo around the lantern), the base.
+// The lantern on its post, centred on cx: the ring, the cap, the glass between its frame posts
+// (dark, or lit with a flame and a warm halo around the lantern), the base, the post and foot.
 void DrawLantern(CCanvas& c, double cx, bool lit)
 {
     cairo_t* cr = c.Get();
@@ -37,13 +37,15 @@ void DrawLantern(CCanvas& c, double cx, bool lit)
         cairo_fill(cr);
         cairo_pattern_destroy(halo);
     }
-    // The bracket: a plate on the wall and an arm the lantern hangs from.
+    // The iron post the lantern stands on, from the floor up, with its foot, and the ring on
+    // the lantern's top.
     c.Color(0.12, 0.11, 0.12);
-    cairo_rectangle(cr, cx - 3, 4, 6, 14);
+    cairo_rectangle(cr, cx - 2, 70, 4, kLanternHeight - 76);
+    cairo_fill(cr);
+    cairo_rectangle(cr, cx - 9, kLanternHeight - 8, 18, 6);
     cairo_fill(cr);
     cairo_set_line_width(cr, 3.0);
-    cairo_move_to(cr, cx, 10);
-    cairo_curve_to(cr, cx + 8, 10, cx + 8, 20, cx, 22);
+    cairo_arc(cr, cx, 17, 5, 0, 2 * kPi);
     cairo_stroke(cr);
     // The cap.
     cairo_move_to(cr, cx - 15, 32);

@@ -1,8 +1,8 @@
 #pragma once
 // Objects of the demo hotel that play a sub-scene of their own when the story reaches them.
 //
-// The guard lodge's lantern hangs on the lodge's back wall, by the way out to the yard. It is a
-// triggered object: the lodge's key (the lodge door's use) starts its sub-scene "lodge-lantern",
+// The guard lodge's lantern stands on its post by the lodge's back wall, near the way out to the
+// yard. It is a triggered object: the lodge's key (the lodge door's use) starts its sub-scene "lodge-lantern",
 // in which the lantern flickers between its dark and its lit frame for a little over two
 // seconds; when the sub-scene ends the lantern's use is finished and it shows its lit picture
 // (its "ObjectsOn" companion) from then on.
