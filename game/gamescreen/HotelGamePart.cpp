@@ -48,7 +48,6 @@ enum ERefused : uint32_t
     kRefusedTitles = 1u << 5,
     kRefusedMusic = 1u << 8,
     kRefusedPresentation = 1u << 9,
-    kRefusedIntro = 1u << 10,
     kRefusedModes = 1u << 11,
     kRefusedSceneTransform = 1u << 12,
     kRefusedRoomStates = 1u << 13,
@@ -300,9 +299,11 @@ void CHotelGamePart::SaveGame(bool /*final*/)
     // file change only when the whole record has been written.
     Engine::CMemoryFile record;
     try {
-        // The level's preparation for saving and its saved flag (which would take the argument)
-        // are not part of this build.
-        RefuseOnce(kRefusedPrepareSave, "SaveGame", "the level's preparation for saving and its saved flag");
+        // A saved game holds no running sub-scene: each one ends now and finishes its object's
+        // use, so that the record keeps the used state.
+        m_level->StopObjectScenes();
+        // The level's saved flag (which would take the argument) is not part of this build.
+        RefuseOnce(kRefusedPrepareSave, "SaveGame", "the level's saved flag");
         ::CArchive archive(record, true);
         archive.WriteInt(kSaveVersion);
         m_level->Serialize(archive);
@@ -620,12 +621,16 @@ int32_t CHotelGamePart::StartLevelScene(const Engine::CString& placeFile, const 
 
 void CHotelGamePart::OnSceneFinished(int32_t sceneId)
 {
-    if (!m_level)
-        return;
-    if (m_level->introRunning)
+    if (m_level)
         m_level->OnSceneFinished(sceneId);
-    else
-        RefuseOnce(kRefusedIntro, "OnSceneFinished", "the level objects' scene-finished operation");
+}
+
+int32_t CHotelGamePart::StartObjectScene(const Engine::CString& placeFile, const Engine::CString& subScene,
+                                         double duration)
+{
+    if (!GetResourceSet() || subScene.IsEmpty() || !HasSubScene(placeFile, subScene))
+        return -1;
+    return AddScene(CHotelScene::kOneShot, placeFile, subScene, false, GetSceneTime(), duration);
 }
 
 int32_t CHotelGamePart::PlayScene(int32_t kind, const Engine::CString& placeFile, const Engine::CString& subScene,

@@ -19,7 +19,7 @@
 //
 // What the level and the interface do not offer yet is refused with one log line per screen and
 // left out: the object-state refresh, video messages, notices, the room titles, the objective
-// presentation, the level's preparation for saving.
+// presentation, the level's saved flag.
 //
 // RegisterGameScreen enters the screen's maker with the part manager and the reflection classes
 // of its dialog, panels and buttons; the program calls it once at start. Main thread only.
@@ -90,6 +90,11 @@ public:
     int32_t PlayScene(int32_t kind, const Engine::CString& placeFile, const Engine::CString& subScene, double start,
                       double duration) override;
     void ResetClickPrompt(double time) override;
+    // ---- The scene objects' own sub-scenes ----
+    // A one-shot scene of this part when the place file has the sub-scene, else -1. It leaves
+    // the file's emitters and modifiers to the level's main scene, which steps them already.
+    int32_t StartObjectScene(const Engine::CString& placeFile, const Engine::CString& subScene,
+                             double duration) override;
 
     // ---- Own operations ----
     // Reads the current profile's saved game into the level. False when the game starts as a

@@ -339,6 +339,18 @@ public:
     int32_t GetDropOrderCount() const { return m_dropOrderCount; }
     int32_t selectableUnitsMask = HotelObjects::kAllUnitsMask;
 
+    // ---- The scene objects' own sub-scenes (LevelObjectScenes.cpp) ----
+    // The game screen plays the object's sub-scene of the level's scene file once, for its
+    // length at the scene's speed; answers the screen's id, or -1 (logged, naming the object)
+    // when there is no screen, the name is empty or the scene has no sub-scene of that name.
+    int32_t StartObjectScene(int32_t objectId, const Engine::CString& subScene);
+    // Every object but the turntable (whose disco is its own) ends its running sub-scene in the
+    // screen and finishes it; objects whose sub-scene such a finish starts are stopped too.
+    // The game screen runs it before saving.
+    void StopObjectScenes();
+    // Each object whose running sub-scene has that id finishes it.
+    void FinishObjectScenes(int32_t sceneId);
+
     // ---- What the tutorial's steps ask of the level (LevelTutorialSteps.cpp) ----
     // The object made from the place object of that id restarts its sub-scene when it has one
     // and is shown or hidden; nothing for an id without object.
@@ -864,7 +876,8 @@ public:
     // The hand-over to play: the intro's effects stop, the next game track starts.
     void StopIntroSounds();
     void StartMainScene(double time);
-    // A scene of the game screen ended: while the intro runs, its next step.
+    // A scene of the game screen ended: while the intro runs, its next step; otherwise each
+    // object playing that scene as its sub-scene finishes it (LevelObjectScenes.cpp).
     void OnSceneFinished(int32_t sceneId);
     bool introSkipped = false;
     bool introHandOverRequested = false;

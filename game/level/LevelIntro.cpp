@@ -386,8 +386,11 @@ void CHotelLevel::StartMainScene(double time)
     }
 }
 
-void CHotelLevel::OnSceneFinished(int32_t /*sceneId*/)
+void CHotelLevel::OnSceneFinished(int32_t sceneId)
 {
-    if (introRunning)
+    if (introRunning) {
         NextIntroStep(m_currentTime);
+        return;
+    }
+    FinishObjectScenes(sceneId);
 }

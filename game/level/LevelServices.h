@@ -623,4 +623,13 @@ public:
     }
     // The prompt hidden and restarted: fade and pulse 0, its pulse counted from `time`.
     virtual void ResetClickPrompt(double /*time*/) {}
+    // ---- The scene objects' own sub-scenes ----
+    // Plays the sub-scene of the place file once, from the screen's current scene time, for
+    // `duration` seconds; its end is reported to the level (CHotelLevel::OnSceneFinished).
+    // Answers its id, -1 when the screen cannot play it. FinishLevelScene ends it early.
+    virtual int32_t StartObjectScene(const Engine::CString& /*placeFile*/, const Engine::CString& /*subScene*/,
+                                     double /*duration*/)
+    {
+        return -1;
+    }
 };

@@ -2,7 +2,7 @@
 // follow, walk and always-stand orders, the dog's bark, and the game screen's click-anywhere
 // prompt. Every operation looks its unit or object up and does nothing when the level lacks it.
 // The operations that belong to parts of the game not in this build (the goals dialog's
-// toggle, the tutorial text's appear effect, a sub-scene's restart) say so once in the log.
+// toggle, the tutorial text's appear effect) say so once in the log.
 #include "engine/place/PlaceObject.h"
 #include "game/level/HotelLevel.h"
 #include "game/units/GamePlaceObject.h"
@@ -17,8 +17,8 @@ void CHotelLevel::SetObjectVisibleByPlaceObject(int32_t id, bool visible)
     ref_ptr<IGameObject> object = GetObjectById(id);
     if (!object)
         return;
-    if (object->hasSubscene)
-        RefuseOnce("SetObjectVisibleByPlaceObject", "the restart of an object's sub-scene");
+    if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
+        place->RestartSubscene();
     SetObjectVisibleById(id, visible);
 }
 

@@ -96,6 +96,9 @@ public:
     // item's use.
     virtual void StartSubscene();
     void OnUsed() { StartSubscene(); }
+    // The object's sub-scene from its beginning: a running one is ended in the game screen
+    // (its end finishes nothing), then StartSubscene. Nothing for an object without one.
+    void RestartSubscene();
     // The running sub-scene has ended (or was stopped): alpha 0, then FireOwnedTrigger unless
     // the keep-state byte is set. Nothing happens when no sub-scene runs.
     virtual void OnSubsceneFinished();

@@ -59,13 +59,6 @@ constexpr int32_t kUseSendsUnit = 4;
 
 bool IsStoryObjectAlive(const IGameObject* object) { return object && object->GetRefCount() > 0; }
 
-// A step whose callee is not there yet; story events are rare, so each one is logged.
-void RefuseStoryStep(const char* operation, const char* what, int32_t objectId)
-{
-    CLog::Get().WriteLine("HotelObjects::CGamePlaceObject::%s(...) : REFUSED : %s is not available (object %d)",
-                          operation, what, objectId);
-}
-
 void MakeLinkOpaque(const CHotelPlaceObject& link)
 {
     if (!link.GetObject())
@@ -145,12 +138,28 @@ void CGamePlaceObject::StartSubscene()
     if (playingScene != -1)
         return;
     if (level && !level->questCheckPending && hasSubscene && !stateByte11) {
-        // The game screen plays the object's sub-scene and reports its end; until it can, the
-        // use goes on as for an object without one.
-        RefuseStoryStep("StartSubscene", "the game screen's sub-scenes (AddScene)", id);
+        // The game screen plays it and reports its end (OnSubsceneFinished finishes the use).
+        // One that cannot be played is logged by the level, and the use goes on as for an
+        // object without one.
+        playingScene = level->StartObjectScene(id, subsceneName);
+        if (playingScene != -1)
+            return;
     }
     if (!stateByte8)
         FireOwnedTrigger();
+}
+
+void CGamePlaceObject::RestartSubscene()
+{
+    if (!hasSubscene)
+        return;
+    // The running one ends in the screen without finishing the use: the new one's end does.
+    if (playingScene != -1) {
+        if (IHotelGameScreen* screen = level ? level->GetGameScreen() : nullptr)
+            screen->FinishLevelScene(playingScene);
+        playingScene = -1;
+    }
+    StartSubscene();
 }
 
 void CGamePlaceObject::ApplyUseStateChange()

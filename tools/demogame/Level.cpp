@@ -2,6 +2,7 @@
 // builder the tests share with it.
 #include "tools/demogame/Achievements.h"
 #include "tools/demogame/Level.h"
+#include "tools/demogame/ObjectScenes.h"
 #include "tools/demogame/Stations.h"
 #include "tools/demogame/StoryWorld.h"
 #include "tools/demogame/TutorialWorld.h"
@@ -11,8 +12,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/reflection/Value.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubScene.h"
+#include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/placedata/PlaceSceneWriter.h"
 #include "tools/demogame/Units.h"
 #include "tools/imagegen/ImageGen.h"
@@ -203,8 +206,29 @@ std::vector<uint8_t> CLevelBuilder::Bytes()
         sub->SetName(child.c_str());
         scene->AddItem(sub);
     }
+    // The animated sub-scenes: one wrapper per object, holding all of its keyed properties.
+    std::vector<Engine::ref_ptr<Engine::Scene::CAnimatable>> wrappers;
+    for (const SAnimatedSubScene& animated : animatedSubScenes) {
+        Engine::ref_ptr<Engine::Scene::CSubScene> sub(new Engine::Scene::CSubScene);
+        sub->SetName(animated.name.c_str());
+        sub->SetTimeSpan(animated.length);
+        scene->AddItem(sub);
+        std::map<PlaceSDK::CPlaceSpriteObject*, Engine::ref_ptr<Engine::Scene::CAnimatable>> ofObject;
+        for (const SKeyedProperty& keyed : animated.properties) {
+            Engine::ref_ptr<Engine::Scene::CAnimatable>& wrapper = ofObject[keyed.object];
+            if (!wrapper) {
+                wrapper = new CAniSpriteObject(keyed.object);
+                wrappers.push_back(wrapper);
+                sub->AddItem(wrapper);
+            }
+            for (const auto& [time, value] : keyed.keys)
+                Tools::KeyProperty(*wrapper, keyed.property.c_str(), time, Engine::Reflection::CValue(value));
+        }
+    }
     std::vector<uint8_t> bytes = Tools::WritePlaceWithScene(Document(), *scene);
     scene->RemoveAllItems();
+    for (const Engine::ref_ptr<Engine::Scene::CAnimatable>& wrapper : wrappers)
+        wrapper->Discard();
     return bytes;
 }
 
@@ -584,6 +608,8 @@ std::vector<uint8_t> HotelLevelPlace()
     AddStoryWorld(level);
     // ---- The tutorial's points, sparkles and snack table (TutorialWorld.cpp) ----
     AddTutorialWorld(level);
+    // ---- Objects that play a sub-scene of their own (ObjectScenes.cpp) ----
+    AddObjectScenes(level);
     p = at(126, 130);
     level.Object("Tutorial", "tutorial-spot", "HotelObjects::CHotelTutorialPoint", kTutorialSpot, p.x, p.y, 64.0f,
                  32.0f);

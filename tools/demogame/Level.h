@@ -77,10 +77,28 @@ public:
                                          int32_t teleportId, float lineX0, float lineY0, float lineX1, float lineY1);
 
     // The file with a scene of the sub-scenes "main" and "stranger-character" and those of
-    // subScenes (empty ones, played by the objects that name them).
+    // subScenes (empty ones, played by the objects that name them), then the animated ones.
     std::vector<uint8_t> Bytes();
 
     std::vector<std::string> subScenes;
+
+    // ---- Sub-scenes that animate the level's objects ----
+    // A float property of a sprite object ("Frame", "Opacity", "Angle", ...) keyed at scene
+    // times; the level's scene runs 5 scene units a second.
+    struct SKeyedProperty
+    {
+        PlaceSDK::CPlaceSpriteObject* object = nullptr;
+        std::string property;
+        std::vector<std::pair<double, float>> keys;
+    };
+    struct SAnimatedSubScene
+    {
+        std::string name;
+        // In scene units: the object that plays it plays it for length / 5 seconds.
+        double length = 10.0;
+        std::vector<SKeyedProperty> properties;
+    };
+    std::vector<SAnimatedSubScene> animatedSubScenes;
 };
 
 // The files of the level: "place/level01.place", "spr/objects.spr", "spr/units.spr",

@@ -8,6 +8,7 @@
 #include "tools/demogame/Achievements.h"
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/Level.h"
+#include "tools/demogame/ObjectScenes.h"
 #include "tools/demogame/StoryWorld.h"
 #include "tools/demogame/TutorialWorld.h"
 #include "tools/demogame/Units.h"
@@ -779,6 +780,8 @@ std::vector<uint8_t> ObjectsSpr()
     AddStoryPictures(sprites);
     // ---- The tutorial's objects (TutorialWorld.cpp) ----
     AddTutorialPictures(sprites);
+    // ---- Objects that play a sub-scene of their own (ObjectScenes.cpp) ----
+    AddObjectScenePictures(sprites);
     // ---- The collectibles, their spots and the fireplace (Achievements.cpp) ----
     AddAchievementPictures(sprites);
     return sprites.Bytes();

@@ -214,7 +214,8 @@ TEST_F(Triggers, ASubsceneThatCannotPlayFinishesTheUseAtOnceUnlessTheStateIsKept
     });
     Get(kept)->stateByte8 = 1;
     Get(skipped)->stateByte11 = 1;
-    const std::string refused = "CGamePlaceObject::StartSubscene(...) : REFUSED : the game screen's sub-scenes";
+    // The lobby's scene has no sub-scene "chair-rocks".
+    const std::string refused = "CHotelLevel::StartObjectScene(...) : The sub-scene 'chair-rocks' of object ";
 
     Get(plain)->OnUsed();
     EXPECT_EQ(LogCount(refused), 1u);
