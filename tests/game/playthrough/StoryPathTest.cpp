@@ -33,9 +33,10 @@ using namespace Playthrough;
 using Engine::ref_ptr;
 using HotelObjects::IGameObject;
 
-// The replay runs the path up to the beginning of this stage. In the next one the woman's use of
-// the lit blow lamp on the booth's frozen door is refused: the quest accepts the pair, but she
-// reaches the door without the lamp (her carried item is let go on the way).
+// The replay runs the path up to the beginning of this stage. In it the booth's inner door opens
+// a puzzle whose screen leaves only once its own board is solved; the replay solves a puzzle
+// through the result every puzzle shows when it is solved, which that screen does not take for
+// a solved board, and it has no solver for the board yet.
 constexpr int32_t kFirstStageNotReplayed = 5;
 
 // Game time allowed for one line (a walk across the hotel and the work at the object).
@@ -180,7 +181,15 @@ protected:
                 << "line " << step.line << ": stage " << Quests()->GetCurrentStageIndex() << " is still current\n"
                 << m_work->LogText();
             ASSERT_EQ(Quests()->GetCurrentStageIndex(), stage) << "line " << step.line << ": a stage was skipped";
-            PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay; }, 30.0);
+            // The stage left is presented (the game saved) and the presentation closed.
+            if (stage > 1) {
+                ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeStageComplete; }, 10.0))
+                    << "line " << step.line << ": the stage's end is not presented" << State();
+            }
+            ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay &&
+                                               !Level()->stageCompletePending; },
+                                  30.0))
+                << "line " << step.line << ": the presentation stays" << State();
             return;
         }
         case EPathVerb::Select:
