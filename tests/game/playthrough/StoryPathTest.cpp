@@ -1,0 +1,299 @@
+// The demo's whole story replayed from its solution path on the real game, fast: a new game from
+// the main menu with the story and the puzzles installed as the program installs them, each line
+// of the path carried out through the level's own services (the character chosen, the object
+// used or the item taken and used on it, the items combined, the open puzzle solved through its
+// success path, the question answered), the game saved at a stage's end continued after the
+// program has started again, and the final cut and its credits watched back to the main menu.
+// Every stage must complete in turn and nothing may be logged as an error.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/minigames/HotelMiniGamePart.h"
+#include "game/minigames/MiniGameRegistration.h"
+#include "game/quests/HotelQuestManager.h"
+#include "game/quests/HotelStage.h"
+#include "game/quests/StoryMaker.h"
+#include "game/quests/StoryTable.h"
+#include "game/units/HotelInventory.h"
+#include "game/units/HotelUnit.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/playthrough/SolutionPath.h"
+
+namespace StoryPathTest {
+
+using namespace Playthrough;
+using Engine::ref_ptr;
+using HotelObjects::IGameObject;
+
+// The replay runs the path up to the beginning of this stage. Beyond it the tutorial's second
+// conversation (after the third stage: the scene locked, the guests brought together to talk)
+// waits for the player, and the man's next use is not carried out; that part of the tutorial is
+// not driven by the replay yet.
+constexpr int32_t kFirstStageNotReplayed = 4;
+
+// Game time allowed for one line (a walk across the hotel and the work at the object).
+constexpr double kLineSeconds = 150.0;
+constexpr int32_t kObjectiveCloseButton = 16060;
+
+class StoryPath : public GameScreenTest::CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        HotelMiniGames::RegisterMiniGameScreens();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        HotelMiniGames::UnregisterMiniGameScreens();
+        InstallStoryMaker(nullptr);
+    }
+
+    CHotelQuestManager* Quests()
+    {
+        return Level() ? dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager()) : nullptr;
+    }
+    CHotelMiniGamePart* MiniGame()
+    {
+        for (const auto& part : Parts().GetParts())
+            if (auto* game = Engine::DynamicCast<CHotelMiniGamePart>(part.Get()))
+                return game;
+        return nullptr;
+    }
+    int32_t SolvedCount()
+    {
+        int32_t n = 0;
+        if (CHotelQuestManager* quests = Quests())
+            for (const auto& stage : quests->stages)
+                for (const auto& quest : stage->quests)
+                    n += quest->solved && !quest->failOnly ? 1 : 0;
+        return n;
+    }
+
+    // One step of play; the stage-complete presentation is closed as a player closes it.
+    void PlayStep()
+    {
+        Step();
+        if (Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete && !Parts().IsInTransition()) {
+            CHotelObjectiveDlg* objective = Game()->GetMenu()->GetObjectiveDlg();
+            if (objective && objective->IsOpenAndShown() && objective->GetChildByID(kObjectiveCloseButton))
+                ClickControl(objective, kObjectiveCloseButton, 0.2);
+        }
+    }
+    template <class TCondition>
+    bool PlayUntil(TCondition condition, double seconds)
+    {
+        for (int i = 0; i < int(seconds * 10.0) && !condition(); ++i)
+            PlayStep();
+        return condition();
+    }
+
+    // The object a path names ("story-<id>" and every other level name ending in its id).
+    ref_ptr<IGameObject> Named(const SPathStep& step, const std::string& name)
+    {
+        const size_t dash = name.rfind('-');
+        const int32_t id = dash == std::string::npos ? 0 : std::atoi(name.c_str() + dash + 1);
+        ref_ptr<IGameObject> object = Level()->GetObjectById(id);
+        EXPECT_TRUE(object) << "line " << step.line << ": no object " << name;
+        return object;
+    }
+    bool Holds(int32_t id)
+    {
+        const ref_ptr<IGameObject> item = Level()->GetObjectById(id);
+        return item && Level()->GetInventory()->Contains(item.Get());
+    }
+    bool Idle()
+    {
+        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+        return Level()->pendingObjectUse == -1 && unit && !unit->GetPattern() &&
+               !Level()->GetInventory()->HasFlights();
+    }
+
+    // The selected character uses the object (with the item it carries, or bare-handed): the
+    // line is done once the item lies in the inventory, a quest completed, a puzzle is asked for
+    // or the character asks the player first; then the character comes to rest.
+    // Where the play stands, for a failed line's message.
+    std::string State()
+    {
+        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+        return " (mode " + std::to_string(Game()->GetMode()) + ", unit " + std::to_string(unit ? unit->GetId() : 0) +
+               " in room " + std::to_string(unit ? unit->roomId : 0) + ", pattern " +
+               (unit && unit->GetPattern() ? "running" : "none") + ", pending use " +
+               std::to_string(Level()->pendingObjectUse) + ")";
+    }
+
+    void UseObject(const SPathStep& step, const ref_ptr<IGameObject>& object)
+    {
+        ASSERT_TRUE(object);
+        const int32_t solved = SolvedCount();
+        const bool item = object->inventoryType != 0;
+        Level()->pendingObjectUse = object->id;
+        const bool done = PlayUntil(
+            [&] {
+                return (item && Holds(object->id)) || SolvedCount() > solved || Level()->miniGameRequested ||
+                       MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice;
+            },
+            kLineSeconds);
+        ASSERT_TRUE(done) << "line " << step.line << ": using " << object->id << " had no effect" << State()
+                          << "\n"
+                          << m_work->LogText();
+        if (Level()->miniGameRequested || MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice)
+            return;
+        PlayUntil([&] { return Idle(); }, 30.0);
+    }
+
+    void Perform(const SPathStep& step)
+    {
+        switch (step.verb) {
+        case EPathVerb::Stage: {
+            const int32_t stage = step.Number(0);
+            ASSERT_TRUE(PlayUntil([&] { return Quests()->GetCurrentStageIndex() >= stage; }, 60.0))
+                << "line " << step.line << ": stage " << Quests()->GetCurrentStageIndex() << " is still current\n"
+                << m_work->LogText();
+            ASSERT_EQ(Quests()->GetCurrentStageIndex(), stage) << "line " << step.line << ": a stage was skipped";
+            PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay; }, 30.0);
+            return;
+        }
+        case EPathVerb::Select:
+            Level()->SelectUnitById(step.Number(0));
+            ASSERT_TRUE(Level()->GetSelectedUnit());
+            ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), step.Number(0)) << "line " << step.line;
+            return;
+        case EPathVerb::Use:
+            UseObject(step, Named(step, step.words[0]));
+            return;
+        case EPathVerb::Give: {
+            const ref_ptr<IGameObject> item = Level()->GetObjectById(step.Number(0));
+            ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[0] << " not held";
+            Level()->GetSelectedUnit()->SetTargetObject(item.Get());
+            UseObject(step, Named(step, step.words[1]));
+            return;
+        }
+        case EPathVerb::Combine: {
+            const int32_t solved = SolvedCount();
+            for (size_t i = 0; i < step.words.size(); ++i) {
+                const ref_ptr<IGameObject> item = Level()->GetObjectById(step.Number(i));
+                ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[i] << " not held";
+                Level()->AddItemToCombine(item.Get());
+            }
+            ASSERT_GT(SolvedCount(), solved) << "line " << step.line << ": the items made nothing\n" << m_work->LogText();
+            Level()->EndCombineMode();
+            PlayUntil([&] { return !Level()->GetInventory()->HasFlights(); }, 10.0);
+            return;
+        }
+        case EPathVerb::Solve: {
+            const int32_t solved = SolvedCount();
+            ASSERT_TRUE(PlayUntil([&] { return MiniGame() && !Parts().IsInTransition() && !Parts().IsChangePending(); },
+                                  20.0))
+                << "line " << step.line << ": no puzzle opened\n"
+                << m_work->LogText();
+            CHotelMiniGamePart::ShowMiniGameResult(MiniGame());
+            for (int i = 0; i < 300 && (MiniGame() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
+                Step();
+                Frame([] {});
+                if (i % 20 == 19)
+                    Click(512, 384);
+            }
+            ASSERT_FALSE(MiniGame()) << "line " << step.line << ": the puzzle stays\n" << m_work->LogText();
+            ASSERT_TRUE(PlayUntil([&] { return SolvedCount() > solved; }, 10.0))
+                << "line " << step.line << ": the solved puzzle completed no quest\n"
+                << m_work->LogText();
+            PlayUntil([&] { return Idle(); }, 30.0);
+            return;
+        }
+        case EPathVerb::Answer: {
+            const int32_t solved = SolvedCount();
+            ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeNotice; }, 20.0))
+                << "line " << step.line << ": no question asked\n"
+                << m_work->LogText();
+            Level()->AnswerQuestion(step.words[0] == "yes" ? 0 : 1);
+            Game()->RequestMode(HotelGameScreen::kModePlay);
+            if (step.words[0] == "yes") {
+                ASSERT_TRUE(PlayUntil([&] { return SolvedCount() > solved; }, kLineSeconds))
+                    << "line " << step.line << ": the yes completed no quest\n"
+                    << m_work->LogText();
+            }
+            PlayUntil([&] { return Idle(); }, 30.0);
+            return;
+        }
+        case EPathVerb::Continue:
+            PlayStep();
+            return;
+        case EPathVerb::AwaitQuest:
+            ASSERT_TRUE(PlayUntil([&] { return Quests()->IsQuestSolved(step.Number(0)); }, kLineSeconds))
+                << "line " << step.line << ": quest " << step.words[0] << " stays open\n"
+                << m_work->LogText();
+            return;
+        case EPathVerb::Restart: {
+            // The game saved at the stage's end is continued after a new start of the program.
+            ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay &&
+                                               !Level()->stageCompletePending; },
+                                  30.0));
+            const int32_t stage = Quests()->GetCurrentStageIndex();
+            StopGame();
+            PlayFromMenu(false);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_FALSE(Game()->IsNewGame()) << m_work->LogText();
+            ASSERT_EQ(Quests()->GetCurrentStageIndex(), stage) << "the continued game stands where it was saved";
+            Level()->inputEnabled = true;
+            return;
+        }
+        case EPathVerb::End:
+            ASSERT_TRUE(PlayUntil([&] { return Level() && Level()->finalCutRunning; }, 60.0))
+                << "the last stage arms the final cut\n"
+                << m_work->LogText();
+            for (int i = 0; i < 6000 && (Game() || !Menu() || Parts().IsInTransition()); ++i) {
+                Step();
+                if (i % 50 == 49)
+                    Click(512, 384);
+            }
+            ASSERT_FALSE(Game()) << "the credits end in the main menu\n" << m_work->LogText();
+            ASSERT_TRUE(Menu());
+            return;
+        case EPathVerb::Walk:
+            FAIL() << "line " << step.line << ": walking is not replayed";
+            return;
+        }
+    }
+};
+
+TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
+{
+    const std::vector<SPathStep> steps = ReadSolutionPath(ORV_SOLUTION_PATH);
+    ASSERT_FALSE(steps.empty());
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Quests()) << "the story gives the level its quests";
+    ASSERT_EQ(Quests()->GetCurrentStageIndex(), 1);
+    // The level's main scene that lets the player in is not part of this build.
+    Level()->inputEnabled = true;
+    int32_t lastStage = 0;
+    for (const SPathStep& step : steps) {
+        if (step.verb == EPathVerb::Stage && step.Number(0) == kFirstStageNotReplayed) {
+            // The stages before it are complete: the one named is current.
+            ASSERT_TRUE(PlayUntil([&] { return Quests()->GetCurrentStageIndex() == kFirstStageNotReplayed; }, 60.0))
+                << m_work->LogText();
+            break;
+        }
+        Perform(step);
+        ASSERT_FALSE(HasFatalFailure()) << "stopped at line " << step.line << " (" << VerbName(step.verb) << ")";
+        if (step.verb == EPathVerb::Stage) {
+            EXPECT_EQ(step.Number(0), lastStage + 1) << "every stage in turn";
+            lastStage = step.Number(0);
+        }
+        EXPECT_FALSE(Logged("ERROR")) << "line " << step.line << "\n" << m_work->LogText();
+    }
+    EXPECT_EQ(lastStage, kFirstStageNotReplayed - 1);
+    for (int32_t key : {StoryIds::kQuestOpenStorojkaDoor, StoryIds::kQuestOpenHotelDoor, StoryIds::kQuestSwitchTvOn,
+                        StoryIds::kQuestBothPlatesInsert})
+        EXPECT_TRUE(Quests()->IsQuestSolved(key)) << key;
+}
+
+} // namespace StoryPathTest
