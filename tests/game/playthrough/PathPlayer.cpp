@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -11,7 +12,13 @@
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/HotelScroller.h"
+#include "game/gamescreen/MiniGameLettersButton.h"
+#include "game/minigames/HotelMiniGamePart.h"
+#include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/MiniGameDetails.h"
+#include "game/minigames/MiniGameLetters.h"
 #include "game/minigames/MiniGameRegistration.h"
+#include "game/ui/DashboardController.h"
 #include "game/quests/StoryMaker.h"
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialStepTalk.h"
@@ -173,17 +180,17 @@ void CPathPlayer::Perform(const SPathStep& step)
 
 void CPathPlayer::DoStage(const SPathStep& step)
 {
-    const int32_t chapter = step.Number(0);
+    const int32_t stage = step.Number(0);
     ASSERT_TRUE(Level()) << Where(step) << ": no game runs";
-    ASSERT_TRUE(TickUntil([&] { return Chapter() >= chapter; }, kQuestBound))
-        << Where(step) << ": the story stays in chapter " << Chapter();
-    ASSERT_EQ(Chapter(), chapter) << Where(step) << ": the story is past the chapter";
-    // The chapter before has ended as the quest manager logs it.
-    if (chapter > 0) {
-        const std::string ended = "SURVEY: STAGE_" + std::to_string(chapter - 1) + " = ";
+    ASSERT_TRUE(TickUntil([&] { return StageIndex() >= stage; }, kQuestBound))
+        << Where(step) << ": the story stays in stage " << StageIndex();
+    ASSERT_EQ(StageIndex(), stage) << Where(step) << ": the story is past the stage";
+    // The stage before has ended as the quest manager logs it.
+    if (stage > 1) {
+        const std::string ended = "SURVEY: STAGE_" + std::to_string(stage - 2) + " = ";
         EXPECT_NE(m_work->LogText().find(ended), std::string::npos) << Where(step) << ": no \"" << ended << "\"";
     }
-    m_stagesSeen.push_back({chapter, FrameColours()});
+    m_stagesSeen.push_back({stage, FrameColours()});
 }
 
 void CPathPlayer::DoSelect(const SPathStep& step)
@@ -323,10 +330,94 @@ void CPathPlayer::DoWalk(const SPathStep& step)
 
 void CPathPlayer::DoSolve(const SPathStep& step)
 {
-    ASSERT_TRUE(TickUntil([&] { return Parts().GetState() == HotelShell::kStateMiniGame && !Parts().IsInTransition(); },
-                          30.0))
-        << Where(step) << ": no mini-game is open (state " << Parts().GetState() << ")";
-    FAIL() << Where(step) << ": the player has no solving sequence for mini-game code " << Parts().miniGameCode;
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            return MiniGame() && Parts().GetState() == HotelShell::kStateMiniGame && !Parts().IsInTransition() &&
+                   !Parts().IsChangePending();
+        },
+        30.0))
+        << Where(step) << ": no mini-game is open (state " << Parts().GetState() << ", mode "
+        << (Game() ? Game()->GetMode() : -1) << ")";
+    // The screen settles (its pieces come in).
+    TickUntil([] { return false; }, 1.5);
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    if (auto* letters = Engine::DynamicCast<CHotelMiniGameLetters>(MiniGame())) {
+        SolveLetters(step, *letters);
+    } else if (auto* details = Engine::DynamicCast<CHotelMiniGameDetails>(MiniGame())) {
+        SolveDetails(step, *details);
+    } else {
+        FAIL() << Where(step) << ": the player has no solving sequence for mini-game code 0x" << std::hex
+               << Parts().miniGameCode;
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    // The result box, then the game screen back.
+    ASSERT_TRUE(TickUntil([&] { return !MiniGame() && !Parts().IsInTransition() && !Parts().IsChangePending(); },
+                          kOrderBound))
+        << Where(step) << ": the solved puzzle's screen stays";
+    ASSERT_TRUE(Game());
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1) << Where(step) << ": the puzzle is not counted as solved";
+}
+
+void CPathPlayer::SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen)
+{
+    // The lids opened two by two: the cells of each detail, read from the board, in pairs.
+    const CDetailsPuzzle& puzzle = screen.GetPuzzle();
+    CHotelMiniGameMenu* menu = screen.GetMenu().Get();
+    ASSERT_TRUE(menu);
+    std::map<int32_t, std::vector<CDetailsPuzzle::SCellPos>> byValue;
+    for (int32_t row = 0; row < puzzle.GetRows(); ++row)
+        for (int32_t column = 0; column < puzzle.GetColumns(); ++column)
+            byValue[puzzle.GetCell(column, row).value].push_back({column, row});
+    const auto clickCell = [&](const CDetailsPuzzle::SCellPos& at) {
+        const CDetailsPuzzle::CCell& cell = puzzle.GetCell(at.column, at.row);
+        Click(int(cell.centreX) + menu->offsetX, int(cell.centreY) + menu->offsetY);
+    };
+    for (const auto& [value, cells] : byValue) {
+        ASSERT_EQ(cells.size() % 2, 0u) << Where(step) << ": detail " << value << " has no pair";
+        for (size_t i = 0; i + 1 < cells.size(); i += 2) {
+            clickCell(cells[i]);
+            clickCell(cells[i + 1]);
+            TickUntil([&] { return !puzzle.IsBusy(); }, 4.0);
+            ASSERT_TRUE(puzzle.GetCell(cells[i].column, cells[i].row).open)
+                << Where(step) << ": the pair of detail " << value << " did not stay open";
+        }
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the opened pairs do not solve the details";
+}
+
+CHotelMiniGamePart* CPathPlayer::MiniGame()
+{
+    for (const auto& part : Parts().GetParts())
+        if (auto* screen = Engine::DynamicCast<CHotelMiniGamePart>(part.Get()))
+            return screen;
+    return nullptr;
+}
+
+void CPathPlayer::SolveLetters(const SPathStep& step, CHotelMiniGameLetters& screen)
+{
+    // The answer spelled on the ring of letters, a click on a letter for each slot.
+    using LMenu = CHotelMiniGameLettersMenu;
+    LMenu* menu = screen.GetLettersMenu();
+    ASSERT_TRUE(menu);
+    const std::u16string answer = screen.GetPuzzle().GetAnswer();
+    ASSERT_FALSE(answer.empty()) << Where(step) << ": the letters puzzle has no answer";
+    for (char16_t letter : answer) {
+        CMenuMiniGameLettersButton* ring = nullptr;
+        for (int32_t k = 0; k < LMenu::kButtonsPerRow && !ring; ++k) {
+            CMenuMiniGameLettersButton* button = menu->GetLetterButton(LMenu::kFirstPoolButton + k);
+            if (button && button->IsVisible(false) && !button->appearing && button->letter.GetLength() == 1 &&
+                button->letter[0] == letter)
+                ring = button;
+        }
+        ASSERT_TRUE(ring) << Where(step) << ": letter " << char(letter) << " is not in the ring";
+        const Engine::Controls::SControlRect rect = ring->GetScreenRect();
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        RunFor(0.6);
+        TickUntil([&] { return !menu->GetTopDashboard()->ringBusy; }, 4.0);
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the spelled answer does not solve the letters puzzle";
 }
 
 void CPathPlayer::DoAnswer(const SPathStep& step)
@@ -339,7 +430,10 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
             return button != nullptr;
         },
         30.0))
-        << Where(step) << ": no question with that answer is asked (mode " << (Game() ? Game()->GetMode() : -1) << ")";
+        << Where(step) << ": no dialog with the answer's button " << id << " is shown (mode "
+        << (Game() ? Game()->GetMode() : -1) << ", the dialog shown "
+        << (Game() && Game()->GetMenu()->GetActiveDialog() == Game()->GetMenu()->GetAskDlg() ? "is the ask dialog" : "is another")
+        << ")";
     const Engine::Controls::SControlRect rect = button->GetScreenRect();
     Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     RunFor(0.5);
@@ -357,8 +451,8 @@ void CPathPlayer::DoAwaitQuest(const SPathStep& step)
     const int32_t key = step.Number(0);
     ASSERT_TRUE(Level() && Level()->GetQuestManager()) << Where(step) << ": no game runs";
     ASSERT_TRUE(TickUntil([&] { return Level() && Level()->GetQuestManager()->IsQuestSolved(key); }, kQuestBound))
-        << Where(step) << ": quest " << key << " is not complete after " << kQuestBound << " s (chapter "
-        << Chapter() << ")";
+        << Where(step) << ": quest " << key << " is not complete after " << kQuestBound << " s (stage "
+        << StageIndex() << ")";
 }
 
 void CPathPlayer::DoRestart(const SPathStep& step)
@@ -366,7 +460,7 @@ void CPathPlayer::DoRestart(const SPathStep& step)
     Settle(step);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(TickUntil([&] { return !Level()->GetInventory()->HasFlights(); }, kItemBound));
-    const int32_t chapter = Chapter();
+    const int32_t stage = StageIndex();
     std::set<int32_t> carried;
     for (const auto& item : Level()->GetInventory()->GetItems())
         carried.insert(item->id);
@@ -381,7 +475,7 @@ void CPathPlayer::DoRestart(const SPathStep& step)
     Engine::CStdGamePlayerProfile* profile = m_application->m_profiles->GetCurrentProfile();
     ASSERT_TRUE(profile);
     EXPECT_EQ(std::string(profile->GetName().c_str()), m_profileName);
-    ASSERT_EQ(Chapter(), chapter) << Where(step) << ": the continued game stands in another chapter";
+    ASSERT_EQ(StageIndex(), stage) << Where(step) << ": the continued game stands in another stage";
     std::set<int32_t> back;
     for (const auto& item : Level()->GetInventory()->GetItems())
         back.insert(item->id);
@@ -391,7 +485,7 @@ void CPathPlayer::DoRestart(const SPathStep& step)
 void CPathPlayer::DoEnd(const SPathStep& step)
 {
     ASSERT_TRUE(TickUntil([&] { return Level() && Level()->finalCutRunning; }, kSettleBound))
-        << Where(step) << ": the final cut does not begin (chapter " << Chapter() << ")";
+        << Where(step) << ": the final cut does not begin (stage " << StageIndex() << ")";
     ASSERT_TRUE(TickUntil([&] { return Level() && Level()->creditsRunning; }, 60.0))
         << Where(step) << ": the credits do not roll";
     TickUntil([] { return false; }, 5.0);
@@ -414,8 +508,10 @@ void CPathPlayer::Tick()
 
 bool CPathPlayer::InPlainPlay()
 {
+    // A stage that has ended presents itself a few steps later.
     return Game() && Level() && Parts().GetState() == HotelShell::kStateInGame && !Parts().IsInTransition() &&
-           !Parts().IsChangePending() && Game()->GetMode() == HotelGameScreen::kModePlay && Level()->inputEnabled;
+           !Parts().IsChangePending() && Game()->GetMode() == HotelGameScreen::kModePlay && Level()->inputEnabled &&
+           !Level()->stageCompletePending;
 }
 
 bool CPathPlayer::ClickWhatWaits()
@@ -488,9 +584,9 @@ void CPathPlayer::AwaitOrder(const SPathStep& step, CHotelUnit& unit)
 
 // ---- What the path names ----
 
-int32_t CPathPlayer::Chapter()
+int32_t CPathPlayer::StageIndex()
 {
-    return Level() && Level()->GetQuestManager() ? Level()->GetQuestManager()->GetCurrentStageIndex() - 1 : -1;
+    return Level() && Level()->GetQuestManager() ? Level()->GetQuestManager()->GetCurrentStageIndex() : -1;
 }
 
 ref_ptr<CHotelUnit> CPathPlayer::Selected(const SPathStep& step)
@@ -581,10 +677,10 @@ bool CPathPlayer::PointAt(IGameObject& object, int& px, int& py)
     const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2(float(rect.right), float(rect.bottom)));
     // Points across the picture, from its middle outwards (the pictures of objects and
     // characters may overlap).
-    for (int row = 0; row < 7; ++row)
-        for (int column = 0; column < 7; ++column) {
-            const int x = int(topLeft.x + (bottomRight.x - topLeft.x) * (0.5f + float((column + 3) % 7 - 3) / 8.0f));
-            const int y = int(topLeft.y + (bottomRight.y - topLeft.y) * (0.5f + float((row + 3) % 7 - 3) / 8.0f));
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 9; ++column) {
+            const int x = int(topLeft.x + (bottomRight.x - topLeft.x) * (0.5f + float((column + 4) % 9 - 4) / 9.0f));
+            const int y = int(topLeft.y + (bottomRight.y - topLeft.y) * (0.5f + float((row + 4) % 9 - 4) / 9.0f));
             if (x < 0 || y < kWorldTop || x >= 1024 || y >= kWorldBottom)
                 continue;
             MoveTo(x, y);
@@ -602,8 +698,28 @@ bool CPathPlayer::PointAt(IGameObject& object, int& px, int& py)
 void CPathPlayer::ClickObject(const SPathStep& step, IGameObject& object)
 {
     int x = 0, y = 0;
-    ASSERT_TRUE(PointAt(object, x, y)) << Where(step) << ": the pointer finds object " << object.id << " (\""
-                                       << object.GetName().c_str() << "\") nowhere on its picture";
+    if (!PointAt(object, x, y)) {
+        // What the player would see there, for the message.
+        Engine::Geometry::CRect rect{};
+        object.GetRect(rect, true);
+        const CVector2 topLeft = Level()->WorldPointToScreen(CVector2(float(rect.left), float(rect.top)));
+        const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2(float(rect.right), float(rect.bottom)));
+        const int cx = int((topLeft.x + bottomRight.x) / 2), cy = int((topLeft.y + bottomRight.y) / 2);
+        MoveTo(cx, cy);
+        Step();
+        Step();
+        const ref_ptr<IGameObject>& pointed = Level()->GetActiveObject();
+        CHotelRoom* room = Level()->FindRoom(object.roomId);
+        FAIL() << Where(step) << ": the pointer finds object " << object.id << " (\"" << object.GetName().c_str()
+               << "\") nowhere on its picture; on the screen at " << topLeft.x << "," << topLeft.y << " - "
+               << bottomRight.x << "," << bottomRight.y << ", visible " << object.IsVisible() << ", flags 0x" << std::hex
+               << object.flagWord << std::dec << ", room " << object.roomId << (room && room->active ? " active" : " closed")
+               << "; at its middle the pointer finds " << (pointed ? pointed->id : -1) << ", input "
+               << Level()->inputEnabled << ", mode " << Game()->GetMode() << "; the view at "
+               << Level()->GetCameraPosition().x << "," << Level()->GetCameraPosition().y << " within "
+               << Level()->GetCameraLimits().left << "," << Level()->GetCameraLimits().top << " - "
+               << Level()->GetCameraLimits().right << "," << Level()->GetCameraLimits().bottom;
+    }
     Click(x, y);
 }
 

@@ -15,9 +15,9 @@
 // are clicked through and the stage-complete presentation is closed by its button before the
 // next action that needs the pointer.
 //
-// Stage numbers of the path count the story's chapters from 0; the quest manager counts its
-// pool as stage 0, so chapter n is its stage n + 1 (its log names the chapter when it ends:
-// "SURVEY: STAGE_n = ...").
+// Stage numbers of the path are the quest manager's (stage 0 is its pool, 1 the first of the
+// story); when stage n begins, the manager logs the end of the one before as "SURVEY: STAGE_m"
+// with m = n - 2.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +28,9 @@
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
+class CHotelMiniGameDetails;
+class CHotelMiniGameLetters;
+class CHotelMiniGamePart;
 class CHotelRoom;
 class CMenuInventoryIconButton;
 
@@ -41,7 +44,7 @@ protected:
 
     // The program's first start on an empty user folder: the splash clicked away, a profile of
     // that name made in the profiles dialog (typed), Play, the two looks chosen, the intro
-    // skipped by its button; play stands in the first chapter.
+    // skipped by its button; play stands in the story's first stage.
     void StartWithNewProfile(const char* name);
     // Every step of the path in order; the first that fails ends the play with a fatal failure.
     void Play(const std::vector<SPathStep>& steps);
@@ -49,16 +52,16 @@ protected:
     // What the play saw, for the test's own checks.
     struct SStageSeen
     {
-        int32_t chapter = -1;
-        // Distinct colours among the sampled pixels of the frame read back when the chapter
+        int32_t stage = -1;
+        // Distinct colours among the sampled pixels of the frame read back when the stage
         // began.
         size_t colours = 0;
     };
     std::vector<SStageSeen> m_stagesSeen;
     bool m_endSeen = false;
 
-    // The story's chapter now (the quest manager's stage less its pool); -1 without a level.
-    int32_t Chapter();
+    // The quest manager's current stage; -1 without a level.
+    int32_t StageIndex();
     // Distinct colours among a grid of pixels of a frame drawn now.
     size_t FrameColours();
     // The log's last lines.
@@ -100,6 +103,11 @@ private:
     // (a question, a conversation, a mini-game, the stage's end).
     void AwaitOrder(const SPathStep& step, HotelObjects::CHotelUnit& unit);
     bool InPlainPlay();
+    // The running mini-game screen; null when none runs.
+    CHotelMiniGamePart* MiniGame();
+    // The solving clicks of each puzzle, computed from its own board.
+    void SolveLetters(const SPathStep& step, CHotelMiniGameLetters& screen);
+    void SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen);
 
     Engine::ref_ptr<HotelObjects::CHotelUnit> Selected(const SPathStep& step);
     Engine::ref_ptr<HotelObjects::IGameObject> ObjectNamed(const std::string& name);

@@ -1,7 +1,7 @@
 // The demo played as a player plays it, from the program's first start to wherever the solution
 // path ends: a new profile, a new game, the intro skipped, then every line of the path performed
-// through the pointer's SDL events in the game's window. At each chapter's beginning a frame is
-// read back (something is drawn), the log names every chapter that ended, and no error was
+// through the pointer's SDL events in the game's window. At each stage's beginning a frame is
+// read back (something is drawn), the log names every stage that ended, and no error was
 // logged on the way.
 #include <gtest/gtest.h>
 
@@ -23,38 +23,38 @@ TEST_F(WholePlaythrough, TheSolutionPathIsPlayedThroughThePointer)
 {
     const std::vector<SPathStep> steps = Playthrough::ReadSolutionPath(ORV_SOLUTION_PATH);
     ASSERT_FALSE(steps.empty());
-    int32_t lastChapter = -1;
+    int32_t lastStage = -1;
     bool ends = false;
     for (const SPathStep& step : steps) {
         if (step.verb == EPathVerb::Stage)
-            lastChapter = step.Number(0);
+            lastStage = step.Number(0);
         ends = ends || step.verb == EPathVerb::End;
     }
 
     StartWithNewProfile("Tester");
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Chapter(), 0) << "a new game begins in the first chapter";
+    EXPECT_EQ(StageIndex(), 1) << "a new game begins in the story's first stage";
     EXPECT_GT(FrameColours(), 8u) << "the game's first frame is drawn";
 
     Play(steps);
     ASSERT_FALSE(HasFatalFailure());
 
-    // Every chapter the path names was reached, each with a frame that is not one flat colour.
+    // Every stage the path names was reached, each with a frame that is not one flat colour.
     ASSERT_FALSE(m_stagesSeen.empty());
-    EXPECT_EQ(m_stagesSeen.back().chapter, lastChapter);
+    EXPECT_EQ(m_stagesSeen.back().stage, lastStage);
     for (const auto& seen : m_stagesSeen)
-        EXPECT_GT(seen.colours, 8u) << "chapter " << seen.chapter << ": the frame is flat";
+        EXPECT_GT(seen.colours, 8u) << "stage " << seen.stage << ": the frame is flat";
     EXPECT_EQ(m_endSeen, ends);
     if (!ends) {
-        // The path's last chapter played to its end: the story moves on, the chapter's end is
-        // logged and the game is saved there.
+        // The path's last stage played to its end: the story moves on and the stage's end is
+        // logged.
         ASSERT_TRUE(Level());
         int32_t guard = 0;
-        while (Chapter() == lastChapter && guard++ < 1200)
+        while (StageIndex() == lastStage && guard++ < 1200)
             Step();
-        EXPECT_EQ(Chapter(), lastChapter + 1) << "the path's last chapter ends\n" << LogTail(120);
-        EXPECT_TRUE(Logged(("SURVEY: STAGE_" + std::to_string(lastChapter) + " = ").c_str())) << LogTail();
-        EXPECT_GT(FrameColours(), 8u) << "the frame after the last chapter";
+        EXPECT_EQ(StageIndex(), lastStage + 1) << "the path's last stage ends\n" << LogTail(120);
+        EXPECT_TRUE(Logged(("SURVEY: STAGE_" + std::to_string(lastStage - 1) + " = ").c_str())) << LogTail();
+        EXPECT_GT(FrameColours(), 8u) << "the frame after the last stage";
     }
     // No error on the way. Two kinds of "FAILED" line are reports, not errors: the sound
     // library is absent on purpose (the fixture's silent device, so that no clock but the test's
