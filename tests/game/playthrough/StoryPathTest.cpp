@@ -4,7 +4,8 @@
 // used or the item taken and used on it, the items combined, the open puzzle solved through its
 // success path, the question answered), the game saved at a stage's end continued after the
 // program has started again, and the final cut and its credits watched back to the main menu.
-// Every stage must complete in turn and nothing may be logged as an error.
+// Every stage must complete in turn and nothing may be logged as an error. The replay stops
+// before the stage named below (see there).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include "game/quests/HotelStage.h"
 #include "game/quests/StoryMaker.h"
 #include "game/quests/StoryTable.h"
+#include "game/quests/Tutorial.h"
+#include "game/quests/TutorialStepBase.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
@@ -30,11 +33,11 @@ using namespace Playthrough;
 using Engine::ref_ptr;
 using HotelObjects::IGameObject;
 
-// The replay runs the path up to the beginning of this stage. Beyond it the tutorial's second
-// conversation (after the third stage: the scene locked, the guests brought together to talk)
-// waits for the player, and the man's next use is not carried out; that part of the tutorial is
-// not driven by the replay yet.
-constexpr int32_t kFirstStageNotReplayed = 4;
+// The replay runs the path up to the beginning of this stage. In it the booth's inner door opens
+// a puzzle whose screen leaves only once its own board is solved; the replay solves a puzzle
+// through the result every puzzle shows when it is solved, which that screen does not take for
+// a solved board, and it has no solver for the board yet.
+constexpr int32_t kFirstStageNotReplayed = 5;
 
 // Game time allowed for one line (a walk across the hotel and the work at the object).
 constexpr double kLineSeconds = 150.0;
@@ -77,9 +80,20 @@ protected:
         return n;
     }
 
+    // The kind of the tutorial's current step (-1 when it is through).
+    int32_t TutorialKind()
+    {
+        auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
+        return tutorial && !tutorial->IsFinished() ? tutorial->GetCurrentStep()->type : -1;
+    }
+
     // One step of play; the stage-complete presentation is closed as a player closes it.
     void PlayStep()
     {
+        // The tutorial's help text types itself as it is drawn: a step waiting for the typing to
+        // end needs the frames.
+        if (TutorialKind() == HotelTutorial::kStepWaitForTextAppearDone)
+            Frame([] {});
         Step();
         if (Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete && !Parts().IsInTransition()) {
             CHotelObjectiveDlg* objective = Game()->GetMenu()->GetObjectiveDlg();
@@ -123,17 +137,25 @@ protected:
     std::string State()
     {
         const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
-        return " (mode " + std::to_string(Game()->GetMode()) + ", unit " + std::to_string(unit ? unit->GetId() : 0) +
-               " in room " + std::to_string(unit ? unit->roomId : 0) + ", pattern " +
+        auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
+        return " (tutorial step " + std::to_string(tutorial ? tutorial->current : -1) + " kind " +
+               std::to_string(tutorial && !tutorial->IsFinished() ? tutorial->GetCurrentStep()->type : -1) +
+               ", input " + std::to_string(Level()->inputEnabled) + ", mode " + std::to_string(Game()->GetMode()) + ", unit " + std::to_string(unit ? unit->GetId() : 0) +
+               " carrying " + std::to_string(unit && unit->GetTargetObject() ? unit->GetTargetObject()->id : 0) +
+               ", pattern " +
                (unit && unit->GetPattern() ? "running" : "none") + ", pending use " +
                std::to_string(Level()->pendingObjectUse) + ")";
     }
 
-    void UseObject(const SPathStep& step, const ref_ptr<IGameObject>& object)
+    void UseObject(const SPathStep& step, const ref_ptr<IGameObject>& object, bool held = false)
     {
         ASSERT_TRUE(object);
         const int32_t solved = SolvedCount();
         const bool item = object->inventoryType != 0;
+        // A carried item is in use until the character has used it (as after its flight from
+        // the inventory to the object): nothing makes the character let go of it on the way.
+        if (held)
+            Level()->GetSelectedUnit()->targetInUse = 1;
         Level()->pendingObjectUse = object->id;
         const bool done = PlayUntil(
             [&] {
@@ -154,11 +176,20 @@ protected:
         switch (step.verb) {
         case EPathVerb::Stage: {
             const int32_t stage = step.Number(0);
+
             ASSERT_TRUE(PlayUntil([&] { return Quests()->GetCurrentStageIndex() >= stage; }, 60.0))
                 << "line " << step.line << ": stage " << Quests()->GetCurrentStageIndex() << " is still current\n"
                 << m_work->LogText();
             ASSERT_EQ(Quests()->GetCurrentStageIndex(), stage) << "line " << step.line << ": a stage was skipped";
-            PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay; }, 30.0);
+            // The stage left is presented (the game saved) and the presentation closed.
+            if (stage > 1) {
+                ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeStageComplete; }, 10.0))
+                    << "line " << step.line << ": the stage's end is not presented" << State();
+            }
+            ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay &&
+                                               !Level()->stageCompletePending; },
+                                  30.0))
+                << "line " << step.line << ": the presentation stays" << State();
             return;
         }
         case EPathVerb::Select:
@@ -172,12 +203,17 @@ protected:
         case EPathVerb::Give: {
             const ref_ptr<IGameObject> item = Level()->GetObjectById(step.Number(0));
             ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[0] << " not held";
+            // Taken from the inventory and dropped on the object: the character carries it to
+            // the object and uses it.
             Level()->GetSelectedUnit()->SetTargetObject(item.Get());
-            UseObject(step, Named(step, step.words[1]));
+            UseObject(step, Named(step, step.words[1]), true);
             return;
         }
         case EPathVerb::Combine: {
             const int32_t solved = SolvedCount();
+            // The combine dialog opens with an empty row.
+            Level()->ClearUnitTargets();
+            Level()->ClearCombine();
             for (size_t i = 0; i < step.words.size(); ++i) {
                 const ref_ptr<IGameObject> item = Level()->GetObjectById(step.Number(i));
                 ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[i] << " not held";
@@ -223,9 +259,23 @@ protected:
             PlayUntil([&] { return Idle(); }, 30.0);
             return;
         }
-        case EPathVerb::Continue:
-            PlayStep();
+        case EPathVerb::Continue: {
+            // A conversation of the guests: clicked through line by line, until the pointer is
+            // given back.
+            const auto talking = [&] {
+                return TutorialKind() == HotelTutorial::kStepUnitTalk || Game()->GetMode() == HotelGameScreen::kModeTalk;
+            };
+            ASSERT_TRUE(PlayUntil(talking, 60.0)) << "line " << step.line << ": no conversation" << State() << "\n"
+                                                  << m_work->LogText();
+            for (int i = 0; i < 200 && talking(); ++i) {
+                Click(512, 600);
+                RunFor(0.6);
+            }
+            ASSERT_FALSE(talking()) << "line " << step.line << ": the conversation does not end";
+            ASSERT_TRUE(PlayUntil([&] { return Level()->inputEnabled; }, 30.0))
+                << "line " << step.line << ": the pointer stays locked" << State();
             return;
+        }
         case EPathVerb::AwaitQuest:
             ASSERT_TRUE(PlayUntil([&] { return Quests()->IsQuestSolved(step.Number(0)); }, kLineSeconds))
                 << "line " << step.line << ": quest " << step.words[0] << " stays open\n"
@@ -292,7 +342,7 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
     }
     EXPECT_EQ(lastStage, kFirstStageNotReplayed - 1);
     for (int32_t key : {StoryIds::kQuestOpenStorojkaDoor, StoryIds::kQuestOpenHotelDoor, StoryIds::kQuestSwitchTvOn,
-                        StoryIds::kQuestBothPlatesInsert})
+                        StoryIds::kQuestBothPlatesInsert, StoryIds::kQuestNotebookOnSafe})
         EXPECT_TRUE(Quests()->IsQuestSolved(key)) << key;
 }
 
