@@ -653,8 +653,10 @@ CVector2 CPathPlayer::Look(const CVector2& world)
 {
     // The pointer rests in the middle (not at an edge, where the view would scroll away).
     MoveTo(512, 400);
-    CVector2 centre = world;
-    Level()->CenterCameraOnPoint(centre);
+    // A glide under way ends first (it would take the view elsewhere); then the level's own glide
+    // to the point.
+    TickUntil([&] { return !Level()->IsGliding(); }, 10.0);
+    Level()->StartCameraGlide(false, world.x, world.y);
     CVector2 last = Level()->GetCameraPosition();
     for (int i = 0; i < 100; ++i) {
         Tick();
@@ -668,11 +670,10 @@ CVector2 CPathPlayer::Look(const CVector2& world)
 
 bool CPathPlayer::PointAt(IGameObject& object, int& px, int& py)
 {
-    Engine::Geometry::CPoint centre{};
-    object.GetCenter(centre, false, 0);
-    Look(CVector2(float(centre.x), float(centre.y)));
+    // The view centred on the picture the pointer is tested against.
     Engine::Geometry::CRect rect{};
     object.GetRect(rect, true);
+    Look(CVector2(float(rect.left + rect.right) / 2.0f, float(rect.top + rect.bottom) / 2.0f));
     const CVector2 topLeft = Level()->WorldPointToScreen(CVector2(float(rect.left), float(rect.top)));
     const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2(float(rect.right), float(rect.bottom)));
     // Points across the picture, from its middle outwards (the pictures of objects and
