@@ -36,7 +36,7 @@ enum ERefused : uint32_t
 constexpr uint32_t kFirstPaperInventoryType = 100;
 // The object flag that an item has landed in the inventory (clear while it flies in).
 constexpr int32_t kLandedItemFlag = 0x4;
-// Below this alpha an item's button is held at no size.
+// Below this much of its fade-in an item's button is held at no size.
 constexpr float kShownItemAlpha = 0.001f;
 
 void SetVisibleBit(Engine::Controls::CBaseControl* control, bool visible)
@@ -169,9 +169,12 @@ void CHotelGameLevelDlg::UpdateInventoryIcons()
                 continue;
             button->count = item.quantity;
             button->slot = int32_t(j);
-            button->itemScale = item.alpha;
-            if (item.alpha >= kShownItemAlpha) {
-                button->scale *= item.alpha;
+            // The icon's own fade (the inventory's appear value), not the object's alpha in the
+            // world: an item picked up is hidden there, and its alpha drops to 0 at once.
+            const float shown = item.appearValue;
+            button->itemScale = shown;
+            if (shown >= kShownItemAlpha) {
+                button->scale *= shown;
                 button->fixedScale = false;
             } else {
                 button->scale = 0.0f;

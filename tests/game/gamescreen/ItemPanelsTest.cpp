@@ -17,6 +17,7 @@
 #include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/HotelLevel.h"
 #include "game/ui/DashboardButton.h"
+#include "game/units/GamePlaceObject.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "tests/game/level/QuestsOnlyStory.h"
@@ -175,6 +176,35 @@ TEST_F(ItemPanels, TheStripShowsTheCarriedItemsAndClosesUpWhenTheFirstLeaves)
     ASSERT_LT(from + 4, third.right);
     EXPECT_GT(Changed(empty, three, from, third.top, third.right, third.bottom), 20);
     EXPECT_LT(Changed(empty, two, from, third.top, third.right, third.bottom), 5);
+}
+
+// An item picked up in the world is hidden there (its alpha in the world drops to 0), but its
+// button in the strip grows as its icon fades in, is drawn, and takes the player's click.
+TEST_F(ItemPanels, AnItemPickedUpFromTheWorldShowsInTheStripAndTakesAClick)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Level()->inputEnabled = true;
+    RunFor(0.5);
+    const std::vector<uint32_t> empty = Snapshot();
+    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Item(kKey).Get());
+    ASSERT_TRUE(key);
+    key->PickUp(true, nullptr, false);
+    for (int i = 0; i < 100 && Level()->GetInventory()->HasFlights(); ++i)
+        Step();
+    ASSERT_FALSE(Level()->GetInventory()->HasFlights());
+    RunFor(1.5);
+    EXPECT_FALSE(key->IsVisible()) << "gone from the world";
+    EXPECT_FLOAT_EQ(key->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(key->appearValue, 1.0f) << "the icon has faded in";
+    const auto slot = Rect(kFirstInventoryButton);
+    EXPECT_GT(slot.Width(), 20);
+    EXPECT_GT(slot.Height(), 20);
+    EXPECT_GT(Changed(empty, Snapshot(), slot.left, slot.top, slot.right, slot.bottom), 60) << "the key is drawn";
+    ASSERT_TRUE(Level()->GetSelectedUnit());
+    Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
+    RunFor(0.2);
+    EXPECT_EQ(Level()->GetSelectedUnit()->GetTargetObject().Get(), key);
 }
 
 TEST_F(ItemPanels, APaperEnablesThePapersButtonButTakesNoPlaceInTheStrip)

@@ -1,0 +1,764 @@
+#include "tests/game/playthrough/PathPlayer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "game/gamescreen/DashboardIconButtons.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/level/HotelRoom.h"
+#include "game/level/HotelScroller.h"
+#include "game/gamescreen/MiniGameLettersButton.h"
+#include "game/minigames/HotelMiniGamePart.h"
+#include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/MiniGameDetails.h"
+#include "game/minigames/MiniGameLetters.h"
+#include "game/minigames/MiniGameRegistration.h"
+#include "game/ui/DashboardController.h"
+#include "game/quests/StoryMaker.h"
+#include "game/quests/Tutorial.h"
+#include "game/quests/TutorialStepTalk.h"
+#include "game/shell/ShellConstants.h"
+#include "game/units/HotelInventory.h"
+#include "game/units/HotelUnit.h"
+
+namespace Playthrough {
+
+namespace {
+
+using Engine::ref_ptr;
+using Engine::Geometry::CVector2;
+using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
+
+// The game's controls the player clicks.
+constexpr int32_t kObjectiveCloseButton = 16060;
+constexpr int32_t kCombineButton = 4000;
+constexpr int32_t kCombineCloseButton = 10001;
+constexpr int32_t kMessageOkButton = 5030;
+constexpr int32_t kYesButton = 8001;
+constexpr int32_t kNoButton = 8002;
+// The bounds of the waits, in seconds of game time.
+constexpr double kSettleBound = 180.0;
+constexpr double kOrderBound = 120.0;
+constexpr double kItemBound = 30.0;
+constexpr double kQuestBound = 300.0;
+constexpr double kCreditsBound = 600.0;
+// Where a click lands that only closes what waits for one (below the middle of the view, above
+// the dashboard).
+constexpr int kAnywhereX = 512;
+constexpr int kAnywhereY = 600;
+// The dashboard's band at the top and the inventory's at the bottom: no world click there.
+constexpr int kWorldTop = 130;
+constexpr int kWorldBottom = 700;
+
+std::string Where(const SPathStep& step)
+{
+    std::string text = "line " + std::to_string(step.line) + " (" + VerbName(step.verb);
+    for (const std::string& word : step.words)
+        text += " " + word;
+    return text + ")";
+}
+
+Engine::Controls::CBaseControl* ShownChild(Engine::Controls::CBaseControl* dialog, int32_t id)
+{
+    if (!dialog || !dialog->IsVisible(true))
+        return nullptr;
+    Engine::Controls::CBaseControl* child = dialog->FindChildByID(id);
+    return child && child->IsVisible(true) ? child : nullptr;
+}
+
+} // namespace
+
+void CPathPlayer::SetUp()
+{
+    CGameScreenFixture::SetUp();
+    // As the program does at its start: the puzzles' screens, and the story for every level.
+    HotelMiniGames::RegisterMiniGameScreens();
+    HotelStory::RegisterStoryMaker();
+}
+
+void CPathPlayer::TearDown()
+{
+    CGameScreenFixture::TearDown();
+    HotelMiniGames::UnregisterMiniGameScreens();
+    InstallStoryMaker(nullptr);
+}
+
+// ---- The start ----
+
+void CPathPlayer::StartWithNewProfile(const char* name)
+{
+    m_profileName = name;
+    StartGame(0, false);
+    ASSERT_FALSE(HasFatalFailure());
+    m_application->LoadConfig();
+    m_application->Init();
+    RunFor(1.0);
+    // The splash is clicked away.
+    Click(500, 400);
+    for (int i = 0; i < 40 && (!Menu() || Parts().IsInTransition()); ++i)
+        Step();
+    ASSERT_TRUE(Menu()) << LogTail();
+    RunFor(0.3);
+    // The profiles dialog: a new profile, its name typed, confirmed and chosen.
+    ClickControl(Menu()->GetMainMenuDlg(), HotelMainMenu::kProfiles);
+    ClickControl(Menu()->GetProfilesDlg(), HotelMainMenu::kProfileNew);
+    ASSERT_EQ(Menu()->GetMenusManager()->GetActiveDialog(), Menu()->GetNewNameDlg()) << LogTail();
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    typed.text.windowID = Window();
+    std::snprintf(typed.text.text, sizeof typed.text.text, "%s", name);
+    Push(typed);
+    Step();
+    ClickControl(Menu()->GetNewNameDlg(), HotelMainMenu::kNameConfirm, 2.0);
+    ClickControl(Menu()->GetProfilesDlg(), HotelMainMenu::kProfileChoose, 2.0);
+    ASSERT_EQ(Menu()->GetMenusManager()->GetActiveDialog(), Menu()->GetMainMenuDlg()) << LogTail();
+    Engine::CStdGamePlayerProfile* profile = m_application->m_profiles->GetCurrentProfile();
+    ASSERT_TRUE(profile);
+    ASSERT_EQ(std::string(profile->GetName().c_str()), m_profileName) << "the new profile is the current one";
+    // Play: a new game for the new profile, the two looks chosen by their pictures.
+    ClickControl(Menu()->GetMainMenuDlg(), HotelMainMenu::kPlay);
+    ClickControl(Menu()->GetFemaleSelectDlg(), 1902);
+    ClickControl(Menu()->GetMaleSelectDlg(), 1906);
+    for (int i = 0; i < 80 && (!Game() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
+        Step();
+    ASSERT_TRUE(Game()) << LogTail();
+    ASSERT_TRUE(Game()->IsNewGame());
+    RunFor(0.5);
+    // The intro, skipped as a player skips it.
+    SkipIntro();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Level()->GetQuestManager()) << "the story gives the level its quests";
+}
+
+// ---- The path ----
+
+void CPathPlayer::Play(const std::vector<SPathStep>& steps)
+{
+    for (const SPathStep& step : steps) {
+        Perform(step);
+        if (HasFailure())
+            FAIL() << "the path stops at " << Where(step) << "; the log's tail:\n" << LogTail();
+    }
+}
+
+void CPathPlayer::Perform(const SPathStep& step)
+{
+    SCOPED_TRACE(Where(step));
+    switch (step.verb) {
+    case EPathVerb::Stage:
+        return DoStage(step);
+    case EPathVerb::Select:
+        return DoSelect(step);
+    case EPathVerb::Use:
+        return DoUse(step);
+    case EPathVerb::Give:
+        return DoGive(step);
+    case EPathVerb::Combine:
+        return DoCombine(step);
+    case EPathVerb::Walk:
+        return DoWalk(step);
+    case EPathVerb::Solve:
+        return DoSolve(step);
+    case EPathVerb::Answer:
+        return DoAnswer(step);
+    case EPathVerb::Continue:
+        return DoContinue(step);
+    case EPathVerb::AwaitQuest:
+        return DoAwaitQuest(step);
+    case EPathVerb::Restart:
+        return DoRestart(step);
+    case EPathVerb::End:
+        return DoEnd(step);
+    }
+}
+
+void CPathPlayer::DoStage(const SPathStep& step)
+{
+    const int32_t stage = step.Number(0);
+    ASSERT_TRUE(Level()) << Where(step) << ": no game runs";
+    ASSERT_TRUE(TickUntil([&] { return StageIndex() >= stage; }, kQuestBound))
+        << Where(step) << ": the story stays in stage " << StageIndex();
+    ASSERT_EQ(StageIndex(), stage) << Where(step) << ": the story is past the stage";
+    // The stage before has ended as the quest manager logs it.
+    if (stage > 1) {
+        const std::string ended = "SURVEY: STAGE_" + std::to_string(stage - 2) + " = ";
+        EXPECT_NE(m_work->LogText().find(ended), std::string::npos) << Where(step) << ": no \"" << ended << "\"";
+    }
+    m_stagesSeen.push_back({stage, FrameColours()});
+}
+
+void CPathPlayer::DoSelect(const SPathStep& step)
+{
+    const int32_t unitId = step.Number(0);
+    Settle(step);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Level()->FindUnit(unitId)) << Where(step) << ": no character " << unitId;
+    // The dashboard's icons carry the characters' ids.
+    Engine::Controls::CBaseControl* icon = ShownChild(Controls(), unitId);
+    ASSERT_TRUE(icon) << Where(step) << ": no icon of character " << unitId << " on the dashboard";
+    const Engine::Controls::SControlRect rect = icon->GetScreenRect();
+    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    RunFor(0.3);
+    ref_ptr<CHotelUnit> selected = Level()->GetSelectedUnit();
+    ASSERT_TRUE(selected && selected->id == unitId)
+        << Where(step) << ": the icon's click has not chosen the character (selected "
+        << (selected ? selected->id : -1) << ")";
+}
+
+void CPathPlayer::DoUse(const SPathStep& step)
+{
+    Settle(step);
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<CHotelUnit> unit = Selected(step);
+    ASSERT_TRUE(unit);
+    // Bare hands: an item the character carries is let go first (a click on its button).
+    if (ref_ptr<IGameObject> carried = unit->GetTargetObject()) {
+        ClickItem(step, carried->id);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(unit->GetTargetObject()) << Where(step) << ": the carried item stays in the hand";
+    }
+    ref_ptr<IGameObject> object = ObjectNamed(step.words[0]);
+    ASSERT_TRUE(object) << Where(step) << ": no object \"" << step.words[0] << "\" in the level";
+    ClickObject(step, *object);
+    ASSERT_FALSE(HasFatalFailure());
+    AwaitOrder(step, *unit);
+}
+
+void CPathPlayer::DoGive(const SPathStep& step)
+{
+    const int32_t itemId = step.Number(0);
+    Settle(step);
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<CHotelUnit> unit = Selected(step);
+    ASSERT_TRUE(unit);
+    ref_ptr<IGameObject> target = ObjectNamed(step.words[1]);
+    ASSERT_TRUE(target) << Where(step) << ": no object \"" << step.words[1] << "\" in the level";
+    AwaitItem(step, itemId);
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<IGameObject> item = Level()->GetObjectById(itemId);
+    if (unit->GetTargetObject().Get() != item.Get()) {
+        ClickItem(step, itemId);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_EQ(unit->GetTargetObject().Get(), item.Get())
+        << Where(step) << ": the click on the item's button has not put it in the character's hand";
+    ClickObject(step, *target);
+    ASSERT_FALSE(HasFatalFailure());
+    AwaitOrder(step, *unit);
+}
+
+void CPathPlayer::DoCombine(const SPathStep& step)
+{
+    Settle(step);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < step.words.size(); ++i)
+        ids.push_back(step.Number(i));
+    for (int32_t id : ids) {
+        AwaitItem(step, id);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    // The dashboard's combine button opens the combine row; each item is clicked into it.
+    Engine::Controls::CBaseControl* button = ShownChild(Controls(), kCombineButton);
+    ASSERT_TRUE(button) << Where(step) << ": no combine button on the dashboard";
+    Engine::Controls::SControlRect rect = button->GetScreenRect();
+    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ASSERT_TRUE(TickUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeCombine; }, 5.0))
+        << Where(step) << ": the combine button has not opened the combine row (mode " << Game()->GetMode() << ")";
+    RunFor(0.5);
+    std::vector<ref_ptr<IGameObject>> items;
+    for (int32_t id : ids)
+        items.push_back(Level()->GetObjectById(id));
+    for (int32_t id : ids) {
+        CMenuInventoryIconButton* icon = ItemButton(id);
+        ASSERT_TRUE(icon) << Where(step) << ": item " << id << " has no button in the inventory";
+        rect = icon->GetScreenRect();
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        RunFor(0.3);
+    }
+    // The combined items leave the inventory; what they make enters it.
+    CHotelInventory* inventory = Level()->GetInventory();
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            return std::none_of(items.begin(), items.end(), [&](const ref_ptr<IGameObject>& item) {
+                       return item && inventory->Contains(item.Get());
+                   }) &&
+                   !inventory->HasFlights();
+        },
+        kItemBound))
+        << Where(step) << ": the items were not combined";
+    // The combine row closed by its button, unless the game has closed it.
+    if (Game()->GetMode() == HotelGameScreen::kModeCombine)
+        if (Engine::Controls::CBaseControl* close = ShownChild(Game()->GetMenu()->GetCombineDlg(), kCombineCloseButton)) {
+            rect = close->GetScreenRect();
+            Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        }
+    ASSERT_TRUE(TickUntil([&] { return Game()->GetMode() != HotelGameScreen::kModeCombine; }, 5.0))
+        << Where(step) << ": the combine row stays open";
+}
+
+void CPathPlayer::DoWalk(const SPathStep& step)
+{
+    Settle(step);
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<CHotelUnit> unit = Selected(step);
+    ASSERT_TRUE(unit);
+    CHotelRoom* room = RoomNamed(step.words[0]);
+    ASSERT_TRUE(room) << Where(step) << ": no room \"" << step.words[0] << "\" in the level";
+    ASSERT_TRUE(room->active) << Where(step) << ": the room is closed";
+    const Engine::Geometry::CRectF& bounds = room->GetBounds();
+    const CVector2 middle((bounds.left + bounds.right) * 0.5f, (bounds.top + bounds.bottom) * 0.5f);
+    const CVector2 screen = Look(middle);
+    ASSERT_TRUE(screen.x >= 0 && screen.x < 1024 && screen.y >= kWorldTop && screen.y < kWorldBottom)
+        << Where(step) << ": the room's middle is off the view at " << screen.x << "," << screen.y;
+    MoveTo(int(screen.x), int(screen.y));
+    Step();
+    Step();
+    ASSERT_FALSE(Level()->GetActiveObject())
+        << Where(step) << ": the pointer finds object " << Level()->GetActiveObject()->id << " on the room's floor";
+    Click(int(screen.x), int(screen.y));
+    AwaitOrder(step, *unit);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(unit->roomId, room->id) << Where(step) << ": the character has not arrived in the room";
+}
+
+void CPathPlayer::DoSolve(const SPathStep& step)
+{
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            return MiniGame() && Parts().GetState() == HotelShell::kStateMiniGame && !Parts().IsInTransition() &&
+                   !Parts().IsChangePending();
+        },
+        30.0))
+        << Where(step) << ": no mini-game is open (state " << Parts().GetState() << ", mode "
+        << (Game() ? Game()->GetMode() : -1) << ")";
+    // The screen settles (its pieces come in).
+    TickUntil([] { return false; }, 1.5);
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    if (auto* letters = Engine::DynamicCast<CHotelMiniGameLetters>(MiniGame())) {
+        SolveLetters(step, *letters);
+    } else if (auto* details = Engine::DynamicCast<CHotelMiniGameDetails>(MiniGame())) {
+        SolveDetails(step, *details);
+    } else {
+        FAIL() << Where(step) << ": the player has no solving sequence for mini-game code 0x" << std::hex
+               << Parts().miniGameCode;
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    // The result box, then the game screen back.
+    ASSERT_TRUE(TickUntil([&] { return !MiniGame() && !Parts().IsInTransition() && !Parts().IsChangePending(); },
+                          kOrderBound))
+        << Where(step) << ": the solved puzzle's screen stays";
+    ASSERT_TRUE(Game());
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1) << Where(step) << ": the puzzle is not counted as solved";
+}
+
+void CPathPlayer::SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen)
+{
+    // The lids opened two by two: the cells of each detail, read from the board, in pairs.
+    const CDetailsPuzzle& puzzle = screen.GetPuzzle();
+    CHotelMiniGameMenu* menu = screen.GetMenu().Get();
+    ASSERT_TRUE(menu);
+    std::map<int32_t, std::vector<CDetailsPuzzle::SCellPos>> byValue;
+    for (int32_t row = 0; row < puzzle.GetRows(); ++row)
+        for (int32_t column = 0; column < puzzle.GetColumns(); ++column)
+            byValue[puzzle.GetCell(column, row).value].push_back({column, row});
+    const auto clickCell = [&](const CDetailsPuzzle::SCellPos& at) {
+        const CDetailsPuzzle::CCell& cell = puzzle.GetCell(at.column, at.row);
+        Click(int(cell.centreX) + menu->offsetX, int(cell.centreY) + menu->offsetY);
+    };
+    for (const auto& [value, cells] : byValue) {
+        ASSERT_EQ(cells.size() % 2, 0u) << Where(step) << ": detail " << value << " has no pair";
+        for (size_t i = 0; i + 1 < cells.size(); i += 2) {
+            clickCell(cells[i]);
+            clickCell(cells[i + 1]);
+            TickUntil([&] { return !puzzle.IsBusy(); }, 4.0);
+            ASSERT_TRUE(puzzle.GetCell(cells[i].column, cells[i].row).open)
+                << Where(step) << ": the pair of detail " << value << " did not stay open";
+        }
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the opened pairs do not solve the details";
+}
+
+CHotelMiniGamePart* CPathPlayer::MiniGame()
+{
+    for (const auto& part : Parts().GetParts())
+        if (auto* screen = Engine::DynamicCast<CHotelMiniGamePart>(part.Get()))
+            return screen;
+    return nullptr;
+}
+
+void CPathPlayer::SolveLetters(const SPathStep& step, CHotelMiniGameLetters& screen)
+{
+    // The answer spelled on the ring of letters, a click on a letter for each slot.
+    using LMenu = CHotelMiniGameLettersMenu;
+    LMenu* menu = screen.GetLettersMenu();
+    ASSERT_TRUE(menu);
+    const std::u16string answer = screen.GetPuzzle().GetAnswer();
+    ASSERT_FALSE(answer.empty()) << Where(step) << ": the letters puzzle has no answer";
+    for (char16_t letter : answer) {
+        CMenuMiniGameLettersButton* ring = nullptr;
+        for (int32_t k = 0; k < LMenu::kButtonsPerRow && !ring; ++k) {
+            CMenuMiniGameLettersButton* button = menu->GetLetterButton(LMenu::kFirstPoolButton + k);
+            if (button && button->IsVisible(false) && !button->appearing && button->letter.GetLength() == 1 &&
+                button->letter[0] == letter)
+                ring = button;
+        }
+        ASSERT_TRUE(ring) << Where(step) << ": letter " << char(letter) << " is not in the ring";
+        const Engine::Controls::SControlRect rect = ring->GetScreenRect();
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        RunFor(0.6);
+        TickUntil([&] { return !menu->GetTopDashboard()->ringBusy; }, 4.0);
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the spelled answer does not solve the letters puzzle";
+}
+
+void CPathPlayer::DoAnswer(const SPathStep& step)
+{
+    const int32_t id = step.words[0] == "yes" ? kYesButton : kNoButton;
+    Engine::Controls::CBaseControl* button = nullptr;
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            button = Game() ? ShownChild(Game()->GetMenu()->GetActiveDialog(), id) : nullptr;
+            return button != nullptr;
+        },
+        30.0))
+        << Where(step) << ": no dialog with the answer's button " << id << " is shown (mode "
+        << (Game() ? Game()->GetMode() : -1) << ", the dialog shown "
+        << (Game() && Game()->GetMenu()->GetActiveDialog() == Game()->GetMenu()->GetAskDlg() ? "is the ask dialog" : "is another")
+        << ")";
+    const Engine::Controls::SControlRect rect = button->GetScreenRect();
+    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    RunFor(0.5);
+}
+
+void CPathPlayer::DoContinue(const SPathStep& step)
+{
+    ASSERT_TRUE(TickUntil([&] { return ClickWhatWaits(); }, 30.0))
+        << Where(step) << ": nothing waits for a click (mode " << (Game() ? Game()->GetMode() : -1) << ")";
+    RunFor(0.5);
+}
+
+void CPathPlayer::DoAwaitQuest(const SPathStep& step)
+{
+    const int32_t key = step.Number(0);
+    ASSERT_TRUE(Level() && Level()->GetQuestManager()) << Where(step) << ": no game runs";
+    ASSERT_TRUE(TickUntil([&] { return Level() && Level()->GetQuestManager()->IsQuestSolved(key); }, kQuestBound))
+        << Where(step) << ": quest " << key << " is not complete after " << kQuestBound << " s (stage "
+        << StageIndex() << ")";
+}
+
+void CPathPlayer::DoRestart(const SPathStep& step)
+{
+    Settle(step);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(TickUntil([&] { return !Level()->GetInventory()->HasFlights(); }, kItemBound));
+    const int32_t stage = StageIndex();
+    std::set<int32_t> carried;
+    for (const auto& item : Level()->GetInventory()->GetItems())
+        carried.insert(item->id);
+    // The game saved; the program ends and starts again on the same user folder; Play in the
+    // main menu continues the profile's saved game.
+    Game()->SaveGame(true);
+    ASSERT_FALSE(Logged("CHotelGamePart::SaveGame(...) : FAILED")) << Where(step) << "\n" << LogTail();
+    StopGame();
+    PlayFromMenu(false);
+    ASSERT_FALSE(HasFatalFailure()) << Where(step);
+    ASSERT_FALSE(Game()->IsNewGame()) << Where(step) << ": the saved game was not continued";
+    Engine::CStdGamePlayerProfile* profile = m_application->m_profiles->GetCurrentProfile();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(std::string(profile->GetName().c_str()), m_profileName);
+    ASSERT_EQ(StageIndex(), stage) << Where(step) << ": the continued game stands in another stage";
+    std::set<int32_t> back;
+    for (const auto& item : Level()->GetInventory()->GetItems())
+        back.insert(item->id);
+    EXPECT_EQ(back, carried) << Where(step) << ": the inventory differs after the restart";
+}
+
+void CPathPlayer::DoEnd(const SPathStep& step)
+{
+    ASSERT_TRUE(TickUntil([&] { return Level() && Level()->finalCutRunning; }, kSettleBound))
+        << Where(step) << ": the final cut does not begin (stage " << StageIndex() << ")";
+    ASSERT_TRUE(TickUntil([&] { return Level() && Level()->creditsRunning; }, 60.0))
+        << Where(step) << ": the credits do not roll";
+    TickUntil([] { return false; }, 5.0);
+    const size_t colours = FrameColours();
+    EXPECT_GT(colours, 8u) << Where(step) << ": the credits' frame is flat";
+    ASSERT_TRUE(TickUntil([&] { return Menu() != nullptr && !Game(); }, kCreditsBound))
+        << Where(step) << ": the credits do not end in the main menu";
+    EXPECT_EQ(Parts().GetState(), HotelShell::kStateMainMenu);
+    m_endSeen = true;
+}
+
+// ---- Waiting as a player waits ----
+
+void CPathPlayer::Tick()
+{
+    Step();
+    if (++m_ticks % 2 == 0)
+        Frame([] {});
+}
+
+bool CPathPlayer::InPlainPlay()
+{
+    // A stage that has ended presents itself a few steps later.
+    return Game() && Level() && Parts().GetState() == HotelShell::kStateInGame && !Parts().IsInTransition() &&
+           !Parts().IsChangePending() && Game()->GetMode() == HotelGameScreen::kModePlay && Level()->inputEnabled &&
+           !Level()->stageCompletePending;
+}
+
+bool CPathPlayer::ClickWhatWaits()
+{
+    if (!Game() || Parts().IsInTransition() || Parts().IsChangePending())
+        return false;
+    const auto clickOn = [&](Engine::Controls::CBaseControl* control) {
+        const Engine::Controls::SControlRect rect = control->GetScreenRect();
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    };
+    switch (Game()->GetMode()) {
+    case HotelGameScreen::kModeStageComplete: {
+        // The presentation's button once the dialog has come in.
+        CHotelObjectiveDlg* objective = Game()->GetMenu()->GetObjectiveDlg();
+        Engine::Controls::CBaseControl* button = ShownChild(objective, kObjectiveCloseButton);
+        if (!button || !objective->IsOpenAndShown())
+            return false;
+        clickOn(button);
+        return true;
+    }
+    case HotelGameScreen::kModeTalk:
+        Click(kAnywhereX, kAnywhereY);
+        return true;
+    case HotelGameScreen::kModePlay: {
+        // The tutorial's conversations: balloons over the characters, a click for each line.
+        auto* tutorial = Level() ? dynamic_cast<CHotelTutorial*>(Level()->GetTutorial()) : nullptr;
+        if (!tutorial || tutorial->IsFinished() || !Engine::DynamicCast<CHotelUnitTalk>(tutorial->GetCurrentStep().Get()))
+            return false;
+        Click(kAnywhereX, kAnywhereY);
+        return true;
+    }
+    case HotelGameScreen::kModeMessage:
+    case HotelGameScreen::kModeNotice:
+        if (Engine::Controls::CBaseControl* ok = ShownChild(Game()->GetMenu()->GetModalMessageBox(), kMessageOkButton)) {
+            clickOn(ok);
+            return true;
+        }
+        Click(kAnywhereX, kAnywhereY);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CPathPlayer::Settle(const SPathStep& step)
+{
+    double waited = 0.0;
+    while (!InPlainPlay()) {
+        ASSERT_TRUE(Game()) << Where(step) << ": no game runs (state " << Parts().GetState() << ")";
+        ASSERT_LT(waited, kSettleBound) << Where(step) << ": the game does not take the pointer (mode "
+                                        << Game()->GetMode() << ", input " << Level()->inputEnabled << ", state "
+                                        << Parts().GetState() << ")";
+        if (ClickWhatWaits()) {
+            RunFor(0.6);
+            waited += 0.9;
+            continue;
+        }
+        Tick();
+        waited += 0.1;
+    }
+}
+
+void CPathPlayer::AwaitOrder(const SPathStep& step, CHotelUnit& unit)
+{
+    // The order starts at the level's next steps.
+    RunFor(0.3);
+    ASSERT_TRUE(TickUntil([&] { return !unit.HasPattern() || !InPlainPlay(); }, kOrderBound))
+        << Where(step) << ": the order of character " << unit.id << " does not end";
+}
+
+// ---- What the path names ----
+
+int32_t CPathPlayer::StageIndex()
+{
+    return Level() && Level()->GetQuestManager() ? Level()->GetQuestManager()->GetCurrentStageIndex() : -1;
+}
+
+ref_ptr<CHotelUnit> CPathPlayer::Selected(const SPathStep& step)
+{
+    ref_ptr<CHotelUnit> unit = Level()->GetSelectedUnit();
+    EXPECT_TRUE(unit) << Where(step) << ": no character is chosen";
+    return unit;
+}
+
+ref_ptr<IGameObject> CPathPlayer::ObjectNamed(const std::string& name)
+{
+    for (const ref_ptr<IGameObject>& object : Level()->GetObjects())
+        if (object && name == object->GetName().c_str())
+            return object;
+    return {};
+}
+
+CHotelRoom* CPathPlayer::RoomNamed(const std::string& name)
+{
+    for (const std::unique_ptr<CHotelRoom>& room : Level()->GetRooms())
+        if (room->GetObject() && name == room->GetObject()->GetName().c_str())
+            return room.get();
+    return nullptr;
+}
+
+CMenuInventoryIconButton* CPathPlayer::ItemButton(int32_t itemId)
+{
+    const auto& items = Level()->GetInventory()->GetItems();
+    for (int32_t id = HotelGameScreen::kFirstInventoryButton; id <= HotelGameScreen::kLastInventoryButton; ++id) {
+        auto* button = Engine::DynamicCast<CMenuInventoryIconButton>(Controls()->FindChildByID(id));
+        if (!button || !button->IsVisible(true) || button->slot < 0 || size_t(button->slot) >= items.size())
+            continue;
+        if (items[size_t(button->slot)]->id != itemId)
+            continue;
+        // Shown: its icon has grown to a size on the screen.
+        const Engine::Controls::SControlRect rect = button->GetScreenRect();
+        const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+        if (rect.Width() >= 16 && rect.Height() >= 16 && x >= 0 && x < 1024 && y >= 0 && y < 768)
+            return button;
+    }
+    return nullptr;
+}
+
+void CPathPlayer::AwaitItem(const SPathStep& step, int32_t itemId)
+{
+    ref_ptr<IGameObject> item = Level()->GetObjectById(itemId);
+    ASSERT_TRUE(item) << Where(step) << ": no item " << itemId << " in the level";
+    CHotelInventory* inventory = Level()->GetInventory();
+    ASSERT_TRUE(TickUntil([&] { return inventory->Contains(item.Get()) && !inventory->HasFlights(); }, kItemBound))
+        << Where(step) << ": item " << itemId << " is not in the inventory";
+}
+
+void CPathPlayer::ClickItem(const SPathStep& step, int32_t itemId)
+{
+    CMenuInventoryIconButton* button = nullptr;
+    ASSERT_TRUE(TickUntil([&] { return (button = ItemButton(itemId)) != nullptr; }, 5.0))
+        << Where(step) << ": item " << itemId << " has no button in the inventory";
+    const Engine::Controls::SControlRect rect = button->GetScreenRect();
+    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    RunFor(0.3);
+}
+
+CVector2 CPathPlayer::Look(const CVector2& world)
+{
+    // The pointer rests in the middle (not at an edge, where the view would scroll away).
+    MoveTo(512, 400);
+    // A glide under way ends first (it would take the view elsewhere); then the level's own glide
+    // to the point.
+    TickUntil([&] { return !Level()->IsGliding(); }, 10.0);
+    Level()->StartCameraGlide(false, world.x, world.y);
+    CVector2 last = Level()->GetCameraPosition();
+    for (int i = 0; i < 100; ++i) {
+        Tick();
+        const CVector2 now = Level()->GetCameraPosition();
+        if (i >= 5 && now.x == last.x && now.y == last.y && !Level()->IsGliding())
+            break;
+        last = now;
+    }
+    return Level()->WorldPointToScreen(world);
+}
+
+bool CPathPlayer::PointAt(IGameObject& object, int& px, int& py)
+{
+    // The view centred on the picture the pointer is tested against.
+    Engine::Geometry::CRect rect{};
+    object.GetRect(rect, true);
+    Look(CVector2(float(rect.left + rect.right) / 2.0f, float(rect.top + rect.bottom) / 2.0f));
+    const CVector2 topLeft = Level()->WorldPointToScreen(CVector2(float(rect.left), float(rect.top)));
+    const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2(float(rect.right), float(rect.bottom)));
+    // Points across the picture, from its middle outwards (the pictures of objects and
+    // characters may overlap).
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 9; ++column) {
+            const int x = int(topLeft.x + (bottomRight.x - topLeft.x) * (0.5f + float((column + 4) % 9 - 4) / 9.0f));
+            const int y = int(topLeft.y + (bottomRight.y - topLeft.y) * (0.5f + float((row + 4) % 9 - 4) / 9.0f));
+            if (x < 0 || y < kWorldTop || x >= 1024 || y >= kWorldBottom)
+                continue;
+            MoveTo(x, y);
+            Step();
+            Step();
+            if (Level()->GetActiveObject().Get() == &object) {
+                px = x;
+                py = y;
+                return true;
+            }
+        }
+    return false;
+}
+
+void CPathPlayer::ClickObject(const SPathStep& step, IGameObject& object)
+{
+    int x = 0, y = 0;
+    if (!PointAt(object, x, y)) {
+        // What the player would see there, for the message.
+        Engine::Geometry::CRect rect{};
+        object.GetRect(rect, true);
+        const CVector2 topLeft = Level()->WorldPointToScreen(CVector2(float(rect.left), float(rect.top)));
+        const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2(float(rect.right), float(rect.bottom)));
+        const int cx = int((topLeft.x + bottomRight.x) / 2), cy = int((topLeft.y + bottomRight.y) / 2);
+        MoveTo(cx, cy);
+        Step();
+        Step();
+        const ref_ptr<IGameObject>& pointed = Level()->GetActiveObject();
+        CHotelRoom* room = Level()->FindRoom(object.roomId);
+        FAIL() << Where(step) << ": the pointer finds object " << object.id << " (\"" << object.GetName().c_str()
+               << "\") nowhere on its picture; on the screen at " << topLeft.x << "," << topLeft.y << " - "
+               << bottomRight.x << "," << bottomRight.y << ", visible " << object.IsVisible() << ", flags 0x" << std::hex
+               << object.flagWord << std::dec << ", room " << object.roomId << (room && room->active ? " active" : " closed")
+               << "; at its middle the pointer finds " << (pointed ? pointed->id : -1) << ", input "
+               << Level()->inputEnabled << ", mode " << Game()->GetMode() << "; the view at "
+               << Level()->GetCameraPosition().x << "," << Level()->GetCameraPosition().y << " within "
+               << Level()->GetCameraLimits().left << "," << Level()->GetCameraLimits().top << " - "
+               << Level()->GetCameraLimits().right << "," << Level()->GetCameraLimits().bottom;
+    }
+    Click(x, y);
+}
+
+// ---- What the test reads ----
+
+size_t CPathPlayer::FrameColours()
+{
+    std::set<uint32_t> colours;
+    Frame([&] {
+        for (int y = 4; y < 768; y += 24)
+            for (int x = 4; x < 1024; x += 24)
+                colours.insert(BackBufferPixel(x, y) & 0x00FFFFFFu);
+    });
+    return colours.size();
+}
+
+std::string CPathPlayer::LogLinesWith(const char* text)
+{
+    std::istringstream log(m_work->LogText());
+    std::string found;
+    for (std::string line; std::getline(log, line);)
+        if (line.find(text) != std::string::npos)
+            found += line + "\n";
+    return found;
+}
+
+std::string CPathPlayer::LogTail(size_t lines)
+{
+    const std::string text = m_work->LogText();
+    size_t start = text.size();
+    for (size_t n = 0; n <= lines; ++n) {
+        if (start == 0)
+            return text;
+        start = text.rfind('\n', start - 1);
+        if (start == std::string::npos)
+            return text;
+    }
+    return text.substr(start + 1);
+}
+
+} // namespace Playthrough

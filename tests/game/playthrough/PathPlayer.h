@@ -1,0 +1,130 @@
+#pragma once
+// The player of a solution path: the real game on the demo data set in an SDL window (the
+// Direct3D 8 driver's OpenGL backend), every step of the path performed as a player performs
+// it, with the pointer's SDL events pushed into the game's window through the window layer.
+// Objects, items, characters and rooms named by the path are found through the level's own
+// queries; their screen positions come from the level's camera (the view brought to them by the
+// level's glide, as the view follows a player's choice) and the pointer's own hover test.
+//
+// Time is the fixture's fixed step (a tenth of a second); a frame is drawn every other step, as
+// the program draws between its steps (the typing texts and the result boxes need frames).
+// Every wait has a bound in game time; a step that does not come about fails with the path's
+// line, its verb and the tail of the game's log.
+//
+// What the player does without a line of the path, as anyone playing does: the conversations
+// are clicked through and the stage-complete presentation is closed by its button before the
+// next action that needs the pointer.
+//
+// Stage numbers of the path are the quest manager's (stage 0 is its pool, 1 the first of the
+// story); when stage n begins, the manager logs the end of the one before as "SURVEY: STAGE_m"
+// with m = n - 2.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry/Geometry.h"
+#include "game/units/GameObject.h"
+#include "game/units/HotelUnit.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/playthrough/SolutionPath.h"
+
+class CHotelMiniGameDetails;
+class CHotelMiniGameLetters;
+class CHotelMiniGamePart;
+class CHotelRoom;
+class CMenuInventoryIconButton;
+
+namespace Playthrough {
+
+class CPathPlayer : public GameScreenTest::CGameScreenFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The program's first start on an empty user folder: the splash clicked away, a profile of
+    // that name made in the profiles dialog (typed), Play, the two looks chosen, the intro
+    // skipped by its button; play stands in the story's first stage.
+    void StartWithNewProfile(const char* name);
+    // Every step of the path in order; the first that fails ends the play with a fatal failure.
+    void Play(const std::vector<SPathStep>& steps);
+
+    // What the play saw, for the test's own checks.
+    struct SStageSeen
+    {
+        int32_t stage = -1;
+        // Distinct colours among the sampled pixels of the frame read back when the stage
+        // began.
+        size_t colours = 0;
+    };
+    std::vector<SStageSeen> m_stagesSeen;
+    bool m_endSeen = false;
+
+    // The quest manager's current stage; -1 without a level.
+    int32_t StageIndex();
+    // Distinct colours among a grid of pixels of a frame drawn now.
+    size_t FrameColours();
+    // The log's last lines.
+    std::string LogTail(size_t lines = 40);
+    // The log's lines that hold the text.
+    std::string LogLinesWith(const char* text);
+
+private:
+    void Perform(const SPathStep& step);
+    void DoStage(const SPathStep& step);
+    void DoSelect(const SPathStep& step);
+    void DoUse(const SPathStep& step);
+    void DoGive(const SPathStep& step);
+    void DoCombine(const SPathStep& step);
+    void DoWalk(const SPathStep& step);
+    void DoSolve(const SPathStep& step);
+    void DoAnswer(const SPathStep& step);
+    void DoContinue(const SPathStep& step);
+    void DoAwaitQuest(const SPathStep& step);
+    void DoRestart(const SPathStep& step);
+    void DoEnd(const SPathStep& step);
+
+    // One step of the game, a frame drawn every other one.
+    void Tick();
+    template <class TCondition>
+    bool TickUntil(TCondition condition, double seconds)
+    {
+        for (int i = 0; i < int(seconds * 10.0) && !condition(); ++i)
+            Tick();
+        return condition();
+    }
+    // Until the game takes the pointer in play: the screen's transitions over, the
+    // conversations clicked through, the stage-complete presentation closed.
+    void Settle(const SPathStep& step);
+    // Whether the game shows something that waits for the player's click (a conversation,
+    // the stage-complete presentation, a message); the click it takes is made.
+    bool ClickWhatWaits();
+    // After an order: until the unit has carried it out, or the game has left plain play
+    // (a question, a conversation, a mini-game, the stage's end).
+    void AwaitOrder(const SPathStep& step, HotelObjects::CHotelUnit& unit);
+    bool InPlainPlay();
+    // The running mini-game screen; null when none runs.
+    CHotelMiniGamePart* MiniGame();
+    // The solving clicks of each puzzle, computed from its own board.
+    void SolveLetters(const SPathStep& step, CHotelMiniGameLetters& screen);
+    void SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen);
+
+    Engine::ref_ptr<HotelObjects::CHotelUnit> Selected(const SPathStep& step);
+    Engine::ref_ptr<HotelObjects::IGameObject> ObjectNamed(const std::string& name);
+    CHotelRoom* RoomNamed(const std::string& name);
+    // The inventory's button that shows the item (visible, on the screen); null when none.
+    CMenuInventoryIconButton* ItemButton(int32_t itemId);
+    // Until the item has landed in the inventory.
+    void AwaitItem(const SPathStep& step, int32_t itemId);
+    void ClickItem(const SPathStep& step, int32_t itemId);
+    // The view brought to the world point by the level's glide; the point on the screen.
+    Engine::Geometry::CVector2 Look(const Engine::Geometry::CVector2& world);
+    // A point of the screen where the pointer finds the object; false when there is none.
+    bool PointAt(HotelObjects::IGameObject& object, int& x, int& y);
+    void ClickObject(const SPathStep& step, HotelObjects::IGameObject& object);
+
+    int m_ticks = 0;
+    std::string m_profileName;
+};
+
+} // namespace Playthrough
