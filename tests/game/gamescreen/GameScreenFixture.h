@@ -53,18 +53,8 @@ protected:
     // profile's saved game; the game screen with its fade over.
     void PlayFromMenu(bool newGame, const std::function<void()>& prepare = {})
     {
-        StartGame(0, false);
+        StartToMainMenu(prepare);
         ASSERT_FALSE(HasFatalFailure());
-        if (prepare)
-            prepare();
-        m_application->LoadConfig();
-        m_application->Init();
-        RunFor(1.0);
-        Click(500, 400);
-        for (int i = 0; i < 40 && (!Menu() || Parts().IsInTransition()); ++i)
-            Step();
-        ASSERT_TRUE(Menu()) << m_work->LogText();
-        RunFor(0.3);
         ClickControl(Menu()->GetMainMenuDlg(), HotelMainMenu::kPlay);
         if (newGame) {
             ClickControl(Menu()->GetFemaleSelectDlg(), 1902);
@@ -90,6 +80,23 @@ protected:
             Step();
         ASSERT_FALSE(Level()->introRunning) << m_work->LogText();
         ASSERT_FALSE(Parts().IsInTransition());
+    }
+    // The program's start up to its main menu: the splash clicked away (prepare runs before the
+    // configuration is read).
+    void StartToMainMenu(const std::function<void()>& prepare = {})
+    {
+        StartGame(0, false);
+        ASSERT_FALSE(HasFatalFailure());
+        if (prepare)
+            prepare();
+        m_application->LoadConfig();
+        m_application->Init();
+        RunFor(1.0);
+        Click(500, 400);
+        for (int i = 0; i < 40 && (!Menu() || Parts().IsInTransition()); ++i)
+            Step();
+        ASSERT_TRUE(Menu()) << m_work->LogText();
+        RunFor(0.3);
     }
     // Set before PlayFromMenu: a new game stays in its intro.
     bool m_keepIntro = false;

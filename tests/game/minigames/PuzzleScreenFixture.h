@@ -19,15 +19,15 @@
 
 namespace MiniGameTest {
 
-template <class TScreen>
-class CPuzzleScreenFixture : public GameScreenTest::CGameScreenFixture
+// The game screen with what the program registers at its start besides: the puzzles' screens,
+// and the story's stages and quests for every level loaded.
+class CStoryGameFixture : public GameScreenTest::CGameScreenFixture
 {
 protected:
     void SetUp() override
     {
         CGameScreenFixture::SetUp();
         HotelMiniGames::RegisterMiniGameScreens();
-        // Every level loaded gets the story's stages and quests.
         HotelStory::RegisterStoryMaker();
     }
     void TearDown() override
@@ -36,6 +36,12 @@ protected:
         HotelMiniGames::UnregisterMiniGameScreens();
         InstallStoryMaker(nullptr);
     }
+};
+
+template <class TScreen>
+class CPuzzleScreenFixture : public CStoryGameFixture
+{
+protected:
 
     // The puzzle's screen among the running parts; null when it is not running.
     TScreen* Screen()

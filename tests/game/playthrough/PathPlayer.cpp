@@ -74,37 +74,14 @@ Engine::Controls::CBaseControl* ShownChild(Engine::Controls::CBaseControl* dialo
 
 } // namespace
 
-void CPathPlayer::SetUp()
-{
-    CGameScreenFixture::SetUp();
-    // As the program does at its start: the puzzles' screens, and the story for every level.
-    HotelMiniGames::RegisterMiniGameScreens();
-    HotelStory::RegisterStoryMaker();
-}
-
-void CPathPlayer::TearDown()
-{
-    CGameScreenFixture::TearDown();
-    HotelMiniGames::UnregisterMiniGameScreens();
-    InstallStoryMaker(nullptr);
-}
 
 // ---- The start ----
 
 void CPathPlayer::StartWithNewProfile(const char* name)
 {
     m_profileName = name;
-    StartGame(0, false);
+    StartToMainMenu();
     ASSERT_FALSE(HasFatalFailure());
-    m_application->LoadConfig();
-    m_application->Init();
-    RunFor(1.0);
-    // The splash is clicked away.
-    Click(500, 400);
-    for (int i = 0; i < 40 && (!Menu() || Parts().IsInTransition()); ++i)
-        Step();
-    ASSERT_TRUE(Menu()) << LogTail();
-    RunFor(0.3);
     // The profiles dialog: a new profile, its name typed, confirmed and chosen.
     ClickControl(Menu()->GetMainMenuDlg(), HotelMainMenu::kProfiles);
     ClickControl(Menu()->GetProfilesDlg(), HotelMainMenu::kProfileNew);

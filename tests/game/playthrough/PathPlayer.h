@@ -25,7 +25,7 @@
 #include "engine/core/geometry/Geometry.h"
 #include "game/units/GameObject.h"
 #include "game/units/HotelUnit.h"
-#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
 class CHotelMiniGameDetails;
@@ -36,11 +36,9 @@ class CMenuInventoryIconButton;
 
 namespace Playthrough {
 
-class CPathPlayer : public GameScreenTest::CGameScreenFixture
+class CPathPlayer : public MiniGameTest::CStoryGameFixture
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
 
     // The program's first start on an empty user folder: the splash clicked away, a profile of
     // that name made in the profiles dialog (typed), Play, the two looks chosen, the intro

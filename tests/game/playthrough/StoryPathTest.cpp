@@ -24,7 +24,7 @@
 #include "game/quests/TutorialStepBase.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
-#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
 namespace StoryPathTest {
@@ -43,21 +43,9 @@ constexpr int32_t kFirstStageNotReplayed = 5;
 constexpr double kLineSeconds = 150.0;
 constexpr int32_t kObjectiveCloseButton = 16060;
 
-class StoryPath : public GameScreenTest::CGameScreenFixture
+class StoryPath : public MiniGameTest::CStoryGameFixture
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelMiniGames::RegisterMiniGameScreens();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        HotelMiniGames::UnregisterMiniGameScreens();
-        InstallStoryMaker(nullptr);
-    }
 
     CHotelQuestManager* Quests()
     {
