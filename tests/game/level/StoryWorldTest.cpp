@@ -3,7 +3,9 @@
 // shut until the story's keys fire and then join the lobby.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,6 +110,52 @@ TEST_F(StoryWorld, EveryObjectOfTheStoryStandsInTheHotelAsWhatItIsUsedFor)
     // Every room title is in the locale.
     for (const DemoGame::SStoryRoom& room : DemoGame::StoryRooms())
         EXPECT_TRUE(locale->HasString(("ROOM_" + std::to_string(room.id)).c_str())) << room.id;
+}
+
+// An item the player picks up with a bare hand is clicked where it lies; with nothing in the
+// hand the pointer takes the first object it visits under the pointer, and the standing things
+// and the doors come before the items. So none of them that is in play with the item (one of
+// its room, or a door) may cover the item's picture, or the item cannot be picked up. (Things of
+// rooms further in the wing may reach over a crowded room's floor on the screen; they count
+// once their room opens, and the world avoids them where the room leaves a place.)
+TEST_F(StoryWorld, NoStandingThingOfItsRoomCoversAnItemThePlayerPicksUp)
+{
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    // The standing things with their rooms; the doors with -1.
+    std::map<int32_t, int32_t> standing;
+    for (const SStoryObject& object : DemoGame::StoryObjects())
+        if (object.role == EStoryRole::Use || object.role == EStoryRole::FloorButton ||
+            object.role == EStoryRole::Statue || object.role == EStoryRole::SwordPlace)
+            standing[object.id] = object.room;
+    for (const DemoGame::SStoryLink& link : DemoGame::StoryLinks())
+        if (link.doorId != 0)
+            standing[link.doorId] = -1;
+    const auto& objects = level.GetObjects();
+    std::string covered;
+    size_t items = 0;
+    for (const SStoryObject& object : DemoGame::StoryObjects()) {
+        if (object.role != EStoryRole::Item && object.role != EStoryRole::HiddenItem &&
+            object.role != EStoryRole::Paper && object.role != EStoryRole::PuzzlePaper)
+            continue;
+        ++items;
+        Engine::Geometry::CRect picture{};
+        level.GetObjectById(object.id)->GetRect(picture, true);
+        const int32_t x = (picture.left + picture.right) / 2, y = (picture.top + picture.bottom) / 2;
+        for (size_t i = size_t(std::max(level.GetFirstActiveObject(), 0)); i < objects.size(); ++i) {
+            if (objects[i]->id == object.id)
+                break;
+            const auto found = standing.find(objects[i]->id);
+            if (found == standing.end() || (found->second != -1 && found->second != object.room))
+                continue;
+            Engine::Geometry::CRect other{};
+            objects[i]->GetRect(other, true);
+            if (other.left <= x && x < other.right && other.top <= y && y < other.bottom)
+                covered += std::to_string(object.id) + " under " + std::to_string(objects[i]->id) + "\n";
+        }
+    }
+    EXPECT_GT(items, 50u);
+    EXPECT_EQ(covered, "");
 }
 
 TEST_F(StoryWorld, TheStorysKeysOpenItsRoomsOneAfterAnother)

@@ -630,19 +630,27 @@ CVector2 CPathPlayer::Look(const CVector2& world)
 {
     // The pointer rests in the middle (not at an edge, where the view would scroll away).
     MoveTo(512, 400);
-    // A glide under way ends first (it would take the view elsewhere); then the level's own glide
-    // to the point.
-    TickUntil([&] { return !Level()->IsGliding(); }, 10.0);
-    Level()->StartCameraGlide(false, world.x, world.y);
-    CVector2 last = Level()->GetCameraPosition();
-    for (int i = 0; i < 100; ++i) {
-        Tick();
-        const CVector2 now = Level()->GetCameraPosition();
-        if (i >= 5 && now.x == last.x && now.y == last.y && !Level()->IsGliding())
+    CVector2 screen;
+    // The game may take the view elsewhere while it glides to the point (the tutorial shows the
+    // player what comes next): the player then looks again, as anyone would.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // A glide under way ends first (it would take the view elsewhere); then the level's own
+        // glide to the point.
+        TickUntil([&] { return !Level()->IsGliding(); }, 10.0);
+        Level()->StartCameraGlide(false, world.x, world.y);
+        CVector2 last = Level()->GetCameraPosition();
+        for (int i = 0; i < 150; ++i) {
+            Tick();
+            const CVector2 now = Level()->GetCameraPosition();
+            if (i >= 5 && now.x == last.x && now.y == last.y && !Level()->IsGliding())
+                break;
+            last = now;
+        }
+        screen = Level()->WorldPointToScreen(world);
+        if (screen.x >= 0.0f && screen.x < 1024.0f && screen.y >= 0.0f && screen.y < 768.0f)
             break;
-        last = now;
     }
-    return Level()->WorldPointToScreen(world);
+    return screen;
 }
 
 bool CPathPlayer::PointAt(IGameObject& object, int& px, int& py)

@@ -19,11 +19,11 @@ class WholePlaythrough : public Playthrough::CPathPlayer
 {
 };
 
-// The first stage of the path not played yet: in the third stage the view does not move to the
-// silver plate at the hall's left (neither the camera's jump nor its glide leaves the spot it
-// holds after the television is switched on), so the plate cannot be clicked. The path is
-// played up to that stage's line, and the stage before it is played to its end.
-constexpr int32_t kFirstStageNotPlayed = 3;
+// The first stage of the path not played yet: the fourth stage begins with the guests'
+// conversation, which the tutorial holds back until a character has charged the third need (its
+// lesson after the television), and the path has no line for that. The path is played up to
+// that stage's line, and the stage before it is played to its end.
+constexpr int32_t kFirstStageNotPlayed = 4;
 
 TEST_F(WholePlaythrough, TheSolutionPathIsPlayedThroughThePointer)
 {
