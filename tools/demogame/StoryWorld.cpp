@@ -130,55 +130,31 @@ std::vector<SSlot> StandingSlotsOf(const SCellRect& cells)
     return slots;
 }
 
-// Places of the items: a finer grid on the floor, between the standing things' places.
-std::vector<SSlot> ItemSlotsOf(const SCellRect& cells)
+// Places of the items: a finer grid on the floor, between the standing things' places. A place
+// within a cell of a place a standing thing has taken is left out (the thing's picture would
+// cover the item, or the item the thing's foot). The places nearest the front come first: a
+// tall thing standing in front of a small item would hide it.
+std::vector<SSlot> ItemSlotsOf(const SCellRect& cells, const std::vector<SPoint>& taken)
 {
     std::vector<SSlot> slots;
     for (float cy = cells.y0 + 6; cy <= cells.y1 - 3; cy += 2)
-        for (float cx = cells.x0 + 5; cx <= cells.x1 - 3; cx += 2)
-            slots.push_back({{cx + 0.5f, cy + 0.5f}, {cx + 1.0f, cy + 1.0f}, false});
-    return slots;
-}
-
-// Every further cell of the same part of the floor, for a crowded room's items.
-std::vector<SSlot> ItemCellsBetween(const SCellRect& cells)
-{
-    std::vector<SSlot> slots;
-    for (float cy = cells.y0 + 5; cy <= cells.y1 - 3; cy += 1)
-        for (float cx = cells.x0 + 4; cx <= cells.x1 - 3; cx += 1)
-            if (std::fmod(cy - cells.y0, 2.0f) != 0.0f || std::fmod(cx - cells.x0, 2.0f) != 1.0f || cx < cells.x0 + 5 ||
-                cy < cells.y0 + 6)
-                slots.push_back({{cx + 0.5f, cy + 0.5f}, {cx + 1.0f, cy + 1.0f}, false});
+        for (float cx = cells.x0 + 5; cx <= cells.x1 - 3; cx += 2) {
+            const SPoint at{cx + 0.5f, cy + 0.5f};
+            const bool free = std::none_of(taken.begin(), taken.end(), [&](const SPoint& thing) {
+                return std::abs(thing.x - at.x) <= 1.0f && std::abs(thing.y - at.y) <= 1.0f;
+            });
+            if (free)
+                slots.push_back({at, {cx + 1.0f, cy + 1.0f}, false});
+        }
+    std::stable_sort(slots.begin(), slots.end(),
+                     [](const SSlot& a, const SSlot& b) { return a.at.x + a.at.y > b.at.x + b.at.y; });
     return slots;
 }
 
 bool IsItem(EStoryRole role)
 {
-    return role == EStoryRole::Item || role == EStoryRole::HiddenItem || role == EStoryRole::Slave ||
-           role == EStoryRole::Paper || role == EStoryRole::PuzzlePaper;
-}
-
-// A picture's rectangle in the world: objects stand on their bottom centre.
-struct SPictureRect
-{
-    float left, top, right, bottom;
-    // The room of the thing that shows it; -1: a door, seen from both of its rooms.
-    int32_t room = -1;
-};
-
-SPictureRect PictureAt(const SPoint& foot, float width, float height, int32_t room = -1)
-{
-    return {foot.x - width / 2.0f, foot.y - height, foot.x + width / 2.0f, foot.y, room};
-}
-
-bool Overlap(const SPictureRect& a, const SPictureRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool HoldsPoint(const SPictureRect& r, float x, float y)
-{
-    return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
+    return role == EStoryRole::Item || role == EStoryRole::KeptItem || role == EStoryRole::HiddenItem ||
+           role == EStoryRole::Slave || role == EStoryRole::Paper || role == EStoryRole::PuzzlePaper;
 }
 
 } // namespace
@@ -218,8 +194,6 @@ void AddStoryWorld(CLevelBuilder& level)
         if (room.key != 0)
             level.Int(outline, "trigger", room.key);
     }
-    // The pictures an item must not lie under: the doors and the standing things.
-    std::vector<SPictureRect> coveringPictures;
     for (const SStoryLink& link : StoryLinks()) {
         const SCellRect a = CellsOfRoom(link.roomA), b = CellsOfRoom(link.roomB);
         const std::string name = std::string("portal-") + NameOfRoom(link.roomA) + "-" + NameOfRoom(link.roomB);
@@ -258,7 +232,6 @@ void AddStoryWorld(CLevelBuilder& level)
         const SPoint p = CellToWorld(foot.x, foot.y);
         PlaceSDK::CPlaceSpriteObject* door = level.Object("ObjectsActive", doorName, "HotelObjects::CHotelBaseDoor",
                                                           link.doorId, p.x, p.y, 80.0f, 150.0f, picture);
-        coveringPictures.push_back(PictureAt(p, 80.0f, 150.0f));
         level.Int(door, "trigger", link.key);
         // Used, and so open for units, once its key fires.
         level.Int(door, "SetOnTrigger", 0x40);
@@ -266,84 +239,27 @@ void AddStoryWorld(CLevelBuilder& level)
         level.Outline(level.Layer("ObjectBlock"), doorName, CellOutline(blocked));
     }
 
-    // The places of the objects: the standing things each on the next place of its room (a
-    // room with more things than places hands its places out again), then the items. With
-    // nothing in the hand the pointer takes the first object it finds under it, and the
-    // standing things and doors come first: an item lies where no standing picture covers it
-    // (any room's: the rooms' pictures overlap on the screen) and no other item lies, or, where
-    // the room has no such place, at least where its middle stays free to click.
-    std::map<int32_t, SSlot> slotOf;
+    // The objects, each on the next free place of its room (a room with more things than
+    // places hands its places out again): first the standing things, then the items on the
+    // places the things have left free; written in the table's order.
     std::map<int32_t, size_t> nextStanding, nextItem;
-    for (const SStoryObject& object : StoryObjects()) {
-        if (IsItem(object.role))
-            continue;
-        const std::vector<SSlot> slots = StandingSlotsOf(CellsOfRoom(object.room));
-        const SSlot& slot = slots[nextStanding[object.room]++ % slots.size()];
-        slotOf[object.id] = slot;
-        int w = 0, h = 0;
-        StoryShapeSize(object.shape, w, h);
-        const SPoint p = StoryCellCentre(slot.at.x, slot.at.y);
-        coveringPictures.push_back(PictureAt(p, float(w), float(h), object.room));
-    }
-    std::map<int32_t, std::vector<bool>> itemSlotTaken;
-    for (const SStoryObject& object : StoryObjects()) {
-        if (!IsItem(object.role))
-            continue;
-        // The room's grid, then the places in between.
-        std::vector<SSlot> slots = ItemSlotsOf(CellsOfRoom(object.room));
-        const size_t gridPlaces = slots.size();
-        for (const SSlot& between : ItemCellsBetween(CellsOfRoom(object.room)))
-            slots.push_back(between);
-        std::vector<bool>& taken = itemSlotTaken[object.room];
-        taken.resize(slots.size(), false);
-        int w = 0, h = 0;
-        StoryShapeSize(object.shape, w, h);
-        const auto pictureOf = [&](size_t i) {
-            return PictureAt(StoryCellCentre(slots[i].at.x, slots[i].at.y), float(w) / 2.0f, float(h) / 2.0f);
-        };
-        const auto clear = [&](size_t i) {
-            const SPictureRect picture = pictureOf(i);
-            return std::none_of(coveringPictures.begin(), coveringPictures.end(),
-                                [&](const SPictureRect& other) { return Overlap(picture, other); });
-        };
-        // Its middle free of every picture; of those the room shows (rooms further in the wing
-        // reach over a crowded room's floor on the screen).
-        const auto middleFreeOf = [&](size_t i, bool ownRoomOnly) {
-            const SPictureRect picture = pictureOf(i);
-            const float x = (picture.left + picture.right) / 2.0f, y = (picture.top + picture.bottom) / 2.0f;
-            return std::none_of(coveringPictures.begin(), coveringPictures.end(), [&](const SPictureRect& other) {
-                return (!ownRoomOnly || other.room == -1 || other.room == object.room) && HoldsPoint(other, x, y);
-            });
-        };
-        // From the room's next grid place on: the first free and clear place of the grid, then of
-        // the places in between; else the first free one with its middle free, else with its
-        // middle free of its room's pictures; else the next grid place as before.
-        const size_t first = nextItem[object.room]++ % gridPlaces;
-        const auto search = [&](const auto& good) {
-            for (size_t k = 0; k < gridPlaces; ++k)
-                if (const size_t i = (first + k) % gridPlaces; !taken[i] && good(i))
-                    return i;
-            for (size_t i = gridPlaces; i < slots.size(); ++i)
-                if (!taken[i] && good(i))
-                    return i;
-            return slots.size();
-        };
-        size_t chosen = search(clear);
-        if (chosen == slots.size())
-            chosen = search([&](size_t i) { return middleFreeOf(i, false); });
-        if (chosen == slots.size())
-            chosen = search([&](size_t i) { return middleFreeOf(i, true); });
-        if (chosen == slots.size())
-            chosen = first;
-        taken[chosen] = true;
-        slotOf[object.id] = slots[chosen];
-        coveringPictures.push_back(pictureOf(chosen));
-        coveringPictures.back().room = object.room;
-    }
-
+    std::map<int32_t, std::vector<SPoint>> takenByThings;
+    std::map<int32_t, SSlot> slotOf;
+    for (const SStoryObject& object : StoryObjects())
+        if (!IsItem(object.role)) {
+            const std::vector<SSlot> slots = StandingSlotsOf(CellsOfRoom(object.room));
+            const SSlot& slot = slots[nextStanding[object.room]++ % slots.size()];
+            slotOf[object.id] = slot;
+            takenByThings[object.room].push_back(slot.at);
+        }
+    for (const SStoryObject& object : StoryObjects())
+        if (IsItem(object.role)) {
+            const std::vector<SSlot> slots = ItemSlotsOf(CellsOfRoom(object.room), takenByThings[object.room]);
+            slotOf[object.id] = slots[nextItem[object.room]++ % slots.size()];
+        }
     for (const SStoryObject& object : StoryObjects()) {
         const bool item = IsItem(object.role);
-        const SSlot& slot = slotOf.at(object.id);
+        const SSlot& slot = slotOf[object.id];
         const SPoint cell = slot.at;
         const SPoint p = StoryCellCentre(cell.x, cell.y);
         int w = 0, h = 0;
@@ -353,7 +269,8 @@ void AddStoryWorld(CLevelBuilder& level)
         const std::string name = "story-" + std::to_string(object.id);
         const char* className = "HotelObjects::CGameActivePlaceObject";
         switch (object.role) {
-        case EStoryRole::Use: break;
+        case EStoryRole::Use:
+        case EStoryRole::HiddenUse: break;
         case EStoryRole::Slave: className = "HotelObjects::CHotelPickupSlaveObject"; break;
         case EStoryRole::FloorButton: className = "HotelObjects::CHotelFloorButton"; break;
         case EStoryRole::Statue: className = "HotelObjects::CHotelStatueButton"; break;
@@ -378,8 +295,18 @@ void AddStoryWorld(CLevelBuilder& level)
             if (object.key != 0)
                 level.Int(placed, "ownedtrigger", object.key);
             break;
+        case EStoryRole::HiddenUse:
+            // Hidden and clickable: shown at once when its key fires.
+            level.Int(placed, "ResetOnPostCreate", 0x1 | 0x4);
+            level.Int(placed, "trigger", object.key);
+            level.Int(placed, "SetOnTrigger", 0x84);
+            break;
         case EStoryRole::Item:
             level.Int(placed, "InventoryType", 1);
+            break;
+        case EStoryRole::KeptItem:
+            // Released from the hands when used, kept in the inventory.
+            level.Int(placed, "InventoryType", 2);
             break;
         case EStoryRole::Paper:
             level.Int(placed, "InventoryType", 101);
