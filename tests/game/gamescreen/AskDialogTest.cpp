@@ -5,7 +5,7 @@
 // use asked again and answered "Yes" completes the quest and the painting reacts. Two questions
 // put in the same step: the first character's is asked, the other one's order and question are
 // dropped, and the yes completes only the asked character's quest. A teleport's question reaches
-// the same dialog, and the yes lets the ride go on. Nothing is logged as an error or refused.
+// the same dialog: a no drops the ride, a yes lets it go on. Nothing is logged as an error or refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,8 +19,10 @@
 #include "game/ui/HotelLocale.h"
 #include "game/units/GamePlaceObject.h"
 #include "game/units/HotelUnit.h"
+#include "game/units/TeleportObjects.h"
 #include "game/units/UnitPatternClasses.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tools/demogame/Level.h"
 #include "tools/demogame/StoryWorld.h"
 
 namespace AskDialogTest {
@@ -192,6 +194,48 @@ TEST_F(AskDialog, TwoQuestionsInOneStepAskTheFirstCharacterAndKeepTheQuestsApart
     Answer(kAskYesButton);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Quests()->IsQuestSolved(kWasherQuest));
+}
+
+// The service lift asks before the ride, through the same dialog: its own question is shown;
+// a no drops the ride (the woman stays, fully visible), a yes lets it go on to its other end.
+TEST_F(AskDialog, ATeleportsQuestionIsAskedAndItsAnswerStopsOrStartsTheRide)
+{
+    StartStory();
+    ASSERT_FALSE(HasFatalFailure());
+    using namespace DemoGame::HotelIds;
+    auto* lift = Engine::DynamicCast<HotelObjects::CHotelTeleport>(Level()->GetObjectById(kLift).Get());
+    ASSERT_TRUE(lift);
+    for (int32_t id : {kKitchen, kLoft})
+        if (CHotelRoom* room = Level()->FindRoom(id))
+            room->active = true;
+    ref_ptr<CHotelUnit> woman = StandAt(kWoman, kLift, kKitchen);
+    ASSERT_TRUE(woman);
+
+    UseAndWaitForQuestion(kWoman, kLift);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(AskText(), LocaleText("LIFT_ASK_UP"));
+    EXPECT_EQ(woman->questionWait, 1) << "she waits for the answer";
+    const Engine::Geometry::CVector2 start = woman->position;
+    Answer(kAskNoButton);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(woman->questionWait, 0);
+    EXPECT_FALSE(woman->HasPattern()) << "the ride was dropped";
+    EXPECT_FLOAT_EQ(woman->alpha, 1.0f);
+    RunFor(3.0);
+    EXPECT_EQ(woman->position.x, start.x) << "she stays at the lift";
+    EXPECT_EQ(woman->position.y, start.y);
+
+    UseAndWaitForQuestion(kWoman, kLift);
+    ASSERT_FALSE(HasFatalFailure());
+    Answer(kAskYesButton);
+    ASSERT_FALSE(HasFatalFailure());
+    const Engine::Geometry::CVector2 arrival =
+        Level()->WorldToCell(float(lift->controlPoints[1].x), float(lift->controlPoints[1].y));
+    EXPECT_TRUE(StepUntil([&] { return !woman->HasPattern(); }, 30.0)) << m_work->LogText();
+    EXPECT_EQ(woman->position.x, arrival.x) << "she came out at the lift's other end";
+    EXPECT_EQ(woman->position.y, arrival.y);
+    EXPECT_FLOAT_EQ(woman->alpha, 1.0f);
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
 }
 
 } // namespace AskDialogTest
