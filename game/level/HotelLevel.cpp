@@ -106,7 +106,7 @@ CHotelLevel::CPlaceFileLayer* CHotelLevel::FindSceneLayer(const char* name) cons
 
 int32_t CHotelLevel::GetIntSetting(const char* name) const
 {
-    Engine::CSettingValue* value = m_partManager->GetSettings().GetSetting(CString(name));
+    Engine::CSettingValue* value = m_partManager->GetSettingValue(name);
     const auto* number = Engine::DynamicCast<Engine::CIntSetting>(value);
     if (!number)
         throw Engine::CException("CHotelLevel::GetIntSetting(...) : FAILED : Setting '%s' is not an int", name);

@@ -299,7 +299,7 @@ void CHotelLevel::Draw()
     m_inventory->DrawFlights();
     // 22. The dashboard's top line, in a colour setting (hex, or components with commas).
     {
-        Engine::CSettingValue* value = m_partManager->GetSettings().GetSetting(Engine::CString(kTopLineSetting));
+        Engine::CSettingValue* value = m_partManager->GetSettingValue(kTopLineSetting);
         uint32_t colour = 0;
         if (const auto* hex = Engine::DynamicCast<Engine::CColorSetting>(value))
             colour = hex->GetValue();

@@ -78,6 +78,7 @@ CHotelPartManager::~CHotelPartManager()
     Done();
     m_fadeIn.Reset();
     m_fadeOut.Reset();
+    m_knownSettings.clear();
     m_settings.Clear();
     m_commonData.Reset();
     m_commonPart.Reset();
@@ -104,14 +105,32 @@ void CHotelPartManager::LoadGlobalSettings()
 {
     // The values and their definitions both go: a definition left behind would make the
     // reload of the same name throw "has been already added".
+    m_knownSettings.clear();
     m_settings.Clear();
     m_settings.GetRegistry().Clear();
     m_settings.LoadFromXML(kGlobalSettings);
 }
 
+Engine::CSettingValue* CHotelPartManager::GetSettingValue(const char* name) const
+{
+    // Names come from constants, so few addresses are ever asked by; the bound only guards
+    // against callers that build names in ever new places.
+    constexpr size_t kMaxKnownSettings = 512;
+    const auto known = m_knownSettings.find(name);
+    if (known != m_knownSettings.end() && known->second.name == name)
+        return known->second.value;
+    Engine::CSettingValue* value = m_settings.GetSetting(name);
+    if (m_knownSettings.size() >= kMaxKnownSettings)
+        m_knownSettings.clear();
+    SKnownSetting& entry = m_knownSettings[name];
+    entry.name = name;
+    entry.value = value;
+    return value;
+}
+
 int32_t CHotelPartManager::GetIntSetting(const char* name) const
 {
-    Engine::CSettingValue* value = m_settings.GetSetting(name);
+    Engine::CSettingValue* value = GetSettingValue(name);
     auto* number = Engine::DynamicCast<Engine::CIntSetting>(value);
     if (!number)
         throw Engine::CException("CHotelPartManager::GetIntSetting(...) : FAILED : Setting '%s' is not an int", name);
@@ -120,7 +139,7 @@ int32_t CHotelPartManager::GetIntSetting(const char* name) const
 
 float CHotelPartManager::GetFloatSetting(const char* name) const
 {
-    Engine::CSettingValue* value = m_settings.GetSetting(name);
+    Engine::CSettingValue* value = GetSettingValue(name);
     auto* number = Engine::DynamicCast<Engine::CFloatSetting>(value);
     if (!number)
         throw Engine::CException("CHotelPartManager::GetFloatSetting(...) : FAILED : Setting '%s' is not a float",

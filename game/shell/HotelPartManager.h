@@ -19,6 +19,8 @@
 // constants of "xml/global.xml", the pointer state, the cursor drawing and the scene fade.
 // Main thread only.
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
@@ -103,7 +105,11 @@ public:
     float GetFloatSetting(const char* name) const;
     // The named int; throws as GetFloatSetting does.
     int32_t GetIntSetting(const char* name) const;
-    Engine::CStdApplicationSettings& GetSettings() { return m_settings; }
+    // The named value of any kind (throws as GetFloatSetting does). The values found are kept
+    // by name between calls, so that the fixed step's many readings cost no search: a value
+    // object changes in place, and the set only through LoadGlobalSettings, which forgets them.
+    Engine::CSettingValue* GetSettingValue(const char* name) const;
+    const Engine::CStdApplicationSettings& GetSettings() const { return m_settings; }
 
     // Plays an effect of the common set's sound part.
     void PlaySound(const char* id);
@@ -186,6 +192,14 @@ private:
     bool m_stopAll = false;
     bool m_dropList = false;
     Engine::CStdApplicationSettings m_settings;
+    // The values found by GetSettingValue, by the address of the name they were asked by (the
+    // name kept beside: a buffer reused for another name is looked up afresh).
+    struct SKnownSetting
+    {
+        std::string name;
+        Engine::CSettingValue* value = nullptr;
+    };
+    mutable std::unordered_map<const char*, SKnownSetting> m_knownSettings;
     CHotelGameApplication* m_application;
     int32_t m_pointerX = 0;
     int32_t m_pointerY = 0;

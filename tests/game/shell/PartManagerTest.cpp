@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -373,6 +374,29 @@ TEST_F(PartManager, ReloadingTheNamedValuesReplacesThem)
     m_work.WriteData("xml/global.xml", "<global GAME_SCENE_FADE_TIME=\"2\"/>");
     m_manager->LoadGlobalSettings();
     EXPECT_THROW(m_manager->GetFloatSetting(kGameSceneFadeTime), Engine::CException);
+}
+
+// The values found are kept between steps: what changes in between must still be seen.
+TEST_F(PartManager, KeptNamedValuesFollowChangesAndTheirNames)
+{
+    // A name asked by from a buffer that later holds another name is looked up by what it says.
+    char name[64] = "GAME_SCENE_FADE_TIME";
+    EXPECT_FLOAT_EQ(m_manager->GetFloatSetting(name), 1.0f);
+    std::snprintf(name, sizeof name, "%s", "GAME_SCENE_MINIGAME_FADE_TIME");
+    EXPECT_FLOAT_EQ(m_manager->GetFloatSetting(name), 0.5f);
+    std::snprintf(name, sizeof name, "%s", "NO_SUCH_VALUE");
+    EXPECT_THROW(m_manager->GetFloatSetting(name), Engine::CException);
+    // A value changed in place between two readings.
+    auto* fade = Engine::DynamicCast<Engine::CFloatSetting>(m_manager->GetSettingValue(kGameSceneFadeTime));
+    ASSERT_NE(fade, nullptr);
+    fade->SetValue(3.25f);
+    EXPECT_FLOAT_EQ(m_manager->GetFloatSetting(kGameSceneFadeTime), 3.25f);
+    // A reload replaces the value objects: the kept ones are forgotten (under the sanitizer a
+    // stale one would be a use after free), and a name the new file lacks is missing again.
+    m_work.WriteData("xml/global.xml", "<global GAME_SCENE_FADE_TIME=\"4.5\"/>");
+    m_manager->LoadGlobalSettings();
+    EXPECT_FLOAT_EQ(m_manager->GetFloatSetting(kGameSceneFadeTime), 4.5f);
+    EXPECT_THROW(m_manager->GetFloatSetting(kGameSceneMiniGameFadeTime), Engine::CException);
 }
 
 TEST_F(PartManager, MissingFadeTimeThrowsOutOfTheUpdate)
