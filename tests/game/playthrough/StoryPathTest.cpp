@@ -9,6 +9,7 @@
 // before the stage named below (see there).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -55,6 +56,11 @@ class StoryPath : public MiniGameTest::CStoryGameFixture
 {
 protected:
 
+    // The stage a game continued after a new start of the program stood in.
+    int32_t m_continuedStage = -1;
+    // The highest stage whose start was presented (the stage before it shown complete).
+    int32_t m_presentedStage = 1;
+
     CHotelQuestManager* Quests()
     {
         return Level() ? dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager()) : nullptr;
@@ -86,11 +92,13 @@ protected:
     // One step of play; the stage-complete presentation is closed as a player closes it.
     void PlayStep()
     {
-        // The tutorial's help text types itself as it is drawn: a step waiting for the typing to
-        // end needs the frames.
-        if (TutorialKind() == HotelTutorial::kStepWaitForTextAppearDone)
-            Frame([] {});
+        // Every step is drawn, as the program draws every tick: the world's drawing puts each
+        // character into the room it stands in, and the tutorial's help text types itself as it
+        // is drawn.
+        Frame([] {});
         Step();
+        if (Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete && Quests())
+            m_presentedStage = std::max(m_presentedStage, Quests()->GetCurrentStageIndex());
         if (Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete && !Parts().IsInTransition()) {
             CHotelObjectiveDlg* objective = Game()->GetMenu()->GetObjectiveDlg();
             if (objective && objective->IsOpenAndShown() && objective->GetChildByID(kObjectiveCloseButton))
@@ -136,7 +144,9 @@ protected:
         auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
         return " (tutorial step " + std::to_string(tutorial ? tutorial->current : -1) + " kind " +
                std::to_string(tutorial && !tutorial->IsFinished() ? tutorial->GetCurrentStep()->type : -1) +
-               ", input " + std::to_string(Level()->inputEnabled) + ", mode " + std::to_string(Game()->GetMode()) + ", unit " + std::to_string(unit ? unit->GetId() : 0) +
+               ", input " + std::to_string(Level()->inputEnabled) + ", mode " + std::to_string(Game()->GetMode()) +
+               ", unit " + std::to_string(unit ? unit->GetId() : 0) + " in room " +
+               std::to_string(unit ? unit->roomId : 0) +
                " carrying " + std::to_string(unit && unit->GetTargetObject() ? unit->GetTargetObject()->id : 0) +
                ", pattern " +
                (unit && unit->GetPattern() ? "running" : "none") + ", pending use " +
@@ -249,9 +259,11 @@ protected:
                 << "line " << step.line << ": stage " << Quests()->GetCurrentStageIndex() << " is still current\n"
                 << m_work->LogText();
             ASSERT_EQ(Quests()->GetCurrentStageIndex(), stage) << "line " << step.line << ": a stage was skipped";
-            // The stage left is presented (the game saved) and the presentation closed.
-            if (stage > 1) {
-                ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeStageComplete; }, 10.0))
+            // The stage left is presented (the game saved) and the presentation closed; a game
+            // continued after a new start begins in the stage it was saved in, its presentation
+            // seen before the program stopped.
+            if (stage > 1 && stage != m_continuedStage) {
+                ASSERT_TRUE(PlayUntil([&] { return m_presentedStage >= stage; }, 10.0))
                     << "line " << step.line << ": the stage's end is not presented" << State();
             }
             ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay &&
@@ -361,6 +373,7 @@ protected:
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_FALSE(Game()->IsNewGame()) << m_work->LogText();
             ASSERT_EQ(Quests()->GetCurrentStageIndex(), stage) << "the continued game stands where it was saved";
+            m_continuedStage = stage;
             Level()->inputEnabled = true;
             return;
         }
