@@ -23,6 +23,11 @@ inline constexpr int32_t kModeFinalCut = 278;
 inline constexpr int32_t kModeStageComplete = 279;
 inline constexpr int32_t kModeExitConfirm = 281;
 
+// ---- The ask dialog ("AskDlg"): a character's question and its two answers ----
+inline constexpr int32_t kAskYesButton = 8001;
+inline constexpr int32_t kAskNoButton = 8002;
+inline constexpr int32_t kAskQuestionText = 8003;
+
 // ---- The saved game ----
 inline constexpr int32_t kSaveVersion = 0x10009;
 

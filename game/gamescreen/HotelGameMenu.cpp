@@ -446,6 +446,9 @@ void CHotelGameMenu::BuildMenus()
 {
     m_ask = BuildTyped<CMenuDialog>(kAskLayer, "game dialog");
     m_ask->alphaFollowsFade = true;
+    // The question's text and the two answers must be there (a missing one fails here).
+    for (int32_t id : {kAskQuestionText, kAskYesButton, kAskNoButton})
+        m_ask->GetChildByID(id);
     m_exitConfirm = BuildTyped<CMenuDialog>(kExitConfirmLayer, "game dialog");
     m_exitConfirm->alphaFollowsFade = true;
     m_pause = BuildTyped<CMenuDialog>(kPauseLayer, "game dialog");

@@ -234,6 +234,9 @@ public:
     bool GetDogHintButtonCentre(float& x, float& y) const override;
     // ---- The main panel (shine) ----
     void ShowMainPanel() override;
+    // ---- The ask dialog ----
+    // The question goes into the ask dialog's text 8003 (the control lays it out anew).
+    bool ShowAskQuestion(const Engine::CString& text) override;
     // The level's request for the balloon's alpha (see SetHelpBalloonAlpha of the level).
     void SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha) override;
     bool IsPlaceTipShown() const { return m_placeTipShown; }

@@ -717,3 +717,11 @@ int32_t CHotelGameMenu::GetButtonCounter(EButtonCounter counter) const
     CHotelPartManager* parts = GetPartManager();
     return parts ? parts->buttonCounters[counter] : 0;
 }
+
+bool CHotelGameMenu::ShowAskQuestion(const Engine::CString& text)
+{
+    if (!m_ask)
+        return IHotelGameInterface::ShowAskQuestion(text);
+    m_ask->GetChildByID(HotelGameScreen::kAskQuestionText)->SetText(text);
+    return true;
+}

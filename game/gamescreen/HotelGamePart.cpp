@@ -29,6 +29,7 @@
 #include "game/ui/HotelControlsHost.h"
 #include "game/ui/MenuStatic.h"
 #include "game/units/HotelInventory.h"
+#include "game/units/HotelUnit.h"
 #include "game/ui/PartManagerHost.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/ObjectiveStatics.h"
@@ -379,7 +380,20 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         // c. A mini-game the level asks for (not in mode 261, nothing flying in).
         if (m_level->miniGameRequested && m_appliedMode != kModeCombine && !flying && StartRequestedMiniGame())
             return true;
-        // d. The level holds no notices in this build.
+        // d. The level holds no notices in this build. A character asks the player a question
+        //    (a teleport's before the ride, a quest's before it completes): the pointer's press
+        //    is forgotten, the question goes into the ask dialog and the screen waits for the
+        //    answer. A question the interface cannot show is answered no, so that nobody waits
+        //    for an answer that cannot come.
+        if (!m_level->introRunning && m_level->HasCharacterRequest())
+            if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level->TakeCharacterRequest()) {
+                m_level->ResetPointerPress();
+                if (m_level->ShowAskDialog(unit.Get()))
+                    SetMode(kModeNotice);
+                else
+                    m_level->AnswerNo();
+                return true;
+            }
         // e. Escape in plain play: the pause.
         CHotelGameApplication* application = m_partManager->GetApplication();
         if (application->IsEscapePressed() && m_appliedMode == kModePlay) {

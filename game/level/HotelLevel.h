@@ -830,12 +830,38 @@ public:
     // The ask dialog's answers: 0 yes, anything else no.
     void AnswerQuestion(int32_t answer);
     // Yes: each character (50001, 50002) waiting for an answer stops waiting and its pattern
-    // learns of the yes; when none waited the answer was a quest's, whose resolution is refused
-    // with one log line (not part of this build).
+    // learns of the yes; when none waited the answer was a quest's: the quest that waits for
+    // the asking character's question completes and its objects follow (the target plays its
+    // reaction, the item is consumed). No quest waits afterwards.
     void AnswerYes();
     // No: each waiting character stops waiting, and its order is dropped (opacity 1, path
-    // requests withdrawn, pattern aborted) with its pattern-restart flag set.
+    // requests withdrawn, pattern aborted) with its pattern-restart flag set. A quest that
+    // waited for the question stays open; none waits afterwards.
     void AnswerNo();
+    // ---- A character's question to the player (LevelInteractionModes.cpp) ----
+    // The use quest whose completion waits for a character's question to be answered yes, per
+    // character (50001, 50002): its stage, place and id (index -1: none). One per character,
+    // so that two questions put in the same step cannot mix up their quests.
+    struct SAskedQuest
+    {
+        int32_t stage = -1;
+        int32_t index = -1;
+        int32_t key = -1;
+    };
+    SAskedQuest askedQuests[2];
+    // The character whose question the ask dialog shows (-1: none).
+    int32_t askingCharacter = -1;
+    // A use accepted with a question: the quest waits for the question of that character (a
+    // unit that is not one of the two characters asks nothing, and nothing is kept).
+    void RememberAskedQuest(int32_t unitId, int32_t stage, int32_t index, int32_t key);
+    // A character (50001 or 50002) has a question for the player (its first request byte).
+    bool HasCharacterRequest() const;
+    // The first character with a question (50001 first), its request taken; when the other
+    // one asks in the same step, it drops its order and its question. Null when none asks.
+    ref_ptr<HotelObjects::CHotelUnit> TakeCharacterRequest();
+    // The unit's question goes into the ask dialog's text and it becomes the asking character;
+    // false when the in-game interface cannot show it.
+    bool ShowAskDialog(HotelObjects::CHotelUnit* unit);
     // The achievements dialog shows the collected counts.
     void ShowAchievements();
     // ---- The intro (LevelIntro.cpp) ----

@@ -1,11 +1,12 @@
 // What the in-game dialog manager asks of the level when the game screen changes its interaction
 // mode or a dialog answers: the units' carried items let go, the combine row fed, the talk state
 // dropped, the relations dialog laid out, the talk with the unit a question was about started,
-// the question dialog's answers passed to the characters that wait for them (a yes to a
-// quest's own question is refused with one log line: the quests' asking is not part of this
-// build).
+// the question dialog's answers passed to the characters that wait for them or, for a quest's
+// own question, to the quest that waits for the yes; and the characters' questions taken and
+// put into the ask dialog.
 #include "game/level/HotelLevel.h"
 
+#include "engine/core/io/Log.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/UnitPatterns.h"
 #include "game/units/WorldConstants.h"
@@ -45,6 +46,15 @@ void CHotelLevel::StartTalkWithAskedUnit()
     BringUnitsTogether();
 }
 
+namespace {
+// After an answer no quest waits for a question any more.
+void ForgetAskedQuests(CHotelLevel& level)
+{
+    level.askedQuests[0] = level.askedQuests[1] = CHotelLevel::SAskedQuest();
+    level.askingCharacter = -1;
+}
+} // namespace
+
 void CHotelLevel::AnswerQuestion(int32_t answer)
 {
     if (answer == 0)
@@ -66,10 +76,20 @@ void CHotelLevel::AnswerYes()
         if (HotelPatterns::CBasePattern* pattern = unit->GetPattern())
             pattern->answeredYes = 1;
     }
-    // A yes to a quest's question: the asked quest's objects follow. The quests' asking is not
-    // part of this build.
-    if (!waited)
-        RefuseOnce("AnswerYes", "the resolution of a quest's question");
+    // A yes to a quest's question: the asked quest completes and its objects follow (the target
+    // plays its reaction, the item is consumed).
+    const SAskedQuest asked = askingCharacter >= 0 && askingCharacter < 2 ? askedQuests[askingCharacter] : SAskedQuest();
+    if (!waited && asked.index >= 0) {
+        if (IHotelQuestManager* quests = GetQuestManager()) {
+            int32_t targetId = 0;
+            int32_t itemId = 0;
+            quests->CompleteDeferredQuestAt(asked.stage, asked.index, asked.key, true, targetId, itemId);
+            ApplyQuestObjects(targetId, itemId);
+        }
+    } else if (!waited) {
+        CLog::Get().WriteLine("CHotelLevel::AnswerYes(...) : no character and no quest waits for the answer");
+    }
+    ForgetAskedQuests(*this);
 }
 
 void CHotelLevel::AnswerNo()
@@ -84,6 +104,63 @@ void CHotelLevel::AnswerNo()
         unit->CancelCommand(true);
         unit->patternRestart = 1;
     }
+    // A quest that waited for the question stays open.
+    ForgetAskedQuests(*this);
+}
+
+// ---- The characters' questions ----
+
+namespace {
+// The place of a character (50001, 50002) in the level's per-character lists; -1 for any other.
+int32_t CharacterSlot(int32_t unitId)
+{
+    const int32_t slot = unitId - HotelObjects::kFirstCharacterId;
+    return slot == 0 || slot == 1 ? slot : -1;
+}
+} // namespace
+
+void CHotelLevel::RememberAskedQuest(int32_t unitId, int32_t stage, int32_t index, int32_t key)
+{
+    const int32_t slot = CharacterSlot(unitId);
+    if (slot >= 0)
+        askedQuests[slot] = SAskedQuest{stage, index, key};
+}
+
+bool CHotelLevel::HasCharacterRequest() const
+{
+    for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1})
+        if (const ref_ptr<CHotelUnit> unit = FindUnit(id); unit && unit->questionShow)
+            return true;
+    return false;
+}
+
+ref_ptr<CHotelUnit> CHotelLevel::TakeCharacterRequest()
+{
+    ref_ptr<CHotelUnit> asking;
+    for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1}) {
+        const ref_ptr<CHotelUnit> unit = FindUnit(id);
+        if (!unit || !unit->questionShow)
+            continue;
+        unit->questionShow = 0;
+        if (!asking) {
+            asking = unit;
+            continue;
+        }
+        // One question at a time: the other character gives up its order and its question, so
+        // that the answer to the first reaches neither its wait nor its quest.
+        unit->CancelCommand(false);
+        unit->questionWait = 0;
+        askedQuests[CharacterSlot(id)] = SAskedQuest();
+    }
+    return asking;
+}
+
+bool CHotelLevel::ShowAskDialog(CHotelUnit* unit)
+{
+    if (!unit || !m_gameInterface || !m_gameInterface->ShowAskQuestion(unit->questionText))
+        return false;
+    askingCharacter = CharacterSlot(unit->id);
+    return true;
 }
 
 void CHotelLevel::ShowAchievements()

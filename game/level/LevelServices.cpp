@@ -356,3 +356,12 @@ void IHotelGameInterface::ShowMainPanel()
     static bool said = false;
     RefuseServiceOnce(said, "IHotelGameInterface::ShowMainPanel", "the game menu's main panel");
 }
+
+// ---- The ask dialog ----
+
+bool IHotelGameInterface::ShowAskQuestion(const Engine::CString& /*text*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::ShowAskQuestion", "the ask dialog");
+    return false;
+}

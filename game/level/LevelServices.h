@@ -581,6 +581,10 @@ public:
     // The game-controls dialog is fully shown at once: fade value 1, visible, no fade-in
     // started. An interface without it says so once in the log.
     virtual void ShowMainPanel();
+    // ---- The ask dialog (a character's question) ----
+    // The question goes into the ask dialog's text (control 8003); false when the interface has
+    // no ask dialog (it says so once in the log).
+    virtual bool ShowAskQuestion(const Engine::CString& text);
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

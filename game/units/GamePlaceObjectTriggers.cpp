@@ -226,8 +226,12 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
             ApplyUseStateChange();
         afterUse();
     } else if (flags & kUseAsksPlayer) {
-        if (unit)
+        // The quest completes once the player answers the unit's question yes
+        // (CHotelLevel::AnswerYes); the game screen asks it.
+        if (unit) {
+            level->RememberAskedQuest(unit->id, answer.questStageIndex, answer.questIndex, answer.questKeyId);
             unit->questionShow = 1;
+        }
     } else if (flags & kUseMiniGame) {
         level->RequestMiniGameForUse(answer.actionArg, answer.questStageIndex, answer.questIndex, answer.questKeyId);
     } else if (flags & kUseSendsUnit) {

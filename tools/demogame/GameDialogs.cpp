@@ -539,8 +539,8 @@ void AddGameDialogLayers(CPlaceBuilder& place)
         MenuButton(place, layer, 14502, "HINT_REMINDER_OK", 640 + (kReminderNoteWidth - kMenuButtonWidth) / 2.0f,
                    280 + 170 - 60);
     }
-    QuestionDialog(place, "AskDlg", "CMenuResizebleDialog", 250, 3100, "ASK_TEXT",
-                   {{3101, "ASK_TALK"}, {3102, "ASK_SELECT"}, {3103, "DLG_CANCEL"}});
+    // A character's question (its text is put in when it is asked) with yes and no.
+    QuestionDialog(place, "AskDlg", "CMenuResizebleDialog", 250, 8003, nullptr, {{8001, "ASK_YES"}, {8002, "ASK_NO"}});
     QuestionDialog(place, "GameExitConfirmDlg", "CMenuResizebleDialog", 280, 17000, "EXIT_CONFIRM_TEXT",
                    {{17001, "EXIT_CONFIRM_LEAVE"}, {17002, "EXIT_CONFIRM_STAY"}});
     QuestionDialog(place, "ModalMessageBox", "CMenuResizebleDialog", 280, 5031, nullptr, {{5030, "DLG_OK"}});
@@ -662,9 +662,8 @@ std::string GameDialogStringsXml()
         {"BONE_HINT", "Dog hints"},
         {"SKIP_INTRO", "Skip"},
         {"HINT_REMINDER_OK", "Got it"},
-        {"ASK_TEXT", "What would you like to do?"},
-        {"ASK_TALK", "Talk"},
-        {"ASK_SELECT", "Switch"},
+        {"ASK_YES", "Yes"},
+        {"ASK_NO", "No"},
         {"EXIT_CONFIRM_TEXT", "Leave the hotel for now? Your stay is saved."},
         {"EXIT_CONFIRM_LEAVE", "Leave"},
         {"EXIT_CONFIRM_STAY", "Stay"},

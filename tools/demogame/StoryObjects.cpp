@@ -2,7 +2,11 @@
 // how it is drawn. The quests name them by id (the story table's use targets, buttons and
 // items); the keys of the quests that use them open the rooms behind them (StoryWorld.cpp).
 // Items whose quests reveal them are hidden until their key fires or their combination is
-// made; the rest lie in the room of their chapter.
+// made; the rest lie in the room of their chapter. Two items serve two quests each and are
+// kept after the first (the notebook: the safe and the library's terminal; the cloth: the
+// bulb and the warehouse gate). The director's key lies behind his door: the stiff paper slid
+// under it shows the lever slot, the metal stick pushed through it shows the paper with the
+// key on it, and pulling the paper back brings the key.
 #include "tools/demogame/StoryWorld.h"
 
 namespace DemoGame {
@@ -76,10 +80,10 @@ const std::vector<SStoryObject>& StoryObjects()
         {7103, kStaffCorridor, R::Use, S::Lock, "Staff room door", 0},
         {7104, kStaffCorridor, R::Use, S::Keypad, "Door slot", 0},
         {7105, kStaffCorridor, R::Use, S::Crate, "Paper scraps", 0},
-        {7106, kStaffCorridor, R::Use, S::Keypad, "Lever slot", 0},
+        {7106, kStaffCorridor, R::HiddenUse, S::Keypad, "Lever slot", 7303},
         {7107, kDirector, R::Use, S::Safe, "Wall niche", 0},
         {7108, kDirector, R::Use, S::Hole, "Stone hole", 0},
-        {7110, kStaffCorridor, R::Use, S::Lock, "Door paper", 0},
+        {7110, kStaffCorridor, R::HiddenUse, S::Lock, "Door paper", 7311},
         {7111, kStaffCorridor, R::Use, S::Shelf, "Shelves", 0},
         {8102, kStaffCorridor, R::Use, S::Lock, "Laundry door", 0},
         {8103, kDirector, R::Use, S::Shelf, "Document shelf", 0},
@@ -195,7 +199,7 @@ const std::vector<SStoryObject>& StoryObjects()
         {2013, kHall, R::Item, S::Record, "Record 1", 0, false, false},
         {2015, kHall, R::Item, S::Record, "Record 3", 0, false, false},
         {2016, kHall, R::Item, S::Record, "Record 4", 0, false, false},
-        {3001, kHall, R::Item, S::Notebook, "Notebook", 0, false, false},
+        {3001, kHall, R::KeptItem, S::Notebook, "Notebook", 0, false, false},
         {3002, kYard, R::Item, S::Key, "Back door key", 0, true, false},
         {3003, kHotelKitchen, R::Item, S::Tool, "Blow lamp", 0, false, false},
         {3004, kHotelKitchen, R::HiddenItem, S::Tool, "Lit blow lamp", 0, false, false},
@@ -209,7 +213,7 @@ const std::vector<SStoryObject>& StoryObjects()
         {5001, kHotelLibrary, R::Item, S::Dynamite, "Dynamite stick", 0, false, false},
         {5002, kHotelLibrary, R::Item, S::Thing, "Fuse", 0, false, false},
         {5003, kHotelLibrary, R::Item, S::Can, "Powder tin", 0, false, false},
-        {5004, kHotelLibrary, R::HiddenItem, S::Dynamite, "Dynamite", 0, false, false},
+        {5004, kHotelLibrary, R::HiddenItem, S::Dynamite, "Dynamite", 5310, false, false},
         {5005, kHotelLibrary, R::Item, S::Notebook, "Book", 0, false, false},
         {5006, kHotelLibrary, R::Item, S::Tool, "Mop", 0, false, false},
         {5007, kHotelLibrary, R::Item, S::Thing, "Basin", 0, false, false},
@@ -224,10 +228,10 @@ const std::vector<SStoryObject>& StoryObjects()
         {7001, kStaffCorridor, R::Item, S::Gear, "Gear 2", 0, false, false},
         {7002, kDirector, R::Item, S::Stone, "Stone piece 4", 0, false, false},
         {7003, kDirector, R::Item, S::Thing, "Clip", 0, false, false},
-        {7004, kDirector, R::Item, S::Tool, "Metal stick", 0, false, false},
+        {7004, kStaffCorridor, R::Item, S::Tool, "Metal stick", 0, false, false},
         {7005, kDirector, R::PuzzlePaper, S::Paper, "Paper scraps", 0, false, false},
         {7006, kStaffCorridor, R::Item, S::Key, "Staff room key", 0, true, false},
-        {7007, kStaffCorridor, R::Item, S::Key, "Director's key", 0, true, false},
+        {7007, kStaffCorridor, R::Slave, S::Key, "Director's key", 7312, true, false},
         {7008, kDirector, R::HiddenItem, S::Stone, "Round stone", 0, false, false},
         {8001, kDirector, R::Item, S::Card, "Card blank", 0, false, false},
         {8002, kDirector, R::HiddenItem, S::Card, "Magnetic card", 0, false, true},
@@ -241,7 +245,7 @@ const std::vector<SStoryObject>& StoryObjects()
         {10001, kStaffLounge, R::Item, S::Thing, "Lighter", 0, false, false},
         {10003, kStaffLounge, R::Item, S::Tool, "Crowbar", 0, false, false},
         {10006, kStaffLounge, R::Item, S::Key, "Security key", 0, true, false},
-        {11001, kSecurity, R::Item, S::Thing, "Cloth", 0, false, false},
+        {11001, kSecurity, R::KeptItem, S::Thing, "Cloth", 0, false, false},
         {11002, kSecurity, R::Item, S::Key, "Garage key", 0, true, false},
         {11003, kSecurity, R::Item, S::Bulb, "Bulb", 0, false, false},
         {11004, kSecurity, R::Item, S::Key, "Left wing key", 0, true, false},

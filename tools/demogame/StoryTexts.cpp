@@ -449,7 +449,8 @@ std::map<std::string, std::string> StoryLocaleStrings()
     for (size_t i = 0; i < std::size(chest); ++i)
         strings["FAIL_QUEST_2_OPEN_3_KEY_CHEST_" + std::to_string(i)] = chest[i];
     for (const SStoryObject& object : StoryObjects())
-        if (object.role != EStoryRole::Use && object.role != EStoryRole::FloorButton &&
+        if (object.role != EStoryRole::Use && object.role != EStoryRole::HiddenUse &&
+            object.role != EStoryRole::FloorButton &&
             object.role != EStoryRole::Statue && object.role != EStoryRole::SwordPlace)
             strings["ITEM_" + std::to_string(object.id)] = object.label;
     for (const SStoryRoom& room : StoryRooms())

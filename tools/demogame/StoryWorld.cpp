@@ -130,20 +130,31 @@ std::vector<SSlot> StandingSlotsOf(const SCellRect& cells)
     return slots;
 }
 
-// Places of the items: a finer grid on the floor, between the standing things' places.
-std::vector<SSlot> ItemSlotsOf(const SCellRect& cells)
+// Places of the items: a finer grid on the floor, between the standing things' places. A place
+// within a cell of a place a standing thing has taken is left out (the thing's picture would
+// cover the item, or the item the thing's foot). The places nearest the front come first: a
+// tall thing standing in front of a small item would hide it.
+std::vector<SSlot> ItemSlotsOf(const SCellRect& cells, const std::vector<SPoint>& taken)
 {
     std::vector<SSlot> slots;
     for (float cy = cells.y0 + 6; cy <= cells.y1 - 3; cy += 2)
-        for (float cx = cells.x0 + 5; cx <= cells.x1 - 3; cx += 2)
-            slots.push_back({{cx + 0.5f, cy + 0.5f}, {cx + 1.0f, cy + 1.0f}, false});
+        for (float cx = cells.x0 + 5; cx <= cells.x1 - 3; cx += 2) {
+            const SPoint at{cx + 0.5f, cy + 0.5f};
+            const bool free = std::none_of(taken.begin(), taken.end(), [&](const SPoint& thing) {
+                return std::abs(thing.x - at.x) <= 1.0f && std::abs(thing.y - at.y) <= 1.0f;
+            });
+            if (free)
+                slots.push_back({at, {cx + 1.0f, cy + 1.0f}, false});
+        }
+    std::stable_sort(slots.begin(), slots.end(),
+                     [](const SSlot& a, const SSlot& b) { return a.at.x + a.at.y > b.at.x + b.at.y; });
     return slots;
 }
 
 bool IsItem(EStoryRole role)
 {
-    return role == EStoryRole::Item || role == EStoryRole::HiddenItem || role == EStoryRole::Slave ||
-           role == EStoryRole::Paper || role == EStoryRole::PuzzlePaper;
+    return role == EStoryRole::Item || role == EStoryRole::KeptItem || role == EStoryRole::HiddenItem ||
+           role == EStoryRole::Slave || role == EStoryRole::Paper || role == EStoryRole::PuzzlePaper;
 }
 
 } // namespace
@@ -229,14 +240,26 @@ void AddStoryWorld(CLevelBuilder& level)
     }
 
     // The objects, each on the next free place of its room (a room with more things than
-    // places hands its places out again).
+    // places hands its places out again): first the standing things, then the items on the
+    // places the things have left free; written in the table's order.
     std::map<int32_t, size_t> nextStanding, nextItem;
+    std::map<int32_t, std::vector<SPoint>> takenByThings;
+    std::map<int32_t, SSlot> slotOf;
+    for (const SStoryObject& object : StoryObjects())
+        if (!IsItem(object.role)) {
+            const std::vector<SSlot> slots = StandingSlotsOf(CellsOfRoom(object.room));
+            const SSlot& slot = slots[nextStanding[object.room]++ % slots.size()];
+            slotOf[object.id] = slot;
+            takenByThings[object.room].push_back(slot.at);
+        }
+    for (const SStoryObject& object : StoryObjects())
+        if (IsItem(object.role)) {
+            const std::vector<SSlot> slots = ItemSlotsOf(CellsOfRoom(object.room), takenByThings[object.room]);
+            slotOf[object.id] = slots[nextItem[object.room]++ % slots.size()];
+        }
     for (const SStoryObject& object : StoryObjects()) {
-        const SCellRect cells = CellsOfRoom(object.room);
         const bool item = IsItem(object.role);
-        const std::vector<SSlot> slots = item ? ItemSlotsOf(cells) : StandingSlotsOf(cells);
-        size_t& next = item ? nextItem[object.room] : nextStanding[object.room];
-        const SSlot& slot = slots[next++ % slots.size()];
+        const SSlot& slot = slotOf[object.id];
         const SPoint cell = slot.at;
         const SPoint p = StoryCellCentre(cell.x, cell.y);
         int w = 0, h = 0;
@@ -246,7 +269,8 @@ void AddStoryWorld(CLevelBuilder& level)
         const std::string name = "story-" + std::to_string(object.id);
         const char* className = "HotelObjects::CGameActivePlaceObject";
         switch (object.role) {
-        case EStoryRole::Use: break;
+        case EStoryRole::Use:
+        case EStoryRole::HiddenUse: break;
         case EStoryRole::Slave: className = "HotelObjects::CHotelPickupSlaveObject"; break;
         case EStoryRole::FloorButton: className = "HotelObjects::CHotelFloorButton"; break;
         case EStoryRole::Statue: className = "HotelObjects::CHotelStatueButton"; break;
@@ -271,8 +295,18 @@ void AddStoryWorld(CLevelBuilder& level)
             if (object.key != 0)
                 level.Int(placed, "ownedtrigger", object.key);
             break;
+        case EStoryRole::HiddenUse:
+            // Hidden and clickable: shown at once when its key fires.
+            level.Int(placed, "ResetOnPostCreate", 0x1 | 0x4);
+            level.Int(placed, "trigger", object.key);
+            level.Int(placed, "SetOnTrigger", 0x84);
+            break;
         case EStoryRole::Item:
             level.Int(placed, "InventoryType", 1);
+            break;
+        case EStoryRole::KeptItem:
+            // Released from the hands when used, kept in the inventory.
+            level.Int(placed, "InventoryType", 2);
             break;
         case EStoryRole::Paper:
             level.Int(placed, "InventoryType", 101);

@@ -47,8 +47,13 @@ enum class EStoryRole
 {
     // A use target: an active object, clickable (ResetOnPostCreate 1).
     Use,
+    // A use target that shows (and can be clicked) only once its key fires.
+    HiddenUse,
     // An item lying about (CInventoryItem).
     Item,
+    // An item lying about that two quests take: using it only takes it out of the character's
+    // hands, it stays in the inventory for the second (InventoryType 2).
+    KeptItem,
     // An item that appears by its trigger key (hidden until then) and can then be picked up.
     HiddenItem,
     // An item that flies to the inventory when its trigger key fires (pick-up slave).
@@ -81,8 +86,8 @@ struct SStoryObject
     EStoryShape shape;
     // The label drawn on it and, for items, their name (ITEM_<id>).
     const char* label;
-    // Use: its owned trigger key (fired when a quest uses it); items: the key that shows or
-    // picks them up; 0: none.
+    // Use: its owned trigger key (fired when a quest uses it); hidden use targets and items:
+    // the key that shows or picks them up; 0: none.
     int32_t key = 0;
     // Item flags ("Key", "Card").
     bool isKey = false;

@@ -581,9 +581,13 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
              device->m_quit = 0;
              Level()->endReached = false;
          }},
-        // A yes that no guest waits for is a quest's, whose asking this build lacks.
+        // A yes that no guest and no quest waits for is logged (the answers themselves have
+        // their own tests).
         {kModeNotice, 8001, kModePlay, nullptr,
-         [&] { EXPECT_TRUE(Logged("CHotelLevel::AnswerYes(...) : REFUSED")); }},
+         [&] {
+             EXPECT_TRUE(Logged("CHotelLevel::AnswerYes(...) : no character and no quest waits for the answer"));
+             EXPECT_FALSE(Logged("CHotelLevel::AnswerYes(...) : REFUSED"));
+         }},
         {kModeNotice, 8002, kModePlay, nullptr, nullptr},
         {kModePlay, 9101, kModePlay,
          [&] {

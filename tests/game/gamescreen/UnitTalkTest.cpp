@@ -94,7 +94,9 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     ASSERT_TRUE(first && second);
     ASSERT_EQ(Level()->GetQuestManager()->GetCurrentStageIndex(), 1);
 
-    // The question about the second guest, answered with "Talk" by a click.
+    // The question about the second guest, answered with "Talk" (the data set's ask dialog
+    // holds a character's yes and no; the result is given to the open dialog as its button
+    // would give it).
     Level()->SelectUnitById(50001);
     Level()->SetActiveObject(second.Get());
     Game()->SetMode(kModeNotice);
@@ -102,7 +104,9 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
         Step();
     ASSERT_EQ(Game()->GetMode(), kModeNotice);
     RunFor(1.0);
-    ClickControl(Game()->GetMenu()->GetAskDlg(), kAskTalk, 0.0);
+    ASSERT_EQ(Game()->GetMenu()->GetActiveDialog(), Game()->GetMenu()->GetAskDlg());
+    Game()->GetMenu()->GetAskDlg()->result = kAskTalk;
+    Step();
     ASSERT_TRUE(Level()->unitOrderActive || Game()->GetMode() == kModeTalk) << m_work->LogText();
     EXPECT_EQ(Level()->unitOrderFirst, 50001);
     EXPECT_EQ(Level()->unitOrderSecond, 50002);
@@ -261,7 +265,8 @@ TEST_F(UnitTalk, TheWalkTogetherNeedsTwoLiveUnitsAndTheLinesFollowStageAndUnits)
 }
 
 // The question dialog's answers reach the guests that wait for one (a teleport's question):
-// a yes lets the order go on, a no drops it; a yes nobody waits for is a quest's, refused.
+// a yes lets the order go on, a no drops it; a yes nobody waits for is logged. (A quest's
+// question and its answers are tested with the ask dialog.)
 TEST_F(UnitTalk, TheAnswersOfTheQuestionDialogReachTheWaitingGuests)
 {
     StartNewGame();
@@ -291,9 +296,14 @@ TEST_F(UnitTalk, TheAnswersOfTheQuestionDialogReachTheWaitingGuests)
     EXPECT_FALSE(first->HasPattern());
     EXPECT_FLOAT_EQ(first->alpha, 1.0f);
     EXPECT_EQ(first->patternRestart, 1);
-    // A yes that no guest waits for.
+    // A yes that no guest and no quest waits for is logged, and changes nothing.
+    order();
+    first->questionWait = 0;
     Level()->AnswerQuestion(0);
-    EXPECT_TRUE(Logged("CHotelLevel::AnswerYes(...) : REFUSED"));
+    EXPECT_TRUE(Logged("CHotelLevel::AnswerYes(...) : no character and no quest waits for the answer"));
+    ASSERT_TRUE(first->HasPattern());
+    EXPECT_EQ(first->GetPattern()->answeredYes, 0);
+    EXPECT_FALSE(Logged("AnswerYes(...) : REFUSED"));
 }
 
 } // namespace

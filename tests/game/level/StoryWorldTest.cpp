@@ -3,16 +3,21 @@
 // shut until the story's keys fire and then join the lobby.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/io/Locale.h"
 #include "game/quests/HotelQuestManager.h"
+#include "game/quests/QuestKinds.h"
 #include "game/quests/StoryMaker.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/units/ButtonObjects.h"
+#include "game/units/HotelInventory.h"
 #include "game/units/ItemObjects.h"
 #include "game/units/SimpleObjects.h"
 #include "game/units/SwitchObjects.h"
@@ -65,6 +70,11 @@ TEST_F(StoryWorld, EveryObjectOfTheStoryStandsInTheHotelAsWhatItIsUsedFor)
             EXPECT_TRUE(Engine::DynamicCast<CGameActivePlaceObject>(made)) << object.id;
             EXPECT_TRUE(made->IsHoverable()) << object.id << " is clickable";
             break;
+        case EStoryRole::HiddenUse:
+            EXPECT_TRUE(Engine::DynamicCast<CGameActivePlaceObject>(made)) << object.id;
+            EXPECT_FALSE(made->IsVisible()) << object.id << " waits for its key";
+            EXPECT_EQ(made->trigger, object.key) << object.id;
+            break;
         case EStoryRole::Slave:
             EXPECT_TRUE(Engine::DynamicCast<CHotelPickupSlaveObject>(made)) << object.id;
             EXPECT_FALSE(made->IsVisible()) << object.id << " waits for its key";
@@ -74,10 +84,12 @@ TEST_F(StoryWorld, EveryObjectOfTheStoryStandsInTheHotelAsWhatItIsUsedFor)
             EXPECT_FALSE(made->IsVisible()) << object.id << " waits for its key or combination";
             break;
         case EStoryRole::Item:
+        case EStoryRole::KeptItem:
         case EStoryRole::Paper:
         case EStoryRole::PuzzlePaper:
             EXPECT_TRUE(Engine::DynamicCast<CInventoryItem>(made)) << object.id;
             EXPECT_TRUE(made->IsVisible()) << object.id;
+            EXPECT_EQ(made->inventoryType == 2, object.role == EStoryRole::KeptItem) << object.id;
             break;
         case EStoryRole::FloorButton:
             EXPECT_TRUE(Engine::DynamicCast<CHotelFloorButton>(made)) << object.id;
@@ -217,6 +229,165 @@ TEST_F(StoryWorld, TheStoryBuildsOnTheHotelAndTheLoadChecksFindNothingMissing)
     EXPECT_EQ(log.find("Can't find"), std::string::npos) << log;
     if (HasFailure())
         std::printf("%s\n", log.c_str());
+}
+
+// Whether the player can ever click the story object: things standing about, items lying
+// about, and the hidden ones that a key shows (the pick-up slaves fly into the inventory and
+// the items a combination or a puzzle makes never lie in the hotel).
+bool ClickableInTheHotel(const SStoryObject& object)
+{
+    return object.role != EStoryRole::Slave && !(object.role == EStoryRole::HiddenItem && object.key == 0);
+}
+
+TEST_F(StoryWorld, NoTwoClickableObjectsOfARoomStandOnOneSpot)
+{
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    // The cell each clickable object stands on (the middle of its picture's foot).
+    struct SSpot
+    {
+        int32_t id;
+        int32_t room;
+        Engine::Geometry::CVector2 cell;
+    };
+    std::vector<SSpot> spots;
+    for (const SStoryObject& object : DemoGame::StoryObjects()) {
+        if (!ClickableInTheHotel(object))
+            continue;
+        const ref_ptr<IGameObject> found = level.GetObjectById(object.id);
+        ASSERT_TRUE(found) << object.id;
+        Engine::Geometry::CRect rect{};
+        found->GetRect(rect, true);
+        spots.push_back({object.id, object.room,
+                         level.WorldToCell(float(rect.left + rect.right) / 2.0f, float(rect.bottom))});
+    }
+    // Two pictures standing within a cell of each other cover each other: the one drawn
+    // behind cannot be clicked (the hotel's key lay under the garage's lock in the yard).
+    for (size_t a = 0; a < spots.size(); ++a)
+        for (size_t b = a + 1; b < spots.size(); ++b) {
+            const bool near = std::abs(spots[a].cell.x - spots[b].cell.x) <= 1.0f &&
+                              std::abs(spots[a].cell.y - spots[b].cell.y) <= 1.0f;
+            EXPECT_FALSE(spots[a].room == spots[b].room && near)
+                << spots[a].id << " and " << spots[b].id << " share the spot " << spots[a].cell.x << ","
+                << spots[a].cell.y << " in room " << spots[a].room;
+        }
+}
+
+TEST_F(StoryWorld, EveryItemAndObjectTheStoryTakesCanBeHadAndAnItemTakenTwiceIsKept)
+{
+    CHotelStoryMaker story;
+    InstallStoryMaker(&story);
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    InstallStoryMaker(nullptr);
+    auto* quests = dynamic_cast<CHotelQuestManager*>(level.GetQuestManager());
+    ASSERT_TRUE(quests);
+
+    // What the completing quests take, what they fire and what they make.
+    std::map<int32_t, std::vector<int32_t>> takers;
+    std::set<int32_t> targets, held, fired, made;
+    for (const auto& stage : quests->stages)
+        for (const auto& quest : stage->quests) {
+            if (quest->failOnly)
+                continue;
+            if (quest->triggerKey != -1)
+                fired.insert(quest->triggerKey);
+            if (const auto* use = Engine::DynamicCast<CHotelInventoryUseQuest>(quest.Get())) {
+                if (use->itemId > 0)
+                    takers[use->itemId].push_back(use->keyId);
+                if (use->targetId > 0)
+                    targets.insert(use->targetId);
+                if (use->resultId > 0)
+                    made.insert(use->resultId);
+            } else if (const auto* combine = Engine::DynamicCast<CHotelInventoryCombineQuest>(quest.Get())) {
+                for (int32_t item : combine->items)
+                    takers[item].push_back(combine->keyId);
+                made.insert(combine->resultId);
+            } else if (const auto* inventory = Engine::DynamicCast<CHotelItemInInventory>(quest.Get())) {
+                held.insert(inventory->itemId);
+            }
+        }
+    // The keys the level's objects fire when they are used.
+    for (const ref_ptr<IGameObject>& object : level.GetObjects())
+        if (object && object->ownedTrigger > 0)
+            fired.insert(object->ownedTrigger);
+
+    auto canBeHad = [&](int32_t id) -> std::string {
+        const ref_ptr<IGameObject> object = level.GetObjectById(id);
+        if (!object)
+            return "is not in the level";
+        if (object->IsVisible() || made.count(id) || (object->trigger > 0 && fired.count(object->trigger)))
+            return "";
+        return "stays hidden: no quest or object fires its key " + std::to_string(object->trigger);
+    };
+    std::set<int32_t> needed(held);
+    for (const auto& [item, keys] : takers)
+        needed.insert(item);
+    for (int32_t id : needed)
+        EXPECT_EQ(canBeHad(id), "") << "item " << id;
+    // Among them the lobby's dance record (record 2), which the hotel's own part lays out.
+    EXPECT_TRUE(needed.count(2014));
+    for (int32_t id : targets)
+        EXPECT_EQ(canBeHad(id), "") << "object " << id;
+
+    // An item that two quests take stays in the inventory after the first: used up (types 1
+    // and 6), the second quest could never be done.
+    for (const auto& [item, keys] : takers) {
+        if (keys.size() < 2)
+            continue;
+        std::ostringstream by;
+        for (int32_t key : keys)
+            by << ' ' << key;
+        const ref_ptr<IGameObject> object = level.GetObjectById(item);
+        ASSERT_TRUE(object) << item;
+        EXPECT_EQ(object->inventoryType, 2) << "item " << item << " is taken by the quests" << by.str();
+    }
+    // The story's two: the notebook (the safe, the library's terminal), the cloth (the bulb,
+    // the warehouse gate).
+    EXPECT_EQ(takers[3001].size(), 2u);
+    EXPECT_EQ(takers[11001].size(), 2u);
+    // The dynamite the sixth stage waits for shows when the knight is equipped.
+    EXPECT_TRUE(held.count(5004));
+    EXPECT_EQ(level.GetObjectById(5004)->trigger, 5310);
+}
+
+TEST_F(StoryWorld, TheDirectorsKeyComesOnlyThroughTheDoorPaperTrick)
+{
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    using namespace DemoGame::StoryIds;
+    const ref_ptr<IGameObject> key = level.GetObjectById(7007), stick = level.GetObjectById(7004);
+    const ref_ptr<IGameObject> slot = level.GetObjectById(7106), paper = level.GetObjectById(7110);
+    ASSERT_TRUE(key && stick && slot && paper);
+    // The key lies behind the director's door, out of reach; the stick that pushes it out lies
+    // in the corridor in front of the door, not behind it.
+    EXPECT_FALSE(key->IsVisible());
+    EXPECT_FALSE(key->IsHoverable());
+    ASSERT_TRUE(Engine::DynamicCast<CGamePlaceObject>(stick.Get())->room);
+    EXPECT_EQ(Engine::DynamicCast<CGamePlaceObject>(stick.Get())->room->id, kStaffCorridor);
+    EXPECT_TRUE(stick->IsVisible());
+    auto shown = [](const ref_ptr<IGameObject>& object) { return object->IsVisible() && object->IsHoverable(); };
+    EXPECT_FALSE(shown(slot));
+    EXPECT_FALSE(shown(paper));
+    auto inInventory = [&](int32_t id) {
+        for (const auto& item : level.GetInventory()->GetItems())
+            if (item && item->id == id)
+                return true;
+        return false;
+    };
+    // The paper slid under the door (7303) shows the slot for the stick; the stick pushed
+    // through (7311) drops the key onto the paper, which shows; the paper pulled back (7312)
+    // brings the key.
+    level.ApplyTriggerKey(7303, false, nullptr);
+    EXPECT_TRUE(shown(slot));
+    EXPECT_FALSE(shown(paper));
+    level.ApplyTriggerKey(7311, false, nullptr);
+    EXPECT_TRUE(shown(paper));
+    EXPECT_FALSE(inInventory(7007));
+    level.ApplyTriggerKey(7312, false, nullptr);
+    for (int step = 0; step < 200 && !inInventory(7007); ++step)
+        level.GetInventory()->Update(false, 4.0f, 0.05 * step, 0.05);
+    EXPECT_TRUE(inInventory(7007));
 }
 
 } // namespace
