@@ -44,9 +44,10 @@ using namespace Playthrough;
 using Engine::ref_ptr;
 using HotelObjects::IGameObject;
 
-// The replay runs the path up to the beginning of this stage. In it the big switch's quest asks
-// the player first, and the game does not yet show a quest's question nor resolve the answer.
-constexpr int32_t kFirstStageNotReplayed = 5;
+// The replay runs the path up to the beginning of this stage. In it the workshop's third device
+// takes its first detail, but the character given the second one never sets out to it (nothing
+// is logged, the line times out); the cause is not found yet.
+constexpr int32_t kFirstStageNotReplayed = 17;
 
 // Game time allowed for one line (a walk across the hotel and the work at the object).
 constexpr double kLineSeconds = 150.0;
