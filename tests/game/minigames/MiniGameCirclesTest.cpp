@@ -9,8 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <deque>
-#include <map>
+#include <optional>
 #include <vector>
 
 #include "game/minigames/HotelMiniGameDlg.h"
@@ -21,6 +20,7 @@
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/ui/MenuButton.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/CirclesSolver.h"
 #include "tools/demogame/MiniGameCircles.h"
 
 namespace MiniGameCirclesTest {
@@ -130,38 +130,6 @@ protected:
     }
 
     // ---- The circles board ----
-    // The shortest sequence of circle clicks that meets every target, from the board's kinds.
-    static std::vector<int32_t> SolveCircles(const CCirclesPuzzle& puzzle)
-    {
-        std::vector<int32_t> start;
-        for (const CCirclesPuzzle::CSign& sign : puzzle.GetSigns())
-            start.push_back(sign.kind);
-        auto solved = [&](const std::vector<int32_t>& kinds) {
-            for (const CCirclesPuzzle::CStaticSign& target : puzzle.GetStaticSigns())
-                if (kinds[size_t(target.place)] != target.kind)
-                    return false;
-            return true;
-        };
-        std::map<std::vector<int32_t>, std::vector<int32_t>> paths{{start, {}}};
-        std::deque<std::vector<int32_t>> queue{start};
-        while (!queue.empty()) {
-            const std::vector<int32_t> kinds = queue.front();
-            queue.pop_front();
-            if (solved(kinds))
-                return paths[kinds];
-            for (int32_t c = 0; c < int32_t(puzzle.GetCircles().size()); ++c) {
-                std::vector<int32_t> next = CCirclesPuzzle::KindsAfterTurn(puzzle.GetCircles(), kinds, c);
-                if (paths.count(next))
-                    continue;
-                std::vector<int32_t> path = paths[kinds];
-                path.push_back(c);
-                paths.emplace(next, path);
-                queue.push_back(next);
-            }
-        }
-        ADD_FAILURE() << "the board has no solution";
-        return {};
-    }
     // The kind each place's token shows in a drawn frame, read on its disc left of its picture.
     std::vector<int> ReadTokens(const std::vector<CCirclesPuzzle::CSign>& signs)
     {
@@ -235,7 +203,9 @@ TEST_F(MiniGameCircles, TheComputedClicksTurnTheRingsUntilEveryTargetIsMet)
     RunFor(0.3);
     EXPECT_EQ(ReadTokens(puzzle.GetSigns()), KindsOf(puzzle.GetSigns()));
     EXPECT_FALSE(puzzle.IsSolved());
-    const std::vector<int32_t> clicks = SolveCircles(puzzle);
+    const std::optional<std::vector<int32_t>> solution = CirclesTest::SolveCircles(puzzle);
+    ASSERT_TRUE(solution) << "the board has no solution";
+    const std::vector<int32_t>& clicks = *solution;
     ASSERT_GE(clicks.size(), 2u);
 
     for (size_t i = 0; i < clicks.size(); ++i) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/minigames/MiniGameDetailsPuzzle.h"
 #include "tests/engine/placefile/PlaceFileTestSupport.h"
+#include "tests/game/minigames/DetailsSolver.h"
 #include "tests/game/minigames/PuzzleBoardFixture.h"
 #include "tests/support/StartupRegistration.h"
 #include "tools/demogame/MiniGameDetails.h"
@@ -266,19 +268,17 @@ TEST_F(DetailsPuzzle, OpeningEveryPairSolves)
 {
     Load();
     ASSERT_FALSE(HasFatalFailure());
-    std::map<int32_t, std::vector<CDetailsPuzzle::SCellPos>> byValue;
-    for (int32_t row = 0; row < m_puzzle->GetRows(); ++row)
-        for (int32_t column = 0; column < m_puzzle->GetColumns(); ++column)
-            byValue[m_puzzle->GetCell(column, row).value].push_back({column, row});
-    for (const auto& [value, cells] : byValue) {
-        ASSERT_EQ(cells.size() % 2, 0u) << value;
-        for (size_t i = 0; i < cells.size(); i += 2) {
-            EXPECT_FALSE(m_puzzle->IsSolved());
-            ClickCell(cells[i].column, cells[i].row);
-            ClickCell(cells[i + 1].column, cells[i + 1].row);
-            RunUntilIdle();
-            EXPECT_TRUE(m_puzzle->GetCell(cells[i].column, cells[i].row).open) << value;
-        }
+    const std::optional<std::vector<DetailsTest::CellPair>> pairs = DetailsTest::SolveDetails(*m_puzzle);
+    ASSERT_TRUE(pairs) << "a detail without its partner";
+    ASSERT_EQ(pairs->size() * 2, size_t(m_puzzle->GetColumns() * m_puzzle->GetRows()));
+    for (const auto& [first, second] : *pairs) {
+        EXPECT_FALSE(m_puzzle->IsSolved());
+        EXPECT_EQ(m_puzzle->GetCell(first.column, first.row).value, m_puzzle->GetCell(second.column, second.row).value);
+        ClickCell(first.column, first.row);
+        ClickCell(second.column, second.row);
+        RunUntilIdle();
+        EXPECT_TRUE(m_puzzle->GetCell(first.column, first.row).open) << first.column << "," << first.row;
+        EXPECT_TRUE(m_puzzle->GetCell(second.column, second.row).open) << second.column << "," << second.row;
     }
     EXPECT_TRUE(m_puzzle->IsSolved());
     Step();

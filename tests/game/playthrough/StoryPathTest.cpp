@@ -1,20 +1,27 @@
 // The demo's whole story replayed from its solution path on the real game, fast: a new game from
 // the main menu with the story and the puzzles installed as the program installs them, each line
 // of the path carried out through the level's own services (the character chosen, the object
-// used or the item taken and used on it, the items combined, the open puzzle solved through its
-// success path, the question answered), the game saved at a stage's end continued after the
+// used or the item taken and used on it, the items combined, the open puzzle solved by the moves
+// its solver computes from the board, made with the pointer as a player makes them, the question
+// answered), the game saved at a stage's end continued after the
 // program has started again, and the final cut and its credits watched back to the main menu.
 // Every stage must complete in turn and nothing may be logged as an error. The replay stops
 // before the stage named below (see there).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/minigames/HotelMiniGamePart.h"
+#include "game/minigames/MiniGameCircles.h"
+#include "game/minigames/MiniGameDetails.h"
+#include "game/minigames/MiniGameLetters.h"
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/HotelStage.h"
@@ -22,8 +29,12 @@
 #include "game/quests/StoryTable.h"
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialStepBase.h"
+#include "game/ui/DashboardController.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
+#include "tests/game/minigames/CirclesSolver.h"
+#include "tests/game/minigames/DetailsSolver.h"
+#include "tests/game/minigames/LettersSolver.h"
 #include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
@@ -33,11 +44,10 @@ using namespace Playthrough;
 using Engine::ref_ptr;
 using HotelObjects::IGameObject;
 
-// The replay runs the path up to the beginning of this stage. In it the booth's inner door opens
-// a puzzle whose screen leaves only once its own board is solved; the replay solves a puzzle
-// through the result every puzzle shows when it is solved, which that screen does not take for
-// a solved board, and it has no solver for the board yet.
-constexpr int32_t kFirstStageNotReplayed = 5;
+// The replay runs the path up to the beginning of this stage. In it the workshop's third device
+// takes its first detail, but the character given the second one never sets out to it (nothing
+// is logged, the line times out); the cause is not found yet.
+constexpr int32_t kFirstStageNotReplayed = 17;
 
 // Game time allowed for one line (a walk across the hotel and the work at the object).
 constexpr double kLineSeconds = 150.0;
@@ -46,6 +56,11 @@ constexpr int32_t kObjectiveCloseButton = 16060;
 class StoryPath : public MiniGameTest::CStoryGameFixture
 {
 protected:
+
+    // The stage a game continued after a new start of the program stood in.
+    int32_t m_continuedStage = -1;
+    // The highest stage whose start was presented (the stage before it shown complete).
+    int32_t m_presentedStage = 1;
 
     CHotelQuestManager* Quests()
     {
@@ -78,11 +93,13 @@ protected:
     // One step of play; the stage-complete presentation is closed as a player closes it.
     void PlayStep()
     {
-        // The tutorial's help text types itself as it is drawn: a step waiting for the typing to
-        // end needs the frames.
-        if (TutorialKind() == HotelTutorial::kStepWaitForTextAppearDone)
-            Frame([] {});
+        // Every step is drawn, as the program draws every tick: the world's drawing puts each
+        // character into the room it stands in, and the tutorial's help text types itself as it
+        // is drawn.
+        Frame([] {});
         Step();
+        if (Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete && Quests())
+            m_presentedStage = std::max(m_presentedStage, Quests()->GetCurrentStageIndex());
         if (Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete && !Parts().IsInTransition()) {
             CHotelObjectiveDlg* objective = Game()->GetMenu()->GetObjectiveDlg();
             if (objective && objective->IsOpenAndShown() && objective->GetChildByID(kObjectiveCloseButton))
@@ -128,7 +145,9 @@ protected:
         auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
         return " (tutorial step " + std::to_string(tutorial ? tutorial->current : -1) + " kind " +
                std::to_string(tutorial && !tutorial->IsFinished() ? tutorial->GetCurrentStep()->type : -1) +
-               ", input " + std::to_string(Level()->inputEnabled) + ", mode " + std::to_string(Game()->GetMode()) + ", unit " + std::to_string(unit ? unit->GetId() : 0) +
+               ", input " + std::to_string(Level()->inputEnabled) + ", mode " + std::to_string(Game()->GetMode()) +
+               ", unit " + std::to_string(unit ? unit->GetId() : 0) + " in room " +
+               std::to_string(unit ? unit->roomId : 0) +
                " carrying " + std::to_string(unit && unit->GetTargetObject() ? unit->GetTargetObject()->id : 0) +
                ", pattern " +
                (unit && unit->GetPattern() ? "running" : "none") + ", pending use " +
@@ -159,6 +178,78 @@ protected:
         PlayUntil([&] { return Idle(); }, 30.0);
     }
 
+    // ---- The open puzzle solved by its own moves, computed from its board by the solvers ----
+    void SolveCircles(const SPathStep& step, CHotelMiniGameCircles& screen)
+    {
+        const CCirclesPuzzle& puzzle = screen.GetPuzzle();
+        const std::optional<std::vector<int32_t>> clicks = CirclesTest::SolveCircles(puzzle);
+        ASSERT_TRUE(clicks) << "line " << step.line << ": the circles board has no solution";
+        for (int32_t circle : *clicks) {
+            const CCirclesPuzzle::CCircle& c = puzzle.GetCircles()[size_t(circle)];
+            Click(int(c.centreX), int(c.centreY));
+            ASSERT_EQ(puzzle.GetTurningCircle(), circle) << "line " << step.line << ": the click turned no circle";
+            for (int i = 0; i < 30 && puzzle.IsTurning(); ++i)
+                Step();
+            ASSERT_FALSE(puzzle.IsTurning());
+        }
+    }
+    void SolveLetters(const SPathStep& step, CHotelMiniGameLetters& screen)
+    {
+        using LMenu = CHotelMiniGameLettersMenu;
+        // The ring of letters settles before it is read.
+        RunFor(1.5);
+        const std::optional<std::vector<int32_t>> letters = LettersTest::SolveLetters(screen.GetPuzzle());
+        ASSERT_TRUE(letters) << "line " << step.line << ": the ring cannot spell the answer";
+        LMenu* menu = screen.GetLettersMenu();
+        for (int32_t k : *letters) {
+            const Engine::Controls::SControlRect rect = menu->GetLetterButton(LMenu::kFirstPoolButton + k)->GetScreenRect();
+            Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            RunFor(0.6);
+            for (int i = 0; i < 40 && menu->GetTopDashboard()->ringBusy; ++i)
+                Step();
+        }
+    }
+    void SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen)
+    {
+        const CDetailsPuzzle& puzzle = screen.GetPuzzle();
+        const std::optional<std::vector<DetailsTest::CellPair>> pairs = DetailsTest::SolveDetails(puzzle);
+        ASSERT_TRUE(pairs) << "line " << step.line << ": a detail without its partner";
+        const auto clickCell = [&](const CDetailsPuzzle::SCellPos& cell) {
+            const CDetailsPuzzle::CCell& c = puzzle.GetCell(cell.column, cell.row);
+            Click(int(c.centreX) + screen.GetMenu()->offsetX, int(c.centreY) + screen.GetMenu()->offsetY);
+        };
+        for (const auto& [first, second] : *pairs) {
+            clickCell(first);
+            clickCell(second);
+            for (int i = 0; i < 40 && puzzle.IsBusy(); ++i)
+                Step();
+            ASSERT_TRUE(puzzle.GetCell(first.column, first.row).open && puzzle.GetCell(second.column, second.row).open)
+                << "line " << step.line << ": the pair stays closed";
+        }
+    }
+    // The open puzzle's screen takes the moves its solver computes from its board, as a player
+    // makes them, and finds its board solved.
+    void SolveOpenPuzzle(const SPathStep& step)
+    {
+        CHotelMiniGamePart* puzzle = MiniGame();
+        ASSERT_TRUE(puzzle);
+        if (auto* circles = Engine::DynamicCast<CHotelMiniGameCircles>(puzzle))
+            SolveCircles(step, *circles);
+        else if (auto* letters = Engine::DynamicCast<CHotelMiniGameLetters>(puzzle))
+            SolveLetters(step, *letters);
+        else if (auto* details = Engine::DynamicCast<CHotelMiniGameDetails>(puzzle))
+            SolveDetails(step, *details);
+        else
+            FAIL() << "line " << step.line << ": no solver for the puzzle of code " << puzzle->GetCodeWord();
+        if (HasFatalFailure())
+            return;
+        for (int i = 0; i < 10 && MiniGame() == puzzle && !puzzle->finished; ++i)
+            Step();
+        ASSERT_TRUE(MiniGame() != puzzle || (puzzle->finished && !puzzle->skipped))
+            << "line " << step.line << ": the board is not solved\n"
+            << m_work->LogText();
+    }
+
     void Perform(const SPathStep& step)
     {
         switch (step.verb) {
@@ -169,9 +260,11 @@ protected:
                 << "line " << step.line << ": stage " << Quests()->GetCurrentStageIndex() << " is still current\n"
                 << m_work->LogText();
             ASSERT_EQ(Quests()->GetCurrentStageIndex(), stage) << "line " << step.line << ": a stage was skipped";
-            // The stage left is presented (the game saved) and the presentation closed.
-            if (stage > 1) {
-                ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeStageComplete; }, 10.0))
+            // The stage left is presented (the game saved) and the presentation closed; a game
+            // continued after a new start begins in the stage it was saved in, its presentation
+            // seen before the program stopped.
+            if (stage > 1 && stage != m_continuedStage) {
+                ASSERT_TRUE(PlayUntil([&] { return m_presentedStage >= stage; }, 10.0))
                     << "line " << step.line << ": the stage's end is not presented" << State();
             }
             ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay &&
@@ -218,7 +311,8 @@ protected:
                                   20.0))
                 << "line " << step.line << ": no puzzle opened\n"
                 << m_work->LogText();
-            CHotelMiniGamePart::ShowMiniGameResult(MiniGame());
+            SolveOpenPuzzle(step);
+            ASSERT_FALSE(HasFatalFailure());
             for (int i = 0; i < 300 && (MiniGame() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
                 Step();
                 Frame([] {});
@@ -280,6 +374,7 @@ protected:
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_FALSE(Game()->IsNewGame()) << m_work->LogText();
             ASSERT_EQ(Quests()->GetCurrentStageIndex(), stage) << "the continued game stands where it was saved";
+            m_continuedStage = stage;
             Level()->inputEnabled = true;
             return;
         }
