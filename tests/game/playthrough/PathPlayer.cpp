@@ -419,7 +419,8 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
 void CPathPlayer::DoContinue(const SPathStep& step)
 {
     ASSERT_TRUE(TickUntil([&] { return ClickWhatWaits(); }, 30.0))
-        << Where(step) << ": nothing waits for a click (mode " << (Game() ? Game()->GetMode() : -1) << ")";
+        << Where(step) << ": nothing waits for a click (mode " << (Game() ? Game()->GetMode() : -1) << ", "
+        << TutorialState() << ")";
     RunFor(0.5);
 }
 
@@ -560,6 +561,17 @@ void CPathPlayer::AwaitOrder(const SPathStep& step, CHotelUnit& unit)
 }
 
 // ---- What the path names ----
+
+std::string CPathPlayer::TutorialState()
+{
+    auto* tutorial = Level() ? dynamic_cast<CHotelTutorial*>(Level()->GetTutorial()) : nullptr;
+    if (!tutorial)
+        return "no tutorial";
+    if (tutorial->IsFinished())
+        return "the tutorial is over";
+    return "the tutorial in its step " + std::to_string(tutorial->current) + " of kind " +
+           std::to_string(tutorial->GetCurrentStep()->type);
+}
 
 int32_t CPathPlayer::StageIndex()
 {

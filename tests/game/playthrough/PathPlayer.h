@@ -62,6 +62,8 @@ protected:
     int32_t StageIndex();
     // Distinct colours among a grid of pixels of a frame drawn now.
     size_t FrameColours();
+    // The tutorial's step and its kind, for the messages.
+    std::string TutorialState();
     // The log's last lines.
     std::string LogTail(size_t lines = 40);
     // The log's lines that hold the text.
