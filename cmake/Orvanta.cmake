@@ -103,7 +103,11 @@ find_file(ORV_SWRAST_DRI_DRIVER swrast_dri.so
 # One GoogleTest executable made of every .cpp file in the calling folder.
 # Tests are listed when CTest runs, not at build time.
 function(orv_tests name)
-    cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+    # TIMEOUT_PER_TEST: seconds each test of the program may take (default 300).
+    cmake_parse_arguments(A "" "TIMEOUT_PER_TEST" "DEPS" ${ARGN})
+    if(NOT A_TIMEOUT_PER_TEST)
+        set(A_TIMEOUT_PER_TEST 300)
+    endif()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT srcs)
         return()
@@ -149,11 +153,11 @@ function(orv_tests name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
         "/usr/bin/env;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;LP_NUM_THREADS=0;ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0${linkOrder}${preload}")
     if(ORV_CTEST_SUITES)
-        orv_add_test_suites(${name} TIMEOUT_PER_TEST 300 DISCOVERY_TIMEOUT 60)
+        orv_add_test_suites(${name} TIMEOUT_PER_TEST ${A_TIMEOUT_PER_TEST} DISCOVERY_TIMEOUT 60)
     else()
         gtest_discover_tests(${name}
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
-            PROPERTIES TIMEOUT 300)
+            PROPERTIES TIMEOUT ${A_TIMEOUT_PER_TEST})
     endif()
 endfunction()
