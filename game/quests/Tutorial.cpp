@@ -256,9 +256,14 @@ bool CHotelTutorial::Serialize(::CArchive& archive)
     changed = true;
     (void)storedChanged;
     // Objects shown, emitters and the inventory's emitter of the steps run so far come back.
+    // A step before the current one that is not done was jumped over without being applied
+    // (a shown object or a sparkle the jump left out): it stays unapplied, as in the game that
+    // was saved, else the load would show what the player never saw and mark the step done.
     if (current < built)
         for (int32_t i = 0; i <= current; ++i) {
             CHotelBaseHint& step = *steps[static_cast<size_t>(i)];
+            if (i < current && !step.done)
+                continue;
             if (step.type == kStepEnableObject || step.type == kStepSetEmitting || step.type == kStepHighlightInventoryItem)
                 step.Update(0.0, 0.0);
         }

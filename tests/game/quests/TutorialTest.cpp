@@ -276,10 +276,14 @@ TEST_F(TutorialTest, TheCurrentStepHearsItsEvents)
 TEST_F(TutorialTest, TheSavedRecordIsReadBackOrRefusedWhole)
 {
     CHotelTutorial& tutorial = LoadHotel();
+    // As a play leaves them: the steps before the current one done.
+    for (size_t i = 0; i < 34; ++i)
+        Step(i).done = true;
     tutorial.current = 34;
     StepAs<CHotelQuestHint>(28).solved = true;
-    Step(20).done = true;
     const std::vector<uint8_t> bytes = Saved();
+    for (size_t i = 0; i < 34; ++i)
+        Step(i).done = false;
     ASSERT_GE(bytes.size(), 9u);
 
     // Read back into the steps of a fresh load.
@@ -336,6 +340,39 @@ TEST_F(TutorialTest, TheSavedRecordIsReadBackOrRefusedWhole)
     ReadBack(none, [&](::CArchive& archive) { tutorial.Serialize(archive); });
     EXPECT_EQ(tutorial.current, 2);
     EXPECT_FALSE(Step(20).done);
+}
+
+// A step jumped over without being applied (an object the lesson would have shown) stays so
+// through a save and a load: the load restores only what the steps before the current one
+// did.
+TEST_F(TutorialTest, ALoadLeavesTheStepsAJumpLeftOutUnapplied)
+{
+    CHotelTutorial& tutorial = LoadHotel();
+    for (size_t i = 0; i < 36; ++i)
+        Step(i).done = true;
+    // The key is used on the lodge's door before the tutorial shows the dog's sparkle there:
+    // step 36 jumps to the door's quest step 41 over the inventory sparkle (37) and the shown
+    // sparkle object (38), neither applied.
+    tutorial.current = 36;
+    tutorial.OnQuestCompleted(201);
+    ASSERT_EQ(tutorial.current, 41);
+    ASSERT_EQ(Step(38).type, HotelTutorial::kStepEnableObject);
+    EXPECT_FALSE(Step(37).done);
+    EXPECT_FALSE(Step(38).done);
+    EXPECT_FALSE(m_level->GetObjectById(113)->IsVisible());
+    const std::vector<uint8_t> bytes = Saved();
+
+    tutorial.current = 0;
+    ReadBack(bytes, [&](::CArchive& archive) { EXPECT_TRUE(tutorial.Serialize(archive)); });
+    EXPECT_EQ(tutorial.current, 41);
+    EXPECT_FALSE(m_level->GetObjectById(113)->IsVisible()) << "the object the jump left out stays hidden";
+    EXPECT_FALSE(Step(37).done);
+    EXPECT_FALSE(Step(38).done);
+    EXPECT_TRUE(Step(37).firstUpdate) << "never run";
+    EXPECT_TRUE(Step(38).firstUpdate);
+    // What the steps before the jump showed comes back.
+    EXPECT_TRUE(m_level->GetObjectById(111)->IsVisible());
+    EXPECT_TRUE(m_level->GetObjectById(112)->IsVisible());
 }
 
 } // namespace
