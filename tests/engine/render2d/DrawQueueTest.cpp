@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "tests/engine/render2d/DrawQueueDevice.h"
@@ -202,10 +203,14 @@ TEST(DrawQueue, SortingAndBatching)
                 QueueRect(queue, images[c.textures[i]], float(i * 20), c.flags[i]);
         }
         ASSERT_EQ(f.device.draws.size(), c.expectedCounts.size());
+        // A sorted flush orders the textures by address: which comes first is the allocator's.
+        std::vector<int> expectedCounts = c.expectedCounts;
+        if (c.expectedTexture[0] < 0 && std::less<const CTextureHandle*>()(textures[1].Get(), textures[0].Get()))
+            std::reverse(expectedCounts.begin(), expectedCounts.end());
         int32_t first = 0;
-        for (size_t i = 0; i < c.expectedCounts.size(); ++i)
+        for (size_t i = 0; i < expectedCounts.size(); ++i)
         {
-            EXPECT_EQ(f.device.draws[i].count, c.expectedCounts[i]);
+            EXPECT_EQ(f.device.draws[i].count, expectedCounts[i]);
             EXPECT_EQ(f.device.draws[i].first, first) << "batches follow each other in the buffer";
             first += f.device.draws[i].count;
             if (c.expectedTexture[i] >= 0)
