@@ -1,6 +1,7 @@
 #include "engine/render2d/DrawQueue.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -88,6 +89,85 @@ void RecordQuad(CGraphics& device, CRenderStateCache& cache, CDirtyRecordList& l
     list.Add(record);
     if (flags & DRAW_LINEAR)
         ResetFilter(device, cache);
+}
+
+bool QuadsOverlap(const SQuadBounds& a, const SQuadBounds& b)
+{
+    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
+// Groups the quads of a flush that keeps queue order into batches of one texture and flags
+// without changing a pixel of the result: a quad joins the latest batch of its texture and
+// flags when it overlaps no quad of the batches after that one (quads queued before it that
+// would now be drawn after it); otherwise it starts a batch after the others. Only quads that
+// share no pixel change their order: overlapping quads keep theirs, and quads that merely
+// touch (share an edge) cover no pixel twice. `quads` holds four vertices per command, `built`
+// whether the command has a quad; `order` receives the commands with a quad in drawing order,
+// `batches` the size of each batch. Returns the number of batches.
+int32_t GroupQuads(const SDrawSortKey* keys, const SVertex2D* quads, const uint8_t* built, int32_t n,
+                   int32_t* order, CDrawQueueStorage::SBatch* batches)
+{
+    constexpr int32_t kMost = CDrawQueueStorage::kCommandCapacity;
+    struct SGroup
+    {
+        uintptr_t texture = 0;
+        uint32_t flags = 0;
+        SQuadBounds bounds;
+        int32_t first = -1;
+        int32_t last = -1;
+        int32_t count = 0;
+    };
+    std::array<SGroup, kMost> groups;
+    std::array<SQuadBounds, kMost> bounds;
+    std::array<int32_t, kMost> next;
+    int32_t groupCount = 0;
+    for (int32_t i = 0; i < n && i < kMost; ++i)
+    {
+        if (!built[i])
+            continue;
+        const SQuadBounds r = QuadBounds(quads + size_t(i) * 4);
+        bounds[size_t(i)] = r;
+        next[size_t(i)] = -1;
+        int32_t target = -1;
+        for (int32_t g = groupCount - 1; g >= 0; --g)
+        {
+            const SGroup& group = groups[size_t(g)];
+            if (group.texture == keys[i].texture && group.flags == keys[i].flags)
+            {
+                target = g;
+                break;
+            }
+            bool blocked = false;
+            if (QuadsOverlap(group.bounds, r))
+                for (int32_t k = group.first; k >= 0 && !blocked; k = next[size_t(k)])
+                    blocked = QuadsOverlap(bounds[size_t(k)], r);
+            if (blocked)
+                break;
+        }
+        if (target < 0)
+        {
+            target = groupCount++;
+            groups[size_t(target)] = SGroup{keys[i].texture, keys[i].flags, r, i, i, 1};
+            continue;
+        }
+        SGroup& group = groups[size_t(target)];
+        next[size_t(group.last)] = i;
+        group.last = i;
+        ++group.count;
+        group.bounds.minX = std::min(group.bounds.minX, r.minX);
+        group.bounds.maxX = std::max(group.bounds.maxX, r.maxX);
+        group.bounds.minY = std::min(group.bounds.minY, r.minY);
+        group.bounds.maxY = std::max(group.bounds.maxY, r.maxY);
+    }
+    int32_t at = 0;
+    for (int32_t g = 0; g < groupCount; ++g)
+    {
+        const SGroup& group = groups[size_t(g)];
+        batches[g] = CDrawQueueStorage::SBatch{group.count, group.count};
+        for (int32_t k = group.first; k >= 0; k = next[size_t(k)])
+            order[at++] = k;
+    }
+    return groupCount;
 }
 
 } // namespace
@@ -299,8 +379,67 @@ void CDrawQueue::Flush(bool sort)
             c.clipHeight = m_clipHeight;
         }
     }
-    if (sort && n > 1 && !device.IsSoftware())
+    const bool sorted = sort && n > 1 && !device.IsSoftware();
+    if (sorted)
         SortDrawKeys(s.m_keys.data(), n);
+    // A flush in queue order on a hardware driver draws its quads grouped by texture where
+    // no pixel changes by it (each change of texture ends a draw call).
+    const bool grouped =
+        !sorted && !records && n > 1 && n <= CDrawQueueStorage::kCommandCapacity && !device.IsSoftware();
+    // One draw call per batch, the batches' quads following each other in the buffer from
+    // `firstQuad` on.
+    auto drawBatches = [&](int32_t batchCount, int32_t firstQuad) {
+        for (int32_t b = 0, at = 0; b < batchCount; at += s.m_batches[size_t(b)].commands, ++b)
+        {
+            const CDrawQueueStorage::SBatch& batch = s.m_batches[size_t(b)];
+            if (batch.quads <= 0)
+                continue;
+            const CDrawCommand& first = s.m_commands[size_t(s.m_order[size_t(at)])];
+            const uint32_t flags = first.flags & kDrawBatchBits;
+            device.SetTexture(0, LiveTextureRef(first.texture));
+            ApplyFlags(device, cache, flags);
+            device.DrawPrimitive(PRIMITIVE_QUAD_LIST, s.m_vertexBuffer, firstQuad, batch.quads, nullptr);
+            if (flags & DRAW_LINEAR)
+                ResetFilter(device, cache);
+            firstQuad += batch.quads;
+        }
+    };
+    // The quads must fit behind the vertices already used; otherwise the buffer starts again
+    // from its beginning (an immediate draw may have used it meanwhile). Returns where they go.
+    auto bufferPosition = [&](int32_t vertexTotal) {
+        if (s.m_vertexPosition < 0 || s.m_vertexPosition + vertexTotal > s.m_vertexCapacity)
+            s.m_vertexPosition = 0;
+        return s.m_vertexPosition;
+    };
+    if (grouped)
+    {
+        // Each command's quad in queue order, grouped, copied into the buffer in drawing order.
+        CQuadContext context(device);
+        std::array<uint8_t, CDrawQueueStorage::kCommandCapacity> built{};
+        SVertex2D* staged = s.m_vertices.data();
+        for (int32_t i = 0; i < n; ++i)
+            built[size_t(i)] = BuildQuad(context, s.m_commands[size_t(i)], staged + size_t(i) * 4) ? 1 : 0;
+        const int32_t batchCount =
+            GroupQuads(s.m_keys.data(), staged, built.data(), n, s.m_order.data(), s.m_batches.data());
+        int32_t quadTotal = 0;
+        for (int32_t b = 0; b < batchCount; ++b)
+            quadTotal += s.m_batches[size_t(b)].quads;
+        const int32_t vertexTotal = quadTotal * 4;
+        if (vertexTotal > 0)
+        {
+            const int32_t position = bufferPosition(vertexTotal);
+            CVertexBuffer& buffer = *s.m_vertexBuffer;
+            buffer.Lock(position * int32_t(sizeof(SVertex2D)), vertexTotal * int32_t(sizeof(SVertex2D)), position == 0);
+            auto* out = static_cast<SVertex2D*>(buffer.GetData());
+            for (int32_t k = 0; k < quadTotal; ++k)
+                std::memcpy(out + size_t(k) * 4, staged + size_t(s.m_order[size_t(k)]) * 4, size_t(kQuadBytes));
+            buffer.Unlock();
+            drawBatches(batchCount, position / 4);
+            s.m_vertexPosition += vertexTotal;
+        }
+        s.m_commandCount = 0;
+        return;
+    }
     for (int32_t i = 0; i < n; ++i)
         s.m_order[size_t(i)] = s.m_keys[size_t(i)].index;
 
@@ -343,30 +482,12 @@ void CDrawQueue::Flush(bool sort)
 
     if (!records && vertexTotal > 0)
     {
-        // The quads must fit behind the vertices already used; otherwise the buffer starts
-        // again from its beginning (an immediate draw may have used it meanwhile).
-        if (s.m_vertexPosition < 0 || s.m_vertexPosition + vertexTotal > s.m_vertexCapacity)
-            s.m_vertexPosition = 0;
+        const int32_t position = bufferPosition(vertexTotal);
         CVertexBuffer& buffer = *s.m_vertexBuffer;
-        const int32_t position = s.m_vertexPosition;
         buffer.Lock(position * int32_t(sizeof(SVertex2D)), vertexTotal * int32_t(sizeof(SVertex2D)), position == 0);
         std::memcpy(buffer.GetData(), s.m_vertices.data(), size_t(vertexTotal) * sizeof(SVertex2D));
         buffer.Unlock();
-        int32_t firstQuad = position / 4;
-        for (int32_t b = 0, at = 0; b < batchCount; at += s.m_batches[size_t(b)].commands, ++b)
-        {
-            const CDrawQueueStorage::SBatch& batch = s.m_batches[size_t(b)];
-            if (batch.quads <= 0)
-                continue;
-            const CDrawCommand& first = s.m_commands[size_t(s.m_order[size_t(at)])];
-            const uint32_t flags = first.flags & kDrawBatchBits;
-            device.SetTexture(0, LiveTextureRef(first.texture));
-            ApplyFlags(device, cache, flags);
-            device.DrawPrimitive(PRIMITIVE_QUAD_LIST, s.m_vertexBuffer, firstQuad, batch.quads, nullptr);
-            if (flags & DRAW_LINEAR)
-                ResetFilter(device, cache);
-            firstQuad += batch.quads;
-        }
+        drawBatches(batchCount, position / 4);
         s.m_vertexPosition += vertexTotal;
     }
     s.m_commandCount = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The 2D draw queue. Commands are collected per device in 256 slots and turned into vertices
-// when the queue is flushed: the flush sorts them by texture and blend bits (not on the
-// software driver), groups equal neighbours into batches, writes four vertices per command
-// into a dynamic vertex buffer of 1024 vertices and draws one quad list per batch. While the
+// when the queue is flushed: the flush sorts them by texture and blend bits (not on the software
+// driver; unsorted, it groups them only where no pixel changes), batches equal neighbours, writes
+// four vertices per command into a 1024-vertex dynamic buffer and draws a quad list per batch. While the
 // device's dirty-rectangle tracker exists, quads are recorded in it instead of drawn.
 #include <cstdint>
 #include <memory>

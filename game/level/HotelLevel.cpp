@@ -88,6 +88,7 @@ void CHotelLevel::Unload()
     m_partManager = nullptr;
     m_unitsSprites.Reset();
     m_sceneFile.Reset();
+    m_strangerSpot = {};
 
     m_questManager.reset();
     m_tutorial.reset();

@@ -1283,6 +1283,17 @@ private:
     int32_t m_lastAliveTrace = -1;
     double m_strangerSceneTime = 0.0;
     bool m_strangerInView = false;
+    // The stranger's spot, looked up once per scene file: its region and the room property read
+    // from it (a loaded file's objects and properties stay as they are). Forgotten whenever
+    // the scene file is set.
+    struct SStrangerSpot
+    {
+        const void* sceneFile = nullptr;
+        CPlaceFileObject* region = nullptr;
+        bool hasRoom = false;
+        int32_t roomId = 0;
+    };
+    mutable SStrangerSpot m_strangerSpot;
 
     // ---- The final cut, its fades and the end scroller (LevelFinalCut.cpp) ----
     // After the last stage the quest manager arms the final cut (finalCutRunning, saved);

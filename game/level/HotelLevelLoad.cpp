@@ -103,6 +103,7 @@ bool CHotelLevel::Load()
     // 2. End scroller (it needs the resource set checked above).
     CreateScroller();
     m_sceneFile = m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(kLevelPlace));
+    m_strangerSpot = {};
 
     // 4. Boundary layers.
     if (!FindSceneLayer(kPreObjectsLayer) || !FindSceneLayer(kPostObjectsLayer))

@@ -71,25 +71,32 @@ void CHotelLevel::DrawRoomTitle()
 
 bool CHotelLevel::IsStrangerVisible() const
 {
-    CPlaceFileLayer* layer = FindSceneLayer(kStrangerSubScene);
-    if (!layer)
-        return false;
-    for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects()) {
-        CPlaceFileObject* region = CPlaceFileObject::Of(object);
-        if (!region || region->GetName() != kStrangerRegion)
-            continue;
-        int32_t roomId = 0;
-        if (!HotelObjects::ReadInt(*region, kStrangerRoomProperty, roomId))
-            return false;
-        const CHotelRoom* room = FindRoom(roomId);
-        if (!room || room->active)
-            return false;
-        float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
-        region->GetTopLeft(x, y);
-        region->GetSize(w, h);
-        return Engine::Geometry::IntersectsRectF(m_visibleRect, {x, y, x + w, y + h});
+    // The region (the first object of the layer with its name) and its room, found once per
+    // scene file.
+    SStrangerSpot& spot = m_strangerSpot;
+    if (!m_sceneFile || spot.sceneFile != m_sceneFile.Get()) {
+        spot = {};
+        spot.sceneFile = m_sceneFile.Get();
+        if (CPlaceFileLayer* layer = FindSceneLayer(kStrangerSubScene)) {
+            for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects()) {
+                CPlaceFileObject* region = CPlaceFileObject::Of(object);
+                if (!region || region->GetName() != kStrangerRegion)
+                    continue;
+                spot.region = region;
+                spot.hasRoom = HotelObjects::ReadInt(*region, kStrangerRoomProperty, spot.roomId);
+                break;
+            }
+        }
     }
-    return false;
+    if (!spot.region || !spot.hasRoom)
+        return false;
+    const CHotelRoom* room = FindRoom(spot.roomId);
+    if (!room || room->active)
+        return false;
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    spot.region->GetTopLeft(x, y);
+    spot.region->GetSize(w, h);
+    return Engine::Geometry::IntersectsRectF(m_visibleRect, {x, y, x + w, y + h});
 }
 
 void CHotelLevel::UpdateStranger(double dt)
@@ -105,21 +112,24 @@ void CHotelLevel::UpdateStranger(double dt)
         ++strangerAppearances;
         m_strangerInView = true;
     }
-    // 3. The sub-scene's length at the scene's speed.
-    double length = 0.0;
-    Engine::ref_ptr<Engine::CReferenced> node = m_sceneFile ? m_sceneFile->GetScene() : nullptr;
-    auto* scene = Engine::DynamicCast<Engine::Scene::CScene>(node.Get());
-    Engine::ref_ptr<Engine::CReferenced> child =
-        scene ? Engine::Graphics::PlaceFile::FindChildByName(scene, kStrangerSubScene) : nullptr;
-    if (auto* subScene = Engine::DynamicCast<Engine::Scene::CSubScene>(child.Get())) {
-        const double speed = double(scene->GetInterval().speed);
-        length = speed == 0.0 ? subScene->GetTimeSpan() : subScene->GetTimeSpan() / speed;
-    }
+    // 3. The sub-scene's length at the scene's speed (looked up only when shown at its end).
+    auto subSceneLength = [this] {
+        double length = 0.0;
+        Engine::ref_ptr<Engine::CReferenced> node = m_sceneFile ? m_sceneFile->GetScene() : nullptr;
+        auto* scene = Engine::DynamicCast<Engine::Scene::CScene>(node.Get());
+        Engine::ref_ptr<Engine::CReferenced> child =
+            scene ? Engine::Graphics::PlaceFile::FindChildByName(scene, kStrangerSubScene) : nullptr;
+        if (auto* subScene = Engine::DynamicCast<Engine::Scene::CSubScene>(child.Get())) {
+            const double speed = double(scene->GetInterval().speed);
+            length = speed == 0.0 ? subScene->GetTimeSpan() : subScene->GetTimeSpan() / speed;
+        }
+        return length;
+    };
     // 4.
     if (strangerAppearances >= 0 && strangerAppearances < kStrangerTableSize && StrangerPlays(strangerAppearances))
         m_strangerSceneTime += dt;
     else
-        m_strangerSceneTime = length;
+        m_strangerSceneTime = subSceneLength();
     // 5.
     if (m_sceneFile)
         m_sceneFile->EvaluateScene(kStrangerSubScene, m_strangerSceneTime);

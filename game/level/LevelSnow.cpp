@@ -38,7 +38,7 @@ using namespace Engine::Graphics;
 namespace {
 
 constexpr int32_t kSnowLayers = 3;
-constexpr const char* kSnowSpriteFormat = "falling-snow-%d";
+constexpr const char* kSnowSprites[kSnowLayers] = {"falling-snow-1", "falling-snow-2", "falling-snow-3"};
 constexpr uint32_t kSnowWhite = 0xFFFFFFFFu;
 // GLU_TESS_WINDING_POSITIVE.
 constexpr uint32_t kSnowWindingPositive = 100132;
@@ -56,6 +56,34 @@ CTessellator::Vertex SnowVertex(float x, float y, float u, float v)
     vertex.u = u;
     vertex.v = v;
     return vertex;
+}
+
+// A layer's texture motion at one time: the sway's rotation about the screen centre and the
+// scroll that follows it, the same for every vertex of the layer (the terms are added in the
+// same order for each vertex).
+struct SSnowMotion
+{
+    float cosine = 1.0f;
+    float sine = 0.0f;
+    float driftU = 0.0f;
+    float fallV = 0.0f;
+    CVector2 offset;
+    float aspect = 1.0f;
+};
+
+SSnowMotion MakeSnowMotion(int32_t layer, float t, const CVector2& offset, float aspect)
+{
+    const float angle = 0.2f * std::sin((kSnowPhase[layer] + t) * 1.5f);
+    return SSnowMotion{std::cos(angle), std::sin(angle), t * 1.7f * (kSnowDrift[layer] + 0.05f), t * 0.1f, offset,
+                       aspect};
+}
+
+void MoveSnowVertex(const SSnowMotion& motion, CTessellator::Vertex& vertex)
+{
+    const float qx = vertex.u - 0.5f, qy = vertex.v - 0.5f;
+    const float x = qx * motion.cosine - qy * motion.sine, y = qx * motion.sine + qy * motion.cosine;
+    vertex.u = (x + motion.driftU - motion.offset.x) * motion.aspect;
+    vertex.v = y - motion.fallV - motion.offset.y;
 }
 
 } // namespace
@@ -79,13 +107,7 @@ ref_ptr<CTextureHandle> CHotelLevel::GetEnvironmentTexture(const char* spriteNam
 void CHotelLevel::AnimateSnowTexCoords(int32_t layer, CTessellator::Vertex& vertex, const CVector2& offset,
                                        float aspect) const
 {
-    const float t = float(m_currentTime);
-    const float qx = vertex.u - 0.5f, qy = vertex.v - 0.5f;
-    const float angle = 0.2f * std::sin((kSnowPhase[layer] + t) * 1.5f);
-    const float c = std::cos(angle), s = std::sin(angle);
-    const float x = qx * c - qy * s, y = qx * s + qy * c;
-    vertex.u = (x + t * 1.7f * (kSnowDrift[layer] + 0.05f) - offset.x) * aspect;
-    vertex.v = y - t * 0.1f - offset.y;
+    MoveSnowVertex(MakeSnowMotion(layer, float(m_currentTime), offset, aspect), vertex);
 }
 
 void CHotelLevel::BuildSnowArea(const CVector2& d, float width, float height)
@@ -162,10 +184,10 @@ void CHotelLevel::DrawSnow(const CVector2& d)
     const int32_t capacity = buffer->GetVertexCount() / 3;
     // 8.
     for (int32_t layer = 0; layer < kSnowLayers; ++layer) {
-        const ref_ptr<CTextureHandle> texture =
-            GetEnvironmentTexture(Engine::FormatString(kSnowSpriteFormat, layer + 1).c_str());
+        const ref_ptr<CTextureHandle> texture = GetEnvironmentTexture(kSnowSprites[layer]);
         if (!texture)
             continue;
+        const SSnowMotion motion = MakeSnowMotion(layer, float(m_currentTime), offset, aspect);
         device->SetTexture(0, texture);
         device->SetTextureWrap(0, ADDRESS_WRAP, ADDRESS_WRAP);
         int32_t left = int32_t(indices.size() / 3);
@@ -180,7 +202,7 @@ void CHotelLevel::DrawSnow(const CVector2& d)
             }
             for (int32_t i = 0; i < k * 3; ++i, ++next) {
                 CTessellator::Vertex vertex = vertices[indices[next]];
-                AnimateSnowTexCoords(layer, vertex, offset, aspect);
+                MoveSnowVertex(motion, vertex);
                 out[i] = vertex;
             }
             buffer->Unlock();

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "engine/render2d/DrawQueue.h"
@@ -151,6 +152,83 @@ TEST_F(DrawQueueD3D8, EqualKeysDrawInQueueOrder)
     m_driver->gFlipBuffers();
     first.Release();
     second.Release();
+}
+
+// An unsorted queue draws its quads grouped by texture where they overlap nothing queued
+// between: the back buffer is the same as with every quad flushed on its own, in queue order,
+// with fewer draws and texture bindings.
+TEST_F(DrawQueueD3D8, GroupedUnsortedFlushLeavesThePixelsAsQueueOrder)
+{
+    ASSERT_TRUE(CreateDriver(WindowedMode(64, 48)));
+    SetUpDrawQueue(m_driver.get());
+    CAnimSpriteInstance red(m_driver.get());
+    CAnimSpriteInstance blue(m_driver.get());
+    ref_ptr<CHardwareTexture> redTexture = MakeTexture(MakeBitmap(8, 8, 0xFF0000FFu));
+    ref_ptr<CHardwareTexture> blueTexture = MakeTexture(MakeBitmap(8, 8, 0xFFFF0000u));
+    red.GetPrototype().texture = new CTextureHandle(nullptr, redTexture.Get());
+    blue.GetPrototype().texture = new CTextureHandle(nullptr, blueTexture.Get());
+    // Half-transparent 8 x 8 squares: overlapping ones show their order in the blend, the rest
+    // stand apart or touch at an edge.
+    struct SSquare
+    {
+        bool blue;
+        float x;
+        float y;
+        uint32_t color;
+    };
+    const SSquare squares[] = {
+        {false, 0, 0, 0x80FFFFFFu},  {true, 4, 4, 0x80FFFFFFu},  {false, 8, 8, 0x80FFFFFFu},
+        {true, 20, 0, 0x80FFFFFFu},  {false, 28, 0, 0xC0FFFFFFu}, {true, 36, 0, 0x80FFFFFFu},
+        {false, 40, 4, 0x80FFFFFFu}, {true, 0, 30, 0xFFFFFFFFu}, {false, 50, 30, 0x80FFFFFFu},
+        {true, 52, 34, 0x60FFFFFFu}, {false, 20, 30, 0x80FFFFFFu}, {true, 12, 30, 0x80FFFFFFu},
+    };
+    IDirect3DDevice8* layer = m_driver->GetD3DDevice();
+    auto drawFrame = [&](bool oneByOne, D3D8BackendStatistics& sent) {
+        BeginFrame();
+        const D3D8BackendStatistics before = GetD3D8BackendStatistics(layer);
+        {
+            CDrawQueue queue(m_driver.get());
+            queue.EnableSort(false);
+            for (const SSquare& square : squares)
+            {
+                DrawImage(queue, square.blue ? blue : red, square.x, square.y, 1, 1, square.color);
+                if (oneByOne)
+                    queue.FlushIfPending();
+            }
+        }
+        const D3D8BackendStatistics after = GetD3D8BackendStatistics(layer);
+        sent.draws = after.draws - before.draws;
+        sent.textureBinds = after.textureBinds - before.textureBinds;
+        IDirect3DSurface8* back = nullptr;
+        EXPECT_FALSE(FAILED(layer->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back)));
+        std::vector<D3DCOLOR> pixels = back ? ReadD3D8Pixels(back, RECT{0, 0, 64, 48}) : std::vector<D3DCOLOR>{};
+        if (back)
+            back->Release();
+        m_driver->gEndScene();
+        m_driver->gFlipBuffers();
+        return pixels;
+    };
+    D3D8BackendStatistics single{};
+    D3D8BackendStatistics grouped{};
+    const std::vector<D3DCOLOR> expected = drawFrame(true, single);
+    const std::vector<D3DCOLOR> pixels = drawFrame(false, grouped);
+    ASSERT_EQ(expected.size(), size_t(64 * 48));
+    ASSERT_EQ(pixels.size(), expected.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        differing += (pixels[i] & 0xFFFFFFu) != (expected[i] & 0xFFFFFFu) ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "pixels differ from the queue order's";
+    EXPECT_TRUE(Near(expected[size_t(6 * 64 + 6)] & 0xFFFFFFu, 0x400080u, 6)) << "red, blue over it";
+    EXPECT_TRUE(Near(expected[size_t(10 * 64 + 10)] & 0xFFFFFFu, 0x800040u, 6)) << "blue, red over it";
+    EXPECT_EQ(single.draws, 12u);
+    EXPECT_GE(single.textureBinds, 11u);
+    // Red {0}, blue {1, 3, 5}, red {2, 4, 6, 8, 10}, the opaque blue {7} (drawn without
+    // blending: other flags), blue {9, 11}: the second red stays behind the blue it overlaps,
+    // and blue (52, 34) behind red (50, 30).
+    EXPECT_EQ(grouped.draws, 5u);
+    EXPECT_LE(grouped.textureBinds, 4u);
+    red.Release();
+    blue.Release();
 }
 
 TEST_F(DrawQueueD3D8, SteadyFramesTakeNothingFromTheHeap)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "tests/engine/render2d/DrawQueueDevice.h"
@@ -182,8 +183,9 @@ TEST(DrawQueue, SortingAndBatching)
         {"blend bits start a batch", true, false, {0, 0}, {0x80, 0x40}, {1, 1}, {0, 0}},
         {"flip bits do not", true, false, {0, 0}, {0x41, 0x42}, {2}, {0}},
         {"sorting groups textures", true, false, {1, 0, 1}, {0x40, 0x40, 0x40}, {1, 2}, {-1, -1}},
-        {"no sort keeps queue order", false, false, {1, 0, 1}, {0x40, 0x40, 0x40}, {1, 1, 1}, {1, 0, 1}},
+        {"no sort groups side-by-side quads in queue order", false, false, {1, 0, 1}, {0x40, 0x40, 0x40}, {2, 1}, {1, 0}},
         {"software driver keeps queue order", true, true, {1, 0, 1}, {0x40, 0x40, 0x40}, {1, 1, 1}, {1, 0, 1}},
+        {"software driver without sort too", false, true, {1, 0, 1}, {0x40, 0x40, 0x40}, {1, 1, 1}, {1, 0, 1}},
     };
     for (const SCase& c : cases)
     {
@@ -201,10 +203,14 @@ TEST(DrawQueue, SortingAndBatching)
                 QueueRect(queue, images[c.textures[i]], float(i * 20), c.flags[i]);
         }
         ASSERT_EQ(f.device.draws.size(), c.expectedCounts.size());
+        // A sorted flush orders the textures by address: which comes first is the allocator's.
+        std::vector<int> expectedCounts = c.expectedCounts;
+        if (c.expectedTexture[0] < 0 && std::less<const CTextureHandle*>()(textures[1].Get(), textures[0].Get()))
+            std::reverse(expectedCounts.begin(), expectedCounts.end());
         int32_t first = 0;
-        for (size_t i = 0; i < c.expectedCounts.size(); ++i)
+        for (size_t i = 0; i < expectedCounts.size(); ++i)
         {
-            EXPECT_EQ(f.device.draws[i].count, c.expectedCounts[i]);
+            EXPECT_EQ(f.device.draws[i].count, expectedCounts[i]);
             EXPECT_EQ(f.device.draws[i].first, first) << "batches follow each other in the buffer";
             first += f.device.draws[i].count;
             if (c.expectedTexture[i] >= 0)
@@ -219,6 +225,119 @@ TEST(DrawQueue, SortingAndBatching)
         images[0].Release();
         images[1].Release();
     }
+}
+
+// An unsorted flush draws quads of one texture and flags together only where no quad queued
+// between them shares a pixel with the one that moves: what overlaps keeps its order.
+TEST(DrawQueue, UnsortedFlushGroupsOnlyWhereNothingBetweenOverlaps)
+{
+    struct SQuad
+    {
+        int texture; // 0, 1 or 2: the first texture with flags 0x80
+        float x;
+        float y;
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<SQuad> quads;                     // 10 x 10 each, in queue order
+        std::vector<std::vector<float>> expectedDraws; // per draw: the quads' x in drawing order
+        std::vector<int> expectedTexture;             // per draw
+    };
+    const SCase cases[] = {
+        {"apart: one draw per texture, each in queue order",
+         {{0, 0, 0}, {1, 20, 0}, {0, 40, 0}, {1, 60, 0}, {0, 80, 0}},
+         {{0, 40, 80}, {20, 60}},
+         {0, 1}},
+        {"a chain of overlaps keeps its order",
+         {{0, 0, 0}, {1, 5, 0}, {0, 10, 0}},
+         {{0}, {5}, {10}},
+         {0, 1, 0}},
+        {"a quad moves before what it does not overlap",
+         {{0, 0, 0}, {1, 5, 0}, {0, 40, 0}},
+         {{0, 40}, {5}},
+         {0, 1}},
+        {"edges that only touch share no pixel",
+         {{0, 0, 0}, {1, 10, 0}, {0, 20, 0}, {1, 0, 10}, {0, 10, 10}},
+         {{0, 20, 10}, {10, 0}},
+         {0, 1}},
+        {"a corner's overlap stops the move",
+         {{0, 0, 0}, {1, 30, 0}, {0, 39, 9}},
+         {{0}, {30}, {39}},
+         {0, 1, 0}},
+        {"blocked by a quad of a later batch, it starts a batch of its own",
+         {{0, 0, 0}, {1, 0, 0}, {0, 40, 0}, {1, 60, 0}, {0, 55, 0}},
+         {{0, 40}, {0, 60}, {55}},
+         {0, 1, 0}},
+        {"other flags are another batch",
+         {{0, 0, 0}, {2, 20, 0}, {0, 40, 0}, {2, 60, 0}},
+         {{0, 40}, {20, 60}},
+         {0, 0}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SQueueFixture f;
+        ref_ptr<CTextureHandle> textures[2] = {f.device.MakeTexture(10, 10), f.device.MakeTexture(10, 10)};
+        CAnimSpriteInstance images[2] = {CAnimSpriteInstance(&f.device), CAnimSpriteInstance(&f.device)};
+        images[0].GetPrototype().texture = textures[0];
+        images[1].GetPrototype().texture = textures[1];
+        {
+            CDrawQueue queue(&f.device);
+            queue.EnableSort(false);
+            for (const SQuad& q : c.quads)
+                DrawImageFlags(queue, images[q.texture == 1 ? 1 : 0], q.x, q.y, 1.0f, 1.0f, 0x80FFFFFFu,
+                               q.texture == 2 ? 0x80u : 0x40u);
+        }
+        ASSERT_EQ(f.device.draws.size(), c.expectedDraws.size());
+        int32_t first = 0;
+        for (size_t d = 0; d < c.expectedDraws.size(); ++d)
+        {
+            const SDraw& draw = f.device.draws[d];
+            EXPECT_EQ(draw.texture, textures[c.expectedTexture[d]].Get()) << "draw " << d;
+            EXPECT_EQ(draw.first, first) << "batches follow each other in the buffer";
+            first += draw.count;
+            ASSERT_EQ(draw.count, int32_t(c.expectedDraws[d].size())) << "draw " << d;
+            ASSERT_EQ(draw.vertices.size(), size_t(draw.count) * 4);
+            for (size_t k = 0; k < c.expectedDraws[d].size(); ++k)
+            {
+                // Each quad's vertices moved with it: its top-left corner and its size.
+                const SVertex2D* quad = &draw.vertices[k * 4];
+                EXPECT_FLOAT_EQ(quad[0].x, c.expectedDraws[d][k]) << "draw " << d << ", quad " << k;
+                EXPECT_FLOAT_EQ(quad[2].x - quad[0].x, 10.0f);
+                EXPECT_FLOAT_EQ(quad[2].y - quad[0].y, 10.0f);
+            }
+        }
+        images[0].Release();
+        images[1].Release();
+    }
+}
+
+// A quad that draws nothing (outside the screen) neither takes a place nor blocks a move.
+TEST(DrawQueue, UnsortedFlushSkipsQuadsOutOfView)
+{
+    SQueueFixture f(100, 100);
+    ref_ptr<CTextureHandle> textures[2] = {f.device.MakeTexture(10, 10), f.device.MakeTexture(10, 10)};
+    CAnimSpriteInstance a(&f.device);
+    CAnimSpriteInstance b(&f.device);
+    a.GetPrototype().texture = textures[0];
+    b.GetPrototype().texture = textures[1];
+    {
+        CDrawQueue queue(&f.device);
+        queue.EnableSort(false);
+        DrawImage(queue, a, 0, 0, 1, 1, 0xFFFFFFFFu);
+        DrawImage(queue, b, 500, 0, 1, 1, 0xFFFFFFFFu); // out of view
+        DrawImage(queue, b, 20, 0, 1, 1, 0xFFFFFFFFu);
+        DrawImage(queue, a, 40, 0, 1, 1, 0xFFFFFFFFu);
+    }
+    ASSERT_EQ(f.device.draws.size(), 2u);
+    EXPECT_EQ(f.device.draws[0].texture, textures[0].Get());
+    EXPECT_EQ(f.device.draws[0].count, 2);
+    EXPECT_EQ(f.device.draws[1].texture, textures[1].Get());
+    EXPECT_EQ(f.device.draws[1].count, 1);
+    EXPECT_EQ(CDrawQueueStorage::Find(&f.device)->GetVertexPosition(), 12) << "three quads written";
+    a.Release();
+    b.Release();
 }
 
 TEST(DrawQueue, CompareOrdersByTextureThenFlags)
