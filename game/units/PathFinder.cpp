@@ -451,14 +451,18 @@ void CAStarPathFinder::BuildPath(CAStarPathFindQueueItem& request, int32_t endX,
     collected.clear();
     int32_t x = endX, y = endY;
     // Every parent chain ends at the start, the one node that is its own parent; a chain
-    // longer than the grid has cells cannot be, and is cut.
-    const size_t limit = size_t(m_block.width) * size_t(m_block.height) + 1;
+    // longer than the grid has cells cannot be, and is cut. The records are read in place:
+    // the end cell and every parent lie in the touched rectangle already (the end was
+    // touched when the search started, the parents were expanded).
+    const size_t width = size_t(m_block.width);
+    const size_t limit = width * size_t(m_block.height) + 1;
+    const SAStarNode* const table = request.nodes->Data();
     for (;;) {
         collected.push_back({float(x) + 0.5f, float(y) + 0.5f});
-        const SAStarNode& node = request.nodes->Touch(x, y);
+        const SAStarNode& node = table[size_t(y) * width + size_t(x)];
         x = node.parentX;
         y = node.parentY;
-        const SAStarNode& parent = request.nodes->Touch(x, y);
+        const SAStarNode& parent = table[size_t(y) * width + size_t(x)];
         if ((parent.parentX == x && parent.parentY == y) || collected.size() > limit)
             break;
     }
@@ -546,24 +550,34 @@ bool CAStarPathFinder::AreCellsAlongLineFree(const CVector2& a, const CVector2& 
     if (!(minX >= 0.0f && minY >= 0.0f && maxX < float(m_block.width) && maxY < float(m_block.height)))
         return false;
     const int32_t firstRow = int32_t(minY), lastRow = int32_t(maxY);
+    const size_t stride = size_t(m_block.stride);
+    const uint8_t* row = m_block.bits.data() + size_t(firstRow) * stride;
     const float dy = b.y - a.y;
-    // The x of the line at a given y (a near-horizontal segment spans its whole x range).
-    const bool flat = std::fabs(dy) < 1.0e-4f;
-    const float slope = flat ? 0.0f : (b.x - a.x) / dy;
-    // An error in y moves the line's x by the slope times as much.
-    const float spanMargin = kLineMargin * (1.0f + std::fabs(slope));
-    for (int32_t row = firstRow; row <= lastRow; ++row) {
-        float spanMin = minX, spanMax = maxX;
-        if (!flat) {
-            const float y0 = std::max(float(row) - kLineMargin, minY);
-            const float y1 = std::min(float(row + 1) + kLineMargin, maxY);
-            const float x0 = a.x + (y0 - a.y) * slope, x1 = a.x + (y1 - a.y) * slope;
-            spanMin = std::max(std::min(x0, x1) - spanMargin, minX);
-            spanMax = std::min(std::max(x0, x1) + spanMargin, maxX);
-        }
+    // A near-horizontal segment spans its whole x range in each of its one or two rows.
+    if (std::fabs(dy) < 1.0e-4f) {
+        for (int32_t y = firstRow; y <= lastRow; ++y, row += stride)
+            if (!IsSpanFree(row, int32_t(minX), int32_t(maxX)))
+                return false;
+        return true;
+    }
+    const float slope = (b.x - a.x) / dy;
+    // Within a row the segment's x lies between its values at the row's two edges. The span
+    // is widened by the margin for the error in y (the slope times the margin), once more
+    // for the rows' edges moved out by the margin, and by the margin itself for the error in
+    // x; the x range of the whole segment bounds it.
+    const float spanMargin = kLineMargin * (1.0f + 2.0f * std::fabs(slope));
+    // The line's x at a row's top edge; each value is computed once from the end point (the
+    // bottom edge of one row is the top of the next), so no error adds up along the walk.
+    float edgeY = float(firstRow);
+    float top = a.x + (edgeY - a.y) * slope;
+    for (int32_t y = firstRow; y <= lastRow; ++y, row += stride) {
+        edgeY += 1.0f;
+        const float bottom = a.x + (edgeY - a.y) * slope;
+        const float spanMin = std::max(std::min(top, bottom) - spanMargin, minX);
+        const float spanMax = std::min(std::max(top, bottom) + spanMargin, maxX);
+        top = bottom;
         // The bounds above keep every span inside the grid.
-        if (!IsSpanFree(m_block.bits.data() + size_t(row) * size_t(m_block.stride), int32_t(spanMin),
-                        int32_t(spanMax)))
+        if (!IsSpanFree(row, int32_t(spanMin), int32_t(spanMax)))
             return false;
     }
     return true;
