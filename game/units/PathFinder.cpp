@@ -4,10 +4,13 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
+#include <type_traits>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
@@ -75,6 +78,21 @@ bool IsSpanFree(const uint8_t* row, int32_t first, int32_t last)
     return true;
 }
 
+// A record's g and flags as one word: g in the low 16 bits, the flags above it (and the spare
+// byte, always zero, at the top).
+static_assert(std::endian::native == std::endian::little);
+static_assert(offsetof(SAStarNode, flags) == offsetof(SAStarNode, g) + 2 &&
+              offsetof(SAStarNode, spare) == offsetof(SAStarNode, g) + 3 && sizeof(SAStarNode) == 12);
+// A search's costs stay far below the word's limits: each expansion adds at most 2 to the
+// largest g, and a search ends after kMaxExpansions + 1 of them.
+static_assert(2 * (CAStarPathFinder::kMaxExpansions + 2) < 0xFFFE);
+uint32_t GAndFlags(const SAStarNode& node)
+{
+    uint32_t word;
+    std::memcpy(&word, &node.g, sizeof word);
+    return word;
+}
+
 } // namespace
 
 // ---- Masks ----
@@ -116,10 +134,13 @@ CAStarNodeTable::CAStarNodeTable(int32_t width, int32_t height) : m_width(width)
 
 void CAStarNodeTable::Reset()
 {
+    // A cleared record is all zero bytes (its fields are zero and it has no padding), so the
+    // rows are cleared as bytes.
+    static_assert(std::has_unique_object_representations_v<SAStarNode>);
     if (!IsTouchedEmpty())
         for (uint32_t y = m_minY; y <= m_maxY; ++y) {
             SAStarNode* row = m_nodes.data() + size_t(y) * size_t(m_width);
-            std::fill(row + m_minX, row + m_maxX + 1, SAStarNode{});
+            std::memset(static_cast<void*>(row + m_minX), 0, size_t(m_maxX - m_minX + 1) * sizeof(SAStarNode));
         }
     m_minX = uint32_t(std::max(m_width - 1, 0));
     m_minY = uint32_t(std::max(m_height - 1, 0));
@@ -385,17 +406,27 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
             const uint32_t walls = kWallsOfNeighbourhood[three(above) | three(row) << 3 | three(below) << 6];
             // Closed neighbours, and open ones this step would not make cheaper, are left
             // out as well: what remains is nearly always a new cell, so the visit below
-            // seldom takes a branch it could not predict.
-            uint32_t skipped = walls;
-#pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i) {
-                const SAStarNode& next = current[offset[i]];
-                const uint32_t flags = next.flags;
-                const int32_t cost = g + 1 + (i >> 2);
-                const uint32_t stale = (flags & CAStarNodeTable::kOpen) & uint32_t(int32_t(next.g) <= cost);
-                skipped |= (((flags & CAStarNodeTable::kClosed) >> 1) | stale) << i;
-            }
-            candidates = ~skipped & 0xFFu;
+            // seldom takes a branch it could not predict. A record's g and flags read as one
+            // word (g in the low half, the flags above it) tell at once: below 0x10000 it is
+            // new; from 0x10000 + cost + 1 up to 0x1FFFF it is open at a higher cost; anything
+            // else is open at a cost as low, or closed.
+            const SAStarNode* const up = current - w;
+            const SAStarNode* const down = current + w;
+            const uint32_t straightFirst = 0x10002u + uint32_t(g), straightRange = 0xFFFEu - uint32_t(g);
+            const uint32_t diagonalFirst = straightFirst + 1u, diagonalRange = straightRange - 1u;
+            auto visit = [](const SAStarNode& next, uint32_t first, uint32_t range, uint32_t bit) {
+                const uint32_t state = GAndFlags(next);
+                return (uint32_t(state < 0x10000u) | uint32_t(state - first < range)) << bit;
+            };
+            candidates = (visit(current[1], straightFirst, straightRange, 0) |
+                          visit(down[0], straightFirst, straightRange, 1) |
+                          visit(current[-1], straightFirst, straightRange, 2) |
+                          visit(up[0], straightFirst, straightRange, 3) |
+                          visit(down[1], diagonalFirst, diagonalRange, 4) |
+                          visit(up[1], diagonalFirst, diagonalRange, 5) |
+                          visit(up[-1], diagonalFirst, diagonalRange, 6) |
+                          visit(down[-1], diagonalFirst, diagonalRange, 7)) &
+                         ~walls;
         } else {
             for (int i = 0; i < 8; ++i) {
                 const int32_t nx = x + kNeighbourX[i];
@@ -419,15 +450,13 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
             const bool isOpen = (next.flags & CAStarNodeTable::kOpen) != 0;
             const int32_t nx = x + kNeighbourX[i];
             const int32_t ny = y + kNeighbourY[i];
-            next.parentX = uint16_t(x);
-            next.parentY = uint16_t(y);
-            next.g = uint16_t(cost);
-            next.h = uint16_t(std::abs(nx - endX) + std::abs(ny - endY));
-            next.f = uint16_t(next.g + next.h);
+            const uint16_t h = uint16_t(std::abs(nx - endX) + std::abs(ny - endY));
+            const uint16_t f = uint16_t(cost + h);
+            // A candidate is new or open (never closed): either way it is open now.
+            next = SAStarNode{f, h, uint16_t(x), uint16_t(y), uint16_t(cost), CAStarNodeTable::kOpen, 0};
             if (!isOpen) {
-                CAStarOpenList::MoveUp(heap, count, {uint16_t(nx), uint16_t(ny), next.f});
+                CAStarOpenList::MoveUp(heap, count, {uint16_t(nx), uint16_t(ny), f});
                 ++count;
-                next.flags |= CAStarNodeTable::kOpen;
             }
         }
         ++slice;
@@ -577,8 +606,23 @@ bool CAStarPathFinder::AreCellsAlongLineFree(const CVector2& a, const CVector2& 
         const float spanMax = std::min(std::max(top, bottom) + spanMargin, maxX);
         top = bottom;
         // The bounds above keep every span inside the grid.
-        if (!IsSpanFree(row, int32_t(spanMin), int32_t(spanMax)))
+        const int32_t first = int32_t(spanMin), last = int32_t(spanMax);
+        if (last < first)
             return false;
+        // A span that ends within the two bytes from its first one (nearly every span of a
+        // line steeper than flat) is tested as one 16-bit word: no branch on whether it
+        // stays in one byte. The second byte is read only when it belongs to the row.
+        const size_t firstByte = size_t(first >> 3);
+        const uint32_t lastBit = uint32_t(last - (first & ~7));
+        if (lastBit < 16) {
+            const uint32_t second = firstByte + 1 < stride ? row[firstByte + 1] : 0u;
+            const uint32_t word = uint32_t(row[firstByte]) << 8 | second;
+            const uint32_t mask = (0xFFFFu >> (first & 7)) & (0xFFFFu << (15 - lastBit));
+            if ((word & mask) != 0)
+                return false;
+        } else if (!IsSpanFree(row, first, last)) {
+            return false;
+        }
     }
     return true;
 }
