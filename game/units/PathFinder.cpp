@@ -89,7 +89,7 @@ static_assert(2 * (CAStarPathFinder::kMaxExpansions + 2) < 0xFFFE);
 uint32_t GAndFlags(const SAStarNode& node)
 {
     uint32_t word;
-    std::memcpy(&word, &node.g, sizeof word);
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(&node) + offsetof(SAStarNode, g), sizeof word);
     return word;
 }
 
