@@ -4,10 +4,13 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
+#include <type_traits>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
@@ -75,6 +78,21 @@ bool IsSpanFree(const uint8_t* row, int32_t first, int32_t last)
     return true;
 }
 
+// A record's g and flags as one word: g in the low 16 bits, the flags above it (and the spare
+// byte, always zero, at the top).
+static_assert(std::endian::native == std::endian::little);
+static_assert(offsetof(SAStarNode, flags) == offsetof(SAStarNode, g) + 2 &&
+              offsetof(SAStarNode, spare) == offsetof(SAStarNode, g) + 3 && sizeof(SAStarNode) == 12);
+// A search's costs stay far below the word's limits: each expansion adds at most 2 to the
+// largest g, and a search ends after kMaxExpansions + 1 of them.
+static_assert(2 * (CAStarPathFinder::kMaxExpansions + 2) < 0xFFFE);
+uint32_t GAndFlags(const SAStarNode& node)
+{
+    uint32_t word;
+    std::memcpy(&word, reinterpret_cast<const unsigned char*>(&node) + offsetof(SAStarNode, g), sizeof word);
+    return word;
+}
+
 } // namespace
 
 // ---- Masks ----
@@ -116,10 +134,13 @@ CAStarNodeTable::CAStarNodeTable(int32_t width, int32_t height) : m_width(width)
 
 void CAStarNodeTable::Reset()
 {
+    // A cleared record is all zero bytes (its fields are zero and it has no padding), so the
+    // rows are cleared as bytes.
+    static_assert(std::has_unique_object_representations_v<SAStarNode>);
     if (!IsTouchedEmpty())
         for (uint32_t y = m_minY; y <= m_maxY; ++y) {
             SAStarNode* row = m_nodes.data() + size_t(y) * size_t(m_width);
-            std::fill(row + m_minX, row + m_maxX + 1, SAStarNode{});
+            std::memset(static_cast<void*>(row + m_minX), 0, size_t(m_maxX - m_minX + 1) * sizeof(SAStarNode));
         }
     m_minX = uint32_t(std::max(m_width - 1, 0));
     m_minY = uint32_t(std::max(m_height - 1, 0));
@@ -385,17 +406,27 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
             const uint32_t walls = kWallsOfNeighbourhood[three(above) | three(row) << 3 | three(below) << 6];
             // Closed neighbours, and open ones this step would not make cheaper, are left
             // out as well: what remains is nearly always a new cell, so the visit below
-            // seldom takes a branch it could not predict.
-            uint32_t skipped = walls;
-#pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i) {
-                const SAStarNode& next = current[offset[i]];
-                const uint32_t flags = next.flags;
-                const int32_t cost = g + 1 + (i >> 2);
-                const uint32_t stale = (flags & CAStarNodeTable::kOpen) & uint32_t(int32_t(next.g) <= cost);
-                skipped |= (((flags & CAStarNodeTable::kClosed) >> 1) | stale) << i;
-            }
-            candidates = ~skipped & 0xFFu;
+            // seldom takes a branch it could not predict. A record's g and flags read as one
+            // word (g in the low half, the flags above it) tell at once: below 0x10000 it is
+            // new; from 0x10000 + cost + 1 up to 0x1FFFF it is open at a higher cost; anything
+            // else is open at a cost as low, or closed.
+            const SAStarNode* const up = current - w;
+            const SAStarNode* const down = current + w;
+            const uint32_t straightFirst = 0x10002u + uint32_t(g), straightRange = 0xFFFEu - uint32_t(g);
+            const uint32_t diagonalFirst = straightFirst + 1u, diagonalRange = straightRange - 1u;
+            auto visit = [](const SAStarNode& next, uint32_t first, uint32_t range, uint32_t bit) {
+                const uint32_t state = GAndFlags(next);
+                return (uint32_t(state < 0x10000u) | uint32_t(state - first < range)) << bit;
+            };
+            candidates = (visit(current[1], straightFirst, straightRange, 0) |
+                          visit(down[0], straightFirst, straightRange, 1) |
+                          visit(current[-1], straightFirst, straightRange, 2) |
+                          visit(up[0], straightFirst, straightRange, 3) |
+                          visit(down[1], diagonalFirst, diagonalRange, 4) |
+                          visit(up[1], diagonalFirst, diagonalRange, 5) |
+                          visit(up[-1], diagonalFirst, diagonalRange, 6) |
+                          visit(down[-1], diagonalFirst, diagonalRange, 7)) &
+                         ~walls;
         } else {
             for (int i = 0; i < 8; ++i) {
                 const int32_t nx = x + kNeighbourX[i];
@@ -419,15 +450,13 @@ CAStarPathFinder::EStep CAStarPathFinder::SearchStep(CAStarPathFindQueueItem& re
             const bool isOpen = (next.flags & CAStarNodeTable::kOpen) != 0;
             const int32_t nx = x + kNeighbourX[i];
             const int32_t ny = y + kNeighbourY[i];
-            next.parentX = uint16_t(x);
-            next.parentY = uint16_t(y);
-            next.g = uint16_t(cost);
-            next.h = uint16_t(std::abs(nx - endX) + std::abs(ny - endY));
-            next.f = uint16_t(next.g + next.h);
+            const uint16_t h = uint16_t(std::abs(nx - endX) + std::abs(ny - endY));
+            const uint16_t f = uint16_t(cost + h);
+            // A candidate is new or open (never closed): either way it is open now.
+            next = SAStarNode{f, h, uint16_t(x), uint16_t(y), uint16_t(cost), CAStarNodeTable::kOpen, 0};
             if (!isOpen) {
-                CAStarOpenList::MoveUp(heap, count, {uint16_t(nx), uint16_t(ny), next.f});
+                CAStarOpenList::MoveUp(heap, count, {uint16_t(nx), uint16_t(ny), f});
                 ++count;
-                next.flags |= CAStarNodeTable::kOpen;
             }
         }
         ++slice;
@@ -451,14 +480,18 @@ void CAStarPathFinder::BuildPath(CAStarPathFindQueueItem& request, int32_t endX,
     collected.clear();
     int32_t x = endX, y = endY;
     // Every parent chain ends at the start, the one node that is its own parent; a chain
-    // longer than the grid has cells cannot be, and is cut.
-    const size_t limit = size_t(m_block.width) * size_t(m_block.height) + 1;
+    // longer than the grid has cells cannot be, and is cut. The records are read in place:
+    // the end cell and every parent lie in the touched rectangle already (the end was
+    // touched when the search started, the parents were expanded).
+    const size_t width = size_t(m_block.width);
+    const size_t limit = width * size_t(m_block.height) + 1;
+    const SAStarNode* const table = request.nodes->Data();
     for (;;) {
         collected.push_back({float(x) + 0.5f, float(y) + 0.5f});
-        const SAStarNode& node = request.nodes->Touch(x, y);
+        const SAStarNode& node = table[size_t(y) * width + size_t(x)];
         x = node.parentX;
         y = node.parentY;
-        const SAStarNode& parent = request.nodes->Touch(x, y);
+        const SAStarNode& parent = table[size_t(y) * width + size_t(x)];
         if ((parent.parentX == x && parent.parentY == y) || collected.size() > limit)
             break;
     }
@@ -546,25 +579,50 @@ bool CAStarPathFinder::AreCellsAlongLineFree(const CVector2& a, const CVector2& 
     if (!(minX >= 0.0f && minY >= 0.0f && maxX < float(m_block.width) && maxY < float(m_block.height)))
         return false;
     const int32_t firstRow = int32_t(minY), lastRow = int32_t(maxY);
+    const size_t stride = size_t(m_block.stride);
+    const uint8_t* row = m_block.bits.data() + size_t(firstRow) * stride;
     const float dy = b.y - a.y;
-    // The x of the line at a given y (a near-horizontal segment spans its whole x range).
-    const bool flat = std::fabs(dy) < 1.0e-4f;
-    const float slope = flat ? 0.0f : (b.x - a.x) / dy;
-    // An error in y moves the line's x by the slope times as much.
-    const float spanMargin = kLineMargin * (1.0f + std::fabs(slope));
-    for (int32_t row = firstRow; row <= lastRow; ++row) {
-        float spanMin = minX, spanMax = maxX;
-        if (!flat) {
-            const float y0 = std::max(float(row) - kLineMargin, minY);
-            const float y1 = std::min(float(row + 1) + kLineMargin, maxY);
-            const float x0 = a.x + (y0 - a.y) * slope, x1 = a.x + (y1 - a.y) * slope;
-            spanMin = std::max(std::min(x0, x1) - spanMargin, minX);
-            spanMax = std::min(std::max(x0, x1) + spanMargin, maxX);
-        }
+    // A near-horizontal segment spans its whole x range in each of its one or two rows.
+    if (std::fabs(dy) < 1.0e-4f) {
+        for (int32_t y = firstRow; y <= lastRow; ++y, row += stride)
+            if (!IsSpanFree(row, int32_t(minX), int32_t(maxX)))
+                return false;
+        return true;
+    }
+    const float slope = (b.x - a.x) / dy;
+    // Within a row the segment's x lies between its values at the row's two edges. The span
+    // is widened by the margin for the error in y (the slope times the margin), once more
+    // for the rows' edges moved out by the margin, and by the margin itself for the error in
+    // x; the x range of the whole segment bounds it.
+    const float spanMargin = kLineMargin * (1.0f + 2.0f * std::fabs(slope));
+    // The line's x at a row's top edge; each value is computed once from the end point (the
+    // bottom edge of one row is the top of the next), so no error adds up along the walk.
+    float edgeY = float(firstRow);
+    float top = a.x + (edgeY - a.y) * slope;
+    for (int32_t y = firstRow; y <= lastRow; ++y, row += stride) {
+        edgeY += 1.0f;
+        const float bottom = a.x + (edgeY - a.y) * slope;
+        const float spanMin = std::max(std::min(top, bottom) - spanMargin, minX);
+        const float spanMax = std::min(std::max(top, bottom) + spanMargin, maxX);
+        top = bottom;
         // The bounds above keep every span inside the grid.
-        if (!IsSpanFree(m_block.bits.data() + size_t(row) * size_t(m_block.stride), int32_t(spanMin),
-                        int32_t(spanMax)))
+        const int32_t first = int32_t(spanMin), last = int32_t(spanMax);
+        if (last < first)
             return false;
+        // A span that ends within the two bytes from its first one (nearly every span of a
+        // line steeper than flat) is tested as one 16-bit word: no branch on whether it
+        // stays in one byte. The second byte is read only when it belongs to the row.
+        const size_t firstByte = size_t(first >> 3);
+        const uint32_t lastBit = uint32_t(last - (first & ~7));
+        if (lastBit < 16) {
+            const uint32_t second = firstByte + 1 < stride ? row[firstByte + 1] : 0u;
+            const uint32_t word = uint32_t(row[firstByte]) << 8 | second;
+            const uint32_t mask = (0xFFFFu >> (first & 7)) & (0xFFFFu << (15 - lastBit));
+            if ((word & mask) != 0)
+                return false;
+        } else if (!IsSpanFree(row, first, last)) {
+            return false;
+        }
     }
     return true;
 }

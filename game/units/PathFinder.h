@@ -80,15 +80,18 @@ struct SNavigationMask
     void SetBlocked(int32_t x, int32_t y);
 };
 
-// One cell's search record.
+// One cell's search record. The search reads g and flags of the eight neighbours as one
+// 32-bit word, so they stand together at the end (the spare byte stays zero), and writes a
+// record it opens or improves whole.
 struct SAStarNode
 {
     uint16_t f = 0;
-    uint16_t g = 0;
     uint16_t h = 0;
     uint16_t parentX = 0;
     uint16_t parentY = 0;
+    uint16_t g = 0;
     uint8_t flags = 0;
+    uint8_t spare = 0;
 };
 
 // The search memory of one request: a record per cell and the rectangle of records touched,
