@@ -5,8 +5,7 @@
 // its solver computes from the board, made with the pointer as a player makes them, the question
 // answered), the game saved at a stage's end continued after the
 // program has started again, and the final cut and its credits watched back to the main menu.
-// Every stage must complete in turn and nothing may be logged as an error. The replay stops
-// before the stage named below (see there).
+// Every stage must complete in turn and nothing may be logged as an error.
 //
 // For work on a late stage: with ORV_STORY_SAVES=<folder> the user folder (profile and saved
 // game) is copied to <folder>/stage-<n> when stage n has begun; with ORV_STORY_FROM=<n> as well
@@ -48,12 +47,6 @@ namespace StoryPathTest {
 using namespace Playthrough;
 using Engine::ref_ptr;
 using HotelObjects::IGameObject;
-
-// The replay runs the path up to the beginning of this stage. Its first line wants the woman in
-// the left wing (the conference door's button), and the characters' room is not stored yet (the
-// world's drawing finds it, nothing keeps it), so the button only answers "Not like that.".
-// Once the room is kept, the path plays on through the last two stages to the end.
-constexpr int32_t kFirstStageNotReplayed = 17;
 
 // Game time allowed for one line (a walk across the hotel and the work at the object).
 constexpr double kLineSeconds = 150.0;
@@ -469,12 +462,6 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
         reached = reached || (step.verb == EPathVerb::Stage && step.Number(0) == firstStage);
         if (!reached)
             continue;
-        if (step.verb == EPathVerb::Stage && step.Number(0) == kFirstStageNotReplayed) {
-            // The stages before it are complete: the one named is current.
-            ASSERT_TRUE(PlayUntil([&] { return Quests()->GetCurrentStageIndex() == kFirstStageNotReplayed; }, 60.0))
-                << m_work->LogText();
-            break;
-        }
         if (step.verb == EPathVerb::End)
             ExpectMilestonesSolved();
         Perform(step);
@@ -486,20 +473,16 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
         }
         EXPECT_FALSE(Logged("ERROR")) << "line " << step.line << "\n" << m_work->LogText();
     }
-    if (ended) {
-        // The whole path is played: its last stage was the story's last, and the credits have
-        // ended in the main menu (the game and its quests are gone).
-        int32_t lastPathStage = 0;
-        for (const SPathStep& step : steps)
-            if (step.verb == EPathVerb::Stage)
-                lastPathStage = std::max(lastPathStage, step.Number(0));
-        EXPECT_EQ(lastStage, lastPathStage);
-        EXPECT_FALSE(Game());
-        EXPECT_TRUE(Menu());
-    } else {
-        EXPECT_EQ(lastStage, kFirstStageNotReplayed - 1);
-        ExpectMilestonesSolved();
-    }
+    // The whole path is played: its last stage was the story's last, and the credits have ended
+    // in the main menu (the game and its quests are gone).
+    ASSERT_TRUE(ended) << "the path ends with its end line";
+    int32_t lastPathStage = 0;
+    for (const SPathStep& step : steps)
+        if (step.verb == EPathVerb::Stage)
+            lastPathStage = std::max(lastPathStage, step.Number(0));
+    EXPECT_EQ(lastStage, lastPathStage);
+    EXPECT_FALSE(Game());
+    EXPECT_TRUE(Menu());
 }
 
 } // namespace StoryPathTest
