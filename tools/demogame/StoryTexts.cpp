@@ -450,7 +450,7 @@ std::map<std::string, std::string> StoryLocaleStrings()
         strings["FAIL_QUEST_2_OPEN_3_KEY_CHEST_" + std::to_string(i)] = chest[i];
     for (const SStoryObject& object : StoryObjects())
         if (object.role != EStoryRole::Use && object.role != EStoryRole::HiddenUse &&
-            object.role != EStoryRole::FloorButton &&
+            object.role != EStoryRole::MultiUse && object.role != EStoryRole::FloorButton &&
             object.role != EStoryRole::Statue && object.role != EStoryRole::SwordPlace)
             strings["ITEM_" + std::to_string(object.id)] = object.label;
     for (const SStoryRoom& room : StoryRooms())

@@ -270,7 +270,8 @@ void AddStoryWorld(CLevelBuilder& level)
         const char* className = "HotelObjects::CGameActivePlaceObject";
         switch (object.role) {
         case EStoryRole::Use:
-        case EStoryRole::HiddenUse: break;
+        case EStoryRole::HiddenUse:
+        case EStoryRole::MultiUse: break;
         case EStoryRole::Slave: className = "HotelObjects::CHotelPickupSlaveObject"; break;
         case EStoryRole::FloorButton: className = "HotelObjects::CHotelFloorButton"; break;
         case EStoryRole::Statue: className = "HotelObjects::CHotelStatueButton"; break;
@@ -292,6 +293,12 @@ void AddStoryWorld(CLevelBuilder& level)
         switch (object.role) {
         case EStoryRole::Use:
             level.Int(placed, "ResetOnPostCreate", 0x1);
+            if (object.key != 0)
+                level.Int(placed, "ownedtrigger", object.key);
+            break;
+        case EStoryRole::MultiUse:
+            level.Int(placed, "ResetOnPostCreate", 0x1);
+            level.Int(placed, "SetOnPostCreate", 0x200);
             if (object.key != 0)
                 level.Int(placed, "ownedtrigger", object.key);
             break;

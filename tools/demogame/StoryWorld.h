@@ -49,6 +49,10 @@ enum class EStoryRole
     Use,
     // A use target that shows (and can be clicked) only once its key fires.
     HiddenUse,
+    // A use target that several quests use in turn (a chest of three locks, a machine taking
+    // its parts one by one): it keeps its state (SetOnPostCreate 0x200), so a use leaves it
+    // clickable for the next one instead of marking it used.
+    MultiUse,
     // An item lying about (CInventoryItem).
     Item,
     // An item lying about that two quests take: using it only takes it out of the character's

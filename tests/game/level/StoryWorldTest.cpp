@@ -15,6 +15,7 @@
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/QuestKinds.h"
 #include "game/quests/StoryMaker.h"
+#include "game/quests/StoryTableRows.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/units/ButtonObjects.h"
 #include "game/units/HotelInventory.h"
@@ -69,6 +70,11 @@ TEST_F(StoryWorld, EveryObjectOfTheStoryStandsInTheHotelAsWhatItIsUsedFor)
         case EStoryRole::Use:
             EXPECT_TRUE(Engine::DynamicCast<CGameActivePlaceObject>(made)) << object.id;
             EXPECT_TRUE(made->IsHoverable()) << object.id << " is clickable";
+            break;
+        case EStoryRole::MultiUse:
+            EXPECT_TRUE(Engine::DynamicCast<CGameActivePlaceObject>(made)) << object.id;
+            EXPECT_TRUE(made->IsHoverable()) << object.id << " is clickable";
+            EXPECT_TRUE(made->stateByte8) << object.id << " keeps its state";
             break;
         case EStoryRole::HiddenUse:
             EXPECT_TRUE(Engine::DynamicCast<CGameActivePlaceObject>(made)) << object.id;
@@ -349,6 +355,62 @@ TEST_F(StoryWorld, EveryItemAndObjectTheStoryTakesCanBeHadAndAnItemTakenTwiceIsK
     // The dynamite the sixth stage waits for shows when the knight is equipped.
     EXPECT_TRUE(held.count(5004));
     EXPECT_EQ(level.GetObjectById(5004)->trigger, 5310);
+}
+
+// A thing that several quests use in turn (the workshop's third device takes four details one
+// by one) must still take the character's next use after the first: marked used, it ignored
+// every later use without a word, and the story stopped there.
+TEST_F(StoryWorld, AThingSeveralQuestsUseInTurnStaysUsableAfterEachUse)
+{
+    CHotelStoryMaker story;
+    InstallStoryMaker(&story);
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    InstallStoryMaker(nullptr);
+    auto* quests = dynamic_cast<CHotelQuestManager*>(level.GetQuestManager());
+    ASSERT_TRUE(quests);
+
+    // The completing use quests of each target, from the real story table; a use that sends
+    // the character on to another object (the turntable's deck) leaves the target unused.
+    std::map<int32_t, std::vector<int32_t>> usesOf;
+    for (const auto& stage : quests->stages)
+        for (const auto& quest : stage->quests)
+            if (const auto* use = Engine::DynamicCast<CHotelInventoryUseQuest>(quest.Get()))
+                if (!quest->failOnly && use->targetId > 0 && (quest->actionFlags & StoryTable::kSendUnit) == 0)
+                    usesOf[use->targetId].push_back(use->keyId);
+    std::set<int32_t> severalTimes;
+    for (const auto& [target, keys] : usesOf) {
+        const ref_ptr<IGameObject> object = level.GetObjectById(target);
+        ASSERT_TRUE(object) << target;
+        if (keys.size() < 2)
+            continue;
+        severalTimes.insert(target);
+        EXPECT_TRUE(object->stateByte8) << target << " is used by " << keys.size() << " quests but does not keep its state";
+    }
+    // The chest of three locks, the lift's machine (two gears), devices 4 and 3.
+    EXPECT_EQ(severalTimes, (std::set<int32_t>{2101, 3133, 16106, 16119}));
+
+    // Device 3 after a use a quest accepted (the level's after-use step) stays clickable and
+    // sends the character to it again; a thing used once (the laser block) is done with.
+    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
+    const ref_ptr<CHotelUnit> unit = level.GetSelectedUnit();
+    ASSERT_TRUE(unit);
+    for (int32_t id : {16119, 16118}) {
+        const ref_ptr<IGameObject> object = level.GetObjectById(id);
+        ASSERT_TRUE(object);
+        const bool keeps = id == 16119;
+        for (int use = 0; use < (keeps ? 3 : 1); ++use) {
+            unit->CancelCommand(false);
+            object->UseBySelectedUnit(0, 0, unit, nullptr, false);
+            EXPECT_TRUE(unit->GetPattern()) << id << ": the character is sent to it before use " << use;
+            level.ApplyQuestObjects(id, 0);
+            EXPECT_EQ(object->activated != 0, !keeps) << id << " after use " << use;
+            EXPECT_EQ(object->IsHoverable(), keeps) << id << " after use " << use;
+        }
+        unit->CancelCommand(false);
+        object->UseBySelectedUnit(0, 0, unit, nullptr, false);
+        EXPECT_EQ(unit->GetPattern() != nullptr, keeps) << id << ": sent to it once more";
+    }
 }
 
 TEST_F(StoryWorld, TheDirectorsKeyComesOnlyThroughTheDoorPaperTrick)

@@ -5,12 +5,16 @@
 // its solver computes from the board, made with the pointer as a player makes them, the question
 // answered), the game saved at a stage's end continued after the
 // program has started again, and the final cut and its credits watched back to the main menu.
-// Every stage must complete in turn and nothing may be logged as an error. The replay stops
-// before the stage named below (see there).
+// Every stage must complete in turn and nothing may be logged as an error.
+//
+// For work on a late stage: with ORV_STORY_SAVES=<folder> the user folder (profile and saved
+// game) is copied to <folder>/stage-<n> when stage n has begun; with ORV_STORY_FROM=<n> as well
+// the replay continues the game kept there and plays the path from stage n on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,11 +48,6 @@ using namespace Playthrough;
 using Engine::ref_ptr;
 using HotelObjects::IGameObject;
 
-// The replay runs the path up to the beginning of this stage. In it the workshop's third device
-// takes its first detail, but the character given the second one never sets out to it (nothing
-// is logged, the line times out); the cause is not found yet.
-constexpr int32_t kFirstStageNotReplayed = 17;
-
 // Game time allowed for one line (a walk across the hotel and the work at the object).
 constexpr double kLineSeconds = 150.0;
 constexpr int32_t kObjectiveCloseButton = 16060;
@@ -56,6 +55,28 @@ constexpr int32_t kObjectiveCloseButton = 16060;
 class StoryPath : public MiniGameTest::CStoryGameFixture
 {
 protected:
+
+    // The folder of the kept user folders (ORV_STORY_SAVES); empty: none are kept.
+    std::filesystem::path m_keptSaves;
+
+    // The user folder's own files (not the data set's link, not the log) from one folder into
+    // another.
+    static void CopyUserFolder(const std::filesystem::path& from, const std::filesystem::path& to)
+    {
+        namespace fs = std::filesystem;
+        fs::create_directories(to);
+        for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "data" || name == "test.log")
+                continue;
+            fs::copy(entry.path(), to / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+    }
+    void KeepSave(int32_t stage)
+    {
+        if (!m_keptSaves.empty())
+            CopyUserFolder(m_work->Root(), m_keptSaves / ("stage-" + std::to_string(stage)));
+    }
 
     // The stage a game continued after a new start of the program stood in.
     int32_t m_continuedStage = -1;
@@ -250,6 +271,15 @@ protected:
             << m_work->LogText();
     }
 
+    // Quests of the early stages that the path completes on the way.
+    void ExpectMilestonesSolved()
+    {
+        ASSERT_TRUE(Quests());
+        for (int32_t key : {StoryIds::kQuestOpenStorojkaDoor, StoryIds::kQuestOpenHotelDoor, StoryIds::kQuestSwitchTvOn,
+                            StoryIds::kQuestBothPlatesInsert, StoryIds::kQuestNotebookOnSafe})
+            EXPECT_TRUE(Quests()->IsQuestSolved(key)) << key;
+    }
+
     void Perform(const SPathStep& step)
     {
         switch (step.verb) {
@@ -271,6 +301,7 @@ protected:
                                                !Level()->stageCompletePending; },
                                   30.0))
                 << "line " << step.line << ": the presentation stays" << State();
+            KeepSave(stage);
             return;
         }
         case EPathVerb::Select:
@@ -401,32 +432,57 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
 {
     const std::vector<SPathStep> steps = ReadSolutionPath(ORV_SOLUTION_PATH);
     ASSERT_FALSE(steps.empty());
-    StartNewGame();
+    const char* keptSaves = std::getenv("ORV_STORY_SAVES");
+    const char* fromStage = std::getenv("ORV_STORY_FROM");
+    m_keptSaves = keptSaves && *keptSaves ? std::filesystem::path(keptSaves) : std::filesystem::path();
+    const int32_t firstStage = fromStage && *fromStage && !m_keptSaves.empty() ? std::atoi(fromStage) : 1;
+    ASSERT_GE(firstStage, 1);
+    if (firstStage > 1) {
+        // The game kept when that stage had begun, continued.
+        const std::filesystem::path kept = m_keptSaves / ("stage-" + std::to_string(firstStage));
+        ASSERT_TRUE(std::filesystem::is_directory(kept)) << kept;
+        CopyUserFolder(kept, m_work->Root());
+        PlayFromMenu(false);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(Game()->IsNewGame()) << m_work->LogText();
+        m_continuedStage = firstStage;
+        m_presentedStage = firstStage;
+    } else {
+        StartNewGame();
+    }
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Quests()) << "the story gives the level its quests";
-    ASSERT_EQ(Quests()->GetCurrentStageIndex(), 1);
+    ASSERT_EQ(Quests()->GetCurrentStageIndex(), firstStage);
     // The level's main scene that lets the player in is not part of this build.
     Level()->inputEnabled = true;
-    int32_t lastStage = 0;
+    int32_t lastStage = firstStage - 1;
+    bool reached = firstStage == 1;
+    bool ended = false;
     for (const SPathStep& step : steps) {
-        if (step.verb == EPathVerb::Stage && step.Number(0) == kFirstStageNotReplayed) {
-            // The stages before it are complete: the one named is current.
-            ASSERT_TRUE(PlayUntil([&] { return Quests()->GetCurrentStageIndex() == kFirstStageNotReplayed; }, 60.0))
-                << m_work->LogText();
-            break;
-        }
+        reached = reached || (step.verb == EPathVerb::Stage && step.Number(0) == firstStage);
+        if (!reached)
+            continue;
+        if (step.verb == EPathVerb::End)
+            ExpectMilestonesSolved();
         Perform(step);
         ASSERT_FALSE(HasFatalFailure()) << "stopped at line " << step.line << " (" << VerbName(step.verb) << ")";
+        ended = ended || step.verb == EPathVerb::End;
         if (step.verb == EPathVerb::Stage) {
             EXPECT_EQ(step.Number(0), lastStage + 1) << "every stage in turn";
             lastStage = step.Number(0);
         }
         EXPECT_FALSE(Logged("ERROR")) << "line " << step.line << "\n" << m_work->LogText();
     }
-    EXPECT_EQ(lastStage, kFirstStageNotReplayed - 1);
-    for (int32_t key : {StoryIds::kQuestOpenStorojkaDoor, StoryIds::kQuestOpenHotelDoor, StoryIds::kQuestSwitchTvOn,
-                        StoryIds::kQuestBothPlatesInsert, StoryIds::kQuestNotebookOnSafe})
-        EXPECT_TRUE(Quests()->IsQuestSolved(key)) << key;
+    // The whole path is played: its last stage was the story's last, and the credits have ended
+    // in the main menu (the game and its quests are gone).
+    ASSERT_TRUE(ended) << "the path ends with its end line";
+    int32_t lastPathStage = 0;
+    for (const SPathStep& step : steps)
+        if (step.verb == EPathVerb::Stage)
+            lastPathStage = std::max(lastPathStage, step.Number(0));
+    EXPECT_EQ(lastStage, lastPathStage);
+    EXPECT_FALSE(Game());
+    EXPECT_TRUE(Menu());
 }
 
 } // namespace StoryPathTest
