@@ -127,7 +127,7 @@ function(orv_tests name)
     # Test files of one program share one translation unit there, so their file-local helpers
     # must have distinct names.
     if(ORV_TESTS_UNITY)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORV_TESTS_UNITY_BATCH_SIZE})
         # In a unity unit every test file counts as an included header, so a test fixture in a
         # file's anonymous namespace draws -Wsubobject-linkage for each test derived from it.
         # That is an artifact of the batching, not a fault of the file.

@@ -17,6 +17,26 @@ namespace Platform::D3D8Impl {
 class CDevice8;
 class CTexture8;
 
+// Zeroed bytes from calloc: a large block comes zeroed from fresh pages of the system, so a
+// surface, whose owner mostly writes it whole right after creating it, is not cleared by the
+// program first as a std::vector's value-initialisation does. Throws std::bad_alloc.
+class CZeroedBytes
+{
+public:
+    explicit CZeroedBytes(size_t size);
+    std::uint8_t* data() { return m_bytes.get(); }
+    const std::uint8_t* data() const { return m_bytes.get(); }
+    size_t size() const { return m_size; }
+
+private:
+    struct SFree
+    {
+        void operator()(std::uint8_t* bytes) const;
+    };
+    std::unique_ptr<std::uint8_t[], SFree> m_bytes;
+    size_t m_size;
+};
+
 extern std::atomic<int> g_liveObjects;
 
 std::uint64_t NextResourceId();
@@ -56,7 +76,7 @@ public:
     std::uint64_t GetId() const { return m_id; }
     // Contents held by the backend (render targets, back buffer, depth) rather than in memory.
     bool IsBackendOwned() const;
-    std::vector<std::uint8_t>& Data() { return m_data; }
+    CZeroedBytes& Data() { return m_data; }
     UINT Pitch() const { return m_pitch; }
     bool IsLocked() const { return m_locked; }
     std::uint32_t OutsideReferences() const { return m_outsideRefs; }
@@ -73,8 +93,8 @@ private:
     CTexture8* m_container;
     UINT m_level;
     std::uint64_t m_id;
-    std::vector<std::uint8_t> m_data;
     UINT m_pitch;
+    CZeroedBytes m_data;
     bool m_locked = false;
     RECT m_lockedArea;
     bool m_lockWrites = false;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/d3d8/Formats.h"
@@ -16,11 +18,19 @@ UINT LevelBytes(D3DFORMAT format, UINT width, UINT height) { return RowPitch(for
 
 // ---------------------------------------------------------------- surfaces
 
-CSurface8::CSurface8(CDevice8* device, EKind kind, const D3DSURFACE_DESC& desc, CTexture8* container, UINT level)
-    : m_device(device), m_kind(kind), m_desc(desc), m_container(container), m_level(level), m_id(NextResourceId())
+CZeroedBytes::CZeroedBytes(size_t size) : m_bytes(static_cast<std::uint8_t*>(std::calloc(size > 0 ? size : 1, 1))), m_size(size)
 {
-    m_pitch = RowPitch(desc.Format, desc.Width);
-    m_data.assign(static_cast<size_t>(m_pitch) * RowCount(desc.Format, desc.Height), 0);
+    if (!m_bytes)
+        throw std::bad_alloc();
+}
+
+void CZeroedBytes::SFree::operator()(std::uint8_t* bytes) const { std::free(bytes); }
+
+CSurface8::CSurface8(CDevice8* device, EKind kind, const D3DSURFACE_DESC& desc, CTexture8* container, UINT level)
+    : m_device(device), m_kind(kind), m_desc(desc), m_container(container), m_level(level), m_id(NextResourceId()),
+      m_pitch(RowPitch(desc.Format, desc.Width)),
+      m_data(static_cast<size_t>(m_pitch) * RowCount(desc.Format, desc.Height))
+{
     m_desc.Size = static_cast<UINT>(m_data.size());
     ++g_liveObjects;
     if (m_kind == EKind::Image)

@@ -232,37 +232,51 @@ std::vector<uint8_t> CSprBuilder::Bytes()
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return m_tiles[a].h > m_tiles[b].h; });
-    int page = 0;
-    int x = 0;
-    int y = 0;
-    int shelf = 0;
-    int pages = order.empty() ? 0 : 1;
-    for (size_t index : order) {
-        STile& tile = m_tiles[index];
-        const int w = tile.w + 2;
-        const int h = tile.h + 2;
-        if (x + w > kPage) {
-            x = 0;
-            y += shelf;
-            shelf = 0;
+    // Every page is a square of a power of two: the Direct3D 8 driver makes square textures of
+    // a power of two and stretches any other page to one at each upload (a resample of a
+    // megapixel page every time a file loads). A page is filled up to 1024 x 1024; the last
+    // one of a file is the smallest square that holds the tiles left.
+    // Shelf-packs order[first..] into a square of `side` (positions written when `place`);
+    // returns how many tiles fit.
+    auto fill = [&](size_t first, int side, int page, bool place) {
+        int x = 0;
+        int y = 0;
+        int shelf = 0;
+        size_t at = first;
+        for (; at < order.size(); ++at) {
+            STile& tile = m_tiles[order[at]];
+            const int w = tile.w + 2;
+            const int h = tile.h + 2;
+            if (w > side)
+                break;
+            if (x + w > side) {
+                x = 0;
+                y += shelf;
+                shelf = 0;
+            }
+            if (y + h > side)
+                break;
+            if (place) {
+                tile.page = page;
+                tile.pageX = x + 1;
+                tile.pageY = y + 1;
+            }
+            x += w;
+            shelf = std::max(shelf, h);
         }
-        if (y + h > kPage) {
-            ++page;
-            ++pages;
-            x = 0;
-            y = 0;
-            shelf = 0;
-        }
-        tile.page = page;
-        tile.pageX = x + 1;
-        tile.pageY = y + 1;
-        x += w;
-        shelf = std::max(shelf, h);
+        return at - first;
+    };
+    static_assert(2 * (kTile + 2) <= kPage, "a tile fits a page");
+    std::vector<int> sides;
+    for (size_t first = 0; first < order.size();) {
+        int side = 1;
+        while (side < kPage && fill(first, side, 0, false) < order.size() - first)
+            side *= 2;
+        const size_t placed = fill(first, side, int(sides.size()), true);
+        sides.push_back(side);
+        first += placed;
     }
-    // Pages are as tall as their content.
-    std::vector<int> heights(size_t(pages), 1);
-    for (const STile& tile : m_tiles)
-        heights[size_t(tile.page)] = std::max(heights[size_t(tile.page)], tile.pageY + tile.h + 1);
+    const int pages = int(sides.size());
 
     SprSDK::CSprSpriteLib library;
     AnimSDK::CCompressionProfile* profile = library.AddProfile();
@@ -270,7 +284,8 @@ std::vector<uint8_t> CSprBuilder::Bytes()
     profile->alphaCodec = AnimSDK::ALPHA_CODEC_NONE;
     std::vector<AnimSDK::CAnimBitmap*> bitmaps;
     for (int p = 0; p < pages; ++p) {
-        std::vector<uint32_t> pixels(size_t(kPage) * size_t(heights[size_t(p)]), 0u);
+        const int side = sides[size_t(p)];
+        std::vector<uint32_t> pixels(size_t(side) * size_t(side), 0u);
         for (const STile& tile : m_tiles) {
             if (tile.page != p)
                 continue;
@@ -278,11 +293,11 @@ std::vector<uint8_t> CSprBuilder::Bytes()
                 for (int tx = -1; tx <= tile.w; ++tx) {
                     const int sx = std::clamp(tx, 0, tile.w - 1);
                     const int sy = std::clamp(ty, 0, tile.h - 1);
-                    pixels[size_t(tile.pageY + ty) * kPage + size_t(tile.pageX + tx)] =
+                    pixels[size_t(tile.pageY + ty) * size_t(side) + size_t(tile.pageX + tx)] =
                         tile.pixels[size_t(sy) * size_t(tile.w) + size_t(sx)];
                 }
         }
-        bitmaps.push_back(SprTools::AddBitmap(library, kPage, heights[size_t(p)], pixels.data(), profile));
+        bitmaps.push_back(SprTools::AddBitmap(library, side, side, pixels.data(), profile));
     }
     for (const SSprite& built : m_sprites) {
         SprSDK::CSprSprite* sprite = library.CreateSprite();

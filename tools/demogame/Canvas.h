@@ -70,8 +70,10 @@ inline constexpr SColor kWood{0.36, 0.21, 0.14};
 inline constexpr SColor kPine{0.10, 0.28, 0.25};
 
 // A sprite file under construction. The frames of every sprite are cut into tiles of at most
-// 510 x 510 and packed into shared pages of 1024 x 1024 (the drivers make square textures of a
-// power of two, so one page per picture would waste most of the video memory).
+// 510 x 510 and packed into shared pages of 1024 x 1024, the last page of a file the smallest
+// square of a power of two that holds the rest (the drivers make square textures of a power of
+// two: one page per picture would waste most of the video memory, and a page of another shape
+// is resampled at every upload).
 class CSprBuilder
 {
 public:

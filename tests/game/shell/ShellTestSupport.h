@@ -5,8 +5,12 @@
 // manager.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <link.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,13 +45,16 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The data sets, by the number of splash pictures. CTest runs every test in a process of its
-// own, and generating a set takes seconds under the sanitizers, so a set is written once per
-// build of the test program into a shared temporary folder named after the program's file
-// (path, size and time) and read by every later process of that program. A process writes
-// the set into a folder of its own and renames it into place, so that processes running side
-// by side never see half a set; the loser of a race drops its copy. The tests only read the
-// set (their own files go in front of it, in their work folders).
+// The data sets, by the number of splash pictures. CTest runs every test suite in a process of
+// its own, and generating a set takes half a minute of processor time under the sanitizers, so
+// a set is written once per build of the generator into a shared temporary folder named after
+// the generator's file (path, size and time) and read by every later process. Where the
+// generator is a shared library, every test program of the build shares its sets (the library
+// is linked again whenever a library it uses changes); linked statically, the key is the
+// program's own file. A process writes the set into a folder of its own and renames it into
+// place, so that processes running side by side never see half a set; a lock per set makes a
+// second process wait for the first one's set instead of writing its own. The tests only read
+// the set (their own files go in front of it, in their work folders).
 class CDataSets
 {
 public:
@@ -58,17 +65,47 @@ public:
         if (found != m_sets.end())
             return found->second;
         const std::filesystem::path shared = SharedFolder(splashImages);
-        if (!std::filesystem::exists(shared / "complete"))
-            Write(splashImages, shared);
+        if (!std::filesystem::exists(shared / "complete")) {
+            // Held until this process's set is in place, or another's has been found; released
+            // when the descriptor closes (also when the process dies).
+            const std::string lockPath = shared.string() + ".lock";
+            const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (lock >= 0)
+                while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+                }
+            if (!std::filesystem::exists(shared / "complete"))
+                Write(splashImages, shared);
+            if (lock >= 0)
+                ::close(lock);
+        }
         m_sets[splashImages] = shared / "data";
         return shared / "data";
     }
 
 private:
+    // The loaded file holding the generator: its shared library, else the program.
+    static std::filesystem::path GeneratorFile()
+    {
+        std::filesystem::path found;
+        ::dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) {
+                const std::filesystem::path name = info->dlpi_name ? info->dlpi_name : "";
+                if (name.filename() != "libtools_demogame.so")
+                    return 0;
+                *static_cast<std::filesystem::path*>(data) = name;
+                return 1;
+            },
+            &found);
+        std::error_code error;
+        if (found.empty())
+            found = std::filesystem::read_symlink("/proc/self/exe", error);
+        return found;
+    }
+
     static std::filesystem::path SharedFolder(int splashImages)
     {
         std::error_code error;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+        const std::filesystem::path program = GeneratorFile();
         const auto size = std::filesystem::file_size(program, error);
         const auto time = std::filesystem::last_write_time(program, error).time_since_epoch().count();
         const size_t key =

@@ -1,6 +1,8 @@
 // The Direct3D 8 layer on the null backend: creation, capabilities, formats, resources,
 // device loss and Reset, validation, clears and copies. No display needed.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
@@ -249,6 +251,46 @@ TEST_F(D3D8Null, TexturesLevelsPitchAndLocks)
     EXPECT_EQ(m_device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &target),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(m_device->CreateTexture(8192, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &target), D3DERR_INVALIDCALL);
+}
+
+// A new texture level or image surface reads as zero bytes, also where a released one of the
+// same size had been written (its memory may come back): a small one from the heap and one of
+// a megapixel and more from fresh pages.
+TEST_F(D3D8Null, NewSurfacesStartZeroed)
+{
+    auto allZero = [](const D3DLOCKED_RECT& locked, UINT rowBytes, UINT rows) {
+        for (UINT y = 0; y < rows; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
+            if (std::any_of(row, row + rowBytes, [](std::uint8_t b) { return b != 0; }))
+                return false;
+        }
+        return true;
+    };
+    for (UINT size : {16u, 1024u}) {
+        for (int round = 0; round < 2; ++round) {
+            IDirect3DTexture8* texture = nullptr;
+            ASSERT_EQ(D3DXCreateTexture(m_device, size, size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
+                      D3D_OK);
+            D3DLOCKED_RECT locked;
+            ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+            EXPECT_TRUE(allZero(locked, size * 4, size)) << size << " round " << round;
+            for (UINT y = 0; y < size; ++y)
+                std::memset(static_cast<std::uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch), 0xAB,
+                            size * 4);
+            ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+            texture->Release();
+
+            IDirect3DSurface8* image = nullptr;
+            ASSERT_EQ(m_device->CreateImageSurface(size, size, D3DFMT_A8R8G8B8, &image), D3D_OK);
+            ASSERT_EQ(image->LockRect(&locked, nullptr, 0), D3D_OK);
+            EXPECT_TRUE(allZero(locked, size * 4, size)) << "image " << size << " round " << round;
+            for (UINT y = 0; y < size; ++y)
+                std::memset(static_cast<std::uint8_t*>(locked.pBits) + size_t(y) * size_t(locked.Pitch), 0xCD,
+                            size * 4);
+            ASSERT_EQ(image->UnlockRect(), D3D_OK);
+            image->Release();
+        }
+    }
 }
 
 TEST_F(D3D8Null, BlockTexturesAreReadBackDecoded)

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -65,6 +66,50 @@ TEST(DemoGame, HoldsEveryFileTheShellReads)
           "spr/controls.spr", "spr/controls_localized.spr", "spr/splash.spr", "place/kv_snail.place",
           "place/mainmenu-anim.place", "vulk/mainmenu.vulk"})
         EXPECT_EQ(names.count(name), 1u) << name;
+}
+
+// Every page of every sprite file is a square of a power of two, at most 1024 x 1024, so that
+// no driver resamples it at upload; every piece lies inside its page with the pixel of space
+// around it; and the last page of a file is no bigger than its pieces need (its content reaches
+// past half of its side, so the square of half the side would not have held it as packed).
+TEST(DemoGame, SpritePagesAreSquaresOfAPowerOfTwo)
+{
+    int files = 0;
+    for (const DemoGame::SFile& file : DataSet()) {
+        if (!file.name.ends_with(".spr"))
+            continue;
+        ++files;
+        // The pages' sizes come with their pixels, decoded as the game's loader decodes them.
+        std::vector<uint8_t> bytes = file.bytes;
+        Engine::CMemoryFile stream(bytes.data(), int32_t(bytes.size()));
+        Engine::CArchive archive(stream, false);
+        SprSDK::CSprSpriteLib library;
+        Engine::Graphics::SprFile::CSprFile::Load(archive, library);
+        const std::vector<AnimSDK::CAnimBitmap*>& pages = library.GetBitmaps();
+        for (AnimSDK::CAnimBitmap* page : pages) {
+            page->LoadImageFromSprFile(stream);
+            ASSERT_NE(page->pixels, nullptr) << file.name;
+            EXPECT_EQ(page->width, page->height) << file.name;
+            EXPECT_GT(page->width, 0) << file.name;
+            EXPECT_LE(page->width, 1024) << file.name;
+            EXPECT_EQ(page->width & (page->width - 1), 0) << file.name << ": " << page->width;
+        }
+        std::map<const AnimSDK::CAnimBitmap*, int> reach;
+        for (const SprSDK::CSprSprite* sprite : library.GetSprites())
+            for (const SprSDK::CSprFrame& frame : sprite->frames)
+                for (const SprSDK::CSprFramePiece& piece : frame.pieces) {
+                    ASSERT_NE(piece.bitmap, nullptr) << file.name;
+                    EXPECT_GE(piece.left, 1) << file.name << " " << sprite->name.c_str();
+                    EXPECT_GE(piece.top, 1) << file.name << " " << sprite->name.c_str();
+                    EXPECT_LE(piece.right + 1, piece.bitmap->width) << file.name << " " << sprite->name.c_str();
+                    EXPECT_LE(piece.bottom + 1, piece.bitmap->height) << file.name << " " << sprite->name.c_str();
+                    reach[piece.bitmap] = std::max({reach[piece.bitmap], piece.right + 1, piece.bottom + 1});
+                }
+        if (!pages.empty() && pages.back()->width > 1) {
+            EXPECT_GT(reach[pages.back()], pages.back()->width / 2) << file.name << ": last page too big";
+        }
+    }
+    EXPECT_GE(files, 10);
 }
 
 TEST(DemoGame, SpriteFontsMatchTheirDescriptions)
