@@ -418,7 +418,18 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
 
 void CPathPlayer::DoContinue(const SPathStep& step)
 {
-    ASSERT_TRUE(TickUntil([&] { return ClickWhatWaits(); }, 30.0))
+    // The line's click is for what the story shows (a conversation, a message); the
+    // stage-complete presentation that may come before it is closed on the way, as before any
+    // action.
+    const auto presentation = [&] { return Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete; };
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            if (!presentation())
+                return ClickWhatWaits();
+            ClickWhatWaits();
+            return false;
+        },
+        30.0))
         << Where(step) << ": nothing waits for a click (mode " << (Game() ? Game()->GetMode() : -1) << ", "
         << TutorialState() << ")";
     RunFor(0.5);
@@ -585,13 +596,7 @@ ref_ptr<CHotelUnit> CPathPlayer::Selected(const SPathStep& step)
     return unit;
 }
 
-ref_ptr<IGameObject> CPathPlayer::ObjectNamed(const std::string& name)
-{
-    for (const ref_ptr<IGameObject>& object : Level()->GetObjects())
-        if (object && name == object->GetName().c_str())
-            return object;
-    return {};
-}
+ref_ptr<IGameObject> CPathPlayer::ObjectNamed(const std::string& name) { return FindPathObject(*Level(), name); }
 
 CHotelRoom* CPathPlayer::RoomNamed(const std::string& name)
 {

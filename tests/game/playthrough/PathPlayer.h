@@ -86,11 +86,16 @@ private:
 
     // One step of the game, a frame drawn every other one.
     void Tick();
+    // The condition is asked once before each step and once at the end: a condition may act
+    // when it holds (a click), and asked again it would see the game after its own act.
     template <class TCondition>
     bool TickUntil(TCondition condition, double seconds)
     {
-        for (int i = 0; i < int(seconds * 10.0) && !condition(); ++i)
+        for (int i = 0; i < int(seconds * 10.0); ++i) {
+            if (condition())
+                return true;
             Tick();
+        }
         return condition();
     }
     // Until the game takes the pointer in play: the screen's transitions over, the
