@@ -15,16 +15,19 @@
 #include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/minigames/HotelMiniGamePart.h"
 #include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/MiniGameCircles.h"
 #include "game/minigames/MiniGameDetails.h"
 #include "game/minigames/MiniGameLetters.h"
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/ui/DashboardController.h"
+#include "game/ui/MenuDialog.h"
 #include "game/quests/StoryMaker.h"
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialStepTalk.h"
 #include "game/shell/ShellConstants.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
+#include "tests/game/minigames/CirclesSolver.h"
 
 namespace Playthrough {
 
@@ -160,7 +163,9 @@ void CPathPlayer::DoStage(const SPathStep& step)
     const int32_t stage = step.Number(0);
     ASSERT_TRUE(Level()) << Where(step) << ": no game runs";
     ASSERT_TRUE(TickUntil([&] { return StageIndex() >= stage; }, kQuestBound))
-        << Where(step) << ": the story stays in stage " << StageIndex();
+        << Where(step) << ": the story stays in stage " << StageIndex() << " (mode " << (Game() ? Game()->GetMode() : -1)
+        << ", " << TutorialState() << "); the quests completed:\n"
+        << LogLinesWith("SURVEY: QUEST_");
     ASSERT_EQ(StageIndex(), stage) << Where(step) << ": the story is past the stage";
     // The stage before has ended as the quest manager logs it.
     if (stage > 1) {
@@ -318,7 +323,9 @@ void CPathPlayer::DoSolve(const SPathStep& step)
     // The screen settles (its pieces come in).
     TickUntil([] { return false; }, 1.5);
     const int32_t solvedBefore = Level()->puzzlesSolved;
-    if (auto* letters = Engine::DynamicCast<CHotelMiniGameLetters>(MiniGame())) {
+    if (auto* circles = Engine::DynamicCast<CHotelMiniGameCircles>(MiniGame())) {
+        SolveCircles(step, *circles);
+    } else if (auto* letters = Engine::DynamicCast<CHotelMiniGameLetters>(MiniGame())) {
         SolveLetters(step, *letters);
     } else if (auto* details = Engine::DynamicCast<CHotelMiniGameDetails>(MiniGame())) {
         SolveDetails(step, *details);
@@ -333,6 +340,23 @@ void CPathPlayer::DoSolve(const SPathStep& step)
         << Where(step) << ": the solved puzzle's screen stays";
     ASSERT_TRUE(Game());
     EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1) << Where(step) << ": the puzzle is not counted as solved";
+}
+
+void CPathPlayer::SolveCircles(const SPathStep& step, CHotelMiniGameCircles& screen)
+{
+    // The circles turned by clicks on them, in the order the solver finds from the board; each
+    // turn ends before the next click.
+    const CCirclesPuzzle& puzzle = screen.GetPuzzle();
+    const std::optional<std::vector<int32_t>> turns = CirclesTest::SolveCircles(puzzle);
+    ASSERT_TRUE(turns) << Where(step) << ": the circles board has no solution";
+    for (int32_t circle : *turns) {
+        const CCirclesPuzzle::CCircle& c = puzzle.GetCircles()[size_t(circle)];
+        Click(int(c.centreX), int(c.centreY));
+        ASSERT_EQ(puzzle.GetTurningCircle(), circle) << Where(step) << ": the click on circle " << circle << " turned none";
+        ASSERT_TRUE(TickUntil([&] { return !puzzle.IsTurning(); }, 4.0)) << Where(step) << ": the circle keeps turning";
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the turns do not solve the circles";
 }
 
 void CPathPlayer::SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen)
@@ -401,10 +425,12 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
 {
     const int32_t id = step.words[0] == "yes" ? kYesButton : kNoButton;
     Engine::Controls::CBaseControl* button = nullptr;
+    // The question's dialog takes a click once it has faded in, as the player sees it whole.
     ASSERT_TRUE(TickUntil(
         [&] {
-            button = Game() ? ShownChild(Game()->GetMenu()->GetActiveDialog(), id) : nullptr;
-            return button != nullptr;
+            CMenuDialog* dialog = Game() ? Game()->GetMenu()->GetActiveDialog() : nullptr;
+            button = ShownChild(dialog, id);
+            return button != nullptr && dialog->GetFadeFactor(true) >= 1.0f;
         },
         30.0))
         << Where(step) << ": no dialog with the answer's button " << id << " is shown (mode "
@@ -413,6 +439,8 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
         << ")";
     const Engine::Controls::SControlRect rect = button->GetScreenRect();
     Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ASSERT_TRUE(TickUntil([&] { return Game() && Game()->GetMode() != HotelGameScreen::kModeNotice; }, 5.0))
+        << Where(step) << ": the click on the answer's button has not closed the question";
     RunFor(0.5);
 }
 

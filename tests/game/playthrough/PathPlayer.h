@@ -28,6 +28,7 @@
 #include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
+class CHotelMiniGameCircles;
 class CHotelMiniGameDetails;
 class CHotelMiniGameLetters;
 class CHotelMiniGamePart;
@@ -111,6 +112,7 @@ private:
     // The running mini-game screen; null when none runs.
     CHotelMiniGamePart* MiniGame();
     // The solving clicks of each puzzle, computed from its own board.
+    void SolveCircles(const SPathStep& step, CHotelMiniGameCircles& screen);
     void SolveLetters(const SPathStep& step, CHotelMiniGameLetters& screen);
     void SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen);
 

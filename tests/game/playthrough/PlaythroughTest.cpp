@@ -19,10 +19,9 @@ class WholePlaythrough : public Playthrough::CPathPlayer
 {
 };
 
-// The first stage of the path not played yet: the fifth opens the booth's inner door with a
-// circles puzzle, which the player has no solving clicks for yet. The path is played up to that
-// stage's line, and the stage before it is played to its end.
-constexpr int32_t kFirstStageNotPlayed = 5;
+// The first stage of the path that the pointer does not play yet: the path is played up to
+// that stage's line, and the stage before it is played to its end.
+constexpr int32_t kFirstStageNotPlayed = 6;
 
 TEST_F(WholePlaythrough, TheSolutionPathIsPlayedThroughThePointer)
 {
