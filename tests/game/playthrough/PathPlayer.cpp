@@ -658,7 +658,11 @@ void CPathPlayer::AwaitItem(const SPathStep& step, int32_t itemId)
     ASSERT_TRUE(item) << Where(step) << ": no item " << itemId << " in the level";
     CHotelInventory* inventory = Level()->GetInventory();
     ASSERT_TRUE(TickUntil([&] { return inventory->Contains(item.Get()) && !inventory->HasFlights(); }, kItemBound))
-        << Where(step) << ": item " << itemId << " is not in the inventory";
+        << Where(step) << ": item " << itemId << " is not in the inventory (item in room " << item->roomId
+        << ", visible " << item->IsVisible() << "; the character "
+        << (Level()->GetSelectedUnit() ? Level()->GetSelectedUnit()->id : -1) << " in room "
+        << (Level()->GetSelectedUnit() ? Level()->GetSelectedUnit()->roomId : -1) << ")\n"
+        << LogTail(15);
 }
 
 void CPathPlayer::ClickItem(const SPathStep& step, int32_t itemId)
@@ -779,16 +783,17 @@ std::string CPathPlayer::LogLinesWith(const char* text)
 
 std::string CPathPlayer::LogTail(size_t lines)
 {
-    const std::string text = m_work->LogText();
-    size_t start = text.size();
-    for (size_t n = 0; n <= lines; ++n) {
-        if (start == 0)
-            return text;
-        start = text.rfind('\n', start - 1);
-        if (start == std::string::npos)
-            return text;
-    }
-    return text.substr(start + 1);
+    // The last lines, without the data set's repeated report of a missing emitter (it would
+    // fill the tail).
+    std::istringstream log(m_work->LogText());
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(log, line);)
+        if (line.find("Unable to find Vulk emitter") == std::string::npos)
+            kept.push_back(line);
+    std::string tail;
+    for (size_t i = kept.size() > lines ? kept.size() - lines : 0; i < kept.size(); ++i)
+        tail += kept[i] + "\n";
+    return tail;
 }
 
 } // namespace Playthrough
