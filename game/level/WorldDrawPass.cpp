@@ -85,6 +85,9 @@ void CHotelLevel::AssignUnitsToRoom(CHotelRoom* room)
         SUnitFrame& frame = GetUnitFrame(id);
         frame.outside = !room->innerRoom;
         frame.inRoom = true;
+        // The room the unit stands in: what its quests' room tests, its path planning and its
+        // teleports read.
+        unit->roomId = room->id;
         unit->ShowRoomTitle(room->id);
     }
 }
@@ -116,6 +119,7 @@ void CHotelLevel::AssignUnitsToPortals()
             SUnitFrame& frame = GetUnitFrame(id);
             frame.outside = !taken->innerRoom;
             frame.inRoom = true;
+            unit->roomId = taken->id;
             unit->ShowRoomTitle(taken->id);
             break;
         }

@@ -4,7 +4,8 @@
 // screen's edge; a guest dragged and dropped; the conversations clicked through), and the story
 // quests of later chapters completed through the quest manager, as their own play would. On
 // the way the tutorial jumps ahead over the combine lesson, and the game is saved and continued
-// in the middle of a lesson with its step, the steps' flags and the objects they showed back.
+// while the tutorial waits for a quest, with its step, the steps' flags and the objects they
+// showed back.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -251,13 +252,16 @@ protected:
         PlayFromMenu(false);
     }
     // The steps' saved records, for comparing the tutorial before and after a reload.
-    std::vector<uint8_t> StepRecords()
+    std::vector<std::vector<uint8_t>> StepRecords()
     {
-        Engine::CMemoryFile stream;
-        ::CArchive archive(stream, true);
-        for (const auto& step : Tutorial()->steps)
+        std::vector<std::vector<uint8_t>> records;
+        for (const auto& step : Tutorial()->steps) {
+            Engine::CMemoryFile stream;
+            ::CArchive archive(stream, true);
             step->Serialize(archive, 0);
-        return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+            records.emplace_back(stream.GetData(), stream.GetData() + stream.GetSize());
+        }
+        return records;
     }
     bool Visible(int32_t id)
     {
@@ -361,22 +365,39 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     PlayTo(59);
     ASSERT_FALSE(HasFatalFailure());
 
-    // 59-63: the first need's lesson shows the snack table's sparkle and waits for a guest to
-    // eat there. The game is saved in the middle of it and continued after a restart: the
-    // tutorial stands at the same step, its steps' records are the same (the steps run so far
-    // done, the lesson's sparkle shown again) and the pointer stays the player's.
+    // 59-63: the first need's lesson lowers the guests' eat need, shows the snack table's
+    // sparkle and waits for a guest to eat there. A guest left idle goes to eat by itself (its
+    // need is low), so the lesson may end before the order below arrives; either ends it.
     PlayTo(63);
     ASSERT_FALSE(HasFatalFailure());
+    Order(50001, DemoGame::TutorialIds::kSnackTable);
+    PlayTo(64);
+    ASSERT_FALSE(HasFatalFailure());
+    // 70-76: the second need's lesson: a guest rests in the armchair.
+    PlayTo(76);
+    ASSERT_FALSE(HasFatalFailure());
+    Order(50002, DemoGame::HotelIds::kArmchair);
+    PlayTo(77);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // 84: the tutorial waits for a quest of the third chapter. The game is saved here and
+    // continued after a restart; idle guests cannot end this wait (a need lesson would end by
+    // itself while the game starts again, as the guests charge their low needs on their own).
+    // The tutorial stands at the same step, its steps' records are the same (the steps run so
+    // far done, the lessons' sparkles shown again) and the pointer stays the player's.
+    PlayTo(84);
+    ASSERT_FALSE(HasFatalFailure());
     RunFor(1.0);
-    ASSERT_EQ(Current(), 63);
-    EXPECT_TRUE(Visible(DemoGame::TutorialIds::kSnackSparkle));
-    const std::vector<uint8_t> records = StepRecords();
+    ASSERT_EQ(Current(), 84);
+    const auto records = StepRecords();
     const std::vector<bool> before = [&] {
         std::vector<bool> done;
         for (const auto& step : Tutorial()->steps)
             done.push_back(step->done);
         return done;
     }();
+    EXPECT_TRUE(Visible(DemoGame::TutorialIds::kSnackSparkle));
+    EXPECT_TRUE(Visible(DemoGame::TutorialIds::kFirstArmchairSparkle));
     // Saved when no picked-up item is on its way into the inventory; the drift's item is kept
     // as it stands (carried, used or lying).
     for (int i = 0; i < 100 && Level()->GetInventory()->HasFlights(); ++i)
@@ -388,31 +409,24 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     RestartAndContinue();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Tutorial());
-    EXPECT_EQ(Current(), 63);
+    EXPECT_EQ(Current(), 84);
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(Tutorial()->steps[i]->done, before[i]) << "step " << i;
-    EXPECT_EQ(StepRecords(), records);
-    EXPECT_TRUE(Visible(DemoGame::TutorialIds::kSnackSparkle)) << "the lesson's sparkle is shown again";
+    {
+        const auto after = StepRecords();
+        ASSERT_EQ(after.size(), records.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i], records[i]) << "step " << i;
+    }
+    EXPECT_TRUE(Visible(DemoGame::TutorialIds::kSnackSparkle)) << "the lessons' sparkles are shown again";
+    EXPECT_TRUE(Visible(DemoGame::TutorialIds::kFirstArmchairSparkle));
     EXPECT_TRUE(Level()->inputEnabled);
     EXPECT_EQ(Level()->GetInventory()->Contains(Level()->GetObjectById(1002).Get()), driftItemCarried);
     EXPECT_EQ(Level()->GetObjectById(1002)->IsVisible(), driftItemShown);
 
-    // 63: a guest eats at the snack table.
-    Order(50001, DemoGame::TutorialIds::kSnackTable);
-    PlayTo(64);
-    ASSERT_FALSE(HasFatalFailure());
-    // 70-76: the second need's lesson: a guest rests in the armchair.
-    PlayTo(76);
-    ASSERT_FALSE(HasFatalFailure());
-    Order(50002, DemoGame::HotelIds::kArmchair);
-    PlayTo(77);
-    ASSERT_FALSE(HasFatalFailure());
-
-    // 84: the tutorial waits for a quest of the third chapter; another one of them completed
-    // first jumps ahead over the combine lesson to the step that waits for it (the skipped
-    // steps applied: the combine button's highlight switched on and off again).
-    PlayTo(84);
-    ASSERT_FALSE(HasFatalFailure());
+    // Another quest of the third chapter completed first jumps ahead over the combine lesson
+    // to the step that waits for it (the skipped steps applied: the combine button's highlight
+    // switched on and off again).
     CompleteQuest(2417);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Current(), 91) << "jumped over the combine lesson";

@@ -266,6 +266,10 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     EXPECT_EQ(ids(north), (std::vector<int32_t>{kDogId, kSecondCharacterId})) << "the active one of the two";
     EXPECT_EQ(ids(south), (std::vector<int32_t>{kFirstCharacterId})) << "the lower of two active rooms";
     EXPECT_TRUE(level.GetUnitFrame(kFirstCharacterId).inRoom);
+    // Each unit now stands in the room it was given: the room its quests and paths start from.
+    EXPECT_EQ(level.FindUnit(kDogId)->roomId, 1);
+    EXPECT_EQ(level.FindUnit(kSecondCharacterId)->roomId, 1);
+    EXPECT_EQ(level.FindUnit(kFirstCharacterId)->roomId, 2);
 
     // The whole world pass: every unit in a visible room is drawn, the focus list holds them
     // by depth key, and the rooms' lists are empty again afterwards.
@@ -277,6 +281,10 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     EXPECT_EQ(focus, (std::vector<int32_t>{kDogId, kFirstCharacterId, kSecondCharacterId}));
     EXPECT_TRUE(north.GetUnits().empty());
     EXPECT_TRUE(south.GetUnits().empty());
+    // A unit that walks on into the other room is in that room from the next frame.
+    PlaceUnit(kSecondCharacterId, 110, 118);
+    level.DrawRooms();
+    EXPECT_EQ(level.FindUnit(kSecondCharacterId)->roomId, 2);
     // A unit in no room is not drawn and gets no ring.
     PlaceUnit(kDogId, 400, 400);
     level.DrawRooms();
