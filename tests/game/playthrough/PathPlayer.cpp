@@ -15,16 +15,19 @@
 #include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/minigames/HotelMiniGamePart.h"
 #include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/MiniGameCircles.h"
 #include "game/minigames/MiniGameDetails.h"
 #include "game/minigames/MiniGameLetters.h"
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/ui/DashboardController.h"
+#include "game/ui/MenuDialog.h"
 #include "game/quests/StoryMaker.h"
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialStepTalk.h"
 #include "game/shell/ShellConstants.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
+#include "tests/game/minigames/CirclesSolver.h"
 
 namespace Playthrough {
 
@@ -160,7 +163,9 @@ void CPathPlayer::DoStage(const SPathStep& step)
     const int32_t stage = step.Number(0);
     ASSERT_TRUE(Level()) << Where(step) << ": no game runs";
     ASSERT_TRUE(TickUntil([&] { return StageIndex() >= stage; }, kQuestBound))
-        << Where(step) << ": the story stays in stage " << StageIndex();
+        << Where(step) << ": the story stays in stage " << StageIndex() << " (mode " << (Game() ? Game()->GetMode() : -1)
+        << ", " << TutorialState() << "); the quests completed:\n"
+        << LogLinesWith("SURVEY: QUEST_");
     ASSERT_EQ(StageIndex(), stage) << Where(step) << ": the story is past the stage";
     // The stage before has ended as the quest manager logs it.
     if (stage > 1) {
@@ -318,7 +323,9 @@ void CPathPlayer::DoSolve(const SPathStep& step)
     // The screen settles (its pieces come in).
     TickUntil([] { return false; }, 1.5);
     const int32_t solvedBefore = Level()->puzzlesSolved;
-    if (auto* letters = Engine::DynamicCast<CHotelMiniGameLetters>(MiniGame())) {
+    if (auto* circles = Engine::DynamicCast<CHotelMiniGameCircles>(MiniGame())) {
+        SolveCircles(step, *circles);
+    } else if (auto* letters = Engine::DynamicCast<CHotelMiniGameLetters>(MiniGame())) {
         SolveLetters(step, *letters);
     } else if (auto* details = Engine::DynamicCast<CHotelMiniGameDetails>(MiniGame())) {
         SolveDetails(step, *details);
@@ -333,6 +340,23 @@ void CPathPlayer::DoSolve(const SPathStep& step)
         << Where(step) << ": the solved puzzle's screen stays";
     ASSERT_TRUE(Game());
     EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1) << Where(step) << ": the puzzle is not counted as solved";
+}
+
+void CPathPlayer::SolveCircles(const SPathStep& step, CHotelMiniGameCircles& screen)
+{
+    // The circles turned by clicks on them, in the order the solver finds from the board; each
+    // turn ends before the next click.
+    const CCirclesPuzzle& puzzle = screen.GetPuzzle();
+    const std::optional<std::vector<int32_t>> turns = CirclesTest::SolveCircles(puzzle);
+    ASSERT_TRUE(turns) << Where(step) << ": the circles board has no solution";
+    for (int32_t circle : *turns) {
+        const CCirclesPuzzle::CCircle& c = puzzle.GetCircles()[size_t(circle)];
+        Click(int(c.centreX), int(c.centreY));
+        ASSERT_EQ(puzzle.GetTurningCircle(), circle) << Where(step) << ": the click on circle " << circle << " turned none";
+        ASSERT_TRUE(TickUntil([&] { return !puzzle.IsTurning(); }, 4.0)) << Where(step) << ": the circle keeps turning";
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the turns do not solve the circles";
 }
 
 void CPathPlayer::SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen)
@@ -401,10 +425,12 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
 {
     const int32_t id = step.words[0] == "yes" ? kYesButton : kNoButton;
     Engine::Controls::CBaseControl* button = nullptr;
+    // The question's dialog takes a click once it has faded in, as the player sees it whole.
     ASSERT_TRUE(TickUntil(
         [&] {
-            button = Game() ? ShownChild(Game()->GetMenu()->GetActiveDialog(), id) : nullptr;
-            return button != nullptr;
+            CMenuDialog* dialog = Game() ? Game()->GetMenu()->GetActiveDialog() : nullptr;
+            button = ShownChild(dialog, id);
+            return button != nullptr && dialog->GetFadeFactor(true) >= 1.0f;
         },
         30.0))
         << Where(step) << ": no dialog with the answer's button " << id << " is shown (mode "
@@ -413,12 +439,25 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
         << ")";
     const Engine::Controls::SControlRect rect = button->GetScreenRect();
     Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ASSERT_TRUE(TickUntil([&] { return Game() && Game()->GetMode() != HotelGameScreen::kModeNotice; }, 5.0))
+        << Where(step) << ": the click on the answer's button has not closed the question";
     RunFor(0.5);
 }
 
 void CPathPlayer::DoContinue(const SPathStep& step)
 {
-    ASSERT_TRUE(TickUntil([&] { return ClickWhatWaits(); }, 30.0))
+    // The line's click is for what the story shows (a conversation, a message); the
+    // stage-complete presentation that may come before it is closed on the way, as before any
+    // action.
+    const auto presentation = [&] { return Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete; };
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            if (!presentation())
+                return ClickWhatWaits();
+            ClickWhatWaits();
+            return false;
+        },
+        30.0))
         << Where(step) << ": nothing waits for a click (mode " << (Game() ? Game()->GetMode() : -1) << ", "
         << TutorialState() << ")";
     RunFor(0.5);
@@ -585,13 +624,7 @@ ref_ptr<CHotelUnit> CPathPlayer::Selected(const SPathStep& step)
     return unit;
 }
 
-ref_ptr<IGameObject> CPathPlayer::ObjectNamed(const std::string& name)
-{
-    for (const ref_ptr<IGameObject>& object : Level()->GetObjects())
-        if (object && name == object->GetName().c_str())
-            return object;
-    return {};
-}
+ref_ptr<IGameObject> CPathPlayer::ObjectNamed(const std::string& name) { return FindPathObject(*Level(), name); }
 
 CHotelRoom* CPathPlayer::RoomNamed(const std::string& name)
 {
@@ -625,7 +658,11 @@ void CPathPlayer::AwaitItem(const SPathStep& step, int32_t itemId)
     ASSERT_TRUE(item) << Where(step) << ": no item " << itemId << " in the level";
     CHotelInventory* inventory = Level()->GetInventory();
     ASSERT_TRUE(TickUntil([&] { return inventory->Contains(item.Get()) && !inventory->HasFlights(); }, kItemBound))
-        << Where(step) << ": item " << itemId << " is not in the inventory";
+        << Where(step) << ": item " << itemId << " is not in the inventory (item in room " << item->roomId
+        << ", visible " << item->IsVisible() << "; the character "
+        << (Level()->GetSelectedUnit() ? Level()->GetSelectedUnit()->id : -1) << " in room "
+        << (Level()->GetSelectedUnit() ? Level()->GetSelectedUnit()->roomId : -1) << ")\n"
+        << LogTail(15);
 }
 
 void CPathPlayer::ClickItem(const SPathStep& step, int32_t itemId)
@@ -746,16 +783,17 @@ std::string CPathPlayer::LogLinesWith(const char* text)
 
 std::string CPathPlayer::LogTail(size_t lines)
 {
-    const std::string text = m_work->LogText();
-    size_t start = text.size();
-    for (size_t n = 0; n <= lines; ++n) {
-        if (start == 0)
-            return text;
-        start = text.rfind('\n', start - 1);
-        if (start == std::string::npos)
-            return text;
-    }
-    return text.substr(start + 1);
+    // The last lines, without the data set's repeated report of a missing emitter (it would
+    // fill the tail).
+    std::istringstream log(m_work->LogText());
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(log, line);)
+        if (line.find("Unable to find Vulk emitter") == std::string::npos)
+            kept.push_back(line);
+    std::string tail;
+    for (size_t i = kept.size() > lines ? kept.size() - lines : 0; i < kept.size(); ++i)
+        tail += kept[i] + "\n";
+    return tail;
 }
 
 } // namespace Playthrough

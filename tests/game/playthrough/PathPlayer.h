@@ -28,6 +28,7 @@
 #include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
+class CHotelMiniGameCircles;
 class CHotelMiniGameDetails;
 class CHotelMiniGameLetters;
 class CHotelMiniGamePart;
@@ -86,11 +87,16 @@ private:
 
     // One step of the game, a frame drawn every other one.
     void Tick();
+    // The condition is asked once before each step and once at the end: a condition may act
+    // when it holds (a click), and asked again it would see the game after its own act.
     template <class TCondition>
     bool TickUntil(TCondition condition, double seconds)
     {
-        for (int i = 0; i < int(seconds * 10.0) && !condition(); ++i)
+        for (int i = 0; i < int(seconds * 10.0); ++i) {
+            if (condition())
+                return true;
             Tick();
+        }
         return condition();
     }
     // Until the game takes the pointer in play: the screen's transitions over, the
@@ -106,6 +112,7 @@ private:
     // The running mini-game screen; null when none runs.
     CHotelMiniGamePart* MiniGame();
     // The solving clicks of each puzzle, computed from its own board.
+    void SolveCircles(const SPathStep& step, CHotelMiniGameCircles& screen);
     void SolveLetters(const SPathStep& step, CHotelMiniGameLetters& screen);
     void SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen);
 

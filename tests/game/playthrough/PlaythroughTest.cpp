@@ -19,12 +19,9 @@ class WholePlaythrough : public Playthrough::CPathPlayer
 {
 };
 
-// The first stage of the path not played yet: the fourth stage begins with the guests'
-// conversation, which the tutorial holds back until a character has charged the third need (its
-// lesson after the television: a record played on the turntable), and the path has no line for
-// that yet. The path is played up to that stage's line, and the stage before it is played to its
-// end.
-constexpr int32_t kFirstStageNotPlayed = 4;
+// The first stage of the path that the pointer does not play yet: the path is played up to
+// that stage's line, and the stage before it is played to its end.
+constexpr int32_t kFirstStageNotPlayed = 8;
 
 TEST_F(WholePlaythrough, TheSolutionPathIsPlayedThroughThePointer)
 {

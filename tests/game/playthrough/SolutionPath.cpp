@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/level/HotelLevel.h"
+
 namespace Playthrough {
 
 namespace {
@@ -127,6 +129,22 @@ std::vector<SPathStep> ReadSolutionPath(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return ParseSolutionPath(text.str());
+}
+
+Engine::ref_ptr<HotelObjects::IGameObject> FindPathObject(const CHotelLevel& level, const std::string& name)
+{
+    for (const Engine::ref_ptr<HotelObjects::IGameObject>& object : level.GetObjects())
+        if (object && name == object->GetName().c_str())
+            return object;
+    return {};
+}
+
+size_t CountPathObjects(const CHotelLevel& level, const std::string& name)
+{
+    size_t count = 0;
+    for (const Engine::ref_ptr<HotelObjects::IGameObject>& object : level.GetObjects())
+        count += object && name == object->GetName().c_str() ? 1 : 0;
+    return count;
 }
 
 } // namespace Playthrough

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "game/units/GameObject.h"
+
+class CHotelLevel;
+
 namespace Playthrough {
 
 enum class EPathVerb
@@ -67,5 +71,12 @@ std::vector<SPathStep> ReadSolutionPath(const std::string& path);
 
 // The verb's word as written in the file ("await quest" for AwaitQuest).
 const char* VerbName(EPathVerb verb);
+
+// The level's object that a line names: the one whose name in the level file is the word, found
+// among the level's objects (the story's "story-<id>" and the hotel's own names such as
+// "turntable-stand" alike); null when no object has that name. Both players resolve names here.
+Engine::ref_ptr<HotelObjects::IGameObject> FindPathObject(const CHotelLevel& level, const std::string& name);
+// How many of the level's objects bear the name (a name the path uses must be one object's).
+size_t CountPathObjects(const CHotelLevel& level, const std::string& name);
 
 } // namespace Playthrough

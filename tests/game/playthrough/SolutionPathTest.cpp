@@ -1,6 +1,9 @@
-// The solution path's reader: every form of line, and the lines it refuses with their numbers.
+// The solution path's reader: every form of line, and the lines it refuses with their numbers;
+// and the names of the demo's path, each one object of the real level.
 #include <gtest/gtest.h>
 
+#include "game/level/HotelLevel.h"
+#include "tests/game/level/LevelFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
 namespace SolutionPathTest {
@@ -73,6 +76,57 @@ TEST(SolutionPath, TheDemosPathIsReadable)
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.front().verb, EPathVerb::Stage);
     EXPECT_THROW(ReadSolutionPath(std::string(ORV_SOLUTION_PATH) + ".missing"), CSolutionPathError);
+}
+
+// The demo's path against the demo's level as the game loads it: every object a line names is
+// exactly one object of the level by its name in the level file (the players find it by that
+// name), every item and character named by its id is there.
+class SolutionPathNames : public LevelTest::CLevelFixture
+{
+protected:
+    void SetUp() override
+    {
+        CLevelFixture::SetUp();
+        if (!HasFatalFailure())
+            Start();
+    }
+};
+
+TEST_F(SolutionPathNames, EveryObjectThePathNamesIsOneObjectOfTheLevel)
+{
+    const std::vector<SPathStep> steps = ReadSolutionPath(ORV_SOLUTION_PATH);
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    size_t named = 0;
+    for (const SPathStep& step : steps) {
+        std::vector<std::string> names;
+        std::vector<int32_t> items;
+        if (step.verb == EPathVerb::Use)
+            names.push_back(step.words[0]);
+        if (step.verb == EPathVerb::Give) {
+            items.push_back(step.Number(0));
+            names.push_back(step.words[1]);
+        }
+        if (step.verb == EPathVerb::Combine)
+            for (size_t i = 0; i < step.words.size(); ++i)
+                items.push_back(step.Number(i));
+        if (step.verb == EPathVerb::Select) {
+            EXPECT_TRUE(level.FindUnit(step.Number(0))) << "line " << step.line << ": no character " << step.words[0];
+        }
+        for (const std::string& name : names) {
+            EXPECT_EQ(CountPathObjects(level, name), 1u) << "line " << step.line << ": \"" << name << "\"";
+            ++named;
+        }
+        for (int32_t id : items)
+            EXPECT_TRUE(level.GetObjectById(id)) << "line " << step.line << ": no item " << id;
+    }
+    EXPECT_GT(named, 50u) << "the path names the objects of the whole story";
+    // A name that does not end in the object's id is found by the name itself.
+    const Engine::ref_ptr<HotelObjects::IGameObject> deck = FindPathObject(level, "turntable-stand");
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->id, 2251);
+    EXPECT_EQ(FindPathObject(level, "story-2251"), nullptr);
+    EXPECT_EQ(FindPathObject(level, "no-such-object"), nullptr);
 }
 
 } // namespace SolutionPathTest

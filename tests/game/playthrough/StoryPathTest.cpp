@@ -135,12 +135,11 @@ protected:
         return condition();
     }
 
-    // The object a path names ("story-<id>" and every other level name ending in its id).
+    // The object a path names, by its name in the level file (not every name ends in its id:
+    // the turntable's deck is "turntable-stand").
     ref_ptr<IGameObject> Named(const SPathStep& step, const std::string& name)
     {
-        const size_t dash = name.rfind('-');
-        const int32_t id = dash == std::string::npos ? 0 : std::atoi(name.c_str() + dash + 1);
-        ref_ptr<IGameObject> object = Level()->GetObjectById(id);
+        ref_ptr<IGameObject> object = FindPathObject(*Level(), name);
         EXPECT_TRUE(object) << "line " << step.line << ": no object " << name;
         return object;
     }
