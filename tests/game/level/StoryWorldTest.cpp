@@ -52,6 +52,16 @@ protected:
         int32_t cost = 0;
         return lobby && room && m_level->FindRoomPath(lobby, room, nullptr, false, false, &cost, false);
     }
+
+    // Loads the level with the whole story built on it; the story's quest manager.
+    CHotelQuestManager* LoadStory(CHotelLevel& level)
+    {
+        CHotelStoryMaker story;
+        InstallStoryMaker(&story);
+        level.Load();
+        InstallStoryMaker(nullptr);
+        return dynamic_cast<CHotelQuestManager*>(level.GetQuestManager());
+    }
 };
 
 TEST_F(StoryWorld, EveryObjectOfTheStoryStandsInTheHotelAsWhatItIsUsedFor)
@@ -281,12 +291,8 @@ TEST_F(StoryWorld, NoTwoClickableObjectsOfARoomStandOnOneSpot)
 
 TEST_F(StoryWorld, EveryItemAndObjectTheStoryTakesCanBeHadAndAnItemTakenTwiceIsKept)
 {
-    CHotelStoryMaker story;
-    InstallStoryMaker(&story);
     CHotelLevel& level = MakeLevel();
-    level.Load();
-    InstallStoryMaker(nullptr);
-    auto* quests = dynamic_cast<CHotelQuestManager*>(level.GetQuestManager());
+    CHotelQuestManager* quests = LoadStory(level);
     ASSERT_TRUE(quests);
 
     // What the completing quests take, what they fire and what they make.
@@ -362,12 +368,8 @@ TEST_F(StoryWorld, EveryItemAndObjectTheStoryTakesCanBeHadAndAnItemTakenTwiceIsK
 // every later use without a word, and the story stopped there.
 TEST_F(StoryWorld, AThingSeveralQuestsUseInTurnStaysUsableAfterEachUse)
 {
-    CHotelStoryMaker story;
-    InstallStoryMaker(&story);
     CHotelLevel& level = MakeLevel();
-    level.Load();
-    InstallStoryMaker(nullptr);
-    auto* quests = dynamic_cast<CHotelQuestManager*>(level.GetQuestManager());
+    CHotelQuestManager* quests = LoadStory(level);
     ASSERT_TRUE(quests);
 
     // The completing use quests of each target, from the real story table; a use that sends
