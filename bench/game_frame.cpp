@@ -15,6 +15,11 @@
 //   level's pictures come from many sprite files, and a change of texture ends a batch);
 // - GameFrame.<screen>/one_texture: the same sprites from one texture, for comparison (SDL's
 //   frame without the texture changes).
+// With ORV_BENCH_FRAME_PHASES set, each side also prints (on the standard error, after each
+// run) the main thread's CPU per frame in its phases: the level's update, messages, scene begun
+// and cleared, draw, end of scene and present; SDL_Renderer's events and clear, copies (queued
+// only: SDL_Renderer sends its batch to OpenGL at the present) and present. The clock is read
+// six times a frame then, which the measured times include; leave it unset for the table.
 // The time that counts is the main thread's CPU per frame. After the run the ratio of the
 // level's CPU per frame to the reference's is printed; the target is at most 1.0. The level's
 // side also reports (as its label) what a frame sent to OpenGL: draw calls, state changes,
@@ -30,6 +35,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "bench/AppFolder.h"
 #include "bench/ProgramStart.h"
@@ -114,6 +121,49 @@ struct SLevel
     }
 };
 
+// The main thread's CPU per frame in the phases of a frame, when ORV_BENCH_FRAME_PHASES is set.
+class CPhases
+{
+public:
+    static constexpr int kMost = 6;
+    CPhases() : m_on(std::getenv("ORV_BENCH_FRAME_PHASES") != nullptr) {}
+    // Starts a frame's first phase.
+    void Start()
+    {
+        if (m_on)
+            m_last = Now();
+    }
+    // Ends the phase `index` (the next one starts).
+    void End(int index)
+    {
+        if (!m_on)
+            return;
+        const double now = Now();
+        m_total[index] += now - m_last;
+        m_last = now;
+    }
+    void Print(const char* side, const char* const names[], int count, int64_t frames) const
+    {
+        if (!m_on || frames <= 0)
+            return;
+        std::fprintf(stderr, "%s, main-thread CPU per frame (ms):", side);
+        for (int i = 0; i < count; ++i)
+            std::fprintf(stderr, " %s %.4f", names[i], m_total[i] / double(frames));
+        std::fprintf(stderr, "\n");
+    }
+
+private:
+    static double Now()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+    }
+    bool m_on;
+    double m_last = 0.0;
+    double m_total[kMost] = {};
+};
+
 bool Meets(const CRectF& a, const CRectF& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -192,20 +242,28 @@ std::vector<SDL_Rect> FrameSprites(CHotelLevel& level)
     return sprites;
 }
 
-void DrawLevelFrame(Engine::Graphics::CGraphics& device, CHotelLevel& level)
+// Phases 1 to 5 of the level's frame (0 is the update).
+void DrawLevelFrame(Engine::Graphics::CGraphics& device, CHotelLevel& level, CPhases* phases = nullptr)
 {
+    CPhases unused;
+    CPhases& p = phases ? *phases : unused;
     device.PumpMessages(false);
+    p.End(1);
     device.gBeginScene();
     Engine::Graphics::CDrawQueueStorage::Find(&device)->SetVertexPosition(0);
     device.m_clearColor = Engine::Graphics::SColor4{0.0f, 0.0f, 0.0f, 1.0f};
     device.gClear(Engine::Graphics::CLEAR_COLOR);
+    p.End(2);
     device.SetOrtho2D(float(g_screen.width), float(g_screen.height), -1.0f, 1.0f);
     device.m_inScene = 1;
     level.Draw();
+    p.End(3);
     device.Flush();
     device.gEndScene();
     device.m_inScene = 0;
+    p.End(4);
     device.gFlipBuffers();
+    p.End(5);
 }
 
 void LevelFrame(benchmark::State& state)
@@ -225,11 +283,16 @@ void LevelFrame(benchmark::State& state)
     auto* d3d = dynamic_cast<Engine::Graphics::CGraphics_D3D8*>(device);
     const Platform::D3D8BackendStatistics before =
         Platform::GetD3D8BackendStatistics(d3d ? d3d->GetD3DDevice() : nullptr);
+    CPhases phases;
     for (auto _ : state) {
+        phases.Start();
         level.Update(0.1, t);
         t += 0.1;
-        DrawLevelFrame(*device, level);
+        phases.End(0);
+        DrawLevelFrame(*device, level, &phases);
     }
+    static const char* const kLevelPhases[] = {"update", "messages", "begin+clear", "draw", "flush+end", "present"};
+    phases.Print("level", kLevelPhases, 6, int64_t(state.iterations()));
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["sprites"] = double(g_sprites.size());
     // What a frame sent to OpenGL, as the label (every side must report the same counters, and
@@ -293,18 +356,26 @@ void SdlFrame(benchmark::State& state, bool switching)
         for (size_t i = 0; i < g_sprites.size(); ++i)
             spriteTextures[i] = textures[i * changes / g_sprites.size() % kTextures];
     }
-    auto frame = [&] {
+    CPhases phases;
+    CPhases unused;
+    auto frame = [&](CPhases& p) {
+        p.Start();
         SDL_PumpEvents();
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
+        p.End(0);
         for (size_t i = 0; i < g_sprites.size(); ++i)
             SDL_RenderCopy(renderer, spriteTextures[i], nullptr, &g_sprites[i]);
+        p.End(1);
         SDL_RenderPresent(renderer);
+        p.End(2);
     };
     for (int i = 0; i < 5; ++i)
-        frame();
+        frame(unused);
     for (auto _ : state)
-        frame();
+        frame(phases);
+    static const char* const kSdlPhases[] = {"events+clear", "copies", "present"};
+    phases.Print(switching ? "reference" : "one_texture", kSdlPhases, 3, int64_t(state.iterations()));
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["sprites"] = double(g_sprites.size());
     for (SDL_Texture* made : textures)
