@@ -1,6 +1,5 @@
 #include "game/units/ChargePatterns.h"
 
-#include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/units/ChargeCommands.h"
 #include "game/units/HotelStation.h"
@@ -13,8 +12,6 @@ namespace {
 
 // The wake-up lasts at most this long (seconds).
 constexpr float kWakeUpTime = 1.0f;
-constexpr const char* kBarkRefused =
-    "CMoveToPOI : REFUSED : the dog's bark after a walk is not available (bark command not built)";
 
 // The current command of the pattern when it is a charge.
 const HotelCommands::CCharge* CurrentCharge(const CBasePattern& pattern)
@@ -94,9 +91,7 @@ CMoveToPOI::CMoveToPOI(HotelObjects::CHotelUnit* unit, HotelObjects::IGameObject
     kind = kMoveToPOIKind;
     if (!point)
         return;
-    AddCommand(new HotelCommands::CMoveCommand(point));
-    if (unit && unit->IsDog() && unit->barkEnabled && unit->IsJapTurn())
-        CLog::Get().WriteLine(kBarkRefused);
+    AddWalkToObject(point);
 }
 
 // ---- CWakeUp ----

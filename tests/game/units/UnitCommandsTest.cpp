@@ -716,8 +716,11 @@ TEST_F(UnitCommands, TheDogBarksAfterItsWalksOnlyWhenItsBarkIsOnAndItIsItsTurn)
     EXPECT_EQ(Commands(CFollow(dog.Get(), 105.0f, 105.0f)), (std::vector<std::string>{move}));
     dog->japCounter = 0;
     EXPECT_EQ(Commands(CFollow(dog.Get(), 105.0f, 105.0f)), (std::vector<std::string>{move, bark}));
+    // A walk to a point of interest is a walk to an object like the others.
+    EXPECT_EQ(Commands(CMoveToPOI(dog.Get(), item)), (std::vector<std::string>{move, bark}));
     EXPECT_EQ(Commands(CMoveToObject(character.Get(), item)), (std::vector<std::string>{move}))
         << "only the dog barks";
+    EXPECT_EQ(Commands(CMoveToPOI(character.Get(), item)), (std::vector<std::string>{move}));
     // The bark follows the walk: the dog stands in state 3 for the bark's time.
     dog->SetPattern(new CMoveToObject(dog.Get(), item));
     ASSERT_TRUE(RunUntilCommand(*dog, HotelCommands::kDogJapCommandKind));
