@@ -130,6 +130,17 @@ private:
     bool PointAt(HotelObjects::IGameObject& object, int& x, int& y);
     void ClickObject(const SPathStep& step, HotelObjects::IGameObject& object);
 
+    // ---- What lies over the level ----
+    // Whether a press at the screen point reaches the level: it lands in the level's dialog and
+    // not on the goals list, which keeps the presses on it (the game leaves the list open after
+    // a stage and opens it again in a game continued from then).
+    bool LevelTakesPress(int x, int y);
+    // The goals list closed by its corner button, as a player closes it when it covers what
+    // is to be clicked; false when it is not open.
+    bool CloseGoalsList(const SPathStep& step);
+    // The controls a press at the point goes through, for the messages.
+    std::string PressPath(int x, int y);
+
     int m_ticks = 0;
     std::string m_profileName;
 };

@@ -21,7 +21,7 @@ class WholePlaythrough : public Playthrough::CPathPlayer
 
 // The first stage of the path that the pointer does not play yet: the path is played up to
 // that stage's line, and the stage before it is played to its end.
-constexpr int32_t kFirstStageNotPlayed = 8;
+constexpr int32_t kFirstStageNotPlayed = 9;
 
 TEST_F(WholePlaythrough, TheSolutionPathIsPlayedThroughThePointer)
 {
