@@ -53,6 +53,8 @@ constexpr double kOrderBound = 120.0;
 constexpr double kItemBound = 30.0;
 constexpr double kQuestBound = 300.0;
 constexpr double kCreditsBound = 600.0;
+// The steps between two frames while a character carries out an order.
+constexpr int kFramesApartInOrders = 8;
 // Where a click lands that only closes what waits for one (below the middle of the view, above
 // the dashboard).
 constexpr int kAnywhereX = 512;
@@ -521,7 +523,7 @@ void CPathPlayer::DoEnd(const SPathStep& step)
 void CPathPlayer::Tick()
 {
     Step();
-    if (++m_ticks % 2 == 0)
+    if (++m_ticks % m_framesApart == 0)
         Frame([] {});
 }
 
@@ -597,8 +599,10 @@ void CPathPlayer::AwaitOrder(const SPathStep& step, CHotelUnit& unit)
 {
     // The order starts at the level's next steps.
     RunFor(0.3);
-    ASSERT_TRUE(TickUntil([&] { return !unit.HasPattern() || !InPlainPlay(); }, kOrderBound))
-        << Where(step) << ": the order of character " << unit.id << " does not end";
+    m_framesApart = kFramesApartInOrders;
+    const bool ended = TickUntil([&] { return !unit.HasPattern() || !InPlainPlay(); }, kOrderBound);
+    m_framesApart = 2;
+    ASSERT_TRUE(ended) << Where(step) << ": the order of character " << unit.id << " does not end";
 }
 
 // ---- What the path names ----
