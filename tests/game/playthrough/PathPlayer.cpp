@@ -53,8 +53,8 @@ constexpr double kOrderBound = 120.0;
 constexpr double kItemBound = 30.0;
 constexpr double kQuestBound = 300.0;
 constexpr double kCreditsBound = 600.0;
-// The steps between two frames while a character carries out an order.
-constexpr int kFramesApartInOrders = 8;
+// The steps between two frames while a character carries out an order or the view glides.
+constexpr int kFramesApartInWalks = 8;
 // Where a click lands that only closes what waits for one (below the middle of the view, above
 // the dashboard).
 constexpr int kAnywhereX = 512;
@@ -599,7 +599,7 @@ void CPathPlayer::AwaitOrder(const SPathStep& step, CHotelUnit& unit)
 {
     // The order starts at the level's next steps.
     RunFor(0.3);
-    m_framesApart = kFramesApartInOrders;
+    m_framesApart = kFramesApartInWalks;
     const bool ended = TickUntil([&] { return !unit.HasPattern() || !InPlainPlay(); }, kOrderBound);
     m_framesApart = 2;
     ASSERT_TRUE(ended) << Where(step) << ": the order of character " << unit.id << " does not end";
@@ -685,6 +685,8 @@ CVector2 CPathPlayer::Look(const CVector2& world)
 {
     // The pointer rests in the middle (not at an edge, where the view would scroll away).
     MoveTo(512, 400);
+    // Nothing of the glide waits for frames.
+    m_framesApart = kFramesApartInWalks;
     CVector2 screen;
     // The game may take the view elsewhere while it glides to the point (the tutorial shows the
     // player what comes next): the player then looks again, as anyone would.
@@ -705,6 +707,7 @@ CVector2 CPathPlayer::Look(const CVector2& world)
         if (screen.x >= 0.0f && screen.x < 1024.0f && screen.y >= 0.0f && screen.y < 768.0f)
             break;
     }
+    m_framesApart = 2;
     return screen;
 }
 

@@ -8,7 +8,7 @@
 //
 // Time is the fixture's fixed step (a tenth of a second); a frame is drawn every other step, as
 // the program draws between its steps (the typing texts and the result boxes need frames), and
-// every eighth step while a character carries out an order.
+// every eighth step while a character carries out an order or the view glides.
 // Every wait has a bound in game time; a step that does not come about fails with the path's
 // line, its verb and the tail of the game's log.
 //
@@ -142,11 +142,12 @@ private:
     // The controls a press at the point goes through, for the messages.
     std::string PressPath(int x, int y);
 
-    // ---- Frames while an order runs ----
+    // ---- Frames while a character walks or the view glides ----
     // A frame is drawn every m_framesApart steps. While a character carries out an order (the
-    // walks, most of the play's game time) the frames are further apart: the frames of the
-    // software renderer under the sanitizers cost twenty times a step, and nothing of a walk
-    // waits for them. What does (the typing texts, the result boxes) ends the wait first.
+    // walks, most of the play's game time) and while the view glides to what is clicked next,
+    // the frames are further apart: the frames of the software renderer under the sanitizers
+    // cost twenty times a step, and neither waits for them. What does (the typing texts, the
+    // result boxes) ends the order's wait first.
     int m_framesApart = 2;
 
     int m_ticks = 0;
