@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <typeinfo>
 #include <sstream>
+#include <typeinfo>
 
 #include "engine/controls/ControlsManager.h"
 #include "game/gamescreen/DashboardIconButtons.h"
@@ -53,7 +53,9 @@ constexpr double kOrderBound = 120.0;
 constexpr double kItemBound = 30.0;
 constexpr double kQuestBound = 300.0;
 constexpr double kCreditsBound = 600.0;
-// The steps between two frames while a character carries out an order or the view glides.
+// The steps between two frames: in play, and while a character carries out an order or the
+// view glides.
+constexpr int kFramesApartInPlay = 2;
 constexpr int kFramesApartInWalks = 8;
 // Where a click lands that only closes what waits for one (below the middle of the view, above
 // the dashboard).
@@ -601,7 +603,7 @@ void CPathPlayer::AwaitOrder(const SPathStep& step, CHotelUnit& unit)
     RunFor(0.3);
     m_framesApart = kFramesApartInWalks;
     const bool ended = TickUntil([&] { return !unit.HasPattern() || !InPlainPlay(); }, kOrderBound);
-    m_framesApart = 2;
+    m_framesApart = kFramesApartInPlay;
     ASSERT_TRUE(ended) << Where(step) << ": the order of character " << unit.id << " does not end";
 }
 
@@ -707,7 +709,7 @@ CVector2 CPathPlayer::Look(const CVector2& world)
         if (screen.x >= 0.0f && screen.x < 1024.0f && screen.y >= 0.0f && screen.y < 768.0f)
             break;
     }
-    m_framesApart = 2;
+    m_framesApart = kFramesApartInPlay;
     return screen;
 }
 
@@ -746,7 +748,6 @@ void CPathPlayer::ClickObject(const SPathStep& step, IGameObject& object)
     // Covered by the goals list wherever the pointer finds it: the list is closed first.
     if (!found && CloseGoalsList(step))
         found = PointAt(object, x, y);
-    ASSERT_FALSE(HasFatalFailure());
     if (!found) {
         // What the player would see there, for the message.
         Engine::Geometry::CRect rect{};
