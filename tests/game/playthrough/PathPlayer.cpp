@@ -636,19 +636,12 @@ void CPathPlayer::CloseGoals(const SPathStep& step)
     TickUntil([&] { return !goals->IsVisible(true) || menu->IsGoalsDlgShowing(); }, 5.0);
     if (!menu->IsGoalsDlgShowing())
         return;
-    // Its rows settle first: while a row unfolds the dialog grows and the corner button moves.
-    TickUntil([&] { return !goals->IsGoalItemsAnimating(); }, 5.0);
-    // A click that misses (the button moved under it) is made again, as a player would.
-    for (int attempt = 0; attempt < 3 && menu->IsGoalsDlgShowing(); ++attempt) {
-        Engine::Controls::CBaseControl* corner = ShownChild(goals, CHotelGoalsDlg::kCornerButton);
-        ASSERT_TRUE(corner) << Where(step) << ": the goals dialog shows no corner button";
-        const Engine::Controls::SControlRect rect = corner->GetScreenRect();
-        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-        TickUntil([&] { return !menu->IsGoalsDlgShowing(); }, 1.0);
-    }
-    // A dialog that stays after three clicks is left as it is: the action's own click then
-    // shows whether it reaches the world (it fails with its own message when it does not).
-    TickUntil([&] { return !goals->IsVisible(true) || menu->IsGoalsDlgShowing(); }, 5.0);
+    Engine::Controls::CBaseControl* corner = ShownChild(goals, CHotelGoalsDlg::kCornerButton);
+    ASSERT_TRUE(corner) << Where(step) << ": the goals dialog shows no corner button";
+    const Engine::Controls::SControlRect rect = corner->GetScreenRect();
+    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ASSERT_TRUE(TickUntil([&] { return !goals->IsVisible(true); }, 5.0))
+        << Where(step) << ": the goals dialog's corner button has not closed it";
 }
 
 // ---- What the path names ----
