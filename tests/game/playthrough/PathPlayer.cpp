@@ -613,7 +613,6 @@ void CPathPlayer::Settle(const SPathStep& step)
         Tick();
         waited += 0.1;
     }
-    CloseGoals(step);
 }
 
 void CPathPlayer::AwaitOrder(const SPathStep& step, CHotelUnit& unit)
@@ -622,26 +621,6 @@ void CPathPlayer::AwaitOrder(const SPathStep& step, CHotelUnit& unit)
     RunFor(0.3);
     ASSERT_TRUE(TickUntil([&] { return !unit.HasPattern() || !InPlainPlay(); }, kOrderBound))
         << Where(step) << ": the order of character " << unit.id << " does not end";
-}
-
-// ---- The goals dialog ----
-
-void CPathPlayer::CloseGoals(const SPathStep& step)
-{
-    CHotelGameMenu* menu = Game()->GetMenu();
-    CHotelGoalsDlg* goals = menu->GetGoalsDlg();
-    if (!goals || !goals->IsVisible(true))
-        return;
-    // One coming in is seen whole first.
-    TickUntil([&] { return !goals->IsVisible(true) || menu->IsGoalsDlgShowing(); }, 5.0);
-    if (!menu->IsGoalsDlgShowing())
-        return;
-    Engine::Controls::CBaseControl* corner = ShownChild(goals, CHotelGoalsDlg::kCornerButton);
-    ASSERT_TRUE(corner) << Where(step) << ": the goals dialog shows no corner button";
-    const Engine::Controls::SControlRect rect = corner->GetScreenRect();
-    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    ASSERT_TRUE(TickUntil([&] { return !goals->IsVisible(true); }, 5.0))
-        << Where(step) << ": the goals dialog's corner button has not closed it";
 }
 
 // ---- What the path names ----

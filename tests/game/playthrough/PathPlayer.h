@@ -137,12 +137,6 @@ private:
     bool PointAt(HotelObjects::IGameObject& object, int& x, int& y);
     void ClickObject(const SPathStep& step, HotelObjects::IGameObject& object);
 
-    // ---- The goals dialog ----
-    // Open over the view's middle (the game opens it after a stage's presentation, and again
-    // when a game saved with it open is continued), it takes the clicks that fall on it: the
-    // player closes it by its corner button before an action in the world.
-    void CloseGoals(const SPathStep& step);
-
     int m_ticks = 0;
     std::string m_profileName;
 };
