@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <typeinfo>
 #include <sstream>
 
+#include "engine/controls/ControlsManager.h"
 #include "game/gamescreen/DashboardIconButtons.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
@@ -51,6 +53,8 @@ constexpr double kOrderBound = 120.0;
 constexpr double kItemBound = 30.0;
 constexpr double kQuestBound = 300.0;
 constexpr double kCreditsBound = 600.0;
+// The steps between two frames while a character carries out an order or the view glides.
+constexpr int kFramesApartInWalks = 8;
 // Where a click lands that only closes what waits for one (below the middle of the view, above
 // the dashboard).
 constexpr int kAnywhereX = 512;
@@ -543,7 +547,7 @@ void CPathPlayer::DoEnd(const SPathStep& step)
 void CPathPlayer::Tick()
 {
     Step();
-    if (++m_ticks % 2 == 0)
+    if (++m_ticks % m_framesApart == 0)
         Frame([] {});
 }
 
@@ -619,8 +623,10 @@ void CPathPlayer::AwaitOrder(const SPathStep& step, CHotelUnit& unit)
 {
     // The order starts at the level's next steps.
     RunFor(0.3);
-    ASSERT_TRUE(TickUntil([&] { return !unit.HasPattern() || !InPlainPlay(); }, kOrderBound))
-        << Where(step) << ": the order of character " << unit.id << " does not end";
+    m_framesApart = kFramesApartInWalks;
+    const bool ended = TickUntil([&] { return !unit.HasPattern() || !InPlainPlay(); }, kOrderBound);
+    m_framesApart = 2;
+    ASSERT_TRUE(ended) << Where(step) << ": the order of character " << unit.id << " does not end";
 }
 
 // ---- What the path names ----
@@ -703,6 +709,8 @@ CVector2 CPathPlayer::Look(const CVector2& world)
 {
     // The pointer rests in the middle (not at an edge, where the view would scroll away).
     MoveTo(512, 400);
+    // Nothing of the glide waits for frames.
+    m_framesApart = kFramesApartInWalks;
     CVector2 screen;
     // The game may take the view elsewhere while it glides to the point (the tutorial shows the
     // player what comes next): the player then looks again, as anyone would.
@@ -723,6 +731,7 @@ CVector2 CPathPlayer::Look(const CVector2& world)
         if (screen.x >= 0.0f && screen.x < 1024.0f && screen.y >= 0.0f && screen.y < 768.0f)
             break;
     }
+    m_framesApart = 2;
     return screen;
 }
 
@@ -745,7 +754,7 @@ bool CPathPlayer::PointAt(IGameObject& object, int& px, int& py)
             MoveTo(x, y);
             Step();
             Step();
-            if (Level()->GetActiveObject().Get() == &object) {
+            if (Level()->GetActiveObject().Get() == &object && LevelTakesPress(x, y)) {
                 px = x;
                 py = y;
                 return true;
@@ -757,7 +766,12 @@ bool CPathPlayer::PointAt(IGameObject& object, int& px, int& py)
 void CPathPlayer::ClickObject(const SPathStep& step, IGameObject& object)
 {
     int x = 0, y = 0;
-    if (!PointAt(object, x, y)) {
+    bool found = PointAt(object, x, y);
+    // Covered by the goals list wherever the pointer finds it: the list is closed first.
+    if (!found && CloseGoalsList(step))
+        found = PointAt(object, x, y);
+    ASSERT_FALSE(HasFatalFailure());
+    if (!found) {
         // What the player would see there, for the message.
         Engine::Geometry::CRect rect{};
         object.GetRect(rect, true);
@@ -774,12 +788,59 @@ void CPathPlayer::ClickObject(const SPathStep& step, IGameObject& object)
                << bottomRight.x << "," << bottomRight.y << ", visible " << object.IsVisible() << ", flags 0x" << std::hex
                << object.flagWord << std::dec << ", room " << object.roomId << (room && room->active ? " active" : " closed")
                << "; at its middle the pointer finds " << (pointed ? pointed->id : -1) << ", input "
-               << Level()->inputEnabled << ", mode " << Game()->GetMode() << "; the view at "
+               << Level()->inputEnabled << ", mode " << Game()->GetMode() << ", the press there goes to "
+               << PressPath(cx, cy) << "; the view at "
                << Level()->GetCameraPosition().x << "," << Level()->GetCameraPosition().y << " within "
                << Level()->GetCameraLimits().left << "," << Level()->GetCameraLimits().top << " - "
                << Level()->GetCameraLimits().right << "," << Level()->GetCameraLimits().bottom;
     }
     Click(x, y);
+}
+
+// ---- What lies over the level ----
+
+bool CPathPlayer::LevelTakesPress(int x, int y)
+{
+    // The control the press goes to and those it lies in: the level's dialog takes what its
+    // pictures and hint boxes pass on, the goals list keeps it.
+    Engine::Controls::CControlsManager* controls = m_application->GetControlsManager();
+    Engine::Controls::CBaseControl* level = Controls();
+    Engine::Controls::CBaseControl* goals = Game()->GetMenu()->GetGoalsDlg();
+    if (!controls || !controls->GetDesktopPtr() || !level)
+        return false;
+    const ref_ptr<Engine::Controls::CBaseControl> under = controls->GetDesktopPtr()->ChildFromPoint(x, y);
+    for (Engine::Controls::CBaseControl* c = under.Get(); c; c = c->GetParent().Get()) {
+        if (c == goals)
+            return false;
+        if (c == level)
+            return true;
+    }
+    return false;
+}
+
+std::string CPathPlayer::PressPath(int x, int y)
+{
+    Engine::Controls::CControlsManager* controls = m_application->GetControlsManager();
+    if (!controls || !controls->GetDesktopPtr())
+        return "nothing";
+    std::string path;
+    const ref_ptr<Engine::Controls::CBaseControl> under = controls->GetDesktopPtr()->ChildFromPoint(x, y);
+    for (Engine::Controls::CBaseControl* c = under.Get(); c; c = c->GetParent().Get())
+        path += std::string(path.empty() ? "" : " in ") + typeid(*c).name() + " " + std::to_string(c->GetID());
+    return path;
+}
+
+bool CPathPlayer::CloseGoalsList(const SPathStep& step)
+{
+    CHotelGoalsDlg* goals = Game()->GetMenu()->GetGoalsDlg();
+    Engine::Controls::CBaseControl* corner = ShownChild(goals, CHotelGoalsDlg::kCornerButton);
+    if (!corner || !Game()->GetMenu()->IsGoalsDlgShowing())
+        return false;
+    const Engine::Controls::SControlRect rect = corner->GetScreenRect();
+    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    EXPECT_TRUE(TickUntil([&] { return !goals->IsVisible(true); }, 5.0))
+        << Where(step) << ": the goals list stays open after a click on its corner button";
+    return true;
 }
 
 // ---- What the test reads ----

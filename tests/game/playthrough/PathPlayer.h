@@ -7,7 +7,8 @@
 // level's glide, as the view follows a player's choice) and the pointer's own hover test.
 //
 // Time is the fixture's fixed step (a tenth of a second); a frame is drawn every other step, as
-// the program draws between its steps (the typing texts and the result boxes need frames).
+// the program draws between its steps (the typing texts and the result boxes need frames), and
+// every eighth step while a character carries out an order or the view glides.
 // Every wait has a bound in game time; a step that does not come about fails with the path's
 // line, its verb and the tail of the game's log.
 //
@@ -136,6 +137,25 @@ private:
     // A point of the screen where the pointer finds the object; false when there is none.
     bool PointAt(HotelObjects::IGameObject& object, int& x, int& y);
     void ClickObject(const SPathStep& step, HotelObjects::IGameObject& object);
+
+    // ---- What lies over the level ----
+    // Whether a press at the screen point reaches the level: it lands in the level's dialog and
+    // not on the goals list, which keeps the presses on it (the game leaves the list open after
+    // a stage and opens it again in a game continued from then).
+    bool LevelTakesPress(int x, int y);
+    // The goals list closed by its corner button, as a player closes it when it covers what
+    // is to be clicked; false when it is not open.
+    bool CloseGoalsList(const SPathStep& step);
+    // The controls a press at the point goes through, for the messages.
+    std::string PressPath(int x, int y);
+
+    // ---- Frames while a character walks or the view glides ----
+    // A frame is drawn every m_framesApart steps. While a character carries out an order (the
+    // walks, most of the play's game time) and while the view glides to what is clicked next,
+    // the frames are further apart: the frames of the software renderer under the sanitizers
+    // cost twenty times a step, and neither waits for them. What does (the typing texts, the
+    // result boxes) ends the order's wait first.
+    int m_framesApart = 2;
 
     int m_ticks = 0;
     std::string m_profileName;

@@ -63,8 +63,9 @@ protected:
 };
 
 // The first stage of the path that the pointer does not play yet: the path is played up to
-// that stage's line, and the stage before it is played to its end.
-constexpr int32_t kFirstStageNotPlayed = 8;
+// that stage's line, and the stage before it is played to its end. The story has 18 stages:
+// past them, the whole path is played, to the credits and the main menu after them.
+constexpr int32_t kFirstStageNotPlayed = 19;
 
 TEST_F(WholePlaythrough, TheSolutionPathIsPlayedThroughThePointer)
 {
