@@ -814,7 +814,22 @@ void AddLevelFiles(std::vector<SFile>& files)
         marks.emitters.push_back(twinkle);
     }
     files.push_back(SFile{"vulk/in-game-created.vulk", VulkGen::Write(marks)});
-    files.push_back(SFile{"vulk/in-game-created-abs.vulk", effects({{"New Emitter", &sparks}})});
+    // The screen's effects: a flash in screen coordinates, and the sign that follows the pointer
+    // while it rests on something the player can use (the level places it at the pointer in
+    // screen coordinates and stops it when the pointer leaves).
+    VulkGen::File screenMarks;
+    screenMarks.shapes = demo.shapes;
+    screenMarks.shapes.push_back(TwinkleShape());
+    VulkGen::Emitter flash = sparks;
+    flash.name = "New Emitter";
+    screenMarks.emitters.push_back(flash);
+    // A smaller patch of stars than an object's hint: it marks the pointer, not the object.
+    VulkGen::Emitter sign = TwinkleEmitter();
+    sign.name = "active-object";
+    sign.shapeWidth = VulkGen::Curve::Constant(28.0f);
+    sign.shapeHeight = VulkGen::Curve::Constant(20.0f);
+    screenMarks.emitters.push_back(sign);
+    files.push_back(SFile{"vulk/in-game-created-abs.vulk", VulkGen::Write(screenMarks)});
     files.push_back(SFile{"vulk/unit-emitters.vulk", effects({{"breath", &smoke}, {"sleep", &smoke}})});
     files.push_back(SFile{"vulk/controls-emitters-top.vulk", effects({{"fireworks", &sparks}, {"fireworks_2", &sparks}})});
 }

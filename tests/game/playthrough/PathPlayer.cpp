@@ -122,6 +122,30 @@ void CPathPlayer::StartWithNewProfile(const char* name)
     ASSERT_TRUE(Level()->GetQuestManager()) << "the story gives the level its quests";
 }
 
+// ---- A start from a kept save ----
+
+void CPathPlayer::ContinueKeptGame(const std::filesystem::path& kept)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(fs::is_directory(kept)) << kept << " is no folder";
+    // The user folder's own files (not the data set's link, not the log), in place before the
+    // program reads its configuration.
+    for (const fs::directory_entry& entry : fs::directory_iterator(kept)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "data" || name == "test.log")
+            continue;
+        fs::copy(entry.path(), m_work->Root() / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    PlayFromMenu(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Game()) << LogTail();
+    ASSERT_FALSE(Game()->IsNewGame()) << "the kept game was not continued\n" << LogTail();
+    Engine::CStdGamePlayerProfile* profile = m_application->m_profiles->GetCurrentProfile();
+    ASSERT_TRUE(profile) << "the kept user folder has no current profile";
+    m_profileName = profile->GetName().c_str();
+    ASSERT_TRUE(Level()->GetQuestManager()) << "the story gives the level its quests";
+}
+
 // ---- The path ----
 
 void CPathPlayer::Play(const std::vector<SPathStep>& steps)

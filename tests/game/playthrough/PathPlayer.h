@@ -20,6 +20,7 @@
 // story); when stage n begins, the manager logs the end of the one before as "SURVEY: STAGE_m"
 // with m = n - 2.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ protected:
     void StartWithNewProfile(const char* name);
     // Every step of the path in order; the first that fails ends the play with a fatal failure.
     void Play(const std::vector<SPathStep>& steps);
+
+    // ---- A start from a kept save (for work on the late stages) ----
+    // The user folder kept by the story's replay when a stage had begun (its profile and saved
+    // game) copied into this program's user folder before the program starts; Play in the main
+    // menu then continues that game, as a player continues it. Play stands in the kept stage.
+    void ContinueKeptGame(const std::filesystem::path& kept);
 
     // What the play saw, for the test's own checks.
     struct SStageSeen
