@@ -148,11 +148,12 @@ TEST(ConvertPixels, RedBlueRoundTripAndOpaqueFill)
 }
 
 // Red and blue exchanged row by row with pitches wider than a row, from and to rows that start
-// at odd addresses (a texture's locked rows need not be aligned): every byte of each pixel
-// lands in its place and the bytes between rows stay as they were.
+// at odd addresses (a texture's locked rows need not be aligned), rows longer than the block
+// the conversion works in: every byte of each pixel lands in its place and the bytes between
+// rows stay as they were.
 TEST(ConvertPixels, RedBlueSwapKeepsPitchesAndTakesUnalignedRows)
 {
-    constexpr int32_t kWidth = 3, kHeight = 2, kSourcePitch = 17, kDestPitch = 15;
+    constexpr int32_t kWidth = 301, kHeight = 3, kSourcePitch = kWidth * 4 + 5, kDestPitch = kWidth * 4 + 3;
     std::vector<uint8_t> source(1 + kSourcePitch * kHeight);
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = uint8_t(i * 7 + 1);
