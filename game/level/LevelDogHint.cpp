@@ -310,7 +310,8 @@ bool CHotelLevel::SendDogThroughTeleports(const ref_ptr<IGameObject>& object, co
     // Every teleport on the way has been used: the dog goes to the first and the camera shows
     // the object beyond it.
     dog->hintShown = 1;
-    SendDogWithHint(first->id, items, unitIndex, true, ObjectRectCentre(*first), object ? ObjectRectCentre(*object) : ObjectRectCentre(*first));
+    SendDogWithHint(first->id, items, unitIndex, true, ObjectRectCentre(*first),
+                    object ? ObjectRectCentre(*object) : ObjectRectCentre(*first));
     return true;
 }
 
