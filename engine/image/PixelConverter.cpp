@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -99,6 +100,48 @@ void WritePixel(uint8_t* at, int32_t bytes, uint32_t value)
 {
     for (int32_t i = 0; i < bytes && i < 4; ++i)
         at[i] = uint8_t(value >> (8 * i));
+}
+
+// Bytes R, G, B, A to B, G, R, A and back: every texture upload of a picture in the default
+// format to a device that takes BGRA comes through here. Rows may start at any byte, so they
+// are moved in blocks through an aligned buffer of words (the same bytes as ReadPixel and
+// WritePixel on a little-endian machine), which costs a checked build a few instructions a
+// pixel instead of a function call a byte.
+void SwapRedAndBlue(int32_t width, int32_t height, const uint8_t* source, int32_t sourcePitch, uint8_t* dest,
+                    int32_t destPitch)
+{
+    constexpr int32_t kBlock = 256;
+    uint32_t words[kBlock];
+    for (int32_t y = 0; y < height; ++y)
+    {
+        const uint8_t* in = source + size_t(y) * size_t(sourcePitch);
+        uint8_t* out = dest + size_t(y) * size_t(destPitch);
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            for (int32_t x = 0; x < width; x += kBlock)
+            {
+                const int32_t count = std::min(kBlock, width - x);
+                std::memcpy(words, in + size_t(x) * 4, size_t(count) * 4);
+                for (int32_t i = 0; i < count; ++i)
+                {
+                    const uint32_t p = words[i];
+                    words[i] = ((p >> 16) & 0xFF) | ((p & 0xFF) << 16) | (p & 0xFF00FF00u);
+                }
+                std::memcpy(out + size_t(x) * 4, words, size_t(count) * 4);
+            }
+        }
+        else
+        {
+            for (int32_t x = 0; x < width; ++x, in += 4, out += 4)
+            {
+                const uint8_t red = in[0], green = in[1], blue = in[2], alpha = in[3];
+                out[0] = blue;
+                out[1] = green;
+                out[2] = red;
+                out[3] = alpha;
+            }
+        }
+    }
 }
 
 void ConvertMasks(int32_t width, int32_t height, const CPixelFormat& sf, const uint8_t* source, int32_t sourcePitch,
@@ -319,13 +362,7 @@ void ConvertPixels(int32_t width, int32_t height, const CPixelFormat& sourceForm
     if ((sourceFormat == DefaultPixelFormat && destFormat == PixelFormatBGRA) ||
         (sourceFormat == PixelFormatBGRA && destFormat == DefaultPixelFormat))
     {
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-            {
-                uint32_t p = ReadPixel(source + size_t(y) * sourcePitch + size_t(x) * 4, 4);
-                p = ((p >> 16) & 0xFF) | ((p & 0xFF) << 16) | (p & 0xFF00FF00u);
-                WritePixel(dest + size_t(y) * destPitch + size_t(x) * 4, 4, p);
-            }
+        SwapRedAndBlue(width, height, source, sourcePitch, dest, destPitch);
         return;
     }
     if (colorDither == 0 && alphaDither == 0 && sourceFormat == DefaultPixelFormat &&

@@ -82,7 +82,7 @@ constexpr int32_t kCheckedIdLimit = 100000;
 
 // A data name as one log line: control characters (a line break in a place file's object
 // name, an escape sequence) become spaces.
-std::string Printable(const CString& text)
+std::string PrintableName(const CString& text)
 {
     std::string out(text.c_str());
     for (char& c : out)
@@ -228,7 +228,7 @@ void CHotelLevel::DrawDebugText()
         if (!object)
             continue;
         text += Engine::FormatString("%s %i Active: %i Hoverable: %i Capturable: %i\r\n",
-                                     Printable(object->GetName()).c_str(), object->hovered ? 1 : 0,
+                                     PrintableName(object->GetName()).c_str(), object->hovered ? 1 : 0,
                                      object->activated ? 1 : 0, (object->flagWord & 0x10) == 0 ? 1 : 0,
                                      (object->flagWord & 0x20) == 0 ? 1 : 0)
                     .c_str();
@@ -268,7 +268,7 @@ void CHotelLevel::CheckStrings() const
         }
         const CString key = Engine::FormatString(kItemTextFormat, id);
         if (!locale || !locale->HasString(key.c_str()))
-            log.WriteLine("%s=\"%s\"", key.c_str(), Printable(object->GetName()).c_str());
+            log.WriteLine("%s=\"%s\"", key.c_str(), PrintableName(object->GetName()).c_str());
     }
     log.EndSection();
 }

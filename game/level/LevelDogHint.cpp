@@ -38,7 +38,7 @@ constexpr double kBoneFlightLength = 1.0;
 // Hint items below this stand for a character (index - 1000), not for an item.
 constexpr int32_t kDogHintCharacterMarker = -1000;
 
-CVector2 RectCentre(IGameObject& object)
+CVector2 ObjectRectCentre(IGameObject& object)
 {
     IGameObject::CRect rect;
     object.GetRect(rect, true);
@@ -248,7 +248,7 @@ void CHotelLevel::UpdateDogHint()
     if (object) {
         targetRoom = object->room;
         if (!targetRoom) {
-            const CVector2 centre = RectCentre(*object);
+            const CVector2 centre = ObjectRectCentre(*object);
             CHotelRoom* found = nullptr;
             if (FindRoomAt(-1, found, false, int32_t(centre.x), int32_t(centre.y)))
                 targetRoom = found;
@@ -310,7 +310,8 @@ bool CHotelLevel::SendDogThroughTeleports(const ref_ptr<IGameObject>& object, co
     // Every teleport on the way has been used: the dog goes to the first and the camera shows
     // the object beyond it.
     dog->hintShown = 1;
-    SendDogWithHint(first->id, items, unitIndex, true, RectCentre(*first), object ? RectCentre(*object) : RectCentre(*first));
+    SendDogWithHint(first->id, items, unitIndex, true, ObjectRectCentre(*first),
+                    object ? ObjectRectCentre(*object) : ObjectRectCentre(*first));
     return true;
 }
 
@@ -353,6 +354,6 @@ void CHotelLevel::AutoApplyDogHint()
     if (!object)
         return;
     selected->UseBySelectedUnit(0, 0, object, nullptr, false);
-    const CVector2 centre = RectCentre(*object);
+    const CVector2 centre = ObjectRectCentre(*object);
     StartCameraGlide(false, centre.x, centre.y);
 }

@@ -344,7 +344,7 @@ std::vector<uint8_t> CupboardsMenuPlace()
 
 // A cup pushed along a wooden shelf: a low scrape of filtered noise with a soft knock at the
 // end.
-std::vector<int16_t> Slide()
+std::vector<int16_t> CupboardsSlide()
 {
     const size_t count = size_t(0.8 * kCupboardsRate);
     std::vector<int16_t> samples(count);
@@ -370,7 +370,7 @@ void AddMiniGameCupboardsFiles(std::vector<SFile>& files)
     files.push_back(SFile{kCupboardsSpr, CupboardsSpr()});
     files.push_back(SFile{"place/MiniGameCupboards.place", CupboardsPlace()});
     files.push_back(SFile{"place/MiniGameCupboardsMenu.place", CupboardsMenuPlace()});
-    files.push_back(SFile{"sound/cupboards-slide.ogg", SoundGen::OggVorbis(Slide(), 1, kCupboardsRate, 0.5f)});
+    files.push_back(SFile{"sound/cupboards-slide.ogg", SoundGen::OggVorbis(CupboardsSlide(), 1, kCupboardsRate, 0.5f)});
 }
 
 std::vector<SoundGen::BankEntry> MiniGameCupboardsSoundEntries()

@@ -18,7 +18,7 @@ constexpr float kLettersShelfW = 1000.0f, kLettersShelfH = 60.0f;
 constexpr int kLettersTick = 96;
 
 // The front desk: warm wallpaper, the key rack with its hooks and tags, the desk's top.
-void DrawDesk(CCanvas& c)
+void DrawLettersDesk(CCanvas& c)
 {
     cairo_t* cr = c.Get();
     cairo_pattern_t* wall = cairo_pattern_create_linear(0, 0, 0, 768);
@@ -69,7 +69,7 @@ void DrawDesk(CCanvas& c)
 }
 
 // The brass tray the ring of letters lies on.
-void DrawTray(CCanvas& c)
+void DrawLettersTray(CCanvas& c)
 {
     cairo_t* cr = c.Get();
     const double r = kLettersRingSize / 2.0;
@@ -158,10 +158,10 @@ std::vector<uint8_t> LettersSpr()
 {
     CSprBuilder sprites;
     CCanvas desk(1024, 768);
-    DrawDesk(desk);
+    DrawLettersDesk(desk);
     sprites.AddPicture("letters-desk", desk);
     CCanvas tray{int(kLettersRingSize), int(kLettersRingSize)};
-    DrawTray(tray);
+    DrawLettersTray(tray);
     sprites.AddPicture("letters-tray", tray);
     CCanvas shelf{int(kLettersShelfW), int(kLettersShelfH)};
     DrawShelf(shelf);

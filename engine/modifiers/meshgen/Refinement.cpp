@@ -90,7 +90,7 @@ int32_t CRefinement::restoreAroundVertex(int32_t p, bool pushBad)
         }
         else
         {
-            const int32_t Q = s.tris[N].v[s.slotOfEdge(N, E)];
+            const int32_t Q = s.tris[N].v[s.requireSlotOfEdge(N, E)];
             if (s.swapTest(a, p, b, Q) && s.swap(E))
             {
                 // The same triangle, now facing the far side of the new edge, is looked at again.
@@ -151,7 +151,7 @@ void CRefinement::splitEdges(bool pushBad)
         if (E < 0 || E >= s.ne)
             continue;
         const int32_t t = s.edgeTri[E];
-        const int k = s.slotOfEdge(t, E);
+        const int k = s.requireSlotOfEdge(t, E);
         if (s.tris[t].v[NextSlot(k)] != entry.start || s.tris[t].v[PrevSlot(k)] != entry.end)
             continue;
         s.reserveVertices(1);
@@ -191,7 +191,7 @@ void CRefinement::refineRd()
     for (int32_t E = 0; E < s.ne; ++E)
     {
         const int32_t t = s.edgeTri[E];
-        const int k = s.slotOfEdge(t, E);
+        const int k = s.requireSlotOfEdge(t, E);
         const CMeshTriangle& T = s.tris[t];
         int32_t start = -1;
         int32_t end = -1;
@@ -244,8 +244,11 @@ bool CRefinement::refineTriangle(const CBadTriangle& r)
     if (location.result == 0)
     {
         // The point lies beyond the outline: the boundary edge on the way is split instead.
+        // edgeTri always names a triangle holding the edge; the checked slot look-up (here and
+        // in the other edge look-ups of this file) keeps a broken store from indexing slot -1
+        // or -2 and lets the optimiser see the bound once the look-up is inlined.
         const int32_t t = s.edgeTri[location.edge];
-        const int k = s.slotOfEdge(t, location.edge);
+        const int k = s.requireSlotOfEdge(t, location.edge);
         edgeQueue.Enqueue(location.edge, s.tris[t].v[NextSlot(k)], s.tris[t].v[PrevSlot(k)]);
         retry = true;
     }

@@ -26,9 +26,6 @@ public:
     }
 };
 
-constexpr int kKeyDown = SKeyEvent::KeyDown;
-constexpr int kKeyUp = SKeyEvent::KeyUp;
-constexpr int kChar = SKeyEvent::Char;
 constexpr int32_t kEnter = 28;
 constexpr int32_t kSpace = 57;
 

@@ -21,6 +21,11 @@ namespace ControlsTest {
 using namespace Engine;
 using namespace Engine::Controls;
 
+// The keyboard event kinds the tests post, as plain ints.
+constexpr int kKeyDown = SKeyEvent::KeyDown;
+constexpr int kKeyUp = SKeyEvent::KeyUp;
+constexpr int kChar = SKeyEvent::Char;
+
 // Every test that looks classes up by name runs the start-up registration first.
 using TestSupport::MessageOf;
 using TestSupport::Named;

@@ -12,9 +12,6 @@ namespace {
 
 std::string ChangeLine(const CSlider& slider) { return "change " + std::to_string(slider.GetPos()); }
 
-constexpr int kKeyDown = SKeyEvent::KeyDown;
-constexpr int kChar = SKeyEvent::Char;
-
 class SliderTest : public ControlsFixture
 {
 protected:

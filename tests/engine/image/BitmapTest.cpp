@@ -147,6 +147,36 @@ TEST(ConvertPixels, RedBlueRoundTripAndOpaqueFill)
     EXPECT_EQ(out[1], Pack(0xAB, 0xCD, 0xEF, 0xFF)) << "the unused top byte is not taken for alpha";
 }
 
+// Red and blue exchanged row by row with pitches wider than a row, from and to rows that start
+// at odd addresses (a texture's locked rows need not be aligned), rows longer than the block
+// the conversion works in: every byte of each pixel lands in its place and the bytes between
+// rows stay as they were.
+TEST(ConvertPixels, RedBlueSwapKeepsPitchesAndTakesUnalignedRows)
+{
+    constexpr int32_t kWidth = 301, kHeight = 3, kSourcePitch = kWidth * 4 + 5, kDestPitch = kWidth * 4 + 3;
+    std::vector<uint8_t> source(1 + kSourcePitch * kHeight);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint8_t(i * 7 + 1);
+    for (const bool toBgra : {true, false})
+    {
+        std::vector<uint8_t> dest(1 + kDestPitch * kHeight, 0xA5);
+        ConvertPixels(kWidth, kHeight, toBgra ? DefaultPixelFormat : PixelFormatBGRA, source.data() + 1, kSourcePitch,
+                      toBgra ? PixelFormatBGRA : DefaultPixelFormat, dest.data() + 1, kDestPitch, 0, 0);
+        std::vector<uint8_t> expected(dest.size(), 0xA5);
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+            {
+                const uint8_t* in = source.data() + 1 + y * kSourcePitch + x * 4;
+                uint8_t* out = expected.data() + 1 + y * kDestPitch + x * 4;
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                out[3] = in[3];
+            }
+        EXPECT_EQ(dest, expected) << (toBgra ? "to BGRA" : "from BGRA");
+    }
+}
+
 TEST(ConvertPixels, ExpansionFrom565)
 {
     const uint16_t source[3] = {0xFFFF, 0x0000, uint16_t((16 << 11) | (32 << 5) | 8)};

@@ -104,6 +104,13 @@ private:
     int32_t m_limit;
 };
 
+// A little-endian 32-bit value written into file at byte offset at.
+inline void Put32(std::vector<uint8_t>& file, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        file[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
 // The largest absolute difference between two byte vectors of the same size.
 inline int MaxDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {

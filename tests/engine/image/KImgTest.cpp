@@ -29,12 +29,6 @@ std::vector<uint8_t> Written(const CImageData& image)
     return Encoded([&](int32_t& s, uint8_t*& d) { return EncodeKIMGToMemory(image, s, d); });
 }
 
-void Put32(std::vector<uint8_t>& file, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        file[at + size_t(i)] = uint8_t(value >> (8 * i));
-}
-
 } // namespace
 
 TEST(KImg, MaskFormatsRoundTripUnchanged)

@@ -16,12 +16,6 @@ using namespace ImageTest;
 
 namespace {
 
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + size_t(i)] = uint8_t(value >> (8 * i));
-}
-
 // Block data of `count` identical blocks.
 std::vector<uint8_t> SameBlocks(size_t count, uint32_t modulation, uint32_t colour)
 {

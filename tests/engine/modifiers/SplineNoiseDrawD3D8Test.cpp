@@ -17,8 +17,8 @@ using namespace PlaceSDK;
 
 namespace {
 
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 48;
+constexpr int32_t kNoiseWidth = 64;
+constexpr int32_t kNoiseHeight = 48;
 // The outline: a square from (kLeft, kTop) with sides kSide pixels long.
 constexpr float kLeft = 16.0f;
 constexpr float kTop = 8.0f;
@@ -59,7 +59,7 @@ protected:
         std::vector<SVertex2D> corners;
         for (const CPlaceMeshVertex& v : m_mesh->vertices)
             corners.push_back(SVertex2D{v.x, v.y, 0.0f, v.color, 0.5f, 0.5f});
-        return ModifierDrawTest::DrawMesh(*m_driver, m_texture, corners, m_mesh->indices, kWidth, kHeight);
+        return ModifierDrawTest::DrawMesh(*m_driver, m_texture, corners, m_mesh->indices, kNoiseWidth, kNoiseHeight);
     }
 
     // The pixels whose centres lie at least 1.5 pixels inside a triangle of the mesh.
@@ -68,8 +68,8 @@ protected:
         std::vector<std::pair<int32_t, int32_t>> pixels;
         const auto& v = m_mesh->vertices;
         const auto& i = m_mesh->indices;
-        for (int32_t y = 0; y < kHeight; ++y) {
-            for (int32_t x = 0; x < kWidth; ++x) {
+        for (int32_t y = 0; y < kNoiseHeight; ++y) {
+            for (int32_t x = 0; x < kNoiseWidth; ++x) {
                 const float px = float(x) + 0.5f;
                 const float py = float(y) + 0.5f;
                 for (size_t t = 0; t + 2 < i.size(); t += 3) {
@@ -103,7 +103,7 @@ protected:
 
 TEST_F(SplineNoiseD3D8, TheWobblingMeshIsDrawnInsideItsTrianglesAndMoves)
 {
-    ASSERT_TRUE(CreateDriver(WindowedMode(kWidth, kHeight)));
+    ASSERT_TRUE(CreateDriver(WindowedMode(kNoiseWidth, kNoiseHeight)));
     ref_ptr<CHardwareTexture> hardware = MakeTexture(MakeBitmap(8, 8, 0xFFFF0000u)); // blue
     m_texture = new CTextureHandle(nullptr, hardware.Get());
 
@@ -111,19 +111,19 @@ TEST_F(SplineNoiseD3D8, TheWobblingMeshIsDrawnInsideItsTrianglesAndMoves)
     int differing = 0;
     for (int f = 0; f < 2; ++f) {
         frames[f] = DrawAt(f == 0 ? 0.0 : 4.0);
-        ASSERT_EQ(frames[f].size(), size_t(kWidth * kHeight));
+        ASSERT_EQ(frames[f].size(), size_t(kNoiseWidth * kNoiseHeight));
         const auto inside = DeepInside();
         EXPECT_GT(inside.size(), 300u) << "frame " << f;
         for (const auto& [x, y] : inside)
-            EXPECT_TRUE(Near(frames[f][size_t(y * kWidth + x)], 0x0000FFu)) << "frame " << f << " at " << x << ", " << y;
+            EXPECT_TRUE(Near(frames[f][size_t(y * kNoiseWidth + x)], 0x0000FFu)) << "frame " << f << " at " << x << ", " << y;
         // Beyond the reach of the noise the clear colour stays.
         const float reach = kStrength + 1.0f;
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x) {
+        for (int32_t y = 0; y < kNoiseHeight; ++y)
+            for (int32_t x = 0; x < kNoiseWidth; ++x) {
                 const bool far = float(x) + 1.0f < kLeft - reach || float(x) > kLeft + kSide + reach ||
                                  float(y) + 1.0f < kTop - reach || float(y) > kTop + kSide + reach;
                 if (far) {
-                    EXPECT_TRUE(Near(frames[f][size_t(y * kWidth + x)], 0xFF0000u)) << "frame " << f << " at " << x << ", " << y;
+                    EXPECT_TRUE(Near(frames[f][size_t(y * kNoiseWidth + x)], 0xFF0000u)) << "frame " << f << " at " << x << ", " << y;
                 }
             }
     }

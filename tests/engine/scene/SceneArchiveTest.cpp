@@ -20,8 +20,6 @@ using Engine::Scene::CStepFloatCtrl;
 
 namespace {
 
-constexpr int32_t kAnimatable = 0xCCDD;
-
 // The chunks that a CStepFloatCtrl with id writes after its animatable chunk: out-of-range
 // types, empty curve lists (ids 100000 and 200000 above the controller's) and keyCount keys
 // (i, 2i).

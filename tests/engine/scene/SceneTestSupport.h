@@ -23,6 +23,9 @@ using Engine::ref_ptr;
 using Engine::Scene::CAnimatable;
 using Engine::Scene::CController;
 
+// The animatable chunk's id in scene data written by hand.
+constexpr int32_t kAnimatable = 0xCCDD;
+
 // "SceneTest::CTestObject": properties "Alpha" (float) and "Visible" (bool).
 class CTestObject : public CAnimatable
 {

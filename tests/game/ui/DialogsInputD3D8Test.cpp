@@ -24,8 +24,6 @@ namespace {
 using namespace Colors;
 using namespace HotelUi;
 
-constexpr uint32_t kBlack = 0x000000;
-
 // "HelpDlg" at (20, 20) 280 x 200: close 1800 (30, 180), previous 1801 (90, 180), next 1802
 // (150, 180), text 1803 (40, 120) 240 x 20, picture 1804 (150, 40) 20 x 20, counter 1805
 // (220, 40) 60 x 20. "OptionsDlg" at (20, 20) 280 x 200: ok 1500 (40, 170), leave 1501 (120, 170),

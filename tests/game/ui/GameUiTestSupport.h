@@ -47,6 +47,7 @@ inline uint32_t Pixel(uint32_t rgb) { return 0xFF000000u | (rgb >> 16) | (rgb & 
 
 // Frame colours of the test sprites (0xRRGGBB).
 namespace Colors {
+inline constexpr uint32_t kBlack = 0x000000;
 inline constexpr uint32_t kGrey = 0x808080;
 inline constexpr uint32_t kFrame9[9] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF,
                                         0x00FFFF, 0x800000, 0x008000, 0x000080};

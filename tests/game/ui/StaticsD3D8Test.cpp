@@ -17,9 +17,6 @@ namespace {
 
 using namespace Colors;
 
-constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kGrey = 0x808080;
-
 std::vector<uint8_t> StaticsLayer()
 {
     CUiPlaceWriter writer;

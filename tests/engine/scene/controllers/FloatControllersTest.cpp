@@ -23,8 +23,6 @@ using Engine::Scene::CTimeValue;
 
 namespace {
 
-constexpr int32_t kAnimatable = 0xCCDD;
-
 // Sets the keys of a key table to (time, value) pairs, in this order.
 template <class T>
 void SetKeys(T& controller, std::initializer_list<std::pair<double, float>> keys)
