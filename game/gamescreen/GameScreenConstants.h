@@ -27,6 +27,9 @@ inline constexpr int32_t kModeExitConfirm = 281;
 inline constexpr int32_t kAskYesButton = 8001;
 inline constexpr int32_t kAskNoButton = 8002;
 inline constexpr int32_t kAskQuestionText = 8003;
+// The message window of the game controls and the modal message box's text.
+inline constexpr int32_t kMessageWindow = 5032;
+inline constexpr int32_t kMessageBoxTextId = 5031;
 
 // ---- The saved game ----
 inline constexpr int32_t kSaveVersion = 0x10009;

@@ -237,6 +237,10 @@ public:
     // ---- The ask dialog ----
     // The question goes into the ask dialog's text 8003 (the control lays it out anew).
     bool ShowAskQuestion(const Engine::CString& text) override;
+    // ---- The message window ----
+    // The game controls' message window 5032 (when the screen has one) shows the text in black;
+    // the text also goes into the modal message box's text 5031, the box the message mode shows.
+    void ShowMessageWindow(const Engine::CString& text) override;
     // The level's request for the balloon's alpha (see SetHelpBalloonAlpha of the level).
     void SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha) override;
     bool IsPlaceTipShown() const { return m_placeTipShown; }

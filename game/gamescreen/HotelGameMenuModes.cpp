@@ -725,3 +725,16 @@ bool CHotelGameMenu::ShowAskQuestion(const Engine::CString& text)
     m_ask->GetChildByID(HotelGameScreen::kAskQuestionText)->SetText(text);
     return true;
 }
+
+void CHotelGameMenu::ShowMessageWindow(const Engine::CString& text)
+{
+    if (m_gameControls)
+        if (Engine::Controls::CBaseControl* window = m_gameControls->FindChildByID(HotelGameScreen::kMessageWindow)) {
+            window->SetVisible(true);
+            window->SetColor(Engine::CColor(0.0f, 0.0f, 0.0f, 1.0f));
+            window->SetText(text);
+        }
+    if (m_modalMessageBox)
+        if (Engine::Controls::CBaseControl* boxText = m_modalMessageBox->FindChildByID(HotelGameScreen::kMessageBoxTextId))
+            boxText->SetText(text);
+}

@@ -13,6 +13,7 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
+#include "game/level/LevelUpdateConstants.h"
 #include "game/level/PointerConstants.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
@@ -288,7 +289,19 @@ void CHotelLevel::ShowMessageWindow(const CString& text)
     // The drag ends and the press is forgotten whether or not the window can show.
     m_pointer.dragging = false;
     m_pointer.pressPoint = {-1, -1};
-    // The window itself (control 5032 of the game controls dialog, its sound and the screen's
-    // message mode) comes with the in-game interface's message dialog.
-    CLog::Get().WriteLine(kMessageRefused, text.c_str());
+    // The window lives in the in-game interface and shows in the screen's message mode: a
+    // level run without either (the tools, the level's own tests) only says what it would show.
+    if (!m_gameInterface || !m_gameScreen) {
+        CLog::Get().WriteLine(kMessageRefused, text.c_str());
+        return;
+    }
+    PlaySound(kMessageWindowSound);
+    m_gameInterface->ShowMessageWindow(text);
+    // A message arriving while one shows only replaces its text.
+    const int32_t mode = GetScreenMode();
+    if (mode == kModeMessage)
+        return;
+    if (mode == kModeCombine)
+        EndCombineMode();
+    m_gameScreen->SetMode(kModeMessage);
 }

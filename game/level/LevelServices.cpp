@@ -365,3 +365,11 @@ bool IHotelGameInterface::ShowAskQuestion(const Engine::CString& /*text*/)
     RefuseServiceOnce(said, "IHotelGameInterface::ShowAskQuestion", "the ask dialog");
     return false;
 }
+
+// ---- The message window ----
+
+void IHotelGameInterface::ShowMessageWindow(const Engine::CString& /*text*/)
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::ShowMessageWindow", "the message window");
+}

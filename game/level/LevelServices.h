@@ -585,6 +585,11 @@ public:
     // The question goes into the ask dialog's text (control 8003); false when the interface has
     // no ask dialog (it says so once in the log).
     virtual bool ShowAskQuestion(const Engine::CString& text);
+    // ---- The message window ----
+    // The text of a message to the player (a refused use, an unreachable room, the end of the
+    // story) goes into the window the screen's message mode shows. An interface without the
+    // window says so once in the log.
+    virtual void ShowMessageWindow(const Engine::CString& text);
 };
 
 // What the level asks of the game screen that owns it: the screen's mode (256 plain play,

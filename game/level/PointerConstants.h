@@ -66,6 +66,9 @@ inline constexpr int32_t kWaitForUnitPatternKind = 2;
 inline constexpr int32_t kUnitButtonFirst = 50001;
 inline constexpr int32_t kUnitButtonSecond = 50002;
 
+// The level sound the message window opens with.
+inline constexpr const char* kMessageWindowSound = "window";
+
 // ---- Log lines ----
 inline constexpr const char* kMessageRefused =
     "CHotelLevel::ShowMessageWindow(\"%s\") : REFUSED : the message window is not available";

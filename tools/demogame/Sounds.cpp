@@ -155,6 +155,15 @@ std::vector<int16_t> Blip()
     return mix.Mono(0.5);
 }
 
+// The message window opening: two soft bell notes, a fifth apart, dying out within half a second.
+std::vector<int16_t> WindowChime()
+{
+    SMix mix(0.5);
+    Bell(mix, 0.0, NoteHertz(3), 0.6, 0.0);
+    Bell(mix, 0.1, NoteHertz(10), 0.5, 0.0);
+    return mix.Mono(0.6);
+}
+
 // Wind round the hotel: noise through a slowly wandering low-pass filter, gusting, looped
 // (it starts and ends quiet).
 std::vector<int16_t> Wind()
@@ -258,6 +267,7 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/star-2.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.7f)));
     files.push_back(Bytes("sound/wrong.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.8f)));
     files.push_back(Bytes("sound/combine_ok.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.9f)));
+    files.push_back(Bytes("sound/window.ogg", SoundGen::OggVorbis(WindowChime(), 1, kRate, 0.5f)));
     files.push_back(Bytes("sound/chips_use.ogg", SoundGen::OggVorbis(Click(), 1, kRate, 0.6f)));
     files.push_back(Bytes("sound/cofee_use.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.4f)));
     files.push_back(Bytes("sound/psp_use.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
@@ -309,6 +319,8 @@ std::vector<SFile> MakeSounds()
                    // use of a need item (a snack, a coffee, a game) from the inventory.
                    Sample("wrong", "wrong", {{"volume", "70"}}),
                    Sample("combine_ok", "combine_ok", {{"volume", "80"}}),
+                   // The message window opening over the level.
+                   Sample("window", "window", {{"volume", "70"}}),
                    Sample("chips_use", "chips_use", {{"volume", "70"}}),
                    Sample("cofee_use", "cofee_use", {{"volume", "70"}}),
                    Sample("psp_use", "psp_use", {{"volume", "70"}}),

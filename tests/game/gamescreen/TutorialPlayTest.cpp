@@ -90,6 +90,15 @@ protected:
                     << "the objective button ends the presentation (step " << Current() << ")\n"
                     << m_work->LogText();
             }
+            // A message to the player waits for the OK of its box.
+            if (Game()->GetMode() == HotelGameScreen::kModeMessage && !Parts().IsInTransition()) {
+                CMenuDialog* box = Game()->GetMenu()->GetModalMessageBox();
+                if (box && box->IsVisible(true)) {
+                    m_clicks += std::string("message box OK: ") + box->GetChildByID(5031)->GetText().c_str() + "\n";
+                    ClickControl(box, 5030);
+                    ASSERT_FALSE(HasFatalFailure());
+                }
+            }
             // The help text types itself as it is drawn (as every frame of the program draws
             // it): a step that waits for the typing to end needs the frames.
             if (Kind() == HotelTutorial::kStepWaitForTextAppearDone)

@@ -3,9 +3,9 @@
 // papers that are read or start a mini-game, the combine animation's end and the combine list.
 //
 // The quests are a small combine-quest manager of the test; the in-game interface records what
-// the level hands it. The game's sound part holds "combine_ok" and "psp_use" only: any other
-// sound the level plays stops the call with the sound part's "Can't find FX by id" error, which
-// names it.
+// the level hands it. The game's sound part holds "combine_ok", "psp_use" and the message
+// window's "window" only: any other sound the level plays stops the call with the sound part's
+// "Can't find FX by id" error, which names it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,7 +187,8 @@ protected:
             {{"common", {SoundGen::Sample("click", "click"), SoundGen::Sample("focus", "focus"),
                          SoundGen::Music("intro", "intro")}},
              {"splash", {SoundGen::Sample("splash", "splash")}},
-             {"game", {SoundGen::Sample("combine_ok", "combine_ok"), SoundGen::Sample("psp_use", "psp_use")}},
+             {"game", {SoundGen::Sample("combine_ok", "combine_ok"), SoundGen::Sample("psp_use", "psp_use"),
+                       SoundGen::Sample("window", "window")}},
              {"minigame", {}}});
         WriteOverride("xml/sound.xml", std::vector<uint8_t>(bank.begin(), bank.end()));
         Start();
@@ -472,16 +473,22 @@ TEST_F(InventoryPanels, ANeedItemIsUsedOnlyWhenTheNeedIsFull)
         unit->SetNeed(c.need, c.value);
         EXPECT_FLOAT_EQ(level.GetSelectedUnitNeed(c.need), c.value);
         const size_t logBefore = m_work->LogText().size();
+        m_events.clear();
         const std::string outcome = MessageOf([&] { level.UseNeedItem(Item(kFirstNeedItem + c.need).Get()); });
         if (std::string(c.outcome) == TestSupport::kNoException)
             EXPECT_EQ(outcome, TestSupport::kNoException) << "below full nothing is played; psp_use is in the bank";
         else
             EXPECT_NE(outcome.find(std::string("'") + c.outcome + "'"), std::string::npos) << outcome;
         const std::string log = m_work->LogText().substr(logBefore);
+        const bool messaged = std::find(m_events.begin(), m_events.end(),
+                                        std::string("message '") + (c.message ? c.message : "") + "'") != m_events.end();
         if (c.message)
-            EXPECT_NE(log.find(c.message), std::string::npos) << log;
+            EXPECT_TRUE(messaged) << "the message window shows the text";
         else
             EXPECT_EQ(log.find("FAIL"), std::string::npos) << log;
+        EXPECT_EQ(std::count_if(m_events.begin(), m_events.end(),
+                                [](const std::string& e) { return e.rfind("message '", 0) == 0; }),
+                  c.message ? 1 : 0);
     }
     EXPECT_FLOAT_EQ(level.GetSelectedUnitNeed(7), 1.0f) << "no such need";
 }

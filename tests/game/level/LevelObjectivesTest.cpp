@@ -8,6 +8,7 @@
 // recorder. Stages are small ones made here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -307,7 +308,8 @@ protected:
         std::vector<std::string> picked;
         for (const std::string& e : m_events)
             if (e.rfind("objective", 0) == 0 || e.rfind("save", 0) == 0 || e.rfind("mode", 0) == 0 ||
-                e.rfind("banner", 0) == 0 || e.rfind("goal", 0) == 0 || e.rfind("next goal", 0) == 0)
+                e.rfind("banner", 0) == 0 || e.rfind("goal", 0) == 0 || e.rfind("next goal", 0) == 0 ||
+                e.rfind("message", 0) == 0)
                 picked.push_back(e);
         return picked;
     }
@@ -386,9 +388,10 @@ TEST_F(LevelStageCompletion, TheFinalStageEndsTheStoryWithItsMessageAndNoSave)
     Step(level);
     EXPECT_FALSE(level.stageCompletePending);
     EXPECT_TRUE(level.endReached);
-    EXPECT_EQ(StageEvents(), (std::vector<std::string>{"objective alpha 0"}));
-    EXPECT_EQ(m_recordedScreen.mode, HotelLevel::kModePlay);
-    EXPECT_EQ(LogCount("ShowMessageWindow(\"That is all.\")"), 1u);
+    // The end comes as a message: the window with the text, the screen in its message mode.
+    EXPECT_EQ(StageEvents(), (std::vector<std::string>{"objective alpha 0", "message 'That is all.'", "mode 259"}));
+    EXPECT_EQ(m_recordedScreen.mode, HotelLevel::kModeMessage);
+    EXPECT_EQ(LogCount("ShowMessageWindow(\""), 0u) << "the window is there: nothing is refused";
 }
 
 TEST_F(LevelStageCompletion, WithoutItsTextsTheBannerIsEmptyAndTheEndShowsItsKey)
@@ -401,7 +404,7 @@ TEST_F(LevelStageCompletion, WithoutItsTextsTheBannerIsEmptyAndTheEndShowsItsKey
     Step(level);
     EXPECT_TRUE(level.endReached);
     EXPECT_EQ(LogCount("the locale has no text for 'FAIL_QUEST_THE_END'"), 1u);
-    EXPECT_EQ(LogCount("ShowMessageWindow(\"FAIL_QUEST_THE_END\")"), 1u);
+    EXPECT_EQ(std::count(m_events.begin(), m_events.end(), "message 'FAIL_QUEST_THE_END'"), 1);
 }
 
 TEST_F(LevelStageCompletion, AnEmptyStageIsPassedWithNoObjectivesAndOneSaveForBothStages)

@@ -86,6 +86,7 @@ public:
     void RefreshDashboardButtons(const bool* /*enabled*/) override { Record("dashboard"); }
     void SetObjectiveAlpha(float alpha) override { Record("objective alpha " + std::to_string(int(alpha))); }
     void SetObjectiveVisible(bool visible) override { Record(std::string("objective ") + (visible ? "shown" : "hidden")); }
+    void ShowMessageWindow(const Engine::CString& text) override { Record(std::string("message '") + text.c_str() + "'"); }
 
     bool dialogOpen = false;
     bool reminderVisible = false;

@@ -217,12 +217,12 @@ TEST_F(LevelUpdate, TheLastStageSavesNothingAndTheFinishedTutorialHearsOfNoUnit)
     m_story.tutorial->finished = true;
     level.stageCompletePending = true;
     Run(0.1, 1.0);
-    const std::vector<std::string> expected = {"dashboard", "objective alpha 0", "quest timers",
+    // The end is reported through the message window; its mode holds the quest clocks.
+    const std::vector<std::string> expected = {"dashboard", "objective alpha 0",
+                                               "message 'The story is over. Thank you for playing.'", "mode 259",
                                                "object " + std::to_string(kStepper)};
     EXPECT_EQ(StepEvents(), expected);
-    // The end is reported through the message window (not part of this build: it says so).
     EXPECT_TRUE(level.endReached);
-    EXPECT_NE(m_work->LogText().find("CHotelLevel::ShowMessageWindow(\""), std::string::npos);
 }
 
 TEST_F(LevelUpdate, WithoutAGameScreenTheUpdateRefusesOnceInTheLog)

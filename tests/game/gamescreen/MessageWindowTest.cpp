@@ -1,0 +1,173 @@
+// The level's message to the player in the real game: a carried item used on an object that no
+// quest wants opens the modal message box with the failure text and its sound; its OK button
+// closes it back to play; a message arriving while the box shows only replaces the text; one
+// arriving in combine mode ends the combination first. Input goes through SDL events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/io/Locale.h"
+#include "engine/sound/SoundDriver_DSound.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/units/HotelInventory.h"
+#include "game/units/HotelUnit.h"
+#include "platform/dsound/DSoundTest.h"
+#include "tests/game/level/QuestsOnlyStory.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+
+namespace {
+
+using namespace HotelGameScreen;
+using GameScreenTest::CGameScreenFixture;
+using Engine::ref_ptr;
+using HotelObjects::IGameObject;
+
+// The demo's brass key: no quest here wants it anywhere.
+constexpr int32_t kMessageKeyItem = 18021;
+
+// Quests that accept no use: every carried item used on an object fails.
+class CRefusingQuests : public IHotelQuestManager
+{
+public:
+    void UpdateTimers(double /*dt*/) override {}
+    bool CheckAutoQuests() override { return true; }
+    float GetStageHintTime() const override { return 1000.0f; }
+    float GetDogHintClock() const override { return 0.0f; }
+    void SetDogHintClock(float /*seconds*/) override {}
+    bool IsCurrentStageLast() const override { return false; }
+    void RemoveFiredKey(int32_t /*unit*/, int32_t /*key*/, int32_t /*objectId*/) override {}
+    void GetQuestFailInfo(std::vector<SQuestFailInfo>& /*quests*/) const override {}
+};
+
+class MessageWindow : public CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The DirectSound layer's manual backend in place of the silent device: the sounds get
+        // voices that keep playing until the test stops them (nothing advances the output).
+        Platform::SetLibraryAbsent("dsound.dll", false);
+        Platform::ResetDSoundConfig();
+        Platform::DSoundConfig config;
+        config.backend = Platform::DSoundBackend::Manual;
+        Platform::SetDSoundConfig(config);
+        Platform::RegisterDSoundLibrary();
+        Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(false);
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        InstallStoryMaker(nullptr);
+        Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(true);
+        Platform::UnregisterBuiltinLibrary("dsound.dll");
+        Platform::ResetDSoundConfig();
+    }
+    CMenuDialog* Box() { return Game()->GetMenu()->GetModalMessageBox(); }
+    std::string BoxText() { return Box()->GetChildByID(5031)->GetText().c_str(); }
+    std::string Locale(const char* key) { return GetHotelLocale()->FindString(key).c_str(); }
+    // The car the guests arrived in (the story's first object, in reach of the selected woman)
+    // brought into view; a screen point where the pointer finds it goes to x and y.
+    ref_ptr<IGameObject> CarUnderPointer(int& x, int& y)
+    {
+        CHotelLevel& level = *Level();
+        ref_ptr<IGameObject> car;
+        for (const auto& object : level.GetObjects())
+            if (object && std::string(object->GetName().c_str()) == "story-101")
+                car = object;
+        if (!car)
+            return nullptr;
+        Engine::Geometry::CRect r;
+        car->GetRect(r, true);
+        MoveTo(512, 400);
+        level.StartCameraGlide(false, float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f);
+        for (int i = 0; i < 150 && level.IsGliding(); ++i)
+            Step();
+        RunFor(0.5);
+        const auto a = level.WorldPointToScreen({float(r.left), float(r.top)});
+        const auto b = level.WorldPointToScreen({float(r.right), float(r.bottom)});
+        // Points across the picture, from its middle outwards (pictures overlap).
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 5; ++column) {
+                x = int(a.x + (b.x - a.x) * (0.5f + float((column + 2) % 5 - 2) / 5.0f));
+                y = int(a.y + (b.y - a.y) * (0.5f + float((row + 2) % 5 - 2) / 5.0f));
+                if (x < 40 || x > 980 || y < 60 || y > 560)
+                    continue;
+                MoveTo(x, y);
+                Step();
+                Frame([] {});
+                Step();
+                if (level.GetActiveObject().Get() == car.Get())
+                    return car;
+            }
+        return nullptr;
+    }
+
+    LevelTest::CQuestsOnlyStory<CRefusingQuests> m_story;
+};
+
+TEST_F(MessageWindow, AWrongItemOpensTheBoxWithItsTextAndOkReturnsToPlay)
+{
+    InstallStoryMaker(&m_story);
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelLevel& level = *Level();
+    level.GetInventory()->AddItem(level.GetObjectById(kMessageKeyItem).Get());
+    level.RefreshInventoryPanel(-1);
+    level.inputEnabled = true;
+    RunFor(1.0);
+    int x = 0, y = 0;
+    const ref_ptr<IGameObject> target = CarUnderPointer(x, y);
+    ASSERT_TRUE(target) << "the pointer does not find the car";
+    // The key carried from the strip, then used on the object.
+    const auto slot = Controls()->GetChildByID(kFirstInventoryButton)->GetScreenRect();
+    Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
+    RunFor(0.2);
+    ASSERT_EQ(level.GetSelectedUnit()->GetTargetObject().Get(), level.GetObjectById(kMessageKeyItem).Get());
+    ASSERT_FALSE(Box()->IsVisible(true));
+    Click(x, y);
+    EXPECT_TRUE(level.IsFXPlaying("window")) << "the window opens with its sound";
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModeMessage);
+    EXPECT_TRUE(Box()->IsVisible(true));
+    EXPECT_EQ(BoxText(), Locale("QUEST_FAIL_0")) << "the first of the numbered failure texts";
+    EXPECT_FALSE(level.GetSelectedUnit()->GetTargetObject()) << "the key is let go";
+    EXPECT_FALSE(Logged("ShowMessageWindow(\"")) << "the game has the window: no refusal";
+
+    // A second message while the box shows: only the text changes, one OK still closes it.
+    level.ShowMessageWindow(Engine::CString("Second message."));
+    RunFor(0.5);
+    EXPECT_EQ(Game()->GetMode(), kModeMessage);
+    EXPECT_TRUE(Box()->IsVisible(true));
+    EXPECT_EQ(BoxText(), "Second message.");
+    ClickControl(Box(), 5030);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+    EXPECT_FALSE(Box()->IsVisible(true));
+    EXPECT_EQ(Game()->GetMenu()->GetActiveDialog(), Controls()) << "back to play";
+    EXPECT_FALSE(Logged("REFUSED : the message window"));
+}
+
+TEST_F(MessageWindow, AMessageInCombineModeEndsTheCombinationFirst)
+{
+    InstallStoryMaker(&m_story);
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    Game()->SetMode(kModeCombine);
+    RunFor(1.0);
+    ASSERT_EQ(Game()->GetMode(), kModeCombine);
+    Level()->ShowMessageWindow(Engine::CString("There is no way in there yet."));
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModeMessage);
+    EXPECT_TRUE(Box()->IsVisible(true));
+    EXPECT_FALSE(Game()->GetMenu()->GetCombineDlg()->IsVisible(true)) << "the combine dialog is closed";
+    EXPECT_EQ(BoxText(), "There is no way in there yet.");
+}
+
+} // namespace
