@@ -12,7 +12,6 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/NamedSettings.h"
-#include "engine/sound/SoundDriver_DSound.h"
 #include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/shell/HotelData.h"
@@ -22,8 +21,8 @@
 #include "game/ui/ObjectiveStatics.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
-#include "platform/dsound/DSoundTest.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/support/ManualSoundBackend.h"
 
 namespace {
 
@@ -81,15 +80,7 @@ protected:
         CGameScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The DirectSound layer's manual backend in place of the silent device: the sounds get
-        // voices that keep playing until the test stops them (nothing advances the output).
-        Platform::SetLibraryAbsent("dsound.dll", false);
-        Platform::ResetDSoundConfig();
-        Platform::DSoundConfig config;
-        config.backend = Platform::DSoundBackend::Manual;
-        Platform::SetDSoundConfig(config);
-        Platform::RegisterDSoundLibrary();
-        Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(false);
+        TestSupport::UseManualSoundBackend();
         InstallStoryMaker(&m_story);
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
@@ -99,9 +90,7 @@ protected:
     {
         CGameScreenFixture::TearDown();
         InstallStoryMaker(nullptr);
-        Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(true);
-        Platform::UnregisterBuiltinLibrary("dsound.dll");
-        Platform::ResetDSoundConfig();
+        TestSupport::RestoreSoundBackend();
     }
 
     CHotelGameMenu* GameMenu() { return Game()->GetMenu(); }

@@ -34,17 +34,9 @@ using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
 
 // Two goals for the stage, without pictures; nothing else of a story.
-class CModesQuests : public IHotelQuestManager
+class CModesQuests : public LevelTest::CIdleQuests
 {
 public:
-    void UpdateTimers(double /*dt*/) override {}
-    bool CheckAutoQuests() override { return true; }
-    float GetStageHintTime() const override { return 1000.0f; }
-    float GetDogHintClock() const override { return 0.0f; }
-    void SetDogHintClock(float /*seconds*/) override {}
-    bool IsCurrentStageLast() const override { return false; }
-    void RemoveFiredKey(int32_t /*unit*/, int32_t /*key*/, int32_t /*objectId*/) override {}
-    void GetQuestFailInfo(std::vector<SQuestFailInfo>& /*quests*/) const override {}
     void GetStageTexts(std::vector<std::vector<std::pair<int32_t, bool>>>& goalIds, std::vector<bool>& goalDone,
                        std::vector<Engine::CString>& goalTexts) const override
     {

@@ -37,17 +37,9 @@ constexpr int32_t kSecondSword = 18095;
 constexpr int32_t kRecord = 2014;
 
 // One combine quest (the key and the first sword make the second sword); nothing else.
-class CPanelsQuests : public IHotelQuestManager
+class CPanelsQuests : public LevelTest::CIdleQuests
 {
 public:
-    void UpdateTimers(double /*dt*/) override {}
-    bool CheckAutoQuests() override { return true; }
-    float GetStageHintTime() const override { return 1000.0f; }
-    float GetDogHintClock() const override { return 0.0f; }
-    void SetDogHintClock(float /*seconds*/) override {}
-    bool IsCurrentStageLast() const override { return false; }
-    void RemoveFiredKey(int32_t /*unit*/, int32_t /*key*/, int32_t /*objectId*/) override {}
-    void GetQuestFailInfo(std::vector<SQuestFailInfo>& /*quests*/) const override {}
     bool CanJoinCombineSet(const std::vector<int32_t>& /*set*/, int32_t id) const override
     {
         return !done && (id == kKey || id == kSword);

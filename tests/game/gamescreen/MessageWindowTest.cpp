@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "engine/core/io/Locale.h"
-#include "engine/sound/SoundDriver_DSound.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
-#include "platform/dsound/DSoundTest.h"
 #include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/support/ManualSoundBackend.h"
 
 namespace {
 
@@ -30,18 +29,7 @@ using HotelObjects::IGameObject;
 constexpr int32_t kMessageKeyItem = 18021;
 
 // Quests that accept no use: every carried item used on an object fails.
-class CRefusingQuests : public IHotelQuestManager
-{
-public:
-    void UpdateTimers(double /*dt*/) override {}
-    bool CheckAutoQuests() override { return true; }
-    float GetStageHintTime() const override { return 1000.0f; }
-    float GetDogHintClock() const override { return 0.0f; }
-    void SetDogHintClock(float /*seconds*/) override {}
-    bool IsCurrentStageLast() const override { return false; }
-    void RemoveFiredKey(int32_t /*unit*/, int32_t /*key*/, int32_t /*objectId*/) override {}
-    void GetQuestFailInfo(std::vector<SQuestFailInfo>& /*quests*/) const override {}
-};
+using CRefusingQuests = LevelTest::CIdleQuests;
 
 class MessageWindow : public CGameScreenFixture
 {
@@ -51,23 +39,13 @@ protected:
         CGameScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The DirectSound layer's manual backend in place of the silent device: the sounds get
-        // voices that keep playing until the test stops them (nothing advances the output).
-        Platform::SetLibraryAbsent("dsound.dll", false);
-        Platform::ResetDSoundConfig();
-        Platform::DSoundConfig config;
-        config.backend = Platform::DSoundBackend::Manual;
-        Platform::SetDSoundConfig(config);
-        Platform::RegisterDSoundLibrary();
-        Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(false);
+        TestSupport::UseManualSoundBackend();
     }
     void TearDown() override
     {
         CGameScreenFixture::TearDown();
         InstallStoryMaker(nullptr);
-        Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(true);
-        Platform::UnregisterBuiltinLibrary("dsound.dll");
-        Platform::ResetDSoundConfig();
+        TestSupport::RestoreSoundBackend();
     }
     CMenuDialog* Box() { return Game()->GetMenu()->GetModalMessageBox(); }
     std::string BoxText() { return Box()->GetChildByID(5031)->GetText().c_str(); }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/sound/SoundDriver_DSound.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/ShellConstants.h"
@@ -19,9 +18,8 @@
 #include "game/units/SceneObjects.h"
 #include "game/units/UnitCommands.h"
 #include "game/units/UnitPatterns.h"
-#include "platform/dsound/DSoundTest.h"
-#include "platform/win32/Library.h"
 #include "tests/game/level/LevelFixture.h"
+#include "tests/support/ManualSoundBackend.h"
 
 namespace LevelTest {
 
@@ -47,19 +45,8 @@ protected:
         CLevelFixture::SetUp();
         if (::testing::Test::HasFatalFailure())
             return;
-        if (m_mixedSound) {
-            // The DirectSound layer's manual backend in place of the silent device: the game's
-            // samples get real voices, which mix only when the test advances the output
-            // (Platform::AdvanceManualOutput), so the test can read what is heard. No worker
-            // thread: nothing else moves the sound.
-            Platform::SetLibraryAbsent("dsound.dll", false);
-            Platform::ResetDSoundConfig();
-            Platform::DSoundConfig config;
-            config.backend = Platform::DSoundBackend::Manual;
-            Platform::SetDSoundConfig(config);
-            Platform::RegisterDSoundLibrary();
-            Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(false);
-        }
+        if (m_mixedSound)
+            TestSupport::UseManualSoundBackend();
         BeforeStart();
         Start();
         Builder();
@@ -67,11 +54,8 @@ protected:
     void TearDown() override
     {
         CLevelFixture::TearDown();
-        if (m_mixedSound) {
-            Engine::Sound::CSoundDriver_DSound::SetWorkerThreadEnabled(true);
-            Platform::UnregisterBuiltinLibrary("dsound.dll");
-            Platform::ResetDSoundConfig();
-        }
+        if (m_mixedSound)
+            TestSupport::RestoreSoundBackend();
     }
 
     // The three rooms; with a door, the passage from middle to east is guarded by a door
