@@ -888,6 +888,12 @@ bool CHotelGameMenu::IsGoalsDialogVisible() const
     return m_goals && m_goals->HasStyle(Engine::Controls::STYLE_VISIBLE);
 }
 
+bool CHotelGameMenu::IsGoalsDialogOpen() const
+{
+    return m_goals && m_goals->HasStyle(Engine::Controls::STYLE_VISIBLE) && m_goals->fade != 0.0f &&
+           !(m_goals->fading && !m_goals->fadingIn);
+}
+
 void CHotelGameMenu::FillGoalsDialog(const std::vector<SHotelGoalLine>& lines)
 {
     if (!m_goals) {
@@ -917,14 +923,16 @@ void CHotelGameMenu::RefreshGoalsDialog()
         return;
     }
     Engine::Controls::CBaseControl* corner = m_goals->GetChildByID(CHotelGoalsDlg::kCornerButton);
-    // The layout sizes the dialog around its lines but does not open it: the goals show only when
-    // the player (button 4003) or the end of a stage asks for them.
+    // The layout sizes the dialog around its lines but neither opens nor closes it: the goals
+    // show only when the player (button 4003) or the end of a stage asks for them, and go only by
+    // their fade. A layout that finds no line shown (no goals, or none yet) would hide the list;
+    // hidden in the middle of its fade, the list would no longer step that fade and would stay
+    // fading for good, so that neither button could open or close it again.
     const bool shown = m_goals->HasStyle(Engine::Controls::STYLE_VISIBLE);
     SetItemSlotVisible(corner, false);
     LayoutDialog(m_goals.Get());
     SetItemSlotVisible(corner, true);
-    if (!shown)
-        SetItemSlotVisible(m_goals.Get(), false);
+    SetItemSlotVisible(m_goals.Get(), shown);
     m_goals->PlaceCornerButton();
     if (m_gameControls)
         if (Engine::Controls::CBaseControl* button = m_gameControls->FindChildByID(kGoalsButton)) {

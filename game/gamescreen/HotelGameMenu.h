@@ -154,6 +154,8 @@ public:
     void ShowObjectiveLines(const std::vector<Engine::CString>& lines, float appearDelay,
                             const SHotelBannerShift& shift) override;
     bool IsGoalsDialogVisible() const override;
+    // Visible, its fade above 0 and not fading out (a list fading in counts as open).
+    bool IsGoalsDialogOpen() const override;
     void FillGoalsDialog(const std::vector<SHotelGoalLine>& lines) override;
     void RefreshGoalsDialog() override;
     void ResetGoalLineFlags() override;

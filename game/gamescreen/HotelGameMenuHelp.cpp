@@ -267,8 +267,7 @@ void CHotelGameMenu::MoveHelpBalloon(bool reset, double dt)
         }
         const float extra =
             float(screenHeight - kHelpCornerHelpDesignHeight) * float(m_level->GetIntSetting(kHelpCornerHelpMaxDeltaY)) / kHelpCornerHelpDeltaSpan;
-        const bool goalsOpen = m_goals && m_goals->HasStyle(Engine::Controls::STYLE_VISIBLE) &&
-                               m_goals->fade != 0.0f && (!m_goals->fading || m_goals->fadingIn);
+        const bool goalsOpen = IsGoalsDialogOpen();
         float targetX = goalsOpen ? tx : 0.0f;
         float targetY = goalsOpen ? ty : 0.0f;
         if (vertical)

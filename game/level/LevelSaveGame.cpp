@@ -4,7 +4,8 @@
 // reads as true), an int32 and a float 4 bytes, a double 8, a pair two floats (x, y), a
 // rectangle four int32 (left, top, right, bottom). In this order:
 //
-//    1 goals dialog open (flag; read into reopenGoalsDialog)
+//    1 goals dialog open (flag: visible, not transparent, not fading out; read into
+//      reopenGoalsDialog)
 //    2 input enabled (flag)                  3 camera position (pair)
 //    4 previous camera position (pair)       5 zoom target (float)      6 zoom (float)
 //    7 music tracks started (int32)          8 dog hint enabled (flag)
@@ -167,9 +168,10 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     CLevelRecordIO io(archive);
     const bool storing = io.Storing();
 
-    // 1. The goals dialog: whether it is open now, or whether to open it again.
+    // 1. The goals dialog: whether it is open now, or whether to open it again. A list that is
+    // fading out or fully transparent counts as closed: the continued game would reopen it.
     if (storing) {
-        bool open = m_gameInterface && m_gameInterface->IsGoalsDialogVisible();
+        bool open = m_gameInterface && m_gameInterface->IsGoalsDialogOpen();
         io.Flag(open);
     } else {
         io.Flag(reopenGoalsDialog);

@@ -238,6 +238,13 @@ bool IHotelGameInterface::IsGoalsDialogVisible() const
     return false;
 }
 
+bool IHotelGameInterface::IsGoalsDialogOpen() const
+{
+    static bool said = false;
+    RefuseServiceOnce(said, "IHotelGameInterface::IsGoalsDialogOpen", "the goals dialog");
+    return false;
+}
+
 void IHotelGameInterface::FillGoalsDialog(const std::vector<SHotelGoalLine>& /*lines*/)
 {
     static bool said = false;

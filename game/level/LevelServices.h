@@ -440,8 +440,11 @@ public:
     // at the screen centre, then move by the language's shift; 16064 gets the appear delay.
     virtual void ShowObjectiveLines(const std::vector<Engine::CString>& lines, float appearDelay,
                                     const SHotelBannerShift& shift);
-    // Whether the goals dialog is on screen.
+    // Whether the goals dialog is on screen (its visible style; also while it fades in or out).
     virtual bool IsGoalsDialogVisible() const;
+    // Whether the goals dialog is open for good: visible, not fully transparent and not fading
+    // out. What a saved game keeps: a list that is closing or transparent is not reopened.
+    virtual bool IsGoalsDialogOpen() const;
     // The goals dialog's 20 lines, always 20 entries (unused ones have an empty text).
     virtual void FillGoalsDialog(const std::vector<SHotelGoalLine>& lines);
     // The goals dialog laid out again: control 12001 hidden during the layout, the lines

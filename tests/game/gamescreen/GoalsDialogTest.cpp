@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -603,6 +604,138 @@ TEST_F(GoalsDialogs, ParticleStaticLightsEachLetterAsItComesIntoView)
     Frame([] {});
     EXPECT_EQ(lit(), "");
     text->Destroy();
+}
+
+// The level lays the list out again whenever its goals change, also while the list fades in or
+// out. The layout neither shows a closed list nor hides a shown one, even with no goal line to
+// show (the layout of an empty dialog would hide it): a list hidden in the middle of its fade
+// would keep its fade running for good, and neither button could open or close it again.
+TEST_F(GoalsDialogs, LayoutsDuringTheFadesNeitherShowNorHideTheList)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    for (bool& enabled : Level()->dashboardEnabled)
+        enabled = true;
+    Level()->RefreshDashboardButtons();
+    Level()->inputEnabled = true;
+    RunFor(0.5);
+    for (const bool withGoals : {false, true}) {
+        SCOPED_TRACE(withGoals ? "five goals" : "no goals");
+        Menu()->FillGoalsDialog(withGoals ? FiveGoals() : std::vector<SHotelGoalLine>(20));
+        // Closed: laid out, it stays closed.
+        Menu()->RefreshGoalsDialog();
+        EXPECT_FALSE(Goals()->HasStyle(STYLE_VISIBLE));
+        // Opening (the goals button): laid out in the middle of the fade, it fades in to the end.
+        ClickControl(Controls(), 4003, 0.1);
+        ASSERT_TRUE(Goals()->fading && Goals()->fadingIn);
+        Menu()->RefreshGoalsDialog();
+        EXPECT_TRUE(Goals()->HasStyle(STYLE_VISIBLE));
+        RunFor(1.0);
+        EXPECT_TRUE(Menu()->IsGoalsDlgShowing());
+        // Closing (the corner button): laid out in the middle of the fade, it fades out and hides.
+        ClickControl(Goals(), CHotelGoalsDlg::kCornerButton, 0.1);
+        ASSERT_TRUE(Goals()->fading && !Goals()->fadingIn);
+        Menu()->RefreshGoalsDialog();
+        EXPECT_TRUE(Goals()->HasStyle(STYLE_VISIBLE));
+        RunFor(1.0);
+        EXPECT_FALSE(Goals()->HasStyle(STYLE_VISIBLE));
+        EXPECT_FALSE(Goals()->fading);
+    }
+}
+
+// The saved game keeps the goals list open only while it is open for good: visible, not fully
+// transparent and not fading out. Each case leaves the list in its state by the player's clicks
+// (the dashboard's goals button, the list's corner button), saves, ends the program and
+// continues the game from the main menu, in low or in normal memory mode (the start-of-play
+// set-up then runs after the reopened list's fade has begun, or before). A list reopened by the
+// continue finishes its fade and closes by its corner button like any other. The demo game has
+// no story: the list has no goal lines, only its paper and its corner button.
+TEST_F(GoalsDialogs, ContinuedGameReopensOnlyAListSavedOpen)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    // The dashboard's buttons and the player's input on (the tutorial would switch them on);
+    // the saved game keeps both.
+    for (bool& enabled : Level()->dashboardEnabled)
+        enabled = true;
+    Level()->RefreshDashboardButtons();
+    Level()->inputEnabled = true;
+    RunFor(0.5);
+
+    const auto openList = [&] {
+        ClickControl(Controls(), 4003, 1.5);
+        ASSERT_TRUE(Menu()->IsGoalsDlgShowing());
+    };
+    const struct
+    {
+        const char* state;
+        std::function<void()> reach;
+        bool open, closing, lowMemory;
+    } cases[] = {
+        {"open", openList, true, false, true},
+        {"open", openList, true, false, false},
+        {"fading in", [&] { ClickControl(Controls(), 4003, 0.1); }, true, false, true},
+        {"closing by its corner button",
+         [&] {
+             openList();
+             ClickControl(Goals(), CHotelGoalsDlg::kCornerButton, 0.0);
+         },
+         false, true, false},
+        {"closing by the goals button",
+         [&] {
+             openList();
+             ClickControl(Controls(), 4003, 0.1);
+         },
+         false, true, true},
+        {"closed",
+         [&] {
+             openList();
+             ClickControl(Controls(), 4003, 1.5);
+         },
+         false, false, false},
+        {"shown but fully transparent",
+         [&] {
+             openList();
+             Goals()->FadeOut(false);
+             RunFor(1.5);
+         },
+         false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + (c.lowMemory ? ", low memory" : ", normal memory"));
+        c.reach();
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.open) {
+            EXPECT_TRUE(Goals()->HasStyle(STYLE_VISIBLE));
+            EXPECT_GT(Goals()->fade, 0.0f);
+        }
+        if (c.closing) {
+            // Still on the screen while it fades out.
+            EXPECT_TRUE(Menu()->IsGoalsDialogVisible());
+            EXPECT_TRUE(Goals()->fading);
+            EXPECT_FALSE(Goals()->fadingIn);
+            EXPECT_GT(Goals()->fade, 0.0f);
+        }
+        EXPECT_EQ(Menu()->IsGoalsDialogOpen(), c.open);
+        // The program ends at once after the save (its exit save sees the same list).
+        Game()->SaveGame(true);
+        StopGame();
+        PlayFromMenu(false, [&] { m_application->m_availablePhysicalMemory = c.lowMemory ? 0 : (1ull << 34); });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(Game()->IsNewGame()) << m_work->LogText();
+        ASSERT_EQ(m_application->IsLowMemory(), c.lowMemory);
+        EXPECT_EQ(Level()->reopenGoalsDialog, c.open);
+        RunFor(1.5);
+        EXPECT_EQ(Goals()->HasStyle(STYLE_VISIBLE), c.open);
+        EXPECT_FALSE(Goals()->fading) << "the list's fade does not end";
+        EXPECT_EQ(Menu()->IsGoalsDlgShowing(), c.open);
+        if (c.open) {
+            // Reopened by the continue, the list closes by its corner button.
+            ClickControl(Goals(), CHotelGoalsDlg::kCornerButton, 1.5);
+            EXPECT_FALSE(Goals()->HasStyle(STYLE_VISIBLE)) << "the corner button does not close the reopened list";
+            EXPECT_FALSE(Goals()->fading);
+        }
+    }
 }
 
 TEST_F(GoalsDialogs, MissingControlsAndLayersFailClearly)

@@ -323,6 +323,49 @@ TEST_F(LevelSaveGame, SavingDropsTheUnitsTargetsAndTheDashboardFollowsTheRecord)
     EXPECT_EQ(std::count(m_events.begin(), m_events.end(), "dashboard"), 1) << "the buttons follow the record";
 }
 
+// The first field keeps the goals list open only when the interface calls it open (visible,
+// not transparent, not fading out); a list that is merely visible, fading out, is saved closed.
+// Read back, the field is the level's reopen request.
+TEST_F(LevelSaveGame, TheGoalsListIsSavedOpenOnlyWhenTheInterfaceCallsItOpen)
+{
+    class CGoalsAnswers : public CInterfaceRecorder
+    {
+    public:
+        using CInterfaceRecorder::CInterfaceRecorder;
+        bool IsGoalsDialogVisible() const override { return visible; }
+        bool IsGoalsDialogOpen() const override { return open; }
+        bool visible = false;
+        bool open = false;
+    };
+    const struct
+    {
+        bool visible, open;
+        uint8_t saved;
+    } cases[] = {{false, false, 0}, {true, false, 0}, {true, true, 1}};
+    for (const auto& c : cases) {
+        CGoalsAnswers answers(&m_events);
+        answers.visible = c.visible;
+        answers.open = c.open;
+        CHotelLevel& level = LoadHotel();
+        level.SetGameInterface(&answers);
+        const SavedBytes record = Save(level);
+        level.SetGameInterface(&m_interface);
+        ASSERT_FALSE(record.empty());
+        EXPECT_EQ(record[0], c.saved) << "visible " << c.visible << ", open " << c.open;
+        CHotelLevel& loaded = LoadHotel();
+        loaded.reopenGoalsDialog = !c.saved;
+        Read(loaded, record);
+        EXPECT_EQ(loaded.reopenGoalsDialog, c.saved != 0) << "visible " << c.visible << ", open " << c.open;
+    }
+    // An interface without the goals list (the refusing default) and a level without any
+    // interface save the list closed.
+    CHotelLevel& level = LoadHotel();
+    EXPECT_EQ(Save(level)[0], 0);
+    level.SetGameInterface(nullptr);
+    EXPECT_EQ(Save(level)[0], 0);
+    level.SetGameInterface(&m_interface);
+}
+
 TEST_F(LevelSaveGame, TheSelectionFieldSelectsAKnownUnitAndIgnoresAnythingElse)
 {
     CHotelLevel& level = LoadHotel();
