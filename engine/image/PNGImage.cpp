@@ -36,6 +36,11 @@ void WriteToStream(png_structp png, png_bytep data, size_t length)
 
 void FlushStream(png_structp) {}
 
+// The ancillary chunks the reader has no use for, five bytes each (the name and its end).
+constexpr png_byte kSkippedChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                      "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+constexpr int kSkippedChunkCount = int(sizeof(kSkippedChunks) / 5);
+
 // The state of one read or write. It lives in the caller of the guard, so a long jump out
 // of libpng skips no frame that owns anything: every buffer is freed by Free.
 struct SPngJob
@@ -205,6 +210,11 @@ bool ReadPNG(CImageData& image, IImageStream& stream, bool alphaOnly)
     if (job.png && job.info)
     {
         png_set_read_fn(job.png, &stream, ReadFromStream);
+        // libpng reads a text or palette-suggestion chunk into a buffer of the length the chunk
+        // declares before reading its data: a few bytes declaring a chunk of a gigabyte would
+        // take that much memory. The pictures need none of these chunks (only the header, the
+        // palette, the transparency and the image data), so libpng skips the others unread.
+        png_set_keep_unknown_chunks(job.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
         ok = RunGuarded(job, ReadSteps);
     }
     if (ok && !alphaOnly)

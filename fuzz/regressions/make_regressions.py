@@ -156,6 +156,14 @@ def regressions():
     inputs.append(('named_settings', 'numbers_out_of_range.xml',
                    b"<global far='1e300.' rgb='1e300,0,0,0' near='-1e39' big='2147483648' "
                    b"huge='99999999999999999999'/>\n"))
+
+    # png_reader: a grey picture whose second chunk (a suggested palette) declares 771 MB in a
+    # file of 120 bytes (found by this target, kept as found): libpng took a buffer of the
+    # declared length and cleared it before reading a byte of the chunk, which ran the target
+    # out of time. The reader now has libpng skip the chunks it has no use for, unread.
+    inputs.append(('png_reader', 'suggested_palette_771mb.png', base64.b64decode(
+        'iVBORw0KGgoAAAANSUhEUgAAAAUAAAABBAAAAAD2ZdYuLgAAAHNQTFRFAAAA/wAAAP8AAAD/m8AT3AAAAAN0Uk5T'
+        'AID/7PezGAAAABdJREFUCJljYFBgYlBiUGBgUmKxvw0tAAlWAO9wOIyJAAAAAElFTkSuQmCC')))
     return inputs
 
 

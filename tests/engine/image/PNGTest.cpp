@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -318,6 +322,54 @@ TEST(PNGReader, SizesBeyondTheLimitOrTheStreamAreRefused)
         EXPECT_LE(stream.Tell(), 8 + 25 + 8) << size.first << " x " << size.second;
         EXPECT_TRUE(out.Empty());
     }
+}
+
+// A chunk's declared length is no promise of its data: one declaring half a gigabyte in a file
+// of a few hundred bytes is refused without taking that memory (the read runs in a child
+// process of its own, whose peak memory is read back), while a real chunk of some size in front
+// of the image still reads.
+TEST(PNGReaderDeathTest, DeclaredChunkLengthsBeyondTheStreamTakeNoMemory)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<uint8_t> picture = ImageGen::TestPicture(5, 3);
+    const std::vector<uint8_t> file =
+        Encoded([&](int32_t& s, uint8_t*& d) { return EncodePNGToMemory(Lend(picture, 5, 3), true, -1, s, d); });
+    ASSERT_GT(file.size(), 33u);
+    // After the signature and the header chunk (8 + 25 bytes).
+    const auto withChunk = [&](const char* type, uint32_t declared, const std::vector<uint8_t>& data) {
+        std::vector<uint8_t> chunk = {uint8_t(declared >> 24), uint8_t(declared >> 16), uint8_t(declared >> 8),
+                                      uint8_t(declared)};
+        chunk.insert(chunk.end(), type, type + 4);
+        chunk.insert(chunk.end(), data.begin(), data.end());
+        const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, uInt(chunk.size() - 4));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.push_back(uint8_t(crc >> shift));
+        std::vector<uint8_t> bytes(file.begin(), file.begin() + 33);
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        bytes.insert(bytes.end(), file.begin() + 33, file.end());
+        return bytes;
+    };
+
+    const std::vector<uint8_t> huge = withChunk("sPLT", 0x20000000u, std::vector<uint8_t>(16, 0x41));
+    EXPECT_EXIT(
+        {
+            Decoded out;
+            const bool read = DecodeBytes(huge, out);
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            // Peak resident memory in KiB: the child's own start is far below 256 MB.
+            std::exit(!read && out.Empty() && usage.ru_maxrss < 256 * 1024 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    std::vector<uint8_t> text(64 * 1024, 'a');
+    const char keyword[] = "Comment";
+    std::copy(keyword, keyword + sizeof(keyword), text.begin());
+    const std::vector<uint8_t> withText = withChunk("tEXt", uint32_t(text.size()), text);
+    Decoded out;
+    ASSERT_TRUE(DecodeBytes(withText, out));
+    EXPECT_EQ(out.image.width, 5);
+    EXPECT_EQ(out.image.height, 3);
 }
 
 TEST(PNGWriter, ShortWritesAndBadDescriptionsFail)
