@@ -101,6 +101,15 @@ protected:
     // Set before PlayFromMenu: a new game stays in its intro.
     bool m_keepIntro = false;
     void StartNewGame() { PlayFromMenu(true); }
+    // The dashboard's buttons enabled and the player's input on, as the tutorial would leave
+    // them, for tests whose game has no tutorial.
+    void EnableDashboardAndInput()
+    {
+        for (bool& enabled : Level()->dashboardEnabled)
+            enabled = true;
+        Level()->RefreshDashboardButtons();
+        Level()->inputEnabled = true;
+    }
 
     void ClickControl(Engine::Controls::CBaseControl* dialog, int32_t id, double settle = 1.0)
     {

@@ -614,10 +614,7 @@ TEST_F(GoalsDialogs, LayoutsDuringTheFadesNeitherShowNorHideTheList)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    for (bool& enabled : Level()->dashboardEnabled)
-        enabled = true;
-    Level()->RefreshDashboardButtons();
-    Level()->inputEnabled = true;
+    EnableDashboardAndInput();
     RunFor(0.5);
     for (const bool withGoals : {false, true}) {
         SCOPED_TRACE(withGoals ? "five goals" : "no goals");
@@ -656,10 +653,7 @@ TEST_F(GoalsDialogs, ContinuedGameReopensOnlyAListSavedOpen)
     ASSERT_FALSE(HasFatalFailure());
     // The dashboard's buttons and the player's input on (the tutorial would switch them on);
     // the saved game keeps both.
-    for (bool& enabled : Level()->dashboardEnabled)
-        enabled = true;
-    Level()->RefreshDashboardButtons();
-    Level()->inputEnabled = true;
+    EnableDashboardAndInput();
     RunFor(0.5);
 
     const auto openList = [&] {

@@ -67,10 +67,7 @@ protected:
         InstallStoryMaker(&m_story);
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        for (bool& enabled : Level()->dashboardEnabled)
-            enabled = true;
-        Level()->RefreshDashboardButtons();
-        Level()->inputEnabled = true;
+        EnableDashboardAndInput();
         RunFor(0.2);
         ASSERT_EQ(Game()->GetMode(), kModePlay);
     }
