@@ -132,6 +132,42 @@ TEST_F(MessageWindow, AWrongItemOpensTheBoxWithItsTextAndOkReturnsToPlay)
     EXPECT_FALSE(Logged("REFUSED : the message window"));
 }
 
+// The OK button takes no press while the box fades in; the press must not pass through to the
+// level behind the box either, where it would wait through the message and give the selected
+// guest an order to whatever lies under the button once play resumes.
+TEST_F(MessageWindow, APressOnTheBoxWhileItFadesInIsNoPressOnTheLevel)
+{
+    InstallStoryMaker(&m_story);
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelLevel& level = *Level();
+    level.inputEnabled = true;
+    RunFor(1.0);
+    ASSERT_TRUE(level.GetSelectedUnit());
+    level.ShowMessageWindow(Engine::CString("There is no way in there yet."));
+    Step();
+    ASSERT_EQ(Game()->GetMode(), kModeMessage);
+    ASSERT_LT(Box()->fade, 1.0f) << "the box is still fading in";
+    const auto ok = Box()->GetChildByID(5030)->GetScreenRect();
+    const int x = (ok.left + ok.right) / 2, y = (ok.top + ok.bottom) / 2;
+    MoveTo(x, y);
+    Step();
+    Button(x, y, true);
+    Step();
+    EXPECT_FALSE(level.pressLatch) << "the press on the box reached the level";
+    Button(x, y, false);
+    Step();
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModeMessage) << "the press during the fade does not close the box";
+    // Once shown, one OK closes it; play resumes with no order from the earlier press.
+    ClickControl(Box(), 5030);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+    EXPECT_FALSE(level.pressLatch);
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModePlay) << "no message from a stray order";
+}
+
 TEST_F(MessageWindow, AMessageInCombineModeEndsTheCombinationFirst)
 {
     InstallStoryMaker(&m_story);

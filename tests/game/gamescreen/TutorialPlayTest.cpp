@@ -90,10 +90,11 @@ protected:
                     << "the objective button ends the presentation (step " << Current() << ")\n"
                     << m_work->LogText();
             }
-            // A message to the player waits for the OK of its box.
+            // A message to the player waits for the OK of its box (which takes no press until
+            // it has faded in).
             if (Game()->GetMode() == HotelGameScreen::kModeMessage && !Parts().IsInTransition()) {
                 CMenuDialog* box = Game()->GetMenu()->GetModalMessageBox();
-                if (box && box->IsVisible(true)) {
+                if (box && box->IsVisible(true) && box->fade >= 1.0f) {
                     m_clicks += std::string("message box OK: ") + box->GetChildByID(5031)->GetText().c_str() + "\n";
                     ClickControl(box, 5030);
                     ASSERT_FALSE(HasFatalFailure());
@@ -104,6 +105,10 @@ protected:
             if (Kind() == HotelTutorial::kStepWaitForTextAppearDone)
                 Frame([] {});
             Step();
+            // The program draws a frame after every step; every tenth is drawn here (the draw
+            // pass is what puts the guests into the rooms they stand in).
+            if (++m_playSteps % 10 == 0)
+                Frame([] {});
             held += 0.1;
             ASSERT_LT(held, 60.0) << "step " << seen << " (kind " << Kind() << ") holds\n" << Describe() << m_work->LogText();
         }
@@ -128,7 +133,20 @@ protected:
                 std::to_string(Game()->GetMode()) + (Level()->IsGliding() ? " gliding" : "") + "\n" + m_clicks;
         return text;
     }
+    int64_t m_playSteps = 0;
+    // The number of message boxes the player closed since `from` of the click record, and of
+    // those with the text.
+    size_t MessagesSince(size_t from, const std::string& text = {}) const
+    {
+        const std::string line = "message box OK: " + text;
+        size_t count = 0;
+        for (size_t at = m_clicks.find(line, from); at != std::string::npos; at = m_clicks.find(line, at + 1))
+            ++count;
+        return count;
+    }
     // The view centred on the world point and given time to settle; the point on the screen.
+    // A frame is drawn once it stands, as the program draws one after every step: the guests
+    // are in the rooms they stand in when the player clicks.
     CVector2 Look(CVector2 world)
     {
         MoveTo(512, 400);
@@ -143,6 +161,7 @@ protected:
                 break;
             last = now;
         }
+        Frame([] {});
         return Level()->WorldPointToScreen(world);
     }
     CVector2 ObjectCentre(int32_t id)
@@ -221,6 +240,7 @@ protected:
             ASSERT_TRUE(item) << itemId;
             unit->SetTargetObject(item.Get());
         }
+        Frame([] {});
         unit->UseBySelectedUnit(0, 0, object, Level()->FindRoom(object->roomId), false);
         m_clicks += "order " + std::to_string(unitId) + " to " + std::to_string(objectId) + "\n";
     }
@@ -312,7 +332,9 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     ASSERT_FALSE(HasFatalFailure());
     RunFor(0.5);
     EXPECT_TRUE(Visible(DemoGame::TutorialIds::kYardRing));
-    // On the ring's left part: the dog waits at its middle.
+    // On the ring's left part: the dog waits at its middle. The guest walks there without a
+    // word: the yard is in reach.
+    const size_t ringClick = m_clicks.size();
     ClickWorld(ObjectCentre(DemoGame::TutorialIds::kYardRing) + CVector2(-40.0f, 8.0f));
     PlayTo(20);
     ASSERT_FALSE(HasFatalFailure());
@@ -340,17 +362,24 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
 
     // 28-34: the car searched by the man (the wrong guest), the woman chosen by her icon, the
     // car searched by her: the key comes out of the car into the bag.
+    // Each wrong try tells the player once (one box, one OK) and nothing else.
     PlayTo(28);
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(MessagesSince(ringClick), 0u) << "the ring's click and the walk there show nothing\n" << m_clicks;
+    const size_t firstTry = m_clicks.size();
     Order(50002, 101);
     PlayTo(31);
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(MessagesSince(firstTry, "The other one of us should do that."), 1u) << m_clicks;
+    EXPECT_EQ(MessagesSince(firstTry), 1u) << m_clicks;
     SelectGuest(50001);
     PlayTo(34);
     ASSERT_FALSE(HasFatalFailure());
+    const size_t secondTry = m_clicks.size();
     Order(50001, 101);
     PlayTo(41);
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(MessagesSince(secondTry), 0u) << "the woman is the one to search it\n" << m_clicks;
     EXPECT_TRUE(Level()->GetInventory()->Contains(Level()->GetObjectById(1).Get()));
 
     // 41: the key used on the lodge's door; 44: the salt bin in the lodge used by hand puts the
