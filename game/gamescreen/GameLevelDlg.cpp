@@ -283,10 +283,11 @@ bool CHotelGameLevelDlg::OnSetCursor()
 
 bool CHotelGameLevelDlg::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
-    // While the message box shows, a press reaching here is one its controls passed up (its
-    // OK button takes none while the box still fades in): it is not a press on the level, and
-    // a latch kept through the message would give an order when play resumes.
-    if (level && level->GetScreenMode() != kModeMessage)
+    // While the message box or the question box shows, a press reaching here is one their
+    // controls passed up (their buttons take none while the box still fades in): it is not a
+    // press on the level, and a latch kept through the box would give an order when play
+    // resumes.
+    if (level && level->GetScreenMode() != kModeMessage && level->GetScreenMode() != kModeNotice)
         level->pressLatch = true;
     return true;
 }

@@ -154,6 +154,37 @@ TEST_F(AskDialog, AQuestsQuestionIsAskedAndOnlyAYesCompletesTheQuest)
     EXPECT_FALSE(Logged("no character and no quest waits"));
 }
 
+// A press on the question's buttons while the box still fades in is taken by neither the box
+// nor the level behind it: the level's press would wait through the question and give the
+// selected character an order to whatever lies under the button once play resumes.
+TEST_F(AskDialog, APressOnTheQuestionWhileItFadesInIsNoPressOnTheLevel)
+{
+    StartStory();
+    ASSERT_FALSE(HasFatalFailure());
+    StandAt(kWoman, kPainting, DemoGame::StoryIds::kHall);
+    Level()->SelectUnitById(kWoman);
+    Level()->pendingObjectUse = kPainting;
+    ASSERT_TRUE(StepUntil([&] { return Game()->GetMode() == kModeNotice; }, 60.0)) << m_work->LogText();
+    ASSERT_LT(Ask()->fade, 1.0f) << "the question is still fading in";
+    const auto no = Ask()->GetChildByID(kAskNoButton)->GetScreenRect();
+    const int x = (no.left + no.right) / 2, y = (no.top + no.bottom) / 2;
+    MoveTo(x, y);
+    Step();
+    Button(x, y, true);
+    Step();
+    EXPECT_FALSE(Level()->pressLatch) << "the press on the question reached the level";
+    Button(x, y, false);
+    Step();
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModeNotice) << "the press during the fade answers nothing";
+    Answer(kAskNoButton);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Level()->pressLatch);
+    RunFor(2.0);
+    EXPECT_EQ(Game()->GetMode(), kModePlay) << "no question or message from a stray order";
+    EXPECT_FALSE(Quests()->IsQuestSolved(kPaintingQuest));
+}
+
 // Both characters' uses are accepted with a question in one step (as their open commands would
 // apply them): the woman (50001) is asked; the man gives up his order and his question, and the
 // yes completes her quest only. His quest is asked afresh when he uses the washer again.
