@@ -46,13 +46,18 @@ function(orv_write_test_suites)
         if(timeout GREATER 3600)
             set(timeout 3600)
         endif()
+        # CTest starts the costliest tests first when it runs them in parallel. A clean build
+        # has no times of an earlier run, so the cost is what the program declares: the suites of
+        # a program allowed longer per test (the playthroughs) come first, then the larger
+        # suites. Started last, the longest suite would run alone at the end of the run.
+        math(EXPR cost "${ORV_SUITES_TIMEOUT_PER_TEST} * 100 + ${count_${suite}}")
         set(command "")
         foreach(word IN LISTS ORV_SUITES_EXECUTOR)
             string(APPEND command " [==[${word}]==]")
         endforeach()
         string(APPEND script
             "add_test([==[${suite}]==]${command} [==[${ORV_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-            "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${ORV_SUITES_WORKING_DIR}]==] TIMEOUT ${timeout}\n"
+            "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${ORV_SUITES_WORKING_DIR}]==] TIMEOUT ${timeout} COST ${cost}\n"
             "    FAIL_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
     endforeach()
     file(WRITE "${ORV_SUITES_OUTPUT}" "${script}")
