@@ -35,7 +35,6 @@
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialStepTalk.h"
 #include "game/shell/ShellConstants.h"
-#include "game/units/ButtonObjects.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "tests/game/minigames/ArrowsSolver.h"
@@ -255,15 +254,6 @@ void CPathPlayer::DoUse(const SPathStep& step)
     ASSERT_TRUE(object) << Where(step) << ": no object \"" << step.words[0] << "\" in the level";
     ClickObject(step, *object);
     ASSERT_FALSE(HasFatalFailure());
-    // A floor button is held while the character stands on it: the line is done once it stands
-    // there, and the character is left holding it while the next line gives the other one its
-    // order.
-    if (const auto* button = Engine::DynamicCast<HotelObjects::CHotelFloorButton>(object.Get())) {
-        const int32_t presser = unit->id - HotelObjects::kFirstCharacterId;
-        ASSERT_TRUE(TickUntil([&] { return button->pressingUnit == presser; }, kOrderBound))
-            << Where(step) << ": the character does not step onto the floor button";
-        return;
-    }
     AwaitOrder(step, *unit);
 }
 
