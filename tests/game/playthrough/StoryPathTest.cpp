@@ -301,6 +301,10 @@ protected:
         // A statue turned one frame on completes nothing until the last one stands right.
         const auto* statue = Engine::DynamicCast<HotelObjects::CHotelStatueButton>(object.Get());
         const int32_t statueFrame = statue ? statue->frame : -1;
+        // A sword given to a sword place goes into its holder; the places' quest completes once
+        // all four hold their swords.
+        const auto* swordPlace = Engine::DynamicCast<HotelObjects::CHotelSwordButton>(object.Get());
+        const int32_t swordBefore = swordPlace ? swordPlace->insertedId : 0;
 
         // A carried item is in use until the character has used it (as after its flight from
         // the inventory to the object): nothing makes the character let go of it on the way.
@@ -311,6 +315,7 @@ protected:
             [&] {
                 return (item && Holds(object->id)) || SolvedCount() > solved ||
                        NoteCompletedKeys() > completions || (statue && statue->frame != statueFrame) ||
+                       (swordPlace && swordPlace->insertedId != swordBefore) ||
                        Level()->miniGameRequested ||
                        MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice;
             },
@@ -593,6 +598,16 @@ protected:
             // attempt (the man on his button, then the woman on hers, then the man again) did not
             // complete it, and why was not found in the time given.
             {9202, "both characters on the laundry's floor buttons at once: not achieved by the path yet"},
+            // The palm print (item 4002) lies in the yard where the kitchen's big gate is drawn
+            // over the whole of it: the replay can use it, a player's pointer never reaches it.
+            {4208, "the palm print is covered on the screen by the kitchen's big gate: no click reaches it"},
+            {15232, "needs the palm print (4208), which no click reaches"},
+            // The sword places take a sword by their own rule (the holder's insert, reported to
+            // their buttons quest 15209), which never asks the item-use quests of the same pairs.
+            {15240, "sword 1 on place 1: the place takes the sword by its own rule, not by this use quest"},
+            {15245, "sword 2 on place 2: the place takes the sword by its own rule, not by this use quest"},
+            {15250, "sword 3 on place 3: the place takes the sword by its own rule, not by this use quest"},
+            {15255, "sword 4 on place 4: the place takes the sword by its own rule, not by this use quest"},
         };
         std::set<int32_t> listed;
         for (const SLeftOpen& left : kLeftOpen)
