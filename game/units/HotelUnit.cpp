@@ -109,7 +109,16 @@ CString CHotelUnit::NameEntry(const CString& names, int32_t index)
 void CHotelUnit::CancelCommand(bool keepState)
 {
     alpha = 1.0f;
-    if (m_pattern) {
+    if (m_pattern && m_pattern == m_stepping) {
+        // Within the pattern's own step: it ends when the step has returned, and an order given
+        // earlier in the same step is cancelled with it.
+        m_endAfterStep = true;
+        if (m_nextPattern) {
+            m_nextPattern->Abort();
+            delete m_nextPattern;
+            m_nextPattern = nullptr;
+        }
+    } else if (m_pattern) {
         mover.CancelRequests();
         mover.failed = 0;
         HotelPatterns::CBasePattern* pattern = m_pattern;
@@ -124,10 +133,28 @@ void CHotelUnit::CancelCommand(bool keepState)
 
 void CHotelUnit::SetPattern(HotelPatterns::CBasePattern* pattern)
 {
-    if (pattern == m_pattern)
+    if (pattern == m_pattern || (pattern && pattern == m_nextPattern))
         return;
     CancelCommand(pattern && pattern->Describe().keepState);
+    if (m_endAfterStep) {
+        // The running pattern's step is not over: the new order follows it.
+        m_nextPattern = pattern;
+        return;
+    }
     m_pattern = pattern;
+}
+
+void CHotelUnit::EndPatternAfterStep()
+{
+    m_endAfterStep = false;
+    HotelPatterns::CBasePattern* pattern = m_pattern;
+    m_pattern = nullptr;
+    mover.CancelRequests();
+    mover.failed = 0;
+    pattern->Abort();
+    delete pattern;
+    m_pattern = m_nextPattern;
+    m_nextPattern = nullptr;
 }
 
 SPatternView CHotelUnit::DescribePattern() const { return m_pattern ? m_pattern->Describe() : SPatternView{}; }

@@ -99,6 +99,12 @@ public:
     void CancelCommand(bool keepState);
     // The pattern becomes the unit's current one after CancelCommand with the pattern's own
     // keep-state byte; the unit owns it from then on (null: the order is cancelled).
+    //
+    // Both may be reached from within the current pattern's own step (a use that completes a
+    // quest which places the unit elsewhere): the alpha and the state change at once, but the
+    // running pattern is aborted and deleted, and the new one takes its place, only once that
+    // step has returned, so that neither the pattern nor its running command is deleted while
+    // its code still runs. Until then GetPattern answers the running pattern.
     void SetPattern(HotelPatterns::CBasePattern* pattern);
     HotelPatterns::CBasePattern* GetPattern() const { return m_pattern; }
     bool HasPattern() const { return m_pattern != nullptr; }
@@ -533,6 +539,9 @@ private:
     void UpdateBalloon();
     void UpdateRelaxProgress(float dt);
     void UpdateWithPattern(double dt, double time);
+    // The pattern cancelled or replaced during its own step goes (aborted and deleted), the
+    // order given then (if any) becomes current.
+    void EndPatternAfterStep();
     void UpdateWithoutPattern(float dt);
     void UpdateFootprints(float dt);
     // A new time until the next relax between the level's bounds.
@@ -542,6 +551,11 @@ private:
     void RefuseOnce(const char* operation, const char* what);
 
     HotelPatterns::CBasePattern* m_pattern = nullptr;
+    // The pattern whose step runs now (null outside UpdateWithPattern's call of it); whether a
+    // cancel or a new order reached the unit during that step; the new order (null: none).
+    HotelPatterns::CBasePattern* m_stepping = nullptr;
+    bool m_endAfterStep = false;
+    HotelPatterns::CBasePattern* m_nextPattern = nullptr;
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> m_unitSprites;
     Engine::ref_ptr<Particles::CVulkEmitterInstance> m_breathEmitter;
     Engine::ref_ptr<Particles::CVulkEmitterInstance> m_sleepEmitter;

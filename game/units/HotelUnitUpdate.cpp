@@ -254,8 +254,19 @@ void CHotelUnit::UpdateWithPattern(double dt, double time)
         animationClock += step * walkAnimationRate;
     else if (state == kUnitDancing)
         animationClock += step;
-    // 4. The pattern's step; its end.
-    if (runs && !m_pattern->Update(dt, time)) {
+    // 4. The pattern's step; its end. A pattern cancelled or replaced during its own step goes
+    //    once the step has returned, the order given then taking its place.
+    bool ended = false;
+    if (runs) {
+        m_stepping = m_pattern;
+        ended = !m_pattern->Update(dt, time);
+        m_stepping = nullptr;
+        if (m_endAfterStep) {
+            EndPatternAfterStep();
+            ended = false;
+        }
+    }
+    if (ended) {
         if (mover.failed) {
             const float low = level->GetFloatSetting(kMinPOITime);
             const float high = level->GetFloatSetting(kMaxPOITime);

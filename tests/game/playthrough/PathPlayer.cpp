@@ -17,9 +17,17 @@
 #include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/minigames/HotelMiniGamePart.h"
 #include "game/minigames/HotelMiniGameMenu.h"
+#include "game/minigames/MiniGameArrows.h"
 #include "game/minigames/MiniGameCircles.h"
+#include "game/minigames/MiniGameConstants.h"
+#include "game/minigames/MiniGameCircles2.h"
+#include "game/minigames/MiniGameCupboards.h"
 #include "game/minigames/MiniGameDetails.h"
 #include "game/minigames/MiniGameLetters.h"
+#include "game/minigames/MiniGameMatches.h"
+#include "game/minigames/MiniGameMelody.h"
+#include "game/minigames/MiniGamePaper.h"
+#include "game/minigames/MiniGamePictures.h"
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/MenuDialog.h"
@@ -29,7 +37,14 @@
 #include "game/shell/ShellConstants.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
+#include "tests/game/minigames/ArrowsSolver.h"
 #include "tests/game/minigames/CirclesSolver.h"
+#include "tests/game/minigames/CupboardsSolver.h"
+#include "tests/game/playthrough/MatchesSwaps.h"
+#include "tests/game/playthrough/PaperDrags.h"
+#include "tests/game/playthrough/PicturesSwaps.h"
+#include "tests/game/playthrough/RingDrags.h"
+#include "tools/demogame/MiniGameCupboards.h"
 
 namespace Playthrough {
 
@@ -359,6 +374,20 @@ void CPathPlayer::DoSolve(const SPathStep& step)
         SolveLetters(step, *letters);
     } else if (auto* details = Engine::DynamicCast<CHotelMiniGameDetails>(MiniGame())) {
         SolveDetails(step, *details);
+    } else if (auto* arrows = Engine::DynamicCast<CHotelMiniGameArrows>(MiniGame())) {
+        SolveArrows(step, *arrows);
+    } else if (auto* paper = Engine::DynamicCast<CHotelMiniGamePaper>(MiniGame())) {
+        SolvePaper(step, *paper);
+    } else if (auto* cupboards = Engine::DynamicCast<CHotelMiniGameCupboards>(MiniGame())) {
+        SolveCupboards(step, *cupboards);
+    } else if (auto* pictures = Engine::DynamicCast<CHotelMiniGamePictures>(MiniGame())) {
+        SolvePictures(step, *pictures);
+    } else if (auto* melody = Engine::DynamicCast<CHotelMiniGameMelody>(MiniGame())) {
+        SolveMelody(step, *melody);
+    } else if (auto* matches = Engine::DynamicCast<CHotelMiniGameMatches>(MiniGame())) {
+        SolveMatches(step, *matches);
+    } else if (auto* rings = Engine::DynamicCast<CHotelMiniGameCircles2>(MiniGame())) {
+        SolveRings(step, *rings);
     } else {
         FAIL() << Where(step) << ": the player has no solving sequence for mini-game code 0x" << std::hex
                << Parts().miniGameCode;
@@ -387,6 +416,185 @@ void CPathPlayer::SolveCircles(const SPathStep& step, CHotelMiniGameCircles& scr
     }
     Step();
     EXPECT_TRUE(screen.finished) << Where(step) << ": the turns do not solve the circles";
+}
+
+void CPathPlayer::SolveArrows(const SPathStep& step, CHotelMiniGameArrows& screen)
+{
+    // The groups of tiles turned by clicks on one of their tiles, in the order the solver finds
+    // from the board; each turn ends before the next click.
+    const CArrowsPuzzle& puzzle = screen.GetPuzzle();
+    const std::optional<std::vector<int32_t>> groups = ArrowsTest::SolveArrows(puzzle);
+    ASSERT_TRUE(groups) << Where(step) << ": the arrows board has no solution";
+    for (int32_t group : *groups) {
+        const CArrowsPuzzle::CArrowCell* tile = nullptr;
+        for (int32_t r = 0; r < puzzle.GetRows() && !tile; ++r)
+            for (int32_t c = 0; c < puzzle.GetColumns() && !tile; ++c)
+                if (puzzle.CellAt(c, r).group == group && puzzle.CellAt(c, r).sprite)
+                    tile = &puzzle.CellAt(c, r);
+        ASSERT_TRUE(tile) << Where(step) << ": no tile of group " << group;
+        Click(int(tile->centreX) + screen.GetMenu()->offsetX, int(tile->centreY) + screen.GetMenu()->offsetY);
+        ASSERT_TRUE(puzzle.IsTurning()) << Where(step) << ": the click on group " << group << " turned none";
+        ASSERT_TRUE(TickUntil([&] { return !puzzle.IsTurning(); }, 4.0)) << Where(step) << ": the group keeps turning";
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the turns do not solve the arrows";
+}
+
+void CPathPlayer::SolvePaper(const SPathStep& step, CHotelMiniGamePaper& screen)
+{
+    // The torn letter's pieces dragged home one by one: pressed where no other piece covers
+    // them, moved in four steps, released.
+    const CPaperBoard& board = screen.GetBoard();
+    const size_t count = board.pieces.size();
+    for (size_t round = 0; round < 2 * count && MiniGame() == &screen && !screen.finished && !board.IsAtHome();
+         ++round) {
+        const std::optional<SPaperDrag> drag = NextPaperDrag(board);
+        ASSERT_TRUE(drag) << Where(step) << ": every piece away from home lies under others";
+        const int x = drag->x + screen.GetMenu()->offsetX, y = drag->y + screen.GetMenu()->offsetY;
+        MoveTo(x, y);
+        Step();
+        Button(x, y, true);
+        Step();
+        for (int i = 1; i <= 4; ++i) {
+            MoveTo(x + drag->dx * i / 4, y + drag->dy * i / 4);
+            Step();
+        }
+        Button(x + drag->dx, y + drag->dy, false);
+        Step();
+    }
+    Step();
+    EXPECT_TRUE(screen.finished || MiniGame() != &screen) << Where(step) << ": the pieces do not make the letter";
+    // A letter with pages of text keeps its screen until its back button is clicked; a short
+    // one leaves by itself.
+    TickUntil([&] { return MiniGame() != &screen || screen.done; }, 10.0);
+    TickUntil([&] { return MiniGame() != &screen; }, 3.0);
+    if (MiniGame() != &screen)
+        return;
+    const Engine::ref_ptr<CMenuDialog>& dialog = screen.GetMenu()->miniGameDlg;
+    Engine::Controls::CBaseControl* back = dialog ? dialog->FindChildByID(HotelMiniGames::kBackButton) : nullptr;
+    ASSERT_TRUE(back) << Where(step) << ": the letter's screen has no back button";
+    const Engine::Controls::SControlRect rect = back->GetScreenRect();
+    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+void CPathPlayer::SolveCupboards(const SPathStep& step, CHotelMiniGameCupboards& screen)
+{
+    // Each move: the cup clicked on its body, then the empty place it goes to; each move ends
+    // before the next.
+    const CCupboardsPuzzle& puzzle = screen.GetPuzzle();
+    const auto clickPlace = [&](int32_t p) {
+        const CCupboardsPuzzle::CPlace& place = puzzle.GetPlace(p);
+        Click(int(place.x + DemoGame::kCupboardsCup * 0.45f) + screen.GetMenu()->offsetX,
+              int(place.y + DemoGame::kCupboardsCup * 0.68f) + screen.GetMenu()->offsetY);
+    };
+    const std::vector<CupboardsTest::Move> moves = CupboardsTest::Solve(CupboardsTest::LayoutOf(puzzle));
+    ASSERT_FALSE(moves.empty()) << Where(step) << ": the cups cannot be brought to their places";
+    for (const CupboardsTest::Move& move : moves) {
+        clickPlace(move.first);
+        ASSERT_EQ(puzzle.GetSelected(), move.first) << Where(step) << ": the click on place " << move.first
+                                                    << " took no cup";
+        clickPlace(move.second);
+        ASSERT_TRUE(puzzle.IsMoving()) << Where(step) << ": the cup does not move to " << move.second;
+        ASSERT_TRUE(TickUntil([&] { return !puzzle.IsMoving(); }, 6.0)) << Where(step) << ": the cup keeps moving";
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the moves do not solve the cupboards";
+}
+
+void CPathPlayer::SolvePictures(const SPathStep& step, CHotelMiniGamePictures& screen)
+{
+    // Each swap: the two paintings clicked one after the other; each swap ends before the next.
+    const CPicturesBoard& board = screen.GetBoard();
+    const auto clickCell = [&](int32_t column, int32_t row) {
+        const CPicturesBoard::CCell& cell = board.CellAt(column, row);
+        Click(int(cell.centreX) + screen.GetMenu()->offsetX, int(cell.centreY) + screen.GetMenu()->offsetY);
+    };
+    const std::vector<SPicturesSwap> swaps = PicturesSwaps(board);
+    ASSERT_FALSE(swaps.empty()) << Where(step) << ": no square keeps the tied paintings";
+    for (const SPicturesSwap& swap : swaps) {
+        clickCell(swap.firstColumn, swap.firstRow);
+        clickCell(swap.secondColumn, swap.secondRow);
+        ASSERT_TRUE(board.IsSwapRunning()) << Where(step) << ": the clicks swapped nothing";
+        ASSERT_TRUE(TickUntil([&] { return !board.IsSwapRunning(); }, 4.0)) << Where(step) << ": the swap keeps running";
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the swaps do not make the square";
+}
+
+void CPathPlayer::SolveMelody(const SPathStep& step, CHotelMiniGameMelody& screen)
+{
+    // The tune watched as the pads light while it is demonstrated, then played back on them.
+    const CMelodyPuzzle& puzzle = screen.GetPuzzle();
+    std::vector<int32_t> tune;
+    int32_t lastPosition = -1;
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            if (puzzle.IsNoteRunning()) {
+                if (puzzle.GetPosition() != lastPosition) {
+                    tune.push_back(puzzle.DemonstratedNote());
+                    lastPosition = puzzle.GetPosition();
+                }
+                return false;
+            }
+            return !tune.empty() && !puzzle.IsWrongRunning() && !puzzle.IsStartRunning();
+        },
+        30.0))
+        << Where(step) << ": the tune's demonstration does not end";
+    for (int32_t pad : tune) {
+        const CMelodyPuzzle::CNoteButton& button = puzzle.GetButtons().at(size_t(pad));
+        Click(int(button.regionLeft + button.regionWidth / 2.0f) + screen.GetMenu()->offsetX,
+              int(button.regionTop + button.regionHeight / 2.0f) + screen.GetMenu()->offsetY);
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the tune played back does not solve the melody";
+}
+
+void CPathPlayer::SolveMatches(const SPathStep& step, CHotelMiniGameMatches& screen)
+{
+    // Each swap: the two tiles clicked one after the other; each swap ends before the next.
+    const CMatchesBoard& board = screen.GetBoard();
+    const int32_t n = board.GetRows();
+    const auto clickTile = [&](int32_t place) {
+        const CMatchesBoard::CCell& cell = board.CellAt(place / n, place % n);
+        Click(int(cell.centreX) + screen.GetMenu()->offsetX, int(cell.centreY) + screen.GetMenu()->offsetY);
+    };
+    const std::vector<std::pair<int32_t, int32_t>> swaps = MatchesSwaps(board);
+    ASSERT_FALSE(swaps.empty()) << Where(step) << ": no swaps solve the matches";
+    for (const auto& [a, b] : swaps) {
+        if (screen.finished)
+            break;
+        clickTile(a);
+        clickTile(b);
+        ASSERT_TRUE(board.IsSwapRunning()) << Where(step) << ": the clicks on " << a << " and " << b << " swapped nothing";
+        ASSERT_TRUE(TickUntil([&] { return !board.IsSwapRunning(); }, 4.0)) << Where(step) << ": the swap keeps running";
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the swaps do not solve the matches";
+}
+
+void CPathPlayer::SolveRings(const SPathStep& step, CHotelMiniGameCircles2& screen)
+{
+    // Ring by ring from the outside, each grabbed in its band and dragged onto the ring outside
+    // it: a press, four moves, a release.
+    const CCircles2Puzzle& puzzle = screen.GetPuzzle();
+    for (size_t i = 0; i < puzzle.GetRings().size(); ++i) {
+        if (puzzle.GetRings()[i].locked)
+            continue;
+        const RingDragPoints points = RingDrag(puzzle, i, screen.GetMenu()->offsetX, screen.GetMenu()->offsetY);
+        MoveTo(points[0].first, points[0].second);
+        Step();
+        Button(points[0].first, points[0].second, true);
+        Step();
+        for (size_t k = 1; k < points.size(); ++k) {
+            MoveTo(points[k].first, points[k].second);
+            Step();
+        }
+        Button(points.back().first, points.back().second, false);
+        Step();
+        ASSERT_TRUE(puzzle.GetRings()[i].locked) << Where(step) << ": ring " << i << " is not locked by its drag";
+    }
+    Step();
+    EXPECT_TRUE(screen.finished) << Where(step) << ": the locked rings do not solve the oven";
 }
 
 void CPathPlayer::SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen)
@@ -580,6 +788,8 @@ bool CPathPlayer::ClickWhatWaits()
         return true;
     }
     case HotelGameScreen::kModeTalk:
+    case HotelGameScreen::kModeVideo:
+        // A conversation's or a recorded message's next line.
         Click(kAnywhereX, kAnywhereY);
         return true;
     case HotelGameScreen::kModePlay: {

@@ -30,7 +30,14 @@
 #include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
+class CHotelMiniGameArrows;
 class CHotelMiniGameCircles;
+class CHotelMiniGameCircles2;
+class CHotelMiniGameCupboards;
+class CHotelMiniGameMatches;
+class CHotelMiniGameMelody;
+class CHotelMiniGamePaper;
+class CHotelMiniGamePictures;
 class CHotelMiniGameDetails;
 class CHotelMiniGameLetters;
 class CHotelMiniGamePart;
@@ -121,6 +128,13 @@ private:
     CHotelMiniGamePart* MiniGame();
     // The solving clicks of each puzzle, computed from its own board.
     void SolveCircles(const SPathStep& step, CHotelMiniGameCircles& screen);
+    void SolveArrows(const SPathStep& step, CHotelMiniGameArrows& screen);
+    void SolvePaper(const SPathStep& step, CHotelMiniGamePaper& screen);
+    void SolveCupboards(const SPathStep& step, CHotelMiniGameCupboards& screen);
+    void SolvePictures(const SPathStep& step, CHotelMiniGamePictures& screen);
+    void SolveMelody(const SPathStep& step, CHotelMiniGameMelody& screen);
+    void SolveMatches(const SPathStep& step, CHotelMiniGameMatches& screen);
+    void SolveRings(const SPathStep& step, CHotelMiniGameCircles2& screen);
     void SolveLetters(const SPathStep& step, CHotelMiniGameLetters& screen);
     void SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen);
 

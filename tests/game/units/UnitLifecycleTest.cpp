@@ -182,6 +182,52 @@ TEST_F(UnitLifecycle, ANewPatternCancelsTheOldOneWithItsOwnKeepStateByte)
     EXPECT_EQ(unit->state, 1);
 }
 
+// A quest completed by the use a unit performs may place that unit elsewhere with a new order:
+// the order reaches the unit from within its running pattern's step, which must not be deleted
+// under its own code (under the sanitizers a use after free).
+TEST_F(UnitLifecycle, AnOrderOrACancelFromWithinTheRunningStepTakesEffectOnceTheStepHasReturned)
+{
+    LoadLobby();
+    ref_ptr<CHotelUnit> unit = Unit(50001);
+    bool firstAborted = false;
+    SScriptedPattern& first = GivePattern(*unit, 2, HotelObjects::kCommandCharge);
+    first.aborted = &firstAborted;
+    auto* next = new SScriptedPattern(unit.Get());
+    next->view.kind = 4;
+    bool abortedWithinStep = true;
+    HotelPatterns::CBasePattern* currentWithinStep = nullptr;
+    first.onStep = [&] {
+        unit->SetPattern(next);
+        abortedWithinStep = firstAborted;
+        currentWithinStep = unit->GetPattern();
+    };
+    unit->state = 3;
+    unit->Update(0.1, 0.0);
+    EXPECT_FALSE(abortedWithinStep) << "the running pattern lives until its step has returned";
+    EXPECT_EQ(currentWithinStep, static_cast<HotelPatterns::CBasePattern*>(&first));
+    EXPECT_TRUE(firstAborted);
+    ASSERT_EQ(unit->GetPattern(), next);
+    EXPECT_EQ(unit->state, 1) << "the new order's state change is made at once";
+
+    // A cancel within the step ends the running pattern and the order given before it in the
+    // same step; the unit is left without one.
+    bool nextAborted = false, thirdAborted = false;
+    next->aborted = &nextAborted;
+    auto* third = new SScriptedPattern(unit.Get());
+    third->aborted = &thirdAborted;
+    next->onStep = [&] {
+        unit->SetPattern(third);
+        unit->CancelCommand(false);
+    };
+    unit->Update(0.1, 0.0);
+    EXPECT_TRUE(nextAborted);
+    EXPECT_TRUE(thirdAborted);
+    EXPECT_FALSE(unit->HasPattern());
+    // Outside a step an order takes effect at once, as before.
+    SScriptedPattern& later = GivePattern(*unit, 2, HotelObjects::kCommandCharge);
+    EXPECT_EQ(unit->GetPattern(), &later);
+}
+
 TEST_F(UnitLifecycle, ShutdownDropsEverythingAndLeavesAUnitWithoutItsLevel)
 {
     LoadLobby();
