@@ -119,13 +119,7 @@ void CHotelUnit::CancelCommand(bool keepState)
             m_nextPattern = nullptr;
         }
     } else if (m_pattern) {
-        mover.CancelRequests();
-        mover.failed = 0;
-        HotelPatterns::CBasePattern* pattern = m_pattern;
-        // Cleared first: an abort that reaches back into the unit finds no pattern.
-        m_pattern = nullptr;
-        pattern->Abort();
-        delete pattern;
+        DropPattern();
     }
     if (!keepState)
         state = kUnitStanding;
@@ -144,15 +138,20 @@ void CHotelUnit::SetPattern(HotelPatterns::CBasePattern* pattern)
     m_pattern = pattern;
 }
 
+void CHotelUnit::DropPattern()
+{
+    mover.CancelRequests();
+    mover.failed = 0;
+    HotelPatterns::CBasePattern* pattern = m_pattern;
+    m_pattern = nullptr;
+    pattern->Abort();
+    delete pattern;
+}
+
 void CHotelUnit::EndPatternAfterStep()
 {
     m_endAfterStep = false;
-    HotelPatterns::CBasePattern* pattern = m_pattern;
-    m_pattern = nullptr;
-    mover.CancelRequests();
-    mover.failed = 0;
-    pattern->Abort();
-    delete pattern;
+    DropPattern();
     m_pattern = m_nextPattern;
     m_nextPattern = nullptr;
 }

@@ -542,6 +542,9 @@ private:
     // The pattern cancelled or replaced during its own step goes (aborted and deleted), the
     // order given then (if any) becomes current.
     void EndPatternAfterStep();
+    // The current pattern aborted and deleted, the mover's requests with it; cleared before the
+    // abort so that an abort reaching back into the unit finds no pattern.
+    void DropPattern();
     void UpdateWithoutPattern(float dt);
     void UpdateFootprints(float dt);
     // A new time until the next relax between the level's bounds.
