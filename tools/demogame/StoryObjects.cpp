@@ -6,7 +6,9 @@
 // kept after the first (the notebook: the safe and the library's terminal; the cloth: the
 // bulb and the warehouse gate). The director's key lies behind his door: the stiff paper slid
 // under it shows the lever slot, the metal stick pushed through it shows the paper with the
-// key on it, and pulling the paper back brings the key.
+// key on it, and pulling the paper back brings the key. The palm print is put together in its
+// puzzle where it lies, and the puzzle's key (4307) brings it into the inventory, for the expo
+// hall's palm reader.
 #include "tools/demogame/StoryWorld.h"
 
 namespace DemoGame {
@@ -206,7 +208,7 @@ const std::vector<SStoryObject>& StoryObjects()
         {3005, kHotelKitchen, R::Item, S::Can, "Gas can", 0, false, false},
         {3010, kDirector, R::Item, S::Stone, "Stone piece 1", 0, false, false},
         {4001, kYard, R::Item, S::Key, "Key half 1", 0, false, false},
-        {4002, kYard, R::PuzzlePaper, S::Paper, "Palm print", 0, false, false},
+        {4002, kYard, R::PuzzleItem, S::Paper, "Palm print", 4307, false, false},
         {4003, kYard, R::Item, S::Key, "Key half 2", 0, false, false},
         {4004, kWorkshop, R::HiddenItem, S::Key, "Booth key", 0, true, false},
         {4005, kYard, R::Item, S::Tool, "Screwdriver", 0, false, false},

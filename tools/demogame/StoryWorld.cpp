@@ -154,7 +154,42 @@ std::vector<SSlot> ItemSlotsOf(const SCellRect& cells, const std::vector<SPoint>
 bool IsItem(EStoryRole role)
 {
     return role == EStoryRole::Item || role == EStoryRole::KeptItem || role == EStoryRole::HiddenItem ||
-           role == EStoryRole::Slave || role == EStoryRole::Paper || role == EStoryRole::PuzzlePaper;
+           role == EStoryRole::Slave || role == EStoryRole::Paper || role == EStoryRole::PuzzlePaper ||
+           role == EStoryRole::PuzzleItem;
+}
+
+// A picture on the screen, in world pixels.
+struct SPicture
+{
+    float left, top, right, bottom;
+};
+
+SPicture PictureAt(const SPoint& cell, EStoryShape shape, bool item)
+{
+    int w = 0, h = 0;
+    StoryShapeSize(shape, w, h);
+    const float width = item ? float(w) / 2.0f : float(w);
+    const float height = item ? float(h) / 2.0f : float(h);
+    const SPoint p = StoryCellCentre(cell.x, cell.y);
+    return {p.x - width / 2.0f, p.y - height, p.x + width / 2.0f, p.y};
+}
+
+// Whether the pictures drawn over a picture leave none of it to point at (tested on a grid of
+// points across it).
+bool WhollyCovered(const SPicture& picture, const std::vector<SPicture>& over)
+{
+    constexpr int kGrid = 9;
+    for (int row = 0; row < kGrid; ++row)
+        for (int column = 0; column < kGrid; ++column) {
+            const float x = picture.left + (picture.right - picture.left) * (float(column) + 0.5f) / float(kGrid);
+            const float y = picture.top + (picture.bottom - picture.top) * (float(row) + 0.5f) / float(kGrid);
+            const bool under = std::any_of(over.begin(), over.end(), [&](const SPicture& o) {
+                return x >= o.left && x <= o.right && y >= o.top && y <= o.bottom;
+            });
+            if (!under)
+                return false;
+        }
+    return true;
 }
 
 } // namespace
@@ -242,20 +277,37 @@ void AddStoryWorld(CLevelBuilder& level)
     // The objects, each on the next free place of its room (a room with more things than
     // places hands its places out again): first the standing things, then the items on the
     // places the things have left free; written in the table's order.
-    std::map<int32_t, size_t> nextStanding, nextItem;
+    std::map<int32_t, size_t> nextStanding, nextItem, itemsOf;
     std::map<int32_t, std::vector<SPoint>> takenByThings;
     std::map<int32_t, SSlot> slotOf;
+    std::vector<SPicture> thingPictures;
     for (const SStoryObject& object : StoryObjects())
         if (!IsItem(object.role)) {
             const std::vector<SSlot> slots = StandingSlotsOf(CellsOfRoom(object.room));
             const SSlot& slot = slots[nextStanding[object.room]++ % slots.size()];
             slotOf[object.id] = slot;
             takenByThings[object.room].push_back(slot.at);
+            thingPictures.push_back(PictureAt(slot.at, object.shape, false));
+        } else {
+            ++itemsOf[object.room];
         }
+    // The wing's rooms lie close on the screen: the tall things along a room's back walls reach
+    // over the front of the room before it (the kitchen's big gate over the yard's front). An
+    // item whose place they cover wholly is out of the pointer's reach: it takes the room's
+    // next place that no item has and that they leave free, and the other items keep theirs.
+    std::map<int32_t, size_t> nextSpare = itemsOf;
     for (const SStoryObject& object : StoryObjects())
         if (IsItem(object.role)) {
             const std::vector<SSlot> slots = ItemSlotsOf(CellsOfRoom(object.room), takenByThings[object.room]);
-            slotOf[object.id] = slots[nextItem[object.room]++ % slots.size()];
+            size_t index = nextItem[object.room]++ % slots.size();
+            if (WhollyCovered(PictureAt(slots[index].at, object.shape, true), thingPictures)) {
+                size_t& spare = nextSpare[object.room];
+                while (spare < slots.size() && WhollyCovered(PictureAt(slots[spare].at, object.shape, true), thingPictures))
+                    ++spare;
+                if (spare < slots.size())
+                    index = spare++;
+            }
+            slotOf[object.id] = slots[index];
         }
     for (const SStoryObject& object : StoryObjects()) {
         const bool item = IsItem(object.role);
@@ -320,6 +372,12 @@ void AddStoryWorld(CLevelBuilder& level)
             break;
         case EStoryRole::PuzzlePaper:
             level.Int(placed, "InventoryType", 100);
+            break;
+        case EStoryRole::PuzzleItem:
+            // An ordinary item, picked up when its puzzle's quest fires its key.
+            level.Int(placed, "InventoryType", 1);
+            level.Int(placed, "trigger", object.key);
+            level.Int(placed, "SetOnPostCreate", 0x20);
             break;
         case EStoryRole::HiddenItem:
             level.Int(placed, "InventoryType", 1);

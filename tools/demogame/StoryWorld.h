@@ -65,6 +65,10 @@ enum class EStoryRole
     // A paper (InventoryType 101, readable; 100 opens a puzzle).
     Paper,
     PuzzlePaper,
+    // An item lying about whose use opens its puzzle (a bare-hand use quest waits for it) and
+    // that the puzzle's quest key then brings into the inventory, for a later quest to take:
+    // a paper could never be held, the papers folder only reads it.
+    PuzzleItem,
     // Buttons of the multi-trigger quests.
     FloorButton,
     Statue,

@@ -107,6 +107,13 @@ TEST_F(StoryWorld, EveryObjectOfTheStoryStandsInTheHotelAsWhatItIsUsedFor)
             EXPECT_TRUE(made->IsVisible()) << object.id;
             EXPECT_EQ(made->inventoryType == 2, object.role == EStoryRole::KeptItem) << object.id;
             break;
+        case EStoryRole::PuzzleItem:
+            EXPECT_TRUE(Engine::DynamicCast<CInventoryItem>(made)) << object.id;
+            EXPECT_TRUE(made->IsVisible()) << object.id;
+            EXPECT_LT(made->inventoryType, 100) << object.id << " can be held, unlike a paper";
+            EXPECT_TRUE(made->stateByte6) << object.id << " is picked up by its key";
+            EXPECT_EQ(made->trigger, object.key) << object.id;
+            break;
         case EStoryRole::FloorButton:
             EXPECT_TRUE(Engine::DynamicCast<CHotelFloorButton>(made)) << object.id;
             break;
@@ -287,6 +294,100 @@ TEST_F(StoryWorld, NoTwoClickableObjectsOfARoomStandOnOneSpot)
                 << spots[a].id << " and " << spots[b].id << " share the spot " << spots[a].cell.x << ","
                 << spots[a].cell.y << " in room " << spots[a].room;
         }
+}
+
+// The rooms of the wing lie close on the screen: the tall things along a room's back walls are
+// drawn over the front of the room before it, whatever room they stand in. An item lying wholly
+// under them is never found by the pointer (the palm print lay under the kitchen's big gate in
+// the yard, drawn before it and so always the one pointed at).
+TEST_F(StoryWorld, EveryItemLyingAboutHasAPartOfItsPictureNoStandingThingCovers)
+{
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    auto pictureOf = [&](int32_t id) {
+        Engine::Geometry::CRect rect{};
+        const ref_ptr<IGameObject> object = level.GetObjectById(id);
+        if (object)
+            object->GetRect(rect, true);
+        return rect;
+    };
+    std::vector<std::pair<int32_t, Engine::Geometry::CRect>> things;
+    for (const SStoryObject& object : DemoGame::StoryObjects())
+        if (!Engine::DynamicCast<CInventoryItem>(level.GetObjectById(object.id).Get()))
+            things.emplace_back(object.id, pictureOf(object.id));
+    ASSERT_GT(things.size(), 100u);
+    size_t items = 0;
+    for (const SStoryObject& object : DemoGame::StoryObjects()) {
+        if (!ClickableInTheHotel(object) || !Engine::DynamicCast<CInventoryItem>(level.GetObjectById(object.id).Get()))
+            continue;
+        ++items;
+        const Engine::Geometry::CRect picture = pictureOf(object.id);
+        ASSERT_LT(picture.left, picture.right) << object.id;
+        bool free = false;
+        std::set<int32_t> over;
+        for (int row = 0; row < 9 && !free; ++row)
+            for (int column = 0; column < 9 && !free; ++column) {
+                const float x = float(picture.left) + float(picture.right - picture.left) * (float(column) + 0.5f) / 9.0f;
+                const float y = float(picture.top) + float(picture.bottom - picture.top) * (float(row) + 0.5f) / 9.0f;
+                bool under = false;
+                for (const auto& [id, rect] : things)
+                    if (x >= float(rect.left) && x <= float(rect.right) && y >= float(rect.top) && y <= float(rect.bottom)) {
+                        under = true;
+                        over.insert(id);
+                    }
+                free = !under;
+            }
+        std::ostringstream by;
+        for (int32_t id : over)
+            by << ' ' << id;
+        EXPECT_TRUE(free) << "item " << object.id << " lies wholly under the pictures of" << by.str();
+    }
+    EXPECT_GT(items, 50u);
+}
+
+// An item whose puzzle a bare-hand use opens where it lies, and that a later quest takes (the
+// palm print: put together in the yard, laid on the expo hall's reader), must come into the
+// inventory when its puzzle is done, as a thing a character can hold: its use in the hotel
+// always opens the puzzle again, and a paper goes to the papers folder, which only reads it.
+TEST_F(StoryWorld, AnItemWhosePuzzleALaterQuestNeedsComesIntoTheInventoryByThePuzzlesKey)
+{
+    CHotelLevel& level = MakeLevel();
+    CHotelQuestManager* quests = LoadStory(level);
+    ASSERT_TRUE(quests);
+    std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> takenBy;  // item: (quest, target)
+    std::map<int32_t, int32_t> puzzleKeyOf;                                 // item: its puzzle's key
+    for (const auto& stage : quests->stages)
+        for (const auto& quest : stage->quests)
+            if (const auto* use = Engine::DynamicCast<CHotelInventoryUseQuest>(quest.Get())) {
+                if (quest->failOnly)
+                    continue;
+                if (use->itemId > 0)
+                    takenBy[use->itemId].emplace_back(use->keyId, use->targetId);
+                if (use->itemId == 0 && (quest->actionFlags & StoryTable::kMiniGame) != 0 &&
+                    Engine::DynamicCast<CInventoryItem>(level.GetObjectById(use->targetId).Get()))
+                    puzzleKeyOf[use->targetId] = quest->triggerKey;
+            }
+    std::set<int32_t> checked;
+    for (const auto& [item, key] : puzzleKeyOf) {
+        if (!takenBy.count(item))
+            continue;
+        checked.insert(item);
+        const ref_ptr<IGameObject> object = level.GetObjectById(item);
+        ASSERT_TRUE(object);
+        EXPECT_LT(object->inventoryType, 100) << "item " << item << " would be a paper, never held";
+        ASSERT_GT(key, 0) << "item " << item << ": its puzzle's quest fires no key";
+        EXPECT_EQ(object->trigger, key) << "item " << item;
+        EXPECT_TRUE(object->stateByte6) << "item " << item << " is not picked up by a key";
+        EXPECT_TRUE(quests->IsUseQuestTarget(item)) << "item " << item << ": its use opens its puzzle";
+        // The puzzle's key fired (the quest done after the puzzle): the item is in the
+        // inventory and can be taken to the quests that want it.
+        level.ApplyTriggerKey(key, true, nullptr);
+        EXPECT_TRUE(level.GetInventory()->Contains(object.Get())) << "item " << item;
+        for (const auto& [questKey, target] : takenBy[item])
+            EXPECT_TRUE(quests->HasUseQuestForPair(item, target, false)) << "quest " << questKey;
+    }
+    // The palm print, which the reader (quest 15232) takes after its puzzle (quest 4208).
+    EXPECT_EQ(checked, std::set<int32_t>{4002});
 }
 
 TEST_F(StoryWorld, EveryItemAndObjectTheStoryTakesCanBeHadAndAnItemTakenTwiceIsKept)

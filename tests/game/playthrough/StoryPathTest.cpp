@@ -598,12 +598,6 @@ protected:
             // attempt (the man on his button, then the woman on hers, then the man again) did not
             // complete it, and why was not found in the time given.
             {9202, "both characters on the laundry's floor buttons at once: not achieved by the path yet"},
-            // The palm print (item 4002) lies in the yard where the kitchen's big gate is drawn
-            // over the whole of it: the replay can use it, a player's pointer never reaches it.
-            {4208, "the palm print is covered on the screen by the kitchen's big gate: no click reaches it"},
-            // The reader wants the palm print in hand, but the print never reaches the inventory:
-            // a use of it always opens its puzzle, since the bare-hand quest 4208 wants it.
-            {15232, "the palm print never reaches the inventory: using it always opens its puzzle"},
             // The sword places take a sword by their own rule (the holder's insert, reported to
             // their buttons quest 15209), which never asks the item-use quests of the same pairs.
             {15240, "sword 1 on place 1: the place takes the sword by its own rule, not by this use quest"},
