@@ -31,10 +31,14 @@
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/MenuDialog.h"
+#include "game/quests/HotelQuestManager.h"
+#include "game/quests/HotelStage.h"
+#include "game/quests/QuestKinds.h"
 #include "game/quests/StoryMaker.h"
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialStepTalk.h"
 #include "game/shell/ShellConstants.h"
+#include "game/units/ButtonObjects.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "tests/game/minigames/ArrowsSolver.h"
@@ -79,6 +83,19 @@ constexpr int kAnywhereY = 600;
 // The dashboard's band at the top and the inventory's at the bottom: no world click there.
 constexpr int kWorldTop = 130;
 constexpr int kWorldBottom = 700;
+
+// The solved quests of button sets that hold the button.
+int32_t SolvedButtonSets(CHotelLevel& level, int32_t buttonId)
+{
+    const auto* quests = dynamic_cast<const CHotelQuestManager*>(level.GetQuestManager());
+    int32_t solved = 0;
+    if (quests)
+        for (const auto& stage : quests->stages)
+            for (const auto& quest : stage->quests)
+                if (const auto* set = Engine::DynamicCast<CHotelMultiTriggerQuest>(quest.Get()))
+                    solved += set->solved && std::count(set->triggerIds.begin(), set->triggerIds.end(), buttonId) ? 1 : 0;
+    return solved;
+}
 
 std::string Where(const SPathStep& step)
 {
@@ -188,6 +205,8 @@ void CPathPlayer::Perform(const SPathStep& step)
         return DoCombine(step);
     case EPathVerb::Walk:
         return DoWalk(step);
+    case EPathVerb::Stand:
+        return DoStand(step);
     case EPathVerb::Solve:
         return DoSolve(step);
     case EPathVerb::Answer:
@@ -353,6 +372,37 @@ void CPathPlayer::DoWalk(const SPathStep& step)
     AwaitOrder(step, *unit);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(unit->roomId, room->id) << Where(step) << ": the character has not arrived in the room";
+}
+
+void CPathPlayer::DoStand(const SPathStep& step)
+{
+    Settle(step);
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<CHotelUnit> unit = Selected(step);
+    ASSERT_TRUE(unit);
+    ref_ptr<IGameObject> object = ObjectNamed(step.words[0]);
+    auto* button = Engine::DynamicCast<HotelObjects::CHotelFloorButton>(object.Get());
+    ASSERT_TRUE(button) << Where(step) << ": \"" << step.words[0] << "\" is no floor button of the level";
+    // Bare-footed: an item the character carries is let go first (a click on its button).
+    if (ref_ptr<IGameObject> carried = unit->GetTargetObject()) {
+        ClickItem(step, carried->id);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(unit->GetTargetObject()) << Where(step) << ": the carried item stays in the hand";
+    }
+    // The character that steps on the last button of a set completes the set's quest, which
+    // sends everyone off the buttons at once.
+    const int32_t setsBefore = SolvedButtonSets(*Level(), button->id);
+    ClickObject(step, *object);
+    ASSERT_FALSE(HasFatalFailure());
+    // Done once the character stands on the button; the next lines are played while it holds
+    // it down.
+    const int32_t index = unit->id - HotelObjects::kFirstCharacterId;
+    m_framesApart = kFramesApartInWalks;
+    const bool standing = TickUntil(
+        [&] { return button->pressingUnit == index || SolvedButtonSets(*Level(), button->id) > setsBefore; },
+        kOrderBound);
+    m_framesApart = kFramesApartInPlay;
+    ASSERT_TRUE(standing) << Where(step) << ": character " << unit->id << " never stands on the button";
 }
 
 void CPathPlayer::DoSolve(const SPathStep& step)

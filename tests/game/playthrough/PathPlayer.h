@@ -93,6 +93,7 @@ private:
     void DoGive(const SPathStep& step);
     void DoCombine(const SPathStep& step);
     void DoWalk(const SPathStep& step);
+    void DoStand(const SPathStep& step);
     void DoSolve(const SPathStep& step);
     void DoAnswer(const SPathStep& step);
     void DoContinue(const SPathStep& step);

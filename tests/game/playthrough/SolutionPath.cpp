@@ -26,6 +26,7 @@ constexpr SVerbForm kForms[] = {
     {"solve", EPathVerb::Solve, 0, 0},       {"answer", EPathVerb::Answer, 1, 1},
     {"continue", EPathVerb::Continue, 0, 0}, {"await", EPathVerb::AwaitQuest, 2, 2},
     {"restart", EPathVerb::Restart, 0, 0},   {"end", EPathVerb::End, 0, 0},
+    {"stand", EPathVerb::Stand, 1, 1},
 };
 
 [[noreturn]] void Fail(int line, const std::string& what)

@@ -11,6 +11,9 @@
 //   give <item-id> <object>     the inventory item taken and used on the object
 //   combine <item-id> <item-id>...  the items combined in the inventory
 //   walk <room>                 the selected character sent to the middle of the room's floor
+//   stand <object>              the selected character sent onto the floor button: the line is
+//                               done once it stands on it (or the button's quest completes), and
+//                               the next lines are played while it holds the button down
 //   solve                       the mini-game that is open is solved
 //   answer yes|no               the question asked is answered
 //   continue                    a click anywhere (a balloon, a prompt, a dialog closed)
@@ -36,6 +39,7 @@ enum class EPathVerb
     Give,
     Combine,
     Walk,
+    Stand,
     Solve,
     Answer,
     Continue,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level/HotelLevel.h"
+#include "game/units/ButtonObjects.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
@@ -70,6 +71,18 @@ TEST(SolutionPath, RefusesMalformedLinesNamingTheLine)
     }
 }
 
+// A character stood on a floor button while the next lines are played: one object named.
+TEST(SolutionPath, ReadsAStandOnAFloorButton)
+{
+    const std::vector<SPathStep> steps = ParseSolutionPath("stand story-9113   # she holds her button\n");
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].verb, EPathVerb::Stand);
+    EXPECT_EQ(steps[0].words, std::vector<std::string>{"story-9113"});
+    EXPECT_STREQ(VerbName(steps[0].verb), "stand");
+    EXPECT_THROW(ParseSolutionPath("stand\n"), CSolutionPathError);
+    EXPECT_THROW(ParseSolutionPath("stand story-9111 story-9113\n"), CSolutionPathError);
+}
+
 TEST(SolutionPath, TheDemosPathIsReadable)
 {
     const std::vector<SPathStep> steps = ReadSolutionPath(ORV_SOLUTION_PATH);
@@ -101,8 +114,13 @@ TEST_F(SolutionPathNames, EveryObjectThePathNamesIsOneObjectOfTheLevel)
     for (const SPathStep& step : steps) {
         std::vector<std::string> names;
         std::vector<int32_t> items;
-        if (step.verb == EPathVerb::Use)
+        if (step.verb == EPathVerb::Use || step.verb == EPathVerb::Stand)
             names.push_back(step.words[0]);
+        // A character stands only on a floor button (nothing else is held down by standing).
+        if (step.verb == EPathVerb::Stand) {
+            EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelFloorButton>(FindPathObject(level, step.words[0]).Get()))
+                << "line " << step.line << ": \"" << step.words[0] << "\" is no floor button";
+        }
         if (step.verb == EPathVerb::Give) {
             items.push_back(step.Number(0));
             names.push_back(step.words[1]);

@@ -594,10 +594,6 @@ protected:
             {2436, "the first record's way of the turntable quest; the path plays the third"},
             {2437, "the second record's way of the turntable quest; the path plays the third"},
             {2439, "the fourth record's way of the turntable quest; the path plays the third"},
-            // The laundry's two floor buttons held at once, one character on each: the path's
-            // attempt (the man on his button, then the woman on hers, then the man again) did not
-            // complete it, and why was not found in the time given.
-            {9202, "both characters on the laundry's floor buttons at once: not achieved by the path yet"},
             // The sword places take a sword by their own rule (the holder's insert, reported to
             // their buttons quest 15209), which never asks the item-use quests of the same pairs.
             {15240, "sword 1 on place 1: the place takes the sword by its own rule, not by this use quest"},
@@ -773,6 +769,25 @@ protected:
             ASSERT_FALSE(Game()) << "the credits end in the main menu\n" << m_work->LogText();
             ASSERT_TRUE(Menu());
             return;
+        case EPathVerb::Stand: {
+            // The character is sent onto the floor button; the line is done once it stands on
+            // it (or the quest of the buttons completes as it steps on), and the path goes on
+            // while it holds the button down.
+            const ref_ptr<IGameObject> object = Named(step, step.words[0]);
+            auto* button = Engine::DynamicCast<HotelObjects::CHotelFloorButton>(object.Get());
+            ASSERT_TRUE(button) << "line " << step.line << ": " << step.words[0] << " is no floor button";
+            const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+            ASSERT_TRUE(unit);
+            const int32_t index = unit->GetId() - 50001;
+            const int64_t completions = NoteCompletedKeys();
+            Level()->pendingObjectUse = object->id;
+            ASSERT_TRUE(PlayUntil([&] { return button->pressingUnit == index || NoteCompletedKeys() > completions; },
+                                  kLineSeconds))
+                << "line " << step.line << ": character " << unit->GetId() << " never stands on " << object->id
+                << State() << "\n"
+                << m_work->LogText();
+            return;
+        }
         case EPathVerb::Walk:
             FAIL() << "line " << step.line << ": walking is not replayed";
             return;
