@@ -599,15 +599,12 @@ protected:
             // The reader wants the palm print in hand, but the print never reaches the inventory:
             // a use of it always opens its puzzle, since the bare-hand quest 4208 wants it.
             {15232, "the palm print never reaches the inventory: using it always opens its puzzle"},
-            // The sixteen sword-on-place rows only admit a carried sword to a place (the pointer
-            // asks whether a use row names the pair, the wrong pairs' fail-only rows included, so
-            // any sword goes on any place) and send the dog for the swords. The place itself
-            // takes the sword (the holder's insert, reported to its buttons quest 15209, which
-            // the path completes) and never asks the use rows: none of them is ever completed.
-            {15240, "sword 1 on place 1: a use row that admits the sword; the place takes it by its own rule"},
-            {15245, "sword 2 on place 2: a use row that admits the sword; the place takes it by its own rule"},
-            {15250, "sword 3 on place 3: a use row that admits the sword; the place takes it by its own rule"},
-            {15255, "sword 4 on place 4: a use row that admits the sword; the place takes it by its own rule"},
+            // The sword places take a sword by their own rule (the holder's insert, reported to
+            // their buttons quest 15209), which never asks the item-use quests of the same pairs.
+            {15240, "sword 1 on place 1: the place takes the sword by its own rule, not by this use quest"},
+            {15245, "sword 2 on place 2: the place takes the sword by its own rule, not by this use quest"},
+            {15250, "sword 3 on place 3: the place takes the sword by its own rule, not by this use quest"},
+            {15255, "sword 4 on place 4: the place takes the sword by its own rule, not by this use quest"},
         };
         std::set<int32_t> listed;
         for (const SLeftOpen& left : kLeftOpen)
