@@ -376,12 +376,14 @@ void AddPuzzlesAndDevices(CLevelBuilder& level)
     AddLocation(level, "terminal", {{155, 128}});
     // The turntable's deck, the picture the player clicks and uses records on (the use sends
     // the unit on to the station); the station itself is never drawn or clicked. Its dancers
-    // stand in front of it.
+    // stand in front of it. The deck keeps its state (0x200): a use does not use it up, so
+    // every record can be put on in its turn, each one its own way of the turntable's quest.
     p = at(182, 124);
     PlaceSDK::CPlaceSpriteObject* deck = level.Object("ObjectsActive", "turntable-stand",
                                                       "HotelObjects::CGameActivePlaceObject", kTurntableDeck, p.x,
                                                       p.y, 96.0f, 64.0f, "turntable");
     level.Int(deck, "ResetOnPostCreate", 0x1);
+    level.Int(deck, "SetOnPostCreate", 0x200);
     AddLocation(level, "turntable-stand", {{182, 126}});
     SStationSpec turntable;
     turntable.name = "turntable";
@@ -396,7 +398,7 @@ void AddPuzzlesAndDevices(CLevelBuilder& level)
     PlaceSDK::CPlaceSpriteObject* record = level.Object("ObjectsActive", "record-2", "HotelObjects::CInventoryItem",
                                                         kFirstRecord + 1, p.x, p.y, 40.0f, 40.0f, "record");
     level.Int(record, "InventoryType", 1);
-    level.String(record, "TrackName", "disco2");
+    level.String(record, "TrackName", RecordTrackName(kFirstRecord + 1).c_str());
 }
 
 // The loft's TV corner, the receptionist behind the desk and the kitchen's broken booth.

@@ -193,6 +193,9 @@ inline constexpr int32_t kLastSword = 18096;
 inline constexpr int32_t kSecurityTerminal = 18097;
 inline constexpr int32_t kTurntable = 2250;
 inline constexpr int32_t kFirstRecord = 2013;
+inline constexpr int32_t kLastRecord = 2016;
+// Each record plays its own disco track: "disco1" for the first up to "disco4" for the last.
+inline std::string RecordTrackName(int32_t record) { return "disco" + std::to_string(record - kFirstRecord + 1); }
 // Trigger keys no story row uses: the bell opens the kitchen, the library opens later.
 inline constexpr int32_t kKitchenKey = 90001;
 inline constexpr int32_t kLibraryKey = 90003;

@@ -126,7 +126,9 @@ std::vector<int16_t> DiscoMusic(int variant)
 {
     // Four seconds of a bright loop over a steady beat: the turntable's tracks.
     SMix mix(4.0);
-    const int root = variant == 0 ? 0 : 5;
+    // One key per track: the default track and the four records' own.
+    static constexpr int kRoots[] = {0, 5, 3, -2};
+    const int root = kRoots[variant % 4];
     Pad(mix, 0.0, 2.05, {root - 12, root, root + 4, root + 7}, 0.6);
     Pad(mix, 2.0, 2.0, {root - 10, root + 2, root + 5, root + 9}, 0.6);
     for (int beat = 0; beat < 8; ++beat)
@@ -252,6 +254,8 @@ std::vector<SFile> MakeSounds()
     files.push_back(Bytes("sound/intro.ogg", SoundGen::OggVorbis(IntroMusic(), 2, kRate, 0.3f)));
     files.push_back(Bytes("sound/disco1.ogg", SoundGen::OggVorbis(DiscoMusic(0), 2, kRate, 0.3f)));
     files.push_back(Bytes("sound/disco2.ogg", SoundGen::OggVorbis(DiscoMusic(1), 2, kRate, 0.3f)));
+    files.push_back(Bytes("sound/disco3.ogg", SoundGen::OggVorbis(DiscoMusic(2), 2, kRate, 0.3f)));
+    files.push_back(Bytes("sound/disco4.ogg", SoundGen::OggVorbis(DiscoMusic(3), 2, kRate, 0.3f)));
     files.push_back(Bytes("sound/wind.ogg", SoundGen::OggVorbis(Wind(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/clock.ogg", SoundGen::OggVorbis(Clock(), 1, kRate, 0.3f)));
     files.push_back(Bytes("sound/stage-complete.ogg", SoundGen::OggVorbis(Blip(), 1, kRate, 0.6f)));
@@ -301,7 +305,8 @@ std::vector<SFile> MakeSounds()
                      Sample("words_puzzle_click", "words_puzzle_click", {{"volume", "70"}}),
                      Music("intro", "intro", {{"preload", "yes"}}),
                      // The turntable's tracks (channel 1, beside the level's music).
-                     Music("disco1", "disco1"), Music("disco2", "disco2")}},
+                     Music("disco1", "disco1"), Music("disco2", "disco2"), Music("disco3", "disco3"),
+                     Music("disco4", "disco4")}},
          {"splash", {Sample("splash", "splash")}},
          // The level's ambient sounds.
          {"game", {Sample("wind", "wind", {{"volume", "70"}, {"loop", "yes"}}),

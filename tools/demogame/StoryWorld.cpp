@@ -362,6 +362,8 @@ void AddStoryWorld(CLevelBuilder& level)
             break;
         case EStoryRole::Item:
             level.Int(placed, "InventoryType", 1);
+            if (object.id >= HotelIds::kFirstRecord && object.id <= HotelIds::kLastRecord)
+                level.String(placed, "TrackName", HotelIds::RecordTrackName(object.id).c_str());
             break;
         case EStoryRole::KeptItem:
             // Released from the hands when used, kept in the inventory.

@@ -12,13 +12,17 @@
 #include <vector>
 
 #include "engine/core/io/Locale.h"
+#include "engine/sound/PartSound.h"
+#include "engine/sound/SampleBank.h"
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/QuestKinds.h"
 #include "game/quests/StoryMaker.h"
 #include "game/quests/StoryTableRows.h"
+#include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/units/ButtonObjects.h"
 #include "game/units/HotelInventory.h"
+#include "game/units/HotelStation.h"
 #include "game/units/ItemObjects.h"
 #include "game/units/SimpleObjects.h"
 #include "game/units/SwitchObjects.h"
@@ -465,8 +469,9 @@ TEST_F(StoryWorld, EveryItemAndObjectTheStoryTakesCanBeHadAndAnItemTakenTwiceIsK
 }
 
 // A thing that several quests use in turn (the workshop's third device takes four details one
-// by one) must still take the character's next use after the first: marked used, it ignored
-// every later use without a word, and the story stopped there.
+// by one, the turntable's deck takes the four records) must still take the character's next use
+// after the first: marked used, it ignored every later use without a word, and the story
+// stopped there (or, at the deck, three of the records' quests could never be done).
 TEST_F(StoryWorld, AThingSeveralQuestsUseInTurnStaysUsableAfterEachUse)
 {
     CHotelLevel& level = MakeLevel();
@@ -474,12 +479,13 @@ TEST_F(StoryWorld, AThingSeveralQuestsUseInTurnStaysUsableAfterEachUse)
     ASSERT_TRUE(quests);
 
     // The completing use quests of each target, from the real story table; a use that sends
-    // the character on to another object (the turntable's deck) leaves the target unused.
+    // the character on to another object (the deck sends it to the turntable) counts too: the
+    // level's after-use step marks the used object as for any other use.
     std::map<int32_t, std::vector<int32_t>> usesOf;
     for (const auto& stage : quests->stages)
         for (const auto& quest : stage->quests)
             if (const auto* use = Engine::DynamicCast<CHotelInventoryUseQuest>(quest.Get()))
-                if (!quest->failOnly && use->targetId > 0 && (quest->actionFlags & StoryTable::kSendUnit) == 0)
+                if (!quest->failOnly && use->targetId > 0)
                     usesOf[use->targetId].push_back(use->keyId);
     std::set<int32_t> severalTimes;
     for (const auto& [target, keys] : usesOf) {
@@ -490,18 +496,20 @@ TEST_F(StoryWorld, AThingSeveralQuestsUseInTurnStaysUsableAfterEachUse)
         severalTimes.insert(target);
         EXPECT_TRUE(object->stateByte8) << target << " is used by " << keys.size() << " quests but does not keep its state";
     }
-    // The chest of three locks, the lift's machine (two gears), devices 4 and 3.
-    EXPECT_EQ(severalTimes, (std::set<int32_t>{2101, 3133, 16106, 16119}));
+    // The chest of three locks, the turntable's deck (four records), the lift's machine (two
+    // gears), devices 4 and 3.
+    EXPECT_EQ(severalTimes, (std::set<int32_t>{2101, 2251, 3133, 16106, 16119}));
 
-    // Device 3 after a use a quest accepted (the level's after-use step) stays clickable and
-    // sends the character to it again; a thing used once (the laser block) is done with.
+    // Device 3 and the deck after a use a quest accepted (the level's after-use step) stay
+    // clickable and send the character to them again; a thing used once (the laser block) is
+    // done with.
     ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
     const ref_ptr<CHotelUnit> unit = level.GetSelectedUnit();
     ASSERT_TRUE(unit);
-    for (int32_t id : {16119, 16118}) {
+    for (int32_t id : {16119, 2251, 16118}) {
         const ref_ptr<IGameObject> object = level.GetObjectById(id);
         ASSERT_TRUE(object);
-        const bool keeps = id == 16119;
+        const bool keeps = id != 16118;
         for (int use = 0; use < (keeps ? 3 : 1); ++use) {
             unit->CancelCommand(false);
             object->UseBySelectedUnit(0, 0, unit, nullptr, false);
@@ -513,6 +521,68 @@ TEST_F(StoryWorld, AThingSeveralQuestsUseInTurnStaysUsableAfterEachUse)
         unit->CancelCommand(false);
         object->UseBySelectedUnit(0, 0, unit, nullptr, false);
         EXPECT_EQ(unit->GetPattern() != nullptr, keeps) << id << ": sent to it once more";
+    }
+}
+
+// The four records are four ways of the turntable's quest, one use row each on the deck: the
+// deck takes them one after another, each use completes that record's row and puts the record
+// on the turntable (its track plays from then on), and the deck stays in use for the next.
+TEST_F(StoryWorld, TheDeckTakesTheRecordsInTurnEachCompletingItsOwnQuest)
+{
+    CHotelLevel& level = MakeLevel();
+    CHotelQuestManager* quests = LoadStory(level);
+    ASSERT_TRUE(quests);
+    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
+    const ref_ptr<CHotelUnit> unit = level.GetSelectedUnit();
+    auto* deck = Engine::DynamicCast<CGamePlaceObject>(level.GetObjectById(DemoGame::HotelIds::kTurntableDeck).Get());
+    auto* turntable = Engine::DynamicCast<CHotelTurntableStation>(level.GetObjectById(DemoGame::HotelIds::kTurntable).Get());
+    ASSERT_TRUE(unit && deck && turntable && level.GetInventory());
+    // The completing row of a record on the deck.
+    auto rowOf = [&](int32_t record) -> const CHotelInventoryUseQuest* {
+        for (const auto& stage : quests->stages)
+            for (const auto& quest : stage->quests)
+                if (const auto* use = Engine::DynamicCast<CHotelInventoryUseQuest>(quest.Get()))
+                    if (!use->failOnly && use->itemId == record && use->targetId == deck->id)
+                        return use;
+        return nullptr;
+    };
+    // Record 3 first, as the path plays them, then the others.
+    for (int32_t record : {2015, 2013, 2014, 2016}) {
+        const ref_ptr<IGameObject> item = level.GetObjectById(record);
+        const CHotelInventoryUseQuest* row = rowOf(record);
+        ASSERT_TRUE(item && row) << record;
+        EXPECT_FALSE(row->solved) << record;
+        level.GetInventory()->AddItem(item.Get());
+        unit->SetTargetObject(item.Get());
+        uint8_t failed = 0;
+        CHotelUseResult result;
+        ASSERT_TRUE(deck->ApplyItem(item.Get(), true, failed, unit.Get(), result)) << "record " << record << " refused";
+        EXPECT_TRUE(row->solved) << record;
+        EXPECT_EQ(turntable->recordId, record);
+        EXPECT_FALSE(level.GetInventory()->Contains(item.Get())) << record;
+        EXPECT_FALSE(deck->activated) << "the deck is used up by record " << record;
+        EXPECT_TRUE(deck->IsHoverable()) << record;
+        unit->SetTargetObject(nullptr);
+    }
+}
+
+// The record on the turntable decides the disco's track: each of the four records the deck takes
+// in turn plays its own, one the game's sounds hold (an empty or unknown track is a silent disco).
+TEST_F(StoryWorld, EachRecordPlaysATrackOfItsOwnThatTheSoundsHold)
+{
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    const ref_ptr<HotelData::CHotelCommonData>& common = Parts().GetCommonData();
+    ASSERT_TRUE(common && common->GetSoundPart());
+    Engine::Sound::CSampleBank::CPart& part = common->GetSoundPart()->GetPart();
+    ASSERT_TRUE(part.GetBank());
+    std::set<std::string> tracks;
+    for (int32_t id = DemoGame::HotelIds::kFirstRecord; id <= DemoGame::HotelIds::kLastRecord; ++id) {
+        const ref_ptr<IGameObject> record = level.GetObjectById(id);
+        ASSERT_TRUE(record) << id;
+        const std::string track = record->trackName.c_str();
+        EXPECT_TRUE(part.GetBank()->FindMusic(part, record->trackName)) << "record " << id << " names \"" << track << "\"";
+        EXPECT_TRUE(tracks.insert(track).second) << "record " << id << " plays the track of another record";
     }
 }
 

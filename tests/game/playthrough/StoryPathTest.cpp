@@ -589,13 +589,11 @@ protected:
             const char* reason;
         };
         static const SLeftOpen kLeftOpen[] = {
-            // The turntable takes one record: the quests of the four records are the four ways
-            // of its quest 2420 (any one clears it), and the deck is used up by the first.
-            {2436, "the first record's way of the turntable quest; the path plays the third"},
-            {2437, "the second record's way of the turntable quest; the path plays the third"},
-            {2439, "the fourth record's way of the turntable quest; the path plays the third"},
             // The sword places take a sword by their own rule (the holder's insert, reported to
-            // their buttons quest 15209), which never asks the item-use quests of the same pairs.
+            // their buttons quest 15209), which never asks the item-use quests of the same pairs:
+            // those rows only let the pointer offer a sword to a place (any sword on any place,
+            // the wrong ones by fail-only rows) and let the dog fetch the right ones. They are
+            // never completed by any play.
             {15240, "sword 1 on place 1: the place takes the sword by its own rule, not by this use quest"},
             {15245, "sword 2 on place 2: the place takes the sword by its own rule, not by this use quest"},
             {15250, "sword 3 on place 3: the place takes the sword by its own rule, not by this use quest"},
