@@ -597,6 +597,9 @@ public:
     void ApplyQuestObjects(int32_t usedId, int32_t consumedId);
     // Each character holding the object lets go of it.
     void ReleaseObjectFromCharacters(const IGameObject* object);
+    // Each character whose carried item is not in use at the moment lets go of it (an item
+    // refused by its target).
+    void ClearCarriedItems();
 
     // ---- The item panels of the in-game menu (LevelInventoryPanels.cpp) ----
     // Rebuilds the inventory strip; removedIndex is the index of an item just taken out

@@ -28,6 +28,14 @@ void CHotelLevel::ReleaseObjectFromCharacters(const IGameObject* object)
             }
 }
 
+void CHotelLevel::ClearCarriedItems()
+{
+    for (const int32_t characterId : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
+        if (const ref_ptr<HotelObjects::CHotelUnit> character = FindUnit(characterId))
+            if (character->GetTargetObject().IsAlive() && character->targetInUse == 0)
+                character->SetTargetObject(nullptr);
+}
+
 void CHotelLevel::ConsumeObject(IGameObject* object)
 {
     if (!object)

@@ -104,10 +104,12 @@ void COpen::Start()
         return;
     unit->targetInUse = 0;
     unit->SetTargetObject(nullptr);
-    RefuseCommand("COpen::Start", "the level's release of both characters' carried items (ClearCarriedItems)");
-    // Without a quest to give the reason there is nothing to show.
     CHotelLevel* level = unit->level;
-    if (level && !result.text.IsEmpty())
+    if (!level)
+        return;
+    level->ClearCarriedItems();
+    // Without a quest to give the reason there is nothing to show.
+    if (!result.text.IsEmpty())
         level->ShowMessageWindow(level->ShowQuestFail(result.text));
 }
 

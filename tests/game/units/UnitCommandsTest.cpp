@@ -376,28 +376,47 @@ TEST_F(UnitCommands, ATryOpenWithoutWorkWalksAndReachesTheItemUseAtOnce)
     key->id = kCardId;
     unit->SetTargetObject(key.Get());
     unit->targetInUse = 1;
+    // The other character carries an item too; whether it lets go depends on its use flag.
+    ref_ptr<CHotelUnit> other = PlaceUnit(50002, 102.5f, 106.5f, kWest);
+    ref_ptr<IGameObject> otherItem(new HotelObjects::CInventoryItem);
+    otherItem->id = kCardId + 1;
+    other->SetTargetObject(otherItem.Get());
+    other->targetInUse = 0;
     unit->SetPattern(new CTryOpen(unit.Get(), safe, true));
     EXPECT_EQ(unit->GetPattern()->itemWillWork, 1) << "no quest fails the dry run";
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kOpenCommandKind));
     ExpectNear(unit->position, {106, 103});
-    // Without quests the use is refused: the unit lets the item go; there is no reason to show.
+    // Without quests the use is refused: the unit lets the item go, and so does the other
+    // character, whose item is not in use; there is no reason to show.
     EXPECT_FALSE(unit->GetTargetObject());
     EXPECT_EQ(unit->targetInUse, 0);
-    EXPECT_EQ(LogCount("HotelCommands::COpen::Start(...) : REFUSED : the level's release of both characters' "
-                       "carried items"),
-              1u);
+    EXPECT_FALSE(other->GetTargetObject());
+    EXPECT_EQ(LogCount("COpen::Start"), 0u) << "nothing is refused";
     EXPECT_EQ(LogCount("ShowMessageWindow"), 0u);
+
+    // An item the other character is using at the moment stays in its hand.
+    other->SetTargetObject(otherItem.Get());
+    other->targetInUse = 1;
+    unit->SetTargetObject(key.Get());
+    unit->targetInUse = 1;
+    unit->SetPattern(new CTryOpen(unit.Get(), safe, true));
+    ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kOpenCommandKind));
+    EXPECT_FALSE(unit->GetTargetObject());
+    EXPECT_EQ(other->GetTargetObject().Get(), otherItem.Get());
     EXPECT_FALSE(StepOrder(*unit, 0.1));
 
     // A used object that is no longer active takes no item: nothing is even tried.
     auto* plain = new HotelObjects::CGamePlaceObject;
     ref_ptr<IGameObject> used(plain);
     used->activated = 1;
+    unit->SetTargetObject(key.Get());
+    unit->targetInUse = 1;
     CBasePattern pattern(unit.Get());
     pattern.AddCommand(new HotelCommands::COpen(used.Get()));
     EXPECT_TRUE(pattern.Update(0.1, 0.0));
     EXPECT_FALSE(pattern.Update(0.1, 0.0));
-    EXPECT_EQ(LogCount("COpen::Start"), 1u);
+    EXPECT_EQ(unit->GetTargetObject().Get(), key.Get()) << "no refusal lets the item go";
+    EXPECT_EQ(unit->targetInUse, 1);
 }
 
 // ---- The teleport ----
