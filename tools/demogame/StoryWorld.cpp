@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <string>
 
 #include "tools/demogame/Level.h"
@@ -297,26 +296,16 @@ void AddStoryWorld(CLevelBuilder& level)
     // item whose place they cover wholly is out of the pointer's reach: it takes the room's
     // next place that no item has and that they leave free, and the other items keep theirs.
     std::map<int32_t, size_t> nextSpare = itemsOf;
-    std::map<int32_t, std::set<size_t>> usedSpare;
     for (const SStoryObject& object : StoryObjects())
         if (IsItem(object.role)) {
             const std::vector<SSlot> slots = ItemSlotsOf(CellsOfRoom(object.room), takenByThings[object.room]);
             size_t index = nextItem[object.room]++ % slots.size();
             if (WhollyCovered(PictureAt(slots[index].at, object.shape, true), thingPictures)) {
-                // Of the spare places it leaves free, the one farthest back: the front of a room
-                // may lie under the dashboard when the game starts.
-                size_t best = slots.size();
-                for (size_t k = nextSpare[object.room]; k < slots.size(); ++k)
-                    if (!usedSpare[object.room].count(k) &&
-                        !WhollyCovered(PictureAt(slots[k].at, object.shape, true), thingPictures) &&
-                        (best == slots.size() ||
-                         StoryCellCentre(slots[k].at.x, slots[k].at.y).y <
-                             StoryCellCentre(slots[best].at.x, slots[best].at.y).y))
-                        best = k;
-                if (best < slots.size()) {
-                    usedSpare[object.room].insert(best);
-                    index = best;
-                }
+                size_t& spare = nextSpare[object.room];
+                while (spare < slots.size() && WhollyCovered(PictureAt(slots[spare].at, object.shape, true), thingPictures))
+                    ++spare;
+                if (spare < slots.size())
+                    index = spare++;
             }
             slotOf[object.id] = slots[index];
         }
