@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "game/minigames/MiniGamePaperPieces.h"
 
@@ -47,6 +49,17 @@ inline std::optional<SPaperDrag> NextPaperDrag(const CPaperBoard& board)
             return drag;
     }
     return std::nullopt;
+}
+
+// The drag's pointer positions on the screen (offsetX, offsetY: the dialog's offset): the press,
+// then the move in four even parts, the last one the release.
+inline std::vector<std::pair<int, int>> PaperDragPoints(const SPaperDrag& drag, int offsetX, int offsetY)
+{
+    const int x = drag.x + offsetX, y = drag.y + offsetY;
+    std::vector<std::pair<int, int>> points{{x, y}};
+    for (int i = 1; i <= 4; ++i)
+        points.emplace_back(x + drag.dx * i / 4, y + drag.dy * i / 4);
+    return points;
 }
 
 } // namespace Playthrough

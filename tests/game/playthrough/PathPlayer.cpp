@@ -500,17 +500,7 @@ void CPathPlayer::SolvePaper(const SPathStep& step, CHotelMiniGamePaper& screen)
          ++round) {
         const std::optional<SPaperDrag> drag = NextPaperDrag(board);
         ASSERT_TRUE(drag) << Where(step) << ": every piece away from home lies under others";
-        const int x = drag->x + screen.GetMenu()->offsetX, y = drag->y + screen.GetMenu()->offsetY;
-        MoveTo(x, y);
-        Step();
-        Button(x, y, true);
-        Step();
-        for (int i = 1; i <= 4; ++i) {
-            MoveTo(x + drag->dx * i / 4, y + drag->dy * i / 4);
-            Step();
-        }
-        Button(x + drag->dx, y + drag->dy, false);
-        Step();
+        Drag(PaperDragPoints(*drag, screen.GetMenu()->offsetX, screen.GetMenu()->offsetY));
     }
     Step();
     EXPECT_TRUE(screen.finished || MiniGame() != &screen) << Where(step) << ": the pieces do not make the letter";
@@ -630,17 +620,7 @@ void CPathPlayer::SolveRings(const SPathStep& step, CHotelMiniGameCircles2& scre
     for (size_t i = 0; i < puzzle.GetRings().size(); ++i) {
         if (puzzle.GetRings()[i].locked)
             continue;
-        const RingDragPoints points = RingDrag(puzzle, i, screen.GetMenu()->offsetX, screen.GetMenu()->offsetY);
-        MoveTo(points[0].first, points[0].second);
-        Step();
-        Button(points[0].first, points[0].second, true);
-        Step();
-        for (size_t k = 1; k < points.size(); ++k) {
-            MoveTo(points[k].first, points[k].second);
-            Step();
-        }
-        Button(points.back().first, points.back().second, false);
-        Step();
+        Drag(RingDrag(puzzle, i, screen.GetMenu()->offsetX, screen.GetMenu()->offsetY));
         ASSERT_TRUE(puzzle.GetRings()[i].locked) << Where(step) << ": ring " << i << " is not locked by its drag";
     }
     Step();

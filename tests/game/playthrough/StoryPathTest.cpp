@@ -51,6 +51,7 @@
 #include "game/units/ButtonObjects.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
+#include "game/units/WorldConstants.h"
 #include "tests/game/minigames/ArrowsSolver.h"
 #include "tests/game/minigames/CirclesSolver.h"
 #include "tests/game/minigames/CupboardsSolver.h"
@@ -406,17 +407,7 @@ protected:
              ++round) {
             const std::optional<SPaperDrag> drag = NextPaperDrag(board);
             ASSERT_TRUE(drag) << "line " << step.line << ": every piece away from home lies under others";
-            const int x = drag->x + screen.GetMenu()->offsetX, y = drag->y + screen.GetMenu()->offsetY;
-            MoveTo(x, y);
-            Step();
-            Button(x, y, true);
-            Step();
-            for (int i = 1; i <= 4; ++i) {
-                MoveTo(x + drag->dx * i / 4, y + drag->dy * i / 4);
-                Step();
-            }
-            Button(x + drag->dx, y + drag->dy, false);
-            Step();
+            Drag(PaperDragPoints(*drag, screen.GetMenu()->offsetX, screen.GetMenu()->offsetY));
         }
         LeaveLetter(screen);
     }
@@ -527,17 +518,7 @@ protected:
         for (size_t i = 0; i < puzzle.GetRings().size(); ++i) {
             if (puzzle.GetRings()[i].locked)
                 continue;
-            const RingDragPoints points = RingDrag(puzzle, i, screen.GetMenu()->offsetX, screen.GetMenu()->offsetY);
-            MoveTo(points[0].first, points[0].second);
-            Step();
-            Button(points[0].first, points[0].second, true);
-            Step();
-            for (size_t k = 1; k < points.size(); ++k) {
-                MoveTo(points[k].first, points[k].second);
-                Step();
-            }
-            Button(points.back().first, points.back().second, false);
-            Step();
+            Drag(RingDrag(puzzle, i, screen.GetMenu()->offsetX, screen.GetMenu()->offsetY));
             ASSERT_TRUE(puzzle.GetRings()[i].locked) << "line " << step.line << ": ring " << i << " is not locked";
         }
     }
@@ -776,7 +757,7 @@ protected:
             ASSERT_TRUE(button) << "line " << step.line << ": " << step.words[0] << " is no floor button";
             const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
             ASSERT_TRUE(unit);
-            const int32_t index = unit->GetId() - 50001;
+            const int32_t index = unit->GetId() - HotelObjects::kFirstCharacterId;
             const int64_t completions = NoteCompletedKeys();
             Level()->pendingObjectUse = object->id;
             ASSERT_TRUE(PlayUntil([&] { return button->pressingUnit == index || NoteCompletedKeys() > completions; },

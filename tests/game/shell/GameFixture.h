@@ -10,6 +10,8 @@
 #include <SDL.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/app/Timer.h"
 #include "engine/placefile/PlaceFileManager.h"
@@ -159,6 +161,22 @@ protected:
         event.button.x = x;
         event.button.y = y;
         Push(event);
+    }
+    // A press at the first point, a move to each of the others, the release at the last one, a
+    // step after each.
+    void Drag(const std::vector<std::pair<int, int>>& points)
+    {
+        ASSERT_FALSE(points.empty());
+        MoveTo(points.front().first, points.front().second);
+        Step();
+        Button(points.front().first, points.front().second, true);
+        Step();
+        for (size_t k = 1; k < points.size(); ++k) {
+            MoveTo(points[k].first, points[k].second);
+            Step();
+        }
+        Button(points.back().first, points.back().second, false);
+        Step();
     }
     // Move, press and release, a step after each.
     void Click(int x, int y)
