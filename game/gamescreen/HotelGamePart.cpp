@@ -44,15 +44,8 @@ constexpr double kTwoPi = 6.283185307179586;
 
 enum ERefused : uint32_t
 {
-    kRefusedStartOfPlay = 1u << 0,
     kRefusedObjectStates = 1u << 2,
-    kRefusedTitles = 1u << 5,
-    kRefusedMusic = 1u << 8,
     kRefusedPresentation = 1u << 9,
-    kRefusedModes = 1u << 11,
-    kRefusedSceneTransform = 1u << 12,
-    kRefusedRoomStates = 1u << 13,
-    kRefusedPrepareSave = 1u << 15,
 };
 
 } // namespace
@@ -278,7 +271,7 @@ void CHotelGamePart::SaveGameAtExit()
     SaveGame(true);
 }
 
-void CHotelGamePart::SaveGame(bool /*final*/)
+void CHotelGamePart::SaveGame(bool finalSave)
 {
     if (!m_level)
         return;
@@ -300,11 +293,10 @@ void CHotelGamePart::SaveGame(bool /*final*/)
     // file change only when the whole record has been written.
     Engine::CMemoryFile record;
     try {
-        // A saved game holds no running sub-scene: each one ends now and finishes its object's
-        // use, so that the record keeps the used state.
-        m_level->StopObjectScenes();
-        // The level's saved flag (which would take the argument) is not part of this build.
-        RefuseOnce(kRefusedPrepareSave, "SaveGame", "the level's saved flag");
+        // A saved game holds no running sub-scene: the level ends each one and finishes its
+        // object's use, so that the record keeps the used state.
+        m_level->PrepareSave();
+        m_level->savedFinal = finalSave;
         ::CArchive archive(record, true);
         archive.WriteInt(kSaveVersion);
         m_level->Serialize(archive);
@@ -366,8 +358,9 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
     case kModeFinalCut: {
         // a. Pointer input only in plain play, while no glide runs and the level takes input.
         m_level->inputAllowed = m_appliedMode == kModePlay && m_level->inputEnabled && !m_level->IsGliding();
-        // Nothing flies into the inventory in this build.
-        const bool flying = false;
+        // Taken before the update: a flight that lands in it holds the requests one step more.
+        const CHotelInventory* inventory = m_level->GetInventory();
+        const bool flying = inventory && inventory->HasFlights();
         m_level->Update(dt, t);
         // b. A video message waits: the pointer's press and drag are forgotten and the message
         // starts (one that cannot be shown is refused by the level, and play goes on).
@@ -377,8 +370,10 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
                 SetMode(kModeVideo);
             return true;
         }
-        // c. A mini-game the level asks for (not in mode 261, nothing flying in).
-        if (m_level->miniGameRequested && m_appliedMode != kModeCombine && !flying && StartRequestedMiniGame())
+        // c. A mini-game the level asks for (not in mode 261, nothing flying into the inventory
+        // and no character's item on its way to the object it is used on).
+        if (m_level->miniGameRequested && m_appliedMode != kModeCombine && !flying && !m_level->IsUnitFlying() &&
+            StartRequestedMiniGame())
             return true;
         // d. The level holds no notices in this build. A character asks the player a question
         //    (a teleport's before the ride, a quest's before it completes): the pointer's press
@@ -519,20 +514,29 @@ void CHotelGamePart::DrawClickAnywhere()
 
 void CHotelGamePart::RunSceneList(double dt, double t, int32_t offsetX, int32_t offsetY)
 {
-    RefuseOnce(kRefusedSceneTransform, "RunSceneList", "the level's particle view transform");
+    // The created effects run in world coordinates: every emitter takes the level's view for
+    // the scenes and their step, and the identity again for the absolute (screen) effects.
+    if (m_level) {
+        const Engine::Geometry::CVector2 centre = m_level->GetCameraPoint(true);
+        m_level->SetParticleViewTransform(m_level->GetZoomFactor(), 1.0f, centre.x, centre.y);
+    }
     CHotelPart::RunSceneList(dt, t, offsetX, offsetY);
-    if (!m_resourceSet || !m_clock.IsAlive())
-        return;
-    const float local = float(GetLocalTime());
-    for (ref_ptr<Particles::CVulkFileLocalManager> effects :
-         {m_resourceSet->GetCreatedEffects(), m_resourceSet->GetAbsoluteEffects()}) {
-        if (!effects)
-            continue;
+    const bool stepped = m_resourceSet && m_clock.IsAlive();
+    const float local = stepped ? float(GetLocalTime()) : 0.0f;
+    auto step = [&](const ref_ptr<Particles::CVulkFileLocalManager>& effects) {
+        if (!stepped || !effects)
+            return;
         effects->MarkExpired(local);
         effects->RemoveExpired();
         effects->SimulateAll(local, float(dt));
         effects->UpdateAll(local, float(dt));
-    }
+    };
+    if (m_resourceSet)
+        step(m_resourceSet->GetCreatedEffects());
+    if (m_level)
+        m_level->ResetParticleTransform();
+    if (m_resourceSet)
+        step(m_resourceSet->GetAbsoluteEffects());
 }
 
 // ---- Stop, resume and the rest ----
@@ -623,7 +627,7 @@ bool CHotelGamePart::GetCursor(Engine::Graphics::CAnimSpriteInstance*& /*sprite*
 void CHotelGamePart::OnLoadingDone()
 {
     if (m_level)
-        RefuseOnce(kRefusedRoomStates, "OnLoadingDone", "the level's room-state commit");
+        m_level->CommitRoomStates();
 }
 
 int32_t CHotelGamePart::StartLevelScene(const Engine::CString& placeFile, const Engine::CString& subScene)

@@ -418,6 +418,26 @@ public:
     // Every object of the object list advances one step (while the stage-complete
     // presentation holds the rest of the update).
     void UpdateObjects(double dt, double t);
+    // ---- What the game screen asks of the level around its steps (LevelScreenSteps.cpp) ----
+    // Every emitter instance of the application's particle files gets the world view: the
+    // rectangle of the screen's size divided by the zoom around the world point (x, y), with
+    // the centre blended from the screen's middle by the factor (1: the point itself), mapped
+    // onto the screen. The effects the screen steps meanwhile run in world coordinates.
+    void SetParticleViewTransform(float zoom, float factor, float x, float y);
+    // Every emitter instance back on the identity.
+    void ResetParticleTransform();
+    // The step run right before the level is written into a saved game: no sub-scene is left
+    // running (StopObjectScenes), so that the record holds the objects' finished state.
+    void PrepareSave();
+    // The game screen's loading pass is over: the rooms whose reveal waited for their pictures
+    // become active (ActivatePendingRooms).
+    void CommitRoomStates();
+    // A fly-to-destination effect (an item flying to the object it is used on) of one of the
+    // two characters still runs.
+    bool IsUnitFlying() const;
+    // Set by the game screen at each save: whether that save was the final one (at the end of
+    // the game screen). Level state only; the saved game does not hold it.
+    bool savedFinal = false;
     // Step 18: the named tuning values pushed into every unit.
     void UpdateUnitTuning();
     // Step 26: the path finder's slice, the selected unit's (or the due dog's) request first.

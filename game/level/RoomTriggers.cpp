@@ -31,10 +31,14 @@ void CHotelRoom::OnTrigger()
     } else if (alwaysVisible || active || !hasSprite) {
         active = true;
     } else {
-        // A hidden room with a sprite is revealed by the level once its sprite file is
-        // loaded; the game screen's loading display that does so comes with the screen.
+        // A hidden room with a sprite is revealed once its sprite file is loaded: the trigger
+        // pass that changed the room flags the file as needed (SyncRoomSprites keeps a pending
+        // room's pictures), the game screen runs a loading pass after its step, and at its end
+        // the level commits the reveal (CommitRoomStates).
         revealPending = true;
         CLog::Get().WriteLine("CHotelRoom::OnTrigger() : Room %d waits for its reveal", id);
+        if (m_level)
+            m_level->RequestLoadingPass();
     }
 }
 

@@ -4,6 +4,7 @@
 // own update, after which the game part runs the loading pass that lets the roof picture go.
 #include <gtest/gtest.h>
 
+#include "game/level/HotelRoom.h"
 #include "game/level/LevelServices.h"
 #include "game/units/SceneObjects.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
@@ -43,7 +44,13 @@ TEST_F(HotelDoors, TheLibraryKeyOpensTheSlidingDoorAndTheRoofFadesAway)
     RunFor(0.5);
     EXPECT_TRUE(roof->IsVisible());
     EXPECT_EQ(roof->alpha, 1.0f);
-    EXPECT_FALSE(Logged("CHotelGamePart::OnLoadingDone"));
+    // A room waiting for its reveal shows when the screen's loading pass runs: the kitchen is
+    // made to wait, so that the pass the roof asks for can be seen.
+    CHotelRoom* kitchen = Level()->FindRoom(kKitchen);
+    ASSERT_TRUE(kitchen);
+    kitchen->revealPending = true;
+    RunFor(0.2);
+    EXPECT_FALSE(kitchen->active) << "no loading pass before the key";
 
     const HotelObjects::STriggerContext context;
     Level()->ApplyTriggerKey(kLibraryKey, false, &context);
@@ -55,7 +62,8 @@ TEST_F(HotelDoors, TheLibraryKeyOpensTheSlidingDoorAndTheRoofFadesAway)
     RunFor(1.0);
     EXPECT_FALSE(roof->IsVisible());
     EXPECT_EQ(roof->flag8, 0);
-    EXPECT_TRUE(Logged("CHotelGamePart::OnLoadingDone")) << "the loading pass after the fade ran";
+    EXPECT_TRUE(kitchen->active) << "the loading pass after the fade ran and committed the reveal";
+    EXPECT_FALSE(kitchen->revealPending);
 }
 
 } // namespace

@@ -210,7 +210,14 @@ TEST_F(LevelStartOfPlay, ARoomsSpriteFileIsNeededWhileItShowsOrWaitsForItsReveal
 
     // The room's key reveals it: the trigger pass syncs the sprite files itself.
     level.ApplyTriggerKey(kStartVaultKey, false, nullptr);
-    EXPECT_TRUE(vault->revealPending || vault->active);
+    EXPECT_TRUE(vault->revealPending);
+    EXPECT_FALSE(vault->active);
+    EXPECT_TRUE(SpriteFileNeeded(true));
+    // The loading pass over, the level commits the reveal; the pictures stay needed.
+    level.CommitRoomStates();
+    EXPECT_TRUE(vault->active);
+    EXPECT_FALSE(vault->revealPending);
+    level.SyncRoomSprites();
     EXPECT_TRUE(SpriteFileNeeded(true));
 }
 

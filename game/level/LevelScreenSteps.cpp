@@ -1,0 +1,51 @@
+// What the game screen asks of the level around its own steps: the particle emitters' view
+// while the screen steps its world effects, the step before a save, the reveal of the rooms
+// whose pictures a loading pass brought in, and whether a character's item is still in the air.
+#include "engine/app/Application.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelGameApplication.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/units/HotelFly.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/WorldConstants.h"
+#include "particles/VulkFileManager.h"
+
+namespace {
+
+// The emitters take a 3x4 matrix; the 2D transform leaves z alone.
+void SetEmitterTransform(CHotelPartManager* partManager, const Engine::Geometry::CMatrix23& m)
+{
+    CHotelGameApplication* application = partManager ? partManager->GetApplication() : nullptr;
+    Particles::CVulkFileManager* particles = application ? application->GetVulkFileManager() : nullptr;
+    if (!particles)
+        return;
+    const float matrix[12] = {m.m[0][0], m.m[0][1], 0.0f, m.m[0][2], m.m[1][0], m.m[1][1],
+                              0.0f,      m.m[1][2], 0.0f, 0.0f,      1.0f,      0.0f};
+    particles->SetTransformAll(matrix);
+}
+
+} // namespace
+
+void CHotelLevel::SetParticleViewTransform(float zoom, float factor, float x, float y)
+{
+    SetEmitterTransform(m_partManager, UpdateViewTransform(zoom, factor, x, y));
+}
+
+void CHotelLevel::ResetParticleTransform() { SetEmitterTransform(m_partManager, Engine::Geometry::CMatrix23()); }
+
+void CHotelLevel::PrepareSave() { StopObjectScenes(); }
+
+void CHotelLevel::CommitRoomStates() { ActivatePendingRooms(); }
+
+bool CHotelLevel::IsUnitFlying() const
+{
+    for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId}) {
+        const auto found = m_units.find(id);
+        if (found == m_units.end() || !found->second)
+            continue;
+        const Engine::ref_ptr<Engine::CReferenced> effect = found->second->GetFlyEffect();
+        if (const auto* flight = Engine::DynamicCast<CHotelFly>(effect.Get()); flight && flight->IsRunning())
+            return true;
+    }
+    return false;
+}
