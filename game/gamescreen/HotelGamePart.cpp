@@ -44,7 +44,6 @@ constexpr double kTwoPi = 6.283185307179586;
 
 enum ERefused : uint32_t
 {
-    kRefusedObjectStates = 1u << 2,
     kRefusedPresentation = 1u << 9,
 };
 
@@ -278,12 +277,10 @@ void CHotelGamePart::SaveGame(bool finalSave)
     CLog& log = CLog::Get();
     // Nothing while one of the intro's balloons is shown: the previous saved game and the
     // configuration file stay as they are.
-    if (m_menu && m_level->introRunning)
-        for (int32_t i = 0; i < 2; ++i)
-            if (m_menu->GetIntroBalloonState(i).visible) {
-                log.WriteLine("CHotelGamePart::SaveGame(...) : An intro balloon is shown, nothing is saved");
-                return;
-            }
+    if (IsIntroBalloonShown()) {
+        log.WriteLine("CHotelGamePart::SaveGame(...) : An intro balloon is shown, nothing is saved");
+        return;
+    }
     CHotelProfile* profile = CurrentProfile();
     if (!profile) {
         log.WriteLine("CHotelGamePart::SaveGame(...) : No current profile, nothing is saved");
@@ -311,6 +308,16 @@ void CHotelGamePart::SaveGame(bool finalSave)
     if (!m_partManager->GetApplication()->SaveConfig(false))
         log.WriteLine("CHotelGamePart::SaveGame(...) : The saved game is kept in memory only; the configuration "
                       "file keeps what it had");
+}
+
+bool CHotelGamePart::IsIntroBalloonShown() const
+{
+    if (!m_menu || !m_level || !m_level->introRunning)
+        return false;
+    for (int32_t i = 0; i < 2; ++i)
+        if (m_menu->GetIntroBalloonState(i).visible)
+            return true;
+    return false;
 }
 
 // ---- Update ----
@@ -343,13 +350,17 @@ bool CHotelGamePart::Update(double dt, double t)
 
 bool CHotelGamePart::UpdateGame(double dt, double t)
 {
-    // 1. The goals follow a line that is still unfolding and the stage-complete presentation
-    // (no intro balloon or final cut exist in this build).
-    if (m_appliedMode == kModeStageComplete || IsGoalLineAnimating())
-        m_level->RefreshGoals(false);
-    if (m_menu && m_menu->IsHelpMeasured())
-        m_menu->MoveHelpBalloon(false, dt);
-    RefuseOnce(kRefusedObjectStates, "UpdateGame", "the level's object-state refresh");
+    // 1. Unless an intro balloon shows or the final cut runs: the goals follow a line that is
+    // still unfolding and the stage-complete presentation, and the help balloon moves. The
+    // world's objects need no refresh of their own here: their states change only by the
+    // events that change them (triggers, state masks, uses, a loaded game), and the pointer's
+    // scan rebuilds the hovered ones in every step it runs.
+    if (!IsIntroBalloonShown() && !m_level->finalCutRunning) {
+        if (m_appliedMode == kModeStageComplete || IsGoalLineAnimating())
+            m_level->RefreshGoals(false);
+        if (m_menu && m_menu->IsHelpMeasured())
+            m_menu->MoveHelpBalloon(false, dt);
+    }
 
     switch (m_appliedMode) {
     case kModePlay:

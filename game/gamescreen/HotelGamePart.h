@@ -113,6 +113,8 @@ public:
     void UpdateObjectiveComplete(double dt, double t);
     // A goal line of the goals dialog is still unfolding its pictures.
     bool IsGoalLineAnimating() const;
+    // One of the intro's two balloons shows while the intro runs.
+    bool IsIntroBalloonShown() const;
     void ApplyMode();
     // The level's mini-game request becomes the part manager's request for the mini-game
     // screen; false when it cannot (a code without a screen, or a change of screens pending).
