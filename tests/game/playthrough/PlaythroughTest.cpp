@@ -32,10 +32,6 @@ constexpr const char* kKnownRefusals[] = {
     "CHotelGamePart::UpdateGame(...) : REFUSED : the level's object-state refresh",
     "CHotelGamePart::RunSceneList(...) : REFUSED : the level's particle view transform",
     "CHotelGamePart::SaveGame(...) : REFUSED : the level's saved flag",
-    "CHotelGameLevelDlg::OnSetCursor(...) : REFUSED : the level has no cursor kind",
-    "CHotelGameLevelDlg::SetupUnitIcons(...) : REFUSED : the level has no need-highlight flags",
-    "CHotelGameLevelDlg::UpdatePanels(...) : REFUSED : the level has no tip text",
-    "CMenuMapIconButton::Draw(...) : REFUSED : the level keeps no explored rectangle",
 };
 
 // The lines of a log's refusals that are none of the known ones.
