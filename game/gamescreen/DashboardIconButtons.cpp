@@ -252,16 +252,36 @@ void CMenuMapIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
     CHotelLevel* level = GetLevel();
     if (!level || !mapPicture)
         return;
-    if (!m_refusedExplored) {
-        m_refusedExplored = true;
-        CLog::Get().WriteLine("CMenuMapIconButton::Draw(...) : REFUSED : the level keeps no explored "
-                                      "rectangle, the map is drawn unexplored");
-    }
     const int32_t pictureFrame = std::min(o, mapPicture->GetFrameCount() - 1);
     const float K = float(mapPicture->GetFrameWidth(pictureFrame)), N = float(mapPicture->GetFrameHeight(pictureFrame));
     const float Ww = float(level->GetWorldWidth()), Wh = float(level->GetWorldHeight());
     if (Ww <= 0.0f || Wh <= 0.0f)
         return;
+
+    // The explored part: that piece of the drawn map over the unexplored one, in place.
+    CAnimSpriteInstance* map = Engine::Controls::GetPlaceSpriteInstance(*object);
+    const int32_t mapFrame = std::min(o, map->GetFrameCount() - 1);
+    const Engine::Geometry::CRectF explored = level->GetExploredRect();
+    if (mapFrame >= 0 && map->GetFrameWidth(mapFrame) > 0 && map->GetFrameHeight(mapFrame) > 0 &&
+        explored.right > explored.left && explored.bottom > explored.top) {
+        const int64_t dW = int64_t(map->GetFrameWidth(mapFrame)) - int64_t(K);
+        const int64_t dH = int64_t(map->GetFrameHeight(mapFrame)) - int64_t(N);
+        const auto mapX = [&](float worldX) {
+            return int32_t((int64_t(worldX) * int64_t(K) + int64_t(Ww) * dW / 2) / int64_t(Ww));
+        };
+        const auto mapY = [&](float worldY) {
+            return int32_t((int64_t(worldY) * int64_t(N) + int64_t(Wh) * dH / 2) / int64_t(Wh));
+        };
+        const int32_t left = mapX(explored.left), right = mapX(explored.right);
+        const int32_t top = mapY(explored.top), bottom = mapY(explored.bottom);
+        if (right > left && bottom > top) {
+            map->GetPrototype().frame = mapFrame;
+            const float msx = W / float(map->GetFrameWidth(mapFrame)), msy = H / float(map->GetFrameHeight(mapFrame));
+            Engine::Graphics::DrawImagePartScaled(*queue, *map, float(left) * msx, float(top) * msy, msx, msy, left,
+                                                  top, right - left, bottom - top);
+            queue->FlushIfPending();
+        }
+    }
 
     // The camera view in black one-pixel lines.
     const Engine::Geometry::CRectF& view = level->GetVisibleRect();

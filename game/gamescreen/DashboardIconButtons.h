@@ -6,9 +6,8 @@
 // eases their scale. The letter tiles of the word puzzle are in MiniGameLettersButton.h.
 //
 // A click on an inventory button chooses its item for the selected unit, or makes the character
-// that carries it let go of it. The map's
-// explored part needs the level's explored rectangle, which the level does not keep yet: the
-// whole map is drawn unexplored and that is said once in the log. The love panel that fills the
+// that carries it let go of it. The map draws the unexplored map, then the part of the drawn
+// map that the level's explored rectangle covers over it. The love panel that fills the
 // love buttons' members is not part of this build: until it is, they keep their defaults.
 //
 // Main thread only.
@@ -91,7 +90,4 @@ public:
     uint32_t womenColor = 0xFFFFFFFFu;
     uint32_t dogColor = 0xFFFFFFFFu;
     uint32_t manColor = 0xFFFFFFFFu;
-
-private:
-    bool m_refusedExplored = false;
 };

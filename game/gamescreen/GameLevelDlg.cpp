@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "engine/app/Application.h"
+#include "engine/controls/ControlsManager.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Locale.h"
-#include "engine/core/io/Log.h"
 #include "engine/core/io/NamedSettings.h"
 #include "game/gamescreen/DashboardIconButtons.h"
 #include "game/gamescreen/GameScreenConstants.h"
@@ -17,20 +17,13 @@
 #include "game/shell/HotelPartManager.h"
 #include "game/units/HotelInventory.h"
 #include "game/ui/HotelLocale.h"
+#include "game/ui/MenuButton.h"
 
 using namespace HotelGameScreen;
 using Engine::Controls::STYLE_VISIBLE;
 using Engine::Graphics::SprFile::CAnimSpriteInstance;
 
 namespace {
-
-enum ERefused : uint32_t
-{
-    kRefusedTip = 1,
-    kRefusedRightButton = 2,
-    kRefusedCursor = 4,
-    kRefusedHighlight = 8,
-};
 
 // Items from this inventory type on are papers: the strip shows none of them.
 constexpr uint32_t kFirstPaperInventoryType = 100;
@@ -85,14 +78,6 @@ CHotelGameLevelDlg::~CHotelGameLevelDlg()
     panels.clear();
 }
 
-void CHotelGameLevelDlg::RefuseOnce(uint32_t bit, const char* operation, const char* what)
-{
-    if (m_refused & bit)
-        return;
-    m_refused |= bit;
-    CLog::Get().WriteLine("CHotelGameLevelDlg::%s(...) : REFUSED : the level has no %s", operation, what);
-}
-
 void CHotelGameLevelDlg::SetupPanels()
 {
     // 1. The two character icons shown, the other slots hidden.
@@ -142,9 +127,19 @@ void CHotelGameLevelDlg::UpdatePanels(double time, double dt)
         if (!panel.IsAlive())
             continue;
         panel->Update(time, dt, true);
-        if (!panel->hoverText.IsEmpty())
-            RefuseOnce(kRefusedTip, "UpdatePanels", "tip text; the panels' hover texts are not shown");
+        // A later panel's text wins; an empty one leaves the tip as it was.
+        if (level && !panel->hoverText.IsEmpty()) {
+            level->tipText = panel->hoverText;
+            level->tipSet = true;
+        }
     }
+    // The dialog's own buttons (combine, papers, goals, ...) are the dashboard too: while an
+    // enabled one is under the pointer the level leaves the world under it alone.
+    Engine::Controls::CControlsManager* manager = Engine::Controls::CBaseControl::GetManager();
+    Engine::Controls::CBaseControl* hover = manager ? manager->GetHoverControl() : nullptr;
+    if (level && hover && hover->GetParentPtr() == this && Engine::DynamicCast<CMenuButton>(hover) &&
+        hover->IsVisible(true) && !hover->HasStyle(Engine::Controls::STYLE_DISABLED))
+        level->pointerOverDashboard = true;
 }
 
 void CHotelGameLevelDlg::UpdateInventoryIcons()
@@ -254,7 +249,6 @@ void CHotelGameLevelDlg::SetupUnitIcons(const int32_t states[2][3], const bool a
     if (!profile)
         throw Engine::CException("CHotelGameLevelDlg::SetupUnitIcons(...) : FAILED : no current profile");
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> tools = ScreenSprFile(level, "spr/game_tools.spr");
-    RefuseOnce(kRefusedHighlight, "SetupUnitIcons", "need-highlight flags; no need is pointed out");
     for (int32_t k = 0; k < 2; ++k) {
         const int32_t n = (k == 0 ? profile->GetFirstLook() : profile->GetSecondLook()) + 1;
         auto* button = GetChildByIDAs<CMenuUnitIconButton>(kFirstUnitIcon + k);
@@ -268,7 +262,7 @@ void CHotelGameLevelDlg::SetupUnitIcons(const int32_t states[2][3], const bool a
             button->needActive[need] = active[need];
             button->needFill[need] = values[k][need];
             button->needStars[need] = states[k][need];
-            button->needHint[need] = false;
+            button->needHint[need] = level->needHighlighted[need];
         }
         if (Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(kFirstUnitIcon + k))
             button->helpText = unit->GetName();
@@ -277,7 +271,9 @@ void CHotelGameLevelDlg::SetupUnitIcons(const int32_t states[2][3], const bool a
 
 bool CHotelGameLevelDlg::OnSetCursor()
 {
-    RefuseOnce(kRefusedCursor, "OnSetCursor", "cursor kind; the standard cursor stays");
+    // The whole game view shows the cursor the level's pointer input chose.
+    if (Engine::Controls::CControlsManager* manager = Engine::Controls::CBaseControl::GetManager(); manager && level)
+        manager->SetCursor(level->GetCursorKind());
     return true;
 }
 
@@ -294,12 +290,14 @@ bool CHotelGameLevelDlg::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*mod
 
 bool CHotelGameLevelDlg::OnRButtonDown(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
-    RefuseOnce(kRefusedRightButton, "OnRButtonDown", "right-button-held flag; the view is not moved");
+    if (level)
+        level->rightButtonHeld = true;
     return true;
 }
 
 bool CHotelGameLevelDlg::OnRButtonUp(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
-    RefuseOnce(kRefusedRightButton, "OnRButtonUp", "right-button-held flag; the view is not moved");
+    if (level)
+        level->rightButtonHeld = false;
     return true;
 }

@@ -6,10 +6,6 @@
 // locale and the level, shows one inventory button per carried item, and, lying over the game
 // view, passes the pointer's buttons and the cursor question on to the level.
 //
-// What the level does not offer yet is refused with one log line per dialog and left out: the
-// tip text the panels report, the right-button-held flag, the cursor kind and the need-highlight
-// flags.
-//
 // A missing child, sprite file, sprite or locale key throws the engine's own errors. Main
 // thread only.
 #include <cstdint>
@@ -60,9 +56,4 @@ public:
     // --- Fields ---
     CHotelLevel* level = nullptr;
     std::vector<Engine::ref_ptr<CMenuDashboardController>> panels;
-
-private:
-    // Says once that the level lacks what `what` names.
-    void RefuseOnce(uint32_t bit, const char* operation, const char* what);
-    uint32_t m_refused = 0;
 };

@@ -340,6 +340,9 @@ void CHotelGameMenu::Update(double dt, double t)
     if (level) {
         level->tipSet = false;
         level->tipText.Empty();
+        // The dashboards raise it again in this step if the pointer is still over one of them;
+        // the level reads it in its next step.
+        level->pointerOverDashboard = false;
     }
     // 4.
     const int32_t mode = m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;

@@ -835,6 +835,18 @@ public:
     Engine::CString tipText;
     bool tipSet = false;
     float tipTimer = 0.0f;
+    // The game level dialog's right button: held down over the game view, the view follows the
+    // pointer (the pan starts and lasts while it is held; see LevelCamera.cpp).
+    bool rightButtonHeld = false;
+    // A dashboard button lies under the pointer: the dashboards raise it during the in-game
+    // dialogs' step, their manager clears it before they step again. The pointer input reads it
+    // in the level's next step and leaves the world's objects alone, so that a press there is
+    // the button's and no tip of an object covers the button.
+    bool pointerOverDashboard = false;
+    // The explored part of the world (world units) that the map shows: the bounds of the rooms
+    // that are active, worked out when asked, so it follows every reveal and a loaded game at
+    // once; empty while no room is active.
+    Engine::Geometry::CRectF GetExploredRect() const;
     // The cursor kind the pointer input chose (a dialog that opens sets the normal arrow, 1).
     void SetCursorKind(int32_t kind) { m_pointer.cursorKind = kind; }
     // Each unit lets go of its carried item unless the item is on its way (in use).

@@ -113,3 +113,29 @@ bool CHotelLevel::FindRoomPath(const CHotelRoom* start, const CHotelRoom* target
         *cost = distance[size_t(target->index)];
     return true;
 }
+
+Engine::Geometry::CRectF CHotelLevel::GetExploredRect() const
+{
+    // Nothing keeps a record of what has been seen: the rooms that are active are what the
+    // player has opened up, so the map shows their bounds, held inside the world.
+    bool any = false;
+    Engine::Geometry::CRectF explored;
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+        if (!room || !room->active)
+            continue;
+        const Engine::Geometry::CRectF& bounds = room->GetBounds();
+        if (any)
+            Engine::Geometry::UnionRectF(explored, bounds, explored);
+        else
+            explored = bounds;
+        any = true;
+    }
+    if (!any)
+        return {};
+    const float width = float(m_worldWidth), height = float(m_worldHeight);
+    explored.left = std::clamp(explored.left, 0.0f, width);
+    explored.right = std::clamp(explored.right, 0.0f, width);
+    explored.top = std::clamp(explored.top, 0.0f, height);
+    explored.bottom = std::clamp(explored.bottom, 0.0f, height);
+    return explored;
+}

@@ -5,7 +5,8 @@
 //
 // The camera position is the world point drawn at the screen's top-left at zoom 1; the zoom
 // scales the view about the screen centre, so the visible rectangle is the camera rectangle
-// scaled about its centre by the inverse zoom. Panning follows the right button (in the touch
+// scaled about its centre by the inverse zoom. Panning follows the right button held over the
+// game view (the game level dialog sets the level's flag; in the touch
 // input mode, the pointer input's pan permission); the borders and speed of edge scrolling are
 // the click mode's named values.
 #include <algorithm>
@@ -219,12 +220,10 @@ void CHotelLevel::UpdateEdgeScroll(bool allowed, double dt)
     // 2. Panning, while its button stays down.
     if (m_panning) {
         CHotelGameApplication* application = m_partManager->GetApplication();
-        const Engine::CMouseState* mouse =
-            application && application->GetInputDevices() ? application->GetInputDevices()->GetMouse() : nullptr;
-        // The right button holds a pan of the mouse; a touch pan holds while the pointer
-        // input allows it.
+        // The right button held over the game view holds a pan of the mouse; a touch pan holds
+        // while the pointer input allows it.
         const bool touch = application && application->touchInput;
-        if (touch ? m_pointer.panAllowed : mouse && mouse->currentButtons[1] != 0) {
+        if (touch ? m_pointer.panAllowed : rightButtonHeld) {
             const int32_t dx = x - m_panAnchor.x;
             const int32_t dy = y - m_panAnchor.y;
             m_panAnchor = {x, y};

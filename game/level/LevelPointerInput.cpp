@@ -54,7 +54,6 @@ struct CHotelLevel::SPointerStep
     // Mouse state of this poll.
     bool leftDown = false;
     bool leftWasDown = false;
-    bool rightDown = false;
     CPoint device;
 };
 
@@ -118,13 +117,16 @@ void CHotelLevel::BeginPointerStep(SPointerStep& step, bool dragMode)
             application && application->GetInputDevices() ? application->GetInputDevices()->GetMouse() : nullptr) {
         step.leftDown = mouse->currentButtons[0] != 0;
         step.leftWasDown = mouse->previousButtons[0] != 0;
-        step.rightDown = mouse->currentButtons[1] != 0;
+        // A right release that never reached the game level dialog (let go outside the window)
+        // still ends its hold.
+        if (mouse->currentButtons[1] == 0)
+            rightButtonHeld = false;
         step.device = {mouse->x, mouse->y};
     }
     const CPoint cursor{m_partManager->GetPointerX(), m_partManager->GetPointerY()};
     step.selected = GetSelectedUnit();
     // 1. Pan start.
-    if (!m_panning && (dragMode ? m_pointer.panAllowed && m_pointer.floorPress : step.rightDown))
+    if (!m_panning && (dragMode ? m_pointer.panAllowed && m_pointer.floorPress : rightButtonHeld))
         StartPanning(cursor.x, cursor.y);
     // 2. Drag end.
     if (m_pointer.dragging && !step.leftDown) {
@@ -208,6 +210,10 @@ void CHotelLevel::ScanPointer(SPointerStep& step, bool dragMode)
 {
     m_pointer.hoverList.clear();
     const bool dragPhase = m_pointer.dragging || step.releasedNow;
+    // Over a dashboard button the pointer is the button's: nothing of the world under it is
+    // hovered (no tip of an object covers the button, no press goes to the object). A unit
+    // being dragged is still dropped as before.
+    const bool underDashboard = pointerOverDashboard && !dragPhase;
     auto visit = [&](IGameObject* object) {
         if (!IsAlive(object))
             return;
@@ -228,7 +234,8 @@ void CHotelLevel::ScanPointer(SPointerStep& step, bool dragMode)
                 masked = bit >= 0 && bit < 32 && (hoverableUnitsMask & (1 << bit)) != 0;
             }
             const bool transient = object->id == kTransientObjectId && object->updatedThisStep;
-            hovered = hit && inPlay && (dragMode || !IsLeftOut(object)) && !transient && counted && masked;
+            hovered = hit && inPlay && (dragMode || !IsLeftOut(object)) && !transient && counted && masked &&
+                      !underDashboard;
         }
         if (hovered)
             m_pointer.hoverList.emplace_back(object);

@@ -11,6 +11,7 @@
 #include "engine/place/PlaceObject.h"
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/DrawQueue.h"
+#include "game/level/HotelLevel.h"
 #include "game/ui/DashboardButton.h"
 
 using Engine::ref_ptr;
@@ -114,12 +115,8 @@ void CMenuDashboardController::TrackHover()
         if (!button || button != hover)
             continue;
         hoveredIndex = int32_t(i);
-        if (model && !m_refusedPointerFlag) {
-            m_refusedPointerFlag = true;
-            CLog::Get().WriteLine("CMenuDashboardController::Update(...) : panel %d: the level has no "
-                                  "pointer-over-dashboard flag to raise",
-                                  GetID());
-        }
+        if (model)
+            model->pointerOverDashboard = true;
         if (auto* game = Engine::DynamicCast<CMenuButton>(button); game && !game->helpText.IsEmpty())
             hoverText = game->helpText;
     }

@@ -26,9 +26,8 @@
 // layout leaves the controller's buttons out of its own arrangement (GetButton over the range)
 // and places the controller itself by its preferred size, the bounds of its laid-out buttons.
 //
-// A controller with a model (the running level) is meant to raise the level's
-// pointer-over-dashboard flag while one of its buttons is under the pointer; the level offers no
-// such flag yet, so that request is refused with one log line per controller. SetButtonsBackSprite
+// A controller with a model (the running level) raises the level's pointer-over-dashboard flag
+// in every step in which one of its buttons is under the pointer. SetButtonsBackSprite
 // needs the inventory's icon buttons, which are not built yet: it is refused with a log line.
 //
 // An id of the range that names no sibling stays an empty entry of the button list: it is never
@@ -197,5 +196,4 @@ private:
     // The sibling with the id, or null.
     CControl* FindSibling(int32_t id) const;
 
-    bool m_refusedPointerFlag = false;
 };

@@ -193,6 +193,9 @@ void CMenuHintStatic::ApplyStyleAttributes()
     CMenuStatic::ApplyStyleAttributes();
     if (PlaceSDK::CPlaceObject* object = GetPlaceObject())
         Engine::Controls::ReadIntProperty(*object, "shift_y", shiftY);
+    // A tip only tells: the pointer and its presses reach what lies under it (a tip raised over
+    // a dashboard button must not take the button's click).
+    SetStyle(GetStyle() | Engine::Controls::STYLE_NO_HIT_SELF);
 }
 
 void CMenuHintStatic::Draw(CControlsDrawContext& context)

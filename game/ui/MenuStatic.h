@@ -93,7 +93,12 @@ class CMenuHintStatic : public CMenuStatic
 
 public:
     // Its bar moves beyond its rectangle to stay on the screen: the static is drawn unclipped.
-    CMenuHintStatic() { SetNoClip(true); }
+    // It never takes the pointer: presses over it reach the control below.
+    CMenuHintStatic()
+    {
+        SetNoClip(true);
+        SetStyle(GetStyle() | Engine::Controls::STYLE_NO_HIT_SELF);
+    }
     void ApplyStyleAttributes() override;
     void Draw(Engine::Controls::CControlsDrawContext& context) override;
 

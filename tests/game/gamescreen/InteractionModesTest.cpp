@@ -68,11 +68,6 @@ protected:
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
         EnableDashboardAndInput();
-        // The level takes the pointer under the dashboard too: in a new game's first view the
-        // yard's palm print lies under the folder button, its place tip covers the button and a
-        // press there goes to the print. The buttons and dialogs are what is tried here, so the
-        // world's objects are kept from the pointer.
-        Level()->objectsHoverable = false;
         RunFor(0.2);
         ASSERT_EQ(Game()->GetMode(), kModePlay);
     }

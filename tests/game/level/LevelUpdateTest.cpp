@@ -458,13 +458,13 @@ TEST_F(LevelUpdate, PanningMovesTheCameraOppositeToThePointerTimesTheInverseZoom
     level.SetCameraPosition({2000.0f, 2000.0f});
     PointAt(400, 300);
     level.StartPanning(400, 300);
-    Engine::CMouseState* mouse = m_application->GetInputDevices()->GetMouse();
-    mouse->currentButtons[1] = 1;
+    // The game level dialog reports the right button held.
+    level.rightButtonHeld = true;
     PointAt(430, 290);
     level.UpdateEdgeScroll(true, 0.1);
     EXPECT_FLOAT_EQ(level.GetCameraPosition().x, 2000.0f - 30.0f / 0.75f);
     EXPECT_FLOAT_EQ(level.GetCameraPosition().y, 2000.0f + 10.0f / 0.75f);
-    mouse->currentButtons[1] = 0;
+    level.rightButtonHeld = false;
     level.UpdateEdgeScroll(true, 0.1);
     EXPECT_FALSE(level.IsPanning()) << "panning ends with its button";
 }

@@ -211,13 +211,18 @@ protected:
         m_y = y;
     }
     void Button(bool down, Uint8 button = SDL_BUTTON_LEFT) { CGameFixture::Button(m_x, m_y, down, button); }
-    // One main-loop step with the events pushed so far, the dialog's latch, then the level's
-    // update as the game screen runs it.
+    // One main-loop step with the events pushed so far, the dialog's latch and right-button
+    // hold, then the level's update as the game screen runs it.
     void PlayStep()
     {
         Step();
-        if (m_application->GetInputDevices()->GetMouse()->IsButtonPressedNow(0))
+        const Engine::CMouseState* mouse = m_application->GetInputDevices()->GetMouse();
+        if (mouse->IsButtonPressedNow(0))
             m_level->SetPressLatch();
+        if (mouse->IsButtonPressedNow(1))
+            m_level->rightButtonHeld = true;
+        else if (mouse->currentButtons[1] == 0)
+            m_level->rightButtonHeld = false;
         m_level->Update(0.1, m_time);
     }
     void PlaySteps(int count)

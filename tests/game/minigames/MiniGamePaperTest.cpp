@@ -264,10 +264,7 @@ TEST_F(MiniGamePaper, APaperOfTheInventoryOpensItsLetterAssembledForReadingAndAC
     Level()->GetInventory()->AddItem(Level()->GetObjectById(kLetterPiece).Get());
     RunFor(1.0);
     const bool questBefore = Level()->GetQuestManager()->IsQuestSolved(kLetterQuest);
-    // The papers button, then the paper in the papers dialog. In this first view the yard's palm
-    // print lies under the folder button and the level would take the press for it (its place
-    // tip covers the button): the world's objects are kept from the pointer.
-    Level()->objectsHoverable = false;
+    // The papers button, then the paper in the papers dialog.
     ClickControl(Controls(), 4002);
     CHotelPapersDlg* papers = Game()->GetMenu()->GetPapersDlg();
     ASSERT_TRUE(papers);

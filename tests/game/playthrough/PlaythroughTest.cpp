@@ -24,30 +24,6 @@ namespace PlaythroughTest {
 using Playthrough::EPathVerb;
 using Playthrough::SPathStep;
 
-// The services of the level that the game screen, its level dialog and the units still do
-// without: each refuses its work once with a "REFUSED" line and the play goes on. The README
-// lists them under what the game does not do yet. Any other refusal met on the way fails the
-// play.
-constexpr const char* kKnownRefusals[] = {
-    "CHotelGamePart::UpdateGame(...) : REFUSED : the level's object-state refresh",
-    "CHotelGameLevelDlg::OnSetCursor(...) : REFUSED : the level has no cursor kind",
-    "CHotelGameLevelDlg::SetupUnitIcons(...) : REFUSED : the level has no need-highlight flags",
-    "CHotelGameLevelDlg::UpdatePanels(...) : REFUSED : the level has no tip text",
-    "CMenuMapIconButton::Draw(...) : REFUSED : the level keeps no explored rectangle",
-};
-
-// The lines of a log's refusals that are none of the known ones.
-std::string UnknownRefusals(const std::string& lines)
-{
-    std::istringstream in(lines);
-    std::string unknown;
-    for (std::string line; std::getline(in, line);)
-        if (std::none_of(std::begin(kKnownRefusals), std::end(kKnownRefusals),
-                         [&](const char* known) { return line.find(known) != std::string::npos; }))
-            unknown += line + "\n";
-    return unknown;
-}
-
 class WholePlaythrough : public Playthrough::CPathPlayer
 {
 protected:
@@ -81,7 +57,8 @@ protected:
                 unexpected += text + "\n";
         EXPECT_EQ(unexpected, "");
         EXPECT_EQ(LogLinesWith("ERROR"), "");
-        EXPECT_EQ(UnknownRefusals(LogLinesWith("REFUSED")), "");
+        // Every service the play asks for is there: no part of the game refuses its work.
+        EXPECT_EQ(LogLinesWith("REFUSED"), "");
         // Every effect the level asks for by name is in the data set.
         EXPECT_EQ(LogLinesWith("Unable to find Vulk emitter"), "");
     }
@@ -152,7 +129,7 @@ TEST_F(WholePlaythrough, TheSolutionPathIsPlayedThroughThePointer)
             unexpected += line + "\n";
     EXPECT_EQ(unexpected, "");
     EXPECT_EQ(LogLinesWith("ERROR"), "");
-    EXPECT_EQ(UnknownRefusals(LogLinesWith("REFUSED")), "");
+    EXPECT_EQ(LogLinesWith("REFUSED"), "");
 }
 
 } // namespace PlaythroughTest

@@ -305,5 +305,27 @@ TEST_F(ButtonsD3D8, EmitterShowsWhileTheButtonIsHighlighted)
     particles.reset();
 }
 
+// A tip raised over a button only tells: the pointer and the press reach the button under it, and
+// the button's click is the dialog's result.
+TEST_F(ButtonsD3D8, ATipOverAButtonLetsThePointerAndThePressThrough)
+{
+    CUiPlaceWriter writer;
+    PlaceSDK::CPlaceLayer* layer = writer.Layer("Tipped");
+    SetProperty(writer.Add(layer, "CMenuDialog", 10, 0, 0, 320, 240), "visible", true);
+    SetText(writer.Add(layer, "CMenuButton", 1, 20, 20, 40, 20, "button"), "AB");
+    SetProperty(writer.Add(layer, "CMenuHintStatic", 2, 10, 10, 80, 40), "visible", true);
+    Start(writer.Write());
+    ASSERT_FALSE(HasFatalFailure());
+    m_dialog = Build<CMenuDialog>("Tipped");
+    ASSERT_NE(m_dialog, nullptr);
+    ASSERT_TRUE(m_dialog->GetChildByID(2)->IsVisible(true));
+    MoveTo(40, 30);
+    Tick();
+    EXPECT_EQ(m_manager->GetHoverControl(), m_dialog->GetChildByID(1)) << "the tip took the pointer";
+    m_dialog->result = -1;
+    Click(40, 30);
+    EXPECT_EQ(m_dialog->result, 1) << "the press did not reach the button under the tip";
+}
+
 } // namespace
 } // namespace GameUiTest
