@@ -627,12 +627,23 @@ void CHotelGamePart::ResumeAfterMiniGame(double t)
     Resume();
 }
 
-bool CHotelGamePart::GetCursor(Engine::Graphics::CAnimSpriteInstance*& /*sprite*/, int32_t& /*frame*/,
-                               float& /*scale*/, Engine::Geometry::CVector2& /*offset*/, Engine::CString& /*name*/)
+bool CHotelGamePart::GetCursor(Engine::Graphics::CAnimSpriteInstance*& sprite, int32_t& frame, float& scale,
+                               Engine::Geometry::CVector2& offset, Engine::CString& /*name*/)
 {
-    // A cursor of its own only for an inventory item taken for use, and the inventory keeps no
-    // items in this build: the standard cursor.
-    return false;
+    // The item the selected character holds for use follows the pointer in place of the
+    // cursor, until it flies to what it is used on.
+    const ref_ptr<HotelObjects::CHotelUnit> unit = m_level ? m_level->GetSelectedUnit() : nullptr;
+    const ref_ptr<HotelObjects::IGameObject> item = unit ? unit->GetTargetObject() : nullptr;
+    if (!item || unit->targetInUse)
+        return false;
+    Engine::Graphics::CAnimSpriteInstance* picture = CHotelLevel::GetItemSprite(*item);
+    if (!picture)
+        return false;
+    sprite = picture;
+    frame = picture->GetFrameCount() > 1 ? 1 : 0;
+    scale = 1.0f;
+    offset = Engine::Geometry::CVector2{0.0f, 0.0f};
+    return true;
 }
 
 void CHotelGamePart::OnLoadingDone()

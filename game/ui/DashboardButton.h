@@ -56,6 +56,9 @@ public:
     bool appearIn = false;
     float iconAlpha = 1.0f;
     bool fixedScale = false;
+    // The back picture the panel hands its buttons (the inventory's "inventory-back"); not
+    // counted: the screen's sprite file keeps it alive.
+    Engine::Graphics::SprFile::CAnimSpriteInstance* backSprite = nullptr;
     CMenuDashboardController* controller = nullptr;
 };
 

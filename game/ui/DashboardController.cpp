@@ -7,7 +7,6 @@
 #include "engine/controls/ControlsManager.h"
 #include "engine/controls/PlaceObjectProperties.h"
 #include "engine/controls/SpriteShortcuts.h"
-#include "engine/core/io/Log.h"
 #include "engine/place/PlaceObject.h"
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/DrawQueue.h"
@@ -234,11 +233,11 @@ void CMenuDashboardController::SetButtonsHintSprite(CAnimSpriteInstance* sprite)
             game->hintSprite = sprite;
 }
 
-void CMenuDashboardController::SetButtonsBackSprite(CAnimSpriteInstance* /*sprite*/)
+void CMenuDashboardController::SetButtonsBackSprite(CAnimSpriteInstance* sprite)
 {
-    CLog::Get().WriteLine("CMenuDashboardController::SetButtonsBackSprite(...) : panel %d: the inventory icon buttons "
-                          "that take a back picture are not built",
-                          GetID());
+    for (const ref_ptr<CControl>& button : buttons)
+        if (auto* dashboard = Engine::DynamicCast<CMenuDashboardButton>(button.Get()))
+            dashboard->backSprite = sprite;
 }
 
 void CMenuDashboardController::SetButtonsOpacity(float value)

@@ -27,8 +27,7 @@
 // and places the controller itself by its preferred size, the bounds of its laid-out buttons.
 //
 // A controller with a model (the running level) raises the level's pointer-over-dashboard flag
-// in every step in which one of its buttons is under the pointer. SetButtonsBackSprite
-// needs the inventory's icon buttons, which are not built yet: it is refused with a log line.
+// in every step in which one of its buttons is under the pointer.
 //
 // An id of the range that names no sibling stays an empty entry of the button list: it is never
 // placed, scaled or counted. Main thread only; Layout must not be entered again while it runs.
@@ -135,7 +134,7 @@ public:
     void OpenRingGap(int32_t id);
     // Every game button's hint arrow.
     void SetButtonsHintSprite(Engine::Graphics::SprFile::CAnimSpriteInstance* sprite);
-    // The inventory icon buttons' back picture (refused: those buttons are not built yet).
+    // Every dashboard button's back picture.
     void SetButtonsBackSprite(Engine::Graphics::SprFile::CAnimSpriteInstance* sprite);
     // Every dashboard button's `iconAlpha`.
     void SetButtonsOpacity(float value);

@@ -470,13 +470,12 @@ void AddGameControlsExtras(CPlaceBuilder& place)
     // The screen darkened while items are combined (raised over the view then).
     Hidden(place, DlgControl(place, place.Sprite(layer, "dim", "spr/controls.spr", "dim-screen", 0, 0, 0, 1024, 768),
                           "CMenuImage", 10000));
-    // Ornaments placed with the screen's corners and the guests' cards.
+    // Ornaments placed with the screen's corners and the guests' cards (the map's frame is
+    // placed with the map, beneath it).
     DlgControl(place, place.Sprite(layer, "emblem", "spr/controls.spr", "dash-emblem", 0, 8, 6, kEmblem, kEmblem),
             "CMenuImage", 4006);
     DlgControl(place, place.Sprite(layer, "rail", "spr/controls.spr", "dash-rail", 0, 302, 82, 420, 10), "CMenuImage",
             4007);
-    DlgControl(place, place.Sprite(layer, "mapframe", "spr/controls.spr", "map-frame", 0, 860, 0, 162, 120),
-            "CMenuImage", 4008);
     DlgControl(place, place.Sprite(layer, "ornament", "spr/controls.spr", "inventory-ornament", 0, 500, 748, 24, 18),
             "CMenuImage", 5042);
     // The indicator beside a highlighted dashboard button.

@@ -382,6 +382,10 @@ void GameControlsLayer(CPlaceBuilder& place)
                       place.Sprite(layer, "dashboard" + std::to_string(4000 + k), "spr/controls.spr", kDashSprites[k],
                                    0, 12.0f + float(k) * 50.0f, 712, float(kDashButton), float(kDashButton)),
                       "CMenuButton", 4000 + k);
+    // The map's frame comes before the map, so that the map lies over it: the map takes every
+    // press inside the frame, and when it is raised under the pointer it covers the frame.
+    ScreenControl(place, place.Sprite(layer, "mapframe", "spr/controls.spr", "map-frame", 0, 860, 0, 162, 120),
+                  "CMenuImage", 4008);
     ScreenControl(place, place.Area(layer, "map", 1020, 4, 2, 2), "CMenuMapDashboardController", 9000);
     ScreenControl(place,
             place.Sprite(layer, "mapbutton", "spr/controls.spr", "map-small", 0, 866, 6, float(kMapWidths[0]),

@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "engine/controls/ControlsManager.h"
+#include "engine/render2d/sprites/SprFileManager.h"
 #include "game/gamescreen/DashboardIconButtons.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/UnitIconButton.h"
 #include "game/level/HotelRoom.h"
+#include "game/shell/HotelData.h"
+#include "game/ui/DashboardButton.h"
 #include "game/units/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/level/QuestsOnlyStory.h"
@@ -301,6 +304,94 @@ TEST_F(GameLevelDlg, ThePointerOverDashboardFlagLastsWhileAButtonIsUnderThePoint
         ASSERT_TRUE(FindCursorPoint(CHotelLevel::kCursorObject, x, y)) << "the world is not the pointer's again";
         EXPECT_FALSE(Level()->pointerOverDashboard) << id;
     }
+}
+
+// The map lies over its frame: the pointer at its centre hovers the map itself, and a click on
+// it moves the view to the world point it shows there.
+TEST_F(GameLevelDlg, AClickOnTheMapMovesTheViewToThePointItShows)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    const SControlRect rest = Rect(kMapButton);
+    MoveTo((rest.left + rest.right) / 2, (rest.top + rest.bottom) / 2);
+    RunFor(1.0);
+    ASSERT_TRUE(Manager().GetHoverControl());
+    ASSERT_EQ(Manager().GetHoverControl()->GetID(), kMapButton) << "something lies over the map";
+    // Raised under the pointer; the map picture fills the button.
+    const SControlRect map = Rect(kMapButton);
+    const int x = map.left + (map.right - map.left) * 2 / 5, y = map.top + (map.bottom - map.top) / 2;
+    const float targetX = float(x - map.left) / float(map.right - map.left) * float(Level()->GetWorldWidth());
+    const float targetY = float(y - map.top) / float(map.bottom - map.top) * float(Level()->GetWorldHeight());
+    const auto distance = [&] {
+        const Engine::Geometry::CVector2 centre = Level()->GetCameraPoint(true);
+        return std::hypot(centre.x - targetX, centre.y - targetY);
+    };
+    const float before = distance();
+    ASSERT_GT(before, 400.0f) << "the view already shows the point";
+    Click(x, y);
+    RunFor(1.0);
+    EXPECT_LT(distance(), before / 2.0f) << "the click on the map did not move the view there";
+}
+
+// The inventory row hands each of its thirty buttons the back picture and the downward tip arrow
+// of the screens' controls.
+TEST_F(GameLevelDlg, TheInventoryRowGivesEachButtonItsBackPictureAndTipArrow)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> controls =
+        Parts().GetCommonData()->GetSprFileManager()->FindSprFile(Engine::CString("spr/controls.spr"));
+    if (!controls)
+        controls = Game()->GetResourceSet()->GetSprFileManager()->FindSprFile(Engine::CString("spr/controls.spr"));
+    ASSERT_TRUE(controls);
+    const auto* back = controls->GetAnimSpriteInstance("inventory-back");
+    const auto* hint = controls->GetAnimSpriteInstance("hint-down");
+    ASSERT_TRUE(back && hint);
+    for (int32_t id = kFirstInventoryButton; id <= kLastInventoryButton; ++id) {
+        auto* button = Controls()->GetChildByIDAs<CMenuDashboardButton>(id);
+        EXPECT_EQ(button->backSprite, back) << id;
+        EXPECT_EQ(button->hintSprite, hint) << id;
+    }
+}
+
+// The item the selected guest holds for use is the screen's cursor (its second frame when it has
+// more than one), until it flies to its target; without an item the standard cursor is drawn.
+TEST_F(GameLevelDlg, TheItemAGuestHoldsForUseIsTheCursorUntilItFlies)
+{
+    StartPlaying();
+    ASSERT_FALSE(HasFatalFailure());
+    const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    ASSERT_TRUE(unit);
+    const ref_ptr<IGameObject> item = Level()->GetObjectById(kPalmPrint);
+    ASSERT_TRUE(item);
+    Engine::Graphics::CAnimSpriteInstance* picture = CHotelLevel::GetItemSprite(*item);
+    ASSERT_TRUE(picture);
+    const auto cursor = [&](Engine::Graphics::CAnimSpriteInstance*& sprite, int32_t& frame) {
+        float scale = 0.0f;
+        Engine::Geometry::CVector2 offset{5.0f, 5.0f};
+        Engine::CString name;
+        sprite = nullptr;
+        frame = -1;
+        const bool own = Game()->GetCursor(sprite, frame, scale, offset, name);
+        if (own) {
+            EXPECT_EQ(scale, 1.0f);
+            EXPECT_EQ(offset.x, 0.0f);
+            EXPECT_EQ(offset.y, 0.0f);
+        }
+        return own;
+    };
+    Engine::Graphics::CAnimSpriteInstance* sprite = nullptr;
+    int32_t frame = 0;
+    EXPECT_FALSE(cursor(sprite, frame)) << "no item held";
+    unit->SetTargetObject(item.Get());
+    ASSERT_TRUE(cursor(sprite, frame));
+    EXPECT_EQ(sprite, picture);
+    EXPECT_EQ(frame, picture->GetFrameCount() > 1 ? 1 : 0);
+    unit->targetInUse = 1;
+    EXPECT_FALSE(cursor(sprite, frame)) << "the item flies to its target";
+    unit->targetInUse = 0;
+    unit->SetTargetObject(nullptr);
+    EXPECT_FALSE(cursor(sprite, frame));
 }
 
 } // namespace GameLevelDlgTest
