@@ -54,12 +54,8 @@ protected:
     // opening glide over.
     void StartPlaying()
     {
-        InstallStoryMaker(&m_story);
-        StartNewGame();
+        StartPlayingStory(&m_story, 1.0);
         ASSERT_FALSE(HasFatalFailure());
-        EnableDashboardAndInput();
-        RunFor(1.0);
-        ASSERT_EQ(Game()->GetMode(), kModePlay);
         ASSERT_FALSE(Level()->IsGliding());
     }
     Engine::Controls::CControlsManager& Manager() { return *m_application->GetControlsManager(); }
@@ -68,18 +64,7 @@ protected:
     // kind; false when there is none.
     bool FindCursorPoint(int32_t kind, int& px, int& py)
     {
-        for (int y = 200; y < 660; y += 30)
-            for (int x = 40; x < 990; x += 30) {
-                MoveTo(x, y);
-                Step();
-                Step();
-                if (Level()->GetCursorKind() == kind) {
-                    px = x;
-                    py = y;
-                    return true;
-                }
-            }
-        return false;
+        return FindPointerPoint(40, 990, 200, 660, 30, [&] { return Level()->GetCursorKind() == kind; }, px, py);
     }
 
     CIdleStory m_story;

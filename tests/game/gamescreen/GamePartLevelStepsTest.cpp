@@ -86,19 +86,6 @@ public:
 class GamePartLevelSteps : public CGameScreenFixture
 {
 protected:
-    CHotelProfile* Profile()
-    {
-        Engine::CStdGamePlayerProfiles* profiles = m_application->m_profiles;
-        return profiles ? dynamic_cast<CHotelProfile*>(profiles->GetCurrentProfile()) : nullptr;
-    }
-    Bytes ProfileBytes()
-    {
-        CHotelProfile* profile = Profile();
-        if (!profile)
-            return {};
-        Engine::CMemoryFile& saved = profile->GetSavedGame();
-        return Bytes(saved.GetData(), saved.GetData() + saved.GetSize());
-    }
     Bytes LevelRecord()
     {
         Engine::CMemoryFile stream;

@@ -7,14 +7,19 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/gamescreen/HotelGamePart.h"
 #include "game/level/HotelLevel.h"
+#include "game/level/LevelServices.h"
 #include "game/mainmenu/HotelMainMenuPart.h"
 #include "game/mainmenu/MainMenuConstants.h"
+#include "game/shell/HotelConfig.h"
 #include "game/shell/ShellConstants.h"
 #include "tests/game/shell/GameFixture.h"
 
@@ -111,6 +116,36 @@ protected:
         Level()->inputEnabled = true;
     }
 
+    // A new game told by the story, without a tutorial: the dashboard enabled and the player's
+    // input on, and play after settle seconds.
+    void StartPlayingStory(IHotelStoryMaker* story, double settle)
+    {
+        InstallStoryMaker(story);
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        EnableDashboardAndInput();
+        RunFor(settle);
+        ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePlay);
+    }
+    // The first point of a grid (rows from y0 below y1, columns from x0 below x1, gap apart) at
+    // which the check holds once the pointer has rested there for two steps; false when none.
+    template <class TCheck>
+    bool FindPointerPoint(int x0, int x1, int y0, int y1, int gap, TCheck check, int& px, int& py)
+    {
+        for (int y = y0; y < y1; y += gap)
+            for (int x = x0; x < x1; x += gap) {
+                MoveTo(x, y);
+                Step();
+                Step();
+                if (check()) {
+                    px = x;
+                    py = y;
+                    return true;
+                }
+            }
+        return false;
+    }
+
     void ClickControl(Engine::Controls::CBaseControl* dialog, int32_t id, double settle = 1.0)
     {
         ASSERT_TRUE(dialog);
@@ -119,6 +154,21 @@ protected:
         RunFor(settle);
     }
     bool Logged(const char* text) { return m_work->LogText().find(text) != std::string::npos; }
+
+    // The current player profile, and its saved game's bytes (none without a profile).
+    CHotelProfile* Profile()
+    {
+        Engine::CStdGamePlayerProfiles* profiles = m_application->m_profiles;
+        return profiles ? dynamic_cast<CHotelProfile*>(profiles->GetCurrentProfile()) : nullptr;
+    }
+    std::vector<uint8_t> ProfileBytes()
+    {
+        CHotelProfile* profile = Profile();
+        if (!profile)
+            return {};
+        Engine::CMemoryFile& saved = profile->GetSavedGame();
+        return std::vector<uint8_t>(saved.GetData(), saved.GetData() + saved.GetSize());
+    }
 };
 
 } // namespace GameScreenTest

@@ -64,12 +64,7 @@ protected:
     // (the tutorial that would switch them is not part of this game).
     void StartPlaying()
     {
-        InstallStoryMaker(&m_story);
-        StartNewGame();
-        ASSERT_FALSE(HasFatalFailure());
-        EnableDashboardAndInput();
-        RunFor(0.2);
-        ASSERT_EQ(Game()->GetMode(), kModePlay);
+        StartPlayingStory(&m_story, 0.2);
     }
     CHotelGameMenu* Menu() { return Game()->GetMenu(); }
     CHotelGoalsDlg* Goals() { return Menu()->GetGoalsDlg(); }

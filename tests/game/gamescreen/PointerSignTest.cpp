@@ -35,18 +35,8 @@ protected:
     // not as asked; false when there is none.
     bool FindPoint(bool signShown, int& px, int& py)
     {
-        for (int y = 160; y < 690; y += 40)
-            for (int x = 24; x < 1000; x += 40) {
-                MoveTo(x, y);
-                Step();
-                Step();
-                if (Level()->IsActiveSignShown() == signShown) {
-                    px = x;
-                    py = y;
-                    return true;
-                }
-            }
-        return false;
+        return FindPointerPoint(24, 1000, 160, 690, 40, [&] { return Level()->IsActiveSignShown() == signShown; }, px,
+                                py);
     }
 };
 

@@ -109,19 +109,6 @@ protected:
         ASSERT_TRUE(record.config.Save(ConfigPath().c_str()));
     }
 
-    CHotelProfile* Profile()
-    {
-        Engine::CStdGamePlayerProfiles* profiles = m_application->m_profiles;
-        return profiles ? dynamic_cast<CHotelProfile*>(profiles->GetCurrentProfile()) : nullptr;
-    }
-    Bytes ProfileBytes()
-    {
-        CHotelProfile* profile = Profile();
-        if (!profile)
-            return {};
-        Engine::CMemoryFile& saved = profile->GetSavedGame();
-        return Bytes(saved.GetData(), saved.GetData() + saved.GetSize());
-    }
     void SetProfileBytes(const Bytes& bytes)
     {
         ASSERT_TRUE(Profile());

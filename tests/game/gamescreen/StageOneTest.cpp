@@ -159,14 +159,6 @@ protected:
         return size_t(std::count_if(pixels.begin(), pixels.end(), predicate));
     }
 
-    Bytes ProfileBytes()
-    {
-        auto* profile = dynamic_cast<CHotelProfile*>(m_application->m_profiles->GetCurrentProfile());
-        if (!profile)
-            return {};
-        Engine::CMemoryFile& saved = profile->GetSavedGame();
-        return Bytes(saved.GetData(), saved.GetData() + saved.GetSize());
-    }
     std::filesystem::path ConfigPath() { return m_work->Root() / HotelShell::kConfigFileName; }
     Bytes DiskBytes()
     {
