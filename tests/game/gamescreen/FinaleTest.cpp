@@ -34,19 +34,6 @@ protected:
         InstallStoryMaker(nullptr);
     }
 
-    CHotelProfile* Profile()
-    {
-        Engine::CStdGamePlayerProfiles* profiles = m_application->m_profiles;
-        return profiles ? dynamic_cast<CHotelProfile*>(profiles->GetCurrentProfile()) : nullptr;
-    }
-    std::vector<uint8_t> SavedBytes()
-    {
-        CHotelProfile* profile = Profile();
-        if (!profile)
-            return {};
-        Engine::CMemoryFile& saved = profile->GetSavedGame();
-        return std::vector<uint8_t>(saved.GetData(), saved.GetData() + saved.GetSize());
-    }
     // A key of the keyboard as SDL reports it to the game's window.
     void Key(SDL_Scancode scancode, bool down)
     {
@@ -112,7 +99,7 @@ TEST_F(Finale, TheStoryEndRunsTheFinalCutAndTheCreditsThenSavesAndReturnsToTheMa
     quests->currentStage = int32_t(quests->stages.size()) - 1;
     for (const auto& quest : quests->GetCurrentStage()->quests)
         quest->solved = true;
-    const std::vector<uint8_t> savedBefore = SavedBytes();
+    const std::vector<uint8_t> savedBefore = ProfileBytes();
     ASSERT_TRUE(StepUntil([&] { return level->finalCutRunning; }, 2.0)) << m_work->LogText();
     ASSERT_TRUE(StepUntil([&] { return level->finalCutStarted; }, 3.0));
     EXPECT_EQ(Game()->GetMode(), 278);
@@ -153,7 +140,7 @@ TEST_F(Finale, TheStoryEndRunsTheFinalCutAndTheCreditsThenSavesAndReturnsToTheMa
     EXPECT_FALSE(level->finalCutFinished);
     ASSERT_TRUE(StepUntil([&] { return Menu() != nullptr && !Game(); }, 60.0)) << m_work->LogText();
     EXPECT_EQ(Parts().GetState(), HotelShell::kStateMainMenu);
-    const std::vector<uint8_t> savedAfter = SavedBytes();
+    const std::vector<uint8_t> savedAfter = ProfileBytes();
     EXPECT_FALSE(savedAfter.empty());
     EXPECT_NE(savedAfter, savedBefore) << "the final save";
 }
