@@ -79,6 +79,18 @@ constexpr int32_t kMessageOkButton = 5030;
 class StoryPath : public MiniGameTest::CStoryGameFixture
 {
 protected:
+    // The replay reads no pixel: the driver draws through the layer's null backend (no call log,
+    // which would grow with every frame), so every frame still runs the game's drawing and its
+    // side effects, without the software rasteriser's fill of each frame. The pointer play of
+    // the same demo (PlaythroughTest) draws through OpenGL and checks its pictures.
+    Platform::D3D8Backend Backend() const override { return Platform::D3D8Backend::Null; }
+    void SetUp() override
+    {
+        CStoryGameFixture::SetUp();
+        Platform::D3D8Config config = Platform::GetD3D8Config();
+        config.recordCalls = false;
+        Platform::SetD3D8Config(config);
+    }
 
     // The folder of the kept user folders (ORV_STORY_SAVES); empty: none are kept.
     std::filesystem::path m_keptSaves;
