@@ -1504,6 +1504,11 @@ public:
     // The texture of the first frame of the named sprite of "spr/environment.spr" (its instance
     // made on first use); null when the file, the sprite or a live texture is missing.
     Engine::ref_ptr<Engine::Graphics::CTextureHandle> GetEnvironmentTexture(const char* spriteName);
+    // "spr/environment.spr" of the level's files; null without it.
+    ref_ptr<Engine::Graphics::SprFile::CSprFile> FindEnvironmentFile() const;
+    // GetEnvironmentTexture's answer from a file already found.
+    static Engine::ref_ptr<Engine::Graphics::CTextureHandle>
+    EnvironmentTextureOf(const ref_ptr<Engine::Graphics::SprFile::CSprFile>& file, const char* spriteName);
     // The layer's (0 .. 2) animated texture coordinates of a vertex, from its screen-relative
     // u and v, the draw offset over the screen size and the screen's aspect.
     void AnimateSnowTexCoords(int32_t layer, Engine::Geometry::CTessellator::Vertex& vertex,

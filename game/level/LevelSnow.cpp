@@ -90,10 +90,18 @@ void MoveSnowVertex(const SSnowMotion& motion, CTessellator::Vertex& vertex)
 
 ref_ptr<CTextureHandle> CHotelLevel::GetEnvironmentTexture(const char* spriteName)
 {
+    return EnvironmentTextureOf(FindEnvironmentFile(), spriteName);
+}
+
+ref_ptr<SprFile::CSprFile> CHotelLevel::FindEnvironmentFile() const
+{
     if (!m_resourceSet)
         return nullptr;
-    const ref_ptr<SprFile::CSprFile> file =
-        m_resourceSet->GetSprFileManager()->FindSprFile(Engine::CString(HotelShell::kEnvironmentSpr));
+    return m_resourceSet->GetSprFileManager()->FindSprFile(Engine::CString(HotelShell::kEnvironmentSpr));
+}
+
+ref_ptr<CTextureHandle> CHotelLevel::EnvironmentTextureOf(const ref_ptr<SprFile::CSprFile>& file, const char* spriteName)
+{
     if (!file)
         return nullptr;
     SprFile::CAnimSpriteInstance* instance = file->GetAnimSpriteInstance(Engine::CString(spriteName));
@@ -182,9 +190,12 @@ void CHotelLevel::DrawSnow(const CVector2& d)
     const CVector2 offset{d.x / width, d.y / height};
     const float aspect = width / height;
     const int32_t capacity = buffer->GetVertexCount() / 3;
+    // The layers' sprites share one file: it is found by name once a frame, not per layer
+    // (found anew each frame, so a reload of the level's files is followed).
+    const ref_ptr<SprFile::CSprFile> environment = FindEnvironmentFile();
     // 8.
     for (int32_t layer = 0; layer < kSnowLayers; ++layer) {
-        const ref_ptr<CTextureHandle> texture = GetEnvironmentTexture(kSnowSprites[layer]);
+        const ref_ptr<CTextureHandle> texture = EnvironmentTextureOf(environment, kSnowSprites[layer]);
         if (!texture)
             continue;
         const SSnowMotion motion = MakeSnowMotion(layer, float(m_currentTime), offset, aspect);
