@@ -41,11 +41,11 @@ if(ORV_SHARED_LIBS)
 else()
     set(ORV_LIBRARY_KIND STATIC)
 endif()
-# The sanitized configurations link with lld (Debian's `lld`, installed by scripts/setup.sh): the
-# test configuration's 130 links of sanitized shared objects and programs took about half the
-# processor time of the default linker's (README, CI time). The optimised configuration, which
-# ./run.sh starts and scripts/bench.sh measures, keeps the default linker.
-if(ORV_SANITIZE)
+# The sanitized configurations (tests, fuzz targets) link with lld (Debian's `lld`, installed by
+# scripts/setup.sh): their links took a third to three quarters of the default linker's processor
+# time (README, CI time). The optimised configuration, which ./run.sh starts and
+# scripts/bench.sh measures, keeps the default linker.
+if(ORV_SANITIZE OR ORV_FUZZ)
     set(ORV_LLD_DEFAULT ON)
 else()
     set(ORV_LLD_DEFAULT OFF)
