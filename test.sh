@@ -18,9 +18,11 @@ python3 scripts/check_layers.py
 status=0
 
 # The program and the benchmarks as their commands build them: warnings that only the
-# optimiser finds fail here, as they would fail ./run.sh.
+# optimiser finds fail here, as they would fail ./run.sh. Only their targets: the data tools
+# and corpus writers of the whole configuration are built and tested in the test configuration.
 echo "== Building the release configuration ($ORV_RELEASE_BUILD)"
-{ orv_configure_release && cmake --build "$ORV_RELEASE_BUILD" -j "$(orv_jobs)"; } || status=1
+{ orv_configure_release && cmake --build "$ORV_RELEASE_BUILD" -j "$(orv_jobs)" --target $ORV_RELEASE_TARGETS; } ||
+    status=1
 
 echo "== Building the test configuration (build/test)"
 build=build/test

@@ -41,6 +41,24 @@ if(ORV_SHARED_LIBS)
 else()
     set(ORV_LIBRARY_KIND STATIC)
 endif()
+# The sanitized configurations (tests, fuzz targets) link with lld (Debian's `lld`, installed by
+# scripts/setup.sh): their links took a third to three quarters of the default linker's processor
+# time (README, CI time). The optimised configuration, which ./run.sh starts and
+# scripts/bench.sh measures, keeps the default linker.
+if(ORV_SANITIZE OR ORV_FUZZ)
+    set(ORV_LLD_DEFAULT ON)
+else()
+    set(ORV_LLD_DEFAULT OFF)
+endif()
+option(ORV_LLD "Link with lld (default in the sanitized configurations)" ${ORV_LLD_DEFAULT})
+if(ORV_LLD)
+    find_program(ORV_LLD_PROGRAM ld.lld)
+    if(NOT ORV_LLD_PROGRAM)
+        message(FATAL_ERROR "ORV_LLD is on but ld.lld was not found: install Debian's lld "
+                            "(scripts/setup.sh does) or configure with -DORV_LLD=OFF")
+    endif()
+    add_link_options(-fuse-ld=lld)
+endif()
 # Debug sections compressed in objects, libraries and programs: the tests keep file and line in
 # the sanitizers' reports (their symboliser reads compressed sections) at a fraction of the size.
 if(ORV_COMPRESS_DEBUG)

@@ -1,8 +1,9 @@
 # Sourced by run.sh, scripts/bench.sh and test.sh: the one optimised configuration of the
-# project. The program that ./run.sh starts and the benchmarks are built in it, so CI, which
-# builds it whole, compiles exactly what those commands compile (some warnings only show
-# with the optimiser on).
+# project. The program that ./run.sh starts and the benchmarks are built in it, and CI builds
+# exactly those targets there (some warnings only show with the optimiser on). The tools'
+# executables, which neither command needs, are built by the test configuration only.
 ORV_RELEASE_BUILD=build/release
+ORV_RELEASE_TARGETS="orvanta orv_benchmarks"
 
 # orv_configure_release: configures build/release (Release, benchmarks on, tests off).
 orv_configure_release() {

@@ -9,7 +9,7 @@ ORV_PACKAGES=(
     libcairo2-dev libfreetype-dev fonts-dejavu-core
     xvfb xauth
     python3
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev lld
 )
 
 orv_install_packages() {
