@@ -162,6 +162,13 @@ function(orv_tests name)
     # C library no longer writes; now and then the guess is garbage and the checker's tracer dies
     # on it at exit ("Tracer caught signal 11") after every test has passed. The sanitizer
     # runtime is then no longer the first library, which it must be told to accept.
+    # The tests run without a desktop bus: an address that cannot exist. Without one, the bus
+    # library that SDL's video part opens tried to start a bus daemon through the X display (a
+    # fork of the whole sanitized process and a search of the PATH), and kept a read buffer that
+    # the leak checker then matched against its suppression at exit, which loads the debug
+    # information of every loaded library (about a second of processor time per test program);
+    # with a desktop session, the tests would have talked to the developer's own bus.
+    set(noBus "DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-bus;DBUS_SYSTEM_BUS_ADDRESS=unix:path=/dev/null/no-bus")
     set(preload "")
     set(linkOrder "")
     if(ORV_SWRAST_DRI_DRIVER)
@@ -169,7 +176,7 @@ function(orv_tests name)
         set(linkOrder ":verify_asan_link_order=0")
     endif()
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-        "/usr/bin/env;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;LP_NUM_THREADS=0;ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0${linkOrder}${preload}")
+        "/usr/bin/env;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;LP_NUM_THREADS=0;${noBus};ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0${linkOrder}${preload}")
     if(ORV_CTEST_SUITES)
         orv_add_test_suites(${name} TIMEOUT_PER_TEST ${A_TIMEOUT_PER_TEST} DISCOVERY_TIMEOUT 60)
     else()

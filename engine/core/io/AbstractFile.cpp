@@ -227,3 +227,8 @@ int32_t CInFile::Tell()
 {
     return m_position - m_start;
 }
+
+int32_t CInFile::GetSize()
+{
+    return m_length;
+}

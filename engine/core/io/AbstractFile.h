@@ -122,6 +122,9 @@ public:
     // Clamps the target into the window; returns the inner stream's result minus start.
     int32_t Seek(int32_t offset, int origin) override;
     int32_t Tell() override;
+    // The window's length. It does not move the inner stream: measuring by seeks made a C
+    // stream below drop its buffer and read it again twice for every count a reader checked.
+    int32_t GetSize() override;
 
     int32_t GetStart() const { return m_start; }
     int32_t GetLength() const { return m_length; }

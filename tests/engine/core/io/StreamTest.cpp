@@ -178,6 +178,10 @@ TEST(InFile, WindowReadsClampsAndMeasures)
     std::vector<uint8_t> back(64);
     EXPECT_EQ(window.Read(back.data(), 10), 10);
     EXPECT_EQ(back[0], data[20]);
+    // Measuring in the middle moves neither the window nor the stream below it.
+    EXPECT_EQ(window.GetSize(), 30);
+    EXPECT_EQ(window.Tell(), 10);
+    EXPECT_EQ(inner.Tell(), 30);
     EXPECT_EQ(window.Read(back.data(), 64), 20); // only what is left
     EXPECT_EQ(back[19], data[49]);
     EXPECT_EQ(window.Read(back.data(), 1), 0);
