@@ -151,6 +151,13 @@ function(orv_tests name)
         # That is an artifact of the batching, not a fault of the file.
         target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
+    # The tests run without a desktop bus: an address that cannot exist. Without one, the bus
+    # library that SDL's video part opens tried to start a bus daemon through the X display (a
+    # fork of the whole sanitized process and a search of the PATH), and kept a read buffer that
+    # the leak checker then matched against its suppression at exit, which loads the debug
+    # information of every loaded library (about a second of processor time per test program);
+    # with a desktop session, the tests would have talked to the developer's own bus.
+    set(noBus "DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-bus;DBUS_SYSTEM_BUS_ADDRESS=unix:path=/dev/null/no-bus")
     # The tests' environment goes through env(1) in front of the executable: a list given as the
     # ENVIRONMENT property of discovered tests is flattened into the property list, and every
     # entry after the first was silently dropped. The software GL rasterises on the calling
@@ -162,13 +169,6 @@ function(orv_tests name)
     # C library no longer writes; now and then the guess is garbage and the checker's tracer dies
     # on it at exit ("Tracer caught signal 11") after every test has passed. The sanitizer
     # runtime is then no longer the first library, which it must be told to accept.
-    # The tests run without a desktop bus: an address that cannot exist. Without one, the bus
-    # library that SDL's video part opens tried to start a bus daemon through the X display (a
-    # fork of the whole sanitized process and a search of the PATH), and kept a read buffer that
-    # the leak checker then matched against its suppression at exit, which loads the debug
-    # information of every loaded library (about a second of processor time per test program);
-    # with a desktop session, the tests would have talked to the developer's own bus.
-    set(noBus "DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-bus;DBUS_SYSTEM_BUS_ADDRESS=unix:path=/dev/null/no-bus")
     set(preload "")
     set(linkOrder "")
     if(ORV_SWRAST_DRI_DRIVER)
