@@ -72,10 +72,6 @@ constexpr double kOrderBound = 120.0;
 constexpr double kItemBound = 30.0;
 constexpr double kQuestBound = 300.0;
 constexpr double kCreditsBound = 600.0;
-// The steps between two frames: in play, and while a character carries out an order or the
-// view glides.
-constexpr int kFramesApartInPlay = 2;
-constexpr int kFramesApartInWalks = 8;
 // Where a click lands that only closes what waits for one (below the middle of the view, above
 // the dashboard).
 constexpr int kAnywhereX = 512;
@@ -407,6 +403,15 @@ void CPathPlayer::DoStand(const SPathStep& step)
 
 void CPathPlayer::DoSolve(const SPathStep& step)
 {
+    // The mini-game's frames further apart, back to those of play however the solve ends.
+    struct SPuzzleFrames
+    {
+        int& framesApart;
+        explicit SPuzzleFrames(int& apart) : framesApart(apart) { framesApart = kFramesApartInPuzzles; }
+        ~SPuzzleFrames() { framesApart = kFramesApartInPlay; }
+        SPuzzleFrames(const SPuzzleFrames&) = delete;
+        SPuzzleFrames& operator=(const SPuzzleFrames&) = delete;
+    } puzzleFrames(m_framesApart);
     ASSERT_TRUE(TickUntil(
         [&] {
             return MiniGame() && Parts().GetState() == HotelShell::kStateMiniGame && !Parts().IsInTransition() &&

@@ -6,9 +6,10 @@
 // queries; their screen positions come from the level's camera (the view brought to them by the
 // level's glide, as the view follows a player's choice) and the pointer's own hover test.
 //
-// Time is the fixture's fixed step (a tenth of a second); a frame is drawn every other step, as
-// the program draws between its steps (the typing texts and the result boxes need frames), and
-// every eighth step while a character carries out an order or the view glides.
+// Time is the fixture's fixed step (a tenth of a second); a frame is drawn every fourth step, as
+// the program draws between its steps (the typing texts and the result boxes need frames),
+// every eighth step in a mini-game and every 32nd while a character carries out an order or the
+// view glides (see m_framesApart).
 // Every wait has a bound in game time; a step that does not come about fails with the path's
 // line, its verb and the tail of the game's log.
 //
@@ -164,13 +165,23 @@ private:
     // The controls a press at the point goes through, for the messages.
     std::string PressPath(int x, int y);
 
-    // ---- Frames while a character walks or the view glides ----
-    // A frame is drawn every m_framesApart steps. While a character carries out an order (the
-    // walks, most of the play's game time) and while the view glides to what is clicked next,
-    // the frames are further apart: the frames of the software renderer under the sanitizers
-    // cost twenty times a step, and neither waits for them. What does (the typing texts, the
-    // result boxes) ends the order's wait first.
-    int m_framesApart = 2;
+    // ---- How far apart the frames are ----
+    // A frame is drawn every m_framesApart steps. The frames of the software renderer under the
+    // sanitizers cost about 35 times a step and were five sixths of the play's processor
+    // time, while only the frames read at each stage's beginning are looked at; the others run
+    // the game's drawing and what waits for it (the typing texts and the result boxes learn
+    // from a drawn frame that their text is out). So frames are as far apart as the program's
+    // own loop lets them be on a slow machine: it runs at most a hundred of its steps of a
+    // thirtieth of a second (3.3 s) between two frames, and every spacing here stays below
+    // that. A step of the game is the same whatever the spacing; what waits for a frame waits
+    // at most the spacing longer. In play (conversations, questions, the inventory) a frame
+    // every fourth step; in a mini-game (its pieces moving, its result box) every eighth;
+    // while a character carries out an order (the walks, most of the play's game time) or the
+    // view glides to what is clicked next, which wait for no frame, every 32nd.
+    static constexpr int kFramesApartInPlay = 4;
+    static constexpr int kFramesApartInPuzzles = 8;
+    static constexpr int kFramesApartInWalks = 32;
+    int m_framesApart = kFramesApartInPlay;
 
     int m_ticks = 0;
     std::string m_profileName;
