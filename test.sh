@@ -27,7 +27,7 @@ echo "== Building the release configuration ($ORV_RELEASE_BUILD)"
 echo "== Building the test configuration (build/test)"
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_TESTS=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+    -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1"
 test_built=0
 if cmake --build "$build" -j "$(orv_jobs)"; then
     test_built=1

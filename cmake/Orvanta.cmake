@@ -139,6 +139,15 @@ function(orv_tests name)
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
         target_compile_options(${name} PRIVATE -O0)
     endif()
+    # Nor are the tests' own files instrumented for AddressSanitizer: its checks on every load
+    # and store, and the redzones round every local, made a test unit's compile about a sixth
+    # longer (README, the test build's two cuts), for glue code whose memory is mostly the test
+    # framework's. The libraries under test keep both sanitizers, the test files keep the
+    # undefined-behaviour checks, and each test program still links AddressSanitizer's runtime
+    # (the link options), so every library runs checked and reports with file and line as before.
+    if(ORV_SANITIZE)
+        target_compile_options(${name} PRIVATE -fno-sanitize=address)
+    endif()
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
     # The test files of one program are compiled a few at a time in one unit: most of a test
     # file's compile is the parsing of the headers it shares with its neighbours.
