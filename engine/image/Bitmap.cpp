@@ -132,7 +132,7 @@ CLargeBlocks& LargeBlocks()
 uint8_t* AllocatePixelBuffer(size_t bytes)
 {
     // Raw storage: pixels of any size are made in it as they are written.
-    if (bytes >= kKeptPixelBlockMinBytes)
+    if (bytes >= kKeptPixelBlockMinBytes && bytes <= kKeptPixelBlockMaxBytes)
         return LargeBlocks().Take(bytes);
     return static_cast<uint8_t*>(::operator new[](bytes, std::nothrow));
 }

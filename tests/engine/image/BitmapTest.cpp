@@ -132,8 +132,9 @@ TEST(PixelBuffer, LargeFreedBlocksAreTakenAgainForTheSameSizeOnly)
     FreePixelBuffer(other);
     EXPECT_EQ(KeptPixelBlockCount(), 2u);
 
-    // Small buffers are never kept; null is ignored.
+    // Small buffers and very large ones are never kept; null is ignored.
     FreePixelBuffer(AllocatePixelBuffer(kKeptPixelBlockMinBytes - 1));
+    FreePixelBuffer(AllocatePixelBuffer(kKeptPixelBlockMaxBytes + 1));
     FreePixelBuffer(nullptr);
     EXPECT_EQ(KeptPixelBlockCount(), 2u);
 
