@@ -23,6 +23,15 @@ bool IsImageSizeAllowed(int64_t width, int64_t height);
 // the pixels its reader decoded). AllocatePixelBuffer returns null when memory is short.
 uint8_t* AllocatePixelBuffer(size_t bytes);
 void FreePixelBuffer(void* pixels);
+// Freed buffers of kKeptPixelBlockMinBytes up to kKeptPixelBlockMaxBytes are kept (the last
+// kMaxKeptPixelBlocks of them) and handed out again for a buffer of the same size, so that
+// decoding page after page of a sprite file reuses one block. DropKeptPixelBlocks gives the
+// kept ones back.
+inline constexpr size_t kKeptPixelBlockMinBytes = size_t(1) << 20;
+inline constexpr size_t kKeptPixelBlockMaxBytes = size_t(16) << 20;
+inline constexpr size_t kMaxKeptPixelBlocks = 4;
+size_t KeptPixelBlockCount();
+void DropKeptPixelBlocks();
 
 struct SPixelBufferDeleter
 {

@@ -111,6 +111,51 @@ TEST(ImageData, InitReleaseClear)
     EXPECT_EQ(image.format, DefaultPixelFormat);
 }
 
+TEST(PixelBuffer, LargeFreedBlocksAreTakenAgainForTheSameSizeOnly)
+{
+    DropKeptPixelBlocks();
+    const size_t page = size_t(1024) * 1024 * 4;
+    uint8_t* first = AllocatePixelBuffer(page);
+    ASSERT_NE(first, nullptr);
+    first[0] = 1;
+    first[page - 1] = 2;
+    FreePixelBuffer(first);
+    EXPECT_EQ(KeptPixelBlockCount(), 1u);
+    // Another size does not take it; the same size does, and the whole block is usable.
+    uint8_t* other = AllocatePixelBuffer(page / 2);
+    EXPECT_NE(other, first);
+    uint8_t* again = AllocatePixelBuffer(page);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(KeptPixelBlockCount(), 0u);
+    std::memset(again, 7, page);
+    FreePixelBuffer(again);
+    FreePixelBuffer(other);
+    EXPECT_EQ(KeptPixelBlockCount(), 2u);
+
+    // Small buffers and very large ones are never kept; null is ignored.
+    FreePixelBuffer(AllocatePixelBuffer(kKeptPixelBlockMinBytes - 1));
+    FreePixelBuffer(AllocatePixelBuffer(kKeptPixelBlockMaxBytes + 1));
+    FreePixelBuffer(nullptr);
+    EXPECT_EQ(KeptPixelBlockCount(), 2u);
+
+    // At most kMaxKeptPixelBlocks stay: the oldest go first.
+    std::vector<uint8_t*> blocks;
+    for (size_t i = 0; i < kMaxKeptPixelBlocks + 2; ++i)
+        blocks.push_back(AllocatePixelBuffer(kKeptPixelBlockMinBytes + i * 4096));
+    for (uint8_t* block : blocks)
+        FreePixelBuffer(block);
+    EXPECT_EQ(KeptPixelBlockCount(), kMaxKeptPixelBlocks);
+    // The two blocks of a page and half a page were the oldest: none of that size is left.
+    uint8_t* fresh = AllocatePixelBuffer(page);
+    EXPECT_EQ(KeptPixelBlockCount(), kMaxKeptPixelBlocks);
+    FreePixelBuffer(fresh);
+    uint8_t* newest = AllocatePixelBuffer(kKeptPixelBlockMinBytes + (kMaxKeptPixelBlocks + 1) * 4096);
+    EXPECT_EQ(newest, blocks.back());
+    FreePixelBuffer(newest);
+    DropKeptPixelBlocks();
+    EXPECT_EQ(KeptPixelBlockCount(), 0u);
+}
+
 TEST(ConvertPixels, CopiesAndWiderDestinationPitch)
 {
     const uint32_t source[4] = {Pack(1, 2, 3, 4), Pack(5, 6, 7, 8), Pack(9, 10, 11, 12), Pack(13, 14, 15, 16)};
