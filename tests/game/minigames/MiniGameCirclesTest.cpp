@@ -30,6 +30,8 @@ using GameScreenTest::CGameScreenFixture;
 // The codes the story opens the two puzzles with.
 constexpr int32_t kCirclesCode = 0x501;
 constexpr int32_t kCircles2Code = 0xB00;
+// Game steps per frame drawn while the game waits for the result box to leave.
+constexpr int kStepsPerWaitFrame = 4;
 
 int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
 // The token kind a pixel of a token's disc shows (-1 when it is none of the four colours).
@@ -93,12 +95,14 @@ protected:
         ASSERT_FALSE(Parts().IsInTransition());
         EXPECT_EQ(Puzzle()->GetCodeWord(), code & 0xFF00);
     }
-    // The game screen back; frames are drawn, since the result box prints as it is drawn.
+    // The game screen back; frames are drawn (every few steps), since the result box prints as it
+    // is drawn.
     void WaitForGame()
     {
         for (int i = 0; i < 200 && (Puzzle() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
             Step();
-            Frame([] {});
+            if (i % kStepsPerWaitFrame == kStepsPerWaitFrame - 1)
+                Frame([] {});
         }
         ASSERT_FALSE(Puzzle()) << m_work->LogText();
         ASSERT_TRUE(Game());

@@ -115,9 +115,17 @@ ref_ptr<CHotelMiniGamePartBase> MakeBrokenPuzzle(CHotelPartManager& partManager)
 class MiniGameScreen : public GameScreenTest::CGameScreenFixture
 {
 protected:
+    // These tests read no pixel: the driver draws through the layer's null backend (no call log,
+    // which nothing here reads), so each frame still runs the game's drawing and the result box
+    // still prints its lines as it is drawn, without the software rasteriser's texture uploads
+    // and fills. The puzzles' own suites draw through OpenGL and check their pictures.
+    Platform::D3D8Backend Backend() const override { return Platform::D3D8Backend::Null; }
     void SetUp() override
     {
         CGameScreenFixture::SetUp();
+        Platform::D3D8Config config = Platform::GetD3D8Config();
+        config.recordCalls = false;
+        Platform::SetD3D8Config(config);
         RegisterMiniGameScreens();
         RegisterMiniGameMaker(kPuzzleKind, &MakeTestPuzzle);
         RegisterMiniGameMaker(kBrokenKind, &MakeBrokenPuzzle);

@@ -38,6 +38,9 @@ protected:
     }
 };
 
+// Game steps per frame drawn while the game waits for the result box to leave.
+constexpr int kStepsPerWaitFrame = 4;
+
 template <class TScreen>
 class CPuzzleScreenFixture : public CStoryGameFixture
 {
@@ -70,12 +73,15 @@ protected:
     }
 
     // Steps until the game screen is back; frames are drawn, since the result box prints its
-    // lines as it is drawn.
+    // lines as it is drawn. The printing runs on game time, so a frame every few steps (the
+    // game's own loop allows many steps between frames) sees it through at a fraction of the
+    // drawing.
     void WaitForGame()
     {
         for (int i = 0; i < 200 && (Screen() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
             Step();
-            Frame([] {});
+            if (i % kStepsPerWaitFrame == kStepsPerWaitFrame - 1)
+                Frame([] {});
         }
         ASSERT_FALSE(Screen()) << m_work->LogText();
         ASSERT_TRUE(Game());
