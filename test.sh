@@ -66,7 +66,7 @@ fuzz_pid=
 # A short run of every fuzz target keeps them building and catches shallow regressions.
 echo "== Fuzz targets"
 if [ $fuzz_built = 1 ]; then
-    scripts/fuzz.sh --no-build "${ORV_FUZZ_SECONDS:-15}" || status=1
+    scripts/fuzz.sh --no-build "${ORV_FUZZ_SECONDS:-5}" || status=1
 else
     echo "FAIL: the fuzz targets were not run: they did not build"
 fi

@@ -28,6 +28,7 @@ shift || true
 
 build=build/fuzz
 if [ "$mode" != run ]; then
+    mkdir -p "$(dirname "$build")"
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_FUZZ=ON -DORV_TESTS=OFF \
         -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
@@ -53,6 +54,10 @@ fi
 work="$build/work"
 mkdir -p "$work"
 rm -f "$work/failed"
+# The targets that start the game read one demo data set, written by the first of them into a
+# folder of this run (generating it takes tens of seconds under the sanitizers).
+export ORV_FUZZ_DATA="$PWD/$work/data.$$"
+trap 'rm -rf "$ORV_FUZZ_DATA"' EXIT
 
 # One target: libFuzzer writes new inputs into the first folder and reads the seeds from the
 # others (the seed corpus, and the regression inputs when the target has any). -timeout

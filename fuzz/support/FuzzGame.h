@@ -1,8 +1,11 @@
 #pragma once
 // The game of the fuzz targets that need the whole game started (the level's load, a unit's
 // saved record): made once per process, before the first input.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -39,9 +42,62 @@ inline std::filesystem::path MakeFolder(const char* pattern)
     return path;
 }
 
-// The game as the program starts it, once for the process: the demo data set written by the
-// generator's library into a folder of its own (and, when asked, a second folder in front of it
-// for the input's files), the Direct3D 8 device of the layer's null backend, the silent sound
+// Writes the demo data set into the folder, or aborts.
+inline void WriteDataSet(const std::filesystem::path& folder)
+{
+    std::string error;
+    if (!DemoGame::WriteFolder(DemoGame::MakeDataSet(), folder.string(), error))
+        std::abort();
+}
+
+// The folder of the demo data set. Generating it takes tens of seconds under the sanitizers, so
+// where the runs name a folder for it (ORV_FUZZ_DATA: scripts/fuzz.sh names a new one for each
+// run of the targets of one build) the first target writes the set there and the others read
+// it; otherwise the process writes a set of its own, which `own` then says. A lock makes a
+// second target wait for the first one's set, and the set is written beside its place and
+// renamed into it, so that no target reads half a set.
+inline std::filesystem::path DataSet(const char* pattern, bool& own)
+{
+    const char* named = std::getenv("ORV_FUZZ_DATA");
+    own = !named || !*named;
+    if (own) {
+        const std::filesystem::path folder = MakeFolder(pattern);
+        WriteDataSet(folder);
+        return folder;
+    }
+    const std::filesystem::path root = named;
+    const std::filesystem::path data = root / "data";
+    if (std::filesystem::exists(root / "complete"))
+        return data;
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    // Held until the set is in place; released when the descriptor closes (also when the
+    // process dies).
+    const int lock = ::open((root / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0)
+        std::abort();
+    while (::flock(lock, LOCK_EX) != 0)
+        if (errno != EINTR)
+            std::abort();
+    if (!std::filesystem::exists(root / "complete")) {
+        const std::filesystem::path fresh = root / "data.new";
+        std::filesystem::remove_all(fresh, error);
+        WriteDataSet(fresh);
+        std::filesystem::remove_all(data, error);
+        std::filesystem::rename(fresh, data, error);
+        if (error)
+            std::abort();
+        std::FILE* complete = std::fopen((root / "complete").c_str(), "wb");
+        if (!complete || std::fclose(complete) != 0)
+            std::abort();
+    }
+    ::close(lock);
+    return data;
+}
+
+// The game as the program starts it, once for the process: the demo data set (see DataSet; and,
+// when asked, a folder in front of it for the input's files), a folder of the process's own for
+// the user's files, the Direct3D 8 device of the layer's null backend, the silent sound
 // device, the game application started, and a resource set that keeps the level's sprite and
 // particle files loaded between inputs.
 struct SFuzzGame
@@ -50,12 +106,10 @@ struct SFuzzGame
     {
         Fuzz::QuietLog();
         Engine::RunStartupRegistration();
-        data = MakeFolder(dataPattern);
+        data = DataSet(dataPattern, ownData);
+        user = MakeFolder(dataPattern);
         if (overridePattern)
             override = MakeFolder(overridePattern);
-        std::string error;
-        if (!DemoGame::WriteFolder(DemoGame::MakeDataSet(), data.string(), error))
-            std::abort();
         CFileManager& files = CFileManager::Get();
         files.SetFoldersEnabled(true);
         files.AddFolder(data.c_str());
@@ -94,7 +148,7 @@ struct SFuzzGame
         const uint32_t parts = Engine::PART_SOUND | Engine::PART_CONTROLS | Engine::PART_CONTROLS_BUILDER;
         if (app.InitSubsystems(parts) != parts)
             std::abort();
-        app.m_userDataFolder = (data.string() + "/").c_str();
+        app.m_userDataFolder = (user.string() + "/").c_str();
         app.InitLocale();
         try {
             app.Init();
@@ -126,12 +180,16 @@ struct SFuzzGame
         device->Done();
         device.reset();
         std::error_code ignored;
-        std::filesystem::remove_all(data, ignored);
+        if (ownData)
+            std::filesystem::remove_all(data, ignored);
+        std::filesystem::remove_all(user, ignored);
         if (!override.empty())
             std::filesystem::remove_all(override, ignored);
     }
 
     std::filesystem::path data;
+    bool ownData = true;
+    std::filesystem::path user;
     std::filesystem::path override;
     Fuzz::CQuietApplication quiet;
     Engine::Graphics::CWindowRecord record;
