@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/io/Log.h"
@@ -65,6 +66,32 @@ private:
     std::string m_folder;
     std::string m_name;
     std::string m_path;
+};
+
+// A new folder under the temporary folder, named after the pattern (ending in "XXXXXX"), removed
+// with what it holds when the object goes (at exit for the targets' static ones).
+class CTempFolder
+{
+public:
+    explicit CTempFolder(const char* pattern)
+    {
+        std::string path = (std::filesystem::temp_directory_path() / pattern).string();
+        if (!::mkdtemp(path.data()))
+            CheckFailed("temporary folder can be made", __FILE__, __LINE__);
+        m_path = path;
+    }
+    ~CTempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+
+    const std::filesystem::path& GetPath() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
 };
 
 } // namespace Fuzz

@@ -89,13 +89,10 @@ struct SGame
     }
 
     // The data files in a folder of their own, mounted as the game's data.
-    static void MountData()
+    void MountData()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orv-fuzz-place-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
         for (const Tools::CPlaceDataFile& data : Tools::MakePlaceLoaderData()) {
-            const std::filesystem::path path = std::filesystem::path(pattern) / data.name;
+            const std::filesystem::path path = folder.GetPath() / data.name;
             std::filesystem::create_directories(path.parent_path());
             std::FILE* file = std::fopen(path.string().c_str(), "wb");
             if (!file || std::fwrite(data.bytes.data(), 1, data.bytes.size(), file) != data.bytes.size() ||
@@ -103,9 +100,10 @@ struct SGame
                 std::abort();
         }
         CFileManager::Get().SetFoldersEnabled(true);
-        CFileManager::Get().AddFolder(pattern.c_str());
+        CFileManager::Get().AddFolder(folder.GetPath().c_str());
     }
 
+    Fuzz::CTempFolder folder{"orv-fuzz-place-XXXXXX"};
     Fuzz::CQuietApplication application;
     CWindowRecord record;
     CVideoMemoryInfo memory;

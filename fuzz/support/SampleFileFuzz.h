@@ -14,18 +14,17 @@
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/File.h"
 #include "engine/sound/SampleSequence.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace SampleFileFuzz {
 
 inline int ReadSoundFile(const uint8_t* data, size_t size, const char* name)
 {
+    static const Fuzz::CTempFolder mounted("orv-fuzz-sound-XXXXXX");
     static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orv-fuzz-sound-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
         CFileManager::Get().SetFoldersEnabled(true);
-        CFileManager::Get().AddFolder(pattern.c_str());
-        return pattern;
+        CFileManager::Get().AddFolder(mounted.GetPath().c_str());
+        return mounted.GetPath().string();
     }();
     {
         std::FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
