@@ -68,18 +68,21 @@ private:
     std::string m_path;
 };
 
-// A new folder under the temporary folder, named after the pattern (ending in "XXXXXX"), removed
-// with what it holds when the object goes (at exit for the targets' static ones).
+// A new folder under the temporary folder, named after the pattern (ending in "XXXXXX").
+inline std::filesystem::path MakeFolder(const char* pattern)
+{
+    std::string path = (std::filesystem::temp_directory_path() / pattern).string();
+    if (!::mkdtemp(path.data()))
+        CheckFailed("temporary folder can be made", __FILE__, __LINE__);
+    return path;
+}
+
+// A folder made by MakeFolder, removed with what it holds when the object goes (at exit for the
+// targets' static ones).
 class CTempFolder
 {
 public:
-    explicit CTempFolder(const char* pattern)
-    {
-        std::string path = (std::filesystem::temp_directory_path() / pattern).string();
-        if (!::mkdtemp(path.data()))
-            CheckFailed("temporary folder can be made", __FILE__, __LINE__);
-        m_path = path;
-    }
+    explicit CTempFolder(const char* pattern) : m_path(MakeFolder(pattern)) {}
     ~CTempFolder()
     {
         std::error_code ignored;

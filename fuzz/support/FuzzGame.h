@@ -34,14 +34,6 @@
 
 namespace Fuzz {
 
-inline std::filesystem::path MakeFolder(const char* pattern)
-{
-    std::string path = (std::filesystem::temp_directory_path() / pattern).string();
-    if (!::mkdtemp(path.data()))
-        std::abort();
-    return path;
-}
-
 // Writes the demo data set into the folder, or aborts.
 inline void WriteDataSet(const std::filesystem::path& folder)
 {
