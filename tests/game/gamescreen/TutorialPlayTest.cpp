@@ -164,14 +164,16 @@ protected:
         Frame([] {});
         return Level()->WorldPointToScreen(world);
     }
-    CVector2 ObjectCentre(int32_t id)
+    // The middle of the object's rectangle. (The object's own centre is a point picked at
+    // random on its picture, which may lie anywhere on it.)
+    CVector2 ObjectMiddle(int32_t id)
     {
         ref_ptr<IGameObject> object = Level()->GetObjectById(id);
         EXPECT_TRUE(object) << id;
-        Engine::Geometry::CPoint centre{};
+        Engine::Geometry::CRect rect{};
         if (object)
-            object->GetCenter(centre, false, 0);
-        return CVector2(float(centre.x), float(centre.y));
+            object->GetRect(rect, true);
+        return CVector2(float(rect.left + rect.right) / 2.0f, float(rect.top + rect.bottom) / 2.0f);
     }
     // A click on the object's picture.
     // A point of the screen where the pointer finds the object (the pictures of the story's
@@ -335,7 +337,7 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     // On the ring's left part: the dog waits at its middle. The guest walks there without a
     // word: the yard is in reach.
     const size_t ringClick = m_clicks.size();
-    ClickWorld(ObjectCentre(DemoGame::TutorialIds::kYardRing) + CVector2(-40.0f, 8.0f));
+    ClickWorld(ObjectMiddle(DemoGame::TutorialIds::kYardRing) + CVector2(-40.0f, 8.0f));
     PlayTo(20);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Visible(DemoGame::TutorialIds::kYardRing)) << "the ring is hidden once reached";

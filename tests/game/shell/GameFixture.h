@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/app/Timer.h"
+#include "engine/core/base/Random.h"
 #include "engine/placefile/PlaceFileManager.h"
 #include "engine/render2d/DrawQueue.h"
 #include "engine/render2d/LineBatcher.h"
@@ -33,6 +34,8 @@ using namespace D3D8DriverTest;
 using ControlsInputTest::KeepOnlyTestPointerEvents;
 using ControlsInputTest::kTestMouse;
 
+inline constexpr uint32_t kGameSeed = 20240;
+
 template <class TBase>
 class CGameFixture : public TBase
 {
@@ -48,6 +51,10 @@ protected:
         m_work = std::make_unique<CWorkFolder>();
         Engine::CTimer::Instance().SetRunning(false);
         SDL_SetEventFilter(&KeepOnlyTestPointerEvents, nullptr);
+        // The game's chance (where an idle guest or the dog goes, the point of a picture taken
+        // as an object's centre) comes from the engine's generator, which the program seeds
+        // from the clock: every run of a test plays the same game.
+        Engine::CRandom::Global().Seed(kGameSeed);
     }
 
     void TearDown() override
