@@ -141,12 +141,15 @@ function(orv_tests name)
     endif()
     # Nor are the tests' own files instrumented for AddressSanitizer: its checks on every load
     # and store, and the redzones round every local, made a test unit's compile about a sixth
-    # longer (README, the test build's two cuts), for glue code whose memory is mostly the test
-    # framework's. The libraries under test keep both sanitizers, the test files keep the
-    # undefined-behaviour checks, and each test program still links AddressSanitizer's runtime
+    # longer (README, the test build's cuts), for glue code whose memory is mostly the test
+    # framework's. Of the undefined-behaviour checks they leave out the ones on every pointer
+    # use and member call (null, alignment, dynamic type): those made two fifths of a test
+    # unit's compile, on pointers the test framework and the libraries hand out; the checks on
+    # arithmetic, shifts, bounds, enum and bool loads and missing returns stay. The libraries
+    # under test keep both sanitizers whole, and each test program still links both runtimes
     # (the link options), so every library runs checked and reports with file and line as before.
     if(ORV_SANITIZE)
-        target_compile_options(${name} PRIVATE -fno-sanitize=address)
+        target_compile_options(${name} PRIVATE -fno-sanitize=address,null,alignment,vptr)
     endif()
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
     # The test files of one program are compiled a few at a time in one unit: most of a test
