@@ -1,7 +1,9 @@
-# orv_add_test_suites(<target> [TIMEOUT_PER_TEST <seconds>] [DISCOVERY_TIMEOUT <seconds>])
+# orv_add_test_suites(<target> [PER_SUITE] [TIMEOUT_PER_TEST <seconds>] [DISCOVERY_TIMEOUT <seconds>])
 #
-# One CTest test per GoogleTest suite of the program: the suite's tests run one after another
-# in one process (--gtest_filter=<suite>.*), as GoogleTest runs them by default. Every test
+# One CTest test for the whole program, named after it; with PER_SUITE, one per GoogleTest
+# suite of the program (--gtest_filter=<suite>.*), for programs whose suites are long enough
+# to be worth running side by side. Either way a suite's tests run one after another in one
+# process, as GoogleTest runs them by default. Every test
 # runs as before, under the same sanitizers and environment; what is saved is the start and
 # the exit of a sanitized program for every single test (about a third of a second of
 # processor time each for the larger programs, over most of the whole run's time for the
@@ -11,7 +13,7 @@
 set(ORV_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesAdd.cmake)
 
 function(orv_add_test_suites target)
-    cmake_parse_arguments(A "" "TIMEOUT_PER_TEST;DISCOVERY_TIMEOUT" "" ${ARGN})
+    cmake_parse_arguments(A "PER_SUITE" "TIMEOUT_PER_TEST;DISCOVERY_TIMEOUT" "" ${ARGN})
     if(NOT A_TIMEOUT_PER_TEST)
         set(A_TIMEOUT_PER_TEST 300)
     endif()
@@ -31,6 +33,8 @@ function(orv_add_test_suites target)
         "    set(ORV_SUITES_OUTPUT [==[${base}_tests.cmake]==])\n"
         "    set(ORV_SUITES_TIMEOUT_PER_TEST ${A_TIMEOUT_PER_TEST})\n"
         "    set(ORV_SUITES_DISCOVERY_TIMEOUT ${A_DISCOVERY_TIMEOUT})\n"
+        "    set(ORV_SUITES_PER_SUITE ${A_PER_SUITE})\n"
+        "    set(ORV_SUITES_NAME [==[${target}]==])\n"
         "    include([==[${ORV_GTEST_SUITES_SCRIPT}]==])\n"
         "  endif()\n"
         "  include(\"${base}_tests.cmake\")\n"

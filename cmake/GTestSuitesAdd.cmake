@@ -3,6 +3,19 @@
 # CTest reads this without the project's policies; IN_LIST needs the new behaviour.
 cmake_policy(PUSH)
 cmake_policy(SET CMP0057 NEW)
+# Appends to `script` (in the caller) one CTest entry running `filter` (empty: every test) of
+# the program, allowed `count` tests' time, at CTest cost `cost`.
+macro(orv_suites_entry name count cost filter)
+    math(EXPR timeout "${ORV_SUITES_TIMEOUT_PER_TEST} * ${count}")
+    if(timeout GREATER 3600)
+        set(timeout 3600)
+    endif()
+    string(APPEND script
+        "add_test([==[${name}]==]${command} [==[${ORV_SUITES_EXECUTABLE}]==]${filter})\n"
+        "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${ORV_SUITES_WORKING_DIR}]==] TIMEOUT ${timeout} COST ${cost}\n"
+        "    FAIL_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+endmacro()
+
 function(orv_write_test_suites)
     execute_process(
         COMMAND ${ORV_SUITES_EXECUTOR} "${ORV_SUITES_EXECUTABLE}" --gtest_list_tests
@@ -38,28 +51,31 @@ function(orv_write_test_suites)
         message(FATAL_ERROR "${ORV_SUITES_EXECUTABLE} lists no test:\n${output}")
     endif()
 
-    set(script "")
-    foreach(suite IN LISTS suites)
-        # A test that skips fails its suite: in a suite a skip would pass unseen, and nothing
-        # skips here on purpose. The suite's time limit grows with its tests, each allowed what a single test was.
-        math(EXPR timeout "${ORV_SUITES_TIMEOUT_PER_TEST} * ${count_${suite}}")
-        if(timeout GREATER 3600)
-            set(timeout 3600)
-        endif()
-        # CTest starts the costliest tests first when it runs them in parallel. A clean build
-        # has no times of an earlier run, so the cost is what the program declares: the suites of
-        # a program allowed longer per test (the playthroughs) come first, then the larger
-        # suites. Started last, the longest suite would run alone at the end of the run.
-        math(EXPR cost "${ORV_SUITES_TIMEOUT_PER_TEST} * 100 + ${count_${suite}}")
-        set(command "")
-        foreach(word IN LISTS ORV_SUITES_EXECUTOR)
-            string(APPEND command " [==[${word}]==]")
-        endforeach()
-        string(APPEND script
-            "add_test([==[${suite}]==]${command} [==[${ORV_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-            "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${ORV_SUITES_WORKING_DIR}]==] TIMEOUT ${timeout} COST ${cost}\n"
-            "    FAIL_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+    # A test that skips fails its entry: in a suite a skip would pass unseen, and nothing skips
+    # here on purpose. The entry's time limit grows with its tests, each allowed what a single
+    # test was.
+    # CTest starts the costliest tests first when it runs them in parallel. A clean build has no
+    # times of an earlier run, so the cost is what the program declares: the suites of a
+    # program allowed longer per test (the playthroughs) come first, then the larger suites,
+    # then the programs of short suites run whole (by their number of tests). Started last,
+    # the longest entry would run alone at the end of the run.
+    set(command "")
+    foreach(word IN LISTS ORV_SUITES_EXECUTOR)
+        string(APPEND command " [==[${word}]==]")
     endforeach()
+    set(script "")
+    if(ORV_SUITES_PER_SUITE)
+        foreach(suite IN LISTS suites)
+            math(EXPR cost "${ORV_SUITES_TIMEOUT_PER_TEST} * 100 + ${count_${suite}}")
+            orv_suites_entry("${suite}" "${count_${suite}}" "${cost}" " [==[--gtest_filter=${suite}.*]==]")
+        endforeach()
+    else()
+        set(total 0)
+        foreach(suite IN LISTS suites)
+            math(EXPR total "${total} + ${count_${suite}}")
+        endforeach()
+        orv_suites_entry("${ORV_SUITES_NAME}" "${total}" "${total}" "")
+    endif()
     file(WRITE "${ORV_SUITES_OUTPUT}" "${script}")
 endfunction()
 orv_write_test_suites()

@@ -121,8 +121,10 @@ find_file(ORV_SWRAST_DRI_DRIVER swrast_dri.so
 # One GoogleTest executable made of every .cpp file in the calling folder.
 # Tests are listed when CTest runs, not at build time.
 function(orv_tests name)
-    # TIMEOUT_PER_TEST: seconds each test of the program may take (default 300).
-    cmake_parse_arguments(A "" "TIMEOUT_PER_TEST" "DEPS" ${ARGN})
+    # TIMEOUT_PER_TEST: seconds each test of the program may take (default 300). PER_SUITE: one
+    # CTest entry per suite (for programs of long suites, run side by side), else one for the
+    # whole program (see cmake/GTestSuites.cmake).
+    cmake_parse_arguments(A "PER_SUITE" "TIMEOUT_PER_TEST" "DEPS" ${ARGN})
     if(NOT A_TIMEOUT_PER_TEST)
         set(A_TIMEOUT_PER_TEST 300)
     endif()
@@ -139,17 +141,16 @@ function(orv_tests name)
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
         target_compile_options(${name} PRIVATE -O0)
     endif()
-    # Nor are the tests' own files instrumented for AddressSanitizer: its checks on every load
-    # and store, and the redzones round every local, made a test unit's compile about a sixth
-    # longer (README, the test build's cuts), for glue code whose memory is mostly the test
-    # framework's. Of the undefined-behaviour checks they leave out the ones on every pointer
-    # use and member call (null, alignment, dynamic type): those made two fifths of a test
-    # unit's compile, on pointers the test framework and the libraries hand out; the checks on
-    # arithmetic, shifts, bounds, enum and bool loads and missing returns stay. The libraries
-    # under test keep both sanitizers whole, and each test program still links both runtimes
-    # (the link options), so every library runs checked and reports with file and line as before.
+    # Nor are the tests' own files instrumented by the sanitizers: AddressSanitizer's checks on
+    # every load and store, and the redzones round every local, made a test unit's compile
+    # about a sixth longer, and the undefined-behaviour checks (on every pointer use, member
+    # call and sum) two fifths of what was left (README, the test build's cuts), for glue code
+    # whose memory and pointers are mostly the test framework's and the libraries'. The
+    # libraries under test keep both sanitizers whole, and each test program still links both
+    # runtimes (the link options), so every library runs checked and reports with file and line
+    # as before.
     if(ORV_SANITIZE)
-        target_compile_options(${name} PRIVATE -fno-sanitize=address,null,alignment,vptr)
+        target_compile_options(${name} PRIVATE -fno-sanitize=address,undefined,float-cast-overflow)
     endif()
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
     # The test files of one program are compiled a few at a time in one unit: most of a test
@@ -190,7 +191,11 @@ function(orv_tests name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
         "/usr/bin/env;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1;LP_NUM_THREADS=0;${noBus};ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0${linkOrder}${preload}")
     if(ORV_CTEST_SUITES)
-        orv_add_test_suites(${name} TIMEOUT_PER_TEST ${A_TIMEOUT_PER_TEST} DISCOVERY_TIMEOUT 60)
+        set(perSuite "")
+        if(A_PER_SUITE)
+            set(perSuite PER_SUITE)
+        endif()
+        orv_add_test_suites(${name} ${perSuite} TIMEOUT_PER_TEST ${A_TIMEOUT_PER_TEST} DISCOVERY_TIMEOUT 60)
     else()
         gtest_discover_tests(${name}
             DISCOVERY_MODE PRE_TEST
