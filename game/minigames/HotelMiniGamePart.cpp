@@ -1,7 +1,6 @@
 #include "game/minigames/HotelMiniGamePart.h"
 
 #include <cmath>
-#include <ctime>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Locale.h"
@@ -52,7 +51,7 @@ void ResetParticleTransform(CHotelGameApplication& application)
 } // namespace
 
 CHotelMiniGamePart::CHotelMiniGamePart(CHotelPartManager* partManager)
-    : CHotelMiniGamePartBase(partManager), random(uint32_t(std::clock()))
+    : CHotelMiniGamePartBase(partManager), random(Engine::CRandom::Global().Next())
 {
     launchedAfterQuest = partManager && partManager->miniGameOption;
     if (CHotelLevel* level = GetLevel())

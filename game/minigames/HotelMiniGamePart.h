@@ -118,6 +118,8 @@ public:
     bool extraDialogUnder = true;
     bool balloonFadeRequested = false;
     Engine::ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> balloonFade;
+    // Drawn from the engine's generator (which the program seeds from the clock), as the
+    // level's own is: a run that seeds that generator plays the same puzzles.
     Engine::CRandom random;
     float playTime = 0.0f;
     Engine::ref_ptr<CHotelMiniGameMenu> menu;
