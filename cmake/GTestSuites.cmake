@@ -1,15 +1,15 @@
 # orv_add_test_suites(<target> [PER_SUITE] [TIMEOUT_PER_TEST <seconds>] [DISCOVERY_TIMEOUT <seconds>])
 #
 # One CTest test for the whole program, named after it; with PER_SUITE, one per GoogleTest
-# suite of the program (--gtest_filter=<suite>.*), for programs whose suites are long enough
-# to be worth running side by side. Either way a suite's tests run one after another in one
-# process, as GoogleTest runs them by default. Every test
-# runs as before, under the same sanitizers and environment; what is saved is the start and
-# the exit of a sanitized program for every single test (about a third of a second of
-# processor time each for the larger programs, over most of the whole run's time for the
-# short tests). The suites are listed when CTest runs (as gtest_discover_tests' PRE_TEST
-# mode does), so a new suite needs no new configuration. Tests run through the target's
-# CROSSCOMPILING_EMULATOR, which sets their environment.
+# suite of the program (--gtest_filter=<suite>.*), for programs whose suites are long enough to
+# be worth running side by side. Either way the tests of an entry run one after another in one
+# process, as GoogleTest runs them by default, under the same sanitizers and environment. What
+# is saved is the start and the exit of a sanitized program for every single test, and for a
+# program of short suites for every suite too (a quarter to over half a second of processor
+# time each, more than many of the engine's suites take to run). The suites are listed when
+# CTest runs (as gtest_discover_tests' PRE_TEST mode does), so a new suite needs no new
+# configuration. Tests run through the target's CROSSCOMPILING_EMULATOR, which sets their
+# environment.
 set(ORV_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesAdd.cmake)
 
 function(orv_add_test_suites target)
