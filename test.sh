@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layering of the libraries, builds the optimised
 # configuration that ./run.sh and scripts/bench.sh build (the program and the benchmarks),
-# builds the test configuration with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
-# every test through CTest under a virtual display while the fuzz targets build beside them;
-# then runs each fuzz target for a short while (scripts/fuzz.sh). Every step runs even when an
-# earlier one failed (the tests need their build, the fuzz runs theirs); the exit status is 1
-# when any failed.
+# builds the sanitized configuration (scripts/sanitized.sh: the libraries once, with
+# AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzer's coverage, for the test programs
+# and the fuzz targets alike), runs every test through CTest under a virtual display, then runs
+# each fuzz target for a short while (scripts/fuzz.sh). Every step runs even when an earlier one
+# failed (the tests and the fuzz runs need their build); the exit status is 1 when any failed.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 source scripts/release.sh
+source scripts/sanitized.sh
 orv_install_packages
 
 # Layering first: every library includes only what it links, and the library graph has no cycle.
@@ -24,27 +25,14 @@ echo "== Building the release configuration ($ORV_RELEASE_BUILD)"
 { orv_configure_release && cmake --build "$ORV_RELEASE_BUILD" -j "$(orv_jobs)" --target $ORV_RELEASE_TARGETS; } ||
     status=1
 
-echo "== Building the test configuration (build/test)"
-build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_TESTS=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1"
+echo "== Building the test configuration ($ORV_TEST_BUILD, with the fuzz targets)"
+build=$ORV_TEST_BUILD
 test_built=0
-if cmake --build "$build" -j "$(orv_jobs)"; then
+if orv_configure_test && cmake --build "$build" -j "$(orv_jobs)"; then
     test_built=1
 else
     status=1
 fi
-
-# The fuzz configuration builds while the tests run, at a lower priority, so that it takes
-# the processor time the tests leave (a test waiting on the display, the last long suite
-# running alone). It has its own session, so that an interrupted run stops its compilers too.
-# Its output goes to a log, shown when it fails.
-fuzz_log=build/fuzz-build.log
-mkdir -p build
-echo "== Building the fuzz configuration (build/fuzz) beside the tests (output in $fuzz_log)"
-setsid --wait nice -n 10 scripts/fuzz.sh --build-only >"$fuzz_log" 2>&1 &
-fuzz_pid=$!
-trap 'if [ -n "${fuzz_pid:-}" ]; then kill -- -"$fuzz_pid" 2>/dev/null || true; fi' EXIT
 
 if [ $test_built = 1 ]; then
     echo "== Tests"
@@ -53,21 +41,11 @@ else
     echo "FAIL: the tests were not run: the test configuration did not build"
 fi
 
-fuzz_built=0
-if wait "$fuzz_pid"; then
-    fuzz_built=1
-else
-    status=1
-    echo "FAIL: the fuzz configuration did not build; the end of $fuzz_log:"
-    tail -n 60 "$fuzz_log"
-fi
-fuzz_pid=
-
 # A short run of every fuzz target keeps them building and catches shallow regressions.
 echo "== Fuzz targets"
-if [ $fuzz_built = 1 ]; then
+if [ $test_built = 1 ]; then
     scripts/fuzz.sh --no-build "${ORV_FUZZ_SECONDS:-5}" || status=1
 else
-    echo "FAIL: the fuzz targets were not run: they did not build"
+    echo "FAIL: the fuzz targets were not run: the test configuration did not build"
 fi
 exit $status

@@ -7,8 +7,14 @@ if(ORV_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -Werror)
-if(ORV_SANITIZE)
-    # g++ leaves float-to-integer overflow out of "undefined"; the fuzz build's clang has it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Warnings of clang that gcc, which builds the project with -Werror, does not have: the
+    # class-descriptor macro declares its accessor virtual without `override` in classes
+    # whose other members say it; fields kept for the record's shape are not read yet.
+    add_compile_options(-Wno-inconsistent-missing-override -Wno-unused-private-field)
+endif()
+if(ORV_SANITIZE OR ORV_FUZZ)
+    # g++ leaves float-to-integer overflow out of "undefined"; clang has it there.
     add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
@@ -16,17 +22,13 @@ endif()
 
 if(ORV_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        message(FATAL_ERROR "The fuzz configuration needs clang (scripts/fuzz.sh sets it up)")
+        message(FATAL_ERROR "The fuzz targets need clang (scripts/sanitized.sh sets it up)")
     endif()
     # Libraries get the fuzzer's coverage instrumentation without its main; each target
-    # links the fuzzer itself (fuzz/CMakeLists.txt).
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
-                        -fno-omit-frame-pointer)
-    # Warnings of clang that gcc, which builds the project with -Werror, does not have: the
-    # class-descriptor macro declares its accessor virtual without `override` in classes
-    # whose other members say it; fields kept for the record's shape are not read yet.
-    add_compile_options(-Wno-inconsistent-missing-override -Wno-unused-private-field)
-    add_link_options(-fsanitize=address,undefined)
+    # links the fuzzer itself (fuzz/CMakeLists.txt). In the test configuration the test
+    # programs run through the same libraries: the sanitizers' runtime answers the coverage
+    # callbacks where no fuzzer is linked.
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Disk and link time of the test configuration. Linked statically, every test program carried
@@ -34,7 +36,8 @@ endif()
 # all), and each change relinked them all. Shared objects hold each library once and a test
 # program only its own files. Nothing is lost with them: registrations are explicit calls
 # (one ordered list at start-up), never static initialisers the linker could drop or reorder;
-# the sanitizers' runtime is a shared library with g++ already. The optimised configuration,
+# the sanitizers' runtime is linked into each program (clang) or is a shared library (g++), and
+# the libraries take it from there. The optimised configuration,
 # which ./run.sh starts, stays static.
 if(ORV_SHARED_LIBS)
     set(ORV_LIBRARY_KIND SHARED)
@@ -136,8 +139,7 @@ function(orv_tests name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     # The tests' own code is compiled without optimisation: it is thin glue around the
     # libraries (which keep the configuration's level), and at -O1 the test files, heavy with
-    # the test framework's templates, took most of the whole build's time. The sanitizers
-    # check it all the same.
+    # the test framework's templates, took most of the whole build's time.
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
         target_compile_options(${name} PRIVATE -O0)
     endif()
@@ -151,6 +153,10 @@ function(orv_tests name)
     # as before.
     if(ORV_SANITIZE)
         target_compile_options(${name} PRIVATE -fno-sanitize=address,undefined,float-cast-overflow)
+        # Nor with the fuzzer's coverage: no fuzz target runs a test's code.
+        if(ORV_FUZZ)
+            target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+        endif()
     endif()
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
     # The test files of one program are compiled a few at a time in one unit: most of a test
@@ -162,7 +168,9 @@ function(orv_tests name)
         # In a unity unit every test file counts as an included header, so a test fixture in a
         # file's anonymous namespace draws -Wsubobject-linkage for each test derived from it.
         # That is an artifact of the batching, not a fault of the file.
-        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
     # The tests run without a desktop bus: an address that cannot exist. Without one, the bus
     # library that SDL's video part opens tried to start a bus daemon through the X display (a
@@ -180,8 +188,9 @@ function(orv_tests name)
     # static thread-local storage. Opened at run time, their storage is dynamic, and for a
     # dynamic block it cannot place this leak checker guesses the block's range from a header the
     # C library no longer writes; now and then the guess is garbage and the checker's tracer dies
-    # on it at exit ("Tracer caught signal 11") after every test has passed. The sanitizer
-    # runtime is then no longer the first library, which it must be told to accept.
+    # on it at exit ("Tracer caught signal 11") after every test has passed. Where the sanitizer
+    # runtime is a shared library (g++), it is then no longer the first one, which it must be
+    # told to accept.
     set(preload "")
     set(linkOrder "")
     if(ORV_SWRAST_DRI_DRIVER)

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds the fuzz configuration (clang, libFuzzer with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every target under fuzz/ for the given number of
-# seconds (default 600), ORV_JOBS targets at a time. Each target starts from its seed corpus
-# in fuzz/corpus/<target>/ and the inputs that once broke it in fuzz/regressions/<target>/,
-# and keeps what it finds in build/fuzz/work/<target>/, so later runs go on from there; the
-# seed and regression folders are only read. Fails when any target finds a crash,
-# a leak, undefined behaviour, a failed check or an input that takes more than 20 seconds
-# (the input is kept in build/fuzz/findings/<target>/, the output in build/fuzz/work/<target>.log).
+# Builds the fuzz targets under fuzz/ in the sanitized configuration (build/test: clang,
+# libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer; scripts/sanitized.sh) and
+# runs every target for the given number of seconds (default 600), ORV_JOBS targets at a time.
+# Each target starts from its seed corpus in fuzz/corpus/<target>/ and the inputs that once
+# broke it in fuzz/regressions/<target>/, and keeps what it finds in build/fuzz/work/<target>/,
+# so later runs go on from there; the seed and regression folders are only read. Fails when
+# any target finds a crash, a leak, undefined behaviour, a failed check or an input that takes
+# more than 20 seconds (the input is kept in build/fuzz/findings/<target>/, the output in
+# build/fuzz/work/<target>.log).
 #
-# --build-only builds the targets and runs none; --no-build runs the targets that an earlier
-# --build-only built (./test.sh builds them while the tests run).
+# --build-only builds the targets and runs none; --no-build runs the targets an earlier build
+# made (./test.sh builds them with the tests).
 #
 #   scripts/fuzz.sh [--build-only | --no-build] [seconds] [target...]
 set -euo pipefail
@@ -26,12 +27,10 @@ esac
 seconds="${1:-600}"
 shift || true
 
-build=build/fuzz
+source scripts/sanitized.sh
+build=$ORV_TEST_BUILD
 if [ "$mode" != run ]; then
-    mkdir -p "$(dirname "$build")"
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_FUZZ=ON -DORV_TESTS=OFF \
-        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
-        -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+    orv_configure_test || exit 1
     cmake --build "$build" --target orv_fuzzers -j "$(orv_jobs)"
 fi
 if [ "$mode" = build ]; then
@@ -51,7 +50,8 @@ else
     done
 fi
 
-work="$build/work"
+# What the runs find and keep lives apart from the build folder.
+work=build/fuzz/work
 mkdir -p "$work"
 rm -f "$work/failed"
 # The targets that start the game read one demo data set, written by the first of them into a
@@ -66,7 +66,7 @@ run_one() {
     local target=$1 seconds=$2 build=$3 work=$4
     local binary="$build/fuzz/$target"
     # Findings go apart from the corpus, which later runs load again.
-    local findings="$build/findings/$target"
+    local findings="${work%/work}/findings/$target"
     mkdir -p "$work/$target" "$findings" "fuzz/corpus/$target"
     local seeds=("fuzz/corpus/$target")
     if [ -d "fuzz/regressions/$target" ]; then

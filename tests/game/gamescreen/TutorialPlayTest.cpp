@@ -173,7 +173,7 @@ protected:
         Engine::Geometry::CRect rect{};
         if (object)
             object->GetRect(rect, true);
-        return CVector2(float(rect.left + rect.right) / 2.0f, float(rect.top + rect.bottom) / 2.0f);
+        return CVector2{float(rect.left + rect.right) / 2.0f, float(rect.top + rect.bottom) / 2.0f};
     }
     // A click on the object's picture.
     // A point of the screen where the pointer finds the object (the pictures of the story's
@@ -183,11 +183,11 @@ protected:
     {
         Engine::Geometry::CPoint centre{};
         object.GetCenter(centre, false, 0);
-        Look(CVector2(float(centre.x), float(centre.y)));
+        Look(CVector2{float(centre.x), float(centre.y)});
         Engine::Geometry::CRect rect{};
         object.GetRect(rect, true);
-        const CVector2 topLeft = Level()->WorldPointToScreen(CVector2(float(rect.left), float(rect.top)));
-        const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2(float(rect.right), float(rect.bottom)));
+        const CVector2 topLeft = Level()->WorldPointToScreen(CVector2{float(rect.left), float(rect.top)});
+        const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2{float(rect.right), float(rect.bottom)});
         for (int row = 0; row < 7; ++row)
             for (int column = 0; column < 7; ++column) {
                 const int x = int(topLeft.x + (bottomRight.x - topLeft.x) * (0.5f + float((column + 3) % 7 - 3) / 8.0f));
@@ -337,7 +337,7 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     // On the ring's left part: the dog waits at its middle. The guest walks there without a
     // word: the yard is in reach.
     const size_t ringClick = m_clicks.size();
-    ClickWorld(ObjectMiddle(DemoGame::TutorialIds::kYardRing) + CVector2(-40.0f, 8.0f));
+    ClickWorld(ObjectMiddle(DemoGame::TutorialIds::kYardRing) + CVector2{-40.0f, 8.0f});
     PlayTo(20);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Visible(DemoGame::TutorialIds::kYardRing)) << "the ring is hidden once reached";

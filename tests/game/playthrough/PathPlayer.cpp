@@ -355,7 +355,7 @@ void CPathPlayer::DoWalk(const SPathStep& step)
     ASSERT_TRUE(room) << Where(step) << ": no room \"" << step.words[0] << "\" in the level";
     ASSERT_TRUE(room->active) << Where(step) << ": the room is closed";
     const Engine::Geometry::CRectF& bounds = room->GetBounds();
-    const CVector2 middle((bounds.left + bounds.right) * 0.5f, (bounds.top + bounds.bottom) * 0.5f);
+    const CVector2 middle{(bounds.left + bounds.right) * 0.5f, (bounds.top + bounds.bottom) * 0.5f};
     const CVector2 screen = Look(middle);
     ASSERT_TRUE(screen.x >= 0 && screen.x < 1024 && screen.y >= kWorldTop && screen.y < kWorldBottom)
         << Where(step) << ": the room's middle is off the view at " << screen.x << "," << screen.y;
@@ -987,9 +987,9 @@ bool CPathPlayer::PointAt(IGameObject& object, int& px, int& py)
     // The view centred on the picture the pointer is tested against.
     Engine::Geometry::CRect rect{};
     object.GetRect(rect, true);
-    Look(CVector2(float(rect.left + rect.right) / 2.0f, float(rect.top + rect.bottom) / 2.0f));
-    const CVector2 topLeft = Level()->WorldPointToScreen(CVector2(float(rect.left), float(rect.top)));
-    const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2(float(rect.right), float(rect.bottom)));
+    Look(CVector2{float(rect.left + rect.right) / 2.0f, float(rect.top + rect.bottom) / 2.0f});
+    const CVector2 topLeft = Level()->WorldPointToScreen(CVector2{float(rect.left), float(rect.top)});
+    const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2{float(rect.right), float(rect.bottom)});
     // Points across the picture, from its middle outwards (the pictures of objects and
     // characters may overlap).
     for (int row = 0; row < 9; ++row)
@@ -1021,8 +1021,8 @@ void CPathPlayer::ClickObject(const SPathStep& step, IGameObject& object)
         // What the player would see there, for the message.
         Engine::Geometry::CRect rect{};
         object.GetRect(rect, true);
-        const CVector2 topLeft = Level()->WorldPointToScreen(CVector2(float(rect.left), float(rect.top)));
-        const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2(float(rect.right), float(rect.bottom)));
+        const CVector2 topLeft = Level()->WorldPointToScreen(CVector2{float(rect.left), float(rect.top)});
+        const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2{float(rect.right), float(rect.bottom)});
         const int cx = int((topLeft.x + bottomRight.x) / 2), cy = int((topLeft.y + bottomRight.y) / 2);
         MoveTo(cx, cy);
         Step();

@@ -346,10 +346,10 @@ TEST_F(TutorialStepsTest, CameraTargetsAnObjectsCentreOrTheOriginForAMissingId)
     level.GetObjectById(kChestId)->GetRect(rect, false);
     CHotelCameraMoveHint& chest = Make<CHotelCameraMoveHint>(CString(), kChestId, 250.0f);
     chest.Update(0.1, 0.0);
-    EXPECT_EQ(chest.targetPoint, CVector2(float((rect.left + rect.right) / 2), float((rect.top + rect.bottom) / 2)));
+    EXPECT_EQ(chest.targetPoint, (CVector2{float((rect.left + rect.right) / 2), float((rect.top + rect.bottom) / 2)}));
     CHotelCameraMoveHint& missing = Make<CHotelCameraMoveHint>(CString(), kMissingId, 250.0f);
     EXPECT_TRUE(missing.Update(0.1, 0.0));
-    EXPECT_EQ(missing.targetPoint, CVector2(0.0f, 0.0f));
+    EXPECT_EQ(missing.targetPoint, (CVector2{0.0f, 0.0f}));
 }
 
 // ---- Waiting kinds ----
@@ -776,7 +776,7 @@ TEST_F(TutorialTalkTest, LinesAlternateAndEachNeedsItsOwnClick)
     // Each character looks at the other's use point.
     Engine::Geometry::CPoint other;
     Unit(kCharacter2)->GetUsePoint(other);
-    EXPECT_EQ(Unit(kCharacter1)->lookAtPoint, CVector2(float(other.x), float(other.y)));
+    EXPECT_EQ(Unit(kCharacter1)->lookAtPoint, (CVector2{float(other.x), float(other.y)}));
     // A click during the fade-in does nothing.
     Step(talk, false);
     Step(talk, true);

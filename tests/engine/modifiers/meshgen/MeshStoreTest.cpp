@@ -586,7 +586,9 @@ TEST(MeshStoreTest, FailedAllocationsEndTheCallCleanly)
                                     std::pair<const CInputMesh*, void (*)(CMeshStore&)>{&sliver, &refineRd}})
     {
         CMeshStore store;
-        CaptureOutput([&]() {
+        // A structured binding is named in the capture list: an implicit capture of one is
+        // not taken by every compiler yet.
+        CaptureOutput([&store, mesh = mesh, run = run]() {
             Load(store, *mesh);
             const int32_t capacity = store.nmax;
             run(store);

@@ -362,7 +362,7 @@ TEST(TexturePacker, OutlineMeshCoversTheInsideOfThePiece)
     for (auto [x, y] : {std::pair{10.0f, 5.0f}, {10.0f, 15.0f}, {30.0f, 15.0f}, {30.0f, 5.0f}})
     {
         Engine::Geometry::CBezierNode node;
-        node.point = node.inHandle = node.outHandle = Engine::Geometry::CVector3(x, y, 0.0f);
+        node.point = node.inHandle = node.outHandle = Engine::Geometry::CVector3{x, y, 0.0f};
         outline.path.Nodes().push_back(node);
     }
     outline.path.SetClosed(true);
