@@ -14,16 +14,27 @@
 //   eight textures and change texture as often per frame as the level's frame binds one (the
 //   level's pictures come from many sprite files, and a change of texture ends a batch);
 // - GameFrame.<screen>/one_texture: the same sprites from one texture, for comparison (SDL's
-//   frame without the texture changes).
+//   frame without the texture changes);
+// - GameScreen.<screen>/frame: the whole game screen as the player has it, the program run
+//   from its splash through the main menu (Play, the two looks) into a new game, the intro
+//   skipped, by the pointer as SDL events into its window: a step of the program (the
+//   controls, the game part with the level's update and the dialogs') and its frame (the
+//   level, the dashboard's panels, the unit icons and the game level dialog's controls over
+//   it, presented); the game runs without its story, the dashboard's buttons and the input
+//   on as the tutorial leaves them;
+// - GameScreen.<screen>/reference: SDL_Renderer as for the level, with the level's sprites
+//   and, for every quad the rest of the game screen's frame draws, one more sprite (the
+//   visible controls' sizes in turn), changing texture as often as that frame binds one.
 // With ORV_BENCH_FRAME_PHASES set, each side also prints (on the standard error, after each
 // run) the main thread's CPU per frame in its phases: the level's update, messages, scene begun
-// and cleared, draw, end of scene and present; SDL_Renderer's events and clear, copies (queued
-// only: SDL_Renderer sends its batch to OpenGL at the present) and present. The clock is read
-// six times a frame then, which the measured times include; leave it unset for the table.
-// The time that counts is the main thread's CPU per frame. After the run the ratio of the
-// level's CPU per frame to the reference's is printed; the target is at most 1.0. The level's
-// side also reports (as its label) what a frame sent to OpenGL: draw calls, state changes,
-// texture bindings and triangles per frame.
+// and cleared, draw, end of scene and present; the game screen's step and frame;
+// SDL_Renderer's events and clear, copies (queued only: SDL_Renderer sends its batch to OpenGL
+// at the present) and present. The clock is read up to six times a frame then, which the
+// measured times include; leave it unset for the table.
+// The time that counts is the main thread's CPU per frame. After the run the ratios of the
+// level's and the game screen's CPU per frame to their references' are printed; the target
+// is at most 1.0. The level's and the game screen's sides also report (as their labels) what
+// a frame sent to OpenGL: draw calls, state changes, texture bindings and triangles per frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -40,7 +51,10 @@
 
 #include "bench/AppFolder.h"
 #include "bench/ProgramStart.h"
+#include "engine/app/Timer.h"
+#include "engine/controls/ControlsManager.h"
 #include "engine/core/base/Exception.h"
+#include "engine/core/base/Random.h"
 #include "engine/core/io/File.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
@@ -48,8 +62,12 @@
 #include "engine/placefile/PlaceFile.h"
 #include "engine/render2d/DrawQueue.h"
 #include "engine/startup/StartupRegistration.h"
+#include "game/gamescreen/HotelGameMenu.h"
+#include "game/gamescreen/HotelGamePart.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
+#include "game/mainmenu/HotelMainMenuPart.h"
+#include "game/mainmenu/MainMenuConstants.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
@@ -82,6 +100,10 @@ CHotelGameApplication* g_application = nullptr;
 std::vector<SDL_Rect> g_sprites;
 // Texture bindings of one frame of the level, found with the sprites.
 int g_textureBinds = 0;
+// The same for a frame of the game screen (the level and the dialogs over it), found once the
+// program has reached its game; empty when it did not.
+std::vector<SDL_Rect> g_screenSprites;
+int g_screenTextureBinds = 0;
 
 class CPlayScreen : public IHotelGameScreen
 {
@@ -242,6 +264,229 @@ std::vector<SDL_Rect> FrameSprites(CHotelLevel& level)
     return sprites;
 }
 
+// ---- The game screen ----
+
+// The program's steps and frames as its main loop runs them (a step of 0.1 s before each frame,
+// no frame cap), at the benchmark's clock, and the player's pointer as SDL events into its
+// window.
+class CProgram
+{
+public:
+    static constexpr double kStep = 0.1;
+
+    static void UseOwnPointer() { SDL_SetEventFilter(&KeepOwnPointer, nullptr); }
+
+    void Step()
+    {
+        CHotelGameApplication& app = *g_application;
+        Engine::Controls::CControlsManager& controls = *app.GetControlsManager();
+        app.GetGraphics()->PumpMessages(false);
+        app.PollInput();
+        controls.ProcessInput();
+        app.BeginFrame(m_time, kStep);
+        controls.Update(m_time, kStep);
+        app.m_lastStep = true;
+        app.Update(m_time, kStep);
+        app.AfterStep(m_time, kStep);
+        app.EndFrame(m_time + kStep, kStep);
+        m_time += kStep;
+    }
+    static void Frame() { g_application->DrawFrame(); }
+    void Run(double seconds)
+    {
+        for (int i = 0; i < int(seconds / kStep + 0.5); ++i)
+            Step();
+    }
+    void Click(int x, int y)
+    {
+        Pointer(SDL_MOUSEMOTION, x, y);
+        Step();
+        Pointer(SDL_MOUSEBUTTONDOWN, x, y);
+        Step();
+        Pointer(SDL_MOUSEBUTTONUP, x, y);
+        Step();
+    }
+    // The middle of a dialog's control clicked, and a second for the screens to answer; false
+    // when the dialog or the control is not there.
+    bool ClickControl(Engine::Controls::CBaseControl* dialog, int32_t id)
+    {
+        Engine::Controls::CBaseControl* control = nullptr;
+        try {
+            control = dialog ? dialog->GetChildByID(id) : nullptr;
+        } catch (const Engine::CException&) {
+        }
+        if (!control)
+            return false;
+        const Engine::Controls::SControlRect rect = control->GetScreenRect();
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        Run(1.0);
+        return true;
+    }
+    // Steps until the check holds, at most `seconds`; true when it does.
+    template <class TCheck>
+    bool RunUntil(double seconds, TCheck check)
+    {
+        for (int i = 0; i < int(seconds / kStep) && !check(); ++i)
+            Step();
+        return check();
+    }
+
+    static CHotelPartManager& Parts() { return *g_application->GetPartManager(); }
+    static CHotelMainMenuPart* Menu()
+    {
+        for (const auto& part : Parts().GetParts())
+            if (auto* menu = Engine::DynamicCast<CHotelMainMenuPart>(part.Get()))
+                return menu;
+        return nullptr;
+    }
+    static CHotelGamePart* Game() { return Engine::DynamicCast<CHotelGamePart>(Parts().GetGamePart().Get()); }
+    static bool Settled() { return !Parts().IsInTransition() && !Parts().IsChangePending(); }
+
+private:
+    // Marks the pointer events the benchmark pushes.
+    static constexpr Uint32 kMouse = 0xBE7C;
+    // Only the pushed pointer reaches the window: the virtual display's own pointer, and its
+    // leaving and entering the window, would move the game's pointer elsewhere.
+    static int KeepOwnPointer(void*, SDL_Event* event)
+    {
+        if (event->type == SDL_MOUSEMOTION)
+            return event->motion.which == kMouse ? 1 : 0;
+        if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP)
+            return event->button.which == kMouse ? 1 : 0;
+        if (event->type == SDL_WINDOWEVENT &&
+            (event->window.event == SDL_WINDOWEVENT_ENTER || event->window.event == SDL_WINDOWEVENT_LEAVE))
+            return 0;
+        return 1;
+    }
+    static void Pointer(Uint32 type, int x, int y)
+    {
+        SDL_Event event{};
+        event.type = type;
+        SDL_Window* sdlWindow = Platform::GetSdlWindow(g_application->GetWindowRecord().window);
+        const Uint32 window = SDL_GetWindowID(sdlWindow);
+        // The windowed game follows the display's pointer, which moves there as a player's
+        // would.
+        if (type == SDL_MOUSEMOTION)
+            SDL_WarpMouseInWindow(sdlWindow, x, y);
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.windowID = window;
+            event.motion.which = kMouse;
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.windowID = window;
+            event.button.which = kMouse;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDL_PushEvent(&event);
+    }
+    double m_time = 0.0;
+};
+
+CProgram g_program;
+
+// Why a screen did not come, on the standard error: the last lines of the program's log.
+void SayFailure(const char* what)
+{
+    std::fprintf(stderr, "%s; the end of the program's log:\n", what);
+    std::ifstream log(g_application->m_logPath.c_str());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    for (size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i)
+        std::fprintf(stderr, "  %s\n", lines[i].c_str());
+}
+
+// The program from its splash into a new game as a player gets there: the splash clicked away,
+// Play, the two looks, the intro skipped; then the dashboard's buttons and the player's input
+// on, as the tutorial leaves them (the benchmark runs the game without its story). The level's
+// units then stand in the lobby. False, said on the standard error, when a screen did not come.
+bool EnterGame()
+{
+    CProgram& program = g_program;
+    // The window active, as its first activation leaves it (a virtual display without a window
+    // manager may never give it the focus).
+    g_application->m_windowActive = 1;
+    CProgram::UseOwnPointer();
+    if (g_application->GetPauseCounter() > 0)
+        g_application->Pause(false);
+    program.Run(1.0);
+    program.Click(g_screen.width / 2, g_screen.height / 2);
+    if (!program.RunUntil(4.0, [] { return CProgram::Menu() && CProgram::Settled(); })) {
+        SayFailure("the main menu did not come");
+        return false;
+    }
+    program.Run(0.3);
+    CHotelMainMenuPart* menu = CProgram::Menu();
+    if (!program.ClickControl(menu->GetMainMenuDlg(), HotelMainMenu::kPlay) ||
+        !program.ClickControl(menu->GetFemaleSelectDlg(), 1902) ||
+        !program.ClickControl(menu->GetMaleSelectDlg(), 1906)) {
+        SayFailure("the main menu's Play and looks could not be clicked");
+        return false;
+    }
+    if (!program.RunUntil(8.0, [] { return CProgram::Game() && CProgram::Settled(); }) ||
+        !CProgram::Game()->GetLevel()) {
+        SayFailure("the game screen did not come");
+        return false;
+    }
+    program.Run(0.5);
+    CHotelLevel& level = *CProgram::Game()->GetLevel();
+    if (level.introRunning &&
+        (!program.ClickControl(CProgram::Game()->GetMenu()->GetSkipIntroDlg(), 9101) ||
+         !program.RunUntil(8.0, [&level] { return !level.introRunning && CProgram::Settled(); }))) {
+        SayFailure("the intro was not skipped");
+        return false;
+    }
+    for (bool& enabled : level.dashboardEnabled)
+        enabled = true;
+    level.RefreshDashboardButtons();
+    level.inputEnabled = true;
+    program.Run(1.0);
+    return level.GetUnits().size() == 3;
+}
+
+// The visible controls' rectangles on the screen (the game level dialog's own, as large as the
+// screen, left out: it draws no picture of its own).
+void AddControls(Engine::Controls::CBaseControl& control, std::vector<SDL_Rect>& rects)
+{
+    if (!control.IsVisible(false))
+        return;
+    const Engine::Controls::SControlRect r = control.GetScreenRect();
+    const int left = std::max(r.left, 0);
+    const int top = std::max(r.top, 0);
+    const int right = std::min(r.right, g_screen.width);
+    const int bottom = std::min(r.bottom, g_screen.height);
+    if (left < right && top < bottom && (right - left) * (bottom - top) < g_screen.width * g_screen.height)
+        rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
+    for (size_t i = 0; i < control.GetChildCount(); ++i)
+        AddControls(*control.GetChild(i), rects);
+}
+
+// What the program's device sent to OpenGL so far.
+Platform::D3D8BackendStatistics DeviceStatistics()
+{
+    auto* d3d = dynamic_cast<Engine::Graphics::CGraphics_D3D8*>(g_application->GetGraphics());
+    return Platform::GetD3D8BackendStatistics(d3d ? d3d->GetD3DDevice() : nullptr);
+}
+
+// What a frame sent to OpenGL, as a side's label (every side must report the same counters,
+// and SDL_Renderer's calls are not counted).
+void LabelWithStatistics(benchmark::State& state, const Platform::D3D8BackendStatistics& before)
+{
+    const Platform::D3D8BackendStatistics after = DeviceStatistics();
+    if (state.iterations() <= 0)
+        return;
+    const double frames = double(state.iterations());
+    char label[160];
+    std::snprintf(label, sizeof(label), "per frame: %.0f draws, %.0f state changes, %.0f texture bindings, %.0f triangles",
+                  double(after.draws - before.draws) / frames, double(after.stateChanges - before.stateChanges) / frames,
+                  double(after.textureBinds - before.textureBinds) / frames,
+                  double(after.primitives - before.primitives) / frames);
+    state.SetLabel(label);
+}
+
 // Phases 1 to 5 of the level's frame (0 is the update).
 void DrawLevelFrame(Engine::Graphics::CGraphics& device, CHotelLevel& level, CPhases* phases = nullptr)
 {
@@ -280,9 +525,7 @@ void LevelFrame(benchmark::State& state)
         level.Update(0.1, t);
         DrawLevelFrame(*device, level);
     }
-    auto* d3d = dynamic_cast<Engine::Graphics::CGraphics_D3D8*>(device);
-    const Platform::D3D8BackendStatistics before =
-        Platform::GetD3D8BackendStatistics(d3d ? d3d->GetD3DDevice() : nullptr);
+    const Platform::D3D8BackendStatistics before = DeviceStatistics();
     CPhases phases;
     for (auto _ : state) {
         phases.Start();
@@ -295,29 +538,88 @@ void LevelFrame(benchmark::State& state)
     phases.Print("level", kLevelPhases, 6, int64_t(state.iterations()));
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["sprites"] = double(g_sprites.size());
-    // What a frame sent to OpenGL, as the label (every side must report the same counters, and
-    // SDL_Renderer's calls are not counted).
-    const Platform::D3D8BackendStatistics after =
-        Platform::GetD3D8BackendStatistics(d3d ? d3d->GetD3DDevice() : nullptr);
-    if (state.iterations() > 0) {
-        const double frames = double(state.iterations());
-        char label[160];
-        std::snprintf(label, sizeof(label), "per frame: %.0f draws, %.0f state changes, %.0f texture bindings, %.0f triangles",
-                      double(after.draws - before.draws) / frames, double(after.stateChanges - before.stateChanges) / frames,
-                      double(after.textureBinds - before.textureBinds) / frames,
-                      double(after.primitives - before.primitives) / frames);
-        state.SetLabel(label);
+    LabelWithStatistics(state, before);
+}
+
+// The sprites of a frame of the game screen, for its reference: the level's (as for the level's
+// side) and, for the quads the rest of the frame draws (the dialogs over the level: the
+// dashboard's panels and buttons, the unit icons, the game level dialog's controls, their
+// texts), as many sprites as those quads, with the sizes of the visible controls in turn. The
+// quads are counted at the layer, a frame of the game screen less a frame of its level alone,
+// over kCountedFrames frames once the screen has settled (the dashboard slides in, the snow
+// and the guests' particles build up); the texture changes are the game screen's frames'.
+void FindScreenSprites()
+{
+    constexpr int kSettleFrames = 50;
+    constexpr int kCountedFrames = 20;
+    CHotelLevel& level = *CProgram::Game()->GetLevel();
+    Engine::Graphics::CGraphics& device = *g_application->GetGraphics();
+    for (int i = 0; i < kSettleFrames; ++i) {
+        g_program.Step();
+        CProgram::Frame();
     }
+    uint64_t levelTriangles = 0;
+    uint64_t screenTriangles = 0;
+    uint64_t binds = 0;
+    for (int i = 0; i < kCountedFrames; ++i) {
+        g_program.Step();
+        const Platform::D3D8BackendStatistics start = DeviceStatistics();
+        DrawLevelFrame(device, level);
+        const Platform::D3D8BackendStatistics between = DeviceStatistics();
+        CProgram::Frame();
+        const Platform::D3D8BackendStatistics end = DeviceStatistics();
+        levelTriangles += between.primitives - start.primitives;
+        screenTriangles += end.primitives - between.primitives;
+        binds += end.textureBinds - between.textureBinds;
+    }
+    g_screenTextureBinds = int((binds + kCountedFrames / 2) / kCountedFrames);
+    const size_t dialogQuads =
+        screenTriangles > levelTriangles ? size_t((screenTriangles - levelTriangles) / (2 * kCountedFrames)) : 0;
+    std::vector<SDL_Rect> controls;
+    AddControls(*g_application->GetControlsManager()->GetDesktopPtr(), controls);
+    g_screenSprites = FrameSprites(level);
+    for (size_t i = 0; i < dialogQuads && !controls.empty(); ++i)
+        g_screenSprites.push_back(controls[i % controls.size()]);
+}
+
+// Phases of the game screen's frame: the program's step (the level's update among the
+// dialogs', the controls' and the screens'), then its frame (the level drawn and the dialogs
+// over it, presented).
+void ScreenFrame(benchmark::State& state)
+{
+    if (g_screenSprites.empty()) {
+        state.SkipWithError("the program did not reach its game");
+        return;
+    }
+    for (int i = 0; i < 5; ++i) {
+        g_program.Step();
+        CProgram::Frame();
+    }
+    const Platform::D3D8BackendStatistics before = DeviceStatistics();
+    CPhases phases;
+    for (auto _ : state) {
+        phases.Start();
+        g_program.Step();
+        phases.End(0);
+        CProgram::Frame();
+        phases.End(1);
+    }
+    static const char* const kScreenPhases[] = {"step", "frame"};
+    phases.Print("game_screen", kScreenPhases, 2, int64_t(state.iterations()));
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.counters["sprites"] = double(g_screenSprites.size());
+    LabelWithStatistics(state, before);
 }
 
 // ---- SDL_Renderer ----
 
-// With `switching`, the sprites change texture g_textureBinds times per frame, at evenly
-// spaced sprites, cycling through the textures.
-void SdlFrame(benchmark::State& state, bool switching)
+// The sprites drawn by SDL_Renderer; with `switching`, they change texture `binds` times per
+// frame, at evenly spaced sprites, cycling through the textures.
+void SdlFrame(benchmark::State& state, const std::vector<SDL_Rect>& sprites, int binds, bool switching,
+              const char* side)
 {
-    if (g_sprites.empty()) {
-        state.SkipWithError("the level's frame drew no sprites");
+    if (sprites.empty()) {
+        state.SkipWithError("the frame drew no sprites");
         return;
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
@@ -350,11 +652,11 @@ void SdlFrame(benchmark::State& state, bool switching)
         SDL_SetTextureBlendMode(textures[t], SDL_BLENDMODE_BLEND);
     }
     // Each sprite's texture: a new one at each of the evenly spaced changes.
-    std::vector<SDL_Texture*> spriteTextures(g_sprites.size(), textures[0]);
+    std::vector<SDL_Texture*> spriteTextures(sprites.size(), textures[0]);
     if (switching) {
-        const size_t changes = std::min(size_t(std::max(g_textureBinds, 0)), g_sprites.size());
-        for (size_t i = 0; i < g_sprites.size(); ++i)
-            spriteTextures[i] = textures[i * changes / g_sprites.size() % kTextures];
+        const size_t changes = std::min(size_t(std::max(binds, 0)), sprites.size());
+        for (size_t i = 0; i < sprites.size(); ++i)
+            spriteTextures[i] = textures[i * changes / sprites.size() % kTextures];
     }
     CPhases phases;
     CPhases unused;
@@ -364,8 +666,8 @@ void SdlFrame(benchmark::State& state, bool switching)
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         p.End(0);
-        for (size_t i = 0; i < g_sprites.size(); ++i)
-            SDL_RenderCopy(renderer, spriteTextures[i], nullptr, &g_sprites[i]);
+        for (size_t i = 0; i < sprites.size(); ++i)
+            SDL_RenderCopy(renderer, spriteTextures[i], nullptr, &sprites[i]);
         p.End(1);
         SDL_RenderPresent(renderer);
         p.End(2);
@@ -375,17 +677,21 @@ void SdlFrame(benchmark::State& state, bool switching)
     for (auto _ : state)
         frame(phases);
     static const char* const kSdlPhases[] = {"events+clear", "copies", "present"};
-    phases.Print(switching ? "reference" : "one_texture", kSdlPhases, 3, int64_t(state.iterations()));
+    phases.Print(side, kSdlPhases, 3, int64_t(state.iterations()));
     state.SetItemsProcessed(int64_t(state.iterations()));
-    state.counters["sprites"] = double(g_sprites.size());
+    state.counters["sprites"] = double(sprites.size());
     for (SDL_Texture* made : textures)
         SDL_DestroyTexture(made);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
 }
 
-void ReferenceFrame(benchmark::State& state) { SdlFrame(state, true); }
-void OneTextureFrame(benchmark::State& state) { SdlFrame(state, false); }
+void ReferenceFrame(benchmark::State& state) { SdlFrame(state, g_sprites, g_textureBinds, true, "reference"); }
+void OneTextureFrame(benchmark::State& state) { SdlFrame(state, g_sprites, 0, false, "one_texture"); }
+void ScreenReferenceFrame(benchmark::State& state)
+{
+    SdlFrame(state, g_screenSprites, g_screenTextureBinds, true, "screen_reference");
+}
 
 // CPU time per iteration of the median (or the single) run of each side.
 class CCpuReporter : public benchmark::ConsoleReporter
@@ -433,6 +739,10 @@ int main(int argc, char** argv)
     // (no screen change lets it go here): the card gets more than the layer's default 128 MB.
     if (!Bench::StartProgramLayers(256u * 1024u * 1024u))
         return 1;
+    // The screens the player passes on the way into the game (the story stays out: the game
+    // screen's frame is measured without the tutorial's conversations).
+    HotelMainMenu::RegisterMainMenu();
+    HotelGameScreen::RegisterGameScreen();
     const std::filesystem::path root = PrepareFolders();
     if (root.empty())
         return 1;
@@ -458,13 +768,25 @@ int main(int argc, char** argv)
             g_sprites = FrameSprites(*made.level);
         }
     }
+    // The program into its game: the clock is the benchmark's from here on, and the game's
+    // chance (where the idle guests go) the same in every run.
+    Engine::CTimer::Instance().SetRunning(false);
+    Engine::CRandom::Global().Seed(20240);
+    if (EnterGame())
+        FindScreenSprites();
     const std::string screen = std::to_string(g_screen.width) + "x" + std::to_string(g_screen.height);
     const std::string level = "GameFrame." + screen + "/level";
     const std::string reference = "GameFrame." + screen + "/reference";
     const std::string oneTexture = "GameFrame." + screen + "/one_texture";
+    const std::string gameScreen = "GameScreen." + screen + "/frame";
+    const std::string screenReference = "GameScreen." + screen + "/reference";
     benchmark::RegisterBenchmark(level.c_str(), &LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(reference.c_str(), &ReferenceFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(oneTexture.c_str(), &OneTextureFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(gameScreen.c_str(), &ScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(screenReference.c_str(), &ScreenReferenceFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     CCpuReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto measured = reporter.cpu.find(level + "/real_time");
@@ -478,6 +800,13 @@ int main(int argc, char** argv)
     if (measured != reporter.cpu.end() && single != reporter.cpu.end() && single->second > 0.0)
         std::printf("%s: against the same sprites from one texture: %.3f ms, ratio %.3f\n",
                     ("GameFrame." + screen).c_str(), single->second, measured->second / single->second);
+    const auto whole = reporter.cpu.find(gameScreen + "/real_time");
+    const auto wholeBase = reporter.cpu.find(screenReference + "/real_time");
+    if (whole != reporter.cpu.end() && wholeBase != reporter.cpu.end() && wholeBase->second > 0.0)
+        std::printf("%s: main-thread CPU %.3f ms per frame, reference %.3f ms (%zu sprites, %d texture changes), "
+                    "ratio %.3f (at most 1.0)\n",
+                    ("GameScreen." + screen).c_str(), whole->second, wholeBase->second, g_screenSprites.size(),
+                    g_screenTextureBinds, whole->second / wholeBase->second);
     benchmark::Shutdown();
     g_application->Shutdown();
     delete g_application;
