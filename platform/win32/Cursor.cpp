@@ -40,6 +40,8 @@ void ReleaseSdlCursors()
         if (cursor)
             SDL_FreeCursor(cursor);
     state.sdlCursors.clear();
+    state.appliedSdlCursor = nullptr;
+    state.appliedSdlShow = -1;
 }
 
 void ApplySdlCursor()
@@ -52,10 +54,16 @@ void ApplySdlCursor()
         SDL_Cursor*& cursor = state.sdlCursors[state.currentCursor];
         if (!cursor)
             cursor = SDL_CreateSystemCursor(kSystemCursors[state.currentCursor - 1].sdl);
-        if (cursor)
+        if (cursor && cursor != state.appliedSdlCursor) {
             SDL_SetCursor(cursor);
+            state.appliedSdlCursor = cursor;
+        }
     }
-    SDL_ShowCursor(state.cursorDisplayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    const int show = state.cursorDisplayCount >= 0 ? SDL_ENABLE : SDL_DISABLE;
+    if (show != state.appliedSdlShow) {
+        SDL_ShowCursor(show);
+        state.appliedSdlShow = show;
+    }
 }
 
 } // namespace Detail

@@ -56,6 +56,10 @@ struct State
     uint32_t showCursorCalls = 0;
     Point cursorPos;
     std::map<CursorHandle, SDL_Cursor*> sdlCursors;
+    // What SDL was last given (null and -1: nothing yet). The game sets its cursor every
+    // frame; SDL sends the display a request for every call, changed or not.
+    SDL_Cursor* appliedSdlCursor = nullptr;
+    int appliedSdlShow = -1;
 
     // Display modes.
     std::optional<std::vector<DisplayMode>> injectedModes;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,53 @@ TEST_F(SdlWindowTest, RealWindowTitleAndSize)
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 320 - 2 * kFrameBorder);
     EXPECT_EQ(client.bottom, 240 - 2 * kFrameBorder - kCaptionHeight);
+}
+
+// The game sets its cursor every frame and the layer hands SDL only the changes: every change
+// still reaches it (a new kind, back to an earlier one, hidden and shown by the counter), and a
+// restart of the window system, which frees SDL's cursors, applies the next one afresh.
+TEST_F(SdlWindowTest, CursorChangesReachSdl)
+{
+    const CursorHandle hand = LoadCursorW(IDC_HAND);
+    const CursorHandle arrow = LoadCursorW(IDC_ARROW);
+    SetCursor(hand);
+    SDL_Cursor* const sdlHand = SDL_GetCursor();
+    ASSERT_NE(sdlHand, nullptr);
+    EXPECT_NE(sdlHand, SDL_GetDefaultCursor());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    SetCursor(arrow);
+    SDL_Cursor* const sdlArrow = SDL_GetCursor();
+    EXPECT_NE(sdlArrow, sdlHand);
+    for (int i = 0; i < 3; ++i) {
+        SetCursor(arrow);
+        EXPECT_EQ(SDL_GetCursor(), sdlArrow);
+    }
+    SetCursor(hand);
+    EXPECT_EQ(SDL_GetCursor(), sdlHand);
+
+    // The display counter: shown from 0 up.
+    const struct
+    {
+        bool show;
+        int sdl;
+    } steps[] = {{false, SDL_DISABLE}, {false, SDL_DISABLE}, {true, SDL_DISABLE}, {true, SDL_ENABLE},
+                 {true, SDL_ENABLE},   {false, SDL_ENABLE},  {false, SDL_DISABLE}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        ShowCursor(steps[i].show);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), steps[i].sdl) << "step " << i;
+    }
+    ShowCursor(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    ShutdownWindowSystem();
+    ASSERT_TRUE(InitWindowSystem(WindowSystemMode::Sdl)) << SDL_GetError();
+    EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor()) << "the layer's cursors were freed";
+    SetCursor(hand);
+    EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
+    ShowCursor(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    ShowCursor(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 TEST_F(SdlWindowTest, EventsBecomeMessages)
