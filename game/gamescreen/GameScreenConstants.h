@@ -5,10 +5,13 @@
 // "place/GameView.place".
 #include <cstdint>
 
+#include "game/level/LevelUpdateConstants.h"
+
 namespace HotelGameScreen {
 
 // ---- Interaction modes ----
-inline constexpr int32_t kModePlay = 256;
+// The level asks for and checks the play mode itself, so it holds the one value.
+using HotelLevel::kModePlay;
 inline constexpr int32_t kModeTalk = 258;
 inline constexpr int32_t kModeMessage = 259;
 inline constexpr int32_t kModeNotice = 260;
