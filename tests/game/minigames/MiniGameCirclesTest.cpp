@@ -17,21 +17,16 @@
 #include "game/minigames/MiniGameCircles.h"
 #include "game/minigames/MiniGameCircles2.h"
 #include "game/minigames/MiniGameConstants.h"
-#include "game/minigames/MiniGameRegistration.h"
 #include "game/ui/MenuButton.h"
-#include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/minigames/CirclesSolver.h"
+#include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGameCircles.h"
 
 namespace MiniGameCirclesTest {
 
-using GameScreenTest::CGameScreenFixture;
-
 // The codes the story opens the two puzzles with.
 constexpr int32_t kCirclesCode = 0x501;
 constexpr int32_t kCircles2Code = 0xB00;
-// Game steps per frame drawn while the game waits for the result box to leave.
-constexpr int kStepsPerWaitFrame = 4;
 
 int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
 // The token kind a pixel of a token's disc shows (-1 when it is none of the four colours).
@@ -54,34 +49,13 @@ bool IsPointerRed(uint32_t p)
     return r > 100 && r > g + 60 && r > b + 60;
 }
 
-class MiniGameCircles : public CGameScreenFixture
+// Either puzzle's screen is a mini-game part: the fixture finds whichever of the two runs.
+class MiniGameCircles : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGamePart>
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelMiniGames::RegisterMiniGameScreens();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        HotelMiniGames::UnregisterMiniGameScreens();
-    }
-
-    template <class TScreen>
-    TScreen* Screen()
-    {
-        for (const auto& part : Parts().GetParts())
-            if (auto* screen = Engine::DynamicCast<TScreen>(part.Get()))
-                return screen;
-        return nullptr;
-    }
-    CHotelMiniGameCircles* Circles() { return Screen<CHotelMiniGameCircles>(); }
-    CHotelMiniGameCircles2* Circles2() { return Screen<CHotelMiniGameCircles2>(); }
-    CHotelMiniGamePart* Puzzle()
-    {
-        return Circles() ? static_cast<CHotelMiniGamePart*>(Circles()) : static_cast<CHotelMiniGamePart*>(Circles2());
-    }
+    CHotelMiniGameCircles* Circles() { return Engine::DynamicCast<CHotelMiniGameCircles>(Screen()); }
+    CHotelMiniGameCircles2* Circles2() { return Engine::DynamicCast<CHotelMiniGameCircles2>(Screen()); }
+    CHotelMiniGamePart* Puzzle() { return Screen(); }
 
     // A new game; the level asks for the puzzle and its screen turns in.
     void Open(int32_t code)
@@ -89,24 +63,9 @@ protected:
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(Level()->RequestMiniGame(code, false));
-        for (int i = 0; i < 80 && (!Puzzle() || Parts().IsInTransition() || Parts().IsChangePending()); ++i)
-            Step();
-        ASSERT_TRUE(Puzzle()) << m_work->LogText();
-        ASSERT_FALSE(Parts().IsInTransition());
+        WaitForScreen();
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Puzzle()->GetCodeWord(), code & 0xFF00);
-    }
-    // The game screen back; frames are drawn (every few steps), since the result box prints as it
-    // is drawn.
-    void WaitForGame()
-    {
-        for (int i = 0; i < 200 && (Puzzle() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
-            Step();
-            if (i % kStepsPerWaitFrame == kStepsPerWaitFrame - 1)
-                Frame([] {});
-        }
-        ASSERT_FALSE(Puzzle()) << m_work->LogText();
-        ASSERT_TRUE(Game());
-        EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
     }
     // The skip charged, pressed and confirmed; the skipped texts show and a click leaves.
     void SkipAndLeave(const char* skippedLine)
