@@ -10,20 +10,21 @@
 namespace HotelGameScreen {
 
 // ---- Interaction modes ----
-// The level asks for and checks the play mode itself, so it holds the one value.
+// The level asks for and checks the modes it shares with the screen itself, so it holds
+// their values.
+using HotelLevel::kModeCombine;
+using HotelLevel::kModeFinalCut;
+using HotelLevel::kModeLove;
+using HotelLevel::kModeMessage;
+using HotelLevel::kModePapers;
 using HotelLevel::kModePlay;
-inline constexpr int32_t kModeTalk = 258;
-inline constexpr int32_t kModeMessage = 259;
+using HotelLevel::kModeStageComplete;
+using HotelLevel::kModeTalk;
+using HotelLevel::kModeVideo;
 inline constexpr int32_t kModeNotice = 260;
-inline constexpr int32_t kModeCombine = 261;
-inline constexpr int32_t kModeVideo = 262;
-inline constexpr int32_t kModePapers = 263;
-inline constexpr int32_t kModeLove = 264;
 inline constexpr int32_t kModePause = 265;
 inline constexpr int32_t kModeOptions = 273;
 inline constexpr int32_t kModeHelp = 274;
-inline constexpr int32_t kModeFinalCut = 278;
-inline constexpr int32_t kModeStageComplete = 279;
 inline constexpr int32_t kModeExitConfirm = 281;
 
 // ---- The ask dialog ("AskDlg"): a character's question and its two answers ----

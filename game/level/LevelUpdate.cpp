@@ -286,9 +286,9 @@ void CHotelLevel::UpdateStageCompletion()
 void CHotelLevel::UpdateQuestClocksAndTutorial(double dt, double t)
 {
     const int32_t mode = GetScreenMode();
-    if (m_questManager && mode != kModeTalk && mode != kModeMessage && mode != kMode263 && mode != kMode264)
+    if (m_questManager && mode != kModeTalk && mode != kModeMessage && mode != kModePapers && mode != kModeLove)
         m_questManager->UpdateTimers(dt);
-    if (mode != kModeTalk && mode != kMode263 && mode != kMode264) {
+    if (mode != kModeTalk && mode != kModePapers && mode != kModeLove) {
         bool done = false;
         UpdateTutorial(done, t, dt);
     }

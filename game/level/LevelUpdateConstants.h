@@ -11,8 +11,8 @@ inline constexpr int32_t kModeTalk = 258;
 inline constexpr int32_t kModeMessage = 259;
 inline constexpr int32_t kModeCombine = 261;
 inline constexpr int32_t kModeVideo = 262;
-inline constexpr int32_t kMode263 = 263;
-inline constexpr int32_t kMode264 = 264;
+inline constexpr int32_t kModePapers = 263;
+inline constexpr int32_t kModeLove = 264;
 inline constexpr int32_t kModeFinalCut = 278;
 inline constexpr int32_t kModeStageComplete = 279;
 

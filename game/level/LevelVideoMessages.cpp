@@ -473,7 +473,7 @@ void CHotelLevel::UpdateVideoMessage(double dt, double time)
         dialog->FadeOutActive();
         if (videoReplay) {
             if (m_gameScreen)
-                m_gameScreen->SetMode(kMode263);
+                m_gameScreen->SetMode(kModePapers);
         } else {
             if (m_gameScreen)
                 m_gameScreen->SetMode(kModePlay);
