@@ -364,11 +364,10 @@ private:
         event.type = type;
         SDL_Window* sdlWindow = Platform::GetSdlWindow(g_application->GetWindowRecord().window);
         const Uint32 window = SDL_GetWindowID(sdlWindow);
-        // The windowed game follows the display's pointer, which moves there as a player's
-        // would.
-        if (type == SDL_MOUSEMOTION)
-            SDL_WarpMouseInWindow(sdlWindow, x, y);
         if (type == SDL_MOUSEMOTION) {
+            // The windowed game follows the display's pointer, which moves there as a
+            // player's would.
+            SDL_WarpMouseInWindow(sdlWindow, x, y);
             event.motion.windowID = window;
             event.motion.which = kMouse;
             event.motion.x = x;
@@ -444,7 +443,11 @@ bool EnterGame()
     level.RefreshDashboardButtons();
     level.inputEnabled = true;
     program.Run(1.0);
-    return level.GetUnits().size() == 3;
+    if (level.GetUnits().size() != 3) {
+        SayFailure("the game's level has not its three units");
+        return false;
+    }
+    return true;
 }
 
 // The visible controls' rectangles on the screen (the game level dialog's own, as large as the
