@@ -373,9 +373,11 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         const CHotelInventory* inventory = m_level->GetInventory();
         const bool flying = inventory && inventory->HasFlights();
         m_level->Update(dt, t);
-        // b. A video message waits: the pointer's press and drag are forgotten and the message
-        // starts (one that cannot be shown is refused by the level, and play goes on).
-        if (m_level->GetPendingVideoId() > 0 && !flying) {
+        // b. A video message waits, nothing flies and no fade of the level runs (the final cut
+        // fades to black before its second video): the pointer's press and drag are forgotten
+        // and the message starts (one that cannot be shown is refused by the level, and play
+        // goes on).
+        if (m_level->GetPendingVideoId() > 0 && !flying && !m_level->IsFading()) {
             m_level->ResetPointerPress();
             if (m_level->StartVideoMessage(t, dt))
                 SetMode(kModeVideo);

@@ -248,6 +248,31 @@ TEST_F(VideoMessages, MessagesWithoutALineAreRefusedAndMoreThanFiveSpeakersKeepF
     EXPECT_EQ(Game()->GetMode(), kModePlay);
 }
 
+// A message that arrives while the level fades (as the final cut fades to black before its
+// second message) waits for the fade's end, then starts.
+TEST_F(VideoMessages, AMessageWaitsUntilTheLevelsFadeHasEnded)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    AddMessage(4247, {"1 Lights out."});
+    Level()->StartFadeToBlack(0.5, m_time);
+    Level()->pendingVideoId = 4247;
+    for (int i = 0; i < 3; ++i) {
+        Step();
+        ASSERT_TRUE(Level()->IsFading()) << i;
+        EXPECT_EQ(Game()->GetMode(), kModePlay) << i;
+        EXPECT_EQ(Level()->pendingVideoId, 4247) << i;
+    }
+    for (int i = 0; i < 10 && Level()->IsFading(); ++i)
+        Step();
+    ASSERT_FALSE(Level()->IsFading());
+    for (int i = 0; i < 2 && Game()->GetMode() != kModeVideo; ++i)
+        Step();
+    EXPECT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
+    NextLine();
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+}
+
 TEST_F(VideoMessages, AFirstViewingGivesTheObjectAsAPaperAndAReplayGivesNothing)
 {
     StartNewGame();
