@@ -758,16 +758,14 @@ int main(int argc, char** argv)
     {
         SLevel made;
         if (Engine::Graphics::CGraphics* device = g_application->GetGraphics()) {
-            auto* d3d = dynamic_cast<Engine::Graphics::CGraphics_D3D8*>(device);
-            Platform::IDirect3DDevice8* layer = d3d ? d3d->GetD3DDevice() : nullptr;
             double t = 1.0;
             Platform::D3D8BackendStatistics before{};
             for (int i = 0; i < 5; ++i, t += 0.1) {
                 made.level->Update(0.1, t);
-                before = Platform::GetD3D8BackendStatistics(layer);
+                before = DeviceStatistics();
                 DrawLevelFrame(*device, *made.level);
             }
-            g_textureBinds = int(Platform::GetD3D8BackendStatistics(layer).textureBinds - before.textureBinds);
+            g_textureBinds = int(DeviceStatistics().textureBinds - before.textureBinds);
             g_sprites = FrameSprites(*made.level);
         }
     }
