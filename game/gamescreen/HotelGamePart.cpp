@@ -362,6 +362,14 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
             m_menu->MoveHelpBalloon(false, dt);
     }
 
+    // Escape in a dialog's mode: the dialog's way back (Escape in plain play opens the pause
+    // below).
+    if (m_appliedMode != kModePlay && m_menu) {
+        CHotelGameApplication* application = m_partManager->GetApplication();
+        if (application && application->IsEscapePressed() && m_menu->AnswerEscape(m_appliedMode))
+            application->ClearEscapePressed();
+    }
+
     switch (m_appliedMode) {
     case kModePlay:
     case kModeCombine:

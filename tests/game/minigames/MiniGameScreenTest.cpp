@@ -324,6 +324,41 @@ TEST_F(MiniGameScreen, SkipChargesThenTheConfirmedSkipReturnsSkipped)
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1 = "));
 }
 
+// The click that leaves a solved puzzle ("click anywhere to continue") belongs to the puzzle's
+// screen: a hurried click (pressed and released within one frame) at a point of the hotel that
+// lies under the screen leaves the puzzle and gives the level no press, so that no guest is sent
+// there when the game comes back.
+TEST_F(MiniGameScreen, TheClickThatLeavesAPuzzleDoesNotReachTheLevel)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPuzzle();
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo(kBoardCentreX, kBoardCentreY);
+    Button(kBoardCentreX, kBoardCentreY, true);
+    Button(kBoardCentreX, kBoardCentreY, false);
+    Step();
+    Step();
+    ASSERT_TRUE(Puzzle());
+    ASSERT_TRUE(Puzzle()->finished);
+    for (int i = 0; i < 4; ++i) {
+        Step();
+        Frame([] {});
+    }
+    ASSERT_TRUE(Puzzle()) << "the result box waits";
+    Level()->pressLatch = false;
+    // The floor of the lobby, away from the result box.
+    MoveTo(300, 650);
+    Button(300, 650, true);
+    Button(300, 650, false);
+    Step();
+    Step();
+    EXPECT_FALSE(Level()->pressLatch) << "the level under the puzzle took the leaving press";
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Level()->pressLatch);
+}
+
 // The back button leaves at once: nothing is solved, no statistics are written, the request is
 // gone, and a new request opens the puzzle again.
 TEST_F(MiniGameScreen, BackButtonLeavesThePuzzleUnsolved)

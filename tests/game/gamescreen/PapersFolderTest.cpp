@@ -1,0 +1,109 @@
+// The papers folder as a player uses it, with SDL clicks through the window layer: opened by
+// its dashboard button, a readable paper read again from it (its message clicked through), and
+// then the folder closed again by its close button, by a click outside it, by the folder button
+// and by Escape.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/io/Locale.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelItemDialogs.h"
+#include "game/quests/StoryMaker.h"
+#include "game/units/HotelInventory.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+
+namespace {
+
+using Engine::ref_ptr;
+using GameScreenTest::CGameScreenFixture;
+using HotelGameScreen::kModePapers;
+using HotelGameScreen::kModePlay;
+using HotelGameScreen::kModeVideo;
+
+constexpr int32_t kFolderButton = 4002;
+constexpr int32_t kPapersClose = 10101;
+constexpr int32_t kFirstPaperSlot = 10111;
+// The brass key's note: an object of the hotel that the test gives as a readable paper.
+constexpr int32_t kNote = 1001;
+
+class PapersFolder : public CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        InstallStoryMaker(nullptr);
+    }
+    CHotelPapersDlg* Papers() { return Game()->GetMenu()->GetPapersDlg(); }
+    void ClickCentre(Engine::Controls::CBaseControl* control, double settle = 1.0)
+    {
+        ASSERT_TRUE(control);
+        const Engine::Controls::SControlRect rect = control->GetScreenRect();
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        RunFor(settle);
+    }
+    // A new game whose inventory holds the note as a readable paper; the folder opened by its
+    // button, the note read again and its message clicked through: back in the folder.
+    void ReadTheNoteFromTheFolder()
+    {
+        StartNewGame();
+        ASSERT_FALSE(HasFatalFailure());
+        EnableDashboardAndInput();
+        GetHotelLocale()->GetActiveLocale()->AddString("VIDEO_1001_0", "1 Whoever finds this key: the kitchen is yours.");
+        ref_ptr<HotelObjects::IGameObject> note = Level()->GetObjectById(kNote);
+        ASSERT_TRUE(note);
+        note->inventoryType = 101;
+        Level()->GetInventory()->AddItem(note.Get());
+        Level()->RefreshDashboardButtons();
+        RunFor(1.0);
+        ClickCentre(Controls()->GetChildByID(kFolderButton));
+        ASSERT_EQ(Game()->GetMode(), kModePapers);
+        ClickCentre(Papers()->GetChildByID(kFirstPaperSlot));
+        for (int i = 0; i < 20 && Game()->GetMode() != kModeVideo; ++i)
+            Step();
+        ASSERT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
+        for (int i = 0; i < 6 && Game()->GetMode() == kModeVideo; ++i) {
+            RunFor(1.2);
+            Click(512, 300);
+        }
+        RunFor(1.0);
+        ASSERT_EQ(Game()->GetMode(), kModePapers);
+        ASSERT_TRUE(Papers()->IsVisible(false)) << "back in the folder";
+    }
+    void ExpectClosed(const char* how)
+    {
+        RunFor(1.0);
+        EXPECT_EQ(Game()->GetMode(), kModePlay) << how;
+        EXPECT_FALSE(Papers()->IsVisible(false) && Papers()->fade > 0.0f) << how;
+    }
+};
+
+TEST_F(PapersFolder, ClosesByItsButtonAfterAPaperWasRead)
+{
+    ReadTheNoteFromTheFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickCentre(Papers()->GetChildByID(kPapersClose));
+    ExpectClosed("the close button");
+}
+
+TEST_F(PapersFolder, ClosesByTheFolderButtonAndByEscapeAfterAPaperWasRead)
+{
+    ReadTheNoteFromTheFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickCentre(Controls()->GetChildByID(kFolderButton));
+    ExpectClosed("the folder button");
+
+    ClickCentre(Controls()->GetChildByID(kFolderButton));
+    ASSERT_EQ(Game()->GetMode(), kModePapers);
+    Key(SDLK_ESCAPE, true);
+    Key(SDLK_ESCAPE, false);
+    ExpectClosed("Escape");
+}
+
+} // namespace
