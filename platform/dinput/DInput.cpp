@@ -25,8 +25,9 @@ std::atomic<int> g_liveDevices{0};
 // The events are buffered in their order, and a read applies them only up to the next change
 // its caller could otherwise miss (a game reads once a frame, and a quick click or key tap
 // falls between two frames): the mouse's read up to and including the first button that
-// changes, the keyboard's read until a key would change a second time. What is left waits for
-// the next read, so a press and release between two reads read as pressed, then released.
+// changes, the keyboard's read one change of each key (a key's later changes fold into the one
+// that leads to its last state, for the next read). What is left waits for the next read, so
+// a press and release between two reads read as pressed, then released.
 struct SKeyChange
 {
     int scancode;
@@ -284,17 +285,26 @@ private:
         }
         std::memset(keys, 0, 256);
         std::lock_guard<std::mutex> guard(g_inputLock);
+        // Each key takes its first waiting change; its later changes fold into the one (if any)
+        // that leads to its last state, for the next read.
         bool changed[SDL_NUM_SCANCODES] = {};
-        while (!g_input.keyEvents.empty()) {
-            const SKeyChange change = g_input.keyEvents.front();
-            if (g_input.keys[change.scancode] != change.down) {
-                if (changed[change.scancode])
-                    break;
-                changed[change.scancode] = true;
-                g_input.keys[change.scancode] = change.down;
+        bool folded[SDL_NUM_SCANCODES] = {};
+        bool last[SDL_NUM_SCANCODES] = {};
+        for (const SKeyChange& change : g_input.keyEvents) {
+            if (!changed[change.scancode]) {
+                if (g_input.keys[change.scancode] != change.down) {
+                    g_input.keys[change.scancode] = change.down;
+                    changed[change.scancode] = true;
+                }
+                continue;
             }
-            g_input.keyEvents.pop_front();
+            folded[change.scancode] = true;
+            last[change.scancode] = change.down;
         }
+        g_input.keyEvents.clear();
+        for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
+            if (folded[scancode] && last[scancode] != g_input.keys[scancode])
+                g_input.keyEvents.push_back(SKeyChange{scancode, last[scancode]});
         for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
             if (!g_input.keys[scancode])
                 continue;

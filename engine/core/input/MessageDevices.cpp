@@ -10,18 +10,26 @@ namespace Engine {
 
 bool CMessageKeyboard::GetState(uint8_t keys[256])
 {
-    // Applies the queue until a key would change a second time in this poll.
+    // Each key takes its first waiting change; what waits after it folds into the one change
+    // (if any) that still leads to the key's last state.
     uint8_t changed[256] = {};
-    while (!m_pending.empty()) {
-        const SKeyChange change = m_pending.front();
-        if (m_keys[change.key] != change.down) {
-            if (changed[change.key])
-                break;
-            changed[change.key] = 1;
-            m_keys[change.key] = change.down;
+    uint8_t last[256] = {};
+    uint8_t folded[256] = {};
+    for (const SKeyChange& change : m_pending) {
+        if (!changed[change.key]) {
+            if (m_keys[change.key] != change.down) {
+                m_keys[change.key] = change.down;
+                changed[change.key] = 1;
+            }
+            continue;
         }
-        m_pending.pop_front();
+        last[change.key] = change.down;
+        folded[change.key] = 1;
     }
+    m_pending.clear();
+    for (int key = 0; key < 256; ++key)
+        if (folded[key] && last[key] != m_keys[key])
+            m_pending.push_back(SKeyChange{static_cast<uint8_t>(key), last[key]});
     std::memcpy(keys, m_keys, sizeof m_keys);
     return true;
 }
@@ -53,10 +61,9 @@ bool CMessageMouse::Apply(const SPointerEvent& event)
 {
     switch (event.type) {
     case SPointerEvent::Move:
-        if (m_state != nullptr && m_state->confine) {
-            m_x = event.a;
-            m_y = event.b;
-        }
+        m_x = event.a;
+        m_y = event.b;
+        m_hasPosition = true;
         return false;
     case SPointerEvent::Wheel:
         m_wheel += event.a;
@@ -86,12 +93,13 @@ bool CMessageMouse::GetState(int x, int y, int /*width*/, int /*height*/, int* m
     *wheelMove = m_wheel;
     m_wheel = 0;
     std::memcpy(buttons, m_buttons, sizeof m_buttons);
-    if (m_state != nullptr && m_state->confine) {
+    if ((m_state != nullptr && m_state->confine) || m_hasPosition) {
         *moveX = m_x - x;
         *moveY = m_y - y;
         return true;
     }
-    // Unconfined: follow the system cursor, in the client coordinates of the window.
+    // Unconfined, before the pointer has moved over the window: the system cursor, in the
+    // client coordinates of the window.
     Platform::Point cursor;
     Platform::GetCursorPos(&cursor);
     if (m_state != nullptr && m_state->window != 0 && Platform::IsWindow(m_state->window))

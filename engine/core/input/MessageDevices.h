@@ -10,10 +10,15 @@
 //   next poll. A press and release within one frame thus read as pressed in one poll and
 //   released in the next, each at the position the pointer had when it happened; moves between
 //   two button changes arrive summed, in their order around the changes.
-// - the keyboard's poll applies the queued key messages until one would change a key that
-//   already changed in this poll; a tapped key then reads down in one poll and up in the next,
-//   while different keys pressed together still arrive together. A repeated key-down of a held
-//   key (the system's auto-repeat) is no change.
+// - the keyboard's poll applies to each key its first waiting change; the key's later changes
+//   wait for the next poll, folded into the one change (if any) that leads to its last state. A
+//   tapped key then reads down in one poll and up in the next (a key tapped twice within one
+//   frame reads as one tap), while the other keys (a modifier pressed meanwhile) are never held
+//   back. A repeated key-down of a held key (the system's auto-repeat) is no change.
+// The mouse's position is the one its move messages give, confined or not: each press then lands
+// where it was made, and the system cursor as the display reports it may lag behind (an X server
+// fed by synthetic input never updates it). Unconfined, the system cursor is read only until
+// the first move message has come.
 // The queues hold only what is still to be applied: consecutive moves are merged as they come,
 // and a queue that still grows past its bound (no poll for a long time) applies its oldest
 // messages at once.
@@ -90,6 +95,7 @@ private:
     uint8_t m_buttons[3] = {};
     int m_x = 0;
     int m_y = 0;
+    bool m_hasPosition = false; // a move message has come
     std::deque<SPointerEvent> m_pending;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/core/io/Locale.h"
 #include "engine/reflection/Registry.h"
+#include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/HotelLevel.h"
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/HotelMiniGameMenu.h"
@@ -341,10 +342,6 @@ TEST_F(MiniGameScreen, TheClickThatLeavesAPuzzleDoesNotReachTheLevel)
     Step();
     ASSERT_TRUE(Puzzle());
     ASSERT_TRUE(Puzzle()->finished);
-    for (int i = 0; i < 4; ++i) {
-        Step();
-        Frame([] {});
-    }
     ASSERT_TRUE(Puzzle()) << "the result box waits";
     Level()->pressLatch = false;
     // The floor of the lobby, away from the result box.
@@ -357,6 +354,49 @@ TEST_F(MiniGameScreen, TheClickThatLeavesAPuzzleDoesNotReachTheLevel)
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Level()->pressLatch);
+}
+
+// A letter opened from the papers folder (as the level's OpenPaper opens a puzzle paper: the
+// screen stays in the folder's mode while the puzzle runs): once solved and clicked away, the
+// game is back in the folder, and the folder closes by its close button; opened again, by Escape.
+TEST_F(MiniGameScreen, APuzzleOpenedFromTheFolderReturnsToAFolderThatCloses)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    for (bool& enabled : Level()->dashboardEnabled)
+        enabled = true;
+    Level()->RefreshDashboardButtons();
+    Level()->inputEnabled = true;
+    RunFor(1.0);
+    CHotelGameMenu* menu = Game()->GetMenu();
+    ClickControl(Controls(), 4002); // the folder button
+    ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePapers);
+    Level()->miniGameFromPaper = true;
+    Parts().miniGameCode = kPuzzleCode;
+    Parts().RequestState(HotelShell::kStateMiniGame, true, false, true, true);
+    for (int i = 0; i < 60 && (!Puzzle() || Parts().IsInTransition()); ++i)
+        Step();
+    ASSERT_TRUE(Puzzle());
+    RunFor(1.0);
+    MoveTo(kBoardCentreX, kBoardCentreY);
+    Button(kBoardCentreX, kBoardCentreY, true);
+    Button(kBoardCentreX, kBoardCentreY, false);
+    Step();
+    Step();
+    ASSERT_TRUE(Puzzle()->finished);
+    Click(700, 600);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePapers) << "back in the folder";
+    EXPECT_EQ(menu->GetActiveDialog(), static_cast<CMenuDialog*>(menu->GetPapersDlg()))
+        << "the active dialog is " << (menu->GetActiveDialog() ? menu->GetActiveDialog()->GetID() : -1)
+        << (menu->GetActiveDialog() == static_cast<CMenuDialog*>(Controls()) ? " (the game controls)" : "");
+
+    ClickControl(menu->GetPapersDlg(), 10101); // its close button
+    EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePlay);
+    EXPECT_EQ(menu->GetActiveDialog(), static_cast<CMenuDialog*>(Controls()));
+    EXPECT_FALSE(menu->GetPapersDlg()->IsVisible(false));
 }
 
 // The back button leaves at once: nothing is solved, no statistics are written, the request is

@@ -251,10 +251,10 @@ TEST(DInputSdl, DevicesFollowEventsPushedIntoSdlsQueue)
     EXPECT_EQ(state.lZ, 120);
     ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
     EXPECT_EQ(keys[1], 0x80) << "the tapped Escape reads down once";
-    EXPECT_EQ(keys[48], 0);
+    EXPECT_EQ(keys[48], 0x80) << "another key is not held back behind the tap";
     ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
     EXPECT_EQ(keys[1], 0);
-    EXPECT_EQ(keys[48], 0x80) << "a key pressed after the tap comes with its release";
+    EXPECT_EQ(keys[48], 0x80);
     key(SDL_KEYUP, SDL_SCANCODE_B);
     ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
 

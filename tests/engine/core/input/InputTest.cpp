@@ -216,6 +216,16 @@ TEST(MessageDevices, ClicksAndTapsBetweenTwoPollsAreNotLost)
     EXPECT_EQ(keyboard.current[1], 0);
     EXPECT_EQ(keyboard.current[30], 1);
     EXPECT_EQ(keyboardDevice.GetPendingCount(), 0u);
+    // A key tapped twice within one frame reads as one tap; nothing waits behind it.
+    for (int i = 0; i < 2; ++i) {
+        keyboardDevice.OnKeyDown(57);
+        keyboardDevice.OnKeyUp(57);
+    }
+    ASSERT_TRUE(keyboard.Update());
+    EXPECT_TRUE(keyboard.IsKeyPressedNow(57));
+    ASSERT_TRUE(keyboard.Update());
+    EXPECT_EQ(keyboard.current[57], 0);
+    EXPECT_EQ(keyboardDevice.GetPendingCount(), 0u);
 
     // A flood without polls stays bounded: the oldest messages are applied at once.
     for (int i = 0; i < 5000; ++i) {
@@ -320,19 +330,27 @@ TEST(MessageDevices, PostedMessagesDriveKeyboardAndMouse)
     ASSERT_TRUE(mouse.Update());
     EXPECT_EQ(mouse.wheelMove, 0);
 
-    // Unconfined: the system cursor in the window's client coordinates, and moves from
-    // messages are not stored.
-    mouse.confine = false;
-    Platform::Rect client;
-    ASSERT_TRUE(Platform::GetClientRect(window, &client));
+    // Unconfined: the system cursor in the window's client coordinates until a move message
+    // has come, then the messages' position (the display's cursor may lag behind them), not
+    // kept inside the area.
+    Engine::CMouseState& loose = *devices.GetMouse();
+    Engine::CMessageMouse looseDevice(&loose);
+    g_mouse = &looseDevice;
+    loose.device = &looseDevice;
+    loose.confine = false;
     Platform::Point origin{0, 0};
     ASSERT_TRUE(Platform::ClientToScreen(window, &origin));
     ASSERT_TRUE(Platform::SetCursorPos(origin.x + 30, origin.y + 40));
-    Platform::PostMessageW(window, Platform::WM_MOUSEMOVE, 0, Platform::MakeLParam(5, 5));
+    ASSERT_TRUE(loose.Update());
+    EXPECT_EQ(loose.x, 30);
+    EXPECT_EQ(loose.y, 40);
+    Platform::PostMessageW(window, Platform::WM_MOUSEMOVE, 0, Platform::MakeLParam(905, 5));
     PumpAll();
-    ASSERT_TRUE(mouse.Update());
-    EXPECT_EQ(mouse.x, 30);
-    EXPECT_EQ(mouse.y, 40);
+    ASSERT_TRUE(loose.Update());
+    EXPECT_EQ(loose.x, 905);
+    EXPECT_EQ(loose.y, 5);
+    ASSERT_TRUE(loose.Update());
+    EXPECT_EQ(loose.x, 905) << "the stale system cursor does not pull the pointer back";
 
     Platform::PostMessageW(window, Platform::WM_KEYUP, 65, 0);
     PumpAll();

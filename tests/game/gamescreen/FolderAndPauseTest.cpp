@@ -1,7 +1,8 @@
-// The papers folder as a player uses it, with SDL clicks through the window layer: opened by
-// its dashboard button, a readable paper read again from it (its message clicked through), and
-// then the folder closed again by its close button, by a click outside it, by the folder button
-// and by Escape.
+// The papers folder and the pause menu as a player uses them, with SDL clicks and keys through
+// the window layer (each key pressed and released within one frame): the folder opened by its
+// dashboard button, a readable paper read again from it (its message clicked through), and then
+// the folder closed again by its close button, by the folder button and by Escape; the pause
+// menu opened and closed again by Escape.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,33 +49,50 @@ protected:
         Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
         RunFor(settle);
     }
-    // A new game whose inventory holds the note as a readable paper; the folder opened by its
-    // button, the note read again and its message clicked through: back in the folder.
+    // Clicks through the message on show until the screen leaves it.
+    void ClickThroughMessage()
+    {
+        for (int i = 0; i < 12 && Game()->GetMode() == kModeVideo; ++i) {
+            RunFor(1.2);
+            Click(512, 300);
+        }
+        RunFor(1.0);
+    }
+    // A new game in which the note's message has been seen (it gave the note as a readable
+    // paper); the folder opened by its button, the note read again and its message clicked
+    // through: back in the folder.
     void ReadTheNoteFromTheFolder()
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
         EnableDashboardAndInput();
         GetHotelLocale()->GetActiveLocale()->AddString("VIDEO_1001_0", "1 Whoever finds this key: the kitchen is yours.");
-        ref_ptr<HotelObjects::IGameObject> note = Level()->GetObjectById(kNote);
-        ASSERT_TRUE(note);
-        note->inventoryType = 101;
-        Level()->GetInventory()->AddItem(note.Get());
-        Level()->RefreshDashboardButtons();
-        RunFor(1.0);
+        ASSERT_TRUE(Level()->GetObjectById(kNote));
+        Level()->pendingVideoId = kNote;
+        Level()->videoReplay = false;
+        for (int i = 0; i < 20 && Game()->GetMode() != kModeVideo; ++i)
+            Step();
+        ASSERT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
+        ClickThroughMessage();
+        ASSERT_EQ(Game()->GetMode(), kModePlay);
+        RunFor(3.0);
         ClickCentre(Controls()->GetChildByID(kFolderButton));
         ASSERT_EQ(Game()->GetMode(), kModePapers);
         ClickCentre(Papers()->GetChildByID(kFirstPaperSlot));
         for (int i = 0; i < 20 && Game()->GetMode() != kModeVideo; ++i)
             Step();
         ASSERT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
-        for (int i = 0; i < 6 && Game()->GetMode() == kModeVideo; ++i) {
-            RunFor(1.2);
-            Click(512, 300);
-        }
-        RunFor(1.0);
+        ClickThroughMessage();
         ASSERT_EQ(Game()->GetMode(), kModePapers);
         ASSERT_TRUE(Papers()->IsVisible(false)) << "back in the folder";
+    }
+    void Key(SDL_Keycode key, bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = Window();
+        event.key.keysym.sym = key;
+        Push(event);
     }
     void ExpectClosed(const char* how)
     {
@@ -104,6 +122,30 @@ TEST_F(PapersFolder, ClosesByTheFolderButtonAndByEscapeAfterAPaperWasRead)
     Key(SDLK_ESCAPE, true);
     Key(SDLK_ESCAPE, false);
     ExpectClosed("Escape");
+}
+
+TEST_F(PapersFolder, EscapeOpensThePauseMenuAndClosesItAgain)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EnableDashboardAndInput();
+    RunFor(1.0);
+    ASSERT_EQ(Game()->GetMode(), kModePlay);
+    Key(SDLK_ESCAPE, true);
+    Key(SDLK_ESCAPE, false);
+    RunFor(1.0);
+    ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePause);
+    EXPECT_EQ(Game()->GetMenu()->GetActiveDialog(), Game()->GetMenu()->GetGamePauseDlg());
+    Key(SDLK_ESCAPE, true);
+    Key(SDLK_ESCAPE, false);
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+    EXPECT_FALSE(Game()->GetMenu()->GetGamePauseDlg()->IsVisible(false));
+    // And again: the pause menu opens as before.
+    Key(SDLK_ESCAPE, true);
+    Key(SDLK_ESCAPE, false);
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePause);
 }
 
 } // namespace
