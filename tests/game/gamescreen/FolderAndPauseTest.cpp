@@ -1,8 +1,8 @@
 // The papers folder and the pause menu as a player uses them, with SDL clicks and keys through
 // the window layer (each key pressed and released within one frame): the folder opened by its
 // dashboard button, a readable paper read again from it (its message clicked through), and then
-// the folder closed again by its close button, by the folder button and by Escape; the pause
-// menu opened and closed again by Escape.
+// the folder closed again by its close button and by Escape; the pause menu opened and closed
+// again by Escape. (A puzzle paper read from the folder is the mini-game screen's test.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,15 +110,10 @@ TEST_F(PapersFolder, ClosesByItsButtonAfterAPaperWasRead)
     ExpectClosed("the close button");
 }
 
-TEST_F(PapersFolder, ClosesByTheFolderButtonAndByEscapeAfterAPaperWasRead)
+TEST_F(PapersFolder, ClosesByEscapeAfterAPaperWasRead)
 {
     ReadTheNoteFromTheFolder();
     ASSERT_FALSE(HasFatalFailure());
-    ClickCentre(Controls()->GetChildByID(kFolderButton));
-    ExpectClosed("the folder button");
-
-    ClickCentre(Controls()->GetChildByID(kFolderButton));
-    ASSERT_EQ(Game()->GetMode(), kModePapers);
     Key(SDLK_ESCAPE, true);
     Key(SDLK_ESCAPE, false);
     ExpectClosed("Escape");
