@@ -325,11 +325,12 @@ TEST_F(MiniGameScreen, SkipChargesThenTheConfirmedSkipReturnsSkipped)
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1 = "));
 }
 
-// The click that leaves a solved puzzle ("click anywhere to continue") belongs to the puzzle's
-// screen: a hurried click (pressed and released within one frame) at a point of the hotel that
-// lies under the screen leaves the puzzle and gives the level no press, so that no guest is sent
-// there when the game comes back.
-TEST_F(MiniGameScreen, TheClickThatLeavesAPuzzleDoesNotReachTheLevel)
+// The click made to leave a solved puzzle ("click anywhere to continue") belongs to the puzzle:
+// a player who clicks while the puzzle's screen is already turning back to the game (its result
+// box left by itself once printed) must not give the level a press, which it would turn into an
+// order for the selected guest to whatever lies under that point. Each click is hurried
+// (pressed and released within one frame), at a point of the lobby's floor.
+TEST_F(MiniGameScreen, AClickWhileThePuzzleTurnsBackDoesNotReachTheLevel)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
@@ -342,18 +343,38 @@ TEST_F(MiniGameScreen, TheClickThatLeavesAPuzzleDoesNotReachTheLevel)
     Step();
     ASSERT_TRUE(Puzzle());
     ASSERT_TRUE(Puzzle()->finished);
-    ASSERT_TRUE(Puzzle()) << "the result box waits";
-    Level()->pressLatch = false;
-    // The floor of the lobby, away from the result box.
+    // The player's input on, as play after the tutorial has it.
+    Level()->inputEnabled = true;
+    ref_ptr<HotelObjects::CHotelUnit> selected = Level()->GetSelectedUnit();
+    ASSERT_TRUE(selected);
+    selected->CancelCommand(false);
+    // A click every other step, from the solve until the game has come back.
+    int clicks = 0;
+    std::string seen;
+    for (int i = 0; i < 160 && (Puzzle() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
+        if (i % 2 == 0) {
+            MoveTo(300, 650);
+            Button(300, 650, true);
+            Button(300, 650, false);
+            ++clicks;
+        }
+        DrawnStep();
+        if (Level()->pressLatch || selected->HasPattern())
+            seen += " step " + std::to_string(i) + (Puzzle() ? " (puzzle on)" : "") +
+                    (Parts().IsInTransition() ? " (turning)" : "") + (selected->HasPattern() ? " order" : " latch");
+    }
+    ASSERT_FALSE(Puzzle()) << m_work->LogText();
+    EXPECT_TRUE(seen.empty()) << "the level took a press made while the puzzle was on or turning back:" << seen
+                              << " (" << clicks << " clicks)";
+    // The same click in play gives the order that the check above looks for.
+    RunFor(1.0);
+    ASSERT_FALSE(selected->HasPattern());
     MoveTo(300, 650);
     Button(300, 650, true);
     Button(300, 650, false);
-    Step();
-    Step();
-    EXPECT_FALSE(Level()->pressLatch) << "the level under the puzzle took the leaving press";
-    WaitForGame();
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_FALSE(Level()->pressLatch);
+    for (int i = 0; i < 4 && !selected->HasPattern(); ++i)
+        Step();
+    EXPECT_TRUE(selected->HasPattern()) << "a click on the floor in play sends the selected guest";
 }
 
 // A letter opened from the papers folder (as the level's OpenPaper opens a puzzle paper: the
