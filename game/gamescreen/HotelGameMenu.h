@@ -76,6 +76,10 @@ public:
     void ReleaseDialogs() { DestroyDialogs(); }
     // Acts on a dialog result in the mode.
     void HandleResult(int32_t result, int32_t mode);
+    // Escape in a mode whose dialog has a way back: that dialog answers as its way back does
+    // (the pause menu's Resume, the folder's and the other item dialogs' close, Cancel of the
+    // options, Back of the help, No of the leave question). False in any other mode.
+    bool AnswerEscape(int32_t mode);
 
     // --- Accessors (null when the dialog is not built) ---
     // Intro balloon 0 or 1; null for any other index.

@@ -362,6 +362,14 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
             m_menu->MoveHelpBalloon(false, dt);
     }
 
+    // Escape in a dialog's mode: the dialog's way back (Escape in plain play opens the pause
+    // below).
+    if (m_appliedMode != kModePlay && m_menu) {
+        CHotelGameApplication* application = m_partManager->GetApplication();
+        if (application && application->IsEscapePressed() && m_menu->AnswerEscape(m_appliedMode))
+            application->ClearEscapePressed();
+    }
+
     switch (m_appliedMode) {
     case kModePlay:
     case kModeCombine:
@@ -600,6 +608,15 @@ void CHotelGamePart::Resume()
     }
     if (m_menu)
         m_menu->Activate();
+    // A letter opened from the papers folder leaves the screen in the folder's mode: the folder
+    // comes back as the active dialog (its papers refreshed), so that its close button, a click
+    // outside it, the folder button and Escape reach it again. Activating the game controls
+    // alone left the folder on show with the game controls taking its answers, and the screen
+    // stuck in the folder's mode.
+    if (m_appliedMode == kModePapers) {
+        m_requestedMode = kModePapers;
+        m_modeChanged = true;
+    }
 }
 
 void CHotelGamePart::ResumeAfterMiniGame(double t)

@@ -796,6 +796,16 @@ void CPathPlayer::Tick()
         Frame([] {});
 }
 
+void CPathPlayer::Click(int x, int y)
+{
+    MoveTo(x, y);
+    Button(x, y, true);
+    Button(x, y, false);
+    // The input comes through one button change a step: the press, then the release.
+    for (int i = 0; i < 3; ++i)
+        Tick();
+}
+
 bool CPathPlayer::InPlainPlay()
 {
     // A stage that has ended presents itself a few steps later.
