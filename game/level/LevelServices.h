@@ -474,8 +474,10 @@ public:
     virtual void FillCombinePanel(const std::vector<Engine::Graphics::SprFile::CAnimSpriteInstance*>& items,
                                   int32_t shownSlots);
     // The papers dialog's control 5051 (its tip) hidden, as the combine row is cleared.
+    // Silent without the dialog: there is nothing to hide.
     virtual void HidePapersControl() {}
-    // The combine dialog laid out again (its items arranged by the menus manager).
+    // The combine dialog laid out again (its items arranged by the menus manager). Silent
+    // without the dialog: there is nothing to lay out.
     virtual void LayoutCombineDialog() {}
     // The combine dialog's animation at the eased progress 0 .. 1.
     virtual void SetCombineProgress(float progress);
