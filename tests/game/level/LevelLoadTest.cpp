@@ -297,7 +297,7 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_NE(log.find("butterfly-10 butterfly"), std::string::npos);
     EXPECT_NE(log.find("Special Item : BONE (ID = 0),  Count : 1"), std::string::npos);
     EXPECT_NE(log.find("Special Item : BUTTERFLY_1 (ID = 1),  Count : 1"), std::string::npos);
-    EXPECT_NE(log.find("No quests in this build"), std::string::npos);
+    EXPECT_NE(log.find("No story maker is installed: the level has no quests"), std::string::npos);
 }
 
 TEST_F(LevelLoad, TheStepsRunInTheirOrder)

@@ -813,7 +813,7 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Quests()) << "the story gives the level its quests";
     ASSERT_EQ(Quests()->GetCurrentStageIndex(), firstStage);
-    // The level's main scene that lets the player in is not part of this build.
+    // Input is let in at once, as the tutorial's step would let it in.
     Level()->inputEnabled = true;
     int32_t lastStage = firstStage - 1;
     bool reached = firstStage == 1;
