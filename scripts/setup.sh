@@ -8,6 +8,10 @@ ORV_PACKAGES=(
     unicode-data
     libcairo2-dev libfreetype-dev fonts-dejavu-core
     xvfb xauth
+    # The X server's fonts: with them SDL draws the program's message boxes, as on a desktop,
+    # and the program tests meet those boxes (scripts/test-environments.sh runs them without).
+    # x11-utils: xlsfonts, with which that script checks the fonts are there or not.
+    xfonts-base x11-utils
     python3
     clang-14 libclang-rt-14-dev lld
 )
@@ -23,7 +27,7 @@ orv_install_packages() {
     if [ ${#missing[@]} -eq 0 ]; then
         return 0
     fi
-    echo "Installing: ${missing[*]}"
+    echo "== Installing the packages this machine lacks (apt-get, a few minutes): ${missing[*]}"
     local sudo=""
     if [ "$(id -u)" -ne 0 ]; then
         sudo="sudo"

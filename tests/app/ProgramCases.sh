@@ -61,10 +61,28 @@ limited() {
     fi
 }
 
+# Waits for the program to end (a generous deadline, then it is killed and the case fails: a
+# program that waits on something nobody answers fails the case instead of holding it until
+# the test's time runs out).
 expect_exit() { # <pid> <code> <what>
+    local end=$((SECONDS + 90))
+    while kill -0 "$1" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
+        sleep 0.1
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        fail "$3 did not end within 90 s"
+        kill -KILL "$1" 2>/dev/null
+    fi
     wait "$1"
     local code=$?
     [ "$code" -eq "$2" ] || fail "$3 ended with exit code $code, not $2"
+}
+
+# Message boxes the case does not expect (any but the titles given): each one is closed, so the
+# program goes on, and its title is kept; the case fails naming it (see the end).
+watch_boxes() { # [<expected title>...]
+    "$xwindows" watch "$home/unexpected-boxes" "$@" &
+    helpers+=($!)
 }
 
 log_has() {
@@ -76,8 +94,9 @@ window_or_fail() {
 }
 
 # Waits until the program has told the user something under that caption: in a message box
-# (which is then closed), or, where the display cannot show one (no fonts for SDL's box),
-# on the standard error it was started with.
+# (which is then closed), or, where the display cannot show one (no X fonts for SDL's box),
+# on the standard error it was started with. The box's title is matched in whatever encoding
+# it was stored (a UTF-8 locale stores it as UTF8_STRING).
 told() { # <caption> <standard error file>
     local end=$((SECONDS + 60))
     while [ "$SECONDS" -lt "$end" ]; do
@@ -93,6 +112,7 @@ told() { # <caption> <standard error file>
 cd "$folder"
 case $case_name in
 unreadable-config)
+    watch_boxes "Orvanta: options and profiles not loaded"
     mkdir -p "$data"
     printf 'the player profiles \001\002\003' > "$data/Orvanta.cfg"
     cp "$data/Orvanta.cfg" "$home/before.cfg"
@@ -112,6 +132,7 @@ unreadable-config)
     [ -z "$leftovers" ] || fail "files written beside the configuration: $leftovers"
     ;;
 read-only-folder)
+    watch_boxes "Orvanta: already running" "Orvanta: options and profiles not saved"
     mkdir -p "$data"
     chmod 500 "$data"
     limited "$program" 2> "$home/first.err" &
@@ -127,6 +148,7 @@ read-only-folder)
     [ -z "$(ls -A "$data")" ] || fail "files written into the read-only folder: $(ls -A "$data")"
     ;;
 second-copy)
+    watch_boxes "Orvanta: already running"
     mkdir -p "$home/run-a" "$home/run-b"
     XDG_RUNTIME_DIR=$home/run-a "$program" 2> "$home/first.err" &
     first=$!
@@ -162,9 +184,13 @@ lost-display)
     done
     [ -s "$home/display" ] || { echo "FAIL: the display of the case did not start"; exit 1; }
     export DISPLAY=:$(head -n1 "$home/display")
+    watch_boxes
+    watcher=$!
     "$program" 2> "$home/program.err" &
     pid=$!
     window_or_fail Orvanta
+    kill "$watcher"
+    wait "$watcher"
     kill "$xvfb"
     wait "$xvfb"
     helpers=()
@@ -176,6 +202,7 @@ lost-display)
         fail "the program did not say why it ended"
     ;;
 terminate)
+    watch_boxes
     "$program" 2> "$home/program.err" &
     pid=$!
     window_or_fail Orvanta
@@ -185,6 +212,7 @@ terminate)
     [ -f "$data/Orvanta.cfg" ] || fail "the configuration was not saved"
     ;;
 large-window)
+    watch_boxes
     mkdir "$home/run"
     ln -s "$folder/Orvanta.pak" "$home/run/Orvanta.pak"
     echo '<settings><graphics fullscreen="Off" window_width="4096" window_height="3072"/></settings>' > "$home/run/Settings.xml"
@@ -197,6 +225,7 @@ large-window)
     log_has "[Destroying Standard Application end]"
     ;;
 killed-in-config-write)
+    watch_boxes
     # The write stops at a known point through the test builds' hook (ConfigFile.cpp): after
     # its temporary file is complete, before the rename; the hook names the temporary file.
     mkdir -p "$data"
@@ -230,6 +259,11 @@ killed-in-config-write)
     exit 1
     ;;
 esac
+if [ -s "$home/unexpected-boxes" ]; then
+    while IFS= read -r title; do
+        fail "a message box the case did not expect: '$title'"
+    done < "$home/unexpected-boxes"
+fi
 if grep -q "EXCEPTION FOUND" "$log" 2>/dev/null; then
     fail "the run ended in an exception"
 fi

@@ -7,15 +7,24 @@
 //   xwindows above <upper> <lower>     exit code 0 when the first window lies above the second
 //                                      among the screen's windows, 1 when below, 2 when either
 //                                      is missing
+//   xwindows watch <file> [<title>...] until it is ended: every dialog window (a message box)
+//                                      whose title is not one of those given is closed, and its
+//                                      title written as a line of the file, so that a box the
+//                                      test did not expect fails the test by its name instead
+//                                      of holding the program until the test's time runs out
+// Titles are matched whatever encoding the window stored them in (XWindowLookup.h).
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/app/XWindowLookup.h"
 
 namespace {
 
@@ -24,30 +33,12 @@ int IgnoreErrors(Display*, XErrorEvent*)
     return 0;
 }
 
-bool HasTitle(Display* display, Window window, const char* title)
-{
-    char* name = nullptr;
-    if (!XFetchName(display, window, &name) || !name)
-        return false;
-    const bool match = std::strcmp(name, title) == 0;
-    XFree(name);
-    return match;
-}
-
 bool HoldsTitle(Display* display, Window window, const char* title)
 {
-    if (HasTitle(display, window, title))
-        return true;
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, window, &root, &up, &children, &count))
-        return false;
-    bool found = false;
-    for (unsigned int i = 0; i < count && !found; ++i)
-        found = HoldsTitle(display, children[i], title);
-    if (children)
-        XFree(children);
-    return found;
+    for (Window below : XWindowLookup::WindowsBelow(display, window))
+        if (XWindowLookup::Title(display, below) == title)
+            return true;
+    return false;
 }
 
 // The place of the top-level window that holds the title among the root's children (bottom
@@ -103,13 +94,53 @@ int Cover(Display* display, const char* title)
     }
 }
 
+int Watch(Display* display, const char* file, const std::set<std::string>& expected)
+{
+    using Clock = std::chrono::steady_clock;
+    // The boxes already written down, with when each was last asked to close.
+    std::map<Window, Clock::time_point> closing;
+    const Window root = DefaultRootWindow(display);
+    for (;;)
+    {
+        for (Window window : XWindowLookup::WindowsBelow(display, root))
+        {
+            if (window == root || !XWindowLookup::IsDialog(display, window) ||
+                !XWindowLookup::IsShown(display, window))
+                continue;
+            const std::string title = XWindowLookup::Title(display, window);
+            if (expected.count(title))
+                continue;
+            const auto now = Clock::now();
+            auto seen = closing.find(window);
+            if (seen == closing.end())
+            {
+                // Written before the box is closed: once the program goes on, the test may read it.
+                if (FILE* out = std::fopen(file, "a"))
+                {
+                    std::fprintf(out, "%s\n", title.c_str());
+                    std::fclose(out);
+                }
+                closing[window] = now;
+                XWindowLookup::SendClose(display, window);
+            }
+            else if (now - seen->second > std::chrono::seconds(1))
+            {
+                seen->second = now;
+                XWindowLookup::SendClose(display, window);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: xwindows wait <title> <seconds> | cover <title> | above <upper> <lower>\n");
+        std::fprintf(stderr, "usage: xwindows wait <title> <seconds> | cover <title> | above <upper> <lower> |"
+                             " watch <file> [<title>...]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -126,6 +157,8 @@ int main(int argc, char** argv)
         result = Wait(display, argv[2], std::atof(argv[3]));
     else if (command == "cover")
         result = Cover(display, argv[2]);
+    else if (command == "watch")
+        result = Watch(display, argv[2], std::set<std::string>(argv + 3, argv + argc));
     else if (command == "above" && argc == 4)
     {
         const int upper = StackingPlace(display, argv[2]);
