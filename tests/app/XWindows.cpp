@@ -1,9 +1,13 @@
 // xwindows: what the program tests ask of the X display besides closing a window.
 //   xwindows wait <title> <seconds>    waits until a top-level window with that title exists;
 //                                      exit code 0, or 1 when none appeared in time
-//   xwindows cover <title>             maps a window with that title (on top of the others),
+//   xwindows cover <title> [<encoding> [dialog]]
+//                                      maps a window with that title (on top of the others),
 //                                      prints "mapped" once the server has mapped it, and keeps
-//                                      it until the process is ended
+//                                      it until the process is ended or the window is asked to
+//                                      close (then prints "closed", exit code 0); the title is
+//                                      stored as <encoding>: string (default), utf8, compound
+//                                      or net-only (see Cover); "dialog" makes it a dialog
 //   xwindows above <upper> <lower>     exit code 0 when the first window lies above the second
 //                                      among the screen's windows, 1 when below, 2 when either
 //                                      is missing
@@ -13,11 +17,15 @@
 //                                      test did not expect fails the test by its name instead
 //                                      of holding the program until the test's time runs out
 // Titles are matched whatever encoding the window stored them in (XWindowLookup.h).
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -70,12 +78,46 @@ int Wait(Display* display, const char* title, double seconds)
     return 0;
 }
 
-int Cover(Display* display, const char* title)
+// How a cover window stores its title: WM_NAME as STRING (Latin-1, what XStoreName writes),
+// as UTF8_STRING or as COMPOUND_TEXT, or only _NET_WM_NAME.
+int Cover(Display* display, const char* title, const std::string& encoding, bool dialog)
 {
     const int screen = DefaultScreen(display);
     Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 400, 300, 0,
                                         BlackPixel(display, screen), WhitePixel(display, screen));
-    XStoreName(display, window, title);
+    if (encoding == "string" || encoding == "utf8" || encoding == "compound")
+    {
+        // The title given is UTF-8; STRING holds Latin-1.
+        char* list[] = {const_cast<char*>(title)};
+        XTextProperty property{};
+        const XICCEncodingStyle style = encoding == "string" ? XStringStyle
+                                        : encoding == "utf8" ? XUTF8StringStyle
+                                                             : XCompoundTextStyle;
+        if (Xutf8TextListToTextProperty(display, list, 1, style, &property) != Success)
+        {
+            std::fprintf(stderr, "xwindows: the title cannot be stored as %s\n", encoding.c_str());
+            return 2;
+        }
+        XSetWMName(display, window, &property);
+        XFree(property.value);
+    }
+    else if (encoding == "net-only")
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title), int(std::strlen(title)));
+    else
+    {
+        std::fprintf(stderr, "xwindows: unknown title encoding %s\n", encoding.c_str());
+        return 2;
+    }
+    if (dialog)
+    {
+        Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
+    }
+    Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, window, &deleteWindow, 1);
     XSelectInput(display, window, StructureNotifyMask);
     XMapRaised(display, window);
     for (;;)
@@ -91,6 +133,11 @@ int Cover(Display* display, const char* title)
     {
         XEvent event;
         XNextEvent(display, &event);
+        if (event.type == ClientMessage && Atom(event.xclient.data.l[0]) == deleteWindow)
+        {
+            std::printf("closed\n");
+            return 0;
+        }
     }
 }
 
@@ -139,10 +186,12 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: xwindows wait <title> <seconds> | cover <title> | above <upper> <lower> |"
+        std::fprintf(stderr, "usage: xwindows wait <title> <seconds> | cover <title> [<encoding> [dialog]] | above <upper> <lower> |"
                              " watch <file> [<title>...]\n");
         return 2;
     }
+    // The environment's locale, as an X client has it: Xlib converts titles through it.
+    std::setlocale(LC_CTYPE, "");
     Display* display = XOpenDisplay(nullptr);
     if (!display)
     {
@@ -156,7 +205,7 @@ int main(int argc, char** argv)
     if (command == "wait" && argc == 4)
         result = Wait(display, argv[2], std::atof(argv[3]));
     else if (command == "cover")
-        result = Cover(display, argv[2]);
+        result = Cover(display, argv[2], argc > 3 ? argv[3] : "string", argc > 4 && std::string(argv[4]) == "dialog");
     else if (command == "watch")
         result = Watch(display, argv[2], std::set<std::string>(argv + 3, argv + argc));
     else if (command == "above" && argc == 4)
