@@ -4,8 +4,9 @@
 # demo played through, which is tested there), builds the sanitized configuration
 # (scripts/sanitized.sh: the libraries once, with AddressSanitizer, UndefinedBehaviorSanitizer
 # and the fuzzer's coverage, for the test programs and the fuzz targets alike), runs every test
-# through CTest under a virtual display (the playthrough on the optimised build, every other
-# test on the sanitized one), then runs each fuzz target for a short while (scripts/fuzz.sh).
+# through CTest under a virtual display (the playthrough on the optimised build, beside the
+# sanitized build; every other test on the sanitized one), then runs each fuzz target for a
+# short while (scripts/fuzz.sh). The logs of the test runs are kept in build/logs/.
 # Every step runs even when an earlier one failed, except what needs a build that failed, which
 # says so. The last lines are a summary: each step with ok or FAILED, its minutes, and the
 # names of what failed. The exit status is 1 when any step failed.
@@ -30,14 +31,16 @@ done_step() {
     step_start=$SECONDS
 }
 
-# ctest_run <folder> <log> [ctest arguments...]: runs CTest under a virtual display and prints
-# "<passed> <total>" into <log>.counts and the failed tests' names into <log>.failed.
+# ctest_run <folder> <log> <show: yes or no>: runs CTest under a virtual display, its output
+# into <log> (and onto the terminal when shown), and writes "<passed> <total>" into
+# <log>.counts and the failed tests' names into <log>.failed.
 ctest_run() {
-    local folder=$1 log=$2
-    shift 2
-    local code=0
-    (cd "$folder" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(orv_jobs)" "$@") 2>&1 |
-        tee "$log" || code=1
+    local folder=$1 log=$2 show=$3
+    local code=0 out=/dev/null
+    [ "$show" = yes ] && out=/dev/stdout
+    rm -f "$log.counts" "$log.failed"
+    (cd "$folder" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(orv_jobs)") 2>&1 |
+        tee "$log" >"$out" || code=1
     # "100% tests passed, 0 tests failed out of 252"; the names follow "The following tests FAILED:"
     # as "   12 - program.case.second-copy (Timeout)".
     local line
@@ -47,6 +50,7 @@ ctest_run() {
         total=$(echo "$line" | sed -E 's/.* out of ([0-9]+).*/\1/')
         failures=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed.*/\1/')
         echo "$((total - failures)) $total" >"$log.counts"
+        [ "$failures" -eq 0 ] || code=1
     else
         echo "0 0" >"$log.counts"
         code=1
@@ -68,6 +72,8 @@ if python3 scripts/check_layers.py; then done_step layering ok; else done_step l
 # tests: the data tools and corpus writers of the whole configuration are built and tested in
 # the test configuration.
 echo "== Building the release configuration ($ORV_RELEASE_BUILD)"
+logs=build/logs
+mkdir -p "$logs"
 release_built=0
 if orv_configure_release &&
     cmake --build "$ORV_RELEASE_BUILD" -j "$(orv_jobs)" --target $ORV_RELEASE_TARGETS $ORV_RELEASE_TEST_TARGETS; then
@@ -75,6 +81,16 @@ if orv_configure_release &&
     done_step "release build" ok
 else
     done_step "release build" FAILED
+fi
+
+# The playthrough's tests on the optimised build run beside the test configuration's build:
+# the build's last steps (the large links) leave cores idle that they fill. Their output is
+# shown with the other tests'.
+replay=
+if [ $release_built = 1 ]; then
+    echo "-- The tests of $ORV_RELEASE_BUILD (the playthrough) start beside the test build (output in $logs/release.log)"
+    ctest_run "$ORV_RELEASE_BUILD" "$logs/release.log" no &
+    replay=$!
 fi
 
 echo "== Building the test configuration ($ORV_TEST_BUILD, with the fuzz targets)"
@@ -86,14 +102,13 @@ else
     done_step "test build" FAILED
 fi
 
-# The playthrough on the optimised build, then every other test on the sanitized one.
+# The playthrough on the optimised build (started above), then every other test on the
+# sanitized one.
 echo "== Tests"
 passed=0
 total=0
 names=()
 tests_ok=1
-logs=build/test.logs
-mkdir -p "$logs"
 for run in release test; do
     if [ $run = release ]; then built=$release_built folder=$ORV_RELEASE_BUILD; else built=$test_built folder=$ORV_TEST_BUILD; fi
     if [ "$built" != 1 ]; then
@@ -103,7 +118,16 @@ for run in release test; do
         continue
     fi
     echo "-- The tests of $folder"
-    ctest_run "$folder" "$logs/$run.log" || tests_ok=0
+    if [ $run = release ]; then
+        wait "$replay" || tests_ok=0
+        cat "$logs/release.log"
+    else
+        ctest_run "$folder" "$logs/$run.log" yes || tests_ok=0
+    fi
+    if [ ! -f "$logs/$run.log.counts" ]; then
+        tests_ok=0
+        continue
+    fi
     read -r p t <"$logs/$run.log.counts"
     passed=$((passed + p))
     total=$((total + t))
