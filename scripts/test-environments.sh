@@ -122,7 +122,8 @@ for i in "${!environments[@]}"; do
         environment+=(HOME=/nonexistent USER="$user" LOGNAME="$user")
     fi
     # The check that the display really has (or lacks) the font SDL's message box asks for.
-    check="xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' >/dev/null 2>&1"
+    # (xlsfonts exits 0 for a pattern it does not match: what it prints tells.)
+    check="[ -n \"\$(xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' 2>/dev/null)\" ]"
     if [ "$font" = fonts ]; then
         check="$check || { echo 'FAIL: the display has no font for a message box: install xfonts-base or give --fonts'; exit 1; }"
     else
