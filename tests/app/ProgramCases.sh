@@ -21,8 +21,10 @@
 #                      its new file complete but not yet renamed: the previous file, with its
 #                      profile's saved game, is still there and loads
 #
-# Waits are for windows, log lines and files, each with a generous deadline; none is a pause.
+# Waits are for windows, log lines and files, each with a generous deadline (a loaded machine
+# can take most of a minute to start the sanitized program); none is a pause.
 set -u
+deadline=150
 case_name=$1
 program=$2
 closer=$3
@@ -65,12 +67,12 @@ limited() {
 # program that waits on something nobody answers fails the case instead of holding it until
 # the test's time runs out).
 expect_exit() { # <pid> <code> <what>
-    local end=$((SECONDS + 90))
+    local end=$((SECONDS + deadline))
     while kill -0 "$1" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
         sleep 0.1
     done
     if kill -0 "$1" 2>/dev/null; then
-        fail "$3 did not end within 90 s"
+        fail "$3 did not end within $deadline s"
         kill -KILL "$1" 2>/dev/null
     fi
     wait "$1"
@@ -90,7 +92,7 @@ log_has() {
 }
 
 window_or_fail() {
-    "$xwindows" wait "$1" 60 || fail "no window titled '$1' appeared"
+    "$xwindows" wait "$1" "$deadline" || fail "no window titled '$1' appeared"
 }
 
 # Waits until the program has told the user something under that caption: in a message box
@@ -98,11 +100,11 @@ window_or_fail() {
 # on the standard error it was started with. The box's title is matched in whatever encoding
 # it was stored (a UTF-8 locale stores it as UTF8_STRING).
 told() { # <caption> <standard error file>
-    local end=$((SECONDS + 60))
+    local end=$((SECONDS + deadline))
     while [ "$SECONDS" -lt "$end" ]; do
         grep -qF -- "$1: " "$2" 2>/dev/null && return 0
         if "$xwindows" wait "$1" 0.2; then
-            "$closer" "$1" 30
+            "$closer" "$1" "$deadline"
             return $?
         fi
     done
@@ -120,7 +122,7 @@ unreadable-config)
     limited "$program" 2> "$home/program.err" &
     pid=$!
     told "Orvanta: options and profiles not loaded" "$home/program.err" || fail "no message about the configuration"
-    "$closer" Orvanta 60 || fail "no window titled Orvanta appeared, or it did not close"
+    "$closer" Orvanta "$deadline" || fail "no window titled Orvanta appeared, or it did not close"
     expect_exit "$pid" 0 "the program"
     [ "$(stat -c %a "$data/Orvanta.cfg")" = 0 ] || fail "the configuration file's mode changed"
     chmod 600 "$data/Orvanta.cfg"
@@ -142,7 +144,7 @@ read-only-folder)
     second=$!
     told "Orvanta: already running" "$home/second.err" || fail "the second copy told nothing"
     expect_exit "$second" 0 "the second copy"
-    "$closer" Orvanta 60 || fail "the first copy's window did not close"
+    "$closer" Orvanta "$deadline" || fail "the first copy's window did not close"
     told "Orvanta: options and profiles not saved" "$home/first.err" || fail "the failed save was not told"
     expect_exit "$first" 0 "the first copy"
     [ -z "$(ls -A "$data")" ] || fail "files written into the read-only folder: $(ls -A "$data")"
@@ -156,7 +158,7 @@ second-copy)
     mkfifo "$home/cover"
     "$xwindows" cover Cover > "$home/cover" &
     helpers+=($!)
-    read -r -t 60 mapped < "$home/cover"
+    read -r -t "$deadline" mapped < "$home/cover"
     [ "${mapped:-}" = mapped ] || fail "the covering window was not mapped"
     "$xwindows" above Cover Orvanta || fail "the covering window is not above the program's"
     XDG_RUNTIME_DIR=$home/run-b "$program" 2> "$home/second.err" &
@@ -168,7 +170,7 @@ second-copy)
         grep -qF "Orvanta is already running: its window has been brought to the front." "$home/second.err" ||
             fail "the second copy's message does not say that the first copy's window came to the front"
     fi
-    "$closer" Orvanta 60 || fail "the first copy's window did not close"
+    "$closer" Orvanta "$deadline" || fail "the first copy's window did not close"
     expect_exit "$first" 0 "the first copy"
     [ "$(grep -c "\[Initializing Standard Application begin\]" "$log")" = 1 ] ||
         fail "the log was written by more than one start"
@@ -219,7 +221,7 @@ large-window)
     cd "$home/run"
     "$program" 2> "$home/program.err" &
     pid=$!
-    "$closer" Orvanta 60 || fail "no window titled Orvanta appeared, or it did not close"
+    "$closer" Orvanta "$deadline" || fail "no window titled Orvanta appeared, or it did not close"
     expect_exit "$pid" 0 "the program"
     log_has "4096x3072 does not fit the screen"
     log_has "[Destroying Standard Application end]"
@@ -235,8 +237,8 @@ killed-in-config-write)
     pid=$!
     window_or_fail Orvanta
     [ ! -e "$home/inside-write" ] || fail "the configuration was written before the window closed"
-    "$closer" Orvanta 60 || fail "the window did not close"
-    end=$((SECONDS + 60))
+    "$closer" Orvanta "$deadline" || fail "the window did not close"
+    end=$((SECONDS + deadline))
     while [ ! -s "$home/inside-write" ] && [ "$SECONDS" -lt "$end" ]; do
         sleep 0.1
     done

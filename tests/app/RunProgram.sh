@@ -10,6 +10,8 @@
 # (and only into it). A message box that the run shows is closed, so that the program goes on,
 # and fails the run by its title.
 set -u
+# Each wait's deadline: a loaded machine can take most of a minute to start the sanitized program.
+deadline=150
 program=$1
 closer=$2
 xwindows=$3
@@ -56,7 +58,7 @@ show_output() {
         [ -s "$file" ] && { echo "--- $(basename "$file")"; cat "$file"; }
     done
 }
-if ! "$closer" Orvanta 60; then
+if ! "$closer" Orvanta "$deadline"; then
     echo "FAIL: no window titled Orvanta appeared, or it did not close"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
@@ -66,13 +68,13 @@ if ! "$closer" Orvanta 60; then
 fi
 # The program ends soon after its window closed; one that does not (waiting on something
 # nobody answers) fails the run instead of holding it until the test's time runs out.
-end=$((SECONDS + 90))
+end=$((SECONDS + deadline))
 while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
     sleep 0.1
 done
 status=0
 if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: the program did not end within 90 s of its window's close"
+    echo "FAIL: the program did not end within $deadline s of its window's close"
     kill -KILL "$pid" 2>/dev/null
     status=1
 fi

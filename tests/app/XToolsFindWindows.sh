@@ -36,13 +36,13 @@ cover() {
     helpers+=("$cover")
     exec 3< "$work/$name"
     local line=
-    read -r -t 30 line <&3
+    read -r -t 60 line <&3
     [ "$line" = mapped ] || fail "the window '$2' was not mapped"
 }
 # closed <pid>: whether the cover window of that pid was asked to close (and so ended).
 closed() {
-    local end=$((SECONDS + 30)) line=
-    read -r -t 30 line <&3
+    local end=$((SECONDS + 60)) line=
+    read -r -t 60 line <&3
     exec 3<&-
     while kill -0 "$1" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
         sleep 0.1
@@ -54,8 +54,8 @@ closed() {
 for encoding in string utf8 compound net-only; do
     title="Orvanta: déjà vu ($encoding)"
     cover "window-$encoding" "$title" "$encoding"
-    "$xwindows" wait "$title" 10 || fail "xwindows did not find the title stored as $encoding"
-    "$closer" "$title" 10 || fail "closewindow did not find the title stored as $encoding"
+    "$xwindows" wait "$title" 60 || fail "xwindows did not find the title stored as $encoding"
+    "$closer" "$title" 60 || fail "closewindow did not find the title stored as $encoding"
     closed "$cover" || fail "the window titled as $encoding was not asked to close"
 done
 
