@@ -18,9 +18,12 @@ ORV_PACKAGES=(
 
 orv_install_packages() {
     local missing=()
-    local p
+    local p installed
+    # One query for every package (one each took over a minute on a loaded machine).
+    installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${ORV_PACKAGES[@]}" 2>/dev/null |
+        awk '/ install ok installed$/ { print $1 }' | tr '\n' ' ') "
     for p in "${ORV_PACKAGES[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        if [[ $installed != *" $p "* ]]; then
             missing+=("$p")
         fi
     done
