@@ -15,6 +15,7 @@
 namespace DemoGame {
 
 class CSprBuilder;
+class CCanvas;
 
 // A room of the story: its floor picture is "floor-<name>".
 struct SStoryRoom
@@ -80,7 +81,7 @@ enum class EStoryShape
 {
     Car, Luggage, Wheel, Lock, Keypad, Drift, SaltBin, Chest, Painting, Safe, Phone, Cupboard, Shelf, Machine,
     Washer, Stove, Generator, Gate, Window, Hole, Vent, Locker, Case, Knight, Bulldozer, Billboard, Panel,
-    Transformer, Crate, Table,
+    Transformer, Crate, Table, Door,
     // Items.
     Key, Card, Paper, Plate, Gear, Stone, Can, Tool, Record, Battery, Remote, Bulb, Dynamite, Bag, Notebook,
     Sword, Photo, Thing,
@@ -139,6 +140,9 @@ void AddStoryWorld(CLevelBuilder& level);
 // The story's pictures: its doors' and objects' sprites (the floors and walls come with the
 // hotel's shells).
 void AddStoryPictures(CSprBuilder& sprites);
+// The hotel's map in a picture of w x h pixels at x: the whole world scaled in, each room at
+// its place (the map button maps clicks back the same way); explored: the lit picture.
+void DrawWorldMap(CCanvas& canvas, double x, double w, double h, bool explored);
 // The story's locale strings: the quests' goal, failure, question and hint texts, the stage
 // banners, the names of the story's items and rooms.
 std::map<std::string, std::string> StoryLocaleStrings();
