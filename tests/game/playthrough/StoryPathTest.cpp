@@ -334,7 +334,12 @@ protected:
         // A collectible lying about is counted by its kind once picked up.
         const auto* special = Engine::DynamicCast<HotelObjects::CSpecialItem>(object.Get());
         const int32_t specialKind = special ? special->specialType : -1;
-        const int32_t collectedBefore = special ? Level()->achievementsCollected[specialKind] : 0;
+        const auto collected = [&] {
+            return specialKind == 0 ? Level()->bonesCollected : Level()->achievementsCollected[specialKind];
+        };
+        const int32_t collectedBefore = special ? collected() : 0;
+        // A switch or a lever is used once: its used state (0x40) is the effect.
+        const int32_t usedBefore = object->flagWord & 0x40;
 
         // A carried item is in use until the character has used it (as after its flight from
         // the inventory to the object): nothing makes the character let go of it on the way.
@@ -346,7 +351,7 @@ protected:
                 return (item && Holds(object->id)) || SolvedCount() > solved ||
                        NoteCompletedKeys() > completions || (statue && statue->frame != statueFrame) ||
                        (swordPlace && swordPlace->insertedId != swordBefore) ||
-                       (special && Level()->achievementsCollected[specialKind] > collectedBefore) ||
+                       (special && collected() > collectedBefore) || (object->flagWord & 0x40) != usedBefore ||
                        Level()->miniGameRequested ||
                        MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice;
             },
@@ -574,7 +579,8 @@ protected:
     // firewood) has been picked up by the end of the story.
     void ExpectEveryCollectibleKindMet()
     {
-        for (int32_t kind = 0; kind <= 9; ++kind)
+        EXPECT_GT(Level()->bonesCollected, 0) << "no bone picked up";
+        for (int32_t kind = 1; kind <= 9; ++kind)
             EXPECT_GT(Level()->achievementsCollected[kind], 0) << "no collectible of kind " << kind << " picked up";
     }
 
