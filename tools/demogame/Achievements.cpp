@@ -146,7 +146,7 @@ void AddHotelAchievements(CLevelBuilder& level)
                  {"moth-window", "moth", {138, 124}, 2, 40, 32, 60}, {"lamp-shade", "lamp", {128, 134}, 6, 36, 48, 0},
                  {"log-pile", "logs", {138, 136}, 9, 48, 24, 0},     {"ladybug", "ladybug", {122, 140}, 4, 24, 20, 0},
                  {"dragonfly", "dragonfly", {130, 139}, 3, 40, 32, 30}, {"fish", "fish", {135, 133}, 5, 48, 28, 0},
-                 {"candle", "candle", {140, 140}, 7, 24, 40, 0},      {"lantern", "lantern", {127, 131}, 8, 32, 44, 0}};
+                 {"candle", "candle", {140, 140}, 7, 24, 40, 0},      {"lantern", "lantern", {136, 141}, 8, 32, 44, 0}};
     for (const auto& item : items) {
         const SPoint p = AchieveCell(item.cell.x, item.cell.y);
         level.Int(level.Object("ObjectsActive", item.name, "HotelObjects::CSpecialItem", 0, p.x, p.y - item.lift,

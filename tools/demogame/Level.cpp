@@ -570,8 +570,10 @@ std::vector<uint8_t> HotelLevelPlace()
     p = at(132, 141);
     level.Int(level.Object("ObjectsActive", "bone-rug", "HotelObjects::CSpecialItem", 0, p.x, p.y, 48.0f, 24.0f, "bone"),
               "SpecialType", 0);
-    p = at(136, 110);
-    level.Int(level.Object("ObjectsActive", "butterfly-lamp", "HotelObjects::CSpecialItem", 0, p.x, p.y - 60.0f, 40.0f,
+    // A butterfly resting in the lobby, where the guests can reach it (the old library behind
+    // the lever stays closed: no quest uses the lever).
+    p = at(137, 139);
+    level.Int(level.Object("ObjectsActive", "butterfly-lobby", "HotelObjects::CSpecialItem", 0, p.x, p.y - 40.0f, 40.0f,
                            32.0f, "butterfly"),
               "SpecialType", 1);
     p = at(168, 131);

@@ -18,7 +18,7 @@ const std::vector<SStoryObject>& StoryObjects()
     using namespace StoryIds;
     using R = EStoryRole;
     using S = EStoryShape;
-    // id, room, role, picture, label (and item name); key (owned key of a use target, showing
+    // id, room, role, picture, name (the tip's and the inventory's); key (owned key of a use target, showing
     // or pick-up key of an item, first sword of a sword place), Key, Card.
     static const std::vector<SStoryObject> objects = {
         {101, kYard, R::Use, S::Car, "Car", 0},

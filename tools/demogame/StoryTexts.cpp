@@ -1,7 +1,9 @@
-// The story's texts: each quest name gets a goal line, a failure line, a line for the unit that
-// may not do it and a question, made from the words of its name in plain English; the
-// milestones, the questions and the help hints have their own lines. The stage banners, the
-// names of the story's items and the titles of its rooms come with them.
+// The story's texts: each quest name gets a failure line (the closed, frozen, empty ... ones
+// from the words of its name, the others a plain line a guest says), a line for the unit that
+// may not do it and a question; the steps a player takes have goal lines written for them (a
+// row that only answers a wrong use has none), and the questions of the asking rows and the help
+// hints their own lines. The stage banners, the names of the story's objects and items and the
+// titles of its rooms come with them.
 #include "tools/demogame/StoryWorld.h"
 
 #include <cctype>

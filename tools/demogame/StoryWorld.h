@@ -4,7 +4,7 @@
 // kitchen, warehouse, generator room, library, staff corridor, laundry, staff lounge, washroom,
 // director's office, left wing, security room, conference room, expo hall and workshop). Each
 // room beyond the lobby opens by a trigger key the story fires; the objects and items the
-// story's quests name stand in them, each drawn as what it is with a label.
+// story's quests name stand in them, each drawn as what it is (the tip names it).
 #include <cstdint>
 #include <map>
 #include <string>
@@ -93,7 +93,7 @@ struct SStoryObject
     int32_t room;
     EStoryRole role;
     EStoryShape shape;
-    // The label drawn on it and, for items, their name (ITEM_<id>).
+    // Its name, shown by the tip over it and, for items, in the inventory (ITEM_<id>).
     const char* label;
     // Use: its owned trigger key (fired when a quest uses it); hidden use targets and items:
     // the key that shows or picks them up; 0: none.
@@ -146,7 +146,8 @@ void DrawWorldMap(CCanvas& canvas, double x, double w, double h, bool explored);
 // The story's locale strings: the quests' goal, failure, question and hint texts, the stage
 // banners, the names of the story's items and rooms.
 std::map<std::string, std::string> StoryLocaleStrings();
-// The stems of every quest name of the story (each has GOAL_, FAIL_, FAIL_UNIT_ and ASK_ texts).
+// The stems of every quest name of the story (each has FAIL_, FAIL_UNIT_ and ASK_ texts; the
+// steps a player takes have GOAL_ texts).
 const std::vector<std::string>& StoryQuestNames();
 
 } // namespace DemoGame

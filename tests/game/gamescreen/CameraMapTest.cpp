@@ -29,7 +29,8 @@ protected:
     // the button: the whole world scaled in).
     Engine::Geometry::CPoint MapPoint(const CVector2& world)
     {
-        const Engine::Controls::SControlRect rect = Controls()->GetChildByID(HotelGameScreen::kMapButton)->GetScreenRect();
+        const Engine::Controls::SControlRect rect =
+            Controls()->GetChildByID(HotelGameScreen::kMapButton)->GetScreenRect();
         const float x = float(rect.left) + world.x / float(Level()->GetWorldWidth()) * float(rect.right - rect.left);
         const float y = float(rect.top) + world.y / float(Level()->GetWorldHeight()) * float(rect.bottom - rect.top);
         return {int32_t(std::lround(x)), int32_t(std::lround(y))};
@@ -75,8 +76,8 @@ TEST_F(CameraMap, TheMapShowsTheRoomsWhereTheyAre)
     ASSERT_FALSE(HasFatalFailure());
     Level()->inputEnabled = true;
     // A room of the wing, away from the scroll area's edges.
-    const auto hall = std::find_if(DemoGame::HotelShells().begin(), DemoGame::HotelShells().end(),
-                                   [](const DemoGame::SRoomShell& shell) { return shell.id == DemoGame::StoryIds::kHall; });
+    const auto isHall = [](const DemoGame::SRoomShell& shell) { return shell.id == DemoGame::StoryIds::kHall; };
+    const auto hall = std::find_if(DemoGame::HotelShells().begin(), DemoGame::HotelShells().end(), isHall);
     ASSERT_NE(hall, DemoGame::HotelShells().end());
     const CVector2 middle = RoomMiddle(*hall);
     const Engine::Geometry::CPoint onMap = MapPoint(middle);

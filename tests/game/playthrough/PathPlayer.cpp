@@ -21,6 +21,7 @@
 #include "game/minigames/MiniGameCircles.h"
 #include "game/minigames/MiniGameConstants.h"
 #include "game/minigames/MiniGameCircles2.h"
+#include "game/minigames/MiniGameOven.h"
 #include "game/minigames/MiniGameCupboards.h"
 #include "game/minigames/MiniGameDetails.h"
 #include "game/minigames/MiniGameLetters.h"
@@ -44,6 +45,7 @@
 #include "tests/game/minigames/ArrowsSolver.h"
 #include "tests/game/minigames/CirclesSolver.h"
 #include "tests/game/minigames/CupboardsSolver.h"
+#include "tests/game/minigames/OvenSolver.h"
 #include "tests/game/playthrough/MatchesSwaps.h"
 #include "tests/game/playthrough/PaperDrags.h"
 #include "tests/game/playthrough/PicturesSwaps.h"
@@ -443,6 +445,8 @@ void CPathPlayer::DoSolve(const SPathStep& step)
         SolveMatches(step, *matches);
     } else if (auto* rings = Engine::DynamicCast<CHotelMiniGameCircles2>(MiniGame())) {
         SolveRings(step, *rings);
+    } else if (auto* oven = Engine::DynamicCast<CHotelMiniGameOven>(MiniGame())) {
+        SolveOven(step, *oven);
     } else {
         FAIL() << Where(step) << ": the player has no solving sequence for mini-game code 0x" << std::hex
                << Parts().miniGameCode;
@@ -564,6 +568,25 @@ void CPathPlayer::SolvePictures(const SPathStep& step, CHotelMiniGamePictures& s
     }
     Step();
     EXPECT_TRUE(screen.finished) << Where(step) << ": the swaps do not make the square";
+}
+
+void CPathPlayer::SolveOven(const SPathStep& step, CHotelMiniGameOven& screen)
+{
+    // The knobs clicked in the order the search finds from the oven's state; each press's move
+    // of the pointer ends before the next click.
+    const COvenPuzzle& puzzle = screen.GetPuzzle();
+    const std::vector<int32_t> presses = MiniGameTest::OvenPressesFrom(puzzle);
+    ASSERT_FALSE(presses.empty()) << Where(step) << ": no knob sequence bakes the pattern";
+    auto* menu = static_cast<CHotelMiniGameOvenMenu*>(screen.GetMenu().Get());
+    for (const int32_t steps : presses) {
+        const int32_t id = steps == 3 ? CHotelMiniGameOven::kStep3Control : CHotelMiniGameOven::kStep4Control;
+        const Engine::Controls::SControlRect rect = menu->GetExtraDlg()->GetChildByID(id)->GetScreenRect();
+        const int32_t before = puzzle.pointerTarget;
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        ASSERT_TRUE(TickUntil([&] { return puzzle.pointerTarget != before && !puzzle.moving; }, 6.0))
+            << Where(step) << ": the knob's click moved no pointer";
+    }
+    ASSERT_TRUE(TickUntil([&] { return screen.finished; }, 4.0)) << Where(step) << ": the pattern is not baked";
 }
 
 void CPathPlayer::SolveMelody(const SPathStep& step, CHotelMiniGameMelody& screen)

@@ -338,8 +338,6 @@ protected:
             return specialKind == 0 ? Level()->bonesCollected : Level()->achievementsCollected[specialKind];
         };
         const int32_t collectedBefore = special ? collected() : 0;
-        // A switch or a lever is used once: its used state (0x40) is the effect.
-        const int32_t usedBefore = object->flagWord & 0x40;
 
         // A carried item is in use until the character has used it (as after its flight from
         // the inventory to the object): nothing makes the character let go of it on the way.
@@ -351,7 +349,7 @@ protected:
                 return (item && Holds(object->id)) || SolvedCount() > solved ||
                        NoteCompletedKeys() > completions || (statue && statue->frame != statueFrame) ||
                        (swordPlace && swordPlace->insertedId != swordBefore) ||
-                       (special && collected() > collectedBefore) || (object->flagWord & 0x40) != usedBefore ||
+                       (special && collected() > collectedBefore) ||
                        Level()->miniGameRequested ||
                        MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice;
             },

@@ -156,8 +156,9 @@ int PixelsOfColour(const std::string& file, const char* spriteName, uint32_t rgb
             for (int y = piece.top; y < piece.bottom; ++y)
                 for (int x = piece.left; x < piece.right; ++x) {
                     const uint32_t p = piece.bitmap->pixels[size_t(y) * size_t(piece.bitmap->width) + size_t(x)];
-                    if ((p >> 24) > 200 && std::abs(int(p & 0xFF) - r) <= 12 && std::abs(int(p >> 8 & 0xFF) - g) <= 12 &&
-                        std::abs(int(p >> 16 & 0xFF) - b) <= 12)
+                    const bool near = std::abs(int(p & 0xFF) - r) <= 12 && std::abs(int(p >> 8 & 0xFF) - g) <= 12 &&
+                                      std::abs(int(p >> 16 & 0xFF) - b) <= 12;
+                    if ((p >> 24) > 200 && near)
                         ++count;
                 }
         return count;
@@ -177,6 +178,7 @@ TEST(UnitSprites, PortraitsWearTheCoatOfTheirFigure)
         const uint32_t coat = DemoGame::UnitCoatRgb(set);
         const std::string name = std::to_string(set);
         EXPECT_GT(PixelsOfColour("spr/controls.spr", ("look-" + name).c_str(), coat), 400) << "selection, look " << set;
-        EXPECT_GT(PixelsOfColour("spr/game_tools.spr", ("unit-icon-" + name).c_str(), coat), 60) << "face, look " << set;
+        EXPECT_GT(PixelsOfColour("spr/game_tools.spr", ("unit-icon-" + name).c_str(), coat), 60)
+            << "face, look " << set;
     }
 }
