@@ -799,6 +799,9 @@ void CPathPlayer::DoEnd(const SPathStep& step)
 {
     ASSERT_TRUE(TickUntil([&] { return Level() && Level()->finalCutRunning; }, kSettleBound))
         << Where(step) << ": the final cut does not begin (stage " << StageIndex() << ")";
+    // The final cut's video messages are clicked through line by line, as a player reads them.
+    WatchFinalCutMessages(step);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(TickUntil([&] { return Level() && Level()->creditsRunning; }, 60.0))
         << Where(step) << ": the credits do not roll";
     TickUntil([] { return false; }, 5.0);
@@ -808,6 +811,20 @@ void CPathPlayer::DoEnd(const SPathStep& step)
         << Where(step) << ": the credits do not end in the main menu";
     EXPECT_EQ(Parts().GetState(), HotelShell::kStateMainMenu);
     m_endSeen = true;
+}
+
+void CPathPlayer::WatchFinalCutMessages(const SPathStep& step)
+{
+    std::set<int32_t> shown;
+    for (int i = 0; i < 3000 && Level() && !Level()->creditsRunning; ++i) {
+        Tick();
+        if (Game() && Game()->GetMode() == HotelGameScreen::kModeVideo) {
+            shown.insert(Level()->pendingVideoId);
+            if (i % 10 == 9)
+                Click(512, 600);
+        }
+    }
+    EXPECT_EQ(shown.size(), 2u) << Where(step) << ": the final cut's two video messages";
 }
 
 // ---- Waiting as a player waits ----

@@ -139,6 +139,8 @@ private:
     void SolveMatches(const SPathStep& step, CHotelMiniGameMatches& screen);
     void SolveRings(const SPathStep& step, CHotelMiniGameCircles2& screen);
     void SolveOven(const SPathStep& step, CHotelMiniGameOven& screen);
+    // The final cut's video messages, each clicked through, until the credits roll.
+    void WatchFinalCutMessages(const SPathStep& step);
     void SolveLetters(const SPathStep& step, CHotelMiniGameLetters& screen);
     void SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen);
 
