@@ -95,16 +95,16 @@ void AddHotelAchievements(CLevelBuilder& level)
     // candle and a lantern beside the lamps.
     {
         SPoint p = AchieveCell(130, 121);
-        level.Int(level.Object("AchievAnim", "butterfly-5", "", 0, p.x, p.y - 80.0f, 40.0f, 32.0f, "dragonfly", kLobby),
+        level.Int(level.Object("AchievAnim", "butterfly-5", "", 0, p.x, p.y - 80.0f, 40.0f, 32.0f, "collect-dragonfly", kLobby),
                   "AchievType", 3);
         p = AchieveCell(143, 126);
-        level.Int(level.Object("AchievAnim", "fish-1", "", 0, p.x, p.y - 90.0f, 48.0f, 28.0f, "fish", kLobby),
+        level.Int(level.Object("AchievAnim", "fish-1", "", 0, p.x, p.y - 90.0f, 48.0f, 28.0f, "collect-fish", kLobby),
                   "AchievType", 5);
         p = AchieveCell(135, 121);
-        level.Int(level.Object("AchievAnim", "lamp-3", "", 0, p.x, p.y - 100.0f, 24.0f, 40.0f, "candle", kLobby),
+        level.Int(level.Object("AchievAnim", "lamp-3", "", 0, p.x, p.y - 100.0f, 24.0f, 40.0f, "collect-candle", kLobby),
                   "AchievType", 7);
         p = AchieveCell(137, 121);
-        level.Int(level.Object("AchievAnim", "lamp-4", "", 0, p.x, p.y - 100.0f, 32.0f, 44.0f, "lantern", kLobby),
+        level.Int(level.Object("AchievAnim", "lamp-4", "", 0, p.x, p.y - 100.0f, 32.0f, 44.0f, "collect-lantern", kLobby),
                   "AchievType", 8);
     }
     // The first moth's spot plays a little scene when it appears.
@@ -145,8 +145,10 @@ void AddHotelAchievements(CLevelBuilder& level)
     } items[] = {{"moth-sofa", "moth", {124, 126}, 2, 40, 32, 40},   {"moth-rug", "moth", {126, 138}, 2, 40, 32, 10},
                  {"moth-window", "moth", {138, 124}, 2, 40, 32, 60}, {"lamp-shade", "lamp", {128, 134}, 6, 36, 48, 0},
                  {"log-pile", "logs", {138, 136}, 9, 48, 24, 0},     {"ladybug", "ladybug", {122, 140}, 4, 24, 20, 0},
-                 {"dragonfly", "dragonfly", {130, 139}, 3, 40, 32, 30}, {"fish", "fish", {135, 133}, 5, 48, 28, 0},
-                 {"candle", "candle", {140, 140}, 7, 24, 40, 0},      {"lantern", "lantern", {136, 141}, 8, 32, 44, 0}};
+                 {"dragonfly", "collect-dragonfly", {130, 139}, 3, 40, 32, 30},
+                 {"fish", "collect-fish", {135, 133}, 5, 48, 28, 0},
+                 {"candle", "collect-candle", {140, 140}, 7, 24, 40, 0},
+                 {"lantern", "collect-lantern", {136, 141}, 8, 32, 44, 0}};
     for (const auto& item : items) {
         const SPoint p = AchieveCell(item.cell.x, item.cell.y);
         level.Int(level.Object("ObjectsActive", item.name, "HotelObjects::CSpecialItem", 0, p.x, p.y - item.lift,
@@ -168,7 +170,7 @@ void AddAchievementPictures(CSprBuilder& sprites)
     {
         CCanvas c(40, 32);
         DrawWings(c, 20, 16, 1.0, 0.30, 0.72, 0.80);
-        sprites.AddPicture("dragonfly", c);
+        sprites.AddPicture("collect-dragonfly", c);
     }
     AddWingStrip(sprites, "butterfly3-anim", 0.30, 0.72, 0.80);
     {
@@ -189,7 +191,7 @@ void AddAchievementPictures(CSprBuilder& sprites)
         c.Color(0.1, 0.1, 0.12);
         cairo_arc(c.Get(), 10, 12, 1.8, 0, 2 * kPi);
         cairo_fill(c.Get());
-        sprites.AddPicture("fish", c);
+        sprites.AddPicture("collect-fish", c);
     }
     {
         // A candle (kind 7): a white stick in a brass dish, its flame.
@@ -205,7 +207,7 @@ void AddAchievementPictures(CSprBuilder& sprites)
         cairo_curve_to(c.Get(), 17, 8, 15, 13, 12, 13);
         cairo_curve_to(c.Get(), 9, 13, 7, 8, 12, 2);
         cairo_fill(c.Get());
-        sprites.AddPicture("candle", c);
+        sprites.AddPicture("collect-candle", c);
     }
     {
         // A lantern (kind 8): a dark frame round a warm glass, a ring on top.
@@ -219,7 +221,7 @@ void AddAchievementPictures(CSprBuilder& sprites)
         c.Color(1.0, 0.82, 0.4);
         cairo_rectangle(c.Get(), 9, 14, 14, 22);
         cairo_fill(c.Get());
-        sprites.AddPicture("lantern", c);
+        sprites.AddPicture("collect-lantern", c);
     }
     {
         // A lamp: a warm shade on a thin stem.

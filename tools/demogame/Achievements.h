@@ -27,8 +27,9 @@ inline constexpr int32_t kFireplace = 2272;
 // The items, spots and fireplace in the hotel's lobby; the spot "butterfly-3" has a sub-scene
 // of its name.
 void AddHotelAchievements(CLevelBuilder& level);
-// "moth", "dragonfly", "fish", "lamp", "candle", "lantern", "logs", "ladybug", "fireplace",
-// "fire" and the spots' flight animations "butterfly1-anim" to "butterfly3-anim".
+// "moth", "collect-dragonfly", "collect-fish", "lamp", "collect-candle", "collect-lantern",
+// "logs", "ladybug", "fireplace", "fire" and the spots' flight animations "butterfly1-anim" to
+// "butterfly3-anim".
 void AddAchievementPictures(CSprBuilder& sprites);
 // The pick-up sounds, the fireworks' bangs and the fire's crackle: files and "game" entries.
 std::vector<SFile> AchievementSoundFiles();
