@@ -13,7 +13,6 @@
 #include "engine/core/io/Locale.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/quests/HotelQuestManager.h"
-#include "game/quests/StoryMaker.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/LevelServices.h"
 #include "game/ui/HotelLocale.h"
@@ -28,7 +27,7 @@
 namespace AskDialogTest {
 
 using Engine::ref_ptr;
-using GameScreenTest::CGameScreenFixture;
+using GameScreenTest::CStoryScreenFixture;
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
 using namespace HotelGameScreen;
@@ -43,20 +42,14 @@ constexpr const char kPaintingQuestion[] = "ASK_QUEST_2_REMOVE_PAITING_FROM_WALL
 constexpr int32_t kWasher = 9123;
 constexpr int32_t kWasherQuest = 9208;
 
-class AskDialog : public CGameScreenFixture
+class AskDialog : public CStoryScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelStory::RegisterStoryMaker();
-    }
     void TearDown() override
     {
         EXPECT_FALSE(Logged("ERROR")) << m_work->LogText();
         EXPECT_FALSE(Logged("REFUSED : the ask dialog")) << m_work->LogText();
-        CGameScreenFixture::TearDown();
-        InstallStoryMaker(nullptr);
+        CStoryScreenFixture::TearDown();
     }
 
     CHotelQuestManager* Quests() { return dynamic_cast<CHotelQuestManager*>(Level()->GetQuestManager()); }

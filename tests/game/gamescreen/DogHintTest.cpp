@@ -19,30 +19,18 @@
 #include "game/level/LevelServices.h"
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/QuestKinds.h"
-#include "game/quests/StoryMaker.h"
 #include "game/quests/Tutorial.h"
 #include "game/units/ItemObjects.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {
 
-using GameScreenTest::CGameScreenFixture;
+using GameScreenTest::CStoryScreenFixture;
 using HotelObjects::IGameObject;
 
-class DogHintTest : public CGameScreenFixture
+class DogHintTest : public CStoryScreenFixture
 {
 protected:
-    // The story's quests and tutorial: the hint's clock and target are theirs.
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        InstallStoryMaker(nullptr);
-    }
     void StartPlaying()
     {
         StartNewGame();

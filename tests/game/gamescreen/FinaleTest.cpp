@@ -12,7 +12,6 @@
 
 #include "game/level/HotelScroller.h"
 #include "game/quests/HotelQuestManager.h"
-#include "game/quests/StoryMaker.h"
 #include "game/shell/HotelConfig.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tools/demogame/Finale.h"
@@ -22,20 +21,9 @@ namespace GameScreenTest {
 
 namespace {
 
-class Finale : public CGameScreenFixture
+class Finale : public CStoryScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        InstallStoryMaker(nullptr);
-    }
-
     // A key of the keyboard as SDL reports it to the game's window.
     void Key(SDL_Scancode scancode, bool down)
     {

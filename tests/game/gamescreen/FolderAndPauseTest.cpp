@@ -10,14 +10,13 @@
 #include "engine/core/io/Locale.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelItemDialogs.h"
-#include "game/quests/StoryMaker.h"
 #include "game/units/HotelInventory.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {
 
 using Engine::ref_ptr;
-using GameScreenTest::CGameScreenFixture;
+using GameScreenTest::CStoryScreenFixture;
 using HotelGameScreen::kModePapers;
 using HotelGameScreen::kModePlay;
 using HotelGameScreen::kModeVideo;
@@ -28,19 +27,9 @@ constexpr int32_t kFirstPaperSlot = 10111;
 // The brass key's note: an object of the hotel that the test gives as a readable paper.
 constexpr int32_t kNote = 1001;
 
-class PapersFolder : public CGameScreenFixture
+class PapersFolder : public CStoryScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        InstallStoryMaker(nullptr);
-    }
     CHotelPapersDlg* Papers() { return Game()->GetMenu()->GetPapersDlg(); }
     void ClickCentre(Engine::Controls::CBaseControl* control, double settle = 1.0)
     {

@@ -19,6 +19,7 @@
 #include "game/level/LevelServices.h"
 #include "game/mainmenu/HotelMainMenuPart.h"
 #include "game/mainmenu/MainMenuConstants.h"
+#include "game/quests/StoryMaker.h"
 #include "game/shell/HotelConfig.h"
 #include "game/shell/ShellConstants.h"
 #include "tests/game/shell/GameFixture.h"
@@ -168,6 +169,23 @@ protected:
             return {};
         Engine::CMemoryFile& saved = profile->GetSavedGame();
         return std::vector<uint8_t>(saved.GetData(), saved.GetData() + saved.GetSize());
+    }
+};
+
+// The game screen with the story's stages, quests and tutorial: as the program does at start,
+// every level loaded gets them.
+class CStoryScreenFixture : public CGameScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        CGameScreenFixture::SetUp();
+        HotelStory::RegisterStoryMaker();
+    }
+    void TearDown() override
+    {
+        CGameScreenFixture::TearDown();
+        InstallStoryMaker(nullptr);
     }
 };
 

@@ -18,7 +18,6 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelRoom.h"
-#include "game/quests/StoryMaker.h"
 #include "game/shell/HotelConfig.h"
 #include "game/ui/HotelBaseControl.h"
 #include "game/ui/HotelLocale.h"
@@ -30,7 +29,7 @@
 
 namespace StageOneTest {
 
-using GameScreenTest::CGameScreenFixture;
+using GameScreenTest::CStoryScreenFixture;
 using namespace DemoGame::StoryIds;
 using namespace HotelGameScreen;
 using Bytes = std::vector<uint8_t>;
@@ -77,21 +76,9 @@ struct CDiskRecord
     CHotelProfile* Current() { return dynamic_cast<CHotelProfile*>(profiles.GetCurrentProfile()); }
 };
 
-class StageOne : public CGameScreenFixture
+class StageOne : public CStoryScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        // As the program does at start: every level loaded gets the story's stages and quests.
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        InstallStoryMaker(nullptr);
-    }
-
     IHotelQuestManager* Quests() { return Level() ? Level()->GetQuestManager() : nullptr; }
     CHotelGoalsDlg* Goals() { return Game()->GetMenu()->GetGoalsDlg(); }
     CHotelObjectiveDlg* Objective() { return Game()->GetMenu()->GetObjectiveDlg(); }

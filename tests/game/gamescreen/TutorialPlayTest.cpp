@@ -17,7 +17,6 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/level/HotelRoom.h"
 #include "game/quests/HotelQuestManager.h"
-#include "game/quests/StoryMaker.h"
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialSteps.h"
 #include "game/units/GamePlaceObject.h"
@@ -32,27 +31,16 @@ namespace {
 
 using Engine::ref_ptr;
 using Engine::Geometry::CVector2;
-using GameScreenTest::CGameScreenFixture;
+using GameScreenTest::CStoryScreenFixture;
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
 
 // The objective dialog's button that ends the stage-complete presentation.
 constexpr int32_t kObjectiveButton = 16060;
 
-class TutorialPlay : public CGameScreenFixture
+class TutorialPlay : public CStoryScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        InstallStoryMaker(nullptr);
-    }
-
     CHotelTutorial* Tutorial() { return Level() ? dynamic_cast<CHotelTutorial*>(Level()->GetTutorial()) : nullptr; }
     int32_t Current() { return Tutorial() ? Tutorial()->current : -1; }
     int32_t Kind() { return Tutorial() && !Tutorial()->IsFinished() ? Tutorial()->GetCurrentStep()->type : -1; }

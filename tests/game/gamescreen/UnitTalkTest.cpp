@@ -15,7 +15,6 @@
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/quests/HotelQuestManager.h"
-#include "game/quests/StoryMaker.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/ui/MenuBaloon.h"
@@ -31,7 +30,7 @@ namespace {
 
 using D3D8DriverTest::Near;
 using Engine::ref_ptr;
-using GameScreenTest::CGameScreenFixture;
+using GameScreenTest::CStoryScreenFixture;
 using HotelGameScreen::kModeNotice;
 using HotelGameScreen::kModePlay;
 using HotelGameScreen::kModeTalk;
@@ -45,20 +44,9 @@ constexpr int32_t kTextB = 7106;
 constexpr int32_t kBalloonB = 7107;
 constexpr int32_t kAskTalk = 3101;
 
-class UnitTalk : public CGameScreenFixture
+class UnitTalk : public CStoryScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        InstallStoryMaker(nullptr);
-    }
-
     CHotelGameTalkDlg* Talk() { return Game()->GetMenu()->GetTalkDlg(); }
     Engine::Controls::CBaseControl* Child(int32_t id) { return Talk()->GetChildByID(id); }
     CHotelBaseControl* Mixin(int32_t id) { return GetMixin(Child(id)); }

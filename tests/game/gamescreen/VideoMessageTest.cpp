@@ -13,7 +13,6 @@
 #include "engine/core/io/Locale.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/quests/HotelQuestManager.h"
-#include "game/quests/StoryMaker.h"
 #include "game/shell/HotelConfig.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/ui/MenuBaloon.h"
@@ -28,7 +27,7 @@ namespace {
 
 using D3D8DriverTest::Near;
 using Engine::ref_ptr;
-using GameScreenTest::CGameScreenFixture;
+using GameScreenTest::CStoryScreenFixture;
 using HotelGameScreen::kModePapers;
 using HotelGameScreen::kModePlay;
 using HotelGameScreen::kModeVideo;
@@ -42,20 +41,9 @@ constexpr int32_t kPicture = 7452;
 // The story's quest that puts the recorder together; it carries the recorder's message.
 constexpr int32_t kRecorderQuest = 9217;
 
-class VideoMessages : public CGameScreenFixture
+class VideoMessages : public CStoryScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        CGameScreenFixture::SetUp();
-        HotelStory::RegisterStoryMaker();
-    }
-    void TearDown() override
-    {
-        CGameScreenFixture::TearDown();
-        InstallStoryMaker(nullptr);
-    }
-
     CHotelGameVideoDlg* Video() { return Game()->GetMenu()->GetVideoDlg(); }
     Engine::Controls::CBaseControl* Child(int32_t id) { return Video()->GetChildByID(id); }
     CMenuStatic* Static(int32_t id) { return Engine::DynamicCast<CMenuStatic>(Child(id)); }
