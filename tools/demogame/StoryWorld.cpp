@@ -348,6 +348,10 @@ void AddStoryWorld(CLevelBuilder& level)
             level.Int(placed, "ResetOnPostCreate", 0x1);
             if (object.key != 0)
                 level.Int(placed, "ownedtrigger", object.key);
+            if (object.id == StoryIds::kDynamiteGate) {
+                level.Int(placed, "ForcePattern", 11);
+                level.Int(placed, "ForcePatternObject2", StoryIds::kDynamiteCover);
+            }
             break;
         case EStoryRole::MultiUse:
             level.Int(placed, "ResetOnPostCreate", 0x1);
