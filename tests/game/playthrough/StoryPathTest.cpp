@@ -57,6 +57,7 @@
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/ItemObjects.h"
+#include "game/units/UnitPatternClasses.h"
 #include "game/units/WorldConstants.h"
 #include "tests/game/minigames/ArrowsSolver.h"
 #include "tests/game/minigames/CirclesSolver.h"
@@ -69,6 +70,7 @@
 #include "tests/game/playthrough/PaperDrags.h"
 #include "tests/game/playthrough/PicturesSwaps.h"
 #include "tests/game/playthrough/RingDrags.h"
+#include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameCupboards.h"
 #include "tools/demogame/VideoMessages.h"
 #include "tests/game/playthrough/SolutionPath.h"
@@ -215,6 +217,8 @@ protected:
     // messages shown.
     std::set<int32_t> m_puzzleGamesSolved;
     std::set<int32_t> m_videosShown;
+    // The behaviour patterns the characters and the dog have followed (by kind).
+    std::set<int32_t> m_patternKindsMet;
 
     CHotelQuestManager* Quests()
     {
@@ -252,6 +256,10 @@ protected:
         // is drawn.
         Frame([] {});
         Step();
+        if (Level())
+            for (const auto& [id, unit] : Level()->GetUnits())
+                if (const HotelPatterns::CBasePattern* pattern = unit->GetPattern())
+                    m_patternKindsMet.insert(pattern->kind);
         if (Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete && Quests())
             m_presentedStage = std::max(m_presentedStage, Quests()->GetCurrentStageIndex());
         // A message of the level (a use that does nothing, with its text) is closed by its OK
@@ -350,14 +358,16 @@ protected:
                        NoteCompletedKeys() > completions || (statue && statue->frame != statueFrame) ||
                        (swordPlace && swordPlace->insertedId != swordBefore) ||
                        (special && collected() > collectedBefore) ||
-                       Level()->miniGameRequested ||
-                       MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice;
+                       Level()->miniGameRequested || MiniGame() ||
+                       Game()->GetMode() == HotelGameScreen::kModeNotice ||
+                       Game()->GetMode() == HotelGameScreen::kModeVideo;
             },
             kLineSeconds);
         ASSERT_TRUE(done) << "line " << step.line << ": using " << object->id << " had no effect" << State()
                           << "\n"
                           << m_work->LogText();
-        if (Level()->miniGameRequested || MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice)
+        if (Level()->miniGameRequested || MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice ||
+            Game()->GetMode() == HotelGameScreen::kModeVideo)
             return;
         PlayUntil([&] { return Idle(); }, 30.0);
     }
@@ -580,6 +590,15 @@ protected:
         EXPECT_GT(Level()->bonesCollected, 0) << "no bone picked up";
         for (int32_t kind = 1; kind <= 9; ++kind)
             EXPECT_GT(Level()->achievementsCollected[kind], 0) << "no collectible of kind " << kind << " picked up";
+    }
+    // The security card (a card item) has played its message on the terminal and is kept as a
+    // readable paper, in the inventory but not on its strip (the papers' dialog shows it).
+    void ExpectTheCardKeptAsAPaper()
+    {
+        const ref_ptr<IGameObject> card = Level()->GetObjectById(DemoGame::HotelIds::kSecurityCard);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->inventoryType, 101) << "the card played no message on the terminal";
+        EXPECT_TRUE(Holds(card->id)) << "the card's paper is not in the inventory";
     }
 
     // The goals list at a stage's start reads as a finished game's: every line fits the dialog's
@@ -912,8 +931,10 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
         if (step.verb == EPathVerb::End) {
             ExpectMilestonesSolved();
             ExpectEveryQuestCompleted();
-            if (firstStage == 1)
+            if (firstStage == 1) {
                 ExpectEveryCollectibleKindMet();
+                ExpectTheCardKeptAsAPaper();
+            }
         }
         Perform(step);
         ASSERT_FALSE(HasFatalFailure()) << "stopped at line " << step.line << " (" << VerbName(step.verb) << ")";
@@ -930,8 +951,20 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
         for (int32_t game = HotelQuests::kFirstMiniGame; game <= HotelQuests::kLastMiniGame; ++game)
             games.insert(game);
         EXPECT_EQ(m_puzzleGamesSolved, games) << "the puzzle games solved on the way";
-        EXPECT_EQ(m_videosShown, (std::set<int32_t>{DemoGame::kRecorderVideoId, DemoGame::kFinalCutVideoId1,
-                                                    DemoGame::kFinalCutVideoId2}));
+        EXPECT_EQ(m_videosShown, (std::set<int32_t>{DemoGame::kRecorderVideoId, DemoGame::kSecurityCardVideoId,
+                                                    DemoGame::kFinalCutVideoId1, DemoGame::kFinalCutVideoId2}));
+        // The behaviour patterns that the path's lines give the characters: picking up, the
+        // terminal, applying an item, the floor button, the dynamite, the statue and the sword
+        // holder.
+        std::ostringstream met;
+        for (int32_t kind : m_patternKindsMet)
+            met << ' ' << kind;
+        std::cout << "behaviour patterns met:" << met.str() << std::endl;
+        for (int32_t kind : {HotelPatterns::kPickupPatternKind, HotelPatterns::kTerminalPatternKind,
+                             HotelPatterns::kTryOpenPatternKind, HotelPatterns::kFloorButtonPatternKind,
+                             HotelPatterns::kDynamitPatternKind, HotelPatterns::kStatueButtonPatternKind,
+                             HotelPatterns::kSwordButtonPatternKind})
+            EXPECT_TRUE(m_patternKindsMet.count(kind)) << "no character followed pattern " << kind << "; met:" << met.str();
     }
     // The whole path is played: its last stage was the story's last, and the credits have ended
     // in the main menu (the game and its quests are gone).
