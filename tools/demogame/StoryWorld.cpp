@@ -387,7 +387,7 @@ void AddStoryWorld(CLevelBuilder& level)
             level.Int(placed, "SetOnPostCreate", 0x20);
             break;
         case EStoryRole::HiddenItem:
-            level.Int(placed, "InventoryType", 1);
+            level.Int(placed, "InventoryType", object.id == StoryIds::kDynamite ? 6 : 1);
             // Hidden until its key shows it (at once); without a key it comes out of a
             // combination or a puzzle into the inventory.
             level.Int(placed, "ResetOnPostCreate", 0x4);
