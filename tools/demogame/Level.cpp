@@ -374,9 +374,9 @@ void AddPuzzlesAndDevices(CLevelBuilder& level)
                               p.x, p.y, 80.0f, 96.0f, "terminal"),
                  "ErrorMessage", "TERMINAL_NO_TAPE");
     AddLocation(level, "terminal", {{155, 128}});
-    // The security card on the lobby's floor: a card item (InventoryType 4), so the pointer lets
-    // it go only onto the terminal, which plays the card's recorded message; the card is a
-    // readable paper afterwards.
+    // The security card on the lobby's floor: a card item (InventoryType 4). Its recorded message
+    // (its id's video lines) plays as it comes into the inventory, and it is kept as a readable
+    // paper afterwards.
     p = at(132, 129);
     PlaceSDK::CPlaceSpriteObject* card =
         level.Object("ObjectsActive", "security-card", "HotelObjects::CInventoryItem", kSecurityCard, p.x, p.y,

@@ -190,9 +190,9 @@ inline constexpr int32_t kStatue = 18092;
 inline constexpr int32_t kSwordHolder = 18093;
 inline constexpr int32_t kFirstSword = 18094;
 inline constexpr int32_t kLastSword = 18096;
-// The security terminal takes the id the game gives a card's target (2240): a card item
-// (InventoryType 4) is refused on anything else, and on the terminal it plays its message.
-// The security card lies in the lobby; its message's id is the card's id.
+// The security terminal takes the id the game gives a card's target (2240): the pointer lets a
+// card item (InventoryType 4) go onto nothing else. The security card lies in the lobby; its
+// message's id is the card's id.
 inline constexpr int32_t kSecurityTerminal = 2240;
 inline constexpr int32_t kSecurityCard = 18099;
 inline constexpr int32_t kTurntable = 2250;

@@ -54,9 +54,11 @@
 #include "game/ui/DashboardController.h"
 #include "game/ui/MenuDialog.h"
 #include "game/units/ButtonObjects.h"
+#include "game/units/ChargePatterns.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/ItemObjects.h"
+#include "game/units/SecurityTerminal.h"
 #include "game/units/UnitPatternClasses.h"
 #include "game/units/WorldConstants.h"
 #include "tests/game/minigames/ArrowsSolver.h"
@@ -72,6 +74,7 @@
 #include "tests/game/playthrough/RingDrags.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameCupboards.h"
+#include "tools/demogame/StoryWorld.h"
 #include "tools/demogame/VideoMessages.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
@@ -346,6 +349,8 @@ protected:
             return specialKind == 0 ? Level()->bonesCollected : Level()->achievementsCollected[specialKind];
         };
         const int32_t collectedBefore = special ? collected() : 0;
+        // The security terminal used with bare hands says what it wants in a message.
+        const bool terminal = Engine::DynamicCast<HotelObjects::CHotelSecurityTerminal>(object.Get()) != nullptr;
 
         // A carried item is in use until the character has used it (as after its flight from
         // the inventory to the object): nothing makes the character let go of it on the way.
@@ -360,7 +365,8 @@ protected:
                        (special && collected() > collectedBefore) ||
                        Level()->miniGameRequested || MiniGame() ||
                        Game()->GetMode() == HotelGameScreen::kModeNotice ||
-                       Game()->GetMode() == HotelGameScreen::kModeVideo;
+                       Game()->GetMode() == HotelGameScreen::kModeVideo ||
+                       (terminal && Game()->GetMode() == HotelGameScreen::kModeMessage);
             },
             kLineSeconds);
         ASSERT_TRUE(done) << "line " << step.line << ": using " << object->id << " had no effect" << State()
@@ -591,14 +597,20 @@ protected:
         for (int32_t kind = 1; kind <= 9; ++kind)
             EXPECT_GT(Level()->achievementsCollected[kind], 0) << "no collectible of kind " << kind << " picked up";
     }
-    // The security card (a card item) has played its message on the terminal and is kept as a
-    // readable paper, in the inventory but not on its strip (the papers' dialog shows it).
-    void ExpectTheCardKeptAsAPaper()
+    // The security card (a card item) has played its message as it came into the inventory and
+    // is kept as a readable paper, in the inventory but not on its strip (the papers' dialog
+    // shows it).
+    void ExpectTheCardKeptAndTheDynamiteUsedUp()
     {
         const ref_ptr<IGameObject> card = Level()->GetObjectById(DemoGame::HotelIds::kSecurityCard);
         ASSERT_TRUE(card);
-        EXPECT_EQ(card->inventoryType, 101) << "the card played no message on the terminal";
+        EXPECT_EQ(card->inventoryType, 101) << "the card played no message";
         EXPECT_TRUE(Holds(card->id)) << "the card's paper is not in the inventory";
+        // The dynamite (InventoryType 6) is used up once it has gone off.
+        const ref_ptr<IGameObject> dynamite = Level()->GetObjectById(DemoGame::StoryIds::kDynamite);
+        ASSERT_TRUE(dynamite);
+        EXPECT_EQ(dynamite->inventoryType, 6);
+        EXPECT_FALSE(Holds(dynamite->id)) << "the dynamite stays in the inventory";
     }
 
     // The goals list at a stage's start reads as a finished game's: every line fits the dialog's
@@ -933,7 +945,7 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
             ExpectEveryQuestCompleted();
             if (firstStage == 1) {
                 ExpectEveryCollectibleKindMet();
-                ExpectTheCardKeptAsAPaper();
+                ExpectTheCardKeptAndTheDynamiteUsedUp();
             }
         }
         Perform(step);
@@ -953,14 +965,18 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
         EXPECT_EQ(m_puzzleGamesSolved, games) << "the puzzle games solved on the way";
         EXPECT_EQ(m_videosShown, (std::set<int32_t>{DemoGame::kRecorderVideoId, DemoGame::kSecurityCardVideoId,
                                                     DemoGame::kFinalCutVideoId1, DemoGame::kFinalCutVideoId2}));
-        // The behaviour patterns that the path's lines give the characters: picking up, the
-        // terminal, applying an item, the floor button, the dynamite, the statue and the sword
-        // holder.
+        // The behaviour patterns that the path's lines give the characters and the dog: picking
+        // up, following, the stations, waking up, the idle walks to the points of
+        // interest, the terminal, applying an item, the floor button, the dynamite, the statue
+        // and the sword holder.
         std::ostringstream met;
         for (int32_t kind : m_patternKindsMet)
             met << ' ' << kind;
         std::cout << "behaviour patterns met:" << met.str() << std::endl;
-        for (int32_t kind : {HotelPatterns::kPickupPatternKind, HotelPatterns::kTerminalPatternKind,
+        for (int32_t kind : {HotelPatterns::kPickupPatternKind, HotelPatterns::kFollowPatternKind,
+                             HotelPatterns::kChargeAtStationKind,
+                             HotelPatterns::kWakeUpPatternKind, HotelPatterns::kMoveToPOIKind,
+                             HotelPatterns::kTerminalPatternKind,
                              HotelPatterns::kTryOpenPatternKind, HotelPatterns::kFloorButtonPatternKind,
                              HotelPatterns::kDynamitPatternKind, HotelPatterns::kStatueButtonPatternKind,
                              HotelPatterns::kSwordButtonPatternKind})
