@@ -374,6 +374,16 @@ void AddPuzzlesAndDevices(CLevelBuilder& level)
                               p.x, p.y, 80.0f, 96.0f, "terminal"),
                  "ErrorMessage", "TERMINAL_NO_TAPE");
     AddLocation(level, "terminal", {{155, 128}});
+    // The security card on the lobby's floor: a card item (InventoryType 4). Its recorded message
+    // (its id's video lines) plays as it comes into the inventory, and it is kept as a readable
+    // paper afterwards.
+    p = at(132, 129);
+    PlaceSDK::CPlaceSpriteObject* card =
+        level.Object("ObjectsActive", "security-card", "HotelObjects::CInventoryItem", kSecurityCard, p.x, p.y,
+                     40.0f, 24.0f, ("story-item-" + std::to_string(int(EStoryShape::Card))).c_str());
+    level.Int(card, "InventoryType", 4);
+    level.Bool(card, "Card", true);
+    AddLocation(level, "security-card", {{132, 131}});
     // The turntable's deck, the picture the player clicks and uses records on (the use sends
     // the unit on to the station); the station itself is never drawn or clicked. Its dancers
     // stand in front of it. The deck keeps its state (0x200): a use does not use it up, so
@@ -769,7 +779,8 @@ std::map<std::string, std::string> LevelLocaleStrings()
         {"ITEM_18092", "Statue"},
         {"ITEM_18093", "Sword holder"},
         {"ITEM_18096", "Old sword"},
-        {"ITEM_18097", "Security terminal"},
+        {"ITEM_2240", "Security terminal"},
+        {"ITEM_18099", "Security card"},
         {"ITEM_18098", "Library lever"},
         {"ITEM_18771", "Sofa"},
         {"ITEM_18772", "Old booth"},

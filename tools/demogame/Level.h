@@ -190,7 +190,11 @@ inline constexpr int32_t kStatue = 18092;
 inline constexpr int32_t kSwordHolder = 18093;
 inline constexpr int32_t kFirstSword = 18094;
 inline constexpr int32_t kLastSword = 18096;
-inline constexpr int32_t kSecurityTerminal = 18097;
+// The security terminal takes the id the game gives a card's target (2240): the pointer lets a
+// card item (InventoryType 4) go onto nothing else. The security card lies in the lobby; its
+// message's id is the card's id.
+inline constexpr int32_t kSecurityTerminal = 2240;
+inline constexpr int32_t kSecurityCard = 18099;
 inline constexpr int32_t kTurntable = 2250;
 inline constexpr int32_t kFirstRecord = 2013;
 inline constexpr int32_t kLastRecord = 2016;

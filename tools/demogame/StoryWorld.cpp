@@ -348,6 +348,10 @@ void AddStoryWorld(CLevelBuilder& level)
             level.Int(placed, "ResetOnPostCreate", 0x1);
             if (object.key != 0)
                 level.Int(placed, "ownedtrigger", object.key);
+            if (object.id == StoryIds::kDynamiteGate) {
+                level.Int(placed, "ForcePattern", 11);
+                level.Int(placed, "ForcePatternObject2", StoryIds::kDynamiteCover);
+            }
             break;
         case EStoryRole::MultiUse:
             level.Int(placed, "ResetOnPostCreate", 0x1);
@@ -383,7 +387,7 @@ void AddStoryWorld(CLevelBuilder& level)
             level.Int(placed, "SetOnPostCreate", 0x20);
             break;
         case EStoryRole::HiddenItem:
-            level.Int(placed, "InventoryType", 1);
+            level.Int(placed, "InventoryType", object.id == StoryIds::kDynamite ? 6 : 1);
             // Hidden until its key shows it (at once); without a key it comes out of a
             // combination or a puzzle into the inventory.
             level.Int(placed, "ResetOnPostCreate", 0x4);

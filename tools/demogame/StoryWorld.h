@@ -133,6 +133,14 @@ inline constexpr int32_t kWorkshop = 18534;
 inline constexpr int32_t kLodgeKey = 90011;
 inline constexpr int32_t kDriftKey = 90012;
 inline constexpr int32_t kHotelDoorKey = 90013;
+// The big gate is blown open with the dynamite (item 5004): the character lays the charge,
+// runs for cover behind the lift machine and sets it off from there (the dynamite pattern,
+// ForcePattern 11, with the machine as its second object).
+inline constexpr int32_t kDynamiteGate = 6101;
+// The dynamite is the story's one item of InventoryType 6 (used up when it is used, as the
+// ordinary items of type 1).
+inline constexpr int32_t kDynamite = 5004;
+inline constexpr int32_t kDynamiteCover = 3133;
 } // namespace StoryIds
 
 // Adds the rooms, portals, doors and objects of the story to the hotel's level.

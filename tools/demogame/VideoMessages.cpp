@@ -103,6 +103,14 @@ const std::map<int32_t, std::vector<std::string>>& VideoMessages()
              "0 A voice from another winter... We should look at that stair.",
              "10 The third one. Let's go before the lamps give out.",
          }},
+        {kSecurityCardVideoId,
+         {
+             "7 Night watch, the twelfth of January. The generator coughed twice and the lamps held.",
+             "7 The old library stays shut: the roof over it lets the snow in.",
+             "-7 The keys to the cellar and the staff corridor are with Greta, as always.",
+             "0 Old Per kept his night watch on this card. Somebody was here before us.",
+             "10 And Greta had the keys. Let's keep the card with the letters.",
+         }},
         {kFinalCutVideoId1,
          {
              "6 Orvanta, this is the valley rescue. We hear you loud and clear.",

@@ -14,6 +14,7 @@
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/HotelScroller.h"
+#include "game/units/UnitPatterns.h"
 #include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/minigames/HotelMiniGamePart.h"
 #include "game/minigames/HotelMiniGameMenu.h"
@@ -291,7 +292,9 @@ void CPathPlayer::DoGive(const SPathStep& step)
         ASSERT_FALSE(HasFatalFailure());
     }
     ASSERT_EQ(unit->GetTargetObject().Get(), item.Get())
-        << Where(step) << ": the click on the item's button has not put it in the character's hand";
+        << Where(step) << ": the click on the item's button has not put it in the character's hand (mode "
+        << (Game() ? Game()->GetMode() : -1) << ", input " << (Level()->inputEnabled ? "on" : "off") << ", character "
+        << unit->id << " selected " << (Level()->GetSelectedUnit() ? Level()->GetSelectedUnit()->id : -1) << ")";
     ClickObject(step, *target);
     ASSERT_FALSE(HasFatalFailure());
     AwaitOrder(step, *unit);
@@ -732,7 +735,7 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
         << Where(step) << ": no dialog with the answer's button " << id << " is shown (mode "
         << (Game() ? Game()->GetMode() : -1) << ", the dialog shown "
         << (Game() && Game()->GetMenu()->GetActiveDialog() == Game()->GetMenu()->GetAskDlg() ? "is the ask dialog" : "is another")
-        << ")";
+        << "; " << UnitState() << ")";
     const Engine::Controls::SControlRect rect = button->GetScreenRect();
     Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     ASSERT_TRUE(TickUntil([&] { return Game() && Game()->GetMode() != HotelGameScreen::kModeNotice; }, 5.0))
@@ -844,6 +847,17 @@ void CPathPlayer::Click(int x, int y)
     // The input comes through one button change a step: the press, then the release.
     for (int i = 0; i < 3; ++i)
         Tick();
+}
+
+std::string CPathPlayer::UnitState()
+{
+    const ref_ptr<CHotelUnit> unit = Level() ? Level()->GetSelectedUnit() : ref_ptr<CHotelUnit>();
+    if (!unit)
+        return "no character selected";
+    const HotelPatterns::CBasePattern* pattern = unit->GetPattern();
+    return "character " + std::to_string(unit->id) + " in room " + std::to_string(unit->roomId) + ", pattern " +
+           (pattern ? std::to_string(pattern->kind) : std::string("none")) + ", question wait " +
+           std::to_string(int(unit->questionWait));
 }
 
 bool CPathPlayer::InPlainPlay()

@@ -131,6 +131,8 @@ private:
     // After an order: until the unit has carried it out, or the game has left plain play
     // (a question, a conversation, a mini-game, the stage's end).
     void AwaitOrder(const SPathStep& step, HotelObjects::CHotelUnit& unit);
+    // The selected character's room, order and question wait, for the messages of a failed line.
+    std::string UnitState();
     bool InPlainPlay();
     // The running mini-game screen; null when none runs.
     CHotelMiniGamePart* MiniGame();

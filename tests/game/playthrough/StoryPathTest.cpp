@@ -54,9 +54,12 @@
 #include "game/ui/DashboardController.h"
 #include "game/ui/MenuDialog.h"
 #include "game/units/ButtonObjects.h"
+#include "game/units/ChargePatterns.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/ItemObjects.h"
+#include "game/units/SecurityTerminal.h"
+#include "game/units/UnitPatternClasses.h"
 #include "game/units/WorldConstants.h"
 #include "tests/game/minigames/ArrowsSolver.h"
 #include "tests/game/minigames/CirclesSolver.h"
@@ -69,7 +72,9 @@
 #include "tests/game/playthrough/PaperDrags.h"
 #include "tests/game/playthrough/PicturesSwaps.h"
 #include "tests/game/playthrough/RingDrags.h"
+#include "tools/demogame/Level.h"
 #include "tools/demogame/MiniGameCupboards.h"
+#include "tools/demogame/StoryWorld.h"
 #include "tools/demogame/VideoMessages.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
@@ -215,6 +220,8 @@ protected:
     // messages shown.
     std::set<int32_t> m_puzzleGamesSolved;
     std::set<int32_t> m_videosShown;
+    // The behaviour patterns the characters and the dog have followed (by kind).
+    std::set<int32_t> m_patternKindsMet;
 
     CHotelQuestManager* Quests()
     {
@@ -252,6 +259,10 @@ protected:
         // is drawn.
         Frame([] {});
         Step();
+        if (Level())
+            for (const auto& [id, unit] : Level()->GetUnits())
+                if (const HotelPatterns::CBasePattern* pattern = unit->GetPattern())
+                    m_patternKindsMet.insert(pattern->kind);
         if (Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete && Quests())
             m_presentedStage = std::max(m_presentedStage, Quests()->GetCurrentStageIndex());
         // A message of the level (a use that does nothing, with its text) is closed by its OK
@@ -338,6 +349,8 @@ protected:
             return specialKind == 0 ? Level()->bonesCollected : Level()->achievementsCollected[specialKind];
         };
         const int32_t collectedBefore = special ? collected() : 0;
+        // The security terminal used with bare hands says what it wants in a message.
+        const bool terminal = Engine::DynamicCast<HotelObjects::CHotelSecurityTerminal>(object.Get()) != nullptr;
 
         // A carried item is in use until the character has used it (as after its flight from
         // the inventory to the object): nothing makes the character let go of it on the way.
@@ -350,14 +363,17 @@ protected:
                        NoteCompletedKeys() > completions || (statue && statue->frame != statueFrame) ||
                        (swordPlace && swordPlace->insertedId != swordBefore) ||
                        (special && collected() > collectedBefore) ||
-                       Level()->miniGameRequested ||
-                       MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice;
+                       Level()->miniGameRequested || MiniGame() ||
+                       Game()->GetMode() == HotelGameScreen::kModeNotice ||
+                       Game()->GetMode() == HotelGameScreen::kModeVideo ||
+                       (terminal && Game()->GetMode() == HotelGameScreen::kModeMessage);
             },
             kLineSeconds);
         ASSERT_TRUE(done) << "line " << step.line << ": using " << object->id << " had no effect" << State()
                           << "\n"
                           << m_work->LogText();
-        if (Level()->miniGameRequested || MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice)
+        if (Level()->miniGameRequested || MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice ||
+            Game()->GetMode() == HotelGameScreen::kModeVideo)
             return;
         PlayUntil([&] { return Idle(); }, 30.0);
     }
@@ -580,6 +596,21 @@ protected:
         EXPECT_GT(Level()->bonesCollected, 0) << "no bone picked up";
         for (int32_t kind = 1; kind <= 9; ++kind)
             EXPECT_GT(Level()->achievementsCollected[kind], 0) << "no collectible of kind " << kind << " picked up";
+    }
+    // The security card (a card item) has played its message as it came into the inventory and
+    // is kept as a readable paper, in the inventory but not on its strip (the papers' dialog
+    // shows it).
+    void ExpectTheCardKeptAndTheDynamiteUsedUp()
+    {
+        const ref_ptr<IGameObject> card = Level()->GetObjectById(DemoGame::HotelIds::kSecurityCard);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->inventoryType, 101) << "the card played no message";
+        EXPECT_TRUE(Holds(card->id)) << "the card's paper is not in the inventory";
+        // The dynamite (InventoryType 6) is used up once it has gone off.
+        const ref_ptr<IGameObject> dynamite = Level()->GetObjectById(DemoGame::StoryIds::kDynamite);
+        ASSERT_TRUE(dynamite);
+        EXPECT_EQ(dynamite->inventoryType, 6);
+        EXPECT_FALSE(Holds(dynamite->id)) << "the dynamite stays in the inventory";
     }
 
     // The goals list at a stage's start reads as a finished game's: every line fits the dialog's
@@ -912,8 +943,10 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
         if (step.verb == EPathVerb::End) {
             ExpectMilestonesSolved();
             ExpectEveryQuestCompleted();
-            if (firstStage == 1)
+            if (firstStage == 1) {
                 ExpectEveryCollectibleKindMet();
+                ExpectTheCardKeptAndTheDynamiteUsedUp();
+            }
         }
         Perform(step);
         ASSERT_FALSE(HasFatalFailure()) << "stopped at line " << step.line << " (" << VerbName(step.verb) << ")";
@@ -930,8 +963,24 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
         for (int32_t game = HotelQuests::kFirstMiniGame; game <= HotelQuests::kLastMiniGame; ++game)
             games.insert(game);
         EXPECT_EQ(m_puzzleGamesSolved, games) << "the puzzle games solved on the way";
-        EXPECT_EQ(m_videosShown, (std::set<int32_t>{DemoGame::kRecorderVideoId, DemoGame::kFinalCutVideoId1,
-                                                    DemoGame::kFinalCutVideoId2}));
+        EXPECT_EQ(m_videosShown, (std::set<int32_t>{DemoGame::kRecorderVideoId, DemoGame::kSecurityCardVideoId,
+                                                    DemoGame::kFinalCutVideoId1, DemoGame::kFinalCutVideoId2}));
+        // The behaviour patterns that the path's lines give the characters and the dog: picking
+        // up, following, the stations, waking up, the idle walks to the points of
+        // interest, the terminal, applying an item, the floor button, the dynamite, the statue
+        // and the sword holder.
+        std::ostringstream met;
+        for (int32_t kind : m_patternKindsMet)
+            met << ' ' << kind;
+        std::cout << "behaviour patterns met:" << met.str() << std::endl;
+        for (int32_t kind : {HotelPatterns::kPickupPatternKind, HotelPatterns::kFollowPatternKind,
+                             HotelPatterns::kChargeAtStationKind,
+                             HotelPatterns::kWakeUpPatternKind, HotelPatterns::kMoveToPOIKind,
+                             HotelPatterns::kTerminalPatternKind,
+                             HotelPatterns::kTryOpenPatternKind, HotelPatterns::kFloorButtonPatternKind,
+                             HotelPatterns::kDynamitPatternKind, HotelPatterns::kStatueButtonPatternKind,
+                             HotelPatterns::kSwordButtonPatternKind})
+            EXPECT_TRUE(m_patternKindsMet.count(kind)) << "no character followed pattern " << kind << "; met:" << met.str();
     }
     // The whole path is played: its last stage was the story's last, and the credits have ended
     // in the main menu (the game and its quests are gone).
