@@ -253,6 +253,7 @@ struct SGLFunctions
     PFNGLUNMAPBUFFERPROC UnmapBuffer = nullptr;       // optional
     PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr; // optional
     PFNGLDRAWELEMENTSBASEVERTEXPROC DrawElementsBaseVertex = nullptr; // optional
+    PFNGLMULTIDRAWARRAYSPROC MultiDrawArrays = nullptr;               // optional
 
     template <class T>
     static void Load(T& slot, const char* name, const char* fallback = nullptr)
@@ -289,6 +290,7 @@ struct SGLFunctions
         Load(UnmapBuffer, "glUnmapBuffer", "glUnmapBufferARB");
         Load(ProvokingVertex, "glProvokingVertex", "glProvokingVertexEXT");
         Load(DrawElementsBaseVertex, "glDrawElementsBaseVertex");
+        Load(MultiDrawArrays, "glMultiDrawArrays", "glMultiDrawArraysEXT");
         if (MapBufferRange == nullptr || UnmapBuffer == nullptr)
             MapBufferRange = nullptr, UnmapBuffer = nullptr;
         return ActiveTexture && ClientActiveTexture && MultiTexCoord4f && CompressedTexImage2D && GenFramebuffers &&
@@ -626,6 +628,7 @@ public:
     HRESULT Reset(const D3DPRESENT_PARAMETERS& parameters, CSurface8* backBuffer, CSurface8* depthStencil) override
     {
         MakeCurrent();
+        FlushJoined();
         if (m_ownWindow)
             SDL_SetWindowSize(m_window, static_cast<int>(parameters.BackBufferWidth),
                               static_cast<int>(parameters.BackBufferHeight));
@@ -673,6 +676,7 @@ public:
                DWORD stencil) override
     {
         MakeCurrent();
+        FlushJoined();
         if (!BindTarget(state))
             return;
         GLbitfield mask = 0;
@@ -723,6 +727,9 @@ public:
     void Draw(const SDeviceState& state, const SDrawCall& call) override
     {
         MakeCurrent();
+        if (Join(state, call))
+            return;
+        FlushJoined();
         if (!BindTarget(state))
             return;
         const DWORD fvf = state.fvf;
@@ -746,6 +753,7 @@ public:
     void Present() override
     {
         MakeCurrent();
+        FlushJoined();
         auto found = m_targets.find(m_backBufferId);
         if (found == m_targets.end())
             return;
@@ -782,6 +790,7 @@ public:
         if (info == nullptr || info->blockBytes != 0 || info->depth)
             return false;
         MakeCurrent();
+        FlushJoined();
         STarget* target = EnsureTarget(surface);
         if (target == nullptr)
             return false;
@@ -813,6 +822,7 @@ public:
         if (info == nullptr || info->blockBytes != 0 || info->depth)
             return false;
         MakeCurrent();
+        FlushJoined();
         STarget* target = EnsureTarget(surface);
         if (target == nullptr)
             return false;
@@ -882,6 +892,7 @@ public:
         if (found == m_textures.end())
             return;
         MakeCurrent();
+        FlushJoined();
         DeleteTexture(found->second.name);
         m_textures.erase(found);
     }
@@ -890,6 +901,8 @@ public:
     {
         if (m_context == nullptr)
             return;
+        MakeCurrent();
+        FlushJoined();
         auto target = m_targets.find(surface->GetId());
         if (target != m_targets.end())
         {
@@ -931,6 +944,7 @@ public:
         if (m_context != nullptr)
         {
             MakeCurrent();
+            FlushJoined();
             // Deleting a bound buffer unbinds it.
             const GLuint name = found->second.name;
             if (m_shadow.arrayBuffer.value == name)
@@ -955,6 +969,7 @@ private:
 
     void Close()
     {
+        m_joined.ranges = 0;
         if (m_context != nullptr)
         {
             MakeCurrent();
@@ -2006,7 +2021,8 @@ private:
         {
             // Quads straight from the vertex buffer: no index buffer to read, and the
             // rasteriser sees each quad whole.
-            glDrawArrays(GL_QUADS, static_cast<GLint>(state.baseVertex + firstVertex), static_cast<GLsizei>(4 * quads));
+            StartJoined(state, stages, mayDrawQuads, GL_QUADS, static_cast<GLint>(state.baseVertex + firstVertex),
+                        static_cast<GLsizei>(4 * quads));
             ++m_statistics.quadDraws;
         }
         else if (call.indexed)
@@ -2020,11 +2036,138 @@ private:
                                             static_cast<GLint>(state.baseVertex));
             else
                 glDrawElements(mode, static_cast<GLsizei>(count), type, first);
+            ++m_statistics.batches;
+        }
+        else if (IsList(call.type))
+        {
+            StartJoined(state, stages, mayDrawQuads, mode, static_cast<GLint>(call.startVertex),
+                        static_cast<GLsizei>(count));
         }
         else
         {
             glDrawArrays(mode, static_cast<GLint>(call.startVertex), static_cast<GLsizei>(count));
+            ++m_statistics.batches;
         }
+    }
+
+    // ---- Joined draws ----
+    //
+    // A draw that goes to OpenGL as one range of the vertex buffer's array (quads of the quad
+    // pattern, or a list of triangles, lines or points) waits, so that the draws right after
+    // it in the same states join it: "draw what is queued now, in order". The draws are sent
+    // as one call (the ranges one after the other, joined where they meet) when a draw in
+    // other states or of another kind comes, and before anything else reaches the context
+    // (a clear, a present, pixels read or written, an object deleted, a reset). The pixels are
+    // those of the draws one by one: the ranges are drawn in their order, in the states that
+    // were set for the first, which the device's state version shows unchanged, with the
+    // textures' contents unchanged, and from vertex bytes that later writes did not touch
+    // (only writes that promised not to overwrite are sent while draws wait).
+
+    static bool IsList(D3DPRIMITIVETYPE type)
+    {
+        return type == D3DPT_TRIANGLELIST || type == D3DPT_LINELIST || type == D3DPT_POINTLIST;
+    }
+
+    void StartJoined(const SDeviceState& state, int stages, bool mayDrawQuads, GLenum mode, GLint first, GLsizei count)
+    {
+        SJoined& joined = m_joined;
+        joined.version = state.version;
+        joined.stream = state.stream;
+        joined.stages = stages;
+        for (int unit = 0; unit < stages; ++unit)
+        {
+            const CTexture8* texture = state.textures[static_cast<size_t>(unit)];
+            joined.textureVersions[static_cast<size_t>(unit)] = texture != nullptr ? texture->Version() : 0;
+        }
+        joined.mayDrawQuads = mayDrawQuads;
+        joined.mode = mode;
+        joined.ranges = 0;
+        AddJoinedRange(first, count);
+    }
+
+    void AddJoinedRange(GLint first, GLsizei count)
+    {
+        SJoined& joined = m_joined;
+        if (joined.ranges > 0 && joined.firsts[joined.ranges - 1] + joined.counts[joined.ranges - 1] == first)
+        {
+            joined.counts[joined.ranges - 1] += count;
+            return;
+        }
+        if (joined.ranges == joined.firsts.size())
+        {
+            joined.firsts.push_back(0);
+            joined.counts.push_back(0);
+        }
+        joined.firsts[joined.ranges] = first;
+        joined.counts[joined.ranges] = count;
+        ++joined.ranges;
+    }
+
+    // Adds the draw to the waiting ones when it can join them; false otherwise.
+    bool Join(const SDeviceState& state, const SDrawCall& call)
+    {
+        SJoined& joined = m_joined;
+        if (joined.ranges == 0 || state.version != joined.version || state.stream != joined.stream)
+            return false;
+        // More ranges than one call should carry: they go, and this draw starts anew.
+        if (joined.ranges >= kMostJoinedRanges || (joined.ranges > 1 && m_gl.MultiDrawArrays == nullptr))
+            return false;
+        for (int unit = 0; unit < joined.stages; ++unit)
+        {
+            const CTexture8* texture = state.textures[static_cast<size_t>(unit)];
+            if ((texture != nullptr ? texture->Version() : 0) != joined.textureVersions[static_cast<size_t>(unit)])
+                return false;
+        }
+        if (state.stream->HasPendingWrite() && !state.stream->PendingWriteOnlyAppends())
+            return false;
+        GLenum mode = 0;
+        GLint first = 0;
+        GLsizei count = 0;
+        bool quads = false;
+        if (call.indexed)
+        {
+            UINT firstVertex = 0, quadCount = 0;
+            if (!joined.mayDrawQuads || !QuadRange(state, call, firstVertex, quadCount))
+                return false;
+            mode = GL_QUADS;
+            first = static_cast<GLint>(state.baseVertex + firstVertex);
+            count = static_cast<GLsizei>(4 * quadCount);
+            quads = true;
+        }
+        else
+        {
+            if (!IsList(call.type))
+                return false;
+            mode = PrimitiveMode(call.type);
+            first = static_cast<GLint>(call.startVertex);
+            count = static_cast<GLsizei>(VertexCountOf(call.type, call.primitiveCount));
+        }
+        if (mode != joined.mode)
+            return false;
+        // The bytes written since behind the waiting ranges.
+        BufferName(state.stream, GL_ARRAY_BUFFER);
+        AddJoinedRange(first, count);
+        ++m_statistics.draws;
+        ++m_statistics.joinedDraws;
+        m_statistics.primitives += call.primitiveCount;
+        if (quads)
+            ++m_statistics.quadDraws;
+        return true;
+    }
+
+    // Sends the waiting draws.
+    void FlushJoined()
+    {
+        SJoined& joined = m_joined;
+        if (joined.ranges == 0)
+            return;
+        if (joined.ranges == 1)
+            glDrawArrays(joined.mode, joined.firsts[0], joined.counts[0]);
+        else
+            m_gl.MultiDrawArrays(joined.mode, joined.firsts.data(), joined.counts.data(),
+                                 static_cast<GLsizei>(joined.ranges));
+        ++m_statistics.batches;
+        joined.ranges = 0;
     }
 
     // The arrays of a draw from the bound vertex buffer, laid out as the FVF code says.
@@ -2184,6 +2327,7 @@ private:
         {
             glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
         }
+        ++m_statistics.batches;
     }
 
     void ReadVertices(const SDeviceState& state, UINT first, UINT count, bool transformed, SVertexArrays& out) const
@@ -2307,6 +2451,21 @@ private:
     SVertexArrays m_arrays;
     std::vector<D3DCOLOR> m_decoded;
     D3D8BackendStatistics m_statistics;
+    // The draws waiting to go as one (see Join).
+    static constexpr size_t kMostJoinedRanges = 256;
+    struct SJoined
+    {
+        std::uint64_t version = 0;
+        const CVertexBuffer8* stream = nullptr;
+        std::array<std::uint64_t, kD3DMaxTextureStages> textureVersions{};
+        int stages = 0;
+        bool mayDrawQuads = false;
+        GLenum mode = 0;
+        std::vector<GLint> firsts;
+        std::vector<GLsizei> counts;
+        size_t ranges = 0;
+    };
+    SJoined m_joined;
     std::map<std::uint64_t, STarget> m_targets;
     std::map<std::uint64_t, GLuint> m_depthBuffers;
     std::map<std::uint64_t, STextureObject> m_textures;
