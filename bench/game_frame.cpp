@@ -314,6 +314,20 @@ bool EnterGame()
     return true;
 }
 
+// The whole process's CPU time so far (every thread: the rasteriser's too), in milliseconds.
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// The process's CPU time per frame since `start`, as the counter every side reports.
+void CountProcessCpu(benchmark::State& state, double start, int64_t frames)
+{
+    state.counters["process_cpu_ms"] = frames > 0 ? (ProcessCpuMs() - start) / double(frames) : 0.0;
+}
+
 // The program's Direct3D 8 device.
 Platform::IDirect3DDevice8* Device()
 {
@@ -342,12 +356,14 @@ void LabelWithStatistics(benchmark::State& state, const Platform::D3D8BackendSta
 }
 
 // The recorded frame's draws, one line each, on the standard error (ORV_BENCH_RECORD_DUMP):
-// its pixels covered, texture, blend and kind.
+// the pixels each covers on the screen, how many of them take a texel that is fully transparent
+// or fully opaque (sampled at the pixel's centre), its texture, blend and kind.
 void DumpRecord()
 {
     if (!std::getenv("ORV_BENCH_RECORD_DUMP"))
         return;
-    double total = 0.0;
+    const int width = int(g_record.width), height = int(g_record.height);
+    double total = 0.0, clearTotal = 0.0, opaqueTotal = 0.0;
     for (size_t i = 0; i < g_record.steps.size(); ++i) {
         const Platform::D3D8RecordedStep& step = g_record.steps[i];
         if (step.clear) {
@@ -355,31 +371,54 @@ void DumpRecord()
             continue;
         }
         const Platform::D3D8RecordedDraw& d = g_record.draws[step.index];
-        double area = 0.0;
-        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-        for (size_t t = 0; d.kind == Platform::D3D8RecordedDraw::EKind::Triangles && t + 2 < d.indices.size(); t += 3) {
-            const auto& a = d.vertices[d.indices[t]];
-            const auto& b = d.vertices[d.indices[t + 1]];
-            const auto& c = d.vertices[d.indices[t + 2]];
-            area += std::abs(double((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y))) * 0.5;
-        }
-        for (const auto& v : d.vertices) {
-            left = std::min(left, v.x), top = std::min(top, v.y);
-            right = std::max(right, v.x), bottom = std::max(bottom, v.y);
-        }
-        total += area;
         const Platform::D3D8RecordedTexture* texture = d.texture >= 0 ? &g_record.textures[size_t(d.texture)] : nullptr;
+        double covered = 0.0, transparent = 0.0, opaque = 0.0;
+        for (size_t t = 0; d.kind == Platform::D3D8RecordedDraw::EKind::Triangles && t + 2 < d.indices.size(); t += 3) {
+            const Platform::D3D8RecordedVertex* v[3] = {&d.vertices[d.indices[t]], &d.vertices[d.indices[t + 1]],
+                                                        &d.vertices[d.indices[t + 2]]};
+            const float area = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y);
+            if (area == 0.0f)
+                continue;
+            const int x0 = std::max(0, int(std::floor(std::min({v[0]->x, v[1]->x, v[2]->x}))));
+            const int x1 = std::min(width - 1, int(std::ceil(std::max({v[0]->x, v[1]->x, v[2]->x}))));
+            const int y0 = std::max(0, int(std::floor(std::min({v[0]->y, v[1]->y, v[2]->y}))));
+            const int y1 = std::min(height - 1, int(std::ceil(std::max({v[0]->y, v[1]->y, v[2]->y}))));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    // Barycentric weights of the pixel's centre (Direct3D's: on the integers).
+                    const float px = float(x), py = float(y);
+                    const float w0 = ((v[1]->x - px) * (v[2]->y - py) - (v[2]->x - px) * (v[1]->y - py)) / area;
+                    const float w1 = ((v[2]->x - px) * (v[0]->y - py) - (v[0]->x - px) * (v[2]->y - py)) / area;
+                    const float w2 = 1.0f - w0 - w1;
+                    if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
+                        continue;
+                    covered += 1.0;
+                    if (!texture)
+                        continue;
+                    float u = w0 * v[0]->u + w1 * v[1]->u + w2 * v[2]->u;
+                    float vv = w0 * v[0]->v + w1 * v[1]->v + w2 * v[2]->v;
+                    u -= std::floor(u);
+                    vv -= std::floor(vv);
+                    const uint32_t texel = texture->pixels[size_t(std::min(int(vv * float(texture->height)), int(texture->height) - 1)) *
+                                                               texture->width +
+                                                           size_t(std::min(int(u * float(texture->width)), int(texture->width) - 1))];
+                    transparent += (texel >> 24) == 0 ? 1.0 : 0.0;
+                    opaque += (texel >> 24) == 0xFF ? 1.0 : 0.0;
+                }
+        }
+        total += covered;
+        clearTotal += transparent;
+        opaqueTotal += opaque;
         std::fprintf(stderr,
-                     "%3zu draw %4zu triangles %9.0f pixels box %5.0f,%5.0f-%5.0f,%5.0f texture %2d (%ux%u id %llu) "
-                     "blend %d %lu/%lu linear %d op %lu/%lu target %d\n",
-                     i, d.indices.size() / 3, area, double(left), double(top), double(right), double(bottom), d.texture,
-                     texture ? texture->width : 0u, texture ? texture->height : 0u,
-                     texture ? (unsigned long long)texture->id : 0ull, d.blend ? 1 : 0, (unsigned long)d.sourceBlend,
-                     (unsigned long)d.destBlend, d.linear ? 1 : 0, (unsigned long)d.colorOp, (unsigned long)d.alphaOp,
-                     d.target);
+                     "%3zu draw %4zu triangles %8.0f pixels (%5.1f%% clear, %5.1f%% opaque) texture %2d (%ux%u id %llu) "
+                     "blend %d %lu/%lu linear %d\n",
+                     i, d.indices.size() / 3, covered, covered > 0 ? 100.0 * transparent / covered : 0.0,
+                     covered > 0 ? 100.0 * opaque / covered : 0.0, d.texture, texture ? texture->width : 0u,
+                     texture ? texture->height : 0u, texture ? (unsigned long long)texture->id : 0ull, d.blend ? 1 : 0,
+                     (unsigned long)d.sourceBlend, (unsigned long)d.destBlend, d.linear ? 1 : 0);
     }
-    std::fprintf(stderr, "pixels drawn %.0f (%.2f screens)\n", total,
-                 total / double(std::max(1u, g_record.width * g_record.height)));
+    std::fprintf(stderr, "pixels drawn %.0f (%.2f screens), %.0f of them clear texels, %.0f opaque\n", total,
+                 total / double(std::max(1, width * height)), clearTotal, opaqueTotal);
 }
 
 // Settles the screen and records one frame at the layer.
@@ -420,8 +459,10 @@ void DrawSide(benchmark::State& state)
     for (int i = 0; i < 5; ++i)
         CProgram::Frame();
     const Platform::D3D8BackendStatistics before = DeviceStatistics();
+    const double cpu = ProcessCpuMs();
     for (auto _ : state)
         CProgram::Frame();
+    CountProcessCpu(state, cpu, int64_t(state.iterations()));
     state.SetItemsProcessed(int64_t(state.iterations()));
     LabelWithStatistics(state, before, int64_t(state.iterations()));
 }
@@ -437,6 +478,7 @@ void FrameSide(benchmark::State& state)
     }
     const Platform::D3D8BackendStatistics before = DeviceStatistics();
     CPhases phases;
+    const double cpu = ProcessCpuMs();
     for (auto _ : state) {
         phases.Start();
         g_program.Step();
@@ -444,6 +486,7 @@ void FrameSide(benchmark::State& state)
         CProgram::Frame();
         phases.End(1);
     }
+    CountProcessCpu(state, cpu, int64_t(state.iterations()));
     static const char* const kNames[] = {"step", "frame"};
     phases.Print("game_screen", kNames, 2, int64_t(state.iterations()));
     state.SetItemsProcessed(int64_t(state.iterations()));
@@ -455,8 +498,10 @@ void StepSide(benchmark::State& state)
 {
     if (!Reached(state))
         return;
+    const double cpu = ProcessCpuMs();
     for (auto _ : state)
         g_program.Step();
+    CountProcessCpu(state, cpu, int64_t(state.iterations()));
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.SetLabel("per frame: 0 draws in 0 calls, 0 state changes, 0 texture bindings, 0 triangles");
 }
@@ -474,6 +519,7 @@ void ProgramSide(benchmark::State& state)
     app.m_lastFrameTime = timer.GetTime();
     app.m_carriedRemainder = 0;
     const Platform::D3D8BackendStatistics before = DeviceStatistics();
+    const double cpu = ProcessCpuMs();
     for (auto _ : state) {
         const int64_t end = timer.GetTime() + 1000000;
         while (timer.GetTime() < end) {
@@ -485,6 +531,7 @@ void ProgramSide(benchmark::State& state)
     g_program.SetTime(double(timer.GetTime()) * 1e-6);
     timer.SetRunning(false);
     const int64_t frames = int64_t(after.presents - before.presents);
+    CountProcessCpu(state, cpu, frames);
     state.SetItemsProcessed(frames);
     LabelWithStatistics(state, before, frames);
 }
@@ -494,6 +541,7 @@ void ProgramSide(benchmark::State& state)
 struct SReplayCheck
 {
     bool done = false;
+    double unequal = 0.0;   // share of pixels that differ at all
     double differing = 0.0; // share of pixels off by more than kTolerance in a channel
     int largest = 0;        // the largest difference of a channel
     static constexpr int kTolerance = 8;
@@ -511,14 +559,16 @@ void CheckReplayPixels(SDL_Renderer* renderer)
     std::vector<uint32_t> pixels(count);
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), int(g_record.width * 4)) != 0)
         return;
-    size_t off = 0;
+    size_t off = 0, unequal = 0;
     for (size_t i = 0; i < count; ++i) {
         int most = 0;
         for (int shift = 0; shift < 24; shift += 8)
             most = std::max(most, std::abs(int(pixels[i] >> shift & 0xFF) - int(g_record.pixels[i] >> shift & 0xFF)));
         g_check.largest = std::max(g_check.largest, most);
         off += most > SReplayCheck::kTolerance ? 1 : 0;
+        unequal += most > 0 ? 1 : 0;
     }
+    g_check.unequal = double(unequal) / double(count);
     g_check.differing = double(off) / double(count);
     g_check.done = true;
 }
@@ -549,6 +599,7 @@ void ReferenceSide(benchmark::State& state)
                 SDL_RenderPresent(renderer);
             }
             CPhases phases;
+            const double cpu = ProcessCpuMs();
             for (auto _ : state) {
                 phases.Start();
                 SDL_PumpEvents();
@@ -557,6 +608,7 @@ void ReferenceSide(benchmark::State& state)
                 SDL_RenderPresent(renderer);
                 phases.End(1);
             }
+            CountProcessCpu(state, cpu, int64_t(state.iterations()));
             static const char* const kNames[] = {"events+draws", "present"};
             phases.Print("reference", kNames, 2, int64_t(state.iterations()));
             state.SetItemsProcessed(int64_t(state.iterations()));
@@ -611,10 +663,10 @@ void PrintSummary(const CFigureReporter& reporter, const std::string& prefix)
     const CFigureReporter::SFigures* step = reporter.Find(prefix + "/step");
     const CFigureReporter::SFigures* program = reporter.Find(prefix + "/program");
     std::printf("%s: the replay draws %zu steps of the recorded frame (%zu textures), %d drawn otherwise, %d "
-                "triangle pieces cut at texture repeats; its pixels differ from the game's frame by more than %d "
-                "at %.3f%% of the pixels (largest difference %d)\n",
+                "triangle pieces cut at texture repeats; its pixels differ from the game's frame at %.3f%% of the "
+                "pixels, by more than %d at %.3f%% (largest difference %d)\n",
                 prefix.c_str(), g_replayDraws, g_record.textures.size(), g_replayApproximated, g_replayCut,
-                SReplayCheck::kTolerance, g_check.differing * 100.0, g_check.largest);
+                g_check.unequal * 100.0, SReplayCheck::kTolerance, g_check.differing * 100.0, g_check.largest);
     if (reference && draw && reference->cpu > 0.0)
         std::printf("%s: drawing, main-thread CPU %.3f ms per frame, replay %.3f ms, ratio %.3f (at most 1.0)\n",
                     prefix.c_str(), draw->cpu, reference->cpu, draw->cpu / reference->cpu);

@@ -99,7 +99,8 @@ CDevice8::CDevice8(CDirect3D8* d3d, const D3D8Config& config, HWND window, DWORD
     ++g_liveObjects;
     m_d3d->AddRef();
     m_caps = config.caps ? *config.caps : GetDefaultD3D8Caps();
-    m_backend = config.backend == D3D8Backend::OpenGL ? CreateOpenGLBackend() : CreateNullBackend();
+    m_backend = config.backend == D3D8Backend::OpenGL ? CreateOpenGLBackend(config.drawOnlyWhereTexturesShow)
+                                                          : CreateNullBackend();
     m_logging = config.recordCalls.value_or(config.backend == D3D8Backend::Null);
 }
 

@@ -341,7 +341,8 @@ public:
 };
 
 std::unique_ptr<IBackend> CreateNullBackend();
-std::unique_ptr<IBackend> CreateOpenGLBackend();
+// cutClearParts: see D3D8Config::drawOnlyWhereTexturesShow.
+std::unique_ptr<IBackend> CreateOpenGLBackend(bool cutClearParts);
 
 class CDirect3D8;
 class CFrameRecorder;

@@ -31,6 +31,7 @@
 
 #include "platform/d3d8/Formats.h"
 #include "platform/d3d8/Internal.h"
+#include "platform/d3d8/ShownCells.h"
 
 namespace Platform::D3D8Impl {
 
@@ -339,6 +340,7 @@ struct STextureObject
     GLuint name = 0;
     std::uint64_t version = 0;
     SShadow<SSampler> sampler;
+    CTextureCoverage coverage; // made when a draw first asks where the texture shows
 };
 
 struct SBufferObject
@@ -534,6 +536,7 @@ struct SGLShadow
 class COpenGLBackend final : public IBackend
 {
 public:
+    explicit COpenGLBackend(bool cutClearParts) : m_cutClearParts(cutClearParts) {}
     ~COpenGLBackend() override { Close(); }
 
     HRESULT Open(HWND window, const D3DPRESENT_PARAMETERS& parameters, CSurface8* backBuffer,
@@ -742,7 +745,9 @@ public:
         const bool secondary = !lit && (fvf & D3DFVF_SPECULAR) && state.renderStates[D3DRS_SPECULARENABLE] &&
                                m_gl.SecondaryColorPointer != nullptr;
         SetCap(CAP_COLOR_SUM, secondary);
-        if (CanDrawFromBuffers(state, stages, transformed))
+        if (!lit && !secondary && DrawWhereTextureShows(state, call, stages))
+            ++m_statistics.cutDraws;
+        else if (CanDrawFromBuffers(state, stages, transformed))
             DrawFromBuffers(state, call, stages, secondary, MayDrawQuads(state, lit, stages));
         else
             DrawFromMemory(state, call, stages, transformed, secondary);
@@ -987,6 +992,9 @@ private:
                 glDeleteTextures(1, &entry.second.name);
             for (auto& entry : m_buffers)
                 m_gl.DeleteBuffers(1, &entry.second.name);
+            if (m_cutBuffer != 0)
+                m_gl.DeleteBuffers(1, &m_cutBuffer);
+            m_cutBuffer = 0;
             if (m_white != 0)
                 glDeleteTextures(1, &m_white);
             SDL_GL_MakeCurrent(m_window, nullptr);
@@ -2050,6 +2058,211 @@ private:
         }
     }
 
+    // ---- Drawn only where the texture shows (ShownCells.h) ----
+
+    // A draw covering at least this many pixels of its target is cut when its texture is
+    // clear over enough of it; smaller ones are not worth the pieces.
+    static constexpr double kLeastCutArea = 65536.0;
+    static constexpr UINT kMostCutTriangles = 64;
+    // A triangle is cut when its pieces leave clear at least half of the texels under it, and
+    // at least this many for each piece (each costs the library a few triangles).
+    static constexpr float kLeastClearShare = 0.5f;
+    static constexpr float kLeastClearPerPiece = 2048.0f;
+
+    // Whether the draw's pixels stay as they are wherever its texture is clear: blended by the
+    // source alpha onto the destination (kept in full where the alpha is 0), its alpha the
+    // texture's (alone or multiplied), one texture of one level, sampled from the vertices'
+    // coordinates as they are, repeating on both axes.
+    static bool ClearTexelsChangeNothing(const SDeviceState& state, int stages)
+    {
+        const auto& rs = state.renderStates;
+        const auto& ts = state.stageStates[0];
+        const CTexture8* texture = state.textures[0];
+        if (stages != 1 || texture == nullptr || texture->IsRenderTarget() ||
+            (texture->LevelCount() > 1 && ts[D3DTSS_MIPFILTER] != D3DTEXF_NONE))
+            return false;
+        if (rs[D3DRS_ALPHABLENDENABLE] == 0 || rs[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA ||
+            (rs[D3DRS_DESTBLEND] != D3DBLEND_INVSRCALPHA && rs[D3DRS_DESTBLEND] != D3DBLEND_ONE) ||
+            rs[D3DRS_BLENDOP] != D3DBLENDOP_ADD)
+            return false;
+        const DWORD op = ts[D3DTSS_ALPHAOP], arg1 = ts[D3DTSS_ALPHAARG1], arg2 = ts[D3DTSS_ALPHAARG2];
+        const bool textureAlpha = (op == D3DTOP_SELECTARG1 && arg1 == D3DTA_TEXTURE) ||
+                                  (op == D3DTOP_SELECTARG2 && arg2 == D3DTA_TEXTURE) ||
+                                  (op == D3DTOP_MODULATE && ((arg1 | arg2) & ~D3DTA_SELECTMASK) == 0 &&
+                                   (arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE));
+        const bool address = ts[D3DTSS_ADDRESSU] == D3DTADDRESS_WRAP && ts[D3DTSS_ADDRESSV] == D3DTADDRESS_WRAP;
+        return textureAlpha && address && (ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u) == 0 &&
+               (ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) == D3DTTFF_DISABLE;
+    }
+
+    // The pixels a list of triangles covers on the target, roughly (their transformed area).
+    static double TargetArea(const SDeviceState& state, const std::uint32_t* order, UINT count)
+    {
+        D3DMATRIX m = state.world;
+        for (const D3DMATRIX* next : {&state.view, &state.projection})
+        {
+            D3DMATRIX r;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    r.m[i][j] = m.m[i][0] * next->m[0][j] + m.m[i][1] * next->m[1][j] + m.m[i][2] * next->m[2][j] +
+                                m.m[i][3] * next->m[3][j];
+            m = r;
+        }
+        const std::uint8_t* data = state.stream->Data().data();
+        const double halfWidth = 0.5 * state.viewport.Width, halfHeight = 0.5 * state.viewport.Height;
+        double area = 0.0;
+        for (UINT i = 0; i + 2 < count; i += 3)
+        {
+            double x[3], y[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                float p[3];
+                std::memcpy(p, data + static_cast<size_t>(order[i + k]) * state.stride, 12);
+                const double w = p[0] * m.m[0][3] + p[1] * m.m[1][3] + p[2] * m.m[2][3] + m.m[3][3];
+                const double scale = w != 0.0 ? 1.0 / w : 1.0;
+                x[k] = (p[0] * m.m[0][0] + p[1] * m.m[1][0] + p[2] * m.m[2][0] + m.m[3][0]) * scale * halfWidth;
+                y[k] = (p[0] * m.m[0][1] + p[1] * m.m[1][1] + p[2] * m.m[2][1] + m.m[3][1]) * scale * halfHeight;
+            }
+            area += std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) * 0.5;
+        }
+        return area;
+    }
+
+    // Whether the two triangles at `order` share an edge and make a parallelogram over which
+    // position and texture coordinates are linear (opposite corners sum alike, exactly); its
+    // corners then in order round it.
+    static bool Parallelogram(const std::uint32_t* order, const std::uint8_t* data, UINT stride, UINT uvOffset,
+                              const std::uint8_t* corners[4])
+    {
+        // The vertex of each triangle that the other lacks.
+        int lone[2] = {-1, -1};
+        for (int t = 0; t < 2; ++t)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                const std::uint32_t index = order[3 * t + k];
+                const std::uint32_t* other = order + 3 * (1 - t);
+                if (index != other[0] && index != other[1] && index != other[2])
+                {
+                    if (lone[t] >= 0)
+                        return false;
+                    lone[t] = k;
+                }
+            }
+            if (lone[t] < 0)
+                return false;
+        }
+        // Round the first triangle from its lone corner: lone, next, the second's lone, last.
+        const std::uint32_t r = order[lone[0]], p = order[(lone[0] + 1) % 3], q = order[(lone[0] + 2) % 3];
+        const std::uint32_t s = order[3 + lone[1]];
+        auto at = [&](std::uint32_t index) { return data + static_cast<size_t>(index) * stride; };
+        for (UINT offset : {0u, 4u, 8u, uvOffset, uvOffset + 4})
+        {
+            float a, b, c, d;
+            std::memcpy(&a, at(r) + offset, 4);
+            std::memcpy(&b, at(s) + offset, 4);
+            std::memcpy(&c, at(p) + offset, 4);
+            std::memcpy(&d, at(q) + offset, 4);
+            if (!(a + b == c + d))
+                return false;
+        }
+        corners[0] = at(r), corners[1] = at(p), corners[2] = at(s), corners[3] = at(q);
+        return true;
+    }
+
+    // A large list of triangles whose texture is mostly clear is drawn only where it shows
+    // (ShownCells.h), from vertices made here. False when the draw goes as it is.
+    bool DrawWhereTextureShows(const SDeviceState& state, const SDrawCall& call, int stages)
+    {
+        const DWORD fvf = state.fvf;
+        if (!m_cutClearParts || call.type != D3DPT_TRIANGLELIST || call.primitiveCount > kMostCutTriangles ||
+            (fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ ||
+            (fvf & (D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_SPECULAR)) != 0 ||
+            (!m_bgraArrays && (fvf & D3DFVF_DIFFUSE) != 0) || !ClearTexelsChangeNothing(state, stages))
+            return false;
+        UINT sets, setSize[8];
+        SetSizes(fvf, sets, setSize);
+        const int set = StageSet(state, 0, sets);
+        if (set < 0 || setSize[set] != 2)
+            return false;
+        SCutLayout layout;
+        layout.stride = state.stride;
+        layout.uvOffset = 12 + ((fvf & D3DFVF_DIFFUSE) ? 4 : 0);
+        for (int i = 0; i < set; ++i)
+            layout.uvOffset += setSize[i] * 4;
+        if (layout.uvOffset + 8 > layout.stride)
+            return false;
+        // The triangles' vertices in the stream, in drawing order.
+        const UINT count = 3 * call.primitiveCount;
+        std::uint32_t order[3 * kMostCutTriangles];
+        for (UINT i = 0; i < count; ++i)
+        {
+            if (!call.indexed)
+                order[i] = call.startVertex + i;
+            else
+            {
+                const CIndexBuffer8* indices = state.indices;
+                order[i] = indices->IndexAt(indices->Data().data() +
+                                                static_cast<size_t>(call.startIndex) * indices->IndexSize(),
+                                            i) +
+                           state.baseVertex;
+            }
+        }
+        if (TargetArea(state, order, count) < kLeastCutArea)
+            return false;
+        CTexture8* texture = state.textures[0];
+        CTextureCoverage& coverage = m_textures[texture->GetId()].coverage;
+        if (coverage.Version() != texture->Version())
+            coverage.Build(*texture);
+        if (!coverage.IsUsable())
+            return false;
+        const std::uint8_t* data = state.stream->Data().data();
+        const UINT stride = state.stride;
+        auto vertex = [&](UINT i) { return data + static_cast<size_t>(order[i]) * stride; };
+        m_cutVertices.clear();
+        bool cut = false;
+        for (UINT i = 0; i < count;)
+        {
+            // Two triangles of a parallelogram over which every value is linear go as one
+            // polygon (the cut then has no diagonal to follow).
+            const std::uint8_t* polygon[4];
+            UINT taken = 3;
+            int corners = 3;
+            if (i + 6 <= count && Parallelogram(order + i, data, stride, layout.uvOffset, polygon))
+                taken = 6, corners = 4;
+            else
+                polygon[0] = vertex(i), polygon[1] = vertex(i + 1), polygon[2] = vertex(i + 2);
+            if (CutPolygon(polygon, corners, layout, coverage, kLeastClearShare, kLeastClearPerPiece, m_cutVertices) ==
+                ECut::Pieces)
+                cut = true;
+            else
+                for (UINT k = i; k < i + taken; ++k)
+                    m_cutVertices.insert(m_cutVertices.end(), vertex(k), vertex(k) + stride);
+            i += taken;
+        }
+        if (!cut)
+            return false;
+        const size_t vertices = m_cutVertices.size() / state.stride;
+        if (vertices == 0)
+            return true; // nothing of it shows
+        if (m_cutBuffer == 0)
+            m_gl.GenBuffers(1, &m_cutBuffer);
+        BindBuffer(GL_ARRAY_BUFFER, m_cutBuffer);
+        m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_cutVertices.size()), m_cutVertices.data(),
+                        GL_STREAM_DRAW);
+        m_statistics.bufferBytesUploaded += m_cutVertices.size();
+        SPointerKey key;
+        key.buffer = m_cutBuffer;
+        key.fvf = fvf;
+        key.stride = state.stride;
+        for (int unit = 0; unit < m_units; ++unit)
+            key.unitSets[static_cast<size_t>(unit)] = unit == 0 ? set : kUnusedUnit;
+        Send(m_shadow.pointers, key, [&] { SetPointers(key, setSize); });
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices));
+        ++m_statistics.batches;
+        return true;
+    }
+
     // ---- Joined draws ----
     //
     // A draw that goes to OpenGL as one range of the vertex buffer's array (quads of the quad
@@ -2450,6 +2663,10 @@ private:
     SGLShadow m_shadow;
     SVertexArrays m_arrays;
     std::vector<D3DCOLOR> m_decoded;
+    // The pieces of a draw cut to where its texture shows, and their buffer.
+    bool m_cutClearParts;
+    std::vector<std::uint8_t> m_cutVertices;
+    GLuint m_cutBuffer = 0;
     D3D8BackendStatistics m_statistics;
     // The draws waiting to go as one (see Join).
     static constexpr size_t kMostJoinedRanges = 256;
@@ -2474,6 +2691,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<IBackend> CreateOpenGLBackend() { return std::make_unique<COpenGLBackend>(); }
+std::unique_ptr<IBackend> CreateOpenGLBackend(bool cutClearParts)
+{
+    return std::make_unique<COpenGLBackend>(cutClearParts);
+}
 
 } // namespace Platform::D3D8Impl

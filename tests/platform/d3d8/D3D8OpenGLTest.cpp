@@ -1056,6 +1056,146 @@ TEST_F(D3D8OpenGL, RecordedFrameKeepsWhatEachDrawSent)
     texture->Release();
 }
 
+// A layer over the whole target from a mostly clear texture that repeats (falling snow:
+// turned, scaled, a flake across the texture's corner), blended by its alpha over a picture:
+// drawn only where the texture shows, it leaves every pixel as the whole layer does.
+TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLayer)
+{
+    if (!HasDisplay())
+        FAIL() << "no display: this test needs one (run it under xvfb-run, as ./test.sh does)";
+    constexpr UINT kWidth = 320, kHeight = 240;
+    // The frame with the layer drawn, and whether the layer was cut.
+    auto frame = [&](bool cut, bool& wasCut) {
+        D3D8Config config;
+        config.backend = D3D8Backend::OpenGL;
+        config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
+        config.drawOnlyWhereTexturesShow = cut;
+        SetD3D8Config(config);
+        IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS p = CDeviceFixture::Parameters(kWidth, kHeight, false);
+        IDirect3DDevice8* device = nullptr;
+        EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device), D3D_OK);
+        std::vector<D3DCOLOR> pixels;
+        if (device == nullptr)
+        {
+            d3d->Release();
+            return pixels;
+        }
+        device->SetRenderState(D3DRS_LIGHTING, 0);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ZENABLE, 0);
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        D3DMATRIX projection;
+        projection.m[0][0] = 2.0f / float(kWidth);
+        projection.m[1][1] = -2.0f / float(kHeight);
+        projection.m[2][2] = 1.0f;
+        projection.m[3][0] = -1.0f;
+        projection.m[3][1] = 1.0f;
+        projection.m[3][3] = 1.0f;
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+        // The picture under the layer: a texture of stripes and gradients, drawn opaque.
+        IDirect3DTexture8* picture = nullptr;
+        EXPECT_EQ(device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &picture), D3D_OK);
+        // The layer's texture: clear but for a few flakes of varied alpha.
+        IDirect3DTexture8* snow = nullptr;
+        EXPECT_EQ(device->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &snow), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(picture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 64; ++y)
+            for (UINT x = 0; x < 64; ++x)
+            {
+                const D3DCOLOR c = 0xFF000000u | (x * 4) << 16 | ((x / 4 + y / 4) % 2 ? 0xC000u : 0x2000u) | y * 4;
+                std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, &c, 4);
+            }
+        EXPECT_EQ(picture->UnlockRect(0), D3D_OK);
+        EXPECT_EQ(snow->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 256; ++y)
+            std::memset(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, 0, 256 * 4);
+        const struct
+        {
+            int x, y, radius;
+        } flakes[] = {{40, 50, 3}, {130, 60, 2}, {200, 180, 4}, {0, 0, 3}, {90, 250, 2}, {160, 120, 1}};
+        for (const auto& f : flakes)
+            for (int dy = -f.radius; dy <= f.radius; ++dy)
+                for (int dx = -f.radius; dx <= f.radius; ++dx)
+                {
+                    if (dx * dx + dy * dy > f.radius * f.radius)
+                        continue;
+                    const UINT x = UINT((f.x + dx + 256) % 256), y = UINT((f.y + dy + 256) % 256);
+                    const D3DCOLOR c = D3DCOLOR(255 - 40 * (std::abs(dx) + std::abs(dy))) << 24 | 0xF0F8FFu;
+                    std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, &c, 4);
+                }
+        EXPECT_EQ(snow->UnlockRect(0), D3D_OK);
+        device->SetVertexShader(kSpriteFvf);
+        // The picture, stretched over the target.
+        std::vector<SSpriteVertex> background;
+        AddQuad(background, 0.0f, 0.0f, float(kWidth), float(kHeight),
+                {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu});
+        const std::vector<SSpriteVertex> backgroundTriangles{background[0], background[1], background[2],
+                                                             background[0], background[2], background[3]};
+        // The layer: turned by 0.2 radians about the middle, 1.3 repeats across the height.
+        const float c = std::cos(0.2f), s = std::sin(0.2f);
+        auto corner = [&](float x, float y) {
+            const float qx = x / float(kHeight) - 0.5f, qy = y / float(kHeight) - 0.5f;
+            return SSpriteVertex{x - 0.5f, y - 0.5f, 0.0f, 0xE0FFFFFFu, (qx * c - qy * s) * 1.3f + 0.37f,
+                                 (qx * s + qy * c) * 1.3f - 0.21f};
+        };
+        const SSpriteVertex layer[6] = {corner(0, 0), corner(float(kWidth), 0), corner(float(kWidth), float(kHeight)),
+                                        corner(0, 0), corner(float(kWidth), float(kHeight)), corner(0, float(kHeight))};
+        std::vector<SSpriteVertex> all(backgroundTriangles);
+        all.insert(all.end(), std::begin(layer), std::end(layer));
+        IDirect3DVertexBuffer8* buffer = nullptr;
+        EXPECT_EQ(device->CreateVertexBuffer(UINT(all.size() * sizeof(SSpriteVertex)), D3DUSAGE_WRITEONLY, kSpriteFvf,
+                                             D3DPOOL_MANAGED, &buffer),
+                  D3D_OK);
+        BYTE* data = nullptr;
+        EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, all.data(), all.size() * sizeof(SSpriteVertex));
+        EXPECT_EQ(buffer->Unlock(), D3D_OK);
+        device->SetStreamSource(0, buffer, sizeof(SSpriteVertex));
+        device->SetTexture(0, picture);
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        device->SetTexture(0, snow);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        const D3D8BackendStatistics before = GetD3D8BackendStatistics(device);
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2), D3D_OK);
+        wasCut = GetD3D8BackendStatistics(device).cutDraws > before.cutDraws;
+        IDirect3DSurface8* back = nullptr;
+        EXPECT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        pixels = ReadD3D8Pixels(back, RECT{0, 0, std::int32_t(kWidth), std::int32_t(kHeight)});
+        back->Release();
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        device->SetStreamSource(0, nullptr, 0);
+        device->SetTexture(0, nullptr);
+        buffer->Release();
+        snow->Release();
+        picture->Release();
+        EXPECT_EQ(device->Release(), 0u);
+        d3d->Release();
+        ResetD3D8Config();
+        return pixels;
+    };
+    bool cut = false, whole = true;
+    const std::vector<D3DCOLOR> cutPixels = frame(true, cut);
+    const std::vector<D3DCOLOR> wholePixels = frame(false, whole);
+    EXPECT_TRUE(cut) << "the layer was drawn where its texture shows";
+    EXPECT_FALSE(whole);
+    ASSERT_EQ(cutPixels.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(wholePixels.size(), cutPixels.size());
+    size_t snowy = 0;
+    for (size_t i = 0; i < cutPixels.size(); ++i)
+    {
+        ASSERT_EQ(cutPixels[i], wholePixels[i]) << "pixel " << i % kWidth << ", " << i / kWidth;
+        snowy += ((wholePixels[i] >> 8) & 0xFFu) > 0xD0u ? 1 : 0; // greener than any stripe: a flake
+    }
+    EXPECT_GT(snowy, 20u) << "the flakes show";
+}
+
 TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)
 {
     if (!HasDisplay())
