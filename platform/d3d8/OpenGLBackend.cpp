@@ -2078,6 +2078,9 @@ private:
         const auto& rs = state.renderStates;
         const auto& ts = state.stageStates[0];
         const CTexture8* texture = state.textures[0];
+        // The pieces go as quads: every value linear over each, whichever diagonal OpenGL cuts.
+        if (rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT || rs[D3DRS_FILLMODE] != D3DFILL_SOLID || rs[D3DRS_FOGENABLE] != 0)
+            return false;
         if (stages != 1 || texture == nullptr || texture->IsRenderTarget() ||
             (texture->LevelCount() > 1 && ts[D3DTSS_MIPFILTER] != D3DTEXF_NONE))
             return false;
@@ -2236,8 +2239,12 @@ private:
                 ECut::Pieces)
                 cut = true;
             else
-                for (UINT k = i; k < i + taken; ++k)
-                    m_cutVertices.insert(m_cutVertices.end(), vertex(k), vertex(k) + stride);
+            {
+                // Whole: its triangles as they came, each a quad with its last corner twice.
+                for (UINT k = i; k < i + taken; k += 3)
+                    for (UINT corner : {k, k + 1, k + 2, k + 2})
+                        m_cutVertices.insert(m_cutVertices.end(), vertex(corner), vertex(corner) + stride);
+            }
             i += taken;
         }
         if (!cut)
@@ -2258,7 +2265,7 @@ private:
         for (int unit = 0; unit < m_units; ++unit)
             key.unitSets[static_cast<size_t>(unit)] = unit == 0 ? set : kUnusedUnit;
         Send(m_shadow.pointers, key, [&] { SetPointers(key, setSize); });
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices));
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices));
         ++m_statistics.batches;
         return true;
     }

@@ -320,14 +320,15 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
         return s >= 0.0f && t >= 0.0f && (count == 4 ? s <= 1.0f && t <= 1.0f : s + t <= 1.0f);
     };
 
-    out.reserve(out.size() + pieces.size() * 6 * stride);
+    // Room for every piece: a clipped polygon has at most 8 corners, 3 quads.
+    const size_t begin = out.size();
+    out.resize(begin + pieces.size() * 12 * stride);
+    std::uint8_t* next = out.data() + begin;
     auto emit = [&](const SCutPoint& p) {
-        const size_t at = out.size();
-        out.resize(at + stride);
-        std::uint8_t* vertex = out.data() + at;
-        std::memcpy(vertex, first, stride);
-        std::memcpy(vertex, &p.value[2], 12);
-        std::memcpy(vertex + layout.uvOffset, &p.value[0], 8);
+        std::memcpy(next, first, stride);
+        std::memcpy(next, &p.value[2], 12);
+        std::memcpy(next + layout.uvOffset, &p.value[0], 8);
+        next += stride;
     };
     for (const SPiece& piece : pieces)
     {
@@ -352,14 +353,9 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
             {
                 // In the polygon's turn: the rectangle's corners go round it the way (s, t)
                 // goes round the polygon when det > 0.
-                const int order[4] = {0, 1, 2, 3}, reverse[4] = {0, 3, 2, 1};
-                const int* turn = det > 0.0f ? order : reverse;
-                emit(corners[turn[0]]);
-                emit(corners[turn[1]]);
-                emit(corners[turn[2]]);
-                emit(corners[turn[0]]);
-                emit(corners[turn[2]]);
-                emit(corners[turn[3]]);
+                static const int kOrder[2][4] = {{0, 3, 2, 1}, {0, 1, 2, 3}};
+                for (int i : kOrder[det > 0.0f ? 1 : 0])
+                    emit(corners[i]);
                 continue;
             }
         }
@@ -373,13 +369,17 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
             kept = ClipPolygon(points.data(), kept, piece.planes[i], clipped.data());
             points = clipped;
         }
-        for (int i = 1; i + 1 < kept; ++i)
+        // The convex polygon as a fan of quads from its first corner (the last one folded into a
+        // triangle when the corners run out).
+        for (int i = 1; i + 1 < kept; i += 2)
         {
             emit(points[0]);
             emit(points[size_t(i)]);
             emit(points[size_t(i) + 1]);
+            emit(points[size_t(std::min(i + 2, kept - 1))]);
         }
     }
+    out.resize(size_t(next - out.data()));
     return ECut::Pieces;
 }
 

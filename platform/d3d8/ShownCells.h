@@ -80,7 +80,8 @@ enum class ECut
     Pieces, // its pieces were appended (none when nothing under it shows)
 };
 
-// Appends to `out` (vertices of a triangle list, each `layout.stride` bytes) the pieces of the
+// Appends to `out` (vertices of a list of quads, each `layout.stride` bytes; a quad whose last
+// two corners are the same is a triangle) the pieces of the
 // convex polygon of `count` vertices (3: a triangle; 4: a parallelogram whose values are linear
 // over it, two triangles of the list) over the rectangles of a texture that repeats (wrap
 // addressing), when the pieces leave clear at least `leastClearShare` of the texels under the

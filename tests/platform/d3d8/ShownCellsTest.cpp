@@ -140,10 +140,15 @@ TEST_F(ShownCellsCut, PiecesCoverWhereTheTextureShowsAndNothingFarFromIt)
     const SCutLayout layout{sizeof(SVertex), 16};
     std::vector<std::uint8_t> out;
     ASSERT_EQ(CutPolygon(corners, 4, layout, m_coverage, 0.5f, 64.0f, out), ECut::Pieces);
-    ASSERT_EQ(out.size() % (3 * sizeof(SVertex)), 0u);
-    std::vector<SVertex> pieces(out.size() / sizeof(SVertex));
-    std::memcpy(pieces.data(), out.data(), out.size());
-    ASSERT_FALSE(pieces.empty());
+    // The pieces are quads; as the triangles OpenGL cuts them into.
+    ASSERT_EQ(out.size() % (4 * sizeof(SVertex)), 0u);
+    std::vector<SVertex> quads(out.size() / sizeof(SVertex));
+    std::memcpy(quads.data(), out.data(), out.size());
+    ASSERT_FALSE(quads.empty());
+    std::vector<SVertex> pieces;
+    for (size_t i = 0; i < quads.size(); i += 4)
+        for (size_t k : {0, 1, 2, 0, 2, 3})
+            pieces.push_back(quads[i + k]);
     // Every vertex keeps the colour, and its position follows its coordinates (4 pixels a texel).
     for (const SVertex& v : pieces)
     {
@@ -158,7 +163,8 @@ TEST_F(ShownCellsCut, PiecesCoverWhereTheTextureShowsAndNothingFarFromIt)
             return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
         };
         const float d1 = side(a, b, x, y), d2 = side(b, c, x, y), d3 = side(c, a, x, y);
-        return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
+        const bool flat = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y) == 0.0f;
+        return !flat && ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0));
     };
     float area = 0.0f;
     for (size_t i = 0; i < pieces.size(); i += 3)
