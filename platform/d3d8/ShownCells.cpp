@@ -19,6 +19,11 @@ bool Touch(const SRect& a, const SRect& b)
     return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
+std::int64_t Area(const SRect& r)
+{
+    return std::int64_t(r.x1 - r.x0) * std::int64_t(r.y1 - r.y0);
+}
+
 SRect Shifted(const SRect& r, std::int32_t dx, std::int32_t dy)
 {
     return SRect{r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy};
@@ -78,10 +83,40 @@ std::vector<SRect> CTextureCoverage::RectanglesOf(const std::vector<std::uint8_t
                          (cells.x1 + 1) * std::int32_t(kCell), (cells.y1 + 1) * std::int32_t(kCell)};
             CapSpan(texels, w, h);
             rects.push_back(texels);
-            if (rects.size() > 4 * kMostRectangles)
+            if (rects.size() > kMostGroups)
                 return rects;
         }
     }
+    JoinTouching(rects, w, h);
+    // Each rectangle costs a draw a few vertices: past kMostRectangles the two whose joined
+    // bounds add the fewest texels are joined (and what the joined rectangle then touches).
+    while (rects.size() > kMostRectangles)
+    {
+        size_t bestI = 0, bestJ = 1;
+        SRect best{};
+        std::int64_t bestAdded = -1;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                for (std::int32_t ky = -1; ky <= 1; ++ky)
+                    for (std::int32_t kx = -1; kx <= 1; ++kx)
+                    {
+                        const SRect& a = rects[i];
+                        const SRect b = Shifted(rects[j], kx * w, ky * h);
+                        SRect u{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+                        CapSpan(u, w, h);
+                        const std::int64_t added = Area(u) - Area(a) - Area(b);
+                        if (bestAdded < 0 || added < bestAdded)
+                            bestAdded = added, bestI = i, bestJ = j, best = u;
+                    }
+        rects[bestI] = best;
+        rects.erase(rects.begin() + std::ptrdiff_t(bestJ));
+        JoinTouching(rects, w, h);
+    }
+    return rects;
+}
+
+void CTextureCoverage::JoinTouching(std::vector<SRect>& rects, std::int32_t w, std::int32_t h)
+{
     // Rectangles that touch (in any repeat of the texture) are joined, until none do.
     for (bool joined = true; joined;)
     {
@@ -102,7 +137,6 @@ std::vector<SRect> CTextureCoverage::RectanglesOf(const std::vector<std::uint8_t
                         joined = true;
                     }
     }
-    return rects;
 }
 
 void CTextureCoverage::Build(CTexture8& texture)
@@ -265,16 +299,23 @@ ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout
     std::vector<SPiece>& pieces = ScratchPieces<SPiece>();
     pieces.clear();
     float shown = 0.0f;
+    const float fw = float(w), fh = float(h);
     for (const SRect& r : coverage.Rectangles())
     {
         const bool allU = r.x1 - r.x0 >= w, allV = r.y1 - r.y0 >= h;
-        for (std::int64_t ry = allV ? 0 : repeatV0; ry <= (allV ? 0 : repeatV1); ++ry)
+        // The repeats whose copy of the rectangle can meet the bounds (one more each way for
+        // the rounding; the test below decides).
+        const std::int64_t firstV = allV ? 0 : std::max(repeatV0, std::int64_t(std::floor((lowV - float(r.y1)) / fh)));
+        const std::int64_t lastV = allV ? 0 : std::min(repeatV1, std::int64_t(std::ceil((highV - float(r.y0)) / fh)));
+        const std::int64_t firstU = allU ? 0 : std::max(repeatU0, std::int64_t(std::floor((lowU - float(r.x1)) / fw)));
+        const std::int64_t lastU = allU ? 0 : std::min(repeatU1, std::int64_t(std::ceil((highU - float(r.x0)) / fw)));
+        for (std::int64_t ry = firstV; ry <= lastV; ++ry)
         {
             const float y0 = allV ? lowV : float(r.y0 + ry * h), y1 = allV ? highV : float(r.y1 + ry * h);
             const float oy = std::min(y1, highV) - std::max(y0, lowV);
             if (!(oy > 0.0f))
                 continue;
-            for (std::int64_t rx = allU ? 0 : repeatU0; rx <= (allU ? 0 : repeatU1); ++rx)
+            for (std::int64_t rx = firstU; rx <= lastU; ++rx)
             {
                 const float x0 = allU ? lowU : float(r.x0 + rx * w), x1 = allU ? highU : float(r.x1 + rx * w);
                 const float ox = std::min(x1, highU) - std::max(x0, lowU);

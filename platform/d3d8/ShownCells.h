@@ -11,7 +11,8 @@
 // kCell x kCell texels, a cell shows when a texel in it or next to it (the taps of a linear
 // filter) has alpha above 0, and each group of showing cells that touch (across the texture's
 // edges too: the texture repeats) becomes its bounding rectangle; rectangles that touch are
-// joined until none do. Between two rectangles, and around each, lie texels that are clear
+// joined until none do, and beyond kMostRectangles the two whose joined bounds add the fewest
+// texels are joined too. Between two rectangles, and around each, lie texels that are clear
 // together with their neighbours, so a pixel near a rectangle's edge takes nothing from the
 // texture whether it is drawn or not.
 //
@@ -34,8 +35,11 @@ class CTextureCoverage
 {
 public:
     static constexpr UINT kCell = 8;
+    // Rectangles kept for a texture: the nearest are joined down to this many (each costs a
+    // cut draw a few vertices, which the graphics library processes on the calling thread).
+    static constexpr size_t kMostRectangles = 64;
     // A texture showing in more separate places than this is not cut.
-    static constexpr size_t kMostRectangles = 1024;
+    static constexpr size_t kMostGroups = 256;
 
     struct SRect
     {
@@ -58,6 +62,8 @@ public:
                                            UINT width, UINT height);
 
 private:
+    static void JoinTouching(std::vector<SRect>& rects, std::int32_t width, std::int32_t height);
+
     bool m_usable = false;
     std::uint64_t m_version = 0;
     UINT m_width = 0;
