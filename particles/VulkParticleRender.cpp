@@ -253,48 +253,56 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
 
 // The quad's four vertices of `Stride` bytes (position, with rhw when 28, colour, texture
 // coordinates) from its corner origin and edges. Everything is read into locals before the
-// first byte is written (the bytes could alias anything read through a pointer), and each value
-// is stored once where it belongs: a vertex made in memory and then copied out as a vector would
-// wait for the single stores to land.
-template <int Stride>
+// first byte is written (the bytes could alias anything read through a pointer), and each
+// corner is computed and stored on its own, value by value: corners gathered in an array and
+// read back in other pieces than they were stored in (twelve-byte positions over sixteen-byte
+// stores) stall every load on a store that cannot be forwarded.
+template <int Stride, bool Transform>
 void StoreQuad(uint8_t* out, const float O[3], const float X[3], const float Y[3], uint32_t packed,
                const CVulkParticleLayer::SQuadWriter& w)
 {
-    static const float kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    const float offset[3] = {w.offset[0], w.offset[1], w.offset[2]};
+    const float o0 = O[0], o1 = O[1], o2 = O[2];
+    const float x0 = X[0], x1 = X[1], x2 = X[2];
+    const float y0 = Y[0], y1 = Y[1], y2 = Y[2];
+    const float f0 = w.offset[0], f1 = w.offset[1], f2 = w.offset[2];
     const float scale = w.scale;
-    float position[4][3];
-    for (int corner = 0; corner < 4; ++corner)
-        for (int k = 0; k < 3; ++k)
-            position[corner][k] = offset[k] + scale * (O[k] + kSigns[corner][0] * X[k] + kSigns[corner][1] * Y[k]);
-    if (w.transform)
-    {
-        float world[12];
+    float world[12];
+    if constexpr (Transform)
         std::memcpy(world, w.world, sizeof world);
-        for (float* v : position)
-        {
-            const float x = v[0], y = v[1], z = v[2];
-            for (int r = 0; r < 3; ++r)
-                v[r] = world[r * 4] * x + world[r * 4 + 1] * y + world[r * 4 + 2] * z + world[r * 4 + 3];
-        }
-    }
     float us[4], vs[4];
     std::memcpy(us, w.us, sizeof us);
     std::memcpy(vs, w.vs, sizeof vs);
     constexpr int at = Stride == 28 ? 16 : 12;
-    for (int corner = 0; corner < 4; ++corner)
-    {
-        uint8_t* vertex = out + corner * Stride;
-        std::memcpy(vertex, position[corner], 12);
+    auto corner = [&](int index, float sx, float sy) {
+        float x = f0 + scale * (o0 + sx * x0 + sy * y0);
+        float y = f1 + scale * (o1 + sx * x1 + sy * y1);
+        float z = f2 + scale * (o2 + sx * x2 + sy * y2);
+        if constexpr (Transform)
+        {
+            const float tx = world[0] * x + world[1] * y + world[2] * z + world[3];
+            const float ty = world[4] * x + world[5] * y + world[6] * z + world[7];
+            const float tz = world[8] * x + world[9] * y + world[10] * z + world[11];
+            x = tx;
+            y = ty;
+            z = tz;
+        }
+        uint8_t* vertex = out + index * Stride;
+        std::memcpy(vertex, &x, 4);
+        std::memcpy(vertex + 4, &y, 4);
+        std::memcpy(vertex + 8, &z, 4);
         if constexpr (Stride == 28)
         {
             const float rhw = 1.0f;
             std::memcpy(vertex + 12, &rhw, 4);
         }
         std::memcpy(vertex + at, &packed, 4);
-        std::memcpy(vertex + at + 4, &us[corner], 4);
-        std::memcpy(vertex + at + 8, &vs[corner], 4);
-    }
+        std::memcpy(vertex + at + 4, &us[index], 4);
+        std::memcpy(vertex + at + 8, &vs[index], 4);
+    };
+    corner(0, -1.0f, -1.0f);
+    corner(1, 1.0f, -1.0f);
+    corner(2, 1.0f, 1.0f);
+    corner(3, -1.0f, 1.0f);
 }
 
 void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, const SQuadWriter& w) const
@@ -358,9 +366,9 @@ void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, const S
     for (int k = 0; k < 3; ++k)
         O[k] = centre[k] - w.anchor[0] * X[k] - w.anchor[1] * Y[k];
     if (w.stride == 28)
-        StoreQuad<28>(out, O, X, Y, packed, w);
+        w.transform ? StoreQuad<28, true>(out, O, X, Y, packed, w) : StoreQuad<28, false>(out, O, X, Y, packed, w);
     else
-        StoreQuad<24>(out, O, X, Y, packed, w);
+        w.transform ? StoreQuad<24, true>(out, O, X, Y, packed, w) : StoreQuad<24, false>(out, O, X, Y, packed, w);
 
     // A reference whose node the file lacks has no mesh to place.
     if (w.billboard3D && p.mesh && p.mesh->node)
