@@ -1,48 +1,45 @@
-// One game frame of the demo hotel on the Direct3D 8 driver (the layer's OpenGL backend) beside
-// SDL_Renderer (its OpenGL backend, batching on) drawing as many sprites of the same sizes, in
-// a window as large as the virtual screen (ORV_BENCH_SCREEN, default 1024x768):
-// - GameFrame.<screen>/level: the level's per-step update (CHotelLevel::Update(0.1, t)), then
-//   the frame: scene begun and cleared, CHotelLevel::Draw (background, layers, the rooms with
-//   their objects and units in depth order, the focus rings and the dashboard's unit icons),
-//   scene ended and presented; the game's application started as the program starts it, the
-//   level loaded from the data set by the game screen's resource set, the camera on the lobby
-//   where the units stand;
-// - GameFrame.<screen>/reference: clear, one SDL_RenderCopy per sprite the level's frame drew
-//   (the rectangles of the visible rooms' floors, walls, objects, achievements and units, a
-//   unit counted twice for its shadow, the roof parts and the drawn layers' sprites in view),
-//   each at its size and place on the screen, present. The sprites take their pictures from
-//   eight textures and change texture as often per frame as the level's frame binds one (the
-//   level's pictures come from many sprite files, and a change of texture ends a batch);
-// - GameFrame.<screen>/one_texture: the same sprites from one texture, for comparison (SDL's
-//   frame without the texture changes);
-// - GameScreen.<screen>/frame: the whole game screen as the player has it, the program run
-//   from its splash through the main menu (Play, the two looks) into a new game, the intro
-//   skipped, by the pointer as SDL events into its window: a step of the program (the
-//   controls, the game part with the level's update and the dialogs') and its frame (the
-//   level, the dashboard's panels, the unit icons and the game level dialog's controls over
-//   it, presented); the game runs without its story, the dashboard's buttons and the input
-//   on as the tutorial leaves them;
-// - GameScreen.<screen>/reference: SDL_Renderer as for the level, with the level's sprites
-//   and, for every quad the rest of the game screen's frame draws, one more sprite (the
-//   visible controls' sizes in turn), changing texture as often as that frame binds one.
-// With ORV_BENCH_FRAME_PHASES set, each side also prints (on the standard error, after each
-// run) the main thread's CPU per frame in its phases: the level's update, messages, scene begun
-// and cleared, draw, end of scene and present; the game screen's step and frame;
-// SDL_Renderer's events and clear, copies (queued only: SDL_Renderer sends its batch to OpenGL
-// at the present) and present. The clock is read up to six times a frame then, which the
-// measured times include; leave it unset for the table.
-// The time that counts is the main thread's CPU per frame. After the run the ratios of the
-// level's and the game screen's CPU per frame to their references' are printed; the target
-// is at most 1.0. The level's and the game screen's sides also report (as their labels) what
-// a frame sent to OpenGL: draw calls, state changes, texture bindings and triangles per frame.
+// The game screen's frame on the Direct3D 8 driver (the layer's OpenGL backend) beside the same
+// frame drawn by SDL_Renderer (its OpenGL backend, batching on), in a window as large as the
+// virtual screen (ORV_BENCH_SCREEN, default 1024x768).
+//
+// The program runs from its splash through the main menu (Play, the two looks) into a new game,
+// the intro skipped, by the pointer as SDL events into its window; the game runs without its
+// story, the dashboard's buttons and the input on as the tutorial leaves them, the camera on
+// the lobby where the units stand. Once the screen has settled (the dashboard slid in, the
+// snow and the guests' particles built up), one frame is recorded at the Direct3D 8 layer:
+// every clear and draw with its vertices on the screen, textures, blend and sampling states,
+// in order (platform/d3d8/FrameRecord.h).
+// - GameScreen.<screen>/reference: that frame replayed through SDL_Renderer (bench/SdlReplay.h,
+//   the textures uploaded once before the timing): clear, the draws, present;
+// - GameScreen.<screen>/draw: the game screen's frame as the main loop draws it (the level, the
+//   dashboard's panels, the unit icons and the game level dialog's controls over it, the
+//   cursor, presented). Its main thread's CPU counts: at most 1.0x the reference's;
+// - GameScreen.<screen>/frame: a step of the program (the controls, the game part with the
+//   level's update and the dialogs') and its frame. Its wall time counts: at most 1.2x the
+//   reference's (the rasteriser's threads fill both frames' pixels before the present ends);
+// - GameScreen.<screen>/step: the step alone, main-thread CPU against a budget of 2 ms;
+// - GameScreen.<screen>/program: the program's own main loop (its ticks with their frame cap,
+//   steps and frames, on the engine's running clock), one second per iteration; its rate is the
+//   program's frames per second (at least 30 at 1024x768), beside the replay's own rate.
+// After the run the figures are printed as ratios with their targets, with what the replay
+// draws otherwise than the game (SdlReplay.h) and how far its pixels are from the game's frame.
+// The game's sides report, as their labels, what a frame sent to OpenGL: draw calls, state
+// changes, texture bindings and triangles.
+//
+// With ORV_BENCH_FRAME_PHASES set, the frame and the reference also print (on the standard
+// error, after each run) the main thread's CPU per frame in their phases: the step and the
+// frame; the replay's draws (queued only: SDL_Renderer sends its batch at the present) and its
+// present. The clock is read up to three times a frame then; leave it unset for the table.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,41 +48,27 @@
 
 #include "bench/AppFolder.h"
 #include "bench/ProgramStart.h"
+#include "bench/SdlReplay.h"
 #include "engine/app/Timer.h"
 #include "engine/controls/ControlsManager.h"
 #include "engine/core/base/Exception.h"
 #include "engine/core/base/Random.h"
-#include "engine/core/io/File.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
-#include "engine/place/PlaceObject.h"
-#include "engine/placefile/PlaceFile.h"
-#include "engine/render2d/DrawQueue.h"
-#include "engine/startup/StartupRegistration.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/gamescreen/HotelGamePart.h"
 #include "game/level/HotelLevel.h"
-#include "game/level/HotelRoom.h"
 #include "game/mainmenu/HotelMainMenuPart.h"
 #include "game/mainmenu/MainMenuConstants.h"
-#include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/SceneObjects.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3D8Test.h"
-#include "platform/ddraw/DDraw.h"
-#include "platform/dinput/DInput.h"
-#include "platform/dsound/DSound.h"
+#include "platform/d3d8/FrameRecord.h"
 #include "platform/win32/Window.h"
 #include "tools/demogame/DemoGame.h"
-#include "tools/demogame/Level.h"
 
 namespace {
-
-using Engine::Geometry::CRect;
-using Engine::Geometry::CRectF;
 
 struct SScreen
 {
@@ -95,59 +78,15 @@ struct SScreen
 
 SScreen g_screen;
 CHotelGameApplication* g_application = nullptr;
-// The sprites of the level's frame, found before either side runs (the sides may run in any
-// order).
-std::vector<SDL_Rect> g_sprites;
-// Texture bindings of one frame of the level, found with the sprites.
-int g_textureBinds = 0;
-// The same for a frame of the game screen (the level and the dialogs over it), found once the
-// program has reached its game; empty when it did not.
-std::vector<SDL_Rect> g_screenSprites;
-int g_screenTextureBinds = 0;
-
-class CPlayScreen : public IHotelGameScreen
-{
-public:
-    int32_t GetMode() const override { return 256; }
-    void SetMode(int32_t /*mode*/) override {}
-    double GetSceneTime() const override { return 0.0; }
-    void SaveGame(bool /*final*/) override {}
-};
-
-// The demo hotel as the game screen makes it, with its textures.
-struct SLevel
-{
-    Engine::ref_ptr<HotelData::CHotelGameData> data;
-    std::unique_ptr<CHotelLevel> level;
-    CPlayScreen screen;
-
-    SLevel()
-    {
-        data = new HotelData::CHotelGameData(g_application);
-        data->Load();
-        data->LoadLevelResources();
-        g_application->LoadPendingResources(false, 0, 0.0);
-        level = std::make_unique<CHotelLevel>(g_application->GetPartManager());
-        level->SetResourceSet(data);
-        level->Load();
-        level->SetGameScreen(&screen);
-        // The view on the lobby, unzoomed.
-        const DemoGame::SCellRect lobby = DemoGame::HotelCells::kLobby;
-        const Engine::Geometry::CVector2 centre =
-            level->CellToWorld((lobby.x0 + lobby.x1) / 2.0f, (lobby.y0 + lobby.y1) / 2.0f);
-        level->SetCameraPosition({centre.x - float(g_screen.width / 2), centre.y - float(g_screen.height / 2)});
-        level->SetZoomPosition(0.0f);
-        level->SetZoomTarget(0.0f);
-        level->UpdateZoom(0.0);
-        level->UpdateVisibleRect();
-    }
-};
+// The settled frame of the game screen, recorded at the layer; not presented when the program
+// did not reach its game.
+Platform::D3D8FrameRecord g_record;
 
 // The main thread's CPU per frame in the phases of a frame, when ORV_BENCH_FRAME_PHASES is set.
 class CPhases
 {
 public:
-    static constexpr int kMost = 6;
+    static constexpr int kMost = 3;
     CPhases() : m_on(std::getenv("ORV_BENCH_FRAME_PHASES") != nullptr) {}
     // Starts a frame's first phase.
     void Start()
@@ -186,86 +125,6 @@ private:
     double m_total[kMost] = {};
 };
 
-bool Meets(const CRectF& a, const CRectF& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-// A world rectangle (a screen rectangle when screen-fixed) on the screen, clipped to it;
-// nothing when it stays outside.
-void AddSprite(CHotelLevel& level, const CRect& world, std::vector<SDL_Rect>& sprites, int copies = 1,
-               bool screenFixed = false)
-{
-    const Engine::Geometry::CPoint offset = screenFixed ? Engine::Geometry::CPoint{} : level.GetDrawOffset();
-    const int left = std::max(world.left + offset.x, 0);
-    const int top = std::max(world.top + offset.y, 0);
-    const int right = std::min(world.right + offset.x, g_screen.width);
-    const int bottom = std::min(world.bottom + offset.y, g_screen.height);
-    if (left >= right || top >= bottom)
-        return;
-    for (int i = 0; i < copies; ++i)
-        sprites.push_back(SDL_Rect{left, top, right - left, bottom - top});
-}
-
-// The sprites the level's frame draws, as the rectangles of what it draws.
-std::vector<SDL_Rect> FrameSprites(CHotelLevel& level)
-{
-    std::vector<SDL_Rect> sprites;
-    const CRectF& view = level.GetVisibleRect();
-    // Layers outside the rooms' band: their sprite objects in view; the first layer (the
-    // background) is drawn screen-fixed, without culling.
-    bool between = false;
-    bool background = true;
-    for (PlaceSDK::CPlaceLayer* layer : level.GetSceneFile()->GetModel().GetLayers()) {
-        const bool fixed = background;
-        background = false;
-        if (layer->GetName().CompareNoCase("PreObjectsLayer") == 0)
-            between = true;
-        if (layer->GetName().CompareNoCase("PostObjectsLayer") == 0)
-            between = false;
-        if (between || layer->GetName().CompareNoCase("AmbientSounds") == 0 ||
-            layer->GetName().CompareNoCase("ScrollObjects") == 0 ||
-            layer->GetName().CompareNoCase("stranger-character") == 0)
-            continue;
-        for (PlaceSDK::CPlaceObject* object : layer->GetObjects()) {
-            auto* companion = Engine::Graphics::PlaceFile::CPlaceFileObject::Of(object);
-            if (!companion || object->GetKind() != PlaceSDK::kPlaceSprite || object->Flags().hidden)
-                continue;
-            float x = 0, y = 0, w = 0, h = 0;
-            companion->GetTopLeft(x, y);
-            companion->GetSize(w, h);
-            if (fixed || Meets({x, y, x + w, y + h}, view))
-                AddSprite(level, CRect{int(x), int(y), int(x + w), int(y + h)}, sprites, 1, fixed);
-        }
-    }
-    std::vector<HotelLevel::SDrawItem> items;
-    for (const auto& room : level.GetRooms()) {
-        if (!level.IsRoomVisible(*room))
-            continue;
-        for (const auto* list : {&room->GetFloorWalls(), &room->GetWalls(), &room->GetAchievements()})
-            for (const auto& object : *list) {
-                CRect rect;
-                object->GetRect(rect, false);
-                AddSprite(level, rect, sprites);
-            }
-        room->ClearUnits();
-        level.AssignUnitsToRoom(room.get());
-        room->GatherDrawCandidates(view, items);
-        for (const HotelLevel::SDrawItem& item : items)
-            AddSprite(level, item.rect, sprites, item.unit ? 2 : 1);
-        room->ClearUnits();
-    }
-    for (const auto& roof : level.GetRoofParts()) {
-        CRect rect;
-        roof->GetRect(rect, false);
-        if (roof->IsVisible())
-            AddSprite(level, rect, sprites);
-    }
-    return sprites;
-}
-
-// ---- The game screen ----
-
 // The program's steps and frames as its main loop runs them (a step of 0.1 s before each frame,
 // no frame cap), at the benchmark's clock, and the player's pointer as SDL events into its
 // window.
@@ -292,6 +151,8 @@ public:
         m_time += kStep;
     }
     static void Frame() { g_application->DrawFrame(); }
+    double Time() const { return m_time; }
+    void SetTime(double time) { m_time = time; }
     void Run(double seconds)
     {
         for (int i = 0; i < int(seconds / kStep + 0.5); ++i)
@@ -353,8 +214,11 @@ private:
             return event->motion.which == kMouse ? 1 : 0;
         if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP)
             return event->button.which == kMouse ? 1 : 0;
+        // Nor does the focus's coming and going (the reference's window takes it): the game
+        // keeps playing as the window of a player who looks at it.
         if (event->type == SDL_WINDOWEVENT &&
-            (event->window.event == SDL_WINDOWEVENT_ENTER || event->window.event == SDL_WINDOWEVENT_LEAVE))
+            (event->window.event == SDL_WINDOWEVENT_ENTER || event->window.event == SDL_WINDOWEVENT_LEAVE ||
+             event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event->window.event == SDL_WINDOWEVENT_FOCUS_LOST))
             return 0;
         return 1;
     }
@@ -450,156 +314,171 @@ bool EnterGame()
     return true;
 }
 
-// The visible controls' rectangles on the screen (the game level dialog's own, as large as the
-// screen, left out: it draws no picture of its own).
-void AddControls(Engine::Controls::CBaseControl& control, std::vector<SDL_Rect>& rects)
+// The whole process's CPU time so far (every thread: the rasteriser's too), in milliseconds.
+double ProcessCpuMs()
 {
-    if (!control.IsVisible(false))
-        return;
-    const Engine::Controls::SControlRect r = control.GetScreenRect();
-    const int left = std::max(r.left, 0);
-    const int top = std::max(r.top, 0);
-    const int right = std::min(r.right, g_screen.width);
-    const int bottom = std::min(r.bottom, g_screen.height);
-    if (left < right && top < bottom && (right - left) * (bottom - top) < g_screen.width * g_screen.height)
-        rects.push_back(SDL_Rect{left, top, right - left, bottom - top});
-    for (size_t i = 0; i < control.GetChildCount(); ++i)
-        AddControls(*control.GetChild(i), rects);
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// The process's CPU time per frame since `start`, as the counter every side reports.
+void CountProcessCpu(benchmark::State& state, double start, int64_t frames)
+{
+    state.counters["process_cpu_ms"] = frames > 0 ? (ProcessCpuMs() - start) / double(frames) : 0.0;
+}
+
+// The program's Direct3D 8 device.
+Platform::IDirect3DDevice8* Device()
+{
+    auto* d3d = dynamic_cast<Engine::Graphics::CGraphics_D3D8*>(g_application->GetGraphics());
+    return d3d ? d3d->GetD3DDevice() : nullptr;
 }
 
 // What the program's device sent to OpenGL so far.
-Platform::D3D8BackendStatistics DeviceStatistics()
-{
-    auto* d3d = dynamic_cast<Engine::Graphics::CGraphics_D3D8*>(g_application->GetGraphics());
-    return Platform::GetD3D8BackendStatistics(d3d ? d3d->GetD3DDevice() : nullptr);
-}
+Platform::D3D8BackendStatistics DeviceStatistics() { return Platform::GetD3D8BackendStatistics(Device()); }
 
 // What a frame sent to OpenGL, as a side's label (every side must report the same counters,
 // and SDL_Renderer's calls are not counted).
-void LabelWithStatistics(benchmark::State& state, const Platform::D3D8BackendStatistics& before)
+void LabelWithStatistics(benchmark::State& state, const Platform::D3D8BackendStatistics& before, int64_t frames)
 {
     const Platform::D3D8BackendStatistics after = DeviceStatistics();
-    if (state.iterations() <= 0)
+    if (frames <= 0)
         return;
-    const double frames = double(state.iterations());
-    char label[160];
-    std::snprintf(label, sizeof(label), "per frame: %.0f draws, %.0f state changes, %.0f texture bindings, %.0f triangles",
-                  double(after.draws - before.draws) / frames, double(after.stateChanges - before.stateChanges) / frames,
-                  double(after.textureBinds - before.textureBinds) / frames,
-                  double(after.primitives - before.primitives) / frames);
+    const double n = double(frames);
+    char label[192];
+    std::snprintf(label, sizeof(label),
+                  "per frame: %.0f draws in %.0f calls, %.0f state changes, %.0f texture bindings, %.0f triangles",
+                  double(after.draws - before.draws) / n, double(after.batches - before.batches) / n,
+                  double(after.stateChanges - before.stateChanges) / n,
+                  double(after.textureBinds - before.textureBinds) / n, double(after.primitives - before.primitives) / n);
     state.SetLabel(label);
 }
 
-// Phases 1 to 5 of the level's frame (0 is the update).
-void DrawLevelFrame(Engine::Graphics::CGraphics& device, CHotelLevel& level, CPhases* phases = nullptr)
+// The recorded frame's draws, one line each, on the standard error (ORV_BENCH_RECORD_DUMP):
+// the pixels each covers on the screen, how many of them take a texel that is fully transparent
+// or fully opaque (sampled at the pixel's centre), its texture, blend and kind.
+void DumpRecord()
 {
-    CPhases unused;
-    CPhases& p = phases ? *phases : unused;
-    device.PumpMessages(false);
-    p.End(1);
-    device.gBeginScene();
-    Engine::Graphics::CDrawQueueStorage::Find(&device)->SetVertexPosition(0);
-    device.m_clearColor = Engine::Graphics::SColor4{0.0f, 0.0f, 0.0f, 1.0f};
-    device.gClear(Engine::Graphics::CLEAR_COLOR);
-    p.End(2);
-    device.SetOrtho2D(float(g_screen.width), float(g_screen.height), -1.0f, 1.0f);
-    device.m_inScene = 1;
-    level.Draw();
-    p.End(3);
-    device.Flush();
-    device.gEndScene();
-    device.m_inScene = 0;
-    p.End(4);
-    device.gFlipBuffers();
-    p.End(5);
-}
-
-void LevelFrame(benchmark::State& state)
-{
-    SLevel made;
-    CHotelLevel& level = *made.level;
-    Engine::Graphics::CGraphics* device = g_application->GetGraphics();
-    if (!device || level.GetUnits().size() != 3) {
-        state.SkipWithError("the level did not load");
+    if (!std::getenv("ORV_BENCH_RECORD_DUMP"))
         return;
+    const int width = int(g_record.width), height = int(g_record.height);
+    double total = 0.0, clearTotal = 0.0, opaqueTotal = 0.0;
+    for (size_t i = 0; i < g_record.steps.size(); ++i) {
+        const Platform::D3D8RecordedStep& step = g_record.steps[i];
+        if (step.clear) {
+            std::fprintf(stderr, "%3zu clear\n", i);
+            continue;
+        }
+        const Platform::D3D8RecordedDraw& d = g_record.draws[step.index];
+        const Platform::D3D8RecordedTexture* texture = d.texture >= 0 ? &g_record.textures[size_t(d.texture)] : nullptr;
+        double covered = 0.0, transparent = 0.0, opaque = 0.0;
+        for (size_t t = 0; d.kind == Platform::D3D8RecordedDraw::EKind::Triangles && t + 2 < d.indices.size(); t += 3) {
+            const Platform::D3D8RecordedVertex* v[3] = {&d.vertices[d.indices[t]], &d.vertices[d.indices[t + 1]],
+                                                        &d.vertices[d.indices[t + 2]]};
+            const float area = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y);
+            if (area == 0.0f)
+                continue;
+            const int x0 = std::max(0, int(std::floor(std::min({v[0]->x, v[1]->x, v[2]->x}))));
+            const int x1 = std::min(width - 1, int(std::ceil(std::max({v[0]->x, v[1]->x, v[2]->x}))));
+            const int y0 = std::max(0, int(std::floor(std::min({v[0]->y, v[1]->y, v[2]->y}))));
+            const int y1 = std::min(height - 1, int(std::ceil(std::max({v[0]->y, v[1]->y, v[2]->y}))));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    // Barycentric weights of the pixel's centre (Direct3D's: on the integers).
+                    const float px = float(x), py = float(y);
+                    const float w0 = ((v[1]->x - px) * (v[2]->y - py) - (v[2]->x - px) * (v[1]->y - py)) / area;
+                    const float w1 = ((v[2]->x - px) * (v[0]->y - py) - (v[0]->x - px) * (v[2]->y - py)) / area;
+                    const float w2 = 1.0f - w0 - w1;
+                    if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f)
+                        continue;
+                    covered += 1.0;
+                    if (!texture)
+                        continue;
+                    float u = w0 * v[0]->u + w1 * v[1]->u + w2 * v[2]->u;
+                    float vv = w0 * v[0]->v + w1 * v[1]->v + w2 * v[2]->v;
+                    u -= std::floor(u);
+                    vv -= std::floor(vv);
+                    const uint32_t texel = texture->pixels[size_t(std::min(int(vv * float(texture->height)), int(texture->height) - 1)) *
+                                                               texture->width +
+                                                           size_t(std::min(int(u * float(texture->width)), int(texture->width) - 1))];
+                    transparent += (texel >> 24) == 0 ? 1.0 : 0.0;
+                    opaque += (texel >> 24) == 0xFF ? 1.0 : 0.0;
+                }
+        }
+        total += covered;
+        clearTotal += transparent;
+        opaqueTotal += opaque;
+        std::fprintf(stderr,
+                     "%3zu draw %4zu triangles %8.0f pixels (%5.1f%% clear, %5.1f%% opaque) texture %2d (%ux%u id %llu) "
+                     "blend %d %lu/%lu linear %d\n",
+                     i, d.indices.size() / 3, covered, covered > 0 ? 100.0 * transparent / covered : 0.0,
+                     covered > 0 ? 100.0 * opaque / covered : 0.0, d.texture, texture ? texture->width : 0u,
+                     texture ? texture->height : 0u, texture ? (unsigned long long)texture->id : 0ull, d.blend ? 1 : 0,
+                     (unsigned long)d.sourceBlend, (unsigned long)d.destBlend, d.linear ? 1 : 0);
     }
-    double t = 1.0;
-    for (int i = 0; i < 5; ++i, t += 0.1) {
-        level.Update(0.1, t);
-        DrawLevelFrame(*device, level);
-    }
-    const Platform::D3D8BackendStatistics before = DeviceStatistics();
-    CPhases phases;
-    for (auto _ : state) {
-        phases.Start();
-        level.Update(0.1, t);
-        t += 0.1;
-        phases.End(0);
-        DrawLevelFrame(*device, level, &phases);
-    }
-    static const char* const kLevelPhases[] = {"update", "messages", "begin+clear", "draw", "flush+end", "present"};
-    phases.Print("level", kLevelPhases, 6, int64_t(state.iterations()));
-    state.SetItemsProcessed(int64_t(state.iterations()));
-    state.counters["sprites"] = double(g_sprites.size());
-    LabelWithStatistics(state, before);
+    std::fprintf(stderr, "pixels drawn %.0f (%.2f screens), %.0f of them clear texels, %.0f opaque\n", total,
+                 total / double(std::max(1, width * height)), clearTotal, opaqueTotal);
 }
 
-// The sprites of a frame of the game screen, for its reference: the level's (as for the level's
-// side) and, for the quads the rest of the frame draws (the dialogs over the level: the
-// dashboard's panels and buttons, the unit icons, the game level dialog's controls, their
-// texts), as many sprites as those quads, with the sizes of the visible controls in turn. The
-// quads are counted at the layer, a frame of the game screen less a frame of its level alone,
-// over kCountedFrames frames once the screen has settled (the dashboard slides in, the snow
-// and the guests' particles build up); the texture changes are the game screen's frames'.
-void FindScreenSprites()
+// Settles the screen and records one frame at the layer.
+void RecordFrame()
 {
     constexpr int kSettleFrames = 50;
-    constexpr int kCountedFrames = 20;
-    CHotelLevel& level = *CProgram::Game()->GetLevel();
-    Engine::Graphics::CGraphics& device = *g_application->GetGraphics();
     for (int i = 0; i < kSettleFrames; ++i) {
         g_program.Step();
         CProgram::Frame();
     }
-    uint64_t levelTriangles = 0;
-    uint64_t screenTriangles = 0;
-    uint64_t binds = 0;
-    for (int i = 0; i < kCountedFrames; ++i) {
-        g_program.Step();
-        const Platform::D3D8BackendStatistics start = DeviceStatistics();
-        DrawLevelFrame(device, level);
-        const Platform::D3D8BackendStatistics between = DeviceStatistics();
-        CProgram::Frame();
-        const Platform::D3D8BackendStatistics end = DeviceStatistics();
-        levelTriangles += between.primitives - start.primitives;
-        screenTriangles += end.primitives - between.primitives;
-        binds += end.textureBinds - between.textureBinds;
-    }
-    g_screenTextureBinds = int((binds + kCountedFrames / 2) / kCountedFrames);
-    const size_t dialogQuads =
-        screenTriangles > levelTriangles ? size_t((screenTriangles - levelTriangles) / (2 * kCountedFrames)) : 0;
-    std::vector<SDL_Rect> controls;
-    AddControls(*g_application->GetControlsManager()->GetDesktopPtr(), controls);
-    g_screenSprites = FrameSprites(level);
-    for (size_t i = 0; i < dialogQuads && !controls.empty(); ++i)
-        g_screenSprites.push_back(controls[i % controls.size()]);
+    g_program.Step();
+    Platform::StartD3D8FrameRecording(Device());
+    CProgram::Frame();
+    g_record = Platform::TakeD3D8FrameRecord(Device());
+    DumpRecord();
 }
 
-// Phases of the game screen's frame: the program's step (the level's update among the
-// dialogs', the controls' and the screens'), then its frame (the level drawn and the dialogs
-// over it, presented).
-void ScreenFrame(benchmark::State& state)
+// Whether the program reached its game (said as the side's error when not); the window then
+// active and the game not paused, as a player at the window has it.
+bool Reached(benchmark::State& state)
 {
-    if (g_screenSprites.empty()) {
+    if (!g_record.presented) {
         state.SkipWithError("the program did not reach its game");
-        return;
+        return false;
     }
+    g_application->m_windowActive = 1;
+    if (g_application->GetPauseCounter() > 0)
+        g_application->Pause(false);
+    return true;
+}
+
+
+// The game screen's frame alone, as the main loop draws it after its steps.
+void DrawSide(benchmark::State& state)
+{
+    if (!Reached(state))
+        return;
+    for (int i = 0; i < 5; ++i)
+        CProgram::Frame();
+    const Platform::D3D8BackendStatistics before = DeviceStatistics();
+    const double cpu = ProcessCpuMs();
+    for (auto _ : state)
+        CProgram::Frame();
+    CountProcessCpu(state, cpu, int64_t(state.iterations()));
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    LabelWithStatistics(state, before, int64_t(state.iterations()));
+}
+
+// A step of the program and its frame.
+void FrameSide(benchmark::State& state)
+{
+    if (!Reached(state))
+        return;
     for (int i = 0; i < 5; ++i) {
         g_program.Step();
         CProgram::Frame();
     }
     const Platform::D3D8BackendStatistics before = DeviceStatistics();
     CPhases phases;
+    const double cpu = ProcessCpuMs();
     for (auto _ : state) {
         phases.Start();
         g_program.Step();
@@ -607,111 +486,199 @@ void ScreenFrame(benchmark::State& state)
         CProgram::Frame();
         phases.End(1);
     }
-    static const char* const kScreenPhases[] = {"step", "frame"};
-    phases.Print("game_screen", kScreenPhases, 2, int64_t(state.iterations()));
+    CountProcessCpu(state, cpu, int64_t(state.iterations()));
+    static const char* const kNames[] = {"step", "frame"};
+    phases.Print("game_screen", kNames, 2, int64_t(state.iterations()));
     state.SetItemsProcessed(int64_t(state.iterations()));
-    state.counters["sprites"] = double(g_screenSprites.size());
-    LabelWithStatistics(state, before);
+    LabelWithStatistics(state, before, int64_t(state.iterations()));
 }
 
-// ---- SDL_Renderer ----
-
-// The sprites drawn by SDL_Renderer; with `switching`, they change texture `binds` times per
-// frame, at evenly spaced sprites, cycling through the textures.
-void SdlFrame(benchmark::State& state, const std::vector<SDL_Rect>& sprites, int binds, bool switching,
-              const char* side)
+// The program's step alone.
+void StepSide(benchmark::State& state)
 {
-    if (sprites.empty()) {
-        state.SkipWithError("the frame drew no sprites");
+    if (!Reached(state))
         return;
+    const double cpu = ProcessCpuMs();
+    for (auto _ : state)
+        g_program.Step();
+    CountProcessCpu(state, cpu, int64_t(state.iterations()));
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    state.SetLabel("per frame: 0 draws in 0 calls, 0 state changes, 0 texture bindings, 0 triangles");
+}
+
+// The program's own main loop, one second of it per iteration, on the engine's running clock
+// (stopped again afterwards, the benchmark's clock going on from where the loop left it).
+void ProgramSide(benchmark::State& state)
+{
+    if (!Reached(state))
+        return;
+    CHotelGameApplication& app = *g_application;
+    Engine::CTimer& timer = Engine::CTimer::Instance();
+    timer.SetRunning(true);
+    timer.Shift(timer.GetTime() - int64_t(g_program.Time() * 1e6));
+    app.m_lastFrameTime = timer.GetTime();
+    app.m_carriedRemainder = 0;
+    const Platform::D3D8BackendStatistics before = DeviceStatistics();
+    const double cpu = ProcessCpuMs();
+    for (auto _ : state) {
+        const int64_t end = timer.GetTime() + 1000000;
+        while (timer.GetTime() < end) {
+            app.GetGraphics()->PumpMessages(false);
+            app.Tick();
+        }
     }
+    const Platform::D3D8BackendStatistics after = DeviceStatistics();
+    g_program.SetTime(double(timer.GetTime()) * 1e-6);
+    timer.SetRunning(false);
+    const int64_t frames = int64_t(after.presents - before.presents);
+    CountProcessCpu(state, cpu, frames);
+    state.SetItemsProcessed(frames);
+    LabelWithStatistics(state, before, frames);
+}
+
+// The recorded frame through SDL_Renderer. Before the first timed run, the replay's pixels are
+// compared with the game's frame (once).
+struct SReplayCheck
+{
+    bool done = false;
+    double unequal = 0.0;   // share of pixels that differ at all
+    double differing = 0.0; // share of pixels off by more than kTolerance in a channel
+    int largest = 0;        // the largest difference of a channel
+    static constexpr int kTolerance = 8;
+};
+SReplayCheck g_check;
+size_t g_replayDraws = 0;
+int g_replayApproximated = 0;
+int g_replayCut = 0;
+
+void CheckReplayPixels(SDL_Renderer* renderer)
+{
+    const size_t count = size_t(g_record.width) * g_record.height;
+    if (g_check.done || g_record.pixels.size() != count)
+        return;
+    std::vector<uint32_t> pixels(count);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), int(g_record.width * 4)) != 0)
+        return;
+    size_t off = 0, unequal = 0;
+    for (size_t i = 0; i < count; ++i) {
+        int most = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            most = std::max(most, std::abs(int(pixels[i] >> shift & 0xFF) - int(g_record.pixels[i] >> shift & 0xFF)));
+        g_check.largest = std::max(g_check.largest, most);
+        off += most > SReplayCheck::kTolerance ? 1 : 0;
+        unequal += most > 0 ? 1 : 0;
+    }
+    g_check.unequal = double(unequal) / double(count);
+    g_check.differing = double(off) / double(count);
+    g_check.done = true;
+}
+
+void ReferenceSide(benchmark::State& state)
+{
+    if (!Reached(state))
+        return;
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Window* window = SDL_CreateWindow("SDL_Renderer", 0, 0, g_screen.width, g_screen.height, SDL_WINDOW_OPENGL);
+    SDL_Window* window =
+        SDL_CreateWindow("SDL_Renderer", 0, 0, int(g_record.width), int(g_record.height), SDL_WINDOW_OPENGL);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    // Textures of 256 x 256, as the level's sprite files share pages.
-    constexpr int kPage = 256;
-    constexpr size_t kTextures = 8;
-    std::vector<SDL_Texture*> textures;
-    for (size_t i = 0; renderer && i < kTextures; ++i)
-        if (SDL_Texture* made =
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPage, kPage))
-            textures.push_back(made);
-    if (textures.size() != kTextures) {
-        for (SDL_Texture* made : textures)
-            SDL_DestroyTexture(made);
-        state.SkipWithError("SDL_Renderer could not be set up");
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
-        if (window)
-            SDL_DestroyWindow(window);
-        return;
+    {
+        Bench::CSdlReplay replay(renderer, g_record);
+        if (!replay.IsReady()) {
+            state.SkipWithError("SDL_Renderer could not be set up");
+        } else {
+            g_replayDraws = replay.Draws();
+            g_replayApproximated = replay.Approximated();
+            g_replayCut = replay.CutTriangles();
+            replay.Draw();
+            CheckReplayPixels(renderer);
+            SDL_RenderPresent(renderer);
+            for (int i = 0; i < 5; ++i) {
+                SDL_PumpEvents();
+                replay.Draw();
+                SDL_RenderPresent(renderer);
+            }
+            CPhases phases;
+            const double cpu = ProcessCpuMs();
+            for (auto _ : state) {
+                phases.Start();
+                SDL_PumpEvents();
+                replay.Draw();
+                phases.End(0);
+                SDL_RenderPresent(renderer);
+                phases.End(1);
+            }
+            CountProcessCpu(state, cpu, int64_t(state.iterations()));
+            static const char* const kNames[] = {"events+draws", "present"};
+            phases.Print("reference", kNames, 2, int64_t(state.iterations()));
+            state.SetItemsProcessed(int64_t(state.iterations()));
+            state.SetLabel("per frame: 0 draws in 0 calls, 0 state changes, 0 texture bindings, 0 triangles");
+        }
     }
-    std::vector<uint32_t> pixels(size_t(kPage * kPage));
-    for (size_t t = 0; t < kTextures; ++t) {
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = 0xF0000000u | uint32_t((i + 977 * t) * 2654435761u >> 8 & 0xFFFFFFu);
-        SDL_UpdateTexture(textures[t], nullptr, pixels.data(), kPage * 4);
-        SDL_SetTextureBlendMode(textures[t], SDL_BLENDMODE_BLEND);
-    }
-    // Each sprite's texture: a new one at each of the evenly spaced changes.
-    std::vector<SDL_Texture*> spriteTextures(sprites.size(), textures[0]);
-    if (switching) {
-        const size_t changes = std::min(size_t(std::max(binds, 0)), sprites.size());
-        for (size_t i = 0; i < sprites.size(); ++i)
-            spriteTextures[i] = textures[i * changes / sprites.size() % kTextures];
-    }
-    CPhases phases;
-    CPhases unused;
-    auto frame = [&](CPhases& p) {
-        p.Start();
-        SDL_PumpEvents();
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        p.End(0);
-        for (size_t i = 0; i < sprites.size(); ++i)
-            SDL_RenderCopy(renderer, spriteTextures[i], nullptr, &sprites[i]);
-        p.End(1);
-        SDL_RenderPresent(renderer);
-        p.End(2);
-    };
-    for (int i = 0; i < 5; ++i)
-        frame(unused);
-    for (auto _ : state)
-        frame(phases);
-    static const char* const kSdlPhases[] = {"events+clear", "copies", "present"};
-    phases.Print(side, kSdlPhases, 3, int64_t(state.iterations()));
-    state.SetItemsProcessed(int64_t(state.iterations()));
-    state.counters["sprites"] = double(sprites.size());
-    for (SDL_Texture* made : textures)
-        SDL_DestroyTexture(made);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
 }
 
-void ReferenceFrame(benchmark::State& state) { SdlFrame(state, g_sprites, g_textureBinds, true, "reference"); }
-void OneTextureFrame(benchmark::State& state) { SdlFrame(state, g_sprites, 0, false, "one_texture"); }
-void ScreenReferenceFrame(benchmark::State& state)
-{
-    SdlFrame(state, g_screenSprites, g_screenTextureBinds, true, "screen_reference");
-}
-
-// CPU time per iteration of the median (or the single) run of each side.
-class CCpuReporter : public benchmark::ConsoleReporter
+// Wall and main-thread CPU time per iteration and the rate of the median (or the single) run
+// of each side.
+class CFigureReporter : public benchmark::ConsoleReporter
 {
 public:
+    struct SFigures
+    {
+        double time = 0.0; // ms
+        double cpu = 0.0;  // ms
+        double rate = 0.0; // per second
+    };
     void ReportRuns(const std::vector<Run>& runs) override
     {
         benchmark::ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
-            if (run.iterations > 0 || run.run_type == Run::RT_Aggregate)
-                cpu[run.run_name.str()] = run.GetAdjustedCPUTime();
+            if (run.iterations <= 0 && run.run_type != Run::RT_Aggregate)
+                continue;
+            SFigures& f = figures[run.run_name.str()];
+            f.time = run.GetAdjustedRealTime();
+            f.cpu = run.GetAdjustedCPUTime();
+            const auto rate = run.counters.find("items_per_second");
+            f.rate = rate != run.counters.end() ? rate->second.value : 0.0;
         }
     }
-    std::map<std::string, double> cpu;
+    const SFigures* Find(const std::string& name) const
+    {
+        const auto found = figures.find(name + "/real_time");
+        return found != figures.end() ? &found->second : nullptr;
+    }
+    std::map<std::string, SFigures> figures;
 };
+
+void PrintSummary(const CFigureReporter& reporter, const std::string& prefix)
+{
+    const CFigureReporter::SFigures* reference = reporter.Find(prefix + "/reference");
+    const CFigureReporter::SFigures* draw = reporter.Find(prefix + "/draw");
+    const CFigureReporter::SFigures* frame = reporter.Find(prefix + "/frame");
+    const CFigureReporter::SFigures* step = reporter.Find(prefix + "/step");
+    const CFigureReporter::SFigures* program = reporter.Find(prefix + "/program");
+    std::printf("%s: the replay draws %zu steps of the recorded frame (%zu textures), %d drawn otherwise, %d "
+                "triangle pieces cut at texture repeats; its pixels differ from the game's frame at %.3f%% of the "
+                "pixels, by more than %d at %.3f%% (largest difference %d)\n",
+                prefix.c_str(), g_replayDraws, g_record.textures.size(), g_replayApproximated, g_replayCut,
+                g_check.unequal * 100.0, SReplayCheck::kTolerance, g_check.differing * 100.0, g_check.largest);
+    if (reference && draw && reference->cpu > 0.0)
+        std::printf("%s: drawing, main-thread CPU %.3f ms per frame, replay %.3f ms, ratio %.3f (at most 1.0)\n",
+                    prefix.c_str(), draw->cpu, reference->cpu, draw->cpu / reference->cpu);
+    if (reference && frame && reference->time > 0.0)
+        std::printf("%s: step and frame, wall %.3f ms per frame, replay %.3f ms, ratio %.3f (at most 1.2)\n",
+                    prefix.c_str(), frame->time, reference->time, frame->time / reference->time);
+    if (step)
+        std::printf("%s: step, main-thread CPU %.3f ms (budget 2 ms)\n", prefix.c_str(), step->cpu);
+    if (program && reference)
+        std::printf("%s: the program's main loop %.1f frames per second (at least 30), the replay's own %.1f\n",
+                    prefix.c_str(), program->rate, reference->rate);
+}
 
 std::filesystem::path PrepareFolders()
 {
@@ -754,60 +721,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the game did not start (see its log)\n");
         return 1;
     }
-    // The sprites of a frame of the level after a few steps, for the reference.
-    {
-        SLevel made;
-        if (Engine::Graphics::CGraphics* device = g_application->GetGraphics()) {
-            double t = 1.0;
-            Platform::D3D8BackendStatistics before{};
-            for (int i = 0; i < 5; ++i, t += 0.1) {
-                made.level->Update(0.1, t);
-                before = DeviceStatistics();
-                DrawLevelFrame(*device, *made.level);
-            }
-            g_textureBinds = int(DeviceStatistics().textureBinds - before.textureBinds);
-            g_sprites = FrameSprites(*made.level);
-        }
-    }
     // The program into its game: the clock is the benchmark's from here on, and the game's
     // chance (where the idle guests go) the same in every run.
     Engine::CTimer::Instance().SetRunning(false);
     Engine::CRandom::Global().Seed(20240);
     if (EnterGame())
-        FindScreenSprites();
-    const std::string screen = std::to_string(g_screen.width) + "x" + std::to_string(g_screen.height);
-    const std::string level = "GameFrame." + screen + "/level";
-    const std::string reference = "GameFrame." + screen + "/reference";
-    const std::string oneTexture = "GameFrame." + screen + "/one_texture";
-    const std::string gameScreen = "GameScreen." + screen + "/frame";
-    const std::string screenReference = "GameScreen." + screen + "/reference";
-    benchmark::RegisterBenchmark(level.c_str(), &LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(reference.c_str(), &ReferenceFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(oneTexture.c_str(), &OneTextureFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(gameScreen.c_str(), &ScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(screenReference.c_str(), &ScreenReferenceFrame)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    CCpuReporter reporter;
+        RecordFrame();
+    const std::string prefix = "GameScreen." + std::to_string(g_screen.width) + "x" + std::to_string(g_screen.height);
+    const struct
+    {
+        const char* side;
+        void (*function)(benchmark::State&);
+    } kSides[] = {{"reference", &ReferenceSide}, {"draw", &DrawSide}, {"frame", &FrameSide},
+                  {"step", &StepSide},           {"program", &ProgramSide}};
+    for (const auto& side : kSides) {
+        benchmark::internal::Benchmark* made =
+            benchmark::RegisterBenchmark((prefix + "/" + side.side).c_str(), side.function)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        // The steps alone would run the game on for hours of its time within the minimum time;
+        // 200 steps are 20 s of play.
+        if (side.function == &StepSide)
+            made->Iterations(200);
+    }
+    CFigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto measured = reporter.cpu.find(level + "/real_time");
-    const auto base = reporter.cpu.find(reference + "/real_time");
-    const auto single = reporter.cpu.find(oneTexture + "/real_time");
-    if (measured != reporter.cpu.end() && base != reporter.cpu.end() && base->second > 0.0)
-        std::printf("%s: main-thread CPU %.3f ms per frame, reference %.3f ms (%zu sprites, %d texture changes), "
-                    "ratio %.3f (at most 1.0)\n",
-                    ("GameFrame." + screen).c_str(), measured->second, base->second, g_sprites.size(), g_textureBinds,
-                    measured->second / base->second);
-    if (measured != reporter.cpu.end() && single != reporter.cpu.end() && single->second > 0.0)
-        std::printf("%s: against the same sprites from one texture: %.3f ms, ratio %.3f\n",
-                    ("GameFrame." + screen).c_str(), single->second, measured->second / single->second);
-    const auto whole = reporter.cpu.find(gameScreen + "/real_time");
-    const auto wholeBase = reporter.cpu.find(screenReference + "/real_time");
-    if (whole != reporter.cpu.end() && wholeBase != reporter.cpu.end() && wholeBase->second > 0.0)
-        std::printf("%s: main-thread CPU %.3f ms per frame, reference %.3f ms (%zu sprites, %d texture changes), "
-                    "ratio %.3f (at most 1.0)\n",
-                    ("GameScreen." + screen).c_str(), whole->second, wholeBase->second, g_screenSprites.size(),
-                    g_screenTextureBinds, whole->second / wholeBase->second);
+    PrintSummary(reporter, prefix);
     benchmark::Shutdown();
     g_application->Shutdown();
     delete g_application;

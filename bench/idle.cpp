@@ -4,11 +4,14 @@
 //   Direct3D 8 driver on Mesa presenting a cleared frame each tick, the frame cap at its
 //   default: the display's refresh rate, else 60 frames per second; the sound device running
 //   on SDL's audio), the window kept active as when it has the focus;
+// - Idle/covered: the same with another window over the application's whole window (as when
+//   the player has put one over it): nothing of it can be seen, so nothing is drawn;
 // - Idle/reference: a window opened through SDL and SDL_WaitEventTimeout until the second is
 //   over (nothing drawn): what waiting costs when nothing is done at all.
 // Each iteration is one second of wall-clock time, so the CPU column is the main thread's
 // processor time per second idle; the counter process_cpu_ms is the whole process's (Mesa's
-// and the sound device's threads included), and the engine's rate is its frames per second.
+// and the sound device's threads included), and the engine's rate is its frames (presented)
+// per second.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -62,7 +65,14 @@ public:
     void Render() override { m_graphics->gClear(Engine::Graphics::CLEAR_COLOR); }
 };
 
-void EngineAtRest(benchmark::State& state)
+// Frames the application's device presented so far.
+uint64_t Presents(Engine::Graphics::CGraphics* graphics)
+{
+    auto* d3d = dynamic_cast<Engine::Graphics::CGraphics_D3D8*>(graphics);
+    return Platform::GetD3D8BackendStatistics(d3d ? d3d->GetD3DDevice() : nullptr).presents;
+}
+
+void EngineAtRest(benchmark::State& state, bool covered)
 {
     auto* application = new CIdleApplication;
     if (!application->Startup())
@@ -72,7 +82,27 @@ void EngineAtRest(benchmark::State& state)
         return;
     }
     Engine::Graphics::CGraphics* graphics = application->GetGraphics();
-    int64_t frames = 0;
+    // A window over the whole of the application's, until the display says it covers it.
+    SDL_Window* cover = nullptr;
+    if (covered)
+    {
+        cover = SDL_CreateWindow("Cover", 0, 0, 2048, 2048, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+        for (int i = 0; i < 200 && graphics->IsWindowOnScreen(); ++i)
+        {
+            graphics->PumpMessages(false);
+            SDL_Delay(10);
+        }
+        if (cover == nullptr || graphics->IsWindowOnScreen())
+        {
+            state.SkipWithError("the covering window did not cover the application's");
+            if (cover)
+                SDL_DestroyWindow(cover);
+            application->Shutdown();
+            delete application;
+            return;
+        }
+    }
+    const uint64_t presentsBefore = Presents(graphics);
     double processCpu = 0.0;
     for (auto _ : state)
     {
@@ -90,12 +120,13 @@ void EngineAtRest(benchmark::State& state)
             if (graphics->PumpMessages(false))
                 break;
             application->Tick();
-            ++frames;
         }
         processCpu += ProcessCpuMilliseconds() - cpuBefore;
     }
-    state.SetItemsProcessed(frames);
+    state.SetItemsProcessed(int64_t(Presents(graphics) - presentsBefore));
     state.counters["process_cpu_ms"] = benchmark::Counter(processCpu, benchmark::Counter::kAvgIterations);
+    if (cover)
+        SDL_DestroyWindow(cover);
     application->Shutdown();
     delete application;
 }
@@ -137,7 +168,14 @@ int main(int argc, char** argv)
     const std::filesystem::path root = Bench::PrepareAppFolder("/tmp/orv_bench_idle_XXXXXX");
     if (root.empty())
         return 1;
-    benchmark::RegisterBenchmark("Idle/engine", &EngineAtRest)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Idle/engine", &EngineAtRest, false)
+        ->Iterations(3)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Idle/covered", &EngineAtRest, true)
+        ->Iterations(3)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Idle/reference", &SdlEventWait)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -145,8 +145,15 @@ private:
               float time);
     void AttachChildren(CVulkParticle& particle, int32_t trigger, float time);
     void Remove(CVulkParticle* particle);
-    void WriteQuad(const CVulkParticle& particle, uint8_t* out, int32_t stride, bool rgba, float imageWidth,
-                   float imageHeight, const float uv[4]);
+public:
+    // What every quad of one Render shares (the emitter's and the layer's values), gathered
+    // once so that writing a quad reads nothing but the particle.
+    struct SQuadWriter;
+
+private:
+    SQuadWriter MakeQuadWriter(int32_t stride, bool rgba, float imageWidth, float imageHeight,
+                               const float uv[4]) const;
+    void WriteQuad(const CVulkParticle& particle, uint8_t* out, const SQuadWriter& writer) const;
 
     const SVulkLayerDesc* m_desc;
     CVulkParticleEmitter* m_owner;

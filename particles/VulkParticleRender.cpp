@@ -75,6 +75,62 @@ struct SBatch
 
 } // namespace
 
+struct CVulkParticleLayer::SQuadWriter
+{
+    int32_t stride;
+    bool rgba;
+    float imageWidth, imageHeight;
+    float us[4], vs[4]; // per corner
+    const float* tint;
+    const float* emitterPosition;
+    float attach;
+    float anchor[2];
+    bool billboard3D;
+    float row0[3], row1[3], axis[3]; // the orientation's rows (3D billboards)
+    float axisLength;
+    float offset[3];
+    float scale;
+    bool transform;
+    float world[12];
+};
+
+CVulkParticleLayer::SQuadWriter CVulkParticleLayer::MakeQuadWriter(int32_t stride, bool rgba, float imageWidth,
+                                                                   float imageHeight, const float uv[4]) const
+{
+    const CVulkParticleEmitter& e = *m_owner;
+    const CVulkParticleEmitter* top = e.GetTopmost();
+    SQuadWriter w{};
+    w.stride = stride;
+    w.rgba = rgba;
+    w.imageWidth = imageWidth;
+    w.imageHeight = imageHeight;
+    const float us[4] = {uv[0], uv[1], uv[1], uv[0]};
+    const float vs[4] = {uv[2], uv[2], uv[3], uv[3]};
+    std::memcpy(w.us, us, sizeof us);
+    std::memcpy(w.vs, vs, sizeof vs);
+    w.tint = e.GetTintValues();
+    w.emitterPosition = e.GetPosition();
+    w.attach = m_desc->attach;
+    w.anchor[0] = m_desc->anchor[0];
+    w.anchor[1] = m_desc->anchor[1];
+    const float* a = m_desc->orientationAngles;
+    w.billboard3D = e.Is3D() && (m_desc->orientationMode == 1 || a[0] != 0.0f || a[1] != 0.0f || a[2] != 0.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        w.row0[k] = m_combined[0][k];
+        w.row1[k] = m_combined[1][k];
+        w.axis[k] = m_combined[2][k];
+    }
+    w.axisLength = std::sqrt(w.axis[0] * w.axis[0] + w.axis[1] * w.axis[1] + w.axis[2] * w.axis[2]);
+    const float* topOffset = top->GetOffsetValues();
+    for (int k = 0; k < 3; ++k)
+        w.offset[k] = topOffset[k];
+    w.scale = e.GetScale();
+    w.transform = !w.billboard3D && !top->IsWorldIdentity();
+    std::memcpy(w.world, top->GetWorldTransform(), sizeof w.world);
+    return w;
+}
+
 int32_t CVulkParticleEmitter::RenderLimited(int32_t maxParticles, bool randomSubset)
 {
     int32_t drawn = 0;
@@ -145,6 +201,8 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
             return maxParticles >= count || int32_t(random.Next() % uint32_t(count)) < maxParticles;
         return considered++ < maxParticles;
     };
+    const SQuadWriter writer =
+        MakeQuadWriter(library.GetStride(), device->IsColorRgba() != 0, imageWidth, imageHeight, uv);
     auto draw = [&](const CVulkParticle& p) {
         if (p.visibility <= kMinVisibility || !p.alive)
             return;
@@ -157,7 +215,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
             device->SetTexture(0, texture);
             boundFrame = p.frame;
         }
-        WriteQuad(p, batch.NextQuad(), batch.stride, device->IsColorRgba() != 0, imageWidth, imageHeight, uv);
+        WriteQuad(p, batch.NextQuad(), writer);
         ++batch.pending;
         ++own;
         if (batch.first / 4 + batch.pending >= CVulkParticleLibrary::kBatchSize)
@@ -193,57 +251,99 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
     return drawn + own;
 }
 
-void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, int32_t stride, bool rgba,
-                                   float imageWidth, float imageHeight, const float uv[4])
+// The quad's four vertices of `Stride` bytes (position, with rhw when 28, colour, texture
+// coordinates) from its corner origin and edges. Everything is read into locals before the
+// first byte is written (the bytes could alias anything read through a pointer), and each
+// corner is computed and stored on its own, value by value: corners gathered in an array and
+// read back in other pieces than they were stored in (twelve-byte positions over sixteen-byte
+// stores) stall every load on a store that cannot be forwarded.
+template <int Stride, bool Transform>
+void StoreQuad(uint8_t* out, const float O[3], const float X[3], const float Y[3], uint32_t packed,
+               const CVulkParticleLayer::SQuadWriter& w)
 {
-    const CVulkParticleEmitter& e = *m_owner;
-    const CVulkParticleEmitter* top = e.GetTopmost();
+    const float o0 = O[0], o1 = O[1], o2 = O[2];
+    const float x0 = X[0], x1 = X[1], x2 = X[2];
+    const float y0 = Y[0], y1 = Y[1], y2 = Y[2];
+    const float f0 = w.offset[0], f1 = w.offset[1], f2 = w.offset[2];
+    const float scale = w.scale;
+    float world[12];
+    if constexpr (Transform)
+        std::memcpy(world, w.world, sizeof world);
+    float us[4], vs[4];
+    std::memcpy(us, w.us, sizeof us);
+    std::memcpy(vs, w.vs, sizeof vs);
+    constexpr int at = Stride == 28 ? 16 : 12;
+    auto corner = [&](int index, float sx, float sy) {
+        float x = f0 + scale * (o0 + sx * x0 + sy * y0);
+        float y = f1 + scale * (o1 + sx * x1 + sy * y1);
+        float z = f2 + scale * (o2 + sx * x2 + sy * y2);
+        if constexpr (Transform)
+        {
+            const float tx = world[0] * x + world[1] * y + world[2] * z + world[3];
+            const float ty = world[4] * x + world[5] * y + world[6] * z + world[7];
+            const float tz = world[8] * x + world[9] * y + world[10] * z + world[11];
+            x = tx;
+            y = ty;
+            z = tz;
+        }
+        uint8_t* vertex = out + index * Stride;
+        std::memcpy(vertex, &x, 4);
+        std::memcpy(vertex + 4, &y, 4);
+        std::memcpy(vertex + 8, &z, 4);
+        if constexpr (Stride == 28)
+        {
+            const float rhw = 1.0f;
+            std::memcpy(vertex + 12, &rhw, 4);
+        }
+        std::memcpy(vertex + at, &packed, 4);
+        std::memcpy(vertex + at + 4, &us[index], 4);
+        std::memcpy(vertex + at + 8, &vs[index], 4);
+    };
+    corner(0, -1.0f, -1.0f);
+    corner(1, 1.0f, -1.0f);
+    corner(2, 1.0f, 1.0f);
+    corner(3, -1.0f, 1.0f);
+}
 
+void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, const SQuadWriter& w) const
+{
     // Colour.
     float color[4];
     const float mix = p.colorMix;
-    const float* tint = e.GetTintValues();
     for (int k = 0; k < 4; ++k)
     {
         const float c = mix == 0.0f   ? p.curveColor.c[k]
                         : mix == 1.0f ? p.emitterColor.c[k]
                                       : (1.0f - mix) * p.curveColor.c[k] + mix * p.emitterColor.c[k];
-        color[k] = c * tint[k];
+        color[k] = c * w.tint[k];
     }
     color[3] *= p.visibility;
-    const uint32_t packed = PackColor(color, rgba);
+    const uint32_t packed = PackColor(color, w.rgba);
 
-    const float W = imageWidth * p.width;
-    const float H = imageHeight * p.height;
+    const float W = w.imageWidth * p.width;
+    const float H = w.imageHeight * p.height;
 
     // Centre, following the emitter by the attach factor.
     float centre[3];
-    const float f = m_desc->attach;
+    const float f = w.attach;
     for (int k = 0; k < 3; ++k)
     {
-        const float attached = e.GetPosition()[k] + p.relativePosition[k];
+        const float attached = w.emitterPosition[k] + p.relativePosition[k];
         centre[k] = f == 0.0f ? p.position[k] : f == 1.0f ? attached : p.position[k] + f * (attached - p.position[k]);
     }
 
     float X[3], Y[3];
-    const float* a = m_desc->orientationAngles;
-    const bool billboard3D =
-        e.Is3D() && (m_desc->orientationMode == 1 || a[0] != 0.0f || a[1] != 0.0f || a[2] != 0.0f);
-    if (billboard3D)
+    if (w.billboard3D)
     {
-        float row0[3] = {m_combined[0][0], m_combined[0][1], m_combined[0][2]};
-        float row1[3] = {m_combined[1][0], m_combined[1][1], m_combined[1][2]};
-        if (p.imageAngle != 0.0f)
+        float row0[3] = {w.row0[0], w.row0[1], w.row0[2]};
+        float row1[3] = {w.row1[0], w.row1[1], w.row1[2]};
+        if (p.imageAngle != 0.0f && w.axisLength > 0.0f)
         {
-            float axis[3] = {m_combined[2][0], m_combined[2][1], m_combined[2][2]};
-            const float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-            if (length > 0.0f)
-            {
-                for (float& component : axis)
-                    component /= length;
-                RotateAbout(row0, axis, p.imageAngle);
-                RotateAbout(row1, axis, p.imageAngle);
-            }
+            float axis[3];
+            for (int k = 0; k < 3; ++k)
+                axis[k] = w.axis[k] / w.axisLength;
+            RotateAbout(row0, axis, p.imageAngle);
+            RotateAbout(row1, axis, p.imageAngle);
         }
         for (int k = 0; k < 3; ++k)
         {
@@ -264,44 +364,14 @@ void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, int32_t
 
     float O[3];
     for (int k = 0; k < 3; ++k)
-        O[k] = centre[k] - m_desc->anchor[0] * X[k] - m_desc->anchor[1] * Y[k];
-    static const float kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    const float us[4] = {uv[0], uv[1], uv[1], uv[0]};
-    const float vs[4] = {uv[2], uv[2], uv[3], uv[3]};
-    // Copied into locals: the vertex bytes written below could alias anything read through a
-    // pointer, and an array filled by three single stores and read as a vector stalls.
-    const float* topOffset = top->GetOffsetValues();
-    const float offset[3] = {topOffset[0], topOffset[1], topOffset[2]};
-    const float scale = e.GetScale();
-    const bool transform = !billboard3D && !top->IsWorldIdentity();
-    const float* world = top->GetWorldTransform();
-    for (int corner = 0; corner < 4; ++corner)
-    {
-        float v[3];
-        for (int k = 0; k < 3; ++k)
-            v[k] = offset[k] + scale * (O[k] + kSigns[corner][0] * X[k] + kSigns[corner][1] * Y[k]);
-        if (transform)
-        {
-            const float x = v[0], y = v[1], z = v[2];
-            for (int r = 0; r < 3; ++r)
-                v[r] = world[r * 4] * x + world[r * 4 + 1] * y + world[r * 4 + 2] * z + world[r * 4 + 3];
-        }
-        uint8_t* vertex = out + size_t(corner) * size_t(stride);
-        std::memcpy(vertex, v, 12);
-        size_t at = 12;
-        if (stride == 28)
-        {
-            const float rhw = 1.0f;
-            std::memcpy(vertex + at, &rhw, 4);
-            at += 4;
-        }
-        std::memcpy(vertex + at, &packed, 4);
-        std::memcpy(vertex + at + 4, &us[corner], 4);
-        std::memcpy(vertex + at + 8, &vs[corner], 4);
-    }
+        O[k] = centre[k] - w.anchor[0] * X[k] - w.anchor[1] * Y[k];
+    if (w.stride == 28)
+        w.transform ? StoreQuad<28, true>(out, O, X, Y, packed, w) : StoreQuad<28, false>(out, O, X, Y, packed, w);
+    else
+        w.transform ? StoreQuad<24, true>(out, O, X, Y, packed, w) : StoreQuad<24, false>(out, O, X, Y, packed, w);
 
     // A reference whose node the file lacks has no mesh to place.
-    if (billboard3D && p.mesh && p.mesh->node)
+    if (w.billboard3D && p.mesh && p.mesh->node)
     {
         // The mesh's world matrix: its rotation (axis and angle), scaled per axis, at the corner
         // origin.
@@ -324,7 +394,7 @@ void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, int32_t
                 matrix[r * 4 + col] = rotation[r][col] * p.meshScale * p.mesh->scale[col];
             matrix[r * 4 + 3] = O[r];
         }
-        VulkGraphics::IVulkGraphicsDevice* device = e.GetLibrary()->GetDevice();
+        VulkGraphics::IVulkGraphicsDevice* device = m_owner->GetLibrary()->GetDevice();
         device->SetTransform(matrix);
         static const float kZero[12] = {};
         device->SetTransform(kZero);

@@ -1,7 +1,10 @@
 // The message loop and the tick: elapsed time becomes fixed simulation steps of 1/min_fps
 // seconds plus one shorter step for the rest, followed by one drawn frame. With a frame cap
-// the tick sleeps until its frame is due, so a game at rest costs little processor time.
+// the tick sleeps until its frame is due, so a game at rest costs little processor time; a
+// window nobody can see is not drawn, and the tick sleeps until its next step.
 #include "engine/app/StdApplication.h"
+
+#include <algorithm>
 #include "engine/app/Timer.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/DirtyRects.h"
@@ -35,17 +38,33 @@ void CStdApplication::Tick()
         m_controlsManager->ProcessInput();
     m_forceFrame = false;
 
-    // Frame cap: wait, pumping messages, until more than the wait has passed.
+    // An update rate below 1 would make the step length zero (or, above a million, zero
+    // as well); one step per microsecond is the finest the clock can tell.
+    int64_t stepLength = m_minFps > 0 ? int64_t(1000000 / m_minFps) : 1000000;
+    if (stepLength < 1)
+        stepLength = 1;
+
+    // Frame cap: wait, pumping messages, until more than the wait has passed. A window nobody
+    // can see (minimised or covered) gets no frame, and the tick waits for its next step
+    // instead, or until the window shows again.
     CTimer& timer = CTimer::Instance();
+    bool onScreen = !m_graphics || m_graphics->IsWindowOnScreen();
     int64_t wait = m_maxFps > 0 ? int64_t(1000000 / m_maxFps - 1) : 0;
+    if (!onScreen)
+        wait = std::max(wait, stepLength - 1);
     int64_t now = timer.GetTime();
     int64_t elapsed = now - m_lastFrameTime + m_carriedRemainder;
-    while (m_maxFps > 0 && elapsed <= wait)
+    while ((m_maxFps > 0 || !onScreen) && elapsed <= wait)
     {
         if (m_graphics)
             m_graphics->PumpMessages(false);
         now = timer.GetTime();
         elapsed = now - m_lastFrameTime + m_carriedRemainder;
+        if (!onScreen && m_graphics && m_graphics->IsWindowOnScreen())
+        {
+            onScreen = true;
+            break;
+        }
         if (elapsed > wait || !WaitForFrame(wait + 1 - elapsed))
             break;
         now = timer.GetTime();
@@ -62,11 +81,6 @@ void CStdApplication::Tick()
 
     BeginFrame(double(m_lastFrameTime) / 1000000.0, double(elapsed) / 1000000.0);
 
-    // An update rate below 1 would make the step length zero (or, above a million, zero
-    // as well); one step per microsecond is the finest the clock can tell.
-    int64_t stepLength = m_minFps > 0 ? int64_t(1000000 / m_minFps) : 1000000;
-    if (stepLength < 1)
-        stepLength = 1;
     int64_t count = elapsed / stepLength;
     m_carriedRemainder = elapsed % stepLength;
     if (count > 100)
@@ -112,7 +126,7 @@ void CStdApplication::Tick()
     EndFrame(double(now) / 1000000.0, double(elapsed) / 1000000.0);
     m_lastFrameTime = now;
 
-    if (m_redraw)
+    if (m_redraw && onScreen)
     {
         m_redraw = false;
         DrawFrame();

@@ -193,8 +193,16 @@ void CBaseControl::RemoveChild(CBaseControl* child)
 {
     auto it = std::find_if(m_children.begin(), m_children.end(),
                            [child](const ref_ptr<CBaseControl>& c) { return c.Get() == child; });
-    if (it != m_children.end())
-        m_children.erase(it);
+    if (it == m_children.end())
+        return;
+    KeepWhileWalked(*it);
+    m_children.erase(it);
+}
+
+void CBaseControl::KeepWhileWalked(const ref_ptr<CBaseControl>& child)
+{
+    if (m_manager && m_manager->IsInLookingWalk())
+        m_manager->KeepUntilWalkEnds(child);
 }
 
 // --- Text ---------------------------------------------------------------------------------------
@@ -410,25 +418,33 @@ void CBaseControl::ReleaseCapture()
 
 ref_ptr<CBaseControl> CBaseControl::ChildFromPoint(int32_t x, int32_t y)
 {
+    // A walk that only looks: no reference per control (see CLookingWalk); the hit is held
+    // before the walk ends.
+    CLookingWalk walk(m_manager);
+    return ref_ptr<CBaseControl>(HitFromPoint(x, y));
+}
+
+CBaseControl* CBaseControl::HitFromPoint(int32_t x, int32_t y)
+{
     if (!IsVisible(true))
         return nullptr;
     for (size_t i = m_children.size(); i-- > 0;) {
         if (i >= m_children.size())
             continue;
-        ref_ptr<CBaseControl> child = m_children[i];
+        CBaseControl* child = m_children[i].Get();
         if (!(child->m_style & STYLE_CHILD) || (child->m_style & STYLE_HIT_CHILDREN_OUTSIDE)) {
-            if (ref_ptr<CBaseControl> hit = child->ChildFromPoint(x, y))
+            if (CBaseControl* hit = child->HitFromPoint(x, y))
                 return hit;
         }
         if (child->GetScreenRect().Contains(x, y)) {
-            if (ref_ptr<CBaseControl> hit = child->ChildFromPoint(x, y))
+            if (CBaseControl* hit = child->HitFromPoint(x, y))
                 return hit;
         }
     }
     if (!(m_style & STYLE_NO_HIT_SELF)) {
         const SControlRect screen = GetScreenRect();
         if (screen.Contains(x, y) && IsTransparentAt(x - screen.left, y - screen.top) != 1)
-            return ref_ptr<CBaseControl>(this);
+            return this;
     }
     return nullptr;
 }
@@ -442,9 +458,11 @@ void CBaseControl::DrawChildren(CControlsDrawContext& context)
     const CControlsDrawContext::SState saved = context.GetState();
     const int32_t savedOffsetX = context.GetOffsetX();
     const int32_t savedOffsetY = context.GetOffsetY();
-    // Children are held while they draw: a draw operation may change the tree.
+    // A draw operation may change the tree: a child taken out of it while the walk runs is
+    // kept alive until the walk ends (CLookingWalk), so the walk holds no reference per child.
+    CLookingWalk walk(m_manager);
     for (size_t i = 0; i < m_children.size(); ++i) {
-        ref_ptr<CBaseControl> child = m_children[i];
+        CBaseControl* child = m_children[i].Get();
         if (child->m_skip || !(child->m_style & STYLE_VISIBLE))
             continue;
         int32_t offsetX = 0, offsetY = 0;
@@ -609,11 +627,15 @@ bool CBaseControl::TearDown()
         if (child->TearDown())
             hadFocus = true;
         // A child whose teardown did not remove it (already detached) must not loop forever.
-        if (!m_children.empty() && m_children.front() == child)
+        if (!m_children.empty() && m_children.front() == child) {
+            KeepWhileWalked(child);
             m_children.erase(m_children.begin());
+        }
     }
     if (CBaseControl* parent = m_parent.Get())
         parent->RemoveChild(this);
+    for (const ref_ptr<CBaseControl>& child : m_children)
+        KeepWhileWalked(child);
     m_children.clear();
     m_parent = nullptr;
     m_style = 0;

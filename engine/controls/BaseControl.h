@@ -291,6 +291,8 @@ public:
 
     // --- Hit testing, drawing, steps, lifetime ---
     ref_ptr<CBaseControl> ChildFromPoint(int32_t x, int32_t y);
+    // ChildFromPoint's walk, without references (run inside a CLookingWalk).
+    CBaseControl* HitFromPoint(int32_t x, int32_t y);
     void DrawChildren(CControlsDrawContext& context);
     void SetDrawPass(bool drawSelf);
     void SetSkip(bool skip) { m_skip = skip; }
@@ -311,6 +313,8 @@ private:
     [[noreturn]] static void ThrowWrongChildClass(int32_t id);
     // Destroy's teardown step; true when this control or one of its subtree had the focus.
     bool TearDown();
+    // A child about to leave m_children: kept by the manager while a looking walk runs.
+    void KeepWhileWalked(const ref_ptr<CBaseControl>& child);
     // The second phase of the default message handling.
     bool DefaultProcessing(CControlMessage& message);
     bool PassUp(CControlMessage& message);

@@ -428,6 +428,16 @@ bool CControlsManager::IsEditCharAllowed(char16_t character) const
 
 // --- Drawing ------------------------------------------------------------------------------------
 
+void CControlsManager::EndLookingWalk()
+{
+    if (--m_lookingWalks > 0 || m_keptForWalk.empty())
+        return;
+    // Freed outside the list: a control's destruction may take another walk.
+    std::vector<ref_ptr<CBaseControl>> kept;
+    kept.swap(m_keptForWalk);
+    kept.clear();
+}
+
 void CControlsManager::DrawControls(CBaseControl* control, CBaseControl* excluded)
 {
     ref_ptr<CBaseControl> desktop = m_desktop;

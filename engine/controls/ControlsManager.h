@@ -208,6 +208,16 @@ public:
     // The frame drag of this manager's controls (CBaseControl's default message handling).
     SFrameDrag& GetFrameDrag() { return m_frameDrag; }
 
+    // --- The draw walk ---
+    // The walks that only draw or look (drawing, hit testing) hold no reference to each control
+    // they pass: while one runs, a control taken out of the tree (removed, torn down) is kept
+    // here, alive, until the outermost walk ends. A drawing or hit test that changes the tree
+    // thus never frees a control a walk still stands on.
+    void BeginLookingWalk() { ++m_lookingWalks; }
+    void EndLookingWalk();
+    bool IsInLookingWalk() const { return m_lookingWalks > 0; }
+    void KeepUntilWalkEnds(ref_ptr<CBaseControl> control) { m_keptForWalk.push_back(std::move(control)); }
+
     // This tick's input snapshot.
     struct SInputSnapshot
     {
@@ -271,6 +281,30 @@ private:
     ref_ptr<Graphics::CFont> m_frameFont;
     IControlsClipboard* m_clipboard = nullptr;
     SFrameDrag m_frameDrag;
+    int32_t m_lookingWalks = 0;
+    std::vector<ref_ptr<CBaseControl>> m_keptForWalk;
+};
+
+// Marks a drawing or hit-testing walk over a manager's controls for its lifetime (nothing
+// without a manager).
+class CLookingWalk
+{
+public:
+    explicit CLookingWalk(CControlsManager* manager) : m_manager(manager)
+    {
+        if (m_manager)
+            m_manager->BeginLookingWalk();
+    }
+    ~CLookingWalk()
+    {
+        if (m_manager)
+            m_manager->EndLookingWalk();
+    }
+    CLookingWalk(const CLookingWalk&) = delete;
+    CLookingWalk& operator=(const CLookingWalk&) = delete;
+
+private:
+    CControlsManager* m_manager;
 };
 
 } // namespace Engine::Controls

@@ -128,6 +128,12 @@ bool CGraphics::GetLastCursorShow() { return g_lastCursorShow; }
 
 void CGraphics::SetLastCursorShow(bool show) { g_lastCursorShow = show; }
 
+bool CGraphics::IsWindowOnScreen() const
+{
+    const Platform::WindowHandle window = m_windowRecord ? m_windowRecord->window : 0;
+    return window == 0 || Platform::IsWindowOnScreen(window);
+}
+
 bool CGraphics::PumpMessages(bool wait)
 {
     if (IGraphicsApplication* app = GetApplication())

@@ -126,6 +126,9 @@ public:
     virtual void Done() = 0;
     // Pumps the window's messages; true when the application must quit.
     virtual bool PumpMessages(bool wait);
+    // Whether the device's window can be seen (not minimised, hidden or covered entirely): a
+    // frame drawn while it cannot is shown to nobody. True without a window.
+    virtual bool IsWindowOnScreen() const;
     virtual bool ChangeVideoMode(CVideoMode mode) = 0;
     virtual bool Create(const CString& title, const CVideoMode* mode) = 0;
     virtual void Destroy() = 0;

@@ -40,6 +40,9 @@ struct D3D8Config
     // Keep the call log; unset: with the null backend only. A measurement of the layer's own
     // cost turns it off on the null backend too.
     std::optional<bool> recordCalls;
+    // The OpenGL backend draws a large blended draw whose texture is mostly clear only where
+    // the texture shows (the pixels are the same); off, every draw goes as it is.
+    bool drawOnlyWhereTexturesShow = true;
 };
 
 void SetD3D8Config(const D3D8Config& config);
@@ -76,8 +79,11 @@ void ClearD3D8CallLog(IDirect3DDevice8* device);
 struct D3D8BackendStatistics
 {
     std::uint64_t stateChanges = 0;    // state calls that reached the graphics library
-    std::uint64_t draws = 0;           // draw calls that reached it
+    std::uint64_t draws = 0;           // the device's draw calls that reached it
     std::uint64_t quadDraws = 0;       // of those, indexed quads drawn as quads from the vertices
+    std::uint64_t joinedDraws = 0;     // of those, draws that joined the draws before them in one call
+    std::uint64_t batches = 0;         // the graphics library's draw calls (draws joined count once)
+    std::uint64_t cutDraws = 0;        // draws sent only where their texture shows (mostly clear)
     std::uint64_t primitives = 0;      // triangles, lines or points of those draws (a quad: two)
     std::uint64_t textureBinds = 0;    // of the state calls, texture bindings
     std::uint64_t texelsUploaded = 0;  // texture texels sent to it

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/d3d8/Formats.h"
+#include "platform/d3d8/FrameRecorder.h"
 #include "platform/d3d8/Internal.h"
 
 namespace Platform::D3D8Impl {
@@ -98,7 +99,8 @@ CDevice8::CDevice8(CDirect3D8* d3d, const D3D8Config& config, HWND window, DWORD
     ++g_liveObjects;
     m_d3d->AddRef();
     m_caps = config.caps ? *config.caps : GetDefaultD3D8Caps();
-    m_backend = config.backend == D3D8Backend::OpenGL ? CreateOpenGLBackend() : CreateNullBackend();
+    m_backend = config.backend == D3D8Backend::OpenGL ? CreateOpenGLBackend(config.drawOnlyWhereTexturesShow)
+                                                          : CreateNullBackend();
     m_logging = config.recordCalls.value_or(config.backend == D3D8Backend::Null);
 }
 
@@ -277,6 +279,7 @@ void CDevice8::SetDefaultStates()
         ts[D3DTSS_TEXTURETRANSFORMFLAGS] = D3DTTFF_DISABLE;
         m_state.textureMatrices[stage] = Identity();
     }
+    ++m_state.version;
     m_state.textures.fill(nullptr);
     m_state.world = m_state.view = m_state.projection = Identity();
     m_state.material = D3DMATERIAL8{};
@@ -313,10 +316,11 @@ void CDevice8::OnTextureDestroyed(CTexture8* texture)
     for (CTexture8*& bound : m_state.textures)
     {
         if (bound == texture)
-            bound = nullptr;
+            Change(bound, static_cast<CTexture8*>(nullptr));
     }
     if (m_state.renderTarget != nullptr && m_state.renderTarget->GetContainer() == texture)
     {
+        ++m_state.version;
         // The target goes away with its texture: drawing goes back to the back buffer.
         m_state.renderTarget = m_backBuffer.get();
         m_state.depthStencil = m_depthStencil.get();
@@ -329,7 +333,7 @@ void CDevice8::OnTextureDestroyed(CTexture8* texture)
 void CDevice8::OnSurfaceDestroyed(CSurface8* surface)
 {
     if (m_state.depthStencil == surface)
-        m_state.depthStencil = nullptr;
+        Change(m_state.depthStencil, static_cast<CSurface8*>(nullptr));
     if (m_backend)
         m_backend->ForgetSurface(surface);
 }
@@ -337,13 +341,13 @@ void CDevice8::OnSurfaceDestroyed(CSurface8* surface)
 void CDevice8::OnVertexBufferDestroyed(CVertexBuffer8* buffer)
 {
     if (m_state.stream == buffer)
-        m_state.stream = nullptr;
+        Change(m_state.stream, static_cast<CVertexBuffer8*>(nullptr));
 }
 
 void CDevice8::OnIndexBufferDestroyed(CIndexBuffer8* buffer)
 {
     if (m_state.indices == buffer)
-        m_state.indices = nullptr;
+        Change(m_state.indices, static_cast<CIndexBuffer8*>(nullptr));
 }
 
 void CDevice8::OnBufferDestroyed(CBuffer8* buffer)
@@ -477,8 +481,22 @@ HRESULT CDevice8::Present(const RECT* /*sourceRect*/, const RECT* /*destRect*/, 
     if (m_deviceState != D3D8DeviceState::Operational)
         return D3DERR_DEVICELOST;
     LogCall([&] { return std::string("Present"); });
+    if (m_recorder && !m_recorder->IsDone())
+        m_recorder->Present(m_backBuffer.get());
     m_backend->Present();
     return D3D_OK;
+}
+
+void CDevice8::StartRecording()
+{
+    m_recorder = std::make_unique<CFrameRecorder>(*this, m_parameters.BackBufferWidth, m_parameters.BackBufferHeight);
+}
+
+D3D8FrameRecord CDevice8::TakeRecording()
+{
+    D3D8FrameRecord record = m_recorder ? m_recorder->Take() : D3D8FrameRecord{};
+    m_recorder.reset();
+    return record;
 }
 
 HRESULT CDevice8::GetBackBuffer(UINT index, DWORD type, IDirect3DSurface8** backBuffer)
@@ -679,6 +697,7 @@ HRESULT CDevice8::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurf
     m_state.renderTarget = target;
     m_state.depthStencil = depth;
     m_state.viewport = D3DVIEWPORT8{0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
+    ++m_state.version;
     LogCall([&] { return std::string("SetRenderTarget(surface " + std::to_string(target->GetId()) + ", depth " +
         (depth != nullptr ? std::to_string(depth->GetId()) : std::string("none")) + ")"); });
     return D3D_OK;
@@ -739,8 +758,11 @@ HRESULT CDevice8::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR
                       color, static_cast<double>(z), stencil);
         return std::string(text);
     });
-    if (m_deviceState == D3D8DeviceState::Operational)
-        m_backend->Clear(m_state, count, rects, flags, color, z, stencil);
+    if (m_deviceState != D3D8DeviceState::Operational)
+        return D3D_OK;
+    if (m_recorder && !m_recorder->IsDone())
+        m_recorder->Clear(m_state, count, rects, flags, color);
+    m_backend->Clear(m_state, count, rects, flags, color, z, stencil);
     return D3D_OK;
 }
 
@@ -751,13 +773,13 @@ HRESULT CDevice8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* mat
     if (matrix == nullptr)
         return D3DERR_INVALIDCALL;
     if (state == D3DTS_WORLD)
-        m_state.world = *matrix;
+        Change(m_state.world, *matrix);
     else if (state == D3DTS_VIEW)
-        m_state.view = *matrix;
+        Change(m_state.view, *matrix);
     else if (state == D3DTS_PROJECTION)
-        m_state.projection = *matrix;
+        Change(m_state.projection, *matrix);
     else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
-        m_state.textureMatrices[state - D3DTS_TEXTURE0] = *matrix;
+        Change(m_state.textureMatrices[state - D3DTS_TEXTURE0], *matrix);
     else
         return D3DERR_INVALIDCALL;
     return D3D_OK;
@@ -790,7 +812,7 @@ HRESULT CDevice8::SetViewport(const D3DVIEWPORT8* viewport)
         static_cast<std::uint64_t>(viewport->Y) + viewport->Height > target.Height || viewport->MinZ < 0.0f ||
         viewport->MaxZ > 1.0f || viewport->MinZ > viewport->MaxZ)
         return D3DERR_INVALIDCALL;
-    m_state.viewport = *viewport;
+    Change(m_state.viewport, *viewport);
     LogCall([&] { return std::string("SetViewport(" + std::to_string(viewport->X) + ", " + std::to_string(viewport->Y) + ", " +
         std::to_string(viewport->Width) + ", " + std::to_string(viewport->Height) + ")"); });
     return D3D_OK;
@@ -810,6 +832,7 @@ HRESULT CDevice8::SetMaterial(const D3DMATERIAL8* material)
         return D3DERR_INVALIDCALL;
     m_state.material = *material;
     ++m_state.lightingVersion;
+    ++m_state.version;
     return D3D_OK;
 }
 
@@ -827,6 +850,7 @@ HRESULT CDevice8::SetLight(DWORD index, const D3DLIGHT8* light)
         return D3DERR_INVALIDCALL;
     m_state.lights[index].light = *light;
     ++m_state.lightingVersion;
+    ++m_state.version;
     return D3D_OK;
 }
 
@@ -853,6 +877,7 @@ HRESULT CDevice8::LightEnable(DWORD index, BOOL enable)
     }
     found->second.enabled = enable != 0;
     ++m_state.lightingVersion;
+    ++m_state.version;
     return D3D_OK;
 }
 
@@ -869,7 +894,7 @@ HRESULT CDevice8::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     if (state >= kD3DRenderStateCount)
         return D3DERR_INVALIDCALL;
-    m_state.renderStates[state] = value;
+    Change(m_state.renderStates[state], value);
     LogCall([&] { return std::string("SetRenderState(" + std::to_string(state) + ", " + std::to_string(value) + ")"); });
     return D3D_OK;
 }
@@ -889,7 +914,7 @@ HRESULT CDevice8::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
     auto* impl = static_cast<CTexture8*>(static_cast<IDirect3DTexture8*>(texture));
     if (impl != nullptr && (impl->Pool() == D3DPOOL_SYSTEMMEM || impl->Device() != this))
         return D3DERR_INVALIDCALL;
-    m_state.textures[stage] = impl;
+    Change(m_state.textures[stage], impl);
     LogCall([&] { return std::string("SetTexture(" + std::to_string(stage) + ", " + (impl ? "texture " + std::to_string(impl->GetId()) : "none") + ")"); });
     return D3D_OK;
 }
@@ -908,7 +933,7 @@ HRESULT CDevice8::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
 {
     if (stage >= kD3DMaxTextureStages || type >= kD3DTextureStageStateCount || type == 0)
         return D3DERR_INVALIDCALL;
-    m_state.stageStates[stage][type] = value;
+    Change(m_state.stageStates[stage][type], value);
     LogCall([&] { return std::string("SetTextureStageState(" + std::to_string(stage) + ", " + std::to_string(type) + ", " + std::to_string(value) +
         ")"); });
     return D3D_OK;
@@ -926,7 +951,7 @@ HRESULT CDevice8::SetVertexShader(DWORD handle)
 {
     if (FvfStride(handle) == 0)
         return D3DERR_INVALIDCALL; // programmable vertex shaders are not available
-    m_state.fvf = handle;
+    Change(m_state.fvf, handle);
     LogCall([&] { return std::string("SetVertexShader(" + Hex(handle) + ")"); });
     return D3D_OK;
 }
@@ -946,8 +971,8 @@ HRESULT CDevice8::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, U
     auto* impl = static_cast<CVertexBuffer8*>(buffer);
     if (impl != nullptr && (stride == 0 || impl->Device() != this))
         return D3DERR_INVALIDCALL;
-    m_state.stream = impl;
-    m_state.stride = stride;
+    Change(m_state.stream, impl);
+    Change(m_state.stride, stride);
     LogCall([&] { return std::string("SetStreamSource(0, " + (impl ? "buffer " + std::to_string(impl->GetId()) : std::string("none")) + ", " +
         std::to_string(stride) + ")"); });
     return D3D_OK;
@@ -957,7 +982,8 @@ HRESULT CDevice8::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex
 {
     if (buffer != nullptr && static_cast<CIndexBuffer8*>(buffer)->Device() != this)
         return D3DERR_INVALIDCALL;
-    m_state.indices = static_cast<CIndexBuffer8*>(buffer);
+    Change(m_state.indices, static_cast<CIndexBuffer8*>(buffer));
+    // Not a change of the version: a sprite queue's runs differ only where they start.
     m_state.baseVertex = baseVertexIndex;
     LogCall([&] { return std::string("SetIndices(" + (buffer ? "buffer " + std::to_string(m_state.indices->GetId()) : std::string("none")) +
         ", base " + std::to_string(baseVertexIndex) + ")"); });
@@ -993,6 +1019,8 @@ HRESULT CDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
     call.type = type;
     call.primitiveCount = primitiveCount;
     call.startVertex = startVertex;
+    if (m_recorder && !m_recorder->IsDone())
+        m_recorder->Draw(m_state, call);
     m_backend->Draw(m_state, call);
     return D3D_OK;
 }
@@ -1026,6 +1054,8 @@ HRESULT CDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     call.minIndex = minIndex;
     call.vertexCount = vertexCount;
     call.startIndex = startIndex;
+    if (m_recorder && !m_recorder->IsDone())
+        m_recorder->Draw(m_state, call);
     m_backend->Draw(m_state, call);
     return D3D_OK;
 }

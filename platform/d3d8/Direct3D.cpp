@@ -352,4 +352,15 @@ D3D8BackendStatistics GetD3D8BackendStatistics(IDirect3DDevice8* device)
 
 int GetLiveD3D8Objects() { return g_liveObjects.load(); }
 
+void StartD3D8FrameRecording(IDirect3DDevice8* device)
+{
+    if (device != nullptr)
+        static_cast<CDevice8*>(device)->StartRecording();
+}
+
+D3D8FrameRecord TakeD3D8FrameRecord(IDirect3DDevice8* device)
+{
+    return device != nullptr ? static_cast<CDevice8*>(device)->TakeRecording() : D3D8FrameRecord{};
+}
+
 } // namespace Platform

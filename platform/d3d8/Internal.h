@@ -11,6 +11,7 @@
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3D8Test.h"
+#include "platform/d3d8/FrameRecord.h"
 
 namespace Platform::D3D8Impl {
 
@@ -159,6 +160,8 @@ public:
     // A write that only went where no earlier draw reads (every lock was NOOVERWRITE) may
     // be sent without waiting for those draws.
     bool HasPendingWrite() const { return m_pendingEnd > m_pendingBegin || m_pendingDiscard; }
+    // Whether every lock since the backend last took the writes promised not to overwrite.
+    bool PendingWriteOnlyAppends() const { return !m_pendingDiscard && !m_pendingOverwrites; }
     void TakePendingWrite(UINT& begin, UINT& end, bool& discard, bool& noOverwrite)
     {
         begin = m_pendingBegin;
@@ -269,6 +272,10 @@ struct SLightSlot
 // released is unbound by the device first.
 struct SDeviceState
 {
+    // Bumped by every change of what follows but the base vertex (and not by setting a value
+    // again): a backend that sees the same version sees the same states, bindings and
+    // transforms, so that draws in a row may go to the graphics library as one.
+    std::uint64_t version = 1;
     std::array<DWORD, kD3DRenderStateCount> renderStates{};
     std::array<std::array<DWORD, kD3DTextureStageStateCount>, kD3DMaxTextureStages> stageStates{};
     std::array<CTexture8*, kD3DMaxTextureStages> textures{};
@@ -334,9 +341,11 @@ public:
 };
 
 std::unique_ptr<IBackend> CreateNullBackend();
-std::unique_ptr<IBackend> CreateOpenGLBackend();
+// cutClearParts: see D3D8Config::drawOnlyWhereTexturesShow.
+std::unique_ptr<IBackend> CreateOpenGLBackend(bool cutClearParts);
 
 class CDirect3D8;
+class CFrameRecorder;
 
 class CDevice8 final : public IDirect3DDevice8
 {
@@ -425,12 +434,24 @@ public:
     void ClearCallLog() { m_callLog.clear(); }
     const D3DCAPS8& Caps() const { return m_caps; }
     bool ReadPixels(CSurface8* surface, const RECT& rect, std::vector<D3DCOLOR>& out);
+    // A recording of the calls up to the next Present (FrameRecord.h).
+    void StartRecording();
+    D3D8FrameRecord TakeRecording();
 
 private:
     HRESULT CheckPresentParameters(D3DPRESENT_PARAMETERS* parameters) const;
     void MakeImplicitSurfaces();
     void SetDefaultStates();
     HRESULT ValidateDraw(D3DPRIMITIVETYPE type, UINT primitiveCount) const;
+    // Sets a field of the state, bumping its version when the value changes.
+    template <class T>
+    void Change(T& field, const T& value)
+    {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0)
+            return;
+        field = value;
+        ++m_state.version;
+    }
 
     std::atomic<std::uint32_t> m_refs{1};
     CDirect3D8* m_d3d;
@@ -450,6 +471,7 @@ private:
     std::uint64_t m_textureBytes = 0;
     std::vector<std::string> m_callLog;
     bool m_logging = false;
+    std::unique_ptr<CFrameRecorder> m_recorder; // while a recording runs
 };
 
 class CDirect3D8 final : public IDirect3D8

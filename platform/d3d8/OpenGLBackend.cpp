@@ -31,6 +31,7 @@
 
 #include "platform/d3d8/Formats.h"
 #include "platform/d3d8/Internal.h"
+#include "platform/d3d8/ShownCells.h"
 
 namespace Platform::D3D8Impl {
 
@@ -253,6 +254,7 @@ struct SGLFunctions
     PFNGLUNMAPBUFFERPROC UnmapBuffer = nullptr;       // optional
     PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr; // optional
     PFNGLDRAWELEMENTSBASEVERTEXPROC DrawElementsBaseVertex = nullptr; // optional
+    PFNGLMULTIDRAWARRAYSPROC MultiDrawArrays = nullptr;               // optional
 
     template <class T>
     static void Load(T& slot, const char* name, const char* fallback = nullptr)
@@ -289,6 +291,7 @@ struct SGLFunctions
         Load(UnmapBuffer, "glUnmapBuffer", "glUnmapBufferARB");
         Load(ProvokingVertex, "glProvokingVertex", "glProvokingVertexEXT");
         Load(DrawElementsBaseVertex, "glDrawElementsBaseVertex");
+        Load(MultiDrawArrays, "glMultiDrawArrays", "glMultiDrawArraysEXT");
         if (MapBufferRange == nullptr || UnmapBuffer == nullptr)
             MapBufferRange = nullptr, UnmapBuffer = nullptr;
         return ActiveTexture && ClientActiveTexture && MultiTexCoord4f && CompressedTexImage2D && GenFramebuffers &&
@@ -337,6 +340,7 @@ struct STextureObject
     GLuint name = 0;
     std::uint64_t version = 0;
     SShadow<SSampler> sampler;
+    CTextureCoverage coverage; // made when a draw first asks where the texture shows
 };
 
 struct SBufferObject
@@ -532,6 +536,7 @@ struct SGLShadow
 class COpenGLBackend final : public IBackend
 {
 public:
+    explicit COpenGLBackend(bool cutClearParts) : m_cutClearParts(cutClearParts) {}
     ~COpenGLBackend() override { Close(); }
 
     HRESULT Open(HWND window, const D3DPRESENT_PARAMETERS& parameters, CSurface8* backBuffer,
@@ -626,6 +631,7 @@ public:
     HRESULT Reset(const D3DPRESENT_PARAMETERS& parameters, CSurface8* backBuffer, CSurface8* depthStencil) override
     {
         MakeCurrent();
+        FlushJoined();
         if (m_ownWindow)
             SDL_SetWindowSize(m_window, static_cast<int>(parameters.BackBufferWidth),
                               static_cast<int>(parameters.BackBufferHeight));
@@ -673,6 +679,7 @@ public:
                DWORD stencil) override
     {
         MakeCurrent();
+        FlushJoined();
         if (!BindTarget(state))
             return;
         GLbitfield mask = 0;
@@ -723,6 +730,9 @@ public:
     void Draw(const SDeviceState& state, const SDrawCall& call) override
     {
         MakeCurrent();
+        if (Join(state, call))
+            return;
+        FlushJoined();
         if (!BindTarget(state))
             return;
         const DWORD fvf = state.fvf;
@@ -735,7 +745,9 @@ public:
         const bool secondary = !lit && (fvf & D3DFVF_SPECULAR) && state.renderStates[D3DRS_SPECULARENABLE] &&
                                m_gl.SecondaryColorPointer != nullptr;
         SetCap(CAP_COLOR_SUM, secondary);
-        if (CanDrawFromBuffers(state, stages, transformed))
+        if (!lit && !secondary && DrawWhereTextureShows(state, call, stages))
+            ++m_statistics.cutDraws;
+        else if (CanDrawFromBuffers(state, stages, transformed))
             DrawFromBuffers(state, call, stages, secondary, MayDrawQuads(state, lit, stages));
         else
             DrawFromMemory(state, call, stages, transformed, secondary);
@@ -746,6 +758,7 @@ public:
     void Present() override
     {
         MakeCurrent();
+        FlushJoined();
         auto found = m_targets.find(m_backBufferId);
         if (found == m_targets.end())
             return;
@@ -782,6 +795,7 @@ public:
         if (info == nullptr || info->blockBytes != 0 || info->depth)
             return false;
         MakeCurrent();
+        FlushJoined();
         STarget* target = EnsureTarget(surface);
         if (target == nullptr)
             return false;
@@ -813,6 +827,7 @@ public:
         if (info == nullptr || info->blockBytes != 0 || info->depth)
             return false;
         MakeCurrent();
+        FlushJoined();
         STarget* target = EnsureTarget(surface);
         if (target == nullptr)
             return false;
@@ -882,6 +897,7 @@ public:
         if (found == m_textures.end())
             return;
         MakeCurrent();
+        FlushJoined();
         DeleteTexture(found->second.name);
         m_textures.erase(found);
     }
@@ -890,6 +906,8 @@ public:
     {
         if (m_context == nullptr)
             return;
+        MakeCurrent();
+        FlushJoined();
         auto target = m_targets.find(surface->GetId());
         if (target != m_targets.end())
         {
@@ -931,6 +949,7 @@ public:
         if (m_context != nullptr)
         {
             MakeCurrent();
+            FlushJoined();
             // Deleting a bound buffer unbinds it.
             const GLuint name = found->second.name;
             if (m_shadow.arrayBuffer.value == name)
@@ -955,6 +974,7 @@ private:
 
     void Close()
     {
+        m_joined.ranges = 0;
         if (m_context != nullptr)
         {
             MakeCurrent();
@@ -972,6 +992,9 @@ private:
                 glDeleteTextures(1, &entry.second.name);
             for (auto& entry : m_buffers)
                 m_gl.DeleteBuffers(1, &entry.second.name);
+            if (m_cutBuffer != 0)
+                m_gl.DeleteBuffers(1, &m_cutBuffer);
+            m_cutBuffer = 0;
             if (m_white != 0)
                 glDeleteTextures(1, &m_white);
             SDL_GL_MakeCurrent(m_window, nullptr);
@@ -2006,7 +2029,8 @@ private:
         {
             // Quads straight from the vertex buffer: no index buffer to read, and the
             // rasteriser sees each quad whole.
-            glDrawArrays(GL_QUADS, static_cast<GLint>(state.baseVertex + firstVertex), static_cast<GLsizei>(4 * quads));
+            StartJoined(state, stages, mayDrawQuads, GL_QUADS, static_cast<GLint>(state.baseVertex + firstVertex),
+                        static_cast<GLsizei>(4 * quads));
             ++m_statistics.quadDraws;
         }
         else if (call.indexed)
@@ -2020,11 +2044,350 @@ private:
                                             static_cast<GLint>(state.baseVertex));
             else
                 glDrawElements(mode, static_cast<GLsizei>(count), type, first);
+            ++m_statistics.batches;
+        }
+        else if (IsList(call.type))
+        {
+            StartJoined(state, stages, mayDrawQuads, mode, static_cast<GLint>(call.startVertex),
+                        static_cast<GLsizei>(count));
         }
         else
         {
             glDrawArrays(mode, static_cast<GLint>(call.startVertex), static_cast<GLsizei>(count));
+            ++m_statistics.batches;
         }
+    }
+
+    // ---- Drawn only where the texture shows (ShownCells.h) ----
+
+    // A draw covering at least this many pixels of its target is cut when its texture is
+    // clear over enough of it; smaller ones are not worth the pieces.
+    static constexpr double kLeastCutArea = 65536.0;
+    static constexpr UINT kMostCutTriangles = 64;
+    // A triangle is cut when its pieces leave clear at least half of the texels under it, and
+    // at least this many for each piece (each costs the library a few triangles).
+    static constexpr float kLeastClearShare = 0.5f;
+    static constexpr float kLeastClearPerPiece = 2048.0f;
+
+    // Whether the draw's pixels stay as they are wherever its texture is clear: blended by the
+    // source alpha onto the destination (kept in full where the alpha is 0), its alpha the
+    // texture's (alone or multiplied), one texture of one level, sampled from the vertices'
+    // coordinates as they are, repeating on both axes.
+    static bool ClearTexelsChangeNothing(const SDeviceState& state, int stages)
+    {
+        const auto& rs = state.renderStates;
+        const auto& ts = state.stageStates[0];
+        const CTexture8* texture = state.textures[0];
+        // The pieces go as quads: every value linear over each, whichever diagonal OpenGL cuts.
+        if (rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT || rs[D3DRS_FILLMODE] != D3DFILL_SOLID || rs[D3DRS_FOGENABLE] != 0)
+            return false;
+        if (stages != 1 || texture == nullptr || texture->IsRenderTarget() ||
+            (texture->LevelCount() > 1 && ts[D3DTSS_MIPFILTER] != D3DTEXF_NONE))
+            return false;
+        if (rs[D3DRS_ALPHABLENDENABLE] == 0 || rs[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA ||
+            (rs[D3DRS_DESTBLEND] != D3DBLEND_INVSRCALPHA && rs[D3DRS_DESTBLEND] != D3DBLEND_ONE) ||
+            rs[D3DRS_BLENDOP] != D3DBLENDOP_ADD)
+            return false;
+        const DWORD op = ts[D3DTSS_ALPHAOP], arg1 = ts[D3DTSS_ALPHAARG1], arg2 = ts[D3DTSS_ALPHAARG2];
+        const bool textureAlpha = (op == D3DTOP_SELECTARG1 && arg1 == D3DTA_TEXTURE) ||
+                                  (op == D3DTOP_SELECTARG2 && arg2 == D3DTA_TEXTURE) ||
+                                  (op == D3DTOP_MODULATE && ((arg1 | arg2) & ~D3DTA_SELECTMASK) == 0 &&
+                                   (arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE));
+        const bool address = ts[D3DTSS_ADDRESSU] == D3DTADDRESS_WRAP && ts[D3DTSS_ADDRESSV] == D3DTADDRESS_WRAP;
+        return textureAlpha && address && (ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u) == 0 &&
+               (ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) == D3DTTFF_DISABLE;
+    }
+
+    // The pixels a list of triangles covers on the target, roughly (their transformed area).
+    static double TargetArea(const SDeviceState& state, const std::uint32_t* order, UINT count)
+    {
+        D3DMATRIX m = state.world;
+        for (const D3DMATRIX* next : {&state.view, &state.projection})
+        {
+            D3DMATRIX r;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    r.m[i][j] = m.m[i][0] * next->m[0][j] + m.m[i][1] * next->m[1][j] + m.m[i][2] * next->m[2][j] +
+                                m.m[i][3] * next->m[3][j];
+            m = r;
+        }
+        const std::uint8_t* data = state.stream->Data().data();
+        const double halfWidth = 0.5 * state.viewport.Width, halfHeight = 0.5 * state.viewport.Height;
+        double area = 0.0;
+        for (UINT i = 0; i + 2 < count; i += 3)
+        {
+            double x[3], y[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                float p[3];
+                std::memcpy(p, data + static_cast<size_t>(order[i + k]) * state.stride, 12);
+                const double w = p[0] * m.m[0][3] + p[1] * m.m[1][3] + p[2] * m.m[2][3] + m.m[3][3];
+                const double scale = w != 0.0 ? 1.0 / w : 1.0;
+                x[k] = (p[0] * m.m[0][0] + p[1] * m.m[1][0] + p[2] * m.m[2][0] + m.m[3][0]) * scale * halfWidth;
+                y[k] = (p[0] * m.m[0][1] + p[1] * m.m[1][1] + p[2] * m.m[2][1] + m.m[3][1]) * scale * halfHeight;
+            }
+            area += std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) * 0.5;
+        }
+        return area;
+    }
+
+    // Whether the two triangles at `order` share an edge and make a parallelogram over which
+    // position and texture coordinates are linear (opposite corners sum alike, exactly); its
+    // corners then in order round it.
+    static bool Parallelogram(const std::uint32_t* order, const std::uint8_t* data, UINT stride, UINT uvOffset,
+                              const std::uint8_t* corners[4])
+    {
+        // The vertex of each triangle that the other lacks.
+        int lone[2] = {-1, -1};
+        for (int t = 0; t < 2; ++t)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                const std::uint32_t index = order[3 * t + k];
+                const std::uint32_t* other = order + 3 * (1 - t);
+                if (index != other[0] && index != other[1] && index != other[2])
+                {
+                    if (lone[t] >= 0)
+                        return false;
+                    lone[t] = k;
+                }
+            }
+            if (lone[t] < 0)
+                return false;
+        }
+        // Round the first triangle from its lone corner: lone, next, the second's lone, last.
+        const std::uint32_t r = order[lone[0]], p = order[(lone[0] + 1) % 3], q = order[(lone[0] + 2) % 3];
+        const std::uint32_t s = order[3 + lone[1]];
+        auto at = [&](std::uint32_t index) { return data + static_cast<size_t>(index) * stride; };
+        for (UINT offset : {0u, 4u, 8u, uvOffset, uvOffset + 4})
+        {
+            float a, b, c, d;
+            std::memcpy(&a, at(r) + offset, 4);
+            std::memcpy(&b, at(s) + offset, 4);
+            std::memcpy(&c, at(p) + offset, 4);
+            std::memcpy(&d, at(q) + offset, 4);
+            if (!(a + b == c + d))
+                return false;
+        }
+        corners[0] = at(r), corners[1] = at(p), corners[2] = at(s), corners[3] = at(q);
+        return true;
+    }
+
+    // A large list of triangles whose texture is mostly clear is drawn only where it shows
+    // (ShownCells.h), from vertices made here. False when the draw goes as it is.
+    bool DrawWhereTextureShows(const SDeviceState& state, const SDrawCall& call, int stages)
+    {
+        const DWORD fvf = state.fvf;
+        if (!m_cutClearParts || call.type != D3DPT_TRIANGLELIST || call.primitiveCount > kMostCutTriangles ||
+            (fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ ||
+            (fvf & (D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_SPECULAR)) != 0 ||
+            (!m_bgraArrays && (fvf & D3DFVF_DIFFUSE) != 0) || !ClearTexelsChangeNothing(state, stages))
+            return false;
+        UINT sets, setSize[8];
+        SetSizes(fvf, sets, setSize);
+        const int set = StageSet(state, 0, sets);
+        if (set < 0 || setSize[set] != 2)
+            return false;
+        SCutLayout layout;
+        layout.stride = state.stride;
+        layout.uvOffset = 12 + ((fvf & D3DFVF_DIFFUSE) ? 4 : 0);
+        for (int i = 0; i < set; ++i)
+            layout.uvOffset += setSize[i] * 4;
+        if (layout.uvOffset + 8 > layout.stride)
+            return false;
+        // The triangles' vertices in the stream, in drawing order.
+        const UINT count = 3 * call.primitiveCount;
+        std::uint32_t order[3 * kMostCutTriangles];
+        for (UINT i = 0; i < count; ++i)
+        {
+            if (!call.indexed)
+                order[i] = call.startVertex + i;
+            else
+            {
+                const CIndexBuffer8* indices = state.indices;
+                order[i] = indices->IndexAt(indices->Data().data() +
+                                                static_cast<size_t>(call.startIndex) * indices->IndexSize(),
+                                            i) +
+                           state.baseVertex;
+            }
+        }
+        if (TargetArea(state, order, count) < kLeastCutArea)
+            return false;
+        CTexture8* texture = state.textures[0];
+        CTextureCoverage& coverage = m_textures[texture->GetId()].coverage;
+        if (coverage.Version() != texture->Version())
+            coverage.Build(*texture);
+        if (!coverage.IsUsable())
+            return false;
+        const std::uint8_t* data = state.stream->Data().data();
+        const UINT stride = state.stride;
+        auto vertex = [&](UINT i) { return data + static_cast<size_t>(order[i]) * stride; };
+        m_cutVertices.clear();
+        bool cut = false;
+        for (UINT i = 0; i < count;)
+        {
+            // Two triangles of a parallelogram over which every value is linear go as one
+            // polygon (the cut then has no diagonal to follow).
+            const std::uint8_t* polygon[4];
+            UINT taken = 3;
+            int corners = 3;
+            if (i + 6 <= count && Parallelogram(order + i, data, stride, layout.uvOffset, polygon))
+                taken = 6, corners = 4;
+            else
+                polygon[0] = vertex(i), polygon[1] = vertex(i + 1), polygon[2] = vertex(i + 2);
+            if (CutPolygon(polygon, corners, layout, coverage, kLeastClearShare, kLeastClearPerPiece, m_cutVertices) ==
+                ECut::Pieces)
+                cut = true;
+            else
+            {
+                // Whole: its triangles as they came, each a quad with its last corner twice.
+                for (UINT k = i; k < i + taken; k += 3)
+                    for (UINT corner : {k, k + 1, k + 2, k + 2})
+                        m_cutVertices.insert(m_cutVertices.end(), vertex(corner), vertex(corner) + stride);
+            }
+            i += taken;
+        }
+        if (!cut)
+            return false;
+        const size_t vertices = m_cutVertices.size() / state.stride;
+        if (vertices == 0)
+            return true; // nothing of it shows
+        if (m_cutBuffer == 0)
+            m_gl.GenBuffers(1, &m_cutBuffer);
+        BindBuffer(GL_ARRAY_BUFFER, m_cutBuffer);
+        m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_cutVertices.size()), m_cutVertices.data(),
+                        GL_STREAM_DRAW);
+        m_statistics.bufferBytesUploaded += m_cutVertices.size();
+        SPointerKey key;
+        key.buffer = m_cutBuffer;
+        key.fvf = fvf;
+        key.stride = state.stride;
+        for (int unit = 0; unit < m_units; ++unit)
+            key.unitSets[static_cast<size_t>(unit)] = unit == 0 ? set : kUnusedUnit;
+        Send(m_shadow.pointers, key, [&] { SetPointers(key, setSize); });
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices));
+        ++m_statistics.batches;
+        return true;
+    }
+
+    // ---- Joined draws ----
+    //
+    // A draw that goes to OpenGL as one range of the vertex buffer's array (quads of the quad
+    // pattern, or a list of triangles, lines or points) waits, so that the draws right after
+    // it in the same states join it: "draw what is queued now, in order". The draws are sent
+    // as one call (the ranges one after the other, joined where they meet) when a draw in
+    // other states or of another kind comes, and before anything else reaches the context
+    // (a clear, a present, pixels read or written, an object deleted, a reset). The pixels are
+    // those of the draws one by one: the ranges are drawn in their order, in the states that
+    // were set for the first, which the device's state version shows unchanged, with the
+    // textures' contents unchanged, and from vertex bytes that later writes did not touch
+    // (only writes that promised not to overwrite are sent while draws wait).
+
+    static bool IsList(D3DPRIMITIVETYPE type)
+    {
+        return type == D3DPT_TRIANGLELIST || type == D3DPT_LINELIST || type == D3DPT_POINTLIST;
+    }
+
+    void StartJoined(const SDeviceState& state, int stages, bool mayDrawQuads, GLenum mode, GLint first, GLsizei count)
+    {
+        SJoined& joined = m_joined;
+        joined.version = state.version;
+        joined.stream = state.stream;
+        joined.stages = stages;
+        for (int unit = 0; unit < stages; ++unit)
+        {
+            const CTexture8* texture = state.textures[static_cast<size_t>(unit)];
+            joined.textureVersions[static_cast<size_t>(unit)] = texture != nullptr ? texture->Version() : 0;
+        }
+        joined.mayDrawQuads = mayDrawQuads;
+        joined.mode = mode;
+        joined.ranges = 0;
+        AddJoinedRange(first, count);
+    }
+
+    void AddJoinedRange(GLint first, GLsizei count)
+    {
+        SJoined& joined = m_joined;
+        if (joined.ranges > 0 && joined.firsts[joined.ranges - 1] + joined.counts[joined.ranges - 1] == first)
+        {
+            joined.counts[joined.ranges - 1] += count;
+            return;
+        }
+        if (joined.ranges == joined.firsts.size())
+        {
+            joined.firsts.push_back(0);
+            joined.counts.push_back(0);
+        }
+        joined.firsts[joined.ranges] = first;
+        joined.counts[joined.ranges] = count;
+        ++joined.ranges;
+    }
+
+    // Adds the draw to the waiting ones when it can join them; false otherwise.
+    bool Join(const SDeviceState& state, const SDrawCall& call)
+    {
+        SJoined& joined = m_joined;
+        if (joined.ranges == 0 || state.version != joined.version || state.stream != joined.stream)
+            return false;
+        // More ranges than one call should carry: they go, and this draw starts anew.
+        if (joined.ranges >= kMostJoinedRanges || (joined.ranges > 1 && m_gl.MultiDrawArrays == nullptr))
+            return false;
+        for (int unit = 0; unit < joined.stages; ++unit)
+        {
+            const CTexture8* texture = state.textures[static_cast<size_t>(unit)];
+            if ((texture != nullptr ? texture->Version() : 0) != joined.textureVersions[static_cast<size_t>(unit)])
+                return false;
+        }
+        if (state.stream->HasPendingWrite() && !state.stream->PendingWriteOnlyAppends())
+            return false;
+        GLenum mode = 0;
+        GLint first = 0;
+        GLsizei count = 0;
+        bool quads = false;
+        if (call.indexed)
+        {
+            UINT firstVertex = 0, quadCount = 0;
+            if (!joined.mayDrawQuads || !QuadRange(state, call, firstVertex, quadCount))
+                return false;
+            mode = GL_QUADS;
+            first = static_cast<GLint>(state.baseVertex + firstVertex);
+            count = static_cast<GLsizei>(4 * quadCount);
+            quads = true;
+        }
+        else
+        {
+            if (!IsList(call.type))
+                return false;
+            mode = PrimitiveMode(call.type);
+            first = static_cast<GLint>(call.startVertex);
+            count = static_cast<GLsizei>(VertexCountOf(call.type, call.primitiveCount));
+        }
+        if (mode != joined.mode)
+            return false;
+        // The bytes written since behind the waiting ranges.
+        BufferName(state.stream, GL_ARRAY_BUFFER);
+        AddJoinedRange(first, count);
+        ++m_statistics.draws;
+        ++m_statistics.joinedDraws;
+        m_statistics.primitives += call.primitiveCount;
+        if (quads)
+            ++m_statistics.quadDraws;
+        return true;
+    }
+
+    // Sends the waiting draws.
+    void FlushJoined()
+    {
+        SJoined& joined = m_joined;
+        if (joined.ranges == 0)
+            return;
+        if (joined.ranges == 1)
+            glDrawArrays(joined.mode, joined.firsts[0], joined.counts[0]);
+        else
+            m_gl.MultiDrawArrays(joined.mode, joined.firsts.data(), joined.counts.data(),
+                                 static_cast<GLsizei>(joined.ranges));
+        ++m_statistics.batches;
+        joined.ranges = 0;
     }
 
     // The arrays of a draw from the bound vertex buffer, laid out as the FVF code says.
@@ -2184,6 +2547,7 @@ private:
         {
             glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
         }
+        ++m_statistics.batches;
     }
 
     void ReadVertices(const SDeviceState& state, UINT first, UINT count, bool transformed, SVertexArrays& out) const
@@ -2306,7 +2670,26 @@ private:
     SGLShadow m_shadow;
     SVertexArrays m_arrays;
     std::vector<D3DCOLOR> m_decoded;
+    // The pieces of a draw cut to where its texture shows, and their buffer.
+    bool m_cutClearParts;
+    std::vector<std::uint8_t> m_cutVertices;
+    GLuint m_cutBuffer = 0;
     D3D8BackendStatistics m_statistics;
+    // The draws waiting to go as one (see Join).
+    static constexpr size_t kMostJoinedRanges = 256;
+    struct SJoined
+    {
+        std::uint64_t version = 0;
+        const CVertexBuffer8* stream = nullptr;
+        std::array<std::uint64_t, kD3DMaxTextureStages> textureVersions{};
+        int stages = 0;
+        bool mayDrawQuads = false;
+        GLenum mode = 0;
+        std::vector<GLint> firsts;
+        std::vector<GLsizei> counts;
+        size_t ranges = 0;
+    };
+    SJoined m_joined;
     std::map<std::uint64_t, STarget> m_targets;
     std::map<std::uint64_t, GLuint> m_depthBuffers;
     std::map<std::uint64_t, STextureObject> m_textures;
@@ -2315,6 +2698,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<IBackend> CreateOpenGLBackend() { return std::make_unique<COpenGLBackend>(); }
+std::unique_ptr<IBackend> CreateOpenGLBackend(bool cutClearParts)
+{
+    return std::make_unique<COpenGLBackend>(cutClearParts);
+}
 
 } // namespace Platform::D3D8Impl

@@ -1,4 +1,5 @@
 #include "platform/win32/WindowInternal.h"
+#include "platform/win32/X11Display.h"
 
 #include <SDL.h>
 
@@ -48,6 +49,26 @@ LParam KeyLParam(const SDL_KeyboardEvent& key, bool down, bool alt)
     return LParam(value);
 }
 
+// A window covered entirely draws for nobody (IsWindowOnScreen); one that shows again is
+// painted.
+void NoteVisibility(const SDL_Event& event)
+{
+    unsigned long x11Window = 0;
+    bool covered = false;
+    if (!X11::VisibilityNotice(event, x11Window, covered))
+        return;
+    for (auto& entry : GetState().windows)
+    {
+        WindowData& data = entry.second;
+        if (data.sdlWindow == nullptr || X11::X11WindowOf(data.sdlWindow) != x11Window)
+            continue;
+        const bool was = data.obscured;
+        data.obscured = covered;
+        if (was && !covered)
+            InvalidateRect(entry.first, nullptr, false);
+    }
+}
+
 void TranslateEvent(const SDL_Event& event)
 {
     State& state = GetState();
@@ -58,6 +79,9 @@ void TranslateEvent(const SDL_Event& event)
         // as when the session ends, so the program shuts down in its usual order.
         for (const auto& entry : state.windows)
             Post(Message{entry.first, WM_CLOSE, 0, 0}, false);
+        break;
+    case SDL_SYSWMEVENT:
+        NoteVisibility(event);
         break;
     case SDL_WINDOWEVENT:
     {

@@ -197,7 +197,12 @@ bool InitWindowSystem(WindowSystemMode mode)
         }
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+        {
             X11::InstallDisplayLostHandler();
+            // The visibility notices of the windows (X11::WatchVisibility) come as SDL's
+            // system events.
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        }
     }
     state.mode = mode;
     state.running = true;
@@ -309,6 +314,7 @@ WindowHandle CreateWindowExW(uint32_t exStyle, const std::u16string& className, 
                                               flags);
         if (!data.sdlWindow)
             return 0;
+        X11::WatchVisibility(data.sdlWindow);
         if (data.visible)
             SDL_ShowWindow(data.sdlWindow);
     }
@@ -451,6 +457,14 @@ bool IsWindowVisible(WindowHandle window)
     return data && data->visible;
 }
 
+bool IsWindowOnScreen(WindowHandle window)
+{
+    WindowData* data = FindWindow(window);
+    if (!data || data->minimized || data->obscured)
+        return false;
+    return !data->sdlWindow || (SDL_GetWindowFlags(data->sdlWindow) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
 bool ShowWindow(WindowHandle window, int32_t command)
 {
     WindowData* data = FindWindow(window);
@@ -458,6 +472,7 @@ bool ShowWindow(WindowHandle window, int32_t command)
         return false;
     const bool wasVisible = data->visible;
     data->visible = command != SW_HIDE;
+    data->minimized = command == SW_SHOWMINIMIZED && !data->sdlWindow;
     if (data->sdlWindow)
     {
         if (command == SW_HIDE)

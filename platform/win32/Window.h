@@ -139,6 +139,10 @@ bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
                   uint32_t flags);
 bool IsWindowTopmost(WindowHandle window);
 bool IsWindowVisible(WindowHandle window);
+// Whether anything of the window can be seen: false while it is minimised or hidden (SDL
+// mode; in windowless mode while it is shown minimised), or covered entirely by other windows
+// (X11 tells; other video drivers never say so). The program then need not draw it.
+bool IsWindowOnScreen(WindowHandle window);
 
 // Show commands (only those the engine uses; any other command changes nothing and
 // answers false).

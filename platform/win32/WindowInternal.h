@@ -33,6 +33,8 @@ struct WindowData
     void* userData = nullptr;
     bool paintPending = false;
     bool trackingLeave = false;
+    bool minimized = false; // shown minimised (windowless mode; SDL windows say so themselves)
+    bool obscured = false;  // covered entirely by other windows (X11 visibility notices)
     SDL_Window* sdlWindow = nullptr;
 };
 

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -106,6 +108,40 @@ void RemoveDisplayLostHandler()
     XSetIOErrorHandler(g_previousIoHandler);
     g_previousIoHandler = nullptr;
     g_ioHandlerInstalled = false;
+}
+
+unsigned long X11WindowOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
+}
+
+void WatchVisibility(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    // SDL's own selection is kept: the notices are added to it.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0)
+        return;
+    XSelectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | VisibilityChangeMask);
+}
+
+bool VisibilityNotice(const SDL_Event& event, unsigned long& window, bool& covered)
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type != VisibilityNotify)
+        return false;
+    window = x.xvisibility.window;
+    covered = x.xvisibility.state == VisibilityFullyObscured;
+    return true;
 }
 
 } // namespace X11

@@ -5,6 +5,8 @@
 #include <string>
 
 struct _XDisplay;
+struct SDL_Window;
+union SDL_Event;
 
 namespace Platform::X11 {
 
@@ -18,5 +20,13 @@ bool RaiseWindowOfProcess(const std::string& display, unsigned long window, long
 // SetDisplayLostHandler.
 void InstallDisplayLostHandler();
 void RemoveDisplayLostHandler();
+// Asks the X server to tell when the window is covered entirely by others and when it shows
+// again (its visibility notices); nothing for a window of another video driver.
+void WatchVisibility(SDL_Window* window);
+// For one of SDL's system events: the X window it is a visibility notice for and whether the
+// window is now covered entirely; false for any other event.
+bool VisibilityNotice(const SDL_Event& event, unsigned long& window, bool& covered);
+// The X window of an SDL window; 0 when it has none.
+unsigned long X11WindowOf(SDL_Window* window);
 
 } // namespace Platform::X11

@@ -83,6 +83,7 @@ public:
     int waitPumps = 0;
     int presents = 0;
     int clears = 0;
+    bool onScreen = true; // what IsWindowOnScreen answers
     CString title;
 
     using CGraphics::SetCurrentMode;
@@ -93,6 +94,7 @@ public:
     }
 
     bool IsHardware() override { return hardware; }
+    bool IsWindowOnScreen() const override { return onScreen; }
     bool Init() override
     {
         Log("Init");

@@ -216,6 +216,43 @@ TEST_F(MainLoopTest, FrameCapSleepsUntilTheFrameIsDue)
     EXPECT_EQ(g_sleeps.front(), 6u) << "6.6 ms were left";
 }
 
+// A window nobody can see (minimised, covered) gets no frame: the tick runs the steps that are
+// due and then sleeps until the next step rather than the next frame, so the program takes next
+// to no processor time; a window that shows again during the sleep ends it and is drawn.
+TEST_F(MainLoopTest, AWindowNobodySeesIsNotDrawnAndTheTickSleepsUntilItsNextStep)
+{
+    Platform::SetTestSleep(&SleepOnTheClock);
+    app.m_minFps = 10;
+    app.m_maxFps = 60;
+    g_clock = 2000000000ull;
+    StartRunning(app);
+    graphics->onScreen = false;
+    graphics->clockPerPump = 100;
+    app.calls.clear();
+    g_sleeps.clear();
+    app.Tick();
+    uint64_t slept = 0;
+    for (uint32_t ms : g_sleeps)
+        slept += ms;
+    EXPECT_GE(slept, 99u) << "a step of 0.1 s was waited for, not a frame of 16.7 ms";
+    EXPECT_EQ(app.Only("Update"), (Strings{"Update:0:0.1:last"}));
+    EXPECT_EQ(app.Only("Render"), Strings{});
+    EXPECT_EQ(graphics->presents, 0);
+    EXPECT_EQ(graphics->clears, 0);
+
+    // Shown again during the next wait: the wait ends at the pump that sees it, and the frame
+    // is drawn.
+    g_sleeps.clear();
+    graphics->onPump = [this] { graphics->onScreen = true; };
+    app.calls.clear();
+    app.Tick();
+    EXPECT_TRUE(g_sleeps.empty());
+    EXPECT_EQ(app.Only("Render"), Strings{"Render"});
+    EXPECT_EQ(graphics->presents, 1);
+    graphics->onPump = nullptr;
+    CTimer::Instance().Stop();
+}
+
 // The sleep is in system time: a clock running at half speed needs twice the sleep; a clock
 // that stands still is not waited for (the frame would never come).
 TEST_F(MainLoopTest, FrameCapSleepFollowsTheTimerMultiplier)

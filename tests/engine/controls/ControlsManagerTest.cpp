@@ -261,5 +261,64 @@ TEST_F(ControlsManagerTest, DrawControlsDrawsOneDialogAndItsChildrenClipped)
     dialog->Destroy();
 }
 
+// A control that, while it is drawn, destroys a sibling still to be drawn and then itself,
+// and says when it is freed.
+class CDestroyingControl : public CBaseControl
+{
+public:
+    ~CDestroyingControl() override
+    {
+        if (freed)
+            *freed = true;
+    }
+    void Draw(CControlsDrawContext& context) override
+    {
+        if (victim) {
+            victim->Destroy();
+            victim = nullptr;
+            Destroy();
+        }
+        drawnWhileAlive = !freed || !*freed;
+        CBaseControl::Draw(context);
+    }
+    bool* freed = nullptr;
+    CBaseControl* victim = nullptr;
+    bool drawnWhileAlive = false;
+};
+
+// The draw walk holds no reference per control: a control taken out of the tree while the
+// controls are drawn stays alive until the walk ends (under the address checker a walk that
+// freed it would be caught here), and is freed then. The hit test walks the same way.
+TEST_F(ControlsManagerTest, ControlsTakenOutWhileDrawnLiveUntilTheWalkEnds)
+{
+    bool firstFreed = false, secondFreed = false;
+    ref_ptr<CBaseControl> dialog = Make(Desktop(), 0, 0, 100, 100, STYLE_VISIBLE, 1, "dialog");
+    CDestroyingControl* first = nullptr;
+    CDestroyingControl* second = nullptr;
+    {
+        ref_ptr<CDestroyingControl> a = Make<CDestroyingControl>(dialog.Get(), 0, 0, 50, 50, STYLE_VISIBLE | STYLE_CHILD);
+        ref_ptr<CDestroyingControl> b = Make<CDestroyingControl>(dialog.Get(), 50, 0, 50, 50, STYLE_VISIBLE | STYLE_CHILD);
+        first = a.Get();
+        second = b.Get();
+        first->freed = &firstFreed;
+        second->freed = &secondFreed;
+        first->victim = second;
+    }
+    ASSERT_EQ(dialog->GetChildCount(), 2u);
+    m_manager->DrawControls(nullptr, nullptr);
+    EXPECT_TRUE(firstFreed) << "freed once the walk ended";
+    EXPECT_TRUE(secondFreed);
+    EXPECT_EQ(dialog->GetChildCount(), 0u);
+    EXPECT_FALSE(m_manager->IsInLookingWalk());
+
+    // The hit test's answer is held past its walk.
+    ref_ptr<CBaseControl> target = Make(dialog.Get(), 10, 10, 20, 20, STYLE_VISIBLE | STYLE_CHILD, 7, "target");
+    ref_ptr<CBaseControl> hit = Desktop()->ChildFromPoint(15, 15);
+    EXPECT_EQ(hit.Get(), target.Get());
+    EXPECT_GE(target->GetRefCount(), 3) << "held by its parent, the test and the answer";
+    EXPECT_FALSE(m_manager->IsInLookingWalk());
+    dialog->Destroy();
+}
+
 } // namespace
 } // namespace ControlsTest

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/d3d8/FrameRecord.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
 #include "tests/platform/d3d8/D3D8TestSupport.h"
@@ -834,6 +835,365 @@ TEST_F(D3D8OpenGL, BufferWritesTravelAsTheirLocksSay)
     EXPECT_EQ(BackBufferPixel(21, 1), 0xFF0000FFu);
     m_device->SetStreamSource(0, nullptr, 0);
     buffer->Release();
+}
+
+// The draws a sprite queue makes in a row, each run of quads written behind the last
+// (NOOVERWRITE) and drawn at its own base vertex in the same states, go to OpenGL as one call
+// and give the pixels of the draws one by one (each then read back before the next, which
+// sends it alone). The runs overlap and blend, so an order changed would show.
+TEST_F(D3D8OpenGLQuads, DrawsInARowGoAsOneCallWithTheirOwnPixels)
+{
+    const std::vector<SSpriteVertex> sprites = Sprites();
+    constexpr UINT kRun = 4; // quads per draw
+    const UINT runs = static_cast<UINT>(sprites.size() / 4) / kRun;
+    IDirect3DVertexBuffer8* vertices = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(static_cast<UINT>(sprites.size() * sizeof(SSpriteVertex)),
+                                           D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, kSpriteFvf, D3DPOOL_DEFAULT,
+                                           &vertices),
+              D3D_OK);
+    const std::vector<std::uint16_t> pattern = QuadPattern(kRun);
+    IDirect3DIndexBuffer8* indices = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(static_cast<UINT>(pattern.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                          D3DPOOL_DEFAULT, &indices),
+              D3D_OK);
+    BYTE* data = nullptr;
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, pattern.data(), pattern.size() * 2);
+    ASSERT_EQ(indices->Unlock(), D3D_OK);
+    m_device->SetStreamSource(0, vertices, sizeof(SSpriteVertex));
+    // Every run written behind the one before and drawn; `alone` reads a pixel after each draw.
+    auto draw = [&](bool alone) {
+        EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D_OK);
+        for (UINT run = 0; run < runs; ++run)
+        {
+            const UINT first = run * kRun * 4;
+            const UINT bytes = kRun * 4 * sizeof(SSpriteVertex);
+            BYTE* written = nullptr;
+            EXPECT_EQ(vertices->Lock(first * sizeof(SSpriteVertex), bytes, &written,
+                                     run == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE),
+                      D3D_OK);
+            std::memcpy(written, &sprites[first], bytes);
+            EXPECT_EQ(vertices->Unlock(), D3D_OK);
+            m_device->SetIndices(indices, first);
+            EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4 * kRun, 0, 2 * kRun), D3D_OK);
+            if (alone)
+                BackBufferPixel(0, 0);
+        }
+        return Frame();
+    };
+    const D3D8BackendStatistics before = GetD3D8BackendStatistics(m_device);
+    const std::vector<D3DCOLOR> joined = draw(false);
+    const D3D8BackendStatistics between = GetD3D8BackendStatistics(m_device);
+    EXPECT_EQ(between.draws - before.draws, runs);
+    EXPECT_EQ(between.batches - before.batches, 1u) << "the runs went as one call";
+    EXPECT_EQ(between.joinedDraws - before.joinedDraws, runs - 1);
+    const std::vector<D3DCOLOR> separate = draw(true);
+    EXPECT_EQ(GetD3D8BackendStatistics(m_device).batches - between.batches, runs);
+    ASSERT_GT(runs, 2u);
+    EXPECT_NE(joined, std::vector<D3DCOLOR>(joined.size(), 0xFF102030u)) << "the sprites were drawn";
+    for (size_t i = 0; i < joined.size(); ++i)
+        ASSERT_EQ(joined[i], separate[i]) << "pixel " << i % 64 << ", " << i / 64;
+    m_device->SetIndices(nullptr, 0);
+    m_device->SetStreamSource(0, nullptr, 0);
+    indices->Release();
+    vertices->Release();
+}
+
+// What may not join: a state changed between two draws, a texture written between them, and
+// vertices a waiting draw reads written again (discarded, or locked without a promise). Each
+// draw then shows what it drew with.
+TEST_F(D3D8OpenGL, DrawsJoinOnlyWhatCannotChangeTheirPixels)
+{
+    const D3DMATRIX projection = PixelProjection(64, 48);
+    ASSERT_EQ(m_device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+    IDirect3DTexture8* texture = MakeTexture(4, D3DFMT_A8R8G8B8, [](UINT, UINT) { return 0xFFFFFFFFu; });
+    m_device->SetTexture(0, texture);
+    m_device->SetVertexShader(kSpriteFvf);
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(64 * sizeof(SSpriteVertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
+                                           kSpriteFvf, D3DPOOL_DEFAULT, &buffer),
+              D3D_OK);
+    m_device->SetStreamSource(0, buffer, sizeof(SSpriteVertex));
+    // Two triangles of a 6 x 6 square at (x, y), written at a vertex with lock flags.
+    auto write = [&](UINT first, float x, float y, D3DCOLOR colour, DWORD flags) {
+        std::vector<SSpriteVertex> quad;
+        AddQuad(quad, x, y, x + 6.0f, y + 6.0f, {colour, colour, colour, colour});
+        const SSpriteVertex triangles[6] = {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]};
+        BYTE* data = nullptr;
+        ASSERT_EQ(buffer->Lock(first * sizeof(SSpriteVertex), sizeof triangles, &data, flags), D3D_OK);
+        std::memcpy(data, triangles, sizeof triangles);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    };
+    auto batches = [&] { return GetD3D8BackendStatistics(m_device).batches; };
+    const std::uint64_t start = batches();
+    // A state that changes between two draws.
+    write(0, 0, 0, 0xFFFF0000u, D3DLOCK_DISCARD);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    write(6, 10, 0, 0xFFFF0000u, D3DLOCK_NOOVERWRITE);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2), D3D_OK);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    // The texture written between two draws in the same states.
+    write(12, 20, 0, 0xFFFFFFFFu, D3DLOCK_NOOVERWRITE);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 12, 2), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT x = 0; x < 4; ++x)
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, "\x00\xFF\x00\xFF", 4);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    write(18, 30, 0, 0xFFFFFFFFu, D3DLOCK_NOOVERWRITE);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 18, 2), D3D_OK);
+    // The vertices of the waiting draw written again, discarded and without a promise (the
+    // texture left out of the colours from here on).
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    write(24, 40, 0, 0xFF0000FFu, D3DLOCK_NOOVERWRITE);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 24, 2), D3D_OK);
+    write(24, 50, 0, 0xFFFFFF00u, 0);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 24, 2), D3D_OK);
+    write(24, 40, 10, 0xFF00FFFFu, D3DLOCK_DISCARD);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 24, 2), D3D_OK);
+    EXPECT_EQ(BackBufferPixel(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(BackBufferPixel(12, 2), 0xFFFF0000u);
+    EXPECT_EQ(BackBufferPixel(22, 2), 0xFFFFFFFFu) << "drawn before the texture changed";
+    EXPECT_EQ(BackBufferPixel(32, 2), 0xFF00FF00u) << "drawn after";
+    EXPECT_EQ(BackBufferPixel(42, 2), 0xFF0000FFu);
+    EXPECT_EQ(BackBufferPixel(52, 2), 0xFFFFFF00u);
+    EXPECT_EQ(BackBufferPixel(42, 12), 0xFF00FFFFu);
+    EXPECT_EQ(batches() - start, 7u) << "nothing here could join";
+    m_device->SetStreamSource(0, nullptr, 0);
+    m_device->SetTexture(0, nullptr);
+    buffer->Release();
+    texture->Release();
+}
+
+// A frame recorded at the layer keeps each draw's vertices on the target (world, view,
+// projection and viewport applied), colours, texture coordinates, texture, blending and
+// sampling, in order, and the back buffer's pixels before the Present.
+TEST_F(D3D8OpenGL, RecordedFrameKeepsWhatEachDrawSent)
+{
+    const D3DMATRIX projection = PixelProjection(64, 48);
+    ASSERT_EQ(m_device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+    D3DMATRIX world = Identity();
+    world.m[3][0] = 10.0f; // moved right by 10 pixels
+    ASSERT_EQ(m_device->SetTransform(D3DTS_WORLD, &world), D3D_OK);
+    IDirect3DTexture8* texture = MakeTexture(4, D3DFMT_A8R8G8B8, [](UINT x, UINT y) {
+        return D3DCOLOR(0xFF000000u | x << 16 | y);
+    });
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    m_device->SetVertexShader(kSpriteFvf);
+    std::vector<SSpriteVertex> quad;
+    AddQuad(quad, 0.0f, 0.0f, 8.0f, 4.0f, {0xFF112233u, 0xFF112233u, 0xFF445566u, 0xFF445566u}, 0.0f, 0.0f, 2.0f,
+            1.0f);
+    const std::vector<SSpriteVertex> strip{quad[0], quad[1], quad[3], quad[2]};
+    IDirect3DVertexBuffer8* buffer = Buffer(strip, kSpriteFvf);
+    m_device->SetStreamSource(0, buffer, sizeof(SSpriteVertex));
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
+
+    StartD3D8FrameRecording(m_device);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000080u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    const std::vector<D3DCOLOR> drawn = BackBufferPixels(RECT{0, 0, 64, 48});
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, 0, nullptr), D3D_OK);
+    // After the Present nothing more is recorded.
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    const D3D8FrameRecord record = TakeD3D8FrameRecord(m_device);
+
+    EXPECT_TRUE(record.presented);
+    EXPECT_EQ(record.width, 64u);
+    EXPECT_EQ(record.height, 48u);
+    ASSERT_EQ(record.steps.size(), 2u);
+    ASSERT_TRUE(record.steps[0].clear);
+    ASSERT_EQ(record.clears.size(), 1u);
+    EXPECT_EQ(record.clears[0].color, 0xFF000080u);
+    EXPECT_TRUE(record.clears[0].rects.empty());
+    ASSERT_FALSE(record.steps[1].clear);
+    ASSERT_EQ(record.draws.size(), 1u);
+    const D3D8RecordedDraw& draw = record.draws[0];
+    EXPECT_EQ(draw.kind, D3D8RecordedDraw::EKind::Triangles);
+    ASSERT_EQ(draw.vertices.size(), 4u);
+    ASSERT_EQ(draw.indices.size(), 6u) << "the strip as a list of two triangles";
+    // The corners on the target, at Direct3D's pixel centres.
+    const float xs[4] = {9.5f, 17.5f, 9.5f, 17.5f}, ys[4] = {-0.5f, -0.5f, 3.5f, 3.5f};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(draw.vertices[i].x, xs[i], 1e-4f) << i;
+        EXPECT_NEAR(draw.vertices[i].y, ys[i], 1e-4f) << i;
+        EXPECT_EQ(draw.vertices[i].color, strip[i].colour) << i;
+        EXPECT_EQ(draw.vertices[i].u, strip[i].u) << i;
+        EXPECT_EQ(draw.vertices[i].v, strip[i].v) << i;
+    }
+    const std::vector<std::uint32_t> triangles{0, 1, 2, 1, 3, 2}; // the second turned as the first
+    EXPECT_EQ(draw.indices, triangles);
+    EXPECT_TRUE(draw.blend);
+    EXPECT_EQ(draw.sourceBlend, DWORD(D3DBLEND_SRCALPHA));
+    EXPECT_EQ(draw.destBlend, DWORD(D3DBLEND_INVSRCALPHA));
+    EXPECT_TRUE(draw.linear);
+    EXPECT_EQ(draw.target, -1);
+    ASSERT_EQ(draw.texture, 0);
+    ASSERT_EQ(record.textures.size(), 1u);
+    EXPECT_EQ(record.textures[0].width, 4u);
+    ASSERT_EQ(record.textures[0].pixels.size(), 16u);
+    EXPECT_EQ(record.textures[0].pixels[2 * 4 + 3], 0xFF030002u);
+    EXPECT_EQ(record.pixels, drawn);
+    EXPECT_EQ(record.depthOrStencilDraws + record.multiStageDraws + record.lightingOrFogDraws +
+                  record.transformedCoordinateDraws,
+              0);
+    m_device->SetStreamSource(0, nullptr, 0);
+    m_device->SetTexture(0, nullptr);
+    buffer->Release();
+    texture->Release();
+}
+
+// A layer over the whole target from a mostly clear texture that repeats (falling snow:
+// turned, scaled, a flake across the texture's corner), blended by its alpha over a picture:
+// drawn only where the texture shows, it leaves every pixel as the whole layer does.
+TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLayer)
+{
+    if (!HasDisplay())
+        FAIL() << "no display: this test needs one (run it under xvfb-run, as ./test.sh does)";
+    constexpr UINT kWidth = 320, kHeight = 240;
+    // The frame with the layer drawn, and whether the layer was cut.
+    auto frame = [&](bool cut, bool& wasCut) {
+        D3D8Config config;
+        config.backend = D3D8Backend::OpenGL;
+        config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
+        config.drawOnlyWhereTexturesShow = cut;
+        SetD3D8Config(config);
+        IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS p = CDeviceFixture::Parameters(kWidth, kHeight, false);
+        IDirect3DDevice8* device = nullptr;
+        EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, 0, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device), D3D_OK);
+        std::vector<D3DCOLOR> pixels;
+        if (device == nullptr)
+        {
+            d3d->Release();
+            return pixels;
+        }
+        device->SetRenderState(D3DRS_LIGHTING, 0);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ZENABLE, 0);
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        D3DMATRIX projection;
+        projection.m[0][0] = 2.0f / float(kWidth);
+        projection.m[1][1] = -2.0f / float(kHeight);
+        projection.m[2][2] = 1.0f;
+        projection.m[3][0] = -1.0f;
+        projection.m[3][1] = 1.0f;
+        projection.m[3][3] = 1.0f;
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+        // The picture under the layer: a texture of stripes and gradients, drawn opaque.
+        IDirect3DTexture8* picture = nullptr;
+        EXPECT_EQ(device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &picture), D3D_OK);
+        // The layer's texture: clear but for a few flakes of varied alpha.
+        IDirect3DTexture8* snow = nullptr;
+        EXPECT_EQ(device->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &snow), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(picture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 64; ++y)
+            for (UINT x = 0; x < 64; ++x)
+            {
+                const D3DCOLOR c = 0xFF000000u | (x * 4) << 16 | ((x / 4 + y / 4) % 2 ? 0xC000u : 0x2000u) | y * 4;
+                std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, &c, 4);
+            }
+        EXPECT_EQ(picture->UnlockRect(0), D3D_OK);
+        EXPECT_EQ(snow->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 256; ++y)
+            std::memset(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, 0, 256 * 4);
+        const struct
+        {
+            int x, y, radius;
+        } flakes[] = {{40, 50, 3}, {130, 60, 2}, {200, 180, 4}, {0, 0, 3}, {90, 250, 2}, {160, 120, 1}};
+        for (const auto& f : flakes)
+            for (int dy = -f.radius; dy <= f.radius; ++dy)
+                for (int dx = -f.radius; dx <= f.radius; ++dx)
+                {
+                    if (dx * dx + dy * dy > f.radius * f.radius)
+                        continue;
+                    const UINT x = UINT((f.x + dx + 256) % 256), y = UINT((f.y + dy + 256) % 256);
+                    const D3DCOLOR c = D3DCOLOR(255 - 40 * (std::abs(dx) + std::abs(dy))) << 24 | 0xF0F8FFu;
+                    std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, &c, 4);
+                }
+        EXPECT_EQ(snow->UnlockRect(0), D3D_OK);
+        device->SetVertexShader(kSpriteFvf);
+        // The picture, stretched over the target.
+        std::vector<SSpriteVertex> background;
+        AddQuad(background, 0.0f, 0.0f, float(kWidth), float(kHeight),
+                {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu});
+        const std::vector<SSpriteVertex> backgroundTriangles{background[0], background[1], background[2],
+                                                             background[0], background[2], background[3]};
+        // The layer: turned by 0.2 radians about the middle, 1.3 repeats across the height.
+        const float c = std::cos(0.2f), s = std::sin(0.2f);
+        auto corner = [&](float x, float y) {
+            const float qx = x / float(kHeight) - 0.5f, qy = y / float(kHeight) - 0.5f;
+            return SSpriteVertex{x - 0.5f, y - 0.5f, 0.0f, 0xE0FFFFFFu, (qx * c - qy * s) * 1.3f + 0.37f,
+                                 (qx * s + qy * c) * 1.3f - 0.21f};
+        };
+        const SSpriteVertex layer[6] = {corner(0, 0), corner(float(kWidth), 0), corner(float(kWidth), float(kHeight)),
+                                        corner(0, 0), corner(float(kWidth), float(kHeight)), corner(0, float(kHeight))};
+        std::vector<SSpriteVertex> all(backgroundTriangles);
+        all.insert(all.end(), std::begin(layer), std::end(layer));
+        IDirect3DVertexBuffer8* buffer = nullptr;
+        EXPECT_EQ(device->CreateVertexBuffer(UINT(all.size() * sizeof(SSpriteVertex)), D3DUSAGE_WRITEONLY, kSpriteFvf,
+                                             D3DPOOL_MANAGED, &buffer),
+                  D3D_OK);
+        BYTE* data = nullptr;
+        EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, all.data(), all.size() * sizeof(SSpriteVertex));
+        EXPECT_EQ(buffer->Unlock(), D3D_OK);
+        device->SetStreamSource(0, buffer, sizeof(SSpriteVertex));
+        device->SetTexture(0, picture);
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        device->SetTexture(0, snow);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        const D3D8BackendStatistics before = GetD3D8BackendStatistics(device);
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2), D3D_OK);
+        wasCut = GetD3D8BackendStatistics(device).cutDraws > before.cutDraws;
+        IDirect3DSurface8* back = nullptr;
+        EXPECT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        pixels = ReadD3D8Pixels(back, RECT{0, 0, std::int32_t(kWidth), std::int32_t(kHeight)});
+        back->Release();
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        device->SetStreamSource(0, nullptr, 0);
+        device->SetTexture(0, nullptr);
+        buffer->Release();
+        snow->Release();
+        picture->Release();
+        EXPECT_EQ(device->Release(), 0u);
+        d3d->Release();
+        ResetD3D8Config();
+        return pixels;
+    };
+    bool cut = false, whole = true;
+    const std::vector<D3DCOLOR> cutPixels = frame(true, cut);
+    const std::vector<D3DCOLOR> wholePixels = frame(false, whole);
+    EXPECT_TRUE(cut) << "the layer was drawn where its texture shows";
+    EXPECT_FALSE(whole);
+    ASSERT_EQ(cutPixels.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(wholePixels.size(), cutPixels.size());
+    size_t snowy = 0;
+    for (size_t i = 0; i < cutPixels.size(); ++i)
+    {
+        ASSERT_EQ(cutPixels[i], wholePixels[i]) << "pixel " << i % kWidth << ", " << i / kWidth;
+        snowy += ((wholePixels[i] >> 8) & 0xFFu) > 0xD0u ? 1 : 0; // greener than any stripe: a flake
+    }
+    EXPECT_GT(snowy, 20u) << "the flakes show";
 }
 
 TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)

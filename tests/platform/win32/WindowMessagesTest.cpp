@@ -210,6 +210,10 @@ TEST_F(WindowlessTest, ShowWindowAndUpdateWindow)
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_FALSE(ShowWindow(window, SW_SHOWMINIMIZED));
     EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(IsWindowOnScreen(window)) << "minimised: nobody sees it";
+    ShowWindow(window, SW_SHOWNORMAL);
+    EXPECT_TRUE(IsWindowOnScreen(window));
+    ShowWindow(window, SW_SHOWMINIMIZED);
     EXPECT_FALSE(ShowWindow(window, 42)) << "an unsupported command changes nothing";
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(ShowWindow(999, SW_SHOWNORMAL));
@@ -654,6 +658,44 @@ TEST_F(SdlWindowTest, ShowWindowShowsAHiddenPopup)
     ShowWindow(popup, SW_HIDE);
     EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN);
     DestroyWindow(popup);
+}
+
+// A window covered entirely by another (the display says so) is not on screen; uncovered, it is
+// again and gets painted. A hidden one is not on screen either.
+TEST_F(SdlWindowTest, AWindowCoveredEntirelyOrHiddenIsNotOnScreen)
+{
+    // Pumps the messages (keeping them) until the check holds, at most two seconds; true when
+    // it does.
+    std::vector<Message> seen;
+    auto until = [&](auto check) {
+        for (int i = 0; i < 200; ++i) {
+            for (const Message& m : Drain())
+                seen.push_back(m);
+            if (check())
+                return true;
+            SDL_Delay(10);
+        }
+        return check();
+    };
+    EXPECT_TRUE(IsWindowOnScreen(window));
+    WindowHandle cover = CreateWindowExW(0, u"SdlClass", u"", WS_VISIBLE | WS_POPUP, 0, 0, 640, 480);
+    ASSERT_NE(cover, 0u);
+    EXPECT_TRUE(until([&] { return !IsWindowOnScreen(window); })) << "covered by the larger window";
+    EXPECT_TRUE(IsWindowOnScreen(cover));
+    ValidateRect(window, nullptr); // painted while covered
+    DestroyWindow(cover);
+    seen.clear();
+    EXPECT_TRUE(until([&] { return IsWindowOnScreen(window); })) << "uncovered";
+    EXPECT_TRUE(until([&] {
+        for (const Message& m : seen)
+            if (m.window == window && m.message == WM_PAINT)
+                return true;
+        return false;
+    })) << "shown again, it is painted";
+    ShowWindow(window, SW_HIDE);
+    EXPECT_FALSE(IsWindowOnScreen(window));
+    ShowWindow(window, SW_SHOWNORMAL);
+    EXPECT_TRUE(IsWindowOnScreen(window));
 }
 
 TEST_F(SdlWindowTest, DisplayModesComeFromTheDisplay)

@@ -1,0 +1,427 @@
+#include "platform/d3d8/ShownCells.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/d3d8/Formats.h"
+#include "platform/d3d8/Internal.h"
+
+namespace Platform::D3D8Impl {
+
+namespace {
+
+using SRect = CTextureCoverage::SRect;
+
+bool Touch(const SRect& a, const SRect& b)
+{
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+std::int64_t Area(const SRect& r)
+{
+    return std::int64_t(r.x1 - r.x0) * std::int64_t(r.y1 - r.y0);
+}
+
+SRect Shifted(const SRect& r, std::int32_t dx, std::int32_t dy)
+{
+    return SRect{r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy};
+}
+
+// A rectangle as wide (high) as the texture covers every column (row): it is kept as exactly
+// that, starting at 0.
+void CapSpan(SRect& r, std::int32_t width, std::int32_t height)
+{
+    if (r.x1 - r.x0 >= width)
+        r.x0 = 0, r.x1 = width;
+    if (r.y1 - r.y0 >= height)
+        r.y0 = 0, r.y1 = height;
+}
+
+} // namespace
+
+std::vector<SRect> CTextureCoverage::RectanglesOf(const std::vector<std::uint8_t>& shows, UINT cellsX, UINT cellsY,
+                                                  UINT width, UINT height)
+{
+    const std::int32_t w = std::int32_t(width), h = std::int32_t(height);
+    const std::int32_t nx = std::int32_t(cellsX), ny = std::int32_t(cellsY);
+    // Groups of showing cells that touch (diagonally too, across the edges too), each as the
+    // bounds of its cells in the coordinates of its first cell's repeat.
+    std::vector<SRect> rects;
+    std::vector<std::uint8_t> seen(shows.size(), 0);
+    std::vector<std::array<std::int32_t, 2>> stack;
+    for (std::int32_t cy = 0; cy < ny; ++cy)
+    {
+        for (std::int32_t cx = 0; cx < nx; ++cx)
+        {
+            const size_t first = size_t(cy) * size_t(nx) + size_t(cx);
+            if (!shows[first] || seen[first])
+                continue;
+            seen[first] = 1;
+            SRect cells{cx, cy, cx, cy};
+            stack.assign(1, {cx, cy});
+            while (!stack.empty())
+            {
+                const auto [ux, uy] = stack.back();
+                stack.pop_back();
+                cells.x0 = std::min(cells.x0, ux), cells.x1 = std::max(cells.x1, ux);
+                cells.y0 = std::min(cells.y0, uy), cells.y1 = std::max(cells.y1, uy);
+                for (std::int32_t dy = -1; dy <= 1; ++dy)
+                    for (std::int32_t dx = -1; dx <= 1; ++dx)
+                    {
+                        const std::int32_t x = ux + dx, y = uy + dy;
+                        const size_t at = size_t(((y % ny) + ny) % ny) * size_t(nx) + size_t(((x % nx) + nx) % nx);
+                        if (shows[at] && !seen[at])
+                        {
+                            seen[at] = 1;
+                            stack.push_back({x, y});
+                        }
+                    }
+            }
+            SRect texels{cells.x0 * std::int32_t(kCell), cells.y0 * std::int32_t(kCell),
+                         (cells.x1 + 1) * std::int32_t(kCell), (cells.y1 + 1) * std::int32_t(kCell)};
+            CapSpan(texels, w, h);
+            rects.push_back(texels);
+            if (rects.size() > kMostGroups)
+                return rects;
+        }
+    }
+    JoinTouching(rects, w, h);
+    // Each rectangle costs a draw a few vertices: past kMostRectangles the two whose joined
+    // bounds add the fewest texels are joined (and what the joined rectangle then touches).
+    while (rects.size() > kMostRectangles)
+    {
+        size_t bestI = 0, bestJ = 1;
+        SRect best{};
+        std::int64_t bestAdded = -1;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                for (std::int32_t ky = -1; ky <= 1; ++ky)
+                    for (std::int32_t kx = -1; kx <= 1; ++kx)
+                    {
+                        const SRect& a = rects[i];
+                        const SRect b = Shifted(rects[j], kx * w, ky * h);
+                        SRect u{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+                        CapSpan(u, w, h);
+                        const std::int64_t added = Area(u) - Area(a) - Area(b);
+                        if (bestAdded < 0 || added < bestAdded)
+                            bestAdded = added, bestI = i, bestJ = j, best = u;
+                    }
+        rects[bestI] = best;
+        rects.erase(rects.begin() + std::ptrdiff_t(bestJ));
+        JoinTouching(rects, w, h);
+    }
+    return rects;
+}
+
+void CTextureCoverage::JoinTouching(std::vector<SRect>& rects, std::int32_t w, std::int32_t h)
+{
+    // Rectangles that touch (in any repeat of the texture) are joined, until none do.
+    for (bool joined = true; joined;)
+    {
+        joined = false;
+        for (size_t i = 0; i < rects.size() && !joined; ++i)
+            for (size_t j = i + 1; j < rects.size() && !joined; ++j)
+                for (std::int32_t ky = -1; ky <= 1 && !joined; ++ky)
+                    for (std::int32_t kx = -1; kx <= 1 && !joined; ++kx)
+                    {
+                        const SRect other = Shifted(rects[j], kx * w, ky * h);
+                        if (!Touch(rects[i], other))
+                            continue;
+                        SRect& r = rects[i];
+                        r = SRect{std::min(r.x0, other.x0), std::min(r.y0, other.y0), std::max(r.x1, other.x1),
+                                  std::max(r.y1, other.y1)};
+                        CapSpan(r, w, h);
+                        rects.erase(rects.begin() + std::ptrdiff_t(j));
+                        joined = true;
+                    }
+    }
+}
+
+void CTextureCoverage::Build(CTexture8& texture)
+{
+    m_version = texture.Version();
+    m_rectangles.clear();
+    CSurface8* level = texture.Level(0);
+    const D3DSURFACE_DESC& desc = level->Desc();
+    const SFormatInfo* info = FindFormat(desc.Format);
+    m_usable = info != nullptr && info->blockBytes == 0 && !info->depth && info->hasAlpha && desc.Width > 0 &&
+               desc.Height > 0 && !level->IsBackendOwned();
+    if (!m_usable)
+        return;
+    m_width = desc.Width;
+    m_height = desc.Height;
+    const UINT cellsX = (m_width + kCell - 1) / kCell, cellsY = (m_height + kCell - 1) / kCell;
+    std::vector<std::uint8_t> shows(size_t(cellsX) * cellsY, 0);
+    const std::uint8_t* data = level->Data().data();
+    const UINT pitch = level->Pitch();
+    const bool argb = desc.Format == D3DFMT_A8R8G8B8;
+    for (UINT y = 0; y < m_height; ++y)
+    {
+        const std::uint8_t* row = data + size_t(y) * pitch;
+        // The cells of the rows this texel reaches: its own and its neighbours' (repeating).
+        const UINT cy[3] = {((y + m_height - 1) % m_height) / kCell, y / kCell, ((y + 1) % m_height) / kCell};
+        for (UINT x = 0; x < m_width; ++x)
+        {
+            std::uint32_t alpha = 0;
+            if (argb)
+                alpha = row[size_t(x) * 4 + 3];
+            else
+            {
+                D3DCOLOR colour = 0;
+                ReadPixel(desc.Format, row + size_t(x) * info->bytesPerPixel, &colour);
+                alpha = colour >> 24;
+            }
+            if (alpha == 0)
+                continue;
+            const UINT cx[3] = {((x + m_width - 1) % m_width) / kCell, x / kCell, ((x + 1) % m_width) / kCell};
+            for (UINT j : cy)
+                for (UINT i : cx)
+                    shows[size_t(j) * cellsX + i] = 1;
+        }
+    }
+    m_rectangles = RectanglesOf(shows, cellsX, cellsY, m_width, m_height);
+    m_usable = m_rectangles.size() <= kMostRectangles;
+}
+
+namespace {
+
+// A point of a piece: position and texture coordinates, interpolated linearly.
+struct SCutPoint
+{
+    // u, v first: the order in which a segment's ends are taken compares them first.
+    float value[5]; // u, v, x, y, z
+};
+
+// One side of a rectangle: axis 0 (u) or 1 (v), keeping values at least (`above`) or at most
+// `edge`.
+struct SPlane
+{
+    int axis;
+    float edge;
+    bool above;
+    bool Keeps(const SCutPoint& p) const { return above ? p.value[axis] >= edge : p.value[axis] <= edge; }
+};
+
+// Where the segment between two points crosses the plane, computed from the segment's ends in
+// one order whichever way round the segment is given.
+SCutPoint Crossing(const SCutPoint& a, const SCutPoint& b, const SPlane& plane)
+{
+    const bool swap = std::lexicographical_compare(std::begin(b.value), std::end(b.value), std::begin(a.value),
+                                                   std::end(a.value));
+    const SCutPoint& p = swap ? b : a;
+    const SCutPoint& q = swap ? a : b;
+    const float k = (plane.edge - p.value[plane.axis]) / (q.value[plane.axis] - p.value[plane.axis]);
+    SCutPoint r;
+    for (int i = 0; i < 5; ++i)
+        r.value[i] = p.value[i] + (q.value[i] - p.value[i]) * k;
+    r.value[plane.axis] = plane.edge;
+    return r;
+}
+
+// Kept from call to call: a draw's pieces are found without taking memory each time.
+template <class T>
+std::vector<T>& ScratchPieces()
+{
+    static thread_local std::vector<T> pieces;
+    return pieces;
+}
+
+// Sutherland-Hodgman against one plane.
+int ClipPolygon(const SCutPoint* in, int count, const SPlane& plane, SCutPoint* out)
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const SCutPoint& a = in[i];
+        const SCutPoint& b = in[(i + 1) % count];
+        const bool ka = plane.Keeps(a), kb = plane.Keeps(b);
+        if (ka)
+            out[kept++] = a;
+        if (ka != kb)
+            out[kept++] = Crossing(a, b, plane);
+    }
+    return kept;
+}
+
+} // namespace
+
+ECut CutPolygon(const std::uint8_t* const* vertices, int count, const SCutLayout& layout,
+                const CTextureCoverage& coverage, float leastClearShare, float leastClearPerPiece,
+                std::vector<std::uint8_t>& out)
+{
+    // The rest of the vertex (colour) is taken from the first: all must agree there.
+    const UINT stride = layout.stride;
+    if (count < 3 || count > 4 || layout.uvOffset < 12 || layout.uvOffset + 8 > stride || !coverage.IsUsable())
+        return ECut::Whole;
+    const std::uint8_t* first = vertices[0];
+    for (int i = 1; i < count; ++i)
+        if (std::memcmp(first + 12, vertices[i] + 12, layout.uvOffset - 12) != 0 ||
+            std::memcmp(first + layout.uvOffset + 8, vertices[i] + layout.uvOffset + 8, stride - layout.uvOffset - 8) !=
+                0)
+            return ECut::Whole;
+    std::array<SCutPoint, 4> polygon;
+    for (int i = 0; i < count; ++i)
+    {
+        std::memcpy(&polygon[size_t(i)].value[0], vertices[i] + layout.uvOffset, 8);
+        std::memcpy(&polygon[size_t(i)].value[2], vertices[i], 12);
+    }
+    // The bounds of the texture coordinates, in texels.
+    const float width = float(coverage.Width()), height = float(coverage.Height());
+    float low[2] = {polygon[0].value[0], polygon[0].value[1]}, high[2] = {low[0], low[1]};
+    for (int i = 1; i < count; ++i)
+        for (int axis = 0; axis < 2; ++axis)
+        {
+            low[axis] = std::min(low[axis], polygon[size_t(i)].value[axis]);
+            high[axis] = std::max(high[axis], polygon[size_t(i)].value[axis]);
+        }
+    const float lowU = low[0] * width, highU = high[0] * width, lowV = low[1] * height, highV = high[1] * height;
+    const float area = (highU - lowU) * (highV - lowV);
+    if (!std::isfinite(area) || !(area > 0.0f) || std::fabs(lowU) > 1e7f || std::fabs(highU) > 1e7f ||
+        std::fabs(lowV) > 1e7f || std::fabs(highV) > 1e7f)
+        return ECut::Whole;
+
+    // The rectangles under the bounds, in every repeat of the texture they reach: the planes of
+    // each, in texture coordinates (none on an axis the rectangle spans whole).
+    struct SPiece
+    {
+        SPlane planes[4];
+        int count;
+    };
+    const std::int32_t w = std::int32_t(coverage.Width()), h = std::int32_t(coverage.Height());
+    const std::int64_t repeatU0 = std::int64_t(std::floor(lowU / float(w))) - 1;
+    const std::int64_t repeatU1 = std::int64_t(std::floor(highU / float(w))) + 1;
+    const std::int64_t repeatV0 = std::int64_t(std::floor(lowV / float(h))) - 1;
+    const std::int64_t repeatV1 = std::int64_t(std::floor(highV / float(h))) + 1;
+    if ((repeatU1 - repeatU0 + 1) * (repeatV1 - repeatV0 + 1) > 64)
+        return ECut::Whole; // the texture repeats too often under it to be worth cutting
+    std::vector<SPiece>& pieces = ScratchPieces<SPiece>();
+    pieces.clear();
+    float shown = 0.0f;
+    const float fw = float(w), fh = float(h);
+    for (const SRect& r : coverage.Rectangles())
+    {
+        const bool allU = r.x1 - r.x0 >= w, allV = r.y1 - r.y0 >= h;
+        // The repeats whose copy of the rectangle can meet the bounds (one more each way for
+        // the rounding; the test below decides).
+        const std::int64_t firstV = allV ? 0 : std::max(repeatV0, std::int64_t(std::floor((lowV - float(r.y1)) / fh)));
+        const std::int64_t lastV = allV ? 0 : std::min(repeatV1, std::int64_t(std::ceil((highV - float(r.y0)) / fh)));
+        const std::int64_t firstU = allU ? 0 : std::max(repeatU0, std::int64_t(std::floor((lowU - float(r.x1)) / fw)));
+        const std::int64_t lastU = allU ? 0 : std::min(repeatU1, std::int64_t(std::ceil((highU - float(r.x0)) / fw)));
+        for (std::int64_t ry = firstV; ry <= lastV; ++ry)
+        {
+            const float y0 = allV ? lowV : float(r.y0 + ry * h), y1 = allV ? highV : float(r.y1 + ry * h);
+            const float oy = std::min(y1, highV) - std::max(y0, lowV);
+            if (!(oy > 0.0f))
+                continue;
+            for (std::int64_t rx = firstU; rx <= lastU; ++rx)
+            {
+                const float x0 = allU ? lowU : float(r.x0 + rx * w), x1 = allU ? highU : float(r.x1 + rx * w);
+                const float ox = std::min(x1, highU) - std::max(x0, lowU);
+                if (!(ox > 0.0f))
+                    continue;
+                shown += ox * oy;
+                SPiece piece;
+                piece.count = 0;
+                if (!allU)
+                {
+                    piece.planes[piece.count++] = SPlane{0, x0 / width, true};
+                    piece.planes[piece.count++] = SPlane{0, x1 / width, false};
+                }
+                if (!allV)
+                {
+                    piece.planes[piece.count++] = SPlane{1, y0 / height, true};
+                    piece.planes[piece.count++] = SPlane{1, y1 / height, false};
+                }
+                pieces.push_back(piece);
+            }
+        }
+    }
+    const float clear = area - shown;
+    if (clear < leastClearShare * area || clear < leastClearPerPiece * float(pieces.size()))
+        return ECut::Whole;
+
+    // The polygon's values as an affine map of its texture coordinates: a rectangle that lies
+    // inside it shares no edge with anything drawn, and its corners are placed by the map.
+    const SCutPoint& o = polygon[0];
+    const SCutPoint& e1 = polygon[1];
+    const SCutPoint& e2 = polygon[size_t(count - 1)];
+    float d1[5], d2[5];
+    for (int k = 0; k < 5; ++k)
+        d1[k] = e1.value[k] - o.value[k], d2[k] = e2.value[k] - o.value[k];
+    const float det = d1[0] * d2[1] - d1[1] * d2[0];
+    const bool mapped = std::isfinite(det) && std::fabs(det) > 1e-20f;
+    // Where a point of texture coordinates (u, v) lies: s along the first edge, t along the
+    // last; inside when both are in 0..1 (and their sum too, for a triangle).
+    auto place = [&](float u, float v, float& s, float& t) {
+        const float du = u - o.value[0], dv = v - o.value[1];
+        s = (du * d2[1] - dv * d2[0]) / det;
+        t = (d1[0] * dv - d1[1] * du) / det;
+        return s >= 0.0f && t >= 0.0f && (count == 4 ? s <= 1.0f && t <= 1.0f : s + t <= 1.0f);
+    };
+
+    // Room for every piece: a clipped polygon has at most 8 corners, 3 quads.
+    const size_t begin = out.size();
+    out.resize(begin + pieces.size() * 12 * stride);
+    std::uint8_t* next = out.data() + begin;
+    auto emit = [&](const SCutPoint& p) {
+        std::memcpy(next, first, stride);
+        std::memcpy(next, &p.value[2], 12);
+        std::memcpy(next + layout.uvOffset, &p.value[0], 8);
+        next += stride;
+    };
+    for (const SPiece& piece : pieces)
+    {
+        if (mapped && piece.count == 4)
+        {
+            const float u0 = piece.planes[0].edge, u1 = piece.planes[1].edge;
+            const float v0 = piece.planes[2].edge, v1 = piece.planes[3].edge;
+            const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+            SCutPoint corners[4];
+            bool inside = true;
+            for (int i = 0; i < 4 && inside; ++i)
+            {
+                float s1 = 0.0f, t1 = 0.0f;
+                inside = place(us[i], vs[i], s1, t1);
+                SCutPoint& c = corners[i];
+                for (int k = 0; k < 5; ++k)
+                    c.value[k] = o.value[k] + d1[k] * s1 + d2[k] * t1;
+                c.value[0] = us[i];
+                c.value[1] = vs[i];
+            }
+            if (inside)
+            {
+                // In the polygon's turn: the rectangle's corners go round it the way (s, t)
+                // goes round the polygon when det > 0.
+                static const int kOrder[2][4] = {{0, 3, 2, 1}, {0, 1, 2, 3}};
+                for (int i : kOrder[det > 0.0f ? 1 : 0])
+                    emit(corners[i]);
+                continue;
+            }
+        }
+        std::array<SCutPoint, 8> points;
+        std::array<SCutPoint, 8> clipped;
+        for (int i = 0; i < count; ++i)
+            points[size_t(i)] = polygon[size_t(i)];
+        int kept = count;
+        for (int i = 0; i < piece.count && kept > 0; ++i)
+        {
+            kept = ClipPolygon(points.data(), kept, piece.planes[i], clipped.data());
+            points = clipped;
+        }
+        // The convex polygon as a fan of quads from its first corner (the last one folded into a
+        // triangle when the corners run out).
+        for (int i = 1; i + 1 < kept; i += 2)
+        {
+            emit(points[0]);
+            emit(points[size_t(i)]);
+            emit(points[size_t(i) + 1]);
+            emit(points[size_t(std::min(i + 2, kept - 1))]);
+        }
+    }
+    out.resize(size_t(next - out.data()));
+    return ECut::Pieces;
+}
+
+} // namespace Platform::D3D8Impl

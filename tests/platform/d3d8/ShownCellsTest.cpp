@@ -1,0 +1,219 @@
+// Where a texture shows and the cutting of polygons to it (ShownCells.h), without a display:
+// the textures are made on the null backend. The pixels of a cut draw against the same draw
+// uncut are compared in D3D8OpenGLTest.cpp.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d8/Internal.h"
+#include "platform/d3d8/ShownCells.h"
+#include "tests/platform/d3d8/D3D8TestSupport.h"
+
+namespace D3D8Tests {
+namespace {
+
+using Platform::D3D8Impl::CTextureCoverage;
+using Platform::D3D8Impl::CutPolygon;
+using Platform::D3D8Impl::ECut;
+using Platform::D3D8Impl::SCutLayout;
+using SRect = CTextureCoverage::SRect;
+
+constexpr UINT kCell = CTextureCoverage::kCell;
+
+bool SameRect(const SRect& a, const SRect& b)
+{
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+// The rectangles of a mask given as rows of '#' (shows) and '.', for a texture of 8 texels a cell.
+std::vector<SRect> Rectangles(const std::vector<const char*>& rows)
+{
+    const UINT cellsX = UINT(std::strlen(rows[0])), cellsY = UINT(rows.size());
+    std::vector<std::uint8_t> shows;
+    for (const char* row : rows)
+        for (UINT x = 0; x < cellsX; ++x)
+            shows.push_back(row[x] == '#' ? 1 : 0);
+    std::vector<SRect> rects = CTextureCoverage::RectanglesOf(shows, cellsX, cellsY, cellsX * kCell, cellsY * kCell);
+    std::sort(rects.begin(), rects.end(), [](const SRect& a, const SRect& b) {
+        return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
+    });
+    return rects;
+}
+
+TEST(ShownCells, CellsThatTouchBecomeOneRectangleAndRectanglesNeverTouch)
+{
+    const int c = int(kCell);
+    struct SCase
+    {
+        const char* what;
+        std::vector<const char*> rows;
+        std::vector<SRect> expected;
+    };
+    const SCase cases[] = {
+        {"apart", {"#.......", "........", "....#...", "........"}, {{0, 0, c, c}, {4 * c, 2 * c, 5 * c, 3 * c}}},
+        {"diagonal neighbours", {"........", ".#......", "..#.....", "........"}, {{c, c, 3 * c, 3 * c}}},
+        // Two groups whose cells do not touch but whose bounds do: joined.
+        {"joined bounds", {"##......", "#.......", "#.#.....", "........"}, {{0, 0, 3 * c, 3 * c}}},
+        {"bounds apart",
+         {"##......", ".#.#....", "...#....", "........"},
+         {{0, 0, 2 * c, 2 * c}, {3 * c, c, 4 * c, 3 * c}}},
+        // Across the right edge (the texture repeats): one rectangle reaching past the width.
+        {"across the edge", {"#......#", "........", "........", "........"}, {{-c, 0, c, c}}},
+        // A whole row of the texture: every column.
+        {"whole row", {"........", "########", "........", "........"}, {{0, c, 8 * c, 2 * c}}},
+        {"nothing", {"........", "........", "........", "........"}, {}},
+    };
+    for (const SCase& test : cases)
+    {
+        const std::vector<SRect> rects = Rectangles(test.rows);
+        ASSERT_EQ(rects.size(), test.expected.size()) << test.what;
+        for (size_t i = 0; i < rects.size(); ++i)
+            EXPECT_TRUE(SameRect(rects[i], test.expected[i]))
+                << test.what << ": " << rects[i].x0 << "," << rects[i].y0 << "-" << rects[i].x1 << "," << rects[i].y1;
+    }
+}
+
+// The engine's 2D vertex: position, colour, one set of texture coordinates.
+struct SVertex
+{
+    float x, y, z;
+    D3DCOLOR colour;
+    float u, v;
+};
+
+class ShownCellsCut : public CDeviceFixture
+{
+protected:
+    void SetUp() override { Open(D3D8Backend::Null); }
+    void TearDown() override
+    {
+        if (m_texture != nullptr)
+            m_texture->Release();
+        CDeviceFixture::TearDown();
+    }
+
+    // A 64 x 64 texture, clear but for the texels given, and its coverage.
+    void MakeTexture(const std::vector<std::pair<UINT, UINT>>& shown)
+    {
+        if (m_texture != nullptr)
+            m_texture->Release();
+        m_texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_texture), D3D_OK);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(m_texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 64; ++y)
+            std::memset(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, 0, 64 * 4);
+        for (const auto& [x, y] : shown)
+        {
+            const D3DCOLOR white = 0xFFFFFFFFu;
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, &white, 4);
+        }
+        ASSERT_EQ(m_texture->UnlockRect(0), D3D_OK);
+        m_coverage.Build(*static_cast<Platform::D3D8Impl::CTexture8*>(m_texture));
+    }
+
+    IDirect3DTexture8* m_texture = nullptr;
+    CTextureCoverage m_coverage;
+};
+
+// The pieces of a quad lie over the rectangles (with a texel's margin for the filter) and
+// cover every point of the quad where the texture shows: each texel that shows, at every
+// repeat under the quad, lies in exactly one piece.
+TEST_F(ShownCellsCut, PiecesCoverWhereTheTextureShowsAndNothingFarFromIt)
+{
+    // Two flakes, one across the texture's corner.
+    MakeTexture({{20, 30}, {21, 30}, {63, 63}, {0, 0}});
+    ASSERT_TRUE(m_coverage.IsUsable());
+    ASSERT_EQ(m_coverage.Rectangles().size(), 2u);
+    // A quad whose texture coordinates span four repeats, scaled 4 pixels a texel, the colour
+    // on every corner.
+    const D3DCOLOR colour = 0x80FF8040u;
+    const SVertex quad[4] = {{0.0f, 0.0f, 0.0f, colour, 0.0f, 0.0f},
+                             {512.0f, 0.0f, 0.0f, colour, 2.0f, 0.0f},
+                             {512.0f, 512.0f, 0.0f, colour, 2.0f, 2.0f},
+                             {0.0f, 512.0f, 0.0f, colour, 0.0f, 2.0f}};
+    const std::uint8_t* corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = reinterpret_cast<const std::uint8_t*>(&quad[i]);
+    const SCutLayout layout{sizeof(SVertex), 16};
+    std::vector<std::uint8_t> out;
+    ASSERT_EQ(CutPolygon(corners, 4, layout, m_coverage, 0.5f, 64.0f, out), ECut::Pieces);
+    // The pieces are quads; as the triangles OpenGL cuts them into.
+    ASSERT_EQ(out.size() % (4 * sizeof(SVertex)), 0u);
+    std::vector<SVertex> quads(out.size() / sizeof(SVertex));
+    std::memcpy(quads.data(), out.data(), out.size());
+    ASSERT_FALSE(quads.empty());
+    std::vector<SVertex> pieces;
+    for (size_t i = 0; i < quads.size(); i += 4)
+        for (size_t k : {0, 1, 2, 0, 2, 3})
+            pieces.push_back(quads[i + k]);
+    // Every vertex keeps the colour, and its position follows its coordinates (4 pixels a texel).
+    for (const SVertex& v : pieces)
+    {
+        EXPECT_EQ(v.colour, colour);
+        EXPECT_NEAR(v.x, v.u * 256.0f, 1e-3f);
+        EXPECT_NEAR(v.y, v.v * 256.0f, 1e-3f);
+    }
+    // The texels that show, at each repeat: in exactly one piece (a point of each, in pixels,
+    // off the diagonals the pieces' triangles share).
+    auto inside = [&](const SVertex& a, const SVertex& b, const SVertex& c, float x, float y) {
+        auto side = [](const SVertex& p, const SVertex& q, float x, float y) {
+            return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+        };
+        const float d1 = side(a, b, x, y), d2 = side(b, c, x, y), d3 = side(c, a, x, y);
+        const bool flat = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y) == 0.0f;
+        return !flat && ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0));
+    };
+    float area = 0.0f;
+    for (size_t i = 0; i < pieces.size(); i += 3)
+        area += std::abs((pieces[i + 1].x - pieces[i].x) * (pieces[i + 2].y - pieces[i].y) -
+                         (pieces[i + 2].x - pieces[i].x) * (pieces[i + 1].y - pieces[i].y)) *
+                0.5f;
+    EXPECT_LT(area, 0.25f * 512.0f * 512.0f) << "most of the quad was left out";
+    for (int ry = 0; ry < 2; ++ry)
+        for (int rx = 0; rx < 2; ++rx)
+            for (const auto& [tx, ty] : {std::pair{20, 30}, {21, 30}, {63, 63}, {0, 0}})
+            {
+                const float x = (float(rx * 64 + tx) + 0.3f) * 4.0f, y = (float(ry * 64 + ty) + 0.6f) * 4.0f;
+                int hits = 0;
+                for (size_t i = 0; i < pieces.size(); i += 3)
+                    hits += inside(pieces[i], pieces[i + 1], pieces[i + 2], x, y) ? 1 : 0;
+                EXPECT_EQ(hits, 1) << "texel " << tx << "," << ty << " of repeat " << rx << "," << ry;
+            }
+    // A pixel far from any showing texel is in no piece.
+    for (size_t i = 0; i < pieces.size(); i += 3)
+        EXPECT_FALSE(inside(pieces[i], pieces[i + 1], pieces[i + 2], 4.0f * 45.0f, 4.0f * 10.0f));
+}
+
+TEST_F(ShownCellsCut, WhatIsNotWorthCuttingOrCannotBeCutStaysWhole)
+{
+    std::vector<std::pair<UINT, UINT>> many;
+    for (UINT y = 0; y < 64; y += 2)
+        for (UINT x = 0; x < 64; x += 2)
+            many.push_back({x, y});
+    MakeTexture(many);
+    const SVertex quad[4] = {{0.0f, 0.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f},
+                             {256.0f, 0.0f, 0.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
+                             {256.0f, 256.0f, 0.0f, 0xFFFFFFFFu, 1.0f, 1.0f},
+                             {0.0f, 256.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 1.0f}};
+    const std::uint8_t* corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = reinterpret_cast<const std::uint8_t*>(&quad[i]);
+    const SCutLayout layout{sizeof(SVertex), 16};
+    std::vector<std::uint8_t> out;
+    EXPECT_EQ(CutPolygon(corners, 4, layout, m_coverage, 0.5f, 64.0f, out), ECut::Whole) << "it shows everywhere";
+    // Corners of different colours cannot share the first corner's.
+    MakeTexture({{5, 5}});
+    SVertex shaded[4];
+    std::memcpy(shaded, quad, sizeof quad);
+    shaded[2].colour = 0xFF00FF00u;
+    for (int i = 0; i < 4; ++i)
+        corners[i] = reinterpret_cast<const std::uint8_t*>(&shaded[i]);
+    EXPECT_EQ(CutPolygon(corners, 4, layout, m_coverage, 0.5f, 64.0f, out), ECut::Whole);
+    EXPECT_TRUE(out.empty());
+}
+
+} // namespace
+} // namespace D3D8Tests
