@@ -726,14 +726,6 @@ void CHotelGameMenu::SetMapRaiseHovered(bool on)
             map->raiseHovered = on;
 }
 
-bool CHotelGameMenu::IsUnitsRaiseHovered() const
-{
-    if (!m_gameControls)
-        return false;
-    auto* units = Engine::DynamicCast<CMenuDashboardController>(m_gameControls->FindChildByID(kUnitDashboard));
-    return units && units->raiseHovered;
-}
-
 void CHotelGameMenu::RefreshLoveDialog()
 {
     if (m_love)
@@ -744,12 +736,6 @@ void CHotelGameMenu::CountButton(EButtonCounter counter)
 {
     if (CHotelPartManager* parts = GetPartManager())
         ++parts->buttonCounters[counter];
-}
-
-int32_t CHotelGameMenu::GetButtonCounter(EButtonCounter counter) const
-{
-    CHotelPartManager* parts = GetPartManager();
-    return parts ? parts->buttonCounters[counter] : 0;
 }
 
 bool CHotelGameMenu::ShowAskQuestion(const Engine::CString& text)

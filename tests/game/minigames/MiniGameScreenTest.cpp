@@ -452,7 +452,7 @@ TEST_F(MiniGameScreen, UnknownCodeIsLoggedAndTheGameStaysInTheLevel)
         EXPECT_FALSE(Level()->RequestMiniGame(code, false));
         EXPECT_FALSE(Level()->miniGameRequested);
     }
-    EXPECT_TRUE(Logged("no mini-game of kind 0x10200 is part of this build, the game stays in the level"))
+    EXPECT_TRUE(Logged("no mini-game screen is registered for kind 0x10200, the game stays in the level"))
         << m_work->LogText();
     RunFor(0.5);
     EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);

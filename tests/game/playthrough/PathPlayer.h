@@ -37,6 +37,7 @@ class CHotelMiniGameCircles2;
 class CHotelMiniGameCupboards;
 class CHotelMiniGameMatches;
 class CHotelMiniGameMelody;
+class CHotelMiniGameOven;
 class CHotelMiniGamePaper;
 class CHotelMiniGamePictures;
 class CHotelMiniGameDetails;
@@ -142,6 +143,9 @@ private:
     void SolveMelody(const SPathStep& step, CHotelMiniGameMelody& screen);
     void SolveMatches(const SPathStep& step, CHotelMiniGameMatches& screen);
     void SolveRings(const SPathStep& step, CHotelMiniGameCircles2& screen);
+    void SolveOven(const SPathStep& step, CHotelMiniGameOven& screen);
+    // The final cut's video messages, each clicked through, until the credits roll.
+    void WatchFinalCutMessages(const SPathStep& step);
     void SolveLetters(const SPathStep& step, CHotelMiniGameLetters& screen);
     void SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen);
 
