@@ -279,11 +279,12 @@ bool CHotelGameLevelDlg::OnSetCursor()
 
 bool CHotelGameLevelDlg::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
-    // While the message box or the question box shows, a press reaching here is one their
-    // controls passed up (their buttons take none while the box still fades in): it is not a
-    // press on the level, and a latch kept through the box would give an order when play
-    // resumes.
-    if (level && level->GetScreenMode() != kModeMessage && level->GetScreenMode() != kModeNotice)
+    // A press reaching here is a press on the level only in plain play. In the other modes it
+    // is one the mode's dialog passed up (the message box's and the question box's buttons take
+    // none while the box still fades in) or the click anywhere that runs a talk, a video
+    // message or a presentation on: the level's update rests in those modes, and a latch kept
+    // through them would send the selected guest to the point of that click when play resumes.
+    if (level && level->GetScreenMode() == kModePlay)
         level->pressLatch = true;
     return true;
 }

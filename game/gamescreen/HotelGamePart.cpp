@@ -328,6 +328,8 @@ bool CHotelGamePart::Update(double dt, double t)
     UpdateClickAnywhere(t, dt);
     if (promptStartTime == 0.0)
         UpdateClickAnywhere(t, dt);
+    if (promptFade == 0.0f || promptVisible)
+        m_puzzlePrompt = false;
     // 2. The intro, or straight to the main scene. The intro hides the game controls and shows
     // the skip button: the mode's dialogs are shown again for it.
     if (m_startPending) {
@@ -376,8 +378,11 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
     case kModeCombine:
     case kModePapers:
     case kModeFinalCut: {
-        // a. Pointer input only in plain play, while no glide runs and the level takes input.
-        m_level->inputAllowed = m_appliedMode == kModePlay && m_level->inputEnabled && !m_level->IsGliding();
+        // a. Pointer input only in plain play, while no glide runs and the level takes input,
+        // and not while the prompt a puzzle left on screen still asks for a click: a press then
+        // answers the prompt (the level forgets its latch at the end of its step).
+        m_level->inputAllowed = m_appliedMode == kModePlay && m_level->inputEnabled && !m_level->IsGliding() &&
+                                !IsPuzzlePromptShown();
         // Taken before the update: a flight that lands in it holds the requests one step more.
         const CHotelInventory* inventory = m_level->GetInventory();
         const bool flying = inventory && inventory->HasFlights();
@@ -599,6 +604,8 @@ bool CHotelGamePart::StartRequestedMiniGame()
 
 void CHotelGamePart::Resume()
 {
+    // The prompt the puzzle showed fades out in the game: a press meanwhile is the prompt's.
+    m_puzzlePrompt = promptFade > 0.0f;
     if (m_level) {
         if (m_partManager->miniGameSkipped)
             m_level->OnMiniGameDone(true);

@@ -152,6 +152,13 @@ public:
     // The stage-complete dialog opens again: its presentation starts anew.
     void ResetObjectivePresentation() { m_presentationStarted = false; }
 
+    // The game came back from a puzzle whose click-anywhere prompt is still on screen (it fades
+    // out over a second in the game). A letter's puzzle leaves by itself once its result has been
+    // shown, while the prompt still asks for a click: the click the player meant for the prompt
+    // then comes after the puzzle has gone. Until the prompt has faded out (or another user of
+    // the prompt takes it over) the level takes no pointer input: a press is the prompt's.
+    bool IsPuzzlePromptShown() const { return m_puzzlePrompt && promptFade > 0.0f; }
+
     // The click-anywhere prompt (the level's intro and talk steps drive it).
     float promptLeft = 0.0f;
     float promptTop = 0.0f;
@@ -185,6 +192,8 @@ private:
     bool m_newGame;
     bool m_presentationStarted = false;
     bool m_keepStoredSave = false;
+    // See IsPuzzlePromptShown.
+    bool m_puzzlePrompt = false;
     uint32_t m_refused = 0;
 };
 

@@ -92,7 +92,7 @@ void DrawChamber(CCanvas& c)
     cairo_pattern_destroy(glow);
 }
 
-// The ring tray with its seven dark hollows.
+// The ring tray with its seven dark hollows; the hollows of the pattern are ringed in gold.
 void DrawTray(CCanvas& c)
 {
     cairo_t* cr = c.Get();
@@ -107,6 +107,14 @@ void DrawTray(CCanvas& c)
         c.Color(0.10, 0.10, 0.11);
         cairo_arc(cr, cx + r * std::sin(a), cy - r * std::cos(a), kOvenCookieSize / 2 + 2, 0, 2 * kPi);
         cairo_fill(cr);
+    }
+    c.Color(0.96, 0.78, 0.28);
+    cairo_set_line_width(cr, kOvenPatternRingWidth);
+    for (const int place : kOvenPatternPlaces) {
+        const double a = PlaceAngle(place);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx + r * std::sin(a), cy - r * std::cos(a), kOvenPatternRingRadius, 0, 2 * kPi);
+        cairo_stroke(cr);
     }
 }
 

@@ -18,6 +18,13 @@ inline constexpr float kOvenRingX = 512.0f;
 inline constexpr float kOvenRingY = 340.0f;
 inline constexpr float kOvenRingRadius = 170.0f;
 inline constexpr float kOvenCookieSize = 72.0f;
+// The places the puzzle wants baked, and only those (the game's fixed target pattern): the tray
+// rings them in gold, so that the player sees what "the pattern" is.
+inline constexpr int kOvenPatternPlaces[] = {1, 5, 6};
+// The gold ring about a place of the pattern: its radius from the place's centre and its width
+// (clear of the cookie, which covers the hollow).
+inline constexpr float kOvenPatternRingRadius = 46.0f;
+inline constexpr float kOvenPatternRingWidth = 8.0f;
 // The window of the oven (the background's first object, which clips the grille).
 inline constexpr float kOvenWindowLeft = 282.0f;
 inline constexpr float kOvenWindowTop = 110.0f;

@@ -252,6 +252,51 @@ TEST_F(UnitTalk, TheWalkTogetherNeedsTwoLiveUnitsAndTheLinesFollowStageAndUnits)
     EXPECT_EQ(Game()->GetMode(), kModePlay);
 }
 
+// The clicks that run a talk through are the talk's: a player clicks anywhere, often on the
+// floor, and none of them (the closing one included) may send the selected guest to that point
+// once play comes back (seen before: the level kept the press of a click in the talk and gave
+// its order when play resumed). Play is back in the step the talk closes: a click after that
+// is the player's next order, as the last check shows. Hurried clicks: press and release reach
+// the window between two steps.
+TEST_F(UnitTalk, TheClicksThatRunATalkThroughGiveTheGuestsNoOrder)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EnableDashboardAndInput();
+    ref_ptr<CHotelUnit> first = Unit(50001), second = Unit(50002);
+    ASSERT_TRUE(first && second);
+    Level()->SelectUnitById(50001);
+    Level()->SetActiveObject(second.Get());
+    Level()->BringUnitsTogether();
+    ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
+    constexpr int kFloorX = 300, kFloorY = 650;
+    const auto hurriedClick = [&] {
+        MoveTo(kFloorX, kFloorY);
+        Step();
+        Button(kFloorX, kFloorY, true);
+        Button(kFloorX, kFloorY, false);
+        Step();
+    };
+    // Clicked through to the close.
+    for (int i = 0; i < 8 && !Level()->IsTalkEnded(); ++i) {
+        RunFor(1.0);
+        hurriedClick();
+    }
+    ASSERT_TRUE(Level()->IsTalkEnded());
+    for (int i = 0; i < 30 && Game()->GetMode() != kModePlay; ++i)
+        Step();
+    ASSERT_EQ(Game()->GetMode(), kModePlay) << m_work->LogText();
+    RunFor(1.0);
+    ASSERT_EQ(Level()->GetSelectedUnit(), first);
+    EXPECT_FALSE(first->HasPattern()) << "a click that ran the talk through sent the selected guest";
+    EXPECT_FALSE(second->HasPattern());
+    // In play the same click is an order.
+    hurriedClick();
+    for (int i = 0; i < 4 && !first->HasPattern(); ++i)
+        Step();
+    EXPECT_TRUE(first->HasPattern()) << "a click on the floor in play sends the selected guest";
+}
+
 // The question dialog's answers reach the guests that wait for one (a teleport's question):
 // a yes lets the order go on, a no drops it; a yes nobody waits for is logged. (A quest's
 // question and its answers are tested with the ask dialog.)

@@ -7,7 +7,10 @@
 // (always offered) closes the oven the same way whatever the pattern.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <map>
 #include <queue>
 #include <vector>
@@ -157,6 +160,55 @@ TEST_F(MiniGameOven, TheSearchedKnobSequenceBakesThePatternAndTheGrateSlidesAway
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_768_VARIANT_1 = ")) << m_work->LogText();
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_768_VARIANT_1_TIME = "));
     EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+}
+
+// The player is shown the pattern: the places it wants baked are ringed in gold on the tray, and
+// only those (seen in play: seven bare hollows and a help that asked for all the cookies, while
+// the oven wants three; baking all seven never ends the puzzle). The rings are read back at the
+// start, on the outer half of each place's ring (the pointer's needle reaches the inner half of
+// the place it stands on), between the grate's bars.
+TEST_F(MiniGameOven, TheTrayRingsThePlacesOfThePatternAndNoOthers)
+{
+    OpenOven();
+    ASSERT_FALSE(HasFatalFailure());
+    std::array<bool, COvenPuzzle::kPlaces> ringed{};
+    for (const int place : DemoGame::kOvenPatternPlaces)
+        ringed[size_t(place)] = true;
+    ASSERT_EQ(ringed, COvenPuzzle::kTarget) << "the data set rings the puzzle's own pattern";
+    const int offsetX = Oven()->GetMenu()->offsetX, offsetY = Oven()->GetMenu()->offsetY;
+    const auto isGold = [](uint32_t p) {
+        return Red(p) > 170 && int((p >> 8) & 0xFF) > 120 && int(p & 0xFF) < 110;
+    };
+    Frame([&] {
+        for (int32_t place = 0; place < COvenPuzzle::kPlaces; ++place) {
+            float x = 0.0f, y = 0.0f;
+            DemoGame::OvenPlaceCentre(place, x, y);
+            const float outX = x - DemoGame::kOvenRingX, outY = y - DemoGame::kOvenRingY;
+            int sampled = 0, gold = 0;
+            for (int degrees = 0; degrees < 360; degrees += 10) {
+                const float a = float(degrees) * 3.14159265f / 180.0f;
+                const float dx = std::cos(a), dy = std::sin(a);
+                if (dx * outX + dy * outY <= 0.0f)
+                    continue;
+                const int px = int(std::lround(x + DemoGame::kOvenPatternRingRadius * dx));
+                const int py = int(std::lround(y + DemoGame::kOvenPatternRingRadius * dy));
+                const int column = (px - int(DemoGame::kOvenWindowLeft) - DemoGame::kOvenGrateFirst) %
+                                   DemoGame::kOvenGrateStep;
+                if (column >= -1 && column <= DemoGame::kOvenGrateBar)
+                    continue;
+                ++sampled;
+                gold += isGold(this->BackBufferPixel(px + offsetX, py + offsetY)) ? 1 : 0;
+            }
+            ASSERT_GE(sampled, 8) << place;
+            if (ringed[size_t(place)])
+                EXPECT_GE(gold * 2, sampled) << "place " << place << " of the pattern is ringed in gold";
+            else
+                EXPECT_EQ(gold, 0) << "place " << place << " is not of the pattern";
+        }
+    });
+    // The help speaks of the rings, not of every cookie.
+    const std::string help = Oven()->GetHelpText().c_str();
+    EXPECT_NE(help.find("gold-ringed"), std::string::npos) << help;
 }
 
 TEST_F(MiniGameOven, ASkipClosesTheOvenWhateverThePattern)

@@ -400,4 +400,53 @@ TEST_F(MiniGamePaper, TheClickThatLeavesTheLetterGivesTheLevelNoOrder)
     EXPECT_TRUE(selected->HasPattern()) << "a click on the floor in play sends the selected guest";
 }
 
+// A skipped letter asks "click anywhere to continue", and leaves by itself once its result has
+// been shown; the prompt then fades out over the game. A player's click on that prompt comes
+// after the puzzle has gone: while the prompt still shows, it answers the prompt and gives the
+// selected guest no order (seen in play: the guest walked to where the player had clicked the
+// prompt). Once the prompt is gone the same click is an order again.
+TEST_F(MiniGamePaper, AClickOnThePromptTheLetterLeftOnTheGameGivesNoOrder)
+{
+    OpenLetter(kShortLetterCode);
+    ASSERT_FALSE(HasFatalFailure());
+    Level()->inputEnabled = true;
+    Engine::ref_ptr<HotelObjects::CHotelUnit> selected = Level()->GetSelectedUnit();
+    ASSERT_TRUE(selected);
+    CHotelMiniGameMenu* menu = Paper()->GetMenu().Get();
+    RunFor(menu->skipChargeTime + 0.5);
+    ClickMenuControl(HotelMiniGames::kSkipButton, 1.0);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes, 0.0);
+    for (int i = 0; i < 30 && Paper() && !Paper()->skipped; ++i)
+        Step();
+    ASSERT_TRUE(Paper());
+    // No click: the letter leaves by itself, the prompt still on screen when the game is back.
+    RunFor(1.2);
+    ASSERT_TRUE(Game()->promptVisible) << "the letter asks for a click";
+    selected->CancelCommand(false);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(Game()->promptFade, 0.3f) << "the prompt shows over the game";
+    constexpr int kFloorX = 300, kFloorY = 650;
+    // A hurried click: press and release reach the window between two ticks.
+    MoveTo(kFloorX, kFloorY);
+    Button(kFloorX, kFloorY, true);
+    Button(kFloorX, kFloorY, false);
+    for (int i = 0; i < 3; ++i)
+        Step();
+    EXPECT_GT(Game()->promptFade, 0.0f) << "the click came while the prompt showed";
+    RunFor(0.5);
+    EXPECT_FALSE(selected->HasPattern()) << "the click on the prompt sent the selected guest";
+    // The prompt gone, the same click in play gives the order that the check above looks for.
+    RunFor(1.0);
+    ASSERT_EQ(Game()->promptFade, 0.0f);
+    selected->CancelCommand(false);
+    MoveTo(kFloorX, kFloorY);
+    Button(kFloorX, kFloorY, true);
+    Button(kFloorX, kFloorY, false);
+    for (int i = 0; i < 4 && !selected->HasPattern(); ++i)
+        Step();
+    EXPECT_TRUE(selected->HasPattern()) << "a click on the floor in play sends the selected guest";
+}
+
 } // namespace MiniGamePaperTest
