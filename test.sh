@@ -18,6 +18,7 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 source scripts/release.sh
 source scripts/sanitized.sh
+source scripts/ctest-run.sh
 
 summary=()
 failed=()
@@ -29,35 +30,6 @@ done_step() {
     summary+=("$(printf '%-15s %-8s %5s min  %s' "$1" "$2" "$minutes" "${3:-}")")
     [ "$2" = ok ] || failed+=("$1")
     step_start=$SECONDS
-}
-
-# ctest_run <folder> <log> <show: yes or no>: runs CTest under a virtual display, its output
-# into <log> (and onto the terminal when shown), and writes "<passed> <total>" into
-# <log>.counts and the failed tests' names into <log>.failed.
-ctest_run() {
-    local folder=$1 log=$2 show=$3
-    local code=0 out=/dev/null
-    [ "$show" = yes ] && out=/dev/stdout
-    rm -f "$log.counts" "$log.failed"
-    (cd "$folder" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(orv_jobs)") 2>&1 |
-        tee "$log" >"$out" || code=1
-    # "100% tests passed, 0 tests failed out of 252"; the names follow "The following tests FAILED:"
-    # as "   12 - program.case.second-copy (Timeout)".
-    local line
-    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
-    if [ -n "$line" ]; then
-        local total failures
-        total=$(echo "$line" | sed -E 's/.* out of ([0-9]+).*/\1/')
-        failures=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed.*/\1/')
-        echo "$((total - failures)) $total" >"$log.counts"
-        [ "$failures" -eq 0 ] || code=1
-    else
-        echo "0 0" >"$log.counts"
-        code=1
-    fi
-    sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$log" |
-        sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \(.*\)$/\1/p' >"$log.failed"
-    return $code
 }
 
 echo "== Packages"

@@ -11,7 +11,10 @@ ORV_TEST_COMPILER=clang++-14
 # compiler is started afresh: CMake cannot change the compiler of a configured folder.
 orv_configure_test() {
     local cache="$ORV_TEST_BUILD/CMakeCache.txt"
-    if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$ORV_TEST_COMPILER\$" "$cache"; then
+    # The cache holds the compiler's full path after a first configure, and the name as given
+    # ("UNINITIALIZED") after the next: both are this compiler. Read as a path only, every
+    # other configure of a folder deleted it.
+    if [ -f "$cache" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\{0,1\}$ORV_TEST_COMPILER\$" "$cache"; then
         echo "$ORV_TEST_BUILD was configured with another compiler: configuring it afresh"
         rm -rf "$ORV_TEST_BUILD"
     fi
