@@ -122,6 +122,7 @@ constexpr int32_t kHintReminderText = 14501;
 constexpr int32_t kHintReminderButton = 14502;
 constexpr int32_t kPauseResume = 50012;
 constexpr int32_t kPauseLeave = 50013;
+constexpr int32_t kPauseWindow = 50014;
 constexpr int32_t kPauseOptions = 50015;
 constexpr int32_t kPauseHelp = 50016;
 constexpr int32_t kMessageBoxButton = 5030;
@@ -454,7 +455,9 @@ void CHotelGameMenu::BuildMenus()
     m_pause = BuildTyped<CMenuDialog>(kPauseLayer, "game dialog");
     SetBoxMargins(m_pause.Get(), "GAME_PAUSE_BOX_");
     m_pause->alphaFollowsFade = true;
-    for (int32_t id : {kPauseResume, kPauseLeave, kPauseHelp, kPauseOptions})
+    // Every button of the column takes the default margins, the full-screen switch as well:
+    // without them it would stand a margin left of the others.
+    for (int32_t id : {kPauseResume, kPauseLeave, kPauseHelp, kPauseOptions, kPauseWindow})
         SetDefaultMargins(GetMixin(m_pause->GetChildByID(id)));
     Engine::Graphics::PlaceFile::CPlaceFile* controlsFile = m_gamePart ? m_gamePart->GetControlsPlace() : nullptr;
     if (!controlsFile)

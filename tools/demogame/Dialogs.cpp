@@ -38,7 +38,8 @@ void AddPanel(CSprBuilder& sprites)
     const int side = 3 * kPanelPiece;
     CCanvas panel(side, side);
     cairo_t* cr = panel.Get();
-    panel.Color(0.07, 0.12, 0.27, 0.94);
+    // Opaque: a dialog covers what lies below it, another dialog as well as the game.
+    panel.Color(0.07, 0.12, 0.27, 1.0);
     panel.RoundedRect(2, 2, side - 4, side - 4, 16);
     cairo_fill(cr);
     cairo_set_line_width(cr, 3);

@@ -251,9 +251,10 @@ PlaceSDK::CPlaceLayer* PanelDialog(CPlaceBuilder& place, const char* layerName, 
     return layer;
 }
 
-void MenuButton(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, int32_t id, const char* textId, float x, float y)
+PlaceSDK::CPlaceObject* MenuButton(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, int32_t id, const char* textId,
+                                   float x, float y)
 {
-    DlgControl(place,
+    return DlgControl(place,
             place.Sprite(layer, "button" + std::to_string(id), "spr/controls.spr", "dialog-button", 0, x, y,
                          float(kMenuButtonWidth), float(kMenuButtonHeight)),
             "CMenuButton", id, textId);
@@ -548,7 +549,11 @@ void AddGameDialogLayers(CPlaceBuilder& place)
     {
         const float width = 300, height = 420, left = (1024 - width) / 2, top = (768 - height) / 2;
         PlaceSDK::CPlaceLayer* layer = PanelDialog(place, "GamePause", "CMenuResizebleDialog", left, top, width, height);
-        DlgControl(place, place.Point(layer, "title", left, top + 20, width, 40), "CMenuStatic", 50011, "PAUSE_TITLE");
+        // The title and the buttons stand centred across the panel, which the menus manager lays
+        // out as one column.
+        place.Bool(DlgControl(place, place.Point(layer, "title", left, top + 20, width, 40), "CMenuStatic", 50011,
+                              "PAUSE_TITLE"),
+                   "position_center", true);
         const SButtonSpec buttons[] = {{50012, "PAUSE_RESUME"},
                                        {50016, "PAUSE_HELP"},
                                        {50015, "PAUSE_OPTIONS"},
@@ -556,7 +561,8 @@ void AddGameDialogLayers(CPlaceBuilder& place)
                                        {50013, "PAUSE_LEAVE"}};
         float y = top + 80;
         for (const SButtonSpec& button : buttons) {
-            MenuButton(place, layer, button.id, button.textId, left + (width - kMenuButtonWidth) / 2, y);
+            place.Bool(MenuButton(place, layer, button.id, button.textId, left + (width - kMenuButtonWidth) / 2, y),
+                       "position_center", true);
             y += 60;
         }
     }

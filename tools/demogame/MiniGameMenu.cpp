@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Effects.h"
 #include "tools/soundgen/SoundGen.h"
 #include "tools/vulkgen/VulkGen.h"
 
@@ -205,13 +206,9 @@ void AddMiniGameMenuFiles(std::vector<SFile>& files)
     files.push_back(SFile{kMenuSpr, MiniGameMenuSpr()});
     files.push_back(SFile{"place/MiniGameMenu.place", MiniGameMenuPlace()});
     // The top effects of the mini-game screens: a sparkle the puzzles may set off.
-    const VulkGen::File demo = VulkGen::DemoEffects();
-    VulkGen::File effects;
-    effects.shapes = demo.shapes;
-    VulkGen::Emitter sparkle = demo.emitters[1];
+    VulkGen::Emitter sparkle = SparkFlash();
     sparkle.name = "puzzle-sparkle";
-    effects.emitters.push_back(sparkle);
-    files.push_back(SFile{"vulk/controls-emitters-top-minigame.vulk", VulkGen::Write(effects)});
+    files.push_back(SFile{"vulk/controls-emitters-top-minigame.vulk", VulkGen::Write(EffectsFile({sparkle}))});
 }
 
 std::vector<SFile> MiniGameSoundFiles()
