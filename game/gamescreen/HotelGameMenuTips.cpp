@@ -12,6 +12,7 @@
 #include "engine/core/io/Log.h"
 #include "engine/core/text/String.h"
 #include "game/gamescreen/DogHintButton.h"
+#include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
@@ -88,7 +89,23 @@ void CHotelGameMenu::ShowTip(CBaseControl* anchor, const Engine::CString& text, 
         a = anchor->GetWindowRect();
         arrow = button ? button->hintSprite : nullptr;
     }
-    const int32_t top = placement == 0 ? a.top - h : a.bottom;
+    int32_t top = placement == 0 ? a.top - h : a.bottom;
+    // A tip that would leave the screen on its side of the anchor (the dashboard's buttons at
+    // the bottom of the demo's screen hang their tips below) goes to the other side, its arrow
+    // turned to point at the anchor from there.
+    Engine::Graphics::CGraphics* device = GetDevice();
+    const int32_t screenHeight = device ? device->GetCurrentMode().height : 0;
+    if (screenHeight > 0 && (top < 0 || top + h > screenHeight)) {
+        const int32_t other = placement == 0 ? a.bottom : a.top - h;
+        if (other >= 0 && other + h <= screenHeight) {
+            top = other;
+            if (arrow) {
+                CAnimSpriteInstance* up = FindControlsSprite(HotelGameScreen::kHintUpSprite);
+                CAnimSpriteInstance* down = FindControlsSprite(HotelGameScreen::kHintDownSprite);
+                arrow = arrow == up ? down : arrow == down ? up : arrow;
+            }
+        }
+    }
     const int32_t left = (a.left + a.right) / 2 - w / 2;
     tip->SetRect(left, top, left + w, top + h);
     tip->barSprite = arrow;

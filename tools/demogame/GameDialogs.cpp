@@ -52,6 +52,10 @@ PlaceSDK::CPlaceObject* Hidden(CPlaceBuilder& place, PlaceSDK::CPlaceObject* obj
 // A tip's bar in four frames (left end, filler, the notch with its pointer, right end): a warm
 // paper strip with a wooden rim; the pointer stands above the strip ("hint-up": the tip hangs
 // below what it names) or below it ("hint-down": the tip stands on the place it names).
+// A tip's bar: the night blue of the dialogs' panels, edged with snow, so that the tips' light
+// text reads on it.
+constexpr SColor kTipBar{0.07, 0.12, 0.27};
+
 void AddTipBar(CSprBuilder& sprites, const char* name, bool up)
 {
     const int width = 2 * kTipEnd + kTipFill + kTipNotch;
@@ -60,7 +64,7 @@ void AddTipBar(CSprBuilder& sprites, const char* name, bool up)
     cairo_t* cr = c.Get();
     const double top = up ? kTipArrow : 0;
     auto body = [&](double x, double w, bool roundLeft, bool roundRight) {
-        c.Color(0.99, 0.95, 0.82, 0.97);
+        c.Color(kTipBar.r, kTipBar.g, kTipBar.b);
         const double r = 8;
         cairo_new_path(cr);
         cairo_move_to(cr, x + (roundLeft ? r : 0), top + 1);
@@ -78,7 +82,7 @@ void AddTipBar(CSprBuilder& sprites, const char* name, bool up)
             cairo_arc(cr, x + r + 1, top + 1 + r, r, kDialogsPi, 3 * kDialogsPi / 2);
         cairo_close_path(cr);
         cairo_fill(cr);
-        c.Color(kWood.r, kWood.g, kWood.b);
+        c.Color(kSnow.r, kSnow.g, kSnow.b);
         cairo_set_line_width(cr, 2);
         cairo_move_to(cr, x + (roundLeft ? kTipEnd : 0), top + 1);
         cairo_line_to(cr, x + w - (roundRight ? kTipEnd : 0), top + 1);
@@ -92,7 +96,7 @@ void AddTipBar(CSprBuilder& sprites, const char* name, bool up)
     body(kTipEnd + kTipFill + kTipNotch, kTipEnd, false, true);
     // The pointer of the notch.
     const double nx = kTipEnd + kTipFill + kTipNotch / 2.0;
-    c.Color(0.99, 0.95, 0.82, 0.97);
+    c.Color(kTipBar.r, kTipBar.g, kTipBar.b);
     if (up) {
         cairo_move_to(cr, nx - 9, kTipArrow + 2);
         cairo_line_to(cr, nx, 1);
@@ -252,11 +256,12 @@ PlaceSDK::CPlaceLayer* PanelDialog(CPlaceBuilder& place, const char* layerName, 
 }
 
 PlaceSDK::CPlaceObject* MenuButton(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, int32_t id, const char* textId,
-                                   float x, float y)
+                                   float x, float y, bool wide = false)
 {
     return DlgControl(place,
-            place.Sprite(layer, "button" + std::to_string(id), "spr/controls.spr", "dialog-button", 0, x, y,
-                         float(kMenuButtonWidth), float(kMenuButtonHeight)),
+            place.Sprite(layer, "button" + std::to_string(id), "spr/controls.spr",
+                         wide ? kWideButtonSprite : "dialog-button", 0, x, y,
+                         float(wide ? kWideButtonWidth : kMenuButtonWidth), float(kMenuButtonHeight)),
             "CMenuButton", id, textId);
 }
 
@@ -561,7 +566,9 @@ void AddGameDialogLayers(CPlaceBuilder& place)
                                        {50013, "PAUSE_LEAVE"}};
         float y = top + 80;
         for (const SButtonSpec& button : buttons) {
-            place.Bool(MenuButton(place, layer, button.id, button.textId, left + (width - kMenuButtonWidth) / 2, y),
+            // Wide buttons: "Main menu" does not fit the narrow one.
+            place.Bool(MenuButton(place, layer, button.id, button.textId, left + (width - kWideButtonWidth) / 2, y,
+                                  true),
                        "position_center", true);
             y += 60;
         }

@@ -127,14 +127,15 @@ std::vector<uint8_t> MiniGameMenuPlace()
         place.Bool(MiniGameControl(place, place.Point(layer, "text", left + 30, top + 30, width - 60, 80), "CMenuStatic",
                                8100, "MINIGAME_SKIP_QUESTION"),
                    "wordwrap", true);
-        const float gap = (width - 2 * kMenuButtonW) / 3;
+        // Wide buttons: "Keep trying" does not fit the narrow one.
+        const float gap = (width - 2 * kWideButtonWidth) / 3;
         MiniGameControl(place,
-                    place.Sprite(layer, "yes", "spr/controls.spr", "dialog-button", 0, left + gap, top + height - 64,
-                                 float(kMenuButtonW), float(kMenuButtonH)),
+                    place.Sprite(layer, "yes", "spr/controls.spr", kWideButtonSprite, 0, left + gap, top + height - 64,
+                                 float(kWideButtonWidth), float(kMenuButtonH)),
                     "CMenuButton", 8101, "MINIGAME_SKIP_YES");
         MiniGameControl(place,
-                    place.Sprite(layer, "no", "spr/controls.spr", "dialog-button", 0, left + 2 * gap + kMenuButtonW,
-                                 top + height - 64, float(kMenuButtonW), float(kMenuButtonH)),
+                    place.Sprite(layer, "no", "spr/controls.spr", kWideButtonSprite, 0, left + 2 * gap + kWideButtonWidth,
+                                 top + height - 64, float(kWideButtonWidth), float(kMenuButtonH)),
                     "CMenuButton", 8102, "MINIGAME_SKIP_NO");
     }
     return place.Bytes();

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "engine/controls/ControlsManager.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/level/QuestsOnlyStory.h"
+#include "tests/game/playthrough/TextFits.h"
 
 namespace {
 
@@ -18,6 +21,18 @@ using Engine::Controls::SControlRect;
 using GameScreenTest::CGameScreenFixture;
 
 using CNoStory = LevelTest::CQuestsOnlyStory<LevelTest::CIdleQuests>;
+
+// The device's video mode changed as the options change it.
+struct SModeSetter : Engine::Graphics::CGraphics
+{
+    using Engine::Graphics::CGraphics::SetCurrentMode;
+};
+void SetDeviceMode(Engine::Graphics::CGraphics& device, const Engine::Graphics::CVideoMode& mode)
+{
+    constexpr void (Engine::Graphics::CGraphics::*setter)(const Engine::Graphics::CVideoMode&) =
+        &SModeSetter::SetCurrentMode;
+    (device.*setter)(mode);
+}
 
 class ScreenLook : public CGameScreenFixture
 {
@@ -31,7 +46,8 @@ protected:
     void Press(Engine::Controls::CBaseControl* dialog, int32_t id, int32_t expectedMode)
     {
         ClickControl(dialog, id, 1.5);
-        ASSERT_EQ(Game()->GetMode(), expectedMode) << "after a click on " << id;
+        ASSERT_EQ(Game()->GetMode(), expectedMode) << "after a click on " << id << ": "
+                                                    << Menu()->GetModalMessageBox()->GetChildByID(5031)->GetText().c_str();
     }
     // The back buffer's pixels of a screen rectangle, row by row, as 0xRRGGBB.
     std::vector<uint32_t> Pixels(const SControlRect& r)
@@ -46,6 +62,61 @@ protected:
             pixels.push_back(pixel & 0x00FFFFFFu);
         back->Release();
         return pixels;
+    }
+
+    // Every text of what stands on the screen now fits its control (TextFits.h).
+    void ExpectTextsFit(const char* where)
+    {
+        Step();
+        EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "") << where;
+    }
+    // The achievements, the pause menu and the dialogs it opens, each looked at, and back to
+    // play. The dialogs are opened by their buttons, or (on a screen larger than the test's
+    // window, which the pointer cannot reach all of) by the modes those buttons ask for.
+    void LookThroughTheDialogs(bool byClicks)
+    {
+        CMenuDialog* pause = Menu()->GetGamePauseDlg();
+        auto open = [&](Engine::Controls::CBaseControl* dialog, int32_t id, int32_t mode) {
+            if (byClicks) {
+                Press(dialog, id, mode);
+                return;
+            }
+            Game()->SetMode(mode);
+            RunFor(1.5);
+            ASSERT_EQ(Game()->GetMode(), mode);
+        };
+        open(Controls(), 4004, 272);
+        ExpectTextsFit("the achievements");
+        open(Menu()->GetAchieveDlg(), 15001, kModePlay);
+        open(Controls(), 50010, kModePause);
+        ExpectTextsFit("the pause menu");
+        open(pause, 50015, kModeOptions);
+        ExpectTextsFit("the options");
+        open(Menu()->GetOptionsDlg(), 1501, 276);
+        open(pause, 50016, kModeHelp);
+        for (int page = 0; page < 3; ++page) {
+            ExpectTextsFit("the help");
+            if (byClicks)
+                ClickControl(Menu()->GetHelpDlg(), 1802, 1.0);
+        }
+        open(Menu()->GetHelpDlg(), 1800, 275);
+        open(pause, 50013, kModeExitConfirm);
+        ExpectTextsFit("the question before leaving");
+        open(Menu()->GetExitConfirmDlg(), 17002, 288);
+        if (!byClicks) {
+            open(pause, 50012, kModePlay);
+            ExpectTextsFit("play");
+            return;
+        }
+        // Resume; a release that reaches the hotel under the button may have sent the guest
+        // somewhere closed, whose message is looked at and closed too.
+        ClickControl(pause, 50012, 1.5);
+        if (Game()->GetMode() == 259) {
+            ExpectTextsFit("a message");
+            Press(Menu()->GetModalMessageBox(), 5030, kModePlay);
+        }
+        ASSERT_EQ(Game()->GetMode(), kModePlay);
+        ExpectTextsFit("play");
     }
 
     CNoStory m_story;
@@ -128,6 +199,69 @@ TEST_F(ScreenLook, ThePauseMenusButtonsStandInOneColumnAndADialogOverItCoversIt)
     ASSERT_GT(checked, 500) << "the options' panel lies over the pause menu's buttons";
     EXPECT_EQ(showing, 0) << "pixels of the pause menu show through the options (of " << checked << ", panel 0x"
                           << std::hex << colour << ")";
+}
+
+// Every text of the game screen's dialogs fits its control, on the design screen and at full
+// HD.
+TEST_F(ScreenLook, EveryTextOfTheDialogsFitsItsControlAt1024x768AndAt1920x1080)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    LookThroughTheDialogs(true);
+    Engine::Graphics::CGraphics* device = m_application->GetGraphics();
+    Engine::Graphics::CVideoMode wide = device->GetCurrentMode();
+    wide.width = 1920;
+    wide.height = 1080;
+    SetDeviceMode(*device, wide);
+    Menu()->LayoutScreen();
+    Level()->ResetScreenLayout();
+    LookThroughTheDialogs(false);
+}
+
+// A dashboard button's tip (the buttons stand at the bottom of the screen) comes up on the
+// screen, and its light text reads on its bar: the letters stand out from the bar's colour.
+TEST_F(ScreenLook, ADashboardButtonsTipStandsOnTheScreenAndItsTextReadsOnItsBar)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    const SControlRect button = Controls()->GetChildByID(4003)->GetScreenRect();
+    MoveTo((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    RunFor(0.5);
+    Engine::Controls::CBaseControl* tip = Controls()->GetChildByID(5040);
+    ASSERT_TRUE(tip->IsVisible(false));
+    EXPECT_STREQ(tip->GetText().c_str(), "Goals");
+    const SControlRect r = tip->GetScreenRect();
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.bottom, 768) << "the tip hangs below the screen";
+    EXPECT_LE(r.bottom, button.top + 2) << "the tip stands above its button";
+    // The bar's colour is what most of the tip's middle band shows; the letters are what
+    // differs from it. Brightness is the sum of the three channels.
+    auto brightness = [](uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); };
+    int contrast = 0, letters = 0;
+    Frame([&] {
+        const SControlRect inner{r.left + 8, std::max(r.top, 0) + 6, r.right - 8, std::min(r.bottom, 768) - 6};
+        ASSERT_LT(inner.left, inner.right);
+        ASSERT_LT(inner.top, inner.bottom);
+        std::vector<uint32_t> pixels = Pixels(inner);
+        std::map<uint32_t, int> counts;
+        for (uint32_t p : pixels)
+            ++counts[p];
+        uint32_t bar = 0;
+        int most = 0;
+        for (const auto& [colour, count] : counts)
+            if (count > most) {
+                most = count;
+                bar = colour;
+            }
+        for (uint32_t p : pixels) {
+            if (D3D8DriverTest::Near(p, bar, 12))
+                continue;
+            ++letters;
+            contrast = std::max(contrast, std::abs(brightness(p) - brightness(bar)));
+        }
+    });
+    EXPECT_GT(letters, 20) << "the tip's letters";
+    EXPECT_GT(contrast, 300) << "the letters barely differ from the bar";
 }
 
 } // namespace

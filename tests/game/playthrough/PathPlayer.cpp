@@ -792,8 +792,10 @@ void CPathPlayer::DoEnd(const SPathStep& step)
 void CPathPlayer::Tick()
 {
     Step();
-    if (++m_ticks % m_framesApart == 0)
+    if (++m_ticks % m_framesApart == 0) {
         Frame([] {});
+        m_textFits.Look(*m_application->GetControlsManager());
+    }
 }
 
 bool CPathPlayer::InPlainPlay()
