@@ -192,15 +192,21 @@ void ObjectiveLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer("Objective");
     const float left = kObjectiveLeft, top = kObjectiveTop, width = kObjectiveWidth;
-    Typed(place,
-          place.Sprite(layer, "dialog", "spr/controls.spr", "objective-frame", 0, left, top, width, kObjectiveHeight),
-          "CHotelObjectiveDlg", 0);
-    Typed(place, place.Point(layer, "complete1", left + 40, top + 30, width - 80, 44), "CMenuStatic", 16061);
-    Typed(place, place.Point(layer, "complete2", left + 40, top + 76, width - 80, 44), "CMenuStatic", 16062);
-    Typed(place, place.Point(layer, "stage", left + 40, top + 124, width - 80, 40), "CMenuStaticCompleteDescText",
-          16063);
-    Typed(place, place.Point(layer, "next", left + 40, top + 168, width - 80, 28), "CMenuStaticCaptionDescText",
-          16064);
+    // The banner stands in the middle of the screen, its captions and its button centred
+    // across it (the menus manager lays it out as one column).
+    PlaceSDK::CPlaceObject* dialog =
+        Typed(place,
+              place.Sprite(layer, "dialog", "spr/controls.spr", "objective-frame", 0, left, top, width, kObjectiveHeight),
+              "CHotelObjectiveDlg", 0);
+    place.Bool(dialog, "position_center", true);
+    place.Bool(dialog, "position_vcenter", true);
+    auto centred = [&](PlaceSDK::CPlaceObject* object) { place.Bool(object, "position_center", true); };
+    centred(Typed(place, place.Point(layer, "complete1", left + 40, top + 30, width - 80, 44), "CMenuStatic", 16061));
+    centred(Typed(place, place.Point(layer, "complete2", left + 40, top + 76, width - 80, 44), "CMenuStatic", 16062));
+    centred(Typed(place, place.Point(layer, "stage", left + 40, top + 124, width - 80, 40), "CMenuStaticCompleteDescText",
+                  16063));
+    centred(Typed(place, place.Point(layer, "next", left + 40, top + 168, width - 80, 28), "CMenuStaticCaptionDescText",
+                  16064));
     for (int32_t i = 0; i < 20; ++i) {
         PlaceSDK::CPlaceObject* line = Typed(
             place, place.Point(layer, "line" + std::to_string(16001 + i), left + 60, top + 200 + i * 18.0f, width - 120, 18),
@@ -213,12 +219,16 @@ void ObjectiveLayer(CPlaceBuilder& place)
               place.Point(layer, "second" + std::to_string(16031 + i), left + 60, top + 200 + i * 18.0f, width - 120,
                           18),
               "CMenuStatic", 16031 + i);
-    Typed(place, place.Point(layer, "closing", left + 40, top + 520, width - 80, 24), "CMenuStaticCaptionDescText",
-          16065);
-    Typed(place,
-          place.Sprite(layer, "ok", "spr/controls.spr", "dialog-button", 0, left + (width - 120) / 2,
-                       top + kObjectiveHeight - 56, 120, 40),
-          "CMenuButton", 16060);
+    centred(Typed(place, place.Point(layer, "closing", left + 40, top + 520, width - 80, 24),
+                  "CMenuStaticCaptionDescText", 16065));
+    // The one button that closes the banner says so.
+    PlaceSDK::CPlaceObject* button =
+        Typed(place,
+              place.Sprite(layer, "ok", "spr/controls.spr", "dialog-button", 0, left + (width - 120) / 2,
+                           top + kObjectiveHeight - 56, 120, 40),
+              "CMenuButton", 16060);
+    centred(button);
+    place.String(button, "text_id", "OBJECTIVE_CONTINUE");
 }
 
 // "TalkDlg": the whole screen; a guest's portrait on each side (7001 / 7201 for the long talk,
@@ -317,7 +327,8 @@ std::string GoalsDialogStringsXml()
 {
     return "      <string id=\"OBJECTIVE_COMPLETE_1\">Stage</string>\n"
            "      <string id=\"OBJECTIVE_COMPLETE_2\">complete!</string>\n"
-           "      <string id=\"NEXT_OBJECTIVES\">Next objectives</string>\n";
+           "      <string id=\"NEXT_OBJECTIVES\">Next objectives</string>\n"
+           "      <string id=\"OBJECTIVE_CONTINUE\">Continue</string>\n";
 }
 
 } // namespace DemoGame

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/controls/ControlsManager.h"
 #include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/playthrough/TextFits.h"
@@ -21,6 +23,36 @@ using Engine::Controls::SControlRect;
 using GameScreenTest::CGameScreenFixture;
 
 using CNoStory = LevelTest::CQuestsOnlyStory<LevelTest::CIdleQuests>;
+
+// A stage of twenty goals, worded as the story words its goals (or at nearly twice the length).
+template <bool kLonger>
+class CTwentyGoals : public LevelTest::CIdleQuests
+{
+public:
+    void GetStageTexts(std::vector<std::vector<std::pair<int32_t, bool>>>& goalIds, std::vector<bool>& goalDone,
+                       std::vector<Engine::CString>& goalTexts) const override
+    {
+        static const char* const kGoals[] = {
+            "Open the guard lodge with the key from the car.", "Find the salt in the guard lodge.",
+            "Thaw the snow drift at the hotel door.",          "Pick up the hotel key.",
+            "Open the hotel's main door.",                    "Put both plates into the hall's panel.",
+            "Crack the safe with the notebook's code.",       "Throw the switch in the transformer booth.",
+            "Put the dynamite together.",                     "Fit the gear into the lift's machine.",
+            "Open the director's office.",                    "Open the laundry.",
+            "Open the staff lounge.",                         "Open the security room.",
+            "Open the garage's lock.",                        "Open the warehouse.",
+            "Break into the generator room.",                 "Fill the generator with fuel.",
+            "Open the conference room's window.",             "Build a radio and call for help.",
+        };
+        goalTexts.clear();
+        for (const char* goal : kGoals)
+            goalTexts.emplace_back(kLonger ? (std::string(goal) + " Ask the other guest to help if need be.").c_str()
+                                          : goal);
+        goalIds.assign(goalTexts.size(), {});
+        goalDone.assign(goalTexts.size(), false);
+    }
+    int32_t GetCurrentStageIndex() const override { return 3; }
+};
 
 // The device's video mode changed as the options change it.
 struct SModeSetter : Engine::Graphics::CGraphics
@@ -263,5 +295,85 @@ TEST_F(ScreenLook, ADashboardButtonsTipStandsOnTheScreenAndItsTextReadsOnItsBar)
     EXPECT_GT(letters, 20) << "the tip's letters";
     EXPECT_GT(contrast, 300) << "the letters barely differ from the bar";
 }
+
+// The banner of a completed stage with twenty objectives stays on the screen with its button,
+// which says what it does; every text fits; a prompt a talk left on does not print across it.
+class ScreenLookBanner : public ScreenLook, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ScreenLookBanner, TheStageBannerWithTwentyObjectivesStaysOnTheScreenCaptionedAndUncrossed)
+{
+    LevelTest::CQuestsOnlyStory<CTwentyGoals<false>> brief;
+    LevelTest::CQuestsOnlyStory<CTwentyGoals<true>> wordy;
+    StartPlayingStory(GetParam() ? static_cast<IHotelStoryMaker*>(&wordy) : &brief, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    // A talk's prompt to click on, left on.
+    Game()->SetClickPromptVisible(true);
+    RunFor(1.0);
+    ASSERT_GT(Game()->promptFade, 0.0f);
+    Level()->OnStageCompleted();
+    for (int i = 0; i < 50 && Game()->GetMode() != kModeStageComplete; ++i)
+        Step();
+    ASSERT_EQ(Game()->GetMode(), kModeStageComplete);
+    // Past the fireworks' decay time: the last of them has faded out.
+    RunFor(12.0);
+    CHotelObjectiveDlg* banner = Menu()->GetObjectiveDlg();
+
+    ASSERT_TRUE(banner->IsOpenAndShown());
+    const SControlRect r = banner->GetScreenRect();
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.bottom, 768) << "the banner runs off the screen";
+    EXPECT_GE(r.left, 0);
+    EXPECT_LE(r.right, 1024);
+    Engine::Controls::CBaseControl* button = banner->GetChildByID(16060);
+    const SControlRect b = button->GetScreenRect();
+    EXPECT_LE(b.bottom, 768) << "the banner's button is off the screen";
+    EXPECT_FALSE(button->GetText().IsEmpty()) << "the banner's button has no caption";
+    int32_t shownLines = 0;
+    for (int32_t id : {16001, 16031})
+        for (int32_t i = 0; i < 20; ++i) {
+            Engine::Controls::CBaseControl* line = banner->GetChildByID(id + i);
+            if (!line->IsVisible(false))
+                continue;
+            ++shownLines;
+            const SControlRect l = line->GetScreenRect();
+            EXPECT_TRUE(l.top >= r.top && l.bottom <= r.bottom && l.left >= r.left && l.right <= r.right)
+                << "objective line " << id + i << " lies outside the banner";
+        }
+    EXPECT_EQ(shownLines, 20) << "every objective is shown";
+    // No two lines overlap.
+    std::vector<SControlRect> placed;
+    for (int32_t id : {16001, 16031})
+        for (int32_t i = 0; i < 20; ++i)
+            if (Engine::Controls::CBaseControl* line = banner->GetChildByID(id + i); line->IsVisible(false))
+                placed.push_back(line->GetScreenRect());
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(placed[i].left < placed[j].right && placed[j].left < placed[i].right &&
+                         placed[i].top < placed[j].bottom && placed[j].top < placed[i].bottom)
+                << "objective lines " << i << " and " << j << " overlap";
+    EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "");
+    // Nothing but the banner where the prompt prints: the frame with the prompt on is the
+    // frame with it off (the pointer away and the button's glow faded first; the pause button
+    // at the right end of the band blinks on its own).
+    MoveTo(4, 300);
+    RunFor(1.0);
+    std::vector<uint32_t> withPrompt, without;
+    const SControlRect band{0, 680, 940, 740};
+    Frame([&] { withPrompt = Pixels(band); });
+    const float fade = Game()->promptFade;
+    Game()->promptFade = 0.0f;
+    Frame([&] { without = Pixels(band); });
+    Game()->promptFade = fade;
+    ASSERT_EQ(withPrompt.size(), without.size());
+    int32_t differing = 0;
+    for (size_t i = 0; i < withPrompt.size(); ++i)
+        differing += D3D8DriverTest::Near(withPrompt[i], without[i], 8) ? 0 : 1;
+    EXPECT_EQ(differing, 0) << "the prompt prints across the banner";
+}
+
+// Twenty goals as the story words them, and twenty of nearly twice that length.
+INSTANTIATE_TEST_SUITE_P(ShortAndLongGoals, ScreenLookBanner, ::testing::Bool());
 
 } // namespace
