@@ -62,8 +62,11 @@ constexpr const char kObjectiveTextWidth[] = "OBJECTIVE_TEXT_WIDTH";
 constexpr const char kObjectiveTitleKey1[] = "OBJECTIVE_COMPLETE_1";
 constexpr const char kObjectiveTitleKey2[] = "OBJECTIVE_COMPLETE_2";
 constexpr const char kNextObjectivesKey[] = "NEXT_OBJECTIVES";
-// A goal label: visible, child, and the text flags 0x31 of its style word.
-constexpr uint32_t kGoalLabelStyle = 0x60000031u;
+// A goal label: visible, child, and the text flags of its style word: top, word wrap, and
+// "left" beside "middle" (0x35), which sets the lines flush left. "middle" alone (0x31) would
+// justify every wrapped line, and a goal of a few long words across the list's narrow width
+// showed gaps wider than its words.
+constexpr uint32_t kGoalLabelStyle = 0x60000035u;
 constexpr int32_t kGoalsButton = 4003;
 constexpr int32_t kObjectiveButton = 16060;
 constexpr int32_t kObjectiveClosing = 16065;

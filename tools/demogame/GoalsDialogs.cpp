@@ -48,8 +48,9 @@ void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner)
     cairo_close_path(cr);
 }
 
-// The notepaper of the goals list: a cream sheet with blue rules and a red margin, cut into
-// 3 x 3 pieces, and as frame 9 the tail, a paper triangle pointing up.
+// The notepaper of the goals list: a plain cream sheet in a wooden edge, cut into 3 x 3 pieces,
+// and as frame 9 the tail, a paper triangle pointing up. (No rules: the middle piece is
+// stretched to the list's height, and rules drawn into it became bands across the goals.)
 void AddGoalsPaper(CSprBuilder& sprites)
 {
     const int side = 3 * kPaperPiece;
@@ -58,13 +59,6 @@ void AddGoalsPaper(CSprBuilder& sprites)
     c.Color(0.99, 0.96, 0.86);
     c.RoundedRect(2, 2, side - 4, side - 4, 10);
     cairo_fill(cr);
-    c.Color(0.55, 0.68, 0.9, 0.8);
-    cairo_set_line_width(cr, 1);
-    for (double y = kPaperPiece + 0.5; y < 2 * kPaperPiece; y += 6) {
-        cairo_move_to(cr, 4, y);
-        cairo_line_to(cr, side - 4, y);
-    }
-    cairo_stroke(cr);
     c.Color(kWood.r, kWood.g, kWood.b);
     cairo_set_line_width(cr, 2.5);
     c.RoundedRect(2.5, 2.5, side - 5, side - 5, 10);

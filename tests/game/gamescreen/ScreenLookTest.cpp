@@ -24,6 +24,21 @@ using GameScreenTest::CGameScreenFixture;
 
 using CNoStory = LevelTest::CQuestsOnlyStory<LevelTest::CIdleQuests>;
 
+// Two goals, the second a few words and then one too long to share their line.
+class CTwoGoals : public LevelTest::CIdleQuests
+{
+public:
+    void GetStageTexts(std::vector<std::vector<std::pair<int32_t, bool>>>& goalIds, std::vector<bool>& goalDone,
+                       std::vector<Engine::CString>& goalTexts) const override
+    {
+        goalTexts = {Engine::CString("Find the brass key."),
+                     Engine::CString("Go to the Kelvarinschneeballwurfmaschinenhalle.")};
+        goalIds.assign(goalTexts.size(), {});
+        goalDone.assign(goalTexts.size(), false);
+    }
+    int32_t GetCurrentStageIndex() const override { return 2; }
+};
+
 // A stage of twenty goals, worded as the story words its goals (or at nearly twice the length).
 template <bool kLonger>
 class CTwentyGoals : public LevelTest::CIdleQuests
@@ -298,6 +313,48 @@ TEST_F(ScreenLook, ADashboardButtonsTipStandsOnTheScreenAndItsTextReadsOnItsBar)
 
 // The banner of a completed stage with twenty objectives stays on the screen with its button,
 // which says what it does; every text fits; a prompt a talk left on does not print across it.
+// The goals list: a plain sheet behind its lines (no band crosses them), a goal's wrapped line
+// set flush left (its few words not spread across the list's width).
+TEST_F(ScreenLook, TheGoalsListIsAPlainSheetWithItsGoalsSetFlushLeft)
+{
+    LevelTest::CQuestsOnlyStory<CTwoGoals> story;
+    StartPlayingStory(&story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    Press(Controls(), 4003, kModePlay);
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelGoalsDlg* goals = Menu()->GetGoalsDlg();
+    ASSERT_TRUE(Menu()->IsGoalsDlgShowing());
+    MoveTo(1000, 400);
+    RunFor(1.0);
+    Engine::Controls::CBaseControl* label = goals->GetChildByID(12012);
+    ASSERT_TRUE(label->IsVisible(false));
+    const SControlRect sheet = goals->GetScreenRect();
+    const SControlRect line = label->GetScreenRect();
+    const int32_t lineHeight = label->GetFont()->GetLineHeight();
+    ASSERT_GT(line.Height(), lineHeight) << "the second goal wraps";
+    Frame([&] {
+        // Down the sheet inside its edge, right of every text, below the close button: the
+        // paper's colour only.
+        const int32_t x = sheet.right - 10;
+        const std::vector<uint32_t> strip = Pixels(SControlRect{x, sheet.top + 48, x + 1, sheet.bottom - 16});
+        ASSERT_FALSE(strip.empty());
+        int32_t bands = 0;
+        for (uint32_t p : strip)
+            bands += D3D8DriverTest::Near(p, strip[0], 10) ? 0 : 1;
+        EXPECT_EQ(bands, 0) << "bands of another colour cross the sheet (paper 0x" << std::hex << strip[0] << ")";
+        // The first line of the wrapped goal: its letters end well short of the box's right edge.
+        const int32_t textLeft = line.left + 30;
+        const std::vector<uint32_t> band = Pixels(SControlRect{textLeft, line.top, line.right, line.top + lineHeight});
+        const uint32_t paper = strip[0];
+        int32_t rightmost = -1;
+        for (size_t i = 0; i < band.size(); ++i)
+            if (!D3D8DriverTest::Near(band[i], paper, 40))
+                rightmost = std::max(rightmost, int32_t(i % size_t(line.right - textLeft)));
+        ASSERT_GE(rightmost, 0) << "the first line's letters";
+        EXPECT_LT(rightmost, (line.right - textLeft) / 2) << "the short first line is spread across the list";
+    });
+}
+
 class ScreenLookBanner : public ScreenLook, public ::testing::WithParamInterface<bool>
 {
 };
