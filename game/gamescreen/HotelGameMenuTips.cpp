@@ -93,11 +93,16 @@ void CHotelGameMenu::ShowTip(CBaseControl* anchor, const Engine::CString& text, 
     // A tip that would leave the screen on its side of the anchor (the dashboard's buttons at
     // the bottom of the demo's screen hang their tips below) goes to the other side, its arrow
     // turned to point at the anchor from there.
+    // (The tip's rectangle is in its parent's coordinates; the screen's edges are tested in
+    // the screen's.)
     Engine::Graphics::CGraphics* device = GetDevice();
     const int32_t screenHeight = device ? device->GetCurrentMode().height : 0;
-    if (screenHeight > 0 && (top < 0 || top + h > screenHeight)) {
+    const CBaseControl* parent = tip->GetParentPtr();
+    const int32_t originY = parent ? parent->GetScreenClientRect().top : 0;
+    auto fits = [&](int32_t y) { return originY + y >= 0 && originY + y + h <= screenHeight; };
+    if (screenHeight > 0 && !fits(top)) {
         const int32_t other = placement == 0 ? a.bottom : a.top - h;
-        if (other >= 0 && other + h <= screenHeight) {
+        if (fits(other)) {
             top = other;
             if (arrow) {
                 CAnimSpriteInstance* up = FindControlsSprite(HotelGameScreen::kHintUpSprite);

@@ -31,6 +31,8 @@ constexpr int kPausePlate = 68;
 constexpr int kEmblem = 64;
 constexpr int kMedal = 56;
 constexpr int kMenuButtonWidth = 120, kMenuButtonHeight = 40;
+// The hint reminder's height and the room at its bottom for its button and its tail.
+constexpr int kReminderNoteHeight = 150, kReminderButtonRoom = 64;
 constexpr float kAchievePanelWidth = 440, kAchievePanelHeight = 240;
 
 PlaceSDK::CPlaceObject* DlgControl(CPlaceBuilder& place, PlaceSDK::CPlaceObject* object, const char* className,
@@ -536,13 +538,15 @@ void AddGameDialogLayers(CPlaceBuilder& place)
     NoteDialog(place, "IntroDlg0", "CMenuIntroDialog", "intro-baloon", 160, 220, kIntroNoteWidth, 120, 14001);
     NoteDialog(place, "IntroDlg1", "CMenuIntroDialog", "intro-baloon", 524, 260, kIntroNoteWidth, 120, 14001);
     {
-        // The tutorial balloon is laid out with its right edge on its place's left edge: placed
-        // right of the middle, it shows left of it.
-        PlaceSDK::CPlaceLayer* layer =
-            NoteDialog(place, "HintReminderDlg", "CMenuHintReminderDialog", "reminder-baloon", 640, 280,
-                       kReminderNoteWidth, 170, 14501);
-        MenuButton(place, layer, 14502, "HINT_REMINDER_OK", 640 + (kReminderNoteWidth - kMenuButtonWidth) / 2.0f,
-                   280 + 170 - 60);
+        // The tutorial balloon is laid out with its right edge on its place's left edge and its
+        // bottom on its place's bottom: placed at the screen's right edge below the map, it
+        // shows in the top right corner of the view, away from its middle where the lessons
+        // point. Its button lies inside it, above the bottom margin kept for it.
+        const float right = 1016, top = 130;
+        PlaceSDK::CPlaceLayer* layer = NoteDialog(place, "HintReminderDlg", "CMenuHintReminderDialog", "reminder-baloon",
+                                                  right, top, kReminderNoteWidth, kReminderNoteHeight, 14501);
+        MenuButton(place, layer, 14502, "HINT_REMINDER_OK", right + (kReminderNoteWidth - kMenuButtonWidth) / 2.0f,
+                   top + kReminderNoteHeight - kReminderButtonRoom + 4);
     }
     // A character's question (its text is put in when it is asked) with yes and no.
     QuestionDialog(place, "AskDlg", "CMenuResizebleDialog", 250, 8003, nullptr, {{8001, "ASK_YES"}, {8002, "ASK_NO"}});
@@ -647,7 +651,8 @@ std::map<std::string, std::string> GameDialogGlobalValues()
     } boxes[] = {
         {"INTRO_BALOON0_", kIntroNoteWidth, 90, 20, 16, 20, 40},
         {"INTRO_BALOON1_", kIntroNoteWidth, 90, 20, 16, 20, 40},
-        {"HINT_REMINDER_BALOON_", kReminderNoteWidth, 120, 22, 18, 22, 20}, {"GAME_PAUSE_BOX_", 260, 300, 30, 70, 30, 30},
+        {"HINT_REMINDER_BALOON_", kReminderNoteWidth, kReminderNoteHeight, 22, 18, 22, kReminderButtonRoom},
+        {"GAME_PAUSE_BOX_", 260, 300, 30, 70, 30, 30},
         {"GAME_MSG_BOX_", 300, 140, 30, 30, 30, 24}, {"COMBINE_BOX_", 300, 140, 24, 24, 24, 24},
         {"PAPERS_BOX_", 300, 200, 24, 24, 24, 24},   {"ACHIEV_BOX_", 400, 300, 30, 20, 30, 24},
         {"GOALS_BOX_", 300, 120, 24, 28, 24, 24},    {"OBJECTIVE_", 420, 260, 40, 30, 40, 30},

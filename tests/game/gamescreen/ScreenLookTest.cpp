@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/controls/ControlsManager.h"
+#include "game/gamescreen/DashboardPanels.h"
+#include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
@@ -168,6 +170,7 @@ protected:
 
     CNoStory m_story;
 };
+
 
 const char* PauseButtonName(int32_t id)
 {
@@ -353,6 +356,85 @@ TEST_F(ScreenLook, TheGoalsListIsAPlainSheetWithItsGoalsSetFlushLeft)
         ASSERT_GE(rightmost, 0) << "the first line's letters";
         EXPECT_LT(rightmost, (line.right - textLeft) / 2) << "the short first line is spread across the list";
     });
+}
+
+// The reminder to use the dog's hints stands in a corner of the view, not over its middle where
+// the lessons point, with its button inside it; the button closes it.
+TEST_F(ScreenLook, TheHintReminderStandsAsideWithItsButtonInsideIt)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    Menu()->ShowTutorialBalloon("HINT_BALOON_REMIND");
+    RunFor(2.0);
+    CMenuDialog* reminder = Menu()->GetHintReminderDlg();
+    ASSERT_TRUE(reminder->IsVisible(false));
+    const SControlRect r = reminder->GetScreenRect();
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 1024 && r.bottom <= 768) << "on the screen";
+    const SControlRect middle{1024 / 3, 768 / 3, 2 * 1024 / 3, 2 * 768 / 3};
+    EXPECT_FALSE(r.left < middle.right && middle.left < r.right && r.top < middle.bottom && middle.top < r.bottom)
+        << "the reminder covers the middle of the view: (" << r.left << ", " << r.top << ")-(" << r.right << ", "
+        << r.bottom << ")";
+    Engine::Controls::CBaseControl* button = reminder->GetChildByID(14502);
+    const SControlRect b = button->GetScreenRect();
+    EXPECT_TRUE(b.left >= r.left && b.top >= r.top && b.right <= r.right && b.bottom <= r.bottom)
+        << "the button lies outside the reminder: (" << b.left << ", " << b.top << ")-(" << b.right << ", "
+        << b.bottom << ")";
+    EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "");
+    ClickControl(reminder, 14502, 1.5);
+    EXPECT_FALSE(reminder->IsVisible(false)) << "its button closes it";
+}
+
+// Without bones the dog's button says why it gives no hint (a message rising over it, on the
+// screen); the inventory shows no shelf while it holds nothing (alone it looked like a button).
+TEST_F(ScreenLook, TheDogsButtonSaysWhyItGivesNoHintAndAnEmptyInventoryShowsNoShelf)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Level()->bonesCollected, 0);
+    ASSERT_GE(Level()->GetBonesToActivate(), 1);
+    CMenuDogHintButton* dog = Menu()->GetDogHintButton();
+    ASSERT_TRUE(dog->messages.empty());
+    ClickControl(Controls(), 50017, 0.5);
+    ASSERT_EQ(dog->messages.size(), 1u) << "the press tells why nothing happens";
+    const std::string said = Engine::WideToUTF8(dog->messages.front().text).c_str();
+    EXPECT_NE(said.find(std::to_string(Level()->GetBonesToActivate())), std::string::npos) << said;
+    EXPECT_FALSE(Level()->dogHintRequested);
+    // The message is drawn over the button, and its letters stay on the screen: the strip left of
+    // the screen's edge is never reached, so the drawn text starts right of it.
+    MoveTo(600, 300);
+    std::vector<uint32_t> with, without;
+    const SControlRect button = dog->GetScreenRect();
+    const SControlRect above{0, button.top - 60, 400, button.top + 40};
+    Frame([&] { with = Pixels(above); });
+    const auto kept = dog->messages;
+    dog->messages.clear();
+    Frame([&] { without = Pixels(above); });
+    dog->messages = kept;
+    int32_t changed = 0, leftmost = 400;
+    for (size_t i = 0; i < with.size(); ++i)
+        if (!D3D8DriverTest::Near(with[i], without[i], 24)) {
+            ++changed;
+            leftmost = std::min(leftmost, int32_t(i % 400));
+        }
+    EXPECT_GT(changed, 50) << "the message's letters";
+    EXPECT_GE(leftmost, 2) << "the message is cut at the screen's left edge";
+
+    // The empty inventory: its panel draws nothing where it stands.
+    auto* inventory = Controls()->GetChildByIDAs<CMenuInventoryDashboardController>(6110);
+    ASSERT_TRUE(inventory->IsVisible(false));
+    for (const auto& item : inventory->GetButtons())
+        ASSERT_FALSE(item.IsAlive() && item->IsVisible(false)) << "the inventory is empty";
+    const SControlRect shelf = inventory->GetScreenRect();
+    ASSERT_GT(shelf.Width(), 0);
+    ASSERT_GT(shelf.Height(), 0);
+    Frame([&] { with = Pixels(shelf); });
+    inventory->SetVisible(false);
+    Frame([&] { without = Pixels(shelf); });
+    inventory->SetVisible(true);
+    changed = 0;
+    for (size_t i = 0; i < with.size(); ++i)
+        changed += D3D8DriverTest::Near(with[i], without[i], 8) ? 0 : 1;
+    EXPECT_EQ(changed, 0) << "the empty inventory draws a shelf";
 }
 
 class ScreenLookBanner : public ScreenLook, public ::testing::WithParamInterface<bool>
