@@ -152,6 +152,30 @@ protected:
     }
 };
 
+// Every piece of the letter of the largest pieces starts whole on the blotter, and so does
+// every start its scatter can give: a piece at the farthest shift of the game's settings
+// (less one pixel, about the middle of the screen) still lies on the blotter.
+TEST_F(MiniGamePaper, ThePiecesStartWholeOnTheBlotter)
+{
+    OpenLetter(kShortLetterCode);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(Board().pieces.empty());
+    const int32_t left = DemoGame::kPaperBoardLeft, top = DemoGame::kPaperBoardTop;
+    const int32_t right = left + DemoGame::kPaperBoardWidth, bottom = top + DemoGame::kPaperBoardHeight;
+    const int32_t mx = Level()->GetIntSetting("MINIGAME_PAPER_MAX_X_SHIFT");
+    const int32_t my = Level()->GetIntSetting("MINIGAME_PAPER_MAX_Y_SHIFT");
+    for (size_t i = 0; i < Board().pieces.size(); ++i) {
+        const CPiece& p = Piece(i);
+        EXPECT_TRUE(p.posX - p.width / 2 >= left && p.posX + (p.width + 1) / 2 <= right &&
+                    p.posY - p.height / 2 >= top && p.posY + (p.height + 1) / 2 <= bottom)
+            << "piece " << i << " at (" << p.posX << ", " << p.posY << "), " << p.width << " x " << p.height;
+        EXPECT_GE(512 - (mx - 1) - p.width / 2, left) << "piece " << i << " may start off the blotter's left";
+        EXPECT_LE(512 + (mx - 1) + (p.width + 1) / 2, right) << "piece " << i;
+        EXPECT_GE(384 - (my - 1) - p.height / 2, top) << "piece " << i << " may start off the blotter's top";
+        EXPECT_LE(384 + (my - 1) + (p.height + 1) / 2, bottom) << "piece " << i;
+    }
+}
+
 TEST_F(MiniGamePaper, ThePiecesSnapTogetherByDragsAndTheLongLettersPagesTurnByItsScrollButtons)
 {
     OpenLetter(kLongLetterCode);
