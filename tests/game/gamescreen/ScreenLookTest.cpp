@@ -14,6 +14,8 @@
 #include "game/gamescreen/DogHintButton.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/UnitTalkBalloon.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/playthrough/TextFits.h"
@@ -435,6 +437,64 @@ TEST_F(ScreenLook, TheDogsButtonSaysWhyItGivesNoHintAndAnEmptyInventoryShowsNoSh
     for (size_t i = 0; i < with.size(); ++i)
         changed += D3D8DriverTest::Near(with[i], without[i], 8) ? 0 : 1;
     EXPECT_EQ(changed, 0) << "the empty inventory draws a shelf";
+}
+
+// While a guest talks, the guests' need balloons wait (over two guests standing together they
+// piled up on the talk); a talk balloon of a guest at the screen's side moves onto the screen.
+TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::ref_ptr<HotelObjects::CHotelUnit> man = Level()->FindUnit(50002);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> woman = Level()->FindUnit(50001);
+    ASSERT_TRUE(man && woman);
+    MoveTo(4, 300);
+    // The view on the woman, the man's need balloon shown (its panel is the warm brown one).
+    Engine::Geometry::CVector2 at = Level()->CellToWorld(woman->position.x, woman->position.y);
+    Level()->CenterCameraOnPoint(at);
+    RunFor(2.0);
+    man->balloonText = Engine::CString("Hungry");
+    man->balloonShowsNeed = 1;
+    man->balloonSize = Engine::Geometry::CPoint{70, 20};
+    man->balloonAlpha = 1.0f;
+    auto count = [&](uint32_t colour, int tolerance) {
+        int32_t n = 0;
+        Frame([&] {
+            for (uint32_t p : Pixels(SControlRect{0, 130, 1024, 700}))
+                n += D3D8DriverTest::Near(p, colour, tolerance) ? 1 : 0;
+        });
+        return n;
+    };
+    constexpr uint32_t kNeedPanel = 0x66381F;  // the need balloon's warm brown
+    constexpr uint32_t kTalkPanel = 0x263054;  // the talk balloon's night blue
+    ASSERT_GT(count(kNeedPanel, 6), 200) << "the need balloon is drawn";
+    // The woman talks: no need balloon while her balloon shows.
+    Engine::CString line("The snow keeps falling. Are we nearly there?");
+    HotelObjects::InitTalkBalloon(woman->talkBalloon, *Level());
+    Engine::CString measured;
+    woman->talkBalloon.text = line;
+    HotelObjects::MeasureTextWithFont(measured, woman->talkBalloon, *Level());
+    woman->talkBalloon.popIn = 1.0f;
+    const int32_t talkInMiddle = count(kTalkPanel, 6);
+    ASSERT_GT(talkInMiddle, 500) << "the talk balloon is drawn";
+    EXPECT_EQ(count(kNeedPanel, 6), 0) << "a need balloon piles up on the talk";
+    // The talk over, the need balloon is back.
+    woman->talkBalloon.text = Engine::CString();
+    EXPECT_GT(count(kNeedPanel, 6), 200);
+    man->balloonText = Engine::CString();
+
+    // The woman at the screen's left side: her whole balloon is on the screen.
+    woman->talkBalloon.text = line;
+    // (The view is put so that she stands a few pixels in from its side.)
+    const Engine::Geometry::CVector2 camera = Level()->GetCameraPosition();
+    Level()->SetCameraPosition({at.x - 12.0f, camera.y});
+    Level()->UpdateVisibleRect();
+    Step();
+    // Near enough for her balloon (220 px, pointing down a third in from its left end, and
+    // drawn 40 px left of her) to reach past the side.
+    ASSERT_LT(Level()->WorldPointToScreen(at).x, 100.0f) << "the woman stands at the left side";
+    EXPECT_GT(count(kTalkPanel, 6), talkInMiddle * 9 / 10) << "the balloon is cut at the screen's side";
+    woman->talkBalloon.text = Engine::CString();
 }
 
 class ScreenLookBanner : public ScreenLook, public ::testing::WithParamInterface<bool>
