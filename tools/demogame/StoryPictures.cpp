@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/StoryWorld.h"
@@ -27,18 +28,59 @@ void StoryRect(CCanvas& c, double x, double y, double w, double h, double r, dou
     cairo_fill(c.Get());
 }
 
+SStoryPlate PlateOn(CCanvas& c, const std::string& label)
+{
+    // The name on one line with room on either side, set smaller down to the least size while
+    // it does not fit the picture; then, split at the space nearest its middle, on two lines.
+    const double room = double(c.Width()) - 2.0 - 2.0 * kStoryPlatePadding;
+    auto widest = [&](const std::vector<std::string>& lines) {
+        double w = 0.0;
+        for (const std::string& line : lines)
+            w = std::max(w, c.TextWidth(line));
+        return w;
+    };
+    std::vector<std::vector<std::string>> layouts{{label}};
+    size_t best = std::string::npos;
+    for (size_t at = label.find(' '); at != std::string::npos; at = label.find(' ', at + 1))
+        if (best == std::string::npos || std::abs(double(at) - double(label.size()) / 2.0) <
+                                             std::abs(double(best) - double(label.size()) / 2.0))
+            best = at;
+    if (best != std::string::npos)
+        layouts.push_back({label.substr(0, best), label.substr(best + 1)});
+    SStoryPlate plate;
+    for (const std::vector<std::string>& lines : layouts) {
+        for (plate.fontSize = 11.0; plate.fontSize >= kStoryPlateLeastFont; plate.fontSize -= 0.5) {
+            c.Font("DejaVuSans-Bold", plate.fontSize);
+            plate.lines = lines;
+            plate.textWidth = widest(lines);
+            if (plate.textWidth <= room)
+                break;
+        }
+        if (plate.textWidth <= room && plate.fontSize >= 9.0)
+            break;
+    }
+    plate.fontSize = std::max(plate.fontSize, kStoryPlateLeastFont);
+    c.Font("DejaVuSans-Bold", plate.fontSize);
+    plate.textWidth = widest(plate.lines);
+    plate.width = std::min(double(c.Width()) - 2.0, plate.textWidth + 2.0 * kStoryPlatePadding);
+    return plate;
+}
+
 // A plate with the object's name across the lower part of the picture.
 void StoryPlate(CCanvas& c, const std::string& label)
 {
-    const double size = label.size() > 14 ? 9.0 : 11.0;
-    c.Font("DejaVuSans-Bold", size);
-    const double w = std::min(double(c.Width()) - 2.0, 8.0 + double(label.size()) * size * 0.62);
-    const double x = (double(c.Width()) - w) / 2.0, y = double(c.Height()) - size - 8.0;
-    c.RoundedRect(x, y, w, size + 6.0, 3.0);
+    const SStoryPlate plate = PlateOn(c, label);
+    const double size = plate.fontSize;
+    const double lineHeight = size + 2.0;
+    const double height = lineHeight * double(plate.lines.size()) + 4.0;
+    const double w = plate.width;
+    const double x = (double(c.Width()) - w) / 2.0, y = double(c.Height()) - height - 2.0;
+    c.RoundedRect(x, y, w, height, 3.0);
     c.Color(0.12, 0.10, 0.08, 0.85);
     cairo_fill(c.Get());
     c.Color(1.0, 0.93, 0.75);
-    c.Text(label, double(c.Width()) / 2.0, y + size + 1.5, 1);
+    for (size_t i = 0; i < plate.lines.size(); ++i)
+        c.Text(plate.lines[i], double(c.Width()) / 2.0, y + 2.0 + lineHeight * double(i + 1) - 2.5, 1);
 }
 
 void DrawStoryThing(CCanvas& c, EStoryShape shape)
@@ -393,6 +435,12 @@ void AddStoryPictures(CSprBuilder& sprites)
             StoryPlate(canvas, object.label);
         sprites.AddPicture(("story-" + std::to_string(object.id)).c_str(), canvas);
     }
+}
+
+SStoryPlate StoryPlateLayout(int pictureWidth, int pictureHeight, const std::string& label)
+{
+    CCanvas canvas(pictureWidth, pictureHeight);
+    return PlateOn(canvas, label);
 }
 
 } // namespace DemoGame

@@ -104,6 +104,19 @@ struct SStoryObject
 const std::vector<SStoryObject>& StoryObjects();
 // The size of an object's picture in pixels (items: 90 x 90, shown at half size).
 void StoryShapeSize(EStoryShape shape, int& w, int& h);
+// The plate with a larger object's name across the lower part of its picture: its lines (the
+// name, or the name split at a space on two lines when the picture is narrow), font size, the
+// widest line's measured width and the plate's width (that with padding on both sides).
+struct SStoryPlate
+{
+    std::vector<std::string> lines;
+    double fontSize = 0.0;
+    double textWidth = 0.0;
+    double width = 0.0;
+};
+inline constexpr double kStoryPlatePadding = 4.0;
+inline constexpr double kStoryPlateLeastFont = 7.0;
+SStoryPlate StoryPlateLayout(int pictureWidth, int pictureHeight, const std::string& label);
 
 // Ids of the story's rooms and keys that no quest fires (kept within 18501 .. 18999 and
 // 90001 .. 90999 like the rest of the hotel's own ids).

@@ -301,31 +301,6 @@ protected:
     }
 };
 
-TEST_F(TutorialPlay, ZZTalk)
-{
-    StartNewGame();
-    ASSERT_FALSE(HasFatalFailure());
-    auto dump = [&](const char* path) {
-        Frame([&] {
-            FILE* f = fopen(path, "wb");
-            fprintf(f, "P6 1024 768 255\n");
-            for (int y = 0; y < 768; ++y)
-                for (int x = 0; x < 1024; ++x) {
-                    uint32_t p = BackBufferPixel(x, y);
-                    unsigned char c[3] = {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p};
-                    fwrite(c, 1, 3, f);
-                }
-            fclose(f);
-        });
-    };
-    PlayTo(8);
-    RunFor(2.0);
-    dump("/tmp/t92a/talk1.ppm");
-    Click(512, 600);
-    RunFor(2.0);
-    dump("/tmp/t92a/talk2.ppm");
-}
-
 TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
 {
     StartNewGame();

@@ -19,6 +19,7 @@
 #include "game/mainmenu/HotelMainMenuPart.h"
 #include "game/mainmenu/MainMenuConstants.h"
 #include "game/shell/HotelConfig.h"
+#include "tests/game/playthrough/TextFits.h"
 #include "tests/game/shell/GameFixture.h"
 #include "tests/support/FilePermissions.h"
 
@@ -435,6 +436,44 @@ TEST_F(MainMenu, AClickSetsOffSoftGlintsThatFadeAwayAndLeaveThePictureAsItWas)
     EXPECT_LT(white, shown / 3) << "the effect is soft glints, not flat white squares: " << white << " of " << shown;
     RunFor(3.0);
     EXPECT_LT(changed(read(), before, nullptr), 10) << "the effect has faded away";
+}
+
+// Every text of the main menu and of each of its dialogs fits its control.
+TEST_F(MainMenu, EveryTextOfTheMenuAndItsDialogsFitsItsControl)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    // Each dialog looked at while it is the one open.
+    auto look = [&](CMenuDialog* open, const char* where) {
+        Step();
+        EXPECT_EQ(Active(), open) << where;
+        EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "") << where;
+    };
+    look(Menu()->GetMainMenuDlg(), "the main menu");
+    OpenProfiles();
+    ASSERT_FALSE(HasFatalFailure());
+    look(Menu()->GetProfilesDlg(), "the players");
+    ClickControl(Menu()->GetProfilesDlg(), kProfileNew);
+    look(Menu()->GetNewNameDlg(), "a new player's name");
+    Type("Anna");
+    ClickControl(Menu()->GetNewNameDlg(), kNameConfirm, 2.0);
+    // Two players: one can be deleted.
+    OpenProfiles();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickControl(Menu()->GetProfilesDlg(), kProfileDelete);
+    look(Menu()->GetProfileDeleteDlg(), "the question before a player is deleted");
+    ClickControl(Menu()->GetProfileDeleteDlg(), kDeleteKeep);
+    ClickControl(Menu()->GetProfilesDlg(), kProfileChoose);
+    ClickControl(Menu()->GetMainMenuDlg(), kOptions);
+    look(Menu()->GetOptionsDlg(), "the options");
+    ClickControl(Menu()->GetOptionsDlg(), kOptionsLeave);
+    ClickControl(Menu()->GetMainMenuDlg(), kHelp);
+    look(Menu()->GetHelpDlg(), "the help");
+    ClickControl(Menu()->GetHelpDlg(), kHelpClose);
+    ClickControl(Menu()->GetMainMenuDlg(), kPlay);
+    look(Menu()->GetFemaleSelectDlg(), "the first guest's choice");
+    ClickControl(Menu()->GetFemaleSelectDlg(), kFemaleBack);
+    look(Menu()->GetMainMenuDlg(), "the main menu again");
 }
 
 TEST_F(MainMenu, PixelsShowTheWelcomeLineTheMenuAndADimmedDialog)

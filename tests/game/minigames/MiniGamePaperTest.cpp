@@ -24,6 +24,7 @@
 #include "game/units/HotelInventory.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/minigames/PuzzleScreenFixture.h"
+#include "tests/game/playthrough/TextFits.h"
 #include "tools/demogame/MiniGamePaper.h"
 
 namespace MiniGamePaperTest {
@@ -364,6 +365,31 @@ TEST_F(MiniGamePaper, AConfirmedSkipAssemblesTheLetterFromWhereThePiecesLie)
     ASSERT_FALSE(HasFatalFailure());
     // The letter counts as solved, not skipped.
     EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore);
+}
+
+// Every text of the puzzle screen fits its control: the menu with its help, the skip question,
+// the result.
+TEST_F(MiniGamePaper, EveryTextOfThePuzzleScreenFitsItsControl)
+{
+    OpenLetter(kShortLetterCode);
+    ASSERT_FALSE(HasFatalFailure());
+    auto look = [&](const char* where) {
+        Frame([] {});
+        EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "") << where;
+    };
+    CHotelMiniGameMenu* menu = Paper()->GetMenu().Get();
+    RunFor(menu->skipChargeTime + 0.5);
+    look("the puzzle");
+    ClickMenuControl(HotelMiniGames::kSkipButton, 1.0);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    look("the skip question");
+    ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes, 0.0);
+    for (int i = 0; i < 30 && Paper() && !Paper()->skipped; ++i)
+        Step();
+    ASSERT_TRUE(Paper());
+    RunFor(2.4);
+    ASSERT_TRUE(MenuControl(HotelMiniGames::kResultBox)->IsVisible(false));
+    look("the result");
 }
 
 } // namespace MiniGamePaperTest
