@@ -83,13 +83,6 @@ void CCanvas::Font(const char* face, double size)
     cairo_set_font_size(m_cairo, size);
 }
 
-double CCanvas::TextWidth(const std::string& text)
-{
-    cairo_text_extents_t extents;
-    cairo_text_extents(m_cairo, text.c_str(), &extents);
-    return extents.x_advance;
-}
-
 void CCanvas::Text(const std::string& text, double x, double y, int align)
 {
     cairo_text_extents_t extents;

@@ -39,8 +39,6 @@ public:
 
     // Sets a DejaVu face and size for the text calls.
     void Font(const char* face, double size);
-    // The advance of the text in the face and size set last.
-    double TextWidth(const std::string& text);
     // The text with its left end (align 0), centre (1) or right end (2) at x, its baseline at y.
     void Text(const std::string& text, double x, double y, int align = 0);
     // The same text with a soft outline of the colour behind it.

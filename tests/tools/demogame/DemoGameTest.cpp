@@ -18,7 +18,6 @@
 #include "engine/render2d/sprites/SprFile.h"
 #include "tests/support/StartupRegistration.h"
 #include "tools/demogame/DemoGame.h"
-#include "tools/demogame/StoryWorld.h"
 #include "tools/placedata/PlaceSamples.h"
 
 namespace {
@@ -111,6 +110,24 @@ TEST(DemoGame, SpritePagesAreSquaresOfAPowerOfTwo)
         }
     }
     EXPECT_GE(files, 10);
+}
+
+// Every sprite of a sprite file has a name of its own: a second picture under a name already
+// taken would replace the first one's frames for every object that draws it.
+TEST(DemoGame, NoTwoSpritesOfAFileShareAName)
+{
+    for (const DemoGame::SFile& file : DataSet()) {
+        if (!file.name.ends_with(".spr"))
+            continue;
+        std::vector<uint8_t> bytes = file.bytes;
+        Engine::CMemoryFile stream(bytes.data(), int32_t(bytes.size()));
+        Engine::CArchive archive(stream, false);
+        SprSDK::CSprSpriteLib library;
+        Engine::Graphics::SprFile::CSprFile::Load(archive, library);
+        std::set<std::string> names;
+        for (const SprSDK::CSprSprite* sprite : library.GetSprites())
+            EXPECT_TRUE(names.insert(sprite->name.c_str()).second) << file.name << ": " << sprite->name.c_str();
+    }
 }
 
 TEST(DemoGame, SpriteFontsMatchTheirDescriptions)
@@ -251,31 +268,6 @@ TEST(DemoGame, ArchiveMountsAndItsFilesOpen)
         EXPECT_EQ(opened.GetSize(), int32_t(file.bytes.size())) << file.name;
     }
     std::filesystem::remove_all(folder);
-}
-
-} // namespace
-
-namespace {
-
-// Every name plate of the story's larger objects holds its name with room on both sides, and
-// lies within its picture: no name runs past its plate or is cut at the picture's side.
-TEST(DemoGameStoryPlates, EveryNameFitsItsPlateAndThePlateItsPicture)
-{
-    using namespace DemoGame;
-    int plates = 0;
-    for (const SStoryObject& object : StoryObjects()) {
-        if (object.role == EStoryRole::FloorButton || object.role == EStoryRole::Statue ||
-            object.role == EStoryRole::SwordPlace || object.shape >= EStoryShape::Key)
-            continue;
-        int w = 0, h = 0;
-        StoryShapeSize(object.shape, w, h);
-        const SStoryPlate plate = StoryPlateLayout(w, h, object.label);
-        ++plates;
-        EXPECT_GE(plate.fontSize, kStoryPlateLeastFont) << object.label;
-        EXPECT_LE(plate.textWidth + 2.0 * kStoryPlatePadding, plate.width + 1e-9) << object.label << " in " << w;
-        EXPECT_LE(plate.width, double(w) - 2.0 + 1e-9) << object.label << " in " << w;
-    }
-    EXPECT_GT(plates, 10);
 }
 
 } // namespace
