@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/controls/ControlsManager.h"
@@ -449,51 +450,92 @@ TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
     Engine::ref_ptr<HotelObjects::CHotelUnit> woman = Level()->FindUnit(50001);
     ASSERT_TRUE(man && woman);
     MoveTo(4, 300);
-    // The view on the woman, the man's need balloon shown (its panel is the warm brown one).
+    // The two standing together in the view, the man's need balloon shown (its panel is the
+    // warm brown one).
+    man->position = woman->position + Engine::Geometry::CVector2{3.0f, 0.0f};
     Engine::Geometry::CVector2 at = Level()->CellToWorld(woman->position.x, woman->position.y);
-    Level()->CenterCameraOnPoint(at);
-    RunFor(2.0);
+    const Engine::Geometry::CVector2 his = Level()->CellToWorld(man->position.x, man->position.y);
+    Level()->SetCameraPosition({(at.x + his.x) / 2.0f - 512.0f, (at.y + his.y) / 2.0f - 384.0f});
+    Level()->UpdateVisibleRect();
+    Step();
+    for (const Engine::Geometry::CVector2& guest : {at, his}) {
+        const Engine::Geometry::CVector2 p = Level()->WorldPointToScreen(guest);
+        ASSERT_TRUE(p.x > 150.0f && p.x < 874.0f && p.y > 250.0f && p.y < 700.0f)
+            << "a guest stands away from the middle of the view: " << p.x << ", " << p.y;
+    }
+    auto frame = [&] {
+        std::vector<uint32_t> pixels;
+        Frame([&] { pixels = Pixels(SControlRect{0, 0, 1024, 768}); });
+        return pixels;
+    };
+    auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        int32_t n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += D3D8DriverTest::Near(a[i], b[i], 6) ? 0 : 1;
+        return n;
+    };
+    // The columns where two frames differ in more than a few pixels: first and one past the last.
+    auto span = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        int32_t first = 1024, end = 0;
+        for (int32_t x = 0; x < 1024; ++x) {
+            int32_t n = 0;
+            for (int32_t y = 0; y < 768; ++y)
+                n += D3D8DriverTest::Near(a[size_t(y * 1024 + x)], b[size_t(y * 1024 + x)], 6) ? 0 : 1;
+            if (n > 3) {
+                first = std::min(first, x);
+                end = x + 1;
+            }
+        }
+        return std::pair<int32_t, int32_t>{first, end};
+    };
+    const std::vector<uint32_t> plain = frame();
     man->balloonText = Engine::CString("Hungry");
     man->balloonShowsNeed = 1;
     man->balloonSize = Engine::Geometry::CPoint{70, 20};
     man->balloonAlpha = 1.0f;
-    auto count = [&](uint32_t colour, int tolerance) {
-        int32_t n = 0;
-        Frame([&] {
-            for (uint32_t p : Pixels(SControlRect{0, 130, 1024, 700}))
-                n += D3D8DriverTest::Near(p, colour, tolerance) ? 1 : 0;
-        });
-        return n;
-    };
-    constexpr uint32_t kNeedPanel = 0x66381F;  // the need balloon's warm brown
-    constexpr uint32_t kTalkPanel = 0x263054;  // the talk balloon's night blue
-    ASSERT_GT(count(kNeedPanel, 6), 200) << "the need balloon is drawn";
-    // The woman talks: no need balloon while her balloon shows.
+    const std::vector<uint32_t> need = frame();
+    ASSERT_GT(differing(need, plain), 500) << "the need balloon is drawn";
+    // The woman talks: the frame is that of her talk alone, no need balloon on it.
     Engine::CString line("The snow keeps falling. Are we nearly there?");
     HotelObjects::InitTalkBalloon(woman->talkBalloon, *Level());
     Engine::CString measured;
     woman->talkBalloon.text = line;
     HotelObjects::MeasureTextWithFont(measured, woman->talkBalloon, *Level());
     woman->talkBalloon.popIn = 1.0f;
-    const int32_t talkInMiddle = count(kTalkPanel, 6);
-    ASSERT_GT(talkInMiddle, 500) << "the talk balloon is drawn";
-    EXPECT_EQ(count(kNeedPanel, 6), 0) << "a need balloon piles up on the talk";
+    const std::vector<uint32_t> both = frame();
+    man->balloonText = Engine::CString();
+    const std::vector<uint32_t> talk = frame();
+    const int32_t talkInMiddle = differing(talk, plain);
+    ASSERT_GT(talkInMiddle, 1000) << "the talk balloon is drawn";
+    EXPECT_LT(differing(both, talk), 20) << "a need balloon piles up on the talk";
     // The talk over, the need balloon is back.
     woman->talkBalloon.text = Engine::CString();
-    EXPECT_GT(count(kNeedPanel, 6), 200);
+    man->balloonText = Engine::CString("Hungry");
+    EXPECT_LT(differing(frame(), need), 20);
     man->balloonText = Engine::CString();
 
-    // The woman at the screen's left side: her whole balloon is on the screen.
-    woman->talkBalloon.text = line;
+    // The woman at the screen's right side (the left one has the dashboard's controls over the
+    // view): her whole balloon is on the screen.
     // (The view is put so that she stands a few pixels in from its side.)
     const Engine::Geometry::CVector2 camera = Level()->GetCameraPosition();
-    Level()->SetCameraPosition({at.x - 12.0f, camera.y});
+    Level()->SetCameraPosition({at.x - 1012.0f, camera.y});
     Level()->UpdateVisibleRect();
     Step();
-    // Near enough for her balloon (220 px, pointing down a third in from its left end, and
-    // drawn 40 px left of her) to reach past the side.
-    ASSERT_LT(Level()->WorldPointToScreen(at).x, 100.0f) << "the woman stands at the left side";
-    EXPECT_GT(count(kTalkPanel, 6), talkInMiddle * 9 / 10) << "the balloon is cut at the screen's side";
+    // Near enough for her balloon (220 px wide) to reach past the side.
+    ASSERT_GT(Level()->WorldPointToScreen(at).x, 950.0f) << "the woman stands at the right side";
+    const std::vector<uint32_t> side = frame();
+    woman->talkBalloon.text = line;
+    woman->talkBalloon.popIn = 1.0f;
+    // What the balloon changes is as wide as its picture and ends a margin short of the side.
+    Engine::Graphics::SprFile::CAnimSpriteInstance* picture =
+        woman->talkBalloon.flipped ? woman->talkBalloon.flippedSprite : woman->talkBalloon.normalSprite;
+    ASSERT_NE(picture, nullptr);
+    const int32_t balloonWidth = picture->GetFrameWidth(0);
+    ASSERT_GT(balloonWidth, 150);
+    const std::pair<int32_t, int32_t> sideSpan = span(frame(), side);
+    EXPECT_GE(sideSpan.second - sideSpan.first, balloonWidth - 4)
+        << "the balloon is cut at the screen's side: " << sideSpan.first << " .. " << sideSpan.second;
+    EXPECT_LE(sideSpan.second, 1024 - 2) << "the balloon reaches the screen's side";
     woman->talkBalloon.text = Engine::CString();
 }
 
