@@ -30,6 +30,15 @@ bool CMenuInventoryDashboardController::IsActiveButton(int32_t id)
 }
 
 // The tutorial's highlight follows the button of the highlighted item.
+void CMenuInventoryDashboardController::Draw(Engine::Controls::CControlsDrawContext& context)
+{
+    for (const Engine::ref_ptr<CControl>& button : GetButtons())
+        if (button.IsAlive() && button->IsVisible(false)) {
+            CMenuDashboardController::Draw(context);
+            return;
+        }
+}
+
 void CMenuInventoryDashboardController::UpdateHighlight()
 {
     CHotelInventory* inventory = model ? model->GetInventory() : nullptr;

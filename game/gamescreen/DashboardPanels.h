@@ -35,6 +35,9 @@ class CMenuInventoryDashboardController : public CMenuDashboardController
 public:
     bool IsActiveButton(int32_t id) override;
     void UpdateHighlight() override;
+    // The shelf behind the items; nothing while the inventory shows no item (alone, the shelf
+    // looked like a button that did nothing).
+    void Draw(Engine::Controls::CControlsDrawContext& context) override;
 };
 
 class CMenuMapDashboardController : public CMenuDashboardController

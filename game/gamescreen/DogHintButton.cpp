@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "engine/controls/ControlsDrawing.h"
 #include "engine/controls/ControlsManager.h"
@@ -16,6 +18,7 @@
 #include "engine/placefile/PlaceFileUpdate.h"
 #include "engine/placefile/PlaceScene.h"
 #include "engine/render2d/DrawCommand.h"
+#include "engine/render2d/text/TextTool.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubScene.h"
 #include "game/level/HotelLevel.h"
@@ -37,6 +40,11 @@ constexpr const char kGlowTime[] = "DOG_HINT_BUTTON_GLOW_TIME";
 constexpr const char kMessageShift[] = "DOG_HINT_MESSAGE_FLY_SHIFT_Y";
 constexpr const char kGetHintSound[] = "get_hint";
 constexpr const char kAddOneBoneText[] = "HINT_MSG_ADD_ONE_BONE";
+// What a press says while the bones are too few for a hint; its "%d" (when it has one) becomes
+// the number of bones still missing. A locale without the text says nothing.
+constexpr const char kNeedBonesText[] = "HINT_MSG_NEED_BONES";
+// A message keeps this far from the screen's left edge (the button stands at it).
+constexpr float kMessageEdge = 4.0f;
 constexpr int32_t kHandCursor = 12;
 constexpr int32_t kArrowCursor = 1;
 // Layout flags of the caption and the messages: centred both ways on their point.
@@ -166,6 +174,22 @@ bool CMenuDogHintButton::OnMouseDown(int32_t x, int32_t /*y*/, int32_t /*modifie
 {
     if (x >= activeWidth || !level || level->IsTalkStepCurrent())
         return false;
+    // Too few bones: nothing to buy, and the button says why instead of doing nothing.
+    const int32_t missing = level->GetBonesToActivate() - level->bonesCollected;
+    if (!level->IsDogHintAvailable() && missing > 0 && !level->freeHints) {
+        const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
+        if (locale && locale->HasString(kNeedBonesText) &&
+            (messages.empty() || messages.back().age > 0.5f)) {
+            Engine::CWideString text = locale->FindStringText(kNeedBonesText);
+            const Engine::CWideString count = Engine::UTF8ToWide(Engine::CString(std::to_string(missing).c_str()));
+            const std::u16string_view placeholder = u"%d";
+            const std::u16string whole(text.c_str());
+            if (const size_t at = whole.find(placeholder); at != std::u16string::npos)
+                text = Engine::CWideString((whole.substr(0, at) + count.c_str() + whole.substr(at + 2)).c_str());
+            AddMessage(text);
+        }
+        return true;
+    }
     level->UseDogHint();
     return true;
 }
@@ -304,9 +328,23 @@ void CMenuDogHintButton::DrawMessages(Engine::Controls::CControlsDrawContext& co
         return;
     const float shift = DogHintSetting(kMessageShift);
     const Engine::Controls::SControlRect rect = GetWindowRect();
-    const float cx = std::floor(float((rect.right - rect.left) / 2) + 0.5f);
+    const float middle = std::floor(float((rect.right - rect.left) / 2) + 0.5f);
     const float cy = std::floor(float((rect.bottom - rect.top) / 2) + 0.5f);
+    Engine::Graphics::CTextTool* tool = context.GetTextTool();
     for (const SMessage& message : messages) {
+        // Centred over the button, moved right as far as a long message needs to stay on the
+        // screen.
+        float cx = middle;
+        if (tool) {
+            float width = 0.0f, height = 0.0f;
+            const Engine::ref_ptr<Engine::Graphics::CFont> kept = tool->GetFont();
+            tool->SetFont(font);
+            tool->MeasureText(Engine::WideToUTF8(message.text).c_str(), 100000.0f, 0, false, width, height);
+            tool->SetFont(kept);
+            const float left = float(GetScreenRect().left) + cx - width / 2.0f;
+            if (left < kMessageEdge)
+                cx += kMessageEdge - left;
+        }
         // A quick fade-in over the first second, then a slow fade-out to the end.
         const float alpha = message.age < 0.25f ? std::pow(4.0f * message.age, 0.2f)
                                                 : 1.0f - std::pow((message.age - 0.25f) / 0.75f, 5.0f);

@@ -62,8 +62,11 @@ constexpr const char kObjectiveTextWidth[] = "OBJECTIVE_TEXT_WIDTH";
 constexpr const char kObjectiveTitleKey1[] = "OBJECTIVE_COMPLETE_1";
 constexpr const char kObjectiveTitleKey2[] = "OBJECTIVE_COMPLETE_2";
 constexpr const char kNextObjectivesKey[] = "NEXT_OBJECTIVES";
-// A goal label: visible, child, and the text flags 0x31 of its style word.
-constexpr uint32_t kGoalLabelStyle = 0x60000031u;
+// A goal label: visible, child, and the text flags of its style word: top, word wrap, and
+// "left" beside "middle" (0x35), which sets the lines flush left. "middle" alone (0x31) would
+// justify every wrapped line, and a goal of a few long words across the list's narrow width
+// showed gaps wider than its words.
+constexpr uint32_t kGoalLabelStyle = 0x60000035u;
 constexpr int32_t kGoalsButton = 4003;
 constexpr int32_t kObjectiveButton = 16060;
 constexpr int32_t kObjectiveClosing = 16065;
@@ -121,6 +124,7 @@ constexpr int32_t kHintReminderText = 14501;
 constexpr int32_t kHintReminderButton = 14502;
 constexpr int32_t kPauseResume = 50012;
 constexpr int32_t kPauseLeave = 50013;
+constexpr int32_t kPauseWindow = 50014;
 constexpr int32_t kPauseOptions = 50015;
 constexpr int32_t kPauseHelp = 50016;
 constexpr int32_t kMessageBoxButton = 5030;
@@ -453,7 +457,9 @@ void CHotelGameMenu::BuildMenus()
     m_pause = BuildTyped<CMenuDialog>(kPauseLayer, "game dialog");
     SetBoxMargins(m_pause.Get(), "GAME_PAUSE_BOX_");
     m_pause->alphaFollowsFade = true;
-    for (int32_t id : {kPauseResume, kPauseLeave, kPauseHelp, kPauseOptions})
+    // Every button of the column takes the default margins, the full-screen switch as well:
+    // without them it would stand a margin left of the others.
+    for (int32_t id : {kPauseResume, kPauseLeave, kPauseHelp, kPauseOptions, kPauseWindow})
         SetDefaultMargins(GetMixin(m_pause->GetChildByID(id)));
     Engine::Graphics::PlaceFile::CPlaceFile* controlsFile = m_gamePart ? m_gamePart->GetControlsPlace() : nullptr;
     if (!controlsFile)

@@ -12,6 +12,7 @@
 #include "engine/core/io/Log.h"
 #include "engine/core/text/String.h"
 #include "game/gamescreen/DogHintButton.h"
+#include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
@@ -88,7 +89,28 @@ void CHotelGameMenu::ShowTip(CBaseControl* anchor, const Engine::CString& text, 
         a = anchor->GetWindowRect();
         arrow = button ? button->hintSprite : nullptr;
     }
-    const int32_t top = placement == 0 ? a.top - h : a.bottom;
+    int32_t top = placement == 0 ? a.top - h : a.bottom;
+    // A tip that would leave the screen on its side of the anchor (the dashboard's buttons at
+    // the bottom of the demo's screen hang their tips below) goes to the other side, its arrow
+    // turned to point at the anchor from there.
+    // (The tip's rectangle is in its parent's coordinates; the screen's edges are tested in
+    // the screen's.)
+    Engine::Graphics::CGraphics* device = GetDevice();
+    const int32_t screenHeight = device ? device->GetCurrentMode().height : 0;
+    const CBaseControl* parent = tip->GetParentPtr();
+    const int32_t originY = parent ? parent->GetScreenClientRect().top : 0;
+    auto fits = [&](int32_t y) { return originY + y >= 0 && originY + y + h <= screenHeight; };
+    if (screenHeight > 0 && !fits(top)) {
+        const int32_t other = placement == 0 ? a.bottom : a.top - h;
+        if (fits(other)) {
+            top = other;
+            if (arrow) {
+                CAnimSpriteInstance* up = FindControlsSprite(HotelGameScreen::kHintUpSprite);
+                CAnimSpriteInstance* down = FindControlsSprite(HotelGameScreen::kHintDownSprite);
+                arrow = arrow == up ? down : arrow == down ? up : arrow;
+            }
+        }
+    }
     const int32_t left = (a.left + a.right) / 2 - w / 2;
     tip->SetRect(left, top, left + w, top + h);
     tip->barSprite = arrow;

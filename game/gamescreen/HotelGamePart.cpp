@@ -517,6 +517,11 @@ void CHotelGamePart::DrawClickAnywhere()
 {
     if (promptFade == 0.0f && promptFade * promptPulse == 0.0f)
         return;
+    // The objective dialog asks for its own button: a prompt left on by a talk would print
+    // across it.
+    if (const CHotelObjectiveDlg* objective = m_menu ? m_menu->GetObjectiveDlg() : nullptr;
+        objective && objective->HasStyle(Engine::Controls::STYLE_VISIBLE) && objective->fade > 0.0f)
+        return;
     Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
     const ref_ptr<HotelData::CHotelCommonData>& common = m_partManager->GetCommonData();
     if (!locale || !common)

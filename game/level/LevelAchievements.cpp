@@ -274,9 +274,13 @@ void CHotelLevel::UpdateFireworks(double dt)
     //    remainders differ in sign, which is no boundary.)
     if (!(std::fmod(double(clock), period) < std::fmod(double(old), period)))
         return;
+    // The decay time ends the show: the sound has faded out by then, and no further firework
+    // is launched however long the player leaves the banner open (each launched one ends by
+    // itself).
     const float volume = 1.0f - clock / GetFloatSetting(kFireworkDecayTime);
-    if (volume > 0.0f)
-        PlaySoundEx((m_random.Next() & 1u) ? "firework1" : "firework2", volume, 0.0f);
+    if (!(volume > 0.0f))
+        return;
+    PlaySoundEx((m_random.Next() & 1u) ? "firework1" : "firework2", volume, 0.0f);
     if (m_gameInterface)
         m_gameInterface->LaunchFireworks();
 }

@@ -24,8 +24,10 @@ namespace {
 
 constexpr const char* kRoomTitleFont = "game_room_name_font";
 constexpr const char* kRoomTitleDeltaY = "ROOM_TITLE_DELTA_Y";
-constexpr uint32_t kRoomTitleTextFlags = 0;
-constexpr uint32_t kRoomTitleDrawFlags = 1;
+// The title's line is centred across the screen and printed as it reads: the text tool's draw
+// flags are glyph flags, where bit 0 mirrors every letter.
+constexpr uint32_t kRoomTitleTextFlags = Engine::Graphics::TEXT_CENTER;
+constexpr uint32_t kRoomTitleDrawFlags = Engine::Graphics::DRAW_LINEAR;
 constexpr const char* kStrangerRegion = "bbox_region";
 constexpr const char* kStrangerRoomProperty = "RoomID";
 constexpr const char* kStrangerSubScene = "stranger-character";

@@ -247,9 +247,14 @@ void CHotelLevel::DrawUnitOverlays()
     // texture could put the panel over what it holds.
     queue.EnableSort(false);
     // Each unit's help balloon, then its talk balloon above the cell where it is shown, from
-    // the top and bottom of its screen rectangle.
+    // the top and bottom of its screen rectangle. While a unit talks, the help balloons (a
+    // need, the dog's items) wait: over two guests standing together they piled up on the talk.
+    bool talking = false;
+    for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
+        talking = talking || (!unit->talkBalloon.text.IsEmpty() && unit->talkBalloon.popIn > 0.0f);
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList) {
-        unit->DrawHelpBalloon(queue);
+        if (!talking)
+            unit->DrawHelpBalloon(queue);
         Engine::Geometry::CRect rect;
         unit->GetRect(rect, false);
         const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();

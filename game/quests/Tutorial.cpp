@@ -83,7 +83,34 @@ Engine::CString CHotelTutorial::GetCurrentText(bool& showText) const
 {
     const CHotelBaseHint* step = StepAt(static_cast<uint32_t>(current));
     showText = step && step->showText;
-    return step ? step->GetTextKey() : Engine::CString();
+    if (!step)
+        return Engine::CString();
+    // A step that waits for the guest an earlier step had the player choose ("Now search the
+    // car with her") would tell the player about the wrong guest once the other one is chosen
+    // again: until she is chosen back, the choosing step's text is shown once more. Between the
+    // two lie only steps that say nothing of their own (they carry the choosing step's text).
+    if (Engine::DynamicCast<CHotelQuestHint>(step) && level) {
+        Engine::CString carried;
+        for (uint32_t back = static_cast<uint32_t>(current); back-- > 0;) {
+            const CHotelBaseHint* before = StepAt(back);
+            if (!before)
+                break;
+            const Engine::CString key = before->GetTextKey();
+            if (auto* select = Engine::DynamicCast<CHotelUnitSelectHint>(before)) {
+                const ref_ptr<HotelObjects::CHotelUnit> selected = level->GetSelectedUnit();
+                if (selected && !select->Names(selected->id) && !key.IsEmpty() && (carried.IsEmpty() || carried == key))
+                    return key;
+                break;
+            }
+            if (key.IsEmpty())
+                continue;
+            if (carried.IsEmpty())
+                carried = key;
+            else if (key != carried)
+                break;
+        }
+    }
+    return step->GetTextKey();
 }
 
 // ---- Events on the current step ----

@@ -115,9 +115,11 @@ bool CHotelUnitSelectHint::Update(double /*dt*/, double /*time*/)
 
 void CHotelUnitSelectHint::OnUnitSelected(int32_t selectedId)
 {
-    if ((unitMask & UnitStepMaskBit(selectedId)) != 0)
+    if (Names(selectedId))
         done = true;
 }
+
+bool CHotelUnitSelectHint::Names(int32_t unitId) const { return (unitMask & UnitStepMaskBit(unitId)) != 0; }
 
 bool CHotelUnitSelectHint::Serialize(CArchive& archive, int32_t reserved)
 {

@@ -55,6 +55,8 @@ public:
     bool Serialize(CArchive& archive, int32_t reserved) override;
     // The unit of that id was selected: done when its bit is in the mask (never cleared).
     void OnUnitSelected(int32_t unitId);
+    // Whether the unit of that id is one the step asks to choose.
+    bool Names(int32_t unitId) const;
 
     int32_t unitMask;
 };

@@ -96,6 +96,21 @@ void DrawTailPanel(CDrawQueue& queue, CAnimSpriteInstance& sprite, const Engine:
     Part(queue, sprite, 2, rect.right - p, y, 1.0f, 1.0f, w2 - p, 0, p, h2, color);
 }
 
+int32_t ShiftOntoScreen(int32_t screenWidth, Engine::Geometry::CRect& box)
+{
+    constexpr int32_t kMargin = 4;
+    if (screenWidth <= 0)
+        return 0;
+    int32_t shift = 0;
+    if (box.left < kMargin)
+        shift = kMargin - box.left;
+    else if (box.right > screenWidth - kMargin)
+        shift = std::max(screenWidth - kMargin - box.right, kMargin - box.left);
+    box.left += shift;
+    box.right += shift;
+    return shift;
+}
+
 void PrintBalloonText(Engine::Graphics::CTextTool& tool, const char* text, float left, float top, float right,
                       float bottom)
 {

@@ -32,6 +32,9 @@ void DrawFrame3V(CDrawQueue& queue, CAnimSpriteInstance& sprite, const Engine::G
 // half): frame 0 on top, frame 1 stretched down, frame 2 at the bottom with the tail in the
 // middle of it (the frame's middle third of (width - 2) / 3 pixels).
 void DrawTailPanel(CDrawQueue& queue, CAnimSpriteInstance& sprite, const Engine::Geometry::CRect& rect, uint32_t color);
+// Moves the box sideways onto a screen of that width (a margin of a few pixels kept), as far as
+// it fits; returns the shift (0 for a box already on it, or a screen of no width).
+int32_t ShiftOntoScreen(int32_t screenWidth, Engine::Geometry::CRect& box);
 // The balloons' text: printed into the box at scale 1, centred both ways and wrapped (layout
 // flags 0x61), its glyphs drawn smooth (draw flags 4).
 void PrintBalloonText(Engine::Graphics::CTextTool& tool, const char* text, float left, float top, float right,

@@ -34,6 +34,11 @@ void IGameObject::Init(CHotelLevel* owner, CPlaceFileObject* /*placeObject*/) { 
 
 void IGameObject::SetVisible(bool shown, bool immediate)
 {
+    // An object that does not fade switches: while hidden its update holds its alpha at 0, so
+    // shown again it is drawn whole (left at 0 it stayed invisible, as the tutorial's ring in
+    // the yard did).
+    if (shown && !visible && !fadeAlpha)
+        alpha = 1.0f;
     visible = shown ? 1 : 0;
     if (fadeAlpha)
         alpha = shown ? kFadeInStartAlpha : kFadeOutStartAlpha;

@@ -70,7 +70,8 @@ public:
     virtual void PostCreate(CHotelLevel* /*level*/) {}
     virtual bool IsVisible() const { return visible != 0; }
     // Sets the visible byte. With fade alpha the alpha starts fading from 0.01 (shown) or
-    // 0.99 (hidden); with immediate it jumps to 1 or 0.
+    // 0.99 (hidden); without it a hidden object shown again gets alpha 1; with immediate it
+    // jumps to 1 or 0.
     virtual void SetVisible(bool shown, bool immediate);
     virtual void ShowSprites(bool /*show*/) {}
     virtual bool IsOn() const { return on != 0; }

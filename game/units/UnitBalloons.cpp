@@ -264,8 +264,14 @@ void CHotelUnit::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     const float k = level->balloonFactor;
     const int32_t w = balloonSize.x;
     const int32_t t = balloonSize.y;
-    const int32_t left = int32_t(fx - (float((w + 30) / 2) + 2.0f * k));
-    const int32_t right = left + w + 30;
+    // A unit near the screen's side: the balloon moves onto the screen.
+    Engine::Geometry::CRect across{int32_t(fx - (float((w + 30) / 2) + 2.0f * k)), 0, 0, 0};
+    across.right = across.left + w + 30;
+    int32_t screenWidth = 0, screenHeight = 0;
+    level->GetScreenSize(screenWidth, screenHeight);
+    BalloonDrawing::ShiftOntoScreen(screenWidth, across);
+    const int32_t left = across.left;
+    const int32_t right = across.right;
     if (isDog) {
         // 4. The strip of items.
         CAnimSpriteInstance* strip = ControlsSprite(*level, kDogBalloon);

@@ -104,10 +104,14 @@ void DrawTalkBalloon(CHotelLevel& level, CUnitTalkBalloon& balloon, Engine::Grap
     box.top = int32_t(fy - (90.0f * k + float(h)));
     box.right = box.left + w;
     box.bottom = box.top + h;
+    // A speaker near the screen's side: the balloon moves onto the screen, its text with it.
+    int32_t screenWidth = 0, screenHeight = 0;
+    level.GetScreenSize(screenWidth, screenHeight);
+    const int32_t inward = BalloonDrawing::ShiftOntoScreen(screenWidth, box);
     if (sprite)
         BalloonDrawing::DrawFrame3V(queue, *sprite, box, 0xFFFFFFFFu);
     // 6. The text, in a box as high as the balloon and a little above it.
-    const float c = fx + float(shift) - kTalkTextShift;
+    const float c = fx + float(shift + inward) - kTalkTextShift;
     const int32_t half = balloon.textWidth / 2;
     const float top = float(box.top - kTalkTextRaise);
     BalloonDrawing::PrintBalloonText(tool, balloon.text.c_str(), c - float(half), top, c + float(half), top + float(h));

@@ -12,6 +12,7 @@
 #include "engine/scene/SubScene.h"
 #include "engine/scene/wrappers/AniSpriteObject.h"
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Effects.h"
 #include "tools/demogame/Finale.h"
 #include "tools/demogame/GameScreen.h"
 #include "tools/demogame/Intro.h"
@@ -228,7 +229,7 @@ std::vector<uint8_t> LoadingPlace(std::vector<SFile>& files)
 
 // The main menu's animated background: the hotel at night, the guests with their dog and a
 // snowman on the layer "characters" and a scene with its sub-scene "main"; its particle file has the
-// snow emitter "New Emitter".
+// click effect "New Emitter".
 std::vector<uint8_t> MainMenuPlace(std::vector<SFile>& files)
 {
     CSprBuilder sprites;
@@ -240,10 +241,10 @@ std::vector<uint8_t> MainMenuPlace(std::vector<SFile>& files)
     sprites.AddPicture("mainmenu-characters", characters);
     files.push_back(SFile{"spr/mainmenu.spr", sprites.Bytes()});
 
-    VulkGen::File effects = VulkGen::DemoEffects();
-    effects.emitters.resize(1);
-    effects.emitters[0].name = "New Emitter";
-    files.push_back(SFile{"vulk/mainmenu.vulk", VulkGen::Write(effects)});
+    // The effect a click starts wherever it lands: a glitter that ends by itself.
+    VulkGen::Emitter glitter = ClickGlitter();
+    glitter.name = "New Emitter";
+    files.push_back(SFile{"vulk/mainmenu.vulk", VulkGen::Write(EffectsFile({glitter}))});
 
     CPlaceBuilder place(kWideWidth, kWideHeight);
     place.Sprite(place.Layer("background"), "night", "spr/mainmenu.spr", "mainmenu-night", 0, 0.0f, 0.0f,

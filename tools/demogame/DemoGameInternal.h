@@ -12,6 +12,10 @@ namespace DemoGame {
 
 // The font of the splash title's letters (not one the common set asks for).
 inline constexpr const char* kSplashTitleFont = "splash_title_font";
+// The wide wooden button of the dialogs ("spr/controls.spr"), for captions that do not fit the
+// 120 pixels of "dialog-button" (Dialogs.cpp).
+inline constexpr const char* kWideButtonSprite = "dialog-button-wide";
+inline constexpr int kWideButtonWidth = 180;
 
 // ---- Fonts (Fonts.cpp) ----
 // Renders every font; with a builder, adds one sprite per font to it.

@@ -38,7 +38,8 @@ void AddPanel(CSprBuilder& sprites)
     const int side = 3 * kPanelPiece;
     CCanvas panel(side, side);
     cairo_t* cr = panel.Get();
-    panel.Color(0.07, 0.12, 0.27, 0.94);
+    // Opaque: a dialog covers what lies below it, another dialog as well as the game.
+    panel.Color(0.07, 0.12, 0.27, 1.0);
     panel.RoundedRect(2, 2, side - 4, side - 4, 16);
     cairo_fill(cr);
     cairo_set_line_width(cr, 3);
@@ -53,24 +54,25 @@ void AddPanel(CSprBuilder& sprites)
 }
 
 // A wooden button in its four states: normal, hovered (lighter), pressed (darker, sunk),
-// disabled (grey).
-void AddButton(CSprBuilder& sprites)
+// disabled (grey), `buttonWidth` wide: "dialog-button" for a short caption, "dialog-button-wide" for
+// a longer one (a button draws its picture at the picture's size, its caption centred on it).
+void AddButton(CSprBuilder& sprites, const char* name, int buttonWidth)
 {
-    CCanvas strip(4 * kButtonWidth, kButtonHeight);
+    CCanvas strip(4 * buttonWidth, kButtonHeight);
     cairo_t* cr = strip.Get();
     const SColor woods[4] = {{0.52, 0.33, 0.20}, {0.68, 0.46, 0.28}, {0.36, 0.21, 0.13}, {0.45, 0.45, 0.47}};
     for (int state = 0; state < 4; ++state) {
-        const double x = state * kButtonWidth;
+        const double x = state * buttonWidth;
         const double sink = state == 2 ? 2.0 : 0.0;
         strip.Color(woods[state].r, woods[state].g, woods[state].b);
-        strip.RoundedRect(x + 2, 2 + sink, kButtonWidth - 4, kButtonHeight - 4 - sink, 9);
+        strip.RoundedRect(x + 2, 2 + sink, buttonWidth - 4, kButtonHeight - 4 - sink, 9);
         cairo_fill(cr);
         // Snow along the top edge.
         strip.Color(kSnow.r, kSnow.g, kSnow.b, state == 3 ? 0.5 : 0.9);
-        strip.RoundedRect(x + 6, 3 + sink, kButtonWidth - 12, 6, 3);
+        strip.RoundedRect(x + 6, 3 + sink, buttonWidth - 12, 6, 3);
         cairo_fill(cr);
     }
-    sprites.AddStrip("dialog-button", strip, kButtonWidth, 4, 0.0f);
+    sprites.AddStrip(name, strip, buttonWidth, 4, 0.0f);
 }
 
 // The check box: empty, then ticked.
@@ -274,7 +276,8 @@ void OptionsLayer(CPlaceBuilder& place)
 void AddDialogSprites(CSprBuilder& sprites)
 {
     AddPanel(sprites);
-    AddButton(sprites);
+    AddButton(sprites, "dialog-button", kButtonWidth);
+    AddButton(sprites, kWideButtonSprite, kWideButtonWidth);
     AddCheck(sprites);
     AddSlider(sprites);
     AddHelpPages(sprites);

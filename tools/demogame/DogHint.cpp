@@ -191,7 +191,8 @@ std::map<std::string, std::string> DogHintGlobalValues()
 
 std::string DogHintStringsXml()
 {
-    return "      <string id=\"HINT_MSG_ADD_ONE_BONE\">A hint is ready!</string>\n";
+    return "      <string id=\"HINT_MSG_ADD_ONE_BONE\">A hint is ready!</string>\n"
+           "      <string id=\"HINT_MSG_NEED_BONES\">Find %d more bones first!</string>\n";
 }
 
 void AddDogHintSounds(std::vector<SFile>& files, std::vector<SoundGen::BankPart>& parts)

@@ -31,6 +31,8 @@ constexpr int kPausePlate = 68;
 constexpr int kEmblem = 64;
 constexpr int kMedal = 56;
 constexpr int kMenuButtonWidth = 120, kMenuButtonHeight = 40;
+// The hint reminder's height and the room at its bottom for its button and its tail.
+constexpr int kReminderNoteHeight = 150, kReminderButtonRoom = 64;
 constexpr float kAchievePanelWidth = 440, kAchievePanelHeight = 240;
 
 PlaceSDK::CPlaceObject* DlgControl(CPlaceBuilder& place, PlaceSDK::CPlaceObject* object, const char* className,
@@ -52,6 +54,10 @@ PlaceSDK::CPlaceObject* Hidden(CPlaceBuilder& place, PlaceSDK::CPlaceObject* obj
 // A tip's bar in four frames (left end, filler, the notch with its pointer, right end): a warm
 // paper strip with a wooden rim; the pointer stands above the strip ("hint-up": the tip hangs
 // below what it names) or below it ("hint-down": the tip stands on the place it names).
+// A tip's bar: the night blue of the dialogs' panels, edged with snow, so that the tips' light
+// text reads on it.
+constexpr SColor kTipBar{0.07, 0.12, 0.27};
+
 void AddTipBar(CSprBuilder& sprites, const char* name, bool up)
 {
     const int width = 2 * kTipEnd + kTipFill + kTipNotch;
@@ -60,7 +66,7 @@ void AddTipBar(CSprBuilder& sprites, const char* name, bool up)
     cairo_t* cr = c.Get();
     const double top = up ? kTipArrow : 0;
     auto body = [&](double x, double w, bool roundLeft, bool roundRight) {
-        c.Color(0.99, 0.95, 0.82, 0.97);
+        c.Color(kTipBar.r, kTipBar.g, kTipBar.b);
         const double r = 8;
         cairo_new_path(cr);
         cairo_move_to(cr, x + (roundLeft ? r : 0), top + 1);
@@ -78,7 +84,7 @@ void AddTipBar(CSprBuilder& sprites, const char* name, bool up)
             cairo_arc(cr, x + r + 1, top + 1 + r, r, kDialogsPi, 3 * kDialogsPi / 2);
         cairo_close_path(cr);
         cairo_fill(cr);
-        c.Color(kWood.r, kWood.g, kWood.b);
+        c.Color(kSnow.r, kSnow.g, kSnow.b);
         cairo_set_line_width(cr, 2);
         cairo_move_to(cr, x + (roundLeft ? kTipEnd : 0), top + 1);
         cairo_line_to(cr, x + w - (roundRight ? kTipEnd : 0), top + 1);
@@ -92,7 +98,7 @@ void AddTipBar(CSprBuilder& sprites, const char* name, bool up)
     body(kTipEnd + kTipFill + kTipNotch, kTipEnd, false, true);
     // The pointer of the notch.
     const double nx = kTipEnd + kTipFill + kTipNotch / 2.0;
-    c.Color(0.99, 0.95, 0.82, 0.97);
+    c.Color(kTipBar.r, kTipBar.g, kTipBar.b);
     if (up) {
         cairo_move_to(cr, nx - 9, kTipArrow + 2);
         cairo_line_to(cr, nx, 1);
@@ -251,11 +257,13 @@ PlaceSDK::CPlaceLayer* PanelDialog(CPlaceBuilder& place, const char* layerName, 
     return layer;
 }
 
-void MenuButton(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, int32_t id, const char* textId, float x, float y)
+PlaceSDK::CPlaceObject* MenuButton(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, int32_t id, const char* textId,
+                                   float x, float y, bool wide = false)
 {
-    DlgControl(place,
-            place.Sprite(layer, "button" + std::to_string(id), "spr/controls.spr", "dialog-button", 0, x, y,
-                         float(kMenuButtonWidth), float(kMenuButtonHeight)),
+    return DlgControl(place,
+            place.Sprite(layer, "button" + std::to_string(id), "spr/controls.spr",
+                         wide ? kWideButtonSprite : "dialog-button", 0, x, y,
+                         float(wide ? kWideButtonWidth : kMenuButtonWidth), float(kMenuButtonHeight)),
             "CMenuButton", id, textId);
 }
 
@@ -530,13 +538,15 @@ void AddGameDialogLayers(CPlaceBuilder& place)
     NoteDialog(place, "IntroDlg0", "CMenuIntroDialog", "intro-baloon", 160, 220, kIntroNoteWidth, 120, 14001);
     NoteDialog(place, "IntroDlg1", "CMenuIntroDialog", "intro-baloon", 524, 260, kIntroNoteWidth, 120, 14001);
     {
-        // The tutorial balloon is laid out with its right edge on its place's left edge: placed
-        // right of the middle, it shows left of it.
-        PlaceSDK::CPlaceLayer* layer =
-            NoteDialog(place, "HintReminderDlg", "CMenuHintReminderDialog", "reminder-baloon", 640, 280,
-                       kReminderNoteWidth, 170, 14501);
-        MenuButton(place, layer, 14502, "HINT_REMINDER_OK", 640 + (kReminderNoteWidth - kMenuButtonWidth) / 2.0f,
-                   280 + 170 - 60);
+        // The tutorial balloon is laid out with its right edge on its place's left edge and its
+        // bottom on its place's bottom: placed at the screen's right edge below the map, it
+        // shows in the top right corner of the view, away from its middle where the lessons
+        // point. Its button lies inside it, above the bottom margin kept for it.
+        const float right = 1016, top = 130;
+        PlaceSDK::CPlaceLayer* layer = NoteDialog(place, "HintReminderDlg", "CMenuHintReminderDialog", "reminder-baloon",
+                                                  right, top, kReminderNoteWidth, kReminderNoteHeight, 14501);
+        MenuButton(place, layer, 14502, "HINT_REMINDER_OK", right + (kReminderNoteWidth - kMenuButtonWidth) / 2.0f,
+                   top + kReminderNoteHeight - kReminderButtonRoom + 4);
     }
     // A character's question (its text is put in when it is asked) with yes and no.
     QuestionDialog(place, "AskDlg", "CMenuResizebleDialog", 250, 8003, nullptr, {{8001, "ASK_YES"}, {8002, "ASK_NO"}});
@@ -548,7 +558,11 @@ void AddGameDialogLayers(CPlaceBuilder& place)
     {
         const float width = 300, height = 420, left = (1024 - width) / 2, top = (768 - height) / 2;
         PlaceSDK::CPlaceLayer* layer = PanelDialog(place, "GamePause", "CMenuResizebleDialog", left, top, width, height);
-        DlgControl(place, place.Point(layer, "title", left, top + 20, width, 40), "CMenuStatic", 50011, "PAUSE_TITLE");
+        // The title and the buttons stand centred across the panel, which the menus manager lays
+        // out as one column.
+        place.Bool(DlgControl(place, place.Point(layer, "title", left, top + 20, width, 40), "CMenuStatic", 50011,
+                              "PAUSE_TITLE"),
+                   "position_center", true);
         const SButtonSpec buttons[] = {{50012, "PAUSE_RESUME"},
                                        {50016, "PAUSE_HELP"},
                                        {50015, "PAUSE_OPTIONS"},
@@ -556,7 +570,10 @@ void AddGameDialogLayers(CPlaceBuilder& place)
                                        {50013, "PAUSE_LEAVE"}};
         float y = top + 80;
         for (const SButtonSpec& button : buttons) {
-            MenuButton(place, layer, button.id, button.textId, left + (width - kMenuButtonWidth) / 2, y);
+            // Wide buttons: "Main menu" does not fit the narrow one.
+            place.Bool(MenuButton(place, layer, button.id, button.textId, left + (width - kWideButtonWidth) / 2, y,
+                                  true),
+                       "position_center", true);
             y += 60;
         }
     }
@@ -634,7 +651,8 @@ std::map<std::string, std::string> GameDialogGlobalValues()
     } boxes[] = {
         {"INTRO_BALOON0_", kIntroNoteWidth, 90, 20, 16, 20, 40},
         {"INTRO_BALOON1_", kIntroNoteWidth, 90, 20, 16, 20, 40},
-        {"HINT_REMINDER_BALOON_", kReminderNoteWidth, 120, 22, 18, 22, 20}, {"GAME_PAUSE_BOX_", 260, 300, 30, 70, 30, 30},
+        {"HINT_REMINDER_BALOON_", kReminderNoteWidth, kReminderNoteHeight, 22, 18, 22, kReminderButtonRoom},
+        {"GAME_PAUSE_BOX_", 260, 300, 30, 70, 30, 30},
         {"GAME_MSG_BOX_", 300, 140, 30, 30, 30, 24}, {"COMBINE_BOX_", 300, 140, 24, 24, 24, 24},
         {"PAPERS_BOX_", 300, 200, 24, 24, 24, 24},   {"ACHIEV_BOX_", 400, 300, 30, 20, 30, 24},
         {"GOALS_BOX_", 300, 120, 24, 28, 24, 24},    {"OBJECTIVE_", 420, 260, 40, 30, 40, 30},

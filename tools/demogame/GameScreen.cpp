@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Effects.h"
 #include "tools/demogame/GameDialogs.h"
 #include "tools/demogame/GoalsDialogs.h"
 #include "tools/demogame/StoryWorld.h"
@@ -478,17 +479,12 @@ void AddGameScreenFiles(std::vector<SFile>& files)
     AddGameDialogLayers(place);
     files.push_back(SFile{"place/GameView.place", PlaceWithDogHintShine(place, *shine)});
 
-    const VulkGen::File demo = VulkGen::DemoEffects();
-    VulkGen::File effects;
-    effects.shapes = demo.shapes;
-    VulkGen::Emitter hint = demo.emitters[1];
+    VulkGen::Emitter hint = SteadySparkle();
     hint.name = "need-hint";
-    effects.emitters.push_back(hint);
     // The tutorial's highlight of an inventory item.
-    VulkGen::Emitter highlight = demo.emitters[1];
+    VulkGen::Emitter highlight = SteadySparkle();
     highlight.name = "inventory-tutorial";
-    effects.emitters.push_back(highlight);
-    files.push_back(SFile{"vulk/controls-emitters.vulk", VulkGen::Write(effects)});
+    files.push_back(SFile{"vulk/controls-emitters.vulk", VulkGen::Write(EffectsFile({hint, highlight}))});
 }
 
 std::map<std::string, std::string> GameScreenGlobalValues()

@@ -48,8 +48,9 @@ void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner)
     cairo_close_path(cr);
 }
 
-// The notepaper of the goals list: a cream sheet with blue rules and a red margin, cut into
-// 3 x 3 pieces, and as frame 9 the tail, a paper triangle pointing up.
+// The notepaper of the goals list: a plain cream sheet in a wooden edge, cut into 3 x 3 pieces,
+// and as frame 9 the tail, a paper triangle pointing up. (No rules: the middle piece is
+// stretched to the list's height, and rules drawn into it became bands across the goals.)
 void AddGoalsPaper(CSprBuilder& sprites)
 {
     const int side = 3 * kPaperPiece;
@@ -58,13 +59,6 @@ void AddGoalsPaper(CSprBuilder& sprites)
     c.Color(0.99, 0.96, 0.86);
     c.RoundedRect(2, 2, side - 4, side - 4, 10);
     cairo_fill(cr);
-    c.Color(0.55, 0.68, 0.9, 0.8);
-    cairo_set_line_width(cr, 1);
-    for (double y = kPaperPiece + 0.5; y < 2 * kPaperPiece; y += 6) {
-        cairo_move_to(cr, 4, y);
-        cairo_line_to(cr, side - 4, y);
-    }
-    cairo_stroke(cr);
     c.Color(kWood.r, kWood.g, kWood.b);
     cairo_set_line_width(cr, 2.5);
     c.RoundedRect(2.5, 2.5, side - 5, side - 5, 10);
@@ -192,15 +186,21 @@ void ObjectiveLayer(CPlaceBuilder& place)
 {
     PlaceSDK::CPlaceLayer* layer = place.Layer("Objective");
     const float left = kObjectiveLeft, top = kObjectiveTop, width = kObjectiveWidth;
-    Typed(place,
-          place.Sprite(layer, "dialog", "spr/controls.spr", "objective-frame", 0, left, top, width, kObjectiveHeight),
-          "CHotelObjectiveDlg", 0);
-    Typed(place, place.Point(layer, "complete1", left + 40, top + 30, width - 80, 44), "CMenuStatic", 16061);
-    Typed(place, place.Point(layer, "complete2", left + 40, top + 76, width - 80, 44), "CMenuStatic", 16062);
-    Typed(place, place.Point(layer, "stage", left + 40, top + 124, width - 80, 40), "CMenuStaticCompleteDescText",
-          16063);
-    Typed(place, place.Point(layer, "next", left + 40, top + 168, width - 80, 28), "CMenuStaticCaptionDescText",
-          16064);
+    // The banner stands in the middle of the screen, its captions and its button centred
+    // across it (the menus manager lays it out as one column).
+    PlaceSDK::CPlaceObject* dialog =
+        Typed(place,
+              place.Sprite(layer, "dialog", "spr/controls.spr", "objective-frame", 0, left, top, width, kObjectiveHeight),
+              "CHotelObjectiveDlg", 0);
+    place.Bool(dialog, "position_center", true);
+    place.Bool(dialog, "position_vcenter", true);
+    auto centred = [&](PlaceSDK::CPlaceObject* object) { place.Bool(object, "position_center", true); };
+    centred(Typed(place, place.Point(layer, "complete1", left + 40, top + 30, width - 80, 44), "CMenuStatic", 16061));
+    centred(Typed(place, place.Point(layer, "complete2", left + 40, top + 76, width - 80, 44), "CMenuStatic", 16062));
+    centred(Typed(place, place.Point(layer, "stage", left + 40, top + 124, width - 80, 40), "CMenuStaticCompleteDescText",
+                  16063));
+    centred(Typed(place, place.Point(layer, "next", left + 40, top + 168, width - 80, 28), "CMenuStaticCaptionDescText",
+                  16064));
     for (int32_t i = 0; i < 20; ++i) {
         PlaceSDK::CPlaceObject* line = Typed(
             place, place.Point(layer, "line" + std::to_string(16001 + i), left + 60, top + 200 + i * 18.0f, width - 120, 18),
@@ -213,12 +213,16 @@ void ObjectiveLayer(CPlaceBuilder& place)
               place.Point(layer, "second" + std::to_string(16031 + i), left + 60, top + 200 + i * 18.0f, width - 120,
                           18),
               "CMenuStatic", 16031 + i);
-    Typed(place, place.Point(layer, "closing", left + 40, top + 520, width - 80, 24), "CMenuStaticCaptionDescText",
-          16065);
-    Typed(place,
-          place.Sprite(layer, "ok", "spr/controls.spr", "dialog-button", 0, left + (width - 120) / 2,
-                       top + kObjectiveHeight - 56, 120, 40),
-          "CMenuButton", 16060);
+    centred(Typed(place, place.Point(layer, "closing", left + 40, top + 520, width - 80, 24),
+                  "CMenuStaticCaptionDescText", 16065));
+    // The one button that closes the banner says so.
+    PlaceSDK::CPlaceObject* button =
+        Typed(place,
+              place.Sprite(layer, "ok", "spr/controls.spr", "dialog-button", 0, left + (width - 120) / 2,
+                           top + kObjectiveHeight - 56, 120, 40),
+              "CMenuButton", 16060);
+    centred(button);
+    place.String(button, "text_id", "OBJECTIVE_CONTINUE");
 }
 
 // "TalkDlg": the whole screen; a guest's portrait on each side (7001 / 7201 for the long talk,
@@ -317,7 +321,8 @@ std::string GoalsDialogStringsXml()
 {
     return "      <string id=\"OBJECTIVE_COMPLETE_1\">Stage</string>\n"
            "      <string id=\"OBJECTIVE_COMPLETE_2\">complete!</string>\n"
-           "      <string id=\"NEXT_OBJECTIVES\">Next objectives</string>\n";
+           "      <string id=\"NEXT_OBJECTIVES\">Next objectives</string>\n"
+           "      <string id=\"OBJECTIVE_CONTINUE\">Continue</string>\n";
 }
 
 } // namespace DemoGame

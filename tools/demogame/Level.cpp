@@ -1,6 +1,7 @@
 // The level of the data set: the hotel's scene file laid out on the level's cells, and the
 // builder the tests share with it.
 #include "tools/demogame/Achievements.h"
+#include "tools/demogame/Effects.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/ObjectScenes.h"
 #include "tools/demogame/Stations.h"
@@ -824,23 +825,20 @@ void AddLevelFiles(std::vector<SFile>& files)
     files.push_back(SFile{"place/level01.place", HotelLevelPlace()});
 
     // The particle files of the level's resource set, with the emitters the game makes by name.
-    const VulkGen::File demo = VulkGen::DemoEffects();
-    const VulkGen::Emitter& sparks = demo.emitters[1];
-    const VulkGen::Emitter& smoke = demo.emitters[2];
-    auto effects = [&demo](std::vector<std::pair<const char*, const VulkGen::Emitter*>> named) {
-        VulkGen::File file;
-        file.shapes = demo.shapes;
-        for (const auto& [name, emitter] : named) {
-            VulkGen::Emitter copy = *emitter;
-            copy.name = name;
-            file.emitters.push_back(copy);
+    // Soft pictures for every layer (Effects.cpp): a layer without one would draw a plain
+    // square.
+    const VulkGen::Emitter puffs = BreathPuffs();
+    auto effects = [](std::vector<std::pair<const char*, VulkGen::Emitter>> named) {
+        std::vector<VulkGen::Emitter> emitters;
+        for (auto& [name, emitter] : named) {
+            emitter.name = name;
+            emitters.push_back(emitter);
         }
-        return VulkGen::Write(file);
+        return VulkGen::Write(EffectsFile(std::move(emitters)));
     };
     // What marks an object in play (the hints, the tutorial's sparkles, a use's flash): a few
     // soft stars twinkling over the object and rising a little, not a spray.
-    VulkGen::File marks;
-    marks.shapes = demo.shapes;
+    VulkGen::File marks = EffectsFile({});
     marks.shapes.push_back(TwinkleShape());
     // The sign under the pointer and the dog's hint run until their owners stop them; a use's
     // flash ("New Emitter") and an object's hint are started and let go, so they emit for a
@@ -856,10 +854,10 @@ void AddLevelFiles(std::vector<SFile>& files)
     // The screen's effects: a flash in screen coordinates, and the sign that follows the pointer
     // while it rests on something the player can use (the level places it at the pointer in
     // screen coordinates and stops it when the pointer leaves).
-    VulkGen::File screenMarks;
-    screenMarks.shapes = demo.shapes;
+    // The flash is started and let go (a combination made): a burst that ends by itself.
+    VulkGen::File screenMarks = EffectsFile({});
     screenMarks.shapes.push_back(TwinkleShape());
-    VulkGen::Emitter flash = sparks;
+    VulkGen::Emitter flash = SparkFlash();
     flash.name = "New Emitter";
     screenMarks.emitters.push_back(flash);
     // A smaller patch of stars than an object's hint: it marks the pointer, not the object.
@@ -869,8 +867,11 @@ void AddLevelFiles(std::vector<SFile>& files)
     sign.shapeHeight = VulkGen::Curve::Constant(20.0f);
     screenMarks.emitters.push_back(sign);
     files.push_back(SFile{"vulk/in-game-created-abs.vulk", VulkGen::Write(screenMarks)});
-    files.push_back(SFile{"vulk/unit-emitters.vulk", effects({{"breath", &smoke}, {"sleep", &smoke}})});
-    files.push_back(SFile{"vulk/controls-emitters-top.vulk", effects({{"fireworks", &sparks}, {"fireworks_2", &sparks}})});
+    files.push_back(SFile{"vulk/unit-emitters.vulk", effects({{"breath", puffs}, {"sleep", puffs}})});
+    // The objective dialog launches a firework and lets it go: each is a burst that has faded
+    // out within three seconds.
+    files.push_back(SFile{"vulk/controls-emitters-top.vulk",
+                          effects({{"fireworks", Firework(false)}, {"fireworks_2", Firework(true)}})});
 }
 
 } // namespace DemoGame

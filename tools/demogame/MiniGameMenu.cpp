@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Effects.h"
 #include "tools/soundgen/SoundGen.h"
 #include "tools/vulkgen/VulkGen.h"
 
@@ -126,14 +127,15 @@ std::vector<uint8_t> MiniGameMenuPlace()
         place.Bool(MiniGameControl(place, place.Point(layer, "text", left + 30, top + 30, width - 60, 80), "CMenuStatic",
                                8100, "MINIGAME_SKIP_QUESTION"),
                    "wordwrap", true);
-        const float gap = (width - 2 * kMenuButtonW) / 3;
+        // Wide buttons: "Keep trying" does not fit the narrow one.
+        const float gap = (width - 2 * kWideButtonWidth) / 3;
         MiniGameControl(place,
-                    place.Sprite(layer, "yes", "spr/controls.spr", "dialog-button", 0, left + gap, top + height - 64,
-                                 float(kMenuButtonW), float(kMenuButtonH)),
+                    place.Sprite(layer, "yes", "spr/controls.spr", kWideButtonSprite, 0, left + gap, top + height - 64,
+                                 float(kWideButtonWidth), float(kMenuButtonH)),
                     "CMenuButton", 8101, "MINIGAME_SKIP_YES");
         MiniGameControl(place,
-                    place.Sprite(layer, "no", "spr/controls.spr", "dialog-button", 0, left + 2 * gap + kMenuButtonW,
-                                 top + height - 64, float(kMenuButtonW), float(kMenuButtonH)),
+                    place.Sprite(layer, "no", "spr/controls.spr", kWideButtonSprite, 0, left + 2 * gap + kWideButtonWidth,
+                                 top + height - 64, float(kWideButtonWidth), float(kMenuButtonH)),
                     "CMenuButton", 8102, "MINIGAME_SKIP_NO");
     }
     return place.Bytes();
@@ -205,13 +207,9 @@ void AddMiniGameMenuFiles(std::vector<SFile>& files)
     files.push_back(SFile{kMenuSpr, MiniGameMenuSpr()});
     files.push_back(SFile{"place/MiniGameMenu.place", MiniGameMenuPlace()});
     // The top effects of the mini-game screens: a sparkle the puzzles may set off.
-    const VulkGen::File demo = VulkGen::DemoEffects();
-    VulkGen::File effects;
-    effects.shapes = demo.shapes;
-    VulkGen::Emitter sparkle = demo.emitters[1];
+    VulkGen::Emitter sparkle = SparkFlash();
     sparkle.name = "puzzle-sparkle";
-    effects.emitters.push_back(sparkle);
-    files.push_back(SFile{"vulk/controls-emitters-top-minigame.vulk", VulkGen::Write(effects)});
+    files.push_back(SFile{"vulk/controls-emitters-top-minigame.vulk", VulkGen::Write(EffectsFile({sparkle}))});
 }
 
 std::vector<SFile> MiniGameSoundFiles()

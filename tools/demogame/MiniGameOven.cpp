@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/demogame/Canvas.h"
+#include "tools/demogame/Effects.h"
 #include "tools/demogame/PlaceBuilder.h"
 #include "tools/soundgen/SoundGen.h"
 #include "tools/vulkgen/VulkGen.h"
@@ -363,13 +364,9 @@ std::vector<uint8_t> OvenMenuPlace()
 
 std::vector<uint8_t> OvenVulk()
 {
-    const VulkGen::File demo = VulkGen::DemoEffects();
-    VulkGen::File effects;
-    effects.shapes = demo.shapes;
-    VulkGen::Emitter crumbs = demo.emitters[1];
+    VulkGen::Emitter crumbs = SteadySparkle();
     crumbs.name = kOvenCrumbs;
-    effects.emitters.push_back(crumbs);
-    return VulkGen::Write(effects);
+    return VulkGen::Write(EffectsFile({crumbs}));
 }
 
 // The knob's click: a short tick of a detent.

@@ -184,11 +184,11 @@ void DrawDesk(CCanvas& c)
     cairo_pattern_destroy(light);
     // The blotter the letter is put together on.
     c.Color(0.16, 0.28, 0.22, 0.9);
-    c.RoundedRect(kPaperSheetLeft - 40, kPaperSheetTop - 30, kPaperSheetWidth + 80, kPaperSheetHeight + 60, 8);
+    c.RoundedRect(kPaperBoardLeft, kPaperBoardTop, kPaperBoardWidth, kPaperBoardHeight, 8);
     cairo_fill(cr);
     c.Color(0.55, 0.42, 0.24);
     cairo_set_line_width(cr, 6);
-    c.RoundedRect(kPaperSheetLeft - 40, kPaperSheetTop - 30, kPaperSheetWidth + 80, kPaperSheetHeight + 60, 8);
+    c.RoundedRect(kPaperBoardLeft, kPaperBoardTop, kPaperBoardWidth, kPaperBoardHeight, 8);
     cairo_stroke(cr);
     // An inkwell with its pen at the top right.
     c.Color(0.08, 0.08, 0.12);
@@ -461,12 +461,27 @@ std::string MiniGamePaperStringsXml()
 
 std::map<std::string, std::string> MiniGamePaperGlobalValues()
 {
+    // The pieces start scattered up to this far less one pixel about the middle of the screen,
+    // which is the blotter's middle: as far as the largest piece of any letter can go and still
+    // lie whole on the blotter.
+    int largestWidth = 0, largestHeight = 0;
+    for (const SPaperLetter& letter : PaperLetters())
+        for (int r = 0; r < letter.rows; ++r)
+            for (int c = 0; c < letter.columns; ++c) {
+                const std::vector<SPaperPt> outline = PieceOutline(letter, c, r);
+                int l = outline[0].x, t = outline[0].y, rr = l, b = t;
+                for (const SPaperPt& p : outline)
+                    l = std::min(l, p.x), t = std::min(t, p.y), rr = std::max(rr, p.x), b = std::max(b, p.y);
+                largestWidth = std::max(largestWidth, rr - l);
+                largestHeight = std::max(largestHeight, b - t);
+            }
+    const int shiftX = kPaperBoardWidth / 2 - (largestWidth + 1) / 2 + 1;
+    const int shiftY = kPaperBoardHeight / 2 - (largestHeight + 1) / 2 + 1;
     return {
         // A released piece snaps when its seam point lies this close to its partner.
         {"MINIGAME_PAPER_ATTACH_DISTANCE", "30.0"},
-        // The pieces start scattered this far (less one pixel) about the middle of the screen.
-        {"MINIGAME_PAPER_MAX_X_SHIFT", "260"},
-        {"MINIGAME_PAPER_MAX_Y_SHIFT", "170"},
+        {"MINIGAME_PAPER_MAX_X_SHIFT", std::to_string(shiftX)},
+        {"MINIGAME_PAPER_MAX_Y_SHIFT", std::to_string(shiftY)},
     };
 }
 

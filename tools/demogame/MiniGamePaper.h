@@ -28,6 +28,11 @@ inline constexpr int kPaperSheetLeft = 272;
 inline constexpr int kPaperSheetTop = 104;
 inline constexpr int kPaperSheetWidth = 480;
 inline constexpr int kPaperSheetHeight = 560;
+// The blotter around the sheet, where the pieces are put together and start scattered.
+inline constexpr int kPaperBoardLeft = kPaperSheetLeft - 40;
+inline constexpr int kPaperBoardTop = kPaperSheetTop - 30;
+inline constexpr int kPaperBoardWidth = kPaperSheetWidth + 80;
+inline constexpr int kPaperBoardHeight = kPaperSheetHeight + 60;
 // The letter's text box.
 inline constexpr int kPaperTextLeft = kPaperSheetLeft + 44;
 inline constexpr int kPaperTextTop = kPaperSheetTop + 110;

@@ -133,20 +133,37 @@ void AddTutorialWorld(CLevelBuilder& level)
 
 void AddTutorialPictures(CSprBuilder& sprites)
 {
-    // The ring on the snow: a warm glowing ellipse, seen at the floor's angle.
+    // The ring on the snow: a glowing orange ellipse, seen at the floor's angle: a soft halo
+    // around a bright band edged in dark amber, so that it stands out on white snow (a pale warm
+    // light on the snow could not be seen).
     {
         CCanvas c(128, 64);
         cairo_t* cr = c.Get();
-        for (int band = 0; band < 3; ++band) {
+        auto ellipse = [&](double rx, double ry) {
             cairo_save(cr);
             cairo_translate(cr, 64, 32);
-            cairo_scale(cr, 56 - band * 12, 26 - band * 6);
+            cairo_scale(cr, rx, ry);
             cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
             cairo_restore(cr);
-            c.Color(kWarmLight.r, kWarmLight.g, kWarmLight.b, 0.35 + 0.25 * band);
-            cairo_set_line_width(cr, 5.0 - band);
+        };
+        for (int halo = 0; halo < 4; ++halo) {
+            ellipse(50, 22);
+            c.Color(1.0, 0.55, 0.1, 0.12);
+            cairo_set_line_width(cr, 20.0 - 4.0 * halo);
             cairo_stroke(cr);
         }
+        ellipse(50, 22);
+        c.Color(0.55, 0.25, 0.02);
+        cairo_set_line_width(cr, 9.0);
+        cairo_stroke(cr);
+        ellipse(50, 22);
+        c.Color(1.0, 0.6, 0.12);
+        cairo_set_line_width(cr, 6.0);
+        cairo_stroke(cr);
+        ellipse(50, 22);
+        c.Color(1.0, 0.85, 0.45);
+        cairo_set_line_width(cr, 2.0);
+        cairo_stroke(cr);
         sprites.AddPicture("tutorial-ring", c);
     }
     // The snack table: a small wooden table with a tray of sandwiches and a teapot.

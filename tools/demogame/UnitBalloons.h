@@ -19,7 +19,7 @@ inline constexpr int kMiniBalloonWidth = 62;
 inline constexpr int kTalkBalloonWidth = 220;
 // The intro's notes ("intro-baloon") and the hint reminder ("reminder-baloon").
 inline constexpr int kIntroNoteWidth = 340;
-inline constexpr int kReminderNoteWidth = 380;
+inline constexpr int kReminderNoteWidth = 320;
 inline constexpr int kDogBalloonEndWidth = 24;
 inline constexpr int kDogBalloonMiddleWidth = 30;
 inline constexpr int kDogBalloonPlusWidth = 16;

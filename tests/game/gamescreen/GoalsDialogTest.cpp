@@ -99,7 +99,8 @@ TEST_F(GoalsDialogs, BuiltHiddenFromTheirLayersWithTwentyBoundLines)
         EXPECT_FALSE(Label(i)->completed) << i;
         // The start of play has filled the lines with the stage's goals (none here: the
         // screen's level has no story): a line with a goal shows, the others are hidden.
-        EXPECT_EQ(Label(i)->GetStyle() | STYLE_VISIBLE, 0x60000031u) << i;
+        // Top, word wrap, flush left ("left" beside "middle").
+        EXPECT_EQ(Label(i)->GetStyle() | STYLE_VISIBLE, 0x60000035u) << i;
         EXPECT_EQ(Label(i)->HasStyle(STYLE_VISIBLE), Label(i)->GetTextW().GetLength() != 0) << i;
         EXPECT_EQ(Label(i)->GetMouseEvent(Engine::Controls::CBaseControl::EVENT_LBUTTON_DOWN).GetCount(), 1u) << i;
         EXPECT_TRUE(Label(i)->GetIcon()) << i;

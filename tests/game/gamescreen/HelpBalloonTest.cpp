@@ -477,13 +477,14 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
         GameMenu()->UpdateTips();
         ASSERT_TRUE(tip->HasStyle(STYLE_VISIBLE)) << id;
         EXPECT_EQ(tip->GetText(), button->helpText) << id;
-        EXPECT_EQ(tip->barSprite, button->hintSprite) << id;
+        // Hanging below the button would take the tip off the screen (the buttons stand at its
+        // bottom edge): it stands on the button instead, its arrow turned down to it.
+        EXPECT_EQ(tip->barSprite, file->GetAnimSpriteInstance("hint-down")) << id;
         const SControlRect r = tip->GetWindowRect();
-        EXPECT_EQ(r.top, b.bottom) << "the tip hangs below button " << id;
+        EXPECT_EQ(r.bottom, b.top) << "the tip stands on button " << id;
         EXPECT_EQ(r.left, (b.left + b.right) / 2 - r.Width() / 2) << id;
         EXPECT_EQ(Controls()->GetChild(Controls()->GetChildCount() - 1).Get(), tip) << "drawn over its siblings";
-        // Read back where it draws: the part of the tip on the screen (the buttons stand at
-        // its bottom edge) differs from the same place without it.
+        // Read back where it draws: the tip differs from the same place without it.
         const std::vector<uint32_t> with = Grab(r);
         tip->SetVisible(false);
         const std::vector<uint32_t> without = Grab(r);

@@ -322,6 +322,21 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     ASSERT_FALSE(HasFatalFailure());
     RunFor(0.5);
     EXPECT_TRUE(Visible(DemoGame::TutorialIds::kYardRing));
+    {
+        // The glowing ring the lesson names stands out on the snow: its picture shows orange
+        // where it lies.
+        const CVector2 middle = Look(ObjectMiddle(DemoGame::TutorialIds::kYardRing));
+        int32_t orange = 0;
+        Frame([&] {
+            for (int y = int(middle.y) - 40; y < int(middle.y) + 40; y += 2)
+                for (int x = int(middle.x) - 80; x < int(middle.x) + 80; x += 2) {
+                    const uint32_t p = BackBufferPixel(x, y);
+                    const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+                    orange += r > 180 && g > 70 && g < 190 && b < 110 ? 1 : 0;
+                }
+        });
+        EXPECT_GT(orange, 60) << "the ring at (" << middle.x << ", " << middle.y << ") cannot be seen";
+    }
     // On the ring's left part: the dog waits at its middle. The guest walks there without a
     // word: the yard is in reach.
     const size_t ringClick = m_clicks.size();
@@ -365,6 +380,18 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     SelectGuest(50001);
     PlayTo(34);
     ASSERT_FALSE(HasFatalFailure());
+    {
+        // While the car waits for her, the man chosen (as a continued game may stand) is not
+        // told to search it "with her": the help asks to choose her once more, and says to
+        // search once she is chosen.
+        bool textShown = false;
+        EXPECT_EQ(std::string(Tutorial()->GetCurrentText(textShown).c_str()), "TUTORIAL_5");
+        ASSERT_TRUE(Level()->SelectUnitById(50002));
+        EXPECT_EQ(std::string(Tutorial()->GetCurrentText(textShown).c_str()), "TUTORIAL_4");
+        SelectGuest(50001);
+        ASSERT_EQ(Level()->GetSelectedUnit()->id, 50001);
+        EXPECT_EQ(std::string(Tutorial()->GetCurrentText(textShown).c_str()), "TUTORIAL_5");
+    }
     const size_t secondTry = m_clicks.size();
     Order(50001, 101);
     PlayTo(41);

@@ -14,6 +14,7 @@
 
 #include "engine/core/base/Random.h"
 #include "engine/core/io/File.h"
+#include "engine/render2d/text/TextTool.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelData.h"
@@ -24,6 +25,7 @@
 #include "tests/game/units/DemoHotelD3D8Fixture.h"
 #include "tests/support/Frame2D.h"
 #include "tools/demogame/Level.h"
+#include "tools/demogame/StoryWorld.h"
 
 namespace LevelPresentationD3D8Test {
 
@@ -89,6 +91,18 @@ protected:
         for (Platform::D3DCOLOR pixel : pixels)
             marked += Near(pixel & 0x00FFFFFFu, kGrey, 6) ? 0 : 1;
         return marked;
+    }
+    // The pixels of the screen box, row by row (read back in one piece).
+    std::vector<Platform::D3DCOLOR> Pixels(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    {
+        Platform::IDirect3DSurface8* back = nullptr;
+        if (Platform::FAILED(m_driver->GetD3DDevice()->GetBackBuffer(0, Platform::D3DBACKBUFFER_TYPE_MONO, &back))) {
+            ADD_FAILURE() << "no back buffer";
+            return {};
+        }
+        std::vector<Platform::D3DCOLOR> pixels = Platform::ReadD3D8Pixels(back, Platform::RECT{left, top, right, bottom});
+        back->Release();
+        return pixels;
     }
     int32_t MarkedAround(const CVector2& p, int32_t half)
     {
@@ -192,6 +206,52 @@ TEST_F(LevelPresentationD3D8, TheRoomTitleShowsInItsBoxOverTheBottomWhileItFades
     }
     ASSERT_FALSE(unit->HasRoomTitle());
     Frame([&] { level.DrawRoomTitle(); }, [&] { EXPECT_EQ(Marked(0, 0, kWidth, kHeight), 0); });
+}
+
+// The title reads as its font prints it: the same letters as a plain print of the text in the
+// box, centred across the screen (not mirrored letter by letter, not pushed to the left edge).
+TEST_F(LevelPresentationD3D8, TheRoomTitleReadsAsItsFontPrintsItCentredAcrossTheScreen)
+{
+    CHotelLevel& level = *m_level;
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(HotelObjects::kFirstCharacterId);
+    ASSERT_TRUE(unit);
+    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
+    unit->ShowRoomTitle(DemoGame::StoryIds::kYard);
+    ASSERT_STREQ(unit->GetRoomTitleText().c_str(), "Snowy yard");
+    double t = level.GetCurrentTime();
+    for (int step = 0; step < 10; ++step) {
+        level.SetCurrentTime(t += 0.1);
+        unit->Update(0.1, t);
+    }
+    ASSERT_GT(unit->GetRoomTitleAlpha(), 0.99f);
+    const int32_t top = kHeight - 200;
+    std::vector<Platform::D3DCOLOR> title, plain;
+    Frame([&] { level.DrawRoomTitle(); }, [&] { title = Pixels(0, top, kWidth, kHeight); });
+    Frame(
+        [&] {
+            level.ResetDrawState();
+            Engine::Graphics::CTextTool tool(m_driver.get());
+            tool.SetFont(m_data->GetFont("game_room_name_font"));
+            tool.SetColor(0xFFFFFFFFu);
+            tool.PrintInRect("Snowy yard", 0.0f, float(top), float(kWidth), float(kHeight),
+                             Engine::Graphics::TEXT_CENTER, 0);
+        },
+        [&] { plain = Pixels(0, top, kWidth, kHeight); });
+    ASSERT_EQ(title.size(), plain.size());
+    ASSERT_EQ(title.size(), size_t(kWidth) * 200u);
+    int32_t differing = 0, lit = 0, leftmost = kWidth, rightmost = -1;
+    for (size_t i = 0; i < title.size(); ++i) {
+        const bool marked = !Near(title[i] & 0x00FFFFFFu, kGrey, 6);
+        differing += Near(title[i] & 0x00FFFFFFu, plain[i] & 0x00FFFFFFu, 24) ? 0 : 1;
+        if (marked) {
+            ++lit;
+            leftmost = std::min(leftmost, int32_t(i % size_t(kWidth)));
+            rightmost = std::max(rightmost, int32_t(i % size_t(kWidth)));
+        }
+    }
+    ASSERT_GT(lit, 100) << "the title's letters";
+    EXPECT_LT(differing, lit / 50) << "the title's letters are not those of a plain print";
+    EXPECT_NEAR(leftmost, kWidth - 1 - rightmost, 4) << "the title is centred: " << leftmost << " to " << rightmost;
 }
 
 } // namespace LevelPresentationD3D8Test

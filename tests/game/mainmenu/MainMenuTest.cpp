@@ -19,6 +19,7 @@
 #include "game/mainmenu/HotelMainMenuPart.h"
 #include "game/mainmenu/MainMenuConstants.h"
 #include "game/shell/HotelConfig.h"
+#include "tests/game/playthrough/TextFits.h"
 #include "tests/game/shell/GameFixture.h"
 #include "tests/support/FilePermissions.h"
 
@@ -383,6 +384,96 @@ TEST_F(MainMenu, AFailedWriteKeepsThePreviousConfigurationFile)
     OpenProfiles();
     CreateProfile("Dan");
     EXPECT_NE(ConfigBytes(), before);
+}
+
+// A click sets off the screen's click effect at the pointer: soft glints (shaded, not flat
+// squares) that fade out and are gone within a few seconds, leaving the picture as it was;
+// clicks never pile effects up over the menu.
+TEST_F(MainMenu, AClickSetsOffSoftGlintsThatFadeAwayAndLeaveThePictureAsItWas)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo(40, 700);
+    RunFor(0.5);
+    const Platform::RECT sky{100, 110, 420, 300};
+    auto read = [&] {
+        std::vector<uint32_t> pixels;
+        Frame([&] {
+            Platform::IDirect3DSurface8* back = nullptr;
+            ASSERT_FALSE(Platform::FAILED(
+                m_driver->GetD3DDevice()->GetBackBuffer(0, Platform::D3DBACKBUFFER_TYPE_MONO, &back)));
+            for (Platform::D3DCOLOR pixel : Platform::ReadD3D8Pixels(back, sky))
+                pixels.push_back(pixel & 0x00FFFFFFu);
+            back->Release();
+        });
+        return pixels;
+    };
+    // Pixels that differ from the picture before the clicks; how many of them are flat white.
+    auto changed = [](const std::vector<uint32_t>& now, const std::vector<uint32_t>& before, int* white) {
+        int count = 0;
+        for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
+            if (D3D8DriverTest::Near(now[i], before[i], 24))
+                continue;
+            ++count;
+            if (white && D3D8DriverTest::Near(now[i], 0xFFFFFF, 10))
+                ++*white;
+        }
+        return count;
+    };
+    const std::vector<uint32_t> before = read();
+    ASSERT_EQ(before.size(), size_t(320 * 190));
+    RunFor(1.0);
+    ASSERT_LT(changed(read(), before, nullptr), 10) << "the menu's sky is still while nothing is clicked";
+
+    Click(200, 180);
+    Click(330, 230);
+    // The pointer away again: its picture is no part of the effect.
+    MoveTo(40, 700);
+    Step();
+    int white = 0;
+    const int shown = changed(read(), before, &white);
+    EXPECT_GT(shown, 40) << "the clicks' effect shows";
+    EXPECT_LT(white, shown / 3) << "the effect is soft glints, not flat white squares: " << white << " of " << shown;
+    RunFor(3.0);
+    EXPECT_LT(changed(read(), before, nullptr), 10) << "the effect has faded away";
+}
+
+// Every text of the main menu and of each of its dialogs fits its control.
+TEST_F(MainMenu, EveryTextOfTheMenuAndItsDialogsFitsItsControl)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    // Each dialog looked at while it is the one open.
+    auto look = [&](CMenuDialog* open, const char* where) {
+        Step();
+        EXPECT_EQ(Active(), open) << where;
+        EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "") << where;
+    };
+    look(Menu()->GetMainMenuDlg(), "the main menu");
+    OpenProfiles();
+    ASSERT_FALSE(HasFatalFailure());
+    look(Menu()->GetProfilesDlg(), "the players");
+    ClickControl(Menu()->GetProfilesDlg(), kProfileNew);
+    look(Menu()->GetNewNameDlg(), "a new player's name");
+    Type("Anna");
+    ClickControl(Menu()->GetNewNameDlg(), kNameConfirm, 2.0);
+    // Two players: one can be deleted.
+    OpenProfiles();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickControl(Menu()->GetProfilesDlg(), kProfileDelete);
+    look(Menu()->GetProfileDeleteDlg(), "the question before a player is deleted");
+    ClickControl(Menu()->GetProfileDeleteDlg(), kDeleteKeep);
+    ClickControl(Menu()->GetProfilesDlg(), kProfileChoose);
+    ClickControl(Menu()->GetMainMenuDlg(), kOptions);
+    look(Menu()->GetOptionsDlg(), "the options");
+    ClickControl(Menu()->GetOptionsDlg(), kOptionsLeave);
+    ClickControl(Menu()->GetMainMenuDlg(), kHelp);
+    look(Menu()->GetHelpDlg(), "the help");
+    ClickControl(Menu()->GetHelpDlg(), kHelpClose);
+    ClickControl(Menu()->GetMainMenuDlg(), kPlay);
+    look(Menu()->GetFemaleSelectDlg(), "the first guest's choice");
+    ClickControl(Menu()->GetFemaleSelectDlg(), kFemaleBack);
+    look(Menu()->GetMainMenuDlg(), "the main menu again");
 }
 
 TEST_F(MainMenu, PixelsShowTheWelcomeLineTheMenuAndADimmedDialog)

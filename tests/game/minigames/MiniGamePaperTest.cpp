@@ -25,6 +25,7 @@
 #include "game/units/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/minigames/PuzzleScreenFixture.h"
+#include "tests/game/playthrough/TextFits.h"
 #include "tools/demogame/MiniGamePaper.h"
 
 namespace MiniGamePaperTest {
@@ -152,6 +153,30 @@ protected:
         return (control->GetStyle() & Engine::Controls::STYLE_DISABLED) != 0;
     }
 };
+
+// Every piece of the letter of the largest pieces starts whole on the blotter, and so does
+// every start its scatter can give: a piece at the farthest shift of the game's settings
+// (less one pixel, about the middle of the screen) still lies on the blotter.
+TEST_F(MiniGamePaper, ThePiecesStartWholeOnTheBlotter)
+{
+    OpenLetter(kShortLetterCode);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(Board().pieces.empty());
+    const int32_t left = DemoGame::kPaperBoardLeft, top = DemoGame::kPaperBoardTop;
+    const int32_t right = left + DemoGame::kPaperBoardWidth, bottom = top + DemoGame::kPaperBoardHeight;
+    const int32_t mx = Level()->GetIntSetting("MINIGAME_PAPER_MAX_X_SHIFT");
+    const int32_t my = Level()->GetIntSetting("MINIGAME_PAPER_MAX_Y_SHIFT");
+    for (size_t i = 0; i < Board().pieces.size(); ++i) {
+        const CPiece& p = Piece(i);
+        EXPECT_TRUE(p.posX - p.width / 2 >= left && p.posX + (p.width + 1) / 2 <= right &&
+                    p.posY - p.height / 2 >= top && p.posY + (p.height + 1) / 2 <= bottom)
+            << "piece " << i << " at (" << p.posX << ", " << p.posY << "), " << p.width << " x " << p.height;
+        EXPECT_GE(512 - (mx - 1) - p.width / 2, left) << "piece " << i << " may start off the blotter's left";
+        EXPECT_LE(512 + (mx - 1) + (p.width + 1) / 2, right) << "piece " << i;
+        EXPECT_GE(384 - (my - 1) - p.height / 2, top) << "piece " << i << " may start off the blotter's top";
+        EXPECT_LE(384 + (my - 1) + (p.height + 1) / 2, bottom) << "piece " << i;
+    }
+}
 
 TEST_F(MiniGamePaper, ThePiecesSnapTogetherByDragsAndTheLongLettersPagesTurnByItsScrollButtons)
 {
@@ -447,6 +472,31 @@ TEST_F(MiniGamePaper, AClickOnThePromptTheLetterLeftOnTheGameGivesNoOrder)
     for (int i = 0; i < 4 && !selected->HasPattern(); ++i)
         Step();
     EXPECT_TRUE(selected->HasPattern()) << "a click on the floor in play sends the selected guest";
+}
+
+// Every text of the puzzle screen fits its control: the menu with its help, the skip question,
+// the result.
+TEST_F(MiniGamePaper, EveryTextOfThePuzzleScreenFitsItsControl)
+{
+    OpenLetter(kShortLetterCode);
+    ASSERT_FALSE(HasFatalFailure());
+    auto look = [&](const char* where) {
+        Frame([] {});
+        EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "") << where;
+    };
+    CHotelMiniGameMenu* menu = Paper()->GetMenu().Get();
+    RunFor(menu->skipChargeTime + 0.5);
+    look("the puzzle");
+    ClickMenuControl(HotelMiniGames::kSkipButton, 1.0);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    look("the skip question");
+    ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes, 0.0);
+    for (int i = 0; i < 30 && Paper() && !Paper()->skipped; ++i)
+        Step();
+    ASSERT_TRUE(Paper());
+    RunFor(2.4);
+    ASSERT_TRUE(MenuControl(HotelMiniGames::kResultBox)->IsVisible(false));
+    look("the result");
 }
 
 } // namespace MiniGamePaperTest

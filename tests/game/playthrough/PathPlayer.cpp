@@ -835,8 +835,10 @@ void CPathPlayer::WatchFinalCutMessages(const SPathStep& step)
 void CPathPlayer::Tick()
 {
     Step();
-    if (++m_ticks % m_framesApart == 0)
+    if (++m_ticks % m_framesApart == 0) {
         Frame([] {});
+        m_textFits.Look(*m_application->GetControlsManager());
+    }
 }
 
 void CPathPlayer::Click(int x, int y)

@@ -30,6 +30,7 @@
 #include "game/units/HotelUnit.h"
 #include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
+#include "tests/game/playthrough/TextFits.h"
 
 class CHotelMiniGameArrows;
 class CHotelMiniGameCircles;
@@ -75,6 +76,8 @@ protected:
     };
     std::vector<SStageSeen> m_stagesSeen;
     bool m_endSeen = false;
+    // Every control's text that did not fit its rectangle, looked at on each drawn frame.
+    TextFits::CTextFitWatch m_textFits;
 
     // The quest manager's current stage; -1 without a level.
     int32_t StageIndex();

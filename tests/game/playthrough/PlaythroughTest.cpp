@@ -61,6 +61,8 @@ protected:
         EXPECT_EQ(LogLinesWith("REFUSED"), "");
         // Every effect the level asks for by name is in the data set.
         EXPECT_EQ(LogLinesWith("Unable to find Vulk emitter"), "");
+        // Every text the play showed fitted its control.
+        EXPECT_EQ(m_textFits.Report(), "");
     }
 };
 
@@ -130,6 +132,8 @@ TEST_F(WholePlaythrough, TheSolutionPathIsPlayedThroughThePointer)
     EXPECT_EQ(unexpected, "");
     EXPECT_EQ(LogLinesWith("ERROR"), "");
     EXPECT_EQ(LogLinesWith("REFUSED"), "");
+    // Every text the play showed, on every drawn frame, fitted its control (TextFits.h).
+    EXPECT_EQ(m_textFits.Report(), "");
 }
 
 } // namespace PlaythroughTest

@@ -380,9 +380,9 @@ TEST_F(Achievements, FireworksComeAtEachPeriodAfterTheClockPassesZeroWithABangWh
             EXPECT_FALSE(bang) << "no bang without a firework at " << level.objectivePresentationClock;
     }
     EXPECT_FLOAT_EQ(level.objectivePresentationClock, 8.0f);
-    // Nothing at 0 (the remainders change sign there); the volume 1 - clock / 6 is 0 at 6.
-    const std::vector<std::pair<float, bool>> expected{{1.5f, true}, {3.0f, true}, {4.5f, true}, {6.0f, false},
-                                                       {7.5f, false}};
+    // Nothing at 0 (the remainders change sign there); the volume 1 - clock / 6 is 0 at 6, and
+    // the decay time ends the show: no firework from then on, however long the banner stays.
+    const std::vector<std::pair<float, bool>> expected{{1.5f, true}, {3.0f, true}, {4.5f, true}};
     EXPECT_EQ(launches, expected);
 }
 

@@ -1,0 +1,620 @@
+// What the player sees of the game screen's dialogs, on the real game screen with the demo data
+// set, read back from the back buffer: the pause menu's buttons stand in one column; a dialog
+// opened over another covers it as its picture says (nothing of the dialog below shows through).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/controls/ControlsManager.h"
+#include "game/gamescreen/DashboardPanels.h"
+#include "game/gamescreen/DogHintButton.h"
+#include "game/gamescreen/GameScreenConstants.h"
+#include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/UnitTalkBalloon.h"
+#include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/level/QuestsOnlyStory.h"
+#include "tests/game/playthrough/TextFits.h"
+
+namespace {
+
+using namespace HotelGameScreen;
+using Engine::Controls::SControlRect;
+using GameScreenTest::CGameScreenFixture;
+
+using CNoStory = LevelTest::CQuestsOnlyStory<LevelTest::CIdleQuests>;
+
+// Two goals, the second a few words and then one too long to share their line.
+class CTwoGoals : public LevelTest::CIdleQuests
+{
+public:
+    void GetStageTexts(std::vector<std::vector<std::pair<int32_t, bool>>>& goalIds, std::vector<bool>& goalDone,
+                       std::vector<Engine::CString>& goalTexts) const override
+    {
+        goalTexts = {Engine::CString("Find the brass key."),
+                     Engine::CString("Go to the Kelvarinschneeballwurfmaschinenhalle.")};
+        goalIds.assign(goalTexts.size(), {});
+        goalDone.assign(goalTexts.size(), false);
+    }
+    int32_t GetCurrentStageIndex() const override { return 2; }
+};
+
+// A stage of twenty goals, worded as the story words its goals (or at nearly twice the length).
+template <bool kLonger>
+class CTwentyGoals : public LevelTest::CIdleQuests
+{
+public:
+    void GetStageTexts(std::vector<std::vector<std::pair<int32_t, bool>>>& goalIds, std::vector<bool>& goalDone,
+                       std::vector<Engine::CString>& goalTexts) const override
+    {
+        static const char* const kGoals[] = {
+            "Open the guard lodge with the key from the car.", "Find the salt in the guard lodge.",
+            "Thaw the snow drift at the hotel door.",          "Pick up the hotel key.",
+            "Open the hotel's main door.",                    "Put both plates into the hall's panel.",
+            "Crack the safe with the notebook's code.",       "Throw the switch in the transformer booth.",
+            "Put the dynamite together.",                     "Fit the gear into the lift's machine.",
+            "Open the director's office.",                    "Open the laundry.",
+            "Open the staff lounge.",                         "Open the security room.",
+            "Open the garage's lock.",                        "Open the warehouse.",
+            "Break into the generator room.",                 "Fill the generator with fuel.",
+            "Open the conference room's window.",             "Build a radio and call for help.",
+        };
+        goalTexts.clear();
+        for (const char* goal : kGoals)
+            goalTexts.emplace_back(kLonger ? (std::string(goal) + " Ask the other guest to help if need be.").c_str()
+                                          : goal);
+        goalIds.assign(goalTexts.size(), {});
+        goalDone.assign(goalTexts.size(), false);
+    }
+    int32_t GetCurrentStageIndex() const override { return 3; }
+};
+
+// The device's video mode changed as the options change it.
+struct SModeSetter : Engine::Graphics::CGraphics
+{
+    using Engine::Graphics::CGraphics::SetCurrentMode;
+};
+void SetDeviceMode(Engine::Graphics::CGraphics& device, const Engine::Graphics::CVideoMode& mode)
+{
+    constexpr void (Engine::Graphics::CGraphics::*setter)(const Engine::Graphics::CVideoMode&) =
+        &SModeSetter::SetCurrentMode;
+    (device.*setter)(mode);
+}
+
+class ScreenLook : public CGameScreenFixture
+{
+protected:
+    void TearDown() override
+    {
+        InstallStoryMaker(nullptr);
+        CGameScreenFixture::TearDown();
+    }
+    CHotelGameMenu* Menu() { return Game()->GetMenu(); }
+    void Press(Engine::Controls::CBaseControl* dialog, int32_t id, int32_t expectedMode)
+    {
+        ClickControl(dialog, id, 1.5);
+        ASSERT_EQ(Game()->GetMode(), expectedMode) << "after a click on " << id << ": "
+                                                    << Menu()->GetModalMessageBox()->GetChildByID(5031)->GetText().c_str();
+    }
+    // The back buffer's pixels of a screen rectangle, row by row, as 0xRRGGBB.
+    std::vector<uint32_t> Pixels(const SControlRect& r)
+    {
+        std::vector<uint32_t> pixels;
+        Platform::IDirect3DSurface8* back = nullptr;
+        if (Platform::FAILED(m_driver->GetD3DDevice()->GetBackBuffer(0, Platform::D3DBACKBUFFER_TYPE_MONO, &back))) {
+            ADD_FAILURE() << "no back buffer";
+            return pixels;
+        }
+        for (Platform::D3DCOLOR pixel : Platform::ReadD3D8Pixels(back, Platform::RECT{r.left, r.top, r.right, r.bottom}))
+            pixels.push_back(pixel & 0x00FFFFFFu);
+        back->Release();
+        return pixels;
+    }
+
+    // Every text of what stands on the screen now fits its control (TextFits.h).
+    void ExpectTextsFit(const char* where)
+    {
+        Step();
+        EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "") << where;
+    }
+    // The achievements, the pause menu and the dialogs it opens, each looked at, and back to
+    // play. The dialogs are opened by their buttons, or (on a screen larger than the test's
+    // window, which the pointer cannot reach all of) by the modes those buttons ask for.
+    void LookThroughTheDialogs(bool byClicks)
+    {
+        CMenuDialog* pause = Menu()->GetGamePauseDlg();
+        auto open = [&](Engine::Controls::CBaseControl* dialog, int32_t id, int32_t mode) {
+            if (byClicks) {
+                Press(dialog, id, mode);
+                return;
+            }
+            Game()->SetMode(mode);
+            RunFor(1.5);
+            ASSERT_EQ(Game()->GetMode(), mode);
+        };
+        open(Controls(), 4004, 272);
+        ExpectTextsFit("the achievements");
+        open(Menu()->GetAchieveDlg(), 15001, kModePlay);
+        open(Controls(), 50010, kModePause);
+        ExpectTextsFit("the pause menu");
+        open(pause, 50015, kModeOptions);
+        ExpectTextsFit("the options");
+        open(Menu()->GetOptionsDlg(), 1501, 276);
+        open(pause, 50016, kModeHelp);
+        for (int page = 0; page < 3; ++page) {
+            ExpectTextsFit("the help");
+            if (byClicks)
+                ClickControl(Menu()->GetHelpDlg(), 1802, 1.0);
+        }
+        open(Menu()->GetHelpDlg(), 1800, 275);
+        open(pause, 50013, kModeExitConfirm);
+        ExpectTextsFit("the question before leaving");
+        open(Menu()->GetExitConfirmDlg(), 17002, 288);
+        if (!byClicks) {
+            open(pause, 50012, kModePlay);
+            ExpectTextsFit("play");
+            return;
+        }
+        // Resume; a release that reaches the hotel under the button may have sent the guest
+        // somewhere closed, whose message is looked at and closed too.
+        ClickControl(pause, 50012, 1.5);
+        if (Game()->GetMode() == 259) {
+            ExpectTextsFit("a message");
+            Press(Menu()->GetModalMessageBox(), 5030, kModePlay);
+        }
+        ASSERT_EQ(Game()->GetMode(), kModePlay);
+        ExpectTextsFit("play");
+    }
+
+    CNoStory m_story;
+};
+
+
+const char* PauseButtonName(int32_t id)
+{
+    switch (id) {
+    case 50012: return "Resume";
+    case 50016: return "Help";
+    case 50015: return "Options";
+    case 50014: return "Window";
+    case 50013: return "Main menu";
+    default: return "?";
+    }
+}
+
+TEST_F(ScreenLook, ThePauseMenusButtonsStandInOneColumnAndADialogOverItCoversIt)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    CMenuDialog* pause = Menu()->GetGamePauseDlg();
+    Press(Controls(), 50010, kModePause);
+    ASSERT_FALSE(HasFatalFailure());
+    const SControlRect panel = pause->GetScreenRect();
+    // One column, centred in the panel.
+    const int32_t buttons[] = {50012, 50016, 50015, 50014, 50013};
+    const SControlRect first = pause->GetChildByID(buttons[0])->GetScreenRect();
+    EXPECT_NEAR(first.left - panel.left, panel.right - first.right, 1) << "the column is centred in the panel";
+    for (int32_t id : buttons) {
+        const SControlRect r = pause->GetChildByID(id)->GetScreenRect();
+        EXPECT_EQ(r.left, first.left) << PauseButtonName(id);
+        EXPECT_EQ(r.right, first.right) << PauseButtonName(id);
+    }
+
+    // The options over the pause menu: inside its panel, where the pause menu's buttons lie
+    // below and none of the options' own controls lies, every pixel is the panel's colour.
+    Press(pause, 50015, kModeOptions);
+    ASSERT_FALSE(HasFatalFailure());
+    CMenuDialog* options = Menu()->GetOptionsDlg();
+    const SControlRect over = options->GetScreenRect();
+    std::vector<SControlRect> own;
+    for (size_t i = 0; i < options->GetChildCount(); ++i) {
+        SControlRect r = options->GetChild(i)->GetScreenRect();
+        own.push_back(SControlRect{r.left - 3, r.top - 3, r.right + 3, r.bottom + 3});
+    }
+    // The panel's colour: inside its frame, left of the pause menu, below the options' title.
+    const int32_t probeX = over.left + 14;
+    ASSERT_LT(probeX, panel.left);
+    // The pointer's picture aside.
+    MoveTo(4, 300);
+    Step();
+    uint32_t colour = 0;
+    int32_t checked = 0;
+    int32_t showing = 0;
+    Frame([&] {
+        const std::vector<uint32_t> probe = Pixels(SControlRect{probeX, over.top + 60, probeX + 1, over.top + 61});
+        ASSERT_EQ(probe.size(), 1u);
+        colour = probe[0];
+        for (int32_t id : buttons) {
+            const SControlRect b = pause->GetChildByID(id)->GetScreenRect();
+            const SControlRect r{std::max(b.left, over.left + 12), std::max(b.top, over.top + 12),
+                                 std::min(b.right, over.right - 12), std::min(b.bottom, over.bottom - 12)};
+            if (r.left >= r.right || r.top >= r.bottom)
+                continue;
+            const std::vector<uint32_t> pixels = Pixels(r);
+            for (int32_t y = r.top; y < r.bottom; ++y)
+                for (int32_t x = r.left; x < r.right; ++x) {
+                    const bool covered = std::any_of(own.begin(), own.end(), [&](const SControlRect& o) {
+                        return x >= o.left && x < o.right && y >= o.top && y < o.bottom;
+                    });
+                    if (covered)
+                        continue;
+                    ++checked;
+                    const uint32_t p = pixels[size_t(y - r.top) * size_t(r.right - r.left) + size_t(x - r.left)];
+                    showing += D3D8DriverTest::Near(p, colour, 4) ? 0 : 1;
+                }
+        }
+    });
+    ASSERT_GT(checked, 500) << "the options' panel lies over the pause menu's buttons";
+    EXPECT_EQ(showing, 0) << "pixels of the pause menu show through the options (of " << checked << ", panel 0x"
+                          << std::hex << colour << ")";
+}
+
+// Every text of the game screen's dialogs fits its control, on the design screen and at full
+// HD.
+TEST_F(ScreenLook, EveryTextOfTheDialogsFitsItsControlAt1024x768AndAt1920x1080)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    LookThroughTheDialogs(true);
+    Engine::Graphics::CGraphics* device = m_application->GetGraphics();
+    Engine::Graphics::CVideoMode wide = device->GetCurrentMode();
+    wide.width = 1920;
+    wide.height = 1080;
+    SetDeviceMode(*device, wide);
+    Menu()->LayoutScreen();
+    Level()->ResetScreenLayout();
+    LookThroughTheDialogs(false);
+}
+
+// A dashboard button's tip (the buttons stand at the bottom of the screen) comes up on the
+// screen, and its light text reads on its bar: the letters stand out from the bar's colour.
+TEST_F(ScreenLook, ADashboardButtonsTipStandsOnTheScreenAndItsTextReadsOnItsBar)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    const SControlRect button = Controls()->GetChildByID(4003)->GetScreenRect();
+    MoveTo((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    RunFor(0.5);
+    Engine::Controls::CBaseControl* tip = Controls()->GetChildByID(5040);
+    ASSERT_TRUE(tip->IsVisible(false));
+    EXPECT_STREQ(tip->GetText().c_str(), "Goals");
+    const SControlRect r = tip->GetScreenRect();
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.bottom, 768) << "the tip hangs below the screen";
+    EXPECT_LE(r.bottom, button.top + 2) << "the tip stands above its button";
+    // The bar's colour is what most of the tip's middle band shows; the letters are what
+    // differs from it. Brightness is the sum of the three channels.
+    auto brightness = [](uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); };
+    int contrast = 0, letters = 0;
+    Frame([&] {
+        const SControlRect inner{r.left + 8, std::max(r.top, 0) + 6, r.right - 8, std::min(r.bottom, 768) - 6};
+        ASSERT_LT(inner.left, inner.right);
+        ASSERT_LT(inner.top, inner.bottom);
+        std::vector<uint32_t> pixels = Pixels(inner);
+        std::map<uint32_t, int> counts;
+        for (uint32_t p : pixels)
+            ++counts[p];
+        uint32_t bar = 0;
+        int most = 0;
+        for (const auto& [colour, count] : counts)
+            if (count > most) {
+                most = count;
+                bar = colour;
+            }
+        for (uint32_t p : pixels) {
+            if (D3D8DriverTest::Near(p, bar, 12))
+                continue;
+            ++letters;
+            contrast = std::max(contrast, std::abs(brightness(p) - brightness(bar)));
+        }
+    });
+    EXPECT_GT(letters, 20) << "the tip's letters";
+    EXPECT_GT(contrast, 300) << "the letters barely differ from the bar";
+}
+
+// The banner of a completed stage with twenty objectives stays on the screen with its button,
+// which says what it does; every text fits; a prompt a talk left on does not print across it.
+// The goals list: a plain sheet behind its lines (no band crosses them), a goal's wrapped line
+// set flush left (its few words not spread across the list's width).
+TEST_F(ScreenLook, TheGoalsListIsAPlainSheetWithItsGoalsSetFlushLeft)
+{
+    LevelTest::CQuestsOnlyStory<CTwoGoals> story;
+    StartPlayingStory(&story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    Press(Controls(), 4003, kModePlay);
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelGoalsDlg* goals = Menu()->GetGoalsDlg();
+    ASSERT_TRUE(Menu()->IsGoalsDlgShowing());
+    MoveTo(1000, 400);
+    RunFor(1.0);
+    Engine::Controls::CBaseControl* label = goals->GetChildByID(12012);
+    ASSERT_TRUE(label->IsVisible(false));
+    const SControlRect sheet = goals->GetScreenRect();
+    const SControlRect line = label->GetScreenRect();
+    const int32_t lineHeight = label->GetFont()->GetLineHeight();
+    ASSERT_GT(line.Height(), lineHeight) << "the second goal wraps";
+    Frame([&] {
+        // Down the sheet inside its edge, right of every text, below the close button: the
+        // paper's colour only.
+        const int32_t x = sheet.right - 10;
+        const std::vector<uint32_t> strip = Pixels(SControlRect{x, sheet.top + 48, x + 1, sheet.bottom - 16});
+        ASSERT_FALSE(strip.empty());
+        int32_t bands = 0;
+        for (uint32_t p : strip)
+            bands += D3D8DriverTest::Near(p, strip[0], 10) ? 0 : 1;
+        EXPECT_EQ(bands, 0) << "bands of another colour cross the sheet (paper 0x" << std::hex << strip[0] << ")";
+        // The first line of the wrapped goal: its letters end well short of the box's right edge.
+        const int32_t textLeft = line.left + 30;
+        const std::vector<uint32_t> band = Pixels(SControlRect{textLeft, line.top, line.right, line.top + lineHeight});
+        const uint32_t paper = strip[0];
+        int32_t rightmost = -1;
+        for (size_t i = 0; i < band.size(); ++i)
+            if (!D3D8DriverTest::Near(band[i], paper, 40))
+                rightmost = std::max(rightmost, int32_t(i % size_t(line.right - textLeft)));
+        ASSERT_GE(rightmost, 0) << "the first line's letters";
+        EXPECT_LT(rightmost, (line.right - textLeft) / 2) << "the short first line is spread across the list";
+    });
+}
+
+// The reminder to use the dog's hints stands in a corner of the view, not over its middle where
+// the lessons point, with its button inside it; the button closes it.
+TEST_F(ScreenLook, TheHintReminderStandsAsideWithItsButtonInsideIt)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    Menu()->ShowTutorialBalloon("HINT_BALOON_REMIND");
+    RunFor(2.0);
+    CMenuDialog* reminder = Menu()->GetHintReminderDlg();
+    ASSERT_TRUE(reminder->IsVisible(false));
+    const SControlRect r = reminder->GetScreenRect();
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 1024 && r.bottom <= 768) << "on the screen";
+    const SControlRect middle{1024 / 3, 768 / 3, 2 * 1024 / 3, 2 * 768 / 3};
+    EXPECT_FALSE(r.left < middle.right && middle.left < r.right && r.top < middle.bottom && middle.top < r.bottom)
+        << "the reminder covers the middle of the view: (" << r.left << ", " << r.top << ")-(" << r.right << ", "
+        << r.bottom << ")";
+    Engine::Controls::CBaseControl* button = reminder->GetChildByID(14502);
+    const SControlRect b = button->GetScreenRect();
+    EXPECT_TRUE(b.left >= r.left && b.top >= r.top && b.right <= r.right && b.bottom <= r.bottom)
+        << "the button lies outside the reminder: (" << b.left << ", " << b.top << ")-(" << b.right << ", "
+        << b.bottom << ")";
+    EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "");
+    ClickControl(reminder, 14502, 1.5);
+    EXPECT_FALSE(reminder->IsVisible(false)) << "its button closes it";
+}
+
+// Without bones the dog's button says why it gives no hint (a message rising over it, on the
+// screen); the inventory shows no shelf while it holds nothing (alone it looked like a button).
+TEST_F(ScreenLook, TheDogsButtonSaysWhyItGivesNoHintAndAnEmptyInventoryShowsNoShelf)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Level()->bonesCollected, 0);
+    ASSERT_GE(Level()->GetBonesToActivate(), 1);
+    CMenuDogHintButton* dog = Menu()->GetDogHintButton();
+    ASSERT_TRUE(dog->messages.empty());
+    ClickControl(Controls(), 50017, 0.5);
+    ASSERT_EQ(dog->messages.size(), 1u) << "the press tells why nothing happens";
+    const std::string said = Engine::WideToUTF8(dog->messages.front().text).c_str();
+    EXPECT_NE(said.find(std::to_string(Level()->GetBonesToActivate())), std::string::npos) << said;
+    EXPECT_FALSE(Level()->dogHintRequested);
+    // The message is drawn over the button, and its letters stay on the screen: the strip left of
+    // the screen's edge is never reached, so the drawn text starts right of it.
+    MoveTo(600, 300);
+    std::vector<uint32_t> with, without;
+    const SControlRect button = dog->GetScreenRect();
+    const SControlRect above{0, button.top - 60, 400, button.top + 40};
+    Frame([&] { with = Pixels(above); });
+    const auto kept = dog->messages;
+    dog->messages.clear();
+    Frame([&] { without = Pixels(above); });
+    dog->messages = kept;
+    int32_t changed = 0, leftmost = 400;
+    for (size_t i = 0; i < with.size(); ++i)
+        if (!D3D8DriverTest::Near(with[i], without[i], 24)) {
+            ++changed;
+            leftmost = std::min(leftmost, int32_t(i % 400));
+        }
+    EXPECT_GT(changed, 50) << "the message's letters";
+    EXPECT_GE(leftmost, 2) << "the message is cut at the screen's left edge";
+
+    // The empty inventory: its panel draws nothing where it stands.
+    auto* inventory = Controls()->GetChildByIDAs<CMenuInventoryDashboardController>(6110);
+    ASSERT_TRUE(inventory->IsVisible(false));
+    for (const auto& item : inventory->GetButtons())
+        ASSERT_FALSE(item.IsAlive() && item->IsVisible(false)) << "the inventory is empty";
+    const SControlRect shelf = inventory->GetScreenRect();
+    ASSERT_GT(shelf.Width(), 0);
+    ASSERT_GT(shelf.Height(), 0);
+    Frame([&] { with = Pixels(shelf); });
+    inventory->SetVisible(false);
+    Frame([&] { without = Pixels(shelf); });
+    inventory->SetVisible(true);
+    changed = 0;
+    for (size_t i = 0; i < with.size(); ++i)
+        changed += D3D8DriverTest::Near(with[i], without[i], 8) ? 0 : 1;
+    EXPECT_EQ(changed, 0) << "the empty inventory draws a shelf";
+}
+
+// While a guest talks, the guests' need balloons wait (over two guests standing together they
+// piled up on the talk); a talk balloon of a guest at the screen's side moves onto the screen.
+TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::ref_ptr<HotelObjects::CHotelUnit> man = Level()->FindUnit(50002);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> woman = Level()->FindUnit(50001);
+    ASSERT_TRUE(man && woman);
+    MoveTo(4, 300);
+    // The two standing together in the view, the man's need balloon shown (its panel is the
+    // warm brown one).
+    man->position = woman->position + Engine::Geometry::CVector2{3.0f, 0.0f};
+    Engine::Geometry::CVector2 at = Level()->CellToWorld(woman->position.x, woman->position.y);
+    const Engine::Geometry::CVector2 his = Level()->CellToWorld(man->position.x, man->position.y);
+    Level()->SetCameraPosition({(at.x + his.x) / 2.0f - 512.0f, (at.y + his.y) / 2.0f - 384.0f});
+    Level()->UpdateVisibleRect();
+    Step();
+    for (const Engine::Geometry::CVector2& guest : {at, his}) {
+        const Engine::Geometry::CVector2 p = Level()->WorldPointToScreen(guest);
+        ASSERT_TRUE(p.x > 150.0f && p.x < 874.0f && p.y > 250.0f && p.y < 700.0f)
+            << "a guest stands away from the middle of the view: " << p.x << ", " << p.y;
+    }
+    auto frame = [&] {
+        std::vector<uint32_t> pixels;
+        Frame([&] { pixels = Pixels(SControlRect{0, 0, 1024, 768}); });
+        return pixels;
+    };
+    auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        int32_t n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += D3D8DriverTest::Near(a[i], b[i], 6) ? 0 : 1;
+        return n;
+    };
+    // The columns where two frames differ in more than a few pixels: first and one past the last.
+    auto span = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        int32_t first = 1024, end = 0;
+        for (int32_t x = 0; x < 1024; ++x) {
+            int32_t n = 0;
+            for (int32_t y = 0; y < 768; ++y)
+                n += D3D8DriverTest::Near(a[size_t(y * 1024 + x)], b[size_t(y * 1024 + x)], 6) ? 0 : 1;
+            if (n > 3) {
+                first = std::min(first, x);
+                end = x + 1;
+            }
+        }
+        return std::pair<int32_t, int32_t>{first, end};
+    };
+    const std::vector<uint32_t> plain = frame();
+    man->balloonText = Engine::CString("Hungry");
+    man->balloonShowsNeed = 1;
+    man->balloonSize = Engine::Geometry::CPoint{70, 20};
+    man->balloonAlpha = 1.0f;
+    const std::vector<uint32_t> need = frame();
+    ASSERT_GT(differing(need, plain), 500) << "the need balloon is drawn";
+    // The woman talks: the frame is that of her talk alone, no need balloon on it.
+    Engine::CString line("The snow keeps falling. Are we nearly there?");
+    HotelObjects::InitTalkBalloon(woman->talkBalloon, *Level());
+    Engine::CString measured;
+    woman->talkBalloon.text = line;
+    HotelObjects::MeasureTextWithFont(measured, woman->talkBalloon, *Level());
+    woman->talkBalloon.popIn = 1.0f;
+    const std::vector<uint32_t> both = frame();
+    man->balloonText = Engine::CString();
+    const std::vector<uint32_t> talk = frame();
+    const int32_t talkInMiddle = differing(talk, plain);
+    ASSERT_GT(talkInMiddle, 1000) << "the talk balloon is drawn";
+    EXPECT_LT(differing(both, talk), 20) << "a need balloon piles up on the talk";
+    // The talk over, the need balloon is back.
+    woman->talkBalloon.text = Engine::CString();
+    man->balloonText = Engine::CString("Hungry");
+    EXPECT_LT(differing(frame(), need), 20);
+    man->balloonText = Engine::CString();
+
+    // The woman at the screen's right side (the left one has the dashboard's controls over the
+    // view): her whole balloon is on the screen.
+    // (The view is put so that she stands a few pixels in from its side.)
+    const Engine::Geometry::CVector2 camera = Level()->GetCameraPosition();
+    Level()->SetCameraPosition({at.x - 1012.0f, camera.y});
+    Level()->UpdateVisibleRect();
+    Step();
+    // Near enough for her balloon (220 px wide) to reach past the side.
+    ASSERT_GT(Level()->WorldPointToScreen(at).x, 950.0f) << "the woman stands at the right side";
+    const std::vector<uint32_t> side = frame();
+    woman->talkBalloon.text = line;
+    woman->talkBalloon.popIn = 1.0f;
+    // What the balloon changes is as wide as its picture and ends a margin short of the side.
+    Engine::Graphics::SprFile::CAnimSpriteInstance* picture =
+        woman->talkBalloon.flipped ? woman->talkBalloon.flippedSprite : woman->talkBalloon.normalSprite;
+    ASSERT_NE(picture, nullptr);
+    const int32_t balloonWidth = picture->GetFrameWidth(0);
+    ASSERT_GT(balloonWidth, 150);
+    const std::pair<int32_t, int32_t> sideSpan = span(frame(), side);
+    EXPECT_GE(sideSpan.second - sideSpan.first, balloonWidth - 4)
+        << "the balloon is cut at the screen's side: " << sideSpan.first << " .. " << sideSpan.second;
+    EXPECT_LE(sideSpan.second, 1024 - 2) << "the balloon reaches the screen's side";
+    woman->talkBalloon.text = Engine::CString();
+}
+
+class ScreenLookBanner : public ScreenLook, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ScreenLookBanner, TheStageBannerWithTwentyObjectivesStaysOnTheScreenCaptionedAndUncrossed)
+{
+    LevelTest::CQuestsOnlyStory<CTwentyGoals<false>> brief;
+    LevelTest::CQuestsOnlyStory<CTwentyGoals<true>> wordy;
+    StartPlayingStory(GetParam() ? static_cast<IHotelStoryMaker*>(&wordy) : &brief, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    // A talk's prompt to click on, left on.
+    Game()->SetClickPromptVisible(true);
+    RunFor(1.0);
+    ASSERT_GT(Game()->promptFade, 0.0f);
+    Level()->OnStageCompleted();
+    for (int i = 0; i < 50 && Game()->GetMode() != kModeStageComplete; ++i)
+        Step();
+    ASSERT_EQ(Game()->GetMode(), kModeStageComplete);
+    // Past the fireworks' decay time: the last of them has faded out.
+    RunFor(12.0);
+    CHotelObjectiveDlg* banner = Menu()->GetObjectiveDlg();
+
+    ASSERT_TRUE(banner->IsOpenAndShown());
+    const SControlRect r = banner->GetScreenRect();
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.bottom, 768) << "the banner runs off the screen";
+    EXPECT_GE(r.left, 0);
+    EXPECT_LE(r.right, 1024);
+    Engine::Controls::CBaseControl* button = banner->GetChildByID(16060);
+    const SControlRect b = button->GetScreenRect();
+    EXPECT_LE(b.bottom, 768) << "the banner's button is off the screen";
+    EXPECT_FALSE(button->GetText().IsEmpty()) << "the banner's button has no caption";
+    int32_t shownLines = 0;
+    for (int32_t id : {16001, 16031})
+        for (int32_t i = 0; i < 20; ++i) {
+            Engine::Controls::CBaseControl* line = banner->GetChildByID(id + i);
+            if (!line->IsVisible(false))
+                continue;
+            ++shownLines;
+            const SControlRect l = line->GetScreenRect();
+            EXPECT_TRUE(l.top >= r.top && l.bottom <= r.bottom && l.left >= r.left && l.right <= r.right)
+                << "objective line " << id + i << " lies outside the banner";
+        }
+    EXPECT_EQ(shownLines, 20) << "every objective is shown";
+    // No two lines overlap.
+    std::vector<SControlRect> placed;
+    for (int32_t id : {16001, 16031})
+        for (int32_t i = 0; i < 20; ++i)
+            if (Engine::Controls::CBaseControl* line = banner->GetChildByID(id + i); line->IsVisible(false))
+                placed.push_back(line->GetScreenRect());
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(placed[i].left < placed[j].right && placed[j].left < placed[i].right &&
+                         placed[i].top < placed[j].bottom && placed[j].top < placed[i].bottom)
+                << "objective lines " << i << " and " << j << " overlap";
+    EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "");
+    // Nothing but the banner where the prompt prints: the frame with the prompt on is the
+    // frame with it off (the pointer away and the button's glow faded first; the pause button
+    // at the right end of the band blinks on its own).
+    MoveTo(4, 300);
+    RunFor(1.0);
+    std::vector<uint32_t> withPrompt, without;
+    const SControlRect band{0, 680, 940, 740};
+    Frame([&] { withPrompt = Pixels(band); });
+    const float fade = Game()->promptFade;
+    Game()->promptFade = 0.0f;
+    Frame([&] { without = Pixels(band); });
+    Game()->promptFade = fade;
+    ASSERT_EQ(withPrompt.size(), without.size());
+    int32_t differing = 0;
+    for (size_t i = 0; i < withPrompt.size(); ++i)
+        differing += D3D8DriverTest::Near(withPrompt[i], without[i], 8) ? 0 : 1;
+    EXPECT_EQ(differing, 0) << "the prompt prints across the banner";
+}
+
+// Twenty goals as the story words them, and twenty of nearly twice that length.
+INSTANTIATE_TEST_SUITE_P(ShortAndLongGoals, ScreenLookBanner, ::testing::Bool());
+
+} // namespace
