@@ -26,7 +26,8 @@
 //   30 balloon item ids: count (int), then each id (int)
 //
 // A saved game is outside data: a negative count, or one that cannot fit in the bytes left,
-// is refused with the archive's read error before anything is allocated for it.
+// is refused with the archive's read error before anything is allocated for it; a need turn
+// outside the needs is refused too.
 #include <cstdint>
 #include <limits>
 
@@ -180,6 +181,10 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
     io.ZeroInt();
     io.ZeroInt();
     io.Int(needCycleIndex);
+    // The balloon's turn among the needs: the game counts it on modulo the needs.
+    if (!io.Storing() && (needCycleIndex < 0 || needCycleIndex >= kNeedKinds))
+        throw Engine::CException("CHotelUnit::Serialize(...) : FAILED : the need turn %d is not one of the %d needs",
+                                 needCycleIndex, kNeedKinds);
     io.Byte(balloonShowsNeed);
     io.Byte(balloonVisible);
     io.Float(balloonAlpha);
