@@ -1,5 +1,6 @@
 #include "platform/win32/WindowInternal.h"
 
+#include "platform/win32/HangUp.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/X11Display.h"
 
@@ -198,6 +199,8 @@ bool InitWindowSystem(WindowSystemMode mode)
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver != nullptr && std::strcmp(driver, "x11") == 0)
             X11::InstallDisplayLostHandler();
+        // A closed terminal ends the program as SIGTERM does (SDL's handlers are in place now).
+        InstallHangUpHandler();
     }
     state.mode = mode;
     state.running = true;
@@ -234,6 +237,7 @@ void ShutdownWindowSystem()
         state.waitHook = nullptr;
     }
     X11::RemoveDisplayLostHandler();
+    RemoveHangUpHandler();
     if (state.sdlVideoStartedHere)
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
