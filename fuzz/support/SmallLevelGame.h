@@ -1,0 +1,75 @@
+#pragma once
+// The game of the targets that read saved games (fuzz/saved_game.cpp, fuzz/config_record.cpp):
+// the game running on the demo data set with the small level of fuzz/support/SavedGameLevel.h in
+// a folder in front of it, and that level loaded once for the process. Loading a level takes
+// far longer than reading a record into it, so the level is not loaded again for each input:
+// Reset puts it back into the state it had when it was loaded, by reading the record it had
+// then (every field a saved game holds is set by reading one) and forgetting the achievements
+// (kinds that a record does not name keep their counts), and checks that its record is then the
+// loaded one again.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/base/Exception.h"
+#include "engine/core/io/AbstractFile.h"
+#include "engine/core/io/Archive.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/support/FuzzGame.h"
+#include "fuzz/support/SavedGameLevel.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelData.h"
+
+namespace Fuzz {
+
+struct SSmallLevelGame : SFuzzGame
+{
+    SSmallLevelGame(const char* dataPattern, const char* overridePattern) : SFuzzGame(dataPattern, overridePattern, "small level")
+    {
+        const std::filesystem::path path = override / "place" / "level01.place";
+        std::filesystem::create_directories(path.parent_path());
+        const SavedGameLevel::Bytes bytes = SavedGameLevel::PlaceBytes();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
+            std::abort();
+        set = new HotelData::CHotelGameData(application.get());
+        try {
+            set->Load();
+            set->LoadLevelResources();
+            level = std::make_unique<CHotelLevel>(application->GetPartManager());
+            level->SetResourceSet(set);
+            level->Load();
+        } catch (const Engine::CException&) {
+            std::abort();
+        }
+        // A level in play: the intro was played or skipped (a saved game reads the flag as false
+        // whatever it holds).
+        level->introPending = false;
+        loaded = SavedGameLevel::Record(*level);
+        Reset();
+    }
+    ~SSmallLevelGame() { level.reset(); set.Reset(); }
+
+    // The level as it was loaded.
+    void Reset()
+    {
+        level->achievementsCollected.clear();
+        Read(loaded);
+        FUZZ_CHECK(SavedGameLevel::Record(*level) == loaded);
+    }
+    // The record into the level; throws what the reading throws.
+    void Read(std::vector<uint8_t> bytes)
+    {
+        Engine::CMemoryFile file(bytes.data(), int32_t(bytes.size()));
+        ::CArchive archive(&file, false);
+        level->Serialize(archive);
+    }
+
+    Engine::ref_ptr<HotelData::CHotelGameData> set;
+    std::unique_ptr<CHotelLevel> level;
+    SavedGameLevel::Bytes loaded;
+};
+
+} // namespace Fuzz
