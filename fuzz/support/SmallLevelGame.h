@@ -4,9 +4,9 @@
 // a folder in front of it, and that level loaded once for the process. Loading a level takes
 // far longer than reading a record into it, so the level is not loaded again for each input:
 // Reset puts it back into the state it had when it was loaded, by reading the record it had
-// then (every field a saved game holds is set by reading one) and forgetting the achievements
+// then, twice (every field a saved game holds is set by reading one) and forgetting the achievements
 // (kinds that a record does not name keep their counts), and checks that its record is then the
-// loaded one again.
+// loaded one again (the loaded one as a read leaves it: see the constructor).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +47,11 @@ struct SSmallLevelGame : SFuzzGame
         // A level in play: the intro was played or skipped (a saved game reads the flag as false
         // whatever it holds).
         level->introPending = false;
+        // The state to go back to is the loaded one as a read leaves it: a read settles a few
+        // fields of its own (a unit's balloon starts hidden), so the loaded record is read once
+        // and recorded again.
+        loaded = SavedGameLevel::Record(*level);
+        Read(loaded);
         loaded = SavedGameLevel::Record(*level);
         Reset();
     }
@@ -56,6 +61,9 @@ struct SSmallLevelGame : SFuzzGame
     void Reset()
     {
         level->achievementsCollected.clear();
+        // Twice: the record selects its unit before it reads the units, and a unit whose
+        // record an input changed may refuse the selection until its own record is read again.
+        Read(loaded);
         Read(loaded);
         FUZZ_CHECK(SavedGameLevel::Record(*level) == loaded);
     }
