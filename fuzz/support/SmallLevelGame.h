@@ -4,13 +4,15 @@
 // a folder in front of it, and that level loaded once for the process. Loading a level takes
 // far longer than reading a record into it, so the level is not loaded again for each input:
 // Reset puts it back into the state it had when it was loaded, by reading the record it had
-// then, twice (every field a saved game holds is set by reading one) and forgetting the achievements
-// (kinds that a record does not name keep their counts), and checks that its record is then the
-// loaded one again (the loaded one as a read leaves it: see the constructor).
+// then, twice (every field a saved game holds is set by reading one) after emptying what a read
+// adds to (the achievements' counts, the inventory) and putting the objects back into their
+// rooms (a loaded object may be in none, which a record cannot ask for), and checks that its
+// record is then the loaded one again (the loaded one as a read leaves it: see the constructor).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/Exception.h"
@@ -21,6 +23,7 @@
 #include "fuzz/support/SavedGameLevel.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
+#include "game/units/HotelInventory.h"
 
 namespace Fuzz {
 
@@ -53,14 +56,35 @@ struct SSmallLevelGame : SFuzzGame
         loaded = SavedGameLevel::Record(*level);
         Read(loaded);
         loaded = SavedGameLevel::Record(*level);
+        for (const Engine::ref_ptr<HotelObjects::IGameObject>& object : level->GetObjects())
+            loadedRooms.emplace_back(object, object->roomId);
+        for (const auto& [id, unit] : level->GetUnits())
+            loadedRooms.emplace_back(Engine::ref_ptr<HotelObjects::IGameObject>(unit.Get()), unit->roomId);
         Reset();
     }
-    ~SSmallLevelGame() { level.reset(); set.Reset(); }
+    ~SSmallLevelGame()
+    {
+        loadedRooms.clear();
+        level.reset();
+        set.Reset();
+    }
 
     // The level as it was loaded.
     void Reset()
     {
+        // What a read adds to rather than sets: the achievements' counts and the inventory.
         level->achievementsCollected.clear();
+        CHotelInventory& inventory = *level->GetInventory();
+        while (!inventory.GetItems().empty())
+            inventory.RemoveItem(inventory.GetItems().front().Get());
+        // The rooms the objects were in: a loaded level may have objects in no room yet (room
+        // 0), which a record cannot move an object back into.
+        for (const auto& [object, room] : loadedRooms)
+            if (object->roomId != room) {
+                // As a read moves an object: into the room, then the field.
+                object->SetRoom(room);
+                object->roomId = room;
+            }
         // Twice: the record selects its unit before it reads the units, and a unit whose
         // record an input changed may refuse the selection until its own record is read again.
         Read(loaded);
@@ -78,6 +102,7 @@ struct SSmallLevelGame : SFuzzGame
     Engine::ref_ptr<HotelData::CHotelGameData> set;
     std::unique_ptr<CHotelLevel> level;
     SavedGameLevel::Bytes loaded;
+    std::vector<std::pair<Engine::ref_ptr<HotelObjects::IGameObject>, int32_t>> loadedRooms;
 };
 
 } // namespace Fuzz
