@@ -99,6 +99,8 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
+    // One line at the start says where the log is written.
+    Engine::CStdApplication::SetLogPathTold(true);
     int exitCode = Engine::RunApplication(CHotelGameApplication::CreateApplication(), commandLine.c_str());
 
     Platform::ShutdownWindowSystem();

@@ -2,7 +2,8 @@
 # (build/test). clang builds every library once with AddressSanitizer,
 # UndefinedBehaviorSanitizer and the fuzzer's coverage instrumentation, as shared objects; the
 # test programs and the fuzz targets both link them. The tests' own files are left without the
-# instrumentation (cmake/Orvanta.cmake, orv_tests).
+# instrumentation (cmake/Orvanta.cmake, orv_tests). The demo played through is tested on the
+# optimised configuration instead (scripts/release.sh).
 ORV_TEST_BUILD=build/test
 ORV_TEST_COMPILER=clang++-14
 
@@ -16,7 +17,7 @@ orv_configure_test() {
     fi
     mkdir -p "$ORV_TEST_BUILD"
     cmake -S . -B "$ORV_TEST_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DORV_SANITIZE=ON -DORV_TESTS=ON -DORV_FUZZ=ON \
+        -DORV_SANITIZE=ON -DORV_TESTS=ON -DORV_PLAYTHROUGH_TESTS=OFF -DORV_FUZZ=ON \
         -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER="$ORV_TEST_COMPILER" \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
         >"$ORV_TEST_BUILD.configure.log" 2>&1 ||

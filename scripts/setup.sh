@@ -8,22 +8,29 @@ ORV_PACKAGES=(
     unicode-data
     libcairo2-dev libfreetype-dev fonts-dejavu-core
     xvfb xauth
+    # The X server's fonts: with them SDL draws the program's message boxes, as on a desktop,
+    # and the program tests meet those boxes (scripts/test-environments.sh runs them without).
+    # x11-utils: xlsfonts, with which that script checks the fonts are there or not.
+    xfonts-base x11-utils
     python3
     clang-14 libclang-rt-14-dev lld
 )
 
 orv_install_packages() {
     local missing=()
-    local p
+    local p installed
+    # One query for every package (one each took over a minute on a loaded machine).
+    installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${ORV_PACKAGES[@]}" 2>/dev/null |
+        awk '/ install ok installed$/ { print $1 }' | tr '\n' ' ') "
     for p in "${ORV_PACKAGES[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        if [[ $installed != *" $p "* ]]; then
             missing+=("$p")
         fi
     done
     if [ ${#missing[@]} -eq 0 ]; then
         return 0
     fi
-    echo "Installing: ${missing[*]}"
+    echo "== Installing the packages this machine lacks (apt-get, a few minutes): ${missing[*]}"
     local sudo=""
     if [ "$(id -u)" -ne 0 ]; then
         sudo="sudo"

@@ -1,6 +1,7 @@
 #include "engine/app/StdApplication.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <strings.h>
 
@@ -32,6 +33,7 @@ namespace Engine {
 namespace {
 
 int g_startedApplications = 0;
+bool g_tellLogPath = false;
 
 [[noreturn]] void TerminateAtOnce(int exitCode) { std::_Exit(exitCode); }
 
@@ -64,6 +66,8 @@ void CStdApplication::SetTerminateProcedure(TerminateProcedure procedure)
 
 int CStdApplication::GetStartedApplications() { return g_startedApplications; }
 
+void CStdApplication::SetLogPathTold(bool told) { g_tellLogPath = told; }
+
 CStdApplication::CStdApplication() = default;
 
 CStdApplication::~CStdApplication() = default;
@@ -95,6 +99,14 @@ bool CStdApplication::Startup()
         log.SetDisabled(true);
     else
         log.Open(m_logAppend);
+    if (g_tellLogPath)
+    {
+        if (m_logPath.IsEmpty())
+            std::printf("%s: no log is written (no user data folder)\n", m_title.c_str());
+        else
+            std::printf("%s: the log is in '%s'\n", m_title.c_str(), m_logPath.c_str());
+        std::fflush(stdout);
+    }
     Platform::SetDisplayLostHandler(&SaveOnDisplayLost);
 
     AllocationRegister& allocations = AllocationRegister::Get();

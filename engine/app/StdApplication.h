@@ -135,6 +135,10 @@ public:
     // Number of applications whose engine parts are started.
     static int GetStartedApplications();
 
+    // When on, the start prints one line naming the log file to the standard output (the
+    // program turns it on, so that a user knows where to look; tests leave it off).
+    static void SetLogPathTold(bool told);
+
 protected:
     // Begins a scene unless one is open; false when none could begin.
     bool BeginFrameScene();

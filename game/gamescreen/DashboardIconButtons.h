@@ -7,8 +7,8 @@
 //
 // A click on an inventory button chooses its item for the selected unit, or makes the character
 // that carries it let go of it. The map draws the unexplored map, then the part of the drawn
-// map that the level's explored rectangle covers over it. The love panel that fills the
-// love buttons' members is not part of this build: until it is, they keep their defaults.
+// map that the level's explored rectangle covers over it. The love dialog gives the love
+// buttons their gauge sprite; nothing in the game sets their values, which keep their defaults.
 //
 // Main thread only.
 #include <cstdint>

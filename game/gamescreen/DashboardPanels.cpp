@@ -44,13 +44,14 @@ void CMenuInventoryDashboardController::UpdateHighlight()
     }
 }
 
-bool CMenuMiniGameLettersDashboardController::IsActiveButton(int32_t /*id*/)
+// The letter the player has just picked from the ring is the active (magnified) one.
+bool CMenuMiniGameLettersDashboardController::IsActiveButton(int32_t id)
 {
-    if (!m_refused) {
-        m_refused = true;
-        CLog::Get().WriteLine("CMenuMiniGameLettersDashboardController : REFUSED : the word puzzle is not "
-                                      "part of this build, no letter is active (panel %d)",
-                                      GetID());
-    }
-    return false;
+    if (!owner)
+        return false;
+    const int32_t letter = owner->GetSelectedLetter();
+    if (letter < 0 || letter != id - firstId)
+        return false;
+    activeId = id;
+    return true;
 }

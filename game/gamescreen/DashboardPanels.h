@@ -9,13 +9,10 @@
 //   CMenuInventoryDashboardController  the carried items; active: the item the selected unit is
 //                                      to use; the highlight follows the selected item
 //   CMenuMiniGameLettersDashboardController  the letter ring of the word puzzle; active: the
-//                                      puzzle's current letter
+//                                      letter the player has just picked (the owner's
+//                                      selected letter; none without an owner)
 //   CMenuMapDashboardController, CMenuCombineDashboardController, CMenuPapersDashboardController,
 //   CMenuLoveDashboardController, CMenuMiniGameLettersBottomDashboardController: no overrides.
-//
-// The level's inventory keeps no items yet, and the word puzzle is not part of this build: the
-// inventory panel and the letter ring say so once per panel in the log and report no active
-// button (an empty inventory and an absent puzzle have none).
 //
 // Main thread only.
 #include <cstdint>
@@ -66,9 +63,6 @@ class CMenuMiniGameLettersDashboardController : public CMenuDashboardController
 
 public:
     bool IsActiveButton(int32_t id) override;
-
-private:
-    bool m_refused = false;
 };
 
 class CMenuMiniGameLettersBottomDashboardController : public CMenuDashboardController

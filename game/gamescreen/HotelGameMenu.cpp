@@ -93,7 +93,6 @@ constexpr int32_t kHintIndicator = 4005;
 constexpr int32_t kEmblem = 4006;
 constexpr int32_t kUnitRail = 4007;
 constexpr int32_t kMapFrame = 4008;
-constexpr int32_t kDashboardTip = 5040;
 constexpr int32_t kPlaceTip = 5041;
 constexpr int32_t kInventoryOrnament = 5042;
 constexpr int32_t kHelpText = 6000;
@@ -805,7 +804,7 @@ void CHotelGameMenu::RefreshDashboardButtons(const bool enabled[5])
 void CHotelGameMenu::SetObjectiveAlpha(float alpha)
 {
     if (!m_objective) {
-        RefuseOnce(kRefusedObjective, "SetObjectiveAlpha", "the objective dialog is not built");
+        RefuseOnce(kRefusedObjective, "SetObjectiveAlpha", "there is no objective dialog");
         return;
     }
     m_objective->alpha = alpha;
@@ -814,7 +813,7 @@ void CHotelGameMenu::SetObjectiveAlpha(float alpha)
 void CHotelGameMenu::SetObjectiveVisible(bool visible)
 {
     if (!m_objective) {
-        RefuseOnce(kRefusedObjective, "SetObjectiveVisible", "the objective dialog is not built");
+        RefuseOnce(kRefusedObjective, "SetObjectiveVisible", "there is no objective dialog");
         return;
     }
     SetItemSlotVisible(m_objective.Get(), visible);
@@ -836,7 +835,7 @@ void ResetCaption(CMenuStaticCaptionDescText& caption, float appearDelay)
 void CHotelGameMenu::ShowStageCompleteBanner(const Engine::CString& text, float appearDelay)
 {
     if (!m_objective) {
-        RefuseOnce(kRefusedObjective, "ShowStageCompleteBanner", "the objective dialog is not built");
+        RefuseOnce(kRefusedObjective, "ShowStageCompleteBanner", "there is no objective dialog");
         return;
     }
     auto* stageText = m_objective->GetChildByIDAs<CMenuStaticCompleteDescText>(kObjectiveStageText);
@@ -856,7 +855,7 @@ void CHotelGameMenu::ShowObjectiveLines(const std::vector<Engine::CString>& line
                                         const SHotelBannerShift& shift)
 {
     if (!m_objective) {
-        RefuseOnce(kRefusedObjective, "ShowObjectiveLines", "the objective dialog is not built");
+        RefuseOnce(kRefusedObjective, "ShowObjectiveLines", "there is no objective dialog");
         return;
     }
     for (int32_t i = 0; i < kObjectiveLineCount; ++i)
@@ -897,7 +896,7 @@ bool CHotelGameMenu::IsGoalsDialogOpen() const
 void CHotelGameMenu::FillGoalsDialog(const std::vector<SHotelGoalLine>& lines)
 {
     if (!m_goals) {
-        RefuseOnce(kRefusedObjective, "FillGoalsDialog", "the goals dialog is not built");
+        RefuseOnce(kRefusedObjective, "FillGoalsDialog", "there is no goals dialog");
         return;
     }
     for (int32_t i = 0; i < HotelUi::kGoalLineCount; ++i) {
@@ -919,7 +918,7 @@ void CHotelGameMenu::FillGoalsDialog(const std::vector<SHotelGoalLine>& lines)
 void CHotelGameMenu::RefreshGoalsDialog()
 {
     if (!m_goals) {
-        RefuseOnce(kRefusedObjective, "RefreshGoalsDialog", "the goals dialog is not built");
+        RefuseOnce(kRefusedObjective, "RefreshGoalsDialog", "there is no goals dialog");
         return;
     }
     Engine::Controls::CBaseControl* corner = m_goals->GetChildByID(CHotelGoalsDlg::kCornerButton);
@@ -976,7 +975,7 @@ void CHotelGameMenu::FillInventoryStrip(const std::vector<SHotelItemSlot>& slots
 void CHotelGameMenu::FillPapersPanel(const std::vector<SHotelItemSlot>& slots, int32_t columns)
 {
     if (!m_papers) {
-        RefuseOnce(kRefusedItemDialogs, "FillPapersPanel", "the item dialogs are not built");
+        RefuseOnce(kRefusedItemDialogs, "FillPapersPanel", "there are no item dialogs");
         return;
     }
     for (int32_t id = kFirstPaperSlot; id <= kLastPaperSlot; ++id) {
@@ -996,7 +995,7 @@ void CHotelGameMenu::FillPapersPanel(const std::vector<SHotelItemSlot>& slots, i
 void CHotelGameMenu::ShowPapersDialog()
 {
     if (!m_papers) {
-        RefuseOnce(kRefusedItemDialogs, "ShowPapersDialog", "the item dialogs are not built");
+        RefuseOnce(kRefusedItemDialogs, "ShowPapersDialog", "there are no item dialogs");
         return;
     }
     if (Engine::Controls::CBaseControl* notice = m_papers->FindChildByID(kPapersNotice))
@@ -1014,7 +1013,7 @@ void CHotelGameMenu::FillCombinePanel(const std::vector<Engine::Graphics::SprFil
                                       int32_t shownSlots)
 {
     if (!m_combine) {
-        RefuseOnce(kRefusedItemDialogs, "FillCombinePanel", "the item dialogs are not built");
+        RefuseOnce(kRefusedItemDialogs, "FillCombinePanel", "there are no item dialogs");
         return;
     }
     for (int32_t id = kFirstCombineSlot; id <= kLastCombineSlot; ++id) {
@@ -1030,20 +1029,25 @@ void CHotelGameMenu::FillCombinePanel(const std::vector<Engine::Graphics::SprFil
     m_combine->UpdatePanels(0.0, 0.0);
 }
 
-void CHotelGameMenu::SetCombineProgress(float progress)
+void CHotelGameMenu::HidePapersControl()
 {
-    if (!m_combine)
-        return;
-    if (auto* row = Engine::DynamicCast<CMenuDashboardController>(m_combine->FindChildByID(kCombineRow)))
-        row->SetCollapse(true, progress);
+    if (Engine::Controls::CBaseControl* notice = m_papers ? m_papers->FindChildByID(kPapersNotice) : nullptr)
+        SetItemSlotVisible(notice, false);
 }
+
+void CHotelGameMenu::LayoutCombineDialog()
+{
+    if (m_combine)
+        LayoutDialog(m_combine.Get());
+}
+
+void CHotelGameMenu::SetCombineProgress(float progress) { SetCombinePanelCollapse(progress); }
 
 void CHotelGameMenu::FinishCombineDialog()
 {
     if (!m_combine)
         return;
-    if (auto* row = Engine::DynamicCast<CMenuDashboardController>(m_combine->FindChildByID(kCombineRow)))
-        row->SetCollapse(false, 0.0f);
+    ResetCombinePanel();
     m_combine->FadeOut(true);
 }
 
@@ -1073,10 +1077,6 @@ CMenuStatic* CHotelGameMenu::GetLoveTip() const
     return m_love ? m_love->GetChildByIDAs<CMenuStatic>(kLoveTip) : nullptr;
 }
 
-CMenuStatic* CHotelGameMenu::GetDashboardTip() const
-{
-    return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuStatic>(kDashboardTip) : nullptr;
-}
 
 CMenuStatic* CHotelGameMenu::GetPlaceTip() const
 {
@@ -1088,10 +1088,6 @@ CMenuStatic* CHotelGameMenu::GetMessageBoxText() const
     return m_modalMessageBox ? m_modalMessageBox->GetChildByIDAs<CMenuStatic>(kMessageBoxText) : nullptr;
 }
 
-CMenuButton* CHotelGameMenu::GetMessageBoxButton() const
-{
-    return m_modalMessageBox ? m_modalMessageBox->GetChildByIDAs<CMenuButton>(kMessageBoxButton) : nullptr;
-}
 
 CMenuButton* CHotelGameMenu::GetHintReminderButton() const
 {
@@ -1128,12 +1124,14 @@ CMenuDogHintButton* CHotelGameMenu::GetDogHintButton() const
     return m_gameControls ? m_gameControls->GetChildByIDAs<CMenuDogHintButton>(kDogHintButton) : nullptr;
 }
 
-void CHotelGameMenu::GetFolderButtonCentre(float& x, float& y) const
+bool CHotelGameMenu::GetFolderButtonCentre(float& x, float& y) const
 {
     x = y = 0.0f;
-    if (!m_gameControls)
-        return;
-    const Engine::Controls::SControlRect rect = m_gameControls->GetChildByID(kFolderButton)->GetScreenRect();
+    const Engine::Controls::CBaseControl* folder = m_gameControls ? m_gameControls->FindChildByID(kFolderButton) : nullptr;
+    if (!folder)
+        return false;
+    const Engine::Controls::SControlRect rect = folder->GetScreenRect();
     x = float((rect.left + rect.right) / 2);
     y = float((rect.top + rect.bottom) / 2);
+    return true;
 }

@@ -76,6 +76,10 @@ public:
     void ReleaseDialogs() { DestroyDialogs(); }
     // Acts on a dialog result in the mode.
     void HandleResult(int32_t result, int32_t mode);
+    // Escape in a mode whose dialog has a way back: that dialog answers as its way back does
+    // (the pause menu's Resume, the folder's and the other item dialogs' close, Cancel of the
+    // options, Back of the help, No of the leave question). False in any other mode.
+    bool AnswerEscape(int32_t mode);
 
     // --- Accessors (null when the dialog is not built) ---
     // Intro balloon 0 or 1; null for any other index.
@@ -102,10 +106,8 @@ public:
     // Controls of the dialogs (the lookup fails as GetChildByID does when the id is missing).
     CMenuStatic* GetPapersControl() const;      // 5051 of the papers dialog (its tip)
     CMenuStatic* GetLoveTip() const;            // 5050 of the love dialog
-    CMenuStatic* GetDashboardTip() const;       // 5040 of the game controls
     CMenuStatic* GetPlaceTip() const;           // 5041 of the game controls
     CMenuStatic* GetMessageBoxText() const;     // 5031 of the modal message box
-    CMenuButton* GetMessageBoxButton() const;   // 5030 of the modal message box
     CMenuButton* GetHintReminderButton() const; // 14502 of the hint reminder
     CMenuStatic* GetHelpText() const;           // 6000 of the game controls
     CMenuBaloon* GetHelpBalloon() const;        // 6001
@@ -114,8 +116,9 @@ public:
     CMenuButton* GetShowHelpButton() const;     // 6004
     CMenuDogHintButton* GetDogHintButton() const; // 50017
     // Centre of the folder button 4002 on the screen ((l + r) / 2, (t + b) / 2, integer
-    // division); (0, 0) before Build.
-    void GetFolderButtonCentre(float& x, float& y) const;
+    // division), where a picked-up paper flies; false (and (0, 0)) before Build or without
+    // the button.
+    bool GetFolderButtonCentre(float& x, float& y) const override;
     // The tip sizes read by Build: "MIN_HINT_WIDTH", "MIN_HINT_HEIGHT", "ADDITIONAL_HINT_WIDTH".
     int32_t GetTipMinWidth() const { return m_tipMinWidth; }
     int32_t GetTipMinHeight() const { return m_tipMinHeight; }
@@ -167,6 +170,8 @@ public:
     void ClosePapersDialog() override;
     void FillCombinePanel(const std::vector<Engine::Graphics::SprFile::CAnimSpriteInstance*>& items,
                           int32_t shownSlots) override;
+    void HidePapersControl() override;
+    void LayoutCombineDialog() override;
     void SetCombineProgress(float progress) override;
     void FinishCombineDialog() override;
 
@@ -273,18 +278,14 @@ public:
     // its buttons opaque.
     void SetCombinePanelCollapse(float amount);
     void ResetCombinePanel();
-    // The raise-hovered flag of the map dashboard 9000 (write) and the unit dashboard 5000 (read).
+    // The raise-hovered flag of the map dashboard 9000.
     void SetMapRaiseHovered(bool on);
-    bool IsUnitsRaiseHovered() const;
     // The relations dialog laid out again as it opens (the level's request).
     void RefreshLoveDialog() override;
     // The tutorial's requests: the goals dialog toggled; whether the help text is still typed.
     bool ToggleGoalsDialog() override { return ToggleGoalsDlg(); }
     bool IsTutorialTextAppearing() const override;
     // ---- Where a paper flies to (GameMenuControlCentre.cpp) ----
-    // The screen centre of a child of the game-controls dialog (integer halves); false before
-    // Build or for an id the dialog lacks.
-    bool GetControlCentre(int32_t controlId, int32_t& x, int32_t& y) const override;
     // ---- The final cut (HotelGameMenuFinalCut.cpp) ----
     void LockGameControls() override;
     void HideInterfacePanels() override;
@@ -315,7 +316,6 @@ public:
         kCounterGoals = 6,
         kCounterAchievements = 7,
     };
-    int32_t GetButtonCounter(EButtonCounter counter) const;
     const Engine::ref_ptr<HotelObjects::IGameObject>& GetCombineItem(int32_t index) const
     {
         return index == 0 ? m_combineItem1 : m_combineItem2;
@@ -357,7 +357,8 @@ private:
     void ApplyObjectiveMargins();
     // An animated sprite of "spr/controls.spr" from the screen's sprite files.
     Engine::Graphics::SprFile::CAnimSpriteInstance* FindControlsSprite(const char* name) const;
-    // Says once what is not part of this build.
+    // Says once per kind what the menu lacks (a dialog or control missing from the screen's
+    // files, or a dialog asked for before Build).
     void RefuseOnce(uint32_t bit, const char* operation, const char* what) const;
 
     // --- Fields, in the order of the data model ---

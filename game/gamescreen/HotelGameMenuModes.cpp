@@ -407,6 +407,37 @@ void CHotelGameMenu::Update(double dt, double t)
     HandleResult(result, mode);
 }
 
+bool CHotelGameMenu::AnswerEscape(int32_t mode)
+{
+    struct SWayBack
+    {
+        int32_t mode;
+        int32_t result;
+    };
+    static constexpr SWayBack kWaysBack[] = {
+        {HotelGameScreen::kModePause, ModeIds::kPauseResume},
+        {HotelGameScreen::kModePapers, ModeIds::kPapersClose},
+        {HotelGameScreen::kModeLove, ModeIds::kLoveClose},
+        {HotelGameScreen::kModeCombine, ModeIds::kCombineClose},
+        {ModeIds::kAchievementsMode, ModeIds::kAchievementsClose},
+        {HotelGameScreen::kModeOptions, ModeIds::kOptionsCancel},
+        {HotelGameScreen::kModeHelp, ModeIds::kHelpBack},
+        {HotelGameScreen::kModeExitConfirm, ModeIds::kExitNo},
+    };
+    for (const SWayBack& way : kWaysBack) {
+        if (way.mode != mode)
+            continue;
+        // The answer goes where the dialog's own button puts it: the active dialog's result,
+        // taken in this step as a click's would be.
+        CMenuDialog* active = GetActiveDialog();
+        if (!active)
+            return false;
+        active->result = way.result;
+        return true;
+    }
+    return false;
+}
+
 void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
 {
     CHotelLevel* level = m_level;
@@ -709,14 +740,6 @@ void CHotelGameMenu::SetMapRaiseHovered(bool on)
             map->raiseHovered = on;
 }
 
-bool CHotelGameMenu::IsUnitsRaiseHovered() const
-{
-    if (!m_gameControls)
-        return false;
-    auto* units = Engine::DynamicCast<CMenuDashboardController>(m_gameControls->FindChildByID(kUnitDashboard));
-    return units && units->raiseHovered;
-}
-
 void CHotelGameMenu::RefreshLoveDialog()
 {
     if (m_love)
@@ -727,12 +750,6 @@ void CHotelGameMenu::CountButton(EButtonCounter counter)
 {
     if (CHotelPartManager* parts = GetPartManager())
         ++parts->buttonCounters[counter];
-}
-
-int32_t CHotelGameMenu::GetButtonCounter(EButtonCounter counter) const
-{
-    CHotelPartManager* parts = GetPartManager();
-    return parts ? parts->buttonCounters[counter] : 0;
 }
 
 bool CHotelGameMenu::ShowAskQuestion(const Engine::CString& text)

@@ -69,7 +69,7 @@ void CHotelGamePart::RefuseOnce(uint32_t bit, const char* operation, const char*
     if (m_refused & bit)
         return;
     m_refused |= bit;
-    CLog::Get().WriteLine("CHotelGamePart::%s(...) : REFUSED : %s is not part of this build", operation, what);
+    CLog::Get().WriteLine("CHotelGamePart::%s(...) : REFUSED : %s is missing", operation, what);
 }
 
 // ---- Start ----
@@ -479,9 +479,10 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
 {
     // 1. Unless an intro balloon shows or the final cut runs: the goals follow a line that is
     // still unfolding and the stage-complete presentation, and the help balloon moves. The
-    // world's objects need no refresh of their own here: their states change only by the
-    // events that change them (triggers, state masks, uses, a loaded game), and the pointer's
-    // scan rebuilds the hovered ones in every step it runs.
+    // per-step refresh of the active objects' states that belongs here has no content in any
+    // rule of the level, its objects or this screen, so nothing is called for it: the objects'
+    // states change only by the events that change them (triggers, state masks, uses, a loaded
+    // game), and the pointer's scan rebuilds the hovered ones in every step it runs.
     if (!IsIntroBalloonShown() && !m_level->finalCutRunning) {
         if (m_appliedMode == kModeStageComplete || IsGoalLineAnimating())
             m_level->RefreshGoals(false);
@@ -493,6 +494,14 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
     if (m_appliedMode == kModePlay && m_requestedMode == kModePlay && !m_level->introRunning &&
         !m_level->finalCutRunning && ShowWaitingNotice())
         return true;
+
+    // Escape in a dialog's mode: the dialog's way back (Escape in plain play opens the pause
+    // below).
+    if (m_appliedMode != kModePlay && m_menu) {
+        CHotelGameApplication* application = m_partManager->GetApplication();
+        if (application && application->IsEscapePressed() && m_menu->AnswerEscape(m_appliedMode))
+            application->ClearEscapePressed();
+    }
 
     switch (m_appliedMode) {
     case kModePlay:
@@ -520,11 +529,10 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         if (m_level->miniGameRequested && m_appliedMode != kModeCombine && !flying && !m_level->IsUnitFlying() &&
             StartRequestedMiniGame())
             return true;
-        // d. The level holds no notices in this build. A character asks the player a question
-        //    (a teleport's before the ride, a quest's before it completes): the pointer's press
-        //    is forgotten, the question goes into the ask dialog and the screen waits for the
-        //    answer. A question the interface cannot show is answered no, so that nobody waits
-        //    for an answer that cannot come.
+        // d. A character asks the player a question (a teleport's before the ride, a quest's
+        //    before it completes): the pointer's press is forgotten, the question goes into the
+        //    ask dialog and the screen waits for the answer. A question the interface cannot
+        //    show is answered no, so that nobody waits for an answer that cannot come.
         if (!m_level->introRunning && m_level->HasCharacterRequest())
             if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level->TakeCharacterRequest()) {
                 m_level->ResetPointerPress();
@@ -590,8 +598,8 @@ void CHotelGamePart::ApplyMode()
 {
     if (!m_modeChanged)
         return;
-    // The dialogs that hold a mode change while they are busy (the resizable dialogs' busy
-    // flag) are not part of this build: nothing holds it.
+    // A resizable dialog's busy flag would hold a mode change, but no dialog of the game ever
+    // sets it: the change is applied at once.
     CMenuDialog* active = m_menu ? m_menu->GetActiveDialog() : nullptr;
     if (active && m_requestedMode != kModeOptions && m_requestedMode != kModeHelp &&
         m_requestedMode != kModeExitConfirm && active != m_menu->GetGameControlsDlg())
@@ -615,8 +623,9 @@ void CHotelGamePart::Render()
     // 3. The dialogs, the help group folded and moved as the help balloon stands.
     if (m_menu)
         m_menu->PrepareHelpDraw();
-    // 4.
-    if (m_level)
+    // 4. No room title over the intro's talk. (The level has no other flag that holds the
+    //    titles back: nothing in the game sets one.)
+    if (m_level && !IsIntroBalloonShown())
         m_level->DrawRoomTitle();
     // 5.
     DrawClickAnywhere();
@@ -732,6 +741,15 @@ void CHotelGamePart::Resume()
     }
     if (m_menu)
         m_menu->Activate();
+    // A letter opened from the papers folder leaves the screen in the folder's mode: the folder
+    // comes back as the active dialog (its papers refreshed), so that its close button, a click
+    // outside it, the folder button and Escape reach it again. Activating the game controls
+    // alone left the folder on show with the game controls taking its answers, and the screen
+    // stuck in the folder's mode.
+    if (m_appliedMode == kModePapers) {
+        m_requestedMode = kModePapers;
+        m_modeChanged = true;
+    }
 }
 
 void CHotelGamePart::ResumeAfterMiniGame(double t)
@@ -867,6 +885,8 @@ void CHotelGamePart::SetMiniGameMusic(bool off)
 
 double CHotelGamePart::GetSkipFillTime() const { return m_level ? m_level->GetSkipFillTime() : 0.0; }
 
+// The mini-games may always be skipped: the level's no-skip flag that would forbid it is set by
+// no rule of the level, the quests or the mini-games, so the level does not keep one.
 bool CHotelGamePart::IsSkipAllowed() const { return true; }
 
 // ---- The objective-complete presentation (mode 279) ----

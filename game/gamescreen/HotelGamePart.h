@@ -23,9 +23,10 @@
 // then saves as any other. When the copy cannot be made, the player is told that too, and this
 // game never saves over the profile's bytes.
 //
-// What the level and the interface do not offer yet is refused with one log line per screen and
-// left out: the object-state refresh, video messages, notices, the room titles, the objective
-// presentation, the level's saved flag.
+// A dialog the screen's files lack (the objective dialog of the stage-complete presentation) is
+// refused with one log line per screen and its step left out. The per-step refresh of the
+// objects' states has no content in any rule of the game and is not called (see UpdateGame);
+// the room titles are not drawn while an intro balloon shows.
 //
 // RegisterGameScreen enters the screen's maker with the part manager and the reflection classes
 // of its dialog, panels and buttons; the program calls it once at start. Main thread only.
@@ -194,7 +195,7 @@ public:
     float promptPulse = 0.0f;
 
 private:
-    // Says once per screen that a callee is not part of this build.
+    // Says once per screen and kind that a callee is missing (a dialog the screen's files lack).
     void RefuseOnce(uint32_t bit, const char* operation, const char* what);
     // The resource set, the level, the interface and the level's files (the start's steps 2 to
     // 5), and their removal.

@@ -377,7 +377,8 @@ public:
     // Whether the tutorial text is still appearing (the game menu's; refused and false while the
     // interface does not report it).
     bool IsTutorialTextAppearing() const;
-    // The goals dialog opens or closes (the game menu's; refused while it is not built).
+    // The goals dialog opens or closes (the game menu's; refused once without an in-game
+    // interface).
     void ToggleGoalsDialog();
     // The game screen's click-anywhere prompt shows or goes.
     void SetClickPromptVisible(bool visible);
@@ -559,7 +560,6 @@ public:
     void SetObjectVisibleById(int32_t id, bool shown);
     void SetObjectEmittingById(int32_t id, bool emitting);
     void SwitchGroup2252(bool on);
-    void AttachObjectToRoom(int32_t roomId, IGameObject* object);
     // Whether an active room (or a portal's active room) holds the target cell's world point.
     bool IsTargetInActiveRoom(const Engine::Geometry::CVector2& startCell,
                               const Engine::Geometry::CVector2& targetCell) const;
@@ -693,8 +693,7 @@ public:
 
     // ---- Charge stations and the drag counter (LevelStations.cpp) ----
     // A unit charges at the station in this step: the station's updated-this-step byte is set.
-    // (The tutorial's report of the use comes with the tutorial's station steps; until then it
-    // is refused once with a log line.)
+    // The tutorial's charge lesson reads the unit's order itself after the unit's update.
     void OnChargeDone(HotelObjects::CHotelUnit* unit, IGameObject* station);
     // A world object's use by the selected unit: a run of orders given by dragging the unit
     // onto objects counts once in the drag-and-drop counter, until other input clears the flag.
@@ -716,7 +715,8 @@ public:
     ref_ptr<Particles::CVulkEmitterInstance> AddControlEmitter(const char* path, const Engine::Geometry::CVector2& point,
                                                                const char* name, Particles::CVulkFileLocalManager& set);
 
-    // Says once per level that a step's callee is not there ("what" names it).
+    // Says once per level and operation that a step's callee is absent at run time (a level
+    // without its game screen or interface, as tools and tests run it; "what" names it).
     void RefuseOnce(const char* operation, const char* what) const;
     // True the first time per level that the key (a literal) is given: a fault that a step
     // meets again and again is logged once.
@@ -1424,6 +1424,9 @@ public:
     // Update step 21: the flights advance; a landed one shows its spot (firewood lights the
     // fireplace) and is dropped.
     void UpdateAchievementFlights(double t, double dt);
+    // The fire as it will be once the firewood still flying to the fireplace has landed: the
+    // saved game holds no flights, and the logs in the air are already counted as collected.
+    void GetSettledFirewood(bool& burning, float& timeLeft) const;
     // Draw step 12.
     void DrawAchievementFlights();
     const std::vector<ref_ptr<CHotelFlyAchievObject>>& GetAchievementFlights() const { return m_achievementFlights; }

@@ -232,7 +232,7 @@ bool CHotelLevel::Load()
     if (IHotelStoryMaker* story = GetStoryMaker())
         m_questManager = story->CreateQuests(*this);
     else
-        CLog::Get().WriteLine("CHotelLevel::Load() : No quests in this build: the level has none");
+        CLog::Get().WriteLine("CHotelLevel::Load() : No story maker is installed: the level has no quests");
 
     // 24. Checks that only log.
     CheckStrings();
@@ -243,7 +243,7 @@ bool CHotelLevel::Load()
     if (IHotelStoryMaker* story = GetStoryMaker())
         m_tutorial = story->CreateTutorial(*this, FindSceneLayer(kTutorialLayer));
     else
-        CLog::Get().WriteLine("CHotelLevel::Load() : No tutorial in this build: the level has none");
+        CLog::Get().WriteLine("CHotelLevel::Load() : No story maker is installed: the level has no tutorial");
 
     // 27.-28. Achievements, fireplace.
     SortAchievements();
@@ -254,7 +254,7 @@ bool CHotelLevel::Load()
 void CHotelLevel::SortAchievements()
 {
     StableMergeSort(m_achievements, [](const ref_ptr<IGameObject>& a, const ref_ptr<IGameObject>& b) {
-        return NaturalNameLess(a->GetName(), b->GetName());
+        return CompareAchievementSpots(*a, *b);
     });
     CLog& log = CLog::Get();
     log.BeginSection(kSortedAchievements);

@@ -240,6 +240,17 @@ void CHotelLevel::UpdateAchievementFlights(double t, double dt)
     }
 }
 
+void CHotelLevel::GetSettledFirewood(bool& burning, float& timeLeft) const
+{
+    burning = firewoodBurning;
+    timeLeft = m_firewoodTimeLeft;
+    for (const ref_ptr<CHotelFlyAchievObject>& flight : m_achievementFlights)
+        if (flight->GetAchievementKind() == kFirewoodKind) {
+            burning = true;
+            timeLeft += GetFloatSetting(kAchievFirewoodBurnTime);
+        }
+}
+
 void CHotelLevel::DrawAchievementFlights()
 {
     for (const ref_ptr<CHotelFlyAchievObject>& flight : m_achievementFlights)

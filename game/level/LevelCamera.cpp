@@ -163,11 +163,16 @@ void CHotelLevel::ClampCamera()
     int32_t width = 0, height = 0;
     GetScreenSize(width, height);
     const float inv = m_inverseZoom;
-    // Lower bounds first: where the world is smaller than the view, the upper bounds win.
-    m_camera.x = std::max(m_camera.x, float(m_worldRect.left) + (inv - 1.0f) * float(width) * 0.5f);
-    m_camera.y = std::max(m_camera.y, float(m_worldRect.top) + (inv - 1.0f) * float(height) * 0.5f);
-    m_camera.x = std::min(m_camera.x, float(m_worldRect.right) - (inv + 1.0f) * float(width) * 0.5f);
-    m_camera.y = std::min(m_camera.y, float(m_worldRect.bottom) - (inv + 1.0f) * float(height) * 0.5f);
+    // The scroll area in use bounds the view as it bounds the glides (the world's drawn part:
+    // outside it lies nothing but the night); before it is first worked out, the world.
+    const CRect& bounds = m_cameraLimits.right > m_cameraLimits.left && m_cameraLimits.bottom > m_cameraLimits.top
+                              ? m_cameraLimits
+                              : m_worldRect;
+    // Lower bounds first: where the area is smaller than the view, the upper bounds win.
+    m_camera.x = std::max(m_camera.x, float(bounds.left) + (inv - 1.0f) * float(width) * 0.5f);
+    m_camera.y = std::max(m_camera.y, float(bounds.top) + (inv - 1.0f) * float(height) * 0.5f);
+    m_camera.x = std::min(m_camera.x, float(bounds.right) - (inv + 1.0f) * float(width) * 0.5f);
+    m_camera.y = std::min(m_camera.y, float(bounds.bottom) - (inv + 1.0f) * float(height) * 0.5f);
 }
 
 void CHotelLevel::UpdateVisibleRect()

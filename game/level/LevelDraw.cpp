@@ -16,8 +16,7 @@
 //                                                     23  developer overlay
 //
 // The layers between the two boundary layers are never drawn as layers: their objects are
-// drawn by the rooms in depth order. Steps whose drawing belongs to parts of the level that
-// are not there yet say so once in the log.
+// drawn by the rooms in depth order.
 #include <cstring>
 
 #include "engine/core/base/Exception.h"

@@ -370,8 +370,8 @@ void CHotelLevel::StartMainScene(double time)
         // 2.
         m_gameScreen->ResetClickPrompt(time);
     }
-    // 3. The collectibles' display spots as collected, the fire or its firewood spots; the
-    //    dog's hint comes with its own operation.
+    // 3. The collectibles' display spots as collected, the fire or its firewood spots, and the
+    //    object the dog's hint highlights.
     RestoreAchievementSpots();
     if (firewoodBurning)
         SetFireplaceVisible(true);

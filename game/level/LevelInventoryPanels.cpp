@@ -185,7 +185,7 @@ void CHotelLevel::OpenPaper(int32_t id)
     }
     // A code without a screen of its kind never leaves the level.
     if (!HasMiniGameMaker(code)) {
-        CLog::Get().WriteLine("CHotelLevel::OpenPaper(%d) : no mini-game of code %d is part of this build, the game "
+        CLog::Get().WriteLine("CHotelLevel::OpenPaper(%d) : no mini-game screen is registered for code %d, the game "
                               "stays in the level",
                               id, code);
         return;
@@ -255,7 +255,15 @@ void CHotelLevel::ClearCombine()
     m_combineRunning = false;
     combineResultId = -1;
     m_combination->Clear();
+    // The dialog is laid out around the emptied row before its slots are filled, and again
+    // once they are.
+    if (m_gameInterface) {
+        m_gameInterface->HidePapersControl();
+        m_gameInterface->LayoutCombineDialog();
+    }
     RefreshCombinePanel();
+    if (m_gameInterface)
+        m_gameInterface->LayoutCombineDialog();
     if (m_tutorial)
         m_tutorial->OnCombineCleared();
 }

@@ -11,7 +11,7 @@
 bool CHotelLevel::RequestMiniGame(int32_t code, bool fromCombination)
 {
     if (!HasMiniGameMaker(code)) {
-        CLog::Get().WriteLine("CHotelLevel::RequestMiniGame(%d) : no mini-game of kind 0x%X is part of this build, the "
+        CLog::Get().WriteLine("CHotelLevel::RequestMiniGame(%d) : no mini-game screen is registered for kind 0x%X, the "
                               "game stays in the level",
                               code, unsigned(HotelShell::MiniGameKindOf(code)));
         return false;

@@ -1,7 +1,7 @@
 // Small operations the rest of the game uses on the level: units and their hints, objects by
 // id and group, rooms at a point, roof parts, the level's sounds and the tutorial's step.
-// They look things up in the level's tables and forward to the objects; where the callee
-// belongs to a part of the game that is not in this build, they say so once in the log.
+// They look things up in the level's tables and forward to the objects; what they do not find
+// (an object, a unit, a room) makes them do nothing.
 #include <cmath>
 
 #include "engine/sound/PartSound.h"
@@ -23,14 +23,6 @@ void CHotelLevel::SetUnitHintMask(int32_t mask, int32_t value)
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
         if (ref_ptr<CHotelUnit> unit = FindUnit(id))
             unit->hintValue = (mask & (1 << (id - HotelObjects::kUnitMaskBase))) != 0 ? value : 0;
-}
-
-void CHotelLevel::AttachObjectToRoom(int32_t roomId, IGameObject* object)
-{
-    if (!object)
-        return;
-    if (CHotelRoom* room = FindRoom(roomId))
-        room->AddObject(object);
 }
 
 bool CHotelLevel::IsTargetInActiveRoom(const CVector2& /*startCell*/, const CVector2& targetCell) const

@@ -32,7 +32,8 @@
 //
 // Saved objects: every object of the object list with an id below 100000, and any other that
 // waits for a trigger key (trigger, second trigger or owned trigger); the rest is decoration.
-// Saving drops every unit's target object and settles a combination still being animated.
+// Saving drops every unit's target object and settles a combination still being animated;
+// firewood still flying to the fireplace is written as burning (the fire it will light).
 //
 // A saved game is outside data and the record cannot be resynchronised (nothing in it says
 // how long a nested record is), so reading stops with an Engine::CException at the first
@@ -219,8 +220,18 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     if (!storing)
         introPending = false;
     io.Counter(bonesCollected, "bone count");
-    io.Flag(firewoodBurning);
-    io.Float(m_firewoodTimeLeft, "firewood time");
+    // 18.-19. Firewood still in the air is written as burning: its log is counted already
+    // (field 30), and the record holds no flights that would light the fire after a load.
+    if (storing) {
+        bool burning = false;
+        float timeLeft = 0.0f;
+        GetSettledFirewood(burning, timeLeft);
+        io.Flag(burning);
+        io.Float(timeLeft, "firewood time");
+    } else {
+        io.Flag(firewoodBurning);
+        io.Float(m_firewoodTimeLeft, "firewood time");
+    }
     io.Counter(m_dropOrderCount, "drag count");
 
     // 21. The selected unit.

@@ -473,6 +473,12 @@ public:
     // the slots 10011 .. 10024 are shown; the dialog is laid out and its panels stepped once.
     virtual void FillCombinePanel(const std::vector<Engine::Graphics::SprFile::CAnimSpriteInstance*>& items,
                                   int32_t shownSlots);
+    // The papers dialog's control 5051 (its tip) hidden, as the combine row is cleared.
+    // Silent without the dialog: there is nothing to hide.
+    virtual void HidePapersControl() {}
+    // The combine dialog laid out again (its items arranged by the menus manager). Silent
+    // without the dialog: there is nothing to lay out.
+    virtual void LayoutCombineDialog() {}
     // The combine dialog's animation at the eased progress 0 .. 1.
     virtual void SetCombineProgress(float progress);
     // The combination is over: the combine dialog fades out and the map button's state is set.
@@ -488,9 +494,9 @@ public:
                                 const float /*values*/[2][3])
     {
     }
-    // The screen centre of the dashboard control with that id (4002 the papers folder); false
-    // when the interface has no such control.
-    virtual bool GetControlCentre(int32_t /*controlId*/, int32_t& /*x*/, int32_t& /*y*/) const { return false; }
+    // The screen centre of the dashboard's papers folder (button 4002), where a picked-up paper
+    // flies; false when the interface has no folder.
+    virtual bool GetFolderButtonCentre(float& /*x*/, float& /*y*/) const { return false; }
 
     // ---- The help balloon and the hint buttons (help) ----
     // An interface without them says so once in the log.

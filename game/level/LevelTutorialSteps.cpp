@@ -1,8 +1,8 @@
 // What the tutorial's steps ask of the level: showing an object by its place object, the units'
 // follow, walk and always-stand orders, the dog's bark, and the game screen's click-anywhere
 // prompt. Every operation looks its unit or object up and does nothing when the level lacks it.
-// The operations that belong to parts of the game not in this build (the goals dialog's
-// toggle, the tutorial text's appear effect) say so once in the log.
+// The two that ask the in-game interface (the goals dialog's toggle, the tutorial text's appear
+// effect) say so once in the log when no game screen holds the level, and then do nothing.
 #include "engine/place/PlaceObject.h"
 #include "game/level/HotelLevel.h"
 #include "game/units/GamePlaceObject.h"

@@ -1,10 +1,8 @@
 // CHotelLevel::Update: one fixed step of the running level. Its worth is the order of the
 // steps and the gates in front of them: the screen's mode holds parts of the update while a
 // talk, a message window, the combine dialog or another screen mode is up. Each step is a
-// small function named after what it does; where a step's work belongs to a part of the game
-// that is not in this build (the intro, the inventory's
-// own update, talks, footprints, the path finder, flights), the step says so once in the log
-// and is skipped.
+// small function named after what it does. A level that no game screen runs (tools, tests)
+// says so once in the log and takes no step.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -97,8 +97,9 @@ inline constexpr const char* kRuntimeEmitterFileAbsolute = "vulk/in-game-created
 inline constexpr float kRuntimeEmitterTimeout = 0.5f;
 
 // ---- Log lines ----
-// A step whose callee another part of the game builds, and that part is not there: said once
-// per level, then the step is skipped.
+// A step whose callee the level's owner provides (the game screen, its in-game interface, the
+// resource set) run on a level that has none, as tools and tests run it: said once per level
+// and operation, then the step is skipped.
 inline constexpr const char* kNotBuilt = "CHotelLevel::%s(...) : REFUSED : %s is not available";
 inline constexpr const char* kDivisorClamped = "CHotelLevel: setting '%s' is %d; it divides, so 1 is used";
 inline constexpr const char* kTriggerCycle =

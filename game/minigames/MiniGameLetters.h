@@ -12,6 +12,7 @@
 #include "game/minigames/HotelMiniGameMenu.h"
 #include "game/minigames/HotelMiniGamePart.h"
 #include "game/minigames/MiniGameLettersPuzzle.h"
+#include "game/ui/DashboardController.h"
 
 class CMenuMiniGameLettersButton;
 class CHotelMiniGameLetters;
@@ -52,7 +53,7 @@ private:
     CHotelMiniGameLetters* m_game;
 };
 
-class CHotelMiniGameLetters : public CHotelMiniGamePart, private ILettersTexts
+class CHotelMiniGameLetters : public CHotelMiniGamePart, public IHotelLettersOwner, private ILettersTexts
 {
     ORV_CLASS_DESC_BASE(CHotelMiniGameLetters, CHotelMiniGamePart)
 
@@ -78,8 +79,10 @@ public:
     const CLettersPuzzle& GetPuzzle() const { return m_puzzle; }
     CHotelMiniGameLettersMenu* GetLettersMenu() const;
 
-    // The ring button pressed whose letter found no free slot yet (index from 0), -1 none.
+    // The ring button pressed whose letter found no free slot yet (index from 0), -1 none; a
+    // letter-ring panel of the menu shows it magnified.
     int32_t selectedLetter = -1;
+    int32_t GetSelectedLetter() const override { return selectedLetter; }
 
 private:
     int32_t GetInt(const std::string& name) const override;

@@ -1,5 +1,7 @@
 #include "game/quests/HotelQuestManager.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include "engine/core/io/Locale.h"
@@ -212,6 +214,11 @@ void CHotelQuestManager::GetStageTexts(std::vector<GoalIds>& goalIds, std::vecto
     const Engine::CLocaleManager* locale = GetHotelLocale();
     if (!locale || !locale->GetActiveLocale())
         return;
+    // Per line, the quests that serve it by key: rows of one key are ways to the same step
+    // (one of them solved solves it); rows of several keys under one text are the steps of one
+    // goal (all of them solved).
+    std::vector<std::map<int32_t, bool>> lineKeys;
+    int32_t unnamed = 0;
     for (const ref_ptr<CHotelStage>& stage : PoolThenCurrent()) {
         for (const QuestRef& quest : stage->quests) {
             if (quest->repeatable || quest->goalKey.IsEmpty() || !locale->HasString(quest->goalKey.c_str()))
@@ -219,16 +226,33 @@ void CHotelQuestManager::GetStageTexts(std::vector<GoalIds>& goalIds, std::vecto
             const CString text = locale->FindString(quest->goalKey.c_str());
             if (text.IsEmpty() || (quest->chapter != -1 && quest->chapter != currentStage - 1))
                 continue;
+            // A row that only answers a wrong use is no goal: it never completes, and listed
+            // it would read as an objective (ticked from the stage's start).
+            if (quest->failOnly)
+                continue;
             GoalIds ids;
             for (const int32_t id : quest->goalItems)
                 ids.emplace_back(id, true);
             for (const int32_t id : quest->goalItemsAlt)
                 ids.emplace_back(id, false);
+            const int32_t key = quest->keyId != kNoId ? quest->keyId : --unnamed;
+            // Each goal shows once, with the pictures of all the quests that serve it.
+            const auto same = std::find(goalTexts.begin(), goalTexts.end(), text);
+            if (same != goalTexts.end()) {
+                const size_t line = size_t(same - goalTexts.begin());
+                for (const auto& pair : ids)
+                    if (std::find(goalIds[line].begin(), goalIds[line].end(), pair) == goalIds[line].end())
+                        goalIds[line].push_back(pair);
+                lineKeys[line][key] = lineKeys[line][key] || quest->solved;
+                continue;
+            }
             goalIds.push_back(std::move(ids));
             goalTexts.push_back(text);
-            goalDone.push_back(quest->solved || quest->failOnly);
+            lineKeys.push_back({{key, quest->solved}});
         }
     }
+    for (const std::map<int32_t, bool>& keys : lineKeys)
+        goalDone.push_back(std::all_of(keys.begin(), keys.end(), [](const auto& key) { return key.second; }));
 }
 
 // ---- IHotelQuestManager ----

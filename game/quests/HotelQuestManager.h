@@ -74,6 +74,8 @@ public:
     // The first quest of that id in stage and quest order, in any state.
     Engine::weak_ptr<CHotelBaseQuest> FindQuestByKey(int32_t keyId) const;
     // The goal lines of the pool and the current stage: ids, done flags and texts, parallel.
+    // Fail-only rows give no line; quests sharing a goal text share one line with the pictures
+    // of them all, done when every quest key among them has a solved row.
     void GetStageTexts(std::vector<GoalIds>& goalIds, std::vector<bool>& goalDone,
                        std::vector<Engine::CString>& goalTexts) const override;
 

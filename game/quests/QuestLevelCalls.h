@@ -1,10 +1,6 @@
 #pragma once
 // How the quests reach the level they belong to: one function per level service the quests
 // use, each tolerating a missing level (then nothing happens and queries answer false).
-//
-// Where the level does not offer a service yet, the call refuses once per level with the
-// level's line "CHotelLevel::<operation>(...) : REFUSED : <what> is not available" and the
-// quests go on as if the service had done nothing.
 #include <cstdint>
 #include <vector>
 

@@ -62,7 +62,7 @@ void AddPoolRowsEarly(CStoryBuilder& b)
     b.Use({.key = 3202, .name = "QUEST_3_OPEN_BROKEN_KITCHEN_DOOR", .target = 3102, .chapter = 3});
     b.Use({.key = 3206, .name = "QUEST_3_BRAKE_KITCHEN_DOOR_WITHOUT_BUST", .target = 3101, .failOnly = true, .chapter = 3});
     b.Use({.key = StoryIds::kQuestTryOpenThreeKeyChest, .name = "QUEST_2_TRY_OPEN_3_KEY_CHEST", .target = 2101, .failOnly = true, .specialFailText = true, .chapter = 3});
-    b.Use({.key = 3203, .name = "QUEST_3_34_PUZZLE", .flags = kMiniGame, .arg = 2816, .target = 3103, .trigger = 3303, .result = 3138, .dogHint = true, .chapter = 3});
+    b.Use({.key = 3203, .name = "QUEST_3_34_PUZZLE", .flags = kMiniGame, .arg = 769, .target = 3103, .trigger = 3303, .result = 3138, .dogHint = true, .chapter = 3});
     b.ManyToOne({.key = StoryIds::kQuestPickupRemoteAndBattery, .name = "QUEST_2_PICKUP_PULT_AND_BATTERY", .chapter = 3, .pickupKeys = {2006, 2005}});
     b.Use({.key = 2406, .name = "QUEST_2_PICKUP_PULT", .target = 2116, .trigger = 2306, .chapter = 3});
     b.Use({.key = 2407, .name = "QUEST_2_PICKUP_BATTERY", .target = 2117, .trigger = 2307, .chapter = 3});

@@ -163,7 +163,7 @@ void AddPoolRowsLate(CStoryBuilder& b)
     b.ManyToOne({.key = 16222, .name = "QUEST_16_DEVICE_2_READY", .chapter = 16, .triggerKeys = {16317, 16318}});
     b.Use({.key = 16223, .name = "QUEST_16_USE_POT", .item = 16020, .target = 16114, .trigger = 16321, .chapter = 16});
     b.Use({.key = 16224, .name = "QUEST_16_PRODUCE_DETAIL_1", .units = 1, .flags = kMiniGame, .arg = 2305, .target = 16115, .trigger = 16322, .dogHint = true, .chapter = 16});
-    b.Use({.key = 16225, .name = "QUEST_16_PRODUCE_DETAIL_2", .units = 1, .flags = kMiniGame, .arg = 2305, .target = 16116, .trigger = 16323, .dogHint = true, .chapter = 16});
+    b.Use({.key = 16225, .name = "QUEST_16_PRODUCE_DETAIL_2", .units = 1, .flags = kMiniGame, .arg = 2816, .target = 16116, .trigger = 16323, .dogHint = true, .chapter = 16});
     b.ManyToOne({.key = 16226, .name = "QUEST_16_PRODUCE_BOTH_DETAILS", .trigger = 16324, .chapter = 16, .triggerKeys = {16322, 16323}});
     b.Use({.key = 16227, .name = "QUEST_16_READ_EMAIL", .flags = kMiniGame, .arg = 516, .target = 16117, .repeatable = true, .chapter = 16});
     b.Use({.key = 16228, .name = "QUEST_16_LASER_BLOCK", .target = 16118, .failOnly = true, .chapter = 16});

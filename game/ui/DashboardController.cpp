@@ -67,7 +67,7 @@ CMenuDashboardController::CControl* CMenuDashboardController::FindSibling(int32_
     return parent->FindChildByID(id);
 }
 
-void CMenuDashboardController::Setup(CHotelLevel* newModel, CHotelMiniGameLetters* newOwner, int32_t first,
+void CMenuDashboardController::Setup(CHotelLevel* newModel, IHotelLettersOwner* newOwner, int32_t first,
                                      int32_t last, int32_t newOverlap, int32_t newAlignment, float active, float hover,
                                      float normal, float newFalloff, bool follow, bool background, int32_t extraWidth)
 {

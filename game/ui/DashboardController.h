@@ -39,8 +39,18 @@
 #include "game/ui/MenuStatic.h"
 
 class CHotelLevel;
-class CHotelMiniGameLetters;
 class CMenuDashboardButton;
+
+// The word puzzle as its letter ring asks it (CHotelMiniGameLetters answers): the index of the
+// pool letter the player has just picked, -1 for none.
+class IHotelLettersOwner
+{
+public:
+    virtual int32_t GetSelectedLetter() const = 0;
+
+protected:
+    ~IHotelLettersOwner() = default;
+};
 
 namespace RefPtrRange {
 
@@ -90,7 +100,7 @@ public:
 
     // Binds the controller to the siblings firstId .. lastId and takes the rectangle of its own
     // place sprite.
-    void Setup(CHotelLevel* model, CHotelMiniGameLetters* owner, int32_t firstId, int32_t lastId, int32_t overlap,
+    void Setup(CHotelLevel* model, IHotelLettersOwner* owner, int32_t firstId, int32_t lastId, int32_t overlap,
                int32_t alignment, float activeScale, float hoverScale, float normalScale, float falloff,
                bool followPointer, bool ownBackground, int32_t backgroundExtraWidth);
 
@@ -148,7 +158,7 @@ public:
     // --- Fields, in the order of the data model ---
     bool ringBusy = false;
     CHotelLevel* model = nullptr;
-    CHotelMiniGameLetters* owner = nullptr;
+    IHotelLettersOwner* owner = nullptr;
     int32_t firstId = 0;
     int32_t lastId = 0;
     std::vector<SControlRect> layoutRects;

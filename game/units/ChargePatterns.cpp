@@ -37,8 +37,10 @@ void CBasePattern::ApplyWakeUpRule()
     const HotelCommands::CCharge* charge = CurrentCharge(*old);
     if (!charge || charge->GetNeed() != HotelObjects::kNeedRest || old->IsChargingAtChipsStation())
         return;
-    // Drop orders belong to the level's pointer input; while it has none, no drop order is
-    // ever active.
+    // A unit woken while a drop order runs would get up in the middle of the drop: no wake-up
+    // then (the level's drop-order flag).
+    if (unit->level && unit->level->IsDropOrderActive())
+        return;
     const float rested = charge->total - charge->timer;
     const float left = charge->timer;
     float elapsed = 0.0f;

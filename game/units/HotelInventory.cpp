@@ -26,7 +26,6 @@ constexpr int32_t kCarriers[] = {50001, 50002};
 // The screen mode of the open combine dialog.
 constexpr int32_t kCombineMode = 261;
 // The papers folder of the dashboard, where papers fly.
-constexpr int32_t kPapersFolderControl = 4002;
 constexpr const char* kFlyTime = "FLY_TO_INVENTORY_TIME";
 constexpr const char* kFlyTimeMiniGame = "FLY_TO_INVENTORY_TIME_MINIGAME";
 constexpr const char* kHighlightFile = "vulk/controls-emitters.vulk";
@@ -338,10 +337,10 @@ Engine::Geometry::CVector2 CHotelInventory::GetFlightTarget(const IGameObject* i
 {
     if (!item || !IsPaper(*item))
         return m_flyTarget;
-    int32_t x = 0, y = 0;
+    float x = 0.0f, y = 0.0f;
     IHotelGameInterface* menu = m_level ? m_level->GetGameInterface() : nullptr;
-    if (menu && menu->GetControlCentre(kPapersFolderControl, x, y))
-        return {float(x), float(y)};
+    if (menu && menu->GetFolderButtonCentre(x, y))
+        return {x, y};
     // Without the dashboard's folder the paper ends where the items do.
     if (m_level)
         m_level->RefuseOnce("CHotelInventory::GetFlightTarget", "the dashboard's papers folder");

@@ -265,13 +265,4 @@ void CHotelUnit::SetPointsOfInterest(IGameObject* last, IGameObject* current)
     m_currentPOI = current;
 }
 
-void CHotelUnit::RefuseOnce(const char* operation, const char* what)
-{
-    for (const char* refused : m_refused)
-        if (std::strcmp(refused, operation) == 0)
-            return;
-    m_refused.push_back(operation);
-    CLog::Get().WriteLine(kUnitRefusedFormat, operation, what);
-}
-
 } // namespace HotelObjects

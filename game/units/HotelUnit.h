@@ -504,7 +504,8 @@ public:
     }
 
 private:
-    // Bits of the drawing's callees that are not there yet, said once each in the log.
+    // Bits of the drawing's notices (a state the drawing cannot animate), said once each in
+    // the log.
     mutable uint32_t m_refusedDrawing = 0;
     void RefuseDrawing(uint32_t bit, const char* what) const;
     // The sprites the drawing has looked up, so that a frame formats and searches no names:
@@ -549,9 +550,6 @@ private:
     void UpdateFootprints(float dt);
     // A new time until the next relax between the level's bounds.
     void DrawRelaxDelay();
-    // Writes "CHotelUnit::<operation>(...) : REFUSED : <what> is not available" once per unit
-    // and operation.
-    void RefuseOnce(const char* operation, const char* what);
 
     HotelPatterns::CBasePattern* m_pattern = nullptr;
     // The pattern whose step runs now (null outside UpdateWithPattern's call of it); whether a
@@ -571,7 +569,6 @@ private:
     std::vector<int32_t> m_balloonItemIds;
     int32_t m_balloonItemsId = -1;
     std::vector<SMessage> m_messages;
-    std::vector<const char*> m_refused;
     // Dance, balloons and room title (the marked block above).
     std::vector<CDanceIteration> m_danceSteps;
     float m_danceLength = 0.0f;

@@ -169,7 +169,7 @@ constexpr const char* kKickFpsSetting = "UNIT_KICK_FPS";
 constexpr const char* kWorkingText = "UNIT_WORKING";
 constexpr const char* kWorkingAlign = "UNIT_WORKING_ALIGN";
 constexpr const char* kWorkingFont = "game_unit_working_font";
-// Bits of the drawing's refusals.
+// Bits of the drawing's notices (each said once per unit).
 constexpr uint32_t kRefuseCommands = 0x4;
 
 bool IsResting(int32_t state) { return state == kStateResting || state == kStateGettingUp; }
@@ -192,7 +192,7 @@ void CHotelUnit::RefuseDrawing(uint32_t bit, const char* what) const
     if (m_refusedDrawing & bit)
         return;
     m_refusedDrawing |= bit;
-    CLog::Get().WriteLine("CHotelUnit::Draw(...) : REFUSED : %s is not available (unit %d)", what, id);
+    CLog::Get().WriteLine("CHotelUnit::Draw(...) : %s (unit %d)", what, id);
 }
 
 bool CHotelUnit::GetRunningCommand(SCommandTime& command) const
@@ -402,7 +402,8 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
     SCommandTime command;
     const bool hasCommand = GetRunningCommand(command);
     if (state != kStateWalking && state != kStateStanding && state != kStateDancing && !hasCommand)
-        RefuseDrawing(kRefuseCommands, "the unit's running command");
+        RefuseDrawing(kRefuseCommands, "a state that follows a command is drawn with no command running (frame 0 "
+                                       "where the command's time would choose the frame)");
 
     if (!IsResting(state)) {
         int32_t frame = isDog ? kShadowDog : (shadowStyle && !selected ? kShadowFaded : kShadowCharacter);

@@ -9,7 +9,8 @@
 //    7 balloon size (2 ints)                           8 shadow style (byte)
 //    9 facing (float)                                 10 room title's room id (int)
 //   11 animation clock (float)                        12 remembered cell (2 floats)
-//   13 state (int), idle clock, talk clock, point-of-interest wait (floats)
+//   13 state (int; a state of a running command loads as standing), idle clock, talk clock,
+//      point-of-interest wait (floats)
 //   14 talk threshold (float), room id (int)          15 position (2 floats)
 //   16 cold (byte), relaxing (byte), relax clock (float)
 //   17 time until relax (float), relax variant (int), last pattern kind (int)
@@ -175,8 +176,13 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
     io.Int(titleRoomId);
     io.Float(animationClock);
     io.Point(rememberedCell);
-    // 13.-15.
+    // 13.-15. The record holds no pattern and no command: a unit saved in a state that only its
+    // running command carries (charging, working, resting, waking up, kicking) would come back
+    // frozen in that pose with nothing to end it. It comes back standing, free for the player's
+    // next order.
     io.Int(state);
+    if (!io.Storing() && state != kUnitWalking && state != kUnitStanding && state != kUnitDancing && !m_pattern)
+        state = kUnitStanding;
     io.Float(idleClock);
     io.Float(talkClock);
     io.Float(poiWait);

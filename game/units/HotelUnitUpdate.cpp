@@ -107,10 +107,21 @@ bool CHotelUnit::UpdateHeldOrReleased(double dt, double time)
     // left to carry out (a drop that nothing ends would hold the pointer input for good).
     bool ended = m_pattern == nullptr;
     if (m_pattern) {
+        // A path refused during the step ends the drop order at once and gives the unit its
+        // kept order back (CHotelLevel::OnUnitPathRefused): the order whose step runs goes
+        // only once the step has returned, as in UpdateWithPattern.
+        m_stepping = m_pattern;
         const bool running = m_pattern->Update(dt, time);
-        ended = m_pattern->dropOrderDone != 0 || !running;
-        if (!running)
-            CancelCommand(false);
+        const bool done = m_pattern->dropOrderDone != 0;
+        m_stepping = nullptr;
+        if (m_endAfterStep) {
+            EndPatternAfterStep();
+            ended = m_pattern == nullptr;
+        } else {
+            ended = done || !running;
+            if (!running)
+                CancelCommand(false);
+        }
     }
     if (ended)
         level->EndDropOrder();

@@ -35,7 +35,7 @@ void CInventoryItem::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref
     if (!unit)
         return;
     // 3.-5. An item that a use quest waits for is a place to use the carried item on. The
-    //    unit's no-work request is not kept by the units of this build: it always works first.
+    //    unit keeps no no-work request (no rule of the game sets one): it always works first.
     const IHotelQuestManager* quests = level->GetQuestManager();
     HotelPatterns::CBasePattern* pattern = nullptr;
     if (quests && quests->IsUseQuestTarget(id))

@@ -304,9 +304,11 @@ bool CAStarPathFinder::RequestPath(float startX, float startY, float endX, float
     if (requester) {
         requester->pending = 0;
         requester->failed = 1;
+        // The level lets the unit's carried item go and ends its drop order.
+        HotelObjects::CHotelUnit* unit = requester->GetUnit();
+        if (unit && unit->level)
+            unit->level->OnUnitPathRefused(unit);
     }
-    // Telling the level that the unit got no path (its carried item and drop order) comes
-    // with the units' orders; the log lines are written here.
     LogNotFound(m_refusals, *request);
     return false;
 }

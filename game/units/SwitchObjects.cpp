@@ -40,8 +40,8 @@ void SendSelectedUnit(CGamePlaceObject& object, bool dropped)
     const HotelPatterns::CBasePattern* current = unit->GetPattern();
     const bool detach = current && current->kind == HotelPatterns::kTryOpenPatternKind && current->itemWillWork;
     object.level->SetUnitDragging(detach, dropped);
-    // The unit's no-work request (set by the rest of the game to skip the work before the
-    // next use) is not kept by the units of this build: the unit always works first.
+    // The unit keeps no no-work request that would skip the work before the use (no rule of
+    // the game sets one): the unit always works first.
     BuildUsePattern(object, *unit, false);
 }
 

@@ -23,11 +23,7 @@ constexpr int32_t kStateWalking = HotelObjects::kUnitStateWalking;
 // A cell as the move command compares cells: each coordinate rounded to the nearest whole.
 CVector2 RoundedCell(const CVector2& point) { return {std::floor(point.x + 0.5f), std::floor(point.y + 0.5f)}; }
 
-constexpr const char* kRefusedFormat = "HotelCommands::%s(...) : REFUSED : %s is not available";
-
 } // namespace
-
-void RefuseCommand(const char* operation, const char* what) { CLog::Get().WriteLine(kRefusedFormat, operation, what); }
 
 // ---- CBaseComand ----
 

@@ -12,15 +12,12 @@
 // Files: UnitCommands.cpp (the base and the walk), UnitCommandsUse.cpp (work, pick-up, open,
 // wait, bark, terminal, buttons), UnitCommandsTeleport.cpp (the teleport).
 //
-// Where a command reaches an operation of a world object or of the level that this build
-// does not have yet (an object's pick-up, applying an item, pressing a button, the message
-// window), the command does not act as if it had run: it writes
-// "HotelCommands::<class>::<operation>(...) : REFUSED : <what> is not available" and goes on
-// as the refused operation's caller would on a no (see each class).
-//
-// Drop orders (a unit dragged onto a target by the pointer) belong to the level's pointer
-// input, which this build does not have: no unit is ever under one, so the move command's
-// drop-order steps (ending the drop order, snapping along the path) do not arise here.
+// Drop orders (a unit dragged onto a target by the pointer, CHotelLevel's drag-and-drop
+// services): the move command carries them out. It ends the drop order when the unit
+// arrives or its path fails (the pattern's drop-order-done flag, read by the unit), drops the
+// dragged unit where the pointer let it go when no room holds the destination, and snaps the
+// unit along its path while it is the dragged one. A path the finder refuses ends the drop
+// order at once through CHotelLevel::OnUnitPathRefused.
 #include <cstdint>
 
 #include "engine/core/base/ClassDesc.h"
@@ -53,10 +50,6 @@ inline constexpr int32_t kTerminalCommandKind = 8;
 inline constexpr int32_t kFloorButtonCommandKind = 11;
 inline constexpr int32_t kStatueButtonCommandKind = 12;
 inline constexpr int32_t kSwordButtonCommandKind = 13;
-
-// The log line of a command whose callee is not built:
-// "HotelCommands::%s(...) : REFUSED : %s is not available" (operation, what).
-void RefuseCommand(const char* operation, const char* what);
 
 class CBaseComand
 {

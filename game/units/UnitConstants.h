@@ -42,7 +42,4 @@ inline constexpr const char* kStarOneSound = "20";
 inline constexpr const char* kStarTwoSound = "40";
 inline constexpr const char* kGaugeFullSounds[3] = {"chips_charge", "cofee_charge", "psp_charge"};
 
-// ---- Log lines ----
-inline constexpr const char* kUnitRefusedFormat = "CHotelUnit::%s(...) : REFUSED : %s is not available";
-
 } // namespace HotelObjects

@@ -16,8 +16,6 @@ namespace HotelPatterns {
 
 namespace {
 
-constexpr const char* kRefusedFormat = "HotelPatterns::%s(...) : REFUSED : %s is not available";
-
 // The working times by difficulty, and the bark.
 constexpr const char* kPickUpTime = "GAME_UNIT_PICKUP_TIME";
 constexpr const char* kDogJapTime = "GAME_UNIT_DOG_JAP_TIME";

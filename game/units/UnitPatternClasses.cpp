@@ -135,8 +135,8 @@ CDynamit::CDynamit(CHotelUnit* unit, IGameObject* object, IGameObject* second, b
     if (!noWork)
         AddCommand(Work(*this, object, kApplyAction));
     // The selected unit that carries the dynamite fetches the second object's place first.
-    const Engine::ref_ptr<CHotelUnit> selected = unit && unit->level ? unit->level->GetSelectedUnit() : nullptr;
-    const Engine::ref_ptr<IGameObject> carried = selected ? selected->GetTargetObject() : nullptr;
+    const Engine::ref_ptr<IGameObject> carried =
+        unit && unit->level ? unit->level->GetSelectedUnitTarget() : Engine::ref_ptr<IGameObject>();
     if (IsAlive(carried.Get()) && carried->id == kDynamiteItemId)
         AddCommand(new CMoveCommand(second));
     AddCommand(new COpen(object));

@@ -85,7 +85,6 @@ CMovePattern::CMovePattern(HotelObjects::CHotelUnit* unit, int32_t x, int32_t y,
 {
     kind = kMovePatternKind;
     AddCommand(new HotelCommands::CMoveCommand(x, y, extra));
-    // The dog's bark after a walk comes with the bark command and the dog's bark switch.
 }
 
 HotelObjects::SPatternView CBasePattern::Describe() const

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 namespace Platform::DInput {
@@ -20,17 +21,92 @@ std::atomic<int> g_liveDevices{0};
 // enters SDL's queue, whether the video driver's pump put it there or SDL_PushEvent did, so
 // the devices follow exactly the events the window layer receives (SDL's own state arrays
 // only follow the video driver). Events may be pushed from any thread: one lock.
+//
+// The events are buffered in their order, and a read applies them only up to the next change
+// its caller could otherwise miss (a game reads once a frame, and a quick click or key tap
+// falls between two frames): the mouse's read up to and including the first button that
+// changes, the keyboard's read one change of each key (a key's later changes fold into the one
+// that leads to its last state, for the next read). What is left waits for the next read, so
+// a press and release between two reads read as pressed, then released.
+struct SKeyChange
+{
+    int scancode;
+    bool down;
+};
+
+struct SMouseEvent
+{
+    enum Type : uint8_t { Motion, Button, Wheel };
+    Type type;
+    int32_t a; // x motion, the SDL button, or wheel units
+    int32_t b; // y motion, or 1 for a press
+};
+
+// The most events kept waiting per device; past it the oldest is applied at once.
+constexpr size_t kMaxPendingEvents = 512;
+
 struct SInputState
 {
     bool keys[SDL_NUM_SCANCODES] = {};
-    int32_t motionX = 0; // relative motion since the mouse was last read
+    int32_t motionX = 0; // relative motion applied since the mouse was last read
     int32_t motionY = 0;
-    int32_t wheel = 0;   // wheel units (120 a notch) since the mouse was last read
+    int32_t wheel = 0;   // wheel units (120 a notch) applied since the mouse was last read
     uint32_t buttons = 0; // SDL_BUTTON() bits of the buttons held
+    std::deque<SKeyChange> keyEvents;
+    std::deque<SMouseEvent> mouseEvents;
 };
 
 std::mutex g_inputLock;
 SInputState g_input;
+
+// Applies one mouse event; true when a button changed.
+bool ApplyMouseEvent(const SMouseEvent& event)
+{
+    switch (event.type) {
+    case SMouseEvent::Motion:
+        g_input.motionX += event.a;
+        g_input.motionY += event.b;
+        return false;
+    case SMouseEvent::Wheel:
+        g_input.wheel += event.a;
+        return false;
+    case SMouseEvent::Button: {
+        const uint32_t bit = SDL_BUTTON(event.a);
+        const uint32_t before = g_input.buttons;
+        if (event.b != 0)
+            g_input.buttons |= bit;
+        else
+            g_input.buttons &= ~bit;
+        return before != g_input.buttons;
+    }
+    }
+    return false;
+}
+
+void QueueMouseEvent(const SMouseEvent& event)
+{
+    std::deque<SMouseEvent>& queue = g_input.mouseEvents;
+    if (event.type == SMouseEvent::Motion && !queue.empty() && queue.back().type == SMouseEvent::Motion) {
+        queue.back().a += event.a;
+        queue.back().b += event.b;
+        return;
+    }
+    if (queue.size() >= kMaxPendingEvents) {
+        ApplyMouseEvent(queue.front());
+        queue.pop_front();
+    }
+    queue.push_back(event);
+}
+
+void QueueKeyChange(int scancode, bool down)
+{
+    std::deque<SKeyChange>& queue = g_input.keyEvents;
+    if (queue.size() >= kMaxPendingEvents) {
+        g_input.keys[queue.front().scancode] = queue.front().down;
+        queue.pop_front();
+    }
+    queue.push_back(SKeyChange{scancode, down});
+}
 
 int InputWatch(void* /*user*/, SDL_Event* event)
 {
@@ -40,27 +116,23 @@ int InputWatch(void* /*user*/, SDL_Event* event)
     case SDL_KEYUP: {
         const int scancode = event->key.keysym.scancode;
         if (scancode >= 0 && scancode < SDL_NUM_SCANCODES)
-            g_input.keys[scancode] = event->type == SDL_KEYDOWN;
+            QueueKeyChange(scancode, event->type == SDL_KEYDOWN);
         break;
     }
     case SDL_MOUSEMOTION:
-        g_input.motionX += event->motion.xrel;
-        g_input.motionY += event->motion.yrel;
+        QueueMouseEvent(SMouseEvent{SMouseEvent::Motion, event->motion.xrel, event->motion.yrel});
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (event->button.button >= 1 && event->button.button <= 32) {
-            if (event->type == SDL_MOUSEBUTTONDOWN)
-                g_input.buttons |= SDL_BUTTON(event->button.button);
-            else
-                g_input.buttons &= ~SDL_BUTTON(event->button.button);
-        }
+        if (event->button.button >= 1 && event->button.button <= 32)
+            QueueMouseEvent(SMouseEvent{SMouseEvent::Button, event->button.button,
+                                        event->type == SDL_MOUSEBUTTONDOWN ? 1 : 0});
         break;
     case SDL_MOUSEWHEEL: {
         int32_t y = event->wheel.y;
         if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
             y = -y;
-        g_input.wheel += y * 120; // one notch is 120 units
+        QueueMouseEvent(SMouseEvent{SMouseEvent::Wheel, y * 120, 0}); // one notch is 120 units
         break;
     }
     default:
@@ -79,10 +151,15 @@ void InstallInputWatch()
     SDL_AddEventWatch(&InputWatch, nullptr);
 }
 
-// Relative motion and wheel start counting from now.
+// Relative motion and wheel start counting from now; the buttons pressed or released meanwhile
+// are taken as they are.
 void ResetMouseCounts()
 {
     std::lock_guard<std::mutex> guard(g_inputLock);
+    for (const SMouseEvent& event : g_input.mouseEvents)
+        if (event.type == SMouseEvent::Button)
+            ApplyMouseEvent(event);
+    g_input.mouseEvents.clear();
     g_input.motionX = g_input.motionY = g_input.wheel = 0;
 }
 
@@ -208,6 +285,26 @@ private:
         }
         std::memset(keys, 0, 256);
         std::lock_guard<std::mutex> guard(g_inputLock);
+        // Each key takes its first waiting change; its later changes fold into the one (if any)
+        // that leads to its last state, for the next read.
+        bool changed[SDL_NUM_SCANCODES] = {};
+        bool folded[SDL_NUM_SCANCODES] = {};
+        bool last[SDL_NUM_SCANCODES] = {};
+        for (const SKeyChange& change : g_input.keyEvents) {
+            if (!changed[change.scancode]) {
+                if (g_input.keys[change.scancode] != change.down) {
+                    g_input.keys[change.scancode] = change.down;
+                    changed[change.scancode] = true;
+                }
+                continue;
+            }
+            folded[change.scancode] = true;
+            last[change.scancode] = change.down;
+        }
+        g_input.keyEvents.clear();
+        for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
+            if (folded[scancode] && last[scancode] != g_input.keys[scancode])
+                g_input.keyEvents.push_back(SKeyChange{scancode, last[scancode]});
         for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
             if (!g_input.keys[scancode])
                 continue;
@@ -228,6 +325,12 @@ private:
             return;
         }
         std::lock_guard<std::mutex> guard(g_inputLock);
+        while (!g_input.mouseEvents.empty()) {
+            const SMouseEvent event = g_input.mouseEvents.front();
+            g_input.mouseEvents.pop_front();
+            if (ApplyMouseEvent(event))
+                break;
+        }
         mouse->lX = g_input.motionX;
         mouse->lY = g_input.motionY;
         mouse->lZ = g_input.wheel;

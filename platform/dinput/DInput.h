@@ -5,6 +5,12 @@
 // collected by an event watch as they enter SDL's queue (keys held, relative motion, wheel,
 // buttons held); tests push real events into SDL's queue, or inject the state and failures.
 // Keys already held when the first device is acquired are seen only from their next press.
+// The state a read reports is buffered as the game needs it, not DirectInput's immediate state:
+// the events are kept in order and each read applies them only up to the next change that a
+// once-a-frame reader could miss (the mouse: up to and including the first button change; the
+// keyboard: one change of each key, its later ones folded into one for the next read), so a
+// click or key tap between two reads shows as down in one read and up in the next. Relative
+// motion and wheel are those applied by the read.
 //
 // The library "dinput.dll" is registered in the loader table by RegisterDInputLibrary()
 // (called at start-up), exporting "DirectInputCreateA".

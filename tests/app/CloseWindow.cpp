@@ -1,55 +1,24 @@
 // closewindow <title> [seconds]: waits for a top-level X window with that title and asks it to
 // close, as a window manager's close button does (WM_DELETE_WINDOW). Exit code 0 when a
-// request was sent, 1 when no such window appeared in time.
-#include <X11/Xatom.h>
+// request was sent, 1 when no such window appeared in time. The title is matched whatever
+// encoding the window stored it in (XWindowLookup.h).
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
+
+#include "tests/app/XWindowLookup.h"
 
 namespace {
 
-Window FindWindow(Display* display, Window parent, const char* title)
+int IgnoreErrors(Display*, XErrorEvent*)
 {
-    char* name = nullptr;
-    if (XFetchName(display, parent, &name) && name)
-    {
-        bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        if (match)
-            return parent;
-    }
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i)
-        found = FindWindow(display, children[i], title);
-    if (children)
-        XFree(children);
-    return found;
+    return 0;
 }
 
 } // namespace
-
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
-void SendClose(Display* display, Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
-}
 
 int main(int argc, char** argv)
 {
@@ -73,7 +42,7 @@ int main(int argc, char** argv)
     // Ask every second until no window of that title is left.
     for (;;)
     {
-        Window window = FindWindow(display, DefaultRootWindow(display), argv[1]);
+        Window window = XWindowLookup::FindTitled(display, argv[1]);
         if (!window && sent)
             break;
         if (std::chrono::steady_clock::now() > end)
@@ -85,7 +54,7 @@ int main(int argc, char** argv)
         {
             // Let the program run a few frames before it is asked to close.
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            SendClose(display, window);
+            XWindowLookup::SendClose(display, window);
             sent = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }

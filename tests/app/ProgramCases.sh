@@ -32,8 +32,10 @@
 #                      program starts again: the whole temporary file is kept aside as
 #                      Orvanta.cfg.bad and the player shown where; the configuration still loads
 #
-# Waits are for windows, log lines and files, each with a generous deadline; none is a pause.
+# Waits are for windows, log lines and files, each with a generous deadline (a loaded machine
+# can take most of a minute to start the sanitized program); none is a pause.
 set -u
+deadline=150
 case_name=$1
 program=$2
 closer=$3
@@ -72,10 +74,28 @@ limited() {
     fi
 }
 
+# Waits for the program to end (a generous deadline, then it is killed and the case fails: a
+# program that waits on something nobody answers fails the case instead of holding it until
+# the test's time runs out).
 expect_exit() { # <pid> <code> <what>
+    local end=$((SECONDS + deadline))
+    while kill -0 "$1" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
+        sleep 0.1
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        fail "$3 did not end within $deadline s"
+        kill -KILL "$1" 2>/dev/null
+    fi
     wait "$1"
     local code=$?
     [ "$code" -eq "$2" ] || fail "$3 ended with exit code $code, not $2"
+}
+
+# Message boxes the case does not expect (any but the titles given): each one is closed, so the
+# program goes on, and its title is kept; the case fails naming it (see the end).
+watch_boxes() { # [<expected title>...]
+    "$xwindows" watch "$home/unexpected-boxes" "$@" &
+    helpers+=($!)
 }
 
 log_has() {
@@ -84,7 +104,7 @@ log_has() {
 
 # Waits until the log has the line.
 wait_log() {
-    local end=$((SECONDS + 60))
+    local end=$((SECONDS + deadline))
     while [ "$SECONDS" -lt "$end" ]; do
         grep -qF -- "$1" "$log" 2>/dev/null && return 0
         sleep 0.2
@@ -93,18 +113,19 @@ wait_log() {
 }
 
 window_or_fail() {
-    "$xwindows" wait "$1" 60 || fail "no window titled '$1' appeared"
+    "$xwindows" wait "$1" "$deadline" || fail "no window titled '$1' appeared"
 }
 
 # Waits until the program has told the user something under that caption: in a message box
-# (which is then closed), or, where the display cannot show one (no fonts for SDL's box),
-# on the standard error it was started with.
+# (which is then closed), or, where the display cannot show one (no X fonts for SDL's box),
+# on the standard error it was started with. The box's title is matched in whatever encoding
+# it was stored (a UTF-8 locale stores it as UTF8_STRING).
 told() { # <caption> <standard error file>
-    local end=$((SECONDS + 60))
+    local end=$((SECONDS + deadline))
     while [ "$SECONDS" -lt "$end" ]; do
         grep -qF -- "$1: " "$2" 2>/dev/null && return 0
         if "$xwindows" wait "$1" 0.2; then
-            "$closer" "$1" 30
+            "$closer" "$1" "$deadline"
             return $?
         fi
     done
@@ -114,6 +135,7 @@ told() { # <caption> <standard error file>
 cd "$folder"
 case $case_name in
 unreadable-config)
+    watch_boxes "Orvanta: options and profiles not loaded"
     mkdir -p "$data"
     printf 'the player profiles \001\002\003' > "$data/Orvanta.cfg"
     cp "$data/Orvanta.cfg" "$home/before.cfg"
@@ -121,7 +143,7 @@ unreadable-config)
     limited "$program" 2> "$home/program.err" &
     pid=$!
     told "Orvanta: options and profiles not loaded" "$home/program.err" || fail "no message about the configuration"
-    "$closer" Orvanta 60 || fail "no window titled Orvanta appeared, or it did not close"
+    "$closer" Orvanta "$deadline" || fail "no window titled Orvanta appeared, or it did not close"
     expect_exit "$pid" 0 "the program"
     [ "$(stat -c %a "$data/Orvanta.cfg")" = 0 ] || fail "the configuration file's mode changed"
     chmod 600 "$data/Orvanta.cfg"
@@ -133,6 +155,7 @@ unreadable-config)
     [ -z "$leftovers" ] || fail "files written beside the configuration: $leftovers"
     ;;
 read-only-folder)
+    watch_boxes "Orvanta: already running" "Orvanta: options and profiles not saved"
     mkdir -p "$data"
     chmod 500 "$data"
     limited "$program" 2> "$home/first.err" &
@@ -142,12 +165,13 @@ read-only-folder)
     second=$!
     told "Orvanta: already running" "$home/second.err" || fail "the second copy told nothing"
     expect_exit "$second" 0 "the second copy"
-    "$closer" Orvanta 60 || fail "the first copy's window did not close"
+    "$closer" Orvanta "$deadline" || fail "the first copy's window did not close"
     told "Orvanta: options and profiles not saved" "$home/first.err" || fail "the failed save was not told"
     expect_exit "$first" 0 "the first copy"
     [ -z "$(ls -A "$data")" ] || fail "files written into the read-only folder: $(ls -A "$data")"
     ;;
 second-copy)
+    watch_boxes "Orvanta: already running"
     mkdir -p "$home/run-a" "$home/run-b"
     XDG_RUNTIME_DIR=$home/run-a "$program" 2> "$home/first.err" &
     first=$!
@@ -155,7 +179,7 @@ second-copy)
     mkfifo "$home/cover"
     "$xwindows" cover Cover > "$home/cover" &
     helpers+=($!)
-    read -r -t 60 mapped < "$home/cover"
+    read -r -t "$deadline" mapped < "$home/cover"
     [ "${mapped:-}" = mapped ] || fail "the covering window was not mapped"
     "$xwindows" above Cover Orvanta || fail "the covering window is not above the program's"
     XDG_RUNTIME_DIR=$home/run-b "$program" 2> "$home/second.err" &
@@ -167,7 +191,7 @@ second-copy)
         grep -qF "Orvanta is already running: its window has been brought to the front." "$home/second.err" ||
             fail "the second copy's message does not say that the first copy's window came to the front"
     fi
-    "$closer" Orvanta 60 || fail "the first copy's window did not close"
+    "$closer" Orvanta "$deadline" || fail "the first copy's window did not close"
     expect_exit "$first" 0 "the first copy"
     [ "$(grep -c "\[Initializing Standard Application begin\]" "$log")" = 1 ] ||
         fail "the log was written by more than one start"
@@ -183,9 +207,13 @@ lost-display)
     done
     [ -s "$home/display" ] || { echo "FAIL: the display of the case did not start"; exit 1; }
     export DISPLAY=:$(head -n1 "$home/display")
+    watch_boxes
+    watcher=$!
     "$program" 2> "$home/program.err" &
     pid=$!
     window_or_fail Orvanta
+    kill "$watcher"
+    wait "$watcher"
     kill "$xvfb"
     wait "$xvfb"
     helpers=()
@@ -197,6 +225,7 @@ lost-display)
         fail "the program did not say why it ended"
     ;;
 terminate)
+    watch_boxes
     "$program" 2> "$home/program.err" &
     pid=$!
     window_or_fail Orvanta
@@ -206,18 +235,20 @@ terminate)
     [ -f "$data/Orvanta.cfg" ] || fail "the configuration was not saved"
     ;;
 large-window)
+    watch_boxes
     mkdir "$home/run"
     ln -s "$folder/Orvanta.pak" "$home/run/Orvanta.pak"
     echo '<settings><graphics fullscreen="Off" window_width="4096" window_height="3072"/></settings>' > "$home/run/Settings.xml"
     cd "$home/run"
     "$program" 2> "$home/program.err" &
     pid=$!
-    "$closer" Orvanta 60 || fail "no window titled Orvanta appeared, or it did not close"
+    "$closer" Orvanta "$deadline" || fail "no window titled Orvanta appeared, or it did not close"
     expect_exit "$pid" 0 "the program"
     log_has "4096x3072 does not fit the screen"
     log_has "[Destroying Standard Application end]"
     ;;
 killed-in-config-write)
+    watch_boxes
     # The write stops at a known point through the test builds' hook (ConfigFile.cpp): after
     # its temporary file is complete, before the rename; the hook names the temporary file.
     mkdir -p "$data"
@@ -227,8 +258,8 @@ killed-in-config-write)
     pid=$!
     window_or_fail Orvanta
     [ ! -e "$home/inside-write" ] || fail "the configuration was written before the window closed"
-    "$closer" Orvanta 60 || fail "the window did not close"
-    end=$((SECONDS + 60))
+    "$closer" Orvanta "$deadline" || fail "the window did not close"
+    end=$((SECONDS + deadline))
     while [ ! -s "$home/inside-write" ] && [ "$SECONDS" -lt "$end" ]; do
         sleep 0.1
     done
@@ -264,7 +295,7 @@ damaged-config)
     pid=$!
     window_or_fail Orvanta
     wait_log "CHotelMainMenuPart : The player is shown: " || fail "the player was shown nothing"
-    "$closer" Orvanta 60 || fail "the window did not close"
+    "$closer" Orvanta "$deadline" || fail "the window did not close"
     expect_exit "$pid" 0 "the program"
     cmp -s "$data/Orvanta.cfg.bad" "$home/damaged.cfg" || fail "the damaged file was not kept aside as it was"
     log_has "Refused file '$data/Orvanta.cfg' kept as '$data/Orvanta.cfg.bad'"
@@ -279,8 +310,8 @@ restart-after-killed-write)
     ORV_TEST_PAUSE_CONFIG_WRITE=$home/inside-write "$program" 2> "$home/first.err" &
     pid=$!
     window_or_fail Orvanta
-    "$closer" Orvanta 60 || fail "the window did not close"
-    end=$((SECONDS + 60))
+    "$closer" Orvanta "$deadline" || fail "the window did not close"
+    end=$((SECONDS + deadline))
     while [ ! -s "$home/inside-write" ] && [ "$SECONDS" -lt "$end" ]; do
         sleep 0.1
     done
@@ -294,7 +325,7 @@ restart-after-killed-write)
     pid=$!
     window_or_fail Orvanta
     wait_log "CHotelMainMenuPart : The player is shown: " || fail "the player was shown nothing"
-    "$closer" Orvanta 60 || fail "the window did not close"
+    "$closer" Orvanta "$deadline" || fail "the window did not close"
     expect_exit "$pid" 0 "the program started again"
     [ ! -e "$temporary" ] || fail "the temporary file is still there"
     cmp -s "$data/Orvanta.cfg.bad" "$home/left.cfg" || fail "the temporary file was not kept aside as it was"
@@ -310,6 +341,11 @@ restart-after-killed-write)
     exit 1
     ;;
 esac
+if [ -s "$home/unexpected-boxes" ]; then
+    while IFS= read -r title; do
+        fail "a message box the case did not expect: '$title'"
+    done < "$home/unexpected-boxes"
+fi
 if grep -q "EXCEPTION FOUND" "$log" 2>/dev/null; then
     fail "the run ended in an exception"
 fi

@@ -91,6 +91,22 @@ void AddHotelAchievements(CLevelBuilder& level)
         level.Int(level.Object("AchievAnim", spot.name, "", 0, p.x, p.y - 80.0f, 40.0f, 32.0f, "moth", kLobby),
                   "AchievType", spot.kind);
     }
+    // The dragonfly's spot beside them, the fish's trophy board over the fireplace's side, a
+    // candle and a lantern beside the lamps.
+    {
+        SPoint p = AchieveCell(130, 121);
+        level.Int(level.Object("AchievAnim", "butterfly-5", "", 0, p.x, p.y - 80.0f, 40.0f, 32.0f, "collect-dragonfly", kLobby),
+                  "AchievType", 3);
+        p = AchieveCell(143, 126);
+        level.Int(level.Object("AchievAnim", "fish-1", "", 0, p.x, p.y - 90.0f, 48.0f, 28.0f, "collect-fish", kLobby),
+                  "AchievType", 5);
+        p = AchieveCell(135, 121);
+        level.Int(level.Object("AchievAnim", "lamp-3", "", 0, p.x, p.y - 100.0f, 24.0f, 40.0f, "collect-candle", kLobby),
+                  "AchievType", 7);
+        p = AchieveCell(137, 121);
+        level.Int(level.Object("AchievAnim", "lamp-4", "", 0, p.x, p.y - 100.0f, 32.0f, 44.0f, "collect-lantern", kLobby),
+                  "AchievType", 8);
+    }
     // The first moth's spot plays a little scene when it appears.
     level.subScenes.push_back("butterfly-3");
     // Two lamps over the reception (kind 6: the shade flies in as the lamp itself).
@@ -128,7 +144,11 @@ void AddHotelAchievements(CLevelBuilder& level)
         float w, h, lift;
     } items[] = {{"moth-sofa", "moth", {124, 126}, 2, 40, 32, 40},   {"moth-rug", "moth", {126, 138}, 2, 40, 32, 10},
                  {"moth-window", "moth", {138, 124}, 2, 40, 32, 60}, {"lamp-shade", "lamp", {128, 134}, 6, 36, 48, 0},
-                 {"log-pile", "logs", {138, 136}, 9, 48, 24, 0},     {"ladybug", "ladybug", {122, 140}, 4, 24, 20, 0}};
+                 {"log-pile", "logs", {138, 136}, 9, 48, 24, 0},     {"ladybug", "ladybug", {122, 140}, 4, 24, 20, 0},
+                 {"dragonfly", "collect-dragonfly", {130, 139}, 3, 40, 32, 30},
+                 {"fish", "collect-fish", {135, 133}, 5, 48, 28, 0},
+                 {"candle", "collect-candle", {140, 140}, 7, 24, 40, 0},
+                 {"lantern", "collect-lantern", {136, 141}, 8, 32, 44, 0}};
     for (const auto& item : items) {
         const SPoint p = AchieveCell(item.cell.x, item.cell.y);
         level.Int(level.Object("ObjectsActive", item.name, "HotelObjects::CSpecialItem", 0, p.x, p.y - item.lift,
@@ -146,6 +166,63 @@ void AddAchievementPictures(CSprBuilder& sprites)
     }
     AddWingStrip(sprites, "butterfly1-anim", 0.95, 0.55, 0.15);
     AddWingStrip(sprites, "butterfly2-anim", 0.72, 0.66, 0.82);
+    // The dragonfly (kind 3): blue-green wings, lying and flying.
+    {
+        CCanvas c(40, 32);
+        DrawWings(c, 20, 16, 1.0, 0.30, 0.72, 0.80);
+        sprites.AddPicture("collect-dragonfly", c);
+    }
+    AddWingStrip(sprites, "butterfly3-anim", 0.30, 0.72, 0.80);
+    {
+        // A fish (kind 5): a silver body, a tail and an eye.
+        CCanvas c(48, 28);
+        c.Color(0.62, 0.70, 0.78);
+        cairo_save(c.Get());
+        cairo_translate(c.Get(), 20, 14);
+        cairo_scale(c.Get(), 16, 8);
+        cairo_arc(c.Get(), 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(c.Get());
+        cairo_fill(c.Get());
+        cairo_move_to(c.Get(), 34, 14);
+        cairo_line_to(c.Get(), 46, 5);
+        cairo_line_to(c.Get(), 46, 23);
+        cairo_close_path(c.Get());
+        cairo_fill(c.Get());
+        c.Color(0.1, 0.1, 0.12);
+        cairo_arc(c.Get(), 10, 12, 1.8, 0, 2 * kPi);
+        cairo_fill(c.Get());
+        sprites.AddPicture("collect-fish", c);
+    }
+    {
+        // A candle (kind 7): a white stick in a brass dish, its flame.
+        CCanvas c(24, 40);
+        c.Color(0.8, 0.62, 0.25);
+        c.RoundedRect(2, 34, 20, 5, 2);
+        cairo_fill(c.Get());
+        c.Color(0.96, 0.94, 0.88);
+        cairo_rectangle(c.Get(), 8, 14, 8, 21);
+        cairo_fill(c.Get());
+        c.Color(1.0, 0.75, 0.2);
+        cairo_move_to(c.Get(), 12, 2);
+        cairo_curve_to(c.Get(), 17, 8, 15, 13, 12, 13);
+        cairo_curve_to(c.Get(), 9, 13, 7, 8, 12, 2);
+        cairo_fill(c.Get());
+        sprites.AddPicture("collect-candle", c);
+    }
+    {
+        // A lantern (kind 8): a dark frame round a warm glass, a ring on top.
+        CCanvas c(32, 44);
+        c.Color(0.2, 0.2, 0.22);
+        cairo_set_line_width(c.Get(), 2.5);
+        cairo_arc(c.Get(), 16, 7, 5, kPi, 2 * kPi);
+        cairo_stroke(c.Get());
+        c.RoundedRect(5, 10, 22, 30, 3);
+        cairo_fill(c.Get());
+        c.Color(1.0, 0.82, 0.4);
+        cairo_rectangle(c.Get(), 9, 14, 14, 22);
+        cairo_fill(c.Get());
+        sprites.AddPicture("collect-lantern", c);
+    }
     {
         // A lamp: a warm shade on a thin stem.
         CCanvas c(36, 48);
@@ -275,6 +352,14 @@ std::map<std::string, std::string> AchievementLocaleStrings()
     return {
         {"HINT_BALOON_REMIND", "Stuck? Press the dog's button and he will show you where to look."},
         {"HINT_BALOON_FIRST_BONE", "A bone! The dog loves bones: collect them and he will give you hints."},
+        // The tips of the collectibles, by kind (bone; butterflies, moths and the dragonfly;
+        // the ladybug; lights; the fish; firewood).
+        {"ITEM_40000", "Bone"},
+        {"ITEM_40001", "Butterfly"},
+        {"ITEM_40003", "Ladybug"},
+        {"ITEM_40004", "Lamp"},
+        {"ITEM_40005", "Fish"},
+        {"ITEM_40006", "Firewood"},
     };
 }
 

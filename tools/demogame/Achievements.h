@@ -1,6 +1,7 @@
 #pragma once
-// The hotel's collectibles in the data set: special items lying about the lobby (butterflies,
-// moths, a lamp shade, a ladybug, a pile of logs), the hidden display spots where they show
+// The hotel's collectibles in the data set: special items lying about the lobby, one or more of
+// each kind (butterflies, moths, a dragonfly, a ladybug, a fish, a lamp shade, a candle, a
+// lantern, a pile of logs), the hidden display spots where they show
 // once collected, the fireplace the logs burn in, their pictures ("spr/objects.spr"), their
 // pick-up sounds and the fireworks' bangs (the "game" sound part), their named values and the
 // tutorial balloon's texts.
@@ -26,8 +27,9 @@ inline constexpr int32_t kFireplace = 2272;
 // The items, spots and fireplace in the hotel's lobby; the spot "butterfly-3" has a sub-scene
 // of its name.
 void AddHotelAchievements(CLevelBuilder& level);
-// "moth", "lamp", "logs", "ladybug", "fireplace", "fire" and the spots' flight animations
-// "butterfly1-anim" and "butterfly2-anim".
+// "moth", "collect-dragonfly", "collect-fish", "lamp", "collect-candle", "collect-lantern",
+// "logs", "ladybug", "fireplace", "fire" and the spots' flight animations "butterfly1-anim" to
+// "butterfly3-anim".
 void AddAchievementPictures(CSprBuilder& sprites);
 // The pick-up sounds, the fireworks' bangs and the fire's crackle: files and "game" entries.
 std::vector<SFile> AchievementSoundFiles();

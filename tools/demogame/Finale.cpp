@@ -1,8 +1,10 @@
 // The game's ending in the data set (see Finale.h).
 #include "tools/demogame/Finale.h"
+#include "tools/demogame/VideoMessages.h"
 
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubScene.h"
@@ -177,11 +179,12 @@ std::string FinaleStringsXml()
 
 std::map<std::string, std::string> FinaleGlobalValues()
 {
-    // The demo has no video messages of its own for the ending yet: id 0 skips them.
+    // The ending's two video messages (VideoMessages.cpp): the rescue's answer, then the
+    // helicopter over the yard.
     return {{"FINAL_CUT_BEGIN_TIME", "2.0"},
             {"FINAL_CUT_CHOPPER_DECAY_TIME", "8.0"},
-            {"FINAL_CUT_VIDEO_ID_1", "0"},
-            {"FINAL_CUT_VIDEO_ID_2", "0"}};
+            {"FINAL_CUT_VIDEO_ID_1", std::to_string(kFinalCutVideoId1)},
+            {"FINAL_CUT_VIDEO_ID_2", std::to_string(kFinalCutVideoId2)}};
 }
 
 void AddFinaleFiles(std::vector<SFile>& files)

@@ -10,6 +10,7 @@
 #include "tools/demogame/DemoGameInternal.h"
 #include "tools/demogame/GameDialogs.h"
 #include "tools/demogame/GoalsDialogs.h"
+#include "tools/demogame/StoryWorld.h"
 #include "tools/vulkgen/VulkGen.h"
 
 namespace DemoGame {
@@ -32,34 +33,12 @@ constexpr int kItemSlot = 56;
 constexpr int kSeparator = 28;
 constexpr int kDashButton = 44;
 
-// The hotel seen from above: snow, the building's wings and a few rooms lit.
-void DrawMap(CCanvas& c, int x, int w, int h, bool explored)
-{
-    cairo_t* cr = c.Get();
-    const double dim = explored ? 1.0 : 0.45;
-    c.Color(kSnow.r * dim, kSnow.g * dim, kSnow.b * dim);
-    cairo_rectangle(cr, x, 0, w, h);
-    cairo_fill(cr);
-    c.Color(kWood.r * dim * 1.6, kWood.g * dim * 1.6, kWood.b * dim * 1.6);
-    cairo_rectangle(cr, x + w * 0.15, h * 0.2, w * 0.7, h * 0.3);
-    cairo_rectangle(cr, x + w * 0.15, h * 0.5, w * 0.25, h * 0.35);
-    cairo_rectangle(cr, x + w * 0.6, h * 0.5, w * 0.25, h * 0.35);
-    cairo_fill(cr);
-    c.Color(kWarmLight.r * dim, kWarmLight.g * dim, kWarmLight.b * dim);
-    for (int i = 0; i < 4; ++i)
-        cairo_rectangle(cr, x + w * (0.2 + i * 0.16), h * 0.28, w * 0.08, h * 0.1);
-    cairo_fill(cr);
-    c.Color(0.1, 0.15, 0.3);
-    cairo_set_line_width(cr, 2);
-    cairo_rectangle(cr, x + 1, 1, w - 2, h - 2);
-    cairo_stroke(cr);
-}
-
 void AddMapSprite(CSprBuilder& sprites, const char* name, bool explored)
 {
     CCanvas canvas(kMapWidths[0] + kMapWidths[1], kMapHeights[1]);
-    DrawMap(canvas, 0, kMapWidths[0], kMapHeights[0], explored);
-    DrawMap(canvas, kMapWidths[0], kMapWidths[1], kMapHeights[1], explored);
+    // The world scaled into each frame, each room where it lies (StoryMap.cpp).
+    DrawWorldMap(canvas, 0, kMapWidths[0], kMapHeights[0], explored);
+    DrawWorldMap(canvas, kMapWidths[0], kMapWidths[1], kMapHeights[1], explored);
     sprites.AddSprite(name, canvas.Pixels(), canvas.Width(),
                       {CSprBuilder::SRect{0, 0, kMapWidths[0], kMapHeights[0]},
                        CSprBuilder::SRect{kMapWidths[0], 0, kMapWidths[1], kMapHeights[1]}},

@@ -113,9 +113,9 @@ void DrawIntroCar(CCanvas& c)
     cairo_fill(cr);
 }
 
-// The car at (x, bottom - height) scaled by `scale`, with the six passengers on `layer`: a
-// look's portrait in the front window when its number is odd, in the back window when even
-// (the game shows only the profile's two).
+// The car at (x, bottom - height) scaled by `scale`, with the six passengers on `layer`: the
+// first selection's looks (1 to 3) in the back window, the second's (4 to 6) in the front one,
+// so that the profile's two (the only ones the game shows) sit side by side.
 PlaceSDK::CPlaceSpriteObject* IntroCar(CPlaceBuilder& place, PlaceSDK::CPlaceLayer* layer, const char* format,
                                        float x, float scale, std::vector<PlaceSDK::CPlaceSpriteObject*>* riders)
 {
@@ -126,7 +126,7 @@ PlaceSDK::CPlaceSpriteObject* IntroCar(CPlaceBuilder& place, PlaceSDK::CPlaceLay
     for (int j = 1; j <= 6; ++j) {
         char name[32];
         std::snprintf(name, sizeof name, format, j);
-        const float window = j % 2 == 1 ? 300.0f : 150.0f;
+        const float window = j > 3 ? 300.0f : 150.0f;
         const float size = kIntroPortrait * scale;
         auto* rider = place.Sprite(layer, name, "spr/game_tools.spr", ("unit-icon-" + std::to_string(j)).c_str(), 0,
                                    x + (window + 4.0f) * scale, top + 42.0f * scale, size, size);

@@ -570,8 +570,10 @@ std::vector<uint8_t> HotelLevelPlace()
     p = at(132, 141);
     level.Int(level.Object("ObjectsActive", "bone-rug", "HotelObjects::CSpecialItem", 0, p.x, p.y, 48.0f, 24.0f, "bone"),
               "SpecialType", 0);
-    p = at(136, 110);
-    level.Int(level.Object("ObjectsActive", "butterfly-lamp", "HotelObjects::CSpecialItem", 0, p.x, p.y - 60.0f, 40.0f,
+    // A butterfly resting in the lobby, where the guests can reach it (the old library behind
+    // the lever stays closed: no quest uses the lever).
+    p = at(137, 139);
+    level.Int(level.Object("ObjectsActive", "butterfly-lobby", "HotelObjects::CSpecialItem", 0, p.x, p.y - 40.0f, 40.0f,
                            32.0f, "butterfly"),
               "SpecialType", 1);
     p = at(168, 131);
@@ -754,6 +756,30 @@ std::map<std::string, std::string> LevelLocaleStrings()
         {"ITEM_18095", "Polished sword"},
         {"ITEM_2014", "Dance record"},
         {"ITEM_18963", "Spare key"},
+        // The hotel's own things, named by the tip when the pointer is on them.
+        {"ITEM_18011", "Kitchen door"},
+        {"ITEM_18012", "Library door"},
+        {"ITEM_18013", "Loft hatch"},
+        {"ITEM_18031", "Service lift"},
+        {"ITEM_18041", "Bookshelf"},
+        {"ITEM_18042", "Reception desk"},
+        {"ITEM_18043", "Armchair"},
+        {"ITEM_18044", "Fridge"},
+        {"ITEM_18091", "Floor button"},
+        {"ITEM_18092", "Statue"},
+        {"ITEM_18093", "Sword holder"},
+        {"ITEM_18096", "Old sword"},
+        {"ITEM_18097", "Security terminal"},
+        {"ITEM_18098", "Library lever"},
+        {"ITEM_18771", "Sofa"},
+        {"ITEM_18772", "Old booth"},
+        {"ITEM_18961", "Stove"},
+        {"ITEM_18962", "Cushion"},
+        {"ITEM_2218", "Snack table"},
+        {"ITEM_2219", "TV"},
+        {"ITEM_2220", "TV switch"},
+        {"ITEM_2250", "Turntable"},
+        {"ITEM_2251", "Turntable"},
         {"ROOM_8503", "Lobby"},
         {"ROOM_18501", "Corridor"},
         {"ROOM_18502", "Kitchen"},

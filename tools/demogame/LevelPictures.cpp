@@ -681,20 +681,15 @@ void AddPuzzlePieces(CSprBuilder& sprites)
 void AddSurroundings(CSprBuilder& sprites)
 {
     {
-        const std::vector<SPoint> world = {CellToWorld(112, 92), CellToWorld(196, 92), CellToWorld(196, 164),
-                                           CellToWorld(112, 164)};
-        SPicture picture(world);
-        CCanvas c(picture.width, picture.height);
-        std::vector<SPoint> local;
-        for (const SPoint& p : world)
-            local.push_back(picture.Local(p));
-        Path(c.Get(), local);
-        cairo_pattern_t* snow = cairo_pattern_create_radial(picture.width / 2.0, picture.height / 2.0, 10,
-                                                            picture.width / 2.0, picture.height / 2.0,
-                                                            picture.width / 2.0);
+        // The whole rectangle the level stretches it over (the scroll area: every corner of the
+        // view shows snow, never the void), lighter towards the hotel in the middle. Drawn
+        // small, the level scales it up.
+        CCanvas c(1024, 512);
+        cairo_pattern_t* snow = cairo_pattern_create_radial(512.0, 256.0, 10.0, 512.0, 256.0, 620.0);
         cairo_pattern_add_color_stop_rgb(snow, 0, kSnow.r, kSnow.g, kSnow.b);
         cairo_pattern_add_color_stop_rgb(snow, 1, kSnowShade.r, kSnowShade.g, kSnowShade.b);
         cairo_set_source(c.Get(), snow);
+        cairo_rectangle(c.Get(), 0, 0, 1024, 512);
         cairo_fill(c.Get());
         cairo_pattern_destroy(snow);
         sprites.AddPicture("snow-field", c);

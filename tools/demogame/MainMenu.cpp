@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/demogame/DemoGameInternal.h"
+#include "tools/demogame/Units.h"
 
 namespace DemoGame {
 
@@ -30,20 +31,23 @@ constexpr int kLooks = 6;
 constexpr int kCharactersWidth = 620;
 constexpr int kCharactersHeight = 380;
 
-// The looks: hair, coat and scarf colours (0..2 the first character's, 3..5 the second's).
+// The looks as the selection shows them: the colours of the figure the game walks in the hotel
+// (UnitLook of set look + 1: 0..2 the first selection's, 3..5 the second's) and a scarf.
 struct SMenuLook
 {
-    SColor hair, coat, scarf;
+    SColor hair, coat, scarf, skin;
     bool longHair;
+    bool hat;
 };
-constexpr SMenuLook kLookColors[kLooks] = {
-    {{0.45, 0.25, 0.12}, {0.78, 0.20, 0.24}, {0.95, 0.90, 0.35}, true},
-    {{0.93, 0.78, 0.40}, {0.22, 0.46, 0.72}, {0.95, 0.55, 0.70}, true},
-    {{0.12, 0.10, 0.10}, {0.30, 0.58, 0.36}, {0.96, 0.96, 0.98}, true},
-    {{0.30, 0.18, 0.10}, {0.20, 0.32, 0.60}, {0.90, 0.30, 0.25}, false},
-    {{0.80, 0.40, 0.16}, {0.50, 0.32, 0.20}, {0.35, 0.70, 0.45}, false},
-    {{0.15, 0.12, 0.10}, {0.55, 0.55, 0.60}, {0.95, 0.75, 0.25}, false},
-};
+constexpr SColor kScarves[kLooks] = {{0.95, 0.90, 0.35}, {0.95, 0.55, 0.70}, {0.96, 0.96, 0.98},
+                                     {0.90, 0.30, 0.25}, {0.35, 0.70, 0.45}, {0.95, 0.75, 0.25}};
+SMenuLook MenuLook(int look)
+{
+    const SUnitLook unit = UnitLook(look + 1);
+    const auto colour = [](const SLookRgb& c) { return SColor{c.r, c.g, c.b}; };
+    return {colour(unit.hair), colour(unit.coat), kScarves[look % kLooks], colour(unit.skin), unit.longHair,
+            unit.hat};
+}
 
 // A wooden sign with snow on its top edge, in the button's four states (normal, hovered,
 // pressed, disabled) side by side.
@@ -146,13 +150,22 @@ void DrawPerson(CCanvas& canvas, const SMenuLook& look, double cx, double top, d
         cairo_fill(cr);
     }
     // Face.
-    canvas.Color(0.98, 0.84, 0.72);
+    canvas.Color(look.skin.r, look.skin.g, look.skin.b);
     cairo_arc(cr, cx, top + 52 * scale, 26 * scale, 0, 2 * kPi);
     cairo_fill(cr);
     // Hair on top.
     canvas.Color(look.hair.r, look.hair.g, look.hair.b);
     cairo_arc(cr, cx, top + 48 * scale, 28 * scale, kPi, 2 * kPi);
     cairo_fill(cr);
+    // A knitted hat in the coat's colour, as the figure wears it.
+    if (look.hat) {
+        canvas.Color(look.coat.r * 0.7, look.coat.g * 0.7, look.coat.b * 0.7);
+        cairo_arc(cr, cx, top + 40 * scale, 29 * scale, kPi, 2 * kPi);
+        cairo_fill(cr);
+        canvas.Color(0.97, 0.97, 0.97);
+        cairo_arc(cr, cx, top + 8 * scale, 7 * scale, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
     // Eyes and cheeks.
     canvas.Color(0.15, 0.12, 0.12);
     cairo_arc(cr, cx - 9 * scale, top + 56 * scale, 3 * scale, 0, 2 * kPi);
@@ -182,7 +195,7 @@ void AddPortraits(CSprBuilder& sprites)
             strip.Color(0.55 * light, 0.70 * light, 0.92 * light);
             strip.RoundedRect(x + 3, 3, kPortraitWidth - 6, kPortraitHeight - 6, 12);
             cairo_fill(cr);
-            DrawPerson(strip, kLookColors[look], x + kPortraitWidth / 2.0, 4, 0.95);
+            DrawPerson(strip, MenuLook(look), x + kPortraitWidth / 2.0, 4, 0.95);
             cairo_set_line_width(cr, state == 1 ? 5 : 3);
             strip.Color(kSnow.r, kSnow.g, kSnow.b);
             strip.RoundedRect(x + 3, 3, kPortraitWidth - 6, kPortraitHeight - 6, 12);
@@ -411,8 +424,8 @@ void DrawMainMenuCharacters(CCanvas& canvas)
     cairo_arc(cr, 528, ground - 180, 3, 0, 2 * kPi);
     cairo_fill(cr);
     // The two guests, bodies in their coats below their heads.
-    DrawPerson(canvas, kLookColors[0], 150, ground - 250, 1.6);
-    DrawPerson(canvas, kLookColors[3], 320, ground - 270, 1.75);
+    DrawPerson(canvas, MenuLook(0), 150, ground - 250, 1.6);
+    DrawPerson(canvas, MenuLook(3), 320, ground - 270, 1.75);
     // The dog between them.
     canvas.Color(0.62, 0.42, 0.24);
     canvas.RoundedRect(210, ground - 50, 70, 34, 14);

@@ -361,10 +361,10 @@ void DrawMitten(CCanvas& c, double ox, int frame)
 // A portrait of look n (0..5): face, hair and a winter hat or scarf of the look's colour.
 void DrawPortrait(CCanvas& c, double ox, double size, int look, bool hovered)
 {
-    static const SColor kCoats[6] = {{0.80, 0.25, 0.30}, {0.30, 0.55, 0.80}, {0.45, 0.70, 0.35},
-                                     {0.90, 0.60, 0.20}, {0.55, 0.35, 0.70}, {0.25, 0.65, 0.65}};
-    static const SColor kHair[6] = {{0.35, 0.20, 0.10}, {0.85, 0.65, 0.30}, {0.15, 0.10, 0.08},
-                                    {0.55, 0.28, 0.12}, {0.20, 0.15, 0.12}, {0.75, 0.45, 0.20}};
+    // The colours of the figure that walks in the hotel for this look (and of its portrait in
+    // the character selection).
+    const SUnitLook unit = UnitLook(look % 6 + 1);
+    const auto colour = [](const SLookRgb& rgb) { return SColor{rgb.r, rgb.g, rgb.b}; };
     cairo_t* cr = c.Get();
     const double cx = ox + size / 2;
     const double cy = size / 2;
@@ -379,14 +379,18 @@ void DrawPortrait(CCanvas& c, double ox, double size, int look, bool hovered)
     cairo_save(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
     cairo_clip(cr);
-    const SColor& coat = kCoats[look % 6];
-    Fill(c, coat);
+    Fill(c, colour(unit.coat));
     cairo_arc(cr, cx, cy + r * 1.05, r * 0.75, 0, 2 * kPi);
     cairo_fill(cr);
-    Fill(c, kHair[look % 6]);
+    // Hair: long hair falls behind the face to the shoulders.
+    Fill(c, colour(unit.hair));
+    if (unit.longHair) {
+        c.RoundedRect(cx - r * 0.44, cy - r * 0.3, r * 0.88, r * 0.8, r * 0.2);
+        cairo_fill(cr);
+    }
     cairo_arc(cr, cx, cy - r * 0.05, r * 0.42, 0, 2 * kPi);
     cairo_fill(cr);
-    c.Color(0.98, 0.82, 0.68);
+    Fill(c, colour(unit.skin));
     cairo_arc(cr, cx, cy + r * 0.02, r * 0.34, 0, 2 * kPi);
     cairo_fill(cr);
     c.Color(0.15, 0.1, 0.1);
@@ -397,15 +401,17 @@ void DrawPortrait(CCanvas& c, double ox, double size, int look, bool hovered)
     cairo_set_line_width(cr, size * 0.025);
     cairo_arc(cr, cx, cy + r * 0.08, r * 0.13, 0.2 * kPi, 0.8 * kPi);
     cairo_stroke(cr);
-    // A knitted hat with a bobble.
-    Fill(c, coat);
-    cairo_arc(cr, cx, cy - r * 0.18, r * 0.4, kPi, 2 * kPi);
-    cairo_fill(cr);
-    Fill(c, kSnow);
-    c.RoundedRect(cx - r * 0.44, cy - r * 0.24, r * 0.88, r * 0.14, r * 0.07);
-    cairo_fill(cr);
-    cairo_arc(cr, cx, cy - r * 0.62, r * 0.1, 0, 2 * kPi);
-    cairo_fill(cr);
+    // A knitted hat with a bobble, for the looks that wear one.
+    if (unit.hat) {
+        c.Color(unit.coat.r * 0.7, unit.coat.g * 0.7, unit.coat.b * 0.7);
+        cairo_arc(cr, cx, cy - r * 0.18, r * 0.4, kPi, 2 * kPi);
+        cairo_fill(cr);
+        Fill(c, kSnow);
+        c.RoundedRect(cx - r * 0.44, cy - r * 0.24, r * 0.88, r * 0.14, r * 0.07);
+        cairo_fill(cr);
+        cairo_arc(cr, cx, cy - r * 0.62, r * 0.1, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
     c.Color(hovered ? 1.0 : 0.85, hovered ? 0.85 : 0.9, hovered ? 0.45 : 1.0);
     cairo_set_line_width(cr, hovered ? size * 0.06 : size * 0.035);

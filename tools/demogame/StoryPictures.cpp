@@ -1,6 +1,6 @@
 // The pictures of the story's objects, drawn with Cairo as what they are (a car, a lock, a
-// chest, a painting, a safe, a generator ...), the larger ones with a plate naming them; the
-// items on 90 x 90 canvases (one frame of the inventory's height).
+// chest, a painting, a safe, a generator ...), without names (the tip names what the pointer
+// is on); the items on 90 x 90 canvases (one frame of the inventory's height).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -25,20 +25,6 @@ void StoryRect(CCanvas& c, double x, double y, double w, double h, double r, dou
     cairo_rectangle(c.Get(), x, y, w, h);
     c.Color(r, g, b);
     cairo_fill(c.Get());
-}
-
-// A plate with the object's name across the lower part of the picture.
-void StoryPlate(CCanvas& c, const std::string& label)
-{
-    const double size = label.size() > 14 ? 9.0 : 11.0;
-    c.Font("DejaVuSans-Bold", size);
-    const double w = std::min(double(c.Width()) - 2.0, 8.0 + double(label.size()) * size * 0.62);
-    const double x = (double(c.Width()) - w) / 2.0, y = double(c.Height()) - size - 8.0;
-    c.RoundedRect(x, y, w, size + 6.0, 3.0);
-    c.Color(0.12, 0.10, 0.08, 0.85);
-    cairo_fill(c.Get());
-    c.Color(1.0, 0.93, 0.75);
-    c.Text(label, double(c.Width()) / 2.0, y + size + 1.5, 1);
 }
 
 void DrawStoryThing(CCanvas& c, EStoryShape shape)
@@ -70,14 +56,40 @@ void DrawStoryThing(CCanvas& c, EStoryShape shape)
         StoryDisc(c, W / 2, 50, 14, 0.7, 0.7, 0.72);
         return;
     case EStoryShape::Lock:
-        // A door handle plate with a keyhole.
-        c.RoundedRect(18, 10, 34, 80, 6);
-        c.Color(0.72, 0.60, 0.30);
+        // A padlock hanging from a hasp on a post.
+        StoryRect(c, 28, 6, 14, 100, 0.38, 0.30, 0.24);
+        StoryRect(c, 18, 30, 34, 10, 0.55, 0.56, 0.60);
+        cairo_new_path(cr);
+        cairo_arc(cr, 35, 52, 11, kPi, 2 * kPi);
+        c.Color(0.62, 0.64, 0.68);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        c.RoundedRect(20, 50, 30, 28, 5);
+        c.Color(0.80, 0.64, 0.22);
         cairo_fill(cr);
-        StoryDisc(c, 35, 40, 6, 0.1, 0.08, 0.05);
-        StoryRect(c, 32, 42, 6, 14, 0.1, 0.08, 0.05);
-        StoryRect(c, 28, 22, 24, 6, 0.55, 0.45, 0.2);
+        StoryDisc(c, 35, 61, 4, 0.15, 0.1, 0.05);
+        StoryRect(c, 33, 62, 4, 9, 0.15, 0.1, 0.05);
         return;
+    case EStoryShape::Door: {
+        // A wooden door in its frame: two panels, a brass handle and its keyhole, snow on the
+        // sill.
+        StoryRect(c, 6, 4, 68, 132, 0.28, 0.18, 0.11);
+        c.RoundedRect(12, 10, 56, 124, 3);
+        c.Color(0.52, 0.33, 0.18);
+        cairo_fill(cr);
+        c.Color(0.40, 0.25, 0.13);
+        cairo_set_line_width(cr, 3);
+        c.RoundedRect(19, 18, 42, 44, 3);
+        cairo_stroke(cr);
+        c.RoundedRect(19, 72, 42, 52, 3);
+        cairo_stroke(cr);
+        StoryDisc(c, 58, 70, 5, 0.90, 0.74, 0.30);
+        StoryRect(c, 56, 78, 4, 8, 0.12, 0.08, 0.05);
+        c.RoundedRect(4, 130, 72, 8, 4);
+        c.Color(kSnow.r, kSnow.g, kSnow.b);
+        cairo_fill(cr);
+        return;
+    }
     case EStoryShape::Keypad:
         c.RoundedRect(12, 10, 46, 76, 5);
         c.Color(0.25, 0.27, 0.30);
@@ -388,9 +400,7 @@ void AddStoryPictures(CSprBuilder& sprites)
         StoryShapeSize(object.shape, w, h);
         CCanvas canvas(w, h);
         DrawStoryThing(canvas, object.shape);
-        // The big things carry their names; an item's name shows in the inventory.
-        if (object.shape < EStoryShape::Key)
-            StoryPlate(canvas, object.label);
+        // No name plate: the tip names the thing under the pointer (ITEM_<id>).
         sprites.AddPicture(("story-" + std::to_string(object.id)).c_str(), canvas);
     }
 }

@@ -1,7 +1,9 @@
-// The story's texts: each quest name gets a goal line, a failure line, a line for the unit that
-// may not do it and a question, made from the words of its name in plain English; the
-// milestones, the questions and the help hints have their own lines. The stage banners, the
-// names of the story's items and the titles of its rooms come with them.
+// The story's texts: each quest name gets a failure line (the closed, frozen, empty ... ones
+// from the words of its name, the others a plain line a guest says), a line for the unit that
+// may not do it and a question; the steps a player takes have goal lines written for them (a
+// row that only answers a wrong use has none), and the questions of the asking rows and the help
+// hints their own lines. The stage banners, the names of the story's objects and items and the
+// titles of its rooms come with them.
 #include "tools/demogame/StoryWorld.h"
 
 #include <cctype>
@@ -331,21 +333,18 @@ std::string Phrase(const std::string& name)
     return phrase;
 }
 
-std::string Capitalized(std::string text)
-{
-    if (!text.empty())
-        text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
-}
-
 bool Has(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
 
 // The failure line of a name: what the player hears when the use does not work.
 std::string FailLine(const std::string& name)
 {
     const std::string what = Phrase(name);
-    if (Has(name, "CLOSED"))
-        return "Locked. The " + what.substr(0, what.rfind(" closed")) + " will not open yet.";
+    if (Has(name, "CLOSED")) {
+        std::string thing = what.substr(0, what.rfind(" closed"));
+        if (thing.rfind("open ", 0) == 0)
+            thing = thing.substr(5);
+        return "Locked. The " + thing + " will not open yet.";
+    }
     if (Has(name, "WITHOUT"))
         return "Something is still missing for that.";
     if (Has(name, "WRONG"))
@@ -358,7 +357,14 @@ std::string FailLine(const std::string& name)
         return "An exhibit of the hotel. Better not touch it.";
     if (Has(name, "FROZEN") || Has(name, "UNFREEZ"))
         return "It is frozen solid.";
-    return "Not like that. (" + Capitalized(what) + ")";
+    // Plain lines a guest says, picked by the name so that neighbours differ.
+    static const char* const kTries[] = {"That does not work.", "Not like that.", "Nothing happens.",
+                                         "That will not help here.", "No, that is not it.",
+                                         "Hmm. Something else, perhaps."};
+    size_t hash = 0;
+    for (const char c : name)
+        hash = hash * 31u + size_t(static_cast<unsigned char>(c));
+    return kTries[hash % std::size(kTries)];
 }
 
 } // namespace
@@ -372,15 +378,135 @@ const std::vector<std::string>& StoryQuestNames()
 std::map<std::string, std::string> StoryLocaleStrings()
 {
     std::map<std::string, std::string> strings;
+    // Every name has its failure lines and a question; only the steps a player is to take have
+    // a goal line (a row that only answers a wrong use has none, and the steps of one goal
+    // share its line's text).
     for (const std::string& name : StoryQuestNames()) {
-        const std::string phrase = Phrase(name);
-        strings["GOAL_" + name] = Capitalized(phrase) + ".";
         strings["FAIL_" + name] = FailLine(name);
         strings["FAIL_UNIT_" + name] = "The other one of us should do that.";
-        strings["ASK_" + name] = Capitalized(phrase) + "?";
+        strings["ASK_" + name] = "Shall I try that?";
     }
-    // The milestones in the players' words.
+    // The goals in the players' words, chapter by chapter, then the milestones.
     const std::pair<const char*, const char*> goals[] = {
+        {"QUEST_0_SEARCH_KEY_IN_CAR", "Search the car for the lodge key."},
+        {"QUEST_0_CAR_2", "Look in the car's boot."},
+        {"QUEST_1_COMBINE_LETTER_PIECES", "Put the pieces of the letter from the letter box together."},
+        {"QUEST_1_COMBINE_TEARED_LETTER", "Mend the torn letter."},
+        {"QUEST_1_COMBINE_LETTER", "Read the crumpled letter."},
+        {"QUEST_1_COMBINE_WET_PAPER", "Make out the wet paper's words."},
+        {"QUEST_0_CAR_3", "Look under the car's bonnet."},
+        {"QUEST_0_CAR_4", "Search the glove box."},
+        {"QUEST_2_PHONE", "Try the phone in the hall."},
+        {"QUEST_2_COMBINE_REMOTE", "Put the battery into the remote."},
+        {"QUEST_2_SWITCH_INACTIVE_TV_ON", "Switch the TV on with the remote."},
+        {"QUEST_2_VINIL_1_USE_ON_TURNTABLE", "Play the four records on the turntable."},
+        {"QUEST_2_VINIL_2_USE_ON_TURNTABLE", "Play the four records on the turntable."},
+        {"QUEST_2_VINIL_3_USE_ON_TURNTABLE", "Play the four records on the turntable."},
+        {"QUEST_2_VINIL_4_USE_ON_TURNTABLE", "Play the four records on the turntable."},
+        {"QUEST_2_VINIL_USE_ON_TURNTABLE", "Play the four records on the turntable."},
+        {"QUEST_2_REMOVE_PAITING_FROM_WALL", "Take the painting off the wall."},
+        {"QUEST_2_SILVER_PLATE_INSERT", "Put both plates into the hall's panel."},
+        {"QUEST_2_USE_KEY_1_FOR_CHEST", "Open the three locks of the chest."},
+        {"QUEST_2_USE_KEY_2_FOR_CHEST", "Open the three locks of the chest."},
+        {"QUEST_2_OPEN_3_KEY_CHEST", "Open the three locks of the chest."},
+        {"QUEST_3_BRAKE_KITCHEN_DOOR", "Break the weak kitchen door with the bust."},
+        {"QUEST_3_OPEN_BROKEN_KITCHEN_DOOR", "Go through the broken kitchen door."},
+        {"QUEST_3_34_PUZZLE", "Bake the pattern in the kitchen oven."},
+        {"QUEST_2_PICKUP_BUST", "Take the bust from the hall."},
+        {"QUEST_3_OPEN_STOROJKA_BACK_DOOR", "Unlock the lodge's back door."},
+        {"QUEST_3_COMBINE_LAMP_WITH_GAS", "Fill the blow lamp with gas."},
+        {"QUEST_4_COMBINE_BUDKA_KEY", "Join the two halves of the booth key."},
+        {"QUEST_4_UNFREEZ_BUDKA_DOOR", "Thaw the booth's frozen door with the blow lamp."},
+        {"QUEST_4_OPEN_BUDKA_DOOR", "Unlock the transformer booth."},
+        {"QUEST_4_OPEN_VENTILATION", "Unscrew the booth's ventilation grille."},
+        {"QUEST_4_OPEN_BUDKA_INNER_DOOR", "Open the booth's inner door."},
+        {"QUEST_4_OPEN_FENCE_BUTTON", "Press the button on the fence."},
+        {"QUEST_5_OPEN_LIBRARY_DOOR", "Open the library door at its terminal."},
+        {"QUEST_5_DROP_BILLBOARD", "Take down the library's billboard."},
+        {"QUEST_5_INSERT_BOOK", "Put the book back on the bookshelf."},
+        {"QUEST_5_READ_EMAIL", "Read the e-mail on the library's computer."},
+        {"QUEST_5_GET_TAZ", "Take the basin from the washroom."},
+        {"QUEST_5_INSERT_SHVAB", "Arm the knight with the mop and the basin."},
+        {"QUEST_5_INSERT_TAZ", "Arm the knight with the mop and the basin."},
+        {"QUEST_5_KNIGHT_EQUIPPED", "Arm the knight with the mop and the basin."},
+        {"QUEST_6_USE_DINAMIT", "Blow the big gate open with the dynamite."},
+        {"QUEST_6_OPEN_DOOR_TO_EMPLOY", "Unlock the staff door."},
+        {"QUEST_6_COMBINE_PIECES_OF_PAPER", "Put the paper scraps together."},
+        {"QUEST_7_4_PART_STONE_COMBINE", "Put the four stone pieces together."},
+        {"QUEST_7_STONE_INSERT", "Set the round stone into the hole in the wall."},
+        {"QUEST_7_INSERT_GEAR_2", "Fit the second gear into the lift's machine."},
+        {"QUEST_7_COMBINE_PIECES_OF_PAPER", "Put the paper scraps together."},
+        {"QUEST_7_INSERT_PAPER_DOOR_TO_DIRECTOR", "Slide the stiff paper under the director's door."},
+        {"QUEST_7_INSERT_METAL_STICK_DOOR_TO_DIRECTOR", "Push the key out of the lock with the metal stick."},
+        {"QUEST_7_GET_PAPER_DOOR_TO_DIRECTOR", "Pull the paper back with the key on it."},
+        {"QUEST_8_MINIGAME_POLKI_PAPER", "Read the paper from the document shelf."},
+        {"QUEST_7_MINIGAME_POLKI", "Sort out the shelves in the staff corridor."},
+        {"QUEST_8_COMBINE_MAGNETIC_CARD", "Make a magnetic card."},
+        {"QUEST_7_OPEN_PERSONAL_ROOM", "Unlock the staff room."},
+        {"QUEST_9_USE_SCOTCH_ON_TRIGGER", "Tape down the laundry's trigger."},
+        {"QUEST_9_RECORDER_COMBINE", "Play the tape on the recorder."},
+        {"QUEST_9_FLOOR_BUTTONS_PRESSED", "Hold both floor buttons down at once."},
+        {"QUEST_9_OPEN_STIRALKA_1", "Search the washing machines."},
+        {"QUEST_9_OPEN_STIRALKA_2", "Search the washing machines."},
+        {"QUEST_9_OPEN_STIRALKA_3", "Search the washing machines."},
+        {"QUEST_9_OPEN_STIRALKA_4", "Search the washing machines."},
+        {"QUEST_9_OPEN_STIRALKA_6", "Search the washing machines."},
+        {"QUEST_9_OPEN_STIRALKA_7", "Search the washing machines."},
+        {"QUEST_9_OPEN_STIRALKA_8", "Search the washing machines."},
+        {"QUEST_10_LIGHT_CHARCOAL", "Light the stove with the lighter."},
+        {"QUEST_10_GET_CROWBAR", "Take the crowbar off its hook."},
+        {"QUEST_9_OPEN_HIDDEN_HOLE", "Pry the hidden hole open with the crowbar."},
+        {"QUEST_9_OPEN_HIDDEN_HOLE_OPEN_MINIGAME", "Open the lock in the hidden hole."},
+        {"QUEST_11_BULB_WITH_CLOTH", "Take out the hot bulb with the cloth."},
+        {"QUEST_11_OPEN_HIDING", "Open the hiding place."},
+        {"QUEST_11_OPEN_GARAGE_DOOR", "Open the garage gate."},
+        {"QUEST_11_PLACE_BULB", "Put the bulb in its place."},
+        {"QUEST_11_OPEN_LEFT_WIND_DOOR", "Unlock the door to the left wing."},
+        {"QUEST_12_MOVE_CUPBOARD", "Move the garage's cupboard aside."},
+        {"QUEST_12_STONE_IN_COLLECTION", "Look at the stone collection."},
+        {"QUEST_12_MATCHES_MINIGAME", "Solve the matches puzzle."},
+        {"QUEST_13_GATE_WITH_CLOTH", "Open the warehouse gate with the cloth."},
+        {"QUEST_14_BULLDOZER_RUBBER_HOSE", "Put the rubber hose into the bulldozer's tank."},
+        {"QUEST_14_BULLDOZER_FULL", "Fill the jerrycan at the bulldozer."},
+        {"QUEST_15_ROTATE_DOOR_STATUES", "Turn the statues towards the expo door."},
+        {"QUEST_15_OPEN_SECURITY_LOCKER_5", "Open the fifth locker in the security room."},
+        {"QUEST_15_DEVICE_1_MINIGAME", "Play the tune of the first device."},
+        {"QUEST_15_OPEN_NUMBER_2", "Unlock rooms 2 and 3."},
+        {"QUEST_15_OPEN_NUMBER_3", "Unlock rooms 2 and 3."},
+        {"QUEST_15_INSERT_TOYSHIP", "Put the toy ship on its stand."},
+        {"QUEST_15_NUMBER_2_CUPBOARD_OPEN", "Open the cupboards in the rooms."},
+        {"QUEST_15_OPEN_NUMBER_1_CUPBOARD", "Open the cupboards in the rooms."},
+        {"QUEST_15_OPEN_NUMBER_4_CUPBOARD", "Open the cupboards in the rooms."},
+        {"QUEST_15_COMBINE_PHOTO", "Put the photo's halves together."},
+        {"QUEST_15_INSERT_SWORDS", "Put the four swords in their places."},
+        {"QUEST_15_OPEN_EXPO_WINDOW", "Open the expo hall's window."},
+        {"QUEST_15_READ_PALM", "Show the palm print to the reader."},
+        {"QUEST_15_OPEN_CONFERENCE_DOOR", "Open the conference room's door from the left wing."},
+        {"QUEST_16_OPEN_STEEL_CASE", "Open the lock of the steel case."},
+        {"QUEST_16_OPEN_NUMBER_1", "Unlock rooms 1 and 4."},
+        {"QUEST_16_OPEN_NUMBER_4", "Unlock rooms 1 and 4."},
+        {"QUEST_16_OPEN_LEATHER_CASE", "Cut the leather case open."},
+        {"QUEST_16_OPEN_HQ_ROOM_KEY", "Open the security locker in the workshop."},
+        {"QUEST_16_COMBINE_CAMERA", "Put the camera together."},
+        {"QUEST_16_DEVICE_4_CAMERA", "Fit the camera and its cable into the fourth device."},
+        {"QUEST_16_DEVICE_4_CABLE", "Fit the camera and its cable into the fourth device."},
+        {"QUEST_16_PRINT_PHOTO", "Print the photo on the printer."},
+        {"QUEST_16_CANVASES", "Stretch the three canvases on the frame."},
+        {"QUEST_16_APPLY_CANVASES", "Stretch the three canvases on the frame."},
+        {"QUEST_16_CANVAS_MINIGAME", "Put the canvas pictures in order."},
+        {"QUEST_16_DEVICE_2_TO_VIBRATING", "Get the second device ready."},
+        {"QUEST_16_DEVICE_2_TO_READY", "Get the second device ready."},
+        {"QUEST_16_DEVICE_2_READY", "Get the second device ready."},
+        {"QUEST_16_USE_POT", "Put the pot on its stand."},
+        {"QUEST_16_PRODUCE_DETAIL_1", "Make two details on the presses."},
+        {"QUEST_16_PRODUCE_DETAIL_2", "Make two details on the presses."},
+        {"QUEST_16_PRODUCE_BOTH_DETAILS", "Make two details on the presses."},
+        {"QUEST_16_DEVICE_3_WITH_DETAIL_1", "Fit the four details into the third device."},
+        {"QUEST_16_DEVICE_3_WITH_DETAIL_2", "Fit the four details into the third device."},
+        {"QUEST_16_DEVICE_3_WITH_DETAIL_3", "Fit the four details into the third device."},
+        {"QUEST_16_DEVICE_3_WITH_DETAIL_4", "Fit the four details into the third device."},
+        {"QUEST_16_COMBINE_HOOK", "Tie the hook to the rope."},
+        {"QUEST_16_GET_DETAIL_3_FROM_STEEP", "Fish the detail off the high shelf."},
         {"QUEST_0_OPEN_STOROJKA_DOOR", "Open the guard lodge with the key from the car."},
         {"QUEST_1_PICKUP_SALT", "Find the salt in the guard lodge."},
         {"QUEST_1_USE_SALT_ON_SNOW", "Thaw the snow drift at the hotel door."},
@@ -411,6 +537,12 @@ std::map<std::string, std::string> StoryLocaleStrings()
         {"QUEST_4_TRIGGER_IN_BUDKA", "Throw the big switch? It may spark."},
         {"QUEST_13_BRAKE_GENERATOR_DOOR", "Break the generator room's door?"},
         {"QUEST_15_OPEN_CONFERENCE_DOOR", "Press the button for the conference door?"},
+        {"QUEST_9_OPEN_STIRALKA_3", "Open this washing machine? It is still full of water."},
+        {"QUEST_10_GET_CROWBAR", "Pull the crowbar off its hook? It is frozen to it."},
+        {"QUEST_11_OPEN_GARAGE_DOOR", "Heave the garage gate open?"},
+        {"QUEST_12_MOVE_CUPBOARD", "Push the heavy cupboard aside?"},
+        {"QUEST_15_OPEN_SECURITY_LOCKER_5", "Force the fifth locker open?"},
+        {"QUEST_15_OPEN_EXPO_WINDOW", "Open the window? The cold will come in."},
     };
     for (const auto& [name, text] : asks)
         strings[std::string("ASK_") + name] = text;
@@ -448,11 +580,13 @@ std::map<std::string, std::string> StoryLocaleStrings()
                            "Two of the three locks are still closed.", "Three locks, and all of them closed."};
     for (size_t i = 0; i < std::size(chest); ++i)
         strings["FAIL_QUEST_2_OPEN_3_KEY_CHEST_" + std::to_string(i)] = chest[i];
+    // Every object and item of the story has its name: the tip names what the pointer is on.
     for (const SStoryObject& object : StoryObjects())
-        if (object.role != EStoryRole::Use && object.role != EStoryRole::HiddenUse &&
-            object.role != EStoryRole::MultiUse && object.role != EStoryRole::FloorButton &&
-            object.role != EStoryRole::Statue && object.role != EStoryRole::SwordPlace)
-            strings["ITEM_" + std::to_string(object.id)] = object.label;
+        strings["ITEM_" + std::to_string(object.id)] = object.label;
+    // The story's doors between its rooms.
+    for (const SStoryLink& link : StoryLinks())
+        if (link.doorId != 0)
+            strings["ITEM_" + std::to_string(link.doorId)] = "Door";
     for (const SStoryRoom& room : StoryRooms())
         strings["ROOM_" + std::to_string(room.id)] = room.title;
     return strings;

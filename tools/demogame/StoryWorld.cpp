@@ -204,6 +204,7 @@ void StoryShapeSize(EStoryShape shape, int& w, int& h)
     case EStoryShape::Drift: w = 150; h = 70; return;
     case EStoryShape::Chest: case EStoryShape::Crate: case EStoryShape::Table: w = 110; h = 80; return;
     case EStoryShape::Lock: case EStoryShape::Keypad: case EStoryShape::Panel: w = 70; h = 110; return;
+    case EStoryShape::Door: w = 80; h = 140; return;
     case EStoryShape::Painting: case EStoryShape::Window: case EStoryShape::Hole: case EStoryShape::Vent:
         w = 100; h = 130; return;
     case EStoryShape::Cupboard: case EStoryShape::Shelf: case EStoryShape::Locker: case EStoryShape::Knight:

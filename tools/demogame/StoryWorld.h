@@ -4,7 +4,7 @@
 // kitchen, warehouse, generator room, library, staff corridor, laundry, staff lounge, washroom,
 // director's office, left wing, security room, conference room, expo hall and workshop). Each
 // room beyond the lobby opens by a trigger key the story fires; the objects and items the
-// story's quests name stand in them, each drawn as what it is with a label.
+// story's quests name stand in them, each drawn as what it is (the tip names it).
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,6 +15,7 @@
 namespace DemoGame {
 
 class CSprBuilder;
+class CCanvas;
 
 // A room of the story: its floor picture is "floor-<name>".
 struct SStoryRoom
@@ -80,7 +81,7 @@ enum class EStoryShape
 {
     Car, Luggage, Wheel, Lock, Keypad, Drift, SaltBin, Chest, Painting, Safe, Phone, Cupboard, Shelf, Machine,
     Washer, Stove, Generator, Gate, Window, Hole, Vent, Locker, Case, Knight, Bulldozer, Billboard, Panel,
-    Transformer, Crate, Table,
+    Transformer, Crate, Table, Door,
     // Items.
     Key, Card, Paper, Plate, Gear, Stone, Can, Tool, Record, Battery, Remote, Bulb, Dynamite, Bag, Notebook,
     Sword, Photo, Thing,
@@ -92,7 +93,7 @@ struct SStoryObject
     int32_t room;
     EStoryRole role;
     EStoryShape shape;
-    // The label drawn on it and, for items, their name (ITEM_<id>).
+    // Its name, shown by the tip over it and, for items, in the inventory (ITEM_<id>).
     const char* label;
     // Use: its owned trigger key (fired when a quest uses it); hidden use targets and items:
     // the key that shows or picks them up; 0: none.
@@ -139,10 +140,14 @@ void AddStoryWorld(CLevelBuilder& level);
 // The story's pictures: its doors' and objects' sprites (the floors and walls come with the
 // hotel's shells).
 void AddStoryPictures(CSprBuilder& sprites);
+// The hotel's map in a picture of w x h pixels at x: the whole world scaled in, each room at
+// its place (the map button maps clicks back the same way); explored: the lit picture.
+void DrawWorldMap(CCanvas& canvas, double x, double w, double h, bool explored);
 // The story's locale strings: the quests' goal, failure, question and hint texts, the stage
 // banners, the names of the story's items and rooms.
 std::map<std::string, std::string> StoryLocaleStrings();
-// The stems of every quest name of the story (each has GOAL_, FAIL_, FAIL_UNIT_ and ASK_ texts).
+// The stems of every quest name of the story (each has FAIL_, FAIL_UNIT_ and ASK_ texts; the
+// steps a player takes have GOAL_ texts).
 const std::vector<std::string>& StoryQuestNames();
 
 } // namespace DemoGame

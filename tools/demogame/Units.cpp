@@ -76,6 +76,18 @@ SLook LookOf(int set)
     }
 }
 
+SLookRgb Rgb3(const SColor& c) { return {c.r, c.g, c.b}; }
+
+} // namespace
+
+SUnitLook UnitLook(int set)
+{
+    const SLook look = LookOf(set);
+    return {Rgb3(look.coat), Rgb3(look.trousers), Rgb3(look.hair), Rgb3(look.skin), look.longHair, look.hat};
+}
+
+namespace {
+
 // A pose of the figure. Angles are radians from straight down, positive towards the way the
 // figure faces.
 struct SPose

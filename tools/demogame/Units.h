@@ -38,6 +38,24 @@ struct SUnitAnimation
 const std::vector<SUnitAnimation>& CharacterAnimations();
 const std::vector<SUnitAnimation>& DogAnimations();
 
+// The colours a look is drawn in, the same wherever a guest is shown: the figure walking in the
+// hotel, the portraits of the character selection, the dashboard's and the intro's faces.
+struct SLookRgb
+{
+    double r, g, b;
+};
+struct SUnitLook
+{
+    SLookRgb coat;
+    SLookRgb trousers;
+    SLookRgb hair;
+    SLookRgb skin;
+    bool longHair;
+    bool hat;
+};
+// The look of an animation set (1..6: the look chosen in the selection + 1).
+SUnitLook UnitLook(int set);
+
 // The coat colour of a set (the colour that fills most of the figure's body; the dog's fur),
 // as 0xRRGGBB; and the warm colour of the focus ring and arrow.
 uint32_t UnitCoatRgb(int set);

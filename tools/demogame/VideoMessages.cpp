@@ -103,6 +103,20 @@ const std::map<int32_t, std::vector<std::string>>& VideoMessages()
              "0 A voice from another winter... We should look at that stair.",
              "10 The third one. Let's go before the lamps give out.",
          }},
+        {kFinalCutVideoId1,
+         {
+             "6 Orvanta, this is the valley rescue. We hear you loud and clear.",
+             "0 We are snowed in up here: the two of us and a dog, nobody else.",
+             "6 Stay inside and keep warm. The helicopter takes off at first light.",
+             "10 First light, then. We will keep the fire going until morning.",
+         }},
+        {kFinalCutVideoId2,
+         {
+             "6 Rescue one to Orvanta: we see your lights. Coming down in the yard.",
+             "0 Do you hear it? The rotor, over the trees!",
+             "10 Take the letters and Greta's tape with us. Her story should not stay up here alone.",
+             "-6 Hold on to your hats. Going down.",
+         }},
     };
     return messages;
 }

@@ -20,6 +20,10 @@ class CSprBuilder;
 
 // The recorder's message (the story's quest that puts the recorder together plays it).
 inline constexpr int32_t kRecorderVideoId = 9004;
+// The final cut's two messages: the rescue's answer on the radio, and its helicopter over the
+// yard in the morning (the named values FINAL_CUT_VIDEO_ID_1 and _2).
+inline constexpr int32_t kFinalCutVideoId1 = 17901;
+inline constexpr int32_t kFinalCutVideoId2 = 17902;
 
 // Every message as "id" -> its lines in order, each a locale text that starts with the speaker's
 // code (negative: the speaker leaves after the line); and the names of the messages' own

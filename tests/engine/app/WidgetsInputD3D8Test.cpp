@@ -144,6 +144,35 @@ TEST_F(WidgetsInputD3D8, ButtonsClickByMouseEnterAndSpace)
     EXPECT_FALSE(m_check->HasStyle(STYLE_CHECKED));
 }
 
+// A hurried player on a slow machine: a whole click (move, press, release) falls between two
+// frames, then two clicks on two buttons do. Each press and release still reaches its button,
+// in order and where it happened: one button change a frame.
+TEST_F(WidgetsInputD3D8, ClicksWithinOneFrameAreClicks)
+{
+    Start();
+    MoveTo(50, 30);
+    Button(50, 30, true);
+    Button(50, 30, false);
+    Tick();
+    EXPECT_TRUE(m_ok->IsPressed()) << "the press, in the first frame";
+    Tick();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"command 1 0"}));
+
+    m_log.clear();
+    MoveTo(130, 30);
+    Button(130, 30, true);
+    Button(130, 30, false);
+    MoveTo(50, 30);
+    Button(50, 30, true);
+    Button(50, 30, false);
+    MoveTo(250, 150);
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_TRUE(m_check->HasStyle(STYLE_CHECKED)) << "the check box's click was not lost";
+    EXPECT_EQ(m_log, (std::vector<std::string>{"command 2 0", "command 1 0"}));
+    EXPECT_FALSE(m_ok->IsPressed());
+}
+
 TEST_F(WidgetsInputD3D8, KeyboardActivationAfterTheDialogWasHidden)
 {
     Start();

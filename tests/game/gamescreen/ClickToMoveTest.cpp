@@ -30,7 +30,8 @@ TEST_F(ClickToMove, TheSelectedGuestWalksIntoTheClickedRoom)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    // The level takes pointer input once its tutorial lets it (not part of this build).
+    // The level takes pointer input once the tutorial's step lets it in; here at once, as that
+    // step would.
     Level()->inputEnabled = true;
     Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
     ASSERT_TRUE(unit.IsAlive());

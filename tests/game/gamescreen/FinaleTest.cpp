@@ -1,5 +1,5 @@
 // The game's ending in the real game on the generated hotel: the story's last stage done, the
-// final cut plays its scene, the credits roll (read back from the back buffer where they are
+// final cut plays its scene and its two video messages, the credits roll (read back from the back buffer where they are
 // drawn), the game is saved and the main menu comes back; and the developer keys, pressed as
 // real SDL key events, which do nothing unless debug mode is on.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "game/level/HotelScroller.h"
@@ -15,6 +16,7 @@
 #include "game/shell/HotelConfig.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tools/demogame/Finale.h"
+#include "tools/demogame/VideoMessages.h"
 
 namespace GameScreenTest {
 
@@ -102,8 +104,19 @@ TEST_F(Finale, TheStoryEndRunsTheFinalCutAndTheCreditsThenSavesAndReturnsToTheMa
     const std::vector<uint8_t> savedBefore = ProfileBytes();
     ASSERT_TRUE(StepUntil([&] { return level->finalCutRunning; }, 2.0)) << m_work->LogText();
     ASSERT_TRUE(StepUntil([&] { return level->finalCutStarted; }, 3.0));
-    EXPECT_EQ(Game()->GetMode(), 278);
-    ASSERT_TRUE(StepUntil([&] { return level->creditsRunning; }, 3.0)) << m_work->LogText();
+    // The final cut's two video messages (the rescue's answer, then the helicopter over the
+    // yard), each shown in the video mode and clicked through line by line; then the credits.
+    std::set<int32_t> videos;
+    for (int i = 0; i < 1200 && !level->creditsRunning; ++i) {
+        Step();
+        if (Game()->GetMode() == HotelGameScreen::kModeVideo) {
+            videos.insert(level->pendingVideoId);
+            if (i % 10 == 9)
+                Click(512, 600);
+        }
+    }
+    EXPECT_EQ(videos, (std::set<int32_t>{DemoGame::kFinalCutVideoId1, DemoGame::kFinalCutVideoId2}));
+    ASSERT_TRUE(level->creditsRunning) << m_work->LogText();
     EXPECT_EQ(Game()->GetScenes().size(), 1u) << "the final-cut scene alone";
 
     // The credits: a white line where a text entry is, none in the middle of a wide space.

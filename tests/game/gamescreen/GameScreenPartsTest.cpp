@@ -91,6 +91,29 @@ TEST(GameScreenPanels, WithoutALevelNoUnitIconIsActive)
     EXPECT_FALSE(map->IsActiveButton(9001)) << "a panel without an override has no active button";
 }
 
+// The word puzzle's letter ring magnifies the letter its owner reports as just picked.
+TEST(GameScreenPanels, TheLetterRingsActiveButtonIsTheOwnersSelectedLetter)
+{
+    TestSupport::RunStartupRegistrationOnce();
+    struct SOwner : IHotelLettersOwner
+    {
+        int32_t GetSelectedLetter() const override { return selected; }
+        int32_t selected = -1;
+    } puzzle;
+    Engine::ref_ptr<CMenuMiniGameLettersDashboardController> ring(new CMenuMiniGameLettersDashboardController());
+    ring->firstId = 3001;
+    EXPECT_FALSE(ring->IsActiveButton(3001)) << "no owner, no letter";
+    ring->owner = &puzzle;
+    for (int32_t id = 3001; id <= 3020; ++id)
+        EXPECT_FALSE(ring->IsActiveButton(id)) << "none picked: " << id;
+    EXPECT_EQ(ring->activeId, -1);
+    puzzle.selected = 2;
+    EXPECT_FALSE(ring->IsActiveButton(3002));
+    EXPECT_TRUE(ring->IsActiveButton(3003));
+    EXPECT_EQ(ring->activeId, 3003);
+    EXPECT_FALSE(ring->IsActiveButton(3004));
+}
+
 TEST(GameScreenRegistration, EveryClassIsMadeByItsNameWithItsDeclaredBase)
 {
     TestSupport::RunStartupRegistrationOnce();

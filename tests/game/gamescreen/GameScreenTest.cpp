@@ -153,8 +153,8 @@ TEST_F(GameScreen, AClickOnAGuestsIconSelectsThatGuestAndTheViewFollowsThePointe
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    // The level takes pointer input once its tutorial lets it, and the tutorial is not part of
-    // this build: the switch is thrown here as that step would.
+    // The level takes pointer input once the tutorial's step lets it in: the switch is thrown
+    // here at once, as that step would.
     Level()->inputEnabled = true;
     ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), 50002);
 

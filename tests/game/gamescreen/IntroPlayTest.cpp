@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/text/Utf8.h"
 #include "engine/placefile/PlaceFile.h"
@@ -13,6 +14,10 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelConfig.h"
 #include "game/ui/MenuDialog.h"
+#include "game/units/HotelUnit.h"
+#include "game/units/WorldConstants.h"
+#include "platform/d3d8/D3D8Test.h"
+#include "tools/demogame/Level.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace GameScreenTest {
@@ -171,6 +176,68 @@ TEST_F(IntroPlay, NothingIsSavedWhileAnIntroBalloonIsShown)
     ASSERT_TRUE(RunUntil([&] { return !Level()->introRunning && !Parts().IsInTransition(); }, 8.0));
     Game()->SaveGame(true);
     EXPECT_GT(profile->GetSavedGame().GetSize(), 4u);
+}
+
+// While an intro balloon shows, the selected character's room title is not drawn over the talk;
+// with both balloons hidden the same title is drawn (the control that the frames can show it).
+TEST_F(IntroPlay, NoRoomTitleIsDrawnWhileAnIntroBalloonShows)
+{
+    // With memory enough the level is loaded under the intro, its characters with it.
+    m_keepIntro = true;
+    PlayFromMenu(true, [&] { m_application->m_availablePhysicalMemory = 1ull << 34; });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(m_application->IsLowMemory());
+    ASSERT_TRUE(Level()->introRunning) << m_work->LogText();
+    ASSERT_TRUE(RunUntil([&] { return Level()->introStepIndex == 1; }, 5.0));
+    RunFor(0.2);
+    ASSERT_TRUE(Shown(Balloon(0)));
+    // The intro's own steps select nobody and update no unit: a character is selected here and
+    // its title faded in on the level's clock, so that a title stands ready to be drawn.
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->FindUnit(HotelObjects::kFirstCharacterId);
+    ASSERT_TRUE(unit);
+    if (Level()->GetSelectedUnit().Get() != unit.Get())
+        ASSERT_TRUE(Level()->SelectUnit(unit.Get()));
+    unit->ShowRoomTitle(DemoGame::HotelIds::kLibrary);
+    RunFor(0.7);
+    ASSERT_TRUE(Shown(Balloon(0)));
+    unit->Update(0.1, Level()->GetCurrentTime());
+    ASSERT_GT(unit->GetRoomTitleAlpha(), 0.99f);
+
+    int32_t width = 0, height = 0;
+    Level()->GetScreenSize(width, height);
+    ASSERT_GT(height, 200);
+    // The box the title is printed in: the bottom "ROOM_TITLE_DELTA_Y" (200) pixels.
+    const auto titleBox = [&] {
+        std::vector<Platform::D3DCOLOR> pixels;
+        Frame([&] {
+            Platform::IDirect3DSurface8* back = nullptr;
+            ASSERT_FALSE(
+                Platform::FAILED(m_driver->GetD3DDevice()->GetBackBuffer(0, Platform::D3DBACKBUFFER_TYPE_MONO, &back)));
+            pixels = Platform::ReadD3D8Pixels(back, Platform::RECT{0, height - 200, width, height});
+            back->Release();
+        });
+        return pixels;
+    };
+    const auto showBalloons = [&](bool shown) {
+        for (int32_t i : {0, 1})
+            Balloon(i)->SetStyle(shown ? Balloon(i)->GetStyle() | Engine::Controls::STYLE_VISIBLE
+                                       : Balloon(i)->GetStyle() & ~Engine::Controls::STYLE_VISIBLE);
+    };
+    const bool secondShown = Shown(Balloon(1));
+    const std::vector<Platform::D3DCOLOR> titledTalk = titleBox();
+    showBalloons(false);
+    const std::vector<Platform::D3DCOLOR> titledQuiet = titleBox();
+    // Another room's title just begun: nothing of it shows yet.
+    unit->ShowRoomTitle(DemoGame::HotelIds::kKitchen);
+    ASSERT_LT(unit->GetRoomTitleAlpha(), 0.01f);
+    const std::vector<Platform::D3DCOLOR> plainQuiet = titleBox();
+    showBalloons(true);
+    if (!secondShown)
+        Balloon(1)->SetStyle(Balloon(1)->GetStyle() & ~Engine::Controls::STYLE_VISIBLE);
+    const std::vector<Platform::D3DCOLOR> plainTalk = titleBox();
+    ASSERT_FALSE(titledTalk.empty());
+    EXPECT_NE(titledQuiet, plainQuiet) << "without a balloon the title is drawn";
+    EXPECT_TRUE(titledTalk == plainTalk) << "no title over the intro's talk";
 }
 
 TEST_F(IntroPlay, TheSkipButtonEndsTheIntroDuringTheTalkAndAFurtherPressChangesNothing)

@@ -245,8 +245,9 @@ TEST_F(ItemPanels, APaperFliesIntoThePapersFolderAndAnItemIntoTheStrip)
     EXPECT_NE(paper, inventory->GetFlyTarget()) << "the folder is not where the strip takes items";
     EXPECT_EQ(inventory->GetFlightTarget(Item(kKey).Get()), inventory->GetFlyTarget());
     EXPECT_FALSE(Logged("GetFlightTarget(...) : REFUSED"));
-    int32_t x = 0, y = 0;
-    EXPECT_FALSE(Game()->GetMenu()->GetControlCentre(424242, x, y)) << "a control the dashboard lacks";
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(Game()->GetMenu()->GetFolderButtonCentre(x, y));
+    EXPECT_EQ(paper, (Engine::Geometry::CVector2{x, y})) << "the folder's centre as the menu gives it";
 }
 
 TEST_F(ItemPanels, TheDialogsBindTheirRowsFromTheirLayers)

@@ -199,9 +199,8 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
                                                     LocaleText("GOAL_QUEST_0_CAR_2"),
                                                     LocaleText("GOAL_QUEST_0_OPEN_STOROJKA_DOOR")}));
 
-    // The player picks the woman by her icon on the dashboard. (The level's main scene, which
-    // lets the player in, is not part of this build: input is let in here, as in the other
-    // tests of the screen.)
+    // The player picks the woman by her icon on the dashboard. (Input is let in here at once,
+    // as the tutorial's step would let it in, as in the other tests of the screen.)
     Level()->inputEnabled = true;
     ASSERT_NE(Level()->GetSelectedUnit()->GetId(), kWoman);
     ClickControl(Controls(), kFirstUnitIcon, 0.5);

@@ -146,6 +146,9 @@ public:
     }
     void SetCombineProgress(float progress) override { progresses.push_back(progress); }
     void FinishCombineDialog() override { Record("combine finished"); }
+    void HidePapersControl() override { Record("papers control hidden"); }
+    // With the slot count the row had when the dialog was laid out.
+    void LayoutCombineDialog() override { Record("combine laid out " + std::to_string(combineShown)); }
 
     std::vector<SHotelItemSlot> strip;
     int32_t stripRemoved = -2;
@@ -382,14 +385,17 @@ TEST_F(InventoryPanels, ItemsOfOneQuestAreCombinedAndOthersRefused)
     EXPECT_EQ(add(e), TestSupport::kNoException) << "ignored while a combination is pending";
     EXPECT_EQ(level.GetCombineList()->GetCount(), 4u);
 
-    // Clearing drops the set and the pending combination; the items stay.
+    // Clearing drops the set and the pending combination; the items stay. The papers' tip is
+    // hidden and the dialog laid out around the emptied row, then again once its three slots
+    // are filled.
     m_events.clear();
     level.ClearCombine();
     EXPECT_FALSE(level.IsCombineRunning());
     EXPECT_EQ(level.combineResultId, -1);
     EXPECT_TRUE(level.GetCombineList()->IsEmpty());
     EXPECT_EQ(m_panels.combineShown, 3);
-    EXPECT_EQ(m_events, (EventList{"tutorial combine cleared"}));
+    EXPECT_EQ(m_events, (EventList{"papers control hidden", "combine laid out 7", "combine laid out 3",
+                                   "tutorial combine cleared"}));
     EXPECT_TRUE(level.GetInventory()->Contains(Item(a).Get()));
 
     // Three items combined: five slots while the animation runs.
@@ -512,7 +518,7 @@ TEST_F(InventoryPanels, APaperIsReadOrStartsItsMiniGameAndOneWithoutAQuestStarts
     level.OpenPaper(kFirstPaper + 1);
     EXPECT_FALSE(level.miniGameFromPaper);
     EXPECT_FALSE(parts.IsChangePending());
-    EXPECT_TRUE(Logged("CHotelLevel::OpenPaper(19102) : no mini-game of code 257 is part of this build"));
+    EXPECT_TRUE(Logged("CHotelLevel::OpenPaper(19102) : no mini-game screen is registered for code 257"));
     // With one: the mini-game is requested.
     RegisterMiniGameMaker(HotelShell::kMiniGamePaper,
                           [](CHotelPartManager&) { return Engine::ref_ptr<CHotelMiniGamePartBase>(); });

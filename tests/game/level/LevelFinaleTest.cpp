@@ -282,7 +282,7 @@ TEST_F(LevelFinale, TheStoryEndRunsTheFinalCutToTheCreditsTheFinalSaveAndTheMain
 
 TEST_F(LevelFinale, ABeginTimeOfZeroStartsOnTheFirstStepWithTimeAndMissingVideosAreSkipped)
 {
-    OverrideValues({{"FINAL_CUT_BEGIN_TIME", "0.0"}});
+    OverrideValues({{"FINAL_CUT_BEGIN_TIME", "0.0"}, {"FINAL_CUT_VIDEO_ID_1", "0"}, {"FINAL_CUT_VIDEO_ID_2", "0"}});
     CHotelLevel& level = RunnableLevel();
     level.finalCutRunning = true;
     StepLevel(0.0);
@@ -295,6 +295,8 @@ TEST_F(LevelFinale, ABeginTimeOfZeroStartsOnTheFirstStepWithTimeAndMissingVideos
 
 TEST_F(LevelFinale, OnlyTheArmedFlagIsSavedSoALoadedGameRunsTheSequenceAgain)
 {
+    // Without the video messages (id 0) the sequence reaches its second stage on its own.
+    OverrideValues({{"FINAL_CUT_VIDEO_ID_1", "0"}, {"FINAL_CUT_VIDEO_ID_2", "0"}});
     CHotelLevel& level = RunnableLevel();
     level.finalCutRunning = true;
     for (int i = 0; i < 40; ++i)

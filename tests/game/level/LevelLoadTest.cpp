@@ -175,8 +175,9 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     ASSERT_TRUE(Object<CSpecialItem>(20001));
     EXPECT_EQ(Object<CSpecialItem>(20001)->GetName(), "bone-rug");
     EXPECT_EQ(Object<CSpecialItem>(20002)->specialType, 1);
-    // Six more lie in the lobby: moths, a lamp shade, logs and a ladybug.
-    EXPECT_EQ(level.GetSpecialItemCounter(), 20008);
+    // Ten more lie in the lobby: moths, a lamp shade, logs, a ladybug, a dragonfly, a fish, a
+    // candle and a lantern.
+    EXPECT_EQ(level.GetSpecialItemCounter(), 20012);
     // Objects without a class are plain scene objects, never updated per step.
     const auto& objects = level.GetObjects();
     auto sofa = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o->GetName() == "sofa"; });
@@ -291,13 +292,13 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
         EXPECT_FALSE(spot->IsVisible()) << "display spots start hidden";
     }
     EXPECT_EQ(names, (std::vector<std::string>{"bone-1", "butterfly-1", "butterfly-2", "butterfly-3", "butterfly-4",
-                                               "butterfly-10", "butterfly-11", "lamp-1", "lamp-2", "logs-1",
-                                               "logs-2"}));
+                                               "butterfly-5", "butterfly-10", "butterfly-11", "fish-1", "lamp-1",
+                                               "lamp-2", "lamp-3", "lamp-4", "logs-1", "logs-2"}));
     const std::string log = m_work->LogText();
     EXPECT_NE(log.find("butterfly-10 butterfly"), std::string::npos);
     EXPECT_NE(log.find("Special Item : BONE (ID = 0),  Count : 1"), std::string::npos);
     EXPECT_NE(log.find("Special Item : BUTTERFLY_1 (ID = 1),  Count : 1"), std::string::npos);
-    EXPECT_NE(log.find("No quests in this build"), std::string::npos);
+    EXPECT_NE(log.find("No story maker is installed: the level has no quests"), std::string::npos);
 }
 
 TEST_F(LevelLoad, TheStepsRunInTheirOrder)

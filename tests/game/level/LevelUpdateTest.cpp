@@ -377,6 +377,29 @@ TEST_F(LevelUpdate, CameraClampKeepsTheViewInTheWorldAndTheUpperBoundWins)
     EXPECT_FLOAT_EQ(level.GetCameraPosition().y, 4000.0f - float(m_height));
 }
 
+// The scroll area bounds the view, not only the glides: edge scrolling and panning (which move
+// the camera and leave the clamp to the update) stop at its edges, at any zoom.
+TEST_F(LevelUpdate, CameraClampKeepsTheViewInTheScrollArea)
+{
+    CHotelLevel& level = LoadLobby();
+    const Engine::Geometry::CRect area{1000, 800, 3400, 2600};
+    level.SetCameraLimits(area);
+    for (const float zoomPosition : {0.0f, 1.0f}) {
+        level.SetZoomPosition(zoomPosition);
+        level.UpdateZoom(0.0);
+        for (const CVector2 start : {CVector2{-500.0f, -500.0f}, CVector2{99999.0f, 99999.0f}}) {
+            level.SetCameraPosition(start);
+            level.ClampCamera();
+            level.UpdateVisibleRect();
+            const Engine::Geometry::CRectF view = level.GetVisibleRect();
+            EXPECT_GE(view.left, float(area.left) - 0.5f) << zoomPosition;
+            EXPECT_GE(view.top, float(area.top) - 0.5f) << zoomPosition;
+            EXPECT_LE(view.right, float(area.right) + 0.5f) << zoomPosition;
+            EXPECT_LE(view.bottom, float(area.bottom) + 0.5f) << zoomPosition;
+        }
+    }
+}
+
 TEST_F(LevelUpdate, GlideEasesToItsTargetInItsDurationAndShortGlidesEndAtOnce)
 {
     CHotelLevel& level = LoadLobby();

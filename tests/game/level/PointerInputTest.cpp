@@ -4,10 +4,13 @@
 // with its failure texts, the cursor kinds, and the touch input's tap and pan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/level/PointerConstants.h"
 #include "game/units/HotelFly.h"
+#include "game/units/PathFinder.h"
 #include "game/units/SceneObjects.h"
 #include "tests/game/level/PointerFixture.h"
 
@@ -463,6 +466,51 @@ TEST_F(PointerInput, ADropOrderKeepsTheUnitsOrderAsideCountsOnceAndGivesItBackWh
     EXPECT_EQ(first->position.x, std::trunc(cell.x));
     EXPECT_EQ(first->position.y, std::trunc(cell.y));
     EXPECT_TRUE(level.SelectUnit(second.Get()));
+}
+
+// A path the finder refuses tells the level: the unit lets go of its carried item, and a unit
+// under a drop order ends it there and then, getting its kept order back from its first
+// command (the order that was carrying out the drop goes once its step is over).
+TEST_F(PointerInput, ARefusedPathLetsTheCarriedItemGoAndEndsTheDropOrderWithTheKeptOrderBack)
+{
+    CHotelLevel& level = LoadRooms();
+    ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
+    ref_ptr<CHotelUnit> second = PlaceUnit(kSecond, 114.5f, 105.5f, kMiddle);
+    ASSERT_TRUE(level.SelectUnit(first.Get()));
+    auto* kept = new HotelPatterns::CMovePattern(first.Get(), 106, 105, kWest);
+    first->SetPattern(kept);
+    level.SetUnitDragging(true, true);
+    ASSERT_EQ(first->GetPattern(), nullptr);
+    // The drop's order: a walk into the middle room, the item carried on the way.
+    first->SetPattern(new HotelPatterns::CMovePattern(first.Get(), 114, 104, kMiddle));
+    first->SetTargetObject(second.Get());
+    first->targetInUse = 1;
+    // The other unit walks with an item of its own, under no drop order.
+    second->SetPattern(new HotelPatterns::CMovePattern(second.Get(), 116, 104, kMiddle));
+    second->SetTargetObject(first.Get());
+    const int32_t refusedBefore = level.GetPathFinder()->GetRefusalCounter();
+
+    // Every cell blocked: both requests are refused at once.
+    std::vector<uint8_t>& mask = level.GetBlockMask();
+    const std::vector<uint8_t> open = mask;
+    std::fill(mask.begin(), mask.end(), uint8_t(0xFF));
+    PlayStep();
+    ASSERT_GE(level.GetPathFinder()->GetRefusalCounter(), refusedBefore + 2) << m_work->LogText();
+    EXPECT_FALSE(level.IsDropOrderActive());
+    EXPECT_FALSE(first->GetTargetObject());
+    EXPECT_EQ(first->targetInUse, 0);
+    EXPECT_EQ(first->GetPattern(), kept) << "the kept order comes back";
+    EXPECT_TRUE(kept->notStarted) << "from its first command";
+    EXPECT_FALSE(second->GetTargetObject()) << "a unit under no drop order lets its item go too";
+    EXPECT_EQ(level.GetSelectedUnit().Get(), first.Get());
+
+    // With the cells open again the kept order walks on.
+    mask = open;
+    for (int i = 0; i < 100 && first->GetPattern(); ++i)
+        PlayStep();
+    EXPECT_EQ(first->GetPattern(), nullptr);
+    EXPECT_NEAR(first->position.x, 106.0f, 1.0f);
+    EXPECT_NEAR(first->position.y, 105.0f, 1.0f);
 }
 
 TEST_F(PointerInput, WithTouchInputAPressThatTravelsFromAUnitGrabsAndDragsIt)

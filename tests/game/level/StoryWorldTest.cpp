@@ -188,16 +188,24 @@ TEST_F(StoryWorld, EveryQuestNameHasItsTexts)
 {
     const std::map<std::string, std::string> strings = DemoGame::LevelLocaleStrings();
     for (const std::string& name : DemoGame::StoryQuestNames())
-        for (const char* prefix : {"GOAL_", "FAIL_", "FAIL_UNIT_", "ASK_"}) {
+        for (const char* prefix : {"FAIL_", "FAIL_UNIT_", "ASK_"}) {
             const auto found = strings.find(prefix + name);
             ASSERT_NE(found, strings.end()) << prefix << name;
             EXPECT_FALSE(found->second.empty()) << prefix << name;
-            // The locale file is written without escapes.
-            EXPECT_EQ(found->second.find_first_of("<>&\""), std::string::npos) << prefix << name;
+            // The locale file is written without escapes, and a player reads no internal names.
+            EXPECT_EQ(found->second.find_first_of("<>&\"()_"), std::string::npos) << prefix << name;
         }
-    // Words of the names are turned into plain English, and the milestones have their own.
-    EXPECT_EQ(strings.at("GOAL_QUEST_4_OPEN_BUDKA_DOOR"), "Open transformer booth door.");
+    // Goal lines are written for the steps a player takes, in the players' words; a row that
+    // only answers a wrong use has none (the goals list would offer it as an objective).
+    for (const auto& [key, text] : strings)
+        if (key.rfind("GOAL_", 0) == 0) {
+            EXPECT_EQ(text.find_first_of("<>&\"()_"), std::string::npos) << key;
+            EXPECT_EQ(text.back(), '.') << key;
+        }
+    EXPECT_EQ(strings.at("GOAL_QUEST_4_OPEN_BUDKA_DOOR"), "Unlock the transformer booth.");
     EXPECT_EQ(strings.at("GOAL_QUEST_0_OPEN_STOROJKA_DOOR"), "Open the guard lodge with the key from the car.");
+    for (const char* failOnly : {"QUEST_0_CAR_1", "QUEST_0_CAR_2_1", "QUEST_10_CROWBAR_FROZEN", "QUEST_11_GARAGE_DOOR"})
+        EXPECT_EQ(strings.count(std::string("GOAL_") + failOnly), 0u) << failOnly;
     EXPECT_EQ(strings.at("FAIL_QUEST_2_DOOR_TO_KORIDOR_CLOSED"), "Locked. The door to corridor will not open yet.");
     for (int stage = 0; stage <= 16; ++stage)
         EXPECT_TRUE(strings.count("STAGE_COMPLETE_TEXT_" + std::to_string(stage))) << stage;

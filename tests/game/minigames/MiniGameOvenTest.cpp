@@ -1,6 +1,6 @@
 // The oven puzzle in the real game on the demo data set, in an SDL window on the Direct3D 8
-// driver's OpenGL backend: a new game, the level asks for the oven (code 0x301; no quest of the
-// story opens it) and the screen turns in. The test searches the shortest sequence of the two
+// driver's OpenGL backend: a new game, the level asks for the oven (code 0x301, as the kitchen
+// oven's quest asks for it) and the screen turns in. The test searches the shortest sequence of the two
 // knobs from the puzzle's state and presses them by SDL clicks; the places are read back at the
 // start (all dark), with every cookie of the pattern baked, and the grate once the closing has
 // slid it away; the result shows and the game comes back with the puzzle counted. The skip
@@ -22,6 +22,7 @@
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuButton.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/minigames/OvenSolver.h"
 #include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGameOven.h"
 
@@ -34,40 +35,7 @@ constexpr int32_t kOvenCode = 0x301;
 int Red(uint32_t p) { return int((p >> 16) & 0xFF); }
 int Brightness(uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
 
-// The presses (3 or 4) that take the puzzle from its state to the target, shortest first.
-std::vector<int32_t> PressesFrom(const COvenPuzzle& puzzle)
-{
-    using State = std::pair<int32_t, int32_t>;
-    auto bits = [](const std::array<bool, COvenPuzzle::kPlaces>& pattern) {
-        int32_t value = 0;
-        for (int32_t i = 0; i < COvenPuzzle::kPlaces; ++i)
-            if (pattern[size_t(i)])
-                value |= 1 << i;
-        return value;
-    };
-    const State start{COvenPuzzle::PlaceOf(puzzle.pointer), bits(puzzle.states)};
-    const int32_t target = bits(COvenPuzzle::kTarget);
-    std::map<State, std::pair<State, int32_t>> from{{start, {start, 0}}};
-    std::queue<State> open;
-    open.push(start);
-    while (!open.empty()) {
-        const State s = open.front();
-        open.pop();
-        if (s.second == target) {
-            std::vector<int32_t> presses;
-            for (State at = s; at != start; at = from[at].first)
-                presses.insert(presses.begin(), from[at].second);
-            return presses;
-        }
-        for (int32_t steps : {3, 4}) {
-            const int32_t place = (s.first + steps) % COvenPuzzle::kPlaces;
-            const State next{place, s.second ^ (1 << place)};
-            if (from.emplace(next, std::make_pair(s, steps)).second)
-                open.push(next);
-        }
-    }
-    return {};
-}
+using MiniGameTest::OvenPressesFrom;
 
 class MiniGameOven : public MiniGameTest::CPuzzleScreenFixture<CHotelMiniGameOven>
 {
@@ -146,7 +114,7 @@ TEST_F(MiniGameOven, TheSearchedKnobSequenceBakesThePatternAndTheGrateSlidesAway
     const uint32_t grateBefore = GratePixel();
     EXPECT_GT(Brightness(grateBefore), 150) << std::hex << grateBefore;
 
-    const std::vector<int32_t> presses = PressesFrom(Puzzle());
+    const std::vector<int32_t> presses = OvenPressesFrom(Puzzle());
     ASSERT_FALSE(presses.empty());
     for (size_t i = 0; i + 1 < presses.size(); ++i) {
         PressKnob(presses[i]);

@@ -22,6 +22,7 @@
 #include "game/quests/StoryMaker.h"
 #include "game/ui/HotelLocale.h"
 #include "game/units/HotelInventory.h"
+#include "game/units/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGamePaper.h"
@@ -340,6 +341,63 @@ TEST_F(MiniGamePaper, AConfirmedSkipAssemblesTheLetterFromWhereThePiecesLie)
     ASSERT_FALSE(HasFatalFailure());
     // The letter counts as solved, not skipped.
     EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore);
+}
+
+// The click that answers the letter's "click anywhere to continue" leaves the puzzle and nothing
+// else: a hurried click (pressed and released within one frame) on a point where the lobby's
+// floor lies under the puzzle gives the selected guest no order when the game comes back. (Seen
+// in play: the guest walked to where the player had clicked the letter away.)
+TEST_F(MiniGamePaper, TheClickThatLeavesTheLetterGivesTheLevelNoOrder)
+{
+    OpenLetter(kShortLetterCode);
+    ASSERT_FALSE(HasFatalFailure());
+    Level()->inputEnabled = true;
+    Engine::ref_ptr<HotelObjects::CHotelUnit> selected = Level()->GetSelectedUnit();
+    ASSERT_TRUE(selected);
+    CHotelMiniGameMenu* menu = Paper()->GetMenu().Get();
+    RunFor(menu->skipChargeTime + 0.5);
+    ClickMenuControl(HotelMiniGames::kSkipButton, 1.0);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes, 0.0);
+    for (int i = 0; i < 30 && Paper() && !Paper()->skipped; ++i)
+        Step();
+    ASSERT_TRUE(Paper());
+    RunFor(1.2);
+    Step();
+    selected->CancelCommand(false);
+    constexpr int kFloorX = 300, kFloorY = 650;
+    MoveTo(kFloorX, kFloorY);
+    Button(kFloorX, kFloorY, true);
+    Button(kFloorX, kFloorY, false);
+    // Ticks as a slow machine runs them: one poll of the input, then several update steps (the
+    // program catches up on its fixed steps before it draws the next frame).
+    CHotelGameApplication& app = *m_application;
+    for (int tick = 0; tick < 60 && (Paper() || Parts().IsInTransition() || Parts().IsChangePending()); ++tick) {
+        m_driver->PumpMessages(false);
+        app.PollInput();
+        app.GetControlsManager()->ProcessInput();
+        app.BeginFrame(m_time, 0.1);
+        for (int step = 0; step < 3; ++step) {
+            app.m_lastStep = step == 2;
+            app.GetControlsManager()->Update(m_time, 0.1 / 3);
+            app.Update(m_time, 0.1 / 3);
+            m_time += 0.1 / 3;
+        }
+        Frame([] {});
+    }
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(0.5);
+    EXPECT_FALSE(selected->HasPattern()) << "the click that left the letter sent the selected guest";
+    // The same click in play gives the order that the check above looks for.
+    RunFor(1.0);
+    selected->CancelCommand(false);
+    MoveTo(kFloorX, kFloorY);
+    Button(kFloorX, kFloorY, true);
+    Button(kFloorX, kFloorY, false);
+    for (int i = 0; i < 4 && !selected->HasPattern(); ++i)
+        Step();
+    EXPECT_TRUE(selected->HasPattern()) << "a click on the floor in play sends the selected guest";
 }
 
 } // namespace MiniGamePaperTest

@@ -12,6 +12,7 @@
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/core/io/Locale.h"
 #include "engine/reflection/Registry.h"
+#include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/HotelLevel.h"
 #include "game/minigames/HotelMiniGameDlg.h"
 #include "game/minigames/HotelMiniGameMenu.h"
@@ -324,6 +325,101 @@ TEST_F(MiniGameScreen, SkipChargesThenTheConfirmedSkipReturnsSkipped)
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1 = "));
 }
 
+// The click made to leave a solved puzzle ("click anywhere to continue") belongs to the puzzle:
+// a player who clicks while the puzzle's screen is already turning back to the game (its result
+// box left by itself once printed) must not give the level a press, which it would turn into an
+// order for the selected guest to whatever lies under that point. Each click is hurried
+// (pressed and released within one frame), at a point of the lobby's floor.
+TEST_F(MiniGameScreen, AClickWhileThePuzzleTurnsBackDoesNotReachTheLevel)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPuzzle();
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo(kBoardCentreX, kBoardCentreY);
+    Button(kBoardCentreX, kBoardCentreY, true);
+    Button(kBoardCentreX, kBoardCentreY, false);
+    Step();
+    Step();
+    ASSERT_TRUE(Puzzle());
+    ASSERT_TRUE(Puzzle()->finished);
+    // The player's input on, as play after the tutorial has it.
+    Level()->inputEnabled = true;
+    ref_ptr<HotelObjects::CHotelUnit> selected = Level()->GetSelectedUnit();
+    ASSERT_TRUE(selected);
+    selected->CancelCommand(false);
+    // A click every other step, from the solve until the game has come back.
+    int clicks = 0;
+    std::string seen;
+    for (int i = 0; i < 160 && (Puzzle() || Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
+        if (i % 2 == 0) {
+            MoveTo(300, 650);
+            Button(300, 650, true);
+            Button(300, 650, false);
+            ++clicks;
+        }
+        DrawnStep();
+        if (Level()->pressLatch || selected->HasPattern())
+            seen += " step " + std::to_string(i) + (Puzzle() ? " (puzzle on)" : "") +
+                    (Parts().IsInTransition() ? " (turning)" : "") + (selected->HasPattern() ? " order" : " latch");
+    }
+    ASSERT_FALSE(Puzzle()) << m_work->LogText();
+    EXPECT_TRUE(seen.empty()) << "the level took a press made while the puzzle was on or turning back:" << seen
+                              << " (" << clicks << " clicks)";
+    // The same click in play gives the order that the check above looks for.
+    RunFor(1.0);
+    ASSERT_FALSE(selected->HasPattern());
+    MoveTo(300, 650);
+    Button(300, 650, true);
+    Button(300, 650, false);
+    for (int i = 0; i < 4 && !selected->HasPattern(); ++i)
+        Step();
+    EXPECT_TRUE(selected->HasPattern()) << "a click on the floor in play sends the selected guest";
+}
+
+// A letter opened from the papers folder (as the level's OpenPaper opens a puzzle paper: the
+// screen stays in the folder's mode while the puzzle runs): once solved and clicked away, the
+// game is back in the folder, and the folder closes by its close button; opened again, by Escape.
+TEST_F(MiniGameScreen, APuzzleOpenedFromTheFolderReturnsToAFolderThatCloses)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    for (bool& enabled : Level()->dashboardEnabled)
+        enabled = true;
+    Level()->RefreshDashboardButtons();
+    Level()->inputEnabled = true;
+    RunFor(1.0);
+    CHotelGameMenu* menu = Game()->GetMenu();
+    ClickControl(Controls(), 4002); // the folder button
+    ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePapers);
+    Level()->miniGameFromPaper = true;
+    Parts().miniGameCode = kPuzzleCode;
+    Parts().RequestState(HotelShell::kStateMiniGame, true, false, true, true);
+    for (int i = 0; i < 60 && (!Puzzle() || Parts().IsInTransition()); ++i)
+        Step();
+    ASSERT_TRUE(Puzzle());
+    RunFor(1.0);
+    MoveTo(kBoardCentreX, kBoardCentreY);
+    Button(kBoardCentreX, kBoardCentreY, true);
+    Button(kBoardCentreX, kBoardCentreY, false);
+    Step();
+    Step();
+    ASSERT_TRUE(Puzzle()->finished);
+    Click(700, 600);
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(1.0);
+    EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePapers) << "back in the folder";
+    EXPECT_EQ(menu->GetActiveDialog(), static_cast<CMenuDialog*>(menu->GetPapersDlg()))
+        << "the active dialog is " << (menu->GetActiveDialog() ? menu->GetActiveDialog()->GetID() : -1)
+        << (menu->GetActiveDialog() == static_cast<CMenuDialog*>(Controls()) ? " (the game controls)" : "");
+
+    ClickControl(menu->GetPapersDlg(), 10101); // its close button
+    EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePlay);
+    EXPECT_EQ(menu->GetActiveDialog(), static_cast<CMenuDialog*>(Controls()));
+    EXPECT_FALSE(menu->GetPapersDlg()->IsVisible(false));
+}
+
 // The back button leaves at once: nothing is solved, no statistics are written, the request is
 // gone, and a new request opens the puzzle again.
 TEST_F(MiniGameScreen, BackButtonLeavesThePuzzleUnsolved)
@@ -356,7 +452,7 @@ TEST_F(MiniGameScreen, UnknownCodeIsLoggedAndTheGameStaysInTheLevel)
         EXPECT_FALSE(Level()->RequestMiniGame(code, false));
         EXPECT_FALSE(Level()->miniGameRequested);
     }
-    EXPECT_TRUE(Logged("no mini-game of kind 0x10200 is part of this build, the game stays in the level"))
+    EXPECT_TRUE(Logged("no mini-game screen is registered for kind 0x10200, the game stays in the level"))
         << m_work->LogText();
     RunFor(0.5);
     EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);

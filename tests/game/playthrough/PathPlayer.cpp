@@ -21,6 +21,7 @@
 #include "game/minigames/MiniGameCircles.h"
 #include "game/minigames/MiniGameConstants.h"
 #include "game/minigames/MiniGameCircles2.h"
+#include "game/minigames/MiniGameOven.h"
 #include "game/minigames/MiniGameCupboards.h"
 #include "game/minigames/MiniGameDetails.h"
 #include "game/minigames/MiniGameLetters.h"
@@ -44,6 +45,7 @@
 #include "tests/game/minigames/ArrowsSolver.h"
 #include "tests/game/minigames/CirclesSolver.h"
 #include "tests/game/minigames/CupboardsSolver.h"
+#include "tests/game/minigames/OvenSolver.h"
 #include "tests/game/playthrough/MatchesSwaps.h"
 #include "tests/game/playthrough/PaperDrags.h"
 #include "tests/game/playthrough/PicturesSwaps.h"
@@ -443,6 +445,8 @@ void CPathPlayer::DoSolve(const SPathStep& step)
         SolveMatches(step, *matches);
     } else if (auto* rings = Engine::DynamicCast<CHotelMiniGameCircles2>(MiniGame())) {
         SolveRings(step, *rings);
+    } else if (auto* oven = Engine::DynamicCast<CHotelMiniGameOven>(MiniGame())) {
+        SolveOven(step, *oven);
     } else {
         FAIL() << Where(step) << ": the player has no solving sequence for mini-game code 0x" << std::hex
                << Parts().miniGameCode;
@@ -564,6 +568,25 @@ void CPathPlayer::SolvePictures(const SPathStep& step, CHotelMiniGamePictures& s
     }
     Step();
     EXPECT_TRUE(screen.finished) << Where(step) << ": the swaps do not make the square";
+}
+
+void CPathPlayer::SolveOven(const SPathStep& step, CHotelMiniGameOven& screen)
+{
+    // The knobs clicked in the order the search finds from the oven's state; each press's move
+    // of the pointer ends before the next click.
+    const COvenPuzzle& puzzle = screen.GetPuzzle();
+    const std::vector<int32_t> presses = MiniGameTest::OvenPressesFrom(puzzle);
+    ASSERT_FALSE(presses.empty()) << Where(step) << ": no knob sequence bakes the pattern";
+    auto* menu = static_cast<CHotelMiniGameOvenMenu*>(screen.GetMenu().Get());
+    for (const int32_t steps : presses) {
+        const int32_t id = steps == 3 ? CHotelMiniGameOven::kStep3Control : CHotelMiniGameOven::kStep4Control;
+        const Engine::Controls::SControlRect rect = menu->GetExtraDlg()->GetChildByID(id)->GetScreenRect();
+        const int32_t before = puzzle.pointerTarget;
+        Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        ASSERT_TRUE(TickUntil([&] { return puzzle.pointerTarget != before && !puzzle.moving; }, 6.0))
+            << Where(step) << ": the knob's click moved no pointer";
+    }
+    ASSERT_TRUE(TickUntil([&] { return screen.finished; }, 4.0)) << Where(step) << ": the pattern is not baked";
 }
 
 void CPathPlayer::SolveMelody(const SPathStep& step, CHotelMiniGameMelody& screen)
@@ -776,6 +799,9 @@ void CPathPlayer::DoEnd(const SPathStep& step)
 {
     ASSERT_TRUE(TickUntil([&] { return Level() && Level()->finalCutRunning; }, kSettleBound))
         << Where(step) << ": the final cut does not begin (stage " << StageIndex() << ")";
+    // The final cut's video messages are clicked through line by line, as a player reads them.
+    WatchFinalCutMessages(step);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(TickUntil([&] { return Level() && Level()->creditsRunning; }, 60.0))
         << Where(step) << ": the credits do not roll";
     TickUntil([] { return false; }, 5.0);
@@ -787,6 +813,20 @@ void CPathPlayer::DoEnd(const SPathStep& step)
     m_endSeen = true;
 }
 
+void CPathPlayer::WatchFinalCutMessages(const SPathStep& step)
+{
+    std::set<int32_t> shown;
+    for (int i = 0; i < 3000 && Level() && !Level()->creditsRunning; ++i) {
+        Tick();
+        if (Game() && Game()->GetMode() == HotelGameScreen::kModeVideo) {
+            shown.insert(Level()->pendingVideoId);
+            if (i % 10 == 9)
+                Click(512, 600);
+        }
+    }
+    EXPECT_EQ(shown.size(), 2u) << Where(step) << ": the final cut's two video messages";
+}
+
 // ---- Waiting as a player waits ----
 
 void CPathPlayer::Tick()
@@ -794,6 +834,16 @@ void CPathPlayer::Tick()
     Step();
     if (++m_ticks % m_framesApart == 0)
         Frame([] {});
+}
+
+void CPathPlayer::Click(int x, int y)
+{
+    MoveTo(x, y);
+    Button(x, y, true);
+    Button(x, y, false);
+    // The input comes through one button change a step: the press, then the release.
+    for (int i = 0; i < 3; ++i)
+        Tick();
 }
 
 bool CPathPlayer::InPlainPlay()

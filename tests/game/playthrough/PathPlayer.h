@@ -37,6 +37,7 @@ class CHotelMiniGameCircles2;
 class CHotelMiniGameCupboards;
 class CHotelMiniGameMatches;
 class CHotelMiniGameMelody;
+class CHotelMiniGameOven;
 class CHotelMiniGamePaper;
 class CHotelMiniGamePictures;
 class CHotelMiniGameDetails;
@@ -104,6 +105,11 @@ private:
 
     // One step of the game, a frame drawn every other one.
     void Tick();
+    // The player's click as a hurried player on a slow machine makes it: the move, the press and
+    // the release all reach the window between two steps of the game (the program at 14 frames
+    // a second takes a quick click within one frame); then the steps that bring them through.
+    // Every click of the play is made so; the menus before the play use the plain click.
+    void Click(int x, int y);
     // The condition is asked once before each step and once at the end: a condition may act
     // when it holds (a click), and asked again it would see the game after its own act.
     template <class TCondition>
@@ -137,6 +143,9 @@ private:
     void SolveMelody(const SPathStep& step, CHotelMiniGameMelody& screen);
     void SolveMatches(const SPathStep& step, CHotelMiniGameMatches& screen);
     void SolveRings(const SPathStep& step, CHotelMiniGameCircles2& screen);
+    void SolveOven(const SPathStep& step, CHotelMiniGameOven& screen);
+    // The final cut's video messages, each clicked through, until the credits roll.
+    void WatchFinalCutMessages(const SPathStep& step);
     void SolveLetters(const SPathStep& step, CHotelMiniGameLetters& screen);
     void SolveDetails(const SPathStep& step, CHotelMiniGameDetails& screen);
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/io/Locale.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/gamescreen/MiniGameLettersButton.h"
@@ -37,11 +39,14 @@
 #include "game/minigames/MiniGameLetters.h"
 #include "game/minigames/MiniGameMatches.h"
 #include "game/minigames/MiniGameMelody.h"
+#include "game/minigames/MiniGameOven.h"
 #include "game/minigames/MiniGamePaper.h"
 #include "game/minigames/MiniGamePictures.h"
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/quests/HotelQuestManager.h"
+#include "game/shell/HotelGameApplication.h"
 #include "game/quests/HotelStage.h"
+#include "game/quests/QuestConstants.h"
 #include "game/quests/StoryMaker.h"
 #include "game/quests/StoryTable.h"
 #include "game/quests/Tutorial.h"
@@ -51,18 +56,21 @@
 #include "game/units/ButtonObjects.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
+#include "game/units/ItemObjects.h"
 #include "game/units/WorldConstants.h"
 #include "tests/game/minigames/ArrowsSolver.h"
 #include "tests/game/minigames/CirclesSolver.h"
 #include "tests/game/minigames/CupboardsSolver.h"
 #include "tests/game/minigames/DetailsSolver.h"
 #include "tests/game/minigames/LettersSolver.h"
+#include "tests/game/minigames/OvenSolver.h"
 #include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tests/game/playthrough/MatchesSwaps.h"
 #include "tests/game/playthrough/PaperDrags.h"
 #include "tests/game/playthrough/PicturesSwaps.h"
 #include "tests/game/playthrough/RingDrags.h"
 #include "tools/demogame/MiniGameCupboards.h"
+#include "tools/demogame/VideoMessages.h"
 #include "tests/game/playthrough/SolutionPath.h"
 
 namespace StoryPathTest {
@@ -202,6 +210,11 @@ protected:
     int64_t m_messageSteps = 0;
     // The highest stage whose start was presented (the stage before it shown complete).
     int32_t m_presentedStage = 1;
+    // What the play has met of the kinds the game code has (checked at the end of a play from
+    // the first stage): the puzzles solved (by game, the code's high byte) and the video
+    // messages shown.
+    std::set<int32_t> m_puzzleGamesSolved;
+    std::set<int32_t> m_videosShown;
 
     CHotelQuestManager* Quests()
     {
@@ -318,6 +331,13 @@ protected:
         // all four hold their swords.
         const auto* swordPlace = Engine::DynamicCast<HotelObjects::CHotelSwordButton>(object.Get());
         const int32_t swordBefore = swordPlace ? swordPlace->insertedId : 0;
+        // A collectible lying about is counted by its kind once picked up.
+        const auto* special = Engine::DynamicCast<HotelObjects::CSpecialItem>(object.Get());
+        const int32_t specialKind = special ? special->specialType : -1;
+        const auto collected = [&] {
+            return specialKind == 0 ? Level()->bonesCollected : Level()->achievementsCollected[specialKind];
+        };
+        const int32_t collectedBefore = special ? collected() : 0;
 
         // A carried item is in use until the character has used it (as after its flight from
         // the inventory to the object): nothing makes the character let go of it on the way.
@@ -329,6 +349,7 @@ protected:
                 return (item && Holds(object->id)) || SolvedCount() > solved ||
                        NoteCompletedKeys() > completions || (statue && statue->frame != statueFrame) ||
                        (swordPlace && swordPlace->insertedId != swordBefore) ||
+                       (special && collected() > collectedBefore) ||
                        Level()->miniGameRequested ||
                        MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice;
             },
@@ -536,10 +557,62 @@ protected:
     }
     // The open puzzle's screen takes the moves its solver computes from its board, as a player
     // makes them, and finds its board solved.
+    void SolveOven(const SPathStep& step, CHotelMiniGameOven& screen)
+    {
+        // The knobs pressed in the order the search finds from the oven's state, each press's
+        // move of the pointer waited out before the next.
+        const COvenPuzzle& puzzle = screen.GetPuzzle();
+        const std::vector<int32_t> presses = MiniGameTest::OvenPressesFrom(puzzle);
+        ASSERT_FALSE(presses.empty()) << "line " << step.line << ": no knob sequence bakes the pattern";
+        auto* menu = static_cast<CHotelMiniGameOvenMenu*>(screen.GetMenu().Get());
+        for (const int32_t steps : presses) {
+            ClickControl(menu->GetExtraDlg(),
+                         steps == 3 ? CHotelMiniGameOven::kStep3Control : CHotelMiniGameOven::kStep4Control, 0.0);
+            for (int i = 0; i < 40 && puzzle.moving; ++i)
+                Step();
+            ASSERT_FALSE(puzzle.moving) << "line " << step.line;
+        }
+    }
+    // Every kind of collectible (bone, three winged kinds, ladybug, fish, three lights,
+    // firewood) has been picked up by the end of the story.
+    void ExpectEveryCollectibleKindMet()
+    {
+        EXPECT_GT(Level()->bonesCollected, 0) << "no bone picked up";
+        for (int32_t kind = 1; kind <= 9; ++kind)
+            EXPECT_GT(Level()->achievementsCollected[kind], 0) << "no collectible of kind " << kind << " picked up";
+    }
+
+    // The goals list at a stage's start reads as a finished game's: every line fits the dialog's
+    // twenty, shows once, is a sentence (a capital, a full stop, no name in brackets, no bare
+    // numbers), and the stage's own goal (its milestone quests' goal texts) is among them.
+    void ExpectGoalsReadAsGoals(const SPathStep& step)
+    {
+        const std::vector<Engine::CString>& texts = Level()->goalTexts;
+        EXPECT_LE(texts.size(), 20u) << "line " << step.line << ": more goals than the dialog's lines";
+        std::set<std::string> seen;
+        static const std::regex kPlaceholder(R"(\(|\)|\b\d+ \d+\b|_)");
+        for (const Engine::CString& text : texts) {
+            const std::string line = text.c_str();
+            EXPECT_TRUE(seen.insert(line).second) << "line " << step.line << ": twice: " << line;
+            ASSERT_FALSE(line.empty()) << "line " << step.line;
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(line.front())) && line.back() == '.')
+                << "line " << step.line << ": " << line;
+            EXPECT_FALSE(std::regex_search(line, kPlaceholder)) << "line " << step.line << ": " << line;
+        }
+        const Engine::CLocaleManager* locale = GetHotelLocale();
+        ASSERT_TRUE(locale);
+        for (const ref_ptr<CHotelBaseQuest>& quest : Quests()->GetCurrentStage()->quests) {
+            if (quest->goalKey.IsEmpty() || !locale->HasString(quest->goalKey.c_str()))
+                continue;
+            const std::string goal = locale->FindString(quest->goalKey.c_str()).c_str();
+            EXPECT_TRUE(seen.count(goal)) << "line " << step.line << ": the stage's goal is not listed: " << goal;
+        }
+    }
     void SolveOpenPuzzle(const SPathStep& step)
     {
         CHotelMiniGamePart* puzzle = MiniGame();
         ASSERT_TRUE(puzzle);
+        m_puzzleGamesSolved.insert(puzzle->GetCodeWord() >> 8);
         if (auto* circles = Engine::DynamicCast<CHotelMiniGameCircles>(puzzle))
             SolveCircles(step, *circles);
         else if (auto* letters = Engine::DynamicCast<CHotelMiniGameLetters>(puzzle))
@@ -560,6 +633,8 @@ protected:
             SolveMatches(step, *matches);
         else if (auto* rings = Engine::DynamicCast<CHotelMiniGameCircles2>(puzzle))
             SolveRings(step, *rings);
+        else if (auto* oven = Engine::DynamicCast<CHotelMiniGameOven>(puzzle))
+            SolveOven(step, *oven);
         else
             FAIL() << "line " << step.line << ": no solver for the puzzle of code " << puzzle->GetCodeWord();
         if (HasFatalFailure())
@@ -637,6 +712,7 @@ protected:
                                   30.0))
                 << "line " << step.line << ": the presentation stays" << State();
             KeepSave(stage);
+            ExpectGoalsReadAsGoals(step);
             return;
         }
         case EPathVerb::Select:
@@ -719,6 +795,8 @@ protected:
             ASSERT_TRUE(PlayUntil(talking, 60.0)) << "line " << step.line << ": no conversation" << State() << "\n"
                                                   << m_work->LogText();
             for (int i = 0; i < 200 && talking(); ++i) {
+                if (Game()->GetMode() == HotelGameScreen::kModeVideo)
+                    m_videosShown.insert(Level()->pendingVideoId);
                 Click(512, 600);
                 RunFor(0.6);
             }
@@ -752,13 +830,22 @@ protected:
             ASSERT_TRUE(PlayUntil([&] { return Level() && Level()->finalCutRunning; }, 60.0))
                 << "the last stage arms the final cut\n"
                 << m_work->LogText();
-            for (int i = 0; i < 6000 && (Game() || !Menu() || Parts().IsInTransition()); ++i) {
-                Step();
-                if (i % 50 == 49)
-                    Click(512, 384);
+            {
+                // The final cut's two video messages are shown on the way (each clicked through).
+                std::set<int32_t> videosShown;
+                for (int i = 0; i < 6000 && (Game() || !Menu() || Parts().IsInTransition()); ++i) {
+                    Step();
+                    if (Game() && Level() && Game()->GetMode() == HotelGameScreen::kModeVideo)
+                        videosShown.insert(Level()->pendingVideoId);
+                    if (i % 50 == 49)
+                        Click(512, 384);
+                }
+                ASSERT_FALSE(Game()) << "the credits end in the main menu\n" << m_work->LogText();
+                ASSERT_TRUE(Menu());
+                EXPECT_EQ(videosShown, (std::set<int32_t>{DemoGame::kFinalCutVideoId1, DemoGame::kFinalCutVideoId2}))
+                    << m_work->LogText();
+                m_videosShown.insert(videosShown.begin(), videosShown.end());
             }
-            ASSERT_FALSE(Game()) << "the credits end in the main menu\n" << m_work->LogText();
-            ASSERT_TRUE(Menu());
             return;
         case EPathVerb::Stand: {
             // The character is sent onto the floor button; the line is done once it stands on
@@ -813,7 +900,7 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Quests()) << "the story gives the level its quests";
     ASSERT_EQ(Quests()->GetCurrentStageIndex(), firstStage);
-    // The level's main scene that lets the player in is not part of this build.
+    // Input is let in at once, as the tutorial's step would let it in.
     Level()->inputEnabled = true;
     int32_t lastStage = firstStage - 1;
     bool reached = firstStage == 1;
@@ -825,6 +912,8 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
         if (step.verb == EPathVerb::End) {
             ExpectMilestonesSolved();
             ExpectEveryQuestCompleted();
+            if (firstStage == 1)
+                ExpectEveryCollectibleKindMet();
         }
         Perform(step);
         ASSERT_FALSE(HasFatalFailure()) << "stopped at line " << step.line << " (" << VerbName(step.verb) << ")";
@@ -834,6 +923,15 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
             lastStage = step.Number(0);
         }
         EXPECT_FALSE(Logged("ERROR")) << "line " << step.line << "\n" << m_work->LogText();
+    }
+    // Every puzzle game and every video message of the demo was met on the way.
+    if (firstStage == 1 && ended) {
+        std::set<int32_t> games;
+        for (int32_t game = HotelQuests::kFirstMiniGame; game <= HotelQuests::kLastMiniGame; ++game)
+            games.insert(game);
+        EXPECT_EQ(m_puzzleGamesSolved, games) << "the puzzle games solved on the way";
+        EXPECT_EQ(m_videosShown, (std::set<int32_t>{DemoGame::kRecorderVideoId, DemoGame::kFinalCutVideoId1,
+                                                    DemoGame::kFinalCutVideoId2}));
     }
     // The whole path is played: its last stage was the story's last, and the credits have ended
     // in the main menu (the game and its quests are gone).

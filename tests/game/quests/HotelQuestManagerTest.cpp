@@ -254,6 +254,51 @@ TEST_F(QuestManager, TheGoalListHoldsTheLinesOfThePoolsChapterAndTheCurrentStage
     EXPECT_TRUE(ids[1].empty());
 }
 
+// The lines a player reads as objectives: a row that only answers a wrong use ("the turntable
+// is not on yet") is none, and rows of one goal (the same text) read as one line with the
+// pictures of all: twin rows of one quest key (one puzzle opened from two objects) are done
+// when either is; rows of several keys (two records to play) when every key is.
+TEST_F(QuestManager, TheGoalListLeavesOutFailRowsAndShowsEachGoalOnce)
+{
+    StartWithTexts({{"GOAL_RECORD_1", "Play the records on the turntable."},
+                    {"GOAL_RECORD_2", "Play the records on the turntable."},
+                    {"GOAL_TURNTABLE_INACTIVE", "Turntable inactive."},
+                    {"GOAL_LETTER", "Put the letter together."}});
+    LoadWith([](CHotelQuestManager& m) {
+        const auto use = [](int32_t id, const char* name, int32_t item, bool failOnly) {
+            const ref_ptr<CHotelInventoryUseQuest> quest = Make<CHotelInventoryUseQuest>(id, 255, 0, 0, item, 2250);
+            quest->SetTextKeys(name, false);
+            quest->failOnly = failOnly;
+            quest->AddGoalItem(item);
+            return quest;
+        };
+        const ref_ptr<CHotelInventoryUseQuest> second = use(3, "RECORD_2", 2014, false);
+        second->solved = true;
+        const ref_ptr<CHotelInventoryUseQuest> twin = use(4, "LETTER", 1005, false);
+        twin->solved = true;
+        m.AddStage(MakeStage({use(1, "TURNTABLE_INACTIVE", 2013, true), use(2, "RECORD_1", 2013, false), second,
+                              use(4, "LETTER", 1111, false), twin}));
+        m.AddStage(MakeStage({Waiting(6)}));
+        m.currentStage = 1;
+    });
+    std::vector<CHotelQuestManager::GoalIds> ids;
+    std::vector<bool> done;
+    std::vector<Engine::CString> texts;
+    Quests().GetStageTexts(ids, done, texts);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(std::string(texts[0].c_str()), "Play the records on the turntable.");
+    EXPECT_EQ(std::string(texts[1].c_str()), "Put the letter together.");
+    EXPECT_EQ(done, (std::vector<bool>{false, true})) << "one record of two played; the letter done one way";
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], (CHotelQuestManager::GoalIds{{2013, true}, {2014, true}}));
+    EXPECT_EQ(ids[1], (CHotelQuestManager::GoalIds{{1111, true}, {1005, true}}));
+
+    // With the second record played too, the line is done.
+    Quests().GetFirstStage()->quests[1]->solved = true;
+    Quests().GetStageTexts(ids, done, texts);
+    EXPECT_EQ(done, (std::vector<bool>{true, true}));
+}
+
 } // namespace ManagerTests
 
 } // namespace QuestTest

@@ -51,6 +51,41 @@ protected:
         return level;
     }
     void PickUp(int32_t id) { Get(id)->PickUp(false, nullptr, false); }
+
+    // The level's saved game, as the game screen takes it.
+    std::vector<uint8_t> SaveLevel()
+    {
+        return Written([&](CArchive& ar) { EXPECT_TRUE(m_level->Serialize(ar)); });
+    }
+    // The same lobby and stages loaded afresh, as the game screen loads them.
+    CHotelLevel& Reload()
+    {
+        m_level.reset();
+        m_data.Reset();
+        MakeResources();
+        CHotelLevel& level = ConstructLevel();
+        level.SetGameScreen(&m_screen);
+        level.Load();
+        level.introPending = false;
+        return level;
+    }
+    // ... and the saved game read into it, as when the player continues.
+    CHotelLevel& LoadSaved(const std::vector<uint8_t>& bytes)
+    {
+        CHotelLevel& level = Reload();
+        ReadBack(bytes, [&](CArchive& ar) { level.Serialize(ar); });
+        return level;
+    }
+    // A use of bare hands on the safe by the first character, applied.
+    bool UseOnSafe()
+    {
+        const ref_ptr<CHotelUnit> unit = Unit(kFirstCharacterId);
+        int32_t flags = 0, arg = 0, index = -1, keyId = -1;
+        bool inCurrent = false, targets = false;
+        CHotelUseResult result;
+        return Quests().OnItemApplied(kFirstCharacterId, unit->roomId, 0, -1, kSafeId, flags, arg, index, inCurrent,
+                                      true, targets, keyId, result);
+    }
 };
 
 TEST_F(QuestEvents, PickUpsAndFiredKeysOfTheLevelReachTheManyToOneQuests)
@@ -77,6 +112,131 @@ TEST_F(QuestEvents, PickUpsAndFiredKeysOfTheLevelReachTheManyToOneQuests)
     EXPECT_FALSE(both->solved);
     m.UpdateTimers(kStep);
     EXPECT_TRUE(both->solved);
+}
+
+// A many-to-one quest waits for a pick-up, the completion of a use quest and that of a combine
+// quest; whichever of the three comes last, the quest is met with it, not a step before.
+TEST_F(QuestEvents, AManyToOneQuestIsMetByItsLastKeyWhicheverKindComesLast)
+{
+    enum EEvent
+    {
+        kPickUp,
+        kUse,
+        kCombine
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<EEvent> order;
+    };
+    LoadWith([](CHotelQuestManager& m) {
+        const ref_ptr<CHotelManyToOneQuest> all = Make<CHotelManyToOneQuest>(1250);
+        all->AddPickupKey(kFirstPiece);
+        all->AddQuestKey(401);
+        all->AddQuestKey(1001);
+        const ref_ptr<CHotelInventoryUseQuest> safe = Make<CHotelInventoryUseQuest>(401, 255, 0, 0, 0, kSafeId);
+        const ref_ptr<CHotelInventoryCombineQuest> letter = Make<CHotelInventoryCombineQuest>(1001, 0, 0);
+        letter->AddItem(kSecondPiece);
+        letter->AddItem(kWholeLetter);
+        m.AddStage(MakeStage({all, safe, letter}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    bool first = true;
+    for (const SCase& c : {SCase{"pick-up last", {kUse, kCombine, kPickUp}}, SCase{"use last", {kPickUp, kCombine, kUse}},
+                           SCase{"combine last", {kPickUp, kUse, kCombine}}}) {
+        SCOPED_TRACE(c.name);
+        // Each order on a lobby and stages of its own.
+        if (!first)
+            Reload();
+        first = false;
+        CHotelQuestManager& m = Quests();
+        const std::vector<QuestRef>& quests = m.GetFirstStage()->quests;
+        const QuestRef all = quests[0];
+        for (size_t step = 0; step < c.order.size(); ++step) {
+            SCOPED_TRACE(step);
+            switch (c.order[step]) {
+            case kPickUp:
+                PickUp(kFirstPiece);
+                break;
+            case kUse:
+                ASSERT_TRUE(UseOnSafe());
+                ASSERT_TRUE(quests[1]->solved);
+                break;
+            case kCombine: {
+                std::vector<int32_t> ids{kWholeLetter, kSecondPiece};
+                int32_t result = -1;
+                ASSERT_TRUE(m.OnItemsCombined(ids, result));
+                ASSERT_TRUE(quests[2]->solved);
+                break;
+            }
+            }
+            const bool last = step + 1 == c.order.size();
+            EXPECT_EQ(all->satisfied, last);
+            m.UpdateTimers(kStep);
+            EXPECT_EQ(all->solved, last);
+        }
+    }
+}
+
+// A save taken while a combination is still being animated: the quest is already solved, so
+// the record holds the settled state, the result held and the parts gone; the running game
+// has it so as well.
+TEST_F(QuestEvents, ASaveDuringTheCombineAnimationIsLoadedWithTheResultHeldAndThePartsGone)
+{
+    CHotelLevel& level = LoadWith([](CHotelQuestManager& m) {
+        const ref_ptr<CHotelInventoryCombineQuest> letter = Make<CHotelInventoryCombineQuest>(1001, 0, 0);
+        letter->AddItem(kFirstPiece);
+        letter->AddItem(kSecondPiece);
+        letter->resultId = kWholeLetter;
+        m.AddStage(MakeStage({letter}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    // The letter lies out of sight until the combination makes it.
+    Get(kWholeLetter)->SetVisible(false, true);
+    PickUp(kFirstPiece);
+    PickUp(kSecondPiece);
+    level.AddItemToCombine(Get(kFirstPiece));
+    level.AddItemToCombine(Get(kSecondPiece));
+    ASSERT_TRUE(level.IsCombineRunning());
+    ASSERT_TRUE(Quests().GetFirstStage()->quests[0]->solved);
+    ASSERT_TRUE(Held(kFirstPiece) && Held(kSecondPiece) && !Held(kWholeLetter)) << "the animation still runs";
+
+    const std::vector<uint8_t> saved = SaveLevel();
+    EXPECT_FALSE(level.IsCombineRunning()) << "settled by the save";
+    EXPECT_TRUE(Held(kWholeLetter));
+
+    LoadSaved(saved);
+    EXPECT_TRUE(Held(kWholeLetter)) << m_work->LogText();
+    EXPECT_FALSE(Held(kFirstPiece));
+    EXPECT_FALSE(Held(kSecondPiece));
+    EXPECT_FALSE(Get(kWholeLetter)->IsVisible()) << "the result is not lying in the lobby";
+    EXPECT_TRUE(Quests().GetFirstStage()->quests[0]->solved);
+    EXPECT_FALSE(m_level->IsCombineRunning());
+}
+
+// A save taken while a picked-up item still flies into the inventory: the item is held and its
+// pick-up counted (the flight only shows it), so the record loads with both.
+TEST_F(QuestEvents, ASaveWhileAPickedUpItemFliesIsLoadedWithTheItemHeldAndItsKeyCounted)
+{
+    LoadWith([](CHotelQuestManager& m) {
+        const ref_ptr<CHotelManyToOneQuest> found = Make<CHotelManyToOneQuest>(1260);
+        found->AddPickupKey(kFirstPiece);
+        m.AddStage(MakeStage({found, Waiting(202)}));
+        m.AddStage(MakeStage({Waiting(201)}));
+    });
+    Get(kFirstPiece)->PickUp(true, nullptr, false);
+    ASSERT_TRUE(m_level->GetInventory()->HasFlights());
+    ASSERT_TRUE(Quests().GetFirstStage()->quests[0]->satisfied);
+    const std::vector<uint8_t> saved = SaveLevel();
+
+    LoadSaved(saved);
+    EXPECT_TRUE(Held(kFirstPiece)) << m_work->LogText();
+    EXPECT_FALSE(Get(kFirstPiece)->IsVisible());
+    EXPECT_FALSE(m_level->GetInventory()->HasFlights());
+    const QuestRef found = Quests().GetFirstStage()->quests[0];
+    EXPECT_TRUE(found->satisfied);
+    Quests().UpdateTimers(kStep);
+    EXPECT_TRUE(found->solved);
 }
 
 TEST_F(QuestEvents, AHelpQuestIsShownByOneEventAndWithdrawnAndCompletedAfterAnother)

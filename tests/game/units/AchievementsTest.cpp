@@ -252,6 +252,39 @@ TEST_F(Achievements, FirewoodFliesIntoTheFireplaceWhichLightsUpWithItsLogs)
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"logs-1", "logs-2"}));
 }
 
+// Firewood still in the air when the game is saved: its log is counted already and the saved
+// game holds no flight, so the record has the fire burning with the log's time, and the loaded
+// game lights the fireplace as play begins. The running game's flight lands as usual.
+TEST_F(Achievements, FirewoodStillFlyingWhenTheGameIsSavedIsLoadedBurning)
+{
+    PickUp("log-pile");
+    ASSERT_EQ(m_level->GetAchievementFlights().size(), 1u);
+    ASSERT_FALSE(m_level->firewoodBurning);
+    Engine::CMemoryFile saved;
+    {
+        ::CArchive archive(&saved, true);
+        ASSERT_TRUE(m_level->Serialize(archive));
+    }
+    EXPECT_FALSE(m_level->firewoodBurning) << "the running game waits for the flight";
+    Land();
+    EXPECT_FLOAT_EQ(m_level->GetFirewoodTimeLeft(), kBurnTime) << "and the log burns once, not twice";
+    std::vector<uint8_t> bytes(saved.GetData(), saved.GetData() + saved.GetSize());
+
+    m_level.reset();
+    m_data.Reset();
+    Prepare(LoadWithSounds());
+    CHotelLevel& level = *m_level;
+    {
+        Engine::CMemoryFile file(bytes.data(), int32_t(bytes.size()));
+        ::CArchive archive(&file, false);
+        level.Serialize(archive);
+    }
+    EXPECT_EQ(level.achievementsCollected[9], 1);
+    EXPECT_TRUE(level.firewoodBurning);
+    EXPECT_FLOAT_EQ(level.GetFirewoodTimeLeft(), kBurnTime);
+    EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"logs-1", "logs-2"}));
+}
+
 TEST_F(Achievements, ABoneIsCountedForTheDogAndFliesToNoSpot)
 {
     CHotelLevel& level = *m_level;

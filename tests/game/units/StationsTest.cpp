@@ -482,6 +482,28 @@ TEST_F(Stations, NoWakeUpAtAnEatStationOrARestingChipsStationOrWithoutACharge)
     EXPECT_EQ(other->wakeUpAdded, 0);
 }
 
+// While a drop order runs, a new order for a resting unit gets no wake-up; once the drop order
+// has ended, the same order would wake it.
+TEST_F(Stations, NoWakeUpWhileADropOrderRuns)
+{
+    LoadStations();
+    ref_ptr<CHotelUnit> unit = Place(50001, 105.5f, 104.5f, kWest);
+    unit->SetNeed(1, 1.0f);
+    Station(kRestStation).UseByUnit(unit);
+    ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kChargeCommandKind));
+    ASSERT_TRUE(StepOrder(*unit, 0.0));
+    ASSERT_EQ(unit->DescribePattern().chargedNeed, 1);
+    m_level->SetUnitDragging(false, true);
+    ASSERT_TRUE(m_level->IsDropOrderActive());
+    std::unique_ptr<HotelPatterns::CMovePattern> dropped(new HotelPatterns::CMovePattern(unit.Get(), 102, 104, 0));
+    EXPECT_EQ(dropped->wakeUpAdded, 0);
+    EXPECT_EQ(dropped->GetCommands().size(), 1u);
+    EXPECT_NE(unit->state, HotelObjects::kUnitGettingUp);
+    m_level->SetUnitDragging(false, false);
+    std::unique_ptr<HotelPatterns::CMovePattern> order(new HotelPatterns::CMovePattern(unit.Get(), 102, 104, 0));
+    EXPECT_EQ(order->wakeUpAdded, 1) << "without a drop order the rester gets up first";
+}
+
 // ---- Points of interest, scroll areas and idle choices ----
 
 class IdleChoices : public Stations

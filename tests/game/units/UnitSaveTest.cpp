@@ -77,7 +77,7 @@ protected:
         unit.titleRoomId = 8503;
         unit.animationClock = 5.5f;
         unit.rememberedCell = {131.0f, 129.0f};
-        unit.state = 4;
+        unit.state = 5; // dancing: a state the record keeps as it is
         unit.idleClock = 1.25f;
         unit.talkClock = 2.75f;
         unit.poiWait = 9.0f;
@@ -168,6 +168,25 @@ TEST_F(UnitSave, StoreLoadStoreGivesTheSameBytes)
     // The balloon alpha is the one field that loading resets.
     loaded->balloonAlpha = 0.75f;
     EXPECT_EQ(Store(*loaded), first);
+}
+
+// The record holds no pattern: a unit saved while its command ran (a guest searching the car in
+// the tutorial's car lesson: state 3) would come back in that pose with no command to show or
+// end it. Every state that only a command carries loads as standing; the others as they were.
+TEST_F(UnitSave, AStateOfARunningCommandLoadsAsStanding)
+{
+    LoadLobby();
+    ref_ptr<CHotelUnit> saved = Unit(50001);
+    const int32_t loadedAs[8] = {0, 1, 1, 1, 1, 5, 1, 1};
+    for (int32_t state = 0; state < 8; ++state) {
+        saved->state = state;
+        const std::vector<uint8_t> bytes = Store(*saved);
+        EXPECT_EQ(saved->state, state) << "storing leaves the running unit alone";
+        ref_ptr<CHotelUnit> loaded = Unit(50002);
+        ASSERT_FALSE(loaded->HasPattern());
+        ASSERT_EQ(Load(*loaded, bytes), kLoaded);
+        EXPECT_EQ(loaded->state, loadedAs[state]) << "saved in state " << state;
+    }
 }
 
 TEST_F(UnitSave, PointsOfInterestAreSavedAndLoadedOnlyWhileTheyAreTheLevelsLivePoints)

@@ -1,8 +1,8 @@
 // The unit's per-step update on the units of a small generated level, seen from a scripted
 // pattern's step: what has already happened when the pattern runs (messages, clocks, gauges,
 // needs), what follows it (facing), the end of a pattern, the hover pause of a walking order,
-// the charged need, the relaxing character's facing, the dog's hint camera, the refusals of
-// the steps whose callees are not built, and data zeros that must not divide.
+// the charged need, the relaxing character's facing, the dog's hint camera, and data zeros that
+// must not divide.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -274,19 +274,6 @@ TEST_F(UnitUpdate, AnIdleDogFollowsItsHintToAnObjectAPointOrAUnit)
     dog->lastPatternKind = 0;
     m_level->Update(0.1, 0.1);
     EXPECT_FALSE(dog->HasPattern());
-}
-
-TEST_F(UnitUpdate, StepsWithoutTheirCalleesAreRefusedOncePerUnit)
-{
-    LoadLobby();
-    for (int i = 0; i < 5; ++i)
-        m_level->Update(0.1, 0.1 * i);
-    EXPECT_EQ(LogCount("CHotelUnit::Update(...) : REFUSED : the level's held and released pointer modes"), 0u)
-        << "the pointer input's held and released modes are built";
-    EXPECT_EQ(LogCount("CHotelUnit::UpdateBalloon(...) : REFUSED"), 0u)
-        << "the characters' balloons, the talk balloon and the room title are built";
-    // The idle behaviour is there: it refuses nothing.
-    EXPECT_EQ(LogCount("the units' idle behaviour"), 0u);
 }
 
 TEST_F(UnitUpdate, ZerosInTheDataNeverPutANaNIntoAUnit)

@@ -214,6 +214,9 @@ TEST(DInputSdl, DevicesFollowEventsPushedIntoSdlsQueue)
     EXPECT_EQ(state.lZ, 240);
     EXPECT_EQ(state.rgbButtons[0], 0x80);
     EXPECT_EQ(state.rgbButtons[1], 0);
+    EXPECT_EQ(state.rgbButtons[2], 0) << "one button change a read: the middle press waits";
+    ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+    EXPECT_EQ(state.rgbButtons[0], 0x80);
     EXPECT_EQ(state.rgbButtons[2], 0x80);
 
     // Counts are consumed by the read; held buttons stay until released.
@@ -224,6 +227,36 @@ TEST(DInputSdl, DevicesFollowEventsPushedIntoSdlsQueue)
     EXPECT_EQ(state.lZ, 0);
     EXPECT_EQ(state.rgbButtons[0], 0);
     EXPECT_EQ(state.rgbButtons[2], 0x80);
+
+    // A click and a key tap between two reads (a slow frame) are not lost: the press reads with
+    // the motion before it, the release (and the motion after it) in the next read.
+    motion(3, 4);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+    motion(10, 0);
+    wheel(1, SDL_MOUSEWHEEL_NORMAL);
+    key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    key(SDL_KEYDOWN, SDL_SCANCODE_B);
+    ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+    EXPECT_EQ(state.lX, 3);
+    EXPECT_EQ(state.lY, 4);
+    EXPECT_EQ(state.lZ, 0);
+    EXPECT_EQ(state.rgbButtons[1], 0x80);
+    ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+    EXPECT_EQ(state.rgbButtons[1], 0);
+    EXPECT_EQ(state.lX, 0) << "the release came first: the motion after it waits for its own read";
+    ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+    EXPECT_EQ(state.lX, 10);
+    EXPECT_EQ(state.lZ, 120);
+    ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
+    EXPECT_EQ(keys[1], 0x80) << "the tapped Escape reads down once";
+    EXPECT_EQ(keys[48], 0x80) << "another key is not held back behind the tap";
+    ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
+    EXPECT_EQ(keys[1], 0);
+    EXPECT_EQ(keys[48], 0x80);
+    key(SDL_KEYUP, SDL_SCANCODE_B);
+    ASSERT_EQ(keyboard->GetDeviceState(256, keys), DI_OK);
 
     // Events that arrive after the video part was shut down and started again still count.
     key(SDL_KEYUP, SDL_SCANCODE_F11);

@@ -112,6 +112,24 @@ TEST(DemoGame, SpritePagesAreSquaresOfAPowerOfTwo)
     EXPECT_GE(files, 10);
 }
 
+// Every sprite of a sprite file has a name of its own: a second picture under a name already
+// taken would replace the first one's frames for every object that draws it.
+TEST(DemoGame, NoTwoSpritesOfAFileShareAName)
+{
+    for (const DemoGame::SFile& file : DataSet()) {
+        if (!file.name.ends_with(".spr"))
+            continue;
+        std::vector<uint8_t> bytes = file.bytes;
+        Engine::CMemoryFile stream(bytes.data(), int32_t(bytes.size()));
+        Engine::CArchive archive(stream, false);
+        SprSDK::CSprSpriteLib library;
+        Engine::Graphics::SprFile::CSprFile::Load(archive, library);
+        std::set<std::string> names;
+        for (const SprSDK::CSprSprite* sprite : library.GetSprites())
+            EXPECT_TRUE(names.insert(sprite->name.c_str()).second) << file.name << ": " << sprite->name.c_str();
+    }
+}
+
 TEST(DemoGame, SpriteFontsMatchTheirDescriptions)
 {
     const std::vector<DemoGame::SFontMetrics> fonts = DemoGame::MakeFontMetrics();

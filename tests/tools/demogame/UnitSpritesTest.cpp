@@ -4,6 +4,7 @@
 // controls' ring, arrow and work bar, and pages few enough for the drivers' texture memory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -127,3 +128,57 @@ TEST(UnitSprites, ControlsHaveTheRingTheArrowTheBarAndTheMarker)
 }
 
 } // namespace
+
+namespace {
+
+// The pixels of a sprite's first frame that show a colour (0xRRGGBB) within a small tolerance,
+// counted on the decoded pages as the game's loader decodes them.
+int PixelsOfColour(const std::string& file, const char* spriteName, uint32_t rgb)
+{
+    for (const DemoGame::SFile& data : UnitDataSet()) {
+        if (data.name != file)
+            continue;
+        std::vector<uint8_t> bytes = data.bytes;
+        Engine::CMemoryFile stream(bytes.data(), int32_t(bytes.size()));
+        Engine::CArchive archive(stream, false);
+        SprSDK::CSprSpriteLib library;
+        Engine::Graphics::SprFile::CSprFile::Load(archive, library);
+        for (AnimSDK::CAnimBitmap* page : library.GetBitmaps())
+            page->LoadImageFromSprFile(stream);
+        const SprSDK::CSprSprite* sprite = library.FindSprite(Engine::CString(spriteName));
+        if (!sprite || sprite->frames.empty()) {
+            ADD_FAILURE() << "no sprite " << spriteName << " in " << file;
+            return 0;
+        }
+        const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+        int count = 0;
+        for (const SprSDK::CSprFramePiece& piece : sprite->frames[0].pieces)
+            for (int y = piece.top; y < piece.bottom; ++y)
+                for (int x = piece.left; x < piece.right; ++x) {
+                    const uint32_t p = piece.bitmap->pixels[size_t(y) * size_t(piece.bitmap->width) + size_t(x)];
+                    const bool near = std::abs(int(p & 0xFF) - r) <= 12 && std::abs(int(p >> 8 & 0xFF) - g) <= 12 &&
+                                      std::abs(int(p >> 16 & 0xFF) - b) <= 12;
+                    if ((p >> 24) > 200 && near)
+                        ++count;
+                }
+        return count;
+    }
+    ADD_FAILURE() << "no file " << file;
+    return 0;
+}
+
+} // namespace
+
+// The guest a player picks is the guest the game shows: each look's portrait in the character
+// selection ("look-<n>") and its face on the dashboard and in the intro ("unit-icon-<n>") wear
+// the coat of the figure that walks in the hotel for that look (animation set n).
+TEST(UnitSprites, PortraitsWearTheCoatOfTheirFigure)
+{
+    for (int set = DemoGame::kFirstCharacterSet; set <= DemoGame::kLastCharacterSet; ++set) {
+        const uint32_t coat = DemoGame::UnitCoatRgb(set);
+        const std::string name = std::to_string(set);
+        EXPECT_GT(PixelsOfColour("spr/controls.spr", ("look-" + name).c_str(), coat), 400) << "selection, look " << set;
+        EXPECT_GT(PixelsOfColour("spr/game_tools.spr", ("unit-icon-" + name).c_str(), coat), 60)
+            << "face, look " << set;
+    }
+}

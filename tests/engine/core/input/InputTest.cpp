@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <string>
 
 namespace {
@@ -148,6 +150,96 @@ TEST(MessageKeyboard, KeysFromMessagesReachTheStateOnTheNextPoll)
     keyboard.device = nullptr;
 }
 
+// A frame is slow (the game may draw 15 a second): everything the player did between two polls
+// still reaches the state, in order, one button change a poll, each at its own position.
+TEST(MessageDevices, ClicksAndTapsBetweenTwoPollsAreNotLost)
+{
+    CInputDevices devices(nullptr);
+    Engine::CMouseState& mouse = *devices.GetMouse();
+    Engine::CKeyboardState& keyboard = *devices.GetKeyboard();
+    Engine::CMessageMouse mouseDevice(&mouse);
+    Engine::CMessageKeyboard keyboardDevice;
+    mouse.device = &mouseDevice;
+    keyboard.device = &keyboardDevice;
+    mouse.width = 1024;
+    mouse.height = 768;
+
+    // Between two polls: a move, a quick click, a move away, a wheel step, a double click.
+    mouseDevice.OnMove(100, 200);
+    mouseDevice.OnButtonDown(0);
+    mouseDevice.OnButtonUp(0);
+    mouseDevice.OnMove(150, 210);
+    mouseDevice.OnMove(300, 400);
+    mouseDevice.OnWheel(-120);
+    mouseDevice.OnButtonDown(1);
+    mouseDevice.OnButtonDown(1); // repeated: no change
+    mouseDevice.OnButtonUp(1);
+    mouseDevice.OnButtonDown(0);
+    mouseDevice.OnButtonUp(0);
+    struct SPoll
+    {
+        int x, y, wheel;
+        uint8_t left, right;
+        bool leftPressedNow;
+    };
+    const SPoll polls[] = {
+        {100, 200, 0, 1, 0, true},   // the press, where it happened
+        {100, 200, 0, 0, 0, false},  // the release, still there
+        {300, 400, -120, 0, 1, false}, // the moves and the wheel before the right press
+        {300, 400, 0, 0, 0, false},
+        {300, 400, 0, 1, 0, true},
+        {300, 400, 0, 0, 0, false},
+        {300, 400, 0, 0, 0, false},  // nothing left
+    };
+    for (size_t i = 0; i < std::size(polls); ++i) {
+        ASSERT_TRUE(mouse.Update());
+        EXPECT_EQ(mouse.x, polls[i].x) << "poll " << i;
+        EXPECT_EQ(mouse.y, polls[i].y) << "poll " << i;
+        EXPECT_EQ(mouse.wheelMove, polls[i].wheel) << "poll " << i;
+        EXPECT_EQ(mouse.currentButtons[0], polls[i].left) << "poll " << i;
+        EXPECT_EQ(mouse.currentButtons[1], polls[i].right) << "poll " << i;
+        EXPECT_EQ(mouse.IsButtonPressedNow(0), polls[i].leftPressedNow) << "poll " << i;
+    }
+    EXPECT_EQ(mouseDevice.GetPendingCount(), 0u);
+
+    // Keys: a tapped Escape reads down for one poll; a key pressed with it comes along; the
+    // system's auto-repeat of a held key is no change and never holds the queue back.
+    keyboardDevice.OnKeyDown(1);
+    keyboardDevice.OnKeyDown(30);
+    keyboardDevice.OnKeyUp(1);
+    for (int i = 0; i < 50; ++i)
+        keyboardDevice.OnKeyDown(30);
+    ASSERT_TRUE(keyboard.Update());
+    EXPECT_TRUE(keyboard.IsKeyPressedNow(1));
+    EXPECT_TRUE(keyboard.IsKeyPressedNow(30));
+    ASSERT_TRUE(keyboard.Update());
+    EXPECT_EQ(keyboard.current[1], 0);
+    EXPECT_EQ(keyboard.current[30], 1);
+    EXPECT_EQ(keyboardDevice.GetPendingCount(), 0u);
+    // A key tapped twice within one frame reads as one tap; nothing waits behind it.
+    for (int i = 0; i < 2; ++i) {
+        keyboardDevice.OnKeyDown(57);
+        keyboardDevice.OnKeyUp(57);
+    }
+    ASSERT_TRUE(keyboard.Update());
+    EXPECT_TRUE(keyboard.IsKeyPressedNow(57));
+    ASSERT_TRUE(keyboard.Update());
+    EXPECT_EQ(keyboard.current[57], 0);
+    EXPECT_EQ(keyboardDevice.GetPendingCount(), 0u);
+
+    // A flood without polls stays bounded: the oldest messages are applied at once.
+    for (int i = 0; i < 5000; ++i) {
+        mouseDevice.OnButtonDown(2);
+        mouseDevice.OnButtonUp(2);
+        keyboardDevice.OnKeyDown(2);
+        keyboardDevice.OnKeyUp(2);
+    }
+    EXPECT_LE(mouseDevice.GetPendingCount(), Engine::CMessageMouse::kMaxPending);
+    EXPECT_LE(keyboardDevice.GetPendingCount(), Engine::CMessageKeyboard::kMaxPending);
+    mouse.device = nullptr;
+    keyboard.device = nullptr;
+}
+
 // The window-message path: a window procedure in the way the graphics driver routes messages,
 // fed by posted messages in the window system's windowless mode.
 Engine::CMessageKeyboard* g_keyboard = nullptr;
@@ -225,30 +317,40 @@ TEST(MessageDevices, PostedMessagesDriveKeyboardAndMouse)
     EXPECT_EQ(keyboard.current[29], 0);
     EXPECT_EQ(keyboard.current[157], 0);
 
-    // Confined: the position comes from the last message, clamped to the area; the wheel
-    // steps arrive summed, once.
+    // Confined: the position comes from the last message, clamped to the area. The poll ends
+    // with the press; the wheel steps after it arrive summed, once, with the next poll.
     ASSERT_TRUE(mouse.Update());
     EXPECT_EQ(mouse.x, 799);
     EXPECT_EQ(mouse.y, 120);
-    EXPECT_EQ(mouse.wheelMove, 240);
+    EXPECT_EQ(mouse.wheelMove, 0);
     EXPECT_EQ(mouse.currentButtons[0], 1);
     ASSERT_TRUE(mouse.Update());
-    EXPECT_EQ(mouse.wheelMove, 0);
+    EXPECT_EQ(mouse.wheelMove, 240);
     EXPECT_EQ(mouse.moveX, 0);
+    ASSERT_TRUE(mouse.Update());
+    EXPECT_EQ(mouse.wheelMove, 0);
 
-    // Unconfined: the system cursor in the window's client coordinates, and moves from
-    // messages are not stored.
-    mouse.confine = false;
-    Platform::Rect client;
-    ASSERT_TRUE(Platform::GetClientRect(window, &client));
+    // Unconfined: the system cursor in the window's client coordinates until a move message
+    // has come, then the messages' position (the display's cursor may lag behind them), not
+    // kept inside the area.
+    Engine::CMouseState& loose = *devices.GetMouse();
+    Engine::CMessageMouse looseDevice(&loose);
+    g_mouse = &looseDevice;
+    loose.device = &looseDevice;
+    loose.confine = false;
     Platform::Point origin{0, 0};
     ASSERT_TRUE(Platform::ClientToScreen(window, &origin));
     ASSERT_TRUE(Platform::SetCursorPos(origin.x + 30, origin.y + 40));
-    Platform::PostMessageW(window, Platform::WM_MOUSEMOVE, 0, Platform::MakeLParam(5, 5));
+    ASSERT_TRUE(loose.Update());
+    EXPECT_EQ(loose.x, 30);
+    EXPECT_EQ(loose.y, 40);
+    Platform::PostMessageW(window, Platform::WM_MOUSEMOVE, 0, Platform::MakeLParam(905, 5));
     PumpAll();
-    ASSERT_TRUE(mouse.Update());
-    EXPECT_EQ(mouse.x, 30);
-    EXPECT_EQ(mouse.y, 40);
+    ASSERT_TRUE(loose.Update());
+    EXPECT_EQ(loose.x, 905);
+    EXPECT_EQ(loose.y, 5);
+    ASSERT_TRUE(loose.Update());
+    EXPECT_EQ(loose.x, 905) << "the stale system cursor does not pull the pointer back";
 
     Platform::PostMessageW(window, Platform::WM_KEYUP, 65, 0);
     PumpAll();
