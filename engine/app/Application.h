@@ -220,6 +220,11 @@ public:
     // Why this run must not save the configuration (a file that cannot be read is in its
     // place and may hold every profile); empty when saving is safe.
     CString m_configNotSaved;
+    // Where the configuration file refused at start was kept aside (empty when none was), and
+    // where the whole temporary files of saves cut off in an earlier run were kept aside: the
+    // game tells the player about both.
+    CString m_configKeptAside;
+    std::vector<CString> m_interruptedSavesKept;
 
     // Start-up options.
     bool m_useUserDataFolder = false;

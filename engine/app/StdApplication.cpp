@@ -626,10 +626,14 @@ void CStdApplication::LoadConfig()
     m_configPath = fileName.IsEmpty() ? CString() : m_userDataFolder + fileName;
     if (m_configPath.IsEmpty() || !m_config)
         return;
+    // What saves cut off in an earlier run left beside the file goes first (this copy holds the
+    // single-instance lock: no other copy is saving now).
+    m_interruptedSavesKept = CConfigFile::CleanUpInterruptedSaves(m_configPath.c_str());
     if (m_config->Load(m_configPath.c_str()))
         return;
     const bool unreadable = m_config->GetLoadResult() == CConfigFile::ELoadResult::Unreadable;
     const CString problem = m_config->GetLoadProblem();
+    m_configKeptAside = m_config->GetKeptAsideName();
     delete m_config;
     m_config = nullptr;
     delete m_profiles;

@@ -79,8 +79,10 @@ public:
     bool InitSound(Platform::WindowHandle window);
 
     // Loads the configuration file of the user data folder; a file that is refused is kept
-    // aside and the defaults start. A file that is there but cannot be read is left alone:
-    // the user is told (log and message), and this run saves nothing over it.
+    // aside (m_configKeptAside) and the defaults start. A file that is there but cannot be read
+    // is left alone: the user is told (log and message), and this run saves nothing over it.
+    // Before it, the temporary files of saves cut off in an earlier run are cleaned up (whole
+    // ones kept aside: m_interruptedSavesKept).
     void LoadConfig();
     // Writes the configuration, unless this run must not (m_configNotSaved). A failure is
     // logged and, when tellUser is set, shown in a message. True when it was written.

@@ -103,6 +103,52 @@ SECOND_STREAM_LEAK = (
 )
 
 
+# config_record: a configuration file (found by that target, kept as found, zlib-compressed and in
+# base64) whose profile's saved game sets a unit's position to NaN.
+UNIT_POSITION_NAN = (
+    'eNoBQwm89jl8Yiv9fsug7ObMaRhEJ70VtZgoRjlyvhVpoI46IQx28yGzazYTxMahJzi4a/TdCZMokGS8V+2RIkS8RUINihseOO1m'
+    'LmdaPCcoplJ21Cn5VZpF84jDfjKI1usnsU24VdmMoWo7nj4jPKdp5wvXpOLznWw9/eNZisZZLfWvI2NH1MC0/3otx1SaEWvejWxG'
+    'o/SMj1+PjgEWAceriH2kpr0HCT6LvV/bWnr0vIvhkz8o98fgy2Xav1aeHkcZn1kASmzkYnH1lNrlEpOVkB7BG1uKWMCEAWxqs08B'
+    '1Bs/LgbGU0FBm1zYxVRSa1ncgWMOeMA1S/5RR3/rauiSYMMaLYpY7X1muVlPv0BiQad3V/TJmSvBEwpGjQ290jST2a2iWv3wV0h0'
+    'aHgLvqu7EQ+Bz1ttzsVugpYG/ROBn3B6TgBIy8/aGxosh/Ghvxl0j/W28CXh3cbOFj4Rgl2nJJds/ExyajqgSfF0wv1gbMCmSjuB'
+    'fj6oNiKhUR2Cbn8iQXLEzACJQEJPfHL2tXzQ9v9xj27z3vjgrmYKPJB4bJRbDlecrqjwCE5796z4wx6i2qkqcS954zIvndOyOKV7'
+    'qMiYMDQkC+KftpYS4uxoYlrE4YGcSO8TjhA7UfKG4SIomGWkAFi58INScriWNzsK2zg/TyG2jNGHi09d4FjWvJXnf5bWF4Ijv7bd'
+    'mg4ur0DF2mUgZEt8acJfEA0RzRmr/or/yQNeqm5hwEZ7tle33LWXjuM0tmmkiW93PZOkOQ+HTWtg4hnKUx9EdXkc2l7ih0lMYJCf'
+    'iqHUU3fge1RUvQRC4g2QV8ppyHLWYPtDMsdjBFYhix4vZB2R2ImY/QzInlss61QPVzMQkzCYHo+MrGAn3vyzQY2Wyez59bvDQv1x'
+    'hrZ/N5Mqcsd3xJAGztKsVYNp3wSS+X9BXGEUrMH80fHvB0p9D/5GVGgHm3pkRmwJP6JZZo0RZABcSdAHbT9AZog4XgOI5TO1DjUc'
+    'jKzie188n1rF233jZkmQfXBktei0tJAlMXTTLwYj0Hmk88rQcjEZ/WsLRPoELOuMK/GPLOopj1Br03N60iZ9jPhF9mrzTkzEw0g8'
+    'BIKd8/9eNHgrassbHbA5ffWpmJM8NvV3W+WqLH8i6Ku2TerGhUWxuQeQIWkP11OIBzSaXkIPh8f22SfRmMDMZ87U2oxolNoec3Zt'
+    'XKMSJeYyMxJA5IFLdRxuDHYuub/lg1dKWd+3R9O9ILFmgoUBVFAhOJL8R76JboHA4KtfCkyAngD+ERhulnNHfHkm9yMnQX0a1bYO'
+    'uHdRXiZCiU13yZjdFB6bx8uLY7TfKOBBoJaS4E5Lh/bwkaZiN5WoWid8RQl2UlMVeJBwKL33t6ZQgDQiimcoTKJHFsFL6Kc+jsfW'
+    'B//2mIUYPxzH/nCLS7nV9osumJFCCRPKbpessVf3DTM1QBgkaFrnJ8vHvHd7jodKf6dEkBMpBQm6Sf6lRWlRtJGl2vdYKE232VzM'
+    'LPXwHKAuZRKw/sFWBA2wiF9R7/K+p9O5SegxScQqfUO4DbNINjbzAgyCVAn20VQq5CvjnRelzcswOB8ZfDz1WlCUUHBm8FgtCwPT'
+    'reHfdvScG5z1mfJi/QKiIht4yZt/kiRSpQhGgbl/M3vkI27wcDzpHEia7aIfPyjM9tYulh6W6Z4NzDrRXTKRXpUzz386sgbfiP9v'
+    'axZqj9kVhnoiuwJcemNuJCcZSxvxXKLBlx8DBajbAZs6M/5EoNvFWF7710mRq/lr/YBzmc0idmgoYfluV5zP6ewmwwTDUWbTBM8G'
+    'oidScwO/J9xpQMPmZ5XBggcksITwJJ+WgDT+d+pCd2NGgaad+K+9Jtd1eEHvJJESF72WIKMAB0zWnYof1HNskaA3U+0Sdo7hpXCE'
+    'iXTKGR5eYJMZa7Jmdp3OI2oJBItua2SRTif0UbJG2bJMUg0XSdvNFV0b9KGP6dPUmNdYViPX8BE1MKljkKJ2bLD1/axWEAOjT71K'
+    '1IihFB6EABnXhR4FS6LQsYqOHRsskRSit0gPDb9LuOBjfNk1fUWBkUCN0S/IgLjr2PWk3uKeLgrloKCSI8OgljHYo56ko5Gf6qOb'
+    '0CK8sj7zrFGKGIqA6md3e8h4g7/Nqti0fVctaQGhtkxLybLNA+KA46WEG6GhXR9F6vhatZ7iDALgto10vf8SKn4BZ59X5fasA9EZ'
+    'ul1KKjgjZH6Ph9m3vczKAcx8W4+dgEi5KWc3BxjbfLFkTRlKhcT5aOA92S9tquZQdY/GlKqh432FkDqPdQAO22DDLUOOgrIgRz0C'
+    'YMl8Uplyo7JGlIdG/DCEffHe8Cm+4RSLAA0vtbaV7nTSRaJUOqThGIn7X3WtemLZn5ej28QACZlyjWf7BFZy9D1ovtH3pKuinuf6'
+    '6xcLbLw3yEvNQCVRgoqaK3zkCvydBjv9L5oLr7fLHV4qh1J90CWXJrWGf1Nw1loGAyse9SqbIcEI1Tn4TmiIq+mgOBjLCHLk6Tip'
+    'UjbmVdeXAO4JFNbNZaQ1Gcd2mZfaQwZzdI03ObJXIIGLulDvmp0id+WnfRSJf4lN711YCnDFFYpEH4/dm5HVYI+fN+lLNZNaFg5+'
+    'nTG01w1vhI+HVGCRWA8VM+lf+a+XcNQtL5pMA+/lCFuFYaVMCFPg2OvRyVPMinO7pg2hqQbKwy3MR9x+zQwGAYvqgq3SZEVbhKqQ'
+    'Tq31ljJWq5JB9ch0s6zLZxFGqwqShd8Nxg/NGzcIXWoAgLdxaJNM/n9H65v4VXNf6BsxzUIFzWe/zyyHFfVaW4YUGcf1AaD6Bv0M'
+    'ENq9MjTllHKoPiTddo4pF+wAos8Pd9C8h7Sj8jXIZJTc2UlKm6Qi4PbIdCrVOKQKesq18rw4xVHn35yQoQXx225ejyH7nqLJdhTo'
+    'TfpW5Ukh2p2vTGLXioHngEwjCSXtJvd72yeGZMl8m7bbfvsC0y9+q8urcaQBHTinkrQMCPLNj8iH+ywCyJaFWdSbwOLBbM9Nd/cZ'
+    'nepD1SIunruOOw0EuTBep7kkMXCjjjKUnPrR+4LWYF92HFlX7raIvyC7MrWtBwZ2BJb7/U7N60QiAAReDwh5EyeMjkC2FcbGChfx'
+    'aggPfFgsSawRhfAUNj/5N41BAY4iUxPN0uFEqTwenmvXA+fypsQqvFn9v9K28Z5R/jIzGIvgSoqE'
+)
+
+# saved_game: a level record (found by that target, kept as found, zlib-compressed and in base64)
+# whose dog names room 0 in its unit part and another room in its object part.
+UNIT_SECOND_ROOM = (
+    'eNpjYGBguOPCwLDjEAMaYELmMCJzAg+DBRjB4oyoihgdnPjBnP9AwMDQYA+hYSIIHhGAxRmEGbHIQIxhc2ZoYHTGa8QCoixqsIcz'
+    'GBHErJkz7ZAtRHY7I3qo0NvvEPkB8bvhwPkdj+eoEGBE+J0ZiBe1MTKYEB0GyR4MDCroNuFUnQJUDTObkaBqUBY1V4QoiPSA5UgG'
+    'hqUkuZARJssJzfXERBhIPchrZAOgAQAkFqI4'
+)
+
+
 def pixel_format(selector, masks):
     return bytes([selector]) + b''.join(struct.pack('<I', mask) for mask in masks)
 
@@ -164,6 +210,18 @@ def regressions():
     inputs.append(('png_reader', 'suggested_palette_771mb.png', base64.b64decode(
         'iVBORw0KGgoAAAANSUhEUgAAAAUAAAABBAAAAAD2ZdYuLgAAAHNQTFRFAAAA/wAAAP8AAAD/m8AT3AAAAAN0Uk5T'
         'AID/7PezGAAAABdJREFUCJljYFBgYlBiUGBgUmKxvw0tAAlWAO9wOIyJAAAAAElFTkSuQmCC')))
+
+    # config_record: a saved game in a profile put a unit at a position that is no number; the
+    # start of play converted it to int (undefined). The unit's record refuses floats that are
+    # no numbers and points outside the saved game's coordinates now.
+    inputs.append(('config_record', 'unit_position_nan.cfg',
+                   zlib.decompress(base64.b64decode(''.join(UNIT_POSITION_NAN)))))
+
+    # saved_game: a unit record whose second room id (room 0, none of the level's) differed from
+    # its object part's: read unchecked, it moved the unit there, and the next save of that
+    # game was refused. The second id must now be the object part's.
+    inputs.append(('saved_game', 'unit_second_room_id',
+                   zlib.decompress(base64.b64decode(''.join(UNIT_SECOND_ROOM)))))
     return inputs
 
 

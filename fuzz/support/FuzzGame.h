@@ -24,6 +24,7 @@
 #include "fuzz/support/QuietApplication.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
+#include "game/shell/ShellConstants.h"
 #include "particles/VulkFileManager.h"
 #include "platform/d3d8/D3D8Test.h"
 #include "platform/ddraw/DDraw.h"
@@ -91,7 +92,7 @@ inline std::filesystem::path DataSet(const char* pattern, bool& own)
 // when asked, a folder in front of it for the input's files), a folder of the process's own for
 // the user's files, the Direct3D 8 device of the layer's null backend, the silent sound
 // device, the game application started, and a resource set that keeps the level's sprite and
-// particle files loaded between inputs.
+// particle files (not its scene file) loaded between inputs.
 struct SFuzzGame
 {
     SFuzzGame(const char* dataPattern, const char* overridePattern, const char* deviceName)
@@ -144,10 +145,16 @@ struct SFuzzGame
         app.InitLocale();
         try {
             app.Init();
-            // A set that keeps the level's sprite and particle files loaded between inputs.
+            // A set that keeps the level's sprite and particle files loaded between inputs. It
+            // lets go of the level's scene file itself: a scene file stays loaded, under its
+            // name, as long as a set holds it, and every later load of the level would get this
+            // one back instead of reading the file in the folder in front of the data set (the
+            // input of the level's target, the small level of the saved-game targets).
             keeper = new HotelData::CHotelGameData(&app);
             keeper->Load();
             keeper->LoadLevelResources();
+            Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFileLocalManager> places = keeper->GetPlaceFileManager();
+            places->Release(places->FindPlaceFile(Engine::CString(HotelShell::kLevelPlace)).Get());
         } catch (const Engine::CException&) {
             std::abort();
         }

@@ -2,6 +2,7 @@
 // The game of the fuzz targets that read a part of a saved game into the objects of a level:
 // the data set's level loaded once per process, and the bytes an object's record writes.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -22,16 +23,30 @@ struct SFuzzLevelGame : SFuzzGame
         : SFuzzGame(folderPattern, overridePattern, what)
     {
         try {
+            // A set of the level's own: the game's keeper lets go of the level's scene file (so
+            // that the targets with a level of their own read theirs), and a level is loaded from
+            // the scene file its set holds.
+            levelSet = new HotelData::CHotelGameData(application.get());
+            levelSet->Load();
+            levelSet->LoadLevelResources();
             level = std::make_unique<CHotelLevel>(application->GetPartManager());
-            level->SetResourceSet(keeper);
+            level->SetResourceSet(levelSet);
             level->Load();
-        } catch (const Engine::CException&) {
+        } catch (const Engine::CException& exception) {
+            // The data set's own level must load: say why it did not before stopping.
+            std::fprintf(stderr, "%s: the data set's level did not load: %s\n", what,
+                         exception.GetMessage().c_str());
             std::abort();
         }
     }
     // The level goes before the game.
-    ~SFuzzLevelGame() { level.reset(); }
+    ~SFuzzLevelGame()
+    {
+        level.reset();
+        levelSet.Reset();
+    }
 
+    Engine::ref_ptr<HotelData::CHotelGameData> levelSet;
     std::unique_ptr<CHotelLevel> level;
 };
 

@@ -250,7 +250,8 @@ void CHotelGameLevelDlg::SetupUnitIcons(const int32_t states[2][3], const bool a
         throw Engine::CException("CHotelGameLevelDlg::SetupUnitIcons(...) : FAILED : no current profile");
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> tools = ScreenSprFile(level, "spr/game_tools.spr");
     for (int32_t k = 0; k < 2; ++k) {
-        const int32_t n = (k == 0 ? profile->GetFirstLook() : profile->GetSecondLook()) + 1;
+        // A look never chosen (a profile of an older record) shows the default one.
+        const int32_t n = (k == 0 ? profile->GetFirstLookOrDefault() : profile->GetSecondLookOrDefault()) + 1;
         auto* button = GetChildByIDAs<CMenuUnitIconButton>(kFirstUnitIcon + k);
         char name[32];
         std::snprintf(name, sizeof name, kUnitIconSpriteFormat, n);

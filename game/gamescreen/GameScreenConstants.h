@@ -37,6 +37,11 @@ inline constexpr int32_t kMessageBoxTextId = 5031;
 
 // ---- The saved game ----
 inline constexpr int32_t kSaveVersion = 0x10009;
+// The exit confirmation's text and its two texts: the plain question, and the one asked after
+// a save that failed (or in a game that may not be saved).
+inline constexpr int32_t kExitConfirmTextId = 17000;
+inline constexpr const char kExitConfirmKey[] = "EXIT_CONFIRM_TEXT";
+inline constexpr const char kExitConfirmUnsavedKey[] = "EXIT_CONFIRM_UNSAVED_TEXT";
 
 // ---- Layers and objects of "place/GameView.place" ----
 inline constexpr const char kClickAnywhereLayer[] = "ClickAnywhere";

@@ -6,6 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/controls/ControlsManager.h"
+#include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "game/gamescreen/GameScreenConstants.h"
@@ -18,6 +19,7 @@
 #include "game/shell/ShellConstants.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/HotelBaseControl.h"
+#include "game/ui/HotelLocale.h"
 #include "game/ui/HotelOptionsDlg.h"
 #include "game/units/HotelUnit.h"
 
@@ -307,6 +309,15 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
         }
         break;
     case HotelGameScreen::kModeExitConfirm:
+        // The question never promises a save that has just failed.
+        if (m_exitConfirm && m_gamePart)
+            if (CBaseControl* text = m_exitConfirm->FindChildByID(HotelGameScreen::kExitConfirmTextId))
+                if (Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager()) {
+                    const char* key = m_gamePart->IsLeavingUnsaved() ? HotelGameScreen::kExitConfirmUnsavedKey
+                                                                     : HotelGameScreen::kExitConfirmKey;
+                    if (locale->HasString(key))
+                        text->SetText(locale->FindString(key));
+                }
         pushModal(m_exitConfirm.Get());
         break;
     case ModeIds::kBackFromExitMode:
@@ -547,9 +558,12 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
         return;
     case ModeIds::kExitYes:
         close();
+        // A save that fails now is told now, and the player stays (the message box's mode).
+        if (part && !part->SaveBeforeLeaving()) {
+            HideNow(m_pause.Get());
+            return;
+        }
         request(HotelGameScreen::kModePlay);
-        if (part)
-            part->SaveGame(true);
         if (CHotelPartManager* parts = GetPartManager())
             parts->RequestState(HotelShell::kStateMainMenu, false, true, false, false);
         return;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/app/Application.h"
 #include "engine/core/base/Exception.h"
 #include "engine/controls/PlaceObjectProperties.h"
 #include "engine/core/io/Archive.h"
+#include "engine/core/io/ConfigFile.h"
 #include "engine/core/io/Profile.h"
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
@@ -226,37 +228,98 @@ bool CHotelGamePart::LoadGame()
         log.WriteLine("CHotelGamePart::LoadGame() : No current profile, the game starts as a new one");
         return false;
     }
-    // The profile's bytes are only read: whatever happens here, they stay as they are until
-    // the player's game is saved.
+    // The profile's bytes are only read: whatever happens here, they stay as they are.
     Engine::CMemoryFile& saved = profile->GetSavedGame();
     saved.Seek(0, Engine::CAbstractFile::kSeekBegin);
     bool levelTouched = false;
     try {
-        ::CArchive archive(saved, false);
-        const int32_t version = archive.ReadInt();
-        if (version != kSaveVersion) {
-            log.WriteLine("CHotelGamePart::LoadGame() : The saved game has version 0x%X, not 0x%X; the game starts as "
-                          "a new one and the saved game is kept",
-                          unsigned(version), unsigned(kSaveVersion));
-            m_keepStoredSave = true;
-            return false;
-        }
-        levelTouched = true;
-        m_level->Serialize(archive);
-        return true;
+        int32_t version = 0;
+        if (ReadSavedGame(*m_level, saved, version, levelTouched))
+            return true;
+        log.WriteLine("CHotelGamePart::LoadGame() : The saved game has version 0x%X, not 0x%X; the game starts as "
+                      "a new one and the saved game is kept",
+                      unsigned(version), unsigned(kSaveVersion));
+        KeepUnreadableSave(*profile);
+        return false;
     } catch (const std::exception& error) {
         log.WriteLine("CHotelGamePart::LoadGame() : FAILED : The saved game cannot be read (%s); the game starts as a "
                       "new one and the saved game is kept",
                       error.what());
     }
-    // A level read halfway is neither played nor saved: a fresh one takes its place, and the
-    // stored save is left alone at exit until this game saves on its own.
-    m_keepStoredSave = true;
+    // A level read halfway is neither played nor saved: a fresh one takes its place.
+    KeepUnreadableSave(*profile);
     if (levelTouched) {
         DropLevel();
         BuildLevel();
     }
     return false;
+}
+
+bool CHotelGamePart::ReadSavedGame(CHotelLevel& level, Engine::CMemoryFile& saved, int32_t& version,
+                                   bool& levelTouched)
+{
+    levelTouched = false;
+    saved.Seek(0, Engine::CAbstractFile::kSeekBegin);
+    ::CArchive archive(saved, false);
+    version = archive.ReadInt();
+    if (version != kSaveVersion)
+        return false;
+    levelTouched = true;
+    level.Serialize(archive);
+    // A record that ends before the saved game does is not this game's whole record.
+    if (saved.Tell() != saved.GetSize())
+        throw Engine::CException("CHotelGamePart::LoadGame() : FAILED : %d bytes follow the level's record",
+                                 saved.GetSize() - saved.Tell());
+    return true;
+}
+
+namespace {
+
+// The profile's name as part of a file name: letters, digits, '-' and '_' kept, anything else
+// (a path separator, a dot, a blank, a byte of a longer character) made '_'.
+Engine::CString FileNamePart(const Engine::CString& name)
+{
+    std::string part;
+    for (const char c : std::string(name.c_str())) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_';
+        part += plain ? c : '_';
+    }
+    return Engine::CString(part.empty() ? "_" : part.c_str());
+}
+
+} // namespace
+
+void CHotelGamePart::KeepUnreadableSave(CHotelProfile& profile)
+{
+    CLog& log = CLog::Get();
+    CHotelGameApplication* application = m_partManager->GetApplication();
+    Engine::CMemoryFile& saved = profile.GetSavedGame();
+    Engine::CString problem = "there is no folder for the game's files";
+    bool kept = false;
+    const std::string configPath = application->m_configPath.c_str();
+    const size_t slash = configPath.rfind('/');
+    if (slash != std::string::npos) {
+        const Engine::CString path =
+            Engine::FormatString("%s%s.%s%s", configPath.substr(0, slash + 1).c_str(), application->m_title.c_str(),
+                                 FileNamePart(profile.GetName()).c_str(), HotelShell::kUnreadableSaveSuffix);
+        kept = Engine::CConfigFile::KeepAside(path.c_str(), saved.GetData(), saved.GetSize(), m_keptSaveName, problem);
+    }
+    CPlayerNotices& notices = m_partManager->GetNotices();
+    if (kept) {
+        // The bytes are safe in their file: the new game is a game like any other.
+        log.WriteLine("CHotelGamePart::LoadGame() : The saved game of '%s' that could not be read is kept as '%s'",
+                      profile.GetName().c_str(), m_keptSaveName.c_str());
+        m_keepStoredSave = false;
+        notices.Tell({HotelShell::kNoticeSavedGameKept,
+                      {profile.GetName(), CPlayerNotices::FileNameOf(m_keptSaveName)}});
+        return;
+    }
+    log.WriteLine("CHotelGamePart::LoadGame() : The saved game of '%s' that could not be read cannot be copied aside "
+                  "(%s): this game does not save over it",
+                  profile.GetName().c_str(), problem.c_str());
+    m_keepStoredSave = true;
+    notices.Tell({HotelShell::kNoticeSavedGameNotKept, {profile.GetName(), problem}});
 }
 
 void CHotelGamePart::SaveGameAtExit()
@@ -272,19 +335,37 @@ void CHotelGamePart::SaveGameAtExit()
 
 void CHotelGamePart::SaveGame(bool finalSave)
 {
-    if (!m_level)
+    Engine::CString problem;
+    if (TrySaveGame(finalSave, problem) || m_keepStoredSave)
         return;
+    // Told as soon as the screen can (a save at the end of the game: by the main menu).
+    m_partManager->GetNotices().Tell({HotelShell::kNoticeSaveFailed, {problem}});
+}
+
+bool CHotelGamePart::TrySaveGame(bool finalSave, Engine::CString& problem)
+{
+    problem.Empty();
+    if (!m_level)
+        return true;
     CLog& log = CLog::Get();
     // Nothing while one of the intro's balloons is shown: the previous saved game and the
     // configuration file stay as they are.
     if (IsIntroBalloonShown()) {
         log.WriteLine("CHotelGamePart::SaveGame(...) : An intro balloon is shown, nothing is saved");
-        return;
+        return true;
+    }
+    if (m_keepStoredSave) {
+        log.WriteLine("CHotelGamePart::SaveGame(...) : The saved game this game could not read is kept; nothing is "
+                      "saved");
+        problem = "the saved stay that could not be read is kept";
+        return false;
     }
     CHotelProfile* profile = CurrentProfile();
     if (!profile) {
         log.WriteLine("CHotelGamePart::SaveGame(...) : No current profile, nothing is saved");
-        return;
+        problem = "no player is chosen";
+        m_lastSaveFailed = true;
+        return false;
     }
     // The record is put together apart from the profile: the profile's saved game and the
     // file change only when the whole record has been written.
@@ -301,13 +382,52 @@ void CHotelGamePart::SaveGame(bool finalSave)
         log.WriteLine("CHotelGamePart::SaveGame(...) : FAILED : The game cannot be saved (%s); the previous saved "
                       "game is kept",
                       error.what());
-        return;
+        problem = "the game could not be put into words for the file";
+        m_lastSaveFailed = true;
+        return false;
     }
     profile->SetSavedGame(record.GetData(), record.GetSize());
-    m_keepStoredSave = false;
-    if (!m_partManager->GetApplication()->SaveConfig(false))
+    if (!m_partManager->GetApplication()->SaveConfigNow(problem)) {
         log.WriteLine("CHotelGamePart::SaveGame(...) : The saved game is kept in memory only; the configuration "
                       "file keeps what it had");
+        if (problem.IsEmpty())
+            problem = "this run of the game saves nothing";
+        m_lastSaveFailed = true;
+        return false;
+    }
+    m_lastSaveFailed = false;
+    return true;
+}
+
+bool CHotelGamePart::SaveBeforeLeaving()
+{
+    // Asked "leave anyway?" after a failed save, or in a game that may not save: one more try,
+    // and the player leaves whatever it gives.
+    const bool toldBefore = IsLeavingUnsaved();
+    Engine::CString problem;
+    if (TrySaveGame(true, problem) || toldBefore)
+        return true;
+    ShowNotice({HotelShell::kNoticeSaveFailed, {problem}});
+    return false;
+}
+
+bool CHotelGamePart::ShowWaitingNotice()
+{
+    CPlayerNotices& notices = m_partManager->GetNotices();
+    if (!notices.HasNotice() || !m_menu || !m_menu->GetMessageBoxText())
+        return false;
+    return ShowNotice(notices.Take());
+}
+
+bool CHotelGamePart::ShowNotice(const SPlayerNotice& notice)
+{
+    if (!m_menu || !m_menu->GetMessageBoxText())
+        return false;
+    const Engine::CString text = CPlayerNotices::Format(m_partManager->GetApplication()->GetLocale(), notice);
+    m_menu->GetMessageBoxText()->SetText(text);
+    SetMode(kModeMessage);
+    CLog::Get().WriteLine("CHotelGamePart : The player is shown: %s", text.c_str());
+    return true;
 }
 
 bool CHotelGamePart::IsIntroBalloonShown() const
@@ -330,6 +450,13 @@ bool CHotelGamePart::Update(double dt, double t)
         UpdateClickAnywhere(t, dt);
     if (promptFade == 0.0f || promptVisible)
         m_puzzlePrompt = false;
+    // What the player must hear about their saved game comes before anything starts (a saved
+    // game that could not be read: the new game's intro waits for the player's OK).
+    if (m_startPending && (m_requestedMode == kModeMessage || ShowWaitingNotice())) {
+        m_menu->Update(dt, t);
+        ApplyMode();
+        return true;
+    }
     // 2. The intro, or straight to the main scene. The intro hides the game controls and shows
     // the skip button: the mode's dialogs are shown again for it.
     if (m_startPending) {
@@ -364,6 +491,11 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         if (m_menu && m_menu->IsHelpMeasured())
             m_menu->MoveHelpBalloon(false, dt);
     }
+
+    // A notice for the player (a save that failed) is told in plain play, before the step.
+    if (m_appliedMode == kModePlay && m_requestedMode == kModePlay && !m_level->introRunning &&
+        !m_level->finalCutRunning && ShowWaitingNotice())
+        return true;
 
     // Escape in a dialog's mode: the dialog's way back (Escape in plain play opens the pause
     // below).

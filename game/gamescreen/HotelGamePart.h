@@ -12,10 +12,16 @@
 //
 // Saving: the level's record, preceded by its version, is written into a buffer of its own; only
 // a complete record replaces the profile's saved game, and then the configuration file is
-// written (through a temporary file renamed over it). A failed save leaves both as they were.
-// Loading: a saved game of another version, or one that cannot be read, starts a new game; the
-// profile's bytes are kept, a half-read level is replaced by a fresh one, and the exit save does
-// not overwrite the stored save until this game has saved on its own.
+// written (through a temporary file renamed over it). A save that fails leaves the file as it
+// was and is told to the player at once (the part manager's notices, shown in the message box
+// as soon as the screen is in plain play; the exit confirmation's Leave tells it at once and
+// stays, and asks "leave anyway?" the next time).
+// Loading: a saved game of another version, or one that cannot be read, starts a new game, and a
+// half-read level is replaced by a fresh one. The unreadable bytes are first copied into a file
+// of their own beside the configuration file (kUnreadableSaveSuffix), and the player is told
+// which profile's saved game it was, the file's name and that a new game begins; the new game
+// then saves as any other. When the copy cannot be made, the player is told that too, and this
+// game never saves over the profile's bytes.
 //
 // A dialog the screen's files lack (the objective dialog of the stage-complete presentation) is
 // refused with one log line per screen and its step left out. The per-step refresh of the
@@ -27,9 +33,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/io/AbstractFile.h"
 #include "engine/placefile/PlaceFile.h"
 #include "game/level/LevelServices.h"
 #include "game/shell/HotelPart.h"
+#include "game/shell/PlayerNotices.h"
 
 class CHotelLevel;
 class CHotelGameMenu;
@@ -64,8 +72,9 @@ public:
     void InitLevelState() override;
     void ResumeAfterMiniGame(double t) override;
     void UpdateUnderMiniGame(double dt, double t) override;
+    // Saves (TrySaveGame); a failure is queued for the player.
     void SaveGame(bool final) override;
-    // After a saved game that could not be read, the stored save is kept (see LoadGame).
+    // Nothing in a game that may not save over the stored save (see LoadGame).
     void SaveGameAtExit() override;
     int32_t GetInteractionMode() const override { return m_appliedMode; }
     bool HasLevel() const override { return m_level != nullptr; }
@@ -100,9 +109,30 @@ public:
     // ---- Own operations ----
     // Reads the current profile's saved game into the level. False when the game starts as a
     // new one instead: another version (the level untouched), or a record that cannot be read
-    // (logged; the half-read level is replaced by a freshly loaded one). The profile's bytes
-    // are never changed here.
+    // (logged; the half-read level is replaced by a freshly loaded one); the bytes are then kept
+    // aside (KeepUnreadableSave). The profile's bytes are never changed here.
     bool LoadGame();
+    // The saved-game reader itself: from the start of the bytes, the version, then the level's
+    // record, which must end where the bytes end. False (version set, the level untouched) for
+    // another version; throws Engine::CException for bytes that cannot be read (levelTouched
+    // says whether the level was read into before).
+    static bool ReadSavedGame(CHotelLevel& level, Engine::CMemoryFile& saved, int32_t& version, bool& levelTouched);
+    // Saves the game into the current profile and writes the configuration file. True when both
+    // were written, or when there is nothing to save (no level, an intro balloon shown); false
+    // with why in the player's words otherwise (a game that may not save, no profile, a record
+    // that could not be put together, a file that could not be written).
+    bool TrySaveGame(bool final, Engine::CString& problem);
+    // The exit confirmation's Leave: true when the screen may go to the main menu (saved, or the
+    // player has already been told that it cannot be saved and chose to leave); false when the
+    // save failed just now: the player is told at once, and the game goes on.
+    bool SaveBeforeLeaving();
+    // Leaving now would leave without a save: the last save failed, or this game may not save.
+    bool IsLeavingUnsaved() const { return m_lastSaveFailed || m_keepStoredSave; }
+    // The oldest notice for the player into the message box (mode 257); false when none waits
+    // or the screen has no message box.
+    bool ShowWaitingNotice();
+    // The notice into the message box at once.
+    bool ShowNotice(const SPlayerNotice& notice);
     void LoadInterface();
     void ReloadLevel();
     void UnloadIntro();
@@ -135,9 +165,11 @@ public:
     int32_t GetRequestedMode() const { return m_requestedMode; }
     bool IsModeChanged() const { return m_modeChanged; }
     bool IsNewGame() const { return m_newGame; }
-    // A saved game could not be read and this game has not saved since: the exit save is
-    // skipped so that the stored save is not replaced by a game the player never chose.
+    // A saved game could not be read and could not be copied aside: this game never saves, so
+    // that the stored save is not replaced by a game the player never chose.
     bool KeepsStoredSave() const { return m_keepStoredSave; }
+    // Where the saved game that could not be read was copied (empty when none was).
+    const Engine::CString& GetKeptSaveName() const { return m_keptSaveName; }
     const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& GetGameViewFile() const { return m_gameView; }
     // "place/Controls.place": the layers of the game's help and options dialogs.
     Engine::Graphics::PlaceFile::CPlaceFile* GetControlsPlace() const { return m_controls.Get(); }
@@ -180,6 +212,9 @@ private:
     // half-read level thrown away).
     void ReleaseLevelAndMenu();
     CHotelProfile* CurrentProfile() const;
+    // The profile's saved game that could not be read: copied into a file of its own and the
+    // player told; when that fails, told so, and this game keeps off the stored save.
+    void KeepUnreadableSave(CHotelProfile& profile);
 
     Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_gameView;
     Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_controls;
@@ -194,6 +229,8 @@ private:
     bool m_keepStoredSave = false;
     // See IsPuzzlePromptShown.
     bool m_puzzlePrompt = false;
+    bool m_lastSaveFailed = false;
+    Engine::CString m_keptSaveName;
     uint32_t m_refused = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "game/units/GamePlaceObject.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/ItemObjects.h"
+#include "game/level/SavedCounters.h"
 
 using namespace HotelLevel;
 using Engine::CString;
@@ -170,7 +171,7 @@ void CHotelLevel::OnSpecialItemPicked(IGameObject* item)
         PlaySound(sound);
     // 2. Bones are the dog hint's: counted, and the counter takes the bone.
     if (kind == kBoneKind) {
-        ++bonesCollected;
+        HotelLevel::CountOne(bonesCollected);
         UpdateBoneCounter(true, bonesCollected - 1, true, item, false);
         return;
     }

@@ -138,6 +138,18 @@ inline constexpr const char* kSavedGameBadCount =
     "CHotelLevel::Serialize(...) : FAILED : the saved game's %s is %d, the level allows 0 .. %d";
 inline constexpr const char* kSavedGameNegative =
     "CHotelLevel::Serialize(...) : FAILED : the saved game's %s is %d, below 0";
+// The most a saved counter may hold: far more than any game reaches (one count per player's
+// action or per track played), and far enough below the int32 limit that the game can go on
+// counting from it for years without overflowing.
+inline constexpr int32_t kMostSavedCounter = 1 << 24;
+inline constexpr const char* kSavedGameCounterTooLarge =
+    "CHotelLevel::Serialize(...) : FAILED : the saved game's %s is %d, above %d";
+// The farthest from 0 a saved world coordinate (camera points, camera limits) may lie: the
+// hotel's world spans a few thousand pixels, and the camera's arithmetic on these stays within
+// int32 and float precision.
+inline constexpr int32_t kMostSavedCoordinate = 1 << 24;
+inline constexpr const char* kSavedGameOutOfRange =
+    "CHotelLevel::Serialize(...) : FAILED : the saved game's %s is %g, outside %g .. %g";
 inline constexpr const char* kSavedGameBadValue =
     "CHotelLevel::Serialize(...) : FAILED : the saved game's %s is not a finite number";
 inline constexpr const char* kSavedGameTutorialSteps =

@@ -20,6 +20,7 @@
 #include "game/units/HotelUnit.h"
 #include "game/units/TeleportObjects.h"
 #include "game/units/WorldConstants.h"
+#include "game/level/SavedCounters.h"
 
 using namespace HotelLevel;
 using HotelObjects::CHotelUnit;
@@ -139,7 +140,7 @@ void CHotelLevel::UseDogHint()
     // 7.
     const double stageTime = m_questManager ? m_questManager->GetStageElapsedTime() : 0.0;
     CLog::Get().WriteLine(kDogHintUsedSurvey, dogHintsUsed, stageTime);
-    ++dogHintsUsed;
+    HotelLevel::CountOne(dogHintsUsed);
 }
 
 Engine::ref_ptr<Particles::CVulkEmitterInstance> CHotelLevel::CreateDogHintEffect(const CVector2& position)

@@ -22,6 +22,7 @@
 #include "game/units/PathFinder.h"
 #include "game/units/UnitCommands.h"
 #include "game/units/UnitPatterns.h"
+#include "game/level/SavedCounters.h"
 
 using namespace HotelLevel;
 using Engine::CString;
@@ -130,7 +131,7 @@ void CHotelLevel::SetUnitDragging(bool detachPattern, bool on)
 {
     // 1. Only a drop order that starts while none runs is counted.
     if (on && !m_pointer.dropOrder)
-        ++m_dropOrderCount;
+        HotelLevel::CountOne(m_dropOrderCount);
     // 2.
     m_pointer.dropOrder = on;
     // 3. The unit's order is kept aside while the drop runs; a work in it starts over.

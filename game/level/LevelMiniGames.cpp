@@ -7,6 +7,7 @@
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/units/HotelUnit.h"
+#include "game/level/SavedCounters.h"
 
 bool CHotelLevel::RequestMiniGame(int32_t code, bool fromCombination)
 {
@@ -64,9 +65,9 @@ void CHotelLevel::OnMiniGameDone(bool skipped)
             ApplyQuestObjects(targetId, itemId);
         }
     if (skipped)
-        ++miniGameSkipCount;
+        HotelLevel::CountOne(miniGameSkipCount);
     else
-        ++puzzlesSolved;
+        HotelLevel::CountOne(puzzlesSolved);
     ResumeGameMusic();
     ClearMiniGameRequest(*this);
 }

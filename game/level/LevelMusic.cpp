@@ -25,13 +25,15 @@ Engine::Sound::CPartSound* CommonSound(CHotelPartManager* parts)
     return common && *common ? (*common)->GetSoundPart().Get() : nullptr;
 }
 
+// The place in the tracks' turn (0 .. count - 1) of a track counter's value, never negative.
+int32_t TrackTurn(int32_t index, int32_t count) { return ((index % count) + count) % count; }
+
 } // namespace
 
 Engine::CString CHotelLevel::GetTrackName(int32_t index) const
 {
     const int32_t count = std::max(1, GetIntSetting(HotelLevel::kNumTracks));
-    const int32_t turn = ((index % count) + count) % count;
-    return Engine::FormatString(kGameTrackFormat, turn + 1);
+    return Engine::FormatString(kGameTrackFormat, TrackTurn(index, count) + 1);
 }
 
 void CHotelLevel::PlayNextTrack()
@@ -42,7 +44,12 @@ void CHotelLevel::PlayNextTrack()
     m_currentTrack = name;
     m_trackClocks[0] = 0.0;
     m_trackClocks[1] = 0.0;
-    ++musicTrackCounter;
+    // At the most a saved game may hold the counter starts again from the turn after this
+    // track's: the tracks go on in turn and every save still reads back.
+    if (musicTrackCounter < HotelLevel::kMostSavedCounter)
+        ++musicTrackCounter;
+    else
+        musicTrackCounter = TrackTurn(musicTrackCounter, std::max(1, GetIntSetting(HotelLevel::kNumTracks))) + 1;
 }
 
 void CHotelLevel::UpdateMusic()

@@ -19,6 +19,7 @@
 #include "game/shell/HotelData.h"
 #include "game/units/HotelUnit.h"
 #include "game/units/PlaceProperties.h"
+#include "game/level/SavedCounters.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void CHotelLevel::UpdateStranger(double dt)
     }
     // 2.
     if (!m_strangerInView) {
-        ++strangerAppearances;
+        HotelLevel::CountOne(strangerAppearances);
         m_strangerInView = true;
     }
     // 3. The sub-scene's length at the scene's speed (looked up only when shown at its end).

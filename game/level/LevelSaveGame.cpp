@@ -38,8 +38,10 @@
 // A saved game is outside data and the record cannot be resynchronised (nothing in it says
 // how long a nested record is), so reading stops with an Engine::CException at the first
 // thing that does not fit this level: an object, room or roof part it does not have (named),
-// a negative count or one larger than the level's objects, rooms or roof parts, a negative
-// counter, a float that is not finite. A selected unit the level does not have is ignored.
+// a negative count or one larger than the level's objects, rooms or roof parts, a counter
+// below 0 or above kMostSavedCounter (the game counts on from it), a float that is not finite,
+// a camera point or limit farther than kMostSavedCoordinate from 0, a zoom outside 0 .. 1. A
+// selected unit the level does not have is ignored.
 // A level without quests or a tutorial writes the record of an empty one and reads back only
 // that. The level that failed to read is abandoned by its owner.
 #include <cmath>
@@ -71,13 +73,29 @@ public:
     using CArchiveFields::Float;
     using CArchiveFields::Double;
 
-    // A counter that may not be negative.
+    // A counter that the game goes on counting from: 0 .. kMostSavedCounter.
     void Counter(int32_t& value, const char* what)
     {
         int32_t read = value;
         Int(read);
-        if (read < 0)
-            throw Engine::CException(kSavedGameNegative, what, read);
+        if (!Storing())
+            CheckCounter(read, what);
+        value = read;
+    }
+    static void CheckCounter(int32_t value, const char* what)
+    {
+        if (value < 0)
+            throw Engine::CException(kSavedGameNegative, what, value);
+        if (value > kMostSavedCounter)
+            throw Engine::CException(kSavedGameCounterTooLarge, what, value, kMostSavedCounter);
+    }
+    // A float that must lie within least .. most.
+    void Ranged(float& value, float least, float most, const char* what)
+    {
+        float read = value;
+        Float(read, what);
+        if (!Storing() && (read < least || read > most))
+            throw Engine::CException(kSavedGameOutOfRange, what, double(read), double(least), double(most));
         value = read;
     }
     // A count of records that must lie within 0 .. most.
@@ -105,17 +123,26 @@ public:
             throw Engine::CException(kSavedGameBadValue, what);
         value = read;
     }
+    // A world point.
     void Pair(Engine::Geometry::CVector2& value, const char* what)
     {
-        Float(value.x, what);
-        Float(value.y, what);
+        const float most = float(kMostSavedCoordinate);
+        Ranged(value.x, -most, most, what);
+        Ranged(value.y, -most, most, what);
     }
-    void Rect(Engine::Geometry::CRect& value)
+    // A world rectangle.
+    void Rect(Engine::Geometry::CRect& value, const char* what)
     {
-        Int(value.left);
-        Int(value.top);
-        Int(value.right);
-        Int(value.bottom);
+        Engine::Geometry::CRect read = value;
+        Int(read.left);
+        Int(read.top);
+        Int(read.right);
+        Int(read.bottom);
+        for (const int32_t side : {read.left, read.top, read.right, read.bottom})
+            if (!Storing() && (side < -kMostSavedCoordinate || side > kMostSavedCoordinate))
+                throw Engine::CException(kSavedGameOutOfRange, what, double(side), double(-kMostSavedCoordinate),
+                                         double(kMostSavedCoordinate));
+        value = read;
     }
 };
 
@@ -181,8 +208,8 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     io.Flag(inputEnabled);
     io.Pair(m_camera, "camera position");
     io.Pair(m_previousCamera, "previous camera position");
-    io.Float(m_zoomTarget, "zoom target");
-    io.Float(m_zoomPosition, "zoom");
+    io.Ranged(m_zoomTarget, 0.0f, 1.0f, "zoom target");
+    io.Ranged(m_zoomPosition, 0.0f, 1.0f, "zoom");
     io.Counter(musicTrackCounter, "music track counter");
     io.Flag(dogHintOn);
     io.Flag(endReached);
@@ -307,8 +334,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
                 break;
             if (kind < 0)
                 throw Engine::CException(kSavedGameNegative, "achievement kind", kind);
-            if (count < 0)
-                throw Engine::CException(kSavedGameNegative, "achievement count", count);
+            CLevelRecordIO::CheckCounter(count, "achievement count");
             achievementsCollected[kind] = count;
         }
     }
@@ -320,7 +346,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
         CompleteCombine();
     io.Int(hintHighlightedObject);
     io.Counter(strangerAppearances, "stranger appearance count");
-    io.Rect(m_cameraLimits);
+    io.Rect(m_cameraLimits, "camera limits");
 
     // 35.-37. Inventory, quests, tutorial.
     m_inventory->Serialize(archive);

@@ -2,6 +2,7 @@
 // the drag counter that every world object's use by the selected unit updates.
 #include "game/level/HotelLevel.h"
 #include "game/units/HotelUnit.h"
+#include "game/level/SavedCounters.h"
 
 void CHotelLevel::OnChargeDone(HotelObjects::CHotelUnit* unit, IGameObject* station)
 {
@@ -16,6 +17,6 @@ void CHotelLevel::OnChargeDone(HotelObjects::CHotelUnit* unit, IGameObject* stat
 void CHotelLevel::CountDragOrder(bool dragged)
 {
     if (dragged && !dragOrderFlag)
-        ++m_dropOrderCount;
+        HotelLevel::CountOne(m_dropOrderCount);
     dragOrderFlag = dragged;
 }

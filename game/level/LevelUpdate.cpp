@@ -17,6 +17,7 @@
 #include "game/units/HotelUnit.h"
 #include "game/units/PathFinder.h"
 #include "game/units/SceneObjects.h"
+#include "game/level/SavedCounters.h"
 
 using namespace HotelLevel;
 using HotelObjects::CHotelUnit;
@@ -222,7 +223,7 @@ void CHotelLevel::UpdateHintReminders(double dt)
             timeWithoutHint = 0.0;
             if (m_gameInterface)
                 m_gameInterface->ShowTutorialBalloon(kHintBalloonRemind);
-            ++remindersShown;
+            HotelLevel::CountOne(remindersShown);
         }
     }
     if (firstBoneFound && !firstBoneBalloonShown && m_boneFlights.empty() && !reminderVisible) {

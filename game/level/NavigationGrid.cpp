@@ -157,10 +157,18 @@ void CHotelLevel::RasterizeRoomCells(const CHotelPlaceObject& shape, CHotelRoom*
     // The same cells as a filled shape of line width 1, written into the room grid.
     std::vector<uint8_t> cells = NewNavigationMask();
     RasterizeShape(cells, shape, true, 1);
+    // A room covers a small part of the grid: the mask is walked a byte (eight cells) at a time
+    // and only the cells of the bytes that hold any are visited.
+    const size_t stride = size_t(GetMaskStride());
     for (int32_t y = 0; y < m_gridHeight; ++y)
-        for (int32_t x = 0; x < m_gridWidth; ++x)
-            if (IsCellSet(cells, x, y))
-                m_pathFinder->SetRoomAt(x, y, room);
+        for (size_t column = 0; column < stride; ++column) {
+            const size_t byte = size_t(y) * stride + column;
+            if (byte >= cells.size() || cells[byte] == 0)
+                continue;
+            for (int32_t x = int32_t(column * 8); x < int32_t(column * 8 + 8) && x < m_gridWidth; ++x)
+                if (IsCellSet(cells, x, y))
+                    m_pathFinder->SetRoomAt(x, y, room);
+        }
 }
 
 void CHotelLevel::CopyNavigationMasks()

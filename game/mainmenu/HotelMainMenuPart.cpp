@@ -119,18 +119,19 @@ void CHotelMainMenuPart::Start(double dt, double t)
     m_helpDlg = m_menus->CreateDialogFromPlace(kHelpLayer, main, nullptr, true);
     m_maleSelectDlg = m_menus->CreateDialogFromPlace(kMaleSelectLayer, main, nullptr, true);
     m_femaleSelectDlg = m_menus->CreateDialogFromPlace(kFemaleSelectLayer, main, nullptr, true);
+    m_messageDlg = m_menus->CreateDialogFromPlace(kMessageLayer, main, nullptr, true);
 
     // The volume sliders act through the options dialog's own change handlers (the same
     // rules: the factor at once, a click at most every 0.2 s, none for the first change).
     for (CMenuDialog* dialog : {m_profilesDlg.Get(), m_newNameDlg.Get(), m_renameDlg.Get(), m_profileDeleteDlg.Get(),
                                 m_optionsDlg.Get(), m_newGameConfirmDlg.Get(), m_firstProfileDlg.Get(), m_helpDlg.Get(),
-                                m_maleSelectDlg.Get(), m_femaleSelectDlg.Get()}) {
+                                m_maleSelectDlg.Get(), m_femaleSelectDlg.Get(), m_messageDlg.Get()}) {
         dialog->dimsBelow = true;
         // Built shown as laid out; a dialog appears only when a command opens it.
         Hide(dialog);
     }
     for (CMenuDialog* dialog : {m_newNameDlg.Get(), m_renameDlg.Get(), m_profileDeleteDlg.Get(),
-                                m_newGameConfirmDlg.Get(), m_firstProfileDlg.Get()})
+                                m_newGameConfirmDlg.Get(), m_firstProfileDlg.Get(), m_messageDlg.Get()})
         dialog->shrinkPop = 1;
     for (auto [dialog, id] : {std::pair{m_newNameDlg.Get(), kNameEdit}, std::pair{m_renameDlg.Get(), kNameEdit},
                               std::pair{m_firstProfileDlg.Get(), kFirstEdit}})
@@ -211,7 +212,25 @@ bool CHotelMainMenuPart::Update(double /*dt*/, double /*t*/)
                                                     float(m_partManager->GetPointerY())});
     DispatchResult(result);
     RunDeferredCommand();
+    ShowWaitingNotice();
     return true;
+}
+
+void CHotelMainMenuPart::ShowWaitingNotice()
+{
+    CPlayerNotices& notices = m_partManager->GetNotices();
+    if (!notices.HasNotice() || m_deferredArmed || m_partManager->IsInTransition() ||
+        m_menus->GetActiveDialog() != m_mainMenuDlg.Get() || m_mainMenuDlg->fading)
+        return;
+    const CString text = CPlayerNotices::Format(m_partManager->GetApplication()->GetLocale(), notices.Take());
+    m_messageDlg->GetChildByID(kMessageText)->SetText(text);
+    Open(m_messageDlg.Get());
+    CLog::Get().WriteLine("CHotelMainMenuPart : The player is shown: %s", text.c_str());
+}
+
+CString CHotelMainMenuPart::GetMessageText() const
+{
+    return m_messageDlg ? m_messageDlg->GetChildByID(kMessageText)->GetText() : CString();
 }
 
 void CHotelMainMenuPart::RunDeferredCommand()
@@ -350,6 +369,7 @@ void CHotelMainMenuPart::OnCommand()
         Open(m_maleSelectDlg.Get());
         break;
     case kSelectionToMainMenu: BackToMainMenu({m_femaleSelectDlg.Get(), m_maleSelectDlg.Get()}); break;
+    case kMessageToMainMenu: BackToMainMenu({m_messageDlg.Get()}); break;
     case kStartNewGame:
         if (!CurrentProfile()) {
             CLog::Get().WriteLine("CHotelMainMenuPart::OnCommand() : No current profile, no new game");
@@ -365,9 +385,14 @@ void CHotelMainMenuPart::OnCommand()
 void CHotelMainMenuPart::SaveProfilesAndOptions()
 {
     CHotelGameApplication* application = m_partManager->GetApplication();
-    if (!application->SaveConfig(false))
-        CLog::Get().WriteLine("CHotelMainMenuPart : The profiles and options are kept in memory only; the file "
-                              "keeps what it had");
+    CString problem;
+    if (application->SaveConfigNow(problem))
+        return;
+    CLog::Get().WriteLine("CHotelMainMenuPart : The profiles and options are kept in memory only; the file "
+                          "keeps what it had");
+    // Told at once (a run that must not save at all told the player so at its start).
+    if (!problem.IsEmpty())
+        m_partManager->GetNotices().Tell({HotelShell::kNoticePlayersNotSaved, {problem}});
 }
 
 void CHotelMainMenuPart::Render()
@@ -418,7 +443,7 @@ void CHotelMainMenuPart::Stop()
     }
     for (ref_ptr<CMenuDialog>* dialog :
          {&m_newNameDlg, &m_renameDlg, &m_profileDeleteDlg, &m_profilesDlg, &m_optionsDlg, &m_newGameConfirmDlg,
-          &m_firstProfileDlg, &m_helpDlg, &m_maleSelectDlg, &m_femaleSelectDlg, &m_mainMenuDlg}) {
+          &m_firstProfileDlg, &m_helpDlg, &m_maleSelectDlg, &m_femaleSelectDlg, &m_messageDlg, &m_mainMenuDlg}) {
         if (dialog->IsAlive()) {
             (*dialog)->SetManager(nullptr, nullptr);
             (*dialog)->Destroy();

@@ -15,6 +15,11 @@
 // Without a current profile (a list left without a selected entry), the results that use it
 // (play, continue, delete, the looks, a new game) do nothing to any profile and are logged.
 //
+// What the game has to tell the player about their data (a players' file kept aside, a save
+// that failed: the part manager's notices) is shown in the message dialog whenever the main
+// menu itself is up and no command waits, one notice at a time; its OK leads back to the main
+// menu. A save of the profiles or the options that fails is told at once that way.
+//
 // RegisterMainMenu enters the screen's maker and the common part's menus-manager maker with
 // the part manager; the program calls it once at start.
 #include <cstdint>
@@ -69,6 +74,9 @@ public:
     CMenuDialog* GetFemaleSelectDlg() const { return m_femaleSelectDlg.Get(); }
     CMenuDialog* GetMaleSelectDlg() const { return m_maleSelectDlg.Get(); }
     CMenuDialog* GetHelpDlg() const { return m_helpDlg.Get(); }
+    CMenuDialog* GetMessageDlg() const { return m_messageDlg.Get(); }
+    // The message dialog's text as it was last set.
+    Engine::CString GetMessageText() const;
     // The welcome line as it was last set.
     Engine::CString GetWelcomeText() const;
 
@@ -91,6 +99,8 @@ private:
     bool CheckName(CMenuDialog* dialog, int32_t editId, int32_t messageId, bool newProfile, Engine::CString& name);
     void SaveProfilesAndOptions();
     void UpdateWelcomeLine();
+    // The oldest waiting notice into the message dialog, when the main menu itself is up.
+    void ShowWaitingNotice();
 
     int32_t m_currentCommand = 0;
     int32_t m_nextCommand = 0;
@@ -109,6 +119,7 @@ private:
     Engine::ref_ptr<CMenuDialog> m_newGameConfirmDlg;
     Engine::ref_ptr<CMenuDialog> m_firstProfileDlg;
     Engine::ref_ptr<CMenuDialog> m_helpDlg;
+    Engine::ref_ptr<CMenuDialog> m_messageDlg;
 };
 
 namespace HotelMainMenu {

@@ -176,6 +176,7 @@ void CHotelMainMenuPart::DispatchResult(int32_t result)
         break;
     }
     case kHelpClose: FadeOutActive(); Next(kHelpToMainMenu); break;
+    case kMessageOk: FadeOutActive(); Next(kMessageToMainMenu); break;
     case kFemaleBack:
     case kMaleBack: FadeOutActive(); Next(kSelectionToMainMenu); break;
     default:

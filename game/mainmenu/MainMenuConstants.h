@@ -16,6 +16,8 @@ inline constexpr const char kFirstProfileLayer[] = "FirstProfileDlg";
 inline constexpr const char kHelpLayer[] = "HelpDlg";
 inline constexpr const char kMaleSelectLayer[] = "MaleSelectDlg";
 inline constexpr const char kFemaleSelectLayer[] = "FemaleSelectDlg";
+// What the game tells the player about their data (game/shell/PlayerNotices.h).
+inline constexpr const char kMessageLayer[] = "MessageDlg";
 
 // ---- Layers of "place/mainmenu-anim.place" ----
 inline constexpr const char kBackgroundLayer[] = "background";
@@ -79,6 +81,8 @@ inline constexpr int32_t kFemaleCaption = 1920;
 inline constexpr int32_t kMaleCaption = 1921;
 inline constexpr int32_t kFemaleBack = 1930;
 inline constexpr int32_t kMaleBack = 1931;
+inline constexpr int32_t kMessageOk = 2100;
+inline constexpr int32_t kMessageText = 2101;
 
 // The most profiles the profiles dialog creates, and the longest name.
 inline constexpr int32_t kMaxProfiles = 8;
@@ -112,6 +116,7 @@ enum ECommand : int32_t
     kOpenMaleSelect = 22,
     kSelectionToMainMenu = 23,
     kStartNewGame = 24,
+    kMessageToMainMenu = 25,
 };
 
 } // namespace HotelMainMenu

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/base/Exception.h"
 #include "engine/core/base/Random.h"
 #include "game/shell/ShellConstants.h"
 
@@ -56,6 +57,24 @@ CHotelProfile::CHotelProfile()
 
 CHotelProfile::~CHotelProfile() = default;
 
+namespace {
+
+int32_t LookOrDefault(int32_t look) { return look >= 0 && look < kLookCount ? look : kDefaultLook; }
+
+// A look read from a record: unset, or one the game has.
+void CheckLook(int32_t look, const char* which)
+{
+    if (look != kLookUnset && (look < 0 || look >= kLookCount))
+        throw Engine::CException("CHotelProfile::Serialize(...) : FAILED : The %s look %d is not one of the game's",
+                                 which, look);
+}
+
+} // namespace
+
+int32_t CHotelProfile::GetFirstLookOrDefault() const { return LookOrDefault(m_firstLook); }
+
+int32_t CHotelProfile::GetSecondLookOrDefault() const { return LookOrDefault(m_secondLook); }
+
 void CHotelProfile::SetSavedGame(const uint8_t* data, int32_t size)
 {
     m_savedGame = std::make_unique<Engine::CMemoryFile>();
@@ -82,6 +101,8 @@ void CHotelProfile::Serialize(::CArchive& archive, int32_t version)
     if (version >= kProfileLooksVersion) {
         archive.ReadInt(m_firstLook);
         archive.ReadInt(m_secondLook);
+        CheckLook(m_firstLook, "first");
+        CheckLook(m_secondLook, "second");
     }
     // The size comes from the file: it is checked against the bytes left before anything is
     // allocated, and a bad one refuses the file.

@@ -12,8 +12,11 @@
 //   string name                                           always
 //   int32  first look, int32 second look                  v >= 0x12000
 //   int32  saved-game size s, then s bytes                v >= 0x11000
-// A saved-game size that is negative or larger than the bytes left refuses the whole file
-// (the container keeps the refused file aside as "Orvanta.cfg.bad").
+// A saved-game size that is negative or larger than the bytes left, a look outside -1 ..
+// kLookCount - 1, or bytes left over after the record (a size that disagrees with what follows)
+// refuse the whole file (the container keeps the refused file aside as "Orvanta.cfg.bad").
+// Records older than the looks (0x11000 .. 0x11FFF) leave both looks unset; the game then plays
+// the default look (GetFirstLookOrDefault, GetSecondLookOrDefault).
 #include <cstdint>
 #include <memory>
 
@@ -61,6 +64,10 @@ public:
     void SetFirstLook(int32_t look) { m_firstLook = look; }
     int32_t GetSecondLook() const { return m_secondLook; }
     void SetSecondLook(int32_t look) { m_secondLook = look; }
+    // The look the character is drawn with: the chosen one, or the default one when none was
+    // chosen (kLookUnset).
+    int32_t GetFirstLookOrDefault() const;
+    int32_t GetSecondLookOrDefault() const;
 
 private:
     std::unique_ptr<Engine::CMemoryFile> m_savedGame;

@@ -121,6 +121,12 @@ void CHotelGameApplication::Init()
 
     m_partManager = std::make_unique<CHotelPartManager>(this);
     m_partManager->Init();
+    // What happened to the player's file at start is told by the first screen that can.
+    CPlayerNotices& notices = m_partManager->GetNotices();
+    if (!m_configKeptAside.IsEmpty())
+        notices.Tell({kNoticePlayersNotRead, {CPlayerNotices::FileNameOf(m_configKeptAside)}});
+    for (const CString& kept : m_interruptedSavesKept)
+        notices.Tell({kNoticeSaveInterrupted, {CPlayerNotices::FileNameOf(kept)}});
 
     Engine::CMouseState* mouse = m_inputDevices->GetMouse();
     if (mouse->width != kMouseSpaceWidth || mouse->height != kMouseSpaceHeight) {
@@ -284,6 +290,16 @@ void CHotelGameApplication::Paint(float progress, bool requestedByFrame)
             queue.FlushIfPending();
         }
     }
+}
+
+bool CHotelGameApplication::SaveConfigNow(CString& problem)
+{
+    problem.Empty();
+    if (SaveConfig(false))
+        return true;
+    if (m_config && m_configNotSaved.IsEmpty() && !m_configPath.IsEmpty())
+        problem = m_config->GetSaveProblem();
+    return false;
 }
 
 // ---- The loading bracket ----

@@ -38,6 +38,12 @@ public:
     void Update(double time, double step) override;
     void Render() override;
 
+    // Writes the configuration (with every profile and saved game) now. False when it was not
+    // written: problem then says why in the system's words, or stays empty when there was
+    // nothing the player needs to hear (no file to save to, or a run that must not save, which
+    // the player was told at its start).
+    bool SaveConfigNow(Engine::CString& problem);
+
     // ---- The loading bracket ----
     void BeginLoading(bool renderBehind, bool noProgress, bool miniGameTransition, bool fadeInAfterSwitch);
     // Hides the loading time from the game clock, then uploads what loading queued, painting

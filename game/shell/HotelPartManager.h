@@ -30,6 +30,7 @@
 #include "engine/keyframer/OneTimeCurves.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelPart.h"
+#include "game/shell/PlayerNotices.h"
 #include "game/shell/ShellConstants.h"
 
 class CHotelGameApplication;
@@ -152,6 +153,8 @@ public:
     bool IsLeftPressed() const { return m_leftPressed; }
     // The pointer is inside the window (cleared while the system reports it has left).
     bool IsPointerInWindow() const { return m_pointerInWindow; }
+    // What waits to be told to the player; the screen on show tells it.
+    CPlayerNotices& GetNotices() { return m_notices; }
 
     // Mini-games: the game part writes the code and the option with its request for state 4;
     // the mini-game screens set the finished and skipped flags.
@@ -216,4 +219,5 @@ private:
     bool m_fadeOutDone = false;
     float m_cursorClock = 0.0f;
     bool m_done = false;
+    CPlayerNotices m_notices;
 };

@@ -195,6 +195,28 @@ inline constexpr int32_t kConfigVersion = 0x12000;
 inline constexpr int32_t kProfileSavedGameVersion = 0x11000;
 inline constexpr int32_t kProfileLooksVersion = 0x12000;
 inline constexpr int32_t kLookUnset = -1;
+// The looks a character can have (0 .. kLookCount - 1: the second character's choice is 0 to 2,
+// the first's 3 to 5); a look never chosen (an older record) plays as kDefaultLook.
+inline constexpr int32_t kLookCount = 6;
+inline constexpr int32_t kDefaultLook = 0;
+
+// ---- What the player is told about their data (locale keys, game/shell/PlayerNotices.h) ----
+// The players' file was refused and kept aside: its kept name.
+inline constexpr const char* kNoticePlayersNotRead = "NOTICE_PLAYERS_NOT_READ";
+// A save cut off in an earlier run left a whole file, kept aside: its kept name.
+inline constexpr const char* kNoticeSaveInterrupted = "NOTICE_SAVE_INTERRUPTED";
+// A profile's saved game could not be read and was kept aside: the profile's name, the kept name.
+inline constexpr const char* kNoticeSavedGameKept = "NOTICE_SAVED_GAME_KEPT";
+// ... and could not be kept aside: the profile's name, why; the new game is not saved over it.
+inline constexpr const char* kNoticeSavedGameNotKept = "NOTICE_SAVED_GAME_NOT_KEPT";
+// The game could not be saved: why.
+inline constexpr const char* kNoticeSaveFailed = "NOTICE_SAVE_FAILED";
+// The players and options could not be saved: why.
+inline constexpr const char* kNoticePlayersNotSaved = "NOTICE_PLAYERS_NOT_SAVED";
+// A saved game that could not be read is kept as "<configuration file's folder>/<title>.<profile
+// name>.save.bad" (".bad.2", ... when taken); the profile's name keeps letters, digits, '-' and
+// '_', anything else becomes '_'.
+inline constexpr const char* kUnreadableSaveSuffix = ".save";
 
 // ---- Statistics ("SURVEY: " lines at shutdown) ----
 inline constexpr int kButtonCounterCount = 8;

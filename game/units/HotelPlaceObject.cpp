@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/base/Exception.h"
 #include "engine/place/PlaceObject.h"
 #include "engine/placefile/PlaceFile.h"
 #include "engine/placefile/PlaceFileDraw.h"
@@ -10,6 +11,13 @@
 using Engine::Geometry::CPoint;
 using Engine::Geometry::CRect;
 using Engine::Graphics::PlaceFile::CPlaceFileObject;
+
+namespace {
+
+constexpr const char* kObjectOutsideWorld =
+    "CHotelPlaceObject::Set(...) : FAILED : the scene object '%s' lies outside the world's coordinates";
+
+} // namespace
 
 CHotelPlaceObject::CHotelPlaceObject() : m_random(Engine::CRandom::Global().Next()) {}
 
@@ -42,13 +50,26 @@ void CHotelPlaceObject::Set(CPlaceFileObject* object)
     if (!object)
         return;
     PlaceSDK::CPlaceObject* model = object->GetObject();
-    m_object = object;
-    m_attached = true;
-    m_spline = model->GetKind() == PlaceSDK::kPlaceSpline;
-
     const PlaceSDK::CPlaceTransform& transform = model->Transform();
     const float width = transform.size.x * transform.scale.x;
     const float height = transform.size.y * transform.scale.y;
+    // A scene file is outside data: an object the world's whole numbers cannot hold (or that
+    // holds no numbers) refuses the file before anything is converted.
+    const auto inWorld = [](double value) { return std::isfinite(value) && std::fabs(value) <= HotelObjects::kMostWorldCoordinate; };
+    const double left = double(transform.position.x) - double(transform.pivot.x) * double(width);
+    const double top = double(transform.position.y) - double(transform.pivot.y) * double(height);
+    if (!inWorld(left) || !inWorld(top) || !inWorld(width) || !inWorld(height) || !inWorld(left + double(width)) ||
+        !inWorld(top + double(height)))
+        throw Engine::CException(kObjectOutsideWorld, object->GetName().c_str());
+    const bool spline = model->GetKind() == PlaceSDK::kPlaceSpline;
+    if (spline)
+        for (const Engine::Geometry::CBezierNode& node :
+             static_cast<PlaceSDK::CPlaceSplineObject*>(model)->GetPath().Nodes())
+            if (!inWorld(node.point.x) || !inWorld(node.point.y))
+                throw Engine::CException(kObjectOutsideWorld, object->GetName().c_str());
+    m_object = object;
+    m_attached = true;
+    m_spline = spline;
     m_rect.left = int32_t(std::floor(transform.position.x - transform.pivot.x * width + 0.5f));
     m_rect.top = int32_t(std::floor(transform.position.y - transform.pivot.y * height + 0.5f));
     m_rect.right = m_rect.left + int32_t(std::floor(width + 0.5f));

@@ -40,7 +40,8 @@ public:
     // Fills the link from the object: the object, the spline flag, the integer rectangle
     // (from position, pivot, size and scale, rounded with floor(v + 0.5)), the float
     // rectangle, the outline (appended after what the link held) and the position. A null
-    // object changes nothing.
+    // object changes nothing. An object whose corners or spline points are not numbers or lie
+    // farther than kMostWorldCoordinate from 0 throws Engine::CException (nothing is set).
     void Set(CPlaceFileObject* object);
     // A point inside the link: up to 50 points drawn from the integer rectangle (edges
     // included) by the link's generator, the first that Contains accepts, else the last drawn.

@@ -27,7 +27,10 @@
 //   30 balloon item ids: count (int), then each id (int)
 //
 // A saved game is outside data: a negative count, or one that cannot fit in the bytes left,
-// is refused with the archive's read error before anything is allocated for it.
+// is refused with the archive's read error before anything is allocated for it; a need turn
+// outside the needs, a float that is not a number, a point farther from 0 than the saved
+// game's coordinates go and a second room id other than the object part's are refused too.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -42,6 +45,9 @@ namespace HotelObjects {
 namespace {
 
 constexpr const char* kReadError = "Archive serialization error: Cannot read %d bytes, %d readed";
+constexpr const char* kBadFloat = "CHotelUnit::Serialize(...) : FAILED : the saved record holds a value that is not a number";
+constexpr const char* kPointOutOfRange =
+    "CHotelUnit::Serialize(...) : FAILED : the saved point (%g, %g) lies farther than %g from 0";
 // The fewest bytes a help item takes: an empty text (1), near (1), object id (4), squared
 // radius (4) and an empty room list (4).
 constexpr int64_t kHelpItemMinBytes = 14;
@@ -52,10 +58,26 @@ class CFieldIO : public CArchiveFields
 public:
     using CArchiveFields::CArchiveFields;
 
+    // A float read must be a number: clocks, gauges and facings go into the game's arithmetic
+    // and conversions to whole numbers.
+    void Float(float& value)
+    {
+        float read = value;
+        CArchiveFields::Float(read);
+        if (!Storing() && !std::isfinite(read))
+            throw Engine::CException(kBadFloat);
+        value = read;
+    }
+    // A point of the world or the grid, within the saved game's coordinate range.
     void Point(Engine::Geometry::CVector2& value)
     {
-        Float(value.x);
-        Float(value.y);
+        Engine::Geometry::CVector2 read = value;
+        Float(read.x);
+        Float(read.y);
+        const float most = float(HotelLevel::kMostSavedCoordinate);
+        if (!Storing() && (std::fabs(read.x) > most || std::fabs(read.y) > most))
+            throw Engine::CException(kPointOutOfRange, double(read.x), double(read.y), double(most));
+        value = read;
     }
     void Size(Engine::Geometry::CPoint& value)
     {
@@ -165,7 +187,17 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
     io.Float(talkClock);
     io.Float(poiWait);
     io.Float(talkThreshold);
+    // The room again, as the object part wrote it: a record whose two room ids differ would
+    // move the unit into a room the object part's check never saw (and its next save would then
+    // be refused).
+    const int32_t objectRoom = roomId;
     io.Int(roomId);
+    if (!io.Storing() && roomId != objectRoom) {
+        const int32_t read = roomId;
+        roomId = objectRoom;
+        throw Engine::CException("CHotelUnit::Serialize(...) : FAILED : unit %d's record names room %d and room %d",
+                                 id, objectRoom, read);
+    }
     io.Point(position);
     // 16.-19.
     io.Flag(inCold);
@@ -186,6 +218,10 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
     io.ZeroInt();
     io.ZeroInt();
     io.Int(needCycleIndex);
+    // The balloon's turn among the needs: the game counts it on modulo the needs.
+    if (!io.Storing() && (needCycleIndex < 0 || needCycleIndex >= kNeedKinds))
+        throw Engine::CException("CHotelUnit::Serialize(...) : FAILED : the need turn %d is not one of the %d needs",
+                                 needCycleIndex, kNeedKinds);
     io.Byte(balloonShowsNeed);
     io.Byte(balloonVisible);
     io.Float(balloonAlpha);

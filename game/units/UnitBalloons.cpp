@@ -171,7 +171,9 @@ void CHotelUnit::UpdateHelpBalloon()
     int32_t need = -1;
     if (!m_helpItems.empty() && FindHelpItem()) {
         help = true;
-        const float period = float(helpShowTime + helpHideTime);
+        // Added as floats: the two times may come from a saved game, and no int sum of them
+        // may overflow.
+        const float period = float(helpShowTime) + float(helpHideTime);
         // A cycle of no length shows nothing (rather than a remainder of a division by 0).
         show = period > 0.0f && std::fmod(balloonClock, period) <= float(helpShowTime);
         needCycleIndex = 0;

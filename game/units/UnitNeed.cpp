@@ -2,14 +2,23 @@
 
 #include <cmath>
 
+#include "engine/core/base/Exception.h"
+
 namespace HotelObjects {
 
 void CNeed::Serialize(::CArchive& archive)
 {
-    if (archive.IsStoring())
+    if (archive.IsStoring()) {
         archive.WriteFloat(value);
-    else
-        archive.ReadFloat(value);
+        return;
+    }
+    // A need is a fill from 0 to 1 (Change keeps it there); a saved game is outside data.
+    float read = 0.0f;
+    archive.ReadFloat(read);
+    if (!(read >= 0.0f && read <= 1.0f))
+        throw Engine::CException("CNeed::Serialize(...) : FAILED : the saved need %g is not within 0 .. 1",
+                                 double(read));
+    value = read;
 }
 
 bool CNeed::Decrease(float amount, float dt) { return Change(-amount * dt); }

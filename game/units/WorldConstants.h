@@ -63,6 +63,9 @@ inline constexpr int32_t kStateReactionB = 0x1000;
 // ---- Object defaults ----
 inline constexpr int32_t kNoKey = -1;
 inline constexpr int32_t kNoRoom = -1;
+// The farthest from 0 a scene object's corners and points may lie: the hotel's world spans a few
+// thousand pixels, and the world's integer rectangles, cells and sums of them stay within int32.
+inline constexpr float kMostWorldCoordinate = float(1 << 24);
 inline constexpr int32_t kDefaultHintPriority = 1000000;
 inline constexpr float kDefaultAlphaSpeed = 4.0f;
 inline constexpr float kRoofAlphaSpeed = 1.0f;

@@ -1,5 +1,6 @@
 #include "platform/win32/WindowInternal.h"
 
+#include "platform/win32/HangUp.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/X11Display.h"
 
@@ -203,6 +204,8 @@ bool InitWindowSystem(WindowSystemMode mode)
             // system events.
             SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
+        // A closed terminal ends the program as SIGTERM does (SDL's handlers are in place now).
+        InstallHangUpHandler();
     }
     state.mode = mode;
     state.running = true;
@@ -239,6 +242,7 @@ void ShutdownWindowSystem()
         state.waitHook = nullptr;
     }
     X11::RemoveDisplayLostHandler();
+    RemoveHangUpHandler();
     if (state.sdlVideoStartedHere)
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

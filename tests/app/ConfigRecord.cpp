@@ -5,9 +5,14 @@
 //   configrecord read <file>
 //       prints "<profile name>: <saved game text>" for each profile; exit code 1 when the file
 //       does not load
+//   configrecord shorten <file> <bytes>
+//       the first profile's stored saved-game size made that many bytes smaller, the checksum
+//       made right again: a damage only the record's own reading can see
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/io/Profile.h"
 #include "game/shell/HotelConfig.h"
@@ -54,6 +59,33 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: configrecord write <file> <profile> <saved game> | read <file>\n");
+    if (argc == 4 && std::strcmp(argv[1], "shorten") == 0) {
+        std::FILE* file = std::fopen(argv[2], "rb");
+        if (!file)
+            return 1;
+        std::vector<uint8_t> image;
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+            image.push_back(uint8_t(c));
+        std::fclose(file);
+        if (image.size() < 64)
+            return 1;
+        std::vector<uint8_t> body(image.begin(), image.end() - 4);
+        Engine::CConfigFile::Scramble(body.data(), int32_t(body.size()));
+        // The first profile's size: after the record's head (43 bytes), the name and the looks.
+        const size_t at = 43 + 1 + body[43] + 8;
+        int32_t size = 0;
+        std::memcpy(&size, body.data() + at, 4);
+        size -= std::atoi(argv[3]);
+        std::memcpy(body.data() + at, &size, 4);
+        const uint32_t checksum = Engine::CConfigFile::Checksum(body.data(), int32_t(body.size()));
+        Engine::CConfigFile::Scramble(body.data(), int32_t(body.size()));
+        for (int i = 0; i < 4; ++i)
+            body.push_back(uint8_t(checksum >> (8 * i)));
+        file = std::fopen(argv[2], "wb");
+        const bool written = file && std::fwrite(body.data(), 1, body.size(), file) == body.size();
+        return file && std::fclose(file) == 0 && written ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: configrecord write <file> <profile> <saved game> | read <file> | shorten <file> "
+                         "<bytes>\n");
     return 2;
 }

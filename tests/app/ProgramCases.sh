@@ -21,6 +21,17 @@
 #                      its new file complete but not yet renamed: the previous file, with its
 #                      profile's saved game, is still there and loads
 #
+# Cases of the player's data (kept aside, told, never lost):
+#   hangup             SIGHUP (a closed terminal) ends the program as SIGTERM does: the normal
+#                      shutdown, the configuration saved
+#   damaged-config     a configuration whose first saved-game size is 10 bytes short (checksum
+#                      right): refused, kept aside byte for byte as Orvanta.cfg.bad, the player
+#                      shown where, nothing lost at exit
+#   restart-after-killed-write
+#                      killed inside its configuration write as in killed-in-config-write, the
+#                      program starts again: the whole temporary file is kept aside as
+#                      Orvanta.cfg.bad and the player shown where; the configuration still loads
+#
 # Waits are for windows, log lines and files, each with a generous deadline (a loaded machine
 # can take most of a minute to start the sanitized program); none is a pause.
 set -u
@@ -89,6 +100,16 @@ watch_boxes() { # [<expected title>...]
 
 log_has() {
     grep -qF -- "$1" "$log" 2>/dev/null || fail "log lacks: $1"
+}
+
+# Waits until the log has the line.
+wait_log() {
+    local end=$((SECONDS + deadline))
+    while [ "$SECONDS" -lt "$end" ]; do
+        grep -qF -- "$1" "$log" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    return 1
 }
 
 window_or_fail() {
@@ -255,6 +276,65 @@ killed-in-config-write)
     loaded=$("$record" read "$data/Orvanta.cfg")
     [ "$loaded" = "Mira: the saved game before the kill" ] || fail "the configuration read back as: $loaded"
     [ -z "$(cd "$data" && ls | grep -F .bad)" ] || fail "a file was kept aside as refused"
+    ;;
+hangup)
+    "$program" 2> "$home/program.err" &
+    pid=$!
+    window_or_fail Orvanta
+    kill -HUP "$pid"
+    expect_exit "$pid" 0 "the program"
+    log_has "[Destroying Standard Application end]"
+    [ -f "$data/Orvanta.cfg" ] || fail "the configuration was not saved"
+    ;;
+damaged-config)
+    mkdir -p "$data"
+    "$record" write "$data/Orvanta.cfg" Mira "a saved game of several bytes" || fail "the file was not written"
+    "$record" shorten "$data/Orvanta.cfg" 10 || fail "the file was not damaged"
+    cp "$data/Orvanta.cfg" "$home/damaged.cfg"
+    "$program" 2> "$home/program.err" &
+    pid=$!
+    window_or_fail Orvanta
+    wait_log "CHotelMainMenuPart : The player is shown: " || fail "the player was shown nothing"
+    "$closer" Orvanta "$deadline" || fail "the window did not close"
+    expect_exit "$pid" 0 "the program"
+    cmp -s "$data/Orvanta.cfg.bad" "$home/damaged.cfg" || fail "the damaged file was not kept aside as it was"
+    log_has "Refused file '$data/Orvanta.cfg' kept as '$data/Orvanta.cfg.bad'"
+    log_has "CHotelMainMenuPart : The player is shown: The list of players could not be read"
+    grep -F "CHotelMainMenuPart : The player is shown: " "$log" | grep -qF "Orvanta.cfg.bad" ||
+        fail "the player was not shown where the file was kept"
+    "$record" read "$data/Orvanta.cfg" > /dev/null || fail "the file written at exit does not load"
+    ;;
+restart-after-killed-write)
+    mkdir -p "$data"
+    "$record" write "$data/Orvanta.cfg" Mira "the saved game before the kill" || fail "the first file was not written"
+    ORV_TEST_PAUSE_CONFIG_WRITE=$home/inside-write "$program" 2> "$home/first.err" &
+    pid=$!
+    window_or_fail Orvanta
+    "$closer" Orvanta "$deadline" || fail "the window did not close"
+    end=$((SECONDS + deadline))
+    while [ ! -s "$home/inside-write" ] && [ "$SECONDS" -lt "$end" ]; do
+        sleep 0.1
+    done
+    [ -s "$home/inside-write" ] || fail "the program did not reach its configuration write"
+    kill -KILL "$pid"
+    expect_exit "$pid" 137 "the program"
+    temporary=$(cat "$home/inside-write" 2>/dev/null)
+    [ -f "$temporary" ] || fail "no temporary file was left by the kill: '$temporary'"
+    cp "$temporary" "$home/left.cfg"
+    "$program" 2> "$home/second.err" &
+    pid=$!
+    window_or_fail Orvanta
+    wait_log "CHotelMainMenuPart : The player is shown: " || fail "the player was shown nothing"
+    "$closer" Orvanta "$deadline" || fail "the window did not close"
+    expect_exit "$pid" 0 "the program started again"
+    [ ! -e "$temporary" ] || fail "the temporary file is still there"
+    cmp -s "$data/Orvanta.cfg.bad" "$home/left.cfg" || fail "the temporary file was not kept aside as it was"
+    log_has "complete but never put in place by a save that was cut off, kept as '$data/Orvanta.cfg.bad'"
+    log_has "CHotelMainMenuPart : The player is shown: The game was closed while it was saving"
+    loaded=$("$record" read "$data/Orvanta.cfg")
+    [ "$loaded" = "Mira: the saved game before the kill" ] || fail "the configuration read back as: $loaded"
+    leftovers=$(cd "$data" && ls | grep -E '^Orvanta\.cfg\.[A-Za-z0-9]{6}$')
+    [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
     ;;
 *)
     echo "FAIL: unknown case $case_name"

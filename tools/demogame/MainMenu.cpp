@@ -333,6 +333,20 @@ void AskLayer(CPlaceBuilder& place, const char* name, const char* question, int3
     }
 }
 
+// "MessageDlg": what the game has to tell the player about the saved players and games, in a
+// wrapped text above an OK button (the text is set when the message is shown).
+void MessageLayer(CPlaceBuilder& place)
+{
+    PlaceSDK::CPlaceLayer* layer = place.Layer("MessageDlg");
+    float left = 0, top = 0;
+    const float width = 560.0f, height = 300.0f;
+    Panel(place, layer, "CMenuResizebleDialog", width, height, left, top);
+    place.Bool(MenuControl(place, place.Point(layer, "message", left + 40, top + 36, width - 80, height - 130),
+                           "CMenuStatic", 2101),
+               "wordwrap", true);
+    Button(place, layer, 2100, "DLG_OK", left + (width - kSmallButtonWidth) / 2, top + height - 70);
+}
+
 void SelectLayer(CPlaceBuilder& place, const char* name, int32_t firstId, int32_t captionId, const char* caption,
                  int32_t backId, int firstLook)
 {
@@ -376,6 +390,7 @@ void AddMainMenuLayers(CPlaceBuilder& place)
                1710);
     SelectLayer(place, "FemaleSelectDlg", 1901, 1920, "SELECT_FIRST", 1930, 0);
     SelectLayer(place, "MaleSelectDlg", 1904, 1921, "SELECT_SECOND", 1931, 3);
+    MessageLayer(place);
 }
 
 void DrawMainMenuCharacters(CCanvas& canvas)
@@ -457,6 +472,20 @@ std::string MainMenuStringsXml()
         {"SELECT_FIRST", "Who checks in first?"},
         {"SELECT_SECOND", "And who comes along?"},
         {"DLG_BACK", "Back"},
+        // What the game tells about the players' file and saved stays ("%s" takes the names).
+        {"NOTICE_PLAYERS_NOT_READ",
+         "The list of players could not be read, so the game starts afresh. The old list was kept in the "
+         "game's folder as %s."},
+        {"NOTICE_SAVE_INTERRUPTED",
+         "The game was closed while it was saving. What it was saving was kept in the game's folder as %s."},
+        {"NOTICE_SAVED_GAME_KEPT",
+         "The saved stay of %s could not be read. It was kept in the game's folder as %s, and a new stay begins."},
+        {"NOTICE_SAVED_GAME_NOT_KEPT",
+         "The saved stay of %s could not be read, and it could not be copied aside (%s). It stays as it was: "
+         "this new stay will not be saved over it."},
+        {"NOTICE_SAVE_FAILED", "Your stay could not be saved (%s). Your last saved stay is kept."},
+        {"NOTICE_PLAYERS_NOT_SAVED",
+         "The players and options could not be saved (%s). The changes last until you quit the game."},
     };
     std::string xml;
     for (const auto& string : kStrings)

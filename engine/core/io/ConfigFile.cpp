@@ -1,5 +1,6 @@
 #include "engine/core/io/ConfigFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +82,35 @@ int RenameWithoutReplacing(const char* from, const char* to)
     return std::rename(from, to) == 0 ? 0 : errno;
 }
 
+// Writes the whole block to the descriptor; 0, or the error number of the failed write.
+int WriteAll(int descriptor, const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO;
+        data += written;
+        size -= size_t(written);
+    }
+    return 0;
+}
+
+// The letters mkstemp puts in place of "XXXXXX".
+bool IsTemporarySuffix(const std::string& suffix)
+{
+    if (suffix.size() != 6)
+        return false;
+    for (const char c : suffix)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
 } // namespace
 
 CConfigFile::~CConfigFile() = default;
@@ -117,6 +147,121 @@ CString CConfigFile::GetBadFileName(const char* path, int number)
     if (number <= 1)
         return CString(path).Concat(".bad");
     return FormatString("%s.bad.%d", path, number);
+}
+
+bool CConfigFile::KeepAside(const char* path, const uint8_t* data, int32_t size, CString& keptAs, CString& problem)
+{
+    keptAs.Empty();
+    problem.Empty();
+    // Each name is taken only when it is free (O_EXCL): nothing kept earlier is replaced. A
+    // write cut off half-way leaves a partial copy; the bytes themselves are still wherever the
+    // caller took them from.
+    for (int number = 1; number <= kMaximumKeptAside; ++number) {
+        const CString name = GetBadFileName(path, number);
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            if (errno == EEXIST)
+                continue;
+            problem = std::strerror(errno);
+            return false;
+        }
+        int error = WriteAll(descriptor, data, size > 0 ? size_t(size) : 0);
+        if (error == 0 && ::fsync(descriptor) != 0)
+            error = errno;
+        if (::close(descriptor) != 0 && error == 0)
+            error = errno;
+        if (error != 0) {
+            ::unlink(name.c_str());
+            problem = std::strerror(error);
+            return false;
+        }
+        keptAs = name;
+        return true;
+    }
+    problem = "every name to keep it under is taken";
+    return false;
+}
+
+bool CConfigFile::IsWholeImage(const uint8_t* data, int32_t size)
+{
+    if (!data || size < kMinimumImageSize)
+        return false;
+    const int32_t bodySize = size - 4;
+    std::vector<uint8_t> body(data, data + bodySize);
+    Scramble(body.data(), bodySize);
+    return Checksum(body.data(), bodySize) == GetLE32(data + bodySize);
+}
+
+std::vector<CString> CConfigFile::CleanUpInterruptedSaves(const char* path)
+{
+    CLog& log = CLog::Get();
+    std::vector<CString> kept;
+    const std::string whole(path);
+    const size_t slash = whole.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : whole.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? whole : whole.substr(slash + 1)) + ".";
+    std::vector<std::string> found;
+    if (DIR* directory = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(directory)) {
+            const std::string name = entry->d_name;
+            if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+                IsTemporarySuffix(name.substr(prefix.size())))
+                found.push_back(name);
+        }
+        ::closedir(directory);
+    }
+    for (const std::string& name : found) {
+        const std::string temporary = (slash == std::string::npos ? std::string() : folder) + name;
+        struct stat info;
+        if (::lstat(temporary.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        // Read whole, to tell a complete image from one cut off while it was written.
+        std::vector<uint8_t> bytes;
+        bool read = false;
+        if (info.st_size <= 0x7FFFFFFF) {
+            if (FilePtr file{std::fopen(temporary.c_str(), "rb")}) {
+                bytes.resize(size_t(info.st_size));
+                read = std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+            }
+        }
+        if (!read) {
+            log.WriteLine("CConfigFile::CleanUpInterruptedSaves(...) : Cannot read '%s', it is left as it is",
+                          temporary.c_str());
+            continue;
+        }
+        if (!IsWholeImage(bytes.data(), int32_t(bytes.size()))) {
+            if (::unlink(temporary.c_str()) == 0)
+                log.WriteLine("CConfigFile::CleanUpInterruptedSaves(...) : Removed '%s', left incomplete by a save that "
+                              "was cut off",
+                              temporary.c_str());
+            else
+                log.WriteLine("CConfigFile::CleanUpInterruptedSaves(...) : Cannot remove '%s' (%s)", temporary.c_str(),
+                              std::strerror(errno));
+            continue;
+        }
+        bool done = false;
+        for (int number = 1; number <= kMaximumKeptAside && !done; ++number) {
+            const CString bad = GetBadFileName(path, number);
+            const int result = RenameWithoutReplacing(temporary.c_str(), bad.c_str());
+            if (result == EEXIST)
+                continue;
+            done = true;
+            if (result == 0) {
+                log.WriteLine("CConfigFile::CleanUpInterruptedSaves(...) : '%s', complete but never put in place by a "
+                              "save that was cut off, kept as '%s'",
+                              temporary.c_str(), bad.c_str());
+                kept.push_back(bad);
+            } else {
+                log.WriteLine("CConfigFile::CleanUpInterruptedSaves(...) : Cannot keep '%s' as '%s' (%s)",
+                              temporary.c_str(), bad.c_str(), std::strerror(result));
+            }
+        }
+        if (!done)
+            log.WriteLine("CConfigFile::CleanUpInterruptedSaves(...) : Cannot keep '%s': the names up to '%s' are all "
+                          "taken",
+                          temporary.c_str(), GetBadFileName(path, kMaximumKeptAside).c_str());
+    }
+    return kept;
 }
 
 bool CConfigFile::Unreadable(const char* path, const CString& problem)
@@ -249,6 +394,12 @@ bool CConfigFile::LoadFromMemory(CMemoryFile& stream)
         }
         if (!Serialize(archive, static_cast<int32_t>(version))) {
             log.WriteLine("CConfigFile::LoadFromMemory(...) : Serialize() : FAILED");
+            return false;
+        }
+        // Bytes after the record mean that something in it was read from the wrong place.
+        if (body.Tell() != bodySize) {
+            log.WriteLine("CConfigFile::LoadFromMemory(...) : %d bytes follow the record : the file is damaged",
+                          bodySize - body.Tell());
             return false;
         }
     } catch (const CException& exception) {

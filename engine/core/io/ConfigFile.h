@@ -20,7 +20,18 @@
 // folder in its place, a read error) is neither refused nor kept aside: the load reports it
 // as unreadable, and the caller must then not save over it, since the profiles may all be in
 // it.
+//
+// A record must use up its body exactly: bytes left over after it (a stored size that is too
+// short, for one, makes everything after it be read from the wrong place) refuse the file as
+// damaged, like any other read that does not fit.
+//
+// A save that was cut off (the program killed or the machine stopped between writing the
+// temporary file and renaming it) leaves its temporary file "<name>.XXXXXX" behind.
+// CleanUpInterruptedSaves, run before the next load, removes those that are not whole images
+// (nothing of them can be read) and keeps aside, under the refused files' names, those that are
+// whole: they may hold a save newer than the file itself, and the player is told.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/Archive.h"
@@ -84,6 +95,18 @@ public:
     // The names a refused file is kept under: the path followed by ".bad" (number 1), or by
     // ".bad.<number>" (2 and above).
     static CString GetBadFileName(const char* path, int number = 1);
+    // Writes the bytes into a new file under the first free kept-aside name of the path
+    // (GetBadFileName), written whole before it gets that name and never replacing a file.
+    // True with the name in keptAs; false with the reason in problem (nothing is left behind).
+    static bool KeepAside(const char* path, const uint8_t* data, int32_t size, CString& keptAs, CString& problem);
+    // Whether the image is a whole configuration image: at least the smallest size, and its
+    // stored checksum is the checksum of its unscrambled body. The image is left as it is.
+    static bool IsWholeImage(const uint8_t* data, int32_t size);
+    // The temporary files that cut-off saves of the file at the path left behind in its folder
+    // (regular files of this user named "<file name>.XXXXXX", six letters or digits): those that
+    // are not whole images are removed, whole ones are kept aside (KeepAside's names); the names
+    // they were kept under are returned. Each is logged.
+    static std::vector<CString> CleanUpInterruptedSaves(const char* path);
 
     CConfigFile(const CConfigFile&) = delete;
     CConfigFile& operator=(const CConfigFile&) = delete;

@@ -1,9 +1,10 @@
 // Saving and continuing in the real game: a game played through SDL input, saved into the
 // player's profile and the configuration file, continued after the program has started again;
 // saved games that cannot be used (another version, cut short, an object the level does not
-// know) start a new game and keep the player's bytes, also through the save at exit; a save
-// that fails part-way keeps the previous one; the file is replaced, never written in place; the
-// start-of-play set-up runs twice for a continued game without changing anything.
+// know, a counter that would overflow) are copied into a file of their own and told before a new
+// game starts (or, when they cannot be copied, never saved over); a save that fails part-way
+// keeps the previous one; the file is replaced, never written in place; the start-of-play set-up
+// runs twice for a continued game without changing anything.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,14 +14,17 @@
 #include <fstream>
 #include <map>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/core/io/Archive.h"
+#include "engine/core/io/ConfigFile.h"
 #include "engine/core/io/Profile.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelConfig.h"
 #include "game/shell/ShellConstants.h"
+#include "game/ui/MenuStatic.h"
 #include "game/units/GamePlaceObject.h"
 #include "game/units/HotelInventory.h"
 #include "game/units/HotelUnit.h"
@@ -265,10 +269,12 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     EXPECT_EQ(LevelRecord(), continued);
 }
 
-// A saved game the game cannot use: the game starts new on a fresh level, says why, and keeps
-// the player's bytes in the profile and, through the save at exit, in the file; only a save of
-// the game itself replaces them.
-TEST_F(SaveGame, UnusableSavedGameStartsNewGameAndKeepsTheBytes)
+// A saved game the game cannot use (case 3: a music track counter that would overflow; case 4:
+// damaged or of another version): the game starts new on a fresh level, the bytes are first
+// copied into a file of their own, and the player is told, before anything starts, whose saved
+// game it was, the file's name and that a new game begins. The profile keeps the bytes until the
+// new game saves; the kept file keeps them for good.
+TEST_F(SaveGame, UnusableSavedGameIsKeptAsideToldAndANewGameStarts)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
@@ -276,18 +282,25 @@ TEST_F(SaveGame, UnusableSavedGameStartsNewGameAndKeepsTheBytes)
     // A saved state that differs from a fresh game's: the guest stands elsewhere.
     Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
     ASSERT_TRUE(unit.IsAlive());
-    const int32_t unitId = unit->GetId();
     unit->position.x += 1.0f;
     const Bytes good = WithVersion(LevelRecord());
     ASSERT_NE(State(), fresh);
     // The same record with an object no level of this hotel has, written by the level itself.
     Level()->RegisterObject(new CExtraObject(99999, false), false, false);
     const Bytes unknownObject = WithVersion(LevelRecord());
+    // A copy of its own: the name the main menu gave the profile lives in the locale's texts.
+    const std::string name = Profile()->GetName().c_str();
     StopGame();
 
     Bytes otherVersion = good;
     otherVersion[0] = 0x08;
     Bytes cutInLevel(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2));
+    // The music track counter (after the version, at 26 in the level's record) at the int32 limit.
+    Bytes counterAtLimit = good;
+    const int32_t limit = 0x7FFFFFFF;
+    std::memcpy(counterAtLimit.data() + 4 + 26, &limit, 4);
+    Bytes longer = good;
+    longer.push_back(0);
     struct SCase
     {
         const char* what;
@@ -307,7 +320,11 @@ TEST_F(SaveGame, UnusableSavedGameStartsNewGameAndKeepsTheBytes)
          true},
         {"an unknown object", unknownObject,
          "CHotelGamePart::LoadGame() : FAILED : The saved game cannot be read (", true},
+        {"a music track counter at the int32 limit", counterAtLimit,
+         "the saved game's music track counter is 2147483647, above 16777216", true},
+        {"a byte after the level's record", longer, "1 bytes follow the level's record", true},
     };
+    int number = 0;
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         SetDiskBytes(c.bytes);
@@ -315,26 +332,58 @@ TEST_F(SaveGame, UnusableSavedGameStartsNewGameAndKeepsTheBytes)
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(Game()->IsNewGame());
         EXPECT_TRUE(Logged(c.logged)) << m_work->LogText();
+        // Copied aside first, under the next free name.
+        ++number;
+        const std::string keptName = "Orvanta." + name + ".save.bad" +
+                                     (number > 1 ? "." + std::to_string(number) : std::string());
+        EXPECT_EQ(std::string(Game()->GetKeptSaveName().c_str()), (m_work->Root() / keptName).string());
+        EXPECT_EQ(FileBytes(m_work->Root() / keptName), c.bytes);
+        EXPECT_FALSE(Game()->KeepsStoredSave());
+        // Told before anything starts.
+        EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModeMessage);
+        const std::string told = Game()->GetMenu()->GetMessageBoxText()->GetText().c_str();
+        for (const std::string& part : {name, keptName, std::string("new stay begins")})
+            EXPECT_NE(told.find(part), std::string::npos) << part << " in: " << told;
+        EXPECT_TRUE(Game()->GetMenu()->GetModalMessageBox()->HasStyle(Engine::Controls::STYLE_VISIBLE));
         EXPECT_EQ(ProfileBytes(), c.bytes);
         // Nothing of the saved state is in the level: a fresh one replaced a half-read one.
         EXPECT_EQ(State(), fresh);
-        // The exit save leaves the file as it was.
+        ClickControl(Game()->GetMenu()->GetModalMessageBox(), 5030, 1.0);
+        EXPECT_TRUE(Level()->introRunning) << "the new game begins with its intro";
         StopGame();
-        EXPECT_EQ(DiskBytes(), c.bytes);
-        EXPECT_TRUE(Logged("CHotelGamePart::SaveGameAtExit() : The saved game this game could not read is kept"));
+        EXPECT_EQ(FileBytes(m_work->Root() / keptName), c.bytes);
     }
+}
 
-    // The player's own save replaces the bytes, and from then on the exit save does too.
+// When the bytes cannot be copied aside (every name to keep them under is taken), the player is
+// told so, and this game never saves over them: not at exit, not when asked to.
+TEST_F(SaveGame, UnusableSavedGameThatCannotBeCopiedIsNeverSavedOver)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string name = Profile()->GetName().c_str();
+    StopGame();
+    const Bytes damaged{0x09, 0x00, 0x01, 0x00, 0x05};
+    SetDiskBytes(damaged);
+    const std::string base = (m_work->Root() / ("Orvanta." + name + ".save")).string();
+    for (int number = 1; number <= Engine::CConfigFile::kMaximumKeptAside; ++number)
+        std::ofstream(Engine::CConfigFile::GetBadFileName(base.c_str(), number).c_str()) << "taken";
+
     ContinueFromMenu();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Game()->KeepsStoredSave());
+    EXPECT_TRUE(Game()->IsNewGame());
+    EXPECT_TRUE(Game()->KeepsStoredSave());
+    EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModeMessage);
+    const std::string told = Game()->GetMenu()->GetMessageBoxText()->GetText().c_str();
+    for (const std::string& part : {name, std::string("could not be copied aside"), std::string("will not be saved over it")})
+        EXPECT_NE(told.find(part), std::string::npos) << part << " in: " << told;
+    ClickControl(Game()->GetMenu()->GetModalMessageBox(), 5030, 1.0);
     Game()->SaveGame(true);
-    EXPECT_FALSE(Game()->KeepsStoredSave());
-    EXPECT_EQ(DiskBytes(), WithVersion(LevelRecord()));
-    Level()->FindUnit(unitId)->position.x += 2.0f;
-    const Bytes atExit = WithVersion(LevelRecord());
+    EXPECT_EQ(ProfileBytes(), damaged);
+    EXPECT_EQ(DiskBytes(), damaged);
     StopGame();
-    EXPECT_EQ(DiskBytes(), atExit);
+    EXPECT_EQ(DiskBytes(), damaged);
+    EXPECT_TRUE(Logged("CHotelGamePart::SaveGameAtExit() : The saved game this game could not read is kept"));
 }
 
 // The configuration file is replaced by a new one, never written in place: the old file's

@@ -112,6 +112,14 @@ TEST_F(LevelFailure, DamagedLevelsStopTheLoadWithTheirMessage)
          },
          "CGamePlaceObject::Init(...) : FAILED : Location object 'chair' has 2 control points but no property "
          "'Control1'"},
+        // Found by the level's fuzz target: an object's corner beyond the int range reached a
+        // conversion to int.
+        {"object far outside the world",
+         [](CLevelBuilder& b) { b.Object("ObjectsActive", "desk", "HotelObjects::CHotelSecurityTerminal", 0, -4.0e11f, 10, 4, 4); },
+         "CHotelPlaceObject::Set(...) : FAILED : the scene object 'desk' lies outside the world's coordinates"},
+        {"outline with a point far outside the world",
+         [](CLevelBuilder& b) { b.Outline(b.Layer("Block"), "far", {{0, 0}, {0, 5.0e9f}, {50, 50}}); },
+         "CHotelPlaceObject::Set(...) : FAILED : the scene object 'far' lies outside the world's coordinates"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Refusal(c.build), c.message) << c.what;

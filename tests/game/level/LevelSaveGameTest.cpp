@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <functional>
@@ -29,6 +30,7 @@ using namespace DemoGame::HotelIds;
 // Fixed places of the record (fields 1 - 22 have fixed widths).
 constexpr size_t kSavedIntroAt = 38;
 constexpr size_t kSavedTrackCounterAt = 26;
+constexpr size_t kSavedZoomTargetAt = 18;
 constexpr size_t kSavedSelectedUnitAt = 52;
 constexpr size_t kSavedUnitsAt = 59;
 // The room id in an object's record (after the flag word, 13 bytes, quantity, flag-8 byte,
@@ -52,6 +54,7 @@ int32_t SavedIntAt(const SavedBytes& bytes, size_t at)
 }
 
 void PutSavedInt(SavedBytes& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+void PutSavedFloat(SavedBytes& bytes, size_t at, float value) { std::memcpy(bytes.data() + at, &value, 4); }
 
 // Where the variable parts of a level's record lie, found by walking the record with the
 // records' own writers.
@@ -440,6 +443,26 @@ TEST_F(LevelSaveGame, DamagedRecordsAreRefusedWithAnExceptionNotReadOutOfStep)
          }, "CHotelLevel::Serialize(...) : FAILED : the saved game's achievement count is -1, below 0"},
         {"tutorial steps without a tutorial", [](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.tutorialAt + 5, 2); },
          "CHotelLevel::Serialize(...) : FAILED : the saved game holds 2 tutorial steps, the level has no tutorial"},
+        // Counters the game counts on from: one at the int32 limit would overflow with the next
+        // track played (and every save after it would fail).
+        {"track counter at the int32 limit",
+         [](SavedBytes& b, const SSavedRecordMap&) { PutSavedInt(b, kSavedTrackCounterAt, 0x7FFFFFFF); },
+         "CHotelLevel::Serialize(...) : FAILED : the saved game's music track counter is 2147483647, above 16777216"},
+        {"puzzle count above the counters' range",
+         [](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.puzzlesAt, HotelLevel::kMostSavedCounter + 1); },
+         "CHotelLevel::Serialize(...) : FAILED : the saved game's puzzle count is 16777217, above 16777216"},
+        {"achievement count above the counters' range", [](SavedBytes& b, const SSavedRecordMap& m) {
+             b.insert(b.begin() + std::ptrdiff_t(m.achievementsAt), {3, 0, 0, 0, 0x01, 0x00, 0x00, 0x01});
+         }, "CHotelLevel::Serialize(...) : FAILED : the saved game's achievement count is 16777217, above 16777216"},
+        {"zoom above 1", [](SavedBytes& b, const SSavedRecordMap&) { PutSavedFloat(b, kSavedZoomTargetAt, 2.0f); },
+         "CHotelLevel::Serialize(...) : FAILED : the saved game's zoom target is 2, outside 0 .. 1"},
+        {"camera far outside the world", [](SavedBytes& b, const SSavedRecordMap&) { PutSavedFloat(b, 2, 1e30f); },
+         "CHotelLevel::Serialize(...) : FAILED : the saved game's camera position is 1e+30, outside -1.67772e+07 .. "
+         "1.67772e+07"},
+        {"camera limit at the int32 edge",
+         [](SavedBytes& b, const SSavedRecordMap& m) { PutSavedInt(b, m.puzzlesAt + 12, INT32_MIN); },
+         "CHotelLevel::Serialize(...) : FAILED : the saved game's camera limits is -2.14748e+09, outside -1.67772e+07 "
+         ".. 1.67772e+07"},
     };
     const std::map<std::string, std::string> expectedParts = {
         {"negative object count", "the saved game's object count is -1, the level allows 0 .. "},
@@ -462,8 +485,11 @@ TEST_F(LevelSaveGame, DamagedRecordsAreRefusedWithAnExceptionNotReadOutOfStep)
             EXPECT_EQ(message.rfind(read, 0), 0u) << message;
     }
     EXPECT_GE(LogCount("the saved inventory names object 999998"), 1u);
-    // The undamaged record still reads.
+    // The undamaged record still reads, and so does one whose counter is at the top of the range.
     EXPECT_EQ(ReadFailure(record), TestSupport::kNoException);
+    SavedBytes highest = record;
+    PutSavedInt(highest, kSavedTrackCounterAt, HotelLevel::kMostSavedCounter);
+    EXPECT_EQ(ReadFailure(highest), TestSupport::kNoException);
 }
 
 } // namespace

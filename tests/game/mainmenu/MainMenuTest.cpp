@@ -380,6 +380,14 @@ TEST_F(MainMenu, AFailedWriteKeepsThePreviousConfigurationFile)
     EXPECT_EQ(Profiles().GetCount(), 2) << "the profile is there in memory";
     EXPECT_EQ(ConfigBytes(), before);
     EXPECT_TRUE(Logged("could not be saved"));
+    // The player is told at once, back in the main menu, and closes the message.
+    RunFor(1.0);
+    ASSERT_EQ(Active(), Menu()->GetMessageDlg());
+    EXPECT_NE(std::string(Menu()->GetMessageText().c_str()).find("could not be saved (Permission denied)"),
+              std::string::npos)
+        << Menu()->GetMessageText().c_str();
+    ClickControl(Menu()->GetMessageDlg(), kMessageOk, 1.5);
+    ASSERT_EQ(Active(), Menu()->GetMainMenuDlg());
     // The next change is written again.
     OpenProfiles();
     CreateProfile("Dan");

@@ -63,12 +63,14 @@ struct SProfileData
     int32_t firstLook;
     int32_t secondLook;
     std::vector<uint8_t> savedGame;
+    // The saved-game size as stored, when it is not the bytes' own (-2).
+    int32_t storedSize = -2;
 };
 
 // The stream of a file of version v as that version laid its profiles out; the inner version
 // may differ from the outer one, and a saved-game size may be given apart from its bytes.
 std::vector<uint8_t> OldFile(int32_t version, const std::vector<SProfileData>& profiles, int32_t current,
-                             int32_t innerVersion = -1, int32_t sizeOverride = -2)
+                             int32_t innerVersion = -1, int32_t sizeOverride = -2, const std::vector<uint8_t>& after = {})
 {
     Engine::CMemoryFile stream;
     {
@@ -92,12 +94,15 @@ std::vector<uint8_t> OldFile(int32_t version, const std::vector<SProfileData>& p
                 archive.WriteInt(profile.secondLook);
             }
             if (version >= 0x11000) {
-                archive.WriteInt(sizeOverride == -2 ? int32_t(profile.savedGame.size()) : sizeOverride);
+                const int32_t stored = profile.storedSize != -2 ? profile.storedSize : sizeOverride;
+                archive.WriteInt(stored == -2 ? int32_t(profile.savedGame.size()) : stored);
                 if (!profile.savedGame.empty())
                     archive.Write(profile.savedGame.data(), int32_t(profile.savedGame.size()));
             }
         }
         archive.WriteInt(current);
+        if (!after.empty())
+            archive.Write(after.data(), int32_t(after.size()));
     }
     return Seal(std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize()));
 }
@@ -228,13 +233,43 @@ TEST(HotelConfig, RefusedStreams)
         {"a negative saved-game size", OldFile(0x12000, {{"E", 0, 0, {}}}, 0, -1, -5), "Stored count -5"},
         {"a saved-game size beyond the bytes left", OldFile(0x12000, {{"E", 0, 0, game}}, 0, -1, 1000),
          "Stored count 1000"},
+        // A size that does not agree with its bytes makes the rest be read from the wrong place;
+        // what is left over, or a read that runs out, refuses the file.
+        {"a first saved game 10 bytes short",
+         OldFile(0x12000, {{"Ann", 3, 0, std::vector<uint8_t>(66, 7), 56}, {"Bob", 4, 1, std::vector<uint8_t>(300, 5)}},
+                 1),
+         ""},
+        {"a saved game 2 bytes short", OldFile(0x12000, {{"E", 3, 0, game, 1}}, 0), "2 bytes follow the record"},
+        {"bytes after the record", OldFile(0x12000, {{"E", 3, 0, game}}, 0, -1, -2, {0}), "1 bytes follow the record"},
+        {"a first look that is no look", OldFile(0x12000, {{"E", 6, 0, game}}, 0),
+         "The first look 6 is not one of the game's"},
+        {"a second look below unset", OldFile(0x12000, {{"E", 3, -2, game}}, 0),
+         "The second look -2 is not one of the game's"},
+        {"a look at the int32 limit", OldFile(0x12000, {{"E", 0x7FFFFFFF, 0, game}}, 0),
+         "The first look 2147483647 is not one of the game's"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         CRecord read;
         EXPECT_FALSE(Load(read.config, c.image));
-        EXPECT_NE(work.LogText().find(c.logged), std::string::npos) << work.LogText();
+        if (*c.logged)
+            EXPECT_NE(work.LogText().find(c.logged), std::string::npos) << work.LogText();
     }
+}
+
+// Looks never chosen (a record older than the looks, or a profile that has not chosen yet) play
+// as the default look; a chosen look is its own.
+TEST(HotelConfig, AnUnsetLookPlaysAsTheDefaultLook)
+{
+    CRecord read;
+    ASSERT_TRUE(Load(read.config, OldFile(0x11000, {{"Old", 4, 1, {1, 2, 3, 4}}}, 0)));
+    EXPECT_EQ(read.Profile(0).GetFirstLook(), kLookUnset);
+    EXPECT_EQ(read.Profile(0).GetFirstLookOrDefault(), kDefaultLook);
+    EXPECT_EQ(read.Profile(0).GetSecondLookOrDefault(), kDefaultLook);
+    read.Profile(0).SetFirstLook(4);
+    read.Profile(0).SetSecondLook(1);
+    EXPECT_EQ(read.Profile(0).GetFirstLookOrDefault(), 4);
+    EXPECT_EQ(read.Profile(0).GetSecondLookOrDefault(), 1);
 }
 
 // A file the game refuses is kept aside before the application writes its defaults at exit,

@@ -146,6 +146,35 @@ TEST_F(LevelMusic, AContinuedGameGoesOnWithTheTrackAfterItsSavedCounter)
     EXPECT_EQ(continued.musicTrackCounter, 6);
 }
 
+// A counter at the most a saved game may hold starts again from the turn after its track's: the
+// tracks go on in turn, and the game's save still reads back (counted on, it would be refused,
+// and at the int32 limit it would overflow).
+TEST_F(LevelMusic, TheCounterAtTheMostASaveHoldsGoesOnInTurnAndStillSaves)
+{
+    CHotelLevel& level = *m_level;
+    level.musicTrackCounter = HotelLevel::kMostSavedCounter;
+    const std::string atLimit = level.GetTrackName(HotelLevel::kMostSavedCounter).c_str();
+    level.PlayNextTrack();
+    EXPECT_EQ(std::string(level.GetCurrentTrackName().c_str()), atLimit);
+    EXPECT_LE(level.musicTrackCounter, HotelLevel::kMostSavedCounter);
+    EXPECT_EQ(std::string(level.GetTrackName(level.musicTrackCounter).c_str()),
+              std::string(level.GetTrackName(HotelLevel::kMostSavedCounter + 1).c_str()));
+    const int32_t counter = level.musicTrackCounter;
+    Engine::CMemoryFile saved;
+    {
+        ::CArchive archive(&saved, true);
+        ASSERT_TRUE(level.Serialize(archive));
+    }
+    std::vector<uint8_t> bytes(saved.GetData(), saved.GetData() + saved.GetSize());
+    CHotelLevel& continued = LoadHotel();
+    {
+        Engine::CMemoryFile file(bytes.data(), int32_t(bytes.size()));
+        ::CArchive archive(&file, false);
+        ASSERT_TRUE(continued.Serialize(archive));
+    }
+    EXPECT_EQ(continued.musicTrackCounter, counter);
+}
+
 TEST_F(LevelMusic, BackFromAMiniGameTheNextTrackPlaysAndTheRunningDiscoStartsAgain)
 {
     CHotelLevel& level = *m_level;

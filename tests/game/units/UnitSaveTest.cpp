@@ -3,6 +3,8 @@
 // refusals of damaged records: short reads anywhere, negative or impossible counts.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <vector>
 
@@ -257,6 +259,50 @@ TEST_F(UnitSave, NegativeAndImpossibleCountsAreRefusedBeforeAnythingIsMade)
     // The undamaged record still loads.
     EXPECT_EQ(Load(*unit, bytes), kLoaded);
     EXPECT_EQ(unit->GetHelpItems().size(), 1u);
+}
+
+// Values the game goes on computing with are refused when they are no numbers or out of their
+// range (found by the configuration record's fuzz target: a position that was not a number
+// reached a conversion to int at the start of play); the unit's second room id must be its
+// object part's (else the unit moved into a room nobody checked, and the next save of the game
+// was refused).
+TEST_F(UnitSave, ValuesTheGameComputesWithAreRefusedOutOfTheirRange)
+{
+    LoadLobby();
+    ref_ptr<CHotelUnit> saved = Unit(50001);
+    saved->position = {131.0f, 129.0f};
+    const std::vector<uint8_t> bytes = Store(*saved);
+    const size_t roomAt = kPositionOffset - 4;
+    const size_t needsAt = kFreshRecordSize - 28;
+    ASSERT_EQ(At<int32_t>(bytes, roomAt), saved->roomId);
+    ASSERT_EQ(At<float>(bytes, needsAt + 8), saved->GetNeed(2));
+    struct SCase
+    {
+        const char* what;
+        size_t offset;
+        float value;
+        const char* message;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const SCase cases[] = {
+        {"a position that is no number", kPositionOffset, nan,
+         "CHotelUnit::Serialize(...) : FAILED : the saved record holds a value that is not a number"},
+        {"a position far outside the world", kPositionOffset + 4, 4.0e11f,
+         "CHotelUnit::Serialize(...) : FAILED : the saved point (131, 4e+11) lies farther than 1.67772e+07 from 0"},
+        {"a need above full", needsAt + 8, 1.5f, "CNeed::Serialize(...) : FAILED : the saved need 1.5 is not within 0 .. 1"},
+        {"a need that is no number", needsAt, nan, "CNeed::Serialize(...) : FAILED : the saved need nan is not within 0 .. 1"},
+    };
+    ref_ptr<CHotelUnit> unit = Unit(50002);
+    for (const SCase& c : cases) {
+        std::vector<uint8_t> damaged = bytes;
+        Put<float>(damaged, c.offset, c.value);
+        EXPECT_EQ(Load(*unit, damaged), c.message) << c.what;
+    }
+    std::vector<uint8_t> otherRoom = bytes;
+    Put<int32_t>(otherRoom, roomAt, 0);
+    EXPECT_EQ(Load(*unit, otherRoom), "CHotelUnit::Serialize(...) : FAILED : unit 50002's record names room " +
+                                          std::to_string(saved->roomId) + " and room 0");
+    EXPECT_EQ(Load(*unit, bytes), kLoaded);
 }
 
 } // namespace UnitTest

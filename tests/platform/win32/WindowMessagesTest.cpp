@@ -2,12 +2,14 @@
 // needed) and SDL mode (needs a display; skipped without one, run under xvfb-run).
 #include "platform/win32/Cursor.h"
 #include "platform/win32/DisplayModes.h"
+#include "platform/win32/HangUp.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -604,6 +606,42 @@ TEST_F(SdlWindowTest, TerminationSignalAsksEveryWindowToCloseOnce)
     EXPECT_EQ(closesFirst, 1);
     EXPECT_EQ(closesSecond, 1);
     EXPECT_EQ(Find(messages, WM_QUIT), nullptr) << "the program decides to quit on WM_CLOSE";
+}
+
+// A closed terminal (SIGHUP) asks the windows to close as SIGTERM does: without the layer's
+// handler the signal's default action would end the process here, before any WM_CLOSE.
+TEST_F(SdlWindowTest, HangUpSignalAsksEveryWindowToCloseAsTermination)
+{
+    struct sigaction current;
+    ASSERT_EQ(sigaction(SIGHUP, nullptr, &current), 0);
+    ASSERT_NE(current.sa_handler, SIG_DFL) << "the window layer installs a hang-up handler";
+    Drain();
+    ASSERT_EQ(raise(SIGHUP), 0);
+
+    std::vector<Message> messages;
+    for (int i = 0; i < 100 && !Find(messages, WM_CLOSE); ++i) {
+        const std::vector<Message> more = Drain();
+        messages.insert(messages.end(), more.begin(), more.end());
+    }
+    const Message* close = Find(messages, WM_CLOSE);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->window, window);
+    EXPECT_EQ(Find(messages, WM_QUIT), nullptr) << "the program decides to quit on WM_CLOSE";
+}
+
+// Started under nohup (SIGHUP ignored), the program keeps ignoring it.
+TEST(HangUpHandler, LeavesAnIgnoredHangUpIgnored)
+{
+    RemoveHangUpHandler();
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before;
+    ASSERT_EQ(sigaction(SIGHUP, &ignore, &before), 0);
+    EXPECT_FALSE(InstallHangUpHandler());
+    struct sigaction after;
+    ASSERT_EQ(sigaction(SIGHUP, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    sigaction(SIGHUP, &before, nullptr);
 }
 
 TEST_F(SdlWindowTest, PostFromAnotherThreadWakesGetMessage)

@@ -651,3 +651,98 @@ TEST(ConfigFile, RefusedFileThatCannotBeKeptAsideIsUnreadable)
     EXPECT_TRUE(log.Contains("Cannot keep refused file '" + path + "' as '" + path + ".bad' (Permission denied)"));
     EXPECT_EQ(IoTest::ReadBytes(path), bytes);
 }
+
+// A record must use up its body: bytes left over after it mean that a stored size disagreed
+// with what follows, and the file is refused as damaged (kept aside, never saved over).
+TEST(ConfigFile, ARecordThatDoesNotUseUpItsBodyIsRefused)
+{
+    IoTest::LogCapture log;
+    const auto body = [](int extra) {
+        return BodyOf([extra](::CArchive& archive) {
+            archive.WriteInt(kGameId);
+            archive.WriteInt(kGameVersion);
+            WriteStandardHead(archive, kGameVersion);
+            archive.WriteInt(1);
+            archive.WriteString("Ann");
+            archive.WriteInt(2);
+            archive.Write("ab", 2);
+            archive.WriteInt(0);
+            for (int i = 0; i < extra; ++i)
+                archive.WriteByte(0);
+        });
+    };
+    ConfigSetup exact;
+    EXPECT_TRUE(LoadImage(exact.config, MakeImage(body(0))));
+    ConfigSetup longer;
+    EXPECT_FALSE(LoadImage(longer.config, MakeImage(body(3))));
+    EXPECT_TRUE(log.Contains("CConfigFile::LoadFromMemory(...) : 3 bytes follow the record : the file is damaged"));
+}
+
+// What a save cut off in an earlier run left beside the file: an incomplete temporary file is
+// removed, a whole one is kept aside under the next free kept name; nothing else is touched.
+TEST(ConfigFile, InterruptedSavesAreRemovedOrKeptAside)
+{
+    IoTest::TempDir dir;
+    IoTest::LogCapture log;
+    const std::string path = dir / "Orvanta.cfg";
+    ConfigSetup setup;
+    setup.profiles.CreateProfile("Mira");
+    ASSERT_TRUE(setup.config.Save(path.c_str()));
+    const std::vector<uint8_t> whole = IoTest::ReadBytes(path);
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
+    IoTest::WriteBytes(path + ".Ab12Cd", whole);
+    IoTest::WriteBytes(path + ".x9Y8z7", cut);
+    IoTest::WriteBytes(path + ".bad", {1, 2, 3});
+    const std::vector<std::string> untouched = {"Orvanta.cfg.bad", "Orvanta.cfg.toolong", "Orvanta.cfg.ab-1cd",
+                                                "Other.cfg.Ab12Cd"};
+    for (const std::string& name : untouched)
+        if (name != "Orvanta.cfg.bad")
+            IoTest::WriteBytes(dir / name, whole);
+
+    const std::vector<CString> kept = CConfigFile::CleanUpInterruptedSaves(path.c_str());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(std::string(kept[0].c_str()), path + ".bad.2");
+    EXPECT_EQ(IoTest::ReadBytes(path + ".bad.2"), whole);
+    EXPECT_FALSE(std::filesystem::exists(path + ".Ab12Cd"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".x9Y8z7"));
+    EXPECT_EQ(IoTest::ReadBytes(path + ".bad"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(IoTest::ReadBytes(path), whole);
+    for (const std::string& name : untouched)
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_TRUE(log.Contains("Removed '" + path + ".x9Y8z7', left incomplete by a save that was cut off"));
+    EXPECT_TRUE(log.Contains("'" + path + ".Ab12Cd', complete but never put in place by a save that was cut off, kept "
+                             "as '" + path + ".bad.2'"));
+    // A second start finds nothing more to do.
+    EXPECT_TRUE(CConfigFile::CleanUpInterruptedSaves(path.c_str()).empty());
+}
+
+// Bytes kept aside go into a new file under the first free kept name, never over another one;
+// where no file can be made, nothing is left behind and the reason is given.
+TEST(ConfigFile, KeepAsideWritesANewFileAndNeverReplacesOne)
+{
+    IoTest::TempDir dir;
+    const std::string folder = dir / "data";
+    const std::string path = folder + "/Orvanta.Mira.save";
+    IoTest::WriteBytes(folder + "/other", {0});
+    const std::vector<uint8_t> first = {1, 2, 3, 4};
+    const std::vector<uint8_t> second = {5, 6};
+    CString keptAs, problem;
+    ASSERT_TRUE(CConfigFile::KeepAside(path.c_str(), first.data(), int32_t(first.size()), keptAs, problem));
+    EXPECT_EQ(std::string(keptAs.c_str()), path + ".bad");
+    ASSERT_TRUE(CConfigFile::KeepAside(path.c_str(), second.data(), int32_t(second.size()), keptAs, problem));
+    EXPECT_EQ(std::string(keptAs.c_str()), path + ".bad.2");
+    EXPECT_EQ(IoTest::ReadBytes(path + ".bad"), first);
+    EXPECT_EQ(IoTest::ReadBytes(path + ".bad.2"), second);
+
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    bool kept = true;
+    {
+        IoTest::ObeyFilePermissions ordinaryUser;
+        kept = CConfigFile::KeepAside(path.c_str(), first.data(), int32_t(first.size()), keptAs, problem);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(std::string(problem.c_str()), "Permission denied");
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"Orvanta.Mira.save.bad", "Orvanta.Mira.save.bad.2",
+                                                               "other"}));
+}
