@@ -61,7 +61,7 @@
 #include "engine/place/PlaceObject.h"
 #include "engine/placefile/PlaceFile.h"
 #include "engine/render2d/DrawQueue.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "game/gamescreen/HotelGameMenu.h"
 #include "game/gamescreen/HotelGamePart.h"
 #include "game/level/HotelLevel.h"

@@ -1,4 +1,4 @@
-#include "engine/startup/StartupRegistration.h"
+#include "engine/startup/EngineRegistration.h"
 
 #include "engine/controls/ControlsRegistration.h"
 #include "engine/core/base/Color.h"
@@ -12,38 +12,11 @@
 #include "engine/scene/controllers/ControllerRegistration.h"
 #include "engine/scene/wrappers/PlaceAnimation.h"
 #include "engine/scene/wrappers/WrapperRegistration.h"
-#include "game/ui/UiRegistration.h"
-#include "game/units/SceneObjectRegistration.h"
 
 namespace Engine {
 
-void RunStartupRegistration()
+void RunEngineRegistration()
 {
-    // Places of subsystems that are not built yet, in the order their calls
-    // take when they arrive:
-    //   the game shell's ordered map;
-    //   the in-game interface's dashboard buttons and dialogs (CMenuUnitIconButton ... CHotelHelpDlg);
-    //   (the world objects, HotelObjects::IGameObject ... HotelObjects::CHotelSwordButton, below);
-    //   the mini-game dialogs and buttons (CHotelMiniGameDlg ... CHotelMiniGamePaperScrollButton);
-    //   the in-game interface's option and profile dialogs (CHotelOptionsDlg ... CHotelUnitSelectDlg);
-    //   the exit release of the world objects' two block pools;
-    //   the in-game interface's dashboard controllers (CMenuDashboardController ...);
-    //   the in-game interface's controls and dialogs (CMenuButton ... CMenuImage);
-    //   the place files' eight scene-generated classes (listed with the place files, not with the registry).
-    // The in-game interface's library registers its classes of those groups in one call, in the
-    // groups' order (CMenuMiniGameSkipButton, CHotelHelpDlg; CMenuStaticPuzzleCompleteText,
-    // CMenuStaticCaptionDescText; CHotelOptionsDlg ... CHotelUnitSelectDlg; CMenuButton ...
-    // CMenuImage); the order numbers the class descriptors and nothing else.
-    HotelUi::RegisterGameUiTypes();
-
-    // The world objects that the level makes by class name (HotelObjects::IGameObject ...
-    // HotelObjects::CHotelPickupSlaveObject), the place of the world objects' texts
-    // (CMenuStaticPuzzleCompleteText, CMenuStaticCaptionDescText, which the in-game interface
-    // registers), then the further world objects (HotelObjects::CHotelSlideDoor ...
-    // HotelObjects::CHotelSwordButton).
-    HotelObjects::RegisterSceneObjectTypes();
-    HotelObjects::RegisterFurtherSceneObjectTypes();
-
     Geometry::RegisterGeometryTypes();
 
     // The UI controls' classes (Engine::Controls::CControlsDrawing::CFrameControlDrawingFlags ...
