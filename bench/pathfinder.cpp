@@ -33,9 +33,9 @@
 #include "engine/core/io/Log.h"
 #include "engine/place/PlaceObject.h"
 #include "app/startup/StartupRegistration.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/PathFinder.h"
-#include "game/units/UnitMover.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/PathFinder.h"
+#include "game/level/UnitMover.h"
 #include "tools/demogame/Level.h"
 #include "tools/placedata/PlaceSamples.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/startup/EngineRegistration.h"
 #include "game/ui/UiRegistration.h"
-#include "game/units/SceneObjectRegistration.h"
+#include "game/level/SceneObjectRegistration.h"
 
 namespace App {
 

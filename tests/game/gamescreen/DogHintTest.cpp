@@ -21,7 +21,7 @@
 #include "game/quests/QuestKinds.h"
 #include "game/quests/StoryMaker.h"
 #include "game/quests/Tutorial.h"
-#include "game/units/ItemObjects.h"
+#include "game/level/ItemObjects.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelItemDialogs.h"
 #include "game/quests/StoryMaker.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {

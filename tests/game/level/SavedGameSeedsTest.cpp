@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "fuzz/support/SavedGameLevel.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace LevelTest {
