@@ -6,7 +6,7 @@
 
 #include "engine/app/StdApplication.h"
 #include "engine/core/base/Exception.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "engine/graphics/FrameMemory.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     Engine::Graphics::KeepFrameMemory();
     try
     {
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
     }
     catch (const Engine::CException& exception)
     {

@@ -9,7 +9,7 @@
 #include "engine/core/base/Exception.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3D8Test.h"
 #include "platform/ddraw/DDraw.h"
@@ -23,7 +23,7 @@ namespace Bench {
 inline bool StartProgramLayers(uint32_t textureMemory = 0)
 {
     try {
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
     } catch (const Engine::CException& exception) {
         std::fprintf(stderr, "start-up registration failed: %s\n", exception.what());
         return false;

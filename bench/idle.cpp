@@ -29,7 +29,7 @@
 #include "engine/core/base/Exception.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/dinput/DInput.h"

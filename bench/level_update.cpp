@@ -26,7 +26,7 @@
 #include "engine/core/io/File.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/d3d8/Graphics_D3D8.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"

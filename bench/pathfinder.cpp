@@ -32,10 +32,10 @@
 #include "engine/core/geometry/Polygon.h"
 #include "engine/core/io/Log.h"
 #include "engine/place/PlaceObject.h"
-#include "engine/startup/StartupRegistration.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/PathFinder.h"
-#include "game/units/UnitMover.h"
+#include "app/startup/StartupRegistration.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/PathFinder.h"
+#include "game/level/UnitMover.h"
 #include "tools/demogame/Level.h"
 #include "tools/placedata/PlaceSamples.h"
 
@@ -64,7 +64,7 @@ struct SQuery
 
 SGrid HotelGrid()
 {
-    Engine::RunStartupRegistration();
+    App::RunStartupRegistration();
     Tools::CPlaceDocument document;
     document.Read(DemoGame::HotelLevelPlace());
     // The level's grid geometry: origin (-16, -2792), 426 x 425 cells of 32 x 16 pixels.

@@ -15,7 +15,7 @@ set(ORV_UNITY_SKIP
     game_ui                     game/ui/MenuDialog.cpp
     game_ui                     game/ui/MenuStatic.cpp
     game_ui                     game/ui/SimpleControls.cpp
-    game_level                  game/units/HotelUnitUpdate.cpp
+    game_level                  game/level/HotelUnitUpdate.cpp
     game_level                  game/level/LevelPointerInput.cpp
     # Each keeps its own set of "said once" bits.
     game_gamescreen             game/gamescreen/HotelGameMenu.cpp

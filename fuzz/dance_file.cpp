@@ -21,7 +21,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/support/FuzzLevel.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 
 namespace {
 

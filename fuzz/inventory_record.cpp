@@ -18,7 +18,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/support/FuzzLevel.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 
 namespace {
 

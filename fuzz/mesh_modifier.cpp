@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/base/Exception.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "fuzz/FuzzSupport.h"
 #include "tools/modifierdata/ModifierSamples.h"
 #include "tools/placedata/PlaceSamples.h"
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = [] {
         Fuzz::QuietLog();
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
         return true;
     }();
     (void)registered;

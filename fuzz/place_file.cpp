@@ -18,7 +18,7 @@
 #include "engine/place/PlaceGeometry.h"
 #include "engine/placefile/PlaceScene.h"
 #include "engine/scene/wrappers/PlaceAnimation.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "fuzz/FuzzSupport.h"
 #include "tools/placedata/PlaceSamples.h"
 
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool registered = [] {
         Fuzz::QuietLog();
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
         return true;
     }();
     (void)registered;

@@ -30,7 +30,7 @@
 #include "engine/render2d/DrawQueue.h"
 #include "engine/render2d/sprites/SprFileLocalManager.h"
 #include "engine/render2d/sprites/SprFileManager.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/support/QuietApplication.h"
 #include "particles/VulkFileManager.h"
@@ -53,7 +53,7 @@ struct SGame
     SGame()
     {
         Fuzz::QuietLog();
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
         MountData();
         if (!Platform::InitWindowSystem(Platform::WindowSystemMode::Windowless))
             std::abort();

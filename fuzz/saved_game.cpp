@@ -19,7 +19,7 @@
 #include "fuzz/support/SavedGameLevel.h"
 #include "fuzz/support/SmallLevelGame.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 
 namespace {
 

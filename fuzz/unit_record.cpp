@@ -17,8 +17,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/support/FuzzLevel.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/SceneObjects.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/SceneObjects.h"
 
 namespace {
 

@@ -20,6 +20,10 @@ A file may include:
     includes then count as the includer's.
 Headers that are not in the tree (system and third-party headers) are ignored.
 
+Besides, the engine never reaches the game: no file of a target under engine/, platform/ or
+particles/ (nor of their tests under tests/) includes a file under game/ or app/, whether or not
+its target links the game, and no such library links a library of the game or the program.
+
 Usage: check_layers.py [source root]   (default: the folder above this script)
 Prints every violation and the library graph on request (--graph); exits with 1 on a
 violation.
@@ -32,6 +36,10 @@ SOURCE_SUFFIXES = ('.h', '.hpp', '.inl', '.c', '.cc', '.cpp')
 SKIPPED_FOLDERS = {'.git', 'build'}
 LINK_KEYWORDS = {'PUBLIC', 'PRIVATE', 'INTERFACE', 'LINK_PUBLIC', 'LINK_PRIVATE', 'LINK_INTERFACE_LIBRARIES'}
 LIBRARY_KINDS = {'STATIC', 'SHARED', 'MODULE', 'INTERFACE', 'OBJECT'}
+
+# The engine side and what lies above it: the engine never includes or links the game.
+ENGINE_FOLDERS = ('engine', 'platform', 'particles')
+GAME_FOLDERS = ('game', 'app')
 
 INCLUDE_LINE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 COMMAND = re.compile(r'([A-Za-z_][A-Za-z0-9_]*)\s*\(')
@@ -208,6 +216,23 @@ def assign_files(root, targets, cmake_folders):
     return owners
 
 
+def in_folders(path, folders):
+    """Whether a root-relative path lies under one of the folders (or their tests/ twins)."""
+    parts = path.replace(os.sep, '/').split('/')
+    if parts and parts[0] == 'tests':
+        parts = parts[1:]
+    return bool(parts) and parts[0] in folders
+
+
+def is_engine_side(target):
+    return in_folders(target.folder, ENGINE_FOLDERS)
+
+
+def is_game_side(path):
+    parts = path.replace(os.sep, '/').split('/')
+    return bool(parts) and parts[0] in GAME_FOLDERS
+
+
 INCLUDE_CACHE = {}
 
 
@@ -255,6 +280,7 @@ def check_includes(root, targets, owners):
         if target.kind == 'executable' and not target.files:
             continue
         allowed = reachable(targets, name) | {name}
+        engine_side = is_engine_side(target)
         for path in sorted(target.files):
             if not os.path.isfile(os.path.join(root, path)):
                 continue
@@ -263,6 +289,12 @@ def check_includes(root, targets, owners):
             while stack:
                 source, via = stack.pop()
                 for header in includes_of(root, source):
+                    if engine_side and is_game_side(header):
+                        where = path if via == path else '%s (through %s)' % (path, via)
+                        problems.append('%s of %s includes %s: the engine never includes the game '
+                                        '(engine/, platform/ and particles/ lie below game/ and app/)' %
+                                        (where, name, header))
+                        continue
                     header_owners = owners.get(header, set())
                     libraries = {o for o in header_owners if targets[o].is_library()}
                     if name in header_owners or libraries & allowed:
@@ -275,6 +307,20 @@ def check_includes(root, targets, owners):
                         # A helper outside every library: its includes are the includer's.
                         seen.add(header)
                         stack.append((header, header))
+    return problems
+
+
+def check_engine_links(targets):
+    """No library of the engine side links a library of the game or the program."""
+    problems = []
+    for name in sorted(targets):
+        target = targets[name]
+        if not target.is_library() or not is_engine_side(target):
+            continue
+        for dep in sorted(set(target.public + target.private)):
+            if dep in targets and targets[dep].is_library() and is_game_side(targets[dep].folder):
+                problems.append('%s (%s) links %s (%s): the engine never links the game' %
+                                (name, target.folder, dep, targets[dep].folder))
     return problems
 
 
@@ -318,7 +364,7 @@ def main(argv):
     owners = assign_files(root, targets, cmake_folders)
     if '--graph' in argv:
         print_graph(targets)
-    problems = find_cycles(targets) + check_includes(root, targets, owners)
+    problems = find_cycles(targets) + check_engine_links(targets) + check_includes(root, targets, owners)
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:

@@ -19,7 +19,7 @@
 #include "engine/render2d/DrawQueue.h"
 #include "engine/render2d/LineBatcher.h"
 #include "engine/render2d/sprites/SprFileManager.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/support/QuietApplication.h"
 #include "game/shell/HotelData.h"
@@ -98,7 +98,7 @@ struct SFuzzGame
     SFuzzGame(const char* dataPattern, const char* overridePattern, const char* deviceName)
     {
         Fuzz::QuietLog();
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
         data = DataSet(dataPattern, ownData);
         user = MakeFolder(dataPattern);
         if (overridePattern)

@@ -14,7 +14,7 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/Archive.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/GamePlaceObject.h"
+#include "game/level/GamePlaceObject.h"
 #include "tools/demogame/Level.h"
 
 namespace SavedGameLevel {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/scene/SceneArchive.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 
 namespace SceneFuzz {
 
@@ -14,7 +14,7 @@ namespace SceneFuzz {
 inline void RegisterTypes()
 {
     static const bool registered = [] {
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
         return true;
     }();
     (void)registered;

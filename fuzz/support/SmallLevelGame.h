@@ -23,7 +23,7 @@
 #include "fuzz/support/SavedGameLevel.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 
 namespace Fuzz {
 

@@ -13,9 +13,9 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/UnitIconButton.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/UnitPatternClasses.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/UnitPatternClasses.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/HotelControlsHost.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/io/Log.h"
 #include "game/gamescreen/DashboardIconButtons.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 
 bool CMenuUnitDashboardController::IsActiveButton(int32_t id)
 {

@@ -15,7 +15,7 @@
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuButton.h"
 

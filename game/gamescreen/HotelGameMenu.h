@@ -33,7 +33,7 @@
 #include "game/ui/MenuBaloon.h"
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuStatic.h"
-#include "game/units/GameObject.h"
+#include "game/level/GameObject.h"
 
 class CHotelLevel;
 class CHotelGamePart;

@@ -21,7 +21,7 @@
 #include "game/ui/HotelBaseControl.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/HotelOptionsDlg.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 
 using Engine::ref_ptr;
 using Engine::Controls::CBaseControl;

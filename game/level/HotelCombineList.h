@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
-#include "game/units/GamePlaceObject.h"
+#include "game/level/GamePlaceObject.h"
 
 class CHotelLevel;
 

@@ -11,12 +11,12 @@
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/PathFinder.h"
-#include "game/units/SceneObjects.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/PathFinder.h"
+#include "game/level/SceneObjects.h"
+#include "game/level/WorldConstants.h"
 
 using namespace HotelLevel;
 using Engine::CString;

@@ -34,14 +34,14 @@
 // The rooms' depth order, kept by the level for its drawing.
 #include "game/level/RoomDrawOrder.h"
 #include "particles/VulkFileManager.h"
-#include "game/units/AmbientSoundSource.h"
-#include "game/units/GameObject.h"
+#include "game/level/AmbientSoundSource.h"
+#include "game/level/GameObject.h"
 // The achievements' flights, kept by the level.
-#include "game/units/HotelFly.h"
-#include "game/units/HotelPlaceObject.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/HotelUnitDestPoint.h"
-#include "game/units/SceneObjects.h"
+#include "game/level/HotelFly.h"
+#include "game/level/HotelPlaceObject.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/HotelUnitDestPoint.h"
+#include "game/level/SceneObjects.h"
 
 class CHotelPartManager;
 class CHotelRoom;

@@ -32,9 +32,9 @@
 #include "game/level/StableSort.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/WorldConstants.h"
 
 using namespace HotelLevel;
 using Engine::CString;

@@ -4,8 +4,8 @@
 
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
-#include "game/units/SceneObjects.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/SceneObjects.h"
+#include "game/level/WorldConstants.h"
 
 using namespace HotelLevel;
 using HotelObjects::IGameObject;

@@ -12,10 +12,10 @@
 #include "game/level/HotelRoom.h"
 #include "game/level/LevelLayers.h"
 #include "game/level/StableSort.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/PlaceProperties.h"
-#include "game/units/SceneObjects.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/PlaceProperties.h"
+#include "game/level/SceneObjects.h"
+#include "game/level/WorldConstants.h"
 
 using namespace HotelLevel;
 using Engine::CString;

@@ -6,8 +6,8 @@
 #include "engine/place/PlaceObject.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelConstants.h"
-#include "game/units/PlaceProperties.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/PlaceProperties.h"
+#include "game/level/WorldConstants.h"
 
 using namespace HotelLevel;
 using Engine::Geometry::CRectF;

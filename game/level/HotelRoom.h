@@ -13,8 +13,8 @@
 #include "engine/core/geometry/Geometry.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/text/String.h"
-#include "game/units/GameObject.h"
-#include "game/units/HotelPlaceObject.h"
+#include "game/level/GameObject.h"
+#include "game/level/HotelPlaceObject.h"
 // The depth order's candidates (drawing).
 #include "game/level/RoomDrawOrder.h"
 

@@ -14,9 +14,9 @@
 #include "engine/core/io/Log.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/ItemObjects.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/ItemObjects.h"
 #include "game/level/SavedCounters.h"
 
 using namespace HotelLevel;

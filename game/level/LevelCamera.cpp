@@ -17,7 +17,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 
 using namespace HotelLevel;
 using Engine::Geometry::CMatrix23;

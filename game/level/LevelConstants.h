@@ -5,7 +5,7 @@
 // error texts.
 #include <cstdint>
 
-#include "game/units/WorldConstants.h"
+#include "game/level/WorldConstants.h"
 
 namespace HotelLevel {
 

@@ -1,11 +1,11 @@
 // What becomes of the objects a quest has used: the used object reacts, the item is consumed.
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelUpdateConstants.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelStation.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelStation.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/WorldConstants.h"
 
 namespace {
 

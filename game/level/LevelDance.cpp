@@ -11,8 +11,8 @@
 #include "engine/core/io/Log.h"
 #include "engine/core/io/XML.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/WorldConstants.h"
 
 namespace {
 

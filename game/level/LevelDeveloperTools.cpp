@@ -31,7 +31,7 @@
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
-#include "game/units/GamePlaceObject.h"
+#include "game/level/GamePlaceObject.h"
 
 using Engine::CString;
 using HotelObjects::IGameObject;

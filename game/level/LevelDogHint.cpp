@@ -14,12 +14,12 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelFly.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/TeleportObjects.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelFly.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/TeleportObjects.h"
+#include "game/level/WorldConstants.h"
 #include "game/level/SavedCounters.h"
 
 using namespace HotelLevel;

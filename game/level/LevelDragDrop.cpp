@@ -17,11 +17,11 @@
 #include "game/level/PointerConstants.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/HotelFly.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/PathFinder.h"
-#include "game/units/UnitCommands.h"
-#include "game/units/UnitPatterns.h"
+#include "game/level/HotelFly.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/PathFinder.h"
+#include "game/level/UnitCommands.h"
+#include "game/level/UnitPatterns.h"
 #include "game/level/SavedCounters.h"
 
 using namespace HotelLevel;

@@ -34,8 +34,8 @@
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
 
 using Engine::Geometry::CPoint;
 using Engine::Geometry::CRectF;

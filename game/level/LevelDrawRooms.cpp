@@ -24,11 +24,11 @@
 #include "game/level/HotelRoom.h"
 #include "game/level/RoomDrawOrder.h"
 #include "game/level/StableSort.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/HotelUnitDestPoint.h"
-#include "game/units/UnitCommands.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/HotelUnitDestPoint.h"
+#include "game/level/UnitCommands.h"
+#include "game/level/WorldConstants.h"
 
 using Engine::ref_ptr;
 using Engine::Geometry::CRectF;

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelFly.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/HotelFly.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/WorldConstants.h"
 
 namespace {
 

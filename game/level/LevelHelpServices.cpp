@@ -2,7 +2,7 @@
 // the balloon's alpha and the dashboard highlights (both through the in-game interface), and
 // the tip of the active object under the pointer.
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 
 using Engine::Geometry::CPoint;
 using Engine::Geometry::CVector2;

@@ -7,9 +7,9 @@
 #include "game/level/HotelLevel.h"
 
 #include "engine/core/io/Log.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/UnitPatterns.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/UnitPatterns.h"
+#include "game/level/WorldConstants.h"
 
 using HotelObjects::CHotelUnit;
 

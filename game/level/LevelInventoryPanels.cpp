@@ -18,8 +18,8 @@
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
 
 using namespace HotelLevel;
 using Engine::Graphics::SprFile::CAnimSpriteInstance;

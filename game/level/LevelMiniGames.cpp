@@ -6,7 +6,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 #include "game/level/SavedCounters.h"
 
 bool CHotelLevel::RequestMiniGame(int32_t code, bool fromCombination)

@@ -12,7 +12,7 @@
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/HotelStation.h"
+#include "game/level/HotelStation.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelUpdateConstants.h"
 #include "game/shell/HotelData.h"
-#include "game/units/GamePlaceObject.h"
+#include "game/level/GamePlaceObject.h"
 
 using namespace HotelLevel;
 using HotelObjects::IGameObject;

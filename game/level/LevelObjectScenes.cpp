@@ -18,7 +18,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelUpdateConstants.h"
 #include "game/shell/ShellConstants.h"
-#include "game/units/GamePlaceObject.h"
+#include "game/level/GamePlaceObject.h"
 
 using Engine::CString;
 using Engine::ref_ptr;

@@ -12,11 +12,11 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
-#include "game/units/ChargePatterns.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/SceneObjects.h"
+#include "game/level/ChargePatterns.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/SceneObjects.h"
 
 using namespace HotelLevel;
 using Engine::Geometry::CVector2;

@@ -18,8 +18,8 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelGameApplication.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
 
 using namespace HotelLevel;
 using Engine::CString;

@@ -20,10 +20,10 @@
 #include "game/level/PointerConstants.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/UnitCommands.h"
-#include "game/units/UnitPatterns.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/UnitCommands.h"
+#include "game/level/UnitPatterns.h"
 
 using namespace HotelLevel;
 using Engine::CString;

@@ -8,9 +8,9 @@
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelData.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/SceneObjects.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/SceneObjects.h"
 
 using namespace HotelLevel;
 using Engine::Geometry::CVector2;

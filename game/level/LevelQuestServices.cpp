@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "game/level/HotelLevel.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/SimpleObjects.h"
-#include "game/units/UnitPatterns.h"
-#include "game/units/UnitPatternClasses.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/SimpleObjects.h"
+#include "game/level/UnitPatterns.h"
+#include "game/level/UnitPatternClasses.h"
+#include "game/level/WorldConstants.h"
 
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;

@@ -15,7 +15,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelPart.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/RoofPart.h"
+#include "game/level/RoofPart.h"
 
 using Engine::Graphics::SprFile::CAnimSprite;
 using Engine::Graphics::SprFile::CSprBitmap;

@@ -17,8 +17,8 @@
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelData.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/PlaceProperties.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/PlaceProperties.h"
 #include "game/level/SavedCounters.h"
 
 namespace {

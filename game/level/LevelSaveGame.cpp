@@ -52,8 +52,8 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/RoofPart.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/RoofPart.h"
 
 using namespace HotelLevel;
 using HotelObjects::CHotelUnit;

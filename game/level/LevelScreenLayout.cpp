@@ -2,7 +2,7 @@
 // laid out again (a new game screen, a change of video mode).
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelConstants.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 
 void CHotelLevel::ResetScreenLayout()
 {

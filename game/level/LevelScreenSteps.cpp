@@ -5,9 +5,9 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/HotelFly.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/HotelFly.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/WorldConstants.h"
 #include "particles/VulkFileManager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What the level does for its charge stations: the report of a unit charging in a step, and
 // the drag counter that every world object's use by the selected unit updates.
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 #include "game/level/SavedCounters.h"
 
 void CHotelLevel::OnChargeDone(HotelObjects::CHotelUnit* unit, IGameObject* station)

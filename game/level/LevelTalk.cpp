@@ -29,9 +29,9 @@
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/UnitPatternClasses.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/UnitPatternClasses.h"
+#include "game/level/WorldConstants.h"
 
 using Engine::CString;
 using HotelObjects::CHotelUnit;

@@ -21,7 +21,7 @@
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/PointerConstants.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 
 namespace {
 

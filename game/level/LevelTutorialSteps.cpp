@@ -5,9 +5,9 @@
 // effect) say so once in the log when no game screen holds the level, and then do nothing.
 #include "engine/place/PlaceObject.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/UnitPatternClasses.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/UnitPatternClasses.h"
 
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;

@@ -3,7 +3,7 @@
 // and speed-ups, need hints, cold and idle animations, and the walking speed, which depends
 // on the selection, the dog hint and the unit's stars; and the rates at which the needs fall.
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 
 using namespace HotelLevel;
 using HotelObjects::CHotelUnit;

@@ -12,11 +12,11 @@
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/units/GameObject.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/PathFinder.h"
-#include "game/units/SceneObjects.h"
+#include "game/level/GameObject.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/PathFinder.h"
+#include "game/level/SceneObjects.h"
 #include "game/level/SavedCounters.h"
 
 using namespace HotelLevel;

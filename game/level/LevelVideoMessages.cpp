@@ -34,8 +34,8 @@
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/WorldConstants.h"
 
 using Engine::CString;
 using Engine::Graphics::SprFile::CAnimSpriteInstance;

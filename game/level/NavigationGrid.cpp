@@ -10,8 +10,8 @@
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/LevelLayers.h"
-#include "game/units/PathFinder.h"
-#include "game/units/PlaceProperties.h"
+#include "game/level/PathFinder.h"
+#include "game/level/PlaceProperties.h"
 
 using namespace HotelLevel;
 using Engine::Graphics::PlaceFile::CPlaceFileLayer;

@@ -5,7 +5,7 @@
 
 #include "engine/place/PlaceObject.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelPlaceObject.h"
+#include "game/level/HotelPlaceObject.h"
 
 using namespace HotelLevel;
 

@@ -3,8 +3,8 @@
 // tell their doors of the units present.
 #include "engine/core/base/ClassDesc.h"
 #include "game/level/HotelRoom.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/SwitchObjects.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/SwitchObjects.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/PathFinder.h"
-#include "game/units/UnitMover.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/PathFinder.h"
+#include "game/level/UnitMover.h"
 
 using namespace HotelLevel;
 using Engine::Geometry::CVector2;

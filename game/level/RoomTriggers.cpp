@@ -4,7 +4,7 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
-#include "game/units/GamePlaceObject.h"
+#include "game/level/GamePlaceObject.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "game/level/HotelRoom.h"
 #include "game/level/LevelConstants.h"
 #include "game/level/StableSort.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/SceneObjects.h"
-#include "game/units/UnitTalkBalloon.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/SceneObjects.h"
+#include "game/level/UnitTalkBalloon.h"
 
 using Engine::ref_ptr;
 using Engine::Geometry::CRectF;

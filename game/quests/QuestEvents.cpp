@@ -6,10 +6,10 @@
 #include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/quests/HotelQuestManager.h"
-#include "game/units/ButtonObjects.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/ButtonObjects.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/WorldConstants.h"
 
 using Engine::CString;
 using HotelObjects::IGameObject;

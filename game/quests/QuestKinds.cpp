@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/quests/QuestLevelCalls.h"
-#include "game/units/GameObject.h"
+#include "game/level/GameObject.h"
 
 using Engine::CString;
 

@@ -3,7 +3,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/quests/HotelBaseQuest.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 
 namespace QuestLevel {
 

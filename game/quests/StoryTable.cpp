@@ -7,7 +7,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/StoryTableRows.h"
-#include "game/units/GameObject.h"
+#include "game/level/GameObject.h"
 
 using Engine::CString;
 using Engine::ref_ptr;

@@ -9,7 +9,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/quests/QuestConstants.h"
 #include "game/quests/TutorialSteps.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 
 using Engine::ref_ptr;
 

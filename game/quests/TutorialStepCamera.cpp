@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 
 using Engine::CString;
 using Engine::Geometry::CVector2;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 
 using Engine::CString;
 using namespace HotelTutorial;

@@ -6,10 +6,10 @@
 #include "engine/core/io/Locale.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelGameApplication.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/SceneObjects.h"
-#include "game/units/UnitTalkBalloon.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/SceneObjects.h"
+#include "game/level/UnitTalkBalloon.h"
+#include "game/level/WorldConstants.h"
 
 using Engine::CString;
 using Engine::ref_ptr;

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "game/level/HotelLevel.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/UnitPatternView.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/UnitPatternView.h"
+#include "game/level/WorldConstants.h"
 
 using Engine::CString;
 using Engine::ref_ptr;

@@ -119,6 +119,56 @@ class CheckLayersTest(unittest.TestCase):
         self.assertFails('fuzz/read_low.cpp of read_low includes mid/Mid.h of mid')
 
 
+    def write_engine_and_game(self):
+        """An engine library and a game library above it, as the real tree has them."""
+        write(self.tree.root, 'engine/core/CMakeLists.txt', 'orv_library(engine_core DEPS low)\n')
+        write(self.tree.root, 'engine/core/Core.h', '#pragma once\n')
+        write(self.tree.root, 'game/level/CMakeLists.txt', 'orv_library(game_level DEPS engine_core)\n')
+        write(self.tree.root, 'game/level/Level.h', '#pragma once\n#include "engine/core/Core.h"\n')
+        write(self.tree.root, 'app/startup/CMakeLists.txt', 'orv_library(app_startup DEPS game_level)\n')
+        write(self.tree.root, 'app/startup/List.h', '#pragma once\n')
+
+    def test_game_above_the_engine_passes(self):
+        self.write_engine_and_game()
+        code, output = self.tree.check()
+        self.assertEqual(code, 0, output)
+
+    def test_engine_including_the_game_fails_even_when_it_links_it(self):
+        # Each engine-side folder, and the engine's tests, are held to it; linking the game
+        # (which here makes a cycle too) does not excuse the include.
+        cases = [
+            ('engine/core/Core.cpp', 'engine_core', 'game/level/Level.h'),
+            ('engine/core/Core.cpp', 'engine_core', 'app/startup/List.h'),
+            ('platform/base/Base.cpp', 'platform_base', 'game/level/Level.h'),
+            ('particles/Kit.cpp', 'particles', 'game/level/Level.h'),
+            ('tests/engine/core/CoreTest.cpp', 'engine_core_tests', 'game/level/Level.h'),
+        ]
+        for path, target, header in cases:
+            with self.subTest(path=path, header=header):
+                self.tearDown()
+                self.setUp()
+                self.write_engine_and_game()
+                write(self.tree.root, 'platform/base/CMakeLists.txt', 'orv_library(platform_base DEPS game_level)\n')
+                write(self.tree.root, 'particles/CMakeLists.txt', 'orv_library(particles DEPS game_level)\n')
+                write(self.tree.root, 'tests/engine/core/CMakeLists.txt',
+                      'orv_tests(engine_core_tests DEPS engine_core app_startup)\n')
+                write(self.tree.root, path, '#include "%s"\n' % header)
+                self.assertFails('%s of %s includes %s: the engine never includes the game' % (path, target, header))
+
+    def test_engine_test_reaching_the_game_through_a_helper_fails(self):
+        self.write_engine_and_game()
+        write(self.tree.root, 'tests/engine/core/CMakeLists.txt', 'orv_tests(engine_core_tests DEPS engine_core app_startup)\n')
+        write(self.tree.root, 'tests/engine/core/CoreTest.cpp', '#include "tests/support/Registration.h"\n')
+        write(self.tree.root, 'tests/support/Registration.h', '#pragma once\n#include "app/startup/List.h"\n')
+        self.assertFails('tests/engine/core/CoreTest.cpp (through tests/support/Registration.h) of engine_core_tests '
+                         'includes app/startup/List.h: the engine never includes the game')
+
+    def test_engine_library_linking_the_game_fails(self):
+        self.write_engine_and_game()
+        write(self.tree.root, 'engine/startup/CMakeLists.txt', 'orv_library(engine_startup DEPS engine_core app_startup)\n')
+        self.assertFails('engine_startup (engine/startup) links app_startup (app/startup): the engine never links the game')
+
+
 if __name__ == '__main__':
     SCRIPT = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -1,11 +1,12 @@
 #pragma once
-// The start-up registration list for test programs that make objects by class name. The list
-// registers every type of the engine, and a second run would register them all again (and
-// fail on the first name), so a test program runs it once: from a test environment before the
-// first test, or on the first call of RunStartupRegistrationOnce.
+// The program's start-up registration list (the game's registrations, then the engine's list)
+// for test programs that make game objects by class name; engine tests run the engine's list
+// alone (EngineRegistration.h). The list registers every type, and a second run would register
+// them all again (and fail on the first name), so a test program runs it once: from a test
+// environment before the first test, or on the first call of RunStartupRegistrationOnce.
 #include <gtest/gtest.h>
 
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 
 namespace TestSupport {
 
@@ -13,7 +14,7 @@ namespace TestSupport {
 inline void RunStartupRegistrationOnce()
 {
     static const bool done = [] {
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
         return true;
     }();
     (void)done;

@@ -15,7 +15,7 @@
 // the level: the hotel's scene file "place/level01.place" with its sprite and particle files
 // (Level.h).
 //
-// Building place files needs the reflected types: run Engine::RunStartupRegistration first.
+// Building place files needs the reflected types: run App::RunStartupRegistration first.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -5,7 +5,7 @@
 // points and invisible areas, and typed properties, each defined in the file on its first use.
 // Files with a design size carry it as their "width" and "height" properties.
 //
-// Building place files needs the reflected types: run Engine::RunStartupRegistration first.
+// Building place files needs the reflected types: run App::RunStartupRegistration first.
 #include <cstdint>
 #include <map>
 #include <string>

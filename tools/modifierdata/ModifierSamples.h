@@ -4,7 +4,7 @@
 // (and a few shapes of each) written by the modifiers' own writers; they are the seed corpus
 // of the modifier fuzz target (fuzz/corpus/mesh_modifier/, written by modifiercorpus).
 //
-// The reflected types must be registered first (Engine::RunStartupRegistration).
+// The reflected types must be registered first (Engine::RunEngineRegistration, which the program's list runs).
 #include <cstdint>
 #include <string>
 #include <vector>

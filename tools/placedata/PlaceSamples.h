@@ -5,7 +5,7 @@
 // and as the seed corpus of the place-file fuzz target (fuzz/corpus/place_file/, written by
 // the command placecorpus).
 //
-// The reflected types must be registered first (Engine::RunStartupRegistration).
+// The reflected types must be registered first (Engine::RunEngineRegistration, which the program's list runs).
 #include <cstdint>
 #include <memory>
 #include <string>

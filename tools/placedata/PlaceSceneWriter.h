@@ -4,7 +4,7 @@
 // that the place writer gives them; and the animated sample, a small room whose scene moves,
 // fades, steps and emits.
 //
-// The reflected types must be registered first (Engine::RunStartupRegistration).
+// The reflected types must be registered first (Engine::RunEngineRegistration, which the program's list runs).
 #include <cstdint>
 #include <vector>
 

@@ -58,7 +58,7 @@ void RegisterOnce()
     if (done)
         return;
     done = true;
-    RunStartupRegistrationOnce();
+    RunEngineRegistrationOnce();
     RegisterTestControl<CProbeControl, CBaseControl>("Tests::CProbeControl", STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP);
     // A dialog class of "the game" whose default style carries its frame: words applied after
     // creation would not move the client origin.

@@ -29,7 +29,7 @@
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/engine/render2d/text/TextTestSupport.h"
 #include "tests/support/Frame2D.h"
-#include "tests/support/StartupRegistration.h"
+#include "tests/support/EngineRegistration.h"
 #include "tools/placedata/PlaceSamples.h"
 
 namespace ControlsInputTest {
@@ -58,7 +58,7 @@ inline int KeepOnlyTestPointerEvents(void*, SDL_Event* event)
 }
 
 // Every test that builds controls by class name runs the start-up registration first.
-using TestSupport::RunStartupRegistrationOnce;
+using TestSupport::RunEngineRegistrationOnce;
 
 // A control class of "the game", registered under its name with a default style, its base and
 // its parameterless constructor, as the game's classes register themselves.

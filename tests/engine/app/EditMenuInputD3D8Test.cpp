@@ -53,7 +53,7 @@ void RegisterEditOnce()
     if (done)
         return;
     done = true;
-    RunStartupRegistrationOnce();
+    RunEngineRegistrationOnce();
     RegisterTestControl<CLoggingDialog, CDialog>("Tests::CLoggingDialog", STYLE_VISIBLE);
 }
 

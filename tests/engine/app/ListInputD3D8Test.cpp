@@ -50,7 +50,7 @@ void RegisterListOnce()
     if (done)
         return;
     done = true;
-    RunStartupRegistrationOnce();
+    RunEngineRegistrationOnce();
     RegisterTestControl<CListDialog, CDialog>("Tests::CListDialog", STYLE_VISIBLE);
 }
 

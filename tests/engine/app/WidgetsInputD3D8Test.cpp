@@ -48,7 +48,7 @@ void RegisterWidgetsDialogOnce()
     if (done)
         return;
     done = true;
-    RunStartupRegistrationOnce();
+    RunEngineRegistrationOnce();
     using R = Engine::Reflection::CClassRegistration<CWidgetsDialog>;
     Engine::Reflection::CReflectionRegistry* registry = Engine::Reflection::CReflectionRegistry::GetInstance();
     R::DefineType(Engine::CString("Tests::CWidgetsDialog"));

@@ -51,7 +51,7 @@ void RegisterOnce()
     if (done)
         return;
     done = true;
-    RunStartupRegistrationOnce();
+    RunEngineRegistrationOnce();
     CReflectionRegistry* registry = CReflectionRegistry::GetInstance();
     CClassRegistration<CPlainControl>::DefineType(CString("Tests::CPlainControl"));
     CClassRegistration<CPlainControl>::GetType()->AddAttribute(

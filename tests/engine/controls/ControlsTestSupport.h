@@ -13,7 +13,7 @@
 #include "engine/controls/Dialog.h"
 #include "engine/core/input/InputDevices.h"
 #include "tests/support/ExceptionMessage.h"
-#include "tests/support/StartupRegistration.h"
+#include "tests/support/EngineRegistration.h"
 #include "tests/support/TypeNamed.h"
 
 namespace ControlsTest {
@@ -29,7 +29,7 @@ constexpr int kChar = SKeyEvent::Char;
 // Every test that looks classes up by name runs the start-up registration first.
 using TestSupport::MessageOf;
 using TestSupport::Named;
-using TestSupport::RunStartupRegistrationOnce;
+using TestSupport::RunEngineRegistrationOnce;
 
 // A primitive the recording context received: "fill x,y,w,h #colour", "gradient ...",
 // "glyph <text> x,y w #colour".

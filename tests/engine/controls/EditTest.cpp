@@ -261,7 +261,7 @@ TEST_F(EditFixture, DrawsAWhiteBackgroundWhenNotMadeFromAPlaceObject)
 
 TEST(EditRegistration, EditDerivesFromTheUncreatableEditBase)
 {
-    RunStartupRegistrationOnce();
+    RunEngineRegistrationOnce();
     auto* registry = Reflection::CReflectionRegistry::GetInstance();
     Reflection::CType* edit = registry->FindTypeByName(CString("Engine::Controls::CEdit"));
     Reflection::CType* editBase = registry->FindTypeByName(CString("Engine::Controls::CEditBase"));

@@ -329,7 +329,7 @@ TEST_F(MenuFixture, DrawsARaisedFrameAndTheHotItem)
 
 TEST(MenuRegistration, MenuIsACreatableControl)
 {
-    RunStartupRegistrationOnce();
+    RunEngineRegistrationOnce();
     auto* registry = Reflection::CReflectionRegistry::GetInstance();
     Reflection::CType* menu = registry->FindTypeByName(CString("Engine::Controls::CMenu"));
     ASSERT_NE(menu, nullptr);

@@ -1,7 +1,7 @@
 #include "tests/engine/modifiers/ModifierTestSupport.h"
 
 #include "engine/core/io/AbstractFile.h"
-#include "tests/support/StartupRegistration.h"
+#include "tests/support/EngineRegistration.h"
 
 namespace ModifierTest {
 
@@ -62,7 +62,7 @@ void CModifierFixture::ReadChunk(CPlaceBaseMeshModifier& modifier, const std::ve
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new TestSupport::CStartupRegistrationEnvironment);
+    ::testing::AddGlobalTestEnvironment(new TestSupport::CEngineRegistrationEnvironment);
 
 } // namespace
 

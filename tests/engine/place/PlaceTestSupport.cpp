@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/startup/StartupRegistration.h"
+#include "engine/startup/EngineRegistration.h"
 
 namespace PlaceTest {
 
@@ -160,7 +160,7 @@ class CPlaceEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        Engine::RunStartupRegistration();
+        Engine::RunEngineRegistration();
         using Engine::Reflection::CClassRegistration;
         using Modifier = CClassRegistration<CTestModifier>;
         Modifier::DefineType(Engine::CString("PlaceTest::CTestModifier"));

@@ -10,14 +10,14 @@
 #include "engine/placefile/PlaceFileObjectFactory.h"
 #include "engine/placefile/PlaceSpriteFileRef.h"
 #include "tools/placedata/PlaceSamples.h"
-#include "tests/support/StartupRegistration.h"
+#include "tests/support/EngineRegistration.h"
 
 using namespace Engine::Graphics::PlaceFile;
 
 namespace {
 
 const ::testing::Environment* const registration =
-    ::testing::AddGlobalTestEnvironment(new TestSupport::CStartupRegistrationEnvironment);
+    ::testing::AddGlobalTestEnvironment(new TestSupport::CEngineRegistrationEnvironment);
 
 TEST(PlaceObjectArena, BlocksCountsAndNoSplitObjects)
 {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/startup/StartupRegistration.h"
+#include "engine/startup/EngineRegistration.h"
 #include "engine/scene/SceneRegistration.h"
 
 namespace SceneTest {
@@ -62,7 +62,7 @@ public:
     void SetUp() override
     {
         g_initialIdCounter = CAnimatable::GetIdCounter();
-        Engine::RunStartupRegistration();
+        Engine::RunEngineRegistration();
 
         using Engine::Scene::Registration::AddBases;
         using Engine::Scene::Registration::AddTargetConstructor;

@@ -20,7 +20,7 @@
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/QuestKinds.h"
 #include "game/quests/Tutorial.h"
-#include "game/units/ItemObjects.h"
+#include "game/level/ItemObjects.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/io/Locale.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelItemDialogs.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelData.h"
 #include "game/ui/DashboardButton.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/level/QuestsOnlyStory.h"
 

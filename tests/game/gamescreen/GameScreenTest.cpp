@@ -14,7 +14,7 @@
 #include "game/gamescreen/UnitIconButton.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelConfig.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuBaloon.h"
 #include "game/ui/ObjectiveStatics.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/support/ManualSoundBackend.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/level/HotelRoom.h"
 #include "game/level/LevelServices.h"
-#include "game/units/SceneObjects.h"
+#include "game/level/SceneObjects.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tools/demogame/Level.h"
 

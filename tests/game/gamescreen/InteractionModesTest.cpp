@@ -19,7 +19,7 @@
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/ui/DashboardController.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 #include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 

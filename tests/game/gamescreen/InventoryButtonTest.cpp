@@ -6,9 +6,9 @@
 
 #include "game/gamescreen/DashboardIconButtons.h"
 #include "game/ui/DashboardController.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/UnitPatternClasses.h"
-#include "tests/game/units/UnitFixture.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/UnitPatternClasses.h"
+#include "tests/game/level/units/UnitFixture.h"
 
 namespace {
 

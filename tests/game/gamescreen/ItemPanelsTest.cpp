@@ -17,9 +17,9 @@
 #include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/HotelLevel.h"
 #include "game/ui/DashboardButton.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
 #include "tests/game/level/QuestsOnlyStory.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 

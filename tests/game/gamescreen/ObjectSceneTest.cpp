@@ -11,7 +11,7 @@
 
 #include "game/gamescreen/HotelGamePart.h"
 #include "game/level/HotelLevel.h"
-#include "game/units/SimpleObjects.h"
+#include "game/level/SimpleObjects.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tools/demogame/ObjectScenes.h"
 #include "tools/demogame/StoryWorld.h"

@@ -26,8 +26,8 @@
 #include "game/shell/HotelConfig.h"
 #include "game/shell/ShellConstants.h"
 #include "game/ui/MenuStatic.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/WorldConstants.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/support/FilePermissions.h"
 

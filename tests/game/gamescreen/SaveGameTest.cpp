@@ -25,9 +25,9 @@
 #include "game/shell/HotelConfig.h"
 #include "game/shell/ShellConstants.h"
 #include "game/ui/MenuStatic.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
 #include "tools/demogame/Level.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 

@@ -22,8 +22,8 @@
 #include "game/ui/HotelBaseControl.h"
 #include "game/ui/HotelLocale.h"
 #include "game/ui/MenuStatic.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tools/demogame/StoryWorld.h"
 

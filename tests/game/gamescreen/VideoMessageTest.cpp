@@ -17,7 +17,7 @@
 #include "game/shell/HotelGameApplication.h"
 #include "game/ui/MenuBaloon.h"
 #include "game/ui/MenuStatic.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 #include "platform/d3d8/D3D8Test.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"

@@ -11,7 +11,7 @@
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/HotelStage.h"
 #include "game/quests/QuestKinds.h"
-#include "game/units/ButtonObjects.h"
+#include "game/level/ButtonObjects.h"
 #include "tests/game/level/PointerFixture.h"
 
 namespace LevelTest {

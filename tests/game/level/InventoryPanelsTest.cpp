@@ -15,7 +15,7 @@
 
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/level/LevelRecorders.h"
 #include "tools/soundgen/SoundBankXml.h"

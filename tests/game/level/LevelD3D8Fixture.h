@@ -16,7 +16,7 @@
 #include "engine/core/io/File.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 #include "platform/d3d8/D3D8Test.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/game/level/LevelRecorders.h"

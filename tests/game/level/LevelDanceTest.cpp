@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace LevelTest {

@@ -12,8 +12,8 @@
 #include "engine/place/PlaceObject.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/WorldConstants.h"
 #include "tests/game/level/LevelD3D8Fixture.h"
 #include "tools/demogame/Level.h"
 

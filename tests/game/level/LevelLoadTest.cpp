@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/reflection/Reflection.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/SceneObjects.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/SceneObjects.h"
+#include "game/level/WorldConstants.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/level/LevelRecorders.h"
 #include "tools/demogame/StoryWorld.h"

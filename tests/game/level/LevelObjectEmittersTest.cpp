@@ -9,7 +9,7 @@
 #include "engine/place/PlaceEmitters.h"
 #include "engine/place/PlaceObject.h"
 #include "engine/placefile/PlaceFileEmitters.h"
-#include "game/units/GamePlaceObject.h"
+#include "game/level/GamePlaceObject.h"
 #include "particles/VulkParticles.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/level/LevelRecorders.h"

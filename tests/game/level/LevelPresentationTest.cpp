@@ -14,9 +14,9 @@
 #include "engine/core/io/Locale.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelGameApplication.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/UnitPatterns.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/UnitPatterns.h"
+#include "game/level/WorldConstants.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/level/LevelRecorders.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "engine/place/PlaceObject.h"
-#include "game/units/GamePlaceObject.h"
+#include "game/level/GamePlaceObject.h"
 #include "particles/VulkFileManager.h"
 #include "particles/VulkParticles.h"
 #include "tests/game/level/LevelFixture.h"

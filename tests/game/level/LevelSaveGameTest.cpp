@@ -14,9 +14,9 @@
 
 #include "engine/core/io/AbstractFile.h"
 #include "game/level/HotelRoom.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
-#include "game/units/RoofPart.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
+#include "game/level/RoofPart.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/level/LevelRecorders.h"
 

@@ -6,11 +6,11 @@
 #include <array>
 #include <cstring>
 
-#include "game/units/HotelFly.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelFly.h"
+#include "game/level/HotelUnit.h"
 #include "particles/VulkFileManager.h"
 #include "particles/VulkParticleEmitter.h"
-#include "tests/game/units/UnitFixture.h"
+#include "tests/game/level/units/UnitFixture.h"
 
 namespace LevelScreenStepsTest {
 

@@ -10,7 +10,7 @@
 
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 #include "tests/game/level/LevelD3D8Fixture.h"
 #include "tools/demogame/Level.h"
 #include "tools/sprgen/SprWriter.h"

@@ -8,7 +8,7 @@
 
 #include "game/level/HotelRoom.h"
 #include "tests/game/level/QuestsOnlyStory.h"
-#include "tests/game/units/UnitFixture.h"
+#include "tests/game/level/units/UnitFixture.h"
 
 namespace UnitTest {
 

@@ -2,9 +2,9 @@
 // units' needs (once per need, the named value clamped), on the lobby with its real units.
 #include <gtest/gtest.h>
 
-#include "game/units/RoofPart.h"
-#include "game/units/WorldConstants.h"
-#include "tests/game/units/StoryFixture.h"
+#include "game/level/RoofPart.h"
+#include "game/level/WorldConstants.h"
+#include "tests/game/level/units/StoryFixture.h"
 
 namespace UnitTest {
 

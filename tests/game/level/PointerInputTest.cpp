@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game/level/PointerConstants.h"
-#include "game/units/HotelFly.h"
-#include "game/units/PathFinder.h"
-#include "game/units/SceneObjects.h"
+#include "game/level/HotelFly.h"
+#include "game/level/PathFinder.h"
+#include "game/level/SceneObjects.h"
 #include "tests/game/level/PointerFixture.h"
 
 namespace LevelTest {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/level/RoomDrawOrder.h"
-#include "game/units/HotelUnit.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/WorldConstants.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace LevelTest {

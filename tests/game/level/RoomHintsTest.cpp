@@ -1,5 +1,5 @@
 // The rooms' hint sparkle and the commit of waiting reveals, on the lobby with its real units
-// (tests/game/units/StoryFixture.h): the level's step sparkles over an object of an active room
+// (tests/game/level/units/StoryFixture.h): the level's step sparkles over an object of an active room
 // in view when the object's hint clock has run out and the player can see and use it, and
 // nowhere else; a room whose reveal waits for its pictures becomes active when the level
 // commits the reveals, and no other room changes.
@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "game/units/WorldConstants.h"
-#include "tests/game/units/StoryFixture.h"
+#include "game/level/WorldConstants.h"
+#include "tests/game/level/units/StoryFixture.h"
 
 namespace UnitTest {
 

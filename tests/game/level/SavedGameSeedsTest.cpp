@@ -21,7 +21,7 @@
 #include "fuzz/support/ConfigRecordMutator.h"
 #include "fuzz/support/SavedGameLevel.h"
 #include "game/shell/HotelConfig.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/HotelInventory.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace LevelTest {

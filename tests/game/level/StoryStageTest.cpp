@@ -8,8 +8,8 @@
 
 #include "game/quests/HotelQuestManager.h"
 #include "game/quests/StoryMaker.h"
-#include "game/units/HotelInventory.h"
-#include "tests/game/units/UnitWalkFixture.h"
+#include "game/level/HotelInventory.h"
+#include "tests/game/level/units/UnitWalkFixture.h"
 #include "tools/demogame/StoryWorld.h"
 
 namespace LevelTest {

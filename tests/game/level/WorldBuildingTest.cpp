@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/units/GamePlaceObject.h"
-#include "game/units/SceneObjects.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/SceneObjects.h"
+#include "game/level/WorldConstants.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace LevelTest {

@@ -19,7 +19,7 @@
 #include "game/minigames/MiniGameRegistration.h"
 #include "game/quests/StoryMaker.h"
 #include "game/ui/MenuButton.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tools/demogame/MiniGameMelody.h"

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "engine/core/geometry/Geometry.h"
-#include "game/units/GameObject.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/GameObject.h"
+#include "game/level/HotelUnit.h"
 #include "tests/game/minigames/PuzzleScreenFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
 #include "tests/game/playthrough/TextFits.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "game/units/GameObject.h"
+#include "game/level/GameObject.h"
 
 class CHotelLevel;
 

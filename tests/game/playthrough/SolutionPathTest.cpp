@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level/HotelLevel.h"
-#include "game/units/ButtonObjects.h"
+#include "game/level/ButtonObjects.h"
 #include "tests/game/level/LevelFixture.h"
 #include "tests/game/playthrough/SolutionPath.h"
 

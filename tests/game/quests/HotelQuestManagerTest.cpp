@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/units/WorldConstants.h"
+#include "game/level/WorldConstants.h"
 #include "tests/game/quests/QuestFixture.h"
 
 namespace QuestTest {

@@ -1,11 +1,11 @@
 // The multi-trigger quests with the level's real buttons (the statue and the sword holder of
-// tests/game/units/ButtonFixture.h): the buttons' reports reach the quest through the level,
+// tests/game/level/units/ButtonFixture.h): the buttons' reports reach the quest through the level,
 // the dog's hint asks the buttons, and the automatic check sets a complete set of buttons.
 #include <gtest/gtest.h>
 
-#include "game/units/ButtonObjects.h"
+#include "game/level/ButtonObjects.h"
 #include "tests/game/quests/QuestFixture.h"
-#include "tests/game/units/ButtonFixture.h"
+#include "tests/game/level/units/ButtonFixture.h"
 
 namespace QuestTest {
 

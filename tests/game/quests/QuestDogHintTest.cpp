@@ -3,7 +3,7 @@
 // earliest open step first, later chapters of the pool left out.
 #include <gtest/gtest.h>
 
-#include "game/units/WorldConstants.h"
+#include "game/level/WorldConstants.h"
 #include "tests/game/quests/QuestFixture.h"
 
 namespace QuestTest {

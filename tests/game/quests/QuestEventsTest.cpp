@@ -9,7 +9,7 @@
 
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/WorldConstants.h"
 #include "tests/game/quests/QuestFixture.h"
 
 namespace QuestTest {

@@ -1,5 +1,5 @@
 #pragma once
-// The quest manager in the lobby of tests/game/units/UnitFixture.h (with its three real units,
+// The quest manager in the lobby of tests/game/level/units/UnitFixture.h (with its three real units,
 // its point of interest and its item): the level's load makes the manager through the story
 // maker the fixture installs, and the test fills the stages there, as the story does. Objects
 // added before the load stand in the lobby.
@@ -16,9 +16,9 @@
 #include "engine/core/io/Locale.h"
 #include "game/quests/HotelQuestManager.h"
 #include "game/shell/HotelGameApplication.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
-#include "tests/game/units/UnitFixture.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
+#include "tests/game/level/units/UnitFixture.h"
 
 namespace QuestTest {
 

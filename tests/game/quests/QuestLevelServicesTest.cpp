@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/quests/QuestLevelCalls.h"
-#include "game/units/SimpleObjects.h"
-#include "game/units/UnitPatternClasses.h"
-#include "game/units/WorldConstants.h"
+#include "game/level/SimpleObjects.h"
+#include "game/level/UnitPatternClasses.h"
+#include "game/level/WorldConstants.h"
 #include "tests/game/quests/QuestFixture.h"
 
 namespace QuestTest {

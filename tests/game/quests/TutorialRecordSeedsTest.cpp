@@ -15,7 +15,7 @@
 
 #include "fuzz/support/TutorialRecord.h"
 #include "game/quests/StoryMaker.h"
-#include "tests/game/units/UnitWalkFixture.h"
+#include "tests/game/level/units/UnitWalkFixture.h"
 
 namespace LevelTest {
 

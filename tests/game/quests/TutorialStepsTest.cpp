@@ -1,4 +1,4 @@
-// The tutorial's steps on the lobby of tests/game/units/UnitFixture.h with its three real units,
+// The tutorial's steps on the lobby of tests/game/level/units/UnitFixture.h with its three real units,
 // real scene objects and the real quest manager: the base record's bytes and the refusal of a
 // record of another kind, each kind's update, completion and skip, the dialogue step's lines
 // and clicks, and the steps whose unit or object the level lacks.
@@ -15,8 +15,8 @@
 #include "engine/place/PlaceEmitters.h"
 #include "engine/place/PlaceObject.h"
 #include "game/quests/TutorialSteps.h"
-#include "game/units/SceneObjects.h"
-#include "game/units/UnitPatternClasses.h"
+#include "game/level/SceneObjects.h"
+#include "game/level/UnitPatternClasses.h"
 #include "tests/game/quests/QuestFixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "game/quests/TutorialSteps.h"
 #include "game/shell/HotelGameApplication.h"
 #include "tests/game/quests/QuestFixture.h"
-#include "tests/game/units/UnitWalkFixture.h"
+#include "tests/game/level/units/UnitWalkFixture.h"
 #include "tools/demogame/StoryWorld.h"
 #include "tools/demogame/TutorialWorld.h"
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "tools/demogame/DemoGame.h"
 
 int main(int argc, char** argv)
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
         const std::vector<DemoGame::SFile> files = DemoGame::MakeDataSet();
         std::string error;
         const bool written = folder ? DemoGame::WriteFolder(files, argv[2], error)

@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "engine/core/io/AbstractFile.h"
-#include "game/units/GamePlaceObject.h"
-#include "game/units/HotelInventory.h"
+#include "game/level/GamePlaceObject.h"
+#include "game/level/HotelInventory.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/cmd/SeedCorpus.h"
 

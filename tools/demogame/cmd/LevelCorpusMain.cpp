@@ -4,7 +4,7 @@
 //   levelcorpus --check <corpus folder>  fails when a seed is missing or differs
 #include <exception>
 
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "tools/demogame/Level.h"
 #include "tools/demogame/cmd/SeedCorpus.h"
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv)
 {
     try {
         return SeedCorpus::Run("levelcorpus", "level_load", argc, argv, [] {
-            Engine::RunStartupRegistration();
+            App::RunStartupRegistration();
             return DemoGame::LevelSeeds();
         });
     } catch (const std::exception& exception) {

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "engine/core/io/AbstractFile.h"
-#include "game/units/HotelUnit.h"
+#include "game/level/HotelUnit.h"
 #include "tools/demogame/cmd/SeedCorpus.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/base/Exception.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "tools/modifierdata/ModifierSamples.h"
 
 int main(int argc, char** argv)
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     }
     try
     {
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
         for (const Tools::CModifierSample& sample : Tools::MakeModifierSamples())
         {
             const std::string path = std::string(argv[1]) + "/" + sample.name;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/base/Exception.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "tools/placedata/PlaceSamples.h"
 #include "tools/placedata/loader/PlaceLoaderSamples.h"
 
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[argc - 1];
     try
     {
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
         for (const Tools::CPlaceSample& sample : loader ? Tools::MakePlaceLoaderSamples() : Tools::MakePlaceSamples())
         {
             const std::string path = folder + "/" + sample.name;

@@ -4,7 +4,7 @@
 // corpus of the engine-loader fuzz target (fuzz/corpus/place_loader/, written by
 // `placecorpus --loader`).
 //
-// The reflected types must be registered first (Engine::RunStartupRegistration).
+// The reflected types must be registered first (Engine::RunEngineRegistration, which the program's list runs).
 #include <cstdint>
 #include <string>
 #include <vector>

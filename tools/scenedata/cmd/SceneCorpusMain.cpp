@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/base/Exception.h"
-#include "engine/startup/StartupRegistration.h"
+#include "app/startup/StartupRegistration.h"
 #include "tools/scenedata/SceneFileSamples.h"
 #include "tools/scenedata/SceneSamples.h"
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     }
     try
     {
-        Engine::RunStartupRegistration();
+        App::RunStartupRegistration();
         const std::vector<Tools::CSceneSample> samples =
             sceneData ? Tools::MakeSceneSamples() : Tools::MakeSceneFileSamples();
         for (const Tools::CSceneSample& sample : samples)

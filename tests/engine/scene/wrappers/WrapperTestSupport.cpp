@@ -4,14 +4,14 @@
 
 #include "engine/core/io/AbstractFile.h"
 #include "engine/scene/SceneArchive.h"
-#include "tests/support/StartupRegistration.h"
+#include "tests/support/EngineRegistration.h"
 
 namespace WrapperTest {
 
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new TestSupport::CStartupRegistrationEnvironment);
+    ::testing::AddGlobalTestEnvironment(new TestSupport::CEngineRegistrationEnvironment);
 
 template <class T>
 T* Add(PlaceSDK::CPlaceFile& file, PlaceSDK::CPlaceLayer* layer, int32_t kind, const char* name)

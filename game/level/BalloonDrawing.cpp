@@ -1,0 +1,147 @@
+#include "game/level/BalloonDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/placefile/PlaceFileDraw.h"
+#include "engine/render2d/DrawCommand.h"
+#include "engine/render2d/DrawQueue.h"
+#include "engine/render2d/text/TextTool.h"
+
+namespace HotelObjects::BalloonDrawing {
+
+namespace {
+
+constexpr uint32_t kPieceFlags = Engine::Graphics::DRAW_LINEAR;
+constexpr uint32_t kBalloonTextLayout = 0x61;
+constexpr uint32_t kBalloonGlyphFlags = 0x4;
+
+int32_t Width(CAnimSpriteInstance& sprite, int32_t frame)
+{
+    return frame >= 0 && frame < sprite.GetFrameCount() ? sprite.GetFrameWidth(frame) : 0;
+}
+
+int32_t Height(CAnimSpriteInstance& sprite, int32_t frame)
+{
+    return frame >= 0 && frame < sprite.GetFrameCount() ? sprite.GetFrameHeight(frame) : 0;
+}
+
+// One cut of a frame, scaled; an empty cut or a scale that is not a positive number (a band
+// stretched over nothing) is left out.
+void Part(CDrawQueue& queue, CAnimSpriteInstance& sprite, int32_t frame, int32_t x, int32_t y, float scaleX,
+          float scaleY, int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, uint32_t color)
+{
+    if (!(scaleX > 0.0f) || !(scaleY > 0.0f) || !std::isfinite(scaleX) || !std::isfinite(scaleY) ||
+        sourceWidth <= 0 || sourceHeight <= 0 || Width(sprite, frame) <= 0 || Height(sprite, frame) <= 0)
+        return;
+    Engine::Graphics::CDrawCommand* command = queue.AllocCommand();
+    Engine::Graphics::FillPartScaled(*command, sprite.GetPrototype(), x, y, scaleX, scaleY, sourceX, sourceY,
+                                     sourceWidth, sourceHeight, color, kPieceFlags);
+    command->frame = frame;
+    queue.CommitCommand();
+}
+
+} // namespace
+
+float PopInScale(float value)
+{
+    const float v = value - 1.0f;
+    return v * v * (2.70158f * v + 1.70158f) + 1.0f;
+}
+
+void DrawFrame3V(CDrawQueue& queue, CAnimSpriteInstance& sprite, const Engine::Geometry::CRect& rect, uint32_t color)
+{
+    if (sprite.GetFrameCount() < 3)
+        return;
+    const int32_t top = Height(sprite, 0);
+    const int32_t bottom = Height(sprite, 2);
+    const int32_t middle = rect.bottom - rect.top - top - bottom;
+    Part(queue, sprite, 0, rect.left, rect.top, 1.0f, 1.0f, 0, 0, Width(sprite, 0), top, color);
+    if (middle > 0 && Height(sprite, 1) > 0)
+        Part(queue, sprite, 1, rect.left, rect.top + top, 1.0f, float(middle) / float(Height(sprite, 1)), 0, 0,
+             Width(sprite, 1), Height(sprite, 1), color);
+    Part(queue, sprite, 2, rect.left, rect.top + top + std::max(middle, 0), 1.0f, 1.0f, 0, 0, Width(sprite, 2), bottom,
+         color);
+}
+
+void DrawTailPanel(CDrawQueue& queue, CAnimSpriteInstance& sprite, const Engine::Geometry::CRect& rect, uint32_t color)
+{
+    if (sprite.GetFrameCount() < 3)
+        return;
+    const int32_t width = rect.right - rect.left;
+    const int32_t h0 = Height(sprite, 0), h2 = Height(sprite, 2);
+    auto band = [&](int32_t frame, int32_t y, float scaleY) {
+        const int32_t w = Width(sprite, frame);
+        const int32_t half = w / 2;
+        const int32_t h = Height(sprite, frame);
+        Part(queue, sprite, frame, rect.left, y, 1.0f, scaleY, 0, 0, half, h, color);
+        Part(queue, sprite, frame, rect.left + half, y, float(std::max(width - w, 0)), scaleY, half, 0, 1, h, color);
+        Part(queue, sprite, frame, rect.right - half, y, 1.0f, scaleY, half, 0, half, h, color);
+    };
+    band(0, rect.top, 1.0f);
+    const int32_t h1 = Height(sprite, 1);
+    const int32_t middle = rect.bottom - rect.top - h0 - h2;
+    if (h1 > 0)
+        band(1, rect.top + h0, float(std::max(middle, 0)) / float(h1));
+    // The bottom band: both ends, the tail in the middle, the column stretched between them.
+    const int32_t w2 = Width(sprite, 2);
+    const int32_t p = (w2 - 2) / 3;
+    const int32_t s = std::max((width - 3 * p) / 2, 0);
+    const int32_t y = rect.bottom - h2;
+    Part(queue, sprite, 2, rect.left, y, 1.0f, 1.0f, 0, 0, p, h2, color);
+    Part(queue, sprite, 2, rect.left + p, y, float(s), 1.0f, p, 0, 1, h2, color);
+    Part(queue, sprite, 2, rect.left + p + s, y, 1.0f, 1.0f, p, 0, p, h2, color);
+    Part(queue, sprite, 2, rect.left + 2 * p + s, y, float(std::max(width - 3 * p - s, 0)), 1.0f, p, 0, 1, h2, color);
+    Part(queue, sprite, 2, rect.right - p, y, 1.0f, 1.0f, w2 - p, 0, p, h2, color);
+}
+
+int32_t ShiftOntoScreen(int32_t screenWidth, Engine::Geometry::CRect& box)
+{
+    constexpr int32_t kMargin = 4;
+    if (screenWidth <= 0)
+        return 0;
+    int32_t shift = 0;
+    if (box.left < kMargin)
+        shift = kMargin - box.left;
+    else if (box.right > screenWidth - kMargin)
+        shift = std::max(screenWidth - kMargin - box.right, kMargin - box.left);
+    box.left += shift;
+    box.right += shift;
+    return shift;
+}
+
+void PrintBalloonText(Engine::Graphics::CTextTool& tool, const char* text, float left, float top, float right,
+                      float bottom)
+{
+    tool.PrintInRect(text, left, top, right, bottom, kBalloonTextLayout, kBalloonGlyphFlags);
+}
+
+CScaleAbout::CScaleAbout(CDrawQueue& queue, float x, float y, float scale) : m_queue(queue)
+{
+    Engine::Graphics::CGraphics* device = queue.GetDevice();
+    if (!device)
+        return;
+    // What is queued goes out under the transform it was queued with.
+    m_queue.FlushIfPending();
+    m_saved = device->m_transform2D;
+    Engine::Geometry::CMatrix23 about;
+    about.m[0][0] = scale;
+    about.m[0][2] = x - scale * x;
+    about.m[1][1] = scale;
+    about.m[1][2] = y - scale * y;
+    Engine::Geometry::CMatrix23 composed;
+    Engine::Geometry::CMatrix23::Multiply(composed, about, m_saved);
+    Engine::Graphics::PlaceFile::SetTransform2D(*device, composed);
+}
+
+CScaleAbout::~CScaleAbout()
+{
+    Engine::Graphics::CGraphics* device = m_queue.GetDevice();
+    if (!device)
+        return;
+    m_queue.FlushIfPending();
+    Engine::Graphics::PlaceFile::SetTransform2D(*device, m_saved);
+}
+
+} // namespace HotelObjects::BalloonDrawing

@@ -1,0 +1,114 @@
+#include "game/level/ChargeCommands.h"
+
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelStation.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/UnitPatterns.h"
+
+using HotelObjects::CHotelUnit;
+
+namespace HotelCommands {
+
+namespace {
+
+// Charge and overcharge times at or below this are over.
+constexpr float kTimeEpsilon = 0.0001f;
+
+bool IsNeedIndex(int32_t need) { return need >= 0 && need < HotelObjects::kNeedKinds; }
+
+} // namespace
+
+// ---- CCharge ----
+
+CCharge::CCharge(HotelObjects::CHotelStation* chargeStation) : station(chargeStation) {}
+
+CCharge::~CCharge()
+{
+    if (station)
+        station->ReleasePlace(owner ? owner->GetUnitPointer() : nullptr);
+}
+
+int32_t CCharge::GetNeed() const { return station ? station->need : -1; }
+
+bool CCharge::IsChipsStation() const { return station && station->chipsStation; }
+
+void CCharge::Start()
+{
+    // 1.
+    kind = kChargeCommandKind;
+    overcharge = 0.0f;
+    const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
+    if (!unit || !station)
+        return;
+    unit->danceClock = 0.0f;
+    // 2.
+    if (station->overchargeTimeMin > kTimeEpsilon && station->overchargeTimeMax > kTimeEpsilon && unit->level)
+        overcharge = unit->level->GetRandom().RangeFloat(station->overchargeTimeMin, station->overchargeTimeMax);
+    // 3. The rate is positive: the station refuses a ChargeSpeed that would not give one.
+    const int32_t need = station->need;
+    if (IsNeedIndex(need)) {
+        const float value = unit->needEnabled[need] ? unit->GetNeed(need) : 0.0f;
+        timer = station->chargeRate > 0.0f ? (1.0f - value) / station->chargeRate : 0.0f;
+        if (station->minChargeTime > timer)
+            timer = station->minChargeTime;
+        total = timer;
+    }
+}
+
+bool CCharge::Update(double dt, double /*time*/)
+{
+    // 1.
+    const int32_t need = GetNeed();
+    if (!IsNeedIndex(need))
+        return false;
+    const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
+    if (!unit)
+        return false;
+    // 2.
+    if (unit->level)
+        unit->level->OnChargeDone(unit.Get(), station.Get());
+    // 3.
+    if (station->forcesUnitState) {
+        if (station->forcedUnitState == HotelObjects::kUnitDancing && unit->state != HotelObjects::kUnitDancing)
+            unit->danceClock = 0.0f;
+        unit->state = station->forcedUnitState;
+    } else {
+        unit->state = need == HotelObjects::kNeedRest ? HotelObjects::kUnitResting : HotelObjects::kUnitWorking;
+    }
+    // 4.
+    const auto step = float(dt);
+    if (timer > 0.0f)
+        timer -= step;
+    // 5. True while the need did not have to be limited.
+    const bool rising = unit->RaiseNeed(need, station->chargeRate, step);
+    // 6.
+    if (timer > kTimeEpsilon)
+        return true;
+    if (rising)
+        return true;
+    // 7.
+    if (overcharge > kTimeEpsilon) {
+        overcharge -= step;
+        return !unit->IsOtherNeedLow(need);
+    }
+    // 8.
+    return false;
+}
+
+// ---- CWakeupCommand ----
+
+CWakeupCommand::CWakeupCommand(float totalTime, float elapsed)
+{
+    kind = kWakeupCommandKind;
+    timer = totalTime - elapsed;
+    total = totalTime;
+}
+
+bool CWakeupCommand::Update(double dt, double time)
+{
+    if (const Engine::ref_ptr<CHotelUnit> unit = GetUnit())
+        unit->state = HotelObjects::kUnitGettingUp;
+    return CBaseComand::Update(dt, time);
+}
+
+} // namespace HotelCommands

@@ -1,0 +1,376 @@
+// The unit's per-step update, in its fixed order: the held and released modes, messages and
+// clocks, the emitters, the charge gauges, the dog's hint camera, the room, the balloon, the
+// fall of the needs, the relax progress, the pattern (or the idle rules without one), the
+// facing and the footprints.
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/io/Log.h"
+#include "game/level/HotelLevel.h"
+#include "game/level/HotelRoom.h"
+#include "game/level/UnitPatterns.h"
+#include "game/level/HotelUnit.h"
+#include "game/level/UnitConstants.h"
+
+namespace HotelObjects {
+
+using Engine::Geometry::CVector2;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// Messages live four seconds.
+constexpr float kMessageRate = 0.25f;
+// The emitters sit this far above the feet; the dog's balloon of items is this square.
+constexpr float kEmitterHeight = 60.0f;
+constexpr int32_t kDogBalloonSize = 60;
+constexpr float kDogBalloonLift = 70.0f;
+// While the last pattern was of this kind the unit does not turn to its hint target.
+constexpr int32_t kPatternKeepsFromHint = 3;
+
+// The facing is vertical when the drawing's direction is 1 or 3: direction 3 for 3pi/8 to
+// 5pi/8, direction 1 for the sides that are neither 3, 4, 5 nor the mirrored 5, up to pi.
+bool IsFacingVertical(float facing)
+{
+    const double a = facing;
+    if (a >= 3 * kPi / 8 && a <= 5 * kPi / 8)
+        return true;
+    if ((a >= 11 * kPi / 8 && a <= 13 * kPi / 8) || (a >= 7 * kPi / 8 && a <= 9 * kPi / 8) ||
+        a >= 15 * kPi / 8 || a <= kPi / 8)
+        return false;
+    return a <= kPi;
+}
+
+} // namespace
+
+bool CHotelUnit::Update(double dt, double time)
+{
+    // A unit that has been shut down has no level to work in.
+    if (!level)
+        return false;
+    // 1.-2. Held and released.
+    if (UpdateHeldOrReleased(dt, time))
+        return false;
+    const auto step = float(dt);
+    // 3.-7. Messages, selection countdown, talk printing, dance clock, room title.
+    UpdateMessages(step);
+    UpdateClocks(step);
+    // 8. Emitters.
+    if (!isDog)
+        UpdateEmitters(step, time);
+    // 9. Age and balloon clock.
+    age += step;
+    balloonClock += step;
+    // 10. Charge gauges with the need of the running charge command.
+    const SPatternView view = DescribePattern();
+    UpdateChargeGauges(step, view.commandKind == kCommandCharge ? view.chargedNeed : -1);
+    // 11.-12. Balloon alpha and the dog's hint camera.
+    UpdateBalloonAlpha(step);
+    if (isDog)
+        UpdateDogHintCamera(view);
+    // 13. Room.
+    room = level->FindRoom(roomId);
+    // 14. Balloon.
+    UpdateBalloon();
+    // 15. Needs.
+    UpdateNeedsFall(step, view.commandKind == kCommandCharge ? view.chargedNeed : -1);
+    // 16. Relax progress.
+    UpdateRelaxProgress(step);
+    // 17.-18. Pattern, or the idle rules.
+    if (m_pattern)
+        UpdateWithPattern(dt, time);
+    else
+        UpdateWithoutPattern(step);
+    // 19. Facing.
+    UpdateFacing();
+    // 20. Footprints.
+    UpdateFootprints(step);
+    return false;
+}
+
+bool CHotelUnit::UpdateHeldOrReleased(double dt, double time)
+{
+    // The level's pointer modes: the player holds the selected unit under the pointer, or the
+    // unit carries out the order it was dropped with.
+    held = level->IsUnitUnderCursor(this) ? 1 : 0;
+    released = level->IsDraggedUnit(this) ? 1 : 0;
+    const Engine::Geometry::CPoint offset = level->GetDrawOffset();
+    const CVector2 drawOffset{float(offset.x), float(offset.y)};
+    if (held) {
+        pointerPosition = level->GetHeldUnitPoint() + drawOffset;
+        return true;
+    }
+    if (!released)
+        return false;
+    releasePoint = level->GetReleasedUnitPoint() + drawOffset;
+    // Only the order runs. The drop ends when the order says so, and also when no order is
+    // left to carry out (a drop that nothing ends would hold the pointer input for good).
+    bool ended = m_pattern == nullptr;
+    if (m_pattern) {
+        // A path refused during the step ends the drop order at once and gives the unit its
+        // kept order back (CHotelLevel::OnUnitPathRefused): the order whose step runs goes
+        // only once the step has returned, as in UpdateWithPattern.
+        m_stepping = m_pattern;
+        const bool running = m_pattern->Update(dt, time);
+        const bool done = m_pattern->dropOrderDone != 0;
+        m_stepping = nullptr;
+        if (m_endAfterStep) {
+            EndPatternAfterStep();
+            ended = m_pattern == nullptr;
+        } else {
+            ended = done || !running;
+            if (!running)
+                CancelCommand(false);
+        }
+    }
+    if (ended)
+        level->EndDropOrder();
+    return true;
+}
+
+void CHotelUnit::UpdateMessages(float dt)
+{
+    for (SMessage& message : m_messages)
+        message.progress += dt * kMessageRate;
+    std::erase_if(m_messages, [](const SMessage& message) { return message.progress > 1.0f; });
+}
+
+void CHotelUnit::UpdateClocks(float dt)
+{
+    selectionCountdown -= dt;
+    // 5. The talk balloon's letters.
+    talkBalloon.printingEffect.Update(dt);
+    danceClock = state == kUnitDancing ? danceClock + dt : 0.0f;
+    // 7. The room title (UnitRoomTitle.cpp).
+    UpdateRoomTitle(dt);
+}
+
+void CHotelUnit::UpdateEmitters(float dt, double time)
+{
+    // 1. Direction: the facing to the nearest eighth of a turn.
+    const double eighth = kPi / 4;
+    const double a = std::floor((double(facing) + kPi / 8) / eighth) * eighth;
+    emitterDirection = {float(std::cos(a) * 1000.0), float(std::sin(a) * 1000.0)};
+    // 2. Position: the feet in world pixels, raised.
+    const CVector2 feet = level->CellToWorld(position.x, position.y);
+    emitterPosition = {feet.x, feet.y - kEmitterHeight};
+    // 3. Breath in the cold; the second character's period is a little longer. A period of 0
+    //    or less in the data gives no breath rather than a division by zero.
+    bool breathing = false;
+    if (inCold) {
+        breathClock += dt;
+        const double base = level->GetFloatSetting(kBreathEmitterPeriod);
+        const double period = base + double(id - kFirstCharacterId) * base * kBreathPeriodSpread;
+        if (period > 0.0)
+            breathing = std::fmod(breathClock, period) <= level->GetFloatSetting(kBreathEmitterActiveTime);
+    } else {
+        breathClock = 0.0;
+    }
+    // 4. The emitters at the position, advanced.
+    for (Particles::CVulkEmitterInstance* emitter : {m_breathEmitter.Get(), m_sleepEmitter.Get()}) {
+        if (!emitter)
+            continue;
+        if (VulkParticles::IVulkParticleEmitter* kit = emitter->GetEmitter())
+            kit->SetOffset(0.0f, 0.0f, 0.0f);
+        emitter->SetPosition(emitterPosition.x, emitterPosition.y, 0.0f);
+        if (emitter == m_breathEmitter.Get())
+            emitter->SetEmitting(breathing);
+        emitter->Update(float(time), dt);
+    }
+    // The station emitter runs on the scene's clock (the instance takes its own start off).
+    if (m_stationEmitter) {
+        if (IHotelGameScreen* screen = level->GetGameScreen())
+            m_stationEmitter->Update(float(screen->GetSceneTime()), dt);
+    }
+}
+
+void CHotelUnit::UpdateDogHintCamera(const SPatternView& view)
+{
+    if (!hintActive || !hintCamera || hintGlided)
+        return;
+    const CVector2 feet = level->CellToWorld(position.x, position.y);
+    float lift = float(spriteHeight);
+    if (!m_balloonItemIds.empty())
+        lift += kDogBalloonLift;
+    level->StartCameraGlide(false, feet.x, feet.y - lift);
+    if (m_pattern && view.commandKind != kCommandMove) {
+        hintGlided = 1;
+        if (hintHasPoint)
+            level->StartCameraGlide(false, hintCameraPoint.x, hintCameraPoint.y);
+    }
+}
+
+void CHotelUnit::UpdateBalloon()
+{
+    // The dog's balloon of items is shown exactly while it lists items.
+    if (isDog) {
+        balloonSize = {kDogBalloonSize, kDogBalloonSize};
+        balloonAlpha = m_balloonItemIds.empty() ? 0.0f : 1.0f;
+        balloonVisible = m_balloonItemIds.empty() ? 0 : 1;
+        return;
+    }
+    // The characters' help and need balloons (UnitBalloons.cpp).
+    UpdateHelpBalloon();
+}
+
+void CHotelUnit::UpdateRelaxProgress(float dt)
+{
+    if (!relaxing)
+        return;
+    const float fps = relaxFps;
+    // Without a positive rate the animation cannot advance: the relax ends now.
+    bool over = fps <= 0.0f;
+    if (!over) {
+        relaxClock += fps * dt;
+        if (isDog || inCold)
+            over = relaxClock / fps > relaxLength;
+        else
+            over = relaxClock >= float(relaxFrameCount);
+    }
+    if (over) {
+        relaxing = 0;
+        DrawRelaxDelay();
+    }
+}
+
+void CHotelUnit::DrawRelaxDelay()
+{
+    const float low = tuning.pauseMin;
+    const float high = tuning.pauseMax;
+    timeUntilRelax = low == high ? low : level->GetRandom().RangeFloat(low, high);
+}
+
+void CHotelUnit::UpdateWithPattern(double dt, double time)
+{
+    const auto step = float(dt);
+    const SPatternView view = DescribePattern();
+    // 1. The kind.
+    lastPatternKind = view.kind;
+    // 2. A walking order waits while the pointer rests on the unit.
+    bool runs = true;
+    if (view.commandKind == kCommandMove) {
+        if ((selected || !hovered) && selectionCountdown <= 0.0) {
+            state = kUnitWalking;
+        } else {
+            if (!isDog && hovered && !selected)
+                selectionCountdown = level->GetFloatSetting(kAfterHoverStandTime);
+            state = kUnitStanding;
+            runs = false;
+        }
+    } else {
+        selectionCountdown = 0.0;
+    }
+    // 3. Animation clock.
+    if (state == kUnitWalking && !mover.pending)
+        animationClock += step * walkAnimationRate;
+    else if (state == kUnitDancing)
+        animationClock += step;
+    // 4. The pattern's step; its end. A pattern cancelled or replaced during its own step goes
+    //    once the step has returned, the order given then taking its place.
+    bool ended = false;
+    if (runs) {
+        m_stepping = m_pattern;
+        ended = !m_pattern->Update(dt, time);
+        m_stepping = nullptr;
+        if (m_endAfterStep) {
+            EndPatternAfterStep();
+            ended = false;
+        }
+    }
+    if (ended) {
+        if (mover.failed) {
+            const float low = level->GetFloatSetting(kMinPOITime);
+            const float high = level->GetFloatSetting(kMaxPOITime);
+            poiWait = low == high ? low : level->GetRandom().RangeFloat(low, high);
+            m_lastPOI.Reset();
+        }
+        CancelCommand(false);
+        state = kUnitStanding;
+        DrawRelaxDelay();
+        if (isDog && hintActive && !hintCamera)
+            timeUntilRelax = 0.0f;
+        animationClock = 0.0f;
+    }
+    // 5. Idle clocks.
+    idleClock = 0.0f;
+    talkClock = 0.0f;
+    talkThreshold = 0.0f;
+}
+
+void CHotelUnit::UpdateWithoutPattern(float dt)
+{
+    // 1. The pointer rests on the unit.
+    if (!selected && hovered)
+        selectionCountdown = level->GetFloatSetting(kAfterHoverStandTime);
+    // 2.
+    StartRelax(dt);
+    // 3. Talk and idle clocks.
+    if (!selected && !hovered) {
+        talkClock += dt;
+        idleClock += dt;
+        StartTalk();
+    } else {
+        talkClock = 0.0f;
+        idleClock = 0.0f;
+        if (selected)
+            poiWait = GetWalkAfterReleaseTime(room);
+        m_currentPOI.Reset();
+    }
+    // 4. Something to do.
+    if (!selected && !hovered && !holdPosition &&
+        (poiWait < idleClock || (hintActive && lastPatternKind != kPatternKeepsFromHint)))
+        ChooseSomethingToDo();
+}
+
+void CHotelUnit::UpdateFacing()
+{
+    if (!level)
+        return;
+    const SPatternView view = DescribePattern();
+    // 1. A relaxing character faces the viewer.
+    if (!m_pattern && relaxing && !isDog && !holdPosition && !IsFacingVertical(facing)) {
+        facing = float(kPi / 2);
+        return;
+    }
+    const CVector2 here = level->CellToWorld(position.x, position.y);
+    CVector2 vector;
+    if (lookAtPending) {
+        // 2. A pending look.
+        lookAtPending = 0;
+        vector = {lookAtPoint.x - here.x, lookAtPoint.y - here.y};
+    } else if (m_pattern && view.commandKind != kCommandMove && view.facesTarget) {
+        // 3. The pattern's target.
+        vector = {view.targetPoint.x - here.x, view.targetPoint.y - here.y};
+    } else {
+        // 4. The movement since the last change.
+        const CVector2 before = level->CellToWorld(rememberedCell.x, rememberedCell.y);
+        vector = {here.x - before.x, here.y - before.y};
+    }
+    // 5. A zero (or undefined) vector keeps the facing.
+    if ((vector.x == 0.0f && vector.y == 0.0f) || std::isnan(vector.x) || std::isnan(vector.y))
+        return;
+    rememberedCell = position;
+    double angle = std::atan2(double(vector.y), double(vector.x));
+    if (angle < 0.0)
+        angle += 2 * kPi;
+    facing = float(angle);
+}
+
+void CHotelUnit::UpdateFootprints(float dt)
+{
+    if (!m_pattern || state != kUnitWalking || released)
+        return;
+    const float period = tuning.traceFrequency;
+    // Neither a period nor an animation rate of 0 from the data may divide.
+    if (period <= 0.0f || walkAnimationRate <= 0.0f)
+        return;
+    const float t = animationClock / walkAnimationRate;
+    if (std::fmod(t, period) < std::fmod(t - dt, period)) {
+        // A step: the second foot in every other period.
+        const bool secondFoot = std::fmod(t, 2.0f * period) >= period;
+        const CVector2 feet = level->CellToWorld(position.x, position.y);
+        level->AddTrace(float(facing + kPi / 2.0), secondFoot, isDog != 0, feet.x, feet.y);
+    }
+}
+
+} // namespace HotelObjects

@@ -1,0 +1,155 @@
+// A character's dance: the script the level reads from "xml/dance.xml" becomes a list of
+// steps, each a range of frames of "dance1" or "dance2"; while the unit dances (state 5) the
+// drawing asks which step and frame to show at the dance's clock.
+//
+// Script: steps separated by ','. A step holds two frame numbers counted from 1, the first
+// run of digits and the next one after it, with a '-' somewhere in the step; 'b' anywhere
+// takes the frames from "dance2", 'f' anywhere mirrors them. A step without '-', or without
+// two runs of digits, ends the script: it and everything after it are ignored. A step lasts
+// (|last - first| + 1) / "UNIT_DANCE_FPS" seconds.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/io/Log.h"
+#include "engine/sound/PartSound.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelData.h"
+#include "game/level/HotelUnit.h"
+
+namespace HotelObjects {
+
+using Engine::CString;
+
+namespace {
+
+constexpr const char* kDanceFps = "UNIT_DANCE_FPS";
+// Frame numbers beyond this are taken as this (no animation has that many frames, and the
+// count of a step must not overflow).
+constexpr int32_t kLargestFrameNumber = 1000000;
+
+// The next run of decimal digits at or after `at` (which moves past it); false when there is
+// none before `end`.
+bool NextNumber(const char*& at, const char* end, int32_t& value)
+{
+    while (at < end && !std::isdigit(static_cast<unsigned char>(*at)))
+        ++at;
+    if (at == end)
+        return false;
+    value = 0;
+    while (at < end && std::isdigit(static_cast<unsigned char>(*at))) {
+        value = std::min(value * 10 + (*at - '0'), kLargestFrameNumber);
+        ++at;
+    }
+    return true;
+}
+
+bool Holds(const char* begin, const char* end, char c) { return std::memchr(begin, c, size_t(end - begin)) != nullptr; }
+
+} // namespace
+
+CHotelUnit::CDanceIteration::CDanceIteration(const CDanceIteration& other)
+    : Engine::CReferenced(), start(other.start), length(other.length), firstFrame(other.firstFrame),
+      lastFrame(other.lastFrame), mirrored(other.mirrored), actionName(other.actionName),
+      frameCount(other.frameCount)
+{
+}
+
+CHotelUnit::CDanceIteration& CHotelUnit::CDanceIteration::operator=(const CDanceIteration& other)
+{
+    start = other.start;
+    length = other.length;
+    firstFrame = other.firstFrame;
+    lastFrame = other.lastFrame;
+    mirrored = other.mirrored;
+    actionName = other.actionName;
+    frameCount = other.frameCount;
+    return *this;
+}
+
+void CHotelUnit::LoadDance(const char* script)
+{
+    if (!level || !script)
+        return;
+    // 1. The rate; a rate of 0 or less in the data would make every step endless.
+    const float fps = level->GetFloatSetting(kDanceFps);
+    if (!(fps > 0.0f)) {
+        CLog::Get().WriteLine("CHotelUnit::LoadDance(...) : \"%s\" is %g: unit %d gets no dance", kDanceFps,
+                              double(fps), id);
+        return;
+    }
+    float total = 0.0f;
+    // 2. The steps, left to right.
+    const char* token = script;
+    const char* scriptEnd = script + std::strlen(script);
+    while (token <= scriptEnd) {
+        const char* comma = static_cast<const char*>(std::memchr(token, ',', size_t(scriptEnd - token)));
+        const char* end = comma ? comma : scriptEnd;
+        // 2.2 A step without '-' ends the script; so does one without two frame numbers.
+        if (!Holds(token, end, '-'))
+            break;
+        const char* at = token;
+        int32_t a = 0, b = 0;
+        if (!NextNumber(at, end, a) || !NextNumber(at, end, b))
+            break;
+        // 2.1, 2.3-2.5
+        CDanceIteration step;
+        step.mirrored = Holds(token, end, 'f') ? 1 : 0;
+        step.actionName = CString(Holds(token, end, 'b') ? kDanceAction2 : kDanceAction1);
+        step.firstFrame = a - 1;
+        step.lastFrame = b - 1;
+        step.frameCount = std::abs(step.lastFrame - step.firstFrame) + 1;
+        step.length = float(step.frameCount) / fps;
+        step.start = total;
+        m_danceSteps.push_back(step);
+        total += step.length;
+        if (!comma)
+            break;
+        token = comma + 1;
+    }
+    // 3.
+    m_danceLength = total;
+}
+
+bool CHotelUnit::GetDanceFrame(CString& actionName, int32_t& frame, bool& isMirrored) const
+{
+    // 1. Standing until the start delay has passed.
+    if (danceStartDelay > animationClock)
+        return false;
+    // 2.
+    actionName = CString(kDanceAction1);
+    frame = 0;
+    isMirrored = false;
+    // 4. (before 3: without steps there is no length to wrap at)
+    if (m_danceSteps.empty() || !(m_danceLength > 0.0f))
+        return true;
+    // 3. The music's clock while music plays, else the unit's own.
+    double t = danceClock;
+    HotelData::CHotelGameData* resources = level ? level->GetResourceSet().Get() : nullptr;
+    Engine::Sound::CPartSound* sound = resources ? resources->GetSoundPart().Get() : nullptr;
+    if (sound && sound->IsMusicPlaying())
+        t = sound->GetMusicPosition();
+    t = std::fmod(t, double(m_danceLength));
+    if (t < 0.0)
+        t += double(m_danceLength);
+    // 5. The step that holds t.
+    const CDanceIteration* step = &m_danceSteps.back();
+    for (const CDanceIteration& candidate : m_danceSteps)
+        if (t < double(candidate.start) + double(candidate.length)) {
+            step = &candidate;
+            break;
+        }
+    // 6.
+    actionName = step->actionName;
+    // (Bounded, so that an odd rate from the data cannot overflow the frame number.)
+    const double elapsedFrames = std::clamp(std::trunc((t - double(step->start)) * double(danceFps)), 0.0,
+                                            double(kLargestFrameNumber));
+    const auto d = int32_t(elapsedFrames);
+    frame = step->firstFrame < step->lastFrame ? step->firstFrame + d : step->firstFrame - d;
+    isMirrored = step->mirrored != 0;
+    return true;
+}
+
+} // namespace HotelObjects

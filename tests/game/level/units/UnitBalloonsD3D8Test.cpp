@@ -1,0 +1,238 @@
+// The balloons over the units of the demo hotel drawn on the Direct3D 8 driver (OpenGL backend,
+// SDL window under Xvfb) and read back from the back buffer: a character's help balloon is 100
+// pixels high for one line and grows with its text, a "+name" text shows that picture on the
+// need balloon's warmer paper, a one-line talk balloon is still 133 pixels high, and the dog's
+// strip of items is as wide as its fixed pieces or its icons plus 46 pixels; a floating message
+// shows over the head and is gone after four seconds.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "engine/core/base/Random.h"
+#include "engine/render2d/DrawQueue.h"
+#include "game/level/HotelLevel.h"
+#include "game/shell/HotelData.h"
+#include "game/level/HotelUnit.h"
+#include "tests/game/level/units/DemoHotelD3D8Fixture.h"
+#include "tests/support/Frame2D.h"
+#include "tools/demogame/UnitBalloons.h"
+#include "tools/demogame/Units.h"
+
+namespace {
+
+using namespace HotelObjects;
+using D3D8DriverTest::Near;
+using Engine::Geometry::CVector2;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr uint32_t kBackground = 0x808080;
+// The help balloon's warm paper (the need balloon) as the generator draws it.
+constexpr uint32_t kWarmPaper = 0x663821;
+
+class UnitBalloonsD3D8 : public UnitsTest::CDemoHotelD3D8Fixture
+{
+protected:
+    void SetUp() override
+    {
+        CDemoHotelD3D8Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_level->balloonFactor = 1.0f;
+    }
+
+    // The unit standing still, its feet put at screen point (400, 500).
+    CHotelUnit& Place(int32_t id)
+    {
+        CHotelUnit& unit = *m_level->FindUnit(id);
+        unit.state = 1;
+        unit.facing = kPi / 2.0f;
+        const CVector2 world = m_level->CellToWorld(unit.position.x, unit.position.y);
+        m_level->SetCameraPosition({std::floor(world.x) - 400.0f, std::floor(world.y) - 500.0f});
+        return unit;
+    }
+
+    // One frame on grey with what `draw` queues, then the check on the back buffer.
+    template <class TDraw, class TCheck>
+    void Frame(TDraw draw, TCheck check) { DrawOnGrey(draw, check); }
+    uint32_t At(int32_t x, int32_t y) { return BackBufferPixel(x, y) & 0xFFFFFFu; }
+    bool IsBackground(int32_t x, int32_t y) { return Near(At(x, y), kBackground, 6); }
+    // The first and last rows of the column between from and to that are not background.
+    std::pair<int32_t, int32_t> Rows(int32_t x, int32_t from, int32_t to)
+    {
+        int32_t first = -1, last = -1;
+        for (int32_t y = from; y <= to; ++y)
+            if (!IsBackground(x, y)) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        return {first, last};
+    }
+    // The first and last columns of the row between from and to that are not background.
+    std::pair<int32_t, int32_t> Columns(int32_t y, int32_t from, int32_t to)
+    {
+        int32_t first = -1, last = -1;
+        for (int32_t x = from; x <= to; ++x)
+            if (!IsBackground(x, y)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        return {first, last};
+    }
+};
+
+TEST_F(UnitBalloonsD3D8, AOneLineHelpBalloonIs100PixelsHighAndGrowsWithItsText)
+{
+    CHotelUnit& unit = Place(kFirstCharacterId);
+    unit.balloonText = "Hi";
+    unit.balloonAlpha = 1.0f;
+    unit.balloonShowsNeed = 0;
+    // One line (20 pixels of text) and four lines (80): the box is t + 45 high, at least 100,
+    // and stands 90 pixels (one balloon factor) above the feet: its bottom at row 410. Its
+    // picture leaves two pixels free at the top, and the tail's tip two at the bottom, in the
+    // middle column of the 90-pixel-wide box (x 353 to 443).
+    const struct
+    {
+        int32_t textHeight;
+        int32_t height;
+    } cases[] = {{20, 100}, {80, 125}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textHeight);
+        unit.balloonSize = {60, c.textHeight};
+        Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawHelpBalloon(queue); },
+              [&] {
+                  const auto [top, bottom] = Rows(398, 250, 480);
+                  EXPECT_NEAR(top, 410 - c.height, 3);
+                  EXPECT_NEAR(bottom, 410, 3);
+                  const auto [left, right] = Columns(410 - c.height + 8, 300, 500);
+                  EXPECT_NEAR(left, 353, 3);
+                  EXPECT_NEAR(right, 443, 3);
+              });
+    }
+}
+
+TEST_F(UnitBalloonsD3D8, APlusTextShowsItsPictureOnTheWarmerPaper)
+{
+    CHotelUnit& unit = *m_level->FindUnit(kFirstCharacterId);
+    // The portrait of a look the test names (not the one a player's profile chose).
+    unit.animationSet = DemoGame::kFirstCharacterSet + 1;
+    const int32_t look = unit.animationSet;
+    Place(kFirstCharacterId);
+    unit.balloonText = Engine::FormatString("+love-avatars-%d", look);
+    unit.balloonAlpha = 1.0f;
+    unit.balloonShowsNeed = 0;
+    unit.balloonSize = {60, 20};
+    // The box (353, 310)-(443, 410); inside it (368, 313)-(428, 383) the 40-pixel portrait is
+    // centred at (398, 348): the coat at its bottom, the warm paper above it.
+    Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawHelpBalloon(queue); },
+          [&] {
+              EXPECT_TRUE(Near(At(398, 320), kWarmPaper, 10)) << std::hex << At(398, 320);
+              EXPECT_TRUE(Near(At(398, 360), DemoGame::UnitCoatRgb(look), 10))
+                  << "look " << look << ": " << std::hex << At(398, 360);
+          });
+}
+
+TEST_F(UnitBalloonsD3D8, AOneLineTalkBalloonIs133PixelsHigh)
+{
+    CHotelUnit& unit = Place(kFirstCharacterId);
+    CUnitTalkBalloon& balloon = unit.talkBalloon;
+    balloon.text = "Hi";
+    balloon.textHeight = 20;
+    balloon.textWidth = 20;
+    balloon.popIn = 1.0f;
+    // 220 wide, shifted by UNIT_TALK_BALOON_OFFSET (-40): x 248 to 468, bottom at row 410; the
+    // tail's tip lies 0.35 of the way across.
+    Engine::Geometry::CRect rect;
+    unit.GetRect(rect, false);
+    Frame(
+        [&](Engine::Graphics::CDrawQueue& queue) {
+            DrawTalkBalloon(*m_level, balloon, queue, unit.position.x, unit.position.y, float(rect.top),
+                            float(rect.bottom));
+        },
+        [&] {
+            const int32_t tip = 248 + int32_t(DemoGame::kTalkBalloonWidth * 0.35);
+            const auto [top, bottom] = Rows(tip, 200, 480);
+            EXPECT_NEAR(top, 410 - 133, 3);
+            EXPECT_NEAR(bottom, 410, 3);
+            const auto [left, right] = Columns(300, 150, 600);
+            EXPECT_NEAR(left, 248, 3);
+            EXPECT_NEAR(right, 468, 3);
+        });
+    // Flipped: the other offset (+40) and the tail on the other side.
+    balloon.flipped = 1;
+    Frame(
+        [&](Engine::Graphics::CDrawQueue& queue) {
+            DrawTalkBalloon(*m_level, balloon, queue, unit.position.x, unit.position.y, float(rect.top),
+                            float(rect.bottom));
+        },
+        [&] {
+            const auto [left, right] = Columns(300, 150, 600);
+            EXPECT_NEAR(left, 328, 3);
+            EXPECT_NEAR(right, 548, 3);
+            const int32_t tip = 328 + int32_t(DemoGame::kTalkBalloonWidth * 0.65);
+            EXPECT_NEAR(Rows(tip, 200, 480).second, 410, 3);
+        });
+}
+
+TEST_F(UnitBalloonsD3D8, TheDogsStripIsAsWideAsItsPiecesOrItsIcons)
+{
+    CHotelUnit& dog = Place(kDogId);
+    dog.balloonSize = {60, 60};
+    dog.balloonAlpha = 1.0f;
+    const int32_t pieces = 2 * DemoGame::kDogBalloonEndWidth + DemoGame::kDogBalloonMiddleWidth;
+    const int32_t avatar = DemoGame::kLoveAvatarSize;
+    const struct
+    {
+        std::vector<int32_t> items;
+        int32_t width;
+    } cases[] = {
+        {{-1000}, std::max(pieces, avatar + 46)},
+        {{-1000, -999}, 2 * avatar + DemoGame::kDogBalloonPlusWidth + 46},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        dog.SetBalloonItems(true, c.items, 1);
+        // Centred on the feet's column (398 with the box's integer halves); its top 90 + 60 + 35
+        // pixels above the feet.
+        Frame([&](Engine::Graphics::CDrawQueue& queue) { dog.DrawHelpBalloon(queue); },
+              [&] {
+                  const auto [left, right] = Columns(500 - 185 + 20, 200, 600);
+                  EXPECT_NEAR(right - left + 1, c.width - 2, 3) << left << ".." << right;
+                  EXPECT_NEAR((left + right) / 2, 398, 3);
+              });
+    }
+}
+
+TEST_F(UnitBalloonsD3D8, AFloatingMessageShowsOverTheHeadForFourSeconds)
+{
+    CHotelUnit& unit = Place(kFirstCharacterId);
+    unit.AddMessage("Fun", "+1");
+    // A second of the update: the message is a quarter through, fully opaque and grown.
+    m_level->SetCurrentTime(1.0);
+    unit.Update(1.0, 1.0);
+    ASSERT_EQ(unit.GetMessages().size(), 1u);
+    // The two lines are centred on the column of the feet, above the point 35 pixels below the
+    // top of the unit's rectangle (row 500 - 88 + 35).
+    auto lit = [&] {
+        int32_t count = 0;
+        for (int32_t y = 340; y < 447; ++y)
+            for (int32_t x = 360; x < 440; ++x)
+                if (At(x, y) == 0xFFFFFFu || Near(At(x, y), 0xFFFFFF, 40))
+                    ++count;
+        return count;
+    };
+    int32_t shown = 0;
+    Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawMessages(queue); }, [&] { shown = lit(); });
+    EXPECT_GT(shown, 20) << "white letters over the head";
+    m_level->SetCurrentTime(4.5);
+    unit.Update(3.5, 4.5);
+    EXPECT_TRUE(unit.GetMessages().empty());
+    int32_t after = -1;
+    Frame([&](Engine::Graphics::CDrawQueue& queue) { unit.DrawMessages(queue); }, [&] { after = lit(); });
+    EXPECT_EQ(after, 0);
+}
+
+} // namespace
