@@ -111,7 +111,15 @@ void CHotelGameMenu::ShowTip(CBaseControl* anchor, const Engine::CString& text, 
             }
         }
     }
-    const int32_t left = (a.left + a.right) / 2 - w / 2;
+    // A tip is read whole: the tip of a thing at the screen's side, or of one the view has moved
+    // away from, stays on the screen (its arrow then points from nearer the middle).
+    if (screenHeight > 0 && !fits(top))
+        top = std::clamp(top, -originY, std::max(-originY, screenHeight - originY - h));
+    int32_t left = (a.left + a.right) / 2 - w / 2;
+    const int32_t screenWidth = device ? device->GetCurrentMode().width : 0;
+    const int32_t originX = parent ? parent->GetScreenClientRect().left : 0;
+    if (screenWidth > 0)
+        left = std::clamp(left, -originX, std::max(-originX, screenWidth - originX - w));
     tip->SetRect(left, top, left + w, top + h);
     tip->barSprite = arrow;
 }

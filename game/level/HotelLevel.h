@@ -1467,6 +1467,8 @@ public:
     bool AdvanceVideoLine();
     // The message's object becomes a readable paper in the inventory (first viewing).
     void GiveVideoObject(IGameObject* object);
+    // Hands over now what the message on show hands over at its end (a save takes no message).
+    void SettlePendingVideoObject();
     // The locale key of a speaker's name and the frame of "more-avatars" that shows it, for a
     // sprite of frameCount frames.
     Engine::CString GetVideoSpeakerNameKey(int32_t speaker) const;

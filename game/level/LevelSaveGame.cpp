@@ -195,6 +195,11 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 {
     CLevelRecordIO io(archive);
     const bool storing = io.Storing();
+    // The record holds no message on show: what a message hands over at its end is handed over
+    // before the objects and the inventory are written, or a game saved (or closed) during the
+    // message would load without it.
+    if (storing)
+        SettlePendingVideoObject();
 
     // 1. The goals dialog: whether it is open now, or whether to open it again. A list that is
     // fading out or fully transparent counts as closed: the continued game would reopen it.

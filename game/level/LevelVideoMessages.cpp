@@ -486,6 +486,17 @@ void CHotelLevel::UpdateVideoMessage(double dt, double time)
     }
 }
 
+void CHotelLevel::SettlePendingVideoObject()
+{
+    if (pendingVideoId == 0 || videoReplay)
+        return;
+    const ref_ptr<IGameObject> object = GetObjectById(pendingVideoId);
+    // A message whose object is already a paper (or that names no object, as the final cut's)
+    // has nothing to hand over; the message still plays to its end, which then gives nothing.
+    if (object && object->GetRefCount() > 0 && object->inventoryType < kVideoPaperTypes)
+        GiveVideoObject(object.Get());
+}
+
 void CHotelLevel::GiveVideoObject(IGameObject* object)
 {
     if (!object || object->inventoryType >= kVideoPaperTypes)

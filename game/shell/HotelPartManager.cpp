@@ -378,7 +378,7 @@ ref_ptr<CHotelPart> CHotelPartManager::CreatePart(int32_t kind, double t)
 
     auto maker = PartMakers().find(kind);
     if (maker == PartMakers().end()) {
-        CLog::Get().WriteLine("CHotelPartManager::CreatePart(%d) : The %s screen is not part of this build, "
+        CLog::Get().WriteLine("CHotelPartManager::CreatePart(%d) : No maker is registered for the %s screen, "
                               "state %d is refused",
                               kind, PartKindName(kind), m_state);
         return nullptr;

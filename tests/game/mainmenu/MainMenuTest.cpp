@@ -360,7 +360,7 @@ TEST_F(MainMenu, ANewGameIsRequestedAfterBothLooksAndRefusedUntilTheGameScreenEx
     EXPECT_EQ(Parts().GetState(), kStateNewGame);
     EXPECT_TRUE(Logged("SURVEY: START_SESSION"));
     RunFor(1.5);
-    EXPECT_TRUE(Logged("The game screen is not part of this build"));
+    EXPECT_TRUE(Logged("No maker is registered for the game screen"));
 }
 
 TEST_F(MainMenu, AFailedWriteKeepsThePreviousConfigurationFile)

@@ -14,6 +14,7 @@
 #include "game/quests/StoryMaker.h"
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialSteps.h"
+#include "game/level/WorldConstants.h"
 #include "game/shell/HotelGameApplication.h"
 #include "tests/game/quests/QuestFixture.h"
 #include "tests/game/level/units/UnitWalkFixture.h"
@@ -104,9 +105,23 @@ TEST_F(TutorialTest, TheScriptHasItsStepsKindsAndTexts)
                  {86, 87, "TUTORIAL_8", true},  {88, 89, "TUTORIAL_10", true},   {90, 94, "TUTORIAL_10", false},
                  {95, 100, "TUTORIAL_13", true}, {101, 118, "TUTORIAL_13", false}, {119, 121, "TUTORIAL_15", true},
                  {122, 138, "TUTORIAL_15", false}, {139, 141, "TUTORIAL_16", true}, {142, 169, "TUTORIAL_16", false}};
+    // Each step is read with the guest its last choosing step asked for chosen: with the other
+    // one chosen, a step waiting for her shows the choosing step's text again (tested apart).
+    const auto chooseAsAsked = [&](size_t i) {
+        for (size_t back = i + 1; back-- > 0;)
+            if (auto* select = Engine::DynamicCast<CHotelUnitSelectHint>(tutorial.steps[back].Get())) {
+                for (int32_t unit : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
+                    if (select->Names(unit)) {
+                        m_level->SelectUnitById(unit);
+                        return;
+                    }
+                return;
+            }
+    };
     for (const auto& range : texts)
         for (size_t i = range.first; i <= range.last; ++i) {
             tutorial.current = int32_t(i);
+            chooseAsAsked(i);
             bool shown = !range.shown;
             EXPECT_EQ(std::string(tutorial.GetCurrentText(shown).c_str()), range.key) << "step " << i;
             EXPECT_EQ(shown, range.shown) << "step " << i;

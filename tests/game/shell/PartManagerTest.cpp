@@ -359,7 +359,7 @@ TEST_F(PartManager, AScreenThisBuildLacksIsRefusedWithALogLine)
     EXPECT_TRUE(m_manager->GetParts().empty());
     EXPECT_EQ(m_manager->GetState(), kStateMainMenu);
     EXPECT_FALSE(m_manager->IsInTransition()) << "the black screen fades in and settles";
-    EXPECT_NE(m_work.LogText().find("CHotelPartManager::CreatePart(1) : The main menu screen is not part of this build, "
+    EXPECT_NE(m_work.LogText().find("CHotelPartManager::CreatePart(1) : No maker is registered for the main menu screen, "
                                     "state 5 is refused"),
               std::string::npos);
 }

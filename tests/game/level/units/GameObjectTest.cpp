@@ -117,9 +117,12 @@ TEST(GameObject, VisibilityFadesOrJumps)
     EXPECT_EQ(object.alpha, 0.0f);
     EXPECT_FALSE(object.IsVisible());
     object.fadeAlpha = 0;
+    object.alpha = 0.0f;
+    object.SetVisible(true, false);
+    EXPECT_EQ(object.alpha, 1.0f) << "without fading, a hidden object (held at 0 by its update) is shown whole";
     object.alpha = 0.5f;
     object.SetVisible(true, false);
-    EXPECT_EQ(object.alpha, 0.5f) << "without fading only the byte changes";
+    EXPECT_EQ(object.alpha, 0.5f) << "without fading, showing a shown object changes nothing";
     // Masks: 0x4 with the immediate bit 0x80 of the set mask.
     object.fadeAlpha = 1;
     object.ApplyStateFlags(0x4 | 0x80, 0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/File.h"
 #include "game/shell/HotelPart.h"
 #include "game/shell/HotelPartManager.h"
@@ -251,6 +252,37 @@ TEST_F(Inventory, AnItemAddedTwiceIsHeldOnceAndACardBecomesThePendingMessage)
     Inv().AddItem(Get(kCard));
     EXPECT_EQ(level.pendingVideoId, kCard);
     EXPECT_EQ(Inv().GetItems().size(), 2u);
+}
+
+// A game saved while a card's message plays (the program closed, the chapter ended) holds no
+// message: the card is saved as the paper the message's end makes of it, in the inventory, and
+// a load has it so; the message's own end then gives nothing twice.
+TEST_F(Inventory, ACardWhoseMessageIsOnShowIsSavedAsThePaperItBecomes)
+{
+    CHotelLevel& level = LoadItems();
+    Inv().AddItem(Get(kCard));
+    ASSERT_EQ(level.pendingVideoId, kCard);
+    ASSERT_EQ(Get(kCard)->inventoryType, 4);
+
+    Engine::CMemoryFile file;
+    {
+        ::CArchive archive(&file, true);
+        ASSERT_TRUE(level.Serialize(archive));
+    }
+    EXPECT_EQ(Get(kCard)->inventoryType, 101) << "the card is the paper its message makes of it";
+    EXPECT_EQ(level.pendingVideoId, kCard) << "the message on show plays on";
+    EXPECT_EQ(Order(Inv()), (std::vector<int32_t>{kCard}));
+
+    // The saved bytes, read into the level again after the card was put back as a card.
+    Get(kCard)->inventoryType = 4;
+    level.pendingVideoId = 0;
+    Engine::CMemoryFile saved(file.GetData(), int32_t(file.GetSize()));
+    {
+        ::CArchive archive(&saved, false);
+        ASSERT_TRUE(level.Serialize(archive));
+    }
+    EXPECT_EQ(Get(kCard)->inventoryType, 101) << "the loaded game has the paper";
+    EXPECT_EQ(Order(Inv()), (std::vector<int32_t>{kCard}));
 }
 
 TEST_F(Inventory, IconsFadeInAtTheAppearSpeedAndOutWhenVanishing)
