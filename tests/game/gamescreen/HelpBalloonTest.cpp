@@ -5,6 +5,7 @@
 // with its own times (no frame in between), so nothing depends on the screen's clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -435,10 +436,11 @@ TEST_F(HelpAndTips, ATipStandsOnOrHangsFromItsAnchorAtItsSizeWithTheAnchorsTextA
     EXPECT_TRUE(tip->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(tip->GetText(), Engine::CString(".")) << "the anchor's own text";
     EXPECT_EQ(tip->barSprite, button->hintSprite) << "the anchor's own arrow";
-    // (10 + 21) / 2 - 40 / 2 = 15 - 20.
-    EXPECT_EQ(tip->GetWindowRect(), (SControlRect{-5, 80, 35, 100}));
+    // Centred, (10 + 21) / 2 - 40 / 2 = 15 - 20 = -5, would start off the screen: kept at its
+    // left edge, read whole.
+    EXPECT_EQ(tip->GetWindowRect(), (SControlRect{0, 80, 40, 100}));
     GameMenu()->ShowTip(button, Engine::CString(), nullptr, tip, 1, 0, 0);
-    EXPECT_EQ(tip->GetWindowRect(), (SControlRect{-5, 120, 35, 140}));
+    EXPECT_EQ(tip->GetWindowRect(), (SControlRect{0, 120, 40, 140}));
     // Without an anchor: the given text, arrow and point.
     GameMenu()->ShowTip(nullptr, Engine::CString("Somewhere"), other, tip, 1, 300, 200);
     EXPECT_EQ(tip->GetText(), Engine::CString("Somewhere"));
@@ -482,7 +484,7 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
         EXPECT_EQ(tip->barSprite, file->GetAnimSpriteInstance("hint-down")) << id;
         const SControlRect r = tip->GetWindowRect();
         EXPECT_EQ(r.bottom, b.top) << "the tip stands on button " << id;
-        EXPECT_EQ(r.left, (b.left + b.right) / 2 - r.Width() / 2) << id;
+        EXPECT_EQ(r.left, std::max(0, (b.left + b.right) / 2 - r.Width() / 2)) << "centred, kept on the screen: " << id;
         EXPECT_EQ(Controls()->GetChild(Controls()->GetChildCount() - 1).Get(), tip) << "drawn over its siblings";
         // Read back where it draws: the tip differs from the same place without it.
         const std::vector<uint32_t> with = Grab(r);
