@@ -9,6 +9,7 @@
 // Seeds: fuzz/corpus/tutorial_record/, written by the tutorial's tests
 // (tests/game/quests/TutorialRecordSeedsTest.cpp).
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -28,15 +29,24 @@ struct STutorialGame : Fuzz::SFuzzGame
     {
         InstallStoryMaker(&story);
         try {
+            // A set of the level's own: the game's keeper lets go of the level's scene file, and
+            // a level is loaded from the scene file its set holds.
+            levelSet = new HotelData::CHotelGameData(application.get());
+            levelSet->Load();
+            levelSet->LoadLevelResources();
             level = std::make_unique<CHotelLevel>(application->GetPartManager());
-            level->SetResourceSet(keeper);
+            level->SetResourceSet(levelSet);
             level->Load();
-        } catch (const Engine::CException&) {
+        } catch (const Engine::CException& exception) {
+            std::fprintf(stderr, "tutorial record: the data set's level did not load: %s\n",
+                         exception.GetMessage().c_str());
             std::abort();
         }
         tutorial = dynamic_cast<CHotelTutorial*>(level->GetTutorial());
-        if (!tutorial || tutorial->steps.empty())
+        if (!tutorial || tutorial->steps.empty()) {
+            std::fprintf(stderr, "tutorial record: the data set's level has no tutorial\n");
             std::abort();
+        }
         // As read back: a loaded record always counts as a changed step.
         TutorialRecord::Read(*tutorial, TutorialRecord::Record(*tutorial));
         built = TutorialRecord::Record(*tutorial);
@@ -44,10 +54,12 @@ struct STutorialGame : Fuzz::SFuzzGame
     ~STutorialGame()
     {
         level.reset();
+        levelSet.Reset();
         InstallStoryMaker(nullptr);
     }
 
     CHotelStoryMaker story;
+    Engine::ref_ptr<HotelData::CHotelGameData> levelSet;
     std::unique_ptr<CHotelLevel> level;
     CHotelTutorial* tutorial = nullptr;
     TutorialRecord::Bytes built;
