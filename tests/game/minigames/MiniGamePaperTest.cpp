@@ -61,6 +61,25 @@ protected:
         EXPECT_EQ(Paper()->GetVariant(), code & 0xFF);
     }
 
+    // The short letter opened with input on for the selected guest, then skipped as a player
+    // does: the skip charged, its button, yes; ends with the letter marked skipped.
+    void OpenAndSkipLetterWithInput(Engine::ref_ptr<HotelObjects::CHotelUnit>& selected)
+    {
+        OpenLetter(kShortLetterCode);
+        ASSERT_FALSE(HasFatalFailure());
+        Level()->inputEnabled = true;
+        selected = Level()->GetSelectedUnit();
+        ASSERT_TRUE(selected);
+        CHotelMiniGameMenu* menu = Paper()->GetMenu().Get();
+        RunFor(menu->skipChargeTime + 0.5);
+        ClickMenuControl(HotelMiniGames::kSkipButton, 1.0);
+        ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+        ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes, 0.0);
+        for (int i = 0; i < 30 && Paper() && !Paper()->skipped; ++i)
+            Step();
+        ASSERT_TRUE(Paper());
+    }
+
     // A board point of the piece that no later piece covers, nearest its centre, away from the
     // dialog's help panel at the top and its buttons at the bottom.
     bool GrabPoint(size_t index, int32_t& x, int32_t& y)
@@ -374,19 +393,9 @@ TEST_F(MiniGamePaper, AConfirmedSkipAssemblesTheLetterFromWhereThePiecesLie)
 // in play: the guest walked to where the player had clicked the letter away.)
 TEST_F(MiniGamePaper, TheClickThatLeavesTheLetterGivesTheLevelNoOrder)
 {
-    OpenLetter(kShortLetterCode);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> selected;
+    OpenAndSkipLetterWithInput(selected);
     ASSERT_FALSE(HasFatalFailure());
-    Level()->inputEnabled = true;
-    Engine::ref_ptr<HotelObjects::CHotelUnit> selected = Level()->GetSelectedUnit();
-    ASSERT_TRUE(selected);
-    CHotelMiniGameMenu* menu = Paper()->GetMenu().Get();
-    RunFor(menu->skipChargeTime + 0.5);
-    ClickMenuControl(HotelMiniGames::kSkipButton, 1.0);
-    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
-    ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes, 0.0);
-    for (int i = 0; i < 30 && Paper() && !Paper()->skipped; ++i)
-        Step();
-    ASSERT_TRUE(Paper());
     RunFor(1.2);
     Step();
     selected->CancelCommand(false);
@@ -432,19 +441,9 @@ TEST_F(MiniGamePaper, TheClickThatLeavesTheLetterGivesTheLevelNoOrder)
 // prompt). Once the prompt is gone the same click is an order again.
 TEST_F(MiniGamePaper, AClickOnThePromptTheLetterLeftOnTheGameGivesNoOrder)
 {
-    OpenLetter(kShortLetterCode);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> selected;
+    OpenAndSkipLetterWithInput(selected);
     ASSERT_FALSE(HasFatalFailure());
-    Level()->inputEnabled = true;
-    Engine::ref_ptr<HotelObjects::CHotelUnit> selected = Level()->GetSelectedUnit();
-    ASSERT_TRUE(selected);
-    CHotelMiniGameMenu* menu = Paper()->GetMenu().Get();
-    RunFor(menu->skipChargeTime + 0.5);
-    ClickMenuControl(HotelMiniGames::kSkipButton, 1.0);
-    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
-    ClickControl(menu->skipDlg.Get(), HotelMiniGames::kSkipYes, 0.0);
-    for (int i = 0; i < 30 && Paper() && !Paper()->skipped; ++i)
-        Step();
-    ASSERT_TRUE(Paper());
     // No click: the letter leaves by itself, the prompt still on screen when the game is back.
     RunFor(1.2);
     ASSERT_TRUE(Game()->promptVisible) << "the letter asks for a click";
