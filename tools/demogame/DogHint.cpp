@@ -14,10 +14,11 @@ namespace DemoGame {
 namespace {
 
 constexpr double kDogHintPi = 3.14159265358979323846;
-constexpr int kPlateWidth = 140, kPlateHeight = 96;
-constexpr int kBoneLeft = 22, kBoneTop = 24, kBoneWidth = 96, kBoneHeight = 40;
-constexpr int kGlowLeft = 10, kGlowTop = 14, kGlowWidth = 120, kGlowHeight = 60;
-constexpr int kExtraLeft = 30, kExtraTop = 4, kExtraStep = 18, kExtraWidth = 16, kExtraHeight = 10;
+// The button prints its caption centred at x 82: the plate and what lies on it are centred there.
+constexpr int kPlateWidth = 164, kPlateHeight = 96;
+constexpr int kBoneLeft = 34, kBoneTop = 24, kBoneWidth = 96, kBoneHeight = 40;
+constexpr int kGlowLeft = 22, kGlowTop = 14, kGlowWidth = 120, kGlowHeight = 60;
+constexpr int kExtraLeft = 42, kExtraTop = 4, kExtraStep = 18, kExtraWidth = 16, kExtraHeight = 10;
 constexpr int kSoundRate = 22050;
 // The gleam sweeps over the bone from its left end to its right one and fades in and out.
 constexpr int kGleamWidth = 36;
@@ -63,7 +64,7 @@ void AddDogHintSprites(CSprBuilder& sprites)
         c.RoundedRect(2, 12, kPlateWidth - 4, kPlateHeight - 14, 16);
         cairo_fill(cr);
         for (int k = 0; k < 3; ++k) {
-            cairo_arc(cr, 40 + k * 30, 12, 10, 0, 2 * kDogHintPi);
+            cairo_arc(cr, kPlateWidth / 2.0 - 30 + k * 30, 12, 10, 0, 2 * kDogHintPi);
             cairo_fill(cr);
         }
         sprites.AddPicture("dog-hint-plate", c);

@@ -23,7 +23,8 @@ constexpr double kDialogsPi = 3.14159265358979323846;
 // Design sizes.
 constexpr int kTipEnd = 12, kTipFill = 4, kTipNotch = 24, kTipBody = 30, kTipArrow = 10;
 constexpr int kSkipIcon = 24;
-constexpr int kDogHintWidth = 140, kDogHintHeight = 96;
+// The button prints its caption centred at (82, 75): the plate is as wide as that centre needs.
+constexpr int kDogHintWidth = 164, kDogHintHeight = 96;
 constexpr int kHelperSize = 96;
 constexpr int kHelpButton = 28;
 constexpr int kPauseButton = 48;
@@ -335,7 +336,7 @@ void AddGameDialogSprites(CSprBuilder& sprites)
         c.RoundedRect(4, 18, kDogHintWidth - 8, kDogHintHeight - 22, 18);
         cairo_fill(cr);
         for (int k = 0; k < 3; ++k) {
-            cairo_arc(cr, 38 + k * 32, 16, 12, 0, 2 * kDialogsPi);
+            cairo_arc(cr, kDogHintWidth / 2.0 - 32 + k * 32, 16, 12, 0, 2 * kDialogsPi);
             cairo_fill(cr);
         }
         c.Color(shade == 0.0 ? 0.7 : 0.98, shade == 0.0 ? 0.7 : 0.95, shade == 0.0 ? 0.7 : 0.88);

@@ -278,7 +278,7 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
         int32_t id;
         SControlRect rect;
     } rows[] = {
-        {50017, {15, 891, 155, 987}},      // left, bottom: (8, 606) - (148, 702)
+        {50017, {15, 891, 179, 987}},      // left, bottom: (8, 606) - (172, 702)
         {50009, {1837, 1000, 1905, 1068}}, // right, bottom: (948, 692) - (1016, 760)
         {5042, {948, 1059, 972, 1077}},    // centre, bottom: (500, 748) - (524, 766)
         {9000, {1914, 5, 1916, 7}},        // right, top: (1020, 4) - (1022, 6)
