@@ -46,8 +46,8 @@ protected:
     }
     bool Refused() const
     {
-        return m_work->LogText().find("CHotelPartManager::CreatePart(1) : The main menu screen is not part of this "
-                                      "build, state 5 is refused") != std::string::npos;
+        return m_work->LogText().find("CHotelPartManager::CreatePart(1) : No maker is registered for the main menu "
+                                      "screen, state 5 is refused") != std::string::npos;
     }
 };
 
