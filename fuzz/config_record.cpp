@@ -19,6 +19,7 @@
 #include "engine/core/io/AbstractFile.h"
 #include "engine/core/io/Profile.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/support/HotelConfigRecord.h"
 #include "fuzz/support/ConfigRecordMutator.h"
 #include "fuzz/support/SmallLevelGame.h"
 #include "game/gamescreen/HotelGamePart.h"
@@ -28,22 +29,7 @@
 
 namespace {
 
-struct CFactory : Engine::IPlayerProfileFactory
-{
-    Engine::CStdGamePlayerProfile* CreatePlayerProfile() override { return new CHotelProfile; }
-};
-
-struct CRecord
-{
-    CRecord() : profiles(&factory) { config.SetProfiles(&profiles); }
-    ~CRecord() { config.SetProfiles(nullptr); }
-
-    CFactory factory;
-    CHotelConfig config;
-    Engine::CStdGamePlayerProfiles profiles;
-
-    CHotelProfile& Profile(int index) const { return *static_cast<CHotelProfile*>(profiles.GetProfile(index)); }
-};
+using CRecord = Fuzz::SHotelConfigRecord;
 
 // The saved games read per input: enough for the mutator's doubled profiles, few enough to keep
 // the rate up.

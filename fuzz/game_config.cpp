@@ -6,27 +6,13 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/support/HotelConfigRecord.h"
 #include "fuzz/support/ConfigFuzz.h"
 #include "game/shell/HotelConfig.h"
 
 namespace {
 
-struct CFactory : Engine::IPlayerProfileFactory
-{
-    Engine::CStdGamePlayerProfile* CreatePlayerProfile() override { return new CHotelProfile; }
-};
-
-struct CRecord
-{
-    CRecord() : profiles(&factory) { config.SetProfiles(&profiles); }
-    ~CRecord() { config.SetProfiles(nullptr); }
-
-    CFactory factory;
-    CHotelConfig config;
-    Engine::CStdGamePlayerProfiles profiles;
-
-    const CHotelProfile& Profile(int index) const { return *static_cast<const CHotelProfile*>(profiles.GetProfile(index)); }
-};
+using CRecord = Fuzz::SHotelConfigRecord;
 
 void CheckReload(CRecord& loaded)
 {
