@@ -33,7 +33,8 @@
 // Saved objects: every object of the object list with an id below 100000, and any other that
 // waits for a trigger key (trigger, second trigger or owned trigger); the rest is decoration.
 // Saving drops every unit's target object and settles a combination still being animated;
-// firewood still flying to the fireplace is written as burning (the fire it will light).
+// firewood still flying to the fireplace is written as burning (the fire it will light), and
+// what a message on show hands over at its end is handed over first (no message is saved).
 //
 // A saved game is outside data and the record cannot be resynchronised (nothing in it says
 // how long a nested record is), so reading stops with an Engine::CException at the first
