@@ -131,10 +131,10 @@ void CHotelFloorButton::UseByUnit(Engine::ref_ptr<CHotelUnit> unit)
 
 void CHotelFloorButton::SetPressed(bool pressed, CHotelUnit* unit)
 {
-    // 1.
+    // The button's picture shows it pressed or not.
     if (PF::CPlaceFileSpriteObject* sprite = ButtonSpriteOf(m_main))
         PF::SetSpriteFrameWrapped(*sprite, pressed ? initialFrame + 1 : initialFrame);
-    // 2.-3.
+    // The quests learn of it; the pressing character is remembered.
     ReportButtonTrigger(level, pressed, id);
     pressingUnit = pressed && unit ? unit->id - kFirstCharacterId : -1;
 }
@@ -144,7 +144,7 @@ int32_t CHotelFloorButton::CheckButtonGroup(const std::vector<int32_t>& questObj
                                             const std::vector<int32_t>& /*candidates*/,
                                             std::vector<int32_t>& /*missingIds*/)
 {
-    // 1.-2. The character that is not yet standing on one of the quest's buttons.
+    // The character that is not yet standing on one of the quest's buttons.
     counter = 0;
     for (const int32_t objectId : questObjects) {
         const Engine::ref_ptr<IGameObject> object = level ? level->GetObjectById(objectId) : nullptr;
@@ -152,7 +152,7 @@ int32_t CHotelFloorButton::CheckButtonGroup(const std::vector<int32_t>& questObj
         if (button && button->pressingUnit == counter)
             counter = (counter + 1) % 2;
     }
-    // 3.-4.
+    // The dog shows which character is needed, not the button.
     showObject = false;
     neededItems.push_back(counter - kCharacterHintBase);
     return id;
@@ -184,12 +184,12 @@ void CHotelStatueButton::UseByUnit(Engine::ref_ptr<CHotelUnit> unit)
 void CHotelStatueButton::Turn()
 {
     PF::CPlaceFileSpriteObject* sprite = ButtonSpriteOf(m_main);
-    // 1.-2.
+    // The next frame, round to the first after the last.
     const int32_t frames = sprite ? ButtonFrameCount(*sprite) : 1;
     frame = (frame + 1) % frames;
     if (sprite)
         PF::SetSpriteFrameWrapped(*sprite, frame);
-    // 3.-5.
+    // The quests learn whether the right frame shows.
     ReportButtonTrigger(level, frame == correctFrame, id);
 }
 
@@ -253,28 +253,28 @@ int32_t CHotelSwordButton::FrameOfInserted() const
 
 void CHotelSwordButton::InsertSword(IGameObject* item)
 {
-    // 1. The sword in the holder goes back. An id whose object the level no longer has has
+    // The sword in the holder goes back. An id whose object the level no longer has has
     //    nothing to send back: the pick-up is skipped rather than made on nothing.
     if (insertedId != 0 && level) {
         const Engine::ref_ptr<IGameObject> held = level->GetObjectById(insertedId);
         if (auto* sword = Engine::DynamicCast<CGamePlaceObject>(held.Get()); IsLiveObject(sword))
             ReturnSword(*sword);
     }
-    // 2.
+    // The new sword goes into the holder, out of the inventory.
     insertedId = 0;
     if (IsLiveObject(item)) {
         insertedId = item->id;
         if (CHotelInventory* inventory = level ? level->GetInventory() : nullptr)
             inventory->RemoveItem(item);
     }
-    // 3. Once solved the holder can no longer be clicked.
+    // Once solved the holder can no longer be clicked.
     solved = insertedId != 0 && insertedId == correctId ? 1 : 0;
     if (solved)
         flagWord |= kFlagNotHoverable;
-    // 4.
+    // The holder's picture shows which sword it holds.
     if (PF::CPlaceFileSpriteObject* sprite = ButtonSpriteOf(m_main))
         PF::SetSpriteFrame(*sprite, FrameOfInserted());
-    // 5.-6.
+    // The quests learn whether it is the right one.
     ReportButtonTrigger(level, solved != 0, id);
 }
 
@@ -312,21 +312,21 @@ int32_t CHotelSwordButton::CheckButtonGroup(const std::vector<int32_t>& /*questO
                                             const std::vector<int32_t>& candidates, std::vector<int32_t>& missingIds)
 {
     showObject = false;
-    // 1. A sword in the holder, right or wrong.
+    // A sword in the holder, right or wrong.
     if (insertedId != 0)
         return id;
-    // 2. The correct sword is in the inventory.
+    // The correct sword is in the inventory.
     CHotelInventory* inventory = level ? level->GetInventory() : nullptr;
     if (inventory && inventory->Contains(level->GetObjectById(correctId).Get())) {
         neededItems.push_back(correctId);
         return id;
     }
-    // 3. The dog points at the sword itself.
+    // The dog points at the sword itself.
     if (std::find(candidates.begin(), candidates.end(), correctId) != candidates.end()) {
         showObject = true;
         return correctId;
     }
-    // 4.
+    // Nothing to show yet: the sword is still missing.
     missingIds.push_back(correctId);
     return -1;
 }

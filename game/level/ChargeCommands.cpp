@@ -34,17 +34,17 @@ bool CCharge::IsChipsStation() const { return station && station->chipsStation; 
 
 void CCharge::Start()
 {
-    // 1.
+    // A fresh charge: no overcharge yet, the dance starts from the beginning.
     kind = kChargeCommandKind;
     overcharge = 0.0f;
     const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
     if (!unit || !station)
         return;
     unit->danceClock = 0.0f;
-    // 2.
+    // Some stations keep charging a while past full.
     if (station->overchargeTimeMin > kTimeEpsilon && station->overchargeTimeMax > kTimeEpsilon && unit->level)
         overcharge = unit->level->GetRandom().RangeFloat(station->overchargeTimeMin, station->overchargeTimeMax);
-    // 3. The rate is positive: the station refuses a ChargeSpeed that would not give one.
+    // The rate is positive: the station refuses a ChargeSpeed that would not give one.
     const int32_t need = station->need;
     if (IsNeedIndex(need)) {
         const float value = unit->needEnabled[need] ? unit->GetNeed(need) : 0.0f;
@@ -57,17 +57,17 @@ void CCharge::Start()
 
 bool CCharge::Update(double dt, double /*time*/)
 {
-    // 1.
+    // Only a need the unit has.
     const int32_t need = GetNeed();
     if (!IsNeedIndex(need))
         return false;
     const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
     if (!unit)
         return false;
-    // 2.
+    // The level learns the charge has begun.
     if (unit->level)
         unit->level->OnChargeDone(unit.Get(), station.Get());
-    // 3.
+    // A station may hold the unit in a state of its own (dancing restarts its clock).
     if (station->forcesUnitState) {
         if (station->forcedUnitState == HotelObjects::kUnitDancing && unit->state != HotelObjects::kUnitDancing)
             unit->danceClock = 0.0f;
@@ -75,23 +75,23 @@ bool CCharge::Update(double dt, double /*time*/)
     } else {
         unit->state = need == HotelObjects::kNeedRest ? HotelObjects::kUnitResting : HotelObjects::kUnitWorking;
     }
-    // 4.
+    // The station's own time runs down while the need rises.
     const auto step = float(dt);
     if (timer > 0.0f)
         timer -= step;
-    // 5. True while the need did not have to be limited.
+    // True while the need did not have to be limited.
     const bool rising = unit->RaiseNeed(need, station->chargeRate, step);
-    // 6.
+    // Charging goes on while the station's time runs or the need still rises.
     if (timer > kTimeEpsilon)
         return true;
     if (rising)
         return true;
-    // 7.
+    // Then the overcharge, cut short when another need runs low.
     if (overcharge > kTimeEpsilon) {
         overcharge -= step;
         return !unit->IsOtherNeedLow(need);
     }
-    // 8.
+    // Done.
     return false;
 }
 

@@ -73,13 +73,13 @@ void MakeLinkOpaque(const CHotelPlaceObject& link)
 
 void CGamePlaceObject::OnTrigger2(const STriggerContext* /*context*/)
 {
-    // 1. A repeated key finds the object in the inventory already and leaves it there.
+    // A repeated key finds the object in the inventory already and leaves it there.
     if (stateByte7 && level) {
         CHotelInventory* inventory = level->GetInventory();
         if (!inventory || !inventory->Contains(this))
             PickUp(!level->questCheckPending, nullptr, false);
     }
-    // 2. The reaction of the object's id.
+    // The reaction of the object's id.
     const auto hide = [this] {
         if (visible)
             SetVisible(false, false);
@@ -115,17 +115,17 @@ void CGamePlaceObject::OnTrigger2(const STriggerContext* /*context*/)
 
 void CGamePlaceObject::FireOwnedTrigger()
 {
-    // 1. The object's own key, and the need it switches on.
+    // The object's own key, and the need it switches on.
     if (ownedTrigger != kNoKey && level) {
         const STriggerContext context;
         level->ApplyTriggerKey(ownedTrigger, false, &context);
         if (needAfterOwnTrigger != -1)
             level->ApplyStartLowNeedForObject(*this);
     }
-    // 2. Fully opaque pictures.
+    // Fully opaque pictures.
     MakeLinkOpaque(m_main);
     MakeLinkOpaque(m_on);
-    // 3. Used.
+    // Used.
     flagWord |= kFlagNotHoverable;
     activated = 1;
     SwitchBlocks();
@@ -185,10 +185,10 @@ void CGamePlaceObject::OnSubsceneFinished()
 bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed, CHotelUnit* unit,
                                  CHotelUseResult& result)
 {
-    // 1.
+    // The item, if it still lives.
     const bool itemAlive = IsStoryObjectAlive(item);
     const int32_t itemId = itemAlive ? item->id : 0;
-    // 2. The quests decide.
+    // The quests decide.
     IHotelQuestManager* quests = level ? level->GetQuestManager() : nullptr;
     if (!quests)
         return false;
@@ -205,20 +205,20 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
         failed = 1;
     if (!accepted)
         return false;
-    // 3.
+    // Only asked whether the use would be accepted: nothing changes.
     if (!apply)
         return true;
-    // 4.
+    // The accepted use is remembered; the unit stops waiting for an answer.
     level->lastUseQuestIndex = answer.questIndex;
     level->lastUseQuestInCurrentStage = answer.inCurrentStage;
     if (unit)
         unit->questionWait = 0;
-    // 5.
+    // An item used shows the use's sparkle.
     if (itemId != 0) {
         CPoint point;
         StartUseEmitter(point, false, false);
     }
-    // 6. The quest's action, first match.
+    // The quest's action, first match.
     const auto afterUse = [this, item, itemAlive] { level->ApplyQuestObjectRefs(this, itemAlive ? item : nullptr); };
     const int32_t flags = answer.actionFlags;
     if (flags == 0) {
@@ -242,7 +242,7 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
         afterUse();
         quests->CompleteQuestAt(answer.questIndex, answer.inCurrentStage);
     }
-    // 7.
+    // Accepted.
     return true;
 }
 
@@ -251,19 +251,19 @@ void CGamePlaceObject::PickUp(bool fly, IGameObject* source, bool fromMiniGame)
     if (!level)
         return;
     CHotelInventory* inventory = level->GetInventory();
-    // 1. The flight into the panel; the item is in the list at once all the same.
+    // The flight into the panel; the item is in the list at once all the same.
     if (inventory && !inventory->Contains(this) && fly)
         inventory->AddItemWithFly(this, source, fromMiniGame, level->GetCurrentTime());
-    // 2.
+    // Into the inventory.
     if (inventory)
         inventory->AddItem(this);
-    // 3.
+    // The tutorial learns it was picked up.
     if (IHotelTutorial* tutorial = level->GetTutorial())
         tutorial->OnObjectPicked(id);
-    // 4.
+    // The quests forget the keys fired for it.
     if (IHotelQuestManager* quests = level->GetQuestManager())
         quests->RemoveFiredKey(-1, -1, id);
-    // 5.
+    // Gone from the hotel.
     if (visible)
         SetVisible(false, false);
 }

@@ -60,15 +60,15 @@ bool CHotelInventory::Contains(const IGameObject* item) const
 
 void CHotelInventory::InsertItem(IGameObject* item, bool notify, bool append)
 {
-    // 1.
+    // An item is held once.
     if (!item || Contains(item))
         return;
     const size_t n = m_items.size();
     size_t at = n;
     int32_t reported = -1;
-    // 2. Papers, and anything appended, go to the end.
+    // Papers, and anything appended, go to the end.
     if (!IsPaper(*item) && !append) {
-        // 3. Just after the middle ordinary item.
+        // Just after the middle ordinary item.
         if (n <= 1) {
             at = 0;
         } else {
@@ -87,9 +87,9 @@ void CHotelInventory::InsertItem(IGameObject* item, bool notify, bool append)
         reported = int32_t(at);
     }
     m_items.insert(m_items.begin() + std::ptrdiff_t(at), ItemRef(item));
-    // 4.
+    // The new icon fades in.
     item->appearValue = 0.0f;
-    // 5.
+    // The item panel shows it.
     if (notify && m_level)
         m_level->RefreshInventoryPanel(reported);
 }
@@ -98,13 +98,13 @@ void CHotelInventory::AddItem(IGameObject* item)
 {
     if (!item)
         return;
-    // 1. A message to play.
+    // A message to play.
     if (IsAliveObject(item) && (item->inventoryType == kCardType || item->inventoryType == kVideoPaperType) &&
         m_level && !m_level->questCheckPending)
         m_level->pendingVideoId = item->id;
-    // 2.
+    // Into the list, with the panel told.
     InsertItem(item, true, false);
-    // 3.
+    // The quests learn it was collected.
     if (IHotelQuestManager* quests = m_level ? m_level->GetQuestManager() : nullptr)
         quests->OnItemCollected(item->id, item->quantity);
 }
@@ -115,21 +115,21 @@ bool CHotelInventory::RemoveItem(const IGameObject* item)
         std::find_if(m_items.begin(), m_items.end(), [item](const ItemRef& entry) { return entry.Get() == item; });
     if (!item || held == m_items.end())
         return false;
-    // 1. The characters let go of it.
+    // The characters let go of it.
     if (m_level)
         for (int32_t id : kCarriers) {
             const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level->FindUnit(id);
             if (unit && unit->GetTargetObject().Get() == item)
                 unit->SetTargetObject(nullptr);
         }
-    // 2. The tutorial's highlight on it ends.
+    // The tutorial's highlight on it ends.
     if (item->id == m_highlightedId) {
         StopHighlight();
         m_highlightedId = -1;
     }
-    // 3.
+    // Out of the list.
     m_items.erase(held);
-    // 4.
+    // The item panel follows.
     if (m_level)
         m_level->RefreshInventoryPanel(-1);
     return true;
@@ -137,18 +137,18 @@ bool CHotelInventory::RemoveItem(const IGameObject* item)
 
 void CHotelInventory::Update(bool paused, float appearSpeed, double t, double dt)
 {
-    // 1. Only the oldest flight moves; the next one starts on the following steps.
+    // Only the oldest flight moves; the next one starts on the following steps.
     if (!paused && !m_flights.empty()) {
         const Engine::ref_ptr<CHotelFly> oldest = m_flights.front();
         oldest->Update(t, dt);
         if (!oldest->IsRunning())
             m_flights.erase(m_flights.begin());
     }
-    // 2.
+    // Nothing animates until an icon says so below.
     m_animating = false;
     if (paused)
         return;
-    // 3. Icons fade while their item is not in the air.
+    // Icons fade while their item is not in the air.
     const float step = float(dt) * appearSpeed;
     for (const ItemRef& item : m_items) {
         if (IsInFlight(item->id))
@@ -352,16 +352,16 @@ void CHotelInventory::AddItemWithFly(IGameObject* item, IGameObject* source, boo
     const auto* placed = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(item);
     if (!placed || !m_level)
         return;
-    // 1.
+    // How long the flight takes.
     const float duration = m_level->GetFloatSetting(fromMiniGame ? kFlyTimeMiniGame : kFlyTime);
-    // 2.
+    // The quest's sound, if one waits for this item.
     m_level->PlayQuestSoundIfDue();
-    // 3. Behind the flights already queued.
+    // Behind the flights already queued.
     const double start = GetPendingFlightTime() + extraDelay;
-    // 4. From the source object while it lives, else from the item itself.
+    // From the source object while it lives, else from the item itself.
     const auto* from = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(source);
     const CHotelPlaceObject* sourceLink = from && IsAliveObject(from) ? &from->GetMainLink() : nullptr;
-    // 5.
+    // Into the papers folder for a paper, into the item panel for anything else.
     const Engine::Geometry::CVector2 end = GetFlightTarget(item);
     Engine::ref_ptr<CHotelFly> flight;
     if (IsPaper(*item))
@@ -370,7 +370,7 @@ void CHotelInventory::AddItemWithFly(IGameObject* item, IGameObject* source, boo
     else
         flight = new CHotelFlySourceToDest(m_level, item->id, placed->GetMainLink(), sourceLink, start, duration,
                                            m_screenCentre.x, m_screenCentre.y, end.x, end.y);
-    // 6.
+    // Queued behind the others.
     m_flights.push_back(flight);
 }
 

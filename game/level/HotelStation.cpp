@@ -44,13 +44,13 @@ CHotelStation::~CHotelStation() = default;
 
 void CHotelStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
 {
-    // 1.-2.
+    // The place object's own setup; a station is hoverable and marked as a station.
     CGamePlaceObject::Init(owner, placeObject);
     flagWord = (flagWord & ~kFlagNotHoverable) | kFlagStation;
     if (placeObject) {
-        // 3.
+        // Its sounds.
         sound.ReadProperties(*placeObject);
-        // 4. Each only when present.
+        // Each only when present.
         float seconds = 0.0f;
         if (ReadFloat(*placeObject, kPropChargeSpeed, seconds)) {
             // Seconds per full charge: 0 (or less) has no rate; the default stays.
@@ -66,7 +66,7 @@ void CHotelStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
         ReadFloat(*placeObject, kPropOverchargeTimeMin, overchargeTimeMin);
         ReadFloat(*placeObject, kPropOverchargeTimeMax, overchargeTimeMax);
     }
-    // 5. One free place per control point.
+    // One free place per control point.
     m_places.clear();
     m_places.resize(controlPoints.size());
 }
@@ -137,14 +137,14 @@ Engine::ref_ptr<CHotelUnit> CHotelStation::GetPlaceUnit(size_t index) const
 
 bool CHotelStation::ReservePlace(CHotelUnit* unit, Engine::Geometry::CVector2& point)
 {
-    // 1. No places: a point of the use area, nothing reserved.
+    // No places: a point of the use area, nothing reserved.
     if (m_places.empty()) {
         CPoint centre;
         GetCenter(centre, false, -1);
         point = {float(centre.x), float(centre.y)};
         return true;
     }
-    // 2. The first free place from a random start.
+    // The first free place from a random start.
     const size_t n = m_places.size();
     const size_t start = size_t(m_placeRandom.Next() % uint32_t(n));
     for (size_t i = 0; i < n; ++i) {
@@ -156,7 +156,7 @@ bool CHotelStation::ReservePlace(CHotelUnit* unit, Engine::Geometry::CVector2& p
         point = {float(controlPoints[index].x), float(controlPoints[index].y)};
         return true;
     }
-    // 3. Full.
+    // Full.
     point = {};
     return false;
 }
@@ -281,12 +281,12 @@ float TurntableArea(const Engine::Geometry::CRectF& rect)
 
 void CHotelTurntableStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
 {
-    // 1.
+    // The inactive station's setup.
     CHotelInactiveStation::Init(owner, placeObject);
-    // 2.
+    // The turntable is no hover target of its own.
     flagWord |= kFlagNotHoverable | kFlagStation;
     flag8 = 0;
-    // 3.
+    // Hidden until the disco starts.
     SetVisible(false, false);
     alpha = 0.0f;
 }
@@ -307,13 +307,13 @@ float CHotelTurntableStation::ComputeMixTarget(const Engine::Geometry::CRectF& v
 
 bool CHotelTurntableStation::Update(double dt, double time)
 {
-    // 1.-2. The level moves its mix towards the target in its own step.
+    // The level moves its mix towards the target in its own step.
     if (level)
         level->discoMixTarget = m_discoRunning ? ComputeMixTarget(level->GetViewRect()) : 0.0f;
-    // 3.
+    // A guest on the turntable starts the disco.
     if (IsOccupied() && updatedThisStep && !m_discoRunning)
         OnCharging();
-    // 4.
+    // Then the place object's own update.
     return CGamePlaceObject::Update(dt, time);
 }
 
@@ -322,22 +322,22 @@ void CHotelTurntableStation::OnCharging()
     if (m_discoRunning || !level)
         return;
     m_discoRunning = true;
-    // 1. The screen plays the disco's sub-scene; the lights and the music do not wait for it.
+    // The screen plays the disco's sub-scene; the lights and the music do not wait for it.
     playingScene = -1;
     if (IHotelGameScreen* screen = level->GetGameScreen())
         playingScene = screen->StartLevelScene(Engine::CString(kDiscoPlace), subsceneName);
     if (playingScene == -1)
         level->RefuseOnce("CHotelTurntableStation::OnCharging", "the game screen's scene of the disco");
-    // 2.
+    // The disco's lights come on.
     level->SwitchGroup2252(true);
-    // 3. A record whose object the level does not have plays the default track.
+    // A record whose object the level does not have plays the default track.
     discoTrack = Engine::CString(kDefaultDiscoTrack);
     if (recordId != 0) {
         const Engine::ref_ptr<IGameObject> record = level->GetObjectById(recordId);
         if (record && record->GetRefCount() > 0)
             discoTrack = record->trackName;
     }
-    // 4.
+    // The record's music from where it stopped.
     PlayDiscoMusic(discoTrack.c_str(), musicPosition);
 }
 
@@ -346,19 +346,19 @@ void CHotelTurntableStation::OnEmptied()
     if (!m_discoRunning || !level || !level->GetResourceSet())
         return;
     m_discoRunning = false;
-    // 1.
+    // The disco's sub-scene ends.
     if (playingScene != -1) {
         if (IHotelGameScreen* screen = level->GetGameScreen())
             screen->FinishLevelScene(playingScene);
         playingScene = -1;
     }
-    // 2.
+    // No record plays.
     discoTrack = Engine::CString();
-    // 3.-4.
+    // Keep where the music was, and stop it.
     Engine::Sound::CPartSound* sound = TurntableSound(level);
     musicPosition = sound ? sound->GetMusicPosition() : 0.0;
     PlayDiscoMusic(nullptr, -1.0);
-    // 5.
+    // The disco's lights go out.
     level->SwitchGroup2252(false);
 }
 
@@ -391,7 +391,7 @@ void CHotelTurntableStation::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref
 {
     const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
     const Engine::ref_ptr<IGameObject> carried = selected ? selected->GetTargetObject() : nullptr;
-    // 1. Only a record takes the place of the record on the turntable: any other item stays
+    // Only a record takes the place of the record on the turntable: any other item stays
     //    where it is, and the record stays on.
     if (carried && carried->GetRefCount() > 0 && recordId != 0 && IsRecordId(carried->id)) {
         SwapRecord(*selected, *carried);
@@ -399,19 +399,19 @@ void CHotelTurntableStation::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref
         musicPosition = 0.0;
         PlayDiscoMusic(nullptr, -1.0);
     }
-    // 2.
+    // Then the use every station has.
     CHotelStation::UseBySelectedUnit(x, y, unit, unitRoom, dropped);
 }
 
 void CHotelTurntableStation::SwapRecord(CHotelUnit& selected, IGameObject& carried)
 {
-    // 1. The old record flies back; from here on it is no longer on the turntable, even when
+    // The old record flies back; from here on it is no longer on the turntable, even when
     //    the level has lost its object.
     const Engine::ref_ptr<IGameObject> old = level->GetObjectById(recordId);
     recordId = 0;
     if (auto* record = Engine::DynamicCast<CGamePlaceObject>(old.Get()); record && record->GetRefCount() > 0)
         record->PickUp(true, this, false);
-    // 2. The carried record leaves the inventory and the unit's hands and lies on the
+    // The carried record leaves the inventory and the unit's hands and lies on the
     //    turntable.
     if (CHotelInventory* inventory = level->GetInventory())
         inventory->RemoveItem(&carried);

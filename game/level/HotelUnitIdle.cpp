@@ -75,12 +75,12 @@ void CHotelUnit::StartTalk()
 {
     if (isDog || state != kUnitStanding || talkClock <= talkThreshold)
         return;
-    // 1.
+    // The next talk waits a new while.
     const float low = level->GetFloatSetting(kMinTalkTime);
     const float high = level->GetFloatSetting(kMaxTalkTime);
     talkThreshold = level->GetRandom().RangeFloat(low, high);
     talkClock = 0.0f;
-    // 2. Only a point both stand at: two units that have never chosen one do not meet.
+    // Only a point both stand at: two units that have never chosen one do not meet.
     if (!m_lastPOI)
         return;
     for (const auto& [id, other] : level->GetUnits()) {
@@ -88,7 +88,7 @@ void CHotelUnit::StartTalk()
             continue;
         if (other->m_currentPOI.Get() != m_lastPOI.Get())
             continue;
-        // 3.
+        // The two face each other.
         LookAtObject(other.Get());
         other->LookAtObject(this);
         return;
@@ -97,9 +97,9 @@ void CHotelUnit::StartTalk()
 
 void CHotelUnit::ChooseSomethingToDo()
 {
-    // 1.
+    // The point it stood at is left.
     m_currentPOI.Reset();
-    // 2. The rooms carry no far mark, so a unit in any room looks for stations.
+    // The rooms carry no far mark, so a unit in any room looks for stations.
     if (!isDog && room) {
         std::vector<int32_t> low;
         if (FindLowNeeds(low))
@@ -107,7 +107,7 @@ void CHotelUnit::ChooseSomethingToDo()
                 if (GoToStation(need))
                     return;
     }
-    // 3.
+    // Else the dog's hint is followed, or a point of interest chosen.
     if (hintActive)
         FollowHintTarget();
     else
@@ -123,14 +123,14 @@ bool CHotelUnit::GoToStation(int32_t need)
             return nullptr;
         return CanReach(*level, room, station->GetUnitRoom(roomId)) ? station : nullptr;
     };
-    // 1.
+    // How many stations for this need are visible, in use and reachable.
     uint32_t count = 0;
     for (const Engine::ref_ptr<IGameObject>& object : stations)
         if (candidate(object.Get()))
             ++count;
     if (count == 0)
         return false;
-    // 2. The counter falls by one for each ready candidate; the one reached at 1 or less wins.
+    // The counter falls by one for each ready candidate; the one reached at 1 or less wins.
     uint32_t r = level->GetRandom().Next() % (count + 1);
     CHotelStation* chosen = nullptr;
     for (const Engine::ref_ptr<IGameObject>& object : stations) {
@@ -145,7 +145,7 @@ bool CHotelUnit::GoToStation(int32_t need)
     }
     if (!chosen)
         return false;
-    // 3. The station is held while it hands the order over.
+    // The station is held while it hands the order over.
     const Engine::ref_ptr<CHotelStation> hold(chosen);
     chosen->UseByUnit(Engine::ref_ptr<CHotelUnit>(this));
     poiWait = 0.0f;
@@ -162,7 +162,7 @@ void CHotelUnit::GoToRandomPOI()
             return nullptr;
         return CanReach(*level, room, point->room) ? point : nullptr;
     };
-    // 2. Weights summed wide: a sum of many large weights does not wrap.
+    // Weights summed wide: a sum of many large weights does not wrap.
     int64_t total = 0;
     for (const Engine::ref_ptr<IGameObject>& object : points)
         if (const CHotelPOI* point = candidate(object.Get()))
@@ -183,10 +183,10 @@ void CHotelUnit::GoToRandomPOI()
     }
     if (!chosen)
         return;
-    // 3.
+    // It stays a while, and a talk may start at once.
     poiWait = level->GetRandom().RangeFloat(level->GetFloatSetting(kMinPOITime), level->GetFloatSetting(kMaxPOITime));
     talkThreshold = 0.0f;
-    // 4.
+    // The point takes the unit; held while it hands the order over.
     const Engine::ref_ptr<IGameObject> hold(chosen);
     chosen->UseByUnit(Engine::ref_ptr<CHotelUnit>(this));
     m_lastPOI = chosen;
@@ -197,12 +197,12 @@ void CHotelUnit::FollowHintTarget()
 {
     if (!hintActive)
         return;
-    // 1.
+    // A pause before the next follow; no talk meanwhile.
     const float low = level->GetFloatSetting(isDog ? kDogMinFollowPause : kMinFollowPause);
     const float high = level->GetFloatSetting(isDog ? kDogMaxFollowPause : kMaxFollowPause);
     talkThreshold = high + 1.0f;
     poiWait = level->GetRandom().RangeFloat(low, high);
-    // 2. A live unit is followed; a negative id walks to the hint's point; else the object.
+    // A live unit is followed; a negative id walks to the hint's point; else the object.
     HotelPatterns::CBasePattern* pattern = nullptr;
     const Engine::ref_ptr<CHotelUnit> other = hintTargetId >= 0 ? level->FindUnit(hintTargetId) : nullptr;
     if (other && other.Get() != this) {
@@ -213,7 +213,7 @@ void CHotelUnit::FollowHintTarget()
     } else if (const Engine::ref_ptr<IGameObject> object = level->GetObjectById(hintTargetId)) {
         pattern = new HotelPatterns::CFollow(this, false, object.Get());
     }
-    // 3. The pattern replaces the unit's order (SetPattern cancels with its keep-state byte);
+    // The pattern replaces the unit's order (SetPattern cancels with its keep-state byte);
     //    a target that has gone leaves the unit as it is.
     if (pattern)
         SetPattern(pattern);

@@ -21,7 +21,7 @@ void CHotelUnit::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameOb
 {
     if (!level)
         return;
-    // 1. A clicked unit becomes the selected one; this unit gets no order.
+    // A clicked unit becomes the selected one; this unit gets no order.
     if (IsAlive(object) && (object->flagWord & kFlagUnit) != 0) {
         level->SelectUnit(object.Get());
         if (IHotelGameScreen* screen = level->GetGameScreen()) {
@@ -40,12 +40,12 @@ void CHotelUnit::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameOb
         level->PlaySound(kUnitClickSound);
         return;
     }
-    // 2. Any other object decides the order itself.
+    // Any other object decides the order itself.
     if (IsAlive(object)) {
         object->UseBySelectedUnit(x, y, Engine::ref_ptr<CHotelUnit>(this), clickRoom, dropped);
         return;
     }
-    // 3. The floor: through the doors on the way, or a plain walk to the click.
+    // The floor: through the doors on the way, or a plain walk to the click.
     if (GoToRoom(clickRoom, x, y, dropped, Engine::ref_ptr<CHotelUnit>(this)))
         return;
     // 3.1 The level's drag state (whether the order was given by dropping the unit); an order
@@ -61,15 +61,15 @@ bool CHotelUnit::GoToRoom(CHotelRoom* targetRoom, int32_t x, int32_t y, bool dro
 {
     if (!level || !targetRoom)
         return false;
-    // 1.
+    // The unit's own room: nothing to open inside it.
     CHotelRoom* ownRoom = level->FindRoom(roomId);
     if (!ownRoom || ownRoom == targetRoom)
         return false;
-    // 2. The portals run from the one next to the unit's room to the one next to the target.
+    // The portals run from the one next to the unit's room to the one next to the target.
     std::vector<CHotelPortal*> way;
     if (!level->FindRoomPath(targetRoom, ownRoom, &way, true, true, nullptr, false))
         return false;
-    // 3. The first portal on the way whose door can be used takes the click. (A passage held
+    // The first portal on the way whose door can be used takes the click. (A passage held
     //    shut by a portal's blocking object would send the unit to the portal's teleport when
     //    it has no door; the portals of this level have no blocking object.)
     for (CHotelPortal* portal : way) {
@@ -81,7 +81,7 @@ bool CHotelUnit::GoToRoom(CHotelRoom* targetRoom, int32_t x, int32_t y, bool dro
         door->UseBySelectedUnit(x, y, unit, targetRoom, dropped);
         return true;
     }
-    // 4.
+    // No door leads there.
     return false;
 }
 

@@ -155,11 +155,11 @@ void CHotelUnit::CHelpItem::Serialize(::CArchive& archive)
 bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
 {
     CFieldIO io(archive);
-    // 1. The object part, always at full opacity.
+    // The object part, always at full opacity.
     alpha = 1.0f;
     IGameObject::Serialize(archive, version);
     alpha = 1.0f;
-    // 2.-6. Hint record.
+    // Hint record.
     io.Byte(hintActive);
     io.Byte(hintGlided);
     io.Int(japCounter);
@@ -169,14 +169,14 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
     io.Byte(hintCamera);
     io.Byte(hintHasPoint);
     io.Point(hintCameraPoint);
-    // 7.-12.
+    // The balloon's size, the shadow, the facing, the room title, the animation clock, the remembered cell.
     io.Size(balloonSize);
     io.Byte(shadowStyle);
     io.Float(facing);
     io.Int(titleRoomId);
     io.Float(animationClock);
     io.Point(rememberedCell);
-    // 13.-15. The record holds no pattern and no command: a unit saved in a state that only its
+    // The record holds no pattern and no command: a unit saved in a state that only its
     // running command carries (charging, working, resting, waking up, kicking) would come back
     // frozen in that pose with nothing to end it. It comes back standing, free for the player's
     // next order.
@@ -199,7 +199,7 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
                                  id, objectRoom, read);
     }
     io.Point(position);
-    // 16.-19.
+    // Cold and rest, the last pattern, where to look.
     io.Flag(inCold);
     io.Byte(relaxing);
     io.Float(relaxClock);
@@ -208,7 +208,7 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
     io.Int(lastPatternKind);
     io.Byte(lookAtPending);
     io.Point(lookAtPoint);
-    // 20.-23. Balloon; a loaded balloon starts hidden and fades in again.
+    // Balloon; a loaded balloon starts hidden and fades in again.
     io.String(helpText);
     io.String(balloonText);
     io.Int(hintTextWidth);
@@ -227,20 +227,20 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
     io.Float(balloonAlpha);
     if (!io.Storing())
         balloonAlpha = 0.0f;
-    // 24.-25.
+    // Holding still, the bark, how fast the needs fall.
     io.Byte(holdPosition);
     io.Byte(barkEnabled);
     io.Float(needFallFactor);
     io.ZeroByte();
     io.ZeroInt();
-    // 26.-27. Gauges and needs.
+    // Gauges and needs.
     for (int32_t i = 0; i < kNeedKinds; ++i) {
         io.Float(chargeGauge[i]);
         io.Byte(chargeFull[i]);
     }
     for (CNeed& need : needs)
         need.Serialize(archive);
-    // 28. Points of interest, by id.
+    // Points of interest, by id.
     int32_t lastId = LiveObjectId(level, m_lastPOI);
     int32_t currentId = LiveObjectId(level, m_currentPOI);
     io.Int(lastId);
@@ -249,7 +249,7 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
         m_lastPOI = FindPointOfInterest(level, lastId);
         m_currentPOI = FindPointOfInterest(level, currentId);
     }
-    // 29. Help items.
+    // Help items.
     int32_t helpCount = int32_t(m_helpItems.size());
     io.Int(helpCount);
     if (io.Storing()) {
@@ -262,7 +262,7 @@ bool CHotelUnit::Serialize(::CArchive& archive, int32_t version)
             item.Serialize(archive);
         m_helpItems = std::move(items);
     }
-    // 30. The balloon's item ids.
+    // The balloon's item ids.
     int32_t idCount = int32_t(m_balloonItemIds.size());
     io.Int(idCount);
     if (io.Storing()) {

@@ -48,42 +48,42 @@ bool CHotelUnit::Update(double dt, double time)
     // A unit that has been shut down has no level to work in.
     if (!level)
         return false;
-    // 1.-2. Held and released.
+    // Held and released.
     if (UpdateHeldOrReleased(dt, time))
         return false;
     const auto step = float(dt);
-    // 3.-7. Messages, selection countdown, talk printing, dance clock, room title.
+    // Messages, selection countdown, talk printing, dance clock, room title.
     UpdateMessages(step);
     UpdateClocks(step);
-    // 8. Emitters.
+    // Emitters.
     if (!isDog)
         UpdateEmitters(step, time);
-    // 9. Age and balloon clock.
+    // Age and balloon clock.
     age += step;
     balloonClock += step;
-    // 10. Charge gauges with the need of the running charge command.
+    // Charge gauges with the need of the running charge command.
     const SPatternView view = DescribePattern();
     UpdateChargeGauges(step, view.commandKind == kCommandCharge ? view.chargedNeed : -1);
-    // 11.-12. Balloon alpha and the dog's hint camera.
+    // Balloon alpha and the dog's hint camera.
     UpdateBalloonAlpha(step);
     if (isDog)
         UpdateDogHintCamera(view);
-    // 13. Room.
+    // Room.
     room = level->FindRoom(roomId);
-    // 14. Balloon.
+    // Balloon.
     UpdateBalloon();
-    // 15. Needs.
+    // Needs.
     UpdateNeedsFall(step, view.commandKind == kCommandCharge ? view.chargedNeed : -1);
-    // 16. Relax progress.
+    // Relax progress.
     UpdateRelaxProgress(step);
-    // 17.-18. Pattern, or the idle rules.
+    // Pattern, or the idle rules.
     if (m_pattern)
         UpdateWithPattern(dt, time);
     else
         UpdateWithoutPattern(step);
-    // 19. Facing.
+    // Facing.
     UpdateFacing();
-    // 20. Footprints.
+    // Footprints.
     UpdateFootprints(step);
     return false;
 }
@@ -138,23 +138,23 @@ void CHotelUnit::UpdateMessages(float dt)
 void CHotelUnit::UpdateClocks(float dt)
 {
     selectionCountdown -= dt;
-    // 5. The talk balloon's letters.
+    // The talk balloon's letters.
     talkBalloon.printingEffect.Update(dt);
     danceClock = state == kUnitDancing ? danceClock + dt : 0.0f;
-    // 7. The room title (UnitRoomTitle.cpp).
+    // The room title (UnitRoomTitle.cpp).
     UpdateRoomTitle(dt);
 }
 
 void CHotelUnit::UpdateEmitters(float dt, double time)
 {
-    // 1. Direction: the facing to the nearest eighth of a turn.
+    // Direction: the facing to the nearest eighth of a turn.
     const double eighth = kPi / 4;
     const double a = std::floor((double(facing) + kPi / 8) / eighth) * eighth;
     emitterDirection = {float(std::cos(a) * 1000.0), float(std::sin(a) * 1000.0)};
-    // 2. Position: the feet in world pixels, raised.
+    // Position: the feet in world pixels, raised.
     const CVector2 feet = level->CellToWorld(position.x, position.y);
     emitterPosition = {feet.x, feet.y - kEmitterHeight};
-    // 3. Breath in the cold; the second character's period is a little longer. A period of 0
+    // Breath in the cold; the second character's period is a little longer. A period of 0
     //    or less in the data gives no breath rather than a division by zero.
     bool breathing = false;
     if (inCold) {
@@ -166,7 +166,7 @@ void CHotelUnit::UpdateEmitters(float dt, double time)
     } else {
         breathClock = 0.0;
     }
-    // 4. The emitters at the position, advanced.
+    // The emitters at the position, advanced.
     for (Particles::CVulkEmitterInstance* emitter : {m_breathEmitter.Get(), m_sleepEmitter.Get()}) {
         if (!emitter)
             continue;
@@ -244,9 +244,9 @@ void CHotelUnit::UpdateWithPattern(double dt, double time)
 {
     const auto step = float(dt);
     const SPatternView view = DescribePattern();
-    // 1. The kind.
+    // The kind.
     lastPatternKind = view.kind;
-    // 2. A walking order waits while the pointer rests on the unit.
+    // A walking order waits while the pointer rests on the unit.
     bool runs = true;
     if (view.commandKind == kCommandMove) {
         if ((selected || !hovered) && selectionCountdown <= 0.0) {
@@ -260,12 +260,12 @@ void CHotelUnit::UpdateWithPattern(double dt, double time)
     } else {
         selectionCountdown = 0.0;
     }
-    // 3. Animation clock.
+    // Animation clock.
     if (state == kUnitWalking && !mover.pending)
         animationClock += step * walkAnimationRate;
     else if (state == kUnitDancing)
         animationClock += step;
-    // 4. The pattern's step; its end. A pattern cancelled or replaced during its own step goes
+    // The pattern's step; its end. A pattern cancelled or replaced during its own step goes
     //    once the step has returned, the order given then taking its place.
     bool ended = false;
     if (runs) {
@@ -291,7 +291,7 @@ void CHotelUnit::UpdateWithPattern(double dt, double time)
             timeUntilRelax = 0.0f;
         animationClock = 0.0f;
     }
-    // 5. Idle clocks.
+    // Idle clocks.
     idleClock = 0.0f;
     talkClock = 0.0f;
     talkThreshold = 0.0f;
@@ -299,12 +299,12 @@ void CHotelUnit::UpdateWithPattern(double dt, double time)
 
 void CHotelUnit::UpdateWithoutPattern(float dt)
 {
-    // 1. The pointer rests on the unit.
+    // The pointer rests on the unit.
     if (!selected && hovered)
         selectionCountdown = level->GetFloatSetting(kAfterHoverStandTime);
-    // 2.
+    // Rest comes when nothing happens for a while.
     StartRelax(dt);
-    // 3. Talk and idle clocks.
+    // Talk and idle clocks.
     if (!selected && !hovered) {
         talkClock += dt;
         idleClock += dt;
@@ -316,7 +316,7 @@ void CHotelUnit::UpdateWithoutPattern(float dt)
             poiWait = GetWalkAfterReleaseTime(room);
         m_currentPOI.Reset();
     }
-    // 4. Something to do.
+    // Something to do.
     if (!selected && !hovered && !holdPosition &&
         (poiWait < idleClock || (hintActive && lastPatternKind != kPatternKeepsFromHint)))
         ChooseSomethingToDo();
@@ -327,7 +327,7 @@ void CHotelUnit::UpdateFacing()
     if (!level)
         return;
     const SPatternView view = DescribePattern();
-    // 1. A relaxing character faces the viewer.
+    // A relaxing character faces the viewer.
     if (!m_pattern && relaxing && !isDog && !holdPosition && !IsFacingVertical(facing)) {
         facing = float(kPi / 2);
         return;
@@ -335,18 +335,18 @@ void CHotelUnit::UpdateFacing()
     const CVector2 here = level->CellToWorld(position.x, position.y);
     CVector2 vector;
     if (lookAtPending) {
-        // 2. A pending look.
+        // A pending look.
         lookAtPending = 0;
         vector = {lookAtPoint.x - here.x, lookAtPoint.y - here.y};
     } else if (m_pattern && view.commandKind != kCommandMove && view.facesTarget) {
-        // 3. The pattern's target.
+        // The pattern's target.
         vector = {view.targetPoint.x - here.x, view.targetPoint.y - here.y};
     } else {
-        // 4. The movement since the last change.
+        // The movement since the last change.
         const CVector2 before = level->CellToWorld(rememberedCell.x, rememberedCell.y);
         vector = {here.x - before.x, here.y - before.y};
     }
-    // 5. A zero (or undefined) vector keeps the facing.
+    // A zero (or undefined) vector keeps the facing.
     if ((vector.x == 0.0f && vector.y == 0.0f) || std::isnan(vector.x) || std::isnan(vector.y))
         return;
     rememberedCell = position;

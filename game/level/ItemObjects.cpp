@@ -28,13 +28,13 @@ void CInventoryItem::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref
 {
     if (!level)
         return;
-    // 1.
+    // The unit sent to it.
     const Engine::ref_ptr<CHotelUnit> unit = level->GetSelectedUnit();
-    // 2. A drop of the dragged unit counts once; the unit's own order stays with it.
+    // A drop of the dragged unit counts once; the unit's own order stays with it.
     level->SetUnitDragging(false, dropped);
     if (!unit)
         return;
-    // 3.-5. An item that a use quest waits for is a place to use the carried item on. The
+    // An item that a use quest waits for is a place to use the carried item on. The
     //    unit keeps no no-work request (no rule of the game sets one): it always works first.
     const IHotelQuestManager* quests = level->GetQuestManager();
     HotelPatterns::CBasePattern* pattern = nullptr;
@@ -47,9 +47,9 @@ void CInventoryItem::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref
 
 void CInventoryItem::OnTrigger(const STriggerContext* context)
 {
-    // 1.
+    // The place object's trigger first.
     CGamePlaceObject::OnTrigger(context);
-    // 2. A key fired again finds the item in the inventory already: no second pick-up.
+    // A key fired again finds the item in the inventory already: no second pick-up.
     if (!stateByte6 || !level)
         return;
     const CHotelInventory* inventory = level->GetInventory();

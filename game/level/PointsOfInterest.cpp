@@ -31,15 +31,15 @@ void MakeTriggeredSwitch(CGamePlaceObject& object)
 
 void CHotelPOI::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
 {
-    // 1.-2.
+    // The place object's own setup; a point of interest is no hover or capture target.
     CGamePlaceObject::Init(owner, placeObject);
     flagWord = (flagWord & ~kFlagInventoryShown) | kFlagPointOfInterest | kFlagNotHoverable | kFlagNotCapturable;
-    // 3. The data gives every point a weight; one without keeps the default weight.
+    // The data gives every point a weight; one without keeps the default weight.
     if (placeObject) {
         ReadInt(*placeObject, kPropPOIFrequency, frequency);
         ReadBool(*placeObject, kPropPOIDog, dog);
     }
-    // 4.-6.
+    // Its triggered switch.
     MakeTriggeredSwitch(*this);
 }
 

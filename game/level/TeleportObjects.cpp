@@ -53,14 +53,14 @@ void CHotelTeleport::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref
     if (!selected)
         return;
     level->CountDragOrder(dropped);
-    // 1. A carried item is applied here (after the work, as the unit keeps no skip-work
+    // A carried item is applied here (after the work, as the unit keeps no skip-work
     //    request of its own yet).
     const Engine::ref_ptr<IGameObject> carried = selected->GetTargetObject();
     if (carried && carried->GetRefCount() > 0) {
         selected->SetPattern(new HotelPatterns::CTryOpen(selected.Get(), this, false));
         return;
     }
-    // 2.
+    // Otherwise the selected unit rides it.
     selected->SetPattern(new HotelPatterns::CTeleportPattern(selected.Get(), this, true));
 }
 
@@ -91,18 +91,18 @@ void CHotelTeleport::OnTeleported()
 {
     if (!level)
         return;
-    // 1.
+    // The trigger the object owns fires once.
     if (ownedTrigger != kNoKey) {
         level->ApplyTriggerKey(ownedTrigger, false, nullptr);
         ownedTriggerFired = 1;
     }
-    // 2.
+    // A dog hinting at this object finds its hint taken: the hint clock starts again.
     const Engine::ref_ptr<CHotelUnit> dog = level->GetDog();
     if (dog && dog->hintTargetId == id) {
         if (IHotelQuestManager* quests = level->GetQuestManager())
             quests->SetDogHintClock(0.0f);
     }
-    // 3.
+    // Used.
     used = 1;
 }
 

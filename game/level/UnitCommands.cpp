@@ -58,7 +58,7 @@ CMoveCommand::~CMoveCommand() = default;
 
 void CMoveCommand::Start()
 {
-    // 1.
+    // A move command; the destination is the order's point, or the target's use point.
     kind = kMoveCommandKind;
     const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
     CHotelLevel* level = unit ? unit->level : nullptr;
@@ -66,15 +66,15 @@ void CMoveCommand::Start()
         endedAtStart = 1;
         return;
     }
-    // 2. Walking to an object: the point a unit uses it from.
+    // Walking to an object: the point a unit uses it from.
     if (target && target->GetRefCount() > 0) {
         Engine::Geometry::CPoint point;
         target->GetCenter(point, unit->IsDog(), unit->roomId);
         destination = level->WorldToCell(float(point.x), float(point.y));
     }
-    // 3.
+    // The cell the unit stands in.
     const CVector2 unitCell = RoundedCell(unit->position);
-    // 4. Only a destination in an active room is walked to.
+    // Only a destination in an active room is walked to.
     if (!level->IsTargetInActiveRoom(unitCell, destination)) {
         // A unit dropped off every active room lets its drop order go and stays where it is.
         if (level->IsDraggedUnit(unit.Get())) {
@@ -84,10 +84,10 @@ void CMoveCommand::Start()
         endedAtStart = 1;
         return;
     }
-    // 5.
+    // A new search from here; a failed one stops the pattern.
     unit->mover.CancelRequests();
     if (!unit->mover.FindPath(destination.x, destination.y)) {
-        // 6. The mover has put the unit at the destination's free cell.
+        // The mover has put the unit at the destination's free cell.
         CLog::Get().WriteLine(kPathRefused, double(unit->position.x), double(unit->position.y),
                               double(destination.x), double(destination.y));
         // A dropped unit with no way stays where the player let it go.
@@ -97,7 +97,7 @@ void CMoveCommand::Start()
         if (owner)
             owner->stopRequested = 1;
     }
-    // 7.
+    // The unit walks unless it already stands at the destination.
     const CVector2 destinationCell = RoundedCell(destination);
     if (destinationCell.x != unitCell.x || destinationCell.y != unitCell.y)
         unit->state = kStateWalking;
@@ -108,9 +108,9 @@ bool CMoveCommand::Update(double dt, double /*time*/)
     const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
     if (!unit)
         return false;
-    // 1. Carrying out a drop order.
+    // Carrying out a drop order.
     const bool dropped = unit->level && unit->level->IsDraggedUnit(unit.Get());
-    // 2. The search failed: the pattern stops with this command.
+    // The search failed: the pattern stops with this command.
     if (unit->mover.failed) {
         if (owner) {
             if (dropped)
@@ -119,7 +119,7 @@ bool CMoveCommand::Update(double dt, double /*time*/)
         }
         return false;
     }
-    // 3.
+    // One step along the path; the command ends on arrival.
     if (!unit->mover.Step(float(dt), dropped))
         return true;
     if (dropped && owner)

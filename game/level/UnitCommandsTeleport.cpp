@@ -26,7 +26,7 @@ CTeleport::~CTeleport() = default;
 
 void CTeleport::Start()
 {
-    // 1.
+    // A teleport command at the teleport the unit was sent to.
     kind = kTeleportCommandKind;
     const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
     CHotelLevel* level = unit ? unit->level : nullptr;
@@ -39,9 +39,9 @@ void CTeleport::Start()
     unit->state = HotelObjects::kUnitStanding;
     elapsed = 0.0f;
     moved = 0;
-    // 2.
+    // How long the ride takes.
     duration = level->GetFloatSetting(kTeleportTime);
-    // 3. Not for this unit.
+    // Not for this unit.
     if ((teleport->unitMask & bit) == 0) {
         // A teleport without an error text refuses silently (an empty key is no text).
         if (!teleport->errorMessage.IsEmpty())
@@ -59,13 +59,13 @@ void CTeleport::Start()
 
 bool CTeleport::Update(double dt, double /*time*/)
 {
-    // 1.
+    // The wait before the ride runs down.
     if (timer > 0.0f)
         timer -= float(dt);
     const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
     if (!unit || !teleport)
         return false;
-    // 2. The question first.
+    // The question first.
     if (firstUpdate) {
         firstUpdate = 0;
         if (teleport->askBeforeUse) {
@@ -76,13 +76,13 @@ bool CTeleport::Update(double dt, double /*time*/)
             return true;
         }
     }
-    // 3. A yes lets the unit go; a no aborts the whole order from the level's side.
+    // A yes lets the unit go; a no aborts the whole order from the level's side.
     if (teleport->askBeforeUse && waitingForAnswer) {
         if (owner && owner->answeredYes)
             waitingForAnswer = 0;
         return true;
     }
-    // 4. Fading out over the first half, in over the second; a duration of 0 goes at once.
+    // Fading out over the first half, in over the second; a duration of 0 goes at once.
     elapsed += float(dt);
     const float half = duration * 0.5f;
     float opacity = 1.0f;

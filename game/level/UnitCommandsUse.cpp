@@ -87,11 +87,11 @@ void COpen::Start()
     kind = kOpenCommandKind;
     if (!IsAlive(object.Get()))
         return;
-    // 1.-2. A used object takes no item unless it is active.
+    // A used object takes no item unless it is active.
     const bool active = object->IsActiveObject() || object->inventoryType != 0;
     if (object->activated && !active)
         return;
-    // 3. The object's reaction to the carried item.
+    // The object's reaction to the carried item.
     const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
     const Engine::ref_ptr<IGameObject> item = unit ? unit->GetTargetObject() : nullptr;
     CHotelUseResult result;
@@ -99,7 +99,7 @@ void COpen::Start()
     auto* target = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get());
     if (target && target->ApplyItem(item.Get(), true, failed, unit.Get(), result))
         return;
-    // 4. Refused: the unit lets the item go and says why.
+    // Refused: the unit lets the item go and says why.
     if (!unit)
         return;
     unit->targetInUse = 0;
@@ -129,12 +129,12 @@ void CDogJap::Start() { kind = kDogJapCommandKind; }
 
 bool CDogJap::Update(double dt, double time)
 {
-    // 1.
+    // The dog plays its jump while the command runs.
     const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
     if (unit)
         unit->state = HotelObjects::kUnitUsing;
     const bool running = CBaseComand::Update(dt, time);
-    // 2. The bark comes from where the dog stands in the view: -1 at its left edge, 1 at its
+    // The bark comes from where the dog stands in the view: -1 at its left edge, 1 at its
     //    right (a view without width is taken as centred).
     if (firstUpdate && unit && unit->barkEnabled && unit->level) {
         CHotelLevel& level = *unit->level;
@@ -144,7 +144,7 @@ bool CDogJap::Update(double dt, double time)
         const float pan = half != 0.0f ? (x - (view.left + view.right) * 0.5f) / half : 0.0f;
         level.PlaySoundEx(kDogSound, 1.0f, pan);
     }
-    // 3.
+    // The bark sounds once only.
     firstUpdate = 0;
     return running;
 }
@@ -157,20 +157,20 @@ CTerminal::~CTerminal() = default;
 
 void CTerminal::Start()
 {
-    // 1.
+    // A terminal command, at the terminal the unit was sent to.
     kind = kTerminalCommandKind;
     const Engine::ref_ptr<CHotelUnit> unit = GetUnit();
     CHotelLevel* level = unit ? unit->level : nullptr;
     if (!level)
         return;
-    // 2. A card plays its message; the order ends here.
+    // A card plays its message; the order ends here.
     const Engine::ref_ptr<IGameObject> item = unit->GetTargetObject();
     if (IsAlive(item.Get()) && item->inventoryType == kCardInventoryType) {
         level->pendingVideoId = item->id;
         endedAtStart = 1;
         return;
     }
-    // 3.
+    // Otherwise the terminal's refusal, when it has one.
     if (terminal && !terminal->errorMessage.IsEmpty())
         level->ShowMessageWindow(GetHotelLocale()->FindString(terminal->errorMessage.c_str()));
 }

@@ -73,7 +73,7 @@ void CHotelUnit::LoadDance(const char* script)
 {
     if (!level || !script)
         return;
-    // 1. The rate; a rate of 0 or less in the data would make every step endless.
+    // The rate; a rate of 0 or less in the data would make every step endless.
     const float fps = level->GetFloatSetting(kDanceFps);
     if (!(fps > 0.0f)) {
         CLog::Get().WriteLine("CHotelUnit::LoadDance(...) : \"%s\" is %g: unit %d gets no dance", kDanceFps,
@@ -81,7 +81,7 @@ void CHotelUnit::LoadDance(const char* script)
         return;
     }
     float total = 0.0f;
-    // 2. The steps, left to right.
+    // The steps, left to right.
     const char* token = script;
     const char* scriptEnd = script + std::strlen(script);
     while (token <= scriptEnd) {
@@ -94,7 +94,7 @@ void CHotelUnit::LoadDance(const char* script)
         int32_t a = 0, b = 0;
         if (!NextNumber(at, end, a) || !NextNumber(at, end, b))
             break;
-        // 2.1, 2.3-2.5
+        // A step: mirrored with 'f', the second action with 'b', then its frames and length.
         CDanceIteration step;
         step.mirrored = Holds(token, end, 'f') ? 1 : 0;
         step.actionName = CString(Holds(token, end, 'b') ? kDanceAction2 : kDanceAction1);
@@ -109,23 +109,23 @@ void CHotelUnit::LoadDance(const char* script)
             break;
         token = comma + 1;
     }
-    // 3.
+    // The whole dance's length.
     m_danceLength = total;
 }
 
 bool CHotelUnit::GetDanceFrame(CString& actionName, int32_t& frame, bool& isMirrored) const
 {
-    // 1. Standing until the start delay has passed.
+    // Standing until the start delay has passed.
     if (danceStartDelay > animationClock)
         return false;
-    // 2.
+    // The first frame of the first action until a step says otherwise.
     actionName = CString(kDanceAction1);
     frame = 0;
     isMirrored = false;
-    // 4. (before 3: without steps there is no length to wrap at)
+    // Without steps there is no length to wrap at: the first frame stays.
     if (m_danceSteps.empty() || !(m_danceLength > 0.0f))
         return true;
-    // 3. The music's clock while music plays, else the unit's own.
+    // The music's clock while music plays, else the unit's own.
     double t = danceClock;
     HotelData::CHotelGameData* resources = level ? level->GetResourceSet().Get() : nullptr;
     Engine::Sound::CPartSound* sound = resources ? resources->GetSoundPart().Get() : nullptr;
@@ -134,14 +134,14 @@ bool CHotelUnit::GetDanceFrame(CString& actionName, int32_t& frame, bool& isMirr
     t = std::fmod(t, double(m_danceLength));
     if (t < 0.0)
         t += double(m_danceLength);
-    // 5. The step that holds t.
+    // The step that holds t.
     const CDanceIteration* step = &m_danceSteps.back();
     for (const CDanceIteration& candidate : m_danceSteps)
         if (t < double(candidate.start) + double(candidate.length)) {
             step = &candidate;
             break;
         }
-    // 6.
+    // The step's action and its frame at t.
     actionName = step->actionName;
     // (Bounded, so that an odd rate from the data cannot overflow the frame number.)
     const double elapsedFrames = std::clamp(std::trunc((t - double(step->start)) * double(danceFps)), 0.0,

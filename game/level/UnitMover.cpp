@@ -32,7 +32,7 @@ void CUnitMover::CancelRequests()
 
 bool CUnitMover::FindPath(float x, float y)
 {
-    // 2. A new walk: no points, no portals.
+    // A new walk: no points, no portals.
     points.clear();
     walkingThroughPortals = 0;
     portals.clear();
@@ -42,20 +42,20 @@ bool CUnitMover::FindPath(float x, float y)
         failed = 1;
         return false;
     }
-    // 1. From where the unit stands.
+    // From where the unit stands.
     const CVector2 start = m_unit->position;
     const CVector2 end{x, y};
-    // 3. The level's query snaps both ends in place; the mover keeps what it was asked.
+    // The level's query snaps both ends in place; the mover keeps what it was asked.
     CVector2 plannedStart = start;
     CVector2 plannedEnd = end;
     const int32_t answer = level->IsPathInOneRoom(plannedStart, plannedEnd, this, true, portals, finalEnd, m_unit);
-    // 4. The back portal's segment is the one now in the point list.
+    // The back portal's segment is the one now in the point list.
     if (!portals.empty()) {
         walkingThroughPortals = 1;
         portals.pop_back();
     }
     if (answer > 0) {
-        // 5. Queued: Step waits for the finder.
+        // Queued: Step waits for the finder.
         segmentStart = start;
         segmentEnd = end;
         pointIndex = 0;
@@ -64,12 +64,12 @@ bool CUnitMover::FindPath(float x, float y)
     walkingThroughPortals = 0;
     portals.clear();
     if (answer < 0) {
-        // 6. No chain of rooms leads there: the walk is the unit's own position.
+        // No chain of rooms leads there: the walk is the unit's own position.
         segmentStart = segmentEnd = start;
         pointIndex = 0;
         return true;
     }
-    // 7. Refused: the unit is put on the free cell nearest to the end at once. An end with no
+    // Refused: the unit is put on the free cell nearest to the end at once. An end with no
     //    free cell near it (outside the grid) would put the unit outside the level: it stays.
     CLog::Get().WriteLine(kTeleportedToEnd, double(start.x), double(start.y), double(x), double(y));
     CVector2 snapped = end;
@@ -83,12 +83,12 @@ bool CUnitMover::FindPath(float x, float y)
 
 bool CUnitMover::Step(float dt, bool snap)
 {
-    // 1. Waiting for the finder.
+    // Waiting for the finder.
     if (pending || !m_unit)
         return false;
-    // 2.
+    // Where the unit stands now.
     currentPosition = m_unit->position;
-    // 3.
+    // Along the points; the portals are walked through after.
     if (!AdvanceAlongPoints(dt, snap))
         return false;
     if (!walkingThroughPortals)
@@ -100,7 +100,7 @@ bool CUnitMover::Step(float dt, bool snap)
         portals.clear();
         return true;
     }
-    // 4.-5. The next segment, queued with the finder (time-sliced like every request).
+    // The next segment, queued with the finder (time-sliced like every request).
     const CVector2 nextEnd = NextSegmentEnd(*level);
     points.clear();
     CVector2 plannedStart = currentPosition;
@@ -108,7 +108,7 @@ bool CUnitMover::Step(float dt, bool snap)
     CVector2 unusedFinalEnd;
     m_noPortals.clear();
     level->IsPathInOneRoom(plannedStart, plannedEnd, this, false, m_noPortals, unusedFinalEnd, m_unit);
-    // 6. A refused request sets the failed flag, which the unit's move command reads.
+    // A refused request sets the failed flag, which the unit's move command reads.
     segmentStart = currentPosition;
     pointIndex = 0;
     segmentEnd = nextEnd;
@@ -140,13 +140,13 @@ CVector2 CUnitMover::NextSegmentEnd(CHotelLevel& level)
 
 bool CUnitMover::AdvanceAlongPoints(float dt, bool snap)
 {
-    // 1.
+    // No points, or past the last: nothing to walk.
     const int32_t count = int32_t(points.size());
     if (count == 0 || pointIndex < 0 || pointIndex >= count)
         return true;
-    // 2.
+    // The next point, or the last one.
     const CVector2 target = pointIndex + 1 < count ? points[size_t(pointIndex) + 1] : points.back();
-    // 3. What is left of a step past the target is not carried on to the next point.
+    // What is left of a step past the target is not carried on to the next point.
     CVector2& position = m_unit->position;
     const float step = m_unit->walkSpeed * dt;
     const float dx = target.x - position.x;
@@ -160,6 +160,6 @@ bool CUnitMover::AdvanceAlongPoints(float dt, bool snap)
         position.x += dx / distance * step;
         position.y += dy / distance * step;
     }
-    // 4.
+    // Arrived when the last point is reached.
     return pointIndex == count;
 }

@@ -67,9 +67,9 @@ float CBasePattern::GetWorkTime(IGameObject* object, int32_t actionKind) const
     CHotelLevel* level = m_unit ? m_unit->level : nullptr;
     if (!level)
         return 0.0f;
-    // 1.
+    // A pick-up's time by default.
     float time = level->GetFloatSetting(kPickUpTime);
-    // 2. The difficulty of an item use comes from the object's dry run.
+    // The difficulty of an item use comes from the object's dry run.
     if (actionKind == kApplyItemAction) {
         CHotelUseResult result;
         if (DryRunItemUse(object, m_unit, result) != 0)
@@ -77,10 +77,10 @@ float CBasePattern::GetWorkTime(IGameObject* object, int32_t actionKind) const
         else if (result.workLevel >= 0 && result.workLevel < int32_t(std::size(kWorkTimeByLevel)))
             time = level->GetFloatSetting(kWorkTimeByLevel[result.workLevel]);
     }
-    // 3.
+    // The developer's fast-work switch shortens it.
     if (level->GetDeveloperSwitch(CHotelLevel::kDevWork))
         time *= kFastWorkFactor;
-    // 4. The dog works at its own pace; a character at its eat star's.
+    // The dog works at its own pace; a character at its eat star's.
     const float factor = m_unit->IsDog() ? 1.0f : m_unit->GetWorkTimeFactor();
     return time * factor;
 }

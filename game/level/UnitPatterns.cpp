@@ -36,7 +36,7 @@ int32_t CBasePattern::GetCurrentCommandKind() const
 
 bool CBasePattern::Update(double dt, double time)
 {
-    // 1. The first call starts the first command and tests nothing else: a stop request that
+    // The first call starts the first command and tests nothing else: a stop request that
     //    its Start raised stays set. An empty pattern has nothing to do and ends.
     if (notStarted) {
         notStarted = 0;
@@ -48,9 +48,9 @@ bool CBasePattern::Update(double dt, double time)
     }
     if (m_current >= m_commands.size())
         return false;
-    // 2.
+    // The current command's step.
     if (!m_commands[m_current]->Update(dt, time)) {
-        // 3. Done: a stop request ends the pattern here and stays set.
+        // Done: a stop request ends the pattern here and stays set.
         if (stopRequested)
             return false;
         ++m_current;
@@ -60,7 +60,7 @@ bool CBasePattern::Update(double dt, double time)
         if (m_commands[m_current]->endedAtStart)
             return false;
     }
-    // 4. A stop request raised while the command runs (or by the next one's start) ends the
+    // A stop request raised while the command runs (or by the next one's start) ends the
     //    pattern now and is cleared.
     if (stopRequested) {
         stopRequested = 0;

@@ -133,19 +133,19 @@ void CHotelLevel::DrawRooms()
         return;
     const CRectF& view = m_visibleRect;
 
-    // 1.
+    // Floors and walls first, the floors that lie above everything last.
     for (bool floorAboveAll : {false, true})
         for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
             if (room->floorAboveAll == floorAboveAll && IsRoomVisible(*room))
                 room->DrawFloorWalls(view);
-    // 2.
+    // No unit is placed yet this frame.
     for (const auto& [id, unit] : m_units) {
         SUnitFrame& frame = GetUnitFrame(id);
         frame.inRoom = false;
         frame.drawn = false;
         unit->UpdateAnchorPoints();
     }
-    // 3., 4.
+    // Each active room takes the units inside it, then the portals those between rooms.
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
         room->ClearUnits();
         if (room->active) {
@@ -154,11 +154,11 @@ void CHotelLevel::DrawRooms()
         }
     }
     AssignUnitsToPortals();
-    // 5.
+    // Doors open and close for the units near them.
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
         if (room->active || room->alwaysVisible)
             room->UpdateDoorsForUnits();
-    // 6.
+    // The rooms below the roofs: walls, then objects and units in depth order between the achievements' layers.
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
         if (!IsRoomVisible(*room))
             continue;
@@ -169,11 +169,11 @@ void CHotelLevel::DrawRooms()
         room->DrawObjectsSorted(view);
         room->DrawAchievements(false);
     }
-    // 7., 8.
+    // The edges and the lights over the rooms.
     DrawLayer(FindSceneLayer(HotelLevel::kEdgeLayer), false);
     DrawLayer(FindSceneLayer(HotelLevel::kLightsLayer), false);
     ResetDrawState();
-    // 9.
+    // The roofs.
     {
         Engine::Graphics::CDrawQueue queue(device);
         queue.EnableSort(false);
@@ -182,10 +182,10 @@ void CHotelLevel::DrawRooms()
                 roof->Draw(1.0f, queue);
         queue.FlushIfPending();
     }
-    // 10.
+    // The stranger.
     if (IsStrangerVisible())
         DrawLayer(FindSceneLayer(HotelLevel::kStrangerLayer), false);
-    // 11.
+    // The rooms above everything, then every room lets go of its units.
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
         if (room->aboveAll && IsRoomVisible(*room)) {
             room->DrawAchievements(true);
@@ -194,7 +194,7 @@ void CHotelLevel::DrawRooms()
         }
         room->ClearUnits();
     }
-    // 12.
+    // The units drawn this frame, front to back, for the pointer's focus.
     m_unitFocusList.clear();
     for (const auto& [id, unit] : m_units)
         if (GetUnitFrame(id).drawn)
@@ -209,7 +209,7 @@ void CHotelLevel::DrawRooms()
             unit->DrawFocus(queue);
         queue.FlushIfPending();
     }
-    // 13. A need's value shows once its start-low-need activation has been applied (0 before);
+    // A need's value shows once its start-low-need activation has been applied (0 before);
     //     the star levels follow the raw values. The dashboard shows the first two characters.
     bool active[kIconNeeds];
     for (int32_t k = 0; k < kIconNeeds; ++k)
