@@ -194,10 +194,13 @@ const std::map<std::string, std::string> kMiniGameHelpTexts = {
     {"MINIGAME_CIRCLES2_HELP", "Turn the rings until each one locks in place."},
     {"MINIGAME_34_HELP_1", "Bake cookies on the gold-ringed places, and nowhere else."},
     {"MINIGAME_34_HELP_2", "Bake cookies on the gold-ringed places, and nowhere else. Stuck? Skip it."},
-    {"MINIGAME_CUPBOARDS_HELP_1", "Open the cupboards in the order their signs show."},
-    {"MINIGAME_CUPBOARDS_HELP_2", "Open the cupboards in the order their signs show. Stuck? Skip it."},
-    {"MINIGAME_MATCHES_HELP_1", "Move the matches until the sum is right."},
-    {"MINIGAME_MATCHES_HELP_2", "Move the matches until the sum is right. Stuck? Skip it."},
+    {"MINIGAME_CUPBOARDS_HELP_1", "The cups will not move yet: find the note that shows their order."},
+    {"MINIGAME_CUPBOARDS_HELP_2",
+     "Put the cups in the order on the note: click a cup, then a place where its sign shows. Stuck? Skip it."},
+    {"MINIGAME_MATCHES_HELP_1", "A tile is missing from the board: find it in the hotel first."},
+    {"MINIGAME_MATCHES_HELP_2",
+     "Swap two tiles by clicking one, then the other, until no row or column shows a picture twice. Stuck? Skip "
+     "it."},
     {"MINIGAME_PICTURES_HELP_1", "Put the pieces of the picture back in their places."},
     {"MINIGAME_PICTURES_HELP_2", "Put the pieces of the picture back in their places. Stuck? Skip it."},
 };
