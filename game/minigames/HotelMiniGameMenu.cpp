@@ -343,6 +343,10 @@ void CHotelMiniGameMenu::Update(double dt, double t)
             return;
         CloseSkipDialog();
     }
+    // Escape answers the skip question or leaves as the back button does.
+    CHotelGameApplication* application = m_partManager->GetApplication();
+    if (application && application->IsEscapePressed() && AnswerEscape())
+        application->ClearEscapePressed();
     // The pressed controls.
     HandlePressed();
 }
@@ -400,11 +404,7 @@ void CHotelMiniGameMenu::HandlePressed()
         lastResult = r;
         return;
     case kBackButton:
-        if (CHotelLevel* level = m_part->GetLevel())
-            if (level->miniGameLeftCountsSolved)
-                m_partManager->miniGameFinished = true;
-        m_part->SetClickPrompt(false);
-        ReturnToGame();
+        LeaveByBack();
         return;
     default: break;
     }
@@ -417,6 +417,32 @@ void CHotelMiniGameMenu::HandlePressed()
         }
     }
     lastResult = r;
+}
+
+void CHotelMiniGameMenu::LeaveByBack()
+{
+    if (CHotelLevel* level = m_part->GetLevel())
+        if (level->miniGameLeftCountsSolved)
+            m_partManager->miniGameFinished = true;
+    m_part->SetClickPrompt(false);
+    ReturnToGame();
+}
+
+bool CHotelMiniGameMenu::AnswerEscape()
+{
+    // Not while a turn in or out runs, nor once the skip question has been answered.
+    if (skipDialogState != 0 || m_partManager->IsInTransition() || m_partManager->IsChangePending())
+        return false;
+    if (skipDlg.IsAlive() && skipDlg->IsVisible(false)) {
+        skipDlg->FadeOut(true);
+        skipDialogState = 2;
+        return true;
+    }
+    CBaseControl* back = miniGameDlg->FindChildByID(kBackButton);
+    if (m_part->finished || !back || !back->IsVisible(false) || (back->GetStyle() & Engine::Controls::STYLE_DISABLED))
+        return false;
+    LeaveByBack();
+    return true;
 }
 
 void CHotelMiniGameMenu::ReturnToGame()

@@ -441,6 +441,46 @@ TEST_F(MiniGameScreen, BackButtonLeavesThePuzzleUnsolved)
     EXPECT_FALSE(HasFatalFailure());
 }
 
+// Escape in a puzzle, pressed and released between two steps as a hurried player does: while
+// the skip question is asked it keeps trying (the question closes, nothing is skipped);
+// otherwise it leaves as the back button does, the puzzle unsolved. Before, a puzzle took no
+// notice of Escape at all.
+TEST_F(MiniGameScreen, EscapeClosesTheSkipQuestionThenLeavesThePuzzleUnsolved)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    OpenPuzzle();
+    ASSERT_FALSE(HasFatalFailure());
+    auto escape = [&] {
+        for (bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.windowID = Window();
+            event.key.keysym.sym = SDLK_ESCAPE;
+            Push(event);
+        }
+        Step();
+    };
+    CHotelMiniGameMenu* menu = PuzzleMenu();
+    RunFor(menu->skipChargeTime + 0.5);
+    ClickControl(menu->miniGameDlg.Get(), kSkipButton);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    escape();
+    RunFor(1.0);
+    ASSERT_TRUE(Puzzle()) << "Escape on the skip question left the puzzle";
+    EXPECT_FALSE(menu->skipDlg->IsVisible(false)) << "Escape keeps trying";
+    EXPECT_FALSE(Puzzle()->skipped);
+    EXPECT_FALSE(Puzzle()->finished);
+    escape();
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Parts().miniGameFinished);
+    EXPECT_FALSE(Parts().miniGameSkipped);
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore);
+    EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePlay) << "the Escape that left the puzzle does not pause the game";
+}
+
 // A code whose kind has no screen never leaves the level: the level's request is refused with
 // a line, and a request that reaches the part manager all the same comes back to the game.
 TEST_F(MiniGameScreen, UnknownCodeIsLoggedAndTheGameStaysInTheLevel)
