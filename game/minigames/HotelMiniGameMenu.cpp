@@ -141,10 +141,10 @@ void CHotelMiniGameMenu::Build()
     Engine::Graphics::PlaceFile::CPlaceFileLocalManager* places = GetPlaceFileManager();
     if (!places)
         throw Engine::CException("CHotelMiniGameMenu::Build() : FAILED : the mini-game has no data set");
-    // 1. - 2.
+    // The puzzle's dialog from the common menu file.
     ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> menuPlace = places->FindPlaceFile(kMenuPlace);
     miniGameDlg = CreateDialogFromPlace(kMiniGameLayer, nullptr, menuPlace.Get(), true);
-    // 3.
+    // A puzzle's own controls from its extra file, in front of the dialog or under it.
     const Engine::CString extra = GetExtraPlaceFile();
     if (!extra.IsEmpty()) {
         ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> extraPlace = places->FindPlaceFile(extra.c_str());
@@ -155,30 +155,30 @@ void CHotelMiniGameMenu::Build()
     } else {
         m_defaultPlaceFile = menuPlace;
     }
-    // 4.
+    // The skip's picture lets clicks through to its button.
     CBaseControl* skipPicture = miniGameDlg->GetChildByID(kSkipPicture);
     skipPicture->SetStyle(skipPicture->GetStyle() | Engine::Controls::STYLE_NO_HIT_SELF);
-    // 5.
+    // The skip question, hidden until asked.
     skipDlg = CreateDialogFromPlace(kSkipLayer, miniGameDlg.Get(), menuPlace.Get(), true);
     skipDlg->alphaFollowsFade = true;
     skipDlg->SetVisible(false);
-    // 6. - 9.
+    // The help balloon, the result box, the help panel and the controls' handlers.
     SetUpHelpBalloon();
     SetUpResultBox();
     LayOutPanel();
     BindEvents();
-    // 10.
+    // Where the dialog lies on a screen larger than its design.
     const Engine::Geometry::CPoint offset = GetAlignedOffset(miniGameDlg.Get(), 0, 0);
     offsetX = offset.x;
     offsetY = offset.y;
-    // 11.
+    // The puzzle's own controls, set once.
     CreateGameControls();
     UpdateControllers(0.0, 0.0, true);
-    // 12.
+    // The dialog in its place, the active one.
     PlaceControlAligned(miniGameDlg.Get(), 0, 0);
     if (auto* common = Engine::DynamicCast<CHotelMenusManager>(m_partManager->GetMenusManager().Get()))
         common->SetActiveDialog(miniGameDlg.Get(), false, 0.0);
-    // 13.
+    // The help panel starts closed; it opens by itself after the fade-in.
     panelOpen = false;
     SetShown(GetPanelOpenButton().Get(), false);
     SetShown(GetPanelClosedButton().Get(), true);
@@ -189,15 +189,15 @@ void CHotelMiniGameMenu::SetUpHelpBalloon()
     CHotelPartManager& parts = *m_partManager;
     ref_ptr<CMenuStatic> text = GetHelpText();
     ref_ptr<CMenuBaloon> balloon = GetHelpBalloon();
-    // 1.
+    // The help's width and the speed it prints at.
     text->textWidth = parts.GetIntSetting(kHelpTextWidth);
     const float letterTime = parts.GetFloatSetting(kLetterAppearTime);
     text->printingEffect.duration = letterTime;
     text->printingEffect.delay = letterTime * 0.125f;
-    // 2.
+    // A puzzle without help shows no balloon.
     const Engine::CString help = m_part->GetHelpText();
     const bool hasHelp = !help.IsEmpty();
-    // 3.
+    // The balloon holds the help text with the settings' margins, linked to its frame.
     balloon->AddItem(text.Get());
     balloon->marginLeft = parts.GetIntSetting(kBalloonMarginLeft);
     balloon->marginTop = parts.GetIntSetting(kBalloonMarginTop);
@@ -210,14 +210,14 @@ void CHotelMiniGameMenu::SetUpHelpBalloon()
     balloon->linkOffsetX = float(parts.GetIntSetting(kBalloonDeltaX));
     balloon->linkOffsetY = float(parts.GetIntSetting(kBalloonDeltaY));
     balloon->SetAlpha(1.0f);
-    // 4.
+    // The help prints out.
     text->SetText(help);
     if (hasHelp) {
         text->printing = true;
         text->printingEffect.time = 0.0;
         text->printingEffect.finished = 0;
     }
-    // 5.
+    // The balloon and its panel buttons shown with the help; the result hidden.
     for (int32_t id : {kHelpBalloon, kPanelOpen, kPanelClosed, kHelpText})
         SetShown(miniGameDlg->GetChildByID(id), hasHelp);
     SetShown(GetResultBox().Get(), false);
@@ -307,13 +307,13 @@ void CHotelMiniGameMenu::Update(double dt, double t)
     CHotelMenusManager::Update(dt, t);
     if (!miniGameDlg.IsAlive())
         return;
-    // 1.
+    // Once the screen has faded in, the help panel opens by itself.
     if (!introChecked && !m_partManager->GetFadeOutCurve().IsAlive()) {
         introChecked = true;
         if (!panelOpen)
             panelToggleRequested = true;
     }
-    // 2.
+    // The panel's slide; at its end the button it no longer needs goes.
     if (panelCurve) {
         panelCurve->Update(t, dt);
         if (panelCurve->IsOver()) {
@@ -321,7 +321,7 @@ void CHotelMiniGameMenu::Update(double dt, double t)
             SetShown(miniGameDlg->GetChildByID(panelOpen ? kPanelClosed : kPanelOpen), false);
         }
     }
-    // 3.
+    // A requested open or close starts a slide.
     if (panelToggleRequested && !panelCurve) {
         const float from = panelOpen ? 1.0f : 0.0f;
         panelCurve = ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>>(
@@ -330,20 +330,24 @@ void CHotelMiniGameMenu::Update(double dt, double t)
         SetShown(miniGameDlg->GetChildByID(panelOpen ? kPanelOpen : kPanelClosed), true);
     }
     panelToggleRequested = false;
-    // 4.
+    // The dashboard's controllers.
     UpdateControllers(dt, t, m_partManager->GetApplication() ? m_partManager->GetApplication()->IsLastStep() : true);
-    // 5.
+    // The skip button charges while the puzzle runs.
     if (!m_part->finished && skipChargeTime > 0.0) {
         ref_ptr<CMenuMiniGameSkipButton> skip = GetSkipButton();
         skip->fill = std::min(1.0f, skip->fill + float(dt / skipChargeTime));
     }
-    // 6.
+    // A skip question being closed (yes or no) waits for its fade, then is handled.
     if (skipDialogState == 1 || skipDialogState == 2) {
         if (skipDlg->fading)
             return;
         CloseSkipDialog();
     }
-    // 7.
+    // Escape answers the skip question or leaves as the back button does.
+    CHotelGameApplication* application = m_partManager->GetApplication();
+    if (application && application->IsEscapePressed() && AnswerEscape())
+        application->ClearEscapePressed();
+    // The pressed controls.
     HandlePressed();
 }
 
@@ -400,11 +404,7 @@ void CHotelMiniGameMenu::HandlePressed()
         lastResult = r;
         return;
     case kBackButton:
-        if (CHotelLevel* level = m_part->GetLevel())
-            if (level->miniGameLeftCountsSolved)
-                m_partManager->miniGameFinished = true;
-        m_part->SetClickPrompt(false);
-        ReturnToGame();
+        LeaveByBack();
         return;
     default: break;
     }
@@ -417,6 +417,32 @@ void CHotelMiniGameMenu::HandlePressed()
         }
     }
     lastResult = r;
+}
+
+void CHotelMiniGameMenu::LeaveByBack()
+{
+    if (CHotelLevel* level = m_part->GetLevel())
+        if (level->miniGameLeftCountsSolved)
+            m_partManager->miniGameFinished = true;
+    m_part->SetClickPrompt(false);
+    ReturnToGame();
+}
+
+bool CHotelMiniGameMenu::AnswerEscape()
+{
+    // Not while a turn in or out runs, nor once the skip question has been answered.
+    if (skipDialogState != 0 || m_partManager->IsInTransition() || m_partManager->IsChangePending())
+        return false;
+    if (skipDlg.IsAlive() && skipDlg->IsVisible(false)) {
+        skipDlg->FadeOut(true);
+        skipDialogState = 2;
+        return true;
+    }
+    CBaseControl* back = miniGameDlg->FindChildByID(kBackButton);
+    if (m_part->finished || !back || !back->IsVisible(false) || (back->GetStyle() & Engine::Controls::STYLE_DISABLED))
+        return false;
+    LeaveByBack();
+    return true;
 }
 
 void CHotelMiniGameMenu::ReturnToGame()

@@ -115,6 +115,11 @@ private:
     void BindEvents();
     void CloseSkipDialog();
     void HandlePressed();
+    // Escape: while the skip question is asked, its "keep trying"; otherwise the back button,
+    // when the puzzle shows it and has not ended. True when it did either.
+    bool AnswerEscape();
+    // The back button's way out: unsolved, unless the level counts a puzzle left as solved.
+    void LeaveByBack();
     // The panel state k (0 closed .. 1 open) for drawing.
     float GetPanelState() const;
 

@@ -120,7 +120,7 @@ void CHotelMiniGamePart::LoadData()
 
 void CHotelMiniGamePart::Start(double dt, double t)
 {
-    // 1. - 3.
+    // The part, the puzzle's data and its menu.
     CHotelPart::Start(dt, t);
     LoadData();
     menu = CreateMenu();
@@ -128,10 +128,10 @@ void CHotelMiniGamePart::Start(double dt, double t)
         throw Engine::CException("CHotelMiniGamePart::Start(...) : FAILED : the mini-game 0x%X makes no menu",
                                  unsigned(GetCodeWord()));
     menu->Build();
-    // 4.
+    // No skip for a puzzle that offers none, nor for one opened from the inventory.
     const bool offered = IsSkipOffered() && !launchedFromInventory;
     CHotelMiniGameMenu::ShowSkipButton(menu->GetMiniGameDlg(), offered);
-    // 5. Every skipped mini-game makes the next skip button charge longer.
+    // Every skipped mini-game makes the next skip button charge longer.
     menu->skipChargeTime = m_partManager->GetSkipFillTime();
 }
 
@@ -179,19 +179,19 @@ void CHotelMiniGamePart::UpdateBalloonFade(double t)
 bool CHotelMiniGamePart::Update(double dt, double t)
 {
     CHotelPart::Update(dt, t);
-    // 1. - 2.
+    // The game under the puzzle (its click prompt and goal lines) and the balloons' fade.
     UpdateUnderGame(dt, t);
     UpdateBalloonFade(t);
-    // 3.
+    // The puzzle's dialog becomes the active one on the first step.
     if (firstUpdate) {
         firstUpdate = false;
         if (menu && menu->miniGameDlg)
             menu->SetActiveDialog(menu->miniGameDlg.Get(), false, 0.0);
     }
-    // 4.
+    // The menu's controls.
     if (menu)
         menu->Update(dt, t);
-    // 5.
+    // Once the result shows, after the setting's time it prints out again.
     if (resultShown) {
         completeTimer += float(dt);
         balloonFadeRequested = true;
@@ -200,7 +200,7 @@ bool CHotelMiniGamePart::Update(double dt, double t)
             ShowCompleteBox();
         }
     }
-    // 6. - 7.
+    // The time played counts on; the part stops once the game is asked back.
     playTime += float(dt);
     return !(m_partManager->IsChangePending() && m_partManager->GetState() == HotelShell::kStateInGame);
 }
@@ -209,10 +209,10 @@ bool CHotelMiniGamePart::Update(double dt, double t)
 
 void CHotelMiniGamePart::Render()
 {
-    // 1.
+    // The menu and its controls.
     if (menu)
         menu->Render();
-    // 2.
+    // Effects start from a plain transform, at full opacity.
     CHotelGameApplication* application = m_partManager->GetApplication();
     Engine::Graphics::CGraphics* device = application ? application->GetGraphics() : nullptr;
     if (device) {
@@ -220,7 +220,7 @@ void CHotelMiniGamePart::Render()
         CHotelPartManager::SetTransform(Engine::Geometry::CMatrix23(), *device);
         ResetParticleTransform(*application);
     }
-    // 3.
+    // The effects over the puzzle and over its controls.
     if (m_resourceSet)
         for (ref_ptr<Particles::CVulkFileLocalManager> effects :
              {m_resourceSet->GetTopEffects(), m_resourceSet->GetControlEffects()})
@@ -228,7 +228,7 @@ void CHotelMiniGamePart::Render()
                 effects->SetOffsetAll(0.0f, 0.0f, 0.0f);
                 effects->RenderAll();
             }
-    // 4.
+    // The game's click prompt over everything.
     if (CHotelGamePart* game = GetGamePart())
         game->DrawClickAnywhere();
 }
@@ -255,14 +255,14 @@ void CHotelMiniGamePart::GetTransitionTransform(Engine::Geometry::CMatrix23& tra
 
 void CHotelMiniGamePart::Stop()
 {
-    // 1.
+    // The part.
     CHotelPart::Stop();
-    // 2.
+    // A finished puzzle's play time and clock go to the log.
     if (menu && finished) {
         CLog::Get().WriteLine(kSurveyPlayTime, GetCodeWord(), GetVariant(), double(playTime));
         CLog::Get().WriteLine(kSurveyClock, GetCodeWord(), GetVariant(), double(GetQuestClock()));
     }
-    // 3.
+    // The menu goes.
     if (menu) {
         menu->TearDown();
         menu.Reset();
@@ -275,9 +275,9 @@ void CHotelMiniGamePart::ShowMiniGameResult(CHotelMiniGamePart* part)
 {
     if (!part || part->finished)
         return;
-    // 1.
+    // Once only.
     part->finished = true;
-    // 2.
+    // The result box prints its lines (the skipped lines for a skip).
     CHotelMiniGameMenu* menu = part->menu.Get();
     CMenuDialog* dialog = menu ? menu->miniGameDlg.Get() : nullptr;
     if (auto* box = dialog ? Engine::DynamicCast<CMenuStaticPuzzleCompleteText>(dialog->FindChildByID(kResultBox))
@@ -293,11 +293,11 @@ void CHotelMiniGamePart::ShowMiniGameResult(CHotelMiniGamePart* part)
         }
         RestartResultLines(*box);
     }
-    // 3.
+    // The skip button fades out.
     if (dialog)
         if (CBaseControl* skip = dialog->FindChildByID(kSkipButton))
             skip->SetStyle(skip->GetStyle() | Engine::Controls::STYLE_FADING);
-    // 4.
+    // The result's showing time starts.
     part->resultShown = true;
     part->completeTimer = 0.0f;
 }
@@ -328,24 +328,24 @@ bool CHotelMiniGamePart::OnMiniGameSolved(CHotelMiniGamePart* part)
     if (!part)
         return false;
     CHotelPartManager* parts = part->m_partManager;
-    // 1. - 2.
+    // The complete sound, once, for a puzzle solved by play.
     if (!part->solvedHandled && !part->skipped && !part->launchedFromInventory && part->HasCompleteSound())
         part->PlaySound(kCompleteSound);
     part->solvedHandled = true;
-    // 3. - 4.
+    // Whether the result has shown; a torn letter without a back button of its own holds for a click.
     const bool shown = part->IsResultBoxShown();
     const bool paper = part->GetCodeWord() == HotelShell::kMiniGamePaper;
     const bool hold = paper && !part->HandlesOwnExit();
-    // 5.
+    // Such a letter asks for the click.
     if (hold && (part->promptFlag || shown || part->launchedAfterQuest || !part->completePhase))
         part->SetClickPrompt(true);
-    // 6.
+    // A letter with its own back button leaves by that button.
     if (paper && !hold)
         return true;
-    // 7.
+    // Nothing more until a click, or until the result has shown.
     if (!parts->IsMouseClicked() && !shown)
         return true;
-    // 8.
+    // Back to the game.
     parts->PlaySound(kClickSound);
     if (!part->skipped)
         parts->miniGameFinished = true;

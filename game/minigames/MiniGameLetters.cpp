@@ -211,20 +211,20 @@ CHotelMiniGameLettersMenu* CHotelMiniGameLetters::GetLettersMenu() const
 
 void CHotelMiniGameLetters::Start(double dt, double t)
 {
-    // 1. - 3.
+    // The word, its question and the pool of letters for the variant.
     m_puzzle.Choose(GetVariant(), *this, random);
-    // 4.
+    // The common screen: data, menu, skip button.
     CHotelMiniGamePart::Start(dt, t);
     CHotelMiniGameLettersMenu* menu = GetLettersMenu();
-    // 5.
+    // The question over the ring.
     Engine::Controls::CBaseControl* question = menu->GetControlById(CHotelMiniGameLettersMenu::kQuestionText);
     question->SetText(Engine::CString(m_puzzle.GetQuestion().c_str()));
-    // 6.
+    // The puzzle's place file.
     m_placeFile = GetData()->GetPlaceFileManager()->FindPlaceFile(kLettersPlace);
-    // 7.
+    // The ring of pool letters and the empty answer slots.
     SetupPoolButtons();
     SetupAnswerSlots();
-    // 8.
+    // No ring drawn round the dashboard, and the solved sign hidden.
     menu->GetTopDashboard()->ringRadius = 0.0f;
     menu->GetControlById(CHotelMiniGameLettersMenu::kSolvedSign)->SetVisible(false);
 }

@@ -59,18 +59,18 @@ void CLettersPuzzle::Choose(int32_t variant, const ILettersTexts& texts, Engine:
                                      "in all fit the buttons)",
                                      AnswerKey(variant, q).c_str(), int32_t(answer.size()), decoyCount, kMaxLetters);
     }
-    // 1. The decoys: distinct picks among the candidates.
+    // The decoys: distinct picks among the candidates.
     m_decoys.clear();
     for (int32_t i = 0; i < decoyCount; ++i) {
         const size_t g = size_t(random.Next() % uint32_t(candidates.size()));
         m_decoys.push_back(candidates[g]);
         candidates.erase(g, 1);
     }
-    // 2. The question.
+    // The question.
     m_questionNumber = int32_t(random.Next() % uint32_t(questionCount)) + 1;
     m_question = texts.GetText(QuestionKey(variant, m_questionNumber));
     m_answer = texts.GetWideText(AnswerKey(variant, m_questionNumber));
-    // 3. The pool.
+    // The pool.
     m_pool = m_answer + m_decoys;
     for (int32_t k = 0; k < kShuffleSwaps; ++k) {
         const size_t i = size_t(random.Next() % uint32_t(m_pool.size()));

@@ -163,10 +163,10 @@ void CHotelMiniGamePaper::ReadPeople()
 
 void CHotelMiniGamePaper::Start(double dt, double t)
 {
-    // 1.
+    // The common screen first: its data, its menu and the skip button.
     CHotelMiniGamePart::Start(dt, t);
     HotelData::CHotelMiniGameData* data = GetData();
-    // 2. The icon files must hold what the drawing asks for.
+    // The icon files must hold what the drawing asks for.
     receiveFile = data->GetPlaceFileManager()->FindPlaceFile(HotelShell::kLettersIconsReceivePlace);
     sendFile = data->GetPlaceFileManager()->FindPlaceFile(HotelShell::kLettersIconsSendPlace);
     for (PaperPF::CPlaceFile* icons : {receiveFile.Get(), sendFile.Get()}) {
@@ -174,27 +174,33 @@ void CHotelMiniGamePaper::Start(double dt, double t)
         PaperPF::GetSpriteRegion(*PaperPF::GetObject(*layer, kPaperAvatarObject));
         PaperPF::GetObject(*layer, kPaperTableObject);
     }
-    // 3. - 4.
+    // The letter's receivers and sender from the locale.
     ReadPeople();
-    // 5.
+    // The variant's place file, with the layers the letter needs.
     placeFile = data->GetPlaceFileManager()->FindPlaceFile(
         Engine::FormatString(HotelShell::kPaperVariantPlaceFormat, GetVariant()));
     // Its first object bounds the pieces when they are drawn.
     FirstBoardObject(*FindBoardLayer(*placeFile, kPaperBackgroundLayer));
     FindBoardLayer(*placeFile, kPaperPiecesLayer);
     PaperPF::CPlaceFileLayer* textLayer = FindBoardLayer(*placeFile, kPaperTextLayer);
-    // 6. - 7., 9.
+    // The pieces, scattered about the middle of the screen, their seams linked.
     const float attach = GetPartManager()->GetFloatSetting(kPaperAttachDistance);
     int32_t width = 1024, height = 768;
     GetMenu()->GetReferenceSize(width, height);
     board.Build(*placeFile, attach, GetPartManager()->GetIntSetting(kPaperMaxShiftX),
                 GetPartManager()->GetIntSetting(kPaperMaxShiftY), width, height, random);
-    // 8. A letter without pieces has nothing to solve.
+    // The pieces are drawn clipped to the table: a dragged piece stays on it.
+    {
+        float l = 0, t = 0, r = 0, b = 0;
+        PaperObjectBox(*FirstBoardObject(*FindBoardLayer(*placeFile, kPaperBackgroundLayer)), l, t, r, b);
+        board.SetTable(PaperRound(l), PaperRound(t), PaperRound(r), PaperRound(b));
+    }
+    // A letter without pieces has nothing to solve.
     if (board.pieces.empty()) {
         finished = true;
         CHotelMiniGameMenu::ShowSkipButton(GetMenu()->GetMiniGameDlg(), false);
     }
-    // 10.
+    // The text blocks of the letter, in the small font and their own colour, laid out in pages.
     Engine::ref_ptr<Engine::Graphics::CFont> font = GetPartManager()->GetCommonData()
                                                 ? GetPartManager()->GetCommonData()->GetFont(HotelShell::kSmallFont)
                                                 : Engine::ref_ptr<Engine::Graphics::CFont>();
@@ -211,7 +217,7 @@ void CHotelMiniGamePaper::Start(double dt, double t)
         text->colour = (byte(c.a) << 24) | (byte(c.b) << 16) | (byte(c.g) << 8) | byte(c.r);
         text->Layout();
     }
-    // 11.
+    // The page buttons and label.
     BindPageButtons();
     UpdatePageControls();
 }
@@ -245,17 +251,17 @@ void CHotelMiniGamePaper::AdvanceIcons(double t)
 
 bool CHotelMiniGamePaper::Update(double dt, double t)
 {
-    // 1.
+    // The common screen: help, skip and result.
     if (!CHotelMiniGamePart::Update(dt, t))
         return false;
     CHotelPartManager* parts = GetPartManager();
-    // 2.
+    // Done once the result shows, there are no pieces, or the letter is only read.
     if (!done && (IsResultBoxShown() || board.pieces.empty() || (promptFlag && !parts->IsInTransition())))
         done = true;
-    // 3.
+    // The people's avatars fade in once done.
     if (done)
         AdvanceIcons(t);
-    // 4.
+    // Play: the board follows the pointer until the letter is whole.
     CHotelMiniGameDlg* dialog = GetMenu()->GetMiniGameDlg();
     if (!skipRequested && !promptFlag) {
         const Engine::CMouseState* mouse = parts->GetApplication()->GetInputDevices()->GetMouse();
@@ -271,28 +277,28 @@ bool CHotelMiniGamePaper::Update(double dt, double t)
     } else if (dialog) {
         dialog->cursorKind = CPaperBoard::kCursorArrow;
     }
-    // 5.
+    // Whole (or skipped, or read): the result, once.
     endTime += float(dt);
     if (!promptFlag)
         ShowMiniGameResult(this);
-    // 6.
+    // The level learns that the puzzle has ended.
     parts->miniGameFinished = true;
-    // 7.
+    // The pieces glide home, no longer highlighted.
     assembleTime += float(dt);
     board.ClearHighlights();
     for (const auto& piece : board.pieces)
         piece->UpdateHighlight(dt);
-    // 8. The last step of the glide lands every piece at home.
+    // The last step of the glide lands every piece at home.
     float s = 1.0f;
     if (!promptFlag && assembleTime < assembleDuration)
         s = float(Engine::KeyFramer::EaseInOut(double(assembleTime / assembleDuration), 1.0, 1.0));
     board.Assemble(s);
-    // 9.
+    // The text fades in once the pieces are home (at once when only read).
     if (promptFlag || assembleTime > assembleDuration)
         for (const auto& text : texts)
             text->opacity =
                 std::min(1.0f, text->opacity + text->fadeSpeed * (promptFlag ? kPaperReadingFade : float(dt)));
-    // 10.
+    // A second after the end the screen leaves.
     if (!parts->IsInTransition() && endTime > 1.0f)
         return OnMiniGameSolved(this);
     return true;
@@ -363,18 +369,18 @@ void CHotelMiniGamePaper::Render()
 {
     Engine::Graphics::CGraphics* device = GetDevice();
     if (device && placeFile) {
-        // 1.
+        // Drawn blended.
         device->GetRenderStates().EnableState(Engine::Graphics::SWITCH_ALPHA_BLEND);
         device->GetRenderStates().SetBlendMode(Engine::Graphics::BLEND_SRC_ALPHA,
                                                Engine::Graphics::BLEND_INV_SRC_ALPHA);
         const float x = float(GetOffsetX()), y = float(GetOffsetY());
-        // 2. - 4.
+        // The desk, the pieces on it, the text.
         PaperPF::DrawLayer(*placeFile->GetLayer(kPaperBackgroundLayer), x, y, 1.0f);
         for (const auto& piece : board.pieces)
             DrawPiece(*piece, device);
         for (const auto& text : texts)
             text->Draw(device);
-        // 5. - 6.
+        // The receivers from the bottom up, and the sender, once done.
         if (done) {
             float v = y;
             for (int32_t id : receivers) {
@@ -386,7 +392,7 @@ void CHotelMiniGamePaper::Render()
                 DrawPerson(*sendFile, sender, x, y, false);
         }
     }
-    // 7.
+    // The menu over the letter.
     CHotelMiniGamePart::Render();
 }
 

@@ -171,6 +171,20 @@ void CPaperBoard::AddPiece(const Engine::ref_ptr<CPiece>& piece)
     pieces.push_back(piece);
 }
 
+void CPaperBoard::SetTable(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    const int32_t l = std::max(left, kFieldLeft), t = std::max(top, kFieldTop);
+    const int32_t r = std::min(right, kFieldRight), b = std::min(bottom, kFieldBottom);
+    if (l >= r || t >= b) {
+        CLog::Get().WriteLine("CHotelMiniGamePaper : the letter's table (%d, %d) - (%d, %d) lies off the field; "
+                              "the pieces are kept within the field",
+                              left, top, right, bottom);
+        fieldLeft = kFieldLeft, fieldTop = kFieldTop, fieldRight = kFieldRight, fieldBottom = kFieldBottom;
+        return;
+    }
+    fieldLeft = l, fieldTop = t, fieldRight = r, fieldBottom = b;
+}
+
 void CPaperBoard::Build(PaperPF::CPlaceFile& place, float attachDistance, int32_t maxShiftX, int32_t maxShiftY,
                         int32_t referenceWidth, int32_t referenceHeight, Engine::CRandom& random)
 {
@@ -342,14 +356,14 @@ void CPaperBoard::Move(const SPaperPointer& pointer)
     const int32_t newLeft = boxOffsetX + pointer.x, newTop = boxOffsetY + pointer.y;
     const int32_t newRight = startRight + newLeft - startLeft, newBottom = startBottom + newTop - startTop;
     int32_t qx = pointer.x, qy = pointer.y;
-    if (newLeft < kFieldLeft)
-        qx += kFieldLeft - newLeft;
-    if (newTop < kFieldTop)
-        qy += kFieldTop - newTop;
-    if (newRight > kFieldRight)
-        qx += kFieldRight - newRight;
-    if (newBottom > kFieldBottom)
-        qy += kFieldBottom - newBottom;
+    if (newLeft < fieldLeft)
+        qx += fieldLeft - newLeft;
+    if (newTop < fieldTop)
+        qy += fieldTop - newTop;
+    if (newRight > fieldRight)
+        qx += fieldRight - newRight;
+    if (newBottom > fieldBottom)
+        qy += fieldBottom - newBottom;
     for (size_t i = 0; i < group.size() && i < groupOffsets.size(); ++i) {
         group[i]->posX = groupOffsets[i].first + qx;
         group[i]->posY = groupOffsets[i].second + qy;
@@ -392,14 +406,15 @@ void CPaperBoard::Release()
 
 bool CPaperBoard::UpdateDrag(double step, const SPaperPointer& pointer)
 {
-    // 1. - 2.
+    // Solved (every piece joined to its neighbours) or empty: the glide home starts here.
     if (pieces.empty() ||
         std::all_of(pieces.begin(), pieces.end(), [](const auto& piece) { return piece->IsComplete(); })) {
         ClearHighlights();
         StoreStartPositions();
         return false;
     }
-    // 4.
+    // Not dragging: the piece under the pointer and its group are hovered; one group of all the
+    // pieces is solved.
     if (!dragging) {
         hover = false;
         hovered.Reset();
@@ -425,7 +440,7 @@ bool CPaperBoard::UpdateDrag(double step, const SPaperPointer& pointer)
             return false;
         }
     }
-    // 6. - 7.
+    // The button held over a piece picks up its group or moves it; let go, the group is dropped.
     if (pointer.leftDown && hover) {
         if (!dragging)
             Press(pointer);
@@ -434,7 +449,7 @@ bool CPaperBoard::UpdateDrag(double step, const SPaperPointer& pointer)
     } else if (dragging) {
         Release();
     }
-    // 8.
+    // Highlights follow the hover.
     for (const auto& piece : pieces)
         piece->UpdateHighlight(step);
     return true;

@@ -103,7 +103,8 @@ public:
     // The cursor kinds the board asks for.
     static constexpr int32_t kCursorArrow = 1;
     static constexpr int32_t kCursorHand = 12;
-    // A dragged group's box stays within these field bounds.
+    // A dragged group's box stays within these field bounds, and within the letter's table
+    // when the screen sets it (SetTable).
     static constexpr int32_t kFieldLeft = 80;
     static constexpr int32_t kFieldTop = 60;
     static constexpr int32_t kFieldRight = 920;
@@ -121,6 +122,14 @@ public:
                int32_t maxShiftY, int32_t referenceWidth, int32_t referenceHeight, Engine::CRandom& random);
     // A piece appended as it is (its number becomes its index).
     void AddPiece(const Engine::ref_ptr<CPiece>& piece);
+    // The box the pieces are drawn in (the screen clips them to it): a dragged group is kept
+    // within it as well as within the field, so that no piece can be dropped where it would be
+    // cut off or lie off the table. A box that does not overlap the field leaves the field alone.
+    void SetTable(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    int32_t GetFieldLeft() const { return fieldLeft; }
+    int32_t GetFieldTop() const { return fieldTop; }
+    int32_t GetFieldRight() const { return fieldRight; }
+    int32_t GetFieldBottom() const { return fieldBottom; }
 
     // Linking, once after all pieces exist: a point of one piece that lies on another is copied
     // to it; then each piece takes as neighbours the pieces whose points partner its own.
@@ -162,6 +171,8 @@ public:
     int32_t boxOffsetX = 0, boxOffsetY = 0;
 
 private:
+    int32_t fieldLeft = kFieldLeft, fieldTop = kFieldTop, fieldRight = kFieldRight, fieldBottom = kFieldBottom;
+
     void Visit(CPiece* piece, std::vector<bool>& visited);
     bool Reach(const CPiece* x, const CPiece* b, std::vector<bool>& visited) const;
     void Press(const SPaperPointer& pointer);

@@ -188,18 +188,26 @@ std::vector<int16_t> PuzzleMusic()
 const std::map<std::string, std::string> kMiniGameHelpTexts = {
     {"MINIGAME_LETTERS_HELP", "Pick the letters of the answer from the ring, one after the other."},
     {"MINIGAME_CIRCLES_HELP", "Turn the rings until every sign meets its twin."},
-    {"MINIGAME_ARROWS_HELP", "Turn the tiles so the path runs from the first corner to the last."},
-    {"MINIGAME_MELODY_HELP", "Listen to the melody, then play it back on the keys."},
-    {"MINIGAME_DETAILS_HELP", "Find the details that belong to the picture."},
-    {"MINIGAME_CIRCLES2_HELP", "Turn the rings until each one locks in place."},
+    {"MINIGAME_ARROWS_HELP",
+     "A click turns every tile of its colour a quarter turn. Lead the arrows' path from the top left corner to "
+     "the bottom right one."},
+    {"MINIGAME_MELODY_HELP", "Watch the keys light up as the melody plays, then play it back on the keys."},
+    {"MINIGAME_DETAILS_HELP", "Lift two covers at a time and find every pair of matching details."},
+    {"MINIGAME_CIRCLES2_HELP",
+     "Drag each ring round until its red mark points to the gold marker at the top: a ring in place locks."},
     {"MINIGAME_34_HELP_1", "Bake cookies on the gold-ringed places, and nowhere else."},
     {"MINIGAME_34_HELP_2", "Bake cookies on the gold-ringed places, and nowhere else. Stuck? Skip it."},
-    {"MINIGAME_CUPBOARDS_HELP_1", "Open the cupboards in the order their signs show."},
-    {"MINIGAME_CUPBOARDS_HELP_2", "Open the cupboards in the order their signs show. Stuck? Skip it."},
-    {"MINIGAME_MATCHES_HELP_1", "Move the matches until the sum is right."},
-    {"MINIGAME_MATCHES_HELP_2", "Move the matches until the sum is right. Stuck? Skip it."},
-    {"MINIGAME_PICTURES_HELP_1", "Put the pieces of the picture back in their places."},
-    {"MINIGAME_PICTURES_HELP_2", "Put the pieces of the picture back in their places. Stuck? Skip it."},
+    {"MINIGAME_CUPBOARDS_HELP_1", "The cups will not move yet: find the note that shows their order."},
+    {"MINIGAME_CUPBOARDS_HELP_2",
+     "Put the cups in the order on the note: click a cup, then a place where its sign shows. Stuck? Skip it."},
+    {"MINIGAME_MATCHES_HELP_1", "A tile is missing from the board: find it in the hotel first."},
+    {"MINIGAME_MATCHES_HELP_2",
+     "Swap two tiles by clicking one, then the other, until no row or column shows a picture twice. Stuck? Skip "
+     "it."},
+    {"MINIGAME_PICTURES_HELP_1", "A picture is missing from the wall: find it first."},
+    {"MINIGAME_PICTURES_HELP_2",
+     "Swap two pictures by clicking one, then the other, until the stars of every row, column and diagonal add "
+     "up to 15. Stuck? Skip it."},
 };
 
 void AddMiniGameMenuFiles(std::vector<SFile>& files)

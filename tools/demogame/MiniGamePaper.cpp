@@ -236,7 +236,10 @@ std::vector<uint8_t> LetterPlace(const SPaperLetter& letter)
 {
     const std::string spr = PaperSpr(letter.variant);
     CPlaceBuilder place(1024, 768);
-    place.Sprite(place.Layer("background"), "desk", kPaperIconsSpr, "paper-desk", 0, 0, 0, 1024, 768);
+    // The blotter first: the game keeps the pieces on the background's first object.
+    PlaceSDK::CPlaceLayer* background = place.Layer("background");
+    place.Area(background, "blotter", kPaperBoardLeft, kPaperBoardTop, kPaperBoardWidth, kPaperBoardHeight);
+    place.Sprite(background, "desk", kPaperIconsSpr, "paper-desk", 0, 0, 0, 1024, 768);
     PlaceSDK::CPlaceLayer* pieces = place.Layer("pieces");
     for (int r = 0; r < letter.rows; ++r)
         for (int c = 0; c < letter.columns; ++c) {

@@ -1,8 +1,8 @@
 #pragma once
 // The torn letters' data: for each letter the story hands the player (variants 1, 3, 4, 5, 6, 7,
 // 8, 11 and 12 of mini-game 1) a place file "place/MiniGame-Paper-Variant-<v>.place" laid out
-// for the 1024 x 768 screen: layer "background" (a writing desk; its first object bounds the
-// pieces), "pieces" (the sheet torn along jagged seams into a grid of sprite objects, each with
+// for the 1024 x 768 screen: layer "background" (its first object, a bare area over the
+// blotter, bounds the pieces; then the writing desk's picture), "pieces" (the sheet torn along jagged seams into a grid of sprite objects, each with
 // its outline as its path and one seam point for each seam it shares, a few pixels inside the
 // neighbour, so that the game copies it onto the neighbour and pairs the two) and "text" (the
 // letter's body: one text block with its locale key). Their pictures are drawn by code into

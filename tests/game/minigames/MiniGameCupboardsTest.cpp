@@ -126,6 +126,8 @@ TEST_F(MiniGameCupboards, TheLockedBoardOnlySoundsAndTheBackButtonLeaves)
     ASSERT_TRUE(PaperNote());
     EXPECT_FALSE(PaperNote()->IsVisible(false));
     EXPECT_EQ(HelpText(), Locale("MINIGAME_CUPBOARDS_HELP_1"));
+    // Nothing moves yet: the help says what is missing rather than how to play.
+    EXPECT_NE(HelpText().find("find the note"), std::string::npos) << HelpText();
     EXPECT_EQ(ReadBoard(), (std::vector<int32_t>{0, 1, 2, -1, -1, -1, 3, 4, 5})) << "the start read back";
     ClickPlace(1);
     Step();
@@ -152,6 +154,9 @@ TEST_F(MiniGameCupboards, TheUnlockedBoardIsSolvedByClicksComputedFromTheBoard)
     ASSERT_TRUE(PaperNote());
     EXPECT_TRUE(PaperNote()->IsVisible(false));
     EXPECT_EQ(HelpText(), Locale("MINIGAME_CUPBOARDS_HELP_2"));
+    // The help says how a cup moves and what order counts (it once spoke of opening cupboards).
+    EXPECT_NE(HelpText().find("click a cup, then a place"), std::string::npos) << HelpText();
+    EXPECT_NE(HelpText().find("order on the note"), std::string::npos) << HelpText();
     EXPECT_EQ(ReadBoard(), (std::vector<int32_t>{0, 1, 2, -1, -1, -1, 3, 4, 5})) << "the start read back";
 
     // Over a cup the hand.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <string>
 #include <vector>
 
 #include "engine/core/io/Locale.h"
@@ -119,6 +120,10 @@ TEST_F(MiniGameMatches, TheUnlockedBoardIsSolvedBySwapsClickedOnTheTiles)
     ASSERT_EQ(Board().GetHighlights().size(), size_t(2 * n));
     EXPECT_TRUE(Matches()->IsSkipOffered());
     EXPECT_TRUE(Matches()->GetMenu()->GetSkipButton()->IsVisible(false));
+    // The help tells the board's rule and how to swap (it once asked for a sum of matches).
+    const std::string help = Matches()->GetHelpText().c_str();
+    EXPECT_NE(help.find("Swap two tiles"), std::string::npos) << help;
+    EXPECT_NE(help.find("no row or column shows a picture twice"), std::string::npos) << help;
     RunFor(0.5);
     EXPECT_FALSE(Board().IsSolved());
     std::vector<int32_t> values;
@@ -188,6 +193,8 @@ TEST_F(MiniGameMatches, TheLockedBoardShowsItsHoleTakesNoClicksAndIsLeftUnsolved
     EXPECT_FALSE(Board().CellAt(CMatchesBoard::kHoleRow, CMatchesBoard::kHoleColumn).sprite);
     EXPECT_FALSE(Matches()->GetMenu()->GetSkipButton()->IsVisible(false));
     EXPECT_EQ(Matches()->GetHelpText(), HotelUi::GetActiveLocaleManager()->FindString("MINIGAME_MATCHES_HELP_1"));
+    EXPECT_NE(std::string(Matches()->GetHelpText().c_str()).find("missing"), std::string::npos)
+        << "the locked board's help says what is missing";
     ClickCell(0, 0);
     ClickCell(0, 1);
     RunFor(1.2);

@@ -473,6 +473,71 @@ TEST_F(MiniGamePaper, AClickOnThePromptTheLetterLeftOnTheGameGivesNoOrder)
     EXPECT_TRUE(selected->HasPattern()) << "a click on the floor in play sends the selected guest";
 }
 
+// A piece dragged off the blotter, to each edge of the window, stays whole on the blotter where
+// the pointer left it nearest: it is neither dropped on the desk around it (seen in play: a piece
+// lay on the wood outside the green) nor cut off. The drags go through SDL events, a hurried one
+// among them (the last move and the release reach the window between two steps).
+TEST_F(MiniGamePaper, APieceDraggedOffTheBlotterStaysWholeOnIt)
+{
+    OpenLetter(kLongLetterCode);
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t left = DemoGame::kPaperBoardLeft, top = DemoGame::kPaperBoardTop;
+    const int32_t right = left + DemoGame::kPaperBoardWidth, bottom = top + DemoGame::kPaperBoardHeight;
+    struct SCase
+    {
+        const char* name;
+        int32_t x, y;
+        bool hurried;
+    };
+    const SCase cases[] = {
+        {"to the window's left edge", 2, 400, false},
+        {"to the window's right edge", 1021, 400, false},
+        {"to the window's top edge", 512, 2, false},
+        {"to the window's bottom edge", 512, 765, false},
+        {"to the top left corner, hurried", 2, 2, true},
+        {"to the bottom right corner, hurried", 1021, 765, true},
+    };
+    const size_t index = Board().pieces.size() - 1;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(GrabPoint(index, x, y));
+        const int32_t sx = x + OffsetX(), sy = y + OffsetY();
+        MoveTo(sx, sy);
+        Step();
+        Button(sx, sy, true);
+        Step();
+        MoveTo((sx + c.x) / 2, (sy + c.y) / 2);
+        Step();
+        MoveTo(c.x, c.y);
+        if (!c.hurried)
+            Step();
+        Button(c.x, c.y, false);
+        Step();
+        Step();
+        ASSERT_FALSE(Board().dragging) << "the release reached the board";
+        const CPiece& p = Piece(index);
+        const int32_t l = p.posX - p.width / 2, t = p.posY - p.height / 2;
+        EXPECT_TRUE(l >= left && l + p.width <= right && t >= top && t + p.height <= bottom)
+            << "the piece lies at (" << l << ", " << t << ") - (" << l + p.width << ", " << t + p.height
+            << "), the blotter is (" << left << ", " << top << ") - (" << right << ", " << bottom << ")";
+        // It is drawn there: paper at its centre.
+        EXPECT_GT(Brightness(Pixel(p.posX, p.posY)), 550) << "paper at the piece's centre";
+        // The pointer's side of the blotter is where the piece went (a hurried drop lands where
+        // the board last saw the pointer held down: half way).
+        if (c.hurried)
+            continue;
+        if (c.x < 100)
+            EXPECT_EQ(l, left);
+        if (c.x > 900)
+            EXPECT_EQ(l + p.width, right);
+        if (c.y < 100)
+            EXPECT_EQ(t, top);
+        if (c.y > 700)
+            EXPECT_EQ(t + p.height, bottom);
+    }
+}
+
 // Every text of the puzzle screen fits its control: the menu with its help, the skip question,
 // the result.
 TEST_F(MiniGamePaper, EveryTextOfThePuzzleScreenFitsItsControl)

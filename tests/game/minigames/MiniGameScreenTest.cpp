@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/controls/ControlsBuilder.h"
 #include "engine/controls/ControlsManager.h"
@@ -439,6 +441,74 @@ TEST_F(MiniGameScreen, BackButtonLeavesThePuzzleUnsolved)
     EXPECT_FALSE(Level()->miniGameRequested);
     OpenPuzzle();
     EXPECT_FALSE(HasFatalFailure());
+}
+
+// Escape in a puzzle, pressed and released between two steps as a hurried player does: while
+// the skip question is asked it keeps trying (the question closes, nothing is skipped);
+// otherwise it leaves as the back button does, the puzzle unsolved. Before, a puzzle took no
+// notice of Escape at all.
+TEST_F(MiniGameScreen, EscapeClosesTheSkipQuestionThenLeavesThePuzzleUnsolved)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t solvedBefore = Level()->puzzlesSolved;
+    OpenPuzzle();
+    ASSERT_FALSE(HasFatalFailure());
+    auto escape = [&] {
+        for (bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.windowID = Window();
+            event.key.keysym.sym = SDLK_ESCAPE;
+            Push(event);
+        }
+        Step();
+    };
+    CHotelMiniGameMenu* menu = PuzzleMenu();
+    RunFor(menu->skipChargeTime + 0.5);
+    ClickControl(menu->miniGameDlg.Get(), kSkipButton);
+    ASSERT_TRUE(menu->skipDlg->IsVisible(false));
+    escape();
+    RunFor(1.0);
+    ASSERT_TRUE(Puzzle()) << "Escape on the skip question left the puzzle";
+    EXPECT_FALSE(menu->skipDlg->IsVisible(false)) << "Escape keeps trying";
+    EXPECT_FALSE(Puzzle()->skipped);
+    EXPECT_FALSE(Puzzle()->finished);
+    escape();
+    WaitForGame();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Parts().miniGameFinished);
+    EXPECT_FALSE(Parts().miniGameSkipped);
+    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore);
+    EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePlay) << "the Escape that left the puzzle does not pause the game";
+}
+
+// Each puzzle's help says how it is played and what ends it, as found playing them by hand: the
+// old texts asked the arrows to be "turned" (a click turns a whole colour), the rings to "lock"
+// (nothing said what to line up), the details to "belong to the picture" (a pairs game), the
+// pictures to go "back in their places" (a magic square), and the locked pictures board for
+// the play it does not take.
+TEST_F(MiniGameScreen, TheHelpOfEachPuzzleSaysHowItIsPlayed)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct
+    {
+        const char* key;
+        std::vector<std::string> words;
+    } rows[] = {
+        {"MINIGAME_ARROWS_HELP", {"every tile of its colour", "top left", "bottom right"}},
+        {"MINIGAME_MELODY_HELP", {"light up", "play it back"}},
+        {"MINIGAME_DETAILS_HELP", {"two covers", "pair"}},
+        {"MINIGAME_CIRCLES2_HELP", {"Drag each ring", "red mark", "gold marker"}},
+        {"MINIGAME_PICTURES_HELP_1", {"missing"}},
+        {"MINIGAME_PICTURES_HELP_2", {"Swap two pictures", "row, column and diagonal", "15", "Skip"}},
+    };
+    for (const auto& row : rows) {
+        const std::string help = Text(row.key).c_str();
+        for (const std::string& word : row.words)
+            EXPECT_NE(help.find(word), std::string::npos) << row.key << ": " << help;
+    }
 }
 
 // A code whose kind has no screen never leaves the level: the level's request is refused with
