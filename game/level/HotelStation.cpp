@@ -105,7 +105,7 @@ void CHotelInactiveStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObje
 {
     CHotelStation::Init(owner, placeObject);
     flagWord |= kFlagNotHoverable | kFlagStation;
-    flag8 = 0;
+    isActive = 0;
 }
 
 CHotelRoom* CHotelStation::GetUnitRoom(int32_t /*fromRoomId*/) { return room; }
@@ -285,7 +285,7 @@ void CHotelTurntableStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObj
     CHotelInactiveStation::Init(owner, placeObject);
     // 2.
     flagWord |= kFlagNotHoverable | kFlagStation;
-    flag8 = 0;
+    isActive = 0;
     // 3.
     SetVisible(false, false);
     alpha = 0.0f;

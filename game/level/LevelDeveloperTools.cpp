@@ -263,7 +263,7 @@ void CHotelLevel::CheckStrings() const
         if (object->inventoryType == 0) {
             const auto* placed = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get());
             const bool ownEmitter = placed && placed->ownEmitter != 0;
-            if (id >= kCheckedIdLimit || ownEmitter || object->flag8 != 0)
+            if (id >= kCheckedIdLimit || ownEmitter || object->isActive != 0)
                 continue;
         }
         const CString key = Engine::FormatString(kItemTextFormat, id);

@@ -46,7 +46,7 @@ void CHotelLevel::UpdateScrollLimits()
     // The first scroll area in use limits the camera; with none the whole world.
     for (const ref_ptr<IGameObject>& object : m_scrollObjects) {
         const auto* area = Engine::DynamicCast<HotelObjects::CHotelScrollObject>(object.Get());
-        if (area && area->flag8) {
+        if (area && area->isActive) {
             m_cameraLimits = area->GetLimitRect();
             return;
         }

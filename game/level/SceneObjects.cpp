@@ -23,7 +23,7 @@ void CHotelAmbientSound::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
     flagWord = (flagWord | kFlagAmbientSound | kFlagNotCapturable | kFlagNotHoverable) & ~kFlagInventoryShown;
     SetVisible(false, false);
     on = 1;
-    flag8 = 1;
+    isActive = 1;
     if (placeObject)
         sound.ReadProperties(*placeObject);
 }

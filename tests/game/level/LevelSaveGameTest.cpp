@@ -33,7 +33,7 @@ constexpr size_t kSavedTrackCounterAt = 26;
 constexpr size_t kSavedZoomTargetAt = 18;
 constexpr size_t kSavedSelectedUnitAt = 52;
 constexpr size_t kSavedUnitsAt = 59;
-// The room id in an object's record (after the flag word, 13 bytes, quantity, flag-8 byte,
+// The room id in an object's record (after the flag word, 13 bytes, quantity, active byte,
 // three ints and alpha).
 constexpr size_t kSavedObjectRoomAt = 38;
 

@@ -499,7 +499,7 @@ TEST_F(QuestEvents, AnAutomaticUseNeedsAVisibleEnabledUnblockedTargetInAnActiveR
     } cases[] = {
         {"hidden", [&] { safe->SetVisible(false, true); }, [&] { safe->SetVisible(true, true); }},
         {"blocked", [&] { safe->flagWord |= kFlagNotHoverable; }, [&] { safe->flagWord &= ~kFlagNotHoverable; }},
-        {"disabled", [&] { safe->flag8 = 0; }, [&] { safe->flag8 = 1; }},
+        {"disabled", [&] { safe->isActive = 0; }, [&] { safe->isActive = 1; }},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -197,7 +197,7 @@ TEST_F(Doors, ADoorThatIsNotUsedOrNotActiveNeverOpens)
     EXPECT_EQ(door.alpha, 1.0f);
 
     FireKey(kOpenKey);
-    door.flag8 = 0;
+    door.isActive = 0;
     Wait(10);
     EXPECT_EQ(door.unitNear, 0) << "the rooms tell only active doors";
     EXPECT_FALSE(door.IsOn());

@@ -94,7 +94,7 @@ TEST_F(Turntable, TheTurntableIsNeitherSeenNorClickedNorChosenByIdleUnits)
     LoadDisco();
     ASSERT_TRUE(m_turntable);
     EXPECT_FALSE(m_turntable->IsHoverable());
-    EXPECT_EQ(m_turntable->flag8, 0);
+    EXPECT_EQ(m_turntable->isActive, 0);
     EXPECT_FALSE(m_turntable->IsVisible());
     EXPECT_EQ(m_turntable->alpha, 0.0f);
     EXPECT_FALSE(LightsOn());
