@@ -28,6 +28,9 @@ using HotelObjects::IGameObject;
 CHotelLevel::CHotelLevel(CHotelPartManager* partManager)
     : m_partManager(partManager), m_random(Engine::CRandom::Global().Next())
 {
+    // The parts first: what the constructor calls below may reach them.
+    m_camera = std::make_unique<CLevelCamera>(*this);
+    m_talk = std::make_unique<CLevelTalk>(*this);
     m_pathFinder = std::make_unique<CAStarPathFinder>(this);
     m_inventory = std::make_unique<CHotelInventory>(this);
     int32_t width = 0, height = 0;
@@ -141,7 +144,7 @@ CVector2 CHotelLevel::CellToWorld(float cx, float cy) const
 
 CPoint CHotelLevel::GetDrawOffset() const
 {
-    return {-int32_t(std::floor(m_camera.x + 0.5f)), -int32_t(std::floor(m_camera.y + 0.5f))};
+    return m_camera->GetDrawOffset();
 }
 
 // ---- Objects ----

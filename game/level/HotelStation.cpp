@@ -309,7 +309,7 @@ bool CHotelTurntableStation::Update(double dt, double time)
 {
     // 1.-2. The level moves its mix towards the target in its own step.
     if (level)
-        level->discoMixTarget = m_discoRunning ? ComputeMixTarget(level->GetViewRect()) : 0.0f;
+        level->discoMixTarget = m_discoRunning ? ComputeMixTarget(level->Camera().GetVisibleRect()) : 0.0f;
     // 3.
     if (IsOccupied() && updatedThisStep && !m_discoRunning)
         OnCharging();

@@ -47,11 +47,11 @@ void CHotelLevel::UpdateScrollLimits()
     for (const ref_ptr<IGameObject>& object : m_scrollObjects) {
         const auto* area = Engine::DynamicCast<HotelObjects::CHotelScrollObject>(object.Get());
         if (area && area->isActive) {
-            m_cameraLimits = area->GetLimitRect();
+            m_camera->SetCameraLimits(area->GetLimitRect());
             return;
         }
     }
-    m_cameraLimits = {0, 0, m_worldWidth, m_worldHeight};
+    m_camera->SetCameraLimits({0, 0, m_worldWidth, m_worldHeight});
 }
 
 void CHotelLevel::WakeUnitAtObject(int32_t unitMask, int32_t objectId)

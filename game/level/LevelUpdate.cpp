@@ -117,20 +117,17 @@ void CHotelLevel::Update(double dt, double t)
     // 9. Modal.
     bool modal = IsModal();
     // 10. Zoom.
-    UpdateZoom(dt);
+    m_camera->UpdateZoom(dt);
     // 11. Hint reminders.
     UpdateHintReminders(dt);
     // 12. Camera and pointer input.
     UpdateCameraAndInput(dt, t);
     (void)modal;
     // 13. View transform.
-    const Engine::Geometry::CMatrix23 view =
-        UpdateViewTransform(m_zoomFactor, 1.0f, float(m_zoomCentre.x), float(m_zoomCentre.y));
-    m_viewTransform = view;
-    m_viewTransformCopy = view;
+    m_camera->UpdateStepViewTransform();
     // 14. Camera clamp, visible rectangle, automatic quests, dashboard.
-    ClampCamera();
-    UpdateVisibleRect();
+    m_camera->ClampCamera();
+    m_camera->UpdateVisibleRect();
     if (questCheckPending && m_questManager && m_questManager->CheckAutoQuests())
         questCheckPending = false;
     RefreshDashboardButtons();
@@ -157,7 +154,7 @@ void CHotelLevel::Update(double dt, double t)
     // 25. Pending object use.
     UpdatePendingObjectUse();
     // 26. Talk, footprints, path finder.
-    CheckTalkStart();
+    m_talk->CheckTalkStart();
     pressLatch = false;
     UpdateTraces(dt);
     UpdatePathFinder();
@@ -201,18 +198,6 @@ void CHotelLevel::UpdateAmbientSounds()
             HotelObjects::CHotelAmbientSound::UpdatePlayback(ambient->sound, *this);
 }
 
-void CHotelLevel::UpdateZoom(double dt)
-{
-    m_zoomPosition -= (m_zoomPosition - m_zoomTarget) * GetFloatSetting(kGameZoomSpeed) * float(dt);
-    int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
-    m_zoomCentre = {width / 2, height / 2};
-    const float zoomMax = GetFloatSetting(kGameZoomMax);
-    const float zoomMin = GetFloatSetting(kGameZoomMin);
-    m_zoomFactor = zoomMax + (zoomMin - zoomMax) * m_zoomPosition;
-    m_inverseZoom = 1.0f / m_zoomFactor;
-}
-
 void CHotelLevel::UpdateHintReminders(double dt)
 {
     const bool reminderVisible = m_gameInterface && m_gameInterface->IsHintReminderVisible();
@@ -235,7 +220,7 @@ void CHotelLevel::UpdateHintReminders(double dt)
 
 void CHotelLevel::UpdateCameraAndInput(double dt, double t)
 {
-    if (UpdateCameraGlide(t) || !inputEnabled)
+    if (m_camera->UpdateCameraGlide(t) || !inputEnabled)
         return;
     if (!IsModal() && !finalCutStarted && inputAllowed) {
         // A touch screen's taps on the dashboard are not read (step 1), so no release has
@@ -248,7 +233,7 @@ void CHotelLevel::UpdateCameraAndInput(double dt, double t)
     }
     // The dog leading to its hint holds the camera.
     if (!IsInputLocked())
-        UpdateEdgeScroll(GetScreenMode() == kModePlay, dt);
+        m_camera->UpdateEdgeScroll(GetScreenMode() == kModePlay, dt);
 }
 
 void CHotelLevel::UpdateStageCompletion()

@@ -175,7 +175,7 @@ bool CHotelBaseDoor::Update(double dt, double time)
 {
     const bool fired = IGameObject::Update(dt, time);
     const float step = alphaSpeed * float(dt);
-    const bool inView = level && IsInView(level->GetVisibleRect());
+    const bool inView = level && IsInView(level->Camera().GetVisibleRect());
     if (IsOn()) {
         if (!wasOpen && inView)
             PlayDoorSound(true);

@@ -504,7 +504,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
          },
          [&] {
              EXPECT_EQ(counter(CHotelGameMenu::kCounterTalk), count + 1);
-             EXPECT_FALSE(Level()->unitOrderActive);
+             EXPECT_FALSE(Level()->Talk().IsWalkTogetherRequested());
              EXPECT_EQ(Level()->talkUnits[0], 50002);
              EXPECT_EQ(Level()->talkUnits[1], 50001);
              Menu()->EndTalk();

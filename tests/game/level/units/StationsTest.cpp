@@ -714,14 +714,14 @@ TEST_F(IdleChoices, TheFirstScrollAreaInUseLimitsTheCamera)
     EXPECT_EQ(area(0)->isActive, 0) << "waits for its trigger";
     EXPECT_FALSE(area(1)->IsHoverable());
     m_level->UpdateScrollLimits();
-    EXPECT_EQ(m_level->GetCameraLimits(), area(1)->GetLimitRect());
+    EXPECT_EQ(m_level->Camera().GetCameraLimits(), area(1)->GetLimitRect());
     area(0)->OnTrigger(nullptr);
-    EXPECT_EQ(m_level->GetCameraLimits(), area(0)->GetLimitRect()) << "first in the list";
+    EXPECT_EQ(m_level->Camera().GetCameraLimits(), area(0)->GetLimitRect()) << "first in the list";
     EXPECT_NE(area(0)->GetLimitRect(), area(1)->GetLimitRect());
     area(0)->OnTrigger2(nullptr);
-    EXPECT_EQ(m_level->GetCameraLimits(), area(1)->GetLimitRect());
+    EXPECT_EQ(m_level->Camera().GetCameraLimits(), area(1)->GetLimitRect());
     area(1)->OnTrigger2(nullptr);
-    EXPECT_EQ(m_level->GetCameraLimits(),
+    EXPECT_EQ(m_level->Camera().GetCameraLimits(),
               (Engine::Geometry::CRect{0, 0, m_level->GetWorldWidth(), m_level->GetWorldHeight()}));
 }
 

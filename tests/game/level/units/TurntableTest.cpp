@@ -242,7 +242,7 @@ TEST_F(Turntable, TheDiscoMixFollowsTheShareOfTheTurntablesRoomOnScreen)
     m_level->discoMixTarget = 0.7f;
     ASSERT_TRUE(Dance(*unit, {unit.Get()}));
     Step({unit.Get()});
-    EXPECT_EQ(m_level->discoMixTarget, m_turntable->ComputeMixTarget(m_level->GetViewRect()));
+    EXPECT_EQ(m_level->discoMixTarget, m_turntable->ComputeMixTarget(m_level->Camera().GetVisibleRect()));
     unit->CancelCommand(false);
     Step({unit.Get()});
     EXPECT_EQ(m_level->discoMixTarget, 0.0f);
