@@ -31,12 +31,12 @@ CHotelLevel::CHotelLevel(CHotelPartManager* partManager)
     // The parts first: what the constructor calls below may reach them.
     m_camera = std::make_unique<CLevelCamera>(*this);
     m_talk = std::make_unique<CLevelTalk>(*this);
+    m_combine = std::make_unique<CLevelCombine>(*this);
     m_pathFinder = std::make_unique<CAStarPathFinder>(this);
     m_inventory = std::make_unique<CHotelInventory>(this);
     int32_t width = 0, height = 0;
     GetScreenSize(width, height);
     m_inventory->SetFlyPoints(width, height, m_partManager ? GetIntSetting(kInventoryFlyHeightFromBottom) : 0);
-    m_combination = std::make_unique<CHotelCombineList>(this);
 }
 
 CHotelLevel::~CHotelLevel() { Unload(); }
@@ -52,7 +52,7 @@ void CHotelLevel::Unload()
     m_roomGraph.clear();
     m_roomCount = 0;
 
-    m_combination.reset();
+    m_combine->ReleaseItems();
     m_inventory.reset();
     m_selectedUnit.Reset();
     m_footprints.clear();

@@ -27,7 +27,7 @@
 #include "engine/keyframer/OneTimeCurves.h"
 #include "engine/placefile/PlaceFile.h"
 #include "engine/render2d/sprites/SprFile.h"
-#include "game/level/HotelCombineList.h"
+#include "game/level/LevelCombine.h"
 #include "game/level/LevelConstants.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelUpdateConstants.h"
@@ -328,8 +328,9 @@ public:
 
     // ---- What the level keeps for the other parts of the game ----
     CHotelInventory* GetInventory() const { return m_inventory.get(); }
-    // The items placed in the combine dialog.
-    CHotelCombineList* GetCombineList() const { return m_combination.get(); }
+    // Combining items in the combine dialog (LevelCombine.h).
+    CLevelCombine& Combine() { return *m_combine; }
+    const CLevelCombine& Combine() const { return *m_combine; }
     IHotelQuestManager* GetQuestManager() const { return m_questManager.get(); }
     IHotelTutorial* GetTutorial() const { return m_tutorial.get(); }
     const std::vector<STrace>& GetFootprints() const { return m_footprints; }
@@ -494,11 +495,6 @@ public:
     // The hint sparkle of the active rooms in view (RoomTriggers.cpp).
     void ShowActiveObjectHints();
     bool HasDeferredOrder() const { return m_deferredOrder; }
-    // The combine animation of the combine dialog.
-    void StartCombineAnimation(float duration);
-    bool IsCombineRunning() const { return m_combineRunning; }
-    float GetCombineTimeLeft() const { return m_combineTimeLeft; }
-    int32_t combineResultId = -1;
     // Firewood: the time left; burning until it runs out.
     void SetFirewoodTimeLeft(float seconds) { m_firewoodTimeLeft = seconds; }
     // Objects 2279 and 2272 (the fireplace picture and the fire).
@@ -559,7 +555,7 @@ public:
     bool videoReplay = false;
     double GetSkipFillTime() const;
     int32_t miniGameSkipCount = 0;
-    void CompleteCombine();
+    // Leaving the combine mode (the game screen's, the units'): see CLevelCombine.
     void EndCombineMode();
     // Plays "quest" when the quest manager's sound clock has passed a second, and restarts
     // that clock (an item starting its flight into the inventory).
@@ -586,7 +582,7 @@ public:
     // Rebuilds the inventory strip; removedIndex is the index of an item just taken out
     // (-1 for none), whose followers then slide into its place.
     void RefreshInventoryPanel(int32_t removedIndex);
-    // The inventory strip's use of an item while the combine dialog is open.
+    // The inventory strip's use of an item while the combine dialog is open (see CLevelCombine).
     void AddItemToCombine(IGameObject* item);
     // The inventory strip's use of a need item (inventory type 5).
     void UseNeedItem(IGameObject* item);
@@ -596,10 +592,6 @@ public:
     void ShowPapers();
     // A paper icon of the papers dialog was clicked.
     void OpenPaper(int32_t id);
-    // The combine set against the open combine quests; a match starts the combine animation.
-    void TryCombine();
-    // The combine row from the combine set.
-    void RefreshCombinePanel();
     // The combine dialog opens or closes: the set and a pending combination are dropped.
     void ClearCombine();
     // The selected unit's need value of that index; 1.0 without a selected unit.
@@ -964,7 +956,7 @@ private:
 
     // Inventory, quests, tutorial.
     std::unique_ptr<CHotelInventory> m_inventory;
-    std::unique_ptr<CHotelCombineList> m_combination;
+    std::unique_ptr<CLevelCombine> m_combine;
     std::unique_ptr<IHotelQuestManager> m_questManager;
     std::unique_ptr<IHotelTutorial> m_tutorial;
 
@@ -989,7 +981,6 @@ private:
     void UpdateActiveObjects(double dt, double t);
     void UpdateRoofPartsAndUnits(double dt, double t);
     void UpdatePendingObjectUse();
-    void UpdateCombineAnimation(double dt);
     void UpdateDogHint();
     void UpdateDeferredOrder();
     void UpdateDiscoMix(double dt);
@@ -1001,13 +992,10 @@ private:
     int32_t m_triggerDepth = 0;
     bool m_startLowNeedApplied[HotelLevel::kNeedCount] = {};
 
-    // Deferred order and combine animation.
+    // Deferred order.
     bool m_deferredOrder = false;
     Engine::weak_ptr<HotelObjects::CHotelUnit> m_deferredUnit;
     Engine::weak_ptr<IGameObject> m_deferredTarget;
-    bool m_combineRunning = false;
-    float m_combineDuration = 0.0f;
-    float m_combineTimeLeft = 0.0f;
 
     // ---- Drawing: the frame, the world pass and the rooms' depth order (LevelDraw.cpp,
     // WorldDrawPass.cpp, LevelDrawRooms.cpp) ----

@@ -287,6 +287,6 @@ void CHotelLevel::ShowMessageWindow(const CString& text)
     if (mode == kModeMessage)
         return;
     if (mode == kModeCombine)
-        EndCombineMode();
+        m_combine->EndCombineMode();
     m_gameScreen->SetMode(kModeMessage);
 }

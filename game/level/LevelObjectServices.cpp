@@ -98,34 +98,12 @@ double CHotelLevel::GetSkipFillTime() const
            double(miniGameSkipCount) * double(GetFloatSetting(kMinigameSkipFillAddTime));
 }
 
-void CHotelLevel::CompleteCombine()
-{
-    m_combineRunning = false;
-    // The combined items leave the inventory; the result flies in.
-    if (m_inventory)
-        for (const CHotelCombineList::ItemRef& item : m_combination->GetItems())
-            if (item.IsAlive())
-                m_inventory->RemoveItem(item.Get());
-    ref_ptr<IGameObject> result = GetObjectById(combineResultId);
-    if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(result.Get()))
-        place->PickUp(true, nullptr, false);
-}
-
 void CHotelLevel::PlayQuestSoundIfDue()
 {
     if (!m_questManager || m_questManager->GetSoundClock() <= kQuestSoundInterval)
         return;
     PlaySound(kQuestSound);
     m_questManager->SetSoundClock(0.0f);
-}
-
-void CHotelLevel::EndCombineMode()
-{
-    // Without a combination under way the items only leave the combine row.
-    if (m_combineRunning)
-        CompleteCombine();
-    else
-        m_combination->Clear();
 }
 
 // ---- Trigger keys ----

@@ -352,8 +352,8 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     // 31.-34. A combination still being animated is settled first, so that the inventory
     // and the quests are written as they will be.
     io.Counter(puzzlesSolved, "puzzle count");
-    if (storing && m_combineRunning)
-        CompleteCombine();
+    if (storing && m_combine->IsCombineRunning())
+        m_combine->CompleteCombine();
     io.Int(hintHighlightedObject);
     io.Counter(strangerAppearances, "stranger appearance count");
     Engine::Geometry::CRect limits = m_camera->GetCameraLimits();

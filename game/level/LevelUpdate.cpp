@@ -64,13 +64,6 @@ void CHotelLevel::DeferOrder(CHotelUnit* unit, IGameObject* target)
     m_deferredTarget = target;
 }
 
-void CHotelLevel::StartCombineAnimation(float duration)
-{
-    m_combineRunning = true;
-    m_combineDuration = duration;
-    m_combineTimeLeft = duration;
-}
-
 void CHotelLevel::SetFireplaceVisible(bool shown)
 {
     for (int32_t id : {kFireplacePictureId, kFireplaceObjectId})
@@ -159,7 +152,7 @@ void CHotelLevel::Update(double dt, double t)
     UpdateTraces(dt);
     UpdatePathFinder();
     // 27. Combine animation.
-    UpdateCombineAnimation(dt);
+    m_combine->UpdateCombineAnimation(dt);
     // 28. Dog hint.
     UpdateDogHint();
     // 29. Deferred order.
@@ -326,34 +319,6 @@ void CHotelLevel::UpdatePendingObjectUse()
     if (!object || !unit)
         return;
     object->UseBySelectedUnit(0, 0, unit, nullptr, false);
-}
-
-void CHotelLevel::UpdateCombineAnimation(double dt)
-{
-    if (!m_combineRunning)
-        return;
-    m_combineTimeLeft -= float(dt);
-    if (m_combineTimeLeft >= 0.0f) {
-        // A zero duration has no animation to show: the combination ends in this step.
-        const float progress = m_combineDuration > 0.0f ? 1.0f - m_combineTimeLeft / m_combineDuration : 1.0f;
-        if (m_gameInterface)
-            m_gameInterface->SetCombineProgress(Engine::EaseInOutQuad(progress));
-        return;
-    }
-    CompleteCombine();
-    int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
-    AddRuntimeEmitterFromPart(GetRuntimeEmitterFile(true),
-                              Engine::Geometry::CVector2{float(width / 2), float(height / 2)},
-                              GetRuntimeEmitterName(), true);
-    if (m_gameInterface)
-        m_gameInterface->FinishCombineDialog();
-    const int32_t mode = GetScreenMode();
-    if (mode != kModePlay) {
-        if (mode == kModeCombine)
-            EndCombineMode();
-        m_gameScreen->SetMode(kModePlay);
-    }
 }
 
 void CHotelLevel::UpdatePathFinder()
