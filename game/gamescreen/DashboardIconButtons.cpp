@@ -223,7 +223,7 @@ bool CMenuMapIconButton::OnMouseDown(int32_t x, int32_t y, int32_t /*modifiers*/
     const float sx0 = W / w0, sy0 = H / h0;
     const float worldX = (float(x) - (W - K0 * sx0) / 2.0f) / (K0 * sx0 / Ww);
     const float worldY = (float(y) - (H - N0 * sy0) / 2.0f) / (N0 * sy0 / Wh);
-    level->RequestCameraJump(worldX, worldY);
+    level->Camera().RequestCameraJump(worldX, worldY);
     return true;
 }
 
@@ -284,7 +284,7 @@ void CMenuMapIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
     }
 
     // The camera view in black one-pixel lines.
-    const Engine::Geometry::CRectF& view = level->GetVisibleRect();
+    const Engine::Geometry::CRectF& view = level->Camera().GetVisibleRect();
     const float mx = sx * K / Ww, my = sy * N / Wh;
     const int32_t x = int32_t(view.left * mx + (W - sx * K) / 2.0f);
     const int32_t y = int32_t(view.top * my + (H - sy * N) / 2.0f);

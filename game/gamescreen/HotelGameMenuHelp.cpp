@@ -198,7 +198,7 @@ bool CHotelGameMenu::OnHelperPicture(const Engine::ref_ptr<CMenuButton>& /*butto
 {
     if (m_level)
         if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = m_level->FindUnit(kHelpCornerGuideDog))
-            m_level->CenterCameraOnObject(dog.Get());
+            m_level->Camera().CenterCameraOnObject(dog.Get());
     return true;
 }
 

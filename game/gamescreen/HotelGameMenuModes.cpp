@@ -475,7 +475,7 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
             ref_ptr<HotelObjects::IGameObject> asked = level->GetActiveObject();
             level->SelectUnit(asked.Get());
             if (auto* unit = Engine::DynamicCast<HotelObjects::CHotelUnit>(asked.Get()))
-                level->CenterCameraOnObject(unit);
+                level->Camera().CenterCameraOnObject(unit);
         }
         request(HotelGameScreen::kModePlay);
         if (level)
@@ -616,7 +616,7 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
         if (level->SelectUnitById(result))
             level->ResetTalkState();
         if (ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(result))
-            level->CenterCameraOnObject(unit.Get());
+            level->Camera().CenterCameraOnObject(unit.Get());
     }
     // Any other result is dropped.
 }

@@ -513,7 +513,7 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         // a. Pointer input only in plain play, while no glide runs and the level takes input,
         // and not while the prompt a puzzle left on screen still asks for a click: a press then
         // answers the prompt (the level forgets its latch at the end of its step).
-        m_level->inputAllowed = m_appliedMode == kModePlay && m_level->inputEnabled && !m_level->IsGliding() &&
+        m_level->inputAllowed = m_appliedMode == kModePlay && m_level->inputEnabled && !m_level->Camera().IsGliding() &&
                                 !IsPuzzlePromptShown();
         // Taken before the update: a flight that lands in it holds the requests one step more.
         const CHotelInventory* inventory = m_level->GetInventory();
@@ -681,8 +681,8 @@ void CHotelGamePart::RunSceneList(double dt, double t, int32_t offsetX, int32_t 
     // The created effects run in world coordinates: every emitter takes the level's view for
     // the scenes and their step, and the identity again for the absolute (screen) effects.
     if (m_level) {
-        const Engine::Geometry::CVector2 centre = m_level->GetCameraPoint(true);
-        m_level->SetParticleViewTransform(m_level->GetZoomFactor(), 1.0f, centre.x, centre.y);
+        const Engine::Geometry::CVector2 centre = m_level->Camera().GetCameraPoint(true);
+        m_level->SetParticleViewTransform(m_level->Camera().GetZoomFactor(), 1.0f, centre.x, centre.y);
     }
     CHotelPart::RunSceneList(dt, t, offsetX, offsetY);
     const bool stepped = m_resourceSet && m_clock.IsAlive();
@@ -732,7 +732,7 @@ bool CHotelGamePart::StartRequestedMiniGame()
     if (m_partManager->IsChangePending())
         return false;
     SetMode(kModePlay);
-    m_level->ResetEdgeScroll();
+    m_level->Camera().ResetEdgeScroll();
     m_partManager->RequestState(HotelShell::kStateMiniGame, true, false, true, true);
     m_partManager->miniGameCode = code;
     m_partManager->miniGameOption = option;
@@ -875,18 +875,18 @@ void CHotelGamePart::HandleLevelKeyboard(float elapsed)
 void CHotelGamePart::ResetEdgeScroll()
 {
     if (m_level)
-        m_level->ResetEdgeScroll();
+        m_level->Camera().ResetEdgeScroll();
 }
 
 Engine::Geometry::CVector2 CHotelGamePart::GetCameraPoint() const
 {
-    return m_level ? m_level->GetCameraPosition() : Engine::Geometry::CVector2{};
+    return m_level ? m_level->Camera().GetCameraPosition() : Engine::Geometry::CVector2{};
 }
 
 void CHotelGamePart::SetCameraPoint(const Engine::Geometry::CVector2& point)
 {
     if (m_level)
-        m_level->SetCameraPosition(point);
+        m_level->Camera().SetCameraPosition(point);
 }
 
 void CHotelGamePart::SetMiniGameMusic(bool off)

@@ -131,32 +131,34 @@ void IGameObject::ApplyStateFlags(int32_t setMask, int32_t clearMask)
         if (immediate || (visible != 0) != set)
             SetVisible(set, immediate);
     });
-    apply(kStateActive, byte(flag8));
+    apply(kStateActive, byte(isActive));
     apply(kStateOn, byte(on));
     apply(kStateUsed, [this](bool set) {
         activated = set ? 1 : 0;
         if (set)
             ApplyActivatedState();
     });
-    apply(kStatePickUpOnTrigger, byte(stateByte6));
-    apply(kStatePickUpOnTrigger2, byte(stateByte7));
-    apply(kStateKeepState, byte(stateByte8));
-    apply(kStateOnWhileBusy, byte(stateByte9));
-    apply(kStateReactionA, byte(stateByte10));
-    apply(kStateReactionB, byte(stateByte12));
+    apply(kStatePickUpOnTrigger, byte(pickUpOnTrigger));
+    apply(kStatePickUpOnTrigger2, byte(pickUpOnSecondTrigger));
+    apply(kStateKeepState, byte(keepsState));
+    apply(kStateOnWhileBusy, byte(onWhileBusy));
+    apply(kStateReactionA, byte(reactionEnableA));
+    apply(kStateReactionB, byte(reactionEnableB));
 }
 
 bool IGameObject::Serialize(::CArchive& archive, int32_t /*version*/)
 {
-    uint8_t* const bytes[] = {&selected,   &hovered,     &visible,     &activated,   &on,
-                              &stateByte6, &stateByte7,  &stateByte8,  &stateByte9,  &stateByte10,
-                              &stateByte11, &stateByte12, &updatedThisStep};
+    uint8_t* const bytes[] = {&selected,        &hovered,         &visible,
+                              &activated,       &on,              &pickUpOnTrigger,
+                              &pickUpOnSecondTrigger, &keepsState, &onWhileBusy,
+                              &reactionEnableA, &skipSubScene,    &reactionEnableB,
+                              &updatedThisStep};
     if (archive.IsStoring()) {
         archive.WriteInt(flagWord);
         for (uint8_t* byte : bytes)
             archive.WriteByte(*byte);
         archive.WriteInt(quantity);
-        archive.WriteByte(flag8);
+        archive.WriteByte(isActive);
         archive.WriteInt(hintPriority);
         archive.WriteInt(inventoryType);
         archive.WriteInt(achievementType);
@@ -168,7 +170,7 @@ bool IGameObject::Serialize(::CArchive& archive, int32_t /*version*/)
     for (uint8_t* byte : bytes)
         archive.ReadByte(*byte);
     archive.ReadInt(quantity);
-    archive.ReadByte(flag8);
+    archive.ReadByte(isActive);
     archive.ReadInt(hintPriority);
     archive.ReadInt(inventoryType);
     archive.ReadInt(achievementType);

@@ -11,7 +11,7 @@
 //
 // The saved record (Serialize), little-endian, in this order: flag word (int32), the thirteen
 // state bytes from `selected` to `updatedThisStep` (one byte each), quantity (int32), the
-// flag-8 byte (one byte), hint priority, inventory type, achievement type (int32 each), alpha
+// active byte (one byte), hint priority, inventory type, achievement type (int32 each), alpha
 // (float32), room id (int32). A short read throws the archive's "Archive serialization error:
 // Cannot read %d bytes, %d readed"; a room id that differs from the object's and names no room
 // of its level throws an Engine::CException naming both.
@@ -145,9 +145,9 @@ public:
 
     // For each mask bit, the set mask switches its target on, then the clear mask off: 0x1
     // and 0x2 the flag-word bits 0x10 and 0x20, 0x4 visibility (immediate with set-mask bit
-    // 0x80), 0x8 the flag-8 byte, 0x10 on, 0x40 activated (setting it calls
-    // ApplyActivatedState), 0x20, 0x100, 0x200, 0x400, 0x800 and 0x1000 the state bytes 6,
-    // 7, 8, 9, 10 and 12.
+    // 0x80), 0x8 the active byte, 0x10 on, 0x40 activated (setting it calls
+    // ApplyActivatedState), 0x20, 0x100, 0x200, 0x400, 0x800 and 0x1000 pickUpOnTrigger,
+    // pickUpOnSecondTrigger, keepsState, onWhileBusy, reactionEnableA and reactionEnableB.
     void ApplyStateFlags(int32_t setMask, int32_t clearMask);
 
     bool IsHoverable() const { return (flagWord & 0x10) == 0; }
@@ -161,17 +161,18 @@ public:
     uint8_t visible = 1;
     uint8_t activated = 0;
     uint8_t on = 0;
-    uint8_t stateByte6 = 0;  // pick up on trigger
-    uint8_t stateByte7 = 0;  // pick up on the second trigger
-    uint8_t stateByte8 = 0;  // keep state
-    uint8_t stateByte9 = 0;  // on while busy
-    uint8_t stateByte10 = 0; // reaction enable A
-    uint8_t stateByte11 = 0; // skip the sub-scene (set when a quest test changes the state)
-    uint8_t stateByte12 = 0; // reaction enable B
+    uint8_t pickUpOnTrigger = 0;
+    uint8_t pickUpOnSecondTrigger = 0;
+    uint8_t keepsState = 0;
+    uint8_t onWhileBusy = 0;
+    uint8_t reactionEnableA = 0;
+    // Set when a quest test changes the state.
+    uint8_t skipSubScene = 0;
+    uint8_t reactionEnableB = 0;
     uint8_t updatedThisStep = 0;
     int32_t quantity = 1;
     // State-flag bit 0x08: the object is active.
-    uint8_t flag8 = 1;
+    uint8_t isActive = 1;
     int32_t hintPriority = kDefaultHintPriority;
     int32_t roomId = kNoRoom;
     int32_t inventoryType = 0;

@@ -66,7 +66,7 @@ void CGamePlaceObject::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
     emitterObject = (IsEmitter(m_main) || IsEmitter(m_on)) ? 1 : 0;
     if (placeObject && placeObject->GetKind() == PlaceSDK::kPlaceMesh)
         meshObject = 1;
-    flag8 = 1;
+    isActive = 1;
     if (placeObject)
         ReadProperties(*placeObject);
     ReadControlPoints();

@@ -74,7 +74,7 @@ void MakeLinkOpaque(const CHotelPlaceObject& link)
 void CGamePlaceObject::OnTrigger2(const STriggerContext* /*context*/)
 {
     // A repeated key finds the object in the inventory already and leaves it there.
-    if (stateByte7 && level) {
+    if (pickUpOnSecondTrigger && level) {
         CHotelInventory* inventory = level->GetInventory();
         if (!inventory || !inventory->Contains(this))
             PickUp(!level->questCheckPending, nullptr, false);
@@ -96,7 +96,7 @@ void CGamePlaceObject::OnTrigger2(const STriggerContext* /*context*/)
         break;
     case kHideInactive:
         hide();
-        flag8 = 0;
+        isActive = 0;
         break;
     case kHide:
         hide();
@@ -137,7 +137,7 @@ void CGamePlaceObject::StartSubscene()
     // A sub-scene that runs already is not started again: its end finishes the use once.
     if (playingScene != -1)
         return;
-    if (level && !level->questCheckPending && hasSubscene && !stateByte11) {
+    if (level && !level->questCheckPending && hasSubscene && !skipSubScene) {
         // The game screen plays it and reports its end (OnSubsceneFinished finishes the use).
         // One that cannot be played is logged by the level, and the use goes on as for an
         // object without one.
@@ -145,7 +145,7 @@ void CGamePlaceObject::StartSubscene()
         if (playingScene != -1)
             return;
     }
-    if (!stateByte8)
+    if (!keepsState)
         FireOwnedTrigger();
 }
 
@@ -164,10 +164,10 @@ void CGamePlaceObject::RestartSubscene()
 
 void CGamePlaceObject::ApplyUseStateChange()
 {
-    if (stateByte12)
-        stateByte11 = 1;
-    if (stateByte10)
-        stateByte8 = 0;
+    if (reactionEnableB)
+        skipSubScene = 1;
+    if (reactionEnableA)
+        keepsState = 0;
 }
 
 void CGamePlaceObject::OnSubsceneFinished()
@@ -178,7 +178,7 @@ void CGamePlaceObject::OnSubsceneFinished()
         return;
     playingScene = -1;
     alpha = 0.0f;
-    if (!stateByte8)
+    if (!keepsState)
         FireOwnedTrigger();
 }
 

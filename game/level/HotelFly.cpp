@@ -231,7 +231,8 @@ CHotelFlySourceToDest::CHotelFlySourceToDest(CHotelLevel* level, int32_t targetI
       m_end{endX, endY}
 {
     const CHotelPlaceObject& from = source ? *source : item;
-    m_start = level ? level->WorldPointToScreen(FlyRectCentre(from.GetSpriteRect())) : FlyRectCentre(from.GetSpriteRect());
+    const Engine::Geometry::CVector2 fromCentre = FlyRectCentre(from.GetSpriteRect());
+    m_start = level ? level->Camera().WorldPointToScreen(fromCentre) : fromCentre;
     // An item that has no place in the scene (the result of a combination) appears in the
     // middle of the screen.
     if (!source && (item.GetPosition().x < 0.0f || item.GetPosition().y < 0.0f)) {
@@ -336,8 +337,8 @@ CHotelFlyObjectUse::CHotelFlyObjectUse(double startTime, float phaseDuration, co
                                        const CHotelPlaceObject& item, int32_t targetId, CHotelLevel* level)
     : CHotelFly(kKindObjectUse, level, targetId, item, nullptr, phaseDuration)
 {
-    m_from = level ? level->ScreenPointToWorld(a) : a;
-    m_to = level ? level->ScreenPointToWorld(b) : b;
+    m_from = level ? level->Camera().ScreenPointToWorld(a) : a;
+    m_to = level ? level->Camera().ScreenPointToWorld(b) : b;
     Update(startTime, 0.0);
 }
 
@@ -356,7 +357,7 @@ bool CHotelFlyObjectUse::ComputePose(SHotelFlyPose& pose) const
     u = std::min(u, 1.0);
     const double e = u < 0.5 ? 2.0 * u * u : 1.0 - 2.0 * (1.0 - u) * (1.0 - u);
     const CVector2 world{float(m_from.x + (m_to.x - m_from.x) * e), float(m_from.y + (m_to.y - m_from.y) * e)};
-    pose.position = m_level ? m_level->WorldPointToScreen(world) : world;
+    pose.position = m_level ? m_level->Camera().WorldPointToScreen(world) : world;
     pose.scale = float(1.0 + double(kUseScaleOvershoot) * e * e - (double(kUseScaleOvershoot) + 1.0) * e * e * e);
     pose.alpha = 1.0f;
     pose.angle = 0.0f;
@@ -418,7 +419,7 @@ bool CHotelFlyAchievObject::ComputePose(SHotelFlyPose& pose) const
     const HotelFlyPaths::SAffine map = HotelFlyPaths::Similarity(FlyPoint2(nodes.front().point),
                                                                  FlyPoint2(nodes.back().point), m_from, m_to);
     const CVector2 world = map.Apply(FlyPoint2(path->EvaluateSegment(0, float(u))));
-    pose.position = m_level ? m_level->WorldToDrawPosition(world) : world;
+    pose.position = m_level ? m_level->Camera().WorldToDrawPosition(world) : world;
     pose.scale = 1.0f;
     pose.alpha = 1.0f;
     pose.angle = 0.0f;

@@ -28,12 +28,15 @@ using HotelObjects::IGameObject;
 CHotelLevel::CHotelLevel(CHotelPartManager* partManager)
     : m_partManager(partManager), m_random(Engine::CRandom::Global().Next())
 {
+    // The parts first: what the constructor calls below may reach them.
+    m_camera = std::make_unique<CLevelCamera>(*this);
+    m_talk = std::make_unique<CLevelTalk>(*this);
+    m_combine = std::make_unique<CLevelCombine>(*this);
     m_pathFinder = std::make_unique<CAStarPathFinder>(this);
     m_inventory = std::make_unique<CHotelInventory>(this);
     int32_t width = 0, height = 0;
     GetScreenSize(width, height);
     m_inventory->SetFlyPoints(width, height, m_partManager ? GetIntSetting(kInventoryFlyHeightFromBottom) : 0);
-    m_combination = std::make_unique<CHotelCombineList>(this);
 }
 
 CHotelLevel::~CHotelLevel() { Unload(); }
@@ -49,7 +52,7 @@ void CHotelLevel::Unload()
     m_roomGraph.clear();
     m_roomCount = 0;
 
-    m_combination.reset();
+    m_combine->ReleaseItems();
     m_inventory.reset();
     m_selectedUnit.Reset();
     m_footprints.clear();
@@ -141,7 +144,7 @@ CVector2 CHotelLevel::CellToWorld(float cx, float cy) const
 
 CPoint CHotelLevel::GetDrawOffset() const
 {
-    return {-int32_t(std::floor(m_camera.x + 0.5f)), -int32_t(std::floor(m_camera.y + 0.5f))};
+    return m_camera->GetDrawOffset();
 }
 
 // ---- Objects ----

@@ -27,7 +27,7 @@
 #include "engine/keyframer/OneTimeCurves.h"
 #include "engine/placefile/PlaceFile.h"
 #include "engine/render2d/sprites/SprFile.h"
-#include "game/level/HotelCombineList.h"
+#include "game/level/LevelCombine.h"
 #include "game/level/LevelConstants.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelUpdateConstants.h"
@@ -41,6 +41,8 @@
 #include "game/level/HotelPlaceObject.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/HotelUnitDestPoint.h"
+#include "game/level/LevelCamera.h"
+#include "game/level/LevelTalk.h"
 #include "game/level/SceneObjects.h"
 
 class CHotelPartManager;
@@ -179,8 +181,7 @@ public:
     // cell y = (y - x/2 - oy) / 16, and back.
     Engine::Geometry::CVector2 WorldToCell(float x, float y) const;
     Engine::Geometry::CVector2 CellToWorld(float cx, float cy) const;
-    const Engine::Geometry::CVector2& GetCameraPosition() const { return m_camera; }
-    // Where the world's origin is drawn: minus the camera position rounded to whole pixels.
+    // Where the world's origin is drawn (the camera's draw offset).
     Engine::Geometry::CPoint GetDrawOffset() const;
 
     // ---- Navigation masks ----
@@ -327,8 +328,9 @@ public:
 
     // ---- What the level keeps for the other parts of the game ----
     CHotelInventory* GetInventory() const { return m_inventory.get(); }
-    // The items placed in the combine dialog.
-    CHotelCombineList* GetCombineList() const { return m_combination.get(); }
+    // Combining items in the combine dialog (LevelCombine.h).
+    CLevelCombine& Combine() { return *m_combine; }
+    const CLevelCombine& Combine() const { return *m_combine; }
     IHotelQuestManager* GetQuestManager() const { return m_questManager.get(); }
     IHotelTutorial* GetTutorial() const { return m_tutorial.get(); }
     const std::vector<STrace>& GetFootprints() const { return m_footprints; }
@@ -493,57 +495,14 @@ public:
     // The hint sparkle of the active rooms in view (RoomTriggers.cpp).
     void ShowActiveObjectHints();
     bool HasDeferredOrder() const { return m_deferredOrder; }
-    // The combine animation of the combine dialog.
-    void StartCombineAnimation(float duration);
-    bool IsCombineRunning() const { return m_combineRunning; }
-    float GetCombineTimeLeft() const { return m_combineTimeLeft; }
-    int32_t combineResultId = -1;
     // Firewood: the time left; burning until it runs out.
     void SetFirewoodTimeLeft(float seconds) { m_firewoodTimeLeft = seconds; }
     // Objects 2279 and 2272 (the fireplace picture and the fire).
     void SetFireplaceVisible(bool shown);
 
-    // ---- Camera (LevelCamera.cpp) ----
-    Engine::Geometry::CRect GetScreenRect() const;
-    Engine::Geometry::CVector2 ScreenPointToWorld(const Engine::Geometry::CVector2& p) const;
-    Engine::Geometry::CVector2 WorldPointToScreen(const Engine::Geometry::CVector2& p) const;
-    Engine::Geometry::CVector2 WorldToDrawPosition(const Engine::Geometry::CVector2& p) const;
-    void SetCameraPosition(const Engine::Geometry::CVector2& position) { m_camera = position; }
-    const Engine::Geometry::CVector2& GetPreviousCameraPosition() const { return m_previousCamera; }
-    // One step of panning and edge scrolling; allowed in plain play.
-    void UpdateEdgeScroll(bool allowed, double dt);
-    // Panning starts (the pointer input's right button or finger) at the cursor.
-    void StartPanning(int32_t x, int32_t y);
-    bool IsPanning() const { return m_panning; }
-    // The edge-scroll latch goes (the window was activated).
-    void ResetEdgeScroll() { m_edgeScrollLatch = false; }
-    bool IsEdgeScrollLatched() const { return m_edgeScrollLatch; }
-    // True while a glide runs (see LevelCamera.cpp).
-    bool UpdateCameraGlide(double t);
-    bool IsGliding() const { return m_glide.active; }
-    void ClampCamera();
-    void UpdateVisibleRect();
-    const Engine::Geometry::CRectF& GetVisibleRect() const { return m_visibleRect; }
-    Engine::Geometry::CVector2 GetCameraPoint(bool centre) const;
-    void CenterCameraOnPoint(Engine::Geometry::CVector2& point);
-    void StartCameraGlide(bool immediate, float x, float y);
-    void CenterCameraOnObject(HotelObjects::CHotelUnit* unit);
-    // A jump of the camera centre to the point at the next glide update.
-    void RequestCameraJump(float x, float y);
-    static void AddScrollStep(float angle, float speed, float time, Engine::Geometry::CVector2& direction,
-                              Engine::Geometry::CVector2& velocity);
-    Engine::Geometry::CMatrix23 UpdateViewTransform(float zoom, float blend, float centreX, float centreY) const;
-    const Engine::Geometry::CMatrix23& GetViewTransform() const { return m_viewTransform; }
-    void SetZoomTarget(float target) { m_zoomTarget = target; }
-    void SetZoomPosition(float position) { m_zoomPosition = position; }
-    float GetZoomPosition() const { return m_zoomPosition; }
-    float GetZoomFactor() const { return m_zoomFactor; }
-    float GetInverseZoom() const { return m_inverseZoom; }
-    // Step 10 alone: the zoom position moves toward its target, factor and inverse follow.
-    void UpdateZoom(double dt);
-    // The camera limits (the first drawable scroll object's rectangle, else the world).
-    const Engine::Geometry::CRect& GetCameraLimits() const { return m_cameraLimits; }
-    void SetCameraLimits(const Engine::Geometry::CRect& limits) { m_cameraLimits = limits; }
+    // ---- Camera (LevelCamera.h) ----
+    CLevelCamera& Camera() { return *m_camera; }
+    const CLevelCamera& Camera() const { return *m_camera; }
 
     // ---- Units' dance and balloons (LevelDance.cpp) ----
     // Reads the two characters' dance scripts from "xml/dance.xml" and hands them to units
@@ -574,8 +533,6 @@ public:
     void RequestLoadingPass();
     void PlaySound(const char* id);
     // ---- What the units' commands ask of the level (LevelCommandServices.cpp) ----
-    // The visible world rectangle (left, top, right, bottom), kept by the update.
-    const Engine::Geometry::CRectF& GetViewRect() const { return m_visibleRect; }
     // The effect at its volume x the factor and its pan + the offset.
     void PlaySoundEx(const char* id, float volumeFactor, float panOffset);
     void StopSound(const char* id);
@@ -598,7 +555,7 @@ public:
     bool videoReplay = false;
     double GetSkipFillTime() const;
     int32_t miniGameSkipCount = 0;
-    void CompleteCombine();
+    // Leaving the combine mode (the game screen's, the units'): see CLevelCombine.
     void EndCombineMode();
     // Plays "quest" when the quest manager's sound clock has passed a second, and restarts
     // that clock (an item starting its flight into the inventory).
@@ -625,7 +582,7 @@ public:
     // Rebuilds the inventory strip; removedIndex is the index of an item just taken out
     // (-1 for none), whose followers then slide into its place.
     void RefreshInventoryPanel(int32_t removedIndex);
-    // The inventory strip's use of an item while the combine dialog is open.
+    // The inventory strip's use of an item while the combine dialog is open (see CLevelCombine).
     void AddItemToCombine(IGameObject* item);
     // The inventory strip's use of a need item (inventory type 5).
     void UseNeedItem(IGameObject* item);
@@ -635,10 +592,6 @@ public:
     void ShowPapers();
     // A paper icon of the papers dialog was clicked.
     void OpenPaper(int32_t id);
-    // The combine set against the open combine quests; a match starts the combine animation.
-    void TryCombine();
-    // The combine row from the combine set.
-    void RefreshCombinePanel();
     // The combine dialog opens or closes: the set and a pending combination are dropped.
     void ClearCombine();
     // The selected unit's need value of that index; 1.0 without a selected unit.
@@ -736,57 +689,15 @@ public:
     // with every candidate blocked the target stays as it was.
     void FindTalkPosition(const Engine::Geometry::CVector2& walker, Engine::Geometry::CVector2& target) const;
 
-    // ---- The talk between two units (LevelTalk.cpp) ----
-    // The player sends the selected unit to the unit under the pointer: the pointed one waits,
-    // the selected one walks up to it, and once it has arrived the two exchange a line in the
-    // talk dialog (the game screen in mode 258, where only UpdateTalk runs) until a click
-    // closes it. The lines are the locale texts "<stage - 1>_<a>_2" (the walker's) and
-    // "<stage - 1>_<b>_2a" (the reply), a and b the unit ids minus 50000; a missing text shows
-    // its key. The request is the unit-to-unit order (unitOrderActive, unitOrderFirst,
-    // unitOrderSecond); the two talking units are kept in talkUnits for the dialog's close.
-    //
-    // Starts the walk together when the selected unit and the active object are both live
-    // units (flag word bit 0x1); otherwise nothing happens.
+    // ---- The talk between two units (LevelTalk.h) ----
+    CLevelTalk& Talk() { return *m_talk; }
+    const CLevelTalk& Talk() const { return *m_talk; }
+    // The interaction modes' ask dialog and the game screen's talk mode reach it here.
     void BringUnitsTogether();
-    // Every level step: the requested talk starts once the walking unit has no pattern left.
-    void CheckTalkStart();
-    // In mode 258 in place of the level's update; acts on the application's input step.
     void UpdateTalk(double dt, double time);
-    void StartTalkLine(bool first);
-    // Unit A's text set from the stage and the two unit indices (1 .. 3); the entry receives
-    // the reply's key. Always true.
-    struct STalkEntry
-    {
-        Engine::CString key;
-        int32_t lines = 1;
-    };
-    bool ComposeTalkLine(int32_t stage, int32_t indexA, int32_t indexB, STalkEntry& entry);
-    void ShowTalkReply();
-    void StartTalkReply();
-    // Small services over the talk dialog; a missing balloon throws the controls' lookup
-    // failure, a missing optional text is skipped.
-    void SetTalkBalloonAlpha(int32_t id, float alpha);
-    void LayoutTalkControl(int32_t id);
-    void PlaceTalkBalloon(int32_t id);
-    void SetTalkTextColours(int32_t index, uint32_t colourA, uint32_t colourB);
-    void MoveTalkControl(int32_t id, double start, double duration, int32_t dx, int32_t dy);
-    void SetTalkUnitIcon(int32_t unitId, int32_t controlId);
-    // The talk's state, for the game screen and the tests.
-    const std::vector<STalkEntry>& GetTalkEntries() const { return m_talkEntries; }
-    bool IsTalkEnded() const { return m_talkEnded; }
-    bool IsTalkLinePhase() const { return bool(m_talkLineCurve); }
-    bool IsTalkReplyPhase() const { return bool(m_talkReplyCurve); }
 
 private:
-    IHotelTalkDialog* GetTalkDialog() const;
-    // A colour named value (hex or components); throws when the value is of another kind.
-    uint32_t GetTalkColourSetting(const char* name) const;
-    std::vector<STalkEntry> m_talkEntries;
-    bool m_talkEnded = false;
-    bool m_talkFirstLine = false;
-    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_talkLineCurve;
-    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_talkReplyCurve;
-    float m_talkHistoryAlpha = 0.0f;
+    std::unique_ptr<CLevelTalk> m_talk;
 
 public:
     // ---- End of the talk between two units ----
@@ -977,10 +888,6 @@ public:
     // A click selected a unit: counted for the play statistics.
     void CountUnitClick() { ++unitClickCount; }
     int32_t unitClickCount = 0;
-    // The order that brings two units together: its flag and the two unit ids (selected first).
-    bool unitOrderActive = false;
-    int32_t unitOrderFirst = -1;
-    int32_t unitOrderSecond = -1;
 
 private:
     // Scene objects made by class name; see HotelLevelWorld.cpp.
@@ -1045,11 +952,11 @@ private:
     int32_t m_roomCount = 0;
 
     // Camera.
-    Engine::Geometry::CVector2 m_camera;
+    std::unique_ptr<CLevelCamera> m_camera;
 
     // Inventory, quests, tutorial.
     std::unique_ptr<CHotelInventory> m_inventory;
-    std::unique_ptr<CHotelCombineList> m_combination;
+    std::unique_ptr<CLevelCombine> m_combine;
     std::unique_ptr<IHotelQuestManager> m_questManager;
     std::unique_ptr<IHotelTutorial> m_tutorial;
 
@@ -1074,7 +981,6 @@ private:
     void UpdateActiveObjects(double dt, double t);
     void UpdateRoofPartsAndUnits(double dt, double t);
     void UpdatePendingObjectUse();
-    void UpdateCombineAnimation(double dt);
     void UpdateDogHint();
     void UpdateDeferredOrder();
     void UpdateDiscoMix(double dt);
@@ -1086,41 +992,11 @@ private:
     int32_t m_triggerDepth = 0;
     bool m_startLowNeedApplied[HotelLevel::kNeedCount] = {};
 
-    // Deferred order and combine animation.
+    // Deferred order.
     bool m_deferredOrder = false;
     Engine::weak_ptr<HotelObjects::CHotelUnit> m_deferredUnit;
     Engine::weak_ptr<IGameObject> m_deferredTarget;
-    bool m_combineRunning = false;
-    float m_combineDuration = 0.0f;
-    float m_combineTimeLeft = 0.0f;
 
-    // Camera, zoom and view.
-    Engine::Geometry::CVector2 m_previousCamera;
-    float m_zoomTarget = 0.0f;
-    float m_zoomPosition = 0.0f;
-    float m_zoomFactor = 0.0f;
-    float m_inverseZoom = 0.0f;
-    Engine::Geometry::CPoint m_zoomCentre;
-    Engine::Geometry::CRectF m_visibleRect;
-    Engine::Geometry::CMatrix23 m_viewTransform;
-    Engine::Geometry::CMatrix23 m_viewTransformCopy;
-    Engine::Geometry::CRect m_cameraLimits;
-    struct SCameraGlide
-    {
-        bool jumpRequested = false;
-        bool active = false;
-        bool wasGliding = false;
-        bool immediate = false;
-        Engine::Geometry::CVector2 jumpTarget;
-        Engine::Geometry::CVector2 target;
-        Engine::Geometry::CVector2 start;
-        double startTime = 0.0;
-        double duration = 0.0;
-    } m_glide;
-    bool m_edgeScrollLatch = false;
-    bool m_scrollPermit = false;
-    bool m_panning = false;
-    Engine::Geometry::CPoint m_panAnchor;
     // ---- Drawing: the frame, the world pass and the rooms' depth order (LevelDraw.cpp,
     // WorldDrawPass.cpp, LevelDrawRooms.cpp) ----
 public:
@@ -1216,7 +1092,6 @@ public:
     bool DropDraggedUnit(bool cancelCommand);
     void OnUnitPathRefused(HotelObjects::CHotelUnit* unit);
     void UseHeldItemOn(IGameObject* target);
-    void StopWalkingTogether();
     bool IsSelectedUnitOnScreen(bool withMargin) const;
     // The failure text to show: the general text cycles through its numbered variants.
     Engine::CString ShowQuestFail(const Engine::CString& text);
@@ -1225,6 +1100,8 @@ public:
     const ref_ptr<IGameObject>& GetActiveObject() const { return m_activeObject; }
     int32_t GetCursorKind() const { return m_pointer.cursorKind; }
     bool IsPointerDragging() const { return m_pointer.dragging; }
+    // A touch pan may go on (the drag input's permission).
+    bool IsTouchPanAllowed() const { return m_pointer.panAllowed; }
     bool IsDropOrderActive() const { return m_pointer.dropOrder; }
     const Engine::Geometry::CPoint& GetPointerWorld() const { return m_pointer.world; }
     const Engine::Geometry::CPoint& GetPressPoint() const { return m_pointer.pressPoint; }

@@ -185,8 +185,8 @@ bool CHotelLevel::Load()
     else
         CLog::Get().WriteLine("CHotelLevel::Load() : No in-game interface: the first camera position leaves the "
                               "dashboard no room");
-    m_camera = {active.x - screen.x - float(width - dialogWidth) * 0.5f,
-                active.y - screen.y - float(height - dialogHeight) * 0.5f};
+    m_camera->SetCameraPosition({active.x - screen.x - float(width - dialogWidth) * 0.5f,
+                                 active.y - screen.y - float(height - dialogHeight) * 0.5f});
 
     // 17. Need times.
     for (int32_t i = 0; i < kNeedCount; ++i) {

@@ -15,7 +15,7 @@ namespace {
 // Alive, active and hoverable: a door or teleport a unit can use.
 bool IsUsable(const Engine::ref_ptr<IGameObject>& object)
 {
-    return object && object->flag8 && object->IsHoverable();
+    return object && object->isActive && object->IsHoverable();
 }
 
 // What crossing by teleport costs: its length, at least 1 so that the search always ends.

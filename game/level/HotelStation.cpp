@@ -105,7 +105,7 @@ void CHotelInactiveStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObje
 {
     CHotelStation::Init(owner, placeObject);
     flagWord |= kFlagNotHoverable | kFlagStation;
-    flag8 = 0;
+    isActive = 0;
 }
 
 CHotelRoom* CHotelStation::GetUnitRoom(int32_t /*fromRoomId*/) { return room; }
@@ -285,7 +285,7 @@ void CHotelTurntableStation::Init(CHotelLevel* owner, CPlaceFileObject* placeObj
     CHotelInactiveStation::Init(owner, placeObject);
     // The turntable is no hover target of its own.
     flagWord |= kFlagNotHoverable | kFlagStation;
-    flag8 = 0;
+    isActive = 0;
     // Hidden until the disco starts.
     SetVisible(false, false);
     alpha = 0.0f;
@@ -309,7 +309,7 @@ bool CHotelTurntableStation::Update(double dt, double time)
 {
     // The level moves its mix towards the target in its own step.
     if (level)
-        level->discoMixTarget = m_discoRunning ? ComputeMixTarget(level->GetViewRect()) : 0.0f;
+        level->discoMixTarget = m_discoRunning ? ComputeMixTarget(level->Camera().GetVisibleRect()) : 0.0f;
     // A guest on the turntable starts the disco.
     if (IsOccupied() && updatedThisStep && !m_discoRunning)
         OnCharging();

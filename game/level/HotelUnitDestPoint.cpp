@@ -66,7 +66,7 @@ void CHotelUnitDestPoint::Draw(float /*alpha*/, Engine::Graphics::CDrawQueue& qu
     if (!m_sprite)
         return;
     const Engine::Geometry::CVector2 cell = GetTargetCell();
-    const Engine::Geometry::CVector2 view = m_level->WorldToDrawPosition(m_level->CellToWorld(cell.x, cell.y));
+    const Engine::Geometry::CVector2 view = m_level->Camera().WorldToDrawPosition(m_level->CellToWorld(cell.x, cell.y));
     Engine::Graphics::DrawAtPointFlags(queue, *m_sprite, view.x, view.y, Engine::Graphics::DRAW_BLEND_ALPHA);
 }
 

@@ -119,7 +119,7 @@ bool CHotelUnit::GoToStation(int32_t need)
     const std::vector<Engine::ref_ptr<IGameObject>>& stations = level->GetStations();
     auto candidate = [&](IGameObject* object) -> CHotelStation* {
         auto* station = Engine::DynamicCast<CHotelStation>(object);
-        if (!station || !station->IsVisible() || !station->flag8 || station->need != need)
+        if (!station || !station->IsVisible() || !station->isActive || station->need != need)
             return nullptr;
         return CanReach(*level, room, station->GetUnitRoom(roomId)) ? station : nullptr;
     };
@@ -158,7 +158,7 @@ void CHotelUnit::GoToRandomPOI()
     const bool several = points.size() >= 2;
     auto candidate = [&](IGameObject* object) -> CHotelPOI* {
         auto* point = Engine::DynamicCast<CHotelPOI>(object);
-        if (!point || !point->flag8 || (several && point == m_lastPOI.Get()) || point->dog != bool(isDog))
+        if (!point || !point->isActive || (several && point == m_lastPOI.Get()) || point->dog != bool(isDog))
             return nullptr;
         return CanReach(*level, room, point->room) ? point : nullptr;
     };

@@ -76,7 +76,7 @@ bool CHotelUnit::GoToRoom(CHotelRoom* targetRoom, int32_t x, int32_t y, bool dro
         if (!portal)
             continue;
         const Engine::ref_ptr<IGameObject> door = portal->GetDoor();
-        if (!IsAlive(door) || !door->flag8)
+        if (!IsAlive(door) || !door->isActive)
             continue;
         door->UseBySelectedUnit(x, y, unit, targetRoom, dropped);
         return true;

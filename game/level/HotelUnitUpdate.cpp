@@ -192,11 +192,11 @@ void CHotelUnit::UpdateDogHintCamera(const SPatternView& view)
     float lift = float(spriteHeight);
     if (!m_balloonItemIds.empty())
         lift += kDogBalloonLift;
-    level->StartCameraGlide(false, feet.x, feet.y - lift);
+    level->Camera().StartCameraGlide(false, feet.x, feet.y - lift);
     if (m_pattern && view.commandKind != kCommandMove) {
         hintGlided = 1;
         if (hintHasPoint)
-            level->StartCameraGlide(false, hintCameraPoint.x, hintCameraPoint.y);
+            level->Camera().StartCameraGlide(false, hintCameraPoint.x, hintCameraPoint.y);
     }
 }
 

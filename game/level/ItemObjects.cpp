@@ -50,7 +50,7 @@ void CInventoryItem::OnTrigger(const STriggerContext* context)
     // The place object's trigger first.
     CGamePlaceObject::OnTrigger(context);
     // A key fired again finds the item in the inventory already: no second pick-up.
-    if (!stateByte6 || !level)
+    if (!pickUpOnTrigger || !level)
         return;
     const CHotelInventory* inventory = level->GetInventory();
     if (inventory && inventory->Contains(this))

@@ -14,6 +14,8 @@
 
 #include "engine/core/geometry/Geometry.h"
 #include "engine/core/input/InputDevices.h"
+#include "game/level/LevelCamera.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
@@ -25,27 +27,29 @@ using Engine::Geometry::CRect;
 using Engine::Geometry::CRectF;
 using Engine::Geometry::CVector2;
 
-CRect CHotelLevel::GetScreenRect() const
+CLevelCamera::CLevelCamera(CHotelLevel& level) : m_level(level) {}
+
+CRect CLevelCamera::GetScreenRect() const
 {
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
+    m_level.GetScreenSize(width, height);
     return {0, 0, width, height};
 }
 
-CVector2 CHotelLevel::ScreenPointToWorld(const CVector2& p) const
+CVector2 CLevelCamera::ScreenPointToWorld(const CVector2& p) const
 {
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
+    m_level.GetScreenSize(width, height);
     if (width <= 0 || height <= 0)
         return {m_visibleRect.left, m_visibleRect.top};
     return {m_visibleRect.left + p.x / float(width) * (m_visibleRect.right - m_visibleRect.left),
             m_visibleRect.top + p.y / float(height) * (m_visibleRect.bottom - m_visibleRect.top)};
 }
 
-CVector2 CHotelLevel::WorldPointToScreen(const CVector2& p) const
+CVector2 CLevelCamera::WorldPointToScreen(const CVector2& p) const
 {
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
+    m_level.GetScreenSize(width, height);
     const float visibleWidth = m_visibleRect.right - m_visibleRect.left;
     const float visibleHeight = m_visibleRect.bottom - m_visibleRect.top;
     if (visibleWidth <= 0.0f || visibleHeight <= 0.0f)
@@ -54,44 +58,49 @@ CVector2 CHotelLevel::WorldPointToScreen(const CVector2& p) const
             (p.y - m_visibleRect.top) / visibleHeight * float(height)};
 }
 
-CVector2 CHotelLevel::WorldToDrawPosition(const CVector2& p) const
+CVector2 CLevelCamera::WorldToDrawPosition(const CVector2& p) const
 {
     const CRect screen = GetScreenRect();
-    return {float(screen.left) + p.x - m_camera.x, float(screen.top) + p.y - m_camera.y};
+    return {float(screen.left) + p.x - m_position.x, float(screen.top) + p.y - m_position.y};
+}
+
+Engine::Geometry::CPoint CLevelCamera::GetDrawOffset() const
+{
+    return {-int32_t(std::floor(m_position.x + 0.5f)), -int32_t(std::floor(m_position.y + 0.5f))};
 }
 
 // ---- Glide, clamp, visible rectangle, view transform ----
 
-CVector2 CHotelLevel::GetCameraPoint(bool centre) const
+CVector2 CLevelCamera::GetCameraPoint(bool centre) const
 {
     if (!centre)
-        return m_camera;
+        return m_position;
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
-    return {m_camera.x + float(width) * 0.5f, m_camera.y + float(height) * 0.5f};
+    m_level.GetScreenSize(width, height);
+    return {m_position.x + float(width) * 0.5f, m_position.y + float(height) * 0.5f};
 }
 
-void CHotelLevel::CenterCameraOnPoint(CVector2& point)
+void CLevelCamera::CenterCameraOnPoint(CVector2& point)
 {
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
+    m_level.GetScreenSize(width, height);
     point.x -= float(width) * 0.5f;
     point.y -= float(height) * 0.5f;
-    m_camera = point;
+    m_position = point;
 }
 
-void CHotelLevel::StartCameraGlide(bool immediate, float x, float y)
+void CLevelCamera::StartCameraGlide(bool immediate, float x, float y)
 {
     // The pointer lets go of a drag or press and shows the normal cursor.
-    ResetPointerPress();
-    m_pointer.cursorKind = kCursorNormal;
+    m_level.ResetPointerPress();
+    m_level.SetCursorKind(CHotelLevel::kCursorNormal);
     m_glide.wasGliding = false;
     m_glide.active = true;
-    m_glide.immediate = immediate || GetDeveloperSwitch(kDevInstantCamera);
+    m_glide.immediate = immediate || m_level.GetDeveloperSwitch(CHotelLevel::kDevInstantCamera);
     const int32_t halfWidth = int32_t(m_visibleRect.right - m_visibleRect.left) / 2;
     const int32_t halfHeight = int32_t(m_visibleRect.bottom - m_visibleRect.top) / 2;
     // Before the scroll limits are first worked out, the world is the limit.
-    const CRect limits = m_cameraLimits.right > m_cameraLimits.left ? m_cameraLimits : m_worldRect;
+    const CRect limits = m_cameraLimits.right > m_cameraLimits.left ? m_cameraLimits : m_level.GetWorldRect();
     x = std::max(x, float(limits.left + halfWidth));
     x = std::min(x, float(limits.right - 1 - halfWidth));
     y = std::max(y, float(limits.top + halfHeight));
@@ -99,28 +108,28 @@ void CHotelLevel::StartCameraGlide(bool immediate, float x, float y)
     m_glide.target = {x, y};
 }
 
-void CHotelLevel::RequestCameraJump(float x, float y)
+void CLevelCamera::RequestCameraJump(float x, float y)
 {
     m_glide.jumpRequested = true;
     m_glide.jumpTarget = {x, y};
 }
 
-void CHotelLevel::CenterCameraOnObject(HotelObjects::CHotelUnit* unit)
+void CLevelCamera::CenterCameraOnObject(HotelObjects::CHotelUnit* unit)
 {
     if (!unit)
         return;
-    const CVector2 feet = CellToWorld(unit->position.x, unit->position.y);
+    const CVector2 feet = m_level.CellToWorld(unit->position.x, unit->position.y);
     StartCameraGlide(false, feet.x, feet.y - float(unit->spriteHeight));
 }
 
-bool CHotelLevel::UpdateCameraGlide(double t)
+bool CLevelCamera::UpdateCameraGlide(double t)
 {
-    // 1. A requested jump is an immediate glide, completed below in this same call.
+    // A requested jump is an immediate glide, completed below in this same call.
     if (m_glide.jumpRequested) {
         m_glide.jumpRequested = false;
         StartCameraGlide(true, m_glide.jumpTarget.x, m_glide.jumpTarget.y);
     }
-    // 2. The glide.
+    // The glide.
     bool gliding = false;
     if (m_glide.active) {
         const CVector2 centre = GetCameraPoint(true);
@@ -153,40 +162,40 @@ bool CHotelLevel::UpdateCameraGlide(double t)
             }
         }
     }
-    // 3. The next step knows whether this glide has already begun.
+    // The next step knows whether this glide has already begun.
     m_glide.wasGliding = m_glide.active;
     return gliding;
 }
 
-void CHotelLevel::ClampCamera()
+void CLevelCamera::ClampCamera()
 {
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
+    m_level.GetScreenSize(width, height);
     const float inv = m_inverseZoom;
     // The scroll area in use bounds the view as it bounds the glides (the world's drawn part:
     // outside it lies nothing but the night); before it is first worked out, the world.
     const CRect& bounds = m_cameraLimits.right > m_cameraLimits.left && m_cameraLimits.bottom > m_cameraLimits.top
                               ? m_cameraLimits
-                              : m_worldRect;
+                              : m_level.GetWorldRect();
     // Lower bounds first: where the area is smaller than the view, the upper bounds win.
-    m_camera.x = std::max(m_camera.x, float(bounds.left) + (inv - 1.0f) * float(width) * 0.5f);
-    m_camera.y = std::max(m_camera.y, float(bounds.top) + (inv - 1.0f) * float(height) * 0.5f);
-    m_camera.x = std::min(m_camera.x, float(bounds.right) - (inv + 1.0f) * float(width) * 0.5f);
-    m_camera.y = std::min(m_camera.y, float(bounds.bottom) - (inv + 1.0f) * float(height) * 0.5f);
+    m_position.x = std::max(m_position.x, float(bounds.left) + (inv - 1.0f) * float(width) * 0.5f);
+    m_position.y = std::max(m_position.y, float(bounds.top) + (inv - 1.0f) * float(height) * 0.5f);
+    m_position.x = std::min(m_position.x, float(bounds.right) - (inv + 1.0f) * float(width) * 0.5f);
+    m_position.y = std::min(m_position.y, float(bounds.bottom) - (inv + 1.0f) * float(height) * 0.5f);
 }
 
-void CHotelLevel::UpdateVisibleRect()
+void CLevelCamera::UpdateVisibleRect()
 {
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
-    m_visibleRect = CRectF{m_camera.x, m_camera.y, m_camera.x + float(width), m_camera.y + float(height)};
+    m_level.GetScreenSize(width, height);
+    m_visibleRect = CRectF{m_position.x, m_position.y, m_position.x + float(width), m_position.y + float(height)};
     Engine::Geometry::ScaleRectAroundCenter(m_visibleRect, m_inverseZoom, m_inverseZoom);
 }
 
-CMatrix23 CHotelLevel::UpdateViewTransform(float zoom, float blend, float centreX, float centreY) const
+CMatrix23 CLevelCamera::UpdateViewTransform(float zoom, float blend, float centreX, float centreY) const
 {
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
+    m_level.GetScreenSize(width, height);
     CMatrix23 matrix;
     if (width <= 0 || height <= 0 || zoom == 0.0f)
         return matrix;
@@ -201,7 +210,7 @@ CMatrix23 CHotelLevel::UpdateViewTransform(float zoom, float blend, float centre
     return matrix;
 }
 
-void CHotelLevel::AddScrollStep(float angle, float speed, float time, CVector2& direction, CVector2& velocity)
+void CLevelCamera::AddScrollStep(float angle, float speed, float time, CVector2& direction, CVector2& velocity)
 {
     direction.Rotate(angle);
     direction.Normalize();
@@ -210,47 +219,48 @@ void CHotelLevel::AddScrollStep(float angle, float speed, float time, CVector2& 
 
 // ---- Panning and edge scrolling ----
 
-void CHotelLevel::StartPanning(int32_t x, int32_t y)
+void CLevelCamera::StartPanning(int32_t x, int32_t y)
 {
     m_panning = true;
     m_panAnchor = {x, y};
 }
 
-void CHotelLevel::UpdateEdgeScroll(bool allowed, double dt)
+void CLevelCamera::UpdateEdgeScroll(bool allowed, double dt)
 {
-    // 1.
-    m_previousCamera = m_camera;
-    const int32_t x = m_partManager->GetPointerX();
-    const int32_t y = m_partManager->GetPointerY();
-    // 2. Panning, while its button stays down.
+    // Where the camera was before this step, and the pointer.
+    m_previousPosition = m_position;
+    const int32_t x = m_level.GetPartManager()->GetPointerX();
+    const int32_t y = m_level.GetPartManager()->GetPointerY();
+    // Panning, while its button stays down.
     if (m_panning) {
-        CHotelGameApplication* application = m_partManager->GetApplication();
+        CHotelGameApplication* application = m_level.GetPartManager()->GetApplication();
         // The right button held over the game view holds a pan of the mouse; a touch pan holds
         // while the pointer input allows it.
         const bool touch = application && application->touchInput;
-        if (touch ? m_pointer.panAllowed : rightButtonHeld) {
+        if (touch ? m_level.IsTouchPanAllowed() : m_level.rightButtonHeld) {
             const int32_t dx = x - m_panAnchor.x;
             const int32_t dy = y - m_panAnchor.y;
             m_panAnchor = {x, y};
-            if ((dx != 0 || dy != 0) && m_tutorial)
-                m_tutorial->OnLevelMoved(dt);
-            m_camera.x -= float(dx) * m_inverseZoom;
-            m_camera.y -= float(dy) * m_inverseZoom;
+            IHotelTutorial* tutorial = m_level.GetTutorial();
+            if ((dx != 0 || dy != 0) && tutorial)
+                tutorial->OnLevelMoved(dt);
+            m_position.x -= float(dx) * m_inverseZoom;
+            m_position.y -= float(dy) * m_inverseZoom;
             return;
         }
         m_panning = false;
     }
-    // 3. Borders and speed.
-    const int32_t side = GetIntSetting(kScrollSideBorder);
-    const int32_t top = GetIntSetting(kScrollTopBorder);
-    const int32_t bottom = GetIntSetting(kScrollBottomBorder);
-    const float speed = GetFloatSetting(kScrollMaxSpeed);
-    // 4. Nothing while the pointer is away from the borders.
+    // Borders and speed.
+    const int32_t side = m_level.GetIntSetting(kScrollSideBorder);
+    const int32_t top = m_level.GetIntSetting(kScrollTopBorder);
+    const int32_t bottom = m_level.GetIntSetting(kScrollBottomBorder);
+    const float speed = m_level.GetFloatSetting(kScrollMaxSpeed);
+    // Nothing while the pointer is away from the borders.
     int32_t w = 0, h = 0;
-    GetScreenSize(w, h);
+    m_level.GetScreenSize(w, h);
     if (side <= x && x < w - side && top <= y && y < h - bottom)
         return;
-    // 5. Direction: from the screen centre toward the pointer, at the speed; nothing at depth 0.
+    // Direction: from the screen centre toward the pointer, at the speed; nothing at depth 0.
     const float angle = std::atan2(float(y) - float(h / 2), float(x) - float(w / 2));
     const bool insideRows = 0 <= y && y < h;
     const bool insideColumns = 0 <= x && x < w;
@@ -266,16 +276,50 @@ void CHotelLevel::UpdateEdgeScroll(bool allowed, double dt)
     CVector2 step;
     if (depth > 0)
         step = CVector2{std::cos(angle), std::sin(angle)} * (speed * float(dt));
-    // 6. The permit is taken when a scroll begins; a running glide gives way.
+    // The permit is taken when a scroll begins; a running glide gives way.
     if (!m_edgeScrollLatch)
-        m_scrollPermit = m_partManager->IsPointerInWindow();
+        m_scrollPermit = m_level.GetPartManager()->IsPointerInWindow();
     m_glide.active = false;
     if (allowed && m_scrollPermit) {
         m_edgeScrollLatch = true;
-        m_camera = m_camera + step;
-        if (m_tutorial)
-            m_tutorial->OnLevelMoved(dt);
+        m_position = m_position + step;
+        if (IHotelTutorial* tutorial = m_level.GetTutorial())
+            tutorial->OnLevelMoved(dt);
     } else {
         m_edgeScrollLatch = false;
     }
+}
+
+// ---- Zoom and the step's view ----
+
+void CLevelCamera::UpdateZoom(double dt)
+{
+    m_zoomPosition -= (m_zoomPosition - m_zoomTarget) * m_level.GetFloatSetting(kGameZoomSpeed) * float(dt);
+    int32_t width = 0, height = 0;
+    m_level.GetScreenSize(width, height);
+    m_zoomCentre = {width / 2, height / 2};
+    const float zoomMax = m_level.GetFloatSetting(kGameZoomMax);
+    const float zoomMin = m_level.GetFloatSetting(kGameZoomMin);
+    m_zoomFactor = zoomMax + (zoomMin - zoomMax) * m_zoomPosition;
+    m_inverseZoom = 1.0f / m_zoomFactor;
+}
+
+void CLevelCamera::UpdateStepViewTransform()
+{
+    m_viewTransform = UpdateViewTransform(m_zoomFactor, 1.0f, float(m_zoomCentre.x), float(m_zoomCentre.y));
+}
+
+// ---- The saved game ----
+
+CLevelCamera::SSavedView CLevelCamera::GetSavedView() const
+{
+    return {m_position, m_previousPosition, m_zoomTarget, m_zoomPosition};
+}
+
+void CLevelCamera::RestoreSavedView(const SSavedView& view)
+{
+    m_position = view.position;
+    m_previousPosition = view.previousPosition;
+    m_zoomTarget = view.zoomTarget;
+    m_zoomPosition = view.zoomPosition;
 }

@@ -166,8 +166,8 @@ void CHotelLevel::DrawDebugGrid()
     const int32_t height = device->GetCurrentMode().height;
     // The cell range of the view's four corners.
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (const float x : {m_visibleRect.left, m_visibleRect.right})
-        for (const float y : {m_visibleRect.top, m_visibleRect.bottom}) {
+    for (const float x : {m_camera->GetVisibleRect().left, m_camera->GetVisibleRect().right})
+        for (const float y : {m_camera->GetVisibleRect().top, m_camera->GetVisibleRect().bottom}) {
             const Engine::Geometry::CVector2 cell = WorldToCell(x, y);
             minX = std::min(minX, cell.x);
             maxX = std::max(maxX, cell.x);
@@ -212,10 +212,10 @@ void CHotelLevel::DrawDebugText()
     ResetDrawState();
     // The pointer in the world, stored as the pointer input stores it, and its cell unrounded.
     const Engine::Geometry::CPoint cursor{m_partManager->GetPointerX(), m_partManager->GetPointerY()};
-    m_pointer.world = {int32_t(std::floor(float(cursor.x) * m_inverseZoom + 0.5f)) +
-                           int32_t(std::floor(m_visibleRect.left + 0.5f)),
-                       int32_t(std::floor(float(cursor.y) * m_inverseZoom + 0.5f)) +
-                           int32_t(std::floor(m_visibleRect.top + 0.5f))};
+    m_pointer.world = {int32_t(std::floor(float(cursor.x) * m_camera->GetInverseZoom() + 0.5f)) +
+                           int32_t(std::floor(m_camera->GetVisibleRect().left + 0.5f)),
+                       int32_t(std::floor(float(cursor.y) * m_camera->GetInverseZoom() + 0.5f)) +
+                           int32_t(std::floor(m_camera->GetVisibleRect().top + 0.5f))};
     const Engine::Geometry::CVector2 cell = WorldToCell(float(m_pointer.world.x), float(m_pointer.world.y));
     std::string text;
     text += Engine::FormatString("Stage: %i\r\n", m_questManager ? m_questManager->GetCurrentStageIndex() - 1 : -1)
@@ -263,7 +263,7 @@ void CHotelLevel::CheckStrings() const
         if (object->inventoryType == 0) {
             const auto* placed = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get());
             const bool ownEmitter = placed && placed->ownEmitter != 0;
-            if (id >= kCheckedIdLimit || ownEmitter || object->flag8 != 0)
+            if (id >= kCheckedIdLimit || ownEmitter || object->isActive != 0)
                 continue;
         }
         const CString key = Engine::FormatString(kItemTextFormat, id);

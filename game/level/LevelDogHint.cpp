@@ -238,7 +238,7 @@ void CHotelLevel::UpdateDogHint()
         // The hint is the items alone: the dog shows them where it stands.
         dog->hintShown = 1;
         dog->CancelCommand(false);
-        CenterCameraOnObject(dog.Get());
+        m_camera->CenterCameraOnObject(dog.Get());
         const CVector2 here = CellToWorld(dog->position.x, dog->position.y);
         SendDogWithHint(target, hintItems, unitIndex, true, here, here);
         return;
@@ -356,5 +356,5 @@ void CHotelLevel::AutoApplyDogHint()
         return;
     selected->UseBySelectedUnit(0, 0, object, nullptr, false);
     const CVector2 centre = ObjectRectCentre(*object);
-    StartCameraGlide(false, centre.x, centre.y);
+    m_camera->StartCameraGlide(false, centre.x, centre.y);
 }

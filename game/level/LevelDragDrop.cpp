@@ -57,10 +57,10 @@ void CHotelLevel::ClearHeldItem()
 
 CPoint CHotelLevel::ClampPointerToView() const
 {
-    const float left = m_visibleRect.left + float(kClampInsetX);
-    const float right = m_visibleRect.right - float(kClampInsetX);
-    const float top = m_visibleRect.top + float(kClampInsetY);
-    const float bottom = m_visibleRect.bottom - float(kClampInsetY);
+    const float left = m_camera->GetVisibleRect().left + float(kClampInsetX);
+    const float right = m_camera->GetVisibleRect().right - float(kClampInsetX);
+    const float top = m_camera->GetVisibleRect().top + float(kClampInsetY);
+    const float bottom = m_camera->GetVisibleRect().bottom - float(kClampInsetY);
     // A view narrower than its insets leaves the pointer where it is on that axis.
     float x = float(m_pointer.world.x);
     float y = float(m_pointer.world.y);
@@ -118,7 +118,7 @@ bool CHotelLevel::GrabUnit(bool repeat, IGameObject* pressed, const CPoint& poin
         return false;
     // 2. No walk is pending for it any longer.
     selected->mover.CancelRequests();
-    // 3.
+    // The grab: where the pointer holds the unit, and where the press began.
     const CPoint clamped = ClampPointerToView();
     const CVector2 base = UnitBasePoint(*selected);
     m_pointer.dragOffset = {float(clamped.x) - base.x, float(clamped.y) - base.y};
@@ -129,12 +129,11 @@ bool CHotelLevel::GrabUnit(bool repeat, IGameObject* pressed, const CPoint& poin
 
 void CHotelLevel::SetUnitDragging(bool detachPattern, bool on)
 {
-    // 1. Only a drop order that starts while none runs is counted.
+    // Only a drop order that starts while none runs is counted.
     if (on && !m_pointer.dropOrder)
         HotelLevel::CountOne(m_dropOrderCount);
-    // 2.
     m_pointer.dropOrder = on;
-    // 3. The unit's order is kept aside while the drop runs; a work in it starts over.
+    // The unit's order is kept aside while the drop runs; a work in it starts over.
     if (!on || !detachPattern)
         return;
     const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
@@ -162,14 +161,14 @@ void CHotelLevel::EndDropOrder()
     if (!m_pointer.dropOrder)
         return;
     const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
-    // 1.
+    // The camera brings back a unit dropped off screen.
     if (unit && !IsSelectedUnitOnScreen(true))
-        CenterCameraOnObject(unit.Get());
-    // 2. The carried item stays only with an order that will use it.
+        m_camera->CenterCameraOnObject(unit.Get());
+    // The carried item stays only with an order that will use it.
     HotelPatterns::CBasePattern* saved = m_pointer.savedPattern;
     if (unit && (!saved || !saved->itemWillWork))
         unit->SetTargetObject(nullptr);
-    // 3. The kept order goes on from its first command.
+    // The kept order goes on from its first command.
     m_pointer.savedPattern = nullptr;
     if (saved) {
         if (unit && !saved->GetCommands().empty()) {
@@ -180,7 +179,7 @@ void CHotelLevel::EndDropOrder()
             delete saved;
         }
     }
-    // 4.
+    // The drop order is over.
     m_pointer.dropOrder = false;
 }
 
@@ -221,7 +220,7 @@ void CHotelLevel::UseHeldItemOn(IGameObject* target)
         placeObject->StartUseEmitter(usePoint, false, true);
     else
         target->GetCenter(usePoint, false, unit->roomId);
-    const CVector2 to = WorldPointToScreen(CVector2{float(usePoint.x), float(usePoint.y)});
+    const CVector2 to = m_camera->WorldPointToScreen(CVector2{float(usePoint.x), float(usePoint.y)});
     const CVector2 from{float(m_partManager->GetPointerX()), float(m_partManager->GetPointerY())};
     // An item that has no scene link of its own flies unseen.
     const ref_ptr<IGameObject> item = unit->GetTargetObject();
@@ -230,21 +229,6 @@ void CHotelLevel::UseHeldItemOn(IGameObject* target)
     unit->SetFlyEffect(ref_ptr<Engine::CReferenced>(
         new CHotelFlyObjectUse(m_currentTime, kUsedItemFlightTime, from, to, itemLink, target->id, this)));
     unit->targetInUse = 1;
-}
-
-void CHotelLevel::StopWalkingTogether()
-{
-    unitOrderActive = false;
-    unitOrderFirst = unitOrderSecond = -1;
-    for (auto& [id, unit] : m_units) {
-        HotelPatterns::CBasePattern* pattern = unit->GetPattern();
-        if (!pattern || (pattern->kind != kMoveToUnitPatternKind && pattern->kind != kWaitForUnitPatternKind))
-            continue;
-        // CancelCommand brings the opacity back, withdraws the path requests and aborts and
-        // deletes the pattern; the unit keeps its state.
-        unit->CancelCommand(true);
-        unit->patternRestart = 1;
-    }
 }
 
 bool CHotelLevel::IsSelectedUnitOnScreen(bool withMargin) const
@@ -265,8 +249,8 @@ bool CHotelLevel::IsSelectedUnitOnScreen(bool withMargin) const
     }
     Engine::Geometry::CRect rect;
     unit->GetRect(rect, false);
-    const CVector2 a = WorldPointToScreen({float(rect.left), float(rect.top)});
-    const CVector2 b = WorldPointToScreen({float(rect.right), float(rect.bottom)});
+    const CVector2 a = m_camera->WorldPointToScreen({float(rect.left), float(rect.top)});
+    const CVector2 b = m_camera->WorldPointToScreen({float(rect.right), float(rect.bottom)});
     return Engine::Geometry::IntersectsRectF(inner, {a.x, a.y, b.x, b.y});
 }
 
@@ -303,6 +287,6 @@ void CHotelLevel::ShowMessageWindow(const CString& text)
     if (mode == kModeMessage)
         return;
     if (mode == kModeCombine)
-        EndCombineMode();
+        m_combine->EndCombineMode();
     m_gameScreen->SetMode(kModeMessage);
 }

@@ -129,7 +129,7 @@ HotelLevel::CRoomDrawOrder& CHotelLevel::GetRoomDrawOrder()
 void CHotelLevel::ApplyViewTransform(float zoom, float blend, const CPoint& centre)
 {
     if (CGraphics* device = GetDevice())
-        PF::SetTransform2D(*device, UpdateViewTransform(zoom, blend, float(centre.x), float(centre.y)));
+        PF::SetTransform2D(*device, m_camera->UpdateViewTransform(zoom, blend, float(centre.x), float(centre.y)));
 }
 
 void CHotelLevel::ResetViewTransform()
@@ -159,7 +159,7 @@ void CHotelLevel::DrawLayer(CPlaceFileLayer* layer, bool screenFixed)
     const bool sort = layer->GetLayer()->drawingFlag;
     if (m_worldQueue && !sort && !screenFixed) {
         for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects())
-            DrawLayerObject(*object, *m_worldQueue, float(offset.x), float(offset.y), true, m_visibleRect);
+            DrawLayerObject(*object, *m_worldQueue, float(offset.x), float(offset.y), true, m_camera->GetVisibleRect());
         return;
     }
     if (m_worldQueue)
@@ -170,7 +170,7 @@ void CHotelLevel::DrawLayer(CPlaceFileLayer* layer, bool screenFixed)
         queue.EnableSort(sort);
     }
     for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects())
-        DrawLayerObject(*object, queue, float(offset.x), float(offset.y), !screenFixed, m_visibleRect);
+        DrawLayerObject(*object, queue, float(offset.x), float(offset.y), !screenFixed, m_camera->GetVisibleRect());
     queue.FlushIfPending();
 }
 
@@ -205,41 +205,41 @@ void CHotelLevel::Draw()
     // The intro runs before a level in low-memory mode is loaded.
     if (!device || (!m_sceneFile && !introRunning))
         return;
-    // 1.
+    // The frame starts on the identity at full opacity.
     ResetViewTransform();
     device->m_globalAlpha = 1.0f;
-    // 2. The intro takes the frame over while it runs.
+    // The intro takes the frame over while it runs.
     if (introRunning) {
         DrawIntro();
         return;
     }
-    // 3. The final cut's scene and credits instead of the level.
+    // The final cut's scene and credits instead of the level.
     if (DrawFinalCut())
         return;
-    // 4.
+    // The background is opaque.
     SetAlphaBlending(*device, false);
 
     const std::vector<PlaceSDK::CPlaceLayer*>& layers = m_sceneFile->GetModel().GetLayers();
-    // 5. The background only while some object of its culling layer is in view.
+    // The background only while some object of its culling layer is in view.
     if (!layers.empty()) {
         if (CPlaceFileLayer* backVisible = FindSceneLayer(HotelLevel::kBackVisibleLayer)) {
             for (PlaceSDK::CPlaceObject* object : backVisible->GetLayer()->GetObjects()) {
                 PF::CPlaceFileObject* companion = PF::CPlaceFileObject::Of(object);
-                if (companion && Intersects(RectOf(*companion), m_visibleRect)) {
+                if (companion && Intersects(RectOf(*companion), m_camera->GetVisibleRect())) {
                     DrawLayer(CPlaceFileLayer::Of(layers[0]), true);
                     break;
                 }
             }
         }
     }
-    // 6.
-    ApplyViewTransform(m_zoomFactor, 1.0f, m_zoomCentre);
+    // The zoom's view transform, and the animation settings of this frame.
+    ApplyViewTransform(m_camera->GetZoomFactor(), 1.0f, m_camera->GetZoomCentre());
     ReadDrawAnimation();
-    // 7.
+    // The scene's particles under the world.
     DrawSceneParticles();
-    // Steps 8 to 13 draw under the view transform with a colour multiplier of 1: what keeps its
-    // queue order shares one unsorted queue (GetWorldQueue), flushed at the latest before the
-    // transform goes back in step 15.
+    // From the back layers to the front layers everything draws under the view transform with
+    // a colour multiplier of 1: what keeps its queue order shares one unsorted queue
+    // (GetWorldQueue), flushed at the latest before the transform goes back.
     CDrawQueue worldQueue(device);
     worldQueue.EnableSort(false);
     struct SWorldQueueSpan
@@ -248,7 +248,7 @@ void CHotelLevel::Draw()
         ~SWorldQueueSpan() { shared = nullptr; }
     } span{m_worldQueue};
     m_worldQueue = &worldQueue;
-    // 8. Back layers, opaque: from layer 1 up to the first boundary. A file whose boundary is
+    // Back layers, opaque: from layer 1 up to the first boundary. A file whose boundary is
     //    layer 0 has none (the walk would otherwise run through every layer of the file).
     size_t preObjects = 0;
     while (preObjects < layers.size() && !NameIs(layers[preObjects], HotelLevel::kPreObjectsLayer))
@@ -257,15 +257,16 @@ void CHotelLevel::Draw()
         SetAlphaBlending(*device, false);
         DrawLayer(CPlaceFileLayer::Of(layers[index]), false);
     }
-    // 9.
+    // The footprints on the floor.
     DrawTraces();
-    // 10., 11. (The dragged unit's own queue sorts: nothing of the world may wait under it.)
+    // The rooms with their units, then the dragged unit. (The dragged unit's own queue sorts:
+    // nothing of the world may wait under it.)
     DrawRooms();
     worldQueue.FlushIfPending();
     DrawDraggedUnit();
-    // 12.
+    // The collected items flying to their display spots.
     DrawAchievementFlights();
-    // 13. Front layers, blended, from the second boundary (after the first) on.
+    // Front layers, blended, from the second boundary (after the first) on.
     size_t index = preObjects;
     while (index < layers.size() && !NameIs(layers[index], HotelLevel::kPostObjectsLayer))
         ++index;
@@ -280,23 +281,23 @@ void CHotelLevel::Draw()
     }
     worldQueue.FlushIfPending();
     m_worldQueue = nullptr;
-    // 14.
+    // The world's and the screen's particles.
     DrawParticles();
-    // 15.
+    // The view transform goes back: what follows is drawn in screen pixels.
     ResetViewTransform();
-    // 16., 17.
+    // The items flying to where they are used, and the bones flying to the dog-hint button.
     DrawUnitFlights();
     DrawBoneFlights();
-    // 18., 19., 20.
+    // The units' overlays, the arrow toward an off-screen selected unit, the snow.
     DrawUnitOverlays();
     DrawOffscreenUnitArrow();
     {
         const Engine::Geometry::CPoint offset = GetDrawOffset();
         DrawSnow(Engine::Geometry::CVector2{float(offset.x), float(offset.y)});
     }
-    // 21.
+    // The items flying into the inventory.
     m_inventory->DrawFlights();
-    // 22. The dashboard's top line, in a colour setting (hex, or components with commas).
+    // The dashboard's top line, in a colour setting (hex, or components with commas).
     {
         Engine::CSettingValue* value = m_partManager->GetSettingValue(kTopLineSetting);
         uint32_t colour = 0;
@@ -312,6 +313,6 @@ void CHotelLevel::Draw()
                                    device->GetCurrentMode().width, 1, colour);
         queue.FlushIfPending();
     }
-    // 23.
+    // The developer's overlays.
     DrawDebugInfo();
 }

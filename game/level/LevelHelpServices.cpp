@@ -61,6 +61,6 @@ bool CHotelLevel::GetActivePlaceHint(Engine::CString& text, CPoint& point) const
             active->GetCenter(anchor, false, 0);
         world = CVector2{float(anchor.x), float(anchor.y)};
     }
-    point = Engine::Geometry::RoundToPoint(WorldPointToScreen(world));
+    point = Engine::Geometry::RoundToPoint(m_camera->WorldPointToScreen(world));
     return true;
 }

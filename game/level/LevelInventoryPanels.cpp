@@ -38,17 +38,12 @@ constexpr int32_t kPanelLandedFlag = 0x4;
 // Slots of the rows.
 constexpr size_t kPanelStripSlots = 30;
 constexpr size_t kPanelPaperSlots = 30;
-constexpr int32_t kPanelCombineSlots = 14;
-constexpr size_t kPanelCombineItems = (kPanelCombineSlots + 1) / 2;
 // Dashboard flags: combine (4000), papers (4002).
 constexpr int32_t kPanelCombineButton = 0;
 constexpr int32_t kPanelPapersButton = 2;
 // A need counts as full from here on.
 constexpr float kPanelFullNeed = 0.999f;
 constexpr const char* kPanelNeedSounds[kNeedCount] = {"chips_use", "cofee_use", "psp_use"};
-constexpr const char kPanelWrongSound[] = "wrong";
-constexpr const char kPanelCombineOkSound[] = "combine_ok";
-constexpr const char kPanelCombineTime[] = "COMBINE_ANIMATION_TIME";
 constexpr const char kPanelItemTextFormat[] = "ITEM_%i";
 constexpr const char kPanelNeedFailFormat[] = "FAIL_CHIPS_NEED_%i";
 
@@ -196,76 +191,6 @@ void CHotelLevel::OpenPaper(int32_t id)
     m_partManager->miniGameCode = code;
     // The game part stays alive beside the list, as for every mini-game.
     m_partManager->RequestState(HotelShell::kStateMiniGame, true, false, true, true);
-}
-
-// ---- Combining ----
-
-void CHotelLevel::AddItemToCombine(IGameObject* item)
-{
-    if (m_combineRunning || !item)
-        return;
-    ref_ptr<HotelObjects::CGamePlaceObject> place(Engine::DynamicCast<HotelObjects::CGamePlaceObject>(item));
-    const bool wanted =
-        place && m_questManager && m_questManager->CanJoinCombineSet(m_combination->GetItemIds(), item->id);
-    if (!wanted) {
-        PlaySound(kPanelWrongSound);
-        return;
-    }
-    if (!m_combination->Contains(place) && m_combination->GetCount() >= kPanelCombineItems) {
-        // The combine row has no slot for another item.
-        CLog::Get().WriteLine("CHotelLevel::AddItemToCombine(%d) : REFUSED : the combine row holds %d items at most",
-                              item->id, int32_t(kPanelCombineItems));
-        PlaySound(kPanelWrongSound);
-        return;
-    }
-    m_combination->AddItemOnce(place);
-    TryCombine();
-    ResetPointerPress();
-    RefreshCombinePanel();
-}
-
-void CHotelLevel::TryCombine()
-{
-    if (!m_questManager)
-        return;
-    int32_t result = -1;
-    if (!m_questManager->OnItemsCombined(m_combination->GetItemIds(), result))
-        return;
-    PlaySound(kPanelCombineOkSound);
-    combineResultId = result;
-    StartCombineAnimation(GetFloatSetting(kPanelCombineTime));
-    if (m_tutorial)
-        m_tutorial->OnCombineDone();
-}
-
-void CHotelLevel::RefreshCombinePanel()
-{
-    const int32_t n = int32_t(m_combination->GetCount());
-    const int32_t shown = std::min(kPanelCombineSlots, std::max(3, m_combineRunning ? 2 * n - 1 : 2 * n + 1));
-    std::vector<CAnimSpriteInstance*> sprites;
-    for (const CHotelCombineList::ItemRef& item : m_combination->GetItems())
-        sprites.push_back(item.IsAlive() ? GetItemSprite(*item) : nullptr);
-    if (m_gameInterface)
-        m_gameInterface->FillCombinePanel(sprites, shown);
-}
-
-void CHotelLevel::ClearCombine()
-{
-    m_combineTimeLeft = 0.0f;
-    m_combineRunning = false;
-    combineResultId = -1;
-    m_combination->Clear();
-    // The dialog is laid out around the emptied row before its slots are filled, and again
-    // once they are.
-    if (m_gameInterface) {
-        m_gameInterface->HidePapersControl();
-        m_gameInterface->LayoutCombineDialog();
-    }
-    RefreshCombinePanel();
-    if (m_gameInterface)
-        m_gameInterface->LayoutCombineDialog();
-    if (m_tutorial)
-        m_tutorial->OnCombineCleared();
 }
 
 // ---- Need items ----

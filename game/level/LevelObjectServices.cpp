@@ -46,12 +46,12 @@ void CHotelLevel::UpdateScrollLimits()
     // The first scroll area in use limits the camera; with none the whole world.
     for (const ref_ptr<IGameObject>& object : m_scrollObjects) {
         const auto* area = Engine::DynamicCast<HotelObjects::CHotelScrollObject>(object.Get());
-        if (area && area->flag8) {
-            m_cameraLimits = area->GetLimitRect();
+        if (area && area->isActive) {
+            m_camera->SetCameraLimits(area->GetLimitRect());
             return;
         }
     }
-    m_cameraLimits = {0, 0, m_worldWidth, m_worldHeight};
+    m_camera->SetCameraLimits({0, 0, m_worldWidth, m_worldHeight});
 }
 
 void CHotelLevel::WakeUnitAtObject(int32_t unitMask, int32_t objectId)
@@ -98,34 +98,12 @@ double CHotelLevel::GetSkipFillTime() const
            double(miniGameSkipCount) * double(GetFloatSetting(kMinigameSkipFillAddTime));
 }
 
-void CHotelLevel::CompleteCombine()
-{
-    m_combineRunning = false;
-    // The combined items leave the inventory; the result flies in.
-    if (m_inventory)
-        for (const CHotelCombineList::ItemRef& item : m_combination->GetItems())
-            if (item.IsAlive())
-                m_inventory->RemoveItem(item.Get());
-    ref_ptr<IGameObject> result = GetObjectById(combineResultId);
-    if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(result.Get()))
-        place->PickUp(true, nullptr, false);
-}
-
 void CHotelLevel::PlayQuestSoundIfDue()
 {
     if (!m_questManager || m_questManager->GetSoundClock() <= kQuestSoundInterval)
         return;
     PlaySound(kQuestSound);
     m_questManager->SetSoundClock(0.0f);
-}
-
-void CHotelLevel::EndCombineMode()
-{
-    // Without a combination under way the items only leave the combine row.
-    if (m_combineRunning)
-        CompleteCombine();
-    else
-        m_combination->Clear();
 }
 
 // ---- Trigger keys ----

@@ -126,8 +126,8 @@ void CHotelLevel::BeginPointerStep(SPointerStep& step, bool dragMode)
     const CPoint cursor{m_partManager->GetPointerX(), m_partManager->GetPointerY()};
     step.selected = GetSelectedUnit();
     // 1. Pan start.
-    if (!m_panning && (dragMode ? m_pointer.panAllowed && m_pointer.floorPress : rightButtonHeld))
-        StartPanning(cursor.x, cursor.y);
+    if (!m_camera->IsPanning() && (dragMode ? m_pointer.panAllowed && m_pointer.floorPress : rightButtonHeld))
+        m_camera->StartPanning(cursor.x, cursor.y);
     // 2. Drag end.
     if (m_pointer.dragging && !step.leftDown) {
         step.releasedNow = true;
@@ -144,10 +144,10 @@ void CHotelLevel::BeginPointerStep(SPointerStep& step, bool dragMode)
         m_pointer.releasePoint = {float(clamped.x), float(clamped.y)};
     }
     // 3. The pointer in the world; no active object yet.
-    m_pointer.world = {int32_t(std::floor(float(cursor.x) * m_inverseZoom + 0.5f)) +
-                           int32_t(std::floor(m_visibleRect.left + 0.5f)),
-                       int32_t(std::floor(float(cursor.y) * m_inverseZoom + 0.5f)) +
-                           int32_t(std::floor(m_visibleRect.top + 0.5f))};
+    m_pointer.world = {int32_t(std::floor(float(cursor.x) * m_camera->GetInverseZoom() + 0.5f)) +
+                           int32_t(std::floor(m_camera->GetVisibleRect().left + 0.5f)),
+                       int32_t(std::floor(float(cursor.y) * m_camera->GetInverseZoom() + 0.5f)) +
+                           int32_t(std::floor(m_camera->GetVisibleRect().top + 0.5f))};
     m_activeObject.Reset();
     // 4. A press on a unit held: moving off the press point (a grab, in drag mode) starts the drag.
     const bool pressRecorded = m_pointer.pressPoint.x != -1 || m_pointer.pressPoint.y != -1;
@@ -181,8 +181,8 @@ void CHotelLevel::BeginPointerStep(SPointerStep& step, bool dragMode)
             width = frame.right - frame.left;
             height = frame.bottom - frame.top;
         }
-        const auto halfWidth = int32_t(kHeldItemHitShare * 0.5f * m_inverseZoom * width);
-        const auto halfHeight = int32_t(kHeldItemHitShare * 0.5f * m_inverseZoom * height);
+        const auto halfWidth = int32_t(kHeldItemHitShare * 0.5f * m_camera->GetInverseZoom() * width);
+        const auto halfHeight = int32_t(kHeldItemHitShare * 0.5f * m_camera->GetInverseZoom() * height);
         step.hasHitRect = true;
         step.hitRect = {step.pointer.x - halfWidth, step.pointer.y - halfHeight, step.pointer.x + halfWidth,
                         step.pointer.y + halfHeight};
@@ -319,7 +319,7 @@ void CHotelLevel::UpdateCursorAndSign(SPointerStep& step, bool dragMode)
 {
     IGameObject* active = IsAlive(m_activeObject.Get()) ? m_activeObject.Get() : nullptr;
     const bool unitHovered = active && IsUnit(active);
-    if (m_pointer.dragging || step.pressHeld || m_panning)
+    if (m_pointer.dragging || step.pressHeld || m_camera->IsPanning())
         m_pointer.cursorKind = kCursorGrab;
     else if (unitHovered)
         m_pointer.cursorKind = kCursorUnit;
@@ -339,10 +339,10 @@ void CHotelLevel::UpdateCursorAndSign(SPointerStep& step, bool dragMode)
     m_pointer.sign = sign.Get();
     m_pointer.signShown = wanted;
     if (sign) {
-        const float cx = float(m_zoomCentre.x);
-        const float cy = float(m_zoomCentre.y);
-        sign->SetPosition((float(m_partManager->GetPointerX()) - cx) * m_inverseZoom + cx,
-                          (float(m_partManager->GetPointerY()) - cy) * m_inverseZoom + cy, 0.0f);
+        const float cx = float(m_camera->GetZoomCentre().x);
+        const float cy = float(m_camera->GetZoomCentre().y);
+        sign->SetPosition((float(m_partManager->GetPointerX()) - cx) * m_camera->GetInverseZoom() + cx,
+                          (float(m_partManager->GetPointerY()) - cy) * m_camera->GetInverseZoom() + cy, 0.0f);
     }
 }
 
@@ -372,7 +372,7 @@ bool CHotelLevel::GivePointerOrder(SPointerStep& step, bool dragMode)
         }
         if (!room) {
             if (step.releasedNow && !IsSelectedUnitOnScreen(false))
-                CenterCameraOnObject(step.selected.Get());
+                m_camera->CenterCameraOnObject(step.selected.Get());
             m_pointer.dragging = false;
             m_pointer.dropOrder = false;
             if (dragMode) {
@@ -383,8 +383,8 @@ bool CHotelLevel::GivePointerOrder(SPointerStep& step, bool dragMode)
             return false;
         }
     }
-    // 4.
-    StopWalkingTogether();
+    // Any order ends a walk together; a drop order waits for its release.
+    m_talk->StopWalkingTogether();
     if (m_pointer.dropOrder && !step.releasedNow)
         return false;
     // 5. An object: the way to its room, and the carried item's use on it.
@@ -464,7 +464,7 @@ bool CHotelLevel::HandleClickInput()
     // 1. No unit selected yet: the pointed-at object is tried as the selection.
     if (!step.acting) {
         if (active) {
-            StopWalkingTogether();
+            m_talk->StopWalkingTogether();
             SelectUnit(active);
         }
         return consumed;
@@ -485,7 +485,7 @@ bool CHotelLevel::HandleClickInput()
         m_pointer.pressPoint = m_pointer.world;
         return true;
     }
-    // 3.-7.
+    // Otherwise the selected unit gets its order toward the pointer's target.
     GivePointerOrder(step, false);
     return consumed;
 }
@@ -558,7 +558,7 @@ bool CHotelLevel::HandleDragInput(bool releaseTaken)
     step.acting = step.selected;
     if (!step.acting) {
         if (active) {
-            StopWalkingTogether();
+            m_talk->StopWalkingTogether();
             SelectUnit(active);
         }
         return false;

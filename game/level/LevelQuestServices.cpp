@@ -35,7 +35,7 @@ void CHotelLevel::CollectLooseItems(std::vector<ref_ptr<IGameObject>>& loose) co
         // A slave is picked up with its master, never by itself.
         if (Engine::DynamicCast<HotelObjects::CHotelPickupSlaveObject>(object.Get()))
             continue;
-        if (!object->IsVisible() || !object->flag8)
+        if (!object->IsVisible() || !object->isActive)
             continue;
         if (m_inventory && m_inventory->Contains(object.Get()))
             continue;

@@ -99,7 +99,7 @@ bool CHotelLevel::IsStrangerVisible() const
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
     spot.region->GetTopLeft(x, y);
     spot.region->GetSize(w, h);
-    return Engine::Geometry::IntersectsRectF(m_visibleRect, {x, y, x + w, y + h});
+    return Engine::Geometry::IntersectsRectF(m_camera->GetVisibleRect(), {x, y, x + w, y + h});
 }
 
 void CHotelLevel::UpdateStranger(double dt)

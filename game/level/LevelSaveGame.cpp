@@ -210,12 +210,16 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     } else {
         io.Flag(reopenGoalsDialog);
     }
-    // 2.-20.
+    // Fields 2 - 20 (see the list above): input, the camera and zoom, the music, the dog's hint,
+    // the end and the final cut, the dashboard, the intro, bones, firewood and drop orders.
     io.Flag(inputEnabled);
-    io.Pair(m_camera, "camera position");
-    io.Pair(m_previousCamera, "previous camera position");
-    io.Ranged(m_zoomTarget, 0.0f, 1.0f, "zoom target");
-    io.Ranged(m_zoomPosition, 0.0f, 1.0f, "zoom");
+    CLevelCamera::SSavedView view = m_camera->GetSavedView();
+    io.Pair(view.position, "camera position");
+    io.Pair(view.previousPosition, "previous camera position");
+    io.Ranged(view.zoomTarget, 0.0f, 1.0f, "zoom target");
+    io.Ranged(view.zoomPosition, 0.0f, 1.0f, "zoom");
+    if (!storing)
+        m_camera->RestoreSavedView(view);
     io.Counter(musicTrackCounter, "music track counter");
     io.Flag(dogHintOn);
     io.Flag(endReached);
@@ -348,11 +352,14 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     // 31.-34. A combination still being animated is settled first, so that the inventory
     // and the quests are written as they will be.
     io.Counter(puzzlesSolved, "puzzle count");
-    if (storing && m_combineRunning)
-        CompleteCombine();
+    if (storing && m_combine->IsCombineRunning())
+        m_combine->CompleteCombine();
     io.Int(hintHighlightedObject);
     io.Counter(strangerAppearances, "stranger appearance count");
-    io.Rect(m_cameraLimits, "camera limits");
+    Engine::Geometry::CRect limits = m_camera->GetCameraLimits();
+    io.Rect(limits, "camera limits");
+    if (!storing)
+        m_camera->SetCameraLimits(limits);
 
     // 35.-37. Inventory, quests, tutorial.
     m_inventory->Serialize(archive);
@@ -361,7 +368,8 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     if (!m_tutorial || !m_tutorial->Serialize(archive))
         SerializeEmptyTutorial(io);
 
-    // 38.-42.
+    // Fields 38 - 42: the dog's hints used, the first bone and its balloon, and the hint
+    // button's reminders.
     io.Counter(dogHintsUsed, "dog hint count");
     io.Flag(firstBoneFound);
     io.Flag(firstBoneBalloonShown);

@@ -10,6 +10,6 @@ void CHotelLevel::ResetScreenLayout()
     GetScreenSize(width, height);
     if (m_inventory)
         m_inventory->SetFlyPoints(width, height, m_partManager ? GetIntSetting(HotelLevel::kInventoryFlyHeightFromBottom) : 0);
-    ClampCamera();
-    UpdateVisibleRect();
+    m_camera->ClampCamera();
+    m_camera->UpdateVisibleRect();
 }

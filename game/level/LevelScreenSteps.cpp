@@ -28,7 +28,7 @@ void SetEmitterTransform(CHotelPartManager* partManager, const Engine::Geometry:
 
 void CHotelLevel::SetParticleViewTransform(float zoom, float factor, float x, float y)
 {
-    SetEmitterTransform(m_partManager, UpdateViewTransform(zoom, factor, x, y));
+    SetEmitterTransform(m_partManager, m_camera->UpdateViewTransform(zoom, factor, x, y));
 }
 
 void CHotelLevel::ResetParticleTransform() { SetEmitterTransform(m_partManager, Engine::Geometry::CMatrix23()); }

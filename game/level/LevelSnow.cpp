@@ -134,10 +134,11 @@ void CHotelLevel::BuildSnowArea(const CVector2& d, float width, float height)
     tess.AddVertex(SnowVertex(0.0f, height, 0.0f, 1.0f));
     tess.EndContour();
     // The culling rectangle: the screen scaled about its centre by the inverse zoom.
-    const float halfW = width * 0.5f * m_inverseZoom, halfH = height * 0.5f * m_inverseZoom;
+    const float halfW = width * 0.5f * m_camera->GetInverseZoom(), halfH = height * 0.5f * m_camera->GetInverseZoom();
     const Engine::Geometry::CRectF cull{width * 0.5f - halfW, height * 0.5f - halfH, width * 0.5f + halfW,
                                         height * 0.5f + halfH};
-    const auto toScreen = [&](float x, float y) { return m_viewTransform.TransformPoint({x + d.x, y + d.y}); };
+    const Engine::Geometry::CMatrix23& view = m_camera->GetViewTransform();
+    const auto toScreen = [&](float x, float y) { return view.TransformPoint({x + d.x, y + d.y}); };
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
         if (!room->innerRoom || !room->hasSnowMask || !room->active)
             continue;

@@ -22,6 +22,8 @@
 #include "engine/core/io/NamedSettings.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "engine/render2d/sprites/SprFileManager.h"
+#include "game/level/LevelTalk.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelUpdateConstants.h"
 #include "game/shell/HotelConfig.h"
@@ -34,7 +36,9 @@
 #include "game/level/WorldConstants.h"
 
 using Engine::CString;
+using Engine::ref_ptr;
 using HotelObjects::CHotelUnit;
+using HotelObjects::IGameObject;
 using namespace HotelLevel;
 
 namespace HotelLevel::TalkLocal {
@@ -110,14 +114,17 @@ void HideOptionalRange(IHotelTalkDialog& dialog, int32_t first, int32_t count)
 
 using namespace HotelLevel::TalkLocal;
 
-IHotelTalkDialog* CHotelLevel::GetTalkDialog() const
+CLevelTalk::CLevelTalk(CHotelLevel& level) : m_level(level) {}
+
+IHotelTalkDialog* CLevelTalk::GetTalkDialog() const
 {
-    return m_gameInterface ? m_gameInterface->GetTalkDialog() : nullptr;
+    IHotelGameInterface* gameInterface = m_level.GetGameInterface();
+    return gameInterface ? gameInterface->GetTalkDialog() : nullptr;
 }
 
-uint32_t CHotelLevel::GetTalkColourSetting(const char* name) const
+uint32_t CLevelTalk::GetTalkColourSetting(const char* name) const
 {
-    Engine::CSettingValue* value = m_partManager->GetSettings().GetSetting(CString(name));
+    Engine::CSettingValue* value = m_level.GetPartManager()->GetSettings().GetSetting(CString(name));
     if (const auto* hex = Engine::DynamicCast<Engine::CColorSetting>(value))
         return hex->GetValue();
     if (const auto* rgba = Engine::DynamicCast<Engine::CRGBASetting>(value))
@@ -129,10 +136,10 @@ uint32_t CHotelLevel::GetTalkColourSetting(const char* name) const
 
 // ---- The request ----
 
-void CHotelLevel::BringUnitsTogether()
+void CLevelTalk::BringUnitsTogether()
 {
-    const ref_ptr<CHotelUnit> selected = GetSelectedUnit();
-    IGameObject* pointed = m_activeObject.Get();
+    const ref_ptr<CHotelUnit> selected = m_level.GetSelectedUnit();
+    IGameObject* pointed = m_level.GetActiveObject().Get();
     if (!selected || !TalkAlive(selected.Get()) || !TalkAlive(pointed) || (selected->flagWord & HotelObjects::kFlagUnit) == 0 ||
         (pointed->flagWord & HotelObjects::kFlagUnit) == 0)
         return;
@@ -146,25 +153,48 @@ void CHotelLevel::BringUnitsTogether()
     selected->SetPattern(new HotelPatterns::CMoveToUnit(selected.Get(), other));
     other->patternRestart = 1;
     selected->patternRestart = 1;
-    unitOrderActive = true;
-    unitOrderFirst = selected->id;
-    unitOrderSecond = other->id;
+    m_unitOrderActive = true;
+    m_unitOrderFirst = selected->id;
+    m_unitOrderSecond = other->id;
+}
+
+void CLevelTalk::RequestWalkTogether(int32_t walkerId, int32_t waiterId)
+{
+    m_unitOrderActive = true;
+    m_unitOrderFirst = walkerId;
+    m_unitOrderSecond = waiterId;
+}
+
+void CLevelTalk::StopWalkingTogether()
+{
+    m_unitOrderActive = false;
+    m_unitOrderFirst = m_unitOrderSecond = -1;
+    for (const auto& [id, unit] : m_level.GetUnits()) {
+        HotelPatterns::CBasePattern* pattern = unit->GetPattern();
+        if (!pattern || (pattern->kind != HotelPatterns::kMoveToUnitPatternKind &&
+                         pattern->kind != HotelPatterns::kWaitForUnitPatternKind))
+            continue;
+        // CancelCommand brings the opacity back, withdraws the path requests and aborts and
+        // deletes the pattern; the unit keeps its state.
+        unit->CancelCommand(true);
+        unit->patternRestart = 1;
+    }
 }
 
 // ---- The start ----
 
-void CHotelLevel::CheckTalkStart()
+void CLevelTalk::CheckTalkStart()
 {
-    // 1.
-    if (!unitOrderActive)
+    // Nothing was asked.
+    if (!m_unitOrderActive)
         return;
-    const ref_ptr<CHotelUnit> a = FindUnit(unitOrderFirst);
-    const ref_ptr<CHotelUnit> b = FindUnit(unitOrderSecond);
+    const ref_ptr<CHotelUnit> a = m_level.FindUnit(m_unitOrderFirst);
+    const ref_ptr<CHotelUnit> b = m_level.FindUnit(m_unitOrderSecond);
     if (!a || !b || !TalkAlive(a.Get()) || !TalkAlive(b.Get())) {
         // One of the two has gone: there is nobody to talk to.
         CLog::Get().WriteLine("CHotelLevel::CheckTalkStart(...) : The talk of units %d and %d is dropped: a unit is "
                               "gone",
-                              unitOrderFirst, unitOrderSecond);
+                              m_unitOrderFirst, m_unitOrderSecond);
         StopWalkingTogether();
         return;
     }
@@ -172,63 +202,65 @@ void CHotelLevel::CheckTalkStart()
         return;
     IHotelTalkDialog* dialog = GetTalkDialog();
     if (!dialog) {
-        RefuseOnce("CheckTalkStart", "a talk without a talk dialog to show it in");
+        m_level.RefuseOnce("CheckTalkStart", "a talk without a talk dialog to show it in");
         StopWalkingTogether();
         return;
     }
-    // 2.
+    // Both units stop what they were doing and become the talking pair.
     a->CancelCommand(false);
     b->CancelCommand(false);
-    talkUnits[0] = a->id;
-    talkUnits[1] = b->id;
-    // 3.
+    m_level.talkUnits[0] = a->id;
+    m_level.talkUnits[1] = b->id;
+    // Their icons into the dialog.
     SetTalkUnitIcon(a->id, kIconA);
     SetTalkUnitIcon(b->id, kIconB);
-    // 4.
+    // The reply's text is emptied and hidden.
     if (dialog->HasChild(kTextB)) {
         dialog->SetChildText(kTextB, CString());
         dialog->SetChildVisible(kTextB, false);
     }
-    // 5.
+    // The walker's line starts.
     StartTalkLine(true);
-    // 6.
+    // The reply and the earlier balloons are hidden.
     SetTalkBalloonAlpha(kBalloonB, 0.0f);
     SetTalkBalloonAlpha(kEarlierBalloon, 0.0f);
     SetTalkBalloonAlpha(kEarlierSingle, 0.0f);
     dialog->SetChildVisible(kEarlierBalloon, false);
     dialog->SetChildVisible(kEarlierSingle, false);
-    // 7.
+    // The line's text colours.
     SetTalkTextColours(-1, GetTalkColourSetting(kActiveColour), GetTalkColourSetting(kInactiveColour));
-    // 8.
-    unitOrderActive = false;
-    // 9.
+    // The request is fulfilled.
+    m_unitOrderActive = false;
+    // The two face each other and stand.
     b->LookAtObject(a.Get());
     a->LookAtObject(b.Get());
     a->state = HotelObjects::kUnitStanding;
     b->state = HotelObjects::kUnitStanding;
-    // 10.
+    // The talk is running.
     m_talkEnded = false;
-    // 11. Leaving the combine mode ends it (the screen's mode change does that).
-    if (m_gameScreen && m_gameScreen->GetMode() != kModeTalk)
-        m_gameScreen->SetMode(kModeTalk);
+    // The game screen enters the talk mode. Leaving the combine mode ends it (the screen's mode change does that).
+    IHotelGameScreen* screen = m_level.GetGameScreen();
+    if (screen && screen->GetMode() != kModeTalk)
+        screen->SetMode(kModeTalk);
 }
 
 // ---- The line and the reply ----
 
-void CHotelLevel::StartTalkLine(bool first)
+void CLevelTalk::StartTalkLine(bool first)
 {
     IHotelTalkDialog* dialog = GetTalkDialog();
     if (!dialog)
         return;
-    // 1. - 3.
-    PlaySound(kTalkSound);
+    // The talk sound; the walker's line composed from the stage and the two units.
+    m_level.PlaySound(kTalkSound);
     m_talkFirstLine = first;
     m_talkEntries.clear();
-    const int32_t stage = m_questManager ? m_questManager->GetCurrentStageIndex() : 0;
+    IHotelQuestManager* quests = m_level.GetQuestManager();
+    const int32_t stage = quests ? quests->GetCurrentStageIndex() : 0;
     STalkEntry entry;
-    ComposeTalkLine(stage, talkUnits[0] - kFirstUnitId, talkUnits[1] - kFirstUnitId, entry);
+    ComposeTalkLine(stage, m_level.talkUnits[0] - kFirstUnitId, m_level.talkUnits[1] - kFirstUnitId, entry);
     m_talkEntries.push_back(entry);
-    // 4.
+    // Only the line's own text shows.
     SetOptionalVisible(*dialog, kTextA, true);
     HideOptionalRange(*dialog, kFurtherLinesA, kHiddenCount);
     HideOptionalRange(*dialog, kCompanionsA, kGroupCount);
@@ -236,12 +268,12 @@ void CHotelLevel::StartTalkLine(bool first)
         HideOptionalRange(*dialog, kCompanionsB, kGroupCount);
         HideOptionalRange(*dialog, kLinesB, kGroupCount);
     }
-    // 5.
+    // Both balloons laid out and transparent.
     LayoutTalkControl(kBalloonA);
     LayoutTalkControl(kBalloonB);
     SetTalkBalloonAlpha(kBalloonA, 0.0f);
     SetTalkBalloonAlpha(kBalloonB, 0.0f);
-    // 6. A first line waits for the dialog's own fade-in (a fade speed of 0 in the data waits
+    // A first line waits for the dialog's own fade-in (a fade speed of 0 in the data waits
     // for nothing).
     double delay = 0.0;
     if (first) {
@@ -249,15 +281,15 @@ void CHotelLevel::StartTalkLine(bool first)
         delay = speed > 0.0f ? 1.0 / double(speed) : 0.0;
         PlaceTalkBalloon(kBalloonA);
     }
-    // 7.
-    const double start = m_currentTime + delay;
+    // The line's fade curve.
+    const double start = m_level.GetCurrentTime() + delay;
     m_talkLineCurve = new Engine::KeyFramer::COneTimeEasyCurve<float>(nullptr, 0.0f, 1.0f, start, kLineSeconds, 0.0, 1.0);
     m_talkLineCurve->Update(start, 0.0);
-    // 8.
+    // The dialog is in transition until the line is over.
     dialog->SetTransition(true);
 }
 
-bool CHotelLevel::ComposeTalkLine(int32_t stage, int32_t indexA, int32_t indexB, STalkEntry& entry)
+bool CLevelTalk::ComposeTalkLine(int32_t stage, int32_t indexA, int32_t indexB, STalkEntry& entry)
 {
     const CString lineKey = Engine::FormatString(kLineKeyFormat, stage - 1, indexA, kLineNumber);
     const CString replyKey = Engine::FormatString(kReplyKeyFormat, stage - 1, indexB, kLineNumber);
@@ -269,20 +301,20 @@ bool CHotelLevel::ComposeTalkLine(int32_t stage, int32_t indexA, int32_t indexB,
     return true;
 }
 
-void CHotelLevel::ShowTalkReply()
+void CLevelTalk::ShowTalkReply()
 {
     IHotelTalkDialog* dialog = GetTalkDialog();
     if (!dialog || m_talkEntries.empty())
         return;
     const STalkEntry& entry = m_talkEntries.front();
-    // 1. - 3.
-    PlaySound(kTalkSound);
+    // The talk sound, the risen line's colours, and the tutorial told of the talk.
+    m_level.PlaySound(kTalkSound);
     SetTalkTextColours(0, GetTalkColourSetting(kUpActiveColour), GetTalkColourSetting(kUpInactiveColour));
-    if (m_tutorial) {
-        m_tutorial->OnUnitsTalked(talkUnits[0], talkUnits[1], entry.lines);
-        m_tutorial->OnUnitTalked(talkUnits[1], entry.lines);
+    if (IHotelTutorial* tutorial = m_level.GetTutorial()) {
+        tutorial->OnUnitsTalked(m_level.talkUnits[0], m_level.talkUnits[1], entry.lines);
+        tutorial->OnUnitTalked(m_level.talkUnits[1], entry.lines);
     }
-    // 4.
+    // The reply's text (without a leading '+') starts printing.
     if (dialog->HasChild(kTextB)) {
         dialog->SetChildVisible(kTextB, true);
         CString text = TalkText(entry.key);
@@ -291,34 +323,34 @@ void CHotelLevel::ShowTalkReply()
         dialog->SetChildText(kTextB, text);
         dialog->StartPrinting(kTextB);
     }
-    // 5.
+    // Its balloon laid out.
     LayoutTalkControl(kBalloonB);
 }
 
-void CHotelLevel::StartTalkReply()
+void CLevelTalk::StartTalkReply()
 {
     IHotelTalkDialog* dialog = GetTalkDialog();
     if (!dialog)
         return;
-    // 1. - 2.
+    // The reply shows; the earlier balloons will rise by its height.
     ShowTalkReply();
     const Engine::Geometry::CRect reply = dialog->GetChildRect(kBalloonB);
-    const int32_t rise = (reply.bottom - reply.top) + GetIntSetting(kBalloonDelta);
-    // 3. - 4.
-    m_talkReplyCurve = new Engine::KeyFramer::COneTimeEasyCurve<float>(nullptr, 0.0f, 1.0f, m_currentTime + kReplyDelay,
-                                                                       kLineSeconds, 1.0, 1.0);
+    const int32_t rise = (reply.bottom - reply.top) + m_level.GetIntSetting(kBalloonDelta);
+    // The reply's fade curve, and its balloon placed.
+    m_talkReplyCurve = new Engine::KeyFramer::COneTimeEasyCurve<float>(
+        nullptr, 0.0f, 1.0f, m_level.GetCurrentTime() + kReplyDelay, kLineSeconds, 1.0, 1.0);
     PlaceTalkBalloon(kBalloonB);
-    // 5. The earlier balloons rise above the reply.
+    // The earlier balloons rise above the reply.
     for (int32_t id : {kBalloonA, kEarlierBalloon, kEarlierSingle})
-        MoveTalkControl(id, m_currentTime, kRiseSeconds, 0, -rise);
-    // 6. - 7.
+        MoveTalkControl(id, m_level.GetCurrentTime(), kRiseSeconds, 0, -rise);
+    // The earlier balloon's alpha to fade from, and the talk sound.
     m_talkHistoryAlpha = dialog->GetChildAlpha(kEarlierBalloon);
-    PlaySound(kTalkSound);
+    m_level.PlaySound(kTalkSound);
 }
 
 // ---- The step ----
 
-void CHotelLevel::UpdateTalk(double dt, double time)
+void CLevelTalk::UpdateTalk(double dt, double time)
 {
     Engine::CApplication* application = Engine::GetApplication();
     if (!application || !application->IsLastStep())
@@ -331,7 +363,7 @@ void CHotelLevel::UpdateTalk(double dt, double time)
     const bool clicked = mouse && mouse->IsButtonPressedNow(0);
     const float identity[6] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
 
-    // 1. The line fades (a first line zooms in with the whole dialog); its text prints once
+    // The line fades (a first line zooms in with the whole dialog); its text prints once
     // the fade is over, and a click completes it.
     if (m_talkLineCurve) {
         m_talkLineCurve->Update(time, dt);
@@ -366,7 +398,7 @@ void CHotelLevel::UpdateTalk(double dt, double time)
         }
         return;
     }
-    // 2. The reply fades in while the earlier balloons rise.
+    // The reply fades in while the earlier balloons rise.
     if (m_talkReplyCurve) {
         m_talkReplyCurve->Update(time, dt);
         if (m_talkReplyCurve->IsOver()) {
@@ -384,7 +416,7 @@ void CHotelLevel::UpdateTalk(double dt, double time)
         SetTalkBalloonAlpha(kEarlierBalloon, std::max(0.0f, m_talkHistoryAlpha - 2.0f * v));
         return;
     }
-    // 3. A click while the reply prints completes it; a click on the complete reply closes the
+    // A click while the reply prints completes it; a click on the complete reply closes the
     // talk. The close is taken once: further clicks while the dialog fades out do nothing
     // (they would give the units their fun again and restart the fade).
     const bool hasReply = dialog->HasChild(kTextB);
@@ -395,58 +427,59 @@ void CHotelLevel::UpdateTalk(double dt, double time)
     if (running) {
         dialog->StopPrinting(kTextB);
         if (!m_talkEnded)
-            SetClickPromptVisible(true);
+            m_level.SetClickPromptVisible(true);
     } else if (clicked) {
         if (!m_talkEnded) {
-            if (m_gameInterface)
-                m_gameInterface->EndTalk();
-            SetClickPromptVisible(false);
+            if (IHotelGameInterface* gameInterface = m_level.GetGameInterface())
+                gameInterface->EndTalk();
+            m_level.SetClickPromptVisible(false);
             m_talkEnded = true;
         }
     } else if (!m_talkEnded) {
-        SetClickPromptVisible(true);
+        m_level.SetClickPromptVisible(true);
     }
 }
 
 // ---- Services over the talk dialog ----
 
-void CHotelLevel::SetTalkBalloonAlpha(int32_t id, float alpha)
+void CLevelTalk::SetTalkBalloonAlpha(int32_t id, float alpha)
 {
     if (IHotelTalkDialog* dialog = GetTalkDialog())
         dialog->SetChildBalloonAlpha(id, alpha);
 }
 
-void CHotelLevel::LayoutTalkControl(int32_t id)
+void CLevelTalk::LayoutTalkControl(int32_t id)
 {
     if (IHotelTalkDialog* dialog = GetTalkDialog())
         dialog->LayoutBalloon(id);
 }
 
-void CHotelLevel::PlaceTalkBalloon(int32_t id)
+void CLevelTalk::PlaceTalkBalloon(int32_t id)
 {
     if (IHotelTalkDialog* dialog = GetTalkDialog())
         dialog->PlaceBalloon(id, kIconA);
 }
 
-void CHotelLevel::SetTalkTextColours(int32_t index, uint32_t colourA, uint32_t colourB)
+void CLevelTalk::SetTalkTextColours(int32_t index, uint32_t colourA, uint32_t colourB)
 {
     if (IHotelTalkDialog* dialog = GetTalkDialog())
         dialog->SetBalloonItemColours(kBalloonA, index, colourA, colourB);
 }
 
-void CHotelLevel::MoveTalkControl(int32_t id, double start, double duration, int32_t dx, int32_t dy)
+void CLevelTalk::MoveTalkControl(int32_t id, double start, double duration, int32_t dx, int32_t dy)
 {
     if (IHotelTalkDialog* dialog = GetTalkDialog())
         dialog->MoveChild(id, start, duration, dx, dy);
 }
 
-void CHotelLevel::SetTalkUnitIcon(int32_t unitId, int32_t controlId)
+void CLevelTalk::SetTalkUnitIcon(int32_t unitId, int32_t controlId)
 {
     IHotelTalkDialog* dialog = GetTalkDialog();
     if (!dialog)
         return;
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> tools =
-        m_resourceSet ? m_resourceSet->GetSprFileManager()->FindSprFile(CString(HotelShell::kGameToolsSpr)) : nullptr;
+        resources ? resources->GetSprFileManager()->FindSprFile(CString(HotelShell::kGameToolsSpr)) : nullptr;
     if (!tools)
         throw Engine::CException("Couldn't find spr file '%s'", HotelShell::kGameToolsSpr);
     // Throws "Can't find anim sprite" for a unit without an icon.
@@ -454,3 +487,9 @@ void CHotelLevel::SetTalkUnitIcon(int32_t unitId, int32_t controlId)
         tools->GetAnimSpriteInstance(Engine::FormatString(kIconFormat, unitId - kFirstUnitId));
     dialog->SetChildPicture(controlId, icon, 0, false);
 }
+
+// ---- The level's forwarding operations ----
+
+void CHotelLevel::BringUnitsTogether() { m_talk->BringUnitsTogether(); }
+
+void CHotelLevel::UpdateTalk(double dt, double time) { m_talk->UpdateTalk(dt, time); }

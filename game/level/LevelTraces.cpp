@@ -102,13 +102,13 @@ void CHotelLevel::DrawTraces()
     // 3.
     Engine::Graphics::CDrawQueue queue(device);
     queue.EnableSort(false);
-    const Engine::Geometry::CRectF& view = m_visibleRect;
+    const Engine::Geometry::CRectF& view = m_camera->GetVisibleRect();
     for (int32_t j = 0; j <= m_lastAliveTrace && size_t(j) < m_footprints.size(); ++j) {
         const STrace& trace = m_footprints[size_t(j)];
         if (!trace.alive || trace.x < view.left || trace.x > view.right || trace.y < view.top ||
             trace.y > view.bottom)
             continue;
-        const CVector2 at = WorldToDrawPosition({trace.x, trace.y});
+        const CVector2 at = m_camera->WorldToDrawPosition({trace.x, trace.y});
         footmark->SetFrame(trace.dog ? kPawFrame : kFootFrame);
         Engine::Graphics::DrawRotatedColored(queue, *footmark, at.x, at.y, trace.dog ? 0.0f : trace.angle,
                                              WhiteWithAlphaByte(trace.alpha));
@@ -137,7 +137,8 @@ void CHotelLevel::DrawOffscreenUnitArrow()
     Engine::Geometry::CRect box;
     unit->GetRect(box, false);
     const CVector2 feet = CellToWorld(unit->position.x, unit->position.y);
-    const CVector2 u{feet.x - m_camera.x, feet.y - float(box.bottom - box.top) / 2.0f - m_camera.y};
+    const CVector2& camera = m_camera->GetCameraPosition();
+    const CVector2 u{feet.x - camera.x, feet.y - float(box.bottom - box.top) / 2.0f - camera.y};
     // 5.
     Engine::Graphics::CAnimSpriteInstance* arrow =
         m_controlsSprites->GetAnimSpriteInstance(Engine::CString(kOffscreenArrowSprite));

@@ -64,13 +64,6 @@ void CHotelLevel::DeferOrder(CHotelUnit* unit, IGameObject* target)
     m_deferredTarget = target;
 }
 
-void CHotelLevel::StartCombineAnimation(float duration)
-{
-    m_combineRunning = true;
-    m_combineDuration = duration;
-    m_combineTimeLeft = duration;
-}
-
 void CHotelLevel::SetFireplaceVisible(bool shown)
 {
     for (int32_t id : {kFireplacePictureId, kFireplaceObjectId})
@@ -117,20 +110,17 @@ void CHotelLevel::Update(double dt, double t)
     // 9. Modal.
     bool modal = IsModal();
     // 10. Zoom.
-    UpdateZoom(dt);
+    m_camera->UpdateZoom(dt);
     // 11. Hint reminders.
     UpdateHintReminders(dt);
     // 12. Camera and pointer input.
     UpdateCameraAndInput(dt, t);
     (void)modal;
     // 13. View transform.
-    const Engine::Geometry::CMatrix23 view =
-        UpdateViewTransform(m_zoomFactor, 1.0f, float(m_zoomCentre.x), float(m_zoomCentre.y));
-    m_viewTransform = view;
-    m_viewTransformCopy = view;
+    m_camera->UpdateStepViewTransform();
     // 14. Camera clamp, visible rectangle, automatic quests, dashboard.
-    ClampCamera();
-    UpdateVisibleRect();
+    m_camera->ClampCamera();
+    m_camera->UpdateVisibleRect();
     if (questCheckPending && m_questManager && m_questManager->CheckAutoQuests())
         questCheckPending = false;
     RefreshDashboardButtons();
@@ -157,12 +147,12 @@ void CHotelLevel::Update(double dt, double t)
     // 25. Pending object use.
     UpdatePendingObjectUse();
     // 26. Talk, footprints, path finder.
-    CheckTalkStart();
+    m_talk->CheckTalkStart();
     pressLatch = false;
     UpdateTraces(dt);
     UpdatePathFinder();
     // 27. Combine animation.
-    UpdateCombineAnimation(dt);
+    m_combine->UpdateCombineAnimation(dt);
     // 28. Dog hint.
     UpdateDogHint();
     // 29. Deferred order.
@@ -201,18 +191,6 @@ void CHotelLevel::UpdateAmbientSounds()
             HotelObjects::CHotelAmbientSound::UpdatePlayback(ambient->sound, *this);
 }
 
-void CHotelLevel::UpdateZoom(double dt)
-{
-    m_zoomPosition -= (m_zoomPosition - m_zoomTarget) * GetFloatSetting(kGameZoomSpeed) * float(dt);
-    int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
-    m_zoomCentre = {width / 2, height / 2};
-    const float zoomMax = GetFloatSetting(kGameZoomMax);
-    const float zoomMin = GetFloatSetting(kGameZoomMin);
-    m_zoomFactor = zoomMax + (zoomMin - zoomMax) * m_zoomPosition;
-    m_inverseZoom = 1.0f / m_zoomFactor;
-}
-
 void CHotelLevel::UpdateHintReminders(double dt)
 {
     const bool reminderVisible = m_gameInterface && m_gameInterface->IsHintReminderVisible();
@@ -235,7 +213,7 @@ void CHotelLevel::UpdateHintReminders(double dt)
 
 void CHotelLevel::UpdateCameraAndInput(double dt, double t)
 {
-    if (UpdateCameraGlide(t) || !inputEnabled)
+    if (m_camera->UpdateCameraGlide(t) || !inputEnabled)
         return;
     if (!IsModal() && !finalCutStarted && inputAllowed) {
         // A touch screen's taps on the dashboard are not read (step 1), so no release has
@@ -248,7 +226,7 @@ void CHotelLevel::UpdateCameraAndInput(double dt, double t)
     }
     // The dog leading to its hint holds the camera.
     if (!IsInputLocked())
-        UpdateEdgeScroll(GetScreenMode() == kModePlay, dt);
+        m_camera->UpdateEdgeScroll(GetScreenMode() == kModePlay, dt);
 }
 
 void CHotelLevel::UpdateStageCompletion()
@@ -341,34 +319,6 @@ void CHotelLevel::UpdatePendingObjectUse()
     if (!object || !unit)
         return;
     object->UseBySelectedUnit(0, 0, unit, nullptr, false);
-}
-
-void CHotelLevel::UpdateCombineAnimation(double dt)
-{
-    if (!m_combineRunning)
-        return;
-    m_combineTimeLeft -= float(dt);
-    if (m_combineTimeLeft >= 0.0f) {
-        // A zero duration has no animation to show: the combination ends in this step.
-        const float progress = m_combineDuration > 0.0f ? 1.0f - m_combineTimeLeft / m_combineDuration : 1.0f;
-        if (m_gameInterface)
-            m_gameInterface->SetCombineProgress(Engine::EaseInOutQuad(progress));
-        return;
-    }
-    CompleteCombine();
-    int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
-    AddRuntimeEmitterFromPart(GetRuntimeEmitterFile(true),
-                              Engine::Geometry::CVector2{float(width / 2), float(height / 2)},
-                              GetRuntimeEmitterName(), true);
-    if (m_gameInterface)
-        m_gameInterface->FinishCombineDialog();
-    const int32_t mode = GetScreenMode();
-    if (mode != kModePlay) {
-        if (mode == kModeCombine)
-            EndCombineMode();
-        m_gameScreen->SetMode(kModePlay);
-    }
 }
 
 void CHotelLevel::UpdatePathFinder()

@@ -59,9 +59,6 @@ inline constexpr const char* kActiveObjectSign = "active-object";
 inline constexpr int32_t kBusyCommandKindA = 4;
 inline constexpr int32_t kBusyCommandKindB = 5;
 inline constexpr int32_t kTryOpenPatternKind = 8;
-// The pattern kinds of a walk together (walk to, and wait for, another unit).
-inline constexpr int32_t kMoveToUnitPatternKind = 1;
-inline constexpr int32_t kWaitForUnitPatternKind = 2;
 // The dashboard's unit buttons (drag mode gives no order while one is hovered).
 inline constexpr int32_t kUnitButtonFirst = 50001;
 inline constexpr int32_t kUnitButtonSecond = 50002;

@@ -1,5 +1,5 @@
 // The points of interest, to which idle units wander by themselves, and the scroll areas,
-// which limit the camera. Both are invisible, left out of the hit tests, and use the flag-8
+// which limit the camera. Both are invisible, left out of the hit tests, and use the active
 // byte as their "in use" switch, which their triggers turn on and off.
 #include "game/level/HotelLevel.h"
 #include "game/level/ChargePatterns.h"
@@ -12,7 +12,7 @@ namespace HotelObjects {
 
 namespace {
 
-// The state-flag mask bit that sets the flag-8 byte.
+// The state-flag mask bit that sets the active byte.
 constexpr int32_t kStateUsable = 0x08;
 
 // What both kinds do after the base Init: hidden, made usable by their trigger, and unusable
@@ -22,7 +22,7 @@ void MakeTriggeredSwitch(CGamePlaceObject& object)
     object.SetVisible(false, false);
     object.setOnTrigger |= kStateUsable;
     if (object.trigger != kNoKey)
-        object.flag8 = 0;
+        object.isActive = 0;
 }
 
 } // namespace
@@ -52,7 +52,7 @@ void CHotelPOI::UseByUnit(Engine::ref_ptr<CHotelUnit> unit)
 
 void CHotelPOI::OnTrigger(const STriggerContext* /*context*/) { ApplyStateFlags(setOnTrigger, resetOnTrigger); }
 
-void CHotelPOI::OnTrigger2(const STriggerContext* /*context*/) { flag8 = 0; }
+void CHotelPOI::OnTrigger2(const STriggerContext* /*context*/) { isActive = 0; }
 
 // ---- CHotelScrollObject ----
 
@@ -72,7 +72,7 @@ void CHotelScrollObject::OnTrigger(const STriggerContext* /*context*/)
 
 void CHotelScrollObject::OnTrigger2(const STriggerContext* /*context*/)
 {
-    flag8 = 0;
+    isActive = 0;
     if (level)
         level->UpdateScrollLimits();
 }

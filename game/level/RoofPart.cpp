@@ -33,7 +33,7 @@ void CHotelRoofPart::Draw(float /*objectAlpha*/, Engine::Graphics::CDrawQueue& q
 
 bool CHotelRoofPart::Update(double dt, double time)
 {
-    if (!IsVisible() || !flag8)
+    if (!IsVisible() || !isActive)
         return false;
     const bool fired = IGameObject::Update(dt, time);
     if (!fadeOut)

@@ -28,7 +28,7 @@ void CHotelRoom::UpdateDoorsForUnits()
         return;
     for (const Engine::ref_ptr<HotelObjects::IGameObject>& object : m_doors) {
         HotelObjects::CHotelBaseDoor* door = AsDoor(object);
-        if (!door || !door->flag8 || !door->IsVisible())
+        if (!door || !door->isActive || !door->IsVisible())
             continue;
         for (const Engine::ref_ptr<HotelObjects::IGameObject>& present : m_units)
             if (const auto* unit = Engine::DynamicCast<HotelObjects::CHotelUnit>(present.Get()))

@@ -89,7 +89,7 @@ void CHotelLevel::ShowActiveObjectHints()
 {
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
         const Engine::Geometry::CRectF& b = room->GetBounds();
-        const Engine::Geometry::CRectF& v = m_visibleRect;
+        const Engine::Geometry::CRectF& v = m_camera->GetVisibleRect();
         if (room->active && b.left < v.right && v.left < b.right && b.top < v.bottom && v.top < b.bottom)
             room->ShowActiveObjectHints(v);
     }

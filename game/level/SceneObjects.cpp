@@ -23,7 +23,7 @@ void CHotelAmbientSound::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
     flagWord = (flagWord | kFlagAmbientSound | kFlagNotCapturable | kFlagNotHoverable) & ~kFlagInventoryShown;
     SetVisible(false, false);
     on = 1;
-    flag8 = 1;
+    isActive = 1;
     if (placeObject)
         sound.ReadProperties(*placeObject);
 }
@@ -38,7 +38,7 @@ void CHotelAmbientSound::UpdateVolume(CAmbientSoundSource& sound, CGamePlaceObje
     }
     const CHotelPlaceObject& main = object->GetMainLink();
     const Engine::Geometry::CVector2 p = main.GetObject() ? main.GetPosition() : Engine::Geometry::CVector2{};
-    const Engine::Geometry::CRectF& view = object->level->GetViewRect();
+    const Engine::Geometry::CRectF& view = object->level->Camera().GetVisibleRect();
     const float cx = (view.left + view.right) * 0.5f;
     const float cy = (view.top + view.bottom) * 0.5f;
     const float distance = std::hypot(p.x - cx, p.y - cy);

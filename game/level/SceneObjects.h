@@ -47,7 +47,7 @@ public:
     CUnitTalkBalloon balloon;
 };
 
-// An area that limits the camera (class bit 0x2000) while its flag-8 byte is set: its trigger
+// An area that limits the camera (class bit 0x2000) while its active byte is set: its trigger
 // switches it on, its second trigger off, and the level then recomputes its camera limits.
 // Never drawn, never hit (PointsOfInterest.cpp).
 class CHotelScrollObject : public CGamePlaceObject
@@ -67,7 +67,7 @@ public:
 };
 
 // A point idle units wander to (class bit 0x2), chosen by its weight "freq"; "Dog" marks the
-// points the dog goes to (and only those). Usable while its flag-8 byte is set: from the start
+// points the dog goes to (and only those). Usable while its active byte is set: from the start
 // unless it has a trigger, which makes it usable; its second trigger makes it unusable. Never
 // drawn, never hit (PointsOfInterest.cpp).
 class CHotelPOI : public CGamePlaceObject

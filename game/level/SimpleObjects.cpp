@@ -59,7 +59,7 @@ void CHotelPickupSlaveObject::Init(CHotelLevel* owner, CPlaceFileObject* placeOb
     // The inventory item's own initialisation would make it clickable.
     CGamePlaceObject::Init(owner, placeObject);
     flagWord |= kFlagNotHoverable;
-    stateByte6 = 1;
+    pickUpOnTrigger = 1;
 }
 
 } // namespace HotelObjects

@@ -112,7 +112,7 @@ void CHotelBaseSwitchObject::Draw(float objectAlpha, Engine::Graphics::CDrawQueu
     CGamePlaceObject::Draw(objectAlpha, queue);
     if (!IsPlayingScene())
         DrawOn(objectAlpha, queue, false);
-    else if (stateByte9)
+    else if (onWhileBusy)
         DrawOn(objectAlpha, queue, true);
 }
 
@@ -130,12 +130,12 @@ void CHotelBaseSwitchObject::OnTrigger(const STriggerContext* /*context*/)
     const bool fastForward = level && level->questCheckPending;
     if (!fastForward) {
         // The owned trigger follows when the sub-scene ends.
-        if (hasSubscene && !stateByte11)
+        if (hasSubscene && !skipSubScene)
             StartSubscene();
         return;
     }
     // Fast-forwarded, the sub-scene is skipped and its end comes at once.
-    if (hasSubscene && ownedTrigger != kNoKey && !stateByte8) {
+    if (hasSubscene && ownedTrigger != kNoKey && !keepsState) {
         alpha = 0.0f;
         FireOwnedTrigger();
     }
@@ -175,7 +175,7 @@ bool CHotelBaseDoor::Update(double dt, double time)
 {
     const bool fired = IGameObject::Update(dt, time);
     const float step = alphaSpeed * float(dt);
-    const bool inView = level && IsInView(level->GetVisibleRect());
+    const bool inView = level && IsInView(level->Camera().GetVisibleRect());
     if (IsOn()) {
         if (!wasOpen && inView)
             PlayDoorSound(true);

@@ -62,7 +62,7 @@ bool CHotelLevel::IsRoomVisible(const CHotelRoom& room) const
     if (!room.active && !room.alwaysVisible)
         return false;
     const CRectF& b = room.GetBounds();
-    const CRectF& v = m_visibleRect;
+    const CRectF& v = m_camera->GetVisibleRect();
     return b.left < v.right && v.left < b.right && b.top < v.bottom && v.top < b.bottom;
 }
 
@@ -131,7 +131,7 @@ void CHotelLevel::DrawRooms()
     Engine::Graphics::CGraphics* device = GetDevice();
     if (!device)
         return;
-    const CRectF& view = m_visibleRect;
+    const CRectF& view = m_camera->GetVisibleRect();
 
     // Floors and walls first, the floors that lie above everything last.
     for (bool floorAboveAll : {false, true})

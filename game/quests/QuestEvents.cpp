@@ -231,7 +231,7 @@ bool CHotelQuestManager::TryAutoUse(CHotelInventoryUseQuest& quest)
         return false;
     if (quest.requiredRoom >= 0 && !QuestLevel::IsRoomActive(level, quest.requiredRoom))
         return false;
-    if (IsEventObjectBlocked(*target) || !target->flag8 || !target->IsVisible() ||
+    if (IsEventObjectBlocked(*target) || !target->isActive || !target->IsVisible() ||
         !QuestLevel::IsInActiveRoom(level, *target))
         return false;
     const ref_ptr<IGameObject> item = quest.itemId != 0 ? QuestLevel::GetObjectById(level, quest.itemId) : nullptr;

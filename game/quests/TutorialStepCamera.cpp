@@ -57,7 +57,7 @@ CVector2 CHotelCameraMoveHint::FindTargetPoint() const
 bool CHotelCameraMoveHint::Update(double /*dt*/, double /*time*/)
 {
     if (firstUpdate && (targetMode == kTargetFixed || targetMode == kTargetById)) {
-        startPoint = level->GetCameraPoint(true);
+        startPoint = level->Camera().GetCameraPoint(true);
         if (targetMode == kTargetById)
             targetPoint = FindTargetPoint();
         const float dx = targetPoint.x - startPoint.x;
@@ -66,7 +66,7 @@ bool CHotelCameraMoveHint::Update(double /*dt*/, double /*time*/)
         travelTime = speed > 0.0f ? std::sqrt(dx * dx + dy * dy) / speed : 0.0f;
         timeLeft = travelTime;
     }
-    level->StartCameraGlide(false, targetPoint.x, targetPoint.y);
+    level->Camera().StartCameraGlide(false, targetPoint.x, targetPoint.y);
     done = true;
     return true;
 }
@@ -96,7 +96,7 @@ CHotelWaitForScrollToDoneHint::CHotelWaitForScrollToDoneHint(CHotelLevel* level_
 bool CHotelWaitForScrollToDoneHint::Update(double /*dt*/, double /*time*/)
 {
     firstUpdate = false;
-    if (!level->IsGliding())
+    if (!level->Camera().IsGliding())
         done = true;
     return done;
 }

@@ -42,7 +42,7 @@ TEST_F(CameraMap, TheViewStaysOverTheHotelWhereverTheCameraIsPushed)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    const Engine::Geometry::CRect limits = Level()->GetCameraLimits();
+    const Engine::Geometry::CRect limits = Level()->Camera().GetCameraLimits();
     ASSERT_GT(limits.right - limits.left, 1024);
     ASSERT_GT(limits.bottom - limits.top, 768);
     const Engine::Geometry::CRect& world = Level()->GetWorldRect();
@@ -60,9 +60,9 @@ TEST_F(CameraMap, TheViewStaysOverTheHotelWhereverTheCameraIsPushed)
     // area's edge on the next step.
     for (const CVector2 push : {CVector2{-20000.0f, -20000.0f}, CVector2{20000.0f, 20000.0f},
                                 CVector2{-20000.0f, 20000.0f}, CVector2{20000.0f, -20000.0f}}) {
-        Level()->SetCameraPosition(push);
+        Level()->Camera().SetCameraPosition(push);
         Step();
-        const Engine::Geometry::CRectF view = Level()->GetVisibleRect();
+        const Engine::Geometry::CRectF view = Level()->Camera().GetVisibleRect();
         EXPECT_GE(view.left, float(limits.left) - 1.0f) << push.x << "," << push.y;
         EXPECT_GE(view.top, float(limits.top) - 1.0f) << push.x << "," << push.y;
         EXPECT_LE(view.right, float(limits.right) + 1.0f) << push.x << "," << push.y;
@@ -99,7 +99,7 @@ TEST_F(CameraMap, TheMapShowsTheRoomsWhereTheyAre)
     const Engine::Geometry::CPoint target = MapPoint(middle);
     Click(target.x, target.y);
     RunFor(1.0);
-    const CVector2 centre = Level()->GetCameraPoint(true);
+    const CVector2 centre = Level()->Camera().GetCameraPoint(true);
     EXPECT_LT(std::abs(centre.x - middle.x), 80.0f) << centre.x << " for " << middle.x;
     EXPECT_LT(std::abs(centre.y - middle.y), 80.0f) << centre.y << " for " << middle.y;
 }

@@ -60,9 +60,9 @@ TEST_F(ClickToMove, TheSelectedGuestWalksIntoTheClickedRoom)
 
     // The view over the spot, then a click on it.
     Engine::Geometry::CVector2 centre = spot;
-    Level()->CenterCameraOnPoint(centre);
+    Level()->Camera().CenterCameraOnPoint(centre);
     RunFor(2.0);
-    const Engine::Geometry::CVector2 screen = Level()->WorldPointToScreen(spot);
+    const Engine::Geometry::CVector2 screen = Level()->Camera().WorldPointToScreen(spot);
     ASSERT_GT(screen.y, 120.0f) << "below the dashboard";
     Click(int(screen.x), int(screen.y));
 

@@ -56,7 +56,7 @@ protected:
     {
         StartPlayingStory(&m_story, 1.0);
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_FALSE(Level()->IsGliding());
+        ASSERT_FALSE(Level()->Camera().IsGliding());
     }
     Engine::Controls::CControlsManager& Manager() { return *m_application->GetControlsManager(); }
     SControlRect Rect(int32_t id) { return Controls()->GetChildByID(id)->GetScreenRect(); }
@@ -101,21 +101,21 @@ TEST_F(GameLevelDlg, TheRightButtonHeldOverTheGameViewDragsTheView)
     MoveTo(x, y);
     Step();
     // The drag goes toward the middle of the camera's limits, so that the clamp never stops it.
-    const Engine::Geometry::CRect& limits = Level()->GetCameraLimits();
-    const Engine::Geometry::CVector2 start = Level()->GetCameraPosition();
+    const Engine::Geometry::CRect& limits = Level()->Camera().GetCameraLimits();
+    const Engine::Geometry::CVector2 start = Level()->Camera().GetCameraPosition();
     const int dx = start.x < float(limits.left + limits.right) / 2.0f ? -60 : 60;
     const int dy = start.y < float(limits.top + limits.bottom) / 2.0f ? -40 : 40;
 
     Button(x, y, true, SDL_BUTTON_RIGHT);
     Step();
     EXPECT_TRUE(Level()->rightButtonHeld);
-    EXPECT_TRUE(Level()->IsPanning());
+    EXPECT_TRUE(Level()->Camera().IsPanning());
     for (int i = 1; i <= 2; ++i) {
         MoveTo(x + dx * i, y + dy * i);
         Step();
     }
-    const float inverseZoom = 1.0f / Level()->GetZoomFactor();
-    const Engine::Geometry::CVector2 dragged = Level()->GetCameraPosition();
+    const float inverseZoom = 1.0f / Level()->Camera().GetZoomFactor();
+    const Engine::Geometry::CVector2 dragged = Level()->Camera().GetCameraPosition();
     EXPECT_NEAR(dragged.x - start.x, -2.0f * float(dx) * inverseZoom, 1.0f);
     EXPECT_NEAR(dragged.y - start.y, -2.0f * float(dy) * inverseZoom, 1.0f);
     EXPECT_EQ(Level()->GetCursorKind(), CHotelLevel::kCursorGrab);
@@ -126,13 +126,13 @@ TEST_F(GameLevelDlg, TheRightButtonHeldOverTheGameViewDragsTheView)
     Button(x + dx * 2 + 1, y + dy * 2, false, SDL_BUTTON_RIGHT);
     Step();
     EXPECT_FALSE(Level()->rightButtonHeld);
-    const Engine::Geometry::CVector2 released = Level()->GetCameraPosition();
+    const Engine::Geometry::CVector2 released = Level()->Camera().GetCameraPosition();
     MoveTo(x, y);
     Step();
     Step();
-    EXPECT_FALSE(Level()->IsPanning());
-    EXPECT_NEAR(Level()->GetCameraPosition().x, released.x, 0.01f) << "the view follows no free pointer";
-    EXPECT_NEAR(Level()->GetCameraPosition().y, released.y, 0.01f);
+    EXPECT_FALSE(Level()->Camera().IsPanning());
+    EXPECT_NEAR(Level()->Camera().GetCameraPosition().x, released.x, 0.01f) << "the view follows no free pointer";
+    EXPECT_NEAR(Level()->Camera().GetCameraPosition().y, released.y, 0.01f);
 
     // A hold whose release never reached the dialog (let go outside the window) ends with the
     // button's state: the view does not stay stuck to the pointer.
@@ -141,8 +141,8 @@ TEST_F(GameLevelDlg, TheRightButtonHeldOverTheGameViewDragsTheView)
     EXPECT_FALSE(Level()->rightButtonHeld);
     MoveTo(x + 30, y);
     Step();
-    EXPECT_FALSE(Level()->IsPanning());
-    EXPECT_NEAR(Level()->GetCameraPosition().x, released.x, 0.01f);
+    EXPECT_FALSE(Level()->Camera().IsPanning());
+    EXPECT_NEAR(Level()->Camera().GetCameraPosition().x, released.x, 0.01f);
 }
 
 // The hovered guest's icon reports the guest's name, which becomes the level's tip; off the
@@ -250,7 +250,7 @@ TEST_F(GameLevelDlg, ADashboardButtonOverAWorldObjectTakesItsOwnClick)
     const int x = (button.left + button.right) / 2, y = (button.top + button.bottom) / 2;
     // The print does lie under the button's centre in this view.
     const Engine::Geometry::CVector2 world =
-        Level()->ScreenPointToWorld(Engine::Geometry::CVector2{float(x), float(y)});
+        Level()->Camera().ScreenPointToWorld(Engine::Geometry::CVector2{float(x), float(y)});
     ASSERT_TRUE(print->ContainsPoint(int32_t(world.x), int32_t(world.y)))
         << "the print no longer lies under the folder button: the view changed";
 
@@ -308,7 +308,7 @@ TEST_F(GameLevelDlg, AClickOnTheMapMovesTheViewToThePointItShows)
     const float targetX = float(x - map.left) / float(map.right - map.left) * float(Level()->GetWorldWidth());
     const float targetY = float(y - map.top) / float(map.bottom - map.top) * float(Level()->GetWorldHeight());
     const auto distance = [&] {
-        const Engine::Geometry::CVector2 centre = Level()->GetCameraPoint(true);
+        const Engine::Geometry::CVector2 centre = Level()->Camera().GetCameraPoint(true);
         return std::hypot(centre.x - targetX, centre.y - targetY);
     };
     const float before = distance();

@@ -73,7 +73,7 @@ public:
         if (effect)
             seen = TransformOf(*effect);
         for (const CVector2& p : worldPoints)
-            expected.push_back(level->WorldPointToScreen(p));
+            expected.push_back(level->Camera().WorldPointToScreen(p));
     }
 
     ref_ptr<Particles::CVulkEmitterInstance> effect;
@@ -122,13 +122,13 @@ TEST_F(GamePartLevelSteps, TheWorldEffectsStepUnderTheLevelsViewAndTheIdentityCo
     ASSERT_FALSE(HasFatalFailure());
     // A zoom other than 1 and a camera away from the origin, so that the view is no plain
     // shift.
-    Level()->SetZoomTarget(0.6f);
-    Level()->SetZoomPosition(0.6f);
-    Level()->SetCameraPosition({1800.0f, 900.0f});
+    Level()->Camera().SetZoomTarget(0.6f);
+    Level()->Camera().SetZoomPosition(0.6f);
+    Level()->Camera().SetCameraPosition({1800.0f, 900.0f});
     Step();
-    ASSERT_NE(Level()->GetZoomFactor(), 1.0f);
+    ASSERT_NE(Level()->Camera().GetZoomFactor(), 1.0f);
 
-    const CVector2 centre = Level()->GetCameraPoint(true);
+    const CVector2 centre = Level()->Camera().GetCameraPoint(true);
     const ref_ptr<Particles::CVulkEmitterInstance> effect = Level()->AddRuntimeEmitterFromPart(
         CHotelLevel::GetRuntimeEmitterFile(false), centre, "active-object-hint", false);
     ASSERT_TRUE(effect.IsAlive()) << m_work->LogText();

@@ -158,25 +158,25 @@ TEST_F(GameScreen, AClickOnAGuestsIconSelectsThatGuestAndTheViewFollowsThePointe
     Level()->inputEnabled = true;
     ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), 50002);
 
-    const Engine::Geometry::CVector2 before = Level()->GetCameraPosition();
+    const Engine::Geometry::CVector2 before = Level()->Camera().GetCameraPosition();
     ClickControl(Controls(), kFirstUnitIcon, 0.3);
     ASSERT_TRUE(Level()->GetSelectedUnit().IsAlive());
     EXPECT_EQ(Level()->GetSelectedUnit()->GetId(), 50001);
     EXPECT_TRUE(Controls()->GetPanels()[0]->IsActiveButton(50001));
     // The camera glides to the chosen guest.
     RunFor(2.0);
-    const Engine::Geometry::CVector2 centred = Level()->GetCameraPosition();
+    const Engine::Geometry::CVector2 centred = Level()->Camera().GetCameraPosition();
     EXPECT_TRUE(centred.x != before.x || centred.y != before.y);
 
     // The pointer resting at the right edge of the screen scrolls the view to the right, at the
     // left edge back to the left.
     MoveTo(1023, 400);
     RunFor(1.5);
-    const Engine::Geometry::CVector2 right = Level()->GetCameraPosition();
+    const Engine::Geometry::CVector2 right = Level()->Camera().GetCameraPosition();
     EXPECT_GT(right.x, centred.x);
     MoveTo(0, 400);
     RunFor(1.5);
-    EXPECT_LT(Level()->GetCameraPosition().x, right.x);
+    EXPECT_LT(Level()->Camera().GetCameraPosition().x, right.x);
 }
 
 } // namespace

@@ -587,12 +587,12 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     auto pointAt = [&](HotelObjects::CHotelUnit& unit) {
         Engine::Geometry::CRect r;
         unit.GetRect(r, true);
-        const auto p = level.WorldPointToScreen({float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f});
+        const auto p = level.Camera().WorldPointToScreen({float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f});
         Point(int32_t(p.x), int32_t(p.y));
         return level.GetActiveObject().Get() == &unit;
     };
     // Bring the two next to each other in view.
-    level.CenterCameraOnObject(places[0].Get());
+    level.Camera().CenterCameraOnObject(places[0].Get());
     RunFor(3.0);
     ASSERT_TRUE(pointAt(*places[0])) << "the pointer makes the guest the active object";
     GameMenu()->UpdateTips();
@@ -805,12 +805,12 @@ TEST_F(HelpAndTips, TheHintRemindersButtonFadesItOutAndAnObjectPointsAtItsUsePoi
     titled->usePoint = {1200, 900};
     ASSERT_TRUE(level.GetActivePlaceHint(text, point));
     EXPECT_EQ(text, title);
-    EXPECT_EQ(point, Engine::Geometry::RoundToPoint(level.WorldPointToScreen({1200.0f, 900.0f})));
+    EXPECT_EQ(point, Engine::Geometry::RoundToPoint(level.Camera().WorldPointToScreen({1200.0f, 900.0f})));
     titled->usePoint = {0, 0};
     Engine::Geometry::CPoint middle;
     titled->GetCenter(middle, false, 0);
     ASSERT_TRUE(level.GetActivePlaceHint(text, point));
-    EXPECT_EQ(point, Engine::Geometry::RoundToPoint(level.WorldPointToScreen({float(middle.x), float(middle.y)})));
+    EXPECT_EQ(point, Engine::Geometry::RoundToPoint(level.Camera().WorldPointToScreen({float(middle.x), float(middle.y)})));
     titled->usePoint = use;
     level.SetActiveObject(nullptr);
     EXPECT_FALSE(level.GetActivePlaceHint(text, point)) << "no active object, no tip";

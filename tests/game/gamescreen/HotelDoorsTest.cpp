@@ -61,7 +61,7 @@ TEST_F(HotelDoors, TheLibraryKeyOpensTheSlidingDoorAndTheRoofFadesAway)
     EXPECT_LT(roof->alpha, 1.0f);
     RunFor(1.0);
     EXPECT_FALSE(roof->IsVisible());
-    EXPECT_EQ(roof->flag8, 0);
+    EXPECT_EQ(roof->isActive, 0);
     EXPECT_TRUE(kitchen->active) << "the loading pass after the fade ran and committed the reveal";
     EXPECT_FALSE(kitchen->revealPending);
 }

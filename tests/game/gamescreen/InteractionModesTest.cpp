@@ -234,12 +234,12 @@ TEST_F(InteractionModes, EndingATalkGivesItsUnitsFunFadesTheTalkOutAndReturnsToP
     Menu()->EnterCombineMode(nullptr, nullptr);
     RunFor(0.5);
     ASSERT_EQ(Game()->GetMode(), kModeCombine);
-    Level()->GetCombineList()->AddItemOnce(
+    Level()->Combine().GetCombineList()->AddItemOnce(
         ref_ptr<HotelObjects::CGamePlaceObject>(Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
             Level()->GetObjectById(18021).Get())));
-    ASSERT_FALSE(Level()->GetCombineList()->IsEmpty());
+    ASSERT_FALSE(Level()->Combine().GetCombineList()->IsEmpty());
     Menu()->EndTalk();
-    EXPECT_TRUE(Level()->GetCombineList()->IsEmpty());
+    EXPECT_TRUE(Level()->Combine().GetCombineList()->IsEmpty());
     EXPECT_EQ(Game()->GetRequestedMode(), kModePlay);
 }
 
@@ -301,8 +301,8 @@ TEST_F(InteractionModes, CombineModeRaisesTheInventoryAndTheHelpAboveTheDimmingL
     EXPECT_EQ(Controls()->GetChild(after.size() - above.size() - 1).Get(),
               static_cast<Engine::Controls::CBaseControl*>(Menu()->GetCombineDlg()))
         << "the combine dialog right below them";
-    ASSERT_EQ(Level()->GetCombineList()->GetCount(), 1u);
-    EXPECT_EQ(Level()->GetCombineList()->GetItemIds(), std::vector<int32_t>{18021});
+    ASSERT_EQ(Level()->Combine().GetCombineList()->GetCount(), 1u);
+    EXPECT_EQ(Level()->Combine().GetCombineList()->GetItemIds(), std::vector<int32_t>{18021});
 }
 
 TEST_F(InteractionModes, TheButtonsStatisticsAreWrittenAtShutdown)
@@ -461,7 +461,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
     CMenuDialog* pause = Menu()->GetGamePauseDlg();
     const auto counter = [this](CHotelGameMenu::EButtonCounter c) { return Counter(c); };
     const auto keyInRow = [this] {
-        Level()->GetCombineList()->AddItemOnce(ref_ptr<HotelObjects::CGamePlaceObject>(
+        Level()->Combine().GetCombineList()->AddItemOnce(ref_ptr<HotelObjects::CGamePlaceObject>(
             Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Level()->GetObjectById(18021).Get())));
     };
     const auto pauseShownAtOnce = [&](const char* what) {
@@ -504,7 +504,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
          },
          [&] {
              EXPECT_EQ(counter(CHotelGameMenu::kCounterTalk), count + 1);
-             EXPECT_FALSE(Level()->unitOrderActive);
+             EXPECT_FALSE(Level()->Talk().IsWalkTogetherRequested());
              EXPECT_EQ(Level()->talkUnits[0], 50002);
              EXPECT_EQ(Level()->talkUnits[1], 50001);
              Menu()->EndTalk();
@@ -599,7 +599,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
              Menu()->SetMapRaiseHovered(false);
          },
          [&] {
-             EXPECT_TRUE(Level()->GetCombineList()->IsEmpty()) << "the combine mode ended";
+             EXPECT_TRUE(Level()->Combine().GetCombineList()->IsEmpty()) << "the combine mode ended";
              EXPECT_TRUE(MapRaiseHovered());
          }},
         {kModePapers, 10101, kModePlay, [&] { Menu()->SetMapRaiseHovered(false); },

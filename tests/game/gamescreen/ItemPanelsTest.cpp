@@ -431,10 +431,10 @@ TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAreDrawnThereAndComb
     };
     // The record belongs to no combine quest: refused, the row stays empty.
     put(kRecord, 0.5);
-    EXPECT_TRUE(Level()->GetCombineList()->IsEmpty());
+    EXPECT_TRUE(Level()->Combine().GetCombineList()->IsEmpty());
     // The key goes in: its picture in the first slot of the row.
     put(kKey, 1.0);
-    ASSERT_EQ(Level()->GetCombineList()->GetCount(), 1u);
+    ASSERT_EQ(Level()->Combine().GetCombineList()->GetCount(), 1u);
     auto* first = combine->GetChildByIDAs<CMenuCombineIconButton>(10011);
     EXPECT_EQ(first->itemSprite, CHotelLevel::GetItemSprite(*Item(kKey)));
     const std::vector<uint32_t> oneItem = Snapshot();
@@ -444,10 +444,10 @@ TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAreDrawnThereAndComb
     // The sword completes the quest: the row runs its animation, then the two leave the
     // inventory, the result comes in and the screen is back in plain play.
     put(kSword, 0.1);
-    EXPECT_TRUE(Level()->IsCombineRunning());
-    EXPECT_EQ(Level()->combineResultId, kSecondSword);
+    EXPECT_TRUE(Level()->Combine().IsCombineRunning());
+    EXPECT_EQ(Level()->Combine().GetResultId(), kSecondSword);
     RunFor(2.5);
-    EXPECT_FALSE(Level()->IsCombineRunning());
+    EXPECT_FALSE(Level()->Combine().IsCombineRunning());
     EXPECT_EQ(Game()->GetMode(), kModePlay);
     CHotelInventory& inventory = *Level()->GetInventory();
     EXPECT_FALSE(inventory.Contains(Item(kKey).Get()));

@@ -64,12 +64,12 @@ protected:
         Engine::Geometry::CRect r;
         car->GetRect(r, true);
         MoveTo(512, 400);
-        level.StartCameraGlide(false, float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f);
-        for (int i = 0; i < 150 && level.IsGliding(); ++i)
+        level.Camera().StartCameraGlide(false, float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f);
+        for (int i = 0; i < 150 && level.Camera().IsGliding(); ++i)
             Step();
         RunFor(0.5);
-        const auto a = level.WorldPointToScreen({float(r.left), float(r.top)});
-        const auto b = level.WorldPointToScreen({float(r.right), float(r.bottom)});
+        const auto a = level.Camera().WorldPointToScreen({float(r.left), float(r.top)});
+        const auto b = level.Camera().WorldPointToScreen({float(r.right), float(r.bottom)});
         // Points across the picture, from its middle outwards (pictures overlap).
         for (int row = 0; row < 5; ++row)
             for (int column = 0; column < 5; ++column) {

@@ -45,12 +45,12 @@ protected:
     {
         CHotelLevel& level = *Level();
         const Engine::Geometry::CRect rect = Lantern()->GetMainLink().GetRect();
-        level.SetZoomPosition(0.0f);
-        level.SetZoomTarget(0.0f);
-        level.UpdateZoom(0.0);
-        level.SetCameraPosition({std::floor(float(rect.left + kGlassX)) - 512.0f,
+        level.Camera().SetZoomPosition(0.0f);
+        level.Camera().SetZoomTarget(0.0f);
+        level.Camera().UpdateZoom(0.0);
+        level.Camera().SetCameraPosition({std::floor(float(rect.left + kGlassX)) - 512.0f,
                                  std::floor(float(rect.top + kGlassY)) - 384.0f});
-        level.UpdateVisibleRect();
+        level.Camera().UpdateVisibleRect();
         const Engine::Geometry::CPoint offset = level.GetDrawOffset();
         uint32_t pixel = 0;
         Frame([&] { pixel = BackBufferPixel(rect.left + kGlassX + offset.x, rect.top + kGlassY + offset.y); });

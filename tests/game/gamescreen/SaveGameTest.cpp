@@ -208,9 +208,9 @@ protected:
         }
         ASSERT_TRUE(target);
         Engine::Geometry::CVector2 centre = spot;
-        Level()->CenterCameraOnPoint(centre);
+        Level()->Camera().CenterCameraOnPoint(centre);
         RunFor(2.0);
-        const Engine::Geometry::CVector2 screen = Level()->WorldPointToScreen(spot);
+        const Engine::Geometry::CVector2 screen = Level()->Camera().WorldPointToScreen(spot);
         Click(int(screen.x), int(screen.y));
         bool arrived = false;
         for (int second = 0; second < 90 && !arrived; ++second) {
@@ -240,7 +240,7 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     const SState played = State();
     ASSERT_EQ(played.inventory, std::vector<int32_t>{kKey});
     const int32_t selected = Level()->GetSelectedUnit()->id;
-    const int32_t limitsRight = Level()->GetCameraLimits().right;
+    const int32_t limitsRight = Level()->Camera().GetCameraLimits().right;
     const Bytes record = LevelRecord();
 
     // Saving twice leaves one saved game, the level's record behind its version.
@@ -259,7 +259,7 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     EXPECT_TRUE(Level()->FindRoom(kKitchen)->active);
     EXPECT_EQ(Level()->GetObjectById(kKitchenDoor)->activated, doorUsed);
     EXPECT_EQ(Level()->GetSelectedUnit()->id, selected);
-    EXPECT_EQ(Level()->GetCameraLimits().right, limitsRight);
+    EXPECT_EQ(Level()->Camera().GetCameraLimits().right, limitsRight);
 
     // The start-of-play set-up has run twice; once more changes nothing either (the record
     // itself is not compared with the saved one: the characters' needs and the hint clock

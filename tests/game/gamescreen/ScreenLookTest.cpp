@@ -455,11 +455,11 @@ TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
     man->position = woman->position + Engine::Geometry::CVector2{3.0f, 0.0f};
     Engine::Geometry::CVector2 at = Level()->CellToWorld(woman->position.x, woman->position.y);
     const Engine::Geometry::CVector2 his = Level()->CellToWorld(man->position.x, man->position.y);
-    Level()->SetCameraPosition({(at.x + his.x) / 2.0f - 512.0f, (at.y + his.y) / 2.0f - 384.0f});
-    Level()->UpdateVisibleRect();
+    Level()->Camera().SetCameraPosition({(at.x + his.x) / 2.0f - 512.0f, (at.y + his.y) / 2.0f - 384.0f});
+    Level()->Camera().UpdateVisibleRect();
     Step();
     for (const Engine::Geometry::CVector2& guest : {at, his}) {
-        const Engine::Geometry::CVector2 p = Level()->WorldPointToScreen(guest);
+        const Engine::Geometry::CVector2 p = Level()->Camera().WorldPointToScreen(guest);
         ASSERT_TRUE(p.x > 150.0f && p.x < 874.0f && p.y > 250.0f && p.y < 700.0f)
             << "a guest stands away from the middle of the view: " << p.x << ", " << p.y;
     }
@@ -517,12 +517,12 @@ TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
     // The woman at the screen's right side (the left one has the dashboard's controls over the
     // view): her whole balloon is on the screen.
     // (The view is put so that she stands a few pixels in from its side.)
-    const Engine::Geometry::CVector2 camera = Level()->GetCameraPosition();
-    Level()->SetCameraPosition({at.x - 1012.0f, camera.y});
-    Level()->UpdateVisibleRect();
+    const Engine::Geometry::CVector2 camera = Level()->Camera().GetCameraPosition();
+    Level()->Camera().SetCameraPosition({at.x - 1012.0f, camera.y});
+    Level()->Camera().UpdateVisibleRect();
     Step();
     // Near enough for her balloon (220 px wide) to reach past the side.
-    ASSERT_GT(Level()->WorldPointToScreen(at).x, 950.0f) << "the woman stands at the right side";
+    ASSERT_GT(Level()->Camera().WorldPointToScreen(at).x, 950.0f) << "the woman stands at the right side";
     const std::vector<uint32_t> side = frame();
     woman->talkBalloon.text = line;
     woman->talkBalloon.popIn = 1.0f;

@@ -118,7 +118,7 @@ protected:
                     "\n";
         text += "input " + std::to_string(Level()->inputEnabled) + " selected " +
                 (Level()->GetSelectedUnit() ? std::to_string(Level()->GetSelectedUnit()->id) : "none") + " mode " +
-                std::to_string(Game()->GetMode()) + (Level()->IsGliding() ? " gliding" : "") + "\n" + m_clicks;
+                std::to_string(Game()->GetMode()) + (Level()->Camera().IsGliding() ? " gliding" : "") + "\n" + m_clicks;
         return text;
     }
     int64_t m_playSteps = 0;
@@ -139,18 +139,18 @@ protected:
     {
         MoveTo(512, 400);
         CVector2 centre = world;
-        Level()->CenterCameraOnPoint(centre);
+        Level()->Camera().CenterCameraOnPoint(centre);
         // Until the view stands still (a glide or a scroll may still run).
-        CVector2 last = Level()->GetCameraPosition();
+        CVector2 last = Level()->Camera().GetCameraPosition();
         for (int i = 0; i < 100; ++i) {
             Step();
-            const CVector2 now = Level()->GetCameraPosition();
+            const CVector2 now = Level()->Camera().GetCameraPosition();
             if (i >= 5 && now.x == last.x && now.y == last.y)
                 break;
             last = now;
         }
         Frame([] {});
-        return Level()->WorldPointToScreen(world);
+        return Level()->Camera().WorldPointToScreen(world);
     }
     // The middle of the object's rectangle. (The object's own centre is a point picked at
     // random on its picture, which may lie anywhere on it.)
@@ -174,8 +174,8 @@ protected:
         Look(CVector2{float(centre.x), float(centre.y)});
         Engine::Geometry::CRect rect{};
         object.GetRect(rect, true);
-        const CVector2 topLeft = Level()->WorldPointToScreen(CVector2{float(rect.left), float(rect.top)});
-        const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2{float(rect.right), float(rect.bottom)});
+        const CVector2 topLeft = Level()->Camera().WorldPointToScreen(CVector2{float(rect.left), float(rect.top)});
+        const CVector2 bottomRight = Level()->Camera().WorldPointToScreen(CVector2{float(rect.right), float(rect.bottom)});
         for (int row = 0; row < 7; ++row)
             for (int column = 0; column < 7; ++column) {
                 const int x = int(topLeft.x + (bottomRight.x - topLeft.x) * (0.5f + float((column + 3) % 7 - 3) / 8.0f));

@@ -95,9 +95,9 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     ASSERT_EQ(Game()->GetMenu()->GetActiveDialog(), Game()->GetMenu()->GetAskDlg());
     Game()->GetMenu()->GetAskDlg()->result = kAskTalk;
     Step();
-    ASSERT_TRUE(Level()->unitOrderActive || Game()->GetMode() == kModeTalk) << m_work->LogText();
-    EXPECT_EQ(Level()->unitOrderFirst, 50001);
-    EXPECT_EQ(Level()->unitOrderSecond, 50002);
+    ASSERT_TRUE(Level()->Talk().IsWalkTogetherRequested() || Game()->GetMode() == kModeTalk) << m_work->LogText();
+    EXPECT_EQ(Level()->Talk().GetWalkerId(), 50001);
+    EXPECT_EQ(Level()->Talk().GetWaiterId(), 50002);
     if (Game()->GetMode() != kModeTalk) {
         // The walker goes to the other, who waits for it.
         ASSERT_TRUE(first->HasPattern());
@@ -109,7 +109,7 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
 
     // Arrived: the request is taken, both stand facing each other without an order, the talk
     // dialog is the active one with the guests' icons and the first stage's line.
-    EXPECT_FALSE(Level()->unitOrderActive);
+    EXPECT_FALSE(Level()->Talk().IsWalkTogetherRequested());
     EXPECT_FALSE(first->HasPattern());
     EXPECT_FALSE(second->HasPattern());
     EXPECT_EQ(first->state, HotelObjects::kUnitStanding);
@@ -122,18 +122,18 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     EXPECT_EQ(iconA->GetSprite(), Icon("unit-icon-1"));
     EXPECT_EQ(iconB->GetSprite(), Icon("unit-icon-2"));
     EXPECT_EQ(Text(kTextA), Locale("0_1_2"));
-    ASSERT_EQ(Level()->GetTalkEntries().size(), 1u);
-    EXPECT_EQ(std::string(Level()->GetTalkEntries()[0].key.c_str()), "0_2_2a");
+    ASSERT_EQ(Level()->Talk().GetTalkEntries().size(), 1u);
+    EXPECT_EQ(std::string(Level()->Talk().GetTalkEntries()[0].key.c_str()), "0_2_2a");
     EXPECT_FALSE(Child(kTextB)->HasStyle(Engine::Controls::STYLE_VISIBLE));
-    EXPECT_TRUE(Level()->IsTalkLinePhase());
+    EXPECT_TRUE(Level()->Talk().IsTalkLinePhase());
 
     // A click during the fade-in does nothing: the line stays, its text is not complete.
     ClickAnywhere();
-    EXPECT_TRUE(Level()->IsTalkLinePhase());
-    EXPECT_FALSE(Level()->IsTalkReplyPhase());
+    EXPECT_TRUE(Level()->Talk().IsTalkLinePhase());
+    EXPECT_FALSE(Level()->Talk().IsTalkReplyPhase());
     // Faded in: the dialog is drawn at its own size, the line prints.
     RunFor(1.0);
-    EXPECT_TRUE(Level()->IsTalkLinePhase()) << "the line still prints";
+    EXPECT_TRUE(Level()->Talk().IsTalkLinePhase()) << "the line still prints";
     EXPECT_FLOAT_EQ(Talk()->matrix[0], 1.0f);
     EXPECT_FLOAT_EQ(Mixin(kBalloonA)->fade, 1.0f);
     EXPECT_TRUE(Mixin(kTextA)->printing);
@@ -150,8 +150,8 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     Step();
     Button(512, 200, true);
     Step();
-    EXPECT_FALSE(Level()->IsTalkLinePhase());
-    EXPECT_TRUE(Level()->IsTalkReplyPhase());
+    EXPECT_FALSE(Level()->Talk().IsTalkLinePhase());
+    EXPECT_TRUE(Level()->Talk().IsTalkReplyPhase());
     EXPECT_FALSE(Mixin(kTextA)->printing) << "the whole line shows";
     EXPECT_TRUE(Child(kTextB)->HasStyle(Engine::Controls::STYLE_VISIBLE));
     EXPECT_EQ(Text(kTextB), Locale("0_2_2a"));
@@ -159,7 +159,7 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     Step();
     EXPECT_LT(Mixin(kBalloonB)->fade, 0.5f);
     RunFor(1.0);
-    EXPECT_FALSE(Level()->IsTalkReplyPhase());
+    EXPECT_FALSE(Level()->Talk().IsTalkReplyPhase());
     EXPECT_FLOAT_EQ(Mixin(kBalloonB)->fade, 1.0f);
     const Engine::Controls::SControlRect reply = Child(kBalloonB)->GetWindowRect();
     const int32_t rise = reply.bottom - reply.top + Level()->GetIntSetting("TALK_BALOON_TO_BALOON_DELTA");
@@ -179,7 +179,7 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     first->needs[HotelObjects::kNeedFun].value = 0.5f;
     second->needs[HotelObjects::kNeedFun].value = 0.25f;
     ClickAnywhere();
-    EXPECT_TRUE(Level()->IsTalkEnded());
+    EXPECT_TRUE(Level()->Talk().IsTalkEnded());
     EXPECT_FALSE(Game()->promptVisible);
     // Both guests have their bit of fun; more clicks while the dialog fades out change nothing.
     // (The needs may already have fallen by a step's worth once play has come back.)
@@ -214,7 +214,7 @@ TEST_F(UnitTalk, TheWalkTogetherNeedsTwoLiveUnitsAndTheLinesFollowStageAndUnits)
                                                static_cast<HotelObjects::IGameObject*>(second.Get())}) {
         Level()->SetActiveObject(pointed);
         Level()->BringUnitsTogether();
-        EXPECT_FALSE(Level()->unitOrderActive);
+        EXPECT_FALSE(Level()->Talk().IsWalkTogetherRequested());
         EXPECT_TRUE(!second->HasPattern() || second->GetPattern()->kind != HotelPatterns::kMoveToUnitPatternKind);
     }
 
@@ -224,21 +224,21 @@ TEST_F(UnitTalk, TheWalkTogetherNeedsTwoLiveUnitsAndTheLinesFollowStageAndUnits)
     ASSERT_EQ(GetHotelLocale()->FindString(replyKey.c_str()).c_str()[0], '+');
     Level()->SetActiveObject(first.Get());
     Level()->BringUnitsTogether();
-    EXPECT_TRUE(Level()->unitOrderActive);
+    EXPECT_TRUE(Level()->Talk().IsWalkTogetherRequested());
     ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
     EXPECT_EQ(Text(kTextA), Locale("0_2_2"));
     RunFor(1.5);
     ClickAnywhere();
-    ASSERT_TRUE(Level()->IsTalkReplyPhase() || Text(kTextB).size());
+    ASSERT_TRUE(Level()->Talk().IsTalkReplyPhase() || Text(kTextB).size());
     EXPECT_EQ(Text(kTextB), Locale(replyKey.c_str()).substr(1));
 
     // The keys by stage and units; a key the locale lacks shows as itself.
-    CHotelLevel::STalkEntry entry;
-    EXPECT_TRUE(Level()->ComposeTalkLine(3, 1, 2, entry));
+    CLevelTalk::STalkEntry entry;
+    EXPECT_TRUE(Level()->Talk().ComposeTalkLine(3, 1, 2, entry));
     EXPECT_EQ(Text(kTextA), Locale("2_1_2"));
     EXPECT_EQ(std::string(entry.key.c_str()), "2_2_2a");
     EXPECT_EQ(entry.lines, 1);
-    EXPECT_TRUE(Level()->ComposeTalkLine(40, 3, 1, entry));
+    EXPECT_TRUE(Level()->Talk().ComposeTalkLine(40, 3, 1, entry));
     EXPECT_EQ(Text(kTextA), "39_3_2");
     EXPECT_EQ(std::string(entry.key.c_str()), "39_1_2a");
 
@@ -278,11 +278,11 @@ TEST_F(UnitTalk, TheClicksThatRunATalkThroughGiveTheGuestsNoOrder)
         Step();
     };
     // Clicked through to the close.
-    for (int i = 0; i < 8 && !Level()->IsTalkEnded(); ++i) {
+    for (int i = 0; i < 8 && !Level()->Talk().IsTalkEnded(); ++i) {
         RunFor(1.0);
         hurriedClick();
     }
-    ASSERT_TRUE(Level()->IsTalkEnded());
+    ASSERT_TRUE(Level()->Talk().IsTalkEnded());
     for (int i = 0; i < 30 && Game()->GetMode() != kModePlay; ++i)
         Step();
     ASSERT_EQ(Game()->GetMode(), kModePlay) << m_work->LogText();

@@ -225,7 +225,7 @@ TEST_F(DogHintLevel, AutomaticHintDoesNothingWithoutTargetOrItems)
     const ref_ptr<CHotelUnit> selected = level.GetSelectedUnit();
     level.AutoApplyDogHint();
     EXPECT_EQ(level.GetSelectedUnit(), selected);
-    EXPECT_FALSE(level.IsGliding());
+    EXPECT_FALSE(level.Camera().IsGliding());
     auto* target = Engine::DynamicCast<CDogHintUseTarget>(level.GetObjectById(kTarget).Get());
     EXPECT_TRUE(target->usedBy.empty());
 }
@@ -245,7 +245,7 @@ TEST_F(DogHintLevel, AutomaticHintHasTheCharacterItNamesUseTheTargetAndGlidesThe
     EXPECT_EQ(selected->GetTargetObject().Get(), level.GetObjectById(kItemA).Get()) << "the one item taken first";
     auto* target = Engine::DynamicCast<CDogHintUseTarget>(level.GetObjectById(kTarget).Get());
     EXPECT_EQ(target->usedBy, (std::vector<int32_t>{kFirstCharacterId}));
-    EXPECT_TRUE(level.IsGliding()) << "the camera glides to the object";
+    EXPECT_TRUE(level.Camera().IsGliding()) << "the camera glides to the object";
 }
 
 TEST_F(DogHintLevel, AutomaticHintCombinesTwoItemsWhenTheQuestsAcceptAndOtherwiseKeepsThem)
@@ -272,7 +272,7 @@ TEST_F(DogHintLevel, AutomaticHintCombinesTwoItemsWhenTheQuestsAcceptAndOtherwis
     EXPECT_TRUE(inventory.Contains(level.GetObjectById(kCombined).Get())) << "the result picked up";
     auto* target = Engine::DynamicCast<CDogHintUseTarget>(level.GetObjectById(kTarget).Get());
     EXPECT_TRUE(target->usedBy.empty()) << "a combination uses nothing";
-    EXPECT_FALSE(level.IsGliding());
+    EXPECT_FALSE(level.Camera().IsGliding());
 }
 
 } // namespace LevelTest::DogHintLevelTest

@@ -367,32 +367,32 @@ TEST_F(InventoryPanels, ItemsOfOneQuestAreCombinedAndOthersRefused)
             EXPECT_EQ(outcome, TestSupport::kNoException);
         else
             EXPECT_NE(outcome.find(std::string("'") + step.outcome + "'"), std::string::npos) << outcome;
-        EXPECT_EQ(level.GetCombineList()->GetCount(), step.count);
+        EXPECT_EQ(level.Combine().GetCombineList()->GetCount(), step.count);
         EXPECT_EQ(m_panels.combineShown, step.shown);
     }
-    EXPECT_FALSE(level.IsCombineRunning());
+    EXPECT_FALSE(level.Combine().IsCombineRunning());
     ASSERT_EQ(m_panels.combineItems.size(), 3u);
     EXPECT_EQ(m_panels.combineItems[2], CHotelLevel::GetItemSprite(*Item(c)));
 
     // The fourth item completes the quest: "combine_ok" (in the bank), the animation starts.
     m_events.clear();
     EXPECT_EQ(add(d), TestSupport::kNoException);
-    EXPECT_TRUE(level.IsCombineRunning());
-    EXPECT_EQ(level.combineResultId, kFirstResult);
-    EXPECT_FLOAT_EQ(level.GetCombineTimeLeft(), level.GetFloatSetting("COMBINE_ANIMATION_TIME"));
+    EXPECT_TRUE(level.Combine().IsCombineRunning());
+    EXPECT_EQ(level.Combine().GetResultId(), kFirstResult);
+    EXPECT_FLOAT_EQ(level.Combine().GetCombineTimeLeft(), level.GetFloatSetting("COMBINE_ANIMATION_TIME"));
     EXPECT_EQ(m_panels.combineShown, 7) << "four items while combining: 2n - 1";
     EXPECT_EQ(m_events, (EventList{"tutorial combine done"}));
     EXPECT_EQ(add(e), TestSupport::kNoException) << "ignored while a combination is pending";
-    EXPECT_EQ(level.GetCombineList()->GetCount(), 4u);
+    EXPECT_EQ(level.Combine().GetCombineList()->GetCount(), 4u);
 
     // Clearing drops the set and the pending combination; the items stay. The papers' tip is
     // hidden and the dialog laid out around the emptied row, then again once its three slots
     // are filled.
     m_events.clear();
     level.ClearCombine();
-    EXPECT_FALSE(level.IsCombineRunning());
-    EXPECT_EQ(level.combineResultId, -1);
-    EXPECT_TRUE(level.GetCombineList()->IsEmpty());
+    EXPECT_FALSE(level.Combine().IsCombineRunning());
+    EXPECT_EQ(level.Combine().GetResultId(), -1);
+    EXPECT_TRUE(level.Combine().GetCombineList()->IsEmpty());
     EXPECT_EQ(m_panels.combineShown, 3);
     EXPECT_EQ(m_events, (EventList{"papers control hidden", "combine laid out 7", "combine laid out 3",
                                    "tutorial combine cleared"}));
@@ -401,7 +401,7 @@ TEST_F(InventoryPanels, ItemsOfOneQuestAreCombinedAndOthersRefused)
     // Three items combined: five slots while the animation runs.
     for (int32_t id : {e, f, g})
         EXPECT_EQ(add(id), TestSupport::kNoException);
-    EXPECT_TRUE(level.IsCombineRunning());
+    EXPECT_TRUE(level.Combine().IsCombineRunning());
     EXPECT_EQ(m_panels.combineShown, 5);
 }
 
@@ -415,8 +415,8 @@ TEST_F(InventoryPanels, TheAnimationEndsTheCombinationTheItemsLeaveAndTheResultI
     level.ClearCombine();
     level.AddItemToCombine(Item(a).Get());
     level.AddItemToCombine(Item(b).Get());
-    ASSERT_TRUE(level.IsCombineRunning());
-    const float total = level.GetCombineTimeLeft();
+    ASSERT_TRUE(level.Combine().IsCombineRunning());
+    const float total = level.Combine().GetCombineTimeLeft();
     ASSERT_GT(total, 0.4f);
 
     m_events.clear();
@@ -428,12 +428,12 @@ TEST_F(InventoryPanels, TheAnimationEndsTheCombinationTheItemsLeaveAndTheResultI
     EXPECT_TRUE(level.GetInventory()->Contains(Item(a).Get()));
 
     level.Update(total, 0.2);
-    EXPECT_FALSE(level.IsCombineRunning());
+    EXPECT_FALSE(level.Combine().IsCombineRunning());
     EXPECT_FALSE(level.GetInventory()->Contains(Item(a).Get()));
     EXPECT_FALSE(level.GetInventory()->Contains(Item(b).Get()));
     EXPECT_TRUE(level.GetInventory()->Contains(Item(kFirstItem + 2).Get()));
     EXPECT_TRUE(level.GetInventory()->Contains(Item(kFirstResult).Get())) << "the result is picked up";
-    EXPECT_TRUE(level.GetCombineList()->IsEmpty()) << "the combine mode is ended";
+    EXPECT_TRUE(level.Combine().GetCombineList()->IsEmpty()) << "the combine mode is ended";
     const auto finished = std::find(m_events.begin(), m_events.end(), "combine finished");
     ASSERT_NE(finished, m_events.end());
     EXPECT_NE(std::find(finished, m_events.end(), "mode 256"), m_events.end()) << "then back to plain play";
@@ -454,8 +454,8 @@ TEST_F(InventoryPanels, TheCombineRowTakesSevenItemsAtMost)
     EXPECT_EQ(m_panels.combineShown, 14) << "seven items and their separators fill the fourteen slots";
     const std::string eighth = MessageOf([&] { level.AddItemToCombine(Item(all[7]).Get()); });
     EXPECT_NE(eighth.find("'wrong'"), std::string::npos) << eighth;
-    EXPECT_EQ(level.GetCombineList()->GetCount(), 7u);
-    EXPECT_FALSE(level.IsCombineRunning());
+    EXPECT_EQ(level.Combine().GetCombineList()->GetCount(), 7u);
+    EXPECT_FALSE(level.Combine().IsCombineRunning());
     EXPECT_TRUE(Logged("the combine row holds 7 items at most"));
 }
 

@@ -74,11 +74,11 @@ protected:
         m_level->SetResourceSet(m_data);
         m_level->SetGameScreen(&m_screen);
         m_level->Load();
-        m_level->SetCameraPosition({std::floor(centre.x) - 512.0f, std::floor(centre.y) - 384.0f});
-        m_level->SetZoomPosition(0.0f);
-        m_level->SetZoomTarget(0.0f);
-        m_level->UpdateZoom(0.0);
-        m_level->UpdateVisibleRect();
+        m_level->Camera().SetCameraPosition({std::floor(centre.x) - 512.0f, std::floor(centre.y) - 384.0f});
+        m_level->Camera().SetZoomPosition(0.0f);
+        m_level->Camera().SetZoomTarget(0.0f);
+        m_level->Camera().UpdateZoom(0.0);
+        m_level->Camera().UpdateVisibleRect();
         for (const auto& [id, unit] : m_level->GetUnits())
             unit->position = {400.0f, 400.0f};
         return *m_level;

@@ -423,8 +423,8 @@ TEST_F(LevelLoad, CameraInventoryIdsAndSurveyLine)
     builder.Layer("PostObjectsLayer");
     CHotelLevel& level = LoadLevel(builder);
     // The screen is 1024 x 768; without an in-game interface the dashboard takes no room.
-    EXPECT_EQ(level.GetCameraPosition().x, 1000.0f - 30.0f - 512.0f);
-    EXPECT_EQ(level.GetCameraPosition().y, 700.0f + 20.0f - 384.0f);
+    EXPECT_EQ(level.Camera().GetCameraPosition().x, 1000.0f - 30.0f - 512.0f);
+    EXPECT_EQ(level.Camera().GetCameraPosition().y, 700.0f + 20.0f - 384.0f);
     std::vector<int32_t> ids;
     for (const auto& object : level.GetObjects())
         ids.push_back(object->id);

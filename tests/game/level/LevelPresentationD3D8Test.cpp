@@ -44,13 +44,13 @@ protected:
         CDemoHotelD3D8Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_level->SetZoomPosition(0.0f);
-        m_level->SetZoomTarget(0.0f);
-        m_level->UpdateZoom(0.0);
+        m_level->Camera().SetZoomPosition(0.0f);
+        m_level->Camera().SetZoomTarget(0.0f);
+        m_level->Camera().UpdateZoom(0.0);
         // The view on the lobby.
         m_centre = m_level->CellToWorld(132.0f, 132.0f);
-        m_level->SetCameraPosition({std::floor(m_centre.x) - 512.0f, std::floor(m_centre.y) - 384.0f});
-        m_level->UpdateVisibleRect();
+        m_level->Camera().SetCameraPosition({std::floor(m_centre.x) - 512.0f, std::floor(m_centre.y) - 384.0f});
+        m_level->Camera().UpdateVisibleRect();
     }
 
     // One frame on grey with only what draw draws, then the check on the back buffer.
@@ -109,7 +109,7 @@ protected:
         return Marked(int32_t(p.x) - half, int32_t(p.y) - half, int32_t(p.x) + half + 1, int32_t(p.y) + half + 1);
     }
     // The screen pixel of a world point at zoom 1.
-    CVector2 Screen(const CVector2& world) const { return m_level->WorldToDrawPosition(world); }
+    CVector2 Screen(const CVector2& world) const { return m_level->Camera().WorldToDrawPosition(world); }
 
     CVector2 m_centre;
 };
@@ -118,7 +118,7 @@ TEST_F(LevelPresentationD3D8, PrintsInViewAreDrawnUpToTheRightEdgeAndDeadOnesAre
 {
     CHotelLevel& level = *m_level;
     level.traceLegsDelta = 0.0f;
-    const Engine::Geometry::CRectF view = level.GetVisibleRect();
+    const Engine::Geometry::CRectF view = level.Camera().GetVisibleRect();
     const CVector2 inside{m_centre.x - 100.0f, m_centre.y};
     const CVector2 edge{view.right, m_centre.y + 60.0f};
     const CVector2 paw{m_centre.x + 100.0f, m_centre.y - 60.0f};
@@ -166,7 +166,7 @@ TEST_F(LevelPresentationD3D8, TheArrowPointsFromTheRightEdgeToASelectedCharacter
     unit->position = level.WorldToCell(m_centre.x + 1500.0f, m_centre.y + half);
     ASSERT_FALSE(level.IsSelectedUnitOnScreen(false));
     const CVector2 feet = level.CellToWorld(unit->position.x, unit->position.y);
-    const CVector2 u{feet.x - level.GetCameraPosition().x, feet.y - half - level.GetCameraPosition().y};
+    const CVector2 u{feet.x - level.Camera().GetCameraPosition().x, feet.y - half - level.Camera().GetCameraPosition().y};
     const float crossingY = 384.0f + (u.y - 384.0f) * (984.0f - 512.0f) / (u.x - 512.0f);
     Frame([&] { level.DrawOffscreenUnitArrow(); },
           [&] {

@@ -45,15 +45,15 @@ protected:
         level.SetGameScreen(&m_screen);
         level.SetGameInterface(&m_interface);
         level.Load();
-        level.SetZoomPosition(0.0f);
-        level.SetZoomTarget(0.0f);
-        level.UpdateZoom(0.0);
+        level.Camera().SetZoomPosition(0.0f);
+        level.Camera().SetZoomTarget(0.0f);
+        level.Camera().UpdateZoom(0.0);
     }
     // The view (1024 x 768 at zoom 1) centred on a world point.
     void Look(const DemoGame::CPlaceBuilder::SPoint& p)
     {
-        m_level->SetCameraPosition({p.x - 512.0f, p.y - 384.0f});
-        m_level->UpdateVisibleRect();
+        m_level->Camera().SetCameraPosition({p.x - 512.0f, p.y - 384.0f});
+        m_level->Camera().UpdateVisibleRect();
     }
     int32_t AliveTraces() const
     {

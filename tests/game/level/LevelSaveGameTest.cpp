@@ -33,7 +33,7 @@ constexpr size_t kSavedTrackCounterAt = 26;
 constexpr size_t kSavedZoomTargetAt = 18;
 constexpr size_t kSavedSelectedUnitAt = 52;
 constexpr size_t kSavedUnitsAt = 59;
-// The room id in an object's record (after the flag word, 13 bytes, quantity, flag-8 byte,
+// The room id in an object's record (after the flag word, 13 bytes, quantity, active byte,
 // three ints and alpha).
 constexpr size_t kSavedObjectRoomAt = 38;
 
@@ -184,7 +184,7 @@ void PlayTheHotelAWhile(CHotelLevel& level, const std::function<void(int32_t)>& 
     key->PickUp(false, nullptr, false);
     level.ApplyTriggerKey(kKitchenKey, false, nullptr);
     level.ApplyStartLowNeed(1);
-    level.SetCameraPosition({812.0f, 433.5f});
+    level.Camera().SetCameraPosition({812.0f, 433.5f});
     level.musicTrackCounter = 3;
     level.bonesCollected = 2;
     level.achievementsCollected = {{3, 2}, {9, 1}};
@@ -202,9 +202,9 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(played.GetInventory()->Contains(played.GetObjectById(kKey).Get()));
     ASSERT_TRUE(played.FindRoom(kKitchen)->active);
-    const Engine::Geometry::CVector2 camera = played.GetCameraPosition();
+    const Engine::Geometry::CVector2 camera = played.Camera().GetCameraPosition();
     const uint8_t doorUsed = played.GetObjectById(kKitchenDoor)->activated;
-    const int32_t limitsRight = played.GetCameraLimits().right;
+    const int32_t limitsRight = played.Camera().GetCameraLimits().right;
     const SavedBytes first = Save(played);
 
     CHotelLevel& loaded = LoadHotel();
@@ -224,8 +224,8 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     EXPECT_EQ(loaded.GetObjectById(kKitchenDoor)->activated, 1) << "the kitchen door opened by its key";
     EXPECT_TRUE(loaded.IsStartLowNeedApplied(1));
     EXPECT_FALSE(loaded.IsStartLowNeedApplied(0));
-    EXPECT_EQ(loaded.GetCameraPosition().x, camera.x);
-    EXPECT_EQ(loaded.GetCameraPosition().y, camera.y);
+    EXPECT_EQ(loaded.Camera().GetCameraPosition().x, camera.x);
+    EXPECT_EQ(loaded.Camera().GetCameraPosition().y, camera.y);
     EXPECT_EQ(loaded.musicTrackCounter, 3);
     EXPECT_EQ(loaded.bonesCollected, 2);
     EXPECT_EQ(loaded.achievementsCollected, (std::map<int32_t, int32_t>{{3, 2}, {9, 1}}));
@@ -233,7 +233,7 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     EXPECT_EQ(loaded.hintHighlightedObject, kBell);
     EXPECT_EQ(loaded.dogHintsUsed, 1);
     EXPECT_TRUE(loaded.firstBoneFound);
-    EXPECT_EQ(loaded.GetCameraLimits().right, limitsRight);
+    EXPECT_EQ(loaded.Camera().GetCameraLimits().right, limitsRight);
 }
 
 TEST_F(LevelSaveGame, TheFlagsOfTutorialStepsSurviveASaveMadeDuringTheTutorial)

@@ -60,19 +60,19 @@ TEST_F(LevelScreenSteps, TheEmittersTakeTheWorldViewOfAnyZoomAndCameraAndTheRese
     };
     for (const SView& view : {SView{0.0f, {1500.0f, 700.0f}}, SView{0.7f, {2400.0f, 1300.0f}}, SView{1.0f, {0, 0}}}) {
         SCOPED_TRACE(view.zoomPosition);
-        level.SetZoomTarget(view.zoomPosition);
-        level.SetZoomPosition(view.zoomPosition);
-        level.UpdateZoom(0.0);
-        level.SetCameraPosition(view.camera);
-        level.UpdateVisibleRect();
-        const CVector2 centre = level.GetCameraPoint(true);
-        level.SetParticleViewTransform(level.GetZoomFactor(), 1.0f, centre.x, centre.y);
+        level.Camera().SetZoomTarget(view.zoomPosition);
+        level.Camera().SetZoomPosition(view.zoomPosition);
+        level.Camera().UpdateZoom(0.0);
+        level.Camera().SetCameraPosition(view.camera);
+        level.Camera().UpdateVisibleRect();
+        const CVector2 centre = level.Camera().GetCameraPoint(true);
+        level.SetParticleViewTransform(level.Camera().GetZoomFactor(), 1.0f, centre.x, centre.y);
         for (const ref_ptr<Particles::CVulkEmitterInstance>& effect : {world, screen}) {
             const Matrix m = TransformOf(*effect);
             // A world point lands where the level draws it; z passes unchanged.
             for (const CVector2& p : {centre, CVector2{centre.x + 250.0f, centre.y - 90.0f},
                                       CVector2{view.camera.x, view.camera.y + 400.0f}}) {
-                const CVector2 expected = level.WorldPointToScreen(p);
+                const CVector2 expected = level.Camera().WorldPointToScreen(p);
                 EXPECT_NEAR(m[0] * p.x + m[1] * p.y + m[3], expected.x, 0.05f);
                 EXPECT_NEAR(m[4] * p.x + m[5] * p.y + m[7], expected.y, 0.05f);
             }

@@ -106,10 +106,10 @@ protected:
         CHotelLevel& level = LoadBuilt();
         m_application->LoadPendingResources(false, 0, 0.0);
         const DemoGame::CPlaceBuilder::SPoint centre = DemoGame::CellToWorld(115.0f, 115.0f);
-        level.SetCameraPosition({std::floor(centre.x) - kScreenW / 2.0f, std::floor(centre.y) - kScreenH / 2.0f});
-        level.SetZoomPosition(0.0f);
-        level.SetZoomTarget(0.0f);
-        level.UpdateZoom(0.0);
+        level.Camera().SetCameraPosition({std::floor(centre.x) - kScreenW / 2.0f, std::floor(centre.y) - kScreenH / 2.0f});
+        level.Camera().SetZoomPosition(0.0f);
+        level.Camera().SetZoomTarget(0.0f);
+        level.Camera().UpdateZoom(0.0);
         return level;
     }
     // The recording driver takes the game's place, with a vertex buffer of that many vertices.

@@ -179,9 +179,9 @@ TEST_F(LevelStartOfPlay, WithoutADrawableScrollObjectTheCameraMayReachTheWholeWo
 {
     CHotelLevel& level = LoadRooms();
     ASSERT_TRUE(level.GetScrollObjects().empty());
-    level.SetCameraLimits({10, 20, 30, 40});
+    level.Camera().SetCameraLimits({10, 20, 30, 40});
     level.RefreshStartState();
-    const Engine::Geometry::CRect& limits = level.GetCameraLimits();
+    const Engine::Geometry::CRect& limits = level.Camera().GetCameraLimits();
     EXPECT_EQ(limits.left, 0);
     EXPECT_EQ(limits.top, 0);
     EXPECT_EQ(limits.right, level.GetWorldWidth());

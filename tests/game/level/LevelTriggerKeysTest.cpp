@@ -66,7 +66,7 @@ TEST_F(LevelTriggerKeys, ARoofPartDoesNotReactToItsSecondKey)
     roof->trigger2 = kKey;
     roof->setOnTrigger = kStateOn;
     // Had it reacted as a scene object to a second key, it would be picked up.
-    roof->stateByte7 = 1;
+    roof->pickUpOnSecondTrigger = 1;
     level.ApplyTriggerKey(kKey, false, nullptr);
     EXPECT_EQ(roof->on, 0);
     EXPECT_FALSE(Held(roof));

@@ -320,42 +320,42 @@ TEST_F(LevelUpdate, UnitTuningFollowsSelectionStarsAndTheCold)
 TEST_F(LevelUpdate, ZoomMovesTowardItsTargetAndJumpsWhenSpeedTimesStepIsOne)
 {
     CHotelLevel& level = LoadLobby({{"GAME_ZOOM_SPEED", "10.0"}});
-    level.SetZoomTarget(1.0f);
+    level.Camera().SetZoomTarget(1.0f);
     Run(0.1, 1.0);
-    EXPECT_FLOAT_EQ(level.GetZoomPosition(), 1.0f);
-    EXPECT_FLOAT_EQ(level.GetZoomFactor(), 0.75f) << "position 1 gives GAME_ZOOM_MIN";
-    EXPECT_FLOAT_EQ(level.GetInverseZoom(), 1.0f / 0.75f);
-    level.SetZoomTarget(0.0f);
-    level.UpdateZoom(0.05);
-    EXPECT_FLOAT_EQ(level.GetZoomPosition(), 0.5f);
+    EXPECT_FLOAT_EQ(level.Camera().GetZoomPosition(), 1.0f);
+    EXPECT_FLOAT_EQ(level.Camera().GetZoomFactor(), 0.75f) << "position 1 gives GAME_ZOOM_MIN";
+    EXPECT_FLOAT_EQ(level.Camera().GetInverseZoom(), 1.0f / 0.75f);
+    level.Camera().SetZoomTarget(0.0f);
+    level.Camera().UpdateZoom(0.05);
+    EXPECT_FLOAT_EQ(level.Camera().GetZoomPosition(), 0.5f);
 }
 
 TEST_F(LevelUpdate, ConversionsBetweenScreenWorldAndDrawPositions)
 {
     CHotelLevel& level = LoadLobby();
     ASSERT_GT(m_width, 0);
-    level.SetZoomTarget(1.0f);
-    level.SetZoomPosition(1.0f);
-    level.SetCameraPosition({2000.0f, 1500.0f});
+    level.Camera().SetZoomTarget(1.0f);
+    level.Camera().SetZoomPosition(1.0f);
+    level.Camera().SetCameraPosition({2000.0f, 1500.0f});
     Run(0.0, 1.0);
-    const float inv = level.GetInverseZoom();
-    const Engine::Geometry::CRectF& view = level.GetVisibleRect();
+    const float inv = level.Camera().GetInverseZoom();
+    const Engine::Geometry::CRectF& view = level.Camera().GetVisibleRect();
     EXPECT_FLOAT_EQ(view.right - view.left, float(m_width) * inv);
     EXPECT_FLOAT_EQ((view.left + view.right) * 0.5f, 2000.0f + float(m_width) * 0.5f) << "scaled about its centre";
 
-    const CVector2 world = level.ScreenPointToWorld({100.0f, 50.0f});
+    const CVector2 world = level.Camera().ScreenPointToWorld({100.0f, 50.0f});
     EXPECT_FLOAT_EQ(world.x, view.left + 100.0f * inv);
-    const CVector2 back = level.WorldPointToScreen(world);
+    const CVector2 back = level.Camera().WorldPointToScreen(world);
     EXPECT_NEAR(back.x, 100.0f, 1e-3f);
     EXPECT_NEAR(back.y, 50.0f, 1e-3f);
-    const CVector2 draw = level.WorldToDrawPosition({2100.0f, 1600.0f});
+    const CVector2 draw = level.Camera().WorldToDrawPosition({2100.0f, 1600.0f});
     EXPECT_FLOAT_EQ(draw.x, 100.0f) << "no zoom in draw positions";
     EXPECT_FLOAT_EQ(draw.y, 100.0f);
-    level.SetCameraPosition({10.4f, 10.6f});
+    level.Camera().SetCameraPosition({10.4f, 10.6f});
     EXPECT_EQ(level.GetDrawOffset(), (Engine::Geometry::CPoint{-10, -11}));
 
     // The view transform maps the zoomed view rectangle about the centre onto the screen.
-    const Engine::Geometry::CMatrix23 m = level.UpdateViewTransform(2.0f, 1.0f, float(m_width / 2), float(m_height / 2));
+    const Engine::Geometry::CMatrix23 m = level.Camera().UpdateViewTransform(2.0f, 1.0f, float(m_width / 2), float(m_height / 2));
     EXPECT_FLOAT_EQ(m.m[0][0], 2.0f);
     EXPECT_FLOAT_EQ(m.m[0][1], 0.0f);
     EXPECT_FLOAT_EQ(m.m[0][2], -float(m_width / 2) * 0.5f * 2.0f);
@@ -366,15 +366,15 @@ TEST_F(LevelUpdate, ConversionsBetweenScreenWorldAndDrawPositions)
 TEST_F(LevelUpdate, CameraClampKeepsTheViewInTheWorldAndTheUpperBoundWins)
 {
     CHotelLevel& level = LoadLobby();
-    level.SetZoomPosition(0.0f); // zoom 1, inverse 1
-    level.UpdateZoom(0.0);
-    level.SetCameraPosition({-500.0f, -500.0f});
-    level.ClampCamera();
-    EXPECT_EQ(level.GetCameraPosition(), (CVector2{0.0f, 0.0f}));
-    level.SetCameraPosition({99999.0f, 99999.0f});
-    level.ClampCamera();
-    EXPECT_FLOAT_EQ(level.GetCameraPosition().x, 5600.0f - float(m_width));
-    EXPECT_FLOAT_EQ(level.GetCameraPosition().y, 4000.0f - float(m_height));
+    level.Camera().SetZoomPosition(0.0f); // zoom 1, inverse 1
+    level.Camera().UpdateZoom(0.0);
+    level.Camera().SetCameraPosition({-500.0f, -500.0f});
+    level.Camera().ClampCamera();
+    EXPECT_EQ(level.Camera().GetCameraPosition(), (CVector2{0.0f, 0.0f}));
+    level.Camera().SetCameraPosition({99999.0f, 99999.0f});
+    level.Camera().ClampCamera();
+    EXPECT_FLOAT_EQ(level.Camera().GetCameraPosition().x, 5600.0f - float(m_width));
+    EXPECT_FLOAT_EQ(level.Camera().GetCameraPosition().y, 4000.0f - float(m_height));
 }
 
 // The scroll area bounds the view, not only the glides: edge scrolling and panning (which move
@@ -383,15 +383,15 @@ TEST_F(LevelUpdate, CameraClampKeepsTheViewInTheScrollArea)
 {
     CHotelLevel& level = LoadLobby();
     const Engine::Geometry::CRect area{1000, 800, 3400, 2600};
-    level.SetCameraLimits(area);
+    level.Camera().SetCameraLimits(area);
     for (const float zoomPosition : {0.0f, 1.0f}) {
-        level.SetZoomPosition(zoomPosition);
-        level.UpdateZoom(0.0);
+        level.Camera().SetZoomPosition(zoomPosition);
+        level.Camera().UpdateZoom(0.0);
         for (const CVector2 start : {CVector2{-500.0f, -500.0f}, CVector2{99999.0f, 99999.0f}}) {
-            level.SetCameraPosition(start);
-            level.ClampCamera();
-            level.UpdateVisibleRect();
-            const Engine::Geometry::CRectF view = level.GetVisibleRect();
+            level.Camera().SetCameraPosition(start);
+            level.Camera().ClampCamera();
+            level.Camera().UpdateVisibleRect();
+            const Engine::Geometry::CRectF view = level.Camera().GetVisibleRect();
             EXPECT_GE(view.left, float(area.left) - 0.5f) << zoomPosition;
             EXPECT_GE(view.top, float(area.top) - 0.5f) << zoomPosition;
             EXPECT_LE(view.right, float(area.right) + 0.5f) << zoomPosition;
@@ -403,93 +403,93 @@ TEST_F(LevelUpdate, CameraClampKeepsTheViewInTheScrollArea)
 TEST_F(LevelUpdate, GlideEasesToItsTargetInItsDurationAndShortGlidesEndAtOnce)
 {
     CHotelLevel& level = LoadLobby();
-    level.UpdateZoom(0.0);
-    level.SetCameraPosition({1000.0f, 1000.0f});
-    level.UpdateVisibleRect();
-    const CVector2 start = level.GetCameraPoint(true);
+    level.Camera().UpdateZoom(0.0);
+    level.Camera().SetCameraPosition({1000.0f, 1000.0f});
+    level.Camera().UpdateVisibleRect();
+    const CVector2 start = level.Camera().GetCameraPoint(true);
     const CVector2 target{start.x + 300.0f, start.y + 400.0f}; // 500 pixels away
-    level.StartCameraGlide(false, target.x, target.y);
+    level.Camera().StartCameraGlide(false, target.x, target.y);
     const double duration = 0.044 * std::sqrt(500.0);
-    EXPECT_TRUE(level.UpdateCameraGlide(10.0));
-    EXPECT_EQ(level.GetCameraPoint(true), start) << "the first step only remembers where it starts";
-    EXPECT_TRUE(level.UpdateCameraGlide(10.0 + duration / 2));
-    EXPECT_NEAR(level.GetCameraPoint(true).x, start.x + 150.0f, 0.01f) << "half way at half time";
-    EXPECT_FALSE(level.UpdateCameraGlide(10.0 + duration * 1.01));
-    EXPECT_NEAR(level.GetCameraPoint(true).x, target.x, 0.01f);
-    EXPECT_NEAR(level.GetCameraPoint(true).y, target.y, 0.01f);
-    EXPECT_FALSE(level.IsGliding());
+    EXPECT_TRUE(level.Camera().UpdateCameraGlide(10.0));
+    EXPECT_EQ(level.Camera().GetCameraPoint(true), start) << "the first step only remembers where it starts";
+    EXPECT_TRUE(level.Camera().UpdateCameraGlide(10.0 + duration / 2));
+    EXPECT_NEAR(level.Camera().GetCameraPoint(true).x, start.x + 150.0f, 0.01f) << "half way at half time";
+    EXPECT_FALSE(level.Camera().UpdateCameraGlide(10.0 + duration * 1.01));
+    EXPECT_NEAR(level.Camera().GetCameraPoint(true).x, target.x, 0.01f);
+    EXPECT_NEAR(level.Camera().GetCameraPoint(true).y, target.y, 0.01f);
+    EXPECT_FALSE(level.Camera().IsGliding());
 
     // Shorter than a pixel: a glide for this one step, then none.
-    const CVector2 here = level.GetCameraPoint(true);
-    level.StartCameraGlide(false, here.x + 0.5f, here.y);
-    EXPECT_TRUE(level.UpdateCameraGlide(20.0));
-    EXPECT_FALSE(level.UpdateCameraGlide(20.1));
+    const CVector2 here = level.Camera().GetCameraPoint(true);
+    level.Camera().StartCameraGlide(false, here.x + 0.5f, here.y);
+    EXPECT_TRUE(level.Camera().UpdateCameraGlide(20.0));
+    EXPECT_FALSE(level.Camera().UpdateCameraGlide(20.1));
 
     // A jump completes in the same call.
-    level.RequestCameraJump(2000.0f, 2000.0f);
-    EXPECT_FALSE(level.UpdateCameraGlide(30.0));
-    EXPECT_EQ(level.GetCameraPoint(true), (CVector2{2000.0f, 2000.0f}));
+    level.Camera().RequestCameraJump(2000.0f, 2000.0f);
+    EXPECT_FALSE(level.Camera().UpdateCameraGlide(30.0));
+    EXPECT_EQ(level.Camera().GetCameraPoint(true), (CVector2{2000.0f, 2000.0f}));
 
     // Near the world's edge the target stops at the camera limits.
-    level.StartCameraGlide(true, 5590.0f, 3990.0f);
-    level.UpdateCameraGlide(40.0);
-    EXPECT_FLOAT_EQ(level.GetCameraPoint(true).x, float(5600 - 1 - m_width / 2));
-    EXPECT_FLOAT_EQ(level.GetCameraPoint(true).y, float(4000 - 1 - m_height / 2));
+    level.Camera().StartCameraGlide(true, 5590.0f, 3990.0f);
+    level.Camera().UpdateCameraGlide(40.0);
+    EXPECT_FLOAT_EQ(level.Camera().GetCameraPoint(true).x, float(5600 - 1 - m_width / 2));
+    EXPECT_FLOAT_EQ(level.Camera().GetCameraPoint(true).y, float(4000 - 1 - m_height / 2));
 }
 
 TEST_F(LevelUpdate, EdgeScrollMovesDiagonallyAtTheSpeedAndNotAwayFromTheBorders)
 {
     CHotelLevel& level = LoadLobby();
-    level.UpdateZoom(0.0);
-    level.SetCameraPosition({2000.0f, 2000.0f});
+    level.Camera().UpdateZoom(0.0);
+    level.Camera().SetCameraPosition({2000.0f, 2000.0f});
     PointAt(m_width / 2, m_height / 2);
-    level.UpdateEdgeScroll(true, 0.1);
-    EXPECT_EQ(level.GetCameraPosition(), (CVector2{2000.0f, 2000.0f}));
-    EXPECT_FALSE(level.IsEdgeScrollLatched());
+    level.Camera().UpdateEdgeScroll(true, 0.1);
+    EXPECT_EQ(level.Camera().GetCameraPosition(), (CVector2{2000.0f, 2000.0f}));
+    EXPECT_FALSE(level.Camera().IsEdgeScrollLatched());
 
     // The bottom-right corner: 600 px/s toward it, 60 px along the diagonal in 0.1 s.
     PointAt(m_width - 1, m_height - 1);
-    level.UpdateEdgeScroll(true, 0.1);
-    const CVector2 moved = level.GetCameraPosition() - CVector2{2000.0f, 2000.0f};
+    level.Camera().UpdateEdgeScroll(true, 0.1);
+    const CVector2 moved = level.Camera().GetCameraPosition() - CVector2{2000.0f, 2000.0f};
     EXPECT_NEAR(moved.Length(), 60.0f, 1e-3f);
     EXPECT_GT(moved.x, 0.0f);
     EXPECT_GT(moved.y, 0.0f);
-    EXPECT_TRUE(level.IsEdgeScrollLatched());
-    EXPECT_EQ(level.GetPreviousCameraPosition(), (CVector2{2000.0f, 2000.0f}));
+    EXPECT_TRUE(level.Camera().IsEdgeScrollLatched());
+    EXPECT_EQ(level.Camera().GetPreviousCameraPosition(), (CVector2{2000.0f, 2000.0f}));
     EXPECT_NE(std::find(StepEvents().begin(), StepEvents().end(), "tutorial level moved"), StepEvents().end());
 
     // Outside the window (negative coordinates) it still scrolls: the permit was taken inside.
     PointAt(-20, m_height / 2, false);
-    const CVector2 before = level.GetCameraPosition();
-    level.UpdateEdgeScroll(true, 0.1);
-    EXPECT_NEAR(level.GetCameraPosition().x, before.x - 60.0f, 1e-3f);
+    const CVector2 before = level.Camera().GetCameraPosition();
+    level.Camera().UpdateEdgeScroll(true, 0.1);
+    EXPECT_NEAR(level.Camera().GetCameraPosition().x, before.x - 60.0f, 1e-3f);
 
     // Not allowed (another mode than plain play): nothing, and the latch goes; a new scroll
     // then takes the permit anew, which is now refused outside the window.
-    level.UpdateEdgeScroll(false, 0.1);
-    EXPECT_FALSE(level.IsEdgeScrollLatched());
-    const CVector2 still = level.GetCameraPosition();
-    level.UpdateEdgeScroll(true, 0.1);
-    EXPECT_EQ(level.GetCameraPosition(), still);
+    level.Camera().UpdateEdgeScroll(false, 0.1);
+    EXPECT_FALSE(level.Camera().IsEdgeScrollLatched());
+    const CVector2 still = level.Camera().GetCameraPosition();
+    level.Camera().UpdateEdgeScroll(true, 0.1);
+    EXPECT_EQ(level.Camera().GetCameraPosition(), still);
 }
 
 TEST_F(LevelUpdate, PanningMovesTheCameraOppositeToThePointerTimesTheInverseZoom)
 {
     CHotelLevel& level = LoadLobby();
-    level.SetZoomPosition(1.0f);
-    level.UpdateZoom(0.0);
-    level.SetCameraPosition({2000.0f, 2000.0f});
+    level.Camera().SetZoomPosition(1.0f);
+    level.Camera().UpdateZoom(0.0);
+    level.Camera().SetCameraPosition({2000.0f, 2000.0f});
     PointAt(400, 300);
-    level.StartPanning(400, 300);
+    level.Camera().StartPanning(400, 300);
     // The game level dialog reports the right button held.
     level.rightButtonHeld = true;
     PointAt(430, 290);
-    level.UpdateEdgeScroll(true, 0.1);
-    EXPECT_FLOAT_EQ(level.GetCameraPosition().x, 2000.0f - 30.0f / 0.75f);
-    EXPECT_FLOAT_EQ(level.GetCameraPosition().y, 2000.0f + 10.0f / 0.75f);
+    level.Camera().UpdateEdgeScroll(true, 0.1);
+    EXPECT_FLOAT_EQ(level.Camera().GetCameraPosition().x, 2000.0f - 30.0f / 0.75f);
+    EXPECT_FLOAT_EQ(level.Camera().GetCameraPosition().y, 2000.0f + 10.0f / 0.75f);
     level.rightButtonHeld = false;
-    level.UpdateEdgeScroll(true, 0.1);
-    EXPECT_FALSE(level.IsPanning()) << "panning ends with its button";
+    level.Camera().UpdateEdgeScroll(true, 0.1);
+    EXPECT_FALSE(level.Camera().IsPanning()) << "panning ends with its button";
 }
 
 // ---- Queries ----
@@ -726,17 +726,17 @@ TEST_F(LevelUpdate, TheObjectDumpListsEveryObjectInIdOrder)
 TEST_F(LevelUpdate, CameraPointsAndScrollSteps)
 {
     CHotelLevel& level = LoadLobby();
-    level.SetCameraPosition({100.0f, 200.0f});
-    const CVector2 centre = level.GetCameraPoint(true);
+    level.Camera().SetCameraPosition({100.0f, 200.0f});
+    const CVector2 centre = level.Camera().GetCameraPoint(true);
     EXPECT_EQ(centre, (CVector2{100.0f + float(m_width) * 0.5f, 200.0f + float(m_height) * 0.5f}));
     CVector2 point = centre + CVector2{10.0f, 20.0f};
-    level.CenterCameraOnPoint(point);
-    EXPECT_EQ(level.GetCameraPoint(false), (CVector2{110.0f, 220.0f}));
+    level.Camera().CenterCameraOnPoint(point);
+    EXPECT_EQ(level.Camera().GetCameraPoint(false), (CVector2{110.0f, 220.0f}));
 
     // (3, 0) turned by a quarter turn, normalised, times 2 x 0.5, added.
     CVector2 direction{3.0f, 0.0f};
     CVector2 velocity{1.0f, 1.0f};
-    CHotelLevel::AddScrollStep(std::numbers::pi_v<float> / 2.0f, 2.0f, 0.5f, direction, velocity);
+    CLevelCamera::AddScrollStep(std::numbers::pi_v<float> / 2.0f, 2.0f, 0.5f, direction, velocity);
     EXPECT_NEAR(velocity.x, 1.0f, 1e-5f);
     EXPECT_NEAR(velocity.y, 2.0f, 1e-5f);
 }

@@ -183,7 +183,7 @@ protected:
         m_level->inputEnabled = true;
         for (int i = 0; i < 100 && m_level->IsScreenBusy(); ++i)
             Step();
-        m_level->SetCameraPosition({kCameraX, kCameraY});
+        m_level->Camera().SetCameraPosition({kCameraX, kCameraY});
         PlayStep();
         return *m_level;
     }
@@ -242,13 +242,13 @@ protected:
     }
     void ClickWorld(const CVector2& world)
     {
-        const CVector2 screen = m_level->WorldPointToScreen(world);
+        const CVector2 screen = m_level->Camera().WorldPointToScreen(world);
         Click(int(screen.x), int(screen.y));
     }
     // The screen point of a world point.
     Engine::Geometry::CPoint Screen(const CVector2& world) const
     {
-        const CVector2 screen = m_level->WorldPointToScreen(world);
+        const CVector2 screen = m_level->Camera().WorldPointToScreen(world);
         return {int(screen.x), int(screen.y)};
     }
     // The middle of a unit's sprite, where it answers the pointer, and a cell's world point.

@@ -171,14 +171,14 @@ TEST_F(PointerInput, DroppingOverNoRoomRecentresOnTheUnitOnlyWhenItIsOffScreen)
         MoveTo(500, 60);
         PlayStep();
         if (offScreen)
-            level.SetCameraPosition({kCameraX + 2000.0f, kCameraY + 1500.0f});
+            level.Camera().SetCameraPosition({kCameraX + 2000.0f, kCameraY + 1500.0f});
         PlayStep();
         Button(false);
         PlayStep();
         EXPECT_FALSE(level.IsPointerDragging());
         EXPECT_FALSE(level.IsDropOrderActive());
         EXPECT_EQ(first->GetPattern(), nullptr) << "no order over no room";
-        EXPECT_EQ(level.IsGliding(), offScreen);
+        EXPECT_EQ(level.Camera().IsGliding(), offScreen);
         TearDown();
         SetUp();
     }
@@ -333,7 +333,7 @@ TEST_F(CarriedItem, TheUsedItemFliesFromThePointerToTheObjectForASecondAndIsThen
     EXPECT_DOUBLE_EQ(flight->GetTimeLine()->GetLength(), 1.0);
     // From where the pointer was, to the middle of the object's picture (it has no mask).
     const Engine::Geometry::CPoint pointer{Parts().GetPointerX(), Parts().GetPointerY()};
-    const CVector2 from = level.ScreenPointToWorld({float(pointer.x), float(pointer.y)});
+    const CVector2 from = level.Camera().ScreenPointToWorld({float(pointer.x), float(pointer.y)});
     EXPECT_NEAR(flight->GetFrom().x, from.x, 0.01f);
     EXPECT_NEAR(flight->GetFrom().y, from.y, 0.01f);
     auto* target = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(m_target.Get());
@@ -370,12 +370,12 @@ TEST_F(CarriedItem, AnObjectShowsTheObjectCursorAndTheSign)
     // Right button: panning, with the grab cursor.
     Button(true, SDL_BUTTON_RIGHT);
     PlayStep();
-    EXPECT_TRUE(level.IsPanning());
+    EXPECT_TRUE(level.Camera().IsPanning());
     EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorGrab);
     Button(false, SDL_BUTTON_RIGHT);
     PlayStep();
     PlayStep();
-    EXPECT_FALSE(level.IsPanning());
+    EXPECT_FALSE(level.Camera().IsPanning());
     // Away from it: the sign goes, the normal cursor.
     MoveTo(20, 300);
     PlayStep();
@@ -402,12 +402,12 @@ TEST_F(PointerInput, WithTouchInputATapOnTheFloorSendsTheUnitAndALongerPressPans
     MoveTo(floor.x + 30, floor.y);
     PlayStep();
     PlayStep();
-    EXPECT_TRUE(level.IsPanning());
+    EXPECT_TRUE(level.Camera().IsPanning());
     Button(false);
     PlayStep();
     PlayStep();
     EXPECT_EQ(first->GetPattern(), nullptr) << "a pan gives no order";
-    EXPECT_FALSE(level.IsPanning());
+    EXPECT_FALSE(level.Camera().IsPanning());
 
     // A tap (no travel): the order is given on the release.
     const Engine::Geometry::CPoint tap = Screen(World(106.5f, 105.5f));
@@ -532,7 +532,7 @@ TEST_F(PointerInput, WithTouchInputAPressThatTravelsFromAUnitGrabsAndDragsIt)
     PlayStep();
     EXPECT_TRUE(level.IsPointerDragging());
     EXPECT_TRUE(level.IsUnitUnderCursor(first.Get()));
-    EXPECT_FALSE(level.IsPanning());
+    EXPECT_FALSE(level.Camera().IsPanning());
 }
 
 } // namespace

@@ -176,11 +176,11 @@ protected:
         int32_t width = 0, height = 0;
         m_level->GetScreenSize(width, height);
         const CVector2 centre = m_level->CellToWorld(cx, cy);
-        m_level->SetCameraPosition({centre.x - float(width / 2), centre.y - float(height / 2)});
-        m_level->SetZoomPosition(0.0f);
-        m_level->SetZoomTarget(0.0f);
-        m_level->UpdateZoom(0.0);
-        m_level->UpdateVisibleRect();
+        m_level->Camera().SetCameraPosition({centre.x - float(width / 2), centre.y - float(height / 2)});
+        m_level->Camera().SetZoomPosition(0.0f);
+        m_level->Camera().SetZoomTarget(0.0f);
+        m_level->Camera().UpdateZoom(0.0);
+        m_level->Camera().UpdateVisibleRect();
     }
     std::vector<std::string> DrawOrder(CHotelRoom& room)
     {

@@ -49,8 +49,8 @@ protected:
         int32_t width = 0, height = 0;
         m_level->GetScreenSize(width, height);
         const Engine::Geometry::CVector2 world = m_level->CellToWorld(cx, cy);
-        m_level->SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
-        m_level->UpdateVisibleRect();
+        m_level->Camera().SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
+        m_level->Camera().UpdateVisibleRect();
     }
     // The sparkles started in the level's world effects so far.
     size_t Sparkles() const
@@ -88,13 +88,13 @@ TEST_F(RoomHints, AnObjectSparklesWhenItsClockRunsOutIfThePlayerCanSeeAndUseIt)
         m_builder->Room("attic", 5, {100, 100, 110, 110}, false);
         AddHintObject("HotelObjects::CGameActivePlaceObject", "attic-lamp", kAtticHintId, 105, 105, kStateNotHoverable);
     });
-    level.UpdateZoom(0.0);
+    level.Camera().UpdateZoom(0.0);
     // The view (1024 pixels wide) centred on the cell (122, 136): a cell lies 16 pixels right
     // of it per step of x - y, so the far corner (143, 121) lies 576 pixels right, beyond it.
     LookAt(122, 136);
     ASSERT_TRUE(Get(kAtticHintId));
     ASSERT_TRUE(Named("out of view"));
-    ASSERT_FALSE(Named("out of view")->IsInView(level.GetVisibleRect()));
+    ASSERT_FALSE(Named("out of view")->IsInView(level.Camera().GetVisibleRect()));
     const size_t before = Sparkles();
     // Clocks that have not run out: nothing.
     for (int32_t i = 0; i < count; ++i)
@@ -114,7 +114,7 @@ TEST_F(RoomHints, AnObjectSparklesWhenItsClockRunsOutIfThePlayerCanSeeAndUseIt)
     }
     // The room that is not active shows nothing, even in view.
     LookAt(105, 105);
-    ASSERT_TRUE(Get(kAtticHintId)->IsInView(level.GetVisibleRect()));
+    ASSERT_TRUE(Get(kAtticHintId)->IsInView(level.Camera().GetVisibleRect()));
     const size_t sparkles = Sparkles();
     Get(kAtticHintId)->timerFired = 1;
     level.ShowActiveObjectHints();

@@ -88,7 +88,7 @@ TEST_F(StoryWorld, EveryObjectOfTheStoryStandsInTheHotelAsWhatItIsUsedFor)
         case EStoryRole::MultiUse:
             EXPECT_TRUE(Engine::DynamicCast<CGameActivePlaceObject>(made)) << object.id;
             EXPECT_TRUE(made->IsHoverable()) << object.id << " is clickable";
-            EXPECT_TRUE(made->stateByte8) << object.id << " keeps its state";
+            EXPECT_TRUE(made->keepsState) << object.id << " keeps its state";
             break;
         case EStoryRole::HiddenUse:
             EXPECT_TRUE(Engine::DynamicCast<CGameActivePlaceObject>(made)) << object.id;
@@ -115,7 +115,7 @@ TEST_F(StoryWorld, EveryObjectOfTheStoryStandsInTheHotelAsWhatItIsUsedFor)
             EXPECT_TRUE(Engine::DynamicCast<CInventoryItem>(made)) << object.id;
             EXPECT_TRUE(made->IsVisible()) << object.id;
             EXPECT_LT(made->inventoryType, 100) << object.id << " can be held, unlike a paper";
-            EXPECT_TRUE(made->stateByte6) << object.id << " is picked up by its key";
+            EXPECT_TRUE(made->pickUpOnTrigger) << object.id << " is picked up by its key";
             EXPECT_EQ(made->trigger, object.key) << object.id;
             break;
         case EStoryRole::FloorButton:
@@ -389,7 +389,7 @@ TEST_F(StoryWorld, AnItemWhosePuzzleALaterQuestNeedsComesIntoTheInventoryByThePu
         EXPECT_LT(object->inventoryType, 100) << "item " << item << " would be a paper, never held";
         ASSERT_GT(key, 0) << "item " << item << ": its puzzle's quest fires no key";
         EXPECT_EQ(object->trigger, key) << "item " << item;
-        EXPECT_TRUE(object->stateByte6) << "item " << item << " is not picked up by a key";
+        EXPECT_TRUE(object->pickUpOnTrigger) << "item " << item << " is not picked up by a key";
         EXPECT_TRUE(quests->IsUseQuestTarget(item)) << "item " << item << ": its use opens its puzzle";
         // The puzzle's key fired (the quest done after the puzzle): the item is in the
         // inventory and can be taken to the quests that want it.
@@ -502,7 +502,7 @@ TEST_F(StoryWorld, AThingSeveralQuestsUseInTurnStaysUsableAfterEachUse)
         if (keys.size() < 2)
             continue;
         severalTimes.insert(target);
-        EXPECT_TRUE(object->stateByte8) << target << " is used by " << keys.size() << " quests but does not keep its state";
+        EXPECT_TRUE(object->keepsState) << target << " is used by " << keys.size() << " quests but does not keep its state";
     }
     // The chest of three locks, the turntable's deck (four records), the lift's machine (two
     // gears), devices 4 and 3.

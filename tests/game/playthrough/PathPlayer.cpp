@@ -1030,17 +1030,17 @@ CVector2 CPathPlayer::Look(const CVector2& world)
     for (int attempt = 0; attempt < 3; ++attempt) {
         // A glide under way ends first (it would take the view elsewhere); then the level's own
         // glide to the point.
-        TickUntil([&] { return !Level()->IsGliding(); }, 10.0);
-        Level()->StartCameraGlide(false, world.x, world.y);
-        CVector2 last = Level()->GetCameraPosition();
+        TickUntil([&] { return !Level()->Camera().IsGliding(); }, 10.0);
+        Level()->Camera().StartCameraGlide(false, world.x, world.y);
+        CVector2 last = Level()->Camera().GetCameraPosition();
         for (int i = 0; i < 150; ++i) {
             Tick();
-            const CVector2 now = Level()->GetCameraPosition();
-            if (i >= 5 && now.x == last.x && now.y == last.y && !Level()->IsGliding())
+            const CVector2 now = Level()->Camera().GetCameraPosition();
+            if (i >= 5 && now.x == last.x && now.y == last.y && !Level()->Camera().IsGliding())
                 break;
             last = now;
         }
-        screen = Level()->WorldPointToScreen(world);
+        screen = Level()->Camera().WorldPointToScreen(world);
         if (screen.x >= 0.0f && screen.x < 1024.0f && screen.y >= 0.0f && screen.y < 768.0f)
             break;
     }
@@ -1054,8 +1054,8 @@ bool CPathPlayer::PointAt(IGameObject& object, int& px, int& py)
     Engine::Geometry::CRect rect{};
     object.GetRect(rect, true);
     Look(CVector2{float(rect.left + rect.right) / 2.0f, float(rect.top + rect.bottom) / 2.0f});
-    const CVector2 topLeft = Level()->WorldPointToScreen(CVector2{float(rect.left), float(rect.top)});
-    const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2{float(rect.right), float(rect.bottom)});
+    const CVector2 topLeft = Level()->Camera().WorldPointToScreen(CVector2{float(rect.left), float(rect.top)});
+    const CVector2 bottomRight = Level()->Camera().WorldPointToScreen(CVector2{float(rect.right), float(rect.bottom)});
     // Points across the picture, from its middle outwards (the pictures of objects and
     // characters may overlap).
     for (int row = 0; row < 9; ++row)
@@ -1087,8 +1087,8 @@ void CPathPlayer::ClickObject(const SPathStep& step, IGameObject& object)
         // What the player would see there, for the message.
         Engine::Geometry::CRect rect{};
         object.GetRect(rect, true);
-        const CVector2 topLeft = Level()->WorldPointToScreen(CVector2{float(rect.left), float(rect.top)});
-        const CVector2 bottomRight = Level()->WorldPointToScreen(CVector2{float(rect.right), float(rect.bottom)});
+        const CVector2 topLeft = Level()->Camera().WorldPointToScreen(CVector2{float(rect.left), float(rect.top)});
+        const CVector2 bottomRight = Level()->Camera().WorldPointToScreen(CVector2{float(rect.right), float(rect.bottom)});
         const int cx = int((topLeft.x + bottomRight.x) / 2), cy = int((topLeft.y + bottomRight.y) / 2);
         MoveTo(cx, cy);
         Step();
@@ -1102,9 +1102,9 @@ void CPathPlayer::ClickObject(const SPathStep& step, IGameObject& object)
                << "; at its middle the pointer finds " << (pointed ? pointed->id : -1) << ", input "
                << Level()->inputEnabled << ", mode " << Game()->GetMode() << ", the press there goes to "
                << PressPath(cx, cy) << "; the view at "
-               << Level()->GetCameraPosition().x << "," << Level()->GetCameraPosition().y << " within "
-               << Level()->GetCameraLimits().left << "," << Level()->GetCameraLimits().top << " - "
-               << Level()->GetCameraLimits().right << "," << Level()->GetCameraLimits().bottom;
+               << Level()->Camera().GetCameraPosition().x << "," << Level()->Camera().GetCameraPosition().y << " within "
+               << Level()->Camera().GetCameraLimits().left << "," << Level()->Camera().GetCameraLimits().top << " - "
+               << Level()->Camera().GetCameraLimits().right << "," << Level()->Camera().GetCameraLimits().bottom;
     }
     Click(x, y);
 }

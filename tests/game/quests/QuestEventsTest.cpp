@@ -197,12 +197,12 @@ TEST_F(QuestEvents, ASaveDuringTheCombineAnimationIsLoadedWithTheResultHeldAndTh
     PickUp(kSecondPiece);
     level.AddItemToCombine(Get(kFirstPiece));
     level.AddItemToCombine(Get(kSecondPiece));
-    ASSERT_TRUE(level.IsCombineRunning());
+    ASSERT_TRUE(level.Combine().IsCombineRunning());
     ASSERT_TRUE(Quests().GetFirstStage()->quests[0]->solved);
     ASSERT_TRUE(Held(kFirstPiece) && Held(kSecondPiece) && !Held(kWholeLetter)) << "the animation still runs";
 
     const std::vector<uint8_t> saved = SaveLevel();
-    EXPECT_FALSE(level.IsCombineRunning()) << "settled by the save";
+    EXPECT_FALSE(level.Combine().IsCombineRunning()) << "settled by the save";
     EXPECT_TRUE(Held(kWholeLetter));
 
     LoadSaved(saved);
@@ -211,7 +211,7 @@ TEST_F(QuestEvents, ASaveDuringTheCombineAnimationIsLoadedWithTheResultHeldAndTh
     EXPECT_FALSE(Held(kSecondPiece));
     EXPECT_FALSE(Get(kWholeLetter)->IsVisible()) << "the result is not lying in the lobby";
     EXPECT_TRUE(Quests().GetFirstStage()->quests[0]->solved);
-    EXPECT_FALSE(m_level->IsCombineRunning());
+    EXPECT_FALSE(m_level->Combine().IsCombineRunning());
 }
 
 // A save taken while a picked-up item still flies into the inventory: the item is held and its
@@ -499,7 +499,7 @@ TEST_F(QuestEvents, AnAutomaticUseNeedsAVisibleEnabledUnblockedTargetInAnActiveR
     } cases[] = {
         {"hidden", [&] { safe->SetVisible(false, true); }, [&] { safe->SetVisible(true, true); }},
         {"blocked", [&] { safe->flagWord |= kFlagNotHoverable; }, [&] { safe->flagWord &= ~kFlagNotHoverable; }},
-        {"disabled", [&] { safe->flag8 = 0; }, [&] { safe->flag8 = 1; }},
+        {"disabled", [&] { safe->isActive = 0; }, [&] { safe->isActive = 1; }},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -73,9 +73,9 @@ TEST_F(QuestLevelServices, LooseItemsAreShownEnabledUnheldItemsOfActiveRoomsInId
     // item and the one in the closed cellar are out of reach.
     EXPECT_EQ(LooseIds(), (std::vector<int32_t>{kLooseA, kLooseB})) << "ascending id, not placing order";
 
-    Get(kLooseA)->flag8 = 0;
+    Get(kLooseA)->isActive = 0;
     EXPECT_EQ(LooseIds(), (std::vector<int32_t>{kLooseB})) << "a disabled item is not loose";
-    Get(kLooseA)->flag8 = 1;
+    Get(kLooseA)->isActive = 1;
     m_level->FindRoom(kCellarRoom)->active = true;
     EXPECT_EQ(LooseIds(), (std::vector<int32_t>{kLooseA, kLooseB, kCellarItem})) << "the cellar opened";
     m_level->FindRoom(kCellarRoom)->active = false;
@@ -127,16 +127,16 @@ TEST_F(QuestLevelServices, AnAutomaticUseAppliesTheTargetsReactionFlags)
     CGamePlaceObject* target = Get(kPlainObject);
     target->flagWord &= ~kFlagNotHoverable;
     // Reaction B makes the object skip its sub-scene; reaction A lets its owned trigger fire.
-    target->stateByte12 = 1;
-    target->stateByte10 = 1;
-    target->stateByte8 = 1;
-    target->stateByte11 = 0;
+    target->reactionEnableB = 1;
+    target->reactionEnableA = 1;
+    target->keepsState = 1;
+    target->skipSubScene = 0;
     // The loose items are picked up first, one per check; then the use.
     int32_t checks = 0;
     while (!m.CheckAutoQuests() && checks < 10)
         ++checks;
-    EXPECT_EQ(target->stateByte11, 1) << "skip the sub-scene";
-    EXPECT_EQ(target->stateByte8, 0) << "keep-state cleared";
+    EXPECT_EQ(target->skipSubScene, 1) << "skip the sub-scene";
+    EXPECT_EQ(target->keepsState, 0) << "keep-state cleared";
     EXPECT_EQ(target->activated, 1) << "the object played its use";
     EXPECT_EQ(LogCount("ApplyUseStateChange(...) : REFUSED"), 0u);
 }

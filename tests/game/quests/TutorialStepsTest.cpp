@@ -317,7 +317,7 @@ TEST_F(TutorialStepsTest, CameraGlidesToAUnitAndTheWaitStepFinishesWhenTheGlideE
 {
     CHotelLevel& level = LoadHotel();
     const ref_ptr<CHotelUnit> dog = Unit(kDog);
-    const CVector2 start = level.GetCameraPoint(true);
+    const CVector2 start = level.Camera().GetCameraPoint(true);
     CHotelCameraMoveHint& camera = Make<CHotelCameraMoveHint>(CString(), kDog, 500.0f);
     CHotelWaitForScrollToDoneHint& wait = Make<CHotelWaitForScrollToDoneHint>(CString());
     EXPECT_TRUE(camera.Update(0.1, 0.0));
@@ -329,13 +329,13 @@ TEST_F(TutorialStepsTest, CameraGlidesToAUnitAndTheWaitStepFinishesWhenTheGlideE
     const float distance = std::hypot(target.x - start.x, target.y - start.y);
     EXPECT_FLOAT_EQ(camera.travelTime, distance / 500.0f);
     EXPECT_EQ(camera.timeLeft, camera.travelTime);
-    ASSERT_TRUE(level.IsGliding());
+    ASSERT_TRUE(level.Camera().IsGliding());
 
     EXPECT_FALSE(wait.Update(0.1, 0.1));
     int steps = 0;
-    for (double t = 0.1; level.IsGliding() && steps < 1000; t += 0.1, ++steps)
-        level.UpdateCameraGlide(t);
-    ASSERT_FALSE(level.IsGliding());
+    for (double t = 0.1; level.Camera().IsGliding() && steps < 1000; t += 0.1, ++steps)
+        level.Camera().UpdateCameraGlide(t);
+    ASSERT_FALSE(level.Camera().IsGliding());
     EXPECT_TRUE(wait.Update(0.1, 100.0));
 }
 
@@ -575,7 +575,7 @@ TEST_F(TutorialStepsTest, SkippingAnOrderOrAWaitChangesNothing)
     EXPECT_EQ(Unit(kDog)->barkEnabled, 0);
     EXPECT_EQ(level.GetInventory()->GetHighlightedItemId(), -1);
     EXPECT_TRUE(Unit(kDog)->GetBalloonItemIds().empty()) << "kind 36 hands the dog nothing";
-    EXPECT_FALSE(level.IsGliding()) << "kind 2 glides only when it runs";
+    EXPECT_FALSE(level.Camera().IsGliding()) << "kind 2 glides only when it runs";
 }
 
 // What a step does when the level lacks the unit or object it names: it finishes and touches

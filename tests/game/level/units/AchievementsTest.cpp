@@ -86,7 +86,7 @@ protected:
         level.SetGameInterface(&m_interface);
         m_interface.level = &level;
         m_screen.level = &level;
-        level.UpdateZoom(0.0);
+        level.Camera().UpdateZoom(0.0);
     }
 
     // An object of the level by name: the objects, then the display spots.

@@ -66,7 +66,7 @@ protected:
         }
         // The actor of the talk scripts, in the same level.
         b.Object("Objects", "actor", "HotelObjects::CHotelActorObject", kActorId, 300, 300, 40, 40);
-        LoadBuiltWithSounds().UpdateZoom(0.0);
+        LoadBuiltWithSounds().Camera().UpdateZoom(0.0);
     }
 
     void Sound(int32_t id, float cx, float cy, const char* sample, float radius, float volumePercent)
@@ -86,12 +86,12 @@ protected:
     {
         int32_t width = 0, height = 0;
         m_level->GetScreenSize(width, height);
-        m_level->SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
-        m_level->UpdateVisibleRect();
+        m_level->Camera().SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
+        m_level->Camera().UpdateVisibleRect();
     }
     CVector2 ViewCentre() const
     {
-        const Engine::Geometry::CRectF& view = m_level->GetViewRect();
+        const Engine::Geometry::CRectF& view = m_level->Camera().GetVisibleRect();
         return {(view.left + view.right) * 0.5f, (view.top + view.bottom) * 0.5f};
     }
 

@@ -108,7 +108,7 @@ TEST_F(DestPoint, RectangleAnchorsAndDrawSitOnTheTargetsWorldPoint)
         marker.Draw(1.0f, queue);
         ASSERT_EQ(storage.GetCommandCount(), before + 1) << "one draw";
         const Engine::Graphics::CDrawCommand& command = storage.GetCommand(before);
-        const CVector2 view = m_level->WorldToDrawPosition(world);
+        const CVector2 view = m_level->Camera().WorldToDrawPosition(world);
         EXPECT_EQ(command.image, marker.GetSprite());
         EXPECT_EQ(command.x, view.x);
         EXPECT_EQ(command.y, view.y);

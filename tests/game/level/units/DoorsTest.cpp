@@ -87,7 +87,7 @@ protected:
         CHotelLevel& level = LoadBuiltWithSounds();
         level.CopyNavigationMasks();
         // The view: the zoom's values read, the camera over the door.
-        level.UpdateZoom(0.0);
+        level.Camera().UpdateZoom(0.0);
         LookAt(120, 105);
         return level;
     }
@@ -98,8 +98,8 @@ protected:
         int32_t width = 0, height = 0;
         m_level->GetScreenSize(width, height);
         const CVector2 world = World(cx, cy);
-        m_level->SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
-        m_level->UpdateVisibleRect();
+        m_level->Camera().SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
+        m_level->Camera().UpdateVisibleRect();
     }
 
     CRecordingDoor& Door()
@@ -197,7 +197,7 @@ TEST_F(Doors, ADoorThatIsNotUsedOrNotActiveNeverOpens)
     EXPECT_EQ(door.alpha, 1.0f);
 
     FireKey(kOpenKey);
-    door.flag8 = 0;
+    door.isActive = 0;
     Wait(10);
     EXPECT_EQ(door.unitNear, 0) << "the rooms tell only active doors";
     EXPECT_FALSE(door.IsOn());

@@ -39,7 +39,7 @@ TEST(GameObject, StartsAsTheInterfaceSays)
     EXPECT_EQ(object.flagWord, -1);
     EXPECT_EQ(object.visible, 1);
     EXPECT_EQ(object.quantity, 1);
-    EXPECT_EQ(object.flag8, 1);
+    EXPECT_EQ(object.isActive, 1);
     EXPECT_EQ(object.hintPriority, 1000000);
     EXPECT_EQ(object.roomId, -1);
     EXPECT_EQ(object.achievementType, -1);
@@ -82,13 +82,13 @@ TEST(GameObject, StateFlagsSetFirstThenClear)
     object.ApplyStateFlags(0x1 | 0x2 | 0x10 | 0x20 | 0x100 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x8, 0x2);
     EXPECT_EQ(object.flagWord, kFlagNotHoverable) << "0x2 in both masks ends off";
     EXPECT_EQ(object.on, 1);
-    EXPECT_EQ(object.stateByte6, 1);
-    EXPECT_EQ(object.stateByte7, 1);
-    EXPECT_EQ(object.stateByte8, 1);
-    EXPECT_EQ(object.stateByte9, 1);
-    EXPECT_EQ(object.stateByte10, 1);
-    EXPECT_EQ(object.stateByte12, 1);
-    EXPECT_EQ(object.stateByte11, 0) << "no mask bit drives byte 11";
+    EXPECT_EQ(object.pickUpOnTrigger, 1);
+    EXPECT_EQ(object.pickUpOnSecondTrigger, 1);
+    EXPECT_EQ(object.keepsState, 1);
+    EXPECT_EQ(object.onWhileBusy, 1);
+    EXPECT_EQ(object.reactionEnableA, 1);
+    EXPECT_EQ(object.reactionEnableB, 1);
+    EXPECT_EQ(object.skipSubScene, 0) << "no mask bit drives byte 11";
     // Used: setting it calls the activated state, clearing it only clears the byte.
     object.ApplyStateFlags(0x40, 0);
     EXPECT_EQ(object.activated, 1);
@@ -100,7 +100,7 @@ TEST(GameObject, StateFlagsSetFirstThenClear)
     EXPECT_EQ(object.activated, 0);
     EXPECT_EQ(object.activations, 2);
     object.ApplyStateFlags(0, 0x8 | 0x10 | 0x1);
-    EXPECT_EQ(object.flag8, 0);
+    EXPECT_EQ(object.isActive, 0);
     EXPECT_EQ(object.on, 0);
     EXPECT_TRUE(object.IsHoverable());
 }
@@ -155,11 +155,11 @@ TEST(GameObject, TheRecordRoundTripsAndRefusesAShortRead)
     saved.flagWord = 0x1234;
     saved.selected = 1;
     saved.on = 1;
-    saved.stateByte8 = 1;
-    saved.stateByte11 = 1;
+    saved.keepsState = 1;
+    saved.skipSubScene = 1;
     saved.updatedThisStep = 1;
     saved.quantity = 7;
-    saved.flag8 = 0;
+    saved.isActive = 0;
     saved.hintPriority = 42;
     saved.inventoryType = 101;
     saved.achievementType = 9;
@@ -183,11 +183,11 @@ TEST(GameObject, TheRecordRoundTripsAndRefusesAShortRead)
     EXPECT_EQ(loaded.flagWord, 0x1234);
     EXPECT_EQ(loaded.selected, 1);
     EXPECT_EQ(loaded.on, 1);
-    EXPECT_EQ(loaded.stateByte8, 1);
-    EXPECT_EQ(loaded.stateByte11, 1);
+    EXPECT_EQ(loaded.keepsState, 1);
+    EXPECT_EQ(loaded.skipSubScene, 1);
     EXPECT_EQ(loaded.updatedThisStep, 1);
     EXPECT_EQ(loaded.quantity, 7);
-    EXPECT_EQ(loaded.flag8, 0);
+    EXPECT_EQ(loaded.isActive, 0);
     EXPECT_EQ(loaded.hintPriority, 42);
     EXPECT_EQ(loaded.inventoryType, 101);
     EXPECT_EQ(loaded.achievementType, 9);

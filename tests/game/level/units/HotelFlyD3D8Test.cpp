@@ -31,8 +31,8 @@ class HotelFlyD3D8 : public UnitsTest::CDemoHotelD3D8Fixture
 TEST_F(HotelFlyD3D8, TheFlyingKeyIsDrawnWhereItsPathPutsIt)
 {
     CHotelLevel& level = *m_level;
-    level.UpdateZoom(0.0);
-    level.UpdateVisibleRect();
+    level.Camera().UpdateZoom(0.0);
+    level.Camera().UpdateVisibleRect();
     auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
         level.GetObjectById(DemoGame::HotelIds::kKey).Get());
     ASSERT_NE(key, nullptr);
@@ -70,8 +70,8 @@ TEST_F(HotelFlyD3D8, TheFlyingKeyIsDrawnWhereItsPathPutsIt)
 TEST_F(HotelFlyD3D8, TheLevelCarriesTheCharactersFlightsButNotTheDogs)
 {
     CHotelLevel& level = *m_level;
-    level.UpdateZoom(0.0);
-    level.UpdateVisibleRect();
+    level.Camera().UpdateZoom(0.0);
+    level.Camera().UpdateVisibleRect();
     auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
         level.GetObjectById(DemoGame::HotelIds::kKey).Get());
     ASSERT_NE(key, nullptr);

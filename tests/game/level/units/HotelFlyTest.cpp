@@ -110,9 +110,9 @@ protected:
         b.Object("ObjectsActive", "lost-bell", "HotelObjects::CInventoryItem", kLostItemId, -200.0f, 300.0f, 32.0f,
                  28.0f, "bell");
         CHotelLevel& level = LoadBuilt();
-        level.UpdateZoom(0.0);
-        level.SetCameraPosition({1000.0f, 500.0f});
-        level.UpdateVisibleRect();
+        level.Camera().UpdateZoom(0.0);
+        level.Camera().SetCameraPosition({1000.0f, 500.0f});
+        level.Camera().UpdateVisibleRect();
         int32_t width = 0, height = 0;
         level.GetScreenSize(width, height);
         EXPECT_GT(width, 0);
@@ -128,7 +128,7 @@ protected:
     CVector2 ScreenCentreOf(int32_t id) const
     {
         const Engine::Geometry::CRectF& rect = Link(id).GetSpriteRect();
-        return m_level->WorldPointToScreen({(rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f});
+        return m_level->Camera().WorldPointToScreen({(rect.left + rect.right) * 0.5f, (rect.top + rect.bottom) * 0.5f});
     }
     size_t LogCount(const std::string& text) const
     {
@@ -354,8 +354,8 @@ TEST_F(HotelFly, AUsedItemEasesBetweenWorldPointsGrowingAndThenShrinkingToNothin
     }
     EXPECT_TRUE(flight->IsRunning());
     // The camera moves on: the flight stays with the world.
-    level.SetCameraPosition({1100.0f, 550.0f});
-    level.UpdateVisibleRect();
+    level.Camera().SetCameraPosition({1100.0f, 550.0f});
+    level.Camera().UpdateVisibleRect();
     SHotelFlyPose moved;
     ASSERT_TRUE(flight->ComputePose(moved));
     ExpectNear(moved.position, {b.x - 100.0f, b.y - 50.0f});
@@ -388,7 +388,7 @@ TEST_F(HotelFly, AnAchievementFollowsItsTemplateBetweenTwoPointsWithItsAnimation
         const std::complex<float> z = std::complex<float>(from.x, from.y) +
                                       std::complex<float>(p.x, p.y) *
                                           (std::complex<float>(to.x - from.x, to.y - from.y) / 10.0f);
-        return level.WorldToDrawPosition({z.real(), z.imag()});
+        return level.Camera().WorldToDrawPosition({z.real(), z.imag()});
     };
     struct SCase
     {

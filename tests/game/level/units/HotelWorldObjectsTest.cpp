@@ -70,7 +70,7 @@ protected:
         CHotelLevel& level = LoadWithSounds();
         level.CopyNavigationMasks();
         level.SetGameScreen(&m_screen);
-        level.UpdateZoom(0.0);
+        level.Camera().UpdateZoom(0.0);
         ASSERT_TRUE(m_hotelStory.quests);
     }
 
@@ -102,8 +102,8 @@ protected:
         int32_t width = 0, height = 0;
         m_level->GetScreenSize(width, height);
         const CVector2 world = World(cx, cy);
-        m_level->SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
-        m_level->UpdateVisibleRect();
+        m_level->Camera().SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
+        m_level->Camera().UpdateVisibleRect();
     }
 
     CHotelUseStory m_hotelStory;
@@ -290,7 +290,7 @@ TEST_F(HotelReceptionist, TheReceptionistDrawsItselfAndItsTalkBalloonAboveItsHea
     m_level->balloonFactor = 1.0f;
     // Its feet at screen point (512, 600): the picture (50 x 110) stands on them.
     const Engine::Geometry::CVector2 foot = actor->GetMainLink().GetPosition();
-    m_level->SetCameraPosition({std::floor(foot.x) - 512.0f, std::floor(foot.y) - 600.0f});
+    m_level->Camera().SetCameraPosition({std::floor(foot.x) - 512.0f, std::floor(foot.y) - 600.0f});
     const int32_t head = 600 - 110;
     auto frame = [&](auto check) {
         DrawOnGrey(

@@ -670,11 +670,11 @@ TEST_F(Inventory, CompletingACombinationTakesItsItemsOutAndFliesTheResultIn)
     for (int32_t id : {kA, kB, kC})
         Inv().AddItem(Get(id));
     for (int32_t id : {kA, kC})
-        level.GetCombineList()->AddItemOnce(Engine::ref_ptr<CGamePlaceObject>(Engine::DynamicCast<CGamePlaceObject>(Get(id))));
-    level.combineResultId = kX;
-    level.StartCombineAnimation(1.0f);
-    level.CompleteCombine();
-    EXPECT_FALSE(level.IsCombineRunning());
+        level.Combine().GetCombineList()->AddItemOnce(Engine::ref_ptr<CGamePlaceObject>(Engine::DynamicCast<CGamePlaceObject>(Get(id))));
+    level.Combine().SetResultId(kX);
+    level.Combine().StartCombineAnimation(1.0f);
+    level.Combine().CompleteCombine();
+    EXPECT_FALSE(level.Combine().IsCombineRunning());
     EXPECT_EQ(Order(Inv()), (std::vector<int32_t>{kX, kB})) << "one item held: the result goes before it";
     ASSERT_EQ(Inv().GetFlights().size(), 1u);
     EXPECT_EQ(Inv().GetFlights()[0]->GetTargetId(), kX);

@@ -133,7 +133,7 @@ TEST_F(Orders, AUsableDoorOnTheWayTakesTheClickAndTheUnitGetsNoWalk)
     LoadRooms(true, true);
     ref_ptr<IGameObject> door = m_level->GetObjectById(kDoorId);
     ASSERT_TRUE(door);
-    ASSERT_EQ(door->flag8, 1);
+    ASSERT_EQ(door->isActive, 1);
     ASSERT_TRUE(door->IsHoverable());
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 104.5f, 104.5f, kWest);
     ASSERT_TRUE(m_level->SelectUnit(unit.Get()));

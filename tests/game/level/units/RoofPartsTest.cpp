@@ -106,7 +106,7 @@ TEST_F(RoofParts, ATriggeredRoofFadesInAQuarterSecondAndIsThenGoneForGood)
     m_level->StepRoofParts(0.1, 0.3);
     EXPECT_EQ(roof.alpha, 0.0f);
     EXPECT_FALSE(roof.IsVisible());
-    EXPECT_EQ(roof.flag8, 0);
+    EXPECT_EQ(roof.isActive, 0);
     EXPECT_FALSE(roof.fadeOut);
     // Gone for good: even its clock stands still.
     const float age = roof.age;
@@ -126,7 +126,7 @@ TEST_F(RoofParts, AHiddenRoofNeverFades)
     for (int i = 0; i < 10; ++i)
         m_level->StepRoofParts(0.1, 0.1 * i);
     EXPECT_TRUE(roof.fadeOut) << "the trigger is taken";
-    EXPECT_EQ(roof.flag8, 1) << "but the masks never apply";
+    EXPECT_EQ(roof.isActive, 1) << "but the masks never apply";
     EXPECT_EQ(roof.alpha, 1.0f);
 }
 

@@ -157,7 +157,7 @@ TEST_F(SceneObjects, InitReadsPropertiesLinksAndPoints)
     EXPECT_EQ(object->need, 2);
     EXPECT_EQ(object->roomIdOnTrigger, 9);
     EXPECT_EQ(object->trackName, "disco1");
-    EXPECT_EQ(object->flag8, 1);
+    EXPECT_EQ(object->isActive, 1);
     // Control points from the location, rounded; the use point from its own.
     EXPECT_EQ(object->hasControls, 1);
     EXPECT_EQ(object->controlPoints, (std::vector<CPoint>{{490, 431}, {700, 300}}));

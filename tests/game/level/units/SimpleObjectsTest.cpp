@@ -49,8 +49,8 @@ TEST_F(SimpleObjects, OnlyTheMasterCanBeClickedAndTheSlaveWaitsForItsKey)
     EXPECT_FALSE(Clickable(Get(kSlave))) << "collected only by its key";
     EXPECT_EQ(Get(kMaster)->setOnOwnedTrigger, kStateOn | kStateNotHoverable);
     EXPECT_EQ(Get(kMaster)->resetOnOwnedTrigger, kStateUsed);
-    EXPECT_EQ(Get(kSlave)->stateByte6, 1);
-    EXPECT_EQ(Get(kSimple)->stateByte6, 0);
+    EXPECT_EQ(Get(kSlave)->pickUpOnTrigger, 1);
+    EXPECT_EQ(Get(kSimple)->pickUpOnTrigger, 0);
     // A slave whose key never fires stays in the scene.
     EXPECT_TRUE(Get(kSlave)->IsVisible());
     EXPECT_FALSE(Held(Get(kSlave)));
@@ -90,7 +90,7 @@ TEST_F(SimpleObjects, ATriggeredObjectFinishesItsUseByItsKeyWithoutItsTriggerMas
     });
     CGamePlaceObject* bell = Get(kTriggered);
     CGamePlaceObject* kept = Get(kTriggered + 1);
-    kept->stateByte8 = 1;
+    kept->keepsState = 1;
     const int32_t room = bell->roomId;
     bell->Activate();
     EXPECT_EQ(bell->activated, 0) << "its use is its key";

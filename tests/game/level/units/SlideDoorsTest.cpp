@@ -48,7 +48,7 @@ protected:
         door("bare", "HotelObjects::CHotelSlideDoor", kNoMask, 900, false);
         door("china", "HotelObjects::CHotelSlideDoorRestaurant", kRestaurant, 1200, true);
         LoadBuilt();
-        m_level->SetCameraPosition({100.0f, 50.0f});
+        m_level->Camera().SetCameraPosition({100.0f, 50.0f});
     }
 
     CHotelSlideDoor& Door(int32_t id)
@@ -186,15 +186,15 @@ protected:
         data->LoadLevelResources();
         data->LoadGameSounds();
         ConstructLevel().Load();
-        m_level->UpdateZoom(0.0);
-        m_level->SetCameraPosition({0.0f, 0.0f});
-        m_level->UpdateVisibleRect();
+        m_level->Camera().UpdateZoom(0.0);
+        m_level->Camera().SetCameraPosition({0.0f, 0.0f});
+        m_level->Camera().UpdateVisibleRect();
     }
     // Hidden and shown again in view: the door opens and shuts, each with its sound.
     std::string OpenAndShut(int32_t id)
     {
         HotelObjects::IGameObject& door = *m_level->GetObjectById(id);
-        EXPECT_TRUE(door.IsInView(m_level->GetVisibleRect()));
+        EXPECT_TRUE(door.IsInView(m_level->Camera().GetVisibleRect()));
         return MessageOf([&] {
             door.SetVisible(false, true);
             door.Update(0.1, 0.0);

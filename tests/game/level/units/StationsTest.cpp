@@ -577,13 +577,13 @@ TEST_F(IdleChoices, ATriggeredPointIsUsableOnlyBetweenItsTwoTriggers)
     LoadStations();
     auto* late = Engine::DynamicCast<CHotelPOI>(m_level->GetObjectById(kFirstPoint + 1).Get());
     ASSERT_TRUE(late);
-    EXPECT_EQ(late->flag8, 0);
+    EXPECT_EQ(late->isActive, 0);
     EXPECT_FALSE(late->IsVisible());
     EXPECT_EQ(late->flagWord & (0x02 | 0x04 | 0x10 | 0x20), 0x02 | 0x10 | 0x20);
     ref_ptr<CHotelUnit> guest = Place(50001, 102.5f, 104.5f, kWest);
     EXPECT_EQ(CountChoices(*guest, 2, 20), (std::vector<int>{20, 0}));
     late->OnTrigger(nullptr);
-    EXPECT_EQ(late->flag8, 1);
+    EXPECT_EQ(late->isActive, 1);
     EXPECT_GT(CountChoices(*guest, 2, 20)[1], 0);
     late->OnTrigger2(nullptr);
     EXPECT_EQ(CountChoices(*guest, 2, 20), (std::vector<int>{20, 0}));
@@ -711,17 +711,17 @@ TEST_F(IdleChoices, TheFirstScrollAreaInUseLimitsTheCamera)
         return Engine::DynamicCast<HotelObjects::CHotelScrollObject>(m_level->GetObjectById(kFirstScroll + i).Get());
     };
     ASSERT_TRUE(area(0) && area(1));
-    EXPECT_EQ(area(0)->flag8, 0) << "waits for its trigger";
+    EXPECT_EQ(area(0)->isActive, 0) << "waits for its trigger";
     EXPECT_FALSE(area(1)->IsHoverable());
     m_level->UpdateScrollLimits();
-    EXPECT_EQ(m_level->GetCameraLimits(), area(1)->GetLimitRect());
+    EXPECT_EQ(m_level->Camera().GetCameraLimits(), area(1)->GetLimitRect());
     area(0)->OnTrigger(nullptr);
-    EXPECT_EQ(m_level->GetCameraLimits(), area(0)->GetLimitRect()) << "first in the list";
+    EXPECT_EQ(m_level->Camera().GetCameraLimits(), area(0)->GetLimitRect()) << "first in the list";
     EXPECT_NE(area(0)->GetLimitRect(), area(1)->GetLimitRect());
     area(0)->OnTrigger2(nullptr);
-    EXPECT_EQ(m_level->GetCameraLimits(), area(1)->GetLimitRect());
+    EXPECT_EQ(m_level->Camera().GetCameraLimits(), area(1)->GetLimitRect());
     area(1)->OnTrigger2(nullptr);
-    EXPECT_EQ(m_level->GetCameraLimits(),
+    EXPECT_EQ(m_level->Camera().GetCameraLimits(),
               (Engine::Geometry::CRect{0, 0, m_level->GetWorldWidth(), m_level->GetWorldHeight()}));
 }
 

@@ -62,7 +62,7 @@ TEST_F(Triggers, TheSecondKeyRunsTheReactionOfTheObjectsId)
         const CGamePlaceObject* object = Get(c.id);
         EXPECT_EQ(object->visible != 0, c.visible);
         EXPECT_EQ(object->IsHoverable(), c.hoverable);
-        EXPECT_EQ(object->flag8 != 0, c.active);
+        EXPECT_EQ(object->isActive != 0, c.active);
         EXPECT_EQ(object->activated != 0, c.used);
     }
     EXPECT_EQ(Count("picked 2102"), 0u) << "nothing was picked up";
@@ -82,13 +82,13 @@ TEST_F(Triggers, APickUpOnTheSecondKeyFliesUnlessFastForwardAndTheIdsReactionFol
     });
     CGamePlaceObject* vase = Get(6106);
     CGamePlaceObject* cup = Get(kPlainId);
-    ASSERT_EQ(vase->stateByte7, 1);
+    ASSERT_EQ(vase->pickUpOnSecondTrigger, 1);
 
     level.ApplyTriggerKey(kKey, false, nullptr);
     EXPECT_TRUE(Held(vase));
     EXPECT_EQ(Flights(), 1u) << "a flight, the level being in plain play";
     EXPECT_EQ(vase->visible, 0);
-    EXPECT_EQ(vase->flag8, 0) << "the reaction of id 6106 runs after the pick-up";
+    EXPECT_EQ(vase->isActive, 0) << "the reaction of id 6106 runs after the pick-up";
     EXPECT_EQ(Count("picked 6106"), 1u);
     EXPECT_EQ(Count("remove key -1 -1 6106"), 1u) << "the quests drop the picked id from their lists";
 
@@ -212,8 +212,8 @@ TEST_F(Triggers, ASubsceneThatCannotPlayFinishesTheUseAtOnceUnlessTheStateIsKept
             m_builder->Int(object, "ownedtrigger", 91100 + id - kPlainId);
         }
     });
-    Get(kept)->stateByte8 = 1;
-    Get(skipped)->stateByte11 = 1;
+    Get(kept)->keepsState = 1;
+    Get(skipped)->skipSubScene = 1;
     // The lobby's scene has no sub-scene "chair-rocks".
     const std::string refused = "CHotelLevel::StartObjectScene(...) : The sub-scene 'chair-rocks' of object ";
 
@@ -261,7 +261,7 @@ TEST_F(Triggers, ARunningSubsceneIsNotRestartedAndItsEndFinishesTheUseOnce)
     // With the kept state the end leaves the use open.
     chair->playingScene = 8;
     chair->activated = 0;
-    chair->stateByte8 = 1;
+    chair->keepsState = 1;
     chair->OnSubsceneFinished();
     EXPECT_FALSE(chair->IsPlayingScene());
     EXPECT_EQ(chair->activated, 0);
@@ -345,8 +345,8 @@ TEST_F(Triggers, AnAppliedItemFollowsTheQuestsAnswer)
         EXPECT_EQ(level.lastUseQuestIndex, remembered ? 3 : -1);
         EXPECT_EQ(unit->questionWait, remembered ? 0 : 1) << "the second request byte";
         if (c.flags == 0 && remembered) {
-            EXPECT_EQ(target->stateByte11, c.repeatable ? 0 : 1);
-            EXPECT_EQ(target->stateByte8, c.repeatable ? 1 : 0);
+            EXPECT_EQ(target->skipSubScene, c.repeatable ? 0 : 1);
+            EXPECT_EQ(target->keepsState, c.repeatable ? 1 : 0);
         }
     }
 }

@@ -94,7 +94,7 @@ TEST_F(Turntable, TheTurntableIsNeitherSeenNorClickedNorChosenByIdleUnits)
     LoadDisco();
     ASSERT_TRUE(m_turntable);
     EXPECT_FALSE(m_turntable->IsHoverable());
-    EXPECT_EQ(m_turntable->flag8, 0);
+    EXPECT_EQ(m_turntable->isActive, 0);
     EXPECT_FALSE(m_turntable->IsVisible());
     EXPECT_EQ(m_turntable->alpha, 0.0f);
     EXPECT_FALSE(LightsOn());
@@ -242,7 +242,7 @@ TEST_F(Turntable, TheDiscoMixFollowsTheShareOfTheTurntablesRoomOnScreen)
     m_level->discoMixTarget = 0.7f;
     ASSERT_TRUE(Dance(*unit, {unit.Get()}));
     Step({unit.Get()});
-    EXPECT_EQ(m_level->discoMixTarget, m_turntable->ComputeMixTarget(m_level->GetViewRect()));
+    EXPECT_EQ(m_level->discoMixTarget, m_turntable->ComputeMixTarget(m_level->Camera().GetVisibleRect()));
     unit->CancelCommand(false);
     Step({unit.Get()});
     EXPECT_EQ(m_level->discoMixTarget, 0.0f);

@@ -307,7 +307,7 @@ TEST_F(UnitDraw, HitRectanglesAndAnchorPoints)
 TEST_F(UnitDraw, HeldUnitsShowAtThePointer)
 {
     CHotelUnit& unit = Character();
-    m_level->SetCameraPosition({1000.0f, 1200.0f});
+    m_level->Camera().SetCameraPosition({1000.0f, 1200.0f});
     EXPECT_EQ(unit.GetDisplayCell().x, unit.position.x);
     EXPECT_EQ(unit.GetDisplayCell().y, unit.position.y);
     unit.pointerPosition = {300.0f, 200.0f};

@@ -129,9 +129,7 @@ TEST_F(UnitLifecycle, CancelCommandSetsAlphaAndStateAndDropsThePattern)
 TEST_F(UnitLifecycle, StoppingAWalkTogetherEndsOnlyTheUnitToUnitPatternsAndClearsTheRecord)
 {
     CHotelLevel& level = LoadLobby();
-    level.unitOrderActive = true;
-    level.unitOrderFirst = 50002;
-    level.unitOrderSecond = 50001;
+    level.Talk().RequestWalkTogether(50002, 50001);
     // The two of a walk together (the pattern kinds 1 and 2) and the dog on another errand.
     bool abortedFirst = false, abortedSecond = false, abortedDog = false;
     const int32_t kinds[] = {1, 2, 3};
@@ -144,10 +142,10 @@ TEST_F(UnitLifecycle, StoppingAWalkTogetherEndsOnlyTheUnitToUnitPatternsAndClear
         unit->alpha = 0.5f;
         unit->state = 0;
     }
-    level.StopWalkingTogether();
-    EXPECT_FALSE(level.unitOrderActive);
-    EXPECT_EQ(level.unitOrderFirst, -1);
-    EXPECT_EQ(level.unitOrderSecond, -1);
+    level.Talk().StopWalkingTogether();
+    EXPECT_FALSE(level.Talk().IsWalkTogetherRequested());
+    EXPECT_EQ(level.Talk().GetWalkerId(), -1);
+    EXPECT_EQ(level.Talk().GetWaiterId(), -1);
     for (const int32_t id : {50001, 50002}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Unit(id)->HasPattern());
