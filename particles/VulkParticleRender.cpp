@@ -353,7 +353,16 @@ void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, const S
     }
     else
     {
-        const float c = std::cos(p.imageAngle), s = std::sin(p.imageAngle);
+        uint32_t bits;
+        std::memcpy(&bits, &p.imageAngle, sizeof bits);
+        if (!p.drawnValid || bits != p.drawnAngleBits)
+        {
+            p.drawnCos = std::cos(p.imageAngle);
+            p.drawnSin = std::sin(p.imageAngle);
+            p.drawnAngleBits = bits;
+            p.drawnValid = 1;
+        }
+        const float c = p.drawnCos, s = p.drawnSin;
         X[0] = W * c;
         X[1] = W * s;
         X[2] = 0.0f;

@@ -3,6 +3,7 @@
 // vertex buffer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "particles/VulkParticleEmitter.h"
@@ -221,6 +222,43 @@ TEST(VulkRender, QuadGeometryColourAndStates)
     drawn.instance->Render();
     EXPECT_FLOAT_EQ(Vertex(kit, 8).x, 100.0f - 32.0f + 5.0f);
     EXPECT_FLOAT_EQ(Vertex(kit, 8).y, 200.0f - 32.0f - 5.0f);
+}
+
+// The drawing keeps each particle's cosine and sine of its angle: whenever the angle changes
+// (spin, orbits, or set from outside) between two draws, the quad turns with it.
+TEST(VulkRender, QuadsFollowTheAngleFromDrawToDraw)
+{
+    SKit kit;
+    SDrawn drawn(kit, Burst(1));
+    CVulkParticle* particle = drawn.instance->GetLayers()[0]->GetHead();
+    ASSERT_NE(particle, nullptr);
+    // Without a shape: a 64 x 64 image, width 0.25: the first edge is 32 (cos a, sin a).
+    const float angles[] = {0.0f, 0.3f, 0.3f, 1.2f, -2.0f, 0.0f, -0.0f, 3.0f};
+    int32_t first = 0;
+    for (float angle : angles)
+    {
+        SCOPED_TRACE(angle);
+        particle->imageAngle = angle;
+        kit.device.draws.clear();
+        ASSERT_EQ(drawn.instance->Render(), 1);
+        ASSERT_EQ(kit.device.draws.size(), 1u);
+        first = kit.device.draws[0].first * 4;
+        const SVertex c0 = Vertex(kit, first), c1 = Vertex(kit, first + 1);
+        EXPECT_NEAR(c1.x - c0.x, 32.0f * std::cos(angle), 1e-4f);
+        EXPECT_NEAR(c1.y - c0.y, 32.0f * std::sin(angle), 1e-4f);
+    }
+
+    // Spinning through the emitter's own steps.
+    particle->imageAngle = 0.5f;
+    particle->spin = 2.0f;
+    drawn.instance->Render();
+    drawn.instance->Move(0.1f, 0.1f);
+    ASSERT_NE(particle->imageAngle, 0.5f);
+    kit.device.draws.clear();
+    ASSERT_EQ(drawn.instance->Render(), 1);
+    first = kit.device.draws[0].first * 4;
+    EXPECT_NEAR(Vertex(kit, first + 1).x - Vertex(kit, first).x, 32.0f * std::cos(particle->imageAngle), 1e-4f);
+    EXPECT_NEAR(Vertex(kit, first + 1).y - Vertex(kit, first).y, 32.0f * std::sin(particle->imageAngle), 1e-4f);
 }
 
 TEST(VulkRender, FullBufferRestartsAtVertexZeroWithADiscardingCopy)
