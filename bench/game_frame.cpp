@@ -346,12 +346,15 @@ void LabelWithStatistics(benchmark::State& state, const Platform::D3D8BackendSta
     if (frames <= 0)
         return;
     const double n = double(frames);
-    char label[192];
+    char label[256];
     std::snprintf(label, sizeof(label),
-                  "per frame: %.0f draws in %.0f calls, %.0f state changes, %.0f texture bindings, %.0f triangles",
+                  "per frame: %.0f draws in %.0f calls, %.0f state changes, %.0f texture bindings, %.0f triangles, "
+                  "%.0f buffer bytes and %.0f texels uploaded",
                   double(after.draws - before.draws) / n, double(after.batches - before.batches) / n,
                   double(after.stateChanges - before.stateChanges) / n,
-                  double(after.textureBinds - before.textureBinds) / n, double(after.primitives - before.primitives) / n);
+                  double(after.textureBinds - before.textureBinds) / n, double(after.primitives - before.primitives) / n,
+                  double(after.bufferBytesUploaded - before.bufferBytesUploaded) / n,
+                  double(after.texelsUploaded - before.texelsUploaded) / n);
     state.SetLabel(label);
 }
 
@@ -503,7 +506,8 @@ void StepSide(benchmark::State& state)
         g_program.Step();
     CountProcessCpu(state, cpu, int64_t(state.iterations()));
     state.SetItemsProcessed(int64_t(state.iterations()));
-    state.SetLabel("per frame: 0 draws in 0 calls, 0 state changes, 0 texture bindings, 0 triangles");
+    state.SetLabel("per frame: 0 draws in 0 calls, 0 state changes, 0 texture bindings, 0 triangles, 0 buffer bytes "
+                   "and 0 texels uploaded");
 }
 
 // The program's own main loop, one second of it per iteration, on the engine's running clock
@@ -612,7 +616,8 @@ void ReferenceSide(benchmark::State& state)
             static const char* const kNames[] = {"events+draws", "present"};
             phases.Print("reference", kNames, 2, int64_t(state.iterations()));
             state.SetItemsProcessed(int64_t(state.iterations()));
-            state.SetLabel("per frame: 0 draws in 0 calls, 0 state changes, 0 texture bindings, 0 triangles");
+            state.SetLabel("per frame: 0 draws in 0 calls, 0 state changes, 0 texture bindings, 0 triangles, 0 buffer bytes "
+                   "and 0 texels uploaded");
         }
     }
     if (renderer)

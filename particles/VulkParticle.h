@@ -46,6 +46,12 @@ struct CVulkParticle
     std::vector<std::pair<float, CVulkParticleEmitter*>>* children;
     CVulkParticle* previous;
     CVulkParticle* next;
+    // The cosine and sine of the angle whose bits are drawnAngleBits, kept by the drawing (when
+    // drawnValid): most particles do not spin, and a cosine and a sine cost about as much as
+    // the rest of a quad. Computed again whenever the angle's bits differ.
+    mutable uint32_t drawnAngleBits;
+    mutable uint8_t drawnValid;
+    mutable float drawnCos, drawnSin;
 };
 
 // Records come in blocks of 64 threaded onto a free list; they go back to the heap only at exit

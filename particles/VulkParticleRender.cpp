@@ -17,16 +17,18 @@ namespace {
 constexpr float kNoImageSize = 64.0f;
 constexpr float kMinVisibility = 0.01f;
 
-uint32_t PackComponent(float value)
+inline uint32_t PackComponent(float value)
 {
     // Tints and colours above 1 would wrap into the next byte: they are clamped (a value that
-    // is not a number counts as 0).
-    if (!(value > 0.0f))
-        return 0;
-    return value >= 1.0f ? 255u : uint32_t(value * 255.0f + 0.5f);
+    // is not a number counts as 0). Without branches: colours fade and vary from particle to
+    // particle, and mispredicted branches cost more than the arithmetic (0 and 1 give 0 and 255
+    // through it).
+    const float positive = value > 0.0f ? value : 0.0f;
+    const float clamped = positive < 1.0f ? positive : 1.0f;
+    return uint32_t(clamped * 255.0f + 0.5f);
 }
 
-uint32_t PackColor(const float c[4], bool rgba)
+inline uint32_t PackColor(const float c[4], bool rgba)
 {
     const uint32_t r = PackComponent(c[0]), g = PackComponent(c[1]), b = PackComponent(c[2]),
                    a = PackComponent(c[3]);
@@ -131,6 +133,91 @@ CVulkParticleLayer::SQuadWriter CVulkParticleLayer::MakeQuadWriter(int32_t strid
     return w;
 }
 
+namespace {
+
+// What a quad of a flat layer (not a 3D billboard, no world transform: most layers) needs, by
+// value: the quads of such a layer are written inline, with the same arithmetic in the same
+// order as CVulkParticleLayer::WriteQuad, so the bytes are the same.
+struct SFlatWriter
+{
+    float tint[4];
+    float emitterPosition[3];
+    float attach;
+    float anchor[2];
+    float offset[3];
+    float scale;
+    float imageWidth, imageHeight;
+    float us[4], vs[4];
+    bool rgba;
+};
+
+template <int Stride>
+inline void WriteFlatQuad(const CVulkParticle& p, uint8_t* out, const SFlatWriter& w)
+{
+    float color[4];
+    const float mix = p.colorMix;
+    for (int k = 0; k < 4; ++k)
+    {
+        const float c = mix == 0.0f   ? p.curveColor.c[k]
+                        : mix == 1.0f ? p.emitterColor.c[k]
+                                      : (1.0f - mix) * p.curveColor.c[k] + mix * p.emitterColor.c[k];
+        color[k] = c * w.tint[k];
+    }
+    color[3] *= p.visibility;
+    const uint32_t packed = PackColor(color, w.rgba);
+
+    const float W = w.imageWidth * p.width;
+    const float H = w.imageHeight * p.height;
+    float centre[3];
+    const float f = w.attach;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float attached = w.emitterPosition[k] + p.relativePosition[k];
+        centre[k] = f == 0.0f ? p.position[k] : f == 1.0f ? attached : p.position[k] + f * (attached - p.position[k]);
+    }
+    uint32_t bits;
+    std::memcpy(&bits, &p.imageAngle, sizeof bits);
+    if (!p.drawnValid || bits != p.drawnAngleBits)
+    {
+        p.drawnCos = std::cos(p.imageAngle);
+        p.drawnSin = std::sin(p.imageAngle);
+        p.drawnAngleBits = bits;
+        p.drawnValid = 1;
+    }
+    const float c = p.drawnCos, s = p.drawnSin;
+    const float x0 = W * c, x1 = W * s, x2 = 0.0f;
+    const float y0 = -H * s, y1 = H * c, y2 = 0.0f;
+    const float o0 = centre[0] - w.anchor[0] * x0 - w.anchor[1] * y0;
+    const float o1 = centre[1] - w.anchor[0] * x1 - w.anchor[1] * y1;
+    const float o2 = centre[2] - w.anchor[0] * x2 - w.anchor[1] * y2;
+    const float f0 = w.offset[0], f1 = w.offset[1], f2 = w.offset[2];
+    const float scale = w.scale;
+    constexpr int at = Stride == 28 ? 16 : 12;
+    auto corner = [&](int index, float sx, float sy) {
+        const float x = f0 + scale * (o0 + sx * x0 + sy * y0);
+        const float y = f1 + scale * (o1 + sx * x1 + sy * y1);
+        const float z = f2 + scale * (o2 + sx * x2 + sy * y2);
+        uint8_t* vertex = out + index * Stride;
+        std::memcpy(vertex, &x, 4);
+        std::memcpy(vertex + 4, &y, 4);
+        std::memcpy(vertex + 8, &z, 4);
+        if constexpr (Stride == 28)
+        {
+            const float rhw = 1.0f;
+            std::memcpy(vertex + 12, &rhw, 4);
+        }
+        std::memcpy(vertex + at, &packed, 4);
+        std::memcpy(vertex + at + 4, &w.us[index], 4);
+        std::memcpy(vertex + at + 8, &w.vs[index], 4);
+    };
+    corner(0, -1.0f, -1.0f);
+    corner(1, 1.0f, -1.0f);
+    corner(2, 1.0f, 1.0f);
+    corner(3, -1.0f, 1.0f);
+}
+
+} // namespace
+
 int32_t CVulkParticleEmitter::RenderLimited(int32_t maxParticles, bool randomSubset)
 {
     int32_t drawn = 0;
@@ -203,6 +290,22 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
     };
     const SQuadWriter writer =
         MakeQuadWriter(library.GetStride(), device->IsColorRgba() != 0, imageWidth, imageHeight, uv);
+    const bool flat = !writer.billboard3D && !writer.transform;
+    SFlatWriter flatWriter{};
+    if (flat)
+    {
+        std::memcpy(flatWriter.tint, writer.tint, sizeof flatWriter.tint);
+        std::memcpy(flatWriter.emitterPosition, writer.emitterPosition, sizeof flatWriter.emitterPosition);
+        flatWriter.attach = writer.attach;
+        std::memcpy(flatWriter.anchor, writer.anchor, sizeof flatWriter.anchor);
+        std::memcpy(flatWriter.offset, writer.offset, sizeof flatWriter.offset);
+        flatWriter.scale = writer.scale;
+        flatWriter.imageWidth = writer.imageWidth;
+        flatWriter.imageHeight = writer.imageHeight;
+        std::memcpy(flatWriter.us, writer.us, sizeof flatWriter.us);
+        std::memcpy(flatWriter.vs, writer.vs, sizeof flatWriter.vs);
+        flatWriter.rgba = writer.rgba;
+    }
     auto draw = [&](const CVulkParticle& p) {
         if (p.visibility <= kMinVisibility || !p.alive)
             return;
@@ -215,7 +318,12 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
             device->SetTexture(0, texture);
             boundFrame = p.frame;
         }
-        WriteQuad(p, batch.NextQuad(), writer);
+        if (!flat)
+            WriteQuad(p, batch.NextQuad(), writer);
+        else if (writer.stride == 28)
+            WriteFlatQuad<28>(p, batch.NextQuad(), flatWriter);
+        else
+            WriteFlatQuad<24>(p, batch.NextQuad(), flatWriter);
         ++batch.pending;
         ++own;
         if (batch.first / 4 + batch.pending >= CVulkParticleLibrary::kBatchSize)
@@ -353,7 +461,16 @@ void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, const S
     }
     else
     {
-        const float c = std::cos(p.imageAngle), s = std::sin(p.imageAngle);
+        uint32_t bits;
+        std::memcpy(&bits, &p.imageAngle, sizeof bits);
+        if (!p.drawnValid || bits != p.drawnAngleBits)
+        {
+            p.drawnCos = std::cos(p.imageAngle);
+            p.drawnSin = std::sin(p.imageAngle);
+            p.drawnAngleBits = bits;
+            p.drawnValid = 1;
+        }
+        const float c = p.drawnCos, s = p.drawnSin;
         X[0] = W * c;
         X[1] = W * s;
         X[2] = 0.0f;

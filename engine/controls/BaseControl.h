@@ -213,6 +213,8 @@ public:
     CBaseControl* GetParentPtr() const { return m_parent.Get(); }
     size_t GetChildCount() const { return m_children.size(); }
     ref_ptr<CBaseControl> GetChild(size_t index) const { return m_children[index]; }
+    // The child without a reference taken: for walks during which the tree cannot change.
+    CBaseControl* GetChildPtr(size_t index) const { return m_children[index].Get(); }
     CBaseControl* FindChildByID(int32_t id) const;
     // Throws "Controls::CBaseControl::GetChildByID(...) : FAILED : Can't find child by id '%d'".
     CBaseControl* GetChildByID(int32_t id) const;

@@ -449,10 +449,12 @@ void CControlsManager::DrawControls(CBaseControl* control, CBaseControl* exclude
     if (control) {
         desktop->SetDrawPass(false);
         control->SetDrawPass(true);
-        if (ref_ptr<CBaseControl> parent = control->GetParent())
+        // Marking the siblings calls nothing that could change the tree: no reference is
+        // taken per sibling (this runs for every control drawn on its own, every frame).
+        if (CBaseControl* parent = control->GetParentPtr())
             for (size_t i = 0; i < parent->GetChildCount(); ++i)
-                if (parent->GetChild(i).Get() != control)
-                    parent->GetChild(i)->SetSkip(true);
+                if (CBaseControl* sibling = parent->GetChildPtr(i); sibling != control)
+                    sibling->SetSkip(true);
     } else {
         desktop->SetDrawPass(true);
     }

@@ -3,6 +3,8 @@
 // vertex buffer.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include "particles/VulkParticleEmitter.h"
@@ -221,6 +223,105 @@ TEST(VulkRender, QuadGeometryColourAndStates)
     drawn.instance->Render();
     EXPECT_FLOAT_EQ(Vertex(kit, 8).x, 100.0f - 32.0f + 5.0f);
     EXPECT_FLOAT_EQ(Vertex(kit, 8).y, 200.0f - 32.0f - 5.0f);
+}
+
+// A flat layer's quad from its particle's values: the centre following the emitter by the
+// layer's attach factor, the anchor, the angle, and the colour mixed with the emitter's,
+// tinted and clamped into bytes (above 1 to 255, below 0 and not a number to 0).
+TEST(VulkRender, FlatQuadsFromTheParticlesValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct SCase
+    {
+        float attach, anchor[2], angle, mix, tint[4];
+        uint32_t color; // red in the low byte
+    };
+    // Curve colour (0.2, 0.4, 0.6, 0.8), emitter colour (1, 0.6, 0.2, 0.4), visibility 0.5.
+    const SCase cases[] = {
+        {0.0f, {0.0f, 0.0f}, 0.4f, 0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 0x66996633u},
+        {1.0f, {0.5f, -0.25f}, -1.1f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 0x333399FFu},
+        {0.5f, {0.0f, 0.0f}, 2.0f, 0.25f, {3.0f, -1.0f, nan, 1.5f}, 0x860000FFu},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.attach);
+        SKit kit;
+        VulkGen::Emitter emitter = Burst(1);
+        emitter.layers[0].attach = c.attach;
+        emitter.layers[0].anchor[0] = c.anchor[0];
+        emitter.layers[0].anchor[1] = c.anchor[1];
+        SDrawn drawn(kit, emitter);
+        // The emitter moves to (100, 200) without emitting.
+        drawn.instance->Update(0.1f, 0.0f, 100.0f, 200.0f, 0.0f, false);
+        CVulkParticle* p = drawn.instance->GetLayers()[0]->GetHead();
+        ASSERT_NE(p, nullptr);
+        p->position[0] = 10.0f, p->position[1] = 20.0f, p->position[2] = 0.0f;
+        p->relativePosition[0] = 3.0f, p->relativePosition[1] = 4.0f, p->relativePosition[2] = 0.0f;
+        p->imageAngle = c.angle;
+        p->width = 0.25f, p->height = 0.5f;
+        p->colorMix = c.mix;
+        p->curveColor = SVulkColor{{0.2f, 0.4f, 0.6f, 0.8f}};
+        p->emitterColor = SVulkColor{{1.0f, 0.6f, 0.2f, 0.4f}};
+        p->visibility = 0.5f;
+        drawn.instance->SetTint(c.tint[0], c.tint[1], c.tint[2], c.tint[3]);
+        kit.device.draws.clear();
+        ASSERT_EQ(drawn.instance->Render(), 1);
+        const int32_t first = kit.device.draws.at(0).first * 4;
+
+        // Without a shape the image is 64 x 64: half extents 16 and 32.
+        const float W = 16.0f, H = 32.0f;
+        const float centre[2] = {10.0f + c.attach * (103.0f - 10.0f), 20.0f + c.attach * (204.0f - 20.0f)};
+        const float X[2] = {W * std::cos(c.angle), W * std::sin(c.angle)};
+        const float Y[2] = {-H * std::sin(c.angle), H * std::cos(c.angle)};
+        const float O[2] = {centre[0] - c.anchor[0] * X[0] - c.anchor[1] * Y[0],
+                            centre[1] - c.anchor[0] * X[1] - c.anchor[1] * Y[1]};
+        const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int k = 0; k < 4; ++k)
+        {
+            const SVertex v = Vertex(kit, first + k);
+            EXPECT_NEAR(v.x, O[0] + signs[k][0] * X[0] + signs[k][1] * Y[0], 1e-3f) << k;
+            EXPECT_NEAR(v.y, O[1] + signs[k][0] * X[1] + signs[k][1] * Y[1], 1e-3f) << k;
+            EXPECT_EQ(v.z, 0.0f) << k;
+            EXPECT_EQ(v.color, c.color) << k;
+        }
+    }
+}
+
+// The drawing keeps each particle's cosine and sine of its angle: whenever the angle changes
+// (spin, orbits, or set from outside) between two draws, the quad turns with it.
+TEST(VulkRender, QuadsFollowTheAngleFromDrawToDraw)
+{
+    SKit kit;
+    SDrawn drawn(kit, Burst(1));
+    CVulkParticle* particle = drawn.instance->GetLayers()[0]->GetHead();
+    ASSERT_NE(particle, nullptr);
+    // Without a shape: a 64 x 64 image, width 0.25: the first edge is 32 (cos a, sin a).
+    const float angles[] = {0.0f, 0.3f, 0.3f, 1.2f, -2.0f, 0.0f, -0.0f, 3.0f};
+    int32_t first = 0;
+    for (float angle : angles)
+    {
+        SCOPED_TRACE(angle);
+        particle->imageAngle = angle;
+        kit.device.draws.clear();
+        ASSERT_EQ(drawn.instance->Render(), 1);
+        ASSERT_EQ(kit.device.draws.size(), 1u);
+        first = kit.device.draws[0].first * 4;
+        const SVertex c0 = Vertex(kit, first), c1 = Vertex(kit, first + 1);
+        EXPECT_NEAR(c1.x - c0.x, 32.0f * std::cos(angle), 1e-4f);
+        EXPECT_NEAR(c1.y - c0.y, 32.0f * std::sin(angle), 1e-4f);
+    }
+
+    // Spinning through the emitter's own steps.
+    particle->imageAngle = 0.5f;
+    particle->spin = 2.0f;
+    drawn.instance->Render();
+    drawn.instance->Move(0.1f, 0.1f);
+    ASSERT_NE(particle->imageAngle, 0.5f);
+    kit.device.draws.clear();
+    ASSERT_EQ(drawn.instance->Render(), 1);
+    first = kit.device.draws[0].first * 4;
+    EXPECT_NEAR(Vertex(kit, first + 1).x - Vertex(kit, first).x, 32.0f * std::cos(particle->imageAngle), 1e-4f);
+    EXPECT_NEAR(Vertex(kit, first + 1).y - Vertex(kit, first).y, 32.0f * std::sin(particle->imageAngle), 1e-4f);
 }
 
 TEST(VulkRender, FullBufferRestartsAtVertexZeroWithADiscardingCopy)
