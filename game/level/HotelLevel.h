@@ -385,6 +385,15 @@ public:
     // Whether the goals and the achievements may be opened (the tutorial enables them).
     bool goalsEnabled = true;
     bool achievesEnabled = true;
+    // The switches the tutorial's steps set (the dog's hint, the goals and achievements
+    // buttons, a need icon's blink, the pointer input, the selected unit's highlight). A need
+    // index outside 0 .. 2 changes nothing.
+    void SetDogHintOn(bool on) { dogHintOn = on; }
+    void EnableGoals(bool enable) { goalsEnabled = enable; }
+    void EnableAchievements(bool enable) { achievesEnabled = enable; }
+    void SetNeedHighlighted(int32_t need, bool highlighted);
+    void SetInputEnabled(bool enable) { inputEnabled = enable; }
+    void SetSelectedUnitHighlight(bool show) { showSelectedUnitHighlight = show; }
     // The object the dog indicates on the tutorial's follow order (-1 none).
     int32_t indicatedObjectId = -1;
     // ---- The help balloon and the tips of the game screen (LevelHelpServices.cpp) ----
@@ -439,6 +448,7 @@ public:
     // Set by the game screen at each save: whether that save was the final one (at the end of
     // the game screen). Level state only; the saved game does not hold it.
     bool savedFinal = false;
+    void SetSavedFinal(bool final) { savedFinal = final; }
     // Step 18: the named tuning values pushed into every unit.
     void UpdateUnitTuning();
     // Step 26: the path finder's slice, the selected unit's (or the due dog's) request first.
@@ -463,8 +473,9 @@ public:
     bool GetDeveloperSwitch(EDeveloperSwitch which) const;
     void SetDeveloperSwitch(EDeveloperSwitch which, bool on) { m_developer[which] = on; }
 
-    // Written by the game screen before each update.
+    // Written by the game screen before each update (SetInputAllowed).
     bool inputAllowed = true;
+    void SetInputAllowed(bool allowed) { inputAllowed = allowed; }
     // Pointer input is accepted at all (saved).
     bool inputEnabled = false;
     // Set by a press or tap, cleared every step.
@@ -477,8 +488,12 @@ public:
     bool stageCompletePending = false;
     bool questCheckPending = false;
     bool dogHintOn = false;
-    // An object id the selected unit is to use (-1 none).
+    // An object id the selected unit is to use (-1 none): a completed quest's follow-up
+    // (RequestObjectUse).
     int32_t pendingObjectUse = -1;
+    void RequestObjectUse(int32_t objectId) { pendingObjectUse = objectId; }
+    // The quest manager has run the check that questCheckPending asked for.
+    void ClearQuestCheck() { questCheckPending = false; }
     bool dashboardEnabled[HotelLevel::kDashboardButtonCount] = {};
     float discoMix = 0.0f;
     float discoMixTarget = 0.0f;
@@ -594,6 +609,9 @@ public:
     // Wakes the character of the mask's highest bit at the object (a mask of 0 does nothing).
     void WakeUnitAtObject(int32_t unitMask, int32_t objectId);
     int32_t GetPendingVideoId() const;
+    // A quest asks for the video message of that id; the game screen plays it once nothing
+    // flies into the inventory any more.
+    void RequestVideoMessage(int32_t videoId) { pendingVideoId = videoId; }
     int32_t pendingVideoId = 0;
     bool videoReplay = false;
     double GetSkipFillTime() const;
@@ -658,6 +676,9 @@ public:
     int32_t miniGameQuestStage = -1;
     int32_t miniGameQuestIndex = -1;
     int32_t miniGameQuestKey = -1;
+    // The game screen takes the request to start it: the code and whether a combination asked
+    // for it; the request is cleared (nothing else of the waiting quest changes).
+    void TakeMiniGameRequest(int32_t& code, bool& fromCombination);
     // Developer switch: a mini-game left by its back button counts as solved.
     bool miniGameLeftCountsSolved = false;
     // Asks for the mini-game of the code: an unknown code (no screen of its kind) is logged and
@@ -843,6 +864,25 @@ public:
     // in the level's next step and leaves the world's objects alone, so that a press there is
     // the button's and no tip of an object covers the button.
     bool pointerOverDashboard = false;
+    // What the in-game dialogs tell the level in their step (they write none of the fields above
+    // themselves): a dashboard button under the pointer or not; the tip a dashboard shows, or
+    // none, and its clock started again; the right button over the game view; the intro's talk
+    // moved on by a click; the talk dialog closed (its line count starts again).
+    void SetPointerOverDashboard(bool over) { pointerOverDashboard = over; }
+    void ShowTip(const Engine::CString& text)
+    {
+        tipText = text;
+        tipSet = true;
+    }
+    void ClearTip()
+    {
+        tipSet = false;
+        tipText.Empty();
+    }
+    void RestartTipTimer() { tipTimer = 0.0f; }
+    void SetRightButtonHeld(bool held) { rightButtonHeld = held; }
+    void AdvanceTalk() { talkAdvance = true; }
+    void OnTalkDialogClosed() { talkCount = 0; }
     // The explored part of the world (world units) that the map shows: the bounds of the rooms
     // that are active, worked out when asked, so it follows every reveal and a loaded game at
     // once; empty while no room is active.
@@ -937,6 +977,10 @@ public:
     // The hand-over to play: the intro's effects stop, the next game track starts.
     void StopIntroSounds();
     void StartMainScene(double time);
+    // The game state was entered again at the intro's end: the intro no longer runs and no
+    // hand-over is asked for any more (the game screen then stops its sounds and starts the
+    // main scene).
+    void EndIntroHandOver();
     // A scene of the game screen ended: while the intro runs, its next step; otherwise each
     // object playing that scene as its sub-scene finishes it (LevelObjectScenes.cpp).
     void OnSceneFinished(int32_t sceneId);
@@ -956,6 +1000,11 @@ public:
     // lines are placed with it.
     int32_t talkOffsetX = 0;
     int32_t talkOffsetY = 0;
+    void SetTalkOffset(int32_t x, int32_t y)
+    {
+        talkOffsetX = x;
+        talkOffsetY = y;
+    }
 
     // ---- The particle sets in the draw, and the services the quests and units ask (LevelObjectEmitters.cpp, LevelQuestServices.cpp) ----
     // The unit set gets the draw offset (before the back layers); the world set is drawn at
@@ -1347,6 +1396,8 @@ public:
     void DrawFade();
     // Update step 6: the fades advance, and go once they are over.
     void UpdateFades(double dt, double t);
+    // The story is finished: the final cut is armed (saved with the level); the update runs it.
+    void ArmFinalCut() { finalCutRunning = true; }
     // Update step 7: one step of the sequence while the final cut is armed.
     void UpdateFinalCut(double dt, double t);
     // The helicopter's sound dies away over "FINAL_CUT_CHOPPER_DECAY_TIME" once the scene phase

@@ -347,6 +347,12 @@ void CHotelLevel::SkipIntro()
         m_partManager->RequestState(HotelShell::kStateInGame, false, false, true, false);
 }
 
+void CHotelLevel::EndIntroHandOver()
+{
+    introRunning = false;
+    introHandOverRequested = false;
+}
+
 void CHotelLevel::StopIntroSounds()
 {
     for (const ref_ptr<CIntroStep>& step : introSteps)
