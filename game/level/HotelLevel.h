@@ -30,6 +30,7 @@
 #include "game/level/HotelCombineList.h"
 #include "game/level/LevelConstants.h"
 #include "game/level/LevelServices.h"
+#include "game/level/LevelSnow.h"
 #include "game/level/LevelUpdateConstants.h"
 // The rooms' depth order, kept by the level for its drawing.
 #include "game/level/RoomDrawOrder.h"
@@ -1550,38 +1551,15 @@ private:
     ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_videoLineCurve;
     // ---- End of video messages ----
 
-    // ---- Falling snow (LevelSnow.cpp) ----
+    // ---- Falling snow (CLevelSnow, LevelSnow.cpp) ----
     // Three layers of a scrolling snow texture drawn straight through the graphics driver over
     // the whole screen, except where an active inner room's snow mask cuts a hole.
 public:
-    // Once per frame after the world, with the camera's draw offset; nothing under the
-    // software renderer.
-    void DrawSnow(const Engine::Geometry::CVector2& drawOffset);
-    // The texture of the first frame of the named sprite of "spr/environment.spr" (its instance
-    // made on first use); null when the file, the sprite or a live texture is missing.
-    Engine::ref_ptr<Engine::Graphics::CTextureHandle> GetEnvironmentTexture(const char* spriteName);
-    // "spr/environment.spr" of the level's files; null without it.
-    ref_ptr<Engine::Graphics::SprFile::CSprFile> FindEnvironmentFile() const;
-    // GetEnvironmentTexture's answer from a file already found.
-    static Engine::ref_ptr<Engine::Graphics::CTextureHandle>
-    EnvironmentTextureOf(const ref_ptr<Engine::Graphics::SprFile::CSprFile>& file, const char* spriteName);
-    // The layer's (0 .. 2) animated texture coordinates of a vertex, from its screen-relative
-    // u and v, the draw offset over the screen size and the screen's aspect.
-    void AnimateSnowTexCoords(int32_t layer, Engine::Geometry::CTessellator::Vertex& vertex,
-                              const Engine::Geometry::CVector2& offset, float aspect) const;
-    // The snow area of the last frame (screen corners less the holes), as triangles.
-    const Engine::Geometry::CTessellator* GetSnowTessellator() const { return m_snowTessellator.get(); }
-    // Triangles drawn by the last DrawSnow and the batches they took (all layers).
-    int32_t GetSnowTrianglesDrawn() const { return m_snowTrianglesDrawn; }
-    int32_t GetSnowBatchesDrawn() const { return m_snowBatchesDrawn; }
+    CLevelSnow& Snow() { return m_snow; }
+    const CLevelSnow& Snow() const { return m_snow; }
 
 private:
-    // The area the snow covers this frame, into the tessellator.
-    void BuildSnowArea(const Engine::Geometry::CVector2& drawOffset, float width, float height);
-    std::unique_ptr<Engine::Geometry::CTessellator> m_snowTessellator;
-    int32_t m_snowTrianglesDrawn = 0;
-    int32_t m_snowBatchesDrawn = 0;
-    // ---- End of falling snow ----
+    CLevelSnow m_snow{*this};
     // ---- The dog hint: bones, the hint button's reports, the hinted object (LevelDogHint.cpp) ----
 public:
     // "DOG_HINT_BONES_TO_ACTIVATE": the bones one hint costs; a value below 1 is logged and

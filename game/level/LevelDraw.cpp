@@ -292,7 +292,7 @@ void CHotelLevel::Draw()
     DrawOffscreenUnitArrow();
     {
         const Engine::Geometry::CPoint offset = GetDrawOffset();
-        DrawSnow(Engine::Geometry::CVector2{float(offset.x), float(offset.y)});
+        m_snow.Draw(Engine::Geometry::CVector2{float(offset.x), float(offset.y)});
     }
     // 21.
     m_inventory->DrawFlights();
