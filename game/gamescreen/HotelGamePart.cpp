@@ -525,7 +525,7 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         // goes on).
         if (m_level->GetPendingVideoId() > 0 && !flying && !m_level->IsFading()) {
             m_level->ResetPointerPress();
-            if (m_level->StartVideoMessage(t, dt))
+            if (m_level->VideoMessages().Start(t, dt))
                 SetMode(kModeVideo);
             return true;
         }
@@ -562,7 +562,7 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         return true;
     case kModeVideo:
         // The message alone: the level's update rests meanwhile.
-        m_level->UpdateVideoMessage(dt, t);
+        m_level->VideoMessages().Update(dt, t);
         return true;
     case kModeStageComplete:
         m_level->UpdateObjects(dt, t);

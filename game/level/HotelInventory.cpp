@@ -101,7 +101,7 @@ void CHotelInventory::AddItem(IGameObject* item)
     // 1. A message to play.
     if (IsAliveObject(item) && (item->inventoryType == kCardType || item->inventoryType == kVideoPaperType) &&
         m_level && !m_level->questCheckPending)
-        m_level->pendingVideoId = item->id;
+        m_level->RequestVideoMessage(item->id);
     // 2.
     InsertItem(item, true, false);
     // 3.

@@ -31,6 +31,7 @@
 #include "game/level/LevelConstants.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
+#include "game/level/LevelVideoMessages.h"
 #include "game/level/LevelUpdateConstants.h"
 // The rooms' depth order, kept by the level for its drawing.
 #include "game/level/RoomDrawOrder.h"
@@ -610,11 +611,9 @@ public:
     // Wakes the character of the mask's highest bit at the object (a mask of 0 does nothing).
     void WakeUnitAtObject(int32_t unitMask, int32_t objectId);
     int32_t GetPendingVideoId() const;
-    // A quest asks for the video message of that id; the game screen plays it once nothing
-    // flies into the inventory any more.
-    void RequestVideoMessage(int32_t videoId) { pendingVideoId = videoId; }
-    int32_t pendingVideoId = 0;
-    bool videoReplay = false;
+    // A quest or an item asks for the video message of that id; the game screen plays it once
+    // nothing flies into the inventory any more.
+    void RequestVideoMessage(int32_t videoId) { m_videos.Request(videoId); }
     double GetSkipFillTime() const;
     int32_t miniGameSkipCount = 0;
     void CompleteCombine();
@@ -1488,68 +1487,13 @@ public:
 private:
     std::vector<ref_ptr<CHotelFlyAchievObject>> m_achievementFlights;
     std::map<const IGameObject*, int32_t> m_achievementSpotScenes;
-    // ---- Video messages (LevelVideoMessages.cpp) ----
-    // A recorded conversation played back in the in-game interface's video dialog: up to five
-    // speakers, one line after the other from the locale ("VIDEO_<id>_<n>"), clicked through by
-    // the player, while the game screen is in mode 262. The pending video id requests one.
+    // ---- Video messages (CLevelVideoMessages, LevelVideoMessages.cpp) ----
 public:
-    // One line of a message: its text, its speaker code (0 the first character, 1 .. 9 the
-    // message's own characters, 10 and above the second character) and whether the speaker
-    // leaves after it.
-    struct SVideoLine
-    {
-        Engine::CString text;
-        int32_t speaker = 0;
-        bool leaves = false;
-    };
-    // The dialog has five speaker slots.
-    static constexpr int32_t kVideoSlots = 5;
-    // The game screen starts the pending message (false: it has no line, or no dialog to show
-    // it in; the pending id is then cleared and the reason logged, and the screen stays as it
-    // was).
-    bool StartVideoMessage(double time, double dt);
-    // Every step in mode 262, in place of the level's update.
-    void UpdateVideoMessage(double dt, double time);
-    // The lines of the pending video id, read from the locale.
-    void PrepareVideoLines();
-    // A line's locale text split into speaker code, leaves flag and text.
-    static SVideoLine ParseVideoLine(const Engine::CString& text);
-    void ShowNextVideoLine(bool first, double time, double dt);
-    // The next line into its balloon; true when there is none.
-    bool AdvanceVideoLine();
-    // The message's object becomes a readable paper in the inventory (first viewing).
-    void GiveVideoObject(IGameObject* object);
-    // Hands over now what the message on show hands over at its end (a save takes no message).
-    void SettlePendingVideoObject();
-    // The locale key of a speaker's name and the frame of "more-avatars" that shows it, for a
-    // sprite of frameCount frames.
-    Engine::CString GetVideoSpeakerNameKey(int32_t speaker) const;
-    int32_t GetVideoSpeakerFrame(int32_t speaker, int32_t frameCount) const;
-    const std::vector<SVideoLine>& GetVideoLines() const { return m_videoLines; }
-    const std::map<int32_t, int32_t>& GetVideoSpeakerSlots() const { return m_videoSlots; }
-    int32_t GetVideoLineIndex() const { return m_videoLineIndex; }
-    int32_t GetVideoCurrentSlot() const { return m_videoCurrentSlot; }
-    bool IsVideoClosing() const { return m_videoClosing; }
-    float GetVideoTapeClock() const { return m_videoTapeClock; }
+    CLevelVideoMessages& VideoMessages() { return m_videos; }
+    const CLevelVideoMessages& VideoMessages() const { return m_videos; }
 
 private:
-    // The line on show is the message's first (the talk keeps a flag of the same meaning).
-    bool m_videoFirstLine = false;
-    // The speakers' slots are laid out, when the first line is shown.
-    void LayOutVideoDialog(IHotelVideoDialog& dialog);
-    // The step's line curve and letter effect (step 7 of the update).
-    void UpdateVideoLineFade(IHotelVideoDialog& dialog, bool clicked, double time, double dt);
-    std::vector<SVideoLine> m_videoLines;
-    std::map<int32_t, int32_t> m_videoSlots;
-    float m_videoTapeClock = 0.0f;
-    bool m_videoClosing = false;
-    int32_t m_videoLineIndex = -1;
-    int32_t m_videoCurrentSlot = -1;
-    int32_t m_videoPreviousSlot = -1;
-    bool m_videoCurrentLeaves = false;
-    bool m_videoPreviousLeaves = false;
-    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_videoLineCurve;
-    // ---- End of video messages ----
+    CLevelVideoMessages m_videos{*this};
 
     // ---- Falling snow (CLevelSnow, LevelSnow.cpp) ----
     // Three layers of a scrolling snow texture drawn straight through the graphics driver over

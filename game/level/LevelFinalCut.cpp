@@ -126,7 +126,7 @@ void CHotelLevel::UpdateFinalCut(double dt, double t)
     // 3.1 The first video message, and the scene file loaded in the meantime.
     if (!finalCutFirstVideoRequested) {
         finalCutFirstVideoRequested = true;
-        pendingVideoId = GetIntSetting(kFinalCutVideo1);
+        m_videos.Request(GetIntSetting(kFinalCutVideo1));
         m_resourceSet->LoadFinalCut();
         if (CHotelGameApplication* application = m_partManager->GetApplication()) {
             application->BeginLoading(false, false, false, false);
@@ -134,7 +134,7 @@ void CHotelLevel::UpdateFinalCut(double dt, double t)
         }
     }
     // 3.2 Once the first video has ended: a fade from black, and when it is over the scene.
-    if (!finalCutSecondStage && pendingVideoId == 0) {
+    if (!finalCutSecondStage && m_videos.GetRequestedId() == 0) {
         if (!finalCutFadeInRequested) {
             StartFadeFromBlack(kFinalCutFadeTime, t);
             finalCutFadeInRequested = true;
@@ -154,14 +154,14 @@ void CHotelLevel::UpdateFinalCut(double dt, double t)
             }
             helicopterClock = 0.0;
             finalCutSecondStage = true;
-            pendingVideoId = GetIntSetting(kFinalCutVideo2);
+            m_videos.Request(GetIntSetting(kFinalCutVideo2));
             PlaySound(kChopperSound);
         }
     }
     // 3.3 The helicopter dies away.
     UpdateHelicopter(dt);
     // 3.4 The second video has ended: the credits.
-    if (finalCutSecondStage && pendingVideoId == 0 && !creditsRunning) {
+    if (finalCutSecondStage && m_videos.GetRequestedId() == 0 && !creditsRunning) {
         if (m_scroller)
             m_scroller->Layout();
         creditsRunning = true;

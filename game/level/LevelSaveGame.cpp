@@ -200,7 +200,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     // before the objects and the inventory are written, or a game saved (or closed) during the
     // message would load without it.
     if (storing)
-        SettlePendingVideoObject();
+        m_videos.SettlePendingObject();
 
     // 1. The goals dialog: whether it is open now, or whether to open it again. A list that is
     // fading out or fully transparent counts as closed: the continued game would reopen it.

@@ -98,7 +98,7 @@ TEST_F(Finale, TheStoryEndRunsTheFinalCutAndTheCreditsThenSavesAndReturnsToTheMa
     for (int i = 0; i < 1200 && !level->creditsRunning; ++i) {
         Step();
         if (Game()->GetMode() == HotelGameScreen::kModeVideo) {
-            videos.insert(level->pendingVideoId);
+            videos.insert(level->VideoMessages().GetRequestedId());
             if (i % 10 == 9)
                 Click(512, 600);
         }

@@ -230,13 +230,13 @@ TEST_F(LevelFinale, TheStoryEndRunsTheFinalCutToTheCreditsTheFinalSaveAndTheMain
     EXPECT_LT(level.finalCutClock, 2.2f);
     EXPECT_TRUE(Has("lock controls"));
     EXPECT_TRUE(Has("mode 278"));
-    EXPECT_EQ(level.pendingVideoId, 7) << "the first video message";
+    EXPECT_EQ(level.VideoMessages().GetRequestedId(), 7) << "the first video message";
     // The first video plays as long as it likes; nothing moves meanwhile.
     for (int i = 0; i < 10; ++i)
         StepLevel();
     EXPECT_FALSE(level.IsFading());
     EXPECT_FALSE(level.finalCutSecondStage);
-    level.pendingVideoId = 0;
+    level.VideoMessages().Request(0);
     StepLevel();
     EXPECT_TRUE(level.IsFading()) << "the fade from black after the first video";
     EXPECT_FALSE(level.finalCutSecondStage) << "the scene waits for the fade";
@@ -252,12 +252,12 @@ TEST_F(LevelFinale, TheStoryEndRunsTheFinalCutToTheCreditsTheFinalSaveAndTheMain
     ASSERT_NE(scene, m_events.end());
     EXPECT_LT(clear, scene) << "the scene list is emptied before the final-cut scene";
     EXPECT_TRUE(level.GetFadeToBlack()) << "the scene phase fades to black";
-    EXPECT_EQ(level.pendingVideoId, 8) << "the second video message";
+    EXPECT_EQ(level.VideoMessages().GetRequestedId(), 8) << "the second video message";
     EXPECT_FALSE(level.creditsRunning);
     for (int i = 0; i < 10; ++i)
         StepLevel();
     EXPECT_NEAR(level.helicopterClock, 1.1, 1e-6) << "the helicopter's clock runs from the scene phase";
-    level.pendingVideoId = 0;
+    level.VideoMessages().Request(0);
     StepLevel();
     ASSERT_TRUE(level.creditsRunning);
     CHotelScroller* scroller = level.GetScroller();

@@ -822,7 +822,7 @@ void CPathPlayer::WatchFinalCutMessages(const SPathStep& step)
     for (int i = 0; i < 3000 && Level() && !Level()->creditsRunning; ++i) {
         Tick();
         if (Game() && Game()->GetMode() == HotelGameScreen::kModeVideo) {
-            shown.insert(Level()->pendingVideoId);
+            shown.insert(Level()->VideoMessages().GetRequestedId());
             if (i % 10 == 9)
                 Click(512, 600);
         }
