@@ -29,6 +29,7 @@
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/level/HotelCombineList.h"
 #include "game/level/LevelConstants.h"
+#include "game/level/LevelAchievements.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
 #include "game/level/LevelVideoMessages.h"
@@ -1447,46 +1448,15 @@ public:
 private:
     void DrawDebugGrid();
     void DrawDebugText();
-    // ---- Achievements and fireworks (LevelAchievements.cpp) ----
-    // Collected special items fly to their display spots (the "AchievAnim" objects, hidden at
-    // load, shown one by one per kind as items of the kind are collected); bones count for the
-    // dog's hints instead, firewood flies into the fireplace. The fireworks celebrate a
-    // completed objective while the objective display runs.
+    // ---- Achievements and fireworks (CLevelAchievements, LevelAchievements.cpp) ----
+    // The flights of collected special items to their display spots, and the fireworks. The
+    // spots are GetAchievements(); the collected counts are achievementsCollected (saved).
 public:
-    // A unit has picked up a special item (already hidden by the pick-up): its sound, the fun
-    // bonus of the selected unit, the collected count and the flight to where it shows.
-    void OnSpecialItemPicked(IGameObject* item);
-    // The next display spot of the kind in sorted order (null when every spot of the kind is
-    // taken); the kind's collected count goes up by one either way.
-    IGameObject* TakeNextAchievementSpot(int32_t kind);
-    // The spot is shown, and its sub-scene of the level's scene file (named like the spot) is
-    // started once.
-    void ShowAchievementSpot(IGameObject* spot);
-    // After a saved game was read: each kind but firewood shows as many spots as were collected
-    // of it (spots already shown count), so a second run changes nothing.
-    void RestoreAchievementSpots();
-    // Every display spot of firewood (kind 9) shown or hidden.
-    void SetFirewoodSpotsVisible(bool visible);
-    // The order of the display spots (the natural-name order of NaturalNameLess).
-    static bool CompareAchievementSpots(const IGameObject& a, const IGameObject& b);
-    // Advances the fireworks clock (the objective presentation's) by dt; each period boundary
-    // crossed launches a firework, with its sound while the decay has not silenced it.
-    void UpdateFireworks(double dt);
-    // Update step 21: the flights advance; a landed one shows its spot (firewood lights the
-    // fireplace) and is dropped.
-    void UpdateAchievementFlights(double t, double dt);
-    // The fire as it will be once the firewood still flying to the fireplace has landed: the
-    // saved game holds no flights, and the logs in the air are already counted as collected.
-    void GetSettledFirewood(bool& burning, float& timeLeft) const;
-    // Draw step 12.
-    void DrawAchievementFlights();
-    const std::vector<ref_ptr<CHotelFlyAchievObject>>& GetAchievementFlights() const { return m_achievementFlights; }
-    // The scene a spot has started (-1 none).
-    int32_t GetAchievementSpotScene(const IGameObject* spot) const;
+    CLevelAchievements& Achievements() { return m_achievementsPart; }
+    const CLevelAchievements& Achievements() const { return m_achievementsPart; }
 
 private:
-    std::vector<ref_ptr<CHotelFlyAchievObject>> m_achievementFlights;
-    std::map<const IGameObject*, int32_t> m_achievementSpotScenes;
+    CLevelAchievements m_achievementsPart{*this};
     // ---- Video messages (CLevelVideoMessages, LevelVideoMessages.cpp) ----
 public:
     CLevelVideoMessages& VideoMessages() { return m_videos; }

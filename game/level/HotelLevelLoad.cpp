@@ -254,7 +254,7 @@ bool CHotelLevel::Load()
 void CHotelLevel::SortAchievements()
 {
     StableMergeSort(m_achievements, [](const ref_ptr<IGameObject>& a, const ref_ptr<IGameObject>& b) {
-        return CompareAchievementSpots(*a, *b);
+        return CLevelAchievements::CompareSpots(*a, *b);
     });
     CLog& log = CLog::Get();
     log.BeginSection(kSortedAchievements);

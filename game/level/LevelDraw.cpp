@@ -264,7 +264,7 @@ void CHotelLevel::Draw()
     worldQueue.FlushIfPending();
     DrawDraggedUnit();
     // 12.
-    DrawAchievementFlights();
+    m_achievementsPart.DrawFlights();
     // 13. Front layers, blended, from the second boundary (after the first) on.
     size_t index = preObjects;
     while (index < layers.size() && !NameIs(layers[index], HotelLevel::kPostObjectsLayer))

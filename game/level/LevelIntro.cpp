@@ -378,11 +378,11 @@ void CHotelLevel::StartMainScene(double time)
     }
     // 3. The collectibles' display spots as collected, the fire or its firewood spots, and the
     //    object the dog's hint highlights.
-    RestoreAchievementSpots();
+    m_achievementsPart.RestoreSpots();
     if (firewoodBurning)
         SetFireplaceVisible(true);
     else
-        SetFirewoodSpotsVisible(false);
+        m_achievementsPart.SetFirewoodSpotsVisible(false);
     if (hintHighlightedObject != 0)
         SetDogHintObject(hintHighlightedObject);
     // 4., 5.

@@ -205,6 +205,6 @@ void CHotelLevel::StartObjectivePresentation()
 
 float CHotelLevel::UpdateObjectivePresentation(double dt)
 {
-    UpdateFireworks(dt);
+    m_achievementsPart.UpdateFireworks(dt);
     return objectivePresentationClock;
 }

@@ -231,7 +231,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     if (storing) {
         bool burning = false;
         float timeLeft = 0.0f;
-        GetSettledFirewood(burning, timeLeft);
+        m_achievementsPart.GetSettledFirewood(burning, timeLeft);
         io.Flag(burning);
         io.Float(timeLeft, "firewood time");
     } else {
@@ -375,6 +375,6 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // What follows from the record: the dashboard buttons and the firewood's display spots.
     RefreshDashboardButtons();
-    SetFirewoodSpotsVisible(firewoodBurning);
+    m_achievementsPart.SetFirewoodSpotsVisible(firewoodBurning);
     return true;
 }

@@ -147,7 +147,7 @@ void CHotelLevel::Update(double dt, double t)
     // 20. Unit flights.
     UpdateUnitFlights(t, dt);
     // 21. Achievement flights.
-    UpdateAchievementFlights(t, dt);
+    m_achievementsPart.UpdateFlights(t, dt);
     // 22. Bone flights.
     UpdateBoneFlights(t, dt);
     // 23. Active objects.
@@ -180,7 +180,7 @@ void CHotelLevel::UpdateFireplace(double dt)
         m_firewoodTimeLeft -= float(dt);
         if (m_firewoodTimeLeft < 0.0f) {
             SetFireplaceVisible(false);
-            SetFirewoodSpotsVisible(false);
+            m_achievementsPart.SetFirewoodSpotsVisible(false);
             m_firewoodTimeLeft = 0.0f;
             firewoodBurning = false;
         }

@@ -73,7 +73,7 @@ void CPickUpSpecialCmd::Start()
         return;
     object->SetVisible(false, false);
     if (object->level)
-        object->level->OnSpecialItemPicked(object.Get());
+        object->level->Achievements().OnSpecialItemPicked(object.Get());
 }
 
 // ---- COpen ----
