@@ -357,7 +357,7 @@ void CHotelGameMenu::Update(double dt, double t)
     // 4.
     const int32_t mode = m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;
     // 5 - 6. The dashboards, and the rows of the dialog of the mode.
-    if (m_gameControls && !(level && (level->finalCutSecondStage || level->creditsRunning)))
+    if (m_gameControls && !(level && (level->FinalCut().IsSecondStage() || level->FinalCut().AreCreditsRunning())))
         m_gameControls->UpdatePanels(t, dt);
     if (mode == HotelGameScreen::kModeCombine && m_combine) {
         m_combine->UpdatePanels(t, dt);

@@ -523,7 +523,7 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         // fades to black before its second video): the pointer's press and drag are forgotten
         // and the message starts (one that cannot be shown is refused by the level, and play
         // goes on).
-        if (m_level->GetPendingVideoId() > 0 && !flying && !m_level->IsFading()) {
+        if (m_level->GetPendingVideoId() > 0 && !flying && !m_level->FinalCut().IsFading()) {
             m_level->ResetPointerPress();
             if (m_level->VideoMessages().Start(t, dt))
                 SetMode(kModeVideo);
@@ -642,7 +642,7 @@ void CHotelGamePart::Render()
         }
     // 7.
     if (m_level)
-        m_level->DrawFade();
+        m_level->FinalCut().DrawFade();
 }
 
 void CHotelGamePart::DrawClickAnywhere()

@@ -30,6 +30,7 @@
 #include "game/level/HotelCombineList.h"
 #include "game/level/LevelConstants.h"
 #include "game/level/LevelAchievements.h"
+#include "game/level/LevelFinalCut.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
 #include "game/level/LevelVideoMessages.h"
@@ -843,10 +844,9 @@ public:
     float objectivePresentationClock = 0.0f;
 
     // ---- Interaction modes: what the in-game dialog manager reads and asks (LevelInteractionModes.cpp) ----
-    // The intro plays; the final cut's second stage and the credits run (the dashboards rest).
+    // The intro plays (the dashboards rest, as they do in the final cut's second stage and
+    // credits: FinalCut()).
     bool introRunning = false;
-    bool finalCutSecondStage = false;
-    bool creditsRunning = false;
     // The talk under way: its stage (2: a line waits for the player's click), the click that
     // moves it on, its two units (-1 none) and how many lines it has shown.
     int32_t talkStage = 0;
@@ -1380,54 +1380,17 @@ private:
     };
     mutable SStrangerSpot m_strangerSpot;
 
-    // ---- The final cut, its fades and the end scroller (LevelFinalCut.cpp) ----
-    // After the last stage the quest manager arms the final cut (finalCutRunning, saved);
-    // the update then waits "FINAL_CUT_BEGIN_TIME", plays the first video message, fades, runs
-    // the scene "main" of "place/finalcut.place" with the helicopter dying away, plays the
-    // second video message, rolls the credits, saves the game with its end flag and returns to
-    // the main menu. Nothing of the sequence but the armed flag is saved: a game loaded after
-    // the arming starts the sequence again from its beginning.
+    // ---- The final cut, its fades and the end scroller (CLevelFinalCut, LevelFinalCut.cpp) ----
+    // After the last stage the quest manager arms the final cut (finalCutRunning, saved); the
+    // update then runs the sequence (see LevelFinalCut.h).
 public:
-    // A one-shot fade from 0 to 1 over duration seconds from time; nothing while one runs.
-    void StartFadeToBlack(double duration, double time);
-    void StartFadeFromBlack(double duration, double time);
-    bool IsFading() const;
-    // The full-screen black overlay of the running fade (the game screen draws it after the
-    // level); nothing without a fade.
-    void DrawFade();
-    // Update step 6: the fades advance, and go once they are over.
-    void UpdateFades(double dt, double t);
     // The story is finished: the final cut is armed (saved with the level); the update runs it.
     void ArmFinalCut() { finalCutRunning = true; }
-    // Update step 7: one step of the sequence while the final cut is armed.
-    void UpdateFinalCut(double dt, double t);
-    // The helicopter's sound dies away over "FINAL_CUT_CHOPPER_DECAY_TIME" once the scene phase
-    // or the credits have started (also while a video message plays).
-    void UpdateHelicopter(double dt);
-    // Update step 31: the credits roll while they run.
-    void UpdateCredits(double dt);
-    // Draw step 3: the final-cut scene and the credits instead of the level; false when the
-    // level draws as usual.
-    bool DrawFinalCut();
-    // The scroller the load made (null before the load).
-    CHotelScroller* GetScroller() const { return m_scroller.Get(); }
-    // The sequence's state (see LevelFinalCut.cpp); finalCutSecondStage above is its scene
-    // phase and creditsRunning its credits.
-    float finalCutClock = 0.0f;
-    bool finalCutStarted = false;
-    bool finalCutFirstVideoRequested = false;
-    bool finalCutFadeInRequested = false;
-    bool finalCutFinished = false;
-    double helicopterClock = 0.0;
-    const ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>>& GetFadeToBlack() const { return m_fadeToBlack; }
-    const ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>>& GetFadeFromBlack() const { return m_fadeFromBlack; }
+    CLevelFinalCut& FinalCut() { return m_finalCut; }
+    const CLevelFinalCut& FinalCut() const { return m_finalCut; }
 
 private:
-    // Load step 2: the scroller with the entries of "xml/scroller.xml".
-    void CreateScroller();
-    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_fadeToBlack;
-    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_fadeFromBlack;
-    ref_ptr<CHotelScroller> m_scroller;
+    CLevelFinalCut m_finalCut{*this};
 
     // ---- Developer keys, debug overlay and string check (LevelDeveloperTools.cpp) ----
     // The keys work only while the application runs in debug mode ("Settings.xml"): the game

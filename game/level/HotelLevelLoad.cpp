@@ -101,7 +101,7 @@ bool CHotelLevel::Load()
         throw Engine::CException("CHotelLevel::Load() : FAILED : The level has no %s",
                                  m_partManager ? "resource set" : "part manager");
     // 2. End scroller (it needs the resource set checked above).
-    CreateScroller();
+    m_finalCut.CreateScroller();
     m_sceneFile = m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(kLevelPlace));
     m_strangerSpot = {};
 

@@ -214,7 +214,7 @@ void CHotelLevel::Draw()
         return;
     }
     // 3. The final cut's scene and credits instead of the level.
-    if (DrawFinalCut())
+    if (m_finalCut.Draw())
         return;
     // 4.
     SetAlphaBlending(*device, false);

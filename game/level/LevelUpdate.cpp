@@ -92,7 +92,7 @@ void CHotelLevel::Update(double dt, double t)
     // 1. Taps on the dashboard belong to the touch input mode, which the application does
     //    not offer: the click mode reads its clicks in step 12.
     // 2. Music.
-    if (!finalCutStarted)
+    if (!m_finalCut.IsStarted())
         UpdateMusic();
     // 3. Automatic hint (developer switch).
     if (GetDeveloperSwitch(kDevAutoHint))
@@ -105,9 +105,9 @@ void CHotelLevel::Update(double dt, double t)
     // 5. Fireplace.
     UpdateFireplace(dt);
     // 6., 7. The fades, and the final cut once the story has ended (LevelFinalCut.cpp).
-    UpdateFades(dt, t);
+    m_finalCut.UpdateFades(dt, t);
     if (finalCutRunning)
-        UpdateFinalCut(dt, t);
+        m_finalCut.Update(dt, t);
     // 8. Dog camera lock: the active-object marker goes while the dog leads.
     if (IsInputLocked() && m_pointer.signShown) {
         if (ref_ptr<Particles::CVulkEmitterInstance> sign = m_pointer.sign.Lock())
@@ -171,7 +171,7 @@ void CHotelLevel::Update(double dt, double t)
     UpdateDiscoMix(dt);
     // 31. Active-object hints of the rooms in view; the credits of the final cut.
     ShowActiveObjectHints();
-    UpdateCredits(dt);
+    m_finalCut.UpdateCredits(dt);
 }
 
 void CHotelLevel::UpdateFireplace(double dt)
@@ -237,7 +237,7 @@ void CHotelLevel::UpdateCameraAndInput(double dt, double t)
 {
     if (UpdateCameraGlide(t) || !inputEnabled)
         return;
-    if (!IsModal() && !finalCutStarted && inputAllowed) {
+    if (!IsModal() && !m_finalCut.IsStarted() && inputAllowed) {
         // A touch screen's taps on the dashboard are not read (step 1), so no release has
         // been given away before the drag input sees it.
         const CHotelGameApplication* application = m_partManager->GetApplication();

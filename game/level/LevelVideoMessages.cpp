@@ -448,7 +448,7 @@ void CLevelVideoMessages::UpdateLineFade(IHotelVideoDialog& dialog, bool clicked
 void CLevelVideoMessages::Update(double dt, double time)
 {
     // The final cut's helicopter goes on dying away under the message.
-    m_level.UpdateHelicopter(dt);
+    m_level.FinalCut().UpdateHelicopter(dt);
     // Clicks and the dialog's result are read on the application's input step only.
     Engine::CApplication* application = Engine::GetApplication();
     if (!application || !application->IsLastStep())

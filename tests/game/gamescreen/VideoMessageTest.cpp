@@ -243,17 +243,17 @@ TEST_F(VideoMessages, AMessageWaitsUntilTheLevelsFadeHasEnded)
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
     AddMessage(4247, {"1 Lights out."});
-    Level()->StartFadeToBlack(0.5, m_time);
+    Level()->FinalCut().StartFadeToBlack(0.5, m_time);
     Level()->VideoMessages().Request(4247);
     for (int i = 0; i < 3; ++i) {
         Step();
-        ASSERT_TRUE(Level()->IsFading()) << i;
+        ASSERT_TRUE(Level()->FinalCut().IsFading()) << i;
         EXPECT_EQ(Game()->GetMode(), kModePlay) << i;
         EXPECT_EQ(Level()->VideoMessages().GetRequestedId(), 4247) << i;
     }
-    for (int i = 0; i < 10 && Level()->IsFading(); ++i)
+    for (int i = 0; i < 10 && Level()->FinalCut().IsFading(); ++i)
         Step();
-    ASSERT_FALSE(Level()->IsFading());
+    ASSERT_FALSE(Level()->FinalCut().IsFading());
     for (int i = 0; i < 2 && Game()->GetMode() != kModeVideo; ++i)
         Step();
     EXPECT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
