@@ -33,6 +33,7 @@
 #include "game/level/LevelFinalCut.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
+#include "game/level/LevelTutorialFlags.h"
 #include "game/level/LevelVideoMessages.h"
 #include "game/level/LevelUpdateConstants.h"
 // The rooms' depth order, kept by the level for its drawing.
@@ -386,20 +387,21 @@ public:
     void ToggleGoalsDialog();
     // The game screen's click-anywhere prompt shows or goes.
     void SetClickPromptVisible(bool visible);
-    // Whether the goals and the achievements may be opened (the tutorial enables them).
-    bool goalsEnabled = true;
-    bool achievesEnabled = true;
-    // The switches the tutorial's steps set (the dog's hint, the goals and achievements
-    // buttons, a need icon's blink, the pointer input, the selected unit's highlight). A need
-    // index outside 0 .. 2 changes nothing.
+
+private:
+    CLevelTutorialFlags m_tutorialFlags;
+
+public:
+    // The switches the tutorial's steps set that are not saved: the goals and achievements
+    // buttons, the object the dog indicates (CLevelTutorialFlags).
+    CLevelTutorialFlags& TutorialFlags() { return m_tutorialFlags; }
+    const CLevelTutorialFlags& TutorialFlags() const { return m_tutorialFlags; }
+    // The saved ones: the dog's hint, a need icon's blink (a need index outside 0 .. 2 changes
+    // nothing), the pointer input, the selected unit's highlight.
     void SetDogHintOn(bool on) { dogHintOn = on; }
-    void EnableGoals(bool enable) { goalsEnabled = enable; }
-    void EnableAchievements(bool enable) { achievesEnabled = enable; }
     void SetNeedHighlighted(int32_t need, bool highlighted);
     void SetInputEnabled(bool enable) { inputEnabled = enable; }
     void SetSelectedUnitHighlight(bool show) { showSelectedUnitHighlight = show; }
-    // The object the dog indicates on the tutorial's follow order (-1 none).
-    int32_t indicatedObjectId = -1;
     // ---- The help balloon and the tips of the game screen (LevelHelpServices.cpp) ----
     // The tutorial's current text key and whether the help balloon is to show it; without a
     // tutorial the empty key and false.

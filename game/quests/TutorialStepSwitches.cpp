@@ -95,7 +95,7 @@ CHotelEnableGoalsHint::CHotelEnableGoalsHint(CHotelLevel* level_, CString key, b
 
 bool CHotelEnableGoalsHint::Update(double /*dt*/, double /*time*/)
 {
-    level->EnableGoals(enable);
+    level->TutorialFlags().EnableGoals(enable);
     if (toggleDialog)
         level->ToggleGoalsDialog();
     done = true;
@@ -209,13 +209,13 @@ CHotelEnableAchievesHint::CHotelEnableAchievesHint(CHotelLevel* level_) : CHotel
 
 bool CHotelEnableAchievesHint::Update(double /*dt*/, double /*time*/)
 {
-    level->EnableAchievements(enable);
+    level->TutorialFlags().EnableAchievements(enable);
     firstUpdate = false;
     done = true;
     return true;
 }
 
-void CHotelEnableAchievesHint::ApplySkipped() { level->EnableAchievements(enable); }
+void CHotelEnableAchievesHint::ApplySkipped() { level->TutorialFlags().EnableAchievements(enable); }
 
 bool CHotelEnableAchievesHint::Serialize(CArchive& archive, int32_t reserved)
 {
