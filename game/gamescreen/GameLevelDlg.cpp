@@ -128,10 +128,8 @@ void CHotelGameLevelDlg::UpdatePanels(double time, double dt)
             continue;
         panel->Update(time, dt, true);
         // A later panel's text wins; an empty one leaves the tip as it was.
-        if (level && !panel->hoverText.IsEmpty()) {
-            level->tipText = panel->hoverText;
-            level->tipSet = true;
-        }
+        if (level && !panel->hoverText.IsEmpty())
+            level->ShowTip(panel->hoverText);
     }
     // The dialog's own buttons (combine, papers, goals, ...) are the dashboard too: while an
     // enabled one is under the pointer the level leaves the world under it alone.
@@ -139,7 +137,7 @@ void CHotelGameLevelDlg::UpdatePanels(double time, double dt)
     Engine::Controls::CBaseControl* hover = manager ? manager->GetHoverControl() : nullptr;
     if (level && hover && hover->GetParentPtr() == this && Engine::DynamicCast<CMenuButton>(hover) &&
         hover->IsVisible(true) && !hover->HasStyle(Engine::Controls::STYLE_DISABLED))
-        level->pointerOverDashboard = true;
+        level->SetPointerOverDashboard(true);
 }
 
 void CHotelGameLevelDlg::UpdateInventoryIcons()
@@ -286,20 +284,20 @@ bool CHotelGameLevelDlg::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*mod
     // message or a presentation on: the level's update rests in those modes, and a latch kept
     // through them would send the selected guest to the point of that click when play resumes.
     if (level && level->GetScreenMode() == kModePlay)
-        level->pressLatch = true;
+        level->SetPressLatch();
     return true;
 }
 
 bool CHotelGameLevelDlg::OnRButtonDown(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
     if (level)
-        level->rightButtonHeld = true;
+        level->SetRightButtonHeld(true);
     return true;
 }
 
 bool CHotelGameLevelDlg::OnRButtonUp(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
     if (level)
-        level->rightButtonHeld = false;
+        level->SetRightButtonHeld(false);
     return true;
 }

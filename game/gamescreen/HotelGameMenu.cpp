@@ -714,10 +714,8 @@ void CHotelGameMenu::LayoutScreen()
     if (m_talk) {
         m_talk->SetRect(0, 0, width, height);
         const Engine::Geometry::CPoint offset = GetAlignedOffset(m_talk.Get(), -1, 1);
-        if (m_level) {
-            m_level->talkOffsetX = offset.x;
-            m_level->talkOffsetY = offset.y;
-        }
+        if (m_level)
+            m_level->SetTalkOffset(offset.x, offset.y);
     }
 }
 

@@ -349,16 +349,15 @@ void CHotelGameMenu::Update(double dt, double t)
     m_helpToggleRequested = false;
     const bool tipBefore = level && level->tipSet;
     if (level) {
-        level->tipSet = false;
-        level->tipText.Empty();
+        level->ClearTip();
         // The dashboards raise it again in this step if the pointer is still over one of them;
         // the level reads it in its next step.
-        level->pointerOverDashboard = false;
+        level->SetPointerOverDashboard(false);
     }
     // 4.
     const int32_t mode = m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;
     // 5 - 6. The dashboards, and the rows of the dialog of the mode.
-    if (m_gameControls && !(level && (level->finalCutSecondStage || level->creditsRunning)))
+    if (m_gameControls && !(level && (level->FinalCut().IsSecondStage() || level->FinalCut().AreCreditsRunning())))
         m_gameControls->UpdatePanels(t, dt);
     if (mode == HotelGameScreen::kModeCombine && m_combine) {
         m_combine->UpdatePanels(t, dt);
@@ -373,7 +372,7 @@ void CHotelGameMenu::Update(double dt, double t)
     if (!(level && level->finalCutRunning))
         UpdateTips();
     if (level && tipBefore && !level->tipSet)
-        level->tipTimer = 0.0f;
+        level->RestartTipTimer();
     // 9. A result waits until the fade of the active dialog is over.
     if (CMenuDialog* active = GetActiveDialog(); active && active->fading)
         return;
@@ -381,7 +380,7 @@ void CHotelGameMenu::Update(double dt, double t)
     CHotelPartManager* parts = GetPartManager();
     if (level && level->introRunning && parts && parts->IsMouseClicked() && m_talk &&
         !m_talk->HasStyle(STYLE_FADING) && level->talkStage == 2) {
-        level->talkAdvance = true;
+        level->AdvanceTalk();
         EndTalk();
         return;
     }
@@ -658,7 +657,7 @@ void CHotelGameMenu::EndTalk()
     StartFadeOut(m_talk.Get());
     if (!m_gamePart) {
         if (level)
-            level->talkCount = 0;
+            level->OnTalkDialogClosed();
         return;
     }
     if (m_gamePart->GetRequestedMode() != HotelGameScreen::kModePlay) {
@@ -667,7 +666,7 @@ void CHotelGameMenu::EndTalk()
         m_gamePart->RequestMode(HotelGameScreen::kModePlay);
     }
     if (level)
-        level->talkCount = 0;
+        level->OnTalkDialogClosed();
 }
 
 // ---- The goals dialog ----

@@ -374,7 +374,7 @@ bool CHotelGamePart::TrySaveGame(bool finalSave, Engine::CString& problem)
         // A saved game holds no running sub-scene: the level ends each one and finishes its
         // object's use, so that the record keeps the used state.
         m_level->PrepareSave();
-        m_level->savedFinal = finalSave;
+        m_level->SetSavedFinal(finalSave);
         ::CArchive archive(record, true);
         archive.WriteInt(kSaveVersion);
         m_level->Serialize(archive);
@@ -513,8 +513,8 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         // a. Pointer input only in plain play, while no glide runs and the level takes input,
         // and not while the prompt a puzzle left on screen still asks for a click: a press then
         // answers the prompt (the level forgets its latch at the end of its step).
-        m_level->inputAllowed = m_appliedMode == kModePlay && m_level->inputEnabled && !m_level->Camera().IsGliding() &&
-                                !IsPuzzlePromptShown();
+        m_level->SetInputAllowed(m_appliedMode == kModePlay && m_level->inputEnabled && !m_level->Camera().IsGliding() &&
+                                 !IsPuzzlePromptShown());
         // Taken before the update: a flight that lands in it holds the requests one step more.
         const CHotelInventory* inventory = m_level->GetInventory();
         const bool flying = inventory && inventory->HasFlights();
@@ -523,9 +523,9 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         // fades to black before its second video): the pointer's press and drag are forgotten
         // and the message starts (one that cannot be shown is refused by the level, and play
         // goes on).
-        if (m_level->GetPendingVideoId() > 0 && !flying && !m_level->IsFading()) {
+        if (m_level->GetPendingVideoId() > 0 && !flying && !m_level->FinalCut().IsFading()) {
             m_level->ResetPointerPress();
-            if (m_level->StartVideoMessage(t, dt))
+            if (m_level->VideoMessages().Start(t, dt))
                 SetMode(kModeVideo);
             return true;
         }
@@ -562,7 +562,7 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         return true;
     case kModeVideo:
         // The message alone: the level's update rests meanwhile.
-        m_level->UpdateVideoMessage(dt, t);
+        m_level->VideoMessages().Update(dt, t);
         return true;
     case kModeStageComplete:
         m_level->UpdateObjects(dt, t);
@@ -642,7 +642,7 @@ void CHotelGamePart::Render()
         }
     // 7.
     if (m_level)
-        m_level->DrawFade();
+        m_level->FinalCut().DrawFade();
 }
 
 void CHotelGamePart::DrawClickAnywhere()
@@ -715,11 +715,9 @@ void CHotelGamePart::Stop()
 
 bool CHotelGamePart::StartRequestedMiniGame()
 {
-    const int32_t code = m_level->requestedMiniGame;
-    const bool option = m_level->miniGameFromCombination;
-    m_level->miniGameRequested = false;
-    m_level->requestedMiniGame = -1;
-    m_level->miniGameFromCombination = false;
+    int32_t code = -1;
+    bool option = false;
+    m_level->TakeMiniGameRequest(code, option);
     // A code without a screen of its kind never leaves the level (the level logged it when it
     // was asked; a request set by other means is logged here).
     if (!HasMiniGameMaker(code)) {
@@ -771,8 +769,7 @@ void CHotelGamePart::ResumeAfterMiniGame(double t)
     // The game state entered again at the intro's end (its last step or the skip button): the
     // intro's sounds and scene go, and play begins with the main scene.
     if (m_level && m_level->introRunning) {
-        m_level->introRunning = false;
-        m_level->introHandOverRequested = false;
+        m_level->EndIntroHandOver();
         m_level->StopIntroSounds();
         UnloadIntro();
         // In low-memory mode a new game loads its level now; a level already loaded is not

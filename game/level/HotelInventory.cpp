@@ -101,7 +101,7 @@ void CHotelInventory::AddItem(IGameObject* item)
     // A message to play.
     if (IsAliveObject(item) && (item->inventoryType == kCardType || item->inventoryType == kVideoPaperType) &&
         m_level && !m_level->questCheckPending)
-        m_level->pendingVideoId = item->id;
+        m_level->RequestVideoMessage(item->id);
     // Into the list, with the panel told.
     InsertItem(item, true, false);
     // The quests learn it was collected.

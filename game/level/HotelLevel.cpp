@@ -62,8 +62,7 @@ void CHotelLevel::Unload()
     m_stations.clear();
     m_scrollObjects.clear();
     // The achievements' flights hold their spots and the items' scene links.
-    m_achievementFlights.clear();
-    m_achievementSpotScenes.clear();
+    m_achievementsPart.Clear();
 
     // A drop order's detached pattern goes before the unit it belongs to.
     DropSavedPattern();

@@ -29,7 +29,12 @@
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/level/LevelCombine.h"
 #include "game/level/LevelConstants.h"
+#include "game/level/LevelAchievements.h"
+#include "game/level/LevelFinalCut.h"
 #include "game/level/LevelServices.h"
+#include "game/level/LevelSnow.h"
+#include "game/level/LevelTutorialFlags.h"
+#include "game/level/LevelVideoMessages.h"
 #include "game/level/LevelUpdateConstants.h"
 // The rooms' depth order, kept by the level for its drawing.
 #include "game/level/RoomDrawOrder.h"
@@ -384,11 +389,21 @@ public:
     void ToggleGoalsDialog();
     // The game screen's click-anywhere prompt shows or goes.
     void SetClickPromptVisible(bool visible);
-    // Whether the goals and the achievements may be opened (the tutorial enables them).
-    bool goalsEnabled = true;
-    bool achievesEnabled = true;
-    // The object the dog indicates on the tutorial's follow order (-1 none).
-    int32_t indicatedObjectId = -1;
+
+private:
+    CLevelTutorialFlags m_tutorialFlags;
+
+public:
+    // The switches the tutorial's steps set that are not saved: the goals and achievements
+    // buttons, the object the dog indicates (CLevelTutorialFlags).
+    CLevelTutorialFlags& TutorialFlags() { return m_tutorialFlags; }
+    const CLevelTutorialFlags& TutorialFlags() const { return m_tutorialFlags; }
+    // The saved ones: the dog's hint, a need icon's blink (a need index outside 0 .. 2 changes
+    // nothing), the pointer input, the selected unit's highlight.
+    void SetDogHintOn(bool on) { dogHintOn = on; }
+    void SetNeedHighlighted(int32_t need, bool highlighted);
+    void SetInputEnabled(bool enable) { inputEnabled = enable; }
+    void SetSelectedUnitHighlight(bool show) { showSelectedUnitHighlight = show; }
     // ---- The help balloon and the tips of the game screen (LevelHelpServices.cpp) ----
     // The tutorial's current text key and whether the help balloon is to show it; without a
     // tutorial the empty key and false.
@@ -441,6 +456,7 @@ public:
     // Set by the game screen at each save: whether that save was the final one (at the end of
     // the game screen). Level state only; the saved game does not hold it.
     bool savedFinal = false;
+    void SetSavedFinal(bool final) { savedFinal = final; }
     // Step 18: the named tuning values pushed into every unit.
     void UpdateUnitTuning();
     // Step 26: the path finder's slice, the selected unit's (or the due dog's) request first.
@@ -465,8 +481,9 @@ public:
     bool GetDeveloperSwitch(EDeveloperSwitch which) const;
     void SetDeveloperSwitch(EDeveloperSwitch which, bool on) { m_developer[which] = on; }
 
-    // Written by the game screen before each update.
+    // Written by the game screen before each update (SetInputAllowed).
     bool inputAllowed = true;
+    void SetInputAllowed(bool allowed) { inputAllowed = allowed; }
     // Pointer input is accepted at all (saved).
     bool inputEnabled = false;
     // Set by a press or tap, cleared every step.
@@ -479,8 +496,12 @@ public:
     bool stageCompletePending = false;
     bool questCheckPending = false;
     bool dogHintOn = false;
-    // An object id the selected unit is to use (-1 none).
+    // An object id the selected unit is to use (-1 none): a completed quest's follow-up
+    // (RequestObjectUse).
     int32_t pendingObjectUse = -1;
+    void RequestObjectUse(int32_t objectId) { pendingObjectUse = objectId; }
+    // The quest manager has run the check that questCheckPending asked for.
+    void ClearQuestCheck() { questCheckPending = false; }
     bool dashboardEnabled[HotelLevel::kDashboardButtonCount] = {};
     float discoMix = 0.0f;
     float discoMixTarget = 0.0f;
@@ -551,8 +572,9 @@ public:
     // Wakes the character of the mask's highest bit at the object (a mask of 0 does nothing).
     void WakeUnitAtObject(int32_t unitMask, int32_t objectId);
     int32_t GetPendingVideoId() const;
-    int32_t pendingVideoId = 0;
-    bool videoReplay = false;
+    // A quest or an item asks for the video message of that id; the game screen plays it once
+    // nothing flies into the inventory any more.
+    void RequestVideoMessage(int32_t videoId) { m_videos.Request(videoId); }
     double GetSkipFillTime() const;
     int32_t miniGameSkipCount = 0;
     // Leaving the combine mode (the game screen's, the units'): see CLevelCombine.
@@ -611,6 +633,9 @@ public:
     int32_t miniGameQuestStage = -1;
     int32_t miniGameQuestIndex = -1;
     int32_t miniGameQuestKey = -1;
+    // The game screen takes the request to start it: the code and whether a combination asked
+    // for it; the request is cleared (nothing else of the waiting quest changes).
+    void TakeMiniGameRequest(int32_t& code, bool& fromCombination);
     // Developer switch: a mini-game left by its back button counts as solved.
     bool miniGameLeftCountsSolved = false;
     // Asks for the mini-game of the code: an unknown code (no screen of its kind) is logged and
@@ -732,10 +757,9 @@ public:
     float objectivePresentationClock = 0.0f;
 
     // ---- Interaction modes: what the in-game dialog manager reads and asks (LevelInteractionModes.cpp) ----
-    // The intro plays; the final cut's second stage and the credits run (the dashboards rest).
+    // The intro plays (the dashboards rest, as they do in the final cut's second stage and
+    // credits: FinalCut()).
     bool introRunning = false;
-    bool finalCutSecondStage = false;
-    bool creditsRunning = false;
     // The talk under way: its stage (2: a line waits for the player's click), the click that
     // moves it on, its two units (-1 none) and how many lines it has shown.
     int32_t talkStage = 0;
@@ -754,6 +778,25 @@ public:
     // in the level's next step and leaves the world's objects alone, so that a press there is
     // the button's and no tip of an object covers the button.
     bool pointerOverDashboard = false;
+    // What the in-game dialogs tell the level in their step (they write none of the fields above
+    // themselves): a dashboard button under the pointer or not; the tip a dashboard shows, or
+    // none, and its clock started again; the right button over the game view; the intro's talk
+    // moved on by a click; the talk dialog closed (its line count starts again).
+    void SetPointerOverDashboard(bool over) { pointerOverDashboard = over; }
+    void ShowTip(const Engine::CString& text)
+    {
+        tipText = text;
+        tipSet = true;
+    }
+    void ClearTip()
+    {
+        tipSet = false;
+        tipText.Empty();
+    }
+    void RestartTipTimer() { tipTimer = 0.0f; }
+    void SetRightButtonHeld(bool held) { rightButtonHeld = held; }
+    void AdvanceTalk() { talkAdvance = true; }
+    void OnTalkDialogClosed() { talkCount = 0; }
     // The explored part of the world (world units) that the map shows: the bounds of the rooms
     // that are active, worked out when asked, so it follows every reveal and a loaded game at
     // once; empty while no room is active.
@@ -848,6 +891,10 @@ public:
     // The hand-over to play: the intro's effects stop, the next game track starts.
     void StopIntroSounds();
     void StartMainScene(double time);
+    // The game state was entered again at the intro's end: the intro no longer runs and no
+    // hand-over is asked for any more (the game screen then stops its sounds and starts the
+    // main scene).
+    void EndIntroHandOver();
     // A scene of the game screen ended: while the intro runs, its next step; otherwise each
     // object playing that scene as its sub-scene finishes it (LevelObjectScenes.cpp).
     void OnSceneFinished(int32_t sceneId);
@@ -867,6 +914,11 @@ public:
     // lines are placed with it.
     int32_t talkOffsetX = 0;
     int32_t talkOffsetY = 0;
+    void SetTalkOffset(int32_t x, int32_t y)
+    {
+        talkOffsetX = x;
+        talkOffsetY = y;
+    }
 
     // ---- The particle sets in the draw, and the services the quests and units ask (LevelObjectEmitters.cpp, LevelQuestServices.cpp) ----
     // The unit set gets the draw offset (before the back layers); the world set is drawn at
@@ -1207,52 +1259,17 @@ private:
     };
     mutable SStrangerSpot m_strangerSpot;
 
-    // ---- The final cut, its fades and the end scroller (LevelFinalCut.cpp) ----
-    // After the last stage the quest manager arms the final cut (finalCutRunning, saved);
-    // the update then waits "FINAL_CUT_BEGIN_TIME", plays the first video message, fades, runs
-    // the scene "main" of "place/finalcut.place" with the helicopter dying away, plays the
-    // second video message, rolls the credits, saves the game with its end flag and returns to
-    // the main menu. Nothing of the sequence but the armed flag is saved: a game loaded after
-    // the arming starts the sequence again from its beginning.
+    // ---- The final cut, its fades and the end scroller (CLevelFinalCut, LevelFinalCut.cpp) ----
+    // After the last stage the quest manager arms the final cut (finalCutRunning, saved); the
+    // update then runs the sequence (see LevelFinalCut.h).
 public:
-    // A one-shot fade from 0 to 1 over duration seconds from time; nothing while one runs.
-    void StartFadeToBlack(double duration, double time);
-    void StartFadeFromBlack(double duration, double time);
-    bool IsFading() const;
-    // The full-screen black overlay of the running fade (the game screen draws it after the
-    // level); nothing without a fade.
-    void DrawFade();
-    // Update step 6: the fades advance, and go once they are over.
-    void UpdateFades(double dt, double t);
-    // Update step 7: one step of the sequence while the final cut is armed.
-    void UpdateFinalCut(double dt, double t);
-    // The helicopter's sound dies away over "FINAL_CUT_CHOPPER_DECAY_TIME" once the scene phase
-    // or the credits have started (also while a video message plays).
-    void UpdateHelicopter(double dt);
-    // Update step 31: the credits roll while they run.
-    void UpdateCredits(double dt);
-    // Draw step 3: the final-cut scene and the credits instead of the level; false when the
-    // level draws as usual.
-    bool DrawFinalCut();
-    // The scroller the load made (null before the load).
-    CHotelScroller* GetScroller() const { return m_scroller.Get(); }
-    // The sequence's state (see LevelFinalCut.cpp); finalCutSecondStage above is its scene
-    // phase and creditsRunning its credits.
-    float finalCutClock = 0.0f;
-    bool finalCutStarted = false;
-    bool finalCutFirstVideoRequested = false;
-    bool finalCutFadeInRequested = false;
-    bool finalCutFinished = false;
-    double helicopterClock = 0.0;
-    const ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>>& GetFadeToBlack() const { return m_fadeToBlack; }
-    const ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>>& GetFadeFromBlack() const { return m_fadeFromBlack; }
+    // The story is finished: the final cut is armed (saved with the level); the update runs it.
+    void ArmFinalCut() { finalCutRunning = true; }
+    CLevelFinalCut& FinalCut() { return m_finalCut; }
+    const CLevelFinalCut& FinalCut() const { return m_finalCut; }
 
 private:
-    // Load step 2: the scroller with the entries of "xml/scroller.xml".
-    void CreateScroller();
-    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_fadeToBlack;
-    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_fadeFromBlack;
-    ref_ptr<CHotelScroller> m_scroller;
+    CLevelFinalCut m_finalCut{*this};
 
     // ---- Developer keys, debug overlay and string check (LevelDeveloperTools.cpp) ----
     // The keys work only while the application runs in debug mode ("Settings.xml"): the game
@@ -1273,141 +1290,32 @@ public:
 private:
     void DrawDebugGrid();
     void DrawDebugText();
-    // ---- Achievements and fireworks (LevelAchievements.cpp) ----
-    // Collected special items fly to their display spots (the "AchievAnim" objects, hidden at
-    // load, shown one by one per kind as items of the kind are collected); bones count for the
-    // dog's hints instead, firewood flies into the fireplace. The fireworks celebrate a
-    // completed objective while the objective display runs.
+    // ---- Achievements and fireworks (CLevelAchievements, LevelAchievements.cpp) ----
+    // The flights of collected special items to their display spots, and the fireworks. The
+    // spots are GetAchievements(); the collected counts are achievementsCollected (saved).
 public:
-    // A unit has picked up a special item (already hidden by the pick-up): its sound, the fun
-    // bonus of the selected unit, the collected count and the flight to where it shows.
-    void OnSpecialItemPicked(IGameObject* item);
-    // The next display spot of the kind in sorted order (null when every spot of the kind is
-    // taken); the kind's collected count goes up by one either way.
-    IGameObject* TakeNextAchievementSpot(int32_t kind);
-    // The spot is shown, and its sub-scene of the level's scene file (named like the spot) is
-    // started once.
-    void ShowAchievementSpot(IGameObject* spot);
-    // After a saved game was read: each kind but firewood shows as many spots as were collected
-    // of it (spots already shown count), so a second run changes nothing.
-    void RestoreAchievementSpots();
-    // Every display spot of firewood (kind 9) shown or hidden.
-    void SetFirewoodSpotsVisible(bool visible);
-    // The order of the display spots (the natural-name order of NaturalNameLess).
-    static bool CompareAchievementSpots(const IGameObject& a, const IGameObject& b);
-    // Advances the fireworks clock (the objective presentation's) by dt; each period boundary
-    // crossed launches a firework, with its sound while the decay has not silenced it.
-    void UpdateFireworks(double dt);
-    // Update step 21: the flights advance; a landed one shows its spot (firewood lights the
-    // fireplace) and is dropped.
-    void UpdateAchievementFlights(double t, double dt);
-    // The fire as it will be once the firewood still flying to the fireplace has landed: the
-    // saved game holds no flights, and the logs in the air are already counted as collected.
-    void GetSettledFirewood(bool& burning, float& timeLeft) const;
-    // Draw step 12.
-    void DrawAchievementFlights();
-    const std::vector<ref_ptr<CHotelFlyAchievObject>>& GetAchievementFlights() const { return m_achievementFlights; }
-    // The scene a spot has started (-1 none).
-    int32_t GetAchievementSpotScene(const IGameObject* spot) const;
+    CLevelAchievements& Achievements() { return m_achievementsPart; }
+    const CLevelAchievements& Achievements() const { return m_achievementsPart; }
 
 private:
-    std::vector<ref_ptr<CHotelFlyAchievObject>> m_achievementFlights;
-    std::map<const IGameObject*, int32_t> m_achievementSpotScenes;
-    // ---- Video messages (LevelVideoMessages.cpp) ----
-    // A recorded conversation played back in the in-game interface's video dialog: up to five
-    // speakers, one line after the other from the locale ("VIDEO_<id>_<n>"), clicked through by
-    // the player, while the game screen is in mode 262. The pending video id requests one.
+    CLevelAchievements m_achievementsPart{*this};
+    // ---- Video messages (CLevelVideoMessages, LevelVideoMessages.cpp) ----
 public:
-    // One line of a message: its text, its speaker code (0 the first character, 1 .. 9 the
-    // message's own characters, 10 and above the second character) and whether the speaker
-    // leaves after it.
-    struct SVideoLine
-    {
-        Engine::CString text;
-        int32_t speaker = 0;
-        bool leaves = false;
-    };
-    // The dialog has five speaker slots.
-    static constexpr int32_t kVideoSlots = 5;
-    // The game screen starts the pending message (false: it has no line, or no dialog to show
-    // it in; the pending id is then cleared and the reason logged, and the screen stays as it
-    // was).
-    bool StartVideoMessage(double time, double dt);
-    // Every step in mode 262, in place of the level's update.
-    void UpdateVideoMessage(double dt, double time);
-    // The lines of the pending video id, read from the locale.
-    void PrepareVideoLines();
-    // A line's locale text split into speaker code, leaves flag and text.
-    static SVideoLine ParseVideoLine(const Engine::CString& text);
-    void ShowNextVideoLine(bool first, double time, double dt);
-    // The next line into its balloon; true when there is none.
-    bool AdvanceVideoLine();
-    // The message's object becomes a readable paper in the inventory (first viewing).
-    void GiveVideoObject(IGameObject* object);
-    // Hands over now what the message on show hands over at its end (a save takes no message).
-    void SettlePendingVideoObject();
-    // The locale key of a speaker's name and the frame of "more-avatars" that shows it, for a
-    // sprite of frameCount frames.
-    Engine::CString GetVideoSpeakerNameKey(int32_t speaker) const;
-    int32_t GetVideoSpeakerFrame(int32_t speaker, int32_t frameCount) const;
-    const std::vector<SVideoLine>& GetVideoLines() const { return m_videoLines; }
-    const std::map<int32_t, int32_t>& GetVideoSpeakerSlots() const { return m_videoSlots; }
-    int32_t GetVideoLineIndex() const { return m_videoLineIndex; }
-    int32_t GetVideoCurrentSlot() const { return m_videoCurrentSlot; }
-    bool IsVideoClosing() const { return m_videoClosing; }
-    float GetVideoTapeClock() const { return m_videoTapeClock; }
+    CLevelVideoMessages& VideoMessages() { return m_videos; }
+    const CLevelVideoMessages& VideoMessages() const { return m_videos; }
 
 private:
-    // The line on show is the message's first (the talk keeps a flag of the same meaning).
-    bool m_videoFirstLine = false;
-    // The speakers' slots are laid out, when the first line is shown.
-    void LayOutVideoDialog(IHotelVideoDialog& dialog);
-    // The step's line curve and letter effect (step 7 of the update).
-    void UpdateVideoLineFade(IHotelVideoDialog& dialog, bool clicked, double time, double dt);
-    std::vector<SVideoLine> m_videoLines;
-    std::map<int32_t, int32_t> m_videoSlots;
-    float m_videoTapeClock = 0.0f;
-    bool m_videoClosing = false;
-    int32_t m_videoLineIndex = -1;
-    int32_t m_videoCurrentSlot = -1;
-    int32_t m_videoPreviousSlot = -1;
-    bool m_videoCurrentLeaves = false;
-    bool m_videoPreviousLeaves = false;
-    ref_ptr<Engine::KeyFramer::COneTimeEasyCurve<float>> m_videoLineCurve;
-    // ---- End of video messages ----
+    CLevelVideoMessages m_videos{*this};
 
-    // ---- Falling snow (LevelSnow.cpp) ----
+    // ---- Falling snow (CLevelSnow, LevelSnow.cpp) ----
     // Three layers of a scrolling snow texture drawn straight through the graphics driver over
     // the whole screen, except where an active inner room's snow mask cuts a hole.
 public:
-    // Once per frame after the world, with the camera's draw offset; nothing under the
-    // software renderer.
-    void DrawSnow(const Engine::Geometry::CVector2& drawOffset);
-    // The texture of the first frame of the named sprite of "spr/environment.spr" (its instance
-    // made on first use); null when the file, the sprite or a live texture is missing.
-    Engine::ref_ptr<Engine::Graphics::CTextureHandle> GetEnvironmentTexture(const char* spriteName);
-    // "spr/environment.spr" of the level's files; null without it.
-    ref_ptr<Engine::Graphics::SprFile::CSprFile> FindEnvironmentFile() const;
-    // GetEnvironmentTexture's answer from a file already found.
-    static Engine::ref_ptr<Engine::Graphics::CTextureHandle>
-    EnvironmentTextureOf(const ref_ptr<Engine::Graphics::SprFile::CSprFile>& file, const char* spriteName);
-    // The layer's (0 .. 2) animated texture coordinates of a vertex, from its screen-relative
-    // u and v, the draw offset over the screen size and the screen's aspect.
-    void AnimateSnowTexCoords(int32_t layer, Engine::Geometry::CTessellator::Vertex& vertex,
-                              const Engine::Geometry::CVector2& offset, float aspect) const;
-    // The snow area of the last frame (screen corners less the holes), as triangles.
-    const Engine::Geometry::CTessellator* GetSnowTessellator() const { return m_snowTessellator.get(); }
-    // Triangles drawn by the last DrawSnow and the batches they took (all layers).
-    int32_t GetSnowTrianglesDrawn() const { return m_snowTrianglesDrawn; }
-    int32_t GetSnowBatchesDrawn() const { return m_snowBatchesDrawn; }
+    CLevelSnow& Snow() { return m_snow; }
+    const CLevelSnow& Snow() const { return m_snow; }
 
 private:
-    // The area the snow covers this frame, into the tessellator.
-    void BuildSnowArea(const Engine::Geometry::CVector2& drawOffset, float width, float height);
-    std::unique_ptr<Engine::Geometry::CTessellator> m_snowTessellator;
-    int32_t m_snowTrianglesDrawn = 0;
-    int32_t m_snowBatchesDrawn = 0;
-    // ---- End of falling snow ----
+    CLevelSnow m_snow{*this};
     // ---- The dog hint: bones, the hint button's reports, the hinted object (LevelDogHint.cpp) ----
 public:
     // "DOG_HINT_BONES_TO_ACTIVATE": the bones one hint costs; a value below 1 is logged and

@@ -101,7 +101,7 @@ bool CHotelLevel::Load()
         throw Engine::CException("CHotelLevel::Load() : FAILED : The level has no %s",
                                  m_partManager ? "resource set" : "part manager");
     // 2. End scroller (it needs the resource set checked above).
-    CreateScroller();
+    m_finalCut.CreateScroller();
     m_sceneFile = m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(kLevelPlace));
     m_strangerSpot = {};
 
@@ -254,7 +254,7 @@ bool CHotelLevel::Load()
 void CHotelLevel::SortAchievements()
 {
     StableMergeSort(m_achievements, [](const ref_ptr<IGameObject>& a, const ref_ptr<IGameObject>& b) {
-        return CompareAchievementSpots(*a, *b);
+        return CLevelAchievements::CompareSpots(*a, *b);
     });
     CLog& log = CLog::Get();
     log.BeginSection(kSortedAchievements);

@@ -9,18 +9,22 @@
 // starts the clock below 0 by the display's appear delay, and every time the clock crosses a
 // multiple of the period (1.5 s on a 1024 x 768 screen, shorter on larger ones) the objective
 // dialog launches one, with a bang whose volume decays with the clock.
+#include "game/level/LevelAchievements.h"
+
 #include <cmath>
 
 #include "engine/core/io/Log.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/GamePlaceObject.h"
+#include "game/level/HotelFly.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/ItemObjects.h"
 #include "game/level/SavedCounters.h"
 
 using namespace HotelLevel;
 using Engine::CString;
+using Engine::ref_ptr;
 using Engine::Geometry::CVector2;
 using HotelObjects::IGameObject;
 
@@ -86,20 +90,30 @@ int32_t SpecialKindOf(const IGameObject& item)
 
 } // namespace
 
-bool CHotelLevel::CompareAchievementSpots(const IGameObject& a, const IGameObject& b)
+CLevelAchievements::CLevelAchievements(CHotelLevel& level) : m_level(level) {}
+
+CLevelAchievements::~CLevelAchievements() = default;
+
+void CLevelAchievements::Clear()
 {
-    return NaturalNameLess(a.GetName(), b.GetName());
+    m_flights.clear();
+    m_spotScenes.clear();
 }
 
-IGameObject* CHotelLevel::TakeNextAchievementSpot(int32_t kind)
+bool CLevelAchievements::CompareSpots(const IGameObject& a, const IGameObject& b)
 {
-    int32_t& collected = achievementsCollected[kind];
+    return CHotelLevel::NaturalNameLess(a.GetName(), b.GetName());
+}
+
+IGameObject* CLevelAchievements::TakeNextSpot(int32_t kind)
+{
+    int32_t& collected = m_level.achievementsCollected[kind];
     const int32_t wanted = collected;
     // The item is collected whether or not a spot is left for it: the count is what the save
     // and the achievements dialog know of it.
     ++collected;
     int32_t seen = 0;
-    for (const ref_ptr<IGameObject>& spot : m_achievements) {
+    for (const ref_ptr<IGameObject>& spot : m_level.GetAchievements()) {
         if (spot->achievementType != kind)
             continue;
         if (seen == wanted)
@@ -109,30 +123,31 @@ IGameObject* CHotelLevel::TakeNextAchievementSpot(int32_t kind)
     return nullptr;
 }
 
-int32_t CHotelLevel::GetAchievementSpotScene(const IGameObject* spot) const
+int32_t CLevelAchievements::GetSpotScene(const IGameObject* spot) const
 {
-    const auto found = m_achievementSpotScenes.find(spot);
-    return found == m_achievementSpotScenes.end() ? -1 : found->second;
+    const auto found = m_spotScenes.find(spot);
+    return found == m_spotScenes.end() ? -1 : found->second;
 }
 
-void CHotelLevel::ShowAchievementSpot(IGameObject* spot)
+void CLevelAchievements::ShowSpot(IGameObject* spot)
 {
     if (!spot)
         return;
-    // 1.
+    // The spot shows.
     spot->SetVisible(true, true);
-    // 2. Its scene starts once; a spot without a sub-scene of its name has none (-1 again).
-    if (GetAchievementSpotScene(spot) >= 0 || !m_gameScreen)
+    // Its scene starts once; a spot without a sub-scene of its name has none (-1 again).
+    IHotelGameScreen* screen = m_level.GetGameScreen();
+    if (GetSpotScene(spot) >= 0 || !screen)
         return;
-    const int32_t scene = m_gameScreen->StartLevelScene(CString(kLevelPlace), spot->GetName());
+    const int32_t scene = screen->StartLevelScene(CString(kLevelPlace), spot->GetName());
     if (scene >= 0)
-        m_achievementSpotScenes[spot] = scene;
+        m_spotScenes[spot] = scene;
 }
 
-void CHotelLevel::RestoreAchievementSpots()
+void CLevelAchievements::RestoreSpots()
 {
     std::map<int32_t, int32_t> shown;
-    for (const ref_ptr<IGameObject>& spot : m_achievements) {
+    for (const ref_ptr<IGameObject>& spot : m_level.GetAchievements()) {
         const int32_t kind = spot->achievementType;
         if (kind == kFirewoodKind)
             continue;
@@ -141,47 +156,47 @@ void CHotelLevel::RestoreAchievementSpots()
             ++count;
             continue;
         }
-        const auto collected = achievementsCollected.find(kind);
-        if (collected != achievementsCollected.end() && count < collected->second) {
-            ShowAchievementSpot(spot.Get());
+        const auto collected = m_level.achievementsCollected.find(kind);
+        if (collected != m_level.achievementsCollected.end() && count < collected->second) {
+            ShowSpot(spot.Get());
             ++count;
         }
     }
 }
 
-void CHotelLevel::SetFirewoodSpotsVisible(bool visible)
+void CLevelAchievements::SetFirewoodSpotsVisible(bool visible)
 {
-    for (const ref_ptr<IGameObject>& spot : m_achievements)
+    for (const ref_ptr<IGameObject>& spot : m_level.GetAchievements())
         if (spot->achievementType == kFirewoodKind)
             spot->SetVisible(visible, true);
 }
 
-void CHotelLevel::OnSpecialItemPicked(IGameObject* item)
+void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
 {
     if (!item)
         return;
     const int32_t kind = SpecialKindOf(*item);
-    // 1. The sound; every kind but bones cheers the selected unit up first.
+    // The sound; every kind but bones cheers the selected unit up first.
     if (kind == kBoneKind) {
-        firstBoneFound = true;
-    } else if (const ref_ptr<HotelObjects::CHotelUnit> unit = GetSelectedUnit()) {
+        m_level.firstBoneFound = true;
+    } else if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level.GetSelectedUnit()) {
         unit->OnFunAchievementPickup();
     }
     if (const char* sound = PickUpSound(kind))
-        PlaySound(sound);
-    // 2. Bones are the dog hint's: counted, and the counter takes the bone.
+        m_level.PlaySound(sound);
+    // Bones are the dog hint's: counted, and the counter takes the bone.
     if (kind == kBoneKind) {
-        HotelLevel::CountOne(bonesCollected);
-        UpdateBoneCounter(true, bonesCollected - 1, true, item, false);
+        HotelLevel::CountOne(m_level.bonesCollected);
+        m_level.UpdateBoneCounter(true, m_level.bonesCollected - 1, true, item, false);
         return;
     }
-    // 3. The target.
+    // Where it flies: the fireplace for firewood, else the next spot of its kind.
     ref_ptr<IGameObject> target;
     if (kind == kFirewoodKind) {
-        target = GetObjectById(kFireplaceObjectId);
-        ++achievementsCollected[kFirewoodKind];
+        target = m_level.GetObjectById(kFireplaceObjectId);
+        ++m_level.achievementsCollected[kFirewoodKind];
     } else {
-        target = TakeNextAchievementSpot(kind);
+        target = TakeNextSpot(kind);
     }
     // With nowhere to go the item stays collected and counted; nothing flies.
     if (!target) {
@@ -190,98 +205,98 @@ void CHotelLevel::OnSpecialItemPicked(IGameObject* item)
     }
     const auto* targetPlace = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(target.Get());
     CVector2 to = targetPlace ? targetPlace->GetMainLink().GetPosition() : CVector2{};
-    // 4., 5.
+    // The flight's length in time follows its distance.
     const CVector2 from = RectCentre(*item);
     const float distance = std::hypot(to.x - from.x, to.y - from.y);
-    const float duration = GetFloatSetting(kAchievFlySpeed) * distance;
-    // 6. The picture.
-    Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = GetItemSprite(*item);
+    const float duration = m_level.GetFloatSetting(kAchievFlySpeed) * distance;
+    // The picture: a light flies as its spot's, a butterfly as its spot file's animation.
+    Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = CHotelLevel::GetItemSprite(*item);
     float frameRate = -1.0f;
     if (kind >= kFirstLightKind && kind <= kLastLightKind) {
-        sprite = GetItemSprite(*target);
+        sprite = CHotelLevel::GetItemSprite(*target);
         to = RectCentre(*target);
     } else if (kind >= kFirstButterflyKind && kind <= kLastButterflyKind) {
-        Engine::Graphics::SprFile::CAnimSpriteInstance* spot = GetItemSprite(*target);
+        Engine::Graphics::SprFile::CAnimSpriteInstance* spot = CHotelLevel::GetItemSprite(*target);
         auto* file = spot ? Engine::DynamicCast<Engine::Graphics::SprFile::CSprFile>(spot->GetSpriteFile()) : nullptr;
         const CString name = Engine::FormatString(kButterflyAnimFormat, kind);
         if (file && file->GetLibrary().FindSprite(name)) {
             sprite = file->GetAnimSpriteInstance(name);
-            frameRate = GetFloatSetting(kAchievButterflyFps);
+            frameRate = m_level.GetFloatSetting(kAchievButterflyFps);
         } else {
             CLog::Get().WriteLine(kNoButterflyAnim, name.c_str());
         }
     }
-    // 7. The flight; the firewood's has no spot to show when it lands.
+    // The flight; the firewood's has no spot to show when it lands.
     const auto* itemPlace = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(item);
     const CHotelPlaceObject itemLink = itemPlace ? itemPlace->GetMainLink() : CHotelPlaceObject();
-    m_achievementFlights.emplace_back(new CHotelFlyAchievObject(
-        this, item->id, kind, kind == kFirewoodKind ? nullptr : target.Get(), m_currentTime, duration, itemLink, from,
+    m_flights.emplace_back(new CHotelFlyAchievObject(
+        &m_level, item->id, kind, kind == kFirewoodKind ? nullptr : target.Get(), m_level.GetCurrentTime(), duration, itemLink, from,
         to, sprite, frameRate));
 }
 
-void CHotelLevel::UpdateAchievementFlights(double t, double dt)
+void CLevelAchievements::UpdateFlights(double t, double dt)
 {
-    for (size_t index = 0; index < m_achievementFlights.size();) {
+    for (size_t index = 0; index < m_flights.size();) {
         // The list's reference keeps the flight alive while it lands.
-        const ref_ptr<CHotelFlyAchievObject> flight = m_achievementFlights[index];
+        const ref_ptr<CHotelFlyAchievObject> flight = m_flights[index];
         flight->Update(t, dt);
         if (flight->IsRunning()) {
             ++index;
             continue;
         }
         if (flight->GetTargetObject())
-            ShowAchievementSpot(flight->GetTargetObject().Get());
+            ShowSpot(flight->GetTargetObject().Get());
         if (flight->GetAchievementKind() == kFirewoodKind) {
-            SetFireplaceVisible(true);
-            m_firewoodTimeLeft += GetFloatSetting(kAchievFirewoodBurnTime);
-            firewoodBurning = true;
+            m_level.SetFireplaceVisible(true);
+            m_level.SetFirewoodTimeLeft(m_level.GetFirewoodTimeLeft() + m_level.GetFloatSetting(kAchievFirewoodBurnTime));
+            m_level.firewoodBurning = true;
             SetFirewoodSpotsVisible(true);
         }
-        m_achievementFlights.erase(m_achievementFlights.begin() + std::ptrdiff_t(index));
+        m_flights.erase(m_flights.begin() + std::ptrdiff_t(index));
     }
 }
 
-void CHotelLevel::GetSettledFirewood(bool& burning, float& timeLeft) const
+void CLevelAchievements::GetSettledFirewood(bool& burning, float& timeLeft) const
 {
-    burning = firewoodBurning;
-    timeLeft = m_firewoodTimeLeft;
-    for (const ref_ptr<CHotelFlyAchievObject>& flight : m_achievementFlights)
+    burning = m_level.firewoodBurning;
+    timeLeft = m_level.GetFirewoodTimeLeft();
+    for (const ref_ptr<CHotelFlyAchievObject>& flight : m_flights)
         if (flight->GetAchievementKind() == kFirewoodKind) {
             burning = true;
-            timeLeft += GetFloatSetting(kAchievFirewoodBurnTime);
+            timeLeft += m_level.GetFloatSetting(kAchievFirewoodBurnTime);
         }
 }
 
-void CHotelLevel::DrawAchievementFlights()
+void CLevelAchievements::DrawFlights()
 {
-    for (const ref_ptr<CHotelFlyAchievObject>& flight : m_achievementFlights)
+    for (const ref_ptr<CHotelFlyAchievObject>& flight : m_flights)
         flight->Draw();
 }
 
-void CHotelLevel::UpdateFireworks(double dt)
+void CLevelAchievements::UpdateFireworks(double dt)
 {
-    // 1.
-    const float old = objectivePresentationClock;
-    objectivePresentationClock = old + float(dt);
-    const float clock = objectivePresentationClock;
-    // 2. A screen without pixels has no period.
+    // The clock advances.
+    const float old = m_level.objectivePresentationClock;
+    m_level.objectivePresentationClock = old + float(dt);
+    const float clock = m_level.objectivePresentationClock;
+    // The period follows the screen's size; a screen without pixels has no period.
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
+    m_level.GetScreenSize(width, height);
     const double pixels = double(width) * double(height);
     if (pixels <= 0.0)
         return;
     const double period = kFireworkPeriod * kFireworkReferencePixels / pixels;
-    // 3. A boundary was crossed: the remainder went down. (From below 0 to above it the
-    //    remainders differ in sign, which is no boundary.)
+    // A boundary was crossed: the remainder went down. (From below 0 to above it the
+    // remainders differ in sign, which is no boundary.)
     if (!(std::fmod(double(clock), period) < std::fmod(double(old), period)))
         return;
     // The decay time ends the show: the sound has faded out by then, and no further firework
     // is launched however long the player leaves the banner open (each launched one ends by
     // itself).
-    const float volume = 1.0f - clock / GetFloatSetting(kFireworkDecayTime);
+    const float volume = 1.0f - clock / m_level.GetFloatSetting(kFireworkDecayTime);
     if (!(volume > 0.0f))
         return;
-    PlaySoundEx((m_random.Next() & 1u) ? "firework1" : "firework2", volume, 0.0f);
-    if (m_gameInterface)
-        m_gameInterface->LaunchFireworks();
+    m_level.PlaySoundEx((m_level.GetRandom().Next() & 1u) ? "firework1" : "firework2", volume, 0.0f);
+    if (IHotelGameInterface* menu = m_level.GetGameInterface())
+        menu->LaunchFireworks();
 }

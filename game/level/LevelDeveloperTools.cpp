@@ -102,7 +102,7 @@ void CHotelLevel::HandleDeveloperKeys(double dt)
     const Engine::CKeyboardState* keyboard = devices ? devices->GetKeyboard() : nullptr;
     if (!keyboard)
         return;
-    // 1. Nothing before the chord.
+    // Nothing before the chord.
     if (!developerKeysEnabled) {
         if (keyboard->current[kDevKeyD] && keyboard->current[kDevKeyE] && keyboard->current[kDevKeyV]) {
             developerKeysEnabled = true;
@@ -110,22 +110,22 @@ void CHotelLevel::HandleDeveloperKeys(double dt)
         }
         return;
     }
-    // 2. The switches.
+    // The switches.
     for (const SDevKey& key : kDevSwitchKeys)
         if (keyboard->IsKeyPressedNow(key.key))
             m_developer[key.which] = !m_developer[key.which];
-    // 3. Dumps.
+    // Dumps.
     if (keyboard->IsKeyPressedNow(kDevKeyF10)) {
         if (m_questManager)
             m_questManager->DumpStages();
         DumpObjects();
     }
-    // 4. Quest checks.
+    // Quest checks.
     if (keyboard->IsKeyPressedNow(kDevKeyH))
         questCheckPending = true;
     if (keyboard->IsKeyPressedNow(kDevKeyLeftBracket))
         questCheckRepeats = kQuestCheckRepeatCount;
-    // 5. The repeats: each waits for the previous check to be done.
+    // The repeats: each waits for the previous check to be done.
     if (!questCheckPending && questCheckRepeats != 0) {
         questCheckRepeatTimer += dt;
         if (questCheckRepeatTimer > kQuestCheckRepeatPeriod) {

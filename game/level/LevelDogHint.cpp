@@ -62,9 +62,9 @@ int32_t CHotelLevel::GetBonesToActivate() const
 void CHotelLevel::UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool withFlight, IGameObject* bone,
                                     bool immediate)
 {
-    // 1.
+    // The bones one hint costs.
     const int32_t n = GetBonesToActivate();
-    // 2. The bone flies from where it lay past the bottom-left corner to the button.
+    // The bone flies from where it lay past the bottom-left corner to the button.
     bool flying = false;
     if (withFlight) {
         auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(bone);
@@ -83,7 +83,7 @@ void CHotelLevel::UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool with
             flying = true;
         }
     }
-    // 3.-5. A non-positive count shows an empty bone (the rest of a negative count is no fill).
+    // The complete sets and the fill; a non-positive count shows an empty bone (the rest of a negative count is no fill).
     const int32_t bones = bonesCollected;
     const bool completed = celebrate && boneIndex % n == n - 1 && bones % n == 0;
     const bool enough = bones >= n;
@@ -95,11 +95,11 @@ void CHotelLevel::UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool with
     }
     if (!m_gameInterface)
         return;
-    // 6. The button holds its display while the bone is in the air; only a bone that flies
-    //    releases the hold when it lands, so no hold is set without one.
+    // The button holds its display while the bone is in the air; only a bone that flies
+    // releases the hold when it lands, so no hold is set without one.
     if (!immediate && flying)
         m_gameInterface->SetDogHintButtonState(true);
-    // 7.
+    // The button shows the complete sets, the fill, whether a hint can be bought.
     m_gameInterface->SetDogHintBones(sets, fill, enough, completed, immediate);
 }
 
@@ -115,29 +115,29 @@ bool CHotelLevel::IsDogHintAvailable() const { return bonesCollected >= GetBones
 
 void CHotelLevel::UseDogHint()
 {
-    // 1.
+    // Nothing while no hint is available.
     if (!IsDogHintAvailable())
         return;
-    // 2. The reminders count again from now, and the dashboard is fully there at once.
+    // The reminders count again from now, and the dashboard is fully there at once.
     timeWithoutHint = 0.0;
     if (m_gameInterface)
         m_gameInterface->ShowMainPanel();
-    // 3.
+    // The bones are spent, unless hints are free.
     if (!freeHints)
         bonesCollected = std::max(bonesCollected - GetBonesToActivate(), 0);
-    // 4. Due at once: the quest clocks run before the hint's step, so the clock passes the time.
+    // Due at once: the quest clocks run before the hint's step, so the clock passes the time.
     if (m_questManager)
         m_questManager->SetDogHintClock(m_questManager->GetStageHintTime());
     dogHintRequested = true;
-    // 5. The dog drops what it follows (the hinted object too) and its order; its record of
-    //    a shown hint stays.
+    // The dog drops what it follows (the hinted object too) and its order; its record of
+    // a shown hint stays.
     if (const ref_ptr<CHotelUnit> dog = GetDog()) {
         dog->SetHintTarget(0, false, 0, false, false, CVector2{}, CVector2{});
         dog->CancelCommand(false);
     }
-    // 6.
+    // The button jumps to the new count.
     UpdateBoneCounter(false, 0, false, nullptr, true);
-    // 7.
+    // The use is counted for the play statistics.
     const double stageTime = m_questManager ? m_questManager->GetStageElapsedTime() : 0.0;
     CLog::Get().WriteLine(kDogHintUsedSurvey, dogHintsUsed, stageTime);
     HotelLevel::CountOne(dogHintsUsed);
@@ -216,15 +216,15 @@ void CHotelLevel::UpdateDogHint()
     const ref_ptr<CHotelUnit> dog = GetDog();
     if (!dog)
         return;
-    // 1. No hint due: whatever the dog shows is withdrawn (once; the follow order restarts the
-    //    dog's bark turns, so it is not given again every step).
+    // No hint due: whatever the dog shows is withdrawn (once; the follow order restarts the
+    // dog's bark turns, so it is not given again every step).
     if (!(m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock())) {
         if (dog->hintActive || hintHighlightedObject != 0)
             dog->SetHintTarget(-1, false, -1, false, false, CVector2{}, CVector2{});
         dog->hintShown = 0;
         return;
     }
-    // 2. Only a free dog gets a hint.
+    // Only a free dog gets a hint.
     if (dog->hintActive || dog->hintShown)
         return;
     bool itemsOnly = false;

@@ -214,7 +214,7 @@ void CHotelLevel::Draw()
         return;
     }
     // The final cut's scene and credits instead of the level.
-    if (DrawFinalCut())
+    if (m_finalCut.Draw())
         return;
     // The background is opaque.
     SetAlphaBlending(*device, false);
@@ -265,7 +265,7 @@ void CHotelLevel::Draw()
     worldQueue.FlushIfPending();
     DrawDraggedUnit();
     // The collected items flying to their display spots.
-    DrawAchievementFlights();
+    m_achievementsPart.DrawFlights();
     // Front layers, blended, from the second boundary (after the first) on.
     size_t index = preObjects;
     while (index < layers.size() && !NameIs(layers[index], HotelLevel::kPostObjectsLayer))
@@ -293,7 +293,7 @@ void CHotelLevel::Draw()
     DrawOffscreenUnitArrow();
     {
         const Engine::Geometry::CPoint offset = GetDrawOffset();
-        DrawSnow(Engine::Geometry::CVector2{float(offset.x), float(offset.y)});
+        m_snow.Draw(Engine::Geometry::CVector2{float(offset.x), float(offset.y)});
     }
     // The items flying into the inventory.
     m_inventory->DrawFlights();

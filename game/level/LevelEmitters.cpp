@@ -32,12 +32,13 @@ Engine::ref_ptr<CVulkEmitterInstance> CHotelLevel::CreateRuntimeEmitter(const ch
         RefuseOnce("CreateRuntimeEmitter", "the game screen's scene clock");
         return {};
     }
-    // 1.-2. A file the set does not hold is the lookup's error.
+    // The effect file, with the run-time emitters' timeout; a file the set does not hold is
+    // the lookup's error.
     ref_ptr<Particles::CVulkFile> file = set.FindVulkFileSafe(Engine::CString(path));
     file->SetTimeout(kRuntimeEmitterTimeout);
-    // 3. The scene clock.
+    // The scene clock.
     const auto time = float(m_gameScreen->GetSceneTime());
-    // 4. A name the file lacks gives no instance.
+    // A name the file lacks gives no instance.
     ref_ptr<CVulkEmitterInstance> instance;
     try {
         instance = file->CreateEmitterInstance(name && *name ? name : nullptr, time);
@@ -46,7 +47,7 @@ Engine::ref_ptr<CVulkEmitterInstance> CHotelLevel::CreateRuntimeEmitter(const ch
         CLog::Get().WriteLine("%s", message ? message : "");
         return {};
     }
-    // 5. Placed.
+    // The instance stands at the point.
     if (instance.IsAlive())
         instance->SetPosition(point.x, point.y, 0.0f);
     return instance;

@@ -1,5 +1,6 @@
-// The final cut: the game's ending, a small state machine of the level advanced by the update
-// (steps 6, 7 and 31) and drawn by the level's draw (step 3) and the game screen (the fade).
+// The final cut: the game's ending, a small state machine advanced by the level's update (the
+// fades, the sequence, the credits) and drawn by the level's draw (the scene and the credits
+// instead of the world) and the game screen (the fade).
 //
 //   armed (saved) -> "FINAL_CUT_BEGIN_TIME" passed: started (mode 278, input and music off)
 //     -> first video message (pending video id) -> fade from black (0.5 s)
@@ -9,6 +10,8 @@
 //
 // Nothing moves backwards, and only the armed flag is saved: a game loaded after the arming
 // runs the sequence again from its beginning.
+#include "game/level/LevelFinalCut.h"
+
 #include <algorithm>
 
 #include "engine/core/io/Log.h"
@@ -53,15 +56,21 @@ void AdvanceFade(Engine::ref_ptr<COneTimeEasyCurve<float>>& curve, double dt, do
 
 } // namespace
 
-void CHotelLevel::CreateScroller()
+CLevelFinalCut::CLevelFinalCut(CHotelLevel& level) : m_level(level) {}
+
+CLevelFinalCut::~CLevelFinalCut() = default;
+
+CHotelScroller* CLevelFinalCut::GetScroller() const { return m_scroller.Get(); }
+
+void CLevelFinalCut::CreateScroller()
 {
-    m_scroller = new CHotelScroller(m_resourceSet.Get());
+    m_scroller = new CHotelScroller(m_level.GetResourceSet().Get());
     LoadScrollerItems(*m_scroller, kScrollerFile);
 }
 
 // ---- Fades ----
 
-void CHotelLevel::StartFadeToBlack(double duration, double time)
+void CLevelFinalCut::StartFadeToBlack(double duration, double time)
 {
     if (m_fadeToBlack)
         return;
@@ -69,7 +78,7 @@ void CHotelLevel::StartFadeToBlack(double duration, double time)
     m_fadeToBlack->Update(time, 0.0);
 }
 
-void CHotelLevel::StartFadeFromBlack(double duration, double time)
+void CLevelFinalCut::StartFadeFromBlack(double duration, double time)
 {
     if (m_fadeFromBlack)
         return;
@@ -77,15 +86,15 @@ void CHotelLevel::StartFadeFromBlack(double duration, double time)
     m_fadeFromBlack->Update(time, 0.0);
 }
 
-bool CHotelLevel::IsFading() const { return m_fadeFromBlack || m_fadeToBlack; }
+bool CLevelFinalCut::IsFading() const { return m_fadeFromBlack || m_fadeToBlack; }
 
-void CHotelLevel::UpdateFades(double dt, double t)
+void CLevelFinalCut::UpdateFades(double dt, double t)
 {
     AdvanceFade(m_fadeToBlack, dt, t);
     AdvanceFade(m_fadeFromBlack, dt, t);
 }
 
-void CHotelLevel::DrawFade()
+void CLevelFinalCut::DrawFade()
 {
     float v = 0.0f;
     if (m_fadeToBlack)
@@ -94,10 +103,10 @@ void CHotelLevel::DrawFade()
         v = 1.0f - m_fadeFromBlack->GetValue();
     else
         return;
-    Engine::Graphics::CGraphics* device = GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.GetDevice();
     if (!device)
         return;
-    ResetDrawState();
+    m_level.ResetDrawState();
     const uint32_t alpha = uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f);
     Engine::Graphics::CDrawQueue queue(device);
     Engine::Graphics::FillRect(queue,
@@ -108,109 +117,110 @@ void CHotelLevel::DrawFade()
 
 // ---- The sequence ----
 
-void CHotelLevel::UpdateFinalCut(double dt, double t)
+void CLevelFinalCut::Update(double dt, double t)
 {
-    // 1.
-    finalCutClock += float(dt);
-    // 2. The start, strictly after the begin time.
-    if (!finalCutStarted) {
-        if (!(GetFloatSetting(kFinalCutBeginTime) < finalCutClock))
+    // The clock runs from the arming.
+    m_clock += float(dt);
+    // The start, strictly after the begin time.
+    if (!m_started) {
+        if (!(m_level.GetFloatSetting(kFinalCutBeginTime) < m_clock))
             return;
-        if (m_gameInterface)
-            m_gameInterface->LockGameControls();
-        finalCutStarted = true;
+        if (IHotelGameInterface* menu = m_level.GetGameInterface())
+            menu->LockGameControls();
+        m_started = true;
         // The screen's mode change ends a combine mode first.
-        if (m_gameScreen && m_gameScreen->GetMode() != kModeFinalCut)
-            m_gameScreen->SetMode(kModeFinalCut);
+        IHotelGameScreen* screen = m_level.GetGameScreen();
+        if (screen && screen->GetMode() != kModeFinalCut)
+            screen->SetMode(kModeFinalCut);
     }
-    // 3.1 The first video message, and the scene file loaded in the meantime.
-    if (!finalCutFirstVideoRequested) {
-        finalCutFirstVideoRequested = true;
-        pendingVideoId = GetIntSetting(kFinalCutVideo1);
-        m_resourceSet->LoadFinalCut();
-        if (CHotelGameApplication* application = m_partManager->GetApplication()) {
+    // The first video message, and the scene file loaded in the meantime.
+    if (!m_firstVideoRequested) {
+        m_firstVideoRequested = true;
+        m_level.RequestVideoMessage(m_level.GetIntSetting(kFinalCutVideo1));
+        m_level.GetResourceSet()->LoadFinalCut();
+        if (CHotelGameApplication* application = m_level.GetPartManager()->GetApplication()) {
             application->BeginLoading(false, false, false, false);
             application->EndLoading();
         }
     }
-    // 3.2 Once the first video has ended: a fade from black, and when it is over the scene.
-    if (!finalCutSecondStage && pendingVideoId == 0) {
-        if (!finalCutFadeInRequested) {
+    // Once the first video has ended: a fade from black, and when it is over the scene.
+    if (!m_secondStage && m_level.VideoMessages().GetRequestedId() == 0) {
+        if (!m_fadeInRequested) {
             StartFadeFromBlack(kFinalCutFadeTime, t);
-            finalCutFadeInRequested = true;
+            m_fadeInRequested = true;
         }
         if (!IsFading()) {
-            if (m_gameInterface)
-                m_gameInterface->HideInterfacePanels();
+            if (IHotelGameInterface* menu = m_level.GetGameInterface())
+                menu->HideInterfacePanels();
             StartFadeToBlack(kFinalCutFadeTime, t);
-            if (m_gameScreen) {
-                m_gameScreen->ClearSceneList();
-                if (m_gameScreen->StartLevelScene(Engine::CString(HotelShell::kFinalCutPlace),
+            if (IHotelGameScreen* screen = m_level.GetGameScreen()) {
+                screen->ClearSceneList();
+                if (screen->StartLevelScene(Engine::CString(HotelShell::kFinalCutPlace),
                                                   Engine::CString(kFinalCutScene)) < 0 &&
-                    FirstNotice("finalcut.scene"))
+                    m_level.FirstNotice("finalcut.scene"))
                     CLog::Get().WriteLine("CHotelLevel::UpdateFinalCut(...) : '%s' has no scene '%s': the final cut "
                                           "shows none",
                                           HotelShell::kFinalCutPlace, kFinalCutScene);
             }
-            helicopterClock = 0.0;
-            finalCutSecondStage = true;
-            pendingVideoId = GetIntSetting(kFinalCutVideo2);
-            PlaySound(kChopperSound);
+            m_helicopterClock = 0.0;
+            m_secondStage = true;
+            m_level.RequestVideoMessage(m_level.GetIntSetting(kFinalCutVideo2));
+            m_level.PlaySound(kChopperSound);
         }
     }
-    // 3.3 The helicopter dies away.
+    // The helicopter dies away.
     UpdateHelicopter(dt);
-    // 3.4 The second video has ended: the credits.
-    if (finalCutSecondStage && pendingVideoId == 0 && !creditsRunning) {
+    // The second video has ended: the credits.
+    if (m_secondStage && m_level.VideoMessages().GetRequestedId() == 0 && !m_creditsRunning) {
         if (m_scroller)
             m_scroller->Layout();
-        creditsRunning = true;
+        m_creditsRunning = true;
     }
-    // 3.5 The credits have rolled (or there are none): saved with the end flag, main menu.
+    // The credits have rolled (or there are none): saved with the end flag, main menu.
     const bool rolled = !m_scroller || m_scroller->IsFinished();
-    if (creditsRunning && rolled && !finalCutFinished) {
-        StopSound(kChopperSound);
-        finalCutFinished = true;
-        if (m_gameScreen) {
-            m_gameScreen->SetMode(kModePlay);
-            m_gameScreen->SaveGame(true);
+    if (m_creditsRunning && rolled && !m_finished) {
+        m_level.StopSound(kChopperSound);
+        m_finished = true;
+        if (IHotelGameScreen* screen = m_level.GetGameScreen()) {
+            screen->SetMode(kModePlay);
+            screen->SaveGame(true);
         }
-        m_partManager->RequestState(HotelShell::kStateMainMenu, false, true, false, false);
+        m_level.GetPartManager()->RequestState(HotelShell::kStateMainMenu, false, true, false, false);
     }
 }
 
-void CHotelLevel::UpdateCredits(double dt)
+void CLevelFinalCut::UpdateCredits(double dt)
 {
-    if (creditsRunning && m_scroller)
+    if (m_creditsRunning && m_scroller)
         m_scroller->Update(dt);
 }
 
-bool CHotelLevel::DrawFinalCut()
+bool CLevelFinalCut::Draw()
 {
-    if (!finalCutSecondStage && !creditsRunning)
+    if (!m_secondStage && !m_creditsRunning)
         return false;
-    Engine::Graphics::CGraphics* device = GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.GetDevice();
     if (!device)
         return true;
     const int32_t width = device->GetCurrentMode().width;
     const int32_t height = device->GetCurrentMode().height;
-    if (m_resourceSet)
-        if (const auto places = m_resourceSet->GetPlaceFileManager())
+    if (const auto& resources = m_level.GetResourceSet())
+        if (const auto places = resources->GetPlaceFileManager())
             if (const auto scene = places->FindPlaceFile(Engine::CString(HotelShell::kFinalCutPlace)))
                 Engine::Graphics::PlaceFile::DrawPlaceFile(*scene, float((width - kFinalCutDesignWidth) / 2),
                                                            float((height - kFinalCutDesignHeight) / 2), 1.0f);
-    if (finalCutStarted && creditsRunning && m_scroller)
+    if (m_started && m_creditsRunning && m_scroller)
         m_scroller->Draw();
     return true;
 }
 
-void CHotelLevel::UpdateHelicopter(double dt)
+void CLevelFinalCut::UpdateHelicopter(double dt)
 {
     // Linearly, never below silence.
-    if (!finalCutSecondStage && !creditsRunning)
+    if (!m_secondStage && !m_creditsRunning)
         return;
-    helicopterClock += dt;
-    const double decay = double(GetFloatSetting(kFinalCutChopperDecay));
-    const double factor = decay > 0.0 ? std::clamp(1.0 - helicopterClock / decay, 0.0, 1.0) : 0.0;
-    AdjustSound(kChopperSound, float(factor), 0.0f);
+    m_helicopterClock += dt;
+    const double decay = double(m_level.GetFloatSetting(kFinalCutChopperDecay));
+    const double factor = decay > 0.0 ? std::clamp(1.0 - m_helicopterClock / decay, 0.0, 1.0) : 0.0;
+    m_level.AdjustSound(kChopperSound, float(factor), 0.0f);
 }

@@ -86,7 +86,7 @@ template <class F> void ForEachIntroObject(PlaceSDK::CPlaceObject& object, const
 void CHotelLevel::LoadIntro()
 {
     introSteps.clear();
-    // 1. No script, or one without "subscenes": the intro has no steps.
+    // No script, or one without "subscenes": the intro has no steps.
     Engine::CFile file;
     if (!file.Open(kIntroScript)) {
         CLog::Get().WriteLine("CHotelLevel::LoadIntro() : No '%s', the intro has no steps", kIntroScript);
@@ -100,12 +100,12 @@ void CHotelLevel::LoadIntro()
     const CXMLNode* list = xml.GetRoot()->FindNextChild(kIntroSubScenes);
     if (!list)
         return;
-    // 2.
+    // The intro's scene file.
     if (!m_resourceSet)
         throw Engine::CException("CHotelLevel::LoadIntro() : FAILED : the level has no resource set");
     ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> place =
         m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(HotelShell::kIntroPlace));
-    // 3. Emitters off the screen skip their update.
+    // Emitters off the screen skip their update.
     for (PlaceSDK::CPlaceLayer* layer : place->GetModel().GetLayers())
         for (PlaceSDK::CPlaceObject* object : layer->GetObjects())
             if (object)
@@ -113,7 +113,7 @@ void CHotelLevel::LoadIntro()
                     if (auto* emitter = dynamic_cast<PlaceSDK::CPlaceVulkObject*>(&o))
                         emitter->updateOnlyInView = true;
                 });
-    // 4. The passengers that have the profile's two looks ride in the car.
+    // The passengers that have the profile's two looks ride in the car.
     int32_t looks[2] = {-1, -1};
     CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
     Engine::CStdGamePlayerProfiles* profiles = application ? application->m_profiles : nullptr;
@@ -129,7 +129,7 @@ void CHotelLevel::LoadIntro()
             Engine::Graphics::PlaceFile::GetObject(*layer, name.c_str())->GetObject()->Flags().hidden = !visible;
         }
     }
-    // 5. The steps in file order; a fault names the step.
+    // The steps in file order; a fault names the step.
     ref_ptr<Engine::CReferenced> node = place->GetScene();
     auto* scene = Engine::DynamicCast<Engine::Scene::CScene>(node.Get());
     int32_t number = 0;
@@ -182,29 +182,29 @@ void CHotelLevel::LoadIntro()
                                      stepName.c_str(), kIntroScript, error.what());
         }
     }
-    // 6.
+    // The intro's music.
     if (Engine::Sound::CPartSound* sound = IntroSound(m_partManager))
         sound->PlayMusic(kIntroMusicChannel, kIntroMusicId, -1.0);
 }
 
 void CHotelLevel::StartIntro(double time)
 {
-    // 1.
+    // The intro runs, not skipped.
     introSkipped = false;
     introRunning = true;
-    // 2.
+    // The game's controls hide while it runs.
     if (m_gameInterface)
         m_gameInterface->HideGameControlsForIntro();
-    // 3.
+    // Its first step.
     NextIntroStep(time);
 }
 
 void CHotelLevel::NextIntroStep(double time)
 {
-    // 1., 2.
+    // The scenes of the previous step end.
     if (m_gameScreen)
         m_gameScreen->ClearSceneList();
-    // 3.
+    // The next step; past the last one the intro is finished.
     const int32_t previous = introStepIndex;
     ++introStepIndex;
     if (introStepIndex >= int32_t(introSteps.size())) {
@@ -212,35 +212,35 @@ void CHotelLevel::NextIntroStep(double time)
         introFinished = true;
         return;
     }
-    // 4., 5.
+    // The intro balloons start empty, with the step's first exchange.
     if (m_gameInterface)
         m_gameInterface->ResetIntroBalloons();
     introTextPair = 0;
     CIntroStep& step = *introSteps[size_t(introStepIndex)];
     Engine::Sound::CPartSound* sound = IntroSound(m_partManager);
-    // 6.
+    // The previous step's looping sample stops.
     if (previous >= 0 && previous < int32_t(introSteps.size())) {
         const CIntroStep& last = *introSteps[size_t(previous)];
         if (last.sampleLoop && !last.sampleName.IsEmpty())
             StopSound(last.sampleName.c_str());
     }
-    // 7.
+    // The music stops when the step asks.
     if (step.musicOff && sound)
         sound->PlayMusic(kIntroMusicChannel, nullptr, -1.0);
-    // 8.
+    // The step's sample plays (looping when asked).
     if (!step.sampleName.IsEmpty()) {
         Engine::Sound::CPlayParams params;
         params.loop = step.sampleLoop ? 1 : 0;
         PlaySoundEx(step.sampleName.c_str(), params);
     }
-    // 9.
+    // A dialog step shows its first line.
     if (step.dialog && !step.texts.empty())
         ShowIntroText(step);
-    // 10.
+    // The step's sub-scene plays: held until its lines are through, or for its length.
     if (m_gameScreen)
         m_gameScreen->PlayScene(step.dialog ? kIntroSceneHeld : kIntroSceneTimed, CString(HotelShell::kIntroPlace),
                                 step.name, m_gameScreen->GetSceneTime(), step.duration);
-    // 11.
+    // The step's start time.
     introStepStartTime = time;
 }
 
@@ -257,12 +257,12 @@ void CHotelLevel::UpdateIntro(double time)
     if (introStepIndex >= 0 && introStepIndex < int32_t(introSteps.size()) && m_gameInterface) {
         CIntroStep& step = *introSteps[size_t(introStepIndex)];
         if (!step.dialog || step.texts.empty()) {
-            // 2.1. A plain step: its sub-scene ends it.
+            // A plain step: its sub-scene ends it.
             if (m_gameScreen)
                 m_gameScreen->SetClickPromptVisible(false);
         } else {
             CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
-            // 2.2. Clicks count only in the step that the frame is drawn after.
+            // Clicks count only in the step that the frame is drawn after.
             if (application && application->IsLastStep()) {
                 bool clicked = !introSkipped && m_partManager->IsLeftPressed();
                 const auto done = [](const SBalloon& b) { return !b.textRunning || b.textFinished; };
@@ -293,7 +293,7 @@ void CHotelLevel::UpdateIntro(double time)
                     m_gameInterface->ShowIntroLine(1, line < step.texts.size() ? step.texts[line] : CString());
                 }
             }
-            // 2.3. Balloon 1 has faded out: the next exchange, or the next step.
+            // Balloon 1 has faded out: the next exchange, or the next step.
             const SBalloon b1 = m_gameInterface->GetIntroBalloonState(1);
             if (b1.fadedOut && b1.fade == 0.0f) {
                 ++introTextPair;
@@ -311,7 +311,7 @@ void CHotelLevel::UpdateIntro(double time)
         if (m_gameScreen)
             m_gameScreen->SetClickPromptVisible(false);
     }
-    // 3. The last step has ended: the game state is entered again.
+    // The last step has ended: the game state is entered again.
     if (introFinished && !introHandOverRequested) {
         introHandOverRequested = true;
         if (m_partManager)
@@ -347,6 +347,12 @@ void CHotelLevel::SkipIntro()
         m_partManager->RequestState(HotelShell::kStateInGame, false, false, true, false);
 }
 
+void CHotelLevel::EndIntroHandOver()
+{
+    introRunning = false;
+    introHandOverRequested = false;
+}
+
 void CHotelLevel::StopIntroSounds()
 {
     for (const ref_ptr<CIntroStep>& step : introSteps)
@@ -362,24 +368,24 @@ void CHotelLevel::StopIntroSounds()
 
 void CHotelLevel::StartMainScene(double time)
 {
-    // 1. The level's own scene, from now on, never ending.
+    // The level's own scene, from now on, never ending.
     if (m_gameScreen) {
         m_gameScreen->ClearSceneList();
         m_gameScreen->PlayScene(kIntroSceneEndless, CString(HotelShell::kLevelPlace), CString(kIntroMainScene), time,
                                 0.0);
-        // 2.
+        // The click prompt starts again.
         m_gameScreen->ResetClickPrompt(time);
     }
-    // 3. The collectibles' display spots as collected, the fire or its firewood spots, and the
-    //    object the dog's hint highlights.
-    RestoreAchievementSpots();
+    // The collectibles' display spots as collected, the fire or its firewood spots, and the
+    // object the dog's hint highlights.
+    m_achievementsPart.RestoreSpots();
     if (firewoodBurning)
         SetFireplaceVisible(true);
     else
-        SetFirewoodSpotsVisible(false);
+        m_achievementsPart.SetFirewoodSpotsVisible(false);
     if (hintHighlightedObject != 0)
         SetDogHintObject(hintHighlightedObject);
-    // 4., 5.
+    // The game's controls come back and the intro's dialogs go.
     if (m_gameInterface) {
         m_gameInterface->RestoreGameControlsAfterIntro();
         m_gameInterface->HideIntroDialogs();

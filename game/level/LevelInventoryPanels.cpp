@@ -166,8 +166,8 @@ void CHotelLevel::OpenPaper(int32_t id)
         // The message is played again; the game screen returns to the papers afterwards.
         if (m_gameInterface)
             m_gameInterface->ClosePapersDialog();
-        pendingVideoId = id;
-        videoReplay = true;
+        m_videos.Request(id);
+        m_videos.SetReplay(true);
         return;
     }
     if (paper->inventoryType != kPanelMiniGamePaper)

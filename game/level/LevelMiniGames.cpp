@@ -39,6 +39,15 @@ bool CHotelLevel::RequestMiniGameForUse(int32_t code, int32_t stageIndex, int32_
     return true;
 }
 
+void CHotelLevel::TakeMiniGameRequest(int32_t& code, bool& fromCombination)
+{
+    code = requestedMiniGame;
+    fromCombination = miniGameFromCombination;
+    miniGameRequested = false;
+    requestedMiniGame = -1;
+    miniGameFromCombination = false;
+}
+
 namespace {
 void ClearMiniGameRequest(CHotelLevel& level)
 {

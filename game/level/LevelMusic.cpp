@@ -61,9 +61,9 @@ void CHotelLevel::UpdateMusic()
 
 void CHotelLevel::ResumeGameMusic()
 {
-    // 1.
+    // The next game track.
     PlayNextTrack();
-    // 2. In the drag input mode the press that led into the mini-game is forgotten.
+    // In the drag input mode the press that led into the mini-game is forgotten.
     const CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
     if (application && application->touchInput) {
         m_pointer.unitPressPending = false;
@@ -71,7 +71,7 @@ void CHotelLevel::ResumeGameMusic()
         pressLatch = false;
         m_pointer.panAllowed = false;
     }
-    // 3.
+    // The turntable plays its record again while it plays.
     if (auto* turntable =
             Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(GetObjectById(HotelLevel::kTurntableId).Get()))
         turntable->ResumeMusic();

@@ -82,14 +82,14 @@ void CHotelLevel::WakeUnitAtObject(int32_t unitMask, int32_t objectId)
 int32_t CHotelLevel::GetPendingVideoId() const
 {
     const int32_t mode = GetScreenMode();
-    if (videoReplay || mode == kModeFinalCut)
-        return pendingVideoId;
+    if (m_videos.IsReplay() || mode == kModeFinalCut)
+        return m_videos.GetRequestedId();
     if (mode != kModePlay)
         return -1;
     // The message waits until the items have flown in and their icons have faded in.
     if (m_inventory && (m_inventory->HasFlights() || m_inventory->IsAnimating()))
         return -1;
-    return pendingVideoId;
+    return m_videos.GetRequestedId();
 }
 
 double CHotelLevel::GetSkipFillTime() const

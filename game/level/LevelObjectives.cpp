@@ -94,18 +94,18 @@ void CHotelLevel::UpdateGoals()
 
 void CHotelLevel::OnStageCompleted()
 {
-    // 1. The banner of the stage just completed.
+    // The banner of the stage just completed.
     ShowObjectives(true);
-    // 2., 3. The new stage's goals.
+    // The new stage's goals.
     if (m_questManager)
         m_questManager->GetStageTexts(goalItems, goalDone, goalTexts);
     FillGoalsDialog(false);
-    // 4. Its objectives, shown after the banner.
+    // Its objectives, shown after the banner.
     ShowObjectives(false);
-    // 5.
+    // The goal lines' flags start again.
     if (m_gameInterface)
         m_gameInterface->ResetGoalLineFlags();
-    // 6., 7. The update shows the dialog once nothing flies into the inventory.
+    // The update shows the dialog once nothing flies into the inventory.
     stageCompletePending = true;
     if (m_gameInterface)
         m_gameInterface->SetObjectiveVisible(false);
@@ -205,6 +205,6 @@ void CHotelLevel::StartObjectivePresentation()
 
 float CHotelLevel::UpdateObjectivePresentation(double dt)
 {
-    UpdateFireworks(dt);
+    m_achievementsPart.UpdateFireworks(dt);
     return objectivePresentationClock;
 }

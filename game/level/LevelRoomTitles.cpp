@@ -51,21 +51,21 @@ constexpr bool StrangerPlays(int32_t appearance)
 
 void CHotelLevel::DrawRoomTitle()
 {
-    // 1.
+    // Only while the selected unit shows a room title.
     const ref_ptr<HotelObjects::CHotelUnit> unit = GetSelectedUnit();
     if (!unit || !unit->HasRoomTitle() || !m_resourceSet)
         return;
     Engine::Graphics::CGraphics* device = GetDevice();
     if (!device)
         return;
-    // 2.
+    // The default draw state and the title's font.
     ResetDrawState();
     Engine::Graphics::CTextTool tool(device);
     tool.SetFont(m_resourceSet->GetFont(kRoomTitleFont));
-    // 3.
+    // White at the title's alpha.
     const float opacity = std::clamp(unit->GetRoomTitleAlpha(), 0.0f, 1.0f);
     tool.SetColor(0x00FFFFFFu | (uint32_t(int32_t(opacity * 255.0f)) << 24));
-    // 4.
+    // Centred over the bottom of the screen.
     int32_t width = 0, height = 0;
     GetScreenSize(width, height);
     tool.PrintInRect(unit->GetRoomTitleText().c_str(), 0.0f, float(height - GetIntSetting(kRoomTitleDeltaY)),
@@ -104,18 +104,18 @@ bool CHotelLevel::IsStrangerVisible() const
 
 void CHotelLevel::UpdateStranger(double dt)
 {
-    // 1.
+    // Out of view: the scene waits at its start.
     if (!IsStrangerVisible()) {
         m_strangerInView = false;
         m_strangerSceneTime = 0.0;
         return;
     }
-    // 2.
+    // Coming into view counts one appearance.
     if (!m_strangerInView) {
         HotelLevel::CountOne(strangerAppearances);
         m_strangerInView = true;
     }
-    // 3. The sub-scene's length at the scene's speed (looked up only when shown at its end).
+    // The sub-scene's length at the scene's speed (looked up only when shown at its end).
     auto subSceneLength = [this] {
         double length = 0.0;
         Engine::ref_ptr<Engine::CReferenced> node = m_sceneFile ? m_sceneFile->GetScene() : nullptr;
@@ -128,12 +128,12 @@ void CHotelLevel::UpdateStranger(double dt)
         }
         return length;
     };
-    // 4.
+    // The appearances the table plays run the scene on; the others show its end.
     if (strangerAppearances >= 0 && strangerAppearances < kStrangerTableSize && StrangerPlays(strangerAppearances))
         m_strangerSceneTime += dt;
     else
         m_strangerSceneTime = subSceneLength();
-    // 5.
+    // The sub-scene is evaluated at its time.
     if (m_sceneFile)
         m_sceneFile->EvaluateScene(kStrangerSubScene, m_strangerSceneTime);
 }

@@ -200,7 +200,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     // before the objects and the inventory are written, or a game saved (or closed) during the
     // message would load without it.
     if (storing)
-        SettlePendingVideoObject();
+        m_videos.SettlePendingObject();
 
     // 1. The goals dialog: whether it is open now, or whether to open it again. A list that is
     // fading out or fully transparent counts as closed: the continued game would reopen it.
@@ -235,7 +235,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     if (storing) {
         bool burning = false;
         float timeLeft = 0.0f;
-        GetSettledFirewood(burning, timeLeft);
+        m_achievementsPart.GetSettledFirewood(burning, timeLeft);
         io.Flag(burning);
         io.Float(timeLeft, "firewood time");
     } else {
@@ -383,6 +383,6 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // What follows from the record: the dashboard buttons and the firewood's display spots.
     RefreshDashboardButtons();
-    SetFirewoodSpotsVisible(firewoodBurning);
+    m_achievementsPart.SetFirewoodSpotsVisible(firewoodBurning);
     return true;
 }

@@ -15,6 +15,8 @@
 //
 // Nothing is drawn under the software renderer, and a layer whose texture is missing is left
 // out (the others still fall).
+#include "game/level/LevelSnow.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,19 +90,20 @@ void MoveSnowVertex(const SSnowMotion& motion, CTessellator::Vertex& vertex)
 
 } // namespace
 
-ref_ptr<CTextureHandle> CHotelLevel::GetEnvironmentTexture(const char* spriteName)
+ref_ptr<CTextureHandle> CLevelSnow::GetEnvironmentTexture(const char* spriteName) const
 {
     return EnvironmentTextureOf(FindEnvironmentFile(), spriteName);
 }
 
-ref_ptr<SprFile::CSprFile> CHotelLevel::FindEnvironmentFile() const
+ref_ptr<SprFile::CSprFile> CLevelSnow::FindEnvironmentFile() const
 {
-    if (!m_resourceSet)
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    if (!resources)
         return nullptr;
-    return m_resourceSet->GetSprFileManager()->FindSprFile(Engine::CString(HotelShell::kEnvironmentSpr));
+    return resources->GetSprFileManager()->FindSprFile(Engine::CString(HotelShell::kEnvironmentSpr));
 }
 
-ref_ptr<CTextureHandle> CHotelLevel::EnvironmentTextureOf(const ref_ptr<SprFile::CSprFile>& file, const char* spriteName)
+ref_ptr<CTextureHandle> CLevelSnow::EnvironmentTextureOf(const ref_ptr<SprFile::CSprFile>& file, const char* spriteName)
 {
     if (!file)
         return nullptr;
@@ -112,17 +115,17 @@ ref_ptr<CTextureHandle> CHotelLevel::EnvironmentTextureOf(const ref_ptr<SprFile:
     return texture && texture->GetRefCount() > 0 ? texture : nullptr;
 }
 
-void CHotelLevel::AnimateSnowTexCoords(int32_t layer, CTessellator::Vertex& vertex, const CVector2& offset,
-                                       float aspect) const
+void CLevelSnow::AnimateTexCoords(int32_t layer, CTessellator::Vertex& vertex, const CVector2& offset,
+                                  float aspect) const
 {
-    MoveSnowVertex(MakeSnowMotion(layer, float(m_currentTime), offset, aspect), vertex);
+    MoveSnowVertex(MakeSnowMotion(layer, float(m_level.GetCurrentTime()), offset, aspect), vertex);
 }
 
-void CHotelLevel::BuildSnowArea(const CVector2& d, float width, float height)
+void CLevelSnow::BuildArea(const CVector2& d, float width, float height)
 {
-    if (!m_snowTessellator)
-        m_snowTessellator = std::make_unique<CTessellator>();
-    CTessellator& tess = *m_snowTessellator;
+    if (!m_tessellator)
+        m_tessellator = std::make_unique<CTessellator>();
+    CTessellator& tess = *m_tessellator;
     // The vertex and index lists are kept from frame to frame; only their contents go.
     tess.ClearBuffers();
     tess.SetWindingRule(kSnowWindingPositive);
@@ -134,12 +137,13 @@ void CHotelLevel::BuildSnowArea(const CVector2& d, float width, float height)
     tess.AddVertex(SnowVertex(0.0f, height, 0.0f, 1.0f));
     tess.EndContour();
     // The culling rectangle: the screen scaled about its centre by the inverse zoom.
-    const float halfW = width * 0.5f * m_camera->GetInverseZoom(), halfH = height * 0.5f * m_camera->GetInverseZoom();
+    const float inverseZoom = m_level.Camera().GetInverseZoom();
+    const float halfW = width * 0.5f * inverseZoom, halfH = height * 0.5f * inverseZoom;
     const Engine::Geometry::CRectF cull{width * 0.5f - halfW, height * 0.5f - halfH, width * 0.5f + halfW,
                                         height * 0.5f + halfH};
-    const Engine::Geometry::CMatrix23& view = m_camera->GetViewTransform();
+    const Engine::Geometry::CMatrix23& view = m_level.Camera().GetViewTransform();
     const auto toScreen = [&](float x, float y) { return view.TransformPoint({x + d.x, y + d.y}); };
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+    for (const std::unique_ptr<CHotelRoom>& room : m_level.GetRooms()) {
         if (!room->innerRoom || !room->hasSnowMask || !room->active)
             continue;
         const Engine::Geometry::CRectF& mask = room->GetSnowMaskRect();
@@ -161,16 +165,16 @@ void CHotelLevel::BuildSnowArea(const CVector2& d, float width, float height)
     tess.EndPolygon();
 }
 
-void CHotelLevel::DrawSnow(const CVector2& d)
+void CLevelSnow::Draw(const CVector2& d)
 {
-    m_snowTrianglesDrawn = 0;
-    m_snowBatchesDrawn = 0;
-    CGraphics* device = GetDevice();
-    // 1.
+    m_trianglesDrawn = 0;
+    m_batchesDrawn = 0;
+    CGraphics* device = m_level.GetDevice();
+    // No snow without a device or under the software renderer, nor on a screen of no size.
     if (!device || device->IsSoftware())
         return;
     int32_t w = 0, h = 0;
-    GetScreenSize(w, h);
+    m_level.GetScreenSize(w, h);
     if (w <= 0 || h <= 0)
         return;
     const float width = float(w), height = float(h);
@@ -180,11 +184,11 @@ void CHotelLevel::DrawSnow(const CVector2& d)
         return;
     // What the draw queue holds lies below the snow.
     CDrawQueue(device).FlushIfPending();
-    // 2. - 5.
-    BuildSnowArea(d, width, height);
-    const std::vector<uint16_t>& indices = m_snowTessellator->Indices();
-    const std::vector<CTessellator::Vertex>& vertices = m_snowTessellator->Vertices();
-    // 6. - 7.
+    // The snow area of this frame: the screen less the holes of the inner rooms in view.
+    BuildArea(d, width, height);
+    const std::vector<uint16_t>& indices = m_tessellator->Indices();
+    const std::vector<CTessellator::Vertex>& vertices = m_tessellator->Vertices();
+    // Alpha blending for the layers, and their motion's common terms.
     CRenderStateCache& states = device->GetRenderStates();
     states.EnableState(SWITCH_ALPHA_BLEND);
     states.SetBlendMode(BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA);
@@ -194,12 +198,12 @@ void CHotelLevel::DrawSnow(const CVector2& d)
     // The layers' sprites share one file: it is found by name once a frame, not per layer
     // (found anew each frame, so a reload of the level's files is followed).
     const ref_ptr<SprFile::CSprFile> environment = FindEnvironmentFile();
-    // 8.
+    // Each layer with its texture, in batches of at most the shared buffer's capacity.
     for (int32_t layer = 0; layer < kSnowLayers; ++layer) {
         const ref_ptr<CTextureHandle> texture = EnvironmentTextureOf(environment, kSnowSprites[layer]);
         if (!texture)
             continue;
-        const SSnowMotion motion = MakeSnowMotion(layer, float(m_currentTime), offset, aspect);
+        const SSnowMotion motion = MakeSnowMotion(layer, float(m_level.GetCurrentTime()), offset, aspect);
         device->SetTexture(0, texture);
         device->SetTextureWrap(0, ADDRESS_WRAP, ADDRESS_WRAP);
         int32_t left = int32_t(indices.size() / 3);
@@ -222,8 +226,8 @@ void CHotelLevel::DrawSnow(const CVector2& d)
             device->DrawPrimitive(PRIMITIVE_TRIANGLE_LIST, buffer, 0, k, nullptr);
             device->RequestStageFilters(0, FILTER_POINT, FILTER_POINT);
             states.ApplyStates(false);
-            m_snowTrianglesDrawn += k;
-            ++m_snowBatchesDrawn;
+            m_trianglesDrawn += k;
+            ++m_batchesDrawn;
             left -= k;
         }
     }

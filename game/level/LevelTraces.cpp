@@ -63,13 +63,13 @@ void CHotelLevel::AddTrace(float angle, bool leftSide, bool dog, float x, float 
 
 void CHotelLevel::UpdateTraces(double dt)
 {
-    // 1.
+    // The fade speed, and the queued prints from the newest.
     const float speed = GetFloatSetting(kTraceDisappearSpeed);
     int32_t next = int32_t(m_newTraces.size()) - 1;
     bool filling = next >= 0;
-    // 2.
+    // The last live slot is found again.
     m_lastAliveTrace = -1;
-    // 3. Slots filled in this pass count from the next aging on.
+    // Slots filled in this pass count from the next aging on.
     for (size_t j = 0; j < m_footprints.size(); ++j) {
         STrace& slot = m_footprints[j];
         if (slot.alive) {
@@ -94,12 +94,12 @@ void CHotelLevel::DrawTraces()
     Engine::Graphics::CGraphics* device = GetDevice();
     if (!device || !m_unitsSprites)
         return;
-    // 1.
+    // The footprint sprite.
     Engine::Graphics::CAnimSpriteInstance* footmark =
         m_unitsSprites->GetAnimSpriteInstance(Engine::CString(kFootmarkSprite));
-    // 2.
+    // The default draw state.
     ResetDrawState();
-    // 3.
+    // The live prints in view, in one unsorted queue.
     Engine::Graphics::CDrawQueue queue(device);
     queue.EnableSort(false);
     const Engine::Geometry::CRectF& view = m_camera->GetVisibleRect();
@@ -113,25 +113,25 @@ void CHotelLevel::DrawTraces()
         Engine::Graphics::DrawRotatedColored(queue, *footmark, at.x, at.y, trace.dog ? 0.0f : trace.angle,
                                              WhiteWithAlphaByte(trace.alpha));
     }
-    // 4.
+    // The queue goes to the device.
     queue.FlushIfPending();
 }
 
 void CHotelLevel::DrawOffscreenUnitArrow()
 {
-    // 1.
+    // No arrow while the pointer drags a unit or a drop order runs.
     if (m_pointer.dragging || m_pointer.dropOrder)
         return;
-    // 2.
+    // The default draw state.
     ResetDrawState();
-    // 3.
+    // Only for a selected unit off the screen.
     const ref_ptr<HotelObjects::CHotelUnit> unit = GetSelectedUnit();
     if (!unit || IsSelectedUnitOnScreen(false))
         return;
     Engine::Graphics::CGraphics* device = GetDevice();
     if (!device || !m_controlsSprites)
         return;
-    // 4. The unit's cell is its feet; its point is half its height above them.
+    // The unit's cell is its feet; its point is half its height above them.
     int32_t width = 0, height = 0;
     GetScreenSize(width, height);
     Engine::Geometry::CRect box;
@@ -139,17 +139,17 @@ void CHotelLevel::DrawOffscreenUnitArrow()
     const CVector2 feet = CellToWorld(unit->position.x, unit->position.y);
     const CVector2& camera = m_camera->GetCameraPosition();
     const CVector2 u{feet.x - camera.x, feet.y - float(box.bottom - box.top) / 2.0f - camera.y};
-    // 5.
+    // The arrow turned towards the unit.
     Engine::Graphics::CAnimSpriteInstance* arrow =
         m_controlsSprites->GetAnimSpriteInstance(Engine::CString(kOffscreenArrowSprite));
     const float rotation = float(std::atan2(double(u.y), double(u.x)) - kHalfPi);
-    // 6.
+    // The frame it runs along, inset from the screen's edges.
     const float left = float(GetIntSetting(kArrowEdgeLeft));
     const float top = float(GetIntSetting(kArrowEdgeTop));
     const float right = float(width - GetIntSetting(kArrowEdgeRight));
     const float bottom = float(height - GetIntSetting(kArrowEdgeBottom));
     const CVector2 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    // 7.
+    // It stands where the line from the screen's centre to the unit meets that frame.
     const Engine::Geometry::CSegment towards{float(width) / 2.0f, float(height) / 2.0f, u.x, u.y};
     for (int32_t i = 0; i < 4; ++i) {
         const CVector2& a = corners[i];

@@ -12,6 +12,12 @@
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
 
+void CHotelLevel::SetNeedHighlighted(int32_t need, bool highlighted)
+{
+    if (need >= 0 && need < HotelLevel::kNeedCount)
+        needHighlighted[need] = highlighted;
+}
+
 void CHotelLevel::SetObjectVisibleByPlaceObject(int32_t id, bool visible)
 {
     ref_ptr<IGameObject> object = GetObjectById(id);
@@ -59,10 +65,10 @@ void CHotelLevel::SetUnitFollow(int32_t unitId, bool follow, int32_t targetId, b
     }
     // The dog's indication of its target: remembered, or withdrawn.
     if (unit->IsDog() && follow && indicate && target) {
-        indicatedObjectId = targetId;
+        m_tutorialFlags.SetIndicatedObject(targetId);
         SetDogHintObject(targetId);
     } else if (unit->IsDog()) {
-        indicatedObjectId = -1;
+        m_tutorialFlags.SetIndicatedObject(-1);
         ClearDogHintObject();
     }
 }

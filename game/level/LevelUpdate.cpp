@@ -85,7 +85,7 @@ void CHotelLevel::Update(double dt, double t)
     // 1. Taps on the dashboard belong to the touch input mode, which the application does
     //    not offer: the click mode reads its clicks in step 12.
     // 2. Music.
-    if (!finalCutStarted)
+    if (!m_finalCut.IsStarted())
         UpdateMusic();
     // 3. Automatic hint (developer switch).
     if (GetDeveloperSwitch(kDevAutoHint))
@@ -98,9 +98,9 @@ void CHotelLevel::Update(double dt, double t)
     // 5. Fireplace.
     UpdateFireplace(dt);
     // 6., 7. The fades, and the final cut once the story has ended (LevelFinalCut.cpp).
-    UpdateFades(dt, t);
+    m_finalCut.UpdateFades(dt, t);
     if (finalCutRunning)
-        UpdateFinalCut(dt, t);
+        m_finalCut.Update(dt, t);
     // 8. Dog camera lock: the active-object marker goes while the dog leads.
     if (IsInputLocked() && m_pointer.signShown) {
         if (ref_ptr<Particles::CVulkEmitterInstance> sign = m_pointer.sign.Lock())
@@ -137,7 +137,7 @@ void CHotelLevel::Update(double dt, double t)
     // 20. Unit flights.
     UpdateUnitFlights(t, dt);
     // 21. Achievement flights.
-    UpdateAchievementFlights(t, dt);
+    m_achievementsPart.UpdateFlights(t, dt);
     // 22. Bone flights.
     UpdateBoneFlights(t, dt);
     // 23. Active objects.
@@ -161,7 +161,7 @@ void CHotelLevel::Update(double dt, double t)
     UpdateDiscoMix(dt);
     // 31. Active-object hints of the rooms in view; the credits of the final cut.
     ShowActiveObjectHints();
-    UpdateCredits(dt);
+    m_finalCut.UpdateCredits(dt);
 }
 
 void CHotelLevel::UpdateFireplace(double dt)
@@ -170,7 +170,7 @@ void CHotelLevel::UpdateFireplace(double dt)
         m_firewoodTimeLeft -= float(dt);
         if (m_firewoodTimeLeft < 0.0f) {
             SetFireplaceVisible(false);
-            SetFirewoodSpotsVisible(false);
+            m_achievementsPart.SetFirewoodSpotsVisible(false);
             m_firewoodTimeLeft = 0.0f;
             firewoodBurning = false;
         }
@@ -215,7 +215,7 @@ void CHotelLevel::UpdateCameraAndInput(double dt, double t)
 {
     if (m_camera->UpdateCameraGlide(t) || !inputEnabled)
         return;
-    if (!IsModal() && !finalCutStarted && inputAllowed) {
+    if (!IsModal() && !m_finalCut.IsStarted() && inputAllowed) {
         // A touch screen's taps on the dashboard are not read (step 1), so no release has
         // been given away before the drag input sees it.
         const CHotelGameApplication* application = m_partManager->GetApplication();

@@ -15,6 +15,8 @@
 //
 // Clicks, the dialog's result and the tape clock are handled on the application's input step
 // only (the last fixed step of a frame).
+#include "game/level/LevelVideoMessages.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -38,6 +40,7 @@
 #include "game/level/WorldConstants.h"
 
 using Engine::CString;
+using Engine::ref_ptr;
 using Engine::Graphics::SprFile::CAnimSpriteInstance;
 using namespace HotelLevel;
 
@@ -104,11 +107,17 @@ void ScaleAbout(float matrix[6], float s, float cx, float cy)
 
 } // namespace
 
+IHotelVideoDialog* CLevelVideoMessages::GetDialog() const
+{
+    IHotelGameInterface* menu = m_level.GetGameInterface();
+    return menu ? menu->GetVideoDialog() : nullptr;
+}
+
 // ---- Reading the lines ----
 
-CHotelLevel::SVideoLine CHotelLevel::ParseVideoLine(const CString& text)
+CLevelVideoMessages::SLine CLevelVideoMessages::ParseLine(const CString& text)
 {
-    SVideoLine line;
+    SLine line;
     const char* p = text.c_str();
     const char* start = p;
     bool negative = false;
@@ -137,56 +146,56 @@ CHotelLevel::SVideoLine CHotelLevel::ParseVideoLine(const CString& text)
     return line;
 }
 
-void CHotelLevel::PrepareVideoLines()
+void CLevelVideoMessages::PrepareLines()
 {
-    m_videoLines.clear();
+    m_lines.clear();
     Engine::CLocaleManager& locale = VideoLocale();
     for (int32_t n = 0;; ++n) {
-        const CString key = Engine::FormatString(kVideoLineFormat, pendingVideoId, n);
+        const CString key = Engine::FormatString(kVideoLineFormat, m_pendingId, n);
         if (!locale.HasString(key.c_str()))
             break;
-        m_videoLines.push_back(ParseVideoLine(locale.FindString(key.c_str())));
+        m_lines.push_back(ParseLine(locale.FindString(key.c_str())));
     }
 }
 
-CString CHotelLevel::GetVideoSpeakerNameKey(int32_t speaker) const
+CString CLevelVideoMessages::GetSpeakerNameKey(int32_t speaker) const
 {
     if (speaker >= kFirstOwnSpeaker && speaker < kSecondCharacterSpeaker)
         return Engine::FormatString(kVideoUnitNameFormat, speaker);
     const int32_t unit = speaker == 0 ? HotelObjects::kFirstCharacterId : HotelObjects::kFirstCharacterId + 1;
-    return Engine::FormatString(kUnitFullNameFormat, VideoProfileLook(*this, unit) + 1);
+    return Engine::FormatString(kUnitFullNameFormat, VideoProfileLook(m_level, unit) + 1);
 }
 
-int32_t CHotelLevel::GetVideoSpeakerFrame(int32_t speaker, int32_t frameCount) const
+int32_t CLevelVideoMessages::GetSpeakerFrame(int32_t speaker, int32_t frameCount) const
 {
     if (speaker >= kFirstOwnSpeaker && speaker < kSecondCharacterSpeaker)
         return speaker - 1;
     const int32_t unit = speaker == 0 ? HotelObjects::kFirstCharacterId : HotelObjects::kFirstCharacterId + 1;
-    return frameCount - kLookFrames + VideoProfileLook(*this, unit);
+    return frameCount - kLookFrames + VideoProfileLook(m_level, unit);
 }
 
 // ---- Start ----
 
-bool CHotelLevel::StartVideoMessage(double time, double dt)
+bool CLevelVideoMessages::Start(double time, double dt)
 {
-    IHotelVideoDialog* dialog = m_gameInterface ? m_gameInterface->GetVideoDialog() : nullptr;
+    IHotelVideoDialog* dialog = GetDialog();
     if (!dialog) {
         CLog::Get().WriteLine("CHotelLevel::StartVideoMessage(...) : REFUSED : Video message %d: there is no video "
                               "dialog to show it in",
-                              pendingVideoId);
-        pendingVideoId = 0;
-        videoReplay = false;
+                              m_pendingId);
+        m_pendingId = 0;
+        m_replay = false;
         return false;
     }
-    // 1.
-    PrepareVideoLines();
+    // The lines of the message, read from the locale.
+    PrepareLines();
     // A message is shown only when a line with a text belongs to one of the five speakers who
     // get a slot: otherwise no line would ever show and no click could end it.
     std::vector<int32_t> speakers;
     bool showable = false;
-    for (const SVideoLine& line : m_videoLines) {
+    for (const SLine& line : m_lines) {
         const bool known = std::find(speakers.begin(), speakers.end(), line.speaker) != speakers.end();
-        if (!known && int32_t(speakers.size()) < kVideoSlots)
+        if (!known && int32_t(speakers.size()) < kSlots)
             speakers.push_back(line.speaker);
         const bool slotted = std::find(speakers.begin(), speakers.end(), line.speaker) != speakers.end();
         showable = showable || (slotted && !line.text.IsEmpty());
@@ -194,38 +203,38 @@ bool CHotelLevel::StartVideoMessage(double time, double dt)
     if (!showable) {
         CLog::Get().WriteLine("CHotelLevel::StartVideoMessage(...) : REFUSED : Video message %d has no line to show "
                               "('%s' .. ); it is not started",
-                              pendingVideoId, Engine::FormatString(kVideoLineFormat, pendingVideoId, 0).c_str());
-        m_videoLines.clear();
-        pendingVideoId = 0;
-        videoReplay = false;
+                              m_pendingId, Engine::FormatString(kVideoLineFormat, m_pendingId, 0).c_str());
+        m_lines.clear();
+        m_pendingId = 0;
+        m_replay = false;
         return false;
     }
-    // 2.
-    m_videoTapeClock = 0.0f;
-    m_videoCurrentSlot = m_videoPreviousSlot = m_videoLineIndex = -1;
-    m_videoCurrentLeaves = m_videoPreviousLeaves = false;
-    m_videoClosing = false;
-    // 3. - 6.
-    ShowNextVideoLine(true, time, dt);
-    PlayMiniGameMusic(false);
-    SetCursorKind(kNormalPointer);
-    PlaySound(kTapeSound);
+    // The playback starts from nothing: no line, no slot, the tape clock at 0.
+    m_tapeClock = 0.0f;
+    m_currentSlot = m_previousSlot = m_lineIndex = -1;
+    m_currentLeaves = m_previousLeaves = false;
+    m_closing = false;
+    // The first line, the music, the normal pointer and the tape's sound.
+    ShowNextLine(true, time, dt);
+    m_level.PlayMiniGameMusic(false);
+    m_level.SetCursorKind(kNormalPointer);
+    m_level.PlaySound(kTapeSound);
     return true;
 }
 
 // ---- Lines ----
 
-void CHotelLevel::LayOutVideoDialog(IHotelVideoDialog& dialog)
+void CLevelVideoMessages::LayOutDialog(IHotelVideoDialog& dialog)
 {
-    // 1.
+    // No clicks while the dialog comes in.
     dialog.SetTransition(true);
-    // 2. The picture of the message's object: its next-to-last frame, centred where the
+    // The picture of the message's object: its next-to-last frame, centred where the
     // picture control stands.
     const Engine::Geometry::CRect picture = dialog.GetChildRect(kVideoPicture);
     const int32_t cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
-    const ref_ptr<IGameObject> object = GetObjectById(pendingVideoId);
+    const ref_ptr<IGameObject> object = m_level.GetObjectById(m_pendingId);
     if (object && object->GetRefCount() > 0) {
-        if (CAnimSpriteInstance* sprite = GetItemSprite(*object)) {
+        if (CAnimSpriteInstance* sprite = CHotelLevel::GetItemSprite(*object)) {
             // A sprite of fewer than two frames shows the frame it is at (its only one).
             const int32_t frame = sprite->GetFrameCount() - 2;
             int32_t w = 0, h = 0;
@@ -235,34 +244,34 @@ void CHotelLevel::LayOutVideoDialog(IHotelVideoDialog& dialog)
             dialog.SetChildPicture(kVideoPicture, sprite, std::max(frame, 0), false);
         }
     }
-    // 3. Slots in order of first appearance. The dialog has five: the lines of any further
+    // Slots in order of first appearance. The dialog has five: the lines of any further
     // speaker are dropped (and said once). Then the lines without text go; their speakers keep
     // their slots.
-    m_videoSlots.clear();
+    m_slots.clear();
     std::vector<int32_t> codes;
     size_t dropped = 0;
-    std::vector<SVideoLine> kept;
-    for (SVideoLine& line : m_videoLines) {
-        if (!m_videoSlots.count(line.speaker)) {
-            if (int32_t(codes.size()) >= kVideoSlots) {
+    std::vector<SLine> kept;
+    for (SLine& line : m_lines) {
+        if (!m_slots.count(line.speaker)) {
+            if (int32_t(codes.size()) >= kSlots) {
                 ++dropped;
                 continue;
             }
-            m_videoSlots[line.speaker] = int32_t(codes.size());
+            m_slots[line.speaker] = int32_t(codes.size());
             codes.push_back(line.speaker);
         }
         kept.push_back(std::move(line));
     }
     if (dropped)
-        CLog::Get().WriteLine("CHotelLevel::ShowNextVideoLine(...) : Video message %d has more than %d speakers; "
+        CLog::Get().WriteLine("CHotelLevel::ShowNextLine(...) : Video message %d has more than %d speakers; "
                               "%d line(s) of the speakers beyond the first %d are dropped",
-                              pendingVideoId, kVideoSlots, int32_t(dropped), kVideoSlots);
-    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const SVideoLine& line) { return line.text.IsEmpty(); }),
+                              m_pendingId, kSlots, int32_t(dropped), kSlots);
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const SLine& line) { return line.text.IsEmpty(); }),
                kept.end());
-    m_videoLines = std::move(kept);
+    m_lines = std::move(kept);
     const int32_t slots = int32_t(codes.size());
-    // 4.
-    for (int32_t i = 0; i < kVideoSlots; ++i) {
+    // Every slot's balloon hidden; the slots in use shown, the others hidden.
+    for (int32_t i = 0; i < kSlots; ++i) {
         dialog.SetChildBalloonAlpha(kVideoBalloon + i, 0.0f);
         for (int32_t id : {kVideoBalloon + i, kVideoAvatar + i, kVideoNamePlate + i})
             dialog.SetChildVisible(id, i < slots);
@@ -271,33 +280,35 @@ void CHotelLevel::LayOutVideoDialog(IHotelVideoDialog& dialog)
     }
     if (slots == 0)
         return;
-    // 5.
+    // The balloons' layout from the named values, and the avatars' sprite.
     IHotelVideoDialog::SBalloonLayout balloon;
-    const int32_t marginLeft = GetIntSetting("BALOON_MARGIN_LEFT");
-    const int32_t marginRight = GetIntSetting("BALOON_MARGIN_RIGHT");
-    balloon.marginTop = GetIntSetting("BALOON_MARGIN_TOP");
-    balloon.marginBottom = GetIntSetting("BALOON_MARGIN_BOTTOM");
-    balloon.minWidth = GetIntSetting("BALOON_MIN_WIDTH");
-    balloon.minHeight = GetIntSetting("BALOON_MIN_HEIGHT");
-    const float deltaX = float(GetIntSetting("BALOON_DELTA_TO_PARENT_X"));
-    const float deltaFlipX = float(GetIntSetting("BALOON_DELTA_TO_PARENT_X_FLIP"));
-    const float deltaY = float(GetIntSetting("BALOON_DELTA_TO_PARENT_Y"));
+    const int32_t marginLeft = m_level.GetIntSetting("BALOON_MARGIN_LEFT");
+    const int32_t marginRight = m_level.GetIntSetting("BALOON_MARGIN_RIGHT");
+    balloon.marginTop = m_level.GetIntSetting("BALOON_MARGIN_TOP");
+    balloon.marginBottom = m_level.GetIntSetting("BALOON_MARGIN_BOTTOM");
+    balloon.minWidth = m_level.GetIntSetting("BALOON_MIN_WIDTH");
+    balloon.minHeight = m_level.GetIntSetting("BALOON_MIN_HEIGHT");
+    const float deltaX = float(m_level.GetIntSetting("BALOON_DELTA_TO_PARENT_X"));
+    const float deltaFlipX = float(m_level.GetIntSetting("BALOON_DELTA_TO_PARENT_X_FLIP"));
+    const float deltaY = float(m_level.GetIntSetting("BALOON_DELTA_TO_PARENT_Y"));
     const Engine::Geometry::CRect area = dialog.GetChildRect(kVideoAvatarArea);
     const int32_t step = (area.bottom - area.top) / slots;
     int32_t y = area.top;
     // The avatars' sprite: its last six frames are the characters' looks.
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> tools =
-        m_resourceSet ? m_resourceSet->GetSprFileManager()->FindSprFile(CString(HotelShell::kGameToolsSpr)) : nullptr;
+        m_level.GetResourceSet()
+            ? m_level.GetResourceSet()->GetSprFileManager()->FindSprFile(CString(HotelShell::kGameToolsSpr))
+            : nullptr;
     if (!tools)
         throw Engine::CException("Couldn't find spr file '%s'", HotelShell::kGameToolsSpr);
     CAnimSpriteInstance* avatars = tools->GetAnimSpriteInstance(CString(kMoreAvatarsSprite));
     const int32_t frameCount = std::max(1, avatars->GetFrameCount());
     Engine::CLocaleManager& locale = VideoLocale();
-    // 6.
+    // Each slot: its avatar on the right or left, its name plate, its text width and balloon.
     for (int32_t k = 0; k < slots; ++k) {
         const int32_t code = codes[size_t(k)];
         const bool rightHand = slots == 1 || k % 2 == 0;
-        int32_t textWidth = GetIntSetting(kVideoTextWidth);
+        int32_t textWidth = m_level.GetIntSetting(kVideoTextWidth);
         const Engine::Geometry::CRect frame = dialog.GetChildRect(kVideoAvatar + k);
         const int32_t fw = frame.right - frame.left, fh = frame.bottom - frame.top;
         int32_t top = y;
@@ -313,9 +324,9 @@ void CHotelLevel::LayOutVideoDialog(IHotelVideoDialog& dialog)
         const int32_t plateLeft = left + 2, plateTop = top + fh + 1;
         dialog.SetChildRect(kVideoNamePlate + k, {plateLeft, plateTop, plateLeft + (plate.right - plate.left),
                                                   plateTop + (plate.bottom - plate.top)});
-        const CString name = locale.FindString(GetVideoSpeakerNameKey(code).c_str());
+        const CString name = locale.FindString(GetSpeakerNameKey(code).c_str());
         dialog.SetChildText(kVideoNamePlate + k, name);
-        dialog.SetChildPicture(kVideoAvatar + k, avatars, GetVideoSpeakerFrame(code, frameCount),
+        dialog.SetChildPicture(kVideoAvatar + k, avatars, GetSpeakerFrame(code, frameCount),
                                rightHand && name != CString("?"));
         balloon.marginLeft = rightHand ? marginRight : marginLeft;
         balloon.marginRight = rightHand ? marginLeft : marginRight;
@@ -326,78 +337,78 @@ void CHotelLevel::LayOutVideoDialog(IHotelVideoDialog& dialog)
     }
 }
 
-void CHotelLevel::ShowNextVideoLine(bool first, double time, double dt)
+void CLevelVideoMessages::ShowNextLine(bool first, double time, double dt)
 {
-    IHotelVideoDialog* dialog = m_gameInterface ? m_gameInterface->GetVideoDialog() : nullptr;
+    IHotelVideoDialog* dialog = GetDialog();
     if (!dialog)
         return;
-    // 1. - 2.
-    m_videoFirstLine = first;
+    // The dialog is laid out for the first line.
+    m_firstLine = first;
     if (first)
-        LayOutVideoDialog(*dialog);
-    // 3. - 4.
-    const bool last = m_videoLineIndex + 1 >= int32_t(m_videoLines.size());
+        LayOutDialog(*dialog);
+    // The first line goes into its balloon at once; past the last one the message closes.
+    const bool last = m_lineIndex + 1 >= int32_t(m_lines.size());
     if (first || last) {
-        m_videoClosing = AdvanceVideoLine();
-        if (m_videoClosing || last)
+        m_closing = AdvanceLine();
+        if (m_closing || last)
             return;
     }
-    // 5.
-    m_videoLineCurve =
+    // The line fades in.
+    m_lineCurve =
         new Engine::KeyFramer::COneTimeEasyCurve<float>(nullptr, 0.0f, 1.0f, time, kLineFadeSeconds, 0.0, 1.0);
-    m_videoLineCurve->Update(time, dt);
-    // 6.
+    m_lineCurve->Update(time, dt);
+    // A later line goes into its balloon as its fade starts.
     if (!first)
-        m_videoClosing = AdvanceVideoLine();
+        m_closing = AdvanceLine();
 }
 
-bool CHotelLevel::AdvanceVideoLine()
+bool CLevelVideoMessages::AdvanceLine()
 {
-    IHotelVideoDialog* dialog = m_gameInterface ? m_gameInterface->GetVideoDialog() : nullptr;
-    // 1.
-    ++m_videoLineIndex;
-    if (!dialog || m_videoLineIndex >= int32_t(m_videoLines.size()))
+    IHotelVideoDialog* dialog = GetDialog();
+    // The next line, when there is one.
+    ++m_lineIndex;
+    if (!dialog || m_lineIndex >= int32_t(m_lines.size()))
         return true;
-    // 2.
-    const SVideoLine& line = m_videoLines[size_t(m_videoLineIndex)];
-    m_videoPreviousLeaves = m_videoCurrentLeaves;
-    m_videoPreviousSlot = m_videoCurrentSlot;
-    m_videoCurrentLeaves = line.leaves;
-    m_videoCurrentSlot = m_videoSlots.at(line.speaker);
-    // 3. - 4.
-    dialog->SetChildText(kVideoText + m_videoCurrentSlot, line.text);
-    dialog->StartPrinting(kVideoText + m_videoCurrentSlot);
-    dialog->LayoutBalloon(kVideoBalloon + m_videoCurrentSlot);
+    // Its speaker's slot, and the previous line's.
+    const SLine& line = m_lines[size_t(m_lineIndex)];
+    m_previousLeaves = m_currentLeaves;
+    m_previousSlot = m_currentSlot;
+    m_currentLeaves = line.leaves;
+    m_currentSlot = m_slots.at(line.speaker);
+    // Its text prints letter by letter in the speaker's balloon.
+    dialog->SetChildText(kVideoText + m_currentSlot, line.text);
+    dialog->StartPrinting(kVideoText + m_currentSlot);
+    dialog->LayoutBalloon(kVideoBalloon + m_currentSlot);
     return false;
 }
 
 // ---- The step ----
 
-void CHotelLevel::UpdateVideoLineFade(IHotelVideoDialog& dialog, bool clicked, double time, double dt)
+void CLevelVideoMessages::UpdateLineFade(IHotelVideoDialog& dialog, bool clicked, double time, double dt)
 {
-    const int32_t text = kVideoText + m_videoCurrentSlot;
-    const int32_t balloon = kVideoBalloon + m_videoCurrentSlot;
-    if (m_videoLineCurve) {
-        m_videoLineCurve->Update(time, dt);
-        if (m_videoLineCurve->IsOver()) {
+    const int32_t text = kVideoText + m_currentSlot;
+    const int32_t balloon = kVideoBalloon + m_currentSlot;
+    if (m_lineCurve) {
+        m_lineCurve->Update(time, dt);
+        if (m_lineCurve->IsOver()) {
             const float identity[6] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
             dialog.SetDialogTransform(identity);
             dialog.SetDialogAlpha(1.0f);
-            m_videoLineCurve.Reset();
+            m_lineCurve.Reset();
             dialog.SetChildBalloonAlpha(balloon, 1.0f);
-            if (m_videoPreviousLeaves && m_videoPreviousSlot >= 0 && m_videoPreviousSlot != m_videoCurrentSlot) {
-                dialog.SetChildAlpha(kVideoAvatar + m_videoPreviousSlot, 0.0f);
-                dialog.SetChildAlpha(kVideoNamePlate + m_videoPreviousSlot, 0.0f);
+            if (m_previousLeaves && m_previousSlot >= 0 && m_previousSlot != m_currentSlot) {
+                dialog.SetChildAlpha(kVideoAvatar + m_previousSlot, 0.0f);
+                dialog.SetChildAlpha(kVideoNamePlate + m_previousSlot, 0.0f);
             }
             // Two lines of one speaker in a row share the balloon: it stays shown.
-            if (m_videoPreviousSlot >= 0 && m_videoPreviousSlot != m_videoCurrentSlot)
-                dialog.SetChildBalloonAlpha(kVideoBalloon + m_videoPreviousSlot, 0.0f);
-            if (m_videoFirstLine)
+            if (m_previousSlot >= 0 && m_previousSlot != m_currentSlot)
+                dialog.SetChildBalloonAlpha(kVideoBalloon + m_previousSlot, 0.0f);
+            if (m_firstLine)
                 dialog.SetTransition(false);
             return;
         }
-        const float v = m_videoLineCurve->GetValue();
-        if (m_videoFirstLine) {
+        const float v = m_lineCurve->GetValue();
+        if (m_firstLine) {
             dialog.SetDialogAlpha(v);
             const Engine::Geometry::CRect screen = dialog.GetChildScreenRect(balloon);
             float matrix[6];
@@ -405,104 +416,104 @@ void CHotelLevel::UpdateVideoLineFade(IHotelVideoDialog& dialog, bool clicked, d
             dialog.SetDialogTransform(matrix);
         }
         dialog.SetChildBalloonAlpha(balloon, v);
-        if (m_videoPreviousSlot >= 0 && m_videoPreviousSlot != m_videoCurrentSlot) {
-            dialog.SetChildBalloonAlpha(kVideoBalloon + m_videoPreviousSlot, 1.0f - v);
-            if (m_videoPreviousLeaves) {
-                dialog.SetChildAlpha(kVideoAvatar + m_videoPreviousSlot, 1.0f - v);
-                dialog.SetChildAlpha(kVideoNamePlate + m_videoPreviousSlot, 1.0f - v);
+        if (m_previousSlot >= 0 && m_previousSlot != m_currentSlot) {
+            dialog.SetChildBalloonAlpha(kVideoBalloon + m_previousSlot, 1.0f - v);
+            if (m_previousLeaves) {
+                dialog.SetChildAlpha(kVideoAvatar + m_previousSlot, 1.0f - v);
+                dialog.SetChildAlpha(kVideoNamePlate + m_previousSlot, 1.0f - v);
             }
-        } else if (m_videoPreviousSlot >= 0 && m_videoPreviousLeaves) {
+        } else if (m_previousSlot >= 0 && m_previousLeaves) {
             // The same speaker again after leaving: it comes back with its line.
-            dialog.SetChildAlpha(kVideoAvatar + m_videoPreviousSlot, 1.0f);
-            dialog.SetChildAlpha(kVideoNamePlate + m_videoPreviousSlot, 1.0f);
+            dialog.SetChildAlpha(kVideoAvatar + m_previousSlot, 1.0f);
+            dialog.SetChildAlpha(kVideoNamePlate + m_previousSlot, 1.0f);
         }
         if (dialog.IsPrinting(text) && clicked) {
             dialog.StopPrinting(text);
-            SetClickPromptVisible(true);
+            m_level.SetClickPromptVisible(true);
         }
         return;
     }
     if (!dialog.IsPrinting(text)) {
         if (clicked) {
-            SetClickPromptVisible(false);
-            if (!m_videoClosing)
-                ShowNextVideoLine(false, time, dt);
+            m_level.SetClickPromptVisible(false);
+            if (!m_closing)
+                ShowNextLine(false, time, dt);
         }
     } else if (clicked || dialog.IsPrintingFinished(text)) {
         dialog.StopPrinting(text);
-        SetClickPromptVisible(true);
+        m_level.SetClickPromptVisible(true);
     }
 }
 
-void CHotelLevel::UpdateVideoMessage(double dt, double time)
+void CLevelVideoMessages::Update(double dt, double time)
 {
-    // 1. The final cut's helicopter goes on dying away under the message.
-    UpdateHelicopter(dt);
-    // 2.
+    // The final cut's helicopter goes on dying away under the message.
+    m_level.FinalCut().UpdateHelicopter(dt);
+    // Clicks and the dialog's result are read on the application's input step only.
     Engine::CApplication* application = Engine::GetApplication();
     if (!application || !application->IsLastStep())
         return;
-    IHotelVideoDialog* dialog = m_gameInterface ? m_gameInterface->GetVideoDialog() : nullptr;
+    IHotelVideoDialog* dialog = GetDialog();
     if (!dialog)
         return;
-    // 3. - 5.
+    // A click, or the dialog's close, which ends the message.
     Engine::CInputDevices* devices = application->GetInputDevices();
     const Engine::CMouseState* mouse = devices ? devices->GetMouse() : nullptr;
     bool clicked = mouse && mouse->IsButtonPressedNow(0);
     bool taken = false;
     if (dialog->TakeResult() >= 0) {
-        m_videoClosing = true;
+        m_closing = true;
         taken = true;
-        SetClickPromptVisible(false);
+        m_level.SetClickPromptVisible(false);
     }
-    if (m_videoClosing)
+    if (m_closing)
         clicked = false;
-    // 6.
-    m_videoTapeClock += float(dt);
-    const float fadeTime = GetFloatSetting(kTapeFadeTime);
-    const float volume = fadeTime > 0.0f ? std::clamp(1.0f - m_videoTapeClock / fadeTime, 0.0f, 1.0f) : 0.0f;
-    AdjustSound(kTapeSound, volume, 0.0f);
-    // 7. A click on a line whose text is complete moves on; on the last line it sets closing,
+    // The tape's sound fades away with its clock.
+    m_tapeClock += float(dt);
+    const float fadeTime = m_level.GetFloatSetting(kTapeFadeTime);
+    const float volume = fadeTime > 0.0f ? std::clamp(1.0f - m_tapeClock / fadeTime, 0.0f, 1.0f) : 0.0f;
+    m_level.AdjustSound(kTapeSound, volume, 0.0f);
+    // A click on a line whose text is complete moves on; on the last line it sets closing,
     // and that same click ends the message below.
-    if (!m_videoClosing && m_videoCurrentSlot >= 0)
-        UpdateVideoLineFade(*dialog, clicked, time, dt);
-    // 8.
-    if (m_videoClosing && (clicked || taken) && pendingVideoId != 0) {
-        StopSound(kTapeSound);
-        ResumeGameMusic();
+    if (!m_closing && m_currentSlot >= 0)
+        UpdateLineFade(*dialog, clicked, time, dt);
+    // The message ends: the sound and music, the screen's mode, the object handed over.
+    if (m_closing && (clicked || taken) && m_pendingId != 0) {
+        m_level.StopSound(kTapeSound);
+        m_level.ResumeGameMusic();
         dialog->FadeOutActive();
-        if (videoReplay) {
-            if (m_gameScreen)
-                m_gameScreen->SetMode(kModePapers);
+        if (m_replay) {
+            if (IHotelGameScreen* screen = m_level.GetGameScreen())
+                screen->SetMode(kModePapers);
         } else {
-            if (m_gameScreen)
-                m_gameScreen->SetMode(kModePlay);
-            const ref_ptr<IGameObject> object = GetObjectById(pendingVideoId);
+            if (IHotelGameScreen* screen = m_level.GetGameScreen())
+                screen->SetMode(kModePlay);
+            const ref_ptr<IGameObject> object = m_level.GetObjectById(m_pendingId);
             if (object && object->GetRefCount() > 0 && object->inventoryType < kVideoPaperTypes)
-                GiveVideoObject(object.Get());
+                GiveObject(object.Get());
         }
-        videoReplay = false;
-        pendingVideoId = 0;
+        m_replay = false;
+        m_pendingId = 0;
     }
 }
 
-void CHotelLevel::SettlePendingVideoObject()
+void CLevelVideoMessages::SettlePendingObject()
 {
-    if (pendingVideoId == 0 || videoReplay)
+    if (m_pendingId == 0 || m_replay)
         return;
-    const ref_ptr<IGameObject> object = GetObjectById(pendingVideoId);
+    const ref_ptr<IGameObject> object = m_level.GetObjectById(m_pendingId);
     // A message whose object is already a paper (or that names no object, as the final cut's)
     // has nothing to hand over; the message still plays to its end, which then gives nothing.
     if (object && object->GetRefCount() > 0 && object->inventoryType < kVideoPaperTypes)
-        GiveVideoObject(object.Get());
+        GiveObject(object.Get());
 }
 
-void CHotelLevel::GiveVideoObject(IGameObject* object)
+void CLevelVideoMessages::GiveObject(IGameObject* object)
 {
     if (!object || object->inventoryType >= kVideoPaperTypes)
         return;
     object->inventoryType = kVideoReadablePaper;
     if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object))
         place->PickUp(true, nullptr, false);
-    RefreshInventoryPanel(-1);
+    m_level.RefreshInventoryPanel(-1);
 }

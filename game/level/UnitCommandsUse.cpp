@@ -73,7 +73,7 @@ void CPickUpSpecialCmd::Start()
         return;
     object->SetVisible(false, false);
     if (object->level)
-        object->level->OnSpecialItemPicked(object.Get());
+        object->level->Achievements().OnSpecialItemPicked(object.Get());
 }
 
 // ---- COpen ----
@@ -166,7 +166,7 @@ void CTerminal::Start()
     // A card plays its message; the order ends here.
     const Engine::ref_ptr<IGameObject> item = unit->GetTargetObject();
     if (IsAlive(item.Get()) && item->inventoryType == kCardInventoryType) {
-        level->pendingVideoId = item->id;
+        level->RequestVideoMessage(item->id);
         endedAtStart = 1;
         return;
     }

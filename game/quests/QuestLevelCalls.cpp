@@ -33,7 +33,7 @@ void OnQuestCompleted(CHotelLevel* level, const CHotelBaseQuest& quest)
     if (IHotelTutorial* tutorial = level->GetTutorial())
         tutorial->OnQuestCompleted(quest.keyId);
     if (quest.followUpObjectId >= 0)
-        level->pendingObjectUse = quest.followUpObjectId;
+        level->RequestObjectUse(quest.followUpObjectId);
 }
 
 void OnQuestFailed(CHotelLevel* level, const CHotelBaseQuest& quest)
@@ -58,14 +58,14 @@ bool IsQuestCheckPending(const CHotelLevel* level) { return level && level->ques
 void ClearQuestCheckPending(CHotelLevel* level)
 {
     if (level)
-        level->questCheckPending = false;
+        level->ClearQuestCheck();
 }
 
 void RequestVideo(CHotelLevel* level, int32_t videoId)
 {
     // The game screen plays the message once nothing flies into the inventory any more.
     if (level)
-        level->pendingVideoId = videoId;
+        level->RequestVideoMessage(videoId);
 }
 
 void PlaceUnitAtObject(CHotelLevel* level, int32_t unitMask, int32_t objectId)
@@ -105,7 +105,7 @@ void SetStoryFinished(CHotelLevel* level)
 {
     // The final cut is armed (saved with the level); the level's update runs it from here.
     if (level)
-        level->finalCutRunning = true;
+        level->ArmFinalCut();
 }
 
 void EndFloorButtonPatterns(CHotelLevel* level)

@@ -19,7 +19,7 @@ bool CHotelSetDogHintHint::Update(double /*dt*/, double /*time*/)
 {
     if (IHotelQuestManager* quests = level->GetQuestManager())
         quests->SetDogHintClock(0.0f);
-    level->dogHintOn = enable;
+    level->SetDogHintOn(enable);
     // The hint's own pointer use starts from a clean press.
     if (enable)
         level->ResetPointerPress();
@@ -95,7 +95,7 @@ CHotelEnableGoalsHint::CHotelEnableGoalsHint(CHotelLevel* level_, CString key, b
 
 bool CHotelEnableGoalsHint::Update(double /*dt*/, double /*time*/)
 {
-    level->goalsEnabled = enable;
+    level->TutorialFlags().EnableGoals(enable);
     if (toggleDialog)
         level->ToggleGoalsDialog();
     done = true;
@@ -159,7 +159,7 @@ bool CHotelNeedHighlightHint::Update(double /*dt*/, double /*time*/)
     // The index comes from the script or a saved game: one outside the three needs changes
     // nothing.
     if (needIndex >= 0 && needIndex < HotelLevel::kNeedCount)
-        level->needHighlighted[needIndex] = highlight;
+        level->SetNeedHighlighted(needIndex, highlight);
     firstUpdate = false;
     done = true;
     return true;
@@ -186,12 +186,12 @@ CHotelSetProcessMouseEvents::CHotelSetProcessMouseEvents(CHotelLevel* level_, bo
 bool CHotelSetProcessMouseEvents::Update(double /*dt*/, double /*time*/)
 {
     if (firstUpdate)
-        level->inputEnabled = enable;
+        level->SetInputEnabled(enable);
     done = true;
     return true;
 }
 
-void CHotelSetProcessMouseEvents::ApplySkipped() { level->inputEnabled = enable; }
+void CHotelSetProcessMouseEvents::ApplySkipped() { level->SetInputEnabled(enable); }
 
 bool CHotelSetProcessMouseEvents::Serialize(CArchive& archive, int32_t reserved)
 {
@@ -209,13 +209,13 @@ CHotelEnableAchievesHint::CHotelEnableAchievesHint(CHotelLevel* level_) : CHotel
 
 bool CHotelEnableAchievesHint::Update(double /*dt*/, double /*time*/)
 {
-    level->achievesEnabled = enable;
+    level->TutorialFlags().EnableAchievements(enable);
     firstUpdate = false;
     done = true;
     return true;
 }
 
-void CHotelEnableAchievesHint::ApplySkipped() { level->achievesEnabled = enable; }
+void CHotelEnableAchievesHint::ApplySkipped() { level->TutorialFlags().EnableAchievements(enable); }
 
 bool CHotelEnableAchievesHint::Serialize(CArchive& archive, int32_t reserved)
 {
@@ -234,12 +234,12 @@ CHotelShowSelectedUnitHighlightHint::CHotelShowSelectedUnitHighlightHint(CHotelL
 
 bool CHotelShowSelectedUnitHighlightHint::Update(double /*dt*/, double /*time*/)
 {
-    level->showSelectedUnitHighlight = show;
+    level->SetSelectedUnitHighlight(show);
     done = true;
     return true;
 }
 
-void CHotelShowSelectedUnitHighlightHint::ApplySkipped() { level->showSelectedUnitHighlight = show; }
+void CHotelShowSelectedUnitHighlightHint::ApplySkipped() { level->SetSelectedUnitHighlight(show); }
 
 bool CHotelShowSelectedUnitHighlightHint::Serialize(CArchive& archive, int32_t reserved)
 {

@@ -91,24 +91,24 @@ TEST_F(Finale, TheStoryEndRunsTheFinalCutAndTheCreditsThenSavesAndReturnsToTheMa
         quest->solved = true;
     const std::vector<uint8_t> savedBefore = ProfileBytes();
     ASSERT_TRUE(StepUntil([&] { return level->finalCutRunning; }, 2.0)) << m_work->LogText();
-    ASSERT_TRUE(StepUntil([&] { return level->finalCutStarted; }, 3.0));
+    ASSERT_TRUE(StepUntil([&] { return level->FinalCut().IsStarted(); }, 3.0));
     // The final cut's two video messages (the rescue's answer, then the helicopter over the
     // yard), each shown in the video mode and clicked through line by line; then the credits.
     std::set<int32_t> videos;
-    for (int i = 0; i < 1200 && !level->creditsRunning; ++i) {
+    for (int i = 0; i < 1200 && !level->FinalCut().AreCreditsRunning(); ++i) {
         Step();
         if (Game()->GetMode() == HotelGameScreen::kModeVideo) {
-            videos.insert(level->pendingVideoId);
+            videos.insert(level->VideoMessages().GetRequestedId());
             if (i % 10 == 9)
                 Click(512, 600);
         }
     }
     EXPECT_EQ(videos, (std::set<int32_t>{DemoGame::kFinalCutVideoId1, DemoGame::kFinalCutVideoId2}));
-    ASSERT_TRUE(level->creditsRunning) << m_work->LogText();
+    ASSERT_TRUE(level->FinalCut().AreCreditsRunning()) << m_work->LogText();
     EXPECT_EQ(Game()->GetScenes().size(), 1u) << "the final-cut scene alone";
 
     // The credits: a white line where a text entry is, none in the middle of a wide space.
-    CHotelScroller* scroller = level->GetScroller();
+    CHotelScroller* scroller = level->FinalCut().GetScroller();
     const auto& entries = scroller->GetEntries();
     const auto& credits = DemoGame::CreditsEntries();
     size_t wideSpace = 0;
@@ -138,7 +138,7 @@ TEST_F(Finale, TheStoryEndRunsTheFinalCutAndTheCreditsThenSavesAndReturnsToTheMa
     EXPECT_TRUE(D3D8DriverTest::Near(helicopter, 0x1F2433, 12)) << std::hex << helicopter;
 
     // Rolled to the end: saved, back in the main menu.
-    EXPECT_FALSE(level->finalCutFinished);
+    EXPECT_FALSE(level->FinalCut().IsFinished());
     ASSERT_TRUE(StepUntil([&] { return Menu() != nullptr && !Game(); }, 60.0)) << m_work->LogText();
     EXPECT_EQ(Parts().GetState(), HotelShell::kStateMainMenu);
     const std::vector<uint8_t> savedAfter = ProfileBytes();

@@ -57,8 +57,8 @@ protected:
         EnableDashboardAndInput();
         GetHotelLocale()->GetActiveLocale()->AddString("VIDEO_1001_0", "1 Whoever finds this key: the kitchen is yours.");
         ASSERT_TRUE(Level()->GetObjectById(kNote));
-        Level()->pendingVideoId = kNote;
-        Level()->videoReplay = false;
+        Level()->VideoMessages().Request(kNote);
+        Level()->VideoMessages().SetReplay(false);
         for (int i = 0; i < 20 && Game()->GetMode() != kModeVideo; ++i)
             Step();
         ASSERT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();

@@ -214,10 +214,10 @@ TEST_F(GamePartLevelSteps, AVideoMessageWaitsWhileAnItemFliesIntoTheInventory)
     ASSERT_FALSE(HasFatalFailure());
     FlyKeyIntoInventory();
     ASSERT_FALSE(HasFatalFailure());
-    Level()->pendingVideoId = DemoGame::kRecorderVideoId;
+    Level()->VideoMessages().Request(DemoGame::kRecorderVideoId);
     Step();
     EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePlay);
-    EXPECT_EQ(Level()->pendingVideoId, DemoGame::kRecorderVideoId);
+    EXPECT_EQ(Level()->VideoMessages().GetRequestedId(), DemoGame::kRecorderVideoId);
     for (int i = 0; i < 200 && Level()->GetInventory()->HasFlights(); ++i) {
         Step();
         ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePlay) << "taken up at step " << i;

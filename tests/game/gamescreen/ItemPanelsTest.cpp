@@ -353,12 +353,12 @@ TEST_F(ItemPanels, PapersAreSetOutInTheirColumnsAndAClickOnOneOpensIt)
     // The readable paper, clicked: the papers fade out and its message is asked for again (the
     // screen takes the request at once; this bell has no recorded lines, so the message is
     // refused with its log line and the request cleared).
-    Level()->pendingVideoId = 0;
-    Level()->videoReplay = false;
+    Level()->VideoMessages().Request(0);
+    Level()->VideoMessages().SetReplay(false);
     const auto readable = papers->GetChildByID(10117)->GetScreenRect();
     Click((readable.left + readable.right) / 2, (readable.top + readable.bottom) / 2);
     EXPECT_TRUE(Logged("Video message 18022 has no line to show")) << m_work->LogText();
-    EXPECT_EQ(Level()->pendingVideoId, 0);
+    EXPECT_EQ(Level()->VideoMessages().GetRequestedId(), 0);
     EXPECT_TRUE(papers->fading);
     Game()->GetMenu()->SetActiveDialog(Controls(), false, 0.0);
     Game()->GetMenu()->SetItemDialogs(nullptr, nullptr, nullptr);

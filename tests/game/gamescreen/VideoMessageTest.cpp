@@ -60,8 +60,8 @@ protected:
     // The message requested as a quest requests it; steps until the screen has taken it up.
     void Request(int32_t id, bool replay = false)
     {
-        Level()->pendingVideoId = id;
-        Level()->videoReplay = replay;
+        Level()->VideoMessages().Request(id);
+        Level()->VideoMessages().SetReplay(replay);
         for (int i = 0; i < 3 && Game()->GetMode() != kModeVideo; ++i)
             Step();
     }
@@ -75,8 +75,8 @@ protected:
     // message ends.
     void NextLine()
     {
-        const int32_t before = Level()->GetVideoLineIndex();
-        for (int i = 0; i < 3 && Game()->GetMode() == kModeVideo && Level()->GetVideoLineIndex() == before; ++i)
+        const int32_t before = Level()->VideoMessages().GetLineIndex();
+        for (int i = 0; i < 3 && Game()->GetMode() == kModeVideo && Level()->VideoMessages().GetLineIndex() == before; ++i)
             ClickThrough();
     }
     std::string LineText(int32_t slot) { return Child(kText + slot)->GetText().c_str(); }
@@ -95,7 +95,7 @@ TEST_F(VideoMessages, TheRecordersQuestPlaysItsMessageWhichTheClicksMoveThroughT
     Frame([&] {});
 
     quests->CompleteQuest(quest, CHotelTriggerContext{});
-    EXPECT_EQ(Level()->pendingVideoId, DemoGame::kRecorderVideoId);
+    EXPECT_EQ(Level()->VideoMessages().GetRequestedId(), DemoGame::kRecorderVideoId);
     for (int i = 0; i < 3 && Game()->GetMode() != kModeVideo; ++i)
         Step();
     ASSERT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
@@ -139,7 +139,7 @@ TEST_F(VideoMessages, TheRecordersQuestPlaysItsMessageWhichTheClicksMoveThroughT
     EXPECT_EQ(Static(kAvatar + 2)->frame, frames - 6 + profile->GetFirstLook());
     EXPECT_EQ(Static(kAvatar + 3)->frame, frames - 6 + profile->GetSecondLook());
     // The first line in the first speaker's balloon, printing.
-    EXPECT_EQ(Level()->GetVideoLineIndex(), 0);
+    EXPECT_EQ(Level()->VideoMessages().GetLineIndex(), 0);
     EXPECT_NE(LineText(0).find("Is this thing on?"), std::string::npos);
 
     // Shown: the first speaker's balloon stands out of the dim world on screen.
@@ -155,7 +155,7 @@ TEST_F(VideoMessages, TheRecordersQuestPlaysItsMessageWhichTheClicksMoveThroughT
     for (int32_t line = 1; line <= 6; ++line) {
         NextLine();
         ASSERT_EQ(Game()->GetMode(), kModeVideo) << "line " << line;
-        ASSERT_EQ(Level()->GetVideoLineIndex(), line);
+        ASSERT_EQ(Level()->VideoMessages().GetLineIndex(), line);
         if (line == 4) {
             RunFor(1.2);
             EXPECT_FLOAT_EQ(Alpha(kAvatar + 1), 0.0f);
@@ -166,10 +166,10 @@ TEST_F(VideoMessages, TheRecordersQuestPlaysItsMessageWhichTheClicksMoveThroughT
     }
     // The click on the last line ends the message: play again, the request gone, the dialog
     // fading out; the tape's hiss was gone before.
-    EXPECT_GE(Level()->GetVideoTapeClock(), 3.0f);
+    EXPECT_GE(Level()->VideoMessages().GetTapeClock(), 3.0f);
     NextLine();
     EXPECT_EQ(Game()->GetMode(), kModePlay) << m_work->LogText();
-    EXPECT_EQ(Level()->pendingVideoId, 0);
+    EXPECT_EQ(Level()->VideoMessages().GetRequestedId(), 0);
     RunFor(1.0);
     Frame([&] { before = BackBufferPixel(bx, by); });
     EXPECT_FALSE(Video()->HasStyle(Engine::Controls::STYLE_VISIBLE));
@@ -187,7 +187,7 @@ TEST_F(VideoMessages, MessagesWithoutALineAreRefusedAndMoreThanFiveSpeakersKeepF
         SCOPED_TRACE(id);
         Request(id);
         EXPECT_EQ(Game()->GetMode(), kModePlay);
-        EXPECT_EQ(Level()->pendingVideoId, 0);
+        EXPECT_EQ(Level()->VideoMessages().GetRequestedId(), 0);
         EXPECT_TRUE(Logged(Engine::FormatString("Video message %d has no line to show", id).c_str()))
             << m_work->LogText();
     }
@@ -197,16 +197,16 @@ TEST_F(VideoMessages, MessagesWithoutALineAreRefusedAndMoreThanFiveSpeakersKeepF
     Request(4244);
     ASSERT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
     EXPECT_TRUE(Logged("Video message 4244 has more than 5 speakers; 2 line(s)")) << m_work->LogText();
-    EXPECT_EQ(Level()->GetVideoSpeakerSlots().size(), 5u);
-    ASSERT_EQ(Level()->GetVideoLines().size(), 6u);
-    EXPECT_EQ(std::string(Level()->GetVideoLines().back().text.c_str()), "One again");
+    EXPECT_EQ(Level()->VideoMessages().GetSpeakerSlots().size(), 5u);
+    ASSERT_EQ(Level()->VideoMessages().GetLines().size(), 6u);
+    EXPECT_EQ(std::string(Level()->VideoMessages().GetLines().back().text.c_str()), "One again");
     for (int32_t k = 0; k < 5; ++k)
         EXPECT_TRUE(Shown(kBalloon + k)) << k;
     // A result of the dialog ends the message at once.
     Video()->result = 1;
     Step();
     EXPECT_EQ(Game()->GetMode(), kModePlay);
-    EXPECT_EQ(Level()->pendingVideoId, 0);
+    EXPECT_EQ(Level()->VideoMessages().GetRequestedId(), 0);
 
     // One speaker: its avatar at the bottom right of the area, its text wrapping at the text
     // width plus the avatar's; and a right-hand speaker named "?" gets a mirrored balloon but an
@@ -243,17 +243,17 @@ TEST_F(VideoMessages, AMessageWaitsUntilTheLevelsFadeHasEnded)
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
     AddMessage(4247, {"1 Lights out."});
-    Level()->StartFadeToBlack(0.5, m_time);
-    Level()->pendingVideoId = 4247;
+    Level()->FinalCut().StartFadeToBlack(0.5, m_time);
+    Level()->VideoMessages().Request(4247);
     for (int i = 0; i < 3; ++i) {
         Step();
-        ASSERT_TRUE(Level()->IsFading()) << i;
+        ASSERT_TRUE(Level()->FinalCut().IsFading()) << i;
         EXPECT_EQ(Game()->GetMode(), kModePlay) << i;
-        EXPECT_EQ(Level()->pendingVideoId, 4247) << i;
+        EXPECT_EQ(Level()->VideoMessages().GetRequestedId(), 4247) << i;
     }
-    for (int i = 0; i < 10 && Level()->IsFading(); ++i)
+    for (int i = 0; i < 10 && Level()->FinalCut().IsFading(); ++i)
         Step();
-    ASSERT_FALSE(Level()->IsFading());
+    ASSERT_FALSE(Level()->FinalCut().IsFading());
     for (int i = 0; i < 2 && Game()->GetMode() != kModeVideo; ++i)
         Step();
     EXPECT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
@@ -293,7 +293,7 @@ TEST_F(VideoMessages, AFirstViewingGivesTheObjectAsAPaperAndAReplayGivesNothing)
     ASSERT_EQ(Game()->GetMode(), kModeVideo);
     NextLine();
     EXPECT_EQ(Game()->GetMode(), kModePapers);
-    EXPECT_FALSE(Level()->videoReplay);
+    EXPECT_FALSE(Level()->VideoMessages().IsReplay());
     RunFor(1.0);
     EXPECT_EQ(item->inventoryType, 101);
     EXPECT_EQ(count(), 1);
@@ -317,7 +317,7 @@ TEST(VideoLines, ALineStartsWithItsSpeakersCode)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.text);
-        const CHotelLevel::SVideoLine line = CHotelLevel::ParseVideoLine(Engine::CString(c.text));
+        const CLevelVideoMessages::SLine line = CLevelVideoMessages::ParseLine(Engine::CString(c.text));
         EXPECT_EQ(line.speaker, c.speaker);
         EXPECT_EQ(line.leaves, c.leaves);
         EXPECT_EQ(std::string(line.text.c_str()), c.rest);

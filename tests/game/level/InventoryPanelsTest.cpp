@@ -532,8 +532,8 @@ TEST_F(InventoryPanels, APaperIsReadOrStartsItsMiniGameAndOneWithoutAQuestStarts
     m_events.clear();
     level.OpenPaper(kFirstPaper + 2);
     EXPECT_EQ(m_events, (EventList{"papers closed"}));
-    EXPECT_EQ(level.pendingVideoId, kFirstPaper + 2);
-    EXPECT_TRUE(level.videoReplay);
+    EXPECT_EQ(level.VideoMessages().GetRequestedId(), kFirstPaper + 2);
+    EXPECT_TRUE(level.VideoMessages().IsReplay());
     // An ordinary item and an unknown id do nothing.
     m_events.clear();
     level.OpenPaper(kNamedItem);

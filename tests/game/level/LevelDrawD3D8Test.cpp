@@ -263,16 +263,16 @@ TEST_F(LevelDrawD3D8, ACollectedLampShadeFliesAsTheLampAlongItsPathOverTheWorld)
     DrawFrame([&] { EXPECT_TRUE(Near(At(150.0f, -36.0f), kGrey, 3)) << std::hex << At(150.0f, -36.0f); });
 
     shade.SetVisible(false, true);
-    level.OnSpecialItemPicked(&shade);
-    ASSERT_EQ(level.GetAchievementFlights().size(), 1u);
+    level.Achievements().OnSpecialItemPicked(&shade);
+    ASSERT_EQ(level.Achievements().GetFlights().size(), 1u);
     // "ACHIEV_FLY_SPEED" of the data set: a millisecond per pixel.
-    level.UpdateAchievementFlights(0.15, 0.15);
+    level.Achievements().UpdateFlights(0.15, 0.15);
     DrawFrame([&] {
         EXPECT_TRUE(Near(At(150.0f, -36.0f), lampShade, 12)) << std::hex << At(150.0f, -36.0f) << ": halfway";
         EXPECT_TRUE(Near(At(0.0f, -36.0f), kGrey, 3)) << std::hex << At(0.0f, -36.0f) << ": the picked item is gone";
     });
-    level.UpdateAchievementFlights(0.4, 0.25);
-    EXPECT_TRUE(level.GetAchievementFlights().empty());
+    level.Achievements().UpdateFlights(0.4, 0.25);
+    EXPECT_TRUE(level.Achievements().GetFlights().empty());
     DrawFrame([&] {
         EXPECT_TRUE(Near(At(150.0f, -36.0f), kGrey, 3)) << std::hex << At(150.0f, -36.0f) << ": landed";
         // The snow falls over the world: a flake may cover one of three points across the shade.

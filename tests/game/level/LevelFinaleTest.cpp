@@ -87,7 +87,7 @@ protected:
 TEST_F(LevelFinale, TheGeneratedCreditsLoadWithTheirPictureAndRollUpFromBelowTheMiddle)
 {
     CHotelLevel& level = RunnableLevel();
-    CHotelScroller* scroller = level.GetScroller();
+    CHotelScroller* scroller = level.FinalCut().GetScroller();
     ASSERT_TRUE(scroller);
     const auto& credits = DemoGame::CreditsEntries();
     ASSERT_EQ(scroller->GetEntries().size(), credits.size()) << m_work->LogText();
@@ -148,7 +148,7 @@ TEST_F(LevelFinale, ScrollerFilesEdgeCases)
         WriteScroller(c.xml);
         CHotelLevel& level = MakeLevel();
         ASSERT_NO_THROW(level.Load());
-        CHotelScroller* scroller = level.GetScroller();
+        CHotelScroller* scroller = level.FinalCut().GetScroller();
         ASSERT_TRUE(scroller);
         ASSERT_EQ(scroller->GetEntries().size(), c.entries);
         if (c.logged) {
@@ -192,7 +192,7 @@ TEST_F(LevelFinale, ScrollerFilesEdgeCases)
 
 TEST_F(LevelFinale, TheCreditsFadeInOverTheirFirstSecondAndASecondLayoutKeepsTheFade)
 {
-    CHotelScroller* scroller = RunnableLevel().GetScroller();
+    CHotelScroller* scroller = RunnableLevel().FinalCut().GetScroller();
     scroller->Layout();
     EXPECT_FLOAT_EQ(scroller->GetFade(), 0.0f);
     for (int i = 0; i < 5; ++i)
@@ -220,30 +220,30 @@ TEST_F(LevelFinale, TheStoryEndRunsTheFinalCutToTheCreditsTheFinalSaveAndTheMain
     OverrideValues({{"FINAL_CUT_VIDEO_ID_1", "7"}, {"FINAL_CUT_VIDEO_ID_2", "8"}});
     CHotelLevel& level = RunnableLevel();
     StepLevel();
-    EXPECT_FALSE(level.finalCutStarted) << "nothing before the story ends";
+    EXPECT_FALSE(level.FinalCut().IsStarted()) << "nothing before the story ends";
     level.finalCutRunning = true;
     // 2 seconds, strictly: the start comes on the step after the clock reaches the begin time.
-    while (!level.finalCutStarted && m_levelTime < 5.0)
+    while (!level.FinalCut().IsStarted() && m_levelTime < 5.0)
         StepLevel();
-    ASSERT_TRUE(level.finalCutStarted);
-    EXPECT_GT(level.finalCutClock, 2.0f);
-    EXPECT_LT(level.finalCutClock, 2.2f);
+    ASSERT_TRUE(level.FinalCut().IsStarted());
+    EXPECT_GT(level.FinalCut().GetClock(), 2.0f);
+    EXPECT_LT(level.FinalCut().GetClock(), 2.2f);
     EXPECT_TRUE(Has("lock controls"));
     EXPECT_TRUE(Has("mode 278"));
-    EXPECT_EQ(level.pendingVideoId, 7) << "the first video message";
+    EXPECT_EQ(level.VideoMessages().GetRequestedId(), 7) << "the first video message";
     // The first video plays as long as it likes; nothing moves meanwhile.
     for (int i = 0; i < 10; ++i)
         StepLevel();
-    EXPECT_FALSE(level.IsFading());
-    EXPECT_FALSE(level.finalCutSecondStage);
-    level.pendingVideoId = 0;
+    EXPECT_FALSE(level.FinalCut().IsFading());
+    EXPECT_FALSE(level.FinalCut().IsSecondStage());
+    level.VideoMessages().Request(0);
     StepLevel();
-    EXPECT_TRUE(level.IsFading()) << "the fade from black after the first video";
-    EXPECT_FALSE(level.finalCutSecondStage) << "the scene waits for the fade";
+    EXPECT_TRUE(level.FinalCut().IsFading()) << "the fade from black after the first video";
+    EXPECT_FALSE(level.FinalCut().IsSecondStage()) << "the scene waits for the fade";
     int steps = 0;
-    while (!level.finalCutSecondStage && steps++ < 20)
+    while (!level.FinalCut().IsSecondStage() && steps++ < 20)
         StepLevel();
-    ASSERT_TRUE(level.finalCutSecondStage);
+    ASSERT_TRUE(level.FinalCut().IsSecondStage());
     EXPECT_GE(steps, 4) << "half a second of fade";
     EXPECT_TRUE(Has("hide panels"));
     const auto clear = std::find(m_events.begin(), m_events.end(), "clear scenes");
@@ -251,22 +251,22 @@ TEST_F(LevelFinale, TheStoryEndRunsTheFinalCutToTheCreditsTheFinalSaveAndTheMain
     ASSERT_NE(clear, m_events.end());
     ASSERT_NE(scene, m_events.end());
     EXPECT_LT(clear, scene) << "the scene list is emptied before the final-cut scene";
-    EXPECT_TRUE(level.GetFadeToBlack()) << "the scene phase fades to black";
-    EXPECT_EQ(level.pendingVideoId, 8) << "the second video message";
-    EXPECT_FALSE(level.creditsRunning);
+    EXPECT_TRUE(level.FinalCut().GetFadeToBlack()) << "the scene phase fades to black";
+    EXPECT_EQ(level.VideoMessages().GetRequestedId(), 8) << "the second video message";
+    EXPECT_FALSE(level.FinalCut().AreCreditsRunning());
     for (int i = 0; i < 10; ++i)
         StepLevel();
-    EXPECT_NEAR(level.helicopterClock, 1.1, 1e-6) << "the helicopter's clock runs from the scene phase";
-    level.pendingVideoId = 0;
+    EXPECT_NEAR(level.FinalCut().GetHelicopterClock(), 1.1, 1e-6) << "the helicopter's clock runs from the scene phase";
+    level.VideoMessages().Request(0);
     StepLevel();
-    ASSERT_TRUE(level.creditsRunning);
-    CHotelScroller* scroller = level.GetScroller();
+    ASSERT_TRUE(level.FinalCut().AreCreditsRunning());
+    CHotelScroller* scroller = level.FinalCut().GetScroller();
     EXPECT_NEAR(scroller->GetElapsed(), CHotelScroller::kStartTime + 0.1, 1e-9) << "laid out, then one step";
     EXPECT_FALSE(Has("save final"));
     // The credits roll to their end; then the save with the end flag and the main menu.
-    while (!level.finalCutFinished && m_levelTime < 120.0)
+    while (!level.FinalCut().IsFinished() && m_levelTime < 120.0)
         StepLevel();
-    ASSERT_TRUE(level.finalCutFinished);
+    ASSERT_TRUE(level.FinalCut().IsFinished());
     EXPECT_TRUE(scroller->IsFinished());
     const auto save = std::find(m_events.begin(), m_events.end(), "save final");
     ASSERT_NE(save, m_events.end());
@@ -286,11 +286,11 @@ TEST_F(LevelFinale, ABeginTimeOfZeroStartsOnTheFirstStepWithTimeAndMissingVideos
     CHotelLevel& level = RunnableLevel();
     level.finalCutRunning = true;
     StepLevel(0.0);
-    EXPECT_FALSE(level.finalCutStarted) << "0 < 0 is false";
+    EXPECT_FALSE(level.FinalCut().IsStarted()) << "0 < 0 is false";
     StepLevel();
-    EXPECT_TRUE(level.finalCutStarted);
-    EXPECT_TRUE(level.finalCutFadeInRequested) << "video id 0: the fade from black in the same step";
-    EXPECT_TRUE(level.IsFading());
+    EXPECT_TRUE(level.FinalCut().IsStarted());
+    EXPECT_TRUE(level.FinalCut().IsFadeInRequested()) << "video id 0: the fade from black in the same step";
+    EXPECT_TRUE(level.FinalCut().IsFading());
 }
 
 TEST_F(LevelFinale, OnlyTheArmedFlagIsSavedSoALoadedGameRunsTheSequenceAgain)
@@ -301,7 +301,7 @@ TEST_F(LevelFinale, OnlyTheArmedFlagIsSavedSoALoadedGameRunsTheSequenceAgain)
     level.finalCutRunning = true;
     for (int i = 0; i < 40; ++i)
         StepLevel();
-    ASSERT_TRUE(level.finalCutSecondStage);
+    ASSERT_TRUE(level.FinalCut().IsSecondStage());
     Engine::CMemoryFile saved;
     {
         ::CArchive archive(&saved, true);
@@ -314,9 +314,9 @@ TEST_F(LevelFinale, OnlyTheArmedFlagIsSavedSoALoadedGameRunsTheSequenceAgain)
     ::CArchive archive(&saved, false);
     ASSERT_TRUE(loaded.Serialize(archive));
     EXPECT_TRUE(loaded.finalCutRunning);
-    EXPECT_FALSE(loaded.finalCutStarted);
-    EXPECT_FALSE(loaded.finalCutSecondStage);
-    EXPECT_FLOAT_EQ(loaded.finalCutClock, 0.0f);
+    EXPECT_FALSE(loaded.FinalCut().IsStarted());
+    EXPECT_FALSE(loaded.FinalCut().IsSecondStage());
+    EXPECT_FLOAT_EQ(loaded.FinalCut().GetClock(), 0.0f);
 }
 
 // ---- Developer keys ----

@@ -183,7 +183,7 @@ TEST_F(LevelSnow, OnlyActiveInnerRoomsWithMasksInViewAreLeftUncovered)
     CHotelLevel& level = LoadSnowLevel();
     CSnowDevice& device = UseDevice(1024);
 
-    level.DrawSnow(Offset());
+    level.Snow().Draw(Offset());
     // Three layers, one draw each (the list fits the buffer), each in its own sprite's texture,
     // blended by the source's alpha and filtered bilinearly while drawn.
     ASSERT_EQ(device.draws.size(), 3u);
@@ -193,7 +193,7 @@ TEST_F(LevelSnow, OnlyActiveInnerRoomsWithMasksInViewAreLeftUncovered)
         SCOPED_TRACE(layer);
         const QueueTest::SDraw& draw = device.draws[layer];
         const ref_ptr<CTextureHandle> texture =
-            level.GetEnvironmentTexture(Engine::FormatString("falling-snow-%d", int(layer + 1)).c_str());
+            level.Snow().GetEnvironmentTexture(Engine::FormatString("falling-snow-%d", int(layer + 1)).c_str());
         ASSERT_TRUE(texture);
         EXPECT_EQ(draw.texture, texture.Get());
         EXPECT_EQ(draw.blending, 1);
@@ -213,7 +213,7 @@ TEST_F(LevelSnow, OnlyActiveInnerRoomsWithMasksInViewAreLeftUncovered)
     // The closed room opens: its mask cuts a second hole.
     level.FindRoom(2)->active = true;
     device.draws.clear();
-    level.DrawSnow(Offset());
+    level.Snow().Draw(Offset());
     ASSERT_EQ(device.draws.size(), 3u);
     EXPECT_FALSE(Covered(device.draws[0].vertices, Centre(2)));
     EXPECT_NEAR(Area(device.draws[0].vertices), screen - 2.0 * hole, 1.0);
@@ -222,7 +222,7 @@ TEST_F(LevelSnow, OnlyActiveInnerRoomsWithMasksInViewAreLeftUncovered)
     for (int32_t room : {1, 2})
         level.FindRoom(room)->active = false;
     device.draws.clear();
-    level.DrawSnow(Offset());
+    level.Snow().Draw(Offset());
     ASSERT_EQ(device.draws.size(), 3u);
     for (const QueueTest::SDraw& draw : device.draws) {
         EXPECT_EQ(draw.count, 2);
@@ -237,8 +237,8 @@ TEST_F(LevelSnow, ATriangleListLargerThanTheBufferIsDrawnWholeInConsecutiveBatch
     CHotelLevel& level = LoadSnowLevel();
     // Three triangles a batch.
     CSnowDevice& device = UseDevice(9);
-    level.DrawSnow(Offset());
-    const CTessellator& tess = *level.GetSnowTessellator();
+    level.Snow().Draw(Offset());
+    const CTessellator& tess = *level.Snow().GetTessellator();
     const size_t triangles = tess.Indices().size() / 3;
     ASSERT_GT(triangles, 6u);
     const size_t batches = (triangles + 2) / 3;
@@ -264,9 +264,9 @@ TEST_F(LevelSnow, NothingFallsUnderTheSoftwareRenderer)
     CHotelLevel& level = LoadSnowLevel();
     CSnowDevice& device = UseDevice(1024);
     device.software = true;
-    level.DrawSnow(Offset());
+    level.Snow().Draw(Offset());
     EXPECT_TRUE(device.draws.empty());
-    EXPECT_EQ(level.GetSnowTessellator(), nullptr);
+    EXPECT_EQ(level.Snow().GetTessellator(), nullptr);
 }
 
 TEST_F(LevelSnow, EachLayerFallsATenthOfTheScreenASecondAndDriftsLeftAtItsOwnPace)
@@ -284,9 +284,9 @@ TEST_F(LevelSnow, EachLayerFallsATenthOfTheScreenASecondAndDriftsLeftAtItsOwnPac
         at1.u = at3.u = 0.5f;
         at1.v = at3.v = 0.5f;
         level.SetCurrentTime(1.0);
-        level.AnimateSnowTexCoords(layer, at1, offset, aspect);
+        level.Snow().AnimateTexCoords(layer, at1, offset, aspect);
         level.SetCurrentTime(3.0);
-        level.AnimateSnowTexCoords(layer, at3, offset, aspect);
+        level.Snow().AnimateTexCoords(layer, at3, offset, aspect);
         EXPECT_NEAR((at3.u - at1.u) / 2.0f, drift[layer] * aspect, 1e-4f);
         EXPECT_NEAR((at3.v - at1.v) / 2.0f, -0.1f, 1e-5f);
         // The camera's offset (in screens) moves the pattern with the world.

@@ -575,7 +575,7 @@ TEST_F(LevelUpdate, WakeUnitAtObjectWakesTheHighestBitsUnitAndMaskZeroIsANoOp)
 TEST_F(LevelUpdate, PendingVideoAndSkipTimeFollowTheScreenMode)
 {
     CHotelLevel& level = LoadLobby();
-    level.pendingVideoId = 7;
+    level.VideoMessages().Request(7);
     const struct
     {
         int32_t mode;
@@ -584,7 +584,7 @@ TEST_F(LevelUpdate, PendingVideoAndSkipTimeFollowTheScreenMode)
     } cases[] = {{256, false, 7}, {261, false, -1}, {278, false, 7}, {259, false, -1}, {261, true, 7}};
     for (const auto& c : cases) {
         m_screen.mode = c.mode;
-        level.videoReplay = c.replay;
+        level.VideoMessages().SetReplay(c.replay);
         EXPECT_EQ(level.GetPendingVideoId(), c.expected) << c.mode << " " << c.replay;
     }
     level.miniGameSkipCount = 2;

@@ -805,7 +805,7 @@ void CPathPlayer::DoEnd(const SPathStep& step)
     // The final cut's video messages are clicked through line by line, as a player reads them.
     WatchFinalCutMessages(step);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(TickUntil([&] { return Level() && Level()->creditsRunning; }, 60.0))
+    ASSERT_TRUE(TickUntil([&] { return Level() && Level()->FinalCut().AreCreditsRunning(); }, 60.0))
         << Where(step) << ": the credits do not roll";
     TickUntil([] { return false; }, 5.0);
     const size_t colours = FrameColours();
@@ -819,10 +819,10 @@ void CPathPlayer::DoEnd(const SPathStep& step)
 void CPathPlayer::WatchFinalCutMessages(const SPathStep& step)
 {
     std::set<int32_t> shown;
-    for (int i = 0; i < 3000 && Level() && !Level()->creditsRunning; ++i) {
+    for (int i = 0; i < 3000 && Level() && !Level()->FinalCut().AreCreditsRunning(); ++i) {
         Tick();
         if (Game() && Game()->GetMode() == HotelGameScreen::kModeVideo) {
-            shown.insert(Level()->pendingVideoId);
+            shown.insert(Level()->VideoMessages().GetRequestedId());
             if (i % 10 == 9)
                 Click(512, 600);
         }

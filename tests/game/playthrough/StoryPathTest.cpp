@@ -827,7 +827,7 @@ protected:
                                                   << m_work->LogText();
             for (int i = 0; i < 200 && talking(); ++i) {
                 if (Game()->GetMode() == HotelGameScreen::kModeVideo)
-                    m_videosShown.insert(Level()->pendingVideoId);
+                    m_videosShown.insert(Level()->VideoMessages().GetRequestedId());
                 Click(512, 600);
                 RunFor(0.6);
             }
@@ -867,7 +867,7 @@ protected:
                 for (int i = 0; i < 6000 && (Game() || !Menu() || Parts().IsInTransition()); ++i) {
                     Step();
                     if (Game() && Level() && Game()->GetMode() == HotelGameScreen::kModeVideo)
-                        videosShown.insert(Level()->pendingVideoId);
+                        videosShown.insert(Level()->VideoMessages().GetRequestedId());
                     if (i % 50 == 49)
                         Click(512, 384);
                 }

@@ -522,11 +522,11 @@ TEST_F(TutorialStepsTest, UnitOrdersWalkStandFollowAndJump)
     CHotelSetUnitFollowHint& follow = Make<CHotelSetUnitFollowHint>(CString(), true, kDog, kChestId, true);
     EXPECT_TRUE(follow.Update(0.1, 0.0));
     EXPECT_EQ(PatternKind(kDog), HotelPatterns::kFollowPatternKind);
-    EXPECT_EQ(level.indicatedObjectId, kChestId);
+    EXPECT_EQ(level.TutorialFlags().GetIndicatedObject(), kChestId);
     EXPECT_EQ(level.hintHighlightedObject, kChestId) << "the chest is told it is shown";
     Make<CHotelSetUnitFollowHint>(CString(), false, kDog, 0, false).ApplySkipped();
     EXPECT_FALSE(Unit(kDog)->HasPattern());
-    EXPECT_EQ(level.indicatedObjectId, -1);
+    EXPECT_EQ(level.TutorialFlags().GetIndicatedObject(), -1);
     EXPECT_EQ(level.hintHighlightedObject, 0);
 
     // Kind 40: the second character stands at once on the chest's unit point.
@@ -684,9 +684,9 @@ TEST_F(TutorialStepsTest, SwitchStepsSetTheLevelsFlagsAndReapplyWhenSkipped)
     EXPECT_TRUE(show.firstUpdate);
     Make<CHotelShowSelectedUnitHighlightHint>(false).ApplySkipped();
     EXPECT_FALSE(level.showSelectedUnitHighlight);
-    level.achievesEnabled = false;
+    level.TutorialFlags().EnableAchievements(false);
     Make<CHotelEnableAchievesHint>().ApplySkipped();
-    EXPECT_TRUE(level.achievesEnabled);
+    EXPECT_TRUE(level.TutorialFlags().AreAchievementsEnabled());
 
     // Kind 35: a need icon; an index outside the three needs changes nothing.
     EXPECT_TRUE(Make<CHotelNeedHighlightHint>(CString(), 1, true).Update(0.1, 0.0));
@@ -719,11 +719,11 @@ TEST_F(TutorialStepsTest, SwitchStepsSetTheLevelsFlagsAndReapplyWhenSkipped)
 
     // Kind 33: the goals; the dialog's toggle and kind 34's highlight are the game menu's and
     // refuse once each.
-    level.goalsEnabled = false;
+    level.TutorialFlags().EnableGoals(false);
     EXPECT_TRUE(Make<CHotelEnableGoalsHint>(CString(), true, true).Update(0.1, 0.0));
-    EXPECT_TRUE(level.goalsEnabled);
+    EXPECT_TRUE(level.TutorialFlags().AreGoalsEnabled());
     Make<CHotelEnableGoalsHint>(CString(), false, false).ApplySkipped();
-    EXPECT_FALSE(level.goalsEnabled);
+    EXPECT_FALSE(level.TutorialFlags().AreGoalsEnabled());
     EXPECT_EQ(LogCount("ToggleGoalsDialog(...) : REFUSED"), 1u);
     EXPECT_TRUE(Make<CHotelControlsHighlightHint>(CString(), 4000, true).Update(0.1, 0.0));
     EXPECT_EQ(LogCount("SetControlHighlight(...) : REFUSED"), 1u);

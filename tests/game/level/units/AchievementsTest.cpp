@@ -112,11 +112,11 @@ protected:
     // The level's flights advance a tenth of a second at a time until all have landed.
     void Land()
     {
-        for (int step = 0; step < 100 && !m_level->GetAchievementFlights().empty(); ++step) {
-            m_level->UpdateAchievementFlights(m_time, 0.1);
+        for (int step = 0; step < 100 && !m_level->Achievements().GetFlights().empty(); ++step) {
+            m_level->Achievements().UpdateFlights(m_time, 0.1);
             m_time += 0.1;
         }
-        EXPECT_TRUE(m_level->GetAchievementFlights().empty());
+        EXPECT_TRUE(m_level->Achievements().GetFlights().empty());
     }
     std::vector<std::string> ShownSpots() const
     {
@@ -150,8 +150,8 @@ TEST_F(Achievements, AGuestWalksToAMothAndCollectsIt)
     EXPECT_FALSE(unit->GetPattern()) << "the walk and the pick-up are over";
     EXPECT_FALSE(moth->IsVisible());
     EXPECT_EQ(level.achievementsCollected[2], 1);
-    ASSERT_EQ(level.GetAchievementFlights().size(), 1u);
-    EXPECT_EQ(level.GetAchievementFlights()[0]->GetTargetObject().Get(), Named("butterfly-3"));
+    ASSERT_EQ(level.Achievements().GetFlights().size(), 1u);
+    EXPECT_EQ(level.Achievements().GetFlights()[0]->GetTargetObject().Get(), Named("butterfly-3"));
     EXPECT_TRUE(level.IsFXPlaying("bug1_collect"));
 }
 
@@ -162,7 +162,7 @@ TEST_F(Achievements, MothsTakeTheirSpotsInNameOrderPastTheButterfliesSpotsAndFly
         PickUp(moth);
     EXPECT_EQ(level.achievementsCollected[2], 3);
     EXPECT_EQ(level.achievementsCollected.count(1), 0u) << "the butterflies' count is untouched";
-    const auto& flights = level.GetAchievementFlights();
+    const auto& flights = level.Achievements().GetFlights();
     ASSERT_EQ(flights.size(), 3u);
     const char* const targets[3] = {"butterfly-3", "butterfly-4", "butterfly-11"};
     auto* spotSprite = CHotelLevel::GetItemSprite(*Named("butterfly-3"));
@@ -182,10 +182,10 @@ TEST_F(Achievements, MothsTakeTheirSpotsInNameOrderPastTheButterfliesSpotsAndFly
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"butterfly-3", "butterfly-4", "butterfly-11"}));
     // Only the spot with a sub-scene of its name starts one, and only once.
     EXPECT_EQ(m_screen.scenes, (std::vector<std::string>{"place/level01.place butterfly-3"}));
-    EXPECT_EQ(level.GetAchievementSpotScene(Named("butterfly-3")), 40);
-    EXPECT_EQ(level.GetAchievementSpotScene(Named("butterfly-4")), -1);
+    EXPECT_EQ(level.Achievements().GetSpotScene(Named("butterfly-3")), 40);
+    EXPECT_EQ(level.Achievements().GetSpotScene(Named("butterfly-4")), -1);
     EXPECT_EQ(m_screen.asked.size(), 3u);
-    level.ShowAchievementSpot(Named("butterfly-3"));
+    level.Achievements().ShowSpot(Named("butterfly-3"));
     EXPECT_EQ(m_screen.asked.size(), 3u) << "a spot's scene starts once";
 
     // The dialog is handed the counts.
@@ -200,7 +200,7 @@ TEST_F(Achievements, TheNextSpotOfAKindIsCountedInNameOrderAndNoneIsLeftAfterThe
     // as plain text and the moths' spots lie between them.
     std::vector<std::string> taken;
     for (int i = 0; i < 4; ++i) {
-        IGameObject* spot = level.TakeNextAchievementSpot(1);
+        IGameObject* spot = level.Achievements().TakeNextSpot(1);
         taken.emplace_back(spot ? spot->GetName().c_str() : "none");
     }
     EXPECT_EQ(taken, (std::vector<std::string>{"butterfly-1", "butterfly-2", "butterfly-10", "none"}));
@@ -211,8 +211,8 @@ TEST_F(Achievements, ALampShadeFliesAsTheLampToItsMiddleAndALadybugWithoutASpotI
 {
     CHotelLevel& level = *m_level;
     PickUp("lamp-shade");
-    ASSERT_EQ(level.GetAchievementFlights().size(), 1u);
-    const auto& flight = level.GetAchievementFlights()[0];
+    ASSERT_EQ(level.Achievements().GetFlights().size(), 1u);
+    const auto& flight = level.Achievements().GetFlights()[0];
     IGameObject* lamp = Named("lamp-1");
     EXPECT_EQ(flight->GetTargetObject().Get(), lamp);
     EXPECT_EQ(flight->GetSprite(), CHotelLevel::GetItemSprite(*lamp)) << "the spot's own picture";
@@ -223,7 +223,7 @@ TEST_F(Achievements, ALampShadeFliesAsTheLampToItsMiddleAndALadybugWithoutASpotI
     PickUp("ladybug");
     EXPECT_FALSE(Named("ladybug")->IsVisible());
     EXPECT_EQ(level.achievementsCollected[4], 1);
-    EXPECT_EQ(level.GetAchievementFlights().size(), 1u) << "no spot: no flight";
+    EXPECT_EQ(level.Achievements().GetFlights().size(), 1u) << "no spot: no flight";
     EXPECT_TRUE(level.IsFXPlaying("bug2_collect"));
     Land();
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"lamp-1"}));
@@ -240,9 +240,9 @@ TEST_F(Achievements, FirewoodFliesIntoTheFireplaceWhichLightsUpWithItsLogs)
 
     PickUp("log-pile");
     EXPECT_EQ(level.achievementsCollected[9], 1);
-    ASSERT_EQ(level.GetAchievementFlights().size(), 1u);
-    EXPECT_FALSE(level.GetAchievementFlights()[0]->GetTargetObject()) << "no display spot";
-    EXPECT_EQ(level.GetAchievementFlights()[0]->GetAchievementKind(), 9);
+    ASSERT_EQ(level.Achievements().GetFlights().size(), 1u);
+    EXPECT_FALSE(level.Achievements().GetFlights()[0]->GetTargetObject()) << "no display spot";
+    EXPECT_EQ(level.Achievements().GetFlights()[0]->GetAchievementKind(), 9);
     EXPECT_TRUE(level.IsFXPlaying("brevno"));
     Land();
     EXPECT_TRUE(fire->IsVisible());
@@ -258,7 +258,7 @@ TEST_F(Achievements, FirewoodFliesIntoTheFireplaceWhichLightsUpWithItsLogs)
 TEST_F(Achievements, FirewoodStillFlyingWhenTheGameIsSavedIsLoadedBurning)
 {
     PickUp("log-pile");
-    ASSERT_EQ(m_level->GetAchievementFlights().size(), 1u);
+    ASSERT_EQ(m_level->Achievements().GetFlights().size(), 1u);
     ASSERT_FALSE(m_level->firewoodBurning);
     Engine::CMemoryFile saved;
     {
@@ -291,7 +291,7 @@ TEST_F(Achievements, ABoneIsCountedForTheDogAndFliesToNoSpot)
     PickUp("bone-rug");
     EXPECT_EQ(level.bonesCollected, 1);
     EXPECT_TRUE(level.firstBoneFound);
-    EXPECT_TRUE(level.GetAchievementFlights().empty());
+    EXPECT_TRUE(level.Achievements().GetFlights().empty());
     EXPECT_TRUE(level.achievementsCollected.empty());
     EXPECT_TRUE(level.IsFXPlaying("bone_found"));
 }
@@ -341,10 +341,10 @@ TEST_F(Achievements, WhatWasCollectedShowsAgainAfterTheGameIsSavedAndLoaded)
     // The logs follow the fire's burning flag as the saved game is read.
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"logs-1", "logs-2"}));
 
-    level.RestoreAchievementSpots();
+    level.Achievements().RestoreSpots();
     const std::vector<std::string> restored{"butterfly-3", "butterfly-4", "butterfly-11", "lamp-1", "logs-1", "logs-2"};
     EXPECT_EQ(ShownSpots(), restored);
-    level.RestoreAchievementSpots();
+    level.Achievements().RestoreSpots();
     EXPECT_EQ(ShownSpots(), restored) << "a second run shows no more";
 
     // Once the fire is out, a saved game hides the logs again (restoring leaves them alone).
@@ -355,7 +355,7 @@ TEST_F(Achievements, WhatWasCollectedShowsAgainAfterTheGameIsSavedAndLoaded)
         ASSERT_TRUE(level.Serialize(archive));
     }
     EXPECT_FALSE(Named("logs-1")->IsVisible());
-    level.RestoreAchievementSpots();
+    level.Achievements().RestoreSpots();
     EXPECT_FALSE(Named("logs-2")->IsVisible());
 }
 

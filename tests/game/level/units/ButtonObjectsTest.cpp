@@ -440,7 +440,7 @@ TEST_F(Buttons, TheSelectedUnitAtTheTerminalShowsItsErrorTextUnlessItBringsATape
     EXPECT_LT(RunOrder(*unit), 300);
     ExpectAt(*unit, {106, 107});
     EXPECT_EQ(LogCount(shown), 1u);
-    EXPECT_EQ(m_level->pendingVideoId, 0);
+    EXPECT_EQ(m_level->VideoMessages().GetRequestedId(), 0);
     EXPECT_EQ(unit->GetTargetObject().Get(), card);
     EXPECT_TRUE(m_level->GetInventory()->Contains(card));
 
@@ -448,7 +448,7 @@ TEST_F(Buttons, TheSelectedUnitAtTheTerminalShowsItsErrorTextUnlessItBringsATape
     card->inventoryType = 4;
     station->UseByUnit(unit);
     EXPECT_LT(RunOrder(*unit), 300);
-    EXPECT_EQ(m_level->pendingVideoId, kButtonsCard);
+    EXPECT_EQ(m_level->VideoMessages().GetRequestedId(), kButtonsCard);
     EXPECT_EQ(LogCount(shown), 1u);
     EXPECT_TRUE(m_level->GetInventory()->Contains(card)) << "the terminal does not take the tape";
     m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);

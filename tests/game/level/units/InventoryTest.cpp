@@ -242,15 +242,15 @@ TEST_F(Inventory, AnItemAddedTwiceIsHeldOnceAndACardBecomesThePendingMessage)
     Inv().AddItem(a);
     EXPECT_EQ(Order(Inv()), (std::vector<int32_t>{kA}));
     EXPECT_EQ(Count("collected 18801 x2"), 2u) << "the quests hear of each addition with the item's quantity";
-    EXPECT_EQ(level.pendingVideoId, 0) << "an ordinary item plays no message";
+    EXPECT_EQ(level.VideoMessages().GetRequestedId(), 0) << "an ordinary item plays no message";
 
     level.questCheckPending = true;
     Inv().AddItem(Get(kCard));
-    EXPECT_EQ(level.pendingVideoId, 0) << "no message while fast-forwarding";
+    EXPECT_EQ(level.VideoMessages().GetRequestedId(), 0) << "no message while fast-forwarding";
     level.questCheckPending = false;
     Inv().RemoveItem(Get(kCard));
     Inv().AddItem(Get(kCard));
-    EXPECT_EQ(level.pendingVideoId, kCard);
+    EXPECT_EQ(level.VideoMessages().GetRequestedId(), kCard);
     EXPECT_EQ(Inv().GetItems().size(), 2u);
 }
 
@@ -261,7 +261,7 @@ TEST_F(Inventory, ACardWhoseMessageIsOnShowIsSavedAsThePaperItBecomes)
 {
     CHotelLevel& level = LoadItems();
     Inv().AddItem(Get(kCard));
-    ASSERT_EQ(level.pendingVideoId, kCard);
+    ASSERT_EQ(level.VideoMessages().GetRequestedId(), kCard);
     ASSERT_EQ(Get(kCard)->inventoryType, 4);
 
     Engine::CMemoryFile file;
@@ -270,12 +270,12 @@ TEST_F(Inventory, ACardWhoseMessageIsOnShowIsSavedAsThePaperItBecomes)
         ASSERT_TRUE(level.Serialize(archive));
     }
     EXPECT_EQ(Get(kCard)->inventoryType, 101) << "the card is the paper its message makes of it";
-    EXPECT_EQ(level.pendingVideoId, kCard) << "the message on show plays on";
+    EXPECT_EQ(level.VideoMessages().GetRequestedId(), kCard) << "the message on show plays on";
     EXPECT_EQ(Order(Inv()), (std::vector<int32_t>{kCard}));
 
     // The saved bytes, read into the level again after the card was put back as a card.
     Get(kCard)->inventoryType = 4;
-    level.pendingVideoId = 0;
+    level.VideoMessages().Request(0);
     Engine::CMemoryFile saved(file.GetData(), int32_t(file.GetSize()));
     {
         ::CArchive archive(&saved, false);
@@ -647,7 +647,7 @@ TEST_F(Inventory, AVideoMessageWaitsForTheItemsToFlyAndFadeIn)
     CHotelLevel& level = LoadItems();
     level.SetCurrentTime(1.0);
     Get(kCard)->PickUp(true, nullptr, false);
-    ASSERT_EQ(level.pendingVideoId, kCard) << "a card plays its message";
+    ASSERT_EQ(level.VideoMessages().GetRequestedId(), kCard) << "a card plays its message";
     EXPECT_EQ(level.GetPendingVideoId(), -1) << "not while it flies";
     m_screen.mode = 278;
     EXPECT_EQ(level.GetPendingVideoId(), kCard) << "the final cut does not wait";

@@ -119,7 +119,7 @@ TEST_F(LevelMusic, EachTrackPlaysToItsEndAndTheUpdateStartsTheNextInTurn)
     EXPECT_EQ(level.musicTrackCounter, 4);
 
     // Once the final cut has begun the music is left alone.
-    level.finalCutStarted = true;
+    level.FinalCut().SetStarted(true);
     EXPECT_FALSE(StepUntilTheTrackChanges(10.0));
     EXPECT_EQ(level.musicTrackCounter, 4);
 }

@@ -555,7 +555,7 @@ TEST_F(UnitCommands, ATerminalPlaysTheCarriedCardsVideoAndOtherwiseDoesNothingMo
                               std::string(GetHotelLocale()->FindString("CLICK_ANYWHERE").c_str()) + "\")";
     EXPECT_EQ(LogCount(shown), 1u);
     EXPECT_FALSE(StepOrder(*unit, 0.1));
-    EXPECT_EQ(m_level->pendingVideoId, 0);
+    EXPECT_EQ(m_level->VideoMessages().GetRequestedId(), 0);
 
     // With a card (inventory type 4): the card's id becomes the pending video and the order
     // ends at the command's start.
@@ -564,7 +564,7 @@ TEST_F(UnitCommands, ATerminalPlaysTheCarriedCardsVideoAndOtherwiseDoesNothingMo
     unit->SetPattern(new CTerminalPattern(unit.Get(), station));
     EXPECT_LT(RunOrder(*unit), 10);
     EXPECT_FALSE(unit->GetPattern());
-    EXPECT_EQ(m_level->pendingVideoId, kCardId);
+    EXPECT_EQ(m_level->VideoMessages().GetRequestedId(), kCardId);
     EXPECT_EQ(LogCount(shown), 1u) << "no error text with a card";
     m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
 }
