@@ -609,7 +609,8 @@ std::vector<uint8_t> HotelLevelPlace()
     // picks up the key beside it (the slave, not clickable itself).
     p = at(141, 134);
     PlaceSDK::CPlaceSpriteObject* cushion = level.Object(
-        "ObjectsActive", "cushion", "HotelObjects::CHotelPickupMasterObject", kCushion, p.x, p.y, 70.0f, 40.0f, "sofa");
+        "ObjectsActive", "cushion", "HotelObjects::CHotelPickupMasterObject", kCushion, p.x, p.y, 70.0f, 40.0f,
+        "cushion");
     level.Int(cushion, "ownedtrigger", kCushionKey);
     AddLocation(level, "cushion", {{141, 136}});
     p = at(142, 136);
