@@ -2,7 +2,8 @@
 // laundry, the stove and the hidden hole, the garage and the left wing, the cupboard and the
 // matches, the warehouse, the generator, the exhibition floor with its lockers, rooms, statues
 // and swords, the devices of the last chapters; then the showcase rows that only answer, the
-// hotel's own wing (the security card, the lobby's lever, bell and cushion), and the help quests
+// hotel's own wing (the security card, the lobby's lever, bell and cushion, the loft's TV), and
+// the help quests
 // that close the pool.
 #include "game/quests/StoryTable.h"
 #include "game/quests/StoryTableRows.h"
@@ -201,6 +202,9 @@ void AddPoolRowsLate(CStoryBuilder& b)
     b.Use({.key = 5216, .name = "QUEST_5_RING_RECEPTION_BELL", .target = 18022, .work = 1, .chapter = 5});
     // The lobby sofa's cushion, with the spare key under it.
     b.Use({.key = 5217, .name = "QUEST_5_LOOK_UNDER_CUSHION", .target = 18962, .chapter = 5});
+    // The loft's TV, switched on from the sofa in front of it (the sofa hands the click to the
+    // TV's switch, 2220, once the bell's key has made it work).
+    b.Use({.key = 5218, .name = "QUEST_5_LOFT_TV", .target = 2220, .chapter = 5});
 
     // ---- The help quests: a unit's help text from one trigger key to another ----
     b.Help({.hintKey = "HINT_QUEST_9_OPEN_HIDDEN_HOLE_TRUE", .units = 255, .delay = 10, .object = 9131, .chapter = 17, .show = 9308, .done = 9306});

@@ -750,6 +750,11 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
     ASSERT_TRUE(TickUntil([&] { return Game() && Game()->GetMode() != HotelGameScreen::kModeNotice; }, 5.0))
         << Where(step) << ": the click on the answer's button has not closed the question";
     RunFor(0.5);
+    // The character carries out what the answer let it do (the lift takes it to the loft), as
+    // a player waits for it before the next click: a click while the lift fades the character
+    // out and in again is not taken.
+    if (const ref_ptr<CHotelUnit> unit = Level() ? Level()->GetSelectedUnit() : ref_ptr<CHotelUnit>())
+        AwaitOrder(step, *unit);
 }
 
 void CPathPlayer::DoContinue(const SPathStep& step)

@@ -63,6 +63,7 @@
 #include "game/level/RoofPart.h"
 #include "game/level/SimpleObjects.h"
 #include "game/level/SwitchObjects.h"
+#include "game/level/TeleportObjects.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/ItemObjects.h"
 #include "game/level/SecurityTerminal.h"
@@ -239,6 +240,10 @@ protected:
     std::set<int32_t> m_cardsReadByTerminal;
     // The doors seen open (used, and a character near).
     std::set<int32_t> m_doorsSeenOpen;
+    // The object the last use line named (the one that asks, for an answer line).
+    ref_ptr<IGameObject> m_lastUsed;
+    // The teleports a character went through, by id.
+    std::set<int32_t> m_teleportsUsed;
     // The behaviour patterns the characters and the dog have followed (by kind).
     std::set<int32_t> m_patternKindsMet;
 
@@ -355,6 +360,7 @@ protected:
     void UseObject(const SPathStep& step, const ref_ptr<IGameObject>& object, bool held = false)
     {
         ASSERT_TRUE(object);
+        m_lastUsed = object;
         const int32_t solved = SolvedCount();
         const int64_t completions = NoteCompletedKeys();
         const bool item = object->inventoryType != 0;
@@ -676,6 +682,12 @@ protected:
         EXPECT_TRUE(glow->IsVisible()) << "the stove's glow is not lit";
         ASSERT_TRUE(Engine::DynamicCast<HotelObjects::CHotelPickupMasterObject>(Level()->GetObjectById(kCushion).Get()));
         EXPECT_TRUE(Holds(kSpareKey)) << "the spare key under the cushion was not taken";
+        // The loft's sofa handed its click on to the TV's switch (its quest is among the
+        // completed ones); the service lift took a guest up to the loft and down again.
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTVSofa>(Level()->GetObjectById(kTVSofa).Get()));
+        EXPECT_TRUE(Quests()->IsQuestSolved(5218)) << "the loft's TV was not switched on from the sofa";
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTeleport>(Level()->GetObjectById(kLift).Get()));
+        EXPECT_EQ(m_teleportsUsed, (std::set<int32_t>{kLift})) << "the lifts taken";
     }
 
     // The goals list at a stage's start reads as a finished game's: every line fits the dialog's
@@ -885,9 +897,18 @@ protected:
             ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeNotice; }, 20.0))
                 << "line " << step.line << ": no question asked\n"
                 << m_work->LogText();
+            // A teleport asks before it takes the character to its other end: the answer
+            // completes no quest, the character comes out in the other end's room.
+            auto* teleport = Engine::DynamicCast<HotelObjects::CHotelTeleport>(m_lastUsed.Get());
+            const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+            const int32_t roomBefore = unit ? unit->roomId : 0;
             Level()->AnswerQuestion(step.words[0] == "yes" ? 0 : 1);
             Game()->RequestMode(HotelGameScreen::kModePlay);
-            if (step.words[0] == "yes") {
+            if (teleport && step.words[0] == "yes") {
+                ASSERT_TRUE(PlayUntil([&] { return unit->roomId != roomBefore && Idle(); }, kLineSeconds))
+                    << "line " << step.line << ": the teleport took the character nowhere" << State();
+                m_teleportsUsed.insert(teleport->id);
+            } else if (step.words[0] == "yes") {
                 ASSERT_TRUE(PlayUntil([&] { return SolvedCount() > solved; }, kLineSeconds))
                     << "line " << step.line << ": the yes completed no quest\n"
                     << m_work->LogText();
@@ -1093,7 +1114,7 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
         for (int32_t kind : {HotelPatterns::kPickupPatternKind, HotelPatterns::kFollowPatternKind,
                              HotelPatterns::kChargeAtStationKind,
                              HotelPatterns::kWakeUpPatternKind, HotelPatterns::kMoveToPOIKind,
-                             HotelPatterns::kTerminalPatternKind,
+                             HotelPatterns::kTerminalPatternKind, HotelPatterns::kTeleportPatternKind,
                              HotelPatterns::kTryOpenPatternKind, HotelPatterns::kFloorButtonPatternKind,
                              HotelPatterns::kDynamitPatternKind, HotelPatterns::kStatueButtonPatternKind,
                              HotelPatterns::kSwordButtonPatternKind})
