@@ -35,7 +35,6 @@
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
 #include "game/level/GamePlaceObject.h"
-#include "game/level/HotelUnit.h"
 #include "game/level/WorldConstants.h"
 
 using Engine::CString;
@@ -504,11 +503,9 @@ void CHotelLevel::GiveVideoObject(IGameObject* object)
         return;
     object->inventoryType = kVideoReadablePaper;
     // A paper is kept in the folder, not in a hand: a character that held the object (a card
-    // brought to the security terminal) lets go of it, or it would carry a paper that no
-    // button of the inventory's strip shows and can take back.
-    for (const auto& [id, unit] : m_units)
-        if (unit && unit->GetTargetObject().Get() == object)
-            unit->SetTargetObject(nullptr);
+    // it brought to the security terminal, still marked in use) lets go of it, or it would carry
+    // a paper that no button of the inventory's strip shows and can take back.
+    ReleaseObjectFromCharacters(object);
     if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object))
         place->PickUp(true, nullptr, false);
     RefreshInventoryPanel(-1);

@@ -313,7 +313,10 @@ TEST_F(VideoMessages, ACardReadAtTheTerminalLeavesTheCharactersHandAsAPaper)
     card->inventoryType = 4;
     const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->FindUnit(50001);
     ASSERT_TRUE(unit);
+    // Carried to the terminal: the character's item is in use (as after its flight to an
+    // object), which the clearing of carried items leaves alone.
     unit->SetTargetObject(card.Get());
+    unit->targetInUse = 1;
     ASSERT_EQ(unit->GetTargetObject().Get(), card.Get());
     AddMessage(kCard, {"7 Night watch: all quiet."});
     // What the terminal does for a character that reaches it carrying a card.
