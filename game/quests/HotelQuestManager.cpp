@@ -124,7 +124,8 @@ void CHotelQuestManager::CompleteQuest(QuestRef quest, const CHotelTriggerContex
         q.solved = true;
     if (q.repeatable)
         q.satisfied = false;
-    // 5. - 9.
+    // The survey line, the quest's trigger key, the level's own completion effects, a guest's
+    // need dropped and the quest's video message.
     if (q.keyId != kNoId)
         CLog::Get().WriteLine(kSurveyQuest, q.keyId, double(playTime));
     if (q.triggerKey != kNoId)
@@ -155,7 +156,7 @@ void CHotelQuestManager::CompleteQuest(QuestRef quest, const CHotelTriggerContex
         RemoveManyToOneKeys(q.keyId, q.triggerKey, kNoId);
         RemoveHelpQuestKeys(q.keyId, q.triggerKey, kNoId);
     }
-    // 14.
+    // The goals list shows the new state.
     QuestLevel::UpdateGoals(level);
 }
 

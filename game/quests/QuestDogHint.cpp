@@ -19,7 +19,7 @@ bool DogHintLooseHas(const std::vector<int32_t>& loose, int32_t id)
 
 int32_t CHotelQuestManager::FindDogHintTarget(bool& fetch, std::vector<int32_t>& ids, int32_t& unitIndex) const
 {
-    // 1.
+    // Nothing found yet; the items lying loose in the world are gathered once.
     unitIndex = -1;
     ids.clear();
     std::vector<ref_ptr<IGameObject>> looseObjects;
@@ -94,7 +94,7 @@ int32_t CHotelQuestManager::FindDogHintTarget(bool& fetch, std::vector<int32_t>&
             }
         }
     }
-    // 3. - 5.
+    // No quest's target to show: a wanted item lying loose, else any loose item, is fetched.
     for (const int32_t id : wanted) {
         if (DogHintLooseHas(loose, id)) {
             fetch = true;

@@ -27,7 +27,7 @@ bool CHotelQuestManager::OnItemApplied(int32_t unitId, int32_t unitRoomId, int32
                                        int32_t& questIndex, bool& inCurrentStage, bool apply, bool& targetsObject,
                                        int32_t& questKeyId, CHotelUseResult& result, SQuestPosition* position)
 {
-    // 1.
+    // The general failure text and no effect, until a quest answers.
     result.text = UseFailText();
     result.workLevel = 0;
     result.objectId = 0;
@@ -35,7 +35,8 @@ bool CHotelQuestManager::OnItemApplied(int32_t unitId, int32_t unitRoomId, int32
     targetsObject = false;
     const int32_t unitBit = (unitId - kFirstUnitId) >= 0 && (unitId - kFirstUnitId) < 31 ? 1 << (unitId - kFirstUnitId)
                                                                                          : 0;
-    // 2. - 6.
+    // Every open use quest of every stage is tested with this use; those that name the target
+    // are kept to answer a failure.
     std::vector<SUseRecord> records;
     for (size_t s = 0; s < stages.size(); ++s) {
         const ref_ptr<CHotelStage> stage = stages[s];
@@ -91,7 +92,7 @@ bool CHotelQuestManager::OnItemApplied(int32_t unitId, int32_t unitRoomId, int32
             }
         }
     }
-    // 8.
+    // No quest names the target: the use is no quest's business.
     if (records.empty())
         return false;
     targetsObject = true;
@@ -107,7 +108,7 @@ bool CHotelQuestManager::OnItemApplied(int32_t unitId, int32_t unitRoomId, int32
             chosen = &record;
     if (!chosen)
         chosen = &records.front();
-    // 10.
+    // The failure is reported and its text is the chosen quest's.
     QuestLevel::OnQuestFailed(level, *chosen->quest);
     result.text = chosen->quest->GetFailText(chosen->reason, *this);
     return false;

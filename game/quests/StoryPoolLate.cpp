@@ -1,8 +1,10 @@
 // The pool's rows of chapters 8 to 17 in build order: the shelves and the magnetic card, the
 // laundry, the stove and the hidden hole, the garage and the left wing, the cupboard and the
 // matches, the warehouse, the generator, the exhibition floor with its lockers, rooms, statues
-// and swords, the devices of the last chapters; then the showcase rows that only answer, and
-// the help quests that close the pool.
+// and swords, the devices of the last chapters; then the showcase rows that only answer, the
+// hotel's own wing (the security card, the lobby's lever, bell and cushion, the loft's TV), and
+// the help quests
+// that close the pool.
 #include "game/quests/StoryTable.h"
 #include "game/quests/StoryTableRows.h"
 
@@ -187,6 +189,22 @@ void AddPoolRowsLate(CStoryBuilder& b)
     b.Use({.key = 16238, .name = "QUEST_16_EXPO_DEVICE_4", .target = 16152, .failOnly = true, .excludeFromObjectQuery = true, .chapter = 17});
     b.Use({.key = 16239, .name = "QUEST_16_EXPO_PICTURES", .target = 16153, .failOnly = true, .excludeFromObjectQuery = true, .chapter = 17});
     b.Use({.key = 16240, .name = "QUEST_16_EXPO_SWORD_PLACES", .target = 16154, .failOnly = true, .excludeFromObjectQuery = true, .chapter = 17});
+
+    // ---- The hotel's own wing, the guests' side way in chapter 5 ----
+    // The security card found on the lobby's floor: the guests look it over as they take it (its
+    // own message, the night watch's recording, waits for the security terminal that reads it,
+    // 2240, the one object a card may be taken to).
+    b.Held({.key = 5214, .name = "QUEST_5_PICKUP_SECURITY_CARD", .item = 18099, .video = 18097, .chapter = 5, .goal = {18099}});
+    // The lever by the reception desk opens the old library (door, room and roof) by its own key.
+    b.Use({.key = 5215, .name = "QUEST_5_OLD_LIBRARY_LEVER", .target = 18098, .work = 1, .chapter = 5, .sound = "switch"});
+    // The reception's bell calls the kitchen open by its own key: the restaurant's sliding door,
+    // the kitchen and the stove's glow.
+    b.Use({.key = 5216, .name = "QUEST_5_RING_RECEPTION_BELL", .target = 18022, .work = 1, .chapter = 5});
+    // The lobby sofa's cushion, with the spare key under it.
+    b.Use({.key = 5217, .name = "QUEST_5_LOOK_UNDER_CUSHION", .target = 18962, .chapter = 5});
+    // The loft's TV, switched on from the sofa in front of it (the sofa hands the click to the
+    // TV's switch, 2220, once the bell's key has made it work).
+    b.Use({.key = 5218, .name = "QUEST_5_LOFT_TV", .target = 2220, .chapter = 5});
 
     // ---- The help quests: a unit's help text from one trigger key to another ----
     b.Help({.hintKey = "HINT_QUEST_9_OPEN_HIDDEN_HOLE_TRUE", .units = 255, .delay = 10, .object = 9131, .chapter = 17, .show = 9308, .done = 9306});

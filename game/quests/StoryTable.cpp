@@ -138,6 +138,7 @@ void CStoryBuilder::Held(const SHeldRow& row)
 {
     ref_ptr<CHotelItemInInventory> quest(new CHotelItemInInventory(row.key, row.item));
     quest->SetTextKeys(CString(row.name), false);
+    quest->videoId = row.video;
     ApplyCommon(*quest, -1, row.dogHint, row.chapter, row.goal, row.goalAlt, row.sound);
     m_stage->AddQuest(quest);
 }

@@ -114,6 +114,8 @@ struct SHeldRow
     int32_t key;
     const char* name;
     int32_t item = 0;
+    // The video message the quest's completion plays (-1: none).
+    int32_t video = -1;
     bool dogHint = false;
     int32_t chapter = -1;
     Ids goal = {};

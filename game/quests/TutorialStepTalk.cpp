@@ -107,7 +107,7 @@ bool CHotelUnitTalk::Update(double dt, double time)
             unit->talking = 1;
         }
     }
-    // 4.-5.
+    // A click this frame, and the balloon of the one who speaks now.
     const bool click = IsLeftButtonJustPressed();
     CUnitTalkBalloon& balloon = *participants[speaker == 1 ? 1 : 0].balloon;
     // 6. Between lines: the next line starts, or the conversation ends at the first missing key.

@@ -375,9 +375,9 @@ void AddPuzzlesAndDevices(CLevelBuilder& level)
                               p.x, p.y, 80.0f, 96.0f, "terminal"),
                  "ErrorMessage", "TERMINAL_NO_TAPE");
     AddLocation(level, "terminal", {{155, 128}});
-    // The security card on the lobby's floor: a card item (InventoryType 4). Its recorded message
-    // (its id's video lines) plays as it comes into the inventory, and it is kept as a readable
-    // paper afterwards.
+    // The security card on the lobby's floor: a card item (InventoryType 4). The guests look it
+    // over as they pick it up (its pick-up quest's message); carried to the terminal, it plays its
+    // own recorded message (its id's video lines) and is kept as a readable paper afterwards.
     p = at(132, 129);
     PlaceSDK::CPlaceSpriteObject* card =
         level.Object("ObjectsActive", "security-card", "HotelObjects::CInventoryItem", kSecurityCard, p.x, p.y,
@@ -581,8 +581,8 @@ std::vector<uint8_t> HotelLevelPlace()
     p = at(132, 141);
     level.Int(level.Object("ObjectsActive", "bone-rug", "HotelObjects::CSpecialItem", 0, p.x, p.y, 48.0f, 24.0f, "bone"),
               "SpecialType", 0);
-    // A butterfly resting in the lobby, where the guests can reach it (the old library behind
-    // the lever stays closed: no quest uses the lever).
+    // A butterfly resting in the lobby, where the guests can reach it from the start (the old
+    // library behind the lever opens only in chapter 5).
     p = at(137, 139);
     level.Int(level.Object("ObjectsActive", "butterfly-lobby", "HotelObjects::CSpecialItem", 0, p.x, p.y - 40.0f, 40.0f,
                            32.0f, "butterfly"),
@@ -609,7 +609,8 @@ std::vector<uint8_t> HotelLevelPlace()
     // picks up the key beside it (the slave, not clickable itself).
     p = at(141, 134);
     PlaceSDK::CPlaceSpriteObject* cushion = level.Object(
-        "ObjectsActive", "cushion", "HotelObjects::CHotelPickupMasterObject", kCushion, p.x, p.y, 70.0f, 40.0f, "sofa");
+        "ObjectsActive", "cushion", "HotelObjects::CHotelPickupMasterObject", kCushion, p.x, p.y, 70.0f, 40.0f,
+        "cushion");
     level.Int(cushion, "ownedtrigger", kCushionKey);
     AddLocation(level, "cushion", {{141, 136}});
     p = at(142, 136);
@@ -759,7 +760,7 @@ std::map<std::string, std::string> LevelLocaleStrings()
         {"LIFT_REFUSED", "The service lift only takes people."},
         {"LIFT_ASK_UP", "Take the service lift up to the loft?"},
         {"LIFT_ASK_DOWN", "Take the lift back down?"},
-        {"TERMINAL_NO_TAPE", "The terminal wants a security tape."},
+        {"TERMINAL_NO_TAPE", "The terminal's reader wants a security card."},
         {"BOOTH_ASK", "Squeeze into the old booth?"},
         {"ITEM_18021", "Brass key"},
         {"ITEM_18022", "Reception bell"},

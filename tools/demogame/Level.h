@@ -200,7 +200,8 @@ inline constexpr int32_t kFirstRecord = 2013;
 inline constexpr int32_t kLastRecord = 2016;
 // Each record plays its own disco track: "disco1" for the first up to "disco4" for the last.
 inline std::string RecordTrackName(int32_t record) { return "disco" + std::to_string(record - kFirstRecord + 1); }
-// Trigger keys no story row uses: the bell opens the kitchen, the library opens later.
+// The keys the lobby's own objects fire once their story rows (chapter 5) accept their use: the
+// bell opens the kitchen, the lever the old library.
 inline constexpr int32_t kKitchenKey = 90001;
 inline constexpr int32_t kLibraryKey = 90003;
 // The stove's glow (a triggered object) and the cushion with the spare key (a pick-up pair).

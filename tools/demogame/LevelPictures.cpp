@@ -310,6 +310,24 @@ void AddFurniture(CSprBuilder& sprites)
         sprites.AddPicture("sofa", c);
     }
     {
+        // The lobby sofa's loose cushion: plump, in the sofa's red, a seam round it and a
+        // button in the middle.
+        CCanvas c(70, 40);
+        c.Color(0.58, 0.16, 0.18);
+        c.RoundedRect(4, 8, 62, 28, 12);
+        cairo_fill(c.Get());
+        c.Color(0.72, 0.28, 0.28);
+        c.RoundedRect(9, 11, 52, 14, 7);
+        cairo_fill(c.Get());
+        c.Color(0.40, 0.08, 0.10);
+        cairo_set_line_width(c.Get(), 1.5);
+        c.RoundedRect(7, 10, 56, 24, 10);
+        cairo_stroke(c.Get());
+        cairo_arc(c.Get(), 35, 22, 2.5, 0, 2 * kPi);
+        cairo_fill(c.Get());
+        sprites.AddPicture("cushion", c);
+    }
+    {
         CCanvas c(170, 100);
         DrawBox(c, 22, 30, 140, 66, 20, 0.38, 0.22, 0.12);
         c.Color(0.85, 0.70, 0.30);

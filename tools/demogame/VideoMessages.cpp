@@ -103,10 +103,16 @@ const std::map<int32_t, std::vector<std::string>>& VideoMessages()
              "0 A voice from another winter... We should look at that stair.",
              "10 The third one. Let's go before the lamps give out.",
          }},
+        {kSecurityCardFoundVideoId,
+         {
+             "0 A security card, on the floor by the desk. 'Night watch, P. Lunde' is written on it.",
+             "10 There is a reader on the terminal in the corridor. It may still know this card.",
+             "0 Then we take it to the terminal and see what it has kept.",
+         }},
         {kSecurityCardVideoId,
          {
              "7 Night watch, the twelfth of January. The generator coughed twice and the lamps held.",
-             "7 The old library stays shut: the roof over it lets the snow in.",
+             "7 The old library stays shut: the roof over it lets the snow in. The lever by the desk opens it.",
              "-7 The keys to the cellar and the staff corridor are with Greta, as always.",
              "0 Old Per kept his night watch on this card. Somebody was here before us.",
              "10 And Greta had the keys. Let's keep the card with the letters.",

@@ -23,9 +23,12 @@ inline constexpr int32_t kRecorderVideoId = 9004;
 // The final cut's two messages: the rescue's answer on the radio, and its helicopter over the
 // yard in the morning (the named values FINAL_CUT_VIDEO_ID_1 and _2).
 inline constexpr int32_t kFinalCutVideoId1 = 17901;
-// The security card's message, played as the card comes into the inventory (a card's message
-// has the card's id; HotelIds::kSecurityCard).
+// The security card's message, the night watch's recording: played when a guest brings the
+// card to the security terminal (a card's message has the card's id; HotelIds::kSecurityCard).
 inline constexpr int32_t kSecurityCardVideoId = 18099;
+// The guests' look at the card as they pick it up (the card's pick-up quest plays it; no object
+// has this id, so the message gives nothing and the card stays a card until the terminal).
+inline constexpr int32_t kSecurityCardFoundVideoId = 18097;
 inline constexpr int32_t kFinalCutVideoId2 = 17902;
 
 // Every message as "id" -> its lines in order, each a locale text that starts with the speaker's

@@ -18,6 +18,7 @@
 #include "game/ui/MenuBaloon.h"
 #include "game/ui/MenuStatic.h"
 #include "game/level/HotelInventory.h"
+#include "game/level/HotelUnit.h"
 #include "platform/d3d8/D3D8Test.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
@@ -297,6 +298,34 @@ TEST_F(VideoMessages, AFirstViewingGivesTheObjectAsAPaperAndAReplayGivesNothing)
     RunFor(1.0);
     EXPECT_EQ(item->inventoryType, 101);
     EXPECT_EQ(count(), 1);
+}
+
+// A card (InventoryType 4) that a character brought to the security terminal plays its message
+// there; at the message's end it is a readable paper and the character no longer holds it (a
+// paper has no button on the inventory's strip by which the player could let go of it).
+TEST_F(VideoMessages, ACardReadAtTheTerminalLeavesTheCharactersHandAsAPaper)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int32_t kCard = 1001;
+    ref_ptr<HotelObjects::IGameObject> card = Level()->GetObjectById(kCard);
+    ASSERT_TRUE(card);
+    card->inventoryType = 4;
+    const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->FindUnit(50001);
+    ASSERT_TRUE(unit);
+    // Carried to the terminal: the character's item is in use (as after its flight to an
+    // object), which the clearing of carried items leaves alone.
+    unit->SetTargetObject(card.Get());
+    unit->targetInUse = 1;
+    ASSERT_EQ(unit->GetTargetObject().Get(), card.Get());
+    AddMessage(kCard, {"7 Night watch: all quiet."});
+    // What the terminal does for a character that reaches it carrying a card.
+    Request(kCard);
+    ASSERT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
+    NextLine();
+    EXPECT_EQ(Game()->GetMode(), kModePlay);
+    EXPECT_EQ(card->inventoryType, 101);
+    EXPECT_FALSE(unit->GetTargetObject()) << "the character still holds the paper";
 }
 
 // The split of a line's text into speaker, leaving flag and text.

@@ -241,7 +241,7 @@ TEST_F(StoryWorld, TheStoryBuildsOnTheHotelAndTheLoadChecksFindNothingMissing)
     size_t count = 0;
     for (const auto& stage : quests->stages)
         count += stage->quests.size();
-    EXPECT_EQ(count, 289u);
+    EXPECT_EQ(count, 294u);
 
     // The failure check has the story's use quests to look at.
     std::vector<IHotelQuestManager::SQuestFailInfo> fails;
@@ -258,7 +258,9 @@ TEST_F(StoryWorld, TheStoryBuildsOnTheHotelAndTheLoadChecksFindNothingMissing)
     EXPECT_EQ(SectionOf(log, "Checking Portals"), "");
     EXPECT_EQ(SectionOf(log, "Checking Level Vulk Objects"), "");
     // Every object the story looks up exists: the table's item flags were read from them.
-    for (int32_t id : {1, 1002, 1004, 2001, 2008, 7007, 10006, 11002, 11005})
+    // The hotel wing's own objects that its rows name: the security card, the lever, the bell,
+    // the cushion.
+    for (int32_t id : {1, 1002, 1004, 2001, 2008, 7007, 10006, 11002, 11005, 18099, 18098, 18022, 18962})
         EXPECT_TRUE(level.GetObjectById(id)) << id;
     EXPECT_EQ(log.find("not found"), std::string::npos) << log;
     EXPECT_EQ(log.find("Can't find"), std::string::npos) << log;

@@ -12,6 +12,7 @@
 #include "game/gamescreen/DashboardIconButtons.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/HotelScroller.h"
 #include "game/level/UnitPatterns.h"
@@ -31,6 +32,7 @@
 #include "game/minigames/MiniGamePaper.h"
 #include "game/minigames/MiniGamePictures.h"
 #include "game/minigames/MiniGameRegistration.h"
+#include "game/ui/DashboardButton.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/MenuDialog.h"
 #include "game/quests/HotelQuestManager.h"
@@ -69,6 +71,11 @@ constexpr int32_t kCombineCloseButton = 10001;
 constexpr int32_t kMessageOkButton = 5030;
 constexpr int32_t kYesButton = 8001;
 constexpr int32_t kNoButton = 8002;
+// The dashboard's papers folder, and the folder's close button and paper buttons.
+constexpr int32_t kFolderButton = 4002;
+constexpr int32_t kPapersCloseButton = 10101;
+constexpr int32_t kFirstPaperButton = 10111;
+constexpr int32_t kLastPaperButton = 10140;
 // The bounds of the waits, in seconds of game time.
 constexpr double kSettleBound = 180.0;
 constexpr double kOrderBound = 120.0;
@@ -212,6 +219,8 @@ void CPathPlayer::Perform(const SPathStep& step)
         return DoAnswer(step);
     case EPathVerb::Continue:
         return DoContinue(step);
+    case EPathVerb::Read:
+        return DoRead(step);
     case EPathVerb::AwaitQuest:
         return DoAwaitQuest(step);
     case EPathVerb::Restart:
@@ -741,6 +750,11 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
     ASSERT_TRUE(TickUntil([&] { return Game() && Game()->GetMode() != HotelGameScreen::kModeNotice; }, 5.0))
         << Where(step) << ": the click on the answer's button has not closed the question";
     RunFor(0.5);
+    // The character carries out what the answer let it do (the lift takes it to the loft), as
+    // a player waits for it before the next click: a click while the lift fades the character
+    // out and in again is not taken.
+    if (const ref_ptr<CHotelUnit> unit = Level() ? Level()->GetSelectedUnit() : ref_ptr<CHotelUnit>())
+        AwaitOrder(step, *unit);
 }
 
 void CPathPlayer::DoContinue(const SPathStep& step)
@@ -760,6 +774,65 @@ void CPathPlayer::DoContinue(const SPathStep& step)
         << Where(step) << ": nothing waits for a click (mode " << (Game() ? Game()->GetMode() : -1) << ", "
         << TutorialState() << ")";
     RunFor(0.5);
+}
+
+void CPathPlayer::DoRead(const SPathStep& step)
+{
+    const int32_t paperId = step.Number(0);
+    Settle(step);
+    ASSERT_FALSE(HasFatalFailure());
+    // The folder opened by its button on the dashboard.
+    Engine::Controls::CBaseControl* folder = ShownChild(Controls(), kFolderButton);
+    ASSERT_TRUE(folder) << Where(step) << ": no papers folder on the dashboard";
+    Engine::Controls::SControlRect rect = folder->GetScreenRect();
+    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    CHotelPapersDlg* papers = Game()->GetMenu()->GetPapersDlg();
+    ASSERT_TRUE(papers);
+    // The paper's button, once the folder has come in.
+    Engine::Controls::CBaseControl* paper = nullptr;
+    const auto paperShown = [&] {
+        if (!Game() || Game()->GetMode() != HotelGameScreen::kModePapers || Parts().IsInTransition())
+            return false;
+        for (int32_t id = kFirstPaperButton; id <= kLastPaperButton; ++id) {
+            auto* button = Engine::DynamicCast<CMenuCombineIconButton>(ShownChild(papers, id));
+            if (button && button->itemId == paperId) {
+                paper = button;
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(TickUntil(paperShown, 10.0))
+        << Where(step) << ": the folder does not show paper " << paperId << " (mode " << Game()->GetMode() << ")";
+    RunFor(0.5);
+    rect = paper->GetScreenRect();
+    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    // Its message played again, line by line, and back in the folder.
+    ASSERT_TRUE(TickUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeVideo; }, 10.0))
+        << Where(step) << ": the paper's message does not play again (mode " << Game()->GetMode() << ")";
+    EXPECT_EQ(Level()->pendingVideoId, paperId) << Where(step);
+    EXPECT_TRUE(Level()->videoReplay) << Where(step) << ": the message is not played as a replay";
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            if (Game()->GetMode() != HotelGameScreen::kModeVideo)
+                return true;
+            Click(kAnywhereX, kAnywhereY);
+            RunFor(0.6);
+            return false;
+        },
+        60.0))
+        << Where(step) << ": the message does not end";
+    ASSERT_TRUE(TickUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePapers; }, 10.0))
+        << Where(step) << ": not back in the folder after the message (mode " << Game()->GetMode() << ")";
+    // The folder closed by its button.
+    Engine::Controls::CBaseControl* close = nullptr;
+    ASSERT_TRUE(TickUntil([&] { return (close = ShownChild(papers, kPapersCloseButton)) != nullptr; }, 10.0))
+        << Where(step) << ": the folder has no close button";
+    RunFor(0.5);
+    rect = close->GetScreenRect();
+    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ASSERT_TRUE(TickUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay; }, 10.0))
+        << Where(step) << ": the folder stays open (mode " << Game()->GetMode() << ")";
 }
 
 void CPathPlayer::DoAwaitQuest(const SPathStep& step)

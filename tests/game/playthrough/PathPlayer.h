@@ -102,6 +102,7 @@ private:
     void DoSolve(const SPathStep& step);
     void DoAnswer(const SPathStep& step);
     void DoContinue(const SPathStep& step);
+    void DoRead(const SPathStep& step);
     void DoAwaitQuest(const SPathStep& step);
     void DoRestart(const SPathStep& step);
     void DoEnd(const SPathStep& step);

@@ -26,7 +26,7 @@ constexpr SVerbForm kForms[] = {
     {"solve", EPathVerb::Solve, 0, 0},       {"answer", EPathVerb::Answer, 1, 1},
     {"continue", EPathVerb::Continue, 0, 0}, {"await", EPathVerb::AwaitQuest, 2, 2},
     {"restart", EPathVerb::Restart, 0, 0},   {"end", EPathVerb::End, 0, 0},
-    {"stand", EPathVerb::Stand, 1, 1},
+    {"stand", EPathVerb::Stand, 1, 1},      {"read", EPathVerb::Read, 1, 1},
 };
 
 [[noreturn]] void Fail(int line, const std::string& what)
@@ -105,6 +105,7 @@ std::vector<SPathStep> ParseSolutionPath(const std::string& text)
             break;
         case EPathVerb::Stage:
         case EPathVerb::Select:
+        case EPathVerb::Read:
             step.Number(0);
             break;
         case EPathVerb::Give:

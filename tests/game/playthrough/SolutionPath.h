@@ -17,6 +17,9 @@
 //   solve                       the mini-game that is open is solved
 //   answer yes|no               the question asked is answered
 //   continue                    a click anywhere (a balloon, a prompt, a dialog closed)
+//   read <item-id>              the papers folder opened by its button, the paper clicked: its
+//                               message is played again and clicked through, then the folder
+//                               is closed by its button
 //   await quest <key>           wait until the quest with this key is complete
 //   restart                     the game saved, the program quit and started again, play continued
 //   end                         the final cut and the end scroller watched to the main menu
@@ -43,6 +46,7 @@ enum class EPathVerb
     Solve,
     Answer,
     Continue,
+    Read,
     AwaitQuest,
     Restart,
     End,

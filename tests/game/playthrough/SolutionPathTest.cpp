@@ -26,11 +26,13 @@ TEST(SolutionPath, ReadsEveryFormOfLine)
                                                            "continue\n"
                                                            "await quest 2416\n"
                                                            "restart\n"
-                                                           "end\n");
-    ASSERT_EQ(steps.size(), 12u);
+                                                           "end\n"
+                                                           "read 18099\n");
+    ASSERT_EQ(steps.size(), 13u);
     const EPathVerb verbs[] = {EPathVerb::Stage,    EPathVerb::Select,     EPathVerb::Use,     EPathVerb::Give,
                                EPathVerb::Combine,  EPathVerb::Walk,       EPathVerb::Solve,   EPathVerb::Answer,
-                               EPathVerb::Continue, EPathVerb::AwaitQuest, EPathVerb::Restart, EPathVerb::End};
+                               EPathVerb::Continue, EPathVerb::AwaitQuest, EPathVerb::Restart, EPathVerb::End,
+                               EPathVerb::Read};
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].verb, verbs[i]) << i;
     EXPECT_EQ(steps[0].line, 3);
@@ -42,6 +44,8 @@ TEST(SolutionPath, ReadsEveryFormOfLine)
     EXPECT_EQ(steps[7].words[0], "no");
     EXPECT_EQ(steps[9].Number(0), 2416);
     EXPECT_STREQ(VerbName(steps[9].verb), "await quest");
+    EXPECT_EQ(steps[12].Number(0), 18099);
+    EXPECT_STREQ(VerbName(steps[12].verb), "read");
 }
 
 TEST(SolutionPath, RefusesMalformedLinesNamingTheLine)
@@ -60,6 +64,8 @@ TEST(SolutionPath, RefusesMalformedLinesNamingTheLine)
         {"await stage 3\n", "line 1: \"await\" is followed by \"quest\""},
         {"await quest 99999999999\n", "line 1: word 1 of \"await quest\" is not a number"},
         {"answer maybe\n", "line 1: \"answer\" takes yes or no"},
+        {"read card\n", "line 1: word 1 of \"read\" is not a number"},
+        {"read\n", "line 1: \"read\" takes 1 words, not 0"},
     };
     for (const auto& c : cases) {
         try {
@@ -128,6 +134,8 @@ TEST_F(SolutionPathNames, EveryObjectThePathNamesIsOneObjectOfTheLevel)
         if (step.verb == EPathVerb::Combine)
             for (size_t i = 0; i < step.words.size(); ++i)
                 items.push_back(step.Number(i));
+        if (step.verb == EPathVerb::Read)
+            items.push_back(step.Number(0));
         if (step.verb == EPathVerb::Select) {
             EXPECT_TRUE(level.FindUnit(step.Number(0))) << "line " << step.line << ": no character " << step.words[0];
         }

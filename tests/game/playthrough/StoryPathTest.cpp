@@ -28,6 +28,7 @@
 #include "engine/core/io/Locale.h"
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
+#include "game/gamescreen/HotelItemDialogs.h"
 #include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/minigames/HotelMiniGamePart.h"
 #include "game/minigames/MiniGameArrows.h"
@@ -51,11 +52,18 @@
 #include "game/quests/StoryTable.h"
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialStepBase.h"
+#include "game/ui/DashboardButton.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/MenuDialog.h"
 #include "game/level/ButtonObjects.h"
 #include "game/level/ChargePatterns.h"
 #include "game/level/HotelInventory.h"
+#include "game/level/HotelRoom.h"
+#include "game/level/HotelStation.h"
+#include "game/level/RoofPart.h"
+#include "game/level/SimpleObjects.h"
+#include "game/level/SwitchObjects.h"
+#include "game/level/TeleportObjects.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/ItemObjects.h"
 #include "game/level/SecurityTerminal.h"
@@ -88,6 +96,11 @@ using HotelObjects::IGameObject;
 constexpr double kLineSeconds = 150.0;
 constexpr int32_t kObjectiveCloseButton = 16060;
 constexpr int32_t kMessageOkButton = 5030;
+// The dashboard's papers folder, and the folder's close button and paper buttons.
+constexpr int32_t kFolderButton = 4002;
+constexpr int32_t kPapersCloseButton = 10101;
+constexpr int32_t kFirstPaperButton = 10111;
+constexpr int32_t kLastPaperButton = 10140;
 
 class StoryPath : public MiniGameTest::CStoryGameFixture
 {
@@ -220,6 +233,17 @@ protected:
     // messages shown.
     std::set<int32_t> m_puzzleGamesSolved;
     std::set<int32_t> m_videosShown;
+    // The papers read again from the folder (their messages replayed).
+    std::set<int32_t> m_papersReadAgain;
+    // The cards (still cards, InventoryType 4) that a character brought to the security
+    // terminal, which played their messages.
+    std::set<int32_t> m_cardsReadByTerminal;
+    // The doors seen open (used, and a character near).
+    std::set<int32_t> m_doorsSeenOpen;
+    // The object the last use line named (the one that asks, for an answer line).
+    ref_ptr<IGameObject> m_lastUsed;
+    // The teleports a character went through, by id.
+    std::set<int32_t> m_teleportsUsed;
     // The behaviour patterns the characters and the dog have followed (by kind).
     std::set<int32_t> m_patternKindsMet;
 
@@ -263,6 +287,10 @@ protected:
             for (const auto& [id, unit] : Level()->GetUnits())
                 if (const HotelPatterns::CBasePattern* pattern = unit->GetPattern())
                     m_patternKindsMet.insert(pattern->kind);
+        if (Level())
+            for (int32_t door : {DemoGame::HotelIds::kLibraryDoor, DemoGame::HotelIds::kKitchenDoor})
+                if (const ref_ptr<IGameObject> object = Level()->GetObjectById(door); object && object->IsOn())
+                    m_doorsSeenOpen.insert(door);
         if (Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete && Quests())
             m_presentedStage = std::max(m_presentedStage, Quests()->GetCurrentStageIndex());
         // A message of the level (a use that does nothing, with its text) is closed by its OK
@@ -332,6 +360,7 @@ protected:
     void UseObject(const SPathStep& step, const ref_ptr<IGameObject>& object, bool held = false)
     {
         ASSERT_TRUE(object);
+        m_lastUsed = object;
         const int32_t solved = SolvedCount();
         const int64_t completions = NoteCompletedKeys();
         const bool item = object->inventoryType != 0;
@@ -351,6 +380,13 @@ protected:
         const int32_t collectedBefore = special ? collected() : 0;
         // The security terminal used with bare hands says what it wants in a message.
         const bool terminal = Engine::DynamicCast<HotelObjects::CHotelSecurityTerminal>(object.Get()) != nullptr;
+        // A station used: the character is on its way to charge there.
+        const bool station = Engine::DynamicCast<HotelObjects::CHotelStation>(object.Get()) != nullptr;
+        const auto charging = [&] {
+            const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+            const HotelPatterns::CBasePattern* pattern = unit ? unit->GetPattern() : nullptr;
+            return pattern && pattern->kind == HotelPatterns::kChargeAtStationKind;
+        };
 
         // A carried item is in use until the character has used it (as after its flight from
         // the inventory to the object): nothing makes the character let go of it on the way.
@@ -366,7 +402,7 @@ protected:
                        Level()->miniGameRequested || MiniGame() ||
                        Game()->GetMode() == HotelGameScreen::kModeNotice ||
                        Game()->GetMode() == HotelGameScreen::kModeVideo ||
-                       (terminal && Game()->GetMode() == HotelGameScreen::kModeMessage);
+                       (terminal && Game()->GetMode() == HotelGameScreen::kModeMessage) || (station && charging());
             },
             kLineSeconds);
         ASSERT_TRUE(done) << "line " << step.line << ": using " << object->id << " had no effect" << State()
@@ -597,20 +633,61 @@ protected:
         for (int32_t kind = 1; kind <= 9; ++kind)
             EXPECT_GT(Level()->achievementsCollected[kind], 0) << "no collectible of kind " << kind << " picked up";
     }
-    // The security card (a card item) has played its message as it came into the inventory and
-    // is kept as a readable paper, in the inventory but not on its strip (the papers' dialog
-    // shows it).
+    // The security card (a card item) stayed a card until a character brought it to the
+    // security terminal, which played its message; it is kept as a readable paper, in the
+    // inventory but not on its strip (the papers' dialog shows it), and was read again there.
     void ExpectTheCardKeptAndTheDynamiteUsedUp()
     {
         const ref_ptr<IGameObject> card = Level()->GetObjectById(DemoGame::HotelIds::kSecurityCard);
         ASSERT_TRUE(card);
+        EXPECT_TRUE(m_cardsReadByTerminal.count(card->id)) << "the card was never brought to the terminal as a card";
         EXPECT_EQ(card->inventoryType, 101) << "the card played no message";
         EXPECT_TRUE(Holds(card->id)) << "the card's paper is not in the inventory";
+        EXPECT_TRUE(m_papersReadAgain.count(card->id)) << "the card's paper was not read again from the folder";
         // The dynamite (InventoryType 6) is used up once it has gone off.
         const ref_ptr<IGameObject> dynamite = Level()->GetObjectById(DemoGame::StoryIds::kDynamite);
         ASSERT_TRUE(dynamite);
         EXPECT_EQ(dynamite->inventoryType, 6);
         EXPECT_FALSE(Holds(dynamite->id)) << "the dynamite stays in the inventory";
+    }
+
+    // The lobby's own objects did what they are for: the lever opened the old library (its
+    // room, its sliding door, its roof gone), the bell the kitchen (the restaurant's sliding
+    // door, the room, the stove's glow), the cushion gave its spare key; both doors were seen
+    // open.
+    void ExpectTheHotelWingOpened()
+    {
+        using namespace DemoGame::HotelIds;
+        const ref_ptr<IGameObject> lever = Level()->GetObjectById(kLibraryLever);
+        ASSERT_TRUE(Engine::DynamicCast<HotelObjects::CHotelBaseSwitchObject>(lever.Get()));
+        EXPECT_TRUE(lever->activated) << "the lever was never thrown";
+        for (int32_t room : {kLibrary, kKitchen}) {
+            const CHotelRoom* found = Level()->FindRoom(room);
+            ASSERT_TRUE(found) << room;
+            EXPECT_TRUE(found->active) << "room " << room << " stays closed";
+        }
+        size_t roofs = 0;
+        for (const auto& roof : Level()->GetRoofParts()) {
+            if (roof->trigger != kLibraryKey)
+                continue;
+            ++roofs;
+            EXPECT_FALSE(roof->IsVisible()) << "the roof " << roof->GetName().c_str() << " still covers the library";
+        }
+        EXPECT_EQ(roofs, 1u) << "the library's roof part";
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelSlideDoor>(Level()->GetObjectById(kLibraryDoor).Get()));
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelSlideDoorRestaurant>(Level()->GetObjectById(kKitchenDoor).Get()));
+        EXPECT_EQ(m_doorsSeenOpen, (std::set<int32_t>{kLibraryDoor, kKitchenDoor})) << "the doors seen open";
+        const ref_ptr<IGameObject> glow = Level()->GetObjectById(kStoveGlow);
+        ASSERT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTriggeredObject>(glow.Get()));
+        EXPECT_TRUE(glow->IsVisible()) << "the stove's glow is not lit";
+        ASSERT_TRUE(Engine::DynamicCast<HotelObjects::CHotelPickupMasterObject>(Level()->GetObjectById(kCushion).Get()));
+        EXPECT_TRUE(Holds(kSpareKey)) << "the spare key under the cushion was not taken";
+        // The loft's sofa handed its click on to the TV's switch (its quest is among the
+        // completed ones); the service lift took a guest up to the loft and down again.
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTVSofa>(Level()->GetObjectById(kTVSofa).Get()));
+        EXPECT_TRUE(Quests()->IsQuestSolved(5218)) << "the loft's TV was not switched on from the sofa";
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTeleport>(Level()->GetObjectById(kLift).Get()));
+        EXPECT_EQ(m_teleportsUsed, (std::set<int32_t>{kLift})) << "the lifts taken";
     }
 
     // The goals list at a stage's start reads as a finished game's: every line fits the dialog's
@@ -752,6 +829,10 @@ protected:
             ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), step.Number(0)) << "line " << step.line;
             return;
         case EPathVerb::Use:
+            // Bare hands: an item the character still holds (the card after the terminal has
+            // read it) is let go first, as the player lets go of it by its button.
+            if (Level()->GetSelectedUnit())
+                Level()->GetSelectedUnit()->SetTargetObject(nullptr);
             UseObject(step, Named(step, step.words[0]));
             return;
         case EPathVerb::Give: {
@@ -759,8 +840,18 @@ protected:
             ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[0] << " not held";
             // Taken from the inventory and dropped on the object: the character carries it to
             // the object and uses it.
+            const ref_ptr<IGameObject> target = Named(step, step.words[1]);
+            const bool cardToTerminal = item->inventoryType == 4 && target &&
+                                        Engine::DynamicCast<HotelObjects::CHotelSecurityTerminal>(target.Get());
             Level()->GetSelectedUnit()->SetTargetObject(item.Get());
-            UseObject(step, Named(step, step.words[1]), true);
+            UseObject(step, target, true);
+            if (cardToTerminal && !HasFatalFailure()) {
+                // The terminal reads the card: the card's own message plays.
+                EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModeVideo) << "line " << step.line << State();
+                EXPECT_EQ(Level()->pendingVideoId, item->id) << "line " << step.line;
+                if (Level()->pendingVideoId == item->id)
+                    m_cardsReadByTerminal.insert(item->id);
+            }
             return;
         }
         case EPathVerb::Combine: {
@@ -806,9 +897,18 @@ protected:
             ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeNotice; }, 20.0))
                 << "line " << step.line << ": no question asked\n"
                 << m_work->LogText();
+            // A teleport asks before it takes the character to its other end: the answer
+            // completes no quest, the character comes out in the other end's room.
+            auto* teleport = Engine::DynamicCast<HotelObjects::CHotelTeleport>(m_lastUsed.Get());
+            const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+            const int32_t roomBefore = unit ? unit->roomId : 0;
             Level()->AnswerQuestion(step.words[0] == "yes" ? 0 : 1);
             Game()->RequestMode(HotelGameScreen::kModePlay);
-            if (step.words[0] == "yes") {
+            if (teleport && step.words[0] == "yes") {
+                ASSERT_TRUE(PlayUntil([&] { return unit->roomId != roomBefore && Idle(); }, kLineSeconds))
+                    << "line " << step.line << ": the teleport took the character nowhere" << State();
+                m_teleportsUsed.insert(teleport->id);
+            } else if (step.words[0] == "yes") {
                 ASSERT_TRUE(PlayUntil([&] { return SolvedCount() > solved; }, kLineSeconds))
                     << "line " << step.line << ": the yes completed no quest\n"
                     << m_work->LogText();
@@ -834,6 +934,42 @@ protected:
             ASSERT_FALSE(talking()) << "line " << step.line << ": the conversation does not end";
             ASSERT_TRUE(PlayUntil([&] { return Level()->inputEnabled; }, 30.0))
                 << "line " << step.line << ": the pointer stays locked" << State();
+            return;
+        }
+        case EPathVerb::Read: {
+            // The folder opened by its button, the paper clicked: its message plays again as a
+            // replay and is clicked through, back to the folder, which is closed by its button.
+            const int32_t paperId = step.Number(0);
+            ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay && !Parts().IsInTransition(); },
+                                  30.0))
+                << "line " << step.line << State();
+            ClickControl(Controls(), kFolderButton, 1.0);
+            CHotelPapersDlg* papers = Game()->GetMenu()->GetPapersDlg();
+            ASSERT_TRUE(papers);
+            ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePapers) << "line " << step.line << ": no folder";
+            Engine::Controls::CBaseControl* paper = nullptr;
+            for (int32_t id = kFirstPaperButton; id <= kLastPaperButton && !paper; ++id) {
+                auto* button = Engine::DynamicCast<CMenuCombineIconButton>(papers->FindChildByID(id));
+                if (button && button->IsVisible(true) && button->itemId == paperId)
+                    paper = button;
+            }
+            ASSERT_TRUE(paper) << "line " << step.line << ": the folder does not show paper " << paperId;
+            const Engine::Controls::SControlRect rect = paper->GetScreenRect();
+            Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeVideo; }, 10.0))
+                << "line " << step.line << ": the paper's message does not play again" << State();
+            if (Level()->videoReplay && Level()->pendingVideoId == paperId)
+                m_papersReadAgain.insert(paperId);
+            for (int i = 0; i < 100 && Game()->GetMode() == HotelGameScreen::kModeVideo; ++i) {
+                Click(512, 600);
+                RunFor(0.6);
+            }
+            ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePapers; }, 10.0))
+                << "line " << step.line << ": not back in the folder" << State();
+            RunFor(1.0);
+            ClickControl(papers, kPapersCloseButton, 1.0);
+            ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay; }, 10.0))
+                << "line " << step.line << ": the folder stays open" << State();
             return;
         }
         case EPathVerb::AwaitQuest:
@@ -946,6 +1082,7 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
             if (firstStage == 1) {
                 ExpectEveryCollectibleKindMet();
                 ExpectTheCardKeptAndTheDynamiteUsedUp();
+                ExpectTheHotelWingOpened();
             }
         }
         Perform(step);
@@ -963,8 +1100,9 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
         for (int32_t game = HotelQuests::kFirstMiniGame; game <= HotelQuests::kLastMiniGame; ++game)
             games.insert(game);
         EXPECT_EQ(m_puzzleGamesSolved, games) << "the puzzle games solved on the way";
-        EXPECT_EQ(m_videosShown, (std::set<int32_t>{DemoGame::kRecorderVideoId, DemoGame::kSecurityCardVideoId,
-                                                    DemoGame::kFinalCutVideoId1, DemoGame::kFinalCutVideoId2}));
+        EXPECT_EQ(m_videosShown, (std::set<int32_t>{DemoGame::kRecorderVideoId, DemoGame::kSecurityCardFoundVideoId,
+                                                    DemoGame::kSecurityCardVideoId, DemoGame::kFinalCutVideoId1,
+                                                    DemoGame::kFinalCutVideoId2}));
         // The behaviour patterns that the path's lines give the characters and the dog: picking
         // up, following, the stations, waking up, the idle walks to the points of
         // interest, the terminal, applying an item, the floor button, the dynamite, the statue
@@ -976,7 +1114,7 @@ TEST_F(StoryPath, TheStoryIsPlayedFromANewGameStageByStage)
         for (int32_t kind : {HotelPatterns::kPickupPatternKind, HotelPatterns::kFollowPatternKind,
                              HotelPatterns::kChargeAtStationKind,
                              HotelPatterns::kWakeUpPatternKind, HotelPatterns::kMoveToPOIKind,
-                             HotelPatterns::kTerminalPatternKind,
+                             HotelPatterns::kTerminalPatternKind, HotelPatterns::kTeleportPatternKind,
                              HotelPatterns::kTryOpenPatternKind, HotelPatterns::kFloorButtonPatternKind,
                              HotelPatterns::kDynamitPatternKind, HotelPatterns::kStatueButtonPatternKind,
                              HotelPatterns::kSwordButtonPatternKind})
