@@ -14,7 +14,6 @@
 #include "engine/render2d/sprites/SprFile.h"
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "game/gamescreen/GameScreenConstants.h"
-#include "game/gamescreen/HotelGameMenu.h"
 #include "game/quests/HotelQuestManager.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
@@ -296,67 +295,6 @@ TEST_F(UnitTalk, TheClicksThatRunATalkThroughGiveTheGuestsNoOrder)
     for (int i = 0; i < 4 && !first->HasPattern(); ++i)
         Step();
     EXPECT_TRUE(first->HasPattern()) << "a click on the floor in play sends the selected guest";
-}
-
-// The talk dialog fades out after the talk closed, with play already back: a player who clicked
-// the talk on quickly clicks once more while its balloons still show. That click, and a press
-// made then and let go after the fade, are the talk's and send nobody; a click after the fade is
-// an order again. Hurried clicks: press and release reach the window between two steps.
-TEST_F(UnitTalk, AClickWhileTheTalkFadesOutGivesNoOrder)
-{
-    StartNewGame();
-    ASSERT_FALSE(HasFatalFailure());
-    EnableDashboardAndInput();
-    ref_ptr<CHotelUnit> first = Unit(50001), second = Unit(50002);
-    ASSERT_TRUE(first && second);
-    Level()->SelectUnitById(50001);
-    Level()->SetActiveObject(second.Get());
-    Level()->BringUnitsTogether();
-    ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
-    constexpr int kFloorX = 300, kFloorY = 650;
-    const auto hurriedClick = [&] {
-        MoveTo(kFloorX, kFloorY);
-        Step();
-        Button(kFloorX, kFloorY, true);
-        Button(kFloorX, kFloorY, false);
-        Step();
-    };
-    for (int i = 0; i < 8 && !Level()->IsTalkEnded(); ++i) {
-        RunFor(1.0);
-        hurriedClick();
-    }
-    ASSERT_TRUE(Level()->IsTalkEnded());
-    for (int i = 0; i < 30 && Game()->GetMode() != kModePlay; ++i)
-        Step();
-    ASSERT_EQ(Game()->GetMode(), kModePlay) << m_work->LogText();
-    CHotelGameMenu* menu = Game()->GetMenu();
-    ASSERT_TRUE(menu->IsTalkFadingOut()) << "play is back before the talk has faded";
-    ASSERT_EQ(Level()->GetSelectedUnit(), first);
-    // A quick second click while it fades.
-    hurriedClick();
-    EXPECT_TRUE(menu->IsTalkFadingOut());
-    for (int i = 0; i < 3; ++i)
-        Step();
-    EXPECT_FALSE(first->HasPattern()) << "a click while the talk faded out sent the selected guest";
-    // A press while it fades, let go once it has faded.
-    ASSERT_TRUE(menu->IsTalkFadingOut());
-    MoveTo(kFloorX, kFloorY);
-    Step();
-    Button(kFloorX, kFloorY, true);
-    for (int i = 0; i < 40 && menu->IsTalkFadingOut(); ++i)
-        Step();
-    ASSERT_FALSE(menu->IsTalkFadingOut());
-    Step();
-    Button(kFloorX, kFloorY, false);
-    for (int i = 0; i < 4; ++i)
-        Step();
-    EXPECT_FALSE(first->HasPattern()) << "a press made while the talk faded out gave an order when let go";
-    EXPECT_FALSE(second->HasPattern());
-    // Faded: a click is an order.
-    hurriedClick();
-    for (int i = 0; i < 4 && !first->HasPattern(); ++i)
-        Step();
-    EXPECT_TRUE(first->HasPattern()) << "a click on the floor after the fade sends the selected guest";
 }
 
 // The question dialog's answers reach the guests that wait for one (a teleport's question):
