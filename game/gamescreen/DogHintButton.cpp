@@ -212,7 +212,7 @@ void CMenuDogHintButton::Update(double time, double dt)
     shineTime += step;
     if (shineTime > DogHintSetting(kShinePeriod))
         shineTime = 0.0f;
-    // 3.-4.
+    // 3.-4. The glow of a hint runs down; the hover glow grows while a hint is to be had, else fades.
     glowTimer = std::max(glowTimer - step, 0.0f);
     const bool glowing = IsHovered() && IsHintAvailable();
     hoverGlow = std::clamp(hoverGlow + (glowing ? 4.0f : -4.0f) * step, 0.0f, 1.0f);
@@ -315,7 +315,7 @@ void CMenuDogHintButton::Draw(Engine::Controls::CControlsDrawContext& context)
         if (const Engine::ref_ptr<Engine::Graphics::CFont> font = GetFont())
             context.PrintText(font, Engine::WideToUTF8(caption).c_str(), 82.0f, 75.0f, 82.0f, 75.0f, kCentred,
                               StateTextColor());
-    // 11.
+    // 11. The messages that float up from the button.
     DrawMessages(context);
 }
 

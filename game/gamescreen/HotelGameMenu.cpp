@@ -49,6 +49,7 @@ constexpr int32_t kPapersNotice = 5051;
 // The dashboard buttons 4000 .. 4004; 4001 (the love dialog) is not switched by the level.
 constexpr int32_t kFirstDashboardButton = 4000;
 constexpr int32_t kLoveDashboardButton = 4001;
+constexpr int32_t kDashboardButtonCount = 5;
 
 // The goals, objective, talk and video dialogs.
 constexpr const char kGoalsLayer[] = "Goals";
@@ -346,7 +347,10 @@ void CHotelGameMenu::BuildSkipIntro()
     button->iconPadBottom = 0;
     button->useTextSize = true;
     const SPlaceRect buttonSprite = GetControlRect(*button->GetPlaceObject());
-    button->SetRect(0, 0, button->GetPreferredSize(false).width + 30, buttonSprite.height);
+    // Its text and 30 pixels, and never narrower than its plate: a narrower button cut the
+    // plate's right end off.
+    const int32_t width = std::max(button->GetPreferredSize(false).width + 30, buttonSprite.width);
+    button->SetRect(0, 0, width, buttonSprite.height);
     PlaceSkipIntro();
 }
 
@@ -693,6 +697,19 @@ void CHotelGameMenu::LayoutScreen()
     const int32_t pauseBottom = height - (canvasHeight - (pauseSprite.y + pauseSprite.height));
     pause->SetRect(pauseRight - pauseSprite.width, pauseBottom - pauseSprite.height, pauseRight, pauseBottom);
 
+    // The dashboard's round buttons keep their distances to the left and bottom edges, as the
+    // pause button does in its corner: spread by the screen's share they would stand half-way
+    // up the side of a taller screen, and apart from each other on a wider one.
+    for (int32_t k = 0; k < kDashboardButtonCount; ++k) {
+        Engine::Controls::CBaseControl* button = m_gameControls->FindChildByID(kFirstDashboardButton + k);
+        const PlaceSDK::CPlaceObject* object = button ? button->GetPlaceObject() : nullptr;
+        if (!object)
+            continue;
+        const SPlaceRect placed = GetControlRect(*object);
+        const int32_t top = placed.y + height - canvasHeight;
+        button->SetRect(placed.x, top, placed.x + placed.width, top + placed.height);
+    }
+
     // The rail is centred over the unit dashboard's anchor: the anchor lies at the fraction
     // p / w of the dashboard, p being the place object's position within its sprite and w the
     // sprite's scaled width.
@@ -776,6 +793,12 @@ void CHotelGameMenu::GetMainDialogSize(int32_t& width, int32_t& height)
 {
     width = m_gameControls ? m_gameControls->GetWindowRect().Width() : 0;
     height = m_gameControls ? m_gameControls->GetWindowRect().Height() : 0;
+}
+
+bool CHotelGameMenu::IsTalkFadingOut() const
+{
+    const CMenuDialog* talk = m_talk.Get();
+    return talk && talk->HasStyle(Engine::Controls::STYLE_VISIBLE) && talk->fading && !talk->fadingIn;
 }
 
 bool CHotelGameMenu::IsDialogOpen() const

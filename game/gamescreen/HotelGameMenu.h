@@ -97,6 +97,9 @@ public:
     CMenuDialog* GetExitConfirmDlg() const { return m_exitConfirm.Get(); }
     CMenuDialog* GetSkipIntroDlg() const { return m_skipIntro.Get(); }
     CHotelGameTalkDlg* GetTalkDlg() const { return m_talk.Get(); }
+    // The talk dialog is fading out after its talk closed: play is back in that time, while the
+    // balloons still show.
+    bool IsTalkFadingOut() const;
     CHotelGameVideoDlg* GetVideoDlg() const { return m_video.Get(); }
     CMenuDialog* GetAskDlg() const { return m_ask.Get(); }
     CMenuDialog* GetModalMessageBox() const { return m_modalMessageBox.Get(); }
@@ -110,11 +113,11 @@ public:
     CMenuStatic* GetMessageBoxText() const;     // 5031 of the modal message box
     CMenuButton* GetHintReminderButton() const; // 14502 of the hint reminder
     CMenuStatic* GetHelpText() const;           // 6000 of the game controls
-    CMenuBaloon* GetHelpBalloon() const;        // 6001
-    CMenuButton* GetHelperPicture() const;      // 6002
-    CMenuButton* GetHideHelpButton() const;     // 6003
-    CMenuButton* GetShowHelpButton() const;     // 6004
-    CMenuDogHintButton* GetDogHintButton() const; // 50017
+    CMenuBaloon* GetHelpBalloon() const;        // 6001 of the game controls
+    CMenuButton* GetHelperPicture() const;      // 6002 of the game controls
+    CMenuButton* GetHideHelpButton() const;     // 6003 of the game controls
+    CMenuButton* GetShowHelpButton() const;     // 6004 of the game controls
+    CMenuDogHintButton* GetDogHintButton() const; // 50017 of the game controls
     // Centre of the folder button 4002 on the screen ((l + r) / 2, (t + b) / 2, integer
     // division), where a picked-up paper flies; false (and (0, 0)) before Build or without
     // the button.

@@ -49,7 +49,7 @@ void CHotelGameMenu::ShowTutorialBalloon(const char* key)
         CLog::Get().WriteLine(kBalloonKeyMissing, key);
         return;
     }
-    // 1.
+    // 1. The balloon's sound.
     if (m_level)
         m_level->PlaySound(kBalloonSound);
     // 2. The text is taken anew (its printing restarts with it).
@@ -60,7 +60,7 @@ void CHotelGameMenu::ShowTutorialBalloon(const char* key)
     m_hintReminder->alphaFollowsFade = true;
     m_hintReminder->alpha = 0.0f;
     m_hintReminder->FadeIn(0.0);
-    // 4.
+    // 4. Laid out in the view's corner, its button inside it.
     LayoutTutorialBalloon();
 }
 
@@ -70,10 +70,12 @@ void CHotelGameMenu::LayoutTutorialBalloon()
     if (!m_hintReminder.IsAlive() || !balloon->IsVisible(false))
         return;
     Engine::Graphics::CGraphics* device = GetDevice();
+    const int32_t screenWidth = device ? device->GetCurrentMode().width : 0;
     const int32_t screenHeight = device ? device->GetCurrentMode().height : 0;
     int32_t designWidth = 0, designHeight = 0;
     GetReferenceSize(designWidth, designHeight);
-    // 1.
+    // 1. How much wider and taller than the design screen the screen is.
+    const int32_t dx = screenWidth - designWidth;
     const int32_t t = screenHeight - designHeight;
     // 2. The button does not widen the balloon's measure.
     Engine::Controls::CBaseControl* button = balloon->GetChildByID(kBalloonButton);
@@ -81,19 +83,22 @@ void CHotelGameMenu::LayoutTutorialBalloon()
     SetShownBit(button, false);
     LayoutDialog(balloon);
     SetShownBit(button, buttonShown);
-    // 3.
+    // 3. Its right edge on its place's left edge, its bottom on its place's bottom. The place
+    // lies at the screen's right side below the map, which keeps to the top right corner: the
+    // balloon keeps its distances to the right and top edges (lowered with the screen's height
+    // it stood in the middle of a taller screen, over what the lessons point at).
     if (const PlaceSDK::CPlaceObject* object = balloon->GetPlaceObject()) {
         const SPlaceRect placed = GetControlRect(*object);
         const Engine::Controls::SControlRect rect = balloon->GetWindowRect();
-        const int32_t right = placed.x;
-        const int32_t bottom = placed.y + placed.height + t;
+        const int32_t right = placed.x + dx;
+        const int32_t bottom = placed.y + placed.height;
         balloon->SetRect(right - rect.Width(), bottom - rect.Height(), right, bottom);
     }
     if (auto* pointed = Engine::DynamicCast<CMenuHintReminderDialog>(balloon)) {
-        pointed->offsetX = 0;
-        pointed->offsetY = t;
+        pointed->offsetX = dx;
+        pointed->offsetY = 0;
     }
-    // 4.
+    // 4. The game controls' dialog with its bottom on the screen's bottom.
     if (m_gameControls.IsAlive())
         if (const PlaceSDK::CPlaceObject* object = m_gameControls->GetPlaceObject()) {
             const SPlaceRect placed = GetControlRect(*object);

@@ -244,6 +244,9 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             level->ClearUnitTargets();
         if (pause) {
             LayoutDialog(pause);
+            // Its scene places it on the 1024 x 768 design screen: on any other screen it would
+            // stand off centre.
+            CenterControl(pause);
             RaiseInParent(pause);
             show(pause, true, 0.0);
         }
@@ -302,6 +305,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             level->ClearUnitTargets();
         if (pause) {
             LayoutDialog(pause);
+            CenterControl(pause);
             RaiseInParent(pause);
             if (pause->alphaFollowsFade)
                 pause->alpha = 1.0f;
@@ -354,7 +358,7 @@ void CHotelGameMenu::Update(double dt, double t)
         // the level reads it in its next step.
         level->SetPointerOverDashboard(false);
     }
-    // 4.
+    // 4. The screen's mode.
     const int32_t mode = m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;
     // 5 - 6. The dashboards, and the rows of the dialog of the mode.
     if (m_gameControls && !(level && (level->FinalCut().IsSecondStage() || level->FinalCut().AreCreditsRunning())))
@@ -368,7 +372,7 @@ void CHotelGameMenu::Update(double dt, double t)
         m_love->UpdatePanels(t, dt);
         UpdateLoveTip();
     }
-    // 7 - 8.
+    // 7 - 8. The tips, unless the final cut runs; a tip gone restarts the level's tip timer.
     if (!(level && level->finalCutRunning))
         UpdateTips();
     if (level && tipBefore && !level->tipSet)
@@ -393,7 +397,7 @@ void CHotelGameMenu::Update(double dt, double t)
             return;
         }
     }
-    // 12 - 14.
+    // 12 - 14. The dialogs' result; with none, the game paused from outside opens the pause menu.
     const int32_t result = TakeDialogResult();
     if (result < 0) {
         const bool busy = level && (level->introRunning || level->finalCutRunning);

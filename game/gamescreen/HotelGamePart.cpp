@@ -12,6 +12,7 @@
 #include "engine/core/io/ConfigFile.h"
 #include "engine/core/io/Profile.h"
 #include "engine/core/io/Locale.h"
+#include "engine/core/input/InputDevices.h"
 #include "engine/core/io/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/place/PlaceObject.h"
@@ -76,13 +77,13 @@ void CHotelGamePart::RefuseOnce(uint32_t bit, const char* operation, const char*
 
 void CHotelGamePart::Start(double dt, double t)
 {
-    // 1.
+    // 1. The common part, the start of every part and the part manager's host.
     m_partManager->CreateCommonPart();
     CHotelPart::Start(dt, t);
     HotelUi::InstallPartManagerHost(m_partManager);
     CHotelGameApplication* application = m_partManager->GetApplication();
     const bool continued = !m_newGame;
-    // 2 - 5.
+    // 2 - 5. The resource set, the level, the interface and the level's files.
     BuildLevel();
     // 6. A saved game that cannot be used leaves a fresh level, and the game starts new.
     if (continued) {
@@ -110,7 +111,7 @@ void CHotelGamePart::Start(double dt, double t)
     // continued game, to the part manager right after this start.
     if (!application->IsLowMemory() || (!continued && !introPlays))
         InitLevelState();
-    // 9.
+    // 9. What the resources take, in the log.
     application->ReportResources();
 }
 
@@ -125,7 +126,7 @@ void CHotelGamePart::BuildLevel()
     m_level = std::make_unique<CHotelLevel>(m_partManager);
     m_level->SetResourceSet(set);
     m_level->SetGameScreen(this);
-    // 4.
+    // 4. The interface: the game's dialogs.
     LoadInterface();
     // 5. In low-memory mode a new game loads the level when its intro has ended.
     const bool introPlays = m_level->introPending;
@@ -469,12 +470,22 @@ bool CHotelGamePart::Update(double dt, double t)
             m_level->StartMainScene(t);
         }
     }
-    // 3 - 7.
+    // 3 - 7. The game's step at this time, the dialogs' step and the mode they asked for.
     m_level->SetCurrentTime(t);
     const bool result = UpdateGame(dt, t);
     m_menu->Update(dt, t);
     ApplyMode();
     return result;
+}
+
+void CHotelGamePart::UpdateTalkPress()
+{
+    CHotelGameApplication* application = m_partManager->GetApplication();
+    const Engine::CMouseState* mouse =
+        application && application->GetInputDevices() ? application->GetInputDevices()->GetMouse() : nullptr;
+    // Down now or in the poll before: a release in this poll is still the held press's.
+    const bool held = mouse && (mouse->currentButtons[0] != 0 || mouse->previousButtons[0] != 0);
+    m_talkPress = (m_menu && m_menu->IsTalkFadingOut()) || (m_talkPress && held);
 }
 
 bool CHotelGamePart::UpdateGame(double dt, double t)
@@ -513,8 +524,10 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         // a. Pointer input only in plain play, while no glide runs and the level takes input,
         // and not while the prompt a puzzle left on screen still asks for a click: a press then
         // answers the prompt (the level forgets its latch at the end of its step).
+        // Nor while the talk that just closed fades out, or a press made then is still held.
+        UpdateTalkPress();
         m_level->SetInputAllowed(m_appliedMode == kModePlay && m_level->inputEnabled && !m_level->Camera().IsGliding() &&
-                                 !IsPuzzlePromptShown());
+                                 !IsPuzzlePromptShown() && !m_talkPress);
         // Taken before the update: a flight that lands in it holds the requests one step more.
         const CHotelInventory* inventory = m_level->GetInventory();
         const bool flying = inventory && inventory->HasFlights();
@@ -620,7 +633,7 @@ void CHotelGamePart::ApplyMode()
 void CHotelGamePart::Render()
 {
     Engine::Graphics::CGraphics* device = m_partManager->GetApplication()->GetGraphics();
-    // 1.
+    // 1. No alpha blending for the level's frame.
     device->GetRenderStates().DisableState(Engine::Graphics::SWITCH_ALPHA_BLEND);
     // 2. The level's frame: the one place that draws the level.
     if (m_level)
@@ -632,15 +645,15 @@ void CHotelGamePart::Render()
     //    titles back: nothing in the game sets one.)
     if (m_level && !IsIntroBalloonShown())
         m_level->DrawRoomTitle();
-    // 5.
+    // 5. The click-anywhere prompt.
     DrawClickAnywhere();
-    // 6.
+    // 6. The top effects, over the dialogs.
     if (m_resourceSet)
         if (ref_ptr<Particles::CVulkFileLocalManager> top = m_resourceSet->GetTopEffects()) {
             top->SetOffsetAll(0.0f, 0.0f, 0.0f);
             top->RenderAll();
         }
-    // 7.
+    // 7. The level's fade to black over all of it.
     if (m_level)
         m_level->FinalCut().DrawFade();
 }
@@ -908,7 +921,7 @@ bool CHotelGamePart::IsGoalLineAnimating() const
 
 void CHotelGamePart::UpdateObjectiveComplete(double dt, double t)
 {
-    // 1.
+    // 1. The stage-complete dialog.
     CHotelObjectiveDlg* dialog = m_menu ? m_menu->GetObjectiveDlg() : nullptr;
     if (!dialog) {
         RefuseOnce(kRefusedPresentation, "UpdateObjectiveComplete", "the objective dialog");
@@ -930,7 +943,7 @@ void CHotelGamePart::UpdateObjectiveComplete(double dt, double t)
             if (caption)
                 caption->SetStyle(caption->GetStyle() & ~Engine::Controls::STYLE_VISIBLE);
     }
-    // 5.
+    // 5. The presentation's clock (negative until it starts).
     const float v = m_level->UpdateObjectivePresentation(dt);
     if (v < 0.0f)
         return;
@@ -952,7 +965,7 @@ void CHotelGamePart::UpdateObjectiveComplete(double dt, double t)
             mixin->zoomEffect.centerX = float(rect.left + rect.right) * 0.5f;
             mixin->zoomEffect.centerY = float(rect.top + rect.bottom) * 0.5f;
         }
-    // 8.
+    // 8. The delay of the first line.
     float delay = 0.0f;
     if (Engine::Controls::CBaseControl* first = dialog->FindChildByID(CHotelObjectiveDlg::kFirstLine))
         if (PlaceSDK::CPlaceObject* object = first->GetPlaceObject())

@@ -191,6 +191,12 @@ public:
     // the prompt takes it over) the level takes no pointer input: a press is the prompt's.
     bool IsPuzzlePromptShown() const { return m_puzzlePrompt && promptFade > 0.0f; }
 
+    // A press that came while the talk dialog faded out (play is back by then, the balloons
+    // still show) belongs to the talk: a player clicking the talk on quickly clicks once more.
+    // The level takes no pointer input while the talk fades out, nor, for a press made in that
+    // time, until its button has been let go (its release would otherwise be an order).
+    bool IsTalkPressHeld() const { return m_talkPress; }
+
     // The click-anywhere prompt (the level's intro and talk steps drive it).
     float promptLeft = 0.0f;
     float promptTop = 0.0f;
@@ -215,6 +221,8 @@ private:
     // The profile's saved game that could not be read: copied into a file of its own and the
     // player told; when that fails, told so, and this game keeps off the stored save.
     void KeepUnreadableSave(CHotelProfile& profile);
+    // Follows the talk dialog's fade-out and the left button (see IsTalkPressHeld).
+    void UpdateTalkPress();
 
     Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_gameView;
     Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_controls;
@@ -229,6 +237,8 @@ private:
     bool m_keepStoredSave = false;
     // See IsPuzzlePromptShown.
     bool m_puzzlePrompt = false;
+    // See IsTalkPressHeld.
+    bool m_talkPress = false;
     bool m_lastSaveFailed = false;
     Engine::CString m_keptSaveName;
     uint32_t m_refused = 0;

@@ -111,6 +111,58 @@ int32_t ShiftOntoScreen(int32_t screenWidth, Engine::Geometry::CRect& box)
     return shift;
 }
 
+namespace {
+
+constexpr int32_t kBalloonGap = 6;
+
+bool Overlap(const Engine::Geometry::CRect& a, const Engine::Geometry::CRect& b)
+{
+    return a.left < b.right + kBalloonGap && b.left < a.right + kBalloonGap && a.top < b.bottom + kBalloonGap &&
+           b.top < a.bottom + kBalloonGap;
+}
+
+} // namespace
+
+void KeepApart(int32_t screenWidth, Engine::Geometry::CRect& first, Engine::Geometry::CRect& second)
+{
+    if (!Overlap(first, second))
+        return;
+    // Sideways: the left one (by centre; the first for two at one place) to the left.
+    Engine::Geometry::CRect& left = first.left + first.right <= second.left + second.right ? first : second;
+    Engine::Geometry::CRect& right = &left == &first ? second : first;
+    const int32_t across = left.right + kBalloonGap - right.left;
+    const Engine::Geometry::CRect leftBefore = left, rightBefore = right;
+    left.left -= across / 2;
+    left.right -= across / 2;
+    right.left += across - across / 2;
+    right.right += across - across / 2;
+    const int32_t leftInward = ShiftOntoScreen(screenWidth, left);
+    const int32_t rightInward = ShiftOntoScreen(screenWidth, right);
+    if (!Overlap(left, right))
+        return;
+    // One of them met the screen's side: the other stands beside it, on the inner side.
+    if (rightInward < 0) {
+        const int32_t move = right.left - kBalloonGap - left.right;
+        left.left += move;
+        left.right += move;
+    } else if (leftInward > 0) {
+        const int32_t move = left.right + kBalloonGap - right.left;
+        right.left += move;
+        right.right += move;
+    }
+    if (!Overlap(left, right) && ShiftOntoScreen(screenWidth, left) == 0 && ShiftOntoScreen(screenWidth, right) == 0)
+        return;
+    // No room across the screen for both: both back where they were, the higher one above the
+    // other.
+    left = leftBefore;
+    right = rightBefore;
+    Engine::Geometry::CRect& upper = first.top < second.top ? first : second;
+    const Engine::Geometry::CRect& lower = &upper == &first ? second : first;
+    const int32_t lift = upper.bottom + kBalloonGap - lower.top;
+    upper.top -= lift;
+    upper.bottom -= lift;
+}
+
 void PrintBalloonText(Engine::Graphics::CTextTool& tool, const char* text, float left, float top, float right,
                       float bottom)
 {

@@ -35,6 +35,12 @@ void DrawTailPanel(CDrawQueue& queue, CAnimSpriteInstance& sprite, const Engine:
 // Moves the box sideways onto a screen of that width (a margin of a few pixels kept), as far as
 // it fits; returns the shift (0 for a box already on it, or a screen of no width).
 int32_t ShiftOntoScreen(int32_t screenWidth, Engine::Geometry::CRect& box);
+// Two balloons shown at once that would cover each other are moved apart: sideways, each by
+// half of what they overlap across plus a gap, and kept on a screen of that width (one that
+// meets the screen's side stays there, the other beside it); only when the screen is too
+// narrow for both side by side does the higher one (the second for two at one height) go up
+// instead, until it ends the gap above the other. Boxes that do not meet stay as they are.
+void KeepApart(int32_t screenWidth, Engine::Geometry::CRect& first, Engine::Geometry::CRect& second);
 // The balloons' text: printed into the box at scale 1, centred both ways and wrapped (layout
 // flags 0x61), its glyphs drawn smooth (draw flags 4).
 void PrintBalloonText(Engine::Graphics::CTextTool& tool, const char* text, float left, float top, float right,

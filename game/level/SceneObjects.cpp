@@ -104,13 +104,18 @@ void CHotelActorObject::Draw(float /*alpha*/, Engine::Graphics::CDrawQueue& queu
     CGamePlaceObject::Draw(alpha, queue);
 }
 
+Engine::Geometry::CVector2 CHotelActorObject::GetTalkCell() const
+{
+    const CHotelPlaceObject& main = GetMainLink();
+    const Engine::Geometry::CVector2 p = main.GetObject() ? main.GetPosition() : Engine::Geometry::CVector2{};
+    return level ? level->WorldToCell(p.x, p.y) : Engine::Geometry::CVector2{};
+}
+
 void CHotelActorObject::DrawTalk(Engine::Graphics::CDrawQueue& queue)
 {
     if (!level)
         return;
-    const CHotelPlaceObject& main = GetMainLink();
-    const Engine::Geometry::CVector2 p = main.GetObject() ? main.GetPosition() : Engine::Geometry::CVector2{};
-    const Engine::Geometry::CVector2 cell = level->WorldToCell(p.x, p.y);
+    const Engine::Geometry::CVector2 cell = GetTalkCell();
     CRect rect;
     GetRect(rect, true);
     DrawTalkBalloon(*level, balloon, queue, cell.x, cell.y, float(rect.top), float(rect.bottom));

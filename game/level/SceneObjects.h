@@ -43,6 +43,8 @@ public:
     // The balloon above the cell of the main place object ((0, 0) without one), the
     // speaker's height taken from GetRect(with mask).
     void DrawTalk(Engine::Graphics::CDrawQueue& queue);
+    // The cell its talk balloon stands over (its main picture's place).
+    Engine::Geometry::CVector2 GetTalkCell() const;
 
     CUnitTalkBalloon balloon;
 };

@@ -68,6 +68,51 @@ void MeasureTextWithFont(CString& text, CUnitTalkBalloon& balloon, CHotelLevel& 
     balloon.textHeight = int32_t(std::floor(height + 0.5f));
 }
 
+namespace {
+
+// The box of a balloon (see TalkBalloonBox) and how far it was moved onto the screen.
+struct STalkBalloonPlace
+{
+    Engine::Geometry::CRect box;
+    int32_t inward = 0;
+    int32_t shift = 0;
+    int32_t height = 0;
+};
+
+STalkBalloonPlace PlaceBalloon(CHotelLevel& level, const CUnitTalkBalloon& balloon, float fx, float fy)
+{
+    STalkBalloonPlace place;
+    const Engine::Graphics::SprFile::CAnimSpriteInstance* sprite =
+        balloon.flipped ? balloon.flippedSprite : balloon.normalSprite;
+    place.shift = balloon.flipped ? balloon.flippedOffset : balloon.normalOffset;
+    const int32_t w = sprite ? sprite->GetFrameWidth(0) : 0;
+    place.height = std::max(balloon.textHeight + kTalkBalloonPadding, kTalkBalloonLeastHeight);
+    const float k = level.balloonFactor;
+    place.box.left = int32_t(fx - (float(w / 2) + 2.0f * k)) + place.shift;
+    place.box.top = int32_t(fy - (90.0f * k + float(place.height)));
+    place.box.right = place.box.left + w;
+    place.box.bottom = place.box.top + place.height;
+    // A speaker near the screen's side: the balloon moves onto the screen, its text with it.
+    int32_t screenWidth = 0, screenHeight = 0;
+    level.GetScreenSize(screenWidth, screenHeight);
+    place.inward = BalloonDrawing::ShiftOntoScreen(screenWidth, place.box);
+    return place;
+}
+
+} // namespace
+
+bool TalkBalloonBox(CHotelLevel& level, const CUnitTalkBalloon& balloon, float cx, float cy,
+                    Engine::Geometry::CRect& box)
+{
+    if (balloon.text.IsEmpty())
+        return false;
+    const Engine::Geometry::CPoint offset = level.GetDrawOffset();
+    const CVector2 feet = level.CellToWorld(cx, cy);
+    box = PlaceBalloon(level, balloon, float(int32_t(feet.x + float(offset.x))), float(int32_t(feet.y + float(offset.y))))
+              .box;
+    return true;
+}
+
 void DrawTalkBalloon(CHotelLevel& level, CUnitTalkBalloon& balloon, Engine::Graphics::CDrawQueue& queue, float cx,
                      float cy, float speakerTop, float speakerBottom)
 {
@@ -94,24 +139,18 @@ void DrawTalkBalloon(CHotelLevel& level, CUnitTalkBalloon& balloon, Engine::Grap
     // 4. The picture and the shift of the side the balloon points to.
     Engine::Graphics::SprFile::CAnimSpriteInstance* sprite =
         balloon.flipped ? balloon.flippedSprite : balloon.normalSprite;
-    const int32_t shift = balloon.flipped ? balloon.flippedOffset : balloon.normalOffset;
-    const int32_t w = sprite ? sprite->GetFrameWidth(0) : 0;
-    const int32_t h = std::max(balloon.textHeight + kTalkBalloonPadding, kTalkBalloonLeastHeight);
-    // 5. The balloon.
-    const float k = level.balloonFactor;
-    Engine::Geometry::CRect box;
-    box.left = int32_t(fx - (float(w / 2) + 2.0f * k)) + shift;
-    box.top = int32_t(fy - (90.0f * k + float(h)));
-    box.right = box.left + w;
-    box.bottom = box.top + h;
-    // A speaker near the screen's side: the balloon moves onto the screen, its text with it.
-    int32_t screenWidth = 0, screenHeight = 0;
-    level.GetScreenSize(screenWidth, screenHeight);
-    const int32_t inward = BalloonDrawing::ShiftOntoScreen(screenWidth, box);
+    // 5. The balloon, moved onto the screen and away from another one shown with it.
+    STalkBalloonPlace place = PlaceBalloon(level, balloon, fx, fy);
+    Engine::Geometry::CRect& box = place.box;
+    box.left += balloon.apartX;
+    box.right += balloon.apartX;
+    box.top += balloon.apartY;
+    box.bottom += balloon.apartY;
+    const int32_t h = place.height;
     if (sprite)
         BalloonDrawing::DrawFrame3V(queue, *sprite, box, 0xFFFFFFFFu);
     // 6. The text, in a box as high as the balloon and a little above it.
-    const float c = fx + float(shift + inward) - kTalkTextShift;
+    const float c = fx + float(place.shift + place.inward + balloon.apartX) - kTalkTextShift;
     const int32_t half = balloon.textWidth / 2;
     const float top = float(box.top - kTalkTextRaise);
     BalloonDrawing::PrintBalloonText(tool, balloon.text.c_str(), c - float(half), top, c + float(half), top + float(h));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/base/Referenced.h"
+#include "engine/core/geometry/Geometry.h"
 #include "engine/core/text/String.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "engine/render2d/text/TextEffects.h"
@@ -48,6 +49,10 @@ struct CUnitTalkBalloon
     int32_t flippedOffset = 0;
     int32_t textWidthLimit = 0;
     Engine::Graphics::CTextToolPrintingEffectZoom printingEffect;
+    // The move the level's overlay pass gives the balloon, its text with it, to keep it off
+    // another balloon shown at the same time (KeepApart); 0 when it stands alone.
+    int32_t apartX = 0;
+    int32_t apartY = 0;
 };
 
 // Reads "UNIT_TALK_BALOON_OFFSET", "UNIT_TALK_BALOON_FLIPPED_OFFSET" and
@@ -57,7 +62,11 @@ void InitTalkBalloon(CUnitTalkBalloon& balloon, CHotelLevel& level);
 // Copies the record's text into `text` and measures it in the talk font, centred and wrapped
 // at the record's width limit; the size becomes the record's text width and height.
 void MeasureTextWithFont(Engine::CString& text, CUnitTalkBalloon& balloon, CHotelLevel& level);
-// The balloon and its text above the cell (cx, cy); speaker top and bottom are the world
+// The balloon's box on the screen where DrawTalkBalloon puts it at its full size, without the
+// apart move; false (and no box) for an empty text.
+bool TalkBalloonBox(CHotelLevel& level, const CUnitTalkBalloon& balloon, float cx, float cy,
+                    Engine::Geometry::CRect& box);
+// The balloon and its text above the cell (cx, cy), moved by its apart move; speaker top and bottom are the world
 // rows of the speaker's rectangle. Nothing for an empty text.
 void DrawTalkBalloon(CHotelLevel& level, CUnitTalkBalloon& balloon, Engine::Graphics::CDrawQueue& queue, float cx,
                      float cy, float speakerTop, float speakerBottom);

@@ -21,6 +21,8 @@
 // A room is visible in a frame when it is active or always visible and its bounds meet the
 // visible rectangle. Every draw ends with its queue flushed, so "flush" in the steps above is
 // what each step already did.
+#include <vector>
+
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"
 #include "game/level/HotelLevel.h"
@@ -30,6 +32,7 @@
 #include "game/level/HotelUnit.h"
 #include "game/level/SceneObjects.h"
 #include "game/level/UnitTalkBalloon.h"
+#include "game/level/BalloonDrawing.h"
 
 using Engine::ref_ptr;
 using Engine::Geometry::CRectF;
@@ -252,6 +255,42 @@ void CHotelLevel::DrawUnitOverlays()
     bool talking = false;
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
         talking = talking || (!unit->talkBalloon.text.IsEmpty() && unit->talkBalloon.popIn > 0.0f);
+    // Two guests talking side by side: each balloon stands over its speaker, and the two would
+    // cover each other's text. Their boxes are moved apart, and each balloon is drawn moved as
+    // its box was.
+    struct SShownBalloon
+    {
+        HotelObjects::CUnitTalkBalloon* balloon;
+        Engine::Geometry::CRect placed;
+        Engine::Geometry::CRect box;
+    };
+    std::vector<SShownBalloon> shown;
+    for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList) {
+        HotelObjects::CUnitTalkBalloon& balloon = unit->talkBalloon;
+        balloon.apartX = balloon.apartY = 0;
+        const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();
+        Engine::Geometry::CRect box;
+        if (balloon.popIn > 0.0f && HotelObjects::TalkBalloonBox(*this, balloon, cell.x, cell.y, box))
+            shown.push_back({&balloon, box, box});
+    }
+    // The actor (the receptionist) talks with the guests too.
+    auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(GetObjectById(kActorObjectId).Get());
+    if (actor) {
+        actor->balloon.apartX = actor->balloon.apartY = 0;
+        const Engine::Geometry::CVector2 cell = actor->GetTalkCell();
+        Engine::Geometry::CRect box;
+        if (actor->balloon.popIn > 0.0f && HotelObjects::TalkBalloonBox(*this, actor->balloon, cell.x, cell.y, box))
+            shown.push_back({&actor->balloon, box, box});
+    }
+    int32_t screenWidth = 0, screenHeight = 0;
+    GetScreenSize(screenWidth, screenHeight);
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            HotelObjects::BalloonDrawing::KeepApart(screenWidth, shown[i].box, shown[j].box);
+    for (const SShownBalloon& entry : shown) {
+        entry.balloon->apartX = entry.box.left - entry.placed.left;
+        entry.balloon->apartY = entry.box.top - entry.placed.top;
+    }
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList) {
         if (!talking)
             unit->DrawHelpBalloon(queue);
@@ -265,7 +304,7 @@ void CHotelLevel::DrawUnitOverlays()
         unit->DrawMessages(queue);
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
         unit->DrawWorkProgress(queue);
-    if (auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(GetObjectById(kActorObjectId).Get()))
+    if (actor)
         actor->DrawTalk(queue);
     queue.FlushIfPending();
 }

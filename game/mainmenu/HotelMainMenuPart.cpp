@@ -1,5 +1,6 @@
 #include "game/mainmenu/HotelMainMenuPart.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -114,6 +115,10 @@ void CHotelMainMenuPart::Start(double dt, double t)
     m_profileDeleteDlg = m_menus->CreateDialogFromPlace(kProfileDeleteLayer, main, nullptr, true);
     m_optionsDlg = m_menus->CreateDialogFromPlace(kOptionsLayer, main, nullptr, true);
     m_welcomeDesignTop = main->GetChildByID(kWelcomeLine)->GetWindowRect().top;
+    // On a screen taller than the design the line keeps its place at the top while the dialog
+    // lies at the bottom (UpdateWelcomeLine): drawn and clicked outside its dialog's rectangle.
+    main->GetChildByID(kWelcomeLine)->SetNoClip(true);
+    main->SetStyle(main->GetStyle() | Engine::Controls::STYLE_HIT_CHILDREN_OUTSIDE);
     m_newGameConfirmDlg = m_menus->CreateDialogFromPlace(kNewGameConfirmLayer, main, nullptr, true);
     m_firstProfileDlg = m_menus->CreateDialogFromPlace(kFirstProfileLayer, main, nullptr, true);
     m_helpDlg = m_menus->CreateDialogFromPlace(kHelpLayer, main, nullptr, true);
@@ -419,12 +424,16 @@ void CHotelMainMenuPart::DrawAnimLayer(const char* layer, float pivotY)
         return;
     Engine::Graphics::PlaceFile::CPlaceFileLayer* found = place->GetLayer(layer);
     const float width = float(device.GetCurrentMode().width);
-    const float s = float(device.GetCurrentMode().height) / kAnimHeight;
+    const float height = float(device.GetCurrentMode().height);
+    // The picture fills the screen's height; on a screen wider than its shape it fills the
+    // width instead (no bars at the sides), centred across, its bottom on the screen's bottom
+    // so that the guests in the snow stay whole and the sky gives way above.
+    const float s = std::max(height / kAnimHeight, width / kAnimWidth);
     Engine::Geometry::CMatrix23 transform;
     transform.m[0][0] = s;
     transform.m[0][2] = width / 2.0f - s * kAnimWidth / 2.0f;
     transform.m[1][1] = s;
-    transform.m[1][2] = pivotY - s * pivotY;
+    transform.m[1][2] = pivotY - s * pivotY + (height - s * kAnimHeight);
     Engine::Graphics::PlaceFile::SetTransform2D(device, transform);
     Engine::Graphics::PlaceFile::DrawLayer(*found, 0.0f, 0.0f, 1.0f);
     Engine::Graphics::PlaceFile::SetTransform2D(device, Engine::Geometry::CMatrix23());

@@ -1,5 +1,6 @@
 #include "game/shell/HotelGameApplication.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/SystemInfoLog.h"
@@ -257,6 +258,17 @@ void CHotelGameApplication::Paint(float progress, bool requestedByFrame)
     ref_ptr<PF::CPlaceFile> loading =
         m_partManager->GetCommonData()->GetPlaceFileManager()->FindPlaceFile(kLoadingPlace);
     PF::CPlaceFileLayer* layer = loading->GetLayer(kLoadingLayer);
+    // The scene is centred at its own size; a screen larger than it on either side gets it
+    // scaled up about the screen's centre until it covers the screen, so that no white bars are
+    // left beside or above it.
+    const float cover = std::max({1.0f, float(width) / float(kLoadingDesignWidth),
+                                  float(height) / float(kLoadingDesignHeight)});
+    Engine::Geometry::CMatrix23 scaled;
+    scaled.m[0][0] = cover;
+    scaled.m[1][1] = cover;
+    scaled.m[0][2] = float(width) * 0.5f * (1.0f - cover);
+    scaled.m[1][2] = float(height) * 0.5f * (1.0f - cover);
+    PF::SetTransform2D(device, scaled);
     {
         // The bar lies over the background: drawn in this order, not sorted by texture.
         Engine::Graphics::CDrawQueue queue(&device);
@@ -273,6 +285,7 @@ void CHotelGameApplication::Paint(float progress, bool requestedByFrame)
         }
         queue.FlushIfPending();
     }
+    PF::SetTransform2D(device, Engine::Geometry::CMatrix23());
 
     float k = -1.0f;
     if (progress < kLoadingOverlayFraction)

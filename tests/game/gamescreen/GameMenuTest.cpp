@@ -5,6 +5,7 @@
 // the order in which the dialogs go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
@@ -225,7 +226,7 @@ TEST_F(GameMenuTest, AtTheDesignSizeEveryControlStaysWhereTheSceneHasIt)
     ASSERT_FALSE(HasFatalFailure());
     CHotelGameMenu* menu = MenuOf();
     EXPECT_EQ(Controls()->GetWindowRect(), (SControlRect{0, 0, 1024, 768}));
-    for (int32_t id : {50017, 50009, 5042, 4006, 4008, 4007, 50010})
+    for (int32_t id : {50017, 50009, 5042, 4006, 4008, 4007, 50010, 4000, 4001, 4002, 4003, 4004})
         EXPECT_EQ(ControlRect(id), MenuPlaceRect(Controls()->GetChildByID(id))) << id;
     // The dashboards size themselves to their buttons: their anchors are their objects'
     // positions.
@@ -238,11 +239,14 @@ TEST_F(GameMenuTest, AtTheDesignSizeEveryControlStaysWhereTheSceneHasIt)
         EXPECT_EQ(dialog->GetWindowRect(), MenuPlaceRect(dialog)) << MenuLayerOf(dialog);
     EXPECT_EQ(Level()->talkOffsetX, 0);
     EXPECT_EQ(Level()->talkOffsetY, 0);
-    // The skip button: its text and 30 pixels, as high as its picture, in the dialog's corner.
+    // The skip button: its text and 30 pixels but never narrower than its plate (a narrower one
+    // cut the plate's right end off), as high as its picture, in the dialog's corner.
     auto* skip = menu->GetSkipIntroDlg()->GetChildByIDAs<CMenuButton>(9101);
     EXPECT_EQ(skip->GetWindowRect().left, 0);
     EXPECT_EQ(skip->GetWindowRect().top, 0);
-    EXPECT_EQ(skip->GetWindowRect().Width(), skip->GetPreferredSize(false).width + 30);
+    EXPECT_EQ(skip->GetWindowRect().Width(), std::max(skip->GetPreferredSize(false).width + 30,
+                                                      MenuPlaceRect(skip).right - MenuPlaceRect(skip).left));
+    EXPECT_GE(skip->GetWindowRect().Width(), MenuPlaceRect(skip).right - MenuPlaceRect(skip).left);
     EXPECT_EQ(skip->GetWindowRect().Height(), MenuPlaceRect(skip).bottom - MenuPlaceRect(skip).top);
     EXPECT_GT(skip->GetPreferredSize(false).width, 0);
 
@@ -288,6 +292,11 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
         {6110, {928, 1007, 992, 1063}},    // centre, bottom: (480, 700) - (544, 756)
         // Not stretched: 18 pixels from the right and bottom edges, as on the design screen.
         {50010, {1854, 1014, 1902, 1062}},
+        // The dashboard's round buttons likewise 12 pixels from the left and bottom edges, 50
+        // apart, below the dog's plate (they stood half-way up the side, at their design rows).
+        {4000, {12, 1024, 56, 1068}},
+        {4002, {112, 1024, 156, 1068}},
+        {4004, {212, 1024, 256, 1068}},
         // Centred over the unit dashboard's anchor (its left edge), the top as the top anchor moved it.
         {4007, {750, 115, 1170, 125}},
     };
@@ -325,8 +334,45 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
     SetDeviceMode(*device, design);
     menu->LayoutScreen();
     EXPECT_EQ(ControlRect(50010), MenuPlaceRect(Controls()->GetChildByID(50010)));
+    EXPECT_EQ(ControlRect(4004), MenuPlaceRect(Controls()->GetChildByID(4004)));
     EXPECT_EQ(menu->GetSkipIntroDlg()->GetWindowRect(), MenuPlaceRect(menu->GetSkipIntroDlg()));
     EXPECT_EQ(Level()->talkOffsetY, 0);
+}
+
+// The pause menu stands in the middle of the screen at every size, opened by its button's mode
+// as by the immediate pause (it stood at its place on the 1024 x 768 design screen, left of the
+// middle of a larger one).
+TEST_F(GameMenuTest, ThePauseMenuStandsInTheMiddleOfTheScreenAtEverySize)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelGameMenu* menu = MenuOf();
+    Engine::Graphics::CGraphics* device = m_application->GetGraphics();
+    const Engine::Graphics::CVideoMode design = device->GetCurrentMode();
+    const struct
+    {
+        int32_t width, height;
+    } sizes[] = {{1920, 1080}, {1280, 1024}, {1024, 768}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        Engine::Graphics::CVideoMode mode = design;
+        mode.width = size.width;
+        mode.height = size.height;
+        SetDeviceMode(*device, mode);
+        menu->LayoutScreen();
+        Game()->SetMode(HotelGameScreen::kModePause);
+        RunFor(1.0);
+        ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePause);
+        const SControlRect pause = menu->GetGamePauseDlg()->GetScreenRect();
+        EXPECT_NEAR((pause.left + pause.right) / 2, size.width / 2, 1);
+        EXPECT_NEAR((pause.top + pause.bottom) / 2, size.height / 2, 1);
+        // Its buttons go with it.
+        const SControlRect resume = menu->GetGamePauseDlg()->GetChildByID(50012)->GetScreenRect();
+        EXPECT_GE(resume.left, pause.left);
+        EXPECT_LE(resume.right, pause.right);
+        Game()->SetMode(HotelGameScreen::kModePlay);
+        RunFor(1.0);
+    }
 }
 
 TEST_F(GameMenuTest, TheAchievementsPanelShowsTheFirstEarnedMedalsOfEachKind)

@@ -363,26 +363,46 @@ TEST_F(ScreenLook, TheGoalsListIsAPlainSheetWithItsGoalsSetFlushLeft)
 
 // The reminder to use the dog's hints stands in a corner of the view, not over its middle where
 // the lessons point, with its button inside it; the button closes it.
+// At 1024 x 768 and at 1920 x 1080 the reminder stands in the view's top right corner, below
+// the map (at 1920 x 1080 it stood in the middle, lowered with the screen's height), with its
+// button inside it.
 TEST_F(ScreenLook, TheHintReminderStandsAsideWithItsButtonInsideIt)
 {
     StartPlayingStory(&m_story, 0.2);
     ASSERT_FALSE(HasFatalFailure());
-    Menu()->ShowTutorialBalloon("HINT_BALOON_REMIND");
-    RunFor(2.0);
+    Engine::Graphics::CGraphics* device = m_application->GetGraphics();
+    const Engine::Graphics::CVideoMode design = device->GetCurrentMode();
+    const struct
+    {
+        int32_t width, height;
+    } sizes[] = {{1920, 1080}, {1024, 768}};
     CMenuDialog* reminder = Menu()->GetHintReminderDlg();
-    ASSERT_TRUE(reminder->IsVisible(false));
-    const SControlRect r = reminder->GetScreenRect();
-    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 1024 && r.bottom <= 768) << "on the screen";
-    const SControlRect middle{1024 / 3, 768 / 3, 2 * 1024 / 3, 2 * 768 / 3};
-    EXPECT_FALSE(r.left < middle.right && middle.left < r.right && r.top < middle.bottom && middle.top < r.bottom)
-        << "the reminder covers the middle of the view: (" << r.left << ", " << r.top << ")-(" << r.right << ", "
-        << r.bottom << ")";
-    Engine::Controls::CBaseControl* button = reminder->GetChildByID(14502);
-    const SControlRect b = button->GetScreenRect();
-    EXPECT_TRUE(b.left >= r.left && b.top >= r.top && b.right <= r.right && b.bottom <= r.bottom)
-        << "the button lies outside the reminder: (" << b.left << ", " << b.top << ")-(" << b.right << ", "
-        << b.bottom << ")";
-    EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "");
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        Engine::Graphics::CVideoMode mode = design;
+        mode.width = size.width;
+        mode.height = size.height;
+        SetDeviceMode(*device, mode);
+        Menu()->LayoutScreen();
+        Menu()->ShowTutorialBalloon("HINT_BALOON_REMIND");
+        RunFor(2.0);
+        ASSERT_TRUE(reminder->IsVisible(false));
+        const SControlRect r = reminder->GetScreenRect();
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= size.width && r.bottom <= size.height) << "on the screen";
+        const SControlRect middle{size.width / 3, size.height / 3, 2 * size.width / 3, 2 * size.height / 3};
+        EXPECT_FALSE(r.left < middle.right && middle.left < r.right && r.top < middle.bottom && middle.top < r.bottom)
+            << "the reminder covers the middle of the view: (" << r.left << ", " << r.top << ")-(" << r.right << ", "
+            << r.bottom << ")";
+        EXPECT_GE(r.right, size.width - 16) << "away from the screen's right side";
+        EXPECT_LE(r.top, size.height / 3) << "away from the screen's top";
+        Engine::Controls::CBaseControl* button = reminder->GetChildByID(14502);
+        const SControlRect b = button->GetScreenRect();
+        EXPECT_TRUE(b.left >= r.left && b.top >= r.top && b.right <= r.right && b.bottom <= r.bottom)
+            << "the button lies outside the reminder: (" << b.left << ", " << b.top << ")-(" << b.right << ", "
+            << b.bottom << ")";
+        EXPECT_EQ(TextFits::TextOverflows(*m_application->GetControlsManager()), "");
+    }
+    // At the design size, where the pointer reaches it: its button closes it.
     ClickControl(reminder, 14502, 1.5);
     EXPECT_FALSE(reminder->IsVisible(false)) << "its button closes it";
 }
@@ -537,6 +557,64 @@ TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
         << "the balloon is cut at the screen's side: " << sideSpan.first << " .. " << sideSpan.second;
     EXPECT_LE(sideSpan.second, 1024 - 2) << "the balloon reaches the screen's side";
     woman->talkBalloon.text = Engine::CString();
+}
+
+// Two guests standing together both talk: each balloon stands whole beside the other instead
+// of on it (they stood over their speakers, one covering most of the other's text).
+TEST_F(ScreenLook, TwoGuestsTalkingTogetherShowTheirBalloonsSideBySide)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::ref_ptr<HotelObjects::CHotelUnit> man = Level()->FindUnit(50002);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> woman = Level()->FindUnit(50001);
+    ASSERT_TRUE(man && woman);
+    MoveTo(4, 300);
+    man->position = woman->position + Engine::Geometry::CVector2{1.0f, 0.0f};
+    const Engine::Geometry::CVector2 at = Level()->CellToWorld(woman->position.x, woman->position.y);
+    Level()->SetCameraPosition({at.x - 512.0f, at.y - 450.0f});
+    Level()->UpdateVisibleRect();
+    Step();
+    auto frame = [&] {
+        std::vector<uint32_t> pixels;
+        Frame([&] { pixels = Pixels(SControlRect{0, 0, 1024, 768}); });
+        return pixels;
+    };
+    // The columns where two frames differ in more than a few pixels: first and one past the last.
+    auto span = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        int32_t first = 1024, end = 0;
+        for (int32_t x = 0; x < 1024; ++x) {
+            int32_t n = 0;
+            for (int32_t y = 0; y < 768; ++y)
+                n += D3D8DriverTest::Near(a[size_t(y * 1024 + x)], b[size_t(y * 1024 + x)], 6) ? 0 : 1;
+            if (n > 3) {
+                first = std::min(first, x);
+                end = x + 1;
+            }
+        }
+        return std::pair<int32_t, int32_t>{first, end};
+    };
+    const std::vector<uint32_t> plain = frame();
+    const auto talk = [&](HotelObjects::CHotelUnit& unit, const char* line) {
+        HotelObjects::InitTalkBalloon(unit.talkBalloon, *Level());
+        Engine::CString measured;
+        unit.talkBalloon.text = Engine::CString(line);
+        HotelObjects::MeasureTextWithFont(measured, unit.talkBalloon, *Level());
+        unit.talkBalloon.popIn = 1.0f;
+    };
+    talk(*woman, "The snow keeps falling. Are we nearly there?");
+    const std::pair<int32_t, int32_t> alone = span(frame(), plain);
+    Engine::Graphics::SprFile::CAnimSpriteInstance* picture = woman->talkBalloon.normalSprite;
+    ASSERT_NE(picture, nullptr);
+    const int32_t width = picture->GetFrameWidth(0);
+    ASSERT_GE(alone.second - alone.first, width - 4) << "her balloon alone is drawn whole";
+    talk(*man, "The sign said the hotel is just past the pines.");
+    const std::pair<int32_t, int32_t> both = span(frame(), plain);
+    EXPECT_GE(both.second - both.first, 2 * width) << "the balloons cover each other: " << both.first << " .. "
+                                                    << both.second;
+    EXPECT_GE(both.first, 0);
+    EXPECT_LE(both.second, 1024);
+    woman->talkBalloon.text = Engine::CString();
+    man->talkBalloon.text = Engine::CString();
 }
 
 class ScreenLookBanner : public ScreenLook, public ::testing::WithParamInterface<bool>

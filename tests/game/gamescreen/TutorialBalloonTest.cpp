@@ -42,7 +42,7 @@ TEST_F(TutorialBalloon, FadesInBesideItsPlaceWithTheText)
     const CHotelMenusManager::SPlaceRect placed = CHotelMenusManager::GetControlRect(*balloon->GetPlaceObject());
     int32_t designWidth = 0, designHeight = 0;
     Menu()->GetReferenceSize(designWidth, designHeight);
-    const int32_t t = m_driver->GetCurrentMode().height - designHeight;
+    const int32_t dx = m_driver->GetCurrentMode().width - designWidth;
 
     Menu()->ShowTutorialBalloon(kRemindKey);
     EXPECT_TRUE(Menu()->IsHintReminderVisible());
@@ -51,15 +51,16 @@ TEST_F(TutorialBalloon, FadesInBesideItsPlaceWithTheText)
     const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
     ASSERT_TRUE(locale);
     EXPECT_TRUE(balloon->GetChildByID(14501)->GetTextW() == locale->FindStringText(kRemindKey));
-    // Its right edge on its place's left edge, its bottom on its place's bottom lowered by t.
+    // Its right edge on its place's left edge moved right by the screen's extra width dx, its
+    // bottom on its place's bottom (the place keeps to the top right corner).
     const Engine::Controls::SControlRect rect = balloon->GetWindowRect();
-    EXPECT_EQ(rect.right, placed.x);
-    EXPECT_EQ(rect.bottom, placed.y + placed.height + t);
+    EXPECT_EQ(rect.right, placed.x + dx);
+    EXPECT_EQ(rect.bottom, placed.y + placed.height);
     EXPECT_GT(rect.Width(), 40);
     auto* pointed = Engine::DynamicCast<CMenuHintReminderDialog>(balloon);
     ASSERT_TRUE(pointed);
-    EXPECT_EQ(pointed->offsetX, 0);
-    EXPECT_EQ(pointed->offsetY, t);
+    EXPECT_EQ(pointed->offsetX, dx);
+    EXPECT_EQ(pointed->offsetY, 0);
     EXPECT_TRUE(Level()->GetGameInterface()->IsHintReminderVisible());
 
     RunFor(1.0);
@@ -67,7 +68,7 @@ TEST_F(TutorialBalloon, FadesInBesideItsPlaceWithTheText)
     EXPECT_EQ(balloon->alpha, 1.0f);
     EXPECT_TRUE(balloon->IsVisible(true));
     const Engine::Controls::SControlRect shown = balloon->GetScreenRect();
-    EXPECT_EQ(shown.right, placed.x) << "the balloon stays where it was laid out";
+    EXPECT_EQ(shown.right, placed.x + dx) << "the balloon stays where it was laid out";
     ASSERT_GE(shown.left, 0) << "the demo's balloon lies on the screen";
     // The balloon's night-blue note (0.15, 0.19, 0.33) inside its left edge, halfway down.
     Frame([&] {

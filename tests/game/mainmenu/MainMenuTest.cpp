@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/controls/List.h"
 #include "engine/controls/Slider.h"
 #include "engine/core/io/ConfigFile.h"
+#include "engine/graphics/Graphics.h"
 #include "game/mainmenu/HotelMainMenuPart.h"
 #include "game/mainmenu/MainMenuConstants.h"
 #include "game/shell/HotelConfig.h"
@@ -482,6 +484,77 @@ TEST_F(MainMenu, EveryTextOfTheMenuAndItsDialogsFitsItsControl)
     look(Menu()->GetFemaleSelectDlg(), "the first guest's choice");
     ClickControl(Menu()->GetFemaleSelectDlg(), kFemaleBack);
     look(Menu()->GetMainMenuDlg(), "the main menu again");
+}
+
+// The device's current mode as a change of video mode leaves it (the test's window keeps its
+// 1024 x 768 buffer, into which the device fits the screen): the protected setter reached
+// through a derived class's using-declaration.
+struct SModeSetter : Engine::Graphics::CGraphics
+{
+    using Engine::Graphics::CGraphics::SetCurrentMode;
+};
+
+void SetDeviceMode(Engine::Graphics::CGraphics& device, int32_t width, int32_t height)
+{
+    Engine::Graphics::CVideoMode mode = device.GetCurrentMode();
+    mode.width = width;
+    mode.height = height;
+    constexpr void (Engine::Graphics::CGraphics::*setter)(const Engine::Graphics::CVideoMode&) =
+        &SModeSetter::SetCurrentMode;
+    (device.*setter)(mode);
+}
+
+// On a screen of another shape than the picture's (1920 x 1080 is wider than its 1680 x 1050)
+// the picture fills the whole screen: no white bars at the sides. The welcome line keeps its
+// place at the screen's top while the menu's dialog lies at the bottom, and is drawn and
+// clicked there (it was cut away with the dialog's rectangle).
+TEST_F(MainMenu, AtAnySizeThePictureFillsTheScreenAndTheWelcomeLineShowsAtTheTop)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::Graphics::CGraphics& device = *m_application->GetGraphics();
+    const struct
+    {
+        int32_t width, height;
+    } sizes[] = {{1920, 1080}, {1024, 768}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        SetDeviceMode(device, size.width, size.height);
+        Menu()->LayoutMainMenu();
+        Step();
+        // Back-buffer pixel of a screen point: the device fits the screen into 1024 x 768.
+        const auto at = [&](int32_t x, int32_t y) {
+            return BackBufferPixel(int32_t(int64_t(x) * 1024 / size.width), int32_t(int64_t(y) * 768 / size.height));
+        };
+        const Engine::Controls::SControlRect welcome =
+            Menu()->GetMainMenuDlg()->GetChildByID(kWelcomeLine)->GetScreenRect();
+        EXPECT_EQ(welcome.top, 36) << "the welcome line keeps its distance to the screen's top";
+        const int32_t cx = (welcome.left + welcome.right) / 2, cy = (welcome.top + welcome.bottom) / 2;
+        const Engine::ref_ptr<Engine::Controls::CBaseControl> hit =
+            m_application->GetControlsManager()->GetDesktopPtr()->ChildFromPoint(cx, cy);
+        EXPECT_EQ(hit.Get(), Menu()->GetMainMenuDlg()->GetChildByID(kWelcomeLine)) << "a click on the line misses it";
+        Frame([&] {
+            // The night sky's blue at the top of both sides, where the bars were white: most
+            // pixels of a small patch (a snowflake may fall on a few).
+            for (int32_t x : {4, 40, 90, size.width - 90, size.width - 40, size.width - 5}) {
+                int sky = 0;
+                for (int32_t dy = -4; dy <= 4; dy += 2)
+                    for (int32_t dx = -4; dx <= 4; dx += 2) {
+                        const uint32_t p = at(std::clamp(x + dx, 0, size.width - 1), 60 + dy);
+                        sky += (p & 0xFF) > ((p >> 16) & 0xFF) + 20 && ((p >> 16) & 0xFF) < 0xA0;
+                    }
+                EXPECT_GE(sky, 20) << "x " << x << ": " << std::hex << at(x, 60);
+            }
+            // The line's white letters over the sky.
+            int bright = 0;
+            for (int32_t y = welcome.top; y < welcome.bottom; y += 2)
+                for (int32_t x = welcome.left; x < welcome.right; x += 2) {
+                    const uint32_t p = at(x, y);
+                    bright += (p & 0xFF) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xE0 && ((p >> 16) & 0xFF) >= 0xE0;
+                }
+            EXPECT_GT(bright, 20) << "the welcome line is not drawn";
+        });
+    }
 }
 
 TEST_F(MainMenu, PixelsShowTheWelcomeLineTheMenuAndADimmedDialog)

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
+#include "engine/graphics/Graphics.h"
 #include "game/shell/HotelSplashPart.h"
 #include "tests/game/shell/GameFixture.h"
 #include "tools/demogame/DemoGame.h"
@@ -236,6 +238,52 @@ TEST_F(Splash, LoadingScreenFillsItsBarFromTheLeft)
     // At the start and the end the screen is under an opaque black overlay.
     paint(0.0f, [&] { EXPECT_TRUE(Near(BackBufferPixel(barLeft + 100, barY), 0x000000, 2)); });
     paint(1.0f, [&] { EXPECT_TRUE(Near(BackBufferPixel(barLeft + 540, barY), 0x000000, 2)); });
+}
+
+// The device's current mode as a change of video mode leaves it (the test's window keeps its
+// 1024 x 768 buffer, into which the device fits the screen).
+struct SModeSetter : Engine::Graphics::CGraphics
+{
+    using Engine::Graphics::CGraphics::SetCurrentMode;
+};
+
+// On a screen larger than the loading scene's 1680 x 1050 (1920 x 1080) the scene is scaled up
+// about the screen's centre until it covers it: no white bars beside or above it, and the bar
+// filled where the scaled scene has it.
+TEST_F(Splash, LoadingScreenCoversAScreenLargerThanItsScene)
+{
+    StartGame(0);
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::Graphics::CGraphics& device = *m_driver;
+    const Engine::Graphics::CVideoMode design = device.GetCurrentMode();
+    Engine::Graphics::CVideoMode wide = design;
+    wide.width = 1920;
+    wide.height = 1080;
+    constexpr void (Engine::Graphics::CGraphics::*setter)(const Engine::Graphics::CVideoMode&) =
+        &SModeSetter::SetCurrentMode;
+    (device.*setter)(wide);
+    // A screen point read from the 1024 x 768 buffer.
+    const auto at = [&](int x, int y) { return BackBufferPixel(x * 1024 / 1920, y * 768 / 1080); };
+    // The scene's point (x, y) on the screen: centred ((1920 - 1680) / 2, (1080 - 1050) / 2),
+    // then scaled by 1920 / 1680 about the screen's centre.
+    constexpr double kScale = 1920.0 / 1680.0;
+    const auto screenX = [&](double x) { return int(960.0 + kScale * (x + 120.0 - 960.0)); };
+    const auto screenY = [&](double y) { return int(540.0 + kScale * (y + 15.0 - 540.0)); };
+    Frame([&] {
+        m_application->Paint(0.5f, true);
+        Engine::Graphics::CDrawQueue(m_driver.get()).FlushIfPending();
+        const auto white = [](uint32_t p) { return Near(p & 0xFFFFFFu, 0xFFFFFF, 24); };
+        // The sides and the top and bottom edges, where white bars were left.
+        const std::pair<int, int> edges[] = {{4, 540}, {60, 300}, {1915, 540}, {1860, 800}, {960, 4}, {960, 1076}};
+        for (const auto& [x, y] : edges)
+            EXPECT_FALSE(white(at(x, y))) << x << ", " << y << ": " << std::hex << at(x, y);
+        // The bar: 640 x 26 at (520, 800) of the scene, half filled.
+        const uint32_t filled = at(screenX(520 + 100), screenY(813));
+        const uint32_t empty = at(screenX(520 + 540), screenY(813));
+        EXPECT_GT(filled >> 16, 0xC0u) << std::hex << filled << ": the warm bar";
+        EXPECT_LT(empty >> 16, 0x40u) << std::hex << empty << ": the empty track";
+    });
+    (device.*setter)(design);
 }
 
 } // namespace

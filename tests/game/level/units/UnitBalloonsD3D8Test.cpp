@@ -12,6 +12,7 @@
 
 #include "engine/core/base/Random.h"
 #include "engine/render2d/DrawQueue.h"
+#include "game/level/BalloonDrawing.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/level/HotelUnit.h"
@@ -175,6 +176,45 @@ TEST_F(UnitBalloonsD3D8, AOneLineTalkBalloonIs133PixelsHigh)
             const int32_t tip = 328 + int32_t(DemoGame::kTalkBalloonWidth * 0.65);
             EXPECT_NEAR(Rows(tip, 200, 480).second, 410, 3);
         });
+}
+
+// Two balloons shown at once never cover each other: moved apart sideways by halves of their
+// overlap and a 6-pixel gap, kept on the screen (4 pixels from its sides), one at a side with
+// the other beside it; raised one above the other only on a screen too narrow for both.
+TEST(BalloonsApart, TwoBalloonsThatWouldMeetAreMovedApartAndStayOnTheScreen)
+{
+    using Engine::Geometry::CRect;
+    const struct
+    {
+        const char* name;
+        int32_t screenWidth;
+        CRect first, second;
+        CRect firstAfter, secondAfter;
+    } cases[] = {
+        {"apart already", 1024, {100, 100, 320, 233}, {400, 100, 620, 233}, {100, 100, 320, 233},
+         {400, 100, 620, 233}},
+        {"one above the other, apart", 1024, {300, 100, 520, 233}, {300, 300, 520, 433}, {300, 100, 520, 233},
+         {300, 300, 520, 433}},
+        {"at one place", 1024, {400, 100, 620, 233}, {400, 100, 620, 233}, {287, 100, 507, 233},
+         {513, 100, 733, 233}},
+        {"overlapping, the second on the left", 1024, {400, 120, 620, 253}, {300, 100, 520, 233},
+         {463, 120, 683, 253}, {237, 100, 457, 233}},
+        {"touching within the gap", 1024, {100, 100, 320, 233}, {323, 100, 543, 233}, {99, 100, 319, 233},
+         {325, 100, 545, 233}},
+        {"at the right side", 1024, {790, 100, 1010, 233}, {780, 110, 1000, 243}, {800, 100, 1020, 233},
+         {574, 110, 794, 243}},
+        {"at the left side", 1024, {10, 100, 230, 233}, {20, 100, 240, 233}, {4, 100, 224, 233},
+         {230, 100, 450, 233}},
+        {"a screen too narrow for both", 400, {90, 120, 310, 253}, {100, 100, 320, 233}, {90, 120, 310, 253},
+         {100, -19, 320, 114}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRect first = c.first, second = c.second;
+        BalloonDrawing::KeepApart(c.screenWidth, first, second);
+        EXPECT_EQ(first, c.firstAfter);
+        EXPECT_EQ(second, c.secondAfter);
+    }
 }
 
 TEST_F(UnitBalloonsD3D8, TheDogsStripIsAsWideAsItsPiecesOrItsIcons)
