@@ -149,10 +149,11 @@ endfunction()
 # The headers nearly every test file includes (the test framework and the standard library's
 # most used parts), compiled once into a precompiled header that every test program reuses: a
 # test unit spent about half its compile parsing headers, much of it these. The header is
-# compiled as the tests' own code is (orv_test_compile_options) and sees the same definitions
-# (the test framework's and SDL's), as clang requires of a header it reuses. The project's own
-# headers stay out: in a unit whose files do not include them they could change what a name
-# means.
+# compiled as the tests' own code is (orv_test_compile_options) and sees the definitions the
+# test programs have (the test framework's and SDL's): a header built with other language or
+# code options is refused, or with -Winvalid-pch warned of and so fails the build. The
+# project's own headers stay out: in a unit whose files do not include them they could change
+# what a name means.
 option(ORV_TESTS_PCH "Compile the headers shared by every test program once (precompiled header)" ON)
 if(ORV_TESTS_PCH AND (ORV_TESTS OR ORV_PLAYTHROUGH_TESTS))
     add_library(orv_tests_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/SharedHeaders.cpp)
