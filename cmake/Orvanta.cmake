@@ -120,6 +120,51 @@ endfunction()
 find_file(ORV_SWRAST_DRI_DRIVER swrast_dri.so
           PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
 
+# orv_test_compile_options(<target>): how the tests' own code is compiled (orv_tests, and the
+# precompiled header they share, which must be compiled exactly as they are).
+function(orv_test_compile_options target)
+    # The tests' own code is compiled without optimisation: it is thin glue around the
+    # libraries (which keep the configuration's level), and at -O1 the test files, heavy with
+    # the test framework's templates, took most of the whole build's time.
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
+    # Nor are the tests' own files instrumented by the sanitizers: AddressSanitizer's checks on
+    # every load and store, and the redzones round every local, made a test unit's compile
+    # about a sixth longer, and the undefined-behaviour checks (on every pointer use, member
+    # call and sum) two fifths of what was left (README, the test build's cuts), for glue code
+    # whose memory and pointers are mostly the test framework's and the libraries'. The
+    # libraries under test keep both sanitizers whole, and each test program still links both
+    # runtimes (the link options), so every library runs checked and reports with file and line
+    # as before.
+    if(ORV_SANITIZE)
+        target_compile_options(${target} PRIVATE -fno-sanitize=address,undefined,float-cast-overflow)
+        # Nor with the fuzzer's coverage: no fuzz target runs a test's code.
+        if(ORV_FUZZ)
+            target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+        endif()
+    endif()
+endfunction()
+
+# The headers nearly every test file includes (the test framework and the standard library's
+# most used parts), compiled once into a precompiled header that every test program reuses: a
+# test unit spent about half its compile parsing headers, much of it these. The header is
+# compiled as the tests' own code is (orv_test_compile_options) and sees the definitions the
+# test programs have (the test framework's and SDL's): a header built with other language or
+# code options is refused, or with -Winvalid-pch warned of and so fails the build. The
+# project's own headers stay out: in a unit whose files do not include them they could change
+# what a name means.
+option(ORV_TESTS_PCH "Compile the headers shared by every test program once (precompiled header)" ON)
+if(ORV_TESTS_PCH AND (ORV_TESTS OR ORV_PLAYTHROUGH_TESTS))
+    add_library(orv_tests_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/SharedHeaders.cpp)
+    orv_test_compile_options(orv_tests_pch)
+    target_link_libraries(orv_tests_pch PRIVATE GTest::gtest PkgConfig::SDL2 Threads::Threads)
+    target_precompile_headers(orv_tests_pch PRIVATE
+        <gtest/gtest.h>
+        <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+        <functional> <limits> <map> <memory> <set> <sstream> <string> <utility> <vector>)
+endif()
+
 # orv_tests(<name> DEPS <libraries>...)
 # One GoogleTest executable made of every .cpp file in the calling folder.
 # Tests are listed when CTest runs, not at build time.
@@ -137,26 +182,10 @@ function(orv_tests name)
     endif()
     add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/SdlLeakSuppressions.cpp)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    # The tests' own code is compiled without optimisation: it is thin glue around the
-    # libraries (which keep the configuration's level), and at -O1 the test files, heavy with
-    # the test framework's templates, took most of the whole build's time.
-    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-        target_compile_options(${name} PRIVATE -O0)
-    endif()
-    # Nor are the tests' own files instrumented by the sanitizers: AddressSanitizer's checks on
-    # every load and store, and the redzones round every local, made a test unit's compile
-    # about a sixth longer, and the undefined-behaviour checks (on every pointer use, member
-    # call and sum) two fifths of what was left (README, the test build's cuts), for glue code
-    # whose memory and pointers are mostly the test framework's and the libraries'. The
-    # libraries under test keep both sanitizers whole, and each test program still links both
-    # runtimes (the link options), so every library runs checked and reports with file and line
-    # as before.
-    if(ORV_SANITIZE)
-        target_compile_options(${name} PRIVATE -fno-sanitize=address,undefined,float-cast-overflow)
-        # Nor with the fuzzer's coverage: no fuzz target runs a test's code.
-        if(ORV_FUZZ)
-            target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
-        endif()
+    orv_test_compile_options(${name})
+    # The headers every test program parses, compiled once for all of them (orv_tests_pch).
+    if(ORV_TESTS_PCH)
+        target_precompile_headers(${name} REUSE_FROM orv_tests_pch)
     endif()
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
     # The test files of one program are compiled a few at a time in one unit: most of a test
