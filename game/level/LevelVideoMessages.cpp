@@ -516,7 +516,7 @@ void CLevelVideoMessages::GiveObject(IGameObject* object)
     // A paper is kept in the folder, not in a hand: a character that held the object (a card
     // it brought to the security terminal, still marked in use) lets go of it, or it would carry
     // a paper that no button of the inventory's strip shows and can take back.
-    ReleaseObjectFromCharacters(object);
+    m_level.ReleaseObjectFromCharacters(object);
     if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object))
         place->PickUp(true, nullptr, false);
     m_level.RefreshInventoryPanel(-1);

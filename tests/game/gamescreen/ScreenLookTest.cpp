@@ -571,8 +571,8 @@ TEST_F(ScreenLook, TwoGuestsTalkingTogetherShowTheirBalloonsSideBySide)
     MoveTo(4, 300);
     man->position = woman->position + Engine::Geometry::CVector2{1.0f, 0.0f};
     const Engine::Geometry::CVector2 at = Level()->CellToWorld(woman->position.x, woman->position.y);
-    Level()->SetCameraPosition({at.x - 512.0f, at.y - 450.0f});
-    Level()->UpdateVisibleRect();
+    Level()->Camera().SetCameraPosition({at.x - 512.0f, at.y - 450.0f});
+    Level()->Camera().UpdateVisibleRect();
     Step();
     auto frame = [&] {
         std::vector<uint32_t> pixels;
