@@ -452,27 +452,32 @@ void AddLoungeAndStaff(CLevelBuilder& level)
 
 } // namespace
 
-std::vector<uint8_t> HotelLevelPlace()
+namespace {
+
+// The hotel's pieces (HotelPart) into the builder, in the file's order.
+void BuildHotel(CLevelBuilder& level, unsigned parts)
 {
     using namespace HotelIds;
-    CLevelBuilder level;
+    auto has = [parts](HotelPart part) { return (parts & unsigned(part)) != 0; };
 
     // Drawn around the hotel: the night behind, the snow field under it, drifts and lamps in
     // front.
-    level.Sprite(level.Layer("Background"), "night", kObjectsSpr, "night", 0, 0.0f, 0.0f, 1024.0f, 768.0f);
-    // The hotel with the story's yard and wing (StoryWorld.cpp).
     const SBox hotel = BoxOf({CellToWorld(92, 90), CellToWorld(200, 90), CellToWorld(200, 262), CellToWorld(92, 262)});
-    level.Sprite(level.Layer("SnowGround"), "snow-field", kObjectsSpr, "snow-field", 0, hotel.x, hotel.y, hotel.w,
-                 hotel.h);
-    for (int i = 0; i < 3; ++i) {
-        const SPoint at = CellToWorld(130.0f + 18.0f * float(i), 160.0f - 4.0f * float(i));
-        level.Sprite(level.Layer("Edge"), "drift-" + std::to_string(i + 1), kObjectsSpr, "drift", 0, at.x - 120.0f,
-                     at.y - 40.0f, 240.0f, 80.0f);
-    }
-    for (const SPoint& cell : {SPoint{126, 126}, SPoint{160, 130}, SPoint{130, 106}}) {
-        const SPoint at = CellCentre(cell.x, cell.y);
-        level.Sprite(level.Layer("Lights"), "lamp-" + std::to_string(int(cell.x)), kObjectsSpr, "glow", 0,
-                     at.x - 90.0f, at.y - 150.0f, 180.0f, 180.0f);
+    if (has(HotelPart::Scenery)) {
+        level.Sprite(level.Layer("Background"), "night", kObjectsSpr, "night", 0, 0.0f, 0.0f, 1024.0f, 768.0f);
+        // The hotel with the story's yard and wing (StoryWorld.cpp).
+        level.Sprite(level.Layer("SnowGround"), "snow-field", kObjectsSpr, "snow-field", 0, hotel.x, hotel.y, hotel.w,
+                     hotel.h);
+        for (int i = 0; i < 3; ++i) {
+            const SPoint at = CellToWorld(130.0f + 18.0f * float(i), 160.0f - 4.0f * float(i));
+            level.Sprite(level.Layer("Edge"), "drift-" + std::to_string(i + 1), kObjectsSpr, "drift", 0,
+                         at.x - 120.0f, at.y - 40.0f, 240.0f, 80.0f);
+        }
+        for (const SPoint& cell : {SPoint{126, 126}, SPoint{160, 130}, SPoint{130, 106}}) {
+            const SPoint at = CellCentre(cell.x, cell.y);
+            level.Sprite(level.Layer("Lights"), "lamp-" + std::to_string(int(cell.x)), kObjectsSpr, "glow", 0,
+                         at.x - 90.0f, at.y - 150.0f, 180.0f, 180.0f);
+        }
     }
 
     // Rooms, their floors and walls, the portals between them.
@@ -484,10 +489,12 @@ std::vector<uint8_t> HotelLevelPlace()
     level.Int(library, "trigger", kLibraryKey);
     level.Bool(library, "InnerRoom", true);
     level.Room("loft", kLoft, kLoftCells, true);
-    level.Outline(level.Layer("RoomSnowMasks"), "lobby", CellOutline({118, 118, 146, 146}));
-    AddSnowMasks(level);
-    for (const SRoomShell& shell : HotelShells())
-        AddRoomShell(level, shell);
+    if (has(HotelPart::Scenery)) {
+        level.Outline(level.Layer("RoomSnowMasks"), "lobby", CellOutline({118, 118, 146, 146}));
+        AddSnowMasks(level);
+        for (const SRoomShell& shell : HotelShells())
+            AddRoomShell(level, shell);
+    }
     level.Portal("portal-lobby-corridor", {142, 128, 146, 136}, 0, 0, 144, 128, 144, 136);
     level.Portal("portal-corridor-kitchen", {158, 136, 164, 140}, kKitchenDoor, 0, 158, 138, 164, 138);
     level.Portal("portal-lobby-library", {128, 118, 136, 122}, kLibraryDoor, 0, 128, 120, 136, 120);
@@ -503,7 +510,9 @@ std::vector<uint8_t> HotelLevelPlace()
 
     // Furniture.
     auto at = [](float cx, float cy) { return CellCentre(cx, cy); };
-    SPoint p = at(124, 138);
+    SPoint p;
+    if (has(HotelPart::Furniture)) {
+    p = at(124, 138);
     level.Object("Objects", "sofa", "", 0, p.x, p.y, 150.0f, 90.0f, "sofa");
     p = at(136, 126);
     PlaceSDK::CPlaceSpriteObject* reception =
@@ -531,8 +540,12 @@ std::vector<uint8_t> HotelLevelPlace()
                  "bookshelf");
     p = at(168, 150);
     level.Object("Objects", "stove", "", 0, p.x, p.y, 110.0f, 110.0f, "stove");
+    }
     // The stations and the points of interest (Stations.cpp).
-    AddHotelStations(level);
+    if (has(HotelPart::Stations))
+        AddHotelStations(level);
+
+    if (has(HotelPart::Furniture)) {
 
     // Where the camera may go, what the hotel sounds like.
     PlaceSDK::CPlaceSpriteObject* view = level.Object("ScrollObjects", "hotel-view", "HotelObjects::CHotelScrollObject",
@@ -617,17 +630,28 @@ std::vector<uint8_t> HotelLevelPlace()
         "ObjectsActive", "spare-key", "HotelObjects::CHotelPickupSlaveObject", kSpareKey, p.x, p.y, 30.0f, 30.0f, "key");
     level.Int(spare, "trigger", kCushionKey);
     level.Int(spare, "InventoryType", 1);
-    AddPuzzlesAndDevices(level);
-    AddLoungeAndStaff(level);
+    }
+    if (has(HotelPart::Puzzles))
+        AddPuzzlesAndDevices(level);
+    if (has(HotelPart::Lounge))
+        AddLoungeAndStaff(level);
     // ---- The story's yard, outbuildings and wing (StoryWorld.cpp) ----
-    AddStoryWorld(level);
+    if (has(HotelPart::StoryWays) || has(HotelPart::StoryObjects))
+        AddStoryWorld(level, SStoryPieces{has(HotelPart::StoryWays), has(HotelPart::StoryObjects),
+                                          has(HotelPart::StorySample)});
     // ---- The tutorial's points, sparkles and snack table (TutorialWorld.cpp) ----
-    AddTutorialWorld(level);
+    if (has(HotelPart::Tutorial))
+        AddTutorialWorld(level);
     // ---- Objects that play a sub-scene of their own (ObjectScenes.cpp) ----
-    AddObjectScenes(level);
-    p = at(126, 130);
-    level.Object("Tutorial", "tutorial-spot", "HotelObjects::CHotelTutorialPoint", kTutorialSpot, p.x, p.y, 64.0f,
-                 32.0f);
+    if (has(HotelPart::Scenes))
+        AddObjectScenes(level);
+    if (has(HotelPart::Tutorial)) {
+        p = at(126, 130);
+        level.Object("Tutorial", "tutorial-spot", "HotelObjects::CHotelTutorialPoint", kTutorialSpot, p.x, p.y, 64.0f,
+                     32.0f);
+    }
+
+    if (has(HotelPart::Furniture)) {
 
     // The library's roof, over it until the library is entered.
     const SBox libraryBox = BoxOf(CellOutline(kLibraryCells));
@@ -654,15 +678,41 @@ std::vector<uint8_t> HotelLevelPlace()
     p = at(162, 147);
     level.Int(level.Area(level.Layer("stranger-character"), "bbox_region", p.x - 200.0f, p.y - 100.0f, 400.0f, 200.0f),
               "RoomID", kKitchen);
+    }
     // ---- The collectibles, their display spots and the fireplace (Achievements.cpp) ----
-    AddHotelAchievements(level);
+    if (has(HotelPart::Achievements))
+        AddHotelAchievements(level);
+}
+
+} // namespace
+
+std::vector<uint8_t> HotelLevelPlace(unsigned parts)
+{
+    CLevelBuilder level;
+    BuildHotel(level, parts);
     return level.Bytes();
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> LevelSeeds()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
-    seeds.emplace_back("hotel", HotelLevelPlace());
+    // The hotel a few pieces at a time: small files load many times faster than the whole,
+    // and together they hold every kind of object and piece the hotel has.
+    const std::pair<const char*, unsigned> pieces[] = {
+        {"hotel-rooms", 0u},
+        {"hotel-scenery", unsigned(HotelPart::Scenery)},
+        {"hotel-furniture", unsigned(HotelPart::Furniture)},
+        {"hotel-stations", unsigned(HotelPart::Stations)},
+        {"hotel-puzzles", unsigned(HotelPart::Puzzles)},
+        {"hotel-lounge", unsigned(HotelPart::Lounge)},
+        {"hotel-story-ways", unsigned(HotelPart::StoryWays)},
+        {"hotel-story-objects", unsigned(HotelPart::StoryObjects) | unsigned(HotelPart::StorySample)},
+        {"hotel-tutorial", unsigned(HotelPart::Tutorial)},
+        {"hotel-scenes", unsigned(HotelPart::Scenes)},
+        {"hotel-achievements", unsigned(HotelPart::Achievements)},
+    };
+    for (const auto& [name, parts] : pieces)
+        seeds.emplace_back(name, HotelLevelPlace(parts));
     {
         CLevelBuilder level(false);
         level.Layer("PreObjectsLayer");

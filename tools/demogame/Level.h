@@ -104,8 +104,26 @@ public:
 // The files of the level: "place/level01.place", "spr/objects.spr", "spr/units.spr",
 // "spr/environment.spr" and the four particle files the level's resource set loads.
 void AddLevelFiles(std::vector<SFile>& files);
-// The hotel's scene file alone.
-std::vector<uint8_t> HotelLevelPlace();
+// The pieces of the hotel: its rooms, portals and doors are in every file; the others can be
+// left out (the seeds of the level's load hold a few pieces each).
+enum class HotelPart : unsigned
+{
+    Scenery = 1 << 0,    // what is drawn around and under the hotel, the rooms' floors, walls, snow
+    Furniture = 1 << 1,  // the furniture, what units use and pick up, the roofs, paths, the stranger
+    Stations = 1 << 2,   // the stations and points of interest (Stations.cpp)
+    Puzzles = 1 << 3,    // the puzzles and devices
+    Lounge = 1 << 4,     // the lounge and the staff
+    StoryWays = 1 << 5,   // the story's rooms, the ways and doors between them (StoryWorld.cpp)
+    StoryObjects = 1 << 9, // the story's objects
+    StorySample = 1 << 10, // with StoryObjects: only a sample of them (SStoryPieces::sample)
+    Tutorial = 1 << 6,   // the tutorial's points and sparkles (TutorialWorld.cpp)
+    Scenes = 1 << 7,     // objects that play a sub-scene of their own (ObjectScenes.cpp)
+    Achievements = 1 << 8, // the collectibles and their display spots (Achievements.cpp)
+};
+// Every piece, every object of the story.
+inline constexpr unsigned kWholeHotel = ~unsigned(HotelPart::StorySample);
+// The hotel's scene file alone, with the pieces `parts` names (HotelPart bits).
+std::vector<uint8_t> HotelLevelPlace(unsigned parts = kWholeHotel);
 // The picture sprites of the level ("spr/objects.spr").
 std::vector<uint8_t> ObjectsSpr();
 // "spr/units.spr" ("shadow", "footmark") and "spr/environment.spr" (falling snow).
