@@ -470,8 +470,8 @@ void BuildHotel(CLevelBuilder& level, unsigned parts)
                      hotel.h);
         for (int i = 0; i < 3; ++i) {
             const SPoint at = CellToWorld(130.0f + 18.0f * float(i), 160.0f - 4.0f * float(i));
-            level.Sprite(level.Layer("Edge"), "drift-" + std::to_string(i + 1), kObjectsSpr, "drift", 0,
-                         at.x - 120.0f, at.y - 40.0f, 240.0f, 80.0f);
+            level.Sprite(level.Layer("Edge"), "drift-" + std::to_string(i + 1), kObjectsSpr, "drift", 0, at.x - 120.0f,
+                         at.y - 40.0f, 240.0f, 80.0f);
         }
         for (const SPoint& cell : {SPoint{126, 126}, SPoint{160, 130}, SPoint{130, 106}}) {
             const SPoint at = CellCentre(cell.x, cell.y);
@@ -512,34 +512,34 @@ void BuildHotel(CLevelBuilder& level, unsigned parts)
     auto at = [](float cx, float cy) { return CellCentre(cx, cy); };
     SPoint p;
     if (has(HotelPart::Furniture)) {
-    p = at(124, 138);
-    level.Object("Objects", "sofa", "", 0, p.x, p.y, 150.0f, 90.0f, "sofa");
-    p = at(136, 126);
-    PlaceSDK::CPlaceSpriteObject* reception =
-        level.Object("Objects", "reception", "HotelObjects::CGameActivePlaceObject", kReception, p.x, p.y, 170.0f,
-                     100.0f, "reception");
-    level.Int(reception, "ResetOnPostCreate", 0x1);
-    level.Outline(level.Layer("ObjMasks"), "reception",
-                  {{p.x - 80, p.y - 60}, {p.x, p.y - 95}, {p.x + 80, p.y - 60}, {p.x + 80, p.y}, {p.x - 80, p.y}});
-    AddLocation(level, "reception", {{137, 130}});
-    level.Outline(level.Layer("Block"), "reception-block", CellOutline({134, 124, 139, 128}));
-    level.Bool(level.Outline(level.Layer("Block"), "reception-block-fill", CellOutline({135, 125, 138, 127})), "Fill",
-               true);
-    // The lever that opens the library: used, it fades into its thrown picture and fires the
-    // library's key.
-    p = at(129, 124);
-    PlaceSDK::CPlaceSpriteObject* lever = level.Object("ObjectsActive", "library-lever",
-                                                       "HotelObjects::CHotelBaseSwitchObject", kLibraryLever, p.x,
-                                                       p.y, 48.0f, 80.0f, "lever");
-    level.Int(lever, "ResetOnPostCreate", 0x1);
-    level.Int(lever, "ownedtrigger", kLibraryKey);
-    level.Object("ObjectsOn", "library-lever", "", 0, p.x, p.y, 48.0f, 80.0f, "lever-on");
-    AddLocation(level, "library-lever", {{130, 126}});
-    p = at(128, 104);
-    level.Object("Objects", "bookshelf", "HotelObjects::CHotelSimpleObject", kBookshelf, p.x, p.y, 120.0f, 160.0f,
-                 "bookshelf");
-    p = at(168, 150);
-    level.Object("Objects", "stove", "", 0, p.x, p.y, 110.0f, 110.0f, "stove");
+        p = at(124, 138);
+        level.Object("Objects", "sofa", "", 0, p.x, p.y, 150.0f, 90.0f, "sofa");
+        p = at(136, 126);
+        PlaceSDK::CPlaceSpriteObject* reception =
+            level.Object("Objects", "reception", "HotelObjects::CGameActivePlaceObject", kReception, p.x, p.y, 170.0f,
+                         100.0f, "reception");
+        level.Int(reception, "ResetOnPostCreate", 0x1);
+        level.Outline(level.Layer("ObjMasks"), "reception",
+                      {{p.x - 80, p.y - 60}, {p.x, p.y - 95}, {p.x + 80, p.y - 60}, {p.x + 80, p.y}, {p.x - 80, p.y}});
+        AddLocation(level, "reception", {{137, 130}});
+        level.Outline(level.Layer("Block"), "reception-block", CellOutline({134, 124, 139, 128}));
+        level.Bool(level.Outline(level.Layer("Block"), "reception-block-fill", CellOutline({135, 125, 138, 127})),
+                   "Fill", true);
+        // The lever that opens the library: used, it fades into its thrown picture and fires the
+        // library's key.
+        p = at(129, 124);
+        PlaceSDK::CPlaceSpriteObject* lever =
+            level.Object("ObjectsActive", "library-lever", "HotelObjects::CHotelBaseSwitchObject", kLibraryLever, p.x,
+                         p.y, 48.0f, 80.0f, "lever");
+        level.Int(lever, "ResetOnPostCreate", 0x1);
+        level.Int(lever, "ownedtrigger", kLibraryKey);
+        level.Object("ObjectsOn", "library-lever", "", 0, p.x, p.y, 48.0f, 80.0f, "lever-on");
+        AddLocation(level, "library-lever", {{130, 126}});
+        p = at(128, 104);
+        level.Object("Objects", "bookshelf", "HotelObjects::CHotelSimpleObject", kBookshelf, p.x, p.y, 120.0f, 160.0f,
+                     "bookshelf");
+        p = at(168, 150);
+        level.Object("Objects", "stove", "", 0, p.x, p.y, 110.0f, 110.0f, "stove");
     }
     // The stations and the points of interest (Stations.cpp).
     if (has(HotelPart::Stations))
@@ -547,89 +547,95 @@ void BuildHotel(CLevelBuilder& level, unsigned parts)
 
     if (has(HotelPart::Furniture)) {
 
-    // Where the camera may go, what the hotel sounds like.
-    PlaceSDK::CPlaceSpriteObject* view = level.Object("ScrollObjects", "hotel-view", "HotelObjects::CHotelScrollObject",
-                                                      kHotelView, hotel.x + hotel.w / 2, hotel.y + hotel.h, hotel.w,
-                                                      hotel.h);
-    (void)view;
-    const struct
-    {
-        const char* name;
-        const char* sample;
-        SPoint cell;
-    } sounds[] = {{"wind-lobby", "wind", {122, 122}}, {"wind-corridor", "wind", {170, 128}}, {"clock-library", "clock", {140, 102}}};
-    for (int i = 0; i < 3; ++i) {
-        p = at(sounds[i].cell.x, sounds[i].cell.y);
-        PlaceSDK::CPlaceSpriteObject* sound = level.Object("AmbientSounds", sounds[i].name,
-                                                           "HotelObjects::CHotelAmbientSound", kFirstAmbientSound + i,
-                                                           p.x, p.y, 32.0f, 32.0f);
-        level.String(sound, "AmbientSample", sounds[i].sample);
-        level.Float(sound, "AmbientRadius", 700.0f);
-        level.Float(sound, "AmbientVolume", 80.0f);
-    }
+        // Where the camera may go, what the hotel sounds like.
+        PlaceSDK::CPlaceSpriteObject* view =
+            level.Object("ScrollObjects", "hotel-view", "HotelObjects::CHotelScrollObject", kHotelView,
+                         hotel.x + hotel.w / 2, hotel.y + hotel.h, hotel.w, hotel.h);
+        (void)view;
+        const struct
+        {
+            const char* name;
+            const char* sample;
+            SPoint cell;
+        } sounds[] = {{"wind-lobby", "wind", {122, 122}},
+                      {"wind-corridor", "wind", {170, 128}},
+                      {"clock-library", "clock", {140, 102}}};
+        for (int i = 0; i < 3; ++i) {
+            p = at(sounds[i].cell.x, sounds[i].cell.y);
+            PlaceSDK::CPlaceSpriteObject* sound =
+                level.Object("AmbientSounds", sounds[i].name, "HotelObjects::CHotelAmbientSound",
+                             kFirstAmbientSound + i, p.x, p.y, 32.0f, 32.0f);
+            level.String(sound, "AmbientSample", sounds[i].sample);
+            level.Float(sound, "AmbientRadius", 700.0f);
+            level.Float(sound, "AmbientVolume", 80.0f);
+        }
 
-    // Display spots of collectibles (hidden until collected).
-    for (const char* name : {"butterfly-1", "butterfly-2", "butterfly-10"}) {
-        const std::string text(name);
-        const float index = float(text.back() - '0');
-        p = at(124.0f + index, 121.0f);
-        PlaceSDK::CPlaceSpriteObject* spot = level.Object("AchievAnim", name, "", 0, p.x, p.y - 80.0f, 40.0f, 32.0f,
-                                                          "butterfly", kLobby);
-        level.Int(spot, "AchievType", 1);
-    }
-    p = at(140, 140);
-    level.Int(level.Object("AchievAnim", "bone-1", "", 0, p.x, p.y, 48.0f, 24.0f, "bone"), "AchievType", 0);
+        // Display spots of collectibles (hidden until collected).
+        for (const char* name : {"butterfly-1", "butterfly-2", "butterfly-10"}) {
+            const std::string text(name);
+            const float index = float(text.back() - '0');
+            p = at(124.0f + index, 121.0f);
+            PlaceSDK::CPlaceSpriteObject* spot =
+                level.Object("AchievAnim", name, "", 0, p.x, p.y - 80.0f, 40.0f, 32.0f, "butterfly", kLobby);
+            level.Int(spot, "AchievType", 1);
+        }
+        p = at(140, 140);
+        level.Int(level.Object("AchievAnim", "bone-1", "", 0, p.x, p.y, 48.0f, 24.0f, "bone"), "AchievType", 0);
 
-    // What units use and pick up.
-    p = at(137, 125);
-    PlaceSDK::CPlaceSpriteObject* bell = level.Object("ObjectsActive", "bell", "HotelObjects::CGameActivePlaceObject",
-                                                      kBell, p.x, p.y - 70.0f, 32.0f, 28.0f, "bell");
-    level.Int(bell, "ResetOnPostCreate", 0x1);
-    level.Int(bell, "ownedtrigger", kKitchenKey);
-    AddLocation(level, "bell", {{137, 130}});
-    p = at(161, 153);
-    PlaceSDK::CPlaceSpriteObject* key =
-        level.Object("ObjectsActive", "brass-key", "HotelObjects::CInventoryItem", kKey, p.x, p.y, 45.0f, 45.0f, "key");
-    level.Int(key, "InventoryType", 1);
-    p = at(132, 141);
-    level.Int(level.Object("ObjectsActive", "bone-rug", "HotelObjects::CSpecialItem", 0, p.x, p.y, 48.0f, 24.0f, "bone"),
-              "SpecialType", 0);
-    // A butterfly resting in the lobby, where the guests can reach it (the old library behind
-    // the lever stays closed: no quest uses the lever).
-    p = at(137, 139);
-    level.Int(level.Object("ObjectsActive", "butterfly-lobby", "HotelObjects::CSpecialItem", 0, p.x, p.y - 40.0f, 40.0f,
-                           32.0f, "butterfly"),
-              "SpecialType", 1);
-    p = at(168, 131);
-    PlaceSDK::CPlaceSpriteObject* lift =
-        level.Object("ObjectsActive", "lift", "HotelObjects::CHotelTeleport", kLift, p.x, p.y, 90.0f, 170.0f, "lift");
-    level.Int(lift, "UnitMask", 3);
-    level.String(lift, "ErrorMessage", "LIFT_REFUSED");
-    level.String(lift, "AskMessage", "LIFT_ASK_UP");
-    level.String(lift, "AskMessage2", "LIFT_ASK_DOWN");
-    AddLocation(level, "lift", {{167, 132}, {178, 129}});
-    // The stove's glow lights up by the bell's key (hidden until then; it has no sub-scene, so
-    // its use finishes at once and its owned-trigger mask shows it).
-    p = at(168, 150);
-    PlaceSDK::CPlaceSpriteObject* glow = level.Object(
-        "ObjectsActive", "stove-glow", "HotelObjects::CHotelTriggeredObject", kStoveGlow, p.x, p.y - 40.0f, 60.0f,
-        60.0f, "glow");
-    level.Int(glow, "trigger", kKitchenKey);
-    level.Bool(glow, "FadeAlpha", true);
-    level.Int(glow, "ResetOnPostCreate", 0x4);
-    level.Int(glow, "SetOnOwnedTrigger", 0x4);
-    // A key under the cushion: using the cushion (the pick-up master) fires its owned key, which
-    // picks up the key beside it (the slave, not clickable itself).
-    p = at(141, 134);
-    PlaceSDK::CPlaceSpriteObject* cushion = level.Object(
-        "ObjectsActive", "cushion", "HotelObjects::CHotelPickupMasterObject", kCushion, p.x, p.y, 70.0f, 40.0f, "sofa");
-    level.Int(cushion, "ownedtrigger", kCushionKey);
-    AddLocation(level, "cushion", {{141, 136}});
-    p = at(142, 136);
-    PlaceSDK::CPlaceSpriteObject* spare = level.Object(
-        "ObjectsActive", "spare-key", "HotelObjects::CHotelPickupSlaveObject", kSpareKey, p.x, p.y, 30.0f, 30.0f, "key");
-    level.Int(spare, "trigger", kCushionKey);
-    level.Int(spare, "InventoryType", 1);
+        // What units use and pick up.
+        p = at(137, 125);
+        PlaceSDK::CPlaceSpriteObject* bell =
+            level.Object("ObjectsActive", "bell", "HotelObjects::CGameActivePlaceObject", kBell, p.x, p.y - 70.0f,
+                         32.0f, 28.0f, "bell");
+        level.Int(bell, "ResetOnPostCreate", 0x1);
+        level.Int(bell, "ownedtrigger", kKitchenKey);
+        AddLocation(level, "bell", {{137, 130}});
+        p = at(161, 153);
+        PlaceSDK::CPlaceSpriteObject* key = level.Object("ObjectsActive", "brass-key", "HotelObjects::CInventoryItem",
+                                                         kKey, p.x, p.y, 45.0f, 45.0f, "key");
+        level.Int(key, "InventoryType", 1);
+        p = at(132, 141);
+        level.Int(
+            level.Object("ObjectsActive", "bone-rug", "HotelObjects::CSpecialItem", 0, p.x, p.y, 48.0f, 24.0f, "bone"),
+            "SpecialType", 0);
+        // A butterfly resting in the lobby, where the guests can reach it (the old library behind
+        // the lever stays closed: no quest uses the lever).
+        p = at(137, 139);
+        level.Int(level.Object("ObjectsActive", "butterfly-lobby", "HotelObjects::CSpecialItem", 0, p.x, p.y - 40.0f,
+                               40.0f, 32.0f, "butterfly"),
+                  "SpecialType", 1);
+        p = at(168, 131);
+        PlaceSDK::CPlaceSpriteObject* lift = level.Object("ObjectsActive", "lift", "HotelObjects::CHotelTeleport",
+                                                          kLift, p.x, p.y, 90.0f, 170.0f, "lift");
+        level.Int(lift, "UnitMask", 3);
+        level.String(lift, "ErrorMessage", "LIFT_REFUSED");
+        level.String(lift, "AskMessage", "LIFT_ASK_UP");
+        level.String(lift, "AskMessage2", "LIFT_ASK_DOWN");
+        AddLocation(level, "lift", {{167, 132}, {178, 129}});
+        // The stove's glow lights up by the bell's key (hidden until then; it has no sub-scene, so
+        // its use finishes at once and its owned-trigger mask shows it).
+        p = at(168, 150);
+        PlaceSDK::CPlaceSpriteObject* glow =
+            level.Object("ObjectsActive", "stove-glow", "HotelObjects::CHotelTriggeredObject", kStoveGlow, p.x,
+                         p.y - 40.0f, 60.0f, 60.0f, "glow");
+        level.Int(glow, "trigger", kKitchenKey);
+        level.Bool(glow, "FadeAlpha", true);
+        level.Int(glow, "ResetOnPostCreate", 0x4);
+        level.Int(glow, "SetOnOwnedTrigger", 0x4);
+        // A key under the cushion: using the cushion (the pick-up master) fires its owned key, which
+        // picks up the key beside it (the slave, not clickable itself).
+        p = at(141, 134);
+        PlaceSDK::CPlaceSpriteObject* cushion =
+            level.Object("ObjectsActive", "cushion", "HotelObjects::CHotelPickupMasterObject", kCushion, p.x, p.y,
+                         70.0f, 40.0f, "sofa");
+        level.Int(cushion, "ownedtrigger", kCushionKey);
+        AddLocation(level, "cushion", {{141, 136}});
+        p = at(142, 136);
+        PlaceSDK::CPlaceSpriteObject* spare =
+            level.Object("ObjectsActive", "spare-key", "HotelObjects::CHotelPickupSlaveObject", kSpareKey, p.x, p.y,
+                         30.0f, 30.0f, "key");
+        level.Int(spare, "trigger", kCushionKey);
+        level.Int(spare, "InventoryType", 1);
     }
     if (has(HotelPart::Puzzles))
         AddPuzzlesAndDevices(level);
@@ -637,8 +643,8 @@ void BuildHotel(CLevelBuilder& level, unsigned parts)
         AddLoungeAndStaff(level);
     // ---- The story's yard, outbuildings and wing (StoryWorld.cpp) ----
     if (has(HotelPart::StoryWays) || has(HotelPart::StoryObjects))
-        AddStoryWorld(level, SStoryPieces{has(HotelPart::StoryWays), has(HotelPart::StoryObjects),
-                                          has(HotelPart::StorySample)});
+        AddStoryWorld(
+            level, SStoryPieces{has(HotelPart::StoryWays), has(HotelPart::StoryObjects), has(HotelPart::StorySample)});
     // ---- The tutorial's points, sparkles and snack table (TutorialWorld.cpp) ----
     if (has(HotelPart::Tutorial))
         AddTutorialWorld(level);
@@ -653,31 +659,33 @@ void BuildHotel(CLevelBuilder& level, unsigned parts)
 
     if (has(HotelPart::Furniture)) {
 
-    // The library's roof, over it until the library is entered.
-    const SBox libraryBox = BoxOf(CellOutline(kLibraryCells));
-    PlaceSDK::CPlaceSpriteObject* roof =
-        level.Sprite(level.Layer("RoofParts"), "roof-library", kObjectsSpr, "roof-library", 0, libraryBox.x,
-                     libraryBox.y - kWallHeight, libraryBox.w, libraryBox.h + kWallHeight);
-    // It fades away when the library's key opens the room.
-    level.Int(roof, "trigger", kLibraryKey);
+        // The library's roof, over it until the library is entered.
+        const SBox libraryBox = BoxOf(CellOutline(kLibraryCells));
+        PlaceSDK::CPlaceSpriteObject* roof =
+            level.Sprite(level.Layer("RoofParts"), "roof-library", kObjectsSpr, "roof-library", 0, libraryBox.x,
+                         libraryBox.y - kWallHeight, libraryBox.w, libraryBox.h + kWallHeight);
+        // It fades away when the library's key opens the room.
+        level.Int(roof, "trigger", kLibraryKey);
 
-    // The night shows through the lobby's windows; the paths items fly along; the stranger's
-    // walking area.
-    const SBox lobbyBox = BoxOf(CellOutline(kLobbyCells));
-    level.Area(level.Layer("BackVisible"), "windows", lobbyBox.x, lobbyBox.y - kWallHeight, lobbyBox.w, kWallHeight);
-    auto path = [&](const char* name, std::vector<SPoint> points) {
-        PlaceSDK::CPlaceSplineObject* spline = level.Outline(level.Layer("Splines"), name, points);
-        spline->GetPath().SetClosed(false);
-    };
-    path("FlySourceToDest", {{0, 0}, {300, -200}, {600, 0}});
-    // Two segments each: a flight's first phase runs along the first, its second along the
-    // second, and the middle point is where it passes the screen centre.
-    path("FlyCombined", {{0, 0}, {250, -260}, {600, 0}});
-    path("FlyAchiev", {{0, 0}, {400, -300}});
-    // The stranger shows himself in the kitchen while it is still locked.
-    p = at(162, 147);
-    level.Int(level.Area(level.Layer("stranger-character"), "bbox_region", p.x - 200.0f, p.y - 100.0f, 400.0f, 200.0f),
-              "RoomID", kKitchen);
+        // The night shows through the lobby's windows; the paths items fly along; the stranger's
+        // walking area.
+        const SBox lobbyBox = BoxOf(CellOutline(kLobbyCells));
+        level.Area(level.Layer("BackVisible"), "windows", lobbyBox.x, lobbyBox.y - kWallHeight, lobbyBox.w,
+                   kWallHeight);
+        auto path = [&](const char* name, std::vector<SPoint> points) {
+            PlaceSDK::CPlaceSplineObject* spline = level.Outline(level.Layer("Splines"), name, points);
+            spline->GetPath().SetClosed(false);
+        };
+        path("FlySourceToDest", {{0, 0}, {300, -200}, {600, 0}});
+        // Two segments each: a flight's first phase runs along the first, its second along the
+        // second, and the middle point is where it passes the screen centre.
+        path("FlyCombined", {{0, 0}, {250, -260}, {600, 0}});
+        path("FlyAchiev", {{0, 0}, {400, -300}});
+        // The stranger shows himself in the kitchen while it is still locked.
+        p = at(162, 147);
+        level.Int(
+            level.Area(level.Layer("stranger-character"), "bbox_region", p.x - 200.0f, p.y - 100.0f, 400.0f, 200.0f),
+            "RoomID", kKitchen);
     }
     // ---- The collectibles, their display spots and the fireplace (Achievements.cpp) ----
     if (has(HotelPart::Achievements))
