@@ -9,7 +9,11 @@
 // every object of the list in the id map, rooms in their table order and a room graph that
 // joins rooms of the table.
 //
-// Seeds: fuzz/corpus/level_load/, written by tools/demogame (levelcorpus).
+// Seeds: fuzz/corpus/level_load/, written by tools/demogame (levelcorpus): the smallest level
+// that loads, a small level with one piece of each kind, and the data set's hotel a few pieces
+// at a time (DemoGame::HotelPart), 1 to 41 KB each instead of the whole 231 KB hotel, which
+// loaded at a few inputs a second; together they reach the code the whole hotel reaches.
+// scripts/fuzz.sh runs this target with the plain schedule (-entropic=0): see there.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -59,6 +59,16 @@ rm -f "$work/failed"
 export ORV_FUZZ_DATA="$PWD/$work/data.$$"
 trap 'rm -rf "$ORV_FUZZ_DATA"' EXIT
 
+# Options of single targets. level_load: every input is a level loaded whole, and with the
+# entropic schedule the bookkeeping of its ~20,000 features per input took a third of the run;
+# with the plain schedule it runs about 1.6 times as many inputs in the same time.
+target_options() {
+    case "$1" in
+        level_load) echo "-entropic=0" ;;
+    esac
+}
+export -f target_options
+
 # One target: libFuzzer writes new inputs into the first folder and reads the seeds from the
 # others (the seed corpus, and the regression inputs when the target has any). -timeout
 # catches inputs that hang, -rss_limit_mb inputs that eat memory.
@@ -76,8 +86,10 @@ run_one() {
         echo "FAIL $target: $binary was not built (no orv_fuzz_target line?)" >"$work/$target.log"
         return 1
     fi
+    local options
+    read -r -a options <<<"$(target_options "$target")"
     if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
+        "$binary" "${options[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
         -artifact_prefix="$findings/" "$work/$target" "${seeds[@]}" >"$work/$target.log" 2>&1; then
         return 0
     fi

@@ -2,6 +2,9 @@
 
 #include "engine/placefile/PlaceEmitterBounds.h"
 
+#include "engine/core/base/Exception.h"
+#include "particles/VulkParticles.h"
+
 namespace Engine::Graphics::PlaceFile {
 
 // --- Particle-file entries -----------------------------------------------------------------------
@@ -45,7 +48,18 @@ CPlaceFileEmitterLib::CPlaceFileEmitterLib(Particles::CVulkFileManager* particle
 
 PlaceSDK::CPlaceEmitterFile* CPlaceFileEmitterLib::LoadParticleFile(const CString& name)
 {
-    ref_ptr<Particles::CVulkFile> file = m_manager ? m_manager->LoadVulkFile(name, false) : nullptr;
+    // A particle file that does not read (damaged, or no particle file at all) refuses the
+    // scene file that names it with the engine's error, as every other fault of a scene file
+    // does: the particle kit's own error type is one its readers do not wait for.
+    ref_ptr<Particles::CVulkFile> file;
+    try {
+        file = m_manager ? m_manager->LoadVulkFile(name, false) : nullptr;
+    } catch (const VulkParticles::CVulkException& error) {
+        const char* message = error.GetExceptionMessage();
+        throw CException(
+            "CPlaceFileEmitterLib::LoadParticleFile(...) : FAILED : Can't read the particle file '%s' (%s)",
+            name.c_str(), message ? message : "");
+    }
     return new CPlaceFileEmitterFile(name, file);
 }
 

@@ -452,27 +452,32 @@ void AddLoungeAndStaff(CLevelBuilder& level)
 
 } // namespace
 
-std::vector<uint8_t> HotelLevelPlace()
+namespace {
+
+// The hotel's pieces (HotelPart) into the builder, in the file's order.
+void BuildHotel(CLevelBuilder& level, unsigned parts)
 {
     using namespace HotelIds;
-    CLevelBuilder level;
+    auto has = [parts](HotelPart part) { return (parts & unsigned(part)) != 0; };
 
     // Drawn around the hotel: the night behind, the snow field under it, drifts and lamps in
     // front.
-    level.Sprite(level.Layer("Background"), "night", kObjectsSpr, "night", 0, 0.0f, 0.0f, 1024.0f, 768.0f);
-    // The hotel with the story's yard and wing (StoryWorld.cpp).
     const SBox hotel = BoxOf({CellToWorld(92, 90), CellToWorld(200, 90), CellToWorld(200, 262), CellToWorld(92, 262)});
-    level.Sprite(level.Layer("SnowGround"), "snow-field", kObjectsSpr, "snow-field", 0, hotel.x, hotel.y, hotel.w,
-                 hotel.h);
-    for (int i = 0; i < 3; ++i) {
-        const SPoint at = CellToWorld(130.0f + 18.0f * float(i), 160.0f - 4.0f * float(i));
-        level.Sprite(level.Layer("Edge"), "drift-" + std::to_string(i + 1), kObjectsSpr, "drift", 0, at.x - 120.0f,
-                     at.y - 40.0f, 240.0f, 80.0f);
-    }
-    for (const SPoint& cell : {SPoint{126, 126}, SPoint{160, 130}, SPoint{130, 106}}) {
-        const SPoint at = CellCentre(cell.x, cell.y);
-        level.Sprite(level.Layer("Lights"), "lamp-" + std::to_string(int(cell.x)), kObjectsSpr, "glow", 0,
-                     at.x - 90.0f, at.y - 150.0f, 180.0f, 180.0f);
+    if (has(HotelPart::Scenery)) {
+        level.Sprite(level.Layer("Background"), "night", kObjectsSpr, "night", 0, 0.0f, 0.0f, 1024.0f, 768.0f);
+        // The hotel with the story's yard and wing (StoryWorld.cpp).
+        level.Sprite(level.Layer("SnowGround"), "snow-field", kObjectsSpr, "snow-field", 0, hotel.x, hotel.y, hotel.w,
+                     hotel.h);
+        for (int i = 0; i < 3; ++i) {
+            const SPoint at = CellToWorld(130.0f + 18.0f * float(i), 160.0f - 4.0f * float(i));
+            level.Sprite(level.Layer("Edge"), "drift-" + std::to_string(i + 1), kObjectsSpr, "drift", 0, at.x - 120.0f,
+                         at.y - 40.0f, 240.0f, 80.0f);
+        }
+        for (const SPoint& cell : {SPoint{126, 126}, SPoint{160, 130}, SPoint{130, 106}}) {
+            const SPoint at = CellCentre(cell.x, cell.y);
+            level.Sprite(level.Layer("Lights"), "lamp-" + std::to_string(int(cell.x)), kObjectsSpr, "glow", 0,
+                         at.x - 90.0f, at.y - 150.0f, 180.0f, 180.0f);
+        }
     }
 
     // Rooms, their floors and walls, the portals between them.
@@ -484,10 +489,12 @@ std::vector<uint8_t> HotelLevelPlace()
     level.Int(library, "trigger", kLibraryKey);
     level.Bool(library, "InnerRoom", true);
     level.Room("loft", kLoft, kLoftCells, true);
-    level.Outline(level.Layer("RoomSnowMasks"), "lobby", CellOutline({118, 118, 146, 146}));
-    AddSnowMasks(level);
-    for (const SRoomShell& shell : HotelShells())
-        AddRoomShell(level, shell);
+    if (has(HotelPart::Scenery)) {
+        level.Outline(level.Layer("RoomSnowMasks"), "lobby", CellOutline({118, 118, 146, 146}));
+        AddSnowMasks(level);
+        for (const SRoomShell& shell : HotelShells())
+            AddRoomShell(level, shell);
+    }
     level.Portal("portal-lobby-corridor", {142, 128, 146, 136}, 0, 0, 144, 128, 144, 136);
     level.Portal("portal-corridor-kitchen", {158, 136, 164, 140}, kKitchenDoor, 0, 158, 138, 164, 138);
     level.Portal("portal-lobby-library", {128, 118, 136, 122}, kLibraryDoor, 0, 128, 120, 136, 120);
@@ -503,167 +510,217 @@ std::vector<uint8_t> HotelLevelPlace()
 
     // Furniture.
     auto at = [](float cx, float cy) { return CellCentre(cx, cy); };
-    SPoint p = at(124, 138);
-    level.Object("Objects", "sofa", "", 0, p.x, p.y, 150.0f, 90.0f, "sofa");
-    p = at(136, 126);
-    PlaceSDK::CPlaceSpriteObject* reception =
-        level.Object("Objects", "reception", "HotelObjects::CGameActivePlaceObject", kReception, p.x, p.y, 170.0f,
-                     100.0f, "reception");
-    level.Int(reception, "ResetOnPostCreate", 0x1);
-    level.Outline(level.Layer("ObjMasks"), "reception",
-                  {{p.x - 80, p.y - 60}, {p.x, p.y - 95}, {p.x + 80, p.y - 60}, {p.x + 80, p.y}, {p.x - 80, p.y}});
-    AddLocation(level, "reception", {{137, 130}});
-    level.Outline(level.Layer("Block"), "reception-block", CellOutline({134, 124, 139, 128}));
-    level.Bool(level.Outline(level.Layer("Block"), "reception-block-fill", CellOutline({135, 125, 138, 127})), "Fill",
-               true);
-    // The lever that opens the library: used, it fades into its thrown picture and fires the
-    // library's key.
-    p = at(129, 124);
-    PlaceSDK::CPlaceSpriteObject* lever = level.Object("ObjectsActive", "library-lever",
-                                                       "HotelObjects::CHotelBaseSwitchObject", kLibraryLever, p.x,
-                                                       p.y, 48.0f, 80.0f, "lever");
-    level.Int(lever, "ResetOnPostCreate", 0x1);
-    level.Int(lever, "ownedtrigger", kLibraryKey);
-    level.Object("ObjectsOn", "library-lever", "", 0, p.x, p.y, 48.0f, 80.0f, "lever-on");
-    AddLocation(level, "library-lever", {{130, 126}});
-    p = at(128, 104);
-    level.Object("Objects", "bookshelf", "HotelObjects::CHotelSimpleObject", kBookshelf, p.x, p.y, 120.0f, 160.0f,
-                 "bookshelf");
-    p = at(168, 150);
-    level.Object("Objects", "stove", "", 0, p.x, p.y, 110.0f, 110.0f, "stove");
+    SPoint p;
+    if (has(HotelPart::Furniture)) {
+        p = at(124, 138);
+        level.Object("Objects", "sofa", "", 0, p.x, p.y, 150.0f, 90.0f, "sofa");
+        p = at(136, 126);
+        PlaceSDK::CPlaceSpriteObject* reception =
+            level.Object("Objects", "reception", "HotelObjects::CGameActivePlaceObject", kReception, p.x, p.y, 170.0f,
+                         100.0f, "reception");
+        level.Int(reception, "ResetOnPostCreate", 0x1);
+        level.Outline(level.Layer("ObjMasks"), "reception",
+                      {{p.x - 80, p.y - 60}, {p.x, p.y - 95}, {p.x + 80, p.y - 60}, {p.x + 80, p.y}, {p.x - 80, p.y}});
+        AddLocation(level, "reception", {{137, 130}});
+        level.Outline(level.Layer("Block"), "reception-block", CellOutline({134, 124, 139, 128}));
+        level.Bool(level.Outline(level.Layer("Block"), "reception-block-fill", CellOutline({135, 125, 138, 127})),
+                   "Fill", true);
+        // The lever that opens the library: used, it fades into its thrown picture and fires the
+        // library's key.
+        p = at(129, 124);
+        PlaceSDK::CPlaceSpriteObject* lever =
+            level.Object("ObjectsActive", "library-lever", "HotelObjects::CHotelBaseSwitchObject", kLibraryLever, p.x,
+                         p.y, 48.0f, 80.0f, "lever");
+        level.Int(lever, "ResetOnPostCreate", 0x1);
+        level.Int(lever, "ownedtrigger", kLibraryKey);
+        level.Object("ObjectsOn", "library-lever", "", 0, p.x, p.y, 48.0f, 80.0f, "lever-on");
+        AddLocation(level, "library-lever", {{130, 126}});
+        p = at(128, 104);
+        level.Object("Objects", "bookshelf", "HotelObjects::CHotelSimpleObject", kBookshelf, p.x, p.y, 120.0f, 160.0f,
+                     "bookshelf");
+        p = at(168, 150);
+        level.Object("Objects", "stove", "", 0, p.x, p.y, 110.0f, 110.0f, "stove");
+    }
     // The stations and the points of interest (Stations.cpp).
-    AddHotelStations(level);
+    if (has(HotelPart::Stations))
+        AddHotelStations(level);
 
-    // Where the camera may go, what the hotel sounds like.
-    PlaceSDK::CPlaceSpriteObject* view = level.Object("ScrollObjects", "hotel-view", "HotelObjects::CHotelScrollObject",
-                                                      kHotelView, hotel.x + hotel.w / 2, hotel.y + hotel.h, hotel.w,
-                                                      hotel.h);
-    (void)view;
-    const struct
-    {
-        const char* name;
-        const char* sample;
-        SPoint cell;
-    } sounds[] = {{"wind-lobby", "wind", {122, 122}}, {"wind-corridor", "wind", {170, 128}}, {"clock-library", "clock", {140, 102}}};
-    for (int i = 0; i < 3; ++i) {
-        p = at(sounds[i].cell.x, sounds[i].cell.y);
-        PlaceSDK::CPlaceSpriteObject* sound = level.Object("AmbientSounds", sounds[i].name,
-                                                           "HotelObjects::CHotelAmbientSound", kFirstAmbientSound + i,
-                                                           p.x, p.y, 32.0f, 32.0f);
-        level.String(sound, "AmbientSample", sounds[i].sample);
-        level.Float(sound, "AmbientRadius", 700.0f);
-        level.Float(sound, "AmbientVolume", 80.0f);
+    if (has(HotelPart::Furniture)) {
+
+        // Where the camera may go, what the hotel sounds like.
+        PlaceSDK::CPlaceSpriteObject* view =
+            level.Object("ScrollObjects", "hotel-view", "HotelObjects::CHotelScrollObject", kHotelView,
+                         hotel.x + hotel.w / 2, hotel.y + hotel.h, hotel.w, hotel.h);
+        (void)view;
+        const struct
+        {
+            const char* name;
+            const char* sample;
+            SPoint cell;
+        } sounds[] = {{"wind-lobby", "wind", {122, 122}},
+                      {"wind-corridor", "wind", {170, 128}},
+                      {"clock-library", "clock", {140, 102}}};
+        for (int i = 0; i < 3; ++i) {
+            p = at(sounds[i].cell.x, sounds[i].cell.y);
+            PlaceSDK::CPlaceSpriteObject* sound =
+                level.Object("AmbientSounds", sounds[i].name, "HotelObjects::CHotelAmbientSound",
+                             kFirstAmbientSound + i, p.x, p.y, 32.0f, 32.0f);
+            level.String(sound, "AmbientSample", sounds[i].sample);
+            level.Float(sound, "AmbientRadius", 700.0f);
+            level.Float(sound, "AmbientVolume", 80.0f);
+        }
+
+        // Display spots of collectibles (hidden until collected).
+        for (const char* name : {"butterfly-1", "butterfly-2", "butterfly-10"}) {
+            const std::string text(name);
+            const float index = float(text.back() - '0');
+            p = at(124.0f + index, 121.0f);
+            PlaceSDK::CPlaceSpriteObject* spot =
+                level.Object("AchievAnim", name, "", 0, p.x, p.y - 80.0f, 40.0f, 32.0f, "butterfly", kLobby);
+            level.Int(spot, "AchievType", 1);
+        }
+        p = at(140, 140);
+        level.Int(level.Object("AchievAnim", "bone-1", "", 0, p.x, p.y, 48.0f, 24.0f, "bone"), "AchievType", 0);
+
+        // What units use and pick up.
+        p = at(137, 125);
+        PlaceSDK::CPlaceSpriteObject* bell =
+            level.Object("ObjectsActive", "bell", "HotelObjects::CGameActivePlaceObject", kBell, p.x, p.y - 70.0f,
+                         32.0f, 28.0f, "bell");
+        level.Int(bell, "ResetOnPostCreate", 0x1);
+        level.Int(bell, "ownedtrigger", kKitchenKey);
+        AddLocation(level, "bell", {{137, 130}});
+        p = at(161, 153);
+        PlaceSDK::CPlaceSpriteObject* key = level.Object("ObjectsActive", "brass-key", "HotelObjects::CInventoryItem",
+                                                         kKey, p.x, p.y, 45.0f, 45.0f, "key");
+        level.Int(key, "InventoryType", 1);
+        p = at(132, 141);
+        level.Int(
+            level.Object("ObjectsActive", "bone-rug", "HotelObjects::CSpecialItem", 0, p.x, p.y, 48.0f, 24.0f, "bone"),
+            "SpecialType", 0);
+        // A butterfly resting in the lobby, where the guests can reach it from the start (the old
+        // library behind the lever opens only in chapter 5).
+        p = at(137, 139);
+        level.Int(level.Object("ObjectsActive", "butterfly-lobby", "HotelObjects::CSpecialItem", 0, p.x, p.y - 40.0f,
+                               40.0f, 32.0f, "butterfly"),
+                  "SpecialType", 1);
+        p = at(168, 131);
+        PlaceSDK::CPlaceSpriteObject* lift = level.Object("ObjectsActive", "lift", "HotelObjects::CHotelTeleport",
+                                                          kLift, p.x, p.y, 90.0f, 170.0f, "lift");
+        level.Int(lift, "UnitMask", 3);
+        level.String(lift, "ErrorMessage", "LIFT_REFUSED");
+        level.String(lift, "AskMessage", "LIFT_ASK_UP");
+        level.String(lift, "AskMessage2", "LIFT_ASK_DOWN");
+        AddLocation(level, "lift", {{167, 132}, {178, 129}});
+        // The stove's glow lights up by the bell's key (hidden until then; it has no sub-scene, so
+        // its use finishes at once and its owned-trigger mask shows it).
+        p = at(168, 150);
+        PlaceSDK::CPlaceSpriteObject* glow =
+            level.Object("ObjectsActive", "stove-glow", "HotelObjects::CHotelTriggeredObject", kStoveGlow, p.x,
+                         p.y - 40.0f, 60.0f, 60.0f, "glow");
+        level.Int(glow, "trigger", kKitchenKey);
+        level.Bool(glow, "FadeAlpha", true);
+        level.Int(glow, "ResetOnPostCreate", 0x4);
+        level.Int(glow, "SetOnOwnedTrigger", 0x4);
+        // A key under the cushion: using the cushion (the pick-up master) fires its owned key, which
+        // picks up the key beside it (the slave, not clickable itself).
+        p = at(141, 134);
+        PlaceSDK::CPlaceSpriteObject* cushion =
+            level.Object("ObjectsActive", "cushion", "HotelObjects::CHotelPickupMasterObject", kCushion, p.x, p.y,
+                         70.0f, 40.0f, "cushion");
+        level.Int(cushion, "ownedtrigger", kCushionKey);
+        AddLocation(level, "cushion", {{141, 136}});
+        p = at(142, 136);
+        PlaceSDK::CPlaceSpriteObject* spare =
+            level.Object("ObjectsActive", "spare-key", "HotelObjects::CHotelPickupSlaveObject", kSpareKey, p.x, p.y,
+                         30.0f, 30.0f, "key");
+        level.Int(spare, "trigger", kCushionKey);
+        level.Int(spare, "InventoryType", 1);
     }
-
-    // Display spots of collectibles (hidden until collected).
-    for (const char* name : {"butterfly-1", "butterfly-2", "butterfly-10"}) {
-        const std::string text(name);
-        const float index = float(text.back() - '0');
-        p = at(124.0f + index, 121.0f);
-        PlaceSDK::CPlaceSpriteObject* spot = level.Object("AchievAnim", name, "", 0, p.x, p.y - 80.0f, 40.0f, 32.0f,
-                                                          "butterfly", kLobby);
-        level.Int(spot, "AchievType", 1);
-    }
-    p = at(140, 140);
-    level.Int(level.Object("AchievAnim", "bone-1", "", 0, p.x, p.y, 48.0f, 24.0f, "bone"), "AchievType", 0);
-
-    // What units use and pick up.
-    p = at(137, 125);
-    PlaceSDK::CPlaceSpriteObject* bell = level.Object("ObjectsActive", "bell", "HotelObjects::CGameActivePlaceObject",
-                                                      kBell, p.x, p.y - 70.0f, 32.0f, 28.0f, "bell");
-    level.Int(bell, "ResetOnPostCreate", 0x1);
-    level.Int(bell, "ownedtrigger", kKitchenKey);
-    AddLocation(level, "bell", {{137, 130}});
-    p = at(161, 153);
-    PlaceSDK::CPlaceSpriteObject* key =
-        level.Object("ObjectsActive", "brass-key", "HotelObjects::CInventoryItem", kKey, p.x, p.y, 45.0f, 45.0f, "key");
-    level.Int(key, "InventoryType", 1);
-    p = at(132, 141);
-    level.Int(level.Object("ObjectsActive", "bone-rug", "HotelObjects::CSpecialItem", 0, p.x, p.y, 48.0f, 24.0f, "bone"),
-              "SpecialType", 0);
-    // A butterfly resting in the lobby, where the guests can reach it from the start (the old
-    // library behind the lever opens only in chapter 5).
-    p = at(137, 139);
-    level.Int(level.Object("ObjectsActive", "butterfly-lobby", "HotelObjects::CSpecialItem", 0, p.x, p.y - 40.0f, 40.0f,
-                           32.0f, "butterfly"),
-              "SpecialType", 1);
-    p = at(168, 131);
-    PlaceSDK::CPlaceSpriteObject* lift =
-        level.Object("ObjectsActive", "lift", "HotelObjects::CHotelTeleport", kLift, p.x, p.y, 90.0f, 170.0f, "lift");
-    level.Int(lift, "UnitMask", 3);
-    level.String(lift, "ErrorMessage", "LIFT_REFUSED");
-    level.String(lift, "AskMessage", "LIFT_ASK_UP");
-    level.String(lift, "AskMessage2", "LIFT_ASK_DOWN");
-    AddLocation(level, "lift", {{167, 132}, {178, 129}});
-    // The stove's glow lights up by the bell's key (hidden until then; it has no sub-scene, so
-    // its use finishes at once and its owned-trigger mask shows it).
-    p = at(168, 150);
-    PlaceSDK::CPlaceSpriteObject* glow = level.Object(
-        "ObjectsActive", "stove-glow", "HotelObjects::CHotelTriggeredObject", kStoveGlow, p.x, p.y - 40.0f, 60.0f,
-        60.0f, "glow");
-    level.Int(glow, "trigger", kKitchenKey);
-    level.Bool(glow, "FadeAlpha", true);
-    level.Int(glow, "ResetOnPostCreate", 0x4);
-    level.Int(glow, "SetOnOwnedTrigger", 0x4);
-    // A key under the cushion: using the cushion (the pick-up master) fires its owned key, which
-    // picks up the key beside it (the slave, not clickable itself).
-    p = at(141, 134);
-    PlaceSDK::CPlaceSpriteObject* cushion = level.Object(
-        "ObjectsActive", "cushion", "HotelObjects::CHotelPickupMasterObject", kCushion, p.x, p.y, 70.0f, 40.0f,
-        "cushion");
-    level.Int(cushion, "ownedtrigger", kCushionKey);
-    AddLocation(level, "cushion", {{141, 136}});
-    p = at(142, 136);
-    PlaceSDK::CPlaceSpriteObject* spare = level.Object(
-        "ObjectsActive", "spare-key", "HotelObjects::CHotelPickupSlaveObject", kSpareKey, p.x, p.y, 30.0f, 30.0f, "key");
-    level.Int(spare, "trigger", kCushionKey);
-    level.Int(spare, "InventoryType", 1);
-    AddPuzzlesAndDevices(level);
-    AddLoungeAndStaff(level);
+    if (has(HotelPart::Puzzles))
+        AddPuzzlesAndDevices(level);
+    if (has(HotelPart::Lounge))
+        AddLoungeAndStaff(level);
     // ---- The story's yard, outbuildings and wing (StoryWorld.cpp) ----
-    AddStoryWorld(level);
+    if (has(HotelPart::StoryWays) || has(HotelPart::StoryObjects))
+        AddStoryWorld(
+            level, SStoryPieces{has(HotelPart::StoryWays), has(HotelPart::StoryObjects), has(HotelPart::StorySample)});
     // ---- The tutorial's points, sparkles and snack table (TutorialWorld.cpp) ----
-    AddTutorialWorld(level);
+    if (has(HotelPart::Tutorial))
+        AddTutorialWorld(level);
     // ---- Objects that play a sub-scene of their own (ObjectScenes.cpp) ----
-    AddObjectScenes(level);
-    p = at(126, 130);
-    level.Object("Tutorial", "tutorial-spot", "HotelObjects::CHotelTutorialPoint", kTutorialSpot, p.x, p.y, 64.0f,
-                 32.0f);
+    if (has(HotelPart::Scenes))
+        AddObjectScenes(level);
+    if (has(HotelPart::Tutorial)) {
+        p = at(126, 130);
+        level.Object("Tutorial", "tutorial-spot", "HotelObjects::CHotelTutorialPoint", kTutorialSpot, p.x, p.y, 64.0f,
+                     32.0f);
+    }
 
-    // The library's roof, over it until the library is entered.
-    const SBox libraryBox = BoxOf(CellOutline(kLibraryCells));
-    PlaceSDK::CPlaceSpriteObject* roof =
-        level.Sprite(level.Layer("RoofParts"), "roof-library", kObjectsSpr, "roof-library", 0, libraryBox.x,
-                     libraryBox.y - kWallHeight, libraryBox.w, libraryBox.h + kWallHeight);
-    // It fades away when the library's key opens the room.
-    level.Int(roof, "trigger", kLibraryKey);
+    if (has(HotelPart::Furniture)) {
 
-    // The night shows through the lobby's windows; the paths items fly along; the stranger's
-    // walking area.
-    const SBox lobbyBox = BoxOf(CellOutline(kLobbyCells));
-    level.Area(level.Layer("BackVisible"), "windows", lobbyBox.x, lobbyBox.y - kWallHeight, lobbyBox.w, kWallHeight);
-    auto path = [&](const char* name, std::vector<SPoint> points) {
-        PlaceSDK::CPlaceSplineObject* spline = level.Outline(level.Layer("Splines"), name, points);
-        spline->GetPath().SetClosed(false);
-    };
-    path("FlySourceToDest", {{0, 0}, {300, -200}, {600, 0}});
-    // Two segments each: a flight's first phase runs along the first, its second along the
-    // second, and the middle point is where it passes the screen centre.
-    path("FlyCombined", {{0, 0}, {250, -260}, {600, 0}});
-    path("FlyAchiev", {{0, 0}, {400, -300}});
-    // The stranger shows himself in the kitchen while it is still locked.
-    p = at(162, 147);
-    level.Int(level.Area(level.Layer("stranger-character"), "bbox_region", p.x - 200.0f, p.y - 100.0f, 400.0f, 200.0f),
-              "RoomID", kKitchen);
+        // The library's roof, over it until the library is entered.
+        const SBox libraryBox = BoxOf(CellOutline(kLibraryCells));
+        PlaceSDK::CPlaceSpriteObject* roof =
+            level.Sprite(level.Layer("RoofParts"), "roof-library", kObjectsSpr, "roof-library", 0, libraryBox.x,
+                         libraryBox.y - kWallHeight, libraryBox.w, libraryBox.h + kWallHeight);
+        // It fades away when the library's key opens the room.
+        level.Int(roof, "trigger", kLibraryKey);
+
+        // The night shows through the lobby's windows; the paths items fly along; the stranger's
+        // walking area.
+        const SBox lobbyBox = BoxOf(CellOutline(kLobbyCells));
+        level.Area(level.Layer("BackVisible"), "windows", lobbyBox.x, lobbyBox.y - kWallHeight, lobbyBox.w,
+                   kWallHeight);
+        auto path = [&](const char* name, std::vector<SPoint> points) {
+            PlaceSDK::CPlaceSplineObject* spline = level.Outline(level.Layer("Splines"), name, points);
+            spline->GetPath().SetClosed(false);
+        };
+        path("FlySourceToDest", {{0, 0}, {300, -200}, {600, 0}});
+        // Two segments each: a flight's first phase runs along the first, its second along the
+        // second, and the middle point is where it passes the screen centre.
+        path("FlyCombined", {{0, 0}, {250, -260}, {600, 0}});
+        path("FlyAchiev", {{0, 0}, {400, -300}});
+        // The stranger shows himself in the kitchen while it is still locked.
+        p = at(162, 147);
+        level.Int(
+            level.Area(level.Layer("stranger-character"), "bbox_region", p.x - 200.0f, p.y - 100.0f, 400.0f, 200.0f),
+            "RoomID", kKitchen);
+    }
     // ---- The collectibles, their display spots and the fireplace (Achievements.cpp) ----
-    AddHotelAchievements(level);
+    if (has(HotelPart::Achievements))
+        AddHotelAchievements(level);
+}
+
+} // namespace
+
+std::vector<uint8_t> HotelLevelPlace(unsigned parts)
+{
+    CLevelBuilder level;
+    BuildHotel(level, parts);
     return level.Bytes();
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> LevelSeeds()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
-    seeds.emplace_back("hotel", HotelLevelPlace());
+    // The hotel a few pieces at a time: small files load many times faster than the whole,
+    // and together they hold every kind of object and piece the hotel has.
+    const std::pair<const char*, unsigned> pieces[] = {
+        {"hotel-rooms", 0u},
+        {"hotel-scenery", unsigned(HotelPart::Scenery)},
+        {"hotel-furniture", unsigned(HotelPart::Furniture)},
+        {"hotel-stations", unsigned(HotelPart::Stations)},
+        {"hotel-puzzles", unsigned(HotelPart::Puzzles)},
+        {"hotel-lounge", unsigned(HotelPart::Lounge)},
+        {"hotel-story-ways", unsigned(HotelPart::StoryWays)},
+        {"hotel-story-objects", unsigned(HotelPart::StoryObjects) | unsigned(HotelPart::StorySample)},
+        {"hotel-tutorial", unsigned(HotelPart::Tutorial)},
+        {"hotel-scenes", unsigned(HotelPart::Scenes)},
+        {"hotel-achievements", unsigned(HotelPart::Achievements)},
+    };
+    for (const auto& [name, parts] : pieces)
+        seeds.emplace_back(name, HotelLevelPlace(parts));
     {
         CLevelBuilder level(false);
         level.Layer("PreObjectsLayer");

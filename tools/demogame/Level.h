@@ -104,16 +104,46 @@ public:
 // The files of the level: "place/level01.place", "spr/objects.spr", "spr/units.spr",
 // "spr/environment.spr" and the four particle files the level's resource set loads.
 void AddLevelFiles(std::vector<SFile>& files);
-// The hotel's scene file alone.
-std::vector<uint8_t> HotelLevelPlace();
+// The pieces of the hotel: its rooms, portals and doors are in every file; the others can be
+// left out (the seeds of the level's load hold a few pieces each).
+enum class HotelPart : unsigned
+{
+    // What is drawn around and under the hotel; the rooms' floors, walls and snow.
+    Scenery = 1 << 0,
+    // The furniture, what units use and pick up, the roofs, the paths, the stranger's area.
+    Furniture = 1 << 1,
+    // The stations and points of interest (Stations.cpp).
+    Stations = 1 << 2,
+    // The puzzles and devices.
+    Puzzles = 1 << 3,
+    // The lounge and the staff.
+    Lounge = 1 << 4,
+    // The story's rooms and the ways and doors between them (StoryWorld.cpp).
+    StoryWays = 1 << 5,
+    // The story's objects.
+    StoryObjects = 1 << 6,
+    // With StoryObjects: only a sample of them (SStoryPieces::sample).
+    StorySample = 1 << 7,
+    // The tutorial's points and sparkles (TutorialWorld.cpp).
+    Tutorial = 1 << 8,
+    // Objects that play a sub-scene of their own (ObjectScenes.cpp).
+    Scenes = 1 << 9,
+    // The collectibles and their display spots (Achievements.cpp).
+    Achievements = 1 << 10,
+};
+// Every piece, every object of the story.
+inline constexpr unsigned kWholeHotel = ~unsigned(HotelPart::StorySample);
+// The hotel's scene file alone, with the pieces `parts` names (HotelPart bits).
+std::vector<uint8_t> HotelLevelPlace(unsigned parts = kWholeHotel);
 // The picture sprites of the level ("spr/objects.spr").
 std::vector<uint8_t> ObjectsSpr();
 // "spr/units.spr" ("shadow", "footmark") and "spr/environment.spr" (falling snow).
 std::vector<uint8_t> UnitsSpr();
 std::vector<uint8_t> EnvironmentSpr();
 
-// The seed corpus of the fuzz target of the level's load: the hotel, the smallest level that
-// loads, and a small level with one object or piece of each kind the load reads.
+// The seed corpus of the fuzz target of the level's load: the hotel a few pieces at a time
+// (HotelPart), the smallest level that loads, and a small level with one object or piece of
+// each kind the load reads.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> LevelSeeds();
 
 // The named values of "xml/global.xml" the level reads, with their values in the data set.

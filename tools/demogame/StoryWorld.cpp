@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "tools/demogame/Level.h"
 
@@ -221,16 +223,20 @@ void StoryShapeSize(EStoryShape shape, int& w, int& h)
     h = 110;
 }
 
-void AddStoryWorld(CLevelBuilder& level)
+void AddStoryWorld(CLevelBuilder& level, const SStoryPieces& pieces)
 {
     // Rooms and their snow-free floors come with the hotel's shells; here the outlines, the
     // keys that open them, and the ways between them.
     for (const SStoryRoom& room : StoryRooms()) {
+        if (!pieces.ways)
+            break;
         PlaceSDK::CPlaceSplineObject* outline = level.Room(room.name, room.id, room.cells, room.key == 0);
         if (room.key != 0)
             level.Int(outline, "trigger", room.key);
     }
     for (const SStoryLink& link : StoryLinks()) {
+        if (!pieces.ways)
+            break;
         const SCellRect a = CellsOfRoom(link.roomA), b = CellsOfRoom(link.roomB);
         const std::string name = std::string("portal-") + NameOfRoom(link.roomA) + "-" + NameOfRoom(link.roomB);
         SCellRect portal, blocked;
@@ -310,7 +316,20 @@ void AddStoryWorld(CLevelBuilder& level)
             }
             slotOf[object.id] = slots[index];
         }
+    // The sample: the first object of each role with each item kind, key and card flag and
+    // track, and the gate of the forced pattern.
+    std::set<std::tuple<int, int, bool, bool, bool>> sampled;
+    auto inSample = [&sampled](const SStoryObject& object) {
+        const bool record = object.id >= HotelIds::kFirstRecord && object.id <= HotelIds::kLastRecord;
+        const int kind = IsItem(object.role) ? int(object.shape) : -1;
+        const bool first = sampled.insert({int(object.role), kind, object.isKey, object.isCard, record}).second;
+        return first || object.id == StoryIds::kDynamiteGate;
+    };
     for (const SStoryObject& object : StoryObjects()) {
+        if (!pieces.objects)
+            break;
+        if (pieces.sample && !inSample(object))
+            continue;
         const bool item = IsItem(object.role);
         const SSlot& slot = slotOf[object.id];
         const SPoint cell = slot.at;

@@ -143,8 +143,17 @@ inline constexpr int32_t kDynamite = 5004;
 inline constexpr int32_t kDynamiteCover = 3133;
 } // namespace StoryIds
 
-// Adds the rooms, portals, doors and objects of the story to the hotel's level.
-void AddStoryWorld(CLevelBuilder& level);
+// What of the story goes into a level: its rooms with their ways and doors, its objects, or of
+// its objects only the first of each role, each item kind and each special (a smaller file).
+struct SStoryPieces
+{
+    bool ways = true;
+    bool objects = true;
+    bool sample = false;
+};
+// Adds the rooms, portals, doors and objects of the story to the hotel's level (the objects
+// stand where they stand in the whole story, also in a sample).
+void AddStoryWorld(CLevelBuilder& level, const SStoryPieces& pieces = {});
 // The story's pictures: its doors' and objects' sprites (the floors and walls come with the
 // hotel's shells).
 void AddStoryPictures(CSprBuilder& sprites);

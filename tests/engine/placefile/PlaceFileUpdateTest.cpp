@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/base/Exception.h"
 #include "engine/place/PlaceModifier.h"
@@ -290,6 +291,24 @@ TEST_F(PlaceFileUpdates, SpriteMeshAndEmitterDrawAndUpdate)
     UpdateEmitters(*file, 0.0f, 0.0f, 0.04, 0.0);
     EXPECT_FLOAT_EQ(instance->Records()[0].lastUpdateAge, 0.02f);
     EXPECT_EQ(instance->GetCount(), 0) << "restarted";
+}
+
+// A scene file whose particle file does not read (here a file that is no particle file at all,
+// as a damaged scene file can name one) is refused with the engine's error, naming the particle
+// file, as the scene file's other faults are; the particle kit's own error used to get past
+// every reader that waits for the engine's.
+TEST_F(PlaceFileUpdates, AParticleFileThatDoesNotReadRefusesTheSceneFile)
+{
+    Start(true);
+    const std::string text = "no particles";
+    m_folder.SaveBytes("vulk/effects.vulk", std::vector<uint8_t>(text.begin(), text.end()));
+    try {
+        Load(SPlaceOptions());
+        ADD_FAILURE() << "no exception";
+    } catch (const CException& error) {
+        EXPECT_NE(std::string(error.what()).find("Can't read the particle file 'vulk/effects.vulk'"), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST_F(PlaceFileUpdates, CamerasDrawTheirLayersThroughTheirView)
