@@ -93,7 +93,7 @@ void CHotelGameLevelDlg::SetupPanels()
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> controls = ScreenSprFile(level, "spr/controls.spr");
     Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> localized =
         ScreenSprFile(level, "spr/controls_localized.spr");
-    // 4, 5.
+    // The guests' panel with its hint sprite.
     units->SetButtonsHintSprite(Sprite(*controls, kHintUpSprite));
     panels.emplace_back(units);
     // 6. The needs-and-skills panels behind the faces.

@@ -74,7 +74,7 @@ void CHotelGameMenu::ShowIntroLine(int32_t index, const Engine::CString& key)
             mixin->printingEffect.finished = 0;
         }
     }
-    // 2., 3.
+    // The balloon fades in from nothing, laid out where it belongs.
     balloon->fade = 0.0f;
     balloon->FadeIn(0.0);
     LayoutDialog(balloon);

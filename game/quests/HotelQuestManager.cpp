@@ -115,7 +115,7 @@ void CHotelQuestManager::CompleteQuest(QuestRef quest, const CHotelTriggerContex
     CHotelBaseQuest& q = *quest;
     // 1. Sound.
     PlayQuestSound(CString(q.completeSound), q.hasCompleteSound);
-    // 2., 3.
+    // The tutorial's pick-up step is done, and the dog's hint clock starts again.
     QuestLevel::MarkTutorialPickStepDone(level);
     dogHintClock = 0.0f;
     // 4. A repeatable quest stays open; its condition is spent, or it would complete again on
