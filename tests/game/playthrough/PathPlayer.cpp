@@ -810,8 +810,8 @@ void CPathPlayer::DoRead(const SPathStep& step)
     // Its message played again, line by line, and back in the folder.
     ASSERT_TRUE(TickUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeVideo; }, 10.0))
         << Where(step) << ": the paper's message does not play again (mode " << Game()->GetMode() << ")";
-    EXPECT_EQ(Level()->pendingVideoId, paperId) << Where(step);
-    EXPECT_TRUE(Level()->videoReplay) << Where(step) << ": the message is not played as a replay";
+    EXPECT_EQ(Level()->VideoMessages().GetRequestedId(), paperId) << Where(step);
+    EXPECT_TRUE(Level()->VideoMessages().IsReplay()) << Where(step) << ": the message is not played as a replay";
     ASSERT_TRUE(TickUntil(
         [&] {
             if (Game()->GetMode() != HotelGameScreen::kModeVideo)

@@ -848,8 +848,8 @@ protected:
             if (cardToTerminal && !HasFatalFailure()) {
                 // The terminal reads the card: the card's own message plays.
                 EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModeVideo) << "line " << step.line << State();
-                EXPECT_EQ(Level()->pendingVideoId, item->id) << "line " << step.line;
-                if (Level()->pendingVideoId == item->id)
+                EXPECT_EQ(Level()->VideoMessages().GetRequestedId(), item->id) << "line " << step.line;
+                if (Level()->VideoMessages().GetRequestedId() == item->id)
                     m_cardsReadByTerminal.insert(item->id);
             }
             return;
@@ -958,7 +958,7 @@ protected:
             Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
             ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModeVideo; }, 10.0))
                 << "line " << step.line << ": the paper's message does not play again" << State();
-            if (Level()->videoReplay && Level()->pendingVideoId == paperId)
+            if (Level()->VideoMessages().IsReplay() && Level()->VideoMessages().GetRequestedId() == paperId)
                 m_papersReadAgain.insert(paperId);
             for (int i = 0; i < 100 && Game()->GetMode() == HotelGameScreen::kModeVideo; ++i) {
                 Click(512, 600);
