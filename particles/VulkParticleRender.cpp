@@ -135,6 +135,51 @@ CVulkParticleLayer::SQuadWriter CVulkParticleLayer::MakeQuadWriter(int32_t strid
 
 namespace {
 
+// The colour of a particle: its curve's colour mixed towards the emitter's, tinted, faded by its
+// visibility, packed for the vertex format.
+inline uint32_t PackParticleColor(const CVulkParticle& p, const float tint[4], bool rgba)
+{
+    float color[4];
+    const float mix = p.colorMix;
+    for (int k = 0; k < 4; ++k)
+    {
+        const float c = mix == 0.0f   ? p.curveColor.c[k]
+                        : mix == 1.0f ? p.emitterColor.c[k]
+                                      : (1.0f - mix) * p.curveColor.c[k] + mix * p.emitterColor.c[k];
+        color[k] = c * tint[k];
+    }
+    color[3] *= p.visibility;
+    return PackColor(color, rgba);
+}
+
+// The centre of a particle's quad, following the emitter by the attach factor.
+inline void ParticleCentre(const CVulkParticle& p, const float emitterPosition[3], float attach, float centre[3])
+{
+    const float f = attach;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float attached = emitterPosition[k] + p.relativePosition[k];
+        centre[k] = f == 0.0f ? p.position[k] : f == 1.0f ? attached : p.position[k] + f * (attached - p.position[k]);
+    }
+}
+
+// The cosine and sine of the particle's angle, kept on the particle until the angle changes
+// (most particles do not spin, and the same ones are drawn frame after frame).
+inline void AngleCosSin(const CVulkParticle& p, float& c, float& s)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &p.imageAngle, sizeof bits);
+    if (!p.drawnValid || bits != p.drawnAngleBits)
+    {
+        p.drawnCos = std::cos(p.imageAngle);
+        p.drawnSin = std::sin(p.imageAngle);
+        p.drawnAngleBits = bits;
+        p.drawnValid = 1;
+    }
+    c = p.drawnCos;
+    s = p.drawnSin;
+}
+
 // What a quad of a flat layer (not a 3D billboard, no world transform: most layers) needs, by
 // value: the quads of such a layer are written inline, with the same arithmetic in the same
 // order as CVulkParticleLayer::WriteQuad, so the bytes are the same.
@@ -154,37 +199,14 @@ struct SFlatWriter
 template <int Stride>
 inline void WriteFlatQuad(const CVulkParticle& p, uint8_t* out, const SFlatWriter& w)
 {
-    float color[4];
-    const float mix = p.colorMix;
-    for (int k = 0; k < 4; ++k)
-    {
-        const float c = mix == 0.0f   ? p.curveColor.c[k]
-                        : mix == 1.0f ? p.emitterColor.c[k]
-                                      : (1.0f - mix) * p.curveColor.c[k] + mix * p.emitterColor.c[k];
-        color[k] = c * w.tint[k];
-    }
-    color[3] *= p.visibility;
-    const uint32_t packed = PackColor(color, w.rgba);
+    const uint32_t packed = PackParticleColor(p, w.tint, w.rgba);
 
     const float W = w.imageWidth * p.width;
     const float H = w.imageHeight * p.height;
     float centre[3];
-    const float f = w.attach;
-    for (int k = 0; k < 3; ++k)
-    {
-        const float attached = w.emitterPosition[k] + p.relativePosition[k];
-        centre[k] = f == 0.0f ? p.position[k] : f == 1.0f ? attached : p.position[k] + f * (attached - p.position[k]);
-    }
-    uint32_t bits;
-    std::memcpy(&bits, &p.imageAngle, sizeof bits);
-    if (!p.drawnValid || bits != p.drawnAngleBits)
-    {
-        p.drawnCos = std::cos(p.imageAngle);
-        p.drawnSin = std::sin(p.imageAngle);
-        p.drawnAngleBits = bits;
-        p.drawnValid = 1;
-    }
-    const float c = p.drawnCos, s = p.drawnSin;
+    ParticleCentre(p, w.emitterPosition, w.attach, centre);
+    float c, s;
+    AngleCosSin(p, c, s);
     const float x0 = W * c, x1 = W * s, x2 = 0.0f;
     const float y0 = -H * s, y1 = H * c, y2 = 0.0f;
     const float o0 = centre[0] - w.anchor[0] * x0 - w.anchor[1] * y0;
@@ -416,29 +438,14 @@ void StoreQuad(uint8_t* out, const float O[3], const float X[3], const float Y[3
 void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, const SQuadWriter& w) const
 {
     // Colour.
-    float color[4];
-    const float mix = p.colorMix;
-    for (int k = 0; k < 4; ++k)
-    {
-        const float c = mix == 0.0f   ? p.curveColor.c[k]
-                        : mix == 1.0f ? p.emitterColor.c[k]
-                                      : (1.0f - mix) * p.curveColor.c[k] + mix * p.emitterColor.c[k];
-        color[k] = c * w.tint[k];
-    }
-    color[3] *= p.visibility;
-    const uint32_t packed = PackColor(color, w.rgba);
+    const uint32_t packed = PackParticleColor(p, w.tint, w.rgba);
 
     const float W = w.imageWidth * p.width;
     const float H = w.imageHeight * p.height;
 
     // Centre, following the emitter by the attach factor.
     float centre[3];
-    const float f = w.attach;
-    for (int k = 0; k < 3; ++k)
-    {
-        const float attached = w.emitterPosition[k] + p.relativePosition[k];
-        centre[k] = f == 0.0f ? p.position[k] : f == 1.0f ? attached : p.position[k] + f * (attached - p.position[k]);
-    }
+    ParticleCentre(p, w.emitterPosition, w.attach, centre);
 
     float X[3], Y[3];
     if (w.billboard3D)
@@ -461,16 +468,8 @@ void CVulkParticleLayer::WriteQuad(const CVulkParticle& p, uint8_t* out, const S
     }
     else
     {
-        uint32_t bits;
-        std::memcpy(&bits, &p.imageAngle, sizeof bits);
-        if (!p.drawnValid || bits != p.drawnAngleBits)
-        {
-            p.drawnCos = std::cos(p.imageAngle);
-            p.drawnSin = std::sin(p.imageAngle);
-            p.drawnAngleBits = bits;
-            p.drawnValid = 1;
-        }
-        const float c = p.drawnCos, s = p.drawnSin;
+        float c, s;
+        AngleCosSin(p, c, s);
         X[0] = W * c;
         X[1] = W * s;
         X[2] = 0.0f;
