@@ -1,5 +1,5 @@
 // Fuzz target of the characters' dance file: the bytes are "xml/dance.xml", read as the level
-// reads it at load (CHotelLevel::ReadDanceScripts) and its first two scripts parsed by fresh
+// reads it at load (CLevelDance::ReadDanceScripts) and its first two scripts parsed by fresh
 // characters of a level of the demo data set (CHotelUnit::LoadDance). The game runs once per
 // process as the program starts it, on a Direct3D 8 device of the layer's null backend; a
 // second folder in front of the data set holds the input. A file that does not open or parse
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     std::vector<Engine::CString> scripts;
     try {
-        scripts = CHotelLevel::ReadDanceScripts("xml/dance.xml");
+        scripts = CLevelDance::ReadDanceScripts("xml/dance.xml");
     } catch (const Engine::CException&) {
         // A file that does not parse is refused with a message naming it.
         return 0;

@@ -60,8 +60,8 @@ bool CMenuInventoryIconButton::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t
                 continue;
             unit->targetInUse = 0;
             unit->SetTargetObject(nullptr);
-            if (level->IsDraggedUnit(unit.Get()))
-                level->EndDropOrder();
+            if (level->PointerInput().IsDraggedUnit(unit.Get()))
+                level->PointerInput().EndDropOrder();
             unit->CancelCommand(false);
             break;
         }
@@ -77,8 +77,8 @@ bool CMenuInventoryIconButton::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t
     // An order to use another item on an object ends: the unit now carries this one.
     if (selected && selected->GetTargetObject() && selected->GetPattern() &&
         selected->GetPattern()->kind == HotelPatterns::kTryOpenPatternKind) {
-        if (level->IsDraggedUnit(selected.Get()))
-            level->EndDropOrder();
+        if (level->PointerInput().IsDraggedUnit(selected.Get()))
+            level->PointerInput().EndDropOrder();
         selected->CancelCommand(false);
     }
     return true;

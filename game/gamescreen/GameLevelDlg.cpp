@@ -129,7 +129,7 @@ void CHotelGameLevelDlg::UpdatePanels(double time, double dt)
         panel->Update(time, dt, true);
         // A later panel's text wins; an empty one leaves the tip as it was.
         if (level && !panel->hoverText.IsEmpty())
-            level->ShowTip(panel->hoverText);
+            level->Interaction().ShowTip(panel->hoverText);
     }
     // The dialog's own buttons (combine, papers, goals, ...) are the dashboard too: while an
     // enabled one is under the pointer the level leaves the world under it alone.
@@ -137,7 +137,7 @@ void CHotelGameLevelDlg::UpdatePanels(double time, double dt)
     Engine::Controls::CBaseControl* hover = manager ? manager->GetHoverControl() : nullptr;
     if (level && hover && hover->GetParentPtr() == this && Engine::DynamicCast<CMenuButton>(hover) &&
         hover->IsVisible(true) && !hover->HasStyle(Engine::Controls::STYLE_DISABLED))
-        level->SetPointerOverDashboard(true);
+        level->Interaction().SetPointerOverDashboard(true);
 }
 
 void CHotelGameLevelDlg::UpdateInventoryIcons()
@@ -272,7 +272,7 @@ bool CHotelGameLevelDlg::OnSetCursor()
 {
     // The whole game view shows the cursor the level's pointer input chose.
     if (Engine::Controls::CControlsManager* manager = Engine::Controls::CBaseControl::GetManager(); manager && level)
-        manager->SetCursor(level->GetCursorKind());
+        manager->SetCursor(level->PointerInput().GetCursorKind());
     return true;
 }
 
@@ -284,20 +284,20 @@ bool CHotelGameLevelDlg::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t /*mod
     // message or a presentation on: the level's update rests in those modes, and a latch kept
     // through them would send the selected guest to the point of that click when play resumes.
     if (level && level->GetScreenMode() == kModePlay)
-        level->SetPressLatch();
+        level->PointerInput().SetPressLatch();
     return true;
 }
 
 bool CHotelGameLevelDlg::OnRButtonDown(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
     if (level)
-        level->SetRightButtonHeld(true);
+        level->Interaction().SetRightButtonHeld(true);
     return true;
 }
 
 bool CHotelGameLevelDlg::OnRButtonUp(int32_t /*x*/, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
     if (level)
-        level->SetRightButtonHeld(false);
+        level->Interaction().SetRightButtonHeld(false);
     return true;
 }

@@ -140,7 +140,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
     CHotelLevel* level = m_level;
     CMenuDialog* controls = m_gameControls.Get();
     if (level)
-        level->SetCursorKind(ModeIds::kNormalCursor);
+        level->PointerInput().SetCursorKind(ModeIds::kNormalCursor);
     // Shown without a fade, a dialog drops a fade it was left in: the screen hides the dialog it
     // leaves at once, and a fade-out stopped that way would go on and hide it again.
     const auto show = [this](CMenuDialog* dialog, bool fade, double delay) {
@@ -202,13 +202,13 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
         break;
     case HotelGameScreen::kModeCombine: {
         if (level) {
-            level->ClearUnitTargets();
+            level->Interaction().ClearUnitTargets();
             level->ClearCombine();
         }
         RaiseInParent(m_combine.Get());
         for (const ref_ptr<HotelObjects::IGameObject>* item : {&m_combineItem1, &m_combineItem2})
             if (level && item->IsAlive())
-                level->UseItemOnObject(item->Get());
+                level->Interaction().UseItemOnObject(item->Get());
         for (int32_t id : {ModeIds::kPlaceTip, kInventoryDashboard, ModeIds::kAboveDimming, ModeIds::kHelpBalloon,
                            ModeIds::kHideHelp, ModeIds::kShowHelp, ModeIds::kHelpText})
             raiseControl(id);
@@ -219,13 +219,13 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
     }
     case HotelGameScreen::kModeVideo:
         if (level)
-            level->ClearUnitTargets();
+            level->Interaction().ClearUnitTargets();
         RaiseInParent(m_video.Get());
         show(m_video.Get(), true, 0.0);
         break;
     case HotelGameScreen::kModePapers:
         if (level) {
-            level->ClearUnitTargets();
+            level->Interaction().ClearUnitTargets();
             level->ShowPapers();
         }
         RaiseInParent(m_papers.Get());
@@ -234,14 +234,14 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
         break;
     case HotelGameScreen::kModeLove:
         if (level)
-            level->ShowLoveDialog();
+            level->Interaction().ShowLoveDialog();
         RaiseInParent(m_love.Get());
         show(m_love.Get(), true, 0.0);
         ClearTransition(m_love.Get());
         break;
     case HotelGameScreen::kModePause:
         if (level)
-            level->ClearUnitTargets();
+            level->Interaction().ClearUnitTargets();
         if (pause) {
             LayoutDialog(pause);
             // Its scene places it on the 1024 x 768 design screen: on any other screen it would
@@ -253,8 +253,8 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
         break;
     case ModeIds::kAchievementsMode:
         if (level) {
-            level->ClearUnitTargets();
-            level->ShowAchievements();
+            level->Interaction().ClearUnitTargets();
+            level->Interaction().ShowAchievements();
         }
         RaiseInParent(m_achieve.Get());
         show(m_achieve.Get(), true, 0.0);
@@ -292,7 +292,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
     }
     case HotelGameScreen::kModeStageComplete:
         if (level)
-            level->ClearUnitTargets();
+            level->Interaction().ClearUnitTargets();
         RaiseInParent(m_objective.Get());
         if (m_gamePart)
             m_gamePart->ResetObjectivePresentation();
@@ -302,7 +302,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
         break;
     case ModeIds::kPauseAtOnceMode:
         if (level)
-            level->ClearUnitTargets();
+            level->Interaction().ClearUnitTargets();
         if (pause) {
             LayoutDialog(pause);
             CenterControl(pause);
@@ -351,12 +351,12 @@ void CHotelGameMenu::Update(double dt, double t)
     HelpToggleStep(dt, t);
     // 3. A toggle request is served once; the dashboards set the tip again during this step.
     m_helpToggleRequested = false;
-    const bool tipBefore = level && level->tipSet;
+    const bool tipBefore = level && level->Interaction().tipSet;
     if (level) {
-        level->ClearTip();
+        level->Interaction().ClearTip();
         // The dashboards raise it again in this step if the pointer is still over one of them;
         // the level reads it in its next step.
-        level->SetPointerOverDashboard(false);
+        level->Interaction().SetPointerOverDashboard(false);
     }
     // 4. The screen's mode.
     const int32_t mode = m_gamePart ? m_gamePart->GetMode() : HotelGameScreen::kModePlay;
@@ -375,16 +375,16 @@ void CHotelGameMenu::Update(double dt, double t)
     // 7 - 8. The tips, unless the final cut runs; a tip gone restarts the level's tip timer.
     if (!(level && level->finalCutRunning))
         UpdateTips();
-    if (level && tipBefore && !level->tipSet)
-        level->RestartTipTimer();
+    if (level && tipBefore && !level->Interaction().tipSet)
+        level->Interaction().RestartTipTimer();
     // 9. A result waits until the fade of the active dialog is over.
     if (CMenuDialog* active = GetActiveDialog(); active && active->fading)
         return;
     // 10. A click during the intro moves its talk on.
     CHotelPartManager* parts = GetPartManager();
     if (level && level->introRunning && parts && parts->IsMouseClicked() && m_talk &&
-        !m_talk->HasStyle(STYLE_FADING) && level->talkStage == 2) {
-        level->AdvanceTalk();
+        !m_talk->HasStyle(STYLE_FADING) && level->Interaction().talkStage == 2) {
+        level->Interaction().AdvanceTalk();
         EndTalk();
         return;
     }
@@ -468,14 +468,14 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
     case ModeIds::kAskTalk:
         close();
         if (level)
-            level->StartTalkWithAskedUnit();
+            level->Interaction().StartTalkWithAskedUnit();
         request(HotelGameScreen::kModePlay);
         CountButton(kCounterTalk);
         return;
     case ModeIds::kAskSelect:
         close();
         if (level) {
-            ref_ptr<HotelObjects::IGameObject> asked = level->GetActiveObject();
+            ref_ptr<HotelObjects::IGameObject> asked = level->PointerInput().GetActiveObject();
             level->SelectUnit(asked.Get());
             if (auto* unit = Engine::DynamicCast<HotelObjects::CHotelUnit>(asked.Get()))
                 level->Camera().CenterCameraOnObject(unit);
@@ -535,7 +535,7 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
         close();
         request(HotelGameScreen::kModePlay);
         if (level)
-            level->AnswerQuestion(result == ModeIds::kFirstAnswer ? 0 : 1);
+            level->Interaction().AnswerQuestion(result == ModeIds::kFirstAnswer ? 0 : 1);
         return;
     case ModeIds::kSkipIntro:
         if (level && level->introRunning)
@@ -617,7 +617,7 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
             if (!selected->targetInUse)
                 selected->SetTargetObject(nullptr);
         if (level->SelectUnitById(result))
-            level->ResetTalkState();
+            level->Interaction().ResetTalkState();
         if (ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(result))
             level->Camera().CenterCameraOnObject(unit.Get());
     }
@@ -651,8 +651,8 @@ void CHotelGameMenu::EndTalk()
 {
     CHotelLevel* level = m_level;
     if (level) {
-        ref_ptr<HotelObjects::CHotelUnit> first = level->FindUnit(level->talkUnits[0]);
-        ref_ptr<HotelObjects::CHotelUnit> second = level->FindUnit(level->talkUnits[1]);
+        ref_ptr<HotelObjects::CHotelUnit> first = level->FindUnit(level->Interaction().talkUnits[0]);
+        ref_ptr<HotelObjects::CHotelUnit> second = level->FindUnit(level->Interaction().talkUnits[1]);
         if (first && second) {
             first->AddFun(ModeIds::kTalkFun);
             second->AddFun(ModeIds::kTalkFun);
@@ -661,7 +661,7 @@ void CHotelGameMenu::EndTalk()
     StartFadeOut(m_talk.Get());
     if (!m_gamePart) {
         if (level)
-            level->OnTalkDialogClosed();
+            level->Interaction().OnTalkDialogClosed();
         return;
     }
     if (m_gamePart->GetRequestedMode() != HotelGameScreen::kModePlay) {
@@ -670,7 +670,7 @@ void CHotelGameMenu::EndTalk()
         m_gamePart->RequestMode(HotelGameScreen::kModePlay);
     }
     if (level)
-        level->OnTalkDialogClosed();
+        level->Interaction().OnTalkDialogClosed();
 }
 
 // ---- The goals dialog ----

@@ -537,27 +537,27 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         // and the message starts (one that cannot be shown is refused by the level, and play
         // goes on).
         if (m_level->GetPendingVideoId() > 0 && !flying && !m_level->FinalCut().IsFading()) {
-            m_level->ResetPointerPress();
+            m_level->PointerInput().ResetPointerPress();
             if (m_level->VideoMessages().Start(t, dt))
                 SetMode(kModeVideo);
             return true;
         }
         // c. A mini-game the level asks for (not in mode 261, nothing flying into the inventory
         // and no character's item on its way to the object it is used on).
-        if (m_level->miniGameRequested && m_appliedMode != kModeCombine && !flying && !m_level->IsUnitFlying() &&
+        if (m_level->miniGameRequested && m_appliedMode != kModeCombine && !flying && !m_level->Flights().IsAnyRunning() &&
             StartRequestedMiniGame())
             return true;
         // d. A character asks the player a question (a teleport's before the ride, a quest's
         //    before it completes): the pointer's press is forgotten, the question goes into the
         //    ask dialog and the screen waits for the answer. A question the interface cannot
         //    show is answered no, so that nobody waits for an answer that cannot come.
-        if (!m_level->introRunning && m_level->HasCharacterRequest())
-            if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level->TakeCharacterRequest()) {
-                m_level->ResetPointerPress();
-                if (m_level->ShowAskDialog(unit.Get()))
+        if (!m_level->introRunning && m_level->Interaction().HasCharacterRequest())
+            if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level->Interaction().TakeCharacterRequest()) {
+                m_level->PointerInput().ResetPointerPress();
+                if (m_level->Interaction().ShowAskDialog(unit.Get()))
                     SetMode(kModeNotice);
                 else
-                    m_level->AnswerNo();
+                    m_level->Interaction().AnswerNo();
                 return true;
             }
         // e. Escape in plain play: the pause.

@@ -39,7 +39,7 @@ void CBasePattern::ApplyWakeUpRule()
         return;
     // A unit woken while a drop order runs would get up in the middle of the drop: no wake-up
     // then (the level's drop-order flag).
-    if (unit->level && unit->level->IsDropOrderActive())
+    if (unit->level && unit->level->PointerInput().IsDropOrderActive())
         return;
     const float rested = charge->total - charge->timer;
     const float left = charge->timer;

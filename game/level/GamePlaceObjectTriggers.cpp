@@ -229,7 +229,7 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
         // The quest completes once the player answers the unit's question yes
         // (CHotelLevel::AnswerYes); the game screen asks it.
         if (unit) {
-            level->RememberAskedQuest(unit->id, answer.questStageIndex, answer.questIndex, answer.questKeyId);
+            level->Interaction().RememberAskedQuest(unit->id, answer.questStageIndex, answer.questIndex, answer.questKeyId);
             unit->questionShow = 1;
         }
     } else if (flags & kUseMiniGame) {

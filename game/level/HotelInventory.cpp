@@ -259,7 +259,7 @@ void CHotelInventory::UseItemAt(int32_t index)
     unit->SetTargetObject(item.Get());
     // A need item is not carried: it is used at once, and let go either way.
     if (item->inventoryType == kNeedItemType) {
-        if (!m_level->IsDraggedUnit(unit.Get()))
+        if (!m_level->PointerInput().IsDraggedUnit(unit.Get()))
             m_level->UseNeedItem(item.Get());
         unit->SetTargetObject(nullptr);
     }

@@ -44,9 +44,7 @@ CHotelLevel::~CHotelLevel() { Unload(); }
 void CHotelLevel::Unload()
 {
     // Roof parts, portals, rooms.
-    for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
-        roof->Shutdown();
-    m_roofParts.clear();
+    m_roofParts.Unload();
     m_portals.clear();
     m_rooms.clear();
     m_roomGraph.clear();
@@ -65,7 +63,7 @@ void CHotelLevel::Unload()
     m_achievementsPart.Clear();
 
     // A drop order's detached pattern goes before the unit it belongs to.
-    DropSavedPattern();
+    m_pointerInput.DropSavedPattern();
     // Every object, then every unit, is told to let go before it is dropped.
     for (auto& [id, object] : m_objectMap)
         object->Shutdown();
@@ -95,7 +93,7 @@ void CHotelLevel::Unload()
     m_questManager.reset();
     m_tutorial.reset();
 
-    CLog::Get().WriteLine(kDragDropSurvey, m_dropOrderCount);
+    CLog::Get().WriteLine(kDragDropSurvey, m_pointerInput.GetDropOrderCount());
 }
 
 // ---- Owner, resources ----
@@ -210,7 +208,7 @@ Engine::ref_ptr<CHotelUnit> CHotelLevel::GetDog() const { return FindUnit(HotelO
 
 bool CHotelLevel::SelectUnit(IGameObject* object)
 {
-    if (m_pointer.dragging || m_pointer.dropOrder)
+    if (m_pointerInput.IsDragOrDropActive())
         return false;
     if (!object || (object->flagWord & HotelObjects::kFlagUnit) == 0 || object->GetRefCount() <= 0)
         return false;

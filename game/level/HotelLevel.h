@@ -28,9 +28,14 @@
 #include "engine/placefile/PlaceFile.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/level/LevelCombine.h"
+#include "game/level/LevelDance.h"
 #include "game/level/LevelConstants.h"
 #include "game/level/LevelAchievements.h"
 #include "game/level/LevelFinalCut.h"
+#include "game/level/LevelFlights.h"
+#include "game/level/LevelInteractionModes.h"
+#include "game/level/LevelPointerInput.h"
+#include "game/level/LevelRoofParts.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
 #include "game/level/LevelTutorialFlags.h"
@@ -240,7 +245,9 @@ public:
     const std::vector<ref_ptr<IGameObject>>& GetAmbientSounds() const { return m_ambientSounds; }
     const std::vector<ref_ptr<IGameObject>>& GetStations() const { return m_stations; }
     const std::vector<std::unique_ptr<CHotelPlaceObject>>& GetWallMasks() const { return m_wallMasks; }
-    const std::vector<ref_ptr<HotelObjects::CHotelRoofPart>>& GetRoofParts() const { return m_roofParts; }
+    // The roof parts, owned and stepped by their list (LevelRoofParts.h).
+    CLevelRoofParts& RoofParts() { return m_roofParts; }
+    const CLevelRoofParts& RoofParts() const { return m_roofParts; }
     void AddPointOfInterest(IGameObject* object) { m_pointsOfInterest.emplace_back(object); }
     void AddStation(IGameObject* object) { m_stations.emplace_back(object); }
     void AddAmbientSound(IGameObject* object) { m_ambientSounds.emplace_back(object); }
@@ -256,7 +263,6 @@ public:
     void CreateLayerObjects(CPlaceFileLayer* layer, bool achievements);
     void LoadWallMasks(CPlaceFileLayer* layer);
     void LoadRoomsAndPortals(CPlaceFileLayer* rooms, CPlaceFileLayer* snowMasks);
-    void LoadRoofParts(CPlaceFileLayer* layer);
     void LinkTeleportRooms();
     void CollectPointsOfInterest();
     void CollectScrollObjects();
@@ -343,7 +349,6 @@ public:
     float GetFirewoodBurnTime() const { return m_firewoodBurnTime; }
     float GetFirewoodTimeLeft() const { return m_firewoodTimeLeft; }
     CAmbientSoundSource& GetFireplaceAmbience() { return m_fireplaceAmbience; }
-    int32_t GetDropOrderCount() const { return m_dropOrderCount; }
     int32_t selectableUnitsMask = HotelObjects::kAllUnitsMask;
 
     // ---- The scene objects' own sub-scenes (LevelObjectScenes.cpp) ----
@@ -450,9 +455,6 @@ public:
     // The game screen's loading pass is over: the rooms whose reveal waited for their pictures
     // become active (ActivatePendingRooms).
     void CommitRoomStates();
-    // A fly-to-destination effect (an item flying to the object it is used on) of one of the
-    // two characters still runs.
-    bool IsUnitFlying() const;
     // Set by the game screen at each save: whether that save was the final one (at the end of
     // the game screen). Level state only; the saved game does not hold it.
     bool savedFinal = false;
@@ -486,8 +488,6 @@ public:
     void SetInputAllowed(bool allowed) { inputAllowed = allowed; }
     // Pointer input is accepted at all (saved).
     bool inputEnabled = false;
-    // Set by a press or tap, cleared every step.
-    bool pressLatch = false;
     bool firewoodBurning = false;
     int32_t remindersShown = 0;
     double timeWithoutHint = 0.0;
@@ -525,16 +525,18 @@ public:
     CLevelCamera& Camera() { return *m_camera; }
     const CLevelCamera& Camera() const { return *m_camera; }
 
-    // ---- Units' dance and balloons (LevelDance.cpp) ----
-    // Reads the two characters' dance scripts from "xml/dance.xml" and hands them to units
-    // 50001 and 50002 (see LevelDance.cpp for what a bad file does).
-    void LoadDance();
-    // The values of the top element's attributes of a dance file, in their order. Throws an
-    // Engine::CException naming the file when it does not open or does not parse.
-    static std::vector<Engine::CString> ReadDanceScripts(const char* fileName);
+    // ---- Units' dance and balloons (CLevelDance, LevelDance.cpp) ----
+    // The characters' dance scripts, read at load step 21.
+    CLevelDance& Dance() { return m_dance; }
+    const CLevelDance& Dance() const { return m_dance; }
     // How many unit heights (90 pixels each) the balloons over the units stand above the feet.
     float balloonFactor = 1.0f;
 
+
+private:
+    CLevelDance m_dance{*this};
+
+public:
     // ---- Queries and services (LevelQueries.cpp, LevelObjectServices.cpp) ----
     void SetUnitHintMask(int32_t mask, int32_t value);
     void SetObjectVisibleById(int32_t id, bool shown);
@@ -543,12 +545,6 @@ public:
     // Whether an active room (or a portal's active room) holds the target cell's world point.
     bool IsTargetInActiveRoom(const Engine::Geometry::CVector2& startCell,
                               const Engine::Geometry::CVector2& targetCell) const;
-    HotelObjects::CHotelRoofPart* FindRoofPart(int32_t id) const;
-    void StepRoofParts(double dt, double t);
-    // The roof pictures' textures: every roof part's picture marked not needed, then the
-    // pictures of the roof parts that show or keep their picture marked needed again; atlas
-    // pages that other pictures use keep their flag (LevelRoofParts.cpp).
-    void RefreshRoofSprites();
     // The game part runs a loading pass without progress after its next update, in which the
     // textures follow their needed flags.
     void RequestLoadingPass();
@@ -700,12 +696,15 @@ public:
     // meets again and again is logged once.
     bool FirstNotice(const char* key) const;
 
-    // ---- Flights the level owns (LevelFlights.cpp) ----
-    // Step 20: the fly effects of units 50001 and 50002 (an item flying to the object it is
-    // used on) advance to (t, dt); one that no longer runs is removed from its unit.
-    void UpdateUnitFlights(double t, double dt);
-    // Draw step 16: the fly effects of units 50001 and 50002.
-    void DrawUnitFlights();
+    // ---- The flights of the characters' used items (CLevelFlights, LevelFlights.cpp) ----
+    // Advanced by update step 20, drawn by draw step 16.
+    CLevelFlights& Flights() { return m_flights; }
+    const CLevelFlights& Flights() const { return m_flights; }
+
+private:
+    CLevelFlights m_flights{*this};
+
+public:
 
     // ---- Where a unit stops to talk to another (LevelTalkPosition.cpp) ----
     // Moves the target (cells) onto the first free cell of a circle around it, tried from the
@@ -756,103 +755,25 @@ public:
     float UpdateObjectivePresentation(double dt);
     float objectivePresentationClock = 0.0f;
 
-    // ---- Interaction modes: what the in-game dialog manager reads and asks (LevelInteractionModes.cpp) ----
+    // ---- Interaction modes: what the in-game dialogs read and ask (CLevelInteractionModes) ----
     // The intro plays (the dashboards rest, as they do in the final cut's second stage and
     // credits: FinalCut()).
     bool introRunning = false;
-    // The talk under way: its stage (2: a line waits for the player's click), the click that
-    // moves it on, its two units (-1 none) and how many lines it has shown.
-    int32_t talkStage = 0;
-    bool talkAdvance = false;
-    int32_t talkUnits[2] = {-1, -1};
-    int32_t talkCount = 0;
-    // The tip of the dashboards: its text, whether it was set in this step, how long it shows.
-    Engine::CString tipText;
-    bool tipSet = false;
-    float tipTimer = 0.0f;
-    // The game level dialog's right button: held down over the game view, the view follows the
-    // pointer (the pan starts and lasts while it is held; see LevelCamera.cpp).
-    bool rightButtonHeld = false;
-    // A dashboard button lies under the pointer: the dashboards raise it during the in-game
-    // dialogs' step, their manager clears it before they step again. The pointer input reads it
-    // in the level's next step and leaves the world's objects alone, so that a press there is
-    // the button's and no tip of an object covers the button.
-    bool pointerOverDashboard = false;
-    // What the in-game dialogs tell the level in their step (they write none of the fields above
-    // themselves): a dashboard button under the pointer or not; the tip a dashboard shows, or
-    // none, and its clock started again; the right button over the game view; the intro's talk
-    // moved on by a click; the talk dialog closed (its line count starts again).
-    void SetPointerOverDashboard(bool over) { pointerOverDashboard = over; }
-    void ShowTip(const Engine::CString& text)
-    {
-        tipText = text;
-        tipSet = true;
-    }
-    void ClearTip()
-    {
-        tipSet = false;
-        tipText.Empty();
-    }
-    void RestartTipTimer() { tipTimer = 0.0f; }
-    void SetRightButtonHeld(bool held) { rightButtonHeld = held; }
-    void AdvanceTalk() { talkAdvance = true; }
-    void OnTalkDialogClosed() { talkCount = 0; }
+    // The dialogs' state (tip, talk, right button, dashboard under the pointer) and the
+    // characters' questions with the quests that wait for their answers.
+    CLevelInteractionModes& Interaction() { return m_interaction; }
+    const CLevelInteractionModes& Interaction() const { return m_interaction; }
     // The explored part of the world (world units) that the map shows: the bounds of the rooms
     // that are active, worked out when asked, so it follows every reveal and a loaded game at
     // once; empty while no room is active.
     Engine::Geometry::CRectF GetExploredRect() const;
-    // The cursor kind the pointer input chose (a dialog that opens sets the normal arrow, 1).
-    void SetCursorKind(int32_t kind) { m_pointer.cursorKind = kind; }
-    // Each unit lets go of its carried item unless the item is on its way (in use).
-    void ClearUnitTargets();
-    // An item handed over when the combine mode starts goes into the combine row.
-    void UseItemOnObject(IGameObject* item);
-    // The talk state is dropped (a new unit was selected).
-    void ResetTalkState();
     // The game has ended: the end message of the last stage was shown.
     bool IsGameEnded() const { return endReached; }
-    // The relations dialog opens: it is laid out again.
-    void ShowLoveDialog();
-    // The ask dialog's talk: the selected unit walks up to the unit the question was about
-    // (the active object) and the two talk (BringUnitsTogether).
-    void StartTalkWithAskedUnit();
-    // The ask dialog's answers: 0 yes, anything else no.
-    void AnswerQuestion(int32_t answer);
-    // Yes: each character (50001, 50002) waiting for an answer stops waiting and its pattern
-    // learns of the yes; when none waited the answer was a quest's: the quest that waits for
-    // the asking character's question completes and its objects follow (the target plays its
-    // reaction, the item is consumed). No quest waits afterwards.
-    void AnswerYes();
-    // No: each waiting character stops waiting, and its order is dropped (opacity 1, path
-    // requests withdrawn, pattern aborted) with its pattern-restart flag set. A quest that
-    // waited for the question stays open; none waits afterwards.
-    void AnswerNo();
-    // ---- A character's question to the player (LevelInteractionModes.cpp) ----
-    // The use quest whose completion waits for a character's question to be answered yes, per
-    // character (50001, 50002): its stage, place and id (index -1: none). One per character,
-    // so that two questions put in the same step cannot mix up their quests.
-    struct SAskedQuest
-    {
-        int32_t stage = -1;
-        int32_t index = -1;
-        int32_t key = -1;
-    };
-    SAskedQuest askedQuests[2];
-    // The character whose question the ask dialog shows (-1: none).
-    int32_t askingCharacter = -1;
-    // A use accepted with a question: the quest waits for the question of that character (a
-    // unit that is not one of the two characters asks nothing, and nothing is kept).
-    void RememberAskedQuest(int32_t unitId, int32_t stage, int32_t index, int32_t key);
-    // A character (50001 or 50002) has a question for the player (its first request byte).
-    bool HasCharacterRequest() const;
-    // The first character with a question (50001 first), its request taken; when the other
-    // one asks in the same step, it drops its order and its question. Null when none asks.
-    ref_ptr<HotelObjects::CHotelUnit> TakeCharacterRequest();
-    // The unit's question goes into the ask dialog's text and it becomes the asking character;
-    // false when the in-game interface cannot show it.
-    bool ShowAskDialog(HotelObjects::CHotelUnit* unit);
-    // The achievements dialog shows the collected counts.
-    void ShowAchievements();
+
+private:
+    CLevelInteractionModes m_interaction{*this};
+
+public:
     // ---- The intro (LevelIntro.cpp) ----
     // The film that opens a new game: the sub-scenes of "place/intro.place" named by
     // "xml/intro.xml", each through its own camera, with effects, music changes and spoken
@@ -991,7 +912,7 @@ private:
     std::vector<ref_ptr<IGameObject>> m_scrollObjects;
     std::vector<ref_ptr<IGameObject>> m_ambientSounds;
     std::vector<ref_ptr<IGameObject>> m_stations;
-    std::vector<ref_ptr<HotelObjects::CHotelRoofPart>> m_roofParts;
+    CLevelRoofParts m_roofParts{*this};
     std::vector<ref_ptr<IGameObject>> m_achievements;
     std::vector<std::unique_ptr<CHotelPlaceObject>> m_wallMasks;
     std::vector<std::unique_ptr<CHotelPlaceObject>> m_floorSnapAreas;
@@ -1019,9 +940,6 @@ private:
 
     // Footprints.
     std::vector<STrace> m_footprints;
-
-    // Pointer input: drop orders given so far.
-    int32_t m_dropOrderCount = 0;
 
     // ---- The update, the camera and the services ----
     // The update's steps, each named as in LevelUpdate.cpp.
@@ -1116,98 +1034,19 @@ private:
     Engine::Graphics::CDrawQueue* m_worldQueue = nullptr;
     // ---- End of drawing ----
 
-    // ---- Pointer input (LevelPointerInput.cpp, LevelDragDrop.cpp) ----
-    // Once per step the level reads the pointer: what lies under it (hovered flags, the
-    // active object, the cursor kind, the "active-object" sign), selection, dragging a unit
-    // onto a target, the carried item's use with its failure texts, and the selected unit's
-    // order. Click mode serves the mouse, drag mode a touch screen (the application's
-    // touch-input flag).
+    // ---- Pointer input (CLevelPointerInput, LevelPointerInput.cpp, LevelDragDrop.cpp) ----
+    // Once per step the level hands the pointer to its pointer input (update step 27): what
+    // lies under it, selection, dragging a unit onto a target, the carried item's use and the
+    // selected unit's order.
 public:
-    // Cursor kinds the part manager draws.
-    enum EPointerCursor { kCursorNormal = 1, kCursorGrab = 4, kCursorUnit = 10, kCursorObject = 12 };
-    // One step of input; true when the level took the frame's input.
-    bool HandleClickInput();
-    bool HandleDragInput(bool releaseTaken);
-    // The game level dialog's left-button-down: this step's orders are acted on.
-    void SetPressLatch() { pressLatch = true; }
-    // The selected unit's carried item; null when none.
-    ref_ptr<IGameObject> GetSelectedUnitTarget() const;
-    // The pointer's world position inside the view inset by 40 px left and right and 100 px
-    // at the top and bottom.
-    Engine::Geometry::CPoint ClampPointerToView() const;
-    // A press on a unit taken as the start of a drag (see LevelDragDrop.cpp).
-    bool GrabUnit(bool repeat, IGameObject* pressed, const Engine::Geometry::CPoint& pointer);
-    bool IsUnitUnderCursor(const HotelObjects::CHotelUnit* unit) const;
-    bool IsDraggedUnit(const HotelObjects::CHotelUnit* unit) const;
-    void SetUnitDragging(bool detachPattern, bool on);
-    void EndDropOrder();
-    bool DropDraggedUnit(bool cancelCommand);
-    void OnUnitPathRefused(HotelObjects::CHotelUnit* unit);
-    void UseHeldItemOn(IGameObject* target);
-    bool IsSelectedUnitOnScreen(bool withMargin) const;
-    // The failure text to show: the general text cycles through its numbered variants.
-    Engine::CString ShowQuestFail(const Engine::CString& text);
+    CLevelPointerInput& PointerInput() { return m_pointerInput; }
+    const CLevelPointerInput& PointerInput() const { return m_pointerInput; }
+    // The message window shows the text (the screen goes into its message mode); the drag
+    // ends and the press is forgotten whether or not it can show (LevelDragDrop.cpp).
     void ShowMessageWindow(const Engine::CString& text);
-    void SetActiveObject(IGameObject* object) { m_activeObject = object; }
-    const ref_ptr<IGameObject>& GetActiveObject() const { return m_activeObject; }
-    int32_t GetCursorKind() const { return m_pointer.cursorKind; }
-    bool IsPointerDragging() const { return m_pointer.dragging; }
-    // A touch pan may go on (the drag input's permission).
-    bool IsTouchPanAllowed() const { return m_pointer.panAllowed; }
-    bool IsDropOrderActive() const { return m_pointer.dropOrder; }
-    const Engine::Geometry::CPoint& GetPointerWorld() const { return m_pointer.world; }
-    const Engine::Geometry::CPoint& GetPressPoint() const { return m_pointer.pressPoint; }
-    const std::vector<Engine::weak_ptr<IGameObject>>& GetHoverList() const { return m_pointer.hoverList; }
-    bool IsActiveSignShown() const { return m_pointer.signShown; }
-    // Where a held unit is shown (the clamped pointer less the drag offset) and where a
-    // released one is (the release point less the drag offset), in world pixels.
-    Engine::Geometry::CVector2 GetHeldUnitPoint() const;
-    Engine::Geometry::CVector2 GetReleasedUnitPoint() const;
-    // A camera glide or a message window ends the pointer's drag and press.
-    void ResetPointerPress();
-    // Bit n: unit 50001 + n may be hovered; objects may be hovered.
-    int32_t hoverableUnitsMask = HotelObjects::kAllUnitsMask;
-    bool objectsHoverable = true;
 
 private:
-    struct SPointerState
-    {
-        Engine::Geometry::CPoint world;
-        Engine::Geometry::CPoint pressPoint{-1, -1};
-        Engine::Geometry::CVector2 dragOffset;
-        bool dragging = false;
-        bool dropOrder = false;
-        Engine::Geometry::CVector2 releasePoint;
-        Engine::Geometry::CVector2 releaseUnitPoint;
-        std::vector<Engine::weak_ptr<IGameObject>> hoverList;
-        int32_t cursorKind = kCursorNormal;
-        bool signShown = false;
-        Engine::weak_ptr<Particles::CVulkEmitterInstance> sign;
-        // Drag mode only.
-        bool unitPressPending = false;
-        bool floorPress = false;
-        bool panAllowed = false;
-        Engine::Geometry::CPoint pressScreenPoint;
-        ref_ptr<IGameObject> pressedUnit;
-        // Detached while the selected unit carries out a drop order; owned here (a plain
-        // pointer as the unit holds its own) and dropped by Unload before the units go.
-        HotelPatterns::CBasePattern* savedPattern = nullptr;
-        int32_t questFailCounter = 0;
-    } m_pointer;
-    ref_ptr<IGameObject> m_activeObject;
-    // The steps both handlers share (LevelPointerInput.cpp).
-    struct SPointerStep;
-    void BeginPointerStep(SPointerStep& step, bool dragMode);
-    void ScanPointer(SPointerStep& step, bool dragMode);
-    void ChoosePointerTarget(SPointerStep& step, bool dragMode);
-    void UpdateCursorAndSign(SPointerStep& step, bool dragMode);
-    bool GivePointerOrder(SPointerStep& step, bool dragMode);
-    // The selected unit lets go of its carried item (the inventory's clear of the selected
-    // unit's target).
-    void ClearHeldItem();
-    Engine::Geometry::CVector2 UnitBasePoint(const HotelObjects::CHotelUnit& unit) const;
-    // Aborts and deletes the saved pattern of a drop order.
-    void DropSavedPattern();
+    CLevelPointerInput m_pointerInput{*this};
     // The keys FirstNotice has been given.
     mutable std::vector<const char*> m_noticed;
     // ---- Music, footprints, room titles and the stranger (LevelMusic.cpp, LevelTraces.cpp,

@@ -159,7 +159,7 @@ bool CHotelLevel::Load()
     LoadWallMasks(FindSceneLayer(kWallMasksLayer));
     LoadRoomsAndPortals(FindSceneLayer(kRoomsLayer), FindSceneLayer(kRoomSnowMasksLayer));
     InitObjects();
-    LoadRoofParts(FindSceneLayer(kRoofPartsLayer));
+    m_roofParts.Load(FindSceneLayer(kRoofPartsLayer));
     LinkTeleportRooms();
     CollectPointsOfInterest();
     CollectScrollObjects();
@@ -223,7 +223,7 @@ bool CHotelLevel::Load()
     m_dogOffset = GetIntSetting(kGameUnitDogLocationOffset);
 
     // 21. The characters' dance steps.
-    LoadDance();
+    m_dance.Load();
 
     // 22. The second character is selected.
     SelectUnitById(kStartSelectedUnitId);

@@ -153,23 +153,6 @@ void CHotelLevel::LoadWallMasks(CPlaceFileLayer* layer)
                                     const std::unique_ptr<CHotelPlaceObject>& b) { return CompareSortKeys(*a, *b); });
 }
 
-void CHotelLevel::LoadRoofParts(CPlaceFileLayer* layer)
-{
-    for (CPlaceFileObject* placeObject : LayerObjects(layer)) {
-        if (IsGroup(*placeObject))
-            continue;
-        ref_ptr<HotelObjects::CHotelRoofPart> roof(new HotelObjects::CHotelRoofPart);
-        const auto* sprite = Engine::DynamicCast<PlaceSDK::CPlaceSpriteObject>(placeObject->GetObject());
-        if (placeObject->GetKind() != PlaceSDK::kPlaceSprite || !sprite || !sprite->GetSprite())
-            throw Engine::CException(kRoofPartWithoutSprite, placeObject->GetName().c_str());
-        roof->Init(this, placeObject);
-        roof->UpdateAnchorPoints();
-        m_roofParts.push_back(roof);
-    }
-    StableMergeSort(m_roofParts, [](const ref_ptr<HotelObjects::CHotelRoofPart>& a,
-                                    const ref_ptr<HotelObjects::CHotelRoofPart>& b) { return a->sortDepth < b->sortDepth; });
-}
-
 void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLayer* snowMasks)
 {
     const std::vector<CPlaceFileObject*> objects = LayerObjects(roomsLayer);

@@ -92,23 +92,23 @@ bool CHotelUnit::UpdateHeldOrReleased(double dt, double time)
 {
     // The level's pointer modes: the player holds the selected unit under the pointer, or the
     // unit carries out the order it was dropped with.
-    held = level->IsUnitUnderCursor(this) ? 1 : 0;
-    released = level->IsDraggedUnit(this) ? 1 : 0;
+    held = level->PointerInput().IsUnitUnderCursor(this) ? 1 : 0;
+    released = level->PointerInput().IsDraggedUnit(this) ? 1 : 0;
     const Engine::Geometry::CPoint offset = level->GetDrawOffset();
     const CVector2 drawOffset{float(offset.x), float(offset.y)};
     if (held) {
-        pointerPosition = level->GetHeldUnitPoint() + drawOffset;
+        pointerPosition = level->PointerInput().GetHeldUnitPoint() + drawOffset;
         return true;
     }
     if (!released)
         return false;
-    releasePoint = level->GetReleasedUnitPoint() + drawOffset;
+    releasePoint = level->PointerInput().GetReleasedUnitPoint() + drawOffset;
     // Only the order runs. The drop ends when the order says so, and also when no order is
     // left to carry out (a drop that nothing ends would hold the pointer input for good).
     bool ended = m_pattern == nullptr;
     if (m_pattern) {
         // A path refused during the step ends the drop order at once and gives the unit its
-        // kept order back (CHotelLevel::OnUnitPathRefused): the order whose step runs goes
+        // kept order back (CLevelPointerInput::OnUnitPathRefused): the order whose step runs goes
         // only once the step has returned, as in UpdateWithPattern.
         m_stepping = m_pattern;
         const bool running = m_pattern->Update(dt, time);
@@ -124,7 +124,7 @@ bool CHotelUnit::UpdateHeldOrReleased(double dt, double time)
         }
     }
     if (ended)
-        level->EndDropOrder();
+        level->PointerInput().EndDropOrder();
     return true;
 }
 

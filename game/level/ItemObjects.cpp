@@ -31,7 +31,7 @@ void CInventoryItem::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref
     // The unit sent to it.
     const Engine::ref_ptr<CHotelUnit> unit = level->GetSelectedUnit();
     // A drop of the dragged unit counts once; the unit's own order stays with it.
-    level->SetUnitDragging(false, dropped);
+    level->PointerInput().SetUnitDragging(false, dropped);
     if (!unit)
         return;
     // An item that a use quest waits for is a place to use the carried item on. The
@@ -110,7 +110,7 @@ void CSpecialItem::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_p
     const Engine::ref_ptr<CHotelUnit> unit = level->GetSelectedUnit();
     if (!IsLiveUnit(unit))
         return;
-    level->SetUnitDragging(false, dropped);
+    level->PointerInput().SetUnitDragging(false, dropped);
     unit->SetPattern(new HotelPatterns::CMoveAndPickupSpecialItem(unit.Get(), this));
 }
 

@@ -92,8 +92,8 @@ void CLevelCamera::CenterCameraOnPoint(CVector2& point)
 void CLevelCamera::StartCameraGlide(bool immediate, float x, float y)
 {
     // The pointer lets go of a drag or press and shows the normal cursor.
-    m_level.ResetPointerPress();
-    m_level.SetCursorKind(CHotelLevel::kCursorNormal);
+    m_level.PointerInput().ResetPointerPress();
+    m_level.PointerInput().SetCursorKind(CLevelPointerInput::kCursorNormal);
     m_glide.wasGliding = false;
     m_glide.active = true;
     m_glide.immediate = immediate || m_level.GetDeveloperSwitch(CHotelLevel::kDevInstantCamera);
@@ -237,7 +237,7 @@ void CLevelCamera::UpdateEdgeScroll(bool allowed, double dt)
         // The right button held over the game view holds a pan of the mouse; a touch pan holds
         // while the pointer input allows it.
         const bool touch = application && application->touchInput;
-        if (touch ? m_level.IsTouchPanAllowed() : m_level.rightButtonHeld) {
+        if (touch ? m_level.PointerInput().IsTouchPanAllowed() : m_level.Interaction().rightButtonHeld) {
             const int32_t dx = x - m_panAnchor.x;
             const int32_t dy = y - m_panAnchor.y;
             m_panAnchor = {x, y};

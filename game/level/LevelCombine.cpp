@@ -50,7 +50,7 @@ void CLevelCombine::AddItemToCombine(IGameObject* item)
     }
     m_list.AddItemOnce(place);
     TryCombine();
-    m_level.ResetPointerPress();
+    m_level.PointerInput().ResetPointerPress();
     RefreshCombinePanel();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/io/Log.h"
 #include "engine/core/io/XML.h"
 #include "game/level/HotelLevel.h"
+#include "game/level/LevelDance.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/WorldConstants.h"
 
@@ -21,7 +22,7 @@ constexpr int32_t kDancingCharacters = 2;
 
 } // namespace
 
-std::vector<Engine::CString> CHotelLevel::ReadDanceScripts(const char* fileName)
+std::vector<Engine::CString> CLevelDance::ReadDanceScripts(const char* fileName)
 {
     Engine::CFile file;
     if (!file.Open(fileName))
@@ -36,12 +37,12 @@ std::vector<Engine::CString> CHotelLevel::ReadDanceScripts(const char* fileName)
     return scripts;
 }
 
-void CHotelLevel::LoadDance()
+void CLevelDance::Load()
 {
     const std::vector<Engine::CString> scripts = ReadDanceScripts(kDanceFile);
     for (int32_t i = 0; i < kDancingCharacters; ++i) {
         const int32_t unitId = HotelObjects::kFirstCharacterId + i;
-        ref_ptr<HotelObjects::CHotelUnit> unit = FindUnit(unitId);
+        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.FindUnit(unitId);
         if (!unit)
             continue;
         if (size_t(i) >= scripts.size()) {

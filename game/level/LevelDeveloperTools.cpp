@@ -211,19 +211,16 @@ void CHotelLevel::DrawDebugText()
         return;
     ResetDrawState();
     // The pointer in the world, stored as the pointer input stores it, and its cell unrounded.
-    const Engine::Geometry::CPoint cursor{m_partManager->GetPointerX(), m_partManager->GetPointerY()};
-    m_pointer.world = {int32_t(std::floor(float(cursor.x) * m_camera->GetInverseZoom() + 0.5f)) +
-                           int32_t(std::floor(m_camera->GetVisibleRect().left + 0.5f)),
-                       int32_t(std::floor(float(cursor.y) * m_camera->GetInverseZoom() + 0.5f)) +
-                           int32_t(std::floor(m_camera->GetVisibleRect().top + 0.5f))};
-    const Engine::Geometry::CVector2 cell = WorldToCell(float(m_pointer.world.x), float(m_pointer.world.y));
+    m_pointerInput.UpdatePointerWorld();
+    const Engine::Geometry::CPoint& world = m_pointerInput.GetPointerWorld();
+    const Engine::Geometry::CVector2 cell = WorldToCell(float(world.x), float(world.y));
     std::string text;
     text += Engine::FormatString("Stage: %i\r\n", m_questManager ? m_questManager->GetCurrentStageIndex() - 1 : -1)
                 .c_str();
-    text += Engine::FormatString("Mouse Map: %d,%d Mouse ISO: %.3f,%.3f\r\n", m_pointer.world.x, m_pointer.world.y,
+    text += Engine::FormatString("Mouse Map: %d,%d Mouse ISO: %.3f,%.3f\r\n", world.x, world.y,
                                  double(cell.x), double(cell.y))
                 .c_str();
-    for (const Engine::weak_ptr<IGameObject>& weak : m_pointer.hoverList) {
+    for (const Engine::weak_ptr<IGameObject>& weak : m_pointerInput.GetHoverList()) {
         const ref_ptr<IGameObject> object = weak.Lock();
         if (!object)
             continue;

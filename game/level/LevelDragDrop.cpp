@@ -11,6 +11,8 @@
 
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
+#include "game/level/LevelPointerInput.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/LevelUpdateConstants.h"
@@ -29,6 +31,7 @@ using Engine::CString;
 using Engine::Geometry::CPoint;
 using Engine::Geometry::CVector2;
 using HotelObjects::CHotelUnit;
+using Engine::ref_ptr;
 using HotelObjects::IGameObject;
 
 namespace {
@@ -39,31 +42,31 @@ constexpr float kUsedItemFlightTime = 1.0f;
 
 } // namespace
 
-CVector2 CHotelLevel::UnitBasePoint(const CHotelUnit& unit) const { return CellToWorld(unit.position.x, unit.position.y); }
+CVector2 CLevelPointerInput::UnitBasePoint(const CHotelUnit& unit) const { return m_level.CellToWorld(unit.position.x, unit.position.y); }
 
-Engine::ref_ptr<IGameObject> CHotelLevel::GetSelectedUnitTarget() const
+Engine::ref_ptr<IGameObject> CLevelPointerInput::GetSelectedUnitTarget() const
 {
-    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
     return unit ? unit->GetTargetObject() : ref_ptr<IGameObject>();
 }
 
-void CHotelLevel::ClearHeldItem()
+void CLevelPointerInput::ClearHeldItem()
 {
-    if (const ref_ptr<CHotelUnit> unit = GetSelectedUnit()) {
+    if (const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit()) {
         unit->targetInUse = 0;
         unit->SetTargetObject(nullptr);
     }
 }
 
-CPoint CHotelLevel::ClampPointerToView() const
+CPoint CLevelPointerInput::ClampPointerToView() const
 {
-    const float left = m_camera->GetVisibleRect().left + float(kClampInsetX);
-    const float right = m_camera->GetVisibleRect().right - float(kClampInsetX);
-    const float top = m_camera->GetVisibleRect().top + float(kClampInsetY);
-    const float bottom = m_camera->GetVisibleRect().bottom - float(kClampInsetY);
+    const float left = m_level.Camera().GetVisibleRect().left + float(kClampInsetX);
+    const float right = m_level.Camera().GetVisibleRect().right - float(kClampInsetX);
+    const float top = m_level.Camera().GetVisibleRect().top + float(kClampInsetY);
+    const float bottom = m_level.Camera().GetVisibleRect().bottom - float(kClampInsetY);
     // A view narrower than its insets leaves the pointer where it is on that axis.
-    float x = float(m_pointer.world.x);
-    float y = float(m_pointer.world.y);
+    float x = float(m_state.world.x);
+    float y = float(m_state.world.y);
     if (left <= right)
         x = std::clamp(x, left, right);
     if (top <= bottom)
@@ -71,49 +74,74 @@ CPoint CHotelLevel::ClampPointerToView() const
     return {int32_t(x), int32_t(y)};
 }
 
-CVector2 CHotelLevel::GetHeldUnitPoint() const
+CVector2 CLevelPointerInput::GetHeldUnitPoint() const
 {
     const CPoint clamped = ClampPointerToView();
-    return {float(clamped.x) - m_pointer.dragOffset.x, float(clamped.y) - m_pointer.dragOffset.y};
+    return {float(clamped.x) - m_state.dragOffset.x, float(clamped.y) - m_state.dragOffset.y};
 }
 
-CVector2 CHotelLevel::GetReleasedUnitPoint() const { return m_pointer.releasePoint - m_pointer.dragOffset; }
+CVector2 CLevelPointerInput::GetReleasedUnitPoint() const { return m_state.releasePoint - m_state.dragOffset; }
 
-bool CHotelLevel::IsUnitUnderCursor(const CHotelUnit* unit) const
+bool CLevelPointerInput::IsUnitUnderCursor(const CHotelUnit* unit) const
 {
-    return m_pointer.dragging && unit && GetSelectedUnit().Get() == unit;
+    return m_state.dragging && unit && m_level.GetSelectedUnit().Get() == unit;
 }
 
-bool CHotelLevel::IsDraggedUnit(const CHotelUnit* unit) const
+bool CLevelPointerInput::IsDraggedUnit(const CHotelUnit* unit) const
 {
-    return m_pointer.dropOrder && unit && GetSelectedUnit().Get() == unit;
+    return m_state.dropOrder && unit && m_level.GetSelectedUnit().Get() == unit;
 }
 
-void CHotelLevel::ResetPointerPress()
+void CLevelPointerInput::ResetPointerPress()
 {
-    m_pointer.dragging = false;
-    m_pointer.pressPoint = {-1, -1};
-    m_pointer.unitPressPending = false;
-    m_pointer.floorPress = false;
-    m_pointer.panAllowed = false;
+    m_state.dragging = false;
+    m_state.pressPoint = {-1, -1};
+    m_state.unitPressPending = false;
+    m_state.floorPress = false;
+    m_state.panAllowed = false;
 }
 
-bool CHotelLevel::GrabUnit(bool repeat, IGameObject* pressed, const CPoint& pointer)
+void CLevelPointerInput::CancelDrag()
 {
-    if (repeat || !IsAlive(pressed) || (pressed->flagWord & HotelObjects::kFlagUnit) == 0 || m_pointer.dragging ||
-        m_pointer.dropOrder)
+    m_state.dragging = false;
+    m_state.pressPoint = {-1, -1};
+}
+
+void CLevelPointerInput::ForgetTouchPress()
+{
+    m_state.unitPressPending = false;
+    m_state.floorPress = false;
+    m_pressLatch = false;
+    m_state.panAllowed = false;
+}
+
+void CLevelPointerInput::HideActiveSign()
+{
+    if (!m_state.signShown)
+        return;
+    if (const ref_ptr<Particles::CVulkEmitterInstance> sign = m_state.sign.Lock())
+        sign->SetEmitting(false);
+    m_state.sign.Reset();
+}
+
+void CLevelPointerInput::CountDropOrder() { HotelLevel::CountOne(m_dropOrderCount); }
+
+bool CLevelPointerInput::GrabUnit(bool repeat, IGameObject* pressed, const CPoint& pointer)
+{
+    if (repeat || !IsAlive(pressed) || (pressed->flagWord & HotelObjects::kFlagUnit) == 0 || m_state.dragging ||
+        m_state.dropOrder)
         return false;
     auto* unit = static_cast<CHotelUnit*>(pressed);
     // 1. Another unit: the selected one lets go of an item that is not on its way, and the
     //    pressed one is selected with its order cancelled.
-    if (GetSelectedUnit().Get() != unit) {
-        if (const ref_ptr<CHotelUnit> previous = GetSelectedUnit())
+    if (m_level.GetSelectedUnit().Get() != unit) {
+        if (const ref_ptr<CHotelUnit> previous = m_level.GetSelectedUnit())
             if (!previous->targetInUse)
                 previous->SetTargetObject(nullptr);
-        SelectUnit(unit);
+        m_level.SelectUnit(unit);
         unit->CancelCommand(false);
     }
-    const ref_ptr<CHotelUnit> selected = GetSelectedUnit();
+    const ref_ptr<CHotelUnit> selected = m_level.GetSelectedUnit();
     if (!selected)
         return false;
     // 2. No walk is pending for it any longer.
@@ -121,55 +149,55 @@ bool CHotelLevel::GrabUnit(bool repeat, IGameObject* pressed, const CPoint& poin
     // The grab: where the pointer holds the unit, and where the press began.
     const CPoint clamped = ClampPointerToView();
     const CVector2 base = UnitBasePoint(*selected);
-    m_pointer.dragOffset = {float(clamped.x) - base.x, float(clamped.y) - base.y};
-    m_pointer.pressPoint = pointer;
-    m_pointer.pressScreenPoint = {m_partManager->GetPointerX(), m_partManager->GetPointerY()};
+    m_state.dragOffset = {float(clamped.x) - base.x, float(clamped.y) - base.y};
+    m_state.pressPoint = pointer;
+    m_state.pressScreenPoint = {m_level.GetPartManager()->GetPointerX(), m_level.GetPartManager()->GetPointerY()};
     return true;
 }
 
-void CHotelLevel::SetUnitDragging(bool detachPattern, bool on)
+void CLevelPointerInput::SetUnitDragging(bool detachPattern, bool on)
 {
     // Only a drop order that starts while none runs is counted.
-    if (on && !m_pointer.dropOrder)
-        HotelLevel::CountOne(m_dropOrderCount);
-    m_pointer.dropOrder = on;
+    if (on && !m_state.dropOrder)
+        CountDropOrder();
+    m_state.dropOrder = on;
     // The unit's order is kept aside while the drop runs; a work in it starts over.
     if (!on || !detachPattern)
         return;
-    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
     if (!unit || !unit->GetPattern())
         return;
     DropSavedPattern();
-    m_pointer.savedPattern = unit->DetachPattern();
-    if (HotelCommands::CBaseComand* command = m_pointer.savedPattern->GetCurrentCommand())
+    m_state.savedPattern = unit->DetachPattern();
+    if (HotelCommands::CBaseComand* command = m_state.savedPattern->GetCurrentCommand())
         if (command->kind == HotelObjects::kCommandWork)
             command->timer = command->total;
 }
 
-void CHotelLevel::DropSavedPattern()
+void CLevelPointerInput::DropSavedPattern()
 {
-    HotelPatterns::CBasePattern* pattern = m_pointer.savedPattern;
-    m_pointer.savedPattern = nullptr;
+    HotelPatterns::CBasePattern* pattern = m_state.savedPattern;
+    m_state.savedPattern = nullptr;
     if (pattern) {
         pattern->Abort();
         delete pattern;
     }
 }
 
-void CHotelLevel::EndDropOrder()
+void CLevelPointerInput::EndDropOrder()
 {
-    if (!m_pointer.dropOrder)
+    if (!m_state.dropOrder)
         return;
-    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
     // The camera brings back a unit dropped off screen.
     if (unit && !IsSelectedUnitOnScreen(true))
-        m_camera->CenterCameraOnObject(unit.Get());
+        m_level.Camera().CenterCameraOnObject(unit.Get());
     // The carried item stays only with an order that will use it.
-    HotelPatterns::CBasePattern* saved = m_pointer.savedPattern;
+    HotelPatterns::CBasePattern* saved = m_state.savedPattern;
     if (unit && (!saved || !saved->itemWillWork))
         unit->SetTargetObject(nullptr);
     // The kept order goes on from its first command.
-    m_pointer.savedPattern = nullptr;
+    m_state.savedPattern = nullptr;
     if (saved) {
         if (unit && !saved->GetCommands().empty()) {
             saved->notStarted = 1;
@@ -180,25 +208,25 @@ void CHotelLevel::EndDropOrder()
         }
     }
     // The drop order is over.
-    m_pointer.dropOrder = false;
+    m_state.dropOrder = false;
 }
 
-bool CHotelLevel::DropDraggedUnit(bool cancelCommand)
+bool CLevelPointerInput::DropDraggedUnit(bool cancelCommand)
 {
-    if (!m_pointer.dropOrder)
+    if (!m_state.dropOrder)
         return false;
-    m_pointer.dropOrder = false;
+    m_state.dropOrder = false;
     DropSavedPattern();
-    if (const ref_ptr<CHotelUnit> unit = GetSelectedUnit()) {
+    if (const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit()) {
         if (cancelCommand)
             unit->CancelCommand(false);
-        const CVector2 cell = WorldToCell(float(m_pointer.world.x), float(m_pointer.world.y));
+        const CVector2 cell = m_level.WorldToCell(float(m_state.world.x), float(m_state.world.y));
         unit->position = {std::trunc(cell.x), std::trunc(cell.y)};
     }
     return true;
 }
 
-void CHotelLevel::OnUnitPathRefused(CHotelUnit* unit)
+void CLevelPointerInput::OnUnitPathRefused(CHotelUnit* unit)
 {
     if (!unit)
         return;
@@ -208,9 +236,9 @@ void CHotelLevel::OnUnitPathRefused(CHotelUnit* unit)
         EndDropOrder();
 }
 
-void CHotelLevel::UseHeldItemOn(IGameObject* target)
+void CLevelPointerInput::UseHeldItemOn(IGameObject* target)
 {
-    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
     if (!unit || unit->targetInUse || !IsAlive(target))
         return;
     // The item flies from the pointer to the point where the object shows its use (no
@@ -220,27 +248,27 @@ void CHotelLevel::UseHeldItemOn(IGameObject* target)
         placeObject->StartUseEmitter(usePoint, false, true);
     else
         target->GetCenter(usePoint, false, unit->roomId);
-    const CVector2 to = m_camera->WorldPointToScreen(CVector2{float(usePoint.x), float(usePoint.y)});
-    const CVector2 from{float(m_partManager->GetPointerX()), float(m_partManager->GetPointerY())};
+    const CVector2 to = m_level.Camera().WorldPointToScreen(CVector2{float(usePoint.x), float(usePoint.y)});
+    const CVector2 from{float(m_level.GetPartManager()->GetPointerX()), float(m_level.GetPartManager()->GetPointerY())};
     // An item that has no scene link of its own flies unseen.
     const ref_ptr<IGameObject> item = unit->GetTargetObject();
     const auto* itemObject = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(item.Get());
     const CHotelPlaceObject itemLink = itemObject ? itemObject->GetMainLink() : CHotelPlaceObject();
     unit->SetFlyEffect(ref_ptr<Engine::CReferenced>(
-        new CHotelFlyObjectUse(m_currentTime, kUsedItemFlightTime, from, to, itemLink, target->id, this)));
+        new CHotelFlyObjectUse(m_level.GetCurrentTime(), kUsedItemFlightTime, from, to, itemLink, target->id, &m_level)));
     unit->targetInUse = 1;
 }
 
-bool CHotelLevel::IsSelectedUnitOnScreen(bool withMargin) const
+bool CLevelPointerInput::IsSelectedUnitOnScreen(bool withMargin) const
 {
-    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
     if (!unit)
         return false;
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
-    Engine::Geometry::CRectF inner{float(GetIntSetting(kUnitEdgeLeft)), float(GetIntSetting(kUnitEdgeTop)),
-                                   float(width - GetIntSetting(kUnitEdgeRight)),
-                                   float(height - GetIntSetting(kUnitEdgeBottom))};
+    m_level.GetScreenSize(width, height);
+    Engine::Geometry::CRectF inner{float(m_level.GetIntSetting(kUnitEdgeLeft)), float(m_level.GetIntSetting(kUnitEdgeTop)),
+                                   float(width - m_level.GetIntSetting(kUnitEdgeRight)),
+                                   float(height - m_level.GetIntSetting(kUnitEdgeBottom))};
     if (withMargin) {
         inner.left += kOnScreenMargin;
         inner.top += kOnScreenMargin;
@@ -249,31 +277,32 @@ bool CHotelLevel::IsSelectedUnitOnScreen(bool withMargin) const
     }
     Engine::Geometry::CRect rect;
     unit->GetRect(rect, false);
-    const CVector2 a = m_camera->WorldPointToScreen({float(rect.left), float(rect.top)});
-    const CVector2 b = m_camera->WorldPointToScreen({float(rect.right), float(rect.bottom)});
+    const CVector2 a = m_level.Camera().WorldPointToScreen({float(rect.left), float(rect.top)});
+    const CVector2 b = m_level.Camera().WorldPointToScreen({float(rect.right), float(rect.bottom)});
     return Engine::Geometry::IntersectsRectF(inner, {a.x, a.y, b.x, b.y});
 }
 
-CString CHotelLevel::ShowQuestFail(const CString& text)
+CString CLevelPointerInput::ShowQuestFail(const CString& text)
 {
     Engine::CLocaleManager* locale = GetHotelLocale();
     if (!locale || text != locale->FindString(kQuestFail))
         return text;
-    CString key = Engine::FormatString(kQuestFailNumbered, m_pointer.questFailCounter);
+    CString key = Engine::FormatString(kQuestFailNumbered, m_state.questFailCounter);
     if (!locale->HasString(key.c_str())) {
-        m_pointer.questFailCounter = 0;
-        key = Engine::FormatString(kQuestFailNumbered, m_pointer.questFailCounter);
+        m_state.questFailCounter = 0;
+        key = Engine::FormatString(kQuestFailNumbered, m_state.questFailCounter);
     }
-    ++m_pointer.questFailCounter;
+    ++m_state.questFailCounter;
     // Without any numbered variant the general text stays.
     return locale->HasString(key.c_str()) ? locale->FindString(key.c_str()) : text;
 }
 
+// The message window is the level's (its text comes from anywhere in the game); it is kept
+// beside the failure texts that use it most.
 void CHotelLevel::ShowMessageWindow(const CString& text)
 {
     // The drag ends and the press is forgotten whether or not the window can show.
-    m_pointer.dragging = false;
-    m_pointer.pressPoint = {-1, -1};
+    m_pointerInput.CancelDrag();
     // The window lives in the in-game interface and shows in the screen's message mode: a
     // level run without either (the tools, the level's own tests) only says what it would show.
     if (!m_gameInterface || !m_gameScreen) {

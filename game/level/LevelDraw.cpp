@@ -286,7 +286,7 @@ void CHotelLevel::Draw()
     // The view transform goes back: what follows is drawn in screen pixels.
     ResetViewTransform();
     // The items flying to where they are used, and the bones flying to the dog-hint button.
-    DrawUnitFlights();
+    m_flights.Draw();
     DrawBoneFlights();
     // The units' overlays, the arrow toward an off-screen selected unit, the snow.
     DrawUnitOverlays();

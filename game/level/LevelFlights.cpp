@@ -1,11 +1,10 @@
-// The flights the level owns: the fly effect a character carries while its item flies to the
-// object it is used on (made by UseHeldItemOn, LevelDragDrop.cpp), advanced by the update and
-// drawn over the world; and the once-per-level notices of faults that a step meets again and
-// again.
-#include <cstring>
+// The flights of the characters' used items (CLevelFlights): the fly effect a character
+// carries while its item flies to the object it is used on (made by the pointer input's use of
+// the carried item), advanced by the update and drawn over the world.
+#include "game/level/LevelFlights.h"
 
-#include "game/level/HotelLevel.h"
 #include "game/level/HotelFly.h"
+#include "game/level/HotelLevel.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/WorldConstants.h"
 
@@ -16,23 +15,14 @@ constexpr int32_t kFlyingUnitIds[] = {HotelObjects::kFirstCharacterId, HotelObje
 
 } // namespace
 
-bool CHotelLevel::FirstNotice(const char* key) const
-{
-    for (const char* noticed : m_noticed)
-        if (std::strcmp(noticed, key) == 0)
-            return false;
-    m_noticed.push_back(key);
-    return true;
-}
-
-void CHotelLevel::UpdateUnitFlights(double t, double dt)
+void CLevelFlights::Update(double t, double dt)
 {
     for (int32_t id : kFlyingUnitIds) {
-        const ref_ptr<HotelObjects::CHotelUnit> unit = FindUnit(id);
+        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.FindUnit(id);
         if (!unit)
             continue;
         // The unit's reference keeps the flight alive while it is advanced.
-        const ref_ptr<Engine::CReferenced> effect = unit->GetFlyEffect();
+        const Engine::ref_ptr<Engine::CReferenced> effect = unit->GetFlyEffect();
         auto* flight = Engine::DynamicCast<CHotelFly>(effect.Get());
         if (!flight)
             continue;
@@ -42,13 +32,26 @@ void CHotelLevel::UpdateUnitFlights(double t, double dt)
     }
 }
 
-void CHotelLevel::DrawUnitFlights()
+bool CLevelFlights::IsAnyRunning() const
 {
     for (int32_t id : kFlyingUnitIds) {
-        const ref_ptr<HotelObjects::CHotelUnit> unit = FindUnit(id);
+        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.FindUnit(id);
         if (!unit)
             continue;
-        const ref_ptr<Engine::CReferenced> effect = unit->GetFlyEffect();
+        const Engine::ref_ptr<Engine::CReferenced> effect = unit->GetFlyEffect();
+        if (const auto* flight = Engine::DynamicCast<CHotelFly>(effect.Get()); flight && flight->IsRunning())
+            return true;
+    }
+    return false;
+}
+
+void CLevelFlights::Draw()
+{
+    for (int32_t id : kFlyingUnitIds) {
+        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.FindUnit(id);
+        if (!unit)
+            continue;
+        const Engine::ref_ptr<Engine::CReferenced> effect = unit->GetFlyEffect();
         if (auto* flight = Engine::DynamicCast<CHotelFly>(effect.Get()))
             flight->Draw();
     }

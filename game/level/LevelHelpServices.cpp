@@ -42,7 +42,7 @@ void CHotelLevel::SetControlHighlight(int32_t id, bool on, bool withIndicator, b
 
 bool CHotelLevel::GetActivePlaceHint(Engine::CString& text, CPoint& point) const
 {
-    const ref_ptr<IGameObject>& active = GetActiveObject();
+    const ref_ptr<IGameObject>& active = m_pointerInput.GetActiveObject();
     if (!active || active->GetRefCount() <= 0)
         return false;
     CVector2 world;

@@ -4,6 +4,8 @@
 // the question dialog's answers passed to the characters that wait for them or, for a quest's
 // own question, to the quest that waits for the yes; and the characters' questions taken and
 // put into the ask dialog.
+#include "game/level/LevelInteractionModes.h"
+
 #include "game/level/HotelLevel.h"
 
 #include "engine/core/io/Log.h"
@@ -13,20 +15,20 @@
 
 using HotelObjects::CHotelUnit;
 
-void CHotelLevel::ClearUnitTargets()
+void CLevelInteractionModes::ClearUnitTargets()
 {
-    for (const auto& [id, unit] : m_units)
+    for (const auto& [id, unit] : m_level.GetUnits())
         if (unit.IsAlive() && !unit->targetInUse)
             unit->SetTargetObject(nullptr);
 }
 
-void CHotelLevel::UseItemOnObject(IGameObject* item)
+void CLevelInteractionModes::UseItemOnObject(IGameObject* item)
 {
     if (item && item->GetRefCount() > 0)
-        AddItemToCombine(item);
+        m_level.AddItemToCombine(item);
 }
 
-void CHotelLevel::ResetTalkState()
+void CLevelInteractionModes::ResetTalkState()
 {
     talkStage = 0;
     talkAdvance = false;
@@ -34,28 +36,25 @@ void CHotelLevel::ResetTalkState()
     talkCount = 0;
 }
 
-void CHotelLevel::ShowLoveDialog()
+void CLevelInteractionModes::ShowLoveDialog()
 {
-    if (m_gameInterface)
-        m_gameInterface->RefreshLoveDialog();
+    if (m_level.GetGameInterface())
+        m_level.GetGameInterface()->RefreshLoveDialog();
 }
 
-void CHotelLevel::StartTalkWithAskedUnit()
+void CLevelInteractionModes::StartTalkWithAskedUnit()
 {
     // The unit the question was about is the active object: the selected unit walks up to it.
-    BringUnitsTogether();
+    m_level.BringUnitsTogether();
 }
 
-namespace {
-// After an answer no quest waits for a question any more.
-void ForgetAskedQuests(CHotelLevel& level)
+void CLevelInteractionModes::ForgetAskedQuests()
 {
-    level.askedQuests[0] = level.askedQuests[1] = CHotelLevel::SAskedQuest();
-    level.askingCharacter = -1;
+    m_askedQuests[0] = m_askedQuests[1] = SAskedQuest();
+    m_askingCharacter = -1;
 }
-} // namespace
 
-void CHotelLevel::AnswerQuestion(int32_t answer)
+void CLevelInteractionModes::AnswerQuestion(int32_t answer)
 {
     if (answer == 0)
         AnswerYes();
@@ -63,12 +62,12 @@ void CHotelLevel::AnswerQuestion(int32_t answer)
         AnswerNo();
 }
 
-void CHotelLevel::AnswerYes()
+void CLevelInteractionModes::AnswerYes()
 {
     // The characters that wait for the answer go on with their order.
     bool waited = false;
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1}) {
-        const ref_ptr<CHotelUnit> unit = FindUnit(id);
+        const Engine::ref_ptr<CHotelUnit> unit = m_level.FindUnit(id);
         if (!unit || !unit->questionWait)
             continue;
         waited = true;
@@ -78,25 +77,25 @@ void CHotelLevel::AnswerYes()
     }
     // A yes to a quest's question: the asked quest completes and its objects follow (the target
     // plays its reaction, the item is consumed).
-    const SAskedQuest asked = askingCharacter >= 0 && askingCharacter < 2 ? askedQuests[askingCharacter] : SAskedQuest();
+    const SAskedQuest asked = m_askingCharacter >= 0 && m_askingCharacter < 2 ? m_askedQuests[m_askingCharacter] : SAskedQuest();
     if (!waited && asked.index >= 0) {
-        if (IHotelQuestManager* quests = GetQuestManager()) {
+        if (IHotelQuestManager* quests = m_level.GetQuestManager()) {
             int32_t targetId = 0;
             int32_t itemId = 0;
             quests->CompleteDeferredQuestAt(asked.stage, asked.index, asked.key, true, targetId, itemId);
-            ApplyQuestObjects(targetId, itemId);
+            m_level.ApplyQuestObjects(targetId, itemId);
         }
     } else if (!waited) {
         CLog::Get().WriteLine("CHotelLevel::AnswerYes(...) : no character and no quest waits for the answer");
     }
-    ForgetAskedQuests(*this);
+    ForgetAskedQuests();
 }
 
-void CHotelLevel::AnswerNo()
+void CLevelInteractionModes::AnswerNo()
 {
     // The characters that wait for the answer drop their order (and take up their own again).
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1}) {
-        const ref_ptr<CHotelUnit> unit = FindUnit(id);
+        const Engine::ref_ptr<CHotelUnit> unit = m_level.FindUnit(id);
         if (!unit || !unit->questionWait)
             continue;
         unit->questionWait = 0;
@@ -105,7 +104,7 @@ void CHotelLevel::AnswerNo()
         unit->patternRestart = 1;
     }
     // A quest that waited for the question stays open.
-    ForgetAskedQuests(*this);
+    ForgetAskedQuests();
 }
 
 // ---- The characters' questions ----
@@ -119,26 +118,26 @@ int32_t CharacterSlot(int32_t unitId)
 }
 } // namespace
 
-void CHotelLevel::RememberAskedQuest(int32_t unitId, int32_t stage, int32_t index, int32_t key)
+void CLevelInteractionModes::RememberAskedQuest(int32_t unitId, int32_t stage, int32_t index, int32_t key)
 {
     const int32_t slot = CharacterSlot(unitId);
     if (slot >= 0)
-        askedQuests[slot] = SAskedQuest{stage, index, key};
+        m_askedQuests[slot] = SAskedQuest{stage, index, key};
 }
 
-bool CHotelLevel::HasCharacterRequest() const
+bool CLevelInteractionModes::HasCharacterRequest() const
 {
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1})
-        if (const ref_ptr<CHotelUnit> unit = FindUnit(id); unit && unit->questionShow)
+        if (const Engine::ref_ptr<CHotelUnit> unit = m_level.FindUnit(id); unit && unit->questionShow)
             return true;
     return false;
 }
 
-ref_ptr<CHotelUnit> CHotelLevel::TakeCharacterRequest()
+Engine::ref_ptr<CHotelUnit> CLevelInteractionModes::TakeCharacterRequest()
 {
-    ref_ptr<CHotelUnit> asking;
+    Engine::ref_ptr<CHotelUnit> asking;
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1}) {
-        const ref_ptr<CHotelUnit> unit = FindUnit(id);
+        const Engine::ref_ptr<CHotelUnit> unit = m_level.FindUnit(id);
         if (!unit || !unit->questionShow)
             continue;
         unit->questionShow = 0;
@@ -150,21 +149,21 @@ ref_ptr<CHotelUnit> CHotelLevel::TakeCharacterRequest()
         // that the answer to the first reaches neither its wait nor its quest.
         unit->CancelCommand(false);
         unit->questionWait = 0;
-        askedQuests[CharacterSlot(id)] = SAskedQuest();
+        m_askedQuests[CharacterSlot(id)] = SAskedQuest();
     }
     return asking;
 }
 
-bool CHotelLevel::ShowAskDialog(CHotelUnit* unit)
+bool CLevelInteractionModes::ShowAskDialog(CHotelUnit* unit)
 {
-    if (!unit || !m_gameInterface || !m_gameInterface->ShowAskQuestion(unit->questionText))
+    if (!unit || !m_level.GetGameInterface() || !m_level.GetGameInterface()->ShowAskQuestion(unit->questionText))
         return false;
-    askingCharacter = CharacterSlot(unit->id);
+    m_askingCharacter = CharacterSlot(unit->id);
     return true;
 }
 
-void CHotelLevel::ShowAchievements()
+void CLevelInteractionModes::ShowAchievements()
 {
-    if (m_gameInterface)
-        m_gameInterface->FillAchievementsDialog(achievementsCollected);
+    if (m_level.GetGameInterface())
+        m_level.GetGameInterface()->FillAchievementsDialog(m_level.achievementsCollected);
 }

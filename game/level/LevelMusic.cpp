@@ -66,10 +66,7 @@ void CHotelLevel::ResumeGameMusic()
     // In the drag input mode the press that led into the mini-game is forgotten.
     const CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
     if (application && application->touchInput) {
-        m_pointer.unitPressPending = false;
-        m_pointer.floorPress = false;
-        pressLatch = false;
-        m_pointer.panAllowed = false;
+        m_pointerInput.ForgetTouchPress();
     }
     // The turntable plays its record again while it plays.
     if (auto* turntable =

@@ -140,7 +140,7 @@ void CHotelLevel::ApplyTriggerKey(int32_t key, bool questListsUpdated, const Hot
         }
     }
     // 4. Roof parts, in their sorted order; their second key is not consulted.
-    const std::vector<ref_ptr<HotelObjects::CHotelRoofPart>> roofs = m_roofParts;
+    const std::vector<ref_ptr<HotelObjects::CHotelRoofPart>> roofs = m_roofParts.GetParts();
     for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : roofs)
         if (roof->trigger == key)
             roof->OnTrigger(context);

@@ -15,6 +15,8 @@
 
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
+#include "game/level/LevelPointerInput.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/PointerConstants.h"
@@ -31,10 +33,11 @@ using Engine::Geometry::CPoint;
 using Engine::Geometry::CRect;
 using Engine::Geometry::CVector2;
 using HotelObjects::CHotelUnit;
+using Engine::ref_ptr;
 using HotelObjects::IGameObject;
 
 // What one handler call works with, from its common start to its action.
-struct CHotelLevel::SPointerStep
+struct CLevelPointerInput::SPointerStep
 {
     // The drag ended in this step (the left button came up while dragging).
     bool releasedNow = false;
@@ -110,9 +113,19 @@ bool LowestCrossing(const Engine::Geometry::CPolygon& outline, float x, float y0
 
 // ---- The common start ----
 
-void CHotelLevel::BeginPointerStep(SPointerStep& step, bool dragMode)
+void CLevelPointerInput::UpdatePointerWorld()
 {
-    CHotelGameApplication* application = m_partManager->GetApplication();
+    const CLevelCamera& camera = m_level.Camera();
+    const CPoint cursor{m_level.GetPartManager()->GetPointerX(), m_level.GetPartManager()->GetPointerY()};
+    m_state.world = {int32_t(std::floor(float(cursor.x) * camera.GetInverseZoom() + 0.5f)) +
+                         int32_t(std::floor(camera.GetVisibleRect().left + 0.5f)),
+                     int32_t(std::floor(float(cursor.y) * camera.GetInverseZoom() + 0.5f)) +
+                         int32_t(std::floor(camera.GetVisibleRect().top + 0.5f))};
+}
+
+void CLevelPointerInput::BeginPointerStep(SPointerStep& step, bool dragMode)
+{
+    CHotelGameApplication* application = m_level.GetPartManager()->GetApplication();
     if (const Engine::CMouseState* mouse =
             application && application->GetInputDevices() ? application->GetInputDevices()->GetMouse() : nullptr) {
         step.leftDown = mouse->currentButtons[0] != 0;
@@ -120,60 +133,59 @@ void CHotelLevel::BeginPointerStep(SPointerStep& step, bool dragMode)
         // A right release that never reached the game level dialog (let go outside the window)
         // still ends its hold.
         if (mouse->currentButtons[1] == 0)
-            rightButtonHeld = false;
+            m_level.Interaction().SetRightButtonHeld(false);
         step.device = {mouse->x, mouse->y};
     }
-    const CPoint cursor{m_partManager->GetPointerX(), m_partManager->GetPointerY()};
-    step.selected = GetSelectedUnit();
+    const CPoint cursor{m_level.GetPartManager()->GetPointerX(), m_level.GetPartManager()->GetPointerY()};
+    step.selected = m_level.GetSelectedUnit();
     // 1. Pan start.
-    if (!m_camera->IsPanning() && (dragMode ? m_pointer.panAllowed && m_pointer.floorPress : rightButtonHeld))
-        m_camera->StartPanning(cursor.x, cursor.y);
+    const bool panPressed =
+        dragMode ? m_state.panAllowed && m_state.floorPress : m_level.Interaction().rightButtonHeld;
+    if (!m_level.Camera().IsPanning() && panPressed)
+        m_level.Camera().StartPanning(cursor.x, cursor.y);
     // 2. Drag end.
-    if (m_pointer.dragging && !step.leftDown) {
+    if (m_state.dragging && !step.leftDown) {
         step.releasedNow = true;
-        m_pointer.dragging = false;
+        m_state.dragging = false;
         if (dragMode) {
-            m_pointer.unitPressPending = false;
-            m_pointer.floorPress = false;
+            m_state.unitPressPending = false;
+            m_state.floorPress = false;
         }
-        if (m_tutorial)
-            m_tutorial->OnUnitMoving();
+        if (m_level.GetTutorial())
+            m_level.GetTutorial()->OnUnitMoving();
         if (step.selected)
-            m_pointer.releaseUnitPoint = UnitBasePoint(*step.selected);
+            m_state.releaseUnitPoint = UnitBasePoint(*step.selected);
         const CPoint clamped = ClampPointerToView();
-        m_pointer.releasePoint = {float(clamped.x), float(clamped.y)};
+        m_state.releasePoint = {float(clamped.x), float(clamped.y)};
     }
     // 3. The pointer in the world; no active object yet.
-    m_pointer.world = {int32_t(std::floor(float(cursor.x) * m_camera->GetInverseZoom() + 0.5f)) +
-                           int32_t(std::floor(m_camera->GetVisibleRect().left + 0.5f)),
-                       int32_t(std::floor(float(cursor.y) * m_camera->GetInverseZoom() + 0.5f)) +
-                           int32_t(std::floor(m_camera->GetVisibleRect().top + 0.5f))};
+    UpdatePointerWorld();
     m_activeObject.Reset();
     // 4. A press on a unit held: moving off the press point (a grab, in drag mode) starts the drag.
-    const bool pressRecorded = m_pointer.pressPoint.x != -1 || m_pointer.pressPoint.y != -1;
-    if (!m_pointer.dragging && !step.releasedNow && !m_pointer.dropOrder && step.leftDown && pressRecorded) {
+    const bool pressRecorded = m_state.pressPoint.x != -1 || m_state.pressPoint.y != -1;
+    if (!m_state.dragging && !step.releasedNow && !m_state.dropOrder && step.leftDown && pressRecorded) {
         step.pressHeld = true;
         bool start = false;
         if (dragMode) {
-            start = m_pointer.unitPressPending;
-            m_pointer.unitPressPending = false;
+            start = m_state.unitPressPending;
+            m_state.unitPressPending = false;
         } else {
-            start = m_pointer.world.x != m_pointer.pressPoint.x || m_pointer.world.y != m_pointer.pressPoint.y;
+            start = m_state.world.x != m_state.pressPoint.x || m_state.world.y != m_state.pressPoint.y;
         }
         if (start) {
-            m_pointer.dragging = true;
-            m_pointer.pressPoint = {-1, -1};
-            m_pointer.dragOffset = {0.0f, kDragOffsetY};
+            m_state.dragging = true;
+            m_state.pressPoint = {-1, -1};
+            m_state.dragOffset = {0.0f, kDragOffsetY};
         }
     }
     if (!step.leftDown)
-        m_pointer.pressPoint = {-1, -1};
+        m_state.pressPoint = {-1, -1};
     // 5. The carried item.
     if (step.selected)
         step.heldItem = step.selected->GetTargetObject();
     step.holding = IsAlive(step.heldItem.Get()) && !step.selected->targetInUse;
     // 6. The hit area.
-    step.pointer = m_pointer.world;
+    step.pointer = m_state.world;
     if (step.holding) {
         float width = 0.0f, height = 0.0f;
         if (auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(step.heldItem.Get())) {
@@ -181,23 +193,23 @@ void CHotelLevel::BeginPointerStep(SPointerStep& step, bool dragMode)
             width = frame.right - frame.left;
             height = frame.bottom - frame.top;
         }
-        const auto halfWidth = int32_t(kHeldItemHitShare * 0.5f * m_camera->GetInverseZoom() * width);
-        const auto halfHeight = int32_t(kHeldItemHitShare * 0.5f * m_camera->GetInverseZoom() * height);
+        const auto halfWidth = int32_t(kHeldItemHitShare * 0.5f * m_level.Camera().GetInverseZoom() * width);
+        const auto halfHeight = int32_t(kHeldItemHitShare * 0.5f * m_level.Camera().GetInverseZoom() * height);
         step.hasHitRect = true;
         step.hitRect = {step.pointer.x - halfWidth, step.pointer.y - halfHeight, step.pointer.x + halfWidth,
                         step.pointer.y + halfHeight};
-    } else if (!dragMode && (m_pointer.dragging || step.releasedNow)) {
+    } else if (!dragMode && (m_state.dragging || step.releasedNow)) {
         const int32_t height = step.selected ? step.selected->spriteHeight : 0;
-        const auto ox = int32_t(m_pointer.dragOffset.x);
-        const auto oy = int32_t(m_pointer.dragOffset.y);
+        const auto ox = int32_t(m_state.dragOffset.x);
+        const auto oy = int32_t(m_state.dragOffset.y);
         const int32_t x = step.pointer.x;
         const int32_t y = step.pointer.y;
         step.hasHitRect = true;
         step.hitRect = {x - kDraggedUnitHalfWidth - ox, y - height - oy, x + kDraggedUnitHalfWidth - ox, y - oy};
         step.pointer = {x - ox, y - oy};
     } else if (dragMode) {
-        const int32_t halfWidth = GetIntSetting(kMouseRectWidth) / 2;
-        const int32_t halfHeight = GetIntSetting(kMouseRectHeight) / 2;
+        const int32_t halfWidth = m_level.GetIntSetting(kMouseRectWidth) / 2;
+        const int32_t halfHeight = m_level.GetIntSetting(kMouseRectHeight) / 2;
         step.hasHitRect = true;
         step.hitRect = {step.pointer.x - halfWidth, step.pointer.y - halfHeight, step.pointer.x + halfWidth,
                         step.pointer.y + halfHeight};
@@ -206,14 +218,14 @@ void CHotelLevel::BeginPointerStep(SPointerStep& step, bool dragMode)
 
 // ---- The scan: hovered flags and the hover list ----
 
-void CHotelLevel::ScanPointer(SPointerStep& step, bool dragMode)
+void CLevelPointerInput::ScanPointer(SPointerStep& step, bool dragMode)
 {
-    m_pointer.hoverList.clear();
-    const bool dragPhase = m_pointer.dragging || step.releasedNow;
+    m_state.hoverList.clear();
+    const bool dragPhase = m_state.dragging || step.releasedNow;
     // Over a dashboard button the pointer is the button's: nothing of the world under it is
     // hovered (no tip of an object covers the button, no press goes to the object). A unit
     // being dragged is still dropped as before.
-    const bool underDashboard = pointerOverDashboard && !dragPhase;
+    const bool underDashboard = m_level.Interaction().pointerOverDashboard && !dragPhase;
     auto visit = [&](IGameObject* object) {
         if (!IsAlive(object))
             return;
@@ -238,30 +250,30 @@ void CHotelLevel::ScanPointer(SPointerStep& step, bool dragMode)
                       !underDashboard;
         }
         if (hovered)
-            m_pointer.hoverList.emplace_back(object);
+            m_state.hoverList.emplace_back(object);
         object->hovered = hovered ? 1 : 0;
     };
     if (dragMode) {
-        for (size_t i = 0; i < m_updateList.size(); ++i)
-            if (const ref_ptr<IGameObject> object = m_updateList[i].Lock())
+        for (size_t i = 0; i < m_level.GetUpdateList().size(); ++i)
+            if (const ref_ptr<IGameObject> object = m_level.GetUpdateList()[i].Lock())
                 visit(object.Get());
     } else {
-        for (size_t i = size_t(std::max(m_firstActiveObject, 0)); i < m_objects.size(); ++i) {
-            const ref_ptr<IGameObject> object = m_objects[i];
+        for (size_t i = size_t(std::max(m_level.GetFirstActiveObject(), 0)); i < m_level.GetObjects().size(); ++i) {
+            const ref_ptr<IGameObject> object = m_level.GetObjects()[i];
             visit(object.Get());
         }
     }
-    for (const auto& [id, unit] : m_units)
+    for (const auto& [id, unit] : m_level.GetUnits())
         visit(unit.Get());
 }
 
 // ---- The choice of the active object ----
 
-void CHotelLevel::ChoosePointerTarget(SPointerStep& step, bool dragMode)
+void CLevelPointerInput::ChoosePointerTarget(SPointerStep& step, bool dragMode)
 {
     std::vector<IGameObject*> entries;
     std::vector<ref_ptr<IGameObject>> keep;
-    for (const Engine::weak_ptr<IGameObject>& weak : m_pointer.hoverList)
+    for (const Engine::weak_ptr<IGameObject>& weak : m_state.hoverList)
         if (ref_ptr<IGameObject> object = weak.Lock()) {
             entries.push_back(object.Get());
             keep.push_back(object);
@@ -277,7 +289,7 @@ void CHotelLevel::ChoosePointerTarget(SPointerStep& step, bool dragMode)
         return;
     IGameObject* chosen = entries.front();
     if (entries.size() > 1) {
-        IGameObject* deepest = DeepestUnit(*this, entries);
+        IGameObject* deepest = DeepestUnit(m_level, entries);
         if (!dragMode && !step.hasHitRect) {
             chosen = deepest ? deepest : entries.front();
         } else {
@@ -289,7 +301,7 @@ void CHotelLevel::ChoosePointerTarget(SPointerStep& step, bool dragMode)
                         return entry;
                 return nullptr;
             };
-            IHotelQuestManager* quests = m_questManager.get();
+            IHotelQuestManager* quests = m_level.GetQuestManager();
             IGameObject* passing = nullptr;
             if (quests && IsAlive(step.heldItem.Get())) {
                 const int32_t item = step.heldItem->id;
@@ -315,40 +327,40 @@ void CHotelLevel::ChoosePointerTarget(SPointerStep& step, bool dragMode)
 
 // ---- Cursor kind and the "active-object" sign ----
 
-void CHotelLevel::UpdateCursorAndSign(SPointerStep& step, bool dragMode)
+void CLevelPointerInput::UpdateCursorAndSign(SPointerStep& step, bool dragMode)
 {
     IGameObject* active = IsAlive(m_activeObject.Get()) ? m_activeObject.Get() : nullptr;
     const bool unitHovered = active && IsUnit(active);
-    if (m_pointer.dragging || step.pressHeld || m_camera->IsPanning())
-        m_pointer.cursorKind = kCursorGrab;
+    if (m_state.dragging || step.pressHeld || m_level.Camera().IsPanning())
+        m_state.cursorKind = kCursorGrab;
     else if (unitHovered)
-        m_pointer.cursorKind = kCursorUnit;
+        m_state.cursorKind = kCursorUnit;
     else if (active)
-        m_pointer.cursorKind = kCursorObject;
+        m_state.cursorKind = kCursorObject;
     else
-        m_pointer.cursorKind = kCursorNormal;
+        m_state.cursorKind = kCursorNormal;
 
     const bool wanted = active && !unitHovered;
-    ref_ptr<Particles::CVulkEmitterInstance> sign = m_pointer.sign.Lock();
+    ref_ptr<Particles::CVulkEmitterInstance> sign = m_state.sign.Lock();
     if (!dragMode && wanted && !sign)
-        sign = AddRuntimeEmitterFromPart(GetRuntimeEmitterFile(true), CVector2{}, kActiveObjectSign, true);
-    if (m_pointer.signShown && !wanted && sign) {
+        sign = m_level.AddRuntimeEmitterFromPart(m_level.GetRuntimeEmitterFile(true), CVector2{}, kActiveObjectSign, true);
+    if (m_state.signShown && !wanted && sign) {
         sign->SetEmitting(false);
         sign.Reset();
     }
-    m_pointer.sign = sign.Get();
-    m_pointer.signShown = wanted;
+    m_state.sign = sign.Get();
+    m_state.signShown = wanted;
     if (sign) {
-        const float cx = float(m_camera->GetZoomCentre().x);
-        const float cy = float(m_camera->GetZoomCentre().y);
-        sign->SetPosition((float(m_partManager->GetPointerX()) - cx) * m_camera->GetInverseZoom() + cx,
-                          (float(m_partManager->GetPointerY()) - cy) * m_camera->GetInverseZoom() + cy, 0.0f);
+        const float cx = float(m_level.Camera().GetZoomCentre().x);
+        const float cy = float(m_level.Camera().GetZoomCentre().y);
+        sign->SetPosition((float(m_level.GetPartManager()->GetPointerX()) - cx) * m_level.Camera().GetInverseZoom() + cx,
+                          (float(m_level.GetPartManager()->GetPointerY()) - cy) * m_level.Camera().GetInverseZoom() + cy, 0.0f);
     }
 }
 
 // ---- The order (click steps 3 to 7, shared by drag mode) ----
 
-bool CHotelLevel::GivePointerOrder(SPointerStep& step, bool dragMode)
+bool CLevelPointerInput::GivePointerOrder(SPointerStep& step, bool dragMode)
 {
     const ref_ptr<CHotelUnit> unit = step.acting;
     IGameObject* active = IsAlive(m_activeObject.Get()) ? m_activeObject.Get() : nullptr;
@@ -356,10 +368,10 @@ bool CHotelLevel::GivePointerOrder(SPointerStep& step, bool dragMode)
     // 3. Nothing active: the pointer must be in a room (a wall shows the floor below it).
     if (!active) {
         CHotelRoom* room = nullptr;
-        if (!FindRoomAt(unit->roomId, room, true, pointer.x, pointer.y))
-            FindRoomAt(-1, room, true, pointer.x, pointer.y);
+        if (!m_level.FindRoomAt(unit->roomId, room, true, pointer.x, pointer.y))
+            m_level.FindRoomAt(-1, room, true, pointer.x, pointer.y);
         if (!room && !dragMode) {
-            for (const std::unique_ptr<CHotelPlaceObject>& mask : m_wallMasks) {
+            for (const std::unique_ptr<CHotelPlaceObject>& mask : m_level.GetWallMasks()) {
                 if (!mask->Contains(float(pointer.x), float(pointer.y)))
                     continue;
                 float crossing = 0.0f;
@@ -368,24 +380,24 @@ bool CHotelLevel::GivePointerOrder(SPointerStep& step, bool dragMode)
                     pointer = {pointer.x, int32_t(crossing) + kWallDropBelow};
                 break;
             }
-            FindRoomAt(-1, room, true, pointer.x, pointer.y);
+            m_level.FindRoomAt(-1, room, true, pointer.x, pointer.y);
         }
         if (!room) {
             if (step.releasedNow && !IsSelectedUnitOnScreen(false))
-                m_camera->CenterCameraOnObject(step.selected.Get());
-            m_pointer.dragging = false;
-            m_pointer.dropOrder = false;
+                m_level.Camera().CenterCameraOnObject(step.selected.Get());
+            m_state.dragging = false;
+            m_state.dropOrder = false;
             if (dragMode) {
-                m_pointer.unitPressPending = false;
-                m_pointer.floorPress = false;
-                m_pointer.panAllowed = false;
+                m_state.unitPressPending = false;
+                m_state.floorPress = false;
+                m_state.panAllowed = false;
             }
             return false;
         }
     }
     // Any order ends a walk together; a drop order waits for its release.
-    m_talk->StopWalkingTogether();
-    if (m_pointer.dropOrder && !step.releasedNow)
+    m_level.Talk().StopWalkingTogether();
+    if (m_state.dropOrder && !step.releasedNow)
         return false;
     // 5. An object: the way to its room, and the carried item's use on it.
     bool dropped = false;
@@ -394,13 +406,13 @@ bool CHotelLevel::GivePointerOrder(SPointerStep& step, bool dragMode)
         CHotelRoom* targetRoom = active->room;
         if (auto* placeObject = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(active))
             targetRoom = placeObject->GetUnitRoom(unit->roomId);
-        const CHotelRoom* unitRoom = FindRoom(unit->roomId);
-        if (!unitRoom || !targetRoom || !FindRoomPath(unitRoom, targetRoom, nullptr, false, false, nullptr, false)) {
+        const CHotelRoom* unitRoom = m_level.FindRoom(unit->roomId);
+        if (!unitRoom || !targetRoom || !m_level.FindRoomPath(unitRoom, targetRoom, nullptr, false, false, nullptr, false)) {
             if (!unit->GoToRoom(targetRoom, pointer.x, pointer.y, step.releasedNow, unit))
-                ShowMessageWindow(ShowQuestFail(GetHotelLocale()->FindString(kFailInaccessibleRoom)));
+                m_level.ShowMessageWindow(ShowQuestFail(GetHotelLocale()->FindString(kFailInaccessibleRoom)));
         } else if (step.holding) {
             IGameObject* item = step.heldItem.Get();
-            IHotelQuestManager* quests = m_questManager.get();
+            IHotelQuestManager* quests = m_level.GetQuestManager();
             const bool apply = item->inventoryType == kApplyInventoryType;
             const bool success = apply ? active->id == kApplyTargetId
                                        : quests && quests->HasUseQuestForPair(item->id, active->id, 1);
@@ -418,7 +430,7 @@ bool CHotelLevel::GivePointerOrder(SPointerStep& step, bool dragMode)
                     key = kFailWrongCard;
                 else if (item->id == kNotebookItemId && quests && quests->HasCardQuestOn(active->id))
                     key = kFailWrongCardNotebook;
-                ShowMessageWindow(ShowQuestFail(GetHotelLocale()->FindString(key)));
+                m_level.ShowMessageWindow(ShowQuestFail(GetHotelLocale()->FindString(key)));
                 ClearHeldItem();
             }
         }
@@ -438,7 +450,7 @@ bool CHotelLevel::GivePointerOrder(SPointerStep& step, bool dragMode)
     }
     // 7. The order.
     CHotelRoom* room = nullptr;
-    FindRoomAt(-1, room, true, pointer.x, pointer.y);
+    m_level.FindRoomAt(-1, room, true, pointer.x, pointer.y);
     if (!handled && IsAlive(step.heldItem.Get()) && unit->targetInUse) {
         HotelPatterns::CBasePattern* pattern = unit->GetPattern();
         if (!step.releasedNow || !pattern || !pattern->itemWillWork)
@@ -450,7 +462,7 @@ bool CHotelLevel::GivePointerOrder(SPointerStep& step, bool dragMode)
 
 // ---- Click mode ----
 
-bool CHotelLevel::HandleClickInput()
+bool CLevelPointerInput::HandleClickInput()
 {
     SPointerStep step;
     BeginPointerStep(step, false);
@@ -459,30 +471,30 @@ bool CHotelLevel::HandleClickInput()
     UpdateCursorAndSign(step, false);
     IGameObject* active = IsAlive(m_activeObject.Get()) ? m_activeObject.Get() : nullptr;
     const bool consumed = active != nullptr;
-    if (!pressLatch && !step.releasedNow)
+    if (!m_pressLatch && !step.releasedNow)
         return consumed;
     // 1. No unit selected yet: the pointed-at object is tried as the selection.
     if (!step.acting) {
         if (active) {
-            m_talk->StopWalkingTogether();
-            SelectUnit(active);
+            m_level.Talk().StopWalkingTogether();
+            m_level.SelectUnit(active);
         }
         return consumed;
     }
     // 2. A press on a unit: it is selected (and stops what it does) and may be dragged.
-    if (!step.releasedNow && active && IsUnit(active) && !m_pointer.dragging && !m_pointer.dropOrder) {
+    if (!step.releasedNow && active && IsUnit(active) && !m_state.dragging && !m_state.dropOrder) {
         auto* unit = static_cast<CHotelUnit*>(active);
         if (unit != step.selected.Get()) {
             if (step.selected && !step.selected->targetInUse)
                 step.selected->SetTargetObject(nullptr);
-            SelectUnit(unit);
+            m_level.SelectUnit(unit);
             unit->alpha = 1.0f;
             unit->CancelCommand(false);
         }
         const CPoint clamped = ClampPointerToView();
         const CVector2 base = UnitBasePoint(*unit);
-        m_pointer.dragOffset = {float(clamped.x) - base.x, float(clamped.y) - base.y};
-        m_pointer.pressPoint = m_pointer.world;
+        m_state.dragOffset = {float(clamped.x) - base.x, float(clamped.y) - base.y};
+        m_state.pressPoint = m_state.world;
         return true;
     }
     // Otherwise the selected unit gets its order toward the pointer's target.
@@ -492,80 +504,80 @@ bool CHotelLevel::HandleClickInput()
 
 // ---- Drag mode ----
 
-bool CHotelLevel::HandleDragInput(bool releaseTaken)
+bool CLevelPointerInput::HandleDragInput(bool releaseTaken)
 {
     SPointerStep step;
     BeginPointerStep(step, true);
     // 7. Only while something is pressed, dropped or dragged.
-    if (pressLatch || step.releasedNow || m_pointer.dragging)
+    if (m_pressLatch || step.releasedNow || m_state.dragging)
         ScanPointer(step, true);
     // Press tracking.
     const bool justPressed = step.leftDown && !step.leftWasDown;
     const bool justReleased = !step.leftDown && step.leftWasDown;
     const bool itemFree = !IsAlive(step.heldItem.Get()) || (step.selected && step.selected->targetInUse);
-    if (!m_pointer.unitPressPending && justPressed) {
+    if (!m_state.unitPressPending && justPressed) {
         if (itemFree) {
-            m_pointer.unitPressPending = true;
+            m_state.unitPressPending = true;
             std::vector<IGameObject*> entries;
             std::vector<ref_ptr<IGameObject>> keep;
-            for (const Engine::weak_ptr<IGameObject>& weak : m_pointer.hoverList)
+            for (const Engine::weak_ptr<IGameObject>& weak : m_state.hoverList)
                 if (ref_ptr<IGameObject> object = weak.Lock()) {
                     entries.push_back(object.Get());
                     keep.push_back(object);
                 }
-            m_pointer.pressedUnit = DeepestUnit(*this, entries);
-            m_pointer.pressScreenPoint = step.device;
+            m_state.pressedUnit = DeepestUnit(m_level, entries);
+            m_state.pressScreenPoint = step.device;
             return false;
         }
-        pressLatch = false;
+        m_pressLatch = false;
     }
-    if (m_pointer.unitPressPending) {
-        const float dx = float(step.device.x - m_pointer.pressScreenPoint.x);
-        const float dy = float(step.device.y - m_pointer.pressScreenPoint.y);
-        if (!m_pointer.floorPress && std::sqrt(dx * dx + dy * dy) >= GetFloatSetting(kTapAndDragDistance)) {
-            if (IsAlive(m_pointer.pressedUnit.Get())) {
-                if (GrabUnit(step.releasedNow, m_pointer.pressedUnit.Get(), m_pointer.world))
+    if (m_state.unitPressPending) {
+        const float dx = float(step.device.x - m_state.pressScreenPoint.x);
+        const float dy = float(step.device.y - m_state.pressScreenPoint.y);
+        if (!m_state.floorPress && std::sqrt(dx * dx + dy * dy) >= m_level.GetFloatSetting(kTapAndDragDistance)) {
+            if (IsAlive(m_state.pressedUnit.Get())) {
+                if (GrabUnit(step.releasedNow, m_state.pressedUnit.Get(), m_state.world))
                     return true;
             } else {
-                m_pointer.floorPress = true;
-                m_pointer.panAllowed = true;
+                m_state.floorPress = true;
+                m_state.panAllowed = true;
             }
         }
     }
     if (justReleased) {
-        m_pointer.unitPressPending = false;
-        if (m_pointer.floorPress) {
-            m_pointer.floorPress = false;
-            m_pointer.panAllowed = false;
+        m_state.unitPressPending = false;
+        if (m_state.floorPress) {
+            m_state.floorPress = false;
+            m_state.panAllowed = false;
         } else if (!IsAlive(step.heldItem.Get())) {
-            pressLatch = true;
+            m_pressLatch = true;
         } else if (step.selected && step.selected->targetInUse) {
             ClearHeldItem();
         }
     }
     ChoosePointerTarget(step, true);
     UpdateCursorAndSign(step, true);
-    if (!pressLatch && !step.releasedNow)
+    if (!m_pressLatch && !step.releasedNow)
         return false;
     // Action.
     if (releaseTaken)
         return false;
-    m_pointer.unitPressPending = false;
-    m_pointer.floorPress = false;
-    if (m_gameInterface && m_gameInterface->IsUnitButtonHovered())
+    m_state.unitPressPending = false;
+    m_state.floorPress = false;
+    if (m_level.GetGameInterface() && m_level.GetGameInterface()->IsUnitButtonHovered())
         return false;
     IGameObject* active = IsAlive(m_activeObject.Get()) ? m_activeObject.Get() : nullptr;
     step.acting = step.selected;
     if (!step.acting) {
         if (active) {
-            m_talk->StopWalkingTogether();
-            SelectUnit(active);
+            m_level.Talk().StopWalkingTogether();
+            m_level.SelectUnit(active);
         }
         return false;
     }
-    if (GrabUnit(step.releasedNow, active, m_pointer.world))
+    if (GrabUnit(step.releasedNow, active, m_state.world))
         return true;
-    const bool anyHovered = !m_pointer.hoverList.empty();
+    const bool anyHovered = !m_state.hoverList.empty();
     const bool taken = GivePointerOrder(step, true);
     if (!anyHovered && step.selected && IsAlive(step.selected->GetTargetObject().Get()) && !step.selected->targetInUse)
         ClearHeldItem();

@@ -32,20 +32,6 @@ bool CHotelLevel::IsTargetInActiveRoom(const CVector2& /*startCell*/, const CVec
     return FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)), int32_t(std::floor(world.y + 0.5f)));
 }
 
-HotelObjects::CHotelRoofPart* CHotelLevel::FindRoofPart(int32_t id) const
-{
-    for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
-        if (roof->id == id)
-            return roof.Get();
-    return nullptr;
-}
-
-void CHotelLevel::StepRoofParts(double dt, double t)
-{
-    for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
-        roof->Update(dt, t);
-}
-
 // ---- Sounds: the samples of the level's resource set ----
 
 void CHotelLevel::PlaySound(const char* id)

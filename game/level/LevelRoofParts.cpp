@@ -1,6 +1,6 @@
-// The level's side of the roof parts: the textures of the roof pictures that nobody sees any
-// more are let go once a roof has faded, and the game part is asked for the loading pass
-// that makes that happen.
+// The level's roof parts (CLevelRoofParts): made from the scene's roof layer at load, stepped
+// with the world, and the textures of the roof pictures that nobody sees any more let go once
+// a roof has faded; the level asks the game part for the loading pass that makes that happen.
 //
 // A roof picture is marked not needed, then needed again while its roof part shows or keeps
 // its picture. Roof pictures share the atlas pages of their sprite file with other pictures:
@@ -12,7 +12,12 @@
 #include "engine/placefile/PlaceFileObject.h"
 #include "engine/placefile/PlaceSpriteFileRef.h"
 #include "engine/render2d/sprites/SprFile.h"
+#include "engine/core/base/Exception.h"
 #include "game/level/HotelLevel.h"
+#include "game/level/LevelConstants.h"
+#include "game/level/LevelLayers.h"
+#include "game/level/LevelRoofParts.h"
+#include "game/level/StableSort.h"
 #include "game/shell/HotelPart.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/level/RoofPart.h"
@@ -44,18 +49,58 @@ void ForEachRoofBitmap(const SprSDK::CSprSprite& sprite, F&& visit)
 
 } // namespace
 
-void CHotelLevel::RefreshRoofSprites()
+void CLevelRoofParts::Load(Engine::Graphics::PlaceFile::CPlaceFileLayer* layer)
+{
+    for (Engine::Graphics::PlaceFile::CPlaceFileObject* placeObject : HotelLevel::LayerObjects(layer)) {
+        if (placeObject->GetKind() == PlaceSDK::kPlaceGroup)
+            continue;
+        Engine::ref_ptr<HotelObjects::CHotelRoofPart> roof(new HotelObjects::CHotelRoofPart);
+        const auto* sprite = Engine::DynamicCast<PlaceSDK::CPlaceSpriteObject>(placeObject->GetObject());
+        if (placeObject->GetKind() != PlaceSDK::kPlaceSprite || !sprite || !sprite->GetSprite())
+            throw Engine::CException(HotelLevel::kRoofPartWithoutSprite, placeObject->GetName().c_str());
+        roof->Init(&m_level, placeObject);
+        roof->UpdateAnchorPoints();
+        m_parts.push_back(roof);
+    }
+    HotelLevel::StableMergeSort(m_parts, [](const Engine::ref_ptr<HotelObjects::CHotelRoofPart>& a,
+                                const Engine::ref_ptr<HotelObjects::CHotelRoofPart>& b) {
+        return a->sortDepth < b->sortDepth;
+    });
+}
+
+void CLevelRoofParts::Unload()
+{
+    for (const Engine::ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_parts)
+        roof->Shutdown();
+    m_parts.clear();
+}
+
+HotelObjects::CHotelRoofPart* CLevelRoofParts::Find(int32_t id) const
+{
+    for (const Engine::ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_parts)
+        if (roof->id == id)
+            return roof.Get();
+    return nullptr;
+}
+
+void CLevelRoofParts::Step(double dt, double t)
+{
+    for (const Engine::ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_parts)
+        roof->Update(dt, t);
+}
+
+void CLevelRoofParts::RefreshSprites()
 {
     std::map<CSprBitmap*, bool> before;
     std::set<const SprSDK::CSprSprite*> hidden;
     std::set<Engine::Graphics::SprFile::CSprFile*> files;
-    for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
+    for (const Engine::ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_parts)
         if (CAnimSprite* sprite = RoofSprite(*roof)) {
             ForEachRoofBitmap(*sprite, [&before](CSprBitmap* bitmap) { before.emplace(bitmap, bitmap->needed); });
             files.insert(sprite->GetFile());
             sprite->SetBitmapsNeeded(false);
         }
-    for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts) {
+    for (const Engine::ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_parts) {
         CAnimSprite* sprite = RoofSprite(*roof);
         if (!sprite)
             continue;
@@ -73,7 +118,7 @@ void CHotelLevel::RefreshRoofSprites()
             if (!sprite || hidden.count(sprite))
                 continue;
             bool isRoof = false;
-            for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
+            for (const Engine::ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_parts)
                 isRoof = isRoof || RoofSprite(*roof) == sprite;
             if (isRoof)
                 continue;

@@ -242,7 +242,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
         io.Flag(firewoodBurning);
         io.Float(m_firewoodTimeLeft, "firewood time");
     }
-    io.Counter(m_dropOrderCount, "drag count");
+    io.Counter(m_pointerInput.DropOrderCounter(), "drag count");
 
     // 21. The selected unit.
     if (storing) {
@@ -313,12 +313,12 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     }
 
     // 28.-29. Roof parts.
-    const int32_t roofs = int32_t(m_roofParts.size());
+    const int32_t roofs = int32_t(m_roofParts.GetParts().size());
     const int32_t roofCount = io.Count(roofs, roofs, "roof-part count");
     for (int32_t i = 0; i < roofCount; ++i) {
-        int32_t id = storing ? m_roofParts[size_t(i)]->id : 0;
+        int32_t id = storing ? m_roofParts.GetParts()[size_t(i)]->id : 0;
         io.Int(id);
-        HotelObjects::CHotelRoofPart* roof = storing ? m_roofParts[size_t(i)].Get() : FindRoofPart(id);
+        HotelObjects::CHotelRoofPart* roof = storing ? m_roofParts.GetParts()[size_t(i)].Get() : m_roofParts.Find(id);
         if (!roof)
             throw Engine::CException(kSavedGameUnknownRoofPart, id);
         roof->Serialize(archive, kSavedObjectVersion);

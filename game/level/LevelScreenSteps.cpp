@@ -5,7 +5,6 @@
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
-#include "game/level/HotelFly.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/WorldConstants.h"
 #include "particles/VulkFileManager.h"
@@ -37,15 +36,3 @@ void CHotelLevel::PrepareSave() { StopObjectScenes(); }
 
 void CHotelLevel::CommitRoomStates() { ActivatePendingRooms(); }
 
-bool CHotelLevel::IsUnitFlying() const
-{
-    for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId}) {
-        const auto found = m_units.find(id);
-        if (found == m_units.end() || !found->second)
-            continue;
-        const Engine::ref_ptr<Engine::CReferenced> effect = found->second->GetFlyEffect();
-        if (const auto* flight = Engine::DynamicCast<CHotelFly>(effect.Get()); flight && flight->IsRunning())
-            return true;
-    }
-    return false;
-}

@@ -517,8 +517,9 @@ public:
     // ---- The talk between two units ----
     // The talk dialog; null when the interface has none (the level then starts no talk).
     virtual IHotelTalkDialog* GetTalkDialog() { return nullptr; }
-    // Ends the talk: both talking units (the level's talkUnits) get a little fun, the talk
-    // dialog fades out and hides, and the screen goes back to play (mode 256).
+    // Ends the talk: both talking units (the talkUnits of the level's interaction modes) get a
+    // little fun, the talk dialog fades out and hides, and the screen goes back to play (mode
+    // 256).
     virtual void EndTalk() {}
 
     // ---- The tutorial's requests ----

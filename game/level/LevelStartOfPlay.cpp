@@ -42,7 +42,7 @@ void CHotelLevel::RefreshStartState()
     // 1.-2. The goal texts of the current stage and the goals dialog filled from them.
     UpdateGoals();
     // 3. The roof pictures: hidden, then shown again where the roof part shows or keeps them.
-    RefreshRoofSprites();
+    m_roofParts.RefreshSprites();
     // 4. The dog-hint button and the bone counter, without animation.
     UpdateBoneCounter(false, 0, false, nullptr, true);
     // 5. The inventory strip, no item taken out.

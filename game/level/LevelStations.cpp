@@ -17,6 +17,6 @@ void CHotelLevel::OnChargeDone(HotelObjects::CHotelUnit* unit, IGameObject* stat
 void CHotelLevel::CountDragOrder(bool dragged)
 {
     if (dragged && !dragOrderFlag)
-        HotelLevel::CountOne(m_dropOrderCount);
+        m_pointerInput.CountDropOrder();
     dragOrderFlag = dragged;
 }

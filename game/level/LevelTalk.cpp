@@ -139,7 +139,7 @@ uint32_t CLevelTalk::GetTalkColourSetting(const char* name) const
 void CLevelTalk::BringUnitsTogether()
 {
     const ref_ptr<CHotelUnit> selected = m_level.GetSelectedUnit();
-    IGameObject* pointed = m_level.GetActiveObject().Get();
+    IGameObject* pointed = m_level.PointerInput().GetActiveObject().Get();
     if (!selected || !TalkAlive(selected.Get()) || !TalkAlive(pointed) || (selected->flagWord & HotelObjects::kFlagUnit) == 0 ||
         (pointed->flagWord & HotelObjects::kFlagUnit) == 0)
         return;
@@ -209,8 +209,7 @@ void CLevelTalk::CheckTalkStart()
     // Both units stop what they were doing and become the talking pair.
     a->CancelCommand(false);
     b->CancelCommand(false);
-    m_level.talkUnits[0] = a->id;
-    m_level.talkUnits[1] = b->id;
+    m_level.Interaction().SetTalkUnits(a->id, b->id);
     // Their icons into the dialog.
     SetTalkUnitIcon(a->id, kIconA);
     SetTalkUnitIcon(b->id, kIconB);
@@ -258,7 +257,8 @@ void CLevelTalk::StartTalkLine(bool first)
     IHotelQuestManager* quests = m_level.GetQuestManager();
     const int32_t stage = quests ? quests->GetCurrentStageIndex() : 0;
     STalkEntry entry;
-    ComposeTalkLine(stage, m_level.talkUnits[0] - kFirstUnitId, m_level.talkUnits[1] - kFirstUnitId, entry);
+    const int32_t* talking = m_level.Interaction().talkUnits;
+    ComposeTalkLine(stage, talking[0] - kFirstUnitId, talking[1] - kFirstUnitId, entry);
     m_talkEntries.push_back(entry);
     // Only the line's own text shows.
     SetOptionalVisible(*dialog, kTextA, true);
@@ -311,8 +311,9 @@ void CLevelTalk::ShowTalkReply()
     m_level.PlaySound(kTalkSound);
     SetTalkTextColours(0, GetTalkColourSetting(kUpActiveColour), GetTalkColourSetting(kUpInactiveColour));
     if (IHotelTutorial* tutorial = m_level.GetTutorial()) {
-        tutorial->OnUnitsTalked(m_level.talkUnits[0], m_level.talkUnits[1], entry.lines);
-        tutorial->OnUnitTalked(m_level.talkUnits[1], entry.lines);
+        const int32_t* talking = m_level.Interaction().talkUnits;
+        tutorial->OnUnitsTalked(talking[0], talking[1], entry.lines);
+        tutorial->OnUnitTalked(talking[1], entry.lines);
     }
     // The reply's text (without a leading '+') starts printing.
     if (dialog->HasChild(kTextB)) {

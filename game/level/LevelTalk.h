@@ -6,7 +6,7 @@
 // screen in mode 258, where only UpdateTalk runs) until a click closes it. The lines are the
 // locale texts "<stage - 1>_<a>_2" (the walker's) and "<stage - 1>_<b>_2a" (the reply), a and b
 // the unit ids minus 50000; a missing text shows its key. The two talking units are handed to
-// the level's talkUnits for the dialog's close.
+// the level's interaction modes (their talkUnits) for the dialog's close.
 //
 // It reaches the units, the in-game interface, the game screen, the quests, the tutorial and
 // the named values through the level it belongs to (which outlives it).

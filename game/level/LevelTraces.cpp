@@ -120,13 +120,13 @@ void CHotelLevel::DrawTraces()
 void CHotelLevel::DrawOffscreenUnitArrow()
 {
     // No arrow while the pointer drags a unit or a drop order runs.
-    if (m_pointer.dragging || m_pointer.dropOrder)
+    if (m_pointerInput.IsDragOrDropActive())
         return;
     // The default draw state.
     ResetDrawState();
     // Only for a selected unit off the screen.
     const ref_ptr<HotelObjects::CHotelUnit> unit = GetSelectedUnit();
-    if (!unit || IsSelectedUnitOnScreen(false))
+    if (!unit || m_pointerInput.IsSelectedUnitOnScreen(false))
         return;
     Engine::Graphics::CGraphics* device = GetDevice();
     if (!device || !m_controlsSprites)

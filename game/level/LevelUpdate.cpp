@@ -32,6 +32,15 @@ void CHotelLevel::RefuseOnce(const char* operation, const char* what) const
     CLog::Get().WriteLine(kNotBuilt, operation, what);
 }
 
+bool CHotelLevel::FirstNotice(const char* key) const
+{
+    for (const char* noticed : m_noticed)
+        if (std::strcmp(noticed, key) == 0)
+            return false;
+    m_noticed.push_back(key);
+    return true;
+}
+
 bool CHotelLevel::GetDeveloperSwitch(EDeveloperSwitch which) const
 {
     // Only the developer keys turn a switch on, and the game screen hands them to the level
@@ -102,11 +111,8 @@ void CHotelLevel::Update(double dt, double t)
     if (finalCutRunning)
         m_finalCut.Update(dt, t);
     // 8. Dog camera lock: the active-object marker goes while the dog leads.
-    if (IsInputLocked() && m_pointer.signShown) {
-        if (ref_ptr<Particles::CVulkEmitterInstance> sign = m_pointer.sign.Lock())
-            sign->SetEmitting(false);
-        m_pointer.sign.Reset();
-    }
+    if (IsInputLocked())
+        m_pointerInput.HideActiveSign();
     // 9. Modal.
     bool modal = IsModal();
     // 10. Zoom.
@@ -135,7 +141,7 @@ void CHotelLevel::Update(double dt, double t)
     // 19. Quest clocks and tutorial.
     UpdateQuestClocksAndTutorial(dt, t);
     // 20. Unit flights.
-    UpdateUnitFlights(t, dt);
+    m_flights.Update(t, dt);
     // 21. Achievement flights.
     m_achievementsPart.UpdateFlights(t, dt);
     // 22. Bone flights.
@@ -148,7 +154,7 @@ void CHotelLevel::Update(double dt, double t)
     UpdatePendingObjectUse();
     // 26. Talk, footprints, path finder.
     m_talk->CheckTalkStart();
-    pressLatch = false;
+    m_pointerInput.ClearPressLatch();
     UpdateTraces(dt);
     UpdatePathFinder();
     // 27. Combine animation.
@@ -220,9 +226,9 @@ void CHotelLevel::UpdateCameraAndInput(double dt, double t)
         // been given away before the drag input sees it.
         const CHotelGameApplication* application = m_partManager->GetApplication();
         if (application && application->touchInput)
-            HandleDragInput(false);
+            m_pointerInput.HandleDragInput(false);
         else
-            HandleClickInput();
+            m_pointerInput.HandleClickInput();
     }
     // The dog leading to its hint holds the camera.
     if (!IsInputLocked())
@@ -240,8 +246,7 @@ void CHotelLevel::UpdateStageCompletion()
     if (m_gameInterface)
         m_gameInterface->SetObjectiveAlpha(0.0f);
     if (!GetDeveloperSwitch(kDevStage)) {
-        m_pointer.pressPoint = {-1, -1};
-        m_pointer.dragging = false;
+        m_pointerInput.CancelDrag();
         if (m_questManager && m_questManager->IsCurrentStageLast()) {
             ShowTheEndMessage();
         } else {
@@ -295,7 +300,7 @@ void CHotelLevel::UpdateObjects(double dt, double t)
 
 void CHotelLevel::UpdateRoofPartsAndUnits(double dt, double t)
 {
-    StepRoofParts(dt, t);
+    m_roofParts.Step(dt, t);
     traceLegsDelta = GetFloatSetting(kGameUnitTraceLegsDelta);
     // Footprints queued before the units run and left unplaced are dropped.
     m_newTraces.clear();

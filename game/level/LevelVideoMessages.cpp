@@ -217,7 +217,7 @@ bool CLevelVideoMessages::Start(double time, double dt)
     // The first line, the music, the normal pointer and the tape's sound.
     ShowNextLine(true, time, dt);
     m_level.PlayMiniGameMusic(false);
-    m_level.SetCursorKind(kNormalPointer);
+    m_level.PointerInput().SetCursorKind(kNormalPointer);
     m_level.PlaySound(kTapeSound);
     return true;
 }

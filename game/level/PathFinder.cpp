@@ -307,7 +307,7 @@ bool CAStarPathFinder::RequestPath(float startX, float startY, float endX, float
         // The level lets the unit's carried item go and ends its drop order.
         HotelObjects::CHotelUnit* unit = requester->GetUnit();
         if (unit && unit->level)
-            unit->level->OnUnitPathRefused(unit);
+            unit->level->PointerInput().OnUnitPathRefused(unit);
     }
     LogNotFound(m_refusals, *request);
     return false;

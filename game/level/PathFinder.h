@@ -301,7 +301,7 @@ public:
     void Prepare() override {}
     // Sets the mover's pending flag (failed clear) and queues a request from start to end;
     // refused at once (pending clear, failed set, the level told through
-    // CHotelLevel::OnUnitPathRefused with the mover's unit, two log lines with the refusal
+    // CLevelPointerInput::OnUnitPathRefused with the mover's unit, two log lines with the refusal
     // counter, false) when the start or the end cell, clamped into the grid, is blocked.
     bool RequestPath(float startX, float startY, float endX, float endY,
                      std::vector<Engine::Geometry::CVector2>* points, CUnitMover* requester) override;

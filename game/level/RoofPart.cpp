@@ -44,7 +44,7 @@ bool CHotelRoofPart::Update(double dt, double time)
         IGameObject::OnTrigger(nullptr);
         fadeOut = false;
         if (!dontUnloadSprite && level) {
-            level->RefreshRoofSprites();
+            level->RoofParts().RefreshSprites();
             level->RequestLoadingPass();
         }
     }

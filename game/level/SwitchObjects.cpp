@@ -39,7 +39,7 @@ void SendSelectedUnit(CGamePlaceObject& object, bool dropped)
         return;
     const HotelPatterns::CBasePattern* current = unit->GetPattern();
     const bool detach = current && current->kind == HotelPatterns::kTryOpenPatternKind && current->itemWillWork;
-    object.level->SetUnitDragging(detach, dropped);
+    object.level->PointerInput().SetUnitDragging(detach, dropped);
     // The unit keeps no no-work request that would skip the work before the use (no rule of
     // the game sets one): the unit always works first.
     BuildUsePattern(object, *unit, false);
@@ -162,7 +162,7 @@ bool CHotelBaseDoor::NotifyUnit(const CHotelUnit& unit)
     const float dx = cell.x - unit.position.x;
     const float dy = cell.y - unit.position.y;
     const float distanceSquared = dx * dx + dy * dy;
-    if (level->IsUnitUnderCursor(&unit) || level->IsDraggedUnit(&unit))
+    if (level->PointerInput().IsUnitUnderCursor(&unit) || level->PointerInput().IsDraggedUnit(&unit))
         return false;
     if (distanceSquared < nearRadiusSquared) {
         unitNear = 1;

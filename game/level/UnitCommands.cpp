@@ -77,8 +77,8 @@ void CMoveCommand::Start()
     // Only a destination in an active room is walked to.
     if (!level->IsTargetInActiveRoom(unitCell, destination)) {
         // A unit dropped off every active room lets its drop order go and stays where it is.
-        if (level->IsDraggedUnit(unit.Get())) {
-            level->SetUnitDragging(false, false);
+        if (level->PointerInput().IsDraggedUnit(unit.Get())) {
+            level->PointerInput().SetUnitDragging(false, false);
             return;
         }
         endedAtStart = 1;
@@ -91,8 +91,8 @@ void CMoveCommand::Start()
         CLog::Get().WriteLine(kPathRefused, double(unit->position.x), double(unit->position.y),
                               double(destination.x), double(destination.y));
         // A dropped unit with no way stays where the player let it go.
-        if (level->IsDraggedUnit(unit.Get()))
-            level->DropDraggedUnit(false);
+        if (level->PointerInput().IsDraggedUnit(unit.Get()))
+            level->PointerInput().DropDraggedUnit(false);
         endedAtStart = 1;
         if (owner)
             owner->stopRequested = 1;
@@ -109,7 +109,7 @@ bool CMoveCommand::Update(double dt, double /*time*/)
     if (!unit)
         return false;
     // Carrying out a drop order.
-    const bool dropped = unit->level && unit->level->IsDraggedUnit(unit.Get());
+    const bool dropped = unit->level && unit->level->PointerInput().IsDraggedUnit(unit.Get());
     // The search failed: the pattern stops with this command.
     if (unit->mover.failed) {
         if (owner) {

@@ -17,7 +17,7 @@
 // arrives or its path fails (the pattern's drop-order-done flag, read by the unit), drops the
 // dragged unit where the pointer let it go when no room holds the destination, and snaps the
 // unit along its path while it is the dragged one. A path the finder refuses ends the drop
-// order at once through CHotelLevel::OnUnitPathRefused.
+// order at once through CLevelPointerInput::OnUnitPathRefused.
 #include <cstdint>
 
 #include "engine/core/base/ClassDesc.h"

@@ -46,7 +46,7 @@ void CTeleport::Start()
         // A teleport without an error text refuses silently (an empty key is no text).
         if (!teleport->errorMessage.IsEmpty())
             level->ShowMessageWindow(
-                level->ShowQuestFail(GetHotelLocale()->FindString(teleport->errorMessage.c_str())));
+                level->PointerInput().ShowQuestFail(GetHotelLocale()->FindString(teleport->errorMessage.c_str())));
         endedAtStart = 1;
         return;
     }

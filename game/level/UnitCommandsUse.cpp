@@ -110,7 +110,7 @@ void COpen::Start()
     level->ClearCarriedItems();
     // Without a quest to give the reason there is nothing to show.
     if (!result.text.IsEmpty())
-        level->ShowMessageWindow(level->ShowQuestFail(result.text));
+        level->ShowMessageWindow(level->PointerInput().ShowQuestFail(result.text));
 }
 
 // ---- CWaitForUnitCmd ----

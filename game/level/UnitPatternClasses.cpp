@@ -136,7 +136,7 @@ CDynamit::CDynamit(CHotelUnit* unit, IGameObject* object, IGameObject* second, b
         AddCommand(Work(*this, object, kApplyAction));
     // The selected unit that carries the dynamite fetches the second object's place first.
     const Engine::ref_ptr<IGameObject> carried =
-        unit && unit->level ? unit->level->GetSelectedUnitTarget() : Engine::ref_ptr<IGameObject>();
+        unit && unit->level ? unit->level->PointerInput().GetSelectedUnitTarget() : Engine::ref_ptr<IGameObject>();
     if (IsAlive(carried.Get()) && carried->id == kDynamiteItemId)
         AddCommand(new CMoveCommand(second));
     AddCommand(new COpen(object));

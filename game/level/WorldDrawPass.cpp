@@ -180,7 +180,7 @@ void CHotelLevel::DrawRooms()
     {
         Engine::Graphics::CDrawQueue queue(device);
         queue.EnableSort(false);
-        for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts)
+        for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts.GetParts())
             if (roof && roof->IsVisible() && roof->IsInView(view))
                 roof->Draw(1.0f, queue);
         queue.FlushIfPending();

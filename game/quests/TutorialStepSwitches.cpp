@@ -22,7 +22,7 @@ bool CHotelSetDogHintHint::Update(double /*dt*/, double /*time*/)
     level->SetDogHintOn(enable);
     // The hint's own pointer use starts from a clean press.
     if (enable)
-        level->ResetPointerPress();
+        level->PointerInput().ResetPointerPress();
     firstUpdate = false;
     done = true;
     return true;

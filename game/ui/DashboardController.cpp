@@ -115,7 +115,7 @@ void CMenuDashboardController::TrackHover()
             continue;
         hoveredIndex = int32_t(i);
         if (model)
-            model->SetPointerOverDashboard(true);
+            model->Interaction().SetPointerOverDashboard(true);
         if (auto* game = Engine::DynamicCast<CMenuButton>(button); game && !game->helpText.IsEmpty())
             hoverText = game->helpText;
     }

@@ -165,14 +165,14 @@ TEST_F(AskDialog, APressOnTheQuestionWhileItFadesInIsNoPressOnTheLevel)
     Step();
     Button(x, y, true);
     Step();
-    EXPECT_FALSE(Level()->pressLatch) << "the press on the question reached the level";
+    EXPECT_FALSE(Level()->PointerInput().IsPressLatched()) << "the press on the question reached the level";
     Button(x, y, false);
     Step();
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModeNotice) << "the press during the fade answers nothing";
     Answer(kAskNoButton);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_FALSE(Level()->pressLatch);
+    EXPECT_FALSE(Level()->PointerInput().IsPressLatched());
     RunFor(2.0);
     EXPECT_EQ(Game()->GetMode(), kModePlay) << "no question or message from a stray order";
     EXPECT_FALSE(Quests()->IsQuestSolved(kPaintingQuest));

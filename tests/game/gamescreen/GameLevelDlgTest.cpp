@@ -64,7 +64,7 @@ protected:
     // kind; false when there is none.
     bool FindCursorPoint(int32_t kind, int& px, int& py)
     {
-        return FindPointerPoint(40, 990, 200, 660, 30, [&] { return Level()->GetCursorKind() == kind; }, px, py);
+        return FindPointerPoint(40, 990, 200, 660, 30, [&] { return Level()->PointerInput().GetCursorKind() == kind; }, px, py);
     }
 
     CIdleStory m_story;
@@ -76,13 +76,13 @@ TEST_F(GameLevelDlg, TheCursorOverTheGameViewIsTheKindTheLevelChose)
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
-    for (int32_t kind : {CHotelLevel::kCursorUnit, CHotelLevel::kCursorObject, CHotelLevel::kCursorNormal}) {
+    for (int32_t kind : {CLevelPointerInput::kCursorUnit, CLevelPointerInput::kCursorObject, CLevelPointerInput::kCursorNormal}) {
         int x = 0, y = 0;
         ASSERT_TRUE(FindCursorPoint(kind, x, y)) << "no point of the view gives the cursor " << kind;
         // The manager asks again on the next move (one pixel, the level's choice stays).
         MoveTo(x + 1, y);
         Step();
-        ASSERT_EQ(Level()->GetCursorKind(), kind) << x << "," << y;
+        ASSERT_EQ(Level()->PointerInput().GetCursorKind(), kind) << x << "," << y;
         MoveTo(x, y);
         Step();
         EXPECT_EQ(Manager().GetCursor(), kind) << "at " << x << "," << y;
@@ -108,7 +108,7 @@ TEST_F(GameLevelDlg, TheRightButtonHeldOverTheGameViewDragsTheView)
 
     Button(x, y, true, SDL_BUTTON_RIGHT);
     Step();
-    EXPECT_TRUE(Level()->rightButtonHeld);
+    EXPECT_TRUE(Level()->Interaction().rightButtonHeld);
     EXPECT_TRUE(Level()->Camera().IsPanning());
     for (int i = 1; i <= 2; ++i) {
         MoveTo(x + dx * i, y + dy * i);
@@ -118,14 +118,14 @@ TEST_F(GameLevelDlg, TheRightButtonHeldOverTheGameViewDragsTheView)
     const Engine::Geometry::CVector2 dragged = Level()->Camera().GetCameraPosition();
     EXPECT_NEAR(dragged.x - start.x, -2.0f * float(dx) * inverseZoom, 1.0f);
     EXPECT_NEAR(dragged.y - start.y, -2.0f * float(dy) * inverseZoom, 1.0f);
-    EXPECT_EQ(Level()->GetCursorKind(), CHotelLevel::kCursorGrab);
+    EXPECT_EQ(Level()->PointerInput().GetCursorKind(), CLevelPointerInput::kCursorGrab);
     MoveTo(x + dx * 2 + 1, y + dy * 2);
     Step();
-    EXPECT_EQ(Manager().GetCursor(), CHotelLevel::kCursorGrab);
+    EXPECT_EQ(Manager().GetCursor(), CLevelPointerInput::kCursorGrab);
 
     Button(x + dx * 2 + 1, y + dy * 2, false, SDL_BUTTON_RIGHT);
     Step();
-    EXPECT_FALSE(Level()->rightButtonHeld);
+    EXPECT_FALSE(Level()->Interaction().rightButtonHeld);
     const Engine::Geometry::CVector2 released = Level()->Camera().GetCameraPosition();
     MoveTo(x, y);
     Step();
@@ -136,9 +136,9 @@ TEST_F(GameLevelDlg, TheRightButtonHeldOverTheGameViewDragsTheView)
 
     // A hold whose release never reached the dialog (let go outside the window) ends with the
     // button's state: the view does not stay stuck to the pointer.
-    Level()->rightButtonHeld = true;
+    Level()->Interaction().rightButtonHeld = true;
     Step();
-    EXPECT_FALSE(Level()->rightButtonHeld);
+    EXPECT_FALSE(Level()->Interaction().rightButtonHeld);
     MoveTo(x + 30, y);
     Step();
     EXPECT_FALSE(Level()->Camera().IsPanning());
@@ -161,14 +161,14 @@ TEST_F(GameLevelDlg, TheHoveredPanelsTextIsTheLevelsTipForThatStepOnly)
     ASSERT_TRUE(guest);
 
     ASSERT_FALSE(guest->GetName().IsEmpty());
-    EXPECT_EQ(std::string(Level()->tipText.c_str()), std::string(guest->GetName().c_str()));
-    EXPECT_TRUE(Level()->tipSet);
-    Level()->tipTimer = 2.0f;
+    EXPECT_EQ(std::string(Level()->Interaction().tipText.c_str()), std::string(guest->GetName().c_str()));
+    EXPECT_TRUE(Level()->Interaction().tipSet);
+    Level()->Interaction().tipTimer = 2.0f;
     int x = 0, y = 0;
-    ASSERT_TRUE(FindCursorPoint(CHotelLevel::kCursorNormal, x, y));
-    EXPECT_TRUE(Level()->tipText.IsEmpty());
-    EXPECT_FALSE(Level()->tipSet);
-    EXPECT_FLOAT_EQ(Level()->tipTimer, 0.0f);
+    ASSERT_TRUE(FindCursorPoint(CLevelPointerInput::kCursorNormal, x, y));
+    EXPECT_TRUE(Level()->Interaction().tipText.IsEmpty());
+    EXPECT_FALSE(Level()->Interaction().tipSet);
+    EXPECT_FLOAT_EQ(Level()->Interaction().tipTimer, 0.0f);
 }
 
 // The tutorial's need highlights are the guests' icons' highlights, each need on its own, in the
@@ -257,10 +257,10 @@ TEST_F(GameLevelDlg, ADashboardButtonOverAWorldObjectTakesItsOwnClick)
     MoveTo(x, y);
     Step();
     Step();
-    EXPECT_TRUE(Level()->pointerOverDashboard);
+    EXPECT_TRUE(Level()->Interaction().pointerOverDashboard);
     EXPECT_FALSE(print->hovered);
-    EXPECT_FALSE(Level()->GetActiveObject());
-    EXPECT_EQ(Level()->GetCursorKind(), CHotelLevel::kCursorNormal);
+    EXPECT_FALSE(Level()->PointerInput().GetActiveObject());
+    EXPECT_EQ(Level()->PointerInput().GetCursorKind(), CLevelPointerInput::kCursorNormal);
     EXPECT_FALSE(Game()->GetMenu()->IsPlaceTipShown());
 
     Click(x, y);
@@ -284,10 +284,10 @@ TEST_F(GameLevelDlg, ThePointerOverDashboardFlagLastsWhileAButtonIsUnderThePoint
         Step();
         ASSERT_TRUE(Manager().GetHoverControl());
         EXPECT_EQ(Manager().GetHoverControl()->GetID(), id);
-        EXPECT_TRUE(Level()->pointerOverDashboard) << id;
+        EXPECT_TRUE(Level()->Interaction().pointerOverDashboard) << id;
         int x = 0, y = 0;
-        ASSERT_TRUE(FindCursorPoint(CHotelLevel::kCursorObject, x, y)) << "the world is not the pointer's again";
-        EXPECT_FALSE(Level()->pointerOverDashboard) << id;
+        ASSERT_TRUE(FindCursorPoint(CLevelPointerInput::kCursorObject, x, y)) << "the world is not the pointer's again";
+        EXPECT_FALSE(Level()->Interaction().pointerOverDashboard) << id;
     }
 }
 

@@ -250,14 +250,14 @@ TEST_F(GamePartLevelSteps, AMiniGameRequestWaitsForTheInventorysFlightsAndAChara
 
     // To the object a character uses it on.
     const ref_ptr<CHotelFly> flight = FlyItemToObject(0.8f);
-    EXPECT_TRUE(Level()->IsUnitFlying());
+    EXPECT_TRUE(Level()->Flights().IsAnyRunning());
     request();
     // The flight is asked about after the level's update: the step in which it ends may take
     // the request up.
     int steps = 0;
     for (; steps < 40; ++steps) {
         Step();
-        if (!Level()->IsUnitFlying())
+        if (!Level()->Flights().IsAnyRunning())
             break;
         ASSERT_TRUE(Level()->miniGameRequested) << "taken up at step " << steps;
     }

@@ -589,7 +589,7 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
         unit.GetRect(r, true);
         const auto p = level.Camera().WorldPointToScreen({float(r.left + r.right) / 2.0f, float(r.top + r.bottom) / 2.0f});
         Point(int32_t(p.x), int32_t(p.y));
-        return level.GetActiveObject().Get() == &unit;
+        return level.PointerInput().GetActiveObject().Get() == &unit;
     };
     // Bring the two next to each other in view.
     level.Camera().CenterCameraOnObject(places[0].Get());
@@ -608,7 +608,7 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     level.StopSound("active_place");
 
     // Straight onto another place: the tip follows with its text, no new sound.
-    level.SetActiveObject(places[1].Get());
+    level.PointerInput().SetActiveObject(places[1].Get());
     GameMenu()->UpdateTips();
     EXPECT_EQ(tip->GetText(), places[1]->GetName());
     EXPECT_FALSE(level.IsFXPlaying("active_place"));
@@ -623,16 +623,16 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
         }
     }
     ASSERT_TRUE(silent);
-    level.SetActiveObject(silent.Get());
+    level.PointerInput().SetActiveObject(silent.Get());
     GameMenu()->UpdateTips();
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
     EXPECT_FALSE(GameMenu()->IsPlaceTipShown());
     // Back on a place after a step without one: the sound plays again.
-    level.SetActiveObject(places[0].Get());
+    level.PointerInput().SetActiveObject(places[0].Get());
     GameMenu()->UpdateTips();
     EXPECT_TRUE(level.IsFXPlaying("active_place"));
     // The selected guest gives no place tip.
-    level.SetActiveObject(level.GetSelectedUnit().Get());
+    level.PointerInput().SetActiveObject(level.GetSelectedUnit().Get());
     EXPECT_FALSE(level.GetActivePlaceHint(text, point));
 }
 
@@ -798,7 +798,7 @@ TEST_F(HelpAndTips, TheHintRemindersButtonFadesItOutAndAnObjectPointsAtItsUsePoi
     ASSERT_TRUE(titled);
     Engine::CString title;
     titled->GetDisplayName(title);
-    level.SetActiveObject(titled.Get());
+    level.PointerInput().SetActiveObject(titled.Get());
     Engine::CString text;
     Engine::Geometry::CPoint point;
     const Engine::Geometry::CPoint use = titled->usePoint;
@@ -812,7 +812,7 @@ TEST_F(HelpAndTips, TheHintRemindersButtonFadesItOutAndAnObjectPointsAtItsUsePoi
     ASSERT_TRUE(level.GetActivePlaceHint(text, point));
     EXPECT_EQ(point, Engine::Geometry::RoundToPoint(level.Camera().WorldPointToScreen({float(middle.x), float(middle.y)})));
     titled->usePoint = use;
-    level.SetActiveObject(nullptr);
+    level.PointerInput().SetActiveObject(nullptr);
     EXPECT_FALSE(level.GetActivePlaceHint(text, point)) << "no active object, no tip";
 }
 

@@ -19,7 +19,7 @@ class HotelDoors : public CGameScreenFixture
 protected:
     HotelObjects::CHotelRoofPart* LibraryRoof()
     {
-        for (const auto& roof : Level()->GetRoofParts())
+        for (const auto& roof : Level()->RoofParts().GetParts())
             if (roof->GetName() == "roof-library")
                 return roof.Get();
         return nullptr;

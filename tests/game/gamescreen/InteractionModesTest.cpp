@@ -162,7 +162,7 @@ TEST_F(InteractionModes, TheStageCompleteDialogWaitsForItsDelayAndItsButtonOpens
     CHotelObjectiveDlg* objective = Menu()->GetObjectiveDlg();
     EXPECT_EQ(Menu()->GetActiveDialog(), objective);
     EXPECT_TRUE(objective->HasStyle(STYLE_VISIBLE));
-    EXPECT_EQ(Level()->GetCursorKind(), 1) << "the normal arrow over a dialog";
+    EXPECT_EQ(Level()->PointerInput().GetCursorKind(), 1) << "the normal arrow over a dialog";
     // Whole steps of 0.1 s that stay inside the delay: the dialog has not begun to appear.
     RunFor(double(int((delay - 0.15f) * 10.0f)) / 10.0);
     EXPECT_EQ(objective->fade, 0.0f);
@@ -194,9 +194,9 @@ TEST_F(InteractionModes, EndingATalkGivesItsUnitsFunFadesTheTalkOutAndReturnsToP
     second->SetNeed(HotelObjects::kNeedFun, 0.25f);
 
     // The talk mode shows the talk dialog with a fade.
-    Level()->talkUnits[0] = 50001;
-    Level()->talkUnits[1] = 50002;
-    Level()->talkCount = 3;
+    Level()->Interaction().talkUnits[0] = 50001;
+    Level()->Interaction().talkUnits[1] = 50002;
+    Level()->Interaction().talkCount = 3;
     Game()->SetMode(kModeTalk);
     Step();
     ASSERT_EQ(Game()->GetMode(), kModeTalk);
@@ -216,17 +216,17 @@ TEST_F(InteractionModes, EndingATalkGivesItsUnitsFunFadesTheTalkOutAndReturnsToP
     EXPECT_TRUE(talk->fading && !talk->fadingIn) << "the talk fades out";
     EXPECT_EQ(Game()->GetRequestedMode(), kModePlay);
     EXPECT_TRUE(Game()->IsModeChanged());
-    EXPECT_EQ(Level()->talkCount, 0);
+    EXPECT_EQ(Level()->Interaction().talkCount, 0);
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModePlay);
     EXPECT_FALSE(talk->HasStyle(STYLE_VISIBLE));
 
     // With play already requested only the count goes; a unit missing gives nobody fun.
-    Level()->talkCount = 2;
-    Level()->talkUnits[1] = -1;
+    Level()->Interaction().talkCount = 2;
+    Level()->Interaction().talkUnits[1] = -1;
     const float before = first->GetNeed(HotelObjects::kNeedFun);
     Menu()->EndTalk();
-    EXPECT_EQ(Level()->talkCount, 0);
+    EXPECT_EQ(Level()->Interaction().talkCount, 0);
     EXPECT_FALSE(Game()->IsModeChanged());
     EXPECT_EQ(first->GetNeed(HotelObjects::kNeedFun), before);
 
@@ -248,15 +248,15 @@ TEST_F(InteractionModes, AClickDuringTheIntrosWaitingLineMovesTheIntroOn)
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
     Level()->introRunning = true;
-    Level()->talkStage = 2;
-    Level()->talkAdvance = false;
+    Level()->Interaction().talkStage = 2;
+    Level()->Interaction().talkAdvance = false;
     Click(300, 300);
-    EXPECT_TRUE(Level()->talkAdvance);
+    EXPECT_TRUE(Level()->Interaction().talkAdvance);
     // Not while the talk line is still coming up.
-    Level()->talkAdvance = false;
-    Level()->talkStage = 1;
+    Level()->Interaction().talkAdvance = false;
+    Level()->Interaction().talkStage = 1;
     Click(300, 300);
-    EXPECT_FALSE(Level()->talkAdvance);
+    EXPECT_FALSE(Level()->Interaction().talkAdvance);
     Level()->introRunning = false;
 }
 
@@ -500,20 +500,20 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
          [&] {
              count = counter(CHotelGameMenu::kCounterTalk);
              Level()->SelectUnitById(50002);
-             Level()->SetActiveObject(first.Get());
+             Level()->PointerInput().SetActiveObject(first.Get());
          },
          [&] {
              EXPECT_EQ(counter(CHotelGameMenu::kCounterTalk), count + 1);
              EXPECT_FALSE(Level()->Talk().IsWalkTogetherRequested());
-             EXPECT_EQ(Level()->talkUnits[0], 50002);
-             EXPECT_EQ(Level()->talkUnits[1], 50001);
+             EXPECT_EQ(Level()->Interaction().talkUnits[0], 50002);
+             EXPECT_EQ(Level()->Interaction().talkUnits[1], 50001);
              Menu()->EndTalk();
          }},
         {kModeNotice, 3102, kModePlay,
          [&] {
              count = counter(CHotelGameMenu::kCounterSelect);
              Level()->SelectUnitById(50002);
-             Level()->SetActiveObject(first.Get());
+             Level()->PointerInput().SetActiveObject(first.Get());
              first->targetInUse = 1;
          },
          [&] {
@@ -615,15 +615,15 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
         {kModePlay, 50001, kModePlay,
          [&] {
              Level()->SelectUnitById(50002);
-             Level()->talkUnits[0] = 50001;
-             Level()->talkUnits[1] = 50002;
+             Level()->Interaction().talkUnits[0] = 50001;
+             Level()->Interaction().talkUnits[1] = 50002;
              second->SetTargetObject(Level()->GetObjectById(18021).Get());
              second->targetInUse = 0;
          },
          [&] {
              EXPECT_EQ(Level()->GetSelectedUnit().Get(), first.Get());
              EXPECT_FALSE(second->GetTargetObject()) << "the previous unit let go of its item";
-             EXPECT_EQ(Level()->talkUnits[0], -1) << "the talk state went with the selection";
+             EXPECT_EQ(Level()->Interaction().talkUnits[0], -1) << "the talk state went with the selection";
          }},
         {kModePlay, 50010, kModePause, nullptr, [&] { ExpectActive(pause, "pause"); }},
         {kModePause, 50012, kModePlay, nullptr, [&] { ExpectActive(Controls(), "resumed"); }},

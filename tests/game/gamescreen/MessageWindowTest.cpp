@@ -81,7 +81,7 @@ protected:
                 Step();
                 Frame([] {});
                 Step();
-                if (level.GetActiveObject().Get() == car.Get())
+                if (level.PointerInput().GetActiveObject().Get() == car.Get())
                     return car;
             }
         return nullptr;
@@ -154,7 +154,7 @@ TEST_F(MessageWindow, APressOnTheBoxWhileItFadesInIsNoPressOnTheLevel)
     Step();
     Button(x, y, true);
     Step();
-    EXPECT_FALSE(level.pressLatch) << "the press on the box reached the level";
+    EXPECT_FALSE(level.PointerInput().IsPressLatched()) << "the press on the box reached the level";
     Button(x, y, false);
     Step();
     RunFor(1.0);
@@ -163,7 +163,7 @@ TEST_F(MessageWindow, APressOnTheBoxWhileItFadesInIsNoPressOnTheLevel)
     ClickControl(Box(), 5030);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Game()->GetMode(), kModePlay);
-    EXPECT_FALSE(level.pressLatch);
+    EXPECT_FALSE(level.PointerInput().IsPressLatched());
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModePlay) << "no message from a stray order";
 }

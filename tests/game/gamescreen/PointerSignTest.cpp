@@ -35,7 +35,7 @@ protected:
     // not as asked; false when there is none.
     bool FindPoint(bool signShown, int& px, int& py)
     {
-        return FindPointerPoint(24, 1000, 160, 690, 40, [&] { return Level()->IsActiveSignShown() == signShown; }, px,
+        return FindPointerPoint(24, 1000, 160, 690, 40, [&] { return Level()->PointerInput().IsActiveSignShown() == signShown; }, px,
                                 py);
     }
 };
@@ -49,12 +49,12 @@ TEST_F(PointerSign, ThePointerOnAnObjectRunsTheScreensSignUntilItLeaves)
     ASSERT_TRUE(Level()->GetResourceSet() && Level()->GetResourceSet()->GetAbsoluteEffects());
     int x = 0, y = 0;
     ASSERT_TRUE(FindPoint(true, x, y)) << "the pointer finds nothing to use in the view";
-    EXPECT_TRUE(Level()->GetActiveObject());
+    EXPECT_TRUE(Level()->PointerInput().GetActiveObject());
     EXPECT_EQ(EmittingSigns(), 1u) << "the sign's effect runs at the pointer\n" << m_work->LogText();
     EXPECT_FALSE(Logged("Unable to find Vulk emitter 'active-object'"));
     // Resting there: still the one effect, not a new one each step.
     RunFor(1.0);
-    EXPECT_TRUE(Level()->IsActiveSignShown());
+    EXPECT_TRUE(Level()->PointerInput().IsActiveSignShown());
     EXPECT_EQ(EmittingSigns(), 1u);
     // Off the object: the effect stops.
     ASSERT_TRUE(FindPoint(false, x, y)) << "every point of the view finds something";

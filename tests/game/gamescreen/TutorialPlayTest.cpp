@@ -185,7 +185,7 @@ protected:
                 MoveTo(x, y);
                 Step();
                 Step();
-                const ref_ptr<IGameObject>& pointed = Level()->GetActiveObject();
+                const ref_ptr<IGameObject>& pointed = Level()->PointerInput().GetActiveObject();
                 if (pointed.Get() == &object) {
                     px = x;
                     py = y;

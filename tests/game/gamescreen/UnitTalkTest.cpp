@@ -86,7 +86,7 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     // holds a character's yes and no; the result is given to the open dialog as its button
     // would give it).
     Level()->SelectUnitById(50001);
-    Level()->SetActiveObject(second.Get());
+    Level()->PointerInput().SetActiveObject(second.Get());
     Game()->SetMode(kModeNotice);
     for (int i = 0; i < 10 && Game()->GetMode() != kModeNotice; ++i)
         Step();
@@ -113,8 +113,8 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     EXPECT_FALSE(first->HasPattern());
     EXPECT_FALSE(second->HasPattern());
     EXPECT_EQ(first->state, HotelObjects::kUnitStanding);
-    EXPECT_EQ(Level()->talkUnits[0], 50001);
-    EXPECT_EQ(Level()->talkUnits[1], 50002);
+    EXPECT_EQ(Level()->Interaction().talkUnits[0], 50001);
+    EXPECT_EQ(Level()->Interaction().talkUnits[1], 50002);
     EXPECT_EQ(Game()->GetMenu()->GetActiveDialog(), Talk());
     auto* iconA = Engine::DynamicCast<CMenuStatic>(Child(kIconA));
     auto* iconB = Engine::DynamicCast<CMenuStatic>(Child(kIconB));
@@ -212,7 +212,7 @@ TEST_F(UnitTalk, TheWalkTogetherNeedsTwoLiveUnitsAndTheLinesFollowStageAndUnits)
     ASSERT_TRUE(thing);
     for (HotelObjects::IGameObject* pointed : {thing.Get(), static_cast<HotelObjects::IGameObject*>(nullptr),
                                                static_cast<HotelObjects::IGameObject*>(second.Get())}) {
-        Level()->SetActiveObject(pointed);
+        Level()->PointerInput().SetActiveObject(pointed);
         Level()->BringUnitsTogether();
         EXPECT_FALSE(Level()->Talk().IsWalkTogetherRequested());
         EXPECT_TRUE(!second->HasPattern() || second->GetPattern()->kind != HotelPatterns::kMoveToUnitPatternKind);
@@ -222,7 +222,7 @@ TEST_F(UnitTalk, TheWalkTogetherNeedsTwoLiveUnitsAndTheLinesFollowStageAndUnits)
     // its leading '+'.
     const std::string replyKey = "0_1_2a";
     ASSERT_EQ(GetHotelLocale()->FindString(replyKey.c_str()).c_str()[0], '+');
-    Level()->SetActiveObject(first.Get());
+    Level()->PointerInput().SetActiveObject(first.Get());
     Level()->BringUnitsTogether();
     EXPECT_TRUE(Level()->Talk().IsWalkTogetherRequested());
     ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
@@ -266,7 +266,7 @@ TEST_F(UnitTalk, TheClicksThatRunATalkThroughGiveTheGuestsNoOrder)
     ref_ptr<CHotelUnit> first = Unit(50001), second = Unit(50002);
     ASSERT_TRUE(first && second);
     Level()->SelectUnitById(50001);
-    Level()->SetActiveObject(second.Get());
+    Level()->PointerInput().SetActiveObject(second.Get());
     Level()->BringUnitsTogether();
     ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
     constexpr int kFloorX = 300, kFloorY = 650;
@@ -316,7 +316,7 @@ TEST_F(UnitTalk, TheAnswersOfTheQuestionDialogReachTheWaitingGuests)
     order();
     second->questionWait = 0;
     HotelPatterns::CBasePattern* second_pattern = second->GetPattern();
-    Level()->AnswerQuestion(0);
+    Level()->Interaction().AnswerQuestion(0);
     EXPECT_EQ(first->questionWait, 0);
     ASSERT_TRUE(first->HasPattern());
     EXPECT_EQ(first->GetPattern()->answeredYes, 1);
@@ -324,7 +324,7 @@ TEST_F(UnitTalk, TheAnswersOfTheQuestionDialogReachTheWaitingGuests)
     EXPECT_FALSE(Logged("AnswerYes(...) : REFUSED"));
     // No: the order is dropped, the guest visible again and free to take up its own.
     order();
-    Level()->AnswerQuestion(1);
+    Level()->Interaction().AnswerQuestion(1);
     EXPECT_EQ(first->questionWait, 0);
     EXPECT_FALSE(first->HasPattern());
     EXPECT_FLOAT_EQ(first->alpha, 1.0f);
@@ -332,7 +332,7 @@ TEST_F(UnitTalk, TheAnswersOfTheQuestionDialogReachTheWaitingGuests)
     // A yes that no guest and no quest waits for is logged, and changes nothing.
     order();
     first->questionWait = 0;
-    Level()->AnswerQuestion(0);
+    Level()->Interaction().AnswerQuestion(0);
     EXPECT_TRUE(Logged("CHotelLevel::AnswerYes(...) : no character and no quest waits for the answer"));
     ASSERT_TRUE(first->HasPattern());
     EXPECT_EQ(first->GetPattern()->answeredYes, 0);

@@ -95,7 +95,7 @@ protected:
             const Engine::Geometry::CPoint p = Screen({at.x, at.y - up});
             MoveTo(p.x, p.y);
             PlayStep();
-            if (m_level->GetActiveObject().Get() == &object)
+            if (m_level->PointerInput().GetActiveObject().Get() == &object)
                 return p;
         }
         ADD_FAILURE() << "the pointer never takes object " << object.id;

@@ -93,10 +93,10 @@ TEST_F(LevelDance, AFileThatDoesNotParseStopsTheLoadNamingIt)
 
 TEST_F(LevelDance, AMissingFileIsNamed)
 {
-    EXPECT_EQ(MessageOf([] { CHotelLevel::ReadDanceScripts("xml/no-such-dance.xml"); }),
+    EXPECT_EQ(MessageOf([] { CLevelDance::ReadDanceScripts("xml/no-such-dance.xml"); }),
               "CHotelLevel::LoadDance() : FAILED : Can't open dance file 'xml/no-such-dance.xml'");
     // The generated data set has the file, with the two dances.
-    EXPECT_EQ(CHotelLevel::ReadDanceScripts("xml/dance.xml").size(), 2u);
+    EXPECT_EQ(CLevelDance::ReadDanceScripts("xml/dance.xml").size(), 2u);
 }
 
 } // namespace

@@ -269,7 +269,7 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_EQ(Object<CHotelTeleport>(kLift)->endRoom[0], kCorridor);
     EXPECT_EQ(Object<CHotelTeleport>(kLift)->endRoom[1], kLoft);
     EXPECT_EQ(Object<CHotelTeleport>(kLift)->GetQuestion(0), "Take the service lift up to the loft?");
-    EXPECT_EQ(level.GetRoofParts().size(), 1u);
+    EXPECT_EQ(level.RoofParts().GetParts().size(), 1u);
     // A mask per back wall: the hotel's seven and the story's rooms' own.
     size_t storyWalls = 0;
     for (const DemoGame::SStoryRoom& room : DemoGame::StoryRooms())

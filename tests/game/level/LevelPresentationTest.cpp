@@ -186,10 +186,10 @@ TEST_F(LevelPresentation, TheGeneralFailureCyclesThroughItsVariantsAndOtherTexts
     const Engine::CString general = locale->FindString("QUEST_FAIL");
     const Engine::CString specific = locale->FindString("FAIL_QUEST_INACCESSABLE_ROOM");
     std::vector<std::string> shown;
-    shown.push_back(level.ShowQuestFail(general).c_str());
-    shown.push_back(level.ShowQuestFail(specific).c_str());
+    shown.push_back(level.PointerInput().ShowQuestFail(general).c_str());
+    shown.push_back(level.PointerInput().ShowQuestFail(specific).c_str());
     for (int i = 0; i < 3; ++i)
-        shown.push_back(level.ShowQuestFail(general).c_str());
+        shown.push_back(level.PointerInput().ShowQuestFail(general).c_str());
     EXPECT_EQ(shown, (std::vector<std::string>{"No, that will not do.", "There is no way in there yet.",
                                                "Maybe something else.", "Not like that.", "No, that will not do."}));
 }
@@ -217,7 +217,7 @@ TEST_F(LevelPresentation, ALocaleWithoutTheFirstVariantShowsTheGeneralTextInstea
         locale->SetActiveLocale(c.name);
         std::vector<std::string> shown;
         for (int i = 0; i < 4; ++i)
-            shown.push_back(m_level->ShowQuestFail(Engine::CString("General.")).c_str());
+            shown.push_back(m_level->PointerInput().ShowQuestFail(Engine::CString("General.")).c_str());
         EXPECT_EQ(shown, c.shown) << c.name;
     }
     locale->SetActiveLocale(previous.c_str());

@@ -95,7 +95,7 @@ SSavedRecordMap MapSavedRecord(CHotelLevel& level, const SavedBytes& record)
     at += 4;
     for (int32_t i = 0; i < roofs; ++i) {
         const int32_t id = SavedIntAt(record, at);
-        at += 4 + SaveStored([&](::CArchive& ar) { level.FindRoofPart(id)->Serialize(ar, 0); }).size();
+        at += 4 + SaveStored([&](::CArchive& ar) { level.RoofParts().Find(id)->Serialize(ar, 0); }).size();
     }
     map.achievementsAt = at;
     while (SavedIntAt(record, at) != -1)

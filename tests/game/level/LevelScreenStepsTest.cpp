@@ -94,13 +94,13 @@ TEST_F(LevelScreenSteps, OnlyARunningFlightOfEitherCharacterCountsAsAUnitFlying)
     const ref_ptr<HotelObjects::CHotelUnit> second = Unit(HotelObjects::kSecondCharacterId);
     const ref_ptr<HotelObjects::CHotelUnit> dog = Unit(HotelObjects::kDogId);
     ASSERT_TRUE(first && second && dog);
-    EXPECT_FALSE(level.IsUnitFlying());
+    EXPECT_FALSE(level.Flights().IsAnyRunning());
 
     dog->SetFlyEffect(ref_ptr<Engine::CReferenced>(FlightOf(1.0f).Get()));
-    EXPECT_FALSE(level.IsUnitFlying()) << "the dog carries nothing to an object";
+    EXPECT_FALSE(level.Flights().IsAnyRunning()) << "the dog carries nothing to an object";
     // Something else held as the effect is no flight.
     first->SetFlyEffect(ref_ptr<Engine::CReferenced>(new Engine::CReferenced));
-    EXPECT_FALSE(level.IsUnitFlying());
+    EXPECT_FALSE(level.Flights().IsAnyRunning());
 
     for (const ref_ptr<HotelObjects::CHotelUnit>& unit : {first, second}) {
         SCOPED_TRACE(unit->id);
@@ -108,11 +108,11 @@ TEST_F(LevelScreenSteps, OnlyARunningFlightOfEitherCharacterCountsAsAUnitFlying)
         second->SetFlyEffect(nullptr);
         const ref_ptr<CHotelFly> flight = FlightOf(0.5f);
         unit->SetFlyEffect(ref_ptr<Engine::CReferenced>(flight.Get()));
-        EXPECT_TRUE(level.IsUnitFlying());
+        EXPECT_TRUE(level.Flights().IsAnyRunning());
         // Its end passed, the flight stops counting before the level's update lets it go.
         flight->Update(level.GetCurrentTime() + 1.0, 1.0);
         ASSERT_FALSE(flight->IsRunning());
-        EXPECT_FALSE(level.IsUnitFlying());
+        EXPECT_FALSE(level.Flights().IsAnyRunning());
     }
 }
 

@@ -61,8 +61,8 @@ TEST_F(LevelTriggerKeys, ARoofPartDoesNotReactToItsSecondKey)
     CHotelLevel& level = Load([&] {
         m_builder->Sprite(m_builder->Layer("RoofParts"), "roof", "spr/objects.spr", "sofa", 0, 0, 500, 40, 40);
     });
-    ASSERT_EQ(level.GetRoofParts().size(), 1u);
-    CHotelRoofPart* roof = level.GetRoofParts()[0].Get();
+    ASSERT_EQ(level.RoofParts().GetParts().size(), 1u);
+    CHotelRoofPart* roof = level.RoofParts().GetParts()[0].Get();
     roof->trigger2 = kKey;
     roof->setOnTrigger = kStateOn;
     // Had it reacted as a scene object to a second key, it would be picked up.

@@ -482,12 +482,12 @@ TEST_F(LevelUpdate, PanningMovesTheCameraOppositeToThePointerTimesTheInverseZoom
     PointAt(400, 300);
     level.Camera().StartPanning(400, 300);
     // The game level dialog reports the right button held.
-    level.rightButtonHeld = true;
+    level.Interaction().rightButtonHeld = true;
     PointAt(430, 290);
     level.Camera().UpdateEdgeScroll(true, 0.1);
     EXPECT_FLOAT_EQ(level.Camera().GetCameraPosition().x, 2000.0f - 30.0f / 0.75f);
     EXPECT_FLOAT_EQ(level.Camera().GetCameraPosition().y, 2000.0f + 10.0f / 0.75f);
-    level.rightButtonHeld = false;
+    level.Interaction().rightButtonHeld = false;
     level.Camera().UpdateEdgeScroll(true, 0.1);
     EXPECT_FALSE(level.Camera().IsPanning()) << "panning ends with its button";
 }

@@ -218,11 +218,11 @@ protected:
         Step();
         const Engine::CMouseState* mouse = m_application->GetInputDevices()->GetMouse();
         if (mouse->IsButtonPressedNow(0))
-            m_level->SetPressLatch();
+            m_level->PointerInput().SetPressLatch();
         if (mouse->IsButtonPressedNow(1))
-            m_level->rightButtonHeld = true;
+            m_level->Interaction().rightButtonHeld = true;
         else if (mouse->currentButtons[1] == 0)
-            m_level->rightButtonHeld = false;
+            m_level->Interaction().rightButtonHeld = false;
         m_level->Update(0.1, m_time);
     }
     void PlaySteps(int count)

@@ -39,9 +39,9 @@ TEST_F(PointerInput, ClickSelectsAUnitAndAClickOnTheFloorSendsItThere)
     const Engine::Geometry::CPoint over = Screen(UnitMiddle(*first));
     MoveTo(over.x, over.y);
     PlayStep();
-    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorUnit);
-    EXPECT_EQ(level.GetActiveObject().Get(), first.Get());
-    EXPECT_FALSE(level.IsActiveSignShown());
+    EXPECT_EQ(level.PointerInput().GetCursorKind(), CLevelPointerInput::kCursorUnit);
+    EXPECT_EQ(level.PointerInput().GetActiveObject().Get(), first.Get());
+    EXPECT_FALSE(level.PointerInput().IsActiveSignShown());
     Click(over.x, over.y);
     ASSERT_TRUE(level.GetSelectedUnit());
     EXPECT_EQ(level.GetSelectedUnit()->id, kFirst);
@@ -52,7 +52,7 @@ TEST_F(PointerInput, ClickSelectsAUnitAndAClickOnTheFloorSendsItThere)
     const Engine::Geometry::CPoint floor = Screen(target);
     MoveTo(floor.x, floor.y);
     PlayStep();
-    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorNormal);
+    EXPECT_EQ(level.PointerInput().GetCursorKind(), CLevelPointerInput::kCursorNormal);
     Click(floor.x, floor.y);
     ASSERT_NE(first->GetPattern(), nullptr) << m_work->LogText();
     EXPECT_EQ(second->GetPattern(), nullptr);
@@ -89,7 +89,7 @@ TEST_F(PointerInput, OfTwoOverlappingUnitsTheLowerOneOnScreenIsTakenAndEqualDept
         const CVector2 b = UnitMiddle(*second);
         const Engine::Geometry::CPoint both = Screen({(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f});
         Click(both.x, both.y);
-        EXPECT_EQ(level.GetHoverList().size(), 2u);
+        EXPECT_EQ(level.PointerInput().GetHoverList().size(), 2u);
         ASSERT_TRUE(level.GetSelectedUnit());
         EXPECT_EQ(level.GetSelectedUnit()->id, c.expected);
         TearDown();
@@ -106,25 +106,25 @@ TEST_F(PointerInput, APressOnTheSelectedUnitRecordsThePressAndOnePixelStartsTheD
     const Engine::Geometry::CPoint over = Screen(UnitMiddle(*first));
     Click(over.x, over.y);
     ASSERT_EQ(level.GetSelectedUnit().Get(), first.Get());
-    const int32_t dropsBefore = level.GetDropOrderCount();
+    const int32_t dropsBefore = level.PointerInput().GetDropOrderCount();
 
     // The press only records its point; the grab cursor shows while it is held.
     MoveTo(over.x, over.y);
     Button(true);
     PlayStep();
-    EXPECT_EQ(level.GetPressPoint(), level.GetPointerWorld());
-    EXPECT_FALSE(level.IsPointerDragging());
+    EXPECT_EQ(level.PointerInput().GetPressPoint(), level.PointerInput().GetPointerWorld());
+    EXPECT_FALSE(level.PointerInput().IsPointerDragging());
     PlayStep();
-    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorGrab);
-    EXPECT_FALSE(level.IsPointerDragging()) << "holding still is no drag";
+    EXPECT_EQ(level.PointerInput().GetCursorKind(), CLevelPointerInput::kCursorGrab);
+    EXPECT_FALSE(level.PointerInput().IsPointerDragging()) << "holding still is no drag";
 
     // One pixel: the drag starts and the unit is held under the pointer.
     MoveTo(over.x + 1, over.y);
     PlayStep();
-    EXPECT_TRUE(level.IsPointerDragging());
-    EXPECT_TRUE(level.IsUnitUnderCursor(first.Get()));
-    EXPECT_EQ(level.GetPressPoint(), (Engine::Geometry::CPoint{-1, -1}));
-    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorGrab);
+    EXPECT_TRUE(level.PointerInput().IsPointerDragging());
+    EXPECT_TRUE(level.PointerInput().IsUnitUnderCursor(first.Get()));
+    EXPECT_EQ(level.PointerInput().GetPressPoint(), (Engine::Geometry::CPoint{-1, -1}));
+    EXPECT_EQ(level.PointerInput().GetCursorKind(), CLevelPointerInput::kCursorGrab);
     PlayStep();
     EXPECT_TRUE(first->held) << "the unit's held mode follows the level";
 
@@ -134,22 +134,22 @@ TEST_F(PointerInput, APressOnTheSelectedUnitRecordsThePressAndOnePixelStartsTheD
     PlayStep();
     Button(false);
     PlayStep();
-    EXPECT_FALSE(level.IsPointerDragging());
-    EXPECT_TRUE(level.IsDropOrderActive()) << m_work->LogText();
-    EXPECT_TRUE(level.IsDraggedUnit(first.Get()));
-    EXPECT_EQ(level.GetDropOrderCount(), dropsBefore + 1);
+    EXPECT_FALSE(level.PointerInput().IsPointerDragging());
+    EXPECT_TRUE(level.PointerInput().IsDropOrderActive()) << m_work->LogText();
+    EXPECT_TRUE(level.PointerInput().IsDraggedUnit(first.Get()));
+    EXPECT_EQ(level.PointerInput().GetDropOrderCount(), dropsBefore + 1);
     ASSERT_NE(first->GetPattern(), nullptr);
-    for (int i = 0; i < 300 && level.IsDropOrderActive(); ++i)
+    for (int i = 0; i < 300 && level.PointerInput().IsDropOrderActive(); ++i)
         PlayStep();
-    EXPECT_FALSE(level.IsDropOrderActive());
+    EXPECT_FALSE(level.PointerInput().IsDropOrderActive());
     PlayStep();
     EXPECT_FALSE(first->released);
     // The unit stands where it was dropped (the pointer less the drag offset), in the middle room.
-    const CVector2 cell = level.WorldToCell(float(level.GetPointerWorld().x), float(level.GetPointerWorld().y) + 25.0f);
+    const CVector2 cell = level.WorldToCell(float(level.PointerInput().GetPointerWorld().x), float(level.PointerInput().GetPointerWorld().y) + 25.0f);
     EXPECT_NEAR(first->position.x, cell.x, 1.5f);
     EXPECT_NEAR(first->position.y, cell.y, 1.5f);
     EXPECT_GE(first->position.x, 110.0f);
-    EXPECT_EQ(level.GetDropOrderCount(), dropsBefore + 1);
+    EXPECT_EQ(level.PointerInput().GetDropOrderCount(), dropsBefore + 1);
 }
 
 TEST_F(PointerInput, DroppingOverNoRoomRecentresOnTheUnitOnlyWhenItIsOffScreen)
@@ -165,7 +165,7 @@ TEST_F(PointerInput, DroppingOverNoRoomRecentresOnTheUnitOnlyWhenItIsOffScreen)
         PlayStep();
         MoveTo(over.x + 1, over.y + 1);
         PlayStep();
-        ASSERT_TRUE(level.IsPointerDragging());
+        ASSERT_TRUE(level.PointerInput().IsPointerDragging());
         // Above every room (the world's top rows); the view scrolls away from the unit as
         // edge scrolling would move it.
         MoveTo(500, 60);
@@ -175,8 +175,8 @@ TEST_F(PointerInput, DroppingOverNoRoomRecentresOnTheUnitOnlyWhenItIsOffScreen)
         PlayStep();
         Button(false);
         PlayStep();
-        EXPECT_FALSE(level.IsPointerDragging());
-        EXPECT_FALSE(level.IsDropOrderActive());
+        EXPECT_FALSE(level.PointerInput().IsPointerDragging());
+        EXPECT_FALSE(level.PointerInput().IsDropOrderActive());
         EXPECT_EQ(first->GetPattern(), nullptr) << "no order over no room";
         EXPECT_EQ(level.Camera().IsGliding(), offScreen);
         TearDown();
@@ -343,7 +343,7 @@ TEST_F(CarriedItem, TheUsedItemFliesFromThePointerToTheObjectForASecondAndIsThen
     EXPECT_NEAR(flight->GetTo().y, float((rect.top + rect.bottom) / 2), 0.01f);
     EXPECT_EQ(m_unit->targetInUse, 1);
     // A second use while the item is in the air starts no second flight.
-    level.UseHeldItemOn(m_target.Get());
+    level.PointerInput().UseHeldItemOn(m_target.Get());
     EXPECT_EQ(m_unit->GetFlyEffect().Get(), effect.Get());
     // The level's steps carry it on; once it has passed its second the unit lets it go.
     while (m_time <= start + 1.0) {
@@ -363,15 +363,15 @@ TEST_F(CarriedItem, AnObjectShowsTheObjectCursorAndTheSign)
     const Engine::Geometry::CPoint at = Screen({float(rect.left + rect.right) * 0.5f, float(rect.top + rect.bottom) * 0.5f});
     MoveTo(at.x, at.y);
     PlayStep();
-    EXPECT_EQ(level.GetActiveObject().Get(), m_target.Get());
-    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorObject);
-    EXPECT_TRUE(level.IsActiveSignShown());
+    EXPECT_EQ(level.PointerInput().GetActiveObject().Get(), m_target.Get());
+    EXPECT_EQ(level.PointerInput().GetCursorKind(), CLevelPointerInput::kCursorObject);
+    EXPECT_TRUE(level.PointerInput().IsActiveSignShown());
     EXPECT_TRUE(m_target->hovered);
     // Right button: panning, with the grab cursor.
     Button(true, SDL_BUTTON_RIGHT);
     PlayStep();
     EXPECT_TRUE(level.Camera().IsPanning());
-    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorGrab);
+    EXPECT_EQ(level.PointerInput().GetCursorKind(), CLevelPointerInput::kCursorGrab);
     Button(false, SDL_BUTTON_RIGHT);
     PlayStep();
     PlayStep();
@@ -379,9 +379,9 @@ TEST_F(CarriedItem, AnObjectShowsTheObjectCursorAndTheSign)
     // Away from it: the sign goes, the normal cursor.
     MoveTo(20, 300);
     PlayStep();
-    EXPECT_FALSE(level.IsActiveSignShown());
+    EXPECT_FALSE(level.PointerInput().IsActiveSignShown());
     EXPECT_FALSE(m_target->hovered);
-    EXPECT_EQ(level.GetCursorKind(), CHotelLevel::kCursorNormal);
+    EXPECT_EQ(level.PointerInput().GetCursorKind(), CLevelPointerInput::kCursorNormal);
 }
 
 // ---- Touch input ----
@@ -438,31 +438,31 @@ TEST_F(PointerInput, ADropOrderKeepsTheUnitsOrderAsideCountsOnceAndGivesItBackWh
     auto* walk = new HotelPatterns::CMovePattern(first.Get(), 106, 105, kWest);
     first->SetPattern(walk);
     first->SetTargetObject(second.Get());
-    const int32_t before = level.GetDropOrderCount();
+    const int32_t before = level.PointerInput().GetDropOrderCount();
 
-    level.SetUnitDragging(true, true);
-    EXPECT_TRUE(level.IsDropOrderActive());
+    level.PointerInput().SetUnitDragging(true, true);
+    EXPECT_TRUE(level.PointerInput().IsDropOrderActive());
     EXPECT_EQ(first->GetPattern(), nullptr) << "the order is kept aside";
-    level.SetUnitDragging(false, true);
-    EXPECT_EQ(level.GetDropOrderCount(), before + 1) << "a drop while one runs is not counted again";
+    level.PointerInput().SetUnitDragging(false, true);
+    EXPECT_EQ(level.PointerInput().GetDropOrderCount(), before + 1) << "a drop while one runs is not counted again";
     EXPECT_FALSE(level.SelectUnit(second.Get())) << "no selection while a drop order runs";
 
-    level.EndDropOrder();
-    EXPECT_FALSE(level.IsDropOrderActive());
+    level.PointerInput().EndDropOrder();
+    EXPECT_FALSE(level.PointerInput().IsDropOrderActive());
     EXPECT_EQ(first->GetPattern(), walk) << "the kept order comes back";
     EXPECT_TRUE(walk->notStarted) << "from its first command";
     EXPECT_FALSE(first->GetTargetObject()) << "an order that will not use the item lets it go";
-    level.EndDropOrder();
+    level.PointerInput().EndDropOrder();
     EXPECT_EQ(first->GetPattern(), walk) << "nothing more without a drop order";
 
     // A drop order dropped outright: the kept order goes, the unit stands at the pointer's cell.
-    EXPECT_FALSE(level.DropDraggedUnit(true));
-    level.SetUnitDragging(true, true);
-    EXPECT_EQ(level.GetDropOrderCount(), before + 2);
-    EXPECT_TRUE(level.DropDraggedUnit(true));
-    EXPECT_FALSE(level.IsDropOrderActive());
+    EXPECT_FALSE(level.PointerInput().DropDraggedUnit(true));
+    level.PointerInput().SetUnitDragging(true, true);
+    EXPECT_EQ(level.PointerInput().GetDropOrderCount(), before + 2);
+    EXPECT_TRUE(level.PointerInput().DropDraggedUnit(true));
+    EXPECT_FALSE(level.PointerInput().IsDropOrderActive());
     EXPECT_EQ(first->GetPattern(), nullptr);
-    const CVector2 cell = level.WorldToCell(float(level.GetPointerWorld().x), float(level.GetPointerWorld().y));
+    const CVector2 cell = level.WorldToCell(float(level.PointerInput().GetPointerWorld().x), float(level.PointerInput().GetPointerWorld().y));
     EXPECT_EQ(first->position.x, std::trunc(cell.x));
     EXPECT_EQ(first->position.y, std::trunc(cell.y));
     EXPECT_TRUE(level.SelectUnit(second.Get()));
@@ -479,7 +479,7 @@ TEST_F(PointerInput, ARefusedPathLetsTheCarriedItemGoAndEndsTheDropOrderWithTheK
     ASSERT_TRUE(level.SelectUnit(first.Get()));
     auto* kept = new HotelPatterns::CMovePattern(first.Get(), 106, 105, kWest);
     first->SetPattern(kept);
-    level.SetUnitDragging(true, true);
+    level.PointerInput().SetUnitDragging(true, true);
     ASSERT_EQ(first->GetPattern(), nullptr);
     // The drop's order: a walk into the middle room, the item carried on the way.
     first->SetPattern(new HotelPatterns::CMovePattern(first.Get(), 114, 104, kMiddle));
@@ -496,7 +496,7 @@ TEST_F(PointerInput, ARefusedPathLetsTheCarriedItemGoAndEndsTheDropOrderWithTheK
     std::fill(mask.begin(), mask.end(), uint8_t(0xFF));
     PlayStep();
     ASSERT_GE(level.GetPathFinder()->GetRefusalCounter(), refusedBefore + 2) << m_work->LogText();
-    EXPECT_FALSE(level.IsDropOrderActive());
+    EXPECT_FALSE(level.PointerInput().IsDropOrderActive());
     EXPECT_FALSE(first->GetTargetObject());
     EXPECT_EQ(first->targetInUse, 0);
     EXPECT_EQ(first->GetPattern(), kept) << "the kept order comes back";
@@ -525,13 +525,13 @@ TEST_F(PointerInput, WithTouchInputAPressThatTravelsFromAUnitGrabsAndDragsIt)
     PlayStep();
     Button(true);
     PlayStep();
-    EXPECT_FALSE(level.IsPointerDragging());
+    EXPECT_FALSE(level.PointerInput().IsPointerDragging());
     MoveTo(over.x + 20, over.y);
     PlayStep();
     EXPECT_EQ(level.GetSelectedUnit().Get(), first.Get()) << "the grab selects the pressed unit";
     PlayStep();
-    EXPECT_TRUE(level.IsPointerDragging());
-    EXPECT_TRUE(level.IsUnitUnderCursor(first.Get()));
+    EXPECT_TRUE(level.PointerInput().IsPointerDragging());
+    EXPECT_TRUE(level.PointerInput().IsUnitUnderCursor(first.Get()));
     EXPECT_FALSE(level.Camera().IsPanning());
 }
 

@@ -131,10 +131,10 @@ TEST_F(WorldBuilding, RoomsWallMasksAndRoofPartsGoByDepthNotById)
     EXPECT_EQ(RoomIds(), (std::vector<int32_t>{2, 3, 1}));
     ASSERT_EQ(level.GetWallMasks().size(), 2u);
     EXPECT_EQ(level.GetWallMasks()[0]->GetObject()->GetName(), "upper");
-    ASSERT_EQ(level.GetRoofParts().size(), 2u);
-    EXPECT_EQ(level.GetRoofParts()[0]->GetName(), "roof-high");
-    EXPECT_EQ(level.GetRoofParts()[0]->alphaSpeed, 1.0f);
-    EXPECT_FALSE(level.GetObjectById(level.GetRoofParts()[0]->id)) << "roof parts are no level objects";
+    ASSERT_EQ(level.RoofParts().GetParts().size(), 2u);
+    EXPECT_EQ(level.RoofParts().GetParts()[0]->GetName(), "roof-high");
+    EXPECT_EQ(level.RoofParts().GetParts()[0]->alphaSpeed, 1.0f);
+    EXPECT_FALSE(level.GetObjectById(level.RoofParts().GetParts()[0]->id)) << "roof parts are no level objects";
 }
 
 TEST_F(WorldBuilding, TypedListsComeInIdOrder)

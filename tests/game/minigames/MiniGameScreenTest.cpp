@@ -361,7 +361,7 @@ TEST_F(MiniGameScreen, AClickWhileThePuzzleTurnsBackDoesNotReachTheLevel)
             ++clicks;
         }
         DrawnStep();
-        if (Level()->pressLatch || selected->HasPattern())
+        if (Level()->PointerInput().IsPressLatched() || selected->HasPattern())
             seen += " step " + std::to_string(i) + (Puzzle() ? " (puzzle on)" : "") +
                     (Parts().IsInTransition() ? " (turning)" : "") + (selected->HasPattern() ? " order" : " latch");
     }

@@ -376,8 +376,8 @@ void CPathPlayer::DoWalk(const SPathStep& step)
     MoveTo(int(screen.x), int(screen.y));
     Step();
     Step();
-    ASSERT_FALSE(Level()->GetActiveObject())
-        << Where(step) << ": the pointer finds object " << Level()->GetActiveObject()->id << " on the room's floor";
+    ASSERT_FALSE(Level()->PointerInput().GetActiveObject())
+        << Where(step) << ": the pointer finds object " << Level()->PointerInput().GetActiveObject()->id << " on the room's floor";
     Click(int(screen.x), int(screen.y));
     AwaitOrder(step, *unit);
     ASSERT_FALSE(HasFatalFailure());
@@ -1140,7 +1140,7 @@ bool CPathPlayer::PointAt(IGameObject& object, int& px, int& py)
             MoveTo(x, y);
             Step();
             Step();
-            if (Level()->GetActiveObject().Get() == &object && LevelTakesPress(x, y)) {
+            if (Level()->PointerInput().GetActiveObject().Get() == &object && LevelTakesPress(x, y)) {
                 px = x;
                 py = y;
                 return true;
@@ -1166,7 +1166,7 @@ void CPathPlayer::ClickObject(const SPathStep& step, IGameObject& object)
         MoveTo(cx, cy);
         Step();
         Step();
-        const ref_ptr<IGameObject>& pointed = Level()->GetActiveObject();
+        const ref_ptr<IGameObject>& pointed = Level()->PointerInput().GetActiveObject();
         CHotelRoom* room = Level()->FindRoom(object.roomId);
         FAIL() << Where(step) << ": the pointer finds object " << object.id << " (\"" << object.GetName().c_str()
                << "\") nowhere on its picture; on the screen at " << topLeft.x << "," << topLeft.y << " - "

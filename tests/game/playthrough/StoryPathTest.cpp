@@ -667,7 +667,7 @@ protected:
             EXPECT_TRUE(found->active) << "room " << room << " stays closed";
         }
         size_t roofs = 0;
-        for (const auto& roof : Level()->GetRoofParts()) {
+        for (const auto& roof : Level()->RoofParts().GetParts()) {
             if (roof->trigger != kLibraryKey)
                 continue;
             ++roofs;
@@ -857,7 +857,7 @@ protected:
         case EPathVerb::Combine: {
             const int32_t solved = SolvedCount();
             // The combine dialog opens with an empty row.
-            Level()->ClearUnitTargets();
+            Level()->Interaction().ClearUnitTargets();
             Level()->ClearCombine();
             for (size_t i = 0; i < step.words.size(); ++i) {
                 const ref_ptr<IGameObject> item = Level()->GetObjectById(step.Number(i));
@@ -902,7 +902,7 @@ protected:
             auto* teleport = Engine::DynamicCast<HotelObjects::CHotelTeleport>(m_lastUsed.Get());
             const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
             const int32_t roomBefore = unit ? unit->roomId : 0;
-            Level()->AnswerQuestion(step.words[0] == "yes" ? 0 : 1);
+            Level()->Interaction().AnswerQuestion(step.words[0] == "yes" ? 0 : 1);
             Game()->RequestMode(HotelGameScreen::kModePlay);
             if (teleport && step.words[0] == "yes") {
                 ASSERT_TRUE(PlayUntil([&] { return unit->roomId != roomBefore && Idle(); }, kLineSeconds))

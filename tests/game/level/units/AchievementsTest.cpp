@@ -189,7 +189,7 @@ TEST_F(Achievements, MothsTakeTheirSpotsInNameOrderPastTheButterfliesSpotsAndFly
     EXPECT_EQ(m_screen.asked.size(), 3u) << "a spot's scene starts once";
 
     // The dialog is handed the counts.
-    level.ShowAchievements();
+    level.Interaction().ShowAchievements();
     EXPECT_EQ(m_interface.filled, (std::map<int32_t, int32_t>{{2, 3}}));
 }
 

@@ -176,10 +176,10 @@ TEST_F(Buttons, TheSelectedUnitDroppedOnAFloorButtonCountsOneDragAndHoldsItForTh
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
     ref_ptr<CHotelUnit> other = PlaceUnit(50002, 102.5f, 105.5f, kWest);
     ASSERT_TRUE(m_level->GetSelectedUnit().Get() == unit.Get() || m_level->SelectUnit(unit.Get()));
-    const int32_t drops = m_level->GetDropOrderCount();
+    const int32_t drops = m_level->PointerInput().GetDropOrderCount();
     auto* plate = Get<CHotelFloorButton>(kButtonsPlateA);
     plate->UseBySelectedUnit(0, 0, other, nullptr, true);
-    EXPECT_EQ(m_level->GetDropOrderCount(), drops + 1);
+    EXPECT_EQ(m_level->PointerInput().GetDropOrderCount(), drops + 1);
     ASSERT_TRUE(unit->GetPattern());
     EXPECT_EQ(unit->GetPattern()->kind, HotelPatterns::kFloorButtonPatternKind);
     EXPECT_FALSE(other->GetPattern()) << "the unit passed in is not the one sent";
@@ -189,7 +189,7 @@ TEST_F(Buttons, TheSelectedUnitDroppedOnAFloorButtonCountsOneDragAndHoldsItForTh
     EXPECT_FLOAT_EQ(hold->total, std::stof(DemoGame::CommandGlobalValues().at("FLOOR_BUTTON_WAIT_TIME")));
     // A second drop in the same run of drags counts no more.
     plate->UseBySelectedUnit(0, 0, nullptr, nullptr, true);
-    EXPECT_EQ(m_level->GetDropOrderCount(), drops + 1);
+    EXPECT_EQ(m_level->PointerInput().GetDropOrderCount(), drops + 1);
 }
 
 TEST_F(Buttons, AFloorButtonWhosePictureIsNoSpriteStopsTheLoad)
@@ -433,9 +433,9 @@ TEST_F(Buttons, TheSelectedUnitAtTheTerminalShowsItsErrorTextUnlessItBringsATape
 
     // An item of another type: the error text; the item stays carried and in the inventory.
     Carry(*unit, card);
-    const int32_t drops = m_level->GetDropOrderCount();
+    const int32_t drops = m_level->PointerInput().GetDropOrderCount();
     station->UseBySelectedUnit(0, 0, nullptr, nullptr, true);
-    EXPECT_EQ(m_level->GetDropOrderCount(), drops + 1);
+    EXPECT_EQ(m_level->PointerInput().GetDropOrderCount(), drops + 1);
     EXPECT_EQ(unit->GetPattern()->kind, HotelPatterns::kTerminalPatternKind);
     EXPECT_LT(RunOrder(*unit), 300);
     ExpectAt(*unit, {106, 107});

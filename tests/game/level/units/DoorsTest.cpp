@@ -225,11 +225,11 @@ TEST_F(Doors, NearMeansStrictlyInsideTheRadiusAndTheHeldUnitDoesNotCount)
     // The selected unit while its drop order runs does not open doors.
     unit->position = doorCell;
     ASSERT_TRUE(m_level->SelectUnit(unit.Get()));
-    m_level->SetUnitDragging(false, true);
+    m_level->PointerInput().SetUnitDragging(false, true);
     door.ResetUnitNear();
     EXPECT_FALSE(door.NotifyUnit(*unit));
     EXPECT_EQ(door.unitNear, 0);
-    m_level->SetUnitDragging(false, false);
+    m_level->PointerInput().SetUnitDragging(false, false);
     EXPECT_TRUE(door.NotifyUnit(*unit));
 }
 

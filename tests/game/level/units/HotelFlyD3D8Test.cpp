@@ -86,18 +86,18 @@ TEST_F(HotelFlyD3D8, TheLevelCarriesTheCharactersFlightsButNotTheDogs)
     character->SetFlyEffect(Engine::ref_ptr<Engine::CReferenced>(carried.Get()));
     dog->SetFlyEffect(Engine::ref_ptr<Engine::CReferenced>(dogs.Get()));
     // At its start a used item is at full size where it was taken.
-    DrawOnGrey([&](Engine::Graphics::CDrawQueue&) { level.DrawUnitFlights(); },
+    DrawOnGrey([&](Engine::Graphics::CDrawQueue&) { level.Flights().Draw(); },
                [&] {
                    EXPECT_TRUE(Near(BackBufferPixel(200, 200) & 0xFFFFFFu, kBrass, 24));
                    EXPECT_TRUE(Near(BackBufferPixel(200, 500) & 0xFFFFFFu, kFlyBackground, 6));
                });
-    level.UpdateUnitFlights(start + 0.5, 0.5);
+    level.Flights().Update(start + 0.5, 0.5);
     SHotelFlyPose pose;
     ASSERT_TRUE(carried->ComputePose(pose));
     EXPECT_DOUBLE_EQ(pose.progress, 0.5);
     ASSERT_TRUE(dogs->ComputePose(pose));
     EXPECT_DOUBLE_EQ(pose.progress, 0.0) << "the dog's is not advanced";
-    level.UpdateUnitFlights(start + 1.05, 0.55);
+    level.Flights().Update(start + 1.05, 0.55);
     EXPECT_FALSE(character->GetFlyEffect()) << "an ended flight is dropped";
     EXPECT_EQ(dog->GetFlyEffect().Get(), dogs.Get());
     dog->SetFlyEffect(nullptr);

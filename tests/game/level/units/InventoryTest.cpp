@@ -463,7 +463,7 @@ TEST_F(Inventory, DroppingTheDraggedUnitOnItemsCountsOnceAsADrag)
     CHotelLevel& level = LoadItems();
     ASSERT_TRUE(Select(50001));
     const ref_ptr<CHotelUnit> unit = Unit(50001);
-    const int32_t start = level.GetDropOrderCount();
+    const int32_t start = level.PointerInput().GetDropOrderCount();
     const struct
     {
         int32_t item;
@@ -478,8 +478,8 @@ TEST_F(Inventory, DroppingTheDraggedUnitOnItemsCountsOnceAsADrag)
     };
     for (const auto& s : steps) {
         Get(s.item)->UseBySelectedUnit(0, 0, unit, nullptr, s.dropped);
-        EXPECT_EQ(level.GetDropOrderCount() - start, s.count) << s.item << (s.dropped ? " dropped" : " clicked");
-        EXPECT_EQ(level.IsDropOrderActive(), s.dropped);
+        EXPECT_EQ(level.PointerInput().GetDropOrderCount() - start, s.count) << s.item << (s.dropped ? " dropped" : " clicked");
+        EXPECT_EQ(level.PointerInput().IsDropOrderActive(), s.dropped);
         EXPECT_TRUE(unit->GetPattern()) << "the order is given either way";
     }
 }
@@ -498,7 +498,7 @@ TEST_F(Inventory, ACollectibleIsClickableCollectedByItsOwnOrderAndTitledByItsKin
     ASSERT_TRUE(Select(50001));
     bone->UseBySelectedUnit(0, 0, Unit(50001), nullptr, true);
     EXPECT_TRUE(Engine::DynamicCast<HotelPatterns::CMoveAndPickupSpecialItem>(Unit(50001)->GetPattern()));
-    EXPECT_TRUE(level.IsDropOrderActive());
+    EXPECT_TRUE(level.PointerInput().IsDropOrderActive());
 
     const struct
     {

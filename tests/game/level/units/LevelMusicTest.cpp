@@ -188,17 +188,17 @@ TEST_F(LevelMusic, BackFromAMiniGameTheNextTrackPlaysAndTheRunningDiscoStartsAga
     // The mini-game silenced both channels.
     Common().PlayMusic(0, nullptr, -1.0);
     Common().PlayMusic(1, nullptr, -1.0);
-    level.pressLatch = true;
+    level.PointerInput().SetPressLatch();
 
     level.ResumeGameMusic();
     EXPECT_EQ(std::string(level.GetCurrentTrackName().c_str()), "game2");
     EXPECT_NE(Requested(0).find("game2"), std::string::npos) << Requested(0);
     EXPECT_NE(Requested(1).find("disco1"), std::string::npos) << Requested(1);
     // The click input keeps its press latch; the drag input forgets the press.
-    EXPECT_TRUE(level.pressLatch);
+    EXPECT_TRUE(level.PointerInput().IsPressLatched());
     m_application->touchInput = true;
     level.ResumeGameMusic();
-    EXPECT_FALSE(level.pressLatch);
+    EXPECT_FALSE(level.PointerInput().IsPressLatched());
     EXPECT_EQ(std::string(level.GetCurrentTrackName().c_str()), "game3");
 
     // Without the disco only the game music comes back.

@@ -54,11 +54,11 @@ protected:
 
     CHotelRoofPart& Roof(const char* name)
     {
-        for (const ref_ptr<CHotelRoofPart>& roof : m_level->GetRoofParts())
+        for (const ref_ptr<CHotelRoofPart>& roof : m_level->RoofParts().GetParts())
             if (roof->GetName() == name)
                 return *roof;
         ADD_FAILURE() << name;
-        return *m_level->GetRoofParts().front();
+        return *m_level->RoofParts().GetParts().front();
     }
     void FireKey(int32_t key)
     {
@@ -90,20 +90,20 @@ TEST_F(RoofParts, ATriggeredRoofFadesInAQuarterSecondAndIsThenGoneForGood)
     EXPECT_EQ(roof.resetOnTrigger, 12) << "hidden and inactive at the end of the fade";
     EXPECT_FALSE(roof.dontUnloadSprite);
     EXPECT_TRUE(Roof("kept").dontUnloadSprite);
-    m_level->StepRoofParts(0.1, 0.0);
+    m_level->RoofParts().Step(0.1, 0.0);
     EXPECT_EQ(roof.alpha, 1.0f) << "no fade before the trigger";
 
     FireKey(kRoofKey);
     EXPECT_TRUE(roof.fadeOut);
     EXPECT_TRUE(roof.IsVisible()) << "the masks wait for the end of the fade";
     EXPECT_FALSE(Roof("kept").fadeOut) << "another key";
-    m_level->StepRoofParts(0.1, 0.1);
+    m_level->RoofParts().Step(0.1, 0.1);
     EXPECT_NEAR(roof.alpha, 0.6f, 1e-5f);
     FireKey(kRoofKey);
-    m_level->StepRoofParts(0.1, 0.2);
+    m_level->RoofParts().Step(0.1, 0.2);
     EXPECT_NEAR(roof.alpha, 0.2f, 1e-5f) << "a second trigger during the fade changes nothing";
     EXPECT_TRUE(roof.IsVisible());
-    m_level->StepRoofParts(0.1, 0.3);
+    m_level->RoofParts().Step(0.1, 0.3);
     EXPECT_EQ(roof.alpha, 0.0f);
     EXPECT_FALSE(roof.IsVisible());
     EXPECT_EQ(roof.isActive, 0);
@@ -111,7 +111,7 @@ TEST_F(RoofParts, ATriggeredRoofFadesInAQuarterSecondAndIsThenGoneForGood)
     // Gone for good: even its clock stands still.
     const float age = roof.age;
     FireKey(kRoofKey);
-    m_level->StepRoofParts(0.5, 0.8);
+    m_level->RoofParts().Step(0.5, 0.8);
     EXPECT_EQ(roof.age, age);
     EXPECT_EQ(roof.alpha, 0.0f);
     EXPECT_FALSE(roof.IsVisible());
@@ -124,7 +124,7 @@ TEST_F(RoofParts, AHiddenRoofNeverFades)
     roof.SetVisible(false, false);
     FireKey(kRoofKey);
     for (int i = 0; i < 10; ++i)
-        m_level->StepRoofParts(0.1, 0.1 * i);
+        m_level->RoofParts().Step(0.1, 0.1 * i);
     EXPECT_TRUE(roof.fadeOut) << "the trigger is taken";
     EXPECT_EQ(roof.isActive, 1) << "but the masks never apply";
     EXPECT_EQ(roof.alpha, 1.0f);
@@ -165,21 +165,21 @@ TEST_F(RoofParts, TheHiddenRoofsPictureIsLetGoUnlessARoofKeepsIt)
     // Kept: after its fade the picture is still needed (and nothing was refreshed).
     FireKey(kKeptKey);
     for (int i = 0; i < 4; ++i)
-        m_level->StepRoofParts(0.1, 0.1 * i);
+        m_level->RoofParts().Step(0.1, 0.1 * i);
     ASSERT_FALSE(Roof("kept").IsVisible());
     for (CSprBitmap* page : pages)
         EXPECT_TRUE(page->needed);
     // The other roof, without keeping it, fades: the kept one still holds the picture.
     FireKey(kRoofKey);
     for (int i = 0; i < 4; ++i)
-        m_level->StepRoofParts(0.1, 1.0 + 0.1 * i);
+        m_level->RoofParts().Step(0.1, 1.0 + 0.1 * i);
     ASSERT_FALSE(roof.IsVisible());
     for (CSprBitmap* page : pages)
         EXPECT_TRUE(page->needed);
 
     // Neither holds it any more: its page goes; the other picture's page stays.
     Roof("kept").dontUnloadSprite = false;
-    m_level->RefreshRoofSprites();
+    m_level->RoofParts().RefreshSprites();
     for (CSprBitmap* page : pages)
         EXPECT_FALSE(page->needed);
     for (const SprSDK::CSprSprite* other : picture->GetFile()->GetLibrary().GetSprites()) {
@@ -191,7 +191,7 @@ TEST_F(RoofParts, TheHiddenRoofsPictureIsLetGoUnlessARoofKeepsIt)
     }
     // Shown again, it is needed again.
     roof.SetVisible(true, true);
-    m_level->RefreshRoofSprites();
+    m_level->RoofParts().RefreshSprites();
     for (CSprBitmap* page : pages)
         EXPECT_TRUE(page->needed);
 }
@@ -213,10 +213,10 @@ TEST_F(RoofParts, AHiddenRoofTakesNoPageThatOtherPicturesUse)
     for (int32_t key : {kRoofKey, kKeptKey})
         FireKey(key);
     for (int i = 0; i < 12; ++i)
-        m_level->StepRoofParts(0.1, 0.1 * i);
+        m_level->RoofParts().Step(0.1, 0.1 * i);
     ASSERT_FALSE(Roof("roof").IsVisible());
     ASSERT_FALSE(Roof("kept").IsVisible());
-    m_level->RefreshRoofSprites();
+    m_level->RoofParts().RefreshSprites();
     for (CSprBitmap* page : shared)
         EXPECT_TRUE(page->needed) << "still drawn by the other pictures";
 }
@@ -226,7 +226,7 @@ TEST_F(RoofParts, ASavedFadeGoesOnAfterLoading)
     LoadRoofs();
     CHotelRoofPart& roof = Roof("roof");
     FireKey(kRoofKey);
-    m_level->StepRoofParts(0.1, 0.1);
+    m_level->RoofParts().Step(0.1, 0.1);
     Engine::CMemoryFile file;
     {
         ::CArchive archive(&file, true);
@@ -249,10 +249,10 @@ TEST_F(RoofParts, ASavedFadeGoesOnAfterLoading)
     EXPECT_TRUE(loaded.fadeOut);
     EXPECT_NEAR(loaded.alpha, 0.6f, 1e-5f);
     EXPECT_FALSE(loaded.dontUnloadSprite) << "the scene file's, not saved";
-    m_level->StepRoofParts(0.1, 0.2);
+    m_level->RoofParts().Step(0.1, 0.2);
     EXPECT_NEAR(loaded.alpha, 0.2f, 1e-5f);
     EXPECT_TRUE(loaded.IsVisible());
-    m_level->StepRoofParts(0.1, 0.3);
+    m_level->RoofParts().Step(0.1, 0.3);
     EXPECT_FALSE(loaded.IsVisible());
 }
 

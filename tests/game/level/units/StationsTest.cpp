@@ -238,7 +238,7 @@ TEST_F(Stations, SendingAWalkingUnitAwayFreesItsPlaceOnceWhileTheStationScansIts
     EXPECT_EQ(b->GetPattern()->kind, HotelPatterns::kChargeAtStationKind);
     EXPECT_EQ(bed->GetPlaceUnit(0).Get(), b.Get());
     EXPECT_EQ(bed->emptied, 1);
-    EXPECT_EQ(m_level->GetDropOrderCount(), 1) << "a drag order counted";
+    EXPECT_EQ(m_level->PointerInput().GetDropOrderCount(), 1) << "a drag order counted";
 
     // Once b charges, clicks change nothing: a charging unit is never sent away.
     ASSERT_TRUE(RunUntilCommand(*b, HotelCommands::kChargeCommandKind));
@@ -247,7 +247,7 @@ TEST_F(Stations, SendingAWalkingUnitAwayFreesItsPlaceOnceWhileTheStationScansIts
     bed->UseBySelectedUnit(0, 0, ref_ptr<CHotelUnit>(), nullptr, true);
     EXPECT_FALSE(a->GetPattern());
     EXPECT_EQ(bed->GetPlaceUnit(0).Get(), b.Get());
-    EXPECT_EQ(m_level->GetDropOrderCount(), 1);
+    EXPECT_EQ(m_level->PointerInput().GetDropOrderCount(), 1);
 
     // Evicting everybody aborts b's charge (which frees the place itself) and still raises
     // OnEmptied once for this emptying.
@@ -269,7 +269,7 @@ TEST_F(Stations, TheDragCounterCountsARunOfDragOrdersOnce)
     const int32_t counts[] = {1, 1, 1, 2, 2, 2};
     for (size_t i = 0; i < std::size(drags); ++i) {
         buffet.UseBySelectedUnit(0, 0, ref_ptr<CHotelUnit>(), nullptr, drags[i]);
-        EXPECT_EQ(m_level->GetDropOrderCount(), counts[i]) << i;
+        EXPECT_EQ(m_level->PointerInput().GetDropOrderCount(), counts[i]) << i;
         EXPECT_TRUE(a->GetPattern());
     }
 }
@@ -493,13 +493,13 @@ TEST_F(Stations, NoWakeUpWhileADropOrderRuns)
     ASSERT_TRUE(RunUntilCommand(*unit, HotelCommands::kChargeCommandKind));
     ASSERT_TRUE(StepOrder(*unit, 0.0));
     ASSERT_EQ(unit->DescribePattern().chargedNeed, 1);
-    m_level->SetUnitDragging(false, true);
-    ASSERT_TRUE(m_level->IsDropOrderActive());
+    m_level->PointerInput().SetUnitDragging(false, true);
+    ASSERT_TRUE(m_level->PointerInput().IsDropOrderActive());
     std::unique_ptr<HotelPatterns::CMovePattern> dropped(new HotelPatterns::CMovePattern(unit.Get(), 102, 104, 0));
     EXPECT_EQ(dropped->wakeUpAdded, 0);
     EXPECT_EQ(dropped->GetCommands().size(), 1u);
     EXPECT_NE(unit->state, HotelObjects::kUnitGettingUp);
-    m_level->SetUnitDragging(false, false);
+    m_level->PointerInput().SetUnitDragging(false, false);
     std::unique_ptr<HotelPatterns::CMovePattern> order(new HotelPatterns::CMovePattern(unit.Get(), 102, 104, 0));
     EXPECT_EQ(order->wakeUpAdded, 1) << "without a drop order the rester gets up first";
 }
