@@ -331,7 +331,8 @@ void CHotelLevel::UpdateCursorAndSign(SPointerStep& step, bool dragMode)
     const bool wanted = active && !unitHovered;
     ref_ptr<Particles::CVulkEmitterInstance> sign = m_pointer.sign.Lock();
     if (!dragMode && wanted && !sign)
-        sign = AddRuntimeEmitterFromPart(GetRuntimeEmitterFile(true), CVector2{}, kActiveObjectSign, true);
+        sign = m_emitters.AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(true), CVector2{},
+                                                    kActiveObjectSign, true);
     if (m_pointer.signShown && !wanted && sign) {
         sign->SetEmitting(false);
         sign.Reset();
