@@ -296,9 +296,9 @@ bool EnterGame()
     }
     program.Run(0.5);
     CHotelLevel& level = *CProgram::Game()->GetLevel();
-    if (level.introRunning &&
+    if (level.Intro().IsRunning() &&
         (!program.ClickControl(CProgram::Game()->GetMenu()->GetSkipIntroDlg(), 9101) ||
-         !program.RunUntil(8.0, [&level] { return !level.introRunning && CProgram::Settled(); }))) {
+         !program.RunUntil(8.0, [&level] { return !level.Intro().IsRunning() && CProgram::Settled(); }))) {
         SayFailure("the intro was not skipped");
         return false;
     }

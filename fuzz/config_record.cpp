@@ -83,7 +83,7 @@ void ReadSavedGame(Fuzz::SSmallLevelGame& game, CHotelProfile& profile)
         int32_t version = 0;
         bool touched = false;
         if (CHotelGamePart::ReadSavedGame(level, profile.GetSavedGame(), version, touched)) {
-            FUZZ_CHECK(!level.introPending);
+            FUZZ_CHECK(!level.Intro().IsPending());
             const auto selected = level.GetSelectedUnit();
             FUZZ_CHECK(selected && level.FindUnit(selected->id).Get() == selected.Get());
             level.SyncRoomSprites();

@@ -33,7 +33,7 @@ void CheckLevel(const CHotelLevel& level)
 {
     const auto selected = level.GetSelectedUnit();
     FUZZ_CHECK(selected && level.FindUnit(selected->id).Get() == selected.Get());
-    FUZZ_CHECK(!level.introPending);
+    FUZZ_CHECK(!level.Intro().IsPending());
     std::set<int32_t> ids;
     for (const auto& item : level.GetInventory()->GetItems()) {
         FUZZ_CHECK(item && item->GetRefCount() > 0);

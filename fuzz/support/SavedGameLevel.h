@@ -72,7 +72,7 @@ inline void Play(CHotelLevel& level)
         item->PickUp(false, nullptr, false);
     level.ApplyTriggerKey(kStoreKey, false, nullptr);
     level.ApplyStartLowNeed(0);
-    level.musicTrackCounter = 2;
+    level.Music().SetTrackCounter(2);
     level.bonesCollected = 1;
     level.achievementsCollected = {{0, 1}, {9, 2}};
     level.needHighlighted[1] = true;

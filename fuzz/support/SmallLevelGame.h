@@ -49,7 +49,7 @@ struct SSmallLevelGame : SFuzzGame
         }
         // A level in play: the intro was played or skipped (a saved game reads the flag as false
         // whatever it holds).
-        level->introPending = false;
+        level->Intro().SetPending(false);
         // The state to go back to is the loaded one as a read leaves it: a read settles a few
         // fields of its own (a unit's balloon starts hidden), so the loaded record is read once
         // and recorded again.

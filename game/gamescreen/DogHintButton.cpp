@@ -139,7 +139,7 @@ bool CMenuDogHintButton::OnCreate()
     return false;
 }
 
-bool CMenuDogHintButton::IsHintAvailable() const { return level && level->IsDogHintAvailable(); }
+bool CMenuDogHintButton::IsHintAvailable() const { return level && level->DogHint().IsDogHintAvailable(); }
 
 bool CMenuDogHintButton::IsInputAllowed() const
 {
@@ -172,11 +172,11 @@ bool CMenuDogHintButton::OnSetCursor()
 
 bool CMenuDogHintButton::OnMouseDown(int32_t x, int32_t /*y*/, int32_t /*modifiers*/, int32_t /*hitCode*/)
 {
-    if (x >= activeWidth || !level || level->IsTalkStepCurrent())
+    if (x >= activeWidth || !level || level->DogHint().IsTalkStepCurrent())
         return false;
     // Too few bones: nothing to buy, and the button says why instead of doing nothing.
-    const int32_t missing = level->GetBonesToActivate() - level->bonesCollected;
-    if (!level->IsDogHintAvailable() && missing > 0 && !level->freeHints) {
+    const int32_t missing = level->DogHint().GetBonesToActivate() - level->bonesCollected;
+    if (!level->DogHint().IsDogHintAvailable() && missing > 0 && !level->DogHint().freeHints) {
         const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
         if (locale && locale->HasString(kNeedBonesText) &&
             (messages.empty() || messages.back().age > 0.5f)) {
@@ -190,7 +190,7 @@ bool CMenuDogHintButton::OnMouseDown(int32_t x, int32_t /*y*/, int32_t /*modifie
         }
         return true;
     }
-    level->UseDogHint();
+    level->DogHint().UseDogHint();
     return true;
 }
 
@@ -276,7 +276,7 @@ void CMenuDogHintButton::Draw(Engine::Controls::CControlsDrawContext& context)
         // 5.-7. The bone: busy, pressed or ready; a faint full bone behind a partial fill.
         if (CAnimSpriteInstance* bone = Engine::Controls::GetPlaceSpriteInstance(*boneObject)) {
             const int32_t frames = bone->GetFrameCount();
-            int32_t frame = level && level->IsDogBusy() ? 2 : (IsPressed() ? 0 : 1);
+            int32_t frame = level && level->DogHint().IsDogBusy() ? 2 : (IsPressed() ? 0 : 1);
             frame = frames > 0 ? std::min(frame, frames - 1) : 0;
             bone->GetPrototype().frame = frame;
             const Engine::Geometry::CPoint at = Corner(*boneObject);

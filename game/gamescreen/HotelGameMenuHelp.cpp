@@ -124,7 +124,7 @@ void CHotelGameMenu::HelpTextStep(double dt)
                               kHelpCornerTutorialFadeTime, double(fadeTime));
     }
     bool show = false;
-    const Engine::CString text = m_level->GetTutorialText(show);
+    const Engine::CString text = m_level->Help().GetTutorialText(show);
     if (!show)
         step = -step;
     m_tutorialVisibility = std::clamp(m_tutorialVisibility + float(step), 0.0f, 1.0f);
@@ -318,8 +318,8 @@ void CHotelGameMenu::PrepareHelpDraw()
     const float k = GetHelpFold();
     // First the whole group at e, then the balloon and its items at e x t, the picture kept.
     if (m_level) {
-        m_level->SetHelpBalloonAlpha(e, false);
-        m_level->SetHelpBalloonAlpha(e * t, true);
+        m_level->Help().SetHelpBalloonAlpha(e, false);
+        m_level->Help().SetHelpBalloonAlpha(e * t, true);
     } else {
         SetHelpBalloonAlpha(e, false);
         SetHelpBalloonAlpha(e * t, true);

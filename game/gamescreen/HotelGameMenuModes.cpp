@@ -169,7 +169,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
         if (controls)
             RaiseInParent(controls->FindChildByID(id));
     };
-    const bool introRuns = level && level->introRunning;
+    const bool introRuns = level && level->Intro().IsRunning();
     CMenuDialog* pause = m_pause.Get();
 
     switch (mode) {
@@ -382,7 +382,7 @@ void CHotelGameMenu::Update(double dt, double t)
         return;
     // 10. A click during the intro moves its talk on.
     CHotelPartManager* parts = GetPartManager();
-    if (level && level->introRunning && parts && parts->IsMouseClicked() && m_talk &&
+    if (level && level->Intro().IsRunning() && parts && parts->IsMouseClicked() && m_talk &&
         !m_talk->HasStyle(STYLE_FADING) && level->Interaction().talkStage == 2) {
         level->Interaction().AdvanceTalk();
         EndTalk();
@@ -400,7 +400,7 @@ void CHotelGameMenu::Update(double dt, double t)
     // 12 - 14. The dialogs' result; with none, the game paused from outside opens the pause menu.
     const int32_t result = TakeDialogResult();
     if (result < 0) {
-        const bool busy = level && (level->introRunning || level->finalCutRunning);
+        const bool busy = level && (level->Intro().IsRunning() || level->finalCutRunning);
         if (application->GetPauseCounter() > 0 && !busy && mode == HotelGameScreen::kModePlay && m_gamePart) {
             m_gamePart->SetMode(ModeIds::kPauseAtOnceMode);
             SetMapRaiseHovered(false);
@@ -538,8 +538,8 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
             level->Interaction().AnswerQuestion(result == ModeIds::kFirstAnswer ? 0 : 1);
         return;
     case ModeIds::kSkipIntro:
-        if (level && level->introRunning)
-            level->SkipIntro();
+        if (level && level->Intro().IsRunning())
+            level->Intro().Skip();
         return;
     case ModeIds::kCombineClose:
     case ModeIds::kPapersClose:
@@ -697,7 +697,7 @@ bool CHotelGameMenu::ShowGoalsDlg()
     if (m_goals->HasStyle(STYLE_VISIBLE) && m_goals->fade != 0.0f)
         return false;
     if (m_level)
-        m_level->RefreshGoals(true);
+        m_level->Objectives().RefreshGoals(true);
     m_goals->result = 0;
     m_goals->FadeIn(0.0);
     if (Engine::CApplication* application = Engine::GetApplication())

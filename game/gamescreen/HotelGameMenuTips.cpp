@@ -148,7 +148,7 @@ void CHotelGameMenu::ShowHintArrowDown(CMenuHintStatic* tip, int32_t placement, 
 {
     Engine::CString text;
     Engine::Geometry::CPoint point;
-    if (m_level && m_level->GetActivePlaceHint(text, point) && !text.IsEmpty()) {
+    if (m_level && m_level->Help().GetActivePlaceHint(text, point) && !text.IsEmpty()) {
         if (!m_placeTipShown)
             m_level->PlaySound(kTipsActivePlaceSound);
         CAnimSpriteInstance* arrow = TipsControlsSprite(GetPartManager(), m_level, kTipsHintDownSprite);

@@ -101,11 +101,11 @@ void CHotelGamePart::Start(double dt, double t)
         }
     }
     // 7. A new game plays the intro: its scene file and its steps.
-    const bool introPlays = m_level->introPending;
+    const bool introPlays = m_level->Intro().IsPending();
     if (introPlays) {
         if (auto* set = Engine::DynamicCast<HotelData::CHotelGameData>(m_resourceSet.Get()))
             set->LoadIntro();
-        m_level->LoadIntro();
+        m_level->Intro().Load();
     }
     // 8. In low-memory mode the start-of-play set-up belongs to the end of the intro, or, for a
     // continued game, to the part manager right after this start.
@@ -129,7 +129,7 @@ void CHotelGamePart::BuildLevel()
     // 4. The interface: the game's dialogs.
     LoadInterface();
     // 5. In low-memory mode a new game loads the level when its intro has ended.
-    const bool introPlays = m_level->introPending;
+    const bool introPlays = m_level->Intro().IsPending();
     if (!(m_newGame && application->IsLowMemory() && introPlays))
         ReloadLevel();
 }
@@ -433,7 +433,7 @@ bool CHotelGamePart::ShowNotice(const SPlayerNotice& notice)
 
 bool CHotelGamePart::IsIntroBalloonShown() const
 {
-    if (!m_menu || !m_level || !m_level->introRunning)
+    if (!m_menu || !m_level || !m_level->Intro().IsRunning())
         return false;
     for (int32_t i = 0; i < 2; ++i)
         if (m_menu->GetIntroBalloonState(i).visible)
@@ -462,12 +462,12 @@ bool CHotelGamePart::Update(double dt, double t)
     // the skip button: the mode's dialogs are shown again for it.
     if (m_startPending) {
         m_startPending = false;
-        if (m_level->introPending) {
-            m_level->StartIntro(t);
+        if (m_level->Intro().IsPending()) {
+            m_level->Intro().Start(t);
             m_modeChanged = true;
         } else {
-            m_level->StopIntroSounds();
-            m_level->StartMainScene(t);
+            m_level->Intro().StopSounds();
+            m_level->Intro().StartMainScene(t);
         }
     }
     // 3 - 7. The game's step at this time, the dialogs' step and the mode they asked for.
@@ -498,13 +498,13 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
     // game), and the pointer's scan rebuilds the hovered ones in every step it runs.
     if (!IsIntroBalloonShown() && !m_level->finalCutRunning) {
         if (m_appliedMode == kModeStageComplete || IsGoalLineAnimating())
-            m_level->RefreshGoals(false);
+            m_level->Objectives().RefreshGoals(false);
         if (m_menu && m_menu->IsHelpMeasured())
             m_menu->MoveHelpBalloon(false, dt);
     }
 
     // A notice for the player (a save that failed) is told in plain play, before the step.
-    if (m_appliedMode == kModePlay && m_requestedMode == kModePlay && !m_level->introRunning &&
+    if (m_appliedMode == kModePlay && m_requestedMode == kModePlay && !m_level->Intro().IsRunning() &&
         !m_level->finalCutRunning && ShowWaitingNotice())
         return true;
 
@@ -551,7 +551,7 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         //    before it completes): the pointer's press is forgotten, the question goes into the
         //    ask dialog and the screen waits for the answer. A question the interface cannot
         //    show is answered no, so that nobody waits for an answer that cannot come.
-        if (!m_level->introRunning && m_level->Interaction().HasCharacterRequest())
+        if (!m_level->Intro().IsRunning() && m_level->Interaction().HasCharacterRequest())
             if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level->Interaction().TakeCharacterRequest()) {
                 m_level->PointerInput().ResetPointerPress();
                 if (m_level->Interaction().ShowAskDialog(unit.Get()))
@@ -644,7 +644,7 @@ void CHotelGamePart::Render()
     // 4. No room title over the intro's talk. (The level has no other flag that holds the
     //    titles back: nothing in the game sets one.)
     if (m_level && !IsIntroBalloonShown())
-        m_level->DrawRoomTitle();
+        m_level->RoomTitles().DrawRoomTitle();
     // 5. The click-anywhere prompt.
     DrawClickAnywhere();
     // 6. The top effects, over the dialogs.
@@ -781,9 +781,9 @@ void CHotelGamePart::ResumeAfterMiniGame(double t)
         m_level->SetCurrentTime(t);
     // The game state entered again at the intro's end (its last step or the skip button): the
     // intro's sounds and scene go, and play begins with the main scene.
-    if (m_level && m_level->introRunning) {
-        m_level->EndIntroHandOver();
-        m_level->StopIntroSounds();
+    if (m_level && m_level->Intro().IsRunning()) {
+        m_level->Intro().EndHandOver();
+        m_level->Intro().StopSounds();
         UnloadIntro();
         // In low-memory mode a new game loads its level now; a level already loaded is not
         // loaded twice (its objects would clash).
@@ -794,7 +794,7 @@ void CHotelGamePart::ResumeAfterMiniGame(double t)
             InitLevelState();
             application->EndLoading();
         }
-        m_level->StartMainScene(t);
+        m_level->Intro().StartMainScene(t);
         m_modeChanged = true;
         return;
     }
@@ -938,13 +938,13 @@ void CHotelGamePart::UpdateObjectiveComplete(double dt, double t)
     // 4. The first time: the clock starts below 0 by the appear delay; the captions wait hidden.
     if (!m_presentationStarted) {
         m_presentationStarted = true;
-        m_level->StartObjectivePresentation();
+        m_level->Objectives().StartPresentation();
         for (Engine::Controls::CBaseControl* caption : {title, subtitle})
             if (caption)
                 caption->SetStyle(caption->GetStyle() & ~Engine::Controls::STYLE_VISIBLE);
     }
     // 5. The presentation's clock (negative until it starts).
-    const float v = m_level->UpdateObjectivePresentation(dt);
+    const float v = m_level->Objectives().UpdatePresentation(dt);
     if (v < 0.0f)
         return;
     // 6. The title appears at once, the subtitle half a second later.

@@ -180,7 +180,7 @@ void CHotelObjectiveDlg::LaunchFireworks()
     const Engine::ref_ptr<Particles::CVulkFileLocalManager> top =
         level->GetResourceSet() ? level->GetResourceSet()->GetTopEffects() : nullptr;
     if (top)
-        level->AddControlEmitter(kFireworksFile, point, (pick & 1u) ? kFireworksOdd : kFireworksEven, *top);
+        level->Emitters().AddControlEmitter(kFireworksFile, point, (pick & 1u) ? kFireworksOdd : kFireworksEven, *top);
 }
 
 bool CHotelObjectiveDlg::IsOpenAndShown() const

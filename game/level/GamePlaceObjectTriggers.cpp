@@ -141,7 +141,7 @@ void CGamePlaceObject::StartSubscene()
         // The game screen plays it and reports its end (OnSubsceneFinished finishes the use).
         // One that cannot be played is logged by the level, and the use goes on as for an
         // object without one.
-        playingScene = level->StartObjectScene(id, subsceneName);
+        playingScene = level->ObjectScenes().StartObjectScene(id, subsceneName);
         if (playingScene != -1)
             return;
     }
@@ -273,8 +273,9 @@ IGameObject::CPoint CGamePlaceObject::StartUseEmitter(CPoint& point, bool defaul
     const CRect rect = !m_mask.IsEmpty() ? m_mask.GetRect() : m_main.GetRect();
     point = CPoint{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     if (!noSpawn && level) {
-        const char* name = ownEmitter && !defaultName ? ownEmitterName.c_str() : CHotelLevel::GetRuntimeEmitterName();
-        level->AddRuntimeEmitterFromPart(CHotelLevel::GetRuntimeEmitterFile(false),
+        const char* name =
+            ownEmitter && !defaultName ? ownEmitterName.c_str() : CLevelEmitters::GetRuntimeEmitterName();
+        level->Emitters().AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(false),
                                          Engine::Geometry::CVector2{float(point.x), float(point.y)}, name, false);
     }
     return point;

@@ -312,7 +312,7 @@ CHotelFlySourceToFolder::~CHotelFlySourceToFolder()
 {
     // The paper has reached the folder: the folder button 4002 glows, its emitter restarted.
     if (m_level)
-        m_level->SetControlHighlight(4002, true, false, true);
+        m_level->Help().SetControlHighlight(4002, true, false, true);
 }
 
 // ---- CHotelBoneFlySourceToDest ----

@@ -289,7 +289,7 @@ void CHotelInventory::StartTutorialEmitter(int32_t itemId)
         return;
     m_highlightedId = itemId;
     // The panel moves it onto the item's icon (SetHighlightRect).
-    m_highlight = m_level->AddRuntimeEmitter(kHighlightFile, Engine::Geometry::CVector2{}, kHighlightEffect);
+    m_highlight = m_level->Emitters().AddRuntimeEmitter(kHighlightFile, Engine::Geometry::CVector2{}, kHighlightEffect);
 }
 
 void CHotelInventory::UpdateHighlight(double t, double dt)

@@ -53,8 +53,7 @@ void CHotelLevel::Unload()
     m_combine->ReleaseItems();
     m_inventory.reset();
     m_selectedUnit.Reset();
-    m_footprints.clear();
-    m_footprints.shrink_to_fit();
+    m_traces.ReleaseRing();
 
     m_pointsOfInterest.clear();
     m_stations.clear();
@@ -88,7 +87,7 @@ void CHotelLevel::Unload()
     m_partManager = nullptr;
     m_unitsSprites.Reset();
     m_sceneFile.Reset();
-    m_strangerSpot = {};
+    m_roomTitles.ForgetStrangerSpot();
 
     m_questManager.reset();
     m_tutorial.reset();

@@ -30,12 +30,20 @@
 #include "game/level/LevelCombine.h"
 #include "game/level/LevelDance.h"
 #include "game/level/LevelConstants.h"
+#include "game/level/LevelDogHint.h"
+#include "game/level/LevelEmitters.h"
+#include "game/level/LevelHelpServices.h"
 #include "game/level/LevelAchievements.h"
 #include "game/level/LevelFinalCut.h"
 #include "game/level/LevelFlights.h"
 #include "game/level/LevelInteractionModes.h"
+#include "game/level/LevelIntro.h"
+#include "game/level/LevelMusic.h"
+#include "game/level/LevelObjectScenes.h"
+#include "game/level/LevelObjectives.h"
 #include "game/level/LevelPointerInput.h"
 #include "game/level/LevelRoofParts.h"
+#include "game/level/LevelRoomTitles.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
 #include "game/level/LevelTutorialFlags.h"
@@ -53,6 +61,7 @@
 #include "game/level/HotelUnitDestPoint.h"
 #include "game/level/LevelCamera.h"
 #include "game/level/LevelTalk.h"
+#include "game/level/LevelTraces.h"
 #include "game/level/SceneObjects.h"
 
 class CHotelPartManager;
@@ -87,17 +96,6 @@ public:
     using CPlaceFileLayer = Engine::Graphics::PlaceFile::CPlaceFileLayer;
     template <class T>
     using ref_ptr = Engine::ref_ptr<T>;
-
-    // One footprint of the ring the units leave behind (24 bytes).
-    struct STrace
-    {
-        bool alive = false;
-        float x = 0.0f;
-        float y = 0.0f;
-        float alpha = 0.0f;
-        float angle = 0.0f;
-        bool dog = false;
-    };
 
     // One entry of the room graph: the neighbour's room index and the portal to it.
     struct SRoomLink
@@ -135,13 +133,11 @@ public:
     // ---- State the saved game carries that no other part of the level keeps (levelsave) ----
     // Read from a saved game: the game screen opens the goals dialog again at start.
     bool reopenGoalsDialog = false;
-    // Music tracks started so far (the next one follows from it).
-    int32_t musicTrackCounter = 0;
+    // Music tracks started so far: Music().GetTrackCounter().
     // The last stage was completed and its end message shown; the final cut has begun.
     bool endReached = false;
     bool finalCutRunning = false;
-    // The intro is still to be shown (a new game); a loaded game never shows it again.
-    bool introPending = true;
+    // Whether the intro is still to be shown is the intro's own (Intro().IsPending()).
     // Bones found so far (what the dog's hints cost).
     int32_t bonesCollected = 0;
     // Achievement kind -> how many of that kind were collected.
@@ -344,24 +340,20 @@ public:
     const CLevelCombine& Combine() const { return *m_combine; }
     IHotelQuestManager* GetQuestManager() const { return m_questManager.get(); }
     IHotelTutorial* GetTutorial() const { return m_tutorial.get(); }
-    const std::vector<STrace>& GetFootprints() const { return m_footprints; }
     int32_t GetSpecialItemCounter() const { return m_specialItemId; }
     float GetFirewoodBurnTime() const { return m_firewoodBurnTime; }
     float GetFirewoodTimeLeft() const { return m_firewoodTimeLeft; }
     CAmbientSoundSource& GetFireplaceAmbience() { return m_fireplaceAmbience; }
     int32_t selectableUnitsMask = HotelObjects::kAllUnitsMask;
 
-    // ---- The scene objects' own sub-scenes (LevelObjectScenes.cpp) ----
-    // The game screen plays the object's sub-scene of the level's scene file once, for its
-    // length at the scene's speed; answers the screen's id, or -1 (logged, naming the object)
-    // when there is no screen, the name is empty or the scene has no sub-scene of that name.
-    int32_t StartObjectScene(int32_t objectId, const Engine::CString& subScene);
-    // Every object but the turntable (whose disco is its own) ends its running sub-scene in the
-    // screen and finishes it; objects whose sub-scene such a finish starts are stopped too.
-    // The game screen runs it before saving.
-    void StopObjectScenes();
-    // Each object whose running sub-scene has that id finishes it.
-    void FinishObjectScenes(int32_t sceneId);
+    // ---- The scene objects' own sub-scenes (CLevelObjectScenes, LevelObjectScenes.cpp) ----
+    CLevelObjectScenes& ObjectScenes() { return m_objectScenes; }
+    const CLevelObjectScenes& ObjectScenes() const { return m_objectScenes; }
+
+private:
+    CLevelObjectScenes m_objectScenes{*this};
+
+public:
 
     // ---- What the tutorial's steps ask of the level (LevelTutorialSteps.cpp) ----
     // The object made from the place object of that id restarts its sub-scene when it has one
@@ -409,20 +401,15 @@ public:
     void SetNeedHighlighted(int32_t need, bool highlighted);
     void SetInputEnabled(bool enable) { inputEnabled = enable; }
     void SetSelectedUnitHighlight(bool show) { showSelectedUnitHighlight = show; }
-    // ---- The help balloon and the tips of the game screen (LevelHelpServices.cpp) ----
-    // The tutorial's current text key and whether the help balloon is to show it; without a
-    // tutorial the empty key and false.
-    Engine::CString GetTutorialText(bool& show) const;
-    // The help balloon's alpha through the in-game interface: keepLinkedAlpha leaves the
-    // guide's picture at its own alpha.
-    void SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha);
-    // The tip of the active object under the pointer: false without a live active object or
-    // for the selected unit; otherwise its title (a unit's name) and the screen point the tip
-    // points at: its use point when it has one, for a unit 84 pixels above its cell moved by
-    // its marker offset, else the centre of its rectangle.
-    bool GetActivePlaceHint(Engine::CString& text, Engine::Geometry::CPoint& point) const;
-    // Highlights a dashboard button through the in-game interface (see BlinkHintButton there).
-    void SetControlHighlight(int32_t id, bool on, bool withIndicator, bool restartEmitter);
+    // ---- The help balloon and the tips of the game screen (CLevelHelpServices,
+    //      LevelHelpServices.cpp) ----
+    CLevelHelpServices& Help() { return m_help; }
+    const CLevelHelpServices& Help() const { return m_help; }
+
+private:
+    CLevelHelpServices m_help{*this};
+
+public:
 
     // ---- The per-step update (LevelUpdate.cpp, LevelUnitTuning.cpp) ----
     // The game screen that owns the level (not owned; null when there is none). Without it
@@ -450,7 +437,7 @@ public:
     // Every emitter instance back on the identity.
     void ResetParticleTransform();
     // The step run right before the level is written into a saved game: no sub-scene is left
-    // running (StopObjectScenes), so that the record holds the objects' finished state.
+    // running (ObjectScenes().StopObjectScenes()), so that the record holds the objects' finished state.
     void PrepareSave();
     // The game screen's loading pass is over: the rooms whose reveal waited for their pictures
     // become active (ActivatePendingRooms).
@@ -505,7 +492,6 @@ public:
     bool dashboardEnabled[HotelLevel::kDashboardButtonCount] = {};
     float discoMix = 0.0f;
     float discoMixTarget = 0.0f;
-    float traceLegsDelta = 0.0f;
     float needDecayRates[HotelLevel::kNeedCount] = {};
     float needHintTimeShift = 1.0f;
     // An order for a unit once it has stopped working.
@@ -539,9 +525,6 @@ private:
 public:
     // ---- Queries and services (LevelQueries.cpp, LevelObjectServices.cpp) ----
     void SetUnitHintMask(int32_t mask, int32_t value);
-    void SetObjectVisibleById(int32_t id, bool shown);
-    void SetObjectEmittingById(int32_t id, bool emitting);
-    void SwitchGroup2252(bool on);
     // Whether an active room (or a portal's active room) holds the target cell's world point.
     bool IsTargetInActiveRoom(const Engine::Geometry::CVector2& startCell,
                               const Engine::Geometry::CVector2& targetCell) const;
@@ -674,21 +657,15 @@ public:
     void CountDragOrder(bool dragged);
     bool dragOrderFlag = false;
 
-    // ---- Runtime emitters (LevelEmitters.cpp) ----
-    static const char* GetRuntimeEmitterName();
-    static const char* GetRuntimeEmitterFile(bool absolute);
-    ref_ptr<Particles::CVulkEmitterInstance> CreateRuntimeEmitter(const char* path, const Engine::Geometry::CVector2& point,
-                                                                  const char* name, Particles::CVulkFileLocalManager& set);
-    ref_ptr<Particles::CVulkEmitterInstance> AddRuntimeEmitterFromPart(const char* path,
-                                                                       const Engine::Geometry::CVector2& point,
-                                                                       const char* name, bool absolute);
-    ref_ptr<Particles::CVulkEmitterInstance> AddUnitEmitter(const char* path, const Engine::Geometry::CVector2& point,
-                                                            const char* name);
-    ref_ptr<Particles::CVulkEmitterInstance> AddRuntimeEmitter(const char* path, const Engine::Geometry::CVector2& point,
-                                                               const char* name);
-    ref_ptr<Particles::CVulkEmitterInstance> AddControlEmitter(const char* path, const Engine::Geometry::CVector2& point,
-                                                               const char* name, Particles::CVulkFileLocalManager& set);
+    // ---- Particle effects: run-time emitters, the objects' own emitters and the particle
+    //      sets in the draw (CLevelEmitters, LevelEmitters.cpp, LevelObjectEmitters.cpp) ----
+    CLevelEmitters& Emitters() { return m_emitters; }
+    const CLevelEmitters& Emitters() const { return m_emitters; }
 
+private:
+    CLevelEmitters m_emitters{*this};
+
+public:
     // Says once per level and operation that a step's callee is absent at run time (a level
     // without its game screen or interface, as tools and tests run it; "what" names it).
     void RefuseOnce(const char* operation, const char* what) const;
@@ -726,39 +703,15 @@ private:
 public:
     // ---- End of the talk between two units ----
 
-    // ---- Objectives, goals and stage completion (LevelObjectives.cpp) ----
-    // The current stage's goals, one entry per goal line in the three parallel lists, written
-    // by the quest manager's goal lines: the texts, the solved flags, and per goal the objects
-    // whose pictures it shows with their flag (true: the object also counts as collected while
-    // it is in the inventory).
-    std::vector<Engine::CString> goalTexts;
-    std::vector<bool> goalDone;
-    std::vector<std::vector<std::pair<int32_t, bool>>> goalItems;
-    // The goal lists fetched again from the quest manager (after every completion, at the start
-    // of play), then the goals dialog refilled.
-    void UpdateGoals();
-    // The quest manager has moved to the next stage: the banner, the new stage's goals and
-    // objectives, and the stage-complete sequence pending for the update.
-    void OnStageCompleted();
-    // The objective dialog in banner mode (completed) or with the current objectives.
-    void ShowObjectives(bool completed);
-    // The goals dialog's 20 lines from the goal lists; with onlyIfVisible a hidden goals dialog
-    // is only laid out (which it skips while hidden).
-    void FillGoalsDialog(bool onlyIfVisible);
-    void RefreshGoals(bool onlyIfVisible);
-    // The story's final stage was reached: the end flag is set and the message window shows
-    // "FAIL_QUEST_THE_END" (endReached, saved with the game).
-    void ShowTheEndMessage();
-    // The clock of the objective-complete presentation (mode 279): the game screen starts it at
-    // minus "OBJECTIVE_COMPLETE_APPEAR_DELAY" and the level advances it with each step.
-    void StartObjectivePresentation();
-    float UpdateObjectivePresentation(double dt);
-    float objectivePresentationClock = 0.0f;
+    // ---- Objectives, goals and stage completion (CLevelObjectives, LevelObjectives.cpp) ----
+    CLevelObjectives& Objectives() { return m_objectives; }
+    const CLevelObjectives& Objectives() const { return m_objectives; }
 
+private:
+    CLevelObjectives m_objectives{*this};
+
+public:
     // ---- Interaction modes: what the in-game dialogs read and ask (CLevelInteractionModes) ----
-    // The intro plays (the dashboards rest, as they do in the final cut's second stage and
-    // credits: FinalCut()).
-    bool introRunning = false;
     // The dialogs' state (tip, talk, right button, dashboard under the pointer) and the
     // characters' questions with the quests that wait for their answers.
     CLevelInteractionModes& Interaction() { return m_interaction; }
@@ -774,58 +727,19 @@ private:
     CLevelInteractionModes m_interaction{*this};
 
 public:
-    // ---- The intro (LevelIntro.cpp) ----
-    // The film that opens a new game: the sub-scenes of "place/intro.place" named by
-    // "xml/intro.xml", each through its own camera, with effects, music changes and spoken
-    // lines in the two intro balloons that the player clicks through. While it runs
-    // (introRunning) the level's update and draw do nothing else. At its end, or at the skip
-    // button, the part manager is asked to enter the game state again; the game screen then
-    // stops the intro's sounds and starts the main scene.
-    class CIntroStep : public Engine::CReferenced
-    {
-        ORV_CLASS_DESC_BASE(CIntroStep, Engine::CReferenced)
-
-    public:
-        // The sub-scene of the intro scene that the step plays.
-        Engine::CString name;
-        // The step shows spoken lines and lasts until they have been clicked through.
-        bool dialog = false;
-        // Locale keys of the lines in pairs: 2i in balloon 0, 2i + 1 in balloon 1.
-        std::vector<Engine::CString> texts;
-        // The sub-scene's length over the scene's speed, in seconds.
-        double duration = 0.0;
-        PlaceSDK::CPlaceCameraObject* camera = nullptr;
-        bool musicOff = false;
-        Engine::CString sampleName;
-        bool sampleLoop = false;
-    };
-    // Builds the steps from "xml/intro.xml" (none when the file is missing, does not parse or
-    // has no "subscenes") and prepares "place/intro.place"; a missing attribute, layer, camera
-    // or sub-scene throws, naming the step. Starts the music "intro".
-    void LoadIntro();
-    void StartIntro(double time);
-    void NextIntroStep(double time);
-    void ShowIntroText(CIntroStep& step);
-    void UpdateIntro(double time);
-    void DrawIntro();
-    void SkipIntro();
-    // The hand-over to play: the intro's effects stop, the next game track starts.
-    void StopIntroSounds();
-    void StartMainScene(double time);
-    // The game state was entered again at the intro's end: the intro no longer runs and no
-    // hand-over is asked for any more (the game screen then stops its sounds and starts the
-    // main scene).
-    void EndIntroHandOver();
+    // ---- The intro (CLevelIntro, LevelIntro.cpp) ----
+    // The film that opens a new game; while it runs the level's update and draw do nothing
+    // else (see LevelIntro.h).
+    CLevelIntro& Intro() { return m_intro; }
+    const CLevelIntro& Intro() const { return m_intro; }
     // A scene of the game screen ended: while the intro runs, its next step; otherwise each
     // object playing that scene as its sub-scene finishes it (LevelObjectScenes.cpp).
     void OnSceneFinished(int32_t sceneId);
-    bool introSkipped = false;
-    bool introHandOverRequested = false;
-    bool introFinished = false;
-    int32_t introStepIndex = -1;
-    int32_t introTextPair = 0;
-    double introStepStartTime = 0.0;
-    std::vector<Engine::ref_ptr<CIntroStep>> introSteps;
+
+private:
+    CLevelIntro m_intro{*this};
+
+public:
     // ---- End of the intro ----
     // ---- The screen layout of the in-game dialogs (LevelScreenLayout.cpp) ----
     // After the screen size changed: the inventory's fly points, the camera's bounds and the
@@ -841,11 +755,7 @@ public:
         talkOffsetY = y;
     }
 
-    // ---- The particle sets in the draw, and the services the quests and units ask (LevelObjectEmitters.cpp, LevelQuestServices.cpp) ----
-    // The unit set gets the draw offset (before the back layers); the world set is drawn at
-    // the draw offset and the screen set at (0, 0) (after the front layers).
-    void DrawSceneParticles();
-    void DrawParticles();
+    // ---- The services the quests and units ask (LevelQuestServices.cpp) ----
     // The loose pickable objects (an inventory type, shown, active, not a pick-up slave, not in
     // the inventory, in an active room) in ascending id.
     void CollectLooseItems(std::vector<ref_ptr<IGameObject>>& loose) const;
@@ -938,8 +848,6 @@ private:
     float m_firewoodTimeLeft = 0.0f;
     CAmbientSoundSource m_fireplaceAmbience;
 
-    // Footprints.
-    std::vector<STrace> m_footprints;
 
     // ---- The update, the camera and the services ----
     // The update's steps, each named as in LevelUpdate.cpp.
@@ -951,7 +859,6 @@ private:
     void UpdateActiveObjects(double dt, double t);
     void UpdateRoofPartsAndUnits(double dt, double t);
     void UpdatePendingObjectUse();
-    void UpdateDogHint();
     void UpdateDeferredOrder();
     void UpdateDiscoMix(double dt);
     void ApplyTriggerToObjects(int32_t key, const HotelObjects::STriggerContext* context);
@@ -1049,54 +956,27 @@ private:
     CLevelPointerInput m_pointerInput{*this};
     // The keys FirstNotice has been given.
     mutable std::vector<const char*> m_noticed;
-    // ---- Music, footprints, room titles and the stranger (LevelMusic.cpp, LevelTraces.cpp,
-    //      LevelRoomTitles.cpp) ----
+    // ---- Music, footprints, room titles and the stranger (CLevelMusic, CLevelTraces,
+    //      CLevelRoomTitles) ----
 public:
-    // "game%i" with index mod NUM_TRACKS plus 1 (the modulo never negative).
-    Engine::CString GetTrackName(int32_t index) const;
-    // Starts the track of the counter on music channel 0 and advances the counter.
-    void PlayNextTrack();
-    // The next track once the music has played to its end.
-    void UpdateMusic();
+    CLevelMusic& Music() { return m_music; }
+    const CLevelMusic& Music() const { return m_music; }
     // After a mini-game or a video message: the next track, the drag input's press forgotten,
     // the turntable's music again while it plays.
     void ResumeGameMusic();
-    const Engine::CString& GetCurrentTrackName() const { return m_currentTrack; }
-    // A walking unit's footprint, queued for the next aging (dropped when no slot is free).
-    void AddTrace(float angle, bool leftSide, bool dog, float x, float y);
-    // Ages the ring and places the queued footprints in its free slots, the newest first.
-    void UpdateTraces(double dt);
-    void DrawTraces();
+    // The footprints the walking units leave in the snow.
+    CLevelTraces& Traces() { return m_traces; }
+    const CLevelTraces& Traces() const { return m_traces; }
     // The arrow at the screen's edge towards the selected unit when it is off screen.
     void DrawOffscreenUnitArrow();
-    int32_t GetLastAliveTrace() const { return m_lastAliveTrace; }
-    size_t GetNewTraceCount() const { return m_newTraces.size(); }
-    // The title of the room the selected unit has entered, over the bottom of the screen.
-    void DrawRoomTitle();
-    // The stranger's spot is in view while its room is closed.
-    bool IsStrangerVisible() const;
-    void UpdateStranger(double dt);
-    double GetStrangerSceneTime() const { return m_strangerSceneTime; }
-    bool IsStrangerInView() const { return m_strangerInView; }
+    // The title of the room the selected unit has entered, and the stranger at a closed room.
+    CLevelRoomTitles& RoomTitles() { return m_roomTitles; }
+    const CLevelRoomTitles& RoomTitles() const { return m_roomTitles; }
 
 private:
-    Engine::CString m_currentTrack;
-    double m_trackClocks[2] = {};
-    std::vector<STrace> m_newTraces;
-    int32_t m_lastAliveTrace = -1;
-    double m_strangerSceneTime = 0.0;
-    bool m_strangerInView = false;
-    // The stranger's spot, looked up once per scene file: its region and the room property read
-    // from it (a loaded file's objects and properties stay as they are). Forgotten whenever
-    // the scene file is set.
-    struct SStrangerSpot
-    {
-        const void* sceneFile = nullptr;
-        CPlaceFileObject* region = nullptr;
-        bool hasRoom = false;
-        int32_t roomId = 0;
-    };
-    mutable SStrangerSpot m_strangerSpot;
+    CLevelMusic m_music{*this};
+    CLevelTraces m_traces{*this};
+    CLevelRoomTitles m_roomTitles{*this};
 
     // ---- The final cut, its fades and the end scroller (CLevelFinalCut, LevelFinalCut.cpp) ----
     // After the last stage the quest manager arms the final cut (finalCutRunning, saved); the
@@ -1155,54 +1035,13 @@ public:
 
 private:
     CLevelSnow m_snow{*this};
-    // ---- The dog hint: bones, the hint button's reports, the hinted object (LevelDogHint.cpp) ----
+    // ---- The dog hint: bones, the hint button's reports, the hinted object (CLevelDogHint,
+    //      LevelDogHint.cpp) ----
 public:
-    // "DOG_HINT_BONES_TO_ACTIVATE": the bones one hint costs; a value below 1 is logged and
-    // taken as 1 (the counter divides by it).
-    int32_t GetBonesToActivate() const;
-    // Reports the bone count to the dog-hint button: the complete sets beyond the main bone, the
-    // main bone's fill and whether a hint can be bought. A bone picked up passes (true, bone
-    // count - 1, true, the bone, false) after counting it: the bone flies to the button, which
-    // holds its display until the last bone has landed. A load, a new game and a spent hint
-    // pass (false, 0, false, null, true): the button jumps to the values.
-    void UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool withFlight, IGameObject* bone, bool immediate);
-    // A hint is due or running (the stage's hint clock has passed its hint time), or the dog
-    // leads to a hint or has one.
-    bool IsDogBusy() const;
-    // Enough bones and the dog not busy.
-    bool IsDogHintAvailable() const;
-    // The player buys a hint: bones spent (unless free hints), the hint made due at once, the
-    // dog stopped so that the next update sends it. Nothing while no hint is available.
-    void UseDogHint();
-    // The sparkle "dog-hint" of the in-game effects at that world point.
-    ref_ptr<Particles::CVulkEmitterInstance> CreateDogHintEffect(const Engine::Geometry::CVector2& position);
-    // The dog starts showing the object (a live object that is no unit): it sparkles until
-    // ClearDogHintObject.
-    void SetDogHintObject(int32_t id);
-    void ClearDogHintObject();
-    // The dog leads to a hinted object: the camera stays with it and edge scrolling pauses.
-    bool IsInputLocked() const;
-    // The tutorial's current step is a conversation (the dog-hint button waits).
-    bool IsTalkStepCurrent() const;
-    // Step 22 of the update: the bones in the air; the button's hold ends with the last one.
-    void UpdateBoneFlights(double t, double dt);
-    void DrawBoneFlights();
-    const std::vector<ref_ptr<CHotelFly>>& GetBoneFlights() const { return m_boneFlights; }
-    // The developer's automatic hint: the dog's hint carried out by the player's units.
-    void AutoApplyDogHint();
-    // Using a hint spends no bones.
-    bool freeHints = false;
-    // The player used the hint (the hint the update sends next was bought).
-    bool dogHintRequested = false;
+    CLevelDogHint& DogHint() { return m_dogHint; }
+    const CLevelDogHint& DogHint() const { return m_dogHint; }
 
 private:
-    // Sends the dog with the hint: its follow target, the items it shows, the character.
-    void SendDogWithHint(int32_t targetId, const std::vector<int32_t>& items, int32_t unitIndex, bool hasPoint,
-                         const Engine::Geometry::CVector2& targetPoint, const Engine::Geometry::CVector2& cameraPoint);
-    // The dog's hint target through the teleports of the route (portals from the origin room
-    // on); false when no teleport lies on it and the dog was not sent.
-    bool SendDogThroughTeleports(const ref_ptr<IGameObject>& object, const std::vector<CHotelPortal*>& portals,
-                                 std::vector<int32_t>& items, int32_t unitIndex);
-    std::vector<ref_ptr<CHotelFly>> m_boneFlights;
+    CLevelDogHint m_dogHint{*this};
     // ---- end of the dog hint ----
 };

@@ -94,7 +94,7 @@ bool CHotelLevel::NaturalNameLess(const CString& a, const CString& b)
 bool CHotelLevel::Load()
 {
     // 1. Footprint ring.
-    m_footprints.assign(size_t(kFootprintCapacity), STrace{});
+    m_traces.AllocateRing(size_t(kFootprintCapacity));
 
     // 3. Scene file.
     if (!m_resourceSet || !m_partManager)
@@ -103,7 +103,7 @@ bool CHotelLevel::Load()
     // 2. End scroller (it needs the resource set checked above).
     m_finalCut.CreateScroller();
     m_sceneFile = m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(kLevelPlace));
-    m_strangerSpot = {};
+    m_roomTitles.ForgetStrangerSpot();
 
     // 4. Boundary layers.
     if (!FindSceneLayer(kPreObjectsLayer) || !FindSceneLayer(kPostObjectsLayer))

@@ -329,7 +329,7 @@ void CHotelTurntableStation::OnCharging()
     if (playingScene == -1)
         level->RefuseOnce("CHotelTurntableStation::OnCharging", "the game screen's scene of the disco");
     // The disco's lights come on.
-    level->SwitchGroup2252(true);
+    level->Emitters().SwitchGroup2252(true);
     // A record whose object the level does not have plays the default track.
     discoTrack = Engine::CString(kDefaultDiscoTrack);
     if (recordId != 0) {
@@ -359,7 +359,7 @@ void CHotelTurntableStation::OnEmptied()
     musicPosition = sound ? sound->GetMusicPosition() : 0.0;
     PlayDiscoMusic(nullptr, -1.0);
     // The disco's lights go out.
-    level->SwitchGroup2252(false);
+    level->Emitters().SwitchGroup2252(false);
 }
 
 void CHotelTurntableStation::PlayDiscoMusic(const char* track, double start)

@@ -77,8 +77,8 @@ CHotelUnit::CHotelUnit(CHotelLevel* owner, int32_t unitId)
     InitTalkBalloon(talkBalloon, *owner);
     // 7. The characters' emitters.
     if (!isDog) {
-        m_breathEmitter = owner->AddUnitEmitter(kUnitEmittersFile, CVector2{}, kBreathEmitter);
-        m_sleepEmitter = owner->AddUnitEmitter(kUnitEmittersFile, CVector2{}, kSleepEmitter);
+        m_breathEmitter = owner->Emitters().AddUnitEmitter(kUnitEmittersFile, CVector2{}, kBreathEmitter);
+        m_sleepEmitter = owner->Emitters().AddUnitEmitter(kUnitEmittersFile, CVector2{}, kSleepEmitter);
         if (m_breathEmitter)
             m_breathEmitter->SetEmitting(false);
         if (m_sleepEmitter)
@@ -215,9 +215,9 @@ void CHotelUnit::SetHintTarget(int32_t secondId, bool active, int32_t targetId, 
         // The dog that leads with its camera shows the object; any other hint withdraws it.
         if (level) {
             if (active && camera)
-                level->SetDogHintObject(hintSecondId);
+                level->DogHint().SetDogHintObject(hintSecondId);
             else
-                level->ClearDogHintObject();
+                level->DogHint().ClearDogHintObject();
         }
     }
 }

@@ -369,7 +369,7 @@ void CHotelUnit::UpdateFootprints(float dt)
         // A step: the second foot in every other period.
         const bool secondFoot = std::fmod(t, 2.0f * period) >= period;
         const CVector2 feet = level->CellToWorld(position.x, position.y);
-        level->AddTrace(float(facing + kPi / 2.0), secondFoot, isDog != 0, feet.x, feet.y);
+        level->Traces().Add(float(facing + kPi / 2.0), secondFoot, isDog != 0, feet.x, feet.y);
     }
 }
 

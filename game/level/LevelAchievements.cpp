@@ -187,7 +187,7 @@ void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
     // Bones are the dog hint's: counted, and the counter takes the bone.
     if (kind == kBoneKind) {
         HotelLevel::CountOne(m_level.bonesCollected);
-        m_level.UpdateBoneCounter(true, m_level.bonesCollected - 1, true, item, false);
+        m_level.DogHint().UpdateBoneCounter(true, m_level.bonesCollected - 1, true, item, false);
         return;
     }
     // Where it flies: the fireplace for firewood, else the next spot of its kind.
@@ -276,9 +276,8 @@ void CLevelAchievements::DrawFlights()
 void CLevelAchievements::UpdateFireworks(double dt)
 {
     // The clock advances.
-    const float old = m_level.objectivePresentationClock;
-    m_level.objectivePresentationClock = old + float(dt);
-    const float clock = m_level.objectivePresentationClock;
+    const float old = m_level.Objectives().GetPresentationClock();
+    const float clock = m_level.Objectives().AdvancePresentationClock(dt);
     // The period follows the screen's size; a screen without pixels has no period.
     int32_t width = 0, height = 0;
     m_level.GetScreenSize(width, height);

@@ -123,9 +123,9 @@ void CLevelCombine::UpdateCombineAnimation(double dt)
     CompleteCombine();
     int32_t width = 0, height = 0;
     m_level.GetScreenSize(width, height);
-    m_level.AddRuntimeEmitterFromPart(CHotelLevel::GetRuntimeEmitterFile(true),
+    m_level.Emitters().AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(true),
                                       Engine::Geometry::CVector2{float(width / 2), float(height / 2)},
-                                      CHotelLevel::GetRuntimeEmitterName(), true);
+                                      CLevelEmitters::GetRuntimeEmitterName(), true);
     if (gameInterface)
         gameInterface->FinishCombineDialog();
     const int32_t mode = m_level.GetScreenMode();

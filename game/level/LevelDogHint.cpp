@@ -12,6 +12,8 @@
 #include <algorithm>
 
 #include "engine/core/io/Log.h"
+#include "game/level/LevelDogHint.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/GamePlaceObject.h"
@@ -25,6 +27,7 @@
 using namespace HotelLevel;
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
+using Engine::ref_ptr;
 using Engine::Geometry::CVector2;
 
 namespace {
@@ -48,20 +51,21 @@ CVector2 ObjectRectCentre(IGameObject& object)
 
 } // namespace
 
-int32_t CHotelLevel::GetBonesToActivate() const
+int32_t CLevelDogHint::GetBonesToActivate() const
 {
-    const int32_t value = GetIntSetting(kDogHintBonesToActivate);
+    const int32_t value = m_level.GetIntSetting(kDogHintBonesToActivate);
     if (value >= 1)
         return value;
     // The button asks every frame: the log hears of it once.
-    if (FirstNotice(kBonesClampedNotice))
+    if (m_level.FirstNotice(kBonesClampedNotice))
         CLog::Get().WriteLine(kBonesClampedNotice, kDogHintBonesToActivate, value);
     return 1;
 }
 
-void CHotelLevel::UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool withFlight, IGameObject* bone,
-                                    bool immediate)
+void CLevelDogHint::UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool withFlight, IGameObject* bone,
+                                      bool immediate)
 {
+    IHotelGameInterface* ui = m_level.GetGameInterface();
     // The bones one hint costs.
     const int32_t n = GetBonesToActivate();
     // The bone flies from where it lay past the bottom-left corner to the button.
@@ -70,21 +74,21 @@ void CHotelLevel::UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool with
         auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(bone);
         if (item) {
             int32_t width = 0, height = 0;
-            GetScreenSize(width, height);
+            m_level.GetScreenSize(width, height);
             float endX = 0.0f, endY = 0.0f;
-            if (!m_gameInterface || !m_gameInterface->GetDogHintButtonCentre(endX, endY)) {
-                const CVector2& target = m_inventory->GetFlyTarget();
+            if (!ui || !ui->GetDogHintButtonCentre(endX, endY)) {
+                const CVector2& target = m_level.GetInventory()->GetFlyTarget();
                 endX = target.x;
                 endY = target.y;
             }
-            m_boneFlights.push_back(new CHotelBoneFlySourceToDest(this, item->id, item->GetMainLink(), nullptr,
-                                                                  m_currentTime, kBoneFlightLength, 0.0f,
+            m_boneFlights.push_back(new CHotelBoneFlySourceToDest(&m_level, item->id, item->GetMainLink(), nullptr,
+                                                                  m_level.GetCurrentTime(), kBoneFlightLength, 0.0f,
                                                                   float(height), endX, endY));
             flying = true;
         }
     }
     // The complete sets and the fill; a non-positive count shows an empty bone (the rest of a negative count is no fill).
-    const int32_t bones = bonesCollected;
+    const int32_t bones = m_level.bonesCollected;
     const bool completed = celebrate && boneIndex % n == n - 1 && bones % n == 0;
     const bool enough = bones >= n;
     int32_t sets = 0;
@@ -93,94 +97,106 @@ void CHotelLevel::UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool with
         sets = (bones - 1) / n;
         fill = float((bones - 1) % n + 1) / float(n);
     }
-    if (!m_gameInterface)
+    if (!ui)
         return;
     // The button holds its display while the bone is in the air; only a bone that flies
     // releases the hold when it lands, so no hold is set without one.
     if (!immediate && flying)
-        m_gameInterface->SetDogHintButtonState(true);
+        ui->SetDogHintButtonState(true);
     // The button shows the complete sets, the fill, whether a hint can be bought.
-    m_gameInterface->SetDogHintBones(sets, fill, enough, completed, immediate);
+    ui->SetDogHintBones(sets, fill, enough, completed, immediate);
 }
 
-bool CHotelLevel::IsDogBusy() const
+bool CLevelDogHint::IsDogBusy() const
 {
-    if (m_questManager && m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock())
+    IHotelQuestManager* quests = m_level.GetQuestManager();
+    if (quests && quests->GetStageHintTime() < quests->GetDogHintClock())
         return true;
-    const ref_ptr<CHotelUnit> dog = GetDog();
+    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
     return dog && (dog->hintActive || dog->hintShown);
 }
 
-bool CHotelLevel::IsDogHintAvailable() const { return bonesCollected >= GetBonesToActivate() && !IsDogBusy(); }
-
-void CHotelLevel::UseDogHint()
+bool CLevelDogHint::IsDogHintAvailable() const
 {
+    return m_level.bonesCollected >= GetBonesToActivate() && !IsDogBusy();
+}
+
+void CLevelDogHint::UseDogHint()
+{
+    IHotelQuestManager* quests = m_level.GetQuestManager();
+    IHotelGameInterface* ui = m_level.GetGameInterface();
     // Nothing while no hint is available.
     if (!IsDogHintAvailable())
         return;
     // The reminders count again from now, and the dashboard is fully there at once.
-    timeWithoutHint = 0.0;
-    if (m_gameInterface)
-        m_gameInterface->ShowMainPanel();
+    m_level.timeWithoutHint = 0.0;
+    if (ui)
+        ui->ShowMainPanel();
     // The bones are spent, unless hints are free.
     if (!freeHints)
-        bonesCollected = std::max(bonesCollected - GetBonesToActivate(), 0);
+        m_level.bonesCollected = std::max(m_level.bonesCollected - GetBonesToActivate(), 0);
     // Due at once: the quest clocks run before the hint's step, so the clock passes the time.
-    if (m_questManager)
-        m_questManager->SetDogHintClock(m_questManager->GetStageHintTime());
+    if (quests)
+        quests->SetDogHintClock(quests->GetStageHintTime());
     dogHintRequested = true;
     // The dog drops what it follows (the hinted object too) and its order; its record of
     // a shown hint stays.
-    if (const ref_ptr<CHotelUnit> dog = GetDog()) {
+    if (const ref_ptr<CHotelUnit> dog = m_level.GetDog()) {
         dog->SetHintTarget(0, false, 0, false, false, CVector2{}, CVector2{});
         dog->CancelCommand(false);
     }
     // The button jumps to the new count.
     UpdateBoneCounter(false, 0, false, nullptr, true);
     // The use is counted for the play statistics.
-    const double stageTime = m_questManager ? m_questManager->GetStageElapsedTime() : 0.0;
-    CLog::Get().WriteLine(kDogHintUsedSurvey, dogHintsUsed, stageTime);
-    HotelLevel::CountOne(dogHintsUsed);
+    const double stageTime = quests ? quests->GetStageElapsedTime() : 0.0;
+    CLog::Get().WriteLine(kDogHintUsedSurvey, m_level.dogHintsUsed, stageTime);
+    HotelLevel::CountOne(m_level.dogHintsUsed);
 }
 
-Engine::ref_ptr<Particles::CVulkEmitterInstance> CHotelLevel::CreateDogHintEffect(const CVector2& position)
+Engine::ref_ptr<Particles::CVulkEmitterInstance> CLevelDogHint::CreateDogHintEffect(const CVector2& position)
 {
-    return AddRuntimeEmitterFromPart(GetRuntimeEmitterFile(false), position, kDogHintEffectName, false);
+    return m_level.Emitters().AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(false), position,
+                                                        kDogHintEffectName, false);
 }
 
-void CHotelLevel::SetDogHintObject(int32_t id)
+void CLevelDogHint::SetDogHintObject(int32_t id)
 {
-    const ref_ptr<IGameObject> object = GetObjectById(id);
+    const ref_ptr<IGameObject> object = m_level.GetObjectById(id);
     if (!object || (object->flagWord & 0x1) != 0)
         return;
     // Another object the dog showed before stops sparkling.
-    if (hintHighlightedObject != 0 && hintHighlightedObject != id)
+    if (m_level.hintHighlightedObject != 0 && m_level.hintHighlightedObject != id)
         ClearDogHintObject();
-    hintHighlightedObject = id;
+    m_level.hintHighlightedObject = id;
     if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
         place->ShowDogHint();
 }
 
-void CHotelLevel::ClearDogHintObject()
+void CLevelDogHint::ClearDogHintObject()
 {
-    if (hintHighlightedObject == 0)
+    if (m_level.hintHighlightedObject == 0)
         return;
-    if (const ref_ptr<IGameObject> object = GetObjectById(hintHighlightedObject))
+    if (const ref_ptr<IGameObject> object = m_level.GetObjectById(m_level.hintHighlightedObject))
         if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
             place->StopDogHint();
-    hintHighlightedObject = 0;
+    m_level.hintHighlightedObject = 0;
 }
 
-bool CHotelLevel::IsInputLocked() const
+bool CLevelDogHint::IsInputLocked() const
 {
-    const ref_ptr<CHotelUnit> dog = GetDog();
+    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
     return dog && dog->isDog && dog->hintActive && dog->hintCamera && !dog->hintGlided;
 }
 
-bool CHotelLevel::IsTalkStepCurrent() const { return m_tutorial && m_tutorial->IsCurrentStepTalk(); }
-
-void CHotelLevel::UpdateBoneFlights(double t, double dt)
+bool CLevelDogHint::IsTalkStepCurrent() const
 {
+    const IHotelTutorial* tutorial = m_level.GetTutorial();
+    return tutorial && tutorial->IsCurrentStepTalk();
+}
+
+void CLevelDogHint::UpdateBoneFlights(double t, double dt)
+{
+    IHotelGameInterface* ui = m_level.GetGameInterface();
     if (m_boneFlights.empty())
         return;
     // A copy: a flight's update may not touch the list, but the references stay held.
@@ -188,20 +204,20 @@ void CHotelLevel::UpdateBoneFlights(double t, double dt)
     for (const ref_ptr<CHotelFly>& flight : flights)
         flight->Update(t, dt);
     std::erase_if(m_boneFlights, [](const ref_ptr<CHotelFly>& flight) { return !flight->IsRunning(); });
-    if (m_boneFlights.empty() && m_gameInterface)
-        m_gameInterface->SetDogHintButtonState(false);
+    if (m_boneFlights.empty() && ui)
+        ui->SetDogHintButtonState(false);
 }
 
-void CHotelLevel::DrawBoneFlights()
+void CLevelDogHint::DrawBoneFlights()
 {
     for (const ref_ptr<CHotelFly>& flight : m_boneFlights)
         flight->Draw();
 }
 
-void CHotelLevel::SendDogWithHint(int32_t targetId, const std::vector<int32_t>& items, int32_t /*unitIndex*/,
-                                  bool hasPoint, const CVector2& targetPoint, const CVector2& cameraPoint)
+void CLevelDogHint::SendDogWithHint(int32_t targetId, const std::vector<int32_t>& items, int32_t /*unitIndex*/,
+                                    bool hasPoint, const CVector2& targetPoint, const CVector2& cameraPoint)
 {
-    const ref_ptr<CHotelUnit> dog = GetDog();
+    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
     if (!dog)
         return;
     // The dog leads with the camera; its balloon shows the hint's items.
@@ -209,17 +225,18 @@ void CHotelLevel::SendDogWithHint(int32_t targetId, const std::vector<int32_t>& 
     dog->SetBalloonItemIds(items, targetId);
 }
 
-void CHotelLevel::UpdateDogHint()
+void CLevelDogHint::Update()
 {
-    if (!dogHintOn || !m_questManager)
+    IHotelQuestManager* quests = m_level.GetQuestManager();
+    if (!m_level.dogHintOn || !quests)
         return;
-    const ref_ptr<CHotelUnit> dog = GetDog();
+    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
     if (!dog)
         return;
     // No hint due: whatever the dog shows is withdrawn (once; the follow order restarts the
     // dog's bark turns, so it is not given again every step).
-    if (!(m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock())) {
-        if (dog->hintActive || hintHighlightedObject != 0)
+    if (!(quests->GetStageHintTime() < quests->GetDogHintClock())) {
+        if (dog->hintActive || m_level.hintHighlightedObject != 0)
             dog->SetHintTarget(-1, false, -1, false, false, CVector2{}, CVector2{});
         dog->hintShown = 0;
         return;
@@ -230,7 +247,7 @@ void CHotelLevel::UpdateDogHint()
     bool itemsOnly = false;
     std::vector<int32_t> items;
     int32_t unitIndex = -1;
-    const int32_t target = m_questManager->FindDogHintTarget(itemsOnly, items, unitIndex);
+    const int32_t target = quests->FindDogHintTarget(itemsOnly, items, unitIndex);
     if (target == -2)
         return;
     const std::vector<int32_t> hintItems = itemsOnly ? std::vector<int32_t>() : items;
@@ -238,55 +255,56 @@ void CHotelLevel::UpdateDogHint()
         // The hint is the items alone: the dog shows them where it stands.
         dog->hintShown = 1;
         dog->CancelCommand(false);
-        m_camera->CenterCameraOnObject(dog.Get());
-        const CVector2 here = CellToWorld(dog->position.x, dog->position.y);
+        m_level.Camera().CenterCameraOnObject(dog.Get());
+        const CVector2 here = m_level.CellToWorld(dog->position.x, dog->position.y);
         SendDogWithHint(target, hintItems, unitIndex, true, here, here);
         return;
     }
-    const ref_ptr<IGameObject> object = GetObjectById(target);
-    const CHotelRoom* origin = FindRoom(kDogHintOriginRoom);
+    const ref_ptr<IGameObject> object = m_level.GetObjectById(target);
+    const CHotelRoom* origin = m_level.FindRoom(kDogHintOriginRoom);
     const CHotelRoom* targetRoom = nullptr;
     if (object) {
         targetRoom = object->room;
         if (!targetRoom) {
             const CVector2 centre = ObjectRectCentre(*object);
             CHotelRoom* found = nullptr;
-            if (FindRoomAt(-1, found, false, int32_t(centre.x), int32_t(centre.y)))
+            if (m_level.FindRoomAt(-1, found, false, int32_t(centre.x), int32_t(centre.y)))
                 targetRoom = found;
         }
     }
     std::vector<CHotelPortal*> portals;
-    if (FindRoomPath(origin, targetRoom, &portals, false, false, nullptr, true)) {
+    if (m_level.FindRoomPath(origin, targetRoom, &portals, false, false, nullptr, true)) {
         dog->hintShown = 1;
         if (target == 0)
-            DelayNextDogHint();
+            m_level.DelayNextDogHint();
         else
             SendDogWithHint(target, hintItems, unitIndex, false, CVector2{}, CVector2{});
         return;
     }
     std::vector<int32_t> teleportItems = hintItems;
     portals.clear();
-    if (!FindRoomPath(origin, targetRoom, &portals, true, false, nullptr, false)) {
+    if (!m_level.FindRoomPath(origin, targetRoom, &portals, true, false, nullptr, false)) {
         // Nothing leads there: the next try waits instead of asking the quests every step.
-        if (FirstNotice(kDogHintNoRoute))
+        if (m_level.FirstNotice(kDogHintNoRoute))
             CLog::Get().WriteLine(kDogHintNoRoute, target, kDogHintOriginRoom);
-        DelayNextDogHint();
+        m_level.DelayNextDogHint();
         return;
     }
     // The route found runs from the target back to the origin: walked from the origin on.
     std::reverse(portals.begin(), portals.end());
     if (!SendDogThroughTeleports(object, portals, teleportItems, unitIndex)) {
         // A route with no teleport on it gives the dog nowhere to lead: wait as above.
-        if (FirstNotice(kDogHintNoTeleport))
+        if (m_level.FirstNotice(kDogHintNoTeleport))
             CLog::Get().WriteLine(kDogHintNoTeleport, target, kDogHintOriginRoom);
-        DelayNextDogHint();
+        m_level.DelayNextDogHint();
     }
 }
 
-bool CHotelLevel::SendDogThroughTeleports(const ref_ptr<IGameObject>& object, const std::vector<CHotelPortal*>& portals,
-                                          std::vector<int32_t>& items, int32_t unitIndex)
+bool CLevelDogHint::SendDogThroughTeleports(const ref_ptr<IGameObject>& object,
+                                            const std::vector<CHotelPortal*>& portals, std::vector<int32_t>& items,
+                                            int32_t unitIndex)
 {
-    const ref_ptr<CHotelUnit> dog = GetDog();
+    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
     ref_ptr<IGameObject> first;
     for (CHotelPortal* portal : portals) {
         const ref_ptr<IGameObject> teleport = portal ? portal->GetTeleport() : nullptr;
@@ -316,9 +334,10 @@ bool CHotelLevel::SendDogThroughTeleports(const ref_ptr<IGameObject>& object, co
     return true;
 }
 
-void CHotelLevel::AutoApplyDogHint()
+void CLevelDogHint::AutoApply()
 {
-    const ref_ptr<CHotelUnit> dog = GetDog();
+    IHotelQuestManager* quests = m_level.GetQuestManager();
+    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
     if (!dog)
         return;
     const int32_t target = dog->hintActive ? dog->hintTargetId : -1;
@@ -333,28 +352,29 @@ void CHotelLevel::AutoApplyDogHint()
     if (target < 0 && items.empty())
         return;
     if (character >= 0)
-        SelectUnitById(HotelObjects::kFirstCharacterId + character);
-    const ref_ptr<CHotelUnit> selected = GetSelectedUnit();
+        m_level.SelectUnitById(HotelObjects::kFirstCharacterId + character);
+    const ref_ptr<CHotelUnit> selected = m_level.GetSelectedUnit();
     // A unit still at work (carrying out an order) is left to finish it.
     if (!selected || selected->HasPattern())
         return;
     if (items.size() >= 2) {
         int32_t resultId = 0;
-        if (m_questManager && m_questManager->OnItemsCombined(items, resultId)) {
+        if (quests && quests->OnItemsCombined(items, resultId)) {
             for (const int32_t id : items)
-                if (const ref_ptr<IGameObject> item = GetObjectById(id))
-                    m_inventory->RemoveItem(item.Get());
-            if (auto* result = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(GetObjectById(resultId).Get()))
+                if (const ref_ptr<IGameObject> item = m_level.GetObjectById(id))
+                    m_level.GetInventory()->RemoveItem(item.Get());
+            const ref_ptr<IGameObject> made = m_level.GetObjectById(resultId);
+            if (auto* result = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(made.Get()))
                 result->PickUp(true, nullptr, false);
         }
         return;
     }
     if (items.size() == 1)
-        selected->SetTargetObject(GetObjectById(items[0]).Get());
-    const ref_ptr<IGameObject> object = GetObjectById(target);
+        selected->SetTargetObject(m_level.GetObjectById(items[0]).Get());
+    const ref_ptr<IGameObject> object = m_level.GetObjectById(target);
     if (!object)
         return;
     selected->UseBySelectedUnit(0, 0, object, nullptr, false);
     const CVector2 centre = ObjectRectCentre(*object);
-    m_camera->StartCameraGlide(false, centre.x, centre.y);
+    m_level.Camera().StartCameraGlide(false, centre.x, centre.y);
 }

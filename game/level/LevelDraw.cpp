@@ -203,14 +203,14 @@ void CHotelLevel::Draw()
 {
     CGraphics* device = GetDevice();
     // The intro runs before a level in low-memory mode is loaded.
-    if (!device || (!m_sceneFile && !introRunning))
+    if (!device || (!m_sceneFile && !m_intro.IsRunning()))
         return;
     // The frame starts on the identity at full opacity.
     ResetViewTransform();
     device->m_globalAlpha = 1.0f;
     // The intro takes the frame over while it runs.
-    if (introRunning) {
-        DrawIntro();
+    if (m_intro.IsRunning()) {
+        m_intro.Draw();
         return;
     }
     // The final cut's scene and credits instead of the level.
@@ -236,7 +236,7 @@ void CHotelLevel::Draw()
     ApplyViewTransform(m_camera->GetZoomFactor(), 1.0f, m_camera->GetZoomCentre());
     ReadDrawAnimation();
     // The scene's particles under the world.
-    DrawSceneParticles();
+    m_emitters.DrawSceneParticles();
     // From the back layers to the front layers everything draws under the view transform with
     // a colour multiplier of 1: what keeps its queue order shares one unsorted queue
     // (GetWorldQueue), flushed at the latest before the transform goes back.
@@ -258,7 +258,7 @@ void CHotelLevel::Draw()
         DrawLayer(CPlaceFileLayer::Of(layers[index]), false);
     }
     // The footprints on the floor.
-    DrawTraces();
+    m_traces.Draw();
     // The rooms with their units, then the dragged unit. (The dragged unit's own queue sorts:
     // nothing of the world may wait under it.)
     DrawRooms();
@@ -282,12 +282,12 @@ void CHotelLevel::Draw()
     worldQueue.FlushIfPending();
     m_worldQueue = nullptr;
     // The world's and the screen's particles.
-    DrawParticles();
+    m_emitters.DrawParticles();
     // The view transform goes back: what follows is drawn in screen pixels.
     ResetViewTransform();
     // The items flying to where they are used, and the bones flying to the dog-hint button.
     m_flights.Draw();
-    DrawBoneFlights();
+    m_dogHint.DrawBoneFlights();
     // The units' overlays, the arrow toward an off-screen selected unit, the snow.
     DrawUnitOverlays();
     DrawOffscreenUnitArrow();

@@ -9,27 +9,31 @@
 // "vulk/controls-emitters-top.vulk" (both drawn with the in-game interface).
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
+#include "game/level/LevelEmitters.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "particles/VulkParticles.h"
 
 using namespace HotelLevel;
+using Engine::ref_ptr;
 using Engine::Geometry::CVector2;
 using Particles::CVulkEmitterInstance;
 using Particles::CVulkFileLocalManager;
 
-const char* CHotelLevel::GetRuntimeEmitterName() { return kRuntimeEmitterName; }
+const char* CLevelEmitters::GetRuntimeEmitterName() { return kRuntimeEmitterName; }
 
-const char* CHotelLevel::GetRuntimeEmitterFile(bool absolute)
+const char* CLevelEmitters::GetRuntimeEmitterFile(bool absolute)
 {
     return absolute ? kRuntimeEmitterFileAbsolute : kRuntimeEmitterFile;
 }
 
-Engine::ref_ptr<CVulkEmitterInstance> CHotelLevel::CreateRuntimeEmitter(const char* path, const CVector2& point,
-                                                                       const char* name, CVulkFileLocalManager& set)
+Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::CreateRuntimeEmitter(const char* path, const CVector2& point,
+                                                                          const char* name, CVulkFileLocalManager& set)
 {
-    if (!m_gameScreen) {
-        RefuseOnce("CreateRuntimeEmitter", "the game screen's scene clock");
+    IHotelGameScreen* screen = m_level.GetGameScreen();
+    if (!screen) {
+        m_level.RefuseOnce("CreateRuntimeEmitter", "the game screen's scene clock");
         return {};
     }
     // The effect file, with the run-time emitters' timeout; a file the set does not hold is
@@ -37,7 +41,7 @@ Engine::ref_ptr<CVulkEmitterInstance> CHotelLevel::CreateRuntimeEmitter(const ch
     ref_ptr<Particles::CVulkFile> file = set.FindVulkFileSafe(Engine::CString(path));
     file->SetTimeout(kRuntimeEmitterTimeout);
     // The scene clock.
-    const auto time = float(m_gameScreen->GetSceneTime());
+    const auto time = float(screen->GetSceneTime());
     // A name the file lacks gives no instance.
     ref_ptr<CVulkEmitterInstance> instance;
     try {
@@ -53,32 +57,35 @@ Engine::ref_ptr<CVulkEmitterInstance> CHotelLevel::CreateRuntimeEmitter(const ch
     return instance;
 }
 
-Engine::ref_ptr<CVulkEmitterInstance> CHotelLevel::AddRuntimeEmitterFromPart(const char* path, const CVector2& point,
-                                                                            const char* name, bool absolute)
+Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::AddRuntimeEmitterFromPart(const char* path, const CVector2& point,
+                                                                               const char* name, bool absolute)
 {
-    if (!m_resourceSet)
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    if (!resources)
         return {};
     const ref_ptr<CVulkFileLocalManager> set =
-        absolute ? m_resourceSet->GetAbsoluteEffects() : m_resourceSet->GetCreatedEffects();
+        absolute ? resources->GetAbsoluteEffects() : resources->GetCreatedEffects();
     return set ? CreateRuntimeEmitter(path, point, name, *set) : ref_ptr<CVulkEmitterInstance>();
 }
 
-Engine::ref_ptr<CVulkEmitterInstance> CHotelLevel::AddUnitEmitter(const char* path, const CVector2& point,
-                                                                 const char* name)
-{
-    const ref_ptr<CVulkFileLocalManager> set = m_resourceSet ? m_resourceSet->GetUnitEffects() : nullptr;
-    return set ? CreateRuntimeEmitter(path, point, name, *set) : ref_ptr<CVulkEmitterInstance>();
-}
-
-Engine::ref_ptr<CVulkEmitterInstance> CHotelLevel::AddRuntimeEmitter(const char* path, const CVector2& point,
+Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::AddUnitEmitter(const char* path, const CVector2& point,
                                                                     const char* name)
 {
-    const ref_ptr<CVulkFileLocalManager> set = m_resourceSet ? m_resourceSet->GetControlEffects() : nullptr;
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const ref_ptr<CVulkFileLocalManager> set = resources ? resources->GetUnitEffects() : nullptr;
     return set ? CreateRuntimeEmitter(path, point, name, *set) : ref_ptr<CVulkEmitterInstance>();
 }
 
-Engine::ref_ptr<CVulkEmitterInstance> CHotelLevel::AddControlEmitter(const char* path, const CVector2& point,
-                                                                    const char* name, CVulkFileLocalManager& set)
+Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::AddRuntimeEmitter(const char* path, const CVector2& point,
+                                                                       const char* name)
+{
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    const ref_ptr<CVulkFileLocalManager> set = resources ? resources->GetControlEffects() : nullptr;
+    return set ? CreateRuntimeEmitter(path, point, name, *set) : ref_ptr<CVulkEmitterInstance>();
+}
+
+Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::AddControlEmitter(const char* path, const CVector2& point,
+                                                                       const char* name, CVulkFileLocalManager& set)
 {
     return CreateRuntimeEmitter(path, point, name, set);
 }

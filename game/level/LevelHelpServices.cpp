@@ -1,6 +1,8 @@
 // What the game screen's help balloon and tips ask of the level: the tutorial's current text,
 // the balloon's alpha and the dashboard highlights (both through the in-game interface), and
 // the tip of the active object under the pointer.
+#include "game/level/LevelHelpServices.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelUnit.h"
 
@@ -14,42 +16,45 @@ constexpr float kUnitTipHeight = 84.0f;
 
 } // namespace
 
-Engine::CString CHotelLevel::GetTutorialText(bool& show) const
+Engine::CString CLevelHelpServices::GetTutorialText(bool& show) const
 {
     show = false;
-    if (!m_tutorial)
+    IHotelTutorial* tutorial = m_level.GetTutorial();
+    if (!tutorial)
         return Engine::CString();
-    return m_tutorial->GetCurrentText(show);
+    return tutorial->GetCurrentText(show);
 }
 
-void CHotelLevel::SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha)
+void CLevelHelpServices::SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha)
 {
-    if (!m_gameInterface) {
-        RefuseOnce("SetHelpBalloonAlpha", "the in-game interface (no game screen holds the level)");
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    if (!ui) {
+        m_level.RefuseOnce("SetHelpBalloonAlpha", "the in-game interface (no game screen holds the level)");
         return;
     }
-    m_gameInterface->SetHelpBalloonAlpha(alpha, keepLinkedAlpha);
+    ui->SetHelpBalloonAlpha(alpha, keepLinkedAlpha);
 }
 
-void CHotelLevel::SetControlHighlight(int32_t id, bool on, bool withIndicator, bool restartEmitter)
+void CLevelHelpServices::SetControlHighlight(int32_t id, bool on, bool withIndicator, bool restartEmitter)
 {
-    if (!m_gameInterface) {
-        RefuseOnce("SetControlHighlight", "the in-game interface (no game screen holds the level)");
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    if (!ui) {
+        m_level.RefuseOnce("SetControlHighlight", "the in-game interface (no game screen holds the level)");
         return;
     }
-    m_gameInterface->BlinkHintButton(id, on, withIndicator, restartEmitter);
+    ui->BlinkHintButton(id, on, withIndicator, restartEmitter);
 }
 
-bool CHotelLevel::GetActivePlaceHint(Engine::CString& text, CPoint& point) const
+bool CLevelHelpServices::GetActivePlaceHint(Engine::CString& text, CPoint& point) const
 {
-    const ref_ptr<IGameObject>& active = m_pointerInput.GetActiveObject();
+    const Engine::ref_ptr<HotelObjects::IGameObject>& active = m_level.PointerInput().GetActiveObject();
     if (!active || active->GetRefCount() <= 0)
         return false;
     CVector2 world;
     if (auto* unit = Engine::DynamicCast<HotelObjects::CHotelUnit>(active.Get())) {
-        if (unit == GetSelectedUnit().Get())
+        if (unit == m_level.GetSelectedUnit().Get())
             return false;
-        world = CellToWorld(unit->position.x, unit->position.y) + CVector2{0.0f, -kUnitTipHeight} +
+        world = m_level.CellToWorld(unit->position.x, unit->position.y) + CVector2{0.0f, -kUnitTipHeight} +
                 unit->GetMarkerOffset();
         text = unit->GetName();
     } else {
@@ -61,6 +66,6 @@ bool CHotelLevel::GetActivePlaceHint(Engine::CString& text, CPoint& point) const
             active->GetCenter(anchor, false, 0);
         world = CVector2{float(anchor.x), float(anchor.y)};
     }
-    point = Engine::Geometry::RoundToPoint(m_camera->WorldPointToScreen(world));
+    point = Engine::Geometry::RoundToPoint(m_level.Camera().WorldPointToScreen(world));
     return true;
 }

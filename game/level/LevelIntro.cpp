@@ -4,7 +4,7 @@
 // intro balloons of the in-game interface and lasts until the player has clicked through them.
 // The level's update and draw do nothing but the intro's while it runs. When the last step ends
 // or the player presses the skip button, the part manager is asked to enter the game state
-// again; the game screen then calls StopIntroSounds and StartMainScene.
+// again; the game screen then calls StopSounds and StartMainScene.
 //
 // Data faults are told apart from a missing intro: a missing or unparsable "xml/intro.xml"
 // means no intro, but a step whose attribute, layer, camera or sub-scene is missing throws with
@@ -25,6 +25,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubScene.h"
 #include "engine/sound/PartSound.h"
+#include "game/level/LevelIntro.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelConfig.h"
 #include "game/shell/HotelData.h"
@@ -83,9 +85,11 @@ template <class F> void ForEachIntroObject(PlaceSDK::CPlaceObject& object, const
 
 } // namespace
 
-void CHotelLevel::LoadIntro()
+void CLevelIntro::Load()
 {
-    introSteps.clear();
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    CHotelPartManager* parts = m_level.GetPartManager();
+    m_steps.clear();
     // No script, or one without "subscenes": the intro has no steps.
     Engine::CFile file;
     if (!file.Open(kIntroScript)) {
@@ -101,10 +105,10 @@ void CHotelLevel::LoadIntro()
     if (!list)
         return;
     // The intro's scene file.
-    if (!m_resourceSet)
+    if (!resources)
         throw Engine::CException("CHotelLevel::LoadIntro() : FAILED : the level has no resource set");
     ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> place =
-        m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(HotelShell::kIntroPlace));
+        resources->GetPlaceFileManager()->FindPlaceFile(CString(HotelShell::kIntroPlace));
     // Emitters off the screen skip their update.
     for (PlaceSDK::CPlaceLayer* layer : place->GetModel().GetLayers())
         for (PlaceSDK::CPlaceObject* object : layer->GetObjects())
@@ -115,7 +119,7 @@ void CHotelLevel::LoadIntro()
                 });
     // The passengers that have the profile's two looks ride in the car.
     int32_t looks[2] = {-1, -1};
-    CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
+    CHotelGameApplication* application = parts ? parts->GetApplication() : nullptr;
     Engine::CStdGamePlayerProfiles* profiles = application ? application->m_profiles : nullptr;
     if (auto* profile = profiles ? dynamic_cast<CHotelProfile*>(profiles->GetCurrentProfile()) : nullptr) {
         looks[0] = profile->GetFirstLook();
@@ -176,53 +180,57 @@ void CHotelLevel::LoadIntro()
                 CLog::Get().WriteLine("CHotelLevel::LoadIntro() : Step %d ('%s') has %d lines, an odd count: the "
                                       "second balloon of its last exchange stays empty",
                                       number, stepName.c_str(), int(step->texts.size()));
-            introSteps.push_back(step);
+            m_steps.push_back(step);
         } catch (const std::exception& error) {
             throw Engine::CException("CHotelLevel::LoadIntro() : FAILED : Step %d ('%s') of '%s': %s", number,
                                      stepName.c_str(), kIntroScript, error.what());
         }
     }
     // The intro's music.
-    if (Engine::Sound::CPartSound* sound = IntroSound(m_partManager))
+    if (Engine::Sound::CPartSound* sound = IntroSound(parts))
         sound->PlayMusic(kIntroMusicChannel, kIntroMusicId, -1.0);
 }
 
-void CHotelLevel::StartIntro(double time)
+void CLevelIntro::Start(double time)
 {
+    IHotelGameInterface* ui = m_level.GetGameInterface();
     // The intro runs, not skipped.
-    introSkipped = false;
-    introRunning = true;
+    m_skipped = false;
+    m_running = true;
     // The game's controls hide while it runs.
-    if (m_gameInterface)
-        m_gameInterface->HideGameControlsForIntro();
+    if (ui)
+        ui->HideGameControlsForIntro();
     // Its first step.
-    NextIntroStep(time);
+    NextStep(time);
 }
 
-void CHotelLevel::NextIntroStep(double time)
+void CLevelIntro::NextStep(double time)
 {
+    CHotelPartManager* parts = m_level.GetPartManager();
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    IHotelGameScreen* screen = m_level.GetGameScreen();
     // The scenes of the previous step end.
-    if (m_gameScreen)
-        m_gameScreen->ClearSceneList();
+    if (screen)
+        screen->ClearSceneList();
     // The next step; past the last one the intro is finished.
-    const int32_t previous = introStepIndex;
-    ++introStepIndex;
-    if (introStepIndex >= int32_t(introSteps.size())) {
-        introStepIndex = int32_t(introSteps.size());
-        introFinished = true;
+    const int32_t previous = m_stepIndex;
+    ++m_stepIndex;
+    if (m_stepIndex >= int32_t(m_steps.size())) {
+        m_stepIndex = int32_t(m_steps.size());
+        m_finished = true;
         return;
     }
     // The intro balloons start empty, with the step's first exchange.
-    if (m_gameInterface)
-        m_gameInterface->ResetIntroBalloons();
-    introTextPair = 0;
-    CIntroStep& step = *introSteps[size_t(introStepIndex)];
-    Engine::Sound::CPartSound* sound = IntroSound(m_partManager);
+    if (ui)
+        ui->ResetIntroBalloons();
+    m_textPair = 0;
+    CIntroStep& step = *m_steps[size_t(m_stepIndex)];
+    Engine::Sound::CPartSound* sound = IntroSound(parts);
     // The previous step's looping sample stops.
-    if (previous >= 0 && previous < int32_t(introSteps.size())) {
-        const CIntroStep& last = *introSteps[size_t(previous)];
+    if (previous >= 0 && previous < int32_t(m_steps.size())) {
+        const CIntroStep& last = *m_steps[size_t(previous)];
         if (last.sampleLoop && !last.sampleName.IsEmpty())
-            StopSound(last.sampleName.c_str());
+            m_level.StopSound(last.sampleName.c_str());
     }
     // The music stops when the step asks.
     if (step.musicOff && sound)
@@ -231,103 +239,108 @@ void CHotelLevel::NextIntroStep(double time)
     if (!step.sampleName.IsEmpty()) {
         Engine::Sound::CPlayParams params;
         params.loop = step.sampleLoop ? 1 : 0;
-        PlaySoundEx(step.sampleName.c_str(), params);
+        m_level.PlaySoundEx(step.sampleName.c_str(), params);
     }
     // A dialog step shows its first line.
     if (step.dialog && !step.texts.empty())
-        ShowIntroText(step);
+        ShowText(step);
     // The step's sub-scene plays: held until its lines are through, or for its length.
-    if (m_gameScreen)
-        m_gameScreen->PlayScene(step.dialog ? kIntroSceneHeld : kIntroSceneTimed, CString(HotelShell::kIntroPlace),
-                                step.name, m_gameScreen->GetSceneTime(), step.duration);
+    if (screen)
+        screen->PlayScene(step.dialog ? kIntroSceneHeld : kIntroSceneTimed, CString(HotelShell::kIntroPlace), step.name,
+                          screen->GetSceneTime(), step.duration);
     // The step's start time.
-    introStepStartTime = time;
+    m_stepStartTime = time;
 }
 
-void CHotelLevel::ShowIntroText(CIntroStep& step)
+void CLevelIntro::ShowText(CIntroStep& step)
 {
-    const size_t line = 2 * size_t(introTextPair);
-    if (m_gameInterface && line < step.texts.size())
-        m_gameInterface->ShowIntroLine(0, step.texts[line]);
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    const size_t line = 2 * size_t(m_textPair);
+    if (ui && line < step.texts.size())
+        ui->ShowIntroLine(0, step.texts[line]);
 }
 
-void CHotelLevel::UpdateIntro(double time)
+void CLevelIntro::Update(double time)
 {
+    CHotelPartManager* parts = m_level.GetPartManager();
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    IHotelGameScreen* screen = m_level.GetGameScreen();
     using SBalloon = IHotelGameInterface::SIntroBalloonState;
-    if (introStepIndex >= 0 && introStepIndex < int32_t(introSteps.size()) && m_gameInterface) {
-        CIntroStep& step = *introSteps[size_t(introStepIndex)];
+    if (m_stepIndex >= 0 && m_stepIndex < int32_t(m_steps.size()) && ui) {
+        CIntroStep& step = *m_steps[size_t(m_stepIndex)];
         if (!step.dialog || step.texts.empty()) {
             // A plain step: its sub-scene ends it.
-            if (m_gameScreen)
-                m_gameScreen->SetClickPromptVisible(false);
+            if (screen)
+                screen->SetClickPromptVisible(false);
         } else {
-            CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
+            CHotelGameApplication* application = parts ? parts->GetApplication() : nullptr;
             // Clicks count only in the step that the frame is drawn after.
             if (application && application->IsLastStep()) {
-                bool clicked = !introSkipped && m_partManager->IsLeftPressed();
+                bool clicked = !m_skipped && parts->IsLeftPressed();
                 const auto done = [](const SBalloon& b) { return !b.textRunning || b.textFinished; };
-                SBalloon b0 = m_gameInterface->GetIntroBalloonState(0);
-                SBalloon b1 = m_gameInterface->GetIntroBalloonState(1);
-                const auto prompt = [this](bool on) {
-                    if (m_gameScreen)
-                        m_gameScreen->SetClickPromptVisible(on);
+                SBalloon b0 = ui->GetIntroBalloonState(0);
+                SBalloon b1 = ui->GetIntroBalloonState(1);
+                const auto prompt = [screen](bool on) {
+                    if (screen)
+                        screen->SetClickPromptVisible(on);
                 };
                 if (clicked && b0.visible && b1.visible && done(b1)) {
                     if (!b0.fading)
-                        m_gameInterface->FadeOutIntroBalloons();
+                        ui->FadeOutIntroBalloons();
                     prompt(false);
                     clicked = false;
-                    b0 = m_gameInterface->GetIntroBalloonState(0);
-                    b1 = m_gameInterface->GetIntroBalloonState(1);
+                    b0 = ui->GetIntroBalloonState(0);
+                    b1 = ui->GetIntroBalloonState(1);
                 }
-                if (!introSkipped && !b1.fading && b1.textRunning && b1.textFinished && b1.visible && b1.fade > 0.0f)
+                if (!m_skipped && !b1.fading && b1.textRunning && b1.textFinished && b1.visible && b1.fade > 0.0f)
                     prompt(true);
                 if (!b1.fading && b1.textRunning && !b1.textFinished && clicked && b1.visible) {
-                    m_gameInterface->StopIntroText(1);
+                    ui->StopIntroText(1);
                     prompt(true);
                 }
                 if ((!b0.textRunning || b0.textFinished || clicked) && !b1.visible) {
-                    m_gameInterface->StopIntroText(0);
+                    ui->StopIntroText(0);
                     // An odd last line leaves the second balloon without a line.
-                    const size_t line = 2 * size_t(introTextPair) + 1;
-                    m_gameInterface->ShowIntroLine(1, line < step.texts.size() ? step.texts[line] : CString());
+                    const size_t line = 2 * size_t(m_textPair) + 1;
+                    ui->ShowIntroLine(1, line < step.texts.size() ? step.texts[line] : CString());
                 }
             }
             // Balloon 1 has faded out: the next exchange, or the next step.
-            const SBalloon b1 = m_gameInterface->GetIntroBalloonState(1);
+            const SBalloon b1 = ui->GetIntroBalloonState(1);
             if (b1.fadedOut && b1.fade == 0.0f) {
-                ++introTextPair;
-                if (2 * size_t(introTextPair) < step.texts.size()) {
-                    m_gameInterface->ResetIntroBalloons();
-                    ShowIntroText(step);
+                ++m_textPair;
+                if (2 * size_t(m_textPair) < step.texts.size()) {
+                    ui->ResetIntroBalloons();
+                    ShowText(step);
                 } else {
-                    NextIntroStep(time);
+                    NextStep(time);
                 }
             }
         }
-    } else if (introStepIndex >= 0 && introStepIndex < int32_t(introSteps.size())) {
+    } else if (m_stepIndex >= 0 && m_stepIndex < int32_t(m_steps.size())) {
         // Without the interface's balloons a dialog step cannot be clicked through: it is
         // played as a plain one.
-        if (m_gameScreen)
-            m_gameScreen->SetClickPromptVisible(false);
+        if (screen)
+            screen->SetClickPromptVisible(false);
     }
     // The last step has ended: the game state is entered again.
-    if (introFinished && !introHandOverRequested) {
-        introHandOverRequested = true;
-        if (m_partManager)
-            m_partManager->RequestState(HotelShell::kStateInGame, false, false, true, false);
+    if (m_finished && !m_handOverRequested) {
+        m_handOverRequested = true;
+        if (parts)
+            parts->RequestState(HotelShell::kStateInGame, false, false, true, false);
     }
 }
 
-void CHotelLevel::DrawIntro()
+void CLevelIntro::Draw()
 {
-    if (introStepIndex < 0 || introStepIndex >= int32_t(introSteps.size()) || !m_resourceSet)
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    if (m_stepIndex < 0 || m_stepIndex >= int32_t(m_steps.size()) || !resources)
         return;
-    const CIntroStep& step = *introSteps[size_t(introStepIndex)];
+    const CIntroStep& step = *m_steps[size_t(m_stepIndex)];
     ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> place =
-        m_resourceSet->GetPlaceFileManager()->FindPlaceFile(CString(HotelShell::kIntroPlace));
+        resources->GetPlaceFileManager()->FindPlaceFile(CString(HotelShell::kIntroPlace));
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
+    m_level.GetScreenSize(width, height);
     if (step.camera)
         Engine::Graphics::PlaceFile::DrawCameras(*place, *step.camera, float(kIntroDesignWidth),
                                                  float(kIntroDesignHeight),
@@ -335,68 +348,70 @@ void CHotelLevel::DrawIntro()
                                                  float((height - kIntroDesignHeight) / 2), 1.0f);
 }
 
-void CHotelLevel::SkipIntro()
+void CLevelIntro::Skip()
 {
-    if (introHandOverRequested)
+    CHotelPartManager* parts = m_level.GetPartManager();
+    IHotelGameScreen* screen = m_level.GetGameScreen();
+    if (m_handOverRequested)
         return;
-    if (m_gameScreen)
-        m_gameScreen->SetClickPromptVisible(false);
-    introSkipped = true;
-    introHandOverRequested = true;
-    if (m_partManager)
-        m_partManager->RequestState(HotelShell::kStateInGame, false, false, true, false);
+    if (screen)
+        screen->SetClickPromptVisible(false);
+    m_skipped = true;
+    m_handOverRequested = true;
+    if (parts)
+        parts->RequestState(HotelShell::kStateInGame, false, false, true, false);
 }
 
-void CHotelLevel::EndIntroHandOver()
+void CLevelIntro::EndHandOver()
 {
-    introRunning = false;
-    introHandOverRequested = false;
+    m_running = false;
+    m_handOverRequested = false;
 }
 
-void CHotelLevel::StopIntroSounds()
+void CLevelIntro::StopSounds()
 {
-    for (const ref_ptr<CIntroStep>& step : introSteps)
+    CHotelPartManager* parts = m_level.GetPartManager();
+    for (const ref_ptr<CIntroStep>& step : m_steps)
         if (!step->sampleName.IsEmpty())
-            StopSound(step->sampleName.c_str());
+            m_level.StopSound(step->sampleName.c_str());
     // The game's own music takes over; a track that does not play gives way to the next.
-    PlayNextTrack();
-    Engine::Sound::CPartSound* sound = IntroSound(m_partManager);
+    m_level.Music().PlayNextTrack();
+    Engine::Sound::CPartSound* sound = IntroSound(parts);
     if (sound && sound->IsMusicFinished())
-        PlayNextTrack();
-    introPending = false;
+        m_level.Music().PlayNextTrack();
+    m_pending = false;
 }
 
-void CHotelLevel::StartMainScene(double time)
+void CLevelIntro::StartMainScene(double time)
 {
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    IHotelGameScreen* screen = m_level.GetGameScreen();
     // The level's own scene, from now on, never ending.
-    if (m_gameScreen) {
-        m_gameScreen->ClearSceneList();
-        m_gameScreen->PlayScene(kIntroSceneEndless, CString(HotelShell::kLevelPlace), CString(kIntroMainScene), time,
-                                0.0);
+    if (screen) {
+        screen->ClearSceneList();
+        screen->PlayScene(kIntroSceneEndless, CString(HotelShell::kLevelPlace), CString(kIntroMainScene), time, 0.0);
         // The click prompt starts again.
-        m_gameScreen->ResetClickPrompt(time);
+        screen->ResetClickPrompt(time);
     }
     // The collectibles' display spots as collected, the fire or its firewood spots, and the
     // object the dog's hint highlights.
-    m_achievementsPart.RestoreSpots();
-    if (firewoodBurning)
-        SetFireplaceVisible(true);
+    m_level.Achievements().RestoreSpots();
+    if (m_level.firewoodBurning)
+        m_level.SetFireplaceVisible(true);
     else
-        m_achievementsPart.SetFirewoodSpotsVisible(false);
-    if (hintHighlightedObject != 0)
-        SetDogHintObject(hintHighlightedObject);
+        m_level.Achievements().SetFirewoodSpotsVisible(false);
+    if (m_level.hintHighlightedObject != 0)
+        m_level.DogHint().SetDogHintObject(m_level.hintHighlightedObject);
     // The game's controls come back and the intro's dialogs go.
-    if (m_gameInterface) {
-        m_gameInterface->RestoreGameControlsAfterIntro();
-        m_gameInterface->HideIntroDialogs();
+    if (ui) {
+        ui->RestoreGameControlsAfterIntro();
+        ui->HideIntroDialogs();
     }
 }
 
-void CHotelLevel::OnSceneFinished(int32_t sceneId)
+void CLevelIntro::SetRunning(bool running)
 {
-    if (introRunning) {
-        NextIntroStep(m_currentTime);
-        return;
-    }
-    FinishObjectScenes(sceneId);
+    m_running = running;
+    m_skipped = false;
+    m_handOverRequested = false;
 }

@@ -8,6 +8,8 @@
 
 #include "engine/core/text/String.h"
 #include "engine/sound/PartSound.h"
+#include "game/level/LevelMusic.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
@@ -30,31 +32,31 @@ int32_t TrackTurn(int32_t index, int32_t count) { return ((index % count) + coun
 
 } // namespace
 
-Engine::CString CHotelLevel::GetTrackName(int32_t index) const
+Engine::CString CLevelMusic::GetTrackName(int32_t index) const
 {
-    const int32_t count = std::max(1, GetIntSetting(HotelLevel::kNumTracks));
+    const int32_t count = std::max(1, m_level.GetIntSetting(HotelLevel::kNumTracks));
     return Engine::FormatString(kGameTrackFormat, TrackTurn(index, count) + 1);
 }
 
-void CHotelLevel::PlayNextTrack()
+void CLevelMusic::PlayNextTrack()
 {
-    const Engine::CString name = GetTrackName(musicTrackCounter);
-    if (Engine::Sound::CPartSound* sound = CommonSound(m_partManager))
+    const Engine::CString name = GetTrackName(m_trackCounter);
+    if (Engine::Sound::CPartSound* sound = CommonSound(m_level.GetPartManager()))
         sound->PlayMusic(kGameMusicChannel, name.c_str(), -1.0);
     m_currentTrack = name;
     m_trackClocks[0] = 0.0;
     m_trackClocks[1] = 0.0;
     // At the most a saved game may hold the counter starts again from the turn after this
     // track's: the tracks go on in turn and every save still reads back.
-    if (musicTrackCounter < HotelLevel::kMostSavedCounter)
-        ++musicTrackCounter;
+    if (m_trackCounter < HotelLevel::kMostSavedCounter)
+        ++m_trackCounter;
     else
-        musicTrackCounter = TrackTurn(musicTrackCounter, std::max(1, GetIntSetting(HotelLevel::kNumTracks))) + 1;
+        m_trackCounter = TrackTurn(m_trackCounter, std::max(1, m_level.GetIntSetting(HotelLevel::kNumTracks))) + 1;
 }
 
-void CHotelLevel::UpdateMusic()
+void CLevelMusic::Update()
 {
-    Engine::Sound::CPartSound* sound = CommonSound(m_partManager);
+    Engine::Sound::CPartSound* sound = CommonSound(m_level.GetPartManager());
     if (sound && sound->IsMusicFinished())
         PlayNextTrack();
 }
@@ -62,7 +64,7 @@ void CHotelLevel::UpdateMusic()
 void CHotelLevel::ResumeGameMusic()
 {
     // The next game track.
-    PlayNextTrack();
+    m_music.PlayNextTrack();
     // In the drag input mode the press that led into the mini-game is forgotten.
     const CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
     if (application && application->touchInput) {

@@ -8,12 +8,15 @@
 // does not carry the tail of its last showing.
 #include "engine/place/PlaceObject.h"
 #include "engine/placefile/PlaceFileEmitters.h"
+#include "game/level/LevelEmitters.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelUpdateConstants.h"
 #include "game/shell/HotelData.h"
 #include "game/level/GamePlaceObject.h"
 
 using namespace HotelLevel;
+using Engine::ref_ptr;
 using HotelObjects::IGameObject;
 
 namespace {
@@ -52,9 +55,9 @@ HotelObjects::CGamePlaceObject* AsPlaceObject(const Engine::ref_ptr<IGameObject>
 
 } // namespace
 
-void CHotelLevel::SetObjectVisibleById(int32_t id, bool shown)
+void CLevelEmitters::SetObjectVisibleById(int32_t id, bool shown)
 {
-    const ref_ptr<IGameObject> object = GetObjectById(id);
+    const ref_ptr<IGameObject> object = m_level.GetObjectById(id);
     if (!object)
         return;
     if (HotelObjects::CGamePlaceObject* place = AsPlaceObject(object))
@@ -65,15 +68,15 @@ void CHotelLevel::SetObjectVisibleById(int32_t id, bool shown)
     object->SetVisible(shown, false);
 }
 
-void CHotelLevel::SetObjectEmittingById(int32_t id, bool emitting)
+void CLevelEmitters::SetObjectEmittingById(int32_t id, bool emitting)
 {
-    if (HotelObjects::CGamePlaceObject* place = AsPlaceObject(GetObjectById(id)))
+    if (HotelObjects::CGamePlaceObject* place = AsPlaceObject(m_level.GetObjectById(id)))
         ForEachOwnEmitter(*place, [emitting](PlaceSDK::CPlaceEmitterInstance& instance) { instance.emitting = emitting; });
 }
 
-void CHotelLevel::SwitchGroup2252(bool on)
+void CLevelEmitters::SwitchGroup2252(bool on)
 {
-    for (const auto& [id, object] : m_objectMap) {
+    for (const auto& [id, object] : m_level.GetObjectMap()) {
         if (object->group != kDiscoLightsGroup)
             continue;
         object->SetVisible(on, false);
@@ -84,27 +87,29 @@ void CHotelLevel::SwitchGroup2252(bool on)
 
 // ---- The game screen's particle sets in the level's draw ----
 
-void CHotelLevel::DrawSceneParticles()
+void CLevelEmitters::DrawSceneParticles()
 {
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
     // The units' effects live in world pixels; the draw offset brings them onto the screen.
-    if (const ref_ptr<Particles::CVulkFileLocalManager> units = m_resourceSet ? m_resourceSet->GetUnitEffects() : nullptr) {
-        const Engine::Geometry::CPoint offset = GetDrawOffset();
+    if (const ref_ptr<Particles::CVulkFileLocalManager> units = resources ? resources->GetUnitEffects() : nullptr) {
+        const Engine::Geometry::CPoint offset = m_level.GetDrawOffset();
         units->SetOffsetAll(float(offset.x), float(offset.y), 0.0f);
     }
 }
 
-void CHotelLevel::DrawParticles()
+void CLevelEmitters::DrawParticles()
 {
-    if (!m_resourceSet)
+    const ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    if (!resources)
         return;
     // The world set at the draw offset under the view transform, the screen set in screen
     // pixels.
-    if (const ref_ptr<Particles::CVulkFileLocalManager> world = m_resourceSet->GetCreatedEffects()) {
-        const Engine::Geometry::CPoint offset = GetDrawOffset();
+    if (const ref_ptr<Particles::CVulkFileLocalManager> world = resources->GetCreatedEffects()) {
+        const Engine::Geometry::CPoint offset = m_level.GetDrawOffset();
         world->SetOffsetAll(float(offset.x), float(offset.y), 0.0f);
         world->RenderAll();
     }
-    if (const ref_ptr<Particles::CVulkFileLocalManager> screen = m_resourceSet->GetAbsoluteEffects()) {
+    if (const ref_ptr<Particles::CVulkFileLocalManager> screen = resources->GetAbsoluteEffects()) {
         screen->SetOffsetAll(0.0f, 0.0f, 0.0f);
         screen->RenderAll();
     }

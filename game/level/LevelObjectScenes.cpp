@@ -15,6 +15,8 @@
 #include "engine/placefile/PlaceFile.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubScene.h"
+#include "game/level/LevelObjectScenes.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelUpdateConstants.h"
 #include "game/shell/ShellConstants.h"
@@ -51,9 +53,11 @@ std::vector<ref_ptr<CGamePlaceObject>> ObjectsPlaying(const std::vector<ref_ptr<
 
 } // namespace
 
-int32_t CHotelLevel::StartObjectScene(int32_t objectId, const CString& subScene)
+int32_t CLevelObjectScenes::StartObjectScene(int32_t objectId, const CString& subScene)
 {
-    if (!m_gameScreen) {
+    IHotelGameScreen* screen = m_level.GetGameScreen();
+    const ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& sceneFile = m_level.GetSceneFile();
+    if (!screen) {
         LogUnplayable(objectId, subScene, "no game screen holds the level");
         return -1;
     }
@@ -63,7 +67,7 @@ int32_t CHotelLevel::StartObjectScene(int32_t objectId, const CString& subScene)
     }
     // The screen plays it for its length at the scene's speed (the scene maps its clock by the
     // speed into scene time, in which the sub-scene's length is given).
-    Engine::ref_ptr<Engine::CReferenced> node = m_sceneFile ? m_sceneFile->GetScene() : nullptr;
+    Engine::ref_ptr<Engine::CReferenced> node = sceneFile ? sceneFile->GetScene() : nullptr;
     auto* scene = Engine::DynamicCast<Engine::Scene::CScene>(node.Get());
     Engine::ref_ptr<Engine::CReferenced> child =
         scene ? Engine::Graphics::PlaceFile::FindChildByName(scene, subScene.c_str()) : nullptr;
@@ -74,38 +78,48 @@ int32_t CHotelLevel::StartObjectScene(int32_t objectId, const CString& subScene)
     }
     const double speed = double(scene->GetInterval().speed);
     const double length = speed == 0.0 ? sub->GetTimeSpan() : sub->GetTimeSpan() / speed;
-    const int32_t sceneId = m_gameScreen->StartObjectScene(CString(HotelShell::kLevelPlace), subScene, length);
+    const int32_t sceneId = screen->StartObjectScene(CString(HotelShell::kLevelPlace), subScene, length);
     if (sceneId == -1)
         LogUnplayable(objectId, subScene, "the game screen does not play it");
     return sceneId;
 }
 
-void CHotelLevel::FinishObjectScenes(int32_t sceneId)
+void CLevelObjectScenes::FinishObjectScenes(int32_t sceneId)
 {
     if (sceneId == -1)
         return;
-    for (const ref_ptr<CGamePlaceObject>& object : ObjectsPlaying(m_objects, sceneId, false))
+    for (const ref_ptr<CGamePlaceObject>& object : ObjectsPlaying(m_level.GetObjects(), sceneId, false))
         object->OnSubsceneFinished();
 }
 
-void CHotelLevel::StopObjectScenes()
+void CLevelObjectScenes::StopObjectScenes()
 {
+    IHotelGameScreen* screen = m_level.GetGameScreen();
     // A finish may start another object's sub-scene (its key triggers it): that one is stopped
     // in the next round. The rounds are bounded by the number of objects, so that objects
     // whose keys start each other's sub-scenes in a cycle cannot hold the save.
-    for (size_t round = 0; round <= m_objects.size(); ++round) {
-        const std::vector<ref_ptr<CGamePlaceObject>> playing = ObjectsPlaying(m_objects, -1, true);
+    for (size_t round = 0; round <= m_level.GetObjects().size(); ++round) {
+        const std::vector<ref_ptr<CGamePlaceObject>> playing = ObjectsPlaying(m_level.GetObjects(), -1, true);
         if (playing.empty())
             return;
         for (const ref_ptr<CGamePlaceObject>& object : playing) {
             if (object->playingScene == -1)
                 continue;
-            if (m_gameScreen)
-                m_gameScreen->FinishLevelScene(object->playingScene);
+            if (screen)
+                screen->FinishLevelScene(object->playingScene);
             object->OnSubsceneFinished();
         }
     }
     CLog::Get().WriteLine("CHotelLevel::StopObjectScenes() : Sub-scenes still start one another after %u rounds; "
                           "the ones running now are left to end",
-                          unsigned(m_objects.size() + 1));
+                          unsigned(m_level.GetObjects().size() + 1));
+}
+
+void CHotelLevel::OnSceneFinished(int32_t sceneId)
+{
+    if (m_intro.IsRunning()) {
+        m_intro.NextStep(m_currentTime);
+        return;
+    }
+    m_objectScenes.FinishObjectScenes(sceneId);
 }

@@ -16,6 +16,8 @@
 
 #include "engine/core/io/Locale.h"
 #include "engine/core/io/Log.h"
+#include "game/level/LevelObjectives.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/level/GamePlaceObject.h"
@@ -23,6 +25,7 @@
 
 using namespace HotelLevel;
 using Engine::CString;
+using Engine::ref_ptr;
 using HotelObjects::IGameObject;
 
 namespace {
@@ -80,10 +83,11 @@ int32_t LocaleInteger(const char* key)
 
 } // namespace
 
-void CHotelLevel::UpdateGoals()
+void CLevelObjectives::UpdateGoals()
 {
-    if (m_questManager)
-        m_questManager->GetStageTexts(goalItems, goalDone, goalTexts);
+    IHotelQuestManager* quests = m_level.GetQuestManager();
+    if (quests)
+        quests->GetStageTexts(goalItems, goalDone, goalTexts);
     else {
         goalItems.clear();
         goalDone.clear();
@@ -92,38 +96,42 @@ void CHotelLevel::UpdateGoals()
     FillGoalsDialog(false);
 }
 
-void CHotelLevel::OnStageCompleted()
+void CLevelObjectives::OnStageCompleted()
 {
+    IHotelQuestManager* quests = m_level.GetQuestManager();
+    IHotelGameInterface* ui = m_level.GetGameInterface();
     // The banner of the stage just completed.
     ShowObjectives(true);
     // The new stage's goals.
-    if (m_questManager)
-        m_questManager->GetStageTexts(goalItems, goalDone, goalTexts);
+    if (quests)
+        quests->GetStageTexts(goalItems, goalDone, goalTexts);
     FillGoalsDialog(false);
     // Its objectives, shown after the banner.
     ShowObjectives(false);
     // The goal lines' flags start again.
-    if (m_gameInterface)
-        m_gameInterface->ResetGoalLineFlags();
+    if (ui)
+        ui->ResetGoalLineFlags();
     // The update shows the dialog once nothing flies into the inventory.
-    stageCompletePending = true;
-    if (m_gameInterface)
-        m_gameInterface->SetObjectiveVisible(false);
+    m_level.stageCompletePending = true;
+    if (ui)
+        ui->SetObjectiveVisible(false);
 }
 
-void CHotelLevel::ShowObjectives(bool completed)
+void CLevelObjectives::ShowObjectives(bool completed)
 {
-    if (!m_gameInterface)
+    IHotelQuestManager* quests = m_level.GetQuestManager();
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    if (!ui)
         return;
-    const float delay = GetFloatSetting(kObjectiveAppearDelay);
+    const float delay = m_level.GetFloatSetting(kObjectiveAppearDelay);
     if (completed) {
-        const int32_t stage = m_questManager ? m_questManager->GetCurrentStageIndex() : -1;
+        const int32_t stage = quests ? quests->GetCurrentStageIndex() : -1;
         CString text;
         if (stage >= 0) {
             const CString key = Engine::FormatString(kStageCompleteTextKey, stage - kStageTextIndexShift);
             text = LocaleTextOrEmpty(key.c_str());
         }
-        m_gameInterface->ShowStageCompleteBanner(text, delay);
+        ui->ShowStageCompleteBanner(text, delay);
         return;
     }
     // Empty texts leave no gaps: the lines are filled from the top.
@@ -138,14 +146,15 @@ void CHotelLevel::ShowObjectives(bool completed)
         shift.second = LocaleInteger(kBannerShiftSecond);
         shift.secondAbsolute = LocaleHas(kBannerShiftAbsolute);
     }
-    m_gameInterface->ShowObjectiveLines(lines, delay, shift);
+    ui->ShowObjectiveLines(lines, delay, shift);
 }
 
-void CHotelLevel::FillGoalsDialog(bool onlyIfVisible)
+void CLevelObjectives::FillGoalsDialog(bool onlyIfVisible)
 {
-    if (!m_gameInterface)
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    if (!ui)
         return;
-    if (onlyIfVisible && !m_gameInterface->IsGoalsDialogVisible()) {
+    if (onlyIfVisible && !ui->IsGoalsDialogVisible()) {
         RefreshGoals(onlyIfVisible);
         return;
     }
@@ -158,53 +167,55 @@ void CHotelLevel::FillGoalsDialog(bool onlyIfVisible)
         if (i >= goalItems.size())
             continue;
         for (const auto& [id, inventoryCounts] : goalItems[i]) {
-            const ref_ptr<IGameObject> object = GetObjectById(id);
+            const ref_ptr<IGameObject> object = m_level.GetObjectById(id);
             if (!object) {
                 CLog::Get().WriteLine(kMissingGoalObject, int32_t(i), id);
                 continue;
             }
-            Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = GetItemSprite(*object);
+            Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = CHotelLevel::GetItemSprite(*object);
             if (!sprite)
                 continue;
             SHotelGoalPicture picture;
             picture.sprite = sprite;
             // Picked up objects are hidden; some goals also count an object held in the inventory.
-            picture.collected = !object->IsVisible() ||
-                                (inventoryCounts && m_inventory && m_inventory->Contains(object.Get()));
+            const CHotelInventory* inventory = m_level.GetInventory();
+            picture.collected =
+                !object->IsVisible() || (inventoryCounts && inventory && inventory->Contains(object.Get()));
             line.pictures.push_back(picture);
         }
     }
-    m_gameInterface->FillGoalsDialog(lines);
+    ui->FillGoalsDialog(lines);
     RefreshGoals(onlyIfVisible);
 }
 
-void CHotelLevel::RefreshGoals(bool onlyIfVisible)
+void CLevelObjectives::RefreshGoals(bool onlyIfVisible)
 {
-    if (!m_gameInterface)
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    if (!ui)
         return;
-    if (onlyIfVisible && !m_gameInterface->IsGoalsDialogVisible())
+    if (onlyIfVisible && !ui->IsGoalsDialogVisible())
         return;
-    m_gameInterface->RefreshGoalsDialog();
+    ui->RefreshGoalsDialog();
 }
 
-void CHotelLevel::ShowTheEndMessage()
+void CLevelObjectives::ShowTheEndMessage()
 {
-    endReached = true;
+    m_level.endReached = true;
     CString text = LocaleTextOrEmpty(kTheEndKey);
     if (text.IsEmpty()) {
         CLog::Get().WriteLine(kMissingEndText, kTheEndKey);
         text = CString(kTheEndKey);
     }
-    ShowMessageWindow(text);
+    m_level.ShowMessageWindow(text);
 }
 
-void CHotelLevel::StartObjectivePresentation()
+void CLevelObjectives::StartPresentation()
 {
-    objectivePresentationClock = -GetFloatSetting(kObjectiveAppearDelay);
+    m_presentationClock = -m_level.GetFloatSetting(kObjectiveAppearDelay);
 }
 
-float CHotelLevel::UpdateObjectivePresentation(double dt)
+float CLevelObjectives::UpdatePresentation(double dt)
 {
-    m_achievementsPart.UpdateFireworks(dt);
-    return objectivePresentationClock;
+    m_level.Achievements().UpdateFireworks(dt);
+    return m_presentationClock;
 }

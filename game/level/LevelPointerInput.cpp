@@ -343,7 +343,8 @@ void CLevelPointerInput::UpdateCursorAndSign(SPointerStep& step, bool dragMode)
     const bool wanted = active && !unitHovered;
     ref_ptr<Particles::CVulkEmitterInstance> sign = m_state.sign.Lock();
     if (!dragMode && wanted && !sign)
-        sign = m_level.AddRuntimeEmitterFromPart(m_level.GetRuntimeEmitterFile(true), CVector2{}, kActiveObjectSign, true);
+        sign = m_level.Emitters().AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(true), CVector2{},
+                                                            kActiveObjectSign, true);
     if (m_state.signShown && !wanted && sign) {
         sign->SetEmitting(false);
         sign.Reset();

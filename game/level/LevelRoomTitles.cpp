@@ -14,6 +14,8 @@
 #include "engine/render2d/text/TextTool.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SubScene.h"
+#include "game/level/LevelRoomTitles.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelData.h"
@@ -49,38 +51,41 @@ constexpr bool StrangerPlays(int32_t appearance)
 
 } // namespace
 
-void CHotelLevel::DrawRoomTitle()
+void CLevelRoomTitles::DrawRoomTitle()
 {
     // Only while the selected unit shows a room title.
-    const ref_ptr<HotelObjects::CHotelUnit> unit = GetSelectedUnit();
-    if (!unit || !unit->HasRoomTitle() || !m_resourceSet)
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.GetSelectedUnit();
+    const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    if (!unit || !unit->HasRoomTitle() || !resources)
         return;
-    Engine::Graphics::CGraphics* device = GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.GetDevice();
     if (!device)
         return;
     // The default draw state and the title's font.
-    ResetDrawState();
+    m_level.ResetDrawState();
     Engine::Graphics::CTextTool tool(device);
-    tool.SetFont(m_resourceSet->GetFont(kRoomTitleFont));
+    tool.SetFont(resources->GetFont(kRoomTitleFont));
     // White at the title's alpha.
     const float opacity = std::clamp(unit->GetRoomTitleAlpha(), 0.0f, 1.0f);
     tool.SetColor(0x00FFFFFFu | (uint32_t(int32_t(opacity * 255.0f)) << 24));
     // Centred over the bottom of the screen.
     int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
-    tool.PrintInRect(unit->GetRoomTitleText().c_str(), 0.0f, float(height - GetIntSetting(kRoomTitleDeltaY)),
+    m_level.GetScreenSize(width, height);
+    tool.PrintInRect(unit->GetRoomTitleText().c_str(), 0.0f, float(height - m_level.GetIntSetting(kRoomTitleDeltaY)),
                      float(width), float(height), kRoomTitleTextFlags, kRoomTitleDrawFlags);
 }
 
-bool CHotelLevel::IsStrangerVisible() const
+bool CLevelRoomTitles::IsStrangerVisible() const
 {
+    using Engine::Graphics::PlaceFile::CPlaceFileObject;
     // The region (the first object of the layer with its name) and its room, found once per
     // scene file.
     SStrangerSpot& spot = m_strangerSpot;
-    if (!m_sceneFile || spot.sceneFile != m_sceneFile.Get()) {
+    const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& sceneFile = m_level.GetSceneFile();
+    if (!sceneFile || spot.sceneFile != sceneFile.Get()) {
         spot = {};
-        spot.sceneFile = m_sceneFile.Get();
-        if (CPlaceFileLayer* layer = FindSceneLayer(kStrangerSubScene)) {
+        spot.sceneFile = sceneFile.Get();
+        if (Engine::Graphics::PlaceFile::CPlaceFileLayer* layer = m_level.FindSceneLayer(kStrangerSubScene)) {
             for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects()) {
                 CPlaceFileObject* region = CPlaceFileObject::Of(object);
                 if (!region || region->GetName() != kStrangerRegion)
@@ -93,17 +98,19 @@ bool CHotelLevel::IsStrangerVisible() const
     }
     if (!spot.region || !spot.hasRoom)
         return false;
-    const CHotelRoom* room = FindRoom(spot.roomId);
+    const CHotelRoom* room = m_level.FindRoom(spot.roomId);
     if (!room || room->active)
         return false;
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
     spot.region->GetTopLeft(x, y);
     spot.region->GetSize(w, h);
-    return Engine::Geometry::IntersectsRectF(m_camera->GetVisibleRect(), {x, y, x + w, y + h});
+    return Engine::Geometry::IntersectsRectF(m_level.Camera().GetVisibleRect(), {x, y, x + w, y + h});
 }
 
-void CHotelLevel::UpdateStranger(double dt)
+void CLevelRoomTitles::UpdateStranger(double dt)
 {
+    const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& sceneFile = m_level.GetSceneFile();
+    int32_t& appearances = m_level.strangerAppearances;
     // Out of view: the scene waits at its start.
     if (!IsStrangerVisible()) {
         m_strangerInView = false;
@@ -112,13 +119,13 @@ void CHotelLevel::UpdateStranger(double dt)
     }
     // Coming into view counts one appearance.
     if (!m_strangerInView) {
-        HotelLevel::CountOne(strangerAppearances);
+        HotelLevel::CountOne(appearances);
         m_strangerInView = true;
     }
     // The sub-scene's length at the scene's speed (looked up only when shown at its end).
-    auto subSceneLength = [this] {
+    auto subSceneLength = [&sceneFile] {
         double length = 0.0;
-        Engine::ref_ptr<Engine::CReferenced> node = m_sceneFile ? m_sceneFile->GetScene() : nullptr;
+        Engine::ref_ptr<Engine::CReferenced> node = sceneFile ? sceneFile->GetScene() : nullptr;
         auto* scene = Engine::DynamicCast<Engine::Scene::CScene>(node.Get());
         Engine::ref_ptr<Engine::CReferenced> child =
             scene ? Engine::Graphics::PlaceFile::FindChildByName(scene, kStrangerSubScene) : nullptr;
@@ -129,11 +136,11 @@ void CHotelLevel::UpdateStranger(double dt)
         return length;
     };
     // The appearances the table plays run the scene on; the others show its end.
-    if (strangerAppearances >= 0 && strangerAppearances < kStrangerTableSize && StrangerPlays(strangerAppearances))
+    if (appearances >= 0 && appearances < kStrangerTableSize && StrangerPlays(appearances))
         m_strangerSceneTime += dt;
     else
         m_strangerSceneTime = subSceneLength();
     // The sub-scene is evaluated at its time.
-    if (m_sceneFile)
-        m_sceneFile->EvaluateScene(kStrangerSubScene, m_strangerSceneTime);
+    if (sceneFile)
+        sceneFile->EvaluateScene(kStrangerSubScene, m_strangerSceneTime);
 }

@@ -220,15 +220,18 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     io.Ranged(view.zoomPosition, 0.0f, 1.0f, "zoom");
     if (!storing)
         m_camera->RestoreSavedView(view);
-    io.Counter(musicTrackCounter, "music track counter");
+    int32_t trackCounter = m_music.GetTrackCounter();
+    io.Counter(trackCounter, "music track counter");
+    m_music.SetTrackCounter(trackCounter);
     io.Flag(dogHintOn);
     io.Flag(endReached);
     io.Flag(finalCutRunning);
     for (bool& enabled : dashboardEnabled)
         io.Flag(enabled);
+    // A loaded game never shows the intro again.
+    bool introPending = m_intro.IsPending();
     io.Flag(introPending);
-    if (!storing)
-        introPending = false;
+    m_intro.SetPending(storing && introPending);
     io.Counter(bonesCollected, "bone count");
     // 18.-19. Firewood still in the air is written as burning: its log is counted already
     // (field 30), and the record holds no flights that would light the fire after a load.

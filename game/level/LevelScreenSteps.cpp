@@ -32,7 +32,7 @@ void CHotelLevel::SetParticleViewTransform(float zoom, float factor, float x, fl
 
 void CHotelLevel::ResetParticleTransform() { SetEmitterTransform(m_partManager, Engine::Geometry::CMatrix23()); }
 
-void CHotelLevel::PrepareSave() { StopObjectScenes(); }
+void CHotelLevel::PrepareSave() { m_objectScenes.StopObjectScenes(); }
 
 void CHotelLevel::CommitRoomStates() { ActivatePendingRooms(); }
 

@@ -40,11 +40,11 @@ void CHotelLevel::SyncRoomSprites()
 void CHotelLevel::RefreshStartState()
 {
     // 1.-2. The goal texts of the current stage and the goals dialog filled from them.
-    UpdateGoals();
+    m_objectives.UpdateGoals();
     // 3. The roof pictures: hidden, then shown again where the roof part shows or keeps them.
     m_roofParts.RefreshSprites();
     // 4. The dog-hint button and the bone counter, without animation.
-    UpdateBoneCounter(false, 0, false, nullptr, true);
+    m_dogHint.UpdateBoneCounter(false, 0, false, nullptr, true);
     // 5. The inventory strip, no item taken out.
     RefreshInventoryPanel(-1);
     // 6. The camera limits.

@@ -19,6 +19,8 @@
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/DrawQueue.h"
 #include "engine/render2d/sprites/SprFile.h"
+#include "game/level/LevelTraces.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/PointerConstants.h"
 #include "game/level/HotelUnit.h"
@@ -47,9 +49,17 @@ uint32_t WhiteWithAlphaByte(float alpha)
 
 } // namespace
 
-void CHotelLevel::AddTrace(float angle, bool leftSide, bool dog, float x, float y)
+void CLevelTraces::AllocateRing(size_t capacity) { m_footprints.assign(capacity, STrace{}); }
+
+void CLevelTraces::ReleaseRing()
 {
-    CVector2 offset{leftSide ? traceLegsDelta : -traceLegsDelta, 0.0f};
+    m_footprints.clear();
+    m_footprints.shrink_to_fit();
+}
+
+void CLevelTraces::Add(float angle, bool leftSide, bool dog, float x, float y)
+{
+    CVector2 offset{leftSide ? m_legsDelta : -m_legsDelta, 0.0f};
     offset.Rotate(angle);
     STrace trace;
     trace.alive = false;
@@ -61,10 +71,10 @@ void CHotelLevel::AddTrace(float angle, bool leftSide, bool dog, float x, float 
     m_newTraces.push_back(trace);
 }
 
-void CHotelLevel::UpdateTraces(double dt)
+void CLevelTraces::Update(double dt)
 {
     // The fade speed, and the queued prints from the newest.
-    const float speed = GetFloatSetting(kTraceDisappearSpeed);
+    const float speed = m_level.GetFloatSetting(kTraceDisappearSpeed);
     int32_t next = int32_t(m_newTraces.size()) - 1;
     bool filling = next >= 0;
     // The last live slot is found again.
@@ -89,26 +99,28 @@ void CHotelLevel::UpdateTraces(double dt)
     m_newTraces.clear();
 }
 
-void CHotelLevel::DrawTraces()
+void CLevelTraces::Draw()
 {
-    Engine::Graphics::CGraphics* device = GetDevice();
-    if (!device || !m_unitsSprites)
+    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& sprites = m_level.GetUnitsSprites();
+    if (!device || !sprites)
         return;
     // The footprint sprite.
     Engine::Graphics::CAnimSpriteInstance* footmark =
-        m_unitsSprites->GetAnimSpriteInstance(Engine::CString(kFootmarkSprite));
+        sprites->GetAnimSpriteInstance(Engine::CString(kFootmarkSprite));
     // The default draw state.
-    ResetDrawState();
+    m_level.ResetDrawState();
+    const CLevelCamera& camera = m_level.Camera();
     // The live prints in view, in one unsorted queue.
     Engine::Graphics::CDrawQueue queue(device);
     queue.EnableSort(false);
-    const Engine::Geometry::CRectF& view = m_camera->GetVisibleRect();
+    const Engine::Geometry::CRectF& view = camera.GetVisibleRect();
     for (int32_t j = 0; j <= m_lastAliveTrace && size_t(j) < m_footprints.size(); ++j) {
         const STrace& trace = m_footprints[size_t(j)];
         if (!trace.alive || trace.x < view.left || trace.x > view.right || trace.y < view.top ||
             trace.y > view.bottom)
             continue;
-        const CVector2 at = m_camera->WorldToDrawPosition({trace.x, trace.y});
+        const CVector2 at = camera.WorldToDrawPosition({trace.x, trace.y});
         footmark->SetFrame(trace.dog ? kPawFrame : kFootFrame);
         Engine::Graphics::DrawRotatedColored(queue, *footmark, at.x, at.y, trace.dog ? 0.0f : trace.angle,
                                              WhiteWithAlphaByte(trace.alpha));

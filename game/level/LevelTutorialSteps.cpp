@@ -25,7 +25,7 @@ void CHotelLevel::SetObjectVisibleByPlaceObject(int32_t id, bool visible)
         return;
     if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
         place->RestartSubscene();
-    SetObjectVisibleById(id, visible);
+    m_emitters.SetObjectVisibleById(id, visible);
 }
 
 void CHotelLevel::SetObjectEmitting(int32_t id, bool emitting)
@@ -45,7 +45,7 @@ void CHotelLevel::SetObjectEmitting(int32_t id, bool emitting)
         }
         return;
     }
-    SetObjectEmittingById(id, emitting);
+    m_emitters.SetObjectEmittingById(id, emitting);
 }
 
 void CHotelLevel::SetUnitFollow(int32_t unitId, bool follow, int32_t targetId, bool indicate, int32_t /*reserved1*/,
@@ -66,10 +66,10 @@ void CHotelLevel::SetUnitFollow(int32_t unitId, bool follow, int32_t targetId, b
     // The dog's indication of its target: remembered, or withdrawn.
     if (unit->IsDog() && follow && indicate && target) {
         m_tutorialFlags.SetIndicatedObject(targetId);
-        SetDogHintObject(targetId);
+        m_dogHint.SetDogHintObject(targetId);
     } else if (unit->IsDog()) {
         m_tutorialFlags.SetIndicatedObject(-1);
-        ClearDogHintObject();
+        m_dogHint.ClearDogHintObject();
     }
 }
 

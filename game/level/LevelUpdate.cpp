@@ -87,21 +87,21 @@ void CHotelLevel::Update(double dt, double t)
         return;
     }
     // 0. The intro owns the level's steps while it plays.
-    if (introRunning) {
-        UpdateIntro(t);
+    if (m_intro.IsRunning()) {
+        m_intro.Update(t);
         return;
     }
     // 1. Taps on the dashboard belong to the touch input mode, which the application does
     //    not offer: the click mode reads its clicks in step 12.
     // 2. Music.
     if (!m_finalCut.IsStarted())
-        UpdateMusic();
+        m_music.Update();
     // 3. Automatic hint (developer switch).
     if (GetDeveloperSwitch(kDevAutoHint))
-        AutoApplyDogHint();
+        m_dogHint.AutoApply();
     // 4. Inventory highlight and the stranger.
     m_inventory->UpdateHighlight(t, dt);
-    UpdateStranger(dt);
+    m_roomTitles.UpdateStranger(dt);
     // The ambient sounds, ahead of the level's own steps.
     UpdateAmbientSounds();
     // 5. Fireplace.
@@ -111,7 +111,7 @@ void CHotelLevel::Update(double dt, double t)
     if (finalCutRunning)
         m_finalCut.Update(dt, t);
     // 8. Dog camera lock: the active-object marker goes while the dog leads.
-    if (IsInputLocked())
+    if (m_dogHint.IsInputLocked())
         m_pointerInput.HideActiveSign();
     // 9. Modal.
     bool modal = IsModal();
@@ -145,7 +145,7 @@ void CHotelLevel::Update(double dt, double t)
     // 21. Achievement flights.
     m_achievementsPart.UpdateFlights(t, dt);
     // 22. Bone flights.
-    UpdateBoneFlights(t, dt);
+    m_dogHint.UpdateBoneFlights(t, dt);
     // 23. Active objects.
     UpdateActiveObjects(dt, t);
     // 24. Roof parts and units.
@@ -155,12 +155,12 @@ void CHotelLevel::Update(double dt, double t)
     // 26. Talk, footprints, path finder.
     m_talk->CheckTalkStart();
     m_pointerInput.ClearPressLatch();
-    UpdateTraces(dt);
+    m_traces.Update(dt);
     UpdatePathFinder();
     // 27. Combine animation.
     m_combine->UpdateCombineAnimation(dt);
     // 28. Dog hint.
-    UpdateDogHint();
+    m_dogHint.Update();
     // 29. Deferred order.
     UpdateDeferredOrder();
     // 30. Disco music mix.
@@ -210,7 +210,7 @@ void CHotelLevel::UpdateHintReminders(double dt)
             HotelLevel::CountOne(remindersShown);
         }
     }
-    if (firstBoneFound && !firstBoneBalloonShown && m_boneFlights.empty() && !reminderVisible) {
+    if (firstBoneFound && !firstBoneBalloonShown && m_dogHint.GetBoneFlights().empty() && !reminderVisible) {
         firstBoneBalloonShown = true;
         if (m_gameInterface)
             m_gameInterface->ShowTutorialBalloon(kHintBalloonFirstBone);
@@ -231,7 +231,7 @@ void CHotelLevel::UpdateCameraAndInput(double dt, double t)
             m_pointerInput.HandleClickInput();
     }
     // The dog leading to its hint holds the camera.
-    if (!IsInputLocked())
+    if (!m_dogHint.IsInputLocked())
         m_camera->UpdateEdgeScroll(GetScreenMode() == kModePlay, dt);
 }
 
@@ -248,7 +248,7 @@ void CHotelLevel::UpdateStageCompletion()
     if (!GetDeveloperSwitch(kDevStage)) {
         m_pointerInput.CancelDrag();
         if (m_questManager && m_questManager->IsCurrentStageLast()) {
-            ShowTheEndMessage();
+            m_objectives.ShowTheEndMessage();
         } else {
             PlaySound(kStageCompleteSound);
             m_gameScreen->SaveGame(false);
@@ -301,9 +301,9 @@ void CHotelLevel::UpdateObjects(double dt, double t)
 void CHotelLevel::UpdateRoofPartsAndUnits(double dt, double t)
 {
     m_roofParts.Step(dt, t);
-    traceLegsDelta = GetFloatSetting(kGameUnitTraceLegsDelta);
+    m_traces.SetLegsDelta(GetFloatSetting(kGameUnitTraceLegsDelta));
     // Footprints queued before the units run and left unplaced are dropped.
-    m_newTraces.clear();
+    m_traces.DropQueued();
     const float traceFrequency = GetFloatSetting(kGameUnitTraceFreq);
     const bool tutorialStep = m_tutorial && !m_tutorial->IsFinished();
     for (auto& [id, unit] : m_units) {

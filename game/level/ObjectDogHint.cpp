@@ -14,7 +14,7 @@ void CGamePlaceObject::ShowDogHint()
     const Engine::Geometry::CVector2 centre{float(rect.left + rect.right) * 0.5f, float(rect.top + rect.bottom) * 0.5f};
     // A sparkle already there stops before the new one takes its place.
     StopDogHint();
-    m_dogHintEffect = level->CreateDogHintEffect(centre);
+    m_dogHintEffect = level->DogHint().CreateDogHintEffect(centre);
 }
 
 void CGamePlaceObject::StopDogHint()

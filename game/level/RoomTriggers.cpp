@@ -70,7 +70,7 @@ void CHotelRoom::ShowActiveObjectHints(const Engine::Geometry::CRectF& view)
             continue;
         Engine::Geometry::CPoint point;
         object->StartUseEmitter(point, false, true);
-        m_level->AddRuntimeEmitterFromPart(CHotelLevel::GetRuntimeEmitterFile(false),
+        m_level->Emitters().AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(false),
                                            Engine::Geometry::CVector2{float(point.x), float(point.y)},
                                            kActiveObjectHintEmitter, false);
     }

@@ -186,7 +186,7 @@ void CHotelLevel::DrawRooms()
         queue.FlushIfPending();
     }
     // The stranger.
-    if (IsStrangerVisible())
+    if (m_roomTitles.IsStrangerVisible())
         DrawLayer(FindSceneLayer(HotelLevel::kStrangerLayer), false);
     // The rooms above everything, then every room lets go of its units.
     for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {

@@ -152,7 +152,7 @@ void CHotelMiniGamePart::UpdateUnderGame(double dt, double t)
         CHotelBaseControl* line = GetMixin(goals->FindChildByID(id));
         if (line && line->fade > 0.0f && line->fade < 1.0f) {
             if (CHotelLevel* level = game->GetLevel())
-                level->RefreshGoals(false);
+                level->Objectives().RefreshGoals(false);
             return;
         }
     }

@@ -92,13 +92,13 @@ void RequestMiniGame(CHotelLevel* level, int32_t code, bool fromCombination)
 void UpdateGoals(CHotelLevel* level)
 {
     if (level)
-        level->UpdateGoals();
+        level->Objectives().UpdateGoals();
 }
 
 void OnStageChanged(CHotelLevel* level)
 {
     if (level)
-        level->OnStageCompleted();
+        level->Objectives().OnStageCompleted();
 }
 
 void SetStoryFinished(CHotelLevel* level)

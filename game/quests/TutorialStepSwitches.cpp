@@ -100,7 +100,7 @@ bool CHotelEnableGoalsHint::Update(double /*dt*/, double /*time*/)
         level->ToggleGoalsDialog();
     done = true;
     firstUpdate = false;
-    level->RefreshGoals(true);
+    level->Objectives().RefreshGoals(true);
     if (IHotelGameInterface* menu = level->GetGameInterface()) {
         menu->ResetGoalLineFlags();
         menu->ActivateNextGoalLine();
@@ -130,7 +130,7 @@ CHotelControlsHighlightHint::CHotelControlsHighlightHint(CHotelLevel* level_, CS
 bool CHotelControlsHighlightHint::Update(double /*dt*/, double /*time*/)
 {
     // The button blinks with the indicator beside it; its emitter keeps its clock.
-    level->SetControlHighlight(controlId, highlight, true, false);
+    level->Help().SetControlHighlight(controlId, highlight, true, false);
     firstUpdate = false;
     done = true;
     return true;

@@ -81,12 +81,12 @@ protected:
     void PickUpBone()
     {
         ++Level()->bonesCollected;
-        Level()->UpdateBoneCounter(true, Level()->bonesCollected - 1, true, FindBone(), false);
+        Level()->DogHint().UpdateBoneCounter(true, Level()->bonesCollected - 1, true, FindBone(), false);
     }
     void Report(int32_t bones)
     {
         Level()->bonesCollected = bones;
-        Level()->UpdateBoneCounter(false, 0, false, nullptr, true);
+        Level()->DogHint().UpdateBoneCounter(false, 0, false, nullptr, true);
     }
     // A real click at that offset from the button's top-left corner, while no other dialog
     // holds the input.
@@ -114,7 +114,7 @@ TEST_F(DogHintTest, TheButtonShowsTheBonesAsAFilledBoneAndSetIcons)
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(Level()->GetBonesToActivate(), 3) << "the demo's hint costs three bones";
+    ASSERT_EQ(Level()->DogHint().GetBonesToActivate(), 3) << "the demo's hint costs three bones";
     struct SCase
     {
         int32_t bones;
@@ -145,14 +145,14 @@ TEST_F(DogHintTest, APickedUpBoneFliesThenTheBoneFillsAndACompletedSetGlows)
     // The third bone completes the set: it flies first, and the button holds meanwhile.
     PickUpBone();
     EXPECT_TRUE(m_button->hold);
-    EXPECT_EQ(Level()->GetBoneFlights().size(), 1u);
+    EXPECT_EQ(Level()->DogHint().GetBoneFlights().size(), 1u);
     EXPECT_TRUE(m_button->setCompleted);
     EXPECT_FLOAT_EQ(m_button->shownFill, 2.0f / 3);
     RunFor(0.5);
     EXPECT_FLOAT_EQ(m_button->shownFill, 2.0f / 3) << "the bone is still in the air";
     // The flight's two phases of a second each, then a second's fill.
     RunFor(2.0);
-    EXPECT_TRUE(Level()->GetBoneFlights().empty());
+    EXPECT_TRUE(Level()->DogHint().GetBoneFlights().empty());
     EXPECT_FALSE(m_button->hold) << "the last bone landed";
     RunFor(1.5);
     EXPECT_FLOAT_EQ(m_button->shownFill, 1.0f);
@@ -183,7 +183,7 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
         item->SetVisible(false, true);
     Report(4);
     RunFor(0.3);
-    ASSERT_TRUE(level.IsDogHintAvailable());
+    ASSERT_TRUE(level.DogHint().IsDogHintAvailable());
     // Right of the active part the click is not the button's.
     ClickButton(m_button->activeWidth, 50);
     EXPECT_EQ(level.bonesCollected, 4);
@@ -192,16 +192,16 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     ClickButton(20, 50);
     EXPECT_EQ(level.bonesCollected, 1) << "a hint costs three bones";
     EXPECT_EQ(level.dogHintsUsed, 1);
-    EXPECT_TRUE(level.dogHintRequested);
+    EXPECT_TRUE(level.DogHint().dogHintRequested);
     EXPECT_TRUE(Logged("SURVEY: DOG_HINT_USED_TIME_0 = "));
     EXPECT_EQ(m_button->shownCount, 0) << "a spent hint is shown at once";
     EXPECT_NEAR(m_button->shownFill, 1.0f / 3, 1e-5);
     EXPECT_FALSE(Enabled());
     // The hint is due: the dog is busy, and no second hint can be bought while it is.
     EXPECT_GT(Quests().GetDogHintClock(), Quests().GetStageHintTime());
-    EXPECT_TRUE(level.IsDogBusy());
+    EXPECT_TRUE(level.DogHint().IsDogBusy());
     level.bonesCollected = 6;
-    EXPECT_FALSE(level.IsDogHintAvailable()) << "a hint is due already";
+    EXPECT_FALSE(level.DogHint().IsDogHintAvailable()) << "a hint is due already";
     ClickButton(20, 50);
     EXPECT_EQ(level.bonesCollected, 6);
     EXPECT_EQ(CountLines("SURVEY: DOG_HINT_USED_TIME_"), 1);
@@ -221,7 +221,7 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     for (int i = 0; i < 10 && !dog->hintActive; ++i)
         Step();
     ASSERT_TRUE(dog->hintActive);
-    EXPECT_TRUE(level.IsInputLocked()) << "the dog leads with the camera";
+    EXPECT_TRUE(level.DogHint().IsInputLocked()) << "the dog leads with the camera";
     EXPECT_TRUE(dog->hintShown);
     EXPECT_TRUE(dog->hintCamera);
     EXPECT_EQ(dog->hintTargetId, expected);
@@ -243,12 +243,12 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     EXPECT_FALSE(dog->hintShown);
     EXPECT_EQ(level.hintHighlightedObject, 0);
     EXPECT_FALSE(sparkle->IsEmitting()) << "the sparkle stops once the dog no longer shows it";
-    EXPECT_FALSE(level.IsInputLocked());
+    EXPECT_FALSE(level.DogHint().IsInputLocked());
 
     // Free hints spend no bones; the second use is numbered 1.
-    level.freeHints = true;
-    ASSERT_TRUE(level.IsDogHintAvailable());
-    level.UseDogHint();
+    level.DogHint().freeHints = true;
+    ASSERT_TRUE(level.DogHint().IsDogHintAvailable());
+    level.DogHint().UseDogHint();
     EXPECT_EQ(level.bonesCollected, 6);
     EXPECT_TRUE(Logged("SURVEY: DOG_HINT_USED_TIME_1 = "));
 }
@@ -261,7 +261,7 @@ TEST_F(DogHintTest, ABoneCountOfZeroPerHintIsTakenAsOneAndLogged)
         Level()->GetPartManager()->GetSettings().GetSetting(Engine::CString("DOG_HINT_BONES_TO_ACTIVATE")));
     ASSERT_TRUE(setting);
     setting->SetValue(0);
-    EXPECT_EQ(Level()->GetBonesToActivate(), 1);
+    EXPECT_EQ(Level()->DogHint().GetBonesToActivate(), 1);
     Report(2);
     EXPECT_EQ(m_button->shownCount, 1);
     EXPECT_FLOAT_EQ(m_button->shownFill, 1.0f);
@@ -360,7 +360,7 @@ TEST_F(DogHintTest, TheShineTakesItsLengthFromTheDataAndSweepsOverTheBoneWhileAH
     for (const int32_t bones : {3, 2}) {
         SCOPED_TRACE(testing::Message() << bones << " bones");
         Report(bones);
-        const bool ready = Level()->IsDogHintAvailable();
+        const bool ready = Level()->DogHint().IsDogHintAvailable();
         ASSERT_EQ(ready, bones == 3);
         // Outside the shine: the plain row.
         m_button->shineTime = m_button->shineDuration + 0.2f;
@@ -409,7 +409,7 @@ TEST_F(DogHintTest, AClickThatBuysAHintShowsTheDashboardInFullAtOnce)
     ASSERT_TRUE(panel);
     Report(4);
     RunFor(0.3);
-    ASSERT_TRUE(Level()->IsDogHintAvailable());
+    ASSERT_TRUE(Level()->DogHint().IsDogHintAvailable());
     ASSERT_FLOAT_EQ(panel->fade, 1.0f);
     // The dashboard is coming in again (a fade-in from nothing) when the player clicks the
     // button: the press shows it in full at once.
@@ -428,7 +428,7 @@ TEST_F(DogHintTest, AClickThatBuysAHintShowsTheDashboardInFullAtOnce)
     EXPECT_FLOAT_EQ(panel->fade, 1.0f);
 
     // A press that buys nothing (no hint ready) leaves the dashboard's fade alone.
-    ASSERT_FALSE(Level()->IsDogHintAvailable());
+    ASSERT_FALSE(Level()->DogHint().IsDogHintAvailable());
     panel->FadeIn(0.0);
     Step();
     const float fading = panel->fade;

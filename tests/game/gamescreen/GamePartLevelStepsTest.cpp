@@ -129,8 +129,8 @@ TEST_F(GamePartLevelSteps, TheWorldEffectsStepUnderTheLevelsViewAndTheIdentityCo
     ASSERT_NE(Level()->Camera().GetZoomFactor(), 1.0f);
 
     const CVector2 centre = Level()->Camera().GetCameraPoint(true);
-    const ref_ptr<Particles::CVulkEmitterInstance> effect = Level()->AddRuntimeEmitterFromPart(
-        CHotelLevel::GetRuntimeEmitterFile(false), centre, "active-object-hint", false);
+    const ref_ptr<Particles::CVulkEmitterInstance> effect = Level()->Emitters().AddRuntimeEmitterFromPart(
+        CLevelEmitters::GetRuntimeEmitterFile(false), centre, "active-object-hint", false);
     ASSERT_TRUE(effect.IsAlive()) << m_work->LogText();
 
     CSceneProbe* probe = new CSceneProbe(kProbeId, Level());

@@ -79,12 +79,13 @@ protected:
     void SkipIntro()
     {
         ASSERT_TRUE(Level());
-        ASSERT_TRUE(Level()->introRunning) << m_work->LogText();
+        ASSERT_TRUE(Level()->Intro().IsRunning()) << m_work->LogText();
         ClickControl(Game()->GetMenu()->GetSkipIntroDlg(), 9101, 0.0);
-        for (int i = 0; i < 80 && (Level()->introRunning || Parts().IsInTransition() || Parts().IsChangePending());
+        for (int i = 0;
+             i < 80 && (Level()->Intro().IsRunning() || Parts().IsInTransition() || Parts().IsChangePending());
              ++i)
             Step();
-        ASSERT_FALSE(Level()->introRunning) << m_work->LogText();
+        ASSERT_FALSE(Level()->Intro().IsRunning()) << m_work->LogText();
         ASSERT_FALSE(Parts().IsInTransition());
     }
     // The program's start up to its main menu: the splash clicked away (prepare runs before the

@@ -602,7 +602,7 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     EXPECT_TRUE(level.IsFXPlaying("active_place"));
     Engine::CString text;
     Engine::Geometry::CPoint point;
-    ASSERT_TRUE(level.GetActivePlaceHint(text, point));
+    ASSERT_TRUE(level.Help().GetActivePlaceHint(text, point));
     EXPECT_EQ(tip->GetWindowRect().bottom, point.y) << "standing on the point";
     EXPECT_EQ(tip->GetWindowRect().left, point.x - tip->GetWindowRect().Width() / 2);
     level.StopSound("active_place");
@@ -633,7 +633,7 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     EXPECT_TRUE(level.IsFXPlaying("active_place"));
     // The selected guest gives no place tip.
     level.PointerInput().SetActiveObject(level.GetSelectedUnit().Get());
-    EXPECT_FALSE(level.GetActivePlaceHint(text, point));
+    EXPECT_FALSE(level.Help().GetActivePlaceHint(text, point));
 }
 
 // ---- The level's requests ----
@@ -646,7 +646,7 @@ TEST_F(HelpAndTips, TheLevelsHighlightBlinksTheButtonAndPlacesTheIndicatorBeside
     EXPECT_FALSE(indicator->HasStyle(STYLE_VISIBLE));
     button->blinkTime = 3.0f;
     button->emitterClock = 4.0f;
-    level.SetControlHighlight(4002, true, true, false);
+    level.Help().SetControlHighlight(4002, true, true, false);
     EXPECT_TRUE(button->highlighted);
     EXPECT_EQ(button->blinkTime, 0.0f);
     EXPECT_EQ(button->blinkSpeed, 2.0f) << "\"CONTROLS_HINT_BUTTON_BLINK_TIME\"";
@@ -665,13 +665,13 @@ TEST_F(HelpAndTips, TheLevelsHighlightBlinksTheButtonAndPlacesTheIndicatorBeside
     // Off, with the indicator: hidden and still moved beside the (moved) button.
     const SControlRect saved = button->GetWindowRect();
     button->SetRect(saved.left + 30, saved.top + 7, saved.right + 30, saved.bottom + 7);
-    level.SetControlHighlight(4002, false, true, false);
+    level.Help().SetControlHighlight(4002, false, true, false);
     EXPECT_FALSE(button->highlighted);
     EXPECT_FALSE(indicator->HasStyle(STYLE_VISIBLE));
     expectBeside();
     // The paper's arrival at the folder: on, no indicator, the emitter restarted.
     const SControlRect placed = indicator->GetWindowRect();
-    level.SetControlHighlight(4002, true, false, true);
+    level.Help().SetControlHighlight(4002, true, false, true);
     EXPECT_TRUE(button->highlighted);
     EXPECT_EQ(button->emitterClock, 0.0f);
     EXPECT_FALSE(indicator->HasStyle(STYLE_VISIBLE));
@@ -803,17 +803,17 @@ TEST_F(HelpAndTips, TheHintRemindersButtonFadesItOutAndAnObjectPointsAtItsUsePoi
     Engine::Geometry::CPoint point;
     const Engine::Geometry::CPoint use = titled->usePoint;
     titled->usePoint = {1200, 900};
-    ASSERT_TRUE(level.GetActivePlaceHint(text, point));
+    ASSERT_TRUE(level.Help().GetActivePlaceHint(text, point));
     EXPECT_EQ(text, title);
     EXPECT_EQ(point, Engine::Geometry::RoundToPoint(level.Camera().WorldPointToScreen({1200.0f, 900.0f})));
     titled->usePoint = {0, 0};
     Engine::Geometry::CPoint middle;
     titled->GetCenter(middle, false, 0);
-    ASSERT_TRUE(level.GetActivePlaceHint(text, point));
+    ASSERT_TRUE(level.Help().GetActivePlaceHint(text, point));
     EXPECT_EQ(point, Engine::Geometry::RoundToPoint(level.Camera().WorldPointToScreen({float(middle.x), float(middle.y)})));
     titled->usePoint = use;
     level.PointerInput().SetActiveObject(nullptr);
-    EXPECT_FALSE(level.GetActivePlaceHint(text, point)) << "no active object, no tip";
+    EXPECT_FALSE(level.Help().GetActivePlaceHint(text, point)) << "no active object, no tip";
 }
 
 } // namespace

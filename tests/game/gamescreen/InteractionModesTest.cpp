@@ -247,7 +247,7 @@ TEST_F(InteractionModes, AClickDuringTheIntrosWaitingLineMovesTheIntroOn)
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
-    Level()->introRunning = true;
+    Level()->Intro().SetRunning(true);
     Level()->Interaction().talkStage = 2;
     Level()->Interaction().talkAdvance = false;
     Click(300, 300);
@@ -257,7 +257,7 @@ TEST_F(InteractionModes, AClickDuringTheIntrosWaitingLineMovesTheIntroOn)
     Level()->Interaction().talkStage = 1;
     Click(300, 300);
     EXPECT_FALSE(Level()->Interaction().talkAdvance);
-    Level()->introRunning = false;
+    Level()->Intro().SetRunning(false);
 }
 
 TEST_F(InteractionModes, CombineModeRaisesTheInventoryAndTheHelpAboveTheDimmingLayerInItsOrder)
@@ -575,22 +575,19 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
         {kModeNotice, 8002, kModePlay, nullptr, nullptr},
         {kModePlay, 9101, kModePlay,
          [&] {
-             Level()->introHandOverRequested = false;
-             Level()->introSkipped = false;
+             Level()->Intro().SetRunning(false);
          },
-         [&] { EXPECT_FALSE(Level()->introSkipped) << "no intro runs"; }},
+         [&] { EXPECT_FALSE(Level()->Intro().IsSkipped()) << "no intro runs"; }},
         // During the intro (its scene loaded again, as a new game has it) the skip hands over to
         // play: the part manager enters the game state again and the main scene starts.
         {kModePlay, 9101, kModePlay,
          [&] {
              Engine::DynamicCast<HotelData::CHotelGameData>(Game()->GetResourceSet().Get())->LoadIntro();
-             Level()->introRunning = true;
-             Level()->introHandOverRequested = false;
-             Level()->introSkipped = false;
+             Level()->Intro().SetRunning(true);
          },
          [&] {
-             EXPECT_TRUE(Level()->introSkipped);
-             EXPECT_FALSE(Level()->introRunning);
+             EXPECT_TRUE(Level()->Intro().IsSkipped());
+             EXPECT_FALSE(Level()->Intro().IsRunning());
              EXPECT_FALSE(Parts().IsChangePending() || Parts().IsInTransition());
          }},
         {kModeCombine, 10001, kModePlay,

@@ -35,8 +35,8 @@ protected:
         m_keepIntro = true;
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Level()->introRunning) << m_work->LogText();
-        ASSERT_EQ(Level()->introSteps.size(), 3u);
+        ASSERT_TRUE(Level()->Intro().IsRunning()) << m_work->LogText();
+        ASSERT_EQ(Level()->Intro().GetSteps().size(), 3u);
     }
     CMenuDialog* Balloon(int32_t index) { return Game()->GetMenu()->GetIntroBalloon(index); }
     bool Shown(Engine::Controls::CBaseControl* control)
@@ -84,10 +84,10 @@ TEST_F(IntroPlay, ANewGamePlaysTheIntrosStepsTheTalkIsClickedThroughAndPlayBegin
     StartIntro();
     ASSERT_FALSE(HasFatalFailure());
     // The road: the skip button shows, the game controls do not.
-    EXPECT_EQ(Level()->introStepIndex, 0);
+    EXPECT_EQ(Level()->Intro().GetStepIndex(), 0);
     EXPECT_TRUE(Shown(Game()->GetMenu()->GetSkipIntroDlg()));
     EXPECT_FALSE(Shown(Controls()->FindChildByID(4000))) << "the dashboard is hidden during the intro";
-    EXPECT_FALSE(Level()->introPending && !Level()->introRunning);
+    EXPECT_FALSE(Level()->Intro().IsPending() && !Level()->Intro().IsRunning());
     // The 1680 x 1050 film centred on the 1024 x 768 window (offset (-328, -141)): the road's
     // grey at screen (640, 672) is design (968, 813), the night sky above it.
     const uint32_t road = PixelOf(640, 672);
@@ -113,7 +113,7 @@ TEST_F(IntroPlay, ANewGamePlaysTheIntrosStepsTheTalkIsClickedThroughAndPlayBegin
     EXPECT_EQ(visible, 2);
 
     // The road's sub-scene ends by itself: the talk in the car, line 1 in balloon 0.
-    ASSERT_TRUE(RunUntil([&] { return Level()->introStepIndex == 1; }, 5.0));
+    ASSERT_TRUE(RunUntil([&] { return Level()->Intro().GetStepIndex() == 1; }, 5.0));
     RunFor(0.2);
     EXPECT_TRUE(Shown(Balloon(0)));
     EXPECT_FALSE(Shown(Balloon(1)));
@@ -125,25 +125,25 @@ TEST_F(IntroPlay, ANewGamePlaysTheIntrosStepsTheTalkIsClickedThroughAndPlayBegin
     EXPECT_EQ(Line(1), "The sign said the hotel is just past the pines.");
     ClickScreen();
     EXPECT_TRUE(Game()->promptVisible);
-    EXPECT_EQ(Level()->introTextPair, 0);
+    EXPECT_EQ(Level()->Intro().GetTextPair(), 0);
     ClickScreen();
     EXPECT_FALSE(Game()->promptVisible);
-    ASSERT_TRUE(RunUntil([&] { return Level()->introTextPair == 1; }, 3.0));
+    ASSERT_TRUE(RunUntil([&] { return Level()->Intro().GetTextPair() == 1; }, 3.0));
     RunFor(0.2);
     EXPECT_EQ(Line(0), "I hope they still have a warm room for us.");
-    EXPECT_EQ(Level()->introStepIndex, 1) << "the talk lasts until its lines are through";
+    EXPECT_EQ(Level()->Intro().GetStepIndex(), 1) << "the talk lasts until its lines are through";
     ClickScreen();
     ClickScreen();
     ClickScreen();
     // After the last exchange the hotel at once, then the end and the hand-over.
-    ASSERT_TRUE(RunUntil([&] { return Level()->introStepIndex == 2; }, 3.0));
+    ASSERT_TRUE(RunUntil([&] { return Level()->Intro().GetStepIndex() == 2; }, 3.0));
     EXPECT_FALSE(Shown(Balloon(0)));
-    ASSERT_TRUE(RunUntil([&] { return !Level()->introRunning && !Parts().IsInTransition(); }, 8.0))
+    ASSERT_TRUE(RunUntil([&] { return !Level()->Intro().IsRunning() && !Parts().IsInTransition(); }, 8.0))
         << m_work->LogText();
-    EXPECT_FALSE(Level()->introSkipped);
-    EXPECT_FALSE(Level()->introPending);
-    EXPECT_EQ(Level()->musicTrackCounter, 1);
-    EXPECT_STREQ(Level()->GetCurrentTrackName().c_str(), "game1");
+    EXPECT_FALSE(Level()->Intro().IsSkipped());
+    EXPECT_FALSE(Level()->Intro().IsPending());
+    EXPECT_EQ(Level()->Music().GetTrackCounter(), 1);
+    EXPECT_STREQ(Level()->Music().GetCurrentTrackName().c_str(), "game1");
     bool mainScene = false;
     for (const auto& scene : Game()->GetScenes())
         mainScene = mainScene || (scene->subSceneName == "main" && scene->placeFileName == "place/level01.place");
@@ -166,14 +166,14 @@ TEST_F(IntroPlay, NothingIsSavedWhileAnIntroBalloonIsShown)
     auto* profile = dynamic_cast<CHotelProfile*>(m_application->m_profiles->GetCurrentProfile());
     ASSERT_TRUE(profile);
     const size_t before = profile->GetSavedGame().GetSize();
-    ASSERT_TRUE(RunUntil([&] { return Level()->introStepIndex == 1; }, 5.0));
+    ASSERT_TRUE(RunUntil([&] { return Level()->Intro().GetStepIndex() == 1; }, 5.0));
     RunFor(0.2);
     ASSERT_TRUE(Shown(Balloon(0)));
     Game()->SaveGame(true);
     EXPECT_EQ(profile->GetSavedGame().GetSize(), before);
     EXPECT_TRUE(Logged("An intro balloon is shown, nothing is saved")) << m_work->LogText();
     ClickControl(Game()->GetMenu()->GetSkipIntroDlg(), kIntroSkip, 0.0);
-    ASSERT_TRUE(RunUntil([&] { return !Level()->introRunning && !Parts().IsInTransition(); }, 8.0));
+    ASSERT_TRUE(RunUntil([&] { return !Level()->Intro().IsRunning() && !Parts().IsInTransition(); }, 8.0));
     Game()->SaveGame(true);
     EXPECT_GT(profile->GetSavedGame().GetSize(), 4u);
 }
@@ -187,8 +187,8 @@ TEST_F(IntroPlay, NoRoomTitleIsDrawnWhileAnIntroBalloonShows)
     PlayFromMenu(true, [&] { m_application->m_availablePhysicalMemory = 1ull << 34; });
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(m_application->IsLowMemory());
-    ASSERT_TRUE(Level()->introRunning) << m_work->LogText();
-    ASSERT_TRUE(RunUntil([&] { return Level()->introStepIndex == 1; }, 5.0));
+    ASSERT_TRUE(Level()->Intro().IsRunning()) << m_work->LogText();
+    ASSERT_TRUE(RunUntil([&] { return Level()->Intro().GetStepIndex() == 1; }, 5.0));
     RunFor(0.2);
     ASSERT_TRUE(Shown(Balloon(0)));
     // The intro's own steps select nobody and update no unit: a character is selected here and
@@ -244,19 +244,19 @@ TEST_F(IntroPlay, TheSkipButtonEndsTheIntroDuringTheTalkAndAFurtherPressChangesN
 {
     StartIntro();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(RunUntil([&] { return Level()->introStepIndex == 1; }, 5.0));
+    ASSERT_TRUE(RunUntil([&] { return Level()->Intro().GetStepIndex() == 1; }, 5.0));
     RunFor(0.2);
     ASSERT_TRUE(Shown(Balloon(0)));
     ClickControl(Game()->GetMenu()->GetSkipIntroDlg(), kIntroSkip, 0.0);
-    EXPECT_TRUE(Level()->introSkipped);
-    EXPECT_TRUE(Level()->introHandOverRequested);
-    EXPECT_EQ(Level()->introStepIndex, 1) << "the skip does not move the steps";
+    EXPECT_TRUE(Level()->Intro().IsSkipped());
+    EXPECT_TRUE(Level()->Intro().IsHandOverRequested());
+    EXPECT_EQ(Level()->Intro().GetStepIndex(), 1) << "the skip does not move the steps";
     // A second press before the hand-over changes nothing.
-    Level()->SkipIntro();
-    ASSERT_TRUE(RunUntil([&] { return !Level()->introRunning && !Parts().IsInTransition(); }, 8.0))
+    Level()->Intro().Skip();
+    ASSERT_TRUE(RunUntil([&] { return !Level()->Intro().IsRunning() && !Parts().IsInTransition(); }, 8.0))
         << m_work->LogText();
-    EXPECT_FALSE(Level()->introPending);
-    EXPECT_EQ(Level()->musicTrackCounter, 1) << "one track started, not two";
+    EXPECT_FALSE(Level()->Intro().IsPending());
+    EXPECT_EQ(Level()->Music().GetTrackCounter(), 1) << "one track started, not two";
     EXPECT_FALSE(Shown(Balloon(0)));
     EXPECT_FALSE(Shown(Balloon(1)));
     EXPECT_TRUE(Shown(Controls()->FindChildByID(4000)));

@@ -349,7 +349,7 @@ TEST_F(SaveGame, UnusableSavedGameIsKeptAsideToldAndANewGameStarts)
         // Nothing of the saved state is in the level: a fresh one replaced a half-read one.
         EXPECT_EQ(State(), fresh);
         ClickControl(Game()->GetMenu()->GetModalMessageBox(), 5030, 1.0);
-        EXPECT_TRUE(Level()->introRunning) << "the new game begins with its intro";
+        EXPECT_TRUE(Level()->Intro().IsRunning()) << "the new game begins with its intro";
         StopGame();
         EXPECT_EQ(FileBytes(m_work->Root() / keptName), c.bytes);
     }

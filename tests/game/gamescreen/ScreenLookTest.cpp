@@ -414,14 +414,14 @@ TEST_F(ScreenLook, TheDogsButtonSaysWhyItGivesNoHintAndAnEmptyInventoryShowsNoSh
     StartPlayingStory(&m_story, 0.2);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(Level()->bonesCollected, 0);
-    ASSERT_GE(Level()->GetBonesToActivate(), 1);
+    ASSERT_GE(Level()->DogHint().GetBonesToActivate(), 1);
     CMenuDogHintButton* dog = Menu()->GetDogHintButton();
     ASSERT_TRUE(dog->messages.empty());
     ClickControl(Controls(), 50017, 0.5);
     ASSERT_EQ(dog->messages.size(), 1u) << "the press tells why nothing happens";
     const std::string said = Engine::WideToUTF8(dog->messages.front().text).c_str();
-    EXPECT_NE(said.find(std::to_string(Level()->GetBonesToActivate())), std::string::npos) << said;
-    EXPECT_FALSE(Level()->dogHintRequested);
+    EXPECT_NE(said.find(std::to_string(Level()->DogHint().GetBonesToActivate())), std::string::npos) << said;
+    EXPECT_FALSE(Level()->DogHint().dogHintRequested);
     // The message is drawn over the button, and its letters stay on the screen: the strip left of
     // the screen's edge is never reached, so the drawn text starts right of it.
     MoveTo(600, 300);
@@ -631,7 +631,7 @@ TEST_P(ScreenLookBanner, TheStageBannerWithTwentyObjectivesStaysOnTheScreenCapti
     Game()->SetClickPromptVisible(true);
     RunFor(1.0);
     ASSERT_GT(Game()->promptFade, 0.0f);
-    Level()->OnStageCompleted();
+    Level()->Objectives().OnStageCompleted();
     for (int i = 0; i < 50 && Game()->GetMode() != kModeStageComplete; ++i)
         Step();
     ASSERT_EQ(Game()->GetMode(), kModeStageComplete);

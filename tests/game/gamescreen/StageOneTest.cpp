@@ -106,7 +106,7 @@ protected:
     std::vector<std::string> LevelGoals()
     {
         std::vector<std::string> lines;
-        for (const Engine::CString& text : Level()->goalTexts)
+        for (const Engine::CString& text : Level()->Objectives().goalTexts)
             if (!text.IsEmpty())
                 lines.emplace_back(text.c_str());
         return lines;
@@ -243,7 +243,7 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
         GetMixin(Objective()->GetChildByID(CHotelObjectiveDlg::kFirstLine + int32_t(secondGoals.size()) - 1));
     ASSERT_TRUE(lastLine);
     ASSERT_TRUE(StepUntil([&] { return Objective()->IsOpenAndShown() && title->HasStyle(STYLE_VISIBLE) &&
-                                       Level()->objectivePresentationClock > 0.0f; },
+                                       Level()->Objectives().GetPresentationClock() > 0.0f; },
                           10.0))
         << m_work->LogText();
     EXPECT_LT(lastLine->fade, 1.0f) << "the last line comes after the title";

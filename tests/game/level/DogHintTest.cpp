@@ -223,7 +223,7 @@ TEST_F(DogHintLevel, AutomaticHintDoesNothingWithoutTargetOrItems)
 {
     CHotelLevel& level = LoadHotel();
     const ref_ptr<CHotelUnit> selected = level.GetSelectedUnit();
-    level.AutoApplyDogHint();
+    level.DogHint().AutoApply();
     EXPECT_EQ(level.GetSelectedUnit(), selected);
     EXPECT_FALSE(level.Camera().IsGliding());
     auto* target = Engine::DynamicCast<CDogHintUseTarget>(level.GetObjectById(kTarget).Get());
@@ -238,7 +238,7 @@ TEST_F(DogHintLevel, AutomaticHintHasTheCharacterItNamesUseTheTargetAndGlidesThe
     dog->SetHintTarget(-1, true, kTarget, true, false, CVector2{}, CVector2{});
     dog->SetBalloonItemIds({0 - 1000, kItemA}, kTarget);
     ASSERT_EQ(level.GetSelectedUnit()->id, kFirstCharacterId + 1);
-    level.AutoApplyDogHint();
+    level.DogHint().AutoApply();
     const ref_ptr<CHotelUnit> selected = level.GetSelectedUnit();
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->id, kFirstCharacterId) << "the character the hint concerns";
@@ -259,14 +259,14 @@ TEST_F(DogHintLevel, AutomaticHintCombinesTwoItemsWhenTheQuestsAcceptAndOtherwis
     dog->SetBalloonItemIds({kItemA, kItemB}, kTarget);
 
     Quests().acceptCombine = false;
-    level.AutoApplyDogHint();
+    level.DogHint().AutoApply();
     ASSERT_EQ(Quests().combined.size(), 1u);
     EXPECT_EQ(Quests().combined[0], (std::vector<int32_t>{kItemA, kItemB}));
     EXPECT_TRUE(inventory.Contains(level.GetObjectById(kItemA).Get())) << "refused: nothing taken";
     EXPECT_TRUE(inventory.Contains(level.GetObjectById(kItemB).Get()));
 
     Quests().acceptCombine = true;
-    level.AutoApplyDogHint();
+    level.DogHint().AutoApply();
     EXPECT_FALSE(inventory.Contains(level.GetObjectById(kItemA).Get()));
     EXPECT_FALSE(inventory.Contains(level.GetObjectById(kItemB).Get()));
     EXPECT_TRUE(inventory.Contains(level.GetObjectById(kCombined).Get())) << "the result picked up";

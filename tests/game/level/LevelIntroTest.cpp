@@ -24,7 +24,7 @@ protected:
         Start();
         CHotelLevel& level = MakeLevel();
         m_data->LoadIntro();
-        level.LoadIntro();
+        level.Intro().Load();
         return level;
     }
     static std::string Script(const std::string& subScenes)
@@ -32,7 +32,7 @@ protected:
         return "<intro><subscenes>" + subScenes + "</subscenes></intro>";
     }
     bool Logged(const std::string& text) const { return m_work->LogText().find(text) != std::string::npos; }
-    static std::string Texts(const CHotelLevel::CIntroStep& step)
+    static std::string Texts(const CLevelIntro::CIntroStep& step)
     {
         std::string texts;
         for (const Engine::CString& text : step.texts)
@@ -44,10 +44,10 @@ protected:
 TEST_F(LevelIntro, TheDemoScriptGivesThreeStepsWithTheirCamerasLengthsSoundsAndLines)
 {
     CHotelLevel& level = ReadIntro(DemoGame::IntroXml());
-    ASSERT_EQ(level.introSteps.size(), 3u);
-    const CHotelLevel::CIntroStep& road = *level.introSteps[0];
-    const CHotelLevel::CIntroStep& talk = *level.introSteps[1];
-    const CHotelLevel::CIntroStep& hotel = *level.introSteps[2];
+    ASSERT_EQ(level.Intro().GetSteps().size(), 3u);
+    const CLevelIntro::CIntroStep& road = *level.Intro().GetSteps()[0];
+    const CLevelIntro::CIntroStep& talk = *level.Intro().GetSteps()[1];
+    const CLevelIntro::CIntroStep& hotel = *level.Intro().GetSteps()[2];
     EXPECT_STREQ(road.name.c_str(), "road");
     EXPECT_FALSE(road.dialog);
     EXPECT_TRUE(road.sampleLoop);
@@ -60,13 +60,13 @@ TEST_F(LevelIntro, TheDemoScriptGivesThreeStepsWithTheirCamerasLengthsSoundsAndL
     EXPECT_FALSE(hotel.sampleLoop);
     const char* cameras[] = {"cam-road", "cam-car", "cam-hotel"};
     for (size_t i = 0; i < 3; ++i) {
-        ASSERT_TRUE(level.introSteps[i]->camera);
-        EXPECT_STREQ(level.introSteps[i]->camera->GetName().c_str(), cameras[i]);
+        ASSERT_TRUE(level.Intro().GetSteps()[i]->camera);
+        EXPECT_STREQ(level.Intro().GetSteps()[i]->camera->GetName().c_str(), cameras[i]);
     }
     // Nothing runs before the game screen starts it.
-    EXPECT_FALSE(level.introRunning);
-    EXPECT_EQ(level.introStepIndex, -1);
-    EXPECT_TRUE(level.introPending);
+    EXPECT_FALSE(level.Intro().IsRunning());
+    EXPECT_EQ(level.Intro().GetStepIndex(), -1);
+    EXPECT_TRUE(level.Intro().IsPending());
 }
 
 TEST_F(LevelIntro, LinesAreReadWithTheDialogAttributeUpToTheFirstGapAndAnOddCountIsSaid)
@@ -96,9 +96,9 @@ TEST_F(LevelIntro, LinesAreReadWithTheDialogAttributeUpToTheFirstGapAndAnOddCoun
         CHotelLevel& level = ReadIntro(Script(std::string(R"(<subscene name="talk" camera_name="cam-car" )") +
                                               R"(camera_layer_name="Cameras" sample_name="" music_off="0" )" +
                                               c.attributes + "/>"));
-        ASSERT_EQ(level.introSteps.size(), 1u);
-        EXPECT_EQ(level.introSteps[0]->dialog, c.dialog);
-        EXPECT_EQ(Texts(*level.introSteps[0]), c.texts);
+        ASSERT_EQ(level.Intro().GetSteps().size(), 1u);
+        EXPECT_EQ(level.Intro().GetSteps()[0]->dialog, c.dialog);
+        EXPECT_EQ(Texts(*level.Intro().GetSteps()[0]), c.texts);
         EXPECT_EQ(Logged("Step 1 ('talk') has 3 lines, an odd count: the second balloon of its last exchange stays "
                          "empty"),
                   c.oddLogged);
@@ -149,7 +149,7 @@ TEST_F(LevelIntro, AFaultyStepThrowsNamingTheStepAndAScriptThatDoesNotParseHasNo
     TearDown();
     SetUp();
     CHotelLevel& level = ReadIntro("<intro><subscenes>");
-    EXPECT_TRUE(level.introSteps.empty());
+    EXPECT_TRUE(level.Intro().GetSteps().empty());
     EXPECT_TRUE(Logged("CHotelLevel::LoadIntro() : 'xml/intro.xml' does not parse, the intro has no steps"));
 }
 

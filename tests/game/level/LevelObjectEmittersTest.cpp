@@ -92,7 +92,7 @@ TEST_F(LevelObjectEmitters, TheDiscoGroupShowsItsObjectsAndSwitchesTheirEmitters
     ASSERT_EQ(Get(kDiscoSpark)->emitterObject, 1);
     for (const bool on : {false, true, false}) {
         SCOPED_TRACE(on);
-        level.SwitchGroup2252(on);
+        level.Emitters().SwitchGroup2252(on);
         EXPECT_EQ(Get(kDiscoSpark)->IsVisible(), on);
         EXPECT_EQ(Get(kDiscoLamp)->IsVisible(), on);
         EXPECT_EQ(EmitterOf(kDiscoSpark)->emitting, on);
@@ -107,10 +107,10 @@ TEST_F(LevelObjectEmitters, ShowingAnEmitterObjectRestartsItsEffectAndEmittingFo
     CHotelLevel& level = LoadSparks();
     PlaceSDK::CPlaceEmitterInstance* spark = EmitterOf(kHintSpark);
     ASSERT_NE(spark, nullptr);
-    level.SetObjectEmittingById(kHintSpark, false);
+    level.Emitters().SetObjectEmittingById(kHintSpark, false);
     EXPECT_FALSE(spark->emitting);
     EXPECT_TRUE(Get(kHintSpark)->IsVisible()) << "emitting alone does not hide";
-    level.SetObjectEmittingById(kHintSpark, true);
+    level.Emitters().SetObjectEmittingById(kHintSpark, true);
     EXPECT_TRUE(spark->emitting);
 
     // The effect ran for a while: particles alive and the emission clock running.
@@ -122,29 +122,29 @@ TEST_F(LevelObjectEmitters, ShowingAnEmitterObjectRestartsItsEffectAndEmittingFo
     spark->carry = 0.75f;
     spark->emitting = false;
     Get(kHintSpark)->SetVisible(false, true);
-    level.SetObjectVisibleById(kHintSpark, true);
+    level.Emitters().SetObjectVisibleById(kHintSpark, true);
     EXPECT_TRUE(engine->Records().empty()) << "the old particles are dropped";
     EXPECT_EQ(spark->lastTime, -1.0f) << "the emission starts afresh";
     EXPECT_EQ(spark->carry, 0.0f);
     EXPECT_TRUE(spark->emitting);
     EXPECT_TRUE(Get(kHintSpark)->IsVisible());
     // Hiding goes through the object, which stops its emitter; an id without object is nothing.
-    level.SetObjectVisibleById(kHintSpark, false);
+    level.Emitters().SetObjectVisibleById(kHintSpark, false);
     EXPECT_FALSE(Get(kHintSpark)->IsVisible());
-    EXPECT_NO_THROW(level.SetObjectVisibleById(4242, true));
-    EXPECT_NO_THROW(level.SetObjectEmittingById(4242, true));
+    EXPECT_NO_THROW(level.Emitters().SetObjectVisibleById(4242, true));
+    EXPECT_NO_THROW(level.Emitters().SetObjectEmittingById(4242, true));
     EXPECT_EQ(LogCount("REFUSED"), 0u) << m_work->LogText();
 }
 
 TEST_F(LevelObjectEmitters, TheDrawGivesTheWorldSetTheDrawOffsetAndTheScreenSetNone)
 {
     CHotelLevel& level = LoadSparks();
-    const Engine::ref_ptr<Particles::CVulkEmitterInstance> world = level.AddRuntimeEmitterFromPart(
-        CHotelLevel::GetRuntimeEmitterFile(false), {10.0f, 20.0f}, CHotelLevel::GetRuntimeEmitterName(), false);
-    const Engine::ref_ptr<Particles::CVulkEmitterInstance> screen = level.AddRuntimeEmitterFromPart(
-        CHotelLevel::GetRuntimeEmitterFile(true), {30.0f, 40.0f}, CHotelLevel::GetRuntimeEmitterName(), true);
+    const Engine::ref_ptr<Particles::CVulkEmitterInstance> world = level.Emitters().AddRuntimeEmitterFromPart(
+        CLevelEmitters::GetRuntimeEmitterFile(false), {10.0f, 20.0f}, CLevelEmitters::GetRuntimeEmitterName(), false);
+    const Engine::ref_ptr<Particles::CVulkEmitterInstance> screen = level.Emitters().AddRuntimeEmitterFromPart(
+        CLevelEmitters::GetRuntimeEmitterFile(true), {30.0f, 40.0f}, CLevelEmitters::GetRuntimeEmitterName(), true);
     const Engine::ref_ptr<Particles::CVulkEmitterInstance> unit =
-        level.AddUnitEmitter("vulk/unit-emitters.vulk", {1.0f, 2.0f}, "breath");
+        level.Emitters().AddUnitEmitter("vulk/unit-emitters.vulk", {1.0f, 2.0f}, "breath");
     ASSERT_TRUE(world && world->GetEmitter());
     ASSERT_TRUE(screen && screen->GetEmitter());
     ASSERT_TRUE(unit && unit->GetEmitter());
@@ -159,9 +159,9 @@ TEST_F(LevelObjectEmitters, TheDrawGivesTheWorldSetTheDrawOffsetAndTheScreenSetN
         instance.GetEmitter()->GetOffset(&x, &y, &z);
         return std::tuple{x, y, z};
     };
-    level.DrawSceneParticles();
+    level.Emitters().DrawSceneParticles();
     EXPECT_EQ(offsetOf(*unit), std::tuple(float(offset.x), float(offset.y), 0.0f));
-    level.DrawParticles();
+    level.Emitters().DrawParticles();
     EXPECT_EQ(offsetOf(*world), std::tuple(float(offset.x), float(offset.y), 0.0f));
     EXPECT_EQ(offsetOf(*screen), std::tuple(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(LogCount("REFUSED"), 0u) << m_work->LogText();

@@ -127,11 +127,11 @@ TEST_F(LevelObjectives, TheGoalListsOfAStageReachTheGoalsDialogWithTextsSolvedFl
         m.AddStage(MakeStage({find, fetch, done}));
     });
     m_goals.goalsVisible = true;
-    level.UpdateGoals();
+    level.Objectives().UpdateGoals();
 
-    ASSERT_EQ(level.goalTexts.size(), 3u);
-    EXPECT_EQ(Text(level.goalTexts[1]), "Fetch the sword.");
-    EXPECT_EQ(level.goalDone, (std::vector<bool>{false, false, true}));
+    ASSERT_EQ(level.Objectives().goalTexts.size(), 3u);
+    EXPECT_EQ(Text(level.Objectives().goalTexts[1]), "Fetch the sword.");
+    EXPECT_EQ(level.Objectives().goalDone, (std::vector<bool>{false, false, true}));
     ASSERT_EQ(m_goals.goals.size(), 20u) << "every line of the dialog is handed over";
     EXPECT_EQ(Text(m_goals.goals[0].text), "Find the key.");
     EXPECT_TRUE(m_goals.goals[2].solved);
@@ -167,7 +167,7 @@ TEST_F(LevelObjectives, AnObjectCountsAsCollectedWhenHiddenOrHeldWhereTheGoalSay
     level.GetObjectById(kKeyItem)->visible = 0;
     level.GetInventory()->AddItem(level.GetObjectById(kSwordItem).Get());
     ASSERT_TRUE(Held(kSwordItem));
-    level.UpdateGoals();
+    level.Objectives().UpdateGoals();
     ASSERT_EQ(m_goals.goals[0].pictures.size(), 2u);
     ASSERT_EQ(m_goals.goals[1].pictures.size(), 2u);
     EXPECT_TRUE(m_goals.goals[0].pictures[0].collected) << "hidden";
@@ -183,19 +183,19 @@ TEST_F(LevelObjectives, OnlyIfVisibleLeavesAHiddenGoalsDialogAlone)
         m.AddStage(MakeStage({}));
         m.AddStage(MakeStage({Goal(1, "ONE")}));
     });
-    level.UpdateGoals();
+    level.Objectives().UpdateGoals();
     Events().clear();
-    level.FillGoalsDialog(true);
-    level.RefreshGoals(true);
+    level.Objectives().FillGoalsDialog(true);
+    level.Objectives().RefreshGoals(true);
     EXPECT_TRUE(Events().empty());
     m_goals.goalsVisible = true;
-    level.FillGoalsDialog(true);
-    level.RefreshGoals(true);
+    level.Objectives().FillGoalsDialog(true);
+    level.Objectives().RefreshGoals(true);
     EXPECT_EQ(Events(), (std::vector<std::string>{"goals filled", "goals laid out", "goals laid out"}));
     // Without the flag a hidden dialog is filled all the same (the next opening shows it).
     m_goals.goalsVisible = false;
     Events().clear();
-    level.FillGoalsDialog(false);
+    level.Objectives().FillGoalsDialog(false);
     EXPECT_EQ(Events(), (std::vector<std::string>{"goals filled", "goals laid out"}));
 }
 
@@ -206,17 +206,17 @@ TEST_F(LevelObjectives, ObjectiveLinesCloseUpOverEmptyTextsAndTheHeaderFollowsTh
         m.AddStage(MakeStage({}));
         m.AddStage(MakeStage({Waiting(1)}));
     });
-    level.goalTexts = {Engine::CString("first"), Engine::CString(), Engine::CString("third")};
-    level.ShowObjectives(false);
+    level.Objectives().goalTexts = {Engine::CString("first"), Engine::CString(), Engine::CString("third")};
+    level.Objectives().ShowObjectives(false);
     EXPECT_EQ(m_goals.objectives, (std::vector<std::string>{"first", "third"}));
     EXPECT_FLOAT_EQ(m_goals.objectivesDelay, level.GetFloatSetting("OBJECTIVE_COMPLETE_APPEAR_DELAY"));
     // More than twenty: the dialog has twenty lines.
-    level.goalTexts.assign(25, Engine::CString("goal"));
-    level.ShowObjectives(false);
+    level.Objectives().goalTexts.assign(25, Engine::CString("goal"));
+    level.Objectives().ShowObjectives(false);
     EXPECT_EQ(m_goals.objectives.size(), 20u);
     // None: no line, so the dialog hides its header.
-    level.goalTexts.clear();
-    level.ShowObjectives(false);
+    level.Objectives().goalTexts.clear();
+    level.Objectives().ShowObjectives(false);
     EXPECT_TRUE(m_goals.objectives.empty());
 }
 
@@ -243,7 +243,7 @@ TEST_P(LevelObjectivesShift, TheBannersShiftComesFromTheLanguage)
         m.AddStage(MakeStage({}));
         m.AddStage(MakeStage({Waiting(1)}));
     });
-    level.ShowObjectives(false);
+    level.Objectives().ShowObjectives(false);
     EXPECT_EQ(m_goals.shift.apply, c.expected.apply);
     EXPECT_EQ(m_goals.shift.first, c.expected.first);
     EXPECT_EQ(m_goals.shift.second, c.expected.second);
@@ -331,7 +331,7 @@ TEST_F(LevelStageCompletion, TheQuestsCompleteAStageTheLevelPreparesTheBannerAnd
                                                        "goal flags reset", "objective hidden"}));
     EXPECT_FLOAT_EQ(m_goals.bannerDelay, level.GetFloatSetting("OBJECTIVE_COMPLETE_APPEAR_DELAY"));
     EXPECT_EQ(m_goals.objectives, (std::vector<std::string>{"Next goal."}));
-    ASSERT_EQ(level.goalTexts.size(), 1u);
+    ASSERT_EQ(level.Objectives().goalTexts.size(), 1u);
     EXPECT_EQ(Text(m_goals.goals[0].text), "Next goal.");
     EXPECT_TRUE(level.stageCompletePending);
 
@@ -420,7 +420,7 @@ TEST_F(LevelStageCompletion, AnEmptyStageIsPassedWithNoObjectivesAndOneSaveForBo
     Quests().UpdateTimers(kObjectiveStep);
     ASSERT_EQ(Quests().currentStage, 2);
     EXPECT_TRUE(m_goals.objectives.empty()) << "the empty stage has no objective";
-    EXPECT_TRUE(level.goalTexts.empty());
+    EXPECT_TRUE(level.Objectives().goalTexts.empty());
     ASSERT_EQ(m_goals.goals.size(), 20u);
     EXPECT_TRUE(m_goals.goals[0].text.IsEmpty());
     // The next step of the quests leaves the empty stage before the level's update ends the first.
@@ -456,7 +456,7 @@ TEST_F(LevelStageCompletion, AnInterfaceWithoutTheDialogsRefusesOnceAndTheStageS
     LevelTest::CInterfaceRecorder plain(&m_events);
     level.SetGameInterface(&plain);
     Quests().UpdateTimers(kObjectiveStep);
-    level.UpdateGoals();
+    level.Objectives().UpdateGoals();
     EXPECT_TRUE(level.stageCompletePending);
     Step(level);
     EXPECT_EQ(Count("save game"), 1u);
@@ -472,10 +472,10 @@ TEST_F(LevelObjectives, ThePresentationClockRunsUpFromMinusTheAppearDelay)
         m.AddStage(MakeStage({Waiting(1)}));
     });
     const float delay = level.GetFloatSetting("OBJECTIVE_COMPLETE_APPEAR_DELAY");
-    level.StartObjectivePresentation();
-    EXPECT_FLOAT_EQ(level.objectivePresentationClock, -delay);
-    EXPECT_FLOAT_EQ(level.UpdateObjectivePresentation(0.25), 0.25f - delay);
-    EXPECT_FLOAT_EQ(level.UpdateObjectivePresentation(0.25), 0.5f - delay);
+    level.Objectives().StartPresentation();
+    EXPECT_FLOAT_EQ(level.Objectives().GetPresentationClock(), -delay);
+    EXPECT_FLOAT_EQ(level.Objectives().UpdatePresentation(0.25), 0.25f - delay);
+    EXPECT_FLOAT_EQ(level.Objectives().UpdatePresentation(0.25), 0.5f - delay);
 }
 
 } // namespace ObjectiveTests

@@ -117,19 +117,19 @@ protected:
 TEST_F(LevelPresentationD3D8, PrintsInViewAreDrawnUpToTheRightEdgeAndDeadOnesAreNot)
 {
     CHotelLevel& level = *m_level;
-    level.traceLegsDelta = 0.0f;
+    level.Traces().SetLegsDelta(0.0f);
     const Engine::Geometry::CRectF view = level.Camera().GetVisibleRect();
     const CVector2 inside{m_centre.x - 100.0f, m_centre.y};
     const CVector2 edge{view.right, m_centre.y + 60.0f};
     const CVector2 paw{m_centre.x + 100.0f, m_centre.y - 60.0f};
-    level.AddTrace(0.0f, true, false, inside.x, inside.y);
-    level.AddTrace(0.0f, true, false, edge.x, edge.y);
-    level.AddTrace(0.0f, true, true, paw.x, paw.y);
-    level.UpdateTraces(0.1);
+    level.Traces().Add(0.0f, true, false, inside.x, inside.y);
+    level.Traces().Add(0.0f, true, false, edge.x, edge.y);
+    level.Traces().Add(0.0f, true, true, paw.x, paw.y);
+    level.Traces().Update(0.1);
     // An aging with nothing new makes the placed prints count as alive for the draw.
-    level.UpdateTraces(0.0);
-    ASSERT_EQ(level.GetLastAliveTrace(), 2);
-    Frame([&] { level.DrawTraces(); },
+    level.Traces().Update(0.0);
+    ASSERT_EQ(level.Traces().GetLastAliveTrace(), 2);
+    Frame([&] { level.Traces().Draw(); },
           [&] {
               EXPECT_GT(MarkedAround(Screen(inside), 3), 0) << "the boot print";
               EXPECT_GT(MarkedAround(Screen(paw), 3), 0) << "the paw print";
@@ -140,9 +140,9 @@ TEST_F(LevelPresentationD3D8, PrintsInViewAreDrawnUpToTheRightEdgeAndDeadOnesAre
               EXPECT_EQ(MarkedAround(Screen(m_centre), 10), 0) << "nothing where no print lies";
           });
     // Faded away: nothing is drawn.
-    level.UpdateTraces(10.0);
-    level.UpdateTraces(0.1);
-    Frame([&] { level.DrawTraces(); }, [&] { EXPECT_EQ(MarkedAround(Screen(inside), 6), 0); });
+    level.Traces().Update(10.0);
+    level.Traces().Update(0.1);
+    Frame([&] { level.Traces().Draw(); }, [&] { EXPECT_EQ(MarkedAround(Screen(inside), 6), 0); });
 }
 
 TEST_F(LevelPresentationD3D8, TheArrowPointsFromTheRightEdgeToASelectedCharacterOffScreen)
@@ -181,7 +181,7 @@ TEST_F(LevelPresentationD3D8, TheRoomTitleShowsInItsBoxOverTheBottomWhileItFades
     Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(HotelObjects::kFirstCharacterId);
     ASSERT_TRUE(unit);
     ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
-    Frame([&] { level.DrawRoomTitle(); },
+    Frame([&] { level.RoomTitles().DrawRoomTitle(); },
           [&] { EXPECT_EQ(Marked(0, 0, kWidth, kHeight), 0) << "no title before a room is entered"; });
 
     unit->ShowRoomTitle(DemoGame::HotelIds::kLibrary);
@@ -194,7 +194,7 @@ TEST_F(LevelPresentationD3D8, TheRoomTitleShowsInItsBoxOverTheBottomWhileItFades
     }
     ASSERT_GT(unit->GetRoomTitleAlpha(), 0.99f);
     // "ROOM_TITLE_DELTA_Y" (200) over the bottom.
-    Frame([&] { level.DrawRoomTitle(); },
+    Frame([&] { level.RoomTitles().DrawRoomTitle(); },
           [&] {
               EXPECT_GT(Marked(0, kHeight - 200, kWidth, kHeight), 20) << "the title's letters";
               EXPECT_EQ(Marked(0, 0, kWidth, kHeight - 200), 0) << "nothing above its box";
@@ -205,7 +205,7 @@ TEST_F(LevelPresentationD3D8, TheRoomTitleShowsInItsBoxOverTheBottomWhileItFades
         unit->Update(0.1, t);
     }
     ASSERT_FALSE(unit->HasRoomTitle());
-    Frame([&] { level.DrawRoomTitle(); }, [&] { EXPECT_EQ(Marked(0, 0, kWidth, kHeight), 0); });
+    Frame([&] { level.RoomTitles().DrawRoomTitle(); }, [&] { EXPECT_EQ(Marked(0, 0, kWidth, kHeight), 0); });
 }
 
 // The title reads as its font prints it: the same letters as a plain print of the text in the
@@ -226,7 +226,7 @@ TEST_F(LevelPresentationD3D8, TheRoomTitleReadsAsItsFontPrintsItCentredAcrossThe
     ASSERT_GT(unit->GetRoomTitleAlpha(), 0.99f);
     const int32_t top = kHeight - 200;
     std::vector<Platform::D3DCOLOR> title, plain;
-    Frame([&] { level.DrawRoomTitle(); }, [&] { title = Pixels(0, top, kWidth, kHeight); });
+    Frame([&] { level.RoomTitles().DrawRoomTitle(); }, [&] { title = Pixels(0, top, kWidth, kHeight); });
     Frame(
         [&] {
             level.ResetDrawState();

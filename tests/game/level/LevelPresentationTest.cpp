@@ -58,7 +58,7 @@ protected:
     int32_t AliveTraces() const
     {
         int32_t alive = 0;
-        for (const CHotelLevel::STrace& trace : m_level->GetFootprints())
+        for (const CLevelTraces::STrace& trace : m_level->Traces().GetFootprints())
             alive += trace.alive ? 1 : 0;
         return alive;
     }
@@ -71,7 +71,7 @@ protected:
 TEST_F(LevelPresentation, AFootprintLiesBesideThePointOnTheSideOfItsFootTurnedWithTheWalk)
 {
     CHotelLevel& level = *m_level;
-    level.traceLegsDelta = 6.0f;
+    level.Traces().SetLegsDelta(6.0f);
     const float quarter = std::numbers::pi_v<float> / 2.0f;
     const struct
     {
@@ -81,16 +81,16 @@ TEST_F(LevelPresentation, AFootprintLiesBesideThePointOnTheSideOfItsFootTurnedWi
     } cases[] = {{0.0f, true, 6.0f, 0.0f}, {0.0f, false, -6.0f, 0.0f}, {quarter, true, 0.0f, 6.0f},
                  {quarter, false, 0.0f, -6.0f}};
     for (const auto& c : cases)
-        level.AddTrace(c.angle, c.left, false, 100.0f, 200.0f);
-    level.AddTrace(0.0f, true, true, 50.0f, 60.0f);
-    ASSERT_EQ(level.GetNewTraceCount(), 5u);
-    level.UpdateTraces(0.1);
+        level.Traces().Add(c.angle, c.left, false, 100.0f, 200.0f);
+    level.Traces().Add(0.0f, true, true, 50.0f, 60.0f);
+    ASSERT_EQ(level.Traces().GetNewTraceCount(), 5u);
+    level.Traces().Update(0.1);
     // The newest in the first slot.
-    const std::vector<CHotelLevel::STrace>& ring = level.GetFootprints();
+    const std::vector<CLevelTraces::STrace>& ring = level.Traces().GetFootprints();
     EXPECT_TRUE(ring[0].dog);
     EXPECT_FLOAT_EQ(ring[0].x, 56.0f);
     for (size_t i = 0; i < 4; ++i) {
-        const CHotelLevel::STrace& trace = ring[4 - i];
+        const CLevelTraces::STrace& trace = ring[4 - i];
         EXPECT_NEAR(trace.x, 100.0f + cases[i].dx, 1e-4) << i;
         EXPECT_NEAR(trace.y, 200.0f + cases[i].dy, 1e-4) << i;
         EXPECT_FLOAT_EQ(trace.angle, cases[i].angle) << i;
@@ -103,49 +103,49 @@ TEST_F(LevelPresentation, AFootprintLiesBesideThePointOnTheSideOfItsFootTurnedWi
 TEST_F(LevelPresentation, TheRingTakesTheNewestFootprintsDropsTheRestAndFadesThemOut)
 {
     CHotelLevel& level = *m_level;
-    ASSERT_EQ(level.GetFootprints().size(), 256u);
+    ASSERT_EQ(level.Traces().GetFootprints().size(), 256u);
     for (int i = 0; i < 300; ++i)
-        level.AddTrace(0.0f, true, false, float(i), 0.0f);
-    level.traceLegsDelta = 0.0f;
-    level.UpdateTraces(0.1);
-    const std::vector<CHotelLevel::STrace>& ring = level.GetFootprints();
+        level.Traces().Add(0.0f, true, false, float(i), 0.0f);
+    level.Traces().SetLegsDelta(0.0f);
+    level.Traces().Update(0.1);
+    const std::vector<CLevelTraces::STrace>& ring = level.Traces().GetFootprints();
     EXPECT_EQ(AliveTraces(), 256);
     EXPECT_EQ(ring[0].x, 299.0f);
     EXPECT_EQ(ring[255].x, 44.0f);
     // Slots filled in a pass count from the next aging on.
-    EXPECT_EQ(level.GetLastAliveTrace(), -1);
+    EXPECT_EQ(level.Traces().GetLastAliveTrace(), -1);
 
     // The next steps of the level clear the queue before the units run: nothing more comes.
     level.Update(0.1, 0.1);
-    EXPECT_EQ(level.GetNewTraceCount(), 0u);
-    EXPECT_EQ(level.GetLastAliveTrace(), 255);
+    EXPECT_EQ(level.Traces().GetNewTraceCount(), 0u);
+    EXPECT_EQ(level.Traces().GetLastAliveTrace(), 255);
     EXPECT_NEAR(ring[7].alpha, 1.0f - 0.1f * kFadePerSecond, 1e-6);
     // Faded below 0 they die; the slots that died in this aging still count as the last alive.
-    level.UpdateTraces(4.0);
+    level.Traces().Update(4.0);
     EXPECT_EQ(AliveTraces(), 0);
-    EXPECT_EQ(level.GetLastAliveTrace(), 255);
-    level.UpdateTraces(0.1);
-    EXPECT_EQ(level.GetLastAliveTrace(), -1);
+    EXPECT_EQ(level.Traces().GetLastAliveTrace(), 255);
+    level.Traces().Update(0.1);
+    EXPECT_EQ(level.Traces().GetLastAliveTrace(), -1);
 }
 
 TEST_F(LevelPresentation, AFootprintAtExactlyZeroLivesOneMoreStepAndItsSlotIsTakenAgain)
 {
     CHotelLevel& level = *m_level;
-    level.AddTrace(0.0f, true, false, 10.0f, 20.0f);
-    level.UpdateTraces(0.0);
+    level.Traces().Add(0.0f, true, false, 10.0f, 20.0f);
+    level.Traces().Update(0.0);
     // 0.25 per second for 4 s: exactly 0.
-    level.UpdateTraces(4.0);
-    ASSERT_EQ(level.GetFootprints()[0].alpha, 0.0f);
-    EXPECT_TRUE(level.GetFootprints()[0].alive);
-    level.UpdateTraces(0.1);
-    EXPECT_FALSE(level.GetFootprints()[0].alive);
-    EXPECT_EQ(level.GetLastAliveTrace(), 0);
+    level.Traces().Update(4.0);
+    ASSERT_EQ(level.Traces().GetFootprints()[0].alpha, 0.0f);
+    EXPECT_TRUE(level.Traces().GetFootprints()[0].alive);
+    level.Traces().Update(0.1);
+    EXPECT_FALSE(level.Traces().GetFootprints()[0].alive);
+    EXPECT_EQ(level.Traces().GetLastAliveTrace(), 0);
     // The first free slot takes the next print.
-    level.AddTrace(0.0f, true, false, 30.0f, 40.0f);
-    level.UpdateTraces(0.1);
-    EXPECT_TRUE(level.GetFootprints()[0].alive);
-    EXPECT_EQ(level.GetFootprints()[0].y, 40.0f);
-    EXPECT_EQ(level.GetLastAliveTrace(), -1);
+    level.Traces().Add(0.0f, true, false, 30.0f, 40.0f);
+    level.Traces().Update(0.1);
+    EXPECT_TRUE(level.Traces().GetFootprints()[0].alive);
+    EXPECT_EQ(level.Traces().GetFootprints()[0].y, 40.0f);
+    EXPECT_EQ(level.Traces().GetLastAliveTrace(), -1);
 }
 
 TEST_F(LevelPresentation, AWalkingCharacterLeavesFootprintsAlongItsWayAndTheDogLeavesPaws)
@@ -162,7 +162,7 @@ TEST_F(LevelPresentation, AWalkingCharacterLeavesFootprintsAlongItsWayAndTheDogL
         int32_t prints = 0;
         const CVector2 from = level.CellToWorld(124.5f, 130.5f);
         const CVector2 to = level.CellToWorld(138.0f, 130.0f);
-        for (const CHotelLevel::STrace& trace : level.GetFootprints()) {
+        for (const CLevelTraces::STrace& trace : level.Traces().GetFootprints()) {
             if (!trace.alive)
                 continue;
             ++prints;
@@ -173,8 +173,8 @@ TEST_F(LevelPresentation, AWalkingCharacterLeavesFootprintsAlongItsWayAndTheDogL
         }
         EXPECT_GE(prints, 4) << id;
         // The ring is cleared for the next unit.
-        level.UpdateTraces(100.0);
-        level.UpdateTraces(0.1);
+        level.Traces().Update(100.0);
+        level.Traces().Update(0.1);
         ASSERT_EQ(AliveTraces(), 0);
     }
 }
@@ -230,8 +230,8 @@ TEST_F(LevelPresentation, TheStrangerShowsInTheLockedKitchenPlayingOnTheTablesAp
     const DemoGame::CPlaceBuilder::SPoint spot = DemoGame::CellToWorld(162.5f, 147.5f);
     const DemoGame::CPlaceBuilder::SPoint away = DemoGame::CellToWorld(105.0f, 260.0f);
     Look(away);
-    EXPECT_FALSE(level.IsStrangerVisible());
-    level.UpdateStranger(0.1);
+    EXPECT_FALSE(level.RoomTitles().IsStrangerVisible());
+    level.RoomTitles().UpdateStranger(0.1);
     EXPECT_EQ(level.strangerAppearances, 0);
 
     // Each time the spot comes into view is one appearance: the first and the third play
@@ -243,34 +243,34 @@ TEST_F(LevelPresentation, TheStrangerShowsInTheLockedKitchenPlayingOnTheTablesAp
     } visits[] = {{1, true}, {2, false}, {3, true}};
     for (const auto& visit : visits) {
         Look(spot);
-        ASSERT_TRUE(level.IsStrangerVisible());
+        ASSERT_TRUE(level.RoomTitles().IsStrangerVisible());
         for (int step = 1; step <= 3; ++step) {
-            level.UpdateStranger(0.1);
-            EXPECT_TRUE(level.IsStrangerInView());
+            level.RoomTitles().UpdateStranger(0.1);
+            EXPECT_TRUE(level.RoomTitles().IsStrangerInView());
             EXPECT_EQ(level.strangerAppearances, visit.appearance);
             if (visit.plays)
-                EXPECT_NEAR(level.GetStrangerSceneTime(), 0.1 * step, 1e-9) << visit.appearance;
+                EXPECT_NEAR(level.RoomTitles().GetStrangerSceneTime(), 0.1 * step, 1e-9) << visit.appearance;
             else
-                EXPECT_EQ(level.GetStrangerSceneTime(), kStrangerSceneSeconds) << visit.appearance;
+                EXPECT_EQ(level.RoomTitles().GetStrangerSceneTime(), kStrangerSceneSeconds) << visit.appearance;
         }
         Look(away);
-        level.UpdateStranger(0.1);
-        EXPECT_FALSE(level.IsStrangerInView());
-        EXPECT_EQ(level.GetStrangerSceneTime(), 0.0);
+        level.RoomTitles().UpdateStranger(0.1);
+        EXPECT_FALSE(level.RoomTitles().IsStrangerInView());
+        EXPECT_EQ(level.RoomTitles().GetStrangerSceneTime(), 0.0);
     }
     // From the table's end on every appearance shows the end.
     level.strangerAppearances = 76;
     Look(spot);
-    level.UpdateStranger(0.1);
+    level.RoomTitles().UpdateStranger(0.1);
     EXPECT_EQ(level.strangerAppearances, 77);
-    EXPECT_EQ(level.GetStrangerSceneTime(), kStrangerSceneSeconds);
+    EXPECT_EQ(level.RoomTitles().GetStrangerSceneTime(), kStrangerSceneSeconds);
 
     // Once the kitchen is open he is gone.
     level.ApplyTriggerKey(DemoGame::HotelIds::kKitchenKey, false, nullptr);
     ASSERT_TRUE(level.FindRoom(kKitchen)->active);
-    EXPECT_FALSE(level.IsStrangerVisible());
-    level.UpdateStranger(0.1);
-    EXPECT_FALSE(level.IsStrangerInView());
+    EXPECT_FALSE(level.RoomTitles().IsStrangerVisible());
+    level.RoomTitles().UpdateStranger(0.1);
+    EXPECT_FALSE(level.RoomTitles().IsStrangerInView());
     EXPECT_EQ(level.strangerAppearances, 77);
 }
 

@@ -137,7 +137,7 @@ TEST_F(LevelRuntimeEmitterLife, ADogHintOnTheSameObjectReplacesThePreviousOneAnd
     ASSERT_TRUE(m_world);
     m_screen.sceneTime = 10.0;
     for (int i = 0; i < 5; ++i) {
-        level.SetDogHintObject(kPlainLamp);
+        level.DogHint().SetDogHintObject(kPlainLamp);
         RunEffects(1.0);
         EXPECT_EQ(EmittingInstances(), 1u) << "one sparkle emits after hint " << i;
     }
@@ -146,7 +146,7 @@ TEST_F(LevelRuntimeEmitterLife, ADogHintOnTheSameObjectReplacesThePreviousOneAnd
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->IsEmitting());
     // The dog stops showing the object: its sparkle stops, fades and is swept.
-    level.ClearDogHintObject();
+    level.DogHint().ClearDogHintObject();
     EXPECT_FALSE(shown->IsEmitting());
     RunEffects(6.0);
     EXPECT_EQ(Instances(), 0u);

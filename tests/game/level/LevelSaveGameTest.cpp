@@ -131,7 +131,7 @@ protected:
         level.Load();
         // A level in play: the intro was played or skipped (a saved game reads the flag as
         // false whatever it holds).
-        level.introPending = false;
+        level.Intro().SetPending(false);
         return level;
     }
     static SavedBytes Save(CHotelLevel& level)
@@ -185,7 +185,7 @@ void PlayTheHotelAWhile(CHotelLevel& level, const std::function<void(int32_t)>& 
     level.ApplyTriggerKey(kKitchenKey, false, nullptr);
     level.ApplyStartLowNeed(1);
     level.Camera().SetCameraPosition({812.0f, 433.5f});
-    level.musicTrackCounter = 3;
+    level.Music().SetTrackCounter(3);
     level.bonesCollected = 2;
     level.achievementsCollected = {{3, 2}, {9, 1}};
     level.puzzlesSolved = 4;
@@ -226,7 +226,7 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     EXPECT_FALSE(loaded.IsStartLowNeedApplied(0));
     EXPECT_EQ(loaded.Camera().GetCameraPosition().x, camera.x);
     EXPECT_EQ(loaded.Camera().GetCameraPosition().y, camera.y);
-    EXPECT_EQ(loaded.musicTrackCounter, 3);
+    EXPECT_EQ(loaded.Music().GetTrackCounter(), 3);
     EXPECT_EQ(loaded.bonesCollected, 2);
     EXPECT_EQ(loaded.achievementsCollected, (std::map<int32_t, int32_t>{{3, 2}, {9, 1}}));
     EXPECT_EQ(loaded.puzzlesSolved, 4);
@@ -261,7 +261,7 @@ TEST_F(LevelSaveGame, TheFlagsOfTutorialStepsSurviveASaveMadeDuringTheTutorial)
 TEST_F(LevelSaveGame, TheIntroIsNeverReplayedAndAnEmptyAchievementMapIsOnePair)
 {
     CHotelLevel& level = LoadHotel();
-    level.introPending = true;
+    level.Intro().SetPending(true);
     const SavedBytes record = Save(level);
     EXPECT_EQ(record[kSavedIntroAt], 1) << "written as it is";
     const SSavedRecordMap map = MapSavedRecord(level, record);
@@ -270,11 +270,11 @@ TEST_F(LevelSaveGame, TheIntroIsNeverReplayedAndAnEmptyAchievementMapIsOnePair)
     EXPECT_EQ(map.puzzlesAt, map.achievementsAt + 8);
 
     CHotelLevel& loaded = LoadHotel();
-    loaded.introPending = true;
+    loaded.Intro().SetPending(true);
     // A kind the record does not name keeps its count.
     loaded.achievementsCollected[5] = 7;
     Read(loaded, record);
-    EXPECT_FALSE(loaded.introPending);
+    EXPECT_FALSE(loaded.Intro().IsPending());
     EXPECT_EQ(loaded.achievementsCollected, (std::map<int32_t, int32_t>{{5, 7}}));
 }
 

@@ -47,9 +47,11 @@ TEST_F(LevelScreenSteps, TheEmittersTakeTheWorldViewOfAnyZoomAndCameraAndTheRese
     // the application's particle files alike.
     const CVector2 start{2000.0f, 600.0f};
     const ref_ptr<Particles::CVulkEmitterInstance> world =
-        level.AddRuntimeEmitterFromPart(CHotelLevel::GetRuntimeEmitterFile(false), start, "active-object-hint", false);
+        level.Emitters().AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(false), start,
+                                                   "active-object-hint", false);
     const ref_ptr<Particles::CVulkEmitterInstance> screen =
-        level.AddRuntimeEmitterFromPart(CHotelLevel::GetRuntimeEmitterFile(true), start, "active-object", true);
+        level.Emitters().AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(true), start,
+                                                   "active-object", true);
     ASSERT_TRUE(world.IsAlive()) << m_work->LogText();
     ASSERT_TRUE(screen.IsAlive()) << m_work->LogText();
 

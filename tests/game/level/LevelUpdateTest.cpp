@@ -749,10 +749,11 @@ TEST_F(LevelUpdate, RuntimeEmittersAreMadeByNameOnTheSceneClockAndExpire)
     m_screen.sceneTime = 2.5;
     const ref_ptr<Particles::CVulkFileLocalManager> world = m_data->GetCreatedEffects();
     ref_ptr<Particles::CVulkEmitterInstance> a =
-        level.AddRuntimeEmitterFromPart(CHotelLevel::GetRuntimeEmitterFile(false), {100.0f, 200.0f},
-                                        CHotelLevel::GetRuntimeEmitterName(), false);
+        level.Emitters().AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(false), {100.0f, 200.0f},
+                                        CLevelEmitters::GetRuntimeEmitterName(), false);
     ref_ptr<Particles::CVulkEmitterInstance> b =
-        level.AddRuntimeEmitterFromPart(CHotelLevel::GetRuntimeEmitterFile(false), {5.0f, 6.0f}, "New Emitter", false);
+        level.Emitters().AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(false), {5.0f, 6.0f},
+                                                   "New Emitter", false);
     ASSERT_TRUE(a.IsAlive());
     ASSERT_TRUE(b.IsAlive());
     EXPECT_NE(a.Get(), b.Get()) << "independent instances";
@@ -762,18 +763,20 @@ TEST_F(LevelUpdate, RuntimeEmittersAreMadeByNameOnTheSceneClockAndExpire)
     EXPECT_EQ(file->GetInstances().size(), 2u) << "one shared file";
     EXPECT_FLOAT_EQ(file->GetTimeout(), 0.5f);
 
-    EXPECT_FALSE(level.AddRuntimeEmitterFromPart(CHotelLevel::GetRuntimeEmitterFile(false), {0, 0}, "no-such-emitter",
-                                                 false)
+    EXPECT_FALSE(level.Emitters()
+                     .AddRuntimeEmitterFromPart(CLevelEmitters::GetRuntimeEmitterFile(false), {0, 0}, "no-such-emitter",
+                                                false)
                      .IsAlive());
     EXPECT_NE(m_work->LogText().find("Unable to find Vulk emitter 'no-such-emitter'"), std::string::npos);
 
     m_screen.sceneTime = 0.0;
     ref_ptr<Particles::CVulkEmitterInstance> top =
-        level.AddControlEmitter("vulk/controls-emitters-top.vulk", {1.0f, 2.0f}, "fireworks", *m_data->GetTopEffects());
+        level.Emitters().AddControlEmitter("vulk/controls-emitters-top.vulk", {1.0f, 2.0f}, "fireworks",
+                                           *m_data->GetTopEffects());
     ASSERT_TRUE(top.IsAlive());
     EXPECT_FLOAT_EQ(top->GetStartTime(), 0.0f);
     ref_ptr<Particles::CVulkEmitterInstance> breath =
-        level.AddUnitEmitter("vulk/unit-emitters.vulk", {1.0f, 2.0f}, "breath");
+        level.Emitters().AddUnitEmitter("vulk/unit-emitters.vulk", {1.0f, 2.0f}, "breath");
     EXPECT_TRUE(breath.IsAlive());
 
     // Inactive (nothing emitted yet) for longer than the timeout: swept out of the set.

@@ -56,7 +56,7 @@ protected:
     size_t Sparkles() const
     {
         const ref_ptr<Particles::CVulkFile> file =
-            m_data->GetCreatedEffects()->FindVulkFile(CHotelLevel::GetRuntimeEmitterFile(false));
+            m_data->GetCreatedEffects()->FindVulkFile(CLevelEmitters::GetRuntimeEmitterFile(false));
         return file ? file->GetInstances().size() : 0;
     }
 };

@@ -47,7 +47,7 @@ protected:
         level.Load();
         // A level in play: the intro was played or skipped (a saved game reads the flag as
         // false whatever it holds).
-        level.introPending = false;
+        level.Intro().SetPending(false);
         return level;
     }
 };

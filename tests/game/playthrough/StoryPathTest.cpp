@@ -695,7 +695,7 @@ protected:
     // numbers), and the stage's own goal (its milestone quests' goal texts) is among them.
     void ExpectGoalsReadAsGoals(const SPathStep& step)
     {
-        const std::vector<Engine::CString>& texts = Level()->goalTexts;
+        const std::vector<Engine::CString>& texts = Level()->Objectives().goalTexts;
         EXPECT_LE(texts.size(), 20u) << "line " << step.line << ": more goals than the dialog's lines";
         std::set<std::string> seen;
         static const std::regex kPlaceholder(R"(\(|\)|\b\d+ \d+\b|_)");

@@ -66,7 +66,7 @@ protected:
         CHotelLevel& level = ConstructLevel();
         level.SetGameScreen(&m_screen);
         level.Load();
-        level.introPending = false;
+        level.Intro().SetPending(false);
         return level;
     }
     // ... and the saved game read into it, as when the player continues.

@@ -60,7 +60,7 @@ public:
 class CAchievementInterface : public CInterfaceRecorder
 {
 public:
-    void LaunchFireworks() override { launches.push_back(level ? level->objectivePresentationClock : 0.0f); }
+    void LaunchFireworks() override { launches.push_back(level ? level->Objectives().GetPresentationClock() : 0.0f); }
     void FillAchievementsDialog(std::map<int32_t, int32_t>& counts) override { filled = counts; }
     CHotelLevel* level = nullptr;
     std::vector<float> launches;
@@ -365,21 +365,21 @@ TEST_F(Achievements, FireworksComeAtEachPeriodAfterTheClockPassesZeroWithABangWh
     int32_t width = 0, height = 0;
     level.GetScreenSize(width, height);
     ASSERT_EQ(width * height, 1024 * 768) << "the period is 1.5 s on this screen";
-    level.StartObjectivePresentation();
-    EXPECT_FLOAT_EQ(level.objectivePresentationClock, -kAppearDelay);
+    level.Objectives().StartPresentation();
+    EXPECT_FLOAT_EQ(level.Objectives().GetPresentationClock(), -kAppearDelay);
     // Steps of an eighth of a second hit the boundaries exactly.
     std::vector<std::pair<float, bool>> launches;
     for (int step = 0; step < 72; ++step) {
         StopSounds();
         const size_t before = m_interface.launches.size();
-        level.UpdateObjectivePresentation(0.125);
+        level.Objectives().UpdatePresentation(0.125);
         const bool bang = level.IsFXPlaying("firework1") || level.IsFXPlaying("firework2");
         if (m_interface.launches.size() > before)
-            launches.emplace_back(level.objectivePresentationClock, bang);
+            launches.emplace_back(level.Objectives().GetPresentationClock(), bang);
         else
-            EXPECT_FALSE(bang) << "no bang without a firework at " << level.objectivePresentationClock;
+            EXPECT_FALSE(bang) << "no bang without a firework at " << level.Objectives().GetPresentationClock();
     }
-    EXPECT_FLOAT_EQ(level.objectivePresentationClock, 8.0f);
+    EXPECT_FLOAT_EQ(level.Objectives().GetPresentationClock(), 8.0f);
     // Nothing at 0 (the remainders change sign there); the volume 1 - clock / 6 is 0 at 6, and
     // the decay time ends the show: no firework from then on, however long the banner stays.
     const std::vector<std::pair<float, bool>> expected{{1.5f, true}, {3.0f, true}, {4.5f, true}};

@@ -67,12 +67,12 @@ protected:
     // (false when it has not within the seconds given).
     bool StepUntilTheTrackChanges(double seconds)
     {
-        const std::string before = m_level->GetCurrentTrackName().c_str();
+        const std::string before = m_level->Music().GetCurrentTrackName().c_str();
         for (double at = 0.0; at < seconds; at += 0.1) {
             Play(0.1);
             m_time += 0.1;
             m_level->Update(0.1, m_time);
-            if (before != m_level->GetCurrentTrackName().c_str())
+            if (before != m_level->Music().GetCurrentTrackName().c_str())
                 return true;
         }
         return false;
@@ -92,15 +92,15 @@ TEST_F(LevelMusic, TrackNamesCycleThroughTheTracksAndANegativeCounterStillNamesO
     } cases[] = {{0, "game1"}, {1, "game2"}, {2, "game3"}, {3, "game1"},  {7, "game2"},
                  {-1, "game3"}, {-3, "game1"}, {-4, "game3"}, {INT_MIN, "game2"}, {INT_MAX, "game2"}};
     for (const auto& c : cases)
-        EXPECT_EQ(std::string(m_level->GetTrackName(c.counter).c_str()), c.track) << c.counter;
+        EXPECT_EQ(std::string(m_level->Music().GetTrackName(c.counter).c_str()), c.track) << c.counter;
 }
 
 TEST_F(LevelMusic, EachTrackPlaysToItsEndAndTheUpdateStartsTheNextInTurn)
 {
     CHotelLevel& level = *m_level;
-    level.PlayNextTrack();
-    EXPECT_EQ(std::string(level.GetCurrentTrackName().c_str()), "game1");
-    EXPECT_EQ(level.musicTrackCounter, 1);
+    level.Music().PlayNextTrack();
+    EXPECT_EQ(std::string(level.Music().GetCurrentTrackName().c_str()), "game1");
+    EXPECT_EQ(level.Music().GetTrackCounter(), 1);
     EXPECT_NE(Requested(0).find("game1"), std::string::npos) << Requested(0);
     // A few steps into the track nothing changes.
     for (int step = 0; step < 10; ++step) {
@@ -108,25 +108,25 @@ TEST_F(LevelMusic, EachTrackPlaysToItsEndAndTheUpdateStartsTheNextInTurn)
         m_time += 0.1;
         level.Update(0.1, m_time);
     }
-    EXPECT_EQ(std::string(level.GetCurrentTrackName().c_str()), "game1");
+    EXPECT_EQ(std::string(level.Music().GetCurrentTrackName().c_str()), "game1");
     EXPECT_FALSE(Common().IsMusicFinished());
     // Each track is six seconds long; the next one starts in the step after its end.
     for (const char* next : {"game2", "game3", "game1"}) {
         ASSERT_TRUE(StepUntilTheTrackChanges(10.0)) << "before " << next;
-        EXPECT_EQ(std::string(level.GetCurrentTrackName().c_str()), next);
+        EXPECT_EQ(std::string(level.Music().GetCurrentTrackName().c_str()), next);
         EXPECT_NE(Requested(0).find(next), std::string::npos) << Requested(0);
     }
-    EXPECT_EQ(level.musicTrackCounter, 4);
+    EXPECT_EQ(level.Music().GetTrackCounter(), 4);
 
     // Once the final cut has begun the music is left alone.
     level.FinalCut().SetStarted(true);
     EXPECT_FALSE(StepUntilTheTrackChanges(10.0));
-    EXPECT_EQ(level.musicTrackCounter, 4);
+    EXPECT_EQ(level.Music().GetTrackCounter(), 4);
 }
 
 TEST_F(LevelMusic, AContinuedGameGoesOnWithTheTrackAfterItsSavedCounter)
 {
-    m_level->musicTrackCounter = 5;
+    m_level->Music().SetTrackCounter(5);
     Engine::CMemoryFile saved;
     {
         ::CArchive archive(&saved, true);
@@ -139,11 +139,11 @@ TEST_F(LevelMusic, AContinuedGameGoesOnWithTheTrackAfterItsSavedCounter)
         ::CArchive archive(&file, false);
         ASSERT_TRUE(continued.Serialize(archive));
     }
-    ASSERT_EQ(continued.musicTrackCounter, 5);
-    continued.PlayNextTrack();
-    EXPECT_EQ(std::string(continued.GetCurrentTrackName().c_str()), "game3");
+    ASSERT_EQ(continued.Music().GetTrackCounter(), 5);
+    continued.Music().PlayNextTrack();
+    EXPECT_EQ(std::string(continued.Music().GetCurrentTrackName().c_str()), "game3");
     EXPECT_NE(Requested(0).find("game3"), std::string::npos) << Requested(0);
-    EXPECT_EQ(continued.musicTrackCounter, 6);
+    EXPECT_EQ(continued.Music().GetTrackCounter(), 6);
 }
 
 // A counter at the most a saved game may hold starts again from the turn after its track's: the
@@ -152,14 +152,14 @@ TEST_F(LevelMusic, AContinuedGameGoesOnWithTheTrackAfterItsSavedCounter)
 TEST_F(LevelMusic, TheCounterAtTheMostASaveHoldsGoesOnInTurnAndStillSaves)
 {
     CHotelLevel& level = *m_level;
-    level.musicTrackCounter = HotelLevel::kMostSavedCounter;
-    const std::string atLimit = level.GetTrackName(HotelLevel::kMostSavedCounter).c_str();
-    level.PlayNextTrack();
-    EXPECT_EQ(std::string(level.GetCurrentTrackName().c_str()), atLimit);
-    EXPECT_LE(level.musicTrackCounter, HotelLevel::kMostSavedCounter);
-    EXPECT_EQ(std::string(level.GetTrackName(level.musicTrackCounter).c_str()),
-              std::string(level.GetTrackName(HotelLevel::kMostSavedCounter + 1).c_str()));
-    const int32_t counter = level.musicTrackCounter;
+    level.Music().SetTrackCounter(HotelLevel::kMostSavedCounter);
+    const std::string atLimit = level.Music().GetTrackName(HotelLevel::kMostSavedCounter).c_str();
+    level.Music().PlayNextTrack();
+    EXPECT_EQ(std::string(level.Music().GetCurrentTrackName().c_str()), atLimit);
+    EXPECT_LE(level.Music().GetTrackCounter(), HotelLevel::kMostSavedCounter);
+    EXPECT_EQ(std::string(level.Music().GetTrackName(level.Music().GetTrackCounter()).c_str()),
+              std::string(level.Music().GetTrackName(HotelLevel::kMostSavedCounter + 1).c_str()));
+    const int32_t counter = level.Music().GetTrackCounter();
     Engine::CMemoryFile saved;
     {
         ::CArchive archive(&saved, true);
@@ -172,7 +172,7 @@ TEST_F(LevelMusic, TheCounterAtTheMostASaveHoldsGoesOnInTurnAndStillSaves)
         ::CArchive archive(&file, false);
         ASSERT_TRUE(continued.Serialize(archive));
     }
-    EXPECT_EQ(continued.musicTrackCounter, counter);
+    EXPECT_EQ(continued.Music().GetTrackCounter(), counter);
 }
 
 TEST_F(LevelMusic, BackFromAMiniGameTheNextTrackPlaysAndTheRunningDiscoStartsAgain)
@@ -181,7 +181,7 @@ TEST_F(LevelMusic, BackFromAMiniGameTheNextTrackPlaysAndTheRunningDiscoStartsAga
     auto* turntable = Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(
         level.GetObjectById(kTurntableStation).Get());
     ASSERT_NE(turntable, nullptr);
-    level.PlayNextTrack();
+    level.Music().PlayNextTrack();
     turntable->OnCharging();
     ASSERT_TRUE(turntable->IsDiscoRunning());
     ASSERT_NE(Requested(1).find("disco1"), std::string::npos) << Requested(1);
@@ -191,7 +191,7 @@ TEST_F(LevelMusic, BackFromAMiniGameTheNextTrackPlaysAndTheRunningDiscoStartsAga
     level.PointerInput().SetPressLatch();
 
     level.ResumeGameMusic();
-    EXPECT_EQ(std::string(level.GetCurrentTrackName().c_str()), "game2");
+    EXPECT_EQ(std::string(level.Music().GetCurrentTrackName().c_str()), "game2");
     EXPECT_NE(Requested(0).find("game2"), std::string::npos) << Requested(0);
     EXPECT_NE(Requested(1).find("disco1"), std::string::npos) << Requested(1);
     // The click input keeps its press latch; the drag input forgets the press.
@@ -199,7 +199,7 @@ TEST_F(LevelMusic, BackFromAMiniGameTheNextTrackPlaysAndTheRunningDiscoStartsAga
     m_application->touchInput = true;
     level.ResumeGameMusic();
     EXPECT_FALSE(level.PointerInput().IsPressLatched());
-    EXPECT_EQ(std::string(level.GetCurrentTrackName().c_str()), "game3");
+    EXPECT_EQ(std::string(level.Music().GetCurrentTrackName().c_str()), "game3");
 
     // Without the disco only the game music comes back.
     turntable->OnEmptied();

@@ -168,7 +168,7 @@ TEST_F(ObjectScenes, StoppingBeforeASaveFinishesEveryRunningSubsceneButTheDiscos
     ASSERT_EQ(Get(kLamp)->playingScene, 1);
     ASSERT_EQ(Get(kDisco)->playingScene, 2);
 
-    level.StopObjectScenes();
+    level.ObjectScenes().StopObjectScenes();
     EXPECT_EQ(Get(kLamp)->activated, 1);
     EXPECT_EQ(Count(KeyFired(kLampKey)), 1u);
     EXPECT_EQ(m_scenes.started.size(), 3u) << "the lamp's key started the second one";
