@@ -56,4 +56,18 @@ public:
     // --- Fields ---
     CHotelLevel* level = nullptr;
     std::vector<Engine::ref_ptr<CMenuDashboardController>> panels;
+
+private:
+    // What each character icon's face and names were filled from: they are looked up by name
+    // (sprite, locale keys) only when the look or the language changed, not in every frame.
+    struct SIconLook
+    {
+        int32_t look = -1;
+        const void* locale = nullptr;
+    };
+    SIconLook m_iconLooks[2];
+    // Holds the faces' sprite file, found for m_iconToolsLevel, while the icons show one of its
+    // sprites.
+    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> m_iconTools;
+    const CHotelLevel* m_iconToolsLevel = nullptr;
 };
