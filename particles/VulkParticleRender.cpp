@@ -352,6 +352,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
     {
         for (const CVulkParticle* p = m_head; p; p = p->next)
         {
+            PrefetchParticle(p->next);
             if (!randomSubset && maxParticles >= 0 && considered >= maxParticles)
                 break;
             if (consider())
@@ -370,8 +371,11 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
         else
             start = m_tail;
         for (const CVulkParticle* p = start; p; p = p->previous)
+        {
+            PrefetchParticle(p->previous);
             if (consider())
                 draw(*p);
+        }
     }
     batch.Flush(false);
     return drawn + own;
