@@ -2,6 +2,7 @@
 // One live particle of a layer, the process-wide pool its records come from, and the kit's own
 // random generator. The pool and the generator are unguarded process-wide state: every emitter
 // is used from one thread.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -53,6 +54,19 @@ struct CVulkParticle
     mutable uint8_t drawnValid;
     mutable float drawnCos, drawnSin;
 };
+
+// Asks the processor to fetch a record the walk visits next. A layer's list runs in the order
+// of birth, not of memory (records are reused as particles die), so the processor's own
+// prefetching cannot guess the next record, and each walk would wait on every record's first
+// read; fetched while the current particle is worked on, that wait overlaps the work.
+inline void PrefetchParticle(const CVulkParticle* particle)
+{
+    if (!particle)
+        return;
+    const char* bytes = reinterpret_cast<const char*>(particle);
+    for (size_t offset = 0; offset < sizeof(CVulkParticle); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
 
 // Records come in blocks of 64 threaded onto a free list; they go back to the heap only at exit
 // (ReleaseBlockPool).

@@ -28,13 +28,6 @@ inline uint32_t PackComponent(float value)
     return uint32_t(clamped * 255.0f + 0.5f);
 }
 
-inline uint32_t PackColor(const float c[4], bool rgba)
-{
-    const uint32_t r = PackComponent(c[0]), g = PackComponent(c[1]), b = PackComponent(c[2]),
-                   a = PackComponent(c[3]);
-    return rgba ? (a << 24 | b << 16 | g << 8 | r) : (a << 24 | r << 16 | g << 8 | b);
-}
-
 // Rotates v about the unit axis by angle (Rodrigues).
 void RotateAbout(float v[3], const float axis[3], float angle)
 {
@@ -136,20 +129,21 @@ CVulkParticleLayer::SQuadWriter CVulkParticleLayer::MakeQuadWriter(int32_t strid
 namespace {
 
 // The colour of a particle: its curve's colour mixed towards the emitter's, tinted, faded by its
-// visibility, packed for the vertex format.
+// visibility, packed for the vertex format. Channel by channel in registers: gathered in an array
+// first, the four values went through memory and were read back in other pieces than they were
+// stored in, which stalls every particle on a store that cannot be forwarded.
 inline uint32_t PackParticleColor(const CVulkParticle& p, const float tint[4], bool rgba)
 {
-    float color[4];
     const float mix = p.colorMix;
-    for (int k = 0; k < 4; ++k)
-    {
+    auto channel = [&](int k) {
         const float c = mix == 0.0f   ? p.curveColor.c[k]
                         : mix == 1.0f ? p.emitterColor.c[k]
                                       : (1.0f - mix) * p.curveColor.c[k] + mix * p.emitterColor.c[k];
-        color[k] = c * tint[k];
-    }
-    color[3] *= p.visibility;
-    return PackColor(color, rgba);
+        return c * tint[k];
+    };
+    const uint32_t r = PackComponent(channel(0)), g = PackComponent(channel(1)), b = PackComponent(channel(2)),
+                   a = PackComponent(channel(3) * p.visibility);
+    return rgba ? (a << 24 | b << 16 | g << 8 | r) : (a << 24 | r << 16 | g << 8 | b);
 }
 
 // The centre of a particle's quad, following the emitter by the attach factor.
@@ -328,7 +322,9 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
         std::memcpy(flatWriter.vs, writer.vs, sizeof flatWriter.vs);
         flatWriter.rgba = writer.rgba;
     }
-    auto draw = [&](const CVulkParticle& p) {
+    // Inlined in both walks below: as a call, each particle paid for saving and restoring the
+    // registers the quad's arithmetic needs.
+    auto draw = [&](const CVulkParticle& p) __attribute__((always_inline)) {
         if (p.visibility <= kMinVisibility || !p.alive)
             return;
         if (p.frame != boundFrame)
@@ -356,6 +352,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
     {
         for (const CVulkParticle* p = m_head; p; p = p->next)
         {
+            PrefetchParticle(p->next);
             if (!randomSubset && maxParticles >= 0 && considered >= maxParticles)
                 break;
             if (consider())
@@ -374,8 +371,11 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
         else
             start = m_tail;
         for (const CVulkParticle* p = start; p; p = p->previous)
+        {
+            PrefetchParticle(p->previous);
             if (consider())
                 draw(*p);
+        }
     }
     batch.Flush(false);
     return drawn + own;

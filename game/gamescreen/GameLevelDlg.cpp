@@ -246,17 +246,30 @@ void CHotelGameLevelDlg::SetupUnitIcons(const int32_t states[2][3], const bool a
             level->GetPartManager()->GetApplication()->m_profiles->GetCurrentProfile());
     if (!profile)
         throw Engine::CException("CHotelGameLevelDlg::SetupUnitIcons(...) : FAILED : no current profile");
-    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> tools = ScreenSprFile(level, "spr/game_tools.spr");
+    if (m_iconToolsLevel != level) {
+        m_iconTools = nullptr;
+        m_iconToolsLevel = level;
+        for (SIconLook& shown : m_iconLooks)
+            shown = SIconLook{};
+    }
+    Engine::CLocaleManager* localeManager = HotelUi::GetActiveLocaleManager();
+    const void* locale = localeManager ? localeManager->GetActiveLocale() : nullptr;
     for (int32_t k = 0; k < 2; ++k) {
         // A look never chosen (a profile of an older record) shows the default one.
         const int32_t n = (k == 0 ? profile->GetFirstLookOrDefault() : profile->GetSecondLookOrDefault()) + 1;
         auto* button = GetChildByIDAs<CMenuUnitIconButton>(kFirstUnitIcon + k);
-        char name[32];
-        std::snprintf(name, sizeof name, kUnitIconSpriteFormat, n);
-        button->faceSprite = Sprite(*tools, name);
-        button->fullName = LocaleText(kUnitFullNameFormat, n);
-        button->professionFull = LocaleText(kUnitProfFullFormat, n);
-        button->professionShort = LocaleText(kUnitProfShortFormat, n);
+        SIconLook& shown = m_iconLooks[k];
+        if (shown.look != n || shown.locale != locale || !locale) {
+            if (!m_iconTools)
+                m_iconTools = ScreenSprFile(level, "spr/game_tools.spr");
+            char name[32];
+            std::snprintf(name, sizeof name, kUnitIconSpriteFormat, n);
+            button->faceSprite = Sprite(*m_iconTools, name);
+            button->fullName = LocaleText(kUnitFullNameFormat, n);
+            button->professionFull = LocaleText(kUnitProfFullFormat, n);
+            button->professionShort = LocaleText(kUnitProfShortFormat, n);
+            shown = SIconLook{n, locale};
+        }
         for (int32_t need = 0; need < kIconNeedCount; ++need) {
             button->needActive[need] = active[need];
             button->needFill[need] = values[k][need];

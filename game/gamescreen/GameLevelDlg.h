@@ -2,9 +2,10 @@
 // CHotelGameLevelDlg: the dialog over the whole game view (layer "GameControlsDlg" of
 // "place/GameView.place"). It binds the three dashboard panels of the game screen once (the two
 // character icons, the inventory row, the map button), steps them every step, fills the
-// character icons (face, panel, names, needs) in every drawn frame from the player profile, the
-// locale and the level, shows one inventory button per carried item, and, lying over the game
-// view, passes the pointer's buttons and the cursor question on to the level.
+// character icons in every drawn frame from the player profile, the locale and the level (the
+// needs every frame; the face and names when the look, the language or the level changed),
+// shows one inventory button per carried item, and, lying over the game view, passes the
+// pointer's buttons and the cursor question on to the level.
 //
 // A missing child, sprite file, sprite or locale key throws the engine's own errors. Main
 // thread only.
@@ -56,4 +57,19 @@ public:
     // --- Fields ---
     CHotelLevel* level = nullptr;
     std::vector<Engine::ref_ptr<CMenuDashboardController>> panels;
+
+private:
+    // What each character icon's face and names were filled from: they are looked up by name
+    // (sprite, locale keys) only when the look, the language or the level changed, not in every
+    // frame.
+    struct SIconLook
+    {
+        int32_t look = -1;
+        const void* locale = nullptr;
+    };
+    SIconLook m_iconLooks[2];
+    // Holds the faces' sprite file, found for m_iconToolsLevel, while the icons show one of its
+    // sprites.
+    Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile> m_iconTools;
+    const CHotelLevel* m_iconToolsLevel = nullptr;
 };

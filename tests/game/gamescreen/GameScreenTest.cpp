@@ -147,6 +147,19 @@ TEST_F(GameScreen, TheLevelsDrawFillsTheGuestsIconsFromTheProfileAndTheNeeds)
     EXPECT_FLOAT_EQ(first->needFill[2], 0.0f);
     EXPECT_EQ(first->needStars[2], guest->GetStarLevel(2));
     EXPECT_EQ(second->needStars[0], 0);
+
+    // The face and the names are not looked up again in every frame, but a look changed in the
+    // profile shows in the next frame, and the need values still follow every frame.
+    CHotelProfile* profile = Profile();
+    ASSERT_TRUE(profile);
+    const std::u16string secondName(second->fullName.c_str());
+    profile->SetFirstLook(profile->GetSecondLookOrDefault());
+    guest->SetNeed(0, 0.75f);
+    Frame([] {});
+    EXPECT_EQ(first->faceSprite, second->faceSprite);
+    EXPECT_EQ(std::u16string(first->fullName.c_str()), secondName);
+    EXPECT_EQ(std::u16string(first->professionShort.c_str()), u"Chef");
+    EXPECT_FLOAT_EQ(first->needFill[0], 0.75f);
 }
 
 TEST_F(GameScreen, AClickOnAGuestsIconSelectsThatGuestAndTheViewFollowsThePointerAtTheEdge)
