@@ -103,10 +103,49 @@ void CMenuInventoryIconButton::Draw(Engine::Controls::CControlsDrawContext& cont
     if (frameWidth <= 0 || frameHeight <= 0)
         return;
     const float fit = std::min(float(width) / float(frameWidth), float(height) / float(frameHeight));
+    if (progressMode && frame == 1) {
+        DrawProgressPicture(*queue, *itemSprite, float(width / 2), float(height / 2), fit, GetProgress());
+        return;
+    }
     itemSprite->GetPrototype().frame = frame;
     Engine::Graphics::DrawCenteredScaled(*queue, *itemSprite, float(width / 2), float(height / 2), fit, fit,
                                          0xFFFFFFFFu);
     queue->FlushIfPending();
+}
+
+float CMenuInventoryIconButton::GetProgress() const
+{
+    const CHotelLevel* level = GetLevel();
+    return level ? std::clamp(level->GetSelectedUnitNeed(progressId), 0.0f, 1.0f) : 1.0f;
+}
+
+void CMenuInventoryIconButton::DrawProgressPicture(CDrawQueue& queue, CAnimSpriteInstance& sprite, float cx, float cy,
+                                                   float fit, float progress)
+{
+    const int32_t frames = sprite.GetFrameCount();
+    if (frames < 2)
+        return;
+    const int32_t full = 1, empty = std::min(2, frames - 1);
+    const int32_t width = sprite.GetFrameWidth(full), height = sprite.GetFrameHeight(full);
+    if (width <= 0 || height <= 0)
+        return;
+    const int32_t split = std::clamp(int32_t((1.0f - std::clamp(progress, 0.0f, 1.0f)) * float(height)), 0, height);
+    // The two parts make one picture centred on (cx, cy): the empty picture's top rows above the
+    // split, the full picture's rows below it, so the picture fills from the bottom.
+    const float left = cx - float(width) * fit * 0.5f;
+    const float top = cy - float(height) * fit * 0.5f;
+    if (split > 0) {
+        sprite.GetPrototype().frame = empty;
+        Engine::Graphics::DrawImagePartScaled(queue, sprite, left, top, fit, fit, 0, 0,
+                                              std::min(width, sprite.GetFrameWidth(empty)), split);
+        queue.FlushIfPending();
+    }
+    if (split < height) {
+        sprite.GetPrototype().frame = full;
+        Engine::Graphics::DrawImagePartScaled(queue, sprite, left, top + float(split) * fit, fit, fit, 0, split, width,
+                                              height - split);
+        queue.FlushIfPending();
+    }
 }
 
 // ---- Love button ----

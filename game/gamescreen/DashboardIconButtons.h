@@ -17,6 +17,10 @@
 
 class CHotelLevel;
 
+namespace Engine::Graphics {
+class CDrawQueue;
+}
+
 class CMenuInventoryIconButton : public CMenuDashboardButton
 {
     ORV_CLASS_DESC_BASE(CMenuInventoryIconButton, CMenuDashboardButton)
@@ -32,6 +36,15 @@ public:
     void Draw(Engine::Controls::CControlsDrawContext& context) override;
     // Whether a character has the item of `slot` as its target; false for an empty inventory.
     bool IsItemInUse() const;
+    // The progress a picture in progress mode shows, 0 .. 1: the selected unit's need
+    // `progressId` (1 without a level, or without a selected unit).
+    float GetProgress() const;
+    // The item picture split at trunc((1 - progress) x height of frame 1): the top rows of frame 2
+    // (the last frame when there are only two), the rest of frame 1 below them, the two centred
+    // on (cx, cy) as one picture scaled by fit. Nothing for a sprite of fewer than two frames.
+    static void DrawProgressPicture(Engine::Graphics::CDrawQueue& queue,
+                                    Engine::Graphics::SprFile::CAnimSpriteInstance& sprite, float cx, float cy,
+                                    float fit, float progress);
     // The level of the button's dashboard (null without one).
     CHotelLevel* GetLevel() const;
 

@@ -69,7 +69,14 @@ bool CHotelBaseQuest::Serialize(CArchive& archive, int32_t /*reserved*/)
     TransferQuestInt(archive, actionArg);
     TransferQuestBool(archive, solved);
     TransferQuestInt(archive, actionFlags);
-    TransferQuestInt(archive, keyId);
+    // Quests are matched by position: a record saved by another story (rows added, removed or
+    // moved) names another quest at this place and is refused rather than read into this one.
+    int32_t storedKey = keyId;
+    TransferQuestInt(archive, storedKey);
+    if (storedKey != keyId)
+        throw Engine::CException("CHotelBaseQuest::Serialize(...) : FAILED : the saved game was written by another "
+                                 "story: its quest %d stands where this story has quest %d",
+                                 storedKey, keyId);
     TransferQuestInt(archive, unitMask);
     TransferQuestString(archive, askKey);
     TransferQuestString(archive, failKey);

@@ -41,7 +41,7 @@ public:
 
     ~CHotelBaseQuest() override;
     // Writes the record when the archive stores, reads it otherwise; true when done. Throws the
-    // archive's exceptions on a short transfer, and refuses a record of another kind.
+    // archive's exceptions on a short transfer, and refuses a record of another quest or kind.
     virtual bool Serialize(CArchive& archive, int32_t reserved);
 
     // The locale keys from the quest's name: "FAIL_", "FAIL_UNIT_" and "GOAL_" + name, and with

@@ -205,6 +205,9 @@ void AddPoolRowsLate(CStoryBuilder& b)
     // The loft's TV, switched on from the sofa in front of it (the sofa hands the click to the
     // TV's switch, 2220, once the bell's key has made it work).
     b.Use({.key = 5218, .name = "QUEST_5_LOFT_TV", .target = 2220, .chapter = 5});
+    // The crank of the kitchen's old booth (18772, which the pointer cannot use) sends the guest
+    // who turns it into the booth, which takes it up to the loft.
+    b.Use({.key = 5219, .name = "QUEST_5_CRANK_OLD_BOOTH", .flags = kSendUnit, .arg = 18772, .target = 18773, .work = 1, .chapter = 5});
 
     // ---- The help quests: a unit's help text from one trigger key to another ----
     b.Help({.hintKey = "HINT_QUEST_9_OPEN_HIDDEN_HOLE_TRUE", .units = 255, .delay = 10, .object = 9131, .chapter = 17, .show = 9308, .done = 9306});

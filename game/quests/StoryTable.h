@@ -36,7 +36,7 @@ inline constexpr int32_t kQuestApplyCanvases = 16206;
 
 // The table's size.
 inline constexpr int32_t kStageCount = 19;
-inline constexpr int32_t kQuestCount = 294;
+inline constexpr int32_t kQuestCount = 295;
 
 } // namespace StoryIds
 

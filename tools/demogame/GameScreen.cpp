@@ -533,9 +533,10 @@ std::string GameScreenStringsXml()
     xml += "      <string id=\"NEED_2_NAME\">Rest</string>\n";
     xml += "      <string id=\"NEED_3_NAME\">Fun</string>\n";
     // A need item used while its need is not full yet.
-    xml += "      <string id=\"FAIL_CHIPS_NEED_0\">Not hungry yet: save the snack for later.</string>\n";
-    xml += "      <string id=\"FAIL_CHIPS_NEED_1\">Not tired yet: the coffee can wait.</string>\n";
-    xml += "      <string id=\"FAIL_CHIPS_NEED_2\">Still having fun: the game can wait.</string>\n";
+    // A need item is a treat for a guest whose need is full: before that it is refused.
+    xml += "      <string id=\"FAIL_CHIPS_NEED_0\">Crisps will not do for that hunger: a proper meal first.</string>\n";
+    xml += "      <string id=\"FAIL_CHIPS_NEED_1\">Coffee will not cure that tiredness: a proper rest first.</string>\n";
+    xml += "      <string id=\"FAIL_CHIPS_NEED_2\">A game will not lift that mood: some real fun first.</string>\n";
     // The goals and objective dialogs.
     xml += GoalsDialogStringsXml();
     // The other in-game dialogs.

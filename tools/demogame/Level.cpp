@@ -535,9 +535,15 @@ void BuildHotel(CLevelBuilder& level, unsigned parts)
         level.Int(lever, "ownedtrigger", kLibraryKey);
         level.Object("ObjectsOn", "library-lever", "", 0, p.x, p.y, 48.0f, 80.0f, "lever-on");
         AddLocation(level, "library-lever", {{130, 126}});
+        // The old library's bookshelf (scenery nobody clicks): its reading lamp comes on with
+        // the library's key.
         p = at(128, 104);
-        level.Object("Objects", "bookshelf", "HotelObjects::CHotelSimpleObject", kBookshelf, p.x, p.y, 120.0f, 160.0f,
-                     "bookshelf");
+        PlaceSDK::CPlaceSpriteObject* bookshelf =
+            level.Object("ObjectsActive", "bookshelf", "HotelObjects::CHotelSimpleObject", kBookshelf, p.x, p.y,
+                         120.0f, 160.0f, "bookshelf");
+        level.Int(bookshelf, "trigger", kLibraryKey);
+        level.Int(bookshelf, "SetOnTrigger", 0x40);
+        level.Object("ObjectsOn", "bookshelf", "", 0, p.x, p.y, 120.0f, 160.0f, "bookshelf-on");
         p = at(168, 150);
         level.Object("Objects", "stove", "", 0, p.x, p.y, 110.0f, 110.0f, "stove");
     }
@@ -590,6 +596,15 @@ void BuildHotel(CLevelBuilder& level, unsigned parts)
         level.Int(bell, "ResetOnPostCreate", 0x1);
         level.Int(bell, "ownedtrigger", kKitchenKey);
         AddLocation(level, "bell", {{137, 130}});
+        // A bag of crisps on the desk: a need item of the eat need, which sends a guest who is
+        // full to the kitchen's snack station.
+        p = at(133, 125);
+        PlaceSDK::CPlaceSpriteObject* crisps = level.Object("ObjectsActive", "crisps", "HotelObjects::CInventoryItem",
+                                                            kCrisps, p.x, p.y - 70.0f, 40.0f, 40.0f, "crisps");
+        level.Int(crisps, "InventoryType", 5);
+        level.Int(crisps, "Need", 0);
+        level.Int(crisps, "ParentID", kSnackStation);
+        AddLocation(level, "crisps", {{133, 130}});
         p = at(161, 153);
         PlaceSDK::CPlaceSpriteObject* key = level.Object("ObjectsActive", "brass-key", "HotelObjects::CInventoryItem",
                                                          kKey, p.x, p.y, 45.0f, 45.0f, "key");
@@ -690,6 +705,17 @@ void BuildHotel(CLevelBuilder& level, unsigned parts)
     // ---- The collectibles, their display spots and the fireplace (Achievements.cpp) ----
     if (has(HotelPart::Achievements))
         AddHotelAchievements(level);
+    if (has(HotelPart::Lounge)) {
+        // The kitchen's old booth has a crank beside it: its story row sends the guest who turns
+        // it on into the booth. Made last, so that the objects before it keep their places in
+        // the level's lists.
+        p = at(166, 141);
+        PlaceSDK::CPlaceSpriteObject* crank = level.Object("ObjectsActive", "booth-crank",
+                                                           "HotelObjects::CGameActivePlaceObject", kBoothCrank, p.x,
+                                                           p.y, 48.0f, 64.0f, "booth-crank");
+        level.Int(crank, "ResetOnPostCreate", 0x1);
+        AddLocation(level, "booth-crank", {{166, 143}});
+    }
 }
 
 } // namespace
@@ -825,6 +851,9 @@ std::map<std::string, std::string> LevelLocaleStrings()
         {"ITEM_18095", "Polished sword"},
         {"ITEM_2014", "Dance record"},
         {"ITEM_18963", "Spare key"},
+        {"ITEM_18046", "Bag of crisps"},
+        {"ITEM_16109", "Receptionist"},
+        {"ITEM_18773", "Booth crank"},
         // The hotel's own things, named by the tip when the pointer is on them.
         {"ITEM_18011", "Kitchen door"},
         {"ITEM_18012", "Library door"},

@@ -206,6 +206,11 @@ inline constexpr int32_t kBookshelf = 18041;
 inline constexpr int32_t kReception = 18042;
 inline constexpr int32_t kArmchair = 18043;
 inline constexpr int32_t kFridge = 18044;
+// The snack the guests may have once a meal has filled them: a bag of crisps (a need item of
+// the eat need) lying on the reception desk, and the station it sends the guest to, an
+// inactive chips station in the kitchen (the guest eats where it stands; nobody clicks it).
+inline constexpr int32_t kSnackStation = 18045;
+inline constexpr int32_t kCrisps = 18046;
 inline constexpr int32_t kHotelView = 18051;
 inline constexpr int32_t kFirstPOI = 18061;
 inline constexpr int32_t kFirstAmbientSound = 18071;
@@ -249,6 +254,7 @@ inline constexpr int32_t kTV = 2219;
 inline constexpr int32_t kTVSwitch = 2220;
 inline constexpr int32_t kReceptionist = 16109;
 inline constexpr int32_t kBrokenBooth = 18772;
+inline constexpr int32_t kBoothCrank = 18773;
 inline constexpr int32_t kTurntableDeck = 2251;
 } // namespace HotelIds
 

@@ -335,18 +335,83 @@ void AddFurniture(CSprBuilder& sprites)
         cairo_fill(c.Get());
         sprites.AddPicture("reception", c);
     }
-    {
+    // The old library's bookshelf in the dark ("bookshelf"), and with its reading lamp lit once
+    // the library is open again ("bookshelf-on").
+    for (const bool lit : {false, true}) {
         CCanvas c(120, 160);
         DrawBox(c, 16, 10, 100, 146, 12, 0.32, 0.19, 0.10);
         const double colours[][3] = {{0.6, 0.1, 0.1}, {0.1, 0.3, 0.6}, {0.2, 0.5, 0.2}, {0.7, 0.6, 0.2}};
+        const double light = lit ? 1.0 : 0.55;
         for (int shelf = 0; shelf < 4; ++shelf)
             for (int book = 0; book < 9; ++book) {
                 const double* colour = colours[(book + shelf) % 4];
-                c.Color(colour[0], colour[1], colour[2]);
+                c.Color(colour[0] * light, colour[1] * light, colour[2] * light);
                 cairo_rectangle(c.Get(), 22 + book * 10, 18 + shelf * 34, 8, 26 - (book % 3) * 3);
                 cairo_fill(c.Get());
             }
-        sprites.AddPicture("bookshelf", c);
+        if (lit) {
+            cairo_pattern_t* glow = cairo_pattern_create_radial(60, 20, 2, 60, 20, 50);
+            cairo_pattern_add_color_stop_rgba(glow, 0, kWarmLight.r, kWarmLight.g, kWarmLight.b, 0.55);
+            cairo_pattern_add_color_stop_rgba(glow, 1, kWarmLight.r, kWarmLight.g, kWarmLight.b, 0.0);
+            cairo_set_source(c.Get(), glow);
+            cairo_paint(c.Get());
+            cairo_pattern_destroy(glow);
+            // The lamp: a brass stem and a green shade.
+            c.Color(0.80, 0.65, 0.25);
+            cairo_rectangle(c.Get(), 58, 6, 4, 10);
+            cairo_fill(c.Get());
+            c.Color(0.15, 0.45, 0.25);
+            cairo_move_to(c.Get(), 48, 8);
+            cairo_line_to(c.Get(), 72, 8);
+            cairo_line_to(c.Get(), 66, 0);
+            cairo_line_to(c.Get(), 54, 0);
+            cairo_close_path(c.Get());
+            cairo_fill(c.Get());
+        }
+        sprites.AddPicture(lit ? "bookshelf-on" : "bookshelf", c);
+    }
+    {
+        // A bag of crisps: lying on the desk (frame 0), its picture in the inventory (frame 1),
+        // and the same bag pale and empty (frame 2), which the inventory shows above the line
+        // that the guest's hunger has filled up to.
+        CCanvas c(270, 90);
+        for (int frame = 0; frame < 3; ++frame) {
+            cairo_save(c.Get());
+            cairo_translate(c.Get(), frame * 90.0 + 45.0, 45.0);
+            if (frame == 0) {
+                cairo_rotate(c.Get(), -0.3);
+                cairo_scale(c.Get(), 0.7, 0.7);
+            }
+            const bool pale = frame == 2;
+            // The bag: crimped at the top and the bottom.
+            cairo_move_to(c.Get(), -24, -36);
+            for (int i = 0; i <= 8; ++i)
+                cairo_line_to(c.Get(), -24 + i * 6, i % 2 ? -40 : -36);
+            cairo_line_to(c.Get(), 22, 36);
+            for (int i = 8; i >= 0; --i)
+                cairo_line_to(c.Get(), -22 + i * 5.5, i % 2 ? 40 : 36);
+            cairo_close_path(c.Get());
+            if (pale)
+                c.Color(0.78, 0.78, 0.80, 0.9);
+            else
+                c.Color(0.85, 0.15, 0.12);
+            cairo_fill_preserve(c.Get());
+            c.Color(pale ? 0.55 : 0.45, pale ? 0.55 : 0.05, pale ? 0.58 : 0.05);
+            cairo_set_line_width(c.Get(), 2.0);
+            cairo_stroke(c.Get());
+            // A crisp on the front.
+            cairo_save(c.Get());
+            cairo_scale(c.Get(), 1.0, 0.7);
+            cairo_arc(c.Get(), 0, 4, 14, 0, 2 * kPi);
+            cairo_restore(c.Get());
+            if (pale)
+                c.Color(0.90, 0.90, 0.90);
+            else
+                c.Color(0.98, 0.82, 0.30);
+            cairo_fill(c.Get());
+            cairo_restore(c.Get());
+        }
+        sprites.AddStrip("crisps", c, 90, 3);
     }
     {
         CCanvas c(110, 110);
@@ -504,6 +569,27 @@ void AddLoungeAndStaffPictures(CSprBuilder& sprites)
         cairo_line_to(c.Get(), 22, 28);
         cairo_stroke(c.Get());
         sprites.AddPicture("broken-booth", c);
+    }
+    {
+        // The old booth's crank on the kitchen wall: a spoked iron wheel with its handle.
+        CCanvas c(48, 64);
+        c.Color(0.30, 0.30, 0.34);
+        cairo_rectangle(c.Get(), 20, 30, 8, 34);
+        cairo_fill(c.Get());
+        cairo_set_line_width(c.Get(), 3);
+        c.Color(0.45, 0.42, 0.40);
+        cairo_arc(c.Get(), 24, 22, 16, 0, 2 * kPi);
+        cairo_stroke(c.Get());
+        for (int spoke = 0; spoke < 4; ++spoke) {
+            const double a = spoke * kPi / 4.0;
+            cairo_move_to(c.Get(), 24 - 16 * std::cos(a), 22 - 16 * std::sin(a));
+            cairo_line_to(c.Get(), 24 + 16 * std::cos(a), 22 + 16 * std::sin(a));
+        }
+        cairo_stroke(c.Get());
+        c.Color(0.75, 0.20, 0.15);
+        cairo_arc(c.Get(), 38, 12, 4, 0, 2 * kPi);
+        cairo_fill(c.Get());
+        sprites.AddPicture("booth-crank", c);
     }
 }
 

@@ -86,7 +86,23 @@ void AddHotelStations(CLevelBuilder& level)
     fridge.places = {{158, 148}};
     fridge.chargeSpeed = 25.0f;
     fridge.minChargeTime = 3.0f;
+    // Full, a guest lingers at the open fridge a few seconds more.
+    fridge.overchargeMin = 4.0f;
+    fridge.overchargeMax = 6.0f;
     AddStation(level, fridge);
+    // Where a bag of crisps sends a guest who is full: a chips station, so the guest eats where
+    // it stands, for a few seconds; inactive, so no click and no idle guest chooses it.
+    SStationSpec snack;
+    snack.name = "snack-station";
+    snack.className = "HotelObjects::CHotelInactiveStation";
+    snack.id = kSnackStation;
+    snack.cell = {160, 150};
+    snack.need = 0;
+    snack.places = {{160, 151}};
+    snack.chargeSpeed = 30.0f;
+    snack.minChargeTime = 4.0f;
+    snack.chips = true;
+    AddStation(level, snack);
 
     // Where idle guests and the dog wander: the lobby, the corridor, the dog's rug, and the
     // library's reading corner once the library opens.

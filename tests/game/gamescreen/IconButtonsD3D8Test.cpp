@@ -241,4 +241,46 @@ TEST_F(IconButtonsD3D8, LovePictureAndGaugeByTheValue)
     EndFrame();
 }
 
+// A need item's picture in the inventory fills from the bottom with its progress: the rows
+// above trunc((1 - progress) x 20) come from frame 2, the rest from frame 1, as one 40 x 20
+// picture scaled by 2 and centred on (160, 120), so 80 x 40 from (120, 100).
+TEST_F(IconButtonsD3D8, TheNeedItemsPictureFillsFromTheBottomWithItsProgress)
+{
+    StartIcons();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::Controls::CBaseControl* lender = Build<CDialog>("Gauge")->GetChildByID(401);
+    auto* sprite = Engine::Controls::GetPlaceSpriteInstance(*lender->GetPlaceObject());
+    ASSERT_NE(sprite, nullptr);
+    struct SCase
+    {
+        float progress;
+        int32_t emptyRows; // screen rows from the top of the picture that show frame 2
+    };
+    const SCase cases[] = {{1.0f, 0}, {0.0f, 40}, {0.25f, 30}, {0.5f, 20}, {0.99f, 0}, {1.5f, 0}, {-1.0f, 40}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "progress " << c.progress);
+        TestSupport::BeginFrame2D(*m_driver, float(m_width), float(m_height),
+                                  Engine::Graphics::SColor4{0.5f, 0.5f, 0.5f, 1.0f});
+        Engine::Controls::CControlsDrawContext& context = m_manager->GetDrawContext();
+        context.Reset(m_manager->GetDesktopPtr()->GetWindowRect());
+        CMenuInventoryIconButton::DrawProgressPicture(*context.GetQueue(), *sprite, 160.0f, 120.0f, 2.0f,
+                                                      c.progress);
+        context.Flush();
+        if (c.emptyRows > 0) {
+            EXPECT_TRUE(Near(BackBufferPixel(160, 101), Colors::kButton[2], 8)) << std::hex << BackBufferPixel(160, 101);
+            EXPECT_TRUE(Near(BackBufferPixel(160, 100 + c.emptyRows - 2), Colors::kButton[2], 8));
+        }
+        if (c.emptyRows < 40) {
+            EXPECT_TRUE(Near(BackBufferPixel(160, 100 + c.emptyRows + 1), Colors::kButton[1], 8))
+                << std::hex << BackBufferPixel(160, 100 + c.emptyRows + 1);
+            EXPECT_TRUE(Near(BackBufferPixel(160, 138), Colors::kButton[1], 8));
+        }
+        EXPECT_TRUE(Near(BackBufferPixel(160, 98), Colors::kGrey, 8)) << "nothing above the picture";
+        EXPECT_TRUE(Near(BackBufferPixel(160, 141), Colors::kGrey, 8)) << "nothing below it";
+        EXPECT_TRUE(Near(BackBufferPixel(118, 120), Colors::kGrey, 8)) << "nothing left of it";
+        EXPECT_TRUE(Near(BackBufferPixel(121, 138), Colors::kButton[c.emptyRows < 40 ? 1 : 2], 8));
+        EndFrame();
+    }
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // The inventory button of the dashboard on the lobby of the units' tests (its real units and
 // its key): a click chooses the slot's item for the selected unit, a click on a carried item
 // makes its character let go of it and end its order; nothing happens with an empty inventory
-// or while the level takes no input.
+// or while the level takes no input. A need item's picture shows the selected unit's need.
 #include <gtest/gtest.h>
 
 #include "game/gamescreen/DashboardIconButtons.h"
@@ -86,6 +86,26 @@ TEST_F(InventoryButton, TheOtherCharactersItemIsLetGoByThatCharacter)
     Click();
     EXPECT_FALSE(other->GetTargetObject());
     EXPECT_FALSE(selected->GetTargetObject()) << "the click only lets go";
+}
+
+// A need item's picture shows the selected unit's need of the item's index: each unit's own
+// value, followed when another unit is selected.
+TEST_F(InventoryButton, TheProgressIsTheSelectedUnitsNeedOfTheItemsIndex)
+{
+    CHotelLevel& level = *m_level;
+    const Engine::ref_ptr<CHotelUnit> selected = level.GetSelectedUnit();
+    ASSERT_TRUE(selected);
+    const Engine::ref_ptr<CHotelUnit> other = Unit(selected->id == 50001 ? 50002 : 50001);
+    selected->SetNeed(0, 0.25f);
+    selected->SetNeed(1, 0.75f);
+    other->SetNeed(0, 0.5f);
+    m_button->progressId = 0;
+    EXPECT_FLOAT_EQ(m_button->GetProgress(), 0.25f);
+    m_button->progressId = 1;
+    EXPECT_FLOAT_EQ(m_button->GetProgress(), 0.75f);
+    m_button->progressId = 0;
+    ASSERT_TRUE(level.SelectUnitById(other->id));
+    EXPECT_FLOAT_EQ(m_button->GetProgress(), 0.5f);
 }
 
 } // namespace

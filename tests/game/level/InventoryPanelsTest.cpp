@@ -471,8 +471,8 @@ TEST_F(InventoryPanels, ANeedItemIsUsedOnlyWhenTheNeedIsFull)
         const char* outcome;
         const char* message;
     };
-    for (const SCase& c : {SCase{0, 0.5f, TestSupport::kNoException, "Not hungry yet: save the snack for later."},
-                           SCase{2, 0.998f, TestSupport::kNoException, "Still having fun: the game can wait."},
+    for (const SCase& c : {SCase{0, 0.5f, TestSupport::kNoException, "Crisps will not do for that hunger: a proper meal first."},
+                           SCase{2, 0.998f, TestSupport::kNoException, "A game will not lift that mood: some real fun first."},
                            SCase{0, 0.999f, "chips_use", nullptr}, SCase{1, 1.0f, "cofee_use", nullptr},
                            SCase{2, 0.999f, TestSupport::kNoException, nullptr}}) {
         SCOPED_TRACE(std::to_string(c.need) + " at " + std::to_string(c.value));

@@ -250,9 +250,10 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_EQ(Ids(level.GetPointsOfInterest()),
               (std::vector<int32_t>{kFirstPOI, kFirstPOI + 1, kFirstPOI + 2, kFirstPOI + 3}));
     EXPECT_EQ(Ids(level.GetScrollObjects()), (std::vector<int32_t>{kHotelView}));
-    // The tutorial's snack table (2218) is the first.
+    // The tutorial's snack table (2218) is the first; the kitchen's snack station, where the
+    // crisps send a full guest, the last.
     EXPECT_EQ(Ids(level.GetStations()),
-              (std::vector<int32_t>{DemoGame::TutorialIds::kSnackTable, kTurntable, kArmchair, kFridge}));
+              (std::vector<int32_t>{DemoGame::TutorialIds::kSnackTable, kTurntable, kArmchair, kFridge, kSnackStation}));
     EXPECT_EQ(Ids(level.GetAmbientSounds()),
               (std::vector<int32_t>{kFirstAmbientSound, kFirstAmbientSound + 1, kFirstAmbientSound + 2}));
     // The two winds share one voice: the first leads, the second follows it.

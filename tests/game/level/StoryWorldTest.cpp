@@ -241,7 +241,7 @@ TEST_F(StoryWorld, TheStoryBuildsOnTheHotelAndTheLoadChecksFindNothingMissing)
     size_t count = 0;
     for (const auto& stage : quests->stages)
         count += stage->quests.size();
-    EXPECT_EQ(count, 294u);
+    EXPECT_EQ(count, 295u);
 
     // The failure check has the story's use quests to look at.
     std::vector<IHotelQuestManager::SQuestFailInfo> fails;

@@ -15,6 +15,7 @@
 #include "game/gamescreen/HotelItemDialogs.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/HotelScroller.h"
+#include "game/level/UnitPatternClasses.h"
 #include "game/level/UnitPatterns.h"
 #include "game/gamescreen/MiniGameLettersButton.h"
 #include "game/minigames/HotelMiniGamePart.h"
@@ -43,6 +44,9 @@
 #include "game/quests/TutorialStepTalk.h"
 #include "game/shell/ShellConstants.h"
 #include "game/level/ButtonObjects.h"
+#include "game/level/ChargeCommands.h"
+#include "game/level/ChargePatterns.h"
+#include "game/level/HotelStation.h"
 #include "game/level/HotelInventory.h"
 #include "game/level/HotelUnit.h"
 #include "tests/game/minigames/ArrowsSolver.h"
@@ -221,6 +225,8 @@ void CPathPlayer::Perform(const SPathStep& step)
         return DoContinue(step);
     case EPathVerb::Read:
         return DoRead(step);
+    case EPathVerb::Click:
+        return DoClick(step);
     case EPathVerb::AwaitQuest:
         return DoAwaitQuest(step);
     case EPathVerb::Restart:
@@ -281,6 +287,57 @@ void CPathPlayer::DoUse(const SPathStep& step)
     ASSERT_TRUE(object) << Where(step) << ": no object \"" << step.words[0] << "\" in the level";
     ClickObject(step, *object);
     ASSERT_FALSE(HasFatalFailure());
+    // At a station the character charges on under the next lines, as a player goes on while
+    // the guest eats or rests.
+    if (Engine::DynamicCast<HotelObjects::CHotelStation>(object.Get())) {
+        ASSERT_TRUE(TickUntil(
+            [&] { return unit->GetPattern() && unit->GetPattern()->kind == HotelPatterns::kChargeAtStationKind; },
+            kOrderBound))
+            << Where(step) << ": character " << unit->id << " does not charge at the station";
+        return;
+    }
+    AwaitOrder(step, *unit);
+    // A use whose quest sends the character on to a teleport: the order to go there starts at
+    // the level's next step and ends in the teleport's question.
+    RunFor(0.3);
+    if (unit->HasPattern() && InPlainPlay())
+        AwaitOrder(step, *unit);
+}
+
+void CPathPlayer::DoClick(const SPathStep& step)
+{
+    const int32_t itemId = step.Number(0);
+    Settle(step);
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<CHotelUnit> unit = Selected(step);
+    ASSERT_TRUE(unit);
+    AwaitItem(step, itemId);
+    ASSERT_FALSE(HasFatalFailure());
+    ref_ptr<IGameObject> item = Level()->GetObjectById(itemId);
+    // A need item is taken only by a guest full of its need: the player waits until its picture
+    // has filled up.
+    const bool needItem = item->inventoryType == 5;
+    if (needItem) {
+        ASSERT_TRUE(TickUntil([&] { return unit->GetNeed(item->need) >= 0.999f; }, kOrderBound))
+            << Where(step) << ": the need " << item->need << " of character " << unit->id << " never fills ("
+            << unit->GetNeed(item->need) << ")";
+    }
+    ClickItem(step, itemId);
+    ASSERT_FALSE(HasFatalFailure());
+    if (!needItem)
+        return;
+    EXPECT_FALSE(unit->GetTargetObject()) << Where(step) << ": a need item is not carried";
+    // The guest goes to charge at the item's station.
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            const HotelPatterns::CBasePattern* pattern = unit->GetPattern();
+            const auto* charge = pattern && pattern->kind == HotelPatterns::kChargeAtStationKind
+                                     ? Engine::DynamicCast<HotelCommands::CCharge>(pattern->GetCurrentCommand())
+                                     : nullptr;
+            return charge && charge->GetStation() && charge->GetStation()->id == item->parentId;
+        },
+        10.0))
+        << Where(step) << ": the item has not sent character " << unit->id << " to its station";
     AwaitOrder(step, *unit);
 }
 
@@ -781,7 +838,10 @@ void CPathPlayer::DoRead(const SPathStep& step)
     const int32_t paperId = step.Number(0);
     Settle(step);
     ASSERT_FALSE(HasFatalFailure());
-    // The folder opened by its button on the dashboard.
+    // The folder opened by its button on the dashboard; the goals list, when it shows, may
+    // cover the button: the player closes it first.
+    CloseGoalsList(step);
+    ASSERT_FALSE(HasFatalFailure());
     Engine::Controls::CBaseControl* folder = ShownChild(Controls(), kFolderButton);
     ASSERT_TRUE(folder) << Where(step) << ": no papers folder on the dashboard";
     Engine::Controls::SControlRect rect = folder->GetScreenRect();

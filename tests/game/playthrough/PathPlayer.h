@@ -103,6 +103,7 @@ private:
     void DoAnswer(const SPathStep& step);
     void DoContinue(const SPathStep& step);
     void DoRead(const SPathStep& step);
+    void DoClick(const SPathStep& step);
     void DoAwaitQuest(const SPathStep& step);
     void DoRestart(const SPathStep& step);
     void DoEnd(const SPathStep& step);

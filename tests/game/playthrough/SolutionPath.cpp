@@ -27,6 +27,7 @@ constexpr SVerbForm kForms[] = {
     {"continue", EPathVerb::Continue, 0, 0}, {"await", EPathVerb::AwaitQuest, 2, 2},
     {"restart", EPathVerb::Restart, 0, 0},   {"end", EPathVerb::End, 0, 0},
     {"stand", EPathVerb::Stand, 1, 1},      {"read", EPathVerb::Read, 1, 1},
+    {"click", EPathVerb::Click, 1, 1},
 };
 
 [[noreturn]] void Fail(int line, const std::string& what)
@@ -106,6 +107,7 @@ std::vector<SPathStep> ParseSolutionPath(const std::string& text)
         case EPathVerb::Stage:
         case EPathVerb::Select:
         case EPathVerb::Read:
+        case EPathVerb::Click:
             step.Number(0);
             break;
         case EPathVerb::Give:

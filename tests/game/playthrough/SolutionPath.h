@@ -17,6 +17,9 @@
 //   solve                       the mini-game that is open is solved
 //   answer yes|no               the question asked is answered
 //   continue                    a click anywhere (a balloon, a prompt, a dialog closed)
+//   click <item-id>             the item's button on the inventory strip clicked: a need item is
+//                               used at once by the selected character, which the line first
+//                               waits to be full of the item's need (its picture filled up)
 //   read <item-id>              the papers folder opened by its button, the paper clicked: its
 //                               message is played again and clicked through, then the folder
 //                               is closed by its button
@@ -47,6 +50,7 @@ enum class EPathVerb
     Answer,
     Continue,
     Read,
+    Click,
     AwaitQuest,
     Restart,
     End,

@@ -27,12 +27,13 @@ TEST(SolutionPath, ReadsEveryFormOfLine)
                                                            "await quest 2416\n"
                                                            "restart\n"
                                                            "end\n"
-                                                           "read 18099\n");
-    ASSERT_EQ(steps.size(), 13u);
+                                                           "read 18099\n"
+                                                           "click 18046\n");
+    ASSERT_EQ(steps.size(), 14u);
     const EPathVerb verbs[] = {EPathVerb::Stage,    EPathVerb::Select,     EPathVerb::Use,     EPathVerb::Give,
                                EPathVerb::Combine,  EPathVerb::Walk,       EPathVerb::Solve,   EPathVerb::Answer,
                                EPathVerb::Continue, EPathVerb::AwaitQuest, EPathVerb::Restart, EPathVerb::End,
-                               EPathVerb::Read};
+                               EPathVerb::Read,     EPathVerb::Click};
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].verb, verbs[i]) << i;
     EXPECT_EQ(steps[0].line, 3);
@@ -46,6 +47,8 @@ TEST(SolutionPath, ReadsEveryFormOfLine)
     EXPECT_STREQ(VerbName(steps[9].verb), "await quest");
     EXPECT_EQ(steps[12].Number(0), 18099);
     EXPECT_STREQ(VerbName(steps[12].verb), "read");
+    EXPECT_EQ(steps[13].Number(0), 18046);
+    EXPECT_STREQ(VerbName(steps[13].verb), "click");
 }
 
 TEST(SolutionPath, RefusesMalformedLinesNamingTheLine)
@@ -66,6 +69,7 @@ TEST(SolutionPath, RefusesMalformedLinesNamingTheLine)
         {"answer maybe\n", "line 1: \"answer\" takes yes or no"},
         {"read card\n", "line 1: word 1 of \"read\" is not a number"},
         {"read\n", "line 1: \"read\" takes 1 words, not 0"},
+        {"click crisps\n", "line 1: word 1 of \"click\" is not a number"},
     };
     for (const auto& c : cases) {
         try {
@@ -134,7 +138,7 @@ TEST_F(SolutionPathNames, EveryObjectThePathNamesIsOneObjectOfTheLevel)
         if (step.verb == EPathVerb::Combine)
             for (size_t i = 0; i < step.words.size(); ++i)
                 items.push_back(step.Number(i));
-        if (step.verb == EPathVerb::Read)
+        if (step.verb == EPathVerb::Read || step.verb == EPathVerb::Click)
             items.push_back(step.Number(0));
         if (step.verb == EPathVerb::Select) {
             EXPECT_TRUE(level.FindUnit(step.Number(0))) << "line " << step.line << ": no character " << step.words[0];

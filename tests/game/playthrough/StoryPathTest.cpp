@@ -52,21 +52,25 @@
 #include "game/quests/StoryTable.h"
 #include "game/quests/Tutorial.h"
 #include "game/quests/TutorialStepBase.h"
+#include "game/quests/TutorialStepTalk.h"
 #include "game/ui/DashboardButton.h"
 #include "game/ui/DashboardController.h"
 #include "game/ui/MenuDialog.h"
 #include "game/level/ButtonObjects.h"
+#include "game/level/ChargeCommands.h"
 #include "game/level/ChargePatterns.h"
 #include "game/level/HotelInventory.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/HotelStation.h"
 #include "game/level/RoofPart.h"
+#include "game/level/SceneObjects.h"
 #include "game/level/SimpleObjects.h"
 #include "game/level/SwitchObjects.h"
 #include "game/level/TeleportObjects.h"
 #include "game/level/HotelUnit.h"
 #include "game/level/ItemObjects.h"
 #include "game/level/SecurityTerminal.h"
+#include "game/level/UnitCommands.h"
 #include "game/level/UnitPatternClasses.h"
 #include "game/level/WorldConstants.h"
 #include "tests/game/minigames/ArrowsSolver.h"
@@ -244,6 +248,10 @@ protected:
     ref_ptr<IGameObject> m_lastUsed;
     // The teleports a character went through, by id.
     std::set<int32_t> m_teleportsUsed;
+    // The need items a full guest used, which sent it to charge at a plain inactive station.
+    std::set<int32_t> m_needItemsUsed;
+    // The actor objects (not characters) that spoke in a conversation clicked through.
+    std::set<int32_t> m_actorsTalked;
     // The behaviour patterns the characters and the dog have followed (by kind).
     std::set<int32_t> m_patternKindsMet;
 
@@ -411,6 +419,57 @@ protected:
         if (Level()->miniGameRequested || MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice ||
             Game()->GetMode() == HotelGameScreen::kModeVideo)
             return;
+        // A character at a station goes on charging under the next lines, as a player goes on
+        // while the guest eats or rests.
+        if (station && charging())
+            return;
+        // A use whose quest sends the character on to a teleport ends in the teleport's
+        // question.
+        PlayUntil([&] { return Idle() || Game()->GetMode() == HotelGameScreen::kModeNotice; }, 30.0);
+    }
+
+    // The station the selected character charges at (null when it does not charge).
+    const HotelObjects::CHotelStation* ChargingStation()
+    {
+        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+        const HotelPatterns::CBasePattern* pattern = unit ? unit->GetPattern() : nullptr;
+        if (!pattern || pattern->kind != HotelPatterns::kChargeAtStationKind)
+            return nullptr;
+        const auto* charge = Engine::DynamicCast<HotelCommands::CCharge>(pattern->GetCurrentCommand());
+        return charge ? charge->GetStation() : nullptr;
+    }
+
+    // The item's button on the inventory strip clicked (the strip's use of the item's slot). A
+    // need item is taken only by a guest full of its need: the line waits for that, as a
+    // player waits for the item's picture to fill; the guest then goes to the item's station.
+    void ClickItem(const SPathStep& step)
+    {
+        const ref_ptr<IGameObject> item = Level()->GetObjectById(step.Number(0));
+        ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[0] << " not held";
+        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+        ASSERT_TRUE(unit) << "line " << step.line;
+        const bool needItem = item->inventoryType == 5;
+        if (needItem) {
+            ASSERT_TRUE(PlayUntil([&] { return unit->GetNeed(item->need) >= 0.999f; }, kLineSeconds))
+                << "line " << step.line << ": the need " << item->need << " never fills (" << unit->GetNeed(item->need)
+                << ")" << State();
+        }
+        const auto& items = Level()->GetInventory()->GetItems();
+        const auto found = std::find_if(items.begin(), items.end(), [&](const auto& held) { return held.Get() == item.Get(); });
+        ASSERT_TRUE(found != items.end());
+        Level()->GetInventory()->UseItemAt(int32_t(found - items.begin()));
+        if (!needItem)
+            return;
+        EXPECT_FALSE(unit->GetTargetObject()) << "line " << step.line << ": a need item is not carried";
+        ASSERT_TRUE(PlayUntil(
+            [&] {
+                const HotelObjects::CHotelStation* at = ChargingStation();
+                return at && at->id == item->parentId;
+            },
+            10.0))
+            << "line " << step.line << ": the guest does not go to the item's station" << State();
+        if (Engine::DynamicCast<HotelObjects::CHotelInactiveStation>(ChargingStation()))
+            m_needItemsUsed.insert(item->id);
         PlayUntil([&] { return Idle(); }, 30.0);
     }
 
@@ -687,7 +746,25 @@ protected:
         EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTVSofa>(Level()->GetObjectById(kTVSofa).Get()));
         EXPECT_TRUE(Quests()->IsQuestSolved(5218)) << "the loft's TV was not switched on from the sofa";
         EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTeleport>(Level()->GetObjectById(kLift).Get()));
-        EXPECT_EQ(m_teleportsUsed, (std::set<int32_t>{kLift})) << "the lifts taken";
+        // The old booth's crank sent a guest through the booth, which the pointer cannot use (an
+        // inactive teleport), up to the loft; the lift brought it down.
+        EXPECT_TRUE(Quests()->IsQuestSolved(5219)) << "the booth's crank was not turned";
+        EXPECT_TRUE(
+            Engine::DynamicCast<HotelObjects::CHotelInactiveTeleport>(Level()->GetObjectById(kBrokenBooth).Get()));
+        EXPECT_EQ(m_teleportsUsed, (std::set<int32_t>{kLift, kBrokenBooth})) << "the lifts taken";
+        // The old library's bookshelf (a simple object) switched on with the library's key.
+        const ref_ptr<IGameObject> shelf = Level()->GetObjectById(kBookshelf);
+        ASSERT_TRUE(Engine::DynamicCast<HotelObjects::CHotelSimpleObject>(shelf.Get()));
+        EXPECT_TRUE(shelf->activated) << "the bookshelf's lamp is not lit";
+        // The bag of crisps (a need item) was used by a guest full of its need and sent it to
+        // the snack station (a plain inactive station).
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelInactiveStation>(Level()->GetObjectById(kSnackStation).Get()));
+        EXPECT_FALSE(Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(Level()->GetObjectById(kSnackStation).Get()));
+        EXPECT_EQ(m_needItemsUsed, (std::set<int32_t>{kCrisps})) << "the need items used";
+        // The receptionist (an actor object) talked with a guest in the tutorial's last
+        // conversation.
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelActorObject>(Level()->GetObjectById(kReceptionist).Get()));
+        EXPECT_TRUE(m_actorsTalked.count(kReceptionist)) << "the receptionist never spoke";
     }
 
     // The goals list at a stage's start reads as a finished game's: every line fits the dialog's
@@ -898,9 +975,13 @@ protected:
                 << "line " << step.line << ": no question asked\n"
                 << m_work->LogText();
             // A teleport asks before it takes the character to its other end: the answer
-            // completes no quest, the character comes out in the other end's room.
-            auto* teleport = Engine::DynamicCast<HotelObjects::CHotelTeleport>(m_lastUsed.Get());
+            // completes no quest, the character comes out in the other end's room. The teleport
+            // is the one the character was sent to (by the object used, or by the use's quest).
             const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+            ref_ptr<HotelObjects::CHotelTeleport> teleport(Engine::DynamicCast<HotelObjects::CHotelTeleport>(m_lastUsed.Get()));
+            if (const HotelPatterns::CBasePattern* pattern = unit ? unit->GetPattern() : nullptr)
+                if (const auto* ride = Engine::DynamicCast<HotelCommands::CTeleport>(pattern->GetCurrentCommand()))
+                    teleport = ride->teleport;
             const int32_t roomBefore = unit ? unit->roomId : 0;
             Level()->Interaction().AnswerQuestion(step.words[0] == "yes" ? 0 : 1);
             Game()->RequestMode(HotelGameScreen::kModePlay);
@@ -928,6 +1009,15 @@ protected:
             for (int i = 0; i < 200 && talking(); ++i) {
                 if (Game()->GetMode() == HotelGameScreen::kModeVideo)
                     m_videosShown.insert(Level()->VideoMessages().GetRequestedId());
+                if (TutorialKind() == HotelTutorial::kStepUnitTalk) {
+                    auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
+                    const ref_ptr<CHotelBaseHint> current = tutorial->GetCurrentStep();
+                    if (const auto* talk = Engine::DynamicCast<CHotelUnitTalk>(current.Get()))
+                        for (const int32_t speaker : {talk->speakerA, talk->speakerB})
+                            if (Engine::DynamicCast<HotelObjects::CHotelActorObject>(
+                                    Level()->GetObjectById(speaker).Get()))
+                                m_actorsTalked.insert(speaker);
+                }
                 Click(512, 600);
                 RunFor(0.6);
             }
@@ -943,6 +1033,12 @@ protected:
             ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay && !Parts().IsInTransition(); },
                                   30.0))
                 << "line " << step.line << State();
+            // The goals list, when it shows, may cover the dashboard's buttons: the player closes
+            // it first.
+            if (Game()->GetMenu()->IsGoalsDlgShowing()) {
+                Game()->GetMenu()->HideGoalsDlg();
+                RunFor(1.0);
+            }
             ClickControl(Controls(), kFolderButton, 1.0);
             CHotelPapersDlg* papers = Game()->GetMenu()->GetPapersDlg();
             ASSERT_TRUE(papers);
@@ -972,6 +1068,9 @@ protected:
                 << "line " << step.line << ": the folder stays open" << State();
             return;
         }
+        case EPathVerb::Click:
+            ClickItem(step);
+            return;
         case EPathVerb::AwaitQuest:
             ASSERT_TRUE(PlayUntil([&] { return Quests()->IsQuestSolved(step.Number(0)); }, kLineSeconds))
                 << "line " << step.line << ": quest " << step.words[0] << " stays open\n"

@@ -1,6 +1,6 @@
 // The quest base: its built state, the locale keys from a name, the failure texts with their
 // statistics lines, the single allowed unit, and its saved record with the refusal of a record
-// of another kind.
+// of another kind or of another quest.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -167,6 +167,20 @@ TEST_F(QuestBase, ARecordOfAnotherKindIsRefusedWhateverItsTail)
               "place is of kind 1");
     EXPECT_EQ(use->kind, HotelQuests::kKindInventoryUse);
     EXPECT_EQ(use->itemId, 1);
+}
+
+TEST_F(QuestBase, ARecordOfAnotherQuestOfTheSameKindIsRefused)
+{
+    // A saved game of a story whose rows have moved: the record at this place belongs to
+    // another quest, and reading it would give this quest that quest's id and state.
+    const ref_ptr<CHotelItemInInventory> other = Make<CHotelItemInInventory>(1203, 1002);
+    other->solved = true;
+    const std::vector<uint8_t> bytes = Written([&](CArchive& ar) { other->Serialize(ar, 0); });
+    const ref_ptr<CHotelItemInInventory> built = Make<CHotelItemInInventory>(5219, 1002);
+    EXPECT_EQ(MessageOf([&] { ReadBack(bytes, [&](CArchive& ar) { built->Serialize(ar, 0); }); }),
+              "CHotelBaseQuest::Serialize(...) : FAILED : the saved game was written by another story: its quest "
+              "1203 stands where this story has quest 5219");
+    EXPECT_EQ(built->keyId, 5219);
 }
 
 } // namespace BaseQuestTests

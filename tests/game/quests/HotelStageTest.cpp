@@ -37,11 +37,26 @@ TEST_F(QuestStage, AStageStoresItsQuestCountThenItsQuestsAndReadsThemBackInOrder
     EXPECT_TRUE(read->quests[1]->satisfied);
     EXPECT_FALSE(read->quests[1]->solved);
 
-    // The records hold no ids: the same records read into a stage of another order are refused
-    // by the kind check of the first record.
+    // The same records read into a stage of another order are refused.
     const ref_ptr<CHotelStage> swapped =
         MakeStage({Make<CHotelManyToOneQuest>(2), Make<CHotelItemInInventory>(1, 1001)});
     EXPECT_NE(MessageOf([&] { ReadBack(bytes, [&](CArchive& ar) { swapped->Serialize(ar); }); }), "<no exception>");
+}
+
+TEST_F(QuestStage, RecordsSavedBeforeARowWasAddedAreRefusedEvenWhenTheKindsMatch)
+{
+    const ref_ptr<CHotelStage> saved =
+        MakeStage({Make<CHotelItemInInventory>(1, 1001), Make<CHotelItemInInventory>(2, 1002)});
+    saved->quests[1]->solved = true;
+    const std::vector<uint8_t> bytes = Written([&](CArchive& ar) { saved->Serialize(ar); });
+    // The newer story has a row of the same kind between the two: quest 2's solved record
+    // must not land on quest 3.
+    const ref_ptr<CHotelStage> newer = MakeStage({Make<CHotelItemInInventory>(1, 1001),
+                                                  Make<CHotelItemInInventory>(3, 1003),
+                                                  Make<CHotelItemInInventory>(2, 1002)});
+    EXPECT_EQ(MessageOf([&] { ReadBack(bytes, [&](CArchive& ar) { newer->Serialize(ar); }); }),
+              "CHotelBaseQuest::Serialize(...) : FAILED : the saved game was written by another story: its quest 2 "
+              "stands where this story has quest 3");
 }
 
 TEST_F(QuestStage, MoreStoredQuestsThanTheStageHoldsAreRefused)

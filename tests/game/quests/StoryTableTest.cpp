@@ -151,7 +151,7 @@ protected:
 TEST_F(StoryTable, NineteenStagesWithTheirSizesAndHintTimesAndTheFirstChapterCurrent)
 {
     const std::unique_ptr<CHotelQuestManager> m = Build();
-    const std::vector<size_t> sizes = {272, 1, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1};
+    const std::vector<size_t> sizes = {273, 1, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1};
     const std::vector<float> hintTimes = {180, 120, 120, 240, 240, 300, 300, 300, 300, 360,
                                           360, 420, 420, 420, 420, 420, 420, 420, 420};
     ASSERT_EQ(m->stages.size(), 19u);
@@ -191,15 +191,15 @@ TEST_F(StoryTable, KindsAndSettingsAddUpToTheStorysCounts)
         if (q->hasCompleteSound)
             ++soundNames[Str(q->completeSound)];
     }
-    EXPECT_EQ(kinds, (std::map<int32_t, int>{{1, 254}, {2, 12}, {3, 10}, {4, 12}, {5, 3}, {7, 3}}));
+    EXPECT_EQ(kinds, (std::map<int32_t, int>{{1, 255}, {2, 12}, {3, 10}, {4, 12}, {5, 3}, {7, 3}}));
     EXPECT_EQ(counts, (std::map<std::string, int>{{"failOnly", 112}, {"failOnly use", 112},
                                                   {"excludeFromObjectQuery", 10}, {"specialFailText", 1},
                                                   {"solved", 1}, {"ask", 10}, {"repeatable", 6},
                                                   {"requiredRoom", 5}, {"dogHint", 100}, {"triggerKey", 112},
                                                   {"completeSound", 36}}));
-    EXPECT_EQ(units, (std::map<int32_t, int>{{1, 25}, {2, 16}, {255, 253}}));
-    EXPECT_EQ(useFlags, (std::map<int32_t, int>{{0, 212}, {1, 38}, {2, 10}, {4, 4}}));
-    EXPECT_EQ(workLevels, (std::map<int32_t, int>{{0, 2}, {1, 15}, {2, 221}, {3, 16}}));
+    EXPECT_EQ(units, (std::map<int32_t, int>{{1, 25}, {2, 16}, {255, 254}}));
+    EXPECT_EQ(useFlags, (std::map<int32_t, int>{{0, 212}, {1, 38}, {2, 10}, {4, 5}}));
+    EXPECT_EQ(workLevels, (std::map<int32_t, int>{{0, 2}, {1, 16}, {2, 221}, {3, 16}}));
     EXPECT_EQ(soundNames, (std::map<std::string, int>{{"door-key", 17},
                                                       {"tricky-device", 3},
                                                       {"mechanic-door-open", 2},
