@@ -111,7 +111,14 @@ void SwapRedAndBlue(int32_t width, int32_t height, const uint8_t* source, int32_
                     int32_t destPitch)
 {
     constexpr int32_t kBlock = 256;
-    uint32_t words[kBlock];
+    // Two pixels a 64-bit word, eight a pass of a loop whose fixed count the compiler
+    // unrolls: the checked build then pays its per-iteration instrumentation once per eight
+    // pixels instead of once per pixel.
+    constexpr int32_t kGroup = 8;
+    uint64_t pairs[kBlock / 2];
+    auto swapPair = [](uint64_t p) {
+        return ((p >> 16) & 0x000000FF000000FFull) | ((p & 0x000000FF000000FFull) << 16) | (p & 0xFF00FF00FF00FF00ull);
+    };
     for (int32_t y = 0; y < height; ++y)
     {
         const uint8_t* in = source + size_t(y) * size_t(sourcePitch);
@@ -121,13 +128,18 @@ void SwapRedAndBlue(int32_t width, int32_t height, const uint8_t* source, int32_
             for (int32_t x = 0; x < width; x += kBlock)
             {
                 const int32_t count = std::min(kBlock, width - x);
-                std::memcpy(words, in + size_t(x) * 4, size_t(count) * 4);
-                for (int32_t i = 0; i < count; ++i)
-                {
-                    const uint32_t p = words[i];
-                    words[i] = ((p >> 16) & 0xFF) | ((p & 0xFF) << 16) | (p & 0xFF00FF00u);
-                }
-                std::memcpy(out + size_t(x) * 4, words, size_t(count) * 4);
+                // An odd last pixel travels in the low half of a pair whose high half is
+                // never written out.
+                if (count % 2 != 0)
+                    pairs[count / 2] = 0;
+                std::memcpy(pairs, in + size_t(x) * 4, size_t(count) * 4);
+                const int32_t groups = count / kGroup;
+                for (int32_t g = 0; g < groups; ++g)
+                    for (int32_t k = 0; k < kGroup / 2; ++k)
+                        pairs[g * (kGroup / 2) + k] = swapPair(pairs[g * (kGroup / 2) + k]);
+                for (int32_t i = groups * (kGroup / 2); i < (count + 1) / 2; ++i)
+                    pairs[i] = swapPair(pairs[i]);
+                std::memcpy(out + size_t(x) * 4, pairs, size_t(count) * 4);
             }
         }
         else

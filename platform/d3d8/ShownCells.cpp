@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -157,29 +158,56 @@ void CTextureCoverage::Build(CTexture8& texture)
     const std::uint8_t* data = level->Data().data();
     const UINT pitch = level->Pitch();
     const bool argb = desc.Format == D3DFMT_A8R8G8B8;
+    auto alphaAt = [&](const std::uint8_t* row, UINT x) {
+        if (argb)
+            return std::uint32_t(row[size_t(x) * 4 + 3]);
+        D3DCOLOR colour = 0;
+        ReadPixel(desc.Format, row + size_t(x) * info->bytesPerPixel, &colour);
+        return std::uint32_t(colour >> 24);
+    };
+    // A shown texel marks its own cell and, through the taps of its neighbours (repeating),
+    // the cells of the texels beside it. Inside a cell those are the cell itself; only the
+    // first texel of a cell reaches the cell before it and only the last one the cell after
+    // it. So a row is read a cell at a time: whether any texel of the cell shows (in the
+    // common 32-bit format, the cell's words OR-ed together, alpha in the high byte), then its first and last texel.
+    std::vector<std::uint8_t> rowCells(cellsX);
     for (UINT y = 0; y < m_height; ++y)
     {
         const std::uint8_t* row = data + size_t(y) * pitch;
-        // The cells of the rows this texel reaches: its own and its neighbours' (repeating).
-        const UINT cy[3] = {((y + m_height - 1) % m_height) / kCell, y / kCell, ((y + 1) % m_height) / kCell};
-        for (UINT x = 0; x < m_width; ++x)
+        std::fill(rowCells.begin(), rowCells.end(), std::uint8_t(0));
+        bool any = false;
+        for (UINT i = 0; i < cellsX; ++i)
         {
-            std::uint32_t alpha = 0;
-            if (argb)
-                alpha = row[size_t(x) * 4 + 3];
-            else
+            const UINT x0 = i * kCell, x1 = std::min(x0 + kCell, m_width);
+            bool shown = false;
+            if (argb && x1 - x0 == kCell && std::endian::native == std::endian::little)
             {
-                D3DCOLOR colour = 0;
-                ReadPixel(desc.Format, row + size_t(x) * info->bytesPerPixel, &colour);
-                alpha = colour >> 24;
+                std::uint32_t words[kCell];
+                std::memcpy(words, row + size_t(x0) * 4, sizeof(words));
+                std::uint32_t all = 0;
+                for (std::uint32_t word : words)
+                    all |= word;
+                shown = (all >> 24) != 0;
             }
-            if (alpha == 0)
+            else
+                for (UINT x = x0; x < x1 && !shown; ++x)
+                    shown = alphaAt(row, x) != 0;
+            if (!shown)
                 continue;
-            const UINT cx[3] = {((x + m_width - 1) % m_width) / kCell, x / kCell, ((x + 1) % m_width) / kCell};
-            for (UINT j : cy)
-                for (UINT i : cx)
-                    shows[size_t(j) * cellsX + i] = 1;
+            any = true;
+            rowCells[i] = 1;
+            if (alphaAt(row, x0) != 0)
+                rowCells[((x0 + m_width - 1) % m_width) / kCell] = 1;
+            if (alphaAt(row, x1 - 1) != 0)
+                rowCells[(x1 % m_width) / kCell] = 1;
         }
+        if (!any)
+            continue;
+        // The cells of the rows this row's texels reach: its own and its neighbours'.
+        const UINT cy[3] = {((y + m_height - 1) % m_height) / kCell, y / kCell, ((y + 1) % m_height) / kCell};
+        for (UINT j : cy)
+            for (UINT i = 0; i < cellsX; ++i)
+                shows[size_t(j) * cellsX + i] |= rowCells[i];
     }
     m_rectangles = RectanglesOf(shows, cellsX, cellsY, m_width, m_height);
     m_usable = m_rectangles.size() <= kMostRectangles;

@@ -193,32 +193,35 @@ TEST(ConvertPixels, RedBlueRoundTripAndOpaqueFill)
 }
 
 // Red and blue exchanged row by row with pitches wider than a row, from and to rows that start
-// at odd addresses (a texture's locked rows need not be aligned), rows longer than the block
-// the conversion works in: every byte of each pixel lands in its place and the bytes between
-// rows stay as they were.
+// at odd addresses (a texture's locked rows need not be aligned), rows shorter than, as long as
+// and longer than the groups and the block the conversion works in, of odd and even lengths:
+// every byte of each pixel lands in its place and the bytes between rows stay as they were.
 TEST(ConvertPixels, RedBlueSwapKeepsPitchesAndTakesUnalignedRows)
 {
-    constexpr int32_t kWidth = 301, kHeight = 3, kSourcePitch = kWidth * 4 + 5, kDestPitch = kWidth * 4 + 3;
-    std::vector<uint8_t> source(1 + kSourcePitch * kHeight);
-    for (size_t i = 0; i < source.size(); ++i)
-        source[i] = uint8_t(i * 7 + 1);
-    for (const bool toBgra : {true, false})
+    for (const int32_t width : {1, 2, 7, 8, 9, 17, 256, 257, 301})
     {
-        std::vector<uint8_t> dest(1 + kDestPitch * kHeight, 0xA5);
-        ConvertPixels(kWidth, kHeight, toBgra ? DefaultPixelFormat : PixelFormatBGRA, source.data() + 1, kSourcePitch,
-                      toBgra ? PixelFormatBGRA : DefaultPixelFormat, dest.data() + 1, kDestPitch, 0, 0);
-        std::vector<uint8_t> expected(dest.size(), 0xA5);
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x)
-            {
-                const uint8_t* in = source.data() + 1 + y * kSourcePitch + x * 4;
-                uint8_t* out = expected.data() + 1 + y * kDestPitch + x * 4;
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                out[3] = in[3];
-            }
-        EXPECT_EQ(dest, expected) << (toBgra ? "to BGRA" : "from BGRA");
+        const int32_t height = 3, sourcePitch = width * 4 + 5, destPitch = width * 4 + 3;
+        std::vector<uint8_t> source(size_t(1 + sourcePitch * height));
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = uint8_t(i * 7 + 1);
+        for (const bool toBgra : {true, false})
+        {
+            std::vector<uint8_t> dest(size_t(1 + destPitch * height), 0xA5);
+            ConvertPixels(width, height, toBgra ? DefaultPixelFormat : PixelFormatBGRA, source.data() + 1, sourcePitch,
+                          toBgra ? PixelFormatBGRA : DefaultPixelFormat, dest.data() + 1, destPitch, 0, 0);
+            std::vector<uint8_t> expected(dest.size(), 0xA5);
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x)
+                {
+                    const uint8_t* in = source.data() + 1 + y * sourcePitch + x * 4;
+                    uint8_t* out = expected.data() + 1 + y * destPitch + x * 4;
+                    out[0] = in[2];
+                    out[1] = in[1];
+                    out[2] = in[0];
+                    out[3] = in[3];
+                }
+            EXPECT_EQ(dest, expected) << (toBgra ? "to BGRA" : "from BGRA") << ", rows of " << width;
+        }
     }
 }
 

@@ -215,5 +215,75 @@ TEST_F(ShownCellsCut, WhatIsNotWorthCuttingOrCannotBeCutStaysWhole)
     EXPECT_TRUE(out.empty());
 }
 
+// One texel with alpha in a texture otherwise clear (a texel with colour but no alpha beside
+// it): the cells shown are those of the texel and its eight neighbours, repeating across the
+// edges, in the 32-bit format and in a 16-bit one, at the first and last texel of a cell,
+// on the texture's edges and in textures whose size is no multiple of a cell.
+TEST_F(ShownCellsCut, EachShownTexelShowsTheCellsOfItsNeighbours)
+{
+    struct SCase
+    {
+        D3DFORMAT format;
+        UINT width, height;
+        UINT x, y;
+    };
+    const SCase cases[] = {
+        {D3DFMT_A8R8G8B8, 64, 64, 20, 30}, {D3DFMT_A8R8G8B8, 64, 64, 8, 8},   {D3DFMT_A8R8G8B8, 64, 64, 7, 15},
+        {D3DFMT_A8R8G8B8, 64, 64, 0, 0},   {D3DFMT_A8R8G8B8, 64, 64, 63, 63}, {D3DFMT_A8R8G8B8, 64, 64, 63, 9},
+        {D3DFMT_A8R8G8B8, 20, 12, 19, 11}, {D3DFMT_A8R8G8B8, 20, 12, 16, 0},  {D3DFMT_A8R8G8B8, 20, 12, 15, 7},
+        {D3DFMT_A8R8G8B8, 5, 3, 4, 1},     {D3DFMT_A8R8G8B8, 1, 1, 0, 0},     {D3DFMT_A4R4G4B4, 24, 16, 23, 8},
+        {D3DFMT_A4R4G4B4, 24, 16, 8, 7},   {D3DFMT_A4R4G4B4, 13, 9, 12, 0},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << (test.format == D3DFMT_A8R8G8B8 ? "A8R8G8B8 " : "A4R4G4B4 ") << test.width
+                                          << "x" << test.height << " texel " << test.x << "," << test.y);
+        IDirect3DTexture8* texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(test.width, test.height, 1, 0, test.format, D3DPOOL_MANAGED, &texture), D3D_OK);
+        const UINT bytes = test.format == D3DFMT_A8R8G8B8 ? 4 : 2;
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < test.height; ++y)
+            std::memset(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, 0, test.width * bytes);
+        auto put = [&](UINT x, UINT y, std::uint32_t value) {
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * bytes, &value, bytes);
+        };
+        // Colour without alpha two texels to the left shows nothing; the least alpha shows.
+        const bool wide = test.format == D3DFMT_A8R8G8B8;
+        if (test.width > 2)
+            put((test.x + test.width - 2) % test.width, test.y, wide ? 0x00FFFFFFu : 0x0FFFu);
+        put(test.x, test.y, wide ? 0x01000000u : 0x1000u);
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+        CTextureCoverage coverage;
+        coverage.Build(*static_cast<Platform::D3D8Impl::CTexture8*>(texture));
+        texture->Release();
+
+        const UINT cellsX = (test.width + kCell - 1) / kCell, cellsY = (test.height + kCell - 1) / kCell;
+        std::vector<std::uint8_t> shows(size_t(cellsX) * cellsY, 0);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                const UINT x = (test.x + test.width + UINT(dx + 1) - 1) % test.width;
+                const UINT y = (test.y + test.height + UINT(dy + 1) - 1) % test.height;
+                shows[size_t(y / kCell) * cellsX + x / kCell] = 1;
+            }
+        auto sorted = [](std::vector<SRect> rects) {
+            std::sort(rects.begin(), rects.end(),
+                      [](const SRect& a, const SRect& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
+            return rects;
+        };
+        const std::vector<SRect> expected =
+            sorted(CTextureCoverage::RectanglesOf(shows, cellsX, cellsY, test.width, test.height));
+        const std::vector<SRect> built = sorted(coverage.Rectangles());
+        ASSERT_TRUE(coverage.IsUsable());
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(built.size(), expected.size());
+        for (size_t i = 0; i < built.size(); ++i)
+            EXPECT_TRUE(SameRect(built[i], expected[i]))
+                << built[i].x0 << "," << built[i].y0 << "-" << built[i].x1 << "," << built[i].y1 << " instead of "
+                << expected[i].x0 << "," << expected[i].y0 << "-" << expected[i].x1 << "," << expected[i].y1;
+    }
+}
+
 } // namespace
 } // namespace D3D8Tests
