@@ -25,6 +25,7 @@
 #include "platform/d3d8/D3D8Test.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/level/QuestsOnlyStory.h"
 
 namespace {
 
@@ -302,15 +303,17 @@ TEST_F(UnitTalk, TheClicksThatRunATalkThroughGiveTheGuestsNoOrder)
 // under the pointer, and that click, like a press made then and held past the fade, is the
 // prompt's and gives no order. Once the prompt is gone a click is an order again. The drag input
 // (a touch screen's) gives its order on the release, so the held press matters there most.
+// No tutorial: its conversations show the same prompt in play, for clicks of their own.
 class UnitTalkPromptFade : public UnitTalk, public ::testing::WithParamInterface<bool>
 {
+protected:
+    LevelTest::CQuestsOnlyStory<LevelTest::CIdleQuests> m_story;
 };
 
 TEST_P(UnitTalkPromptFade, AClickWhileTheClosedTalksPromptFadesGivesNoOrder)
 {
-    StartNewGame();
+    StartPlayingStory(&m_story, 0.2);
     ASSERT_FALSE(HasFatalFailure());
-    EnableDashboardAndInput();
     m_application->touchInput = GetParam();
     ref_ptr<CHotelUnit> first = Unit(50001), second = Unit(50002);
     ASSERT_TRUE(first && second);
@@ -356,13 +359,15 @@ TEST_P(UnitTalkPromptFade, AClickWhileTheClosedTalksPromptFadesGivesNoOrder)
         Step();
     ASSERT_EQ(Game()->promptFade, 0.0f);
     RunFor(0.5);
+    EXPECT_TRUE(Game()->IsPromptInputHeld()) << "the press is still held";
     Button(kFloorX, kFloorY, false);
     for (int i = 0; i < 3; ++i)
         Step();
     EXPECT_FALSE(first->HasPattern()) << "a press held over the prompt's fade sent the selected guest";
     EXPECT_FALSE(second->HasPattern());
 
-    // The prompt gone, the same click is an order.
+    // Let go, the hold is over and the same click is an order.
+    EXPECT_FALSE(Game()->IsPromptInputHeld());
     hurriedClick();
     for (int i = 0; i < 4 && !first->HasPattern(); ++i)
         Step();
