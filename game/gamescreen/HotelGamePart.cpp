@@ -449,8 +449,10 @@ bool CHotelGamePart::Update(double dt, double t)
     UpdateClickAnywhere(t, dt);
     if (promptStartTime == 0.0)
         UpdateClickAnywhere(t, dt);
+    // An answered prompt that has faded out, or that is shown again, holds nothing (a talk or a
+    // message marks its own prompt again in its step).
     if (promptFade == 0.0f || promptVisible)
-        m_puzzlePrompt = false;
+        m_promptAnswered = false;
     // What the player must hear about their saved game comes before anything starts (a saved
     // game that could not be read: the new game's intro waits for the player's OK).
     if (m_startPending && (m_requestedMode == kModeMessage || ShowWaitingNotice())) {
@@ -478,14 +480,15 @@ bool CHotelGamePart::Update(double dt, double t)
     return result;
 }
 
-void CHotelGamePart::UpdateTalkPress()
+void CHotelGamePart::UpdatePromptHold()
 {
     CHotelGameApplication* application = m_partManager->GetApplication();
     const Engine::CMouseState* mouse =
         application && application->GetInputDevices() ? application->GetInputDevices()->GetMouse() : nullptr;
     // Down now or in the poll before: a release in this poll is still the held press's.
     const bool held = mouse && (mouse->currentButtons[0] != 0 || mouse->previousButtons[0] != 0);
-    m_talkPress = (m_menu && m_menu->IsTalkFadingOut()) || (m_talkPress && held);
+    const bool fading = (m_promptAnswered && promptFade > 0.0f) || (m_menu && m_menu->IsTalkFadingOut());
+    m_promptHold = fading || (m_promptHold && held);
 }
 
 bool CHotelGamePart::UpdateGame(double dt, double t)
@@ -522,12 +525,12 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
     case kModePapers:
     case kModeFinalCut: {
         // a. Pointer input only in plain play, while no glide runs and the level takes input,
-        // and not while the prompt a puzzle left on screen still asks for a click: a press then
-        // answers the prompt (the level forgets its latch at the end of its step).
-        // Nor while the talk that just closed fades out, or a press made then is still held.
-        UpdateTalkPress();
+        // and not while the prompt that a talk, a message or a puzzle left on screen fades out,
+        // nor while a press made then is still held: that press was the prompt's (the level
+        // forgets its latch at the end of its step).
+        UpdatePromptHold();
         m_level->SetInputAllowed(m_appliedMode == kModePlay && m_level->inputEnabled && !m_level->Camera().IsGliding() &&
-                                 !IsPuzzlePromptShown() && !m_talkPress);
+                                 !m_promptHold);
         // Taken before the update: a flight that lands in it holds the requests one step more.
         const CHotelInventory* inventory = m_level->GetInventory();
         const bool flying = inventory && inventory->HasFlights();
@@ -570,11 +573,14 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         return true;
     }
     case kModeTalk:
-        // The talk alone: the level's update rests meanwhile.
+        // The talk alone: the level's update rests meanwhile. The prompt it shows is the
+        // talk's until it has faded out.
+        m_promptAnswered = true;
         m_level->UpdateTalk(dt, t);
         return true;
     case kModeVideo:
-        // The message alone: the level's update rests meanwhile.
+        // The message alone: the level's update rests meanwhile; its prompt as the talk's.
+        m_promptAnswered = true;
         m_level->VideoMessages().Update(dt, t);
         return true;
     case kModeStageComplete:
@@ -753,7 +759,7 @@ bool CHotelGamePart::StartRequestedMiniGame()
 void CHotelGamePart::Resume()
 {
     // The prompt the puzzle showed fades out in the game: a press meanwhile is the prompt's.
-    m_puzzlePrompt = promptFade > 0.0f;
+    m_promptAnswered = promptFade > 0.0f;
     if (m_level) {
         if (m_partManager->miniGameSkipped)
             m_level->OnMiniGameDone(true);

@@ -184,18 +184,13 @@ public:
     // The stage-complete dialog opens again: its presentation starts anew.
     void ResetObjectivePresentation() { m_presentationStarted = false; }
 
-    // The game came back from a puzzle whose click-anywhere prompt is still on screen (it fades
-    // out over a second in the game). A letter's puzzle leaves by itself once its result has been
-    // shown, while the prompt still asks for a click: the click the player meant for the prompt
-    // then comes after the puzzle has gone. Until the prompt has faded out (or another user of
-    // the prompt takes it over) the level takes no pointer input: a press is the prompt's.
-    bool IsPuzzlePromptShown() const { return m_puzzlePrompt && promptFade > 0.0f; }
-
-    // A press that came while the talk dialog faded out (play is back by then, the balloons
-    // still show) belongs to the talk: a player clicking the talk on quickly clicks once more.
-    // The level takes no pointer input while the talk fades out, nor, for a press made in that
-    // time, until its button has been let go (its release would otherwise be an order).
-    bool IsTalkPressHeld() const { return m_talkPress; }
+    // The click-anywhere prompt that a talk, a video message or a puzzle answered still fades
+    // out (a second) once play is back. A player clicking such a prompt away quickly clicks once
+    // more, and a letter's puzzle leaves by itself while its prompt still asks for a click: those
+    // clicks are the prompt's. Until the prompt has faded out (or another user of the prompt
+    // shows it again) the level takes no pointer input, nor, for a press made in that time,
+    // until its button has been let go (a release in the drag input would otherwise be an order).
+    bool IsPromptInputHeld() const { return m_promptHold; }
 
     // The click-anywhere prompt (the level's intro and talk steps drive it).
     float promptLeft = 0.0f;
@@ -221,8 +216,9 @@ private:
     // The profile's saved game that could not be read: copied into a file of its own and the
     // player told; when that fails, told so, and this game keeps off the stored save.
     void KeepUnreadableSave(CHotelProfile& profile);
-    // Follows the talk dialog's fade-out and the left button (see IsTalkPressHeld).
-    void UpdateTalkPress();
+    // Follows the answered prompt's fade-out, the talk dialog's and the left button (see
+    // IsPromptInputHeld).
+    void UpdatePromptHold();
 
     Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_gameView;
     Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile> m_controls;
@@ -235,10 +231,11 @@ private:
     bool m_newGame;
     bool m_presentationStarted = false;
     bool m_keepStoredSave = false;
-    // See IsPuzzlePromptShown.
-    bool m_puzzlePrompt = false;
-    // See IsTalkPressHeld.
-    bool m_talkPress = false;
+    // The prompt on screen was shown by a talk, a video message or a puzzle: once answered, it
+    // holds the level's input while it fades (see IsPromptInputHeld).
+    bool m_promptAnswered = false;
+    // See IsPromptInputHeld.
+    bool m_promptHold = false;
     bool m_lastSaveFailed = false;
     Engine::CString m_keptSaveName;
     uint32_t m_refused = 0;

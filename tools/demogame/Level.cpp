@@ -364,8 +364,10 @@ void AddPuzzlesAndDevices(CLevelBuilder& level)
     level.Int(holder, "LastID", kLastSword);
     level.Int(holder, "CorrectID", kFirstSword + 1);
     AddLocation(level, "sword-holder", {{150, 128}});
+    // The second sword lies in the corridor clear of the first view's bottom right corner, where
+    // the pause button would cover it.
     for (const int32_t sword : {kFirstSword, kFirstSword + 1}) {
-        p = at(sword == kFirstSword ? 138.0f : 166.0f, sword == kFirstSword ? 138.0f : 134.0f);
+        p = at(sword == kFirstSword ? 138.0f : 154.0f, sword == kFirstSword ? 138.0f : 132.0f);
         level.Int(level.Object("ObjectsActive", "sword-" + std::to_string(sword - kFirstSword + 1),
                                "HotelObjects::CInventoryItem", sword, p.x, p.y, 64.0f, 24.0f, "sword"),
                   "InventoryType", 1);

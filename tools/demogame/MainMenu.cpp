@@ -448,7 +448,9 @@ std::string MainMenuStringsXml()
     static const char* const kStrings[][2] = {
         {"PLAYER", "Guest"},
         {"MAINMENU_WELCOME", "Welcome to the snowed-in hotel!"},
-        {"MAINMENU_WELCOME_NAME", "Welcome back, %s!"},
+        // The line greets the current player, and on the very first start that is the player the
+        // menu has just made: nothing in it may say they have been here before.
+        {"MAINMENU_WELCOME_NAME", "Welcome, %s!"},
         {"MAINMENU_PLAY", "Play"},
         {"MAINMENU_PROFILES", "Players"},
         {"MAINMENU_OPTIONS", "Options"},

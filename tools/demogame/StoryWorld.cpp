@@ -136,11 +136,19 @@ std::vector<SSlot> StandingSlotsOf(const SCellRect& cells)
 // within a cell of a place a standing thing has taken is left out (the thing's picture would
 // cover the item, or the item the thing's foot). The places nearest the front come first: a
 // tall thing standing in front of a small item would hide it.
-std::vector<SSlot> ItemSlotsOf(const SCellRect& cells, const std::vector<SPoint>& taken)
+//
+// The yard is open ground, and its front corner is what the first view of the lobby shows at
+// the bottom left, under the dashboard's buttons: its items taken front first lay heaped there,
+// each picture over its neighbours' (the grid's two cells are narrower than an item's picture).
+// Its items lie three cells apart (one picture beside the next, none over another) and from its
+// back, along the lobby's wall, where the view shows them above the dashboard or off to the left.
+std::vector<SSlot> ItemSlotsOf(int32_t room, const SCellRect& cells, const std::vector<SPoint>& taken)
 {
+    const bool yard = room == kYard;
+    const float step = yard ? 3.0f : 2.0f;
     std::vector<SSlot> slots;
-    for (float cy = cells.y0 + 6; cy <= cells.y1 - 3; cy += 2)
-        for (float cx = cells.x0 + 5; cx <= cells.x1 - 3; cx += 2) {
+    for (float cy = cells.y0 + 6; cy <= cells.y1 - 3; cy += step)
+        for (float cx = cells.x0 + 5; cx <= cells.x1 - 3; cx += step) {
             const SPoint at{cx + 0.5f, cy + 0.5f};
             const bool free = std::none_of(taken.begin(), taken.end(), [&](const SPoint& thing) {
                 return std::abs(thing.x - at.x) <= 1.0f && std::abs(thing.y - at.y) <= 1.0f;
@@ -148,8 +156,9 @@ std::vector<SSlot> ItemSlotsOf(const SCellRect& cells, const std::vector<SPoint>
             if (free)
                 slots.push_back({at, {cx + 1.0f, cy + 1.0f}, false});
         }
-    std::stable_sort(slots.begin(), slots.end(),
-                     [](const SSlot& a, const SSlot& b) { return a.at.x + a.at.y > b.at.x + b.at.y; });
+    std::stable_sort(slots.begin(), slots.end(), [yard](const SSlot& a, const SSlot& b) {
+        return yard ? a.at.x + a.at.y < b.at.x + b.at.y : a.at.x + a.at.y > b.at.x + b.at.y;
+    });
     return slots;
 }
 
@@ -305,7 +314,8 @@ void AddStoryWorld(CLevelBuilder& level, const SStoryPieces& pieces)
     std::map<int32_t, size_t> nextSpare = itemsOf;
     for (const SStoryObject& object : StoryObjects())
         if (IsItem(object.role)) {
-            const std::vector<SSlot> slots = ItemSlotsOf(CellsOfRoom(object.room), takenByThings[object.room]);
+            const std::vector<SSlot> slots =
+                ItemSlotsOf(object.room, CellsOfRoom(object.room), takenByThings[object.room]);
             size_t index = nextItem[object.room]++ % slots.size();
             if (WhollyCovered(PictureAt(slots[index].at, object.shape, true), thingPictures)) {
                 size_t& spare = nextSpare[object.room];

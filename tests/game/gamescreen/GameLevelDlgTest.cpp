@@ -237,9 +237,9 @@ TEST_F(GameLevelDlg, TheMapShowsTheActiveRoomsAsExplored)
     EXPECT_FALSE(Logged("CMenuMapIconButton::Draw(...) : REFUSED"));
 }
 
-// In the new game's first view the palm print lies under the folder button. Over the button the
-// level hovers nothing of the world (no tip of the print covers the button, the cursor stays
-// plain), and the click opens the papers: the print is not clicked.
+// The view moved so that the palm print lies under the folder button. Over the button the level
+// hovers nothing of the world (no tip of the print covers the button, the cursor stays plain),
+// and the click opens the papers: the print is not clicked.
 TEST_F(GameLevelDlg, ADashboardButtonOverAWorldObjectTakesItsOwnClick)
 {
     StartPlaying();
@@ -248,11 +248,20 @@ TEST_F(GameLevelDlg, ADashboardButtonOverAWorldObjectTakesItsOwnClick)
     ASSERT_TRUE(print);
     const SControlRect button = Rect(kFolderButton);
     const int x = (button.left + button.right) / 2, y = (button.top + button.bottom) / 2;
+    Engine::Geometry::CRect picture{};
+    print->GetRect(picture, true);
+    const Engine::Geometry::CVector2 under =
+        Level()->Camera().ScreenPointToWorld(Engine::Geometry::CVector2{float(x), float(y)});
+    const Engine::Geometry::CVector2 shift{float(picture.left + picture.right) / 2.0f - under.x,
+                                           float(picture.top + picture.bottom) / 2.0f - under.y};
+    Level()->Camera().SetCameraPosition(Level()->Camera().GetCameraPosition() + shift);
+    Level()->Camera().UpdateVisibleRect();
+    Step();
     // The print does lie under the button's centre in this view.
     const Engine::Geometry::CVector2 world =
         Level()->Camera().ScreenPointToWorld(Engine::Geometry::CVector2{float(x), float(y)});
     ASSERT_TRUE(print->ContainsPoint(int32_t(world.x), int32_t(world.y)))
-        << "the print no longer lies under the folder button: the view changed";
+        << "the view could not be moved to put the print under the folder button";
 
     MoveTo(x, y);
     Step();

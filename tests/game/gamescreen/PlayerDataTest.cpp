@@ -226,7 +226,7 @@ TEST_F(PlayerData, WhatAnInterruptedSaveLeftIsKeptAsideOrRemovedAndTold)
     EXPECT_FALSE(std::filesystem::exists(leftHalf));
     EXPECT_EQ(FileBytes(ConfigPath().string() + ".bad"), whole);
     ExpectMenuMessage({"closed while it was saving", "Orvanta.cfg.bad"});
-    EXPECT_EQ(std::string(Menu()->GetWelcomeText().c_str()), "Welcome back, Mira!");
+    EXPECT_EQ(std::string(Menu()->GetWelcomeText().c_str()), "Welcome, Mira!");
     CloseMenuMessage();
 }
 

@@ -16,6 +16,7 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/gamescreen/HotelGoalsDialogs.h"
 #include "game/level/HotelUnit.h"
+#include "game/level/ItemObjects.h"
 #include "game/level/UnitTalkBalloon.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 #include "tests/game/level/QuestsOnlyStory.h"
@@ -694,5 +695,44 @@ TEST_P(ScreenLookBanner, TheStageBannerWithTwentyObjectivesStaysOnTheScreenCapti
 
 // Twenty goals as the story words them, and twenty of nearly twice that length.
 INSTANTIATE_TEST_SUITE_P(ShortAndLongGoals, ScreenLookBanner, ::testing::Bool());
+
+// The first view of the hotel: what lies about to be picked up shows clear of the dashboard's
+// buttons, its plate and the map (the yard's keys and papers lay heaped half under the round
+// buttons), and no display spot of a collectible shows before anything has been collected.
+TEST_F(ScreenLook, AtTheStartOfPlayNothingLyingAboutIsUnderTheDashboard)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::pair<int32_t, SControlRect>> controls;
+    for (int32_t id : {4000, 4001, 4002, 4003, 4004, 4008, 50010, 50017}) {
+        Engine::Controls::CBaseControl* control = Controls()->GetChildByID(id);
+        ASSERT_TRUE(control) << id;
+        if (control->HasStyle(Engine::Controls::STYLE_VISIBLE))
+            controls.emplace_back(id, control->GetScreenRect());
+    }
+    ASSERT_GE(controls.size(), 6u);
+    const Engine::Geometry::CRectF view = Level()->Camera().GetVisibleRect();
+    const float zoom = 1.0f / Level()->Camera().GetInverseZoom();
+    size_t inView = 0;
+    for (const auto& object : Level()->GetObjects()) {
+        if (!Engine::DynamicCast<HotelObjects::CInventoryItem>(object.Get()) || !object->IsVisible())
+            continue;
+        Engine::Geometry::CRect world{};
+        object->GetRect(world, true);
+        const auto screenX = [&](int32_t x) { return int32_t((float(x) - view.left) * zoom); };
+        const auto screenY = [&](int32_t y) { return int32_t((float(y) - view.top) * zoom); };
+        const SControlRect r{screenX(world.left), screenY(world.top), screenX(world.right), screenY(world.bottom)};
+        if (r.right <= 0 || r.left >= 1024 || r.bottom <= 0 || r.top >= 768)
+            continue;
+        ++inView;
+        for (const auto& [id, c] : controls)
+            EXPECT_FALSE(r.left < c.right && c.left < r.right && r.top < c.bottom && c.top < r.bottom)
+                << "item " << object->GetId() << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
+                << " lies under control " << id;
+    }
+    EXPECT_GT(inView, 0u) << "the first view shows things to pick up";
+    for (const auto& spot : Level()->GetAchievements())
+        EXPECT_FALSE(spot->IsVisible()) << "display spot " << spot->GetId() << " shows before its kind is collected";
+}
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "platform/d3d8/D3D8Test.h"
 #include "tests/engine/graphics/d3d8/D3D8DriverOpenGLFixture.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/game/level/QuestsOnlyStory.h"
 
 namespace {
 
@@ -296,6 +297,87 @@ TEST_F(UnitTalk, TheClicksThatRunATalkThroughGiveTheGuestsNoOrder)
         Step();
     EXPECT_TRUE(first->HasPattern()) << "a click on the floor in play sends the selected guest";
 }
+
+// After the talk's closing click its "click anywhere" prompt fades out for a second while play
+// is already back: a player who clicked the talk on quickly clicks once more, at whatever lies
+// under the pointer, and that click, like a press made then and held past the fade, is the
+// prompt's and gives no order. Once the prompt is gone a click is an order again. The drag input
+// (a touch screen's) gives its order on the release, so the held press matters there most.
+// No tutorial: its conversations show the same prompt in play, for clicks of their own.
+class UnitTalkPromptFade : public UnitTalk, public ::testing::WithParamInterface<bool>
+{
+protected:
+    LevelTest::CQuestsOnlyStory<LevelTest::CIdleQuests> m_story;
+};
+
+TEST_P(UnitTalkPromptFade, AClickWhileTheClosedTalksPromptFadesGivesNoOrder)
+{
+    StartPlayingStory(&m_story, 0.2);
+    ASSERT_FALSE(HasFatalFailure());
+    m_application->touchInput = GetParam();
+    ref_ptr<CHotelUnit> first = Unit(50001), second = Unit(50002);
+    ASSERT_TRUE(first && second);
+    Level()->SelectUnitById(50001);
+    Level()->SetActiveObject(second.Get());
+    Level()->BringUnitsTogether();
+    ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
+    constexpr int kFloorX = 300, kFloorY = 650;
+    // Press and release pushed together: they reach the window between two steps.
+    const auto hurriedClick = [&] {
+        MoveTo(kFloorX, kFloorY);
+        Step();
+        Button(kFloorX, kFloorY, true);
+        Button(kFloorX, kFloorY, false);
+        Step();
+        Step();
+    };
+    for (int i = 0; i < 8 && !Level()->Talk().IsTalkEnded(); ++i) {
+        RunFor(1.0);
+        hurriedClick();
+    }
+    ASSERT_TRUE(Level()->Talk().IsTalkEnded());
+    for (int i = 0; i < 10 && Game()->GetMode() != kModePlay; ++i)
+        Step();
+    ASSERT_EQ(Game()->GetMode(), kModePlay) << m_work->LogText();
+    ASSERT_EQ(Level()->GetSelectedUnit(), first);
+    ASSERT_FALSE(first->HasPattern());
+
+    // The quick second click, while the prompt still shows.
+    hurriedClick();
+    ASSERT_GT(Game()->promptFade, 0.0f) << "the click came after the prompt had gone";
+    for (int i = 0; i < 3; ++i)
+        Step();
+    EXPECT_FALSE(first->HasPattern()) << "a click while the prompt faded sent the selected guest";
+
+    // A press made while it fades, let go after it has gone.
+    MoveTo(kFloorX, kFloorY);
+    Step();
+    Button(kFloorX, kFloorY, true);
+    Step();
+    ASSERT_GT(Game()->promptFade, 0.0f);
+    for (int i = 0; i < 30 && Game()->promptFade > 0.0f; ++i)
+        Step();
+    ASSERT_EQ(Game()->promptFade, 0.0f);
+    RunFor(0.5);
+    EXPECT_TRUE(Game()->IsPromptInputHeld()) << "the press is still held";
+    Button(kFloorX, kFloorY, false);
+    for (int i = 0; i < 3; ++i)
+        Step();
+    EXPECT_FALSE(first->HasPattern()) << "a press held over the prompt's fade sent the selected guest";
+    EXPECT_FALSE(second->HasPattern());
+
+    // Let go, the hold is over and the same click is an order.
+    EXPECT_FALSE(Game()->IsPromptInputHeld());
+    hurriedClick();
+    for (int i = 0; i < 4 && !first->HasPattern(); ++i)
+        Step();
+    EXPECT_TRUE(first->HasPattern()) << "a click on the floor in play sends the selected guest";
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickAndDragInput, UnitTalkPromptFade, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "DragInput" : "ClickInput");
+                         });
 
 // The question dialog's answers reach the guests that wait for one (a teleport's question):
 // a yes lets the order go on, a no drops it; a yes nobody waits for is logged. (A quest's

@@ -359,6 +359,33 @@ TEST_F(StoryWorld, EveryItemLyingAboutHasAPartOfItsPictureNoStandingThingCovers)
     EXPECT_GT(items, 50u);
 }
 
+// The yard is open ground, the first of the hotel the player sees: the items lying in it lie
+// apart, no picture over another's (they lay heaped, each key and paper half over the next, and
+// the one under could only be pointed at through the gaps).
+TEST_F(StoryWorld, TheYardsItemsLieApartNoPictureOverAnother)
+{
+    CHotelLevel& level = MakeLevel();
+    level.Load();
+    std::vector<std::pair<int32_t, Engine::Geometry::CRect>> pictures;
+    for (const SStoryObject& object : DemoGame::StoryObjects()) {
+        const ref_ptr<IGameObject> found = level.GetObjectById(object.id);
+        if (object.room != DemoGame::StoryIds::kYard || !ClickableInTheHotel(object) ||
+            !Engine::DynamicCast<CInventoryItem>(found.Get()))
+            continue;
+        Engine::Geometry::CRect rect{};
+        found->GetRect(rect, true);
+        pictures.emplace_back(object.id, rect);
+    }
+    ASSERT_GE(pictures.size(), 8u);
+    for (size_t a = 0; a < pictures.size(); ++a)
+        for (size_t b = a + 1; b < pictures.size(); ++b) {
+            const Engine::Geometry::CRect& p = pictures[a].second;
+            const Engine::Geometry::CRect& q = pictures[b].second;
+            EXPECT_FALSE(p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom)
+                << "the pictures of items " << pictures[a].first << " and " << pictures[b].first << " overlap";
+        }
+}
+
 // An item whose puzzle a bare-hand use opens where it lies, and that a later quest takes (the
 // palm print: put together in the yard, laid on the expo hall's reader), must come into the
 // inventory when its puzzle is done, as a thing a character can hold: its use in the hotel

@@ -166,10 +166,11 @@ TEST_F(MainMenu, SplashHandsOverAndTheFirstStartMakesAPlayer)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Parts().GetState(), kStateMainMenu);
     EXPECT_EQ(Active(), Menu()->GetMainMenuDlg());
-    // No profile at all: one named by "PLAYER" is made current and greeted.
+    // No profile at all: one named by "PLAYER" is made current and greeted by name, as a
+    // player who has never been here (not welcomed back).
     ASSERT_EQ(Profiles().GetCount(), 1);
     EXPECT_EQ(CurrentName(), CString("Guest"));
-    EXPECT_EQ(Menu()->GetWelcomeText(), CString("Welcome back, Guest!"));
+    EXPECT_EQ(Menu()->GetWelcomeText(), CString("Welcome, Guest!"));
     // Every dialog but the menu itself is hidden until a command opens it.
     EXPECT_FALSE(Menu()->GetProfilesDlg()->HasStyle(Engine::Controls::STYLE_VISIBLE));
     EXPECT_FALSE(Menu()->GetOptionsDlg()->HasStyle(Engine::Controls::STYLE_VISIBLE));
@@ -199,7 +200,7 @@ TEST_F(MainMenu, ProfilesAreCreatedRenamedAndDeletedThroughTheirDialogs)
     EXPECT_EQ(Active(), Menu()->GetMainMenuDlg());
     EXPECT_FALSE(Menu()->GetProfilesDlg()->HasStyle(Engine::Controls::STYLE_VISIBLE));
     RunFor(0.2);
-    EXPECT_EQ(Menu()->GetWelcomeText(), CString("Welcome back, Anna!"));
+    EXPECT_EQ(Menu()->GetWelcomeText(), CString("Welcome, Anna!"));
 
     // The same name in other letters is refused; the dialog stays with its message; then a
     // name of blanks only; then cancel.
