@@ -318,7 +318,7 @@ TEST_P(UnitTalkPromptFade, AClickWhileTheClosedTalksPromptFadesGivesNoOrder)
     ref_ptr<CHotelUnit> first = Unit(50001), second = Unit(50002);
     ASSERT_TRUE(first && second);
     Level()->SelectUnitById(50001);
-    Level()->SetActiveObject(second.Get());
+    Level()->PointerInput().SetActiveObject(second.Get());
     Level()->BringUnitsTogether();
     ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
     constexpr int kFloorX = 300, kFloorY = 650;
