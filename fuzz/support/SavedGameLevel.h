@@ -71,7 +71,7 @@ inline void Play(CHotelLevel& level)
     if (auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.GetObjectById(kItem).Get()))
         item->PickUp(false, nullptr, false);
     level.ApplyTriggerKey(kStoreKey, false, nullptr);
-    level.ApplyStartLowNeed(0);
+    level.Needs().ApplyStartLowNeed(0);
     level.musicTrackCounter = 2;
     level.bonesCollected = 1;
     level.achievementsCollected = {{0, 1}, {9, 2}};

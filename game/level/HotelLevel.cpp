@@ -95,7 +95,7 @@ void CHotelLevel::Unload()
     m_questManager.reset();
     m_tutorial.reset();
 
-    CLog::Get().WriteLine(kDragDropSurvey, m_dropOrderCount);
+    CLog::Get().WriteLine(kDragDropSurvey, m_stationsPart.GetDropOrderCount());
 }
 
 // ---- Owner, resources ----

@@ -131,7 +131,7 @@ void CHotelLevel::SetUnitDragging(bool detachPattern, bool on)
 {
     // Only a drop order that starts while none runs is counted.
     if (on && !m_pointer.dropOrder)
-        HotelLevel::CountOne(m_dropOrderCount);
+        m_stationsPart.CountDropOrder();
     m_pointer.dropOrder = on;
     // The unit's order is kept aside while the drop runs; a work in it starts over.
     if (!on || !detachPattern)

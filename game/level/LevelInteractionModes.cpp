@@ -23,7 +23,7 @@ void CHotelLevel::ClearUnitTargets()
 void CHotelLevel::UseItemOnObject(IGameObject* item)
 {
     if (item && item->GetRefCount() > 0)
-        AddItemToCombine(item);
+        m_combine->AddItemToCombine(item);
 }
 
 void CHotelLevel::ResetTalkState()
@@ -84,7 +84,7 @@ void CHotelLevel::AnswerYes()
             int32_t targetId = 0;
             int32_t itemId = 0;
             quests->CompleteDeferredQuestAt(asked.stage, asked.index, asked.key, true, targetId, itemId);
-            ApplyQuestObjects(targetId, itemId);
+            m_consume.ApplyQuestObjects(targetId, itemId);
         }
     } else if (!waited) {
         CLog::Get().WriteLine("CHotelLevel::AnswerYes(...) : no character and no quest waits for the answer");

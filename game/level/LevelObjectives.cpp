@@ -163,7 +163,7 @@ void CHotelLevel::FillGoalsDialog(bool onlyIfVisible)
                 CLog::Get().WriteLine(kMissingGoalObject, int32_t(i), id);
                 continue;
             }
-            Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = GetItemSprite(*object);
+            Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = CLevelInventoryPanels::GetItemSprite(*object);
             if (!sprite)
                 continue;
             SHotelGoalPicture picture;

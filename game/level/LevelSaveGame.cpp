@@ -224,8 +224,11 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     io.Flag(dogHintOn);
     io.Flag(endReached);
     io.Flag(finalCutRunning);
-    for (bool& enabled : dashboardEnabled)
+    for (int32_t button = 0; button < kDashboardButtonCount; ++button) {
+        bool enabled = m_panels.IsDashboardEnabled(button);
         io.Flag(enabled);
+        m_panels.SetDashboardEnabled(button, enabled);
+    }
     io.Flag(introPending);
     if (!storing)
         introPending = false;
@@ -242,7 +245,9 @@ bool CHotelLevel::Serialize(::CArchive& archive)
         io.Flag(firewoodBurning);
         io.Float(m_firewoodTimeLeft, "firewood time");
     }
-    io.Counter(m_dropOrderCount, "drag count");
+    int32_t dropOrders = m_stationsPart.GetDropOrderCount();
+    io.Counter(dropOrders, "drag count");
+    m_stationsPart.SetDropOrderCount(dropOrders);
 
     // 21. The selected unit.
     if (storing) {
@@ -261,8 +266,11 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     }
 
     // 22.-23. Needs activated, then the units.
-    for (bool& applied : m_startLowNeedApplied)
+    for (int32_t need = 0; need < kNeedCount; ++need) {
+        bool applied = m_needs.IsStartLowNeedApplied(need);
         io.Flag(applied);
+        m_needs.RestoreStartLowNeedApplied(need, applied);
+    }
     for (const int32_t unitId : kSavedUnitOrder) {
         const ref_ptr<CHotelUnit> unit = FindUnit(unitId);
         if (!unit)
@@ -351,7 +359,9 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // 31.-34. A combination still being animated is settled first, so that the inventory
     // and the quests are written as they will be.
+    int32_t puzzlesSolved = m_miniGames.GetSolvedCount();
     io.Counter(puzzlesSolved, "puzzle count");
+    m_miniGames.SetSolvedCount(puzzlesSolved);
     if (storing && m_combine->IsCombineRunning())
         m_combine->CompleteCombine();
     io.Int(hintHighlightedObject);
@@ -382,7 +392,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     io.Flag(showSelectedUnitHighlight);
 
     // What follows from the record: the dashboard buttons and the firewood's display spots.
-    RefreshDashboardButtons();
+    m_panels.RefreshDashboardButtons();
     m_achievementsPart.SetFirewoodSpotsVisible(firewoodBurning);
     return true;
 }

@@ -1,8 +1,14 @@
 // What the game screen asks of the level around its own steps: the particle emitters' view
 // while the screen steps its world effects, the step before a save, the reveal of the rooms
-// whose pictures a loading pass brought in, and whether a character's item is still in the air.
+// whose pictures a loading pass brought in, whether a character's item is still in the air,
+// and what the level keeps for the screen size, brought up to date when the in-game dialogs
+// are laid out again (a new game screen, a change of video mode).
+#include "game/level/LevelScreenSteps.h"
+
 #include "engine/app/Application.h"
 #include "game/level/HotelLevel.h"
+#include "game/level/LevelConstants.h"
+#include "game/level/HotelInventory.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/level/HotelFly.h"
@@ -26,26 +32,42 @@ void SetEmitterTransform(CHotelPartManager* partManager, const Engine::Geometry:
 
 } // namespace
 
-void CHotelLevel::SetParticleViewTransform(float zoom, float factor, float x, float y)
+void CLevelScreenSteps::SetParticleViewTransform(float zoom, float factor, float x, float y)
 {
-    SetEmitterTransform(m_partManager, m_camera->UpdateViewTransform(zoom, factor, x, y));
+    SetEmitterTransform(m_level.GetPartManager(), m_level.Camera().UpdateViewTransform(zoom, factor, x, y));
 }
 
-void CHotelLevel::ResetParticleTransform() { SetEmitterTransform(m_partManager, Engine::Geometry::CMatrix23()); }
-
-void CHotelLevel::PrepareSave() { StopObjectScenes(); }
-
-void CHotelLevel::CommitRoomStates() { ActivatePendingRooms(); }
-
-bool CHotelLevel::IsUnitFlying() const
+void CLevelScreenSteps::ResetParticleTransform()
 {
+    SetEmitterTransform(m_level.GetPartManager(), Engine::Geometry::CMatrix23());
+}
+
+void CLevelScreenSteps::PrepareSave() { m_level.StopObjectScenes(); }
+
+void CLevelScreenSteps::CommitRoomStates() { m_level.ActivatePendingRooms(); }
+
+bool CLevelScreenSteps::IsUnitFlying() const
+{
+    const auto& units = m_level.GetUnits();
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId}) {
-        const auto found = m_units.find(id);
-        if (found == m_units.end() || !found->second)
+        const auto found = units.find(id);
+        if (found == units.end() || !found->second)
             continue;
         const Engine::ref_ptr<Engine::CReferenced> effect = found->second->GetFlyEffect();
         if (const auto* flight = Engine::DynamicCast<CHotelFly>(effect.Get()); flight && flight->IsRunning())
             return true;
     }
     return false;
+}
+
+void CLevelScreenSteps::ResetScreenLayout()
+{
+    int32_t width = 0, height = 0;
+    m_level.GetScreenSize(width, height);
+    if (CHotelInventory* inventory = m_level.GetInventory())
+        inventory->SetFlyPoints(width, height,
+                                m_level.GetPartManager() ? m_level.GetIntSetting(HotelLevel::kInventoryFlyHeightFromBottom)
+                                                         : 0);
+    m_level.Camera().ClampCamera();
+    m_level.Camera().UpdateVisibleRect();
 }

@@ -32,13 +32,6 @@ void CHotelLevel::RefuseOnce(const char* operation, const char* what) const
     CLog::Get().WriteLine(kNotBuilt, operation, what);
 }
 
-bool CHotelLevel::GetDeveloperSwitch(EDeveloperSwitch which) const
-{
-    // Only the developer keys turn a switch on, and the game screen hands them to the level
-    // only in debug mode: for the player every switch stays off.
-    return m_developer[which];
-}
-
 int32_t CHotelLevel::GetDivisorSetting(const char* name) const
 {
     const int32_t value = GetIntSetting(name);
@@ -88,7 +81,7 @@ void CHotelLevel::Update(double dt, double t)
     if (!m_finalCut.IsStarted())
         UpdateMusic();
     // 3. Automatic hint (developer switch).
-    if (GetDeveloperSwitch(kDevAutoHint))
+    if (m_developerTools.GetSwitch(CLevelDeveloperTools::kDevAutoHint))
         AutoApplyDogHint();
     // 4. Inventory highlight and the stranger.
     m_inventory->UpdateHighlight(t, dt);
@@ -123,7 +116,7 @@ void CHotelLevel::Update(double dt, double t)
     m_camera->UpdateVisibleRect();
     if (questCheckPending && m_questManager && m_questManager->CheckAutoQuests())
         questCheckPending = false;
-    RefreshDashboardButtons();
+    m_panels.RefreshDashboardButtons();
     // 15. Modal again, from the screen-busy test alone.
     modal = IsScreenBusy();
     // 16. Stage completion.
@@ -239,7 +232,7 @@ void CHotelLevel::UpdateStageCompletion()
         return;
     if (m_gameInterface)
         m_gameInterface->SetObjectiveAlpha(0.0f);
-    if (!GetDeveloperSwitch(kDevStage)) {
+    if (!m_developerTools.GetSwitch(CLevelDeveloperTools::kDevStage)) {
         m_pointer.pressPoint = {-1, -1};
         m_pointer.dragging = false;
         if (m_questManager && m_questManager->IsCurrentStageLast()) {

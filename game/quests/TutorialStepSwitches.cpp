@@ -47,7 +47,7 @@ CHotelActivateNeedHint::CHotelActivateNeedHint(CHotelLevel* level_, CString key,
 
 bool CHotelActivateNeedHint::Update(double /*dt*/, double /*time*/)
 {
-    level->ApplyStartLowNeed(needIndex);
+    level->Needs().ApplyStartLowNeed(needIndex);
     firstUpdate = false;
     done = true;
     return true;

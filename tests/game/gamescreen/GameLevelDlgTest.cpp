@@ -349,7 +349,7 @@ TEST_F(GameLevelDlg, TheItemAGuestHoldsForUseIsTheCursorUntilItFlies)
     ASSERT_TRUE(unit);
     const ref_ptr<IGameObject> item = Level()->GetObjectById(kPalmPrint);
     ASSERT_TRUE(item);
-    Engine::Graphics::CAnimSpriteInstance* picture = CHotelLevel::GetItemSprite(*item);
+    Engine::Graphics::CAnimSpriteInstance* picture = CLevelInventoryPanels::GetItemSprite(*item);
     ASSERT_TRUE(picture);
     const auto cursor = [&](Engine::Graphics::CAnimSpriteInstance*& sprite, int32_t& frame) {
         float scale = 0.0f;

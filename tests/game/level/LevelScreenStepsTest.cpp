@@ -66,7 +66,7 @@ TEST_F(LevelScreenSteps, TheEmittersTakeTheWorldViewOfAnyZoomAndCameraAndTheRese
         level.Camera().SetCameraPosition(view.camera);
         level.Camera().UpdateVisibleRect();
         const CVector2 centre = level.Camera().GetCameraPoint(true);
-        level.SetParticleViewTransform(level.Camera().GetZoomFactor(), 1.0f, centre.x, centre.y);
+        level.ScreenSteps().SetParticleViewTransform(level.Camera().GetZoomFactor(), 1.0f, centre.x, centre.y);
         for (const ref_ptr<Particles::CVulkEmitterInstance>& effect : {world, screen}) {
             const Matrix m = TransformOf(*effect);
             // A world point lands where the level draws it; z passes unchanged.
@@ -81,7 +81,7 @@ TEST_F(LevelScreenSteps, TheEmittersTakeTheWorldViewOfAnyZoomAndCameraAndTheRese
             EXPECT_EQ(m[10], 1.0f);
             EXPECT_NE(m, kIdentity);
         }
-        level.ResetParticleTransform();
+        level.ScreenSteps().ResetParticleTransform();
         EXPECT_EQ(TransformOf(*world), kIdentity);
         EXPECT_EQ(TransformOf(*screen), kIdentity);
     }
@@ -94,13 +94,13 @@ TEST_F(LevelScreenSteps, OnlyARunningFlightOfEitherCharacterCountsAsAUnitFlying)
     const ref_ptr<HotelObjects::CHotelUnit> second = Unit(HotelObjects::kSecondCharacterId);
     const ref_ptr<HotelObjects::CHotelUnit> dog = Unit(HotelObjects::kDogId);
     ASSERT_TRUE(first && second && dog);
-    EXPECT_FALSE(level.IsUnitFlying());
+    EXPECT_FALSE(level.ScreenSteps().IsUnitFlying());
 
     dog->SetFlyEffect(ref_ptr<Engine::CReferenced>(FlightOf(1.0f).Get()));
-    EXPECT_FALSE(level.IsUnitFlying()) << "the dog carries nothing to an object";
+    EXPECT_FALSE(level.ScreenSteps().IsUnitFlying()) << "the dog carries nothing to an object";
     // Something else held as the effect is no flight.
     first->SetFlyEffect(ref_ptr<Engine::CReferenced>(new Engine::CReferenced));
-    EXPECT_FALSE(level.IsUnitFlying());
+    EXPECT_FALSE(level.ScreenSteps().IsUnitFlying());
 
     for (const ref_ptr<HotelObjects::CHotelUnit>& unit : {first, second}) {
         SCOPED_TRACE(unit->id);
@@ -108,11 +108,11 @@ TEST_F(LevelScreenSteps, OnlyARunningFlightOfEitherCharacterCountsAsAUnitFlying)
         second->SetFlyEffect(nullptr);
         const ref_ptr<CHotelFly> flight = FlightOf(0.5f);
         unit->SetFlyEffect(ref_ptr<Engine::CReferenced>(flight.Get()));
-        EXPECT_TRUE(level.IsUnitFlying());
+        EXPECT_TRUE(level.ScreenSteps().IsUnitFlying());
         // Its end passed, the flight stops counting before the level's update lets it go.
         flight->Update(level.GetCurrentTime() + 1.0, 1.0);
         ASSERT_FALSE(flight->IsRunning());
-        EXPECT_FALSE(level.IsUnitFlying());
+        EXPECT_FALSE(level.ScreenSteps().IsUnitFlying());
     }
 }
 

@@ -106,7 +106,7 @@ TEST_F(PointerInput, APressOnTheSelectedUnitRecordsThePressAndOnePixelStartsTheD
     const Engine::Geometry::CPoint over = Screen(UnitMiddle(*first));
     Click(over.x, over.y);
     ASSERT_EQ(level.GetSelectedUnit().Get(), first.Get());
-    const int32_t dropsBefore = level.GetDropOrderCount();
+    const int32_t dropsBefore = level.Stations().GetDropOrderCount();
 
     // The press only records its point; the grab cursor shows while it is held.
     MoveTo(over.x, over.y);
@@ -137,7 +137,7 @@ TEST_F(PointerInput, APressOnTheSelectedUnitRecordsThePressAndOnePixelStartsTheD
     EXPECT_FALSE(level.IsPointerDragging());
     EXPECT_TRUE(level.IsDropOrderActive()) << m_work->LogText();
     EXPECT_TRUE(level.IsDraggedUnit(first.Get()));
-    EXPECT_EQ(level.GetDropOrderCount(), dropsBefore + 1);
+    EXPECT_EQ(level.Stations().GetDropOrderCount(), dropsBefore + 1);
     ASSERT_NE(first->GetPattern(), nullptr);
     for (int i = 0; i < 300 && level.IsDropOrderActive(); ++i)
         PlayStep();
@@ -149,7 +149,7 @@ TEST_F(PointerInput, APressOnTheSelectedUnitRecordsThePressAndOnePixelStartsTheD
     EXPECT_NEAR(first->position.x, cell.x, 1.5f);
     EXPECT_NEAR(first->position.y, cell.y, 1.5f);
     EXPECT_GE(first->position.x, 110.0f);
-    EXPECT_EQ(level.GetDropOrderCount(), dropsBefore + 1);
+    EXPECT_EQ(level.Stations().GetDropOrderCount(), dropsBefore + 1);
 }
 
 TEST_F(PointerInput, DroppingOverNoRoomRecentresOnTheUnitOnlyWhenItIsOffScreen)
@@ -438,13 +438,13 @@ TEST_F(PointerInput, ADropOrderKeepsTheUnitsOrderAsideCountsOnceAndGivesItBackWh
     auto* walk = new HotelPatterns::CMovePattern(first.Get(), 106, 105, kWest);
     first->SetPattern(walk);
     first->SetTargetObject(second.Get());
-    const int32_t before = level.GetDropOrderCount();
+    const int32_t before = level.Stations().GetDropOrderCount();
 
     level.SetUnitDragging(true, true);
     EXPECT_TRUE(level.IsDropOrderActive());
     EXPECT_EQ(first->GetPattern(), nullptr) << "the order is kept aside";
     level.SetUnitDragging(false, true);
-    EXPECT_EQ(level.GetDropOrderCount(), before + 1) << "a drop while one runs is not counted again";
+    EXPECT_EQ(level.Stations().GetDropOrderCount(), before + 1) << "a drop while one runs is not counted again";
     EXPECT_FALSE(level.SelectUnit(second.Get())) << "no selection while a drop order runs";
 
     level.EndDropOrder();
@@ -458,7 +458,7 @@ TEST_F(PointerInput, ADropOrderKeepsTheUnitsOrderAsideCountsOnceAndGivesItBackWh
     // A drop order dropped outright: the kept order goes, the unit stands at the pointer's cell.
     EXPECT_FALSE(level.DropDraggedUnit(true));
     level.SetUnitDragging(true, true);
-    EXPECT_EQ(level.GetDropOrderCount(), before + 2);
+    EXPECT_EQ(level.Stations().GetDropOrderCount(), before + 2);
     EXPECT_TRUE(level.DropDraggedUnit(true));
     EXPECT_FALSE(level.IsDropOrderActive());
     EXPECT_EQ(first->GetPattern(), nullptr);

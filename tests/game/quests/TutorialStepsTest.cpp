@@ -715,7 +715,7 @@ TEST_F(TutorialStepsTest, SwitchStepsSetTheLevelsFlagsAndReapplyWhenSkipped)
     Unit(kCharacter1)->SetNeed(2, 1.0f);
     EXPECT_TRUE(Make<CHotelActivateNeedHint>(CString(), 2).Update(0.1, 0.0));
     EXPECT_FLOAT_EQ(Unit(kCharacter1)->GetNeed(2), low);
-    EXPECT_TRUE(level.IsStartLowNeedApplied(2));
+    EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(2));
 
     // Kind 33: the goals; the dialog's toggle and kind 34's highlight are the game menu's and
     // refuse once each.

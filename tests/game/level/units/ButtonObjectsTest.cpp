@@ -176,10 +176,10 @@ TEST_F(Buttons, TheSelectedUnitDroppedOnAFloorButtonCountsOneDragAndHoldsItForTh
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
     ref_ptr<CHotelUnit> other = PlaceUnit(50002, 102.5f, 105.5f, kWest);
     ASSERT_TRUE(m_level->GetSelectedUnit().Get() == unit.Get() || m_level->SelectUnit(unit.Get()));
-    const int32_t drops = m_level->GetDropOrderCount();
+    const int32_t drops = m_level->Stations().GetDropOrderCount();
     auto* plate = Get<CHotelFloorButton>(kButtonsPlateA);
     plate->UseBySelectedUnit(0, 0, other, nullptr, true);
-    EXPECT_EQ(m_level->GetDropOrderCount(), drops + 1);
+    EXPECT_EQ(m_level->Stations().GetDropOrderCount(), drops + 1);
     ASSERT_TRUE(unit->GetPattern());
     EXPECT_EQ(unit->GetPattern()->kind, HotelPatterns::kFloorButtonPatternKind);
     EXPECT_FALSE(other->GetPattern()) << "the unit passed in is not the one sent";
@@ -189,7 +189,7 @@ TEST_F(Buttons, TheSelectedUnitDroppedOnAFloorButtonCountsOneDragAndHoldsItForTh
     EXPECT_FLOAT_EQ(hold->total, std::stof(DemoGame::CommandGlobalValues().at("FLOOR_BUTTON_WAIT_TIME")));
     // A second drop in the same run of drags counts no more.
     plate->UseBySelectedUnit(0, 0, nullptr, nullptr, true);
-    EXPECT_EQ(m_level->GetDropOrderCount(), drops + 1);
+    EXPECT_EQ(m_level->Stations().GetDropOrderCount(), drops + 1);
 }
 
 TEST_F(Buttons, AFloorButtonWhosePictureIsNoSpriteStopsTheLoad)
@@ -212,7 +212,7 @@ TEST_F(Buttons, AStatueTurnsOneFrameFurtherEachTimeAUnitWorksOnIt)
 {
     AddStatue(0, 3);
     Load();
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, true);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, true);
     auto* statue = Get<CHotelStatueButton>(kButtonsStatue);
     ASSERT_TRUE(statue);
     EXPECT_TRUE(statue->IsHoverable());
@@ -226,7 +226,7 @@ TEST_F(Buttons, AStatueTurnsOneFrameFurtherEachTimeAUnitWorksOnIt)
     UseAndFinish(*unit, *statue);
     EXPECT_EQ(statue->frame, 1);
     EXPECT_EQ(Quests().triggers, (std::vector<Trigger>{{true, kButtonsStatue}, {false, kButtonsStatue}}));
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, false);
 }
 
 TEST_F(Buttons, AStatueOfOneFrameStaysAndIsRightOnEveryTurn)
@@ -276,7 +276,7 @@ TEST_F(Buttons, ASwordHolderTakesTheCarriedSwordAndSendsTheOldOneBack)
 {
     AddHolderAndSwords();
     Load();
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, true);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, true);
     auto* holder = Get<CHotelSwordButton>(kButtonsHolder);
     ASSERT_TRUE(holder);
     EXPECT_TRUE(holder->IsHoverable());
@@ -310,7 +310,7 @@ TEST_F(Buttons, ASwordHolderTakesTheCarriedSwordAndSendsTheOldOneBack)
     EXPECT_FALSE(holder->IsHoverable()) << "solved: no longer clickable";
     EXPECT_EQ(Quests().triggers,
               (std::vector<Trigger>{{false, kButtonsHolder}, {false, kButtonsHolder}, {true, kButtonsHolder}}));
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, false);
 }
 
 TEST_F(Buttons, ASwordOutsideTheSeriesIsHeldButShowsTheEmptyHolderAndEmptyingWorks)
@@ -420,7 +420,7 @@ TEST_F(Buttons, TheSelectedUnitAtTheTerminalShowsItsErrorTextUnlessItBringsATape
     m_builder->String(terminal, "ErrorMessage", "CLICK_ANYWHERE");
     AddAt("HotelObjects::CInventoryItem", "card", kButtonsCard, {102, 108}, {102, 108}, "key");
     Load();
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, true);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, true);
     auto* station = Get<HotelObjects::CHotelSecurityTerminal>(kButtonsTerminal);
     HotelObjects::IGameObject* card = Get(kButtonsCard);
     ASSERT_TRUE(station && card);
@@ -433,9 +433,9 @@ TEST_F(Buttons, TheSelectedUnitAtTheTerminalShowsItsErrorTextUnlessItBringsATape
 
     // An item of another type: the error text; the item stays carried and in the inventory.
     Carry(*unit, card);
-    const int32_t drops = m_level->GetDropOrderCount();
+    const int32_t drops = m_level->Stations().GetDropOrderCount();
     station->UseBySelectedUnit(0, 0, nullptr, nullptr, true);
-    EXPECT_EQ(m_level->GetDropOrderCount(), drops + 1);
+    EXPECT_EQ(m_level->Stations().GetDropOrderCount(), drops + 1);
     EXPECT_EQ(unit->GetPattern()->kind, HotelPatterns::kTerminalPatternKind);
     EXPECT_LT(RunOrder(*unit), 300);
     ExpectAt(*unit, {106, 107});
@@ -451,7 +451,7 @@ TEST_F(Buttons, TheSelectedUnitAtTheTerminalShowsItsErrorTextUnlessItBringsATape
     EXPECT_EQ(m_level->VideoMessages().GetRequestedId(), kButtonsCard);
     EXPECT_EQ(LogCount(shown), 1u);
     EXPECT_TRUE(m_level->GetInventory()->Contains(card)) << "the terminal does not take the tape";
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, false);
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST_F(Stations, SendingAWalkingUnitAwayFreesItsPlaceOnceWhileTheStationScansIts
     EXPECT_EQ(b->GetPattern()->kind, HotelPatterns::kChargeAtStationKind);
     EXPECT_EQ(bed->GetPlaceUnit(0).Get(), b.Get());
     EXPECT_EQ(bed->emptied, 1);
-    EXPECT_EQ(m_level->GetDropOrderCount(), 1) << "a drag order counted";
+    EXPECT_EQ(m_level->Stations().GetDropOrderCount(), 1) << "a drag order counted";
 
     // Once b charges, clicks change nothing: a charging unit is never sent away.
     ASSERT_TRUE(RunUntilCommand(*b, HotelCommands::kChargeCommandKind));
@@ -247,7 +247,7 @@ TEST_F(Stations, SendingAWalkingUnitAwayFreesItsPlaceOnceWhileTheStationScansIts
     bed->UseBySelectedUnit(0, 0, ref_ptr<CHotelUnit>(), nullptr, true);
     EXPECT_FALSE(a->GetPattern());
     EXPECT_EQ(bed->GetPlaceUnit(0).Get(), b.Get());
-    EXPECT_EQ(m_level->GetDropOrderCount(), 1);
+    EXPECT_EQ(m_level->Stations().GetDropOrderCount(), 1);
 
     // Evicting everybody aborts b's charge (which frees the place itself) and still raises
     // OnEmptied once for this emptying.
@@ -269,7 +269,7 @@ TEST_F(Stations, TheDragCounterCountsARunOfDragOrdersOnce)
     const int32_t counts[] = {1, 1, 1, 2, 2, 2};
     for (size_t i = 0; i < std::size(drags); ++i) {
         buffet.UseBySelectedUnit(0, 0, ref_ptr<CHotelUnit>(), nullptr, drags[i]);
-        EXPECT_EQ(m_level->GetDropOrderCount(), counts[i]) << i;
+        EXPECT_EQ(m_level->Stations().GetDropOrderCount(), counts[i]) << i;
         EXPECT_TRUE(a->GetPattern());
     }
 }

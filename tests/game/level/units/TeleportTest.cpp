@@ -119,9 +119,9 @@ TEST_F(Teleports, TheSelectedUnitGoesThroughAndTheTeleportFiresItsOwnedKey)
     dog->hintTargetId = kTeleportsLift;
     Quests().dogHintClock = 40.0f;
 
-    const int32_t drops = m_level->GetDropOrderCount();
+    const int32_t drops = m_level->Stations().GetDropOrderCount();
     teleport->UseBySelectedUnit(0, 0, nullptr, nullptr, true);
-    EXPECT_EQ(m_level->GetDropOrderCount(), drops + 1);
+    EXPECT_EQ(m_level->Stations().GetDropOrderCount(), drops + 1);
     ASSERT_TRUE(unit->GetPattern());
     EXPECT_EQ(unit->GetPattern()->kind, HotelPatterns::kTeleportPatternKind);
     AnswerYes(*unit);
