@@ -75,7 +75,7 @@ inline void Play(CHotelLevel& level)
     level.musicTrackCounter = 2;
     level.bonesCollected = 1;
     level.achievementsCollected = {{0, 1}, {9, 2}};
-    level.needHighlighted[1] = true;
+    level.TutorialFlags().SetNeedHighlighted(1, true);
 }
 
 } // namespace SavedGameLevel

@@ -544,7 +544,8 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         }
         // c. A mini-game the level asks for (not in mode 261, nothing flying into the inventory
         // and no character's item on its way to the object it is used on).
-        if (m_level->MiniGames().IsRequested() && m_appliedMode != kModeCombine && !flying && !m_level->ScreenSteps().IsUnitFlying() &&
+        if (m_level->MiniGames().IsRequested() && m_appliedMode != kModeCombine && !flying &&
+            !m_level->ScreenSteps().IsUnitFlying() &&
             StartRequestedMiniGame())
             return true;
         // d. A character asks the player a question (a teleport's before the ride, a quest's

@@ -218,7 +218,9 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
         StartUseEmitter(point, false, false);
     }
     // The quest's action, first match.
-    const auto afterUse = [this, item, itemAlive] { level->Consume().ApplyQuestObjectRefs(this, itemAlive ? item : nullptr); };
+    const auto afterUse = [this, item, itemAlive] {
+        level->Consume().ApplyQuestObjectRefs(this, itemAlive ? item : nullptr);
+    };
     const int32_t flags = answer.actionFlags;
     if (flags == 0) {
         if (!quests->IsQuestRepeatableAt(answer.questIndex, answer.inCurrentStage))
@@ -232,7 +234,8 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
             unit->questionShow = 1;
         }
     } else if (flags & kUseMiniGame) {
-        level->MiniGames().RequestForUse(answer.actionArg, answer.questStageIndex, answer.questIndex, answer.questKeyId);
+        level->MiniGames().RequestForUse(answer.actionArg, answer.questStageIndex, answer.questIndex,
+                                         answer.questKeyId);
     } else if (flags & kUseSendsUnit) {
         const Engine::ref_ptr<CHotelUnit> selected = level->GetSelectedUnit();
         const Engine::ref_ptr<IGameObject> target = level->GetObjectById(answer.actionArg);

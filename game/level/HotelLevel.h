@@ -153,10 +153,6 @@ public:
     int32_t hintHighlightedObject = 0;
     int32_t strangerAppearances = 0;
     int32_t dogHintsUsed = 0;
-    // Set by tutorial steps only: the dashboard's need icons that blink, and the highlight
-    // under the selected unit.
-    bool needHighlighted[HotelLevel::kNeedCount] = {};
-    bool showSelectedUnitHighlight = false;
     // ---- End of the saved game's state ----
 
     // ---- Owner, resources ----
@@ -399,16 +395,14 @@ private:
     CLevelTutorialFlags m_tutorialFlags;
 
 public:
-    // The switches the tutorial's steps set that are not saved: the goals and achievements
-    // buttons, the object the dog indicates (CLevelTutorialFlags).
+    // The switches only the tutorial's steps set: the goals and achievements buttons, the object
+    // the dog indicates, the need icons' blink and the selected unit's highlight
+    // (CLevelTutorialFlags; the last two saved).
     CLevelTutorialFlags& TutorialFlags() { return m_tutorialFlags; }
     const CLevelTutorialFlags& TutorialFlags() const { return m_tutorialFlags; }
-    // The saved ones: the dog's hint, a need icon's blink (a need index outside 0 .. 2 changes
-    // nothing), the pointer input, the selected unit's highlight.
+    // The tutorial's saved switches that other parts keep: the dog's hint, the pointer input.
     void SetDogHintOn(bool on) { dogHintOn = on; }
-    void SetNeedHighlighted(int32_t need, bool highlighted);
     void SetInputEnabled(bool enable) { inputEnabled = enable; }
-    void SetSelectedUnitHighlight(bool show) { showSelectedUnitHighlight = show; }
     // ---- The help balloon and the tips of the game screen (LevelHelpServices.cpp) ----
     // The tutorial's current text key and whether the help balloon is to show it; without a
     // tutorial the empty key and false.

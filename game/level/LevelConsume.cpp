@@ -50,7 +50,8 @@ void CLevelConsume::ConsumeObject(IGameObject* object)
         ReleaseObjectFromCharacters(object);
     }
     if (HotelObjects::CHotelTurntableStation::IsRecordId(object->id))
-        if (auto* turntable = Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(m_level.GetObjectById(HotelLevel::kTurntableId).Get()))
+        if (auto* turntable = Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(
+                m_level.GetObjectById(HotelLevel::kTurntableId).Get()))
             turntable->recordId = object->id;
 }
 
@@ -68,7 +69,8 @@ void CLevelConsume::ApplyQuestObjectRefs(IGameObject* used, IGameObject* consume
 
 void CLevelConsume::ApplyQuestObjects(int32_t usedId, int32_t consumedId)
 {
-    const Engine::ref_ptr<IGameObject> used = usedId >= 1 ? m_level.GetObjectById(usedId) : Engine::ref_ptr<IGameObject>();
-    const Engine::ref_ptr<IGameObject> consumed = consumedId >= 1 ? m_level.GetObjectById(consumedId) : Engine::ref_ptr<IGameObject>();
+    const Engine::ref_ptr<IGameObject> none;
+    const Engine::ref_ptr<IGameObject> used = usedId >= 1 ? m_level.GetObjectById(usedId) : none;
+    const Engine::ref_ptr<IGameObject> consumed = consumedId >= 1 ? m_level.GetObjectById(consumedId) : none;
     ApplyQuestObjectRefs(used.Get(), consumed.Get());
 }

@@ -35,7 +35,10 @@ void CLevelNeeds::ApplyStartLowNeedForObject(const HotelObjects::IGameObject& ob
         ApplyStartLowNeed(need);
 }
 
-bool CLevelNeeds::IsStartLowNeedApplied(int32_t need) const { return IsLowNeedIndex(need) && m_startLowNeedApplied[need]; }
+bool CLevelNeeds::IsStartLowNeedApplied(int32_t need) const
+{
+    return IsLowNeedIndex(need) && m_startLowNeedApplied[need];
+}
 
 void CLevelNeeds::RestoreStartLowNeedApplied(int32_t need, bool applied)
 {

@@ -387,9 +387,14 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     io.Counter(remindersShown, "hint reminder count");
 
     // 43.-44. What tutorial steps set besides.
-    for (bool& highlighted : needHighlighted)
+    for (int32_t need = 0; need < kNeedCount; ++need) {
+        bool highlighted = m_tutorialFlags.IsNeedHighlighted(need);
         io.Flag(highlighted);
-    io.Flag(showSelectedUnitHighlight);
+        m_tutorialFlags.SetNeedHighlighted(need, highlighted);
+    }
+    bool unitHighlight = m_tutorialFlags.IsSelectedUnitHighlightShown();
+    io.Flag(unitHighlight);
+    m_tutorialFlags.SetSelectedUnitHighlight(unitHighlight);
 
     // What follows from the record: the dashboard buttons and the firewood's display spots.
     m_panels.RefreshDashboardButtons();

@@ -64,10 +64,11 @@ void CLevelScreenSteps::ResetScreenLayout()
 {
     int32_t width = 0, height = 0;
     m_level.GetScreenSize(width, height);
-    if (CHotelInventory* inventory = m_level.GetInventory())
-        inventory->SetFlyPoints(width, height,
-                                m_level.GetPartManager() ? m_level.GetIntSetting(HotelLevel::kInventoryFlyHeightFromBottom)
-                                                         : 0);
+    if (CHotelInventory* inventory = m_level.GetInventory()) {
+        const int32_t flyHeight =
+            m_level.GetPartManager() ? m_level.GetIntSetting(HotelLevel::kInventoryFlyHeightFromBottom) : 0;
+        inventory->SetFlyPoints(width, height, flyHeight);
+    }
     m_level.Camera().ClampCamera();
     m_level.Camera().UpdateVisibleRect();
 }

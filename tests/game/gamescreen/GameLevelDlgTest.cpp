@@ -179,7 +179,7 @@ TEST_F(GameLevelDlg, TheLevelsNeedHighlightsReachBothGuestsIcons)
     ASSERT_FALSE(HasFatalFailure());
     for (int32_t need = 0; need < 3; ++need) {
         for (int32_t k = 0; k < 3; ++k)
-            Level()->needHighlighted[k] = k == need;
+            Level()->TutorialFlags().SetNeedHighlighted(k, k == need);
         Frame([] {});
         for (int32_t id : {kFirstUnitIcon, kSecondUnitIcon}) {
             auto* button = Controls()->GetChildByIDAs<CMenuUnitIconButton>(id);

@@ -243,8 +243,8 @@ TEST_F(LevelSaveGame, TheFlagsOfTutorialStepsSurviveASaveMadeDuringTheTutorial)
     level.dogHintOn = true;
     level.Panels().SetDashboardEnabled(3, true);
     level.Panels().SetDashboardEnabled(4, true);
-    level.needHighlighted[2] = true;
-    level.showSelectedUnitHighlight = true;
+    level.TutorialFlags().SetNeedHighlighted(2, true);
+    level.TutorialFlags().SetSelectedUnitHighlight(true);
     const SavedBytes record = Save(level);
 
     CHotelLevel& loaded = LoadHotel();
@@ -253,9 +253,9 @@ TEST_F(LevelSaveGame, TheFlagsOfTutorialStepsSurviveASaveMadeDuringTheTutorial)
     EXPECT_TRUE(loaded.dogHintOn);
     EXPECT_TRUE(loaded.Panels().IsDashboardEnabled(3)) << "goals button";
     EXPECT_TRUE(loaded.Panels().IsDashboardEnabled(4)) << "achievements button";
-    EXPECT_FALSE(loaded.needHighlighted[0]);
-    EXPECT_TRUE(loaded.needHighlighted[2]);
-    EXPECT_TRUE(loaded.showSelectedUnitHighlight);
+    EXPECT_FALSE(loaded.TutorialFlags().IsNeedHighlighted(0));
+    EXPECT_TRUE(loaded.TutorialFlags().IsNeedHighlighted(2));
+    EXPECT_TRUE(loaded.TutorialFlags().IsSelectedUnitHighlightShown());
 }
 
 TEST_F(LevelSaveGame, TheIntroIsNeverReplayedAndAnEmptyAchievementMapIsOnePair)

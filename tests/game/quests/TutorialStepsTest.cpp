@@ -680,20 +680,20 @@ TEST_F(TutorialStepsTest, SwitchStepsSetTheLevelsFlagsAndReapplyWhenSkipped)
     // Kind 43 and 42.
     CHotelShowSelectedUnitHighlightHint& show = Make<CHotelShowSelectedUnitHighlightHint>(true);
     EXPECT_TRUE(show.Update(0.1, 0.0));
-    EXPECT_TRUE(level.showSelectedUnitHighlight);
+    EXPECT_TRUE(level.TutorialFlags().IsSelectedUnitHighlightShown());
     EXPECT_TRUE(show.firstUpdate);
     Make<CHotelShowSelectedUnitHighlightHint>(false).ApplySkipped();
-    EXPECT_FALSE(level.showSelectedUnitHighlight);
+    EXPECT_FALSE(level.TutorialFlags().IsSelectedUnitHighlightShown());
     level.TutorialFlags().EnableAchievements(false);
     Make<CHotelEnableAchievesHint>().ApplySkipped();
     EXPECT_TRUE(level.TutorialFlags().AreAchievementsEnabled());
 
     // Kind 35: a need icon; an index outside the three needs changes nothing.
     EXPECT_TRUE(Make<CHotelNeedHighlightHint>(CString(), 1, true).Update(0.1, 0.0));
-    EXPECT_TRUE(level.needHighlighted[1]);
+    EXPECT_TRUE(level.TutorialFlags().IsNeedHighlighted(1));
     Make<CHotelNeedHighlightHint>(CString(), 7, false).ApplySkipped();
     Make<CHotelNeedHighlightHint>(CString(), -1, false).ApplySkipped();
-    EXPECT_TRUE(level.needHighlighted[1]);
+    EXPECT_TRUE(level.TutorialFlags().IsNeedHighlighted(1));
 
     // Kind 22: the dog hint with its clock at 0.
     Quests().SetDogHintClock(40.0f);
