@@ -302,9 +302,9 @@ bool EnterGame()
         SayFailure("the intro was not skipped");
         return false;
     }
-    for (bool& enabled : level.dashboardEnabled)
-        enabled = true;
-    level.RefreshDashboardButtons();
+    for (int32_t button = 0; button < HotelLevel::kDashboardButtonCount; ++button)
+        level.Panels().SetDashboardEnabled(button, true);
+    level.Panels().RefreshDashboardButtons();
     level.inputEnabled = true;
     program.Run(1.0);
     if (level.GetUnits().size() != 3) {

@@ -71,11 +71,11 @@ inline void Play(CHotelLevel& level)
     if (auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.GetObjectById(kItem).Get()))
         item->PickUp(false, nullptr, false);
     level.ApplyTriggerKey(kStoreKey, false, nullptr);
-    level.ApplyStartLowNeed(0);
+    level.Needs().ApplyStartLowNeed(0);
     level.Music().SetTrackCounter(2);
     level.bonesCollected = 1;
     level.achievementsCollected = {{0, 1}, {9, 2}};
-    level.needHighlighted[1] = true;
+    level.TutorialFlags().SetNeedHighlighted(1, true);
 }
 
 } // namespace SavedGameLevel

@@ -274,7 +274,7 @@ void CHotelGameLevelDlg::SetupUnitIcons(const int32_t states[2][3], const bool a
             button->needActive[need] = active[need];
             button->needFill[need] = values[k][need];
             button->needStars[need] = states[k][need];
-            button->needHint[need] = level->needHighlighted[need];
+            button->needHint[need] = level->TutorialFlags().IsNeedHighlighted(need);
         }
         if (Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(kFirstUnitIcon + k))
             button->helpText = unit->GetName();

@@ -55,7 +55,7 @@ void RegisterClass(const char* name, const CClassDesc* base, const CClassDesc* s
 void OpenPaperOfLevel(CHotelLevel* level, int32_t itemId)
 {
     if (level)
-        level->OpenPaper(itemId);
+        level->Panels().OpenPaper(itemId);
 }
 
 Engine::ref_ptr<CHotelPart> MakeGamePart(CHotelPartManager& partManager, bool newGame)

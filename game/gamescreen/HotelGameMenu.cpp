@@ -665,7 +665,7 @@ void CHotelGameMenu::LayoutScreen()
     if (!m_gameControls.IsAlive())
         return;
     if (m_level)
-        m_level->ResetScreenLayout();
+        m_level->ScreenSteps().ResetScreenLayout();
     Engine::Graphics::CGraphics* device = GetDevice();
     const int32_t width = device ? device->GetCurrentMode().width : 0;
     const int32_t height = device ? device->GetCurrentMode().height : 0;
@@ -732,7 +732,7 @@ void CHotelGameMenu::LayoutScreen()
         m_talk->SetRect(0, 0, width, height);
         const Engine::Geometry::CPoint offset = GetAlignedOffset(m_talk.Get(), -1, 1);
         if (m_level)
-            m_level->SetTalkOffset(offset.x, offset.y);
+            m_level->ScreenSteps().SetTalkOffset(offset.x, offset.y);
     }
 }
 

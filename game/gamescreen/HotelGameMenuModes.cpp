@@ -203,7 +203,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
     case HotelGameScreen::kModeCombine: {
         if (level) {
             level->Interaction().ClearUnitTargets();
-            level->ClearCombine();
+            level->Combine().ClearCombine();
         }
         RaiseInParent(m_combine.Get());
         for (const ref_ptr<HotelObjects::IGameObject>* item : {&m_combineItem1, &m_combineItem2})
@@ -226,7 +226,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
     case HotelGameScreen::kModePapers:
         if (level) {
             level->Interaction().ClearUnitTargets();
-            level->ShowPapers();
+            level->Panels().ShowPapers();
         }
         RaiseInParent(m_papers.Get());
         show(m_papers.Get(), true, 0.0);
@@ -283,7 +283,7 @@ void CHotelGameMenu::ApplyMode(int32_t mode)
             // A new screen size: the screen's dialogs and the level's view follow it.
             LayoutScreen();
             if (level)
-                level->ResetScreenLayout();
+                level->ScreenSteps().ResetScreenLayout();
             if (pause)
                 CenterControl(pause);
         }

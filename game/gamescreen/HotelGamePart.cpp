@@ -374,8 +374,8 @@ bool CHotelGamePart::TrySaveGame(bool finalSave, Engine::CString& problem)
     try {
         // A saved game holds no running sub-scene: the level ends each one and finishes its
         // object's use, so that the record keeps the used state.
-        m_level->PrepareSave();
-        m_level->SetSavedFinal(finalSave);
+        m_level->ScreenSteps().PrepareSave();
+        m_level->ScreenSteps().SetSavedFinal(finalSave);
         ::CArchive archive(record, true);
         archive.WriteInt(kSaveVersion);
         m_level->Serialize(archive);
@@ -547,7 +547,8 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         }
         // c. A mini-game the level asks for (not in mode 261, nothing flying into the inventory
         // and no character's item on its way to the object it is used on).
-        if (m_level->miniGameRequested && m_appliedMode != kModeCombine && !flying && !m_level->Flights().IsAnyRunning() &&
+        if (m_level->MiniGames().IsRequested() && m_appliedMode != kModeCombine && !flying &&
+            !m_level->Flights().IsAnyRunning() &&
             StartRequestedMiniGame())
             return true;
         // d. A character asks the player a question (a teleport's before the ride, a quest's
@@ -701,7 +702,7 @@ void CHotelGamePart::RunSceneList(double dt, double t, int32_t offsetX, int32_t 
     // the scenes and their step, and the identity again for the absolute (screen) effects.
     if (m_level) {
         const Engine::Geometry::CVector2 centre = m_level->Camera().GetCameraPoint(true);
-        m_level->SetParticleViewTransform(m_level->Camera().GetZoomFactor(), 1.0f, centre.x, centre.y);
+        m_level->ScreenSteps().SetParticleViewTransform(m_level->Camera().GetZoomFactor(), 1.0f, centre.x, centre.y);
     }
     CHotelPart::RunSceneList(dt, t, offsetX, offsetY);
     const bool stepped = m_resourceSet && m_clock.IsAlive();
@@ -717,7 +718,7 @@ void CHotelGamePart::RunSceneList(double dt, double t, int32_t offsetX, int32_t 
     if (m_resourceSet)
         step(m_resourceSet->GetCreatedEffects());
     if (m_level)
-        m_level->ResetParticleTransform();
+        m_level->ScreenSteps().ResetParticleTransform();
     if (m_resourceSet)
         step(m_resourceSet->GetAbsoluteEffects());
 }
@@ -736,14 +737,14 @@ bool CHotelGamePart::StartRequestedMiniGame()
 {
     int32_t code = -1;
     bool option = false;
-    m_level->TakeMiniGameRequest(code, option);
+    m_level->MiniGames().TakeRequest(code, option);
     // A code without a screen of its kind never leaves the level (the level logged it when it
     // was asked; a request set by other means is logged here).
     if (!HasMiniGameMaker(code)) {
         CLog::Get().WriteLine("CHotelGamePart::StartRequestedMiniGame() : no mini-game of code %d is part of this "
                               "build, the game stays in the level",
                               code);
-        m_level->OnMiniGameLeft();
+        m_level->MiniGames().OnLeft();
         return false;
     }
     if (m_partManager->IsChangePending())
@@ -762,11 +763,11 @@ void CHotelGamePart::Resume()
     m_promptAnswered = promptFade > 0.0f;
     if (m_level) {
         if (m_partManager->miniGameSkipped)
-            m_level->OnMiniGameDone(true);
+            m_level->MiniGames().OnDone(true);
         else if (m_partManager->miniGameFinished)
-            m_level->OnMiniGameDone(false);
+            m_level->MiniGames().OnDone(false);
         else
-            m_level->OnMiniGameLeft();
+            m_level->MiniGames().OnLeft();
     }
     if (m_menu)
         m_menu->Activate();
@@ -816,7 +817,7 @@ bool CHotelGamePart::GetCursor(Engine::Graphics::CAnimSpriteInstance*& sprite, i
     const ref_ptr<HotelObjects::IGameObject> item = unit ? unit->GetTargetObject() : nullptr;
     if (!item || unit->targetInUse)
         return false;
-    Engine::Graphics::CAnimSpriteInstance* picture = CHotelLevel::GetItemSprite(*item);
+    Engine::Graphics::CAnimSpriteInstance* picture = CLevelInventoryPanels::GetItemSprite(*item);
     if (!picture)
         return false;
     sprite = picture;
@@ -829,7 +830,7 @@ bool CHotelGamePart::GetCursor(Engine::Graphics::CAnimSpriteInstance*& sprite, i
 void CHotelGamePart::OnLoadingDone()
 {
     if (m_level)
-        m_level->CommitRoomStates();
+        m_level->ScreenSteps().CommitRoomStates();
 }
 
 int32_t CHotelGamePart::StartLevelScene(const Engine::CString& placeFile, const Engine::CString& subScene)
@@ -885,7 +886,7 @@ void CHotelGamePart::HandleLevelKeyboard(float elapsed)
     // The developer keys make the game trivial: they reach the level only when "Settings.xml"
     // puts the application into debug mode.
     if (m_level && m_partManager->GetApplication()->IsDebugMode())
-        m_level->HandleDeveloperKeys(double(elapsed));
+        m_level->DeveloperTools().HandleKeys(double(elapsed));
 }
 
 void CHotelGamePart::ResetEdgeScroll()
@@ -908,10 +909,10 @@ void CHotelGamePart::SetCameraPoint(const Engine::Geometry::CVector2& point)
 void CHotelGamePart::SetMiniGameMusic(bool off)
 {
     if (m_level)
-        m_level->PlayMiniGameMusic(off);
+        m_level->MiniGames().PlayMusic(off);
 }
 
-double CHotelGamePart::GetSkipFillTime() const { return m_level ? m_level->GetSkipFillTime() : 0.0; }
+double CHotelGamePart::GetSkipFillTime() const { return m_level ? m_level->MiniGames().GetSkipFillTime() : 0.0; }
 
 // The mini-games may always be skipped: the level's no-skip flag that would forbid it is set by
 // no rule of the level, the quests or the mini-games, so the level does not keep one.

@@ -83,7 +83,7 @@ void GiveButtonOrderToSelected(CHotelLevel* level, TButton* button, bool dropped
     const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
     if (!selected)
         return;
-    level->CountDragOrder(dropped);
+    level->Stations().CountDragOrder(dropped);
     selected->SetPattern(new TPattern(selected.Get(), button));
 }
 
@@ -115,7 +115,7 @@ void CHotelFloorButton::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::
     const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
     if (!selected)
         return;
-    level->CountDragOrder(dropped);
+    level->Stations().CountDragOrder(dropped);
     // Read at every use, so that a changed setting counts from the next press.
     const float holdTime = level->GetFloatSetting(kFloorButtonWaitTime);
     selected->SetPattern(new HotelPatterns::CFloorButtonPattern(selected.Get(), this, holdTime));

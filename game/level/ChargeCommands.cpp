@@ -66,7 +66,7 @@ bool CCharge::Update(double dt, double /*time*/)
         return false;
     // The level learns the charge has begun.
     if (unit->level)
-        unit->level->OnChargeDone(unit.Get(), station.Get());
+        unit->level->Stations().OnChargeDone(unit.Get(), station.Get());
     // A station may hold the unit in a state of its own (dancing restarts its clock).
     if (station->forcesUnitState) {
         if (station->forcedUnitState == HotelObjects::kUnitDancing && unit->state != HotelObjects::kUnitDancing)

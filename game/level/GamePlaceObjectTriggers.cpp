@@ -120,7 +120,7 @@ void CGamePlaceObject::FireOwnedTrigger()
         const STriggerContext context;
         level->ApplyTriggerKey(ownedTrigger, false, &context);
         if (needAfterOwnTrigger != -1)
-            level->ApplyStartLowNeedForObject(*this);
+            level->Needs().ApplyStartLowNeedForObject(*this);
     }
     // Fully opaque pictures.
     MakeLinkOpaque(m_main);
@@ -209,8 +209,7 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
     if (!apply)
         return true;
     // The accepted use is remembered; the unit stops waiting for an answer.
-    level->lastUseQuestIndex = answer.questIndex;
-    level->lastUseQuestInCurrentStage = answer.inCurrentStage;
+    level->Needs().RememberLastUse(answer.questIndex, answer.inCurrentStage);
     if (unit)
         unit->questionWait = 0;
     // An item used shows the use's sparkle.
@@ -219,7 +218,9 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
         StartUseEmitter(point, false, false);
     }
     // The quest's action, first match.
-    const auto afterUse = [this, item, itemAlive] { level->ApplyQuestObjectRefs(this, itemAlive ? item : nullptr); };
+    const auto afterUse = [this, item, itemAlive] {
+        level->Consume().ApplyQuestObjectRefs(this, itemAlive ? item : nullptr);
+    };
     const int32_t flags = answer.actionFlags;
     if (flags == 0) {
         if (!quests->IsQuestRepeatableAt(answer.questIndex, answer.inCurrentStage))
@@ -233,7 +234,8 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
             unit->questionShow = 1;
         }
     } else if (flags & kUseMiniGame) {
-        level->RequestMiniGameForUse(answer.actionArg, answer.questStageIndex, answer.questIndex, answer.questKeyId);
+        level->MiniGames().RequestForUse(answer.actionArg, answer.questStageIndex, answer.questIndex,
+                                         answer.questKeyId);
     } else if (flags & kUseSendsUnit) {
         const Engine::ref_ptr<CHotelUnit> selected = level->GetSelectedUnit();
         const Engine::ref_ptr<IGameObject> target = level->GetObjectById(answer.actionArg);

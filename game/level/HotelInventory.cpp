@@ -91,7 +91,7 @@ void CHotelInventory::InsertItem(IGameObject* item, bool notify, bool append)
     item->appearValue = 0.0f;
     // The item panel shows it.
     if (notify && m_level)
-        m_level->RefreshInventoryPanel(reported);
+        m_level->Panels().RefreshInventoryPanel(reported);
 }
 
 void CHotelInventory::AddItem(IGameObject* item)
@@ -131,7 +131,7 @@ bool CHotelInventory::RemoveItem(const IGameObject* item)
     m_items.erase(held);
     // The item panel follows.
     if (m_level)
-        m_level->RefreshInventoryPanel(-1);
+        m_level->Panels().RefreshInventoryPanel(-1);
     return true;
 }
 
@@ -250,7 +250,7 @@ void CHotelInventory::UseItemAt(int32_t index)
         return;
     const ItemRef item = m_items[size_t(index)];
     if (m_level->GetScreenMode() == kCombineMode) {
-        m_level->AddItemToCombine(item.Get());
+        m_level->Combine().AddItemToCombine(item.Get());
         return;
     }
     const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level->GetSelectedUnit();
@@ -260,7 +260,7 @@ void CHotelInventory::UseItemAt(int32_t index)
     // A need item is not carried: it is used at once, and let go either way.
     if (item->inventoryType == kNeedItemType) {
         if (!m_level->PointerInput().IsDraggedUnit(unit.Get()))
-            m_level->UseNeedItem(item.Get());
+            m_level->Panels().UseNeedItem(item.Get());
         unit->SetTargetObject(nullptr);
     }
 }

@@ -30,22 +30,29 @@
 #include "game/level/LevelCombine.h"
 #include "game/level/LevelDance.h"
 #include "game/level/LevelConstants.h"
+#include "game/level/LevelAchievements.h"
+#include "game/level/LevelConsume.h"
+#include "game/level/LevelDeveloperTools.h"
 #include "game/level/LevelDogHint.h"
 #include "game/level/LevelEmitters.h"
-#include "game/level/LevelHelpServices.h"
-#include "game/level/LevelAchievements.h"
 #include "game/level/LevelFinalCut.h"
 #include "game/level/LevelFlights.h"
+#include "game/level/LevelHelpServices.h"
 #include "game/level/LevelInteractionModes.h"
 #include "game/level/LevelIntro.h"
+#include "game/level/LevelInventoryPanels.h"
+#include "game/level/LevelMiniGames.h"
 #include "game/level/LevelMusic.h"
+#include "game/level/LevelNeeds.h"
 #include "game/level/LevelObjectScenes.h"
 #include "game/level/LevelObjectives.h"
 #include "game/level/LevelPointerInput.h"
 #include "game/level/LevelRoofParts.h"
 #include "game/level/LevelRoomTitles.h"
+#include "game/level/LevelScreenSteps.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
+#include "game/level/LevelStations.h"
 #include "game/level/LevelTutorialFlags.h"
 #include "game/level/LevelVideoMessages.h"
 #include "game/level/LevelUpdateConstants.h"
@@ -142,16 +149,11 @@ public:
     int32_t bonesCollected = 0;
     // Achievement kind -> how many of that kind were collected.
     std::map<int32_t, int32_t> achievementsCollected;
-    // Puzzles solved; the object whose active-object hint is on (0 none); how often the
-    // stranger has appeared; dog hints used so far.
-    int32_t puzzlesSolved = 0;
+    // The object whose active-object hint is on (0 none); how often the stranger has appeared;
+    // dog hints used so far. (The puzzles solved are the mini-games' count.)
     int32_t hintHighlightedObject = 0;
     int32_t strangerAppearances = 0;
     int32_t dogHintsUsed = 0;
-    // Set by tutorial steps only: the dashboard's need icons that blink, and the highlight
-    // under the selected unit.
-    bool needHighlighted[HotelLevel::kNeedCount] = {};
-    bool showSelectedUnitHighlight = false;
     // ---- End of the saved game's state ----
 
     // ---- Owner, resources ----
@@ -391,16 +393,14 @@ private:
     CLevelTutorialFlags m_tutorialFlags;
 
 public:
-    // The switches the tutorial's steps set that are not saved: the goals and achievements
-    // buttons, the object the dog indicates (CLevelTutorialFlags).
+    // The switches only the tutorial's steps set: the goals and achievements buttons, the object
+    // the dog indicates, the need icons' blink and the selected unit's highlight
+    // (CLevelTutorialFlags; the last two saved).
     CLevelTutorialFlags& TutorialFlags() { return m_tutorialFlags; }
     const CLevelTutorialFlags& TutorialFlags() const { return m_tutorialFlags; }
-    // The saved ones: the dog's hint, a need icon's blink (a need index outside 0 .. 2 changes
-    // nothing), the pointer input, the selected unit's highlight.
+    // The tutorial's saved switches that other parts keep: the dog's hint, the pointer input.
     void SetDogHintOn(bool on) { dogHintOn = on; }
-    void SetNeedHighlighted(int32_t need, bool highlighted);
     void SetInputEnabled(bool enable) { inputEnabled = enable; }
-    void SetSelectedUnitHighlight(bool show) { showSelectedUnitHighlight = show; }
     // ---- The help balloon and the tips of the game screen (CLevelHelpServices,
     //      LevelHelpServices.cpp) ----
     CLevelHelpServices& Help() { return m_help; }
@@ -428,47 +428,21 @@ public:
     // Every object of the object list advances one step (while the stage-complete
     // presentation holds the rest of the update).
     void UpdateObjects(double dt, double t);
-    // ---- What the game screen asks of the level around its steps (LevelScreenSteps.cpp) ----
-    // Every emitter instance of the application's particle files gets the world view: the
-    // rectangle of the screen's size divided by the zoom around the world point (x, y), with
-    // the centre blended from the screen's middle by the factor (1: the point itself), mapped
-    // onto the screen. The effects the screen steps meanwhile run in world coordinates.
-    void SetParticleViewTransform(float zoom, float factor, float x, float y);
-    // Every emitter instance back on the identity.
-    void ResetParticleTransform();
-    // The step run right before the level is written into a saved game: no sub-scene is left
-    // running (ObjectScenes().StopObjectScenes()), so that the record holds the objects' finished state.
-    void PrepareSave();
-    // The game screen's loading pass is over: the rooms whose reveal waited for their pictures
-    // become active (ActivatePendingRooms).
-    void CommitRoomStates();
-    // Set by the game screen at each save: whether that save was the final one (at the end of
-    // the game screen). Level state only; the saved game does not hold it.
-    bool savedFinal = false;
-    void SetSavedFinal(bool final) { savedFinal = final; }
+    // ---- What the game screen asks of the level around its steps and its layout
+    //      (CLevelScreenSteps, LevelScreenSteps.cpp) ----
+    CLevelScreenSteps& ScreenSteps() { return m_screenSteps; }
+    const CLevelScreenSteps& ScreenSteps() const { return m_screenSteps; }
+
+private:
+    CLevelScreenSteps m_screenSteps{*this};
+
+public:
     // Step 18: the named tuning values pushed into every unit.
     void UpdateUnitTuning();
     // Step 26: the path finder's slice, the selected unit's (or the due dog's) request first.
     void UpdatePathFinder();
     // A named int that other steps divide by: a value below 1 is logged and taken as 1.
     int32_t GetDivisorSetting(const char* name) const;
-    // Developer switches (toggled by the developer keys; never saved). A release build reads
-    // every one of them as off.
-    enum EDeveloperSwitch
-    {
-        kDevAutoHint = 0,
-        kDevWork = 1,
-        kDevStage = 2,
-        kDevInstantCamera = 3,
-        // The developer keys' own switches (LevelDeveloperTools.cpp).
-        kDevTextOverlay = 4,
-        kDevGridOverlay = 5,
-        kDevMiniGame = 6,
-        kDevDogHint = 7,
-        kDevSwitchCount = 10
-    };
-    bool GetDeveloperSwitch(EDeveloperSwitch which) const;
-    void SetDeveloperSwitch(EDeveloperSwitch which, bool on) { m_developer[which] = on; }
 
     // Written by the game screen before each update (SetInputAllowed).
     bool inputAllowed = true;
@@ -489,7 +463,6 @@ public:
     void RequestObjectUse(int32_t objectId) { pendingObjectUse = objectId; }
     // The quest manager has run the check that questCheckPending asked for.
     void ClearQuestCheck() { questCheckPending = false; }
-    bool dashboardEnabled[HotelLevel::kDashboardButtonCount] = {};
     float discoMix = 0.0f;
     float discoMixTarget = 0.0f;
     float needDecayRates[HotelLevel::kNeedCount] = {};
@@ -554,109 +527,52 @@ public:
     // A quest or an item asks for the video message of that id; the game screen plays it once
     // nothing flies into the inventory any more.
     void RequestVideoMessage(int32_t videoId) { m_videos.Request(videoId); }
-    double GetSkipFillTime() const;
-    int32_t miniGameSkipCount = 0;
     // Leaving the combine mode (the game screen's, the units'): see CLevelCombine.
     void EndCombineMode();
     // Plays "quest" when the quest manager's sound clock has passed a second, and restarts
     // that clock (an item starting its flight into the inventory).
     void PlayQuestSoundIfDue();
 
-    // ---- Used and consumed objects (LevelConsume.cpp) ----
-    // A used item is consumed by its inventory type: 1 and 6 leave the inventory, 2 leaves the
-    // hands of the characters that hold it; a record (2013 .. 2016) is remembered by the
-    // turntable as the last one put on. Nothing for a null object.
-    void ConsumeObject(IGameObject* object);
-    void ConsumeObjectById(int32_t id);
-    // The first object plays its used-object reaction (its sub-scene), then the second is
-    // consumed; either may be null.
-    void ApplyQuestObjectRefs(IGameObject* used, IGameObject* consumed);
-    // The same by ids (ids below 1 give no object).
-    void ApplyQuestObjects(int32_t usedId, int32_t consumedId);
-    // Each character holding the object lets go of it.
-    void ReleaseObjectFromCharacters(const IGameObject* object);
-    // Each character whose carried item is not in use at the moment lets go of it (an item
-    // refused by its target).
-    void ClearCarriedItems();
+    // ---- Used and consumed objects (CLevelConsume, LevelConsume.cpp) ----
+    CLevelConsume& Consume() { return m_consume; }
+    const CLevelConsume& Consume() const { return m_consume; }
 
-    // ---- The item panels of the in-game menu (LevelInventoryPanels.cpp) ----
-    // Rebuilds the inventory strip; removedIndex is the index of an item just taken out
-    // (-1 for none), whose followers then slide into its place.
-    void RefreshInventoryPanel(int32_t removedIndex);
-    // The inventory strip's use of an item while the combine dialog is open (see CLevelCombine).
-    void AddItemToCombine(IGameObject* item);
-    // The inventory strip's use of a need item (inventory type 5).
-    void UseNeedItem(IGameObject* item);
-    // The papers dialog's slots and its container's columns from the inventory's papers.
-    void RefreshPapersPanel();
-    // The papers dialog opens (screen mode 263).
-    void ShowPapers();
-    // A paper icon of the papers dialog was clicked.
-    void OpenPaper(int32_t id);
-    // The combine dialog opens or closes: the set and a pending combination are dropped.
-    void ClearCombine();
-    // The selected unit's need value of that index; 1.0 without a selected unit.
-    float GetSelectedUnitNeed(int32_t index) const;
-    // The in-game menu's dashboard buttons from the level's flags.
-    void RefreshDashboardButtons();
-    // The item's picture for the panels: its place object's sprite, null when that is no sprite.
-    static Engine::Graphics::SprFile::CAnimSpriteInstance* GetItemSprite(const IGameObject& item);
-    // A mini-game was started from a paper.
-    bool miniGameFromPaper = false;
-    // ---- The mini-game request and the return from it (LevelMiniGames.cpp) ----
-    // A mini-game is asked for (a quest's use or combination); the game screen starts it.
-    bool miniGameRequested = false;
-    int32_t requestedMiniGame = -1;
-    bool miniGameFromCombination = false;
-    // The quest whose use waits for the mini-game: its stage, place and id (-1: none).
-    int32_t miniGameQuestStage = -1;
-    int32_t miniGameQuestIndex = -1;
-    int32_t miniGameQuestKey = -1;
-    // The game screen takes the request to start it: the code and whether a combination asked
-    // for it; the request is cleared (nothing else of the waiting quest changes).
-    void TakeMiniGameRequest(int32_t& code, bool& fromCombination);
-    // Developer switch: a mini-game left by its back button counts as solved.
-    bool miniGameLeftCountsSolved = false;
-    // Asks for the mini-game of the code: an unknown code (no screen of its kind) is logged and
-    // the level stays as it is; while a request waits, a second one is logged and dropped.
-    bool RequestMiniGame(int32_t code, bool fromCombination);
-    // The quest of an accepted use waits for the mini-game of the code.
-    bool RequestMiniGameForUse(int32_t code, int32_t stageIndex, int32_t questIndex, int32_t questKey);
-    // Back from a solved or skipped mini-game: unless it was opened from a paper, the waiting
-    // quest is completed and its objects follow (the target plays its reaction, the item is
-    // consumed); a skip raises the skip count, a solve the solved count; the music resumes and
-    // the request is cleared.
-    void OnMiniGameDone(bool skipped);
-    // Back from a mini-game left unsolved: no quest completes; the request is cleared and the
-    // selected unit lets go of its target.
-    void OnMiniGameLeft();
-    // Music channel 0 plays "minigame" (nothing when silent); channel 1 falls silent.
-    void PlayMiniGameMusic(bool silent);
+private:
+    CLevelConsume m_consume{*this};
+
+public:
+    // ---- The item panels of the in-game menu (CLevelInventoryPanels, LevelInventoryPanels.cpp) ----
+    CLevelInventoryPanels& Panels() { return m_panels; }
+    const CLevelInventoryPanels& Panels() const { return m_panels; }
+
+private:
+    CLevelInventoryPanels m_panels{*this};
+
+public:
+    // ---- The mini-game request and the return from it (CLevelMiniGames, LevelMiniGames.cpp) ----
+    CLevelMiniGames& MiniGames() { return m_miniGames; }
+    const CLevelMiniGames& MiniGames() const { return m_miniGames; }
+
+private:
+    CLevelMiniGames m_miniGames{*this};
+
+public:
     // Fires a trigger key to the objects, rooms and roof parts that wait for it.
     void ApplyTriggerKey(int32_t key, bool questListsUpdated, const HotelObjects::STriggerContext* context);
 
-    // ---- Need activation and the last accepted use (LevelNeeds.cpp) ----
-    // Once per need index (0 .. 2; any other index is ignored): every unit gets the named
-    // value "START_LOW_NEED", clamped to [0, 1], as that need's value.
-    void ApplyStartLowNeed(int32_t need);
-    // ApplyStartLowNeed with the object's `need`, else (when that is -1) its
-    // `needAfterOwnTrigger`; nothing when both are -1.
-    void ApplyStartLowNeedForObject(const IGameObject& object);
-    // Whether the need's low start has been applied (false for an index outside 0 .. 2).
-    bool IsStartLowNeedApplied(int32_t need) const;
-    // The place of the quest that accepted the last applied item (index -1: none yet).
-    int32_t lastUseQuestIndex = -1;
-    bool lastUseQuestInCurrentStage = false;
+    // ---- Need activation and the last accepted use (CLevelNeeds, LevelNeeds.cpp) ----
+    CLevelNeeds& Needs() { return m_needs; }
+    const CLevelNeeds& Needs() const { return m_needs; }
 
-    // ---- Charge stations and the drag counter (LevelStations.cpp) ----
-    // A unit charges at the station in this step: the station's updated-this-step byte is set.
-    // The tutorial's charge lesson reads the unit's order itself after the unit's update.
-    void OnChargeDone(HotelObjects::CHotelUnit* unit, IGameObject* station);
-    // A world object's use by the selected unit: a run of orders given by dragging the unit
-    // onto objects counts once in the drag-and-drop counter, until other input clears the flag.
-    void CountDragOrder(bool dragged);
-    bool dragOrderFlag = false;
+    // ---- Charge stations and the drag counter (CLevelStations, LevelStations.cpp) ----
+    CLevelStations& Stations() { return m_stationsPart; }
+    const CLevelStations& Stations() const { return m_stationsPart; }
 
+private:
+    CLevelNeeds m_needs{*this};
+    CLevelStations m_stationsPart{*this};
+
+public:
     // ---- Particle effects: run-time emitters, the objects' own emitters and the particle
     //      sets in the draw (CLevelEmitters, LevelEmitters.cpp, LevelObjectEmitters.cpp) ----
     CLevelEmitters& Emitters() { return m_emitters; }
@@ -741,20 +657,6 @@ private:
 
 public:
     // ---- End of the intro ----
-    // ---- The screen layout of the in-game dialogs (LevelScreenLayout.cpp) ----
-    // After the screen size changed: the inventory's fly points, the camera's bounds and the
-    // visible rectangle follow the new size.
-    void ResetScreenLayout();
-    // The offset the screen layout applies to the talk dialog's bottom-left anchor; the talk
-    // lines are placed with it.
-    int32_t talkOffsetX = 0;
-    int32_t talkOffsetY = 0;
-    void SetTalkOffset(int32_t x, int32_t y)
-    {
-        talkOffsetX = x;
-        talkOffsetY = y;
-    }
-
     // ---- The services the quests and units ask (LevelQuestServices.cpp) ----
     // The loose pickable objects (an inventory type, shown, active, not a pick-up slave, not in
     // the inventory, in an active room) in ascending id.
@@ -864,10 +766,8 @@ private:
     void ApplyTriggerToObjects(int32_t key, const HotelObjects::STriggerContext* context);
 
     IHotelGameScreen* m_gameScreen = nullptr;
-    bool m_developer[kDevSwitchCount] = {};
     mutable std::vector<const char*> m_refused;
     int32_t m_triggerDepth = 0;
-    bool m_startLowNeedApplied[HotelLevel::kNeedCount] = {};
 
     // Deferred order.
     bool m_deferredOrder = false;
@@ -990,25 +890,14 @@ public:
 private:
     CLevelFinalCut m_finalCut{*this};
 
-    // ---- Developer keys, debug overlay and string check (LevelDeveloperTools.cpp) ----
-    // The keys work only while the application runs in debug mode ("Settings.xml"): the game
-    // screen does not hand them to the level otherwise, and nothing of them is saved.
+    // ---- Developer keys, switches, debug overlay and string check (CLevelDeveloperTools,
+    //      LevelDeveloperTools.cpp) ----
 public:
-    // One step of the developer keys: the hidden chord (D, E and V held together) enables
-    // them, then each key toggles its switch on the step it goes down.
-    void HandleDeveloperKeys(double dt);
-    // Draw step 23: the walkability grid and the text block, each while its switch is on.
-    void DrawDebugInfo();
-    // Load step 24: the items whose text "ITEM_<id>" the locale lacks, to the log.
-    void CheckStrings() const;
-    bool developerKeysEnabled = false;
-    // Key "[": this many more automatic quest checks, half a second apart.
-    int32_t questCheckRepeats = 0;
-    double questCheckRepeatTimer = 0.0;
+    CLevelDeveloperTools& DeveloperTools() { return m_developerTools; }
+    const CLevelDeveloperTools& DeveloperTools() const { return m_developerTools; }
 
 private:
-    void DrawDebugGrid();
-    void DrawDebugText();
+    CLevelDeveloperTools m_developerTools{*this};
     // ---- Achievements and fireworks (CLevelAchievements, LevelAchievements.cpp) ----
     // The flights of collected special items to their display spots, and the fireworks. The
     // spots are GetAchievements(); the collected counts are achievementsCollected (saved).

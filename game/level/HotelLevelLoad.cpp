@@ -235,7 +235,7 @@ bool CHotelLevel::Load()
         CLog::Get().WriteLine("CHotelLevel::Load() : No story maker is installed: the level has no quests");
 
     // 24. Checks that only log.
-    CheckStrings();
+    m_developerTools.CheckStrings();
     CheckQuestFails();
 
     // 25.-26. Firewood, tutorial.

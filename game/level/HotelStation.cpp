@@ -238,7 +238,7 @@ void CHotelStation::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_
         return;
     if (!HasFreePlace() && !FreePlaceOfIdleUnit())
         return;
-    level->CountDragOrder(dropped);
+    level->Stations().CountDragOrder(dropped);
     selected->SetPattern(new HotelPatterns::CChargeAtStation(selected.Get(), this));
 }
 

@@ -174,7 +174,7 @@ void CHotelUnit::OnFunAchievementPickup()
 {
     constexpr int32_t kFunNeed = 2;
     // Fun counts only once the fun lesson has made it a need.
-    if (level && level->IsStartLowNeedApplied(kFunNeed))
+    if (level && level->Needs().IsStartLowNeedApplied(kFunNeed))
         RaiseNeed(kFunNeed, level->GetFloatSetting("UNIT_FUN_ACHIEV_PICKUP"), 1.0f);
 }
 

@@ -210,13 +210,13 @@ void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
     const float distance = std::hypot(to.x - from.x, to.y - from.y);
     const float duration = m_level.GetFloatSetting(kAchievFlySpeed) * distance;
     // The picture: a light flies as its spot's, a butterfly as its spot file's animation.
-    Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = CHotelLevel::GetItemSprite(*item);
+    Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = CLevelInventoryPanels::GetItemSprite(*item);
     float frameRate = -1.0f;
     if (kind >= kFirstLightKind && kind <= kLastLightKind) {
-        sprite = CHotelLevel::GetItemSprite(*target);
+        sprite = CLevelInventoryPanels::GetItemSprite(*target);
         to = RectCentre(*target);
     } else if (kind >= kFirstButterflyKind && kind <= kLastButterflyKind) {
-        Engine::Graphics::SprFile::CAnimSpriteInstance* spot = CHotelLevel::GetItemSprite(*target);
+        Engine::Graphics::SprFile::CAnimSpriteInstance* spot = CLevelInventoryPanels::GetItemSprite(*target);
         auto* file = spot ? Engine::DynamicCast<Engine::Graphics::SprFile::CSprFile>(spot->GetSpriteFile()) : nullptr;
         const CString name = Engine::FormatString(kButterflyAnimFormat, kind);
         if (file && file->GetLibrary().FindSprite(name)) {

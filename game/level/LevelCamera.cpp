@@ -96,7 +96,7 @@ void CLevelCamera::StartCameraGlide(bool immediate, float x, float y)
     m_level.PointerInput().SetCursorKind(CLevelPointerInput::kCursorNormal);
     m_glide.wasGliding = false;
     m_glide.active = true;
-    m_glide.immediate = immediate || m_level.GetDeveloperSwitch(CHotelLevel::kDevInstantCamera);
+    m_glide.immediate = immediate || m_level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevInstantCamera);
     const int32_t halfWidth = int32_t(m_visibleRect.right - m_visibleRect.left) / 2;
     const int32_t halfHeight = int32_t(m_visibleRect.bottom - m_visibleRect.top) / 2;
     // Before the scroll limits are first worked out, the world is the limit.

@@ -75,7 +75,7 @@ void CLevelCombine::RefreshCombinePanel()
     const int32_t shown = std::min(kCombineSlots, std::max(3, m_running ? 2 * n - 1 : 2 * n + 1));
     std::vector<CAnimSpriteInstance*> sprites;
     for (const CHotelCombineList::ItemRef& item : m_list.GetItems())
-        sprites.push_back(item.IsAlive() ? CHotelLevel::GetItemSprite(*item) : nullptr);
+        sprites.push_back(item.IsAlive() ? CLevelInventoryPanels::GetItemSprite(*item) : nullptr);
     if (IHotelGameInterface* gameInterface = m_level.GetGameInterface())
         gameInterface->FillCombinePanel(sprites, shown);
 }
@@ -159,9 +159,5 @@ void CLevelCombine::EndCombineMode()
 }
 
 // ---- The level's forwarding operations ----
-
-void CHotelLevel::AddItemToCombine(IGameObject* item) { m_combine->AddItemToCombine(item); }
-
-void CHotelLevel::ClearCombine() { m_combine->ClearCombine(); }
 
 void CHotelLevel::EndCombineMode() { m_combine->EndCombineMode(); }

@@ -1,4 +1,6 @@
 // What becomes of the objects a quest has used: the used object reacts, the item is consumed.
+#include "game/level/LevelConsume.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/LevelUpdateConstants.h"
 #include "game/level/GamePlaceObject.h"
@@ -16,57 +18,59 @@ constexpr int32_t kConsumeHeldType = 2;
 
 } // namespace
 
-void CHotelLevel::ReleaseObjectFromCharacters(const IGameObject* object)
+void CLevelConsume::ReleaseObjectFromCharacters(const IGameObject* object)
 {
     if (!object)
         return;
     for (const int32_t characterId : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
-        if (const ref_ptr<HotelObjects::CHotelUnit> character = FindUnit(characterId))
+        if (const Engine::ref_ptr<HotelObjects::CHotelUnit> character = m_level.FindUnit(characterId))
             if (character->GetTargetObject().Get() == object) {
                 character->targetInUse = 0;
                 character->SetTargetObject(nullptr);
             }
 }
 
-void CHotelLevel::ClearCarriedItems()
+void CLevelConsume::ClearCarriedItems()
 {
     for (const int32_t characterId : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
-        if (const ref_ptr<HotelObjects::CHotelUnit> character = FindUnit(characterId))
+        if (const Engine::ref_ptr<HotelObjects::CHotelUnit> character = m_level.FindUnit(characterId))
             if (character->GetTargetObject().IsAlive() && character->targetInUse == 0)
                 character->SetTargetObject(nullptr);
 }
 
-void CHotelLevel::ConsumeObject(IGameObject* object)
+void CLevelConsume::ConsumeObject(IGameObject* object)
 {
     if (!object)
         return;
-    const ref_ptr<IGameObject> keep(object);
+    const Engine::ref_ptr<IGameObject> keep(object);
     if (object->inventoryType == kConsumeType || object->inventoryType == kConsumeAlsoType) {
-        if (m_inventory)
-            m_inventory->RemoveItem(object);
+        if (CHotelInventory* inventory = m_level.GetInventory())
+            inventory->RemoveItem(object);
     } else if (object->inventoryType == kConsumeHeldType) {
         ReleaseObjectFromCharacters(object);
     }
     if (HotelObjects::CHotelTurntableStation::IsRecordId(object->id))
-        if (auto* turntable = Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(GetObjectById(HotelLevel::kTurntableId).Get()))
+        if (auto* turntable = Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(
+                m_level.GetObjectById(HotelLevel::kTurntableId).Get()))
             turntable->recordId = object->id;
 }
 
-void CHotelLevel::ConsumeObjectById(int32_t id)
+void CLevelConsume::ConsumeObjectById(int32_t id)
 {
-    ConsumeObject(GetObjectById(id).Get());
+    ConsumeObject(m_level.GetObjectById(id).Get());
 }
 
-void CHotelLevel::ApplyQuestObjectRefs(IGameObject* used, IGameObject* consumed)
+void CLevelConsume::ApplyQuestObjectRefs(IGameObject* used, IGameObject* consumed)
 {
     if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(used))
         place->OnUsed();
     ConsumeObject(consumed);
 }
 
-void CHotelLevel::ApplyQuestObjects(int32_t usedId, int32_t consumedId)
+void CLevelConsume::ApplyQuestObjects(int32_t usedId, int32_t consumedId)
 {
-    const ref_ptr<IGameObject> used = usedId >= 1 ? GetObjectById(usedId) : ref_ptr<IGameObject>();
-    const ref_ptr<IGameObject> consumed = consumedId >= 1 ? GetObjectById(consumedId) : ref_ptr<IGameObject>();
+    const Engine::ref_ptr<IGameObject> none;
+    const Engine::ref_ptr<IGameObject> used = usedId >= 1 ? m_level.GetObjectById(usedId) : none;
+    const Engine::ref_ptr<IGameObject> consumed = consumedId >= 1 ? m_level.GetObjectById(consumedId) : none;
     ApplyQuestObjectRefs(used.Get(), consumed.Get());
 }

@@ -4,7 +4,7 @@
 //
 // The keys make the game trivial (instant work, free hints, stages completed without a word),
 // so they exist only while the application runs in debug mode ("Settings.xml" debug_mode):
-// the game screen hands the keyboard to HandleDeveloperKeys then and never otherwise, and even
+// the game screen hands the keyboard to the developer keys then and never otherwise, and even
 // then a hidden chord (D, E and V held together) must come first. (Letters only: the
 // window layer reports Ctrl and Alt as keys without a side, which have no key code here.) None of the
 // switches is saved.
@@ -27,6 +27,7 @@
 #include "engine/render2d/DrawQueue.h"
 #include "engine/render2d/text/TextTool.h"
 #include "game/level/HotelLevel.h"
+#include "game/level/LevelDeveloperTools.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
@@ -60,13 +61,13 @@ constexpr double kQuestCheckRepeatPeriod = 0.5;
 struct SDevKey
 {
     int key;
-    CHotelLevel::EDeveloperSwitch which;
+    CLevelDeveloperTools::ESwitch which;
 };
 constexpr SDevKey kDevSwitchKeys[] = {
-    {kDevKeyF5, CHotelLevel::kDevTextOverlay},      {kDevKeyF6, CHotelLevel::kDevWork},
-    {kDevKeyF7, CHotelLevel::kDevInstantCamera},    {kDevKeyF8, CHotelLevel::kDevGridOverlay},
-    {kDevKeyNumLock, CHotelLevel::kDevStage},       {kDevKeyScrollLock, CHotelLevel::kDevMiniGame},
-    {kDevKeyNumpad7, CHotelLevel::kDevDogHint},     {kDevKeyG, CHotelLevel::kDevAutoHint},
+    {kDevKeyF5, CLevelDeveloperTools::kDevTextOverlay},      {kDevKeyF6, CLevelDeveloperTools::kDevWork},
+    {kDevKeyF7, CLevelDeveloperTools::kDevInstantCamera},    {kDevKeyF8, CLevelDeveloperTools::kDevGridOverlay},
+    {kDevKeyNumLock, CLevelDeveloperTools::kDevStage},       {kDevKeyScrollLock, CLevelDeveloperTools::kDevMiniGame},
+    {kDevKeyNumpad7, CLevelDeveloperTools::kDevDogHint},     {kDevKeyG, CLevelDeveloperTools::kDevAutoHint},
 };
 
 // The grid overlay starts this many rows above the view's top corner, so that tall cells
@@ -95,17 +96,18 @@ std::string PrintableName(const CString& text)
 
 // ---- Keys ----
 
-void CHotelLevel::HandleDeveloperKeys(double dt)
+void CLevelDeveloperTools::HandleKeys(double dt)
 {
-    CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
+    CHotelPartManager* partManager = m_level.GetPartManager();
+    CHotelGameApplication* application = partManager ? partManager->GetApplication() : nullptr;
     Engine::CInputDevices* devices = application ? application->GetInputDevices() : nullptr;
     const Engine::CKeyboardState* keyboard = devices ? devices->GetKeyboard() : nullptr;
     if (!keyboard)
         return;
     // Nothing before the chord.
-    if (!developerKeysEnabled) {
+    if (!m_keysEnabled) {
         if (keyboard->current[kDevKeyD] && keyboard->current[kDevKeyE] && keyboard->current[kDevKeyV]) {
-            developerKeysEnabled = true;
+            m_keysEnabled = true;
             CLog::Get().WriteLine("CHotelLevel::HandleDeveloperKeys(...) : Developer keys enabled");
         }
         return;
@@ -113,52 +115,53 @@ void CHotelLevel::HandleDeveloperKeys(double dt)
     // The switches.
     for (const SDevKey& key : kDevSwitchKeys)
         if (keyboard->IsKeyPressedNow(key.key))
-            m_developer[key.which] = !m_developer[key.which];
+            m_switches[key.which] = !m_switches[key.which];
     // Dumps.
     if (keyboard->IsKeyPressedNow(kDevKeyF10)) {
-        if (m_questManager)
-            m_questManager->DumpStages();
-        DumpObjects();
+        if (IHotelQuestManager* quests = m_level.GetQuestManager())
+            quests->DumpStages();
+        m_level.DumpObjects();
     }
     // Quest checks.
     if (keyboard->IsKeyPressedNow(kDevKeyH))
-        questCheckPending = true;
+        m_level.questCheckPending = true;
     if (keyboard->IsKeyPressedNow(kDevKeyLeftBracket))
-        questCheckRepeats = kQuestCheckRepeatCount;
+        m_questCheckRepeats = kQuestCheckRepeatCount;
     // The repeats: each waits for the previous check to be done.
-    if (!questCheckPending && questCheckRepeats != 0) {
-        questCheckRepeatTimer += dt;
-        if (questCheckRepeatTimer > kQuestCheckRepeatPeriod) {
-            questCheckRepeatTimer = 0.0;
-            --questCheckRepeats;
-            questCheckPending = true;
+    if (!m_level.questCheckPending && m_questCheckRepeats != 0) {
+        m_questCheckRepeatTimer += dt;
+        if (m_questCheckRepeatTimer > kQuestCheckRepeatPeriod) {
+            m_questCheckRepeatTimer = 0.0;
+            --m_questCheckRepeats;
+            m_level.questCheckPending = true;
         }
     } else {
-        questCheckRepeatTimer = 0.0;
+        m_questCheckRepeatTimer = 0.0;
     }
 }
 
 // ---- Overlays ----
 
-void CHotelLevel::DrawDebugInfo()
+void CLevelDeveloperTools::DrawDebugInfo()
 {
-    if (GetDeveloperSwitch(kDevGridOverlay))
+    if (GetSwitch(kDevGridOverlay))
         DrawDebugGrid();
-    if (GetDeveloperSwitch(kDevTextOverlay))
+    if (GetSwitch(kDevTextOverlay))
         DrawDebugText();
 }
 
-void CHotelLevel::DrawDebugGrid()
+void CLevelDeveloperTools::DrawDebugGrid()
 {
-    Engine::Graphics::CGraphics* device = GetDevice();
-    if (!device || !m_controlsSprites)
+    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& controls = m_level.GetControlsSprites();
+    if (!device || !controls)
         return;
-    ResetDrawState();
+    m_level.ResetDrawState();
     Engine::Graphics::CAnimSpriteInstance* tile = nullptr;
     try {
-        tile = m_controlsSprites->GetAnimSpriteInstance(CString(kDebugTileSprite));
+        tile = controls->GetAnimSpriteInstance(CString(kDebugTileSprite));
     } catch (const std::exception& error) {
-        if (FirstNotice("debug.tile"))
+        if (m_level.FirstNotice("debug.tile"))
             CLog::Get().WriteLine("CHotelLevel::DrawDebugInfo() : No grid overlay (%s)", error.what());
         return;
     }
@@ -166,62 +169,67 @@ void CHotelLevel::DrawDebugGrid()
     const int32_t height = device->GetCurrentMode().height;
     // The cell range of the view's four corners.
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (const float x : {m_camera->GetVisibleRect().left, m_camera->GetVisibleRect().right})
-        for (const float y : {m_camera->GetVisibleRect().top, m_camera->GetVisibleRect().bottom}) {
-            const Engine::Geometry::CVector2 cell = WorldToCell(x, y);
+    const Engine::Geometry::CRectF& view = m_level.Camera().GetVisibleRect();
+    for (const float x : {view.left, view.right})
+        for (const float y : {view.top, view.bottom}) {
+            const Engine::Geometry::CVector2 cell = m_level.WorldToCell(x, y);
             minX = std::min(minX, cell.x);
             maxX = std::max(maxX, cell.x);
             minY = std::min(minY, cell.y);
             maxY = std::max(maxY, cell.y);
         }
-    const Engine::Geometry::CPoint offset = GetDrawOffset();
+    const Engine::Geometry::CPoint offset = m_level.GetDrawOffset();
     const uint32_t white = Engine::CColor::ToPacked(1.0f, 1.0f, 1.0f, 1.0f);
     const uint32_t black = Engine::CColor::ToPacked(0.0f, 0.0f, 0.0f, 1.0f);
     Engine::Graphics::CDrawQueue queue(device);
     queue.EnableSort(false);
     for (int32_t row = int32_t(std::floor(minY)) - kDebugGridRowsAbove; row <= int32_t(std::ceil(maxY)); ++row) {
         for (int32_t column = int32_t(std::floor(minX)); column <= int32_t(std::ceil(maxX)); ++column) {
-            const Engine::Geometry::CVector2 world = CellToWorld(float(column), float(row));
+            const Engine::Geometry::CVector2 world = m_level.CellToWorld(float(column), float(row));
             const float x = world.x + float(offset.x);
             const float y = world.y + float(offset.y);
             if (x < 0.0f || y < 0.0f || x >= float(width) || y >= float(height))
                 continue;
-            const bool inside = column >= 0 && row >= 0 && column < m_gridWidth && row < m_gridHeight;
-            tile->SetFrame(!inside || IsCellSet(m_blockMask, column, row) ? 1 : 0);
+            const bool inside =
+                column >= 0 && row >= 0 && column < m_level.GetGridWidth() && row < m_level.GetGridHeight();
+            tile->SetFrame(!inside || m_level.IsCellSet(m_level.GetBlockMask(), column, row) ? 1 : 0);
             Engine::Graphics::DrawCenteredScaled(queue, *tile, x, y, 1.0f, 1.0f, white);
-            if (!inside || IsCellSet(m_roomBlockMask, column, row))
+            if (!inside || m_level.IsCellSet(m_level.GetRoomBlockMask(), column, row))
                 Engine::Graphics::DrawCenteredScaled(queue, *tile, x, y, 1.0f, 1.0f, black);
         }
     }
     queue.FlushIfPending();
 }
 
-void CHotelLevel::DrawDebugText()
+void CLevelDeveloperTools::DrawDebugText()
 {
-    Engine::Graphics::CGraphics* device = GetDevice();
-    if (!device || !m_resourceSet)
+    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
+    CHotelPartManager* partManager = m_level.GetPartManager();
+    if (!device || !resources || !partManager)
         return;
     Engine::ref_ptr<Engine::Graphics::CFont> font;
     try {
-        font = m_resourceSet->GetFont(kDebugFont);
+        font = resources->GetFont(kDebugFont);
     } catch (const std::exception&) {
         return;
     }
     if (!font)
         return;
-    ResetDrawState();
-    // The pointer in the world, stored as the pointer input stores it, and its cell unrounded.
-    m_pointerInput.UpdatePointerWorld();
-    const Engine::Geometry::CPoint& world = m_pointerInput.GetPointerWorld();
-    const Engine::Geometry::CVector2 cell = WorldToCell(float(world.x), float(world.y));
+    m_level.ResetDrawState();
+    // The cursor's world point (read without touching the pointer input's own state) and its
+    // cell unrounded.
+    const Engine::Geometry::CPoint pointer = m_level.PointerInput().CursorWorldPoint();
+    const Engine::Geometry::CVector2 cell = m_level.WorldToCell(float(pointer.x), float(pointer.y));
+    IHotelQuestManager* quests = m_level.GetQuestManager();
     std::string text;
-    text += Engine::FormatString("Stage: %i\r\n", m_questManager ? m_questManager->GetCurrentStageIndex() - 1 : -1)
+    text += Engine::FormatString("Stage: %i\r\n", quests ? quests->GetCurrentStageIndex() - 1 : -1)
                 .c_str();
-    text += Engine::FormatString("Mouse Map: %d,%d Mouse ISO: %.3f,%.3f\r\n", world.x, world.y,
+    text += Engine::FormatString("Mouse Map: %d,%d Mouse ISO: %.3f,%.3f\r\n", pointer.x, pointer.y,
                                  double(cell.x), double(cell.y))
                 .c_str();
-    for (const Engine::weak_ptr<IGameObject>& weak : m_pointerInput.GetHoverList()) {
-        const ref_ptr<IGameObject> object = weak.Lock();
+    for (const Engine::weak_ptr<IGameObject>& weak : m_level.PointerInput().GetHoverList()) {
+        const Engine::ref_ptr<IGameObject> object = weak.Lock();
         if (!object)
             continue;
         text += Engine::FormatString("%s %i Active: %i Hoverable: %i Capturable: %i\r\n",
@@ -240,7 +248,7 @@ void CHotelLevel::DrawDebugText()
         tool.PrintUtf8(text.c_str(), kDebugTextX, kDebugTextY, width, height - kDebugTextY, 1.0f, 1.0f, 0, 0);
     }
     const CString clock = Engine::FormatString(
-        "No quests time: %.1f", m_questManager ? double(m_questManager->GetDogHintClock()) : 0.0);
+        "No quests time: %.1f", quests ? double(quests->GetDogHintClock()) : 0.0);
     Engine::Graphics::CTextTool tool(device);
     tool.SetFont(font);
     tool.SetColor(red);
@@ -249,12 +257,12 @@ void CHotelLevel::DrawDebugText()
 
 // ---- The load's check ----
 
-void CHotelLevel::CheckStrings() const
+void CLevelDeveloperTools::CheckStrings() const
 {
     CLog& log = CLog::Get();
     log.BeginSection("Checking Strings");
     Engine::CLocaleManager* locale = GetHotelLocale();
-    for (const auto& [id, object] : m_objectMap) {
+    for (const auto& [id, object] : m_level.GetObjectMap()) {
         if (!object)
             continue;
         if (object->inventoryType == 0) {

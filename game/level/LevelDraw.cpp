@@ -314,5 +314,5 @@ void CHotelLevel::Draw()
         queue.FlushIfPending();
     }
     // The developer's overlays.
-    DrawDebugInfo();
+    m_developerTools.DrawDebugInfo();
 }

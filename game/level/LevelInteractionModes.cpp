@@ -25,7 +25,7 @@ void CLevelInteractionModes::ClearUnitTargets()
 void CLevelInteractionModes::UseItemOnObject(IGameObject* item)
 {
     if (item && item->GetRefCount() > 0)
-        m_level.AddItemToCombine(item);
+        m_level.Combine().AddItemToCombine(item);
 }
 
 void CLevelInteractionModes::ResetTalkState()
@@ -83,7 +83,7 @@ void CLevelInteractionModes::AnswerYes()
             int32_t targetId = 0;
             int32_t itemId = 0;
             quests->CompleteDeferredQuestAt(asked.stage, asked.index, asked.key, true, targetId, itemId);
-            m_level.ApplyQuestObjects(targetId, itemId);
+            m_level.Consume().ApplyQuestObjects(targetId, itemId);
         }
     } else if (!waited) {
         CLog::Get().WriteLine("CHotelLevel::AnswerYes(...) : no character and no quest waits for the answer");

@@ -15,6 +15,7 @@
 #include "engine/core/io/Log.h"
 #include "engine/placefile/PlaceFileObject.h"
 #include "game/level/HotelLevel.h"
+#include "game/level/LevelInventoryPanels.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/shell/ShellConstants.h"
@@ -69,7 +70,7 @@ bool HasItemLanded(const IGameObject& item) { return (item.flagWord & kPanelLand
 
 } // namespace
 
-CAnimSpriteInstance* CHotelLevel::GetItemSprite(const IGameObject& item)
+CAnimSpriteInstance* CLevelInventoryPanels::GetItemSprite(const IGameObject& item)
 {
     const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(&item);
     Engine::Graphics::PlaceFile::CPlaceFileObject* object = place ? place->GetMainLink().GetObject() : nullptr;
@@ -80,19 +81,20 @@ CAnimSpriteInstance* CHotelLevel::GetItemSprite(const IGameObject& item)
 
 // ---- The inventory strip ----
 
-void CHotelLevel::RefreshInventoryPanel(int32_t removedIndex)
+void CLevelInventoryPanels::RefreshInventoryPanel(int32_t removedIndex)
 {
-    if (!m_inventory)
+    CHotelInventory* inventory = m_level.GetInventory();
+    if (!inventory)
         return;
-    const std::vector<ref_ptr<IGameObject>>& items = m_inventory->GetItems();
+    const std::vector<Engine::ref_ptr<IGameObject>>& items = inventory->GetItems();
     // 1. The combine button comes on once an open combine quest can be served (never off here).
-    if (m_questManager) {
+    if (IHotelQuestManager* quests = m_level.GetQuestManager()) {
         std::vector<int32_t> ids;
         ids.reserve(items.size());
-        for (const ref_ptr<IGameObject>& item : items)
+        for (const Engine::ref_ptr<IGameObject>& item : items)
             ids.push_back(item->id);
-        if (m_questManager->IsCombineReady(ids))
-            dashboardEnabled[kPanelCombineButton] = true;
+        if (quests->IsCombineReady(ids))
+            m_dashboardEnabled[kPanelCombineButton] = true;
     }
     // 3. The slots in inventory order; papers take none but enable their button. The strip
     //    has thirty slots: later items wait until earlier ones leave.
@@ -100,7 +102,7 @@ void CHotelLevel::RefreshInventoryPanel(int32_t removedIndex)
     for (size_t index = 0; index < items.size(); ++index) {
         const IGameObject& item = *items[index];
         if (IsPanelPaper(item)) {
-            dashboardEnabled[kPanelPapersButton] = true;
+            m_dashboardEnabled[kPanelPapersButton] = true;
             continue;
         }
         if (slots.size() == kPanelStripSlots)
@@ -119,17 +121,17 @@ void CHotelLevel::RefreshInventoryPanel(int32_t removedIndex)
         slots.push_back(slot);
     }
     // 2, 4, 5. The slide after a removal, the free slots and the layout are the strip's.
-    if (m_gameInterface)
-        m_gameInterface->FillInventoryStrip(slots, removedIndex);
+    if (IHotelGameInterface* gameInterface = m_level.GetGameInterface())
+        gameInterface->FillInventoryStrip(slots, removedIndex);
 }
 
 // ---- Papers ----
 
-void CHotelLevel::RefreshPapersPanel()
+void CLevelInventoryPanels::RefreshPapersPanel()
 {
     std::vector<SHotelItemSlot> slots;
-    if (m_inventory) {
-        const std::vector<ref_ptr<IGameObject>>& items = m_inventory->GetItems();
+    if (CHotelInventory* inventory = m_level.GetInventory()) {
+        const std::vector<Engine::ref_ptr<IGameObject>>& items = inventory->GetItems();
         for (size_t index = 0; index < items.size() && slots.size() < kPanelPaperSlots; ++index) {
             const IGameObject& item = *items[index];
             if (!IsPanelPaper(item))
@@ -146,33 +148,35 @@ void CHotelLevel::RefreshPapersPanel()
     }
     const size_t shown = slots.size();
     const int32_t columns = shown <= 4 ? 2 : shown <= 9 ? 3 : shown <= 16 ? 4 : 5;
-    if (m_gameInterface)
-        m_gameInterface->FillPapersPanel(slots, columns);
+    if (IHotelGameInterface* gameInterface = m_level.GetGameInterface())
+        gameInterface->FillPapersPanel(slots, columns);
 }
 
-void CHotelLevel::ShowPapers()
+void CLevelInventoryPanels::ShowPapers()
 {
     RefreshPapersPanel();
-    if (m_gameInterface)
-        m_gameInterface->ShowPapersDialog();
+    if (IHotelGameInterface* gameInterface = m_level.GetGameInterface())
+        gameInterface->ShowPapersDialog();
 }
 
-void CHotelLevel::OpenPaper(int32_t id)
+void CLevelInventoryPanels::OpenPaper(int32_t id)
 {
-    ref_ptr<IGameObject> paper = GetObjectById(id);
+    const Engine::ref_ptr<IGameObject> paper = m_level.GetObjectById(id);
+    IHotelGameInterface* gameInterface = m_level.GetGameInterface();
     if (!paper)
         return;
     if (paper->inventoryType == kPanelReadablePaper) {
         // The message is played again; the game screen returns to the papers afterwards.
-        if (m_gameInterface)
-            m_gameInterface->ClosePapersDialog();
-        m_videos.Request(id);
-        m_videos.SetReplay(true);
+        if (gameInterface)
+            gameInterface->ClosePapersDialog();
+        m_level.VideoMessages().Request(id);
+        m_level.VideoMessages().SetReplay(true);
         return;
     }
     if (paper->inventoryType != kPanelMiniGamePaper)
         return;
-    const int32_t code = m_questManager ? m_questManager->FindPaperMiniGame(id, paper->trigger) : -1;
+    IHotelQuestManager* quests = m_level.GetQuestManager();
+    const int32_t code = quests ? quests->FindPaperMiniGame(id, paper->trigger) : -1;
     if (code < 0) {
         // No quest names a mini-game for this paper: there is nothing to start.
         CLog::Get().WriteLine("CHotelLevel::OpenPaper(%d) : REFUSED : no quest names a mini-game for this paper", id);
@@ -185,27 +189,28 @@ void CHotelLevel::OpenPaper(int32_t id)
                               id, code);
         return;
     }
-    if (!m_partManager || m_partManager->IsChangePending())
+    CHotelPartManager* partManager = m_level.GetPartManager();
+    if (!partManager || partManager->IsChangePending())
         return;
-    miniGameFromPaper = true;
-    m_partManager->miniGameCode = code;
+    m_level.MiniGames().MarkFromPaper();
+    partManager->miniGameCode = code;
     // The game part stays alive beside the list, as for every mini-game.
-    m_partManager->RequestState(HotelShell::kStateMiniGame, true, false, true, true);
+    partManager->RequestState(HotelShell::kStateMiniGame, true, false, true, true);
 }
 
 // ---- Need items ----
 
-float CHotelLevel::GetSelectedUnitNeed(int32_t index) const
+float CLevelInventoryPanels::GetSelectedUnitNeed(int32_t index) const
 {
-    ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
     if (!unit || index < 0 || index >= kNeedCount)
         return 1.0f;
     return unit->GetNeed(index);
 }
 
-void CHotelLevel::UseNeedItem(IGameObject* item)
+void CLevelInventoryPanels::UseNeedItem(IGameObject* item)
 {
-    ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
     if (!unit || !item)
         return;
     const int32_t need = item->need;
@@ -214,20 +219,31 @@ void CHotelLevel::UseNeedItem(IGameObject* item)
         return;
     }
     if (unit->GetNeed(need) >= kPanelFullNeed) {
-        PlaySound(kPanelNeedSounds[need]);
-        if (ref_ptr<IGameObject> target = GetObjectById(item->parentId))
+        m_level.PlaySound(kPanelNeedSounds[need]);
+        if (const Engine::ref_ptr<IGameObject> target = m_level.GetObjectById(item->parentId))
             target->UseByUnit(unit);
         return;
     }
     Engine::CLocaleManager* locale = GetHotelLocale();
     const std::string key = FormatPanelKey(kPanelNeedFailFormat, need);
-    ShowMessageWindow(locale ? locale->FindString(key.c_str()) : Engine::CString(key.c_str()));
+    m_level.ShowMessageWindow(locale ? locale->FindString(key.c_str()) : Engine::CString(key.c_str()));
 }
 
 // ---- Dashboard ----
 
-void CHotelLevel::RefreshDashboardButtons()
+void CLevelInventoryPanels::RefreshDashboardButtons()
 {
-    if (m_gameInterface)
-        m_gameInterface->RefreshDashboardButtons(dashboardEnabled);
+    if (IHotelGameInterface* gameInterface = m_level.GetGameInterface())
+        gameInterface->RefreshDashboardButtons(m_dashboardEnabled);
+}
+
+bool CLevelInventoryPanels::IsDashboardEnabled(int32_t index) const
+{
+    return index >= 0 && index < kDashboardButtonCount && m_dashboardEnabled[index];
+}
+
+void CLevelInventoryPanels::SetDashboardEnabled(int32_t index, bool enabled)
+{
+    if (index >= 0 && index < kDashboardButtonCount)
+        m_dashboardEnabled[index] = enabled;
 }

@@ -1,15 +1,18 @@
 // The level's side of the mini-games: the request that the game screen turns into the
 // mini-game screen, and the return from it, which completes the quest that waited for the
 // puzzle (solved or skipped) or leaves it open (left by the back button).
+#include "game/level/LevelMiniGames.h"
+
 #include "engine/core/io/Log.h"
 #include "engine/sound/PartSound.h"
 #include "game/level/HotelLevel.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/level/HotelUnit.h"
+#include "game/level/LevelUpdateConstants.h"
 #include "game/level/SavedCounters.h"
 
-bool CHotelLevel::RequestMiniGame(int32_t code, bool fromCombination)
+bool CLevelMiniGames::Request(int32_t code, bool fromCombination)
 {
     if (!HasMiniGameMaker(code)) {
         CLog::Get().WriteLine("CHotelLevel::RequestMiniGame(%d) : no mini-game screen is registered for kind 0x%X, the "
@@ -17,84 +20,88 @@ bool CHotelLevel::RequestMiniGame(int32_t code, bool fromCombination)
                               code, unsigned(HotelShell::MiniGameKindOf(code)));
         return false;
     }
-    if (miniGameRequested) {
+    if (m_requested) {
         CLog::Get().WriteLine("CHotelLevel::RequestMiniGame(%d) : the mini-game %d is asked for already, the second "
                               "request is dropped",
-                              code, requestedMiniGame);
+                              code, m_code);
         return false;
     }
-    miniGameRequested = true;
-    requestedMiniGame = code;
-    miniGameFromCombination = fromCombination;
+    m_requested = true;
+    m_code = code;
+    m_fromCombination = fromCombination;
     return true;
 }
 
-bool CHotelLevel::RequestMiniGameForUse(int32_t code, int32_t stageIndex, int32_t questIndex, int32_t questKey)
+bool CLevelMiniGames::RequestForUse(int32_t code, int32_t stageIndex, int32_t questIndex, int32_t questKey)
 {
-    if (!RequestMiniGame(code, false))
+    if (!Request(code, false))
         return false;
-    miniGameQuestStage = stageIndex;
-    miniGameQuestIndex = questIndex;
-    miniGameQuestKey = questKey;
+    m_questStage = stageIndex;
+    m_questIndex = questIndex;
+    m_questKey = questKey;
     return true;
 }
 
-void CHotelLevel::TakeMiniGameRequest(int32_t& code, bool& fromCombination)
+void CLevelMiniGames::TakeRequest(int32_t& code, bool& fromCombination)
 {
-    code = requestedMiniGame;
-    fromCombination = miniGameFromCombination;
-    miniGameRequested = false;
-    requestedMiniGame = -1;
-    miniGameFromCombination = false;
+    code = m_code;
+    fromCombination = m_fromCombination;
+    m_requested = false;
+    m_code = -1;
+    m_fromCombination = false;
 }
 
-namespace {
-void ClearMiniGameRequest(CHotelLevel& level)
+void CLevelMiniGames::ClearRequest()
 {
-    level.miniGameRequested = false;
-    level.requestedMiniGame = -1;
-    level.miniGameFromCombination = false;
-    level.miniGameFromPaper = false;
-    level.miniGameQuestStage = -1;
-    level.miniGameQuestIndex = -1;
-    level.miniGameQuestKey = -1;
+    m_requested = false;
+    m_code = -1;
+    m_fromCombination = false;
+    m_fromPaper = false;
+    m_questStage = -1;
+    m_questIndex = -1;
+    m_questKey = -1;
 }
-} // namespace
 
-void CHotelLevel::OnMiniGameDone(bool skipped)
+void CLevelMiniGames::OnDone(bool skipped)
 {
     // A combination's quest completed before its mini-game, and a paper read from the inventory
     // completes none: only a use's quest waits here.
-    if (!miniGameFromPaper && miniGameQuestIndex >= 0)
-        if (IHotelQuestManager* quests = GetQuestManager()) {
+    if (!m_fromPaper && m_questIndex >= 0)
+        if (IHotelQuestManager* quests = m_level.GetQuestManager()) {
             int32_t targetId = 0;
             int32_t itemId = 0;
-            quests->CompleteDeferredQuestAt(miniGameQuestStage, miniGameQuestIndex, miniGameQuestKey, false, targetId,
-                                            itemId);
-            ApplyQuestObjects(targetId, itemId);
+            quests->CompleteDeferredQuestAt(m_questStage, m_questIndex, m_questKey, false, targetId, itemId);
+            m_level.Consume().ApplyQuestObjects(targetId, itemId);
         }
     if (skipped)
-        HotelLevel::CountOne(miniGameSkipCount);
+        HotelLevel::CountOne(m_skipCount);
     else
-        HotelLevel::CountOne(puzzlesSolved);
-    ResumeGameMusic();
-    ClearMiniGameRequest(*this);
+        HotelLevel::CountOne(m_solvedCount);
+    m_level.ResumeGameMusic();
+    ClearRequest();
 }
 
-void CHotelLevel::OnMiniGameLeft()
+void CLevelMiniGames::OnLeft()
 {
-    ResumeGameMusic();
-    if (const ref_ptr<HotelObjects::CHotelUnit> unit = GetSelectedUnit())
+    m_level.ResumeGameMusic();
+    if (const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.GetSelectedUnit())
         unit->SetTargetObject(nullptr);
-    ClearMiniGameRequest(*this);
+    ClearRequest();
 }
 
-void CHotelLevel::PlayMiniGameMusic(bool silent)
+void CLevelMiniGames::PlayMusic(bool silent)
 {
-    const ref_ptr<HotelData::CHotelCommonData>* common = m_partManager ? &m_partManager->GetCommonData() : nullptr;
+    CHotelPartManager* partManager = m_level.GetPartManager();
+    const Engine::ref_ptr<HotelData::CHotelCommonData>* common = partManager ? &partManager->GetCommonData() : nullptr;
     Engine::Sound::CPartSound* sound = common && *common ? (*common)->GetSoundPart().Get() : nullptr;
     if (!sound)
         return;
     sound->PlayMusic(0, silent ? nullptr : "minigame", -1.0);
     sound->PlayMusic(1, nullptr, -1.0);
+}
+
+double CLevelMiniGames::GetSkipFillTime() const
+{
+    return double(m_level.GetFloatSetting(HotelLevel::kMinigameSkipFillTime)) +
+           double(m_skipCount) * double(m_level.GetFloatSetting(HotelLevel::kMinigameSkipFillAddTime));
 }

@@ -92,12 +92,6 @@ int32_t CHotelLevel::GetPendingVideoId() const
     return m_videos.GetRequestedId();
 }
 
-double CHotelLevel::GetSkipFillTime() const
-{
-    return double(GetFloatSetting(kMinigameSkipFillTime)) +
-           double(miniGameSkipCount) * double(GetFloatSetting(kMinigameSkipFillAddTime));
-}
-
 void CHotelLevel::PlayQuestSoundIfDue()
 {
     if (!m_questManager || m_questManager->GetSoundClock() <= kQuestSoundInterval)

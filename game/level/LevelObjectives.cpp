@@ -172,7 +172,7 @@ void CLevelObjectives::FillGoalsDialog(bool onlyIfVisible)
                 CLog::Get().WriteLine(kMissingGoalObject, int32_t(i), id);
                 continue;
             }
-            Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = CHotelLevel::GetItemSprite(*object);
+            Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = CLevelInventoryPanels::GetItemSprite(*object);
             if (!sprite)
                 continue;
             SHotelGoalPicture picture;

@@ -113,15 +113,17 @@ bool LowestCrossing(const Engine::Geometry::CPolygon& outline, float x, float y0
 
 // ---- The common start ----
 
-void CLevelPointerInput::UpdatePointerWorld()
+CPoint CLevelPointerInput::CursorWorldPoint() const
 {
     const CLevelCamera& camera = m_level.Camera();
     const CPoint cursor{m_level.GetPartManager()->GetPointerX(), m_level.GetPartManager()->GetPointerY()};
-    m_state.world = {int32_t(std::floor(float(cursor.x) * camera.GetInverseZoom() + 0.5f)) +
-                         int32_t(std::floor(camera.GetVisibleRect().left + 0.5f)),
-                     int32_t(std::floor(float(cursor.y) * camera.GetInverseZoom() + 0.5f)) +
-                         int32_t(std::floor(camera.GetVisibleRect().top + 0.5f))};
+    return {int32_t(std::floor(float(cursor.x) * camera.GetInverseZoom() + 0.5f)) +
+                int32_t(std::floor(camera.GetVisibleRect().left + 0.5f)),
+            int32_t(std::floor(float(cursor.y) * camera.GetInverseZoom() + 0.5f)) +
+                int32_t(std::floor(camera.GetVisibleRect().top + 0.5f))};
 }
+
+void CLevelPointerInput::UpdatePointerWorld() { m_state.world = CursorWorldPoint(); }
 
 void CLevelPointerInput::BeginPointerStep(SPointerStep& step, bool dragMode)
 {

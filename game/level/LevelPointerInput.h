@@ -58,9 +58,10 @@ public:
     int32_t GetCursorKind() const { return m_state.cursorKind; }
     // The cursor kind the pointer input chose (a dialog that opens sets the normal arrow, 1).
     void SetCursorKind(int32_t kind) { m_state.cursorKind = kind; }
-    // The pointer's world position: the cursor through the inverse zoom plus the visible
-    // rectangle's top-left, rounded to whole pixels; refreshed by each step (and by the
-    // debug overlay's text).
+    // The cursor's world position: the cursor through the inverse zoom plus the visible
+    // rectangle's top-left, rounded to whole pixels. Each step keeps it as the pointer's world
+    // position (UpdatePointerWorld); the debug overlay reads it without touching that state.
+    Engine::Geometry::CPoint CursorWorldPoint() const;
     void UpdatePointerWorld();
     const Engine::Geometry::CPoint& GetPointerWorld() const { return m_state.world; }
     const Engine::Geometry::CPoint& GetPressPoint() const { return m_state.pressPoint; }

@@ -226,8 +226,11 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     io.Flag(dogHintOn);
     io.Flag(endReached);
     io.Flag(finalCutRunning);
-    for (bool& enabled : dashboardEnabled)
+    for (int32_t button = 0; button < kDashboardButtonCount; ++button) {
+        bool enabled = m_panels.IsDashboardEnabled(button);
         io.Flag(enabled);
+        m_panels.SetDashboardEnabled(button, enabled);
+    }
     // A loaded game never shows the intro again.
     bool introPending = m_intro.IsPending();
     io.Flag(introPending);
@@ -264,8 +267,11 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     }
 
     // 22.-23. Needs activated, then the units.
-    for (bool& applied : m_startLowNeedApplied)
+    for (int32_t need = 0; need < kNeedCount; ++need) {
+        bool applied = m_needs.IsStartLowNeedApplied(need);
         io.Flag(applied);
+        m_needs.RestoreStartLowNeedApplied(need, applied);
+    }
     for (const int32_t unitId : kSavedUnitOrder) {
         const ref_ptr<CHotelUnit> unit = FindUnit(unitId);
         if (!unit)
@@ -354,7 +360,9 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // 31.-34. A combination still being animated is settled first, so that the inventory
     // and the quests are written as they will be.
+    int32_t puzzlesSolved = m_miniGames.GetSolvedCount();
     io.Counter(puzzlesSolved, "puzzle count");
+    m_miniGames.SetSolvedCount(puzzlesSolved);
     if (storing && m_combine->IsCombineRunning())
         m_combine->CompleteCombine();
     io.Int(hintHighlightedObject);
@@ -380,12 +388,17 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     io.Counter(remindersShown, "hint reminder count");
 
     // 43.-44. What tutorial steps set besides.
-    for (bool& highlighted : needHighlighted)
+    for (int32_t need = 0; need < kNeedCount; ++need) {
+        bool highlighted = m_tutorialFlags.IsNeedHighlighted(need);
         io.Flag(highlighted);
-    io.Flag(showSelectedUnitHighlight);
+        m_tutorialFlags.SetNeedHighlighted(need, highlighted);
+    }
+    bool unitHighlight = m_tutorialFlags.IsSelectedUnitHighlightShown();
+    io.Flag(unitHighlight);
+    m_tutorialFlags.SetSelectedUnitHighlight(unitHighlight);
 
     // What follows from the record: the dashboard buttons and the firewood's display spots.
-    RefreshDashboardButtons();
+    m_panels.RefreshDashboardButtons();
     m_achievementsPart.SetFirewoodSpotsVisible(firewoodBurning);
     return true;
 }

@@ -1,8 +1,14 @@
 // What the game screen asks of the level around its own steps: the particle emitters' view
 // while the screen steps its world effects, the step before a save, the reveal of the rooms
-// whose pictures a loading pass brought in, and whether a character's item is still in the air.
+// whose pictures a loading pass brought in, whether a character's item is still in the air,
+// and what the level keeps for the screen size, brought up to date when the in-game dialogs
+// are laid out again (a new game screen, a change of video mode).
+#include "game/level/LevelScreenSteps.h"
+
 #include "engine/app/Application.h"
 #include "game/level/HotelLevel.h"
+#include "game/level/LevelConstants.h"
+#include "game/level/HotelInventory.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/level/HotelUnit.h"
@@ -25,14 +31,29 @@ void SetEmitterTransform(CHotelPartManager* partManager, const Engine::Geometry:
 
 } // namespace
 
-void CHotelLevel::SetParticleViewTransform(float zoom, float factor, float x, float y)
+void CLevelScreenSteps::SetParticleViewTransform(float zoom, float factor, float x, float y)
 {
-    SetEmitterTransform(m_partManager, m_camera->UpdateViewTransform(zoom, factor, x, y));
+    SetEmitterTransform(m_level.GetPartManager(), m_level.Camera().UpdateViewTransform(zoom, factor, x, y));
 }
 
-void CHotelLevel::ResetParticleTransform() { SetEmitterTransform(m_partManager, Engine::Geometry::CMatrix23()); }
+void CLevelScreenSteps::ResetParticleTransform()
+{
+    SetEmitterTransform(m_level.GetPartManager(), Engine::Geometry::CMatrix23());
+}
 
-void CHotelLevel::PrepareSave() { m_objectScenes.StopObjectScenes(); }
+void CLevelScreenSteps::PrepareSave() { m_level.ObjectScenes().StopObjectScenes(); }
 
-void CHotelLevel::CommitRoomStates() { ActivatePendingRooms(); }
+void CLevelScreenSteps::CommitRoomStates() { m_level.ActivatePendingRooms(); }
 
+void CLevelScreenSteps::ResetScreenLayout()
+{
+    int32_t width = 0, height = 0;
+    m_level.GetScreenSize(width, height);
+    if (CHotelInventory* inventory = m_level.GetInventory()) {
+        const int32_t flyHeight =
+            m_level.GetPartManager() ? m_level.GetIntSetting(HotelLevel::kInventoryFlyHeightFromBottom) : 0;
+        inventory->SetFlyPoints(width, height, flyHeight);
+    }
+    m_level.Camera().ClampCamera();
+    m_level.Camera().UpdateVisibleRect();
+}

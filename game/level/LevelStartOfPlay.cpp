@@ -46,7 +46,7 @@ void CHotelLevel::RefreshStartState()
     // 4. The dog-hint button and the bone counter, without animation.
     m_dogHint.UpdateBoneCounter(false, 0, false, nullptr, true);
     // 5. The inventory strip, no item taken out.
-    RefreshInventoryPanel(-1);
+    m_panels.RefreshInventoryPanel(-1);
     // 6. The camera limits.
     UpdateScrollLimits();
 }

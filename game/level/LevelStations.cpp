@@ -1,10 +1,10 @@
 // What the level does for its charge stations: the report of a unit charging in a step, and
 // the drag counter that every world object's use by the selected unit updates.
-#include "game/level/HotelLevel.h"
-#include "game/level/HotelUnit.h"
+#include "game/level/LevelStations.h"
+
 #include "game/level/SavedCounters.h"
 
-void CHotelLevel::OnChargeDone(HotelObjects::CHotelUnit* unit, IGameObject* station)
+void CLevelStations::OnChargeDone(HotelObjects::CHotelUnit* unit, HotelObjects::IGameObject* station)
 {
     if (!station)
         return;
@@ -14,9 +14,10 @@ void CHotelLevel::OnChargeDone(HotelObjects::CHotelUnit* unit, IGameObject* stat
     (void)unit;
 }
 
-void CHotelLevel::CountDragOrder(bool dragged)
+void CLevelStations::CountDragOrder(bool dragged)
 {
-    if (dragged && !dragOrderFlag)
-        m_pointerInput.CountDropOrder();
-    dragOrderFlag = dragged;
+    if (dragged && !m_dragOrderFlag)
+        m_level.PointerInput().CountDropOrder();
+    m_dragOrderFlag = dragged;
 }
+

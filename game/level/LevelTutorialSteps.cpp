@@ -12,12 +12,6 @@
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
 
-void CHotelLevel::SetNeedHighlighted(int32_t need, bool highlighted)
-{
-    if (need >= 0 && need < HotelLevel::kNeedCount)
-        needHighlighted[need] = highlighted;
-}
-
 void CHotelLevel::SetObjectVisibleByPlaceObject(int32_t id, bool visible)
 {
     ref_ptr<IGameObject> object = GetObjectById(id);

@@ -23,7 +23,7 @@ void CHotelLevel::UpdateUnitTuning()
     const float walkFps = GetFloatSetting(kGameUnitWalkFps);
     const float unitSpeed = GetFloatSetting(kGameUnitSpeed);
     float activeSpeed = GetFloatSetting(kGameActiveUnitSpeed);
-    if (GetDeveloperSwitch(kDevWork))
+    if (m_developerTools.GetSwitch(CLevelDeveloperTools::kDevWork))
         activeSpeed *= 100.0f;
     const float dogSpeed = GetFloatSetting(kGameDogUnitSpeed);
     const float dogHintSpeed = GetFloatSetting(kGameDogUnitHintSpeed);

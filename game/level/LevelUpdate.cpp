@@ -40,14 +40,6 @@ bool CHotelLevel::FirstNotice(const char* key) const
     m_noticed.push_back(key);
     return true;
 }
-
-bool CHotelLevel::GetDeveloperSwitch(EDeveloperSwitch which) const
-{
-    // Only the developer keys turn a switch on, and the game screen hands them to the level
-    // only in debug mode: for the player every switch stays off.
-    return m_developer[which];
-}
-
 int32_t CHotelLevel::GetDivisorSetting(const char* name) const
 {
     const int32_t value = GetIntSetting(name);
@@ -97,7 +89,7 @@ void CHotelLevel::Update(double dt, double t)
     if (!m_finalCut.IsStarted())
         m_music.Update();
     // 3. Automatic hint (developer switch).
-    if (GetDeveloperSwitch(kDevAutoHint))
+    if (m_developerTools.GetSwitch(CLevelDeveloperTools::kDevAutoHint))
         m_dogHint.AutoApply();
     // 4. Inventory highlight and the stranger.
     m_inventory->UpdateHighlight(t, dt);
@@ -129,7 +121,7 @@ void CHotelLevel::Update(double dt, double t)
     m_camera->UpdateVisibleRect();
     if (questCheckPending && m_questManager && m_questManager->CheckAutoQuests())
         questCheckPending = false;
-    RefreshDashboardButtons();
+    m_panels.RefreshDashboardButtons();
     // 15. Modal again, from the screen-busy test alone.
     modal = IsScreenBusy();
     // 16. Stage completion.
@@ -245,7 +237,7 @@ void CHotelLevel::UpdateStageCompletion()
         return;
     if (m_gameInterface)
         m_gameInterface->SetObjectiveAlpha(0.0f);
-    if (!GetDeveloperSwitch(kDevStage)) {
+    if (!m_developerTools.GetSwitch(CLevelDeveloperTools::kDevStage)) {
         m_pointerInput.CancelDrag();
         if (m_questManager && m_questManager->IsCurrentStageLast()) {
             m_objectives.ShowTheEndMessage();

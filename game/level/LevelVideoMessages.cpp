@@ -216,7 +216,7 @@ bool CLevelVideoMessages::Start(double time, double dt)
     m_closing = false;
     // The first line, the music, the normal pointer and the tape's sound.
     ShowNextLine(true, time, dt);
-    m_level.PlayMiniGameMusic(false);
+    m_level.MiniGames().PlayMusic(false);
     m_level.PointerInput().SetCursorKind(kNormalPointer);
     m_level.PlaySound(kTapeSound);
     return true;
@@ -234,7 +234,7 @@ void CLevelVideoMessages::LayOutDialog(IHotelVideoDialog& dialog)
     const int32_t cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
     const ref_ptr<IGameObject> object = m_level.GetObjectById(m_pendingId);
     if (object && object->GetRefCount() > 0) {
-        if (CAnimSpriteInstance* sprite = CHotelLevel::GetItemSprite(*object)) {
+        if (CAnimSpriteInstance* sprite = CLevelInventoryPanels::GetItemSprite(*object)) {
             // A sprite of fewer than two frames shows the frame it is at (its only one).
             const int32_t frame = sprite->GetFrameCount() - 2;
             int32_t w = 0, h = 0;
@@ -516,8 +516,8 @@ void CLevelVideoMessages::GiveObject(IGameObject* object)
     // A paper is kept in the folder, not in a hand: a character that held the object (a card
     // it brought to the security terminal, still marked in use) lets go of it, or it would carry
     // a paper that no button of the inventory's strip shows and can take back.
-    m_level.ReleaseObjectFromCharacters(object);
+    m_level.Consume().ReleaseObjectFromCharacters(object);
     if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object))
         place->PickUp(true, nullptr, false);
-    m_level.RefreshInventoryPanel(-1);
+    m_level.Panels().RefreshInventoryPanel(-1);
 }

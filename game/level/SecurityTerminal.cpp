@@ -26,7 +26,7 @@ void CHotelSecurityTerminal::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Eng
     const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
     if (!selected)
         return;
-    level->CountDragOrder(dropped);
+    level->Stations().CountDragOrder(dropped);
     selected->SetPattern(new HotelPatterns::CTerminalPattern(selected.Get(), this));
 }
 

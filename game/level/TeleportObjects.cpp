@@ -52,7 +52,7 @@ void CHotelTeleport::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref
     const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
     if (!selected)
         return;
-    level->CountDragOrder(dropped);
+    level->Stations().CountDragOrder(dropped);
     // A carried item is applied here (after the work, as the unit keeps no skip-work
     //    request of its own yet).
     const Engine::ref_ptr<IGameObject> carried = selected->GetTargetObject();

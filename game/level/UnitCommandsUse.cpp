@@ -107,7 +107,7 @@ void COpen::Start()
     CHotelLevel* level = unit->level;
     if (!level)
         return;
-    level->ClearCarriedItems();
+    level->Consume().ClearCarriedItems();
     // Without a quest to give the reason there is nothing to show.
     if (!result.text.IsEmpty())
         level->ShowMessageWindow(level->PointerInput().ShowQuestFail(result.text));

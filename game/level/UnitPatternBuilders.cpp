@@ -78,7 +78,7 @@ float CBasePattern::GetWorkTime(IGameObject* object, int32_t actionKind) const
             time = level->GetFloatSetting(kWorkTimeByLevel[result.workLevel]);
     }
     // The developer's fast-work switch shortens it.
-    if (level->GetDeveloperSwitch(CHotelLevel::kDevWork))
+    if (level->DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork))
         time *= kFastWorkFactor;
     // The dog works at its own pace; a character at its eat star's.
     const float factor = m_unit->IsDog() ? 1.0f : m_unit->GetWorkTimeFactor();

@@ -216,7 +216,7 @@ void CHotelLevel::DrawRooms()
     //     the star levels follow the raw values. The dashboard shows the first two characters.
     bool active[kIconNeeds];
     for (int32_t k = 0; k < kIconNeeds; ++k)
-        active[k] = IsStartLowNeedApplied(k);
+        active[k] = m_needs.IsStartLowNeedApplied(k);
     int32_t u = 0;
     for (const auto& [id, unit] : m_units) {
         if (u >= kIconUnits)

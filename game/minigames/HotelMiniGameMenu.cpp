@@ -422,7 +422,7 @@ void CHotelMiniGameMenu::HandlePressed()
 void CHotelMiniGameMenu::LeaveByBack()
 {
     if (CHotelLevel* level = m_part->GetLevel())
-        if (level->miniGameLeftCountsSolved)
+        if (level->MiniGames().DoesLeavingCountAsSolved())
             m_partManager->miniGameFinished = true;
     m_part->SetClickPrompt(false);
     ReturnToGame();

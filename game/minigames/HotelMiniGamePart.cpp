@@ -55,7 +55,7 @@ CHotelMiniGamePart::CHotelMiniGamePart(CHotelPartManager* partManager)
 {
     launchedAfterQuest = partManager && partManager->miniGameOption;
     if (CHotelLevel* level = GetLevel())
-        launchedFromInventory = level->miniGameFromPaper;
+        launchedFromInventory = level->MiniGames().IsFromPaper();
 }
 
 CHotelMiniGamePart::~CHotelMiniGamePart()

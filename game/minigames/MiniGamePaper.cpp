@@ -76,7 +76,7 @@ bool ReadingFromInventory(CHotelPartManager& parts)
 {
     auto* game = parts.GetGamePart().IsAlive() ? Engine::DynamicCast<CHotelGamePart>(parts.GetGamePart().Get()) : nullptr;
     CHotelLevel* level = game ? game->GetLevel() : nullptr;
-    return level && level->miniGameFromPaper;
+    return level && level->MiniGames().IsFromPaper();
 }
 
 } // namespace HotelMiniGames::PaperLocal

@@ -50,7 +50,7 @@ void MarkTutorialPickStepDone(CHotelLevel* /*level*/)
 void ApplyStartLowNeed(CHotelLevel* level, int32_t need)
 {
     if (level)
-        level->ApplyStartLowNeed(need);
+        level->Needs().ApplyStartLowNeed(need);
 }
 
 bool IsQuestCheckPending(const CHotelLevel* level) { return level && level->questCheckPending; }
@@ -86,7 +86,7 @@ void SetUnitHelp(CHotelLevel* level, bool on, int32_t unitMask, const Engine::CS
 void RequestMiniGame(CHotelLevel* level, int32_t code, bool fromCombination)
 {
     if (level)
-        level->RequestMiniGame(code, fromCombination);
+        level->MiniGames().Request(code, fromCombination);
 }
 
 void UpdateGoals(CHotelLevel* level)
@@ -167,13 +167,13 @@ bool IsTargetShowable(const CHotelLevel* level, int32_t id) { return level && le
 void FinishItemUseById(CHotelLevel* level, int32_t targetId, int32_t itemId)
 {
     if (level)
-        level->ApplyQuestObjects(targetId, itemId);
+        level->Consume().ApplyQuestObjects(targetId, itemId);
 }
 
 void ConsumeItemById(CHotelLevel* level, int32_t itemId)
 {
     if (level)
-        level->ConsumeObjectById(itemId);
+        level->Consume().ConsumeObjectById(itemId);
 }
 
 } // namespace QuestLevel

@@ -47,7 +47,7 @@ CHotelActivateNeedHint::CHotelActivateNeedHint(CHotelLevel* level_, CString key,
 
 bool CHotelActivateNeedHint::Update(double /*dt*/, double /*time*/)
 {
-    level->ApplyStartLowNeed(needIndex);
+    level->Needs().ApplyStartLowNeed(needIndex);
     firstUpdate = false;
     done = true;
     return true;
@@ -159,7 +159,7 @@ bool CHotelNeedHighlightHint::Update(double /*dt*/, double /*time*/)
     // The index comes from the script or a saved game: one outside the three needs changes
     // nothing.
     if (needIndex >= 0 && needIndex < HotelLevel::kNeedCount)
-        level->SetNeedHighlighted(needIndex, highlight);
+        level->TutorialFlags().SetNeedHighlighted(needIndex, highlight);
     firstUpdate = false;
     done = true;
     return true;
@@ -234,12 +234,12 @@ CHotelShowSelectedUnitHighlightHint::CHotelShowSelectedUnitHighlightHint(CHotelL
 
 bool CHotelShowSelectedUnitHighlightHint::Update(double /*dt*/, double /*time*/)
 {
-    level->SetSelectedUnitHighlight(show);
+    level->TutorialFlags().SetSelectedUnitHighlight(show);
     done = true;
     return true;
 }
 
-void CHotelShowSelectedUnitHighlightHint::ApplySkipped() { level->SetSelectedUnitHighlight(show); }
+void CHotelShowSelectedUnitHighlightHint::ApplySkipped() { level->TutorialFlags().SetSelectedUnitHighlight(show); }
 
 bool CHotelShowSelectedUnitHighlightHint::Serialize(CArchive& archive, int32_t reserved)
 {

@@ -158,20 +158,20 @@ TEST_F(Finale, DeveloperKeysDoNothingWithoutDebugModeAndWorkWithIt)
     Press(chord);
     Press({SDL_SCANCODE_F6});
     Press({SDL_SCANCODE_F5});
-    EXPECT_FALSE(level->developerKeysEnabled);
-    EXPECT_FALSE(level->GetDeveloperSwitch(CHotelLevel::kDevWork));
-    EXPECT_FALSE(level->GetDeveloperSwitch(CHotelLevel::kDevTextOverlay));
+    EXPECT_FALSE(level->DeveloperTools().AreKeysEnabled());
+    EXPECT_FALSE(level->DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork));
+    EXPECT_FALSE(level->DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevTextOverlay));
 
     // Debug mode, as "Settings.xml" sets it: the chord first, then the keys.
     m_application->SetDebugMode(true);
     Press({SDL_SCANCODE_F6});
-    EXPECT_FALSE(level->GetDeveloperSwitch(CHotelLevel::kDevWork)) << "a key before the chord";
+    EXPECT_FALSE(level->DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork)) << "a key before the chord";
     Press(chord);
-    EXPECT_TRUE(level->developerKeysEnabled);
+    EXPECT_TRUE(level->DeveloperTools().AreKeysEnabled());
     Press({SDL_SCANCODE_F6});
-    EXPECT_TRUE(level->GetDeveloperSwitch(CHotelLevel::kDevWork));
+    EXPECT_TRUE(level->DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork));
     Press({SDL_SCANCODE_F5});
-    EXPECT_TRUE(level->GetDeveloperSwitch(CHotelLevel::kDevTextOverlay));
+    EXPECT_TRUE(level->DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevTextOverlay));
     // The text overlay: red lines from (0, 280).
     int redOn = -1;
     Frame([&] { redOn = RedPixels(0, 280, 400, 300); });
@@ -186,7 +186,7 @@ TEST_F(Finale, DeveloperKeysDoNothingWithoutDebugModeAndWorkWithIt)
     std::vector<uint32_t> plain, grid;
     Frame([&] { sample(plain); });
     Press({SDL_SCANCODE_F8});
-    EXPECT_TRUE(level->GetDeveloperSwitch(CHotelLevel::kDevGridOverlay));
+    EXPECT_TRUE(level->DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevGridOverlay));
     Frame([&] { sample(grid); });
     int changed = 0;
     for (size_t i = 0; i < plain.size(); ++i)
@@ -196,7 +196,7 @@ TEST_F(Finale, DeveloperKeysDoNothingWithoutDebugModeAndWorkWithIt)
     // Back out of debug mode: the keys reach the level no more.
     m_application->SetDebugMode(false);
     Press({SDL_SCANCODE_F6});
-    EXPECT_TRUE(level->GetDeveloperSwitch(CHotelLevel::kDevWork));
+    EXPECT_TRUE(level->DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork));
 }
 
 } // namespace

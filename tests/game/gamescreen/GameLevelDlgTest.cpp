@@ -179,7 +179,7 @@ TEST_F(GameLevelDlg, TheLevelsNeedHighlightsReachBothGuestsIcons)
     ASSERT_FALSE(HasFatalFailure());
     for (int32_t need = 0; need < 3; ++need) {
         for (int32_t k = 0; k < 3; ++k)
-            Level()->needHighlighted[k] = k == need;
+            Level()->TutorialFlags().SetNeedHighlighted(k, k == need);
         Frame([] {});
         for (int32_t id : {kFirstUnitIcon, kSecondUnitIcon}) {
             auto* button = Controls()->GetChildByIDAs<CMenuUnitIconButton>(id);
@@ -358,7 +358,7 @@ TEST_F(GameLevelDlg, TheItemAGuestHoldsForUseIsTheCursorUntilItFlies)
     ASSERT_TRUE(unit);
     const ref_ptr<IGameObject> item = Level()->GetObjectById(kPalmPrint);
     ASSERT_TRUE(item);
-    Engine::Graphics::CAnimSpriteInstance* picture = CHotelLevel::GetItemSprite(*item);
+    Engine::Graphics::CAnimSpriteInstance* picture = CLevelInventoryPanels::GetItemSprite(*item);
     ASSERT_TRUE(picture);
     const auto cursor = [&](Engine::Graphics::CAnimSpriteInstance*& sprite, int32_t& frame) {
         float scale = 0.0f;

@@ -237,8 +237,8 @@ TEST_F(GameMenuTest, AtTheDesignSizeEveryControlStaysWhereTheSceneHasIt)
     }
     for (CMenuDialog* dialog : {menu->GetAskDlg(), static_cast<CMenuDialog*>(menu->GetVideoDlg()), menu->GetSkipIntroDlg()})
         EXPECT_EQ(dialog->GetWindowRect(), MenuPlaceRect(dialog)) << MenuLayerOf(dialog);
-    EXPECT_EQ(Level()->talkOffsetX, 0);
-    EXPECT_EQ(Level()->talkOffsetY, 0);
+    EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetX(), 0);
+    EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetY(), 0);
     // The skip button: its text and 30 pixels but never narrower than its plate (a narrower one
     // cut the plate's right end off), as high as its picture, in the dialog's corner.
     auto* skip = menu->GetSkipIntroDlg()->GetChildByIDAs<CMenuButton>(9101);
@@ -311,8 +311,8 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
     EXPECT_EQ(menu->GetVideoDlg()->GetWindowRect(), (SControlRect{560, 240, 1360, 840}));
     EXPECT_EQ(menu->GetSkipIntroDlg()->GetWindowRect(), (SControlRect{1760, 1020, 1912, 1072}));
     EXPECT_EQ(menu->GetTalkDlg()->GetWindowRect(), (SControlRect{0, 0, 1920, 1080}));
-    EXPECT_EQ(Level()->talkOffsetX, 0);
-    EXPECT_EQ(Level()->talkOffsetY, 312);
+    EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetX(), 0);
+    EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetY(), 312);
 
     // Read back from the renderer: the window keeps its 1024 x 768 buffer, into which the
     // device fits the 1920 x 1080 screen (x 1024 / 1920, y 768 / 1080). The question dialog
@@ -336,7 +336,7 @@ TEST_F(GameMenuTest, AtFullHdTheControlsKeepTheirCornersAndTheDialogsTheirPlaces
     EXPECT_EQ(ControlRect(50010), MenuPlaceRect(Controls()->GetChildByID(50010)));
     EXPECT_EQ(ControlRect(4004), MenuPlaceRect(Controls()->GetChildByID(4004)));
     EXPECT_EQ(menu->GetSkipIntroDlg()->GetWindowRect(), MenuPlaceRect(menu->GetSkipIntroDlg()));
-    EXPECT_EQ(Level()->talkOffsetY, 0);
+    EXPECT_EQ(Level()->ScreenSteps().GetTalkOffsetY(), 0);
 }
 
 // The pause menu stands in the middle of the screen at every size, opened by its button's mode

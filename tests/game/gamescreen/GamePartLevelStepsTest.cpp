@@ -16,6 +16,8 @@
 #include "game/gamescreen/GameScreenConstants.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelConfig.h"
+#include "game/shell/HotelPartManager.h"
+#include "game/shell/ShellConstants.h"
 #include "game/level/GamePlaceObject.h"
 #include "game/level/HotelFly.h"
 #include "game/level/HotelInventory.h"
@@ -198,12 +200,12 @@ TEST_F(GamePartLevelSteps, TheSavedFlagFollowsEachSaveAndStaysOutOfTheRecord)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_FALSE(Level()->savedFinal);
+    EXPECT_FALSE(Level()->ScreenSteps().WasSavedFinal());
     Game()->SaveGame(true);
-    EXPECT_TRUE(Level()->savedFinal);
+    EXPECT_TRUE(Level()->ScreenSteps().WasSavedFinal());
     const Bytes finalRecord = ProfileBytes();
     Game()->SaveGame(false);
-    EXPECT_FALSE(Level()->savedFinal);
+    EXPECT_FALSE(Level()->ScreenSteps().WasSavedFinal());
     EXPECT_FALSE(finalRecord.empty());
     EXPECT_EQ(ProfileBytes(), finalRecord);
 }
@@ -232,9 +234,14 @@ TEST_F(GamePartLevelSteps, AMiniGameRequestWaitsForTheInventorysFlightsAndAChara
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
+    // The level takes a request only for a code whose kind has a screen: one is registered
+    // while the level is asked and removed again before the game screen takes the request up.
     auto request = [this] {
-        Level()->miniGameRequested = true;
-        Level()->requestedMiniGame = kUnknownMiniGame;
+        const int32_t kind = HotelShell::MiniGameKindOf(kUnknownMiniGame);
+        RegisterMiniGameMaker(kind, [](CHotelPartManager&) { return ref_ptr<CHotelMiniGamePartBase>(); });
+        const bool accepted = Level()->MiniGames().Request(kUnknownMiniGame, false);
+        RegisterMiniGameMaker(kind, nullptr);
+        ASSERT_TRUE(accepted);
     };
     // Into the inventory.
     FlyKeyIntoInventory();
@@ -242,11 +249,11 @@ TEST_F(GamePartLevelSteps, AMiniGameRequestWaitsForTheInventorysFlightsAndAChara
     request();
     for (int i = 0; i < 200 && Level()->GetInventory()->HasFlights(); ++i) {
         Step();
-        ASSERT_TRUE(Level()->miniGameRequested) << "taken up at step " << i;
+        ASSERT_TRUE(Level()->MiniGames().IsRequested()) << "taken up at step " << i;
     }
-    for (int i = 0; i < 3 && Level()->miniGameRequested; ++i)
+    for (int i = 0; i < 3 && Level()->MiniGames().IsRequested(); ++i)
         Step();
-    EXPECT_FALSE(Level()->miniGameRequested);
+    EXPECT_FALSE(Level()->MiniGames().IsRequested());
 
     // To the object a character uses it on.
     const ref_ptr<CHotelFly> flight = FlyItemToObject(0.8f);
@@ -259,13 +266,13 @@ TEST_F(GamePartLevelSteps, AMiniGameRequestWaitsForTheInventorysFlightsAndAChara
         Step();
         if (!Level()->Flights().IsAnyRunning())
             break;
-        ASSERT_TRUE(Level()->miniGameRequested) << "taken up at step " << steps;
+        ASSERT_TRUE(Level()->MiniGames().IsRequested()) << "taken up at step " << steps;
     }
     EXPECT_GE(steps, 5) << "the flight lasts 0.8 seconds";
     EXPECT_FALSE(flight->IsRunning());
-    for (int i = 0; i < 3 && Level()->miniGameRequested; ++i)
+    for (int i = 0; i < 3 && Level()->MiniGames().IsRequested(); ++i)
         Step();
-    EXPECT_FALSE(Level()->miniGameRequested);
+    EXPECT_FALSE(Level()->MiniGames().IsRequested());
     EXPECT_TRUE(Logged("no mini-game of code 77")) << m_work->LogText();
 }
 

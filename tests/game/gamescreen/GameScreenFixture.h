@@ -112,9 +112,9 @@ protected:
     // them, for tests whose game has no tutorial.
     void EnableDashboardAndInput()
     {
-        for (bool& enabled : Level()->dashboardEnabled)
-            enabled = true;
-        Level()->RefreshDashboardButtons();
+        for (int32_t button = 0; button < HotelLevel::kDashboardButtonCount; ++button)
+            Level()->Panels().SetDashboardEnabled(button, true);
+        Level()->Panels().RefreshDashboardButtons();
         Level()->inputEnabled = true;
     }
 

@@ -110,8 +110,8 @@ TEST_F(GameScreen, TheLevelsDrawFillsTheGuestsIconsFromTheProfileAndTheNeeds)
     // Warmth and rest put in play; the first guest warm enough with full rest, the second cold;
     // fun is not in play, so its value is not shown whatever it is.
     CHotelLevel* level = Level();
-    level->ApplyStartLowNeed(0);
-    level->ApplyStartLowNeed(1);
+    level->Needs().ApplyStartLowNeed(0);
+    level->Needs().ApplyStartLowNeed(1);
     Engine::ref_ptr<HotelObjects::CHotelUnit> guest = level->FindUnit(kFirstUnitIcon);
     Engine::ref_ptr<HotelObjects::CHotelUnit> other = level->FindUnit(kSecondUnitIcon);
     ASSERT_TRUE(guest && other);

@@ -502,7 +502,7 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
 
     // An inventory item: the place tip stands above it with the item's text.
     Level()->GetInventory()->AddItem(Level()->GetObjectById(18021).Get());
-    Level()->RefreshInventoryPanel(-1);
+    Level()->Panels().RefreshInventoryPanel(-1);
     RunFor(1.0);
     auto* item = Controls()->GetChildByIDAs<CMenuButton>(6111);
     ASSERT_TRUE(item->IsVisible(true));

@@ -77,7 +77,7 @@ protected:
     {
         for (int32_t id : ids)
             Level()->GetInventory()->AddItem(Item(id).Get());
-        Level()->RefreshInventoryPanel(-1);
+        Level()->Panels().RefreshInventoryPanel(-1);
     }
     Engine::Controls::SControlRect Rect(int32_t id) { return Controls()->GetChildByID(id)->GetScreenRect(); }
     CMenuInventoryIconButton* Slot(int32_t id) { return Controls()->GetChildByIDAs<CMenuInventoryIconButton>(id); }
@@ -138,7 +138,7 @@ TEST_F(ItemPanels, TheStripShowsTheCarriedItemsAndClosesUpWhenTheFirstLeaves)
         SCOPED_TRACE(k);
         EXPECT_TRUE(Slot(kFirstInventoryButton + k)->IsVisible(true));
         EXPECT_EQ(Slot(kFirstInventoryButton + k)->slot, k);
-        EXPECT_EQ(Slot(kFirstInventoryButton + k)->itemSprite, CHotelLevel::GetItemSprite(*items[size_t(k)]));
+        EXPECT_EQ(Slot(kFirstInventoryButton + k)->itemSprite, CLevelInventoryPanels::GetItemSprite(*items[size_t(k)]));
     }
     EXPECT_FALSE(Slot(kFirstInventoryButton + 3)->IsVisible(false));
     const auto third = Rect(kFirstInventoryButton + 2);
@@ -152,7 +152,7 @@ TEST_F(ItemPanels, TheStripShowsTheCarriedItemsAndClosesUpWhenTheFirstLeaves)
     Engine::Graphics::SprFile::CAnimSpriteInstance* second = Slot(kFirstInventoryButton + 1)->itemSprite;
     Engine::Graphics::SprFile::CAnimSpriteInstance* last = Slot(kFirstInventoryButton + 2)->itemSprite;
     ASSERT_TRUE(Level()->GetInventory()->RemoveItem(items[0].Get()));
-    Level()->RefreshInventoryPanel(0);
+    Level()->Panels().RefreshInventoryPanel(0);
     EXPECT_EQ(Slot(kFirstInventoryButton)->itemSprite, second);
     EXPECT_EQ(Slot(kFirstInventoryButton + 1)->itemSprite, last);
     EXPECT_EQ(Slot(kFirstInventoryButton + 2)->itemSprite, nullptr);
@@ -211,7 +211,7 @@ TEST_F(ItemPanels, APaperEnablesThePapersButtonButTakesNoPlaceInTheStrip)
     Item(kRecord)->inventoryType = 100;
     Carry({kRecord});
     RunFor(0.3);
-    EXPECT_TRUE(Level()->dashboardEnabled[2]);
+    EXPECT_TRUE(Level()->Panels().IsDashboardEnabled(2));
     EXPECT_FALSE(Controls()->GetChildByID(4002)->HasStyle(Engine::Controls::STYLE_DISABLED));
     EXPECT_TRUE(Controls()->GetChildByID(4000)->HasStyle(Engine::Controls::STYLE_DISABLED));
     EXPECT_TRUE(Controls()->GetChildByID(4003)->HasStyle(Engine::Controls::STYLE_DISABLED));
@@ -330,7 +330,7 @@ TEST_F(ItemPanels, PapersAreSetOutInTheirColumnsAndAClickOnOneOpensIt)
     Game()->SetMode(kModePapers);
     Step();
     Game()->GetMenu()->SetActiveDialog(papers.Get(), false, 0.0);
-    Level()->ShowPapers();
+    Level()->Panels().ShowPapers();
     RunFor(0.6);
     ASSERT_EQ(Game()->GetMode(), kModePapers);
     EXPECT_EQ(papers->columns, 3);
@@ -413,7 +413,7 @@ TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAreDrawnThereAndComb
     }
     Game()->SetMode(kModeCombine);
     combine->FadeIn(0.0);
-    Level()->ClearCombine();
+    Level()->Combine().ClearCombine();
     RunFor(1.0);
     ASSERT_EQ(Game()->GetMode(), kModeCombine);
     EXPECT_TRUE(combine->GetChildByID(10013)->IsVisible(false));
@@ -436,7 +436,7 @@ TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAreDrawnThereAndComb
     put(kKey, 1.0);
     ASSERT_EQ(Level()->Combine().GetCombineList()->GetCount(), 1u);
     auto* first = combine->GetChildByIDAs<CMenuCombineIconButton>(10011);
-    EXPECT_EQ(first->itemSprite, CHotelLevel::GetItemSprite(*Item(kKey)));
+    EXPECT_EQ(first->itemSprite, CLevelInventoryPanels::GetItemSprite(*Item(kKey)));
     const std::vector<uint32_t> oneItem = Snapshot();
     const auto r = first->GetScreenRect();
     EXPECT_GT(Changed(emptyRow, oneItem, r.left, r.top, r.right, r.bottom), 40) << "the key is drawn in the row";

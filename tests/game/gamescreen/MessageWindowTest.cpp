@@ -97,7 +97,7 @@ TEST_F(MessageWindow, AWrongItemOpensTheBoxWithItsTextAndOkReturnsToPlay)
     ASSERT_FALSE(HasFatalFailure());
     CHotelLevel& level = *Level();
     level.GetInventory()->AddItem(level.GetObjectById(kMessageKeyItem).Get());
-    level.RefreshInventoryPanel(-1);
+    level.Panels().RefreshInventoryPanel(-1);
     level.inputEnabled = true;
     RunFor(1.0);
     int x = 0, y = 0;

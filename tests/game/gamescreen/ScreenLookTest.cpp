@@ -268,7 +268,7 @@ TEST_F(ScreenLook, EveryTextOfTheDialogsFitsItsControlAt1024x768AndAt1920x1080)
     wide.height = 1080;
     SetDeviceMode(*device, wide);
     Menu()->LayoutScreen();
-    Level()->ResetScreenLayout();
+    Level()->ScreenSteps().ResetScreenLayout();
     LookThroughTheDialogs(false);
 }
 

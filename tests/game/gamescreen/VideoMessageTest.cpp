@@ -275,7 +275,7 @@ TEST_F(VideoMessages, AFirstViewingGivesTheObjectAsAPaperAndAReplayGivesNothing)
     Request(kItem);
     ASSERT_EQ(Game()->GetMode(), kModeVideo) << m_work->LogText();
     // The picture shows the object's next-to-last frame, centred where the control stood.
-    Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = CHotelLevel::GetItemSprite(*item);
+    Engine::Graphics::SprFile::CAnimSpriteInstance* sprite = CLevelInventoryPanels::GetItemSprite(*item);
     ASSERT_TRUE(sprite);
     EXPECT_EQ(Static(kPicture)->GetSprite(), sprite);
     EXPECT_EQ(Static(kPicture)->frame, std::max(0, sprite->GetFrameCount() - 2));

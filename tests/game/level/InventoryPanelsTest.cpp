@@ -268,17 +268,17 @@ TEST_F(InventoryPanels, TheStripShowsLandedItemsInOrderKeepsFlyingOnesAndLeavesP
     Carry({kNamedItem, kFirstPaper, kFirstItem + 1, kFirstNeedItem + 2, kFirstItem + 2});
     // The inventory rebuilt the strip as the items came; the button's flag is cleared to see the
     // rebuild set it again.
-    level.dashboardEnabled[2] = false;
-    level.RefreshInventoryPanel(-1);
+    level.Panels().SetDashboardEnabled(2, false);
+    level.Panels().RefreshInventoryPanel(-1);
 
     EXPECT_EQ(StripIds(), (std::vector<int32_t>{kNamedItem, kFirstItem + 1, kFirstNeedItem + 2, kFirstItem + 2}))
         << "the paper takes no slot";
-    EXPECT_TRUE(level.dashboardEnabled[2]) << "the paper enables the papers button all the same";
+    EXPECT_TRUE(level.Panels().IsDashboardEnabled(2)) << "the paper enables the papers button all the same";
     EXPECT_EQ(m_panels.stripRemoved, -1);
     const std::vector<SHotelItemSlot>& s = m_panels.strip;
     EXPECT_STREQ(s[0].text.c_str(), "Brass key");
     EXPECT_TRUE(s[1].text.IsEmpty()) << "an item without a text has an empty one in the strip";
-    EXPECT_EQ(s[0].sprite, CHotelLevel::GetItemSprite(*Item(kNamedItem)));
+    EXPECT_EQ(s[0].sprite, CLevelInventoryPanels::GetItemSprite(*Item(kNamedItem)));
     EXPECT_NE(s[0].sprite, nullptr);
     EXPECT_EQ(s[1].itemIndex, 2) << "the index among all items, the paper counted";
     EXPECT_TRUE(s[2].secondMode);
@@ -289,7 +289,7 @@ TEST_F(InventoryPanels, TheStripShowsLandedItemsInOrderKeepsFlyingOnesAndLeavesP
 
     // A removal is handed on with its index; the followers move up.
     level.GetInventory()->RemoveItem(Item(kNamedItem).Get());
-    level.RefreshInventoryPanel(0);
+    level.Panels().RefreshInventoryPanel(0);
     EXPECT_EQ(m_panels.stripRemoved, 0);
     EXPECT_EQ(StripIds(), (std::vector<int32_t>{kFirstItem + 1, kFirstNeedItem + 2, kFirstItem + 2}));
 }
@@ -300,7 +300,7 @@ TEST_F(InventoryPanels, ThirtyOneItemsFillTheThirtySlotsOfTheStrip)
     Carry({kNamedItem});
     for (int32_t k = 1; k < 31; ++k)
         Carry({kFirstItem + k});
-    level.RefreshInventoryPanel(-1);
+    level.Panels().RefreshInventoryPanel(-1);
     ASSERT_EQ(m_panels.strip.size(), 30u);
     EXPECT_EQ(m_panels.strip.back().itemId, kFirstItem + 29) << "the 31st waits until an earlier item leaves";
 }
@@ -323,7 +323,7 @@ TEST_F(InventoryPanels, ThePapersRowTakesItsColumnsFromThePapersShown)
         for (; carried < c.papers; ++carried)
             Carry({kFirstPaper + carried});
         m_events.clear();
-        level.ShowPapers();
+        level.Panels().ShowPapers();
         EXPECT_EQ(int32_t(m_panels.papers.size()), c.slots);
         EXPECT_EQ(m_panels.paperColumns, c.columns);
         EXPECT_EQ(m_events, (EventList{"papers shown"}));
@@ -345,12 +345,12 @@ TEST_F(InventoryPanels, ItemsOfOneQuestAreCombinedAndOthersRefused)
     const int32_t e = kFirstItem + 4, f = kFirstItem + 5, g = kFirstItem + 6, stray = kFirstItem + 7;
     m_story.made->quests = {{{a, b, c, d}, kFirstResult}, {{e, f, g}, kFirstResult + 1}};
     Carry({a, b, c, d, e, f, g, stray});
-    level.RefreshInventoryPanel(-1);
-    EXPECT_TRUE(level.dashboardEnabled[0]) << "every item of an open combine quest is carried";
+    level.Panels().RefreshInventoryPanel(-1);
+    EXPECT_TRUE(level.Panels().IsDashboardEnabled(0)) << "every item of an open combine quest is carried";
 
-    level.ClearCombine();
+    level.Combine().ClearCombine();
     EXPECT_EQ(m_panels.combineShown, 3) << "an empty row shows three slots";
-    const auto add = [&](int32_t id) { return MessageOf([&] { level.AddItemToCombine(Item(id).Get()); }); };
+    const auto add = [&](int32_t id) { return MessageOf([&] { level.Combine().AddItemToCombine(Item(id).Get()); }); };
     struct SCase
     {
         int32_t item;
@@ -372,7 +372,7 @@ TEST_F(InventoryPanels, ItemsOfOneQuestAreCombinedAndOthersRefused)
     }
     EXPECT_FALSE(level.Combine().IsCombineRunning());
     ASSERT_EQ(m_panels.combineItems.size(), 3u);
-    EXPECT_EQ(m_panels.combineItems[2], CHotelLevel::GetItemSprite(*Item(c)));
+    EXPECT_EQ(m_panels.combineItems[2], CLevelInventoryPanels::GetItemSprite(*Item(c)));
 
     // The fourth item completes the quest: "combine_ok" (in the bank), the animation starts.
     m_events.clear();
@@ -389,7 +389,7 @@ TEST_F(InventoryPanels, ItemsOfOneQuestAreCombinedAndOthersRefused)
     // hidden and the dialog laid out around the emptied row, then again once its three slots
     // are filled.
     m_events.clear();
-    level.ClearCombine();
+    level.Combine().ClearCombine();
     EXPECT_FALSE(level.Combine().IsCombineRunning());
     EXPECT_EQ(level.Combine().GetResultId(), -1);
     EXPECT_TRUE(level.Combine().GetCombineList()->IsEmpty());
@@ -412,9 +412,9 @@ TEST_F(InventoryPanels, TheAnimationEndsTheCombinationTheItemsLeaveAndTheResultI
     m_story.made->quests = {{{a, b}, kFirstResult}};
     Carry({a, b, kFirstItem + 2});
     m_screen.mode = 261;
-    level.ClearCombine();
-    level.AddItemToCombine(Item(a).Get());
-    level.AddItemToCombine(Item(b).Get());
+    level.Combine().ClearCombine();
+    level.Combine().AddItemToCombine(Item(a).Get());
+    level.Combine().AddItemToCombine(Item(b).Get());
     ASSERT_TRUE(level.Combine().IsCombineRunning());
     const float total = level.Combine().GetCombineTimeLeft();
     ASSERT_GT(total, 0.4f);
@@ -446,13 +446,13 @@ TEST_F(InventoryPanels, TheCombineRowTakesSevenItemsAtMost)
     for (int32_t k = 1; k < 8; ++k)
         all.push_back(kFirstItem + k);
     m_story.made->quests = {{all, kFirstResult}};
-    level.ClearCombine();
+    level.Combine().ClearCombine();
     for (int32_t id : all)
         Carry({id});
     for (size_t k = 0; k < 7; ++k)
-        EXPECT_EQ(MessageOf([&] { level.AddItemToCombine(Item(all[k]).Get()); }), TestSupport::kNoException);
+        EXPECT_EQ(MessageOf([&] { level.Combine().AddItemToCombine(Item(all[k]).Get()); }), TestSupport::kNoException);
     EXPECT_EQ(m_panels.combineShown, 14) << "seven items and their separators fill the fourteen slots";
-    const std::string eighth = MessageOf([&] { level.AddItemToCombine(Item(all[7]).Get()); });
+    const std::string eighth = MessageOf([&] { level.Combine().AddItemToCombine(Item(all[7]).Get()); });
     EXPECT_NE(eighth.find("'wrong'"), std::string::npos) << eighth;
     EXPECT_EQ(level.Combine().GetCombineList()->GetCount(), 7u);
     EXPECT_FALSE(level.Combine().IsCombineRunning());
@@ -477,10 +477,10 @@ TEST_F(InventoryPanels, ANeedItemIsUsedOnlyWhenTheNeedIsFull)
                            SCase{2, 0.999f, TestSupport::kNoException, nullptr}}) {
         SCOPED_TRACE(std::to_string(c.need) + " at " + std::to_string(c.value));
         unit->SetNeed(c.need, c.value);
-        EXPECT_FLOAT_EQ(level.GetSelectedUnitNeed(c.need), c.value);
+        EXPECT_FLOAT_EQ(level.Panels().GetSelectedUnitNeed(c.need), c.value);
         const size_t logBefore = m_work->LogText().size();
         m_events.clear();
-        const std::string outcome = MessageOf([&] { level.UseNeedItem(Item(kFirstNeedItem + c.need).Get()); });
+        const std::string outcome = MessageOf([&] { level.Panels().UseNeedItem(Item(kFirstNeedItem + c.need).Get()); });
         if (std::string(c.outcome) == TestSupport::kNoException)
             EXPECT_EQ(outcome, TestSupport::kNoException) << "below full nothing is played; psp_use is in the bank";
         else
@@ -496,7 +496,7 @@ TEST_F(InventoryPanels, ANeedItemIsUsedOnlyWhenTheNeedIsFull)
                                 [](const std::string& e) { return e.rfind("message '", 0) == 0; }),
                   c.message ? 1 : 0);
     }
-    EXPECT_FLOAT_EQ(level.GetSelectedUnitNeed(7), 1.0f) << "no such need";
+    EXPECT_FLOAT_EQ(level.Panels().GetSelectedUnitNeed(7), 1.0f) << "no such need";
 }
 
 TEST_F(InventoryPanels, APaperIsReadOrStartsItsMiniGameAndOneWithoutAQuestStartsNothing)
@@ -509,35 +509,35 @@ TEST_F(InventoryPanels, APaperIsReadOrStartsItsMiniGameAndOneWithoutAQuestStarts
     ASSERT_FALSE(parts.IsChangePending());
 
     // Without a mini-game quest: nothing is requested, and the log says why.
-    level.OpenPaper(kFirstPaper);
+    level.Panels().OpenPaper(kFirstPaper);
     EXPECT_FALSE(parts.IsChangePending());
-    EXPECT_FALSE(level.miniGameFromPaper);
+    EXPECT_FALSE(level.MiniGames().IsFromPaper());
     EXPECT_TRUE(Logged("CHotelLevel::OpenPaper(19101) : REFUSED : no quest names a mini-game for this paper"));
 
     // A mini-game without a screen of its kind in the build: logged, the game stays.
-    level.OpenPaper(kFirstPaper + 1);
-    EXPECT_FALSE(level.miniGameFromPaper);
+    level.Panels().OpenPaper(kFirstPaper + 1);
+    EXPECT_FALSE(level.MiniGames().IsFromPaper());
     EXPECT_FALSE(parts.IsChangePending());
     EXPECT_TRUE(Logged("CHotelLevel::OpenPaper(19102) : no mini-game screen is registered for code 257"));
     // With one: the mini-game is requested.
     RegisterMiniGameMaker(HotelShell::kMiniGamePaper,
                           [](CHotelPartManager&) { return Engine::ref_ptr<CHotelMiniGamePartBase>(); });
-    level.OpenPaper(kFirstPaper + 1);
+    level.Panels().OpenPaper(kFirstPaper + 1);
     RegisterMiniGameMaker(HotelShell::kMiniGamePaper, nullptr);
-    EXPECT_TRUE(level.miniGameFromPaper);
+    EXPECT_TRUE(level.MiniGames().IsFromPaper());
     EXPECT_TRUE(parts.IsChangePending());
     EXPECT_EQ(parts.miniGameCode, 257);
 
     // The readable paper: the papers close and its message is played again.
     m_events.clear();
-    level.OpenPaper(kFirstPaper + 2);
+    level.Panels().OpenPaper(kFirstPaper + 2);
     EXPECT_EQ(m_events, (EventList{"papers closed"}));
     EXPECT_EQ(level.VideoMessages().GetRequestedId(), kFirstPaper + 2);
     EXPECT_TRUE(level.VideoMessages().IsReplay());
     // An ordinary item and an unknown id do nothing.
     m_events.clear();
-    level.OpenPaper(kNamedItem);
-    level.OpenPaper(4242);
+    level.Panels().OpenPaper(kNamedItem);
+    level.Panels().OpenPaper(4242);
     EXPECT_TRUE(m_events.empty());
 }
 

@@ -283,4 +283,30 @@ TEST_F(LevelDrawD3D8, ACollectedLampShadeFliesAsTheLampAlongItsPathOverTheWorld)
     });
 }
 
+// The developer's text overlay is drawn with the frame and leaves the pointer input's state as
+// it was: the pointer's world point stays what the pointer input's last step made of it, while
+// the overlay works out the point it shows for itself.
+TEST_F(LevelDrawD3D8, TheDebugTextOverlayDrawsWithoutChangingThePointersWorldPoint)
+{
+    Object("fridge", "fridge", 0.0f, 0.0f, 60.0f, 80.0f);
+    CHotelLevel& level = Load();
+    level.DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevTextOverlay, true);
+    const Engine::Geometry::CPoint before = level.GetPointerWorld();
+    // The view does not start at the world's origin, so the point under the pointer is not the
+    // one the pointer input holds before its first step.
+    ASSERT_GT(level.Camera().GetVisibleRect().left, 1.0f);
+    int32_t red = 0;
+    DrawFrame([&] {
+        for (int32_t y = 280; y < 300; ++y)
+            for (int32_t x = 0; x < 80; ++x) {
+                const uint32_t pixel = BackBufferPixel(x, y);
+                if ((pixel >> 16 & 0xFF) > 0xC0 && (pixel >> 8 & 0xFF) < 0x40 && (pixel & 0xFF) < 0x40)
+                    ++red;
+            }
+    });
+    EXPECT_GT(red, 0) << "the overlay's red text is drawn";
+    EXPECT_EQ(level.GetPointerWorld().x, before.x);
+    EXPECT_EQ(level.GetPointerWorld().y, before.y);
+}
+
 } // namespace LevelDrawD3D8Test

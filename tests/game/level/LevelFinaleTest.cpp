@@ -332,7 +332,7 @@ protected:
         std::fill(std::begin(keyboard.current), std::end(keyboard.current), uint8_t(0));
         for (int key : keys)
             keyboard.current[key] = 0x80;
-        m_level->HandleDeveloperKeys(0.1);
+        m_level->DeveloperTools().HandleKeys(0.1);
     }
     static constexpr int kD = 0x20, kE = 0x12, kV = 0x2F, kF5 = 0x3F, kF6 = 0x40, kF8 = 0x42,
                          kNumLock = 0x45, kH = 0x23, kBracket = 0x1A;
@@ -345,25 +345,25 @@ TEST_F(LevelDeveloperKeys, NothingWorksBeforeTheChordAndEachKeyTogglesOnceOnGoin
         Hold({key});
         Hold({});
     }
-    EXPECT_FALSE(level.GetDeveloperSwitch(CHotelLevel::kDevWork));
-    EXPECT_FALSE(level.GetDeveloperSwitch(CHotelLevel::kDevTextOverlay));
+    EXPECT_FALSE(level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork));
+    EXPECT_FALSE(level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevTextOverlay));
     EXPECT_FALSE(level.questCheckPending);
-    EXPECT_EQ(level.questCheckRepeats, 0);
+    EXPECT_EQ(level.DeveloperTools().GetQuestCheckRepeats(), 0);
     // Two of the three keys are no chord.
     Hold({kD, kE});
-    EXPECT_FALSE(level.developerKeysEnabled);
+    EXPECT_FALSE(level.DeveloperTools().AreKeysEnabled());
     Hold({kD, kE, kV});
-    EXPECT_TRUE(level.developerKeysEnabled);
+    EXPECT_TRUE(level.DeveloperTools().AreKeysEnabled());
     // F5 held for several steps toggles once; released and pressed again, back off.
     for (int i = 0; i < 4; ++i)
         Hold({kF5});
-    EXPECT_TRUE(level.GetDeveloperSwitch(CHotelLevel::kDevTextOverlay));
+    EXPECT_TRUE(level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevTextOverlay));
     Hold({});
     Hold({kF5});
-    EXPECT_FALSE(level.GetDeveloperSwitch(CHotelLevel::kDevTextOverlay));
+    EXPECT_FALSE(level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevTextOverlay));
     Hold({kF6, kNumLock});
-    EXPECT_TRUE(level.GetDeveloperSwitch(CHotelLevel::kDevWork));
-    EXPECT_TRUE(level.GetDeveloperSwitch(CHotelLevel::kDevStage));
+    EXPECT_TRUE(level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork));
+    EXPECT_TRUE(level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevStage));
     Hold({kH});
     EXPECT_TRUE(level.questCheckPending);
 }
@@ -373,11 +373,11 @@ TEST_F(LevelDeveloperKeys, TheBracketGivesFifteenQuestChecksHalfASecondApartEach
     CHotelLevel& level = RunnableLevel();
     Hold({kD, kE, kV});
     Hold({kBracket});
-    EXPECT_EQ(level.questCheckRepeats, 15);
+    EXPECT_EQ(level.DeveloperTools().GetQuestCheckRepeats(), 15);
     int checks = 0;
     int steps = 0;
     int lastCheckStep = -100;
-    while (level.questCheckRepeats > 0 || level.questCheckPending) {
+    while (level.DeveloperTools().GetQuestCheckRepeats() > 0 || level.questCheckPending) {
         ASSERT_LT(++steps, 400);
         Hold({});
         if (level.questCheckPending) {

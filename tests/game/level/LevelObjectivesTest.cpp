@@ -437,9 +437,9 @@ TEST_F(LevelStageCompletion, TheDevelopersStageSwitchSkipsBannerAndSaveAndMovesT
 {
     StartWithTexts();
     CHotelLevel& level = LoadTwoStages();
-    level.SetDeveloperSwitch(CHotelLevel::kDevStage, true);
+    level.DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevStage, true);
     // The tests are built with the developer switches (a release build reads them all as off).
-    ASSERT_TRUE(level.GetDeveloperSwitch(CHotelLevel::kDevStage));
+    ASSERT_TRUE(level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevStage));
     Quests().UpdateTimers(kObjectiveStep);
     Events().clear();
     Step(level);

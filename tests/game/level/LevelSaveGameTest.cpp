@@ -183,12 +183,12 @@ void PlayTheHotelAWhile(CHotelLevel& level, const std::function<void(int32_t)>& 
     ASSERT_NE(key, nullptr);
     key->PickUp(false, nullptr, false);
     level.ApplyTriggerKey(kKitchenKey, false, nullptr);
-    level.ApplyStartLowNeed(1);
+    level.Needs().ApplyStartLowNeed(1);
     level.Camera().SetCameraPosition({812.0f, 433.5f});
     level.Music().SetTrackCounter(3);
     level.bonesCollected = 2;
     level.achievementsCollected = {{3, 2}, {9, 1}};
-    level.puzzlesSolved = 4;
+    level.MiniGames().SetSolvedCount(4);
     level.hintHighlightedObject = kBell;
     level.dogHintsUsed = 1;
     level.firstBoneFound = true;
@@ -222,14 +222,14 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     EXPECT_TRUE(loaded.FindRoom(kKitchen)->active);
     EXPECT_EQ(doorUsed, 1);
     EXPECT_EQ(loaded.GetObjectById(kKitchenDoor)->activated, 1) << "the kitchen door opened by its key";
-    EXPECT_TRUE(loaded.IsStartLowNeedApplied(1));
-    EXPECT_FALSE(loaded.IsStartLowNeedApplied(0));
+    EXPECT_TRUE(loaded.Needs().IsStartLowNeedApplied(1));
+    EXPECT_FALSE(loaded.Needs().IsStartLowNeedApplied(0));
     EXPECT_EQ(loaded.Camera().GetCameraPosition().x, camera.x);
     EXPECT_EQ(loaded.Camera().GetCameraPosition().y, camera.y);
     EXPECT_EQ(loaded.Music().GetTrackCounter(), 3);
     EXPECT_EQ(loaded.bonesCollected, 2);
     EXPECT_EQ(loaded.achievementsCollected, (std::map<int32_t, int32_t>{{3, 2}, {9, 1}}));
-    EXPECT_EQ(loaded.puzzlesSolved, 4);
+    EXPECT_EQ(loaded.MiniGames().GetSolvedCount(), 4);
     EXPECT_EQ(loaded.hintHighlightedObject, kBell);
     EXPECT_EQ(loaded.dogHintsUsed, 1);
     EXPECT_TRUE(loaded.firstBoneFound);
@@ -241,21 +241,21 @@ TEST_F(LevelSaveGame, TheFlagsOfTutorialStepsSurviveASaveMadeDuringTheTutorial)
     CHotelLevel& level = LoadHotel();
     level.inputEnabled = true;
     level.dogHintOn = true;
-    level.dashboardEnabled[3] = true;
-    level.dashboardEnabled[4] = true;
-    level.needHighlighted[2] = true;
-    level.showSelectedUnitHighlight = true;
+    level.Panels().SetDashboardEnabled(3, true);
+    level.Panels().SetDashboardEnabled(4, true);
+    level.TutorialFlags().SetNeedHighlighted(2, true);
+    level.TutorialFlags().SetSelectedUnitHighlight(true);
     const SavedBytes record = Save(level);
 
     CHotelLevel& loaded = LoadHotel();
     Read(loaded, record);
     EXPECT_TRUE(loaded.inputEnabled);
     EXPECT_TRUE(loaded.dogHintOn);
-    EXPECT_TRUE(loaded.dashboardEnabled[3]) << "goals button";
-    EXPECT_TRUE(loaded.dashboardEnabled[4]) << "achievements button";
-    EXPECT_FALSE(loaded.needHighlighted[0]);
-    EXPECT_TRUE(loaded.needHighlighted[2]);
-    EXPECT_TRUE(loaded.showSelectedUnitHighlight);
+    EXPECT_TRUE(loaded.Panels().IsDashboardEnabled(3)) << "goals button";
+    EXPECT_TRUE(loaded.Panels().IsDashboardEnabled(4)) << "achievements button";
+    EXPECT_FALSE(loaded.TutorialFlags().IsNeedHighlighted(0));
+    EXPECT_TRUE(loaded.TutorialFlags().IsNeedHighlighted(2));
+    EXPECT_TRUE(loaded.TutorialFlags().IsSelectedUnitHighlightShown());
 }
 
 TEST_F(LevelSaveGame, TheIntroIsNeverReplayedAndAnEmptyAchievementMapIsOnePair)
@@ -310,8 +310,8 @@ TEST_F(LevelSaveGame, SavingDropsTheUnitsTargetsAndTheDashboardFollowsTheRecord)
     const ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(HotelObjects::kSecondCharacterId);
     unit->SetTargetObject(level.GetObjectById(kKey).Get());
     unit->targetInUse = 1;
-    level.dashboardEnabled[1] = true; // the love button's flag: kept, never set by the level
-    level.dashboardEnabled[2] = true;
+    level.Panels().SetDashboardEnabled(1, true); // the love button's flag: kept, never set by the level
+    level.Panels().SetDashboardEnabled(2, true);
     const SavedBytes record = Save(level);
     EXPECT_FALSE(unit->GetTargetObject()) << "the running game goes on without the target";
     EXPECT_EQ(unit->targetInUse, 0);
@@ -320,9 +320,9 @@ TEST_F(LevelSaveGame, SavingDropsTheUnitsTargetsAndTheDashboardFollowsTheRecord)
     m_events.clear();
     Read(loaded, record);
     EXPECT_FALSE(loaded.FindUnit(HotelObjects::kSecondCharacterId)->GetTargetObject());
-    EXPECT_TRUE(loaded.dashboardEnabled[1]);
-    EXPECT_TRUE(loaded.dashboardEnabled[2]);
-    EXPECT_FALSE(loaded.dashboardEnabled[0]);
+    EXPECT_TRUE(loaded.Panels().IsDashboardEnabled(1));
+    EXPECT_TRUE(loaded.Panels().IsDashboardEnabled(2));
+    EXPECT_FALSE(loaded.Panels().IsDashboardEnabled(0));
     EXPECT_EQ(std::count(m_events.begin(), m_events.end(), "dashboard"), 1) << "the buttons follow the record";
 }
 

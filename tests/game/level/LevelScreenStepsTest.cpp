@@ -68,7 +68,7 @@ TEST_F(LevelScreenSteps, TheEmittersTakeTheWorldViewOfAnyZoomAndCameraAndTheRese
         level.Camera().SetCameraPosition(view.camera);
         level.Camera().UpdateVisibleRect();
         const CVector2 centre = level.Camera().GetCameraPoint(true);
-        level.SetParticleViewTransform(level.Camera().GetZoomFactor(), 1.0f, centre.x, centre.y);
+        level.ScreenSteps().SetParticleViewTransform(level.Camera().GetZoomFactor(), 1.0f, centre.x, centre.y);
         for (const ref_ptr<Particles::CVulkEmitterInstance>& effect : {world, screen}) {
             const Matrix m = TransformOf(*effect);
             // A world point lands where the level draws it; z passes unchanged.
@@ -83,7 +83,7 @@ TEST_F(LevelScreenSteps, TheEmittersTakeTheWorldViewOfAnyZoomAndCameraAndTheRese
             EXPECT_EQ(m[10], 1.0f);
             EXPECT_NE(m, kIdentity);
         }
-        level.ResetParticleTransform();
+        level.ScreenSteps().ResetParticleTransform();
         EXPECT_EQ(TransformOf(*world), kIdentity);
         EXPECT_EQ(TransformOf(*screen), kIdentity);
     }

@@ -214,7 +214,7 @@ TEST_F(LevelStartOfPlay, ARoomsSpriteFileIsNeededWhileItShowsOrWaitsForItsReveal
     EXPECT_FALSE(vault->active);
     EXPECT_TRUE(SpriteFileNeeded(true));
     // The loading pass over, the level commits the reveal; the pictures stay needed.
-    level.CommitRoomStates();
+    level.ScreenSteps().CommitRoomStates();
     EXPECT_TRUE(vault->active);
     EXPECT_FALSE(vault->revealPending);
     level.SyncRoomSprites();

@@ -89,28 +89,28 @@ TEST_P(LevelStartLowNeed, EachNeedIsActivatedOnceWithTheClampedValue)
     CHotelLevel& level = Load([] {}, {{"START_LOW_NEED", GetParam().value}});
     ASSERT_EQ(level.GetUnits().size(), 3u);
     for (int32_t need = 0; need < 3; ++need)
-        EXPECT_FALSE(level.IsStartLowNeedApplied(need)) << need;
+        EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(need)) << need;
     for (const auto& [id, unit] : level.GetUnits())
         unit->SetNeed(0, 0.77f);
 
-    level.ApplyStartLowNeed(1);
-    EXPECT_TRUE(level.IsStartLowNeedApplied(1));
-    EXPECT_FALSE(level.IsStartLowNeedApplied(0));
+    level.Needs().ApplyStartLowNeed(1);
+    EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(1));
+    EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(0));
     for (const auto& [id, unit] : level.GetUnits()) {
         EXPECT_FLOAT_EQ(unit->GetNeed(1), GetParam().expected) << id;
         EXPECT_FLOAT_EQ(unit->GetNeed(0), 0.77f) << "another need is left alone";
         unit->SetNeed(1, 0.8f);
     }
     // Once per index: later calls leave the values alone, whatever they have become.
-    level.ApplyStartLowNeed(1);
+    level.Needs().ApplyStartLowNeed(1);
     for (const auto& [id, unit] : level.GetUnits())
         EXPECT_FLOAT_EQ(unit->GetNeed(1), 0.8f) << id;
     // An index from the data outside the three needs names nothing.
-    level.ApplyStartLowNeed(3);
-    level.ApplyStartLowNeed(-1);
-    EXPECT_FALSE(level.IsStartLowNeedApplied(3));
-    EXPECT_FALSE(level.IsStartLowNeedApplied(-1));
-    EXPECT_FALSE(level.IsStartLowNeedApplied(2));
+    level.Needs().ApplyStartLowNeed(3);
+    level.Needs().ApplyStartLowNeed(-1);
+    EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(3));
+    EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(-1));
+    EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, LevelStartLowNeed,
@@ -126,14 +126,14 @@ TEST_F(LevelTriggerKeys, AnObjectsNeedComesBeforeItsNeedAfterItsOwnKey)
         m_builder->Int(Add("HotelObjects::CGamePlaceObject", "after", 18761), "NeedAfterOwnTrigger", 1);
         Add("HotelObjects::CGamePlaceObject", "none", 18762);
     });
-    level.ApplyStartLowNeedForObject(*Get(18762));
+    level.Needs().ApplyStartLowNeedForObject(*Get(18762));
     for (int32_t need = 0; need < 3; ++need)
-        EXPECT_FALSE(level.IsStartLowNeedApplied(need));
-    level.ApplyStartLowNeedForObject(*Get(18760));
-    EXPECT_TRUE(level.IsStartLowNeedApplied(2));
-    EXPECT_FALSE(level.IsStartLowNeedApplied(0));
-    level.ApplyStartLowNeedForObject(*Get(18761));
-    EXPECT_TRUE(level.IsStartLowNeedApplied(1));
+        EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(need));
+    level.Needs().ApplyStartLowNeedForObject(*Get(18760));
+    EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(2));
+    EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(0));
+    level.Needs().ApplyStartLowNeedForObject(*Get(18761));
+    EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(1));
 }
 
 } // namespace

@@ -587,8 +587,10 @@ TEST_F(LevelUpdate, PendingVideoAndSkipTimeFollowTheScreenMode)
         level.VideoMessages().SetReplay(c.replay);
         EXPECT_EQ(level.GetPendingVideoId(), c.expected) << c.mode << " " << c.replay;
     }
-    level.miniGameSkipCount = 2;
-    EXPECT_DOUBLE_EQ(level.GetSkipFillTime(), 10.0 + 2 * 5.0);
+    for (int skip = 0; skip < 2; ++skip)
+        level.MiniGames().OnDone(true);
+    ASSERT_EQ(level.MiniGames().GetSkipCount(), 2);
+    EXPECT_DOUBLE_EQ(level.MiniGames().GetSkipFillTime(), 10.0 + 2 * 5.0);
 }
 
 TEST_F(LevelUpdate, TuningValuesThatDivideAreAtLeastOneAndTheClampIsLogged)

@@ -293,7 +293,7 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     // The dashboard's tables: no need is shown before its start-low-need activation, then the
     // first unit's (the lowest id's) value is.
     EXPECT_FLOAT_EQ(level.unitIconValues[0][0], 0.0f);
-    level.ApplyStartLowNeed(0);
+    level.Needs().ApplyStartLowNeed(0);
     level.FindUnit(kFirstCharacterId)->SetNeed(0, 0.75f);
     level.DrawRooms();
     EXPECT_FLOAT_EQ(level.unitIconValues[0][0], 0.75f);

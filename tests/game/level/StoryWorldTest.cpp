@@ -551,7 +551,7 @@ TEST_F(StoryWorld, AThingSeveralQuestsUseInTurnStaysUsableAfterEachUse)
             unit->CancelCommand(false);
             object->UseBySelectedUnit(0, 0, unit, nullptr, false);
             EXPECT_TRUE(unit->GetPattern()) << id << ": the character is sent to it before use " << use;
-            level.ApplyQuestObjects(id, 0);
+            level.Consume().ApplyQuestObjects(id, 0);
             EXPECT_EQ(object->activated != 0, !keeps) << id << " after use " << use;
             EXPECT_EQ(object->IsHoverable(), keeps) << id << " after use " << use;
         }

@@ -80,7 +80,7 @@ protected:
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Level()->RequestMiniGame(kArrowsCode, false));
+        ASSERT_TRUE(Level()->MiniGames().Request(kArrowsCode, false));
         WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Arrows()->GetCodeWord(), 0x600);
@@ -172,7 +172,7 @@ TEST_F(MiniGameArrows, AComputedSequenceOfClicksSolvesTheBoardAndTheGameComesBac
 {
     OpenArrows();
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     const CArrowsPuzzle start = Puzzle();
     const std::optional<std::vector<int32_t>> solution = ArrowsTest::SolveArrows(start);
     ASSERT_TRUE(solution && !solution->empty());
@@ -246,7 +246,7 @@ TEST_F(MiniGameArrows, AComputedSequenceOfClicksSolvesTheBoardAndTheGameComesBac
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_1536_VARIANT_1 = ")) << m_work->LogText();
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_1536_VARIANT_1_TIME = "));
     EXPECT_FALSE(Logged("_SKIPPED"));
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
 }
 
 // The story's way in, skipped instead of solved: once the skip button has charged the player
@@ -258,7 +258,7 @@ TEST_F(MiniGameArrows, TheLaundryHoleLockOpensTheArrowsAndASkipCompletesItsQuest
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Level()->GetQuestManager()->IsQuestSolved(kHoleQuest)) << "the quest waits for the puzzle";
     EXPECT_EQ(Arrows()->GetCodeWord(), 0x600);
-    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    const int32_t skipsBefore = Level()->MiniGames().GetSkipCount();
     CHotelMiniGameMenu* menu = Arrows()->GetMenu().Get();
     auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
     ASSERT_TRUE(skip);
@@ -284,7 +284,7 @@ TEST_F(MiniGameArrows, TheLaundryHoleLockOpensTheArrowsAndASkipCompletesItsQuest
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameSkipped);
-    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSkipCount(), skipsBefore + 1);
     RunFor(1.0);
     EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kHoleQuest)) << m_work->LogText();
 }

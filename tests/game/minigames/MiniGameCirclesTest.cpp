@@ -62,7 +62,7 @@ protected:
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Level()->RequestMiniGame(code, false));
+        ASSERT_TRUE(Level()->MiniGames().Request(code, false));
         WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Puzzle()->GetCodeWord(), code & 0xFF00);
@@ -70,7 +70,7 @@ protected:
     // The skip charged, pressed and confirmed; the skipped texts show and a click leaves.
     void SkipAndLeave(const char* skippedLine)
     {
-        const int32_t skipsBefore = Level()->miniGameSkipCount;
+        const int32_t skipsBefore = Level()->MiniGames().GetSkipCount();
         CHotelMiniGameMenu* menu = Puzzle()->GetMenu().Get();
         auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(
             menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
@@ -89,7 +89,7 @@ protected:
         WaitForGame();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(Parts().miniGameSkipped);
-        EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+        EXPECT_EQ(Level()->MiniGames().GetSkipCount(), skipsBefore + 1);
     }
 
     // ---- The circles board ----
@@ -160,7 +160,7 @@ TEST_F(MiniGameCircles, TheComputedClicksTurnTheRingsUntilEveryTargetIsMet)
     const CCirclesPuzzle& puzzle = Circles()->GetPuzzle();
     ASSERT_EQ(puzzle.GetCircles().size(), size_t(DemoGame::kCirclesRings));
     ASSERT_EQ(puzzle.GetSigns().size(), size_t(DemoGame::kCirclesPlaces));
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
 
     // At the start each place shows the token of its kind.
     RunFor(0.3);
@@ -206,7 +206,7 @@ TEST_F(MiniGameCircles, TheComputedClicksTurnTheRingsUntilEveryTargetIsMet)
     EXPECT_TRUE(Parts().miniGameFinished);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1 = ")) << m_work->LogText();
     EXPECT_FALSE(Logged("_SKIPPED"));
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
 }
 
 TEST_F(MiniGameCircles, TheCirclesPuzzleIsSkippedWhenThePlayerConfirms)
@@ -223,7 +223,7 @@ TEST_F(MiniGameCircles, EachRingIsDraggedOntoTheRingOutsideItUntilAllLock)
     ASSERT_FALSE(HasFatalFailure());
     const CCircles2Puzzle& puzzle = Circles2()->GetPuzzle();
     ASSERT_EQ(puzzle.GetRings().size(), size_t(DemoGame::kCircles2Rings));
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     const int offsetX = Circles2()->GetMenu()->offsetX;
     const int offsetY = Circles2()->GetMenu()->offsetY;
 
@@ -276,7 +276,7 @@ TEST_F(MiniGameCircles, EachRingIsDraggedOntoTheRingOutsideItUntilAllLock)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameFinished);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_2816_VARIANT_0 = ")) << m_work->LogText();
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
 }
 
 TEST_F(MiniGameCircles, TheRingsPuzzleIsSkippedWhenThePlayerConfirms)

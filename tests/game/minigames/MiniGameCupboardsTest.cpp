@@ -72,7 +72,7 @@ protected:
             OpenForQuest(kCupboardsCode, questKey);
             return;
         }
-        ASSERT_TRUE(Level()->RequestMiniGame(kCupboardsCode, false));
+        ASSERT_TRUE(Level()->MiniGames().Request(kCupboardsCode, false));
         WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Cupboards()->GetCodeWord(), 0x400);
@@ -120,7 +120,7 @@ TEST_F(MiniGameCupboards, TheLockedBoardOnlySoundsAndTheBackButtonLeaves)
 {
     OpenCupboards(false);
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     EXPECT_FALSE(Cupboards()->IsSkipOffered());
     EXPECT_FALSE(Menu()->GetSkipButton()->IsVisible(false));
     ASSERT_TRUE(PaperNote());
@@ -138,7 +138,7 @@ TEST_F(MiniGameCupboards, TheLockedBoardOnlySoundsAndTheBackButtonLeaves)
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Parts().miniGameFinished);
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore);
 }
 
 // Once the paper is read: the note and the skip show, the second help text; the moves
@@ -148,7 +148,7 @@ TEST_F(MiniGameCupboards, TheUnlockedBoardIsSolvedByClicksComputedFromTheBoard)
 {
     OpenCupboards(true);
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     EXPECT_TRUE(Cupboards()->IsSkipOffered());
     EXPECT_TRUE(Menu()->GetSkipButton()->IsVisible(false));
     ASSERT_TRUE(PaperNote());
@@ -195,7 +195,7 @@ TEST_F(MiniGameCupboards, TheUnlockedBoardIsSolvedByClicksComputedFromTheBoard)
     EXPECT_TRUE(Parts().miniGameFinished);
     EXPECT_FALSE(Parts().miniGameSkipped);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_1024_VARIANT_1 = ")) << m_work->LogText();
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
 }
 
 // The skip, offered once the paper is read, on the story's way in (the shelves' use quest waits
@@ -205,7 +205,7 @@ TEST_F(MiniGameCupboards, TheUnlockedBoardCanBeSkippedAndItsQuestCompletes)
 {
     OpenCupboards(true, kShelvesQuest);
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    const int32_t skipsBefore = Level()->MiniGames().GetSkipCount();
     CHotelMiniGameMenu* menu = Menu();
     auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(
         menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
@@ -225,7 +225,7 @@ TEST_F(MiniGameCupboards, TheUnlockedBoardCanBeSkippedAndItsQuestCompletes)
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameSkipped);
-    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSkipCount(), skipsBefore + 1);
     RunFor(1.0);
     EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kShelvesQuest)) << m_work->LogText();
 }

@@ -55,7 +55,7 @@ protected:
             OpenForQuest(kDetailsCode, questKey);
             return;
         }
-        ASSERT_TRUE(Level()->RequestMiniGame(kDetailsCode, false));
+        ASSERT_TRUE(Level()->MiniGames().Request(kDetailsCode, false));
         WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Details()->GetCodeWord(), 0x900);
@@ -109,7 +109,7 @@ TEST_F(MiniGameDetails, AWrongPairClosesAgainAndThePairsFromTheBoardSolveIt)
 {
     OpenDetails();
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     ASSERT_EQ(Puzzle().GetColumns(), DemoGame::kDetailsColumns);
     ASSERT_EQ(Puzzle().GetRows(), DemoGame::kDetailsRows);
     // The pointer away from the board; every lid is closed at the start.
@@ -165,7 +165,7 @@ TEST_F(MiniGameDetails, AWrongPairClosesAgainAndThePairsFromTheBoardSolveIt)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameFinished);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_2304_VARIANT_1 = ")) << m_work->LogText();
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
 }
 
 // The skip on the story's way in: the generator's repair waits for the puzzle and completes
@@ -174,7 +174,7 @@ TEST_F(MiniGameDetails, TheDetailsCanBeSkippedAndTheirQuestCompletes)
 {
     OpenDetails(kGeneratorQuest);
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    const int32_t skipsBefore = Level()->MiniGames().GetSkipCount();
     CHotelMiniGameMenu* menu = Menu();
     auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(
         menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
@@ -194,7 +194,7 @@ TEST_F(MiniGameDetails, TheDetailsCanBeSkippedAndTheirQuestCompletes)
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameSkipped);
-    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSkipCount(), skipsBefore + 1);
     RunFor(1.0);
     EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kGeneratorQuest)) << m_work->LogText();
 }

@@ -44,7 +44,7 @@ protected:
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Level()->RequestMiniGame(kLettersCode, false));
+        ASSERT_TRUE(Level()->MiniGames().Request(kLettersCode, false));
         WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Letters()->GetCodeWord(), 0x200);
@@ -154,19 +154,19 @@ TEST_F(MiniGameLetters, AWrongWordGoesToTheHistoryAndTheAnswerSpelledByClicksSol
     EXPECT_EQ(SlotWord(), answer) << "the letters stay in the slots";
     EXPECT_TRUE(LettersMenu()->GetControlById(LMenu::kSolvedSign)->IsVisible(false));
     EXPECT_GT(GreenAtTick(), 20) << "the green tick of the right word";
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameFinished);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_512_VARIANT_1 = ")) << m_work->LogText();
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
 }
 
 TEST_F(MiniGameLetters, TheSkipChargesAndTheConfirmedSkipLeavesSkipped)
 {
     Open();
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    const int32_t skipsBefore = Level()->MiniGames().GetSkipCount();
     CHotelMiniGameMenu* menu = Letters()->GetMenu().Get();
     auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
     ASSERT_TRUE(skip);
@@ -183,7 +183,7 @@ TEST_F(MiniGameLetters, TheSkipChargesAndTheConfirmedSkipLeavesSkipped)
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameSkipped);
-    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSkipCount(), skipsBefore + 1);
 }
 
 // A variant without its settings (the story opens 1 to 6) is refused at Start, before the dialogs
@@ -192,12 +192,12 @@ TEST_F(MiniGameLetters, AVariantWithoutItsWordsIsRefusedAtStartAndTheGameReturns
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Level()->RequestMiniGame(0x207, false));
+    ASSERT_TRUE(Level()->MiniGames().Request(0x207, false));
     RunFor(2.0);
     EXPECT_FALSE(Letters());
     EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
     EXPECT_FALSE(Parts().miniGameFinished);
-    EXPECT_FALSE(Level()->miniGameRequested);
+    EXPECT_FALSE(Level()->MiniGames().IsRequested());
     EXPECT_TRUE(Logged("MINIGAME_LETTERS_VARIANT_7_NUM_TRASH_LETTERS")) << m_work->LogText();
     EXPECT_TRUE(Logged("the game returns to the level"));
 }

@@ -55,7 +55,7 @@ protected:
             ASSERT_TRUE(quest);
             quest->solved = true;
         }
-        ASSERT_TRUE(Level()->RequestMiniGame(kMatchesCode, false));
+        ASSERT_TRUE(Level()->MiniGames().Request(kMatchesCode, false));
         WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Matches()->GetCodeWord(), 0x700);
@@ -174,12 +174,12 @@ TEST_F(MiniGameMatches, TheUnlockedBoardIsSolvedBySwapsClickedOnTheTiles)
     RunFor(0.3);
     EXPECT_EQ(RedAtRowBar(badRow), 0) << "no bar is drawn once every line is good";
 
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameFinished);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_1792_VARIANT_1 = ")) << m_work->LogText();
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
 }
 
 // Before the story brings the last tile: a hole at row 1, column 0, no hover, no selection, no

@@ -56,7 +56,7 @@ protected:
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Level()->RequestMiniGame(kMelodyCode, false));
+        ASSERT_TRUE(Level()->MiniGames().Request(kMelodyCode, false));
         WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Melody()->GetCodeWord(), 0x800);
@@ -137,7 +137,7 @@ TEST_F(MiniGameMelody, TheDemonstratedTuneIsPlayedBackByClicksAndSolvesThePuzzle
     OpenMelody();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(Puzzle().GetButtons().size(), 7u);
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
 
     // The demonstration lights each pad while its note sounds; a lit pad is drawn brighter.
     for (int i = 0; i < 40 && !Puzzle().IsNoteRunning(); ++i)
@@ -173,8 +173,8 @@ TEST_F(MiniGameMelody, TheDemonstratedTuneIsPlayedBackByClicksAndSolvesThePuzzle
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_2048_VARIANT_1 = ")) << m_work->LogText();
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_2048_VARIANT_1_TIME = "));
     EXPECT_FALSE(Logged("_SKIPPED"));
-    EXPECT_FALSE(Level()->miniGameRequested);
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_FALSE(Level()->MiniGames().IsRequested());
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
 }
 
 TEST_F(MiniGameMelody, AWrongNoteFlashesTheLampAndTheTuneStartsAgain)
@@ -242,7 +242,7 @@ TEST_F(MiniGameMelody, TheSkippedMelodyCompletesItsQuestToo)
 {
     OpenMelodyByTheDevice();
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    const int32_t skipsBefore = Level()->MiniGames().GetSkipCount();
     CHotelMiniGameMenu* menu = Melody()->GetMenu().Get();
     auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(
         menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
@@ -260,7 +260,7 @@ TEST_F(MiniGameMelody, TheSkippedMelodyCompletesItsQuestToo)
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameSkipped);
-    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSkipCount(), skipsBefore + 1);
     RunFor(1.0);
     EXPECT_TRUE(Level()->GetQuestManager()->IsQuestSolved(kMelodyQuest)) << m_work->LogText();
 }

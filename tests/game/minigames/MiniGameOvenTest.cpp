@@ -51,7 +51,7 @@ protected:
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Level()->RequestMiniGame(kOvenCode, false));
+        ASSERT_TRUE(Level()->MiniGames().Request(kOvenCode, false));
         WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Oven()->GetCodeWord(), 0x300);
@@ -106,7 +106,7 @@ TEST_F(MiniGameOven, TheSearchedKnobSequenceBakesThePatternAndTheGrateSlidesAway
 {
     OpenOven();
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     EXPECT_TRUE(Oven()->IsSkipOffered());
     EXPECT_EQ(Oven()->GetHelpText(), HotelUi::GetActiveLocaleManager()->FindString("MINIGAME_34_HELP_2"));
     EXPECT_TRUE(Menu()->GetGameControl(CHotelMiniGameOven::kSkipSignControl)->IsVisible(false));
@@ -159,7 +159,7 @@ TEST_F(MiniGameOven, TheSearchedKnobSequenceBakesThePatternAndTheGrateSlidesAway
     EXPECT_FALSE(Parts().miniGameSkipped);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_768_VARIANT_1 = ")) << m_work->LogText();
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_768_VARIANT_1_TIME = "));
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
 }
 
 // The player is shown the pattern: the places it wants baked are ringed in gold on the tray, and
@@ -215,7 +215,7 @@ TEST_F(MiniGameOven, ASkipClosesTheOvenWhateverThePattern)
 {
     OpenOven();
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    const int32_t skipsBefore = Level()->MiniGames().GetSkipCount();
     PressKnob(3);
     ASSERT_FALSE(HasFatalFailure());
     CHotelMiniGameMenu* menu = Oven()->GetMenu().Get();
@@ -239,7 +239,7 @@ TEST_F(MiniGameOven, ASkipClosesTheOvenWhateverThePattern)
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameSkipped);
-    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSkipCount(), skipsBefore + 1);
 }
 
 } // namespace MiniGameOvenTest

@@ -54,7 +54,7 @@ protected:
     {
         StartNewGame();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(Level()->RequestMiniGame(code, false));
+        ASSERT_TRUE(Level()->MiniGames().Request(code, false));
         WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Paper()->GetCodeWord(), HotelShell::kMiniGamePaper);
@@ -205,7 +205,7 @@ TEST_F(MiniGamePaper, ThePiecesSnapTogetherByDragsAndTheLongLettersPagesTurnByIt
     ASSERT_EQ(Paper()->GetTexts().size(), 1u);
     ASSERT_EQ(Paper()->receivers, (std::vector<int32_t>{1, 2, 4}));
     EXPECT_EQ(Paper()->sender, 9);
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     // At the start the pieces lie scattered: the top piece is drawn in its paper at its centre,
     // and the sheet's top left corner in the letter shows the desk's blotter unless a piece lies
     // over it.
@@ -297,7 +297,7 @@ TEST_F(MiniGamePaper, ThePiecesSnapTogetherByDragsAndTheLongLettersPagesTurnByIt
     ClickMenuControl(HotelMiniGames::kBackButton, 0.1);
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_256_VARIANT_11 = ")) << m_work->LogText();
 }
 
@@ -345,14 +345,14 @@ TEST_F(MiniGamePaper, APaperOfTheInventoryOpensItsLetterAssembledForReadingAndAC
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Level()->GetQuestManager()->IsQuestSolved(kLetterQuest), questBefore);
-    EXPECT_FALSE(Level()->miniGameFromPaper);
+    EXPECT_FALSE(Level()->MiniGames().IsFromPaper());
 }
 
 TEST_F(MiniGamePaper, AConfirmedSkipAssemblesTheLetterFromWhereThePiecesLie)
 {
     OpenLetter(kShortLetterCode);
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    const int32_t skipsBefore = Level()->MiniGames().GetSkipCount();
     CHotelMiniGameMenu* menu = Paper()->GetMenu().Get();
     RunFor(menu->skipChargeTime + 0.5);
     // One piece moved first, then the skip.
@@ -384,7 +384,7 @@ TEST_F(MiniGamePaper, AConfirmedSkipAssemblesTheLetterFromWhereThePiecesLie)
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     // The letter counts as solved, not skipped.
-    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore);
+    EXPECT_EQ(Level()->MiniGames().GetSkipCount(), skipsBefore);
 }
 
 // The click that answers the letter's "click anywhere to continue" leaves the puzzle and nothing

@@ -84,7 +84,7 @@ protected:
             quest->solved = true;
         }
         ASSERT_EQ(quests->IsQuestSolved(CHotelMiniGamePictures::kCanvasQuest), canvasQuestSolved);
-        ASSERT_TRUE(Level()->RequestMiniGame(kPicturesCode, false));
+        ASSERT_TRUE(Level()->MiniGames().Request(kPicturesCode, false));
         WaitForScreen();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Pictures()->GetCodeWord(), 0xA00);
@@ -160,7 +160,7 @@ TEST_F(MiniGamePictures, SwapsComputedFromTheBoardAreClickedIntoAMagicSquare)
 {
     OpenPictures(true);
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     EXPECT_TRUE(Pictures()->IsSkipOffered());
     EXPECT_EQ(Pictures()->GetHelpText(), HotelUi::GetActiveLocaleManager()->FindString("MINIGAME_PICTURES_HELP_2"));
     const Grid start = Values();
@@ -230,7 +230,7 @@ TEST_F(MiniGamePictures, SwapsComputedFromTheBoardAreClickedIntoAMagicSquare)
     EXPECT_TRUE(Parts().miniGameFinished);
     EXPECT_FALSE(Parts().miniGameSkipped);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_2560_VARIANT_1 = ")) << m_work->LogText();
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
 }
 
 // Before the canvas quest: the missing painting is a bare canvas, nothing can be picked, no bar
@@ -240,7 +240,7 @@ TEST_F(MiniGamePictures, BeforeTheCanvasQuestTheBoardIsLockedAndLeftByTheBackBut
 {
     OpenPictures(false);
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     EXPECT_FALSE(Pictures()->IsSkipOffered());
     EXPECT_EQ(Pictures()->GetHelpText(), HotelUi::GetActiveLocaleManager()->FindString("MINIGAME_PICTURES_HELP_1"));
     CHotelMiniGameMenu* menu = Pictures()->GetMenu().Get();
@@ -259,14 +259,14 @@ TEST_F(MiniGamePictures, BeforeTheCanvasQuestTheBoardIsLockedAndLeftByTheBackBut
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Parts().miniGameFinished);
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore);
 }
 
 TEST_F(MiniGamePictures, TheUnlockedGalleryCanBeSkipped)
 {
     OpenPictures(true);
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t skipsBefore = Level()->miniGameSkipCount;
+    const int32_t skipsBefore = Level()->MiniGames().GetSkipCount();
     CHotelMiniGameMenu* menu = Pictures()->GetMenu().Get();
     auto* skip = Engine::DynamicCast<CMenuMiniGameSkipButton>(menu->miniGameDlg->GetChildByID(HotelMiniGames::kSkipButton));
     ASSERT_TRUE(skip);
@@ -286,7 +286,7 @@ TEST_F(MiniGamePictures, TheUnlockedGalleryCanBeSkipped)
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameSkipped);
-    EXPECT_EQ(Level()->miniGameSkipCount, skipsBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetSkipCount(), skipsBefore + 1);
 }
 
 } // namespace MiniGamePicturesTest

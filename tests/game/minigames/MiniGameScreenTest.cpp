@@ -166,11 +166,11 @@ protected:
     // the first step of the mini-game screen, while its transition begins.
     void RequestPuzzle(int32_t code = kPuzzleCode)
     {
-        ASSERT_TRUE(Level()->RequestMiniGame(code, false)) << m_work->LogText();
+        ASSERT_TRUE(Level()->MiniGames().Request(code, false)) << m_work->LogText();
         for (int i = 0; i < 20 && !Puzzle(); ++i)
             Step();
         ASSERT_TRUE(Puzzle()) << "mode " << Game()->GetMode() << ", state " << Parts().GetState() << ", requested "
-                              << Level()->miniGameRequested;
+                              << Level()->MiniGames().IsRequested();
     }
     void OpenPuzzle()
     {
@@ -201,7 +201,7 @@ TEST_F(MiniGameScreen, RequestOpensThePuzzleOverTheGameAndASolvedPuzzleReturnsTo
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     RequestPuzzle();
     ASSERT_FALSE(HasFatalFailure());
     // The transition: the game part lives outside the list, drawn under the incoming screen.
@@ -211,7 +211,7 @@ TEST_F(MiniGameScreen, RequestOpensThePuzzleOverTheGameAndASolvedPuzzleReturnsTo
     EXPECT_TRUE(Parts().GetGamePart().IsAlive());
     EXPECT_FALSE(GameInList());
     EXPECT_TRUE(Parts().IsInTransition());
-    EXPECT_FALSE(Level()->miniGameRequested);
+    EXPECT_FALSE(Level()->MiniGames().IsRequested());
     Frame([] {});
     for (int i = 0; i < 40 && Parts().IsInTransition(); ++i)
         DrawnStep();
@@ -266,8 +266,8 @@ TEST_F(MiniGameScreen, RequestOpensThePuzzleOverTheGameAndASolvedPuzzleReturnsTo
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Parts().miniGameFinished);
     EXPECT_FALSE(Parts().miniGameSkipped);
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1);
-    EXPECT_EQ(Level()->requestedMiniGame, -1);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1);
+    EXPECT_EQ(Level()->MiniGames().GetRequestedCode(), -1);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1 = ")) << m_work->LogText();
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1_TIME = "));
     EXPECT_FALSE(Logged("_SKIPPED"));
@@ -283,7 +283,7 @@ TEST_F(MiniGameScreen, SkipChargesThenTheConfirmedSkipReturnsSkipped)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    Level()->miniGameSkipCount = 1;
+    Level()->MiniGames().OnDone(true); // one skip before
     OpenPuzzle();
     ASSERT_FALSE(HasFatalFailure());
     CHotelMiniGameMenu* menu = PuzzleMenu();
@@ -323,7 +323,7 @@ TEST_F(MiniGameScreen, SkipChargesThenTheConfirmedSkipReturnsSkipped)
     Click(700, 600);
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Level()->miniGameSkipCount, 2);
+    EXPECT_EQ(Level()->MiniGames().GetSkipCount(), 2);
     EXPECT_TRUE(Logged("SURVEY: MINIGAME_1280_VARIANT_1 = "));
 }
 
@@ -386,15 +386,15 @@ TEST_F(MiniGameScreen, APuzzleOpenedFromTheFolderReturnsToAFolderThatCloses)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    for (bool& enabled : Level()->dashboardEnabled)
-        enabled = true;
-    Level()->RefreshDashboardButtons();
+    for (int32_t button = 0; button < HotelLevel::kDashboardButtonCount; ++button)
+        Level()->Panels().SetDashboardEnabled(button, true);
+    Level()->Panels().RefreshDashboardButtons();
     Level()->inputEnabled = true;
     RunFor(1.0);
     CHotelGameMenu* menu = Game()->GetMenu();
     ClickControl(Controls(), 4002); // the folder button
     ASSERT_EQ(Game()->GetMode(), HotelGameScreen::kModePapers);
-    Level()->miniGameFromPaper = true;
+    Level()->MiniGames().MarkFromPaper();
     Parts().miniGameCode = kPuzzleCode;
     Parts().RequestState(HotelShell::kStateMiniGame, true, false, true, true);
     for (int i = 0; i < 60 && (!Puzzle() || Parts().IsInTransition()); ++i)
@@ -428,7 +428,7 @@ TEST_F(MiniGameScreen, BackButtonLeavesThePuzzleUnsolved)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     OpenPuzzle();
     ASSERT_FALSE(HasFatalFailure());
     ClickControl(PuzzleMenu()->miniGameDlg.Get(), kBackButton, 0.1);
@@ -436,9 +436,9 @@ TEST_F(MiniGameScreen, BackButtonLeavesThePuzzleUnsolved)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Parts().miniGameFinished);
     EXPECT_FALSE(Parts().miniGameSkipped);
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore);
     EXPECT_FALSE(Logged("SURVEY: MINIGAME_"));
-    EXPECT_FALSE(Level()->miniGameRequested);
+    EXPECT_FALSE(Level()->MiniGames().IsRequested());
     OpenPuzzle();
     EXPECT_FALSE(HasFatalFailure());
 }
@@ -451,7 +451,7 @@ TEST_F(MiniGameScreen, EscapeClosesTheSkipQuestionThenLeavesThePuzzleUnsolved)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     OpenPuzzle();
     ASSERT_FALSE(HasFatalFailure());
     auto escape = [&] {
@@ -479,7 +479,7 @@ TEST_F(MiniGameScreen, EscapeClosesTheSkipQuestionThenLeavesThePuzzleUnsolved)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Parts().miniGameFinished);
     EXPECT_FALSE(Parts().miniGameSkipped);
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore);
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore);
     EXPECT_EQ(Game()->GetMode(), HotelGameScreen::kModePlay) << "the Escape that left the puzzle does not pause the game";
 }
 
@@ -519,8 +519,8 @@ TEST_F(MiniGameScreen, UnknownCodeIsLoggedAndTheGameStaysInTheLevel)
     ASSERT_FALSE(HasFatalFailure());
     for (int32_t code : {0x10201, 0xC01, 0, -1}) {
         SCOPED_TRACE(code);
-        EXPECT_FALSE(Level()->RequestMiniGame(code, false));
-        EXPECT_FALSE(Level()->miniGameRequested);
+        EXPECT_FALSE(Level()->MiniGames().Request(code, false));
+        EXPECT_FALSE(Level()->MiniGames().IsRequested());
     }
     EXPECT_TRUE(Logged("no mini-game screen is registered for kind 0x10200, the game stays in the level"))
         << m_work->LogText();
@@ -545,12 +545,12 @@ TEST_F(MiniGameScreen, BoardDataOutOfRangeIsRefusedAtStartAndTheGameReturns)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Level()->RequestMiniGame(kBrokenKind | 1, false));
+    ASSERT_TRUE(Level()->MiniGames().Request(kBrokenKind | 1, false));
     RunFor(2.0);
     EXPECT_EQ(Parts().GetState(), HotelShell::kStateInGame);
     EXPECT_TRUE(GameInList());
     EXPECT_FALSE(Parts().miniGameFinished);
-    EXPECT_FALSE(Level()->miniGameRequested);
+    EXPECT_FALSE(Level()->MiniGames().IsRequested());
     EXPECT_TRUE(Logged("the board layer 'Field' is missing from")) << m_work->LogText();
     EXPECT_TRUE(Logged("the game returns to the level"));
     RunFor(1.0);
@@ -666,7 +666,7 @@ TEST_F(MiniGameQuest, SolvedPuzzleCompletesTheQuestThatWaitsForIt)
             }
     ASSERT_GE(questIndex, 0);
     ASSERT_FALSE(quests->IsQuestSolved(1204));
-    ASSERT_TRUE(Level()->RequestMiniGameForUse(kPuzzleCode, stageIndex, questIndex, 1204));
+    ASSERT_TRUE(Level()->MiniGames().RequestForUse(kPuzzleCode, stageIndex, questIndex, 1204));
     for (int i = 0; i < 40 && (!Puzzle() || Parts().IsInTransition()); ++i)
         Step();
     ASSERT_TRUE(Puzzle()) << m_work->LogText();
@@ -678,7 +678,7 @@ TEST_F(MiniGameQuest, SolvedPuzzleCompletesTheQuestThatWaitsForIt)
     WaitForGame();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(quests->IsQuestSolved(1204));
-    EXPECT_EQ(Level()->miniGameQuestIndex, -1);
+    EXPECT_EQ(Level()->MiniGames().GetWaitingQuestIndex(), -1);
 }
 
 } // namespace MiniGameTest

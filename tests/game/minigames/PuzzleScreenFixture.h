@@ -104,7 +104,7 @@ protected:
                 }
         ASSERT_GE(questIndex, 0);
         ASSERT_FALSE(quests->IsQuestSolved(key));
-        ASSERT_TRUE(Level()->RequestMiniGameForUse(code, stageIndex, questIndex, key));
+        ASSERT_TRUE(Level()->MiniGames().RequestForUse(code, stageIndex, questIndex, key));
         WaitForScreen();
     }
 };

@@ -493,7 +493,7 @@ void CPathPlayer::DoSolve(const SPathStep& step)
         << (Game() ? Game()->GetMode() : -1) << ")";
     // The screen settles (its pieces come in).
     TickUntil([] { return false; }, 1.5);
-    const int32_t solvedBefore = Level()->puzzlesSolved;
+    const int32_t solvedBefore = Level()->MiniGames().GetSolvedCount();
     if (auto* circles = Engine::DynamicCast<CHotelMiniGameCircles>(MiniGame())) {
         SolveCircles(step, *circles);
     } else if (auto* letters = Engine::DynamicCast<CHotelMiniGameLetters>(MiniGame())) {
@@ -526,7 +526,7 @@ void CPathPlayer::DoSolve(const SPathStep& step)
                           kOrderBound))
         << Where(step) << ": the solved puzzle's screen stays";
     ASSERT_TRUE(Game());
-    EXPECT_EQ(Level()->puzzlesSolved, solvedBefore + 1) << Where(step) << ": the puzzle is not counted as solved";
+    EXPECT_EQ(Level()->MiniGames().GetSolvedCount(), solvedBefore + 1) << Where(step) << ": the puzzle is not counted as solved";
 }
 
 void CPathPlayer::SolveCircles(const SPathStep& step, CHotelMiniGameCircles& screen)

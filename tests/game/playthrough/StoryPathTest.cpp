@@ -407,7 +407,7 @@ protected:
                        NoteCompletedKeys() > completions || (statue && statue->frame != statueFrame) ||
                        (swordPlace && swordPlace->insertedId != swordBefore) ||
                        (special && collected() > collectedBefore) ||
-                       Level()->miniGameRequested || MiniGame() ||
+                       Level()->MiniGames().IsRequested() || MiniGame() ||
                        Game()->GetMode() == HotelGameScreen::kModeNotice ||
                        Game()->GetMode() == HotelGameScreen::kModeVideo ||
                        (terminal && Game()->GetMode() == HotelGameScreen::kModeMessage) || (station && charging());
@@ -416,7 +416,7 @@ protected:
         ASSERT_TRUE(done) << "line " << step.line << ": using " << object->id << " had no effect" << State()
                           << "\n"
                           << m_work->LogText();
-        if (Level()->miniGameRequested || MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice ||
+        if (Level()->MiniGames().IsRequested() || MiniGame() || Game()->GetMode() == HotelGameScreen::kModeNotice ||
             Game()->GetMode() == HotelGameScreen::kModeVideo)
             return;
         // A character at a station goes on charging under the next lines, as a player goes on
@@ -934,12 +934,12 @@ protected:
         case EPathVerb::Combine: {
             const int32_t solved = SolvedCount();
             // The combine dialog opens with an empty row.
-            Level()->Interaction().ClearUnitTargets();
-            Level()->ClearCombine();
+            level->Interaction().ClearUnitTargets();
+            level->Combine().ClearCombine();
             for (size_t i = 0; i < step.words.size(); ++i) {
                 const ref_ptr<IGameObject> item = Level()->GetObjectById(step.Number(i));
                 ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[i] << " not held";
-                Level()->AddItemToCombine(item.Get());
+                Level()->Combine().AddItemToCombine(item.Get());
             }
             ASSERT_GT(SolvedCount(), solved) << "line " << step.line << ": the items made nothing\n" << m_work->LogText();
             Level()->EndCombineMode();

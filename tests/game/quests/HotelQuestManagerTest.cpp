@@ -193,10 +193,10 @@ TEST_F(QuestManager, ACompletionFiresItsKeyAcrossTheLevelAndReachesTheQuestsWait
     const CGamePlaceObject* lamp = Get(kLampId);
     ASSERT_TRUE(lamp);
     EXPECT_FALSE(lamp->IsOn());
-    EXPECT_FALSE(level.IsStartLowNeedApplied(1));
+    EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(1));
     m.UpdateTimers(kStep);
     EXPECT_TRUE(lamp->IsOn()) << "the lamp's key was fired";
-    EXPECT_TRUE(level.IsStartLowNeedApplied(1));
+    EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(1));
     EXPECT_EQ(level.pendingObjectUse, kLampId) << "the follow-up object for the level's next step";
     const std::vector<QuestRef>& pool = m.GetFirstStage()->quests;
     EXPECT_TRUE(pool[0]->satisfied && pool[1]->satisfied);

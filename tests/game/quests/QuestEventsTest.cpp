@@ -195,8 +195,8 @@ TEST_F(QuestEvents, ASaveDuringTheCombineAnimationIsLoadedWithTheResultHeldAndTh
     Get(kWholeLetter)->SetVisible(false, true);
     PickUp(kFirstPiece);
     PickUp(kSecondPiece);
-    level.AddItemToCombine(Get(kFirstPiece));
-    level.AddItemToCombine(Get(kSecondPiece));
+    level.Combine().AddItemToCombine(Get(kFirstPiece));
+    level.Combine().AddItemToCombine(Get(kSecondPiece));
     ASSERT_TRUE(level.Combine().IsCombineRunning());
     ASSERT_TRUE(Quests().GetFirstStage()->quests[0]->solved);
     ASSERT_TRUE(Held(kFirstPiece) && Held(kSecondPiece) && !Held(kWholeLetter)) << "the animation still runs";
@@ -389,9 +389,9 @@ TEST_F(QuestEvents, ACombinationNamingAMiniGameRequestsOnlyAValidCode)
                           [](CHotelPartManager&) { return Engine::ref_ptr<CHotelMiniGamePartBase>(); });
     EXPECT_TRUE(m.OnItemsCombined(first, result));
     RegisterMiniGameMaker(HotelShell::kMiniGamePaper, nullptr);
-    EXPECT_TRUE(m_level->miniGameRequested);
-    EXPECT_EQ(m_level->requestedMiniGame, 0x0105);
-    EXPECT_TRUE(m_level->miniGameFromCombination);
+    EXPECT_TRUE(m_level->MiniGames().IsRequested());
+    EXPECT_EQ(m_level->MiniGames().GetRequestedCode(), 0x0105);
+    EXPECT_TRUE(m_level->MiniGames().IsFromCombination());
     std::vector<int32_t> second{kSecondPiece};
     EXPECT_TRUE(m.OnItemsCombined(second, result));
     EXPECT_TRUE(m.GetFirstStage()->quests[1]->solved) << "the game goes on";

@@ -97,8 +97,8 @@ TEST_F(QuestItemUse, TheRightUseCompletesTheQuestAtOnceThroughTheSceneObjectsOwn
     EXPECT_TRUE(Quests().GetFirstStage()->quests[1]->solved);
     EXPECT_FALSE(Quests().GetFirstStage()->quests[0]->solved);
     EXPECT_TRUE(safe->IsOn()) << "its trigger key reached the safe";
-    EXPECT_EQ(level.lastUseQuestIndex, 1);
-    EXPECT_FALSE(level.lastUseQuestInCurrentStage);
+    EXPECT_EQ(level.Needs().GetLastUseQuestIndex(), 1);
+    EXPECT_FALSE(level.Needs().IsLastUseInCurrentStage());
     EXPECT_EQ(LogCount("SURVEY: QUEST_301 = "), 1u);
 }
 

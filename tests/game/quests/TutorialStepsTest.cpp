@@ -680,20 +680,20 @@ TEST_F(TutorialStepsTest, SwitchStepsSetTheLevelsFlagsAndReapplyWhenSkipped)
     // Kind 43 and 42.
     CHotelShowSelectedUnitHighlightHint& show = Make<CHotelShowSelectedUnitHighlightHint>(true);
     EXPECT_TRUE(show.Update(0.1, 0.0));
-    EXPECT_TRUE(level.showSelectedUnitHighlight);
+    EXPECT_TRUE(level.TutorialFlags().IsSelectedUnitHighlightShown());
     EXPECT_TRUE(show.firstUpdate);
     Make<CHotelShowSelectedUnitHighlightHint>(false).ApplySkipped();
-    EXPECT_FALSE(level.showSelectedUnitHighlight);
+    EXPECT_FALSE(level.TutorialFlags().IsSelectedUnitHighlightShown());
     level.TutorialFlags().EnableAchievements(false);
     Make<CHotelEnableAchievesHint>().ApplySkipped();
     EXPECT_TRUE(level.TutorialFlags().AreAchievementsEnabled());
 
     // Kind 35: a need icon; an index outside the three needs changes nothing.
     EXPECT_TRUE(Make<CHotelNeedHighlightHint>(CString(), 1, true).Update(0.1, 0.0));
-    EXPECT_TRUE(level.needHighlighted[1]);
+    EXPECT_TRUE(level.TutorialFlags().IsNeedHighlighted(1));
     Make<CHotelNeedHighlightHint>(CString(), 7, false).ApplySkipped();
     Make<CHotelNeedHighlightHint>(CString(), -1, false).ApplySkipped();
-    EXPECT_TRUE(level.needHighlighted[1]);
+    EXPECT_TRUE(level.TutorialFlags().IsNeedHighlighted(1));
 
     // Kind 22: the dog hint with its clock at 0.
     Quests().SetDogHintClock(40.0f);
@@ -715,7 +715,7 @@ TEST_F(TutorialStepsTest, SwitchStepsSetTheLevelsFlagsAndReapplyWhenSkipped)
     Unit(kCharacter1)->SetNeed(2, 1.0f);
     EXPECT_TRUE(Make<CHotelActivateNeedHint>(CString(), 2).Update(0.1, 0.0));
     EXPECT_FLOAT_EQ(Unit(kCharacter1)->GetNeed(2), low);
-    EXPECT_TRUE(level.IsStartLowNeedApplied(2));
+    EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(2));
 
     // Kind 33: the goals; the dialog's toggle and kind 34's highlight are the game menu's and
     // refuse once each.

@@ -165,7 +165,7 @@ TEST_F(Achievements, MothsTakeTheirSpotsInNameOrderPastTheButterfliesSpotsAndFly
     const auto& flights = level.Achievements().GetFlights();
     ASSERT_EQ(flights.size(), 3u);
     const char* const targets[3] = {"butterfly-3", "butterfly-4", "butterfly-11"};
-    auto* spotSprite = CHotelLevel::GetItemSprite(*Named("butterfly-3"));
+    auto* spotSprite = CLevelInventoryPanels::GetItemSprite(*Named("butterfly-3"));
     ASSERT_TRUE(spotSprite);
     auto* file = Engine::DynamicCast<Engine::Graphics::SprFile::CSprFile>(spotSprite->GetSpriteFile());
     ASSERT_TRUE(file);
@@ -215,7 +215,7 @@ TEST_F(Achievements, ALampShadeFliesAsTheLampToItsMiddleAndALadybugWithoutASpotI
     const auto& flight = level.Achievements().GetFlights()[0];
     IGameObject* lamp = Named("lamp-1");
     EXPECT_EQ(flight->GetTargetObject().Get(), lamp);
-    EXPECT_EQ(flight->GetSprite(), CHotelLevel::GetItemSprite(*lamp)) << "the spot's own picture";
+    EXPECT_EQ(flight->GetSprite(), CLevelInventoryPanels::GetItemSprite(*lamp)) << "the spot's own picture";
     EXPECT_LT(flight->GetFrameRate(), 0.0f);
     EXPECT_TRUE(level.IsFXPlaying("china"));
 
@@ -304,7 +304,7 @@ TEST_F(Achievements, ACollectedAchievementCheersTheSelectedGuestOnceFunIsANeed)
     const float before = unit->GetNeed(2);
     PickUp("moth-sofa");
     EXPECT_FLOAT_EQ(unit->GetNeed(2), before) << "fun is no need yet";
-    level.ApplyStartLowNeed(2);
+    level.Needs().ApplyStartLowNeed(2);
     const float low = unit->GetNeed(2);
     PickUp("moth-rug");
     EXPECT_GT(unit->GetNeed(2), low);

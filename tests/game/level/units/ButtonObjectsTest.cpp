@@ -212,7 +212,7 @@ TEST_F(Buttons, AStatueTurnsOneFrameFurtherEachTimeAUnitWorksOnIt)
 {
     AddStatue(0, 3);
     Load();
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, true);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, true);
     auto* statue = Get<CHotelStatueButton>(kButtonsStatue);
     ASSERT_TRUE(statue);
     EXPECT_TRUE(statue->IsHoverable());
@@ -226,7 +226,7 @@ TEST_F(Buttons, AStatueTurnsOneFrameFurtherEachTimeAUnitWorksOnIt)
     UseAndFinish(*unit, *statue);
     EXPECT_EQ(statue->frame, 1);
     EXPECT_EQ(Quests().triggers, (std::vector<Trigger>{{true, kButtonsStatue}, {false, kButtonsStatue}}));
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, false);
 }
 
 TEST_F(Buttons, AStatueOfOneFrameStaysAndIsRightOnEveryTurn)
@@ -276,7 +276,7 @@ TEST_F(Buttons, ASwordHolderTakesTheCarriedSwordAndSendsTheOldOneBack)
 {
     AddHolderAndSwords();
     Load();
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, true);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, true);
     auto* holder = Get<CHotelSwordButton>(kButtonsHolder);
     ASSERT_TRUE(holder);
     EXPECT_TRUE(holder->IsHoverable());
@@ -310,7 +310,7 @@ TEST_F(Buttons, ASwordHolderTakesTheCarriedSwordAndSendsTheOldOneBack)
     EXPECT_FALSE(holder->IsHoverable()) << "solved: no longer clickable";
     EXPECT_EQ(Quests().triggers,
               (std::vector<Trigger>{{false, kButtonsHolder}, {false, kButtonsHolder}, {true, kButtonsHolder}}));
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, false);
 }
 
 TEST_F(Buttons, ASwordOutsideTheSeriesIsHeldButShowsTheEmptyHolderAndEmptyingWorks)
@@ -420,7 +420,7 @@ TEST_F(Buttons, TheSelectedUnitAtTheTerminalShowsItsErrorTextUnlessItBringsATape
     m_builder->String(terminal, "ErrorMessage", "CLICK_ANYWHERE");
     AddAt("HotelObjects::CInventoryItem", "card", kButtonsCard, {102, 108}, {102, 108}, "key");
     Load();
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, true);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, true);
     auto* station = Get<HotelObjects::CHotelSecurityTerminal>(kButtonsTerminal);
     HotelObjects::IGameObject* card = Get(kButtonsCard);
     ASSERT_TRUE(station && card);
@@ -451,7 +451,7 @@ TEST_F(Buttons, TheSelectedUnitAtTheTerminalShowsItsErrorTextUnlessItBringsATape
     EXPECT_EQ(m_level->VideoMessages().GetRequestedId(), kButtonsCard);
     EXPECT_EQ(LogCount(shown), 1u);
     EXPECT_TRUE(m_level->GetInventory()->Contains(card)) << "the terminal does not take the tape";
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, false);
 }
 
 } // namespace

@@ -692,12 +692,12 @@ TEST_F(Inventory, AUsedItemIsConsumedByItsInventoryType)
     Unit(50001)->targetInUse = 1;
     Unit(50002)->SetTargetObject(Get(kA));
 
-    level.ConsumeObjectById(kA);
-    level.ConsumeObject(Get(kB));
-    level.ConsumeObject(Get(kC));
-    level.ConsumeObject(Get(kNeedItem));
-    level.ConsumeObject(nullptr);
-    level.ConsumeObjectById(424242);
+    level.Consume().ConsumeObjectById(kA);
+    level.Consume().ConsumeObject(Get(kB));
+    level.Consume().ConsumeObject(Get(kC));
+    level.Consume().ConsumeObject(Get(kNeedItem));
+    level.Consume().ConsumeObject(nullptr);
+    level.Consume().ConsumeObjectById(424242);
     EXPECT_EQ(Order(Inv()), (std::vector<int32_t>{kB, kNeedItem})) << "types 1 and 6 are used up";
     EXPECT_FALSE(Unit(50001)->GetTargetObject()) << "a type-2 item leaves the hands that hold it";
     EXPECT_EQ(Unit(50001)->targetInUse, 0);
@@ -706,10 +706,10 @@ TEST_F(Inventory, AUsedItemIsConsumedByItsInventoryType)
     // The quest's after-use step: the used object reacts, then the item is consumed.
     Inv().AddItem(Get(kA));
     EXPECT_EQ(Get(kD)->activated, 0);
-    level.ApplyQuestObjects(kD, kA);
+    level.Consume().ApplyQuestObjects(kD, kA);
     EXPECT_EQ(Get(kD)->activated, 1);
     EXPECT_FALSE(Inv().Contains(Get(kA)));
-    level.ApplyQuestObjects(0, -1);
+    level.Consume().ApplyQuestObjects(0, -1);
 }
 
 } // namespace

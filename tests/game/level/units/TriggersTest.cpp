@@ -173,7 +173,7 @@ TEST_F(Triggers, TheOwnedKeyWithoutAKeyStillMakesTheObjectUsed)
 
     gate->FireOwnedTrigger();
     EXPECT_TRUE(events.empty()) << "no key fired, so the quests hear nothing";
-    EXPECT_FALSE(level.IsStartLowNeedApplied(1)) << "no key, no need";
+    EXPECT_FALSE(level.Needs().IsStartLowNeedApplied(1)) << "no key, no need";
     EXPECT_EQ(Unit(50001)->GetNeed(1), need);
     EXPECT_EQ(gate->activated, 1);
     EXPECT_FALSE(gate->IsHoverable());
@@ -198,7 +198,7 @@ TEST_F(Triggers, TheOwnedKeyReachesItsObjectsAndActivatesTheObjectsNeed)
     Get(kPlainId)->FireOwnedTrigger();
     EXPECT_EQ(Count("remove key -1 91010 -1"), 1u) << "the quests' lists are updated by the level";
     EXPECT_EQ(Get(kPlainId + 1)->on, 1);
-    EXPECT_TRUE(level.IsStartLowNeedApplied(2));
+    EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(2));
     EXPECT_FLOAT_EQ(Unit(50001)->GetNeed(2), 0.3f) << "the data set's START_LOW_NEED";
 }
 
@@ -323,7 +323,7 @@ TEST_F(Triggers, AnAppliedItemFollowsTheQuestsAnswer)
         quests.answer.questIndex = 3;
         quests.answer.inCurrentStage = true;
         quests.repeatable = c.repeatable;
-        level.lastUseQuestIndex = -1;
+        level.Needs().RememberLastUse(-1, false);
         unit->questionShow = 0;
         unit->questionWait = 1;
         events.clear();
@@ -342,7 +342,7 @@ TEST_F(Triggers, AnAppliedItemFollowsTheQuestsAnswer)
         }
         EXPECT_EQ(LogCount("CHotelLevel::RequestMiniGame(") - miniGames, c.flags == 1 ? 1u : 0u);
         const bool remembered = c.result && c.apply;
-        EXPECT_EQ(level.lastUseQuestIndex, remembered ? 3 : -1);
+        EXPECT_EQ(level.Needs().GetLastUseQuestIndex(), remembered ? 3 : -1);
         EXPECT_EQ(unit->questionWait, remembered ? 0 : 1) << "the second request byte";
         if (c.flags == 0 && remembered) {
             EXPECT_EQ(target->skipSubScene, c.repeatable ? 0 : 1);
@@ -447,7 +447,7 @@ TEST_F(Triggers, AKeyFiredTwiceActsOnce)
     ASSERT_EQ(lamp->visible, 0);
     level.ApplyTriggerKey(kKey, false, nullptr);
     EXPECT_EQ(lamp->visible, 1);
-    EXPECT_TRUE(level.IsStartLowNeedApplied(0));
+    EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(0));
     EXPECT_EQ(Count("remove key -1 91011 -1"), 1u) << "the bell's owned key";
     EXPECT_EQ(level.GetInventory()->GetItems().size(), 2u);
     EXPECT_EQ(Flights(), 2u);

@@ -358,11 +358,11 @@ TEST_F(UnitCommands, TheWorkTimeFollowsTheFastWorkSwitchAndTheEatStarButNotForTh
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.unit->id) + " eat " + std::to_string(c.eat) + (c.fast ? " fast" : ""));
         c.unit->SetNeed(0, c.eat);
-        m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, c.fast);
+        m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, c.fast);
         CBasePattern pattern(c.unit);
         EXPECT_FLOAT_EQ(pattern.GetWorkTime(nullptr, kPickUpAction), c.expected);
     }
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, false);
 }
 
 TEST_F(UnitCommands, ATryOpenWithoutWorkWalksAndReachesTheItemUseAtOnce)
@@ -540,7 +540,7 @@ TEST_F(UnitCommands, ATerminalPlaysTheCarriedCardsVideoAndOtherwiseDoesNothingMo
     m_builder->String(terminal, "ErrorMessage", "CLICK_ANYWHERE");
     AddObject("HotelObjects::CInventoryItem", "card", kCardId, {102, 108}, {102, 108});
     LoadRooms();
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, true);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, true);
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
     auto* station = Get<HotelObjects::CHotelSecurityTerminal>(kTerminalId);
     IGameObject* card = Get(kCardId);
@@ -566,7 +566,7 @@ TEST_F(UnitCommands, ATerminalPlaysTheCarriedCardsVideoAndOtherwiseDoesNothingMo
     EXPECT_FALSE(unit->GetPattern());
     EXPECT_EQ(m_level->VideoMessages().GetRequestedId(), kCardId);
     EXPECT_EQ(LogCount(shown), 1u) << "no error text with a card";
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, false);
 }
 
 TEST_F(UnitCommands, AFloorButtonIsHeldForItsTimeAndReleasedAlsoWhenTheOrderIsReplaced)
@@ -623,7 +623,7 @@ TEST_F(UnitCommands, StatueAndSwordButtonsAreReachedAndDoneInOneUpdate)
     AddStatue({103, 102}, {103, 103});
     AddSwordHolder({108, 102}, {108, 103});
     LoadRooms();
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, true);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, true);
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
     auto* statue = Get<HotelObjects::CHotelStatueButton>(kStatueId);
     auto* holder = Get<HotelObjects::CHotelSwordButton>(kSwordId);
@@ -643,7 +643,7 @@ TEST_F(UnitCommands, StatueAndSwordButtonsAreReachedAndDoneInOneUpdate)
     EXPECT_FALSE(StepOrder(*unit, 0.1));
     EXPECT_EQ(holder->insertedId, 0);
     EXPECT_EQ(holder->solved, 0);
-    m_level->SetDeveloperSwitch(CHotelLevel::kDevWork, false);
+    m_level->DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevWork, false);
 }
 
 TEST_F(UnitCommands, ASpecialItemIsPickedUpOnceAndGoesFromTheWorld)
