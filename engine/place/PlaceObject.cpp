@@ -285,10 +285,16 @@ CPlaceObject::CPlaceObject(CPlaceFile* file)
 
 CPlaceObject::~CPlaceObject()
 {
-    ForEachObjectAround(*this, [this](CPlaceObject* other) {
-        if (other->m_transformParent == this)
-            other->m_transformParent = nullptr;
-    });
+    LinkTransformParent(nullptr);
+    // Only an object that is some object's transform parent looks for them: a whole file
+    // destroyed object by object would otherwise look through the file once per object.
+    if (m_transformChildren > 0)
+        ForEachObjectAround(*this, [this](CPlaceObject* other) {
+            if (other->m_transformParent == this) {
+                other->m_transformParent = nullptr;
+                --m_transformChildren;
+            }
+        });
     Detach();
     IPlaceObjectFactory* factory = m_file->GetFactory();
     if (m_parentGroup)
@@ -349,7 +355,16 @@ void CPlaceObject::SetTransformParent(CPlaceObject* parent)
             "PlaceSDK::CPlaceObject::SetTransformParent(...) : FAILED : Unable to set transform parent: reference "
             "loop found");
     }
+    LinkTransformParent(parent);
+}
+
+void CPlaceObject::LinkTransformParent(CPlaceObject* parent)
+{
+    if (m_transformParent)
+        --m_transformParent->m_transformChildren;
     m_transformParent = parent;
+    if (parent)
+        ++parent->m_transformChildren;
 }
 
 Engine::Geometry::CBezierPath* CPlaceObject::CreateMask()

@@ -280,7 +280,7 @@ public:
     CPlaceLayer* GetTopLayer() const;
     CPlaceObject* GetTransformParent() const { return m_transformParent; }
     // Sets the parent without the loop test (see CanSetTransformParent).
-    void SetTransformParentUnchecked(CPlaceObject* parent) { m_transformParent = parent; }
+    void SetTransformParentUnchecked(CPlaceObject* parent) { LinkTransformParent(parent); }
     // True when the parent is null, already the parent, or linking it closes no loop.
     static bool CanSetTransformParent(CPlaceObject* object, CPlaceObject* parent);
     // Sets a parent that passes the loop test; a loop throws the loop message.
@@ -328,9 +328,14 @@ protected:
 private:
     void SerializeMaskHolder(::CArchive& archive);
     void ConvertLegacyPath(Engine::Geometry::CBezierPath& path) const;
+    // Sets the transform parent and keeps both parents' counts of children.
+    void LinkTransformParent(CPlaceObject* parent);
 
     void* m_companion = nullptr;
     CPlaceObject* m_transformParent = nullptr;
+    // How many objects name this one as their transform parent: an object that dies without
+    // any need not look through the other objects of its file.
+    int32_t m_transformChildren = 0;
     CPlaceTransform* m_transform = nullptr;
     CPlacePropertyValues m_values;
     CPlaceGroupObject* m_parentGroup = nullptr;

@@ -64,6 +64,8 @@ CPlaceFile::~CPlaceFile()
 {
     // The scene first, so that no controller outlives the objects it animates.
     m_scene.reset();
+    // The objects' own sprite instances while their sprite files are surely held.
+    FreeObjectInstances();
     // Objects (their sprite slots are cleared as references go), then the sprite
     // records with their instances, then the files they held. The arena goes last, with the
     // factory base.
@@ -77,6 +79,7 @@ void CPlaceFile::Load(CAbstractFile& stream, const CString& shownName, bool defe
 {
     {
         ::CArchive archive(stream, false);
+        FreeObjectInstances();
         m_model->Clear();
         m_model->Serialize(archive);
         ReadScene(archive);
@@ -140,6 +143,29 @@ void CPlaceFile::BindObjects(bool deferTextures)
         static_cast<CPlaceFileSpriteObject*>(CPlaceFileObject::Of(object))->instance = instance;
     });
     m_objectsBound = true;
+}
+
+void CPlaceFile::FreeObjectInstances()
+{
+    std::vector<CPlaceFileSpriteObject*> owners;
+    PlaceSDK::ForEachObject(m_model.get(), [&owners](PlaceSDK::CPlaceObject* object) {
+        if (object->GetKind() != PlaceSDK::kPlaceSprite)
+            return;
+        auto* companion = static_cast<CPlaceFileSpriteObject*>(CPlaceFileObject::Of(object));
+        if (companion && companion->instance)
+            owners.push_back(companion);
+    });
+    // Newest first: the sprite file finds each at the end of its list.
+    for (auto owner = owners.rbegin(); owner != owners.rend(); ++owner) {
+        SprFile::CAnimSpriteInstance* instance = (*owner)->instance;
+        (*owner)->instance = nullptr;
+        auto* sprite = static_cast<SprFile::CAnimSprite*>(instance->GetAnimSprite());
+        SprFile::CSprFile* file = sprite ? sprite->GetFile() : nullptr;
+        if (!file)
+            continue;
+        instance->Release();
+        file->FreeInstance(instance);
+    }
 }
 
 void CPlaceFile::InheritGroupProperties()

@@ -110,6 +110,10 @@ private:
     // Resolves the sprite files, then gives every sprite object whose reference has an
     // instance an instance of its own at its stored frame.
     void BindObjects(bool deferTextures);
+    // Gives the instances BindObjects made back to their sprite files, newest first. The
+    // sprite files outlive a single place file (the manager shares them), so instances left
+    // in them would pile up with every load of a level.
+    void FreeObjectInstances();
 
     CString m_name;
     SPlaceObjectLists m_lists;

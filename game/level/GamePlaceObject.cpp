@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Locale.h"
@@ -207,12 +209,25 @@ void CGamePlaceObject::PostCreate(CHotelLevel* owner)
         // The level's mask takes the block's cells; the block mask keeps, for each cell it
         // covers, the level's earlier value (and 1 elsewhere), so that AND-ing it in later
         // gives the cells back.
+        // Eight bytes at a time: every object with a block does this over the whole grid.
         std::vector<uint8_t>& grid = owner->GetBlockMask();
         const size_t bytes = std::min(grid.size(), m_blockMask.size());
-        for (size_t i = 0; i < bytes; ++i) {
-            const uint8_t previous = grid[i];
-            grid[i] = uint8_t(previous | m_blockMask[i]);
-            m_blockMask[i] = uint8_t((m_blockMask[i] & previous) | uint8_t(~m_blockMask[i]));
+        uint8_t* const levelBytes = grid.data();
+        uint8_t* const blockBytes = m_blockMask.data();
+        size_t i = 0;
+        for (; i + sizeof(uint64_t) <= bytes; i += sizeof(uint64_t)) {
+            uint64_t previous, block;
+            std::memcpy(&previous, levelBytes + i, sizeof previous);
+            std::memcpy(&block, blockBytes + i, sizeof block);
+            const uint64_t level = previous | block;
+            block = (block & previous) | ~block;
+            std::memcpy(levelBytes + i, &level, sizeof level);
+            std::memcpy(blockBytes + i, &block, sizeof block);
+        }
+        for (; i < bytes; ++i) {
+            const uint8_t previous = levelBytes[i];
+            levelBytes[i] = uint8_t(previous | blockBytes[i]);
+            blockBytes[i] = uint8_t((blockBytes[i] & previous) | uint8_t(~blockBytes[i]));
         }
     }
     if (!m_blockOn.IsEmpty() && m_blockOnMask.empty()) {

@@ -147,9 +147,23 @@ void CBezierPath::ParamFromLength(float v, int& segment, float& t) const
         t = 0.0f;
         return;
     }
+    // The first entry that v does not exceed (the last one when there is none). With a length
+    // and its inverse both finite and above zero, BuildLengthTable wrote a table that climbs,
+    // all numbers, so halving finds the entry; otherwise (no length, or NaN in the table) the
+    // entries are looked at one by one. A path sampled along its length would otherwise pay
+    // for the whole table at every sample.
     int j = 0;
-    while (j < entries - 1 && !(v <= m_lengthTable[j]))
-        ++j;
+    if (std::isfinite(m_length) && m_length > 0.0f && std::isfinite(1.0f / m_length) && !std::isnan(v) &&
+        m_lengthTable.size() >= static_cast<size_t>(entries))
+    {
+        const auto first = m_lengthTable.begin();
+        j = static_cast<int>(std::lower_bound(first, first + (entries - 1), v) - first);
+    }
+    else
+    {
+        while (j < entries - 1 && !(v <= m_lengthTable[j]))
+            ++j;
+    }
     const float e = m_lengthTable[j];
     const float d = j > 0 ? m_lengthTable[j - 1] : 0.0f;
     // A piece of zero length (a segment whose points coincide) maps to its start.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <new>
 
@@ -440,9 +441,10 @@ void CSprFile::FreeInstance(CAnimSpriteInstance* instance)
 
 void CSprFile::ForgetInstance(const CAnimSpriteInstance* instance)
 {
-    auto found = std::find(m_instances.begin(), m_instances.end(), instance);
-    if (found != m_instances.end())
-        m_instances.erase(found);
+    // Searched from the end: owners give their instances back newest first.
+    auto found = std::find(m_instances.rbegin(), m_instances.rend(), instance);
+    if (found != m_instances.rend())
+        m_instances.erase(std::next(found).base());
 }
 
 } // namespace Engine::Graphics::SprFile

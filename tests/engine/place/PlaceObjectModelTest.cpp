@@ -94,6 +94,34 @@ TEST(PlaceObjectModel, TransformParentsNeverFormALoop)
     EXPECT_EQ(Walk(CPlaceObjectIterator(m.g, true, true)), "h c d ");
 }
 
+TEST(PlaceObjectModel, DestroyingAnObjectClearsEveryTransformParentThatNamesIt)
+{
+    CModel m;
+    // e names a, then f: a no longer counts it among its children.
+    m.e->SetTransformParent(m.a);
+    m.e->SetTransformParent(m.f);
+    m.b->SetTransformParent(m.a);
+    m.c->SetTransformParent(m.a);
+    m.d->SetTransformParentUnchecked(m.a);
+    // One of a's children goes first; the others still lose their parent with a, wherever
+    // they stand (in a group, in a group of a group, set without the loop test).
+    m.document.Factory().DestroyObject(m.b);
+    m.document.Factory().DestroyObject(m.a);
+    EXPECT_EQ(m.c->GetTransformParent(), nullptr);
+    EXPECT_EQ(m.d->GetTransformParent(), nullptr);
+    EXPECT_EQ(m.e->GetTransformParent(), m.f);
+    // A child set back to none before its former parent goes.
+    m.c->SetTransformParent(m.d);
+    m.c->SetTransformParentUnchecked(nullptr);
+    m.document.Factory().DestroyObject(m.d);
+    EXPECT_EQ(m.c->GetTransformParent(), nullptr);
+    // The parent first and its child after it, in the same layer and across layers, as a
+    // whole file goes.
+    m.g->SetTransformParent(m.f);
+    m.file.Clear();
+    EXPECT_TRUE(m.file.GetLayers().empty());
+}
+
 TEST(PlaceObjectModel, CopyingKeepsTheRecordButNotTheLinks)
 {
     CPlaceDocument document;

@@ -3,6 +3,7 @@
 // application's particle-file manager, drawn on the Direct3D 8 driver (read back from the
 // back buffer) and updated step by step: sprite frames, modifiers with culling and skipped
 // time, effect records of the emitters.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine/placefile/PlaceFileManager.h"
 #include "engine/placefile/PlaceFileUpdate.h"
 #include "engine/reflection/Reflection.h"
+#include "engine/render2d/sprites/SprFile.h"
 #include "engine/render2d/sprites/SprFileManager.h"
 #include "particles/VulkFileManager.h"
 #include "particles/VulkParticleEmitter.h"
@@ -533,6 +535,41 @@ TEST_F(PlaceFileUpdates, AnimatedSpritesStopAndGoWithTheirFlagAfterLoad)
     object.animated = true;
     UpdateSpriteAnimations(*file, 0.0);
     EXPECT_EQ(walker.instance->GetPrototype().frame, 0) << "switched on again, it follows the time";
+}
+
+TEST_F(PlaceFileUpdates, APlaceFileThatGoesGivesItsSpriteInstancesBackToTheSpriteFile)
+{
+    // The sprite file outlives the place files that use it, as the game's data set keeps its
+    // sprite files from one load of a level to the next: what a place file took from it goes
+    // back when the place file goes, so that loading again and again does not pile up.
+    Start(false);
+    ref_ptr<Engine::Graphics::SprFile::CSprFile> sprites;
+    size_t instancesLeft = 0;
+    size_t chunks = 0;
+    // More loads than one chunk of the sprite file's instance pool holds.
+    for (int load = 0; load < 40; ++load) {
+        ref_ptr<CPlaceFile> file = Load(SPlaceOptions());
+        auto& walker = static_cast<CPlaceFileSpriteObject&>(*GetObject(*file->GetLayer("Room"), "walker"));
+        ASSERT_NE(walker.instance, nullptr);
+        const Engine::Graphics::SprFile::CAnimSpriteInstance* instance = walker.instance;
+        // A use of its own keeps the sprite file in the manager between the loads.
+        if (!sprites)
+            sprites = GetSprFileManager(*m_driver)->LoadFile(
+                static_cast<Engine::Graphics::SprFile::CSprFile*>(instance->GetSpriteFile())->GetFileName(), false);
+        ASSERT_EQ(sprites.Get(), instance->GetSpriteFile());
+        ASSERT_EQ(std::count(sprites->GetInstances().begin(), sprites->GetInstances().end(), instance), 1);
+        m_screen->Release(file.Get());
+        file.Reset();
+        ASSERT_EQ(std::count(sprites->GetInstances().begin(), sprites->GetInstances().end(), instance), 0)
+            << "load " << load;
+        if (load == 0) {
+            instancesLeft = sprites->GetInstances().size();
+            chunks = sprites->GetInstancePool().GetChunkCount();
+        }
+    }
+    EXPECT_EQ(sprites->GetInstances().size(), instancesLeft);
+    EXPECT_EQ(sprites->GetInstancePool().GetChunkCount(), chunks);
+    GetSprFileManager(*m_driver)->ReleaseFile(sprites.Get());
 }
 
 TEST_F(PlaceFileUpdates, MaskedEmittersEmitFromTheirMask)

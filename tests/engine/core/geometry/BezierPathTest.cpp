@@ -180,6 +180,54 @@ TEST(BezierTest, ParamFromLengthWrapsClosedAndClampsOpenPaths)
     ExpectPathPointNear(closed.PointAtLength(0.0f), closed.Nodes().front().point);
 }
 
+TEST(BezierTest, ParamFromLengthTakesTheFirstTableEntryTheLengthDoesNotExceed)
+{
+    // Pieces of no length (repeated points) leave runs of equal entries in the table: a
+    // length equal to such an entry belongs to the first entry of its run. Every entry, the
+    // lengths between and beyond them and NaN, on an open and a closed path.
+    for (const bool closed : {false, true})
+    {
+        CBezierPath path;
+        path.SetClosed(closed);
+        for (const CVector3& point : {CVector3{0, 0, 0}, CVector3{0, 0, 0}, CVector3{4, 0, 0}, CVector3{4, 3, 0},
+                                      CVector3{4, 3, 0}, CVector3{4, 3, 0}, CVector3{9, 3, 0}, CVector3{9, 3, 0}})
+            path.Nodes().push_back(Corner(point));
+        path.BuildLengthTable();
+        const std::vector<float>& table = path.LengthTable();
+        const int entries = path.SegmentCount() * CBezierPath::kSamplesPerSegment;
+        ASSERT_GT(entries, 0);
+        std::vector<float> lengths{std::nanf(""), 0.0f, 1.0f};
+        for (int k = 0; k < entries; ++k)
+        {
+            lengths.push_back(table[size_t(k)]);
+            lengths.push_back(std::nextafter(table[size_t(k)], 2.0f));
+        }
+        if (!closed)
+            lengths.insert(lengths.end(), {-0.5f, 1.5f});
+        for (const float v : lengths)
+        {
+            float wrapped = closed ? std::fmod(v, 1.0f) : std::clamp(v, 0.0f, 1.0f);
+            if (wrapped < 0.0f)
+                wrapped += 1.0f;
+            int expected = 0;
+            while (expected < entries - 1 && !(wrapped <= table[size_t(expected)]))
+                ++expected;
+            int segment = -1;
+            float t = -1.0f;
+            path.ParamFromLength(v, segment, t);
+            EXPECT_EQ(segment, expected / CBezierPath::kSamplesPerSegment) << "closed " << closed << ", length " << v;
+            // t lies in the expected entry's sixteenth of its segment.
+            const float low = float(expected % CBezierPath::kSamplesPerSegment) / CBezierPath::kSamplesPerSegment;
+            if (!std::isnan(v))
+            {
+                EXPECT_GE(t, low - 1e-6f) << "closed " << closed << ", length " << v;
+                EXPECT_LE(t, low + 1.0f / CBezierPath::kSamplesPerSegment + 1e-6f)
+                    << "closed " << closed << ", length " << v;
+            }
+        }
+    }
+}
+
 TEST(BezierTest, PathsWithoutLengthStayFinite)
 {
     // All points equal: the table is spread evenly instead of 0/0.
