@@ -116,7 +116,7 @@ void CMenuInventoryIconButton::Draw(Engine::Controls::CControlsDrawContext& cont
 float CMenuInventoryIconButton::GetProgress() const
 {
     const CHotelLevel* level = GetLevel();
-    return level ? std::clamp(level->GetSelectedUnitNeed(progressId), 0.0f, 1.0f) : 1.0f;
+    return level ? std::clamp(level->Panels().GetSelectedUnitNeed(progressId), 0.0f, 1.0f) : 1.0f;
 }
 
 void CMenuInventoryIconButton::DrawProgressPicture(CDrawQueue& queue, CAnimSpriteInstance& sprite, float cx, float cy,

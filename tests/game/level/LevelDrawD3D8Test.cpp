@@ -291,7 +291,7 @@ TEST_F(LevelDrawD3D8, TheDebugTextOverlayDrawsWithoutChangingThePointersWorldPoi
     Object("fridge", "fridge", 0.0f, 0.0f, 60.0f, 80.0f);
     CHotelLevel& level = Load();
     level.DeveloperTools().SetSwitch(CLevelDeveloperTools::kDevTextOverlay, true);
-    const Engine::Geometry::CPoint before = level.GetPointerWorld();
+    const Engine::Geometry::CPoint before = level.PointerInput().GetPointerWorld();
     // The view does not start at the world's origin, so the point under the pointer is not the
     // one the pointer input holds before its first step.
     ASSERT_GT(level.Camera().GetVisibleRect().left, 1.0f);
@@ -305,8 +305,8 @@ TEST_F(LevelDrawD3D8, TheDebugTextOverlayDrawsWithoutChangingThePointersWorldPoi
             }
     });
     EXPECT_GT(red, 0) << "the overlay's red text is drawn";
-    EXPECT_EQ(level.GetPointerWorld().x, before.x);
-    EXPECT_EQ(level.GetPointerWorld().y, before.y);
+    EXPECT_EQ(level.PointerInput().GetPointerWorld().x, before.x);
+    EXPECT_EQ(level.PointerInput().GetPointerWorld().y, before.y);
 }
 
 } // namespace LevelDrawD3D8Test
