@@ -934,8 +934,8 @@ protected:
         case EPathVerb::Combine: {
             const int32_t solved = SolvedCount();
             // The combine dialog opens with an empty row.
-            level->Interaction().ClearUnitTargets();
-            level->Combine().ClearCombine();
+            Level()->Interaction().ClearUnitTargets();
+            Level()->Combine().ClearCombine();
             for (size_t i = 0; i < step.words.size(); ++i) {
                 const ref_ptr<IGameObject> item = Level()->GetObjectById(step.Number(i));
                 ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[i] << " not held";
