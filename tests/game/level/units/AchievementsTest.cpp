@@ -247,8 +247,8 @@ TEST_F(Achievements, FirewoodFliesIntoTheFireplaceWhichLightsUpWithItsLogs)
     Land();
     EXPECT_TRUE(fire->IsVisible());
     EXPECT_TRUE(picture->IsVisible());
-    EXPECT_TRUE(level.firewoodBurning);
-    EXPECT_FLOAT_EQ(level.GetFirewoodTimeLeft(), kBurnTime);
+    EXPECT_TRUE(level.Fireplace().IsBurning());
+    EXPECT_FLOAT_EQ(level.Fireplace().GetTimeLeft(), kBurnTime);
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"logs-1", "logs-2"}));
 }
 
@@ -259,15 +259,15 @@ TEST_F(Achievements, FirewoodStillFlyingWhenTheGameIsSavedIsLoadedBurning)
 {
     PickUp("log-pile");
     ASSERT_EQ(m_level->Achievements().GetFlights().size(), 1u);
-    ASSERT_FALSE(m_level->firewoodBurning);
+    ASSERT_FALSE(m_level->Fireplace().IsBurning());
     Engine::CMemoryFile saved;
     {
         ::CArchive archive(&saved, true);
         ASSERT_TRUE(m_level->Serialize(archive));
     }
-    EXPECT_FALSE(m_level->firewoodBurning) << "the running game waits for the flight";
+    EXPECT_FALSE(m_level->Fireplace().IsBurning()) << "the running game waits for the flight";
     Land();
-    EXPECT_FLOAT_EQ(m_level->GetFirewoodTimeLeft(), kBurnTime) << "and the log burns once, not twice";
+    EXPECT_FLOAT_EQ(m_level->Fireplace().GetTimeLeft(), kBurnTime) << "and the log burns once, not twice";
     std::vector<uint8_t> bytes(saved.GetData(), saved.GetData() + saved.GetSize());
 
     m_level.reset();
@@ -280,8 +280,8 @@ TEST_F(Achievements, FirewoodStillFlyingWhenTheGameIsSavedIsLoadedBurning)
         level.Serialize(archive);
     }
     EXPECT_EQ(level.achievementsCollected[9], 1);
-    EXPECT_TRUE(level.firewoodBurning);
-    EXPECT_FLOAT_EQ(level.GetFirewoodTimeLeft(), kBurnTime);
+    EXPECT_TRUE(level.Fireplace().IsBurning());
+    EXPECT_FLOAT_EQ(level.Fireplace().GetTimeLeft(), kBurnTime);
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"logs-1", "logs-2"}));
 }
 
@@ -348,7 +348,7 @@ TEST_F(Achievements, WhatWasCollectedShowsAgainAfterTheGameIsSavedAndLoaded)
     EXPECT_EQ(ShownSpots(), restored) << "a second run shows no more";
 
     // Once the fire is out, a saved game hides the logs again (restoring leaves them alone).
-    level.firewoodBurning = false;
+    level.Fireplace().SetBurning(false);
     Engine::CMemoryFile again;
     {
         ::CArchive archive(&again, true);
