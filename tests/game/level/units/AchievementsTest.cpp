@@ -250,6 +250,18 @@ TEST_F(Achievements, FirewoodFliesIntoTheFireplaceWhichLightsUpWithItsLogs)
     EXPECT_TRUE(level.Fireplace().IsBurning());
     EXPECT_FLOAT_EQ(level.Fireplace().GetTimeLeft(), kBurnTime);
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"logs-1", "logs-2"}));
+
+    // The log's time burns down; when it has run out the fire, its picture and the firewood's
+    // spots all go.
+    level.Fireplace().Update(kBurnTime - 1.0f);
+    EXPECT_TRUE(level.Fireplace().IsBurning());
+    EXPECT_TRUE(fire->IsVisible());
+    level.Fireplace().Update(2.0);
+    EXPECT_FALSE(level.Fireplace().IsBurning());
+    EXPECT_EQ(level.Fireplace().GetTimeLeft(), 0.0f);
+    EXPECT_FALSE(fire->IsVisible());
+    EXPECT_FALSE(picture->IsVisible());
+    EXPECT_TRUE(ShownSpots().empty());
 }
 
 // Firewood still in the air when the game is saved: its log is counted already and the saved
