@@ -329,7 +329,7 @@ void CGamePlaceObject::Draw(float objectAlpha, Engine::Graphics::CDrawQueue& que
     const CPoint offset = level->GetDrawOffset();
     const float x = float(offset.x), y = float(offset.y);
     if (achievementType == kAchievementFirewood)
-        m_main.Draw(queue, x, y, std::clamp(level->GetFirewoodTimeLeft(), 0.0f, 1.0f));
+        m_main.Draw(queue, x, y, std::clamp(level->Fireplace().GetTimeLeft(), 0.0f, 1.0f));
     else if (on)
         m_on.Draw(queue, x, y, 1.0f - alpha);
     else

@@ -59,7 +59,7 @@
 // The rooms' depth order, kept by the level for its drawing.
 #include "game/level/RoomDrawOrder.h"
 #include "particles/VulkFileManager.h"
-#include "game/level/AmbientSoundSource.h"
+#include "game/level/LevelFireplace.h"
 #include "game/level/GameObject.h"
 // The achievements' flights, kept by the level.
 #include "game/level/HotelFly.h"
@@ -343,9 +343,9 @@ public:
     IHotelQuestManager* GetQuestManager() const { return m_questManager.get(); }
     IHotelTutorial* GetTutorial() const { return m_tutorial.get(); }
     int32_t GetSpecialItemCounter() const { return m_specialItemId; }
-    float GetFirewoodBurnTime() const { return m_firewoodBurnTime; }
-    float GetFirewoodTimeLeft() const { return m_firewoodTimeLeft; }
-    CAmbientSoundSource& GetFireplaceAmbience() { return m_fireplaceAmbience; }
+    // The fire in the fireplace and its firewood (LevelFireplace.h).
+    CLevelFireplace& Fireplace() { return m_fireplace; }
+    const CLevelFireplace& Fireplace() const { return m_fireplace; }
     int32_t selectableUnitsMask = HotelObjects::kAllUnitsMask;
 
     // ---- The scene objects' own sub-scenes (CLevelObjectScenes, LevelObjectScenes.cpp) ----
@@ -449,7 +449,6 @@ public:
     void SetInputAllowed(bool allowed) { inputAllowed = allowed; }
     // Pointer input is accepted at all (saved).
     bool inputEnabled = false;
-    bool firewoodBurning = false;
     int32_t remindersShown = 0;
     double timeWithoutHint = 0.0;
     bool firstBoneFound = false;
@@ -475,10 +474,6 @@ public:
     // The hint sparkle of the active rooms in view (RoomTriggers.cpp).
     void ShowActiveObjectHints();
     bool HasDeferredOrder() const { return m_deferredOrder; }
-    // Firewood: the time left; burning until it runs out.
-    void SetFirewoodTimeLeft(float seconds) { m_firewoodTimeLeft = seconds; }
-    // Objects 2279 and 2272 (the fireplace picture and the fire).
-    void SetFireplaceVisible(bool shown);
 
     // ---- Camera (LevelCamera.h) ----
     CLevelCamera& Camera() { return *m_camera; }
@@ -678,7 +673,6 @@ private:
     // Scene objects made by class name; see HotelLevelWorld.cpp.
     ref_ptr<IGameObject> CreateSceneObject(CPlaceFileObject& placeObject, bool& fromClass);
     void SortAchievements();
-    void ReadFireplaceAmbience();
 
     // Owner, resources and scene.
     CHotelPartManager* m_partManager;
@@ -745,15 +739,12 @@ private:
     std::unique_ptr<IHotelQuestManager> m_questManager;
     std::unique_ptr<IHotelTutorial> m_tutorial;
 
-    // Fireplace.
-    float m_firewoodBurnTime = 0.0f;
-    float m_firewoodTimeLeft = 0.0f;
-    CAmbientSoundSource m_fireplaceAmbience;
+    // The fire in the fireplace (CLevelFireplace, LevelFireplace.cpp).
+    CLevelFireplace m_fireplace{*this};
 
 
     // ---- The update, the camera and the services ----
     // The update's steps, each named as in LevelUpdate.cpp.
-    void UpdateFireplace(double dt);
     void UpdateHintReminders(double dt);
     void UpdateCameraAndInput(double dt, double t);
     void UpdateStageCompletion();

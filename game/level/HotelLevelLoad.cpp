@@ -239,7 +239,7 @@ bool CHotelLevel::Load()
     CheckQuestFails();
 
     // 25.-26. Firewood, tutorial.
-    m_firewoodBurnTime = GetFloatSetting(kFirewoodBurnTime);
+    m_fireplace.ReadBurnTime();
     if (IHotelStoryMaker* story = GetStoryMaker())
         m_tutorial = story->CreateTutorial(*this, FindSceneLayer(kTutorialLayer));
     else
@@ -247,7 +247,7 @@ bool CHotelLevel::Load()
 
     // 27.-28. Achievements, fireplace.
     SortAchievements();
-    ReadFireplaceAmbience();
+    m_fireplace.ReadAmbience();
     return true;
 }
 
@@ -270,10 +270,3 @@ void CHotelLevel::SortAchievements()
     log.EndSection();
 }
 
-void CHotelLevel::ReadFireplaceAmbience()
-{
-    const ref_ptr<IGameObject> fireplace = GetObjectById(kFireplaceObjectId);
-    const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(fireplace.Get());
-    if (place && place->GetMainLink().GetObject())
-        m_fireplaceAmbience.ReadProperties(*place->GetMainLink().GetObject());
-}

@@ -247,9 +247,7 @@ void CLevelAchievements::UpdateFlights(double t, double dt)
         if (flight->GetTargetObject())
             ShowSpot(flight->GetTargetObject().Get());
         if (flight->GetAchievementKind() == kFirewoodKind) {
-            m_level.SetFireplaceVisible(true);
-            m_level.SetFirewoodTimeLeft(m_level.GetFirewoodTimeLeft() + m_level.GetFloatSetting(kAchievFirewoodBurnTime));
-            m_level.firewoodBurning = true;
+            m_level.Fireplace().AddFirewood(m_level.GetFloatSetting(kAchievFirewoodBurnTime));
             SetFirewoodSpotsVisible(true);
         }
         m_flights.erase(m_flights.begin() + std::ptrdiff_t(index));
@@ -258,8 +256,8 @@ void CLevelAchievements::UpdateFlights(double t, double dt)
 
 void CLevelAchievements::GetSettledFirewood(bool& burning, float& timeLeft) const
 {
-    burning = m_level.firewoodBurning;
-    timeLeft = m_level.GetFirewoodTimeLeft();
+    burning = m_level.Fireplace().IsBurning();
+    timeLeft = m_level.Fireplace().GetTimeLeft();
     for (const ref_ptr<CHotelFlyAchievObject>& flight : m_flights)
         if (flight->GetAchievementKind() == kFirewoodKind) {
             burning = true;

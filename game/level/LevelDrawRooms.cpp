@@ -155,7 +155,7 @@ void CHotelRoom::DrawAchievements(bool firstPass)
         if (kind == HotelObjects::kAchievementFirewood) {
             if (!firstPass)
                 continue;
-            if (m_level->firewoodBurning)
+            if (m_level->Fireplace().IsBurning())
                 if (ref_ptr<IGameObject> fire = m_level->GetObjectById(kFireObjectId))
                     fire->Draw(1.0f, queue);
         }

@@ -396,8 +396,8 @@ void CLevelIntro::StartMainScene(double time)
     // The collectibles' display spots as collected, the fire or its firewood spots, and the
     // object the dog's hint highlights.
     m_level.Achievements().RestoreSpots();
-    if (m_level.firewoodBurning)
-        m_level.SetFireplaceVisible(true);
+    if (m_level.Fireplace().IsBurning())
+        m_level.Fireplace().SetVisible(true);
     else
         m_level.Achievements().SetFirewoodSpotsVisible(false);
     if (m_level.hintHighlightedObject != 0)

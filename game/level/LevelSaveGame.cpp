@@ -245,8 +245,12 @@ bool CHotelLevel::Serialize(::CArchive& archive)
         io.Flag(burning);
         io.Float(timeLeft, "firewood time");
     } else {
-        io.Flag(firewoodBurning);
-        io.Float(m_firewoodTimeLeft, "firewood time");
+        bool burning = m_fireplace.IsBurning();
+        float timeLeft = m_fireplace.GetTimeLeft();
+        io.Flag(burning);
+        io.Float(timeLeft, "firewood time");
+        m_fireplace.SetBurning(burning);
+        m_fireplace.SetTimeLeft(timeLeft);
     }
     io.Counter(m_pointerInput.DropOrderCounter(), "drag count");
 
@@ -399,6 +403,6 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // What follows from the record: the dashboard buttons and the firewood's display spots.
     m_panels.RefreshDashboardButtons();
-    m_achievementsPart.SetFirewoodSpotsVisible(firewoodBurning);
+    m_achievementsPart.SetFirewoodSpotsVisible(m_fireplace.IsBurning());
     return true;
 }

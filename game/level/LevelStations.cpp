@@ -2,6 +2,7 @@
 // the drag counter that every world object's use by the selected unit updates.
 #include "game/level/LevelStations.h"
 
+#include "game/level/HotelLevel.h"
 #include "game/level/SavedCounters.h"
 
 void CLevelStations::OnChargeDone(HotelObjects::CHotelUnit* unit, HotelObjects::IGameObject* station)

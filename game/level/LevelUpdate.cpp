@@ -65,13 +65,6 @@ void CHotelLevel::DeferOrder(CHotelUnit* unit, IGameObject* target)
     m_deferredTarget = target;
 }
 
-void CHotelLevel::SetFireplaceVisible(bool shown)
-{
-    for (int32_t id : {kFireplacePictureId, kFireplaceObjectId})
-        if (ref_ptr<IGameObject> object = GetObjectById(id))
-            object->SetVisible(shown, false);
-}
-
 void CHotelLevel::Update(double dt, double t)
 {
     if (!m_gameScreen) {
@@ -97,7 +90,7 @@ void CHotelLevel::Update(double dt, double t)
     // The ambient sounds, ahead of the level's own steps.
     UpdateAmbientSounds();
     // 5. Fireplace.
-    UpdateFireplace(dt);
+    m_fireplace.Update(dt);
     // 6., 7. The fades, and the final cut once the story has ended (LevelFinalCut.cpp).
     m_finalCut.UpdateFades(dt, t);
     if (finalCutRunning)
@@ -160,23 +153,6 @@ void CHotelLevel::Update(double dt, double t)
     // 31. Active-object hints of the rooms in view; the credits of the final cut.
     ShowActiveObjectHints();
     m_finalCut.UpdateCredits(dt);
-}
-
-void CHotelLevel::UpdateFireplace(double dt)
-{
-    if (firewoodBurning) {
-        m_firewoodTimeLeft -= float(dt);
-        if (m_firewoodTimeLeft < 0.0f) {
-            SetFireplaceVisible(false);
-            m_achievementsPart.SetFirewoodSpotsVisible(false);
-            m_firewoodTimeLeft = 0.0f;
-            firewoodBurning = false;
-        }
-    }
-    // The fireplace's own sound plays while its firewood burns.
-    auto* fireplace = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(GetObjectById(kFireplaceObjectId).Get());
-    HotelObjects::CHotelAmbientSound::UpdateVolume(m_fireplaceAmbience, fireplace, firewoodBurning);
-    HotelObjects::CHotelAmbientSound::UpdatePlayback(m_fireplaceAmbience, *this);
 }
 
 void CHotelLevel::UpdateAmbientSounds()

@@ -93,7 +93,7 @@ public:
                                                    Engine::Graphics::PlaceFile::CPlaceFileLayer* layer) override
     {
         Events().push_back("tutorial from " + std::string(layer ? layer->GetName().c_str() : "nothing") +
-                           ", firewood " + std::to_string(int(level.GetFirewoodBurnTime())));
+                           ", firewood " + std::to_string(int(level.Fireplace().GetBurnTime())));
         return std::make_unique<CRecordingTutorial>();
     }
 };

@@ -266,13 +266,13 @@ TEST_F(LevelUpdate, HintRemindersStopAtTheirCountAndTheClockStopsGrowing)
 TEST_F(LevelUpdate, TheFireBurnsOutAndTheDiscoMixFollowsItsTarget)
 {
     CHotelLevel& level = LoadLobby();
-    level.firewoodBurning = true;
-    level.SetFirewoodTimeLeft(0.15f);
+    level.Fireplace().SetBurning(true);
+    level.Fireplace().SetTimeLeft(0.15f);
     Run(0.1, 1.0);
-    EXPECT_TRUE(level.firewoodBurning);
+    EXPECT_TRUE(level.Fireplace().IsBurning());
     Run(0.1, 1.1);
-    EXPECT_FALSE(level.firewoodBurning);
-    EXPECT_EQ(level.GetFirewoodTimeLeft(), 0.0f);
+    EXPECT_FALSE(level.Fireplace().IsBurning());
+    EXPECT_EQ(level.Fireplace().GetTimeLeft(), 0.0f);
 
     // mix += 2.0 x 0.1 x (1 - mix) per step.
     level.discoMixTarget = 1.0f;

@@ -247,9 +247,21 @@ TEST_F(Achievements, FirewoodFliesIntoTheFireplaceWhichLightsUpWithItsLogs)
     Land();
     EXPECT_TRUE(fire->IsVisible());
     EXPECT_TRUE(picture->IsVisible());
-    EXPECT_TRUE(level.firewoodBurning);
-    EXPECT_FLOAT_EQ(level.GetFirewoodTimeLeft(), kBurnTime);
+    EXPECT_TRUE(level.Fireplace().IsBurning());
+    EXPECT_FLOAT_EQ(level.Fireplace().GetTimeLeft(), kBurnTime);
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"logs-1", "logs-2"}));
+
+    // The log's time burns down; when it has run out the fire, its picture and the firewood's
+    // spots all go.
+    level.Fireplace().Update(kBurnTime - 1.0f);
+    EXPECT_TRUE(level.Fireplace().IsBurning());
+    EXPECT_TRUE(fire->IsVisible());
+    level.Fireplace().Update(2.0);
+    EXPECT_FALSE(level.Fireplace().IsBurning());
+    EXPECT_EQ(level.Fireplace().GetTimeLeft(), 0.0f);
+    EXPECT_FALSE(fire->IsVisible());
+    EXPECT_FALSE(picture->IsVisible());
+    EXPECT_TRUE(ShownSpots().empty());
 }
 
 // Firewood still in the air when the game is saved: its log is counted already and the saved
@@ -259,15 +271,15 @@ TEST_F(Achievements, FirewoodStillFlyingWhenTheGameIsSavedIsLoadedBurning)
 {
     PickUp("log-pile");
     ASSERT_EQ(m_level->Achievements().GetFlights().size(), 1u);
-    ASSERT_FALSE(m_level->firewoodBurning);
+    ASSERT_FALSE(m_level->Fireplace().IsBurning());
     Engine::CMemoryFile saved;
     {
         ::CArchive archive(&saved, true);
         ASSERT_TRUE(m_level->Serialize(archive));
     }
-    EXPECT_FALSE(m_level->firewoodBurning) << "the running game waits for the flight";
+    EXPECT_FALSE(m_level->Fireplace().IsBurning()) << "the running game waits for the flight";
     Land();
-    EXPECT_FLOAT_EQ(m_level->GetFirewoodTimeLeft(), kBurnTime) << "and the log burns once, not twice";
+    EXPECT_FLOAT_EQ(m_level->Fireplace().GetTimeLeft(), kBurnTime) << "and the log burns once, not twice";
     std::vector<uint8_t> bytes(saved.GetData(), saved.GetData() + saved.GetSize());
 
     m_level.reset();
@@ -280,8 +292,8 @@ TEST_F(Achievements, FirewoodStillFlyingWhenTheGameIsSavedIsLoadedBurning)
         level.Serialize(archive);
     }
     EXPECT_EQ(level.achievementsCollected[9], 1);
-    EXPECT_TRUE(level.firewoodBurning);
-    EXPECT_FLOAT_EQ(level.GetFirewoodTimeLeft(), kBurnTime);
+    EXPECT_TRUE(level.Fireplace().IsBurning());
+    EXPECT_FLOAT_EQ(level.Fireplace().GetTimeLeft(), kBurnTime);
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"logs-1", "logs-2"}));
 }
 
@@ -348,7 +360,7 @@ TEST_F(Achievements, WhatWasCollectedShowsAgainAfterTheGameIsSavedAndLoaded)
     EXPECT_EQ(ShownSpots(), restored) << "a second run shows no more";
 
     // Once the fire is out, a saved game hides the logs again (restoring leaves them alone).
-    level.firewoodBurning = false;
+    level.Fireplace().SetBurning(false);
     Engine::CMemoryFile again;
     {
         ::CArchive archive(&again, true);
