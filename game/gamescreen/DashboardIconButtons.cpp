@@ -300,7 +300,8 @@ void CMenuMapIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
     // The explored part: that piece of the drawn map over the unexplored one, in place.
     CAnimSpriteInstance* map = Engine::Controls::GetPlaceSpriteInstance(*object);
     const int32_t mapFrame = std::min(o, map->GetFrameCount() - 1);
-    const Engine::Geometry::CRectF explored = level->GetExploredRect();
+    const Engine::Geometry::CRectF explored =
+        level->Rooms().GetExploredRect(level->GetWorldWidth(), level->GetWorldHeight());
     if (mapFrame >= 0 && map->GetFrameWidth(mapFrame) > 0 && map->GetFrameHeight(mapFrame) > 0 &&
         explored.right > explored.left && explored.bottom > explored.top) {
         const int64_t dW = int64_t(map->GetFrameWidth(mapFrame)) - int64_t(K);

@@ -180,7 +180,7 @@ bool IGameObject::Serialize(::CArchive& archive, int32_t /*version*/)
     if (savedRoom != roomId) {
         // A saved game is outside data: a room the level does not have is refused before the
         // object leaves the room it is in.
-        if (savedRoom != kNoRoom && level && !level->FindRoom(savedRoom))
+        if (savedRoom != kNoRoom && level && !level->Rooms().FindRoom(savedRoom))
             throw Engine::CException(kSavedRoomUnknown, id, savedRoom);
         SetRoom(savedRoom);
         roomId = savedRoom;

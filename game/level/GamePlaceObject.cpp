@@ -287,21 +287,21 @@ int32_t CGamePlaceObject::ChooseControlPoint(int32_t fromRoomId)
         return 0;
     CHotelRoom* holder = nullptr;
     const CPoint& first = controlPoints[0];
-    if (level->FindRoomAt(fromRoomId, holder, false, first.x, first.y) && holder && holder->id == fromRoomId)
+    if (level->Rooms().FindRoomAt(fromRoomId, holder, false, first.x, first.y) && holder && holder->id == fromRoomId)
         return 0;
-    const CHotelRoom* from = level->FindRoom(fromRoomId);
+    const CHotelRoom* from = level->Rooms().FindRoom(fromRoomId);
     CHotelRoom* room0 = nullptr;
-    level->FindRoomAt(-1, room0, false, first.x, first.y);
-    if (room0 && level->FindRoomPath(from, room0, nullptr, false, false, nullptr, true))
+    level->Rooms().FindRoomAt(-1, room0, false, first.x, first.y);
+    if (room0 && level->Rooms().FindRoomPath(from, room0, nullptr, false, false, nullptr, true))
         return 0;
     if (controlPoints.size() >= 2) {
         CHotelRoom* room1 = nullptr;
-        level->FindRoomAt(-1, room1, false, controlPoints[1].x, controlPoints[1].y);
+        level->Rooms().FindRoomAt(-1, room1, false, controlPoints[1].x, controlPoints[1].y);
         if (room0 && room1 && room0 != room1) {
             std::vector<CHotelPortal*> path0, path1;
             int32_t cost0 = 0, cost1 = 0;
-            const bool found0 = level->FindRoomPath(from, room0, &path0, true, false, &cost0, false);
-            const bool found1 = level->FindRoomPath(from, room1, &path1, true, false, &cost1, false);
+            const bool found0 = level->Rooms().FindRoomPath(from, room0, &path0, true, false, &cost0, false);
+            const bool found1 = level->Rooms().FindRoomPath(from, room1, &path1, true, false, &cost1, false);
             if (found0 && found1 && CrossesTeleport(path0) && CrossesTeleport(path1))
                 return cost0 >= cost1 ? 1 : 0;
         }
@@ -467,7 +467,7 @@ CHotelRoom* CGamePlaceObject::GetUnitRoom(int32_t fromRoomId)
         return room;
     const CPoint& point = controlPoints[size_t(ChooseControlPoint(fromRoomId))];
     CHotelRoom* holder = nullptr;
-    level->FindRoomAt(-1, holder, false, point.x, point.y);
+    level->Rooms().FindRoomAt(-1, holder, false, point.x, point.y);
     return holder;
 }
 

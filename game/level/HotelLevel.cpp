@@ -45,10 +45,7 @@ void CHotelLevel::Unload()
 {
     // Roof parts, portals, rooms.
     m_roofParts.Unload();
-    m_portals.clear();
-    m_rooms.clear();
-    m_roomGraph.clear();
-    m_roomCount = 0;
+    m_levelRooms.Clear();
 
     m_combine->ReleaseItems();
     m_inventory.reset();
@@ -235,38 +232,6 @@ bool CHotelLevel::SelectUnitById(int32_t id)
 
 // ---- Rooms ----
 
-CHotelRoom* CHotelLevel::FindRoom(int32_t roomId) const
-{
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
-        if (room->id == roomId)
-            return room.get();
-    return nullptr;
-}
-
-bool CHotelLevel::FindRoomAt(int32_t roomId, CHotelRoom*& found, bool onlyActive, int32_t x, int32_t y) const
-{
-    found = nullptr;
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
-        if (onlyActive && !room->active)
-            continue;
-        if ((roomId == -1 || room->id == roomId) && room->Contains(float(x), float(y))) {
-            found = room.get();
-            return true;
-        }
-    }
-    for (const std::unique_ptr<CHotelPortal>& portal : m_portals) {
-        if (!portal->Contains(float(x), float(y)))
-            continue;
-        CHotelRoom* a = portal->GetRoomA();
-        CHotelRoom* b = portal->GetRoomB();
-        if ((a && a->active) || (b && b->active)) {
-            found = (a && a->active) ? a : b;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool CHotelLevel::CompareSortKeys(const CHotelPlaceObject& a, const CHotelPlaceObject& b)
 {
     return a.GetDepthKey() < b.GetDepthKey();
@@ -276,13 +241,13 @@ void CHotelLevel::MoveObjectToRoom(IGameObject* object, int32_t roomId)
 {
     if (object->room)
         object->room->RemoveObject(object);
-    if (CHotelRoom* room = FindRoom(roomId))
+    if (CHotelRoom* room = m_levelRooms.FindRoom(roomId))
         room->AddObject(object);
 }
 
 bool CHotelLevel::IsObjectInActiveRoom(const IGameObject* object) const
 {
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
         if (room->active && room->ContainsObject(object))
             return true;
     return false;

@@ -49,6 +49,7 @@
 #include "game/level/LevelPointerInput.h"
 #include "game/level/LevelRoofParts.h"
 #include "game/level/LevelRoomTitles.h"
+#include "game/level/LevelRooms.h"
 #include "game/level/LevelScreenSteps.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
@@ -103,13 +104,6 @@ public:
     using CPlaceFileLayer = Engine::Graphics::PlaceFile::CPlaceFileLayer;
     template <class T>
     using ref_ptr = Engine::ref_ptr<T>;
-
-    // One entry of the room graph: the neighbour's room index and the portal to it.
-    struct SRoomLink
-    {
-        int32_t room = -1;
-        CHotelPortal* portal = nullptr;
-    };
 
     // The defaults; the generator seeded; the inventory with its fly points, the combination
     // record. Loads nothing.
@@ -286,23 +280,10 @@ public:
     const float* GetNeedChargeTimes() const { return m_needChargeTimes; }
     const float* GetNeedUseTimes() const { return m_needUseTimes; }
 
-    // ---- Rooms and portals ----
-    const std::vector<std::unique_ptr<CHotelRoom>>& GetRooms() const { return m_rooms; }
-    const std::vector<std::unique_ptr<CHotelPortal>>& GetPortals() const { return m_portals; }
-    const std::vector<std::vector<SRoomLink>>& GetRoomGraph() const { return m_roomGraph; }
-    // The first room of the table with that id; null when none.
-    CHotelRoom* FindRoom(int32_t roomId) const;
-    // The room holding the point: rooms in table order (only active ones when asked) whose
-    // region holds it and whose id matches (any for -1); else the first portal holding it
-    // that has an active room gives its room A when active, else its room B. The out room is
-    // null when nothing holds the point.
-    bool FindRoomAt(int32_t roomId, CHotelRoom*& room, bool onlyActive, int32_t x, int32_t y) const;
-    // A shortest path over the room graph from one room to another through active rooms and
-    // open portals (see HotelLevelRooms.cpp); the portals run from the target back to the
-    // start. False when there is none.
-    bool FindRoomPath(const CHotelRoom* start, const CHotelRoom* target, std::vector<CHotelPortal*>* portals,
-                      bool useTeleports, bool useDoors, int32_t* cost, bool avoidTeleports) const;
-    void InitRoomGraph(int32_t roomCount);
+    // ---- Rooms and portals (CLevelRooms): the room table, the portals, the room graph, the
+    //      lookups and path search over them and the reveals ----
+    CLevelRooms& Rooms() { return m_levelRooms; }
+    const CLevelRooms& Rooms() const { return m_levelRooms; }
     // ---- Rooms of points and paths across rooms (RoomPaths.cpp) ----
     // The active rooms of two cells (the start probed at up to nine offsets, the end only at
     // its cell, portals as a fallback); true when both were found and are the same room.
@@ -468,9 +449,6 @@ public:
     float needHintTimeShift = 1.0f;
     // An order for a unit once it has stopped working.
     void DeferOrder(HotelObjects::CHotelUnit* unit, IGameObject* target);
-    // Every room whose reveal waits for its pictures becomes active (the game screen commits
-    // the reveals once its loading display is done).
-    void ActivatePendingRooms();
     // The hint sparkle of the active rooms in view (RoomTriggers.cpp).
     void ShowActiveObjectHints();
     bool HasDeferredOrder() const { return m_deferredOrder; }
@@ -627,10 +605,6 @@ public:
     // characters' questions with the quests that wait for their answers.
     CLevelInteractionModes& Interaction() { return m_interaction; }
     const CLevelInteractionModes& Interaction() const { return m_interaction; }
-    // The explored part of the world (world units) that the map shows: the bounds of the rooms
-    // that are active, worked out when asked, so it follows every reveal and a loaded game at
-    // once; empty while no room is active.
-    Engine::Geometry::CRectF GetExploredRect() const;
     // The game has ended: the end message of the last stage was shown.
     bool IsGameEnded() const { return endReached; }
 
@@ -725,10 +699,7 @@ private:
     bool m_creatingWalls = false;
 
     // Rooms and portals.
-    std::vector<std::unique_ptr<CHotelRoom>> m_rooms;
-    std::vector<std::unique_ptr<CHotelPortal>> m_portals;
-    std::vector<std::vector<SRoomLink>> m_roomGraph;
-    int32_t m_roomCount = 0;
+    CLevelRooms m_levelRooms;
 
     // Camera.
     std::unique_ptr<CLevelCamera> m_camera;

@@ -164,31 +164,26 @@ void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLay
         if (CPlaceFileObject* mask = FindCompanion(snowMasks, placeObject->GetName()))
             room->SetSnowMask(mask);
         room->UpdateDepthKey();
-        for (const std::unique_ptr<CHotelRoom>& other : m_rooms)
+        for (const std::unique_ptr<CHotelRoom>& other : m_levelRooms.GetRooms())
             if (other->id == room->id)
                 throw Engine::CException(kDuplicateRoomId, room->id, other->GetObject()->GetName().c_str(),
                                          placeObject->GetName().c_str());
         RasterizeRoomCells(*room, room.get());
-        m_rooms.push_back(std::move(room));
+        m_levelRooms.AddRoom(std::move(room));
         ++count;
     }
-    InitRoomGraph(count);
+    m_levelRooms.InitRoomGraph(count);
     for (CPlaceFileObject* placeObject : objects)
         if (!IsGroup(*placeObject) && HotelObjects::HasProperty(*placeObject, kPropPortal))
-            m_portals.push_back(std::make_unique<CHotelPortal>(this, placeObject));
-
-    StableMergeSort(m_rooms, [](const std::unique_ptr<CHotelRoom>& a, const std::unique_ptr<CHotelRoom>& b) {
-        return CompareSortKeys(*a, *b);
-    });
-    for (size_t i = 0; i < m_rooms.size(); ++i)
-        m_rooms[i]->index = int32_t(i);
+            m_levelRooms.AddPortal(std::make_unique<CHotelPortal>(this, placeObject));
+    m_levelRooms.SortRooms();
 
     // Objects into rooms.
     for (const ref_ptr<IGameObject>& object : m_objects) {
         float x = 0.0f, y = 0.0f;
         PositionOf(*object, x, y);
         if (object->roomDoor) {
-            for (const std::unique_ptr<CHotelPortal>& portal : m_portals) {
+            for (const std::unique_ptr<CHotelPortal>& portal : m_levelRooms.GetPortals()) {
                 if (!portal->Contains(x, y))
                     continue;
                 if (CHotelRoom* a = portal->GetRoomA())
@@ -197,7 +192,7 @@ void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLay
                     b->AddDoor(object.Get());
             }
         }
-        for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+        for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
             if (!BelongsTo(*room, *object, x, y))
                 continue;
             if (object->wall)
@@ -209,30 +204,18 @@ void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLay
     for (const ref_ptr<IGameObject>& achievement : m_achievements) {
         float x = 0.0f, y = 0.0f;
         PositionOf(*achievement, x, y);
-        for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+        for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
             if (BelongsTo(*room, *achievement, x, y))
                 room->AddAchievement(achievement.Get());
     }
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
         room->ComputeBounds();
     // The order the rooms draw their walls and objects in from now on (see LevelDrawRooms.cpp).
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
         room->PrepareDrawOrder();
 
     // The room graph; a portal that meets fewer than two rooms joins none.
-    for (const std::unique_ptr<CHotelPortal>& portal : m_portals) {
-        CHotelRoom* a = portal->GetRoomA();
-        CHotelRoom* b = portal->GetRoomB();
-        if (a && b) {
-            m_roomGraph[size_t(a->index)].push_back({b->index, portal.get()});
-            m_roomGraph[size_t(b->index)].push_back({a->index, portal.get()});
-        } else {
-            CLog::Get().WriteLine("CHotelLevel::LoadRoomsAndPortals(...) : Portal '%s' meets %s room: it joins no "
-                                  "rooms",
-                                  portal->GetObject()->GetName().c_str(), a ? "only one" : "no");
-        }
-        portal->LinkDoorAndTeleport();
-    }
+    m_levelRooms.LinkPortals();
 
     DumpRooms();
     DumpPortals();

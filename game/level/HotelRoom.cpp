@@ -131,7 +131,7 @@ void CHotelRoom::ComputeBounds()
 CHotelPortal::CHotelPortal(CHotelLevel* level, CPlaceFileObject* object) : CHotelPlaceObject(object), m_level(level)
 {
     for (const Engine::Geometry::CVector3& vertex : GetOutline().Points()) {
-        for (const std::unique_ptr<CHotelRoom>& room : level->GetRooms()) {
+        for (const std::unique_ptr<CHotelRoom>& room : level->Rooms().GetRooms()) {
             if (!room->Contains(vertex.x, vertex.y))
                 continue;
             if (!m_roomA)

@@ -36,7 +36,7 @@ constexpr uint32_t kDogRelaxDraws = 5;
 // Whether the level's room path leads from the unit's room to the room.
 bool CanReach(const CHotelLevel& level, const CHotelRoom* from, const CHotelRoom* to)
 {
-    return from && to && level.FindRoomPath(from, to, nullptr, true, true, nullptr, false);
+    return from && to && level.Rooms().FindRoomPath(from, to, nullptr, true, true, nullptr, false);
 }
 
 } // namespace

@@ -62,12 +62,12 @@ bool CHotelUnit::GoToRoom(CHotelRoom* targetRoom, int32_t x, int32_t y, bool dro
     if (!level || !targetRoom)
         return false;
     // The unit's own room: nothing to open inside it.
-    CHotelRoom* ownRoom = level->FindRoom(roomId);
+    CHotelRoom* ownRoom = level->Rooms().FindRoom(roomId);
     if (!ownRoom || ownRoom == targetRoom)
         return false;
     // The portals run from the one next to the unit's room to the one next to the target.
     std::vector<CHotelPortal*> way;
-    if (!level->FindRoomPath(targetRoom, ownRoom, &way, true, true, nullptr, false))
+    if (!level->Rooms().FindRoomPath(targetRoom, ownRoom, &way, true, true, nullptr, false))
         return false;
     // The first portal on the way whose door can be used takes the click. (A passage held
     //    shut by a portal's blocking object would send the unit to the portal's teleport when

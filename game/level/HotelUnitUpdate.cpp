@@ -69,7 +69,7 @@ bool CHotelUnit::Update(double dt, double time)
     if (isDog)
         UpdateDogHintCamera(view);
     // Room.
-    room = level->FindRoom(roomId);
+    room = level->Rooms().FindRoom(roomId);
     // Balloon.
     UpdateBalloon();
     // Needs.

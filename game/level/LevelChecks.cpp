@@ -36,7 +36,7 @@ void CHotelLevel::DumpRooms() const
 {
     CLog& log = CLog::Get();
     log.BeginSection(kRoomsSection);
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
         log.WriteLine("Room = %d", room->id);
     log.EndSection();
 }
@@ -45,7 +45,7 @@ void CHotelLevel::DumpPortals() const
 {
     CLog& log = CLog::Get();
     log.BeginSection(kPortalsSection);
-    for (const std::unique_ptr<CHotelPortal>& portal : m_portals)
+    for (const std::unique_ptr<CHotelPortal>& portal : m_levelRooms.GetPortals())
         log.WriteLine("Room1 = %d, Room2 = %d", RoomIdOf(portal->GetRoomA()), RoomIdOf(portal->GetRoomB()));
     log.EndSection();
 }
@@ -54,7 +54,7 @@ void CHotelLevel::CheckPortals() const
 {
     CLog& log = CLog::Get();
     log.BeginSection(kCheckPortalsSection);
-    for (const std::unique_ptr<CHotelPortal>& portal : m_portals) {
+    for (const std::unique_ptr<CHotelPortal>& portal : m_levelRooms.GetPortals()) {
         CVector2 ends[2];
         if (portal->HasLine()) {
             ends[0] = portal->GetLineStart();

@@ -261,19 +261,19 @@ void CLevelDogHint::Update()
         return;
     }
     const ref_ptr<IGameObject> object = m_level.GetObjectById(target);
-    const CHotelRoom* origin = m_level.FindRoom(kDogHintOriginRoom);
+    const CHotelRoom* origin = m_level.Rooms().FindRoom(kDogHintOriginRoom);
     const CHotelRoom* targetRoom = nullptr;
     if (object) {
         targetRoom = object->room;
         if (!targetRoom) {
             const CVector2 centre = ObjectRectCentre(*object);
             CHotelRoom* found = nullptr;
-            if (m_level.FindRoomAt(-1, found, false, int32_t(centre.x), int32_t(centre.y)))
+            if (m_level.Rooms().FindRoomAt(-1, found, false, int32_t(centre.x), int32_t(centre.y)))
                 targetRoom = found;
         }
     }
     std::vector<CHotelPortal*> portals;
-    if (m_level.FindRoomPath(origin, targetRoom, &portals, false, false, nullptr, true)) {
+    if (m_level.Rooms().FindRoomPath(origin, targetRoom, &portals, false, false, nullptr, true)) {
         dog->hintShown = 1;
         if (target == 0)
             m_level.DelayNextDogHint();
@@ -283,7 +283,7 @@ void CLevelDogHint::Update()
     }
     std::vector<int32_t> teleportItems = hintItems;
     portals.clear();
-    if (!m_level.FindRoomPath(origin, targetRoom, &portals, true, false, nullptr, false)) {
+    if (!m_level.Rooms().FindRoomPath(origin, targetRoom, &portals, true, false, nullptr, false)) {
         // Nothing leads there: the next try waits instead of asking the quests every step.
         if (m_level.FirstNotice(kDogHintNoRoute))
             CLog::Get().WriteLine(kDogHintNoRoute, target, kDogHintOriginRoom);

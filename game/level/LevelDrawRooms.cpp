@@ -211,7 +211,7 @@ void CHotelRoom::GatherDrawCandidates(const CRectF& view, std::vector<SDrawItem>
             } else {
                 const CVector2 world = level.CellToWorld(move->destination.x, move->destination.y);
                 CHotelRoom* room = nullptr;
-                level.FindRoomAt(-1, room, true, int32_t(world.x), int32_t(world.y));
+                level.Rooms().FindRoomAt(-1, room, true, int32_t(world.x), int32_t(world.y));
                 here = room == this;
             }
             if (here && !targetDragged)

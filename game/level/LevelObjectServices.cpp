@@ -122,7 +122,7 @@ void CHotelLevel::ApplyTriggerKey(int32_t key, bool questListsUpdated, const Hot
     ApplyTriggerToObjects(key, context);
     // 3. Rooms, in room order: the first key reveals the room, the second makes it active.
     bool roomsChanged = false;
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
         if (room->trigger == key) {
             room->OnTrigger();
             roomsChanged = true;

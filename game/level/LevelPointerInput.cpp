@@ -371,8 +371,8 @@ bool CLevelPointerInput::GivePointerOrder(SPointerStep& step, bool dragMode)
     // 3. Nothing active: the pointer must be in a room (a wall shows the floor below it).
     if (!active) {
         CHotelRoom* room = nullptr;
-        if (!m_level.FindRoomAt(unit->roomId, room, true, pointer.x, pointer.y))
-            m_level.FindRoomAt(-1, room, true, pointer.x, pointer.y);
+        if (!m_level.Rooms().FindRoomAt(unit->roomId, room, true, pointer.x, pointer.y))
+            m_level.Rooms().FindRoomAt(-1, room, true, pointer.x, pointer.y);
         if (!room && !dragMode) {
             for (const std::unique_ptr<CHotelPlaceObject>& mask : m_level.GetWallMasks()) {
                 if (!mask->Contains(float(pointer.x), float(pointer.y)))
@@ -383,7 +383,7 @@ bool CLevelPointerInput::GivePointerOrder(SPointerStep& step, bool dragMode)
                     pointer = {pointer.x, int32_t(crossing) + kWallDropBelow};
                 break;
             }
-            m_level.FindRoomAt(-1, room, true, pointer.x, pointer.y);
+            m_level.Rooms().FindRoomAt(-1, room, true, pointer.x, pointer.y);
         }
         if (!room) {
             if (step.releasedNow && !IsSelectedUnitOnScreen(false))
@@ -409,8 +409,9 @@ bool CLevelPointerInput::GivePointerOrder(SPointerStep& step, bool dragMode)
         CHotelRoom* targetRoom = active->room;
         if (auto* placeObject = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(active))
             targetRoom = placeObject->GetUnitRoom(unit->roomId);
-        const CHotelRoom* unitRoom = m_level.FindRoom(unit->roomId);
-        if (!unitRoom || !targetRoom || !m_level.FindRoomPath(unitRoom, targetRoom, nullptr, false, false, nullptr, false)) {
+        const CHotelRoom* unitRoom = m_level.Rooms().FindRoom(unit->roomId);
+        if (!unitRoom || !targetRoom ||
+            !m_level.Rooms().FindRoomPath(unitRoom, targetRoom, nullptr, false, false, nullptr, false)) {
             if (!unit->GoToRoom(targetRoom, pointer.x, pointer.y, step.releasedNow, unit))
                 m_level.ShowMessageWindow(ShowQuestFail(GetHotelLocale()->FindString(kFailInaccessibleRoom)));
         } else if (step.holding) {
@@ -453,7 +454,7 @@ bool CLevelPointerInput::GivePointerOrder(SPointerStep& step, bool dragMode)
     }
     // 7. The order.
     CHotelRoom* room = nullptr;
-    m_level.FindRoomAt(-1, room, true, pointer.x, pointer.y);
+    m_level.Rooms().FindRoomAt(-1, room, true, pointer.x, pointer.y);
     if (!handled && IsAlive(step.heldItem.Get()) && unit->targetInUse) {
         HotelPatterns::CBasePattern* pattern = unit->GetPattern();
         if (!step.releasedNow || !pattern || !pattern->itemWillWork)

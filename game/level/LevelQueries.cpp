@@ -29,7 +29,8 @@ bool CHotelLevel::IsTargetInActiveRoom(const CVector2& /*startCell*/, const CVec
 {
     const CVector2 world = CellToWorld(targetCell.x, targetCell.y);
     CHotelRoom* room = nullptr;
-    return FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)), int32_t(std::floor(world.y + 0.5f)));
+    return m_levelRooms.FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)),
+                                   int32_t(std::floor(world.y + 0.5f)));
 }
 
 // ---- Sounds: the samples of the level's resource set ----

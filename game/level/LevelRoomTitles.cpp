@@ -98,7 +98,7 @@ bool CLevelRoomTitles::IsStrangerVisible() const
     }
     if (!spot.region || !spot.hasRoom)
         return false;
-    const CHotelRoom* room = m_level.FindRoom(spot.roomId);
+    const CHotelRoom* room = m_level.Rooms().FindRoom(spot.roomId);
     if (!room || room->active)
         return false;
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;

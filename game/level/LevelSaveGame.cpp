@@ -314,12 +314,12 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     }
 
     // 26.-27. Rooms.
-    const int32_t rooms = int32_t(m_rooms.size());
+    const int32_t rooms = int32_t(m_levelRooms.GetRooms().size());
     const int32_t roomCount = io.Count(rooms, rooms, "room count");
     for (int32_t i = 0; i < roomCount; ++i) {
-        int32_t id = storing ? m_rooms[size_t(i)]->id : 0;
+        int32_t id = storing ? m_levelRooms.GetRooms()[size_t(i)]->id : 0;
         io.Int(id);
-        CHotelRoom* room = storing ? m_rooms[size_t(i)].get() : FindRoom(id);
+        CHotelRoom* room = storing ? m_levelRooms.GetRooms()[size_t(i)].get() : m_levelRooms.FindRoom(id);
         if (!room)
             throw Engine::CException(kSavedGameUnknownRoom, id);
         room->Serialize(archive);

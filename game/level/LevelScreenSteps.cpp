@@ -43,7 +43,7 @@ void CLevelScreenSteps::ResetParticleTransform()
 
 void CLevelScreenSteps::PrepareSave() { m_level.ObjectScenes().StopObjectScenes(); }
 
-void CLevelScreenSteps::CommitRoomStates() { m_level.ActivatePendingRooms(); }
+void CLevelScreenSteps::CommitRoomStates() { m_level.Rooms().ActivatePendingRooms(); }
 
 void CLevelScreenSteps::ResetScreenLayout()
 {

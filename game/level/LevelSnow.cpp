@@ -143,7 +143,7 @@ void CLevelSnow::BuildArea(const CVector2& d, float width, float height)
                                         height * 0.5f + halfH};
     const Engine::Geometry::CMatrix23& view = m_level.Camera().GetViewTransform();
     const auto toScreen = [&](float x, float y) { return view.TransformPoint({x + d.x, y + d.y}); };
-    for (const std::unique_ptr<CHotelRoom>& room : m_level.GetRooms()) {
+    for (const std::unique_ptr<CHotelRoom>& room : m_level.Rooms().GetRooms()) {
         if (!room->innerRoom || !room->hasSnowMask || !room->active)
             continue;
         const Engine::Geometry::CRectF& mask = room->GetSnowMaskRect();

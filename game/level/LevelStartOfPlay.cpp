@@ -27,7 +27,7 @@ void CHotelLevel::SyncRoomSprites()
         RefuseOnce("SyncRoomSprites", "the level's resource set");
         return;
     }
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
         const Engine::CString& file = room->GetSprFileName();
         if (file.IsEmpty())
             continue;
@@ -55,7 +55,7 @@ void CHotelLevel::PlaceUnitAtStart()
 {
     // 1. The second character may not stay in the barred room between the two quests.
     if (const ref_ptr<CHotelUnit> second = FindUnit(HotelObjects::kSecondCharacterId)) {
-        CHotelRoom* barred = FindRoom(kBarredRoomId);
+        CHotelRoom* barred = m_levelRooms.FindRoom(kBarredRoomId);
         if (!barred) {
             if (FirstNotice(kBarredRoomMissing))
                 CLog::Get().WriteLine(kBarredRoomMissing, kBarredRoomId, HotelObjects::kSecondCharacterId);
@@ -70,7 +70,8 @@ void CHotelLevel::PlaceUnitAtStart()
     if (const ref_ptr<CHotelUnit> dog = FindUnit(HotelObjects::kDogId)) {
         const CVector2 world = CellToWorld(dog->position.x, dog->position.y);
         CHotelRoom* room = nullptr;
-        FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)), int32_t(std::floor(world.y + 0.5f)));
+        m_levelRooms.FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)),
+                                int32_t(std::floor(world.y + 0.5f)));
         if (!room)
             dog->position = WorldToCell(float(GetIntSetting(kUnitStartPosX)), float(GetIntSetting(kUnitStartPosY)));
     }

@@ -704,7 +704,7 @@ bool CAStarPathFinder::FindNearestFreeCell(CHotelLevel* level, CVector2& point, 
             const CVector2 world = level->CellToWorld(float(nx), float(ny));
             if (!cellRoom->Contains(float(TruncateCell(world.x)), float(TruncateCell(world.y))))
                 continue;
-            if (room && !level->FindRoomPath(cellRoom, room, nullptr, false, false, nullptr, true))
+            if (room && !level->Rooms().FindRoomPath(cellRoom, room, nullptr, false, false, nullptr, true))
                 continue;
             point = {float(nx), float(ny)};
             return true;

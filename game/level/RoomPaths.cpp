@@ -45,7 +45,7 @@ bool CHotelLevel::FindRoomsOfPoints(const CVector2& startCell, const CVector2& e
     // A portal holding the point gives its active room; with both active, the one with the
     // larger depth key (room A only when its key is strictly larger).
     auto throughPortals = [this](int32_t x, int32_t y) -> CHotelRoom* {
-        for (const std::unique_ptr<CHotelPortal>& portal : m_portals) {
+        for (const std::unique_ptr<CHotelPortal>& portal : m_levelRooms.GetPortals()) {
             if (!portal->Contains(float(x), float(y)))
                 continue;
             CHotelRoom* a = portal->GetRoomA();
@@ -62,7 +62,7 @@ bool CHotelLevel::FindRoomsOfPoints(const CVector2& startCell, const CVector2& e
     };
     auto lastActiveRoom = [this](int32_t x, int32_t y) -> CHotelRoom* {
         CHotelRoom* found = nullptr;
-        for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+        for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
             if (room->active && room->Contains(float(x), float(y)))
                 found = room.get();
         return found;
@@ -88,7 +88,7 @@ int32_t CHotelLevel::IsPathInOneRoom(CVector2& startCell, CVector2& endCell, CUn
                                      HotelObjects::CHotelUnit* unit)
 {
     // 1.-2. Both ends on free cells of the unit's room.
-    const CHotelRoom* unitRoom = unit ? FindRoom(unit->roomId) : nullptr;
+    const CHotelRoom* unitRoom = unit ? m_levelRooms.FindRoom(unit->roomId) : nullptr;
     m_pathFinder->FindNearestFreeCell(this, startCell, unitRoom);
     m_pathFinder->FindNearestFreeCell(this, endCell, unitRoom);
     finalEnd = endCell;
@@ -103,7 +103,7 @@ int32_t CHotelLevel::IsPathInOneRoom(CVector2& startCell, CVector2& endCell, CUn
                                       double(endCell.y), startRoom ? "true" : "false", endRoom ? "true" : "false");
                 return 0;
             }
-            if (!FindRoomPath(startRoom, endRoom, &portals, false, false, nullptr, false))
+            if (!m_levelRooms.FindRoomPath(startRoom, endRoom, &portals, false, false, nullptr, false))
                 return -1;
             if (portals.empty() || !portals.back()) {
                 // A room path whose portal is missing from the graph cannot be walked.

@@ -76,18 +76,9 @@ void CHotelRoom::ShowActiveObjectHints(const Engine::Geometry::CRectF& view)
     }
 }
 
-void CHotelLevel::ActivatePendingRooms()
-{
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
-        if (room->revealPending) {
-            room->active = true;
-            room->revealPending = false;
-        }
-}
-
 void CHotelLevel::ShowActiveObjectHints()
 {
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
         const Engine::Geometry::CRectF& b = room->GetBounds();
         const Engine::Geometry::CRectF& v = m_camera->GetVisibleRect();
         if (room->active && b.left < v.right && v.left < b.right && b.top < v.bottom && v.top < b.bottom)

@@ -111,7 +111,7 @@ void CHotelTeleport::FindEndRooms()
     for (size_t end = 0; end < 2 && end < controlPoints.size(); ++end) {
         CHotelRoom* holder = nullptr;
         // The control points are whole pixels already.
-        level->FindRoomAt(-1, holder, false, controlPoints[end].x, controlPoints[end].y);
+        level->Rooms().FindRoomAt(-1, holder, false, controlPoints[end].x, controlPoints[end].y);
         endRoom[end] = holder ? holder->id : -1;
     }
 }

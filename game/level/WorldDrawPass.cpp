@@ -102,7 +102,7 @@ void CHotelLevel::AssignUnitsToPortals()
             continue;
         int32_t x = 0, y = 0;
         WorldPointOf(*this, *unit, x, y);
-        for (const std::unique_ptr<CHotelPortal>& portal : m_portals) {
+        for (const std::unique_ptr<CHotelPortal>& portal : m_levelRooms.GetPortals()) {
             if (!portal->Contains(float(x), float(y)))
                 continue;
             CHotelRoom* a = portal->GetRoomA();
@@ -138,7 +138,7 @@ void CHotelLevel::DrawRooms()
 
     // Floors and walls first, the floors that lie above everything last.
     for (bool floorAboveAll : {false, true})
-        for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+        for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
             if (room->floorAboveAll == floorAboveAll && IsRoomVisible(*room))
                 room->DrawFloorWalls(view);
     // No unit is placed yet this frame.
@@ -149,7 +149,7 @@ void CHotelLevel::DrawRooms()
         unit->UpdateAnchorPoints();
     }
     // Each active room takes the units inside it, then the portals those between rooms.
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
         room->ClearUnits();
         if (room->active) {
             AssignUnitsToRoom(room.get());
@@ -158,11 +158,11 @@ void CHotelLevel::DrawRooms()
     }
     AssignUnitsToPortals();
     // Doors open and close for the units near them.
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
         if (room->active || room->alwaysVisible)
             room->UpdateDoorsForUnits();
     // The rooms below the roofs: walls, then objects and units in depth order between the achievements' layers.
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
         if (!IsRoomVisible(*room))
             continue;
         room->DrawWalls(view);
@@ -189,7 +189,7 @@ void CHotelLevel::DrawRooms()
     if (m_roomTitles.IsStrangerVisible())
         DrawLayer(FindSceneLayer(HotelLevel::kStrangerLayer), false);
     // The rooms above everything, then every room lets go of its units.
-    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
         if (room->aboveAll && IsRoomVisible(*room)) {
             room->DrawAchievements(true);
             room->DrawObjectsSorted(view);

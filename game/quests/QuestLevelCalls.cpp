@@ -121,7 +121,7 @@ Engine::ref_ptr<IGameObject> GetObjectById(const CHotelLevel* level, int32_t id)
 
 bool IsRoomActive(const CHotelLevel* level, int32_t roomId)
 {
-    const CHotelRoom* room = level ? level->FindRoom(roomId) : nullptr;
+    const CHotelRoom* room = level ? level->Rooms().FindRoom(roomId) : nullptr;
     return room && room->active;
 }
 

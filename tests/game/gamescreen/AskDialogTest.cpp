@@ -80,7 +80,7 @@ protected:
         unit->position = {cell.x, cell.y};
         unit->roomId = roomId;
         // The room is open, as the story opens it before its quests can be played.
-        CHotelRoom* room = Level()->FindRoom(roomId);
+        CHotelRoom* room = Level()->Rooms().FindRoom(roomId);
         EXPECT_TRUE(room);
         if (room)
             room->active = true;
@@ -230,7 +230,7 @@ TEST_F(AskDialog, ATeleportsQuestionIsAskedAndItsAnswerStopsOrStartsTheRide)
     auto* lift = Engine::DynamicCast<HotelObjects::CHotelTeleport>(Level()->GetObjectById(kLift).Get());
     ASSERT_TRUE(lift);
     for (int32_t id : {kKitchen, kLoft})
-        if (CHotelRoom* room = Level()->FindRoom(id))
+        if (CHotelRoom* room = Level()->Rooms().FindRoom(id))
             room->active = true;
     ref_ptr<CHotelUnit> woman = StandAt(kWoman, kLift, kKitchen);
     ASSERT_TRUE(woman);

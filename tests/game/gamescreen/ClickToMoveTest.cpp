@@ -17,7 +17,7 @@ protected:
     CHotelRoom* RoomAt(const Engine::Geometry::CVector2& p)
     {
         CHotelRoom* room = nullptr;
-        Level()->FindRoomAt(-1, room, true, int32_t(p.x), int32_t(p.y));
+        Level()->Rooms().FindRoomAt(-1, room, true, int32_t(p.x), int32_t(p.y));
         return room;
     }
     Engine::Geometry::CVector2 UnitPoint(HotelObjects::CHotelUnit& unit)
@@ -50,7 +50,7 @@ TEST_F(ClickToMove, TheSelectedGuestWalksIntoTheClickedRoom)
             continue;
         std::vector<CHotelPortal*> portals;
         int32_t cost = 0;
-        if (Level()->FindRoomPath(start, room, &portals, false, true, &cost, true)) {
+        if (Level()->Rooms().FindRoomPath(start, room, &portals, false, true, &cost, true)) {
             target = room;
             spot = middle;
             break;

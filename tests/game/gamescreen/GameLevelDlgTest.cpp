@@ -198,7 +198,7 @@ TEST_F(GameLevelDlg, TheMapShowsTheActiveRoomsAsExplored)
     ASSERT_FALSE(HasFatalFailure());
     Engine::Geometry::CRectF bounds;
     bool any = false;
-    for (const auto& room : Level()->GetRooms()) {
+    for (const auto& room : Level()->Rooms().GetRooms()) {
         if (!room->active)
             continue;
         const Engine::Geometry::CRectF& b = room->GetBounds();
@@ -208,7 +208,8 @@ TEST_F(GameLevelDlg, TheMapShowsTheActiveRoomsAsExplored)
         any = true;
     }
     ASSERT_TRUE(any) << "a new game opens with rooms open";
-    const Engine::Geometry::CRectF explored = Level()->GetExploredRect();
+    const Engine::Geometry::CRectF explored =
+        Level()->Rooms().GetExploredRect(Level()->GetWorldWidth(), Level()->GetWorldHeight());
     EXPECT_FLOAT_EQ(explored.left, std::max(bounds.left, 0.0f));
     EXPECT_FLOAT_EQ(explored.top, std::max(bounds.top, 0.0f));
     EXPECT_FLOAT_EQ(explored.right, std::min(bounds.right, float(Level()->GetWorldWidth())));
@@ -224,12 +225,14 @@ TEST_F(GameLevelDlg, TheMapShowsTheActiveRoomsAsExplored)
     uint32_t open = 0, closed = 0;
     Frame([&] { open = BackBufferPixel(px, py); });
     std::vector<CHotelRoom*> active;
-    for (const auto& room : Level()->GetRooms())
+    for (const auto& room : Level()->Rooms().GetRooms())
         if (room->active) {
             active.push_back(room.get());
             room->active = false;
         }
-    EXPECT_EQ(Level()->GetExploredRect(), Engine::Geometry::CRectF{}) << "nothing explored";
+    EXPECT_EQ(Level()->Rooms().GetExploredRect(Level()->GetWorldWidth(), Level()->GetWorldHeight()),
+              Engine::Geometry::CRectF{})
+        << "nothing explored";
     Frame([&] { closed = BackBufferPixel(px, py); });
     for (CHotelRoom* room : active)
         room->active = true;

@@ -166,7 +166,7 @@ TEST_F(GamePartLevelSteps, ARoomRevealedByItsKeyOpensAfterTheLoadingPassAndASave
     ASSERT_FALSE(HasFatalFailure());
     // The kitchen, closed at the start, is given pictures of its own: its key reveals it only
     // once they are loaded.
-    CHotelRoom* kitchen = Level()->FindRoom(DemoGame::HotelIds::kKitchen);
+    CHotelRoom* kitchen = Level()->Rooms().FindRoom(DemoGame::HotelIds::kKitchen);
     ASSERT_NE(kitchen, nullptr);
     ASSERT_FALSE(kitchen->active);
     ASSERT_FALSE(kitchen->alwaysVisible);

@@ -44,7 +44,7 @@ TEST_F(GameScreen, ANewGameOpensTheHotelWithItsUnitsAndTheDashboard)
 
     // The level of "place/level01.place" with its rooms and the three units.
     ASSERT_TRUE(Level());
-    EXPECT_FALSE(Level()->GetRooms().empty());
+    EXPECT_FALSE(Level()->Rooms().GetRooms().empty());
     ASSERT_EQ(Level()->GetUnits().size(), 3u);
     for (int32_t id : {50001, 50002, 50003})
         EXPECT_TRUE(Level()->FindUnit(id).IsAlive()) << id;

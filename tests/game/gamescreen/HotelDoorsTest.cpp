@@ -46,7 +46,7 @@ TEST_F(HotelDoors, TheLibraryKeyOpensTheSlidingDoorAndTheRoofFadesAway)
     EXPECT_EQ(roof->alpha, 1.0f);
     // A room waiting for its reveal shows when the screen's loading pass runs: the kitchen is
     // made to wait, so that the pass the roof asks for can be seen.
-    CHotelRoom* kitchen = Level()->FindRoom(kKitchen);
+    CHotelRoom* kitchen = Level()->Rooms().FindRoom(kKitchen);
     ASSERT_TRUE(kitchen);
     kitchen->revealPending = true;
     RunFor(0.2);

@@ -184,7 +184,7 @@ protected:
         ASSERT_TRUE(unit.IsAlive());
         auto roomAt = [this](const Engine::Geometry::CVector2& p) {
             CHotelRoom* room = nullptr;
-            Level()->FindRoomAt(-1, room, true, int32_t(p.x), int32_t(p.y));
+            Level()->Rooms().FindRoomAt(-1, room, true, int32_t(p.x), int32_t(p.y));
             return room;
         };
         auto unitRoom = [&] { return roomAt(Level()->CellToWorld(unit->position.x, unit->position.y)); };
@@ -200,7 +200,7 @@ protected:
                 continue;
             std::vector<CHotelPortal*> portals;
             int32_t cost = 0;
-            if (Level()->FindRoomPath(start, room, &portals, false, true, &cost, true)) {
+            if (Level()->Rooms().FindRoomPath(start, room, &portals, false, true, &cost, true)) {
                 target = room;
                 spot = middle;
                 break;
@@ -232,10 +232,10 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Level()->GetObjectById(kKey).Get());
     ASSERT_TRUE(key);
     key->PickUp(false, nullptr, false);
-    ASSERT_FALSE(Level()->FindRoom(kKitchen)->active);
+    ASSERT_FALSE(Level()->Rooms().FindRoom(kKitchen)->active);
     Level()->ApplyTriggerKey(kKitchenKey, false, nullptr);
     RunFor(3.0);
-    ASSERT_TRUE(Level()->FindRoom(kKitchen)->active);
+    ASSERT_TRUE(Level()->Rooms().FindRoom(kKitchen)->active);
     const uint8_t doorUsed = Level()->GetObjectById(kKitchenDoor)->activated;
     const SState played = State();
     ASSERT_EQ(played.inventory, std::vector<int32_t>{kKey});
@@ -256,7 +256,7 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     ASSERT_FALSE(m_application->IsLowMemory());
     EXPECT_FALSE(Game()->IsNewGame()) << m_work->LogText();
     EXPECT_EQ(State(), played);
-    EXPECT_TRUE(Level()->FindRoom(kKitchen)->active);
+    EXPECT_TRUE(Level()->Rooms().FindRoom(kKitchen)->active);
     EXPECT_EQ(Level()->GetObjectById(kKitchenDoor)->activated, doorUsed);
     EXPECT_EQ(Level()->GetSelectedUnit()->id, selected);
     EXPECT_EQ(Level()->Camera().GetCameraLimits().right, limitsRight);

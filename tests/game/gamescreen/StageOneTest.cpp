@@ -177,7 +177,7 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Quests()) << "the story gives the level its quests";
     ASSERT_EQ(Quests()->GetCurrentStageIndex(), 1);
-    ASSERT_FALSE(Level()->FindRoom(kGuardLodge)->active);
+    ASSERT_FALSE(Level()->Rooms().FindRoom(kGuardLodge)->active);
     // The start of play has filled the goals dialog with the first stage's goals.
     const std::vector<std::string> firstGoals = LevelGoals();
     ASSERT_FALSE(firstGoals.empty());
@@ -214,7 +214,7 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
     Level()->pendingObjectUse = kLodgeDoor;
     ASSERT_TRUE(StepUntil([&] { return Quests()->GetCurrentStageIndex() == 2; }, 90.0)) << m_work->LogText();
     EXPECT_TRUE(Quests()->IsQuestSolved(kOpenLodgeQuest));
-    EXPECT_TRUE(Level()->FindRoom(kGuardLodge)->active);
+    EXPECT_TRUE(Level()->Rooms().FindRoom(kGuardLodge)->active);
     const std::vector<std::string> secondGoals = LevelGoals();
     ASSERT_FALSE(secondGoals.empty());
     EXPECT_NE(secondGoals, firstGoals);
@@ -333,7 +333,7 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
     ASSERT_TRUE(Quests());
     EXPECT_EQ(Quests()->GetCurrentStageIndex(), 2);
     EXPECT_TRUE(Quests()->IsQuestSolved(kOpenLodgeQuest));
-    EXPECT_TRUE(Level()->FindRoom(kGuardLodge)->active);
+    EXPECT_TRUE(Level()->Rooms().FindRoom(kGuardLodge)->active);
     EXPECT_EQ(LevelGoals(), secondGoals);
     EXPECT_EQ(GoalLines(), secondGoals);
     EXPECT_EQ(Game()->GetMode(), kModePlay);

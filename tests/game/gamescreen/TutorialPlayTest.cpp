@@ -231,7 +231,7 @@ protected:
             unit->SetTargetObject(item.Get());
         }
         Frame([] {});
-        unit->UseBySelectedUnit(0, 0, object, Level()->FindRoom(object->roomId), false);
+        unit->UseBySelectedUnit(0, 0, object, Level()->Rooms().FindRoom(object->roomId), false);
         m_clicks += "order " + std::to_string(unitId) + " to " + std::to_string(objectId) + "\n";
     }
     // A click on the guest's icon of the dashboard.

@@ -106,7 +106,7 @@ TEST_F(LevelDrawD3D8, TheFloorLiesUnderTheObjectsAndTheLowerObjectCoversTheHighe
     Object("armchair", "armchair", 0.0f, 30.0f, 60.0f, 80.0f);
     Object("fridge", "fridge", 10.0f, 0.0f, 60.0f, 80.0f);
     CHotelLevel& level = Load();
-    ASSERT_EQ(level.FindRoom(1)->GetFloorWalls().size(), 1u);
+    ASSERT_EQ(level.Rooms().FindRoom(1)->GetFloorWalls().size(), 1u);
 
     const uint32_t floor = Alone("floor", 150.0f, -100.0f);
     const uint32_t fridge = Alone("fridge", 5.0f, -20.0f);
@@ -197,7 +197,7 @@ TEST_F(LevelDrawD3D8, AnInactiveRoomDrawsNothingOfItsOwn)
     });
     EXPECT_FALSE(level.GetUnitFrame(kFirstCharacterId).drawn) << "a unit in no active room is not drawn";
     // Made active, the room draws.
-    level.FindRoom(1)->active = true;
+    level.Rooms().FindRoom(1)->active = true;
     DrawFrame([&] { EXPECT_FALSE(Near(At(0.0f, -100.0f), kGrey, 10)) << std::hex << At(0.0f, -100.0f); });
 }
 
@@ -216,12 +216,12 @@ TEST_F(LevelDrawD3D8, TheRoomsOfAFrameShareTheirDrawCallsAndKeepTheirOrder)
     Object("fridge-west", "fridge", 0.0f, 0.0f, 80.0f, 140.0f);
     Object("fridge-east", "fridge", 300.0f, 150.0f, 80.0f, 140.0f);
     CHotelLevel& level = Load();
-    ASSERT_EQ(level.FindRoom(2)->GetFloorWalls().size(), 1u);
-    level.FindRoom(2)->active = true;
+    ASSERT_EQ(level.Rooms().FindRoom(2)->GetFloorWalls().size(), 1u);
+    level.Rooms().FindRoom(2)->active = true;
     const uint32_t fridgeEast = Alone("fridge-east", 300.0f, 100.0f);
     const uint32_t floorEast = Alone("rug-east", 300.0f, 225.0f);
     ASSERT_FALSE(Near(fridgeEast, floorEast, 20)) << std::hex << fridgeEast << " " << floorEast;
-    level.FindRoom(2)->active = false;
+    level.Rooms().FindRoom(2)->active = false;
 
     Platform::IDirect3DDevice8* d3d = m_driver->GetD3DDevice();
     auto framesDraws = [&] {
@@ -234,7 +234,7 @@ TEST_F(LevelDrawD3D8, TheRoomsOfAFrameShareTheirDrawCallsAndKeepTheirOrder)
     // The second room's rug and fridge follow the first room's in the frame's one queue (rugs
     // first, then each room's objects): the same pictures add no draw call, and each is
     // still drawn where it was.
-    level.FindRoom(2)->active = true;
+    level.Rooms().FindRoom(2)->active = true;
     EXPECT_EQ(framesDraws(), oneRoom);
     DrawFrame([&] {
         EXPECT_TRUE(Near(At(300.0f, 100.0f), fridgeEast, 6)) << std::hex << At(300.0f, 100.0f) << ": the fridge";

@@ -174,13 +174,13 @@ TEST_F(LevelFailure, AbsentLayersAreEmptyAndPortalsOfOneRoomJoinNothing)
     builder.Layer("PostObjectsLayer");
     CHotelLevel& level = LoadLevel(builder);
 
-    ASSERT_EQ(level.GetPortals().size(), 1u);
-    const CHotelPortal& portal = *level.GetPortals()[0];
+    ASSERT_EQ(level.Rooms().GetPortals().size(), 1u);
+    const CHotelPortal& portal = *level.Rooms().GetPortals()[0];
     ASSERT_TRUE(portal.GetRoomA());
     EXPECT_EQ(portal.GetRoomA()->id, 1);
     EXPECT_EQ(portal.GetRoomB(), nullptr);
-    EXPECT_TRUE(level.GetRoomGraph()[0].empty());
-    EXPECT_EQ(level.GetRooms()[0]->GetDoors().size(), 1u) << "a door of the one room it has";
+    EXPECT_TRUE(level.Rooms().GetRoomGraph()[0].empty());
+    EXPECT_EQ(level.Rooms().GetRooms()[0]->GetDoors().size(), 1u) << "a door of the one room it has";
     EXPECT_EQ(portal.GetDoor()->id, 31);
 
     const std::string log = m_work->LogText();

@@ -49,7 +49,7 @@ public:
     void PostCreate(CHotelLevel* owner) override
     {
         CGamePlaceObject::PostCreate(owner);
-        Events().push_back("blocks after " + std::to_string(owner->GetRooms().size()) + " rooms");
+        Events().push_back("blocks after " + std::to_string(owner->Rooms().GetRooms().size()) + " rooms");
     }
 };
 
@@ -193,29 +193,29 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     // Rooms, sorted by depth: the library (highest on the screen) first.
     // (The story's rooms lie among them; StoryWorldTest.cpp looks at those.)
     std::vector<int32_t> rooms;
-    for (const auto& room : level.GetRooms())
+    for (const auto& room : level.Rooms().GetRooms())
         if (room->id == kLibrary || room->id == kLobby || room->id == kCorridor || room->id == kKitchen ||
             room->id == kLoft)
             rooms.push_back(room->id);
     EXPECT_EQ(rooms, (std::vector<int32_t>{kLibrary, kLobby, kCorridor, kKitchen, kLoft}));
-    EXPECT_EQ(level.GetRooms().size(), 5u + DemoGame::StoryRooms().size());
-    for (size_t i = 0; i < level.GetRooms().size(); ++i)
-        EXPECT_EQ(level.GetRooms()[i]->index, int32_t(i));
-    EXPECT_TRUE(level.FindRoom(kLobby)->active);
-    EXPECT_FALSE(level.FindRoom(kKitchen)->active);
-    EXPECT_EQ(level.FindRoom(kKitchen)->trigger, kKitchenKey);
-    EXPECT_TRUE(level.FindRoom(kLibrary)->innerRoom);
-    EXPECT_TRUE(level.FindRoom(kLobby)->hasSnowMask);
+    EXPECT_EQ(level.Rooms().GetRooms().size(), 5u + DemoGame::StoryRooms().size());
+    for (size_t i = 0; i < level.Rooms().GetRooms().size(); ++i)
+        EXPECT_EQ(level.Rooms().GetRooms()[i]->index, int32_t(i));
+    EXPECT_TRUE(level.Rooms().FindRoom(kLobby)->active);
+    EXPECT_FALSE(level.Rooms().FindRoom(kKitchen)->active);
+    EXPECT_EQ(level.Rooms().FindRoom(kKitchen)->trigger, kKitchenKey);
+    EXPECT_TRUE(level.Rooms().FindRoom(kLibrary)->innerRoom);
+    EXPECT_TRUE(level.Rooms().FindRoom(kLobby)->hasSnowMask);
 
     // Portals join the rooms they reach into, with their doors and the lift.
-    ASSERT_EQ(level.GetPortals().size(), 4u + DemoGame::StoryLinks().size());
+    ASSERT_EQ(level.Rooms().GetPortals().size(), 4u + DemoGame::StoryLinks().size());
     struct
     {
         int32_t a, b, door, teleport;
     } expected[] = {{kLobby, kCorridor, 0, 0}, {kCorridor, kKitchen, kKitchenDoor, 0},
                     {kLibrary, kLobby, kLibraryDoor, 0}, {kCorridor, kLoft, kLoftHatch, kLift}};
     for (size_t i = 0; i < 4; ++i) {
-        const CHotelPortal& portal = *level.GetPortals()[i];
+        const CHotelPortal& portal = *level.Rooms().GetPortals()[i];
         ASSERT_TRUE(portal.GetRoomA() && portal.GetRoomB()) << i;
         EXPECT_EQ(portal.GetRoomA()->id, expected[i].a) << i;
         EXPECT_EQ(portal.GetRoomB()->id, expected[i].b) << i;
@@ -224,14 +224,14 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
         EXPECT_TRUE(portal.HasLine());
     }
     // The room graph: each portal both ways.
-    const CHotelRoom& corridor = *level.FindRoom(kCorridor);
+    const CHotelRoom& corridor = *level.Rooms().FindRoom(kCorridor);
     std::vector<int32_t> neighbours;
-    for (const auto& link : level.GetRoomGraph()[size_t(corridor.index)])
-        neighbours.push_back(level.GetRooms()[size_t(link.room)]->id);
+    for (const auto& link : level.Rooms().GetRoomGraph()[size_t(corridor.index)])
+        neighbours.push_back(level.Rooms().GetRooms()[size_t(link.room)]->id);
     EXPECT_EQ(neighbours, (std::vector<int32_t>{kLobby, kKitchen, kLoft}));
     // Doors join the rooms of the portals they stand in.
     auto hasDoor = [&](int32_t room, int32_t door) {
-        const auto& doors = level.FindRoom(room)->GetDoors();
+        const auto& doors = level.Rooms().FindRoom(room)->GetDoors();
         return std::any_of(doors.begin(), doors.end(), [door](const auto& d) { return d->id == door; });
     };
     EXPECT_TRUE(hasDoor(kCorridor, kKitchenDoor));
@@ -239,12 +239,12 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_TRUE(hasDoor(kLobby, kLibraryDoor));
     EXPECT_FALSE(hasDoor(kLobby, kKitchenDoor));
     // Floors and walls by their "Floor" and "RoomID".
-    EXPECT_EQ(level.FindRoom(kLobby)->GetFloorWalls().size(), 1u);
-    EXPECT_EQ(level.FindRoom(kLobby)->GetWalls().size(), 2u);
-    EXPECT_EQ(level.FindRoom(kKitchen)->GetWalls().size(), 1u);
-    EXPECT_EQ(Object<CGamePlaceObject>(kReception)->room, level.FindRoom(kLobby));
-    EXPECT_EQ(Object<CInventoryItem>(kKey)->room, level.FindRoom(kKitchen));
-    EXPECT_GT(level.FindRoom(kLobby)->GetBounds().right, level.FindRoom(kLobby)->GetBounds().left);
+    EXPECT_EQ(level.Rooms().FindRoom(kLobby)->GetFloorWalls().size(), 1u);
+    EXPECT_EQ(level.Rooms().FindRoom(kLobby)->GetWalls().size(), 2u);
+    EXPECT_EQ(level.Rooms().FindRoom(kKitchen)->GetWalls().size(), 1u);
+    EXPECT_EQ(Object<CGamePlaceObject>(kReception)->room, level.Rooms().FindRoom(kLobby));
+    EXPECT_EQ(Object<CInventoryItem>(kKey)->room, level.Rooms().FindRoom(kKitchen));
+    EXPECT_GT(level.Rooms().FindRoom(kLobby)->GetBounds().right, level.Rooms().FindRoom(kLobby)->GetBounds().left);
 
     // Typed lists, in id order.
     EXPECT_EQ(Ids(level.GetPointsOfInterest()),

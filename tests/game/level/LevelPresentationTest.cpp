@@ -226,7 +226,7 @@ TEST_F(LevelPresentation, ALocaleWithoutTheFirstVariantShowsTheGeneralTextInstea
 TEST_F(LevelPresentation, TheStrangerShowsInTheLockedKitchenPlayingOnTheTablesAppearances)
 {
     CHotelLevel& level = *m_level;
-    ASSERT_FALSE(level.FindRoom(kKitchen)->active);
+    ASSERT_FALSE(level.Rooms().FindRoom(kKitchen)->active);
     const DemoGame::CPlaceBuilder::SPoint spot = DemoGame::CellToWorld(162.5f, 147.5f);
     const DemoGame::CPlaceBuilder::SPoint away = DemoGame::CellToWorld(105.0f, 260.0f);
     Look(away);
@@ -267,7 +267,7 @@ TEST_F(LevelPresentation, TheStrangerShowsInTheLockedKitchenPlayingOnTheTablesAp
 
     // Once the kitchen is open he is gone.
     level.ApplyTriggerKey(DemoGame::HotelIds::kKitchenKey, false, nullptr);
-    ASSERT_TRUE(level.FindRoom(kKitchen)->active);
+    ASSERT_TRUE(level.Rooms().FindRoom(kKitchen)->active);
     EXPECT_FALSE(level.RoomTitles().IsStrangerVisible());
     level.RoomTitles().UpdateStranger(0.1);
     EXPECT_FALSE(level.RoomTitles().IsStrangerInView());

@@ -201,14 +201,14 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     PlayTheHotelAWhile(played, [&](int32_t steps) { Play(played, steps); });
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(played.GetInventory()->Contains(played.GetObjectById(kKey).Get()));
-    ASSERT_TRUE(played.FindRoom(kKitchen)->active);
+    ASSERT_TRUE(played.Rooms().FindRoom(kKitchen)->active);
     const Engine::Geometry::CVector2 camera = played.Camera().GetCameraPosition();
     const uint8_t doorUsed = played.GetObjectById(kKitchenDoor)->activated;
     const int32_t limitsRight = played.Camera().GetCameraLimits().right;
     const SavedBytes first = Save(played);
 
     CHotelLevel& loaded = LoadHotel();
-    ASSERT_FALSE(loaded.FindRoom(kKitchen)->active) << "a fresh hotel has the kitchen closed";
+    ASSERT_FALSE(loaded.Rooms().FindRoom(kKitchen)->active) << "a fresh hotel has the kitchen closed";
     Read(loaded, first);
     EXPECT_EQ(Save(loaded), first);
 
@@ -219,7 +219,7 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     ASSERT_EQ(loaded.GetInventory()->GetItems().size(), 1u);
     EXPECT_EQ(loaded.GetInventory()->GetItems()[0]->id, kKey);
     EXPECT_FALSE(loaded.GetObjectById(kKey)->IsVisible());
-    EXPECT_TRUE(loaded.FindRoom(kKitchen)->active);
+    EXPECT_TRUE(loaded.Rooms().FindRoom(kKitchen)->active);
     EXPECT_EQ(doorUsed, 1);
     EXPECT_EQ(loaded.GetObjectById(kKitchenDoor)->activated, 1) << "the kitchen door opened by its key";
     EXPECT_TRUE(loaded.Needs().IsStartLowNeedApplied(1));

@@ -68,7 +68,7 @@ TEST_F(LevelSnowD3D8, TheSnowFallsPastTheOpenScreenAndNotIntoTheOpenInnerRoom)
     WriteStripedSnow();
     Load();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(m_level->FindRoom(1)->hasSnowMask);
+    ASSERT_TRUE(m_level->Rooms().FindRoom(1)->hasSnowMask);
     int blue = 0, below = 0;
     for (int i = 0; i < 28; ++i) {
         uint32_t open = 0, inside = 0;

@@ -130,7 +130,7 @@ protected:
     std::vector<CVector2> MaskOnScreen(int32_t roomId)
     {
         std::vector<CVector2> points;
-        for (const auto& p : m_level->FindRoom(roomId)->GetSnowMaskOutline())
+        for (const auto& p : m_level->Rooms().FindRoom(roomId)->GetSnowMaskOutline())
             points.push_back({p.x + Offset().x, p.y + Offset().y});
         return points;
     }
@@ -211,7 +211,7 @@ TEST_F(LevelSnow, OnlyActiveInnerRoomsWithMasksInViewAreLeftUncovered)
     EXPECT_EQ(device.cache.m_requestedFilters[0], FILTER_POINT);
 
     // The closed room opens: its mask cuts a second hole.
-    level.FindRoom(2)->active = true;
+    level.Rooms().FindRoom(2)->active = true;
     device.draws.clear();
     level.Snow().Draw(Offset());
     ASSERT_EQ(device.draws.size(), 3u);
@@ -220,7 +220,7 @@ TEST_F(LevelSnow, OnlyActiveInnerRoomsWithMasksInViewAreLeftUncovered)
 
     // Without any room in view to cut: two triangles a layer cover the screen.
     for (int32_t room : {1, 2})
-        level.FindRoom(room)->active = false;
+        level.Rooms().FindRoom(room)->active = false;
     device.draws.clear();
     level.Snow().Draw(Offset());
     ASSERT_EQ(device.draws.size(), 3u);

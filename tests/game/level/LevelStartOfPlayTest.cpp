@@ -191,7 +191,7 @@ TEST_F(LevelStartOfPlay, WithoutADrawableScrollObjectTheCameraMayReachTheWholeWo
 TEST_F(LevelStartOfPlay, ARoomsSpriteFileIsNeededWhileItShowsOrWaitsForItsReveal)
 {
     CHotelLevel& level = LoadRooms();
-    CHotelRoom* vault = level.FindRoom(kStartVault);
+    CHotelRoom* vault = level.Rooms().FindRoom(kStartVault);
     ASSERT_NE(vault, nullptr);
     ASSERT_EQ(vault->GetSprFileName(), Engine::CString("spr/objects.spr"));
 

@@ -25,9 +25,9 @@ TEST_F(LevelTriggerKeys, RoomsTakeTheirFirstKeyAsAReactionAndTheirSecondAsActiva
         m_builder->Room("cellar", 6, {100, 110, 110, 118}, false);
         m_builder->Room("vault", 7, {90, 100, 100, 110}, false);
     });
-    CHotelRoom* attic = level.FindRoom(5);
-    CHotelRoom* cellar = level.FindRoom(6);
-    CHotelRoom* vault = level.FindRoom(7);
+    CHotelRoom* attic = level.Rooms().FindRoom(5);
+    CHotelRoom* cellar = level.Rooms().FindRoom(6);
+    CHotelRoom* vault = level.Rooms().FindRoom(7);
     ASSERT_TRUE(attic && cellar && vault);
     for (CHotelRoom* room : {attic, cellar, vault}) {
         room->inaccessable = true;

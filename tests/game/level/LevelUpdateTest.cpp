@@ -501,22 +501,22 @@ TEST_F(LevelUpdate, RoomQueriesUseHalfOpenBoxesAndPortalsGiveTheirActiveRoom)
     m_builder->Room("east", 2, {115, 100, 130, 110}, false);
     m_builder->Portal("door", {113, 103, 117, 107}, 0, 0, 115, 103, 115, 107);
     CHotelLevel& level = LoadBuilt();
-    CHotelRoom* west = level.FindRoom(1);
+    CHotelRoom* west = level.Rooms().FindRoom(1);
     ASSERT_TRUE(west);
     const Engine::Geometry::CRect box = west->GetRect();
     // The box's left and top hold; its right and bottom do not (on the row through the
     // leftmost corner and the column through the top corner, which the outline covers).
     const DemoGame::CPlaceBuilder::SPoint leftCorner = DemoGame::CellToWorld(100, 110);
     CHotelRoom* found = reinterpret_cast<CHotelRoom*>(1);
-    EXPECT_TRUE(level.FindRoomAt(-1, found, false, box.left + 1, int32_t(leftCorner.y)));
+    EXPECT_TRUE(level.Rooms().FindRoomAt(-1, found, false, box.left + 1, int32_t(leftCorner.y)));
     EXPECT_EQ(found, west);
-    EXPECT_FALSE(level.FindRoomAt(1, found, false, box.right, (box.top + box.bottom) / 2));
+    EXPECT_FALSE(level.Rooms().FindRoomAt(1, found, false, box.right, (box.top + box.bottom) / 2));
     EXPECT_EQ(found, nullptr) << "the out room is cleared first";
-    EXPECT_FALSE(level.FindRoomAt(1, found, false, (box.left + box.right) / 2, box.bottom));
+    EXPECT_FALSE(level.Rooms().FindRoomAt(1, found, false, (box.left + box.right) / 2, box.bottom));
 
     // A point of the portal outside both rooms' shared part gives the active room.
     const DemoGame::CPlaceBuilder::SPoint inPortal = DemoGame::CellToWorld(116, 105);
-    EXPECT_TRUE(level.FindRoomAt(-1, found, true, int32_t(inPortal.x), int32_t(inPortal.y)));
+    EXPECT_TRUE(level.Rooms().FindRoomAt(-1, found, true, int32_t(inPortal.x), int32_t(inPortal.y)));
     EXPECT_EQ(found, west);
     // The target cell's room decides, not the start's.
     EXPECT_TRUE(level.IsTargetInActiveRoom({0, 0}, level.WorldToCell(inPortal.x, inPortal.y)));
@@ -640,7 +640,7 @@ TEST_F(LevelUpdate, TriggerKeysReachEveryWaitingObjectAndACycleInTheDataIsStoppe
     m_builder->Int(b, "ownedtrigger", 91001);
     m_builder->Room("cellar", 5, {100, 100, 110, 110}, false);
     CHotelLevel& level = LoadBuilt();
-    level.FindRoom(5)->trigger2 = 91001;
+    level.Rooms().FindRoom(5)->trigger2 = 91001;
     StepEvents().clear();
 
     level.ApplyTriggerKey(91001, false, nullptr);
@@ -653,8 +653,8 @@ TEST_F(LevelUpdate, TriggerKeysReachEveryWaitingObjectAndACycleInTheDataIsStoppe
     EXPECT_EQ(fired, HotelLevel::kMaxTriggerDepth / 2) << "stopped at the depth guard";
     EXPECT_NE(m_work->LogText().find("Trigger key 91001 fired 16 passes deep; a cycle in the data is stopped"),
               std::string::npos);
-    EXPECT_TRUE(level.FindRoom(5)->active) << "the room's second key activates it";
-    EXPECT_FALSE(level.FindRoom(5)->activeFromInside);
+    EXPECT_TRUE(level.Rooms().FindRoom(5)->active) << "the room's second key activates it";
+    EXPECT_FALSE(level.Rooms().FindRoom(5)->activeFromInside);
 }
 
 TEST_F(LevelUpdate, APendingObjectUseIsCarriedOutOnceByTheSelectedUnitAfterTheUnitsStep)

@@ -155,9 +155,9 @@ TEST_F(Navigation, CellsOutsideEveryRoomOutlineAreBlockedAndRoomsOwnTheirCells)
     ASSERT_TRUE(finder);
     EXPECT_EQ(finder->GetWidth(), 426u);
     EXPECT_EQ(finder->GetHeight(), 425u);
-    EXPECT_EQ(finder->GetRoomAt(105, 105), level.FindRoom(1));
-    EXPECT_EQ(finder->GetRoomAt(117, 105), level.FindRoom(2)) << "the room made later owns shared cells";
-    EXPECT_EQ(finder->GetRoomAt(125, 105), level.FindRoom(2));
+    EXPECT_EQ(finder->GetRoomAt(105, 105), level.Rooms().FindRoom(1));
+    EXPECT_EQ(finder->GetRoomAt(117, 105), level.Rooms().FindRoom(2)) << "the room made later owns shared cells";
+    EXPECT_EQ(finder->GetRoomAt(125, 105), level.Rooms().FindRoom(2));
     EXPECT_EQ(finder->GetRoomAt(50, 50), nullptr);
 
     // The finder sees the level's masks once they are copied in.
@@ -188,11 +188,11 @@ TEST_F(Navigation, TheNearestFreeCellIsTheFirstUsableOneAroundABlock)
     // On the wall's east edge: the free cell next to it lies in an inactive room, so the
     // search goes on to the west side.
     point = {120.5f, 104.5f};
-    EXPECT_TRUE(finder.FindNearestFreeCell(&level, point, level.FindRoom(1)));
+    EXPECT_TRUE(finder.FindNearestFreeCell(&level, point, level.Rooms().FindRoom(1)));
     EXPECT_EQ(point, (CVector2{117.0f, 104.0f}));
     // Toward a room no active room leads to, nothing is usable: false, the point unchanged.
     point = {50.5f, 50.5f};
-    EXPECT_FALSE(finder.FindNearestFreeCell(&level, point, level.FindRoom(2)));
+    EXPECT_FALSE(finder.FindNearestFreeCell(&level, point, level.Rooms().FindRoom(2)));
     EXPECT_EQ(point, (CVector2{50.5f, 50.5f}));
 }
 
@@ -204,8 +204,8 @@ TEST_F(Navigation, RoomsOfPointsProbeTheStartOnlyAndPortalsPickTheDeeperActiveRo
     m_builder->Portal("ns", {102, 108, 108, 114}, 0, 0, 102, 111, 108, 111);
     m_builder->Portal("ws", {108, 102, 114, 108}, 0, 0, 111, 102, 111, 108);
     CHotelLevel& level = Load();
-    CHotelRoom* north = level.FindRoom(1);
-    CHotelRoom* south = level.FindRoom(2);
+    CHotelRoom* north = level.Rooms().FindRoom(1);
+    CHotelRoom* south = level.Rooms().FindRoom(2);
     CHotelRoom* start = nullptr;
     CHotelRoom* end = nullptr;
     EXPECT_TRUE(level.FindRoomsOfPoints({105, 105}, {103, 103}, start, end));
@@ -231,7 +231,7 @@ TEST_F(Navigation, CrossingPointsOfAPortalsThreshold)
     m_builder->Room("east", 2, {110, 100, 120, 110}, true);
     m_builder->Portal("door-way", {108, 102, 112, 108}, 0, 0, 110, 102, 110, 108);
     CHotelLevel& level = Load();
-    const CHotelPortal& portal = *level.GetPortals().at(0);
+    const CHotelPortal& portal = *level.Rooms().GetPortals().at(0);
     auto world = [&](float cx, float cy) { return level.CellToWorld(cx, cy); };
     auto cell = [&](const CVector2& p) {
         const CVector2 c = level.WorldToCell(p.x, p.y);
@@ -305,10 +305,10 @@ TEST_F(Navigation, RoomTriggersOpenShowOrRevealRoomsAndTheRecordKeepsThem)
     PlaceSDK::CPlaceSplineObject* plain = m_builder->Room("plain", 4, {130, 100, 140, 110}, false);
     m_builder->Int(plain, "trigger", 7);
     CHotelLevel& level = Load();
-    CHotelRoom* second = level.FindRoom(2);
-    CHotelRoom* third = level.FindRoom(3);
-    CHotelRoom* fourth = level.FindRoom(4);
-    for (const auto& room : level.GetRooms())
+    CHotelRoom* second = level.Rooms().FindRoom(2);
+    CHotelRoom* third = level.Rooms().FindRoom(3);
+    CHotelRoom* fourth = level.Rooms().FindRoom(4);
+    for (const auto& room : level.Rooms().GetRooms())
         room->OnTriggerKey(7);
     EXPECT_TRUE(second->alwaysVisible);
     EXPECT_FALSE(second->active) << "shown, closed until its second trigger";
@@ -316,7 +316,7 @@ TEST_F(Navigation, RoomTriggersOpenShowOrRevealRoomsAndTheRecordKeepsThem)
     EXPECT_TRUE(third->revealPending) << "a hidden room with a sprite waits for its reveal";
     EXPECT_FALSE(third->inaccessable);
     EXPECT_TRUE(fourth->active);
-    for (const auto& room : level.GetRooms())
+    for (const auto& room : level.Rooms().GetRooms())
         room->OnTriggerKey(8);
     EXPECT_TRUE(second->active);
 
@@ -415,16 +415,16 @@ TEST_F(Navigation, EveryRoomOfTheDemoHotelIsReachableOnceItsDoorsOpen)
     CHotelLevel& level = MakeLevel();
     level.Load();
     // Every room opened and every door used, as the story does in the end.
-    for (const auto& room : level.GetRooms())
+    for (const auto& room : level.Rooms().GetRooms())
         room->active = true;
-    for (const auto& portal : level.GetPortals())
+    for (const auto& portal : level.Rooms().GetPortals())
         if (ref_ptr<IGameObject> door = portal->GetDoor()) {
             door->activated = 1;
             door->ApplyActivatedState();
         }
     level.CopyNavigationMasks();
     CAStarPathFinder& finder = *level.GetPathFinder();
-    CHotelRoom* lobby = level.FindRoom(DemoGame::HotelIds::kLobby);
+    CHotelRoom* lobby = level.Rooms().FindRoom(DemoGame::HotelIds::kLobby);
     ASSERT_TRUE(lobby);
 
     // The units' start cell reaches a free cell of every room over walkable cells.
@@ -450,10 +450,10 @@ TEST_F(Navigation, EveryRoomOfTheDemoHotelIsReachableOnceItsDoorsOpen)
                 }
             }
     }
-    for (const auto& room : level.GetRooms()) {
+    for (const auto& room : level.Rooms().GetRooms()) {
         EXPECT_TRUE(reached.count(room.get())) << "room " << room->id;
         int32_t cost = 0;
-        EXPECT_TRUE(level.FindRoomPath(lobby, room.get(), nullptr, false, false, &cost, false)) << room->id;
+        EXPECT_TRUE(level.Rooms().FindRoomPath(lobby, room.get(), nullptr, false, false, &cost, false)) << room->id;
     }
     // And the path finder walks from the start into the corridor next door.
     CUnitMover mover;

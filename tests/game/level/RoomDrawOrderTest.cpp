@@ -206,7 +206,7 @@ TEST_F(RoomDrawing, ARoomOrdersItsObjectsAndUnitsAndLeavesTheDraggedUnitToTheLev
     m_builder->Object("Objects", "back", "", 0, p.x + 10.0f, p.y, 60, 80, "fridge");
     m_builder->Object("Objects", "apart", "", 0, p.x + 200.0f, p.y - 100.0f, 60, 80, "sofa");
     CHotelLevel& level = LoadBuilt();
-    CHotelRoom& hall = *level.FindRoom(1);
+    CHotelRoom& hall = *level.Rooms().FindRoom(1);
     EXPECT_EQ(DrawOrder(hall), (std::vector<std::string>{"apart", "back", "front"}))
         << "the load's order by depth key, kept where nothing overlaps";
 
@@ -242,17 +242,17 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     m_builder->Portal("ns", {104, 109, 116, 113}, 0, 0, 104, 111, 116, 111);
     m_builder->Portal("ne", {119, 102, 123, 108}, 0, 0, 121, 102, 121, 108);
     CHotelLevel& level = LoadBuilt();
-    CHotelRoom& north = *level.FindRoom(1);
-    CHotelRoom& south = *level.FindRoom(2);
+    CHotelRoom& north = *level.Rooms().FindRoom(1);
+    CHotelRoom& south = *level.Rooms().FindRoom(2);
     ASSERT_GT(south.GetDepthKey(), north.GetDepthKey());
     PlaceUnit(kFirstCharacterId, 110, 111);  // on the portal between north and south
     PlaceUnit(kSecondCharacterId, 121, 105); // on the portal between north and the shut room
     PlaceUnit(kDogId, 105, 105);             // inside north
     for (const auto& [id, unit] : level.GetUnits())
         level.GetUnitFrame(id).inRoom = false;
-    for (const auto& room : level.GetRooms())
+    for (const auto& room : level.Rooms().GetRooms())
         room->ClearUnits();
-    for (const auto& room : level.GetRooms())
+    for (const auto& room : level.Rooms().GetRooms())
         if (room->active)
             level.AssignUnitsToRoom(room.get());
     EXPECT_EQ(north.GetUnits().size(), 1u) << "only the dog stands inside a room";

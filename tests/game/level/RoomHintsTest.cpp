@@ -127,8 +127,8 @@ TEST_F(RoomHints, CommittingTheRevealsActivatesOnlyTheRoomsThatWait)
         m_builder->Room("vault", 7, {90, 100, 100, 110}, false);
         m_builder->Room("cellar", 6, {100, 110, 110, 118}, false);
     });
-    CHotelRoom* vault = level.FindRoom(7);
-    CHotelRoom* cellar = level.FindRoom(6);
+    CHotelRoom* vault = level.Rooms().FindRoom(7);
+    CHotelRoom* cellar = level.Rooms().FindRoom(6);
     ASSERT_TRUE(vault && cellar);
     // The vault is hidden with pictures of its own: its key leaves it waiting for them.
     vault->trigger = kRevealKey;
@@ -137,14 +137,14 @@ TEST_F(RoomHints, CommittingTheRevealsActivatesOnlyTheRoomsThatWait)
     ASSERT_TRUE(vault->revealPending);
     EXPECT_FALSE(vault->active);
 
-    level.ActivatePendingRooms();
+    level.Rooms().ActivatePendingRooms();
     EXPECT_TRUE(vault->active);
     EXPECT_FALSE(vault->revealPending);
     EXPECT_FALSE(cellar->active) << "a room that was not waiting stays as it was";
-    EXPECT_TRUE(level.FindRoom(DemoGame::HotelIds::kLobby)->active);
+    EXPECT_TRUE(level.Rooms().FindRoom(DemoGame::HotelIds::kLobby)->active);
     // Nothing waits any more: a second commit changes nothing.
     vault->active = false;
-    level.ActivatePendingRooms();
+    level.Rooms().ActivatePendingRooms();
     EXPECT_FALSE(vault->active);
 }
 

@@ -41,7 +41,7 @@ protected:
     {
         const ref_ptr<IGameObject> object = m_level->GetObjectById(objectId);
         ASSERT_TRUE(object) << objectId;
-        unit.UseBySelectedUnit(0, 0, object, m_level->FindRoom(kYard), false);
+        unit.UseBySelectedUnit(0, 0, object, m_level->Rooms().FindRoom(kYard), false);
         ASSERT_TRUE(unit.GetPattern()) << "the use gives the unit an order";
     }
 };
@@ -56,7 +56,7 @@ TEST_F(StoryStage, TheFirstStageIsPlayedByTheUnitsOrdersOnTheGeneratedHotel)
     auto* quests = dynamic_cast<CHotelQuestManager*>(level.GetQuestManager());
     ASSERT_TRUE(quests);
     ASSERT_EQ(quests->currentStage, 1);
-    ASSERT_FALSE(level.FindRoom(kGuardLodge)->active);
+    ASSERT_FALSE(level.Rooms().FindRoom(kGuardLodge)->active);
 
     // The woman (the only one who may search the car) stands in the yard.
     const ref_ptr<CHotelUnit> woman = PlaceUnit(50001, 130.5f, 160.5f, kYard);
@@ -81,7 +81,7 @@ TEST_F(StoryStage, TheFirstStageIsPlayedByTheUnitsOrdersOnTheGeneratedHotel)
     Use(*woman, 1101);
     ASSERT_TRUE(RunOrder(*woman)) << m_work->LogText();
     EXPECT_TRUE(quests->IsQuestSolved(201)) << m_work->LogText();
-    EXPECT_TRUE(level.FindRoom(kGuardLodge)->active);
+    EXPECT_TRUE(level.Rooms().FindRoom(kGuardLodge)->active);
     quests->UpdateTimers(0.05f);
     EXPECT_EQ(quests->currentStage, 2);
 }

@@ -51,10 +51,10 @@ protected:
     // Whether a room can be reached from the lobby over active rooms and open doors.
     bool Reachable(int32_t roomId)
     {
-        const CHotelRoom* lobby = m_level->FindRoom(DemoGame::HotelIds::kLobby);
-        const CHotelRoom* room = m_level->FindRoom(roomId);
+        const CHotelRoom* lobby = m_level->Rooms().FindRoom(DemoGame::HotelIds::kLobby);
+        const CHotelRoom* room = m_level->Rooms().FindRoom(roomId);
         int32_t cost = 0;
-        return lobby && room && m_level->FindRoomPath(lobby, room, nullptr, false, false, &cost, false);
+        return lobby && room && m_level->Rooms().FindRoomPath(lobby, room, nullptr, false, false, &cost, false);
     }
 
     // Loads the level with the whole story built on it; the story's quest manager.
@@ -158,7 +158,7 @@ TEST_F(StoryWorld, TheStorysKeysOpenItsRoomsOneAfterAnother)
     for (const DemoGame::SStoryRoom& room : DemoGame::StoryRooms()) {
         if (room.key == 0)
             continue;
-        EXPECT_FALSE(level.FindRoom(room.id)->active) << room.id;
+        EXPECT_FALSE(level.Rooms().FindRoom(room.id)->active) << room.id;
         EXPECT_FALSE(Reachable(room.id)) << room.id;
     }
     // The keys in the story's order: each opens its room and its door, and the room joins
@@ -172,7 +172,7 @@ TEST_F(StoryWorld, TheStorysKeysOpenItsRoomsOneAfterAnother)
     };
     for (const auto& [key, room] : order) {
         level.ApplyTriggerKey(key, false, nullptr);
-        EXPECT_TRUE(level.FindRoom(room)->active) << room;
+        EXPECT_TRUE(level.Rooms().FindRoom(room)->active) << room;
         EXPECT_TRUE(Reachable(room)) << room << " after key " << key;
     }
     // Each door of the story opened by its key.

@@ -46,7 +46,7 @@ protected:
     std::vector<int32_t> RoomIds() const
     {
         std::vector<int32_t> ids;
-        for (const auto& room : m_level->GetRooms())
+        for (const auto& room : m_level->Rooms().GetRooms())
             ids.push_back(room->id);
         return ids;
     }
@@ -100,16 +100,16 @@ TEST_F(WorldBuilding, ObjectsJoinEveryRoomHoldingThemAndDoorsEveryPortalTheyStan
     };
     // A room's objects are kept in drawing order, by depth key (screen y): "west-only" stands
     // higher on the screen than "both".
-    EXPECT_EQ(names(level.FindRoom(1)->GetObjects()), (std::vector<std::string>{"west-only", "both"}));
+    EXPECT_EQ(names(level.Rooms().FindRoom(1)->GetObjects()), (std::vector<std::string>{"west-only", "both"}));
     // The gate stands on the edge of east and south: an object of both (and their door).
-    EXPECT_EQ(names(level.FindRoom(2)->GetObjects()), (std::vector<std::string>{"both", "gate"}));
-    EXPECT_EQ(names(level.FindRoom(3)->GetObjects()), (std::vector<std::string>{"told", "gate"}));
-    EXPECT_EQ(names(level.FindRoom(1)->GetFloorWalls()), (std::vector<std::string>{"floor"}));
-    EXPECT_EQ(names(level.FindRoom(1)->GetWalls()), (std::vector<std::string>{"wall"}));
+    EXPECT_EQ(names(level.Rooms().FindRoom(2)->GetObjects()), (std::vector<std::string>{"both", "gate"}));
+    EXPECT_EQ(names(level.Rooms().FindRoom(3)->GetObjects()), (std::vector<std::string>{"told", "gate"}));
+    EXPECT_EQ(names(level.Rooms().FindRoom(1)->GetFloorWalls()), (std::vector<std::string>{"floor"}));
+    EXPECT_EQ(names(level.Rooms().FindRoom(1)->GetWalls()), (std::vector<std::string>{"wall"}));
     // The door stands in both portals: it is a door of east and south twice over.
-    EXPECT_EQ(names(level.FindRoom(2)->GetDoors()), (std::vector<std::string>{"gate", "gate"}));
-    EXPECT_EQ(names(level.FindRoom(3)->GetDoors()), (std::vector<std::string>{"gate", "gate"}));
-    EXPECT_TRUE(level.FindRoom(1)->GetDoors().empty());
+    EXPECT_EQ(names(level.Rooms().FindRoom(2)->GetDoors()), (std::vector<std::string>{"gate", "gate"}));
+    EXPECT_EQ(names(level.Rooms().FindRoom(3)->GetDoors()), (std::vector<std::string>{"gate", "gate"}));
+    EXPECT_TRUE(level.Rooms().FindRoom(1)->GetDoors().empty());
     for (const auto& object : level.GetObjects()) {
         if (object->GetName() == "nowhere") {
             EXPECT_EQ(object->room, nullptr) << "in no room";
@@ -207,50 +207,50 @@ TEST_F(WorldBuilding, RoomsOfPointsAndRoomPathsThroughPortals)
     m_builder->Int(At("ObjectsActive", "lift-bd", "HotelObjects::CHotelTeleport", 18703, 125, 109), "TeleportLength",
                    700);
     CHotelLevel& level = Load();
-    CHotelRoom* a = level.FindRoom(1);
-    CHotelRoom* b = level.FindRoom(2);
-    CHotelRoom* c = level.FindRoom(3);
-    CHotelRoom* d = level.FindRoom(4);
+    CHotelRoom* a = level.Rooms().FindRoom(1);
+    CHotelRoom* b = level.Rooms().FindRoom(2);
+    CHotelRoom* c = level.Rooms().FindRoom(3);
+    CHotelRoom* d = level.Rooms().FindRoom(4);
 
     // Points to rooms; a point in a portal between an active and an inactive room is the
     // active one's.
     CHotelRoom* found = a;
     const auto inB = CellToWorld(115, 105);
-    EXPECT_TRUE(level.FindRoomAt(-1, found, true, int32_t(inB.x), int32_t(inB.y)));
+    EXPECT_TRUE(level.Rooms().FindRoomAt(-1, found, true, int32_t(inB.x), int32_t(inB.y)));
     EXPECT_EQ(found, b);
     const auto inC = CellToWorld(125, 105);
-    EXPECT_FALSE(level.FindRoomAt(-1, found, true, int32_t(inC.x), int32_t(inC.y)));
+    EXPECT_FALSE(level.Rooms().FindRoomAt(-1, found, true, int32_t(inC.x), int32_t(inC.y)));
     EXPECT_EQ(found, nullptr) << "cleared first";
-    EXPECT_TRUE(level.FindRoomAt(3, found, false, int32_t(inC.x), int32_t(inC.y)));
+    EXPECT_TRUE(level.Rooms().FindRoomAt(3, found, false, int32_t(inC.x), int32_t(inC.y)));
     EXPECT_EQ(found, c);
     const auto edge = CellToWorld(121, 105);
-    EXPECT_TRUE(level.FindRoomAt(3, found, true, int32_t(edge.x), int32_t(edge.y)));
+    EXPECT_TRUE(level.Rooms().FindRoomAt(3, found, true, int32_t(edge.x), int32_t(edge.y)));
     EXPECT_EQ(found, b) << "through the portal: the active room";
 
     std::vector<CHotelPortal*> portals;
     int32_t cost = 0;
-    EXPECT_TRUE(level.FindRoomPath(a, a, &portals, false, false, &cost, false));
+    EXPECT_TRUE(level.Rooms().FindRoomPath(a, a, &portals, false, false, &cost, false));
     EXPECT_TRUE(portals.empty());
     EXPECT_EQ(cost, 100000);
-    EXPECT_TRUE(level.FindRoomPath(a, b, &portals, false, false, &cost, false));
+    EXPECT_TRUE(level.Rooms().FindRoomPath(a, b, &portals, false, false, &cost, false));
     EXPECT_EQ(cost, 1);
     ASSERT_EQ(portals.size(), 1u);
     EXPECT_EQ(portals[0]->GetObject()->GetName(), "ab");
     // The closed door of an inactive room, and the closed door to d without the teleport.
-    EXPECT_FALSE(level.FindRoomPath(a, c, nullptr, false, true, &cost, false));
+    EXPECT_FALSE(level.Rooms().FindRoomPath(a, c, nullptr, false, true, &cost, false));
     EXPECT_EQ(cost, -1);
-    EXPECT_FALSE(level.FindRoomPath(a, d, nullptr, false, false, &cost, false));
+    EXPECT_FALSE(level.Rooms().FindRoomPath(a, d, nullptr, false, false, &cost, false));
     // Doors are not clicked (not hoverable), so they never count as usable; the teleport does
     // once it can be hit.
     portals.clear();
-    EXPECT_TRUE(level.FindRoomPath(a, d, &portals, true, false, &cost, false));
+    EXPECT_TRUE(level.Rooms().FindRoomPath(a, d, &portals, true, false, &cost, false));
     EXPECT_EQ(cost, 1 + 700);
-    EXPECT_FALSE(level.FindRoomPath(a, d, nullptr, true, false, &cost, true)) << "teleports avoided";
+    EXPECT_FALSE(level.Rooms().FindRoomPath(a, d, nullptr, true, false, &cost, true)) << "teleports avoided";
     // A used, visible door opens the way for walking.
     ref_ptr<IGameObject> door = level.GetObjectById(18702);
     door->activated = 1;
     portals.clear();
-    EXPECT_TRUE(level.FindRoomPath(a, d, &portals, false, false, &cost, false));
+    EXPECT_TRUE(level.Rooms().FindRoomPath(a, d, &portals, false, false, &cost, false));
     EXPECT_EQ(cost, 2);
     ASSERT_EQ(portals.size(), 2u);
     EXPECT_EQ(portals[0]->GetObject()->GetName(), "bd") << "from the target back";

@@ -98,7 +98,7 @@ protected:
         ASSERT_FALSE(Level()->GetQuestManager()->IsQuestSolved(kHoleQuest));
         Level()->inputEnabled = true;
         Level()->ApplyTriggerKey(kLaundryKey, false, nullptr);
-        ASSERT_TRUE(Level()->FindRoom(DemoGame::StoryIds::kLaundry)->active);
+        ASSERT_TRUE(Level()->Rooms().FindRoom(DemoGame::StoryIds::kLaundry)->active);
         Level()->WakeUnitAtObject(1 << (kWoman - 50001), kHoleLock);
         ClickControl(Controls(), HotelGameScreen::kFirstUnitIcon, 0.5);
         ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), kWoman);

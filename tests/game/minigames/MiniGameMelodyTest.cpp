@@ -75,7 +75,7 @@ protected:
         ASSERT_FALSE(Level()->GetQuestManager()->IsQuestSolved(kMelodyQuest));
         Level()->inputEnabled = true;
         Level()->ApplyTriggerKey(kExpoHallKey, false, nullptr);
-        ASSERT_TRUE(Level()->FindRoom(DemoGame::StoryIds::kExpoHall)->active);
+        ASSERT_TRUE(Level()->Rooms().FindRoom(DemoGame::StoryIds::kExpoHall)->active);
         Level()->WakeUnitAtObject(1 << (kWoman - 50001), kMelodyDevice);
         ClickControl(Controls(), HotelGameScreen::kFirstUnitIcon, 0.5);
         ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), kWoman);

@@ -1104,7 +1104,7 @@ ref_ptr<IGameObject> CPathPlayer::ObjectNamed(const std::string& name) { return 
 
 CHotelRoom* CPathPlayer::RoomNamed(const std::string& name)
 {
-    for (const std::unique_ptr<CHotelRoom>& room : Level()->GetRooms())
+    for (const std::unique_ptr<CHotelRoom>& room : Level()->Rooms().GetRooms())
         if (room->GetObject() && name == room->GetObject()->GetName().c_str())
             return room.get();
     return nullptr;
@@ -1227,7 +1227,7 @@ void CPathPlayer::ClickObject(const SPathStep& step, IGameObject& object)
         Step();
         Step();
         const ref_ptr<IGameObject>& pointed = Level()->PointerInput().GetActiveObject();
-        CHotelRoom* room = Level()->FindRoom(object.roomId);
+        CHotelRoom* room = Level()->Rooms().FindRoom(object.roomId);
         FAIL() << Where(step) << ": the pointer finds object " << object.id << " (\"" << object.GetName().c_str()
                << "\") nowhere on its picture; on the screen at " << topLeft.x << "," << topLeft.y << " - "
                << bottomRight.x << "," << bottomRight.y << ", visible " << object.IsVisible() << ", flags 0x" << std::hex

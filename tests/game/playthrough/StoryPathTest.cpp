@@ -721,7 +721,7 @@ protected:
         ASSERT_TRUE(Engine::DynamicCast<HotelObjects::CHotelBaseSwitchObject>(lever.Get()));
         EXPECT_TRUE(lever->activated) << "the lever was never thrown";
         for (int32_t room : {kLibrary, kKitchen}) {
-            const CHotelRoom* found = Level()->FindRoom(room);
+            const CHotelRoom* found = Level()->Rooms().FindRoom(room);
             ASSERT_TRUE(found) << room;
             EXPECT_TRUE(found->active) << "room " << room << " stays closed";
         }

@@ -76,9 +76,9 @@ TEST_F(QuestLevelServices, LooseItemsAreShownEnabledUnheldItemsOfActiveRoomsInId
     Get(kLooseA)->isActive = 0;
     EXPECT_EQ(LooseIds(), (std::vector<int32_t>{kLooseB})) << "a disabled item is not loose";
     Get(kLooseA)->isActive = 1;
-    m_level->FindRoom(kCellarRoom)->active = true;
+    m_level->Rooms().FindRoom(kCellarRoom)->active = true;
     EXPECT_EQ(LooseIds(), (std::vector<int32_t>{kLooseA, kLooseB, kCellarItem})) << "the cellar opened";
-    m_level->FindRoom(kCellarRoom)->active = false;
+    m_level->Rooms().FindRoom(kCellarRoom)->active = false;
 
     // An item already held but shown again (flying in) is not loose.
     Get(kLooseB)->PickUp(false, nullptr, false);

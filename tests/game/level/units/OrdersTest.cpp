@@ -28,8 +28,8 @@ protected:
     void ClickFloor(CHotelUnit& unit, float cx, float cy, int32_t roomId)
     {
         const CVector2 world = World(cx, cy);
-        unit.UseBySelectedUnit(int32_t(world.x), int32_t(world.y), ref_ptr<IGameObject>(), m_level->FindRoom(roomId),
-                               false);
+        unit.UseBySelectedUnit(int32_t(world.x), int32_t(world.y), ref_ptr<IGameObject>(),
+                               m_level->Rooms().FindRoom(roomId), false);
     }
     // Runs the unit's order until it ends (at most the given number of steps); the steps taken.
     int RunOrder(CHotelUnit& unit, int limit = 200)
@@ -75,7 +75,7 @@ TEST_F(Orders, AClickIntoARoomBeyondOpenPassagesWalksThroughBothPortals)
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 104.5f, 104.5f, kWest);
     ASSERT_TRUE(m_level->SelectUnit(unit.Get()));
     const CVector2 click = World(125.5f, 105.5f);
-    EXPECT_FALSE(unit->GoToRoom(m_level->FindRoom(kEast), int32_t(click.x), int32_t(click.y), false, unit));
+    EXPECT_FALSE(unit->GoToRoom(m_level->Rooms().FindRoom(kEast), int32_t(click.x), int32_t(click.y), false, unit));
     ClickFloor(*unit, 125.5f, 105.5f, kEast);
     ASSERT_TRUE(Move(*unit));
     EXPECT_TRUE(StepOrder(*unit, 0.1));
@@ -139,12 +139,12 @@ TEST_F(Orders, AUsableDoorOnTheWayTakesTheClickAndTheUnitGetsNoWalk)
     ASSERT_TRUE(m_level->SelectUnit(unit.Get()));
     const CVector2 click = World(125.5f, 105.5f);
     // From the west room and from the middle one the way to the east passes the door.
-    EXPECT_TRUE(unit->GoToRoom(m_level->FindRoom(kEast), int32_t(click.x), int32_t(click.y), false, unit));
+    EXPECT_TRUE(unit->GoToRoom(m_level->Rooms().FindRoom(kEast), int32_t(click.x), int32_t(click.y), false, unit));
     unit->roomId = kMiddle;
-    EXPECT_TRUE(unit->GoToRoom(m_level->FindRoom(kEast), int32_t(click.x), int32_t(click.y), false, unit));
+    EXPECT_TRUE(unit->GoToRoom(m_level->Rooms().FindRoom(kEast), int32_t(click.x), int32_t(click.y), false, unit));
     // Not on the way into the middle room, nor in the unit's own room, nor without a room.
-    EXPECT_FALSE(unit->GoToRoom(m_level->FindRoom(kWest), int32_t(click.x), int32_t(click.y), false, unit));
-    EXPECT_FALSE(unit->GoToRoom(m_level->FindRoom(kMiddle), int32_t(click.x), int32_t(click.y), false, unit));
+    EXPECT_FALSE(unit->GoToRoom(m_level->Rooms().FindRoom(kWest), int32_t(click.x), int32_t(click.y), false, unit));
+    EXPECT_FALSE(unit->GoToRoom(m_level->Rooms().FindRoom(kMiddle), int32_t(click.x), int32_t(click.y), false, unit));
     EXPECT_FALSE(unit->GoToRoom(nullptr, int32_t(click.x), int32_t(click.y), false, unit));
     // The door decides the order: the selected unit is sent to open it, which replaces its
     // walk.
@@ -178,7 +178,7 @@ TEST_F(Orders, ClickingAnotherUnitSelectsItWithTheClickSoundAndGivesNoOrder)
     // The click sound is looked up in the game's sound bank (an unknown name would throw);
     // the tests' silent sound device plays nothing that could be heard.
     EXPECT_NO_THROW(first->UseBySelectedUnit(int32_t(at.x), int32_t(at.y), ref_ptr<IGameObject>(second.Get()),
-                                             m_level->FindRoom(kWest), false));
+                                             m_level->Rooms().FindRoom(kWest), false));
     EXPECT_EQ(m_level->GetSelectedUnit().Get(), second.Get());
     EXPECT_EQ(first->selected, 0);
     EXPECT_EQ(second->selected, 1);

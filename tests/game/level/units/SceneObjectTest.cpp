@@ -307,8 +307,8 @@ TEST_F(SceneObjects, TheRecordOfAPlaceObjectMovesItBetweenRooms)
                     "FadeAlpha", true);
     CHotelLevel& level = Load();
     CGamePlaceObject* stool = Get(18030);
-    ASSERT_EQ(stool->room, level.FindRoom(1));
-    EXPECT_TRUE(level.FindRoom(1)->ContainsObject(stool));
+    ASSERT_EQ(stool->room, level.Rooms().FindRoom(1));
+    EXPECT_TRUE(level.Rooms().FindRoom(1)->ContainsObject(stool));
 
     stool->roomId = 2;
     Engine::CMemoryFile stream;
@@ -323,9 +323,9 @@ TEST_F(SceneObjects, TheRecordOfAPlaceObjectMovesItBetweenRooms)
         stool->Serialize(archive, 0);
     }
     EXPECT_EQ(stool->roomId, 2);
-    EXPECT_EQ(stool->room, level.FindRoom(2));
-    EXPECT_FALSE(level.FindRoom(1)->ContainsObject(stool));
-    EXPECT_TRUE(level.FindRoom(2)->ContainsObject(stool));
+    EXPECT_EQ(stool->room, level.Rooms().FindRoom(2));
+    EXPECT_FALSE(level.Rooms().FindRoom(1)->ContainsObject(stool));
+    EXPECT_TRUE(level.Rooms().FindRoom(2)->ContainsObject(stool));
 
     // A hidden fading object comes back without alpha.
     CGamePlaceObject* smoke = Get(18031);

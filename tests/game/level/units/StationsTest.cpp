@@ -101,7 +101,7 @@ protected:
     {
         ref_ptr<CHotelUnit> unit = PlaceUnit(id, cx, cy, roomId);
         if (unit) {
-            unit->room = m_level->FindRoom(roomId);
+            unit->room = m_level->Rooms().FindRoom(roomId);
             unit->tuning.starThreshold1 = unit->tuning.starThreshold2 = 2.0f;
         }
         return unit;

@@ -113,7 +113,7 @@ TEST_F(Teleports, TheSelectedUnitGoesThroughAndTheTeleportFiresItsOwnedKey)
     ASSERT_TRUE(teleport);
     EXPECT_TRUE(teleport->IsHoverable());
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
-    unit->room = m_level->FindRoom(kWest);
+    unit->room = m_level->Rooms().FindRoom(kWest);
     ASSERT_TRUE(m_level->GetSelectedUnit().Get() == unit.Get() || m_level->SelectUnit(unit.Get()));
     ref_ptr<CHotelUnit> dog = m_level->GetDog();
     dog->hintTargetId = kTeleportsLift;

@@ -192,7 +192,7 @@ TEST_F(UnitBalloons, ALowNeedShowsItsTextButNotOverTheSelectedOrABusyUnit)
         SCOPED_TRACE(c.what);
         ref_ptr<CHotelUnit> other(new CHotelUnit(m_level.get(), 50001));
         other->roomId = DemoGame::HotelIds::kLobby;
-        other->room = m_level->FindRoom(other->roomId);
+        other->room = m_level->Rooms().FindRoom(other->roomId);
         for (int32_t need : {kNeedRest, kNeedFun})
             other->SetNeed(need, 1.0f);
         other->SetNeed(kNeedEat, 0.0f);

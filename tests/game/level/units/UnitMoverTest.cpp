@@ -145,7 +145,7 @@ TEST_F(UnitMover, NoChainOfRoomsLeavesTheUnitStandingAndArrivedAtOnce)
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 104.5f, 104.5f, kWest);
     CUnitMover& mover = unit->mover;
     // The cellar is inactive: its cells have no way from the west room.
-    m_level->FindRoom(kCellar)->active = true;
+    m_level->Rooms().FindRoom(kCellar)->active = true;
     ASSERT_TRUE(mover.FindPath(105.5f, 125.5f));
     EXPECT_EQ(mover.pending, 0);
     EXPECT_EQ(QueuedRequests(mover), 0u);

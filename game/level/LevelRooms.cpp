@@ -1,10 +1,15 @@
-// The room graph of the level and the room path search over it.
+// The level's rooms and portals: building the room table and graph, the lookups of rooms, the
+// room path search, the explored part of the world and the commit of pending reveals.
+#include "game/level/LevelRooms.h"
+
 #include <algorithm>
 #include <deque>
 
+#include "engine/core/io/Log.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/SceneObjects.h"
+#include "game/level/StableSort.h"
 #include "game/level/WorldConstants.h"
 
 using namespace HotelLevel;
@@ -28,13 +33,96 @@ int32_t TeleportCost(const Engine::ref_ptr<IGameObject>& teleport)
 
 } // namespace
 
-void CHotelLevel::InitRoomGraph(int32_t roomCount)
+CLevelRooms::CLevelRooms() = default;
+CLevelRooms::~CLevelRooms() = default;
+
+void CLevelRooms::Clear()
+{
+    // The portals first: they point at the rooms.
+    m_portals.clear();
+    m_rooms.clear();
+    m_roomGraph.clear();
+    m_roomCount = 0;
+}
+
+void CLevelRooms::AddRoom(std::unique_ptr<CHotelRoom> room) { m_rooms.push_back(std::move(room)); }
+
+void CLevelRooms::AddPortal(std::unique_ptr<CHotelPortal> portal) { m_portals.push_back(std::move(portal)); }
+
+void CLevelRooms::SortRooms()
+{
+    StableMergeSort(m_rooms, [](const std::unique_ptr<CHotelRoom>& a, const std::unique_ptr<CHotelRoom>& b) {
+        return CHotelLevel::CompareSortKeys(*a, *b);
+    });
+    for (size_t i = 0; i < m_rooms.size(); ++i)
+        m_rooms[i]->index = int32_t(i);
+}
+
+void CLevelRooms::LinkPortals()
+{
+    for (const std::unique_ptr<CHotelPortal>& portal : m_portals) {
+        CHotelRoom* a = portal->GetRoomA();
+        CHotelRoom* b = portal->GetRoomB();
+        if (a && b) {
+            m_roomGraph[size_t(a->index)].push_back({b->index, portal.get()});
+            m_roomGraph[size_t(b->index)].push_back({a->index, portal.get()});
+        } else {
+            CLog::Get().WriteLine("CHotelLevel::LoadRoomsAndPortals(...) : Portal '%s' meets %s room: it joins no "
+                                  "rooms",
+                                  portal->GetObject()->GetName().c_str(), a ? "only one" : "no");
+        }
+        portal->LinkDoorAndTeleport();
+    }
+}
+
+CHotelRoom* CLevelRooms::FindRoom(int32_t roomId) const
+{
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+        if (room->id == roomId)
+            return room.get();
+    return nullptr;
+}
+
+bool CLevelRooms::FindRoomAt(int32_t roomId, CHotelRoom*& found, bool onlyActive, int32_t x, int32_t y) const
+{
+    found = nullptr;
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms) {
+        if (onlyActive && !room->active)
+            continue;
+        if ((roomId == -1 || room->id == roomId) && room->Contains(float(x), float(y))) {
+            found = room.get();
+            return true;
+        }
+    }
+    for (const std::unique_ptr<CHotelPortal>& portal : m_portals) {
+        if (!portal->Contains(float(x), float(y)))
+            continue;
+        CHotelRoom* a = portal->GetRoomA();
+        CHotelRoom* b = portal->GetRoomB();
+        if ((a && a->active) || (b && b->active)) {
+            found = (a && a->active) ? a : b;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CLevelRooms::ActivatePendingRooms()
+{
+    for (const std::unique_ptr<CHotelRoom>& room : m_rooms)
+        if (room->revealPending) {
+            room->active = true;
+            room->revealPending = false;
+        }
+}
+
+void CLevelRooms::InitRoomGraph(int32_t roomCount)
 {
     m_roomCount = roomCount;
     m_roomGraph.resize(m_roomGraph.size() + size_t(std::max(roomCount, 0)));
 }
 
-bool CHotelLevel::FindRoomPath(const CHotelRoom* start, const CHotelRoom* target, std::vector<CHotelPortal*>* portals,
+bool CLevelRooms::FindRoomPath(const CHotelRoom* start, const CHotelRoom* target, std::vector<CHotelPortal*>* portals,
                                bool useTeleports, bool useDoors, int32_t* cost, bool avoidTeleports) const
 {
     if (cost)
@@ -65,8 +153,8 @@ bool CHotelLevel::FindRoomPath(const CHotelRoom* start, const CHotelRoom* target
             const int32_t m = link.room;
             if (m < 0 || m >= rooms || visited[size_t(m)] || !link.portal)
                 continue;
-            const ref_ptr<IGameObject> teleport = link.portal->GetTeleport();
-            const ref_ptr<IGameObject> door = link.portal->GetDoor();
+            const Engine::ref_ptr<IGameObject> teleport = link.portal->GetTeleport();
+            const Engine::ref_ptr<IGameObject> door = link.portal->GetDoor();
             const bool teleportUsable = IsUsable(teleport);
             const bool doorUsable = useDoors && IsUsable(door);
             if (avoidTeleports && teleportUsable)
@@ -114,7 +202,7 @@ bool CHotelLevel::FindRoomPath(const CHotelRoom* start, const CHotelRoom* target
     return true;
 }
 
-Engine::Geometry::CRectF CHotelLevel::GetExploredRect() const
+Engine::Geometry::CRectF CLevelRooms::GetExploredRect(int32_t worldWidth, int32_t worldHeight) const
 {
     // Nothing keeps a record of what has been seen: the rooms that are active are what the
     // player has opened up, so the map shows their bounds, held inside the world.
@@ -132,7 +220,7 @@ Engine::Geometry::CRectF CHotelLevel::GetExploredRect() const
     }
     if (!any)
         return {};
-    const float width = float(m_worldWidth), height = float(m_worldHeight);
+    const float width = float(worldWidth), height = float(worldHeight);
     explored.left = std::clamp(explored.left, 0.0f, width);
     explored.right = std::clamp(explored.right, 0.0f, width);
     explored.top = std::clamp(explored.top, 0.0f, height);
