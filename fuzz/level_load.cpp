@@ -44,7 +44,7 @@ void CheckLevel(const CHotelLevel& level)
     FUZZ_CHECK(level.GetObjectMap().size() == level.GetObjects().size());
     for (const auto& object : level.GetObjects())
         FUZZ_CHECK(level.GetObjectById(object->id).Get() == object.Get());
-    const auto& rooms = level.GetRooms();
+    const auto& rooms = level.Rooms().GetRooms();
     bool comparable = true;
     for (size_t i = 0; i < rooms.size(); ++i) {
         FUZZ_CHECK(rooms[i]->index == int32_t(i));
@@ -53,8 +53,8 @@ void CheckLevel(const CHotelLevel& level)
     // With keys that all compare, the table is in depth order.
     for (size_t i = 1; comparable && i < rooms.size(); ++i)
         FUZZ_CHECK(!(rooms[i]->GetDepthKey() < rooms[i - 1]->GetDepthKey()));
-    FUZZ_CHECK(level.GetRoomGraph().size() == rooms.size());
-    for (const auto& links : level.GetRoomGraph())
+    FUZZ_CHECK(level.Rooms().GetRoomGraph().size() == rooms.size());
+    for (const auto& links : level.Rooms().GetRoomGraph())
         for (const auto& link : links)
             FUZZ_CHECK(link.room >= 0 && size_t(link.room) < rooms.size() && link.portal);
     FUZZ_CHECK(level.GetFirstActiveObject() >= 0 && size_t(level.GetFirstActiveObject()) <= level.GetObjects().size());
