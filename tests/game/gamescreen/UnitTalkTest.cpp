@@ -72,6 +72,33 @@ protected:
     }
     // Clicks in the middle of the screen, over the world (not on a balloon).
     void ClickAnywhere() { Click(512, 200); }
+    // The floor point the hurried clicks below hit.
+    static constexpr int kFloorX = 300, kFloorY = 650;
+    // A hurried click on the floor: press and release reach the window between two steps;
+    // `after` steps follow it.
+    void HurriedClick(int after)
+    {
+        MoveTo(kFloorX, kFloorY);
+        Step();
+        Button(kFloorX, kFloorY, true);
+        Button(kFloorX, kFloorY, false);
+        for (int i = 0; i < after; ++i)
+            Step();
+    }
+    // The first guest, selected, is brought to the second and their talk is clicked through
+    // to its end with hurried clicks a second apart.
+    void TalkThroughWithHurriedClicks(CHotelUnit* first, CHotelUnit* second, int after)
+    {
+        Level()->SelectUnitById(first->id);
+        Level()->PointerInput().SetActiveObject(second);
+        Level()->BringUnitsTogether();
+        ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
+        for (int i = 0; i < 8 && !Level()->Talk().IsTalkEnded(); ++i) {
+            RunFor(1.0);
+            HurriedClick(after);
+        }
+        ASSERT_TRUE(Level()->Talk().IsTalkEnded());
+    }
     int32_t Top(int32_t id) { return Child(id)->GetScreenRect().top; }
 };
 
@@ -266,24 +293,9 @@ TEST_F(UnitTalk, TheClicksThatRunATalkThroughGiveTheGuestsNoOrder)
     EnableDashboardAndInput();
     ref_ptr<CHotelUnit> first = Unit(50001), second = Unit(50002);
     ASSERT_TRUE(first && second);
-    Level()->SelectUnitById(50001);
-    Level()->PointerInput().SetActiveObject(second.Get());
-    Level()->BringUnitsTogether();
-    ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
-    constexpr int kFloorX = 300, kFloorY = 650;
-    const auto hurriedClick = [&] {
-        MoveTo(kFloorX, kFloorY);
-        Step();
-        Button(kFloorX, kFloorY, true);
-        Button(kFloorX, kFloorY, false);
-        Step();
-    };
     // Clicked through to the close.
-    for (int i = 0; i < 8 && !Level()->Talk().IsTalkEnded(); ++i) {
-        RunFor(1.0);
-        hurriedClick();
-    }
-    ASSERT_TRUE(Level()->Talk().IsTalkEnded());
+    TalkThroughWithHurriedClicks(first.Get(), second.Get(), 1);
+    ASSERT_FALSE(HasFatalFailure());
     for (int i = 0; i < 30 && Game()->GetMode() != kModePlay; ++i)
         Step();
     ASSERT_EQ(Game()->GetMode(), kModePlay) << m_work->LogText();
@@ -292,7 +304,7 @@ TEST_F(UnitTalk, TheClicksThatRunATalkThroughGiveTheGuestsNoOrder)
     EXPECT_FALSE(first->HasPattern()) << "a click that ran the talk through sent the selected guest";
     EXPECT_FALSE(second->HasPattern());
     // In play the same click is an order.
-    hurriedClick();
+    HurriedClick(1);
     for (int i = 0; i < 4 && !first->HasPattern(); ++i)
         Step();
     EXPECT_TRUE(first->HasPattern()) << "a click on the floor in play sends the selected guest";
@@ -317,25 +329,8 @@ TEST_P(UnitTalkPromptFade, AClickWhileTheClosedTalksPromptFadesGivesNoOrder)
     m_application->touchInput = GetParam();
     ref_ptr<CHotelUnit> first = Unit(50001), second = Unit(50002);
     ASSERT_TRUE(first && second);
-    Level()->SelectUnitById(50001);
-    Level()->PointerInput().SetActiveObject(second.Get());
-    Level()->BringUnitsTogether();
-    ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
-    constexpr int kFloorX = 300, kFloorY = 650;
-    // Press and release pushed together: they reach the window between two steps.
-    const auto hurriedClick = [&] {
-        MoveTo(kFloorX, kFloorY);
-        Step();
-        Button(kFloorX, kFloorY, true);
-        Button(kFloorX, kFloorY, false);
-        Step();
-        Step();
-    };
-    for (int i = 0; i < 8 && !Level()->Talk().IsTalkEnded(); ++i) {
-        RunFor(1.0);
-        hurriedClick();
-    }
-    ASSERT_TRUE(Level()->Talk().IsTalkEnded());
+    TalkThroughWithHurriedClicks(first.Get(), second.Get(), 2);
+    ASSERT_FALSE(HasFatalFailure());
     for (int i = 0; i < 10 && Game()->GetMode() != kModePlay; ++i)
         Step();
     ASSERT_EQ(Game()->GetMode(), kModePlay) << m_work->LogText();
@@ -343,7 +338,7 @@ TEST_P(UnitTalkPromptFade, AClickWhileTheClosedTalksPromptFadesGivesNoOrder)
     ASSERT_FALSE(first->HasPattern());
 
     // The quick second click, while the prompt still shows.
-    hurriedClick();
+    HurriedClick(2);
     ASSERT_GT(Game()->promptFade, 0.0f) << "the click came after the prompt had gone";
     for (int i = 0; i < 3; ++i)
         Step();
@@ -368,7 +363,7 @@ TEST_P(UnitTalkPromptFade, AClickWhileTheClosedTalksPromptFadesGivesNoOrder)
 
     // Let go, the hold is over and the same click is an order.
     EXPECT_FALSE(Game()->IsPromptInputHeld());
-    hurriedClick();
+    HurriedClick(2);
     for (int i = 0; i < 4 && !first->HasPattern(); ++i)
         Step();
     EXPECT_TRUE(first->HasPattern()) << "a click on the floor in play sends the selected guest";
