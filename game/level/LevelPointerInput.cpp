@@ -123,8 +123,6 @@ CPoint CLevelPointerInput::CursorWorldPoint() const
                 int32_t(std::floor(camera.GetVisibleRect().top + 0.5f))};
 }
 
-void CLevelPointerInput::UpdatePointerWorld() { m_state.world = CursorWorldPoint(); }
-
 void CLevelPointerInput::BeginPointerStep(SPointerStep& step, bool dragMode)
 {
     CHotelGameApplication* application = m_level.GetPartManager()->GetApplication();
@@ -161,7 +159,7 @@ void CLevelPointerInput::BeginPointerStep(SPointerStep& step, bool dragMode)
         m_state.releasePoint = {float(clamped.x), float(clamped.y)};
     }
     // 3. The pointer in the world; no active object yet.
-    UpdatePointerWorld();
+    m_state.world = CursorWorldPoint();
     m_activeObject.Reset();
     // 4. A press on a unit held: moving off the press point (a grab, in drag mode) starts the drag.
     const bool pressRecorded = m_state.pressPoint.x != -1 || m_state.pressPoint.y != -1;

@@ -60,9 +60,8 @@ public:
     void SetCursorKind(int32_t kind) { m_state.cursorKind = kind; }
     // The cursor's world position: the cursor through the inverse zoom plus the visible
     // rectangle's top-left, rounded to whole pixels. Each step keeps it as the pointer's world
-    // position (UpdatePointerWorld); the debug overlay reads it without touching that state.
+    // position; the debug overlay reads it without touching that state.
     Engine::Geometry::CPoint CursorWorldPoint() const;
-    void UpdatePointerWorld();
     const Engine::Geometry::CPoint& GetPointerWorld() const { return m_state.world; }
     const Engine::Geometry::CPoint& GetPressPoint() const { return m_state.pressPoint; }
     const std::vector<Engine::weak_ptr<IGameObject>>& GetHoverList() const { return m_state.hoverList; }
