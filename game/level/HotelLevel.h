@@ -239,7 +239,6 @@ public:
     const std::vector<std::unique_ptr<CHotelPlaceObject>>& GetWallMasks() const { return m_wallMasks; }
     // The roof parts, owned and stepped by their list (LevelRoofParts.h).
     CLevelRoofParts& RoofParts() { return m_roofParts; }
-    const CLevelRoofParts& RoofParts() const { return m_roofParts; }
     void AddPointOfInterest(IGameObject* object) { m_pointsOfInterest.emplace_back(object); }
     void AddStation(IGameObject* object) { m_stations.emplace_back(object); }
     void AddAmbientSound(IGameObject* object) { m_ambientSounds.emplace_back(object); }
@@ -320,18 +319,15 @@ public:
     CHotelInventory* GetInventory() const { return m_inventory.get(); }
     // Combining items in the combine dialog (LevelCombine.h).
     CLevelCombine& Combine() { return *m_combine; }
-    const CLevelCombine& Combine() const { return *m_combine; }
     IHotelQuestManager* GetQuestManager() const { return m_questManager.get(); }
     IHotelTutorial* GetTutorial() const { return m_tutorial.get(); }
     int32_t GetSpecialItemCounter() const { return m_specialItemId; }
     // The fire in the fireplace and its firewood (LevelFireplace.h).
     CLevelFireplace& Fireplace() { return m_fireplace; }
-    const CLevelFireplace& Fireplace() const { return m_fireplace; }
     int32_t selectableUnitsMask = HotelObjects::kAllUnitsMask;
 
     // ---- The scene objects' own sub-scenes (CLevelObjectScenes, LevelObjectScenes.cpp) ----
     CLevelObjectScenes& ObjectScenes() { return m_objectScenes; }
-    const CLevelObjectScenes& ObjectScenes() const { return m_objectScenes; }
 
 private:
     CLevelObjectScenes m_objectScenes{*this};
@@ -378,14 +374,12 @@ public:
     // the dog indicates, the need icons' blink and the selected unit's highlight
     // (CLevelTutorialFlags; the last two saved).
     CLevelTutorialFlags& TutorialFlags() { return m_tutorialFlags; }
-    const CLevelTutorialFlags& TutorialFlags() const { return m_tutorialFlags; }
     // The tutorial's saved switches that other parts keep: the dog's hint, the pointer input.
     void SetDogHintOn(bool on) { dogHintOn = on; }
     void SetInputEnabled(bool enable) { inputEnabled = enable; }
     // ---- The help balloon and the tips of the game screen (CLevelHelpServices,
     //      LevelHelpServices.cpp) ----
     CLevelHelpServices& Help() { return m_help; }
-    const CLevelHelpServices& Help() const { return m_help; }
 
 private:
     CLevelHelpServices m_help{*this};
@@ -412,7 +406,6 @@ public:
     // ---- What the game screen asks of the level around its steps and its layout
     //      (CLevelScreenSteps, LevelScreenSteps.cpp) ----
     CLevelScreenSteps& ScreenSteps() { return m_screenSteps; }
-    const CLevelScreenSteps& ScreenSteps() const { return m_screenSteps; }
 
 private:
     CLevelScreenSteps m_screenSteps{*this};
@@ -460,7 +453,6 @@ public:
     // ---- Units' dance and balloons (CLevelDance, LevelDance.cpp) ----
     // The characters' dance scripts, read at load step 21.
     CLevelDance& Dance() { return m_dance; }
-    const CLevelDance& Dance() const { return m_dance; }
     // How many unit heights (90 pixels each) the balloons over the units stand above the feet.
     float balloonFactor = 1.0f;
 
@@ -508,7 +500,6 @@ public:
 
     // ---- Used and consumed objects (CLevelConsume, LevelConsume.cpp) ----
     CLevelConsume& Consume() { return m_consume; }
-    const CLevelConsume& Consume() const { return m_consume; }
 
 private:
     CLevelConsume m_consume{*this};
@@ -524,7 +515,6 @@ private:
 public:
     // ---- The mini-game request and the return from it (CLevelMiniGames, LevelMiniGames.cpp) ----
     CLevelMiniGames& MiniGames() { return m_miniGames; }
-    const CLevelMiniGames& MiniGames() const { return m_miniGames; }
 
 private:
     CLevelMiniGames m_miniGames{*this};
@@ -535,11 +525,9 @@ public:
 
     // ---- Need activation and the last accepted use (CLevelNeeds, LevelNeeds.cpp) ----
     CLevelNeeds& Needs() { return m_needs; }
-    const CLevelNeeds& Needs() const { return m_needs; }
 
     // ---- Charge stations and the drag counter (CLevelStations, LevelStations.cpp) ----
     CLevelStations& Stations() { return m_stationsPart; }
-    const CLevelStations& Stations() const { return m_stationsPart; }
 
 private:
     CLevelNeeds m_needs{*this};
@@ -549,7 +537,6 @@ public:
     // ---- Particle effects: run-time emitters, the objects' own emitters and the particle
     //      sets in the draw (CLevelEmitters, LevelEmitters.cpp, LevelObjectEmitters.cpp) ----
     CLevelEmitters& Emitters() { return m_emitters; }
-    const CLevelEmitters& Emitters() const { return m_emitters; }
 
 private:
     CLevelEmitters m_emitters{*this};
@@ -565,7 +552,6 @@ public:
     // ---- The flights of the characters' used items (CLevelFlights, LevelFlights.cpp) ----
     // Advanced by update step 20, drawn by draw step 16.
     CLevelFlights& Flights() { return m_flights; }
-    const CLevelFlights& Flights() const { return m_flights; }
 
 private:
     CLevelFlights m_flights{*this};
@@ -581,7 +567,6 @@ public:
 
     // ---- The talk between two units (LevelTalk.h) ----
     CLevelTalk& Talk() { return *m_talk; }
-    const CLevelTalk& Talk() const { return *m_talk; }
     // The interaction modes' ask dialog and the game screen's talk mode reach it here.
     void BringUnitsTogether();
     void UpdateTalk(double dt, double time);
@@ -594,7 +579,6 @@ public:
 
     // ---- Objectives, goals and stage completion (CLevelObjectives, LevelObjectives.cpp) ----
     CLevelObjectives& Objectives() { return m_objectives; }
-    const CLevelObjectives& Objectives() const { return m_objectives; }
 
 private:
     CLevelObjectives m_objectives{*this};
@@ -604,7 +588,6 @@ public:
     // The dialogs' state (tip, talk, right button, dashboard under the pointer) and the
     // characters' questions with the quests that wait for their answers.
     CLevelInteractionModes& Interaction() { return m_interaction; }
-    const CLevelInteractionModes& Interaction() const { return m_interaction; }
     // The game has ended: the end message of the last stage was shown.
     bool IsGameEnded() const { return endReached; }
 
@@ -809,7 +792,6 @@ private:
     // selected unit's order.
 public:
     CLevelPointerInput& PointerInput() { return m_pointerInput; }
-    const CLevelPointerInput& PointerInput() const { return m_pointerInput; }
     // The message window shows the text (the screen goes into its message mode); the drag
     // ends and the press is forgotten whether or not it can show (LevelDragDrop.cpp).
     void ShowMessageWindow(const Engine::CString& text);
@@ -822,18 +804,15 @@ private:
     //      CLevelRoomTitles) ----
 public:
     CLevelMusic& Music() { return m_music; }
-    const CLevelMusic& Music() const { return m_music; }
     // After a mini-game or a video message: the next track, the drag input's press forgotten,
     // the turntable's music again while it plays.
     void ResumeGameMusic();
     // The footprints the walking units leave in the snow.
     CLevelTraces& Traces() { return m_traces; }
-    const CLevelTraces& Traces() const { return m_traces; }
     // The arrow at the screen's edge towards the selected unit when it is off screen.
     void DrawOffscreenUnitArrow();
     // The title of the room the selected unit has entered, and the stranger at a closed room.
     CLevelRoomTitles& RoomTitles() { return m_roomTitles; }
-    const CLevelRoomTitles& RoomTitles() const { return m_roomTitles; }
 
 private:
     CLevelMusic m_music{*this};
@@ -847,7 +826,6 @@ public:
     // The story is finished: the final cut is armed (saved with the level); the update runs it.
     void ArmFinalCut() { finalCutRunning = true; }
     CLevelFinalCut& FinalCut() { return m_finalCut; }
-    const CLevelFinalCut& FinalCut() const { return m_finalCut; }
 
 private:
     CLevelFinalCut m_finalCut{*this};
@@ -856,7 +834,6 @@ private:
     //      LevelDeveloperTools.cpp) ----
 public:
     CLevelDeveloperTools& DeveloperTools() { return m_developerTools; }
-    const CLevelDeveloperTools& DeveloperTools() const { return m_developerTools; }
 
 private:
     CLevelDeveloperTools m_developerTools{*this};
@@ -865,14 +842,12 @@ private:
     // spots are GetAchievements(); the collected counts are achievementsCollected (saved).
 public:
     CLevelAchievements& Achievements() { return m_achievementsPart; }
-    const CLevelAchievements& Achievements() const { return m_achievementsPart; }
 
 private:
     CLevelAchievements m_achievementsPart{*this};
     // ---- Video messages (CLevelVideoMessages, LevelVideoMessages.cpp) ----
 public:
     CLevelVideoMessages& VideoMessages() { return m_videos; }
-    const CLevelVideoMessages& VideoMessages() const { return m_videos; }
 
 private:
     CLevelVideoMessages m_videos{*this};
@@ -882,7 +857,6 @@ private:
     // the whole screen, except where an active inner room's snow mask cuts a hole.
 public:
     CLevelSnow& Snow() { return m_snow; }
-    const CLevelSnow& Snow() const { return m_snow; }
 
 private:
     CLevelSnow m_snow{*this};
@@ -890,7 +864,6 @@ private:
     //      LevelDogHint.cpp) ----
 public:
     CLevelDogHint& DogHint() { return m_dogHint; }
-    const CLevelDogHint& DogHint() const { return m_dogHint; }
 
 private:
     CLevelDogHint m_dogHint{*this};
