@@ -348,7 +348,7 @@ void CMenuMapIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
     for (const auto& [id, unit] : level->GetUnits()) {
         if (!unit.IsAlive())
             continue;
-        const Engine::Geometry::CVector2 world = level->CellToWorld(unit->position.x, unit->position.y);
+        const Engine::Geometry::CVector2 world = level->Navigation().CellToWorld(unit->position.x, unit->position.y);
         const float ux = world.x * mx + (W - sx * K) / 2.0f;
         const float uy = world.y * my + (H - sy * N) / 2.0f;
         avatars->GetPrototype().frame = std::clamp(unit->animationSet - 1, 0, avatars->GetFrameCount() - 1);

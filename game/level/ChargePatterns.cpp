@@ -80,7 +80,7 @@ CChargeAtStation::CChargeAtStation(HotelObjects::CHotelUnit* unit, HotelObjects:
     if (!station->ReservePlace(unit, point))
         return;
     if (!station->chipsStation) {
-        const Engine::Geometry::CVector2 cell = unit->level->WorldToCell(point.x, point.y);
+        const Engine::Geometry::CVector2 cell = unit->level->Navigation().WorldToCell(point.x, point.y);
         AddCommand(new HotelCommands::CMoveCommand(int32_t(cell.x), int32_t(cell.y), 0));
     }
     AddCommand(new HotelCommands::CCharge(station));

@@ -182,7 +182,7 @@ void CGamePlaceObject::ComputeUseAndBasePoints(CPlaceFileObject& placeObject)
         basePoint = {(rect.left + rect.right) * 0.5f, rect.bottom};
     }
     if (level)
-        tilePosition = level->WorldToCell(basePoint.x, basePoint.y);
+        tilePosition = level->Navigation().WorldToCell(basePoint.x, basePoint.y);
 }
 
 void CGamePlaceObject::ReadOutlines()
@@ -204,13 +204,13 @@ void CGamePlaceObject::PostCreate(CHotelLevel* owner)
         m_blockOn.Set(FindCompanion(onLayer, ownName));
 
     if (!m_block.IsEmpty() && m_blockMask.empty()) {
-        m_blockMask = owner->NewNavigationMask();
-        owner->RasterizeShape(m_blockMask, m_block, true, 1);
+        m_blockMask = owner->Navigation().NewNavigationMask();
+        owner->Navigation().RasterizeShape(m_blockMask, m_block, true, 1);
         // The level's mask takes the block's cells; the block mask keeps, for each cell it
         // covers, the level's earlier value (and 1 elsewhere), so that AND-ing it in later
         // gives the cells back.
         // Eight bytes at a time: every object with a block does this over the whole grid.
-        std::vector<uint8_t>& grid = owner->GetBlockMask();
+        std::vector<uint8_t>& grid = owner->Navigation().GetBlockMask();
         const size_t bytes = std::min(grid.size(), m_blockMask.size());
         uint8_t* const levelBytes = grid.data();
         uint8_t* const blockBytes = m_blockMask.data();
@@ -231,8 +231,8 @@ void CGamePlaceObject::PostCreate(CHotelLevel* owner)
         }
     }
     if (!m_blockOn.IsEmpty() && m_blockOnMask.empty()) {
-        m_blockOnMask = owner->NewNavigationMask();
-        owner->RasterizeShape(m_blockOnMask, m_blockOn, true, 1);
+        m_blockOnMask = owner->Navigation().NewNavigationMask();
+        owner->Navigation().RasterizeShape(m_blockOnMask, m_blockOn, true, 1);
     }
 }
 
@@ -276,9 +276,9 @@ void CGamePlaceObject::ApplyActivatedState()
     if (!level)
         return;
     if (!m_blockMask.empty())
-        level->ApplyBlockMask(m_blockMask, true);
+        level->Navigation().ApplyBlockMask(m_blockMask, true);
     if (!m_blockOnMask.empty())
-        level->ApplyBlockMask(m_blockOnMask, false);
+        level->Navigation().ApplyBlockMask(m_blockOnMask, false);
 }
 
 int32_t CGamePlaceObject::ChooseControlPoint(int32_t fromRoomId)

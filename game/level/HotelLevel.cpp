@@ -32,7 +32,6 @@ CHotelLevel::CHotelLevel(CHotelPartManager* partManager)
     m_camera = std::make_unique<CLevelCamera>(*this);
     m_talk = std::make_unique<CLevelTalk>(*this);
     m_combine = std::make_unique<CLevelCombine>(*this);
-    m_pathFinder = std::make_unique<CAStarPathFinder>(this);
     m_inventory = std::make_unique<CHotelInventory>(this);
     int32_t width = 0, height = 0;
     GetScreenSize(width, height);
@@ -67,8 +66,6 @@ void CHotelLevel::Unload()
     for (auto& [id, unit] : m_units)
         unit->Shutdown();
     m_units.clear();
-    if (m_pathFinder)
-        m_pathFinder->FreeSearchMemory();
     // The lists that still hold objects go with them, so that no object outlives the scene
     // file its links point into.
     m_objects.clear();
@@ -77,8 +74,8 @@ void CHotelLevel::Unload()
     m_achievements.clear();
     m_destinationPoint.Reset();
 
-    m_wallMasks.clear();
-    m_floorSnapAreas.clear();
+    // The path finder's search memory, the wall masks.
+    m_navigation.Unload();
 
     m_resourceSet.Reset();
     m_partManager = nullptr;
@@ -123,17 +120,6 @@ void CHotelLevel::GetScreenSize(int32_t& width, int32_t& height) const
 }
 
 // ---- World and grid ----
-
-CVector2 CHotelLevel::WorldToCell(float x, float y) const
-{
-    return {(x + 2.0f * y - m_gridOrigin.x) / float(kTileWidth), (y - 0.5f * x - m_gridOrigin.y) / float(kTileHeight)};
-}
-
-CVector2 CHotelLevel::CellToWorld(float cx, float cy) const
-{
-    return {16.0f * cx - 16.0f * cy + 0.5f * m_gridOrigin.x - m_gridOrigin.y,
-            8.0f * cx + 8.0f * cy + 0.25f * m_gridOrigin.x + 0.5f * m_gridOrigin.y};
-}
 
 CPoint CHotelLevel::GetDrawOffset() const
 {

@@ -43,6 +43,7 @@
 #include "game/level/LevelInventoryPanels.h"
 #include "game/level/LevelMiniGames.h"
 #include "game/level/LevelMusic.h"
+#include "game/level/LevelNavigation.h"
 #include "game/level/LevelNeeds.h"
 #include "game/level/LevelObjectScenes.h"
 #include "game/level/LevelObjectives.h"
@@ -176,46 +177,13 @@ public:
     int32_t GetWorldWidth() const { return m_worldWidth; }
     int32_t GetWorldHeight() const { return m_worldHeight; }
     const Engine::Geometry::CRect& GetWorldRect() const { return m_worldRect; }
-    const Engine::Geometry::CVector2& GetGridOrigin() const { return m_gridOrigin; }
-    int32_t GetGridWidth() const { return m_gridWidth; }
-    int32_t GetGridHeight() const { return m_gridHeight; }
-    // Cells of 32 x 16 world pixels from the grid origin (ox, oy): cell x = (x + 2y - ox) / 32,
-    // cell y = (y - x/2 - oy) / 16, and back.
-    Engine::Geometry::CVector2 WorldToCell(float x, float y) const;
-    Engine::Geometry::CVector2 CellToWorld(float cx, float cy) const;
     // Where the world's origin is drawn (the camera's draw offset).
     Engine::Geometry::CPoint GetDrawOffset() const;
 
-    // ---- Navigation masks ----
-    // A clear bit mask of the grid's size: one bit per cell (set = blocked), rows of
-    // (width + 7) / 8 bytes, most significant bit first, then 32 spare bytes.
-    std::vector<uint8_t> NewNavigationMask() const;
-    int32_t GetMaskStride() const { return (m_gridWidth + 7) / 8; }
-    // Whether the cell's bit is set (false outside the grid).
-    bool IsCellSet(const std::vector<uint8_t>& mask, int32_t x, int32_t y) const;
-    // Sets the cells of a shape in a mask: its outline sampled every 10 pixels (and, with
-    // line width 2, the four neighbours of each sample), its vertices, and with fill every
-    // cell of the vertices' box whose centre the shape holds. Cells outside the grid are
-    // left alone; a shape without an outline sets nothing.
-    void RasterizeShape(std::vector<uint8_t>& mask, const CHotelPlaceObject& shape, bool fill,
-                        int32_t lineWidth) const;
-    // ANDs (restrict) or ORs a mask of the grid's size into the level's block mask, byte by
-    // byte; an empty mask changes nothing.
-    void ApplyBlockMask(const std::vector<uint8_t>& mask, bool restrict);
-    std::vector<uint8_t>& GetBlockMask() { return m_blockMask; }
-    std::vector<uint8_t>& GetRoomBlockMask() { return m_roomBlockMask; }
-
-    // ---- Navigation grid and path finder (NavigationGrid.cpp) ----
-    // The masks and the path finder's grids from the layers "Block", "RoomBlock" and "Rooms".
-    void BuildNavigationGrid();
-    // Blocks the 4-connected free area of the block mask around a world point.
-    void FloodFillBlocks(float x, float y);
-    // The room's cells (outline and interior) in the path finder's room grid.
-    void RasterizeRoomCells(const CHotelPlaceObject& shape, CHotelRoom* room);
-    // The level's two masks copied into the path finder's (once per step, before the objects
-    // update).
-    void CopyNavigationMasks();
-    CAStarPathFinder* GetPathFinder() const { return m_pathFinder.get(); }
+    // ---- Navigation (CLevelNavigation): the grid and its cells, the block masks, the wall
+    //      masks, the path finder and the units' path requests ----
+    CLevelNavigation& Navigation() { return m_navigation; }
+    const CLevelNavigation& Navigation() const { return m_navigation; }
 
     // ---- Objects ----
     // The next run-time id (the first is 100001): every object attached to the level takes
@@ -236,7 +204,6 @@ public:
     const std::vector<ref_ptr<IGameObject>>& GetScrollObjects() const { return m_scrollObjects; }
     const std::vector<ref_ptr<IGameObject>>& GetAmbientSounds() const { return m_ambientSounds; }
     const std::vector<ref_ptr<IGameObject>>& GetStations() const { return m_stations; }
-    const std::vector<std::unique_ptr<CHotelPlaceObject>>& GetWallMasks() const { return m_wallMasks; }
     // The roof parts, owned and stepped by their list (LevelRoofParts.h).
     CLevelRoofParts& RoofParts() { return m_roofParts; }
     void AddPointOfInterest(IGameObject* object) { m_pointsOfInterest.emplace_back(object); }
@@ -252,7 +219,6 @@ public:
 
     // ---- World building from the scene layers ----
     void CreateLayerObjects(CPlaceFileLayer* layer, bool achievements);
-    void LoadWallMasks(CPlaceFileLayer* layer);
     void LoadRoomsAndPortals(CPlaceFileLayer* rooms, CPlaceFileLayer* snowMasks);
     void LinkTeleportRooms();
     void CollectPointsOfInterest();
@@ -283,17 +249,6 @@ public:
     //      lookups and path search over them and the reveals ----
     CLevelRooms& Rooms() { return m_levelRooms; }
     const CLevelRooms& Rooms() const { return m_levelRooms; }
-    // ---- Rooms of points and paths across rooms (RoomPaths.cpp) ----
-    // The active rooms of two cells (the start probed at up to nine offsets, the end only at
-    // its cell, portals as a fallback); true when both were found and are the same room.
-    bool FindRoomsOfPoints(const Engine::Geometry::CVector2& startCell, const Engine::Geometry::CVector2& endCell,
-                           CHotelRoom*& startRoom, CHotelRoom*& endRoom) const;
-    // A unit's path across rooms: both ends snapped to free cells of the unit's room; when
-    // they lie in different rooms the request targets the first portal's crossing point and
-    // the real end goes to finalEnd. 1 queued, 0 refused or a room missing, -1 no room path.
-    int32_t IsPathInOneRoom(Engine::Geometry::CVector2& startCell, Engine::Geometry::CVector2& endCell,
-                            CUnitMover* requester, bool checkRooms, std::vector<CHotelPortal*>& portals,
-                            Engine::Geometry::CVector2& finalEnd, HotelObjects::CHotelUnit* unit);
     // The object of that name in the layer (groups entered); null for an empty name.
     CPlaceFileObject* FindLayerObjectByName(const char* name, CPlaceFileLayer* layer) const;
     // ---- Load-time dumps and checks (LevelChecks.cpp): log sections only ----
@@ -413,8 +368,6 @@ private:
 public:
     // Step 18: the named tuning values pushed into every unit.
     void UpdateUnitTuning();
-    // Step 26: the path finder's slice, the selected unit's (or the due dog's) request first.
-    void UpdatePathFinder();
     // A named int that other steps divide by: a value below 1 is logged and taken as 1.
     int32_t GetDivisorSetting(const char* name) const;
 
@@ -463,9 +416,6 @@ private:
 public:
     // ---- Queries and services (LevelQueries.cpp, LevelObjectServices.cpp) ----
     void SetUnitHintMask(int32_t mask, int32_t value);
-    // Whether an active room (or a portal's active room) holds the target cell's world point.
-    bool IsTargetInActiveRoom(const Engine::Geometry::CVector2& startCell,
-                              const Engine::Geometry::CVector2& targetCell) const;
     // The game part runs a loading pass without progress after its next update, in which the
     // textures follow their needed flags.
     void RequestLoadingPass();
@@ -645,14 +595,10 @@ private:
     int32_t m_worldWidth = 0;
     int32_t m_worldHeight = 0;
     Engine::Geometry::CRect m_worldRect;
-    Engine::Geometry::CVector2 m_gridOrigin;
-    int32_t m_gridWidth = 0;
-    int32_t m_gridHeight = 0;
-    std::vector<uint8_t> m_blockMask;
-    std::vector<uint8_t> m_roomBlockMask;
 
-    // The path finder outlives the units (their movers withdraw their requests from it).
-    std::unique_ptr<CAStarPathFinder> m_pathFinder;
+    // The grid, the masks and the path finder. The path finder outlives the units (their movers
+    // withdraw their requests from it).
+    CLevelNavigation m_navigation{*this};
 
     // Units.
     std::map<int32_t, ref_ptr<HotelObjects::CHotelUnit>> m_units;
@@ -677,8 +623,6 @@ private:
     std::vector<ref_ptr<IGameObject>> m_stations;
     CLevelRoofParts m_roofParts{*this};
     std::vector<ref_ptr<IGameObject>> m_achievements;
-    std::vector<std::unique_ptr<CHotelPlaceObject>> m_wallMasks;
-    std::vector<std::unique_ptr<CHotelPlaceObject>> m_floorSnapAreas;
     bool m_creatingWalls = false;
 
     // Rooms and portals.

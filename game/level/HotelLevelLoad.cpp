@@ -117,16 +117,10 @@ bool CHotelLevel::Load()
     m_worldWidth = kWorldWidth;
     m_worldHeight = kWorldHeight;
     m_worldRect = {0, 0, kWorldWidth, kWorldHeight};
-    const int32_t halfTile = kTileWidth / 2;
-    const float tiles = std::ceil(float((kWorldWidth + halfTile) / kTileWidth));
-    const float a = tiles * float(kTileWidth) * 0.5f - float(halfTile);
-    const float b = -(tiles * float(kTileWidth)) * 0.25f;
-    m_gridOrigin = {2.0f * b + a, b - a * 0.5f};
-    m_gridWidth = int32_t(std::ceil((2.0f * float(kWorldHeight) + float(kWorldWidth) - m_gridOrigin.x) * 0.03125f));
-    m_gridHeight = int32_t(std::ceil((float(kWorldHeight) - m_gridOrigin.y) * 0.0625f));
+    m_navigation.LayOutGrid();
 
     // 6. Navigation grid (the block mask takes the blocks of the objects in step 12).
-    BuildNavigationGrid();
+    m_navigation.BuildNavigationGrid();
 
     // 7. The level's generator.
     m_random.Seed(Engine::CRandom::Global().Next());
@@ -156,7 +150,7 @@ bool CHotelLevel::Load()
     }
 
     // 10.-14. Wall masks, rooms and portals, blocks, roof parts, typed lists.
-    LoadWallMasks(FindSceneLayer(kWallMasksLayer));
+    m_navigation.LoadWallMasks(FindSceneLayer(kWallMasksLayer));
     LoadRoomsAndPortals(FindSceneLayer(kRoomsLayer), FindSceneLayer(kRoomSnowMasksLayer));
     InitObjects();
     m_roofParts.Load(FindSceneLayer(kRoofPartsLayer));
@@ -201,8 +195,9 @@ bool CHotelLevel::Load()
         unit->walkAnimationRate = GetFloatSetting(kGameUnitWalkFps) * unit->walkSpeed;
         if (i == 2)
             unit->flagWord |= HotelObjects::kFlagNotHoverable | HotelObjects::kFlagNotCapturable;
-        unit->startCell = {(start.x + 2.0f * start.y - m_gridOrigin.x) * 0.03125f,
-                           (start.y - start.x * 0.5f - m_gridOrigin.y) * 0.0625f};
+        const CVector2& gridOrigin = m_navigation.GetGridOrigin();
+        unit->startCell = {(start.x + 2.0f * start.y - gridOrigin.x) * 0.03125f,
+                           (start.y - start.x * 0.5f - gridOrigin.y) * 0.0625f};
         // The units stand on their start cell from the load on; otherwise they would wait at
         // cell (0, 0), outside the world's rooms, until something moved them.
         unit->position = unit->startCell;

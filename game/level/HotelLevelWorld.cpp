@@ -11,7 +11,6 @@
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/LevelLayers.h"
-#include "game/level/StableSort.h"
 #include "game/level/GamePlaceObject.h"
 #include "game/level/PlaceProperties.h"
 #include "game/level/SceneObjects.h"
@@ -28,32 +27,6 @@ using Engine::Graphics::PlaceFile::CPlaceFileObject;
 using Engine::Graphics::PlaceFile::CPlaceFileLayer;
 
 bool IsGroup(const CPlaceFileObject& object) { return object.GetKind() == PlaceSDK::kPlaceGroup; }
-
-// The first non-zero turn c = (x1 - x0)(y2 - y0) - (y1 - y0)(x2 - x0) over consecutive
-// vertices (no wrap-round), and whether every later non-zero turn has its sign.
-struct STurns
-{
-    float first = 0.0f;
-    bool convex = true;
-};
-
-STurns TurnsOf(const Engine::Geometry::CPolygon::PointList& points)
-{
-    STurns turns;
-    for (size_t i = 0; i + 2 < points.size(); ++i) {
-        const auto& p0 = points[i];
-        const auto& p1 = points[i + 1];
-        const auto& p2 = points[i + 2];
-        const float c = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
-        if (c == 0.0f)
-            continue;
-        if (turns.first == 0.0f)
-            turns.first = c;
-        else if ((c > 0.0f) != (turns.first > 0.0f))
-            turns.convex = false;
-    }
-    return turns;
-}
 
 // The room rule of objects: its own RoomID, or, with -1, every room whose region holds P.
 bool BelongsTo(const CHotelRoom& room, const IGameObject& object, float x, float y)
@@ -137,22 +110,6 @@ void CHotelLevel::CreateLayerObjects(CPlaceFileLayer* layer, bool achievements)
     }
 }
 
-void CHotelLevel::LoadWallMasks(CPlaceFileLayer* layer)
-{
-    for (CPlaceFileObject* placeObject : LayerObjects(layer)) {
-        auto mask = std::make_unique<CHotelPlaceObject>(placeObject);
-        mask->UpdateDepthKey();
-        const STurns turns = TurnsOf(mask->GetOutline().Points());
-        if (!(turns.first > 0.0f))
-            throw Engine::CException(kWallMaskOrientation, placeObject->GetName().c_str());
-        if (!turns.convex)
-            throw Engine::CException(kWallMaskNotConvex, placeObject->GetName().c_str());
-        m_wallMasks.push_back(std::move(mask));
-    }
-    StableMergeSort(m_wallMasks, [](const std::unique_ptr<CHotelPlaceObject>& a,
-                                    const std::unique_ptr<CHotelPlaceObject>& b) { return CompareSortKeys(*a, *b); });
-}
-
 void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLayer* snowMasks)
 {
     const std::vector<CPlaceFileObject*> objects = LayerObjects(roomsLayer);
@@ -168,7 +125,7 @@ void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLay
             if (other->id == room->id)
                 throw Engine::CException(kDuplicateRoomId, room->id, other->GetObject()->GetName().c_str(),
                                          placeObject->GetName().c_str());
-        RasterizeRoomCells(*room, room.get());
+        m_navigation.RasterizeRoomCells(*room, room.get());
         m_levelRooms.AddRoom(std::move(room));
         ++count;
     }

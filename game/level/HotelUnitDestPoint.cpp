@@ -43,7 +43,7 @@ Engine::Geometry::CVector2 CHotelUnitDestPoint::GetTargetCell() const
 void CHotelUnitDestPoint::GetRect(CRect& rect, bool /*withMask*/)
 {
     const Engine::Geometry::CVector2 cell = GetTargetCell();
-    const Engine::Geometry::CVector2 world = m_level->CellToWorld(cell.x, cell.y);
+    const Engine::Geometry::CVector2 world = m_level->Navigation().CellToWorld(cell.x, cell.y);
     int32_t width = 0, height = 0;
     if (m_sprite)
         m_sprite->GetFrameSize(width, height);
@@ -56,7 +56,7 @@ void CHotelUnitDestPoint::GetRect(CRect& rect, bool /*withMask*/)
 void CHotelUnitDestPoint::UpdateAnchorPoints()
 {
     const Engine::Geometry::CVector2 cell = GetTargetCell();
-    const Engine::Geometry::CVector2 world = m_level->CellToWorld(cell.x, cell.y);
+    const Engine::Geometry::CVector2 world = m_level->Navigation().CellToWorld(cell.x, cell.y);
     usePoint = secondUsePoint = CPoint{int32_t(world.x), int32_t(world.y)};
     sortDepth = world.y;
 }
@@ -66,7 +66,7 @@ void CHotelUnitDestPoint::Draw(float /*alpha*/, Engine::Graphics::CDrawQueue& qu
     if (!m_sprite)
         return;
     const Engine::Geometry::CVector2 cell = GetTargetCell();
-    const Engine::Geometry::CVector2 view = m_level->Camera().WorldToDrawPosition(m_level->CellToWorld(cell.x, cell.y));
+    const Engine::Geometry::CVector2 view = m_level->Camera().WorldToDrawPosition(m_level->Navigation().CellToWorld(cell.x, cell.y));
     Engine::Graphics::DrawAtPointFlags(queue, *m_sprite, view.x, view.y, Engine::Graphics::DRAW_BLEND_ALPHA);
 }
 

@@ -212,7 +212,7 @@ CVector2 CHotelUnit::GetDisplayCell() const
         return position;
     const CVector2 point = released ? releasePoint : pointerPosition;
     const Engine::Geometry::CPoint offset = level->GetDrawOffset();
-    return level->WorldToCell(point.x - float(offset.x), point.y - float(offset.y));
+    return level->Navigation().WorldToCell(point.x - float(offset.x), point.y - float(offset.y));
 }
 
 bool CHotelUnit::HasAnimation(const char* spriteName) const
@@ -371,7 +371,7 @@ void CHotelUnit::Draw(float v, CDrawQueue& queue)
 
     // The feet on screen, in whole pixels.
     const CVector2 cell = GetDisplayCell();
-    const CVector2 world = level->CellToWorld(cell.x, cell.y);
+    const CVector2 world = level->Navigation().CellToWorld(cell.x, cell.y);
     const Engine::Geometry::CPoint offset = level->GetDrawOffset();
     const int32_t x = int32_t(world.x) + offset.x;
     const int32_t y = int32_t(world.y) + offset.y;
@@ -508,7 +508,7 @@ void CHotelUnit::DrawWorkProgress(CDrawQueue& queue)
         bar = FindInstance(level->GetControlsSprites().Get(), kWorkProgress);
     if (!bar)
         return;
-    const CVector2 world = level->CellToWorld(position.x, position.y);
+    const CVector2 world = level->Navigation().CellToWorld(position.x, position.y);
     const Engine::Geometry::CPoint offset = level->GetDrawOffset();
     const int32_t x = int32_t(world.x) + offset.x;
     const int32_t y = int32_t(world.y) + offset.y;
@@ -537,7 +537,7 @@ void CHotelUnit::GetRect(CRect& rect, bool /*withMask*/)
         rect = CRect{0, 0, 0, 0};
         return;
     }
-    const CVector2 feet = level->CellToWorld(position.x, position.y);
+    const CVector2 feet = level->Navigation().CellToWorld(position.x, position.y);
     // A query: the faded shadow's width is used here only, the stored sprite width stays.
     int32_t width = spriteWidth;
     if (shadowStyle && !IsResting(state) && !selected) {
@@ -561,7 +561,7 @@ bool CHotelUnit::ContainsPoint(int32_t px, int32_t py)
 {
     if (!IsVisible() || !IsHoverable() || !level)
         return false;
-    const CVector2 feet = level->CellToWorld(position.x, position.y);
+    const CVector2 feet = level->Navigation().CellToWorld(position.x, position.y);
     CRect box;
     if (IsResting(state)) {
         char name[kSpriteNameSize];
@@ -591,7 +591,7 @@ void CHotelUnit::UpdateAnchorPoints()
 {
     if (!level)
         return;
-    const CVector2 feet = level->CellToWorld(position.x, position.y);
+    const CVector2 feet = level->Navigation().CellToWorld(position.x, position.y);
     const CPoint point{int32_t(feet.x), int32_t(feet.y)};
     usePoint = point;
     secondUsePoint = point;

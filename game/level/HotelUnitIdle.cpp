@@ -208,7 +208,7 @@ void CHotelUnit::FollowHintTarget()
     if (other && other.Get() != this) {
         pattern = new HotelPatterns::CFollow(this, true, other.Get());
     } else if (hintTargetId < 0) {
-        const Engine::Geometry::CVector2 cell = level->WorldToCell(hintTargetPoint.x, hintTargetPoint.y);
+        const Engine::Geometry::CVector2 cell = level->Navigation().WorldToCell(hintTargetPoint.x, hintTargetPoint.y);
         pattern = new HotelPatterns::CFollow(this, cell.x, cell.y);
     } else if (const Engine::ref_ptr<IGameObject> object = level->GetObjectById(hintTargetId)) {
         pattern = new HotelPatterns::CFollow(this, false, object.Get());

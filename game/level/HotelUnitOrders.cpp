@@ -52,7 +52,7 @@ void CHotelUnit::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameOb
     //     that will use the carried item is kept aside while the drop runs.
     level->PointerInput().SetUnitDragging(m_pattern && m_pattern->kind == HotelLevel::kTryOpenPatternKind && m_pattern->itemWillWork, dropped);
     // 3.2-3.3 The new pattern is built while the old one is still the unit's, then replaces it.
-    const Engine::Geometry::CVector2 cell = level->WorldToCell(float(x), float(y));
+    const Engine::Geometry::CVector2 cell = level->Navigation().WorldToCell(float(x), float(y));
     auto* walk = new HotelPatterns::CMovePattern(this, int32_t(cell.x), int32_t(cell.y), clickRoom ? clickRoom->id : -1);
     SetPattern(walk);
 }

@@ -152,7 +152,7 @@ void CHotelUnit::UpdateEmitters(float dt, double time)
     const double a = std::floor((double(facing) + kPi / 8) / eighth) * eighth;
     emitterDirection = {float(std::cos(a) * 1000.0), float(std::sin(a) * 1000.0)};
     // Position: the feet in world pixels, raised.
-    const CVector2 feet = level->CellToWorld(position.x, position.y);
+    const CVector2 feet = level->Navigation().CellToWorld(position.x, position.y);
     emitterPosition = {feet.x, feet.y - kEmitterHeight};
     // Breath in the cold; the second character's period is a little longer. A period of 0
     //    or less in the data gives no breath rather than a division by zero.
@@ -188,7 +188,7 @@ void CHotelUnit::UpdateDogHintCamera(const SPatternView& view)
 {
     if (!hintActive || !hintCamera || hintGlided)
         return;
-    const CVector2 feet = level->CellToWorld(position.x, position.y);
+    const CVector2 feet = level->Navigation().CellToWorld(position.x, position.y);
     float lift = float(spriteHeight);
     if (!m_balloonItemIds.empty())
         lift += kDogBalloonLift;
@@ -332,7 +332,7 @@ void CHotelUnit::UpdateFacing()
         facing = float(kPi / 2);
         return;
     }
-    const CVector2 here = level->CellToWorld(position.x, position.y);
+    const CVector2 here = level->Navigation().CellToWorld(position.x, position.y);
     CVector2 vector;
     if (lookAtPending) {
         // A pending look.
@@ -343,7 +343,7 @@ void CHotelUnit::UpdateFacing()
         vector = {view.targetPoint.x - here.x, view.targetPoint.y - here.y};
     } else {
         // The movement since the last change.
-        const CVector2 before = level->CellToWorld(rememberedCell.x, rememberedCell.y);
+        const CVector2 before = level->Navigation().CellToWorld(rememberedCell.x, rememberedCell.y);
         vector = {here.x - before.x, here.y - before.y};
     }
     // A zero (or undefined) vector keeps the facing.
@@ -368,7 +368,7 @@ void CHotelUnit::UpdateFootprints(float dt)
     if (std::fmod(t, period) < std::fmod(t - dt, period)) {
         // A step: the second foot in every other period.
         const bool secondFoot = std::fmod(t, 2.0f * period) >= period;
-        const CVector2 feet = level->CellToWorld(position.x, position.y);
+        const CVector2 feet = level->Navigation().CellToWorld(position.x, position.y);
         level->Traces().Add(float(facing + kPi / 2.0), secondFoot, isDog != 0, feet.x, feet.y);
     }
 }

@@ -118,7 +118,7 @@ void CLevelCamera::CenterCameraOnObject(HotelObjects::CHotelUnit* unit)
 {
     if (!unit)
         return;
-    const CVector2 feet = m_level.CellToWorld(unit->position.x, unit->position.y);
+    const CVector2 feet = m_level.Navigation().CellToWorld(unit->position.x, unit->position.y);
     StartCameraGlide(false, feet.x, feet.y - float(unit->spriteHeight));
 }
 

@@ -64,13 +64,15 @@ void CHotelLevel::CheckPortals() const
         }
         bool blocked[2] = {false, false};
         CVector2 cells[2];
+        const CVector2& gridOrigin = m_navigation.GetGridOrigin();
         for (int i = 0; i < 2; ++i) {
-            cells[i] = {(ends[i].x + 2.0f * ends[i].y - m_gridOrigin.x) * 0.03125f,
-                        (ends[i].y - 0.5f * ends[i].x - m_gridOrigin.y) * 0.0625f};
+            cells[i] = {(ends[i].x + 2.0f * ends[i].y - gridOrigin.x) * 0.03125f,
+                        (ends[i].y - 0.5f * ends[i].x - gridOrigin.y) * 0.0625f};
             const bool finite = std::fabs(cells[i].x) < 1.0e9f && std::fabs(cells[i].y) < 1.0e9f;
             const int32_t cx = finite ? int32_t(cells[i].x) : -1;
             const int32_t cy = finite ? int32_t(cells[i].y) : -1;
-            blocked[i] = cx < 0 || cy < 0 || cx >= m_gridWidth || cy >= m_gridHeight || IsCellSet(m_blockMask, cx, cy);
+            blocked[i] = cx < 0 || cy < 0 || cx >= m_navigation.GetGridWidth() || cy >= m_navigation.GetGridHeight() ||
+                         m_navigation.IsCellSet(m_navigation.GetBlockMask(), cx, cy);
         }
         if (!blocked[0] && !blocked[1])
             continue;

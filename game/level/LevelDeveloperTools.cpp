@@ -172,7 +172,7 @@ void CLevelDeveloperTools::DrawDebugGrid()
     const Engine::Geometry::CRectF& view = m_level.Camera().GetVisibleRect();
     for (const float x : {view.left, view.right})
         for (const float y : {view.top, view.bottom}) {
-            const Engine::Geometry::CVector2 cell = m_level.WorldToCell(x, y);
+            const Engine::Geometry::CVector2 cell = m_level.Navigation().WorldToCell(x, y);
             minX = std::min(minX, cell.x);
             maxX = std::max(maxX, cell.x);
             minY = std::min(minY, cell.y);
@@ -185,16 +185,16 @@ void CLevelDeveloperTools::DrawDebugGrid()
     queue.EnableSort(false);
     for (int32_t row = int32_t(std::floor(minY)) - kDebugGridRowsAbove; row <= int32_t(std::ceil(maxY)); ++row) {
         for (int32_t column = int32_t(std::floor(minX)); column <= int32_t(std::ceil(maxX)); ++column) {
-            const Engine::Geometry::CVector2 world = m_level.CellToWorld(float(column), float(row));
+            const Engine::Geometry::CVector2 world = m_level.Navigation().CellToWorld(float(column), float(row));
             const float x = world.x + float(offset.x);
             const float y = world.y + float(offset.y);
             if (x < 0.0f || y < 0.0f || x >= float(width) || y >= float(height))
                 continue;
             const bool inside =
-                column >= 0 && row >= 0 && column < m_level.GetGridWidth() && row < m_level.GetGridHeight();
-            tile->SetFrame(!inside || m_level.IsCellSet(m_level.GetBlockMask(), column, row) ? 1 : 0);
+                column >= 0 && row >= 0 && column < m_level.Navigation().GetGridWidth() && row < m_level.Navigation().GetGridHeight();
+            tile->SetFrame(!inside || m_level.Navigation().IsCellSet(m_level.Navigation().GetBlockMask(), column, row) ? 1 : 0);
             Engine::Graphics::DrawCenteredScaled(queue, *tile, x, y, 1.0f, 1.0f, white);
-            if (!inside || m_level.IsCellSet(m_level.GetRoomBlockMask(), column, row))
+            if (!inside || m_level.Navigation().IsCellSet(m_level.Navigation().GetRoomBlockMask(), column, row))
                 Engine::Graphics::DrawCenteredScaled(queue, *tile, x, y, 1.0f, 1.0f, black);
         }
     }
@@ -220,7 +220,7 @@ void CLevelDeveloperTools::DrawDebugText()
     // The cursor's world point (read without touching the pointer input's own state) and its
     // cell unrounded.
     const Engine::Geometry::CPoint pointer = m_level.PointerInput().CursorWorldPoint();
-    const Engine::Geometry::CVector2 cell = m_level.WorldToCell(float(pointer.x), float(pointer.y));
+    const Engine::Geometry::CVector2 cell = m_level.Navigation().WorldToCell(float(pointer.x), float(pointer.y));
     IHotelQuestManager* quests = m_level.GetQuestManager();
     std::string text;
     text += Engine::FormatString("Stage: %i\r\n", quests ? quests->GetCurrentStageIndex() - 1 : -1)

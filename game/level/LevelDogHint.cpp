@@ -256,7 +256,7 @@ void CLevelDogHint::Update()
         dog->hintShown = 1;
         dog->CancelCommand(false);
         m_level.Camera().CenterCameraOnObject(dog.Get());
-        const CVector2 here = m_level.CellToWorld(dog->position.x, dog->position.y);
+        const CVector2 here = m_level.Navigation().CellToWorld(dog->position.x, dog->position.y);
         SendDogWithHint(target, hintItems, unitIndex, true, here, here);
         return;
     }

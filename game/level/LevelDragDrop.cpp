@@ -42,7 +42,7 @@ constexpr float kUsedItemFlightTime = 1.0f;
 
 } // namespace
 
-CVector2 CLevelPointerInput::UnitBasePoint(const CHotelUnit& unit) const { return m_level.CellToWorld(unit.position.x, unit.position.y); }
+CVector2 CLevelPointerInput::UnitBasePoint(const CHotelUnit& unit) const { return m_level.Navigation().CellToWorld(unit.position.x, unit.position.y); }
 
 Engine::ref_ptr<IGameObject> CLevelPointerInput::GetSelectedUnitTarget() const
 {
@@ -220,7 +220,7 @@ bool CLevelPointerInput::DropDraggedUnit(bool cancelCommand)
     if (const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit()) {
         if (cancelCommand)
             unit->CancelCommand(false);
-        const CVector2 cell = m_level.WorldToCell(float(m_state.world.x), float(m_state.world.y));
+        const CVector2 cell = m_level.Navigation().WorldToCell(float(m_state.world.x), float(m_state.world.y));
         unit->position = {std::trunc(cell.x), std::trunc(cell.y)};
     }
     return true;

@@ -104,7 +104,7 @@ SDrawItem MakeItem(CHotelLevel& level, IGameObject& object, bool isUnit)
     item.mixWithObjects = object.mixParticlesWithObjects != 0;
     if (isUnit) {
         const auto& unit = static_cast<CHotelUnit&>(object);
-        item.depthPoint = level.CellToWorld(unit.position.x, unit.position.y);
+        item.depthPoint = level.Navigation().CellToWorld(unit.position.x, unit.position.y);
         if (unit.state == HotelObjects::kUnitResting || unit.state == HotelObjects::kUnitGettingUp)
             item.depthPoint.y += kRestDepth;
     } else {
@@ -209,7 +209,7 @@ void CHotelRoom::GatherDrawCandidates(const CRectF& view, std::vector<SDrawItem>
                 const auto* unit = Engine::DynamicCast<CHotelUnit>(move->target.Get());
                 targetDragged = unit && (unit->held || unit->released);
             } else {
-                const CVector2 world = level.CellToWorld(move->destination.x, move->destination.y);
+                const CVector2 world = level.Navigation().CellToWorld(move->destination.x, move->destination.y);
                 CHotelRoom* room = nullptr;
                 level.Rooms().FindRoomAt(-1, room, true, int32_t(world.x), int32_t(world.y));
                 here = room == this;

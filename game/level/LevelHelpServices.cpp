@@ -54,7 +54,7 @@ bool CLevelHelpServices::GetActivePlaceHint(Engine::CString& text, CPoint& point
     if (auto* unit = Engine::DynamicCast<HotelObjects::CHotelUnit>(active.Get())) {
         if (unit == m_level.GetSelectedUnit().Get())
             return false;
-        world = m_level.CellToWorld(unit->position.x, unit->position.y) + CVector2{0.0f, -kUnitTipHeight} +
+        world = m_level.Navigation().CellToWorld(unit->position.x, unit->position.y) + CVector2{0.0f, -kUnitTipHeight} +
                 unit->GetMarkerOffset();
         text = unit->GetName();
     } else {

@@ -64,7 +64,7 @@ void CHotelLevel::WakeUnitAtObject(int32_t unitMask, int32_t objectId)
         return;
     // 1. The object's cell.
     const CVector2 p = object->screenPosition;
-    const CVector2 cell = WorldToCell(p.x, p.y);
+    const CVector2 cell = m_navigation.WorldToCell(p.x, p.y);
     // 2. The character of the highest set bit, put there and shown.
     int32_t bit = 30;
     while (bit > 0 && (unitMask & (1 << bit)) == 0)

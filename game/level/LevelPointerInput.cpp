@@ -80,7 +80,7 @@ IGameObject* DeepestUnit(const CHotelLevel& level, const std::vector<IGameObject
         if (!IsUnit(entry))
             continue;
         const auto* unit = static_cast<const CHotelUnit*>(entry);
-        const float y = level.CellToWorld(unit->position.x, unit->position.y).y;
+        const float y = level.Navigation().CellToWorld(unit->position.x, unit->position.y).y;
         if (!deepest || y > depth) {
             deepest = entry;
             depth = std::max(y, depth);
@@ -372,7 +372,7 @@ bool CLevelPointerInput::GivePointerOrder(SPointerStep& step, bool dragMode)
         if (!m_level.Rooms().FindRoomAt(unit->roomId, room, true, pointer.x, pointer.y))
             m_level.Rooms().FindRoomAt(-1, room, true, pointer.x, pointer.y);
         if (!room && !dragMode) {
-            for (const std::unique_ptr<CHotelPlaceObject>& mask : m_level.GetWallMasks()) {
+            for (const std::unique_ptr<CHotelPlaceObject>& mask : m_level.Navigation().GetWallMasks()) {
                 if (!mask->Contains(float(pointer.x), float(pointer.y)))
                     continue;
                 float crossing = 0.0f;

@@ -25,14 +25,6 @@ void CHotelLevel::SetUnitHintMask(int32_t mask, int32_t value)
             unit->hintValue = (mask & (1 << (id - HotelObjects::kUnitMaskBase))) != 0 ? value : 0;
 }
 
-bool CHotelLevel::IsTargetInActiveRoom(const CVector2& /*startCell*/, const CVector2& targetCell) const
-{
-    const CVector2 world = CellToWorld(targetCell.x, targetCell.y);
-    CHotelRoom* room = nullptr;
-    return m_levelRooms.FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)),
-                                   int32_t(std::floor(world.y + 0.5f)));
-}
-
 // ---- Sounds: the samples of the level's resource set ----
 
 void CHotelLevel::PlaySound(const char* id)

@@ -61,19 +61,19 @@ void CHotelLevel::PlaceUnitAtStart()
                 CLog::Get().WriteLine(kBarredRoomMissing, kBarredRoomId, HotelObjects::kSecondCharacterId);
         } else if (m_questManager && m_questManager->IsQuestSolved(kBarredRoomFromQuest) &&
                    !m_questManager->IsQuestSolved(kBarredRoomUntilQuest)) {
-            const CVector2 world = CellToWorld(second->position.x, second->position.y);
+            const CVector2 world = m_navigation.CellToWorld(second->position.x, second->position.y);
             if (barred->Contains(std::trunc(world.x), std::trunc(world.y)))
                 second->position = {kBarredRoomExitCellX, kBarredRoomExitCellY};
         }
     }
     // 2. The dog outside every active room goes back to the start.
     if (const ref_ptr<CHotelUnit> dog = FindUnit(HotelObjects::kDogId)) {
-        const CVector2 world = CellToWorld(dog->position.x, dog->position.y);
+        const CVector2 world = m_navigation.CellToWorld(dog->position.x, dog->position.y);
         CHotelRoom* room = nullptr;
         m_levelRooms.FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)),
                                 int32_t(std::floor(world.y + 0.5f)));
         if (!room)
-            dog->position = WorldToCell(float(GetIntSetting(kUnitStartPosX)), float(GetIntSetting(kUnitStartPosY)));
+            dog->position = m_navigation.WorldToCell(float(GetIntSetting(kUnitStartPosX)), float(GetIntSetting(kUnitStartPosY)));
     }
     // 3. The first character stays where it is.
 }

@@ -29,11 +29,12 @@ void CHotelLevel::FindTalkPosition(const CVector2& walker, CVector2& target) con
     for (int32_t i = 0; i + 1 < steps; ++i, angle += step) {
         const double px = double(target.x) + double(radius) * std::cos(angle);
         const double py = double(target.y) + double(radius) * std::sin(angle);
-        if (!(px > -1.0 && px < double(m_gridWidth) && py > -1.0 && py < double(m_gridHeight)))
+        if (!(px > -1.0 && px < double(m_navigation.GetGridWidth()) && py > -1.0 &&
+              py < double(m_navigation.GetGridHeight())))
             continue;
         const auto cx = int32_t(px);
         const auto cy = int32_t(py);
-        if (IsCellSet(m_blockMask, cx, cy))
+        if (m_navigation.IsCellSet(m_navigation.GetBlockMask(), cx, cy))
             continue;
         target = {float(cx), float(cy)};
         return;

@@ -148,7 +148,7 @@ void CHotelLevel::DrawOffscreenUnitArrow()
     GetScreenSize(width, height);
     Engine::Geometry::CRect box;
     unit->GetRect(box, false);
-    const CVector2 feet = CellToWorld(unit->position.x, unit->position.y);
+    const CVector2 feet = m_navigation.CellToWorld(unit->position.x, unit->position.y);
     const CVector2& camera = m_camera->GetCameraPosition();
     const CVector2 u{feet.x - camera.x, feet.y - float(box.bottom - box.top) / 2.0f - camera.y};
     // The arrow turned towards the unit.

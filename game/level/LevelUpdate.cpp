@@ -141,7 +141,7 @@ void CHotelLevel::Update(double dt, double t)
     m_talk->CheckTalkStart();
     m_pointerInput.ClearPressLatch();
     m_traces.Update(dt);
-    UpdatePathFinder();
+    m_navigation.UpdatePathFinder();
     // 27. Combine animation.
     m_combine->UpdateCombineAnimation(dt);
     // 28. Dog hint.
@@ -248,8 +248,7 @@ void CHotelLevel::UpdateActiveObjects(double dt, double t)
 {
     // The path finder's grids are restored from the level's pristine masks; the objects then
     // enter their cells anew.
-    if (m_pathFinder)
-        CopyNavigationMasks();
+    m_navigation.CopyNavigationMasks();
     // Indexing, not iterators: an object's update may append run-time objects to the list.
     for (size_t i = size_t(std::max(m_firstActiveObject, 0)); i < m_objects.size(); ++i) {
         const ref_ptr<IGameObject> object = m_objects[i];
@@ -292,19 +291,6 @@ void CHotelLevel::UpdatePendingObjectUse()
     if (!object || !unit)
         return;
     object->UseBySelectedUnit(0, 0, unit, nullptr, false);
-}
-
-void CHotelLevel::UpdatePathFinder()
-{
-    if (!m_pathFinder)
-        return;
-    // The selected unit's request goes first; once the dog's hint is due and the dog has a
-    // target object (its "no target" byte clear), the dog's.
-    ref_ptr<HotelObjects::CHotelUnit> favoured = GetSelectedUnit();
-    if (m_questManager && m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock())
-        if (ref_ptr<HotelObjects::CHotelUnit> dog = GetDog(); dog && !dog->hintGlided)
-            favoured = dog;
-    m_pathFinder->Update(favoured);
 }
 
 void CHotelLevel::UpdateDeferredOrder()

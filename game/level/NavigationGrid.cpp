@@ -8,6 +8,7 @@
 
 #include "engine/place/PlaceObject.h"
 #include "game/level/HotelLevel.h"
+#include "game/level/LevelNavigation.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/LevelLayers.h"
 #include "game/level/PathFinder.h"
@@ -55,7 +56,7 @@ SShapeOptions OptionsOf(CPlaceFileObject& object)
 
 } // namespace
 
-void CHotelLevel::BuildNavigationGrid()
+void CLevelNavigation::BuildNavigationGrid()
 {
     // 1. The path finder's grids, all clear.
     m_pathFinder->Prepare();
@@ -67,7 +68,7 @@ void CHotelLevel::BuildNavigationGrid()
 
     // 3.-4. Outlines of "Block": into the block mask, and with "RoomBlock" into the room-block
     // mask as well.
-    CPlaceFileLayer* block = FindSceneLayer(kBlockLayer);
+    CPlaceFileLayer* block = m_level.FindSceneLayer(kBlockLayer);
     const std::vector<CPlaceFileObject*> blocks = LayerObjects(block);
     for (CPlaceFileObject* object : blocks)
         if (!IsPoint(*object)) {
@@ -81,7 +82,7 @@ void CHotelLevel::BuildNavigationGrid()
         }
 
     // 5. Outlines of "RoomBlock" into the room-block mask.
-    for (CPlaceFileObject* object : LayerObjects(FindSceneLayer(kRoomBlockLayer)))
+    for (CPlaceFileObject* object : LayerObjects(m_level.FindSceneLayer(kRoomBlockLayer)))
         if (!IsPoint(*object)) {
             const SShapeOptions options = OptionsOf(*object);
             RasterizeShape(m_roomBlockMask, CHotelPlaceObject(object), options.fill, options.lineWidth);
@@ -101,7 +102,7 @@ void CHotelLevel::BuildNavigationGrid()
     // 7. Everything outside the outlines of "Rooms" (rooms and portals alike, groups entered)
     // is blocked.
     std::vector<uint8_t> inside = NewNavigationMask();
-    if (CPlaceFileLayer* rooms = FindSceneLayer(kRoomsLayer)) {
+    if (CPlaceFileLayer* rooms = m_level.FindSceneLayer(kRoomsLayer)) {
         std::vector<CPlaceFileObject*> objects;
         WalkObjects(rooms->GetLayer()->GetObjects(), objects, 0);
         for (CPlaceFileObject* object : objects)
@@ -113,7 +114,7 @@ void CHotelLevel::BuildNavigationGrid()
         m_blockMask[i] = uint8_t(m_blockMask[i] | uint8_t(~inside[i]));
 }
 
-void CHotelLevel::FloodFillBlocks(float x, float y)
+void CLevelNavigation::FloodFillBlocks(float x, float y)
 {
     if (m_gridWidth <= 0 || m_gridHeight <= 0)
         return;
@@ -152,7 +153,7 @@ void CHotelLevel::FloodFillBlocks(float x, float y)
     }
 }
 
-void CHotelLevel::RasterizeRoomCells(const CHotelPlaceObject& shape, CHotelRoom* room)
+void CLevelNavigation::RasterizeRoomCells(const CHotelPlaceObject& shape, CHotelRoom* room)
 {
     // The same cells as a filled shape of line width 1, written into the room grid.
     std::vector<uint8_t> cells = NewNavigationMask();
@@ -171,7 +172,7 @@ void CHotelLevel::RasterizeRoomCells(const CHotelPlaceObject& shape, CHotelRoom*
         }
 }
 
-void CHotelLevel::CopyNavigationMasks()
+void CLevelNavigation::CopyNavigationMasks()
 {
     SNavigationMask& block = m_pathFinder->GetBlockMask();
     SNavigationMask& roomBlock = m_pathFinder->GetRoomBlockMask();

@@ -701,7 +701,7 @@ bool CAStarPathFinder::FindNearestFreeCell(CHotelLevel* level, CVector2& point, 
             CHotelRoom* cellRoom = GetRoomAt(nx, ny);
             if (!cellRoom || !cellRoom->active || !level)
                 continue;
-            const CVector2 world = level->CellToWorld(float(nx), float(ny));
+            const CVector2 world = level->Navigation().CellToWorld(float(nx), float(ny));
             if (!cellRoom->Contains(float(TruncateCell(world.x)), float(TruncateCell(world.y))))
                 continue;
             if (room && !level->Rooms().FindRoomPath(cellRoom, room, nullptr, false, false, nullptr, true))

@@ -7,6 +7,7 @@
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/HotelUnit.h"
+#include "game/level/LevelNavigation.h"
 #include "game/level/PathFinder.h"
 #include "game/level/UnitMover.h"
 
@@ -35,7 +36,7 @@ float Cross(const CVector2& a, const CVector2& b) { return a.x * b.y - a.y * b.x
 
 } // namespace
 
-bool CHotelLevel::FindRoomsOfPoints(const CVector2& startCell, const CVector2& endCell, CHotelRoom*& startRoom,
+bool CLevelNavigation::FindRoomsOfPoints(const CVector2& startCell, const CVector2& endCell, CHotelRoom*& startRoom,
                                     CHotelRoom*& endRoom) const
 {
     startRoom = nullptr;
@@ -44,8 +45,9 @@ bool CHotelLevel::FindRoomsOfPoints(const CVector2& startCell, const CVector2& e
     const CVector2 end = CellToWorld(endCell.x, endCell.y);
     // A portal holding the point gives its active room; with both active, the one with the
     // larger depth key (room A only when its key is strictly larger).
-    auto throughPortals = [this](int32_t x, int32_t y) -> CHotelRoom* {
-        for (const std::unique_ptr<CHotelPortal>& portal : m_levelRooms.GetPortals()) {
+    const CLevelRooms& rooms = m_level.Rooms();
+    auto throughPortals = [&rooms](int32_t x, int32_t y) -> CHotelRoom* {
+        for (const std::unique_ptr<CHotelPortal>& portal : rooms.GetPortals()) {
             if (!portal->Contains(float(x), float(y)))
                 continue;
             CHotelRoom* a = portal->GetRoomA();
@@ -60,9 +62,9 @@ bool CHotelLevel::FindRoomsOfPoints(const CVector2& startCell, const CVector2& e
         }
         return nullptr;
     };
-    auto lastActiveRoom = [this](int32_t x, int32_t y) -> CHotelRoom* {
+    auto lastActiveRoom = [&rooms](int32_t x, int32_t y) -> CHotelRoom* {
         CHotelRoom* found = nullptr;
-        for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
+        for (const std::unique_ptr<CHotelRoom>& room : rooms.GetRooms())
             if (room->active && room->Contains(float(x), float(y)))
                 found = room.get();
         return found;
@@ -83,14 +85,15 @@ bool CHotelLevel::FindRoomsOfPoints(const CVector2& startCell, const CVector2& e
     return startRoom && endRoom && startRoom == endRoom;
 }
 
-int32_t CHotelLevel::IsPathInOneRoom(CVector2& startCell, CVector2& endCell, CUnitMover* requester, bool checkRooms,
+int32_t CLevelNavigation::IsPathInOneRoom(CVector2& startCell, CVector2& endCell, CUnitMover* requester, bool checkRooms,
                                      std::vector<CHotelPortal*>& portals, CVector2& finalEnd,
                                      HotelObjects::CHotelUnit* unit)
 {
     // 1.-2. Both ends on free cells of the unit's room.
-    const CHotelRoom* unitRoom = unit ? m_levelRooms.FindRoom(unit->roomId) : nullptr;
-    m_pathFinder->FindNearestFreeCell(this, startCell, unitRoom);
-    m_pathFinder->FindNearestFreeCell(this, endCell, unitRoom);
+    CLevelRooms& rooms = m_level.Rooms();
+    const CHotelRoom* unitRoom = unit ? rooms.FindRoom(unit->roomId) : nullptr;
+    m_pathFinder->FindNearestFreeCell(&m_level, startCell, unitRoom);
+    m_pathFinder->FindNearestFreeCell(&m_level, endCell, unitRoom);
     finalEnd = endCell;
 
     // 3.-5. Across rooms the request goes to where the walk crosses the first portal.
@@ -103,7 +106,7 @@ int32_t CHotelLevel::IsPathInOneRoom(CVector2& startCell, CVector2& endCell, CUn
                                       double(endCell.y), startRoom ? "true" : "false", endRoom ? "true" : "false");
                 return 0;
             }
-            if (!m_levelRooms.FindRoomPath(startRoom, endRoom, &portals, false, false, nullptr, false))
+            if (!rooms.FindRoomPath(startRoom, endRoom, &portals, false, false, nullptr, false))
                 return -1;
             if (portals.empty() || !portals.back()) {
                 // A room path whose portal is missing from the graph cannot be walked.

@@ -108,7 +108,7 @@ Engine::Geometry::CVector2 CHotelActorObject::GetTalkCell() const
 {
     const CHotelPlaceObject& main = GetMainLink();
     const Engine::Geometry::CVector2 p = main.GetObject() ? main.GetPosition() : Engine::Geometry::CVector2{};
-    return level ? level->WorldToCell(p.x, p.y) : Engine::Geometry::CVector2{};
+    return level ? level->Navigation().WorldToCell(p.x, p.y) : Engine::Geometry::CVector2{};
 }
 
 void CHotelActorObject::DrawTalk(Engine::Graphics::CDrawQueue& queue)

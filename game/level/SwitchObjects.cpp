@@ -158,7 +158,7 @@ bool CHotelBaseDoor::NotifyUnit(const CHotelUnit& unit)
     if (!level)
         return false;
     const CVector2 position = m_main.GetObject() ? m_main.GetPosition() : CVector2{};
-    const CVector2 cell = level->WorldToCell(position.x, position.y);
+    const CVector2 cell = level->Navigation().WorldToCell(position.x, position.y);
     const float dx = cell.x - unit.position.x;
     const float dy = cell.y - unit.position.y;
     const float distanceSquared = dx * dx + dy * dy;

@@ -253,7 +253,7 @@ void CHotelUnit::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     GetRect(rect, false);
     const Engine::Geometry::CPoint offset = level->GetDrawOffset();
     const CVector2 cell = GetDisplayCell();
-    const CVector2 world = level->CellToWorld(cell.x, cell.y);
+    const CVector2 world = level->Navigation().CellToWorld(cell.x, cell.y);
     const auto fx = float(int32_t(world.x + float(offset.x)));
     const auto fy = float(int32_t(world.y + float(offset.y)));
     const float px = world.x + float(offset.x);
@@ -361,7 +361,7 @@ void CHotelUnit::DrawMessages(Engine::Graphics::CDrawQueue& queue)
     GetRect(rect, false);
     const Engine::Geometry::CPoint offset = level->GetDrawOffset();
     const CVector2 cell = GetDisplayCell();
-    const CVector2 world = level->CellToWorld(cell.x, cell.y);
+    const CVector2 world = level->Navigation().CellToWorld(cell.x, cell.y);
     // 1. 35 pixels below the top of the unit's rectangle.
     const float px = world.x + float(offset.x);
     const float py = world.y - float(rect.bottom - rect.top - 35) + float(offset.y);

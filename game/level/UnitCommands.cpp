@@ -70,12 +70,12 @@ void CMoveCommand::Start()
     if (target && target->GetRefCount() > 0) {
         Engine::Geometry::CPoint point;
         target->GetCenter(point, unit->IsDog(), unit->roomId);
-        destination = level->WorldToCell(float(point.x), float(point.y));
+        destination = level->Navigation().WorldToCell(float(point.x), float(point.y));
     }
     // The cell the unit stands in.
     const CVector2 unitCell = RoundedCell(unit->position);
     // Only a destination in an active room is walked to.
-    if (!level->IsTargetInActiveRoom(unitCell, destination)) {
+    if (!level->Navigation().IsTargetInActiveRoom(unitCell, destination)) {
         // A unit dropped off every active room lets its drop order go and stays where it is.
         if (level->PointerInput().IsDraggedUnit(unit.Get())) {
             level->PointerInput().SetUnitDragging(false, false);

@@ -108,7 +108,7 @@ void CTeleport::MoveToOtherEnd(CHotelUnit& unit)
         return;
     moved = 1;
     const Engine::Geometry::CPoint& point = teleport->controlPoints[size_t(1 - end)];
-    unit.position = unit.level->WorldToCell(float(point.x), float(point.y));
+    unit.position = unit.level->Navigation().WorldToCell(float(point.x), float(point.y));
 }
 
 } // namespace HotelCommands

@@ -139,7 +139,7 @@ bool CDogJap::Update(double dt, double time)
     if (firstUpdate && unit && unit->barkEnabled && unit->level) {
         CHotelLevel& level = *unit->level;
         const Engine::Geometry::CRectF& view = level.Camera().GetVisibleRect();
-        const float x = level.CellToWorld(unit->position.x, unit->position.y).x;
+        const float x = level.Navigation().CellToWorld(unit->position.x, unit->position.y).x;
         const float half = (view.right - view.left) * 0.5f;
         const float pan = half != 0.0f ? (x - (view.left + view.right) * 0.5f) / half : 0.0f;
         level.PlaySoundEx(kDogSound, 1.0f, pan);

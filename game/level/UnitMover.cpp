@@ -37,7 +37,7 @@ bool CUnitMover::FindPath(float x, float y)
     walkingThroughPortals = 0;
     portals.clear();
     CHotelLevel* level = GetLevel();
-    if (!level || !level->GetPathFinder()) {
+    if (!level || !level->Navigation().GetPathFinder()) {
         CLog::Get().WriteLine(kNoLevel);
         failed = 1;
         return false;
@@ -48,7 +48,7 @@ bool CUnitMover::FindPath(float x, float y)
     // The level's query snaps both ends in place; the mover keeps what it was asked.
     CVector2 plannedStart = start;
     CVector2 plannedEnd = end;
-    const int32_t answer = level->IsPathInOneRoom(plannedStart, plannedEnd, this, true, portals, finalEnd, m_unit);
+    const int32_t answer = level->Navigation().IsPathInOneRoom(plannedStart, plannedEnd, this, true, portals, finalEnd, m_unit);
     // The back portal's segment is the one now in the point list.
     if (!portals.empty()) {
         walkingThroughPortals = 1;
@@ -73,7 +73,7 @@ bool CUnitMover::FindPath(float x, float y)
     //    free cell near it (outside the grid) would put the unit outside the level: it stays.
     CLog::Get().WriteLine(kTeleportedToEnd, double(start.x), double(start.y), double(x), double(y));
     CVector2 snapped = end;
-    if (!level->GetPathFinder()->FindNearestFreeCell(level, snapped, nullptr))
+    if (!level->Navigation().GetPathFinder()->FindNearestFreeCell(level, snapped, nullptr))
         snapped = start;
     m_unit->position = snapped;
     segmentStart = segmentEnd = snapped;
@@ -94,7 +94,7 @@ bool CUnitMover::Step(float dt, bool snap)
     if (!walkingThroughPortals)
         return true;
     CHotelLevel* level = GetLevel();
-    if (!level || !level->GetPathFinder()) {
+    if (!level || !level->Navigation().GetPathFinder()) {
         // Without the level's grid no further segment can be planned; the walk ends here.
         walkingThroughPortals = 0;
         portals.clear();
@@ -107,7 +107,7 @@ bool CUnitMover::Step(float dt, bool snap)
     CVector2 plannedEnd = nextEnd;
     CVector2 unusedFinalEnd;
     m_noPortals.clear();
-    level->IsPathInOneRoom(plannedStart, plannedEnd, this, false, m_noPortals, unusedFinalEnd, m_unit);
+    level->Navigation().IsPathInOneRoom(plannedStart, plannedEnd, this, false, m_noPortals, unusedFinalEnd, m_unit);
     // A refused request sets the failed flag, which the unit's move command reads.
     segmentStart = currentPosition;
     pointIndex = 0;
@@ -124,7 +124,7 @@ CVector2 CUnitMover::NextSegmentEnd(CHotelLevel& level)
     // Toward the real end when one portal is left, else toward the portal after the next.
     CVector2 target;
     if (portals.size() == 1) {
-        target = level.CellToWorld(finalEnd.x, finalEnd.y);
+        target = level.Navigation().CellToWorld(finalEnd.x, finalEnd.y);
     } else {
         const CHotelPortal* after = portals[portals.size() - 2];
         target = after && after->GetObject() ? after->GetPosition() : CVector2{0.0f, 0.0f};
@@ -132,10 +132,10 @@ CVector2 CUnitMover::NextSegmentEnd(CHotelLevel& level)
     const CHotelPortal* next = portals.back();
     portals.pop_back();
     if (!next)
-        return level.WorldToCell(target.x, target.y);
+        return level.Navigation().WorldToCell(target.x, target.y);
     const CVector2 crossing =
-        next->GetCrossingPoint(level.CellToWorld(currentPosition.x, currentPosition.y), target);
-    return level.WorldToCell(crossing.x, crossing.y);
+        next->GetCrossingPoint(level.Navigation().CellToWorld(currentPosition.x, currentPosition.y), target);
+    return level.Navigation().WorldToCell(crossing.x, crossing.y);
 }
 
 bool CUnitMover::AdvanceAlongPoints(float dt, bool snap)

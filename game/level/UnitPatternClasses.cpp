@@ -100,7 +100,7 @@ CTeleportPattern::CTeleportPattern(CHotelUnit* unit, HotelObjects::CHotelTelepor
     // A teleport without its two ends gets no walk: its command refuses it at its start.
     if (unit && unit->level && teleport && teleport->controlPoints.size() >= 2) {
         const Engine::Geometry::CPoint& point = teleport->controlPoints[size_t(end)];
-        const Engine::Geometry::CVector2 cell = unit->level->WorldToCell(float(point.x), float(point.y));
+        const Engine::Geometry::CVector2 cell = unit->level->Navigation().WorldToCell(float(point.x), float(point.y));
         AddCommand(new CMoveCommand(int32_t(cell.x), int32_t(cell.y), 0));
         if (!noWork)
             AddCommand(Work(*this, teleport, kTeleportAction));

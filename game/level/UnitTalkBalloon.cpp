@@ -107,7 +107,7 @@ bool TalkBalloonBox(CHotelLevel& level, const CUnitTalkBalloon& balloon, float c
     if (balloon.text.IsEmpty())
         return false;
     const Engine::Geometry::CPoint offset = level.GetDrawOffset();
-    const CVector2 feet = level.CellToWorld(cx, cy);
+    const CVector2 feet = level.Navigation().CellToWorld(cx, cy);
     box = PlaceBalloon(level, balloon, float(int32_t(feet.x + float(offset.x))), float(int32_t(feet.y + float(offset.y))))
               .box;
     return true;
@@ -121,7 +121,7 @@ void DrawTalkBalloon(CHotelLevel& level, CUnitTalkBalloon& balloon, Engine::Grap
         return;
     // 2. The feet F and the head P of the speaker, on the screen.
     const Engine::Geometry::CPoint offset = level.GetDrawOffset();
-    const CVector2 feet = level.CellToWorld(cx, cy);
+    const CVector2 feet = level.Navigation().CellToWorld(cx, cy);
     const float headX = feet.x + float(offset.x);
     const float headY = feet.y - (speakerBottom - speakerTop - kSpeakerHeadRoom) + float(offset.y);
     const auto fx = float(int32_t(feet.x + float(offset.x)));

@@ -53,7 +53,7 @@ constexpr int32_t kDashboardUnits = 2;
 // The unit's world point for the region tests, truncated toward zero.
 void WorldPointOf(const CHotelLevel& level, const CHotelUnit& unit, int32_t& x, int32_t& y)
 {
-    const CVector2 world = level.CellToWorld(unit.position.x, unit.position.y);
+    const CVector2 world = level.Navigation().CellToWorld(unit.position.x, unit.position.y);
     x = int32_t(world.x);
     y = int32_t(world.y);
 }

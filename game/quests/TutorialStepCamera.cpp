@@ -45,7 +45,7 @@ CHotelCameraMoveHint::CHotelCameraMoveHint(CHotelLevel* level_, CString key, int
 CVector2 CHotelCameraMoveHint::FindTargetPoint() const
 {
     if (Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(targetId))
-        return level->CellToWorld(unit->position.x, unit->position.y);
+        return level->Navigation().CellToWorld(unit->position.x, unit->position.y);
     if (Engine::ref_ptr<HotelObjects::IGameObject> object = level->GetObjectById(targetId)) {
         Engine::Geometry::CRect rect;
         object->GetRect(rect, false);

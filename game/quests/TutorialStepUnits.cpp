@@ -74,7 +74,7 @@ void CHotelUnitMoveToHint::CheckUnit(const CHotelUnit& unit)
 {
     if (unit.IsDog() || (unitId != -1 && unitId != unit.id))
         return;
-    const CVector2 point = level->CellToWorld(unit.position.x, unit.position.y);
+    const CVector2 point = level->Navigation().CellToWorld(unit.position.x, unit.position.y);
     if (FloatRectContains(targetRect, point.x, point.y))
         reached = true;
 }
@@ -305,7 +305,7 @@ bool CHotelUnitFastMoveToObject::Update(double /*dt*/, double /*time*/)
         if (object && unit) {
             // The object's unit point turned into a cell with the level's origin.
             const CVector2 point = object->basePoint;
-            const CVector2 origin = level->GetGridOrigin();
+            const CVector2 origin = level->Navigation().GetGridOrigin();
             const CVector2 cell{(2.0f * point.y + point.x - origin.x) * 0.03125f,
                                 (point.y - 0.5f * point.x - origin.y) * 0.0625f};
             unit->CancelCommand(false);

@@ -76,7 +76,7 @@ protected:
         if (object->controlPoints.empty())
             return unit;
         const IGameObject::CPoint point = object->controlPoints.front();
-        const Engine::Geometry::CVector2 cell = Level()->WorldToCell(float(point.x), float(point.y));
+        const Engine::Geometry::CVector2 cell = Level()->Navigation().WorldToCell(float(point.x), float(point.y));
         unit->position = {cell.x, cell.y};
         unit->roomId = roomId;
         // The room is open, as the story opens it before its quests can be played.
@@ -254,7 +254,7 @@ TEST_F(AskDialog, ATeleportsQuestionIsAskedAndItsAnswerStopsOrStartsTheRide)
     Answer(kAskYesButton);
     ASSERT_FALSE(HasFatalFailure());
     const Engine::Geometry::CVector2 arrival =
-        Level()->WorldToCell(float(lift->controlPoints[1].x), float(lift->controlPoints[1].y));
+        Level()->Navigation().WorldToCell(float(lift->controlPoints[1].x), float(lift->controlPoints[1].y));
     EXPECT_TRUE(StepUntil([&] { return !woman->HasPattern(); }, 30.0)) << m_work->LogText();
     EXPECT_EQ(woman->position.x, arrival.x) << "she came out at the lift's other end";
     EXPECT_EQ(woman->position.y, arrival.y);

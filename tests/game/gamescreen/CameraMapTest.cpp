@@ -23,7 +23,7 @@ class CameraMap : public CGameScreenFixture
 protected:
     CVector2 RoomMiddle(const DemoGame::SRoomShell& shell)
     {
-        return Level()->CellToWorld((shell.cells.x0 + shell.cells.x1) / 2.0f, (shell.cells.y0 + shell.cells.y1) / 2.0f);
+        return Level()->Navigation().CellToWorld((shell.cells.x0 + shell.cells.x1) / 2.0f, (shell.cells.y0 + shell.cells.y1) / 2.0f);
     }
     // The screen point of the map button that stands for a world point (the map picture fills
     // the button: the whole world scaled in).

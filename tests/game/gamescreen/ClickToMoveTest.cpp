@@ -22,7 +22,7 @@ protected:
     }
     Engine::Geometry::CVector2 UnitPoint(HotelObjects::CHotelUnit& unit)
     {
-        return Level()->CellToWorld(unit.position.x, unit.position.y);
+        return Level()->Navigation().CellToWorld(unit.position.x, unit.position.y);
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(ClickToMove, TheSelectedGuestWalksIntoTheClickedRoom)
     CHotelRoom* target = nullptr;
     Engine::Geometry::CVector2 spot;
     for (const DemoGame::SRoomShell& shell : DemoGame::HotelShells()) {
-        const Engine::Geometry::CVector2 middle = Level()->CellToWorld(
+        const Engine::Geometry::CVector2 middle = Level()->Navigation().CellToWorld(
             (shell.cells.x0 + shell.cells.x1) / 2.0f, (shell.cells.y0 + shell.cells.y1) / 2.0f);
         CHotelRoom* room = RoomAt(middle);
         if (!room || room == start || room->id != shell.id)

@@ -285,7 +285,7 @@ TEST_F(TalkBalloons, ACharactersTalkBalloonIsDrawnAboveItsFeetByTheLevelsOverlay
     ASSERT_TRUE(unit);
     RunFor(1.0);
     const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();
-    const Engine::Geometry::CVector2 feet = Level()->CellToWorld(cell.x, cell.y);
+    const Engine::Geometry::CVector2 feet = Level()->Navigation().CellToWorld(cell.x, cell.y);
     const Engine::Geometry::CPoint offset = Level()->GetDrawOffset();
     const float k = Level()->balloonFactor;
     const int32_t fx = int32_t(feet.x + float(offset.x));

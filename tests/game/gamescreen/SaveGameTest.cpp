@@ -187,13 +187,13 @@ protected:
             Level()->Rooms().FindRoomAt(-1, room, true, int32_t(p.x), int32_t(p.y));
             return room;
         };
-        auto unitRoom = [&] { return roomAt(Level()->CellToWorld(unit->position.x, unit->position.y)); };
+        auto unitRoom = [&] { return roomAt(Level()->Navigation().CellToWorld(unit->position.x, unit->position.y)); };
         CHotelRoom* start = unitRoom();
         ASSERT_TRUE(start);
         CHotelRoom* target = nullptr;
         Engine::Geometry::CVector2 spot;
         for (const DemoGame::SRoomShell& shell : DemoGame::HotelShells()) {
-            const Engine::Geometry::CVector2 middle = Level()->CellToWorld(
+            const Engine::Geometry::CVector2 middle = Level()->Navigation().CellToWorld(
                 (shell.cells.x0 + shell.cells.x1) / 2.0f, (shell.cells.y0 + shell.cells.y1) / 2.0f);
             CHotelRoom* room = roomAt(middle);
             if (!room || room == start || room->id != shell.id)

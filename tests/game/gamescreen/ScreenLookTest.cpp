@@ -474,8 +474,8 @@ TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
     // The two standing together in the view, the man's need balloon shown (its panel is the
     // warm brown one).
     man->position = woman->position + Engine::Geometry::CVector2{3.0f, 0.0f};
-    Engine::Geometry::CVector2 at = Level()->CellToWorld(woman->position.x, woman->position.y);
-    const Engine::Geometry::CVector2 his = Level()->CellToWorld(man->position.x, man->position.y);
+    Engine::Geometry::CVector2 at = Level()->Navigation().CellToWorld(woman->position.x, woman->position.y);
+    const Engine::Geometry::CVector2 his = Level()->Navigation().CellToWorld(man->position.x, man->position.y);
     Level()->Camera().SetCameraPosition({(at.x + his.x) / 2.0f - 512.0f, (at.y + his.y) / 2.0f - 384.0f});
     Level()->Camera().UpdateVisibleRect();
     Step();
@@ -571,7 +571,7 @@ TEST_F(ScreenLook, TwoGuestsTalkingTogetherShowTheirBalloonsSideBySide)
     ASSERT_TRUE(man && woman);
     MoveTo(4, 300);
     man->position = woman->position + Engine::Geometry::CVector2{1.0f, 0.0f};
-    const Engine::Geometry::CVector2 at = Level()->CellToWorld(woman->position.x, woman->position.y);
+    const Engine::Geometry::CVector2 at = Level()->Navigation().CellToWorld(woman->position.x, woman->position.y);
     Level()->Camera().SetCameraPosition({at.x - 512.0f, at.y - 450.0f});
     Level()->Camera().UpdateVisibleRect();
     Step();

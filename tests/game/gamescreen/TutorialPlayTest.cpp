@@ -107,7 +107,7 @@ protected:
     {
         std::string text;
         for (const auto& [id, unit] : Level()->GetUnits()) {
-            const CVector2 p = Level()->CellToWorld(unit->position.x, unit->position.y);
+            const CVector2 p = Level()->Navigation().CellToWorld(unit->position.x, unit->position.y);
             text += "unit " + std::to_string(id) + " at cell " + std::to_string(unit->position.x) + "," +
                     std::to_string(unit->position.y) + " world " + std::to_string(p.x) + "," + std::to_string(p.y) +
                     (unit->HasPattern() ? " busy" : " idle") + (unit->holdPosition ? " holds" : "") + "\n";
@@ -216,7 +216,7 @@ protected:
     CVector2 UnitPoint(int32_t id)
     {
         ref_ptr<CHotelUnit> unit = Level()->FindUnit(id);
-        return Level()->CellToWorld(unit->position.x, unit->position.y);
+        return Level()->Navigation().CellToWorld(unit->position.x, unit->position.y);
     }
     // The guest is given the order a click on the object gives it (with the item of the bag
     // it is to use there, when one is named): it walks there and uses it.

@@ -52,7 +52,7 @@ protected:
     CHotelUnit& Stand(int32_t id, float dx, float dy)
     {
         CHotelUnit& unit = *m_level->FindUnit(id);
-        const CVector2 cell = m_level->WorldToCell(m_centre.x + dx, m_centre.y + dy);
+        const CVector2 cell = m_level->Navigation().WorldToCell(m_centre.x + dx, m_centre.y + dy);
         unit.position = cell;
         unit.state = kUnitStanding;
         unit.selected = 0;

@@ -148,10 +148,10 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_EQ(level.GetWorldWidth(), 5600);
     EXPECT_EQ(level.GetWorldHeight(), 4000);
     EXPECT_EQ(level.GetWorldRect(), (Engine::Geometry::CRect{0, 0, 5600, 4000}));
-    EXPECT_EQ(level.GetGridOrigin().x, -16.0f);
-    EXPECT_EQ(level.GetGridOrigin().y, -2792.0f);
-    EXPECT_EQ(level.GetGridWidth(), 426);
-    EXPECT_EQ(level.GetGridHeight(), 425);
+    EXPECT_EQ(level.Navigation().GetGridOrigin().x, -16.0f);
+    EXPECT_EQ(level.Navigation().GetGridOrigin().y, -2792.0f);
+    EXPECT_EQ(level.Navigation().GetGridWidth(), 426);
+    EXPECT_EQ(level.Navigation().GetGridHeight(), 425);
 
     // Objects by their class names.
     EXPECT_TRUE(Object<CHotelBaseDoor>(kKitchenDoor));
@@ -275,7 +275,7 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     size_t storyWalls = 0;
     for (const DemoGame::SStoryRoom& room : DemoGame::StoryRooms())
         storyWalls += size_t(room.leftWall) + size_t(room.rightWall);
-    EXPECT_EQ(level.GetWallMasks().size(), 7u + storyWalls);
+    EXPECT_EQ(level.Navigation().GetWallMasks().size(), 7u + storyWalls);
 
     // Units, the marker, the selection.
     ASSERT_EQ(level.GetUnits().size(), 3u);

@@ -48,7 +48,7 @@ protected:
         m_level->Camera().SetZoomTarget(0.0f);
         m_level->Camera().UpdateZoom(0.0);
         // The view on the lobby.
-        m_centre = m_level->CellToWorld(132.0f, 132.0f);
+        m_centre = m_level->Navigation().CellToWorld(132.0f, 132.0f);
         m_level->Camera().SetCameraPosition({std::floor(m_centre.x) - 512.0f, std::floor(m_centre.y) - 384.0f});
         m_level->Camera().UpdateVisibleRect();
     }
@@ -152,7 +152,7 @@ TEST_F(LevelPresentationD3D8, TheArrowPointsFromTheRightEdgeToASelectedCharacter
     ASSERT_TRUE(unit);
     ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
     // On screen: no arrow anywhere on the edges' band.
-    unit->position = level.WorldToCell(m_centre.x, m_centre.y);
+    unit->position = level.Navigation().WorldToCell(m_centre.x, m_centre.y);
     ASSERT_TRUE(level.PointerInput().IsSelectedUnitOnScreen(false));
     Frame([&] { level.DrawOffscreenUnitArrow(); },
           [&] { EXPECT_EQ(Marked(kWidth - 80, 0, kWidth, kHeight), 0) << "no arrow while on screen"; });
@@ -163,9 +163,9 @@ TEST_F(LevelPresentationD3D8, TheArrowPointsFromTheRightEdgeToASelectedCharacter
     Engine::Geometry::CRect box;
     unit->GetRect(box, false);
     const float half = float(box.bottom - box.top) / 2.0f;
-    unit->position = level.WorldToCell(m_centre.x + 1500.0f, m_centre.y + half);
+    unit->position = level.Navigation().WorldToCell(m_centre.x + 1500.0f, m_centre.y + half);
     ASSERT_FALSE(level.PointerInput().IsSelectedUnitOnScreen(false));
-    const CVector2 feet = level.CellToWorld(unit->position.x, unit->position.y);
+    const CVector2 feet = level.Navigation().CellToWorld(unit->position.x, unit->position.y);
     const CVector2 u{feet.x - level.Camera().GetCameraPosition().x, feet.y - half - level.Camera().GetCameraPosition().y};
     const float crossingY = 384.0f + (u.y - 384.0f) * (984.0f - 512.0f) / (u.x - 512.0f);
     Frame([&] { level.DrawOffscreenUnitArrow(); },

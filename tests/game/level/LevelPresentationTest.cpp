@@ -160,8 +160,8 @@ TEST_F(LevelPresentation, AWalkingCharacterLeavesFootprintsAlongItsWayAndTheDogL
         for (int step = 0; step < 60 && unit->GetPattern(); ++step)
             level.Update(0.1, t += 0.1);
         int32_t prints = 0;
-        const CVector2 from = level.CellToWorld(124.5f, 130.5f);
-        const CVector2 to = level.CellToWorld(138.0f, 130.0f);
+        const CVector2 from = level.Navigation().CellToWorld(124.5f, 130.5f);
+        const CVector2 to = level.Navigation().CellToWorld(138.0f, 130.0f);
         for (const CLevelTraces::STrace& trace : level.Traces().GetFootprints()) {
             if (!trace.alive)
                 continue;

@@ -104,7 +104,7 @@ TEST_F(LevelStartOfPlay, TheDogOutsideEveryActiveRoomGoesBackToTheStartAndTheFir
     const ref_ptr<CHotelUnit> dog = Unit(HotelObjects::kDogId);
     const ref_ptr<CHotelUnit> first = Unit(HotelObjects::kFirstCharacterId);
     const Engine::Geometry::CVector2 start =
-        level.WorldToCell(float(level.GetIntSetting("UNIT_START_POS_X")), float(level.GetIntSetting("UNIT_START_POS_Y")));
+        level.Navigation().WorldToCell(float(level.GetIntSetting("UNIT_START_POS_X")), float(level.GetIntSetting("UNIT_START_POS_Y")));
     const SDogCase cases[] = {
         {"the active lobby", 126.0f, 138.0f, false},
         {"the active barred room", 110.0f, 130.0f, false},

@@ -519,9 +519,9 @@ TEST_F(LevelUpdate, RoomQueriesUseHalfOpenBoxesAndPortalsGiveTheirActiveRoom)
     EXPECT_TRUE(level.Rooms().FindRoomAt(-1, found, true, int32_t(inPortal.x), int32_t(inPortal.y)));
     EXPECT_EQ(found, west);
     // The target cell's room decides, not the start's.
-    EXPECT_TRUE(level.IsTargetInActiveRoom({0, 0}, level.WorldToCell(inPortal.x, inPortal.y)));
+    EXPECT_TRUE(level.Navigation().IsTargetInActiveRoom({0, 0}, level.Navigation().WorldToCell(inPortal.x, inPortal.y)));
     const DemoGame::CPlaceBuilder::SPoint deepEast = DemoGame::CellToWorld(125, 105);
-    EXPECT_FALSE(level.IsTargetInActiveRoom({105, 105}, level.WorldToCell(deepEast.x, deepEast.y)));
+    EXPECT_FALSE(level.Navigation().IsTargetInActiveRoom({105, 105}, level.Navigation().WorldToCell(deepEast.x, deepEast.y)));
 }
 
 TEST_F(LevelUpdate, UnitServicesNeverTouchTheWrongUnit)
@@ -558,7 +558,7 @@ TEST_F(LevelUpdate, WakeUnitAtObjectWakesTheHighestBitsUnitAndMaskZeroIsANoOp)
     second->SetVisible(false, true);
     level.WakeUnitAtObject(3, kStepper);
     const CVector2 p = level.GetObjectById(kStepper)->screenPosition;
-    const CVector2 cell = level.WorldToCell(p.x, p.y);
+    const CVector2 cell = level.Navigation().WorldToCell(p.x, p.y);
     EXPECT_EQ(second->position, (CVector2{std::trunc(cell.x), std::trunc(cell.y)})) << "the highest bit wins";
     EXPECT_TRUE(second->IsVisible());
     EXPECT_EQ(first->position, firstStart);
@@ -681,12 +681,12 @@ TEST_F(LevelUpdate, APendingObjectUseIsCarriedOutOnceByTheSelectedUnitAfterTheUn
 TEST_F(LevelUpdate, EveryStepRestoresThePathGridsAndGivesTheFinderItsSlice)
 {
     CHotelLevel& level = LoadLobby();
-    CAStarPathFinder* finder = level.GetPathFinder();
+    CAStarPathFinder* finder = level.Navigation().GetPathFinder();
     ASSERT_NE(finder, nullptr);
     // Cells an object entered in the last step are blocked in the finder's copy only; the next
     // step starts again from the level's own masks.
     std::vector<uint8_t>& copy = finder->GetBlockMask().bits;
-    const std::vector<uint8_t> pristine = level.GetBlockMask();
+    const std::vector<uint8_t> pristine = level.Navigation().GetBlockMask();
     // The level's mask may be longer than the grid's rows (its last row padded).
     ASSERT_FALSE(copy.empty());
     ASSERT_GE(pristine.size(), copy.size());

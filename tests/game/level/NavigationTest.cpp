@@ -50,7 +50,7 @@ protected:
         Builder();
     }
     CHotelLevel& Load() { return LoadBuilt(); }
-    bool Blocked(int32_t x, int32_t y) const { return m_level->IsCellSet(m_level->GetBlockMask(), x, y); }
+    bool Blocked(int32_t x, int32_t y) const { return m_level->Navigation().IsCellSet(m_level->Navigation().GetBlockMask(), x, y); }
     PlaceSDK::CPlaceSplineObject* Block(const std::string& name, const DemoGame::SCellRect& cells)
     {
         return m_builder->Outline(m_builder->Layer("Block"), name, CellOutline(cells));
@@ -66,8 +66,8 @@ TEST_F(Navigation, ALevelWithoutAGridCopiesNoMasks)
 {
     // Not loaded: the level's masks and the finder's are empty (their data may be null).
     CHotelLevel& level = ConstructLevel();
-    level.CopyNavigationMasks();
-    EXPECT_TRUE(level.GetBlockMask().empty());
+    level.Navigation().CopyNavigationMasks();
+    EXPECT_TRUE(level.Navigation().GetBlockMask().empty());
 }
 
 TEST_F(Navigation, OutlinesAreRasterisedThinBoldOrFilled)
@@ -151,7 +151,7 @@ TEST_F(Navigation, CellsOutsideEveryRoomOutlineAreBlockedAndRoomsOwnTheirCells)
     EXPECT_FALSE(Blocked(105, 125)) << "the grouped outline counts";
     EXPECT_FALSE(Blocked(110, 115)) << "portal outlines count as inside";
 
-    CAStarPathFinder* finder = level.GetPathFinder();
+    CAStarPathFinder* finder = level.Navigation().GetPathFinder();
     ASSERT_TRUE(finder);
     EXPECT_EQ(finder->GetWidth(), 426u);
     EXPECT_EQ(finder->GetHeight(), 425u);
@@ -162,7 +162,7 @@ TEST_F(Navigation, CellsOutsideEveryRoomOutlineAreBlockedAndRoomsOwnTheirCells)
 
     // The finder sees the level's masks once they are copied in.
     EXPECT_FALSE(finder->GetBlockMask().IsBlocked(50, 50));
-    level.CopyNavigationMasks();
+    level.Navigation().CopyNavigationMasks();
     EXPECT_TRUE(finder->GetBlockMask().IsBlocked(50, 50));
     EXPECT_FALSE(finder->GetBlockMask().IsBlocked(105, 105));
 }
@@ -174,8 +174,8 @@ TEST_F(Navigation, TheNearestFreeCellIsTheFirstUsableOneAroundABlock)
     m_builder->Bool(Block("pillar", {104.5f, 102.5f, 108.5f, 106.5f}), "Fill", true);
     m_builder->Bool(Block("east-wall", {118.5f, 100.5f, 120.5f, 109.5f}), "Fill", true);
     CHotelLevel& level = Load();
-    level.CopyNavigationMasks();
-    CAStarPathFinder& finder = *level.GetPathFinder();
+    level.Navigation().CopyNavigationMasks();
+    CAStarPathFinder& finder = *level.Navigation().GetPathFinder();
 
     CVector2 point{102.7f, 103.2f};
     EXPECT_TRUE(finder.FindNearestFreeCell(&level, point, nullptr));
@@ -208,19 +208,19 @@ TEST_F(Navigation, RoomsOfPointsProbeTheStartOnlyAndPortalsPickTheDeeperActiveRo
     CHotelRoom* south = level.Rooms().FindRoom(2);
     CHotelRoom* start = nullptr;
     CHotelRoom* end = nullptr;
-    EXPECT_TRUE(level.FindRoomsOfPoints({105, 105}, {103, 103}, start, end));
+    EXPECT_TRUE(level.Navigation().FindRoomsOfPoints({105, 105}, {103, 103}, start, end));
     EXPECT_EQ(start, north);
-    EXPECT_FALSE(level.FindRoomsOfPoints({105, 105}, {105, 116}, start, end));
+    EXPECT_FALSE(level.Navigation().FindRoomsOfPoints({105, 105}, {105, 116}, start, end));
     EXPECT_EQ(end, south);
     // The row between the two rooms lies only in the portal: the deeper room (south, the
     // larger depth key) takes it.
-    EXPECT_TRUE(level.FindRoomsOfPoints({105, 111}, {105, 111}, start, end));
+    EXPECT_TRUE(level.Navigation().FindRoomsOfPoints({105, 111}, {105, 111}, start, end));
     EXPECT_EQ(start, south);
     // Next to the inactive room only the active one of the portal answers.
-    EXPECT_TRUE(level.FindRoomsOfPoints({111, 105}, {111, 105}, start, end));
+    EXPECT_TRUE(level.Navigation().FindRoomsOfPoints({111, 105}, {111, 105}, start, end));
     EXPECT_EQ(start, north);
     // A start just outside every region is found by a probe around it; an end is not.
-    EXPECT_FALSE(level.FindRoomsOfPoints({99.9f, 105}, {99.9f, 105}, start, end));
+    EXPECT_FALSE(level.Navigation().FindRoomsOfPoints({99.9f, 105}, {99.9f, 105}, start, end));
     EXPECT_EQ(start, north);
     EXPECT_EQ(end, nullptr);
 }
@@ -232,9 +232,9 @@ TEST_F(Navigation, CrossingPointsOfAPortalsThreshold)
     m_builder->Portal("door-way", {108, 102, 112, 108}, 0, 0, 110, 102, 110, 108);
     CHotelLevel& level = Load();
     const CHotelPortal& portal = *level.Rooms().GetPortals().at(0);
-    auto world = [&](float cx, float cy) { return level.CellToWorld(cx, cy); };
+    auto world = [&](float cx, float cy) { return level.Navigation().CellToWorld(cx, cy); };
     auto cell = [&](const CVector2& p) {
-        const CVector2 c = level.WorldToCell(p.x, p.y);
+        const CVector2 c = level.Navigation().WorldToCell(p.x, p.y);
         return CVector2{std::round(c.x * 100.0f) / 100.0f, std::round(c.y * 100.0f) / 100.0f};
     };
     // Across the line: where the walk meets it.
@@ -254,7 +254,7 @@ TEST_F(Navigation, AUnitsPlanAcrossRoomsTargetsTheFirstPortalAndKeepsTheRealEnd)
     m_builder->Room("cellar", 4, {100, 120, 110, 130}, false);
     m_builder->Portal("door-way", {108, 102, 112, 108}, 0, 0, 110, 102, 110, 108);
     CHotelLevel& level = Load();
-    level.CopyNavigationMasks();
+    level.Navigation().CopyNavigationMasks();
     ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(50001);
     ASSERT_TRUE(unit);
     unit->position = {104.5f, 104.5f};
@@ -269,7 +269,7 @@ TEST_F(Navigation, AUnitsPlanAcrossRoomsTargetsTheFirstPortalAndKeepsTheRealEnd)
     EXPECT_TRUE(mover.portals.empty());
     EXPECT_EQ(mover.finalEnd, (CVector2{116, 104})) << "snapped to its cell's corner";
     for (int i = 0; i < 100 && mover.pending; ++i)
-        level.GetPathFinder()->Update(unit);
+        level.Navigation().GetPathFinder()->Update(unit);
     ASSERT_EQ(mover.failed, 0);
     ASSERT_GE(mover.points.size(), 2u);
     EXPECT_EQ(mover.points.front(), (CVector2{104, 104}));
@@ -422,8 +422,8 @@ TEST_F(Navigation, EveryRoomOfTheDemoHotelIsReachableOnceItsDoorsOpen)
             door->activated = 1;
             door->ApplyActivatedState();
         }
-    level.CopyNavigationMasks();
-    CAStarPathFinder& finder = *level.GetPathFinder();
+    level.Navigation().CopyNavigationMasks();
+    CAStarPathFinder& finder = *level.Navigation().GetPathFinder();
     CHotelRoom* lobby = level.Rooms().FindRoom(DemoGame::HotelIds::kLobby);
     ASSERT_TRUE(lobby);
 

@@ -254,10 +254,10 @@ protected:
     // The middle of a unit's sprite, where it answers the pointer, and a cell's world point.
     CVector2 UnitMiddle(const CHotelUnit& unit) const
     {
-        const CVector2 feet = m_level->CellToWorld(unit.position.x, unit.position.y);
+        const CVector2 feet = m_level->Navigation().CellToWorld(unit.position.x, unit.position.y);
         return {feet.x, feet.y - float(unit.spriteHeight) * 0.5f};
     }
-    CVector2 World(float cx, float cy) const { return m_level->CellToWorld(cx, cy); }
+    CVector2 World(float cx, float cy) const { return m_level->Navigation().CellToWorld(cx, cy); }
 
     // The texts the message window was asked to show, in order.
     std::vector<std::string> Messages() const

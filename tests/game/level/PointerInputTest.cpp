@@ -145,7 +145,7 @@ TEST_F(PointerInput, APressOnTheSelectedUnitRecordsThePressAndOnePixelStartsTheD
     PlayStep();
     EXPECT_FALSE(first->released);
     // The unit stands where it was dropped (the pointer less the drag offset), in the middle room.
-    const CVector2 cell = level.WorldToCell(float(level.PointerInput().GetPointerWorld().x), float(level.PointerInput().GetPointerWorld().y) + 25.0f);
+    const CVector2 cell = level.Navigation().WorldToCell(float(level.PointerInput().GetPointerWorld().x), float(level.PointerInput().GetPointerWorld().y) + 25.0f);
     EXPECT_NEAR(first->position.x, cell.x, 1.5f);
     EXPECT_NEAR(first->position.y, cell.y, 1.5f);
     EXPECT_GE(first->position.x, 110.0f);
@@ -462,7 +462,7 @@ TEST_F(PointerInput, ADropOrderKeepsTheUnitsOrderAsideCountsOnceAndGivesItBackWh
     EXPECT_TRUE(level.PointerInput().DropDraggedUnit(true));
     EXPECT_FALSE(level.PointerInput().IsDropOrderActive());
     EXPECT_EQ(first->GetPattern(), nullptr);
-    const CVector2 cell = level.WorldToCell(float(level.PointerInput().GetPointerWorld().x), float(level.PointerInput().GetPointerWorld().y));
+    const CVector2 cell = level.Navigation().WorldToCell(float(level.PointerInput().GetPointerWorld().x), float(level.PointerInput().GetPointerWorld().y));
     EXPECT_EQ(first->position.x, std::trunc(cell.x));
     EXPECT_EQ(first->position.y, std::trunc(cell.y));
     EXPECT_TRUE(level.SelectUnit(second.Get()));
@@ -488,14 +488,14 @@ TEST_F(PointerInput, ARefusedPathLetsTheCarriedItemGoAndEndsTheDropOrderWithTheK
     // The other unit walks with an item of its own, under no drop order.
     second->SetPattern(new HotelPatterns::CMovePattern(second.Get(), 116, 104, kMiddle));
     second->SetTargetObject(first.Get());
-    const int32_t refusedBefore = level.GetPathFinder()->GetRefusalCounter();
+    const int32_t refusedBefore = level.Navigation().GetPathFinder()->GetRefusalCounter();
 
     // Every cell blocked: both requests are refused at once.
-    std::vector<uint8_t>& mask = level.GetBlockMask();
+    std::vector<uint8_t>& mask = level.Navigation().GetBlockMask();
     const std::vector<uint8_t> open = mask;
     std::fill(mask.begin(), mask.end(), uint8_t(0xFF));
     PlayStep();
-    ASSERT_GE(level.GetPathFinder()->GetRefusalCounter(), refusedBefore + 2) << m_work->LogText();
+    ASSERT_GE(level.Navigation().GetPathFinder()->GetRefusalCounter(), refusedBefore + 2) << m_work->LogText();
     EXPECT_FALSE(level.PointerInput().IsDropOrderActive());
     EXPECT_FALSE(first->GetTargetObject());
     EXPECT_EQ(first->targetInUse, 0);

@@ -175,7 +175,7 @@ protected:
     {
         int32_t width = 0, height = 0;
         m_level->GetScreenSize(width, height);
-        const CVector2 centre = m_level->CellToWorld(cx, cy);
+        const CVector2 centre = m_level->Navigation().CellToWorld(cx, cy);
         m_level->Camera().SetCameraPosition({centre.x - float(width / 2), centre.y - float(height / 2)});
         m_level->Camera().SetZoomPosition(0.0f);
         m_level->Camera().SetZoomTarget(0.0f);
@@ -212,7 +212,7 @@ TEST_F(RoomDrawing, ARoomOrdersItsObjectsAndUnitsAndLeavesTheDraggedUnitToTheLev
 
     // A character standing between the two (its feet 15 pixels below the fridge's) and one in
     // no overlap; both put in the room as the world pass puts them.
-    const CVector2 between = level.WorldToCell(p.x + 10.0f, p.y + 15.0f);
+    const CVector2 between = level.Navigation().WorldToCell(p.x + 10.0f, p.y + 15.0f);
     PlaceUnit(kFirstCharacterId, between.x, between.y);
     PlaceUnit(kSecondCharacterId, 102, 128);
     PlaceUnit(kDogId, 400, 400);

@@ -48,7 +48,7 @@ protected:
     {
         int32_t width = 0, height = 0;
         m_level->GetScreenSize(width, height);
-        const Engine::Geometry::CVector2 world = m_level->CellToWorld(cx, cy);
+        const Engine::Geometry::CVector2 world = m_level->Navigation().CellToWorld(cx, cy);
         m_level->Camera().SetCameraPosition({world.x - float(width) / 2, world.y - float(height) / 2});
         m_level->Camera().UpdateVisibleRect();
     }

@@ -52,7 +52,7 @@ TEST_F(StoryStage, TheFirstStageIsPlayedByTheUnitsOrdersOnTheGeneratedHotel)
     InstallStoryMaker(&story);
     CHotelLevel& level = LoadWithSounds();
     InstallStoryMaker(nullptr);
-    level.CopyNavigationMasks();
+    level.Navigation().CopyNavigationMasks();
     auto* quests = dynamic_cast<CHotelQuestManager*>(level.GetQuestManager());
     ASSERT_TRUE(quests);
     ASSERT_EQ(quests->currentStage, 1);

@@ -296,7 +296,7 @@ TEST_F(StoryWorld, NoTwoClickableObjectsOfARoomStandOnOneSpot)
         Engine::Geometry::CRect rect{};
         found->GetRect(rect, true);
         spots.push_back({object.id, object.room,
-                         level.WorldToCell(float(rect.left + rect.right) / 2.0f, float(rect.bottom))});
+                         level.Navigation().WorldToCell(float(rect.left + rect.right) / 2.0f, float(rect.bottom))});
     }
     // Two pictures standing within a cell of each other cover each other: the one drawn
     // behind cannot be clicked (the hotel's key lay under the garage's lock in the yard).

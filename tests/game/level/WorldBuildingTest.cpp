@@ -129,8 +129,8 @@ TEST_F(WorldBuilding, RoomsWallMasksAndRoofPartsGoByDepthNotById)
     m_builder->Sprite(m_builder->Layer("RoofParts"), "roof-high", "spr/objects.spr", "sofa", 0, 0, 100, 40, 40);
     CHotelLevel& level = Load();
     EXPECT_EQ(RoomIds(), (std::vector<int32_t>{2, 3, 1}));
-    ASSERT_EQ(level.GetWallMasks().size(), 2u);
-    EXPECT_EQ(level.GetWallMasks()[0]->GetObject()->GetName(), "upper");
+    ASSERT_EQ(level.Navigation().GetWallMasks().size(), 2u);
+    EXPECT_EQ(level.Navigation().GetWallMasks()[0]->GetObject()->GetName(), "upper");
     ASSERT_EQ(level.RoofParts().GetParts().size(), 2u);
     EXPECT_EQ(level.RoofParts().GetParts()[0]->GetName(), "roof-high");
     EXPECT_EQ(level.RoofParts().GetParts()[0]->alphaSpeed, 1.0f);

@@ -157,7 +157,7 @@ protected:
         return *step;
     }
     // A unit's world point (its cell converted by the level).
-    CVector2 PointOf(const CHotelUnit& unit) const { return m_level->CellToWorld(unit.position.x, unit.position.y); }
+    CVector2 PointOf(const CHotelUnit& unit) const { return m_level->Navigation().CellToWorld(unit.position.x, unit.position.y); }
     int32_t PatternKind(int32_t unitId) const
     {
         const ref_ptr<CHotelUnit> unit = Unit(unitId);
@@ -323,7 +323,7 @@ TEST_F(TutorialStepsTest, CameraGlidesToAUnitAndTheWaitStepFinishesWhenTheGlideE
     EXPECT_TRUE(camera.Update(0.1, 0.0));
     EXPECT_TRUE(camera.done);
     EXPECT_TRUE(camera.firstUpdate);
-    const CVector2 target = level.CellToWorld(dog->position.x, dog->position.y);
+    const CVector2 target = level.Navigation().CellToWorld(dog->position.x, dog->position.y);
     EXPECT_EQ(camera.targetPoint, target);
     EXPECT_EQ(camera.startPoint, start);
     const float distance = std::hypot(target.x - start.x, target.y - start.y);

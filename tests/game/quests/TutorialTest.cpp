@@ -42,7 +42,7 @@ protected:
     {
         InstallStoryMaker(&m_story);
         CHotelLevel& level = LoadWithSounds();
-        level.CopyNavigationMasks();
+        level.Navigation().CopyNavigationMasks();
         m_tutorial = dynamic_cast<CHotelTutorial*>(level.GetTutorial());
         EXPECT_TRUE(m_tutorial) << m_work->LogText();
         return *m_tutorial;

@@ -81,7 +81,7 @@ protected:
     }
     void Prepare(CHotelLevel& level)
     {
-        level.CopyNavigationMasks();
+        level.Navigation().CopyNavigationMasks();
         level.SetGameScreen(&m_screen);
         level.SetGameInterface(&m_interface);
         m_interface.level = &level;

@@ -89,7 +89,7 @@ TEST_F(DestPoint, RectangleAnchorsAndDrawSitOnTheTargetsWorldPoint)
     ASSERT_GT(width, 0);
     ASSERT_GT(height, 0);
     auto expectAt = [&](const CVector2& cell) {
-        const CVector2 world = m_level->CellToWorld(cell.x, cell.y);
+        const CVector2 world = m_level->Navigation().CellToWorld(cell.x, cell.y);
         CRect rect;
         marker.GetRect(rect, true);
         EXPECT_EQ(rect.left, int32_t(world.x - float(width) / 2.0f));

@@ -85,7 +85,7 @@ protected:
         if (more)
             more(b);
         CHotelLevel& level = LoadBuiltWithSounds();
-        level.CopyNavigationMasks();
+        level.Navigation().CopyNavigationMasks();
         // The view: the zoom's values read, the camera over the door.
         level.Camera().UpdateZoom(0.0);
         LookAt(120, 105);
@@ -208,7 +208,7 @@ TEST_F(Doors, NearMeansStrictlyInsideTheRadiusAndTheHeldUnitDoesNotCount)
 {
     LoadDoorLevel();
     CRecordingDoor& door = Door();
-    const CVector2 doorCell = m_level->WorldToCell(door.GetMainLink().GetPosition().x, door.GetMainLink().GetPosition().y);
+    const CVector2 doorCell = m_level->Navigation().WorldToCell(door.GetMainLink().GetPosition().x, door.GetMainLink().GetPosition().y);
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, doorCell.x, doorCell.y, kMiddle);
     const struct
     {

@@ -68,7 +68,7 @@ protected:
         InstallStoryMaker(&m_hotelStory);
         // The data set's own level: the demo hotel.
         CHotelLevel& level = LoadWithSounds();
-        level.CopyNavigationMasks();
+        level.Navigation().CopyNavigationMasks();
         level.SetGameScreen(&m_screen);
         level.Camera().UpdateZoom(0.0);
         ASSERT_TRUE(m_hotelStory.quests);

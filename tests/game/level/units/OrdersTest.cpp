@@ -108,7 +108,7 @@ TEST_F(Orders, TheUnitsOwnUpdateCarriesTheWalkAcrossTheRooms)
     double time = 0.0;
     for (int i = 0; i < 200 && unit->GetPattern(); ++i) {
         unit->Update(0.1, time);
-        m_level->UpdatePathFinder();
+        m_level->Navigation().UpdatePathFinder();
         time += 0.1;
         positions.push_back(unit->position);
         if (unit->GetPattern()) {

@@ -62,8 +62,8 @@ TEST_F(PathFinderOnTheDemoHotel, FixedRequestsKeepTheirPathsExpansionsAndSearchR
 {
     CHotelLevel& level = MakeLevel();
     level.Load();
-    level.CopyNavigationMasks();
-    CAStarPathFinder& finder = *level.GetPathFinder();
+    level.Navigation().CopyNavigationMasks();
+    CAStarPathFinder& finder = *level.Navigation().GetPathFinder();
     const int32_t width = int32_t(finder.GetWidth()), height = int32_t(finder.GetHeight());
     ASSERT_EQ(width, 426);
     ASSERT_EQ(height, 425);
@@ -148,7 +148,7 @@ TEST_F(PathFinderOnTheDemoHotel, FixedRequestsKeepTheirPathsExpansionsAndSearchR
             digest.Add(uint32_t(node.parentY) | uint32_t(node.flags) << 16);
         }
         (mover.failed ? failed : found) += 1;
-        level.CopyNavigationMasks();
+        level.Navigation().CopyNavigationMasks();
         totalExpansions += request->expansions;
         sliced += steps > 1 ? 1 : 0;
     }

@@ -283,11 +283,11 @@ TEST_F(PathFinder, AMoverWithdrawsItsRequestsBeforeItIsFreed)
 
     // The level's units withdraw theirs when the level lets them go.
     ref_ptr<HotelObjects::CHotelUnit> kept = level.FindUnit(50002);
-    ASSERT_TRUE(level.GetPathFinder());
-    level.GetPathFinder()->Create(8, 3);
-    ASSERT_TRUE(level.GetPathFinder()->RequestPath(0.5f, 0.5f, 7.5f, 2.5f, &kept->mover.points, &kept->mover));
+    ASSERT_TRUE(level.Navigation().GetPathFinder());
+    level.Navigation().GetPathFinder()->Create(8, 3);
+    ASSERT_TRUE(level.Navigation().GetPathFinder()->RequestPath(0.5f, 0.5f, 7.5f, 2.5f, &kept->mover.points, &kept->mover));
     level.Unload();
-    EXPECT_TRUE(level.GetPathFinder()->GetQueue().empty());
+    EXPECT_TRUE(level.Navigation().GetPathFinder()->GetQueue().empty());
     EXPECT_EQ(kept->mover.pending, 0);
 
     // A finder that goes first leaves its movers without a pointer to it.

@@ -166,7 +166,7 @@ TEST_F(SceneObjects, InitReadsPropertiesLinksAndPoints)
     // One point of its own: the base point is the location's centre.
     EXPECT_EQ(object->basePoint.x, 500.0f);
     EXPECT_EQ(object->basePoint.y, 430.0f);
-    const auto cell = level.WorldToCell(500, 430);
+    const auto cell = level.Navigation().WorldToCell(500, 430);
     EXPECT_EQ(object->tilePosition.x, cell.x);
     EXPECT_EQ(object->tilePosition.y, cell.y);
     EXPECT_FALSE(object->GetMaskLink().IsEmpty());
@@ -286,14 +286,14 @@ TEST_F(SceneObjects, BlockMasksKeepTheCellsTheyTakeAndGiveThemBack)
     CGamePlaceObject* gate = Get(18020);
     ASSERT_FALSE(gate->GetBlockMask().empty());
     ASSERT_FALSE(gate->GetBlockOnMask().empty());
-    std::vector<uint8_t>& grid = level.GetBlockMask();
-    EXPECT_TRUE(level.IsCellSet(grid, 101, 101)) << "blocked while shut";
-    EXPECT_FALSE(level.IsCellSet(grid, 111, 100));
-    EXPECT_FALSE(level.IsCellSet(grid, 120, 120));
+    std::vector<uint8_t>& grid = level.Navigation().GetBlockMask();
+    EXPECT_TRUE(level.Navigation().IsCellSet(grid, 101, 101)) << "blocked while shut";
+    EXPECT_FALSE(level.Navigation().IsCellSet(grid, 111, 100));
+    EXPECT_FALSE(level.Navigation().IsCellSet(grid, 120, 120));
     // Used: the block's cells come back, the open block's cells go.
     gate->ApplyStateFlags(kStateUsed, 0);
-    EXPECT_FALSE(level.IsCellSet(grid, 101, 101));
-    EXPECT_TRUE(level.IsCellSet(grid, 111, 100));
+    EXPECT_FALSE(level.Navigation().IsCellSet(grid, 101, 101));
+    EXPECT_TRUE(level.Navigation().IsCellSet(grid, 111, 100));
     EXPECT_EQ(grid.size(), size_t((426 + 7) / 8 * 425 + 32));
 }
 

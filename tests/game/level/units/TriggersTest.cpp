@@ -166,9 +166,9 @@ TEST_F(Triggers, TheOwnedKeyWithoutAKeyStillMakesTheObjectUsed)
     gate->flagWord &= ~kFlagNotHoverable;
     PlaceSDK::CPlaceObject* picture = gate->GetMainLink().GetObject()->GetObject();
     picture->SetColor(Engine::CColor{0.5f, 0.25f, 0.75f, 0.2f});
-    std::vector<uint8_t>& grid = level.GetBlockMask();
-    ASSERT_TRUE(level.IsCellSet(grid, 127, 127));
-    ASSERT_FALSE(level.IsCellSet(grid, 137, 137));
+    std::vector<uint8_t>& grid = level.Navigation().GetBlockMask();
+    ASSERT_TRUE(level.Navigation().IsCellSet(grid, 127, 127));
+    ASSERT_FALSE(level.Navigation().IsCellSet(grid, 137, 137));
     const float need = Unit(50001)->GetNeed(1);
 
     gate->FireOwnedTrigger();
@@ -178,8 +178,8 @@ TEST_F(Triggers, TheOwnedKeyWithoutAKeyStillMakesTheObjectUsed)
     EXPECT_EQ(gate->activated, 1);
     EXPECT_FALSE(gate->IsHoverable());
     EXPECT_EQ(gate->on, 1) << "the owned-trigger masks";
-    EXPECT_FALSE(level.IsCellSet(grid, 127, 127)) << "the blocks are switched";
-    EXPECT_TRUE(level.IsCellSet(grid, 137, 137));
+    EXPECT_FALSE(level.Navigation().IsCellSet(grid, 127, 127)) << "the blocks are switched";
+    EXPECT_TRUE(level.Navigation().IsCellSet(grid, 137, 137));
     EXPECT_EQ(picture->GetColor().a, 1.0f);
     EXPECT_EQ(picture->GetColor().g, 0.25f) << "only the alpha changes";
 }

@@ -49,7 +49,7 @@ protected:
         CHotelUnit& unit = *m_level->FindUnit(id);
         unit.state = 1;
         unit.facing = kPi / 2.0f;
-        const CVector2 world = m_level->CellToWorld(unit.position.x, unit.position.y);
+        const CVector2 world = m_level->Navigation().CellToWorld(unit.position.x, unit.position.y);
         m_level->Camera().SetCameraPosition({std::floor(world.x) - 400.0f, std::floor(world.y) - 500.0f});
         return unit;
     }

@@ -152,8 +152,8 @@ protected:
     // Sets or clears a cell of the level's walkability mask.
     void SetCell(int32_t x, int32_t y, bool blocked)
     {
-        std::vector<uint8_t>& mask = m_level->GetBlockMask();
-        const size_t byte = size_t(y) * size_t(m_level->GetMaskStride()) + size_t(x / 8);
+        std::vector<uint8_t>& mask = m_level->Navigation().GetBlockMask();
+        const size_t byte = size_t(y) * size_t(m_level->Navigation().GetMaskStride()) + size_t(x / 8);
         ASSERT_LT(byte, mask.size());
         const auto bit = uint8_t(0x80 >> (x % 8));
         mask[byte] = uint8_t(blocked ? mask[byte] | bit : mask[byte] & ~bit);
@@ -746,7 +746,7 @@ TEST_F(UnitCommands, TheDogBarksAfterItsWalksOnlyWhenItsBarkIsOnAndItIsItsTurn)
     EXPECT_FLOAT_EQ(dog->GetPattern()->GetCurrentCommand()->total, DataValue("GAME_UNIT_DOG_JAP_TIME"));
     // The dog's stand point is lower by the level's dog offset; its walk ends on that cell.
     const CVector2 stand = World(106, 103);
-    const CVector2 dogStand = m_level->WorldToCell(stand.x, stand.y + float(m_level->GetDogOffset()));
+    const CVector2 dogStand = m_level->Navigation().WorldToCell(stand.x, stand.y + float(m_level->GetDogOffset()));
     EXPECT_NEAR(dog->position.x, dogStand.x, 1.0f);
     EXPECT_NEAR(dog->position.y, dogStand.y, 1.0f);
     int barking = 0;
@@ -781,7 +781,7 @@ TEST_F(UnitCommands, AUnitSentToAnotherWalksToAFreeCellNextToItOnItsOwnSide)
     // That cell blocked: the next step around the circle (225 degrees from the east) is
     // (106.5 - 1.41, 104.5 - 1.41), cell (105, 103); the path finder avoids the blocked cell too.
     SetCell(104, 104, true);
-    m_level->CopyNavigationMasks();
+    m_level->Navigation().CopyNavigationMasks();
     unit->position = {102.5f, 104.5f};
     CFollow follow(unit.Get(), true, other.Get());
     EXPECT_EQ(follow.kind, kFollowPatternKind);
@@ -808,7 +808,7 @@ TEST_F(UnitCommands, AUnitSentToAnotherWalksToAFreeCellNextToItOnItsOwnSide)
 TEST_F(UnitCommands, TheTalkStandPointCountsCellsOutsideTheGridAsBlockedAndKeepsATargetWithNoFreeCell)
 {
     LoadRooms();
-    const int32_t width = m_level->GetGridWidth(), height = m_level->GetGridHeight();
+    const int32_t width = m_level->Navigation().GetGridWidth(), height = m_level->Navigation().GetGridHeight();
     ASSERT_GT(width, 10);
     ASSERT_GT(height, 10);
     struct SCase

@@ -45,7 +45,7 @@ protected:
         unit.mover.pending = 0;
         unit.facing = kUnitDrawPi / 2.0f;
         unit.age = 0.0f;
-        const CVector2 world = m_level->CellToWorld(unit.position.x, unit.position.y);
+        const CVector2 world = m_level->Navigation().CellToWorld(unit.position.x, unit.position.y);
         m_level->Camera().SetCameraPosition({std::floor(world.x) - 400.0f, std::floor(world.y) - 500.0f});
         const Engine::Geometry::CPoint offset = m_level->GetDrawOffset();
         m_x = int32_t(world.x) + offset.x;

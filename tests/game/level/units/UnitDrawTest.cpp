@@ -235,7 +235,7 @@ TEST_F(UnitDraw, GetRectLeavesTheStoredWidthAlone)
     unit.spriteWidth = 50;
     unit.spriteHeight = 80;
     unit.selected = 0;
-    const CVector2 feet = m_level->CellToWorld(unit.position.x, unit.position.y);
+    const CVector2 feet = m_level->Navigation().CellToWorld(unit.position.x, unit.position.y);
     const int32_t shadowWidth =
         m_level->GetUnitsSprites()->FindAnimSprite(Engine::CString("shadow"))->GetFrameWidth(2);
     ASSERT_NE(shadowWidth, 50);
@@ -266,7 +266,7 @@ TEST_F(UnitDraw, HitRectanglesAndAnchorPoints)
     CHotelUnit& unit = Character();
     unit.spriteWidth = 50;
     unit.spriteHeight = 80;
-    const CVector2 feet = m_level->CellToWorld(unit.position.x, unit.position.y);
+    const CVector2 feet = m_level->Navigation().CellToWorld(unit.position.x, unit.position.y);
     // The middle half: 25 wide from 12 left of the feet, 80 high standing on them.
     const int32_t left = int32_t(feet.x - 12.0f), top = int32_t(feet.y - 80.0f);
     EXPECT_TRUE(unit.ContainsPoint(left, top));
@@ -313,12 +313,12 @@ TEST_F(UnitDraw, HeldUnitsShowAtThePointer)
     unit.pointerPosition = {300.0f, 200.0f};
     unit.releasePoint = {20.0f, 40.0f};
     unit.held = 1;
-    const CVector2 pointer = m_level->WorldToCell(1300.0f, 1400.0f);
+    const CVector2 pointer = m_level->Navigation().WorldToCell(1300.0f, 1400.0f);
     EXPECT_FLOAT_EQ(unit.GetDisplayCell().x, pointer.x);
     EXPECT_FLOAT_EQ(unit.GetDisplayCell().y, pointer.y);
     unit.held = 0;
     unit.released = 1;
-    const CVector2 release = m_level->WorldToCell(1020.0f, 1240.0f);
+    const CVector2 release = m_level->Navigation().WorldToCell(1020.0f, 1240.0f);
     EXPECT_FLOAT_EQ(unit.GetDisplayCell().x, release.x);
     EXPECT_FLOAT_EQ(unit.GetDisplayCell().y, release.y);
 }

@@ -268,7 +268,7 @@ TEST_F(UnitLifecycle, SelectAndLookAtObject)
         other->position = {unit->position.x + offset.x, unit->position.y + offset.y};
         other->UpdateAnchorPoints();
         unit->LookAtObject(other.Get());
-        const CVector2 from = m_level->CellToWorld(unit->position.x, unit->position.y);
+        const CVector2 from = m_level->Navigation().CellToWorld(unit->position.x, unit->position.y);
         double expected = std::atan2(double(other->usePoint.y) - from.y, double(other->usePoint.x) - from.x);
         if (expected < 0)
             expected += 2 * std::numbers::pi;

@@ -24,7 +24,7 @@ protected:
     bool Step(CUnitMover& mover, float dt, bool snap = false)
     {
         const bool arrived = mover.Step(dt, snap);
-        m_level->UpdatePathFinder();
+        m_level->Navigation().UpdatePathFinder();
         return arrived;
     }
 };
@@ -168,11 +168,11 @@ TEST_F(UnitMover, AnUnreachableEndPutsTheUnitOnTheNearestFreeCellAndAnswersFalse
     EXPECT_EQ(unit->position.x, 104.0f);
     EXPECT_LT(unit->position.y, 114.0f);
     const CVector2 landed = unit->position;
-    EXPECT_FALSE(m_level->GetPathFinder()->GetBlockMask().IsBlocked(int32_t(landed.x), int32_t(landed.y)));
-    EXPECT_TRUE(m_level->IsTargetInActiveRoom(landed, landed));
+    EXPECT_FALSE(m_level->Navigation().GetPathFinder()->GetBlockMask().IsBlocked(int32_t(landed.x), int32_t(landed.y)));
+    EXPECT_TRUE(m_level->Navigation().IsTargetInActiveRoom(landed, landed));
     CVector2 above = landed;
     above.y += 1.0f;
-    EXPECT_TRUE(m_level->GetPathFinder()->GetBlockMask().IsBlocked(int32_t(above.x), int32_t(above.y)))
+    EXPECT_TRUE(m_level->Navigation().GetPathFinder()->GetBlockMask().IsBlocked(int32_t(above.x), int32_t(above.y)))
         << "the nearest: the next cell toward the end is blocked";
     EXPECT_EQ(mover.segmentStart, landed);
     EXPECT_EQ(mover.segmentEnd, landed);
@@ -202,7 +202,7 @@ TEST_F(UnitMover, StepWaitsWhileARequestIsPending)
         EXPECT_FALSE(mover.Step(1.0f, true));
         EXPECT_EQ(unit->position, (CVector2{104.5f, 104.5f}));
     }
-    m_level->UpdatePathFinder();
+    m_level->Navigation().UpdatePathFinder();
     ASSERT_EQ(mover.pending, 0);
     EXPECT_FALSE(mover.Step(1.0f, true));
     EXPECT_NE(unit->position, (CVector2{104.5f, 104.5f})) << "walks once the finder has answered";

@@ -60,8 +60,8 @@ TEST_F(UnitUpdate, ThePatternRunsAfterTheClocksAndNeedsAndBeforeTheFacing)
     EXPECT_FLOAT_EQ(unit->animationClock, 2.0f * unit->walkAnimationRate);
     EXPECT_EQ(unit->lastPatternKind, 2);
     // The facing follows the walk of the same step.
-    const double expected = FacingOf(m_level->CellToWorld(start.x, start.y),
-                                     m_level->CellToWorld(start.x + 1.0f, start.y));
+    const double expected = FacingOf(m_level->Navigation().CellToWorld(start.x, start.y),
+                                     m_level->Navigation().CellToWorld(start.x + 1.0f, start.y));
     EXPECT_NEAR(unit->facing, expected, 1e-5);
     EXPECT_EQ(unit->rememberedCell.x, start.x + 1.0f);
     // A second step without movement keeps the facing.
@@ -199,7 +199,7 @@ TEST_F(UnitUpdate, ClocksMessagesAndTheRelaxingCharactersFacing)
     // A pattern that faces its target turns the unit toward the target point.
     unit->relaxing = 0;
     SScriptedPattern& pattern = GivePattern(*unit, 6, kCommandWork);
-    const CVector2 feet = m_level->CellToWorld(unit->position.x, unit->position.y);
+    const CVector2 feet = m_level->Navigation().CellToWorld(unit->position.x, unit->position.y);
     pattern.view.facesTarget = true;
     pattern.view.targetPoint = {feet.x - 50.0f, feet.y};
     m_level->Update(0.1, 7.0);
@@ -250,7 +250,7 @@ TEST_F(UnitUpdate, AnIdleDogFollowsItsHintToAnObjectAPointOrAUnit)
     LoadLobby();
     ref_ptr<CHotelUnit> dog = Unit(50003);
     ref_ptr<CHotelUnit> guest = Unit(50001);
-    const Engine::Geometry::CVector2 point = m_level->CellToWorld(guest->position.x + 4, guest->position.y);
+    const Engine::Geometry::CVector2 point = m_level->Navigation().CellToWorld(guest->position.x + 4, guest->position.y);
     struct SCase
     {
         const char* what;

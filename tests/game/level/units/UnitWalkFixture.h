@@ -81,7 +81,7 @@ protected:
                 m_builder->Int(door, "SetOnPostCreate", 0x40);
         }
         CHotelLevel& level = LoadBuiltWithSounds();
-        level.CopyNavigationMasks();
+        level.Navigation().CopyNavigationMasks();
         return level;
     }
 
@@ -125,7 +125,7 @@ protected:
     }
 
     // The click's world pixel of a cell point.
-    Engine::Geometry::CVector2 World(float cx, float cy) const { return m_level->CellToWorld(cx, cy); }
+    Engine::Geometry::CVector2 World(float cx, float cy) const { return m_level->Navigation().CellToWorld(cx, cy); }
 
     // One level step of the unit's order: its pattern's update, then the path finder's slice.
     // False once the pattern has ended (it is then dropped, as the unit drops it).
@@ -137,7 +137,7 @@ protected:
             if (!running)
                 unit.SetPattern(nullptr);
         }
-        m_level->UpdatePathFinder();
+        m_level->Navigation().UpdatePathFinder();
         m_time += dt;
         return running;
     }
@@ -146,7 +146,7 @@ protected:
     size_t QueuedRequests(const CUnitMover& mover) const
     {
         size_t count = 0;
-        for (const auto& request : m_level->GetPathFinder()->GetQueue())
+        for (const auto& request : m_level->Navigation().GetPathFinder()->GetQueue())
             count += request->requester == &mover ? 1 : 0;
         return count;
     }
