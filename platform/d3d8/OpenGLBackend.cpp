@@ -1908,9 +1908,15 @@ private:
         buffer->TakePendingWrite(begin, end, discard, noOverwrite);
         if (discard)
         {
-            // New storage: the draws still reading the old one need not finish first.
-            m_gl.BufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(), usage);
-            m_statistics.bufferBytesUploaded += data.size();
+            // New storage: the draws still reading the old one need not finish first. Only
+            // what was written since goes into it: the rest of a discarded buffer holds
+            // nothing a draw may read, and a sprite queue discards a large buffer to write a
+            // few quads at its start.
+            m_gl.BufferData(target, static_cast<GLsizeiptr>(data.size()), nullptr, usage);
+            if (end > begin)
+                m_gl.BufferSubData(target, static_cast<GLintptr>(begin), static_cast<GLsizeiptr>(end - begin),
+                                   data.data() + begin);
+            m_statistics.bufferBytesUploaded += end - begin;
             return object.name;
         }
         const GLsizeiptr length = static_cast<GLsizeiptr>(end - begin);

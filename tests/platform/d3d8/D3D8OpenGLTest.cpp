@@ -825,11 +825,20 @@ TEST_F(D3D8OpenGL, BufferWritesTravelAsTheirLocksSay)
     before = uploaded();
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 3, 1), D3D_OK);
     EXPECT_EQ(uploaded() - before, 3 * sizeof(SWorldVertex));
-    // Discarding replaces the whole buffer, whatever part was locked.
+    // Discarding gives the buffer new storage, into which only the written bytes go.
     write(0, 20, 0, 0xFF0000FFu, D3DLOCK_DISCARD);
     before = uploaded();
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
-    EXPECT_EQ(uploaded() - before, kBytes);
+    EXPECT_EQ(uploaded() - before, 3 * sizeof(SWorldVertex));
+    // Written behind the discarded start before any draw: both parts go, and both draw.
+    write(0, 30, 0, 0xFFFFFF00u, D3DLOCK_DISCARD);
+    write(6, 40, 0, 0xFF00FFFFu, D3DLOCK_NOOVERWRITE);
+    before = uploaded();
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 1), D3D_OK);
+    EXPECT_EQ(uploaded() - before, 9 * sizeof(SWorldVertex));
+    EXPECT_EQ(BackBufferPixel(31, 1), 0xFFFFFF00u);
+    EXPECT_EQ(BackBufferPixel(41, 1), 0xFF00FFFFu);
     EXPECT_EQ(BackBufferPixel(1, 1), 0xFFFF0000u);
     EXPECT_EQ(BackBufferPixel(11, 1), 0xFF00FF00u);
     EXPECT_EQ(BackBufferPixel(21, 1), 0xFF0000FFu);
