@@ -198,6 +198,9 @@ void CLevelSnow::Draw(const CVector2& d)
     // The layers' sprites share one file: it is found by name once a frame, not per layer
     // (found anew each frame, so a reload of the level's files is followed).
     const ref_ptr<SprFile::CSprFile> environment = FindEnvironmentFile();
+    // The layers are filtered linearly, the frame's other draws by point: set once for all the
+    // layers, so that their draws in a row stay in one set of states and may go as one.
+    device->RequestStageFilters(0, FILTER_LINEAR, FILTER_LINEAR);
     // Each layer with its texture, in batches of at most the shared buffer's capacity.
     for (int32_t layer = 0; layer < kSnowLayers; ++layer) {
         const ref_ptr<CTextureHandle> texture = EnvironmentTextureOf(environment, kSnowSprites[layer]);
@@ -222,15 +225,15 @@ void CLevelSnow::Draw(const CVector2& d)
                 out[i] = vertex;
             }
             buffer->Unlock();
-            device->RequestStageFilters(0, FILTER_LINEAR, FILTER_LINEAR);
             device->DrawPrimitive(PRIMITIVE_TRIANGLE_LIST, buffer, 0, k, nullptr);
-            device->RequestStageFilters(0, FILTER_POINT, FILTER_POINT);
-            states.ApplyStates(false);
             m_trianglesDrawn += k;
             ++m_batchesDrawn;
             left -= k;
         }
     }
+    device->RequestStageFilters(0, FILTER_POINT, FILTER_POINT);
+    if (m_batchesDrawn > 0)
+        states.ApplyStates(false);
     // The draw queue starts again at the front of the buffer it shares with the snow.
     queue->SetVertexPosition(0);
 }
