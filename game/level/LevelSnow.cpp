@@ -198,9 +198,6 @@ void CLevelSnow::Draw(const CVector2& d)
     // The layers' sprites share one file: it is found by name once a frame, not per layer
     // (found anew each frame, so a reload of the level's files is followed).
     const ref_ptr<SprFile::CSprFile> environment = FindEnvironmentFile();
-    // The layers are filtered linearly, the frame's other draws by point: set once for all the
-    // layers, so that their draws in a row stay in one set of states and may go as one.
-    device->RequestStageFilters(0, FILTER_LINEAR, FILTER_LINEAR);
     // Each layer with its texture, in batches of at most the shared buffer's capacity.
     for (int32_t layer = 0; layer < kSnowLayers; ++layer) {
         const ref_ptr<CTextureHandle> texture = EnvironmentTextureOf(environment, kSnowSprites[layer]);
@@ -209,6 +206,10 @@ void CLevelSnow::Draw(const CVector2& d)
         const SSnowMotion motion = MakeSnowMotion(layer, float(m_level.GetCurrentTime()), offset, aspect);
         device->SetTexture(0, texture);
         device->SetTextureWrap(0, ADDRESS_WRAP, ADDRESS_WRAP);
+        // Filtered linearly (a texture set asks for the nearest texel); nearest again only
+        // after the last layer, so that the layers' draws in a row stay in one set of states
+        // and may go to the graphics library as one.
+        device->RequestStageFilters(0, FILTER_LINEAR, FILTER_LINEAR);
         int32_t left = int32_t(indices.size() / 3);
         size_t next = 0;
         while (left > 0) {
