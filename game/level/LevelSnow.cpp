@@ -206,6 +206,10 @@ void CLevelSnow::Draw(const CVector2& d)
         const SSnowMotion motion = MakeSnowMotion(layer, float(m_level.GetCurrentTime()), offset, aspect);
         device->SetTexture(0, texture);
         device->SetTextureWrap(0, ADDRESS_WRAP, ADDRESS_WRAP);
+        // Filtered linearly (a texture set asks for the nearest texel); nearest again only
+        // after the last layer, so that the layers' draws in a row stay in one set of states
+        // and may go to the graphics library as one.
+        device->RequestStageFilters(0, FILTER_LINEAR, FILTER_LINEAR);
         int32_t left = int32_t(indices.size() / 3);
         size_t next = 0;
         while (left > 0) {
@@ -222,15 +226,15 @@ void CLevelSnow::Draw(const CVector2& d)
                 out[i] = vertex;
             }
             buffer->Unlock();
-            device->RequestStageFilters(0, FILTER_LINEAR, FILTER_LINEAR);
             device->DrawPrimitive(PRIMITIVE_TRIANGLE_LIST, buffer, 0, k, nullptr);
-            device->RequestStageFilters(0, FILTER_POINT, FILTER_POINT);
-            states.ApplyStates(false);
             m_trianglesDrawn += k;
             ++m_batchesDrawn;
             left -= k;
         }
     }
+    device->RequestStageFilters(0, FILTER_POINT, FILTER_POINT);
+    if (m_batchesDrawn > 0)
+        states.ApplyStates(false);
     // The draw queue starts again at the front of the buffer it shares with the snow.
     queue->SetVertexPosition(0);
 }

@@ -730,7 +730,7 @@ public:
     void Draw(const SDeviceState& state, const SDrawCall& call) override
     {
         MakeCurrent();
-        if (Join(state, call))
+        if (Join(state, call) || JoinCut(state, call))
             return;
         FlushJoined();
         if (!BindTarget(state))
@@ -1908,9 +1908,15 @@ private:
         buffer->TakePendingWrite(begin, end, discard, noOverwrite);
         if (discard)
         {
-            // New storage: the draws still reading the old one need not finish first.
-            m_gl.BufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(), usage);
-            m_statistics.bufferBytesUploaded += data.size();
+            // New storage: the draws still reading the old one need not finish first. Only
+            // what was written since goes into it: the rest of a discarded buffer holds
+            // nothing a draw may read, and a sprite queue discards a large buffer to write a
+            // few quads at its start.
+            m_gl.BufferData(target, static_cast<GLsizeiptr>(data.size()), nullptr, usage);
+            if (end > begin)
+                m_gl.BufferSubData(target, static_cast<GLintptr>(begin), static_cast<GLsizeiptr>(end - begin),
+                                   data.data() + begin);
+            m_statistics.bufferBytesUploaded += end - begin;
             return object.name;
         }
         const GLsizeiptr length = static_cast<GLsizeiptr>(end - begin);
@@ -2174,8 +2180,71 @@ private:
     }
 
     // A large list of triangles whose texture is mostly clear is drawn only where it shows
-    // (ShownCells.h), from vertices made here. False when the draw goes as it is.
+    // (ShownCells.h), from vertices made here. False when the draw goes as it is. The pieces
+    // wait like joined draws (see Join): the pieces of the draws right after it in the same
+    // states (the layers of falling snow) go with them in one call.
     bool DrawWhereTextureShows(const SDeviceState& state, const SDrawCall& call, int stages)
+    {
+        if (!CutPieces(state, call, stages))
+            return false;
+        if (m_cutVertices.empty())
+            return true; // nothing of it shows
+        m_cut.waiting = true;
+        m_cut.version = state.version;
+        m_cut.texture = state.textures[0];
+        m_cut.textureVersion = state.textures[0]->Version();
+        m_cut.stages = stages;
+        m_cut.fvf = state.fvf;
+        m_cut.stride = state.stride;
+        return true;
+    }
+
+    // Adds a draw's pieces to the waiting ones when it is in their states and is cut; false
+    // otherwise (nothing of it then waits).
+    bool JoinCut(const SDeviceState& state, const SDrawCall& call)
+    {
+        if (!m_cut.waiting || state.version != m_cut.version || state.textures[0] != m_cut.texture ||
+            m_cut.texture->Version() != m_cut.textureVersion)
+            return false;
+        if (!CutPieces(state, call, m_cut.stages))
+            return false;
+        ++m_statistics.cutDraws;
+        ++m_statistics.joinedDraws;
+        ++m_statistics.draws;
+        m_statistics.primitives += call.primitiveCount;
+        return true;
+    }
+
+    // Sends the waiting pieces.
+    void FlushCut()
+    {
+        if (!m_cut.waiting)
+            return;
+        m_cut.waiting = false;
+        UINT sets, setSize[8];
+        SetSizes(m_cut.fvf, sets, setSize);
+        const size_t vertices = m_cutVertices.size() / m_cut.stride;
+        if (m_cutBuffer == 0)
+            m_gl.GenBuffers(1, &m_cutBuffer);
+        BindBuffer(GL_ARRAY_BUFFER, m_cutBuffer);
+        m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_cutVertices.size()), m_cutVertices.data(),
+                        GL_STREAM_DRAW);
+        m_statistics.bufferBytesUploaded += m_cutVertices.size();
+        SPointerKey key;
+        key.buffer = m_cutBuffer;
+        key.fvf = m_cut.fvf;
+        key.stride = m_cut.stride;
+        for (int unit = 0; unit < m_units; ++unit)
+            key.unitSets[static_cast<size_t>(unit)] = unit == 0 ? m_cut.set : kUnusedUnit;
+        Send(m_shadow.pointers, key, [&] { SetPointers(key, setSize); });
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices));
+        ++m_statistics.batches;
+        m_cutVertices.clear();
+    }
+
+    // The pieces of a draw where its texture shows, behind those waiting in m_cutVertices;
+    // false (and nothing added) when the draw goes as it is.
+    bool CutPieces(const SDeviceState& state, const SDrawCall& call, int stages)
     {
         const DWORD fvf = state.fvf;
         if (!m_cutClearParts || call.type != D3DPT_TRIANGLELIST || call.primitiveCount > kMostCutTriangles ||
@@ -2222,7 +2291,7 @@ private:
         const std::uint8_t* data = state.stream->Data().data();
         const UINT stride = state.stride;
         auto vertex = [&](UINT i) { return data + static_cast<size_t>(order[i]) * stride; };
-        m_cutVertices.clear();
+        const size_t waiting = m_cutVertices.size();
         bool cut = false;
         for (UINT i = 0; i < count;)
         {
@@ -2248,25 +2317,11 @@ private:
             i += taken;
         }
         if (!cut)
+        {
+            m_cutVertices.resize(waiting);
             return false;
-        const size_t vertices = m_cutVertices.size() / state.stride;
-        if (vertices == 0)
-            return true; // nothing of it shows
-        if (m_cutBuffer == 0)
-            m_gl.GenBuffers(1, &m_cutBuffer);
-        BindBuffer(GL_ARRAY_BUFFER, m_cutBuffer);
-        m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_cutVertices.size()), m_cutVertices.data(),
-                        GL_STREAM_DRAW);
-        m_statistics.bufferBytesUploaded += m_cutVertices.size();
-        SPointerKey key;
-        key.buffer = m_cutBuffer;
-        key.fvf = fvf;
-        key.stride = state.stride;
-        for (int unit = 0; unit < m_units; ++unit)
-            key.unitSets[static_cast<size_t>(unit)] = unit == 0 ? set : kUnusedUnit;
-        Send(m_shadow.pointers, key, [&] { SetPointers(key, setSize); });
-        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices));
-        ++m_statistics.batches;
+        }
+        m_cut.set = set;
         return true;
     }
 
@@ -2378,6 +2433,7 @@ private:
     // Sends the waiting draws.
     void FlushJoined()
     {
+        FlushCut();
         SJoined& joined = m_joined;
         if (joined.ranges == 0)
             return;
@@ -2674,6 +2730,20 @@ private:
     bool m_cutClearParts;
     std::vector<std::uint8_t> m_cutVertices;
     GLuint m_cutBuffer = 0;
+    // The cut draws waiting to go as one (see DrawWhereTextureShows): their states, and how
+    // their pieces' vertices are laid out.
+    struct SCutWaiting
+    {
+        bool waiting = false;
+        std::uint64_t version = 0;
+        const CTexture8* texture = nullptr;
+        std::uint64_t textureVersion = 0;
+        int stages = 0;
+        DWORD fvf = 0;
+        UINT stride = 0;
+        int set = 0;
+    };
+    SCutWaiting m_cut;
     D3D8BackendStatistics m_statistics;
     // The draws waiting to go as one (see Join).
     static constexpr size_t kMostJoinedRanges = 256;

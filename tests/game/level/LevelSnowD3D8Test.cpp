@@ -5,12 +5,14 @@
 // colour below the snow all the while.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/HotelUnit.h"
+#include "platform/d3d8/FrameRecord.h"
 #include "tests/game/level/LevelD3D8Fixture.h"
 #include "tools/demogame/Level.h"
 #include "tools/sprgen/SprWriter.h"
@@ -81,6 +83,34 @@ TEST_F(LevelSnowD3D8, TheSnowFallsPastTheOpenScreenAndNotIntoTheOpenInnerRoom)
     // The bands pass the open point: it is covered at some moments and clear at others.
     EXPECT_GT(blue, 0);
     EXPECT_GT(below, 0);
+}
+
+// On the driver the layers sample their texture bilinearly: a texture set asks for the nearest
+// texel, and each layer asks for more after setting its own.
+TEST_F(LevelSnowD3D8, TheLayersAreFilteredBilinearly)
+{
+    WriteStripedSnow();
+    Load();
+    ASSERT_FALSE(HasFatalFailure());
+    m_level->SetCurrentTime(1.0);
+    Platform::IDirect3DDevice8* device = m_driver->GetD3DDevice();
+    Platform::StartD3D8FrameRecording(device);
+    DrawFrame([] {});
+    const Platform::D3D8FrameRecord record = Platform::TakeD3D8FrameRecord(device);
+    // The layers: the blended draws over most of the screen.
+    int layers = 0;
+    for (const Platform::D3D8RecordedDraw& draw : record.draws) {
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (const Platform::D3D8RecordedVertex& v : draw.vertices) {
+            left = std::min(left, v.x), top = std::min(top, v.y);
+            right = std::max(right, v.x), bottom = std::max(bottom, v.y);
+        }
+        if (!draw.blend || draw.vertices.empty() || (right - left) * (bottom - top) < 0.5f * 1024.0f * 768.0f)
+            continue;
+        ++layers;
+        EXPECT_TRUE(draw.linear) << "layer " << layers;
+    }
+    EXPECT_EQ(layers, 3);
 }
 
 } // namespace LevelSnowD3D8Test

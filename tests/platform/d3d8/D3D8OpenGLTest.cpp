@@ -825,11 +825,20 @@ TEST_F(D3D8OpenGL, BufferWritesTravelAsTheirLocksSay)
     before = uploaded();
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 3, 1), D3D_OK);
     EXPECT_EQ(uploaded() - before, 3 * sizeof(SWorldVertex));
-    // Discarding replaces the whole buffer, whatever part was locked.
+    // Discarding gives the buffer new storage, into which only the written bytes go.
     write(0, 20, 0, 0xFF0000FFu, D3DLOCK_DISCARD);
     before = uploaded();
     ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
-    EXPECT_EQ(uploaded() - before, kBytes);
+    EXPECT_EQ(uploaded() - before, 3 * sizeof(SWorldVertex));
+    // Written behind the discarded start before any draw: both parts go, and both draw.
+    write(0, 30, 0, 0xFFFFFF00u, D3DLOCK_DISCARD);
+    write(6, 40, 0, 0xFF00FFFFu, D3DLOCK_NOOVERWRITE);
+    before = uploaded();
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 1), D3D_OK);
+    EXPECT_EQ(uploaded() - before, 9 * sizeof(SWorldVertex));
+    EXPECT_EQ(BackBufferPixel(31, 1), 0xFFFFFF00u);
+    EXPECT_EQ(BackBufferPixel(41, 1), 0xFF00FFFFu);
     EXPECT_EQ(BackBufferPixel(1, 1), 0xFFFF0000u);
     EXPECT_EQ(BackBufferPixel(11, 1), 0xFF00FF00u);
     EXPECT_EQ(BackBufferPixel(21, 1), 0xFF0000FFu);
@@ -1058,14 +1067,18 @@ TEST_F(D3D8OpenGL, RecordedFrameKeepsWhatEachDrawSent)
 
 // A layer over the whole target from a mostly clear texture that repeats (falling snow:
 // turned, scaled, a flake across the texture's corner), blended by its alpha over a picture:
-// drawn only where the texture shows, it leaves every pixel as the whole layer does.
+// drawn only where the texture shows, it leaves every pixel as the whole layer does. Three such
+// layers drawn in a row in the same states (the snow's) go to OpenGL as one call, with the
+// pixels of the three drawn one by one.
 TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLayer)
 {
     if (!HasDisplay())
         FAIL() << "no display: this test needs one (run it under xvfb-run, as ./test.sh does)";
     constexpr UINT kWidth = 320, kHeight = 240;
-    // The frame with the layer drawn, and whether the layer was cut.
-    auto frame = [&](bool cut, bool& wasCut) {
+    // The frame with `layers` layers drawn (each read back before the next when `oneByOne`),
+    // whether every layer was cut, and the library's calls for the layers.
+    std::uint64_t layerCalls = 0;
+    auto frame = [&](bool cut, UINT layers, bool oneByOne, bool& wasCut) {
         D3D8Config config;
         config.backend = D3D8Backend::OpenGL;
         config.displayMode = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
@@ -1134,16 +1147,25 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
         const std::vector<SSpriteVertex> backgroundTriangles{background[0], background[1], background[2],
                                                              background[0], background[2], background[3]};
         // The layer: turned by 0.2 radians about the middle, 1.3 repeats across the height.
+        // Each further layer moved across the texture.
         const float c = std::cos(0.2f), s = std::sin(0.2f);
-        auto corner = [&](float x, float y) {
-            const float qx = x / float(kHeight) - 0.5f, qy = y / float(kHeight) - 0.5f;
-            return SSpriteVertex{x - 0.5f, y - 0.5f, 0.0f, 0xE0FFFFFFu, (qx * c - qy * s) * 1.3f + 0.37f,
-                                 (qx * s + qy * c) * 1.3f - 0.21f};
-        };
-        const SSpriteVertex layer[6] = {corner(0, 0), corner(float(kWidth), 0), corner(float(kWidth), float(kHeight)),
-                                        corner(0, 0), corner(float(kWidth), float(kHeight)), corner(0, float(kHeight))};
         std::vector<SSpriteVertex> all(backgroundTriangles);
-        all.insert(all.end(), std::begin(layer), std::end(layer));
+        for (UINT n = 0; n < layers; ++n)
+        {
+            auto corner = [&](float x, float y) {
+                const float qx = x / float(kHeight) - 0.5f, qy = y / float(kHeight) - 0.5f;
+                return SSpriteVertex{x - 0.5f, y - 0.5f, 0.0f, 0xE0FFFFFFu,
+                                     (qx * c - qy * s) * 1.3f + 0.37f + 0.29f * float(n),
+                                     (qx * s + qy * c) * 1.3f - 0.21f + 0.17f * float(n)};
+            };
+            const SSpriteVertex layer[6] = {corner(0, 0),
+                                            corner(float(kWidth), 0),
+                                            corner(float(kWidth), float(kHeight)),
+                                            corner(0, 0),
+                                            corner(float(kWidth), float(kHeight)),
+                                            corner(0, float(kHeight))};
+            all.insert(all.end(), std::begin(layer), std::end(layer));
+        }
         IDirect3DVertexBuffer8* buffer = nullptr;
         EXPECT_EQ(device->CreateVertexBuffer(UINT(all.size() * sizeof(SSpriteVertex)), D3DUSAGE_WRITEONLY, kSpriteFvf,
                                              D3DPOOL_MANAGED, &buffer),
@@ -1162,13 +1184,22 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
         device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        const D3D8BackendStatistics before = GetD3D8BackendStatistics(device);
-        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2), D3D_OK);
-        wasCut = GetD3D8BackendStatistics(device).cutDraws > before.cutDraws;
         IDirect3DSurface8* back = nullptr;
         EXPECT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        const RECT corner{0, 0, 1, 1};
+        ReadD3D8Pixels(back, corner); // the picture's draw goes before the layers are counted
+        const D3D8BackendStatistics before = GetD3D8BackendStatistics(device);
+        for (UINT n = 0; n < layers; ++n)
+        {
+            EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 6 * (n + 1), 2), D3D_OK);
+            if (oneByOne)
+                ReadD3D8Pixels(back, corner);
+        }
         pixels = ReadD3D8Pixels(back, RECT{0, 0, std::int32_t(kWidth), std::int32_t(kHeight)});
         back->Release();
+        const D3D8BackendStatistics after = GetD3D8BackendStatistics(device);
+        wasCut = after.cutDraws == before.cutDraws + layers;
+        layerCalls = after.batches - before.batches;
         EXPECT_EQ(device->EndScene(), D3D_OK);
         device->SetStreamSource(0, nullptr, 0);
         device->SetTexture(0, nullptr);
@@ -1181,8 +1212,8 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
         return pixels;
     };
     bool cut = false, whole = true;
-    const std::vector<D3DCOLOR> cutPixels = frame(true, cut);
-    const std::vector<D3DCOLOR> wholePixels = frame(false, whole);
+    const std::vector<D3DCOLOR> cutPixels = frame(true, 1, false, cut);
+    const std::vector<D3DCOLOR> wholePixels = frame(false, 1, false, whole);
     EXPECT_TRUE(cut) << "the layer was drawn where its texture shows";
     EXPECT_FALSE(whole);
     ASSERT_EQ(cutPixels.size(), size_t(kWidth) * kHeight);
@@ -1194,6 +1225,23 @@ TEST(D3D8OpenGLCut, ALayerDrawnWhereItsTextureShowsLeavesThePixelsOfTheWholeLaye
         snowy += ((wholePixels[i] >> 8) & 0xFFu) > 0xD0u ? 1 : 0; // greener than any stripe: a flake
     }
     EXPECT_GT(snowy, 20u) << "the flakes show";
+
+    bool inARowCut = false, oneByOneCut = false;
+    const std::vector<D3DCOLOR> inARow = frame(true, 3, false, inARowCut);
+    EXPECT_EQ(layerCalls, 1u) << "the three cut layers went as one call";
+    const std::vector<D3DCOLOR> oneByOne = frame(true, 3, true, oneByOneCut);
+    EXPECT_EQ(layerCalls, 3u);
+    EXPECT_TRUE(inARowCut);
+    EXPECT_TRUE(oneByOneCut);
+    ASSERT_EQ(inARow.size(), oneByOne.size());
+    ASSERT_EQ(inARow.size(), cutPixels.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < inARow.size(); ++i)
+    {
+        ASSERT_EQ(inARow[i], oneByOne[i]) << "pixel " << i % kWidth << ", " << i / kWidth;
+        changed += inARow[i] != cutPixels[i] ? 1 : 0;
+    }
+    EXPECT_GT(changed, 20u) << "the flakes of the further layers show";
 }
 
 TEST(D3D8OpenGLWindow, DrawsIntoTheApplicationsWindow)
