@@ -127,13 +127,6 @@ int32_t CHotelLevel::IsPathInOneRoom(CVector2& startCell, CVector2& endCell, CUn
                : 0;
 }
 
-CHotelLevel::CPlaceFileObject* CHotelLevel::FindLayerObjectByName(const char* name, CPlaceFileLayer* layer) const
-{
-    if (!name || !*name)
-        return nullptr;
-    return FindCompanion(layer, Engine::CString(name));
-}
-
 CVector2 CHotelPortal::GetCrossingPoint(const CVector2& from, const CVector2& toward) const
 {
     if (!m_hasLine)
