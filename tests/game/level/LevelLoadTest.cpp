@@ -447,6 +447,57 @@ TEST_F(LevelLoad, TheFuzzSeedsLoad)
     }
 }
 
+// A world object that counts its steps; on its first step it may make another object, as a
+// run-time object made by an object's update is.
+class CStepCounter : public IGameObject
+{
+public:
+    CStepCounter(CHotelLevel& level, int32_t objectId, int32_t makesId) : m_level(level), m_makesId(makesId)
+    {
+        id = objectId;
+    }
+    void GetRect(CRect& rect, bool /*withMask*/) override { rect = CRect{}; }
+    void UpdateAnchorPoints() override {}
+    bool Update(double /*dt*/, double /*time*/) override
+    {
+        if (++steps == 1 && m_makesId != 0)
+            m_level.Objects().RegisterObject(new CStepCounter(m_level, m_makesId, 0), false, false);
+        return true;
+    }
+    int32_t steps = 0;
+
+private:
+    CHotelLevel& m_level;
+    int32_t m_makesId;
+};
+
+TEST_F(LevelLoad, TheObjectsStepFromTheFirstActiveOneOrAllOfThemAndWhatAStepMakesStepsAtOnce)
+{
+    Start();
+    CHotelLevel level(&Parts());
+    CLevelObjects& objects = level.Objects();
+    objects.RegisterObject(new CStepCounter(level, 1, 0), false, false);
+    objects.MarkFirstActiveObject();
+    objects.RegisterObject(new CStepCounter(level, 2, 3), false, false);
+    const auto steps = [&objects](int32_t id) {
+        return static_cast<CStepCounter*>(objects.GetObjectById(id).Get())->steps;
+    };
+
+    // The update's step: the object made before the active ones rests; the one made by the
+    // active object's step is stepped in the same step.
+    objects.UpdateObjects(0.1, 0.1, true);
+    ASSERT_EQ(objects.GetObjects().size(), 3u);
+    EXPECT_EQ(steps(1), 0);
+    EXPECT_EQ(steps(2), 1);
+    EXPECT_EQ(steps(3), 1);
+
+    // The stage-complete presentation's step reaches every object.
+    objects.UpdateObjects(0.1, 0.2, false);
+    EXPECT_EQ(steps(1), 1);
+    EXPECT_EQ(steps(2), 2);
+    EXPECT_EQ(steps(3), 2);
+}
+
 TEST(LevelNames, AchievementsSortByTheirNaturalOrder)
 {
     using Engine::CString;
