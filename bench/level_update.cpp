@@ -99,7 +99,7 @@ void LevelStep(benchmark::State& state)
     const int objects = int(state.range(0));
     SLevel made(objects);
     CHotelLevel& level = *made.level;
-    if (level.GetUnits().size() != 3 || int(level.GetObjects().size()) < objects) {
+    if (level.GetUnits().size() != 3 || int(level.Objects().GetObjects().size()) < objects) {
         state.SkipWithError("the generated level did not load as made");
         return;
     }
@@ -115,8 +115,8 @@ void ObjectsOwnUpdate(benchmark::State& state)
 {
     const int objects = int(state.range(0));
     SLevel made(objects);
-    const auto& list = made.level->GetObjects();
-    const size_t first = size_t(made.level->GetFirstActiveObject());
+    const auto& list = made.level->Objects().GetObjects();
+    const size_t first = size_t(made.level->Objects().GetFirstActiveObject());
     double t = 1.0;
     for (auto _ : state) {
         for (size_t i = first; i < list.size(); ++i)

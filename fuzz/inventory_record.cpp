@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::set<int32_t> ids;
     for (const auto& item : inventory.GetItems()) {
         FUZZ_CHECK(item && item->GetRefCount() > 0);
-        FUZZ_CHECK(game.level->GetObjectById(item->id).Get() == item.Get());
+        FUZZ_CHECK(game.level->Objects().GetObjectById(item->id).Get() == item.Get());
         FUZZ_CHECK(ids.insert(item->id).second);
         FUZZ_CHECK(item->appearValue == 0.0f);
     }

@@ -41,9 +41,9 @@ void CheckLevel(const CHotelLevel& level)
 {
     FUZZ_CHECK(level.GetUnits().size() == 3);
     FUZZ_CHECK(level.GetSelectedUnit() && level.GetSelectedUnit()->id == 50002);
-    FUZZ_CHECK(level.GetObjectMap().size() == level.GetObjects().size());
-    for (const auto& object : level.GetObjects())
-        FUZZ_CHECK(level.GetObjectById(object->id).Get() == object.Get());
+    FUZZ_CHECK(level.Objects().GetObjectMap().size() == level.Objects().GetObjects().size());
+    for (const auto& object : level.Objects().GetObjects())
+        FUZZ_CHECK(level.Objects().GetObjectById(object->id).Get() == object.Get());
     const auto& rooms = level.Rooms().GetRooms();
     bool comparable = true;
     for (size_t i = 0; i < rooms.size(); ++i) {
@@ -57,7 +57,8 @@ void CheckLevel(const CHotelLevel& level)
     for (const auto& links : level.Rooms().GetRoomGraph())
         for (const auto& link : links)
             FUZZ_CHECK(link.room >= 0 && size_t(link.room) < rooms.size() && link.portal);
-    FUZZ_CHECK(level.GetFirstActiveObject() >= 0 && size_t(level.GetFirstActiveObject()) <= level.GetObjects().size());
+    FUZZ_CHECK(level.Objects().GetFirstActiveObject() >= 0 &&
+               size_t(level.Objects().GetFirstActiveObject()) <= level.Objects().GetObjects().size());
 }
 
 SGame& Game()

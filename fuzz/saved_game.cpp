@@ -37,7 +37,7 @@ void CheckLevel(const CHotelLevel& level)
     std::set<int32_t> ids;
     for (const auto& item : level.GetInventory()->GetItems()) {
         FUZZ_CHECK(item && item->GetRefCount() > 0);
-        FUZZ_CHECK(level.GetObjectById(item->id).Get() == item.Get());
+        FUZZ_CHECK(level.Objects().GetObjectById(item->id).Get() == item.Get());
         FUZZ_CHECK(ids.insert(item->id).second);
     }
     for (const auto& [kind, count] : level.achievementsCollected)

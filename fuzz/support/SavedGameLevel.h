@@ -68,7 +68,7 @@ inline void Play(CHotelLevel& level)
 {
     level.SelectUnitById(HotelObjects::kFirstCharacterId);
     level.FindUnit(HotelObjects::kFirstCharacterId)->position = {134.0f, 129.5f};
-    if (auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.GetObjectById(kItem).Get()))
+    if (auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.Objects().GetObjectById(kItem).Get()))
         item->PickUp(false, nullptr, false);
     level.ApplyTriggerKey(kStoreKey, false, nullptr);
     level.Needs().ApplyStartLowNeed(0);

@@ -42,7 +42,8 @@ void CMenuInventoryDashboardController::Draw(Engine::Controls::CControlsDrawCont
 void CMenuInventoryDashboardController::UpdateHighlight()
 {
     CHotelInventory* inventory = model ? model->GetInventory() : nullptr;
-    if (!inventory || inventory->GetHighlightedItemId() == -1 || !model->GetObjectById(inventory->GetHighlightedItemId()))
+    if (!inventory || inventory->GetHighlightedItemId() == -1 ||
+        !model->Objects().GetObjectById(inventory->GetHighlightedItemId()))
         return;
     const int32_t index = inventory->IndexOfHighlightedItem();
     if (index == -1)

@@ -585,7 +585,7 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         m_level->VideoMessages().Update(dt, t);
         return true;
     case kModeStageComplete:
-        m_level->UpdateObjects(dt, t);
+        m_level->Objects().UpdateObjects(dt, t, false);
         UpdateObjectiveComplete(dt, t);
         return true;
     default:

@@ -65,7 +65,7 @@ void ReportButtonTrigger(CHotelLevel* level, bool set, int32_t buttonId)
         return;
     IHotelQuestManager* quests = level->GetQuestManager();
     if (!quests) {
-        level->RefuseOnce("SetTrigger", "the quest manager");
+        level->Diagnostics().RefuseOnce("SetTrigger", "the quest manager");
         return;
     }
     quests->SetTrigger(set, buttonId);
@@ -147,7 +147,7 @@ int32_t CHotelFloorButton::CheckButtonGroup(const std::vector<int32_t>& questObj
     // The character that is not yet standing on one of the quest's buttons.
     counter = 0;
     for (const int32_t objectId : questObjects) {
-        const Engine::ref_ptr<IGameObject> object = level ? level->GetObjectById(objectId) : nullptr;
+        const Engine::ref_ptr<IGameObject> object = level ? level->Objects().GetObjectById(objectId) : nullptr;
         const auto* button = Engine::DynamicCast<CHotelFloorButton>(object.Get());
         if (button && button->pressingUnit == counter)
             counter = (counter + 1) % 2;
@@ -256,7 +256,7 @@ void CHotelSwordButton::InsertSword(IGameObject* item)
     // The sword in the holder goes back. An id whose object the level no longer has has
     //    nothing to send back: the pick-up is skipped rather than made on nothing.
     if (insertedId != 0 && level) {
-        const Engine::ref_ptr<IGameObject> held = level->GetObjectById(insertedId);
+        const Engine::ref_ptr<IGameObject> held = level->Objects().GetObjectById(insertedId);
         if (auto* sword = Engine::DynamicCast<CGamePlaceObject>(held.Get()); IsLiveObject(sword))
             ReturnSword(*sword);
     }
@@ -317,7 +317,7 @@ int32_t CHotelSwordButton::CheckButtonGroup(const std::vector<int32_t>& /*questO
         return id;
     // The correct sword is in the inventory.
     CHotelInventory* inventory = level ? level->GetInventory() : nullptr;
-    if (inventory && inventory->Contains(level->GetObjectById(correctId).Get())) {
+    if (inventory && inventory->Contains(level->Objects().GetObjectById(correctId).Get())) {
         neededItems.push_back(correctId);
         return id;
     }

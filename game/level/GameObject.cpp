@@ -27,7 +27,7 @@ void IGameObject::AttachLevel(CHotelLevel* owner)
 {
     level = owner;
     if (owner)
-        id = owner->NextObjectSerial();
+        id = owner->Objects().NextObjectSerial();
 }
 
 void IGameObject::Init(CHotelLevel* owner, CPlaceFileObject* /*placeObject*/) { AttachLevel(owner); }

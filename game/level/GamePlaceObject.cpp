@@ -450,7 +450,7 @@ bool CGamePlaceObject::Serialize(::CArchive& archive, int32_t version)
 void CGamePlaceObject::SetRoom(int32_t newRoomId)
 {
     if (level)
-        level->MoveObjectToRoom(this, newRoomId);
+        level->Objects().MoveObjectToRoom(this, newRoomId);
     roomId = newRoomId;
 }
 

@@ -238,7 +238,7 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
                                          answer.questKeyId);
     } else if (flags & kUseSendsUnit) {
         const Engine::ref_ptr<CHotelUnit> selected = level->GetSelectedUnit();
-        const Engine::ref_ptr<IGameObject> target = level->GetObjectById(answer.actionArg);
+        const Engine::ref_ptr<IGameObject> target = level->Objects().GetObjectById(answer.actionArg);
         if (selected && target)
             level->DeferOrder(selected.Get(), target.Get());
         afterUse();

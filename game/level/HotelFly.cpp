@@ -209,11 +209,11 @@ const CBezierPath* CHotelFly::FindTemplate(const char* name, int32_t segments) c
     if (!m_level)
         return nullptr;
     CHotelLevel::CPlaceFileObject* object =
-        m_level->FindLayerObjectByName(name, m_level->FindSceneLayer(HotelLevel::kSplinesLayer));
+        m_level->Objects().FindLayerObjectByName(name, m_level->FindSceneLayer(HotelLevel::kSplinesLayer));
     const CBezierPath* path = object && object->GetKind() == PlaceSDK::kPlaceSpline ? object->GetObject()->GetMask()
                                                                                       : nullptr;
     if (!path || path->SegmentCount() < segments) {
-        if (m_level->FirstNotice(name))
+        if (m_level->Diagnostics().FirstNotice(name))
             CLog::Get().WriteLine("CHotelFly::Draw(...) : FAILED : Template '%s' of layer '%s' is missing, no "
                                   "spline or has fewer than %d segments; its flights are not drawn",
                                   name, HotelLevel::kSplinesLayer, segments);

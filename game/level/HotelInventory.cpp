@@ -204,7 +204,7 @@ void CHotelInventory::Serialize(::CArchive& archive)
     for (int32_t i = 0; i < count; ++i) {
         int32_t id = 0;
         archive.Read(&id, kIdBytes);
-        ItemRef object = m_level ? m_level->GetObjectById(id) : ItemRef();
+        ItemRef object = m_level ? m_level->Objects().GetObjectById(id) : ItemRef();
         // A record of another level (or a damaged one) names an object this level lacks.
         if (!object || !IsAliveObject(object.Get())) {
             CLog::Get().WriteLine("CHotelInventory::Serialize(...) : FAILED : the saved inventory names object %d, "
@@ -284,7 +284,7 @@ void CHotelInventory::StartTutorialEmitter(int32_t itemId)
 {
     if (!m_level)
         return;
-    const ItemRef object = m_level->GetObjectById(itemId);
+    const ItemRef object = m_level->Objects().GetObjectById(itemId);
     if (!object || !Contains(object.Get()))
         return;
     m_highlightedId = itemId;
@@ -343,7 +343,7 @@ Engine::Geometry::CVector2 CHotelInventory::GetFlightTarget(const IGameObject* i
         return {x, y};
     // Without the dashboard's folder the paper ends where the items do.
     if (m_level)
-        m_level->RefuseOnce("CHotelInventory::GetFlightTarget", "the dashboard's papers folder");
+        m_level->Diagnostics().RefuseOnce("CHotelInventory::GetFlightTarget", "the dashboard's papers folder");
     return m_flyTarget;
 }
 

@@ -51,27 +51,20 @@ void CHotelLevel::Unload()
     m_selectedUnit.Reset();
     m_traces.ReleaseRing();
 
-    m_pointsOfInterest.clear();
-    m_stations.clear();
-    m_scrollObjects.clear();
+    m_levelObjects.ReleaseTypedLists();
     // The achievements' flights hold their spots and the items' scene links.
     m_achievementsPart.Clear();
 
     // A drop order's detached pattern goes before the unit it belongs to.
     m_pointerInput.DropSavedPattern();
     // Every object, then every unit, is told to let go before it is dropped.
-    for (auto& [id, object] : m_objectMap)
-        object->Shutdown();
-    m_objectMap.clear();
+    m_levelObjects.ShutdownObjects();
     for (auto& [id, unit] : m_units)
         unit->Shutdown();
     m_units.clear();
     // The lists that still hold objects go with them, so that no object outlives the scene
     // file its links point into.
-    m_objects.clear();
-    m_updateList.clear();
-    m_ambientSounds.clear();
-    m_achievements.clear();
+    m_levelObjects.ReleaseObjects();
     m_destinationPoint.Reset();
 
     // The path finder's search memory, the wall masks.
@@ -126,52 +119,6 @@ CPoint CHotelLevel::GetDrawOffset() const
     return m_camera->GetDrawOffset();
 }
 
-// ---- Objects ----
-
-Engine::ref_ptr<IGameObject> CHotelLevel::GetObjectById(int32_t id) const
-{
-    auto found = m_objectMap.find(id);
-    return found == m_objectMap.end() ? ref_ptr<IGameObject>() : found->second;
-}
-
-void CHotelLevel::RegisterObject(IGameObject* object, bool achievement, bool perStep)
-{
-    ref_ptr<IGameObject> held(object);
-    if (achievement) {
-        object->SetVisible(false, true);
-        m_achievements.push_back(held);
-    } else {
-        auto found = m_objectMap.find(object->id);
-        if (found != m_objectMap.end())
-            throw Engine::CException(kDuplicateObjectId, object->id, object->GetName().c_str(),
-                                     found->second->GetName().c_str());
-        m_objectMap[object->id] = held;
-        m_objects.push_back(held);
-    }
-    if (perStep)
-        m_updateList.emplace_back(object);
-}
-
-bool CHotelLevel::IsObjectHintable(int32_t id) const
-{
-    const ref_ptr<IGameObject> object = GetObjectById(id);
-    return object && object->IsVisible() && object->IsHoverable() && IsObjectInActiveRoom(object.Get());
-}
-
-bool CHotelLevel::IsPlacedObjectHintable(int32_t id) const
-{
-    if (!IsObjectHintable(id))
-        return false;
-    const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(GetObjectById(id).Get());
-    return place && place->GetMainLink().GetRect().left > 0 && place->GetMainLink().GetRect().top > 0;
-}
-
-void CHotelLevel::InitObjects()
-{
-    for (const ref_ptr<IGameObject>& object : m_objects)
-        object->PostCreate(this);
-}
-
 // ---- Units ----
 
 void CHotelLevel::AddUnit(CHotelUnit* unit)
@@ -214,27 +161,4 @@ bool CHotelLevel::SelectUnitById(int32_t id)
 {
     ref_ptr<CHotelUnit> unit = FindUnit(id);
     return unit && SelectUnit(unit.Get());
-}
-
-// ---- Rooms ----
-
-bool CHotelLevel::CompareSortKeys(const CHotelPlaceObject& a, const CHotelPlaceObject& b)
-{
-    return a.GetDepthKey() < b.GetDepthKey();
-}
-
-void CHotelLevel::MoveObjectToRoom(IGameObject* object, int32_t roomId)
-{
-    if (object->room)
-        object->room->RemoveObject(object);
-    if (CHotelRoom* room = m_levelRooms.FindRoom(roomId))
-        room->AddObject(object);
-}
-
-bool CHotelLevel::IsObjectInActiveRoom(const IGameObject* object) const
-{
-    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
-        if (room->active && room->ContainsObject(object))
-            return true;
-    return false;
 }

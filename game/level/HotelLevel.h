@@ -33,6 +33,7 @@
 #include "game/level/LevelAchievements.h"
 #include "game/level/LevelConsume.h"
 #include "game/level/LevelDeveloperTools.h"
+#include "game/level/LevelDiagnostics.h"
 #include "game/level/LevelDogHint.h"
 #include "game/level/LevelEmitters.h"
 #include "game/level/LevelFinalCut.h"
@@ -46,6 +47,7 @@
 #include "game/level/LevelNavigation.h"
 #include "game/level/LevelNeeds.h"
 #include "game/level/LevelObjectScenes.h"
+#include "game/level/LevelObjects.h"
 #include "game/level/LevelObjectives.h"
 #include "game/level/LevelPointerInput.h"
 #include "game/level/LevelRoofParts.h"
@@ -185,47 +187,15 @@ public:
     CLevelNavigation& Navigation() { return m_navigation; }
     const CLevelNavigation& Navigation() const { return m_navigation; }
 
-    // ---- Objects ----
-    // The next run-time id (the first is 100001): every object attached to the level takes
-    // one, whether or not its scene object names an id of its own.
-    int32_t NextObjectSerial() { return ++m_nextObjectId; }
-    ref_ptr<IGameObject> GetObjectById(int32_t id) const;
-    // Enters a made object: an achievement object is hidden and listed as an achievement;
-    // any other is entered in the id map (a second object of the same id stops the load with
-    // "Duplicate object ID: %i, %s, %s") and appended to the object list. With perStep a weak
-    // reference joins the per-step update list.
-    void RegisterObject(IGameObject* object, bool achievement, bool perStep);
-    const std::vector<ref_ptr<IGameObject>>& GetObjects() const { return m_objects; }
-    const std::map<int32_t, ref_ptr<IGameObject>>& GetObjectMap() const { return m_objectMap; }
-    const std::vector<Engine::weak_ptr<IGameObject>>& GetUpdateList() const { return m_updateList; }
-    int32_t GetFirstActiveObject() const { return m_firstActiveObject; }
-    const std::vector<ref_ptr<IGameObject>>& GetAchievements() const { return m_achievements; }
-    const std::vector<ref_ptr<IGameObject>>& GetPointsOfInterest() const { return m_pointsOfInterest; }
-    const std::vector<ref_ptr<IGameObject>>& GetScrollObjects() const { return m_scrollObjects; }
-    const std::vector<ref_ptr<IGameObject>>& GetAmbientSounds() const { return m_ambientSounds; }
-    const std::vector<ref_ptr<IGameObject>>& GetStations() const { return m_stations; }
+    // ---- Objects: the registry, its lists and the operations on objects (CLevelObjects,
+    //      LevelObjects.cpp) ----
+    CLevelObjects& Objects() { return m_levelObjects; }
+    const CLevelObjects& Objects() const { return m_levelObjects; }
     // The roof parts, owned and stepped by their list (LevelRoofParts.h).
     CLevelRoofParts& RoofParts() { return m_roofParts; }
-    void AddPointOfInterest(IGameObject* object) { m_pointsOfInterest.emplace_back(object); }
-    void AddStation(IGameObject* object) { m_stations.emplace_back(object); }
-    void AddAmbientSound(IGameObject* object) { m_ambientSounds.emplace_back(object); }
-    // Whether the dog may show the object with this id as a hint: it is visible, hoverable and
-    // in an active room; placed: besides, its own place object's rectangle has its left and
-    // top above 0. False for an id without object.
-    bool IsObjectHintable(int32_t id) const;
-    bool IsPlacedObjectHintable(int32_t id) const;
-    // Every object of the object list gets its block set-up.
-    void InitObjects();
 
     // ---- World building from the scene layers ----
-    void CreateLayerObjects(CPlaceFileLayer* layer, bool achievements);
     void LoadRoomsAndPortals(CPlaceFileLayer* rooms, CPlaceFileLayer* snowMasks);
-    void LinkTeleportRooms();
-    void CollectPointsOfInterest();
-    void CollectScrollObjects();
-    void CollectAmbientSounds();
-    void CollectStations();
-    void LinkChildObjects();
 
     // ---- Units ----
     // Enters the unit under its id; a unit already there is released.
@@ -249,26 +219,9 @@ public:
     //      lookups and path search over them and the reveals ----
     CLevelRooms& Rooms() { return m_levelRooms; }
     const CLevelRooms& Rooms() const { return m_levelRooms; }
-    // The object of that name in the layer (groups entered); null for an empty name.
-    CPlaceFileObject* FindLayerObjectByName(const char* name, CPlaceFileLayer* layer) const;
-    // ---- Load-time dumps and checks (LevelChecks.cpp): log sections only ----
-    void DumpRooms() const;
-    void DumpPortals() const;
-    void CheckPortals() const;
-    void CheckParticleObjects() const;
-    void CheckQuestFails() const;
-    // The ordering of wall masks and rooms: a before b when a's depth key is smaller.
-    static bool CompareSortKeys(const CHotelPlaceObject& a, const CHotelPlaceObject& b);
-    // Takes the object out of its room's object list and puts it into the room of that id
-    // (none when the level has no such room).
-    void MoveObjectToRoom(IGameObject* object, int32_t roomId);
-    // Whether an active room lists the object among its objects.
-    bool IsObjectInActiveRoom(const IGameObject* object) const;
-
-    // The order of the achievement list: names that share what stands before their first '-'
-    // compare by the number after it ("bone-2" before "bone-10"), then by a second number
-    // after another '-' ("bone-3-1" before "bone-3-2"); anything else compares as plain text.
-    static bool NaturalNameLess(const Engine::CString& a, const Engine::CString& b);
+    // ---- Load-time dumps and checks, the objects' dump and the notes said once
+    //      (CLevelDiagnostics, LevelDiagnostics.cpp): log lines only ----
+    const CLevelDiagnostics& Diagnostics() const { return m_diagnostics; }
 
     // ---- What the level keeps for the other parts of the game ----
     CHotelInventory* GetInventory() const { return m_inventory.get(); }
@@ -276,7 +229,6 @@ public:
     CLevelCombine& Combine() { return *m_combine; }
     IHotelQuestManager* GetQuestManager() const { return m_questManager.get(); }
     IHotelTutorial* GetTutorial() const { return m_tutorial.get(); }
-    int32_t GetSpecialItemCounter() const { return m_specialItemId; }
     // The fire in the fireplace and its firewood (LevelFireplace.h).
     CLevelFireplace& Fireplace() { return m_fireplace; }
     int32_t selectableUnitsMask = HotelObjects::kAllUnitsMask;
@@ -290,13 +242,6 @@ private:
 public:
 
     // ---- What the tutorial's steps ask of the level (LevelTutorialSteps.cpp) ----
-    // The object made from the place object of that id restarts its sub-scene when it has one
-    // and is shown or hidden; nothing for an id without object.
-    void SetObjectVisibleByPlaceObject(int32_t id, bool visible);
-    // The object of that id, when it is made from an emitter, starts or stops emitting (its
-    // place emitter's emitting flag); an object with an emitter of its own goes to
-    // SetObjectEmittingById. Nothing for an id without object.
-    void SetObjectEmitting(int32_t id, bool emitting);
     // The unit gets a follow order toward the object targetId (follow), or its follow order
     // ends (not follow); the dog told to follow with indicate shows the target. The two points
     // and the two numbers after indicate are passed by the tutorial as (0, 0) and 0, -1.
@@ -355,9 +300,6 @@ public:
     bool IsModal() const;
     // The screen's mode; plain play without a game screen.
     int32_t GetScreenMode() const;
-    // Every object of the object list advances one step (while the stage-complete
-    // presentation holds the rest of the update).
-    void UpdateObjects(double dt, double t);
     // ---- What the game screen asks of the level around its steps and its layout
     //      (CLevelScreenSteps, LevelScreenSteps.cpp) ----
     CLevelScreenSteps& ScreenSteps() { return m_screenSteps; }
@@ -434,7 +376,6 @@ public:
     // Runs the tutorial's step unless it is through; done receives the step's done byte.
     void UpdateTutorial(bool& done, double t, double dt);
     void DelayNextDogHint();
-    void DumpObjects() const;
     void UpdateScrollLimits();
     // Wakes the character of the mask's highest bit at the object (a mask of 0 does nothing).
     void WakeUnitAtObject(int32_t unitMask, int32_t objectId);
@@ -492,12 +433,6 @@ private:
     CLevelEmitters m_emitters{*this};
 
 public:
-    // Says once per level and operation that a step's callee is absent at run time (a level
-    // without its game screen or interface, as tools and tests run it; "what" names it).
-    void RefuseOnce(const char* operation, const char* what) const;
-    // True the first time per level that the key (a literal) is given: a fault that a step
-    // meets again and again is logged once.
-    bool FirstNotice(const char* key) const;
 
     // ---- The flights of the characters' used items (CLevelFlights, LevelFlights.cpp) ----
     // Advanced by update step 20, drawn by draw step 16.
@@ -560,11 +495,6 @@ private:
 public:
     // ---- End of the intro ----
     // ---- The services the quests and units ask (LevelQuestServices.cpp) ----
-    // The loose pickable objects (an inventory type, shown, active, not a pick-up slave, not in
-    // the inventory, in an active room) in ascending id.
-    void CollectLooseItems(std::vector<ref_ptr<IGameObject>>& loose) const;
-    // Picks up the first loose object with its flight; false when there is none.
-    bool PickUpFirstVisibleItem();
     // Every unit holding a floor button (its pattern of kind 9) is asked to end that pattern.
     void FinishPatternsOfKind9();
     // The help balloon of each unit of the mask (bits 0 to 5: 50001 to 50006) gets or loses the
@@ -577,10 +507,6 @@ public:
     int32_t unitClickCount = 0;
 
 private:
-    // Scene objects made by class name; see HotelLevelWorld.cpp.
-    ref_ptr<IGameObject> CreateSceneObject(CPlaceFileObject& placeObject, bool& fromClass);
-    void SortAchievements();
-
     // Owner, resources and scene.
     CHotelPartManager* m_partManager;
     ref_ptr<HotelData::CHotelGameData> m_resourceSet;
@@ -611,18 +537,8 @@ private:
                                                     HotelLevel::kDefaultNeedTime};
 
     // Objects.
-    std::vector<ref_ptr<IGameObject>> m_objects;
-    int32_t m_firstActiveObject = 0;
-    std::map<int32_t, ref_ptr<IGameObject>> m_objectMap;
-    std::vector<Engine::weak_ptr<IGameObject>> m_updateList;
-    int32_t m_nextObjectId = HotelLevel::kFirstRuntimeObjectId;
-    int32_t m_specialItemId = HotelLevel::kFirstSpecialItemId;
-    std::vector<ref_ptr<IGameObject>> m_pointsOfInterest;
-    std::vector<ref_ptr<IGameObject>> m_scrollObjects;
-    std::vector<ref_ptr<IGameObject>> m_ambientSounds;
-    std::vector<ref_ptr<IGameObject>> m_stations;
+    CLevelObjects m_levelObjects{*this};
     CLevelRoofParts m_roofParts{*this};
-    std::vector<ref_ptr<IGameObject>> m_achievements;
     bool m_creatingWalls = false;
 
     // Rooms and portals.
@@ -652,10 +568,9 @@ private:
     void UpdatePendingObjectUse();
     void UpdateDeferredOrder();
     void UpdateDiscoMix(double dt);
-    void ApplyTriggerToObjects(int32_t key, const HotelObjects::STriggerContext* context);
 
     IHotelGameScreen* m_gameScreen = nullptr;
-    mutable std::vector<const char*> m_refused;
+    CLevelDiagnostics m_diagnostics{*this};
     int32_t m_triggerDepth = 0;
 
     // Deferred order.
@@ -742,8 +657,6 @@ public:
 
 private:
     CLevelPointerInput m_pointerInput{*this};
-    // The keys FirstNotice has been given.
-    mutable std::vector<const char*> m_noticed;
     // ---- Music, footprints, room titles and the stranger (CLevelMusic, CLevelTraces,
     //      CLevelRoomTitles) ----
 public:

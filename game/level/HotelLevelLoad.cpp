@@ -18,18 +18,14 @@
 //   2  the end scroller ("xml/scroller.xml"), made once the resource set is known
 //  24  the checks of the item texts and of the quest-failure texts (the check of the
 //      inventory sprites joins them later)
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
 #include "engine/place/PlaceObject.h"
-#include "engine/place/PlaceSprites.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
-#include "game/level/StableSort.h"
 #include "game/shell/HotelData.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/level/GamePlaceObject.h"
@@ -47,49 +43,7 @@ namespace {
 // The layers the level draws when the scene file has them; an absent one is drawn as empty.
 constexpr const char* kOptionalLayers[] = {kBackVisibleLayer, kEdgeLayer, kLightsLayer, kSplinesLayer, kStrangerLayer};
 
-// A decimal number at the position (at least one digit); the position moves past it.
-bool ParseNumber(const char* text, size_t& position, long& value)
-{
-    if (!std::isdigit(static_cast<unsigned char>(text[position])))
-        return false;
-    value = 0;
-    while (std::isdigit(static_cast<unsigned char>(text[position]))) {
-        // Saturates: names with absurdly long numbers still compare, by their first digits.
-        if (value < 100000000L)
-            value = value * 10 + (text[position] - '0');
-        ++position;
-    }
-    return true;
-}
-
 } // namespace
-
-bool CHotelLevel::NaturalNameLess(const CString& a, const CString& b)
-{
-    const char* first = a.c_str();
-    const char* second = b.c_str();
-    const char* dashA = std::strchr(first, '-');
-    const char* dashB = std::strchr(second, '-');
-    if (!dashA || !dashB || dashA - first != dashB - second)
-        return a < b;
-    const size_t prefix = size_t(dashA - first);
-    if (std::strncmp(first, second, prefix) != 0)
-        return a < b;
-    size_t positionA = prefix + 1, positionB = prefix + 1;
-    long numberA = 0, numberB = 0;
-    if (!ParseNumber(first, positionA, numberA) || !ParseNumber(second, positionB, numberB))
-        return a < b;
-    if (numberA != numberB)
-        return numberA < numberB;
-    if (first[positionA] == '-' && second[positionB] == '-') {
-        ++positionA;
-        ++positionB;
-        long secondA = 0, secondB = 0;
-        if (ParseNumber(first, positionA, secondA) && ParseNumber(second, positionB, secondB))
-            return secondA < secondB;
-    }
-    return false;
-}
 
 bool CHotelLevel::Load()
 {
@@ -137,29 +91,29 @@ bool CHotelLevel::Load()
             CLog::Get().WriteLine("CHotelLevel::Load() : The scene file has no layer '%s': it holds no objects",
                                   layer);
         m_creatingWalls = std::strcmp(layer, kWallsLayer) == 0;
-        CreateLayerObjects(found, std::strcmp(layer, kAchievAnimLayer) == 0);
+        m_levelObjects.CreateLayerObjects(found, std::strcmp(layer, kAchievAnimLayer) == 0, m_creatingWalls);
         m_creatingWalls = false;
     }
-    m_firstActiveObject = int32_t(m_objects.size());
+    m_levelObjects.MarkFirstActiveObject();
     for (const char* layer : {kObjectsActiveLayer, kTutorialLayer}) {
         CPlaceFileLayer* found = FindSceneLayer(layer);
         if (!found)
             CLog::Get().WriteLine("CHotelLevel::Load() : The scene file has no layer '%s': it holds no objects",
                                   layer);
-        CreateLayerObjects(found, false);
+        m_levelObjects.CreateLayerObjects(found, false, false);
     }
 
     // 10.-14. Wall masks, rooms and portals, blocks, roof parts, typed lists.
     m_navigation.LoadWallMasks(FindSceneLayer(kWallMasksLayer));
     LoadRoomsAndPortals(FindSceneLayer(kRoomsLayer), FindSceneLayer(kRoomSnowMasksLayer));
-    InitObjects();
+    m_levelObjects.InitObjects();
     m_roofParts.Load(FindSceneLayer(kRoofPartsLayer));
-    LinkTeleportRooms();
-    CollectPointsOfInterest();
-    CollectScrollObjects();
-    CollectAmbientSounds();
-    CollectStations();
-    LinkChildObjects();
+    m_levelObjects.LinkTeleportRooms();
+    m_levelObjects.CollectPointsOfInterest();
+    m_levelObjects.CollectScrollObjects();
+    m_levelObjects.CollectAmbientSounds();
+    m_levelObjects.CollectStations();
+    m_levelObjects.LinkChildObjects();
 
     // 15. Start points, each pair Y first.
     CVector2 start, active, screen;
@@ -231,7 +185,7 @@ bool CHotelLevel::Load()
 
     // 24. Checks that only log.
     m_developerTools.CheckStrings();
-    CheckQuestFails();
+    m_diagnostics.CheckQuestFails();
 
     // 25.-26. Firewood, tutorial.
     m_fireplace.ReadBurnTime();
@@ -241,27 +195,8 @@ bool CHotelLevel::Load()
         CLog::Get().WriteLine("CHotelLevel::Load() : No story maker is installed: the level has no tutorial");
 
     // 27.-28. Achievements, fireplace.
-    SortAchievements();
+    m_levelObjects.SortAchievements();
     m_fireplace.ReadAmbience();
     return true;
-}
-
-void CHotelLevel::SortAchievements()
-{
-    StableMergeSort(m_achievements, [](const ref_ptr<IGameObject>& a, const ref_ptr<IGameObject>& b) {
-        return CLevelAchievements::CompareSpots(*a, *b);
-    });
-    CLog& log = CLog::Get();
-    log.BeginSection(kSortedAchievements);
-    for (const ref_ptr<IGameObject>& achievement : m_achievements) {
-        CString sprite;
-        if (const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(achievement.Get()))
-            if (CPlaceFileObject* object = place->GetMainLink().GetObject())
-                if (const auto* model = Engine::DynamicCast<PlaceSDK::CPlaceSpriteObject>(object->GetObject()))
-                    if (model->GetKind() == PlaceSDK::kPlaceSprite && model->GetSprite())
-                        sprite = model->GetSprite()->GetName();
-        log.WriteLine("%s %s", achievement->GetName().c_str(), sprite.c_str());
-    }
-    log.EndSection();
 }
 

@@ -1,13 +1,12 @@
-// World building: the level's scene layers turned into scene objects, wall masks, roof
-// parts, rooms and portals with the room graph, and the typed object lists.
+// World building: the level's scene layers turned into wall masks, rooms and portals with the
+// room graph, and the objects entered into their rooms (the objects themselves are made by
+// the level's objects, LevelObjects.cpp).
 #include <cmath>
-#include <map>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
 #include "engine/place/PlaceFile.h"
 #include "engine/place/PlaceObject.h"
-#include "engine/reflection/Reflection.h"
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/LevelLayers.h"
@@ -17,7 +16,6 @@
 #include "game/level/WorldConstants.h"
 
 using namespace HotelLevel;
-using Engine::CString;
 using HotelObjects::CGamePlaceObject;
 using HotelObjects::IGameObject;
 
@@ -51,65 +49,6 @@ void PositionOf(const IGameObject& object, float& x, float& y)
 
 } // namespace
 
-Engine::ref_ptr<IGameObject> CHotelLevel::CreateSceneObject(CPlaceFileObject& placeObject, bool& fromClass)
-{
-    using Engine::Reflection::CReflectionRegistry;
-    CString className;
-    fromClass = HotelObjects::ReadString(placeObject, kPropClass, className);
-    if (!fromClass)
-        return ref_ptr<IGameObject>(new CGamePlaceObject);
-
-    const char* objectName = placeObject.GetName().c_str();
-    CReflectionRegistry* registry = CReflectionRegistry::GetInstance();
-    const Engine::Reflection::CType* type = registry->FindTypeByName(className);
-    if (!type)
-        throw Engine::CException("CHotelLevel::CreateLayerObjects(...) : FAILED : Class '%s' of object '%s' is not "
-                                 "registered",
-                                 className.c_str(), objectName);
-    const Engine::Reflection::CType* gameObject = registry->FindType(Engine::GetClassDesc<IGameObject>());
-    if (type->GetClassDesc()->id != gameObject->GetClassDesc()->id && !type->IsDerivedFrom(gameObject))
-        throw Engine::CException("CHotelLevel::CreateLayerObjects(...) : FAILED : Class '%s' of object '%s' is not "
-                                 "a game object",
-                                 className.c_str(), objectName);
-    Engine::Reflection::CValue created;
-    try {
-        created = type->CreateInstance(Engine::Reflection::CValueList());
-    } catch (const Engine::Reflection::CCreateInstanceException& error) {
-        throw Engine::CException("CHotelLevel::CreateLayerObjects(...) : FAILED : Can't create class '%s' of object "
-                                 "'%s' (%s)",
-                                 className.c_str(), objectName, error.what());
-    }
-    // The new object's count starts at 0: this handle takes it over.
-    return ref_ptr<IGameObject>(created.CastToClass<IGameObject>());
-}
-
-void CHotelLevel::CreateLayerObjects(CPlaceFileLayer* layer, bool achievements)
-{
-    std::map<int32_t, int32_t> specialCounts;
-    for (CPlaceFileObject* placeObject : LayerObjects(layer)) {
-        if (IsGroup(*placeObject))
-            continue;
-        bool fromClass = false;
-        ref_ptr<IGameObject> object = CreateSceneObject(*placeObject, fromClass);
-        const float hintPeriod = GetFloatSetting(kActiveObjectHintVulkTime);
-        object->Init(this, placeObject);
-        object->OnPostCreate();
-        object->timerPeriod = hintPeriod;
-        object->wall = m_creatingWalls ? 1 : 0;
-        object->timerCountdown = hintPeriod * float(double(m_random.Next()) / 4294967295.0);
-        if (object->IsSpecialItem()) {
-            object->id = ++m_specialItemId;
-            const auto* special = Engine::DynamicCast<HotelObjects::CSpecialItem>(object.Get());
-            ++specialCounts[special ? special->specialType : 0];
-        }
-        RegisterObject(object.Get(), achievements, fromClass);
-    }
-    for (const auto& [type, count] : specialCounts) {
-        const char* name = type >= 0 && type < kSpecialItemTypeCount ? kSpecialItemNames[type] : "UNKNOWN";
-        CLog::Get().WriteLine(kSpecialItemLine, name, type, count);
-    }
-}
-
 void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLayer* snowMasks)
 {
     const std::vector<CPlaceFileObject*> objects = LayerObjects(roomsLayer);
@@ -136,7 +75,7 @@ void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLay
     m_levelRooms.SortRooms();
 
     // Objects into rooms.
-    for (const ref_ptr<IGameObject>& object : m_objects) {
+    for (const ref_ptr<IGameObject>& object : m_levelObjects.GetObjects()) {
         float x = 0.0f, y = 0.0f;
         PositionOf(*object, x, y);
         if (object->roomDoor) {
@@ -158,7 +97,7 @@ void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLay
                 room->AddObject(object.Get());
         }
     }
-    for (const ref_ptr<IGameObject>& achievement : m_achievements) {
+    for (const ref_ptr<IGameObject>& achievement : m_levelObjects.GetAchievements()) {
         float x = 0.0f, y = 0.0f;
         PositionOf(*achievement, x, y);
         for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
@@ -174,94 +113,8 @@ void CHotelLevel::LoadRoomsAndPortals(CPlaceFileLayer* roomsLayer, CPlaceFileLay
     // The room graph; a portal that meets fewer than two rooms joins none.
     m_levelRooms.LinkPortals();
 
-    DumpRooms();
-    DumpPortals();
-    CheckPortals();
-    CheckParticleObjects();
-}
-
-// ---- The typed lists ----
-
-void CHotelLevel::LinkTeleportRooms()
-{
-    for (const auto& [id, object] : m_objectMap)
-        if (object->flagWord & HotelObjects::kFlagTeleport)
-            if (auto* teleport = Engine::DynamicCast<HotelObjects::CHotelTeleport>(object.Get()))
-                teleport->FindEndRooms();
-}
-
-void CHotelLevel::CollectPointsOfInterest()
-{
-    for (const auto& [id, object] : m_objectMap)
-        if (object->flagWord & HotelObjects::kFlagPointOfInterest)
-            AddPointOfInterest(object.Get());
-}
-
-void CHotelLevel::CollectScrollObjects()
-{
-    for (const auto& [id, object] : m_objectMap)
-        if (object->flagWord & HotelObjects::kFlagScrollObject)
-            m_scrollObjects.push_back(object);
-}
-
-void CHotelLevel::CollectAmbientSounds()
-{
-    for (const auto& [id, object] : m_objectMap)
-        if (object->flagWord & HotelObjects::kFlagAmbientSound)
-            AddAmbientSound(object.Get());
-    // One voice per sample: every later sound of a name is linked in right behind the
-    // first one, which alone plays, at the loudest volume of its group.
-    std::map<CString, CAmbientSoundSource*> leaders;
-    for (const ref_ptr<IGameObject>& object : m_ambientSounds) {
-        auto* ambient = Engine::DynamicCast<HotelObjects::CHotelAmbientSound>(object.Get());
-        if (!ambient)
-            continue;
-        CAmbientSoundSource& sound = ambient->sound;
-        auto found = leaders.find(sound.sample);
-        if (found == leaders.end()) {
-            sound.head = true;
-            leaders.emplace(sound.sample, &sound);
-        } else {
-            sound.head = false;
-            sound.next = found->second->next;
-            found->second->next = &sound;
-        }
-    }
-}
-
-void CHotelLevel::CollectStations()
-{
-    for (const auto& [id, object] : m_objectMap)
-        if (object->flagWord & HotelObjects::kFlagStation)
-            AddStation(object.Get());
-}
-
-void CHotelLevel::LinkChildObjects()
-{
-    for (const ref_ptr<IGameObject>& object : m_objects) {
-        if (object->parentId == -1)
-            continue;
-        auto* child = Engine::DynamicCast<CGamePlaceObject>(object.Get());
-        auto* parent = Engine::DynamicCast<CGamePlaceObject>(GetObjectById(object->parentId).Get());
-        if (!child || !parent) {
-            CLog::Get().WriteLine("CHotelLevel::LinkChildObjects() : Object '%s' names the parent %d, which is no "
-                                  "scene object of the level; it stays on its own",
-                                  object->GetName().c_str(), object->parentId);
-            continue;
-        }
-        // A parent chain that comes back to the child would never end when it is walked.
-        bool cycle = false;
-        for (ref_ptr<CGamePlaceObject> up(parent); up; up = up->GetParent())
-            if (up.Get() == child) {
-                cycle = true;
-                break;
-            }
-        if (cycle) {
-            CLog::Get().WriteLine("CHotelLevel::LinkChildObjects() : Object '%s' would be its own ancestor through "
-                                  "its parent %d; it stays on its own",
-                                  object->GetName().c_str(), object->parentId);
-            continue;
-        }
-        parent->AddChild(child);
-    }
+    m_diagnostics.DumpRooms();
+    m_diagnostics.DumpPortals();
+    m_diagnostics.CheckPortals();
+    m_diagnostics.CheckParticleObjects();
 }

@@ -161,8 +161,8 @@ void CHotelPortal::LinkDoorAndTeleport()
         return;
     int32_t doorId = 0;
     if (HotelObjects::ReadInt(*object, kPropPortalDoor, doorId))
-        m_door = m_level->GetObjectById(doorId);
+        m_door = m_level->Objects().GetObjectById(doorId);
     int32_t teleportId = 0;
     if (HotelObjects::ReadInt(*object, kPropPortalTeleport, teleportId))
-        m_teleport = m_level->GetObjectById(teleportId);
+        m_teleport = m_level->Objects().GetObjectById(teleportId);
 }

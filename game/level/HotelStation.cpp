@@ -327,13 +327,13 @@ void CHotelTurntableStation::OnCharging()
     if (IHotelGameScreen* screen = level->GetGameScreen())
         playingScene = screen->StartLevelScene(Engine::CString(kDiscoPlace), subsceneName);
     if (playingScene == -1)
-        level->RefuseOnce("CHotelTurntableStation::OnCharging", "the game screen's scene of the disco");
+        level->Diagnostics().RefuseOnce("CHotelTurntableStation::OnCharging", "the game screen's scene of the disco");
     // The disco's lights come on.
     level->Emitters().SwitchGroup2252(true);
     // A record whose object the level does not have plays the default track.
     discoTrack = Engine::CString(kDefaultDiscoTrack);
     if (recordId != 0) {
-        const Engine::ref_ptr<IGameObject> record = level->GetObjectById(recordId);
+        const Engine::ref_ptr<IGameObject> record = level->Objects().GetObjectById(recordId);
         if (record && record->GetRefCount() > 0)
             discoTrack = record->trackName;
     }
@@ -407,7 +407,7 @@ void CHotelTurntableStation::SwapRecord(CHotelUnit& selected, IGameObject& carri
 {
     // The old record flies back; from here on it is no longer on the turntable, even when
     //    the level has lost its object.
-    const Engine::ref_ptr<IGameObject> old = level->GetObjectById(recordId);
+    const Engine::ref_ptr<IGameObject> old = level->Objects().GetObjectById(recordId);
     recordId = 0;
     if (auto* record = Engine::DynamicCast<CGamePlaceObject>(old.Get()); record && record->GetRefCount() > 0)
         record->PickUp(true, this, false);

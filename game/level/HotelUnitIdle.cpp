@@ -116,7 +116,7 @@ void CHotelUnit::ChooseSomethingToDo()
 
 bool CHotelUnit::GoToStation(int32_t need)
 {
-    const std::vector<Engine::ref_ptr<IGameObject>>& stations = level->GetStations();
+    const std::vector<Engine::ref_ptr<IGameObject>>& stations = level->Objects().GetStations();
     auto candidate = [&](IGameObject* object) -> CHotelStation* {
         auto* station = Engine::DynamicCast<CHotelStation>(object);
         if (!station || !station->IsVisible() || !station->isActive || station->need != need)
@@ -154,7 +154,7 @@ bool CHotelUnit::GoToStation(int32_t need)
 
 void CHotelUnit::GoToRandomPOI()
 {
-    const std::vector<Engine::ref_ptr<IGameObject>>& points = level->GetPointsOfInterest();
+    const std::vector<Engine::ref_ptr<IGameObject>>& points = level->Objects().GetPointsOfInterest();
     const bool several = points.size() >= 2;
     auto candidate = [&](IGameObject* object) -> CHotelPOI* {
         auto* point = Engine::DynamicCast<CHotelPOI>(object);
@@ -210,7 +210,7 @@ void CHotelUnit::FollowHintTarget()
     } else if (hintTargetId < 0) {
         const Engine::Geometry::CVector2 cell = level->Navigation().WorldToCell(hintTargetPoint.x, hintTargetPoint.y);
         pattern = new HotelPatterns::CFollow(this, cell.x, cell.y);
-    } else if (const Engine::ref_ptr<IGameObject> object = level->GetObjectById(hintTargetId)) {
+    } else if (const Engine::ref_ptr<IGameObject> object = level->Objects().GetObjectById(hintTargetId)) {
         pattern = new HotelPatterns::CFollow(this, false, object.Get());
     }
     // The pattern replaces the unit's order (SetPattern cancels with its keep-state byte);

@@ -32,7 +32,7 @@ void CHotelUnit::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameOb
                 screen->SetMode(HotelLevel::kModePlay);
             }
         } else {
-            level->RefuseOnce("SetScreenMode", "the game screen's mode word");
+            level->Diagnostics().RefuseOnce("SetScreenMode", "the game screen's mode word");
         }
         if (const Engine::ref_ptr<CHotelUnit> selectedUnit = level->GetSelectedUnit())
             selectedUnit->on = 0;

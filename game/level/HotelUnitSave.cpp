@@ -119,7 +119,7 @@ int32_t LiveObjectId(const CHotelLevel* level, const Engine::ref_ptr<IGameObject
 {
     if (!object || !level)
         return -1;
-    return level->GetObjectById(object->id).Get() == object.Get() ? object->id : -1;
+    return level->Objects().GetObjectById(object->id).Get() == object.Get() ? object->id : -1;
 }
 
 // The level's object of that id when it is alive and a point of interest, else none.
@@ -127,7 +127,7 @@ Engine::ref_ptr<IGameObject> FindPointOfInterest(const CHotelLevel* level, int32
 {
     if (id == -1 || !level)
         return {};
-    Engine::ref_ptr<IGameObject> object = level->GetObjectById(id);
+    Engine::ref_ptr<IGameObject> object = level->Objects().GetObjectById(id);
     if (!object || !Engine::DynamicCast<CHotelPOI>(object.Get()))
         return {};
     return object;

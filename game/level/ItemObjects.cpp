@@ -56,7 +56,7 @@ void CInventoryItem::OnTrigger(const STriggerContext* context)
     if (inventory && inventory->Contains(this))
         return;
     const int32_t sourceId = context ? context->sourceId : 0;
-    const Engine::ref_ptr<IGameObject> source = sourceId != 0 ? level->GetObjectById(sourceId) : nullptr;
+    const Engine::ref_ptr<IGameObject> source = sourceId != 0 ? level->Objects().GetObjectById(sourceId) : nullptr;
     PickUp(!level->questCheckPending, source.Get(), context && context->fromMiniGame);
 }
 

@@ -102,7 +102,7 @@ void CLevelAchievements::Clear()
 
 bool CLevelAchievements::CompareSpots(const IGameObject& a, const IGameObject& b)
 {
-    return CHotelLevel::NaturalNameLess(a.GetName(), b.GetName());
+    return CLevelObjects::NaturalNameLess(a.GetName(), b.GetName());
 }
 
 IGameObject* CLevelAchievements::TakeNextSpot(int32_t kind)
@@ -113,7 +113,7 @@ IGameObject* CLevelAchievements::TakeNextSpot(int32_t kind)
     // and the achievements dialog know of it.
     ++collected;
     int32_t seen = 0;
-    for (const ref_ptr<IGameObject>& spot : m_level.GetAchievements()) {
+    for (const ref_ptr<IGameObject>& spot : m_level.Objects().GetAchievements()) {
         if (spot->achievementType != kind)
             continue;
         if (seen == wanted)
@@ -147,7 +147,7 @@ void CLevelAchievements::ShowSpot(IGameObject* spot)
 void CLevelAchievements::RestoreSpots()
 {
     std::map<int32_t, int32_t> shown;
-    for (const ref_ptr<IGameObject>& spot : m_level.GetAchievements()) {
+    for (const ref_ptr<IGameObject>& spot : m_level.Objects().GetAchievements()) {
         const int32_t kind = spot->achievementType;
         if (kind == kFirewoodKind)
             continue;
@@ -166,7 +166,7 @@ void CLevelAchievements::RestoreSpots()
 
 void CLevelAchievements::SetFirewoodSpotsVisible(bool visible)
 {
-    for (const ref_ptr<IGameObject>& spot : m_level.GetAchievements())
+    for (const ref_ptr<IGameObject>& spot : m_level.Objects().GetAchievements())
         if (spot->achievementType == kFirewoodKind)
             spot->SetVisible(visible, true);
 }
@@ -193,7 +193,7 @@ void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
     // Where it flies: the fireplace for firewood, else the next spot of its kind.
     ref_ptr<IGameObject> target;
     if (kind == kFirewoodKind) {
-        target = m_level.GetObjectById(kFireplaceObjectId);
+        target = m_level.Objects().GetObjectById(kFireplaceObjectId);
         ++m_level.achievementsCollected[kFirewoodKind];
     } else {
         target = TakeNextSpot(kind);

@@ -40,7 +40,7 @@ public:
     void RestoreSpots();
     // Every display spot of firewood (kind 9) shown or hidden.
     void SetFirewoodSpotsVisible(bool visible);
-    // The order of the display spots (the natural-name order of CHotelLevel::NaturalNameLess).
+    // The order of the display spots (the natural-name order of CLevelObjects::NaturalNameLess).
     static bool CompareSpots(const IGameObject& a, const IGameObject& b);
     // Advances the fireworks clock (the objective presentation's) by dt; each period boundary
     // crossed launches a firework, with its sound while the decay has not silenced it.

@@ -144,7 +144,7 @@ void CLevelCombine::CompleteCombine()
         for (const CHotelCombineList::ItemRef& item : m_list.GetItems())
             if (item.IsAlive())
                 inventory->RemoveItem(item.Get());
-    ref_ptr<IGameObject> result = m_level.GetObjectById(m_resultId);
+    ref_ptr<IGameObject> result = m_level.Objects().GetObjectById(m_resultId);
     if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(result.Get()))
         place->PickUp(true, nullptr, false);
 }

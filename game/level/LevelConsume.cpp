@@ -51,13 +51,13 @@ void CLevelConsume::ConsumeObject(IGameObject* object)
     }
     if (HotelObjects::CHotelTurntableStation::IsRecordId(object->id))
         if (auto* turntable = Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(
-                m_level.GetObjectById(HotelLevel::kTurntableId).Get()))
+                m_level.Objects().GetObjectById(HotelLevel::kTurntableId).Get()))
             turntable->recordId = object->id;
 }
 
 void CLevelConsume::ConsumeObjectById(int32_t id)
 {
-    ConsumeObject(m_level.GetObjectById(id).Get());
+    ConsumeObject(m_level.Objects().GetObjectById(id).Get());
 }
 
 void CLevelConsume::ApplyQuestObjectRefs(IGameObject* used, IGameObject* consumed)
@@ -70,7 +70,7 @@ void CLevelConsume::ApplyQuestObjectRefs(IGameObject* used, IGameObject* consume
 void CLevelConsume::ApplyQuestObjects(int32_t usedId, int32_t consumedId)
 {
     const Engine::ref_ptr<IGameObject> none;
-    const Engine::ref_ptr<IGameObject> used = usedId >= 1 ? m_level.GetObjectById(usedId) : none;
-    const Engine::ref_ptr<IGameObject> consumed = consumedId >= 1 ? m_level.GetObjectById(consumedId) : none;
+    const Engine::ref_ptr<IGameObject> used = usedId >= 1 ? m_level.Objects().GetObjectById(usedId) : none;
+    const Engine::ref_ptr<IGameObject> consumed = consumedId >= 1 ? m_level.Objects().GetObjectById(consumedId) : none;
     ApplyQuestObjectRefs(used.Get(), consumed.Get());
 }

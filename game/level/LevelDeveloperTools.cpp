@@ -120,7 +120,7 @@ void CLevelDeveloperTools::HandleKeys(double dt)
     if (keyboard->IsKeyPressedNow(kDevKeyF10)) {
         if (IHotelQuestManager* quests = m_level.GetQuestManager())
             quests->DumpStages();
-        m_level.DumpObjects();
+        m_level.Diagnostics().DumpObjects();
     }
     // Quest checks.
     if (keyboard->IsKeyPressedNow(kDevKeyH))
@@ -161,7 +161,7 @@ void CLevelDeveloperTools::DrawDebugGrid()
     try {
         tile = controls->GetAnimSpriteInstance(CString(kDebugTileSprite));
     } catch (const std::exception& error) {
-        if (m_level.FirstNotice("debug.tile"))
+        if (m_level.Diagnostics().FirstNotice("debug.tile"))
             CLog::Get().WriteLine("CHotelLevel::DrawDebugInfo() : No grid overlay (%s)", error.what());
         return;
     }
@@ -262,7 +262,7 @@ void CLevelDeveloperTools::CheckStrings() const
     CLog& log = CLog::Get();
     log.BeginSection("Checking Strings");
     Engine::CLocaleManager* locale = GetHotelLocale();
-    for (const auto& [id, object] : m_level.GetObjectMap()) {
+    for (const auto& [id, object] : m_level.Objects().GetObjectMap()) {
         if (!object)
             continue;
         if (object->inventoryType == 0) {

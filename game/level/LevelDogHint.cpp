@@ -57,7 +57,7 @@ int32_t CLevelDogHint::GetBonesToActivate() const
     if (value >= 1)
         return value;
     // The button asks every frame: the log hears of it once.
-    if (m_level.FirstNotice(kBonesClampedNotice))
+    if (m_level.Diagnostics().FirstNotice(kBonesClampedNotice))
         CLog::Get().WriteLine(kBonesClampedNotice, kDogHintBonesToActivate, value);
     return 1;
 }
@@ -161,7 +161,7 @@ Engine::ref_ptr<Particles::CVulkEmitterInstance> CLevelDogHint::CreateDogHintEff
 
 void CLevelDogHint::SetDogHintObject(int32_t id)
 {
-    const ref_ptr<IGameObject> object = m_level.GetObjectById(id);
+    const ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(id);
     if (!object || (object->flagWord & 0x1) != 0)
         return;
     // Another object the dog showed before stops sparkling.
@@ -176,7 +176,7 @@ void CLevelDogHint::ClearDogHintObject()
 {
     if (m_level.hintHighlightedObject == 0)
         return;
-    if (const ref_ptr<IGameObject> object = m_level.GetObjectById(m_level.hintHighlightedObject))
+    if (const ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(m_level.hintHighlightedObject))
         if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
             place->StopDogHint();
     m_level.hintHighlightedObject = 0;
@@ -260,7 +260,7 @@ void CLevelDogHint::Update()
         SendDogWithHint(target, hintItems, unitIndex, true, here, here);
         return;
     }
-    const ref_ptr<IGameObject> object = m_level.GetObjectById(target);
+    const ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(target);
     const CHotelRoom* origin = m_level.Rooms().FindRoom(kDogHintOriginRoom);
     const CHotelRoom* targetRoom = nullptr;
     if (object) {
@@ -285,7 +285,7 @@ void CLevelDogHint::Update()
     portals.clear();
     if (!m_level.Rooms().FindRoomPath(origin, targetRoom, &portals, true, false, nullptr, false)) {
         // Nothing leads there: the next try waits instead of asking the quests every step.
-        if (m_level.FirstNotice(kDogHintNoRoute))
+        if (m_level.Diagnostics().FirstNotice(kDogHintNoRoute))
             CLog::Get().WriteLine(kDogHintNoRoute, target, kDogHintOriginRoom);
         m_level.DelayNextDogHint();
         return;
@@ -294,7 +294,7 @@ void CLevelDogHint::Update()
     std::reverse(portals.begin(), portals.end());
     if (!SendDogThroughTeleports(object, portals, teleportItems, unitIndex)) {
         // A route with no teleport on it gives the dog nowhere to lead: wait as above.
-        if (m_level.FirstNotice(kDogHintNoTeleport))
+        if (m_level.Diagnostics().FirstNotice(kDogHintNoTeleport))
             CLog::Get().WriteLine(kDogHintNoTeleport, target, kDogHintOriginRoom);
         m_level.DelayNextDogHint();
     }
@@ -361,17 +361,17 @@ void CLevelDogHint::AutoApply()
         int32_t resultId = 0;
         if (quests && quests->OnItemsCombined(items, resultId)) {
             for (const int32_t id : items)
-                if (const ref_ptr<IGameObject> item = m_level.GetObjectById(id))
+                if (const ref_ptr<IGameObject> item = m_level.Objects().GetObjectById(id))
                     m_level.GetInventory()->RemoveItem(item.Get());
-            const ref_ptr<IGameObject> made = m_level.GetObjectById(resultId);
+            const ref_ptr<IGameObject> made = m_level.Objects().GetObjectById(resultId);
             if (auto* result = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(made.Get()))
                 result->PickUp(true, nullptr, false);
         }
         return;
     }
     if (items.size() == 1)
-        selected->SetTargetObject(m_level.GetObjectById(items[0]).Get());
-    const ref_ptr<IGameObject> object = m_level.GetObjectById(target);
+        selected->SetTargetObject(m_level.Objects().GetObjectById(items[0]).Get());
+    const ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(target);
     if (!object)
         return;
     selected->UseBySelectedUnit(0, 0, object, nullptr, false);

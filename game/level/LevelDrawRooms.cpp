@@ -156,7 +156,7 @@ void CHotelRoom::DrawAchievements(bool firstPass)
             if (!firstPass)
                 continue;
             if (m_level->Fireplace().IsBurning())
-                if (ref_ptr<IGameObject> fire = m_level->GetObjectById(kFireObjectId))
+                if (ref_ptr<IGameObject> fire = m_level->Objects().GetObjectById(kFireObjectId))
                     fire->Draw(1.0f, queue);
         }
         object.Draw(1.0f, queue);

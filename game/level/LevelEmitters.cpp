@@ -33,7 +33,7 @@ Engine::ref_ptr<CVulkEmitterInstance> CLevelEmitters::CreateRuntimeEmitter(const
 {
     IHotelGameScreen* screen = m_level.GetGameScreen();
     if (!screen) {
-        m_level.RefuseOnce("CreateRuntimeEmitter", "the game screen's scene clock");
+        m_level.Diagnostics().RefuseOnce("CreateRuntimeEmitter", "the game screen's scene clock");
         return {};
     }
     // The effect file, with the run-time emitters' timeout; a file the set does not hold is

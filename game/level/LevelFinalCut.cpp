@@ -157,7 +157,7 @@ void CLevelFinalCut::Update(double dt, double t)
                 screen->ClearSceneList();
                 if (screen->StartLevelScene(Engine::CString(HotelShell::kFinalCutPlace),
                                                   Engine::CString(kFinalCutScene)) < 0 &&
-                    m_level.FirstNotice("finalcut.scene"))
+                    m_level.Diagnostics().FirstNotice("finalcut.scene"))
                     CLog::Get().WriteLine("CHotelLevel::UpdateFinalCut(...) : '%s' has no scene '%s': the final cut "
                                           "shows none",
                                           HotelShell::kFinalCutPlace, kFinalCutScene);

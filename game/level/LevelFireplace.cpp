@@ -17,7 +17,7 @@ void CLevelFireplace::ReadBurnTime()
 
 void CLevelFireplace::ReadAmbience()
 {
-    const Engine::ref_ptr<IGameObject> fireplace = m_level.GetObjectById(HotelLevel::kFireplaceObjectId);
+    const Engine::ref_ptr<IGameObject> fireplace = m_level.Objects().GetObjectById(HotelLevel::kFireplaceObjectId);
     const auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(fireplace.Get());
     if (place && place->GetMainLink().GetObject())
         m_ambience.ReadProperties(*place->GetMainLink().GetObject());
@@ -26,7 +26,7 @@ void CLevelFireplace::ReadAmbience()
 void CLevelFireplace::SetVisible(bool shown)
 {
     for (int32_t id : {HotelLevel::kFireplacePictureId, HotelLevel::kFireplaceObjectId})
-        if (Engine::ref_ptr<IGameObject> object = m_level.GetObjectById(id))
+        if (Engine::ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(id))
             object->SetVisible(shown, false);
 }
 
@@ -48,8 +48,8 @@ void CLevelFireplace::Update(double dt)
             m_burning = false;
         }
     }
-    auto* fireplace =
-        Engine::DynamicCast<HotelObjects::CGamePlaceObject>(m_level.GetObjectById(HotelLevel::kFireplaceObjectId).Get());
+    auto* fireplace = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
+            m_level.Objects().GetObjectById(HotelLevel::kFireplaceObjectId).Get());
     HotelObjects::CHotelAmbientSound::UpdateVolume(m_ambience, fireplace, m_burning);
     HotelObjects::CHotelAmbientSound::UpdatePlayback(m_ambience, m_level);
 }

@@ -29,7 +29,8 @@ void CLevelHelpServices::SetHelpBalloonAlpha(float alpha, bool keepLinkedAlpha)
 {
     IHotelGameInterface* ui = m_level.GetGameInterface();
     if (!ui) {
-        m_level.RefuseOnce("SetHelpBalloonAlpha", "the in-game interface (no game screen holds the level)");
+        m_level.Diagnostics().RefuseOnce("SetHelpBalloonAlpha",
+                                         "the in-game interface (no game screen holds the level)");
         return;
     }
     ui->SetHelpBalloonAlpha(alpha, keepLinkedAlpha);
@@ -39,7 +40,8 @@ void CLevelHelpServices::SetControlHighlight(int32_t id, bool on, bool withIndic
 {
     IHotelGameInterface* ui = m_level.GetGameInterface();
     if (!ui) {
-        m_level.RefuseOnce("SetControlHighlight", "the in-game interface (no game screen holds the level)");
+        m_level.Diagnostics().RefuseOnce("SetControlHighlight",
+                                         "the in-game interface (no game screen holds the level)");
         return;
     }
     ui->BlinkHintButton(id, on, withIndicator, restartEmitter);

@@ -161,7 +161,7 @@ void CLevelInventoryPanels::ShowPapers()
 
 void CLevelInventoryPanels::OpenPaper(int32_t id)
 {
-    const Engine::ref_ptr<IGameObject> paper = m_level.GetObjectById(id);
+    const Engine::ref_ptr<IGameObject> paper = m_level.Objects().GetObjectById(id);
     IHotelGameInterface* gameInterface = m_level.GetGameInterface();
     if (!paper)
         return;
@@ -220,7 +220,7 @@ void CLevelInventoryPanels::UseNeedItem(IGameObject* item)
     }
     if (unit->GetNeed(need) >= kPanelFullNeed) {
         m_level.PlaySound(kPanelNeedSounds[need]);
-        if (const Engine::ref_ptr<IGameObject> target = m_level.GetObjectById(item->parentId))
+        if (const Engine::ref_ptr<IGameObject> target = m_level.Objects().GetObjectById(item->parentId))
             target->UseByUnit(unit);
         return;
     }

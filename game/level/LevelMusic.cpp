@@ -71,7 +71,7 @@ void CHotelLevel::ResumeGameMusic()
         m_pointerInput.ForgetTouchPress();
     }
     // The turntable plays its record again while it plays.
-    if (auto* turntable =
-            Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(GetObjectById(HotelLevel::kTurntableId).Get()))
+    if (auto* turntable = Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(
+                m_levelObjects.GetObjectById(HotelLevel::kTurntableId).Get()))
         turntable->ResumeMusic();
 }

@@ -208,7 +208,7 @@ void CLevelNavigation::LoadWallMasks(CPlaceFileLayer* layer)
     }
     StableMergeSort(m_wallMasks,
                     [](const std::unique_ptr<CHotelPlaceObject>& a, const std::unique_ptr<CHotelPlaceObject>& b) {
-                        return CHotelLevel::CompareSortKeys(*a, *b);
+                        return CLevelObjects::CompareSortKeys(*a, *b);
                     });
 }
 

@@ -57,7 +57,7 @@ HotelObjects::CGamePlaceObject* AsPlaceObject(const Engine::ref_ptr<IGameObject>
 
 void CLevelEmitters::SetObjectVisibleById(int32_t id, bool shown)
 {
-    const ref_ptr<IGameObject> object = m_level.GetObjectById(id);
+    const ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(id);
     if (!object)
         return;
     if (HotelObjects::CGamePlaceObject* place = AsPlaceObject(object))
@@ -70,13 +70,13 @@ void CLevelEmitters::SetObjectVisibleById(int32_t id, bool shown)
 
 void CLevelEmitters::SetObjectEmittingById(int32_t id, bool emitting)
 {
-    if (HotelObjects::CGamePlaceObject* place = AsPlaceObject(m_level.GetObjectById(id)))
+    if (HotelObjects::CGamePlaceObject* place = AsPlaceObject(m_level.Objects().GetObjectById(id)))
         ForEachOwnEmitter(*place, [emitting](PlaceSDK::CPlaceEmitterInstance& instance) { instance.emitting = emitting; });
 }
 
 void CLevelEmitters::SwitchGroup2252(bool on)
 {
-    for (const auto& [id, object] : m_level.GetObjectMap()) {
+    for (const auto& [id, object] : m_level.Objects().GetObjectMap()) {
         if (object->group != kDiscoLightsGroup)
             continue;
         object->SetVisible(on, false);

@@ -88,7 +88,7 @@ void CLevelObjectScenes::FinishObjectScenes(int32_t sceneId)
 {
     if (sceneId == -1)
         return;
-    for (const ref_ptr<CGamePlaceObject>& object : ObjectsPlaying(m_level.GetObjects(), sceneId, false))
+    for (const ref_ptr<CGamePlaceObject>& object : ObjectsPlaying(m_level.Objects().GetObjects(), sceneId, false))
         object->OnSubsceneFinished();
 }
 
@@ -98,8 +98,8 @@ void CLevelObjectScenes::StopObjectScenes()
     // A finish may start another object's sub-scene (its key triggers it): that one is stopped
     // in the next round. The rounds are bounded by the number of objects, so that objects
     // whose keys start each other's sub-scenes in a cycle cannot hold the save.
-    for (size_t round = 0; round <= m_level.GetObjects().size(); ++round) {
-        const std::vector<ref_ptr<CGamePlaceObject>> playing = ObjectsPlaying(m_level.GetObjects(), -1, true);
+    for (size_t round = 0; round <= m_level.Objects().GetObjects().size(); ++round) {
+        const std::vector<ref_ptr<CGamePlaceObject>> playing = ObjectsPlaying(m_level.Objects().GetObjects(), -1, true);
         if (playing.empty())
             return;
         for (const ref_ptr<CGamePlaceObject>& object : playing) {
@@ -112,7 +112,7 @@ void CLevelObjectScenes::StopObjectScenes()
     }
     CLog::Get().WriteLine("CHotelLevel::StopObjectScenes() : Sub-scenes still start one another after %u rounds; "
                           "the ones running now are left to end",
-                          unsigned(m_level.GetObjects().size() + 1));
+                          unsigned(m_level.Objects().GetObjects().size() + 1));
 }
 
 void CHotelLevel::OnSceneFinished(int32_t sceneId)

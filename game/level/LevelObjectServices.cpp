@@ -30,21 +30,10 @@ constexpr float kWakeUpOrderTime = 100.0f;
 
 } // namespace
 
-void CHotelLevel::DumpObjects() const
-{
-    CLog& log = CLog::Get();
-    log.BeginSection(kObjectsSection);
-    for (const auto& [id, object] : m_objectMap)
-        log.WriteLine(kObjectDumpLine, object->GetName().c_str(), object->id, object->IsVisible() ? 1 : 0,
-                      object->IsHoverable() ? 1 : 0, int32_t(object->screenPosition.x),
-                      int32_t(object->screenPosition.y));
-    log.EndSection();
-}
-
 void CHotelLevel::UpdateScrollLimits()
 {
     // The first scroll area in use limits the camera; with none the whole world.
-    for (const ref_ptr<IGameObject>& object : m_scrollObjects) {
+    for (const ref_ptr<IGameObject>& object : m_levelObjects.GetScrollObjects()) {
         const auto* area = Engine::DynamicCast<HotelObjects::CHotelScrollObject>(object.Get());
         if (area && area->isActive) {
             m_camera->SetCameraLimits(area->GetLimitRect());
@@ -59,7 +48,7 @@ void CHotelLevel::WakeUnitAtObject(int32_t unitMask, int32_t objectId)
     // A mask without a unit names nobody: nothing to wake.
     if ((unitMask & 0x7fffffff) == 0)
         return;
-    ref_ptr<IGameObject> object = GetObjectById(objectId);
+    ref_ptr<IGameObject> object = m_levelObjects.GetObjectById(objectId);
     if (!object)
         return;
     // 1. The object's cell.
@@ -119,7 +108,7 @@ void CHotelLevel::ApplyTriggerKey(int32_t key, bool questListsUpdated, const Hot
     if (!questListsUpdated && m_questManager)
         m_questManager->RemoveFiredKey(-1, key, -1);
     // 2. Objects.
-    ApplyTriggerToObjects(key, context);
+    m_levelObjects.ApplyTriggerToObjects(key, context);
     // 3. Rooms, in room order: the first key reveals the room, the second makes it active.
     bool roomsChanged = false;
     for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
@@ -141,18 +130,4 @@ void CHotelLevel::ApplyTriggerKey(int32_t key, bool questListsUpdated, const Hot
     // 5. The rooms' sprite files follow the rooms the key changed.
     if (roomsChanged)
         SyncRoomSprites();
-}
-
-void CHotelLevel::ApplyTriggerToObjects(int32_t key, const HotelObjects::STriggerContext* context)
-{
-    std::vector<ref_ptr<IGameObject>> waiting;
-    for (const auto& [id, object] : m_objectMap)
-        if (object->trigger == key || object->trigger2 == key)
-            waiting.push_back(object);
-    for (const ref_ptr<IGameObject>& object : waiting) {
-        if (object->trigger == key)
-            object->OnTrigger(context);
-        if (object->trigger2 == key)
-            object->OnTrigger2(context);
-    }
 }

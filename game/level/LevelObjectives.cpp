@@ -167,7 +167,7 @@ void CLevelObjectives::FillGoalsDialog(bool onlyIfVisible)
         if (i >= goalItems.size())
             continue;
         for (const auto& [id, inventoryCounts] : goalItems[i]) {
-            const ref_ptr<IGameObject> object = m_level.GetObjectById(id);
+            const ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(id);
             if (!object) {
                 CLog::Get().WriteLine(kMissingGoalObject, int32_t(i), id);
                 continue;

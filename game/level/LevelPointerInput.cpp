@@ -254,12 +254,13 @@ void CLevelPointerInput::ScanPointer(SPointerStep& step, bool dragMode)
         object->hovered = hovered ? 1 : 0;
     };
     if (dragMode) {
-        for (size_t i = 0; i < m_level.GetUpdateList().size(); ++i)
-            if (const ref_ptr<IGameObject> object = m_level.GetUpdateList()[i].Lock())
+        for (size_t i = 0; i < m_level.Objects().GetUpdateList().size(); ++i)
+            if (const ref_ptr<IGameObject> object = m_level.Objects().GetUpdateList()[i].Lock())
                 visit(object.Get());
     } else {
-        for (size_t i = size_t(std::max(m_level.GetFirstActiveObject(), 0)); i < m_level.GetObjects().size(); ++i) {
-            const ref_ptr<IGameObject> object = m_level.GetObjects()[i];
+        for (size_t i = size_t(std::max(m_level.Objects().GetFirstActiveObject(), 0));
+             i < m_level.Objects().GetObjects().size(); ++i) {
+            const ref_ptr<IGameObject> object = m_level.Objects().GetObjects()[i];
             visit(object.Get());
         }
     }

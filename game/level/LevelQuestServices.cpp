@@ -25,38 +25,6 @@ constexpr int32_t kHelpMaskUnitBits = 6;
 
 } // namespace
 
-void CHotelLevel::CollectLooseItems(std::vector<ref_ptr<IGameObject>>& loose) const
-{
-    loose.clear();
-    for (const auto& [id, object] : m_objectMap) {
-        if (!object || object->GetRefCount() == 0 || object->inventoryType == 0 ||
-            !Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
-            continue;
-        // A slave is picked up with its master, never by itself.
-        if (Engine::DynamicCast<HotelObjects::CHotelPickupSlaveObject>(object.Get()))
-            continue;
-        if (!object->IsVisible() || !object->isActive)
-            continue;
-        if (m_inventory && m_inventory->Contains(object.Get()))
-            continue;
-        if (IsObjectInActiveRoom(object.Get()))
-            loose.push_back(object);
-    }
-}
-
-bool CHotelLevel::PickUpFirstVisibleItem()
-{
-    std::vector<ref_ptr<IGameObject>> loose;
-    CollectLooseItems(loose);
-    if (loose.empty())
-        return false;
-    auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(loose.front().Get());
-    if (!item)
-        return false;
-    item->PickUp(true, nullptr, false);
-    return true;
-}
-
 void CHotelLevel::FinishPatternsOfKind9()
 {
     for (const auto& [id, unit] : m_units)

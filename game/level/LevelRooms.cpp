@@ -52,7 +52,7 @@ void CLevelRooms::AddPortal(std::unique_ptr<CHotelPortal> portal) { m_portals.pu
 void CLevelRooms::SortRooms()
 {
     StableMergeSort(m_rooms, [](const std::unique_ptr<CHotelRoom>& a, const std::unique_ptr<CHotelRoom>& b) {
-        return CHotelLevel::CompareSortKeys(*a, *b);
+        return CLevelObjects::CompareSortKeys(*a, *b);
     });
     for (size_t i = 0; i < m_rooms.size(); ++i)
         m_rooms[i]->index = int32_t(i);

@@ -291,12 +291,12 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // 24.-25. The objects that can change.
     int32_t saved = 0;
-    for (const ref_ptr<IGameObject>& object : m_objects)
+    for (const ref_ptr<IGameObject>& object : m_levelObjects.GetObjects())
         if (IsSavedObject(*object))
             ++saved;
     const int32_t objectCount = io.Count(saved, saved, "object count");
     if (storing) {
-        for (const ref_ptr<IGameObject>& object : m_objects)
+        for (const ref_ptr<IGameObject>& object : m_levelObjects.GetObjects())
             if (IsSavedObject(*object)) {
                 int32_t id = object->id;
                 io.Int(id);
@@ -306,7 +306,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
         for (int32_t i = 0; i < objectCount; ++i) {
             int32_t id = 0;
             io.Int(id);
-            const ref_ptr<IGameObject> object = GetObjectById(id);
+            const ref_ptr<IGameObject> object = m_levelObjects.GetObjectById(id);
             if (!object || object->GetRefCount() <= 0)
                 throw Engine::CException(kSavedGameUnknownObject, id);
             object->Serialize(archive, kSavedObjectVersion);

@@ -24,7 +24,7 @@ using HotelObjects::CHotelUnit;
 void CHotelLevel::SyncRoomSprites()
 {
     if (!m_resourceSet || !m_sceneFile) {
-        RefuseOnce("SyncRoomSprites", "the level's resource set");
+        m_diagnostics.RefuseOnce("SyncRoomSprites", "the level's resource set");
         return;
     }
     for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
@@ -57,7 +57,7 @@ void CHotelLevel::PlaceUnitAtStart()
     if (const ref_ptr<CHotelUnit> second = FindUnit(HotelObjects::kSecondCharacterId)) {
         CHotelRoom* barred = m_levelRooms.FindRoom(kBarredRoomId);
         if (!barred) {
-            if (FirstNotice(kBarredRoomMissing))
+            if (m_diagnostics.FirstNotice(kBarredRoomMissing))
                 CLog::Get().WriteLine(kBarredRoomMissing, kBarredRoomId, HotelObjects::kSecondCharacterId);
         } else if (m_questManager && m_questManager->IsQuestSolved(kBarredRoomFromQuest) &&
                    !m_questManager->IsQuestSolved(kBarredRoomUntilQuest)) {

@@ -202,7 +202,7 @@ void CLevelTalk::CheckTalkStart()
         return;
     IHotelTalkDialog* dialog = GetTalkDialog();
     if (!dialog) {
-        m_level.RefuseOnce("CheckTalkStart", "a talk without a talk dialog to show it in");
+        m_level.Diagnostics().RefuseOnce("CheckTalkStart", "a talk without a talk dialog to show it in");
         StopWalkingTogether();
         return;
     }

@@ -12,36 +12,6 @@
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
 
-void CHotelLevel::SetObjectVisibleByPlaceObject(int32_t id, bool visible)
-{
-    ref_ptr<IGameObject> object = GetObjectById(id);
-    if (!object)
-        return;
-    if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
-        place->RestartSubscene();
-    m_emitters.SetObjectVisibleById(id, visible);
-}
-
-void CHotelLevel::SetObjectEmitting(int32_t id, bool emitting)
-{
-    ref_ptr<IGameObject> object = GetObjectById(id);
-    auto* place = object ? Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()) : nullptr;
-    if (!place)
-        return;
-    if (place->emitterObject) {
-        // The emitters of the object's place objects (its main one and its "on" one).
-        for (const CHotelPlaceObject* link : {&place->GetMainLink(), &place->GetOnLink()}) {
-            CPlaceFileObject* placeObject = link->GetObject();
-            if (placeObject && placeObject->GetKind() == PlaceSDK::kPlaceEmitter)
-                if (PlaceSDK::CPlaceEmitterInstance* instance =
-                        static_cast<PlaceSDK::CPlaceVulkObject*>(placeObject->GetObject())->GetInstance())
-                    instance->emitting = emitting;
-        }
-        return;
-    }
-    m_emitters.SetObjectEmittingById(id, emitting);
-}
-
 void CHotelLevel::SetUnitFollow(int32_t unitId, bool follow, int32_t targetId, bool indicate, int32_t /*reserved1*/,
                                 int32_t /*reserved2*/, const Engine::Geometry::CVector2& /*point1*/,
                                 const Engine::Geometry::CVector2& /*point2*/)
@@ -49,7 +19,7 @@ void CHotelLevel::SetUnitFollow(int32_t unitId, bool follow, int32_t targetId, b
     ref_ptr<CHotelUnit> unit = FindUnit(unitId);
     if (!unit)
         return;
-    ref_ptr<IGameObject> target = follow ? GetObjectById(targetId) : ref_ptr<IGameObject>();
+    ref_ptr<IGameObject> target = follow ? m_levelObjects.GetObjectById(targetId) : ref_ptr<IGameObject>();
     if (follow && target) {
         // The follow order replaces the unit's order (the unit owns it from here on).
         unit->SetPattern(new HotelPatterns::CFollow(unit.Get(), false, target.Get()));
@@ -93,7 +63,7 @@ void CHotelLevel::SendDogToHelpObjects(const std::vector<int32_t>& ids, int32_t 
 void CHotelLevel::SendUnitToObject(int32_t unitId, int32_t objectId)
 {
     ref_ptr<CHotelUnit> unit = FindUnit(unitId);
-    ref_ptr<IGameObject> object = GetObjectById(objectId);
+    ref_ptr<IGameObject> object = m_levelObjects.GetObjectById(objectId);
     if (!unit || !object)
         return;
     unit->SetPattern(new HotelPatterns::CMoveToObject(unit.Get(), object.Get()));
@@ -102,7 +72,7 @@ void CHotelLevel::SendUnitToObject(int32_t unitId, int32_t objectId)
 bool CHotelLevel::IsTutorialTextAppearing() const
 {
     if (!m_gameInterface) {
-        RefuseOnce("IsTutorialTextAppearing", "the in-game interface (no game screen holds the level)");
+        m_diagnostics.RefuseOnce("IsTutorialTextAppearing", "the in-game interface (no game screen holds the level)");
         return false;
     }
     return m_gameInterface->IsTutorialTextAppearing();
@@ -111,7 +81,7 @@ bool CHotelLevel::IsTutorialTextAppearing() const
 void CHotelLevel::ToggleGoalsDialog()
 {
     if (!m_gameInterface) {
-        RefuseOnce("ToggleGoalsDialog", "the in-game interface (no game screen holds the level)");
+        m_diagnostics.RefuseOnce("ToggleGoalsDialog", "the in-game interface (no game screen holds the level)");
         return;
     }
     m_gameInterface->ToggleGoalsDialog();

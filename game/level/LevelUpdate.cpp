@@ -23,23 +23,6 @@ using namespace HotelLevel;
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
 
-void CHotelLevel::RefuseOnce(const char* operation, const char* what) const
-{
-    for (const char* refused : m_refused)
-        if (std::strcmp(refused, operation) == 0)
-            return;
-    m_refused.push_back(operation);
-    CLog::Get().WriteLine(kNotBuilt, operation, what);
-}
-
-bool CHotelLevel::FirstNotice(const char* key) const
-{
-    for (const char* noticed : m_noticed)
-        if (std::strcmp(noticed, key) == 0)
-            return false;
-    m_noticed.push_back(key);
-    return true;
-}
 int32_t CHotelLevel::GetDivisorSetting(const char* name) const
 {
     const int32_t value = GetIntSetting(name);
@@ -68,7 +51,7 @@ void CHotelLevel::DeferOrder(CHotelUnit* unit, IGameObject* target)
 void CHotelLevel::Update(double dt, double t)
 {
     if (!m_gameScreen) {
-        RefuseOnce("Update", "the game screen that runs the level");
+        m_diagnostics.RefuseOnce("Update", "the game screen that runs the level");
         return;
     }
     // 0. The intro owns the level's steps while it plays.
@@ -157,10 +140,10 @@ void CHotelLevel::Update(double dt, double t)
 
 void CHotelLevel::UpdateAmbientSounds()
 {
-    for (const ref_ptr<IGameObject>& object : m_ambientSounds)
+    for (const ref_ptr<IGameObject>& object : m_levelObjects.GetAmbientSounds())
         if (auto* ambient = Engine::DynamicCast<HotelObjects::CHotelAmbientSound>(object.Get()))
             HotelObjects::CHotelAmbientSound::UpdateVolume(ambient->sound, ambient, ambient->IsOn());
-    for (const ref_ptr<IGameObject>& object : m_ambientSounds)
+    for (const ref_ptr<IGameObject>& object : m_levelObjects.GetAmbientSounds())
         if (auto* ambient = Engine::DynamicCast<HotelObjects::CHotelAmbientSound>(object.Get()))
             HotelObjects::CHotelAmbientSound::UpdatePlayback(ambient->sound, *this);
 }
@@ -249,20 +232,7 @@ void CHotelLevel::UpdateActiveObjects(double dt, double t)
     // The path finder's grids are restored from the level's pristine masks; the objects then
     // enter their cells anew.
     m_navigation.CopyNavigationMasks();
-    // Indexing, not iterators: an object's update may append run-time objects to the list.
-    for (size_t i = size_t(std::max(m_firstActiveObject, 0)); i < m_objects.size(); ++i) {
-        const ref_ptr<IGameObject> object = m_objects[i];
-        object->Update(dt, t);
-    }
-}
-
-void CHotelLevel::UpdateObjects(double dt, double t)
-{
-    // Indexing, not iterators: an object's update may append run-time objects to the list.
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        const ref_ptr<IGameObject> object = m_objects[i];
-        object->Update(dt, t);
-    }
+    m_levelObjects.UpdateObjects(dt, t, true);
 }
 
 void CHotelLevel::UpdateRoofPartsAndUnits(double dt, double t)
@@ -285,7 +255,7 @@ void CHotelLevel::UpdatePendingObjectUse()
 {
     if (pendingObjectUse < 0)
         return;
-    ref_ptr<IGameObject> object = GetObjectById(pendingObjectUse);
+    ref_ptr<IGameObject> object = m_levelObjects.GetObjectById(pendingObjectUse);
     pendingObjectUse = -1;
     ref_ptr<CHotelUnit> unit = GetSelectedUnit();
     if (!object || !unit)

@@ -232,7 +232,7 @@ void CLevelVideoMessages::LayOutDialog(IHotelVideoDialog& dialog)
     // picture control stands.
     const Engine::Geometry::CRect picture = dialog.GetChildRect(kVideoPicture);
     const int32_t cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
-    const ref_ptr<IGameObject> object = m_level.GetObjectById(m_pendingId);
+    const ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(m_pendingId);
     if (object && object->GetRefCount() > 0) {
         if (CAnimSpriteInstance* sprite = CLevelInventoryPanels::GetItemSprite(*object)) {
             // A sprite of fewer than two frames shows the frame it is at (its only one).
@@ -488,7 +488,7 @@ void CLevelVideoMessages::Update(double dt, double time)
         } else {
             if (IHotelGameScreen* screen = m_level.GetGameScreen())
                 screen->SetMode(kModePlay);
-            const ref_ptr<IGameObject> object = m_level.GetObjectById(m_pendingId);
+            const ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(m_pendingId);
             if (object && object->GetRefCount() > 0 && object->inventoryType < kVideoPaperTypes)
                 GiveObject(object.Get());
         }
@@ -501,7 +501,7 @@ void CLevelVideoMessages::SettlePendingObject()
 {
     if (m_pendingId == 0 || m_replay)
         return;
-    const ref_ptr<IGameObject> object = m_level.GetObjectById(m_pendingId);
+    const ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(m_pendingId);
     // A message whose object is already a paper (or that names no object, as the final cut's)
     // has nothing to hand over; the message still plays to its end, which then gives nothing.
     if (object && object->GetRefCount() > 0 && object->inventoryType < kVideoPaperTypes)

@@ -130,13 +130,6 @@ int32_t CLevelNavigation::IsPathInOneRoom(CVector2& startCell, CVector2& endCell
                : 0;
 }
 
-CHotelLevel::CPlaceFileObject* CHotelLevel::FindLayerObjectByName(const char* name, CPlaceFileLayer* layer) const
-{
-    if (!name || !*name)
-        return nullptr;
-    return FindCompanion(layer, Engine::CString(name));
-}
-
 CVector2 CHotelPortal::GetCrossingPoint(const CVector2& from, const CVector2& toward) const
 {
     if (!m_hasLine)

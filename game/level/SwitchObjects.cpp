@@ -67,8 +67,9 @@ void BuildUsePattern(CGamePlaceObject& object, CHotelUnit& unit, bool noWork)
     const bool unitForced = unitBit >= 0 && unitBit < 31 && (object.forcePatternUnitMask & (1 << unitBit)) != 0;
     HotelPatterns::CBasePattern* pattern = nullptr;
     if (object.forcePattern == kDynamitePattern && unitForced) {
-        Engine::ref_ptr<IGameObject> second = object.level ? object.level->GetObjectById(object.forcePatternObject2)
-                                                           : Engine::ref_ptr<IGameObject>();
+        Engine::ref_ptr<IGameObject> second =
+                object.level ? object.level->Objects().GetObjectById(object.forcePatternObject2)
+                             : Engine::ref_ptr<IGameObject>();
         pattern = new HotelPatterns::CDynamit(&unit, &object, second.Get(), noWork);
     } else {
         pattern = new HotelPatterns::CTryOpen(&unit, &object, noWork);
@@ -214,8 +215,8 @@ void CHotelTVSofa::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_p
 {
     if (!level)
         return;
-    const Engine::ref_ptr<IGameObject> first = level->GetObjectById(kSofaFirstTarget);
-    const Engine::ref_ptr<IGameObject> second = level->GetObjectById(kSofaSecondTarget);
+    const Engine::ref_ptr<IGameObject> first = level->Objects().GetObjectById(kSofaFirstTarget);
+    const Engine::ref_ptr<IGameObject> second = level->Objects().GetObjectById(kSofaSecondTarget);
     // A level without the pair has nothing to hand the click to.
     const Engine::ref_ptr<IGameObject>& target = (second && second->IsHoverable()) ? second : first;
     if (!target || target.Get() == this)

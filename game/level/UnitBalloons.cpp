@@ -121,7 +121,7 @@ bool CHotelUnit::FindHelpItem()
     for (const CHelpItem& item : m_helpItems) {
         if (!item.rooms.empty() && std::find(item.rooms.begin(), item.rooms.end(), roomId) == item.rooms.end())
             continue;
-        Engine::ref_ptr<IGameObject> object = level ? level->GetObjectById(item.objectId) : nullptr;
+        Engine::ref_ptr<IGameObject> object = level ? level->Objects().GetObjectById(item.objectId) : nullptr;
         if (!object || !object->IsVisible())
             continue;
         const float dx = position.x - object->tilePosition.x;
@@ -235,7 +235,7 @@ CAnimSpriteInstance* CHotelUnit::GetItemIcon(int32_t itemId, float& scale) const
         return ControlsSprite(*level, Engine::FormatString(kLoveAvatarFormat, character->animationSet).c_str());
     }
     scale = 0.5f;
-    auto* object = Engine::DynamicCast<CGamePlaceObject>(level->GetObjectById(itemId).Get());
+    auto* object = Engine::DynamicCast<CGamePlaceObject>(level->Objects().GetObjectById(itemId).Get());
     if (!object)
         return nullptr;
     auto* placeObject = object->GetMainLink().GetObject();

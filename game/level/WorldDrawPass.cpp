@@ -274,7 +274,8 @@ void CHotelLevel::DrawUnitOverlays()
             shown.push_back({&balloon, box, box});
     }
     // The actor (the receptionist) talks with the guests too.
-    auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(GetObjectById(kActorObjectId).Get());
+    auto* actor =
+            Engine::DynamicCast<HotelObjects::CHotelActorObject>(m_levelObjects.GetObjectById(kActorObjectId).Get());
     if (actor) {
         actor->balloon.apartX = actor->balloon.apartY = 0;
         const Engine::Geometry::CVector2 cell = actor->GetTalkCell();

@@ -116,7 +116,7 @@ void EndFloorButtonPatterns(CHotelLevel* level)
 
 Engine::ref_ptr<IGameObject> GetObjectById(const CHotelLevel* level, int32_t id)
 {
-    return level ? level->GetObjectById(id) : Engine::ref_ptr<IGameObject>();
+    return level ? level->Objects().GetObjectById(id) : Engine::ref_ptr<IGameObject>();
 }
 
 bool IsRoomActive(const CHotelLevel* level, int32_t roomId)
@@ -127,7 +127,7 @@ bool IsRoomActive(const CHotelLevel* level, int32_t roomId)
 
 bool IsInActiveRoom(const CHotelLevel* level, const IGameObject& object)
 {
-    return level && level->IsObjectInActiveRoom(&object);
+    return level && level->Objects().IsObjectInActiveRoom(&object);
 }
 
 bool InventoryContains(const CHotelLevel* level, const IGameObject* object)
@@ -152,17 +152,20 @@ void CollectLooseItems(const CHotelLevel* level, std::vector<Engine::ref_ptr<IGa
 {
     loose.clear();
     if (level)
-        level->CollectLooseItems(loose);
+        level->Objects().CollectLooseItems(loose);
 }
 
 bool AutoPickUpOne(CHotelLevel* level)
 {
-    return level && level->PickUpFirstVisibleItem();
+    return level && level->Objects().PickUpFirstVisibleItem();
 }
 
-bool IsItemFetchable(const CHotelLevel* level, int32_t id) { return level && level->IsPlacedObjectHintable(id); }
+bool IsItemFetchable(const CHotelLevel* level, int32_t id)
+{
+    return level && level->Objects().IsPlacedObjectHintable(id);
+}
 
-bool IsTargetShowable(const CHotelLevel* level, int32_t id) { return level && level->IsObjectHintable(id); }
+bool IsTargetShowable(const CHotelLevel* level, int32_t id) { return level && level->Objects().IsObjectHintable(id); }
 
 void FinishItemUseById(CHotelLevel* level, int32_t targetId, int32_t itemId)
 {

@@ -67,7 +67,7 @@ void CStoryBuilder::Use(const SUseRow& row)
     // The used item's own properties say whether the cursor shows a key or a card on the
     // target. A fail-only row never completes and takes nothing from the item.
     if (!row.failOnly && row.item != 0 && m_manager.level) {
-        const ref_ptr<HotelObjects::IGameObject> item = m_manager.level->GetObjectById(row.item);
+        const ref_ptr<HotelObjects::IGameObject> item = m_manager.level->Objects().GetObjectById(row.item);
         if (IsStoryObjectAlive(item.Get())) {
             quest->itemIsKey = item->key != 0;
             quest->itemIsCard = item->card != 0;

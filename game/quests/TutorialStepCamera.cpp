@@ -46,7 +46,7 @@ CVector2 CHotelCameraMoveHint::FindTargetPoint() const
 {
     if (Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(targetId))
         return level->Navigation().CellToWorld(unit->position.x, unit->position.y);
-    if (Engine::ref_ptr<HotelObjects::IGameObject> object = level->GetObjectById(targetId)) {
+    if (Engine::ref_ptr<HotelObjects::IGameObject> object = level->Objects().GetObjectById(targetId)) {
         Engine::Geometry::CRect rect;
         object->GetRect(rect, false);
         return {float((rect.left + rect.right) / 2), float((rect.top + rect.bottom) / 2)};

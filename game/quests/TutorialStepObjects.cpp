@@ -19,7 +19,7 @@ CHotelEnableObjectHint::CHotelEnableObjectHint(CHotelLevel* level_, CString key,
 
 bool CHotelEnableObjectHint::Update(double /*dt*/, double /*time*/)
 {
-    level->SetObjectVisibleByPlaceObject(objectId, enable);
+    level->Objects().SetObjectVisibleByPlaceObject(objectId, enable);
     firstUpdate = false;
     done = true;
     return true;
@@ -50,7 +50,7 @@ CHotelSetEmittingHint::CHotelSetEmittingHint(CHotelLevel* level_, CString key, i
 
 bool CHotelSetEmittingHint::Update(double /*dt*/, double /*time*/)
 {
-    level->SetObjectEmitting(objectId, emitting);
+    level->Objects().SetObjectEmitting(objectId, emitting);
     firstUpdate = false;
     done = true;
     return true;

@@ -71,7 +71,7 @@ bool CHotelUnitTalk::FindParticipant(int32_t id, SParticipant& participant) cons
         participant.object = unit.Get();
         return true;
     }
-    ref_ptr<IGameObject> object = level->GetObjectById(id);
+    ref_ptr<IGameObject> object = level->Objects().GetObjectById(id);
     auto* actor = object ? Engine::DynamicCast<HotelObjects::CHotelActorObject>(object.Get()) : nullptr;
     if (!actor)
         return false;

@@ -44,7 +44,7 @@ CHotelUnitMoveToHint::CHotelUnitMoveToHint(CHotelLevel* level_, CString key, int
 {
     type = kStepUnitMoveTo;
     targetRect = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (ref_ptr<IGameObject> object = level->GetObjectById(targetObjectId)) {
+    if (ref_ptr<IGameObject> object = level->Objects().GetObjectById(targetObjectId)) {
         Engine::Geometry::CRect rect;
         object->GetRect(rect, false);
         targetRect = {float(rect.left), float(rect.top), float(rect.right), float(rect.bottom)};
@@ -54,17 +54,17 @@ CHotelUnitMoveToHint::CHotelUnitMoveToHint(CHotelLevel* level_, CString key, int
 bool CHotelUnitMoveToHint::Update(double /*dt*/, double /*time*/)
 {
     // A place the level does not have cannot be reached: the step counts as finished.
-    if (!level->GetObjectById(targetObjectId)) {
+    if (!level->Objects().GetObjectById(targetObjectId)) {
         firstUpdate = false;
         done = true;
         return true;
     }
     if (firstUpdate && showTarget)
-        level->SetObjectVisibleByPlaceObject(targetObjectId, true);
+        level->Objects().SetObjectVisibleByPlaceObject(targetObjectId, true);
     if (reached) {
         done = true;
         if (showTarget)
-            level->SetObjectVisibleByPlaceObject(targetObjectId, false);
+            level->Objects().SetObjectVisibleByPlaceObject(targetObjectId, false);
     }
     firstUpdate = false;
     return done;
@@ -300,7 +300,7 @@ CHotelUnitFastMoveToObject::CHotelUnitFastMoveToObject(CHotelLevel* level_, int3
 bool CHotelUnitFastMoveToObject::Update(double /*dt*/, double /*time*/)
 {
     if (firstUpdate) {
-        ref_ptr<IGameObject> object = level->GetObjectById(objectId);
+        ref_ptr<IGameObject> object = level->Objects().GetObjectById(objectId);
         ref_ptr<CHotelUnit> unit = level->FindUnit(unitId);
         if (object && unit) {
             // The object's unit point turned into a cell with the level's origin.

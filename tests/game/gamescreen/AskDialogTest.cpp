@@ -67,7 +67,7 @@ protected:
     ref_ptr<CHotelUnit> StandAt(int32_t unitId, int32_t objectId, int32_t roomId)
     {
         ref_ptr<CHotelUnit> unit = Level()->FindUnit(unitId);
-        ref_ptr<IGameObject> object = Level()->GetObjectById(objectId);
+        ref_ptr<IGameObject> object = Level()->Objects().GetObjectById(objectId);
         EXPECT_TRUE(unit && object);
         if (!unit || !object)
             return unit;
@@ -116,7 +116,7 @@ TEST_F(AskDialog, AQuestsQuestionIsAskedAndOnlyAYesCompletesTheQuest)
 {
     StartStory();
     ASSERT_FALSE(HasFatalFailure());
-    ref_ptr<IGameObject> painting = Level()->GetObjectById(kPainting);
+    ref_ptr<IGameObject> painting = Level()->Objects().GetObjectById(kPainting);
     ASSERT_TRUE(painting);
     ASSERT_FALSE(Quests()->IsQuestSolved(kPaintingQuest));
     StandAt(kWoman, kPainting, DemoGame::StoryIds::kHall);
@@ -189,10 +189,11 @@ TEST_F(AskDialog, TwoQuestionsInOneStepAskTheFirstCharacterAndKeepTheQuestsApart
     ref_ptr<CHotelUnit> man = StandAt(kMan, kWasher, DemoGame::StoryIds::kLaundry);
     ASSERT_TRUE(woman && man);
     // He is still on his way (his order runs) when his use is accepted.
-    man->SetPattern(new HotelPatterns::CMoveToObject(man.Get(), Level()->GetObjectById(kWasher).Get()));
+    man->SetPattern(new HotelPatterns::CMoveToObject(man.Get(), Level()->Objects().GetObjectById(kWasher).Get()));
     ASSERT_TRUE(man->HasPattern());
     for (auto [unit, objectId] : {std::pair{woman, kPainting}, std::pair{man, kWasher}}) {
-        auto* object = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Level()->GetObjectById(objectId).Get());
+        auto* object =
+                Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Level()->Objects().GetObjectById(objectId).Get());
         ASSERT_TRUE(object);
         uint8_t failed = 0;
         CHotelUseResult result;
@@ -227,7 +228,7 @@ TEST_F(AskDialog, ATeleportsQuestionIsAskedAndItsAnswerStopsOrStartsTheRide)
     StartStory();
     ASSERT_FALSE(HasFatalFailure());
     using namespace DemoGame::HotelIds;
-    auto* lift = Engine::DynamicCast<HotelObjects::CHotelTeleport>(Level()->GetObjectById(kLift).Get());
+    auto* lift = Engine::DynamicCast<HotelObjects::CHotelTeleport>(Level()->Objects().GetObjectById(kLift).Get());
     ASSERT_TRUE(lift);
     for (int32_t id : {kKitchen, kLoft})
         if (CHotelRoom* room = Level()->Rooms().FindRoom(id))

@@ -72,7 +72,7 @@ protected:
     // A bone of the hotel (a special item).
     IGameObject* FindBone()
     {
-        for (const auto& [id, object] : Level()->GetObjectMap())
+        for (const auto& [id, object] : Level()->Objects().GetObjectMap())
             if (Engine::DynamicCast<HotelObjects::CSpecialItem>(object.Get()))
                 return object.Get();
         return nullptr;
@@ -178,7 +178,7 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     CHotelLevel& level = *Level();
     // Items lying about would be the dog's first target: this test's hint is the stage's.
     std::vector<Engine::ref_ptr<HotelObjects::IGameObject>> loose;
-    level.CollectLooseItems(loose);
+    level.Objects().CollectLooseItems(loose);
     for (const auto& item : loose)
         item->SetVisible(false, true);
     Report(4);
@@ -226,8 +226,8 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     EXPECT_TRUE(dog->hintCamera);
     EXPECT_EQ(dog->hintTargetId, expected);
     EXPECT_EQ(level.hintHighlightedObject, expected);
-    auto* hinted =
-        Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.GetObjectById(level.hintHighlightedObject).Get());
+    auto* hinted = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
+            level.Objects().GetObjectById(level.hintHighlightedObject).Get());
     ASSERT_TRUE(hinted);
     const Engine::ref_ptr<Particles::CVulkEmitterInstance> sparkle = hinted->GetDogHintEffect();
     ASSERT_TRUE(sparkle) << "the hinted object sparkles";

@@ -56,7 +56,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         EnableDashboardAndInput();
         GetHotelLocale()->GetActiveLocale()->AddString("VIDEO_1001_0", "1 Whoever finds this key: the kitchen is yours.");
-        ASSERT_TRUE(Level()->GetObjectById(kNote));
+        ASSERT_TRUE(Level()->Objects().GetObjectById(kNote));
         Level()->VideoMessages().Request(kNote);
         Level()->VideoMessages().SetReplay(false);
         for (int i = 0; i < 20 && Game()->GetMode() != kModeVideo; ++i)

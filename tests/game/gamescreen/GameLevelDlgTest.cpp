@@ -247,7 +247,7 @@ TEST_F(GameLevelDlg, ADashboardButtonOverAWorldObjectTakesItsOwnClick)
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
-    const ref_ptr<IGameObject> print = Level()->GetObjectById(kPalmPrint);
+    const ref_ptr<IGameObject> print = Level()->Objects().GetObjectById(kPalmPrint);
     ASSERT_TRUE(print);
     const SControlRect button = Rect(kFolderButton);
     const int x = (button.left + button.right) / 2, y = (button.top + button.bottom) / 2;
@@ -359,7 +359,7 @@ TEST_F(GameLevelDlg, TheItemAGuestHoldsForUseIsTheCursorUntilItFlies)
     ASSERT_FALSE(HasFatalFailure());
     const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
     ASSERT_TRUE(unit);
-    const ref_ptr<IGameObject> item = Level()->GetObjectById(kPalmPrint);
+    const ref_ptr<IGameObject> item = Level()->Objects().GetObjectById(kPalmPrint);
     ASSERT_TRUE(item);
     Engine::Graphics::CAnimSpriteInstance* picture = CLevelInventoryPanels::GetItemSprite(*item);
     ASSERT_TRUE(picture);

@@ -99,7 +99,7 @@ protected:
     // An item of the hotel queued to fly into the inventory panel.
     void FlyKeyIntoInventory()
     {
-        const ref_ptr<HotelObjects::IGameObject> key = Level()->GetObjectById(DemoGame::HotelIds::kKey);
+        const ref_ptr<HotelObjects::IGameObject> key = Level()->Objects().GetObjectById(DemoGame::HotelIds::kKey);
         ASSERT_TRUE(key.IsAlive());
         Level()->GetInventory()->AddItemWithFly(key.Get(), nullptr, false, 0.0);
         ASSERT_TRUE(Level()->GetInventory()->HasFlights());
@@ -136,7 +136,7 @@ TEST_F(GamePartLevelSteps, TheWorldEffectsStepUnderTheLevelsViewAndTheIdentityCo
     ASSERT_TRUE(effect.IsAlive()) << m_work->LogText();
 
     CSceneProbe* probe = new CSceneProbe(kProbeId, Level());
-    Level()->RegisterObject(probe, false, false);
+    Level()->Objects().RegisterObject(probe, false, false);
     probe->effect = effect;
     probe->worldPoints = {centre, {centre.x + 200.0f, centre.y - 120.0f}, {centre.x - 300.0f, centre.y + 50.0f}};
     probe->playingScene = Game()->StartObjectScene("place/level01.place", "stranger-character", 0.2);

@@ -501,7 +501,7 @@ TEST_F(HelpAndTips, TipsAppearOverTheHoveredButtonsInventoryItemAndGoalItem)
     EXPECT_FALSE(tip->HasStyle(STYLE_VISIBLE));
 
     // An inventory item: the place tip stands above it with the item's text.
-    Level()->GetInventory()->AddItem(Level()->GetObjectById(18021).Get());
+    Level()->GetInventory()->AddItem(Level()->Objects().GetObjectById(18021).Get());
     Level()->Panels().RefreshInventoryPanel(-1);
     RunFor(1.0);
     auto* item = Controls()->GetChildByIDAs<CMenuButton>(6111);
@@ -614,7 +614,7 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     EXPECT_FALSE(level.IsFXPlaying("active_place"));
     // An active place without a text counts as none: the tip hides, the flag clears.
     ref_ptr<HotelObjects::IGameObject> silent;
-    for (const auto& object : level.GetObjects()) {
+    for (const auto& object : level.Objects().GetObjects()) {
         Engine::CString name;
         object->GetDisplayName(name);
         if (name.IsEmpty() && !Engine::DynamicCast<HotelObjects::CHotelUnit>(object.Get())) {
@@ -787,7 +787,7 @@ TEST_F(HelpAndTips, TheHintRemindersButtonFadesItOutAndAnObjectPointsAtItsUsePoi
     // A world object with a title: its title, pointing at its use point, else at its middle.
     CHotelLevel& level = *Level();
     ref_ptr<HotelObjects::IGameObject> titled;
-    for (const auto& object : level.GetObjects()) {
+    for (const auto& object : level.Objects().GetObjects()) {
         Engine::CString name;
         object->GetDisplayName(name);
         if (!name.IsEmpty()) {

@@ -31,11 +31,13 @@ TEST_F(HotelDoors, TheLibraryKeyOpensTheSlidingDoorAndTheRoofFadesAway)
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
     using namespace DemoGame::HotelIds;
-    auto* door = Engine::DynamicCast<HotelObjects::CHotelSlideDoor>(Level()->GetObjectById(kLibraryDoor).Get());
+    auto* door =
+            Engine::DynamicCast<HotelObjects::CHotelSlideDoor>(Level()->Objects().GetObjectById(kLibraryDoor).Get());
     ASSERT_TRUE(door);
     EXPECT_GT(door->lineLength, 80.0f) << "two leaves' widths along the wall";
     EXPECT_EQ(door->activated, 0);
-    auto* lever = Engine::DynamicCast<HotelObjects::CHotelBaseSwitchObject>(Level()->GetObjectById(kLibraryLever).Get());
+    auto* lever = Engine::DynamicCast<HotelObjects::CHotelBaseSwitchObject>(
+            Level()->Objects().GetObjectById(kLibraryLever).Get());
     ASSERT_TRUE(lever);
     EXPECT_TRUE(lever->IsHoverable());
     EXPECT_EQ(lever->ownedTrigger, kLibraryKey);

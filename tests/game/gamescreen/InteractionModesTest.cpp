@@ -236,7 +236,7 @@ TEST_F(InteractionModes, EndingATalkGivesItsUnitsFunFadesTheTalkOutAndReturnsToP
     ASSERT_EQ(Game()->GetMode(), kModeCombine);
     Level()->Combine().GetCombineList()->AddItemOnce(
         ref_ptr<HotelObjects::CGamePlaceObject>(Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
-            Level()->GetObjectById(18021).Get())));
+            Level()->Objects().GetObjectById(18021).Get())));
     ASSERT_FALSE(Level()->Combine().GetCombineList()->IsEmpty());
     Menu()->EndTalk();
     EXPECT_TRUE(Level()->Combine().GetCombineList()->IsEmpty());
@@ -264,7 +264,7 @@ TEST_F(InteractionModes, CombineModeRaisesTheInventoryAndTheHelpAboveTheDimmingL
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
-    ref_ptr<IGameObject> key = Level()->GetObjectById(18021);
+    ref_ptr<IGameObject> key = Level()->Objects().GetObjectById(18021);
     ASSERT_TRUE(key);
     Menu()->SetMapRaiseHovered(true);
     Menu()->EnterCombineMode(key, nullptr);
@@ -462,7 +462,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
     const auto counter = [this](CHotelGameMenu::EButtonCounter c) { return Counter(c); };
     const auto keyInRow = [this] {
         Level()->Combine().GetCombineList()->AddItemOnce(ref_ptr<HotelObjects::CGamePlaceObject>(
-            Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Level()->GetObjectById(18021).Get())));
+            Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Level()->Objects().GetObjectById(18021).Get())));
     };
     const auto pauseShownAtOnce = [&](const char* what) {
         ExpectActive(pause, what);
@@ -614,7 +614,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
              Level()->SelectUnitById(50002);
              Level()->Interaction().talkUnits[0] = 50001;
              Level()->Interaction().talkUnits[1] = 50002;
-             second->SetTargetObject(Level()->GetObjectById(18021).Get());
+             second->SetTargetObject(Level()->Objects().GetObjectById(18021).Get());
              second->targetInUse = 0;
          },
          [&] {

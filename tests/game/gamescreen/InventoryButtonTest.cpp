@@ -29,7 +29,7 @@ protected:
         m_button = new CMenuInventoryIconButton();
         m_button->controller = m_controller.Get();
         m_button->slot = 0;
-        m_key = level.GetObjectById(UnitTest::kItemId);
+        m_key = level.Objects().GetObjectById(UnitTest::kItemId);
         ASSERT_TRUE(m_key);
     }
     void TearDown() override

@@ -72,7 +72,7 @@ protected:
         InstallStoryMaker(&m_story);
         StartNewGame();
     }
-    ref_ptr<IGameObject> Item(int32_t id) { return Level()->GetObjectById(id); }
+    ref_ptr<IGameObject> Item(int32_t id) { return Level()->Objects().GetObjectById(id); }
     void Carry(std::initializer_list<int32_t> ids)
     {
         for (int32_t id : ids)

@@ -56,7 +56,7 @@ protected:
     {
         CHotelLevel& level = *Level();
         ref_ptr<IGameObject> car;
-        for (const auto& object : level.GetObjects())
+        for (const auto& object : level.Objects().GetObjects())
             if (object && std::string(object->GetName().c_str()) == "story-101")
                 car = object;
         if (!car)
@@ -96,7 +96,7 @@ TEST_F(MessageWindow, AWrongItemOpensTheBoxWithItsTextAndOkReturnsToPlay)
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
     CHotelLevel& level = *Level();
-    level.GetInventory()->AddItem(level.GetObjectById(kMessageKeyItem).Get());
+    level.GetInventory()->AddItem(level.Objects().GetObjectById(kMessageKeyItem).Get());
     level.Panels().RefreshInventoryPanel(-1);
     level.inputEnabled = true;
     RunFor(1.0);
@@ -107,7 +107,7 @@ TEST_F(MessageWindow, AWrongItemOpensTheBoxWithItsTextAndOkReturnsToPlay)
     const auto slot = Controls()->GetChildByID(kFirstInventoryButton)->GetScreenRect();
     Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
     RunFor(0.2);
-    ASSERT_EQ(level.GetSelectedUnit()->GetTargetObject().Get(), level.GetObjectById(kMessageKeyItem).Get());
+    ASSERT_EQ(level.GetSelectedUnit()->GetTargetObject().Get(), level.Objects().GetObjectById(kMessageKeyItem).Get());
     ASSERT_FALSE(Box()->IsVisible(true));
     Click(x, y);
     EXPECT_TRUE(level.IsFXPlaying("window")) << "the window opens with its sound";

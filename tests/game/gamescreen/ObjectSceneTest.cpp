@@ -38,7 +38,8 @@ class ObjectSceneTest : public CGameScreenFixture
 protected:
     HotelObjects::CHotelTriggeredObject* Lantern()
     {
-        return Engine::DynamicCast<HotelObjects::CHotelTriggeredObject>(Level()->GetObjectById(kLodgeLantern).Get());
+        return Engine::DynamicCast<HotelObjects::CHotelTriggeredObject>(
+                Level()->Objects().GetObjectById(kLodgeLantern).Get());
     }
     // One frame with the view unzoomed on the lantern; the red of its glass.
     int GlassRed()
@@ -121,7 +122,7 @@ TEST_F(ObjectSceneTest, ShownAgainWhileItPlaysTheSubsceneStartsOverAndEndsOnce)
     ASSERT_TRUE(before.back()) << "lit at 1.5 s";
     const int32_t first = Lantern()->playingScene;
 
-    Level()->SetObjectVisibleByPlaceObject(kLodgeLantern, true);
+    Level()->Objects().SetObjectVisibleByPlaceObject(kLodgeLantern, true);
     EXPECT_NE(Lantern()->playingScene, first);
     EXPECT_EQ(Lantern()->activated, 0);
     EXPECT_LT(GlassRed(), kLitRed) << "from its dark beginning";

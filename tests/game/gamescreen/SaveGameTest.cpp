@@ -229,14 +229,14 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     WalkGuestToAnotherRoom();
     ASSERT_FALSE(HasFatalFailure());
     // The brass key picked up and the kitchen opened with its key.
-    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Level()->GetObjectById(kKey).Get());
+    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(Level()->Objects().GetObjectById(kKey).Get());
     ASSERT_TRUE(key);
     key->PickUp(false, nullptr, false);
     ASSERT_FALSE(Level()->Rooms().FindRoom(kKitchen)->active);
     Level()->ApplyTriggerKey(kKitchenKey, false, nullptr);
     RunFor(3.0);
     ASSERT_TRUE(Level()->Rooms().FindRoom(kKitchen)->active);
-    const uint8_t doorUsed = Level()->GetObjectById(kKitchenDoor)->activated;
+    const uint8_t doorUsed = Level()->Objects().GetObjectById(kKitchenDoor)->activated;
     const SState played = State();
     ASSERT_EQ(played.inventory, std::vector<int32_t>{kKey});
     const int32_t selected = Level()->GetSelectedUnit()->id;
@@ -257,7 +257,7 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     EXPECT_FALSE(Game()->IsNewGame()) << m_work->LogText();
     EXPECT_EQ(State(), played);
     EXPECT_TRUE(Level()->Rooms().FindRoom(kKitchen)->active);
-    EXPECT_EQ(Level()->GetObjectById(kKitchenDoor)->activated, doorUsed);
+    EXPECT_EQ(Level()->Objects().GetObjectById(kKitchenDoor)->activated, doorUsed);
     EXPECT_EQ(Level()->GetSelectedUnit()->id, selected);
     EXPECT_EQ(Level()->Camera().GetCameraLimits().right, limitsRight);
 
@@ -286,7 +286,7 @@ TEST_F(SaveGame, UnusableSavedGameIsKeptAsideToldAndANewGameStarts)
     const Bytes good = WithVersion(LevelRecord());
     ASSERT_NE(State(), fresh);
     // The same record with an object no level of this hotel has, written by the level itself.
-    Level()->RegisterObject(new CExtraObject(99999, false), false, false);
+    Level()->Objects().RegisterObject(new CExtraObject(99999, false), false, false);
     const Bytes unknownObject = WithVersion(LevelRecord());
     // A copy of its own: the name the main menu gave the profile lives in the locale's texts.
     const std::string name = Profile()->GetName().c_str();
@@ -427,7 +427,7 @@ TEST_F(SaveGame, ASaveThatBreaksOffKeepsThePreviousOne)
     const SState saved = State();
 
     unit->position.x += 1.0f;
-    Level()->RegisterObject(new CExtraObject(99998, true), false, false);
+    Level()->Objects().RegisterObject(new CExtraObject(99998, true), false, false);
     Game()->SaveGame(true);
     EXPECT_TRUE(Logged("CHotelGamePart::SaveGame(...) : FAILED : The game cannot be saved (Archive serialization "
                        "error: Cannot write 4 bytes, 0 writed); the previous saved game is kept"));

@@ -714,7 +714,7 @@ TEST_F(ScreenLook, AtTheStartOfPlayNothingLyingAboutIsUnderTheDashboard)
     const Engine::Geometry::CRectF view = Level()->Camera().GetVisibleRect();
     const float zoom = 1.0f / Level()->Camera().GetInverseZoom();
     size_t inView = 0;
-    for (const auto& object : Level()->GetObjects()) {
+    for (const auto& object : Level()->Objects().GetObjects()) {
         if (!Engine::DynamicCast<HotelObjects::CInventoryItem>(object.Get()) || !object->IsVisible())
             continue;
         Engine::Geometry::CRect world{};
@@ -731,7 +731,7 @@ TEST_F(ScreenLook, AtTheStartOfPlayNothingLyingAboutIsUnderTheDashboard)
                 << " lies under control " << id;
     }
     EXPECT_GT(inView, 0u) << "the first view shows things to pick up";
-    for (const auto& spot : Level()->GetAchievements())
+    for (const auto& spot : Level()->Objects().GetAchievements())
         EXPECT_FALSE(spot->IsVisible()) << "display spot " << spot->GetId() << " shows before its kind is collected";
 }
 

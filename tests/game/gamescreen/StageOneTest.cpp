@@ -197,9 +197,9 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
 
     // 1. She searches the car (the level hands the use to the selected unit at its next step):
     //    the key comes out of it and flies into the inventory.
-    ref_ptr<HotelObjects::IGameObject> key = Level()->GetObjectById(kCarKey);
+    ref_ptr<HotelObjects::IGameObject> key = Level()->Objects().GetObjectById(kCarKey);
     ASSERT_TRUE(key);
-    ASSERT_TRUE(Level()->GetObjectById(kCar));
+    ASSERT_TRUE(Level()->Objects().GetObjectById(kCar));
     Level()->pendingObjectUse = kCar;
     ASSERT_TRUE(StepUntil([&] { return Quests()->IsQuestSolved(kSearchCarQuest); }, 90.0)) << m_work->LogText();
     CHotelInventory* inventory = Level()->GetInventory();

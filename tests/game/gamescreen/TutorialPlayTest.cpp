@@ -156,7 +156,7 @@ protected:
     // random on its picture, which may lie anywhere on it.)
     CVector2 ObjectMiddle(int32_t id)
     {
-        ref_ptr<IGameObject> object = Level()->GetObjectById(id);
+        ref_ptr<IGameObject> object = Level()->Objects().GetObjectById(id);
         EXPECT_TRUE(object) << id;
         Engine::Geometry::CRect rect{};
         if (object)
@@ -197,7 +197,7 @@ protected:
     // A click on the object's picture, where the pointer finds it.
     void ClickObject(int32_t id)
     {
-        ref_ptr<IGameObject> object = Level()->GetObjectById(id);
+        ref_ptr<IGameObject> object = Level()->Objects().GetObjectById(id);
         ASSERT_TRUE(object) << id;
         int x = 0, y = 0;
         ASSERT_TRUE(PointAt(*object, x, y)) << "the pointer finds object " << id << " nowhere on its picture";
@@ -223,10 +223,10 @@ protected:
     void Order(int32_t unitId, int32_t objectId, int32_t itemId = 0)
     {
         ref_ptr<CHotelUnit> unit = Level()->FindUnit(unitId);
-        ref_ptr<IGameObject> object = Level()->GetObjectById(objectId);
+        ref_ptr<IGameObject> object = Level()->Objects().GetObjectById(objectId);
         ASSERT_TRUE(unit && object) << objectId;
         if (itemId != 0) {
-            ref_ptr<IGameObject> item = Level()->GetObjectById(itemId);
+            ref_ptr<IGameObject> item = Level()->Objects().GetObjectById(itemId);
             ASSERT_TRUE(item) << itemId;
             unit->SetTargetObject(item.Get());
         }
@@ -284,7 +284,7 @@ protected:
     }
     bool Visible(int32_t id)
     {
-        ref_ptr<IGameObject> object = Level()->GetObjectById(id);
+        ref_ptr<IGameObject> object = Level()->Objects().GetObjectById(id);
         return object && object->IsVisible();
     }
 };
@@ -397,7 +397,7 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     PlayTo(41);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(MessagesSince(secondTry), 0u) << "the woman is the one to search it\n" << m_clicks;
-    EXPECT_TRUE(Level()->GetInventory()->Contains(Level()->GetObjectById(1).Get()));
+    EXPECT_TRUE(Level()->GetInventory()->Contains(Level()->Objects().GetObjectById(1).Get()));
 
     // 41: the key used on the lodge's door; 44: the salt bin in the lodge used by hand puts the
     // salt into the bag.
@@ -458,8 +458,8 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     for (int i = 0; i < 100 && Level()->GetInventory()->HasFlights(); ++i)
         Step();
     ASSERT_FALSE(Level()->GetInventory()->HasFlights());
-    const bool driftItemCarried = Level()->GetInventory()->Contains(Level()->GetObjectById(1002).Get());
-    const bool driftItemShown = Level()->GetObjectById(1002)->IsVisible();
+    const bool driftItemCarried = Level()->GetInventory()->Contains(Level()->Objects().GetObjectById(1002).Get());
+    const bool driftItemShown = Level()->Objects().GetObjectById(1002)->IsVisible();
     Game()->SaveGame(true);
     RestartAndContinue();
     ASSERT_FALSE(HasFatalFailure());
@@ -476,8 +476,8 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     EXPECT_TRUE(Visible(DemoGame::TutorialIds::kSnackSparkle)) << "the lessons' sparkles are shown again";
     EXPECT_TRUE(Visible(DemoGame::TutorialIds::kFirstArmchairSparkle));
     EXPECT_TRUE(Level()->inputEnabled);
-    EXPECT_EQ(Level()->GetInventory()->Contains(Level()->GetObjectById(1002).Get()), driftItemCarried);
-    EXPECT_EQ(Level()->GetObjectById(1002)->IsVisible(), driftItemShown);
+    EXPECT_EQ(Level()->GetInventory()->Contains(Level()->Objects().GetObjectById(1002).Get()), driftItemCarried);
+    EXPECT_EQ(Level()->Objects().GetObjectById(1002)->IsVisible(), driftItemShown);
 
     // Another quest of the third chapter completed first jumps ahead over the combine lesson
     // to the step that waits for it (the skipped steps applied: the combine button's highlight

@@ -236,7 +236,7 @@ TEST_F(UnitTalk, TheWalkTogetherNeedsTwoLiveUnitsAndTheLinesFollowStageAndUnits)
 
     // No walk: an object that is no unit, no active object, the selected unit itself.
     Level()->SelectUnitById(50002);
-    ref_ptr<HotelObjects::IGameObject> thing = Level()->GetObjectById(1001);
+    ref_ptr<HotelObjects::IGameObject> thing = Level()->Objects().GetObjectById(1001);
     ASSERT_TRUE(thing);
     for (HotelObjects::IGameObject* pointed : {thing.Get(), static_cast<HotelObjects::IGameObject*>(nullptr),
                                                static_cast<HotelObjects::IGameObject*>(second.Get())}) {

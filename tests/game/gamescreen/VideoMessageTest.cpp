@@ -268,7 +268,7 @@ TEST_F(VideoMessages, AFirstViewingGivesTheObjectAsAPaperAndAReplayGivesNothing)
     ASSERT_FALSE(HasFatalFailure());
     // The message of the brass key's note: the key is an object of the hotel, not yet found.
     constexpr int32_t kItem = 1001;
-    ref_ptr<HotelObjects::IGameObject> item = Level()->GetObjectById(kItem);
+    ref_ptr<HotelObjects::IGameObject> item = Level()->Objects().GetObjectById(kItem);
     ASSERT_TRUE(item);
     ASSERT_LT(item->inventoryType, 100);
     AddMessage(kItem, {"1 Whoever finds this key: the kitchen is yours."});
@@ -308,7 +308,7 @@ TEST_F(VideoMessages, ACardReadAtTheTerminalLeavesTheCharactersHandAsAPaper)
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
     constexpr int32_t kCard = 1001;
-    ref_ptr<HotelObjects::IGameObject> card = Level()->GetObjectById(kCard);
+    ref_ptr<HotelObjects::IGameObject> card = Level()->Objects().GetObjectById(kCard);
     ASSERT_TRUE(card);
     card->inventoryType = 4;
     const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->FindUnit(50001);

@@ -150,7 +150,7 @@ protected:
     CVector2 CentreOf(int32_t id) const
     {
         IGameObject::CRect rect;
-        m_level->GetObjectById(id)->GetRect(rect, true);
+        m_level->Objects().GetObjectById(id)->GetRect(rect, true);
         return {float(rect.left + rect.right) * 0.5f, float(rect.top + rect.bottom) * 0.5f};
     }
 
@@ -163,7 +163,7 @@ protected:
 TEST_F(DogHintLevel, TheDogLeadsToTheUnusedTeleportOnTheWayWithTheCharacterItLetsThrough)
 {
     CHotelLevel& level = LoadHotel();
-    ASSERT_TRUE(level.GetObjectById(kTarget)->room) << "the far room holds the target";
+    ASSERT_TRUE(level.Objects().GetObjectById(kTarget)->room) << "the far room holds the target";
     Run(3);
     const ref_ptr<CHotelUnit> dog = level.GetDog();
     ASSERT_TRUE(dog);
@@ -178,7 +178,7 @@ TEST_F(DogHintLevel, TheDogLeadsToTheUnusedTeleportOnTheWayWithTheCharacterItLet
 TEST_F(DogHintLevel, OnceEveryTeleportIsUsedTheDogWaitsAtTheFirstWithTheCameraOnTheTarget)
 {
     CHotelLevel& level = LoadHotel();
-    auto* lift = Engine::DynamicCast<CHotelTeleport>(level.GetObjectById(kLift).Get());
+    auto* lift = Engine::DynamicCast<CHotelTeleport>(level.Objects().GetObjectById(kLift).Get());
     ASSERT_TRUE(lift);
     lift->used = true;
     Quests().hintIds = {kItemA};
@@ -197,7 +197,7 @@ TEST_F(DogHintLevel, ATargetNoRoomHoldsByPointerIsFoundByItsCentreForTheTeleport
 {
     CHotelLevel& level = LoadHotel();
     // An object the rooms did not take in (its room pointer empty), standing in the far room.
-    level.GetObjectById(kTarget)->room = nullptr;
+    level.Objects().GetObjectById(kTarget)->room = nullptr;
     Run(3);
     const ref_ptr<CHotelUnit> dog = level.GetDog();
     EXPECT_EQ(Quests().asked, 1) << "the quests are not asked again every step";
@@ -210,7 +210,7 @@ TEST_F(DogHintLevel, ATargetInNoRoomPostponesTheNextTry)
     CHotelLevel& level = LoadHotel();
     // Nowhere to go: not even the teleport route reaches an object outside every room.
     Quests().target = kStray;
-    ASSERT_FALSE(level.GetObjectById(kStray)->room);
+    ASSERT_FALSE(level.Objects().GetObjectById(kStray)->room);
     Run(1);
     EXPECT_EQ(Quests().asked, 1);
     EXPECT_FALSE(level.GetDog()->hintActive);
@@ -226,7 +226,7 @@ TEST_F(DogHintLevel, AutomaticHintDoesNothingWithoutTargetOrItems)
     level.DogHint().AutoApply();
     EXPECT_EQ(level.GetSelectedUnit(), selected);
     EXPECT_FALSE(level.Camera().IsGliding());
-    auto* target = Engine::DynamicCast<CDogHintUseTarget>(level.GetObjectById(kTarget).Get());
+    auto* target = Engine::DynamicCast<CDogHintUseTarget>(level.Objects().GetObjectById(kTarget).Get());
     EXPECT_TRUE(target->usedBy.empty());
 }
 
@@ -242,8 +242,9 @@ TEST_F(DogHintLevel, AutomaticHintHasTheCharacterItNamesUseTheTargetAndGlidesThe
     const ref_ptr<CHotelUnit> selected = level.GetSelectedUnit();
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->id, kFirstCharacterId) << "the character the hint concerns";
-    EXPECT_EQ(selected->GetTargetObject().Get(), level.GetObjectById(kItemA).Get()) << "the one item taken first";
-    auto* target = Engine::DynamicCast<CDogHintUseTarget>(level.GetObjectById(kTarget).Get());
+    EXPECT_EQ(selected->GetTargetObject().Get(), level.Objects().GetObjectById(kItemA).Get())
+            << "the one item taken first";
+    auto* target = Engine::DynamicCast<CDogHintUseTarget>(level.Objects().GetObjectById(kTarget).Get());
     EXPECT_EQ(target->usedBy, (std::vector<int32_t>{kFirstCharacterId}));
     EXPECT_TRUE(level.Camera().IsGliding()) << "the camera glides to the object";
 }
@@ -252,8 +253,8 @@ TEST_F(DogHintLevel, AutomaticHintCombinesTwoItemsWhenTheQuestsAcceptAndOtherwis
 {
     CHotelLevel& level = LoadHotel();
     CHotelInventory& inventory = *level.GetInventory();
-    inventory.AddItem(level.GetObjectById(kItemA).Get());
-    inventory.AddItem(level.GetObjectById(kItemB).Get());
+    inventory.AddItem(level.Objects().GetObjectById(kItemA).Get());
+    inventory.AddItem(level.Objects().GetObjectById(kItemB).Get());
     const ref_ptr<CHotelUnit> dog = level.GetDog();
     dog->SetHintTarget(-1, true, kTarget, true, false, CVector2{}, CVector2{});
     dog->SetBalloonItemIds({kItemA, kItemB}, kTarget);
@@ -262,15 +263,15 @@ TEST_F(DogHintLevel, AutomaticHintCombinesTwoItemsWhenTheQuestsAcceptAndOtherwis
     level.DogHint().AutoApply();
     ASSERT_EQ(Quests().combined.size(), 1u);
     EXPECT_EQ(Quests().combined[0], (std::vector<int32_t>{kItemA, kItemB}));
-    EXPECT_TRUE(inventory.Contains(level.GetObjectById(kItemA).Get())) << "refused: nothing taken";
-    EXPECT_TRUE(inventory.Contains(level.GetObjectById(kItemB).Get()));
+    EXPECT_TRUE(inventory.Contains(level.Objects().GetObjectById(kItemA).Get())) << "refused: nothing taken";
+    EXPECT_TRUE(inventory.Contains(level.Objects().GetObjectById(kItemB).Get()));
 
     Quests().acceptCombine = true;
     level.DogHint().AutoApply();
-    EXPECT_FALSE(inventory.Contains(level.GetObjectById(kItemA).Get()));
-    EXPECT_FALSE(inventory.Contains(level.GetObjectById(kItemB).Get()));
-    EXPECT_TRUE(inventory.Contains(level.GetObjectById(kCombined).Get())) << "the result picked up";
-    auto* target = Engine::DynamicCast<CDogHintUseTarget>(level.GetObjectById(kTarget).Get());
+    EXPECT_FALSE(inventory.Contains(level.Objects().GetObjectById(kItemA).Get()));
+    EXPECT_FALSE(inventory.Contains(level.Objects().GetObjectById(kItemB).Get()));
+    EXPECT_TRUE(inventory.Contains(level.Objects().GetObjectById(kCombined).Get())) << "the result picked up";
+    auto* target = Engine::DynamicCast<CDogHintUseTarget>(level.Objects().GetObjectById(kTarget).Get());
     EXPECT_TRUE(target->usedBy.empty()) << "a combination uses nothing";
     EXPECT_FALSE(level.Camera().IsGliding());
 }

@@ -131,8 +131,8 @@ TEST_F(FloorButtonsTogether, TheSecondCharacterSentWhileTheFirstStandsCompletesT
     ASSERT_TRUE(m_buttons.manager && m_buttons.quest);
     ref_ptr<CHotelUnit> man = PlaceUnit(kMan, 103.5f, 104.5f, kWest);
     ref_ptr<CHotelUnit> woman = PlaceUnit(kWoman, 113.5f, 104.5f, kMiddle);
-    auto* a = Engine::DynamicCast<CHotelFloorButton>(level.GetObjectById(kPlateA).Get());
-    auto* b = Engine::DynamicCast<CHotelFloorButton>(level.GetObjectById(kPlateB).Get());
+    auto* a = Engine::DynamicCast<CHotelFloorButton>(level.Objects().GetObjectById(kPlateA).Get());
+    auto* b = Engine::DynamicCast<CHotelFloorButton>(level.Objects().GetObjectById(kPlateB).Get());
     ASSERT_TRUE(a && b);
     const float holdSeconds = level.GetFloatSetting("FLOOR_BUTTON_WAIT_TIME");
     ASSERT_GT(holdSeconds, 1.0f);
@@ -173,8 +173,8 @@ TEST_F(FloorButtonsTogether, ACharacterWhoseHoldHasEndedLeavesTheQuestOpen)
     CHotelLevel& level = LoadRooms();
     ref_ptr<CHotelUnit> man = PlaceUnit(kMan, 103.5f, 104.5f, kWest);
     ref_ptr<CHotelUnit> woman = PlaceUnit(kWoman, 113.5f, 104.5f, kMiddle);
-    auto* a = Engine::DynamicCast<CHotelFloorButton>(level.GetObjectById(kPlateA).Get());
-    auto* b = Engine::DynamicCast<CHotelFloorButton>(level.GetObjectById(kPlateB).Get());
+    auto* a = Engine::DynamicCast<CHotelFloorButton>(level.Objects().GetObjectById(kPlateA).Get());
+    auto* b = Engine::DynamicCast<CHotelFloorButton>(level.Objects().GetObjectById(kPlateB).Get());
     ASSERT_TRUE(a && b);
     SendOnto(*man, *a);
     ASSERT_FALSE(HasFatalFailure());

@@ -233,7 +233,7 @@ protected:
         level.SetGameScreen(&m_screen);
         return level;
     }
-    ref_ptr<IGameObject> Item(int32_t id) { return m_level->GetObjectById(id); }
+    ref_ptr<IGameObject> Item(int32_t id) { return m_level->Objects().GetObjectById(id); }
     // Into the inventory at the end, in the order given.
     void Carry(std::initializer_list<int32_t> ids)
     {

@@ -73,20 +73,20 @@ protected:
     }
     IGameObject& Named(const char* name)
     {
-        for (const auto& object : m_level->GetObjects())
+        for (const auto& object : m_level->Objects().GetObjects())
             if (object->GetName() == name)
                 return *object;
         ADD_FAILURE() << "no object " << name;
-        return *m_level->GetObjects().front();
+        return *m_level->Objects().GetObjects().front();
     }
     // The pixel with only the named object shown (the others hidden at once).
     uint32_t Alone(const char* name, float dx, float dy)
     {
-        for (const auto& object : m_level->GetObjects())
+        for (const auto& object : m_level->Objects().GetObjects())
             object->SetVisible(object->GetName() == name, true);
         uint32_t pixel = 0;
         DrawFrame([&] { pixel = At(dx, dy); });
-        for (const auto& object : m_level->GetObjects())
+        for (const auto& object : m_level->Objects().GetObjects())
             object->SetVisible(true, true);
         return pixel;
     }
@@ -136,10 +136,10 @@ TEST_F(LevelDrawD3D8, ACharacterIsDrawnInFrontOfOrBehindATallObjectByDepth)
     // Feet 10 pixels below the fridge's foot: in front.
     CHotelUnit& guest = Stand(kFirstCharacterId, 0.0f, 10.0f);
     uint32_t coat = 0;
-    for (const auto& object : level.GetObjects())
+    for (const auto& object : level.Objects().GetObjects())
         object->SetVisible(false, true);
     DrawFrame([&] { coat = At(coatX, -30.0f); });
-    for (const auto& object : level.GetObjects())
+    for (const auto& object : level.Objects().GetObjects())
         object->SetVisible(true, true);
     ASSERT_FALSE(Near(coat, fridgeFront, 20)) << std::hex << coat << " " << fridgeFront;
     DrawFrame([&] { EXPECT_TRUE(Near(At(coatX, -30.0f), coat, 6)) << std::hex << At(coatX, -30.0f) << ": in front"; });

@@ -209,7 +209,9 @@ TEST_F(LevelFailure, ChildrenOfMissingOrCircularParentsStayOnTheirOwn)
     object("chick", 18104, 18103);
     builder.Layer("PostObjectsLayer");
     CHotelLevel& level = LoadLevel(builder);
-    auto place = [&](int32_t id) { return Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.GetObjectById(id).Get()); };
+    auto place = [&](int32_t id) {
+        return Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.Objects().GetObjectById(id).Get());
+    };
     EXPECT_FALSE(place(18101)->GetParent());
     // The egg joins the hen; the hen would become its own ancestor through the egg.
     EXPECT_EQ(place(18102)->GetParent().Get(), place(18103));

@@ -127,7 +127,7 @@ protected:
     template <class T>
     T* Object(int32_t id)
     {
-        return Engine::DynamicCast<T>(m_level->GetObjectById(id).Get());
+        return Engine::DynamicCast<T>(m_level->Objects().GetObjectById(id).Get());
     }
     std::vector<int32_t> Ids(const std::vector<ref_ptr<IGameObject>>& objects)
     {
@@ -177,16 +177,16 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_EQ(Object<CSpecialItem>(20002)->specialType, 1);
     // Ten more lie in the lobby: moths, a lamp shade, logs, a ladybug, a dragonfly, a fish, a
     // candle and a lantern.
-    EXPECT_EQ(level.GetSpecialItemCounter(), 20012);
+    EXPECT_EQ(level.Objects().GetSpecialItemCounter(), 20012);
     // Objects without a class are plain scene objects, never updated per step.
-    const auto& objects = level.GetObjects();
+    const auto& objects = level.Objects().GetObjects();
     auto sofa = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o->GetName() == "sofa"; });
     ASSERT_NE(sofa, objects.end());
     EXPECT_EQ((*sofa)->GetClassDescriptor(), Engine::GetClassDesc<CGamePlaceObject>());
-    for (const auto& weak : level.GetUpdateList())
+    for (const auto& weak : level.Objects().GetUpdateList())
         EXPECT_NE(weak.Get(), sofa->Get());
     // Only the layers from "ObjectsActive" on are updated per step.
-    const int32_t firstActive = level.GetFirstActiveObject();
+    const int32_t firstActive = level.Objects().GetFirstActiveObject();
     ASSERT_GT(firstActive, 0);
     EXPECT_EQ(objects[size_t(firstActive)]->GetName(), "kitchen-door");
 
@@ -247,14 +247,14 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_GT(level.Rooms().FindRoom(kLobby)->GetBounds().right, level.Rooms().FindRoom(kLobby)->GetBounds().left);
 
     // Typed lists, in id order.
-    EXPECT_EQ(Ids(level.GetPointsOfInterest()),
+    EXPECT_EQ(Ids(level.Objects().GetPointsOfInterest()),
               (std::vector<int32_t>{kFirstPOI, kFirstPOI + 1, kFirstPOI + 2, kFirstPOI + 3}));
-    EXPECT_EQ(Ids(level.GetScrollObjects()), (std::vector<int32_t>{kHotelView}));
+    EXPECT_EQ(Ids(level.Objects().GetScrollObjects()), (std::vector<int32_t>{kHotelView}));
     // The tutorial's snack table (2218) is the first; the kitchen's snack station, where the
     // crisps send a full guest, the last.
-    EXPECT_EQ(Ids(level.GetStations()),
+    EXPECT_EQ(Ids(level.Objects().GetStations()),
               (std::vector<int32_t>{DemoGame::TutorialIds::kSnackTable, kTurntable, kArmchair, kFridge, kSnackStation}));
-    EXPECT_EQ(Ids(level.GetAmbientSounds()),
+    EXPECT_EQ(Ids(level.Objects().GetAmbientSounds()),
               (std::vector<int32_t>{kFirstAmbientSound, kFirstAmbientSound + 1, kFirstAmbientSound + 2}));
     // The two winds share one voice: the first leads, the second follows it.
     auto* wind = Object<CHotelAmbientSound>(kFirstAmbientSound);
@@ -288,7 +288,7 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
 
     // The achievements in their natural order, logged with their pictures.
     std::vector<std::string> names;
-    for (const auto& spot : level.GetAchievements()) {
+    for (const auto& spot : level.Objects().GetAchievements()) {
         names.push_back(spot->GetName().c_str());
         EXPECT_FALSE(spot->IsVisible()) << "display spots start hidden";
     }
@@ -333,8 +333,9 @@ TEST_F(LevelLoad, TheStepsRunInTheirOrder)
                             "blocks after 1 rooms", "blocks after 1 rooms", "blocks after 1 rooms",
                             "blocks after 1 rooms", "dashboard size with 0 units", "quests with 3 units, selected 50002",
                             "tutorial from Tutorial, firewood 60"}));
-    EXPECT_EQ(level.GetFirstActiveObject(), 5) << "five objects before the active layers (the display spot is apart)";
-    EXPECT_EQ(level.GetAchievements().size(), 1u);
+    EXPECT_EQ(level.Objects().GetFirstActiveObject(), 5)
+            << "five objects before the active layers (the display spot is apart)";
+    EXPECT_EQ(level.Objects().GetAchievements().size(), 1u);
     EXPECT_TRUE(level.GetQuestManager());
     ASSERT_TRUE(level.GetTutorial());
     // With a tutorial, a selection is told to it.
@@ -412,7 +413,7 @@ TEST_F(LevelLoad, CameraInventoryIdsAndSurveyLine)
         EXPECT_EQ(unloaded.GetInventory()->GetFlyTarget().x, 512.0f);
         EXPECT_EQ(unloaded.GetInventory()->GetFlyTarget().y, 768.0f - 75.0f);
         EXPECT_EQ(unloaded.GetInventory()->GetScreenCentre().y, 384.0f);
-        EXPECT_EQ(unloaded.NextObjectSerial(), 100001) << "the first run-time id";
+        EXPECT_EQ(unloaded.Objects().NextObjectSerial(), 100001) << "the first run-time id";
     }
     EXPECT_NE(m_work->LogText().find("SURVEY: DRAG_DROP_COUNT = 0"), std::string::npos);
 
@@ -427,7 +428,7 @@ TEST_F(LevelLoad, CameraInventoryIdsAndSurveyLine)
     EXPECT_EQ(level.Camera().GetCameraPosition().x, 1000.0f - 30.0f - 512.0f);
     EXPECT_EQ(level.Camera().GetCameraPosition().y, 700.0f + 20.0f - 384.0f);
     std::vector<int32_t> ids;
-    for (const auto& object : level.GetObjects())
+    for (const auto& object : level.Objects().GetObjects())
         ids.push_back(object->id);
     // Every object takes a serial, also the one whose "ID" replaces it.
     EXPECT_EQ(ids, (std::vector<int32_t>{100001, 4321, 100003}));
@@ -446,6 +447,57 @@ TEST_F(LevelLoad, TheFuzzSeedsLoad)
     }
 }
 
+// A world object that counts its steps; on its first step it may make another object, as a
+// run-time object made by an object's update is.
+class CStepCounter : public IGameObject
+{
+public:
+    CStepCounter(CHotelLevel& level, int32_t objectId, int32_t makesId) : m_level(level), m_makesId(makesId)
+    {
+        id = objectId;
+    }
+    void GetRect(CRect& rect, bool /*withMask*/) override { rect = CRect{}; }
+    void UpdateAnchorPoints() override {}
+    bool Update(double /*dt*/, double /*time*/) override
+    {
+        if (++steps == 1 && m_makesId != 0)
+            m_level.Objects().RegisterObject(new CStepCounter(m_level, m_makesId, 0), false, false);
+        return true;
+    }
+    int32_t steps = 0;
+
+private:
+    CHotelLevel& m_level;
+    int32_t m_makesId;
+};
+
+TEST_F(LevelLoad, TheObjectsStepFromTheFirstActiveOneOrAllOfThemAndWhatAStepMakesStepsAtOnce)
+{
+    Start();
+    CHotelLevel level(&Parts());
+    CLevelObjects& objects = level.Objects();
+    objects.RegisterObject(new CStepCounter(level, 1, 0), false, false);
+    objects.MarkFirstActiveObject();
+    objects.RegisterObject(new CStepCounter(level, 2, 3), false, false);
+    const auto steps = [&objects](int32_t id) {
+        return static_cast<CStepCounter*>(objects.GetObjectById(id).Get())->steps;
+    };
+
+    // The update's step: the object made before the active ones rests; the one made by the
+    // active object's step is stepped in the same step.
+    objects.UpdateObjects(0.1, 0.1, true);
+    ASSERT_EQ(objects.GetObjects().size(), 3u);
+    EXPECT_EQ(steps(1), 0);
+    EXPECT_EQ(steps(2), 1);
+    EXPECT_EQ(steps(3), 1);
+
+    // The stage-complete presentation's step reaches every object.
+    objects.UpdateObjects(0.1, 0.2, false);
+    EXPECT_EQ(steps(1), 1);
+    EXPECT_EQ(steps(2), 2);
+    EXPECT_EQ(steps(3), 2);
+}
+
 TEST(LevelNames, AchievementsSortByTheirNaturalOrder)
 {
     using Engine::CString;
@@ -462,7 +514,7 @@ TEST(LevelNames, AchievementsSortByTheirNaturalOrder)
         {"a-2", "b-1", true},             {"b-1", "a-2", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CHotelLevel::NaturalNameLess(CString(c.a), CString(c.b)), c.less) << c.a << " < " << c.b;
+        EXPECT_EQ(CLevelObjects::NaturalNameLess(CString(c.a), CString(c.b)), c.less) << c.a << " < " << c.b;
 }
 
 } // namespace

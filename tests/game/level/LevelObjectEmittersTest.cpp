@@ -60,7 +60,7 @@ protected:
     }
     HotelObjects::CGamePlaceObject* Get(int32_t id) const
     {
-        return Engine::DynamicCast<HotelObjects::CGamePlaceObject>(m_level->GetObjectById(id).Get());
+        return Engine::DynamicCast<HotelObjects::CGamePlaceObject>(m_level->Objects().GetObjectById(id).Get());
     }
     PlaceSDK::CPlaceEmitterInstance* EmitterOf(int32_t id) const
     {

@@ -164,8 +164,8 @@ TEST_F(LevelObjectives, AnObjectCountsAsCollectedWhenHiddenOrHeldWhereTheGoalSay
         m.AddStage(MakeStage({held, gone}));
     });
     // The key was picked up (hidden); the sword is in the inventory but still shown.
-    level.GetObjectById(kKeyItem)->visible = 0;
-    level.GetInventory()->AddItem(level.GetObjectById(kSwordItem).Get());
+    level.Objects().GetObjectById(kKeyItem)->visible = 0;
+    level.GetInventory()->AddItem(level.Objects().GetObjectById(kSwordItem).Get());
     ASSERT_TRUE(Held(kSwordItem));
     level.Objectives().UpdateGoals();
     ASSERT_EQ(m_goals.goals[0].pictures.size(), 2u);
@@ -358,7 +358,7 @@ TEST_F(LevelStageCompletion, TheBannerWaitsInTheCombineModeAndWhileAnItemFliesIn
     Step(level);
     EXPECT_TRUE(level.stageCompletePending) << "held while the combine dialog is up";
     m_recordedScreen.mode = HotelLevel::kModePlay;
-    level.GetInventory()->AddItemWithFly(level.GetObjectById(kKeyItem).Get(), nullptr, false, 0.0);
+    level.GetInventory()->AddItemWithFly(level.Objects().GetObjectById(kKeyItem).Get(), nullptr, false, 0.0);
     ASSERT_TRUE(level.GetInventory()->HasFlights());
     Events().clear();
     int32_t steps = 0;

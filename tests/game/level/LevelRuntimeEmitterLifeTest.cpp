@@ -49,7 +49,7 @@ protected:
     }
     HotelObjects::CGamePlaceObject& Object(int32_t id)
     {
-        auto* object = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(m_level->GetObjectById(id).Get());
+        auto* object = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(m_level->Objects().GetObjectById(id).Get());
         EXPECT_TRUE(object) << id;
         return *object;
     }

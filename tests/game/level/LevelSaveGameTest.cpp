@@ -86,7 +86,7 @@ SSavedRecordMap MapSavedRecord(CHotelLevel& level, const SavedBytes& record)
         map.objectAt.push_back(at);
         const int32_t id = SavedIntAt(record, at);
         map.objectIds.push_back(id);
-        at += 4 + SaveStored([&](::CArchive& ar) { level.GetObjectById(id)->Serialize(ar, 0); }).size();
+        at += 4 + SaveStored([&](::CArchive& ar) { level.Objects().GetObjectById(id)->Serialize(ar, 0); }).size();
     }
     map.roomCountAt = at;
     at += 4 + size_t(SavedIntAt(record, at)) * (4 + 4);
@@ -179,7 +179,7 @@ void PlayTheHotelAWhile(CHotelLevel& level, const std::function<void(int32_t)>& 
     level.FindUnit(HotelObjects::kFirstCharacterId)->position = {131.0f, 129.0f};
     level.FindUnit(HotelObjects::kDogId)->position = {126.5f, 133.25f};
     ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
-    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.GetObjectById(kKey).Get());
+    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.Objects().GetObjectById(kKey).Get());
     ASSERT_NE(key, nullptr);
     key->PickUp(false, nullptr, false);
     level.ApplyTriggerKey(kKitchenKey, false, nullptr);
@@ -200,10 +200,10 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     CHotelLevel& played = LoadHotel();
     PlayTheHotelAWhile(played, [&](int32_t steps) { Play(played, steps); });
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(played.GetInventory()->Contains(played.GetObjectById(kKey).Get()));
+    ASSERT_TRUE(played.GetInventory()->Contains(played.Objects().GetObjectById(kKey).Get()));
     ASSERT_TRUE(played.Rooms().FindRoom(kKitchen)->active);
     const Engine::Geometry::CVector2 camera = played.Camera().GetCameraPosition();
-    const uint8_t doorUsed = played.GetObjectById(kKitchenDoor)->activated;
+    const uint8_t doorUsed = played.Objects().GetObjectById(kKitchenDoor)->activated;
     const int32_t limitsRight = played.Camera().GetCameraLimits().right;
     const SavedBytes first = Save(played);
 
@@ -218,10 +218,10 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     EXPECT_EQ(loaded.FindUnit(HotelObjects::kDogId)->position.y, 133.25f);
     ASSERT_EQ(loaded.GetInventory()->GetItems().size(), 1u);
     EXPECT_EQ(loaded.GetInventory()->GetItems()[0]->id, kKey);
-    EXPECT_FALSE(loaded.GetObjectById(kKey)->IsVisible());
+    EXPECT_FALSE(loaded.Objects().GetObjectById(kKey)->IsVisible());
     EXPECT_TRUE(loaded.Rooms().FindRoom(kKitchen)->active);
     EXPECT_EQ(doorUsed, 1);
-    EXPECT_EQ(loaded.GetObjectById(kKitchenDoor)->activated, 1) << "the kitchen door opened by its key";
+    EXPECT_EQ(loaded.Objects().GetObjectById(kKitchenDoor)->activated, 1) << "the kitchen door opened by its key";
     EXPECT_TRUE(loaded.Needs().IsStartLowNeedApplied(1));
     EXPECT_FALSE(loaded.Needs().IsStartLowNeedApplied(0));
     EXPECT_EQ(loaded.Camera().GetCameraPosition().x, camera.x);
@@ -282,7 +282,7 @@ TEST_F(LevelSaveGame, ADecorativeObjectIsSavedOnlyOnceItWaitsForATriggerKey)
 {
     CHotelLevel& level = LoadHotel();
     HotelObjects::IGameObject* decorative = nullptr;
-    for (const auto& object : level.GetObjects())
+    for (const auto& object : level.Objects().GetObjects())
         if (object->id >= 100000 && object->trigger == -1 && object->trigger2 == -1 && object->ownedTrigger == -1) {
             decorative = object.Get();
             break;
@@ -293,7 +293,7 @@ TEST_F(LevelSaveGame, ADecorativeObjectIsSavedOnlyOnceItWaitsForATriggerKey)
     EXPECT_EQ(std::count(plain.objectIds.begin(), plain.objectIds.end(), decorative->id), 0);
     for (int32_t id : plain.objectIds)
         if (id >= 100000) {
-            const auto object = level.GetObjectById(id);
+            const auto object = level.Objects().GetObjectById(id);
             EXPECT_TRUE(object->trigger != -1 || object->trigger2 != -1 || object->ownedTrigger != -1) << id;
         }
 
@@ -308,7 +308,7 @@ TEST_F(LevelSaveGame, SavingDropsTheUnitsTargetsAndTheDashboardFollowsTheRecord)
 {
     CHotelLevel& level = LoadHotel();
     const ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(HotelObjects::kSecondCharacterId);
-    unit->SetTargetObject(level.GetObjectById(kKey).Get());
+    unit->SetTargetObject(level.Objects().GetObjectById(kKey).Get());
     unit->targetInUse = 1;
     level.Panels().SetDashboardEnabled(1, true); // the love button's flag: kept, never set by the level
     level.Panels().SetDashboardEnabled(2, true);
@@ -399,7 +399,7 @@ struct SSavedDamage
 TEST_F(LevelSaveGame, DamagedRecordsAreRefusedWithAnExceptionNotReadOutOfStep)
 {
     CHotelLevel& level = LoadHotel();
-    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.GetObjectById(kKey).Get());
+    auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.Objects().GetObjectById(kKey).Get());
     key->PickUp(false, nullptr, false);
     const SavedBytes record = Save(level);
     const SSavedRecordMap map = MapSavedRecord(level, record);

@@ -178,7 +178,7 @@ TEST_F(LevelStartOfPlay, WithoutTheBarredRoomTheSecondCharacterStaysAndTheLogSay
 TEST_F(LevelStartOfPlay, WithoutADrawableScrollObjectTheCameraMayReachTheWholeWorld)
 {
     CHotelLevel& level = LoadRooms();
-    ASSERT_TRUE(level.GetScrollObjects().empty());
+    ASSERT_TRUE(level.Objects().GetScrollObjects().empty());
     level.Camera().SetCameraLimits({10, 20, 30, 40});
     level.RefreshStartState();
     const Engine::Geometry::CRect& limits = level.Camera().GetCameraLimits();

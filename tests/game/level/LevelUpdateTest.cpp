@@ -557,7 +557,7 @@ TEST_F(LevelUpdate, WakeUnitAtObjectWakesTheHighestBitsUnitAndMaskZeroIsANoOp)
 
     second->SetVisible(false, true);
     level.WakeUnitAtObject(3, kStepper);
-    const CVector2 p = level.GetObjectById(kStepper)->screenPosition;
+    const CVector2 p = level.Objects().GetObjectById(kStepper)->screenPosition;
     const CVector2 cell = level.Navigation().WorldToCell(p.x, p.y);
     EXPECT_EQ(second->position, (CVector2{std::trunc(cell.x), std::trunc(cell.y)})) << "the highest bit wins";
     EXPECT_TRUE(second->IsVisible());
@@ -712,11 +712,11 @@ TEST_F(LevelUpdate, EveryStepRestoresThePathGridsAndGivesTheFinderItsSlice)
 TEST_F(LevelUpdate, TheObjectDumpListsEveryObjectInIdOrder)
 {
     CHotelLevel& level = LoadLobby();
-    level.DumpObjects();
+    level.Diagnostics().DumpObjects();
     const std::string log = m_work->LogText();
     const size_t section = log.find("[OBJECTS begin]");
     ASSERT_NE(section, std::string::npos);
-    const ref_ptr<IGameObject> stepper = level.GetObjectById(kStepper);
+    const ref_ptr<IGameObject> stepper = level.Objects().GetObjectById(kStepper);
     const std::string line = "stepper, ID:" + std::to_string(kStepper) + ", Vis:1, Hov:" +
                              std::to_string(stepper->IsHoverable() ? 1 : 0) + ", Pos:" +
                              std::to_string(int32_t(stepper->screenPosition.x)) + "," +

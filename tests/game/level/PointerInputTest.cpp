@@ -204,8 +204,8 @@ protected:
         CHotelLevel& level = LoadRooms();
         m_unit = PlaceUnit(kFirst, 112.5f, 105.5f, kMiddle);
         level.SelectUnit(m_unit.Get());
-        m_item = level.GetObjectById(itemId);
-        m_target = level.GetObjectById(targetId);
+        m_item = level.Objects().GetObjectById(itemId);
+        m_target = level.Objects().GetObjectById(targetId);
         EXPECT_TRUE(m_item && m_target);
         return level;
     }

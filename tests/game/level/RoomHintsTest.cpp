@@ -38,7 +38,7 @@ protected:
     // The level's object of that name (special items get ids of their own at the load).
     CGamePlaceObject* Named(const std::string& name) const
     {
-        for (const auto& object : m_level->GetObjects())
+        for (const auto& object : m_level->Objects().GetObjects())
             if (object->GetName() == name.c_str())
                 return Engine::DynamicCast<CGamePlaceObject>(object.Get());
         return nullptr;

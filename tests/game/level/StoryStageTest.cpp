@@ -39,7 +39,7 @@ protected:
     // The unit is sent to use the object as a click on it sends it.
     void Use(CHotelUnit& unit, int32_t objectId)
     {
-        const ref_ptr<IGameObject> object = m_level->GetObjectById(objectId);
+        const ref_ptr<IGameObject> object = m_level->Objects().GetObjectById(objectId);
         ASSERT_TRUE(object) << objectId;
         unit.UseBySelectedUnit(0, 0, object, m_level->Rooms().FindRoom(kYard), false);
         ASSERT_TRUE(unit.GetPattern()) << "the use gives the unit an order";
@@ -62,7 +62,7 @@ TEST_F(StoryStage, TheFirstStageIsPlayedByTheUnitsOrdersOnTheGeneratedHotel)
     const ref_ptr<CHotelUnit> woman = PlaceUnit(50001, 130.5f, 160.5f, kYard);
     ASSERT_TRUE(woman);
     ASSERT_TRUE(level.SelectUnitById(50001));
-    const ref_ptr<IGameObject> key = level.GetObjectById(1);
+    const ref_ptr<IGameObject> key = level.Objects().GetObjectById(1);
     ASSERT_TRUE(key);
     EXPECT_FALSE(key->IsVisible()) << "the key is still in the car";
 

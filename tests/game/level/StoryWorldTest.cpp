@@ -77,7 +77,7 @@ TEST_F(StoryWorld, EveryObjectOfTheStoryStandsInTheHotelAsWhatItIsUsedFor)
     std::set<int32_t> ids;
     for (const SStoryObject& object : DemoGame::StoryObjects()) {
         EXPECT_TRUE(ids.insert(object.id).second) << "twice: " << object.id;
-        const ref_ptr<IGameObject> found = level.GetObjectById(object.id);
+        const ref_ptr<IGameObject> found = level.Objects().GetObjectById(object.id);
         ASSERT_TRUE(found) << object.id;
         IGameObject* made = found.Get();
         switch (object.role) {
@@ -139,7 +139,7 @@ TEST_F(StoryWorld, EveryObjectOfTheStoryStandsInTheHotelAsWhatItIsUsedFor)
         EXPECT_EQ(placed->room->id, object.room) << object.id;
     }
     // The flags the story's key and card quests read.
-    auto object = [&](int32_t id) { return level.GetObjectById(id); };
+    auto object = [&](int32_t id) { return level.Objects().GetObjectById(id); };
     EXPECT_TRUE(object(1)->key);
     EXPECT_TRUE(object(1002)->key);
     EXPECT_TRUE(object(8002)->card);
@@ -178,7 +178,7 @@ TEST_F(StoryWorld, TheStorysKeysOpenItsRoomsOneAfterAnother)
     // Each door of the story opened by its key.
     for (const DemoGame::SStoryLink& link : DemoGame::StoryLinks())
         if (link.doorId != 0) {
-            const ref_ptr<IGameObject> door = level.GetObjectById(link.doorId);
+            const ref_ptr<IGameObject> door = level.Objects().GetObjectById(link.doorId);
             ASSERT_TRUE(Engine::DynamicCast<CHotelBaseDoor>(door.Get())) << link.doorId;
             EXPECT_TRUE(door->activated) << link.doorId;
         }
@@ -261,7 +261,7 @@ TEST_F(StoryWorld, TheStoryBuildsOnTheHotelAndTheLoadChecksFindNothingMissing)
     // The hotel wing's own objects that its rows name: the security card, the lever, the bell,
     // the cushion.
     for (int32_t id : {1, 1002, 1004, 2001, 2008, 7007, 10006, 11002, 11005, 18099, 18098, 18022, 18962})
-        EXPECT_TRUE(level.GetObjectById(id)) << id;
+        EXPECT_TRUE(level.Objects().GetObjectById(id)) << id;
     EXPECT_EQ(log.find("not found"), std::string::npos) << log;
     EXPECT_EQ(log.find("Can't find"), std::string::npos) << log;
     if (HasFailure())
@@ -291,7 +291,7 @@ TEST_F(StoryWorld, NoTwoClickableObjectsOfARoomStandOnOneSpot)
     for (const SStoryObject& object : DemoGame::StoryObjects()) {
         if (!ClickableInTheHotel(object))
             continue;
-        const ref_ptr<IGameObject> found = level.GetObjectById(object.id);
+        const ref_ptr<IGameObject> found = level.Objects().GetObjectById(object.id);
         ASSERT_TRUE(found) << object.id;
         Engine::Geometry::CRect rect{};
         found->GetRect(rect, true);
@@ -320,19 +320,20 @@ TEST_F(StoryWorld, EveryItemLyingAboutHasAPartOfItsPictureNoStandingThingCovers)
     level.Load();
     auto pictureOf = [&](int32_t id) {
         Engine::Geometry::CRect rect{};
-        const ref_ptr<IGameObject> object = level.GetObjectById(id);
+        const ref_ptr<IGameObject> object = level.Objects().GetObjectById(id);
         if (object)
             object->GetRect(rect, true);
         return rect;
     };
     std::vector<std::pair<int32_t, Engine::Geometry::CRect>> things;
     for (const SStoryObject& object : DemoGame::StoryObjects())
-        if (!Engine::DynamicCast<CInventoryItem>(level.GetObjectById(object.id).Get()))
+        if (!Engine::DynamicCast<CInventoryItem>(level.Objects().GetObjectById(object.id).Get()))
             things.emplace_back(object.id, pictureOf(object.id));
     ASSERT_GT(things.size(), 100u);
     size_t items = 0;
     for (const SStoryObject& object : DemoGame::StoryObjects()) {
-        if (!ClickableInTheHotel(object) || !Engine::DynamicCast<CInventoryItem>(level.GetObjectById(object.id).Get()))
+        if (!ClickableInTheHotel(object) ||
+            !Engine::DynamicCast<CInventoryItem>(level.Objects().GetObjectById(object.id).Get()))
             continue;
         ++items;
         const Engine::Geometry::CRect picture = pictureOf(object.id);
@@ -368,7 +369,7 @@ TEST_F(StoryWorld, TheYardsItemsLieApartNoPictureOverAnother)
     level.Load();
     std::vector<std::pair<int32_t, Engine::Geometry::CRect>> pictures;
     for (const SStoryObject& object : DemoGame::StoryObjects()) {
-        const ref_ptr<IGameObject> found = level.GetObjectById(object.id);
+        const ref_ptr<IGameObject> found = level.Objects().GetObjectById(object.id);
         if (object.room != DemoGame::StoryIds::kYard || !ClickableInTheHotel(object) ||
             !Engine::DynamicCast<CInventoryItem>(found.Get()))
             continue;
@@ -405,7 +406,7 @@ TEST_F(StoryWorld, AnItemWhosePuzzleALaterQuestNeedsComesIntoTheInventoryByThePu
                 if (use->itemId > 0)
                     takenBy[use->itemId].emplace_back(use->keyId, use->targetId);
                 if (use->itemId == 0 && (quest->actionFlags & StoryTable::kMiniGame) != 0 &&
-                    Engine::DynamicCast<CInventoryItem>(level.GetObjectById(use->targetId).Get()))
+                    Engine::DynamicCast<CInventoryItem>(level.Objects().GetObjectById(use->targetId).Get()))
                     puzzleKeyOf[use->targetId] = quest->triggerKey;
             }
     std::set<int32_t> checked;
@@ -413,7 +414,7 @@ TEST_F(StoryWorld, AnItemWhosePuzzleALaterQuestNeedsComesIntoTheInventoryByThePu
         if (!takenBy.count(item))
             continue;
         checked.insert(item);
-        const ref_ptr<IGameObject> object = level.GetObjectById(item);
+        const ref_ptr<IGameObject> object = level.Objects().GetObjectById(item);
         ASSERT_TRUE(object);
         EXPECT_LT(object->inventoryType, 100) << "item " << item << " would be a paper, never held";
         ASSERT_GT(key, 0) << "item " << item << ": its puzzle's quest fires no key";
@@ -462,12 +463,12 @@ TEST_F(StoryWorld, EveryItemAndObjectTheStoryTakesCanBeHadAndAnItemTakenTwiceIsK
             }
         }
     // The keys the level's objects fire when they are used.
-    for (const ref_ptr<IGameObject>& object : level.GetObjects())
+    for (const ref_ptr<IGameObject>& object : level.Objects().GetObjects())
         if (object && object->ownedTrigger > 0)
             fired.insert(object->ownedTrigger);
 
     auto canBeHad = [&](int32_t id) -> std::string {
-        const ref_ptr<IGameObject> object = level.GetObjectById(id);
+        const ref_ptr<IGameObject> object = level.Objects().GetObjectById(id);
         if (!object)
             return "is not in the level";
         if (object->IsVisible() || made.count(id) || (object->trigger > 0 && fired.count(object->trigger)))
@@ -492,7 +493,7 @@ TEST_F(StoryWorld, EveryItemAndObjectTheStoryTakesCanBeHadAndAnItemTakenTwiceIsK
         std::ostringstream by;
         for (int32_t key : keys)
             by << ' ' << key;
-        const ref_ptr<IGameObject> object = level.GetObjectById(item);
+        const ref_ptr<IGameObject> object = level.Objects().GetObjectById(item);
         ASSERT_TRUE(object) << item;
         EXPECT_EQ(object->inventoryType, 2) << "item " << item << " is taken by the quests" << by.str();
     }
@@ -502,7 +503,7 @@ TEST_F(StoryWorld, EveryItemAndObjectTheStoryTakesCanBeHadAndAnItemTakenTwiceIsK
     EXPECT_EQ(takers[11001].size(), 2u);
     // The dynamite the sixth stage waits for shows when the knight is equipped.
     EXPECT_TRUE(held.count(5004));
-    EXPECT_EQ(level.GetObjectById(5004)->trigger, 5310);
+    EXPECT_EQ(level.Objects().GetObjectById(5004)->trigger, 5310);
 }
 
 // A thing that several quests use in turn (the workshop's third device takes four details one
@@ -526,7 +527,7 @@ TEST_F(StoryWorld, AThingSeveralQuestsUseInTurnStaysUsableAfterEachUse)
                     usesOf[use->targetId].push_back(use->keyId);
     std::set<int32_t> severalTimes;
     for (const auto& [target, keys] : usesOf) {
-        const ref_ptr<IGameObject> object = level.GetObjectById(target);
+        const ref_ptr<IGameObject> object = level.Objects().GetObjectById(target);
         ASSERT_TRUE(object) << target;
         if (keys.size() < 2)
             continue;
@@ -544,7 +545,7 @@ TEST_F(StoryWorld, AThingSeveralQuestsUseInTurnStaysUsableAfterEachUse)
     const ref_ptr<CHotelUnit> unit = level.GetSelectedUnit();
     ASSERT_TRUE(unit);
     for (int32_t id : {16119, 2251, 16118}) {
-        const ref_ptr<IGameObject> object = level.GetObjectById(id);
+        const ref_ptr<IGameObject> object = level.Objects().GetObjectById(id);
         ASSERT_TRUE(object);
         const bool keeps = id != 16118;
         for (int use = 0; use < (keeps ? 3 : 1); ++use) {
@@ -571,8 +572,10 @@ TEST_F(StoryWorld, TheDeckTakesTheRecordsInTurnEachCompletingItsOwnQuest)
     ASSERT_TRUE(quests);
     ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
     const ref_ptr<CHotelUnit> unit = level.GetSelectedUnit();
-    auto* deck = Engine::DynamicCast<CGamePlaceObject>(level.GetObjectById(DemoGame::HotelIds::kTurntableDeck).Get());
-    auto* turntable = Engine::DynamicCast<CHotelTurntableStation>(level.GetObjectById(DemoGame::HotelIds::kTurntable).Get());
+    auto* deck = Engine::DynamicCast<CGamePlaceObject>(
+            level.Objects().GetObjectById(DemoGame::HotelIds::kTurntableDeck).Get());
+    auto* turntable = Engine::DynamicCast<CHotelTurntableStation>(
+            level.Objects().GetObjectById(DemoGame::HotelIds::kTurntable).Get());
     ASSERT_TRUE(unit && deck && turntable && level.GetInventory());
     // The completing row of a record on the deck.
     auto rowOf = [&](int32_t record) -> const CHotelInventoryUseQuest* {
@@ -585,7 +588,7 @@ TEST_F(StoryWorld, TheDeckTakesTheRecordsInTurnEachCompletingItsOwnQuest)
     };
     // Record 3 first, as the path plays them, then the others.
     for (int32_t record : {2015, 2013, 2014, 2016}) {
-        const ref_ptr<IGameObject> item = level.GetObjectById(record);
+        const ref_ptr<IGameObject> item = level.Objects().GetObjectById(record);
         const CHotelInventoryUseQuest* row = rowOf(record);
         ASSERT_TRUE(item && row) << record;
         EXPECT_FALSE(row->solved) << record;
@@ -615,7 +618,7 @@ TEST_F(StoryWorld, EachRecordPlaysATrackOfItsOwnThatTheSoundsHold)
     ASSERT_TRUE(part.GetBank());
     std::set<std::string> tracks;
     for (int32_t id = DemoGame::HotelIds::kFirstRecord; id <= DemoGame::HotelIds::kLastRecord; ++id) {
-        const ref_ptr<IGameObject> record = level.GetObjectById(id);
+        const ref_ptr<IGameObject> record = level.Objects().GetObjectById(id);
         ASSERT_TRUE(record) << id;
         const std::string track = record->trackName.c_str();
         EXPECT_TRUE(part.GetBank()->FindMusic(part, record->trackName)) << "record " << id << " names \"" << track << "\"";
@@ -628,8 +631,8 @@ TEST_F(StoryWorld, TheDirectorsKeyComesOnlyThroughTheDoorPaperTrick)
     CHotelLevel& level = MakeLevel();
     level.Load();
     using namespace DemoGame::StoryIds;
-    const ref_ptr<IGameObject> key = level.GetObjectById(7007), stick = level.GetObjectById(7004);
-    const ref_ptr<IGameObject> slot = level.GetObjectById(7106), paper = level.GetObjectById(7110);
+    const ref_ptr<IGameObject> key = level.Objects().GetObjectById(7007), stick = level.Objects().GetObjectById(7004);
+    const ref_ptr<IGameObject> slot = level.Objects().GetObjectById(7106), paper = level.Objects().GetObjectById(7110);
     ASSERT_TRUE(key && stick && slot && paper);
     // The key lies behind the director's door, out of reach; the stick that pushes it out lies
     // in the corridor in front of the door, not behind it.

@@ -60,11 +60,11 @@ TEST_F(WorldBuilding, SpecialItemsTakeTheirIdsInLayerOrderAndAreCountedByType)
                        "SpecialType", types[i]);
     CHotelLevel& level = Load();
     for (int i = 0; i < 4; ++i) {
-        ref_ptr<IGameObject> item = level.GetObjectById(20001 + i);
+        ref_ptr<IGameObject> item = level.Objects().GetObjectById(20001 + i);
         ASSERT_TRUE(item) << i;
         EXPECT_EQ(item->GetName(), ("item-" + std::to_string(i)).c_str()) << "the special id replaces the ID";
         EXPECT_TRUE(item->IsSpecialItem());
-        EXPECT_FALSE(level.GetObjectById(18200 + i));
+        EXPECT_FALSE(level.Objects().GetObjectById(18200 + i));
     }
     const std::string log = m_work->LogText();
     const size_t butterflies = log.find("Special Item : BUTTERFLY_1 (ID = 1),  Count : 3");
@@ -110,7 +110,7 @@ TEST_F(WorldBuilding, ObjectsJoinEveryRoomHoldingThemAndDoorsEveryPortalTheyStan
     EXPECT_EQ(names(level.Rooms().FindRoom(2)->GetDoors()), (std::vector<std::string>{"gate", "gate"}));
     EXPECT_EQ(names(level.Rooms().FindRoom(3)->GetDoors()), (std::vector<std::string>{"gate", "gate"}));
     EXPECT_TRUE(level.Rooms().FindRoom(1)->GetDoors().empty());
-    for (const auto& object : level.GetObjects()) {
+    for (const auto& object : level.Objects().GetObjects()) {
         if (object->GetName() == "nowhere") {
             EXPECT_EQ(object->room, nullptr) << "in no room";
         }
@@ -134,7 +134,8 @@ TEST_F(WorldBuilding, RoomsWallMasksAndRoofPartsGoByDepthNotById)
     ASSERT_EQ(level.RoofParts().GetParts().size(), 2u);
     EXPECT_EQ(level.RoofParts().GetParts()[0]->GetName(), "roof-high");
     EXPECT_EQ(level.RoofParts().GetParts()[0]->alphaSpeed, 1.0f);
-    EXPECT_FALSE(level.GetObjectById(level.RoofParts().GetParts()[0]->id)) << "roof parts are no level objects";
+    EXPECT_FALSE(level.Objects().GetObjectById(level.RoofParts().GetParts()[0]->id))
+            << "roof parts are no level objects";
 }
 
 TEST_F(WorldBuilding, TypedListsComeInIdOrder)
@@ -155,12 +156,12 @@ TEST_F(WorldBuilding, TypedListsComeInIdOrder)
     (void)lift;
     CHotelLevel& level = Load();
 
-    EXPECT_EQ(Ids(level.GetPointsOfInterest()), (std::vector<int32_t>{18303, 18304, 18305}));
-    EXPECT_EQ(Engine::DynamicCast<CHotelPOI>(level.GetObjectById(18303).Get())->frequency, 100);
-    EXPECT_TRUE(Engine::DynamicCast<CHotelPOI>(level.GetObjectById(18304).Get())->dog);
-    EXPECT_EQ(Ids(level.GetStations()), (std::vector<int32_t>{18401, 18402}));
-    EXPECT_EQ(Ids(level.GetScrollObjects()), (std::vector<int32_t>{18500}));
-    auto* teleport = Engine::DynamicCast<CHotelTeleport>(level.GetObjectById(18600).Get());
+    EXPECT_EQ(Ids(level.Objects().GetPointsOfInterest()), (std::vector<int32_t>{18303, 18304, 18305}));
+    EXPECT_EQ(Engine::DynamicCast<CHotelPOI>(level.Objects().GetObjectById(18303).Get())->frequency, 100);
+    EXPECT_TRUE(Engine::DynamicCast<CHotelPOI>(level.Objects().GetObjectById(18304).Get())->dog);
+    EXPECT_EQ(Ids(level.Objects().GetStations()), (std::vector<int32_t>{18401, 18402}));
+    EXPECT_EQ(Ids(level.Objects().GetScrollObjects()), (std::vector<int32_t>{18500}));
+    auto* teleport = Engine::DynamicCast<CHotelTeleport>(level.Objects().GetObjectById(18600).Get());
     ASSERT_TRUE(teleport);
     EXPECT_EQ(teleport->endRoom[0], 1);
     EXPECT_EQ(teleport->endRoom[1], 2);
@@ -181,15 +182,15 @@ TEST_F(WorldBuilding, HintableObjectsAreVisibleHoverableAndInAnActiveRoom)
     m_builder->Int(m_builder->Object("ObjectsActive", "edge", "HotelObjects::CInventoryItem", 18804, 2, 400, 10, 10),
                    "RoomID", 1);
     CHotelLevel& level = Load();
-    EXPECT_TRUE(level.IsObjectHintable(18801));
-    EXPECT_TRUE(level.IsPlacedObjectHintable(18801));
-    EXPECT_FALSE(level.IsObjectHintable(18802)) << "its room is not active";
-    EXPECT_FALSE(level.IsObjectHintable(18803)) << "not hoverable";
-    EXPECT_TRUE(level.IsObjectHintable(18804));
-    EXPECT_FALSE(level.IsPlacedObjectHintable(18804)) << "left of the world";
-    level.GetObjectById(18801)->SetVisible(false, true);
-    EXPECT_FALSE(level.IsObjectHintable(18801));
-    EXPECT_FALSE(level.IsObjectHintable(12345)) << "no such object";
+    EXPECT_TRUE(level.Objects().IsObjectHintable(18801));
+    EXPECT_TRUE(level.Objects().IsPlacedObjectHintable(18801));
+    EXPECT_FALSE(level.Objects().IsObjectHintable(18802)) << "its room is not active";
+    EXPECT_FALSE(level.Objects().IsObjectHintable(18803)) << "not hoverable";
+    EXPECT_TRUE(level.Objects().IsObjectHintable(18804));
+    EXPECT_FALSE(level.Objects().IsPlacedObjectHintable(18804)) << "left of the world";
+    level.Objects().GetObjectById(18801)->SetVisible(false, true);
+    EXPECT_FALSE(level.Objects().IsObjectHintable(18801));
+    EXPECT_FALSE(level.Objects().IsObjectHintable(12345)) << "no such object";
 }
 
 TEST_F(WorldBuilding, RoomsOfPointsAndRoomPathsThroughPortals)
@@ -247,7 +248,7 @@ TEST_F(WorldBuilding, RoomsOfPointsAndRoomPathsThroughPortals)
     EXPECT_EQ(cost, 1 + 700);
     EXPECT_FALSE(level.Rooms().FindRoomPath(a, d, nullptr, true, false, &cost, true)) << "teleports avoided";
     // A used, visible door opens the way for walking.
-    ref_ptr<IGameObject> door = level.GetObjectById(18702);
+    ref_ptr<IGameObject> door = level.Objects().GetObjectById(18702);
     door->activated = 1;
     portals.clear();
     EXPECT_TRUE(level.Rooms().FindRoomPath(a, d, &portals, false, false, &cost, false));

@@ -306,7 +306,7 @@ TEST_F(MiniGamePaper, APaperOfTheInventoryOpensItsLetterAssembledForReadingAndAC
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
     Level()->inputEnabled = true;
-    Level()->GetInventory()->AddItem(Level()->GetObjectById(kLetterPiece).Get());
+    Level()->GetInventory()->AddItem(Level()->Objects().GetObjectById(kLetterPiece).Get());
     RunFor(1.0);
     const bool questBefore = Level()->GetQuestManager()->IsQuestSolved(kLetterQuest);
     // The papers button, then the paper in the papers dialog.

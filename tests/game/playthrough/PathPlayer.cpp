@@ -313,7 +313,7 @@ void CPathPlayer::DoClick(const SPathStep& step)
     ASSERT_TRUE(unit);
     AwaitItem(step, itemId);
     ASSERT_FALSE(HasFatalFailure());
-    ref_ptr<IGameObject> item = Level()->GetObjectById(itemId);
+    ref_ptr<IGameObject> item = Level()->Objects().GetObjectById(itemId);
     // A need item is taken only by a guest full of its need: the player waits until its picture
     // has filled up.
     const bool needItem = item->inventoryType == 5;
@@ -352,7 +352,7 @@ void CPathPlayer::DoGive(const SPathStep& step)
     ASSERT_TRUE(target) << Where(step) << ": no object \"" << step.words[1] << "\" in the level";
     AwaitItem(step, itemId);
     ASSERT_FALSE(HasFatalFailure());
-    ref_ptr<IGameObject> item = Level()->GetObjectById(itemId);
+    ref_ptr<IGameObject> item = Level()->Objects().GetObjectById(itemId);
     if (unit->GetTargetObject().Get() != item.Get()) {
         ClickItem(step, itemId);
         ASSERT_FALSE(HasFatalFailure());
@@ -387,7 +387,7 @@ void CPathPlayer::DoCombine(const SPathStep& step)
     RunFor(0.5);
     std::vector<ref_ptr<IGameObject>> items;
     for (int32_t id : ids)
-        items.push_back(Level()->GetObjectById(id));
+        items.push_back(Level()->Objects().GetObjectById(id));
     for (int32_t id : ids) {
         CMenuInventoryIconButton* icon = ItemButton(id);
         ASSERT_TRUE(icon) << Where(step) << ": item " << id << " has no button in the inventory";
@@ -1130,7 +1130,7 @@ CMenuInventoryIconButton* CPathPlayer::ItemButton(int32_t itemId)
 
 void CPathPlayer::AwaitItem(const SPathStep& step, int32_t itemId)
 {
-    ref_ptr<IGameObject> item = Level()->GetObjectById(itemId);
+    ref_ptr<IGameObject> item = Level()->Objects().GetObjectById(itemId);
     ASSERT_TRUE(item) << Where(step) << ": no item " << itemId << " in the level";
     CHotelInventory* inventory = Level()->GetInventory();
     ASSERT_TRUE(TickUntil([&] { return inventory->Contains(item.Get()) && !inventory->HasFlights(); }, kItemBound))

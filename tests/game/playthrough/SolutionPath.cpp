@@ -137,7 +137,7 @@ std::vector<SPathStep> ReadSolutionPath(const std::string& path)
 
 Engine::ref_ptr<HotelObjects::IGameObject> FindPathObject(const CHotelLevel& level, const std::string& name)
 {
-    for (const Engine::ref_ptr<HotelObjects::IGameObject>& object : level.GetObjects())
+    for (const Engine::ref_ptr<HotelObjects::IGameObject>& object : level.Objects().GetObjects())
         if (object && name == object->GetName().c_str())
             return object;
     return {};
@@ -146,7 +146,7 @@ Engine::ref_ptr<HotelObjects::IGameObject> FindPathObject(const CHotelLevel& lev
 size_t CountPathObjects(const CHotelLevel& level, const std::string& name)
 {
     size_t count = 0;
-    for (const Engine::ref_ptr<HotelObjects::IGameObject>& object : level.GetObjects())
+    for (const Engine::ref_ptr<HotelObjects::IGameObject>& object : level.Objects().GetObjects())
         count += object && name == object->GetName().c_str() ? 1 : 0;
     return count;
 }

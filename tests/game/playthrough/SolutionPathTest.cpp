@@ -148,7 +148,7 @@ TEST_F(SolutionPathNames, EveryObjectThePathNamesIsOneObjectOfTheLevel)
             ++named;
         }
         for (int32_t id : items)
-            EXPECT_TRUE(level.GetObjectById(id)) << "line " << step.line << ": no item " << id;
+            EXPECT_TRUE(level.Objects().GetObjectById(id)) << "line " << step.line << ": no item " << id;
     }
     EXPECT_GT(named, 50u) << "the path names the objects of the whole story";
     // A name that does not end in the object's id is found by the name itself.

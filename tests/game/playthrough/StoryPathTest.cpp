@@ -297,7 +297,8 @@ protected:
                     m_patternKindsMet.insert(pattern->kind);
         if (Level())
             for (int32_t door : {DemoGame::HotelIds::kLibraryDoor, DemoGame::HotelIds::kKitchenDoor})
-                if (const ref_ptr<IGameObject> object = Level()->GetObjectById(door); object && object->IsOn())
+                if (const ref_ptr<IGameObject> object = Level()->Objects().GetObjectById(door);
+                    object && object->IsOn())
                     m_doorsSeenOpen.insert(door);
         if (Game() && Game()->GetMode() == HotelGameScreen::kModeStageComplete && Quests())
             m_presentedStage = std::max(m_presentedStage, Quests()->GetCurrentStageIndex());
@@ -336,7 +337,7 @@ protected:
     }
     bool Holds(int32_t id)
     {
-        const ref_ptr<IGameObject> item = Level()->GetObjectById(id);
+        const ref_ptr<IGameObject> item = Level()->Objects().GetObjectById(id);
         return item && Level()->GetInventory()->Contains(item.Get());
     }
     bool Idle()
@@ -444,7 +445,7 @@ protected:
     // player waits for the item's picture to fill; the guest then goes to the item's station.
     void ClickItem(const SPathStep& step)
     {
-        const ref_ptr<IGameObject> item = Level()->GetObjectById(step.Number(0));
+        const ref_ptr<IGameObject> item = Level()->Objects().GetObjectById(step.Number(0));
         ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[0] << " not held";
         const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
         ASSERT_TRUE(unit) << "line " << step.line;
@@ -697,14 +698,14 @@ protected:
     // inventory but not on its strip (the papers' dialog shows it), and was read again there.
     void ExpectTheCardKeptAndTheDynamiteUsedUp()
     {
-        const ref_ptr<IGameObject> card = Level()->GetObjectById(DemoGame::HotelIds::kSecurityCard);
+        const ref_ptr<IGameObject> card = Level()->Objects().GetObjectById(DemoGame::HotelIds::kSecurityCard);
         ASSERT_TRUE(card);
         EXPECT_TRUE(m_cardsReadByTerminal.count(card->id)) << "the card was never brought to the terminal as a card";
         EXPECT_EQ(card->inventoryType, 101) << "the card played no message";
         EXPECT_TRUE(Holds(card->id)) << "the card's paper is not in the inventory";
         EXPECT_TRUE(m_papersReadAgain.count(card->id)) << "the card's paper was not read again from the folder";
         // The dynamite (InventoryType 6) is used up once it has gone off.
-        const ref_ptr<IGameObject> dynamite = Level()->GetObjectById(DemoGame::StoryIds::kDynamite);
+        const ref_ptr<IGameObject> dynamite = Level()->Objects().GetObjectById(DemoGame::StoryIds::kDynamite);
         ASSERT_TRUE(dynamite);
         EXPECT_EQ(dynamite->inventoryType, 6);
         EXPECT_FALSE(Holds(dynamite->id)) << "the dynamite stays in the inventory";
@@ -717,7 +718,7 @@ protected:
     void ExpectTheHotelWingOpened()
     {
         using namespace DemoGame::HotelIds;
-        const ref_ptr<IGameObject> lever = Level()->GetObjectById(kLibraryLever);
+        const ref_ptr<IGameObject> lever = Level()->Objects().GetObjectById(kLibraryLever);
         ASSERT_TRUE(Engine::DynamicCast<HotelObjects::CHotelBaseSwitchObject>(lever.Get()));
         EXPECT_TRUE(lever->activated) << "the lever was never thrown";
         for (int32_t room : {kLibrary, kKitchen}) {
@@ -733,37 +734,43 @@ protected:
             EXPECT_FALSE(roof->IsVisible()) << "the roof " << roof->GetName().c_str() << " still covers the library";
         }
         EXPECT_EQ(roofs, 1u) << "the library's roof part";
-        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelSlideDoor>(Level()->GetObjectById(kLibraryDoor).Get()));
-        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelSlideDoorRestaurant>(Level()->GetObjectById(kKitchenDoor).Get()));
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelSlideDoor>(
+                Level()->Objects().GetObjectById(kLibraryDoor).Get()));
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelSlideDoorRestaurant>(
+                Level()->Objects().GetObjectById(kKitchenDoor).Get()));
         EXPECT_EQ(m_doorsSeenOpen, (std::set<int32_t>{kLibraryDoor, kKitchenDoor})) << "the doors seen open";
-        const ref_ptr<IGameObject> glow = Level()->GetObjectById(kStoveGlow);
+        const ref_ptr<IGameObject> glow = Level()->Objects().GetObjectById(kStoveGlow);
         ASSERT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTriggeredObject>(glow.Get()));
         EXPECT_TRUE(glow->IsVisible()) << "the stove's glow is not lit";
-        ASSERT_TRUE(Engine::DynamicCast<HotelObjects::CHotelPickupMasterObject>(Level()->GetObjectById(kCushion).Get()));
+        ASSERT_TRUE(Engine::DynamicCast<HotelObjects::CHotelPickupMasterObject>(
+                Level()->Objects().GetObjectById(kCushion).Get()));
         EXPECT_TRUE(Holds(kSpareKey)) << "the spare key under the cushion was not taken";
         // The loft's sofa handed its click on to the TV's switch (its quest is among the
         // completed ones); the service lift took a guest up to the loft and down again.
-        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTVSofa>(Level()->GetObjectById(kTVSofa).Get()));
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTVSofa>(Level()->Objects().GetObjectById(kTVSofa).Get()));
         EXPECT_TRUE(Quests()->IsQuestSolved(5218)) << "the loft's TV was not switched on from the sofa";
-        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTeleport>(Level()->GetObjectById(kLift).Get()));
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelTeleport>(Level()->Objects().GetObjectById(kLift).Get()));
         // The old booth's crank sent a guest through the booth, which the pointer cannot use (an
         // inactive teleport), up to the loft; the lift brought it down.
         EXPECT_TRUE(Quests()->IsQuestSolved(5219)) << "the booth's crank was not turned";
-        EXPECT_TRUE(
-            Engine::DynamicCast<HotelObjects::CHotelInactiveTeleport>(Level()->GetObjectById(kBrokenBooth).Get()));
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelInactiveTeleport>(
+                Level()->Objects().GetObjectById(kBrokenBooth).Get()));
         EXPECT_EQ(m_teleportsUsed, (std::set<int32_t>{kLift, kBrokenBooth})) << "the lifts taken";
         // The old library's bookshelf (a simple object) switched on with the library's key.
-        const ref_ptr<IGameObject> shelf = Level()->GetObjectById(kBookshelf);
+        const ref_ptr<IGameObject> shelf = Level()->Objects().GetObjectById(kBookshelf);
         ASSERT_TRUE(Engine::DynamicCast<HotelObjects::CHotelSimpleObject>(shelf.Get()));
         EXPECT_TRUE(shelf->activated) << "the bookshelf's lamp is not lit";
         // The bag of crisps (a need item) was used by a guest full of its need and sent it to
         // the snack station (a plain inactive station).
-        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelInactiveStation>(Level()->GetObjectById(kSnackStation).Get()));
-        EXPECT_FALSE(Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(Level()->GetObjectById(kSnackStation).Get()));
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelInactiveStation>(
+                Level()->Objects().GetObjectById(kSnackStation).Get()));
+        EXPECT_FALSE(Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(
+                Level()->Objects().GetObjectById(kSnackStation).Get()));
         EXPECT_EQ(m_needItemsUsed, (std::set<int32_t>{kCrisps})) << "the need items used";
         // The receptionist (an actor object) talked with a guest in the tutorial's last
         // conversation.
-        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelActorObject>(Level()->GetObjectById(kReceptionist).Get()));
+        EXPECT_TRUE(Engine::DynamicCast<HotelObjects::CHotelActorObject>(
+                Level()->Objects().GetObjectById(kReceptionist).Get()));
         EXPECT_TRUE(m_actorsTalked.count(kReceptionist)) << "the receptionist never spoke";
     }
 
@@ -913,7 +920,7 @@ protected:
             UseObject(step, Named(step, step.words[0]));
             return;
         case EPathVerb::Give: {
-            const ref_ptr<IGameObject> item = Level()->GetObjectById(step.Number(0));
+            const ref_ptr<IGameObject> item = Level()->Objects().GetObjectById(step.Number(0));
             ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[0] << " not held";
             // Taken from the inventory and dropped on the object: the character carries it to
             // the object and uses it.
@@ -937,7 +944,7 @@ protected:
             Level()->Interaction().ClearUnitTargets();
             Level()->Combine().ClearCombine();
             for (size_t i = 0; i < step.words.size(); ++i) {
-                const ref_ptr<IGameObject> item = Level()->GetObjectById(step.Number(i));
+                const ref_ptr<IGameObject> item = Level()->Objects().GetObjectById(step.Number(i));
                 ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[i] << " not held";
                 Level()->Combine().AddItemToCombine(item.Get());
             }
@@ -1015,7 +1022,7 @@ protected:
                     if (const auto* talk = Engine::DynamicCast<CHotelUnitTalk>(current.Get()))
                         for (const int32_t speaker : {talk->speakerA, talk->speakerB})
                             if (Engine::DynamicCast<HotelObjects::CHotelActorObject>(
-                                    Level()->GetObjectById(speaker).Get()))
+                                    Level()->Objects().GetObjectById(speaker).Get()))
                                 m_actorsTalked.insert(speaker);
                 }
                 Click(512, 600);

@@ -301,7 +301,7 @@ TEST_F(QuestEvents, CombinationsCompleteTheirQuestAndTheCombinePanelAsksTheOpenO
     });
     CHotelQuestManager& m = Quests();
     const QuestRef letter = m.GetFirstStage()->quests[0];
-    const auto object = [this](int32_t id) { return m_level->GetObjectById(id); };
+    const auto object = [this](int32_t id) { return m_level->Objects().GetObjectById(id); };
     EXPECT_TRUE(m.CanCombineWithFirstItem({}, 4242)) << "an empty panel takes any item";
     EXPECT_TRUE(m.CanCombineWithFirstItem({object(kFirstPiece)}, kSecondPiece));
     EXPECT_FALSE(m.CanCombineWithFirstItem({object(kFirstPiece)}, kWholeLetter));

@@ -162,9 +162,12 @@ protected:
     template <class T = HotelObjects::CGamePlaceObject>
     T* Get(int32_t id) const
     {
-        return Engine::DynamicCast<T>(m_level->GetObjectById(id).Get());
+        return Engine::DynamicCast<T>(m_level->Objects().GetObjectById(id).Get());
     }
-    bool Held(int32_t id) const { return m_level->GetInventory()->Contains(m_level->GetObjectById(id).Get()); }
+    bool Held(int32_t id) const
+    {
+        return m_level->GetInventory()->Contains(m_level->Objects().GetObjectById(id).Get());
+    }
 
     CTestStory m_story;
     // The name of the game's own language while a test's copy is active.

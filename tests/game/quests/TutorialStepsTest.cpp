@@ -343,7 +343,7 @@ TEST_F(TutorialStepsTest, CameraTargetsAnObjectsCentreOrTheOriginForAMissingId)
 {
     CHotelLevel& level = LoadHotel();
     Engine::Geometry::CRect rect;
-    level.GetObjectById(kChestId)->GetRect(rect, false);
+    level.Objects().GetObjectById(kChestId)->GetRect(rect, false);
     CHotelCameraMoveHint& chest = Make<CHotelCameraMoveHint>(CString(), kChestId, 250.0f);
     chest.Update(0.1, 0.0);
     EXPECT_EQ(chest.targetPoint, (CVector2{float((rect.left + rect.right) / 2), float((rect.top + rect.bottom) / 2)}));
@@ -448,13 +448,13 @@ TEST_F(TutorialStepsTest, ChargeWaitNeedsACharacterChargingTheStepsNeed)
 TEST_F(TutorialStepsTest, MoveToShowsItsTargetAndFinishesWhenACharacterStandsOnItsEdge)
 {
     CHotelLevel& level = LoadHotel();
-    level.GetObjectById(kSpotId)->SetVisible(false, true);
+    level.Objects().GetObjectById(kSpotId)->SetVisible(false, true);
     CHotelUnitMoveToHint& any = Make<CHotelUnitMoveToHint>(CString(), -1, true, kSpotId);
     Engine::Geometry::CRect rect;
-    level.GetObjectById(kSpotId)->GetRect(rect, false);
+    level.Objects().GetObjectById(kSpotId)->GetRect(rect, false);
     EXPECT_EQ(any.targetRect.right - any.targetRect.left, float(rect.right - rect.left));
     EXPECT_FALSE(any.Update(0.1, 0.0));
-    EXPECT_EQ(level.GetObjectById(kSpotId)->visible, 1);
+    EXPECT_EQ(level.Objects().GetObjectById(kSpotId)->visible, 1);
 
     // The rectangle put under the units: 100 x 50 with its right edge on the second
     // character's point, which the dog's point also lies in.
@@ -470,7 +470,7 @@ TEST_F(TutorialStepsTest, MoveToShowsItsTargetAndFinishesWhenACharacterStandsOnI
     any.CheckUnit(*Unit(kCharacter2));
     EXPECT_TRUE(any.reached) << "the right edge is inside";
     EXPECT_TRUE(any.Update(0.1, 0.1));
-    EXPECT_EQ(level.GetObjectById(kSpotId)->visible, 0) << "hidden again once reached";
+    EXPECT_EQ(level.Objects().GetObjectById(kSpotId)->visible, 0) << "hidden again once reached";
 
     // Not a number is outside every rectangle.
     EXPECT_FALSE(FloatRectContains({0.0f, 0.0f, 10.0f, 10.0f}, std::nanf(""), 5.0f));
@@ -530,7 +530,7 @@ TEST_F(TutorialStepsTest, UnitOrdersWalkStandFollowAndJump)
     EXPECT_EQ(level.hintHighlightedObject, 0);
 
     // Kind 40: the second character stands at once on the chest's unit point.
-    const ref_ptr<HotelObjects::IGameObject> chest = level.GetObjectById(kChestId);
+    const ref_ptr<HotelObjects::IGameObject> chest = level.Objects().GetObjectById(kChestId);
     GivePattern(*Unit(kCharacter2), 3, HotelObjects::kCommandMove);
     CHotelUnitFastMoveToObject& jump = Make<CHotelUnitFastMoveToObject>(kChestId, kCharacter2);
     EXPECT_TRUE(jump.Update(0.1, 0.0));
@@ -616,7 +616,7 @@ TEST_F(TutorialStepsTest, StepsNamingAMissingUnitOrObjectFinishWithoutActing)
 TEST_F(TutorialStepsTest, ObjectStepsShowHideAndSkipAsTheLessonNeeds)
 {
     CHotelLevel& level = LoadHotel();
-    const ref_ptr<HotelObjects::IGameObject> chest = level.GetObjectById(kChestId);
+    const ref_ptr<HotelObjects::IGameObject> chest = level.Objects().GetObjectById(kChestId);
     chest->SetVisible(false, true);
     // A showing step that is jumped over leaves the object hidden; a hiding one is applied.
     Make<CHotelEnableObjectHint>(CString(), kChestId, true).ApplySkipped();

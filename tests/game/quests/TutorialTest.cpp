@@ -139,7 +139,7 @@ TEST_F(TutorialTest, TheHotelHasWhatTheScriptNames)
     LoadHotel();
     for (int32_t id : {120, 121, 102, 103, 111, 112, 113, 101, 1101, 1001, 1103, 1, 2218, 2224, 2221, 2222, 2223,
                        2231, 2219, 2274, 167, 163, 164, 127, 123, 124, 147, 143, 144, 157, 153, 16109})
-        EXPECT_TRUE(m_level->GetObjectById(id)) << id;
+        EXPECT_TRUE(m_level->Objects().GetObjectById(id)) << id;
     Engine::CLocaleManager* locale = GetHotelLocale();
     for (const auto& [prefix, lines] : DemoGame::TutorialTalkLengths()) {
         EXPECT_GE(lines, 2) << prefix;
@@ -150,7 +150,7 @@ TEST_F(TutorialTest, TheHotelHasWhatTheScriptNames)
     EXPECT_EQ(DemoGame::TutorialTalkLengths().size(), 5u);
     // The sparkles and the ring are hidden until a step shows them.
     for (int32_t id : {103, 111, 112, 113, 2224, 2221, 2274})
-        EXPECT_FALSE(m_level->GetObjectById(id)->IsVisible()) << id;
+        EXPECT_FALSE(m_level->Objects().GetObjectById(id)->IsVisible()) << id;
 }
 
 TEST_F(TutorialTest, OneStepFinishesPerUpdate)
@@ -313,9 +313,9 @@ TEST_F(TutorialTest, TheSavedRecordIsReadBackOrRefusedWhole)
     EXPECT_TRUE(Step(20).done);
     // The objects the steps before the current one showed are shown again; those of later
     // steps are not.
-    EXPECT_TRUE(m_level->GetObjectById(112)->IsVisible());
-    EXPECT_TRUE(m_level->GetObjectById(111)->IsVisible());
-    EXPECT_FALSE(m_level->GetObjectById(113)->IsVisible());
+    EXPECT_TRUE(m_level->Objects().GetObjectById(112)->IsVisible());
+    EXPECT_TRUE(m_level->Objects().GetObjectById(111)->IsVisible());
+    EXPECT_FALSE(m_level->Objects().GetObjectById(113)->IsVisible());
 
     auto withCount = [&](int32_t count) {
         std::vector<uint8_t> changed = bytes;
@@ -374,20 +374,20 @@ TEST_F(TutorialTest, ALoadLeavesTheStepsAJumpLeftOutUnapplied)
     ASSERT_EQ(Step(38).type, HotelTutorial::kStepEnableObject);
     EXPECT_FALSE(Step(37).done);
     EXPECT_FALSE(Step(38).done);
-    EXPECT_FALSE(m_level->GetObjectById(113)->IsVisible());
+    EXPECT_FALSE(m_level->Objects().GetObjectById(113)->IsVisible());
     const std::vector<uint8_t> bytes = Saved();
 
     tutorial.current = 0;
     ReadBack(bytes, [&](::CArchive& archive) { EXPECT_TRUE(tutorial.Serialize(archive)); });
     EXPECT_EQ(tutorial.current, 41);
-    EXPECT_FALSE(m_level->GetObjectById(113)->IsVisible()) << "the object the jump left out stays hidden";
+    EXPECT_FALSE(m_level->Objects().GetObjectById(113)->IsVisible()) << "the object the jump left out stays hidden";
     EXPECT_FALSE(Step(37).done);
     EXPECT_FALSE(Step(38).done);
     EXPECT_TRUE(Step(37).firstUpdate) << "never run";
     EXPECT_TRUE(Step(38).firstUpdate);
     // What the steps before the jump showed comes back.
-    EXPECT_TRUE(m_level->GetObjectById(111)->IsVisible());
-    EXPECT_TRUE(m_level->GetObjectById(112)->IsVisible());
+    EXPECT_TRUE(m_level->Objects().GetObjectById(111)->IsVisible());
+    EXPECT_TRUE(m_level->Objects().GetObjectById(112)->IsVisible());
 }
 
 } // namespace

@@ -92,10 +92,10 @@ protected:
     // An object of the level by name: the objects, then the display spots.
     IGameObject* Named(const char* name) const
     {
-        for (const ref_ptr<IGameObject>& object : m_level->GetObjects())
+        for (const ref_ptr<IGameObject>& object : m_level->Objects().GetObjects())
             if (object->GetName() == name)
                 return object.Get();
-        for (const ref_ptr<IGameObject>& spot : m_level->GetAchievements())
+        for (const ref_ptr<IGameObject>& spot : m_level->Objects().GetAchievements())
             if (spot->GetName() == name)
                 return spot.Get();
         ADD_FAILURE() << "no object named " << name;
@@ -121,7 +121,7 @@ protected:
     std::vector<std::string> ShownSpots() const
     {
         std::vector<std::string> shown;
-        for (const ref_ptr<IGameObject>& spot : m_level->GetAchievements())
+        for (const ref_ptr<IGameObject>& spot : m_level->Objects().GetAchievements())
             if (spot->IsVisible())
                 shown.emplace_back(spot->GetName().c_str());
         return shown;
@@ -232,8 +232,8 @@ TEST_F(Achievements, ALampShadeFliesAsTheLampToItsMiddleAndALadybugWithoutASpotI
 TEST_F(Achievements, FirewoodFliesIntoTheFireplaceWhichLightsUpWithItsLogs)
 {
     CHotelLevel& level = *m_level;
-    IGameObject* fire = level.GetObjectById(DemoGame::HotelAchievementIds::kFireplace).Get();
-    IGameObject* picture = level.GetObjectById(DemoGame::HotelAchievementIds::kFireplacePicture).Get();
+    IGameObject* fire = level.Objects().GetObjectById(DemoGame::HotelAchievementIds::kFireplace).Get();
+    IGameObject* picture = level.Objects().GetObjectById(DemoGame::HotelAchievementIds::kFireplacePicture).Get();
     ASSERT_TRUE(fire && picture);
     EXPECT_FALSE(fire->IsVisible());
     EXPECT_FALSE(picture->IsVisible());

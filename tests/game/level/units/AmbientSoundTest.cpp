@@ -97,7 +97,7 @@ protected:
 
     CHotelAmbientSound& Ambient(int32_t id)
     {
-        auto* sound = Engine::DynamicCast<CHotelAmbientSound>(m_level->GetObjectById(id).Get());
+        auto* sound = Engine::DynamicCast<CHotelAmbientSound>(m_level->Objects().GetObjectById(id).Get());
         EXPECT_TRUE(sound) << id;
         return *sound;
     }
@@ -170,7 +170,8 @@ TEST_F(AmbientSounds, NoSampleNoRadiusOrARoomNotActiveStaysSilent)
 // clock runs with the actor's updates.
 TEST_F(AmbientSounds, TheActorsBalloonIsSetUpAndItsTextClockRuns)
 {
-    auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(m_level->GetObjectById(kActorId).Get());
+    auto* actor =
+            Engine::DynamicCast<HotelObjects::CHotelActorObject>(m_level->Objects().GetObjectById(kActorId).Get());
     ASSERT_TRUE(actor);
     EXPECT_EQ(actor->balloon.textWidthLimit, m_level->GetIntSetting(HotelObjects::kTalkTextWidth));
     EXPECT_NE(actor->balloon.textWidthLimit, 0);
@@ -280,7 +281,7 @@ TEST_F(AmbientVoices, TheOneVoiceIsHeardAtTheLoudestVolumeAndPanFollowsTheViewAn
 
 TEST_F(AmbientVoices, AStationsSampleIsHeardOnlyWhileAUnitChargesThere)
 {
-    auto* bed = Engine::DynamicCast<HotelObjects::CHotelStation>(m_level->GetObjectById(kStationId).Get());
+    auto* bed = Engine::DynamicCast<HotelObjects::CHotelStation>(m_level->Objects().GetObjectById(kStationId).Get());
     ASSERT_TRUE(bed);
     const CVector2 at = bed->GetMainLink().GetPosition();
     LookAtWorld(at + CVector2{100.0f, 0.0f});

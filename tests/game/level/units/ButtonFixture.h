@@ -86,7 +86,7 @@ protected:
     template <class T = HotelObjects::IGameObject>
     T* Get(int32_t id) const
     {
-        return Engine::DynamicCast<T>(m_level->GetObjectById(id).Get());
+        return Engine::DynamicCast<T>(m_level->Objects().GetObjectById(id).Get());
     }
     CButtonQuests& Quests() { return *m_story.quests; }
     // Steps the unit's order until the running command is of the kind (at most limit steps).

@@ -104,13 +104,13 @@ protected:
 
     CRecordingDoor& Door()
     {
-        auto* door = Engine::DynamicCast<CRecordingDoor>(m_level->GetObjectById(kDoorId).Get());
+        auto* door = Engine::DynamicCast<CRecordingDoor>(m_level->Objects().GetObjectById(kDoorId).Get());
         EXPECT_TRUE(door);
         return *door;
     }
     IGameObject& Object(int32_t id)
     {
-        ref_ptr<IGameObject> object = m_level->GetObjectById(id);
+        ref_ptr<IGameObject> object = m_level->Objects().GetObjectById(id);
         EXPECT_TRUE(object) << id;
         return *object;
     }

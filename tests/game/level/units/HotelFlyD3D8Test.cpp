@@ -34,7 +34,7 @@ TEST_F(HotelFlyD3D8, TheFlyingKeyIsDrawnWhereItsPathPutsIt)
     level.Camera().UpdateZoom(0.0);
     level.Camera().UpdateVisibleRect();
     auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
-        level.GetObjectById(DemoGame::HotelIds::kKey).Get());
+        level.Objects().GetObjectById(DemoGame::HotelIds::kKey).Get());
     ASSERT_NE(key, nullptr);
     const CVector2 via{300.0f, 250.0f};
     const CVector2 end{700.0f, 550.0f};
@@ -73,7 +73,7 @@ TEST_F(HotelFlyD3D8, TheLevelCarriesTheCharactersFlightsButNotTheDogs)
     level.Camera().UpdateZoom(0.0);
     level.Camera().UpdateVisibleRect();
     auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
-        level.GetObjectById(DemoGame::HotelIds::kKey).Get());
+        level.Objects().GetObjectById(DemoGame::HotelIds::kKey).Get());
     ASSERT_NE(key, nullptr);
     const double start = 7.0;
     const Engine::ref_ptr<CHotelFlyObjectUse> carried(new CHotelFlyObjectUse(

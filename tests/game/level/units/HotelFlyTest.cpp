@@ -121,7 +121,7 @@ protected:
     }
     const CHotelPlaceObject& Link(int32_t id) const
     {
-        auto* object = Engine::DynamicCast<CGamePlaceObject>(m_level->GetObjectById(id).Get());
+        auto* object = Engine::DynamicCast<CGamePlaceObject>(m_level->Objects().GetObjectById(id).Get());
         EXPECT_NE(object, nullptr) << id;
         return object->GetMainLink();
     }
@@ -377,7 +377,7 @@ TEST_F(HotelFly, AnAchievementFollowsItsTemplateBetweenTwoPointsWithItsAnimation
     ASSERT_EQ(sprite->GetFrameCount(), 3);
     const CVector2 from{1200.0f, 700.0f};
     const CVector2 to{1300.0f, 600.0f};
-    const ref_ptr<IGameObject> spot = level.GetObjectById(kSourceId);
+    const ref_ptr<IGameObject> spot = level.Objects().GetObjectById(kSourceId);
     const ref_ptr<CHotelFlyAchievObject> flight(new CHotelFlyAchievObject(
         &level, kItemId, 2, spot.Get(), 4.0, 2.0f, Link(kItemId), from, to, sprite, 2.0f));
     EXPECT_EQ(flight->GetAchievementKind(), 2);

@@ -285,7 +285,7 @@ protected:
 TEST_F(HotelReceptionist, TheReceptionistDrawsItselfAndItsTalkBalloonAboveItsHead)
 {
     auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(
-        m_level->GetObjectById(DemoGame::HotelIds::kReceptionist).Get());
+        m_level->Objects().GetObjectById(DemoGame::HotelIds::kReceptionist).Get());
     ASSERT_TRUE(actor);
     m_level->balloonFactor = 1.0f;
     // Its feet at screen point (512, 600): the picture (50 x 110) stands on them.

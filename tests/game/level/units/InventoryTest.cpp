@@ -151,7 +151,7 @@ protected:
     // A collectible by its name (the level gives collectibles ids of its own).
     CSpecialItem* Special(const char* name) const
     {
-        for (const auto& object : m_level->GetObjects())
+        for (const auto& object : m_level->Objects().GetObjects())
             if (auto* special = Engine::DynamicCast<CSpecialItem>(object.Get()); special && special->GetName() == name)
                 return special;
         return nullptr;
@@ -221,16 +221,16 @@ TEST_F(Inventory, ANewItemGoesJustAfterTheMiddleOrdinaryItemAndAPaperToTheEnd)
         SCOPED_TRACE(::testing::PrintToString(c.before) + " + " + std::to_string(c.added));
         CHotelInventory inventory(&level);
         for (int32_t id : c.before)
-            inventory.InsertItem(level.GetObjectById(id).Get(), false, true);
+            inventory.InsertItem(level.Objects().GetObjectById(id).Get(), false, true);
         ASSERT_EQ(Order(inventory), c.before) << "appended in their order";
-        inventory.InsertItem(level.GetObjectById(c.added).Get(), false, false);
+        inventory.InsertItem(level.Objects().GetObjectById(c.added).Get(), false, false);
         EXPECT_EQ(Order(inventory), c.after);
     }
     // Appending puts an ordinary item at the end too.
     CHotelInventory inventory(&level);
     for (int32_t id : {kA, kB, kC})
-        inventory.InsertItem(level.GetObjectById(id).Get(), false, false);
-    inventory.InsertItem(level.GetObjectById(kX).Get(), false, true);
+        inventory.InsertItem(level.Objects().GetObjectById(id).Get(), false, false);
+    inventory.InsertItem(level.Objects().GetObjectById(kX).Get(), false, true);
     EXPECT_EQ(Order(inventory), (std::vector<int32_t>{kB, kC, kA, kX}));
 }
 

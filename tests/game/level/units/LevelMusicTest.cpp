@@ -179,7 +179,7 @@ TEST_F(LevelMusic, BackFromAMiniGameTheNextTrackPlaysAndTheRunningDiscoStartsAga
 {
     CHotelLevel& level = *m_level;
     auto* turntable = Engine::DynamicCast<HotelObjects::CHotelTurntableStation>(
-        level.GetObjectById(kTurntableStation).Get());
+        level.Objects().GetObjectById(kTurntableStation).Get());
     ASSERT_NE(turntable, nullptr);
     level.Music().PlayNextTrack();
     turntable->OnCharging();

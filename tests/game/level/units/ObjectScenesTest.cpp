@@ -195,14 +195,14 @@ TEST_F(ObjectScenes, ShowingOrHidingAnObjectForTheTutorialRestartsItsSubscene)
     CGamePlaceObject* lamp = Get(kLamp);
     lamp->SetVisible(false, true);
 
-    level.SetObjectVisibleByPlaceObject(kLamp, true);
+    level.Objects().SetObjectVisibleByPlaceObject(kLamp, true);
     EXPECT_EQ(lamp->visible, 1);
     EXPECT_EQ(lamp->playingScene, 1);
     EXPECT_TRUE(m_scenes.finished.empty());
 
     // Shown again while it runs: the running one ends without finishing the use, and the
     // sub-scene starts from its beginning.
-    level.SetObjectVisibleByPlaceObject(kLamp, true);
+    level.Objects().SetObjectVisibleByPlaceObject(kLamp, true);
     EXPECT_EQ(m_scenes.finished, (std::vector<int32_t>{1}));
     EXPECT_EQ(m_scenes.started.size(), 2u);
     EXPECT_EQ(lamp->playingScene, 2);
@@ -215,12 +215,12 @@ TEST_F(ObjectScenes, ShowingOrHidingAnObjectForTheTutorialRestartsItsSubscene)
     EXPECT_EQ(Count(KeyFired(kLampKey)), 1u);
 
     // Hidden: the sub-scene plays again (on an object no longer shown).
-    level.SetObjectVisibleByPlaceObject(kLamp, false);
+    level.Objects().SetObjectVisibleByPlaceObject(kLamp, false);
     EXPECT_EQ(lamp->visible, 0);
     EXPECT_EQ(lamp->playingScene, 3);
 
     // An object without a sub-scene is only shown or hidden.
-    level.SetObjectVisibleByPlaceObject(kPlain, false);
+    level.Objects().SetObjectVisibleByPlaceObject(kPlain, false);
     EXPECT_EQ(Get(kPlain)->visible, 0);
     EXPECT_EQ(Get(kPlain)->activated, 0);
     EXPECT_EQ(m_scenes.started.size(), 3u);

@@ -131,7 +131,7 @@ TEST_F(Orders, TheUnitsOwnUpdateCarriesTheWalkAcrossTheRooms)
 TEST_F(Orders, AUsableDoorOnTheWayTakesTheClickAndTheUnitGetsNoWalk)
 {
     LoadRooms(true, true);
-    ref_ptr<IGameObject> door = m_level->GetObjectById(kDoorId);
+    ref_ptr<IGameObject> door = m_level->Objects().GetObjectById(kDoorId);
     ASSERT_TRUE(door);
     ASSERT_EQ(door->isActive, 1);
     ASSERT_TRUE(door->IsHoverable());

@@ -38,7 +38,7 @@ protected:
     template <class T = CGamePlaceObject>
     T* Get(int32_t id)
     {
-        return Engine::DynamicCast<T>(m_level->GetObjectById(id).Get());
+        return Engine::DynamicCast<T>(m_level->Objects().GetObjectById(id).Get());
     }
     CPlaceFileObject* Companion(const char* layer, const char* name)
     {
@@ -174,7 +174,7 @@ TEST_F(SceneObjects, InitReadsPropertiesLinksAndPoints)
 
     CGamePlaceObject* bare = nullptr;
     CGamePlaceObject* crate = nullptr;
-    for (const auto& each : level.GetObjects()) {
+    for (const auto& each : level.Objects().GetObjects()) {
         if (each->GetName() == "bare")
             bare = Engine::DynamicCast<CGamePlaceObject>(each.Get());
         if (each->GetName() == "crate")
@@ -192,7 +192,7 @@ TEST_F(SceneObjects, InitReadsPropertiesLinksAndPoints)
     EXPECT_FALSE(crate->GetMaskLink().IsEmpty());
     EXPECT_NE(m_work->LogText().find("Warning: not spline object in ObjMasks layer: crate"), std::string::npos);
     // Every object attached to the level advanced the serial, whatever its id.
-    EXPECT_EQ(level.NextObjectSerial(), 100001 + 3 + 3 + 1) << "three objects, three units, the marker";
+    EXPECT_EQ(level.Objects().NextObjectSerial(), 100001 + 3 + 3 + 1) << "three objects, three units, the marker";
 }
 
 TEST_F(SceneObjects, RectanglesHitTestsAndUnitPoints)
@@ -408,7 +408,7 @@ TEST_F(SceneObjects, AmbientRecordsReadTheirSound)
     CHotelStation* station = Get<CHotelStation>(18052);
     EXPECT_EQ(station->sound.radius, 300.0f);
     EXPECT_TRUE(station->sound.head) << "station records are never linked";
-    EXPECT_EQ(level.GetStations().size(), 1u);
+    EXPECT_EQ(level.Objects().GetStations().size(), 1u);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ protected:
 
     CHotelSlideDoor& Door(int32_t id)
     {
-        auto* door = Engine::DynamicCast<CHotelSlideDoor>(m_level->GetObjectById(id).Get());
+        auto* door = Engine::DynamicCast<CHotelSlideDoor>(m_level->Objects().GetObjectById(id).Get());
         EXPECT_TRUE(door) << id;
         return *door;
     }
@@ -193,7 +193,7 @@ protected:
     // Hidden and shown again in view: the door opens and shuts, each with its sound.
     std::string OpenAndShut(int32_t id)
     {
-        HotelObjects::IGameObject& door = *m_level->GetObjectById(id);
+        HotelObjects::IGameObject& door = *m_level->Objects().GetObjectById(id);
         EXPECT_TRUE(door.IsInView(m_level->Camera().GetVisibleRect()));
         return MessageOf([&] {
             door.SetVisible(false, true);

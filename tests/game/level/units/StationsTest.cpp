@@ -68,7 +68,7 @@ protected:
 
     CHotelStation& Station(int32_t id)
     {
-        auto* station = Engine::DynamicCast<CHotelStation>(m_level->GetObjectById(id).Get());
+        auto* station = Engine::DynamicCast<CHotelStation>(m_level->Objects().GetObjectById(id).Get());
         EXPECT_TRUE(station) << id;
         return *station;
     }
@@ -76,7 +76,8 @@ protected:
     Engine::ref_ptr<SCountingStation> CountingStation(const char* name)
     {
         Engine::ref_ptr<SCountingStation> station(new SCountingStation);
-        station->Init(m_level.get(), m_level->FindLayerObjectByName(name, m_level->FindSceneLayer("ObjectsActive")));
+        station->Init(m_level.get(),
+                      m_level->Objects().FindLayerObjectByName(name, m_level->FindSceneLayer("ObjectsActive")));
         return station;
     }
     // Steps the unit's order until its current command is of the kind (at most limit steps).
@@ -575,7 +576,7 @@ TEST_F(IdleChoices, ATriggeredPointIsUsableOnlyBetweenItsTwoTriggers)
                                      DemoGame::CellToWorld(105.5f, 106.5f).y, 48, 24),
                    "trigger", kPointKey);
     LoadStations();
-    auto* late = Engine::DynamicCast<CHotelPOI>(m_level->GetObjectById(kFirstPoint + 1).Get());
+    auto* late = Engine::DynamicCast<CHotelPOI>(m_level->Objects().GetObjectById(kFirstPoint + 1).Get());
     ASSERT_TRUE(late);
     EXPECT_EQ(late->isActive, 0);
     EXPECT_FALSE(late->IsVisible());
@@ -628,7 +629,7 @@ TEST_F(IdleChoices, TwoIdleCharactersAtTheSamePointTalkAndTheDogNever)
     ref_ptr<CHotelUnit> a = Place(50001, 102.5f, 104.5f, kWest);
     ref_ptr<CHotelUnit> b = Place(50002, 104.5f, 104.5f, kWest);
     ref_ptr<CHotelUnit> dog = Place(50003, 106.5f, 104.5f, kWest);
-    ref_ptr<HotelObjects::IGameObject> spot = m_level->GetObjectById(kFirstPoint);
+    ref_ptr<HotelObjects::IGameObject> spot = m_level->Objects().GetObjectById(kFirstPoint);
     a->SetPointsOfInterest(spot.Get(), nullptr);
     dog->SetPointsOfInterest(spot.Get(), spot.Get());
     // A look turns the unit at once: the facings start at a value no look gives.
@@ -708,7 +709,8 @@ TEST_F(IdleChoices, TheFirstScrollAreaInUseLimitsTheCamera)
     }
     LoadStations();
     auto area = [&](int32_t i) {
-        return Engine::DynamicCast<HotelObjects::CHotelScrollObject>(m_level->GetObjectById(kFirstScroll + i).Get());
+        return Engine::DynamicCast<HotelObjects::CHotelScrollObject>(
+                m_level->Objects().GetObjectById(kFirstScroll + i).Get());
     };
     ASSERT_TRUE(area(0) && area(1));
     EXPECT_EQ(area(0)->isActive, 0) << "waits for its trigger";

@@ -110,7 +110,7 @@ protected:
     template <class T = HotelObjects::CGamePlaceObject>
     T* Get(int32_t id) const
     {
-        return Engine::DynamicCast<T>(m_level->GetObjectById(id).Get());
+        return Engine::DynamicCast<T>(m_level->Objects().GetObjectById(id).Get());
     }
     size_t Count(const std::string& event) const { return size_t(std::count(events.begin(), events.end(), event)); }
     bool Held(const HotelObjects::IGameObject* object) const { return m_level->GetInventory()->Contains(object); }

@@ -261,7 +261,8 @@ TEST_F(Turntable, TheRecordIsSavedButTheDiscoIsNot)
     EXPECT_EQ(stored.GetSize(), 4 + 13 + 4 + 1 + 4 + 4 + 4 + 4 + 4 + 4);
     // Loaded into the turntable of a level that has just been made.
     Engine::ref_ptr<CHotelTurntableStation> fresh(new CHotelTurntableStation);
-    fresh->Init(m_level.get(), m_level->FindLayerObjectByName("turntable", m_level->FindSceneLayer("ObjectsActive")));
+    fresh->Init(m_level.get(),
+                m_level->Objects().FindLayerObjectByName("turntable", m_level->FindSceneLayer("ObjectsActive")));
     stored.Seek(0, 0);
     {
         ::CArchive archive(stored, false);

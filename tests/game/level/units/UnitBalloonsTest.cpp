@@ -91,7 +91,7 @@ TEST_F(UnitBalloons, AHelpBalloonShowsAfterItsDelayAndCyclesWithItsFades)
 TEST_F(UnitBalloons, WhichHelpItemApplies)
 {
     LoadLobby();
-    ref_ptr<HotelObjects::IGameObject> key = m_level->GetObjectById(kItemId);
+    ref_ptr<HotelObjects::IGameObject> key = m_level->Objects().GetObjectById(kItemId);
     ASSERT_TRUE(key);
     const int32_t lobby = DemoGame::HotelIds::kLobby;
     struct SItem

@@ -90,7 +90,7 @@ protected:
     template <class T = IGameObject>
     T* Get(int32_t id) const
     {
-        return Engine::DynamicCast<T>(m_level->GetObjectById(id).Get());
+        return Engine::DynamicCast<T>(m_level->Objects().GetObjectById(id).Get());
     }
     // The classes of the pattern's commands in order (a command's kind is only known once it
     // has started, so the list names each by its class).

@@ -110,7 +110,7 @@ protected:
             unit.chargeFull[i] = uint8_t(i % 2);
             unit.SetNeed(i, 0.2f * float(i + 1));
         }
-        ref_ptr<HotelObjects::IGameObject> spot = m_level->GetObjectById(kPointOfInterestId);
+        ref_ptr<HotelObjects::IGameObject> spot = m_level->Objects().GetObjectById(kPointOfInterestId);
         unit.SetPointsOfInterest(spot.Get(), spot.Get());
         unit.AddHelpItem(CHotelUnit::CHelpItem("Anywhere", false, -1, 0.0f, {}));
         unit.AddHelpItem(CHotelUnit::CHelpItem("Near the key", true, kItemId, 3.0f, {8503, 18501}));
@@ -159,7 +159,7 @@ TEST_F(UnitSave, StoreLoadStoreGivesTheSameBytes)
     EXPECT_EQ(loaded->position.x, 132.5f);
     EXPECT_EQ(loaded->helpText, "Find the key");
     EXPECT_FLOAT_EQ(loaded->GetNeed(2), 0.6f);
-    EXPECT_EQ(loaded->GetLastPointOfInterest().Get(), m_level->GetObjectById(kPointOfInterestId).Get());
+    EXPECT_EQ(loaded->GetLastPointOfInterest().Get(), m_level->Objects().GetObjectById(kPointOfInterestId).Get());
     ASSERT_EQ(loaded->GetHelpItems().size(), 2u);
     EXPECT_EQ(loaded->GetHelpItems()[1].rooms, (std::vector<int32_t>{8503, 18501}));
     EXPECT_FLOAT_EQ(loaded->GetHelpItems()[1].squaredRadius, 9.0f);
@@ -196,7 +196,7 @@ TEST_F(UnitSave, PointsOfInterestAreSavedAndLoadedOnlyWhileTheyAreTheLevelsLiveP
     // A point that the level does not hold (it has gone from the level) is saved as -1.
     ref_ptr<HotelObjects::IGameObject> stray(new HotelObjects::CHotelPOI);
     stray->id = 99999;
-    unit->SetPointsOfInterest(stray.Get(), m_level->GetObjectById(kPointOfInterestId).Get());
+    unit->SetPointsOfInterest(stray.Get(), m_level->Objects().GetObjectById(kPointOfInterestId).Get());
     std::vector<uint8_t> bytes = Store(*unit);
     EXPECT_EQ(At<int32_t>(bytes, kFreshRecordSize - 16), -1);
     EXPECT_EQ(At<int32_t>(bytes, kFreshRecordSize - 12), kPointOfInterestId);

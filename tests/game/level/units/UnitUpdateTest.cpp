@@ -74,7 +74,7 @@ TEST_F(UnitUpdate, AFinishedPatternLeavesTheUnitStandingAndAFailedPathWaits)
 {
     LoadLobby();
     ref_ptr<CHotelUnit> unit = Unit(50001);
-    ref_ptr<HotelObjects::IGameObject> spot = m_level->GetObjectById(kPointOfInterestId);
+    ref_ptr<HotelObjects::IGameObject> spot = m_level->Objects().GetObjectById(kPointOfInterestId);
     ASSERT_TRUE(spot);
     unit->SetPointsOfInterest(spot.Get(), spot.Get());
     bool aborted = false;

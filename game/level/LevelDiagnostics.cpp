@@ -1,8 +1,9 @@
-// The load-time dumps and checks: log sections that tell the level designer and the writers of
-// texts what to mend (the rooms and portals, portals whose ends stand on blocked cells, particle
-// emitters without the options the game expects, use quests whose failure texts the locale
-// lacks). None of them changes the level or stops the load.
+// The level's diagnostics: the load-time dumps and checks, the dump of the objects, and the
+// notes said once per level.
+#include "game/level/LevelDiagnostics.h"
+
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/io/Locale.h"
@@ -32,29 +33,31 @@ int32_t RoomIdOf(const CHotelRoom* room) { return room ? room->id : kMissingRoom
 
 } // namespace
 
-void CHotelLevel::DumpRooms() const
+void CLevelDiagnostics::DumpRooms() const
 {
     CLog& log = CLog::Get();
     log.BeginSection(kRoomsSection);
-    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
+    for (const std::unique_ptr<CHotelRoom>& room : m_level.Rooms().GetRooms())
         log.WriteLine("Room = %d", room->id);
     log.EndSection();
 }
 
-void CHotelLevel::DumpPortals() const
+void CLevelDiagnostics::DumpPortals() const
 {
     CLog& log = CLog::Get();
     log.BeginSection(kPortalsSection);
-    for (const std::unique_ptr<CHotelPortal>& portal : m_levelRooms.GetPortals())
+    for (const std::unique_ptr<CHotelPortal>& portal : m_level.Rooms().GetPortals())
         log.WriteLine("Room1 = %d, Room2 = %d", RoomIdOf(portal->GetRoomA()), RoomIdOf(portal->GetRoomB()));
     log.EndSection();
 }
 
-void CHotelLevel::CheckPortals() const
+void CLevelDiagnostics::CheckPortals() const
 {
     CLog& log = CLog::Get();
     log.BeginSection(kCheckPortalsSection);
-    for (const std::unique_ptr<CHotelPortal>& portal : m_levelRooms.GetPortals()) {
+    const CLevelNavigation& navigation = m_level.Navigation();
+    const CVector2 origin = navigation.GetGridOrigin();
+    for (const std::unique_ptr<CHotelPortal>& portal : m_level.Rooms().GetPortals()) {
         CVector2 ends[2];
         if (portal->HasLine()) {
             ends[0] = portal->GetLineStart();
@@ -64,15 +67,14 @@ void CHotelLevel::CheckPortals() const
         }
         bool blocked[2] = {false, false};
         CVector2 cells[2];
-        const CVector2& gridOrigin = m_navigation.GetGridOrigin();
         for (int i = 0; i < 2; ++i) {
-            cells[i] = {(ends[i].x + 2.0f * ends[i].y - gridOrigin.x) * 0.03125f,
-                        (ends[i].y - 0.5f * ends[i].x - gridOrigin.y) * 0.0625f};
+            cells[i] = {(ends[i].x + 2.0f * ends[i].y - origin.x) * 0.03125f,
+                        (ends[i].y - 0.5f * ends[i].x - origin.y) * 0.0625f};
             const bool finite = std::fabs(cells[i].x) < 1.0e9f && std::fabs(cells[i].y) < 1.0e9f;
             const int32_t cx = finite ? int32_t(cells[i].x) : -1;
             const int32_t cy = finite ? int32_t(cells[i].y) : -1;
-            blocked[i] = cx < 0 || cy < 0 || cx >= m_navigation.GetGridWidth() || cy >= m_navigation.GetGridHeight() ||
-                         m_navigation.IsCellSet(m_navigation.GetBlockMask(), cx, cy);
+            blocked[i] = cx < 0 || cy < 0 || cx >= navigation.GetGridWidth() || cy >= navigation.GetGridHeight() ||
+                         navigation.IsCellSet(navigation.GetBlockMask(), cx, cy);
         }
         if (!blocked[0] && !blocked[1])
             continue;
@@ -90,12 +92,12 @@ void CHotelLevel::CheckPortals() const
     log.EndSection();
 }
 
-void CHotelLevel::CheckParticleObjects() const
+void CLevelDiagnostics::CheckParticleObjects() const
 {
     CLog& log = CLog::Get();
     log.BeginSection(kCheckParticlesSection);
-    if (m_sceneFile) {
-        PlaceSDK::ForEachObject(&m_sceneFile->GetModel(), [&log](PlaceSDK::CPlaceObject* object) {
+    if (const auto& sceneFile = m_level.GetSceneFile()) {
+        PlaceSDK::ForEachObject(&sceneFile->GetModel(), [&log](PlaceSDK::CPlaceObject* object) {
             const auto* emitter = Engine::DynamicCast<PlaceSDK::CPlaceVulkObject>(object);
             if (!emitter || object->GetKind() != PlaceSDK::kPlaceEmitter)
                 return;
@@ -117,18 +119,18 @@ void CHotelLevel::CheckParticleObjects() const
     log.EndSection();
 }
 
-void CHotelLevel::CheckQuestFails() const
+void CLevelDiagnostics::CheckQuestFails() const
 {
     CLog& log = CLog::Get();
     log.BeginSection(kCheckQuestFailsSection);
-    if (m_questManager) {
+    if (IHotelQuestManager* questManager = m_level.GetQuestManager()) {
         const Engine::CLocaleManager* locale = GetHotelLocale();
         auto check = [&log, locale](const Engine::CString& key) {
             if (key.IsEmpty() || !locale || !locale->HasString(key.c_str()))
                 log.WriteLine("%s", key.c_str());
         };
         std::vector<IHotelQuestManager::SQuestFailInfo> quests;
-        m_questManager->GetQuestFailInfo(quests);
+        questManager->GetQuestFailInfo(quests);
         for (const IHotelQuestManager::SQuestFailInfo& quest : quests) {
             if (quest.solved || quest.kind != kUseQuestKind)
                 continue;
@@ -139,4 +141,33 @@ void CHotelLevel::CheckQuestFails() const
         }
     }
     log.EndSection();
+}
+
+void CLevelDiagnostics::DumpObjects() const
+{
+    CLog& log = CLog::Get();
+    log.BeginSection(kObjectsSection);
+    for (const auto& [id, object] : m_level.Objects().GetObjectMap())
+        log.WriteLine(kObjectDumpLine, object->GetName().c_str(), object->id, object->IsVisible() ? 1 : 0,
+                      object->IsHoverable() ? 1 : 0, int32_t(object->screenPosition.x),
+                      int32_t(object->screenPosition.y));
+    log.EndSection();
+}
+
+void CLevelDiagnostics::RefuseOnce(const char* operation, const char* what) const
+{
+    for (const char* refused : m_refused)
+        if (std::strcmp(refused, operation) == 0)
+            return;
+    m_refused.push_back(operation);
+    CLog::Get().WriteLine(kNotBuilt, operation, what);
+}
+
+bool CLevelDiagnostics::FirstNotice(const char* key) const
+{
+    for (const char* noticed : m_noticed)
+        if (std::strcmp(noticed, key) == 0)
+            return false;
+    m_noticed.push_back(key);
+    return true;
 }
