@@ -197,7 +197,7 @@ bool CHotelGameMenu::OnShowHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
 bool CHotelGameMenu::OnHelperPicture(const Engine::ref_ptr<CMenuButton>& /*button*/)
 {
     if (m_level)
-        if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = m_level->FindUnit(kHelpCornerGuideDog))
+        if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = m_level->Units().FindUnit(kHelpCornerGuideDog))
             m_level->Camera().CenterCameraOnObject(dog.Get());
     return true;
 }

@@ -49,7 +49,6 @@ void CHotelLevel::Unload()
 
     m_combine->ReleaseItems();
     m_inventory.reset();
-    m_selectedUnit.Reset();
     m_traces.ReleaseRing();
 
     m_pointsOfInterest.clear();
@@ -64,9 +63,7 @@ void CHotelLevel::Unload()
     for (auto& [id, object] : m_objectMap)
         object->Shutdown();
     m_objectMap.clear();
-    for (auto& [id, unit] : m_units)
-        unit->Shutdown();
-    m_units.clear();
+    m_unitsPart.Unload();
     if (m_pathFinder)
         m_pathFinder->FreeSearchMemory();
     // The lists that still hold objects go with them, so that no object outlives the scene
@@ -75,7 +72,6 @@ void CHotelLevel::Unload()
     m_updateList.clear();
     m_ambientSounds.clear();
     m_achievements.clear();
-    m_destinationPoint.Reset();
 
     m_wallMasks.clear();
     m_floorSnapAreas.clear();
@@ -184,50 +180,6 @@ void CHotelLevel::InitObjects()
 {
     for (const ref_ptr<IGameObject>& object : m_objects)
         object->PostCreate(this);
-}
-
-// ---- Units ----
-
-void CHotelLevel::AddUnit(CHotelUnit* unit)
-{
-    // Assigning releases a unit held under the id before.
-    m_units[unit->id] = unit;
-}
-
-Engine::ref_ptr<CHotelUnit> CHotelLevel::FindUnit(int32_t id) const
-{
-    auto found = m_units.find(id);
-    return found == m_units.end() ? ref_ptr<CHotelUnit>() : found->second;
-}
-
-Engine::ref_ptr<CHotelUnit> CHotelLevel::GetDog() const { return FindUnit(HotelObjects::kDogId); }
-
-bool CHotelLevel::SelectUnit(IGameObject* object)
-{
-    if (m_pointerInput.IsDragOrDropActive())
-        return false;
-    if (!object || (object->flagWord & HotelObjects::kFlagUnit) == 0 || object->GetRefCount() <= 0)
-        return false;
-    auto* unit = static_cast<CHotelUnit*>(object);
-    ref_ptr<CHotelUnit> previous = m_selectedUnit.Lock();
-    if (previous.Get() == unit)
-        return false;
-    const int32_t bit = unit->id - HotelObjects::kUnitMaskBase;
-    if (bit < 0 || bit >= 32 || (selectableUnitsMask & (1 << bit)) == 0)
-        return false;
-    unit->Select();
-    if (previous)
-        previous->selected = 0;
-    m_selectedUnit = unit;
-    if (m_tutorial)
-        m_tutorial->OnUnitSelected(unit->id);
-    return true;
-}
-
-bool CHotelLevel::SelectUnitById(int32_t id)
-{
-    ref_ptr<CHotelUnit> unit = FindUnit(id);
-    return unit && SelectUnit(unit.Get());
 }
 
 // ---- Rooms ----

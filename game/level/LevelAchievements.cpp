@@ -179,7 +179,7 @@ void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
     // The sound; every kind but bones cheers the selected unit up first.
     if (kind == kBoneKind) {
         m_level.firstBoneFound = true;
-    } else if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level.GetSelectedUnit()) {
+    } else if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().GetSelectedUnit()) {
         unit->OnFunAchievementPickup();
     }
     if (const char* sound = PickUpSound(kind))

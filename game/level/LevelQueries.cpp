@@ -1,5 +1,5 @@
-// Small operations the rest of the game uses on the level: units and their hints, objects by
-// id and group, rooms at a point, roof parts, the level's sounds and the tutorial's step.
+// Small operations the rest of the game uses on the level: objects by id and group, rooms at a
+// point, roof parts, the level's sounds and the tutorial's step.
 // They look things up in the level's tables and forward to the objects; what they do not find
 // (an object, a unit, a room) makes them do nothing.
 #include <cmath>
@@ -16,14 +16,6 @@ using namespace HotelLevel;
 using Engine::Geometry::CVector2;
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
-
-void CHotelLevel::SetUnitHintMask(int32_t mask, int32_t value)
-{
-    // The characters only: the dog's hints are its own.
-    for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
-        if (ref_ptr<CHotelUnit> unit = FindUnit(id))
-            unit->hintValue = (mask & (1 << (id - HotelObjects::kUnitMaskBase))) != 0 ? value : 0;
-}
 
 bool CHotelLevel::IsTargetInActiveRoom(const CVector2& /*startCell*/, const CVector2& targetCell) const
 {

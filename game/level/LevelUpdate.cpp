@@ -58,13 +58,6 @@ bool CHotelLevel::IsModal() const { return IsScreenBusy() || (m_gameInterface &&
 
 int32_t CHotelLevel::GetScreenMode() const { return m_gameScreen ? m_gameScreen->GetMode() : kModePlay; }
 
-void CHotelLevel::DeferOrder(CHotelUnit* unit, IGameObject* target)
-{
-    m_deferredOrder = true;
-    m_deferredUnit = unit;
-    m_deferredTarget = target;
-}
-
 void CHotelLevel::Update(double dt, double t)
 {
     if (!m_gameScreen) {
@@ -122,7 +115,7 @@ void CHotelLevel::Update(double dt, double t)
     // 17. Inventory.
     m_inventory->Update(modal, kInventoryAppearSpeed, t, dt);
     // 18. Unit tuning.
-    UpdateUnitTuning();
+    m_unitsPart.UpdateTuning();
     // 19. Quest clocks and tutorial.
     UpdateQuestClocksAndTutorial(dt, t);
     // 20. Unit flights.
@@ -147,7 +140,7 @@ void CHotelLevel::Update(double dt, double t)
     // 28. Dog hint.
     m_dogHint.Update();
     // 29. Deferred order.
-    UpdateDeferredOrder();
+    m_unitsPart.UpdateDeferredOrder();
     // 30. Disco music mix.
     UpdateDiscoMix(dt);
     // 31. Active-object hints of the rooms in view; the credits of the final cut.
@@ -274,7 +267,7 @@ void CHotelLevel::UpdateRoofPartsAndUnits(double dt, double t)
     m_traces.DropQueued();
     const float traceFrequency = GetFloatSetting(kGameUnitTraceFreq);
     const bool tutorialStep = m_tutorial && !m_tutorial->IsFinished();
-    for (auto& [id, unit] : m_units) {
+    for (auto& [id, unit] : m_unitsPart.GetUnits()) {
         unit->tuning.traceFrequency = traceFrequency;
         unit->Update(dt, t);
         if (tutorialStep)
@@ -288,7 +281,7 @@ void CHotelLevel::UpdatePendingObjectUse()
         return;
     ref_ptr<IGameObject> object = GetObjectById(pendingObjectUse);
     pendingObjectUse = -1;
-    ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    ref_ptr<CHotelUnit> unit = m_unitsPart.GetSelectedUnit();
     if (!object || !unit)
         return;
     object->UseBySelectedUnit(0, 0, unit, nullptr, false);
@@ -300,28 +293,11 @@ void CHotelLevel::UpdatePathFinder()
         return;
     // The selected unit's request goes first; once the dog's hint is due and the dog has a
     // target object (its "no target" byte clear), the dog's.
-    ref_ptr<HotelObjects::CHotelUnit> favoured = GetSelectedUnit();
+    ref_ptr<HotelObjects::CHotelUnit> favoured = m_unitsPart.GetSelectedUnit();
     if (m_questManager && m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock())
-        if (ref_ptr<HotelObjects::CHotelUnit> dog = GetDog(); dog && !dog->hintGlided)
+        if (ref_ptr<HotelObjects::CHotelUnit> dog = m_unitsPart.GetDog(); dog && !dog->hintGlided)
             favoured = dog;
     m_pathFinder->Update(favoured);
-}
-
-void CHotelLevel::UpdateDeferredOrder()
-{
-    if (!m_deferredOrder)
-        return;
-    // The units keep no work flag of their own (their work is a command of their order): a
-    // unit counts as free, and gets the order at the next step.
-    m_deferredOrder = false;
-    const ref_ptr<CHotelUnit> unit = m_deferredUnit.Lock();
-    const ref_ptr<IGameObject> target = m_deferredTarget.Lock();
-    m_deferredUnit.Reset();
-    m_deferredTarget.Reset();
-    // The unit's order operation hands the target the use, as a click on it would (the
-    // turntable's deck sends the unit on to the turntable this way).
-    if (unit && target)
-        unit->UseBySelectedUnit(0, 0, target, nullptr, false);
 }
 
 void CHotelLevel::UpdateDiscoMix(double dt)

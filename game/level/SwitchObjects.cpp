@@ -34,7 +34,7 @@ void SendSelectedUnit(CGamePlaceObject& object, bool dropped)
 {
     if (!object.level)
         return;
-    const Engine::ref_ptr<CHotelUnit> unit = object.level->GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> unit = object.level->Units().GetSelectedUnit();
     if (!IsUnitAlive(unit) || object.activated)
         return;
     const HotelPatterns::CBasePattern* current = unit->GetPattern();
@@ -220,7 +220,7 @@ void CHotelTVSofa::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_p
     const Engine::ref_ptr<IGameObject>& target = (second && second->IsHoverable()) ? second : first;
     if (!target || target.Get() == this)
         return;
-    target->UseBySelectedUnit(0, 0, level->GetSelectedUnit(), nullptr, dropped);
+    target->UseBySelectedUnit(0, 0, level->Units().GetSelectedUnit(), nullptr, dropped);
 }
 
 // ---- Slide doors ----

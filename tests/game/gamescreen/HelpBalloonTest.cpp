@@ -578,8 +578,8 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     level.inputEnabled = true;
     // The unselected guests and the dog on screen, pointed at where they stand.
     std::vector<ref_ptr<HotelObjects::CHotelUnit>> places;
-    for (const auto& [id, unit] : level.GetUnits()) {
-        if (unit == level.GetSelectedUnit())
+    for (const auto& [id, unit] : level.Units().GetUnits()) {
+        if (unit == level.Units().GetSelectedUnit())
             continue;
         places.push_back(unit);
     }
@@ -632,7 +632,7 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     GameMenu()->UpdateTips();
     EXPECT_TRUE(level.IsFXPlaying("active_place"));
     // The selected guest gives no place tip.
-    level.PointerInput().SetActiveObject(level.GetSelectedUnit().Get());
+    level.PointerInput().SetActiveObject(level.Units().GetSelectedUnit().Get());
     EXPECT_FALSE(level.Help().GetActivePlaceHint(text, point));
 }
 

@@ -140,7 +140,7 @@ TEST_F(Achievements, AGuestWalksToAMothAndCollectsIt)
 {
     CHotelLevel& level = *m_level;
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 130.5f, 130.5f, DemoGame::HotelIds::kLobby);
-    ASSERT_TRUE(level.SelectUnit(unit.Get()));
+    ASSERT_TRUE(level.Units().SelectUnit(unit.Get()));
     IGameObject* moth = Named("moth-sofa");
     ASSERT_TRUE(moth && moth->IsSpecialItem() && moth->IsVisible() && moth->IsHoverable());
 
@@ -311,7 +311,7 @@ TEST_F(Achievements, ABoneIsCountedForTheDogAndFliesToNoSpot)
 TEST_F(Achievements, ACollectedAchievementCheersTheSelectedGuestOnceFunIsANeed)
 {
     CHotelLevel& level = *m_level;
-    ref_ptr<CHotelUnit> unit = level.GetSelectedUnit();
+    ref_ptr<CHotelUnit> unit = level.Units().GetSelectedUnit();
     ASSERT_TRUE(unit);
     const float before = unit->GetNeed(2);
     PickUp("moth-sofa");
