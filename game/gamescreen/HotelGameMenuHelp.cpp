@@ -146,7 +146,7 @@ void CHotelGameMenu::HelpTextStep(double dt)
             mixin->printingEffect.time = 0.0;
             mixin->printingEffect.finished = 0;
         }
-        m_level->PlaySound(kHelpCornerTutorialAppearSound);
+        m_level->Sounds().PlaySound(kHelpCornerTutorialAppearSound);
         SetHelpVisibility(true, true);
         RemeasureHelp(dt);
         // A new text opens the folded balloon.

@@ -355,7 +355,7 @@ void CHotelInventory::AddItemWithFly(IGameObject* item, IGameObject* source, boo
     // How long the flight takes.
     const float duration = m_level->GetFloatSetting(fromMiniGame ? kFlyTimeMiniGame : kFlyTime);
     // The quest's sound, if one waits for this item.
-    m_level->PlayQuestSoundIfDue();
+    m_level->Sounds().PlayQuestSoundIfDue();
     // Behind the flights already queued.
     const double start = GetPendingFlightTime() + extraDelay;
     // From the source object while it lives, else from the item itself.

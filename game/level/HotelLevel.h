@@ -53,6 +53,7 @@
 #include "game/level/LevelScreenSteps.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
+#include "game/level/LevelSounds.h"
 #include "game/level/LevelStations.h"
 #include "game/level/LevelTutorialFlags.h"
 #include "game/level/LevelVideoMessages.h"
@@ -441,18 +442,14 @@ public:
     // The game part runs a loading pass without progress after its next update, in which the
     // textures follow their needed flags.
     void RequestLoadingPass();
-    void PlaySound(const char* id);
-    // ---- What the units' commands ask of the level (LevelCommandServices.cpp) ----
-    // The effect at its volume x the factor and its pan + the offset.
-    void PlaySoundEx(const char* id, float volumeFactor, float panOffset);
-    void StopSound(const char* id);
-    bool IsFXPlaying(const char* id);
-    void AdjustSound(const char* id, float factor, float panOffset);
-    // The effect with the whole play-parameter record (the ambient sounds loop theirs).
-    void PlaySoundEx(const char* id, const Engine::Sound::CPlayParams& params);
-    // Every ambient-sound object's volume first, then each one's playback, so a group's head
-    // sees the current volumes of its whole group.
-    void UpdateAmbientSounds();
+    // ---- Sound effects, the ambient sounds' step, the quests' sound (CLevelSounds,
+    //      LevelSounds.cpp) ----
+    CLevelSounds& Sounds() { return m_sounds; }
+
+private:
+    CLevelSounds m_sounds{*this};
+
+public:
     // Runs the tutorial's step unless it is through; done receives the step's done byte.
     void UpdateTutorial(bool& done, double t, double dt);
     void DelayNextDogHint();
@@ -464,9 +461,6 @@ public:
     void RequestVideoMessage(int32_t videoId) { m_videos.Request(videoId); }
     // Leaving the combine mode (the game screen's, the units'): see CLevelCombine.
     void EndCombineMode();
-    // Plays "quest" when the quest manager's sound clock has passed a second, and restarts
-    // that clock (an item starting its flight into the inventory).
-    void PlayQuestSoundIfDue();
 
     // ---- Used and consumed objects (CLevelConsume, LevelConsume.cpp) ----
     CLevelConsume& Consume() { return m_consume; }

@@ -96,7 +96,7 @@ bool CHotelRefregiratorStation::Update(double dt, double time)
 {
     const bool open = !m_on.IsEmpty() && (activated || updatedThisStep);
     if (open != doorOpen && level)
-        level->PlaySound(open ? kFridgeOpenSound : kFridgeCloseSound);
+        level->Sounds().PlaySound(open ? kFridgeOpenSound : kFridgeCloseSound);
     doorOpen = open;
     return CGamePlaceObject::Update(dt, time);
 }

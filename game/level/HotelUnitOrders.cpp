@@ -37,7 +37,7 @@ void CHotelUnit::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameOb
         if (const Engine::ref_ptr<CHotelUnit> selectedUnit = level->Units().GetSelectedUnit())
             selectedUnit->on = 0;
         level->Units().CountUnitClick();
-        level->PlaySound(kUnitClickSound);
+        level->Sounds().PlaySound(kUnitClickSound);
         return;
     }
     // Any other object decides the order itself.

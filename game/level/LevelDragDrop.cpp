@@ -309,7 +309,7 @@ void CHotelLevel::ShowMessageWindow(const CString& text)
         CLog::Get().WriteLine(kMessageRefused, text.c_str());
         return;
     }
-    PlaySound(kMessageWindowSound);
+    m_sounds.PlaySound(kMessageWindowSound);
     m_gameInterface->ShowMessageWindow(text);
     // A message arriving while one shows only replaces its text.
     const int32_t mode = GetScreenMode();

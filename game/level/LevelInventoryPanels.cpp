@@ -219,7 +219,7 @@ void CLevelInventoryPanels::UseNeedItem(IGameObject* item)
         return;
     }
     if (unit->GetNeed(need) >= kPanelFullNeed) {
-        m_level.PlaySound(kPanelNeedSounds[need]);
+        m_level.Sounds().PlaySound(kPanelNeedSounds[need]);
         if (const Engine::ref_ptr<IGameObject> target = m_level.GetObjectById(item->parentId))
             target->UseByUnit(unit);
         return;

@@ -60,14 +60,6 @@ int32_t CHotelLevel::GetPendingVideoId() const
     return m_videos.GetRequestedId();
 }
 
-void CHotelLevel::PlayQuestSoundIfDue()
-{
-    if (!m_questManager || m_questManager->GetSoundClock() <= kQuestSoundInterval)
-        return;
-    PlaySound(kQuestSound);
-    m_questManager->SetSoundClock(0.0f);
-}
-
 // ---- Trigger keys ----
 
 void CHotelLevel::ApplyTriggerKey(int32_t key, bool questListsUpdated, const HotelObjects::STriggerContext* context)

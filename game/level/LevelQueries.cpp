@@ -1,5 +1,5 @@
 // Small operations the rest of the game uses on the level: objects by id and group, rooms at a
-// point, roof parts, the level's sounds and the tutorial's step.
+// point, roof parts and the tutorial's step.
 // They look things up in the level's tables and forward to the objects; what they do not find
 // (an object, a unit, a room) makes them do nothing.
 #include <cmath>
@@ -23,31 +23,6 @@ bool CHotelLevel::IsTargetInActiveRoom(const CVector2& /*startCell*/, const CVec
     CHotelRoom* room = nullptr;
     return m_levelRooms.FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)),
                                    int32_t(std::floor(world.y + 0.5f)));
-}
-
-// ---- Sounds: the samples of the level's resource set ----
-
-void CHotelLevel::PlaySound(const char* id)
-{
-    if (m_resourceSet && m_resourceSet->GetSoundPart())
-        m_resourceSet->GetSoundPart()->PlayFXDefault(Engine::CString(id));
-}
-
-void CHotelLevel::StopSound(const char* id)
-{
-    if (m_resourceSet && m_resourceSet->GetSoundPart())
-        m_resourceSet->GetSoundPart()->StopFX(Engine::CString(id));
-}
-
-bool CHotelLevel::IsFXPlaying(const char* id)
-{
-    return m_resourceSet && m_resourceSet->GetSoundPart() && m_resourceSet->GetSoundPart()->IsFXPlaying(Engine::CString(id));
-}
-
-void CHotelLevel::AdjustSound(const char* id, float factor, float panOffset)
-{
-    if (m_resourceSet && m_resourceSet->GetSoundPart())
-        m_resourceSet->GetSoundPart()->SetFXVolumeAndPan(Engine::CString(id), factor, panOffset);
 }
 
 // ---- Tutorial and hints ----

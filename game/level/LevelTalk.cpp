@@ -251,7 +251,7 @@ void CLevelTalk::StartTalkLine(bool first)
     if (!dialog)
         return;
     // The talk sound; the walker's line composed from the stage and the two units.
-    m_level.PlaySound(kTalkSound);
+    m_level.Sounds().PlaySound(kTalkSound);
     m_talkFirstLine = first;
     m_talkEntries.clear();
     IHotelQuestManager* quests = m_level.GetQuestManager();
@@ -308,7 +308,7 @@ void CLevelTalk::ShowTalkReply()
         return;
     const STalkEntry& entry = m_talkEntries.front();
     // The talk sound, the risen line's colours, and the tutorial told of the talk.
-    m_level.PlaySound(kTalkSound);
+    m_level.Sounds().PlaySound(kTalkSound);
     SetTalkTextColours(0, GetTalkColourSetting(kUpActiveColour), GetTalkColourSetting(kUpInactiveColour));
     if (IHotelTutorial* tutorial = m_level.GetTutorial()) {
         const int32_t* talking = m_level.Interaction().talkUnits;
@@ -346,7 +346,7 @@ void CLevelTalk::StartTalkReply()
         MoveTalkControl(id, m_level.GetCurrentTime(), kRiseSeconds, 0, -rise);
     // The earlier balloon's alpha to fade from, and the talk sound.
     m_talkHistoryAlpha = dialog->GetChildAlpha(kEarlierBalloon);
-    m_level.PlaySound(kTalkSound);
+    m_level.Sounds().PlaySound(kTalkSound);
 }
 
 // ---- The step ----

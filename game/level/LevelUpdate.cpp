@@ -81,7 +81,7 @@ void CHotelLevel::Update(double dt, double t)
     m_inventory->UpdateHighlight(t, dt);
     m_roomTitles.UpdateStranger(dt);
     // The ambient sounds, ahead of the level's own steps.
-    UpdateAmbientSounds();
+    m_sounds.UpdateAmbientSounds();
     // 5. Fireplace.
     m_fireplace.Update(dt);
     // 6., 7. The fades, and the final cut once the story has ended (LevelFinalCut.cpp).
@@ -148,16 +148,6 @@ void CHotelLevel::Update(double dt, double t)
     m_finalCut.UpdateCredits(dt);
 }
 
-void CHotelLevel::UpdateAmbientSounds()
-{
-    for (const ref_ptr<IGameObject>& object : m_ambientSounds)
-        if (auto* ambient = Engine::DynamicCast<HotelObjects::CHotelAmbientSound>(object.Get()))
-            HotelObjects::CHotelAmbientSound::UpdateVolume(ambient->sound, ambient, ambient->IsOn());
-    for (const ref_ptr<IGameObject>& object : m_ambientSounds)
-        if (auto* ambient = Engine::DynamicCast<HotelObjects::CHotelAmbientSound>(object.Get()))
-            HotelObjects::CHotelAmbientSound::UpdatePlayback(ambient->sound, *this);
-}
-
 void CHotelLevel::UpdateHintReminders(double dt)
 {
     const bool reminderVisible = m_gameInterface && m_gameInterface->IsHintReminderVisible();
@@ -211,7 +201,7 @@ void CHotelLevel::UpdateStageCompletion()
         if (m_questManager && m_questManager->IsCurrentStageLast()) {
             m_objectives.ShowTheEndMessage();
         } else {
-            PlaySound(kStageCompleteSound);
+            m_sounds.PlaySound(kStageCompleteSound);
             m_gameScreen->SaveGame(false);
             m_gameScreen->SetMode(kModeStageComplete);
             if (m_gameInterface)

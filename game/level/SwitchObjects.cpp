@@ -204,7 +204,7 @@ void CHotelBaseDoor::Draw(float objectAlpha, Engine::Graphics::CDrawQueue& queue
 void CHotelBaseDoor::PlayDoorSound(bool open)
 {
     if (level)
-        level->PlaySound(open ? "base-door-open" : "base-door-close");
+        level->Sounds().PlaySound(open ? "base-door-open" : "base-door-close");
 }
 
 // ---- The TV sofa ----
@@ -303,13 +303,13 @@ void CHotelSlideDoor::GetRect(CRect& rect, bool /*withMask*/)
 void CHotelSlideDoor::PlayDoorSound(bool open)
 {
     if (level)
-        level->PlaySound(open ? "slide-door-open" : "slide-door-close");
+        level->Sounds().PlaySound(open ? "slide-door-open" : "slide-door-close");
 }
 
 void CHotelSlideDoorRestaurant::PlayDoorSound(bool open)
 {
     if (level)
-        level->PlaySound(open ? "china-slide-door-open" : "china-slide-door-close");
+        level->Sounds().PlaySound(open ? "china-slide-door-open" : "china-slide-door-close");
 }
 
 } // namespace HotelObjects

@@ -12,7 +12,7 @@ using HotelObjects::IGameObject;
 void PlaySound(CHotelLevel* level, const Engine::CString& sample)
 {
     if (level && !sample.IsEmpty())
-        level->PlaySound(sample.c_str());
+        level->Sounds().PlaySound(sample.c_str());
 }
 
 void ApplyTriggerKey(CHotelLevel* level, int32_t key, const CHotelTriggerContext& context)

@@ -110,7 +110,7 @@ TEST_F(MessageWindow, AWrongItemOpensTheBoxWithItsTextAndOkReturnsToPlay)
     ASSERT_EQ(level.Units().GetSelectedUnit()->GetTargetObject().Get(), level.GetObjectById(kMessageKeyItem).Get());
     ASSERT_FALSE(Box()->IsVisible(true));
     Click(x, y);
-    EXPECT_TRUE(level.IsFXPlaying("window")) << "the window opens with its sound";
+    EXPECT_TRUE(level.Sounds().IsFXPlaying("window")) << "the window opens with its sound";
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModeMessage);
     EXPECT_TRUE(Box()->IsVisible(true));

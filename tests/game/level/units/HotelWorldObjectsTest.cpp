@@ -161,13 +161,13 @@ TEST_F(HotelWorld, TheRestaurantDoorSlidesOpenForAUnitNearItAndShutsWithItsOwnSo
     EXPECT_FALSE(door->IsOn());
     EXPECT_EQ(door->alpha, 1.0f);
     const float shut = gap();
-    EXPECT_FALSE(m_level->IsFXPlaying("china-slide-door-open"));
+    EXPECT_FALSE(m_level->Sounds().IsFXPlaying("china-slide-door-open"));
 
     FireKey(Hotel::kKitchenKey);
     frames(1);
     EXPECT_TRUE(door->IsOn());
-    EXPECT_TRUE(m_level->IsFXPlaying("china-slide-door-open"));
-    EXPECT_FALSE(m_level->IsFXPlaying("slide-door-open")) << "never the plain sliding door's sound";
+    EXPECT_TRUE(m_level->Sounds().IsFXPlaying("china-slide-door-open"));
+    EXPECT_FALSE(m_level->Sounds().IsFXPlaying("slide-door-open")) << "never the plain sliding door's sound";
     frames(20);
     EXPECT_EQ(door->alpha, 0.0f);
     ASSERT_GT(door->lineLength, 0.0f);
@@ -179,8 +179,8 @@ TEST_F(HotelWorld, TheRestaurantDoorSlidesOpenForAUnitNearItAndShutsWithItsOwnSo
     EXPECT_FALSE(door->IsOn());
     EXPECT_EQ(door->alpha, 1.0f);
     EXPECT_NEAR(gap(), shut, 0.01f);
-    EXPECT_TRUE(m_level->IsFXPlaying("china-slide-door-close"));
-    EXPECT_FALSE(m_level->IsFXPlaying("slide-door-close"));
+    EXPECT_TRUE(m_level->Sounds().IsFXPlaying("china-slide-door-close"));
+    EXPECT_FALSE(m_level->Sounds().IsFXPlaying("slide-door-close"));
 }
 
 TEST_F(HotelWorld, TheBrokenBoothCannotBeClickedButTakesAUnitSentFromTheKitchenToTheLoft)
