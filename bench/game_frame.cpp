@@ -307,7 +307,7 @@ bool EnterGame()
     level.Panels().RefreshDashboardButtons();
     level.inputEnabled = true;
     program.Run(1.0);
-    if (level.GetUnits().size() != 3) {
+    if (level.Units().GetUnits().size() != 3) {
         SayFailure("the game's level has not its three units");
         return false;
     }

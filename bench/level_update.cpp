@@ -99,7 +99,7 @@ void LevelStep(benchmark::State& state)
     const int objects = int(state.range(0));
     SLevel made(objects);
     CHotelLevel& level = *made.level;
-    if (level.GetUnits().size() != 3 || int(level.Objects().GetObjects().size()) < objects) {
+    if (level.Units().GetUnits().size() != 3 || int(level.Objects().GetObjects().size()) < objects) {
         state.SkipWithError("the generated level did not load as made");
         return;
     }

@@ -84,11 +84,11 @@ void ReadSavedGame(Fuzz::SSmallLevelGame& game, CHotelProfile& profile)
         bool touched = false;
         if (CHotelGamePart::ReadSavedGame(level, profile.GetSavedGame(), version, touched)) {
             FUZZ_CHECK(!level.Intro().IsPending());
-            const auto selected = level.GetSelectedUnit();
-            FUZZ_CHECK(selected && level.FindUnit(selected->id).Get() == selected.Get());
+            const auto selected = level.Units().GetSelectedUnit();
+            FUZZ_CHECK(selected && level.Units().FindUnit(selected->id).Get() == selected.Get());
             level.SyncRoomSprites();
             level.RefreshStartState();
-            level.PlaceUnitAtStart();
+            level.Units().PlaceUnitAtStart();
         } else {
             FUZZ_CHECK(!touched && version != 0x10009);
         }

@@ -39,8 +39,8 @@ struct SGame : Fuzz::SFuzzGame
 // What a loaded level must hold.
 void CheckLevel(const CHotelLevel& level)
 {
-    FUZZ_CHECK(level.GetUnits().size() == 3);
-    FUZZ_CHECK(level.GetSelectedUnit() && level.GetSelectedUnit()->id == 50002);
+    FUZZ_CHECK(level.Units().GetUnits().size() == 3);
+    FUZZ_CHECK(level.Units().GetSelectedUnit() && level.Units().GetSelectedUnit()->id == 50002);
     FUZZ_CHECK(level.Objects().GetObjectMap().size() == level.Objects().GetObjects().size());
     for (const auto& object : level.Objects().GetObjects())
         FUZZ_CHECK(level.Objects().GetObjectById(object->id).Get() == object.Get());

@@ -31,8 +31,8 @@ Fuzz::SSmallLevelGame& Game()
 
 void CheckLevel(const CHotelLevel& level)
 {
-    const auto selected = level.GetSelectedUnit();
-    FUZZ_CHECK(selected && level.FindUnit(selected->id).Get() == selected.Get());
+    const auto selected = level.Units().GetSelectedUnit();
+    FUZZ_CHECK(selected && level.Units().FindUnit(selected->id).Get() == selected.Get());
     FUZZ_CHECK(!level.Intro().IsPending());
     std::set<int32_t> ids;
     for (const auto& item : level.GetInventory()->GetItems()) {
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What loads, goes on: the start of play runs on the read state.
     level.SyncRoomSprites();
     level.RefreshStartState();
-    level.PlaceUnitAtStart();
+    level.Units().PlaceUnitAtStart();
     const SavedGameLevel::Bytes first = SavedGameLevel::Record(level);
     game.Reset();
     game.Read(first);

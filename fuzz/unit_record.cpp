@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SGame& game = Game();
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = game.level->FindUnit(50001);
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> copy = game.level->FindUnit(50002);
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = game.level->Units().FindUnit(50001);
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> copy = game.level->Units().FindUnit(50002);
     FUZZ_CHECK(unit && copy);
     std::vector<uint8_t> input(data, data + size);
     try {

@@ -66,8 +66,8 @@ inline Bytes Record(CHotelLevel& level)
 // Some play on the freshly loaded level.
 inline void Play(CHotelLevel& level)
 {
-    level.SelectUnitById(HotelObjects::kFirstCharacterId);
-    level.FindUnit(HotelObjects::kFirstCharacterId)->position = {134.0f, 129.5f};
+    level.Units().SelectUnitById(HotelObjects::kFirstCharacterId);
+    level.Units().FindUnit(HotelObjects::kFirstCharacterId)->position = {134.0f, 129.5f};
     if (auto* item = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.Objects().GetObjectById(kItem).Get()))
         item->PickUp(false, nullptr, false);
     level.ApplyTriggerKey(kStoreKey, false, nullptr);

@@ -58,7 +58,7 @@ struct SSmallLevelGame : SFuzzGame
         loaded = SavedGameLevel::Record(*level);
         for (const Engine::ref_ptr<HotelObjects::IGameObject>& object : level->Objects().GetObjects())
             loadedRooms.emplace_back(object, object->roomId);
-        for (const auto& [id, unit] : level->GetUnits())
+        for (const auto& [id, unit] : level->Units().GetUnits())
             loadedRooms.emplace_back(Engine::ref_ptr<HotelObjects::IGameObject>(unit.Get()), unit->roomId);
         Reset();
     }

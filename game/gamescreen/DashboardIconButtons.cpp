@@ -55,7 +55,7 @@ bool CMenuInventoryIconButton::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t
     if (IsItemInUse()) {
         const HotelObjects::IGameObject* item = inventory->GetItems()[size_t(slot)].Get();
         for (int32_t id : {kFirstCarrierId, kSecondCarrierId}) {
-            const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(id);
+            const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->Units().FindUnit(id);
             if (!unit || unit->GetTargetObject().Get() != item)
                 continue;
             unit->targetInUse = 0;
@@ -70,7 +70,7 @@ bool CMenuInventoryIconButton::OnMouseDown(int32_t /*x*/, int32_t /*y*/, int32_t
     // 3. Otherwise the selected unit takes the item.
     if (slot < 0)
         return true;
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> selected = level->GetSelectedUnit();
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> selected = level->Units().GetSelectedUnit();
     if (selected)
         selected->targetInUse = 0;
     inventory->UseItemAt(slot);
@@ -345,7 +345,7 @@ void CMenuMapIconButton::Draw(Engine::Controls::CControlsDrawContext& context)
     CAnimSpriteInstance* avatars = FindLoadedSprite("spr/controls.spr", kMapAvatarsSprite);
     if (!avatars || avatars->GetFrameCount() <= 0)
         return;
-    for (const auto& [id, unit] : level->GetUnits()) {
+    for (const auto& [id, unit] : level->Units().GetUnits()) {
         if (!unit.IsAlive())
             continue;
         const Engine::Geometry::CVector2 world = level->Navigation().CellToWorld(unit->position.x, unit->position.y);

@@ -9,7 +9,7 @@ bool CMenuUnitDashboardController::IsActiveButton(int32_t id)
 {
     if (!model)
         return false;
-    Engine::ref_ptr<HotelObjects::CHotelUnit> selected = model->GetSelectedUnit();
+    Engine::ref_ptr<HotelObjects::CHotelUnit> selected = model->Units().GetSelectedUnit();
     if (!selected.IsAlive() || selected->GetId() != id)
         return false;
     activeId = id;

@@ -233,7 +233,7 @@ void CMenuDogHintButton::Update(double time, double dt)
             }
             if (shownFill > 0.99f) {
                 if (level)
-                    level->PlaySound(kGetHintSound);
+                    level->Sounds().PlaySound(kGetHintSound);
                 if (Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager())
                     AddMessage(locale->FindStringText(kAddOneBoneText));
             }

@@ -276,7 +276,7 @@ void CHotelGameLevelDlg::SetupUnitIcons(const int32_t states[2][3], const bool a
             button->needStars[need] = states[k][need];
             button->needHint[need] = level->TutorialFlags().IsNeedHighlighted(need);
         }
-        if (Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(kFirstUnitIcon + k))
+        if (Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->Units().FindUnit(kFirstUnitIcon + k))
             button->helpText = unit->GetName();
     }
 }

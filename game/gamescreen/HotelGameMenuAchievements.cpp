@@ -51,7 +51,7 @@ void CHotelGameMenu::ShowTutorialBalloon(const char* key)
     }
     // 1. The balloon's sound.
     if (m_level)
-        m_level->PlaySound(kBalloonSound);
+        m_level->Sounds().PlaySound(kBalloonSound);
     // 2. The text is taken anew (its printing restarts with it).
     if (auto* text = m_hintReminder->GetChildByIDAs<CMenuStatic>(kBalloonText))
         text->SetTextW(locale->FindStringText(key));

@@ -146,7 +146,7 @@ void CHotelGameMenu::HelpTextStep(double dt)
             mixin->printingEffect.time = 0.0;
             mixin->printingEffect.finished = 0;
         }
-        m_level->PlaySound(kHelpCornerTutorialAppearSound);
+        m_level->Sounds().PlaySound(kHelpCornerTutorialAppearSound);
         SetHelpVisibility(true, true);
         RemeasureHelp(dt);
         // A new text opens the folded balloon.
@@ -197,7 +197,7 @@ bool CHotelGameMenu::OnShowHelp(const Engine::ref_ptr<CMenuButton>& /*button*/)
 bool CHotelGameMenu::OnHelperPicture(const Engine::ref_ptr<CMenuButton>& /*button*/)
 {
     if (m_level)
-        if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = m_level->FindUnit(kHelpCornerGuideDog))
+        if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = m_level->Units().FindUnit(kHelpCornerGuideDog))
             m_level->Camera().CenterCameraOnObject(dog.Get());
     return true;
 }

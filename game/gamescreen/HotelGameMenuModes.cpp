@@ -476,13 +476,13 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
         close();
         if (level) {
             ref_ptr<HotelObjects::IGameObject> asked = level->PointerInput().GetActiveObject();
-            level->SelectUnit(asked.Get());
+            level->Units().SelectUnit(asked.Get());
             if (auto* unit = Engine::DynamicCast<HotelObjects::CHotelUnit>(asked.Get()))
                 level->Camera().CenterCameraOnObject(unit);
         }
         request(HotelGameScreen::kModePlay);
         if (level)
-            if (ref_ptr<HotelObjects::CHotelUnit> selected = level->GetSelectedUnit())
+            if (ref_ptr<HotelObjects::CHotelUnit> selected = level->Units().GetSelectedUnit())
                 selected->targetInUse = 0;
         CountButton(kCounterSelect);
         return;
@@ -613,12 +613,12 @@ void CHotelGameMenu::HandleResult(int32_t result, int32_t mode)
     if (result >= kFirstUnitIcon && result <= kLastHiddenUnitSlot) {
         if (!level || !level->inputEnabled || combine)
             return;
-        if (ref_ptr<HotelObjects::CHotelUnit> selected = level->GetSelectedUnit())
+        if (ref_ptr<HotelObjects::CHotelUnit> selected = level->Units().GetSelectedUnit())
             if (!selected->targetInUse)
                 selected->SetTargetObject(nullptr);
-        if (level->SelectUnitById(result))
+        if (level->Units().SelectUnitById(result))
             level->Interaction().ResetTalkState();
-        if (ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(result))
+        if (ref_ptr<HotelObjects::CHotelUnit> unit = level->Units().FindUnit(result))
             level->Camera().CenterCameraOnObject(unit.Get());
     }
     // Any other result is dropped.
@@ -651,8 +651,8 @@ void CHotelGameMenu::EndTalk()
 {
     CHotelLevel* level = m_level;
     if (level) {
-        ref_ptr<HotelObjects::CHotelUnit> first = level->FindUnit(level->Interaction().talkUnits[0]);
-        ref_ptr<HotelObjects::CHotelUnit> second = level->FindUnit(level->Interaction().talkUnits[1]);
+        ref_ptr<HotelObjects::CHotelUnit> first = level->Units().FindUnit(level->Interaction().talkUnits[0]);
+        ref_ptr<HotelObjects::CHotelUnit> second = level->Units().FindUnit(level->Interaction().talkUnits[1]);
         if (first && second) {
             first->AddFun(ModeIds::kTalkFun);
             second->AddFun(ModeIds::kTalkFun);

@@ -150,7 +150,7 @@ void CHotelGameMenu::ShowHintArrowDown(CMenuHintStatic* tip, int32_t placement, 
     Engine::Geometry::CPoint point;
     if (m_level && m_level->Help().GetActivePlaceHint(text, point) && !text.IsEmpty()) {
         if (!m_placeTipShown)
-            m_level->PlaySound(kTipsActivePlaceSound);
+            m_level->Sounds().PlaySound(kTipsActivePlaceSound);
         CAnimSpriteInstance* arrow = TipsControlsSprite(GetPartManager(), m_level, kTipsHintDownSprite);
         ShowTip(nullptr, text, arrow, tip, placement, point.x, point.y);
         m_placeTipShown = true;

@@ -206,7 +206,7 @@ void CHotelGamePart::InitLevelState()
         return;
     m_level->SyncRoomSprites();
     m_level->RefreshStartState();
-    m_level->PlaceUnitAtStart();
+    m_level->Units().PlaceUnitAtStart();
 }
 
 void CHotelGamePart::UnloadIntro()
@@ -577,7 +577,7 @@ bool CHotelGamePart::UpdateGame(double dt, double t)
         // The talk alone: the level's update rests meanwhile. The prompt it shows is the
         // talk's until it has faded out.
         m_promptAnswered = true;
-        m_level->UpdateTalk(dt, t);
+        m_level->Talk().UpdateTalk(dt, t);
         return true;
     case kModeVideo:
         // The message alone: the level's update rests meanwhile; its prompt as the talk's.
@@ -813,7 +813,7 @@ bool CHotelGamePart::GetCursor(Engine::Graphics::CAnimSpriteInstance*& sprite, i
 {
     // The item the selected character holds for use follows the pointer in place of the
     // cursor, until it flies to what it is used on.
-    const ref_ptr<HotelObjects::CHotelUnit> unit = m_level ? m_level->GetSelectedUnit() : nullptr;
+    const ref_ptr<HotelObjects::CHotelUnit> unit = m_level ? m_level->Units().GetSelectedUnit() : nullptr;
     const ref_ptr<HotelObjects::IGameObject> item = unit ? unit->GetTargetObject() : nullptr;
     if (!item || unit->targetInUse)
         return false;

@@ -71,7 +71,7 @@ void ReportButtonTrigger(CHotelLevel* level, bool set, int32_t buttonId)
     quests->SetTrigger(set, buttonId);
     if (!set)
         return;
-    const Engine::ref_ptr<CHotelUnit> dog = level->GetDog();
+    const Engine::ref_ptr<CHotelUnit> dog = level->Units().GetDog();
     if (dog && dog->hintTargetId == buttonId)
         quests->SetDogHintClock(0.0f);
 }
@@ -80,7 +80,7 @@ void ReportButtonTrigger(CHotelLevel* level, bool set, int32_t buttonId)
 template <class TPattern, class TButton>
 void GiveButtonOrderToSelected(CHotelLevel* level, TButton* button, bool dropped)
 {
-    const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
+    const Engine::ref_ptr<CHotelUnit> selected = level ? level->Units().GetSelectedUnit() : nullptr;
     if (!selected)
         return;
     level->Stations().CountDragOrder(dropped);
@@ -112,7 +112,7 @@ void CHotelFloorButton::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)
 void CHotelFloorButton::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_ptr<CHotelUnit> /*unit*/,
                                           CHotelRoom* /*room*/, bool dropped)
 {
-    const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
+    const Engine::ref_ptr<CHotelUnit> selected = level ? level->Units().GetSelectedUnit() : nullptr;
     if (!selected)
         return;
     level->Stations().CountDragOrder(dropped);

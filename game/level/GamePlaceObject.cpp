@@ -318,7 +318,7 @@ void CGamePlaceObject::GetCenter(CPoint& point, bool forDog, int32_t fromRoomId)
         point = CPoint{};
     }
     if (forDog && level)
-        point.y += level->GetDogOffset();
+        point.y += level->Units().GetDogOffset();
 }
 
 void CGamePlaceObject::Draw(float objectAlpha, Engine::Graphics::CDrawQueue& queue)

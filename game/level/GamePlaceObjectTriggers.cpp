@@ -237,10 +237,10 @@ bool CGamePlaceObject::ApplyItem(IGameObject* item, bool apply, uint8_t& failed,
         level->MiniGames().RequestForUse(answer.actionArg, answer.questStageIndex, answer.questIndex,
                                          answer.questKeyId);
     } else if (flags & kUseSendsUnit) {
-        const Engine::ref_ptr<CHotelUnit> selected = level->GetSelectedUnit();
+        const Engine::ref_ptr<CHotelUnit> selected = level->Units().GetSelectedUnit();
         const Engine::ref_ptr<IGameObject> target = level->Objects().GetObjectById(answer.actionArg);
         if (selected && target)
-            level->DeferOrder(selected.Get(), target.Get());
+            level->Units().DeferOrder(selected.Get(), target.Get());
         afterUse();
         quests->CompleteQuestAt(answer.questIndex, answer.inCurrentStage);
     }

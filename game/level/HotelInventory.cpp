@@ -118,7 +118,7 @@ bool CHotelInventory::RemoveItem(const IGameObject* item)
     // The characters let go of it.
     if (m_level)
         for (int32_t id : kCarriers) {
-            const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level->FindUnit(id);
+            const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level->Units().FindUnit(id);
             if (unit && unit->GetTargetObject().Get() == item)
                 unit->SetTargetObject(nullptr);
         }
@@ -220,7 +220,7 @@ void CHotelInventory::Serialize(::CArchive& archive)
 
 int32_t CHotelInventory::FindTargetItemIndex() const
 {
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level ? m_level->GetSelectedUnit() : nullptr;
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level ? m_level->Units().GetSelectedUnit() : nullptr;
     const ItemRef target = unit ? unit->GetTargetObject() : nullptr;
     if (!target)
         return -1;
@@ -236,7 +236,7 @@ bool CHotelInventory::IsItemHeld(int32_t index) const
         return false;
     const IGameObject* item = m_items[size_t(index)].Get();
     for (int32_t id : kCarriers) {
-        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level->FindUnit(id);
+        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level->Units().FindUnit(id);
         if (unit && unit->GetTargetObject().Get() == item)
             return true;
     }
@@ -253,7 +253,7 @@ void CHotelInventory::UseItemAt(int32_t index)
         m_level->Combine().AddItemToCombine(item.Get());
         return;
     }
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level->GetSelectedUnit();
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level->Units().GetSelectedUnit();
     if (!unit)
         return;
     unit->SetTargetObject(item.Get());
@@ -267,7 +267,7 @@ void CHotelInventory::UseItemAt(int32_t index)
 
 void CHotelInventory::ClearSelectedUnitTarget()
 {
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level ? m_level->GetSelectedUnit() : nullptr;
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level ? m_level->Units().GetSelectedUnit() : nullptr;
     if (!unit)
         return;
     unit->targetInUse = 0;
@@ -276,7 +276,7 @@ void CHotelInventory::ClearSelectedUnitTarget()
 
 void CHotelInventory::SetSelectedUnitTarget(IGameObject* item)
 {
-    if (const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level ? m_level->GetSelectedUnit() : nullptr)
+    if (const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level ? m_level->Units().GetSelectedUnit() : nullptr)
         unit->SetTargetObject(item);
 }
 
@@ -355,7 +355,7 @@ void CHotelInventory::AddItemWithFly(IGameObject* item, IGameObject* source, boo
     // How long the flight takes.
     const float duration = m_level->GetFloatSetting(fromMiniGame ? kFlyTimeMiniGame : kFlyTime);
     // The quest's sound, if one waits for this item.
-    m_level->PlayQuestSoundIfDue();
+    m_level->Sounds().PlayQuestSoundIfDue();
     // Behind the flights already queued.
     const double start = GetPendingFlightTime() + extraDelay;
     // From the source object while it lives, else from the item itself.

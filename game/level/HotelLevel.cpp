@@ -48,7 +48,6 @@ void CHotelLevel::Unload()
 
     m_combine->ReleaseItems();
     m_inventory.reset();
-    m_selectedUnit.Reset();
     m_traces.ReleaseRing();
 
     m_levelObjects.ReleaseTypedLists();
@@ -59,13 +58,10 @@ void CHotelLevel::Unload()
     m_pointerInput.DropSavedPattern();
     // Every object, then every unit, is told to let go before it is dropped.
     m_levelObjects.ShutdownObjects();
-    for (auto& [id, unit] : m_units)
-        unit->Shutdown();
-    m_units.clear();
+    m_unitsPart.Unload();
     // The lists that still hold objects go with them, so that no object outlives the scene
     // file its links point into.
     m_levelObjects.ReleaseObjects();
-    m_destinationPoint.Reset();
 
     // The path finder's search memory, the wall masks.
     m_navigation.Unload();
@@ -117,48 +113,4 @@ void CHotelLevel::GetScreenSize(int32_t& width, int32_t& height) const
 CPoint CHotelLevel::GetDrawOffset() const
 {
     return m_camera->GetDrawOffset();
-}
-
-// ---- Units ----
-
-void CHotelLevel::AddUnit(CHotelUnit* unit)
-{
-    // Assigning releases a unit held under the id before.
-    m_units[unit->id] = unit;
-}
-
-Engine::ref_ptr<CHotelUnit> CHotelLevel::FindUnit(int32_t id) const
-{
-    auto found = m_units.find(id);
-    return found == m_units.end() ? ref_ptr<CHotelUnit>() : found->second;
-}
-
-Engine::ref_ptr<CHotelUnit> CHotelLevel::GetDog() const { return FindUnit(HotelObjects::kDogId); }
-
-bool CHotelLevel::SelectUnit(IGameObject* object)
-{
-    if (m_pointerInput.IsDragOrDropActive())
-        return false;
-    if (!object || (object->flagWord & HotelObjects::kFlagUnit) == 0 || object->GetRefCount() <= 0)
-        return false;
-    auto* unit = static_cast<CHotelUnit*>(object);
-    ref_ptr<CHotelUnit> previous = m_selectedUnit.Lock();
-    if (previous.Get() == unit)
-        return false;
-    const int32_t bit = unit->id - HotelObjects::kUnitMaskBase;
-    if (bit < 0 || bit >= 32 || (selectableUnitsMask & (1 << bit)) == 0)
-        return false;
-    unit->Select();
-    if (previous)
-        previous->selected = 0;
-    m_selectedUnit = unit;
-    if (m_tutorial)
-        m_tutorial->OnUnitSelected(unit->id);
-    return true;
-}
-
-bool CHotelLevel::SelectUnitById(int32_t id)
-{
-    ref_ptr<CHotelUnit> unit = FindUnit(id);
-    return unit && SelectUnit(unit.Get());
 }

@@ -56,6 +56,7 @@
 #include "game/level/LevelScreenSteps.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
+#include "game/level/LevelSounds.h"
 #include "game/level/LevelStations.h"
 #include "game/level/LevelTutorialFlags.h"
 #include "game/level/LevelVideoMessages.h"
@@ -73,6 +74,7 @@
 #include "game/level/LevelCamera.h"
 #include "game/level/LevelTalk.h"
 #include "game/level/LevelTraces.h"
+#include "game/level/LevelUnits.h"
 #include "game/level/SceneObjects.h"
 
 class CHotelPartManager;
@@ -133,7 +135,6 @@ public:
     // state, and two units moved off places where they must not stand.
     void SyncRoomSprites();
     void RefreshStartState();
-    void PlaceUnitAtStart();
     // ---- State the saved game carries that no other part of the level keeps (levelsave) ----
     // Read from a saved game: the game screen opens the goals dialog again at start.
     bool reopenGoalsDialog = false;
@@ -197,23 +198,9 @@ public:
     // ---- World building from the scene layers ----
     void LoadRoomsAndPortals(CPlaceFileLayer* rooms, CPlaceFileLayer* snowMasks);
 
-    // ---- Units ----
-    // Enters the unit under its id; a unit already there is released.
-    void AddUnit(HotelObjects::CHotelUnit* unit);
-    ref_ptr<HotelObjects::CHotelUnit> FindUnit(int32_t id) const;
-    ref_ptr<HotelObjects::CHotelUnit> GetDog() const;
-    const std::map<int32_t, ref_ptr<HotelObjects::CHotelUnit>>& GetUnits() const { return m_units; }
-    // The selected unit while it lives.
-    ref_ptr<HotelObjects::CHotelUnit> GetSelectedUnit() const { return m_selectedUnit.Lock(); }
-    // Makes the object the selected unit. Refused (false) while the pointer drags a unit or a
-    // drop order runs, when it is no unit, is already selected, is dead, or its bit in the
-    // selectable-units mask is clear.
-    bool SelectUnit(IGameObject* object);
-    bool SelectUnitById(int32_t id);
-    const ref_ptr<HotelObjects::CHotelUnitDestPoint>& GetDestinationPoint() const { return m_destinationPoint; }
-    int32_t GetDogOffset() const { return m_dogOffset; }
-    const float* GetNeedChargeTimes() const { return m_needChargeTimes; }
-    const float* GetNeedUseTimes() const { return m_needUseTimes; }
+    // ---- Units (CLevelUnits, LevelUnits.cpp): the three units, the selection, their orders ----
+    CLevelUnits& Units() { return m_unitsPart; }
+    const CLevelUnits& Units() const { return m_unitsPart; }
 
     // ---- Rooms and portals (CLevelRooms): the room table, the portals, the room graph, the
     //      lookups and path search over them and the reveals ----
@@ -231,7 +218,6 @@ public:
     IHotelTutorial* GetTutorial() const { return m_tutorial.get(); }
     // The fire in the fireplace and its firewood (LevelFireplace.h).
     CLevelFireplace& Fireplace() { return m_fireplace; }
-    int32_t selectableUnitsMask = HotelObjects::kAllUnitsMask;
 
     // ---- The scene objects' own sub-scenes (CLevelObjectScenes, LevelObjectScenes.cpp) ----
     CLevelObjectScenes& ObjectScenes() { return m_objectScenes; }
@@ -242,21 +228,6 @@ private:
 public:
 
     // ---- What the tutorial's steps ask of the level (LevelTutorialSteps.cpp) ----
-    // The unit gets a follow order toward the object targetId (follow), or its follow order
-    // ends (not follow); the dog told to follow with indicate shows the target. The two points
-    // and the two numbers after indicate are passed by the tutorial as (0, 0) and 0, -1.
-    void SetUnitFollow(int32_t unitId, bool follow, int32_t targetId, bool indicate, int32_t reserved1,
-                       int32_t reserved2, const Engine::Geometry::CVector2& point1,
-                       const Engine::Geometry::CVector2& point2);
-    // The unit's always-stand flag (it does not wander by itself); the dog told to stand also
-    // drops its current order.
-    void SetUnitAlwaysStand(int32_t unitId, bool alwaysStand);
-    // The dog's bark hint on or off.
-    void SetDogBarkEnabled(bool enabled);
-    // The dog is handed the objects to show: its item balloon shows them (none: it shows none).
-    void SendDogToHelpObjects(const std::vector<int32_t>& ids, int32_t extra);
-    // The unit drops its order and walks to the object.
-    void SendUnitToObject(int32_t unitId, int32_t objectId);
     // Whether the tutorial text is still appearing (the game menu's; refused and false while the
     // interface does not report it).
     bool IsTutorialTextAppearing() const;
@@ -308,8 +279,6 @@ private:
     CLevelScreenSteps m_screenSteps{*this};
 
 public:
-    // Step 18: the named tuning values pushed into every unit.
-    void UpdateUnitTuning();
     // A named int that other steps divide by: a value below 1 is logged and taken as 1.
     int32_t GetDivisorSetting(const char* name) const;
 
@@ -335,11 +304,8 @@ public:
     float discoMixTarget = 0.0f;
     float needDecayRates[HotelLevel::kNeedCount] = {};
     float needHintTimeShift = 1.0f;
-    // An order for a unit once it has stopped working.
-    void DeferOrder(HotelObjects::CHotelUnit* unit, IGameObject* target);
     // The hint sparkle of the active rooms in view (RoomTriggers.cpp).
     void ShowActiveObjectHints();
-    bool HasDeferredOrder() const { return m_deferredOrder; }
 
     // ---- Camera (LevelCamera.h) ----
     CLevelCamera& Camera() { return *m_camera; }
@@ -357,37 +323,27 @@ private:
 
 public:
     // ---- Queries and services (LevelQueries.cpp, LevelObjectServices.cpp) ----
-    void SetUnitHintMask(int32_t mask, int32_t value);
     // The game part runs a loading pass without progress after its next update, in which the
     // textures follow their needed flags.
     void RequestLoadingPass();
-    void PlaySound(const char* id);
-    // ---- What the units' commands ask of the level (LevelCommandServices.cpp) ----
-    // The effect at its volume x the factor and its pan + the offset.
-    void PlaySoundEx(const char* id, float volumeFactor, float panOffset);
-    void StopSound(const char* id);
-    bool IsFXPlaying(const char* id);
-    void AdjustSound(const char* id, float factor, float panOffset);
-    // The effect with the whole play-parameter record (the ambient sounds loop theirs).
-    void PlaySoundEx(const char* id, const Engine::Sound::CPlayParams& params);
-    // Every ambient-sound object's volume first, then each one's playback, so a group's head
-    // sees the current volumes of its whole group.
-    void UpdateAmbientSounds();
+    // ---- Sound effects, the ambient sounds' step, the quests' sound (CLevelSounds,
+    //      LevelSounds.cpp) ----
+    CLevelSounds& Sounds() { return m_sounds; }
+
+private:
+    CLevelSounds m_sounds{*this};
+
+public:
     // Runs the tutorial's step unless it is through; done receives the step's done byte.
     void UpdateTutorial(bool& done, double t, double dt);
     void DelayNextDogHint();
     void UpdateScrollLimits();
-    // Wakes the character of the mask's highest bit at the object (a mask of 0 does nothing).
-    void WakeUnitAtObject(int32_t unitMask, int32_t objectId);
     int32_t GetPendingVideoId() const;
     // A quest or an item asks for the video message of that id; the game screen plays it once
     // nothing flies into the inventory any more.
     void RequestVideoMessage(int32_t videoId) { m_videos.Request(videoId); }
     // Leaving the combine mode (the game screen's, the units'): see CLevelCombine.
     void EndCombineMode();
-    // Plays "quest" when the quest manager's sound clock has passed a second, and restarts
-    // that clock (an item starting its flight into the inventory).
-    void PlayQuestSoundIfDue();
 
     // ---- Used and consumed objects (CLevelConsume, LevelConsume.cpp) ----
     CLevelConsume& Consume() { return m_consume; }
@@ -442,19 +398,8 @@ private:
     CLevelFlights m_flights{*this};
 
 public:
-
-    // ---- Where a unit stops to talk to another (LevelTalkPosition.cpp) ----
-    // Moves the target (cells) onto the first free cell of a circle around it, tried from the
-    // walker's side on: "TALK_POSITION_RADIUS_GOOD" cells away, in "TALK_POSITION_ANGLE_STEPS"
-    // steps of which all but the last are tried. A cell outside the grid counts as blocked;
-    // with every candidate blocked the target stays as it was.
-    void FindTalkPosition(const Engine::Geometry::CVector2& walker, Engine::Geometry::CVector2& target) const;
-
     // ---- The talk between two units (LevelTalk.h) ----
     CLevelTalk& Talk() { return *m_talk; }
-    // The interaction modes' ask dialog and the game screen's talk mode reach it here.
-    void BringUnitsTogether();
-    void UpdateTalk(double dt, double time);
 
 private:
     std::unique_ptr<CLevelTalk> m_talk;
@@ -495,16 +440,6 @@ private:
 public:
     // ---- End of the intro ----
     // ---- The services the quests and units ask (LevelQuestServices.cpp) ----
-    // Every unit holding a floor button (its pattern of kind 9) is asked to end that pattern.
-    void FinishPatternsOfKind9();
-    // The help balloon of each unit of the mask (bits 0 to 5: 50001 to 50006) gets or loses the
-    // help item of the text; see LevelQuestServices.cpp for what the three values mean.
-    void SetUnitsHelpItem(bool on, int32_t unitMask, const Engine::CString& text, int32_t hideTime,
-                          int32_t showTime, int32_t radius, bool objectSet, int32_t objectId, float delay,
-                          const std::vector<int32_t>* rooms);
-    // A click selected a unit: counted for the play statistics.
-    void CountUnitClick() { ++unitClickCount; }
-    int32_t unitClickCount = 0;
 
 private:
     // Owner, resources and scene.
@@ -526,15 +461,8 @@ private:
     // withdraw their requests from it).
     CLevelNavigation m_navigation{*this};
 
-    // Units.
-    std::map<int32_t, ref_ptr<HotelObjects::CHotelUnit>> m_units;
-    Engine::weak_ptr<HotelObjects::CHotelUnit> m_selectedUnit;
-    ref_ptr<HotelObjects::CHotelUnitDestPoint> m_destinationPoint;
-    int32_t m_dogOffset = 0;
-    float m_needChargeTimes[HotelLevel::kNeedCount] = {HotelLevel::kDefaultNeedTime, HotelLevel::kDefaultNeedTime,
-                                                       HotelLevel::kDefaultNeedTime};
-    float m_needUseTimes[HotelLevel::kNeedCount] = {HotelLevel::kDefaultNeedTime, HotelLevel::kDefaultNeedTime,
-                                                    HotelLevel::kDefaultNeedTime};
+    // Units (after the path finder: their movers withdraw their requests from it).
+    CLevelUnits m_unitsPart{*this};
 
     // Objects.
     CLevelObjects m_levelObjects{*this};
@@ -566,17 +494,11 @@ private:
     void UpdateActiveObjects(double dt, double t);
     void UpdateRoofPartsAndUnits(double dt, double t);
     void UpdatePendingObjectUse();
-    void UpdateDeferredOrder();
     void UpdateDiscoMix(double dt);
 
     IHotelGameScreen* m_gameScreen = nullptr;
     CLevelDiagnostics m_diagnostics{*this};
     int32_t m_triggerDepth = 0;
-
-    // Deferred order.
-    bool m_deferredOrder = false;
-    Engine::weak_ptr<HotelObjects::CHotelUnit> m_deferredUnit;
-    Engine::weak_ptr<IGameObject> m_deferredTarget;
 
     // ---- Drawing: the frame, the world pass and the rooms' depth order (LevelDraw.cpp,
     // WorldDrawPass.cpp, LevelDrawRooms.cpp) ----

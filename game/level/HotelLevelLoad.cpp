@@ -35,7 +35,6 @@
 using namespace HotelLevel;
 using Engine::CString;
 using Engine::Geometry::CVector2;
-using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
 
 namespace {
@@ -136,46 +135,14 @@ bool CHotelLevel::Load()
     m_camera->SetCameraPosition({active.x - screen.x - float(width - dialogWidth) * 0.5f,
                                  active.y - screen.y - float(height - dialogHeight) * 0.5f});
 
-    // 17. Need times.
-    for (int32_t i = 0; i < kNeedCount; ++i) {
-        m_needUseTimes[i] = GetFloatSetting(Engine::FormatString(kChipsUseTimeNeedFormat, i).c_str());
-        m_needChargeTimes[i] = GetFloatSetting(Engine::FormatString(kChipsChargeTimeNeedFormat, i).c_str());
-    }
-
-    // 18. Units: all three at the start cell, leaving one after another.
-    for (int32_t i = 0; i < HotelObjects::kUnitCount; ++i) {
-        ref_ptr<CHotelUnit> unit(new CHotelUnit(this, HotelObjects::kFirstCharacterId + i));
-        unit->walkSpeed = GetFloatSetting(kGameUnitSpeed);
-        unit->walkAnimationRate = GetFloatSetting(kGameUnitWalkFps) * unit->walkSpeed;
-        if (i == 2)
-            unit->flagWord |= HotelObjects::kFlagNotHoverable | HotelObjects::kFlagNotCapturable;
-        const CVector2& gridOrigin = m_navigation.GetGridOrigin();
-        unit->startCell = {(start.x + 2.0f * start.y - gridOrigin.x) * 0.03125f,
-                           (start.y - start.x * 0.5f - gridOrigin.y) * 0.0625f};
-        // The units stand on their start cell from the load on; otherwise they would wait at
-        // cell (0, 0), outside the world's rooms, until something moved them.
-        unit->position = unit->startCell;
-        unit->rememberedCell = unit->startCell;
-        unit->needChargeTimes = m_needChargeTimes;
-        unit->needUseTimes = m_needUseTimes;
-        const float pauseMax = GetFloatSetting(kUnitStartPauseMax);
-        const float pauseMin = GetFloatSetting(kUnitStartPauseMin);
-        float pause = pauseMin;
-        if (pauseMin != pauseMax)
-            pause = pauseMin + float(double(m_random.Next()) / 4294967295.0) * (pauseMax - pauseMin);
-        unit->startDelay = float(i + 1) * pause;
-        AddUnit(unit.Get());
-    }
-
-    // 19.-20. The walk-target marker and the dog's offset.
-    m_destinationPoint = new HotelObjects::CHotelUnitDestPoint(this);
-    m_dogOffset = GetIntSetting(kGameUnitDogLocationOffset);
+    // 17.-20. Need times, the three units, the walk-target marker and the dog's offset.
+    m_unitsPart.Load(start);
 
     // 21. The characters' dance steps.
     m_dance.Load();
 
     // 22. The second character is selected.
-    SelectUnitById(kStartSelectedUnitId);
+    m_unitsPart.SelectUnitById(kStartSelectedUnitId);
 
     // 23. Quests.
     if (IHotelStoryMaker* story = GetStoryMaker())

@@ -96,7 +96,7 @@ bool CHotelRefregiratorStation::Update(double dt, double time)
 {
     const bool open = !m_on.IsEmpty() && (activated || updatedThisStep);
     if (open != doorOpen && level)
-        level->PlaySound(open ? kFridgeOpenSound : kFridgeCloseSound);
+        level->Sounds().PlaySound(open ? kFridgeOpenSound : kFridgeCloseSound);
     doorOpen = open;
     return CGamePlaceObject::Update(dt, time);
 }
@@ -233,7 +233,7 @@ void CHotelStation::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_
 {
     if (!level)
         return;
-    const Engine::ref_ptr<CHotelUnit> selected = level->GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> selected = level->Units().GetSelectedUnit();
     if (!selected)
         return;
     if (!HasFreePlace() && !FreePlaceOfIdleUnit())
@@ -389,7 +389,7 @@ void CHotelTurntableStation::ResumeMusic()
 void CHotelTurntableStation::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<CHotelUnit> unit,
                                                CHotelRoom* unitRoom, bool dropped)
 {
-    const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
+    const Engine::ref_ptr<CHotelUnit> selected = level ? level->Units().GetSelectedUnit() : nullptr;
     const Engine::ref_ptr<IGameObject> carried = selected ? selected->GetTargetObject() : nullptr;
     // Only a record takes the place of the record on the turntable: any other item stays
     //    where it is, and the record stays on.

@@ -25,7 +25,7 @@ HotelCommands::CMoveCommand* CHotelUnitDestPoint::GetTargetCommand() const
 {
     if (!m_level)
         return nullptr;
-    const Engine::ref_ptr<CHotelUnit> unit = m_level->GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> unit = m_level->Units().GetSelectedUnit();
     if (!unit || !unit->GetPattern() || unit->GetPattern()->GetCommands().empty())
         return nullptr;
     HotelCommands::CBaseComand* command = unit->GetPattern()->GetCurrentCommand();

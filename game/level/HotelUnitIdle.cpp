@@ -83,7 +83,7 @@ void CHotelUnit::StartTalk()
     // Only a point both stand at: two units that have never chosen one do not meet.
     if (!m_lastPOI)
         return;
-    for (const auto& [id, other] : level->GetUnits()) {
+    for (const auto& [id, other] : level->Units().GetUnits()) {
         if (!other || other.Get() == this || other->isDog || other->HasPattern() || other->state != kUnitStanding)
             continue;
         if (other->m_currentPOI.Get() != m_lastPOI.Get())
@@ -204,7 +204,7 @@ void CHotelUnit::FollowHintTarget()
     poiWait = level->GetRandom().RangeFloat(low, high);
     // A live unit is followed; a negative id walks to the hint's point; else the object.
     HotelPatterns::CBasePattern* pattern = nullptr;
-    const Engine::ref_ptr<CHotelUnit> other = hintTargetId >= 0 ? level->FindUnit(hintTargetId) : nullptr;
+    const Engine::ref_ptr<CHotelUnit> other = hintTargetId >= 0 ? level->Units().FindUnit(hintTargetId) : nullptr;
     if (other && other.Get() != this) {
         pattern = new HotelPatterns::CFollow(this, true, other.Get());
     } else if (hintTargetId < 0) {

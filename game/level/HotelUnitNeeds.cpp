@@ -47,9 +47,9 @@ bool CHotelUnit::RaiseNeed(int32_t need, float amount, float factor)
             percent = -percent;
         const Engine::CString amountText = Engine::FormatString("%s%d%%", percent > 0 ? "+" : "", percent);
         if (level && after == 1)
-            level->PlaySound(kStarOneSound);
+            level->Sounds().PlaySound(kStarOneSound);
         else if (level && after == 2)
-            level->PlaySound(kStarTwoSound);
+            level->Sounds().PlaySound(kStarTwoSound);
         AddMessage(title, amountText);
     }
     return answer;
@@ -162,7 +162,7 @@ void CHotelUnit::UpdateChargeGauges(float dt, int32_t chargedNeed)
         if (chargeGauge[i] > 1.0f) {
             chargeGauge[i] = 1.0f;
             if (!chargeFull[i] && selected && level)
-                level->PlaySound(kGaugeFullSounds[i]);
+                level->Sounds().PlaySound(kGaugeFullSounds[i]);
             chargeFull[i] = 1;
         }
     }

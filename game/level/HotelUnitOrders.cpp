@@ -23,7 +23,7 @@ void CHotelUnit::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameOb
         return;
     // A clicked unit becomes the selected one; this unit gets no order.
     if (IsAlive(object) && (object->flagWord & kFlagUnit) != 0) {
-        level->SelectUnit(object.Get());
+        level->Units().SelectUnit(object.Get());
         if (IHotelGameScreen* screen = level->GetGameScreen()) {
             const int32_t mode = screen->GetMode();
             if (mode != HotelLevel::kModePlay) {
@@ -34,10 +34,10 @@ void CHotelUnit::UseBySelectedUnit(int32_t x, int32_t y, Engine::ref_ptr<IGameOb
         } else {
             level->Diagnostics().RefuseOnce("SetScreenMode", "the game screen's mode word");
         }
-        if (const Engine::ref_ptr<CHotelUnit> selectedUnit = level->GetSelectedUnit())
+        if (const Engine::ref_ptr<CHotelUnit> selectedUnit = level->Units().GetSelectedUnit())
             selectedUnit->on = 0;
-        level->CountUnitClick();
-        level->PlaySound(kUnitClickSound);
+        level->Units().CountUnitClick();
+        level->Sounds().PlaySound(kUnitClickSound);
         return;
     }
     // Any other object decides the order itself.

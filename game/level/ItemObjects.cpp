@@ -29,7 +29,7 @@ void CInventoryItem::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref
     if (!level)
         return;
     // The unit sent to it.
-    const Engine::ref_ptr<CHotelUnit> unit = level->GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> unit = level->Units().GetSelectedUnit();
     // A drop of the dragged unit counts once; the unit's own order stays with it.
     level->PointerInput().SetUnitDragging(false, dropped);
     if (!unit)
@@ -107,7 +107,7 @@ void CSpecialItem::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_p
 {
     if (!level)
         return;
-    const Engine::ref_ptr<CHotelUnit> unit = level->GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> unit = level->Units().GetSelectedUnit();
     if (!IsLiveUnit(unit))
         return;
     level->PointerInput().SetUnitDragging(false, dropped);

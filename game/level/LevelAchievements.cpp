@@ -179,11 +179,11 @@ void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
     // The sound; every kind but bones cheers the selected unit up first.
     if (kind == kBoneKind) {
         m_level.firstBoneFound = true;
-    } else if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level.GetSelectedUnit()) {
+    } else if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().GetSelectedUnit()) {
         unit->OnFunAchievementPickup();
     }
     if (const char* sound = PickUpSound(kind))
-        m_level.PlaySound(sound);
+        m_level.Sounds().PlaySound(sound);
     // Bones are the dog hint's: counted, and the counter takes the bone.
     if (kind == kBoneKind) {
         HotelLevel::CountOne(m_level.bonesCollected);
@@ -293,7 +293,7 @@ void CLevelAchievements::UpdateFireworks(double dt)
     const float volume = 1.0f - clock / m_level.GetFloatSetting(kFireworkDecayTime);
     if (!(volume > 0.0f))
         return;
-    m_level.PlaySoundEx((m_level.GetRandom().Next() & 1u) ? "firework1" : "firework2", volume, 0.0f);
+    m_level.Sounds().PlaySoundEx((m_level.GetRandom().Next() & 1u) ? "firework1" : "firework2", volume, 0.0f);
     if (IHotelGameInterface* menu = m_level.GetGameInterface())
         menu->LaunchFireworks();
 }

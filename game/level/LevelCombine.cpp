@@ -38,14 +38,14 @@ void CLevelCombine::AddItemToCombine(IGameObject* item)
     IHotelQuestManager* quests = m_level.GetQuestManager();
     const bool wanted = place && quests && quests->CanJoinCombineSet(m_list.GetItemIds(), item->id);
     if (!wanted) {
-        m_level.PlaySound(kWrongSound);
+        m_level.Sounds().PlaySound(kWrongSound);
         return;
     }
     if (!m_list.Contains(place) && m_list.GetCount() >= kCombineItems) {
         // The combine row has no slot for another item.
         CLog::Get().WriteLine("CHotelLevel::AddItemToCombine(%d) : REFUSED : the combine row holds %d items at most",
                               item->id, int32_t(kCombineItems));
-        m_level.PlaySound(kWrongSound);
+        m_level.Sounds().PlaySound(kWrongSound);
         return;
     }
     m_list.AddItemOnce(place);
@@ -62,7 +62,7 @@ void CLevelCombine::TryCombine()
     int32_t result = -1;
     if (!quests->OnItemsCombined(m_list.GetItemIds(), result))
         return;
-    m_level.PlaySound(kCombineOkSound);
+    m_level.Sounds().PlaySound(kCombineOkSound);
     m_resultId = result;
     StartCombineAnimation(m_level.GetFloatSetting(kCombineTime));
     if (IHotelTutorial* tutorial = m_level.GetTutorial())

@@ -23,7 +23,7 @@ void CLevelConsume::ReleaseObjectFromCharacters(const IGameObject* object)
     if (!object)
         return;
     for (const int32_t characterId : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
-        if (const Engine::ref_ptr<HotelObjects::CHotelUnit> character = m_level.FindUnit(characterId))
+        if (const Engine::ref_ptr<HotelObjects::CHotelUnit> character = m_level.Units().FindUnit(characterId))
             if (character->GetTargetObject().Get() == object) {
                 character->targetInUse = 0;
                 character->SetTargetObject(nullptr);
@@ -33,7 +33,7 @@ void CLevelConsume::ReleaseObjectFromCharacters(const IGameObject* object)
 void CLevelConsume::ClearCarriedItems()
 {
     for (const int32_t characterId : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
-        if (const Engine::ref_ptr<HotelObjects::CHotelUnit> character = m_level.FindUnit(characterId))
+        if (const Engine::ref_ptr<HotelObjects::CHotelUnit> character = m_level.Units().FindUnit(characterId))
             if (character->GetTargetObject().IsAlive() && character->targetInUse == 0)
                 character->SetTargetObject(nullptr);
 }

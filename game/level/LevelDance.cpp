@@ -42,7 +42,7 @@ void CLevelDance::Load()
     const std::vector<Engine::CString> scripts = ReadDanceScripts(kDanceFile);
     for (int32_t i = 0; i < kDancingCharacters; ++i) {
         const int32_t unitId = HotelObjects::kFirstCharacterId + i;
-        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.FindUnit(unitId);
+        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().FindUnit(unitId);
         if (!unit)
             continue;
         if (size_t(i) >= scripts.size()) {

@@ -112,7 +112,7 @@ bool CLevelDogHint::IsDogBusy() const
     IHotelQuestManager* quests = m_level.GetQuestManager();
     if (quests && quests->GetStageHintTime() < quests->GetDogHintClock())
         return true;
-    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
+    const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog();
     return dog && (dog->hintActive || dog->hintShown);
 }
 
@@ -141,7 +141,7 @@ void CLevelDogHint::UseDogHint()
     dogHintRequested = true;
     // The dog drops what it follows (the hinted object too) and its order; its record of
     // a shown hint stays.
-    if (const ref_ptr<CHotelUnit> dog = m_level.GetDog()) {
+    if (const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog()) {
         dog->SetHintTarget(0, false, 0, false, false, CVector2{}, CVector2{});
         dog->CancelCommand(false);
     }
@@ -184,7 +184,7 @@ void CLevelDogHint::ClearDogHintObject()
 
 bool CLevelDogHint::IsInputLocked() const
 {
-    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
+    const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog();
     return dog && dog->isDog && dog->hintActive && dog->hintCamera && !dog->hintGlided;
 }
 
@@ -217,7 +217,7 @@ void CLevelDogHint::DrawBoneFlights()
 void CLevelDogHint::SendDogWithHint(int32_t targetId, const std::vector<int32_t>& items, int32_t /*unitIndex*/,
                                     bool hasPoint, const CVector2& targetPoint, const CVector2& cameraPoint)
 {
-    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
+    const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog();
     if (!dog)
         return;
     // The dog leads with the camera; its balloon shows the hint's items.
@@ -230,7 +230,7 @@ void CLevelDogHint::Update()
     IHotelQuestManager* quests = m_level.GetQuestManager();
     if (!m_level.dogHintOn || !quests)
         return;
-    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
+    const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog();
     if (!dog)
         return;
     // No hint due: whatever the dog shows is withdrawn (once; the follow order restarts the
@@ -304,7 +304,7 @@ bool CLevelDogHint::SendDogThroughTeleports(const ref_ptr<IGameObject>& object,
                                             const std::vector<CHotelPortal*>& portals, std::vector<int32_t>& items,
                                             int32_t unitIndex)
 {
-    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
+    const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog();
     ref_ptr<IGameObject> first;
     for (CHotelPortal* portal : portals) {
         const ref_ptr<IGameObject> teleport = portal ? portal->GetTeleport() : nullptr;
@@ -337,7 +337,7 @@ bool CLevelDogHint::SendDogThroughTeleports(const ref_ptr<IGameObject>& object,
 void CLevelDogHint::AutoApply()
 {
     IHotelQuestManager* quests = m_level.GetQuestManager();
-    const ref_ptr<CHotelUnit> dog = m_level.GetDog();
+    const ref_ptr<CHotelUnit> dog = m_level.Units().GetDog();
     if (!dog)
         return;
     const int32_t target = dog->hintActive ? dog->hintTargetId : -1;
@@ -352,8 +352,8 @@ void CLevelDogHint::AutoApply()
     if (target < 0 && items.empty())
         return;
     if (character >= 0)
-        m_level.SelectUnitById(HotelObjects::kFirstCharacterId + character);
-    const ref_ptr<CHotelUnit> selected = m_level.GetSelectedUnit();
+        m_level.Units().SelectUnitById(HotelObjects::kFirstCharacterId + character);
+    const ref_ptr<CHotelUnit> selected = m_level.Units().GetSelectedUnit();
     // A unit still at work (carrying out an order) is left to finish it.
     if (!selected || selected->HasPattern())
         return;

@@ -46,13 +46,13 @@ CVector2 CLevelPointerInput::UnitBasePoint(const CHotelUnit& unit) const { retur
 
 Engine::ref_ptr<IGameObject> CLevelPointerInput::GetSelectedUnitTarget() const
 {
-    const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     return unit ? unit->GetTargetObject() : ref_ptr<IGameObject>();
 }
 
 void CLevelPointerInput::ClearHeldItem()
 {
-    if (const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit()) {
+    if (const ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit()) {
         unit->targetInUse = 0;
         unit->SetTargetObject(nullptr);
     }
@@ -84,12 +84,12 @@ CVector2 CLevelPointerInput::GetReleasedUnitPoint() const { return m_state.relea
 
 bool CLevelPointerInput::IsUnitUnderCursor(const CHotelUnit* unit) const
 {
-    return m_state.dragging && unit && m_level.GetSelectedUnit().Get() == unit;
+    return m_state.dragging && unit && m_level.Units().GetSelectedUnit().Get() == unit;
 }
 
 bool CLevelPointerInput::IsDraggedUnit(const CHotelUnit* unit) const
 {
-    return m_state.dropOrder && unit && m_level.GetSelectedUnit().Get() == unit;
+    return m_state.dropOrder && unit && m_level.Units().GetSelectedUnit().Get() == unit;
 }
 
 void CLevelPointerInput::ResetPointerPress()
@@ -134,14 +134,14 @@ bool CLevelPointerInput::GrabUnit(bool repeat, IGameObject* pressed, const CPoin
     auto* unit = static_cast<CHotelUnit*>(pressed);
     // 1. Another unit: the selected one lets go of an item that is not on its way, and the
     //    pressed one is selected with its order cancelled.
-    if (m_level.GetSelectedUnit().Get() != unit) {
-        if (const ref_ptr<CHotelUnit> previous = m_level.GetSelectedUnit())
+    if (m_level.Units().GetSelectedUnit().Get() != unit) {
+        if (const ref_ptr<CHotelUnit> previous = m_level.Units().GetSelectedUnit())
             if (!previous->targetInUse)
                 previous->SetTargetObject(nullptr);
-        m_level.SelectUnit(unit);
+        m_level.Units().SelectUnit(unit);
         unit->CancelCommand(false);
     }
-    const ref_ptr<CHotelUnit> selected = m_level.GetSelectedUnit();
+    const ref_ptr<CHotelUnit> selected = m_level.Units().GetSelectedUnit();
     if (!selected)
         return false;
     // 2. No walk is pending for it any longer.
@@ -164,7 +164,7 @@ void CLevelPointerInput::SetUnitDragging(bool detachPattern, bool on)
     // The unit's order is kept aside while the drop runs; a work in it starts over.
     if (!on || !detachPattern)
         return;
-    const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     if (!unit || !unit->GetPattern())
         return;
     DropSavedPattern();
@@ -188,7 +188,7 @@ void CLevelPointerInput::EndDropOrder()
 {
     if (!m_state.dropOrder)
         return;
-    const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     // The camera brings back a unit dropped off screen.
     if (unit && !IsSelectedUnitOnScreen(true))
         m_level.Camera().CenterCameraOnObject(unit.Get());
@@ -217,7 +217,7 @@ bool CLevelPointerInput::DropDraggedUnit(bool cancelCommand)
         return false;
     m_state.dropOrder = false;
     DropSavedPattern();
-    if (const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit()) {
+    if (const ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit()) {
         if (cancelCommand)
             unit->CancelCommand(false);
         const CVector2 cell = m_level.Navigation().WorldToCell(float(m_state.world.x), float(m_state.world.y));
@@ -238,7 +238,7 @@ void CLevelPointerInput::OnUnitPathRefused(CHotelUnit* unit)
 
 void CLevelPointerInput::UseHeldItemOn(IGameObject* target)
 {
-    const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     if (!unit || unit->targetInUse || !IsAlive(target))
         return;
     // The item flies from the pointer to the point where the object shows its use (no
@@ -261,7 +261,7 @@ void CLevelPointerInput::UseHeldItemOn(IGameObject* target)
 
 bool CLevelPointerInput::IsSelectedUnitOnScreen(bool withMargin) const
 {
-    const ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     if (!unit)
         return false;
     int32_t width = 0, height = 0;
@@ -309,7 +309,7 @@ void CHotelLevel::ShowMessageWindow(const CString& text)
         CLog::Get().WriteLine(kMessageRefused, text.c_str());
         return;
     }
-    PlaySound(kMessageWindowSound);
+    m_sounds.PlaySound(kMessageWindowSound);
     m_gameInterface->ShowMessageWindow(text);
     // A message arriving while one shows only replaces its text.
     const int32_t mode = GetScreenMode();

@@ -191,7 +191,7 @@ void CHotelLevel::ReadDrawAnimation()
     a.danceFps = GetFloatSetting("UNIT_DANCE_FPS");
     a.pauseBeforeDance = GetFloatSetting("UNIT_PAUSE_BEFORE_DANCE");
     // The units draw from their own copies.
-    for (const auto& [id, unit] : m_units) {
+    for (const auto& [id, unit] : m_unitsPart.GetUnits()) {
         unit->workAnimation = unit->IsDog() ? a.dogWork : a.work;
         unit->restFps = a.restFps;
         unit->danceFps = a.danceFps;

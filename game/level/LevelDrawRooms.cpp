@@ -199,7 +199,7 @@ void CHotelRoom::GatherDrawCandidates(const CRectF& view, std::vector<SDrawItem>
         candidates.push_back(MakeItem(level, *object, true));
     }
     if (active) {
-        const ref_ptr<HotelObjects::CHotelUnitDestPoint>& marker = level.GetDestinationPoint();
+        const ref_ptr<HotelObjects::CHotelUnitDestPoint>& marker = level.Units().GetDestinationPoint();
         HotelCommands::CMoveCommand* move = marker ? marker->GetTargetCommand() : nullptr;
         if (move) {
             bool here = false;

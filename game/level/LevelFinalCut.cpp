@@ -165,7 +165,7 @@ void CLevelFinalCut::Update(double dt, double t)
             m_helicopterClock = 0.0;
             m_secondStage = true;
             m_level.RequestVideoMessage(m_level.GetIntSetting(kFinalCutVideo2));
-            m_level.PlaySound(kChopperSound);
+            m_level.Sounds().PlaySound(kChopperSound);
         }
     }
     // The helicopter dies away.
@@ -179,7 +179,7 @@ void CLevelFinalCut::Update(double dt, double t)
     // The credits have rolled (or there are none): saved with the end flag, main menu.
     const bool rolled = !m_scroller || m_scroller->IsFinished();
     if (m_creditsRunning && rolled && !m_finished) {
-        m_level.StopSound(kChopperSound);
+        m_level.Sounds().StopSound(kChopperSound);
         m_finished = true;
         if (IHotelGameScreen* screen = m_level.GetGameScreen()) {
             screen->SetMode(kModePlay);
@@ -222,5 +222,5 @@ void CLevelFinalCut::UpdateHelicopter(double dt)
     m_helicopterClock += dt;
     const double decay = double(m_level.GetFloatSetting(kFinalCutChopperDecay));
     const double factor = decay > 0.0 ? std::clamp(1.0 - m_helicopterClock / decay, 0.0, 1.0) : 0.0;
-    m_level.AdjustSound(kChopperSound, float(factor), 0.0f);
+    m_level.Sounds().AdjustSound(kChopperSound, float(factor), 0.0f);
 }

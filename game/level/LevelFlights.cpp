@@ -18,7 +18,7 @@ constexpr int32_t kFlyingUnitIds[] = {HotelObjects::kFirstCharacterId, HotelObje
 void CLevelFlights::Update(double t, double dt)
 {
     for (int32_t id : kFlyingUnitIds) {
-        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.FindUnit(id);
+        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().FindUnit(id);
         if (!unit)
             continue;
         // The unit's reference keeps the flight alive while it is advanced.
@@ -35,7 +35,7 @@ void CLevelFlights::Update(double t, double dt)
 bool CLevelFlights::IsAnyRunning() const
 {
     for (int32_t id : kFlyingUnitIds) {
-        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.FindUnit(id);
+        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().FindUnit(id);
         if (!unit)
             continue;
         const Engine::ref_ptr<Engine::CReferenced> effect = unit->GetFlyEffect();
@@ -48,7 +48,7 @@ bool CLevelFlights::IsAnyRunning() const
 void CLevelFlights::Draw()
 {
     for (int32_t id : kFlyingUnitIds) {
-        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.FindUnit(id);
+        const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().FindUnit(id);
         if (!unit)
             continue;
         const Engine::ref_ptr<Engine::CReferenced> effect = unit->GetFlyEffect();

@@ -54,7 +54,7 @@ bool CLevelHelpServices::GetActivePlaceHint(Engine::CString& text, CPoint& point
         return false;
     CVector2 world;
     if (auto* unit = Engine::DynamicCast<HotelObjects::CHotelUnit>(active.Get())) {
-        if (unit == m_level.GetSelectedUnit().Get())
+        if (unit == m_level.Units().GetSelectedUnit().Get())
             return false;
         world = m_level.Navigation().CellToWorld(unit->position.x, unit->position.y) + CVector2{0.0f, -kUnitTipHeight} +
                 unit->GetMarkerOffset();

@@ -17,7 +17,7 @@ using HotelObjects::CHotelUnit;
 
 void CLevelInteractionModes::ClearUnitTargets()
 {
-    for (const auto& [id, unit] : m_level.GetUnits())
+    for (const auto& [id, unit] : m_level.Units().GetUnits())
         if (unit.IsAlive() && !unit->targetInUse)
             unit->SetTargetObject(nullptr);
 }
@@ -45,7 +45,7 @@ void CLevelInteractionModes::ShowLoveDialog()
 void CLevelInteractionModes::StartTalkWithAskedUnit()
 {
     // The unit the question was about is the active object: the selected unit walks up to it.
-    m_level.BringUnitsTogether();
+    m_level.Talk().BringUnitsTogether();
 }
 
 void CLevelInteractionModes::ForgetAskedQuests()
@@ -67,7 +67,7 @@ void CLevelInteractionModes::AnswerYes()
     // The characters that wait for the answer go on with their order.
     bool waited = false;
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1}) {
-        const Engine::ref_ptr<CHotelUnit> unit = m_level.FindUnit(id);
+        const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().FindUnit(id);
         if (!unit || !unit->questionWait)
             continue;
         waited = true;
@@ -95,7 +95,7 @@ void CLevelInteractionModes::AnswerNo()
 {
     // The characters that wait for the answer drop their order (and take up their own again).
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1}) {
-        const Engine::ref_ptr<CHotelUnit> unit = m_level.FindUnit(id);
+        const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().FindUnit(id);
         if (!unit || !unit->questionWait)
             continue;
         unit->questionWait = 0;
@@ -128,7 +128,7 @@ void CLevelInteractionModes::RememberAskedQuest(int32_t unitId, int32_t stage, i
 bool CLevelInteractionModes::HasCharacterRequest() const
 {
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1})
-        if (const Engine::ref_ptr<CHotelUnit> unit = m_level.FindUnit(id); unit && unit->questionShow)
+        if (const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().FindUnit(id); unit && unit->questionShow)
             return true;
     return false;
 }
@@ -137,7 +137,7 @@ Engine::ref_ptr<CHotelUnit> CLevelInteractionModes::TakeCharacterRequest()
 {
     Engine::ref_ptr<CHotelUnit> asking;
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kFirstCharacterId + 1}) {
-        const Engine::ref_ptr<CHotelUnit> unit = m_level.FindUnit(id);
+        const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().FindUnit(id);
         if (!unit || !unit->questionShow)
             continue;
         unit->questionShow = 0;

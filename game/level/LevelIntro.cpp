@@ -230,7 +230,7 @@ void CLevelIntro::NextStep(double time)
     if (previous >= 0 && previous < int32_t(m_steps.size())) {
         const CIntroStep& last = *m_steps[size_t(previous)];
         if (last.sampleLoop && !last.sampleName.IsEmpty())
-            m_level.StopSound(last.sampleName.c_str());
+            m_level.Sounds().StopSound(last.sampleName.c_str());
     }
     // The music stops when the step asks.
     if (step.musicOff && sound)
@@ -239,7 +239,7 @@ void CLevelIntro::NextStep(double time)
     if (!step.sampleName.IsEmpty()) {
         Engine::Sound::CPlayParams params;
         params.loop = step.sampleLoop ? 1 : 0;
-        m_level.PlaySoundEx(step.sampleName.c_str(), params);
+        m_level.Sounds().PlaySoundEx(step.sampleName.c_str(), params);
     }
     // A dialog step shows its first line.
     if (step.dialog && !step.texts.empty())
@@ -373,7 +373,7 @@ void CLevelIntro::StopSounds()
     CHotelPartManager* parts = m_level.GetPartManager();
     for (const ref_ptr<CIntroStep>& step : m_steps)
         if (!step->sampleName.IsEmpty())
-            m_level.StopSound(step->sampleName.c_str());
+            m_level.Sounds().StopSound(step->sampleName.c_str());
     // The game's own music takes over; a track that does not play gives way to the next.
     m_level.Music().PlayNextTrack();
     Engine::Sound::CPartSound* sound = IntroSound(parts);

@@ -202,7 +202,7 @@ void CLevelInventoryPanels::OpenPaper(int32_t id)
 
 float CLevelInventoryPanels::GetSelectedUnitNeed(int32_t index) const
 {
-    const Engine::ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     if (!unit || index < 0 || index >= kNeedCount)
         return 1.0f;
     return unit->GetNeed(index);
@@ -210,7 +210,7 @@ float CLevelInventoryPanels::GetSelectedUnitNeed(int32_t index) const
 
 void CLevelInventoryPanels::UseNeedItem(IGameObject* item)
 {
-    const Engine::ref_ptr<CHotelUnit> unit = m_level.GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     if (!unit || !item)
         return;
     const int32_t need = item->need;
@@ -219,7 +219,7 @@ void CLevelInventoryPanels::UseNeedItem(IGameObject* item)
         return;
     }
     if (unit->GetNeed(need) >= kPanelFullNeed) {
-        m_level.PlaySound(kPanelNeedSounds[need]);
+        m_level.Sounds().PlaySound(kPanelNeedSounds[need]);
         if (const Engine::ref_ptr<IGameObject> target = m_level.Objects().GetObjectById(item->parentId))
             target->UseByUnit(unit);
         return;

@@ -84,7 +84,7 @@ void CLevelMiniGames::OnDone(bool skipped)
 void CLevelMiniGames::OnLeft()
 {
     m_level.ResumeGameMusic();
-    if (const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.GetSelectedUnit())
+    if (const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().GetSelectedUnit())
         unit->SetTargetObject(nullptr);
     ClearRequest();
 }

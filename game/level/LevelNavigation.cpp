@@ -225,10 +225,10 @@ void CLevelNavigation::UpdatePathFinder()
 {
     // The selected unit's request goes first; once the dog's hint is due and the dog has a
     // target object (its "no target" byte clear), the dog's.
-    Engine::ref_ptr<HotelObjects::CHotelUnit> favoured = m_level.GetSelectedUnit();
+    Engine::ref_ptr<HotelObjects::CHotelUnit> favoured = m_level.Units().GetSelectedUnit();
     const IHotelQuestManager* quests = m_level.GetQuestManager();
     if (quests && quests->GetStageHintTime() < quests->GetDogHintClock())
-        if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = m_level.GetDog(); dog && !dog->hintGlided)
+        if (Engine::ref_ptr<HotelObjects::CHotelUnit> dog = m_level.Units().GetDog(); dog && !dog->hintGlided)
             favoured = dog;
     m_pathFinder->Update(favoured);
 }

@@ -24,7 +24,7 @@ void CLevelNeeds::ApplyStartLowNeed(int32_t need)
     m_startLowNeedApplied[need] = true;
     float value = m_level.GetFloatSetting(kStartLowNeed);
     value = std::isnan(value) ? 0.0f : (value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value));
-    for (const auto& [id, unit] : m_level.GetUnits())
+    for (const auto& [id, unit] : m_level.Units().GetUnits())
         unit->SetNeed(need, value);
 }
 

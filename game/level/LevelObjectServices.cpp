@@ -1,6 +1,6 @@
 // Further services of the level: the developer dump of the objects, the camera limits of the
-// scroll objects, waking a character at an object, the pending video, the mini-game skip time,
-// the end of an item combination and the delivery of trigger keys.
+// scroll objects, the pending video, the mini-game skip time, the end of an item combination
+// and the delivery of trigger keys.
 //
 // Trigger keys are delivered to a snapshot of the objects that wait for the key, taken in the
 // object map's id order before any of them reacts: an object that reacts by making objects or
@@ -23,12 +23,6 @@ using Engine::Geometry::CVector2;
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
 
-namespace {
-
-// How long a character woken at an object by a quest stays getting up (seconds).
-constexpr float kWakeUpOrderTime = 100.0f;
-
-} // namespace
 
 void CHotelLevel::UpdateScrollLimits()
 {
@@ -43,31 +37,6 @@ void CHotelLevel::UpdateScrollLimits()
     m_camera->SetCameraLimits({0, 0, m_worldWidth, m_worldHeight});
 }
 
-void CHotelLevel::WakeUnitAtObject(int32_t unitMask, int32_t objectId)
-{
-    // A mask without a unit names nobody: nothing to wake.
-    if ((unitMask & 0x7fffffff) == 0)
-        return;
-    ref_ptr<IGameObject> object = m_levelObjects.GetObjectById(objectId);
-    if (!object)
-        return;
-    // 1. The object's cell.
-    const CVector2 p = object->screenPosition;
-    const CVector2 cell = m_navigation.WorldToCell(p.x, p.y);
-    // 2. The character of the highest set bit, put there and shown.
-    int32_t bit = 30;
-    while (bit > 0 && (unitMask & (1 << bit)) == 0)
-        --bit;
-    ref_ptr<CHotelUnit> unit = FindUnit(HotelObjects::kUnitMaskBase + bit);
-    if (!unit)
-        return;
-    unit->position = {std::trunc(cell.x), std::trunc(cell.y)};
-    unit->SetVisible(true, false);
-    // 3. The wake-up order (built while the old order is still the unit's, then replacing it).
-    unit->SetPattern(new HotelPatterns::CWakeUp(unit.Get(), 0.0f, kWakeUpOrderTime));
-    unit->state = HotelObjects::kUnitGettingUp;
-}
-
 int32_t CHotelLevel::GetPendingVideoId() const
 {
     const int32_t mode = GetScreenMode();
@@ -79,14 +48,6 @@ int32_t CHotelLevel::GetPendingVideoId() const
     if (m_inventory && (m_inventory->HasFlights() || m_inventory->IsAnimating()))
         return -1;
     return m_videos.GetRequestedId();
-}
-
-void CHotelLevel::PlayQuestSoundIfDue()
-{
-    if (!m_questManager || m_questManager->GetSoundClock() <= kQuestSoundInterval)
-        return;
-    PlaySound(kQuestSound);
-    m_questManager->SetSoundClock(0.0f);
 }
 
 // ---- Trigger keys ----

@@ -137,7 +137,7 @@ void CLevelPointerInput::BeginPointerStep(SPointerStep& step, bool dragMode)
         step.device = {mouse->x, mouse->y};
     }
     const CPoint cursor{m_level.GetPartManager()->GetPointerX(), m_level.GetPartManager()->GetPointerY()};
-    step.selected = m_level.GetSelectedUnit();
+    step.selected = m_level.Units().GetSelectedUnit();
     // 1. Pan start.
     const bool panPressed =
         dragMode ? m_state.panAllowed && m_state.floorPress : m_level.Interaction().rightButtonHeld;
@@ -264,7 +264,7 @@ void CLevelPointerInput::ScanPointer(SPointerStep& step, bool dragMode)
             visit(object.Get());
         }
     }
-    for (const auto& [id, unit] : m_level.GetUnits())
+    for (const auto& [id, unit] : m_level.Units().GetUnits())
         visit(unit.Get());
 }
 
@@ -480,7 +480,7 @@ bool CLevelPointerInput::HandleClickInput()
     if (!step.acting) {
         if (active) {
             m_level.Talk().StopWalkingTogether();
-            m_level.SelectUnit(active);
+            m_level.Units().SelectUnit(active);
         }
         return consumed;
     }
@@ -490,7 +490,7 @@ bool CLevelPointerInput::HandleClickInput()
         if (unit != step.selected.Get()) {
             if (step.selected && !step.selected->targetInUse)
                 step.selected->SetTargetObject(nullptr);
-            m_level.SelectUnit(unit);
+            m_level.Units().SelectUnit(unit);
             unit->alpha = 1.0f;
             unit->CancelCommand(false);
         }
@@ -574,7 +574,7 @@ bool CLevelPointerInput::HandleDragInput(bool releaseTaken)
     if (!step.acting) {
         if (active) {
             m_level.Talk().StopWalkingTogether();
-            m_level.SelectUnit(active);
+            m_level.Units().SelectUnit(active);
         }
         return false;
     }

@@ -1,5 +1,5 @@
-// Small operations the rest of the game uses on the level: units and their hints, objects by
-// id and group, rooms at a point, roof parts, the level's sounds and the tutorial's step.
+// Small operations the rest of the game uses on the level: objects by id and group, rooms at a
+// point, roof parts and the tutorial's step.
 // They look things up in the level's tables and forward to the objects; what they do not find
 // (an object, a unit, a room) makes them do nothing.
 #include <cmath>
@@ -16,39 +16,6 @@ using namespace HotelLevel;
 using Engine::Geometry::CVector2;
 using HotelObjects::CHotelUnit;
 using HotelObjects::IGameObject;
-
-void CHotelLevel::SetUnitHintMask(int32_t mask, int32_t value)
-{
-    // The characters only: the dog's hints are its own.
-    for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
-        if (ref_ptr<CHotelUnit> unit = FindUnit(id))
-            unit->hintValue = (mask & (1 << (id - HotelObjects::kUnitMaskBase))) != 0 ? value : 0;
-}
-
-// ---- Sounds: the samples of the level's resource set ----
-
-void CHotelLevel::PlaySound(const char* id)
-{
-    if (m_resourceSet && m_resourceSet->GetSoundPart())
-        m_resourceSet->GetSoundPart()->PlayFXDefault(Engine::CString(id));
-}
-
-void CHotelLevel::StopSound(const char* id)
-{
-    if (m_resourceSet && m_resourceSet->GetSoundPart())
-        m_resourceSet->GetSoundPart()->StopFX(Engine::CString(id));
-}
-
-bool CHotelLevel::IsFXPlaying(const char* id)
-{
-    return m_resourceSet && m_resourceSet->GetSoundPart() && m_resourceSet->GetSoundPart()->IsFXPlaying(Engine::CString(id));
-}
-
-void CHotelLevel::AdjustSound(const char* id, float factor, float panOffset)
-{
-    if (m_resourceSet && m_resourceSet->GetSoundPart())
-        m_resourceSet->GetSoundPart()->SetFXVolumeAndPan(Engine::CString(id), factor, panOffset);
-}
 
 // ---- Tutorial and hints ----
 

@@ -54,7 +54,7 @@ constexpr bool StrangerPlays(int32_t appearance)
 void CLevelRoomTitles::DrawRoomTitle()
 {
     // Only while the selected unit shows a room title.
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.GetSelectedUnit();
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
     if (!unit || !unit->HasRoomTitle() || !resources)
         return;

@@ -256,15 +256,15 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // 21. The selected unit.
     if (storing) {
-        const ref_ptr<CHotelUnit> selected = GetSelectedUnit();
+        const ref_ptr<CHotelUnit> selected = m_unitsPart.GetSelectedUnit();
         int32_t id = selected ? selected->id : kSavedNoUnit;
         io.Int(id);
     } else {
         int32_t id = kSavedNoUnit;
         io.Int(id);
         if (id != kSavedNoUnit) {
-            if (const ref_ptr<CHotelUnit> unit = FindUnit(id))
-                SelectUnit(unit.Get());
+            if (const ref_ptr<CHotelUnit> unit = m_unitsPart.FindUnit(id))
+                m_unitsPart.SelectUnit(unit.Get());
             else
                 CLog::Get().WriteLine(kSavedGameUnknownUnit, id);
         }
@@ -277,7 +277,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
         m_needs.RestoreStartLowNeedApplied(need, applied);
     }
     for (const int32_t unitId : kSavedUnitOrder) {
-        const ref_ptr<CHotelUnit> unit = FindUnit(unitId);
+        const ref_ptr<CHotelUnit> unit = m_unitsPart.FindUnit(unitId);
         if (!unit)
             throw Engine::CException(kSavedGameMissingUnit, unitId);
         if (storing) {

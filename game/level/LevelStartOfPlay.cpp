@@ -19,6 +19,7 @@
 
 using namespace HotelLevel;
 using Engine::Geometry::CVector2;
+using Engine::ref_ptr;
 using HotelObjects::CHotelUnit;
 
 void CHotelLevel::SyncRoomSprites()
@@ -51,29 +52,30 @@ void CHotelLevel::RefreshStartState()
     UpdateScrollLimits();
 }
 
-void CHotelLevel::PlaceUnitAtStart()
+void CLevelUnits::PlaceUnitAtStart()
 {
     // 1. The second character may not stay in the barred room between the two quests.
     if (const ref_ptr<CHotelUnit> second = FindUnit(HotelObjects::kSecondCharacterId)) {
-        CHotelRoom* barred = m_levelRooms.FindRoom(kBarredRoomId);
+        CHotelRoom* barred = m_level.Rooms().FindRoom(kBarredRoomId);
+        IHotelQuestManager* quests = m_level.GetQuestManager();
         if (!barred) {
-            if (m_diagnostics.FirstNotice(kBarredRoomMissing))
+            if (m_level.Diagnostics().FirstNotice(kBarredRoomMissing))
                 CLog::Get().WriteLine(kBarredRoomMissing, kBarredRoomId, HotelObjects::kSecondCharacterId);
-        } else if (m_questManager && m_questManager->IsQuestSolved(kBarredRoomFromQuest) &&
-                   !m_questManager->IsQuestSolved(kBarredRoomUntilQuest)) {
-            const CVector2 world = m_navigation.CellToWorld(second->position.x, second->position.y);
+        } else if (quests && quests->IsQuestSolved(kBarredRoomFromQuest) && !quests->IsQuestSolved(kBarredRoomUntilQuest)) {
+            const CVector2 world = m_level.Navigation().CellToWorld(second->position.x, second->position.y);
             if (barred->Contains(std::trunc(world.x), std::trunc(world.y)))
                 second->position = {kBarredRoomExitCellX, kBarredRoomExitCellY};
         }
     }
     // 2. The dog outside every active room goes back to the start.
     if (const ref_ptr<CHotelUnit> dog = FindUnit(HotelObjects::kDogId)) {
-        const CVector2 world = m_navigation.CellToWorld(dog->position.x, dog->position.y);
+        const CVector2 world = m_level.Navigation().CellToWorld(dog->position.x, dog->position.y);
         CHotelRoom* room = nullptr;
-        m_levelRooms.FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)),
-                                int32_t(std::floor(world.y + 0.5f)));
+        m_level.Rooms().FindRoomAt(-1, room, true, int32_t(std::floor(world.x + 0.5f)),
+                                   int32_t(std::floor(world.y + 0.5f)));
         if (!room)
-            dog->position = m_navigation.WorldToCell(float(GetIntSetting(kUnitStartPosX)), float(GetIntSetting(kUnitStartPosY)));
+            dog->position = m_level.Navigation().WorldToCell(float(m_level.GetIntSetting(kUnitStartPosX)),
+                                                float(m_level.GetIntSetting(kUnitStartPosY)));
     }
     // 3. The first character stays where it is.
 }

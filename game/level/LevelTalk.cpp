@@ -138,7 +138,7 @@ uint32_t CLevelTalk::GetTalkColourSetting(const char* name) const
 
 void CLevelTalk::BringUnitsTogether()
 {
-    const ref_ptr<CHotelUnit> selected = m_level.GetSelectedUnit();
+    const ref_ptr<CHotelUnit> selected = m_level.Units().GetSelectedUnit();
     IGameObject* pointed = m_level.PointerInput().GetActiveObject().Get();
     if (!selected || !TalkAlive(selected.Get()) || !TalkAlive(pointed) || (selected->flagWord & HotelObjects::kFlagUnit) == 0 ||
         (pointed->flagWord & HotelObjects::kFlagUnit) == 0)
@@ -169,7 +169,7 @@ void CLevelTalk::StopWalkingTogether()
 {
     m_unitOrderActive = false;
     m_unitOrderFirst = m_unitOrderSecond = -1;
-    for (const auto& [id, unit] : m_level.GetUnits()) {
+    for (const auto& [id, unit] : m_level.Units().GetUnits()) {
         HotelPatterns::CBasePattern* pattern = unit->GetPattern();
         if (!pattern || (pattern->kind != HotelPatterns::kMoveToUnitPatternKind &&
                          pattern->kind != HotelPatterns::kWaitForUnitPatternKind))
@@ -188,8 +188,8 @@ void CLevelTalk::CheckTalkStart()
     // Nothing was asked.
     if (!m_unitOrderActive)
         return;
-    const ref_ptr<CHotelUnit> a = m_level.FindUnit(m_unitOrderFirst);
-    const ref_ptr<CHotelUnit> b = m_level.FindUnit(m_unitOrderSecond);
+    const ref_ptr<CHotelUnit> a = m_level.Units().FindUnit(m_unitOrderFirst);
+    const ref_ptr<CHotelUnit> b = m_level.Units().FindUnit(m_unitOrderSecond);
     if (!a || !b || !TalkAlive(a.Get()) || !TalkAlive(b.Get())) {
         // One of the two has gone: there is nobody to talk to.
         CLog::Get().WriteLine("CHotelLevel::CheckTalkStart(...) : The talk of units %d and %d is dropped: a unit is "
@@ -251,7 +251,7 @@ void CLevelTalk::StartTalkLine(bool first)
     if (!dialog)
         return;
     // The talk sound; the walker's line composed from the stage and the two units.
-    m_level.PlaySound(kTalkSound);
+    m_level.Sounds().PlaySound(kTalkSound);
     m_talkFirstLine = first;
     m_talkEntries.clear();
     IHotelQuestManager* quests = m_level.GetQuestManager();
@@ -308,7 +308,7 @@ void CLevelTalk::ShowTalkReply()
         return;
     const STalkEntry& entry = m_talkEntries.front();
     // The talk sound, the risen line's colours, and the tutorial told of the talk.
-    m_level.PlaySound(kTalkSound);
+    m_level.Sounds().PlaySound(kTalkSound);
     SetTalkTextColours(0, GetTalkColourSetting(kUpActiveColour), GetTalkColourSetting(kUpInactiveColour));
     if (IHotelTutorial* tutorial = m_level.GetTutorial()) {
         const int32_t* talking = m_level.Interaction().talkUnits;
@@ -346,7 +346,7 @@ void CLevelTalk::StartTalkReply()
         MoveTalkControl(id, m_level.GetCurrentTime(), kRiseSeconds, 0, -rise);
     // The earlier balloon's alpha to fade from, and the talk sound.
     m_talkHistoryAlpha = dialog->GetChildAlpha(kEarlierBalloon);
-    m_level.PlaySound(kTalkSound);
+    m_level.Sounds().PlaySound(kTalkSound);
 }
 
 // ---- The step ----
@@ -488,9 +488,3 @@ void CLevelTalk::SetTalkUnitIcon(int32_t unitId, int32_t controlId)
         tools->GetAnimSpriteInstance(Engine::FormatString(kIconFormat, unitId - kFirstUnitId));
     dialog->SetChildPicture(controlId, icon, 0, false);
 }
-
-// ---- The level's forwarding operations ----
-
-void CHotelLevel::BringUnitsTogether() { m_talk->BringUnitsTogether(); }
-
-void CHotelLevel::UpdateTalk(double dt, double time) { m_talk->UpdateTalk(dt, time); }

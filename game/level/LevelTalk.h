@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/base/Referenced.h"
+#include "engine/core/geometry/Geometry.h"
 #include "engine/core/text/String.h"
 #include "engine/keyframer/OneTimeCurves.h"
 
@@ -49,6 +50,12 @@ public:
     void CheckTalkStart();
     // In mode 258 in place of the level's update; acts on the application's input step.
     void UpdateTalk(double dt, double time);
+    // Where a unit stops to talk to another (LevelTalkPosition.cpp): moves the target (cells)
+    // onto the first free cell of a circle around it, tried from the walker's side on:
+    // "TALK_POSITION_RADIUS_GOOD" cells away, in "TALK_POSITION_ANGLE_STEPS" steps of which
+    // all but the last are tried. A cell outside the grid counts as blocked; with every
+    // candidate blocked the target stays as it was.
+    void FindTalkPosition(const Engine::Geometry::CVector2& walker, Engine::Geometry::CVector2& target) const;
     // Unit A's text set from the stage and the two unit indices (1 .. 3); the entry receives
     // the reply's key. Always true.
     bool ComposeTalkLine(int32_t stage, int32_t indexA, int32_t indexB, STalkEntry& entry);

@@ -137,7 +137,7 @@ void CHotelLevel::DrawOffscreenUnitArrow()
     // The default draw state.
     ResetDrawState();
     // Only for a selected unit off the screen.
-    const ref_ptr<HotelObjects::CHotelUnit> unit = GetSelectedUnit();
+    const ref_ptr<HotelObjects::CHotelUnit> unit = m_unitsPart.GetSelectedUnit();
     if (!unit || m_pointerInput.IsSelectedUnitOnScreen(false))
         return;
     Engine::Graphics::CGraphics* device = GetDevice();

@@ -4,8 +4,10 @@
 // on the selection, the dog hint and the unit's stars; and the rates at which the needs fall.
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelUnit.h"
+#include "game/level/LevelUnits.h"
 
 using namespace HotelLevel;
+using Engine::ref_ptr;
 using HotelObjects::CHotelUnit;
 
 namespace {
@@ -17,48 +19,48 @@ float Inverse(float seconds) { return seconds != 0.0f ? 1.0f / seconds : 0.0f; }
 
 } // namespace
 
-void CHotelLevel::UpdateUnitTuning()
+void CLevelUnits::UpdateTuning()
 {
-    needHintTimeShift = GetFloatSetting(kNeedHintUnitTimeShift);
-    const float walkFps = GetFloatSetting(kGameUnitWalkFps);
-    const float unitSpeed = GetFloatSetting(kGameUnitSpeed);
-    float activeSpeed = GetFloatSetting(kGameActiveUnitSpeed);
-    if (m_developerTools.GetSwitch(CLevelDeveloperTools::kDevWork))
+    m_level.needHintTimeShift = m_level.GetFloatSetting(kNeedHintUnitTimeShift);
+    const float walkFps = m_level.GetFloatSetting(kGameUnitWalkFps);
+    const float unitSpeed = m_level.GetFloatSetting(kGameUnitSpeed);
+    float activeSpeed = m_level.GetFloatSetting(kGameActiveUnitSpeed);
+    if (m_level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork))
         activeSpeed *= 100.0f;
-    const float dogSpeed = GetFloatSetting(kGameDogUnitSpeed);
-    const float dogHintSpeed = GetFloatSetting(kGameDogUnitHintSpeed);
-    const float dogWalkAnimation = GetFloatSetting(kGameDogUnitWalkAnimationSpeed);
-    const float coldFps = GetFloatSetting(kGameUnitColdAnimationFps);
-    const float dogColdFps = GetFloatSetting(kGameUnitDogColdAnimationFps);
-    const int32_t coldFrames = GetIntSetting(kGameUnitColdAnimationFrames);
-    const float coldPauseMin = GetFloatSetting(kGameUnitColdAnimationPauseMin);
-    const float coldPauseMax = GetFloatSetting(kGameUnitColdAnimationPauseMax);
-    const float relaxPauseMin = GetFloatSetting(kGameUnitRelaxAnimationPauseMin);
-    const float relaxPauseMax = GetFloatSetting(kGameUnitRelaxAnimationPauseMax);
-    const float dogRelaxPauseMin = GetFloatSetting(kGameUnitDogRelaxAnimationPauseMin);
-    const float dogRelaxPauseMax = GetFloatSetting(kGameUnitDogRelaxAnimationPauseMax);
-    const auto needHintDelay = int32_t(GetFloatSetting(kNeedHintTime));
-    const auto needHintRepeat = int32_t(GetFloatSetting(kNeedHintTimeRepeat));
-    const int32_t coldBegin = GetIntSetting(kOuterRoomColdBegin);
-    const int32_t coldEnd = GetIntSetting(kOuterRoomColdEnd);
-    const auto coldTime = float(int32_t(GetFloatSetting(kOuterRoomColdTime)));
-    const int32_t dogColdBegin = GetIntSetting(kDogOuterRoomColdBegin);
-    const int32_t dogColdEnd = GetIntSetting(kDogOuterRoomColdEnd);
-    const float star1 = Percent(GetIntSetting(kUnitBonusStarPercent1));
-    const float star2 = Percent(GetIntSetting(kUnitBonusStarPercent2));
-    needDecayRates[0] = Inverse(GetFloatSetting(kGameUnitEatDecreaseTime));
-    needDecayRates[1] = Inverse(GetFloatSetting(kGameUnitRestDecreaseTime));
-    needDecayRates[2] = Inverse(GetFloatSetting(kGameUnitFunDecreaseTime));
-    const float walk1 = Percent(GetIntSetting(kWalkStar1Speedup));
-    const float walk2 = Percent(GetIntSetting(kWalkStar2Speedup));
-    const float work1 = Percent(-GetIntSetting(kWorkStar1Speedup));
-    const float work2 = Percent(-GetIntSetting(kWorkStar2Speedup));
-    const float eatRest1 = Percent(-GetIntSetting(kEatRestStar1Speedup));
-    const float eatRest2 = Percent(-GetIntSetting(kEatRestStar2Speedup));
+    const float dogSpeed = m_level.GetFloatSetting(kGameDogUnitSpeed);
+    const float dogHintSpeed = m_level.GetFloatSetting(kGameDogUnitHintSpeed);
+    const float dogWalkAnimation = m_level.GetFloatSetting(kGameDogUnitWalkAnimationSpeed);
+    const float coldFps = m_level.GetFloatSetting(kGameUnitColdAnimationFps);
+    const float dogColdFps = m_level.GetFloatSetting(kGameUnitDogColdAnimationFps);
+    const int32_t coldFrames = m_level.GetIntSetting(kGameUnitColdAnimationFrames);
+    const float coldPauseMin = m_level.GetFloatSetting(kGameUnitColdAnimationPauseMin);
+    const float coldPauseMax = m_level.GetFloatSetting(kGameUnitColdAnimationPauseMax);
+    const float relaxPauseMin = m_level.GetFloatSetting(kGameUnitRelaxAnimationPauseMin);
+    const float relaxPauseMax = m_level.GetFloatSetting(kGameUnitRelaxAnimationPauseMax);
+    const float dogRelaxPauseMin = m_level.GetFloatSetting(kGameUnitDogRelaxAnimationPauseMin);
+    const float dogRelaxPauseMax = m_level.GetFloatSetting(kGameUnitDogRelaxAnimationPauseMax);
+    const auto needHintDelay = int32_t(m_level.GetFloatSetting(kNeedHintTime));
+    const auto needHintRepeat = int32_t(m_level.GetFloatSetting(kNeedHintTimeRepeat));
+    const int32_t coldBegin = m_level.GetIntSetting(kOuterRoomColdBegin);
+    const int32_t coldEnd = m_level.GetIntSetting(kOuterRoomColdEnd);
+    const auto coldTime = float(int32_t(m_level.GetFloatSetting(kOuterRoomColdTime)));
+    const int32_t dogColdBegin = m_level.GetIntSetting(kDogOuterRoomColdBegin);
+    const int32_t dogColdEnd = m_level.GetIntSetting(kDogOuterRoomColdEnd);
+    const float star1 = Percent(m_level.GetIntSetting(kUnitBonusStarPercent1));
+    const float star2 = Percent(m_level.GetIntSetting(kUnitBonusStarPercent2));
+    m_level.needDecayRates[0] = Inverse(m_level.GetFloatSetting(kGameUnitEatDecreaseTime));
+    m_level.needDecayRates[1] = Inverse(m_level.GetFloatSetting(kGameUnitRestDecreaseTime));
+    m_level.needDecayRates[2] = Inverse(m_level.GetFloatSetting(kGameUnitFunDecreaseTime));
+    const float walk1 = Percent(m_level.GetIntSetting(kWalkStar1Speedup));
+    const float walk2 = Percent(m_level.GetIntSetting(kWalkStar2Speedup));
+    const float work1 = Percent(-m_level.GetIntSetting(kWorkStar1Speedup));
+    const float work2 = Percent(-m_level.GetIntSetting(kWorkStar2Speedup));
+    const float eatRest1 = Percent(-m_level.GetIntSetting(kEatRestStar1Speedup));
+    const float eatRest2 = Percent(-m_level.GetIntSetting(kEatRestStar2Speedup));
 
     const ref_ptr<CHotelUnit> selected = GetSelectedUnit();
-    const bool dogLeads = dogHintOn && m_questManager &&
-                          m_questManager->GetStageHintTime() < m_questManager->GetDogHintClock();
+    IHotelQuestManager* quests = m_level.GetQuestManager();
+    const bool dogLeads = m_level.dogHintOn && quests && quests->GetStageHintTime() < quests->GetDogHintClock();
     for (auto& [id, unit] : m_units) {
         CHotelUnit::STuning& tuning = unit->tuning;
         const bool dog = unit->IsDog();
@@ -106,6 +108,6 @@ void CHotelLevel::UpdateUnitTuning()
         unit->walkAnimationRate = factor * base * (dog && unit.Get() != selected.Get() ? dogWalkAnimation : walkFps);
         // 7. The rates at which the unit's needs fall.
         for (int32_t i = 0; i < kNeedCount; ++i)
-            unit->needRates[i] = needDecayRates[i];
+            unit->needRates[i] = m_level.needDecayRates[i];
     }
 }

@@ -41,13 +41,6 @@ bool CHotelLevel::IsModal() const { return IsScreenBusy() || (m_gameInterface &&
 
 int32_t CHotelLevel::GetScreenMode() const { return m_gameScreen ? m_gameScreen->GetMode() : kModePlay; }
 
-void CHotelLevel::DeferOrder(CHotelUnit* unit, IGameObject* target)
-{
-    m_deferredOrder = true;
-    m_deferredUnit = unit;
-    m_deferredTarget = target;
-}
-
 void CHotelLevel::Update(double dt, double t)
 {
     if (!m_gameScreen) {
@@ -71,7 +64,7 @@ void CHotelLevel::Update(double dt, double t)
     m_inventory->UpdateHighlight(t, dt);
     m_roomTitles.UpdateStranger(dt);
     // The ambient sounds, ahead of the level's own steps.
-    UpdateAmbientSounds();
+    m_sounds.UpdateAmbientSounds();
     // 5. Fireplace.
     m_fireplace.Update(dt);
     // 6., 7. The fades, and the final cut once the story has ended (LevelFinalCut.cpp).
@@ -105,7 +98,7 @@ void CHotelLevel::Update(double dt, double t)
     // 17. Inventory.
     m_inventory->Update(modal, kInventoryAppearSpeed, t, dt);
     // 18. Unit tuning.
-    UpdateUnitTuning();
+    m_unitsPart.UpdateTuning();
     // 19. Quest clocks and tutorial.
     UpdateQuestClocksAndTutorial(dt, t);
     // 20. Unit flights.
@@ -130,22 +123,12 @@ void CHotelLevel::Update(double dt, double t)
     // 28. Dog hint.
     m_dogHint.Update();
     // 29. Deferred order.
-    UpdateDeferredOrder();
+    m_unitsPart.UpdateDeferredOrder();
     // 30. Disco music mix.
     UpdateDiscoMix(dt);
     // 31. Active-object hints of the rooms in view; the credits of the final cut.
     ShowActiveObjectHints();
     m_finalCut.UpdateCredits(dt);
-}
-
-void CHotelLevel::UpdateAmbientSounds()
-{
-    for (const ref_ptr<IGameObject>& object : m_levelObjects.GetAmbientSounds())
-        if (auto* ambient = Engine::DynamicCast<HotelObjects::CHotelAmbientSound>(object.Get()))
-            HotelObjects::CHotelAmbientSound::UpdateVolume(ambient->sound, ambient, ambient->IsOn());
-    for (const ref_ptr<IGameObject>& object : m_levelObjects.GetAmbientSounds())
-        if (auto* ambient = Engine::DynamicCast<HotelObjects::CHotelAmbientSound>(object.Get()))
-            HotelObjects::CHotelAmbientSound::UpdatePlayback(ambient->sound, *this);
 }
 
 void CHotelLevel::UpdateHintReminders(double dt)
@@ -201,7 +184,7 @@ void CHotelLevel::UpdateStageCompletion()
         if (m_questManager && m_questManager->IsCurrentStageLast()) {
             m_objectives.ShowTheEndMessage();
         } else {
-            PlaySound(kStageCompleteSound);
+            m_sounds.PlaySound(kStageCompleteSound);
             m_gameScreen->SaveGame(false);
             m_gameScreen->SetMode(kModeStageComplete);
             if (m_gameInterface)
@@ -243,7 +226,7 @@ void CHotelLevel::UpdateRoofPartsAndUnits(double dt, double t)
     m_traces.DropQueued();
     const float traceFrequency = GetFloatSetting(kGameUnitTraceFreq);
     const bool tutorialStep = m_tutorial && !m_tutorial->IsFinished();
-    for (auto& [id, unit] : m_units) {
+    for (auto& [id, unit] : m_unitsPart.GetUnits()) {
         unit->tuning.traceFrequency = traceFrequency;
         unit->Update(dt, t);
         if (tutorialStep)
@@ -257,27 +240,10 @@ void CHotelLevel::UpdatePendingObjectUse()
         return;
     ref_ptr<IGameObject> object = m_levelObjects.GetObjectById(pendingObjectUse);
     pendingObjectUse = -1;
-    ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    ref_ptr<CHotelUnit> unit = m_unitsPart.GetSelectedUnit();
     if (!object || !unit)
         return;
     object->UseBySelectedUnit(0, 0, unit, nullptr, false);
-}
-
-void CHotelLevel::UpdateDeferredOrder()
-{
-    if (!m_deferredOrder)
-        return;
-    // The units keep no work flag of their own (their work is a command of their order): a
-    // unit counts as free, and gets the order at the next step.
-    m_deferredOrder = false;
-    const ref_ptr<CHotelUnit> unit = m_deferredUnit.Lock();
-    const ref_ptr<IGameObject> target = m_deferredTarget.Lock();
-    m_deferredUnit.Reset();
-    m_deferredTarget.Reset();
-    // The unit's order operation hands the target the use, as a click on it would (the
-    // turntable's deck sends the unit on to the turntable this way).
-    if (unit && target)
-        unit->UseBySelectedUnit(0, 0, target, nullptr, false);
 }
 
 void CHotelLevel::UpdateDiscoMix(double dt)

@@ -218,7 +218,7 @@ bool CLevelVideoMessages::Start(double time, double dt)
     ShowNextLine(true, time, dt);
     m_level.MiniGames().PlayMusic(false);
     m_level.PointerInput().SetCursorKind(kNormalPointer);
-    m_level.PlaySound(kTapeSound);
+    m_level.Sounds().PlaySound(kTapeSound);
     return true;
 }
 
@@ -472,14 +472,14 @@ void CLevelVideoMessages::Update(double dt, double time)
     m_tapeClock += float(dt);
     const float fadeTime = m_level.GetFloatSetting(kTapeFadeTime);
     const float volume = fadeTime > 0.0f ? std::clamp(1.0f - m_tapeClock / fadeTime, 0.0f, 1.0f) : 0.0f;
-    m_level.AdjustSound(kTapeSound, volume, 0.0f);
+    m_level.Sounds().AdjustSound(kTapeSound, volume, 0.0f);
     // A click on a line whose text is complete moves on; on the last line it sets closing,
     // and that same click ends the message below.
     if (!m_closing && m_currentSlot >= 0)
         UpdateLineFade(*dialog, clicked, time, dt);
     // The message ends: the sound and music, the screen's mode, the object handed over.
     if (m_closing && (clicked || taken) && m_pendingId != 0) {
-        m_level.StopSound(kTapeSound);
+        m_level.Sounds().StopSound(kTapeSound);
         m_level.ResumeGameMusic();
         dialog->FadeOutActive();
         if (m_replay) {

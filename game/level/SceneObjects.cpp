@@ -55,8 +55,8 @@ void CHotelAmbientSound::UpdatePlayback(CAmbientSoundSource& sound, CHotelLevel&
     LoudestOfGroup(sound, volume, pan);
     const char* id = sound.sample.c_str();
     if (volume > 0.0f) {
-        if (level.IsFXPlaying(id)) {
-            level.AdjustSound(id, volume, pan);
+        if (level.Sounds().IsFXPlaying(id)) {
+            level.Sounds().AdjustSound(id, volume, pan);
         } else {
             Engine::Sound::CPlayParams params;
             params.frequency = 1.0f;
@@ -67,10 +67,10 @@ void CHotelAmbientSound::UpdatePlayback(CAmbientSoundSource& sound, CHotelLevel&
             params.fadeLevel = 1.0f;
             params.ducking = 1.0f;
             params.musicLevel = 1.0f;
-            level.PlaySoundEx(id, params);
+            level.Sounds().PlaySoundEx(id, params);
         }
-    } else if (level.IsFXPlaying(id)) {
-        level.StopSound(id);
+    } else if (level.Sounds().IsFXPlaying(id)) {
+        level.Sounds().StopSound(id);
     }
 }
 

@@ -23,7 +23,7 @@ void CHotelSecurityTerminal::Init(CHotelLevel* owner, CPlaceFileObject* placeObj
 void CHotelSecurityTerminal::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_ptr<CHotelUnit> /*unit*/,
                                                CHotelRoom* /*room*/, bool dropped)
 {
-    const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
+    const Engine::ref_ptr<CHotelUnit> selected = level ? level->Units().GetSelectedUnit() : nullptr;
     if (!selected)
         return;
     level->Stations().CountDragOrder(dropped);

@@ -34,7 +34,7 @@ void SendSelectedUnit(CGamePlaceObject& object, bool dropped)
 {
     if (!object.level)
         return;
-    const Engine::ref_ptr<CHotelUnit> unit = object.level->GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> unit = object.level->Units().GetSelectedUnit();
     if (!IsUnitAlive(unit) || object.activated)
         return;
     const HotelPatterns::CBasePattern* current = unit->GetPattern();
@@ -205,7 +205,7 @@ void CHotelBaseDoor::Draw(float objectAlpha, Engine::Graphics::CDrawQueue& queue
 void CHotelBaseDoor::PlayDoorSound(bool open)
 {
     if (level)
-        level->PlaySound(open ? "base-door-open" : "base-door-close");
+        level->Sounds().PlaySound(open ? "base-door-open" : "base-door-close");
 }
 
 // ---- The TV sofa ----
@@ -221,7 +221,7 @@ void CHotelTVSofa::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_p
     const Engine::ref_ptr<IGameObject>& target = (second && second->IsHoverable()) ? second : first;
     if (!target || target.Get() == this)
         return;
-    target->UseBySelectedUnit(0, 0, level->GetSelectedUnit(), nullptr, dropped);
+    target->UseBySelectedUnit(0, 0, level->Units().GetSelectedUnit(), nullptr, dropped);
 }
 
 // ---- Slide doors ----
@@ -304,13 +304,13 @@ void CHotelSlideDoor::GetRect(CRect& rect, bool /*withMask*/)
 void CHotelSlideDoor::PlayDoorSound(bool open)
 {
     if (level)
-        level->PlaySound(open ? "slide-door-open" : "slide-door-close");
+        level->Sounds().PlaySound(open ? "slide-door-open" : "slide-door-close");
 }
 
 void CHotelSlideDoorRestaurant::PlayDoorSound(bool open)
 {
     if (level)
-        level->PlaySound(open ? "china-slide-door-open" : "china-slide-door-close");
+        level->Sounds().PlaySound(open ? "china-slide-door-open" : "china-slide-door-close");
 }
 
 } // namespace HotelObjects

@@ -49,7 +49,7 @@ void CHotelTeleport::Draw(float objectAlpha, Engine::Graphics::CDrawQueue& queue
 void CHotelTeleport::UseBySelectedUnit(int32_t /*x*/, int32_t /*y*/, Engine::ref_ptr<CHotelUnit> /*unit*/,
                                        CHotelRoom* /*room*/, bool dropped)
 {
-    const Engine::ref_ptr<CHotelUnit> selected = level ? level->GetSelectedUnit() : nullptr;
+    const Engine::ref_ptr<CHotelUnit> selected = level ? level->Units().GetSelectedUnit() : nullptr;
     if (!selected)
         return;
     level->Stations().CountDragOrder(dropped);
@@ -97,7 +97,7 @@ void CHotelTeleport::OnTeleported()
         ownedTriggerFired = 1;
     }
     // A dog hinting at this object finds its hint taken: the hint clock starts again.
-    const Engine::ref_ptr<CHotelUnit> dog = level->GetDog();
+    const Engine::ref_ptr<CHotelUnit> dog = level->Units().GetDog();
     if (dog && dog->hintTargetId == id) {
         if (IHotelQuestManager* quests = level->GetQuestManager())
             quests->SetDogHintClock(0.0f);

@@ -229,7 +229,7 @@ CAnimSpriteInstance* CHotelUnit::GetItemIcon(int32_t itemId, float& scale) const
         return nullptr;
     if (itemId == kFirstCharacterItem || itemId == kSecondCharacterItem) {
         const int32_t characterId = itemId == kFirstCharacterItem ? kFirstCharacterId : kFirstCharacterId + 1;
-        Engine::ref_ptr<CHotelUnit> character = level->FindUnit(characterId);
+        Engine::ref_ptr<CHotelUnit> character = level->Units().FindUnit(characterId);
         if (!character)
             return nullptr;
         return ControlsSprite(*level, Engine::FormatString(kLoveAvatarFormat, character->animationSet).c_str());

@@ -142,7 +142,7 @@ bool CDogJap::Update(double dt, double time)
         const float x = level.Navigation().CellToWorld(unit->position.x, unit->position.y).x;
         const float half = (view.right - view.left) * 0.5f;
         const float pan = half != 0.0f ? (x - (view.left + view.right) * 0.5f) / half : 0.0f;
-        level.PlaySoundEx(kDogSound, 1.0f, pan);
+        level.Sounds().PlaySoundEx(kDogSound, 1.0f, pan);
     }
     // The bark sounds once only.
     firstUpdate = 0;

@@ -121,7 +121,7 @@ void CBasePattern::AddWalkToUnit(CHotelUnit* other)
     // The stand point is a free cell on a circle around the other unit, tried first on this
     // unit's side; with none free the walk goes to the other unit's own cell.
     Engine::Geometry::CVector2 stand = other->position;
-    m_unit->level->FindTalkPosition(m_unit->position, stand);
+    m_unit->level->Talk().FindTalkPosition(m_unit->position, stand);
     AddCommand(new HotelCommands::CMoveCommand(int32_t(stand.x), int32_t(stand.y), 0));
     AddBark(*this, m_unit, true);
 }

@@ -71,7 +71,7 @@ bool CHotelLevel::IsRoomVisible(const CHotelRoom& room) const
 
 bool CHotelLevel::IsSelectedUnitDragged() const
 {
-    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_unitsPart.GetSelectedUnit();
     return unit && (unit->held || unit->released);
 }
 
@@ -79,7 +79,7 @@ void CHotelLevel::AssignUnitsToRoom(CHotelRoom* room)
 {
     if (!room)
         return;
-    for (const auto& [id, unit] : m_units) {
+    for (const auto& [id, unit] : m_unitsPart.GetUnits()) {
         int32_t x = 0, y = 0;
         WorldPointOf(*this, *unit, x, y);
         if (!room->Contains(float(x), float(y)))
@@ -97,7 +97,7 @@ void CHotelLevel::AssignUnitsToRoom(CHotelRoom* room)
 
 void CHotelLevel::AssignUnitsToPortals()
 {
-    for (const auto& [id, unit] : m_units) {
+    for (const auto& [id, unit] : m_unitsPart.GetUnits()) {
         if (GetUnitFrame(id).inRoom)
             continue;
         int32_t x = 0, y = 0;
@@ -142,7 +142,7 @@ void CHotelLevel::DrawRooms()
             if (room->floorAboveAll == floorAboveAll && IsRoomVisible(*room))
                 room->DrawFloorWalls(view);
     // No unit is placed yet this frame.
-    for (const auto& [id, unit] : m_units) {
+    for (const auto& [id, unit] : m_unitsPart.GetUnits()) {
         SUnitFrame& frame = GetUnitFrame(id);
         frame.inRoom = false;
         frame.drawn = false;
@@ -199,7 +199,7 @@ void CHotelLevel::DrawRooms()
     }
     // The units drawn this frame, front to back, for the pointer's focus.
     m_unitFocusList.clear();
-    for (const auto& [id, unit] : m_units)
+    for (const auto& [id, unit] : m_unitsPart.GetUnits())
         if (GetUnitFrame(id).drawn)
             m_unitFocusList.push_back(unit);
     if (m_unitFocusList.size() > 1)
@@ -218,7 +218,7 @@ void CHotelLevel::DrawRooms()
     for (int32_t k = 0; k < kIconNeeds; ++k)
         active[k] = m_needs.IsStartLowNeedApplied(k);
     int32_t u = 0;
-    for (const auto& [id, unit] : m_units) {
+    for (const auto& [id, unit] : m_unitsPart.GetUnits()) {
         if (u >= kIconUnits)
             break;
         for (int32_t k = 0; k < kIconNeeds; ++k) {
@@ -315,7 +315,7 @@ void CHotelLevel::DrawDraggedUnit()
     if (!IsSelectedUnitDragged())
         return;
     Engine::Graphics::CGraphics* device = GetDevice();
-    const ref_ptr<CHotelUnit> unit = GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_unitsPart.GetSelectedUnit();
     if (!device || !unit)
         return;
     Engine::Graphics::CDrawQueue queue(device);

@@ -65,7 +65,7 @@ bool CHotelQuestManager::OnItemApplied(int32_t unitId, int32_t unitRoomId, int32
                     if (flags & kActionAsk) {
                         result.text = QuestLocaleTextOrKey(q.askKey);
                         if (const ref_ptr<HotelObjects::CHotelUnit> unit =
-                                level ? level->FindUnit(unitId) : ref_ptr<HotelObjects::CHotelUnit>())
+                                level ? level->Units().FindUnit(unitId) : ref_ptr<HotelObjects::CHotelUnit>())
                             unit->questionText = result.text;
                     }
                 } else {

@@ -12,7 +12,7 @@ using HotelObjects::IGameObject;
 void PlaySound(CHotelLevel* level, const Engine::CString& sample)
 {
     if (level && !sample.IsEmpty())
-        level->PlaySound(sample.c_str());
+        level->Sounds().PlaySound(sample.c_str());
 }
 
 void ApplyTriggerKey(CHotelLevel* level, int32_t key, const CHotelTriggerContext& context)
@@ -71,7 +71,7 @@ void RequestVideo(CHotelLevel* level, int32_t videoId)
 void PlaceUnitAtObject(CHotelLevel* level, int32_t unitMask, int32_t objectId)
 {
     if (level)
-        level->WakeUnitAtObject(unitMask, objectId);
+        level->Units().WakeUnitAtObject(unitMask, objectId);
 }
 
 void SetUnitHelp(CHotelLevel* level, bool on, int32_t unitMask, const Engine::CString& text, int32_t arg1,
@@ -79,7 +79,7 @@ void SetUnitHelp(CHotelLevel* level, bool on, int32_t unitMask, const Engine::CS
                  const std::vector<int32_t>* ids)
 {
     if (level)
-        level->SetUnitsHelpItem(on, unitMask, text, arg1, arg2, arg3, objectSet, objectId, delay, ids);
+        level->Units().SetUnitsHelpItem(on, unitMask, text, arg1, arg2, arg3, objectSet, objectId, delay, ids);
 }
 
 // ---- The mini-game a completed combination asks for ----
@@ -111,7 +111,7 @@ void SetStoryFinished(CHotelLevel* level)
 void EndFloorButtonPatterns(CHotelLevel* level)
 {
     if (level)
-        level->FinishPatternsOfKind9();
+        level->Units().FinishPatternsOfKind9();
 }
 
 Engine::ref_ptr<IGameObject> GetObjectById(const CHotelLevel* level, int32_t id)

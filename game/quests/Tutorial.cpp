@@ -97,7 +97,7 @@ Engine::CString CHotelTutorial::GetCurrentText(bool& showText) const
                 break;
             const Engine::CString key = before->GetTextKey();
             if (auto* select = Engine::DynamicCast<CHotelUnitSelectHint>(before)) {
-                const ref_ptr<HotelObjects::CHotelUnit> selected = level->GetSelectedUnit();
+                const ref_ptr<HotelObjects::CHotelUnit> selected = level->Units().GetSelectedUnit();
                 if (selected && !select->Names(selected->id) && !key.IsEmpty() && (carried.IsEmpty() || carried == key))
                     return key;
                 break;
@@ -131,7 +131,7 @@ void CHotelTutorial::OnUnitEvent(int32_t unitId)
     if (!moveTo && !charge)
         return;
     // The unit's test is the step's (each leaves the dog out).
-    const ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(unitId);
+    const ref_ptr<HotelObjects::CHotelUnit> unit = level->Units().FindUnit(unitId);
     if (!unit)
         return;
     if (moveTo)

@@ -44,7 +44,7 @@ CHotelCameraMoveHint::CHotelCameraMoveHint(CHotelLevel* level_, CString key, int
 
 CVector2 CHotelCameraMoveHint::FindTargetPoint() const
 {
-    if (Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->FindUnit(targetId))
+    if (Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level->Units().FindUnit(targetId))
         return level->Navigation().CellToWorld(unit->position.x, unit->position.y);
     if (Engine::ref_ptr<HotelObjects::IGameObject> object = level->Objects().GetObjectById(targetId)) {
         Engine::Geometry::CRect rect;

@@ -100,7 +100,7 @@ CHotelSetHelpObjectIDForDog::CHotelSetHelpObjectIDForDog(CHotelLevel* level_, CS
 
 bool CHotelSetHelpObjectIDForDog::Update(double /*dt*/, double /*time*/)
 {
-    level->SendDogToHelpObjects(std::vector<int32_t>{objectId}, -1);
+    level->Units().SendDogToHelpObjects(std::vector<int32_t>{objectId}, -1);
     firstUpdate = false;
     done = true;
     return true;

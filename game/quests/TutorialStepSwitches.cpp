@@ -72,7 +72,7 @@ CHotelSetDogJapHint::CHotelSetDogJapHint(CHotelLevel* level_, CString key, bool 
 
 bool CHotelSetDogJapHint::Update(double /*dt*/, double /*time*/)
 {
-    level->SetDogBarkEnabled(enable);
+    level->Units().SetDogBarkEnabled(enable);
     firstUpdate = false;
     done = true;
     return true;

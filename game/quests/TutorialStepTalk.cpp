@@ -63,7 +63,7 @@ CString CHotelUnitTalk::GetLineKey() const
 bool CHotelUnitTalk::FindParticipant(int32_t id, SParticipant& participant) const
 {
     if (IsTalkCharacterId(id)) {
-        ref_ptr<CHotelUnit> unit = level->FindUnit(id);
+        ref_ptr<CHotelUnit> unit = level->Units().FindUnit(id);
         if (!unit)
             return false;
         participant.unit = unit.Get();
@@ -160,7 +160,7 @@ bool CHotelUnitTalk::Update(double dt, double time)
 void CHotelUnitTalk::ApplySkipped()
 {
     for (int32_t id : {speakerA, speakerB}) {
-        ref_ptr<CHotelUnit> unit = IsTalkCharacterId(id) ? level->FindUnit(id) : ref_ptr<CHotelUnit>();
+        ref_ptr<CHotelUnit> unit = IsTalkCharacterId(id) ? level->Units().FindUnit(id) : ref_ptr<CHotelUnit>();
         if (!unit)
             continue;
         SetTalkStepText(unit->talkBalloon, CString(), *level);

@@ -100,12 +100,12 @@ CHotelUnitSelectHint::CHotelUnitSelectHint(CHotelLevel* level_, CString key, int
 bool CHotelUnitSelectHint::Update(double /*dt*/, double /*time*/)
 {
     firstUpdate = false;
-    if (ref_ptr<CHotelUnit> selected = level->GetSelectedUnit())
+    if (ref_ptr<CHotelUnit> selected = level->Units().GetSelectedUnit())
         OnUnitSelected(selected->id);
     if (!done) {
         // A mask that names no unit of the level could never be satisfied: finished.
         bool anyNamed = false;
-        for (const auto& [id, unit] : level->GetUnits())
+        for (const auto& [id, unit] : level->Units().GetUnits())
             anyNamed = anyNamed || (unit && (unitMask & UnitStepMaskBit(id)) != 0);
         if (!anyNamed)
             done = true;
@@ -138,7 +138,7 @@ CHotelSetUnitHintHint::CHotelSetUnitHintHint(CHotelLevel* level_, CString key, i
 
 bool CHotelSetUnitHintHint::Update(double /*dt*/, double /*time*/)
 {
-    level->SetUnitHintMask(unitMask, hintOn ? 1 : 0);
+    level->Units().SetUnitHintMask(unitMask, hintOn ? 1 : 0);
     firstUpdate = false;
     done = true;
     return true;
@@ -166,7 +166,7 @@ CHotelSetUnitFollowHint::CHotelSetUnitFollowHint(CHotelLevel* level_, CString ke
 
 bool CHotelSetUnitFollowHint::Update(double /*dt*/, double /*time*/)
 {
-    level->SetUnitFollow(unitId, follow, targetId, indicateTarget, 0, -1, kNoFollowPoint, kNoFollowPoint);
+    level->Units().SetUnitFollow(unitId, follow, targetId, indicateTarget, 0, -1, kNoFollowPoint, kNoFollowPoint);
     firstUpdate = false;
     done = true;
     return true;
@@ -195,7 +195,7 @@ CHotelSetUnitAlwaysStandHint::CHotelSetUnitAlwaysStandHint(CHotelLevel* level_, 
 
 bool CHotelSetUnitAlwaysStandHint::Update(double /*dt*/, double /*time*/)
 {
-    level->SetUnitAlwaysStand(unitId, alwaysStand);
+    level->Units().SetUnitAlwaysStand(unitId, alwaysStand);
     firstUpdate = false;
     done = true;
     return true;
@@ -252,7 +252,7 @@ CHotelUnitMoveToObject::CHotelUnitMoveToObject(CHotelLevel* level_, int32_t obje
 bool CHotelUnitMoveToObject::Update(double /*dt*/, double /*time*/)
 {
     if (firstUpdate)
-        level->SendUnitToObject(unitId, objectId);
+        level->Units().SendUnitToObject(unitId, objectId);
     done = true;
     return true;
 }
@@ -276,7 +276,7 @@ CHotelUnitWaitForMoveToObjectEnd::CHotelUnitWaitForMoveToObjectEnd(CHotelLevel* 
 bool CHotelUnitWaitForMoveToObjectEnd::Update(double /*dt*/, double /*time*/)
 {
     // A unit the level does not have walks nowhere: it counts as arrived.
-    ref_ptr<CHotelUnit> unit = level->FindUnit(unitId);
+    ref_ptr<CHotelUnit> unit = level->Units().FindUnit(unitId);
     if (!unit || !unit->HasPattern())
         done = true;
     return done;
@@ -301,7 +301,7 @@ bool CHotelUnitFastMoveToObject::Update(double /*dt*/, double /*time*/)
 {
     if (firstUpdate) {
         ref_ptr<IGameObject> object = level->Objects().GetObjectById(objectId);
-        ref_ptr<CHotelUnit> unit = level->FindUnit(unitId);
+        ref_ptr<CHotelUnit> unit = level->Units().FindUnit(unitId);
         if (object && unit) {
             // The object's unit point turned into a cell with the level's origin.
             const CVector2 point = object->basePoint;

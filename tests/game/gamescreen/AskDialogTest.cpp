@@ -66,7 +66,7 @@ protected:
     // The character stands at the object's first stand point, in the object's room.
     ref_ptr<CHotelUnit> StandAt(int32_t unitId, int32_t objectId, int32_t roomId)
     {
-        ref_ptr<CHotelUnit> unit = Level()->FindUnit(unitId);
+        ref_ptr<CHotelUnit> unit = Level()->Units().FindUnit(unitId);
         ref_ptr<IGameObject> object = Level()->Objects().GetObjectById(objectId);
         EXPECT_TRUE(unit && object);
         if (!unit || !object)
@@ -90,7 +90,7 @@ protected:
     // asks its question.
     void UseAndWaitForQuestion(int32_t unitId, int32_t objectId)
     {
-        Level()->SelectUnitById(unitId);
+        Level()->Units().SelectUnitById(unitId);
         Level()->pendingObjectUse = objectId;
         ASSERT_TRUE(StepUntil([&] { return Game()->GetMode() == kModeNotice; }, 60.0)) << m_work->LogText();
         // The dialog has faded in (a click during its fade is not taken).
@@ -155,7 +155,7 @@ TEST_F(AskDialog, APressOnTheQuestionWhileItFadesInIsNoPressOnTheLevel)
     StartStory();
     ASSERT_FALSE(HasFatalFailure());
     StandAt(kWoman, kPainting, DemoGame::StoryIds::kHall);
-    Level()->SelectUnitById(kWoman);
+    Level()->Units().SelectUnitById(kWoman);
     Level()->pendingObjectUse = kPainting;
     ASSERT_TRUE(StepUntil([&] { return Game()->GetMode() == kModeNotice; }, 60.0)) << m_work->LogText();
     ASSERT_LT(Ask()->fade, 1.0f) << "the question is still fading in";

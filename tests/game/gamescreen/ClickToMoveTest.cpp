@@ -33,7 +33,7 @@ TEST_F(ClickToMove, TheSelectedGuestWalksIntoTheClickedRoom)
     // The level takes pointer input once the tutorial's step lets it in; here at once, as that
     // step would.
     Level()->inputEnabled = true;
-    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
     ASSERT_TRUE(unit.IsAlive());
     CHotelRoom* start = RoomAt(UnitPoint(*unit));
     ASSERT_TRUE(start);

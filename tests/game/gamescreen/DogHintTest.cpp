@@ -207,7 +207,7 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     EXPECT_EQ(CountLines("SURVEY: DOG_HINT_USED_TIME_"), 1);
 
     // Nothing of the stage is dog-hinted yet: the quests give no target and the dog stays.
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> dog = level.GetDog();
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> dog = level.Units().GetDog();
     ASSERT_TRUE(dog);
     EXPECT_FALSE(dog->hintActive);
     // With the stage's uses dog-hinted, the due hint sends the dog along the route from the

@@ -157,7 +157,7 @@ TEST_F(GameLevelDlg, TheHoveredPanelsTextIsTheLevelsTipForThatStepOnly)
     MoveTo((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
     Step();
     Step();
-    const ref_ptr<HotelObjects::CHotelUnit> guest = Level()->FindUnit(kFirstUnitIcon);
+    const ref_ptr<HotelObjects::CHotelUnit> guest = Level()->Units().FindUnit(kFirstUnitIcon);
     ASSERT_TRUE(guest);
 
     ASSERT_FALSE(guest->GetName().IsEmpty());
@@ -279,7 +279,7 @@ TEST_F(GameLevelDlg, ADashboardButtonOverAWorldObjectTakesItsOwnClick)
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModePapers) << "the folder button opened no papers\n" << m_work->LogText();
     EXPECT_FALSE(print->hovered);
-    const ref_ptr<HotelObjects::CHotelUnit> selected = Level()->GetSelectedUnit();
+    const ref_ptr<HotelObjects::CHotelUnit> selected = Level()->Units().GetSelectedUnit();
     ASSERT_TRUE(selected);
     EXPECT_FALSE(selected->GetTargetObject()) << "the print was taken as the guest's target";
 }
@@ -357,7 +357,7 @@ TEST_F(GameLevelDlg, TheItemAGuestHoldsForUseIsTheCursorUntilItFlies)
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
-    const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
     ASSERT_TRUE(unit);
     const ref_ptr<IGameObject> item = Level()->Objects().GetObjectById(kPalmPrint);
     ASSERT_TRUE(item);

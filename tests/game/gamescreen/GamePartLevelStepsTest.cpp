@@ -107,7 +107,7 @@ protected:
     // The first character's item on its way to the bell, as a use by the pointer sends it.
     ref_ptr<CHotelFly> FlyItemToObject(float seconds)
     {
-        const ref_ptr<HotelObjects::CHotelUnit> first = Level()->FindUnit(HotelObjects::kFirstCharacterId);
+        const ref_ptr<HotelObjects::CHotelUnit> first = Level()->Units().FindUnit(HotelObjects::kFirstCharacterId);
         EXPECT_TRUE(first.IsAlive());
         ref_ptr<CHotelFly> flight(new CHotelFlyObjectUse(Level()->GetCurrentTime(), seconds, CVector2{100, 100},
                                                          CVector2{500, 400}, CHotelPlaceObject(),

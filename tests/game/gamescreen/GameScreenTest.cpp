@@ -45,9 +45,9 @@ TEST_F(GameScreen, ANewGameOpensTheHotelWithItsUnitsAndTheDashboard)
     // The level of "place/level01.place" with its rooms and the three units.
     ASSERT_TRUE(Level());
     EXPECT_FALSE(Level()->Rooms().GetRooms().empty());
-    ASSERT_EQ(Level()->GetUnits().size(), 3u);
+    ASSERT_EQ(Level()->Units().GetUnits().size(), 3u);
     for (int32_t id : {50001, 50002, 50003})
-        EXPECT_TRUE(Level()->FindUnit(id).IsAlive()) << id;
+        EXPECT_TRUE(Level()->Units().FindUnit(id).IsAlive()) << id;
 
     // The game controls are the active dialog over the whole screen, with the icons of the two
     // guests shown and the other slots hidden, and the three panels bound to the level.
@@ -78,7 +78,7 @@ TEST_F(GameScreen, ANewGameOpensTheHotelWithItsUnitsAndTheDashboard)
     EXPECT_GT(map.left, 700);
     EXPECT_LT(map.top, 40);
     // The level starts with the second guest selected.
-    EXPECT_EQ(Level()->GetSelectedUnit()->GetId(), 50002);
+    EXPECT_EQ(Level()->Units().GetSelectedUnit()->GetId(), 50002);
     EXPECT_TRUE(Controls()->GetPanels()[0]->IsActiveButton(50002));
     EXPECT_FALSE(Controls()->GetPanels()[0]->IsActiveButton(50001));
     RunFor(0.6);
@@ -112,8 +112,8 @@ TEST_F(GameScreen, TheLevelsDrawFillsTheGuestsIconsFromTheProfileAndTheNeeds)
     CHotelLevel* level = Level();
     level->Needs().ApplyStartLowNeed(0);
     level->Needs().ApplyStartLowNeed(1);
-    Engine::ref_ptr<HotelObjects::CHotelUnit> guest = level->FindUnit(kFirstUnitIcon);
-    Engine::ref_ptr<HotelObjects::CHotelUnit> other = level->FindUnit(kSecondUnitIcon);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> guest = level->Units().FindUnit(kFirstUnitIcon);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> other = level->Units().FindUnit(kSecondUnitIcon);
     ASSERT_TRUE(guest && other);
     guest->SetNeed(0, 0.5f);
     guest->SetNeed(1, 1.0f);
@@ -169,12 +169,12 @@ TEST_F(GameScreen, AClickOnAGuestsIconSelectsThatGuestAndTheViewFollowsThePointe
     // The level takes pointer input once the tutorial's step lets it in: the switch is thrown
     // here at once, as that step would.
     Level()->inputEnabled = true;
-    ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), 50002);
+    ASSERT_EQ(Level()->Units().GetSelectedUnit()->GetId(), 50002);
 
     const Engine::Geometry::CVector2 before = Level()->Camera().GetCameraPosition();
     ClickControl(Controls(), kFirstUnitIcon, 0.3);
-    ASSERT_TRUE(Level()->GetSelectedUnit().IsAlive());
-    EXPECT_EQ(Level()->GetSelectedUnit()->GetId(), 50001);
+    ASSERT_TRUE(Level()->Units().GetSelectedUnit().IsAlive());
+    EXPECT_EQ(Level()->Units().GetSelectedUnit()->GetId(), 50001);
     EXPECT_TRUE(Controls()->GetPanels()[0]->IsActiveButton(50001));
     // The camera glides to the chosen guest.
     RunFor(2.0);

@@ -169,7 +169,7 @@ TEST_F(HelpAndTips, ANewTextFadesInTypedWithItsSoundOnceAndOpensTheFoldedBalloon
     GameMenu()->HelpTextStep(0.1);
     EXPECT_EQ(GameMenu()->GetTutorialVisibility(), 0.0f);
     EXPECT_TRUE(Child(6000)->GetTextW().IsEmpty());
-    EXPECT_FALSE(level.IsFXPlaying("tutorial-appear"));
+    EXPECT_FALSE(level.Sounds().IsFXPlaying("tutorial-appear"));
 
     // "TUTORIAL_DLG_FADE_TIME" 0.5: each step of 0.1 s moves a fifth of the way; the text is
     // taken in the first step that finds the text alpha at 0.
@@ -189,7 +189,7 @@ TEST_F(HelpAndTips, ANewTextFadesInTypedWithItsSoundOnceAndOpensTheFoldedBalloon
     EXPECT_EQ(Child(6000)->GetTextW(), LocaleText("NEED_1_NAME")) << "the balloon shows the key's locale text";
     EXPECT_TRUE(GetMixin(Child(6000))->printing);
     EXPECT_EQ(GetMixin(Child(6000))->printingEffect.time, 0.0);
-    EXPECT_TRUE(level.IsFXPlaying("tutorial-appear"));
+    EXPECT_TRUE(level.Sounds().IsFXPlaying("tutorial-appear"));
     EXPECT_TRUE(Shown(6000) && Shown(6001) && Shown(6002));
     EXPECT_TRUE(GameMenu()->IsHelpMeasured());
     // The fold button stands in the balloon's top-right corner.
@@ -199,12 +199,12 @@ TEST_F(HelpAndTips, ANewTextFadesInTypedWithItsSoundOnceAndOpensTheFoldedBalloon
     EXPECT_EQ(hide.top, balloon.top);
     EXPECT_GT(hide.Width(), 0);
 
-    level.StopSound("tutorial-appear");
+    level.Sounds().StopSound("tutorial-appear");
     for (int i = 0; i < 4; ++i)
         GameMenu()->HelpTextStep(0.1);
     EXPECT_FLOAT_EQ(GameMenu()->GetTutorialVisibility(), 1.0f);
     EXPECT_GE(GameMenu()->GetHelpTextAlpha(), 0.8f) << "the taken text fades in";
-    EXPECT_FALSE(level.IsFXPlaying("tutorial-appear")) << "the same text is not taken again";
+    EXPECT_FALSE(level.Sounds().IsFXPlaying("tutorial-appear")) << "the same text is not taken again";
     // The same text again: nothing is retyped.
     GetMixin(Child(6000))->printingEffect.time = 5.0;
     GameMenu()->HelpTextStep(0.1);
@@ -235,7 +235,7 @@ TEST_F(HelpAndTips, AChangedTextFadesTheOldOneOutBeforeTheNewIsTypedAndHelpOffFa
 {
     CHotelLevel& level = *Level();
     OpenHelp("NEED_1_NAME");
-    level.StopSound("tutorial-appear");
+    level.Sounds().StopSound("tutorial-appear");
 
     Tutorial().key = Engine::CString("NEED_2_NAME");
     int steps = 0;
@@ -246,13 +246,13 @@ TEST_F(HelpAndTips, AChangedTextFadesTheOldOneOutBeforeTheNewIsTypedAndHelpOffFa
         ++steps;
         if (Child(6000)->GetTextW() == LocaleText("NEED_1_NAME")) {
             EXPECT_LT(GameMenu()->GetHelpTextAlpha(), before) << "the old text fades";
-            EXPECT_FALSE(level.IsFXPlaying("tutorial-appear"));
+            EXPECT_FALSE(level.Sounds().IsFXPlaying("tutorial-appear"));
         }
     }
     EXPECT_EQ(Child(6000)->GetTextW(), LocaleText("NEED_2_NAME"));
     EXPECT_EQ(before, 0.0f) << "the new text is taken only once the old one has faded out";
     EXPECT_GE(steps, 6);
-    EXPECT_TRUE(level.IsFXPlaying("tutorial-appear"));
+    EXPECT_TRUE(level.Sounds().IsFXPlaying("tutorial-appear"));
     EXPECT_FLOAT_EQ(GameMenu()->GetHelpTextAlpha(), 0.2f);
     EXPECT_EQ(GameMenu()->GetTutorialVisibility(), 1.0f) << "the balloon stays while its text changes";
     EXPECT_FALSE(GameMenu()->IsHelpToggleRunning());
@@ -578,8 +578,8 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     level.inputEnabled = true;
     // The unselected guests and the dog on screen, pointed at where they stand.
     std::vector<ref_ptr<HotelObjects::CHotelUnit>> places;
-    for (const auto& [id, unit] : level.GetUnits()) {
-        if (unit == level.GetSelectedUnit())
+    for (const auto& [id, unit] : level.Units().GetUnits()) {
+        if (unit == level.Units().GetSelectedUnit())
             continue;
         places.push_back(unit);
     }
@@ -599,19 +599,19 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     ASSERT_TRUE(tip->HasStyle(STYLE_VISIBLE));
     EXPECT_EQ(tip->GetText(), places[0]->GetName());
     EXPECT_TRUE(GameMenu()->IsPlaceTipShown());
-    EXPECT_TRUE(level.IsFXPlaying("active_place"));
+    EXPECT_TRUE(level.Sounds().IsFXPlaying("active_place"));
     Engine::CString text;
     Engine::Geometry::CPoint point;
     ASSERT_TRUE(level.Help().GetActivePlaceHint(text, point));
     EXPECT_EQ(tip->GetWindowRect().bottom, point.y) << "standing on the point";
     EXPECT_EQ(tip->GetWindowRect().left, point.x - tip->GetWindowRect().Width() / 2);
-    level.StopSound("active_place");
+    level.Sounds().StopSound("active_place");
 
     // Straight onto another place: the tip follows with its text, no new sound.
     level.PointerInput().SetActiveObject(places[1].Get());
     GameMenu()->UpdateTips();
     EXPECT_EQ(tip->GetText(), places[1]->GetName());
-    EXPECT_FALSE(level.IsFXPlaying("active_place"));
+    EXPECT_FALSE(level.Sounds().IsFXPlaying("active_place"));
     // An active place without a text counts as none: the tip hides, the flag clears.
     ref_ptr<HotelObjects::IGameObject> silent;
     for (const auto& object : level.Objects().GetObjects()) {
@@ -630,9 +630,9 @@ TEST_F(HelpAndTips, AnActivePlaceTipFollowsThePointerAndItsSoundPlaysOncePerVisi
     // Back on a place after a step without one: the sound plays again.
     level.PointerInput().SetActiveObject(places[0].Get());
     GameMenu()->UpdateTips();
-    EXPECT_TRUE(level.IsFXPlaying("active_place"));
+    EXPECT_TRUE(level.Sounds().IsFXPlaying("active_place"));
     // The selected guest gives no place tip.
-    level.PointerInput().SetActiveObject(level.GetSelectedUnit().Get());
+    level.PointerInput().SetActiveObject(level.Units().GetSelectedUnit().Get());
     EXPECT_FALSE(level.Help().GetActivePlaceHint(text, point));
 }
 

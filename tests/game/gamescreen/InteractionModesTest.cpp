@@ -185,8 +185,8 @@ TEST_F(InteractionModes, EndingATalkGivesItsUnitsFunFadesTheTalkOutAndReturnsToP
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
-    ref_ptr<CHotelUnit> first = Level()->FindUnit(50001);
-    ref_ptr<CHotelUnit> second = Level()->FindUnit(50002);
+    ref_ptr<CHotelUnit> first = Level()->Units().FindUnit(50001);
+    ref_ptr<CHotelUnit> second = Level()->Units().FindUnit(50002);
     ASSERT_TRUE(first && second);
     first->needEnabled[HotelObjects::kNeedFun] = 1;
     second->needEnabled[HotelObjects::kNeedFun] = 1;
@@ -454,8 +454,8 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
 {
     StartPlaying();
     ASSERT_FALSE(HasFatalFailure());
-    ref_ptr<CHotelUnit> first = Level()->FindUnit(50001);
-    ref_ptr<CHotelUnit> second = Level()->FindUnit(50002);
+    ref_ptr<CHotelUnit> first = Level()->Units().FindUnit(50001);
+    ref_ptr<CHotelUnit> second = Level()->Units().FindUnit(50002);
     ASSERT_TRUE(first && second);
     Engine::Graphics::CGraphics* device = m_application->GetGraphics();
     CMenuDialog* pause = Menu()->GetGamePauseDlg();
@@ -499,7 +499,7 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
         {kModeNotice, 3101, kModeTalk,
          [&] {
              count = counter(CHotelGameMenu::kCounterTalk);
-             Level()->SelectUnitById(50002);
+             Level()->Units().SelectUnitById(50002);
              Level()->PointerInput().SetActiveObject(first.Get());
          },
          [&] {
@@ -512,12 +512,12 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
         {kModeNotice, 3102, kModePlay,
          [&] {
              count = counter(CHotelGameMenu::kCounterSelect);
-             Level()->SelectUnitById(50002);
+             Level()->Units().SelectUnitById(50002);
              Level()->PointerInput().SetActiveObject(first.Get());
              first->targetInUse = 1;
          },
          [&] {
-             EXPECT_EQ(Level()->GetSelectedUnit().Get(), first.Get()) << "the unit asked about is selected";
+             EXPECT_EQ(Level()->Units().GetSelectedUnit().Get(), first.Get()) << "the unit asked about is selected";
              EXPECT_EQ(first->targetInUse, 0) << "its hands are free";
              EXPECT_EQ(counter(CHotelGameMenu::kCounterSelect), count + 1);
          }},
@@ -611,14 +611,14 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
          }},
         {kModePlay, 50001, kModePlay,
          [&] {
-             Level()->SelectUnitById(50002);
+             Level()->Units().SelectUnitById(50002);
              Level()->Interaction().talkUnits[0] = 50001;
              Level()->Interaction().talkUnits[1] = 50002;
              second->SetTargetObject(Level()->Objects().GetObjectById(18021).Get());
              second->targetInUse = 0;
          },
          [&] {
-             EXPECT_EQ(Level()->GetSelectedUnit().Get(), first.Get());
+             EXPECT_EQ(Level()->Units().GetSelectedUnit().Get(), first.Get());
              EXPECT_FALSE(second->GetTargetObject()) << "the previous unit let go of its item";
              EXPECT_EQ(Level()->Interaction().talkUnits[0], -1) << "the talk state went with the selection";
          }},
@@ -645,8 +645,8 @@ TEST_F(InteractionModes, EveryResultOfTheDialogsIsCarriedOut)
         {kModeCombine, 4004, kModeCombine, nullptr, nullptr},
         {kModeCombine, 50010, kModeCombine, nullptr, nullptr},
         {kModeCombine, 51001, kModeCombine, nullptr, nullptr},
-        {kModeCombine, 50001, kModeCombine, [&] { Level()->SelectUnitById(50002); },
-         [&] { EXPECT_EQ(Level()->GetSelectedUnit().Get(), second.Get()); }},
+        {kModeCombine, 50001, kModeCombine, [&] { Level()->Units().SelectUnitById(50002); },
+         [&] { EXPECT_EQ(Level()->Units().GetSelectedUnit().Get(), second.Get()); }},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE("result " + std::to_string(row.result) + " in mode " + std::to_string(row.from));

@@ -193,10 +193,10 @@ TEST_F(IntroPlay, NoRoomTitleIsDrawnWhileAnIntroBalloonShows)
     ASSERT_TRUE(Shown(Balloon(0)));
     // The intro's own steps select nobody and update no unit: a character is selected here and
     // its title faded in on the level's clock, so that a title stands ready to be drawn.
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->FindUnit(HotelObjects::kFirstCharacterId);
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().FindUnit(HotelObjects::kFirstCharacterId);
     ASSERT_TRUE(unit);
-    if (Level()->GetSelectedUnit().Get() != unit.Get())
-        ASSERT_TRUE(Level()->SelectUnit(unit.Get()));
+    if (Level()->Units().GetSelectedUnit().Get() != unit.Get())
+        ASSERT_TRUE(Level()->Units().SelectUnit(unit.Get()));
     unit->ShowRoomTitle(DemoGame::HotelIds::kLibrary);
     RunFor(0.7);
     ASSERT_TRUE(Shown(Balloon(0)));
@@ -281,7 +281,7 @@ TEST_F(TalkBalloons, ACharactersTalkBalloonIsDrawnAboveItsFeetByTheLevelsOverlay
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
     ASSERT_TRUE(unit);
     RunFor(1.0);
     const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();

@@ -49,7 +49,7 @@ protected:
 TEST_F(InventoryButton, AClickChoosesTheItemAndASecondOneLetsItGo)
 {
     CHotelLevel& level = *m_level;
-    const Engine::ref_ptr<CHotelUnit> selected = level.GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> selected = level.Units().GetSelectedUnit();
     ASSERT_TRUE(selected);
 
     Click();
@@ -79,7 +79,7 @@ TEST_F(InventoryButton, TheOtherCharactersItemIsLetGoByThatCharacter)
 {
     CHotelLevel& level = *m_level;
     level.GetInventory()->AddItem(m_key.Get());
-    const Engine::ref_ptr<CHotelUnit> selected = level.GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> selected = level.Units().GetSelectedUnit();
     const Engine::ref_ptr<CHotelUnit> other = Unit(selected->id == 50001 ? 50002 : 50001);
     other->SetTargetObject(m_key.Get());
     EXPECT_TRUE(m_button->IsItemInUse());
@@ -93,7 +93,7 @@ TEST_F(InventoryButton, TheOtherCharactersItemIsLetGoByThatCharacter)
 TEST_F(InventoryButton, TheProgressIsTheSelectedUnitsNeedOfTheItemsIndex)
 {
     CHotelLevel& level = *m_level;
-    const Engine::ref_ptr<CHotelUnit> selected = level.GetSelectedUnit();
+    const Engine::ref_ptr<CHotelUnit> selected = level.Units().GetSelectedUnit();
     ASSERT_TRUE(selected);
     const Engine::ref_ptr<CHotelUnit> other = Unit(selected->id == 50001 ? 50002 : 50001);
     selected->SetNeed(0, 0.25f);
@@ -104,7 +104,7 @@ TEST_F(InventoryButton, TheProgressIsTheSelectedUnitsNeedOfTheItemsIndex)
     m_button->progressId = 1;
     EXPECT_FLOAT_EQ(m_button->GetProgress(), 0.75f);
     m_button->progressId = 0;
-    ASSERT_TRUE(level.SelectUnitById(other->id));
+    ASSERT_TRUE(level.Units().SelectUnitById(other->id));
     EXPECT_FLOAT_EQ(m_button->GetProgress(), 0.5f);
 }
 

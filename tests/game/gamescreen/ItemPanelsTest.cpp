@@ -193,10 +193,10 @@ TEST_F(ItemPanels, AnItemPickedUpFromTheWorldShowsInTheStripAndTakesAClick)
     EXPECT_GT(slot.Width(), 20);
     EXPECT_GT(slot.Height(), 20);
     EXPECT_GT(Changed(empty, Snapshot(), slot.left, slot.top, slot.right, slot.bottom), 60) << "the key is drawn";
-    ASSERT_TRUE(Level()->GetSelectedUnit());
+    ASSERT_TRUE(Level()->Units().GetSelectedUnit());
     Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
     RunFor(0.2);
-    EXPECT_EQ(Level()->GetSelectedUnit()->GetTargetObject().Get(), key);
+    EXPECT_EQ(Level()->Units().GetSelectedUnit()->GetTargetObject().Get(), key);
 }
 
 TEST_F(ItemPanels, APaperEnablesThePapersButtonButTakesNoPlaceInTheStrip)
@@ -382,11 +382,11 @@ TEST_F(ItemPanels, ItemsClickedInTheStripGoIntoTheCombineRowAreDrawnThereAndComb
         const auto at = std::find_if(held.begin(), held.end(), [](const ref_ptr<IGameObject>& item) { return item->id == kRecord; });
         ASSERT_NE(at, held.end());
         const auto slot = Rect(kFirstInventoryButton + int32_t(at - held.begin()));
-        ASSERT_TRUE(Level()->GetSelectedUnit());
-        EXPECT_FALSE(Level()->GetSelectedUnit()->GetTargetObject());
+        ASSERT_TRUE(Level()->Units().GetSelectedUnit());
+        EXPECT_FALSE(Level()->Units().GetSelectedUnit()->GetTargetObject());
         Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
         RunFor(0.2);
-        EXPECT_EQ(Level()->GetSelectedUnit()->GetTargetObject().Get(), Item(kRecord).Get());
+        EXPECT_EQ(Level()->Units().GetSelectedUnit()->GetTargetObject().Get(), Item(kRecord).Get());
         // The inventory panel makes the carried item's button its active one.
         auto* panel = Controls()->GetChildByIDAs<CMenuInventoryDashboardController>(6110);
         ASSERT_TRUE(panel);

@@ -107,15 +107,15 @@ TEST_F(MessageWindow, AWrongItemOpensTheBoxWithItsTextAndOkReturnsToPlay)
     const auto slot = Controls()->GetChildByID(kFirstInventoryButton)->GetScreenRect();
     Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
     RunFor(0.2);
-    ASSERT_EQ(level.GetSelectedUnit()->GetTargetObject().Get(), level.Objects().GetObjectById(kMessageKeyItem).Get());
+    ASSERT_EQ(level.Units().GetSelectedUnit()->GetTargetObject().Get(), level.Objects().GetObjectById(kMessageKeyItem).Get());
     ASSERT_FALSE(Box()->IsVisible(true));
     Click(x, y);
-    EXPECT_TRUE(level.IsFXPlaying("window")) << "the window opens with its sound";
+    EXPECT_TRUE(level.Sounds().IsFXPlaying("window")) << "the window opens with its sound";
     RunFor(1.0);
     EXPECT_EQ(Game()->GetMode(), kModeMessage);
     EXPECT_TRUE(Box()->IsVisible(true));
     EXPECT_EQ(BoxText(), Locale("QUEST_FAIL_0")) << "the first of the numbered failure texts";
-    EXPECT_FALSE(level.GetSelectedUnit()->GetTargetObject()) << "the key is let go";
+    EXPECT_FALSE(level.Units().GetSelectedUnit()->GetTargetObject()) << "the key is let go";
     EXPECT_FALSE(Logged("ShowMessageWindow(\"")) << "the game has the window: no refusal";
 
     // A second message while the box shows: only the text changes, one OK still closes it.
@@ -143,7 +143,7 @@ TEST_F(MessageWindow, APressOnTheBoxWhileItFadesInIsNoPressOnTheLevel)
     CHotelLevel& level = *Level();
     level.inputEnabled = true;
     RunFor(1.0);
-    ASSERT_TRUE(level.GetSelectedUnit());
+    ASSERT_TRUE(level.Units().GetSelectedUnit());
     level.ShowMessageWindow(Engine::CString("There is no way in there yet."));
     Step();
     ASSERT_EQ(Game()->GetMode(), kModeMessage);

@@ -277,8 +277,8 @@ TEST_F(PlayerData, AProfileWithASavedGameAndNoLooksContinuesWithTheDefaultLooks)
             ASSERT_TRUE(icon);
             EXPECT_TRUE(icon->faceSprite) << id;
         }
-        EXPECT_EQ(Level()->FindUnit(HotelObjects::kFirstCharacterId)->animationSet, HotelShell::kDefaultLook + 1);
-        EXPECT_EQ(Level()->FindUnit(HotelObjects::kSecondCharacterId)->animationSet, HotelShell::kDefaultLook + 1);
+        EXPECT_EQ(Level()->Units().FindUnit(HotelObjects::kFirstCharacterId)->animationSet, HotelShell::kDefaultLook + 1);
+        EXPECT_EQ(Level()->Units().FindUnit(HotelObjects::kSecondCharacterId)->animationSet, HotelShell::kDefaultLook + 1);
         StopGame();
     };
     continuesWithDefaultLooks("a record of version 0x11000");

@@ -156,7 +156,7 @@ protected:
     SState State()
     {
         SState state;
-        for (const auto& [id, unit] : Level()->GetUnits())
+        for (const auto& [id, unit] : Level()->Units().GetUnits())
             state.units[id] = {unit->position.x, unit->position.y};
         for (const auto& item : Level()->GetInventory()->GetItems())
             state.inventory.push_back(item->GetId());
@@ -180,7 +180,7 @@ protected:
     void WalkGuestToAnotherRoom()
     {
         Level()->inputEnabled = true;
-        Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+        Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
         ASSERT_TRUE(unit.IsAlive());
         auto roomAt = [this](const Engine::Geometry::CVector2& p) {
             CHotelRoom* room = nullptr;
@@ -239,7 +239,7 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     const uint8_t doorUsed = Level()->Objects().GetObjectById(kKitchenDoor)->activated;
     const SState played = State();
     ASSERT_EQ(played.inventory, std::vector<int32_t>{kKey});
-    const int32_t selected = Level()->GetSelectedUnit()->id;
+    const int32_t selected = Level()->Units().GetSelectedUnit()->id;
     const int32_t limitsRight = Level()->Camera().GetCameraLimits().right;
     const Bytes record = LevelRecord();
 
@@ -258,7 +258,7 @@ TEST_F(SaveGame, ContinuedGameHasTheSavedState)
     EXPECT_EQ(State(), played);
     EXPECT_TRUE(Level()->Rooms().FindRoom(kKitchen)->active);
     EXPECT_EQ(Level()->Objects().GetObjectById(kKitchenDoor)->activated, doorUsed);
-    EXPECT_EQ(Level()->GetSelectedUnit()->id, selected);
+    EXPECT_EQ(Level()->Units().GetSelectedUnit()->id, selected);
     EXPECT_EQ(Level()->Camera().GetCameraLimits().right, limitsRight);
 
     // The start-of-play set-up has run twice; once more changes nothing either (the record
@@ -280,7 +280,7 @@ TEST_F(SaveGame, UnusableSavedGameIsKeptAsideToldAndANewGameStarts)
     ASSERT_FALSE(HasFatalFailure());
     const SState fresh = State();
     // A saved state that differs from a fresh game's: the guest stands elsewhere.
-    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
     ASSERT_TRUE(unit.IsAlive());
     unit->position.x += 1.0f;
     const Bytes good = WithVersion(LevelRecord());
@@ -399,7 +399,7 @@ TEST_F(SaveGame, SavingReplacesTheFileAsAWhole)
     const std::filesystem::path kept = m_work->Root() / "kept.cfg";
     std::filesystem::create_hard_link(ConfigPath(), kept);
 
-    Level()->GetSelectedUnit()->position.x += 1.0f;
+    Level()->Units().GetSelectedUnit()->position.x += 1.0f;
     Game()->SaveGame(true);
     EXPECT_EQ(FileBytes(kept), before);
     EXPECT_NE(FileBytes(ConfigPath()), before);
@@ -418,7 +418,7 @@ TEST_F(SaveGame, ASaveThatBreaksOffKeepsThePreviousOne)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
     ASSERT_TRUE(unit.IsAlive());
     Game()->SaveGame(true);
     const Bytes previous = ProfileBytes();

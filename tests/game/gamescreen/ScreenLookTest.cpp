@@ -467,8 +467,8 @@ TEST_F(ScreenLook, ATalkIsNotPiledOverWithNeedBalloonsAndStaysOnTheScreen)
 {
     StartPlayingStory(&m_story, 0.2);
     ASSERT_FALSE(HasFatalFailure());
-    Engine::ref_ptr<HotelObjects::CHotelUnit> man = Level()->FindUnit(50002);
-    Engine::ref_ptr<HotelObjects::CHotelUnit> woman = Level()->FindUnit(50001);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> man = Level()->Units().FindUnit(50002);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> woman = Level()->Units().FindUnit(50001);
     ASSERT_TRUE(man && woman);
     MoveTo(4, 300);
     // The two standing together in the view, the man's need balloon shown (its panel is the
@@ -566,8 +566,8 @@ TEST_F(ScreenLook, TwoGuestsTalkingTogetherShowTheirBalloonsSideBySide)
 {
     StartPlayingStory(&m_story, 0.2);
     ASSERT_FALSE(HasFatalFailure());
-    Engine::ref_ptr<HotelObjects::CHotelUnit> man = Level()->FindUnit(50002);
-    Engine::ref_ptr<HotelObjects::CHotelUnit> woman = Level()->FindUnit(50001);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> man = Level()->Units().FindUnit(50002);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> woman = Level()->Units().FindUnit(50001);
     ASSERT_TRUE(man && woman);
     MoveTo(4, 300);
     man->position = woman->position + Engine::Geometry::CVector2{1.0f, 0.0f};

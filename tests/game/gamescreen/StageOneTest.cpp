@@ -189,9 +189,9 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
     // The player picks the woman by her icon on the dashboard. (Input is let in here at once,
     // as the tutorial's step would let it in, as in the other tests of the screen.)
     Level()->inputEnabled = true;
-    ASSERT_NE(Level()->GetSelectedUnit()->GetId(), kWoman);
+    ASSERT_NE(Level()->Units().GetSelectedUnit()->GetId(), kWoman);
     ClickControl(Controls(), kFirstUnitIcon, 0.5);
-    ref_ptr<HotelObjects::CHotelUnit> woman = Level()->GetSelectedUnit();
+    ref_ptr<HotelObjects::CHotelUnit> woman = Level()->Units().GetSelectedUnit();
     ASSERT_TRUE(woman);
     ASSERT_EQ(woman->GetId(), kWoman);
 

@@ -106,7 +106,7 @@ protected:
     std::string Describe()
     {
         std::string text;
-        for (const auto& [id, unit] : Level()->GetUnits()) {
+        for (const auto& [id, unit] : Level()->Units().GetUnits()) {
             const CVector2 p = Level()->Navigation().CellToWorld(unit->position.x, unit->position.y);
             text += "unit " + std::to_string(id) + " at cell " + std::to_string(unit->position.x) + "," +
                     std::to_string(unit->position.y) + " world " + std::to_string(p.x) + "," + std::to_string(p.y) +
@@ -117,7 +117,7 @@ protected:
                     " - " + std::to_string(moveTo->targetRect.right) + "," + std::to_string(moveTo->targetRect.bottom) +
                     "\n";
         text += "input " + std::to_string(Level()->inputEnabled) + " selected " +
-                (Level()->GetSelectedUnit() ? std::to_string(Level()->GetSelectedUnit()->id) : "none") + " mode " +
+                (Level()->Units().GetSelectedUnit() ? std::to_string(Level()->Units().GetSelectedUnit()->id) : "none") + " mode " +
                 std::to_string(Game()->GetMode()) + (Level()->Camera().IsGliding() ? " gliding" : "") + "\n" + m_clicks;
         return text;
     }
@@ -215,14 +215,14 @@ protected:
     std::string m_clicks;
     CVector2 UnitPoint(int32_t id)
     {
-        ref_ptr<CHotelUnit> unit = Level()->FindUnit(id);
+        ref_ptr<CHotelUnit> unit = Level()->Units().FindUnit(id);
         return Level()->Navigation().CellToWorld(unit->position.x, unit->position.y);
     }
     // The guest is given the order a click on the object gives it (with the item of the bag
     // it is to use there, when one is named): it walks there and uses it.
     void Order(int32_t unitId, int32_t objectId, int32_t itemId = 0)
     {
-        ref_ptr<CHotelUnit> unit = Level()->FindUnit(unitId);
+        ref_ptr<CHotelUnit> unit = Level()->Units().FindUnit(unitId);
         ref_ptr<IGameObject> object = Level()->Objects().GetObjectById(objectId);
         ASSERT_TRUE(unit && object) << objectId;
         if (itemId != 0) {
@@ -349,7 +349,7 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     PlayTo(22);
     ASSERT_FALSE(HasFatalFailure());
     {
-        ref_ptr<CHotelUnit> guest = Level()->GetSelectedUnit();
+        ref_ptr<CHotelUnit> guest = Level()->Units().GetSelectedUnit();
         ASSERT_TRUE(guest);
         int x = 0, y = 0;
         ASSERT_TRUE(PointAt(*guest, x, y)) << "the pointer finds the guest";
@@ -386,10 +386,10 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
         // search once she is chosen.
         bool textShown = false;
         EXPECT_EQ(std::string(Tutorial()->GetCurrentText(textShown).c_str()), "TUTORIAL_5");
-        ASSERT_TRUE(Level()->SelectUnitById(50002));
+        ASSERT_TRUE(Level()->Units().SelectUnitById(50002));
         EXPECT_EQ(std::string(Tutorial()->GetCurrentText(textShown).c_str()), "TUTORIAL_4");
         SelectGuest(50001);
-        ASSERT_EQ(Level()->GetSelectedUnit()->id, 50001);
+        ASSERT_EQ(Level()->Units().GetSelectedUnit()->id, 50001);
         EXPECT_EQ(std::string(Tutorial()->GetCurrentText(textShown).c_str()), "TUTORIAL_5");
     }
     const size_t secondTry = m_clicks.size();
@@ -498,7 +498,7 @@ TEST_F(TutorialPlay, TheWholeTutorialIsPlayedOnTheGeneratedHotel)
     PlayTo(96);
     ASSERT_FALSE(HasFatalFailure());
     {
-        ref_ptr<CHotelUnit> guest = Level()->FindUnit(50001);
+        ref_ptr<CHotelUnit> guest = Level()->Units().FindUnit(50001);
         guest->CancelCommand(false);
         guest->position = {180.0f, 130.0f};
         guest->roomId = DemoGame::HotelIds::kLoft;

@@ -52,7 +52,7 @@ protected:
     Engine::Controls::CBaseControl* Child(int32_t id) { return Talk()->GetChildByID(id); }
     CHotelBaseControl* Mixin(int32_t id) { return GetMixin(Child(id)); }
     std::string Text(int32_t id) { return Child(id)->GetText().c_str(); }
-    ref_ptr<CHotelUnit> Unit(int32_t id) { return Level()->FindUnit(id); }
+    ref_ptr<CHotelUnit> Unit(int32_t id) { return Level()->Units().FindUnit(id); }
     std::string Locale(const char* key)
     {
         return GetHotelLocale()->FindString(key).c_str();
@@ -89,9 +89,9 @@ protected:
     // to its end with hurried clicks a second apart.
     void TalkThroughWithHurriedClicks(CHotelUnit* first, CHotelUnit* second, int after)
     {
-        Level()->SelectUnitById(first->id);
+        Level()->Units().SelectUnitById(first->id);
         Level()->PointerInput().SetActiveObject(second);
-        Level()->BringUnitsTogether();
+        Level()->Talk().BringUnitsTogether();
         ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
         for (int i = 0; i < 8 && !Level()->Talk().IsTalkEnded(); ++i) {
             RunFor(1.0);
@@ -113,7 +113,7 @@ TEST_F(UnitTalk, TheAskDialogsTalkBringsTheGuestsTogetherAndClicksRunTheirLinesT
     // The question about the second guest, answered with "Talk" (the data set's ask dialog
     // holds a character's yes and no; the result is given to the open dialog as its button
     // would give it).
-    Level()->SelectUnitById(50001);
+    Level()->Units().SelectUnitById(50001);
     Level()->PointerInput().SetActiveObject(second.Get());
     Game()->SetMode(kModeNotice);
     for (int i = 0; i < 10 && Game()->GetMode() != kModeNotice; ++i)
@@ -235,13 +235,13 @@ TEST_F(UnitTalk, TheWalkTogetherNeedsTwoLiveUnitsAndTheLinesFollowStageAndUnits)
     ASSERT_TRUE(first && second);
 
     // No walk: an object that is no unit, no active object, the selected unit itself.
-    Level()->SelectUnitById(50002);
+    Level()->Units().SelectUnitById(50002);
     ref_ptr<HotelObjects::IGameObject> thing = Level()->Objects().GetObjectById(1001);
     ASSERT_TRUE(thing);
     for (HotelObjects::IGameObject* pointed : {thing.Get(), static_cast<HotelObjects::IGameObject*>(nullptr),
                                                static_cast<HotelObjects::IGameObject*>(second.Get())}) {
         Level()->PointerInput().SetActiveObject(pointed);
-        Level()->BringUnitsTogether();
+        Level()->Talk().BringUnitsTogether();
         EXPECT_FALSE(Level()->Talk().IsWalkTogetherRequested());
         EXPECT_TRUE(!second->HasPattern() || second->GetPattern()->kind != HotelPatterns::kMoveToUnitPatternKind);
     }
@@ -251,7 +251,7 @@ TEST_F(UnitTalk, TheWalkTogetherNeedsTwoLiveUnitsAndTheLinesFollowStageAndUnits)
     const std::string replyKey = "0_1_2a";
     ASSERT_EQ(GetHotelLocale()->FindString(replyKey.c_str()).c_str()[0], '+');
     Level()->PointerInput().SetActiveObject(first.Get());
-    Level()->BringUnitsTogether();
+    Level()->Talk().BringUnitsTogether();
     EXPECT_TRUE(Level()->Talk().IsWalkTogetherRequested());
     ASSERT_TRUE(WaitForTalk(60.0)) << m_work->LogText();
     EXPECT_EQ(Text(kTextA), Locale("0_2_2"));
@@ -300,7 +300,7 @@ TEST_F(UnitTalk, TheClicksThatRunATalkThroughGiveTheGuestsNoOrder)
         Step();
     ASSERT_EQ(Game()->GetMode(), kModePlay) << m_work->LogText();
     RunFor(1.0);
-    ASSERT_EQ(Level()->GetSelectedUnit(), first);
+    ASSERT_EQ(Level()->Units().GetSelectedUnit(), first);
     EXPECT_FALSE(first->HasPattern()) << "a click that ran the talk through sent the selected guest";
     EXPECT_FALSE(second->HasPattern());
     // In play the same click is an order.
@@ -334,7 +334,7 @@ TEST_P(UnitTalkPromptFade, AClickWhileTheClosedTalksPromptFadesGivesNoOrder)
     for (int i = 0; i < 10 && Game()->GetMode() != kModePlay; ++i)
         Step();
     ASSERT_EQ(Game()->GetMode(), kModePlay) << m_work->LogText();
-    ASSERT_EQ(Level()->GetSelectedUnit(), first);
+    ASSERT_EQ(Level()->Units().GetSelectedUnit(), first);
     ASSERT_FALSE(first->HasPattern());
 
     // The quick second click, while the prompt still shows.

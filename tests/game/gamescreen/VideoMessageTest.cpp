@@ -311,7 +311,7 @@ TEST_F(VideoMessages, ACardReadAtTheTerminalLeavesTheCharactersHandAsAPaper)
     ref_ptr<HotelObjects::IGameObject> card = Level()->Objects().GetObjectById(kCard);
     ASSERT_TRUE(card);
     card->inventoryType = 4;
-    const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->FindUnit(50001);
+    const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().FindUnit(50001);
     ASSERT_TRUE(unit);
     // Carried to the terminal: the character's item is in use (as after its flight to an
     // object), which the clearing of carried items leaves alone.

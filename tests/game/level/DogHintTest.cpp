@@ -165,7 +165,7 @@ TEST_F(DogHintLevel, TheDogLeadsToTheUnusedTeleportOnTheWayWithTheCharacterItLet
     CHotelLevel& level = LoadHotel();
     ASSERT_TRUE(level.Objects().GetObjectById(kTarget)->room) << "the far room holds the target";
     Run(3);
-    const ref_ptr<CHotelUnit> dog = level.GetDog();
+    const ref_ptr<CHotelUnit> dog = level.Units().GetDog();
     ASSERT_TRUE(dog);
     EXPECT_EQ(Quests().asked, 1) << "a dog with a hint is not given another";
     EXPECT_TRUE(dog->hintActive);
@@ -183,7 +183,7 @@ TEST_F(DogHintLevel, OnceEveryTeleportIsUsedTheDogWaitsAtTheFirstWithTheCameraOn
     lift->used = true;
     Quests().hintIds = {kItemA};
     Run(2);
-    const ref_ptr<CHotelUnit> dog = level.GetDog();
+    const ref_ptr<CHotelUnit> dog = level.Units().GetDog();
     EXPECT_EQ(Quests().asked, 1);
     EXPECT_TRUE(dog->hintActive);
     EXPECT_EQ(dog->hintTargetId, kLift);
@@ -199,7 +199,7 @@ TEST_F(DogHintLevel, ATargetNoRoomHoldsByPointerIsFoundByItsCentreForTheTeleport
     // An object the rooms did not take in (its room pointer empty), standing in the far room.
     level.Objects().GetObjectById(kTarget)->room = nullptr;
     Run(3);
-    const ref_ptr<CHotelUnit> dog = level.GetDog();
+    const ref_ptr<CHotelUnit> dog = level.Units().GetDog();
     EXPECT_EQ(Quests().asked, 1) << "the quests are not asked again every step";
     EXPECT_TRUE(dog->hintActive);
     EXPECT_EQ(dog->hintTargetId, kLift);
@@ -213,7 +213,7 @@ TEST_F(DogHintLevel, ATargetInNoRoomPostponesTheNextTry)
     ASSERT_FALSE(level.Objects().GetObjectById(kStray)->room);
     Run(1);
     EXPECT_EQ(Quests().asked, 1);
-    EXPECT_FALSE(level.GetDog()->hintActive);
+    EXPECT_FALSE(level.Units().GetDog()->hintActive);
     EXPECT_LE(Quests().dogHintClock, Quests().stageHintTime) << "the hint is no longer due";
 }
 
@@ -222,9 +222,9 @@ TEST_F(DogHintLevel, ATargetInNoRoomPostponesTheNextTry)
 TEST_F(DogHintLevel, AutomaticHintDoesNothingWithoutTargetOrItems)
 {
     CHotelLevel& level = LoadHotel();
-    const ref_ptr<CHotelUnit> selected = level.GetSelectedUnit();
+    const ref_ptr<CHotelUnit> selected = level.Units().GetSelectedUnit();
     level.DogHint().AutoApply();
-    EXPECT_EQ(level.GetSelectedUnit(), selected);
+    EXPECT_EQ(level.Units().GetSelectedUnit(), selected);
     EXPECT_FALSE(level.Camera().IsGliding());
     auto* target = Engine::DynamicCast<CDogHintUseTarget>(level.Objects().GetObjectById(kTarget).Get());
     EXPECT_TRUE(target->usedBy.empty());
@@ -233,13 +233,13 @@ TEST_F(DogHintLevel, AutomaticHintDoesNothingWithoutTargetOrItems)
 TEST_F(DogHintLevel, AutomaticHintHasTheCharacterItNamesUseTheTargetAndGlidesThere)
 {
     CHotelLevel& level = LoadHotel();
-    const ref_ptr<CHotelUnit> dog = level.GetDog();
+    const ref_ptr<CHotelUnit> dog = level.Units().GetDog();
     // The dog leads to the target with the first character named (index 0) and one item.
     dog->SetHintTarget(-1, true, kTarget, true, false, CVector2{}, CVector2{});
     dog->SetBalloonItemIds({0 - 1000, kItemA}, kTarget);
-    ASSERT_EQ(level.GetSelectedUnit()->id, kFirstCharacterId + 1);
+    ASSERT_EQ(level.Units().GetSelectedUnit()->id, kFirstCharacterId + 1);
     level.DogHint().AutoApply();
-    const ref_ptr<CHotelUnit> selected = level.GetSelectedUnit();
+    const ref_ptr<CHotelUnit> selected = level.Units().GetSelectedUnit();
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->id, kFirstCharacterId) << "the character the hint concerns";
     EXPECT_EQ(selected->GetTargetObject().Get(), level.Objects().GetObjectById(kItemA).Get())
@@ -255,7 +255,7 @@ TEST_F(DogHintLevel, AutomaticHintCombinesTwoItemsWhenTheQuestsAcceptAndOtherwis
     CHotelInventory& inventory = *level.GetInventory();
     inventory.AddItem(level.Objects().GetObjectById(kItemA).Get());
     inventory.AddItem(level.Objects().GetObjectById(kItemB).Get());
-    const ref_ptr<CHotelUnit> dog = level.GetDog();
+    const ref_ptr<CHotelUnit> dog = level.Units().GetDog();
     dog->SetHintTarget(-1, true, kTarget, true, false, CVector2{}, CVector2{});
     dog->SetBalloonItemIds({kItemA, kItemB}, kTarget);
 

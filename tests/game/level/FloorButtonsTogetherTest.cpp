@@ -106,7 +106,7 @@ protected:
     {
         const Engine::Geometry::CPoint over = Screen(UnitMiddle(unit));
         Click(over.x, over.y);
-        ASSERT_EQ(m_level->GetSelectedUnit().Get(), &unit);
+        ASSERT_EQ(m_level->Units().GetSelectedUnit().Get(), &unit);
         const Engine::Geometry::CPoint p = PointAt(plate);
         Click(p.x, p.y);
         ASSERT_TRUE(unit.GetPattern()) << "the click on the button gives the character no order\n"

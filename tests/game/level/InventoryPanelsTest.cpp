@@ -462,7 +462,7 @@ TEST_F(InventoryPanels, TheCombineRowTakesSevenItemsAtMost)
 TEST_F(InventoryPanels, ANeedItemIsUsedOnlyWhenTheNeedIsFull)
 {
     CHotelLevel& level = LoadItems(1, 0);
-    ref_ptr<HotelObjects::CHotelUnit> unit = level.GetSelectedUnit();
+    ref_ptr<HotelObjects::CHotelUnit> unit = level.Units().GetSelectedUnit();
     ASSERT_TRUE(unit);
     struct SCase
     {

@@ -79,7 +79,7 @@ protected:
         m_level->Camera().SetZoomTarget(0.0f);
         m_level->Camera().UpdateZoom(0.0);
         m_level->Camera().UpdateVisibleRect();
-        for (const auto& [id, unit] : m_level->GetUnits())
+        for (const auto& [id, unit] : m_level->Units().GetUnits())
             unit->position = {400.0f, 400.0f};
         return *m_level;
     }

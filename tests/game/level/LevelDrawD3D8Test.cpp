@@ -51,7 +51,7 @@ protected:
     // The unit standing still, unselected, its feet at the world point (centre + (dx, dy)).
     CHotelUnit& Stand(int32_t id, float dx, float dy)
     {
-        CHotelUnit& unit = *m_level->FindUnit(id);
+        CHotelUnit& unit = *m_level->Units().FindUnit(id);
         const CVector2 cell = m_level->Navigation().WorldToCell(m_centre.x + dx, m_centre.y + dy);
         unit.position = cell;
         unit.state = kUnitStanding;
@@ -151,7 +151,7 @@ TEST_F(LevelDrawD3D8, ACharacterIsDrawnInFrontOfOrBehindATallObjectByDepth)
     DrawFrame([&] { EXPECT_TRUE(Near(At(coatX, -50.0f), fridgeBehind, 6)) << std::hex << At(coatX, -50.0f) << ": behind"; });
 
     // Selected and held by the player at the same place: drawn once more over everything.
-    level.SelectUnit(&guest);
+    level.Units().SelectUnit(&guest);
     guest.held = 1;
     const Engine::Geometry::CPoint offset = level.GetDrawOffset();
     guest.pointerPosition = {m_centre.x + float(offset.x), m_centre.y - 10.0f + float(offset.y)};

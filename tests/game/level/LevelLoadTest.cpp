@@ -84,8 +84,8 @@ class CRecordingStory : public IHotelStoryMaker
 public:
     std::unique_ptr<IHotelQuestManager> CreateQuests(CHotelLevel& level) override
     {
-        const ref_ptr<CHotelUnit> selected = level.GetSelectedUnit();
-        Events().push_back("quests with " + std::to_string(level.GetUnits().size()) + " units, selected " +
+        const ref_ptr<CHotelUnit> selected = level.Units().GetSelectedUnit();
+        Events().push_back("quests with " + std::to_string(level.Units().GetUnits().size()) + " units, selected " +
                            std::to_string(selected ? selected->id : 0));
         return std::make_unique<CRecordingQuests>();
     }
@@ -103,7 +103,7 @@ class CRecordingInterface : public CInterfaceRecorder
 public:
     void GetMainDialogSize(int32_t& width, int32_t& height) override
     {
-        Events().push_back("dashboard size with " + std::to_string(m_level->GetUnits().size()) + " units");
+        Events().push_back("dashboard size with " + std::to_string(m_level->Units().GetUnits().size()) + " units");
         width = 200;
         height = 100;
     }
@@ -278,13 +278,13 @@ TEST_F(LevelLoad, TheDemoHotelLoadsWithItsObjectsRoomsPortalsAndLists)
     EXPECT_EQ(level.Navigation().GetWallMasks().size(), 7u + storyWalls);
 
     // Units, the marker, the selection.
-    ASSERT_EQ(level.GetUnits().size(), 3u);
-    EXPECT_TRUE(level.GetDog()->isDog);
-    EXPECT_EQ(level.GetSelectedUnit()->id, 50002);
-    EXPECT_TRUE(level.GetDestinationPoint());
-    EXPECT_EQ(level.GetDogOffset(), 12);
-    EXPECT_EQ(level.GetNeedChargeTimes()[1], 10.0f);
-    EXPECT_EQ(level.GetNeedUseTimes()[2], 15.0f);
+    ASSERT_EQ(level.Units().GetUnits().size(), 3u);
+    EXPECT_TRUE(level.Units().GetDog()->isDog);
+    EXPECT_EQ(level.Units().GetSelectedUnit()->id, 50002);
+    EXPECT_TRUE(level.Units().GetDestinationPoint());
+    EXPECT_EQ(level.Units().GetDogOffset(), 12);
+    EXPECT_EQ(level.Units().GetNeedChargeTimes()[1], 10.0f);
+    EXPECT_EQ(level.Units().GetNeedUseTimes()[2], 15.0f);
 
     // The achievements in their natural order, logged with their pictures.
     std::vector<std::string> names;
@@ -340,11 +340,11 @@ TEST_F(LevelLoad, TheStepsRunInTheirOrder)
     ASSERT_TRUE(level.GetTutorial());
     // With a tutorial, a selection is told to it.
     Events().clear();
-    EXPECT_TRUE(level.SelectUnitById(50001));
-    EXPECT_FALSE(level.SelectUnitById(50001)) << "already selected";
+    EXPECT_TRUE(level.Units().SelectUnitById(50001));
+    EXPECT_FALSE(level.Units().SelectUnitById(50001)) << "already selected";
     EXPECT_EQ(Events(), (std::vector<std::string>{"tutorial selected 50001"}));
-    EXPECT_EQ(level.FindUnit(50002)->selected, 0);
-    EXPECT_EQ(level.FindUnit(50001)->selected, 1);
+    EXPECT_EQ(level.Units().FindUnit(50002)->selected, 0);
+    EXPECT_EQ(level.Units().FindUnit(50001)->selected, 1);
 }
 
 TEST_F(LevelLoad, EqualStartPausesGiveExactDelaysWithoutDrawing)
@@ -366,7 +366,7 @@ TEST_F(LevelLoad, EqualStartPausesGiveExactDelaysWithoutDrawing)
 
     const float delays[] = {0.75f, 1.5f, 2.25f};
     for (int32_t i = 0; i < 3; ++i) {
-        const ref_ptr<CHotelUnit> unit = level.FindUnit(50001 + i);
+        const ref_ptr<CHotelUnit> unit = level.Units().FindUnit(50001 + i);
         ASSERT_TRUE(unit);
         EXPECT_EQ(unit->startDelay, delays[i]);
         // S = (0, 0) is the cell ((0 - -16) / 32, (0 - -2792) / 16).
@@ -374,11 +374,11 @@ TEST_F(LevelLoad, EqualStartPausesGiveExactDelaysWithoutDrawing)
         EXPECT_EQ(unit->startCell.y, 174.5f);
         EXPECT_EQ(unit->walkSpeed, 3.0f);
         EXPECT_EQ(unit->walkAnimationRate, 12.0f);
-        EXPECT_EQ(unit->needChargeTimes, level.GetNeedChargeTimes());
+        EXPECT_EQ(unit->needChargeTimes, level.Units().GetNeedChargeTimes());
     }
     EXPECT_EQ(level.GetRandom().Next(), expected.Next()) << "no draw for the pauses";
-    EXPECT_EQ(level.FindUnit(50003)->flagWord, kFlagUnit | kFlagNotHoverable | kFlagNotCapturable);
-    EXPECT_EQ(level.FindUnit(50001)->flagWord, kFlagUnit);
+    EXPECT_EQ(level.Units().FindUnit(50003)->flagWord, kFlagUnit | kFlagNotHoverable | kFlagNotCapturable);
+    EXPECT_EQ(level.Units().FindUnit(50001)->flagWord, kFlagUnit);
 }
 
 TEST_F(LevelLoad, DifferentStartPausesDrawOnePausePerUnit)
@@ -397,7 +397,7 @@ TEST_F(LevelLoad, DifferentStartPausesDrawOnePausePerUnit)
     level.Load();
     for (int32_t i = 0; i < 3; ++i) {
         const float r = float(double(expected.Next()) / 4294967295.0);
-        EXPECT_FLOAT_EQ(level.FindUnit(50001 + i)->startDelay, float(i + 1) * (1.0f + r * 2.0f)) << i;
+        EXPECT_FLOAT_EQ(level.Units().FindUnit(50001 + i)->startDelay, float(i + 1) * (1.0f + r * 2.0f)) << i;
     }
 }
 
@@ -441,7 +441,7 @@ TEST_F(LevelLoad, TheFuzzSeedsLoad)
     for (const auto& [name, bytes] : DemoGame::LevelSeeds()) {
         WriteOverride("place/level01.place", bytes);
         EXPECT_EQ(MessageOf([&] { MakeLevel().Load(); }), TestSupport::kNoException) << name;
-        EXPECT_EQ(m_level->GetUnits().size(), 3u) << name;
+        EXPECT_EQ(m_level->Units().GetUnits().size(), 3u) << name;
         m_level.reset();
         m_data.Reset();
     }

@@ -148,9 +148,9 @@ TEST_F(LevelPresentationD3D8, PrintsInViewAreDrawnUpToTheRightEdgeAndDeadOnesAre
 TEST_F(LevelPresentationD3D8, TheArrowPointsFromTheRightEdgeToASelectedCharacterOffScreen)
 {
     CHotelLevel& level = *m_level;
-    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(HotelObjects::kFirstCharacterId);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.Units().FindUnit(HotelObjects::kFirstCharacterId);
     ASSERT_TRUE(unit);
-    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
+    ASSERT_TRUE(level.Units().SelectUnitById(HotelObjects::kFirstCharacterId));
     // On screen: no arrow anywhere on the edges' band.
     unit->position = level.Navigation().WorldToCell(m_centre.x, m_centre.y);
     ASSERT_TRUE(level.PointerInput().IsSelectedUnitOnScreen(false));
@@ -178,9 +178,9 @@ TEST_F(LevelPresentationD3D8, TheArrowPointsFromTheRightEdgeToASelectedCharacter
 TEST_F(LevelPresentationD3D8, TheRoomTitleShowsInItsBoxOverTheBottomWhileItFades)
 {
     CHotelLevel& level = *m_level;
-    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(HotelObjects::kFirstCharacterId);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.Units().FindUnit(HotelObjects::kFirstCharacterId);
     ASSERT_TRUE(unit);
-    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
+    ASSERT_TRUE(level.Units().SelectUnitById(HotelObjects::kFirstCharacterId));
     Frame([&] { level.RoomTitles().DrawRoomTitle(); },
           [&] { EXPECT_EQ(Marked(0, 0, kWidth, kHeight), 0) << "no title before a room is entered"; });
 
@@ -213,9 +213,9 @@ TEST_F(LevelPresentationD3D8, TheRoomTitleShowsInItsBoxOverTheBottomWhileItFades
 TEST_F(LevelPresentationD3D8, TheRoomTitleReadsAsItsFontPrintsItCentredAcrossTheScreen)
 {
     CHotelLevel& level = *m_level;
-    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(HotelObjects::kFirstCharacterId);
+    Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.Units().FindUnit(HotelObjects::kFirstCharacterId);
     ASSERT_TRUE(unit);
-    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
+    ASSERT_TRUE(level.Units().SelectUnitById(HotelObjects::kFirstCharacterId));
     unit->ShowRoomTitle(DemoGame::StoryIds::kYard);
     ASSERT_STREQ(unit->GetRoomTitleText().c_str(), "Snowy yard");
     double t = level.GetCurrentTime();

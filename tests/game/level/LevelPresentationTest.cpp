@@ -152,7 +152,7 @@ TEST_F(LevelPresentation, AWalkingCharacterLeavesFootprintsAlongItsWayAndTheDogL
 {
     CHotelLevel& level = *m_level;
     for (const int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kDogId}) {
-        Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(id);
+        Engine::ref_ptr<HotelObjects::CHotelUnit> unit = level.Units().FindUnit(id);
         ASSERT_TRUE(unit);
         unit->position = {124.5f, 130.5f};
         unit->SetPattern(new HotelPatterns::CMovePattern(unit.Get(), 138, 130, 0));

@@ -76,7 +76,7 @@ SSavedRecordMap MapSavedRecord(CHotelLevel& level, const SavedBytes& record)
     SSavedRecordMap map;
     size_t at = kSavedUnitsAt;
     for (int32_t id : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId, HotelObjects::kDogId}) {
-        const ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(id);
+        const ref_ptr<HotelObjects::CHotelUnit> unit = level.Units().FindUnit(id);
         at += SaveStored([&](::CArchive& ar) { unit->Serialize(ar, 0); }).size();
     }
     map.objectCountAt = at;
@@ -176,9 +176,9 @@ protected:
 // activated, a few counters and flags changed, and time passed so that fades have ended.
 void PlayTheHotelAWhile(CHotelLevel& level, const std::function<void(int32_t)>& play)
 {
-    level.FindUnit(HotelObjects::kFirstCharacterId)->position = {131.0f, 129.0f};
-    level.FindUnit(HotelObjects::kDogId)->position = {126.5f, 133.25f};
-    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
+    level.Units().FindUnit(HotelObjects::kFirstCharacterId)->position = {131.0f, 129.0f};
+    level.Units().FindUnit(HotelObjects::kDogId)->position = {126.5f, 133.25f};
+    ASSERT_TRUE(level.Units().SelectUnitById(HotelObjects::kFirstCharacterId));
     auto* key = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.Objects().GetObjectById(kKey).Get());
     ASSERT_NE(key, nullptr);
     key->PickUp(false, nullptr, false);
@@ -213,9 +213,9 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     EXPECT_EQ(Save(loaded), first);
 
     // The state itself came back.
-    EXPECT_EQ(loaded.GetSelectedUnit()->id, HotelObjects::kFirstCharacterId);
-    EXPECT_EQ(loaded.FindUnit(HotelObjects::kFirstCharacterId)->position.x, 131.0f);
-    EXPECT_EQ(loaded.FindUnit(HotelObjects::kDogId)->position.y, 133.25f);
+    EXPECT_EQ(loaded.Units().GetSelectedUnit()->id, HotelObjects::kFirstCharacterId);
+    EXPECT_EQ(loaded.Units().FindUnit(HotelObjects::kFirstCharacterId)->position.x, 131.0f);
+    EXPECT_EQ(loaded.Units().FindUnit(HotelObjects::kDogId)->position.y, 133.25f);
     ASSERT_EQ(loaded.GetInventory()->GetItems().size(), 1u);
     EXPECT_EQ(loaded.GetInventory()->GetItems()[0]->id, kKey);
     EXPECT_FALSE(loaded.Objects().GetObjectById(kKey)->IsVisible());
@@ -307,7 +307,7 @@ TEST_F(LevelSaveGame, ADecorativeObjectIsSavedOnlyOnceItWaitsForATriggerKey)
 TEST_F(LevelSaveGame, SavingDropsTheUnitsTargetsAndTheDashboardFollowsTheRecord)
 {
     CHotelLevel& level = LoadHotel();
-    const ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(HotelObjects::kSecondCharacterId);
+    const ref_ptr<HotelObjects::CHotelUnit> unit = level.Units().FindUnit(HotelObjects::kSecondCharacterId);
     unit->SetTargetObject(level.Objects().GetObjectById(kKey).Get());
     unit->targetInUse = 1;
     level.Panels().SetDashboardEnabled(1, true); // the love button's flag: kept, never set by the level
@@ -319,7 +319,7 @@ TEST_F(LevelSaveGame, SavingDropsTheUnitsTargetsAndTheDashboardFollowsTheRecord)
     CHotelLevel& loaded = LoadHotel();
     m_events.clear();
     Read(loaded, record);
-    EXPECT_FALSE(loaded.FindUnit(HotelObjects::kSecondCharacterId)->GetTargetObject());
+    EXPECT_FALSE(loaded.Units().FindUnit(HotelObjects::kSecondCharacterId)->GetTargetObject());
     EXPECT_TRUE(loaded.Panels().IsDashboardEnabled(1));
     EXPECT_TRUE(loaded.Panels().IsDashboardEnabled(2));
     EXPECT_FALSE(loaded.Panels().IsDashboardEnabled(0));
@@ -372,18 +372,18 @@ TEST_F(LevelSaveGame, TheGoalsListIsSavedOpenOnlyWhenTheInterfaceCallsItOpen)
 TEST_F(LevelSaveGame, TheSelectionFieldSelectsAKnownUnitAndIgnoresAnythingElse)
 {
     CHotelLevel& level = LoadHotel();
-    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kDogId));
+    ASSERT_TRUE(level.Units().SelectUnitById(HotelObjects::kDogId));
     SavedBytes record = Save(level);
     EXPECT_EQ(SavedIntAt(record, kSavedSelectedUnitAt), HotelObjects::kDogId);
 
     Read(LoadHotel(), record);
-    EXPECT_EQ(m_level->GetSelectedUnit()->id, HotelObjects::kDogId);
+    EXPECT_EQ(m_level->Units().GetSelectedUnit()->id, HotelObjects::kDogId);
 
     // -1 (none) and an id the level does not have leave the selection of the fresh level.
     for (int32_t id : {-1, 50009}) {
         PutSavedInt(record, kSavedSelectedUnitAt, id);
         Read(LoadHotel(), record);
-        EXPECT_EQ(m_level->GetSelectedUnit()->id, HotelObjects::kSecondCharacterId) << id;
+        EXPECT_EQ(m_level->Units().GetSelectedUnit()->id, HotelObjects::kSecondCharacterId) << id;
     }
     EXPECT_EQ(LogCount("selects unit 50009, which the level does not have: ignored"), 1u);
 }

@@ -76,13 +76,13 @@ TEST_F(LevelStartOfPlay, ANewGameLeavesTheUnitsWhereTheLevelPutThem)
     CHotelLevel& level = LoadRooms();
     m_story.quests->solved = {6204};
     std::vector<Engine::Geometry::CVector2> before;
-    for (const auto& [id, unit] : level.GetUnits())
+    for (const auto& [id, unit] : level.Units().GetUnits())
         before.push_back(unit->position);
     level.SyncRoomSprites();
     level.RefreshStartState();
-    level.PlaceUnitAtStart();
+    level.Units().PlaceUnitAtStart();
     size_t i = 0;
-    for (const auto& [id, unit] : level.GetUnits()) {
+    for (const auto& [id, unit] : level.Units().GetUnits()) {
         EXPECT_EQ(unit->position.x, before[i].x) << id;
         EXPECT_EQ(unit->position.y, before[i].y) << id;
         ++i;
@@ -115,7 +115,7 @@ TEST_F(LevelStartOfPlay, TheDogOutsideEveryActiveRoomGoesBackToTheStartAndTheFir
         SCOPED_TRACE(entry.where);
         dog->position = {entry.cx, entry.cy};
         first->position = {20.0f, 20.0f};
-        level.PlaceUnitAtStart();
+        level.Units().PlaceUnitAtStart();
         if (entry.sentBack) {
             EXPECT_EQ(dog->position.x, start.x);
             EXPECT_EQ(dog->position.y, start.y);
@@ -156,7 +156,7 @@ TEST_F(LevelStartOfPlay, TheSecondCharacterLeavesTheBarredRoomOnlyBetweenTheTwoQ
         const Engine::Geometry::CVector2 cell = entry.inside ? Engine::Geometry::CVector2{110.0f, 130.0f}
                                                              : Engine::Geometry::CVector2{132.0f, 132.0f};
         second->position = cell;
-        level.PlaceUnitAtStart();
+        level.Units().PlaceUnitAtStart();
         EXPECT_EQ(second->position.x, entry.moved ? 295.0f : cell.x);
         EXPECT_EQ(second->position.y, entry.moved ? 213.0f : cell.y);
     }
@@ -168,8 +168,8 @@ TEST_F(LevelStartOfPlay, WithoutTheBarredRoomTheSecondCharacterStaysAndTheLogSay
     m_story.quests->solved = {6204};
     const ref_ptr<CHotelUnit> second = Unit(HotelObjects::kSecondCharacterId);
     second->position = {110.0f, 130.0f};
-    level.PlaceUnitAtStart();
-    level.PlaceUnitAtStart();
+    level.Units().PlaceUnitAtStart();
+    level.Units().PlaceUnitAtStart();
     EXPECT_EQ(second->position.x, 110.0f);
     EXPECT_EQ(second->position.y, 130.0f);
     EXPECT_EQ(LogCount("the level has no room 9030: unit 50002 stays where it is"), 1u);

@@ -285,11 +285,11 @@ TEST_F(LevelUpdate, TheFireBurnsOutAndTheDiscoMixFollowsItsTarget)
 TEST_F(LevelUpdate, UnitTuningFollowsSelectionStarsAndTheCold)
 {
     CHotelLevel& level = LoadLobby();
-    ref_ptr<CHotelUnit> first = level.FindUnit(kFirstCharacterId);
-    ref_ptr<CHotelUnit> second = level.FindUnit(kSecondCharacterId);
-    ref_ptr<CHotelUnit> dog = level.GetDog();
+    ref_ptr<CHotelUnit> first = level.Units().FindUnit(kFirstCharacterId);
+    ref_ptr<CHotelUnit> second = level.Units().FindUnit(kSecondCharacterId);
+    ref_ptr<CHotelUnit> dog = level.Units().GetDog();
     ASSERT_TRUE(first && second && dog);
-    ASSERT_EQ(level.GetSelectedUnit().Get(), second.Get());
+    ASSERT_EQ(level.Units().GetSelectedUnit().Get(), second.Get());
     // A rest need between the thresholds 0.4 and 0.8 (star 1): walk speed-up 1 (10 %).
     first->SetNeed(HotelObjects::kNeedRest, 0.5f);
     first->inCold = true;
@@ -527,14 +527,14 @@ TEST_F(LevelUpdate, RoomQueriesUseHalfOpenBoxesAndPortalsGiveTheirActiveRoom)
 TEST_F(LevelUpdate, UnitServicesNeverTouchTheWrongUnit)
 {
     CHotelLevel& level = LoadLobby();
-    EXPECT_FALSE(level.FindUnit(12345));
-    level.SetUnitHintMask(0xff, 7);
-    EXPECT_EQ(level.FindUnit(kFirstCharacterId)->hintValue, 7);
-    EXPECT_EQ(level.FindUnit(kSecondCharacterId)->hintValue, 7);
-    EXPECT_EQ(level.GetDog()->hintValue, 0) << "never the dog";
-    level.SetUnitHintMask(2, 5);
-    EXPECT_EQ(level.FindUnit(kFirstCharacterId)->hintValue, 0);
-    EXPECT_EQ(level.FindUnit(kSecondCharacterId)->hintValue, 5);
+    EXPECT_FALSE(level.Units().FindUnit(12345));
+    level.Units().SetUnitHintMask(0xff, 7);
+    EXPECT_EQ(level.Units().FindUnit(kFirstCharacterId)->hintValue, 7);
+    EXPECT_EQ(level.Units().FindUnit(kSecondCharacterId)->hintValue, 7);
+    EXPECT_EQ(level.Units().GetDog()->hintValue, 0) << "never the dog";
+    level.Units().SetUnitHintMask(2, 5);
+    EXPECT_EQ(level.Units().FindUnit(kFirstCharacterId)->hintValue, 0);
+    EXPECT_EQ(level.Units().FindUnit(kSecondCharacterId)->hintValue, 5);
 
     const struct
     {
@@ -548,15 +548,15 @@ TEST_F(LevelUpdate, UnitServicesNeverTouchTheWrongUnit)
 TEST_F(LevelUpdate, WakeUnitAtObjectWakesTheHighestBitsUnitAndMaskZeroIsANoOp)
 {
     CHotelLevel& level = LoadLobby();
-    ref_ptr<CHotelUnit> first = level.FindUnit(kFirstCharacterId);
-    ref_ptr<CHotelUnit> second = level.FindUnit(kSecondCharacterId);
+    ref_ptr<CHotelUnit> first = level.Units().FindUnit(kFirstCharacterId);
+    ref_ptr<CHotelUnit> second = level.Units().FindUnit(kSecondCharacterId);
     const CVector2 firstStart = first->position, secondStart = second->position;
-    level.WakeUnitAtObject(0, kStepper);
+    level.Units().WakeUnitAtObject(0, kStepper);
     EXPECT_EQ(first->position, firstStart);
     EXPECT_EQ(second->position, secondStart);
 
     second->SetVisible(false, true);
-    level.WakeUnitAtObject(3, kStepper);
+    level.Units().WakeUnitAtObject(3, kStepper);
     const CVector2 p = level.Objects().GetObjectById(kStepper)->screenPosition;
     const CVector2 cell = level.Navigation().WorldToCell(p.x, p.y);
     EXPECT_EQ(second->position, (CVector2{std::trunc(cell.x), std::trunc(cell.y)})) << "the highest bit wins";
@@ -618,7 +618,7 @@ TEST_F(LevelUpdate, TuningValuesThatDivideAreAtLeastOneAndTheClampIsLogged)
     };
     const size_t before = clampLines();
     CVector2 target{130.5f, 130.5f};
-    level.FindTalkPosition({126.5f, 130.5f}, target);
+    level.Talk().FindTalkPosition({126.5f, 130.5f}, target);
     EXPECT_EQ(target, (CVector2{130.5f, 130.5f}));
     EXPECT_EQ(clampLines(), before + 1);
 }

@@ -255,7 +255,7 @@ TEST_F(Navigation, AUnitsPlanAcrossRoomsTargetsTheFirstPortalAndKeepsTheRealEnd)
     m_builder->Portal("door-way", {108, 102, 112, 108}, 0, 0, 110, 102, 110, 108);
     CHotelLevel& level = Load();
     level.Navigation().CopyNavigationMasks();
-    ref_ptr<HotelObjects::CHotelUnit> unit = level.FindUnit(50001);
+    ref_ptr<HotelObjects::CHotelUnit> unit = level.Units().FindUnit(50001);
     ASSERT_TRUE(unit);
     unit->position = {104.5f, 104.5f};
     unit->roomId = 1;
@@ -428,7 +428,7 @@ TEST_F(Navigation, EveryRoomOfTheDemoHotelIsReachableOnceItsDoorsOpen)
     ASSERT_TRUE(lobby);
 
     // The units' start cell reaches a free cell of every room over walkable cells.
-    const CVector2 start = level.FindUnit(50001)->startCell;
+    const CVector2 start = level.Units().FindUnit(50001)->startCell;
     ASSERT_FALSE(finder.GetBlockMask().IsBlocked(int32_t(start.x), int32_t(start.y)));
     std::vector<uint8_t> seen(size_t(finder.GetWidth()) * finder.GetHeight(), 0);
     std::deque<std::pair<int32_t, int32_t>> queue{{int32_t(start.x), int32_t(start.y)}};

@@ -193,7 +193,7 @@ protected:
     // The unit standing on a cell of a room.
     ref_ptr<CHotelUnit> PlaceUnit(int32_t id, float cx, float cy, int32_t roomId)
     {
-        ref_ptr<CHotelUnit> unit = m_level->FindUnit(id);
+        ref_ptr<CHotelUnit> unit = m_level->Units().FindUnit(id);
         EXPECT_TRUE(unit);
         if (unit) {
             unit->position = {cx, cy};

@@ -32,8 +32,8 @@ TEST_F(PointerInput, ClickSelectsAUnitAndAClickOnTheFloorSendsItThere)
     ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
     ref_ptr<CHotelUnit> second = PlaceUnit(kSecond, 114.5f, 105.5f, kMiddle);
     // The load selects the second character; the first is picked by the pointer.
-    ASSERT_TRUE(level.GetSelectedUnit());
-    ASSERT_EQ(level.GetSelectedUnit()->id, kSecond);
+    ASSERT_TRUE(level.Units().GetSelectedUnit());
+    ASSERT_EQ(level.Units().GetSelectedUnit()->id, kSecond);
 
     // Hovering the unit: the unit cursor, no sign; a click selects it.
     const Engine::Geometry::CPoint over = Screen(UnitMiddle(*first));
@@ -43,8 +43,8 @@ TEST_F(PointerInput, ClickSelectsAUnitAndAClickOnTheFloorSendsItThere)
     EXPECT_EQ(level.PointerInput().GetActiveObject().Get(), first.Get());
     EXPECT_FALSE(level.PointerInput().IsActiveSignShown());
     Click(over.x, over.y);
-    ASSERT_TRUE(level.GetSelectedUnit());
-    EXPECT_EQ(level.GetSelectedUnit()->id, kFirst);
+    ASSERT_TRUE(level.Units().GetSelectedUnit());
+    EXPECT_EQ(level.Units().GetSelectedUnit()->id, kFirst);
     EXPECT_TRUE(first->selected);
 
     // The floor of the east room: the normal cursor, and the unit walks there.
@@ -61,11 +61,11 @@ TEST_F(PointerInput, ClickSelectsAUnitAndAClickOnTheFloorSendsItThere)
     EXPECT_EQ(first->GetPattern(), nullptr) << "the walk ends";
     EXPECT_NEAR(first->position.x, 125.0f, 1.0f);
     EXPECT_NEAR(first->position.y, 105.0f, 1.0f);
-    EXPECT_EQ(level.GetSelectedUnit()->id, kFirst);
+    EXPECT_EQ(level.Units().GetSelectedUnit()->id, kFirst);
 
     // A click on the other unit selects it; the first gets no order.
     Click(Screen(UnitMiddle(*second)).x, Screen(UnitMiddle(*second)).y);
-    EXPECT_EQ(level.GetSelectedUnit()->id, kSecond);
+    EXPECT_EQ(level.Units().GetSelectedUnit()->id, kSecond);
     EXPECT_FALSE(first->selected);
     EXPECT_EQ(first->GetPattern(), nullptr);
 }
@@ -90,8 +90,8 @@ TEST_F(PointerInput, OfTwoOverlappingUnitsTheLowerOneOnScreenIsTakenAndEqualDept
         const Engine::Geometry::CPoint both = Screen({(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f});
         Click(both.x, both.y);
         EXPECT_EQ(level.PointerInput().GetHoverList().size(), 2u);
-        ASSERT_TRUE(level.GetSelectedUnit());
-        EXPECT_EQ(level.GetSelectedUnit()->id, c.expected);
+        ASSERT_TRUE(level.Units().GetSelectedUnit());
+        EXPECT_EQ(level.Units().GetSelectedUnit()->id, c.expected);
         TearDown();
         SetUp();
     }
@@ -105,7 +105,7 @@ TEST_F(PointerInput, APressOnTheSelectedUnitRecordsThePressAndOnePixelStartsTheD
     ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
     const Engine::Geometry::CPoint over = Screen(UnitMiddle(*first));
     Click(over.x, over.y);
-    ASSERT_EQ(level.GetSelectedUnit().Get(), first.Get());
+    ASSERT_EQ(level.Units().GetSelectedUnit().Get(), first.Get());
     const int32_t dropsBefore = level.PointerInput().GetDropOrderCount();
 
     // The press only records its point; the grab cursor shows while it is held.
@@ -203,7 +203,7 @@ protected:
         AddObject("HotelObjects::CInventoryItem", itemId, 105.0f, 125.0f, 40.0f, 40.0f, "bell");
         CHotelLevel& level = LoadRooms();
         m_unit = PlaceUnit(kFirst, 112.5f, 105.5f, kMiddle);
-        level.SelectUnit(m_unit.Get());
+        level.Units().SelectUnit(m_unit.Get());
         m_item = level.Objects().GetObjectById(itemId);
         m_target = level.Objects().GetObjectById(targetId);
         EXPECT_TRUE(m_item && m_target);
@@ -391,7 +391,7 @@ TEST_F(PointerInput, WithTouchInputATapOnTheFloorSendsTheUnitAndALongerPressPans
     CHotelLevel& level = LoadRooms();
     m_application->touchInput = true;
     ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
-    level.SelectUnit(first.Get());
+    level.Units().SelectUnit(first.Get());
 
     // A press that travels 30 pixels: a pan, no order.
     const Engine::Geometry::CPoint floor = Screen(World(106.5f, 105.5f));
@@ -434,7 +434,7 @@ TEST_F(PointerInput, ADropOrderKeepsTheUnitsOrderAsideCountsOnceAndGivesItBackWh
     CHotelLevel& level = LoadRooms();
     ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
     ref_ptr<CHotelUnit> second = PlaceUnit(kSecond, 114.5f, 105.5f, kMiddle);
-    ASSERT_TRUE(level.SelectUnit(first.Get()));
+    ASSERT_TRUE(level.Units().SelectUnit(first.Get()));
     auto* walk = new HotelPatterns::CMovePattern(first.Get(), 106, 105, kWest);
     first->SetPattern(walk);
     first->SetTargetObject(second.Get());
@@ -445,7 +445,7 @@ TEST_F(PointerInput, ADropOrderKeepsTheUnitsOrderAsideCountsOnceAndGivesItBackWh
     EXPECT_EQ(first->GetPattern(), nullptr) << "the order is kept aside";
     level.PointerInput().SetUnitDragging(false, true);
     EXPECT_EQ(level.PointerInput().GetDropOrderCount(), before + 1) << "a drop while one runs is not counted again";
-    EXPECT_FALSE(level.SelectUnit(second.Get())) << "no selection while a drop order runs";
+    EXPECT_FALSE(level.Units().SelectUnit(second.Get())) << "no selection while a drop order runs";
 
     level.PointerInput().EndDropOrder();
     EXPECT_FALSE(level.PointerInput().IsDropOrderActive());
@@ -465,7 +465,7 @@ TEST_F(PointerInput, ADropOrderKeepsTheUnitsOrderAsideCountsOnceAndGivesItBackWh
     const CVector2 cell = level.Navigation().WorldToCell(float(level.PointerInput().GetPointerWorld().x), float(level.PointerInput().GetPointerWorld().y));
     EXPECT_EQ(first->position.x, std::trunc(cell.x));
     EXPECT_EQ(first->position.y, std::trunc(cell.y));
-    EXPECT_TRUE(level.SelectUnit(second.Get()));
+    EXPECT_TRUE(level.Units().SelectUnit(second.Get()));
 }
 
 // A path the finder refuses tells the level: the unit lets go of its carried item, and a unit
@@ -476,7 +476,7 @@ TEST_F(PointerInput, ARefusedPathLetsTheCarriedItemGoAndEndsTheDropOrderWithTheK
     CHotelLevel& level = LoadRooms();
     ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
     ref_ptr<CHotelUnit> second = PlaceUnit(kSecond, 114.5f, 105.5f, kMiddle);
-    ASSERT_TRUE(level.SelectUnit(first.Get()));
+    ASSERT_TRUE(level.Units().SelectUnit(first.Get()));
     auto* kept = new HotelPatterns::CMovePattern(first.Get(), 106, 105, kWest);
     first->SetPattern(kept);
     level.PointerInput().SetUnitDragging(true, true);
@@ -502,7 +502,7 @@ TEST_F(PointerInput, ARefusedPathLetsTheCarriedItemGoAndEndsTheDropOrderWithTheK
     EXPECT_EQ(first->GetPattern(), kept) << "the kept order comes back";
     EXPECT_TRUE(kept->notStarted) << "from its first command";
     EXPECT_FALSE(second->GetTargetObject()) << "a unit under no drop order lets its item go too";
-    EXPECT_EQ(level.GetSelectedUnit().Get(), first.Get());
+    EXPECT_EQ(level.Units().GetSelectedUnit().Get(), first.Get());
 
     // With the cells open again the kept order walks on.
     mask = open;
@@ -519,7 +519,7 @@ TEST_F(PointerInput, WithTouchInputAPressThatTravelsFromAUnitGrabsAndDragsIt)
     m_application->touchInput = true;
     ref_ptr<CHotelUnit> first = PlaceUnit(kFirst, 104.5f, 105.5f, kWest);
     ref_ptr<CHotelUnit> second = PlaceUnit(kSecond, 114.5f, 105.5f, kMiddle);
-    ASSERT_EQ(level.GetSelectedUnit().Get(), second.Get());
+    ASSERT_EQ(level.Units().GetSelectedUnit().Get(), second.Get());
     const Engine::Geometry::CPoint over = Screen(UnitMiddle(*first));
     MoveTo(over.x, over.y);
     PlayStep();
@@ -528,7 +528,7 @@ TEST_F(PointerInput, WithTouchInputAPressThatTravelsFromAUnitGrabsAndDragsIt)
     EXPECT_FALSE(level.PointerInput().IsPointerDragging());
     MoveTo(over.x + 20, over.y);
     PlayStep();
-    EXPECT_EQ(level.GetSelectedUnit().Get(), first.Get()) << "the grab selects the pressed unit";
+    EXPECT_EQ(level.Units().GetSelectedUnit().Get(), first.Get()) << "the grab selects the pressed unit";
     PlayStep();
     EXPECT_TRUE(level.PointerInput().IsPointerDragging());
     EXPECT_TRUE(level.PointerInput().IsUnitUnderCursor(first.Get()));

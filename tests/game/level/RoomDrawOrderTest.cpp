@@ -164,7 +164,7 @@ protected:
     // Puts the unit on the cell and gives it no order.
     CHotelUnit& PlaceUnit(int32_t id, float cx, float cy)
     {
-        CHotelUnit& unit = *m_level->FindUnit(id);
+        CHotelUnit& unit = *m_level->Units().FindUnit(id);
         unit.position = {cx, cy};
         unit.state = kUnitStanding;
         unit.held = unit.released = 0;
@@ -216,7 +216,7 @@ TEST_F(RoomDrawing, ARoomOrdersItsObjectsAndUnitsAndLeavesTheDraggedUnitToTheLev
     PlaceUnit(kFirstCharacterId, between.x, between.y);
     PlaceUnit(kSecondCharacterId, 102, 128);
     PlaceUnit(kDogId, 400, 400);
-    for (const auto& [id, unit] : level.GetUnits())
+    for (const auto& [id, unit] : level.Units().GetUnits())
         level.GetUnitFrame(id).inRoom = false;
     hall.ClearUnits();
     level.AssignUnitsToRoom(&hall);
@@ -226,8 +226,8 @@ TEST_F(RoomDrawing, ARoomOrdersItsObjectsAndUnitsAndLeavesTheDraggedUnitToTheLev
         << "the second character overlaps nothing and goes in the first round";
 
     // Selected and held under the pointer, the character is left to the level's top pass.
-    CHotelUnit& held = *level.FindUnit(kFirstCharacterId);
-    level.SelectUnit(&held);
+    CHotelUnit& held = *level.Units().FindUnit(kFirstCharacterId);
+    level.Units().SelectUnit(&held);
     held.held = 1;
     EXPECT_EQ(DrawOrder(hall), (std::vector<std::string>{"apart", "back", "unit-50002", "front"}));
 }
@@ -248,7 +248,7 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     PlaceUnit(kFirstCharacterId, 110, 111);  // on the portal between north and south
     PlaceUnit(kSecondCharacterId, 121, 105); // on the portal between north and the shut room
     PlaceUnit(kDogId, 105, 105);             // inside north
-    for (const auto& [id, unit] : level.GetUnits())
+    for (const auto& [id, unit] : level.Units().GetUnits())
         level.GetUnitFrame(id).inRoom = false;
     for (const auto& room : level.Rooms().GetRooms())
         room->ClearUnits();
@@ -267,9 +267,9 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     EXPECT_EQ(ids(south), (std::vector<int32_t>{kFirstCharacterId})) << "the lower of two active rooms";
     EXPECT_TRUE(level.GetUnitFrame(kFirstCharacterId).inRoom);
     // Each unit now stands in the room it was given: the room its quests and paths start from.
-    EXPECT_EQ(level.FindUnit(kDogId)->roomId, 1);
-    EXPECT_EQ(level.FindUnit(kSecondCharacterId)->roomId, 1);
-    EXPECT_EQ(level.FindUnit(kFirstCharacterId)->roomId, 2);
+    EXPECT_EQ(level.Units().FindUnit(kDogId)->roomId, 1);
+    EXPECT_EQ(level.Units().FindUnit(kSecondCharacterId)->roomId, 1);
+    EXPECT_EQ(level.Units().FindUnit(kFirstCharacterId)->roomId, 2);
 
     // The whole world pass: every unit in a visible room is drawn, the focus list holds them
     // by depth key, and the rooms' lists are empty again afterwards.
@@ -284,7 +284,7 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     // A unit that walks on into the other room is in that room from the next frame.
     PlaceUnit(kSecondCharacterId, 110, 118);
     level.DrawRooms();
-    EXPECT_EQ(level.FindUnit(kSecondCharacterId)->roomId, 2);
+    EXPECT_EQ(level.Units().FindUnit(kSecondCharacterId)->roomId, 2);
     // A unit in no room is not drawn and gets no ring.
     PlaceUnit(kDogId, 400, 400);
     level.DrawRooms();
@@ -294,7 +294,7 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     // first unit's (the lowest id's) value is.
     EXPECT_FLOAT_EQ(level.unitIconValues[0][0], 0.0f);
     level.Needs().ApplyStartLowNeed(0);
-    level.FindUnit(kFirstCharacterId)->SetNeed(0, 0.75f);
+    level.Units().FindUnit(kFirstCharacterId)->SetNeed(0, 0.75f);
     level.DrawRooms();
     EXPECT_FLOAT_EQ(level.unitIconValues[0][0], 0.75f);
     EXPECT_FLOAT_EQ(level.unitIconValues[0][1], 0.0f);

@@ -61,7 +61,7 @@ TEST_F(StoryStage, TheFirstStageIsPlayedByTheUnitsOrdersOnTheGeneratedHotel)
     // The woman (the only one who may search the car) stands in the yard.
     const ref_ptr<CHotelUnit> woman = PlaceUnit(50001, 130.5f, 160.5f, kYard);
     ASSERT_TRUE(woman);
-    ASSERT_TRUE(level.SelectUnitById(50001));
+    ASSERT_TRUE(level.Units().SelectUnitById(50001));
     const ref_ptr<IGameObject> key = level.Objects().GetObjectById(1);
     ASSERT_TRUE(key);
     EXPECT_FALSE(key->IsVisible()) << "the key is still in the car";

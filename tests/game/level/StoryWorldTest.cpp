@@ -541,8 +541,8 @@ TEST_F(StoryWorld, AThingSeveralQuestsUseInTurnStaysUsableAfterEachUse)
     // Device 3 and the deck after a use a quest accepted (the level's after-use step) stay
     // clickable and send the character to them again; a thing used once (the laser block) is
     // done with.
-    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
-    const ref_ptr<CHotelUnit> unit = level.GetSelectedUnit();
+    ASSERT_TRUE(level.Units().SelectUnitById(HotelObjects::kFirstCharacterId));
+    const ref_ptr<CHotelUnit> unit = level.Units().GetSelectedUnit();
     ASSERT_TRUE(unit);
     for (int32_t id : {16119, 2251, 16118}) {
         const ref_ptr<IGameObject> object = level.Objects().GetObjectById(id);
@@ -570,12 +570,10 @@ TEST_F(StoryWorld, TheDeckTakesTheRecordsInTurnEachCompletingItsOwnQuest)
     CHotelLevel& level = MakeLevel();
     CHotelQuestManager* quests = LoadStory(level);
     ASSERT_TRUE(quests);
-    ASSERT_TRUE(level.SelectUnitById(HotelObjects::kFirstCharacterId));
-    const ref_ptr<CHotelUnit> unit = level.GetSelectedUnit();
-    auto* deck = Engine::DynamicCast<CGamePlaceObject>(
-            level.Objects().GetObjectById(DemoGame::HotelIds::kTurntableDeck).Get());
-    auto* turntable = Engine::DynamicCast<CHotelTurntableStation>(
-            level.Objects().GetObjectById(DemoGame::HotelIds::kTurntable).Get());
+    ASSERT_TRUE(level.Units().SelectUnitById(HotelObjects::kFirstCharacterId));
+    const ref_ptr<CHotelUnit> unit = level.Units().GetSelectedUnit();
+    auto* deck = Engine::DynamicCast<CGamePlaceObject>(level.Objects().GetObjectById(DemoGame::HotelIds::kTurntableDeck).Get());
+    auto* turntable = Engine::DynamicCast<CHotelTurntableStation>(level.Objects().GetObjectById(DemoGame::HotelIds::kTurntable).Get());
     ASSERT_TRUE(unit && deck && turntable && level.GetInventory());
     // The completing row of a record on the deck.
     auto rowOf = [&](int32_t record) -> const CHotelInventoryUseQuest* {

@@ -99,9 +99,9 @@ protected:
         Level()->inputEnabled = true;
         Level()->ApplyTriggerKey(kLaundryKey, false, nullptr);
         ASSERT_TRUE(Level()->Rooms().FindRoom(DemoGame::StoryIds::kLaundry)->active);
-        Level()->WakeUnitAtObject(1 << (kWoman - 50001), kHoleLock);
+        Level()->Units().WakeUnitAtObject(1 << (kWoman - 50001), kHoleLock);
         ClickControl(Controls(), HotelGameScreen::kFirstUnitIcon, 0.5);
-        ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), kWoman);
+        ASSERT_EQ(Level()->Units().GetSelectedUnit()->GetId(), kWoman);
         RunFor(3.0);
         Level()->pendingObjectUse = kHoleLock;
         ASSERT_TRUE(StepUntil([&] { return Arrows() != nullptr; }, 60.0)) << m_work->LogText();

@@ -76,9 +76,9 @@ protected:
         Level()->inputEnabled = true;
         Level()->ApplyTriggerKey(kExpoHallKey, false, nullptr);
         ASSERT_TRUE(Level()->Rooms().FindRoom(DemoGame::StoryIds::kExpoHall)->active);
-        Level()->WakeUnitAtObject(1 << (kWoman - 50001), kMelodyDevice);
+        Level()->Units().WakeUnitAtObject(1 << (kWoman - 50001), kMelodyDevice);
         ClickControl(Controls(), HotelGameScreen::kFirstUnitIcon, 0.5);
-        ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), kWoman);
+        ASSERT_EQ(Level()->Units().GetSelectedUnit()->GetId(), kWoman);
         RunFor(3.0);
         Level()->pendingObjectUse = kMelodyDevice;
         ASSERT_TRUE(StepUntil([&] { return Melody() != nullptr; }, 60.0)) << m_work->LogText();

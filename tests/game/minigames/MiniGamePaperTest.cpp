@@ -68,7 +68,7 @@ protected:
         OpenLetter(kShortLetterCode);
         ASSERT_FALSE(HasFatalFailure());
         Level()->inputEnabled = true;
-        selected = Level()->GetSelectedUnit();
+        selected = Level()->Units().GetSelectedUnit();
         ASSERT_TRUE(selected);
         CHotelMiniGameMenu* menu = Paper()->GetMenu().Get();
         RunFor(menu->skipChargeTime + 0.5);

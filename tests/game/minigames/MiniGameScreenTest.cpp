@@ -347,7 +347,7 @@ TEST_F(MiniGameScreen, AClickWhileThePuzzleTurnsBackDoesNotReachTheLevel)
     ASSERT_TRUE(Puzzle()->finished);
     // The player's input on, as play after the tutorial has it.
     Level()->inputEnabled = true;
-    ref_ptr<HotelObjects::CHotelUnit> selected = Level()->GetSelectedUnit();
+    ref_ptr<HotelObjects::CHotelUnit> selected = Level()->Units().GetSelectedUnit();
     ASSERT_TRUE(selected);
     selected->CancelCommand(false);
     // A click every other step, from the solve until the game has come back.

@@ -258,14 +258,14 @@ void CPathPlayer::DoSelect(const SPathStep& step)
     const int32_t unitId = step.Number(0);
     Settle(step);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Level()->FindUnit(unitId)) << Where(step) << ": no character " << unitId;
+    ASSERT_TRUE(Level()->Units().FindUnit(unitId)) << Where(step) << ": no character " << unitId;
     // The dashboard's icons carry the characters' ids.
     Engine::Controls::CBaseControl* icon = ShownChild(Controls(), unitId);
     ASSERT_TRUE(icon) << Where(step) << ": no icon of character " << unitId << " on the dashboard";
     const Engine::Controls::SControlRect rect = icon->GetScreenRect();
     Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     RunFor(0.3);
-    ref_ptr<CHotelUnit> selected = Level()->GetSelectedUnit();
+    ref_ptr<CHotelUnit> selected = Level()->Units().GetSelectedUnit();
     ASSERT_TRUE(selected && selected->id == unitId)
         << Where(step) << ": the icon's click has not chosen the character (selected "
         << (selected ? selected->id : -1) << ")";
@@ -360,7 +360,7 @@ void CPathPlayer::DoGive(const SPathStep& step)
     ASSERT_EQ(unit->GetTargetObject().Get(), item.Get())
         << Where(step) << ": the click on the item's button has not put it in the character's hand (mode "
         << (Game() ? Game()->GetMode() : -1) << ", input " << (Level()->inputEnabled ? "on" : "off") << ", character "
-        << unit->id << " selected " << (Level()->GetSelectedUnit() ? Level()->GetSelectedUnit()->id : -1) << ")";
+        << unit->id << " selected " << (Level()->Units().GetSelectedUnit() ? Level()->Units().GetSelectedUnit()->id : -1) << ")";
     ClickObject(step, *target);
     ASSERT_FALSE(HasFatalFailure());
     AwaitOrder(step, *unit);
@@ -810,7 +810,7 @@ void CPathPlayer::DoAnswer(const SPathStep& step)
     // The character carries out what the answer let it do (the lift takes it to the loft), as
     // a player waits for it before the next click: a click while the lift fades the character
     // out and in again is not taken.
-    if (const ref_ptr<CHotelUnit> unit = Level() ? Level()->GetSelectedUnit() : ref_ptr<CHotelUnit>())
+    if (const ref_ptr<CHotelUnit> unit = Level() ? Level()->Units().GetSelectedUnit() : ref_ptr<CHotelUnit>())
         AwaitOrder(step, *unit);
 }
 
@@ -986,7 +986,7 @@ void CPathPlayer::Click(int x, int y)
 
 std::string CPathPlayer::UnitState()
 {
-    const ref_ptr<CHotelUnit> unit = Level() ? Level()->GetSelectedUnit() : ref_ptr<CHotelUnit>();
+    const ref_ptr<CHotelUnit> unit = Level() ? Level()->Units().GetSelectedUnit() : ref_ptr<CHotelUnit>();
     if (!unit)
         return "no character selected";
     const HotelPatterns::CBasePattern* pattern = unit->GetPattern();
@@ -1095,7 +1095,7 @@ int32_t CPathPlayer::StageIndex()
 
 ref_ptr<CHotelUnit> CPathPlayer::Selected(const SPathStep& step)
 {
-    ref_ptr<CHotelUnit> unit = Level()->GetSelectedUnit();
+    ref_ptr<CHotelUnit> unit = Level()->Units().GetSelectedUnit();
     EXPECT_TRUE(unit) << Where(step) << ": no character is chosen";
     return unit;
 }
@@ -1136,8 +1136,8 @@ void CPathPlayer::AwaitItem(const SPathStep& step, int32_t itemId)
     ASSERT_TRUE(TickUntil([&] { return inventory->Contains(item.Get()) && !inventory->HasFlights(); }, kItemBound))
         << Where(step) << ": item " << itemId << " is not in the inventory (item in room " << item->roomId
         << ", visible " << item->IsVisible() << "; the character "
-        << (Level()->GetSelectedUnit() ? Level()->GetSelectedUnit()->id : -1) << " in room "
-        << (Level()->GetSelectedUnit() ? Level()->GetSelectedUnit()->roomId : -1) << ")\n"
+        << (Level()->Units().GetSelectedUnit() ? Level()->Units().GetSelectedUnit()->id : -1) << " in room "
+        << (Level()->Units().GetSelectedUnit() ? Level()->Units().GetSelectedUnit()->roomId : -1) << ")\n"
         << LogTail(15);
 }
 

@@ -141,7 +141,7 @@ TEST_F(SolutionPathNames, EveryObjectThePathNamesIsOneObjectOfTheLevel)
         if (step.verb == EPathVerb::Read || step.verb == EPathVerb::Click)
             items.push_back(step.Number(0));
         if (step.verb == EPathVerb::Select) {
-            EXPECT_TRUE(level.FindUnit(step.Number(0))) << "line " << step.line << ": no character " << step.words[0];
+            EXPECT_TRUE(level.Units().FindUnit(step.Number(0))) << "line " << step.line << ": no character " << step.words[0];
         }
         for (const std::string& name : names) {
             EXPECT_EQ(CountPathObjects(level, name), 1u) << "line " << step.line << ": \"" << name << "\"";

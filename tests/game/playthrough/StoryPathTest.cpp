@@ -292,7 +292,7 @@ protected:
         Frame([] {});
         Step();
         if (Level())
-            for (const auto& [id, unit] : Level()->GetUnits())
+            for (const auto& [id, unit] : Level()->Units().GetUnits())
                 if (const HotelPatterns::CBasePattern* pattern = unit->GetPattern())
                     m_patternKindsMet.insert(pattern->kind);
         if (Level())
@@ -342,7 +342,7 @@ protected:
     }
     bool Idle()
     {
-        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
         return Level()->pendingObjectUse == -1 && unit && !unit->GetPattern() &&
                !Level()->GetInventory()->HasFlights();
     }
@@ -353,7 +353,7 @@ protected:
     // Where the play stands, for a failed line's message.
     std::string State()
     {
-        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
         auto* tutorial = dynamic_cast<CHotelTutorial*>(Level()->GetTutorial());
         return " (tutorial step " + std::to_string(tutorial ? tutorial->current : -1) + " kind " +
                std::to_string(tutorial && !tutorial->IsFinished() ? tutorial->GetCurrentStep()->type : -1) +
@@ -392,7 +392,7 @@ protected:
         // A station used: the character is on its way to charge there.
         const bool station = Engine::DynamicCast<HotelObjects::CHotelStation>(object.Get()) != nullptr;
         const auto charging = [&] {
-            const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+            const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
             const HotelPatterns::CBasePattern* pattern = unit ? unit->GetPattern() : nullptr;
             return pattern && pattern->kind == HotelPatterns::kChargeAtStationKind;
         };
@@ -400,7 +400,7 @@ protected:
         // A carried item is in use until the character has used it (as after its flight from
         // the inventory to the object): nothing makes the character let go of it on the way.
         if (held)
-            Level()->GetSelectedUnit()->targetInUse = 1;
+            Level()->Units().GetSelectedUnit()->targetInUse = 1;
         Level()->pendingObjectUse = object->id;
         const bool done = PlayUntil(
             [&] {
@@ -432,7 +432,7 @@ protected:
     // The station the selected character charges at (null when it does not charge).
     const HotelObjects::CHotelStation* ChargingStation()
     {
-        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
         const HotelPatterns::CBasePattern* pattern = unit ? unit->GetPattern() : nullptr;
         if (!pattern || pattern->kind != HotelPatterns::kChargeAtStationKind)
             return nullptr;
@@ -447,7 +447,7 @@ protected:
     {
         const ref_ptr<IGameObject> item = Level()->Objects().GetObjectById(step.Number(0));
         ASSERT_TRUE(item && Holds(item->id)) << "line " << step.line << ": item " << step.words[0] << " not held";
-        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+        const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
         ASSERT_TRUE(unit) << "line " << step.line;
         const bool needItem = item->inventoryType == 5;
         if (needItem) {
@@ -908,15 +908,15 @@ protected:
             return;
         }
         case EPathVerb::Select:
-            Level()->SelectUnitById(step.Number(0));
-            ASSERT_TRUE(Level()->GetSelectedUnit());
-            ASSERT_EQ(Level()->GetSelectedUnit()->GetId(), step.Number(0)) << "line " << step.line;
+            Level()->Units().SelectUnitById(step.Number(0));
+            ASSERT_TRUE(Level()->Units().GetSelectedUnit());
+            ASSERT_EQ(Level()->Units().GetSelectedUnit()->GetId(), step.Number(0)) << "line " << step.line;
             return;
         case EPathVerb::Use:
             // Bare hands: an item the character still holds (the card after the terminal has
             // read it) is let go first, as the player lets go of it by its button.
-            if (Level()->GetSelectedUnit())
-                Level()->GetSelectedUnit()->SetTargetObject(nullptr);
+            if (Level()->Units().GetSelectedUnit())
+                Level()->Units().GetSelectedUnit()->SetTargetObject(nullptr);
             UseObject(step, Named(step, step.words[0]));
             return;
         case EPathVerb::Give: {
@@ -927,7 +927,7 @@ protected:
             const ref_ptr<IGameObject> target = Named(step, step.words[1]);
             const bool cardToTerminal = item->inventoryType == 4 && target &&
                                         Engine::DynamicCast<HotelObjects::CHotelSecurityTerminal>(target.Get());
-            Level()->GetSelectedUnit()->SetTargetObject(item.Get());
+            Level()->Units().GetSelectedUnit()->SetTargetObject(item.Get());
             UseObject(step, target, true);
             if (cardToTerminal && !HasFatalFailure()) {
                 // The terminal reads the card: the card's own message plays.
@@ -984,7 +984,7 @@ protected:
             // A teleport asks before it takes the character to its other end: the answer
             // completes no quest, the character comes out in the other end's room. The teleport
             // is the one the character was sent to (by the object used, or by the use's quest).
-            const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+            const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
             ref_ptr<HotelObjects::CHotelTeleport> teleport(Engine::DynamicCast<HotelObjects::CHotelTeleport>(m_lastUsed.Get()));
             if (const HotelPatterns::CBasePattern* pattern = unit ? unit->GetPattern() : nullptr)
                 if (const auto* ride = Engine::DynamicCast<HotelCommands::CTeleport>(pattern->GetCurrentCommand()))
@@ -1127,7 +1127,7 @@ protected:
             const ref_ptr<IGameObject> object = Named(step, step.words[0]);
             auto* button = Engine::DynamicCast<HotelObjects::CHotelFloorButton>(object.Get());
             ASSERT_TRUE(button) << "line " << step.line << ": " << step.words[0] << " is no floor button";
-            const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
+            const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
             ASSERT_TRUE(unit);
             const int32_t index = unit->GetId() - HotelObjects::kFirstCharacterId;
             const int64_t completions = NoteCompletedKeys();

@@ -66,7 +66,7 @@ protected:
     SAnswer Apply(int32_t unitId, int32_t item, int32_t target, bool apply = true, int32_t quantity = -1)
     {
         SAnswer a;
-        const ref_ptr<CHotelUnit> unit = m_level->FindUnit(unitId);
+        const ref_ptr<CHotelUnit> unit = m_level->Units().FindUnit(unitId);
         a.accepted = Quests().OnItemApplied(unitId, unit ? unit->roomId : -1, item, quantity, target, a.flags, a.arg,
                                             a.index, a.inCurrent, apply, a.targets, a.keyId, a.result, &a.position);
         return a;

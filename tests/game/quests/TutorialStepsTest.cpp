@@ -481,14 +481,14 @@ TEST_F(TutorialStepsTest, UnitSelectWaitsForAUnitOfItsMask)
 {
     CHotelLevel& level = LoadHotel();
     CHotelUnitSelectHint& step = Make<CHotelUnitSelectHint>(CString(), 1);
-    level.SelectUnitById(kCharacter2);
+    level.Units().SelectUnitById(kCharacter2);
     EXPECT_FALSE(step.Update(0.1, 0.0));
     step.OnUnitSelected(kCharacter2);
     EXPECT_FALSE(step.done);
-    ASSERT_TRUE(level.SelectUnitById(kCharacter1));
+    ASSERT_TRUE(level.Units().SelectUnitById(kCharacter1));
     EXPECT_TRUE(step.Update(0.1, 0.1));
     // Selecting another unit afterwards never takes it back.
-    level.SelectUnitById(kCharacter2);
+    level.Units().SelectUnitById(kCharacter2);
     EXPECT_TRUE(step.Update(0.1, 0.2));
 }
 
@@ -656,8 +656,8 @@ TEST_F(TutorialStepsTest, ObjectStepsShowHideAndSkipAsTheLessonNeeds)
     // The dog's help object: its item balloon shows the object.
     CHotelSetHelpObjectIDForDog& help = Make<CHotelSetHelpObjectIDForDog>(CString(), kChestId);
     EXPECT_TRUE(help.Update(0.1, 0.0));
-    ASSERT_TRUE(level.GetDog());
-    EXPECT_EQ(level.GetDog()->GetBalloonItemIds(), (std::vector<int32_t>{kChestId}));
+    ASSERT_TRUE(level.Units().GetDog());
+    EXPECT_EQ(level.Units().GetDog()->GetBalloonItemIds(), (std::vector<int32_t>{kChestId}));
     EXPECT_EQ(LogCount("SendDogToHelpObjects(...) : REFUSED"), 0u);
 }
 

@@ -112,7 +112,7 @@ TEST_F(TutorialTest, TheScriptHasItsStepsKindsAndTexts)
             if (auto* select = Engine::DynamicCast<CHotelUnitSelectHint>(tutorial.steps[back].Get())) {
                 for (int32_t unit : {HotelObjects::kFirstCharacterId, HotelObjects::kSecondCharacterId})
                     if (select->Names(unit)) {
-                        m_level->SelectUnitById(unit);
+                        m_level->Units().SelectUnitById(unit);
                         return;
                     }
                 return;
@@ -174,13 +174,13 @@ TEST_F(TutorialTest, QuestAndPickUpEventsJumpAhead)
     CHotelTutorial& tutorial = LoadHotel();
     // At step 28 (the failed search of the car) a completed search jumps to step 34.
     tutorial.current = 28;
-    m_level->SetUnitHintMask(3, 1);
+    m_level->Units().SetUnitHintMask(3, 1);
     tutorial.OnQuestCompleted(202);
     EXPECT_EQ(tutorial.current, 34);
     EXPECT_TRUE(StepAs<CHotelQuestHint>(34).solved);
     EXPECT_FALSE(StepAs<CHotelQuestHint>(28).solved);
-    EXPECT_EQ(m_level->FindUnit(50001)->hintValue, 0) << "the skipped hint steps cleared both hints";
-    EXPECT_EQ(m_level->FindUnit(50002)->hintValue, 0);
+    EXPECT_EQ(m_level->Units().FindUnit(50001)->hintValue, 0) << "the skipped hint steps cleared both hints";
+    EXPECT_EQ(m_level->Units().FindUnit(50002)->hintValue, 0);
     tutorial.Update(1.0, 0.1);
     EXPECT_EQ(tutorial.current, 35) << "the quest step finishes on its next update";
 

@@ -129,7 +129,7 @@ protected:
     void StopSounds()
     {
         for (const char* id : {"bug1_collect", "bug2_collect", "china", "brevno", "bone_found", "firework1", "firework2"})
-            m_level->StopSound(id);
+            m_level->Sounds().StopSound(id);
     }
 
     CAchievementScreen m_screen;
@@ -140,7 +140,7 @@ TEST_F(Achievements, AGuestWalksToAMothAndCollectsIt)
 {
     CHotelLevel& level = *m_level;
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 130.5f, 130.5f, DemoGame::HotelIds::kLobby);
-    ASSERT_TRUE(level.SelectUnit(unit.Get()));
+    ASSERT_TRUE(level.Units().SelectUnit(unit.Get()));
     IGameObject* moth = Named("moth-sofa");
     ASSERT_TRUE(moth && moth->IsSpecialItem() && moth->IsVisible() && moth->IsHoverable());
 
@@ -152,7 +152,7 @@ TEST_F(Achievements, AGuestWalksToAMothAndCollectsIt)
     EXPECT_EQ(level.achievementsCollected[2], 1);
     ASSERT_EQ(level.Achievements().GetFlights().size(), 1u);
     EXPECT_EQ(level.Achievements().GetFlights()[0]->GetTargetObject().Get(), Named("butterfly-3"));
-    EXPECT_TRUE(level.IsFXPlaying("bug1_collect"));
+    EXPECT_TRUE(level.Sounds().IsFXPlaying("bug1_collect"));
 }
 
 TEST_F(Achievements, MothsTakeTheirSpotsInNameOrderPastTheButterfliesSpotsAndFlyAsTheSpotsAnimation)
@@ -217,14 +217,14 @@ TEST_F(Achievements, ALampShadeFliesAsTheLampToItsMiddleAndALadybugWithoutASpotI
     EXPECT_EQ(flight->GetTargetObject().Get(), lamp);
     EXPECT_EQ(flight->GetSprite(), CLevelInventoryPanels::GetItemSprite(*lamp)) << "the spot's own picture";
     EXPECT_LT(flight->GetFrameRate(), 0.0f);
-    EXPECT_TRUE(level.IsFXPlaying("china"));
+    EXPECT_TRUE(level.Sounds().IsFXPlaying("china"));
 
     StopSounds();
     PickUp("ladybug");
     EXPECT_FALSE(Named("ladybug")->IsVisible());
     EXPECT_EQ(level.achievementsCollected[4], 1);
     EXPECT_EQ(level.Achievements().GetFlights().size(), 1u) << "no spot: no flight";
-    EXPECT_TRUE(level.IsFXPlaying("bug2_collect"));
+    EXPECT_TRUE(level.Sounds().IsFXPlaying("bug2_collect"));
     Land();
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"lamp-1"}));
 }
@@ -243,7 +243,7 @@ TEST_F(Achievements, FirewoodFliesIntoTheFireplaceWhichLightsUpWithItsLogs)
     ASSERT_EQ(level.Achievements().GetFlights().size(), 1u);
     EXPECT_FALSE(level.Achievements().GetFlights()[0]->GetTargetObject()) << "no display spot";
     EXPECT_EQ(level.Achievements().GetFlights()[0]->GetAchievementKind(), 9);
-    EXPECT_TRUE(level.IsFXPlaying("brevno"));
+    EXPECT_TRUE(level.Sounds().IsFXPlaying("brevno"));
     Land();
     EXPECT_TRUE(fire->IsVisible());
     EXPECT_TRUE(picture->IsVisible());
@@ -305,13 +305,13 @@ TEST_F(Achievements, ABoneIsCountedForTheDogAndFliesToNoSpot)
     EXPECT_TRUE(level.firstBoneFound);
     EXPECT_TRUE(level.Achievements().GetFlights().empty());
     EXPECT_TRUE(level.achievementsCollected.empty());
-    EXPECT_TRUE(level.IsFXPlaying("bone_found"));
+    EXPECT_TRUE(level.Sounds().IsFXPlaying("bone_found"));
 }
 
 TEST_F(Achievements, ACollectedAchievementCheersTheSelectedGuestOnceFunIsANeed)
 {
     CHotelLevel& level = *m_level;
-    ref_ptr<CHotelUnit> unit = level.GetSelectedUnit();
+    ref_ptr<CHotelUnit> unit = level.Units().GetSelectedUnit();
     ASSERT_TRUE(unit);
     const float before = unit->GetNeed(2);
     PickUp("moth-sofa");
@@ -385,7 +385,7 @@ TEST_F(Achievements, FireworksComeAtEachPeriodAfterTheClockPassesZeroWithABangWh
         StopSounds();
         const size_t before = m_interface.launches.size();
         level.Objectives().UpdatePresentation(0.125);
-        const bool bang = level.IsFXPlaying("firework1") || level.IsFXPlaying("firework2");
+        const bool bang = level.Sounds().IsFXPlaying("firework1") || level.Sounds().IsFXPlaying("firework2");
         if (m_interface.launches.size() > before)
             launches.emplace_back(level.Objectives().GetPresentationClock(), bang);
         else

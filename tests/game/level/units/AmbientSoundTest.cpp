@@ -123,7 +123,7 @@ TEST_F(AmbientSounds, TwoObjectsOfOneSampleTakeTheLouderAndFallSilentBeyondTheRa
 
     LookAtWorld(Where(kNearId));
     // The step runs the level's sound operations on the game's own sound set.
-    EXPECT_EQ(MessageOf([&] { m_level->UpdateAmbientSounds(); }), TestSupport::kNoException);
+    EXPECT_EQ(MessageOf([&] { m_level->Sounds().UpdateAmbientSounds(); }), TestSupport::kNoException);
     const CVector2 c = ViewCentre();
     for (const auto& [id, factor] : {std::pair{kNearId, 0.5f}, std::pair{kFarId, 1.0f}}) {
         const CVector2 p = Where(id);
@@ -141,7 +141,7 @@ TEST_F(AmbientSounds, TwoObjectsOfOneSampleTakeTheLouderAndFallSilentBeyondTheRa
 
     // Far beyond both radii: the group's volume is negative (the voice is stopped).
     LookAtWorld(Where(kNearId) + CVector2{3000.0f, 0.0f});
-    EXPECT_EQ(MessageOf([&] { m_level->UpdateAmbientSounds(); }), TestSupport::kNoException);
+    EXPECT_EQ(MessageOf([&] { m_level->Sounds().UpdateAmbientSounds(); }), TestSupport::kNoException);
     CHotelAmbientSound::LoudestOfGroup(head.sound, volume, pan);
     EXPECT_LT(volume, 0.0f);
 
@@ -149,7 +149,7 @@ TEST_F(AmbientSounds, TwoObjectsOfOneSampleTakeTheLouderAndFallSilentBeyondTheRa
     LookAtWorld(Where(kNearId));
     nearSound.on = 0;
     farSound.on = 0;
-    m_level->UpdateAmbientSounds();
+    m_level->Sounds().UpdateAmbientSounds();
     CHotelAmbientSound::LoudestOfGroup(head.sound, volume, pan);
     EXPECT_EQ(volume, -100.0f);
     EXPECT_EQ(pan, 0.0f);
@@ -160,7 +160,7 @@ TEST_F(AmbientSounds, NoSampleNoRadiusOrARoomNotActiveStaysSilent)
     for (const int32_t id : {kNoSampleId, kNoRadiusId, kInactiveId}) {
         // The view right over the object: only its own condition keeps it silent.
         LookAtWorld(Where(id));
-        m_level->UpdateAmbientSounds();
+        m_level->Sounds().UpdateAmbientSounds();
         EXPECT_EQ(Ambient(id).sound.currentVolume, -100.0f) << id;
         EXPECT_EQ(Ambient(id).sound.pan, 0.0f) << id;
     }
@@ -241,16 +241,16 @@ protected:
 
 TEST_F(AmbientVoices, TheOneVoiceIsHeardAtTheLoudestVolumeAndPanFollowsTheViewAndStops)
 {
-    EXPECT_FALSE(m_level->IsFXPlaying("wind"));
+    EXPECT_FALSE(m_level->Sounds().IsFXPlaying("wind"));
     const auto [silentLeft, silentRight] = Heard();
     EXPECT_EQ(silentLeft + silentRight, 0) << "nothing plays before the first update";
 
     // The view over the near (half-volume) object: the far one, at full volume and right of
     // the centre, is the louder; the voice starts with its volume and pan.
     LookAtWorld(Where(kNearId));
-    m_level->UpdateAmbientSounds();
-    ASSERT_TRUE(m_level->IsFXPlaying("wind"));
-    EXPECT_FALSE(m_level->IsFXPlaying("clock")) << "the clocks stay silent";
+    m_level->Sounds().UpdateAmbientSounds();
+    ASSERT_TRUE(m_level->Sounds().IsFXPlaying("wind"));
+    EXPECT_FALSE(m_level->Sounds().IsFXPlaying("clock")) << "the clocks stay silent";
     const auto [v1, p1] = Formula(kFarId, 1.0f);
     ASSERT_GT(v1, Formula(kNearId, 0.5f).first);
     ASSERT_GT(p1, 0.05f);
@@ -263,7 +263,7 @@ TEST_F(AmbientVoices, TheOneVoiceIsHeardAtTheLoudestVolumeAndPanFollowsTheViewAn
     // The view over the far object: it plays at (almost) its full volume, centred; the
     // same voice is adjusted, not started again.
     LookAtWorld(Where(kFarId));
-    m_level->UpdateAmbientSounds();
+    m_level->Sounds().UpdateAmbientSounds();
     const auto [v2, p2] = Formula(kFarId, 1.0f);
     const auto [left2, right2] = Heard();
     const auto [wantLeft2, wantRight2] = Expected(v2, p2);
@@ -273,8 +273,8 @@ TEST_F(AmbientVoices, TheOneVoiceIsHeardAtTheLoudestVolumeAndPanFollowsTheViewAn
 
     // Beyond both radii the voice stops: silence.
     LookAtWorld(Where(kNearId) + CVector2{3000.0f, 0.0f});
-    m_level->UpdateAmbientSounds();
-    EXPECT_FALSE(m_level->IsFXPlaying("wind"));
+    m_level->Sounds().UpdateAmbientSounds();
+    EXPECT_FALSE(m_level->Sounds().IsFXPlaying("wind"));
     const auto [left3, right3] = Heard();
     EXPECT_EQ(left3 + right3, 0);
 }
@@ -289,7 +289,7 @@ TEST_F(AmbientVoices, AStationsSampleIsHeardOnlyWhileAUnitChargesThere)
     bed->updatedThisStep = 0;
     bed->Update(0.1, 0.0);
     EXPECT_EQ(bed->sound.currentVolume, -100.0f);
-    EXPECT_FALSE(m_level->IsFXPlaying("clock"));
+    EXPECT_FALSE(m_level->Sounds().IsFXPlaying("clock"));
 
     // A unit charges (the charge command marks the station in its step): the sample plays by
     // the view's distance, left of the centre.
@@ -300,7 +300,7 @@ TEST_F(AmbientVoices, AStationsSampleIsHeardOnlyWhileAUnitChargesThere)
     ASSERT_GT(expected, 0.0f);
     EXPECT_NEAR(bed->sound.currentVolume, expected, 1e-4f);
     EXPECT_LT(bed->sound.pan, 0.0f);
-    ASSERT_TRUE(m_level->IsFXPlaying("clock"));
+    ASSERT_TRUE(m_level->Sounds().IsFXPlaying("clock"));
     const auto [left, right] = Heard();
     const auto [wantLeft, wantRight] = Expected(bed->sound.currentVolume, bed->sound.pan);
     EXPECT_NEAR(left, wantLeft, wantLeft * 0.005 + 2);
@@ -310,7 +310,7 @@ TEST_F(AmbientVoices, AStationsSampleIsHeardOnlyWhileAUnitChargesThere)
     // The unit has left: the sample stops.
     bed->updatedThisStep = 0;
     bed->Update(0.1, 0.2);
-    EXPECT_FALSE(m_level->IsFXPlaying("clock"));
+    EXPECT_FALSE(m_level->Sounds().IsFXPlaying("clock"));
     const auto [left2, right2] = Heard();
     EXPECT_EQ(left2 + right2, 0);
     EXPECT_EQ(m_work->LogText().find("CHotelStation::Update(...) : REFUSED"), std::string::npos);

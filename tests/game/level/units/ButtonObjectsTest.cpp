@@ -133,7 +133,7 @@ TEST_F(Buttons, PressingTheButtonTheDogPointsAtRestartsTheDogHintClock)
     AddPlate(kButtonsPlateB, {106, 107});
     Load();
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 104, 107, kWest);
-    ref_ptr<CHotelUnit> dog = m_level->GetDog();
+    ref_ptr<CHotelUnit> dog = m_level->Units().GetDog();
     ASSERT_TRUE(dog);
     dog->hintTargetId = kButtonsPlateA;
     Quests().dogHintClock = 50.0f;
@@ -175,7 +175,7 @@ TEST_F(Buttons, TheSelectedUnitDroppedOnAFloorButtonCountsOneDragAndHoldsItForTh
     Load();
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
     ref_ptr<CHotelUnit> other = PlaceUnit(50002, 102.5f, 105.5f, kWest);
-    ASSERT_TRUE(m_level->GetSelectedUnit().Get() == unit.Get() || m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().GetSelectedUnit().Get() == unit.Get() || m_level->Units().SelectUnit(unit.Get()));
     const int32_t drops = m_level->PointerInput().GetDropOrderCount();
     auto* plate = Get<CHotelFloorButton>(kButtonsPlateA);
     plate->UseBySelectedUnit(0, 0, other, nullptr, true);
@@ -427,7 +427,7 @@ TEST_F(Buttons, TheSelectedUnitAtTheTerminalShowsItsErrorTextUnlessItBringsATape
     EXPECT_TRUE(station->IsHoverable());
     EXPECT_EQ(station->flagWord & HotelObjects::kFlagSecurityTerminal, HotelObjects::kFlagSecurityTerminal);
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
-    ASSERT_TRUE(m_level->GetSelectedUnit().Get() == unit.Get() || m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().GetSelectedUnit().Get() == unit.Get() || m_level->Units().SelectUnit(unit.Get()));
     const std::string shown = "CHotelLevel::ShowMessageWindow(\"" +
                               std::string(GetHotelLocale()->FindString("CLICK_ANYWHERE").c_str()) + "\")";
 

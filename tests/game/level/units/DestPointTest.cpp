@@ -19,14 +19,14 @@ using HotelObjects::CHotelUnitDestPoint;
 class DestPoint : public CUnitWalkFixture
 {
 protected:
-    CHotelUnitDestPoint& Marker() { return *m_level->GetDestinationPoint(); }
+    CHotelUnitDestPoint& Marker() { return *m_level->Units().GetDestinationPoint(); }
     static constexpr CVector2 kNowhere{CHotelUnitDestPoint::kNoTarget, CHotelUnitDestPoint::kNoTarget};
 };
 
 TEST_F(DestPoint, StandsFarOutsideTheLevelUnlessTheSelectedUnitWalks)
 {
     LoadRooms();
-    ASSERT_TRUE(m_level->GetDestinationPoint());
+    ASSERT_TRUE(m_level->Units().GetDestinationPoint());
     CHotelUnitDestPoint& marker = Marker();
     EXPECT_EQ(marker.flagWord, -1) << "every bit: never hit";
     EXPECT_FALSE(marker.ContainsPoint(0, 0));
@@ -37,7 +37,7 @@ TEST_F(DestPoint, StandsFarOutsideTheLevelUnlessTheSelectedUnitWalks)
     EXPECT_EQ(marker.GetTargetCommand(), nullptr);
     EXPECT_EQ(marker.GetTargetCell(), kNowhere);
     ref_ptr<CHotelUnit> first = PlaceUnit(50001, 102.5f, 104.5f, kWest);
-    ASSERT_TRUE(m_level->SelectUnit(first.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(first.Get()));
     // Selected, without an order.
     EXPECT_EQ(marker.GetTargetCell(), kNowhere);
     // An order that is not a walk.
@@ -72,11 +72,11 @@ TEST_F(DestPoint, FollowsTheSelectedUnitAtOnce)
     ASSERT_TRUE(first->GetPattern()->Update(0.1, 0.0));
     ASSERT_TRUE(second->GetPattern()->Update(0.1, 0.0));
 
-    ASSERT_TRUE(m_level->SelectUnit(first.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(first.Get()));
     EXPECT_EQ(marker.GetTargetCell(), (CVector2{107, 106}));
-    ASSERT_TRUE(m_level->SelectUnit(second.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(second.Get()));
     EXPECT_EQ(marker.GetTargetCell(), (CVector2{115, 103}));
-    ASSERT_TRUE(m_level->SelectUnit(dog.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(dog.Get()));
     EXPECT_EQ(marker.GetTargetCell(), kNowhere) << "the dog has no order";
 }
 
@@ -120,7 +120,7 @@ TEST_F(DestPoint, RectangleAnchorsAndDrawSitOnTheTargetsWorldPoint)
         expectAt(kNowhere);
     }
     ref_ptr<CHotelUnit> first = PlaceUnit(50001, 102.5f, 104.5f, kWest);
-    ASSERT_TRUE(m_level->SelectUnit(first.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(first.Get()));
     first->SetPattern(new HotelPatterns::CMovePattern(first.Get(), 107, 106, 0));
     ASSERT_TRUE(first->GetPattern()->Update(0.1, 0.0));
     {

@@ -224,7 +224,7 @@ TEST_F(Doors, NearMeansStrictlyInsideTheRadiusAndTheHeldUnitDoesNotCount)
     }
     // The selected unit while its drop order runs does not open doors.
     unit->position = doorCell;
-    ASSERT_TRUE(m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(unit.Get()));
     m_level->PointerInput().SetUnitDragging(false, true);
     door.ResetUnitNear();
     EXPECT_FALSE(door.NotifyUnit(*unit));
@@ -267,7 +267,7 @@ protected:
     // Unit `id`'s first walk target of its current order (the object it was sent to).
     IGameObject* Target(int32_t unitId)
     {
-        ref_ptr<CHotelUnit> unit = m_level->FindUnit(unitId);
+        ref_ptr<CHotelUnit> unit = m_level->Units().FindUnit(unitId);
         if (!unit || !unit->GetPattern())
             return nullptr;
         for (const auto& command : unit->GetPattern()->GetCommands())
@@ -277,7 +277,7 @@ protected:
     }
     int32_t PatternKind(int32_t unitId)
     {
-        ref_ptr<CHotelUnit> unit = m_level->FindUnit(unitId);
+        ref_ptr<CHotelUnit> unit = m_level->Units().FindUnit(unitId);
         return unit && unit->GetPattern() ? unit->GetPattern()->kind : -1;
     }
     // A switch of the middle room with its "on" picture.
@@ -358,15 +358,15 @@ TEST_F(Switches, AClickSendsTheSelectedUnitToOpenTheObjectUnlessItIsUsed)
         {50002, kSwitchId + 3, HotelPatterns::kTryOpenPatternKind},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(m_level->SelectUnit(m_level->FindUnit(c.unit).Get()) ||
-                    m_level->GetSelectedUnit() == m_level->FindUnit(c.unit));
+        ASSERT_TRUE(m_level->Units().SelectUnit(m_level->Units().FindUnit(c.unit).Get()) ||
+                    m_level->Units().GetSelectedUnit() == m_level->Units().FindUnit(c.unit));
         // The unit argument is not the one sent: the level's selected unit is.
         Object(c.object).UseBySelectedUnit(0, 0, c.unit == 50001 ? second : first, nullptr, false);
         EXPECT_EQ(PatternKind(c.unit), c.kind) << c.unit << " at " << c.object;
         EXPECT_EQ(Target(c.unit), &Object(c.object)) << c.unit << " at " << c.object;
     }
     // A used object takes no click: the unit's order stays.
-    ASSERT_TRUE(m_level->SelectUnit(first.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(first.Get()));
     first->SetPattern(nullptr);
     Object(kSwitchId).activated = 1;
     Object(kSwitchId).UseBySelectedUnit(0, 0, first, nullptr, false);
@@ -413,7 +413,7 @@ TEST_F(Switches, TheSofaHandsTheClickToTheSecondObjectWhileItIsHoverable)
               "ResetOnPostCreate", 0x1);
     });
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 111.5f, 105.5f, kMiddle);
-    ASSERT_TRUE(m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(unit.Get()));
     ASSERT_TRUE(Object(2220).IsHoverable());
     Object(kSwitchId).UseBySelectedUnit(10, 10, unit, nullptr, false);
     EXPECT_EQ(Target(50001), &Object(2220));

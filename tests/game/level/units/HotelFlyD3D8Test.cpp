@@ -80,8 +80,8 @@ TEST_F(HotelFlyD3D8, TheLevelCarriesTheCharactersFlightsButNotTheDogs)
         start, 1.0f, {200.0f, 200.0f}, {600.0f, 200.0f}, key->GetMainLink(), DemoGame::HotelIds::kKey, &level));
     const Engine::ref_ptr<CHotelFlyObjectUse> dogs(new CHotelFlyObjectUse(
         start, 1.0f, {200.0f, 500.0f}, {600.0f, 500.0f}, key->GetMainLink(), DemoGame::HotelIds::kKey, &level));
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> character = level.FindUnit(HotelObjects::kFirstCharacterId);
-    const Engine::ref_ptr<HotelObjects::CHotelUnit> dog = level.FindUnit(HotelObjects::kDogId);
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> character = level.Units().FindUnit(HotelObjects::kFirstCharacterId);
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> dog = level.Units().FindUnit(HotelObjects::kDogId);
     ASSERT_TRUE(character && dog);
     character->SetFlyEffect(Engine::ref_ptr<Engine::CReferenced>(carried.Get()));
     dog->SetFlyEffect(Engine::ref_ptr<Engine::CReferenced>(dogs.Get()));

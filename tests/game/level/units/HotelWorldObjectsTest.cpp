@@ -79,7 +79,7 @@ protected:
     ref_ptr<CHotelUnit> Selected(int32_t id, float cx, float cy, int32_t roomId)
     {
         ref_ptr<CHotelUnit> unit = PlaceUnit(id, cx, cy, roomId);
-        EXPECT_TRUE(m_level->GetSelectedUnit().Get() == unit.Get() || m_level->SelectUnit(unit.Get()));
+        EXPECT_TRUE(m_level->Units().GetSelectedUnit().Get() == unit.Get() || m_level->Units().SelectUnit(unit.Get()));
         return unit;
     }
     // The object the unit's order walks it to.
@@ -161,13 +161,13 @@ TEST_F(HotelWorld, TheRestaurantDoorSlidesOpenForAUnitNearItAndShutsWithItsOwnSo
     EXPECT_FALSE(door->IsOn());
     EXPECT_EQ(door->alpha, 1.0f);
     const float shut = gap();
-    EXPECT_FALSE(m_level->IsFXPlaying("china-slide-door-open"));
+    EXPECT_FALSE(m_level->Sounds().IsFXPlaying("china-slide-door-open"));
 
     FireKey(Hotel::kKitchenKey);
     frames(1);
     EXPECT_TRUE(door->IsOn());
-    EXPECT_TRUE(m_level->IsFXPlaying("china-slide-door-open"));
-    EXPECT_FALSE(m_level->IsFXPlaying("slide-door-open")) << "never the plain sliding door's sound";
+    EXPECT_TRUE(m_level->Sounds().IsFXPlaying("china-slide-door-open"));
+    EXPECT_FALSE(m_level->Sounds().IsFXPlaying("slide-door-open")) << "never the plain sliding door's sound";
     frames(20);
     EXPECT_EQ(door->alpha, 0.0f);
     ASSERT_GT(door->lineLength, 0.0f);
@@ -179,8 +179,8 @@ TEST_F(HotelWorld, TheRestaurantDoorSlidesOpenForAUnitNearItAndShutsWithItsOwnSo
     EXPECT_FALSE(door->IsOn());
     EXPECT_EQ(door->alpha, 1.0f);
     EXPECT_NEAR(gap(), shut, 0.01f);
-    EXPECT_TRUE(m_level->IsFXPlaying("china-slide-door-close"));
-    EXPECT_FALSE(m_level->IsFXPlaying("slide-door-close"));
+    EXPECT_TRUE(m_level->Sounds().IsFXPlaying("china-slide-door-close"));
+    EXPECT_FALSE(m_level->Sounds().IsFXPlaying("slide-door-close"));
 }
 
 TEST_F(HotelWorld, TheBrokenBoothCannotBeClickedButTakesAUnitSentFromTheKitchenToTheLoft)
@@ -238,12 +238,12 @@ TEST_F(HotelWorld, ARecordUsedOnTheTurntablesDeckSendsTheUnitOnToTheTurntableWhe
     RunOrder(*unit);
     EXPECT_EQ(UseQuests().uses, (std::vector<std::pair<int32_t, int32_t>>{{Hotel::kFirstRecord + 1, Hotel::kTurntableDeck}}));
     EXPECT_EQ(UseQuests().completed, std::vector<int32_t>{7});
-    ASSERT_TRUE(m_level->HasDeferredOrder());
+    ASSERT_TRUE(m_level->Units().HasDeferredOrder());
     EXPECT_FALSE(turntable->IsDiscoRunning());
 
     // The level's next step gives the unit its order: on to the turntable, to dance.
     m_level->Update(0.1, m_time);
-    EXPECT_FALSE(m_level->HasDeferredOrder());
+    EXPECT_FALSE(m_level->Units().HasDeferredOrder());
     ASSERT_TRUE(unit->GetPattern());
     for (int i = 0; i < 300 && !turntable->IsDiscoRunning(); ++i) {
         StepOrder(*unit, 0.1);

@@ -145,8 +145,8 @@ protected:
     // The unit becomes the selected one (it may be already).
     bool Select(int32_t id) const
     {
-        m_level->SelectUnitById(id);
-        return m_level->GetSelectedUnit() && m_level->GetSelectedUnit()->id == id;
+        m_level->Units().SelectUnitById(id);
+        return m_level->Units().GetSelectedUnit() && m_level->Units().GetSelectedUnit()->id == id;
     }
     // A collectible by its name (the level gives collectibles ids of its own).
     CSpecialItem* Special(const char* name) const

@@ -50,7 +50,7 @@ TEST_F(Orders, AClickInTheUnitsOwnRoomIsAPlainWalkToTheClickedCell)
 {
     LoadRooms(true);
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
-    ASSERT_TRUE(m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(unit.Get()));
     ClickFloor(*unit, 107.5f, 103.5f, kWest);
     ASSERT_TRUE(unit->GetPattern());
     EXPECT_TRUE(Engine::DynamicCast<HotelPatterns::CMovePattern>(unit->GetPattern()));
@@ -73,7 +73,7 @@ TEST_F(Orders, AClickIntoARoomBeyondOpenPassagesWalksThroughBothPortals)
     // The door on the way stands open and cannot be used: no portal needs the unit.
     LoadRooms(true, false);
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 104.5f, 104.5f, kWest);
-    ASSERT_TRUE(m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(unit.Get()));
     const CVector2 click = World(125.5f, 105.5f);
     EXPECT_FALSE(unit->GoToRoom(m_level->Rooms().FindRoom(kEast), int32_t(click.x), int32_t(click.y), false, unit));
     ClickFloor(*unit, 125.5f, 105.5f, kEast);
@@ -101,7 +101,7 @@ TEST_F(Orders, TheUnitsOwnUpdateCarriesTheWalkAcrossTheRooms)
     // path finder gets its slice.
     LoadRooms(true, false);
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 104.5f, 104.5f, kWest);
-    ASSERT_TRUE(m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(unit.Get()));
     ClickFloor(*unit, 125.5f, 105.5f, kEast);
     ASSERT_TRUE(unit->GetPattern());
     std::vector<CVector2> positions;
@@ -136,7 +136,7 @@ TEST_F(Orders, AUsableDoorOnTheWayTakesTheClickAndTheUnitGetsNoWalk)
     ASSERT_EQ(door->isActive, 1);
     ASSERT_TRUE(door->IsHoverable());
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 104.5f, 104.5f, kWest);
-    ASSERT_TRUE(m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(unit.Get()));
     const CVector2 click = World(125.5f, 105.5f);
     // From the west room and from the middle one the way to the east passes the door.
     EXPECT_TRUE(unit->GoToRoom(m_level->Rooms().FindRoom(kEast), int32_t(click.x), int32_t(click.y), false, unit));
@@ -169,7 +169,7 @@ TEST_F(Orders, ClickingAnotherUnitSelectsItWithTheClickSoundAndGivesNoOrder)
     ref_ptr<CHotelUnit> first = PlaceUnit(50001, 104.5f, 104.5f, kWest);
     ref_ptr<CHotelUnit> second = PlaceUnit(50002, 106.5f, 106.5f, kWest);
     second->on = 1;
-    ASSERT_TRUE(m_level->SelectUnit(first.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(first.Get()));
     ClickFloor(*first, 108.5f, 104.5f, kWest);
     ASSERT_TRUE(StepOrder(*first, 0.1));
     const HotelPatterns::CBasePattern* walk = first->GetPattern();
@@ -179,7 +179,7 @@ TEST_F(Orders, ClickingAnotherUnitSelectsItWithTheClickSoundAndGivesNoOrder)
     // the tests' silent sound device plays nothing that could be heard.
     EXPECT_NO_THROW(first->UseBySelectedUnit(int32_t(at.x), int32_t(at.y), ref_ptr<IGameObject>(second.Get()),
                                              m_level->Rooms().FindRoom(kWest), false));
-    EXPECT_EQ(m_level->GetSelectedUnit().Get(), second.Get());
+    EXPECT_EQ(m_level->Units().GetSelectedUnit().Get(), second.Get());
     EXPECT_EQ(first->selected, 0);
     EXPECT_EQ(second->selected, 1);
     EXPECT_EQ(second->on, 0);
@@ -187,17 +187,17 @@ TEST_F(Orders, ClickingAnotherUnitSelectsItWithTheClickSoundAndGivesNoOrder)
     EXPECT_EQ(first->GetPattern(), walk) << "nor does the one that was selected";
     EXPECT_EQ(std::count(events.begin(), events.end(), "mode 256"), 1) << "back to plain play";
     EXPECT_EQ(screen.mode, 256);
-    EXPECT_EQ(m_level->unitClickCount, 1) << "the click on a unit is counted";
+    EXPECT_EQ(m_level->Units().unitClickCount, 1) << "the click on a unit is counted";
 
     // In plain play the mode is left alone; without a game screen the level says it has none.
     events.clear();
     first->UseBySelectedUnit(0, 0, ref_ptr<IGameObject>(first.Get()), nullptr, false);
-    EXPECT_EQ(m_level->GetSelectedUnit().Get(), first.Get());
+    EXPECT_EQ(m_level->Units().GetSelectedUnit().Get(), first.Get());
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(m_level->unitClickCount, 2) << "also when the unit was selected already";
+    EXPECT_EQ(m_level->Units().unitClickCount, 2) << "also when the unit was selected already";
     m_level->SetGameScreen(nullptr);
     first->UseBySelectedUnit(0, 0, ref_ptr<IGameObject>(second.Get()), nullptr, false);
-    EXPECT_EQ(m_level->GetSelectedUnit().Get(), second.Get());
+    EXPECT_EQ(m_level->Units().GetSelectedUnit().Get(), second.Get());
     EXPECT_NE(m_work->LogText().find(
                   "CHotelLevel::SetScreenMode(...) : REFUSED : the game screen's mode word is not available"),
               std::string::npos);
@@ -207,7 +207,7 @@ TEST_F(Orders, ANewWalkAbortsTheOldOrderAndWithdrawsItsPathRequests)
 {
     LoadRooms();
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
-    ASSERT_TRUE(m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().SelectUnit(unit.Get()));
     ClickFloor(*unit, 108.5f, 108.5f, kWest);
     // The walk starts: its request waits in the finder's queue.
     ASSERT_TRUE(unit->GetPattern()->Update(0.1, 0.0));

@@ -231,8 +231,8 @@ TEST_F(PathFinder, OneRequestAdvancesAStepTheFavouredUnitsFirst)
         rows[y][150] = '#';
     CLevelBuilder builder;
     CHotelLevel& level = LoadLevel(builder);
-    ref_ptr<HotelObjects::CHotelUnit> first = level.FindUnit(50001);
-    ref_ptr<HotelObjects::CHotelUnit> second = level.FindUnit(50002);
+    ref_ptr<HotelObjects::CHotelUnit> first = level.Units().FindUnit(50001);
+    ref_ptr<HotelObjects::CHotelUnit> second = level.Units().FindUnit(50002);
     ASSERT_TRUE(first && second);
     Draw(m_finder, rows);
     CUnitMover& a = first->mover;
@@ -282,7 +282,7 @@ TEST_F(PathFinder, AMoverWithdrawsItsRequestsBeforeItIsFreed)
     EXPECT_EQ(m_mover.failed, 0);
 
     // The level's units withdraw theirs when the level lets them go.
-    ref_ptr<HotelObjects::CHotelUnit> kept = level.FindUnit(50002);
+    ref_ptr<HotelObjects::CHotelUnit> kept = level.Units().FindUnit(50002);
     ASSERT_TRUE(level.Navigation().GetPathFinder());
     level.Navigation().GetPathFinder()->Create(8, 3);
     ASSERT_TRUE(level.Navigation().GetPathFinder()->RequestPath(0.5f, 0.5f, 7.5f, 2.5f, &kept->mover.points, &kept->mover));

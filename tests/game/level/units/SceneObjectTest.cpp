@@ -240,7 +240,7 @@ TEST_F(SceneObjects, RectanglesHitTestsAndUnitPoints)
     ghost->GetCenter(point, false, -1);
     EXPECT_EQ(point, (CPoint{0, 0}));
     ghost->GetCenter(point, true, -1);
-    EXPECT_EQ(point, (CPoint{0, level.GetDogOffset()}));
+    EXPECT_EQ(point, (CPoint{0, level.Units().GetDogOffset()}));
     EXPECT_EQ(item->GetLookAtPoint().x, 200.0f);
 }
 

@@ -94,7 +94,7 @@ protected:
     // The unit becomes (or already is) the selected unit.
     bool Select(CHotelUnit& unit)
     {
-        return m_level->GetSelectedUnit().Get() == &unit || m_level->SelectUnit(&unit);
+        return m_level->Units().GetSelectedUnit().Get() == &unit || m_level->Units().SelectUnit(&unit);
     }
     // The unit on a cell of a room, with its room looked up as its update looks it up, and with
     // star thresholds it never reaches (a star change only adds a message).
@@ -162,13 +162,13 @@ TEST_F(Stations, InitReadsTheChargeSettingsAndMakesOnePlacePerControlPoint)
     EXPECT_EQ(stool.GetPlaceCount(), 0u);
     Engine::Geometry::CVector2 point;
     for (int32_t id : {50001, 50002}) {
-        EXPECT_TRUE(stool.ReservePlace(m_level->FindUnit(id).Get(), point));
+        EXPECT_TRUE(stool.ReservePlace(m_level->Units().FindUnit(id).Get(), point));
         EXPECT_NE(point, (Engine::Geometry::CVector2{}));
     }
     EXPECT_TRUE(stool.HasFreePlace());
     EXPECT_FALSE(stool.IsOccupied());
     // A chips station is never full and never occupied, whatever its places hold.
-    EXPECT_TRUE(snacks.ReservePlace(m_level->FindUnit(50001).Get(), point));
+    EXPECT_TRUE(snacks.ReservePlace(m_level->Units().FindUnit(50001).Get(), point));
     EXPECT_TRUE(snacks.HasFreePlace());
     EXPECT_FALSE(snacks.IsOccupied());
 }

@@ -114,8 +114,8 @@ TEST_F(Teleports, TheSelectedUnitGoesThroughAndTheTeleportFiresItsOwnedKey)
     EXPECT_TRUE(teleport->IsHoverable());
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
     unit->room = m_level->Rooms().FindRoom(kWest);
-    ASSERT_TRUE(m_level->GetSelectedUnit().Get() == unit.Get() || m_level->SelectUnit(unit.Get()));
-    ref_ptr<CHotelUnit> dog = m_level->GetDog();
+    ASSERT_TRUE(m_level->Units().GetSelectedUnit().Get() == unit.Get() || m_level->Units().SelectUnit(unit.Get()));
+    ref_ptr<CHotelUnit> dog = m_level->Units().GetDog();
     dog->hintTargetId = kTeleportsLift;
     Quests().dogHintClock = 40.0f;
 
@@ -141,7 +141,7 @@ TEST_F(Teleports, ACarriedItemIsAppliedToTheTeleportInsteadOfGoingThrough)
     AddAt("HotelObjects::CInventoryItem", "key", kTeleportsKey, {102, 108}, {102, 108}, "key");
     Load();
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
-    ASSERT_TRUE(m_level->GetSelectedUnit().Get() == unit.Get() || m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().GetSelectedUnit().Get() == unit.Get() || m_level->Units().SelectUnit(unit.Get()));
     unit->SetTargetObject(Get(kTeleportsKey));
     Get<CHotelTeleport>(kTeleportsLift)->UseBySelectedUnit(0, 0, nullptr, nullptr, false);
     ASSERT_TRUE(unit->GetPattern());

@@ -307,7 +307,7 @@ TEST_F(Triggers, AnAppliedItemFollowsTheQuestsAnswer)
     });
     CUseQuests& quests = *m_story.quests;
     const Engine::ref_ptr<CHotelUnit> unit = Unit(50001);
-    ASSERT_TRUE(level.SelectUnit(unit.Get()));
+    ASSERT_TRUE(level.Units().SelectUnit(unit.Get()));
     IGameObject* item = Get(kItemId);
     item->quantity = 2;
     for (int32_t i = 0; i < count; ++i) {
@@ -336,7 +336,7 @@ TEST_F(Triggers, AnAppliedItemFollowsTheQuestsAnswer)
         EXPECT_EQ(failed, c.failed);
         EXPECT_EQ(target->activated != 0, c.used) << "the after-use step's OnUsed finished the use (unless kept)";
         EXPECT_EQ(unit->questionShow != 0, c.question);
-        EXPECT_EQ(level.HasDeferredOrder(), c.deferred);
+        EXPECT_EQ(level.Units().HasDeferredOrder(), c.deferred);
         if (c.event) {
             EXPECT_EQ(Count(c.event), 1u) << c.event;
         }

@@ -159,7 +159,7 @@ TEST_F(Turntable, ACarriedRecordSwapsWithTheRecordOnTheTurntableAndStopsTheDance
     ASSERT_TRUE(m_turntable);
     ref_ptr<CHotelUnit> dancer = PlaceUnit(50002, 106.5f, 105.5f, kWest);
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
-    ASSERT_TRUE(m_level->GetSelectedUnit().Get() == unit.Get() || m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().GetSelectedUnit().Get() == unit.Get() || m_level->Units().SelectUnit(unit.Get()));
     HotelObjects::IGameObject* onTable = Get(kDiscoFirstRecord);
     HotelObjects::IGameObject* carried = Get(kDiscoFirstRecord + 1);
     onTable->SetVisible(false, true);
@@ -185,7 +185,7 @@ TEST_F(Turntable, AnItemThatIsNoRecordOrNoRecordOnTheTurntableChangesNothingButT
     LoadDisco();
     ASSERT_TRUE(m_turntable);
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
-    ASSERT_TRUE(m_level->GetSelectedUnit().Get() == unit.Get() || m_level->SelectUnit(unit.Get()));
+    ASSERT_TRUE(m_level->Units().GetSelectedUnit().Get() == unit.Get() || m_level->Units().SelectUnit(unit.Get()));
     CHotelInventory& inventory = *m_level->GetInventory();
     HotelObjects::IGameObject* key = Get(kDiscoKey);
     HotelObjects::IGameObject* onTable = Get(kDiscoFirstRecord);

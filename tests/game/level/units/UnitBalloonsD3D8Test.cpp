@@ -46,7 +46,7 @@ protected:
     // The unit standing still, its feet put at screen point (400, 500).
     CHotelUnit& Place(int32_t id)
     {
-        CHotelUnit& unit = *m_level->FindUnit(id);
+        CHotelUnit& unit = *m_level->Units().FindUnit(id);
         unit.state = 1;
         unit.facing = kPi / 2.0f;
         const CVector2 world = m_level->Navigation().CellToWorld(unit.position.x, unit.position.y);
@@ -117,7 +117,7 @@ TEST_F(UnitBalloonsD3D8, AOneLineHelpBalloonIs100PixelsHighAndGrowsWithItsText)
 
 TEST_F(UnitBalloonsD3D8, APlusTextShowsItsPictureOnTheWarmerPaper)
 {
-    CHotelUnit& unit = *m_level->FindUnit(kFirstCharacterId);
+    CHotelUnit& unit = *m_level->Units().FindUnit(kFirstCharacterId);
     // The portrait of a look the test names (not the one a player's profile chose).
     unit.animationSet = DemoGame::kFirstCharacterSet + 1;
     const int32_t look = unit.animationSet;

@@ -244,9 +244,9 @@ TEST_F(UnitCommands, EachBuilderFillsItsCommandListAndKind)
     // comes before the use.
     ref_ptr<IGameObject> dynamite(new HotelObjects::CInventoryItem);
     dynamite->id = kDynamiteItemId;
-    m_level->selectableUnitsMask = HotelObjects::kAllUnitsMask;
-    m_level->SelectUnit(other.Get());
-    ASSERT_EQ(m_level->GetSelectedUnit().Get(), other.Get());
+    m_level->Units().selectableUnitsMask = HotelObjects::kAllUnitsMask;
+    m_level->Units().SelectUnit(other.Get());
+    ASSERT_EQ(m_level->Units().GetSelectedUnit().Get(), other.Get());
     other->SetTargetObject(dynamite.Get());
     CDynamit fetch(unit.Get(), item, Get(kSecondId), false);
     EXPECT_EQ(Commands(fetch), (std::vector<std::string>{move, work, move, open}));
@@ -746,7 +746,7 @@ TEST_F(UnitCommands, TheDogBarksAfterItsWalksOnlyWhenItsBarkIsOnAndItIsItsTurn)
     EXPECT_FLOAT_EQ(dog->GetPattern()->GetCurrentCommand()->total, DataValue("GAME_UNIT_DOG_JAP_TIME"));
     // The dog's stand point is lower by the level's dog offset; its walk ends on that cell.
     const CVector2 stand = World(106, 103);
-    const CVector2 dogStand = m_level->Navigation().WorldToCell(stand.x, stand.y + float(m_level->GetDogOffset()));
+    const CVector2 dogStand = m_level->Navigation().WorldToCell(stand.x, stand.y + float(m_level->Units().GetDogOffset()));
     EXPECT_NEAR(dog->position.x, dogStand.x, 1.0f);
     EXPECT_NEAR(dog->position.y, dogStand.y, 1.0f);
     int barking = 0;
@@ -830,7 +830,7 @@ TEST_F(UnitCommands, TheTalkStandPointCountsCellsOutsideTheGridAsBlockedAndKeeps
         SCOPED_TRACE(c.name);
         SetCell(int32_t(c.expected.x), int32_t(c.expected.y), false);
         CVector2 target = c.target;
-        m_level->FindTalkPosition(c.walker, target);
+        m_level->Talk().FindTalkPosition(c.walker, target);
         EXPECT_EQ(target, c.expected);
     }
     // Every cell around blocked: the target stays where it was.
@@ -838,7 +838,7 @@ TEST_F(UnitCommands, TheTalkStandPointCountsCellsOutsideTheGridAsBlockedAndKeeps
         for (int32_t x = 101; x <= 108; ++x)
             SetCell(x, y, true);
     CVector2 target{104.5f, 104.5f};
-    m_level->FindTalkPosition({100.5f, 104.5f}, target);
+    m_level->Talk().FindTalkPosition({100.5f, 104.5f}, target);
     EXPECT_EQ(target, (CVector2{104.5f, 104.5f}));
 }
 

@@ -37,7 +37,7 @@ protected:
     // The unit standing still, unselected, its feet put at screen point (400, 500).
     CHotelUnit& Place(int32_t id, int32_t set)
     {
-        CHotelUnit& unit = *m_level->FindUnit(id);
+        CHotelUnit& unit = *m_level->Units().FindUnit(id);
         unit.animationSet = set;
         unit.state = 1;
         unit.selected = 0;

@@ -34,7 +34,7 @@ protected:
         Start();
         LoadBuilt();
     }
-    CHotelUnit& Unit(int32_t id) { return *m_level->FindUnit(id); }
+    CHotelUnit& Unit(int32_t id) { return *m_level->Units().FindUnit(id); }
     // A character of look set 1 standing still, not relaxing.
     CHotelUnit& Character()
     {

@@ -93,7 +93,7 @@ protected:
         return level;
     }
 
-    ref_ptr<CHotelUnit> Unit(int32_t id) const { return m_level->FindUnit(id); }
+    ref_ptr<CHotelUnit> Unit(int32_t id) const { return m_level->Units().FindUnit(id); }
 
     // A scripted pattern handed to the unit (the unit owns it from then on).
     SScriptedPattern& GivePattern(CHotelUnit& unit, int32_t kind, int32_t commandKind)

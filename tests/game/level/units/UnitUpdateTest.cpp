@@ -129,7 +129,7 @@ TEST_F(UnitUpdate, AHoveredCharacterWithAWalkingOrderStandsUntilThePointerHasLef
 
     // The selected unit walks even while hovered; a command other than a walk clears the pause.
     ref_ptr<CHotelUnit> selected = Unit(50002);
-    ASSERT_EQ(m_level->GetSelectedUnit().Get(), selected.Get());
+    ASSERT_EQ(m_level->Units().GetSelectedUnit().Get(), selected.Get());
     SScriptedPattern& walk = GivePattern(*selected, 2, kCommandMove);
     selected->hovered = 1;
     m_level->Update(0.1, 3.0);

@@ -115,7 +115,7 @@ protected:
     // The unit standing on a cell of a room (the room the world's draw pass gives it).
     Engine::ref_ptr<HotelObjects::CHotelUnit> PlaceUnit(int32_t id, float cx, float cy, int32_t roomId)
     {
-        Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level->FindUnit(id);
+        Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level->Units().FindUnit(id);
         EXPECT_TRUE(unit);
         if (unit) {
             unit->position = {cx, cy};
