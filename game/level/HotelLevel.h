@@ -57,8 +57,8 @@
 #include "game/level/LevelTutorialFlags.h"
 #include "game/level/LevelVideoMessages.h"
 #include "game/level/LevelUpdateConstants.h"
-// The rooms' depth order, kept by the level for its drawing.
-#include "game/level/RoomDrawOrder.h"
+// The level's frame, its world pass and the rooms' depth order.
+#include "game/level/LevelDrawing.h"
 #include "particles/VulkFileManager.h"
 #include "game/level/LevelFireplace.h"
 #include "game/level/GameObject.h"
@@ -461,8 +461,6 @@ public:
     // The characters' dance scripts, read at load step 21.
     CLevelDance& Dance() { return m_dance; }
     const CLevelDance& Dance() const { return m_dance; }
-    // How many unit heights (90 pixels each) the balloons over the units stand above the feet.
-    float balloonFactor = 1.0f;
 
 
 private:
@@ -736,71 +734,16 @@ private:
     Engine::weak_ptr<HotelObjects::CHotelUnit> m_deferredUnit;
     Engine::weak_ptr<IGameObject> m_deferredTarget;
 
-    // ---- Drawing: the frame, the world pass and the rooms' depth order (LevelDraw.cpp,
-    // WorldDrawPass.cpp, LevelDrawRooms.cpp) ----
+    // ---- Drawing: the frame, the world pass and the rooms' depth order (CLevelDrawing,
+    // LevelDrawing.cpp, WorldDrawPass.cpp, LevelDrawRooms.cpp) ----
 public:
-    // One frame of the level into the 2D draw queue: background, back layers, the world pass,
-    // the dragged unit, front layers, then what lies over the world. Changes no game state
-    // but the animation settings it reads into the level (and hands to the units).
-    void Draw();
-    // The objects of one scene layer in their order, at the draw offset (or at (0, 0) and
-    // without culling when screen-fixed).
-    void DrawLayer(CPlaceFileLayer* layer, bool screenFixed);
-    // The view matrix of UpdateViewTransform made the screen's 2D transform; the identity.
-    void ApplyViewTransform(float zoom, float blend, const Engine::Geometry::CPoint& centre);
-    void ResetViewTransform();
-    // The default blend state and a colour multiplier of 1.0.
-    void ResetDrawState();
-    // The world between the boundary layers: rooms, units in rooms, roof parts, focus rings.
-    void DrawRooms();
-    void AssignUnitsToRoom(CHotelRoom* room);
-    void AssignUnitsToPortals();
-    void DrawUnitOverlays();
-    void DrawDraggedUnit();
-    // Active or always visible, with bounds meeting the visible rectangle.
-    bool IsRoomVisible(const CHotelRoom& room) const;
-    // The player holds the selected unit under the pointer or is releasing it.
-    bool IsSelectedUnitDragged() const;
-    Engine::Graphics::CGraphics* GetDevice() const;
-    HotelLevel::CRoomDrawOrder& GetRoomDrawOrder();
-    // While the frame draws under the view transform (back layers to front layers), the
-    // pictures that keep their queue order (the rooms' lists, unsorted layers) share this one
-    // unsorted queue and reach the device in as few flushes as that order allows; null
-    // outside that span. Whoever draws otherwise in it (immediately, or with a sorting queue)
-    // flushes it first.
-    Engine::Graphics::CDrawQueue* GetWorldQueue() const { return m_worldQueue; }
-    // What one frame's world pass knows of a unit.
-    struct SUnitFrame
-    {
-        bool inRoom = false;
-        bool drawn = false;
-        bool outside = false;
-    };
-    // The frame record of the unit (made on first use).
-    SUnitFrame& GetUnitFrame(int32_t unitId) { return m_unitFrames[unitId]; }
-    const std::vector<ref_ptr<HotelObjects::CHotelUnit>>& GetUnitFocusList() const { return m_unitFocusList; }
-    // The thirteen animation settings, read every frame by Draw.
-    struct SDrawAnimation
-    {
-        HotelObjects::UnitDraw::SWorkAnimation work;
-        HotelObjects::UnitDraw::SWorkAnimation dogWork;
-        float restFps = 0.0f;
-        float danceFps = 0.0f;
-        float pauseBeforeDance = 0.0f;
-    };
-    const SDrawAnimation& GetDrawAnimation() const { return m_drawAnimation; }
-    // The dashboard's unit icons of the last world pass: shown values and star levels.
-    float unitIconValues[3][3] = {};
-    int32_t unitIconStars[3][3] = {};
+    // One frame of the level (see LevelDrawing.h). Changes no game state.
+    void Draw() { m_drawing.Draw(); }
+    CLevelDrawing& Drawing() { return m_drawing; }
+    const CLevelDrawing& Drawing() const { return m_drawing; }
 
 private:
-    void ReadDrawAnimation();
-    std::unique_ptr<HotelLevel::CRoomDrawOrder> m_roomDrawOrder;
-    std::map<int32_t, SUnitFrame> m_unitFrames;
-    std::vector<ref_ptr<HotelObjects::CHotelUnit>> m_unitFocusList;
-    SDrawAnimation m_drawAnimation;
-    // The frame's shared world queue (a local of Draw), see GetWorldQueue.
-    Engine::Graphics::CDrawQueue* m_worldQueue = nullptr;
+    CLevelDrawing m_drawing{*this};
     // ---- End of drawing ----
 
     // ---- Pointer input (CLevelPointerInput, LevelPointerInput.cpp, LevelDragDrop.cpp) ----
@@ -829,8 +772,6 @@ public:
     // The footprints the walking units leave in the snow.
     CLevelTraces& Traces() { return m_traces; }
     const CLevelTraces& Traces() const { return m_traces; }
-    // The arrow at the screen's edge towards the selected unit when it is off screen.
-    void DrawOffscreenUnitArrow();
     // The title of the room the selected unit has entered, and the stranger at a closed room.
     CLevelRoomTitles& RoomTitles() { return m_roomTitles; }
     const CLevelRoomTitles& RoomTitles() const { return m_roomTitles; }

@@ -152,11 +152,11 @@ void CLevelDeveloperTools::DrawDebugInfo()
 
 void CLevelDeveloperTools::DrawDebugGrid()
 {
-    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
     const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& controls = m_level.GetControlsSprites();
     if (!device || !controls)
         return;
-    m_level.ResetDrawState();
+    m_level.Drawing().ResetDrawState();
     Engine::Graphics::CAnimSpriteInstance* tile = nullptr;
     try {
         tile = controls->GetAnimSpriteInstance(CString(kDebugTileSprite));
@@ -203,7 +203,7 @@ void CLevelDeveloperTools::DrawDebugGrid()
 
 void CLevelDeveloperTools::DrawDebugText()
 {
-    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
     const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
     CHotelPartManager* partManager = m_level.GetPartManager();
     if (!device || !resources || !partManager)
@@ -216,7 +216,7 @@ void CLevelDeveloperTools::DrawDebugText()
     }
     if (!font)
         return;
-    m_level.ResetDrawState();
+    m_level.Drawing().ResetDrawState();
     // The cursor's world point (read without touching the pointer input's own state) and its
     // cell unrounded.
     const Engine::Geometry::CPoint pointer = m_level.PointerInput().CursorWorldPoint();

@@ -58,11 +58,11 @@ void CLevelRoomTitles::DrawRoomTitle()
     const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
     if (!unit || !unit->HasRoomTitle() || !resources)
         return;
-    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
     if (!device)
         return;
     // The default draw state and the title's font.
-    m_level.ResetDrawState();
+    m_level.Drawing().ResetDrawState();
     Engine::Graphics::CTextTool tool(device);
     tool.SetFont(resources->GetFont(kRoomTitleFont));
     // White at the title's alpha.

@@ -129,7 +129,7 @@ protected:
             StepOrder(*walker, dt);
         else
             m_time += dt;
-        m_level->DrawRooms();
+        m_level->Drawing().DrawRooms();
         Door().Update(dt, m_time);
     }
     // Sends the unit walking to a cell of a room; the frames until it stands there.
