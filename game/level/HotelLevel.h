@@ -53,6 +53,7 @@
 #include "game/level/LevelScreenSteps.h"
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
+#include "game/level/LevelStageFlow.h"
 #include "game/level/LevelStations.h"
 #include "game/level/LevelTutorialFlags.h"
 #include "game/level/LevelVideoMessages.h"
@@ -132,8 +133,7 @@ public:
     void RefreshStartState();
     void PlaceUnitAtStart();
     // ---- State the saved game carries that no other part of the level keeps (levelsave) ----
-    // Read from a saved game: the game screen opens the goals dialog again at start.
-    bool reopenGoalsDialog = false;
+    // Whether the goals dialog opens again at start: StageFlow().reopenGoalsDialog.
     // Music tracks started so far: Music().GetTrackCounter().
     // The last stage was completed and its end message shown; the final cut has begun.
     bool endReached = false;
@@ -430,21 +430,13 @@ public:
     void SetInputAllowed(bool allowed) { inputAllowed = allowed; }
     // Pointer input is accepted at all (saved).
     bool inputEnabled = false;
-    int32_t remindersShown = 0;
-    double timeWithoutHint = 0.0;
-    bool firstBoneFound = false;
-    bool firstBoneBalloonShown = false;
-    bool stageCompletePending = false;
-    bool questCheckPending = false;
     bool dogHintOn = false;
-    // An object id the selected unit is to use (-1 none): a completed quest's follow-up
-    // (RequestObjectUse).
-    int32_t pendingObjectUse = -1;
-    void RequestObjectUse(int32_t objectId) { pendingObjectUse = objectId; }
-    // The quest manager has run the check that questCheckPending asked for.
-    void ClearQuestCheck() { questCheckPending = false; }
-    float discoMix = 0.0f;
-    float discoMixTarget = 0.0f;
+    // The hint button's reminders are the dog hint's (DogHint()); the disco's music mix is the
+    // music's (Music()).
+    // The quests' follow-ups the update carries between its steps (CLevelStageFlow,
+    // LevelStageFlow.cpp): the automatic quests' check, the stage's end, the object to use.
+    CLevelStageFlow& StageFlow() { return m_stageFlow; }
+    const CLevelStageFlow& StageFlow() const { return m_stageFlow; }
     float needDecayRates[HotelLevel::kNeedCount] = {};
     float needHintTimeShift = 1.0f;
     // An order for a unit once it has stopped working.
@@ -714,18 +706,15 @@ private:
 
     // ---- The update, the camera and the services ----
     // The update's steps, each named as in LevelUpdate.cpp.
-    void UpdateHintReminders(double dt);
     void UpdateCameraAndInput(double dt, double t);
-    void UpdateStageCompletion();
     void UpdateQuestClocksAndTutorial(double dt, double t);
     void UpdateActiveObjects(double dt, double t);
     void UpdateRoofPartsAndUnits(double dt, double t);
-    void UpdatePendingObjectUse();
     void UpdateDeferredOrder();
-    void UpdateDiscoMix(double dt);
     void ApplyTriggerToObjects(int32_t key, const HotelObjects::STriggerContext* context);
 
     IHotelGameScreen* m_gameScreen = nullptr;
+    CLevelStageFlow m_stageFlow{*this};
     mutable std::vector<const char*> m_refused;
     int32_t m_triggerDepth = 0;
 

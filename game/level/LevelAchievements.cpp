@@ -178,7 +178,7 @@ void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
     const int32_t kind = SpecialKindOf(*item);
     // The sound; every kind but bones cheers the selected unit up first.
     if (kind == kBoneKind) {
-        m_level.firstBoneFound = true;
+        m_level.DogHint().firstBoneFound = true;
     } else if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level.GetSelectedUnit()) {
         unit->OnFunAchievementPickup();
     }

@@ -124,16 +124,16 @@ void CLevelDeveloperTools::HandleKeys(double dt)
     }
     // Quest checks.
     if (keyboard->IsKeyPressedNow(kDevKeyH))
-        m_level.questCheckPending = true;
+        m_level.StageFlow().questCheckPending = true;
     if (keyboard->IsKeyPressedNow(kDevKeyLeftBracket))
         m_questCheckRepeats = kQuestCheckRepeatCount;
     // The repeats: each waits for the previous check to be done.
-    if (!m_level.questCheckPending && m_questCheckRepeats != 0) {
+    if (!m_level.StageFlow().questCheckPending && m_questCheckRepeats != 0) {
         m_questCheckRepeatTimer += dt;
         if (m_questCheckRepeatTimer > kQuestCheckRepeatPeriod) {
             m_questCheckRepeatTimer = 0.0;
             --m_questCheckRepeats;
-            m_level.questCheckPending = true;
+            m_level.StageFlow().questCheckPending = true;
         }
     } else {
         m_questCheckRepeatTimer = 0.0;

@@ -129,7 +129,7 @@ void CLevelDogHint::UseDogHint()
     if (!IsDogHintAvailable())
         return;
     // The reminders count again from now, and the dashboard is fully there at once.
-    m_level.timeWithoutHint = 0.0;
+    timeWithoutHint = 0.0;
     if (ui)
         ui->ShowMainPanel();
     // The bones are spent, unless hints are free.
@@ -377,4 +377,25 @@ void CLevelDogHint::AutoApply()
     selected->UseBySelectedUnit(0, 0, object, nullptr, false);
     const CVector2 centre = ObjectRectCentre(*object);
     m_level.Camera().StartCameraGlide(false, centre.x, centre.y);
+}
+
+void CLevelDogHint::UpdateHintReminders(double dt)
+{
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    const bool reminderVisible = ui && ui->IsHintReminderVisible();
+    if (remindersShown < m_level.GetIntSetting(kHintButtonNotPressedHintTimes) &&
+        m_level.GetScreenMode() == kModePlay && !reminderVisible) {
+        timeWithoutHint += dt;
+        if (double(m_level.GetFloatSetting(kTimeWithoutHintButtonPressed)) < timeWithoutHint) {
+            timeWithoutHint = 0.0;
+            if (ui)
+                ui->ShowTutorialBalloon(kHintBalloonRemind);
+            HotelLevel::CountOne(remindersShown);
+        }
+    }
+    if (firstBoneFound && !firstBoneBalloonShown && m_boneFlights.empty() && !reminderVisible) {
+        firstBoneBalloonShown = true;
+        if (ui)
+            ui->ShowTutorialBalloon(kHintBalloonFirstBone);
+    }
 }

@@ -5,7 +5,7 @@
 // rectangle four int32 (left, top, right, bottom). In this order:
 //
 //    1 goals dialog open (flag: visible, not transparent, not fading out; read into
-//      reopenGoalsDialog)
+//      the stage flow's reopenGoalsDialog)
 //    2 input enabled (flag)                  3 camera position (pair)
 //    4 previous camera position (pair)       5 zoom target (float)      6 zoom (float)
 //    7 music tracks started (int32)          8 dog hint enabled (flag)
@@ -208,7 +208,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
         bool open = m_gameInterface && m_gameInterface->IsGoalsDialogOpen();
         io.Flag(open);
     } else {
-        io.Flag(reopenGoalsDialog);
+        io.Flag(m_stageFlow.reopenGoalsDialog);
     }
     // Fields 2 - 20 (see the list above): input, the camera and zoom, the music, the dog's hint,
     // the end and the final cut, the dashboard, the intro, bones, firewood and drop orders.
@@ -386,10 +386,10 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     // Fields 38 - 42: the dog's hints used, the first bone and its balloon, and the hint
     // button's reminders.
     io.Counter(dogHintsUsed, "dog hint count");
-    io.Flag(firstBoneFound);
-    io.Flag(firstBoneBalloonShown);
-    io.Double(timeWithoutHint, "time without the hint button");
-    io.Counter(remindersShown, "hint reminder count");
+    io.Flag(m_dogHint.firstBoneFound);
+    io.Flag(m_dogHint.firstBoneBalloonShown);
+    io.Double(m_dogHint.timeWithoutHint, "time without the hint button");
+    io.Counter(m_dogHint.remindersShown, "hint reminder count");
 
     // 43.-44. What tutorial steps set besides.
     for (int32_t need = 0; need < kNeedCount; ++need) {

@@ -191,7 +191,7 @@ void PlayTheHotelAWhile(CHotelLevel& level, const std::function<void(int32_t)>& 
     level.MiniGames().SetSolvedCount(4);
     level.hintHighlightedObject = kBell;
     level.dogHintsUsed = 1;
-    level.firstBoneFound = true;
+    level.DogHint().firstBoneFound = true;
     play(30);
 }
 
@@ -232,7 +232,7 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     EXPECT_EQ(loaded.MiniGames().GetSolvedCount(), 4);
     EXPECT_EQ(loaded.hintHighlightedObject, kBell);
     EXPECT_EQ(loaded.dogHintsUsed, 1);
-    EXPECT_TRUE(loaded.firstBoneFound);
+    EXPECT_TRUE(loaded.DogHint().firstBoneFound);
     EXPECT_EQ(loaded.Camera().GetCameraLimits().right, limitsRight);
 }
 
@@ -356,9 +356,9 @@ TEST_F(LevelSaveGame, TheGoalsListIsSavedOpenOnlyWhenTheInterfaceCallsItOpen)
         ASSERT_FALSE(record.empty());
         EXPECT_EQ(record[0], c.saved) << "visible " << c.visible << ", open " << c.open;
         CHotelLevel& loaded = LoadHotel();
-        loaded.reopenGoalsDialog = !c.saved;
+        loaded.StageFlow().reopenGoalsDialog = !c.saved;
         Read(loaded, record);
-        EXPECT_EQ(loaded.reopenGoalsDialog, c.saved != 0) << "visible " << c.visible << ", open " << c.open;
+        EXPECT_EQ(loaded.StageFlow().reopenGoalsDialog, c.saved != 0) << "visible " << c.visible << ", open " << c.open;
     }
     // An interface without the goals list (the refusing default) and a level without any
     // interface save the list closed.

@@ -342,7 +342,7 @@ protected:
     bool Idle()
     {
         const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->GetSelectedUnit();
-        return Level()->pendingObjectUse == -1 && unit && !unit->GetPattern() &&
+        return Level()->StageFlow().pendingObjectUse == -1 && unit && !unit->GetPattern() &&
                !Level()->GetInventory()->HasFlights();
     }
 
@@ -362,7 +362,7 @@ protected:
                " carrying " + std::to_string(unit && unit->GetTargetObject() ? unit->GetTargetObject()->id : 0) +
                ", pattern " +
                (unit && unit->GetPattern() ? "running" : "none") + ", pending use " +
-               std::to_string(Level()->pendingObjectUse) + ")";
+               std::to_string(Level()->StageFlow().pendingObjectUse) + ")";
     }
 
     void UseObject(const SPathStep& step, const ref_ptr<IGameObject>& object, bool held = false)
@@ -400,7 +400,7 @@ protected:
         // the inventory to the object): nothing makes the character let go of it on the way.
         if (held)
             Level()->GetSelectedUnit()->targetInUse = 1;
-        Level()->pendingObjectUse = object->id;
+        Level()->StageFlow().pendingObjectUse = object->id;
         const bool done = PlayUntil(
             [&] {
                 return (item && Holds(object->id)) || SolvedCount() > solved ||
@@ -893,7 +893,7 @@ protected:
                     << "line " << step.line << ": the stage's end is not presented" << State();
             }
             ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay &&
-                                               !Level()->stageCompletePending; },
+                                               !Level()->StageFlow().stageCompletePending; },
                                   30.0))
                 << "line " << step.line << ": the presentation stays" << State();
             KeepSave(stage);
@@ -1079,7 +1079,7 @@ protected:
         case EPathVerb::Restart: {
             // The game saved at the stage's end is continued after a new start of the program.
             ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay &&
-                                               !Level()->stageCompletePending; },
+                                               !Level()->StageFlow().stageCompletePending; },
                                   30.0));
             const int32_t stage = Quests()->GetCurrentStageIndex();
             NoteCompletedKeys();
@@ -1124,7 +1124,7 @@ protected:
             ASSERT_TRUE(unit);
             const int32_t index = unit->GetId() - HotelObjects::kFirstCharacterId;
             const int64_t completions = NoteCompletedKeys();
-            Level()->pendingObjectUse = object->id;
+            Level()->StageFlow().pendingObjectUse = object->id;
             ASSERT_TRUE(PlayUntil([&] { return button->pressingUnit == index || NoteCompletedKeys() > completions; },
                                   kLineSeconds))
                 << "line " << step.line << ": character " << unit->GetId() << " never stands on " << object->id

@@ -302,7 +302,7 @@ TEST_F(Achievements, ABoneIsCountedForTheDogAndFliesToNoSpot)
     CHotelLevel& level = *m_level;
     PickUp("bone-rug");
     EXPECT_EQ(level.bonesCollected, 1);
-    EXPECT_TRUE(level.firstBoneFound);
+    EXPECT_TRUE(level.DogHint().firstBoneFound);
     EXPECT_TRUE(level.Achievements().GetFlights().empty());
     EXPECT_TRUE(level.achievementsCollected.empty());
     EXPECT_TRUE(level.IsFXPlaying("bone_found"));
