@@ -138,16 +138,10 @@ public:
     // The last stage was completed and its end message shown; the final cut has begun.
     bool endReached = false;
     bool finalCutRunning = false;
-    // Whether the intro is still to be shown is the intro's own (Intro().IsPending()).
-    // Bones found so far (what the dog's hints cost).
-    int32_t bonesCollected = 0;
-    // Achievement kind -> how many of that kind were collected.
-    std::map<int32_t, int32_t> achievementsCollected;
-    // The object whose active-object hint is on (0 none); how often the stranger has appeared;
-    // dog hints used so far. (The puzzles solved are the mini-games' count.)
-    int32_t hintHighlightedObject = 0;
-    int32_t strangerAppearances = 0;
-    int32_t dogHintsUsed = 0;
+    // Whether the intro is still to be shown is the intro's own (Intro().IsPending()). The
+    // bones, the dog hints used and the hinted object are the dog hint's (DogHint()); the
+    // collected achievements the achievements' (Achievements()); the stranger's appearances
+    // the room titles' (RoomTitles()); the puzzles solved the mini-games'.
     // ---- End of the saved game's state ----
 
     // ---- Owner, resources ----
@@ -792,7 +786,7 @@ private:
     CLevelDeveloperTools m_developerTools{*this};
     // ---- Achievements and fireworks (CLevelAchievements, LevelAchievements.cpp) ----
     // The flights of collected special items to their display spots, and the fireworks. The
-    // spots are GetAchievements(); the collected counts are achievementsCollected (saved).
+    // spots are GetAchievements(); the collected counts are its achievementsCollected (saved).
 public:
     CLevelAchievements& Achievements() { return m_achievementsPart; }
     const CLevelAchievements& Achievements() const { return m_achievementsPart; }

@@ -110,7 +110,7 @@ bool CLevelRoomTitles::IsStrangerVisible() const
 void CLevelRoomTitles::UpdateStranger(double dt)
 {
     const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& sceneFile = m_level.GetSceneFile();
-    int32_t& appearances = m_level.strangerAppearances;
+    int32_t& appearances = strangerAppearances;
     // Out of view: the scene waits at its start.
     if (!IsStrangerVisible()) {
         m_strangerInView = false;

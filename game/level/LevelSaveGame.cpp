@@ -235,7 +235,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     bool introPending = m_intro.IsPending();
     io.Flag(introPending);
     m_intro.SetPending(storing && introPending);
-    io.Counter(bonesCollected, "bone count");
+    io.Counter(m_dogHint.bonesCollected, "bone count");
     // 18.-19. Firewood still in the air is written as burning: its log is counted already
     // (field 30), and the record holds no flights that would light the fire after a load.
     if (storing) {
@@ -339,7 +339,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // 30. Achievements collected; kinds missing from the record keep their counts.
     if (storing) {
-        for (auto& [kind, count] : achievementsCollected) {
+        for (auto& [kind, count] : m_achievementsPart.achievementsCollected) {
             int32_t k = kind;
             io.Int(k);
             io.Int(count);
@@ -358,7 +358,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
             if (kind < 0)
                 throw Engine::CException(kSavedGameNegative, "achievement kind", kind);
             CLevelRecordIO::CheckCounter(count, "achievement count");
-            achievementsCollected[kind] = count;
+            m_achievementsPart.achievementsCollected[kind] = count;
         }
     }
 
@@ -369,8 +369,8 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     m_miniGames.SetSolvedCount(puzzlesSolved);
     if (storing && m_combine->IsCombineRunning())
         m_combine->CompleteCombine();
-    io.Int(hintHighlightedObject);
-    io.Counter(strangerAppearances, "stranger appearance count");
+    io.Int(m_dogHint.hintHighlightedObject);
+    io.Counter(m_roomTitles.strangerAppearances, "stranger appearance count");
     Engine::Geometry::CRect limits = m_camera->GetCameraLimits();
     io.Rect(limits, "camera limits");
     if (!storing)
@@ -385,7 +385,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // Fields 38 - 42: the dog's hints used, the first bone and its balloon, and the hint
     // button's reminders.
-    io.Counter(dogHintsUsed, "dog hint count");
+    io.Counter(m_dogHint.dogHintsUsed, "dog hint count");
     io.Flag(m_dogHint.firstBoneFound);
     io.Flag(m_dogHint.firstBoneBalloonShown);
     io.Double(m_dogHint.timeWithoutHint, "time without the hint button");

@@ -383,7 +383,7 @@ protected:
         const auto* special = Engine::DynamicCast<HotelObjects::CSpecialItem>(object.Get());
         const int32_t specialKind = special ? special->specialType : -1;
         const auto collected = [&] {
-            return specialKind == 0 ? Level()->bonesCollected : Level()->achievementsCollected[specialKind];
+            return specialKind == 0 ? Level()->DogHint().bonesCollected : Level()->Achievements().achievementsCollected[specialKind];
         };
         const int32_t collectedBefore = special ? collected() : 0;
         // The security terminal used with bare hands says what it wants in a message.
@@ -688,9 +688,9 @@ protected:
     // firewood) has been picked up by the end of the story.
     void ExpectEveryCollectibleKindMet()
     {
-        EXPECT_GT(Level()->bonesCollected, 0) << "no bone picked up";
+        EXPECT_GT(Level()->DogHint().bonesCollected, 0) << "no bone picked up";
         for (int32_t kind = 1; kind <= 9; ++kind)
-            EXPECT_GT(Level()->achievementsCollected[kind], 0) << "no collectible of kind " << kind << " picked up";
+            EXPECT_GT(Level()->Achievements().achievementsCollected[kind], 0) << "no collectible of kind " << kind << " picked up";
     }
     // The security card (a card item) stayed a card until a character brought it to the
     // security terminal, which played its message; it is kept as a readable paper, in the
