@@ -720,7 +720,7 @@ private:
     // ---- Drawing: the frame, the world pass and the rooms' depth order (CLevelDrawing,
     // LevelDrawing.cpp, WorldDrawPass.cpp, LevelDrawRooms.cpp) ----
 public:
-    // One frame of the level (see LevelDrawing.h). Changes no game state.
+    // One frame of the level (see LevelDrawing.h).
     void Draw() { m_drawing.Draw(); }
     CLevelDrawing& Drawing() { return m_drawing; }
     const CLevelDrawing& Drawing() const { return m_drawing; }

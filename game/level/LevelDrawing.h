@@ -4,8 +4,9 @@
 // unit stood and whether it was drawn, the units drawn front to back (the pointer's focus),
 // the dashboard's unit icons and the animation settings the units were handed. It reads the
 // rest of the level (scene, camera, rooms, units, the parts that draw themselves) through the
-// level it is made with and changes no game state but the units' frame records, the rooms'
-// units-present lists and the copies of the animation settings the units draw with.
+// level it is made with. Besides drawing, the world pass places the units: their frame
+// records, the room each stands in (its room id and the title it shows), the rooms'
+// units-present lists and their doors; and the frame hands the units the animation settings.
 #include <cstdint>
 #include <map>
 #include <memory>
