@@ -40,7 +40,7 @@ void CheckLevel(const CHotelLevel& level)
         FUZZ_CHECK(level.Objects().GetObjectById(item->id).Get() == item.Get());
         FUZZ_CHECK(ids.insert(item->id).second);
     }
-    for (const auto& [kind, count] : level.achievementsCollected)
+    for (const auto& [kind, count] : level.Achievements().achievementsCollected)
         FUZZ_CHECK(kind >= 0 && count >= 0);
 }
 

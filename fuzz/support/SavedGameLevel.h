@@ -73,8 +73,8 @@ inline void Play(CHotelLevel& level)
     level.ApplyTriggerKey(kStoreKey, false, nullptr);
     level.Needs().ApplyStartLowNeed(0);
     level.Music().SetTrackCounter(2);
-    level.bonesCollected = 1;
-    level.achievementsCollected = {{0, 1}, {9, 2}};
+    level.DogHint().bonesCollected = 1;
+    level.Achievements().achievementsCollected = {{0, 1}, {9, 2}};
     level.TutorialFlags().SetNeedHighlighted(1, true);
 }
 

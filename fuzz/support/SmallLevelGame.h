@@ -73,7 +73,7 @@ struct SSmallLevelGame : SFuzzGame
     void Reset()
     {
         // What a read adds to rather than sets: the achievements' counts and the inventory.
-        level->achievementsCollected.clear();
+        level->Achievements().achievementsCollected.clear();
         CHotelInventory& inventory = *level->GetInventory();
         while (!inventory.GetItems().empty())
             inventory.RemoveItem(inventory.GetItems().front().Get());

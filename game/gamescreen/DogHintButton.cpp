@@ -175,7 +175,7 @@ bool CMenuDogHintButton::OnMouseDown(int32_t x, int32_t /*y*/, int32_t /*modifie
     if (x >= activeWidth || !level || level->DogHint().IsTalkStepCurrent())
         return false;
     // Too few bones: nothing to buy, and the button says why instead of doing nothing.
-    const int32_t missing = level->DogHint().GetBonesToActivate() - level->bonesCollected;
+    const int32_t missing = level->DogHint().GetBonesToActivate() - level->DogHint().bonesCollected;
     if (!level->DogHint().IsDogHintAvailable() && missing > 0 && !level->DogHint().freeHints) {
         const Engine::CLocaleManager* locale = HotelUi::GetActiveLocaleManager();
         if (locale && locale->HasString(kNeedBonesText) &&

@@ -96,7 +96,7 @@ void CHotelGamePart::Start(double dt, double t)
                 ResetDialogLineFlags(goals);
                 ActivateNextDialogLine(goals);
             }
-            if (m_level->reopenGoalsDialog)
+            if (m_level->StageFlow().reopenGoalsDialog)
                 m_menu->ShowGoalsDlg();
         }
     }

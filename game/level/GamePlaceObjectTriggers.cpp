@@ -77,7 +77,7 @@ void CGamePlaceObject::OnTrigger2(const STriggerContext* /*context*/)
     if (pickUpOnSecondTrigger && level) {
         CHotelInventory* inventory = level->GetInventory();
         if (!inventory || !inventory->Contains(this))
-            PickUp(!level->questCheckPending, nullptr, false);
+            PickUp(!level->StageFlow().questCheckPending, nullptr, false);
     }
     // The reaction of the object's id.
     const auto hide = [this] {
@@ -137,7 +137,7 @@ void CGamePlaceObject::StartSubscene()
     // A sub-scene that runs already is not started again: its end finishes the use once.
     if (playingScene != -1)
         return;
-    if (level && !level->questCheckPending && hasSubscene && !skipSubScene) {
+    if (level && !level->StageFlow().questCheckPending && hasSubscene && !skipSubScene) {
         // The game screen plays it and reports its end (OnSubsceneFinished finishes the use).
         // One that cannot be played is logged by the level, and the use goes on as for an
         // object without one.

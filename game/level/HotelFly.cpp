@@ -183,14 +183,14 @@ void CHotelFly::DrawItem(const SHotelFlyPose& pose) const
 
 void CHotelFly::DrawSprite(CAnimSpriteInstance& sprite, int32_t frame, const SHotelFlyPose& pose) const
 {
-    Engine::Graphics::CGraphics* device = m_level ? m_level->GetDevice() : nullptr;
+    Engine::Graphics::CGraphics* device = m_level ? m_level->Drawing().GetDevice() : nullptr;
     if (!device)
         return;
     const float alpha = std::clamp(pose.alpha, 0.0f, 1.0f);
     const auto alphaByte = uint32_t(alpha * 255.0f);
     if (alphaByte == 0)
         return;
-    m_level->ResetDrawState();
+    m_level->Drawing().ResetDrawState();
     // The command takes the frame with the prototype; the instance, which the item's scene
     // object shares, keeps its own.
     const int32_t previous = sprite.GetPrototype().frame;

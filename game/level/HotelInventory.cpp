@@ -100,7 +100,7 @@ void CHotelInventory::AddItem(IGameObject* item)
         return;
     // A message to play.
     if (IsAliveObject(item) && (item->inventoryType == kCardType || item->inventoryType == kVideoPaperType) &&
-        m_level && !m_level->questCheckPending)
+        m_level && !m_level->StageFlow().questCheckPending)
         m_level->RequestVideoMessage(item->id);
     // Into the list, with the panel told.
     InsertItem(item, true, false);

@@ -57,12 +57,13 @@
 #include "game/level/LevelServices.h"
 #include "game/level/LevelSnow.h"
 #include "game/level/LevelSounds.h"
+#include "game/level/LevelStageFlow.h"
 #include "game/level/LevelStations.h"
 #include "game/level/LevelTutorialFlags.h"
 #include "game/level/LevelVideoMessages.h"
 #include "game/level/LevelUpdateConstants.h"
-// The rooms' depth order, kept by the level for its drawing.
-#include "game/level/RoomDrawOrder.h"
+// The level's frame, its world pass and the rooms' depth order.
+#include "game/level/LevelDrawing.h"
 #include "particles/VulkFileManager.h"
 #include "game/level/LevelFireplace.h"
 #include "game/level/GameObject.h"
@@ -136,22 +137,15 @@ public:
     void SyncRoomSprites();
     void RefreshStartState();
     // ---- State the saved game carries that no other part of the level keeps (levelsave) ----
-    // Read from a saved game: the game screen opens the goals dialog again at start.
-    bool reopenGoalsDialog = false;
+    // Whether the goals dialog opens again at start: StageFlow().reopenGoalsDialog.
     // Music tracks started so far: Music().GetTrackCounter().
     // The last stage was completed and its end message shown; the final cut has begun.
     bool endReached = false;
     bool finalCutRunning = false;
-    // Whether the intro is still to be shown is the intro's own (Intro().IsPending()).
-    // Bones found so far (what the dog's hints cost).
-    int32_t bonesCollected = 0;
-    // Achievement kind -> how many of that kind were collected.
-    std::map<int32_t, int32_t> achievementsCollected;
-    // The object whose active-object hint is on (0 none); how often the stranger has appeared;
-    // dog hints used so far. (The puzzles solved are the mini-games' count.)
-    int32_t hintHighlightedObject = 0;
-    int32_t strangerAppearances = 0;
-    int32_t dogHintsUsed = 0;
+    // Whether the intro is still to be shown is the intro's own (Intro().IsPending()). The
+    // bones, the dog hints used and the hinted object are the dog hint's (DogHint()); the
+    // collected achievements the achievements' (Achievements()); the stranger's appearances
+    // the room titles' (RoomTitles()); the puzzles solved the mini-games'.
     // ---- End of the saved game's state ----
 
     // ---- Owner, resources ----
@@ -287,21 +281,13 @@ public:
     void SetInputAllowed(bool allowed) { inputAllowed = allowed; }
     // Pointer input is accepted at all (saved).
     bool inputEnabled = false;
-    int32_t remindersShown = 0;
-    double timeWithoutHint = 0.0;
-    bool firstBoneFound = false;
-    bool firstBoneBalloonShown = false;
-    bool stageCompletePending = false;
-    bool questCheckPending = false;
     bool dogHintOn = false;
-    // An object id the selected unit is to use (-1 none): a completed quest's follow-up
-    // (RequestObjectUse).
-    int32_t pendingObjectUse = -1;
-    void RequestObjectUse(int32_t objectId) { pendingObjectUse = objectId; }
-    // The quest manager has run the check that questCheckPending asked for.
-    void ClearQuestCheck() { questCheckPending = false; }
-    float discoMix = 0.0f;
-    float discoMixTarget = 0.0f;
+    // The hint button's reminders are the dog hint's (DogHint()); the disco's music mix is the
+    // music's (Music()).
+    // The quests' follow-ups the update carries between its steps (CLevelStageFlow,
+    // LevelStageFlow.cpp): the automatic quests' check, the stage's end, the object to use.
+    CLevelStageFlow& StageFlow() { return m_stageFlow; }
+    const CLevelStageFlow& StageFlow() const { return m_stageFlow; }
     float needDecayRates[HotelLevel::kNeedCount] = {};
     float needHintTimeShift = 1.0f;
     // The hint sparkle of the active rooms in view (RoomTriggers.cpp).
@@ -314,8 +300,6 @@ public:
     // ---- Units' dance and balloons (CLevelDance, LevelDance.cpp) ----
     // The characters' dance scripts, read at load step 21.
     CLevelDance& Dance() { return m_dance; }
-    // How many unit heights (90 pixels each) the balloons over the units stand above the feet.
-    float balloonFactor = 1.0f;
 
 
 private:
@@ -487,84 +471,26 @@ private:
 
     // ---- The update, the camera and the services ----
     // The update's steps, each named as in LevelUpdate.cpp.
-    void UpdateHintReminders(double dt);
     void UpdateCameraAndInput(double dt, double t);
-    void UpdateStageCompletion();
     void UpdateQuestClocksAndTutorial(double dt, double t);
     void UpdateActiveObjects(double dt, double t);
     void UpdateRoofPartsAndUnits(double dt, double t);
-    void UpdatePendingObjectUse();
-    void UpdateDiscoMix(double dt);
 
     IHotelGameScreen* m_gameScreen = nullptr;
     CLevelDiagnostics m_diagnostics{*this};
+    CLevelStageFlow m_stageFlow{*this};
     int32_t m_triggerDepth = 0;
 
-    // ---- Drawing: the frame, the world pass and the rooms' depth order (LevelDraw.cpp,
-    // WorldDrawPass.cpp, LevelDrawRooms.cpp) ----
+    // ---- Drawing: the frame, the world pass and the rooms' depth order (CLevelDrawing,
+    // LevelDrawing.cpp, WorldDrawPass.cpp, LevelDrawRooms.cpp) ----
 public:
-    // One frame of the level into the 2D draw queue: background, back layers, the world pass,
-    // the dragged unit, front layers, then what lies over the world. Changes no game state
-    // but the animation settings it reads into the level (and hands to the units).
-    void Draw();
-    // The objects of one scene layer in their order, at the draw offset (or at (0, 0) and
-    // without culling when screen-fixed).
-    void DrawLayer(CPlaceFileLayer* layer, bool screenFixed);
-    // The view matrix of UpdateViewTransform made the screen's 2D transform; the identity.
-    void ApplyViewTransform(float zoom, float blend, const Engine::Geometry::CPoint& centre);
-    void ResetViewTransform();
-    // The default blend state and a colour multiplier of 1.0.
-    void ResetDrawState();
-    // The world between the boundary layers: rooms, units in rooms, roof parts, focus rings.
-    void DrawRooms();
-    void AssignUnitsToRoom(CHotelRoom* room);
-    void AssignUnitsToPortals();
-    void DrawUnitOverlays();
-    void DrawDraggedUnit();
-    // Active or always visible, with bounds meeting the visible rectangle.
-    bool IsRoomVisible(const CHotelRoom& room) const;
-    // The player holds the selected unit under the pointer or is releasing it.
-    bool IsSelectedUnitDragged() const;
-    Engine::Graphics::CGraphics* GetDevice() const;
-    HotelLevel::CRoomDrawOrder& GetRoomDrawOrder();
-    // While the frame draws under the view transform (back layers to front layers), the
-    // pictures that keep their queue order (the rooms' lists, unsorted layers) share this one
-    // unsorted queue and reach the device in as few flushes as that order allows; null
-    // outside that span. Whoever draws otherwise in it (immediately, or with a sorting queue)
-    // flushes it first.
-    Engine::Graphics::CDrawQueue* GetWorldQueue() const { return m_worldQueue; }
-    // What one frame's world pass knows of a unit.
-    struct SUnitFrame
-    {
-        bool inRoom = false;
-        bool drawn = false;
-        bool outside = false;
-    };
-    // The frame record of the unit (made on first use).
-    SUnitFrame& GetUnitFrame(int32_t unitId) { return m_unitFrames[unitId]; }
-    const std::vector<ref_ptr<HotelObjects::CHotelUnit>>& GetUnitFocusList() const { return m_unitFocusList; }
-    // The thirteen animation settings, read every frame by Draw.
-    struct SDrawAnimation
-    {
-        HotelObjects::UnitDraw::SWorkAnimation work;
-        HotelObjects::UnitDraw::SWorkAnimation dogWork;
-        float restFps = 0.0f;
-        float danceFps = 0.0f;
-        float pauseBeforeDance = 0.0f;
-    };
-    const SDrawAnimation& GetDrawAnimation() const { return m_drawAnimation; }
-    // The dashboard's unit icons of the last world pass: shown values and star levels.
-    float unitIconValues[3][3] = {};
-    int32_t unitIconStars[3][3] = {};
+    // One frame of the level (see LevelDrawing.h).
+    void Draw() { m_drawing.Draw(); }
+    CLevelDrawing& Drawing() { return m_drawing; }
+    const CLevelDrawing& Drawing() const { return m_drawing; }
 
 private:
-    void ReadDrawAnimation();
-    std::unique_ptr<HotelLevel::CRoomDrawOrder> m_roomDrawOrder;
-    std::map<int32_t, SUnitFrame> m_unitFrames;
-    std::vector<ref_ptr<HotelObjects::CHotelUnit>> m_unitFocusList;
-    SDrawAnimation m_drawAnimation;
-    // The frame's shared world queue (a local of Draw), see GetWorldQueue.
-    Engine::Graphics::CDrawQueue* m_worldQueue = nullptr;
+    CLevelDrawing m_drawing{*this};
     // ---- End of drawing ----
 
     // ---- Pointer input (CLevelPointerInput, LevelPointerInput.cpp, LevelDragDrop.cpp) ----
@@ -588,8 +514,6 @@ public:
     void ResumeGameMusic();
     // The footprints the walking units leave in the snow.
     CLevelTraces& Traces() { return m_traces; }
-    // The arrow at the screen's edge towards the selected unit when it is off screen.
-    void DrawOffscreenUnitArrow();
     // The title of the room the selected unit has entered, and the stranger at a closed room.
     CLevelRoomTitles& RoomTitles() { return m_roomTitles; }
 
@@ -618,7 +542,7 @@ private:
     CLevelDeveloperTools m_developerTools{*this};
     // ---- Achievements and fireworks (CLevelAchievements, LevelAchievements.cpp) ----
     // The flights of collected special items to their display spots, and the fireworks. The
-    // spots are GetAchievements(); the collected counts are achievementsCollected (saved).
+    // spots are GetAchievements(); the collected counts are its achievementsCollected (saved).
 public:
     CLevelAchievements& Achievements() { return m_achievementsPart; }
 

@@ -309,7 +309,7 @@ bool CHotelTurntableStation::Update(double dt, double time)
 {
     // The level moves its mix towards the target in its own step.
     if (level)
-        level->discoMixTarget = m_discoRunning ? ComputeMixTarget(level->Camera().GetVisibleRect()) : 0.0f;
+        level->Music().discoMixTarget = m_discoRunning ? ComputeMixTarget(level->Camera().GetVisibleRect()) : 0.0f;
     // A guest on the turntable starts the disco.
     if (IsOccupied() && updatedThisStep && !m_discoRunning)
         OnCharging();

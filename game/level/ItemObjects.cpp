@@ -57,7 +57,7 @@ void CInventoryItem::OnTrigger(const STriggerContext* context)
         return;
     const int32_t sourceId = context ? context->sourceId : 0;
     const Engine::ref_ptr<IGameObject> source = sourceId != 0 ? level->Objects().GetObjectById(sourceId) : nullptr;
-    PickUp(!level->questCheckPending, source.Get(), context && context->fromMiniGame);
+    PickUp(!level->StageFlow().questCheckPending, source.Get(), context && context->fromMiniGame);
 }
 
 void CSpecialItem::Init(CHotelLevel* owner, CPlaceFileObject* placeObject)

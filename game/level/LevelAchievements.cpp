@@ -107,7 +107,7 @@ bool CLevelAchievements::CompareSpots(const IGameObject& a, const IGameObject& b
 
 IGameObject* CLevelAchievements::TakeNextSpot(int32_t kind)
 {
-    int32_t& collected = m_level.achievementsCollected[kind];
+    int32_t& collected = achievementsCollected[kind];
     const int32_t wanted = collected;
     // The item is collected whether or not a spot is left for it: the count is what the save
     // and the achievements dialog know of it.
@@ -156,8 +156,8 @@ void CLevelAchievements::RestoreSpots()
             ++count;
             continue;
         }
-        const auto collected = m_level.achievementsCollected.find(kind);
-        if (collected != m_level.achievementsCollected.end() && count < collected->second) {
+        const auto collected = achievementsCollected.find(kind);
+        if (collected != achievementsCollected.end() && count < collected->second) {
             ShowSpot(spot.Get());
             ++count;
         }
@@ -178,7 +178,7 @@ void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
     const int32_t kind = SpecialKindOf(*item);
     // The sound; every kind but bones cheers the selected unit up first.
     if (kind == kBoneKind) {
-        m_level.firstBoneFound = true;
+        m_level.DogHint().firstBoneFound = true;
     } else if (const ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().GetSelectedUnit()) {
         unit->OnFunAchievementPickup();
     }
@@ -186,15 +186,15 @@ void CLevelAchievements::OnSpecialItemPicked(IGameObject* item)
         m_level.Sounds().PlaySound(sound);
     // Bones are the dog hint's: counted, and the counter takes the bone.
     if (kind == kBoneKind) {
-        HotelLevel::CountOne(m_level.bonesCollected);
-        m_level.DogHint().UpdateBoneCounter(true, m_level.bonesCollected - 1, true, item, false);
+        HotelLevel::CountOne(m_level.DogHint().bonesCollected);
+        m_level.DogHint().UpdateBoneCounter(true, m_level.DogHint().bonesCollected - 1, true, item, false);
         return;
     }
     // Where it flies: the fireplace for firewood, else the next spot of its kind.
     ref_ptr<IGameObject> target;
     if (kind == kFirewoodKind) {
         target = m_level.Objects().GetObjectById(kFireplaceObjectId);
-        ++m_level.achievementsCollected[kFirewoodKind];
+        ++achievementsCollected[kFirewoodKind];
     } else {
         target = TakeNextSpot(kind);
     }

@@ -4,8 +4,8 @@
 // keeps, hidden at load and shown one by one per kind as items of the kind are collected);
 // bones count for the dog's hints instead, firewood flies into the fireplace. The fireworks
 // celebrate a completed objective while the objective display runs. It owns the flights in the
-// air and the sub-scenes the spots have started; the collected counts are the level's (they
-// are saved with it), as are the spots themselves.
+// air, the sub-scenes the spots have started and the collected counts (saved with the
+// level); the spots themselves are the level's.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -58,6 +58,8 @@ public:
     int32_t GetSpotScene(const IGameObject* spot) const;
     // The level unloads: no flight and no started scene is kept.
     void Clear();
+    // Achievement kind -> how many of that kind were collected (saved).
+    std::map<int32_t, int32_t> achievementsCollected;
 
 private:
     CHotelLevel& m_level;

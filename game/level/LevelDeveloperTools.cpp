@@ -124,16 +124,16 @@ void CLevelDeveloperTools::HandleKeys(double dt)
     }
     // Quest checks.
     if (keyboard->IsKeyPressedNow(kDevKeyH))
-        m_level.questCheckPending = true;
+        m_level.StageFlow().questCheckPending = true;
     if (keyboard->IsKeyPressedNow(kDevKeyLeftBracket))
         m_questCheckRepeats = kQuestCheckRepeatCount;
     // The repeats: each waits for the previous check to be done.
-    if (!m_level.questCheckPending && m_questCheckRepeats != 0) {
+    if (!m_level.StageFlow().questCheckPending && m_questCheckRepeats != 0) {
         m_questCheckRepeatTimer += dt;
         if (m_questCheckRepeatTimer > kQuestCheckRepeatPeriod) {
             m_questCheckRepeatTimer = 0.0;
             --m_questCheckRepeats;
-            m_level.questCheckPending = true;
+            m_level.StageFlow().questCheckPending = true;
         }
     } else {
         m_questCheckRepeatTimer = 0.0;
@@ -152,11 +152,11 @@ void CLevelDeveloperTools::DrawDebugInfo()
 
 void CLevelDeveloperTools::DrawDebugGrid()
 {
-    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
     const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& controls = m_level.GetControlsSprites();
     if (!device || !controls)
         return;
-    m_level.ResetDrawState();
+    m_level.Drawing().ResetDrawState();
     Engine::Graphics::CAnimSpriteInstance* tile = nullptr;
     try {
         tile = controls->GetAnimSpriteInstance(CString(kDebugTileSprite));
@@ -203,7 +203,7 @@ void CLevelDeveloperTools::DrawDebugGrid()
 
 void CLevelDeveloperTools::DrawDebugText()
 {
-    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
     const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
     CHotelPartManager* partManager = m_level.GetPartManager();
     if (!device || !resources || !partManager)
@@ -216,7 +216,7 @@ void CLevelDeveloperTools::DrawDebugText()
     }
     if (!font)
         return;
-    m_level.ResetDrawState();
+    m_level.Drawing().ResetDrawState();
     // The cursor's world point (read without touching the pointer input's own state) and its
     // cell unrounded.
     const Engine::Geometry::CPoint pointer = m_level.PointerInput().CursorWorldPoint();

@@ -88,7 +88,7 @@ void CLevelDogHint::UpdateBoneCounter(bool celebrate, int32_t boneIndex, bool wi
         }
     }
     // The complete sets and the fill; a non-positive count shows an empty bone (the rest of a negative count is no fill).
-    const int32_t bones = m_level.bonesCollected;
+    const int32_t bones = bonesCollected;
     const bool completed = celebrate && boneIndex % n == n - 1 && bones % n == 0;
     const bool enough = bones >= n;
     int32_t sets = 0;
@@ -118,7 +118,7 @@ bool CLevelDogHint::IsDogBusy() const
 
 bool CLevelDogHint::IsDogHintAvailable() const
 {
-    return m_level.bonesCollected >= GetBonesToActivate() && !IsDogBusy();
+    return bonesCollected >= GetBonesToActivate() && !IsDogBusy();
 }
 
 void CLevelDogHint::UseDogHint()
@@ -129,12 +129,12 @@ void CLevelDogHint::UseDogHint()
     if (!IsDogHintAvailable())
         return;
     // The reminders count again from now, and the dashboard is fully there at once.
-    m_level.timeWithoutHint = 0.0;
+    timeWithoutHint = 0.0;
     if (ui)
         ui->ShowMainPanel();
     // The bones are spent, unless hints are free.
     if (!freeHints)
-        m_level.bonesCollected = std::max(m_level.bonesCollected - GetBonesToActivate(), 0);
+        bonesCollected = std::max(bonesCollected - GetBonesToActivate(), 0);
     // Due at once: the quest clocks run before the hint's step, so the clock passes the time.
     if (quests)
         quests->SetDogHintClock(quests->GetStageHintTime());
@@ -149,8 +149,8 @@ void CLevelDogHint::UseDogHint()
     UpdateBoneCounter(false, 0, false, nullptr, true);
     // The use is counted for the play statistics.
     const double stageTime = quests ? quests->GetStageElapsedTime() : 0.0;
-    CLog::Get().WriteLine(kDogHintUsedSurvey, m_level.dogHintsUsed, stageTime);
-    HotelLevel::CountOne(m_level.dogHintsUsed);
+    CLog::Get().WriteLine(kDogHintUsedSurvey, dogHintsUsed, stageTime);
+    HotelLevel::CountOne(dogHintsUsed);
 }
 
 Engine::ref_ptr<Particles::CVulkEmitterInstance> CLevelDogHint::CreateDogHintEffect(const CVector2& position)
@@ -165,21 +165,21 @@ void CLevelDogHint::SetDogHintObject(int32_t id)
     if (!object || (object->flagWord & 0x1) != 0)
         return;
     // Another object the dog showed before stops sparkling.
-    if (m_level.hintHighlightedObject != 0 && m_level.hintHighlightedObject != id)
+    if (hintHighlightedObject != 0 && hintHighlightedObject != id)
         ClearDogHintObject();
-    m_level.hintHighlightedObject = id;
+    hintHighlightedObject = id;
     if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
         place->ShowDogHint();
 }
 
 void CLevelDogHint::ClearDogHintObject()
 {
-    if (m_level.hintHighlightedObject == 0)
+    if (hintHighlightedObject == 0)
         return;
-    if (const ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(m_level.hintHighlightedObject))
+    if (const ref_ptr<IGameObject> object = m_level.Objects().GetObjectById(hintHighlightedObject))
         if (auto* place = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(object.Get()))
             place->StopDogHint();
-    m_level.hintHighlightedObject = 0;
+    hintHighlightedObject = 0;
 }
 
 bool CLevelDogHint::IsInputLocked() const
@@ -236,7 +236,7 @@ void CLevelDogHint::Update()
     // No hint due: whatever the dog shows is withdrawn (once; the follow order restarts the
     // dog's bark turns, so it is not given again every step).
     if (!(quests->GetStageHintTime() < quests->GetDogHintClock())) {
-        if (dog->hintActive || m_level.hintHighlightedObject != 0)
+        if (dog->hintActive || hintHighlightedObject != 0)
             dog->SetHintTarget(-1, false, -1, false, false, CVector2{}, CVector2{});
         dog->hintShown = 0;
         return;
@@ -377,4 +377,25 @@ void CLevelDogHint::AutoApply()
     selected->UseBySelectedUnit(0, 0, object, nullptr, false);
     const CVector2 centre = ObjectRectCentre(*object);
     m_level.Camera().StartCameraGlide(false, centre.x, centre.y);
+}
+
+void CLevelDogHint::UpdateHintReminders(double dt)
+{
+    IHotelGameInterface* ui = m_level.GetGameInterface();
+    const bool reminderVisible = ui && ui->IsHintReminderVisible();
+    if (remindersShown < m_level.GetIntSetting(kHintButtonNotPressedHintTimes) &&
+        m_level.GetScreenMode() == kModePlay && !reminderVisible) {
+        timeWithoutHint += dt;
+        if (double(m_level.GetFloatSetting(kTimeWithoutHintButtonPressed)) < timeWithoutHint) {
+            timeWithoutHint = 0.0;
+            if (ui)
+                ui->ShowTutorialBalloon(kHintBalloonRemind);
+            HotelLevel::CountOne(remindersShown);
+        }
+    }
+    if (firstBoneFound && !firstBoneBalloonShown && m_boneFlights.empty() && !reminderVisible) {
+        firstBoneBalloonShown = true;
+        if (ui)
+            ui->ShowTutorialBalloon(kHintBalloonFirstBone);
+    }
 }

@@ -2,8 +2,9 @@
 // CLevelDogHint: the dog's hint (see LevelDogHint.cpp), owned by the level: what the dog-hint
 // button shows of the bones collected, buying a hint, sending the dog to what helps with an
 // open task, the sparkle over the object the dog shows, and the bones flying to the button.
-// The bone count, the hints used, the hinted object and the hint switch are the level's saved
-// state; this part owns the flights and the two switches that are not saved. It reaches the
+// It owns the bone count, the hints used, the hinted object and the hint button's reminders
+// (saved with the level), the flights and the two switches that are not saved; the hint
+// switch is the level's. It reaches the
 // quests, the units, the rooms, the camera and the interface through the level it belongs to.
 #include <cstdint>
 #include <vector>
@@ -73,6 +74,23 @@ public:
     bool freeHints = false;
     // The player used the hint (the hint the update sends next was bought).
     bool dogHintRequested = false;
+    // Bones found so far (what the dog's hints cost), dog hints used so far, and the object
+    // whose active-object hint is on (0 none); saved.
+    int32_t bonesCollected = 0;
+    int32_t dogHintsUsed = 0;
+    int32_t hintHighlightedObject = 0;
+
+    // Update step 11: while the player plays without pressing the hint button, the reminder
+    // balloon every "TIME_WITHOUT_HINT_BUTTON_PRESSED" seconds, at most
+    // "HINT_BUTTON_NOT_PRESSED_HINT_TIMES" times; once the first bone has landed, the first
+    // bone's balloon.
+    void UpdateHintReminders(double dt);
+    // The reminders shown, the time since the hint button was last pressed (saved).
+    int32_t remindersShown = 0;
+    double timeWithoutHint = 0.0;
+    // The first bone was picked up; its balloon was shown (saved).
+    bool firstBoneFound = false;
+    bool firstBoneBalloonShown = false;
 
 private:
     // Sends the dog with the hint: its follow target, the items it shows, the character.

@@ -6,7 +6,7 @@
 // otherwise regroup them by texture at its flush, and a unit (its own sprite file) would land
 // in front of or behind a whole room of objects whatever the depth order said.
 //
-// Inside a frame the lists go into the level's shared world queue (HotelLevel.h,
+// Inside a frame the lists go into the level's shared world queue (LevelDrawing.h,
 // GetWorldQueue) and are not flushed one by one: the device state they are drawn with (the
 // view transform, a colour multiplier of 1) stays the same up to the next flush, and every
 // command carries its own blend state, so drawing them in one flush gives the same pixels
@@ -54,7 +54,7 @@ constexpr float kRestDepth = 50.0f;
 class CRoomQueue
 {
 public:
-    CRoomQueue(CHotelLevel& level, Engine::Graphics::CGraphics& device) : m_shared(level.GetWorldQueue())
+    CRoomQueue(CHotelLevel& level, Engine::Graphics::CGraphics& device) : m_shared(level.Drawing().GetWorldQueue())
     {
         if (!m_shared) {
             m_own.emplace(&device);
@@ -77,7 +77,7 @@ private:
 // Draws a list's objects in view, in list order, into one batch.
 void DrawList(CHotelLevel* level, const CHotelRoom::ObjectList& list, const CRectF& view)
 {
-    Engine::Graphics::CGraphics* device = level ? level->GetDevice() : nullptr;
+    Engine::Graphics::CGraphics* device = level ? level->Drawing().GetDevice() : nullptr;
     if (!device)
         return;
     CRoomQueue room(*level, *device);
@@ -134,7 +134,7 @@ void CHotelRoom::DrawWalls(const CRectF& view) { DrawList(m_level, m_walls, view
 
 void CHotelRoom::DrawAchievements(bool firstPass)
 {
-    Engine::Graphics::CGraphics* device = m_level ? m_level->GetDevice() : nullptr;
+    Engine::Graphics::CGraphics* device = m_level ? m_level->Drawing().GetDevice() : nullptr;
     if (!device || m_achievements.empty())
         return;
     CRoomQueue room(*m_level, *device);
@@ -189,7 +189,7 @@ void CHotelRoom::GatherDrawCandidates(const CRectF& view, std::vector<SDrawItem>
     for (const ref_ptr<IGameObject>& object : m_objects)
         if (object && object->IsVisible() && object->IsInView(view))
             candidates.push_back(MakeItem(level, *object, false));
-    const bool dragging = level.IsSelectedUnitDragged();
+    const bool dragging = level.Drawing().IsSelectedUnitDragged();
     for (const ref_ptr<IGameObject>& object : m_units) {
         if (!object || !object->IsInView(view))
             continue;
@@ -223,7 +223,7 @@ void CHotelRoom::GatherDrawCandidates(const CRectF& view, std::vector<SDrawItem>
 void CHotelRoom::DrawObjectsSorted(const CRectF& view)
 {
     CHotelLevel* level = m_level;
-    Engine::Graphics::CGraphics* device = level ? level->GetDevice() : nullptr;
+    Engine::Graphics::CGraphics* device = level ? level->Drawing().GetDevice() : nullptr;
     if (!device)
         return;
     // 1. The candidates: objects, units, the walk-target marker.
@@ -234,7 +234,7 @@ void CHotelRoom::DrawObjectsSorted(const CRectF& view)
         return;
 
     // 3.-5. Dependencies and the relaxed order.
-    const std::vector<int32_t>& order = level->GetRoomDrawOrder().Sort(candidates);
+    const std::vector<int32_t>& order = level->Drawing().GetRoomDrawOrder().Sort(candidates);
 
     // 6. Source alpha over inverse source alpha.
     device->GetRenderStates().SetBlendMode(Engine::Graphics::BLEND_SRC_ALPHA, Engine::Graphics::BLEND_INV_SRC_ALPHA);
@@ -251,7 +251,7 @@ void CHotelRoom::DrawObjectsSorted(const CRectF& view)
         item.object->Draw(1.0f, queue);
         if (item.unit)
             if (const auto* unit = Engine::DynamicCast<CHotelUnit>(item.object))
-                level->GetUnitFrame(unit->id).drawn = true;
+                level->Drawing().GetUnitFrame(unit->id).drawn = true;
     }
     // 8. Then those effects, in the same order, over what is queued so far.
     bool flushed = false;

@@ -103,10 +103,10 @@ void CLevelFinalCut::DrawFade()
         v = 1.0f - m_fadeFromBlack->GetValue();
     else
         return;
-    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
     if (!device)
         return;
-    m_level.ResetDrawState();
+    m_level.Drawing().ResetDrawState();
     const uint32_t alpha = uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f);
     Engine::Graphics::CDrawQueue queue(device);
     Engine::Graphics::FillRect(queue,
@@ -199,7 +199,7 @@ bool CLevelFinalCut::Draw()
 {
     if (!m_secondStage && !m_creditsRunning)
         return false;
-    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
     if (!device)
         return true;
     const int32_t width = device->GetCurrentMode().width;

@@ -165,5 +165,5 @@ bool CLevelInteractionModes::ShowAskDialog(CHotelUnit* unit)
 void CLevelInteractionModes::ShowAchievements()
 {
     if (m_level.GetGameInterface())
-        m_level.GetGameInterface()->FillAchievementsDialog(m_level.achievementsCollected);
+        m_level.GetGameInterface()->FillAchievementsDialog(m_level.Achievements().achievementsCollected);
 }

@@ -400,8 +400,8 @@ void CLevelIntro::StartMainScene(double time)
         m_level.Fireplace().SetVisible(true);
     else
         m_level.Achievements().SetFirewoodSpotsVisible(false);
-    if (m_level.hintHighlightedObject != 0)
-        m_level.DogHint().SetDogHintObject(m_level.hintHighlightedObject);
+    if (m_level.DogHint().hintHighlightedObject != 0)
+        m_level.DogHint().SetDogHintObject(m_level.DogHint().hintHighlightedObject);
     // The game's controls come back and the intro's dialogs go.
     if (ui) {
         ui->RestoreGameControlsAfterIntro();

@@ -75,3 +75,12 @@ void CHotelLevel::ResumeGameMusic()
                 m_levelObjects.GetObjectById(HotelLevel::kTurntableId).Get()))
         turntable->ResumeMusic();
 }
+
+void CLevelMusic::UpdateDiscoMix(double dt)
+{
+    discoMix += m_level.GetFloatSetting(HotelLevel::kDiscoMusicFadeMul) * float(dt) * (discoMixTarget - discoMix);
+    if (Engine::Sound::CPartSound* sound = CommonSound(m_level.GetPartManager())) {
+        sound->SetMusicVolume(0, 1.0f - discoMix);
+        sound->SetMusicVolume(1, discoMix);
+    }
+}

@@ -26,6 +26,12 @@ public:
     // Music tracks started so far (the next one follows from it; saved with the game).
     int32_t GetTrackCounter() const { return m_trackCounter; }
     void SetTrackCounter(int32_t counter) { m_trackCounter = counter; }
+    // The mix of the two music channels while the disco plays: the mix eases towards its
+    // target by "DISCO_MUSIC_FADE_MUL" per second, channel 0 at 1 - mix, channel 1 at mix.
+    void UpdateDiscoMix(double dt);
+    float discoMix = 0.0f;
+    // Set by the turntable from how much of it is in view (0 while it does not play).
+    float discoMixTarget = 0.0f;
 
 private:
     const CHotelLevel& m_level;

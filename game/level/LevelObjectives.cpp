@@ -112,7 +112,7 @@ void CLevelObjectives::OnStageCompleted()
     if (ui)
         ui->ResetGoalLineFlags();
     // The update shows the dialog once nothing flies into the inventory.
-    m_level.stageCompletePending = true;
+    m_level.StageFlow().stageCompletePending = true;
     if (ui)
         ui->SetObjectiveVisible(false);
 }

@@ -58,11 +58,11 @@ void CLevelRoomTitles::DrawRoomTitle()
     const Engine::ref_ptr<HotelData::CHotelGameData>& resources = m_level.GetResourceSet();
     if (!unit || !unit->HasRoomTitle() || !resources)
         return;
-    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
     if (!device)
         return;
     // The default draw state and the title's font.
-    m_level.ResetDrawState();
+    m_level.Drawing().ResetDrawState();
     Engine::Graphics::CTextTool tool(device);
     tool.SetFont(resources->GetFont(kRoomTitleFont));
     // White at the title's alpha.
@@ -110,7 +110,7 @@ bool CLevelRoomTitles::IsStrangerVisible() const
 void CLevelRoomTitles::UpdateStranger(double dt)
 {
     const Engine::ref_ptr<Engine::Graphics::PlaceFile::CPlaceFile>& sceneFile = m_level.GetSceneFile();
-    int32_t& appearances = m_level.strangerAppearances;
+    int32_t& appearances = strangerAppearances;
     // Out of view: the scene waits at its start.
     if (!IsStrangerVisible()) {
         m_strangerInView = false;

@@ -2,7 +2,7 @@
 // CLevelRoomTitles: what the level shows of its rooms besides the rooms themselves (see
 // LevelRoomTitles.cpp), owned by the level: the title of the room the selected unit has
 // entered, and the stranger who sometimes shows himself at a spot of a closed room. It owns the
-// stranger's scene clock and his spot; how often he has appeared is the level's saved state. It
+// stranger's scene clock, his spot and how often he has appeared (saved with the level). It
 // reaches the scene file, the rooms, the camera and the device through the level.
 #include <cstdint>
 
@@ -28,6 +28,8 @@ public:
     bool IsStrangerInView() const { return m_strangerInView; }
     // The spot is looked up again (a scene file was set).
     void ForgetStrangerSpot() { m_strangerSpot = {}; }
+    // How often the stranger has appeared (saved).
+    int32_t strangerAppearances = 0;
 
 private:
     CHotelLevel& m_level;

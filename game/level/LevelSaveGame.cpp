@@ -5,7 +5,7 @@
 // rectangle four int32 (left, top, right, bottom). In this order:
 //
 //    1 goals dialog open (flag: visible, not transparent, not fading out; read into
-//      reopenGoalsDialog)
+//      the stage flow's reopenGoalsDialog)
 //    2 input enabled (flag)                  3 camera position (pair)
 //    4 previous camera position (pair)       5 zoom target (float)      6 zoom (float)
 //    7 music tracks started (int32)          8 dog hint enabled (flag)
@@ -208,7 +208,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
         bool open = m_gameInterface && m_gameInterface->IsGoalsDialogOpen();
         io.Flag(open);
     } else {
-        io.Flag(reopenGoalsDialog);
+        io.Flag(m_stageFlow.reopenGoalsDialog);
     }
     // Fields 2 - 20 (see the list above): input, the camera and zoom, the music, the dog's hint,
     // the end and the final cut, the dashboard, the intro, bones, firewood and drop orders.
@@ -235,7 +235,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     bool introPending = m_intro.IsPending();
     io.Flag(introPending);
     m_intro.SetPending(storing && introPending);
-    io.Counter(bonesCollected, "bone count");
+    io.Counter(m_dogHint.bonesCollected, "bone count");
     // 18.-19. Firewood still in the air is written as burning: its log is counted already
     // (field 30), and the record holds no flights that would light the fire after a load.
     if (storing) {
@@ -339,7 +339,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // 30. Achievements collected; kinds missing from the record keep their counts.
     if (storing) {
-        for (auto& [kind, count] : achievementsCollected) {
+        for (auto& [kind, count] : m_achievementsPart.achievementsCollected) {
             int32_t k = kind;
             io.Int(k);
             io.Int(count);
@@ -358,7 +358,7 @@ bool CHotelLevel::Serialize(::CArchive& archive)
             if (kind < 0)
                 throw Engine::CException(kSavedGameNegative, "achievement kind", kind);
             CLevelRecordIO::CheckCounter(count, "achievement count");
-            achievementsCollected[kind] = count;
+            m_achievementsPart.achievementsCollected[kind] = count;
         }
     }
 
@@ -369,8 +369,8 @@ bool CHotelLevel::Serialize(::CArchive& archive)
     m_miniGames.SetSolvedCount(puzzlesSolved);
     if (storing && m_combine->IsCombineRunning())
         m_combine->CompleteCombine();
-    io.Int(hintHighlightedObject);
-    io.Counter(strangerAppearances, "stranger appearance count");
+    io.Int(m_dogHint.hintHighlightedObject);
+    io.Counter(m_roomTitles.strangerAppearances, "stranger appearance count");
     Engine::Geometry::CRect limits = m_camera->GetCameraLimits();
     io.Rect(limits, "camera limits");
     if (!storing)
@@ -385,11 +385,11 @@ bool CHotelLevel::Serialize(::CArchive& archive)
 
     // Fields 38 - 42: the dog's hints used, the first bone and its balloon, and the hint
     // button's reminders.
-    io.Counter(dogHintsUsed, "dog hint count");
-    io.Flag(firstBoneFound);
-    io.Flag(firstBoneBalloonShown);
-    io.Double(timeWithoutHint, "time without the hint button");
-    io.Counter(remindersShown, "hint reminder count");
+    io.Counter(m_dogHint.dogHintsUsed, "dog hint count");
+    io.Flag(m_dogHint.firstBoneFound);
+    io.Flag(m_dogHint.firstBoneBalloonShown);
+    io.Double(m_dogHint.timeWithoutHint, "time without the hint button");
+    io.Counter(m_dogHint.remindersShown, "hint reminder count");
 
     // 43.-44. What tutorial steps set besides.
     for (int32_t need = 0; need < kNeedCount; ++need) {

@@ -169,7 +169,7 @@ void CLevelSnow::Draw(const CVector2& d)
 {
     m_trianglesDrawn = 0;
     m_batchesDrawn = 0;
-    CGraphics* device = m_level.GetDevice();
+    CGraphics* device = m_level.Drawing().GetDevice();
     // No snow without a device or under the software renderer, nor on a screen of no size.
     if (!device || device->IsSoftware())
         return;

@@ -1,4 +1,4 @@
-// Footprints in the snow and the arrow towards a selected unit that is off screen.
+// Footprints in the snow.
 //
 // Walking units queue their footprints during the units' step (AddTrace); the aging that
 // follows in the same level step moves them into the fixed ring of the level (allocated by the
@@ -9,21 +9,17 @@
 // saved: a loaded game starts without footprints.
 //
 // The footprint sprite is "footmark" of the units sprite file (frame 0 a character's boot,
-// rotated to the walking direction; frame 1 the dog's paw, unrotated); the arrow is
-// "unit_focus" of the controls sprite file. A file without the sprite throws the sprite file's
-// "Can't find anim sprite".
+// rotated to the walking direction; frame 1 the dog's paw, unrotated). A file without the
+// sprite throws the sprite file's "Can't find anim sprite".
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/geometry/Polygon.h"
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/DrawQueue.h"
 #include "engine/render2d/sprites/SprFile.h"
 #include "game/level/LevelTraces.h"
 
 #include "game/level/HotelLevel.h"
-#include "game/level/PointerConstants.h"
-#include "game/level/HotelUnit.h"
 
 namespace {
 
@@ -31,14 +27,8 @@ using Engine::Geometry::CVector2;
 
 constexpr const char* kTraceDisappearSpeed = "GAME_UNIT_TRACE_DISAPPEAR_SPEED";
 constexpr const char* kFootmarkSprite = "footmark";
-constexpr const char* kOffscreenArrowSprite = "unit_focus";
-constexpr const char* kArrowEdgeLeft = "UNIT_HELP_ARROW_LEFT_EDGE";
-constexpr const char* kArrowEdgeTop = "UNIT_HELP_ARROW_TOP_EDGE";
-constexpr const char* kArrowEdgeRight = "UNIT_HELP_ARROW_RIGHT_EDGE";
-constexpr const char* kArrowEdgeBottom = "UNIT_HELP_ARROW_BOTTOM_EDGE";
 constexpr int32_t kFootFrame = 0;
 constexpr int32_t kPawFrame = 1;
-constexpr double kHalfPi = 1.5707963267948966;
 
 uint32_t WhiteWithAlphaByte(float alpha)
 {
@@ -101,7 +91,7 @@ void CLevelTraces::Update(double dt)
 
 void CLevelTraces::Draw()
 {
-    Engine::Graphics::CGraphics* device = m_level.GetDevice();
+    Engine::Graphics::CGraphics* device = m_level.Drawing().GetDevice();
     const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& sprites = m_level.GetUnitsSprites();
     if (!device || !sprites)
         return;
@@ -109,7 +99,7 @@ void CLevelTraces::Draw()
     Engine::Graphics::CAnimSpriteInstance* footmark =
         sprites->GetAnimSpriteInstance(Engine::CString(kFootmarkSprite));
     // The default draw state.
-    m_level.ResetDrawState();
+    m_level.Drawing().ResetDrawState();
     const CLevelCamera& camera = m_level.Camera();
     // The live prints in view, in one unsorted queue.
     Engine::Graphics::CDrawQueue queue(device);
@@ -127,53 +117,4 @@ void CLevelTraces::Draw()
     }
     // The queue goes to the device.
     queue.FlushIfPending();
-}
-
-void CHotelLevel::DrawOffscreenUnitArrow()
-{
-    // No arrow while the pointer drags a unit or a drop order runs.
-    if (m_pointerInput.IsDragOrDropActive())
-        return;
-    // The default draw state.
-    ResetDrawState();
-    // Only for a selected unit off the screen.
-    const ref_ptr<HotelObjects::CHotelUnit> unit = m_unitsPart.GetSelectedUnit();
-    if (!unit || m_pointerInput.IsSelectedUnitOnScreen(false))
-        return;
-    Engine::Graphics::CGraphics* device = GetDevice();
-    if (!device || !m_controlsSprites)
-        return;
-    // The unit's cell is its feet; its point is half its height above them.
-    int32_t width = 0, height = 0;
-    GetScreenSize(width, height);
-    Engine::Geometry::CRect box;
-    unit->GetRect(box, false);
-    const CVector2 feet = m_navigation.CellToWorld(unit->position.x, unit->position.y);
-    const CVector2& camera = m_camera->GetCameraPosition();
-    const CVector2 u{feet.x - camera.x, feet.y - float(box.bottom - box.top) / 2.0f - camera.y};
-    // The arrow turned towards the unit.
-    Engine::Graphics::CAnimSpriteInstance* arrow =
-        m_controlsSprites->GetAnimSpriteInstance(Engine::CString(kOffscreenArrowSprite));
-    const float rotation = float(std::atan2(double(u.y), double(u.x)) - kHalfPi);
-    // The frame it runs along, inset from the screen's edges.
-    const float left = float(GetIntSetting(kArrowEdgeLeft));
-    const float top = float(GetIntSetting(kArrowEdgeTop));
-    const float right = float(width - GetIntSetting(kArrowEdgeRight));
-    const float bottom = float(height - GetIntSetting(kArrowEdgeBottom));
-    const CVector2 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    // It stands where the line from the screen's centre to the unit meets that frame.
-    const Engine::Geometry::CSegment towards{float(width) / 2.0f, float(height) / 2.0f, u.x, u.y};
-    for (int32_t i = 0; i < 4; ++i) {
-        const CVector2& a = corners[i];
-        const CVector2& b = corners[(i + 1) % 4];
-        CVector2 crossing;
-        if (!Engine::Geometry::IntersectSegments(towards, {a.x, a.y, b.x, b.y}, crossing))
-            continue;
-        Engine::Graphics::CDrawQueue queue(device);
-        queue.EnableSort(false);
-        arrow->SetFrame(0);
-        Engine::Graphics::DrawRotatedColored(queue, *arrow, crossing.x, crossing.y, rotation, 0xFFFFFFFFu);
-        queue.FlushIfPending();
-        return;
-    }
 }

@@ -79,7 +79,7 @@ void CHotelLevel::Update(double dt, double t)
     // 10. Zoom.
     m_camera->UpdateZoom(dt);
     // 11. Hint reminders.
-    UpdateHintReminders(dt);
+    m_dogHint.UpdateHintReminders(dt);
     // 12. Camera and pointer input.
     UpdateCameraAndInput(dt, t);
     (void)modal;
@@ -88,13 +88,12 @@ void CHotelLevel::Update(double dt, double t)
     // 14. Camera clamp, visible rectangle, automatic quests, dashboard.
     m_camera->ClampCamera();
     m_camera->UpdateVisibleRect();
-    if (questCheckPending && m_questManager && m_questManager->CheckAutoQuests())
-        questCheckPending = false;
+    m_stageFlow.RunQuestCheck();
     m_panels.RefreshDashboardButtons();
     // 15. Modal again, from the screen-busy test alone.
     modal = IsScreenBusy();
     // 16. Stage completion.
-    UpdateStageCompletion();
+    m_stageFlow.UpdateStageCompletion();
     // 17. Inventory.
     m_inventory->Update(modal, kInventoryAppearSpeed, t, dt);
     // 18. Unit tuning.
@@ -112,7 +111,7 @@ void CHotelLevel::Update(double dt, double t)
     // 24. Roof parts and units.
     UpdateRoofPartsAndUnits(dt, t);
     // 25. Pending object use.
-    UpdatePendingObjectUse();
+    m_stageFlow.UpdatePendingObjectUse();
     // 26. Talk, footprints, path finder.
     m_talk->CheckTalkStart();
     m_pointerInput.ClearPressLatch();
@@ -125,30 +124,10 @@ void CHotelLevel::Update(double dt, double t)
     // 29. Deferred order.
     m_unitsPart.UpdateDeferredOrder();
     // 30. Disco music mix.
-    UpdateDiscoMix(dt);
+    m_music.UpdateDiscoMix(dt);
     // 31. Active-object hints of the rooms in view; the credits of the final cut.
     ShowActiveObjectHints();
     m_finalCut.UpdateCredits(dt);
-}
-
-void CHotelLevel::UpdateHintReminders(double dt)
-{
-    const bool reminderVisible = m_gameInterface && m_gameInterface->IsHintReminderVisible();
-    if (remindersShown < GetIntSetting(kHintButtonNotPressedHintTimes) && GetScreenMode() == kModePlay &&
-        !reminderVisible) {
-        timeWithoutHint += dt;
-        if (double(GetFloatSetting(kTimeWithoutHintButtonPressed)) < timeWithoutHint) {
-            timeWithoutHint = 0.0;
-            if (m_gameInterface)
-                m_gameInterface->ShowTutorialBalloon(kHintBalloonRemind);
-            HotelLevel::CountOne(remindersShown);
-        }
-    }
-    if (firstBoneFound && !firstBoneBalloonShown && m_dogHint.GetBoneFlights().empty() && !reminderVisible) {
-        firstBoneBalloonShown = true;
-        if (m_gameInterface)
-            m_gameInterface->ShowTutorialBalloon(kHintBalloonFirstBone);
-    }
 }
 
 void CHotelLevel::UpdateCameraAndInput(double dt, double t)
@@ -167,36 +146,6 @@ void CHotelLevel::UpdateCameraAndInput(double dt, double t)
     // The dog leading to its hint holds the camera.
     if (!m_dogHint.IsInputLocked())
         m_camera->UpdateEdgeScroll(GetScreenMode() == kModePlay, dt);
-}
-
-void CHotelLevel::UpdateStageCompletion()
-{
-    const int32_t mode = GetScreenMode();
-    if (mode == kModeCombine || !stageCompletePending)
-        return;
-    // The banner waits until the items still flying into the inventory have landed.
-    if (m_inventory && m_inventory->HasFlights())
-        return;
-    if (m_gameInterface)
-        m_gameInterface->SetObjectiveAlpha(0.0f);
-    if (!m_developerTools.GetSwitch(CLevelDeveloperTools::kDevStage)) {
-        m_pointerInput.CancelDrag();
-        if (m_questManager && m_questManager->IsCurrentStageLast()) {
-            m_objectives.ShowTheEndMessage();
-        } else {
-            m_sounds.PlaySound(kStageCompleteSound);
-            m_gameScreen->SaveGame(false);
-            m_gameScreen->SetMode(kModeStageComplete);
-            if (m_gameInterface)
-                m_gameInterface->SetObjectiveVisible(true);
-        }
-    } else if (m_gameInterface) {
-        // The stage switch skips the banner and the save: only the goal lines move on.
-        m_gameInterface->SetObjectiveVisible(false);
-        m_gameInterface->ResetGoalLineFlags();
-        m_gameInterface->ActivateNextGoalLine();
-    }
-    stageCompletePending = false;
 }
 
 void CHotelLevel::UpdateQuestClocksAndTutorial(double dt, double t)
@@ -231,27 +180,5 @@ void CHotelLevel::UpdateRoofPartsAndUnits(double dt, double t)
         unit->Update(dt, t);
         if (tutorialStep)
             m_tutorial->OnUnitEvent(id);
-    }
-}
-
-void CHotelLevel::UpdatePendingObjectUse()
-{
-    if (pendingObjectUse < 0)
-        return;
-    ref_ptr<IGameObject> object = m_levelObjects.GetObjectById(pendingObjectUse);
-    pendingObjectUse = -1;
-    ref_ptr<CHotelUnit> unit = m_unitsPart.GetSelectedUnit();
-    if (!object || !unit)
-        return;
-    object->UseBySelectedUnit(0, 0, unit, nullptr, false);
-}
-
-void CHotelLevel::UpdateDiscoMix(double dt)
-{
-    discoMix += GetFloatSetting(kDiscoMusicFadeMul) * float(dt) * (discoMixTarget - discoMix);
-    const ref_ptr<HotelData::CHotelCommonData>& common = m_partManager->GetCommonData();
-    if (common && common->GetSoundPart()) {
-        common->GetSoundPart()->SetMusicVolume(0, 1.0f - discoMix);
-        common->GetSoundPart()->SetMusicVolume(1, discoMix);
     }
 }

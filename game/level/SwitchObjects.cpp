@@ -128,7 +128,7 @@ void CHotelBaseSwitchObject::OnTrigger(const STriggerContext* /*context*/)
     ApplyStateFlags(setOnTrigger, resetOnTrigger);
     if (roomIdOnTrigger != 0)
         SetRoom(roomIdOnTrigger);
-    const bool fastForward = level && level->questCheckPending;
+    const bool fastForward = level && level->StageFlow().questCheckPending;
     if (!fastForward) {
         // The owned trigger follows when the sub-scene ends.
         if (hasSubscene && !skipSubScene)

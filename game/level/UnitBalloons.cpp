@@ -263,7 +263,7 @@ void CHotelUnit::DrawHelpBalloon(Engine::Graphics::CDrawQueue& queue)
     BalloonDrawing::CScaleAbout scaled(queue, px, py, s * s);
     const uint32_t color = (uint32_t(int32_t(balloonAlpha * 255.0f)) << 24) | 0x00FFFFFFu;
     // 3. The box across.
-    const float k = level->balloonFactor;
+    const float k = level->Drawing().balloonFactor;
     const int32_t w = balloonSize.x;
     const int32_t t = balloonSize.y;
     // A unit near the screen's side: the balloon moves onto the screen.
@@ -371,7 +371,7 @@ void CHotelUnit::DrawMessages(Engine::Graphics::CDrawQueue& queue)
     amount.SetFont(resources->GetFont(kMessageAmountFont));
     const float hT = title.GetLineHeight();
     const float hA = amount.GetLineHeight();
-    const float k = level->balloonFactor;
+    const float k = level->Drawing().balloonFactor;
     const float r = restProgress;
     for (const SMessage& message : m_messages) {
         const float p = message.progress;

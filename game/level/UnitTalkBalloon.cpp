@@ -87,7 +87,7 @@ STalkBalloonPlace PlaceBalloon(CHotelLevel& level, const CUnitTalkBalloon& ballo
     place.shift = balloon.flipped ? balloon.flippedOffset : balloon.normalOffset;
     const int32_t w = sprite ? sprite->GetFrameWidth(0) : 0;
     place.height = std::max(balloon.textHeight + kTalkBalloonPadding, kTalkBalloonLeastHeight);
-    const float k = level.balloonFactor;
+    const float k = level.Drawing().balloonFactor;
     place.box.left = int32_t(fx - (float(w / 2) + 2.0f * k)) + place.shift;
     place.box.top = int32_t(fy - (90.0f * k + float(place.height)));
     place.box.right = place.box.left + w;

@@ -1,4 +1,4 @@
-// The world between the two boundary layers (CHotelLevel::DrawRooms), strictly in this order:
+// The world between the two boundary layers (CLevelDrawing::DrawRooms), strictly in this order:
 //
 //    1  floor walls of the visible rooms, those with FloorAboveAll last
 //    2  every unit: not in a room, not drawn, its screen position updated
@@ -25,6 +25,8 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/render2d/DrawQueue.h"
+#include "game/level/LevelDrawing.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/level/LevelConstants.h"
@@ -60,28 +62,28 @@ void WorldPointOf(const CHotelLevel& level, const CHotelUnit& unit, int32_t& x, 
 
 } // namespace
 
-bool CHotelLevel::IsRoomVisible(const CHotelRoom& room) const
+bool CLevelDrawing::IsRoomVisible(const CHotelRoom& room) const
 {
     if (!room.active && !room.alwaysVisible)
         return false;
     const CRectF& b = room.GetBounds();
-    const CRectF& v = m_camera->GetVisibleRect();
+    const CRectF& v = m_level.Camera().GetVisibleRect();
     return b.left < v.right && v.left < b.right && b.top < v.bottom && v.top < b.bottom;
 }
 
-bool CHotelLevel::IsSelectedUnitDragged() const
+bool CLevelDrawing::IsSelectedUnitDragged() const
 {
-    const ref_ptr<CHotelUnit> unit = m_unitsPart.GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     return unit && (unit->held || unit->released);
 }
 
-void CHotelLevel::AssignUnitsToRoom(CHotelRoom* room)
+void CLevelDrawing::AssignUnitsToRoom(CHotelRoom* room)
 {
     if (!room)
         return;
-    for (const auto& [id, unit] : m_unitsPart.GetUnits()) {
+    for (const auto& [id, unit] : m_level.Units().GetUnits()) {
         int32_t x = 0, y = 0;
-        WorldPointOf(*this, *unit, x, y);
+        WorldPointOf(m_level, *unit, x, y);
         if (!room->Contains(float(x), float(y)))
             continue;
         room->AddUnit(unit.Get());
@@ -95,14 +97,14 @@ void CHotelLevel::AssignUnitsToRoom(CHotelRoom* room)
     }
 }
 
-void CHotelLevel::AssignUnitsToPortals()
+void CLevelDrawing::AssignUnitsToPortals()
 {
-    for (const auto& [id, unit] : m_unitsPart.GetUnits()) {
+    for (const auto& [id, unit] : m_level.Units().GetUnits()) {
         if (GetUnitFrame(id).inRoom)
             continue;
         int32_t x = 0, y = 0;
-        WorldPointOf(*this, *unit, x, y);
-        for (const std::unique_ptr<CHotelPortal>& portal : m_levelRooms.GetPortals()) {
+        WorldPointOf(m_level, *unit, x, y);
+        for (const std::unique_ptr<CHotelPortal>& portal : m_level.Rooms().GetPortals()) {
             if (!portal->Contains(float(x), float(y)))
                 continue;
             CHotelRoom* a = portal->GetRoomA();
@@ -129,27 +131,27 @@ void CHotelLevel::AssignUnitsToPortals()
     }
 }
 
-void CHotelLevel::DrawRooms()
+void CLevelDrawing::DrawRooms()
 {
     Engine::Graphics::CGraphics* device = GetDevice();
     if (!device)
         return;
-    const CRectF& view = m_camera->GetVisibleRect();
+    const CRectF& view = m_level.Camera().GetVisibleRect();
 
     // Floors and walls first, the floors that lie above everything last.
     for (bool floorAboveAll : {false, true})
-        for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
+        for (const std::unique_ptr<CHotelRoom>& room : m_level.Rooms().GetRooms())
             if (room->floorAboveAll == floorAboveAll && IsRoomVisible(*room))
                 room->DrawFloorWalls(view);
     // No unit is placed yet this frame.
-    for (const auto& [id, unit] : m_unitsPart.GetUnits()) {
+    for (const auto& [id, unit] : m_level.Units().GetUnits()) {
         SUnitFrame& frame = GetUnitFrame(id);
         frame.inRoom = false;
         frame.drawn = false;
         unit->UpdateAnchorPoints();
     }
     // Each active room takes the units inside it, then the portals those between rooms.
-    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
+    for (const std::unique_ptr<CHotelRoom>& room : m_level.Rooms().GetRooms()) {
         room->ClearUnits();
         if (room->active) {
             AssignUnitsToRoom(room.get());
@@ -158,11 +160,11 @@ void CHotelLevel::DrawRooms()
     }
     AssignUnitsToPortals();
     // Doors open and close for the units near them.
-    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms())
+    for (const std::unique_ptr<CHotelRoom>& room : m_level.Rooms().GetRooms())
         if (room->active || room->alwaysVisible)
             room->UpdateDoorsForUnits();
     // The rooms below the roofs: walls, then objects and units in depth order between the achievements' layers.
-    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
+    for (const std::unique_ptr<CHotelRoom>& room : m_level.Rooms().GetRooms()) {
         if (!IsRoomVisible(*room))
             continue;
         room->DrawWalls(view);
@@ -173,23 +175,23 @@ void CHotelLevel::DrawRooms()
         room->DrawAchievements(false);
     }
     // The edges and the lights over the rooms.
-    DrawLayer(FindSceneLayer(HotelLevel::kEdgeLayer), false);
-    DrawLayer(FindSceneLayer(HotelLevel::kLightsLayer), false);
+    DrawLayer(m_level.FindSceneLayer(HotelLevel::kEdgeLayer), false);
+    DrawLayer(m_level.FindSceneLayer(HotelLevel::kLightsLayer), false);
     ResetDrawState();
     // The roofs.
     {
         Engine::Graphics::CDrawQueue queue(device);
         queue.EnableSort(false);
-        for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_roofParts.GetParts())
+        for (const ref_ptr<HotelObjects::CHotelRoofPart>& roof : m_level.RoofParts().GetParts())
             if (roof && roof->IsVisible() && roof->IsInView(view))
                 roof->Draw(1.0f, queue);
         queue.FlushIfPending();
     }
     // The stranger.
-    if (m_roomTitles.IsStrangerVisible())
-        DrawLayer(FindSceneLayer(HotelLevel::kStrangerLayer), false);
+    if (m_level.RoomTitles().IsStrangerVisible())
+        DrawLayer(m_level.FindSceneLayer(HotelLevel::kStrangerLayer), false);
     // The rooms above everything, then every room lets go of its units.
-    for (const std::unique_ptr<CHotelRoom>& room : m_levelRooms.GetRooms()) {
+    for (const std::unique_ptr<CHotelRoom>& room : m_level.Rooms().GetRooms()) {
         if (room->aboveAll && IsRoomVisible(*room)) {
             room->DrawAchievements(true);
             room->DrawObjectsSorted(view);
@@ -199,7 +201,7 @@ void CHotelLevel::DrawRooms()
     }
     // The units drawn this frame, front to back, for the pointer's focus.
     m_unitFocusList.clear();
-    for (const auto& [id, unit] : m_unitsPart.GetUnits())
+    for (const auto& [id, unit] : m_level.Units().GetUnits())
         if (GetUnitFrame(id).drawn)
             m_unitFocusList.push_back(unit);
     if (m_unitFocusList.size() > 1)
@@ -216,9 +218,9 @@ void CHotelLevel::DrawRooms()
     //     the star levels follow the raw values. The dashboard shows the first two characters.
     bool active[kIconNeeds];
     for (int32_t k = 0; k < kIconNeeds; ++k)
-        active[k] = m_needs.IsStartLowNeedApplied(k);
+        active[k] = m_level.Needs().IsStartLowNeedApplied(k);
     int32_t u = 0;
-    for (const auto& [id, unit] : m_unitsPart.GetUnits()) {
+    for (const auto& [id, unit] : m_level.Units().GetUnits()) {
         if (u >= kIconUnits)
             break;
         for (int32_t k = 0; k < kIconNeeds; ++k) {
@@ -227,7 +229,7 @@ void CHotelLevel::DrawRooms()
         }
         ++u;
     }
-    if (m_gameInterface) {
+    if (IHotelGameInterface* gameInterface = m_level.GetGameInterface()) {
         int32_t states[kDashboardUnits][kIconNeeds] = {};
         float values[kDashboardUnits][kIconNeeds] = {};
         for (int32_t row = 0; row < kDashboardUnits; ++row)
@@ -235,11 +237,11 @@ void CHotelLevel::DrawRooms()
                 states[row][k] = unitIconStars[row][k];
                 values[row][k] = unitIconValues[row][k];
             }
-        m_gameInterface->SetupUnitIcons(states, active, values);
+        gameInterface->SetupUnitIcons(states, active, values);
     }
 }
 
-void CHotelLevel::DrawUnitOverlays()
+void CLevelDrawing::DrawUnitOverlays()
 {
     Engine::Graphics::CGraphics* device = GetDevice();
     if (!device)
@@ -270,21 +272,20 @@ void CHotelLevel::DrawUnitOverlays()
         balloon.apartX = balloon.apartY = 0;
         const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();
         Engine::Geometry::CRect box;
-        if (balloon.popIn > 0.0f && HotelObjects::TalkBalloonBox(*this, balloon, cell.x, cell.y, box))
+        if (balloon.popIn > 0.0f && HotelObjects::TalkBalloonBox(m_level, balloon, cell.x, cell.y, box))
             shown.push_back({&balloon, box, box});
     }
     // The actor (the receptionist) talks with the guests too.
-    auto* actor =
-            Engine::DynamicCast<HotelObjects::CHotelActorObject>(m_levelObjects.GetObjectById(kActorObjectId).Get());
+    auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(m_level.Objects().GetObjectById(kActorObjectId).Get());
     if (actor) {
         actor->balloon.apartX = actor->balloon.apartY = 0;
         const Engine::Geometry::CVector2 cell = actor->GetTalkCell();
         Engine::Geometry::CRect box;
-        if (actor->balloon.popIn > 0.0f && HotelObjects::TalkBalloonBox(*this, actor->balloon, cell.x, cell.y, box))
+        if (actor->balloon.popIn > 0.0f && HotelObjects::TalkBalloonBox(m_level, actor->balloon, cell.x, cell.y, box))
             shown.push_back({&actor->balloon, box, box});
     }
     int32_t screenWidth = 0, screenHeight = 0;
-    GetScreenSize(screenWidth, screenHeight);
+    m_level.GetScreenSize(screenWidth, screenHeight);
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j)
             HotelObjects::BalloonDrawing::KeepApart(screenWidth, shown[i].box, shown[j].box);
@@ -298,7 +299,7 @@ void CHotelLevel::DrawUnitOverlays()
         Engine::Geometry::CRect rect;
         unit->GetRect(rect, false);
         const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();
-        HotelObjects::DrawTalkBalloon(*this, unit->talkBalloon, queue, cell.x, cell.y, float(rect.top),
+        HotelObjects::DrawTalkBalloon(m_level, unit->talkBalloon, queue, cell.x, cell.y, float(rect.top),
                                       float(rect.bottom));
     }
     for (const ref_ptr<CHotelUnit>& unit : m_unitFocusList)
@@ -310,12 +311,12 @@ void CHotelLevel::DrawUnitOverlays()
     queue.FlushIfPending();
 }
 
-void CHotelLevel::DrawDraggedUnit()
+void CLevelDrawing::DrawDraggedUnit()
 {
     if (!IsSelectedUnitDragged())
         return;
     Engine::Graphics::CGraphics* device = GetDevice();
-    const ref_ptr<CHotelUnit> unit = m_unitsPart.GetSelectedUnit();
+    const ref_ptr<CHotelUnit> unit = m_level.Units().GetSelectedUnit();
     if (!device || !unit)
         return;
     Engine::Graphics::CDrawQueue queue(device);

@@ -33,7 +33,7 @@ void OnQuestCompleted(CHotelLevel* level, const CHotelBaseQuest& quest)
     if (IHotelTutorial* tutorial = level->GetTutorial())
         tutorial->OnQuestCompleted(quest.keyId);
     if (quest.followUpObjectId >= 0)
-        level->RequestObjectUse(quest.followUpObjectId);
+        level->StageFlow().RequestObjectUse(quest.followUpObjectId);
 }
 
 void OnQuestFailed(CHotelLevel* level, const CHotelBaseQuest& quest)
@@ -53,12 +53,12 @@ void ApplyStartLowNeed(CHotelLevel* level, int32_t need)
         level->Needs().ApplyStartLowNeed(need);
 }
 
-bool IsQuestCheckPending(const CHotelLevel* level) { return level && level->questCheckPending; }
+bool IsQuestCheckPending(const CHotelLevel* level) { return level && level->StageFlow().questCheckPending; }
 
 void ClearQuestCheckPending(CHotelLevel* level)
 {
     if (level)
-        level->ClearQuestCheck();
+        level->StageFlow().ClearQuestCheck();
 }
 
 void RequestVideo(CHotelLevel* level, int32_t videoId)

@@ -91,7 +91,7 @@ protected:
     void UseAndWaitForQuestion(int32_t unitId, int32_t objectId)
     {
         Level()->Units().SelectUnitById(unitId);
-        Level()->pendingObjectUse = objectId;
+        Level()->StageFlow().pendingObjectUse = objectId;
         ASSERT_TRUE(StepUntil([&] { return Game()->GetMode() == kModeNotice; }, 60.0)) << m_work->LogText();
         // The dialog has faded in (a click during its fade is not taken).
         RunFor(1.0);
@@ -156,7 +156,7 @@ TEST_F(AskDialog, APressOnTheQuestionWhileItFadesInIsNoPressOnTheLevel)
     ASSERT_FALSE(HasFatalFailure());
     StandAt(kWoman, kPainting, DemoGame::StoryIds::kHall);
     Level()->Units().SelectUnitById(kWoman);
-    Level()->pendingObjectUse = kPainting;
+    Level()->StageFlow().pendingObjectUse = kPainting;
     ASSERT_TRUE(StepUntil([&] { return Game()->GetMode() == kModeNotice; }, 60.0)) << m_work->LogText();
     ASSERT_LT(Ask()->fade, 1.0f) << "the question is still fading in";
     const auto no = Ask()->GetChildByID(kAskNoButton)->GetScreenRect();

@@ -80,12 +80,12 @@ protected:
     // What the pick-up of a bone does: one more bone, reported with its flight.
     void PickUpBone()
     {
-        ++Level()->bonesCollected;
-        Level()->DogHint().UpdateBoneCounter(true, Level()->bonesCollected - 1, true, FindBone(), false);
+        ++Level()->DogHint().bonesCollected;
+        Level()->DogHint().UpdateBoneCounter(true, Level()->DogHint().bonesCollected - 1, true, FindBone(), false);
     }
     void Report(int32_t bones)
     {
-        Level()->bonesCollected = bones;
+        Level()->DogHint().bonesCollected = bones;
         Level()->DogHint().UpdateBoneCounter(false, 0, false, nullptr, true);
     }
     // A real click at that offset from the button's top-left corner, while no other dialog
@@ -186,12 +186,12 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     ASSERT_TRUE(level.DogHint().IsDogHintAvailable());
     // Right of the active part the click is not the button's.
     ClickButton(m_button->activeWidth, 50);
-    EXPECT_EQ(level.bonesCollected, 4);
-    EXPECT_EQ(level.dogHintsUsed, 0);
+    EXPECT_EQ(level.DogHint().bonesCollected, 4);
+    EXPECT_EQ(level.DogHint().dogHintsUsed, 0);
 
     ClickButton(20, 50);
-    EXPECT_EQ(level.bonesCollected, 1) << "a hint costs three bones";
-    EXPECT_EQ(level.dogHintsUsed, 1);
+    EXPECT_EQ(level.DogHint().bonesCollected, 1) << "a hint costs three bones";
+    EXPECT_EQ(level.DogHint().dogHintsUsed, 1);
     EXPECT_TRUE(level.DogHint().dogHintRequested);
     EXPECT_TRUE(Logged("SURVEY: DOG_HINT_USED_TIME_0 = "));
     EXPECT_EQ(m_button->shownCount, 0) << "a spent hint is shown at once";
@@ -200,10 +200,10 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     // The hint is due: the dog is busy, and no second hint can be bought while it is.
     EXPECT_GT(Quests().GetDogHintClock(), Quests().GetStageHintTime());
     EXPECT_TRUE(level.DogHint().IsDogBusy());
-    level.bonesCollected = 6;
+    level.DogHint().bonesCollected = 6;
     EXPECT_FALSE(level.DogHint().IsDogHintAvailable()) << "a hint is due already";
     ClickButton(20, 50);
-    EXPECT_EQ(level.bonesCollected, 6);
+    EXPECT_EQ(level.DogHint().bonesCollected, 6);
     EXPECT_EQ(CountLines("SURVEY: DOG_HINT_USED_TIME_"), 1);
 
     // Nothing of the stage is dog-hinted yet: the quests give no target and the dog stays.
@@ -225,9 +225,9 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     EXPECT_TRUE(dog->hintShown);
     EXPECT_TRUE(dog->hintCamera);
     EXPECT_EQ(dog->hintTargetId, expected);
-    EXPECT_EQ(level.hintHighlightedObject, expected);
-    auto* hinted = Engine::DynamicCast<HotelObjects::CGamePlaceObject>(
-            level.Objects().GetObjectById(level.hintHighlightedObject).Get());
+    EXPECT_EQ(level.DogHint().hintHighlightedObject, expected);
+    auto* hinted =
+        Engine::DynamicCast<HotelObjects::CGamePlaceObject>(level.Objects().GetObjectById(level.DogHint().hintHighlightedObject).Get());
     ASSERT_TRUE(hinted);
     const Engine::ref_ptr<Particles::CVulkEmitterInstance> sparkle = hinted->GetDogHintEffect();
     ASSERT_TRUE(sparkle) << "the hinted object sparkles";
@@ -241,7 +241,7 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     RunFor(0.3);
     EXPECT_FALSE(dog->hintActive);
     EXPECT_FALSE(dog->hintShown);
-    EXPECT_EQ(level.hintHighlightedObject, 0);
+    EXPECT_EQ(level.DogHint().hintHighlightedObject, 0);
     EXPECT_FALSE(sparkle->IsEmitting()) << "the sparkle stops once the dog no longer shows it";
     EXPECT_FALSE(level.DogHint().IsInputLocked());
 
@@ -249,7 +249,7 @@ TEST_F(DogHintTest, AClickOnTheButtonBuysAHintAndTheDogIsSent)
     level.DogHint().freeHints = true;
     ASSERT_TRUE(level.DogHint().IsDogHintAvailable());
     level.DogHint().UseDogHint();
-    EXPECT_EQ(level.bonesCollected, 6);
+    EXPECT_EQ(level.DogHint().bonesCollected, 6);
     EXPECT_TRUE(Logged("SURVEY: DOG_HINT_USED_TIME_1 = "));
 }
 
@@ -420,7 +420,7 @@ TEST_F(DogHintTest, AClickThatBuysAHintShowsTheDashboardInFullAtOnce)
     panel->FadeIn(0.0);
     Button(x, y, true);
     Step();
-    EXPECT_EQ(Level()->dogHintsUsed, 1) << "the press bought the hint";
+    EXPECT_EQ(Level()->DogHint().dogHintsUsed, 1) << "the press bought the hint";
     EXPECT_FLOAT_EQ(panel->fade, 1.0f) << "the dashboard is fully shown in the step of the press";
     EXPECT_TRUE(panel->HasStyle(Engine::Controls::STYLE_VISIBLE));
     Button(x, y, false);
@@ -435,7 +435,7 @@ TEST_F(DogHintTest, AClickThatBuysAHintShowsTheDashboardInFullAtOnce)
     ASSERT_LT(fading, 1.0f);
     Button(x, y, true);
     Step();
-    EXPECT_EQ(Level()->dogHintsUsed, 1);
+    EXPECT_EQ(Level()->DogHint().dogHintsUsed, 1);
     EXPECT_LT(panel->fade, 1.0f) << "no hint, no jump";
     Button(x, y, false);
     RunFor(1.0);

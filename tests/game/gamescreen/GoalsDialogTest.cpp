@@ -719,7 +719,7 @@ TEST_F(GoalsDialogs, ContinuedGameReopensOnlyAListSavedOpen)
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_FALSE(Game()->IsNewGame()) << m_work->LogText();
         ASSERT_EQ(m_application->IsLowMemory(), c.lowMemory);
-        EXPECT_EQ(Level()->reopenGoalsDialog, c.open);
+        EXPECT_EQ(Level()->StageFlow().reopenGoalsDialog, c.open);
         RunFor(1.5);
         EXPECT_EQ(Goals()->HasStyle(STYLE_VISIBLE), c.open);
         EXPECT_FALSE(Goals()->fading) << "the list's fade does not end";

@@ -287,7 +287,7 @@ TEST_F(TalkBalloons, ACharactersTalkBalloonIsDrawnAboveItsFeetByTheLevelsOverlay
     const Engine::Geometry::CVector2 cell = unit->GetDisplayCell();
     const Engine::Geometry::CVector2 feet = Level()->Navigation().CellToWorld(cell.x, cell.y);
     const Engine::Geometry::CPoint offset = Level()->GetDrawOffset();
-    const float k = Level()->balloonFactor;
+    const float k = Level()->Drawing().balloonFactor;
     const int32_t fx = int32_t(feet.x + float(offset.x));
     const int32_t fy = int32_t(feet.y + float(offset.y));
     const int32_t left = int32_t(float(fx) - (110.0f + 2.0f * k)) - 40;

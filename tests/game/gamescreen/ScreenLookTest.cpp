@@ -414,7 +414,7 @@ TEST_F(ScreenLook, TheDogsButtonSaysWhyItGivesNoHintAndAnEmptyInventoryShowsNoSh
 {
     StartPlayingStory(&m_story, 0.2);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(Level()->bonesCollected, 0);
+    ASSERT_EQ(Level()->DogHint().bonesCollected, 0);
     ASSERT_GE(Level()->DogHint().GetBonesToActivate(), 1);
     CMenuDogHintButton* dog = Menu()->GetDogHintButton();
     ASSERT_TRUE(dog->messages.empty());

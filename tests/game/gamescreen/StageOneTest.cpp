@@ -200,7 +200,7 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
     ref_ptr<HotelObjects::IGameObject> key = Level()->Objects().GetObjectById(kCarKey);
     ASSERT_TRUE(key);
     ASSERT_TRUE(Level()->Objects().GetObjectById(kCar));
-    Level()->pendingObjectUse = kCar;
+    Level()->StageFlow().pendingObjectUse = kCar;
     ASSERT_TRUE(StepUntil([&] { return Quests()->IsQuestSolved(kSearchCarQuest); }, 90.0)) << m_work->LogText();
     CHotelInventory* inventory = Level()->GetInventory();
     ASSERT_TRUE(StepUntil([&] { return inventory->Contains(key.Get()) && !inventory->HasFlights(); }, 10.0))
@@ -211,7 +211,7 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
     // 2. She takes the key and uses it on the lodge's door: the stage's quest completes, the
     //    lodge opens and the story moves on to the second stage.
     woman->SetTargetObject(key.Get());
-    Level()->pendingObjectUse = kLodgeDoor;
+    Level()->StageFlow().pendingObjectUse = kLodgeDoor;
     ASSERT_TRUE(StepUntil([&] { return Quests()->GetCurrentStageIndex() == 2; }, 90.0)) << m_work->LogText();
     EXPECT_TRUE(Quests()->IsQuestSolved(kOpenLodgeQuest));
     EXPECT_TRUE(Level()->Rooms().FindRoom(kGuardLodge)->active);
@@ -222,7 +222,7 @@ TEST_F(StageOne, TheFirstStageIsPlayedPresentedSavedAndContinued)
     // 3. The stage's end: the game is saved (the profile and the file) and the screen switches to
     //    the stage-complete presentation.
     ASSERT_TRUE(StepUntil([&] { return Game()->GetMode() == kModeStageComplete; }, 5.0)) << m_work->LogText();
-    EXPECT_FALSE(Level()->stageCompletePending);
+    EXPECT_FALSE(Level()->StageFlow().stageCompletePending);
     const Bytes stageEndSave = ProfileBytes();
     ASSERT_FALSE(stageEndSave.empty());
     EXPECT_EQ(DiskBytes(), stageEndSave);

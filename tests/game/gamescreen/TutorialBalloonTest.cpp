@@ -81,7 +81,7 @@ TEST_F(TutorialBalloon, TheAchievementsDialogShowsTheMedalsOfTheCollectedCounts)
 {
     StartNewGame();
     ASSERT_FALSE(HasFatalFailure());
-    Level()->achievementsCollected = {{1, 2}, {2, 3}};
+    Level()->Achievements().achievementsCollected = {{1, 2}, {2, 3}};
     Game()->SetMode(272);
     RunFor(0.5);
     CHotelAchieveDlg* dialog = Menu()->GetAchieveDlg();
@@ -94,7 +94,7 @@ TEST_F(TutorialBalloon, TheAchievementsDialogShowsTheMedalsOfTheCollectedCounts)
     for (size_t i = 1; i < objects.size(); ++i)
         frames += std::to_string(Engine::Controls::GetPlaceSpriteInstance(*objects[i])->GetPrototype().frame);
     EXPECT_EQ(frames, "001100011111");
-    EXPECT_EQ(Level()->achievementsCollected.at(3), 0) << "a kind with medals and no count is entered with 0";
+    EXPECT_EQ(Level()->Achievements().achievementsCollected.at(3), 0) << "a kind with medals and no count is entered with 0";
 }
 
 } // namespace

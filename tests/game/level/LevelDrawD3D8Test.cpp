@@ -143,8 +143,8 @@ TEST_F(LevelDrawD3D8, ACharacterIsDrawnInFrontOfOrBehindATallObjectByDepth)
         object->SetVisible(true, true);
     ASSERT_FALSE(Near(coat, fridgeFront, 20)) << std::hex << coat << " " << fridgeFront;
     DrawFrame([&] { EXPECT_TRUE(Near(At(coatX, -30.0f), coat, 6)) << std::hex << At(coatX, -30.0f) << ": in front"; });
-    EXPECT_TRUE(level.GetUnitFrame(kFirstCharacterId).drawn);
-    ASSERT_EQ(level.GetUnitFocusList().size(), 1u);
+    EXPECT_TRUE(level.Drawing().GetUnitFrame(kFirstCharacterId).drawn);
+    ASSERT_EQ(level.Drawing().GetUnitFocusList().size(), 1u);
 
     // Feet 10 pixels above it: behind, the fridge covers the coat.
     Stand(kFirstCharacterId, 0.0f, -10.0f);
@@ -195,7 +195,7 @@ TEST_F(LevelDrawD3D8, AnInactiveRoomDrawsNothingOfItsOwn)
         EXPECT_TRUE(Near(At(-3.0f, -30.0f), kGrey, 3)) << std::hex << At(-3.0f, -30.0f);
         EXPECT_TRUE(Near(At(0.0f, -100.0f), kGrey, 3));
     });
-    EXPECT_FALSE(level.GetUnitFrame(kFirstCharacterId).drawn) << "a unit in no active room is not drawn";
+    EXPECT_FALSE(level.Drawing().GetUnitFrame(kFirstCharacterId).drawn) << "a unit in no active room is not drawn";
     // Made active, the room draws.
     level.Rooms().FindRoom(1)->active = true;
     DrawFrame([&] { EXPECT_FALSE(Near(At(0.0f, -100.0f), kGrey, 10)) << std::hex << At(0.0f, -100.0f); });

@@ -347,7 +347,7 @@ TEST_F(LevelDeveloperKeys, NothingWorksBeforeTheChordAndEachKeyTogglesOnceOnGoin
     }
     EXPECT_FALSE(level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork));
     EXPECT_FALSE(level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevTextOverlay));
-    EXPECT_FALSE(level.questCheckPending);
+    EXPECT_FALSE(level.StageFlow().questCheckPending);
     EXPECT_EQ(level.DeveloperTools().GetQuestCheckRepeats(), 0);
     // Two of the three keys are no chord.
     Hold({kD, kE});
@@ -365,7 +365,7 @@ TEST_F(LevelDeveloperKeys, NothingWorksBeforeTheChordAndEachKeyTogglesOnceOnGoin
     EXPECT_TRUE(level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevWork));
     EXPECT_TRUE(level.DeveloperTools().GetSwitch(CLevelDeveloperTools::kDevStage));
     Hold({kH});
-    EXPECT_TRUE(level.questCheckPending);
+    EXPECT_TRUE(level.StageFlow().questCheckPending);
 }
 
 TEST_F(LevelDeveloperKeys, TheBracketGivesFifteenQuestChecksHalfASecondApartEachAfterThePreviousOneIsDone)
@@ -377,15 +377,15 @@ TEST_F(LevelDeveloperKeys, TheBracketGivesFifteenQuestChecksHalfASecondApartEach
     int checks = 0;
     int steps = 0;
     int lastCheckStep = -100;
-    while (level.DeveloperTools().GetQuestCheckRepeats() > 0 || level.questCheckPending) {
+    while (level.DeveloperTools().GetQuestCheckRepeats() > 0 || level.StageFlow().questCheckPending) {
         ASSERT_LT(++steps, 400);
         Hold({});
-        if (level.questCheckPending) {
+        if (level.StageFlow().questCheckPending) {
             ++checks;
             EXPECT_GE(steps - lastCheckStep, 5) << "0.5 s after the previous check was done";
             lastCheckStep = steps;
             // Done (the update's automatic check clears the flag).
-            level.questCheckPending = false;
+            level.StageFlow().questCheckPending = false;
         }
     }
     EXPECT_EQ(checks, 15);

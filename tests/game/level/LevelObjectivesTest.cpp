@@ -333,11 +333,11 @@ TEST_F(LevelStageCompletion, TheQuestsCompleteAStageTheLevelPreparesTheBannerAnd
     EXPECT_EQ(m_goals.objectives, (std::vector<std::string>{"Next goal."}));
     ASSERT_EQ(level.Objectives().goalTexts.size(), 1u);
     EXPECT_EQ(Text(m_goals.goals[0].text), "Next goal.");
-    EXPECT_TRUE(level.stageCompletePending);
+    EXPECT_TRUE(level.StageFlow().stageCompletePending);
 
     Events().clear();
     Step(level);
-    EXPECT_FALSE(level.stageCompletePending);
+    EXPECT_FALSE(level.StageFlow().stageCompletePending);
     EXPECT_EQ(StageEvents(),
               (std::vector<std::string>{"objective alpha 0", "save game", "mode 279", "objective shown"}));
     EXPECT_EQ(m_recordedScreen.mode, HotelLevel::kModeStageComplete);
@@ -353,10 +353,10 @@ TEST_F(LevelStageCompletion, TheBannerWaitsInTheCombineModeAndWhileAnItemFliesIn
     StartWithTexts();
     CHotelLevel& level = LoadTwoStages();
     Quests().UpdateTimers(kObjectiveStep);
-    ASSERT_TRUE(level.stageCompletePending);
+    ASSERT_TRUE(level.StageFlow().stageCompletePending);
     m_recordedScreen.mode = HotelLevel::kModeCombine;
     Step(level);
-    EXPECT_TRUE(level.stageCompletePending) << "held while the combine dialog is up";
+    EXPECT_TRUE(level.StageFlow().stageCompletePending) << "held while the combine dialog is up";
     m_recordedScreen.mode = HotelLevel::kModePlay;
     level.GetInventory()->AddItemWithFly(level.Objects().GetObjectById(kKeyItem).Get(), nullptr, false, 0.0);
     ASSERT_TRUE(level.GetInventory()->HasFlights());
@@ -365,7 +365,7 @@ TEST_F(LevelStageCompletion, TheBannerWaitsInTheCombineModeAndWhileAnItemFliesIn
     while (level.GetInventory()->HasFlights() && steps < 200) {
         Step(level);
         ++steps;
-        EXPECT_TRUE(level.stageCompletePending) << "step " << steps;
+        EXPECT_TRUE(level.StageFlow().stageCompletePending) << "step " << steps;
         // The fixture's screens are still changing (the level counts as modal, which holds the
         // flights in its own step): the flight is moved on here.
         level.GetInventory()->Update(false, 3.0f, m_time, kObjectiveStep);
@@ -374,7 +374,7 @@ TEST_F(LevelStageCompletion, TheBannerWaitsInTheCombineModeAndWhileAnItemFliesIn
     EXPECT_GT(steps, 1);
     EXPECT_EQ(Count("save game"), 0u);
     Step(level);
-    EXPECT_FALSE(level.stageCompletePending);
+    EXPECT_FALSE(level.StageFlow().stageCompletePending);
     EXPECT_EQ(Count("save game"), 1u);
     EXPECT_EQ(m_recordedScreen.mode, HotelLevel::kModeStageComplete);
 }
@@ -386,7 +386,7 @@ TEST_F(LevelStageCompletion, TheFinalStageEndsTheStoryWithItsMessageAndNoSave)
     Quests().UpdateTimers(kObjectiveStep);
     Events().clear();
     Step(level);
-    EXPECT_FALSE(level.stageCompletePending);
+    EXPECT_FALSE(level.StageFlow().stageCompletePending);
     EXPECT_TRUE(level.endReached);
     // The end comes as a message: the window with the text, the screen in its message mode.
     EXPECT_EQ(StageEvents(), (std::vector<std::string>{"objective alpha 0", "message 'That is all.'", "mode 259"}));
@@ -443,7 +443,7 @@ TEST_F(LevelStageCompletion, TheDevelopersStageSwitchSkipsBannerAndSaveAndMovesT
     Quests().UpdateTimers(kObjectiveStep);
     Events().clear();
     Step(level);
-    EXPECT_FALSE(level.stageCompletePending);
+    EXPECT_FALSE(level.StageFlow().stageCompletePending);
     EXPECT_EQ(StageEvents(), (std::vector<std::string>{"objective alpha 0", "objective hidden", "goal flags reset",
                                                        "next goal line"}));
     EXPECT_EQ(m_recordedScreen.mode, HotelLevel::kModePlay);
@@ -457,7 +457,7 @@ TEST_F(LevelStageCompletion, AnInterfaceWithoutTheDialogsRefusesOnceAndTheStageS
     level.SetGameInterface(&plain);
     Quests().UpdateTimers(kObjectiveStep);
     level.Objectives().UpdateGoals();
-    EXPECT_TRUE(level.stageCompletePending);
+    EXPECT_TRUE(level.StageFlow().stageCompletePending);
     Step(level);
     EXPECT_EQ(Count("save game"), 1u);
     EXPECT_EQ(LogCount("IHotelGameInterface::ShowStageCompleteBanner(...) : REFUSED"), 1u);

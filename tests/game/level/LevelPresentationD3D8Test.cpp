@@ -154,7 +154,7 @@ TEST_F(LevelPresentationD3D8, TheArrowPointsFromTheRightEdgeToASelectedCharacter
     // On screen: no arrow anywhere on the edges' band.
     unit->position = level.Navigation().WorldToCell(m_centre.x, m_centre.y);
     ASSERT_TRUE(level.PointerInput().IsSelectedUnitOnScreen(false));
-    Frame([&] { level.DrawOffscreenUnitArrow(); },
+    Frame([&] { level.Drawing().DrawOffscreenUnitArrow(); },
           [&] { EXPECT_EQ(Marked(kWidth - 80, 0, kWidth, kHeight), 0) << "no arrow while on screen"; });
 
     // Far to the right, its middle level with the screen's centre: the arrow is where the line
@@ -168,7 +168,7 @@ TEST_F(LevelPresentationD3D8, TheArrowPointsFromTheRightEdgeToASelectedCharacter
     const CVector2 feet = level.Navigation().CellToWorld(unit->position.x, unit->position.y);
     const CVector2 u{feet.x - level.Camera().GetCameraPosition().x, feet.y - half - level.Camera().GetCameraPosition().y};
     const float crossingY = 384.0f + (u.y - 384.0f) * (984.0f - 512.0f) / (u.x - 512.0f);
-    Frame([&] { level.DrawOffscreenUnitArrow(); },
+    Frame([&] { level.Drawing().DrawOffscreenUnitArrow(); },
           [&] {
               EXPECT_GT(MarkedAround({984.0f, crossingY}, 8), 10) << "the arrow at (984, " << crossingY << ")";
               EXPECT_EQ(Marked(0, 0, 900, kHeight), 0) << "nothing away from the right edge";
@@ -229,7 +229,7 @@ TEST_F(LevelPresentationD3D8, TheRoomTitleReadsAsItsFontPrintsItCentredAcrossThe
     Frame([&] { level.RoomTitles().DrawRoomTitle(); }, [&] { title = Pixels(0, top, kWidth, kHeight); });
     Frame(
         [&] {
-            level.ResetDrawState();
+            level.Drawing().ResetDrawState();
             Engine::Graphics::CTextTool tool(m_driver.get());
             tool.SetFont(m_data->GetFont("game_room_name_font"));
             tool.SetColor(0xFFFFFFFFu);

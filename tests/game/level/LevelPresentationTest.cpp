@@ -232,7 +232,7 @@ TEST_F(LevelPresentation, TheStrangerShowsInTheLockedKitchenPlayingOnTheTablesAp
     Look(away);
     EXPECT_FALSE(level.RoomTitles().IsStrangerVisible());
     level.RoomTitles().UpdateStranger(0.1);
-    EXPECT_EQ(level.strangerAppearances, 0);
+    EXPECT_EQ(level.RoomTitles().strangerAppearances, 0);
 
     // Each time the spot comes into view is one appearance: the first and the third play
     // their scene from the start, the second shows it at its end (the sub-scene's length).
@@ -247,7 +247,7 @@ TEST_F(LevelPresentation, TheStrangerShowsInTheLockedKitchenPlayingOnTheTablesAp
         for (int step = 1; step <= 3; ++step) {
             level.RoomTitles().UpdateStranger(0.1);
             EXPECT_TRUE(level.RoomTitles().IsStrangerInView());
-            EXPECT_EQ(level.strangerAppearances, visit.appearance);
+            EXPECT_EQ(level.RoomTitles().strangerAppearances, visit.appearance);
             if (visit.plays)
                 EXPECT_NEAR(level.RoomTitles().GetStrangerSceneTime(), 0.1 * step, 1e-9) << visit.appearance;
             else
@@ -259,10 +259,10 @@ TEST_F(LevelPresentation, TheStrangerShowsInTheLockedKitchenPlayingOnTheTablesAp
         EXPECT_EQ(level.RoomTitles().GetStrangerSceneTime(), 0.0);
     }
     // From the table's end on every appearance shows the end.
-    level.strangerAppearances = 76;
+    level.RoomTitles().strangerAppearances = 76;
     Look(spot);
     level.RoomTitles().UpdateStranger(0.1);
-    EXPECT_EQ(level.strangerAppearances, 77);
+    EXPECT_EQ(level.RoomTitles().strangerAppearances, 77);
     EXPECT_EQ(level.RoomTitles().GetStrangerSceneTime(), kStrangerSceneSeconds);
 
     // Once the kitchen is open he is gone.
@@ -271,7 +271,7 @@ TEST_F(LevelPresentation, TheStrangerShowsInTheLockedKitchenPlayingOnTheTablesAp
     EXPECT_FALSE(level.RoomTitles().IsStrangerVisible());
     level.RoomTitles().UpdateStranger(0.1);
     EXPECT_FALSE(level.RoomTitles().IsStrangerInView());
-    EXPECT_EQ(level.strangerAppearances, 77);
+    EXPECT_EQ(level.RoomTitles().strangerAppearances, 77);
 }
 
 } // namespace

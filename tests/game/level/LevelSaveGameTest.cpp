@@ -186,12 +186,12 @@ void PlayTheHotelAWhile(CHotelLevel& level, const std::function<void(int32_t)>& 
     level.Needs().ApplyStartLowNeed(1);
     level.Camera().SetCameraPosition({812.0f, 433.5f});
     level.Music().SetTrackCounter(3);
-    level.bonesCollected = 2;
-    level.achievementsCollected = {{3, 2}, {9, 1}};
+    level.DogHint().bonesCollected = 2;
+    level.Achievements().achievementsCollected = {{3, 2}, {9, 1}};
     level.MiniGames().SetSolvedCount(4);
-    level.hintHighlightedObject = kBell;
-    level.dogHintsUsed = 1;
-    level.firstBoneFound = true;
+    level.DogHint().hintHighlightedObject = kBell;
+    level.DogHint().dogHintsUsed = 1;
+    level.DogHint().firstBoneFound = true;
     play(30);
 }
 
@@ -227,12 +227,12 @@ TEST_F(LevelSaveGame, ARecordReadIntoAFreshHotelIsWrittenAgainByteForByte)
     EXPECT_EQ(loaded.Camera().GetCameraPosition().x, camera.x);
     EXPECT_EQ(loaded.Camera().GetCameraPosition().y, camera.y);
     EXPECT_EQ(loaded.Music().GetTrackCounter(), 3);
-    EXPECT_EQ(loaded.bonesCollected, 2);
-    EXPECT_EQ(loaded.achievementsCollected, (std::map<int32_t, int32_t>{{3, 2}, {9, 1}}));
+    EXPECT_EQ(loaded.DogHint().bonesCollected, 2);
+    EXPECT_EQ(loaded.Achievements().achievementsCollected, (std::map<int32_t, int32_t>{{3, 2}, {9, 1}}));
     EXPECT_EQ(loaded.MiniGames().GetSolvedCount(), 4);
-    EXPECT_EQ(loaded.hintHighlightedObject, kBell);
-    EXPECT_EQ(loaded.dogHintsUsed, 1);
-    EXPECT_TRUE(loaded.firstBoneFound);
+    EXPECT_EQ(loaded.DogHint().hintHighlightedObject, kBell);
+    EXPECT_EQ(loaded.DogHint().dogHintsUsed, 1);
+    EXPECT_TRUE(loaded.DogHint().firstBoneFound);
     EXPECT_EQ(loaded.Camera().GetCameraLimits().right, limitsRight);
 }
 
@@ -272,10 +272,10 @@ TEST_F(LevelSaveGame, TheIntroIsNeverReplayedAndAnEmptyAchievementMapIsOnePair)
     CHotelLevel& loaded = LoadHotel();
     loaded.Intro().SetPending(true);
     // A kind the record does not name keeps its count.
-    loaded.achievementsCollected[5] = 7;
+    loaded.Achievements().achievementsCollected[5] = 7;
     Read(loaded, record);
     EXPECT_FALSE(loaded.Intro().IsPending());
-    EXPECT_EQ(loaded.achievementsCollected, (std::map<int32_t, int32_t>{{5, 7}}));
+    EXPECT_EQ(loaded.Achievements().achievementsCollected, (std::map<int32_t, int32_t>{{5, 7}}));
 }
 
 TEST_F(LevelSaveGame, ADecorativeObjectIsSavedOnlyOnceItWaitsForATriggerKey)
@@ -356,9 +356,9 @@ TEST_F(LevelSaveGame, TheGoalsListIsSavedOpenOnlyWhenTheInterfaceCallsItOpen)
         ASSERT_FALSE(record.empty());
         EXPECT_EQ(record[0], c.saved) << "visible " << c.visible << ", open " << c.open;
         CHotelLevel& loaded = LoadHotel();
-        loaded.reopenGoalsDialog = !c.saved;
+        loaded.StageFlow().reopenGoalsDialog = !c.saved;
         Read(loaded, record);
-        EXPECT_EQ(loaded.reopenGoalsDialog, c.saved != 0) << "visible " << c.visible << ", open " << c.open;
+        EXPECT_EQ(loaded.StageFlow().reopenGoalsDialog, c.saved != 0) << "visible " << c.visible << ", open " << c.open;
     }
     // An interface without the goals list (the refusing default) and a level without any
     // interface save the list closed.

@@ -179,29 +179,29 @@ TEST_F(LevelUpdate, StepsRunInTheirOrderAndTheModeHoldsQuestClocksAndTutorial)
     for (const SCase& c : cases) {
         m_screen.mode = c.mode;
         StepEvents().clear();
-        level.questCheckPending = true;
+        level.StageFlow().questCheckPending = true;
         Run(0.1, 1.0);
         std::vector<std::string> expected = {"auto quests", "dashboard"};
         expected.insert(expected.end(), c.clocks.begin(), c.clocks.end());
         expected.push_back(object);
         expected.insert(expected.end(), units.begin(), units.end());
         EXPECT_EQ(StepEvents(), expected) << "mode " << c.mode;
-        EXPECT_FALSE(level.questCheckPending) << "the auto quests reported done";
+        EXPECT_FALSE(level.StageFlow().questCheckPending) << "the auto quests reported done";
     }
 }
 
 TEST_F(LevelUpdate, StageCompletionSavesBetweenTheDashboardAndTheQuestClocksAndIsHeldInCombineMode)
 {
     CHotelLevel& level = LoadLobby();
-    level.stageCompletePending = true;
+    level.StageFlow().stageCompletePending = true;
     m_screen.mode = HotelLevel::kModeCombine;
     Run(0.1, 1.0);
-    EXPECT_TRUE(level.stageCompletePending) << "held while the combine dialog is up";
+    EXPECT_TRUE(level.StageFlow().stageCompletePending) << "held while the combine dialog is up";
 
     m_screen.mode = HotelLevel::kModePlay;
     StepEvents().clear();
     Run(0.1, 1.1);
-    EXPECT_FALSE(level.stageCompletePending);
+    EXPECT_FALSE(level.StageFlow().stageCompletePending);
     const std::vector<std::string> expected = {
         "dashboard", "objective alpha 0", "save game", "mode 279", "objective shown",
         // Mode 279 holds neither clock.
@@ -215,7 +215,7 @@ TEST_F(LevelUpdate, TheLastStageSavesNothingAndTheFinishedTutorialHearsOfNoUnit)
     CHotelLevel& level = LoadLobby();
     m_story.quests->lastStage = true;
     m_story.tutorial->finished = true;
-    level.stageCompletePending = true;
+    level.StageFlow().stageCompletePending = true;
     Run(0.1, 1.0);
     // The end is reported through the message window; its mode holds the quest clocks.
     const std::vector<std::string> expected = {"dashboard", "objective alpha 0",
@@ -251,12 +251,12 @@ TEST_F(LevelUpdate, HintRemindersStopAtTheirCountAndTheClockStopsGrowing)
         balloons += int(std::count(StepEvents().begin(), StepEvents().end(), "balloon HINT_BALOON_REMIND"));
     }
     EXPECT_EQ(balloons, 2);
-    EXPECT_EQ(level.remindersShown, 2);
-    const double frozen = level.timeWithoutHint;
+    EXPECT_EQ(level.DogHint().remindersShown, 2);
+    const double frozen = level.DogHint().timeWithoutHint;
     Run(0.1, 5.0);
-    EXPECT_EQ(level.timeWithoutHint, frozen) << "no further counting once the count is reached";
+    EXPECT_EQ(level.DogHint().timeWithoutHint, frozen) << "no further counting once the count is reached";
 
-    level.firstBoneFound = true;
+    level.DogHint().firstBoneFound = true;
     StepEvents().clear();
     Run(0.1, 5.1);
     Run(0.1, 5.2);
@@ -275,11 +275,11 @@ TEST_F(LevelUpdate, TheFireBurnsOutAndTheDiscoMixFollowsItsTarget)
     EXPECT_EQ(level.Fireplace().GetTimeLeft(), 0.0f);
 
     // mix += 2.0 x 0.1 x (1 - mix) per step.
-    level.discoMixTarget = 1.0f;
+    level.Music().discoMixTarget = 1.0f;
     Run(0.1, 1.2);
-    EXPECT_FLOAT_EQ(level.discoMix, 0.2f);
+    EXPECT_FLOAT_EQ(level.Music().discoMix, 0.2f);
     Run(0.1, 1.3);
-    EXPECT_FLOAT_EQ(level.discoMix, 0.36f);
+    EXPECT_FLOAT_EQ(level.Music().discoMix, 0.36f);
 }
 
 TEST_F(LevelUpdate, UnitTuningFollowsSelectionStarsAndTheCold)
@@ -660,9 +660,9 @@ TEST_F(LevelUpdate, TriggerKeysReachEveryWaitingObjectAndACycleInTheDataIsStoppe
 TEST_F(LevelUpdate, APendingObjectUseIsCarriedOutOnceByTheSelectedUnitAfterTheUnitsStep)
 {
     CHotelLevel& level = LoadLobby();
-    level.pendingObjectUse = kStepper;
+    level.StageFlow().pendingObjectUse = kStepper;
     Run(0.1, 1.0);
-    EXPECT_EQ(level.pendingObjectUse, -1);
+    EXPECT_EQ(level.StageFlow().pendingObjectUse, -1);
     ASSERT_GE(StepEvents().size(), 2u);
     EXPECT_EQ(StepEvents().back(), "used at 0,0 by 50002");
     EXPECT_EQ(StepEvents()[StepEvents().size() - 2], "tutorial unit 50003") << "after the units";
@@ -671,9 +671,9 @@ TEST_F(LevelUpdate, APendingObjectUseIsCarriedOutOnceByTheSelectedUnitAfterTheUn
     EXPECT_EQ(std::count(StepEvents().begin(), StepEvents().end(), "used at 0,0 by 50002"), 0);
 
     // An id without object is dropped without a use.
-    level.pendingObjectUse = 4242;
+    level.StageFlow().pendingObjectUse = 4242;
     Run(0.1, 1.2);
-    EXPECT_EQ(level.pendingObjectUse, -1);
+    EXPECT_EQ(level.StageFlow().pendingObjectUse, -1);
 }
 
 // ---- The path finder's grids and slice ----

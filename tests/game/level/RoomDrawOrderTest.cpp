@@ -188,7 +188,7 @@ protected:
         const Engine::Geometry::CRectF everything{-100000.0f, -100000.0f, 100000.0f, 100000.0f};
         room.GatherDrawCandidates(everything, items);
         std::vector<std::string> names;
-        for (int32_t index : m_level->GetRoomDrawOrder().Sort(items)) {
+        for (int32_t index : m_level->Drawing().GetRoomDrawOrder().Sort(items)) {
             const IGameObject* object = items[size_t(index)].object;
             const auto* unit = Engine::DynamicCast<CHotelUnit>(object);
             names.push_back(unit ? "unit-" + std::to_string(unit->id) : object->GetName().c_str());
@@ -217,9 +217,9 @@ TEST_F(RoomDrawing, ARoomOrdersItsObjectsAndUnitsAndLeavesTheDraggedUnitToTheLev
     PlaceUnit(kSecondCharacterId, 102, 128);
     PlaceUnit(kDogId, 400, 400);
     for (const auto& [id, unit] : level.Units().GetUnits())
-        level.GetUnitFrame(id).inRoom = false;
+        level.Drawing().GetUnitFrame(id).inRoom = false;
     hall.ClearUnits();
-    level.AssignUnitsToRoom(&hall);
+    level.Drawing().AssignUnitsToRoom(&hall);
     ASSERT_EQ(hall.GetUnits().size(), 2u) << "the dog stands outside";
     EXPECT_EQ(DrawOrder(hall),
               (std::vector<std::string>{"apart", "back", "unit-50002", "unit-50001", "front"}))
@@ -249,14 +249,14 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     PlaceUnit(kSecondCharacterId, 121, 105); // on the portal between north and the shut room
     PlaceUnit(kDogId, 105, 105);             // inside north
     for (const auto& [id, unit] : level.Units().GetUnits())
-        level.GetUnitFrame(id).inRoom = false;
+        level.Drawing().GetUnitFrame(id).inRoom = false;
     for (const auto& room : level.Rooms().GetRooms())
         room->ClearUnits();
     for (const auto& room : level.Rooms().GetRooms())
         if (room->active)
-            level.AssignUnitsToRoom(room.get());
+            level.Drawing().AssignUnitsToRoom(room.get());
     EXPECT_EQ(north.GetUnits().size(), 1u) << "only the dog stands inside a room";
-    level.AssignUnitsToPortals();
+    level.Drawing().AssignUnitsToPortals();
     auto ids = [](const CHotelRoom& room) {
         std::vector<int32_t> result;
         for (const auto& unit : room.GetUnits())
@@ -265,7 +265,7 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     };
     EXPECT_EQ(ids(north), (std::vector<int32_t>{kDogId, kSecondCharacterId})) << "the active one of the two";
     EXPECT_EQ(ids(south), (std::vector<int32_t>{kFirstCharacterId})) << "the lower of two active rooms";
-    EXPECT_TRUE(level.GetUnitFrame(kFirstCharacterId).inRoom);
+    EXPECT_TRUE(level.Drawing().GetUnitFrame(kFirstCharacterId).inRoom);
     // Each unit now stands in the room it was given: the room its quests and paths start from.
     EXPECT_EQ(level.Units().FindUnit(kDogId)->roomId, 1);
     EXPECT_EQ(level.Units().FindUnit(kSecondCharacterId)->roomId, 1);
@@ -274,30 +274,30 @@ TEST_F(RoomDrawing, UnitsOnPortalsGoToTheActiveRoomOrTheLowerOneAndTheRoomsDrawT
     // The whole world pass: every unit in a visible room is drawn, the focus list holds them
     // by depth key, and the rooms' lists are empty again afterwards.
     ShowCell(112, 110);
-    level.DrawRooms();
+    level.Drawing().DrawRooms();
     std::vector<int32_t> focus;
-    for (const auto& unit : level.GetUnitFocusList())
+    for (const auto& unit : level.Drawing().GetUnitFocusList())
         focus.push_back(unit->id);
     EXPECT_EQ(focus, (std::vector<int32_t>{kDogId, kFirstCharacterId, kSecondCharacterId}));
     EXPECT_TRUE(north.GetUnits().empty());
     EXPECT_TRUE(south.GetUnits().empty());
     // A unit that walks on into the other room is in that room from the next frame.
     PlaceUnit(kSecondCharacterId, 110, 118);
-    level.DrawRooms();
+    level.Drawing().DrawRooms();
     EXPECT_EQ(level.Units().FindUnit(kSecondCharacterId)->roomId, 2);
     // A unit in no room is not drawn and gets no ring.
     PlaceUnit(kDogId, 400, 400);
-    level.DrawRooms();
-    EXPECT_EQ(level.GetUnitFocusList().size(), 2u);
-    EXPECT_FALSE(level.GetUnitFrame(kDogId).drawn);
+    level.Drawing().DrawRooms();
+    EXPECT_EQ(level.Drawing().GetUnitFocusList().size(), 2u);
+    EXPECT_FALSE(level.Drawing().GetUnitFrame(kDogId).drawn);
     // The dashboard's tables: no need is shown before its start-low-need activation, then the
     // first unit's (the lowest id's) value is.
-    EXPECT_FLOAT_EQ(level.unitIconValues[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(level.Drawing().unitIconValues[0][0], 0.0f);
     level.Needs().ApplyStartLowNeed(0);
     level.Units().FindUnit(kFirstCharacterId)->SetNeed(0, 0.75f);
-    level.DrawRooms();
-    EXPECT_FLOAT_EQ(level.unitIconValues[0][0], 0.75f);
-    EXPECT_FLOAT_EQ(level.unitIconValues[0][1], 0.0f);
+    level.Drawing().DrawRooms();
+    EXPECT_FLOAT_EQ(level.Drawing().unitIconValues[0][0], 0.75f);
+    EXPECT_FLOAT_EQ(level.Drawing().unitIconValues[0][1], 0.0f);
 }
 
 } // namespace RoomDrawOrderTest

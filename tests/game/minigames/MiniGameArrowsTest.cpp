@@ -103,7 +103,7 @@ protected:
         ClickControl(Controls(), HotelGameScreen::kFirstUnitIcon, 0.5);
         ASSERT_EQ(Level()->Units().GetSelectedUnit()->GetId(), kWoman);
         RunFor(3.0);
-        Level()->pendingObjectUse = kHoleLock;
+        Level()->StageFlow().pendingObjectUse = kHoleLock;
         ASSERT_TRUE(StepUntil([&] { return Arrows() != nullptr; }, 60.0)) << m_work->LogText();
         WaitForScreen();
     }

@@ -80,7 +80,7 @@ protected:
         ClickControl(Controls(), HotelGameScreen::kFirstUnitIcon, 0.5);
         ASSERT_EQ(Level()->Units().GetSelectedUnit()->GetId(), kWoman);
         RunFor(3.0);
-        Level()->pendingObjectUse = kMelodyDevice;
+        Level()->StageFlow().pendingObjectUse = kMelodyDevice;
         ASSERT_TRUE(StepUntil([&] { return Melody() != nullptr; }, 60.0)) << m_work->LogText();
         WaitForScreen();
     }

@@ -1000,7 +1000,7 @@ bool CPathPlayer::InPlainPlay()
     // A stage that has ended presents itself a few steps later.
     return Game() && Level() && Parts().GetState() == HotelShell::kStateInGame && !Parts().IsInTransition() &&
            !Parts().IsChangePending() && Game()->GetMode() == HotelGameScreen::kModePlay && Level()->inputEnabled &&
-           !Level()->stageCompletePending;
+           !Level()->StageFlow().stageCompletePending;
 }
 
 bool CPathPlayer::ClickWhatWaits()

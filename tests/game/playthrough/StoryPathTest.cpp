@@ -343,7 +343,7 @@ protected:
     bool Idle()
     {
         const ref_ptr<HotelObjects::CHotelUnit> unit = Level()->Units().GetSelectedUnit();
-        return Level()->pendingObjectUse == -1 && unit && !unit->GetPattern() &&
+        return Level()->StageFlow().pendingObjectUse == -1 && unit && !unit->GetPattern() &&
                !Level()->GetInventory()->HasFlights();
     }
 
@@ -363,7 +363,7 @@ protected:
                " carrying " + std::to_string(unit && unit->GetTargetObject() ? unit->GetTargetObject()->id : 0) +
                ", pattern " +
                (unit && unit->GetPattern() ? "running" : "none") + ", pending use " +
-               std::to_string(Level()->pendingObjectUse) + ")";
+               std::to_string(Level()->StageFlow().pendingObjectUse) + ")";
     }
 
     void UseObject(const SPathStep& step, const ref_ptr<IGameObject>& object, bool held = false)
@@ -384,7 +384,7 @@ protected:
         const auto* special = Engine::DynamicCast<HotelObjects::CSpecialItem>(object.Get());
         const int32_t specialKind = special ? special->specialType : -1;
         const auto collected = [&] {
-            return specialKind == 0 ? Level()->bonesCollected : Level()->achievementsCollected[specialKind];
+            return specialKind == 0 ? Level()->DogHint().bonesCollected : Level()->Achievements().achievementsCollected[specialKind];
         };
         const int32_t collectedBefore = special ? collected() : 0;
         // The security terminal used with bare hands says what it wants in a message.
@@ -401,7 +401,7 @@ protected:
         // the inventory to the object): nothing makes the character let go of it on the way.
         if (held)
             Level()->Units().GetSelectedUnit()->targetInUse = 1;
-        Level()->pendingObjectUse = object->id;
+        Level()->StageFlow().pendingObjectUse = object->id;
         const bool done = PlayUntil(
             [&] {
                 return (item && Holds(object->id)) || SolvedCount() > solved ||
@@ -689,9 +689,9 @@ protected:
     // firewood) has been picked up by the end of the story.
     void ExpectEveryCollectibleKindMet()
     {
-        EXPECT_GT(Level()->bonesCollected, 0) << "no bone picked up";
+        EXPECT_GT(Level()->DogHint().bonesCollected, 0) << "no bone picked up";
         for (int32_t kind = 1; kind <= 9; ++kind)
-            EXPECT_GT(Level()->achievementsCollected[kind], 0) << "no collectible of kind " << kind << " picked up";
+            EXPECT_GT(Level()->Achievements().achievementsCollected[kind], 0) << "no collectible of kind " << kind << " picked up";
     }
     // The security card (a card item) stayed a card until a character brought it to the
     // security terminal, which played its message; it is kept as a readable paper, in the
@@ -900,7 +900,7 @@ protected:
                     << "line " << step.line << ": the stage's end is not presented" << State();
             }
             ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay &&
-                                               !Level()->stageCompletePending; },
+                                               !Level()->StageFlow().stageCompletePending; },
                                   30.0))
                 << "line " << step.line << ": the presentation stays" << State();
             KeepSave(stage);
@@ -1086,7 +1086,7 @@ protected:
         case EPathVerb::Restart: {
             // The game saved at the stage's end is continued after a new start of the program.
             ASSERT_TRUE(PlayUntil([&] { return Game()->GetMode() == HotelGameScreen::kModePlay &&
-                                               !Level()->stageCompletePending; },
+                                               !Level()->StageFlow().stageCompletePending; },
                                   30.0));
             const int32_t stage = Quests()->GetCurrentStageIndex();
             NoteCompletedKeys();
@@ -1131,7 +1131,7 @@ protected:
             ASSERT_TRUE(unit);
             const int32_t index = unit->GetId() - HotelObjects::kFirstCharacterId;
             const int64_t completions = NoteCompletedKeys();
-            Level()->pendingObjectUse = object->id;
+            Level()->StageFlow().pendingObjectUse = object->id;
             ASSERT_TRUE(PlayUntil([&] { return button->pressingUnit == index || NoteCompletedKeys() > completions; },
                                   kLineSeconds))
                 << "line " << step.line << ": character " << unit->GetId() << " never stands on " << object->id

@@ -90,7 +90,7 @@ TEST_F(QuestManager, SatisfiedQuestsOfTheStepCompleteTogetherWithOneDefaultSound
     EXPECT_EQ(m.dogHintClock, 0.0f);
     EXPECT_DOUBLE_EQ(m.soundClock, kStep) << "within the first second no default sound plays";
     EXPECT_EQ(m.currentStage, 1);
-    EXPECT_FALSE(level.stageCompletePending);
+    EXPECT_FALSE(level.StageFlow().stageCompletePending);
 
     // Default sounds: one in 0.5 s is held back, one after 1.5 s plays; an own sound always.
     struct SCase
@@ -122,14 +122,14 @@ TEST_F(QuestManager, TheLastMilestoneOfAStageMakesTheNextOneCurrentInTheSameStep
     for (int32_t i = 0; i < 5; ++i)
         m.UpdateTimers(kStep);
     EXPECT_EQ(m.currentStage, 3) << "stage 3 still has an open quest";
-    level.questCheckPending = true;
+    level.StageFlow().questCheckPending = true;
     m.GetStage(3)->quests[1]->satisfied = true;
     m.UpdateTimers(kStep);
     EXPECT_EQ(m.currentStage, 4);
     EXPECT_EQ(LogCount("SURVEY: STAGE_2 = 0.6"), 1u) << "the completed stage's index - 1 and its time";
     EXPECT_FLOAT_EQ(m.stageStartTime, m.playTime);
-    EXPECT_TRUE(level.stageCompletePending) << "the level's stage-complete sequence";
-    EXPECT_FALSE(level.questCheckPending);
+    EXPECT_TRUE(level.StageFlow().stageCompletePending) << "the level's stage-complete sequence";
+    EXPECT_FALSE(level.StageFlow().questCheckPending);
     // Stage 4 has no quest: it is left on the next step.
     m.UpdateTimers(kStep);
     EXPECT_EQ(m.currentStage, 5);
@@ -197,7 +197,7 @@ TEST_F(QuestManager, ACompletionFiresItsKeyAcrossTheLevelAndReachesTheQuestsWait
     m.UpdateTimers(kStep);
     EXPECT_TRUE(lamp->IsOn()) << "the lamp's key was fired";
     EXPECT_TRUE(level.Needs().IsStartLowNeedApplied(1));
-    EXPECT_EQ(level.pendingObjectUse, kLampId) << "the follow-up object for the level's next step";
+    EXPECT_EQ(level.StageFlow().pendingObjectUse, kLampId) << "the follow-up object for the level's next step";
     const std::vector<QuestRef>& pool = m.GetFirstStage()->quests;
     EXPECT_TRUE(pool[0]->satisfied && pool[1]->satisfied);
     EXPECT_FALSE(pool[0]->solved) << "they complete on a later step";

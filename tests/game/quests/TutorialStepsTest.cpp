@@ -523,11 +523,11 @@ TEST_F(TutorialStepsTest, UnitOrdersWalkStandFollowAndJump)
     EXPECT_TRUE(follow.Update(0.1, 0.0));
     EXPECT_EQ(PatternKind(kDog), HotelPatterns::kFollowPatternKind);
     EXPECT_EQ(level.TutorialFlags().GetIndicatedObject(), kChestId);
-    EXPECT_EQ(level.hintHighlightedObject, kChestId) << "the chest is told it is shown";
+    EXPECT_EQ(level.DogHint().hintHighlightedObject, kChestId) << "the chest is told it is shown";
     Make<CHotelSetUnitFollowHint>(CString(), false, kDog, 0, false).ApplySkipped();
     EXPECT_FALSE(Unit(kDog)->HasPattern());
     EXPECT_EQ(level.TutorialFlags().GetIndicatedObject(), -1);
-    EXPECT_EQ(level.hintHighlightedObject, 0);
+    EXPECT_EQ(level.DogHint().hintHighlightedObject, 0);
 
     // Kind 40: the second character stands at once on the chest's unit point.
     const ref_ptr<HotelObjects::IGameObject> chest = level.Objects().GetObjectById(kChestId);

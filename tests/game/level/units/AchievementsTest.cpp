@@ -149,7 +149,7 @@ TEST_F(Achievements, AGuestWalksToAMothAndCollectsIt)
         ++step;
     EXPECT_FALSE(unit->GetPattern()) << "the walk and the pick-up are over";
     EXPECT_FALSE(moth->IsVisible());
-    EXPECT_EQ(level.achievementsCollected[2], 1);
+    EXPECT_EQ(level.Achievements().achievementsCollected[2], 1);
     ASSERT_EQ(level.Achievements().GetFlights().size(), 1u);
     EXPECT_EQ(level.Achievements().GetFlights()[0]->GetTargetObject().Get(), Named("butterfly-3"));
     EXPECT_TRUE(level.Sounds().IsFXPlaying("bug1_collect"));
@@ -160,8 +160,8 @@ TEST_F(Achievements, MothsTakeTheirSpotsInNameOrderPastTheButterfliesSpotsAndFly
     CHotelLevel& level = *m_level;
     for (const char* moth : {"moth-sofa", "moth-rug", "moth-window"})
         PickUp(moth);
-    EXPECT_EQ(level.achievementsCollected[2], 3);
-    EXPECT_EQ(level.achievementsCollected.count(1), 0u) << "the butterflies' count is untouched";
+    EXPECT_EQ(level.Achievements().achievementsCollected[2], 3);
+    EXPECT_EQ(level.Achievements().achievementsCollected.count(1), 0u) << "the butterflies' count is untouched";
     const auto& flights = level.Achievements().GetFlights();
     ASSERT_EQ(flights.size(), 3u);
     const char* const targets[3] = {"butterfly-3", "butterfly-4", "butterfly-11"};
@@ -204,7 +204,7 @@ TEST_F(Achievements, TheNextSpotOfAKindIsCountedInNameOrderAndNoneIsLeftAfterThe
         taken.emplace_back(spot ? spot->GetName().c_str() : "none");
     }
     EXPECT_EQ(taken, (std::vector<std::string>{"butterfly-1", "butterfly-2", "butterfly-10", "none"}));
-    EXPECT_EQ(level.achievementsCollected[1], 4) << "a fourth butterfly is collected all the same";
+    EXPECT_EQ(level.Achievements().achievementsCollected[1], 4) << "a fourth butterfly is collected all the same";
 }
 
 TEST_F(Achievements, ALampShadeFliesAsTheLampToItsMiddleAndALadybugWithoutASpotIsOnlyCounted)
@@ -222,7 +222,7 @@ TEST_F(Achievements, ALampShadeFliesAsTheLampToItsMiddleAndALadybugWithoutASpotI
     StopSounds();
     PickUp("ladybug");
     EXPECT_FALSE(Named("ladybug")->IsVisible());
-    EXPECT_EQ(level.achievementsCollected[4], 1);
+    EXPECT_EQ(level.Achievements().achievementsCollected[4], 1);
     EXPECT_EQ(level.Achievements().GetFlights().size(), 1u) << "no spot: no flight";
     EXPECT_TRUE(level.Sounds().IsFXPlaying("bug2_collect"));
     Land();
@@ -239,7 +239,7 @@ TEST_F(Achievements, FirewoodFliesIntoTheFireplaceWhichLightsUpWithItsLogs)
     EXPECT_FALSE(picture->IsVisible());
 
     PickUp("log-pile");
-    EXPECT_EQ(level.achievementsCollected[9], 1);
+    EXPECT_EQ(level.Achievements().achievementsCollected[9], 1);
     ASSERT_EQ(level.Achievements().GetFlights().size(), 1u);
     EXPECT_FALSE(level.Achievements().GetFlights()[0]->GetTargetObject()) << "no display spot";
     EXPECT_EQ(level.Achievements().GetFlights()[0]->GetAchievementKind(), 9);
@@ -291,7 +291,7 @@ TEST_F(Achievements, FirewoodStillFlyingWhenTheGameIsSavedIsLoadedBurning)
         ::CArchive archive(&file, false);
         level.Serialize(archive);
     }
-    EXPECT_EQ(level.achievementsCollected[9], 1);
+    EXPECT_EQ(level.Achievements().achievementsCollected[9], 1);
     EXPECT_TRUE(level.Fireplace().IsBurning());
     EXPECT_FLOAT_EQ(level.Fireplace().GetTimeLeft(), kBurnTime);
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"logs-1", "logs-2"}));
@@ -301,10 +301,10 @@ TEST_F(Achievements, ABoneIsCountedForTheDogAndFliesToNoSpot)
 {
     CHotelLevel& level = *m_level;
     PickUp("bone-rug");
-    EXPECT_EQ(level.bonesCollected, 1);
-    EXPECT_TRUE(level.firstBoneFound);
+    EXPECT_EQ(level.DogHint().bonesCollected, 1);
+    EXPECT_TRUE(level.DogHint().firstBoneFound);
     EXPECT_TRUE(level.Achievements().GetFlights().empty());
-    EXPECT_TRUE(level.achievementsCollected.empty());
+    EXPECT_TRUE(level.Achievements().achievementsCollected.empty());
     EXPECT_TRUE(level.Sounds().IsFXPlaying("bone_found"));
 }
 
@@ -349,7 +349,7 @@ TEST_F(Achievements, WhatWasCollectedShowsAgainAfterTheGameIsSavedAndLoaded)
         ::CArchive archive(&file, false);
         level.Serialize(archive);
     }
-    EXPECT_EQ(level.achievementsCollected, (std::map<int32_t, int32_t>{{2, 3}, {6, 1}, {9, 1}}));
+    EXPECT_EQ(level.Achievements().achievementsCollected, (std::map<int32_t, int32_t>{{2, 3}, {6, 1}, {9, 1}}));
     // The logs follow the fire's burning flag as the saved game is read.
     EXPECT_EQ(ShownSpots(), (std::vector<std::string>{"logs-1", "logs-2"}));
 

@@ -129,7 +129,7 @@ protected:
             StepOrder(*walker, dt);
         else
             m_time += dt;
-        m_level->DrawRooms();
+        m_level->Drawing().DrawRooms();
         Door().Update(dt, m_time);
     }
     // Sends the unit walking to a cell of a room; the frames until it stands there.
@@ -390,7 +390,7 @@ TEST_F(Switches, ATriggerPlaysTheSubsceneOrFastForwardedFinishesIt)
         b.Int(silent, "trigger", kOtherKey);
         b.String(silent, "Subscene", "main");
     });
-    m_level->questCheckPending = true;
+    m_level->StageFlow().questCheckPending = true;
     FireKey(kOtherKey);
     EXPECT_EQ(Object(kSwitchId).on, 1) << "the trigger's masks";
     EXPECT_EQ(Object(kSwitchId).activated, 0) << "no sub-scene: nothing more";

@@ -147,7 +147,7 @@ TEST_F(HotelWorld, TheRestaurantDoorSlidesOpenForAUnitNearItAndShutsWithItsOwnSo
     auto frames = [&](int count) {
         for (int i = 0; i < count; ++i) {
             m_time += 0.05;
-            m_level->DrawRooms();
+            m_level->Drawing().DrawRooms();
             door->Update(0.05, m_time);
         }
     };
@@ -287,7 +287,7 @@ TEST_F(HotelReceptionist, TheReceptionistDrawsItselfAndItsTalkBalloonAboveItsHea
     auto* actor = Engine::DynamicCast<HotelObjects::CHotelActorObject>(
         m_level->Objects().GetObjectById(DemoGame::HotelIds::kReceptionist).Get());
     ASSERT_TRUE(actor);
-    m_level->balloonFactor = 1.0f;
+    m_level->Drawing().balloonFactor = 1.0f;
     // Its feet at screen point (512, 600): the picture (50 x 110) stands on them.
     const Engine::Geometry::CVector2 foot = actor->GetMainLink().GetPosition();
     m_level->Camera().SetCameraPosition({std::floor(foot.x) - 512.0f, std::floor(foot.y) - 600.0f});

@@ -244,10 +244,10 @@ TEST_F(Inventory, AnItemAddedTwiceIsHeldOnceAndACardBecomesThePendingMessage)
     EXPECT_EQ(Count("collected 18801 x2"), 2u) << "the quests hear of each addition with the item's quantity";
     EXPECT_EQ(level.VideoMessages().GetRequestedId(), 0) << "an ordinary item plays no message";
 
-    level.questCheckPending = true;
+    level.StageFlow().questCheckPending = true;
     Inv().AddItem(Get(kCard));
     EXPECT_EQ(level.VideoMessages().GetRequestedId(), 0) << "no message while fast-forwarding";
-    level.questCheckPending = false;
+    level.StageFlow().questCheckPending = false;
     Inv().RemoveItem(Get(kCard));
     Inv().AddItem(Get(kCard));
     EXPECT_EQ(level.VideoMessages().GetRequestedId(), kCard);

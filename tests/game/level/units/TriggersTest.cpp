@@ -92,7 +92,7 @@ TEST_F(Triggers, APickUpOnTheSecondKeyFliesUnlessFastForwardAndTheIdsReactionFol
     EXPECT_EQ(Count("picked 6106"), 1u);
     EXPECT_EQ(Count("remove key -1 -1 6106"), 1u) << "the quests drop the picked id from their lists";
 
-    level.questCheckPending = true;
+    level.StageFlow().questCheckPending = true;
     level.ApplyTriggerKey(kOtherKey, false, nullptr);
     EXPECT_TRUE(Held(cup));
     EXPECT_EQ(Flights(), 1u) << "no flight in fast-forward";
@@ -231,7 +231,7 @@ TEST_F(Triggers, ASubsceneThatCannotPlayFinishesTheUseAtOnceUnlessTheStateIsKept
     EXPECT_EQ(LogCount(refused), 2u) << "a skipped sub-scene is not asked for";
     EXPECT_EQ(Get(skipped)->activated, 1);
 
-    level.questCheckPending = true;
+    level.StageFlow().questCheckPending = true;
     Get(fast)->StartSubscene();
     EXPECT_EQ(LogCount(refused), 2u) << "fast-forward plays no sub-scene";
     EXPECT_EQ(Get(fast)->activated, 1);

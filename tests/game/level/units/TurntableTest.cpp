@@ -130,7 +130,7 @@ TEST_F(Turntable, TwoDancersStartTheDiscoOnceAndItStopsWhenTheLastHasLeft)
     EXPECT_EQ(m_turntable->playingScene, -1);
     EXPECT_TRUE(m_turntable->discoTrack.IsEmpty());
     EXPECT_FALSE(LightsOn());
-    EXPECT_EQ(m_level->discoMixTarget, 0.0f);
+    EXPECT_EQ(m_level->Music().discoMixTarget, 0.0f);
 }
 
 TEST_F(Turntable, TheRecordOnTheTurntableChoosesTheTrackAndARecordTheLevelLacksPlaysTheDefault)
@@ -239,13 +239,13 @@ TEST_F(Turntable, TheDiscoMixFollowsTheShareOfTheTurntablesRoomOnScreen)
         EXPECT_NEAR(m_turntable->ComputeMixTarget(c.view), c.target, 0.01f) << c.target;
     // While the disco runs its update gives the level the target for its view; without it 0.
     ref_ptr<CHotelUnit> unit = PlaceUnit(50001, 102.5f, 104.5f, kWest);
-    m_level->discoMixTarget = 0.7f;
+    m_level->Music().discoMixTarget = 0.7f;
     ASSERT_TRUE(Dance(*unit, {unit.Get()}));
     Step({unit.Get()});
-    EXPECT_EQ(m_level->discoMixTarget, m_turntable->ComputeMixTarget(m_level->Camera().GetVisibleRect()));
+    EXPECT_EQ(m_level->Music().discoMixTarget, m_turntable->ComputeMixTarget(m_level->Camera().GetVisibleRect()));
     unit->CancelCommand(false);
     Step({unit.Get()});
-    EXPECT_EQ(m_level->discoMixTarget, 0.0f);
+    EXPECT_EQ(m_level->Music().discoMixTarget, 0.0f);
 }
 
 TEST_F(Turntable, TheRecordIsSavedButTheDiscoIsNot)

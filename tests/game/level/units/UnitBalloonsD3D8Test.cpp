@@ -40,7 +40,7 @@ protected:
         CDemoHotelD3D8Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_level->balloonFactor = 1.0f;
+        m_level->Drawing().balloonFactor = 1.0f;
     }
 
     // The unit standing still, its feet put at screen point (400, 500).

@@ -664,13 +664,13 @@ TEST_F(UnitCommands, ASpecialItemIsPickedUpOnceAndGoesFromTheWorld)
     EXPECT_EQ(LogCount("CPickUpSpecialCmd::Start(...) : REFUSED"), 0u);
     // A second pick-up of the item already gone does nothing.
     bone->SetVisible(false, false);
-    const auto before = m_level->achievementsCollected;
+    const auto before = m_level->Achievements().achievementsCollected;
     CBasePattern again(unit.Get());
     again.AddCommand(new HotelCommands::CPickUpSpecialCmd(bone));
     again.Update(0.1, 0.0);
     again.Update(0.1, 0.0);
     EXPECT_FALSE(bone->IsVisible());
-    EXPECT_EQ(m_level->achievementsCollected, before);
+    EXPECT_EQ(m_level->Achievements().achievementsCollected, before);
 }
 
 TEST_F(UnitCommands, AWakeUpKeepsTheUnitGettingUpForItsTimeLeftAndThenEnds)

@@ -1,4 +1,4 @@
-// One frame of the level (CHotelLevel::Draw), strictly in this order:
+// One frame of the level (CLevelDrawing::Draw), strictly in this order:
 //
 //    1  identity transform, colour multiplier 1       13  front layers, from "PostObjectsLayer"
 //    2  the intro instead of the level                    on, alpha-blended (but
@@ -17,10 +17,12 @@
 //
 // The layers between the two boundary layers are never drawn as layers: their objects are
 // drawn by the rooms in depth order.
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/base/Exception.h"
 #include "engine/core/io/Log.h"
+#include "engine/core/geometry/Polygon.h"
 #include "engine/core/io/NamedSettings.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GraphicsTypes.h"
@@ -30,15 +32,20 @@
 #include "engine/placefile/PlaceFileDraw.h"
 #include "engine/render2d/DrawCommand.h"
 #include "engine/render2d/DrawQueue.h"
+#include "engine/render2d/sprites/SprFile.h"
+#include "game/level/LevelDrawing.h"
+
 #include "game/level/HotelLevel.h"
 #include "game/level/HotelRoom.h"
 #include "game/shell/HotelGameApplication.h"
 #include "game/shell/HotelPartManager.h"
 #include "game/level/HotelInventory.h"
 #include "game/level/HotelUnit.h"
+#include "game/level/RoomDrawOrder.h"
 
 using Engine::Geometry::CPoint;
 using Engine::Geometry::CRectF;
+using Engine::Geometry::CVector2;
 using Engine::Graphics::CDrawQueue;
 using Engine::Graphics::CGraphics;
 namespace PF = Engine::Graphics::PlaceFile;
@@ -48,6 +55,15 @@ namespace {
 // Layers after "PostObjectsLayer" that are data, not pictures.
 constexpr const char* kUndrawnFrontLayers[] = {"AmbientSounds", "ScrollObjects", "stranger-character"};
 constexpr const char* kTopLineSetting = "UNIT_DASHBOARD_TOP_LINE";
+// The arrow towards an off-screen selected unit: "unit_focus" of the controls sprite file (a
+// file without it throws the sprite file's "Can't find anim sprite"), run along a frame inset
+// from the screen's edges by these named values.
+constexpr const char* kOffscreenArrowSprite = "unit_focus";
+constexpr const char* kArrowEdgeLeft = "UNIT_HELP_ARROW_LEFT_EDGE";
+constexpr const char* kArrowEdgeTop = "UNIT_HELP_ARROW_TOP_EDGE";
+constexpr const char* kArrowEdgeRight = "UNIT_HELP_ARROW_RIGHT_EDGE";
+constexpr const char* kArrowEdgeBottom = "UNIT_HELP_ARROW_BOTTOM_EDGE";
+constexpr double kHalfPi = 1.5707963267948966;
 
 bool NameIs(const PlaceSDK::CPlaceLayer* layer, const char* name) { return layer->GetName().CompareNoCase(name) == 0; }
 
@@ -113,32 +129,37 @@ void DrawLayerObject(PlaceSDK::CPlaceObject& object, CDrawQueue& queue, float x,
 
 } // namespace
 
-CGraphics* CHotelLevel::GetDevice() const
+CLevelDrawing::CLevelDrawing(CHotelLevel& level) : m_level(level) {}
+
+CLevelDrawing::~CLevelDrawing() = default;
+
+CGraphics* CLevelDrawing::GetDevice() const
 {
-    CHotelGameApplication* application = m_partManager ? m_partManager->GetApplication() : nullptr;
+    CHotelPartManager* partManager = m_level.GetPartManager();
+    CHotelGameApplication* application = partManager ? partManager->GetApplication() : nullptr;
     return application ? application->GetGraphics() : nullptr;
 }
 
-HotelLevel::CRoomDrawOrder& CHotelLevel::GetRoomDrawOrder()
+HotelLevel::CRoomDrawOrder& CLevelDrawing::GetRoomDrawOrder()
 {
     if (!m_roomDrawOrder)
         m_roomDrawOrder = std::make_unique<HotelLevel::CRoomDrawOrder>();
     return *m_roomDrawOrder;
 }
 
-void CHotelLevel::ApplyViewTransform(float zoom, float blend, const CPoint& centre)
+void CLevelDrawing::ApplyViewTransform(float zoom, float blend, const CPoint& centre)
 {
     if (CGraphics* device = GetDevice())
-        PF::SetTransform2D(*device, m_camera->UpdateViewTransform(zoom, blend, float(centre.x), float(centre.y)));
+        PF::SetTransform2D(*device, m_level.Camera().UpdateViewTransform(zoom, blend, float(centre.x), float(centre.y)));
 }
 
-void CHotelLevel::ResetViewTransform()
+void CLevelDrawing::ResetViewTransform()
 {
     if (CGraphics* device = GetDevice())
         PF::SetTransform2D(*device, Engine::Geometry::CMatrix23());
 }
 
-void CHotelLevel::ResetDrawState()
+void CLevelDrawing::ResetDrawState()
 {
     CGraphics* device = GetDevice();
     if (!device)
@@ -148,18 +169,19 @@ void CHotelLevel::ResetDrawState()
     device->m_globalAlpha = 1.0f;
 }
 
-void CHotelLevel::DrawLayer(CPlaceFileLayer* layer, bool screenFixed)
+void CLevelDrawing::DrawLayer(PF::CPlaceFileLayer* layer, bool screenFixed)
 {
     CGraphics* device = GetDevice();
     if (!layer || !device)
         return;
-    const CPoint offset = screenFixed ? CPoint{} : GetDrawOffset();
+    const CPoint offset = screenFixed ? CPoint{} : m_level.GetDrawOffset();
     // A layer that draws in its own order (sorting off) joins the frame's world queue, after
     // what waits in it; a sorting one must not regroup that, so it is drawn first.
     const bool sort = layer->GetLayer()->drawingFlag;
     if (m_worldQueue && !sort && !screenFixed) {
         for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects())
-            DrawLayerObject(*object, *m_worldQueue, float(offset.x), float(offset.y), true, m_camera->GetVisibleRect());
+            DrawLayerObject(*object, *m_worldQueue, float(offset.x), float(offset.y), true,
+                            m_level.Camera().GetVisibleRect());
         return;
     }
     if (m_worldQueue)
@@ -170,28 +192,29 @@ void CHotelLevel::DrawLayer(CPlaceFileLayer* layer, bool screenFixed)
         queue.EnableSort(sort);
     }
     for (PlaceSDK::CPlaceObject* object : layer->GetLayer()->GetObjects())
-        DrawLayerObject(*object, queue, float(offset.x), float(offset.y), !screenFixed, m_camera->GetVisibleRect());
+        DrawLayerObject(*object, queue, float(offset.x), float(offset.y), !screenFixed,
+                        m_level.Camera().GetVisibleRect());
     queue.FlushIfPending();
 }
 
-void CHotelLevel::ReadDrawAnimation()
+void CLevelDrawing::ReadDrawAnimation()
 {
     SDrawAnimation& a = m_drawAnimation;
-    a.work.introFps = GetFloatSetting("GAME_UNIT_ACTION_BEGIN_FPS");
-    a.work.outroFps = GetFloatSetting("GAME_UNIT_ACTION_END_FPS");
-    a.work.loopFps = GetFloatSetting("GAME_UNIT_ACTION_FPS");
-    a.work.introFrames = GetIntSetting("GAME_UNIT_ACTION_BEGIN_FRAMES");
-    a.work.outroFrames = GetIntSetting("GAME_UNIT_ACTION_END_FRAMES");
-    a.dogWork.introFps = GetFloatSetting("GAME_UNIT_DOG_ACTION_BEGIN_FPS");
-    a.dogWork.outroFps = GetFloatSetting("GAME_UNIT_DOG_ACTION_END_FPS");
-    a.dogWork.loopFps = GetFloatSetting("GAME_UNIT_DOG_ACTION_FPS");
-    a.dogWork.introFrames = GetIntSetting("GAME_UNIT_DOG_ACTION_BEGIN_FRAMES");
-    a.dogWork.outroFrames = GetIntSetting("GAME_UNIT_DOG_ACTION_END_FRAMES");
-    a.restFps = GetFloatSetting("GAME_UNIT_ACTION_REST_FPS");
-    a.danceFps = GetFloatSetting("UNIT_DANCE_FPS");
-    a.pauseBeforeDance = GetFloatSetting("UNIT_PAUSE_BEFORE_DANCE");
+    a.work.introFps = m_level.GetFloatSetting("GAME_UNIT_ACTION_BEGIN_FPS");
+    a.work.outroFps = m_level.GetFloatSetting("GAME_UNIT_ACTION_END_FPS");
+    a.work.loopFps = m_level.GetFloatSetting("GAME_UNIT_ACTION_FPS");
+    a.work.introFrames = m_level.GetIntSetting("GAME_UNIT_ACTION_BEGIN_FRAMES");
+    a.work.outroFrames = m_level.GetIntSetting("GAME_UNIT_ACTION_END_FRAMES");
+    a.dogWork.introFps = m_level.GetFloatSetting("GAME_UNIT_DOG_ACTION_BEGIN_FPS");
+    a.dogWork.outroFps = m_level.GetFloatSetting("GAME_UNIT_DOG_ACTION_END_FPS");
+    a.dogWork.loopFps = m_level.GetFloatSetting("GAME_UNIT_DOG_ACTION_FPS");
+    a.dogWork.introFrames = m_level.GetIntSetting("GAME_UNIT_DOG_ACTION_BEGIN_FRAMES");
+    a.dogWork.outroFrames = m_level.GetIntSetting("GAME_UNIT_DOG_ACTION_END_FRAMES");
+    a.restFps = m_level.GetFloatSetting("GAME_UNIT_ACTION_REST_FPS");
+    a.danceFps = m_level.GetFloatSetting("UNIT_DANCE_FPS");
+    a.pauseBeforeDance = m_level.GetFloatSetting("UNIT_PAUSE_BEFORE_DANCE");
     // The units draw from their own copies.
-    for (const auto& [id, unit] : m_unitsPart.GetUnits()) {
+    for (const auto& [id, unit] : m_level.Units().GetUnits()) {
         unit->workAnimation = unit->IsDog() ? a.dogWork : a.work;
         unit->restFps = a.restFps;
         unit->danceFps = a.danceFps;
@@ -199,44 +222,45 @@ void CHotelLevel::ReadDrawAnimation()
     }
 }
 
-void CHotelLevel::Draw()
+void CLevelDrawing::Draw()
 {
     CGraphics* device = GetDevice();
     // The intro runs before a level in low-memory mode is loaded.
-    if (!device || (!m_sceneFile && !m_intro.IsRunning()))
+    if (!device || (!m_level.GetSceneFile() && !m_level.Intro().IsRunning()))
         return;
     // The frame starts on the identity at full opacity.
     ResetViewTransform();
     device->m_globalAlpha = 1.0f;
     // The intro takes the frame over while it runs.
-    if (m_intro.IsRunning()) {
-        m_intro.Draw();
+    if (m_level.Intro().IsRunning()) {
+        m_level.Intro().Draw();
         return;
     }
     // The final cut's scene and credits instead of the level.
-    if (m_finalCut.Draw())
+    if (m_level.FinalCut().Draw())
         return;
     // The background is opaque.
     SetAlphaBlending(*device, false);
 
-    const std::vector<PlaceSDK::CPlaceLayer*>& layers = m_sceneFile->GetModel().GetLayers();
+    const std::vector<PlaceSDK::CPlaceLayer*>& layers = m_level.GetSceneFile()->GetModel().GetLayers();
+    CLevelCamera& camera = m_level.Camera();
     // The background only while some object of its culling layer is in view.
     if (!layers.empty()) {
-        if (CPlaceFileLayer* backVisible = FindSceneLayer(HotelLevel::kBackVisibleLayer)) {
+        if (PF::CPlaceFileLayer* backVisible = m_level.FindSceneLayer(HotelLevel::kBackVisibleLayer)) {
             for (PlaceSDK::CPlaceObject* object : backVisible->GetLayer()->GetObjects()) {
                 PF::CPlaceFileObject* companion = PF::CPlaceFileObject::Of(object);
-                if (companion && Intersects(RectOf(*companion), m_camera->GetVisibleRect())) {
-                    DrawLayer(CPlaceFileLayer::Of(layers[0]), true);
+                if (companion && Intersects(RectOf(*companion), camera.GetVisibleRect())) {
+                    DrawLayer(PF::CPlaceFileLayer::Of(layers[0]), true);
                     break;
                 }
             }
         }
     }
     // The zoom's view transform, and the animation settings of this frame.
-    ApplyViewTransform(m_camera->GetZoomFactor(), 1.0f, m_camera->GetZoomCentre());
+    ApplyViewTransform(camera.GetZoomFactor(), 1.0f, camera.GetZoomCentre());
     ReadDrawAnimation();
     // The scene's particles under the world.
-    m_emitters.DrawSceneParticles();
+    m_level.Emitters().DrawSceneParticles();
     // From the back layers to the front layers everything draws under the view transform with
     // a colour multiplier of 1: what keeps its queue order shares one unsorted queue
     // (GetWorldQueue), flushed at the latest before the transform goes back.
@@ -255,17 +279,17 @@ void CHotelLevel::Draw()
         ++preObjects;
     for (size_t index = 1; index < preObjects; ++index) {
         SetAlphaBlending(*device, false);
-        DrawLayer(CPlaceFileLayer::Of(layers[index]), false);
+        DrawLayer(PF::CPlaceFileLayer::Of(layers[index]), false);
     }
     // The footprints on the floor.
-    m_traces.Draw();
+    m_level.Traces().Draw();
     // The rooms with their units, then the dragged unit. (The dragged unit's own queue sorts:
     // nothing of the world may wait under it.)
     DrawRooms();
     worldQueue.FlushIfPending();
     DrawDraggedUnit();
     // The collected items flying to their display spots.
-    m_achievementsPart.DrawFlights();
+    m_level.Achievements().DrawFlights();
     // Front layers, blended, from the second boundary (after the first) on.
     size_t index = preObjects;
     while (index < layers.size() && !NameIs(layers[index], HotelLevel::kPostObjectsLayer))
@@ -277,29 +301,29 @@ void CHotelLevel::Draw()
         for (const char* name : kUndrawnFrontLayers)
             skipped = skipped || NameIs(layers[index], name);
         if (!skipped)
-            DrawLayer(CPlaceFileLayer::Of(layers[index]), false);
+            DrawLayer(PF::CPlaceFileLayer::Of(layers[index]), false);
     }
     worldQueue.FlushIfPending();
     m_worldQueue = nullptr;
     // The world's and the screen's particles.
-    m_emitters.DrawParticles();
+    m_level.Emitters().DrawParticles();
     // The view transform goes back: what follows is drawn in screen pixels.
     ResetViewTransform();
     // The items flying to where they are used, and the bones flying to the dog-hint button.
-    m_flights.Draw();
-    m_dogHint.DrawBoneFlights();
+    m_level.Flights().Draw();
+    m_level.DogHint().DrawBoneFlights();
     // The units' overlays, the arrow toward an off-screen selected unit, the snow.
     DrawUnitOverlays();
     DrawOffscreenUnitArrow();
     {
-        const Engine::Geometry::CPoint offset = GetDrawOffset();
-        m_snow.Draw(Engine::Geometry::CVector2{float(offset.x), float(offset.y)});
+        const Engine::Geometry::CPoint offset = m_level.GetDrawOffset();
+        m_level.Snow().Draw(Engine::Geometry::CVector2{float(offset.x), float(offset.y)});
     }
     // The items flying into the inventory.
-    m_inventory->DrawFlights();
+    m_level.GetInventory()->DrawFlights();
     // The dashboard's top line, in a colour setting (hex, or components with commas).
     {
-        Engine::CSettingValue* value = m_partManager->GetSettingValue(kTopLineSetting);
+        Engine::CSettingValue* value = m_level.GetPartManager()->GetSettingValue(kTopLineSetting);
         uint32_t colour = 0;
         if (const auto* hex = Engine::DynamicCast<Engine::CColorSetting>(value))
             colour = hex->GetValue();
@@ -314,5 +338,55 @@ void CHotelLevel::Draw()
         queue.FlushIfPending();
     }
     // The developer's overlays.
-    m_developerTools.DrawDebugInfo();
+    m_level.DeveloperTools().DrawDebugInfo();
+}
+
+void CLevelDrawing::DrawOffscreenUnitArrow()
+{
+    // No arrow while the pointer drags a unit or a drop order runs.
+    if (m_level.PointerInput().IsDragOrDropActive())
+        return;
+    // The default draw state.
+    ResetDrawState();
+    // Only for a selected unit off the screen.
+    const Engine::ref_ptr<HotelObjects::CHotelUnit> unit = m_level.Units().GetSelectedUnit();
+    if (!unit || m_level.PointerInput().IsSelectedUnitOnScreen(false))
+        return;
+    Engine::Graphics::CGraphics* device = GetDevice();
+    const Engine::ref_ptr<Engine::Graphics::SprFile::CSprFile>& controls = m_level.GetControlsSprites();
+    if (!device || !controls)
+        return;
+    // The unit's cell is its feet; its point is half its height above them.
+    int32_t width = 0, height = 0;
+    m_level.GetScreenSize(width, height);
+    Engine::Geometry::CRect box;
+    unit->GetRect(box, false);
+    const CVector2 feet = m_level.Navigation().CellToWorld(unit->position.x, unit->position.y);
+    const CVector2& camera = m_level.Camera().GetCameraPosition();
+    const CVector2 u{feet.x - camera.x, feet.y - float(box.bottom - box.top) / 2.0f - camera.y};
+    // The arrow turned towards the unit.
+    Engine::Graphics::CAnimSpriteInstance* arrow =
+        controls->GetAnimSpriteInstance(Engine::CString(kOffscreenArrowSprite));
+    const float rotation = float(std::atan2(double(u.y), double(u.x)) - kHalfPi);
+    // The frame it runs along, inset from the screen's edges.
+    const float left = float(m_level.GetIntSetting(kArrowEdgeLeft));
+    const float top = float(m_level.GetIntSetting(kArrowEdgeTop));
+    const float right = float(width - m_level.GetIntSetting(kArrowEdgeRight));
+    const float bottom = float(height - m_level.GetIntSetting(kArrowEdgeBottom));
+    const CVector2 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    // It stands where the line from the screen's centre to the unit meets that frame.
+    const Engine::Geometry::CSegment towards{float(width) / 2.0f, float(height) / 2.0f, u.x, u.y};
+    for (int32_t i = 0; i < 4; ++i) {
+        const CVector2& a = corners[i];
+        const CVector2& b = corners[(i + 1) % 4];
+        CVector2 crossing;
+        if (!Engine::Geometry::IntersectSegments(towards, {a.x, a.y, b.x, b.y}, crossing))
+            continue;
+        Engine::Graphics::CDrawQueue queue(device);
+        queue.EnableSort(false);
+        arrow->SetFrame(0);
+        Engine::Graphics::DrawRotatedColored(queue, *arrow, crossing.x, crossing.y, rotation, 0xFFFFFFFFu);
+        queue.FlushIfPending();
+        return;
+    }
 }

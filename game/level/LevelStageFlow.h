@@ -1,0 +1,46 @@
+#pragma once
+// CLevelStageFlow: what the update carries from one step to a later one between the quests,
+// the stage and the player (see LevelStageFlow.cpp), owned by the level. A completed stage
+// waits for its banner (and the save) until the items flying into the inventory have landed;
+// an asked-for check of the automatic quests waits for the step that runs it; a completed
+// quest's follow-up object waits for the step where the selected unit uses it; a saved game
+// read back asks the game screen to open the goals dialog again. It reaches the screen, the
+// interface, the quests and the units through the level it belongs to.
+#include <cstdint>
+
+class CHotelLevel;
+
+class CLevelStageFlow
+{
+public:
+    explicit CLevelStageFlow(CHotelLevel& level) : m_level(level) {}
+    CLevelStageFlow(const CLevelStageFlow&) = delete;
+    CLevelStageFlow& operator=(const CLevelStageFlow&) = delete;
+
+    // Update step 14: the automatic quests are checked once when a check was asked for; the
+    // request stays until the quest manager reports the check done.
+    void RunQuestCheck();
+    // Update step 16: a completed stage (not in the combine mode, and once nothing flies into
+    // the inventory) gets its banner, the stage-complete sound and the save, or on the last
+    // stage the end message; the developers' stage switch only moves the goal lines on.
+    void UpdateStageCompletion();
+    // Update step 25: the selected unit uses the requested object (the request is used up
+    // whether or not both are there).
+    void UpdatePendingObjectUse();
+    // A completed quest's follow-up: the selected unit is to use that object.
+    void RequestObjectUse(int32_t objectId) { pendingObjectUse = objectId; }
+    // The quest manager has run the check that questCheckPending asked for.
+    void ClearQuestCheck() { questCheckPending = false; }
+
+    // The stage's last quest is done: the update shows the stage's end.
+    bool stageCompletePending = false;
+    // The automatic quests are to be checked at the next step.
+    bool questCheckPending = false;
+    // An object id the selected unit is to use (-1 none).
+    int32_t pendingObjectUse = -1;
+    // Read from a saved game (saved): the game screen opens the goals dialog again at start.
+    bool reopenGoalsDialog = false;
+
+private:
+    CHotelLevel& m_level;
+};
