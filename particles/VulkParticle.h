@@ -15,57 +15,77 @@ namespace VulkParticles {
 class CVulkParticleEmitter;
 struct SVulkMeshReference;
 
-struct CVulkParticle
+// The fields are grouped by the walks that read them, a group to a cache line of 64 bytes: the
+// motion reads the first line (and the links of the second), the life the second (and the base
+// values of curves that vary with age), the drawing the first three. A walk then brings in two or
+// three lines of a record rather than all five.
+struct alignas(64) CVulkParticle
 {
+    // Motion.
     float position[3];
-    float relativePosition[3]; // to the emitter at birth
-    float origin[3];           // the emitter's position at birth
     float direction[3];
-    float noisePhase;
+    float velocity, forceInfluence, zoom, motionRandomness, noisePhase, orbitSpeed, attraction;
     float imageAngle; // radians
-    float velocity, width, height, spin, meshSpin;
-    float zoom;
-    float motionRandomness, forceInfluence, orbitSpeed, attraction, visibility;
-    float baseVisibility;
-    float birthTime; // time units
-    float baseVelocity, baseSpin, baseMeshSpin, baseMotionRandomness, baseWidth, baseHeight, baseWeight,
-        baseForceInfluence, baseOrbitSpeed, baseAttraction;
-    float spare;
-    float life; // time units
-    SVulkColor curveColor;
-    SVulkColor emitterColor;
-    float colorMix;
-    const SVulkMeshReference* mesh;
-    float meshAxis[3];
-    float meshAngle;
-    float meshScale;
-    uint8_t alive;
-    uint8_t colorSampled;
-    int32_t frame;
-    int32_t startFrame;
+    float spin, meshSpin;
+
+    // Links, life and what the life sets.
+    CVulkParticle* next;
     // Attached child emitters with their spawn times (seconds).
     std::vector<std::pair<float, CVulkParticleEmitter*>>* children;
     CVulkParticle* previous;
-    CVulkParticle* next;
+    float birthTime; // time units
+    float life;      // time units
+    float visibility, baseVisibility, baseWeight;
+    float meshAngle;
+    float width, height;
+    int32_t frame;
+    int32_t startFrame;
+
+    // Drawing.
+    SVulkColor curveColor;
+    SVulkColor emitterColor;
+    float colorMix;
+    float relativePosition[3]; // to the emitter at birth
     // The cosine and sine of the angle whose bits are drawnAngleBits, kept by the drawing (when
     // drawnValid): most particles do not spin, and a cosine and a sine cost about as much as
     // the rest of a quad. Computed again whenever the angle's bits differ.
     mutable uint32_t drawnAngleBits;
     mutable uint8_t drawnValid;
+    // Read by the life only when a particle dies or first takes its colour, by the drawing always.
+    uint8_t alive;
+    uint8_t colorSampled;
     mutable float drawnCos, drawnSin;
+
+    // Birth values of the other curves, and the rest.
+    float origin[3]; // the emitter's position at birth
+    float baseVelocity, baseSpin, baseMeshSpin, baseMotionRandomness, baseWidth, baseHeight, baseForceInfluence,
+        baseOrbitSpeed, baseAttraction;
+    float spare;
+    const SVulkMeshReference* mesh;
+    float meshAxis[3];
+    float meshScale;
 };
 
-// Asks the processor to fetch a record the walk visits next. A layer's list runs in the order
-// of birth, not of memory (records are reused as particles die), so the processor's own
-// prefetching cannot guess the next record, and each walk would wait on every record's first
-// read; fetched while the current particle is worked on, that wait overlaps the work.
+// The cache lines each walk reads, counted from the record's start.
+constexpr size_t kParticleLineBytes = 64;
+static_assert(offsetof(CVulkParticle, next) == kParticleLineBytes, "the motion's fields fill the first line");
+static_assert(offsetof(CVulkParticle, curveColor) == 2 * kParticleLineBytes,
+              "the links and the life's fields fill the second line");
+static_assert(offsetof(CVulkParticle, origin) == 3 * kParticleLineBytes, "the drawing's fields fill the third line");
+
+// Asks the processor to fetch the first `lines` cache lines of a record the walk visits next. A
+// layer's list runs in the order of birth, not of memory (records are reused as particles die),
+// so the processor's own prefetching cannot guess the next record, and each walk would wait on
+// every record's first read; fetched while the current particle is worked on, that wait overlaps
+// the work. Lines the walk does not read are left alone: fetching them only spends bandwidth.
+template <int Lines>
 inline void PrefetchParticle(const CVulkParticle* particle)
 {
     if (!particle)
         return;
     const char* bytes = reinterpret_cast<const char*>(particle);
-    for (size_t offset = 0; offset < sizeof(CVulkParticle); offset += 64)
-        __builtin_prefetch(bytes + offset);
+    for (int line = 0; line < Lines; ++line)
+        __builtin_prefetch(bytes + line * kParticleLineBytes);
 }
 
 // Records come in blocks of 64 threaded onto a free list; they go back to the heap only at exit

@@ -821,7 +821,7 @@ void CVulkParticleLayer::Live(float time, float step)
     for (CVulkParticle* particle = m_head; particle; particle = next)
     {
         next = particle->next;
-        PrefetchParticle(next);
+        PrefetchParticle<2>(next);
         CVulkParticle& q = *particle;
         const float age = now - q.birthTime;
         float p = 0.0f;
@@ -950,7 +950,7 @@ void CVulkParticleLayer::Move(float time, float step)
     int32_t index = 0;
     for (CVulkParticle* particle = m_head; particle; particle = particle->next, ++index)
     {
-        PrefetchParticle(particle->next);
+        PrefetchParticle<2>(particle->next);
         CVulkParticle& q = *particle;
         float n[3] = {0.0f, 0.0f, 0.0f};
         if (q.motionRandomness != 0.0f)

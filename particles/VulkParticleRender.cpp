@@ -352,7 +352,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
     {
         for (const CVulkParticle* p = m_head; p; p = p->next)
         {
-            PrefetchParticle(p->next);
+            PrefetchParticle<3>(p->next);
             if (!randomSubset && maxParticles >= 0 && considered >= maxParticles)
                 break;
             if (consider())
@@ -372,7 +372,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
             start = m_tail;
         for (const CVulkParticle* p = start; p; p = p->previous)
         {
-            PrefetchParticle(p->previous);
+            PrefetchParticle<3>(p->previous);
             if (consider())
                 draw(*p);
         }
