@@ -16,36 +16,35 @@ class CVulkParticleEmitter;
 struct SVulkMeshReference;
 
 // The fields are grouped by the walks that read them, a group to a cache line of 64 bytes: the
-// motion reads the first line (and the links of the second), the life the second (and the base
-// values of curves that vary with age), the drawing the first three. A walk then brings in two or
-// three lines of a record rather than all five.
+// motion reads the first two lines, the life the second alone (unless a particle dies, or its
+// layer has curves other than the visibility's that vary with age), the drawing the first three.
+// A walk then brings in one to three lines of a record rather than all five.
 struct alignas(64) CVulkParticle
 {
-    // Motion.
+    // Motion (and the size, which the drawing reads with the position).
     float position[3];
-    float direction[3];
     float velocity, forceInfluence, zoom, motionRandomness, noisePhase, orbitSpeed, attraction;
     float imageAngle; // radians
     float spin, meshSpin;
+    float width, height;
 
-    // Links, life and what the life sets.
+    // Links, life and what the life sets (the weight bends the direction in every update).
     CVulkParticle* next;
     // Attached child emitters with their spawn times (seconds).
     std::vector<std::pair<float, CVulkParticleEmitter*>>* children;
-    CVulkParticle* previous;
     float birthTime; // time units
     float life;      // time units
     float visibility, baseVisibility, baseWeight;
+    float direction[3];
     float meshAngle;
-    float width, height;
     int32_t frame;
     int32_t startFrame;
 
     // Drawing.
+    CVulkParticle* previous;
     SVulkColor curveColor;
     SVulkColor emitterColor;
     float colorMix;
-    float relativePosition[3]; // to the emitter at birth
     // The cosine and sine of the angle whose bits are drawnAngleBits, kept by the drawing (when
     // drawnValid): most particles do not spin, and a cosine and a sine cost about as much as
     // the rest of a quad. Computed again whenever the angle's bits differ.
@@ -57,7 +56,8 @@ struct alignas(64) CVulkParticle
     mutable float drawnCos, drawnSin;
 
     // Birth values of the other curves, and the rest.
-    float origin[3]; // the emitter's position at birth
+    float relativePosition[3]; // to the emitter at birth
+    float origin[3];           // the emitter's position at birth
     float baseVelocity, baseSpin, baseMeshSpin, baseMotionRandomness, baseWidth, baseHeight, baseForceInfluence,
         baseOrbitSpeed, baseAttraction;
     float spare;
@@ -69,23 +69,27 @@ struct alignas(64) CVulkParticle
 // The cache lines each walk reads, counted from the record's start.
 constexpr size_t kParticleLineBytes = 64;
 static_assert(offsetof(CVulkParticle, next) == kParticleLineBytes, "the motion's fields fill the first line");
-static_assert(offsetof(CVulkParticle, curveColor) == 2 * kParticleLineBytes,
+static_assert(offsetof(CVulkParticle, previous) == 2 * kParticleLineBytes,
               "the links and the life's fields fill the second line");
-static_assert(offsetof(CVulkParticle, origin) == 3 * kParticleLineBytes, "the drawing's fields fill the third line");
+static_assert(offsetof(CVulkParticle, relativePosition) <= 3 * kParticleLineBytes,
+              "the drawing's fields fit the third line");
 
-// Asks the processor to fetch the first `lines` cache lines of a record the walk visits next. A
-// layer's list runs in the order of birth, not of memory (records are reused as particles die),
-// so the processor's own prefetching cannot guess the next record, and each walk would wait on
-// every record's first read; fetched while the current particle is worked on, that wait overlaps
-// the work. Lines the walk does not read are left alone: fetching them only spends bandwidth.
-template <int Lines>
-inline void PrefetchParticle(const CVulkParticle* particle)
+// Asks the processor to fetch the cache lines of a record the walk visits next that the walk
+// reads (bit k of lineMask: line k). A layer's list runs in the order of birth, not of memory
+// (records are reused as particles die), so the processor's own prefetching cannot guess the next
+// record, and each walk would wait on every record's first read; fetched while the current
+// particle is worked on, that wait overlaps the work. Lines the walk does not read are left
+// alone: fetching them only spends bandwidth.
+constexpr unsigned kMotionLines = 0x3;  // lines 0 and 1
+constexpr unsigned kDrawingLines = 0x7; // lines 0, 1 and 2
+inline void PrefetchParticle(const CVulkParticle* particle, unsigned lineMask)
 {
     if (!particle)
         return;
     const char* bytes = reinterpret_cast<const char*>(particle);
-    for (int line = 0; line < Lines; ++line)
-        __builtin_prefetch(bytes + line * kParticleLineBytes);
+    for (size_t line = 0; line * kParticleLineBytes < sizeof(CVulkParticle); ++line)
+        if (lineMask & (1u << line))
+            __builtin_prefetch(bytes + line * kParticleLineBytes);
 }
 
 // Records come in blocks of 64 threaded onto a free list; they go back to the heap only at exit

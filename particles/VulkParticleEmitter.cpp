@@ -817,11 +817,19 @@ void CVulkParticleLayer::Live(float time, float step)
     const bool weightVaries = overLife.weightVaries;
     const float weightConstant = overLife.weightConstant;
     const float now = kScale * time;
+    // The lines of a record this walk reads: the second always; the first and the base values
+    // when a curve other than the visibility's varies with age; the third when the colour does.
+    unsigned lines = 0x2;
+    for (const SOverLife::SVarying* v = overLife.varying; v != overLife.varyingEnd; ++v)
+        if (v->value.value != &CVulkParticle::visibility)
+            lines |= 0x1 | 0x8;
+    if (overLife.colorVaries || randomColor)
+        lines |= 0x4;
     CVulkParticle* next = nullptr;
     for (CVulkParticle* particle = m_head; particle; particle = next)
     {
         next = particle->next;
-        PrefetchParticle<2>(next);
+        PrefetchParticle(next, lines);
         CVulkParticle& q = *particle;
         const float age = now - q.birthTime;
         float p = 0.0f;
@@ -950,7 +958,7 @@ void CVulkParticleLayer::Move(float time, float step)
     int32_t index = 0;
     for (CVulkParticle* particle = m_head; particle; particle = particle->next, ++index)
     {
-        PrefetchParticle<2>(particle->next);
+        PrefetchParticle(particle->next, kMotionLines);
         CVulkParticle& q = *particle;
         float n[3] = {0.0f, 0.0f, 0.0f};
         if (q.motionRandomness != 0.0f)

@@ -446,7 +446,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
     {
         for (const CVulkParticle* p = m_head; p; p = p->next)
         {
-            PrefetchParticle<3>(p->next);
+            PrefetchParticle(p->next, kDrawingLines);
             if (!randomSubset && maxParticles >= 0 && considered >= maxParticles)
                 break;
             if (consider())
@@ -466,7 +466,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
             start = m_tail;
         for (const CVulkParticle* p = start; p; p = p->previous)
         {
-            PrefetchParticle<3>(p->previous);
+            PrefetchParticle(p->previous, kDrawingLines);
             if (consider())
                 draw(*p);
         }
