@@ -429,6 +429,8 @@ void CVulkParticleLayer::Kill()
     }
     m_head = nullptr;
     m_tail = nullptr;
+    m_order.clear();
+    m_orderBegin = 0;
 }
 
 int32_t CVulkParticleLayer::GetChildParticles() const
@@ -689,6 +691,12 @@ void CVulkParticleLayer::Bear(const SBirthValues& v, const float point[3], const
         m_tail = p;
     m_head = p;
     ++m_count;
+    if (m_order.size() == m_order.capacity() && m_orderBegin >= m_order.size() / 2)
+    {
+        m_order.erase(m_order.begin(), m_order.begin() + std::ptrdiff_t(m_orderBegin));
+        m_orderBegin = 0;
+    }
+    m_order.push_back(p);
 
     for (int k = 0; k < 3; ++k)
     {
@@ -825,11 +833,15 @@ void CVulkParticleLayer::Live(float time, float step)
             lines |= 0x1 | 0x8;
     if (overLife.colorVaries || randomColor)
         lines |= 0x4;
-    CVulkParticle* next = nullptr;
-    for (CVulkParticle* particle = m_head; particle; particle = next)
+    // Newest first, as the list runs. The dead leave the order as nulls, gathered after the walk.
+    CVulkParticle** order = m_order.data();
+    const size_t begin = m_orderBegin;
+    size_t removedEnd = 0; // one past the newest place left empty
+    for (size_t i = m_order.size(); i-- > begin;)
     {
-        next = particle->next;
-        PrefetchParticle(next, lines);
+        if (i >= begin + kVulkPrefetchAhead)
+            PrefetchParticle(order[i - kVulkPrefetchAhead], lines);
+        CVulkParticle* particle = order[i];
         CVulkParticle& q = *particle;
         const float age = now - q.birthTime;
         float p = 0.0f;
@@ -856,6 +868,9 @@ void CVulkParticleLayer::Live(float time, float step)
                     if (!waiting)
                     {
                         Remove(particle);
+                        order[i] = nullptr;
+                        if (removedEnd == 0)
+                            removedEnd = i + 1;
                         continue;
                     }
                 }
@@ -884,6 +899,16 @@ void CVulkParticleLayer::Live(float time, float step)
         if (q.children)
             for (const auto& child : *q.children)
                 child.second->Update(time - child.first, step, q.position[0], q.position[1], q.position[2], true);
+    }
+    // The survivors below the newest empty place move up over the empty places, in their
+    // order; the range then starts higher. The dead are mostly the oldest, so little moves.
+    if (removedEnd != 0)
+    {
+        size_t kept = removedEnd;
+        for (size_t i = removedEnd; i-- > begin;)
+            if (order[i])
+                order[--kept] = order[i];
+        m_orderBegin = kept;
     }
 }
 
@@ -956,10 +981,13 @@ void CVulkParticleLayer::Move(float time, float step)
     const std::vector<IVulkDeflector*>* parents = e.GetParent() ? e.GetParent()->GetDeflectors() : nullptr;
     const bool deflect = (own && !own->empty()) || (parents && !parents->empty());
     int32_t index = 0;
-    for (CVulkParticle* particle = m_head; particle; particle = particle->next, ++index)
+    CVulkParticle* const* order = m_order.data();
+    const size_t begin = m_orderBegin;
+    for (size_t i = m_order.size(); i-- > begin; ++index)
     {
-        PrefetchParticle(particle->next, kMotionLines);
-        CVulkParticle& q = *particle;
+        if (i >= begin + kVulkPrefetchAhead)
+            PrefetchParticle(order[i - kVulkPrefetchAhead], kMotionLines);
+        CVulkParticle& q = *order[i];
         float n[3] = {0.0f, 0.0f, 0.0f};
         if (q.motionRandomness != 0.0f)
         {

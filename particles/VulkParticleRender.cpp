@@ -442,33 +442,32 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
             batch.Flush(true);
     };
 
+    CVulkParticle* const* order = m_order.data();
+    const size_t begin = m_orderBegin, end = m_order.size();
     if (newestFirst)
     {
-        for (const CVulkParticle* p = m_head; p; p = p->next)
+        for (size_t i = end; i-- > begin;)
         {
-            PrefetchParticle(p->next, kDrawingLines);
+            if (i >= begin + kVulkPrefetchAhead)
+                PrefetchParticle(order[i - kVulkPrefetchAhead], kDrawingLines);
             if (!randomSubset && maxParticles >= 0 && considered >= maxParticles)
                 break;
             if (consider())
-                draw(*p);
+                draw(*order[i]);
         }
     }
     else
     {
         // Start at the oldest, or maxParticles - 1 places from the newest.
-        const CVulkParticle* start = m_head;
-        if (!randomSubset && maxParticles >= 1)
+        size_t start = begin;
+        if (!randomSubset && maxParticles >= 1 && size_t(maxParticles) < end - begin)
+            start = end - size_t(maxParticles);
+        for (size_t i = start; i < end; ++i)
         {
-            for (int32_t k = 1; k < maxParticles && start->next; ++k)
-                start = start->next;
-        }
-        else
-            start = m_tail;
-        for (const CVulkParticle* p = start; p; p = p->previous)
-        {
-            PrefetchParticle(p->previous, kDrawingLines);
+            if (i + kVulkPrefetchAhead < end)
+                PrefetchParticle(order[i + kVulkPrefetchAhead], kDrawingLines);
             if (consider())
-                draw(*p);
+                draw(*order[i]);
         }
     }
     batch.Flush(false);

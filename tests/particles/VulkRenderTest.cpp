@@ -3,6 +3,7 @@
 // vertex buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -133,6 +134,55 @@ TEST(VulkRender, DrawingStartsAtTheOldestLivingParticle)
         EXPECT_FALSE(living.empty()) << step;
     }
     EXPECT_GT(drawn.counter, 50) << "particles were born and died all along";
+}
+
+// Lives that vary a lot: particles die out of the order of their birth, hundreds at a time, while
+// others are born. Every render still draws exactly the list's living particles in the list's
+// order (oldest first, or newest first for a layer that asks for it), and a limited render the
+// newest places of the list.
+TEST(VulkRender, DrawingFollowsTheListWhenParticlesDieOutOfTheirOrder)
+{
+    for (const bool newestFirst : {false, true})
+    {
+        SCOPED_TRACE(newestFirst);
+        SKit kit;
+        VulkGen::Emitter emitter;
+        emitter.name = "stream";
+        emitter.layers[0].rate = VulkGen::Curve::Constant(1500.0f);
+        emitter.layers[0].life = VulkGen::Curve::Constant(10.0f);
+        emitter.layers[0].lifeVariation = VulkGen::Curve::Constant(0.9f); // 1 to 19 units
+        emitter.layers[0].velocity = VulkGen::Curve::Constant(0.0f);
+        emitter.layers[0].newestFirst = newestFirst;
+        SDrawn drawn(kit, emitter);
+        for (int step = 1; step <= 45; ++step)
+        {
+            SCOPED_TRACE(step);
+            drawn.instance->Move(0.02f * float(step), 0.02f);
+            drawn.instance->Update(0.02f * float(step), 0.02f, 0.0f, 0.0f, 0.0f, step < 20);
+            std::vector<const CVulkParticle*> list; // newest first
+            for (const CVulkParticle* p = drawn.instance->GetLayers()[0]->GetHead(); p; p = p->next)
+                list.push_back(p);
+            auto centres = [&](size_t places) {
+                std::vector<float> drawnOrder;
+                for (size_t k = 0; k < std::min(places, list.size()); ++k)
+                    if (list[k]->alive)
+                        drawnOrder.push_back(list[k]->position[0]);
+                if (!newestFirst)
+                    std::reverse(drawnOrder.begin(), drawnOrder.end());
+                return drawnOrder;
+            };
+            const std::vector<float> living = centres(list.size());
+            kit.device.draws.clear();
+            EXPECT_EQ(drawn.instance->Render(), int32_t(living.size()));
+            EXPECT_EQ(DrawnCentres(kit), living);
+            kit.device.draws.clear();
+            const std::vector<float> newest = centres(25);
+            EXPECT_EQ(drawn.instance->RenderLimited(25, false), int32_t(newest.size()));
+            EXPECT_EQ(DrawnCentres(kit), newest);
+        }
+        EXPECT_GT(drawn.counter, 500) << "particles were born and died all along";
+        EXPECT_EQ(drawn.instance->GetNumParticles(), 0) << "all died after the emission stopped";
+    }
 }
 
 TEST(VulkRender, RandomSubsets)
