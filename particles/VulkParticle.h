@@ -74,22 +74,26 @@ static_assert(offsetof(CVulkParticle, previous) == 2 * kParticleLineBytes,
 static_assert(offsetof(CVulkParticle, relativePosition) <= 3 * kParticleLineBytes,
               "the drawing's fields fit the third line");
 
-// Asks the processor to fetch the cache lines of a record the walk visits next that the walk
-// reads (bit k of lineMask: line k). A layer's list runs in the order of birth, not of memory
-// (records are reused as particles die), so the processor's own prefetching cannot guess the next
-// record, and each walk would wait on every record's first read; fetched while the current
-// particle is worked on, that wait overlaps the work. Lines the walk does not read are left
-// alone: fetching them only spends bandwidth.
-constexpr unsigned kMotionLines = 0x3;  // lines 0 and 1
-constexpr unsigned kDrawingLines = 0x7; // lines 0, 1 and 2
-inline void PrefetchParticle(const CVulkParticle* particle, unsigned lineMask)
+// Asks the processor to fetch one cache line of a record a walk visits soon. A layer's list runs
+// in the order of birth, not of memory (records are reused as particles die), so the processor's
+// own prefetching cannot guess the next record, and each walk would wait on every record's first
+// read; fetched while earlier particles are worked on, that wait overlaps the work. Each walk
+// fetches only the lines it reads: fetching others only spends bandwidth.
+inline void PrefetchParticleLine(const CVulkParticle* particle, size_t line)
 {
-    if (!particle)
-        return;
-    const char* bytes = reinterpret_cast<const char*>(particle);
-    for (size_t line = 0; line * kParticleLineBytes < sizeof(CVulkParticle); ++line)
-        if (lineMask & (1u << line))
-            __builtin_prefetch(bytes + line * kParticleLineBytes);
+    __builtin_prefetch(reinterpret_cast<const char*>(particle) + line * kParticleLineBytes);
+}
+// The lines the motion reads (0 and 1) and the drawing reads (0, 1 and 2).
+inline void PrefetchForMotion(const CVulkParticle* particle)
+{
+    PrefetchParticleLine(particle, 0);
+    PrefetchParticleLine(particle, 1);
+}
+inline void PrefetchForDrawing(const CVulkParticle* particle)
+{
+    PrefetchParticleLine(particle, 0);
+    PrefetchParticleLine(particle, 1);
+    PrefetchParticleLine(particle, 2);
 }
 
 // Records come in blocks of 64 threaded onto a free list; they go back to the heap only at exit

@@ -827,12 +827,11 @@ void CVulkParticleLayer::Live(float time, float step)
     const float now = kScale * time;
     // The lines of a record this walk reads: the second always; the first and the base values
     // when a curve other than the visibility's varies with age; the third when the colour does.
-    unsigned lines = 0x2;
+    bool prefetchValues = false;
     for (const SOverLife::SVarying* v = overLife.varying; v != overLife.varyingEnd; ++v)
         if (v->value.value != &CVulkParticle::visibility)
-            lines |= 0x1 | 0x8;
-    if (overLife.colorVaries || randomColor)
-        lines |= 0x4;
+            prefetchValues = true;
+    const bool prefetchColor = overLife.colorVaries || randomColor;
     // Newest first, as the list runs. The dead leave the order as nulls, gathered after the walk.
     CVulkParticle** order = m_order.data();
     const size_t begin = m_orderBegin;
@@ -840,7 +839,17 @@ void CVulkParticleLayer::Live(float time, float step)
     for (size_t i = m_order.size(); i-- > begin;)
     {
         if (i >= begin + kVulkPrefetchAhead)
-            PrefetchParticle(order[i - kVulkPrefetchAhead], lines);
+        {
+            const CVulkParticle* ahead = order[i - kVulkPrefetchAhead];
+            PrefetchParticleLine(ahead, 1);
+            if (prefetchValues)
+            {
+                PrefetchParticleLine(ahead, 0);
+                PrefetchParticleLine(ahead, 3);
+            }
+            if (prefetchColor)
+                PrefetchParticleLine(ahead, 2);
+        }
         CVulkParticle* particle = order[i];
         CVulkParticle& q = *particle;
         const float age = now - q.birthTime;
@@ -986,7 +995,7 @@ void CVulkParticleLayer::Move(float time, float step)
     for (size_t i = m_order.size(); i-- > begin; ++index)
     {
         if (i >= begin + kVulkPrefetchAhead)
-            PrefetchParticle(order[i - kVulkPrefetchAhead], kMotionLines);
+            PrefetchForMotion(order[i - kVulkPrefetchAhead]);
         CVulkParticle& q = *order[i];
         float n[3] = {0.0f, 0.0f, 0.0f};
         if (q.motionRandomness != 0.0f)

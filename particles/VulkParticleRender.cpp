@@ -449,7 +449,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
         for (size_t i = end; i-- > begin;)
         {
             if (i >= begin + kVulkPrefetchAhead)
-                PrefetchParticle(order[i - kVulkPrefetchAhead], kDrawingLines);
+                PrefetchForDrawing(order[i - kVulkPrefetchAhead]);
             if (!randomSubset && maxParticles >= 0 && considered >= maxParticles)
                 break;
             if (consider())
@@ -465,7 +465,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
         for (size_t i = start; i < end; ++i)
         {
             if (i + kVulkPrefetchAhead < end)
-                PrefetchParticle(order[i + kVulkPrefetchAhead], kDrawingLines);
+                PrefetchForDrawing(order[i + kVulkPrefetchAhead]);
             if (consider())
                 draw(*order[i]);
         }
