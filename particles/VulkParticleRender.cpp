@@ -50,11 +50,21 @@ struct SBatch
     int32_t stride;
     int32_t first;   // first free vertex of the buffer when the batch began
     int32_t pending; // quads in the staging memory
+    // Where the next quad goes in the staging memory. Kept here: worked out from the library's
+    // staging pointer for every quad, that pointer had to be read again after every quad's
+    // stores (they could have changed it, for all the compiler knows).
+    uint8_t* next = library.GetStaging() + size_t(pending) * 4 * size_t(stride);
 
-    uint8_t* NextQuad() const { return library.GetStaging() + size_t(pending) * 4 * size_t(stride); }
+    uint8_t* NextQuad() const { return next; }
+    void Added()
+    {
+        ++pending;
+        next += 4 * size_t(stride);
+    }
 
     void Flush(bool full)
     {
+        next = library.GetStaging();
         if (pending > 0)
         {
             const int32_t status = library.GetVertexBuffer()->CopyData(library.GetStaging(), first * stride,
@@ -243,6 +253,7 @@ __attribute__((always_inline)) inline void WriteFlatQuad(const CVulkParticle& p,
 // leave in six sixteen-byte stores.
 struct SFlatWriterSse
 {
+    __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), scale255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
     __m128 tint;
     __m128 uvLow;  // u0 v0 u1 v1
     __m128 uvHigh; // u2 v2 u3 v3
@@ -262,8 +273,8 @@ __attribute__((always_inline)) inline uint32_t PackParticleColorSse(const CVulkP
                                               _mm_mul_ps(_mm_set1_ps(mix), emitter));
     color = _mm_mul_ps(color, w.tint);
     color = _mm_mul_ps(color, _mm_setr_ps(1.0f, 1.0f, 1.0f, p.visibility));
-    color = _mm_min_ps(_mm_max_ps(color, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-    __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(color, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    color = _mm_min_ps(_mm_max_ps(color, w.zero), w.one);
+    __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(color, w.scale255), w.half));
     if (!w.rgba)
         bytes = _mm_shuffle_epi32(bytes, _MM_SHUFFLE(3, 0, 1, 2));
     bytes = _mm_packs_epi32(bytes, bytes);
@@ -436,7 +447,7 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
 #else
             WriteFlatQuad<24>(p, batch.NextQuad(), flatWriter);
 #endif
-        ++batch.pending;
+        batch.Added();
         ++own;
         if (batch.first / 4 + batch.pending >= CVulkParticleLibrary::kBatchSize)
             batch.Flush(true);
