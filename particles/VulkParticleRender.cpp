@@ -203,22 +203,38 @@ struct SFlatWriter
     bool rgba;
 };
 
-template <int Stride>
-__attribute__((always_inline)) inline void WriteFlatQuad(const CVulkParticle& p, uint8_t* out, const SFlatWriter& w)
+// A flat quad's frame: its corner origin o and its two edges x and y (z parts zero), as both
+// flat writers compute it.
+struct SFlatFrame
 {
-    const uint32_t packed = PackParticleColor(p, w.tint, w.rgba);
+    float x0, x1, x2, y0, y1, y2, o0, o1, o2;
+};
 
+__attribute__((always_inline)) inline SFlatFrame FlatFrame(const CVulkParticle& p, const SFlatWriter& w)
+{
     const float W = w.imageWidth * p.width;
     const float H = w.imageHeight * p.height;
     float centre[3];
     ParticleCentre(p, w.emitterPosition, w.attach, centre);
     float c, s;
     AngleCosSin(p, c, s);
-    const float x0 = W * c, x1 = W * s, x2 = 0.0f;
-    const float y0 = -H * s, y1 = H * c, y2 = 0.0f;
-    const float o0 = centre[0] - w.anchor[0] * x0 - w.anchor[1] * y0;
-    const float o1 = centre[1] - w.anchor[0] * x1 - w.anchor[1] * y1;
-    const float o2 = centre[2] - w.anchor[0] * x2 - w.anchor[1] * y2;
+    SFlatFrame f;
+    f.x0 = W * c, f.x1 = W * s, f.x2 = 0.0f;
+    f.y0 = -H * s, f.y1 = H * c, f.y2 = 0.0f;
+    f.o0 = centre[0] - w.anchor[0] * f.x0 - w.anchor[1] * f.y0;
+    f.o1 = centre[1] - w.anchor[0] * f.x1 - w.anchor[1] * f.y1;
+    f.o2 = centre[2] - w.anchor[0] * f.x2 - w.anchor[1] * f.y2;
+    return f;
+}
+
+template <int Stride>
+__attribute__((always_inline)) inline void WriteFlatQuad(const CVulkParticle& p, uint8_t* out, const SFlatWriter& w)
+{
+    const uint32_t packed = PackParticleColor(p, w.tint, w.rgba);
+
+    const SFlatFrame frame = FlatFrame(p, w);
+    const float x0 = frame.x0, x1 = frame.x1, x2 = frame.x2, y0 = frame.y0, y1 = frame.y1, y2 = frame.y2;
+    const float o0 = frame.o0, o1 = frame.o1, o2 = frame.o2;
     const float f0 = w.offset[0], f1 = w.offset[1], f2 = w.offset[2];
     const float scale = w.scale;
     constexpr int at = Stride == 28 ? 16 : 12;
@@ -286,17 +302,9 @@ __attribute__((always_inline)) inline void WriteFlatQuadSse(const CVulkParticle&
 {
     const __m128 packed = _mm_castsi128_ps(_mm_set1_epi32(int32_t(PackParticleColorSse(p, v))));
 
-    const float W = w.imageWidth * p.width;
-    const float H = w.imageHeight * p.height;
-    float centre[3];
-    ParticleCentre(p, w.emitterPosition, w.attach, centre);
-    float c, s;
-    AngleCosSin(p, c, s);
-    const float x0 = W * c, x1 = W * s, x2 = 0.0f;
-    const float y0 = -H * s, y1 = H * c, y2 = 0.0f;
-    const float o0 = centre[0] - w.anchor[0] * x0 - w.anchor[1] * y0;
-    const float o1 = centre[1] - w.anchor[0] * x1 - w.anchor[1] * y1;
-    const float o2 = centre[2] - w.anchor[0] * x2 - w.anchor[1] * y2;
+    const SFlatFrame frame = FlatFrame(p, w);
+    const float x0 = frame.x0, x1 = frame.x1, x2 = frame.x2, y0 = frame.y0, y1 = frame.y1, y2 = frame.y2;
+    const float o0 = frame.o0, o1 = frame.o1, o2 = frame.o2;
     const __m128 sx = _mm_setr_ps(-1.0f, 1.0f, 1.0f, -1.0f);
     const __m128 sy = _mm_setr_ps(-1.0f, -1.0f, 1.0f, 1.0f);
     const __m128 scale = _mm_set1_ps(w.scale);
