@@ -4,6 +4,10 @@
 //   particles (the demo's drifting snow, with its noise, at a rate that keeps the count
 //   steady); the reference integrates the same number of plain particles with the same noise
 //   (two integrals of the engine's noise, a velocity, an age), the least any simulation does.
+//   Each plain particle draws its noise phase at random from the kit's range, as every particle
+//   of the kit does: with phases in the order of the particles, neighbours read the same cells
+//   of the noise's tables and take the same branches, which made the plain loop some 5 to 10 %
+//   faster than the same loop over particles born at random phases.
 // - Particles.draw: Render of those particles into the library's staging memory and a device
 //   that copies every batch into its buffer; the reference writes the same number of rotated,
 //   coloured quads of the same layout into memory.
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
+#include "engine/core/base/Random.h"
 #include "engine/core/geometry/Noise.h"
 #include "particles/VulkParticles.h"
 #include "tools/vulkgen/VulkGen.h"
@@ -158,8 +163,10 @@ struct SPlain
 void SimulateReference(benchmark::State& state)
 {
     std::vector<SPlain> particles(kParticles);
+    Engine::CRandom random(7);
     for (int i = 0; i < kParticles; ++i)
-        particles[size_t(i)] = SPlain{float(i % 800), 0.0f, 0.0f, 60.0f, float(i) * 0.1432f, 0.0f, 8.0f};
+        particles[size_t(i)] =
+            SPlain{float(i % 800), 0.0f, 0.0f, 60.0f, float(random.Next() & 0x7FFF) * 0.1432f, 0.0f, 8.0f};
     float time = 0.0f;
     int64_t count = 0;
     for (auto _ : state)

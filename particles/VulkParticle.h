@@ -15,57 +15,85 @@ namespace VulkParticles {
 class CVulkParticleEmitter;
 struct SVulkMeshReference;
 
-struct CVulkParticle
+// The fields are grouped by the walks that read them, a group to a cache line of 64 bytes: the
+// motion reads the first two lines, the life the second alone (unless a particle dies, or its
+// layer has curves other than the visibility's that vary with age), the drawing the first three.
+// A walk then brings in one to three lines of a record rather than all five.
+struct alignas(64) CVulkParticle
 {
+    // Motion (and the size, which the drawing reads with the position).
     float position[3];
-    float relativePosition[3]; // to the emitter at birth
-    float origin[3];           // the emitter's position at birth
-    float direction[3];
-    float noisePhase;
+    float velocity, forceInfluence, zoom, motionRandomness, noisePhase, orbitSpeed, attraction;
     float imageAngle; // radians
-    float velocity, width, height, spin, meshSpin;
-    float zoom;
-    float motionRandomness, forceInfluence, orbitSpeed, attraction, visibility;
-    float baseVisibility;
+    float spin, meshSpin;
+    float width, height;
+
+    // Links, life and what the life sets (the weight bends the direction in every update).
+    CVulkParticle* next;
+    // Attached child emitters with their spawn times (seconds).
+    std::vector<std::pair<float, CVulkParticleEmitter*>>* children;
     float birthTime; // time units
-    float baseVelocity, baseSpin, baseMeshSpin, baseMotionRandomness, baseWidth, baseHeight, baseWeight,
-        baseForceInfluence, baseOrbitSpeed, baseAttraction;
-    float spare;
-    float life; // time units
+    float life;      // time units
+    float visibility, baseVisibility, baseWeight;
+    float direction[3];
+    float meshAngle;
+    int32_t frame;
+    int32_t startFrame;
+
+    // Drawing.
+    CVulkParticle* previous;
     SVulkColor curveColor;
     SVulkColor emitterColor;
     float colorMix;
-    const SVulkMeshReference* mesh;
-    float meshAxis[3];
-    float meshAngle;
-    float meshScale;
-    uint8_t alive;
-    uint8_t colorSampled;
-    int32_t frame;
-    int32_t startFrame;
-    // Attached child emitters with their spawn times (seconds).
-    std::vector<std::pair<float, CVulkParticleEmitter*>>* children;
-    CVulkParticle* previous;
-    CVulkParticle* next;
     // The cosine and sine of the angle whose bits are drawnAngleBits, kept by the drawing (when
     // drawnValid): most particles do not spin, and a cosine and a sine cost about as much as
     // the rest of a quad. Computed again whenever the angle's bits differ.
     mutable uint32_t drawnAngleBits;
     mutable uint8_t drawnValid;
+    // Read by the life only when a particle dies or first takes its colour, by the drawing always.
+    uint8_t alive;
+    uint8_t colorSampled;
     mutable float drawnCos, drawnSin;
+
+    // Birth values of the other curves, and the rest.
+    float relativePosition[3]; // to the emitter at birth
+    float origin[3];           // the emitter's position at birth
+    float baseVelocity, baseSpin, baseMeshSpin, baseMotionRandomness, baseWidth, baseHeight, baseForceInfluence,
+        baseOrbitSpeed, baseAttraction;
+    float spare;
+    const SVulkMeshReference* mesh;
+    float meshAxis[3];
+    float meshScale;
 };
 
-// Asks the processor to fetch a record the walk visits next. A layer's list runs in the order
-// of birth, not of memory (records are reused as particles die), so the processor's own
-// prefetching cannot guess the next record, and each walk would wait on every record's first
-// read; fetched while the current particle is worked on, that wait overlaps the work.
-inline void PrefetchParticle(const CVulkParticle* particle)
+// The cache lines each walk reads, counted from the record's start.
+constexpr size_t kParticleLineBytes = 64;
+static_assert(offsetof(CVulkParticle, next) == kParticleLineBytes, "the motion's fields fill the first line");
+static_assert(offsetof(CVulkParticle, previous) == 2 * kParticleLineBytes,
+              "the links and the life's fields fill the second line");
+static_assert(offsetof(CVulkParticle, relativePosition) <= 3 * kParticleLineBytes,
+              "the drawing's fields fit the third line");
+
+// Asks the processor to fetch one cache line of a record a walk visits soon. A layer's list runs
+// in the order of birth, not of memory (records are reused as particles die), so the processor's
+// own prefetching cannot guess the next record, and each walk would wait on every record's first
+// read; fetched while earlier particles are worked on, that wait overlaps the work. Each walk
+// fetches only the lines it reads: fetching others only spends bandwidth.
+inline void PrefetchParticleLine(const CVulkParticle* particle, size_t line)
 {
-    if (!particle)
-        return;
-    const char* bytes = reinterpret_cast<const char*>(particle);
-    for (size_t offset = 0; offset < sizeof(CVulkParticle); offset += 64)
-        __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(reinterpret_cast<const char*>(particle) + line * kParticleLineBytes);
+}
+// The lines the motion reads (0 and 1) and the drawing reads (0, 1 and 2).
+inline void PrefetchForMotion(const CVulkParticle* particle)
+{
+    PrefetchParticleLine(particle, 0);
+    PrefetchParticleLine(particle, 1);
+}
+inline void PrefetchForDrawing(const CVulkParticle* particle)
+{
+    PrefetchParticleLine(particle, 0);
+    PrefetchParticleLine(particle, 1);
+    PrefetchParticleLine(particle, 2);
 }
 
 // Records come in blocks of 64 threaded onto a free list; they go back to the heap only at exit

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/geometry/Noise.h"
 
@@ -429,6 +430,8 @@ void CVulkParticleLayer::Kill()
     }
     m_head = nullptr;
     m_tail = nullptr;
+    m_order.clear();
+    m_orderBegin = 0;
 }
 
 int32_t CVulkParticleLayer::GetChildParticles() const
@@ -689,6 +692,12 @@ void CVulkParticleLayer::Bear(const SBirthValues& v, const float point[3], const
         m_tail = p;
     m_head = p;
     ++m_count;
+    if (m_order.size() == m_order.capacity() && m_orderBegin >= m_order.size() / 2)
+    {
+        m_order.erase(m_order.begin(), m_order.begin() + std::ptrdiff_t(m_orderBegin));
+        m_orderBegin = 0;
+    }
+    m_order.push_back(p);
 
     for (int k = 0; k < 3; ++k)
     {
@@ -817,65 +826,126 @@ void CVulkParticleLayer::Live(float time, float step)
     const bool weightVaries = overLife.weightVaries;
     const float weightConstant = overLife.weightConstant;
     const float now = kScale * time;
-    CVulkParticle* next = nullptr;
-    for (CVulkParticle* particle = m_head; particle; particle = next)
-    {
-        next = particle->next;
-        PrefetchParticle(next);
-        CVulkParticle& q = *particle;
-        const float age = now - q.birthTime;
-        float p = 0.0f;
-        if (!immortal)
+    // The lines of a record this walk reads: the second always; the first and the base values
+    // when a curve other than the visibility's varies with age; the third when the colour does.
+    bool prefetchValues = false;
+    for (const SOverLife::SVarying* v = overLife.varying; v != overLife.varyingEnd; ++v)
+        if (v->value.value != &CVulkParticle::visibility)
+            prefetchValues = true;
+    const bool prefetchColor = overLife.colorVaries || randomColor;
+    // Most layers need none of the life's optional steps (a colour or weight that varies, a
+    // moving frame, children, immortal particles): for them the walk is compiled without those
+    // steps, which otherwise cost their tests and the registers they keep for every particle.
+    const bool simple = !immortal && !animated && !randomColor && !overLife.colorVaries && !weightVaries &&
+                        m_desc->children.empty() && !prefetchValues;
+    // Newest first, as the list runs. The dead leave the order as nulls, gathered after the walk.
+    CVulkParticle** order = m_order.data();
+    const size_t begin = m_orderBegin;
+    size_t removedEnd = 0; // one past the newest place left empty
+    auto walk = [&](auto simpleLayer) {
+        constexpr bool kSimple = decltype(simpleLayer)::value;
+        for (size_t i = m_order.size(); i-- > begin;)
         {
-            p = q.life > 0.0f ? age / q.life : 1.0f;
-            if (p >= 1.0f)
+            if (i >= begin + kVulkPrefetchAhead)
             {
-                if (q.alive)
+                const CVulkParticle* ahead = order[i - kVulkPrefetchAhead];
+                PrefetchParticleLine(ahead, 1);
+                if (!kSimple && prefetchValues)
                 {
-                    q.alive = 0;
-                    AttachChildren(q, 1, time);
+                    PrefetchParticleLine(ahead, 0);
+                    PrefetchParticleLine(ahead, 3);
                 }
-                else
+                if (!kSimple && prefetchColor)
+                    PrefetchParticleLine(ahead, 2);
+            }
+            CVulkParticle* particle = order[i];
+            CVulkParticle& q = *particle;
+            const float age = now - q.birthTime;
+            float p = 0.0f;
+            if (kSimple || !immortal)
+            {
+                p = q.life > 0.0f ? age / q.life : 1.0f;
+                if (p >= 1.0f)
                 {
-                    bool waiting = false;
-                    if (q.children)
-                        for (const auto& child : *q.children)
-                            if (time - child.first < kChildLinger || child.second->HasParticles())
-                            {
-                                waiting = true;
-                                break;
-                            }
-                    if (!waiting)
+                    if (q.alive)
                     {
-                        Remove(particle);
-                        continue;
+                        q.alive = 0;
+                        AttachChildren(q, 1, time);
+                    }
+                    else
+                    {
+                        bool waiting = false;
+                        if (q.children)
+                            for (const auto& child : *q.children)
+                                if (time - child.first < kChildLinger || child.second->HasParticles())
+                                {
+                                    waiting = true;
+                                    break;
+                                }
+                        if (!waiting)
+                        {
+                            Remove(particle);
+                            order[i] = nullptr;
+                            if (removedEnd == 0)
+                                removedEnd = i + 1;
+                            continue;
+                        }
                     }
                 }
             }
+
+            if constexpr (kSimple)
+            {
+                for (const SOverLife::SVarying* v = overLife.varying; v != overLife.varyingEnd; ++v)
+                    q.*v->value.value = SOverLife::Scaled(q, v->value, v->curve->Evaluate(p));
+                const float w = q.baseWeight * weightConstant * 25.0f * kScale * step;
+                if (is3D)
+                    q.direction[2] -= w;
+                else
+                    q.direction[1] += w;
+            }
+            else
+            {
+                // A random start draws from the generator at the particle's first update, so it
+                // stays here and never becomes a value set at birth.
+                if (randomColor && !q.colorSampled)
+                {
+                    q.curveColor = color.Evaluate(Uniform(KitRandom()));
+                    q.colorSampled = 1;
+                }
+                overLife.SetVarying(q, p);
+
+                // A still shape leaves every particle at frame 0 from its birth (a record is zeroed).
+                if (animated)
+                    q.frame = shape->GetFrame(q.startFrame, age / kScale);
+
+                const float w =
+                    q.baseWeight * (weightVaries ? overLife.weight.Evaluate(p) : weightConstant) * 25.0f * kScale * step;
+                if (is3D)
+                    q.direction[2] -= w;
+                else
+                    q.direction[1] += w;
+
+                if (q.children)
+                    for (const auto& child : *q.children)
+                        child.second->Update(time - child.first, step, q.position[0], q.position[1], q.position[2],
+                                             true);
+            }
         }
-
-        // A random start draws from the generator at the particle's first update, so it stays
-        // here and never becomes a value set at birth.
-        if (randomColor && !q.colorSampled)
-        {
-            q.curveColor = color.Evaluate(Uniform(KitRandom()));
-            q.colorSampled = 1;
-        }
-        overLife.SetVarying(q, p);
-
-        // A still shape leaves every particle at frame 0 from its birth (a record is zeroed).
-        if (animated)
-            q.frame = shape->GetFrame(q.startFrame, age / kScale);
-
-        const float w = q.baseWeight * (weightVaries ? overLife.weight.Evaluate(p) : weightConstant) * 25.0f * kScale * step;
-        if (is3D)
-            q.direction[2] -= w;
-        else
-            q.direction[1] += w;
-
-        if (q.children)
-            for (const auto& child : *q.children)
-                child.second->Update(time - child.first, step, q.position[0], q.position[1], q.position[2], true);
+    };
+    if (simple)
+        walk(std::true_type{});
+    else
+        walk(std::false_type{});
+    // The survivors below the newest empty place move up over the empty places, in their
+    // order; the range then starts higher. The dead are mostly the oldest, so little moves.
+    if (removedEnd != 0)
+    {
+        size_t kept = removedEnd;
+        for (size_t i = removedEnd; i-- > begin;)
+            if (order[i])
+                order[--kept] = order[i];
+        m_orderBegin = kept;
     }
 }
 
@@ -947,61 +1017,75 @@ void CVulkParticleLayer::Move(float time, float step)
     const std::vector<IVulkDeflector*>* own = e.GetDeflectors();
     const std::vector<IVulkDeflector*>* parents = e.GetParent() ? e.GetParent()->GetDeflectors() : nullptr;
     const bool deflect = (own && !own->empty()) || (parents && !parents->empty());
-    int32_t index = 0;
-    for (CVulkParticle* particle = m_head; particle; particle = particle->next, ++index)
-    {
-        PrefetchParticle(particle->next);
-        CVulkParticle& q = *particle;
-        float n[3] = {0.0f, 0.0f, 0.0f};
-        if (q.motionRandomness != 0.0f)
+    const float drift = 0.05f * kScale * time;
+    const float s = 0.05f * kScale * step;
+    CVulkParticle* const* order = m_order.data();
+    const size_t begin = m_orderBegin;
+    // Layers without deflectors and child emitters (most) walk without those steps compiled in:
+    // the deflectors' path held registers that every particle's values then gave up.
+    auto walk = [&](auto plainLayer) {
+        constexpr bool kPlain = decltype(plainLayer)::value;
+        int32_t index = 0;
+        for (size_t i = m_order.size(); i-- > begin; ++index)
         {
-            const float amp = q.motionRandomness * 0.01f;
-            const float g = q.noisePhase + 0.05f * kScale * time;
-            const float s = 0.05f * kScale * step;
-            n[0] = amp * Engine::Geometry::IntegrateNoise1(g, g + s);
-            n[1] = amp * Engine::Geometry::IntegrateNoise1(g + 450.0f, g + 450.0f + s);
-            if (is3D)
-                n[2] = amp * Engine::Geometry::IntegrateNoise1(g + 940.0f, g + 940.0f + s);
-        }
-        float v[3];
-        for (int k = 0; k < 3; ++k)
-            v[k] = q.velocity * q.direction[k] + force[k] * q.forceInfluence;
-        if (!deflect)
-        {
+            if (i >= begin + kVulkPrefetchAhead)
+                PrefetchForMotion(order[i - kVulkPrefetchAhead]);
+            CVulkParticle& q = *order[i];
+            float n[3] = {0.0f, 0.0f, 0.0f};
+            if (q.motionRandomness != 0.0f)
+            {
+                const float amp = q.motionRandomness * 0.01f;
+                const float g = q.noisePhase + drift;
+                n[0] = amp * Engine::Geometry::IntegrateNoise1(g, g + s);
+                n[1] = amp * Engine::Geometry::IntegrateNoise1(g + 450.0f, g + 450.0f + s);
+                if (is3D)
+                    n[2] = amp * Engine::Geometry::IntegrateNoise1(g + 940.0f, g + 940.0f + s);
+            }
+            float v[3];
             for (int k = 0; k < 3; ++k)
-                q.position[k] += (step + n[k]) * v[k] * q.zoom;
-        }
-        else
-            MoveThroughDeflectors(own, parents, q, time, step, v, index);
+                v[k] = q.velocity * q.direction[k] + force[k] * q.forceInfluence;
+            if (kPlain || !deflect)
+            {
+                for (int k = 0; k < 3; ++k)
+                    q.position[k] += (step + n[k]) * v[k] * q.zoom;
+            }
+            else
+                MoveThroughDeflectors(own, parents, q, time, step, v, index);
 
-        if (q.orbitSpeed != 0.0f || q.attraction != 0.0f)
-        {
-            float dx = q.position[0] - q.origin[0];
-            float dy = q.position[1] - q.origin[1];
-            if (q.orbitSpeed != 0.0f)
+            if (q.orbitSpeed != 0.0f || q.attraction != 0.0f)
             {
-                const float angle = step * q.orbitSpeed;
-                const float ca = std::cos(angle), sa = std::sin(angle);
-                const float x = ca * dx - sa * dy;
-                dy = ca * dy + sa * dx;
-                dx = x;
-                if (m_desc->orientationMode != 1)
-                    q.imageAngle += angle;
+                float dx = q.position[0] - q.origin[0];
+                float dy = q.position[1] - q.origin[1];
+                if (q.orbitSpeed != 0.0f)
+                {
+                    const float angle = step * q.orbitSpeed;
+                    const float ca = std::cos(angle), sa = std::sin(angle);
+                    const float x = ca * dx - sa * dy;
+                    dy = ca * dy + sa * dx;
+                    dx = x;
+                    if (m_desc->orientationMode != 1)
+                        q.imageAngle += angle;
+                }
+                if (q.attraction != 0.0f)
+                {
+                    dx *= 1.0f - step * q.attraction;
+                    dy *= 1.0f - step * q.attraction;
+                }
+                q.position[0] = q.origin[0] + dx;
+                q.position[1] = q.origin[1] + dy;
             }
-            if (q.attraction != 0.0f)
-            {
-                dx *= 1.0f - step * q.attraction;
-                dy *= 1.0f - step * q.attraction;
-            }
-            q.position[0] = q.origin[0] + dx;
-            q.position[1] = q.origin[1] + dy;
+            q.imageAngle += step * q.spin;
+            q.meshAngle += step * q.meshSpin;
+            // Only particles of layers with child emitters can have children.
+            if (!kPlain && q.children)
+                for (const auto& child : *q.children)
+                    child.second->Move(time - child.first, step);
         }
-        q.imageAngle += step * q.spin;
-        q.meshAngle += step * q.meshSpin;
-        if (q.children)
-            for (const auto& child : *q.children)
-                child.second->Move(time - child.first, step);
-    }
+    };
+    if (!deflect && m_desc->children.empty())
+        walk(std::true_type{});
+    else
+        walk(std::false_type{});
 }
 
 } // namespace VulkParticles

@@ -165,7 +165,17 @@ private:
     // Newest first; drawing starts at the oldest (the tail) and walks back.
     CVulkParticle* m_head = nullptr;
     CVulkParticle* m_tail = nullptr;
+    // The same particles, oldest first, in m_order[m_orderBegin..]: the walks take each record's
+    // address from here and fetch records several places ahead. Following the links instead,
+    // every step waits for the previous record to arrive before it knows where the next one is.
+    // The dead leave from the oldest end mostly, so the range's start moves up; the slots below
+    // it are given back when the vector would grow.
+    std::vector<CVulkParticle*> m_order;
+    size_t m_orderBegin = 0;
 };
+
+// How many records ahead of the one being worked on the walks fetch.
+constexpr size_t kVulkPrefetchAhead = 6;
 
 class CVulkParticleEmitter : public IVulkParticleEmitter
 {

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "particles/VulkParticleEmitter.h"
 #include "particles/VulkParticleLibrary.h"
@@ -47,11 +50,21 @@ struct SBatch
     int32_t stride;
     int32_t first;   // first free vertex of the buffer when the batch began
     int32_t pending; // quads in the staging memory
+    // Where the next quad goes in the staging memory. Kept here: worked out from the library's
+    // staging pointer for every quad, that pointer had to be read again after every quad's
+    // stores (they could have changed it, for all the compiler knows).
+    uint8_t* next = library.GetStaging() + size_t(pending) * 4 * size_t(stride);
 
-    uint8_t* NextQuad() const { return library.GetStaging() + size_t(pending) * 4 * size_t(stride); }
+    uint8_t* NextQuad() const { return next; }
+    void Added()
+    {
+        ++pending;
+        next += 4 * size_t(stride);
+    }
 
     void Flush(bool full)
     {
+        next = library.GetStaging();
         if (pending > 0)
         {
             const int32_t status = library.GetVertexBuffer()->CopyData(library.GetStaging(), first * stride,
@@ -190,22 +203,38 @@ struct SFlatWriter
     bool rgba;
 };
 
-template <int Stride>
-inline void WriteFlatQuad(const CVulkParticle& p, uint8_t* out, const SFlatWriter& w)
+// A flat quad's frame: its corner origin o and its two edges x and y (z parts zero), as both
+// flat writers compute it.
+struct SFlatFrame
 {
-    const uint32_t packed = PackParticleColor(p, w.tint, w.rgba);
+    float x0, x1, x2, y0, y1, y2, o0, o1, o2;
+};
 
+__attribute__((always_inline)) inline SFlatFrame FlatFrame(const CVulkParticle& p, const SFlatWriter& w)
+{
     const float W = w.imageWidth * p.width;
     const float H = w.imageHeight * p.height;
     float centre[3];
     ParticleCentre(p, w.emitterPosition, w.attach, centre);
     float c, s;
     AngleCosSin(p, c, s);
-    const float x0 = W * c, x1 = W * s, x2 = 0.0f;
-    const float y0 = -H * s, y1 = H * c, y2 = 0.0f;
-    const float o0 = centre[0] - w.anchor[0] * x0 - w.anchor[1] * y0;
-    const float o1 = centre[1] - w.anchor[0] * x1 - w.anchor[1] * y1;
-    const float o2 = centre[2] - w.anchor[0] * x2 - w.anchor[1] * y2;
+    SFlatFrame f;
+    f.x0 = W * c, f.x1 = W * s, f.x2 = 0.0f;
+    f.y0 = -H * s, f.y1 = H * c, f.y2 = 0.0f;
+    f.o0 = centre[0] - w.anchor[0] * f.x0 - w.anchor[1] * f.y0;
+    f.o1 = centre[1] - w.anchor[0] * f.x1 - w.anchor[1] * f.y1;
+    f.o2 = centre[2] - w.anchor[0] * f.x2 - w.anchor[1] * f.y2;
+    return f;
+}
+
+template <int Stride>
+__attribute__((always_inline)) inline void WriteFlatQuad(const CVulkParticle& p, uint8_t* out, const SFlatWriter& w)
+{
+    const uint32_t packed = PackParticleColor(p, w.tint, w.rgba);
+
+    const SFlatFrame frame = FlatFrame(p, w);
+    const float x0 = frame.x0, x1 = frame.x1, x2 = frame.x2, y0 = frame.y0, y1 = frame.y1, y2 = frame.y2;
+    const float o0 = frame.o0, o1 = frame.o1, o2 = frame.o2;
     const float f0 = w.offset[0], f1 = w.offset[1], f2 = w.offset[2];
     const float scale = w.scale;
     constexpr int at = Stride == 28 ? 16 : 12;
@@ -231,6 +260,76 @@ inline void WriteFlatQuad(const CVulkParticle& p, uint8_t* out, const SFlatWrite
     corner(2, 1.0f, 1.0f);
     corner(3, -1.0f, 1.0f);
 }
+
+
+#if defined(__SSE2__)
+// The quad of a flat layer in the 24-byte vertex format (the format the game's device takes),
+// computed four corners at a time: every lane does the scalar writer's operations in its order
+// (multiplying by 1 or -1 is exact), so the bytes are the same, and the twenty-four values
+// leave in six sixteen-byte stores.
+struct SFlatWriterSse
+{
+    __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), scale255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    __m128 tint;
+    __m128 uvLow;  // u0 v0 u1 v1
+    __m128 uvHigh; // u2 v2 u3 v3
+    bool rgba;
+};
+
+// The particle's colour packed as PackParticleColor packs it, the four channels at once:
+// max and min take their second operand when the first is not a number, as the scalar clamp does.
+__attribute__((always_inline)) inline uint32_t PackParticleColorSse(const CVulkParticle& p, const SFlatWriterSse& w)
+{
+    const float mix = p.colorMix;
+    const __m128 curve = _mm_loadu_ps(p.curveColor.c);
+    const __m128 emitter = _mm_loadu_ps(p.emitterColor.c);
+    __m128 color = mix == 0.0f   ? curve
+                   : mix == 1.0f ? emitter
+                                 : _mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.0f - mix), curve),
+                                              _mm_mul_ps(_mm_set1_ps(mix), emitter));
+    color = _mm_mul_ps(color, w.tint);
+    color = _mm_mul_ps(color, _mm_setr_ps(1.0f, 1.0f, 1.0f, p.visibility));
+    color = _mm_min_ps(_mm_max_ps(color, w.zero), w.one);
+    __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(color, w.scale255), w.half));
+    if (!w.rgba)
+        bytes = _mm_shuffle_epi32(bytes, _MM_SHUFFLE(3, 0, 1, 2));
+    bytes = _mm_packs_epi32(bytes, bytes);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
+}
+
+__attribute__((always_inline)) inline void WriteFlatQuadSse(const CVulkParticle& p, uint8_t* out, const SFlatWriter& w,
+                                                            const SFlatWriterSse& v)
+{
+    const __m128 packed = _mm_castsi128_ps(_mm_set1_epi32(int32_t(PackParticleColorSse(p, v))));
+
+    const SFlatFrame frame = FlatFrame(p, w);
+    const float x0 = frame.x0, x1 = frame.x1, x2 = frame.x2, y0 = frame.y0, y1 = frame.y1, y2 = frame.y2;
+    const float o0 = frame.o0, o1 = frame.o1, o2 = frame.o2;
+    const __m128 sx = _mm_setr_ps(-1.0f, 1.0f, 1.0f, -1.0f);
+    const __m128 sy = _mm_setr_ps(-1.0f, -1.0f, 1.0f, 1.0f);
+    const __m128 scale = _mm_set1_ps(w.scale);
+    // offset + scale * (o + sx * x + sy * y) at the four corners.
+    auto corners = [&](float o, float x, float y, float offset) {
+        const __m128 along = _mm_add_ps(_mm_set1_ps(o), _mm_mul_ps(sx, _mm_set1_ps(x)));
+        const __m128 across = _mm_add_ps(along, _mm_mul_ps(sy, _mm_set1_ps(y)));
+        return _mm_add_ps(_mm_set1_ps(offset), _mm_mul_ps(scale, across));
+    };
+    const __m128 xs = corners(o0, x0, y0, w.offset[0]);
+    const __m128 ys = corners(o1, x1, y1, w.offset[1]);
+    const __m128 zs = corners(o2, x2, y2, w.offset[2]);
+    const __m128 xyLow = _mm_unpacklo_ps(xs, ys);      // x0 y0 x1 y1
+    const __m128 xyHigh = _mm_unpackhi_ps(xs, ys);     // x2 y2 x3 y3
+    const __m128 zcLow = _mm_unpacklo_ps(zs, packed);  // z0 c z1 c
+    const __m128 zcHigh = _mm_unpackhi_ps(zs, packed); // z2 c z3 c
+    float* f = reinterpret_cast<float*>(out);
+    _mm_storeu_ps(f, _mm_movelh_ps(xyLow, zcLow));                                    // x0 y0 z0 c
+    _mm_storeu_ps(f + 4, _mm_shuffle_ps(v.uvLow, xyLow, _MM_SHUFFLE(3, 2, 1, 0)));   // u0 v0 x1 y1
+    _mm_storeu_ps(f + 8, _mm_movehl_ps(v.uvLow, zcLow));                              // z1 c u1 v1
+    _mm_storeu_ps(f + 12, _mm_movelh_ps(xyHigh, zcHigh));                             // x2 y2 z2 c
+    _mm_storeu_ps(f + 16, _mm_shuffle_ps(v.uvHigh, xyHigh, _MM_SHUFFLE(3, 2, 1, 0))); // u2 v2 x3 y3
+    _mm_storeu_ps(f + 20, _mm_movehl_ps(v.uvHigh, zcHigh));                           // z3 c u3 v3
+}
+#endif
 
 } // namespace
 
@@ -322,6 +421,16 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
         std::memcpy(flatWriter.vs, writer.vs, sizeof flatWriter.vs);
         flatWriter.rgba = writer.rgba;
     }
+#if defined(__SSE2__)
+    SFlatWriterSse flatWriterSse{};
+    if (flat)
+    {
+        flatWriterSse.tint = _mm_loadu_ps(writer.tint);
+        flatWriterSse.uvLow = _mm_setr_ps(writer.us[0], writer.vs[0], writer.us[1], writer.vs[1]);
+        flatWriterSse.uvHigh = _mm_setr_ps(writer.us[2], writer.vs[2], writer.us[3], writer.vs[3]);
+        flatWriterSse.rgba = writer.rgba;
+    }
+#endif
     // Inlined in both walks below: as a call, each particle paid for saving and restoring the
     // registers the quad's arithmetic needs.
     auto draw = [&](const CVulkParticle& p) __attribute__((always_inline)) {
@@ -341,40 +450,43 @@ int32_t CVulkParticleLayer::Render(int32_t maxParticles, bool randomSubset)
         else if (writer.stride == 28)
             WriteFlatQuad<28>(p, batch.NextQuad(), flatWriter);
         else
+#if defined(__SSE2__)
+            WriteFlatQuadSse(p, batch.NextQuad(), flatWriter, flatWriterSse);
+#else
             WriteFlatQuad<24>(p, batch.NextQuad(), flatWriter);
-        ++batch.pending;
+#endif
+        batch.Added();
         ++own;
         if (batch.first / 4 + batch.pending >= CVulkParticleLibrary::kBatchSize)
             batch.Flush(true);
     };
 
+    CVulkParticle* const* order = m_order.data();
+    const size_t begin = m_orderBegin, end = m_order.size();
     if (newestFirst)
     {
-        for (const CVulkParticle* p = m_head; p; p = p->next)
+        for (size_t i = end; i-- > begin;)
         {
-            PrefetchParticle(p->next);
+            if (i >= begin + kVulkPrefetchAhead)
+                PrefetchForDrawing(order[i - kVulkPrefetchAhead]);
             if (!randomSubset && maxParticles >= 0 && considered >= maxParticles)
                 break;
             if (consider())
-                draw(*p);
+                draw(*order[i]);
         }
     }
     else
     {
         // Start at the oldest, or maxParticles - 1 places from the newest.
-        const CVulkParticle* start = m_head;
-        if (!randomSubset && maxParticles >= 1)
+        size_t start = begin;
+        if (!randomSubset && maxParticles >= 1 && size_t(maxParticles) < end - begin)
+            start = end - size_t(maxParticles);
+        for (size_t i = start; i < end; ++i)
         {
-            for (int32_t k = 1; k < maxParticles && start->next; ++k)
-                start = start->next;
-        }
-        else
-            start = m_tail;
-        for (const CVulkParticle* p = start; p; p = p->previous)
-        {
-            PrefetchParticle(p->previous);
+            if (i + kVulkPrefetchAhead < end)
+                PrefetchForDrawing(order[i + kVulkPrefetchAhead]);
             if (consider())
-                draw(*p);
+                draw(*order[i]);
         }
     }
     batch.Flush(false);

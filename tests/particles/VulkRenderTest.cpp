@@ -3,7 +3,9 @@
 // vertex buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -132,6 +134,55 @@ TEST(VulkRender, DrawingStartsAtTheOldestLivingParticle)
         EXPECT_FALSE(living.empty()) << step;
     }
     EXPECT_GT(drawn.counter, 50) << "particles were born and died all along";
+}
+
+// Lives that vary a lot: particles die out of the order of their birth, hundreds at a time, while
+// others are born. Every render still draws exactly the list's living particles in the list's
+// order (oldest first, or newest first for a layer that asks for it), and a limited render the
+// newest places of the list.
+TEST(VulkRender, DrawingFollowsTheListWhenParticlesDieOutOfTheirOrder)
+{
+    for (const bool newestFirst : {false, true})
+    {
+        SCOPED_TRACE(newestFirst);
+        SKit kit;
+        VulkGen::Emitter emitter;
+        emitter.name = "stream";
+        emitter.layers[0].rate = VulkGen::Curve::Constant(1500.0f);
+        emitter.layers[0].life = VulkGen::Curve::Constant(10.0f);
+        emitter.layers[0].lifeVariation = VulkGen::Curve::Constant(0.9f); // 1 to 19 units
+        emitter.layers[0].velocity = VulkGen::Curve::Constant(0.0f);
+        emitter.layers[0].newestFirst = newestFirst;
+        SDrawn drawn(kit, emitter);
+        for (int step = 1; step <= 45; ++step)
+        {
+            SCOPED_TRACE(step);
+            drawn.instance->Move(0.02f * float(step), 0.02f);
+            drawn.instance->Update(0.02f * float(step), 0.02f, 0.0f, 0.0f, 0.0f, step < 20);
+            std::vector<const CVulkParticle*> list; // newest first
+            for (const CVulkParticle* p = drawn.instance->GetLayers()[0]->GetHead(); p; p = p->next)
+                list.push_back(p);
+            auto centres = [&](size_t places) {
+                std::vector<float> drawnOrder;
+                for (size_t k = 0; k < std::min(places, list.size()); ++k)
+                    if (list[k]->alive)
+                        drawnOrder.push_back(list[k]->position[0]);
+                if (!newestFirst)
+                    std::reverse(drawnOrder.begin(), drawnOrder.end());
+                return drawnOrder;
+            };
+            const std::vector<float> living = centres(list.size());
+            kit.device.draws.clear();
+            EXPECT_EQ(drawn.instance->Render(), int32_t(living.size()));
+            EXPECT_EQ(DrawnCentres(kit), living);
+            kit.device.draws.clear();
+            const std::vector<float> newest = centres(25);
+            EXPECT_EQ(drawn.instance->RenderLimited(25, false), int32_t(newest.size()));
+            EXPECT_EQ(DrawnCentres(kit), newest);
+        }
+        EXPECT_GT(drawn.counter, 500) << "particles were born and died all along";
+        EXPECT_EQ(drawn.instance->GetNumParticles(), 0) << "all died after the emission stopped";
+    }
 }
 
 TEST(VulkRender, RandomSubsets)
@@ -283,6 +334,126 @@ TEST(VulkRender, FlatQuadsFromTheParticlesValues)
             EXPECT_NEAR(v.y, O[1] + signs[k][0] * X[1] + signs[k][1] * Y[1], 1e-3f) << k;
             EXPECT_EQ(v.z, 0.0f) << k;
             EXPECT_EQ(v.color, c.color) << k;
+        }
+    }
+}
+
+// Many particles of a flat layer, each with its own size, angle, colour mix and colours (some
+// beyond 0..1 or not a number): every value of every quad is, to the bit, what the quad's
+// arithmetic gives for that particle, in both colour orders. The drawing writes several
+// particles' values at once, so a value taken from the wrong particle, corner or channel, or
+// rounded otherwise, shows here.
+TEST(VulkRender, EveryFlatQuadIsItsParticlesArithmeticToTheBit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct SCase
+    {
+        float attach, anchor[2], tint[4], scale, offset[3];
+        uint8_t rgba;
+    };
+    const SCase cases[] = {
+        {0.0f, {0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, {0.0f, 0.0f, 0.0f}, 1},
+        {1.0f, {0.5f, -0.25f}, {0.3f, 2.0f, -1.0f, 0.7f}, 2.5f, {100.0f, -40.0f, 0.0f}, 0},
+        {0.35f, {-0.1f, 0.6f}, {nan, 0.9f, 1.0f, 1.5f}, 0.75f, {-3.0f, 7.5f, 1.0f}, 1},
+    };
+    constexpr int kCount = 97;
+    auto bits = [](float value) {
+        uint32_t b;
+        std::memcpy(&b, &value, sizeof b);
+        return b;
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.attach);
+        SKit kit;
+        kit.device.rgba = c.rgba;
+        VulkGen::Emitter emitter = Burst(kCount);
+        emitter.layers[0].attach = c.attach;
+        emitter.layers[0].anchor[0] = c.anchor[0];
+        emitter.layers[0].anchor[1] = c.anchor[1];
+        SDrawn drawn(kit, emitter);
+        drawn.instance->Update(0.1f, 0.0f, 30.0f, -20.0f, 5.0f, false);
+        drawn.instance->SetTint(c.tint[0], c.tint[1], c.tint[2], c.tint[3]);
+        drawn.instance->SetScale(c.scale);
+        drawn.instance->SetOffset(c.offset[0], c.offset[1], c.offset[2]);
+        // Drawn oldest first: the list from its tail.
+        std::vector<CVulkParticle*> particles;
+        for (CVulkParticle* p = drawn.instance->GetLayers()[0]->GetHead(); p; p = p->next)
+            particles.insert(particles.begin(), p);
+        ASSERT_EQ(particles.size(), size_t(kCount));
+        const float mixes[] = {0.0f, 1.0f, 0.25f, 0.8f};
+        for (int i = 0; i < kCount; ++i)
+        {
+            CVulkParticle& p = *particles[size_t(i)];
+            const float f = float(i);
+            p.position[0] = 3.5f * f - 80.0f, p.position[1] = 200.0f - 1.25f * f, p.position[2] = 0.125f * f;
+            p.relativePosition[0] = 0.5f * f, p.relativePosition[1] = -f, p.relativePosition[2] = 0.0f;
+            p.imageAngle = 0.37f * f - 9.0f;
+            p.width = 0.05f + 0.01f * f, p.height = 0.4f - 0.003f * f;
+            p.colorMix = mixes[i % 4];
+            p.curveColor = SVulkColor{{0.01f * f, 1.2f - 0.02f * f, i % 7 == 0 ? nan : 0.5f, 0.9f}};
+            p.emitterColor = SVulkColor{{0.3f, -0.2f + 0.015f * f, 0.75f, 1.0f - 0.004f * f}};
+            p.visibility = 0.02f + 0.01f * f;
+        }
+        kit.device.draws.clear();
+        ASSERT_EQ(drawn.instance->Render(), kCount);
+        ASSERT_EQ(kit.device.draws.size(), 1u);
+        const int32_t first = kit.device.draws[0].first * 4;
+
+        const float emitterPosition[3] = {30.0f, -20.0f, 5.0f};
+        const float us[4] = {0.0f, 1.0f, 1.0f, 0.0f}, vs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int i = 0; i < kCount; ++i)
+        {
+            SCOPED_TRACE(i);
+            const CVulkParticle& p = *particles[size_t(i)];
+            // The cosine and sine the drawing kept for the angle.
+            ASSERT_EQ(p.drawnValid, 1);
+            EXPECT_NEAR(p.drawnCos, std::cos(p.imageAngle), 1e-6f);
+            EXPECT_NEAR(p.drawnSin, std::sin(p.imageAngle), 1e-6f);
+            const float W = 64.0f * p.width, H = 64.0f * p.height;
+            float O[3];
+            const float X[3] = {W * p.drawnCos, W * p.drawnSin, 0.0f};
+            const float Y[3] = {-H * p.drawnSin, H * p.drawnCos, 0.0f};
+            for (int k = 0; k < 3; ++k)
+            {
+                const float attached = emitterPosition[k] + p.relativePosition[k];
+                const float centre = c.attach == 0.0f   ? p.position[k]
+                                     : c.attach == 1.0f ? attached
+                                                        : p.position[k] + c.attach * (attached - p.position[k]);
+                O[k] = centre - c.anchor[0] * X[k] - c.anchor[1] * Y[k];
+            }
+            uint32_t channels[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const float mix = p.colorMix;
+                float value = mix == 0.0f   ? p.curveColor.c[k]
+                              : mix == 1.0f ? p.emitterColor.c[k]
+                                            : (1.0f - mix) * p.curveColor.c[k] + mix * p.emitterColor.c[k];
+                value *= c.tint[k];
+                if (k == 3)
+                    value *= p.visibility;
+                value = value > 0.0f ? value : 0.0f;
+                value = value < 1.0f ? value : 1.0f;
+                channels[k] = uint32_t(value * 255.0f + 0.5f);
+            }
+            const uint32_t color = c.rgba ? (channels[3] << 24 | channels[2] << 16 | channels[1] << 8 | channels[0])
+                                          : (channels[3] << 24 | channels[0] << 16 | channels[1] << 8 | channels[2]);
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                SCOPED_TRACE(corner);
+                const SVertex v = Vertex(kit, first + 4 * i + corner);
+                float expected[3];
+                for (int k = 0; k < 3; ++k)
+                    expected[k] =
+                        c.offset[k] + c.scale * (O[k] + signs[corner][0] * X[k] + signs[corner][1] * Y[k]);
+                EXPECT_EQ(bits(v.x), bits(expected[0]));
+                EXPECT_EQ(bits(v.y), bits(expected[1]));
+                EXPECT_EQ(bits(v.z), bits(expected[2]));
+                EXPECT_EQ(v.color, color);
+                EXPECT_EQ(bits(v.u), bits(us[corner]));
+                EXPECT_EQ(bits(v.v), bits(vs[corner]));
+            }
         }
     }
 }
