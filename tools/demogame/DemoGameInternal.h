@@ -24,8 +24,9 @@ std::vector<SFontMetrics> RenderFonts(CSprBuilder* sprites);
 std::string FontsXml(const std::vector<SFontMetrics>& fonts);
 
 // ---- Pictures (Pictures.cpp) ----
-// The snowed-in hotel at night over the whole canvas; `lights` in 0..1 dims the windows.
-void DrawHotelAtNight(CCanvas& canvas, double lights = 1.0);
+// The snowed-in hotel at night over the whole canvas; `lights` in 0..1 dims the windows;
+// `hotelCentre` is where across the canvas the hotel stands, as a share of its width.
+void DrawHotelAtNight(CCanvas& canvas, double lights = 1.0, double hotelCentre = 0.5);
 // A falling snowflake of the given radius, centred in the canvas.
 void DrawSnowflake(CCanvas& canvas, double radius);
 // The loading screen's background (1680 x 1050, with the empty track of the bar at the
