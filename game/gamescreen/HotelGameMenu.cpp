@@ -739,7 +739,7 @@ void CHotelGameMenu::LayoutScreen()
 void CHotelGameMenu::Draw()
 {
     if (m_gameControls && m_gameControls->GetParentPtr())
-        RenderDialogs(m_gameControls->GetParentPtr());
+        RenderDialogs(m_gameControls->GetParentPtr(), nullptr, true);
 }
 
 void CHotelGameMenu::DestroyDialogs()

@@ -330,9 +330,11 @@ void CHotelGameMenu::PrepareHelpDraw()
     Render(m_gameControls.Get(), HelpControl(kHelpCornerHelpBalloon), HelpControl(kHelpCornerHelpText),
            HelpControl(kHelpCornerHelperPicture), HelpControl(kHelpCornerHideHelpButton),
            HelpControl(kHelpCornerShowHelpButton), k, m_helpOffsetX, m_helpOffsetY);
-    // Dialogs built beside the game controls (under the same parent) follow them.
+    // Dialogs built beside the game controls (under the same parent) follow them; a puzzle's
+    // dialog lies there too while the puzzle runs, but its own screen draws it, turned and
+    // faded as it comes and goes (drawn here as well, it showed unturned under the turning one).
     if (m_gameControls->GetParentPtr())
-        RenderDialogs(m_gameControls->GetParentPtr(), m_gameControls.Get());
+        RenderDialogs(m_gameControls->GetParentPtr(), m_gameControls.Get(), true);
 }
 
 bool CHotelGameMenu::IsTutorialTextAppearing() const

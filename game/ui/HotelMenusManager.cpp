@@ -285,7 +285,7 @@ void CHotelMenusManager::DrawDialogDimmedUnder(CMenuDialog* dialog, float belowA
     device->m_globalAlpha = 1.0f;
 }
 
-void CHotelMenusManager::RenderDialogs(CBaseControl* container, CBaseControl* skip)
+void CHotelMenusManager::RenderDialogs(CBaseControl* container, CBaseControl* skip, bool ownOnly)
 {
     CGraphics* device = GetDevice();
     Engine::Controls::CControlsManager* controls = GetControls();
@@ -304,6 +304,8 @@ void CHotelMenusManager::RenderDialogs(CBaseControl* container, CBaseControl* sk
             controls->DrawControls(child.Get(), nullptr);
             continue;
         }
+        if (ownOnly && dialog->GetManager() && dialog->GetManager() != this)
+            continue;
         if (IsDimming(*dialog)) {
             DrawDialogDimmed(dialog, below, width, height);
         } else {

@@ -77,8 +77,10 @@ public:
 
     // --- Drawing ---
     // The visible children of the container in child order, each game dialog with its fade;
-    // `skip` (when given) is left out, for a caller that draws it its own way.
-    void RenderDialogs(Engine::Controls::CBaseControl* container, Engine::Controls::CBaseControl* skip = nullptr);
+    // `skip` (when given) is left out, for a caller that draws it its own way. With `ownOnly`,
+    // a game dialog that another menus manager built is left out too: its own screen draws it.
+    void RenderDialogs(Engine::Controls::CBaseControl* container, Engine::Controls::CBaseControl* skip = nullptr,
+                       bool ownOnly = false);
     // The visible children of the root with their fades, under the device's present transform
     // and alpha. c1 .. c5 (any may be null) are a pinned group drawn when the walk meets c1: c3
     // as it is, c5 fading out as u grows, then c1, c2 and c4 at alpha u swung in about c3's place

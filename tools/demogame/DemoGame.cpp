@@ -234,7 +234,11 @@ std::vector<uint8_t> MainMenuPlace(std::vector<SFile>& files)
 {
     CSprBuilder sprites;
     CCanvas night(kWideWidth, kWideHeight);
-    DrawHotelAtNight(night);
+    // The menu's board keeps its size and hangs from the screen's bottom, right of the centre,
+    // while the picture grows with the screen: the taller the screen, the further the board
+    // reaches into the picture (at 1920 x 1080 from about x 1000 of its 1680). The hotel stands
+    // left of that, whole also on a 4:3 screen, which shows the picture from about x 140.
+    DrawHotelAtNight(night, 1.0, 0.38);
     sprites.AddPicture("mainmenu-night", night);
     CCanvas characters(MainMenuCharactersWidth(), MainMenuCharactersHeight());
     DrawMainMenuCharacters(characters);

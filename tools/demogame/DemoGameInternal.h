@@ -16,6 +16,14 @@ inline constexpr const char* kSplashTitleFont = "splash_title_font";
 // 120 pixels of "dialog-button" (Dialogs.cpp).
 inline constexpr const char* kWideButtonSprite = "dialog-button-wide";
 inline constexpr int kWideButtonWidth = 180;
+// The films laid out for 1680 x 1050 (the intro, the finale) are drawn centred at their own
+// size, so a larger screen shows their pictures' surroundings: their backgrounds reach this far
+// around them on each side, up to the largest screen the game runs on (1920 x 1080), so that no
+// black bar frames a film and what drives in comes from behind the screen's edge, not over a bar.
+inline constexpr int kFilmWidth = 1680;
+inline constexpr int kFilmHeight = 1050;
+inline constexpr int kFilmBleedX = (1920 - kFilmWidth) / 2;
+inline constexpr int kFilmBleedY = (1080 - kFilmHeight) / 2;
 
 // ---- Fonts (Fonts.cpp) ----
 // Renders every font; with a builder, adds one sprite per font to it.
@@ -24,8 +32,9 @@ std::vector<SFontMetrics> RenderFonts(CSprBuilder* sprites);
 std::string FontsXml(const std::vector<SFontMetrics>& fonts);
 
 // ---- Pictures (Pictures.cpp) ----
-// The snowed-in hotel at night over the whole canvas; `lights` in 0..1 dims the windows.
-void DrawHotelAtNight(CCanvas& canvas, double lights = 1.0);
+// The snowed-in hotel at night over the whole canvas; `lights` in 0..1 dims the windows;
+// `hotelCentre` is where across the canvas the hotel stands, as a share of its width.
+void DrawHotelAtNight(CCanvas& canvas, double lights = 1.0, double hotelCentre = 0.5);
 // A falling snowflake of the given radius, centred in the canvas.
 void DrawSnowflake(CCanvas& canvas, double radius);
 // The loading screen's background (1680 x 1050, with the empty track of the bar at the

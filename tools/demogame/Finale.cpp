@@ -18,8 +18,8 @@ namespace DemoGame {
 namespace {
 
 // The final-cut scene is laid out for the wide screen and centred on the others.
-constexpr int kFinaleWidth = 1680;
-constexpr int kFinaleHeight = 1050;
+constexpr int kFinaleWidth = kFilmWidth;
+constexpr int kFinaleHeight = kFilmHeight;
 constexpr int kFinaleSoundRate = 22050;
 constexpr int kHelicopterWidth = 360;
 constexpr int kHelicopterHeight = 160;
@@ -200,7 +200,8 @@ void AddFinaleFiles(std::vector<SFile>& files)
     // The scene: the hotel at dawn and the helicopter over it.
     {
         CSprBuilder sprites;
-        CCanvas dawn(kFinaleWidth, kFinaleHeight);
+        // With its surroundings (kFilmBleedX, kFilmBleedY).
+        CCanvas dawn(kFinaleWidth + 2 * kFilmBleedX, kFinaleHeight + 2 * kFilmBleedY);
         DrawDawn(dawn);
         sprites.AddPicture("finalcut-dawn", dawn);
         CCanvas helicopter(kHelicopterWidth, kHelicopterHeight);
@@ -209,8 +210,8 @@ void AddFinaleFiles(std::vector<SFile>& files)
         files.push_back(SFile{"spr/finalcut.spr", sprites.Bytes()});
     }
     CPlaceBuilder place(kFinaleWidth, kFinaleHeight);
-    place.Sprite(place.Layer("background"), "dawn", "spr/finalcut.spr", "finalcut-dawn", 0, 0.0f, 0.0f,
-                 float(kFinaleWidth), float(kFinaleHeight));
+    place.Sprite(place.Layer("background"), "dawn", "spr/finalcut.spr", "finalcut-dawn", 0, -float(kFilmBleedX),
+                 -float(kFilmBleedY), float(kFinaleWidth + 2 * kFilmBleedX), float(kFinaleHeight + 2 * kFilmBleedY));
     place.Sprite(place.Layer("helicopter"), "helicopter", "spr/finalcut.spr", "finalcut-helicopter", 0, 1100.0f,
                  180.0f, float(kHelicopterWidth), float(kHelicopterHeight));
     Engine::ref_ptr<Engine::Scene::CScene> scene(new Engine::Scene::CScene);

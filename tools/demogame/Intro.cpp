@@ -30,8 +30,8 @@ using Engine::ref_ptr;
 using Engine::Geometry::CVector2;
 using Engine::Reflection::CValue;
 
-constexpr int kIntroWidth = 1680;
-constexpr int kIntroHeight = 1050;
+constexpr int kIntroWidth = kFilmWidth;
+constexpr int kIntroHeight = kFilmHeight;
 constexpr int kIntroCarWidth = 560;
 constexpr int kIntroCarHeight = 240;
 constexpr float kIntroPortrait = 64.0f;
@@ -39,9 +39,20 @@ constexpr float kIntroPortrait = 64.0f;
 constexpr double kIntroRoadTop = 700.0;
 constexpr float kIntroCarBottom = 900.0f;
 
+// The road and the hotel with their surroundings (kFilmBleedX, kFilmBleedY).
+constexpr int kIntroBleedX = kFilmBleedX;
+constexpr int kIntroBleedY = kFilmBleedY;
+constexpr int kIntroPictureWidth = kIntroWidth + 2 * kIntroBleedX;
+constexpr int kIntroPictureHeight = kIntroHeight + 2 * kIntroBleedY;
+
+// The road at night in the film's coordinates, over the film and its surroundings.
 void DrawIntroRoad(CCanvas& c)
 {
     cairo_t* cr = c.Get();
+    cairo_translate(cr, kIntroBleedX, kIntroBleedY);
+    const double left = -kIntroBleedX;
+    const double right = kIntroWidth + kIntroBleedX;
+    const double bottom = kIntroHeight + kIntroBleedY;
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kIntroRoadTop);
     cairo_pattern_add_color_stop_rgb(sky, 0, 0.03, 0.05, 0.16);
     cairo_pattern_add_color_stop_rgb(sky, 1, 0.16, 0.22, 0.42);
@@ -50,22 +61,22 @@ void DrawIntroRoad(CCanvas& c)
     cairo_pattern_destroy(sky);
     // Stars.
     c.Color(1.0, 1.0, 0.9);
-    for (int i = 0; i < 70; ++i) {
-        cairo_arc(cr, double((i * 613) % kIntroWidth), double((i * 211) % 560), 1.0 + double(i % 3) * 0.6, 0,
-                  2 * std::numbers::pi);
+    for (int i = 0; i < 80; ++i) {
+        cairo_arc(cr, left + double((i * 613) % kIntroPictureWidth), double((i * 211) % 560),
+                  1.0 + double(i % 3) * 0.6, 0, 2 * std::numbers::pi);
         cairo_fill(cr);
     }
     // Snowy hills and fir trees.
     c.Color(0.80, 0.85, 0.95);
-    cairo_move_to(cr, 0, kIntroRoadTop);
-    for (int x = 0; x <= kIntroWidth; x += 40)
-        cairo_line_to(cr, x, kIntroRoadTop - 90.0 - 50.0 * std::sin(double(x) / 210.0));
-    cairo_line_to(cr, kIntroWidth, kIntroHeight);
-    cairo_line_to(cr, 0, kIntroHeight);
+    cairo_move_to(cr, left, kIntroRoadTop);
+    for (double x = left; x <= right; x += 40)
+        cairo_line_to(cr, x, kIntroRoadTop - 90.0 - 50.0 * std::sin(x / 210.0));
+    cairo_line_to(cr, right, bottom);
+    cairo_line_to(cr, left, bottom);
     cairo_close_path(cr);
     cairo_fill(cr);
     c.Color(0.10, 0.25, 0.18);
-    for (int i = 0; i < 14; ++i) {
+    for (int i = -1; i < 15; ++i) {
         const double x = 60.0 + double(i) * 123.0;
         const double base = kIntroRoadTop - 60.0 - 50.0 * std::sin(x / 210.0);
         cairo_move_to(cr, x, base - 120.0);
@@ -76,10 +87,10 @@ void DrawIntroRoad(CCanvas& c)
     }
     // The road.
     c.Color(0.28, 0.30, 0.36);
-    cairo_rectangle(cr, 0, kIntroRoadTop, kIntroWidth, 260.0);
+    cairo_rectangle(cr, left, kIntroRoadTop, right - left, 260.0);
     cairo_fill(cr);
     c.Color(0.95, 0.95, 0.85);
-    for (int x = 0; x < kIntroWidth; x += 160) {
+    for (double x = -160.0; x < right; x += 160) {
         cairo_rectangle(cr, x, kIntroRoadTop + 125.0, 90.0, 10.0);
         cairo_fill(cr);
     }
@@ -163,11 +174,11 @@ std::vector<uint8_t> IntroPlace(const SIntroOptions& options)
 {
     CPlaceBuilder place(kIntroWidth, kIntroHeight);
     PlaceSDK::CPlaceLayer* road = place.Layer("Road");
-    place.Sprite(road, "road", "spr/intro.spr", "intro-road", 0, 0.0f, 0.0f, float(kIntroWidth),
-                 float(kIntroHeight));
+    place.Sprite(road, "road", "spr/intro.spr", "intro-road", 0, -float(kIntroBleedX), -float(kIntroBleedY),
+                 float(kIntroPictureWidth), float(kIntroPictureHeight));
     PlaceSDK::CPlaceLayer* hotel = place.Layer("Hotel");
-    place.Sprite(hotel, "hotel", "spr/intro.spr", "intro-hotel", 0, 0.0f, 0.0f, float(kIntroWidth),
-                 float(kIntroHeight));
+    place.Sprite(hotel, "hotel", "spr/intro.spr", "intro-hotel", 0, -float(kIntroBleedX), -float(kIntroBleedY),
+                 float(kIntroPictureWidth), float(kIntroPictureHeight));
     // On the road, close up in the car, and before the hotel (twice: arriving and parked).
     PlaceSDK::CPlaceLayer* car = place.Layer("Car");
     std::vector<PlaceSDK::CPlaceSpriteObject*> riders;
@@ -253,10 +264,10 @@ std::vector<std::pair<std::string, std::string>> IntroLocaleStrings()
 std::vector<uint8_t> IntroSpr()
 {
     CSprBuilder sprites;
-    CCanvas road(kIntroWidth, kIntroHeight);
+    CCanvas road(kIntroPictureWidth, kIntroPictureHeight);
     DrawIntroRoad(road);
     sprites.AddPicture("intro-road", road);
-    CCanvas hotel(kIntroWidth, kIntroHeight);
+    CCanvas hotel(kIntroPictureWidth, kIntroPictureHeight);
     DrawHotelAtNight(hotel);
     sprites.AddPicture("intro-hotel", hotel);
     CCanvas car(kIntroCarWidth, kIntroCarHeight);

@@ -40,17 +40,20 @@ void DrawCabinet(CCanvas& c)
     c.Color(kWood.r, kWood.g, kWood.b);
     c.RoundedRect(kMatchesLeft - 90, 70, 4 * kMatchesStep + 168, 640, 16);
     cairo_fill(cr);
-    // Plates on the top shelf, behind glass.
+    // Plates on the top shelf, behind glass. The puzzles' help balloon hangs over the screen's
+    // top left corner (to x 370, y 148): the shelf's glass and its plates lie right of it.
+    const double shelfLeft = 392.0, shelfRight = kMatchesLeft - 70 + 4 * kMatchesStep + 128;
     c.Color(0.75, 0.85, 0.95, 0.25);
-    cairo_rectangle(cr, kMatchesLeft - 70, 90, 4 * kMatchesStep + 128, 80);
+    cairo_rectangle(cr, shelfLeft, 90, shelfRight - shelfLeft, 80);
     cairo_fill(cr);
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 4; ++k) {
+        const double x = shelfLeft + 50 + k * 100;
         c.Color(0.95, 0.95, 0.92);
-        cairo_arc(cr, kMatchesLeft - 30 + k * 86, 130, 30, 0, 2 * kPi);
+        cairo_arc(cr, x, 130, 30, 0, 2 * kPi);
         cairo_fill(cr);
         c.Color(0.25, 0.45, 0.75);
         cairo_set_line_width(cr, 3);
-        cairo_arc(cr, kMatchesLeft - 30 + k * 86, 130, 22, 0, 2 * kPi);
+        cairo_arc(cr, x, 130, 22, 0, 2 * kPi);
         cairo_stroke(cr);
     }
     // The green felt tray the tiles lie on.

@@ -134,7 +134,7 @@ void DrawHotel(CCanvas& c, double x, double base, double width, double lights)
 
 } // namespace
 
-void DrawHotelAtNight(CCanvas& c, double lights)
+void DrawHotelAtNight(CCanvas& c, double lights, double hotelCentre)
 {
     cairo_t* cr = c.Get();
     const double w = c.Width();
@@ -182,7 +182,7 @@ void DrawHotelAtNight(CCanvas& c, double lights)
     cairo_fill(cr);
     for (int i = 0; i < 9; ++i)
         DrawPine(c, w * (0.05 + i * 0.11), h * (0.68 + 0.02 * std::sin(i * 1.7)), h * (0.16 + 0.05 * ((i * 7) % 3)));
-    DrawHotel(c, w * 0.35, h * 0.82, w * 0.30, lights);
+    DrawHotel(c, w * (hotelCentre - 0.15), h * 0.82, w * 0.30, lights);
     cairo_pattern_t* field = cairo_pattern_create_linear(0, h * 0.78, 0, h);
     cairo_pattern_add_color_stop_rgb(field, 0, kSnow.r, kSnow.g, kSnow.b);
     cairo_pattern_add_color_stop_rgb(field, 1, kSnowShade.r, kSnowShade.g, kSnowShade.b);
@@ -195,7 +195,8 @@ void DrawHotelAtNight(CCanvas& c, double lights)
     cairo_fill(cr);
     cairo_pattern_destroy(field);
     // Warm light on the snow before the door.
-    cairo_pattern_t* pool = cairo_pattern_create_radial(w * 0.5, h * 0.83, 4, w * 0.5, h * 0.83, w * 0.12);
+    cairo_pattern_t* pool =
+        cairo_pattern_create_radial(w * hotelCentre, h * 0.83, 4, w * hotelCentre, h * 0.83, w * 0.12);
     cairo_pattern_add_color_stop_rgba(pool, 0, kWarmLight.r, kWarmLight.g, kWarmLight.b, 0.45 * lights);
     cairo_pattern_add_color_stop_rgba(pool, 1, kWarmLight.r, kWarmLight.g, kWarmLight.b, 0.0);
     cairo_set_source(cr, pool);

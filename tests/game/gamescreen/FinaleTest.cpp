@@ -14,6 +14,7 @@
 #include "game/quests/HotelQuestManager.h"
 #include "game/shell/HotelConfig.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
+#include "tests/support/DeviceMode.h"
 #include "tools/demogame/Finale.h"
 #include "tools/demogame/VideoMessages.h"
 
@@ -136,6 +137,18 @@ TEST_F(Finale, TheStoryEndRunsTheFinalCutAndTheCreditsThenSavesAndReturnsToTheMa
     EXPECT_GE(textWhites, 3) << "the credits' text is drawn";
     EXPECT_EQ(spaceWhites, 0);
     EXPECT_TRUE(D3D8DriverTest::Near(helicopter, 0x1F2433, 12)) << std::hex << helicopter;
+    // On a screen larger than the scene (1920 x 1080), drawn centred at its own size, its
+    // picture reaches the screen's sides: no black bars beside the dawn.
+    TestSupport::SetDeviceMode(*m_application->GetGraphics(), 1920, 1080);
+    Frame([&] {
+        for (int32_t x : {4, 60, 112, 1808, 1860, 1915})
+            for (int32_t y : {200, 700, 1000}) {
+                const uint32_t p = BackBufferPixel(x * 1024 / 1920, y * 768 / 1080);
+                EXPECT_GT(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF), 90u)
+                    << "black at " << x << ", " << y << ": " << std::hex << p;
+            }
+    });
+    TestSupport::SetDeviceMode(*m_application->GetGraphics(), 1024, 768);
 
     // Rolled to the end: saved, back in the main menu.
     EXPECT_FALSE(level->FinalCut().IsFinished());

@@ -4,6 +4,7 @@
 // first game track and the main scene; and the skip button pressed in the middle of the talk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/level/WorldConstants.h"
 #include "platform/d3d8/D3D8Test.h"
 #include "tools/demogame/Level.h"
+#include "tests/support/DeviceMode.h"
 #include "tests/game/gamescreen/GameScreenFixture.h"
 
 namespace GameScreenTest {
@@ -155,6 +157,36 @@ TEST_F(IntroPlay, ANewGamePlaysTheIntrosStepsTheTalkIsClickedThroughAndPlayBegin
     EXPECT_FALSE(std::abs(Red(after) - 71) <= 12 && std::abs(Green(after) - 76) <= 12 &&
                  std::abs(Blue(after) - 92) <= 12)
         << std::hex << after;
+}
+
+// The film is drawn centred at its own size (1680 x 1050): on a 1920 x 1080 screen its pictures
+// reach the screen's edges (no black bars at the sides, where the car came in over the bar):
+// sky, road and snow at both sides while the car drives in.
+TEST_F(IntroPlay, OnAScreenLargerThanTheFilmItsPicturesReachTheEdges)
+{
+    StartIntro();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Level()->Intro().GetStepIndex(), 0);
+    TestSupport::SetDeviceMode(*m_application->GetGraphics(), 1920, 1080);
+    const auto at = [&](int32_t x, int32_t y) { return BackBufferPixel(x * 1024 / 1920, y * 768 / 1080); };
+    Frame([&] {
+        for (int32_t x : {4, 60, 112, 1808, 1860, 1915}) {
+            SCOPED_TRACE(x);
+            // Design y 185: the night sky; y 813: the road or the car on it; y 985: the snow.
+            for (int32_t y : {200, 828, 1000}) {
+                const uint32_t p = at(x, y);
+                EXPECT_GT(Red(p) + Green(p) + Blue(p), 90) << "black at y " << y << ": " << std::hex << p;
+            }
+            const uint32_t sky = at(x, 200);
+            EXPECT_GT(Blue(sky), Red(sky) + 30) << std::hex << sky;
+            const uint32_t snow = at(x, 1000);
+            EXPECT_GT(std::min({Red(snow), Green(snow), Blue(snow)}), 0xB0) << std::hex << snow;
+        }
+        // The road's grey at the right, where the car has not come yet.
+        const uint32_t road = at(1860, 828);
+        EXPECT_NEAR(Red(road), 71, 12);
+        EXPECT_NEAR(Blue(road), 92, 12);
+    });
 }
 
 // A save asked for while an intro balloon is shown (the program closing during the intro's talk)

@@ -23,6 +23,7 @@
 #include "game/shell/HotelConfig.h"
 #include "tests/game/playthrough/TextFits.h"
 #include "tests/game/shell/GameFixture.h"
+#include "tests/support/DeviceMode.h"
 #include "tests/support/FilePermissions.h"
 
 namespace {
@@ -487,23 +488,7 @@ TEST_F(MainMenu, EveryTextOfTheMenuAndItsDialogsFitsItsControl)
     look(Menu()->GetMainMenuDlg(), "the main menu again");
 }
 
-// The device's current mode as a change of video mode leaves it (the test's window keeps its
-// 1024 x 768 buffer, into which the device fits the screen): the protected setter reached
-// through a derived class's using-declaration.
-struct SModeSetter : Engine::Graphics::CGraphics
-{
-    using Engine::Graphics::CGraphics::SetCurrentMode;
-};
-
-void SetDeviceMode(Engine::Graphics::CGraphics& device, int32_t width, int32_t height)
-{
-    Engine::Graphics::CVideoMode mode = device.GetCurrentMode();
-    mode.width = width;
-    mode.height = height;
-    constexpr void (Engine::Graphics::CGraphics::*setter)(const Engine::Graphics::CVideoMode&) =
-        &SModeSetter::SetCurrentMode;
-    (device.*setter)(mode);
-}
+using TestSupport::SetDeviceMode;
 
 // On a screen of another shape than the picture's (1920 x 1080 is wider than its 1680 x 1050)
 // the picture fills the whole screen: no white bars at the sides. The welcome line keeps its
@@ -555,6 +540,63 @@ TEST_F(MainMenu, AtAnySizeThePictureFillsTheScreenAndTheWelcomeLineShowsAtTheTop
                 }
             EXPECT_GT(bright, 20) << "the welcome line is not drawn";
         });
+    }
+}
+
+// The menu's board keeps its design size and hangs from the screen's bottom right of the
+// centre while the picture grows with the screen, so the taller the screen the further the board
+// reaches into the picture. At every screen size the game offers, what the board covers is no
+// part of the hotel: the picture is drawn with the menu hidden and the hotel's lit windows and
+// walls are looked for in the board's rectangle; beside the board the hotel is in sight.
+TEST_F(MainMenu, AtEachScreenSizeTheBoardLeavesTheHotelInSight)
+{
+    StartMainMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    Engine::Graphics::CGraphics& device = *m_application->GetGraphics();
+    constexpr int32_t kBoard = 1010;
+    const struct
+    {
+        int32_t width, height;
+    } sizes[] = {{1024, 768}, {1024, 600}, {1280, 720}, {1280, 1024}, {1680, 1050}, {1920, 1080}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        SetDeviceMode(device, size.width, size.height);
+        Menu()->LayoutMainMenu();
+        MoveTo(2, 2);
+        Step();
+        const Engine::Controls::SControlRect board =
+            Menu()->GetMainMenuDlg()->GetChildByID(kBoard)->GetScreenRect();
+        // The back buffer holds the screen fitted into 1024 x 768.
+        const auto toBufferX = [&](int32_t x) { return int32_t(int64_t(x) * 1024 / size.width); };
+        const auto toBufferY = [&](int32_t y) { return int32_t(int64_t(y) * 768 / size.height); };
+        // A lit window's glass: warm orange to yellow; a wall plank: dark reddish brown.
+        const auto window = [](uint32_t p) {
+            const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            return r >= 0xE0 && g >= 0x90 && g < r && b + 0x50 <= r;
+        };
+        const auto wall = [](uint32_t p) {
+            const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            return r >= 0x40 && r <= 0x80 && g + 0x18 <= r && b + 0x08 <= g;
+        };
+        const auto count = [&](int32_t left, int32_t top, int32_t right, int32_t bottom, auto is) {
+            int n = 0;
+            for (uint32_t p : BackBufferPixels(std::max(toBufferX(left), 0), std::max(toBufferY(top), 0),
+                                               std::min(toBufferX(right), 1024), std::min(toBufferY(bottom), 768)))
+                n += is(p);
+            return n;
+        };
+        Menu()->GetMainMenuDlg()->SetVisible(false);
+        Frame([&] {
+            const int windows = count(board.left, board.top, board.right, board.bottom, window);
+            const int walls = count(board.left, board.top, board.right, board.bottom, wall);
+            EXPECT_EQ(windows, 0) << "lit windows of the hotel under the board";
+            // A pine's trunk may stand there; the hotel's wall is many times larger.
+            EXPECT_LT(walls, (toBufferX(board.right) - toBufferX(board.left)) * 4) << "the hotel's wall under the board";
+            // Left of the board, the hotel with its windows.
+            EXPECT_GT(count(0, board.top - (board.bottom - board.top) / 2, board.left, board.bottom, window), 200)
+                << "no lit window beside the board";
+        });
+        Menu()->GetMainMenuDlg()->SetVisible(true);
     }
 }
 

@@ -184,6 +184,37 @@ TEST_F(MiniGameMatches, TheUnlockedBoardIsSolvedBySwapsClickedOnTheTiles)
 
 // Before the story brings the last tile: a hole at row 1, column 0, no hover, no selection, no
 // bars and no skip; the help says what is missing. The back button leaves, unsolved.
+// The puzzles' help balloon hangs over the screen's top left corner: what it covers of the
+// cabinet is wood and glass, none of the plates on its top shelf (it hid the first two). The
+// cabinet is drawn with the puzzle's dialog hidden and the plates' china white looked for under
+// the balloon's place.
+TEST_F(MiniGameMatches, TheHelpBalloonCoversNoPlateOfTheCabinet)
+{
+    Open(true);
+    ASSERT_FALSE(HasFatalFailure());
+    CHotelMiniGameDlg* dialog = Matches()->GetMenu()->GetMiniGameDlg();
+    ASSERT_TRUE(dialog);
+    const Engine::Controls::SControlRect balloon =
+        dialog->GetChildByID(HotelMiniGames::kHelpBalloon)->GetScreenRect();
+    ASSERT_GT(balloon.right - balloon.left, 100);
+    int china = -1, wood = -1, area = 0;
+    dialog->SetVisible(false);
+    Frame([&] {
+        const std::vector<uint32_t> pixels = BackBufferPixels(balloon.left, balloon.top, balloon.right, balloon.bottom);
+        area = int(pixels.size());
+        china = wood = 0;
+        for (uint32_t p : pixels) {
+            const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            china += b >= 0xE0 && g >= 0xE8 && r >= 0xE8;
+            wood += r > b + 30 && r < 0xC0;
+        }
+    });
+    dialog->SetVisible(true);
+    EXPECT_LT(china, 20) << "plates under the help balloon";
+    // The room's brown wall and the cabinet's wood are what lies there.
+    EXPECT_GT(wood, area / 2) << "of " << area;
+}
+
 TEST_F(MiniGameMatches, TheLockedBoardShowsItsHoleTakesNoClicksAndIsLeftUnsolved)
 {
     Open(false);

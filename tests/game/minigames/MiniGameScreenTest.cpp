@@ -606,6 +606,54 @@ TEST_F(MiniGameScreen, TransitionSpinsAndZoomsAboutTheScreenCentre)
     }
 }
 
+// A control that notes the device's transform each time it is drawn.
+class CDrawWitness : public Engine::Controls::CBaseControl
+{
+public:
+    void Draw(Engine::Controls::CControlsDrawContext& context) override
+    {
+        transforms.push_back(device->m_transform2D);
+        CBaseControl::Draw(context);
+    }
+    Engine::Graphics::CGraphics* device = nullptr;
+    std::vector<Engine::Geometry::CMatrix23> transforms;
+};
+
+// The puzzle's dialog is drawn once a frame, by the puzzle's screen: while the puzzle shows and
+// while it turns back into the game, turned with it. (The game screen drew it as well, among
+// the dialogs beside its controls: unturned, under the turning puzzle, its Back and Skip
+// buttons showed at the bottom while the puzzle turned away.)
+TEST_F(MiniGameScreen, ThePuzzlesDialogIsDrawnOnceAFrameAndTurnsWithThePuzzle)
+{
+    StartNewGame();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenPuzzle();
+    ASSERT_FALSE(HasFatalFailure());
+    // Beside the back button, taking no clicks.
+    const Engine::Controls::SControlRect back = PuzzleControl(kBackButton)->GetWindowRect();
+    ref_ptr<CDrawWitness> witness(new CDrawWitness);
+    witness->device = m_application->GetGraphics();
+    witness->Create(m_application->GetControlsManager(), PuzzleMenu()->miniGameDlg.Get(), back.right, back.top, 8, 8,
+                    Engine::CString(),
+                    Engine::Controls::STYLE_VISIBLE | Engine::Controls::STYLE_CHILD |
+                        Engine::Controls::STYLE_NO_HIT_SELF,
+                    9999);
+    Frame([] {});
+    EXPECT_EQ(witness->transforms.size(), 1u) << "while the puzzle shows";
+    ClickControl(PuzzleMenu()->miniGameDlg.Get(), kBackButton, 0.1);
+    int turned = 0;
+    for (int i = 0; i < 80 && Puzzle() && (Parts().IsInTransition() || Parts().IsChangePending()); ++i) {
+        witness->transforms.clear();
+        Frame([] {});
+        ASSERT_EQ(witness->transforms.size(), 1u) << "frame " << i << " of the turn back";
+        const Engine::Geometry::CMatrix23& m = witness->transforms[0];
+        turned += std::abs(m.m[0][0] - 1.0f) > 0.05f || std::abs(m.m[1][0]) > 0.05f;
+        Step();
+    }
+    EXPECT_GT(turned, 0) << "the puzzle's dialog turned away with the puzzle";
+    WaitForGame();
+}
+
 // The mini-game dialog reports its cursor only once a game writes one; the pass-through dialog
 // is made with its default style from the registry.
 TEST_F(MiniGameScreen, DialogClassesAnswerTheCursorAndCarryTheirStyle)

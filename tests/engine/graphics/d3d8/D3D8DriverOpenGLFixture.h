@@ -37,6 +37,22 @@ protected:
         back->Release();
         return pixels.empty() ? 0 : pixels[0] & 0x00FFFFFFu;
     }
+
+    // 0xRRGGBB of the back buffer's pixels in the rectangle (right and bottom excluded), row by
+    // row, read in one go (empty when they cannot be read).
+    std::vector<uint32_t> BackBufferPixels(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    {
+        Platform::IDirect3DSurface8* back = nullptr;
+        if (right <= left || bottom <= top ||
+            Platform::FAILED(m_driver->GetD3DDevice()->GetBackBuffer(0, Platform::D3DBACKBUFFER_TYPE_MONO, &back)))
+            return {};
+        std::vector<Platform::D3DCOLOR> pixels = Platform::ReadD3D8Pixels(back, Platform::RECT{left, top, right, bottom});
+        back->Release();
+        std::vector<uint32_t> colours(pixels.size());
+        for (size_t i = 0; i < pixels.size(); ++i)
+            colours[i] = pixels[i] & 0x00FFFFFFu;
+        return colours;
+    }
 };
 
 // Each channel of two 0xRRGGBB colours within the tolerance (read-back pixels of the drivers).
